@@ -1,0 +1,269 @@
+#include "Platform/Registry/HiveStore.h"
+#include "Platform/Registry/RegText.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform::Registry {
+
+namespace {
+
+long long mtimeNs(const struct stat& st)
+{
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+LONG errnoToResult(int e)
+{
+    switch (e) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+        return ERROR_CANTWRITE;
+    }
+}
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+class FileLock {
+public:
+    explicit FileLock(const QString& name)
+    {
+        m_fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (m_fd < 0) {
+            m_error = errnoToResult(errno);
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) < 0) {
+            if (errno != EINTR) {
+                m_error = ERROR_CANTWRITE;
+                return;
+            }
+        }
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // closing releases the lock
+    }
+    LONG error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    LONG m_error = ERROR_SUCCESS;
+};
+
+} // namespace
+
+HiveStore::HiveStore(Hive hive, QString fileName) : m_hive(hive), m_fileName(std::move(fileName)) {}
+
+HiveStore::~HiveStore()
+{
+    forget();
+}
+
+void HiveStore::forget()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_valid = false;
+    m_root.reset();
+}
+
+LONG HiveStore::refresh()
+{
+    struct stat st {};
+    const QByteArray path = QFile::encodeName(m_fileName);
+    if (::stat(path.constData(), &st) < 0) {
+        if (errno != ENOENT)
+            return ERROR_CANTREAD;
+        if (m_valid && m_missing)
+            return ERROR_SUCCESS;
+        forget();
+        m_root = std::make_unique<KeyNode>();
+        m_root->name = hiveName(m_hive);
+        m_missing = true;
+        m_valid = true;
+        return ERROR_SUCCESS;
+    }
+    if (m_valid && !m_missing && st.st_dev == m_dev && st.st_ino == m_ino && st.st_size == m_size &&
+        mtimeNs(st) == m_mtimeNs)
+        return ERROR_SUCCESS;
+
+    forget();
+    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
+    struct stat fst {};
+    ::fstat(fd, &fst);
+    QByteArray text;
+    text.resize(qsizetype(fst.st_size));
+    qsizetype got = 0;
+    while (got < text.size()) {
+        ssize_t n = ::read(fd, text.data() + got, size_t(text.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    text.truncate(got);
+    RegParseResult parsed = parseRegText(text);
+    if (!parsed.ok) {
+        ::close(fd);
+        qWarning("registry: %s is damaged (line %d: %s)", path.constData(), parsed.errorLine,
+                 qPrintable(parsed.error));
+        return ERROR_BADDB;
+    }
+    m_root = std::make_unique<KeyNode>();
+    m_root->name = hiveName(m_hive);
+    applyRegOperations(*m_root, parsed.operations, m_hive);
+    m_fd = fd;
+    m_dev = fst.st_dev;
+    m_ino = fst.st_ino;
+    m_size = fst.st_size;
+    m_mtimeNs = mtimeNs(fst);
+    m_missing = false;
+    m_valid = true;
+    return ERROR_SUCCESS;
+}
+
+LONG HiveStore::save()
+{
+    QByteArray text = regTextHeader();
+    writeRegKey(text, *m_root, hiveName(m_hive));
+
+    static std::atomic<unsigned> counter{0};
+    const QString tmpName = m_fileName + QStringLiteral(".tmp-%1-%2").arg(::getpid()).arg(counter++);
+    const QByteArray tmp = QFile::encodeName(tmpName);
+    int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errnoToResult(errno);
+    if (!writeAll(fd, text) || ::fdatasync(fd) < 0) {
+        LONG r = errnoToResult(errno);
+        ::close(fd);
+        ::unlink(tmp.constData());
+        return r;
+    }
+    if (::rename(tmp.constData(), QFile::encodeName(m_fileName).constData()) < 0) {
+        LONG r = errnoToResult(errno);
+        ::close(fd);
+        ::unlink(tmp.constData());
+        return r;
+    }
+    struct stat st {};
+    ::fstat(fd, &st);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    m_dev = st.st_dev;
+    m_ino = st.st_ino;
+    m_size = st.st_size;
+    m_mtimeNs = mtimeNs(st);
+    m_missing = false;
+    return ERROR_SUCCESS;
+}
+
+LONG HiveStore::read(const std::function<LONG(KeyNode&)>& fn)
+{
+    std::lock_guard lock(m_mutex);
+    if (LONG r = refresh(); r != ERROR_SUCCESS)
+        return r;
+    return fn(*m_root);
+}
+
+LONG HiveStore::write(const std::function<LONG(KeyNode&, bool&)>& fn)
+{
+    std::lock_guard lock(m_mutex);
+    const QString dir = QFileInfo(m_fileName).absolutePath();
+    if (!QDir().mkpath(dir))
+        return ERROR_ACCESS_DENIED;
+    FileLock fileLock(m_fileName + QStringLiteral(".lock"));
+    if (fileLock.error() != ERROR_SUCCESS)
+        return fileLock.error();
+    if (LONG r = refresh(); r != ERROR_SUCCESS)
+        return r;
+    bool changed = false;
+    LONG r = fn(*m_root, changed);
+    if (changed) {
+        if (LONG s = save(); s != ERROR_SUCCESS) {
+            forget(); // drop the change that did not reach the disk
+            return s;
+        }
+    }
+    return r;
+}
+
+std::shared_ptr<HiveStore> hiveStore(Hive hive);
+
+namespace {
+std::mutex& storesMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::map<QString, std::shared_ptr<HiveStore>>& stores()
+{
+    static std::map<QString, std::shared_ptr<HiveStore>> s;
+    return s;
+}
+} // namespace
+
+std::shared_ptr<HiveStore> hiveStore(Hive hive)
+{
+    const QString name = hiveFileName(hive);
+    std::lock_guard lock(storesMutex());
+    auto& slot = stores()[name];
+    if (!slot)
+        slot = std::make_shared<HiveStore>(hive, name);
+    return slot;
+}
+
+void resetCache()
+{
+    std::lock_guard lock(storesMutex());
+    stores().clear();
+}
+
+QString registryDirectory()
+{
+    const QString env = qEnvironmentVariable("ORVEXA_REGISTRY");
+    if (!env.isEmpty())
+        return env;
+    return QDir::homePath() + QStringLiteral("/.config/orvexa/registry");
+}
+
+QString hiveFileName(Hive hive)
+{
+    return registryDirectory() + QLatin1Char('/') + hiveName(hive) + QStringLiteral(".reg");
+}
+
+} // namespace Platform::Registry

@@ -1,0 +1,128 @@
+# Build helpers shared by every component.
+
+# Adds every direct subfolder of DIR (or DIR itself) that holds a CMakeLists.txt.
+function(orvexa_add_subdirectories dir)
+  set(path "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
+  if(NOT IS_DIRECTORY "${path}")
+    return()
+  endif()
+  if(EXISTS "${path}/CMakeLists.txt")
+    add_subdirectory("${dir}")
+    return()
+  endif()
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${path}" "${path}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${path}/${child}")
+      orvexa_add_subdirectories("${dir}/${child}")
+    endif()
+  endforeach()
+endfunction()
+
+# Each component carries the project version compiled in; OrvexaComponentVersion() exports it.
+function(_orvexa_add_version target)
+  set(src "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp")
+  file(CONFIGURE OUTPUT "${src}" CONTENT
+"extern \"C\" __attribute__((visibility(\"default\"))) const char* OrvexaComponentVersion()
+{
+    return \"${PROJECT_VERSION}\";
+}
+")
+  target_sources(${target} PRIVATE "${src}")
+endfunction()
+
+# orvexa_library(<name> [SHARED|STATIC|INTERFACE] [COM_SERVER] [QT_PCH]
+#                SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ...)
+# COM_SERVER libraries hide every symbol but their exports so that they can be unloaded, and
+# are registered by scripts/run.
+function(orvexa_library name)
+  cmake_parse_arguments(ARG "SHARED;STATIC;INTERFACE;COM_SERVER;QT_PCH" ""
+                        "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(ARG_INTERFACE)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_LIBS})
+    return()
+  endif()
+  if(ARG_STATIC)
+    add_library(${name} STATIC ${ARG_SOURCES})
+  else()
+    add_library(${name} SHARED ${ARG_SOURCES})
+    _orvexa_add_version(${name})
+    install(TARGETS ${name} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+  endif()
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  if(ARG_COM_SERVER)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                                             VISIBILITY_INLINES_HIDDEN ON)
+    target_compile_options(${name} PRIVATE -fno-gnu-unique)
+    set_property(GLOBAL APPEND PROPERTY ORVEXA_COM_SERVERS ${name})
+  endif()
+  if(ARG_QT_PCH)
+    target_precompile_headers(${name} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+  endif()
+endfunction()
+
+# orvexa_program(<name> SOURCES ... LIBS ...)
+function(orvexa_program name)
+  cmake_parse_arguments(ARG "QT_PCH" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  if(ARG_QT_PCH)
+    target_precompile_headers(${name} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+  endif()
+  install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+endfunction()
+
+# orvexa_test(<name> [GUI] [QT_PCH] SOURCES ... LIBS ... [ENVIRONMENT ...])
+# One GoogleTest program per component, run under CTest with offscreen Qt. GUI tests get a
+# QApplication, the others a QCoreApplication.
+function(orvexa_test name)
+  if(NOT ORVEXA_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "GUI;QT_PCH" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE OrvexaTestMainGui)
+  else()
+    target_link_libraries(${name} PRIVATE OrvexaTestMain)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} OrvexaTesting GTest::gtest GTest::gmock)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  if(ARG_QT_PCH)
+    target_precompile_headers(${name} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}"
+               TIMEOUT 300)
+endfunction()
+
+# orvexa_benchmark(<name> SOURCES ... LIBS ...)
+function(orvexa_benchmark name)
+  if(NOT ORVEXA_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON
+                                           RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endfunction()
+
+# Writes share/orvexa/com-servers.txt: the libraries that scripts/run registers.
+function(orvexa_write_component_list)
+  get_property(servers GLOBAL PROPERTY ORVEXA_COM_SERVERS)
+  set(lines "")
+  foreach(s IN LISTS servers)
+    string(APPEND lines "$<TARGET_FILE_NAME:${s}>\n")
+  endforeach()
+  file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/share/orvexa/com-servers.txt" CONTENT "${lines}")
+  install(FILES "${CMAKE_BINARY_DIR}/share/orvexa/com-servers.txt"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/orvexa")
+endfunction()
