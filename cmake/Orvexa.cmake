@@ -1,9 +1,13 @@
 # Build helpers shared by every component.
 
+# ORVEXA_SKIP_DIRS: folder names to leave out of the build (a developer's half-made component).
+set(ORVEXA_SKIP_DIRS "" CACHE STRING "Folder names to leave out of the build")
+
 # Adds every direct subfolder of DIR (or DIR itself) that holds a CMakeLists.txt.
 function(orvexa_add_subdirectories dir)
   set(path "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
-  if(NOT IS_DIRECTORY "${path}")
+  get_filename_component(leaf "${dir}" NAME)
+  if(NOT IS_DIRECTORY "${path}" OR leaf IN_LIST ORVEXA_SKIP_DIRS)
     return()
   endif()
   if(EXISTS "${path}/CMakeLists.txt")
