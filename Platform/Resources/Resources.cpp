@@ -1,0 +1,178 @@
+#include "Platform/Resources/Resources.h"
+#include "Platform/Registry/Registry.h"
+
+#include <QFileInfo>
+
+#include <dlfcn.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+extern "C" const char* OrvexaComponentVersion();
+
+namespace Platform::Resources {
+
+ResourceModule::ResourceModule(QString name, std::span<const OrvexaStringEntry> strings, QString path)
+    : m_name(std::move(name)), m_path(std::move(path))
+{
+    m_strings.reserve(qsizetype(strings.size()));
+    for (const auto& e : strings)
+        if (e.text)
+            m_strings.insert(e.id, QString::fromUtf8(e.text));
+}
+
+bool ResourceModule::findString(UINT id, QString& text) const
+{
+    auto it = m_strings.constFind(id);
+    if (it == m_strings.constEnd())
+        return false;
+    text = *it;
+    return true;
+}
+
+namespace {
+
+using StringTableFn = const OrvexaStringEntry* (*)(unsigned*);
+
+struct State {
+    std::mutex mutex;
+    std::map<QString, std::unique_ptr<ResourceModule>> languageLibraries; // never unloaded
+    std::vector<ExtensionModule> chain;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+thread_local ResourceHandle t_current = nullptr;
+
+} // namespace
+
+ResourceHandle loadLanguageLibrary(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.isFile())
+        return nullptr;
+    const QString canonical = fi.canonicalFilePath();
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    auto it = s.languageLibraries.find(canonical);
+    if (it != s.languageLibraries.end())
+        return it->second.get();
+    void* h = ::dlopen(QFile::encodeName(canonical).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!h)
+        return nullptr;
+    auto fn = reinterpret_cast<StringTableFn>(::dlsym(h, "OrvexaStringTable"));
+    if (!fn) {
+        ::dlclose(h);
+        return nullptr;
+    }
+    unsigned count = 0;
+    const OrvexaStringEntry* table = fn(&count);
+    auto module = std::make_unique<ResourceModule>(fi.completeBaseName(),
+                                                   std::span<const OrvexaStringEntry>(table, table ? count : 0),
+                                                   canonical);
+    ResourceHandle handle = module.get();
+    s.languageLibraries.emplace(canonical, std::move(module));
+    return handle;
+}
+
+ResourceHandle findLanguageLibrary(const QString& clsidText, LCID lcid)
+{
+    if (clsidText.isEmpty())
+        return nullptr;
+    using Platform::Registry::Key;
+    Key languages;
+    if (Key::classesRoot().open(QStringLiteral("CLSID\\%1\\Languages").arg(clsidText), languages) != ERROR_SUCCESS)
+        return nullptr;
+    QString path;
+    const QString valueName = QString::number(lcid & 0x3FF, 16).toUpper();
+    if (languages.queryString(valueName, path) != ERROR_SUCCESS || path.isEmpty())
+        return nullptr;
+    return loadLanguageLibrary(path);
+}
+
+ResourceHandle currentResourceHandle()
+{
+    return t_current;
+}
+
+ResourceHandle setCurrentResourceHandle(ResourceHandle handle)
+{
+    return std::exchange(t_current, handle);
+}
+
+void addToResourceChain(const ExtensionModule& module)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.chain.push_back(module);
+}
+
+int resourceChainLength()
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return int(s.chain.size());
+}
+
+void resetResourceChain()
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.chain.clear();
+}
+
+bool loadString(ResourceHandle handle, UINT id, QString& text)
+{
+    return handle && handle->findString(id, text);
+}
+
+bool loadString(UINT id, QString& text)
+{
+    if (loadString(t_current, id, text))
+        return true;
+    std::vector<ExtensionModule> chain;
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        chain = s.chain;
+    }
+    for (const ExtensionModule& m : chain) {
+        if (loadString(m.resources, id, text) || loadString(m.builtIn, id, text))
+            return true;
+    }
+    return false;
+}
+
+QString loadString(UINT id)
+{
+    QString text;
+    loadString(id, text);
+    return text;
+}
+
+QString componentVersion(const QString& libraryPath)
+{
+    const QString canonical = QFileInfo(libraryPath).canonicalFilePath();
+    if (canonical.isEmpty())
+        return {};
+    void* h = ::dlopen(QFile::encodeName(canonical).constData(), RTLD_LAZY | RTLD_LOCAL);
+    if (!h)
+        return {};
+    QString version;
+    if (auto fn = reinterpret_cast<const char* (*)()>(::dlsym(h, "OrvexaComponentVersion")))
+        version = QString::fromUtf8(fn());
+    ::dlclose(h);
+    return version;
+}
+
+QString platformVersion()
+{
+    return QString::fromUtf8(OrvexaComponentVersion());
+}
+
+} // namespace Platform::Resources
