@@ -1,0 +1,304 @@
+// The serial port over pseudo-terminal pairs: names, settings, exchange, time-outs, exclusivity.
+#include "Platform/Registry/Registry.h"
+#include "Platform/Serial/SerialPort.h"
+#include "Testing/Pty/PtyPair.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Platform::Serial;
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+class SerialPortTest : public Testing::TempEnvTest {
+protected:
+    void SetUp() override
+    {
+        TempEnvTest::SetUp();
+        ASSERT_TRUE(pty.isValid());
+    }
+    // Maps COMn to the pty's slave, as an installation maps it to a USB adapter.
+    void mapPort(int n, const QString& device)
+    {
+        Platform::Registry::Key key;
+        ASSERT_EQ(Platform::Registry::Key::localMachine().create(SerialPort::mappingKey(), key), ERROR_SUCCESS);
+        ASSERT_EQ(key.setString(QStringLiteral("COM%1").arg(n), device), ERROR_SUCCESS);
+    }
+    void openPort(SerialPort& port, CommTimeouts timeouts = {0, 0, 1000, 0, 1000})
+    {
+        port.setTimeouts(timeouts);
+        ASSERT_TRUE(port.open(pty.slavePath())) << port.errorString().toStdString();
+    }
+    // Waits until the kernel has moved what the master wrote into the slave's input queue.
+    void waitForQueued(int bytes)
+    {
+        const auto deadline = SteadyClock::now() + 5s;
+        while (pty.slaveBytesWaiting() < bytes && SteadyClock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(pty.slaveBytesWaiting(), bytes);
+    }
+    static double cpuSeconds()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+
+    Testing::PtyPair pty;
+};
+
+} // namespace
+
+TEST_F(SerialPortTest, PortNamesResolveThroughTheRegistryMappingOrTheDefaultDevice)
+{
+    mapPort(3, QStringLiteral("/dev/ttyUSB0"));
+    struct Case {
+        const char* name;
+        const char* device;
+    };
+    const Case cases[] = {
+        {"COM1", "/dev/ttyS0"},          {"com12", "/dev/ttyS11"}, {"COM2:", "/dev/ttyS1"},
+        {"\\\\.\\COM4", "/dev/ttyS3"},   {"COM3", "/dev/ttyUSB0"}, {"/dev/ttyACM0", "/dev/ttyACM0"},
+        {"COM0", ""},                    {"LPT1", ""},             {"", ""},
+        {"COM1; rm -rf /", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SerialPort::devicePath(QString::fromLatin1(c.name)), QString::fromLatin1(c.device)) << c.name;
+    EXPECT_EQ(SerialPort::devicePath(3), QStringLiteral("/dev/ttyUSB0"));
+}
+
+// The instrument line: 9600 baud, 7 data bits, odd parity, one stop bit; bytes both ways.
+TEST_F(SerialPortTest, BytesTravelBothWaysAtTheInstrumentSettings)
+{
+    mapPort(7, pty.slavePath());
+    SerialPort port;
+    const SerialSettings line{9600, 7, Parity::Odd, StopBits::One, FlowControl::None};
+    ASSERT_TRUE(port.setSettings(line));
+    port.setTimeouts({0, 0, 2000, 0, 2000});
+    ASSERT_TRUE(port.open(QStringLiteral("COM7"))) << port.errorString().toStdString();
+    EXPECT_EQ(port.deviceName(), pty.slavePath());
+    EXPECT_EQ(port.settings(), line);
+    EXPECT_TRUE(port.setDtr(true)); // a pty has no modem lines; the call is accepted
+    EXPECT_TRUE(port.setRts(false));
+
+    const QByteArray toInstrument("\x05" "AEXAMPLE-ID-TEXT\x58", 18);
+    ASSERT_EQ(port.write(toInstrument.constData(), toInstrument.size()), toInstrument.size());
+    EXPECT_EQ(pty.read(toInstrument.size(), 2000), toInstrument);
+
+    const QByteArray fromInstrument("\x06\x05" "R010000\x51\x00\x04", 12);
+    ASSERT_TRUE(pty.write(fromInstrument));
+    char buf[64] = {};
+    qint64 got = 0;
+    while (got < fromInstrument.size()) {
+        const qint64 n = port.read(buf + got, fromInstrument.size() - got);
+        ASSERT_GT(n, 0) << port.errorString().toStdString();
+        got += n;
+    }
+    EXPECT_EQ(QByteArray(buf, int(got)), fromInstrument);
+
+    // Changing the settings of an open port applies them at once.
+    EXPECT_TRUE(port.setSettings({19200, 8, Parity::Mark, StopBits::Two, FlowControl::None}));
+    EXPECT_TRUE(port.setSettings({4800, 8, Parity::Space, StopBits::One, FlowControl::XonXoff}));
+}
+
+TEST_F(SerialPortTest, InvalidSettingsAreRefusedAndKeepThePreviousOnes)
+{
+    struct Case {
+        SerialSettings s;
+        bool valid;
+    };
+    const Case cases[] = {
+        {{9600, 8, Parity::None, StopBits::OneAndHalf, FlowControl::None}, false},
+        {{9600, 5, Parity::None, StopBits::OneAndHalf, FlowControl::None}, true},
+        {{9600, 5, Parity::None, StopBits::Two, FlowControl::None}, false},
+        {{9600, 4, Parity::None, StopBits::One, FlowControl::None}, false},
+        {{9600, 9, Parity::None, StopBits::One, FlowControl::None}, false},
+        {{12345, 8, Parity::None, StopBits::One, FlowControl::None}, false},
+        {{115200, 6, Parity::Even, StopBits::Two, FlowControl::RtsCts}, true},
+        {{9600, 8, Parity(5), StopBits::One, FlowControl::None}, false},
+    };
+    SerialPort port;
+    openPort(port);
+    for (const Case& c : cases) {
+        const SerialSettings before = port.settings();
+        EXPECT_EQ(port.setSettings(c.s), c.valid) << c.s.baudRate << " " << int(c.s.dataBits);
+        if (c.valid) {
+            EXPECT_EQ(port.settings(), c.s);
+        } else {
+            EXPECT_EQ(port.error(), SerialError::BadSettings);
+            EXPECT_EQ(port.settings(), before);
+        }
+    }
+}
+
+TEST_F(SerialPortTest, AReadWithA500msTimeoutEndsWithin500To550ms)
+{
+    SerialPort port;
+    openPort(port, {0, 0, 500, 0, 500});
+    char buf[16];
+    for (int round = 0; round < 3; ++round) {
+        const auto start = SteadyClock::now();
+        EXPECT_EQ(port.read(buf, sizeof buf), 0);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
+        EXPECT_EQ(port.error(), SerialError::Timeout);
+        RecordProperty("timeout_ms_round" + std::to_string(round), int(ms));
+        EXPECT_GE(ms, 500);
+        EXPECT_LE(ms, 550);
+    }
+}
+
+TEST_F(SerialPortTest, WaitingFiveSecondsForInputUsesUnderOnePercentOfACore)
+{
+    SerialPort port;
+    openPort(port, {0, 0, 5000, 0, 5000});
+    char buf[4];
+    const double cpuBefore = cpuSeconds();
+    const auto start = SteadyClock::now();
+    EXPECT_EQ(port.read(buf, sizeof buf), 0);
+    const double wall = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    const double cpu = cpuSeconds() - cpuBefore;
+    std::printf("waiting %.3f s for input used %.4f s of CPU (%.3f %%)\n", wall, cpu, 100.0 * cpu / wall);
+    RecordProperty("cpu_us", int(cpu * 1e6));
+    EXPECT_GE(wall, 5.0);
+    EXPECT_LT(cpu, 0.01 * wall);
+
+    // The same for an explicit wait for the first byte.
+    const double cpu2Before = cpuSeconds();
+    EXPECT_FALSE(port.waitForReadyRead(1000));
+    EXPECT_LT(cpuSeconds() - cpu2Before, 0.01);
+}
+
+TEST_F(SerialPortTest, TimeoutsFollowTheCommTimeoutsRules)
+{
+    SerialPort port;
+    char buf[16];
+
+    // Nothing waits: MAXDWORD interval with zero totals returns at once.
+    openPort(port, {MAXDWORD, 0, 0, 0, 0});
+    EXPECT_EQ(port.read(buf, sizeof buf), 0);
+    EXPECT_EQ(port.error(), SerialError::None);
+    ASSERT_TRUE(pty.write("xyz"));
+    waitForQueued(3);
+    EXPECT_EQ(port.read(buf, sizeof buf), 3);
+
+    // Return on the first byte, waiting at most the constant.
+    port.setTimeouts({MAXDWORD, MAXDWORD, 3000, 0, 0});
+    std::thread late([&] {
+        std::this_thread::sleep_for(50ms);
+        pty.write("q");
+    });
+    EXPECT_EQ(port.read(buf, sizeof buf), 1);
+    EXPECT_EQ(buf[0], 'q');
+    late.join();
+
+    // The interval time-out ends a read once bytes stop coming, keeping what came.
+    port.setTimeouts({100, 0, 0, 0, 0});
+    std::thread burst([&] {
+        pty.write("ab");
+        std::this_thread::sleep_for(400ms);
+        pty.write("cd");
+    });
+    EXPECT_EQ(port.read(buf, sizeof buf), 2);
+    EXPECT_EQ(port.error(), SerialError::Timeout);
+    EXPECT_EQ(QByteArray(buf, 2), QByteArray("ab"));
+    burst.join();
+    waitForQueued(2);
+    port.purge(PURGE_RXCLEAR);
+
+    // The total time-out grows with the count asked for: 4 bytes x 60 ms.
+    port.setTimeouts({0, 60, 0, 0, 0});
+    std::thread two([&] {
+        std::this_thread::sleep_for(100ms);
+        pty.write("12");
+    });
+    const auto start = SteadyClock::now();
+    EXPECT_EQ(port.read(buf, 4), 2);
+    EXPECT_GE(SteadyClock::now() - start, 240ms);
+    two.join();
+}
+
+TEST_F(SerialPortTest, PurgeEmptiesTheInputQueue)
+{
+    SerialPort port;
+    openPort(port, {0, 0, 50, 0, 1000});
+    ASSERT_TRUE(pty.write("0123456789"));
+    waitForQueued(10);
+    EXPECT_EQ(port.bytesWaiting(), 10);
+    EXPECT_EQ(port.clearErrors().inQueue, 10u);
+    ASSERT_TRUE(port.purge(PURGE_RXCLEAR | PURGE_TXCLEAR));
+    EXPECT_EQ(port.bytesWaiting(), 0);
+    char buf[16];
+    EXPECT_EQ(port.read(buf, sizeof buf), 0);
+    // What comes after the purge is read normally.
+    ASSERT_TRUE(pty.write("Z"));
+    EXPECT_EQ(port.read(buf, 1), 1);
+    EXPECT_EQ(buf[0], 'Z');
+}
+
+TEST_F(SerialPortTest, ASecondOpenOfTheSamePortFailsClearlyUntilTheFirstCloses)
+{
+    SerialPort first, second;
+    openPort(first);
+    EXPECT_FALSE(second.open(pty.slavePath()));
+    EXPECT_EQ(second.error(), SerialError::InUse);
+    EXPECT_TRUE(second.errorString().contains(pty.slavePath())) << second.errorString().toStdString();
+    EXPECT_TRUE(first.isOpen());
+    first.close();
+    EXPECT_TRUE(second.open(pty.slavePath())) << second.errorString().toStdString();
+}
+
+TEST_F(SerialPortTest, OpeningSomethingThatIsNoPortSaysWhy)
+{
+    SerialPort port;
+    EXPECT_FALSE(port.open(QStringLiteral("/dev/orvexa-no-such-port")));
+    EXPECT_EQ(port.error(), SerialError::NotFound);
+    EXPECT_FALSE(port.open(QStringLiteral("PRN")));
+    EXPECT_EQ(port.error(), SerialError::NotFound);
+
+    const QString file = env().root() + QStringLiteral("/plain-file");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_FALSE(port.open(file));
+    EXPECT_EQ(port.error(), SerialError::NotFound);
+    EXPECT_FALSE(port.isOpen());
+
+    char buf[2];
+    EXPECT_EQ(port.read(buf, 2), -1);
+    EXPECT_EQ(port.error(), SerialError::NotOpen);
+
+    if (::geteuid() != 0) { // root opens whatever the mode says
+        ASSERT_TRUE(QFile::setPermissions(pty.slavePath(), QFileDevice::Permissions()));
+        EXPECT_FALSE(port.open(pty.slavePath()));
+        EXPECT_EQ(port.error(), SerialError::AccessDenied);
+        QFile::setPermissions(pty.slavePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+TEST_F(SerialPortTest, AWriteNobodyTakesEndsAtItsTimeoutWithThePartWritten)
+{
+    SerialPort port;
+    openPort(port, {0, 0, 0, 0, 200});
+    const QByteArray big(1 << 20, 'x');
+    const qint64 n = port.write(big.constData(), big.size());
+    EXPECT_GE(n, 0);
+    EXPECT_LT(n, big.size());
+    EXPECT_EQ(port.error(), SerialError::Timeout);
+}
+
+TEST_F(SerialPortTest, LineErrorCountsAreReportedOnlyWhereTheDriverHasThem)
+{
+    SerialPort port;
+    openPort(port);
+    const LineErrorCounts c = port.lineErrorCounts();
+    EXPECT_FALSE(c.available); // a pty keeps no line-error counters
+    EXPECT_EQ(c.parity + c.framing + c.overrun, 0u);
+    EXPECT_EQ(port.clearErrors().errors, 0u);
+}

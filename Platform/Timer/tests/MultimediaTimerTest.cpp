@@ -1,0 +1,168 @@
+// Multimedia timers: rate, one-shots, re-arming, and the kill guarantee.
+#include "Platform/Timer/MultimediaTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+using namespace Platform::Timer;
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+MultimediaTimer& timers()
+{
+    return MultimediaTimer::instance();
+}
+
+template <typename F>
+void eventually(F cond)
+{
+    while (!cond())
+        std::this_thread::sleep_for(1ms);
+}
+
+} // namespace
+
+// The rate the background instrument jobs rely on: 100 Hz for 10 s gives 1000 calls +/- 2 %.
+TEST(MultimediaTimerTest, APeriodicTimerAt100HzFires1000TimesIn10Seconds)
+{
+    std::atomic<int> calls{0};
+    const auto start = SteadyClock::now();
+    UINT id = timers().start(10, TimerKind::Periodic, [&](UINT) { ++calls; });
+    ASSERT_NE(id, 0u);
+    std::this_thread::sleep_until(start + 10s);
+    ASSERT_TRUE(timers().kill(id));
+    const double elapsedMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+    const int n = calls.load();
+    // The kill may come a little late on a loaded machine; the expected count follows the time
+    // that actually passed (10 s give 1000).
+    const double expected = elapsedMs / 10.0;
+    RecordProperty("calls", n);
+    RecordProperty("elapsed_ms", int(elapsedMs));
+    std::printf("100 Hz timer: %d calls in %.1f ms\n", n, elapsedMs);
+    EXPECT_NEAR(n, 1000, 20);
+    EXPECT_NEAR(n, expected, expected * 0.02);
+}
+
+TEST(MultimediaTimerTest, AOneShotTimerFiresOnceAndThenIsGone)
+{
+    std::atomic<int> calls{0};
+    std::atomic<UINT> seenId{0};
+    UINT id = timers().start(20, TimerKind::OneShot, [&](UINT timerId) {
+        seenId = timerId;
+        ++calls;
+    });
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(timers().isActive(id));
+    eventually([&] { return calls.load() > 0; });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(seenId.load(), id);
+    EXPECT_FALSE(timers().isActive(id));
+    EXPECT_FALSE(timers().kill(id));
+}
+
+// The background scan pattern: each call of a one-shot timer arms the next one.
+TEST(MultimediaTimerTest, AOneShotCallbackMayArmTheNextOne)
+{
+    std::atomic<int> calls{0};
+    std::function<void(UINT)> tick = [&](UINT) {
+        if (++calls < 5) {
+            ASSERT_NE(timers().start(5, TimerKind::OneShot, tick), 0u);
+        }
+    };
+    ASSERT_NE(timers().start(5, TimerKind::OneShot, tick), 0u);
+    eventually([&] { return calls.load() == 5; });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(calls.load(), 5);
+}
+
+TEST(MultimediaTimerTest, APeriodicCallbackMayKillItsOwnTimer)
+{
+    std::atomic<int> calls{0};
+    std::atomic<bool> killed{false};
+    UINT id = timers().start(2, TimerKind::Periodic, [&](UINT self) {
+        if (++calls == 3)
+            killed = timers().kill(self);
+    });
+    ASSERT_NE(id, 0u);
+    eventually([&] { return killed.load(); });
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(calls.load(), 3);
+    EXPECT_FALSE(timers().isActive(id));
+}
+
+TEST(MultimediaTimerTest, NoCallbackRunsAfterKillReturns)
+{
+    std::mt19937 rng(42);
+    std::atomic<int> late{0};
+    for (int round = 0; round < 40; ++round) {
+        std::atomic<bool> dead{false};
+        std::atomic<int> calls{0};
+        UINT id = timers().start(1, TimerKind::Periodic, [&](UINT) {
+            ++calls;
+            std::this_thread::sleep_for(std::chrono::microseconds(300)); // widen the window
+            if (dead.load())
+                ++late;
+        });
+        ASSERT_NE(id, 0u);
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + rng() % 5000));
+        EXPECT_TRUE(timers().kill(id));
+        dead = true;
+        const int after = calls.load();
+        std::this_thread::sleep_for(3ms);
+        EXPECT_EQ(calls.load(), after) << "round " << round;
+    }
+    EXPECT_EQ(late.load(), 0);
+}
+
+TEST(MultimediaTimerTest, SeveralTimersRunSideBySide)
+{
+    std::atomic<int> a{0}, b{0};
+    UINT ia = timers().start(3, TimerKind::Periodic, [&](UINT) { ++a; });
+    UINT ib = timers().start(7, TimerKind::Periodic, [&](UINT) { ++b; });
+    ASSERT_NE(ia, ib);
+    eventually([&] { return a.load() >= 10 && b.load() >= 4; });
+    EXPECT_TRUE(timers().kill(ia));
+    EXPECT_TRUE(timers().kill(ib));
+}
+
+namespace {
+std::atomic<int> g_win32Calls{0};
+std::atomic<DWORD_PTR> g_win32User{0};
+std::atomic<UINT> g_win32Id{0};
+void win32Callback(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
+{
+    g_win32Id = id;
+    g_win32User = user;
+    ++g_win32Calls;
+}
+} // namespace
+
+TEST(MultimediaTimerTest, TheWin32FormsPassTheUserValueAndCheckTheirArguments)
+{
+    TIMECAPS caps{};
+    ASSERT_EQ(timeGetDevCaps(&caps, sizeof caps), TIMERR_NOERROR);
+    EXPECT_EQ(caps.wPeriodMin, 1u);
+    EXPECT_EQ(timeGetDevCaps(nullptr, sizeof caps), TIMERR_NOCANDO);
+    EXPECT_EQ(timeBeginPeriod(caps.wPeriodMin), TIMERR_NOERROR);
+    EXPECT_EQ(timeBeginPeriod(0), TIMERR_NOCANDO);
+
+    int job = 0;
+    UINT id = timeSetEvent(10, 10, win32Callback, reinterpret_cast<DWORD_PTR>(&job), TIME_ONESHOT);
+    ASSERT_NE(id, 0u);
+    eventually([] { return g_win32Calls.load() > 0; });
+    EXPECT_EQ(g_win32Id.load(), id);
+    EXPECT_EQ(g_win32User.load(), reinterpret_cast<DWORD_PTR>(&job));
+    EXPECT_EQ(timeKillEvent(id), MMSYSERR_INVALPARAM); // a fired one-shot is gone
+    EXPECT_EQ(timeEndPeriod(caps.wPeriodMin), TIMERR_NOERROR);
+
+    EXPECT_EQ(timeSetEvent(0, 0, win32Callback, 0, TIME_PERIODIC), 0u);
+    EXPECT_EQ(timeSetEvent(10, 0, nullptr, 0, TIME_PERIODIC), 0u);
+    EXPECT_EQ(timers().start(5, TimerKind::OneShot, {}), 0u);
+}
