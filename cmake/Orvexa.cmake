@@ -35,12 +35,12 @@ function(_orvexa_add_version target)
   target_sources(${target} PRIVATE "${src}")
 endfunction()
 
-# orvexa_library(<name> [SHARED|STATIC|INTERFACE] [COM_SERVER] [QT_PCH]
+# orvexa_library(<name> [SHARED|STATIC|INTERFACE] [COM_SERVER] [QT_PCH] [TEST_ONLY]
 #                SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ...)
 # COM_SERVER libraries hide every symbol but their exports so that they can be unloaded, and
-# are registered by scripts/run.
+# are registered by scripts/run. TEST_ONLY libraries are neither installed nor registered.
 function(orvexa_library name)
-  cmake_parse_arguments(ARG "SHARED;STATIC;INTERFACE;COM_SERVER;QT_PCH" ""
+  cmake_parse_arguments(ARG "SHARED;STATIC;INTERFACE;COM_SERVER;QT_PCH;TEST_ONLY" ""
                         "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   if(ARG_INTERFACE)
     add_library(${name} INTERFACE)
@@ -53,7 +53,9 @@ function(orvexa_library name)
   else()
     add_library(${name} SHARED ${ARG_SOURCES})
     _orvexa_add_version(${name})
-    install(TARGETS ${name} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+    if(NOT ARG_TEST_ONLY)
+      install(TARGETS ${name} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+    endif()
   endif()
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
@@ -62,7 +64,9 @@ function(orvexa_library name)
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                              VISIBILITY_INLINES_HIDDEN ON)
     target_compile_options(${name} PRIVATE -fno-gnu-unique)
-    set_property(GLOBAL APPEND PROPERTY ORVEXA_COM_SERVERS ${name})
+    if(NOT ARG_TEST_ONLY)
+      set_property(GLOBAL APPEND PROPERTY ORVEXA_COM_SERVERS ${name})
+    endif()
   endif()
   if(ARG_QT_PCH)
     target_precompile_headers(${name} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
