@@ -1,0 +1,206 @@
+// Fits of a dozen calibration data sets against values that numpy and scipy computed
+// independently (make_reference.py): SVD least squares, a QR-based inverse normal matrix,
+// scipy's quantiles and numpy's polynomial roots.
+#include "Common/RegressLib/RegressLib.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace RegressLib;
+
+namespace {
+
+struct Standard {
+    double x, y, w;
+};
+struct Band {
+    double v, confidenceUpper, confidenceLower, predictionUpper, predictionLower;
+};
+struct Inverse {
+    double signal, x;
+};
+
+struct ReferenceFit {
+    const char* name;
+    const char* solution;
+    const char* xAxis;
+    const char* yAxis;
+    bool reversed;
+    int distribution;
+    std::vector<Standard> standards;
+    double coef[4]; // c0..c3
+    double sse, estErrorDeviation, sdErrors, meanErrors, corrOrg, corrTrn, fitnessOrg, fitnessTrn;
+    double estErrorDeviationTrn;
+    double varCoef[4];
+    double multiplier, t90;
+    std::vector<Band> bands;
+    std::vector<Inverse> inverses; // YtoX
+    double detectionLimit, quantitationLimit, detectionLimitWithVarC0;
+};
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+#include "Common/RegressLib/tests/ReferenceFits.inc"
+
+constexpr double kRelative = 1e-9;
+
+// |actual − expected| <= 1e-9 · max(|expected|, scale): relative, except that a value that is
+// zero in theory (the mean residual of a fit with a constant term) is measured on its group's scale.
+::testing::AssertionResult Agrees(const char* what, double actual, double expected, double scale = 0.0)
+{
+    const double tolerance = kRelative * std::max(std::fabs(expected), scale);
+    if (std::fabs(actual - expected) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << ": " << actual << " vs reference " << expected
+                                         << " (relative difference "
+                                         << std::fabs(actual - expected) / std::fabs(expected) << ")";
+}
+
+class ReferenceFitTest : public ::testing::TestWithParam<ReferenceFit> {
+protected:
+    void SetUp() override
+    {
+        const ReferenceFit& ref = GetParam();
+        const CRegressLibModule* module = InitRegressLibDLL();
+        if (ref.reversed)
+            curve = std::make_unique<CRevPolyTemplate>();
+        else
+            curve = std::make_unique<CNormalPolyTemplate>();
+        ASSERT_TRUE(curve->Initialize(module->FindClass(ref.solution), module->FindClass(ref.xAxis),
+                                      module->FindClass(ref.yAxis)));
+        curve->SetDistributionType(ref.distribution);
+        for (const Standard& s : ref.standards)
+            ASSERT_EQ(curve->AddStandard(s.x, s.y, s.w), RL_OK);
+        ASSERT_EQ(curve->UpdateWorkingCurve(), RL_OK);
+    }
+
+    std::unique_ptr<CBasePolyTemplate> curve;
+};
+
+TEST_P(ReferenceFitTest, CoefficientsAgree)
+{
+    const ReferenceFit& ref = GetParam();
+    double c[4];
+    ASSERT_EQ(curve->GetCoefficients(c[3], c[2], c[1], c[0]), 1);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(Agrees(("c" + std::to_string(k)).c_str(), c[k], ref.coef[k]));
+}
+
+TEST_P(ReferenceFitTest, ResidualStatisticsAgree)
+{
+    const ReferenceFit& ref = GetParam();
+    double v = 0.0;
+    ASSERT_EQ(curve->GetSumofSquaresofErrors(&v), RL_OK);
+    EXPECT_TRUE(Agrees("SSE", v, ref.sse));
+    ASSERT_EQ(curve->GetStandardDeviationofErros(0, &v), RL_OK);
+    EXPECT_TRUE(Agrees("sqrt(SSE / nu)", v, ref.estErrorDeviation));
+    ASSERT_EQ(curve->GetStandardDeviationofErros(1, &v), RL_OK);
+    EXPECT_TRUE(Agrees("deviation of residuals", v, ref.sdErrors));
+    EXPECT_TRUE(Agrees("mean residual", curve->GetOrgStatistics()->GetMeanofErrors(), ref.meanErrors, ref.sdErrors));
+    ASSERT_EQ(curve->GetCorrelationCoef_Org(&v), RL_OK);
+    EXPECT_TRUE(Agrees("r", v, ref.corrOrg));
+    ASSERT_EQ(curve->GetCorrelationCoef_Trn(&v), RL_OK);
+    EXPECT_TRUE(Agrees("r transformed", v, ref.corrTrn));
+    ASSERT_EQ(curve->GetFitness_Org(&v), RL_OK);
+    EXPECT_TRUE(Agrees("fitness", v, ref.fitnessOrg));
+    ASSERT_EQ(curve->GetFitness_Trn(&v), RL_OK);
+    EXPECT_TRUE(Agrees("fitness transformed", v, ref.fitnessTrn));
+
+    // Residuals of the standards themselves, and their z-scores, follow from the same values.
+    double sumResiduals = 0.0;
+    for (int i = 0; i < curve->GetNoOfStandards(); ++i) {
+        double e = 0.0, z = 0.0;
+        ASSERT_EQ(curve->GetErrorofStandard(i, &e), RL_OK);
+        ASSERT_EQ(curve->GetZScoreofErrors(2, i, &z), RL_OK);
+        EXPECT_TRUE(Agrees("z-score", z, e / ref.estErrorDeviation, 1e-6));
+        sumResiduals += e;
+    }
+    EXPECT_TRUE(Agrees("sum of residuals", sumResiduals / curve->GetNoOfStandards(), ref.meanErrors, ref.sdErrors));
+}
+
+TEST_P(ReferenceFitTest, CoefficientVariancesAndMultipliersAgree)
+{
+    const ReferenceFit& ref = GetParam();
+    const CCPolyStatistics* trn = curve->GetTrnStatistics();
+    ASSERT_NE(trn, nullptr);
+    double s = 0.0, m = 0.0, t90 = 0.0, var[4];
+    ASSERT_EQ(trn->GetEstimatedErrorDeviation(&s), 1);
+    EXPECT_TRUE(Agrees("s transformed", s, ref.estErrorDeviationTrn));
+    ASSERT_EQ(trn->GetVarianceofCoefficients(&var[0], &var[1], &var[2], &var[3]), 1);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(Agrees(("var(c" + std::to_string(k) + ")").c_str(), var[k], ref.varCoef[k]));
+    ASSERT_EQ(trn->GetConfidenceMultiplier(&m), 1);
+    EXPECT_TRUE(Agrees("multiplier", m, ref.multiplier));
+    ASSERT_EQ(curve->Gett90Value(&t90), RL_OK);
+    EXPECT_TRUE(Agrees("t90", t90, ref.t90));
+    EXPECT_EQ(curve->IsIntervalsValid(), 1);
+}
+
+TEST_P(ReferenceFitTest, ConfidenceAndPredictionBandsAgree)
+{
+    for (const Band& b : GetParam().bands) {
+        SCOPED_TRACE(b.v);
+        double upper = 0.0, lower = 0.0;
+        ASSERT_EQ(curve->Get95Confidence(b.v, &upper, &lower), RL_OK);
+        EXPECT_TRUE(Agrees("confidence upper", upper, b.confidenceUpper));
+        EXPECT_TRUE(Agrees("confidence lower", lower, b.confidenceLower));
+        ASSERT_EQ(curve->GetErrorPrediction(b.v, &upper, &lower), RL_OK);
+        EXPECT_TRUE(Agrees("prediction upper", upper, b.predictionUpper));
+        EXPECT_TRUE(Agrees("prediction lower", lower, b.predictionLower));
+    }
+}
+
+TEST_P(ReferenceFitTest, InverseEvaluationAndLimitsAgree)
+{
+    const ReferenceFit& ref = GetParam();
+    for (const Inverse& inv : ref.inverses) {
+        SCOPED_TRACE(inv.signal);
+        double x = 0.0, y = 0.0;
+        ASSERT_EQ(curve->YtoX(inv.signal, &x), RL_OK);
+        EXPECT_TRUE(Agrees("YtoX", x, inv.x));
+        ASSERT_EQ(curve->XtoY(x, &y), RL_OK); // and back
+        EXPECT_TRUE(Agrees("XtoY(YtoX)", y, inv.signal));
+    }
+    if (std::isnan(ref.detectionLimit))
+        return;
+    double limit = 0.0;
+    ASSERT_EQ(curve->GetDetectionLimit(0, 0, &limit, 0.0), RL_OK);
+    EXPECT_TRUE(Agrees("detection limit", limit, ref.detectionLimit));
+    ASSERT_EQ(curve->GetQuantitationLimit(0, 0, &limit, 0.0), RL_OK);
+    EXPECT_TRUE(Agrees("quantitation limit", limit, ref.quantitationLimit));
+    ASSERT_EQ(curve->GetDetectionLimit(0, 1, &limit, 0.0), RL_OK);
+    EXPECT_TRUE(Agrees("detection limit with var(c0)", limit, ref.detectionLimitWithVarC0));
+}
+
+std::string CaseName(const ::testing::TestParamInfo<ReferenceFit>& info)
+{
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(NumpyScipy, ReferenceFitTest, ::testing::ValuesIn(kReferenceFits), CaseName);
+
+TEST(QuantileTables, MatchScipyRoundedQuantiles)
+{
+    for (int nu = 1; nu <= 30; ++nu) {
+        double t = 0.0;
+        ASSERT_EQ(CCPolyStatistics::Calculate_t90_Value(nu, &t), 1);
+        EXPECT_DOUBLE_EQ(t, kReferenceT90[nu - 1]) << "t90, nu " << nu;
+        ASSERT_EQ(CCPolyStatistics::Calculate_t95_Value(nu, &t), 1);
+        EXPECT_DOUBLE_EQ(t, kReferenceT95[nu - 1]) << "t95, nu " << nu;
+        for (int p = 1; p <= 4; ++p) {
+            double f = 0.0;
+            ASSERT_EQ(CCPolyStatistics::Calculate_F95_Value(p, nu, &f), 1);
+            EXPECT_DOUBLE_EQ(f, kReferenceF95[p - 1][nu - 1]) << "F, p " << p << ", nu " << nu;
+        }
+    }
+}
+
+} // namespace
