@@ -43,6 +43,14 @@ struct ReferenceFit {
     double detectionLimit, quantitationLimit, detectionLimitWithVarC0;
 };
 
+struct SplineSample {
+    double x, value;
+};
+struct ReferenceSpline {
+    std::vector<double> x, y;
+    std::vector<SplineSample> samples;
+};
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 #include "Common/RegressLib/tests/ReferenceFits.inc"
@@ -199,6 +207,22 @@ TEST(QuantileTables, MatchScipyRoundedQuantiles)
             double f = 0.0;
             ASSERT_EQ(CCPolyStatistics::Calculate_F95_Value(p, nu, &f), 1);
             EXPECT_DOUBLE_EQ(f, kReferenceF95[p - 1][nu - 1]) << "F, p " << p << ", nu " << nu;
+        }
+    }
+}
+
+TEST(ReferenceSplines, NaturalSplineMatchesScipyInsideAndBeyondTheKnots)
+{
+    for (const ReferenceSpline& ref : kReferenceSplines) {
+        CDataPairList knots;
+        for (size_t i = 0; i < ref.x.size(); ++i)
+            knots.emplace_back(ref.x[i], ref.y[i], 1.0);
+        CSplineTrans spline;
+        ASSERT_EQ(spline.CreateTransObject(knots), RL_OK);
+        for (const SplineSample& s : ref.samples) {
+            double v = 0.0;
+            ASSERT_EQ(spline.tXtotY(s.x, &v), RL_OK);
+            EXPECT_TRUE(Agrees("spline", v, s.value)) << "at " << s.x;
         }
     }
 }

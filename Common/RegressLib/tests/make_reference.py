@@ -12,6 +12,7 @@ import math
 import os
 
 import numpy as np
+import scipy.interpolate
 import scipy.linalg
 import scipy.stats
 
@@ -261,6 +262,14 @@ def cases():
     return out
 
 
+SPLINES = [
+    ([0.0, 1.0, 2.0], [0.0, 1.0, 4.0], [0.5, 1.5, -0.5, 2.5]),
+    ([0.0, 0.5, 1.0, 2.0, 4.0, 8.0], [0.002, 0.121, 0.236, 0.455, 0.83, 1.41],
+     [0.25, 0.75, 1.3, 3.0, 5.5, 7.9, 9.0]),
+    ([1.0, 2.0, 3.5, 4.0, 6.0], [0.3, 0.1, 0.9, 1.7, 1.2], [1.2, 2.7, 3.75, 5.0, 0.5]),
+]
+
+
 def cpp(v):
     if isinstance(v, bool):
         return "true" if v else "false"
@@ -312,6 +321,15 @@ def main():
     for p in range(1, 5):
         lines.append("    %s," % array(
             [round(float(scipy.stats.f.ppf(0.95, p, n)), 1 if n == 1 else 2) for n in range(1, 31)]))
+    lines.append("};")
+    lines.append("")
+    lines.append("// Natural cubic splines by scipy.interpolate.CubicSpline: knots, then (x, value) pairs")
+    lines.append("// inside and beyond the knots.")
+    lines.append("const ReferenceSpline kReferenceSplines[] = {")
+    for knots_x, knots_y, xs in SPLINES:
+        spline = scipy.interpolate.CubicSpline(knots_x, knots_y, bc_type="natural", extrapolate=True)
+        lines.append("    {%s, %s, {%s}}," % (array(knots_x), array(knots_y), ", ".join(
+            array([x, float(spline(x))]) for x in xs)))
     lines.append("};")
     lines.append("// clang-format on")
     with open(OUT, "w") as f:
