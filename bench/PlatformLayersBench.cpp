@@ -66,7 +66,8 @@ void BM_ProfileRead(benchmark::State& state)
     }
     f.close();
     for (auto _ : state)
-        benchmark::DoNotOptimize(Platform::Profile::getInt(QStringLiteral("Section19"), QStringLiteral("Key9"), 0, file));
+        benchmark::DoNotOptimize(
+            Platform::Profile::getInt(QStringLiteral("Section19"), QStringLiteral("Key9"), 0, file));
 }
 BENCHMARK(BM_ProfileRead);
 

@@ -24,14 +24,29 @@ struct OverrideName {
     const char* name;
 };
 const OverrideName kOverrideNames[] = {
-    {LOCALE_SDECIMAL, "sDecimal"},       {LOCALE_STHOUSAND, "sThousand"},     {LOCALE_SNEGATIVESIGN, "sNegativeSign"},
-    {LOCALE_SPOSITIVESIGN, "sPositiveSign"}, {LOCALE_IDIGITS, "iDigits"},     {LOCALE_ILZERO, "iLZero"},
-    {LOCALE_SGROUPING, "sGrouping"},     {LOCALE_INEGNUMBER, "iNegNumber"},   {LOCALE_SDATE, "sDate"},
-    {LOCALE_STIME, "sTime"},             {LOCALE_SSHORTDATE, "sShortDate"},   {LOCALE_SLONGDATE, "sLongDate"},
-    {LOCALE_STIMEFORMAT, "sTimeFormat"}, {LOCALE_IDATE, "iDate"},             {LOCALE_ICENTURY, "iCentury"},
-    {LOCALE_ITIME, "iTime"},             {LOCALE_ITLZERO, "iTLZero"},         {LOCALE_S1159, "s1159"},
-    {LOCALE_S2359, "s2359"},             {LOCALE_SLIST, "sList"},             {LOCALE_IMEASURE, "iMeasure"},
-    {LOCALE_SCURRENCY, "sCurrency"},     {LOCALE_IFIRSTDAYOFWEEK, "iFirstDayOfWeek"},
+    {LOCALE_SDECIMAL, "sDecimal"},
+    {LOCALE_STHOUSAND, "sThousand"},
+    {LOCALE_SNEGATIVESIGN, "sNegativeSign"},
+    {LOCALE_SPOSITIVESIGN, "sPositiveSign"},
+    {LOCALE_IDIGITS, "iDigits"},
+    {LOCALE_ILZERO, "iLZero"},
+    {LOCALE_SGROUPING, "sGrouping"},
+    {LOCALE_INEGNUMBER, "iNegNumber"},
+    {LOCALE_SDATE, "sDate"},
+    {LOCALE_STIME, "sTime"},
+    {LOCALE_SSHORTDATE, "sShortDate"},
+    {LOCALE_SLONGDATE, "sLongDate"},
+    {LOCALE_STIMEFORMAT, "sTimeFormat"},
+    {LOCALE_IDATE, "iDate"},
+    {LOCALE_ICENTURY, "iCentury"},
+    {LOCALE_ITIME, "iTime"},
+    {LOCALE_ITLZERO, "iTLZero"},
+    {LOCALE_S1159, "s1159"},
+    {LOCALE_S2359, "s2359"},
+    {LOCALE_SLIST, "sList"},
+    {LOCALE_IMEASURE, "iMeasure"},
+    {LOCALE_SCURRENCY, "sCurrency"},
+    {LOCALE_IFIRSTDAYOFWEEK, "iFirstDayOfWeek"},
 };
 
 QLocale qlocaleOf(const LcidEntry& e)
@@ -143,16 +158,45 @@ bool knownItem(LCTYPE type)
     if (type >= LOCALE_SDAYNAME1 && type <= LOCALE_SABBREVMONTHNAME1 + 11)
         return true;
     switch (type) {
-    case LOCALE_ILANGUAGE: case LOCALE_SLANGUAGE: case LOCALE_SENGLANGUAGE: case LOCALE_SNATIVELANGNAME:
-    case LOCALE_SENGCOUNTRY: case LOCALE_SNATIVECTRYNAME: case LOCALE_SISO639LANGNAME:
-    case LOCALE_SISO3166CTRYNAME: case LOCALE_SNAME: case LOCALE_IDEFAULTANSICODEPAGE: case LOCALE_SLIST:
-    case LOCALE_IMEASURE: case LOCALE_SDECIMAL: case LOCALE_STHOUSAND: case LOCALE_SGROUPING:
-    case LOCALE_IDIGITS: case LOCALE_ILZERO: case LOCALE_INEGNUMBER: case LOCALE_SNATIVEDIGITS:
-    case LOCALE_SCURRENCY: case LOCALE_SINTLSYMBOL: case LOCALE_SPOSITIVESIGN: case LOCALE_SNEGATIVESIGN:
-    case LOCALE_SDATE: case LOCALE_STIME: case LOCALE_SSHORTDATE: case LOCALE_SLONGDATE:
-    case LOCALE_STIMEFORMAT: case LOCALE_IDATE: case LOCALE_ILDATE: case LOCALE_ICENTURY: case LOCALE_ITIME:
-    case LOCALE_ITIMEMARKPOSN: case LOCALE_ITLZERO: case LOCALE_IDAYLZERO: case LOCALE_IMONLZERO:
-    case LOCALE_S1159: case LOCALE_S2359: case LOCALE_IFIRSTDAYOFWEEK:
+    case LOCALE_ILANGUAGE:
+    case LOCALE_SLANGUAGE:
+    case LOCALE_SENGLANGUAGE:
+    case LOCALE_SNATIVELANGNAME:
+    case LOCALE_SENGCOUNTRY:
+    case LOCALE_SNATIVECTRYNAME:
+    case LOCALE_SISO639LANGNAME:
+    case LOCALE_SISO3166CTRYNAME:
+    case LOCALE_SNAME:
+    case LOCALE_IDEFAULTANSICODEPAGE:
+    case LOCALE_SLIST:
+    case LOCALE_IMEASURE:
+    case LOCALE_SDECIMAL:
+    case LOCALE_STHOUSAND:
+    case LOCALE_SGROUPING:
+    case LOCALE_IDIGITS:
+    case LOCALE_ILZERO:
+    case LOCALE_INEGNUMBER:
+    case LOCALE_SNATIVEDIGITS:
+    case LOCALE_SCURRENCY:
+    case LOCALE_SINTLSYMBOL:
+    case LOCALE_SPOSITIVESIGN:
+    case LOCALE_SNEGATIVESIGN:
+    case LOCALE_SDATE:
+    case LOCALE_STIME:
+    case LOCALE_SSHORTDATE:
+    case LOCALE_SLONGDATE:
+    case LOCALE_STIMEFORMAT:
+    case LOCALE_IDATE:
+    case LOCALE_ILDATE:
+    case LOCALE_ICENTURY:
+    case LOCALE_ITIME:
+    case LOCALE_ITIMEMARKPOSN:
+    case LOCALE_ITLZERO:
+    case LOCALE_IDAYLZERO:
+    case LOCALE_IMONLZERO:
+    case LOCALE_S1159:
+    case LOCALE_S2359:
+    case LOCALE_IFIRSTDAYOFWEEK:
         return true;
     default:
         return false;
@@ -250,55 +294,93 @@ QString rawItem(const QLocale& l, LCID lcid, LCTYPE type)
     const QString shortDate = windowsPicture(l.dateFormat(QLocale::ShortFormat));
     const QString qtShortTime = l.timeFormat(QLocale::ShortFormat);
     switch (type) {
-    case LOCALE_ILANGUAGE: return QStringLiteral("%1").arg(lcid & 0xFFFF, 4, 16, QLatin1Char('0'));
+    case LOCALE_ILANGUAGE:
+        return QStringLiteral("%1").arg(lcid & 0xFFFF, 4, 16, QLatin1Char('0'));
     case LOCALE_SLANGUAGE:
         return QStringLiteral("%1 (%2)").arg(QLocale::languageToString(l.language()),
                                              QLocale::territoryToString(l.territory()));
-    case LOCALE_SENGLANGUAGE: return QLocale::languageToString(l.language());
-    case LOCALE_SNATIVELANGNAME: return l.nativeLanguageName();
-    case LOCALE_SENGCOUNTRY: return QLocale::territoryToString(l.territory());
-    case LOCALE_SNATIVECTRYNAME: return l.nativeTerritoryName();
-    case LOCALE_SISO639LANGNAME: return QLocale::languageToCode(l.language());
-    case LOCALE_SISO3166CTRYNAME: return QLocale::territoryToCode(l.territory());
-    case LOCALE_SNAME: return localeName(lcid);
+    case LOCALE_SENGLANGUAGE:
+        return QLocale::languageToString(l.language());
+    case LOCALE_SNATIVELANGNAME:
+        return l.nativeLanguageName();
+    case LOCALE_SENGCOUNTRY:
+        return QLocale::territoryToString(l.territory());
+    case LOCALE_SNATIVECTRYNAME:
+        return l.nativeTerritoryName();
+    case LOCALE_SISO639LANGNAME:
+        return QLocale::languageToCode(l.language());
+    case LOCALE_SISO3166CTRYNAME:
+        return QLocale::territoryToCode(l.territory());
+    case LOCALE_SNAME:
+        return localeName(lcid);
     case LOCALE_IDEFAULTANSICODEPAGE: {
         const LcidEntry* e = findLcid(lcid);
         return num(e ? e->ansiCodePage : 1252);
     }
-    case LOCALE_SLIST: return l.decimalPoint() == QLatin1String(",") ? QStringLiteral(";") : QStringLiteral(",");
-    case LOCALE_IMEASURE: return num(l.measurementSystem() == QLocale::ImperialUSSystem ? 1 : 0);
-    case LOCALE_SDECIMAL: return l.decimalPoint();
-    case LOCALE_STHOUSAND: return l.groupSeparator();
-    case LOCALE_SGROUPING: return grouping(l);
-    case LOCALE_IDIGITS: return QStringLiteral("2");
-    case LOCALE_ILZERO: return num(l.toString(0.5, 'f', 1).startsWith(l.zeroDigit()) ? 1 : 0);
-    case LOCALE_INEGNUMBER: return num(negativeOrder(l));
-    case LOCALE_SNATIVEDIGITS: return l.toString(1234567890LL).remove(l.groupSeparator()).right(9).prepend(l.zeroDigit());
-    case LOCALE_SCURRENCY: return l.currencySymbol(QLocale::CurrencySymbol);
-    case LOCALE_SINTLSYMBOL: return l.currencySymbol(QLocale::CurrencyIsoCode);
-    case LOCALE_SPOSITIVESIGN: return l.positiveSign();
-    case LOCALE_SNEGATIVESIGN: return l.negativeSign();
-    case LOCALE_SDATE: return firstSeparator(shortDate, QStringLiteral("dMy"));
-    case LOCALE_STIME: return firstSeparator(qtShortTime, QStringLiteral("hHm"));
-    case LOCALE_SSHORTDATE: return shortDate;
-    case LOCALE_SLONGDATE: return windowsPicture(l.dateFormat(QLocale::LongFormat));
-    case LOCALE_STIMEFORMAT: return timePictureWithSeconds(l);
-    case LOCALE_IDATE: return num(dateOrder(shortDate));
-    case LOCALE_ILDATE: return num(dateOrder(windowsPicture(l.dateFormat(QLocale::LongFormat))));
-    case LOCALE_ICENTURY: return num(shortDate.contains(QLatin1String("yyyy")) ? 1 : 0);
-    case LOCALE_ITIME: return num(hasAmPm(qtShortTime) ? 0 : 1);
+    case LOCALE_SLIST:
+        return l.decimalPoint() == QLatin1String(",") ? QStringLiteral(";") : QStringLiteral(",");
+    case LOCALE_IMEASURE:
+        return num(l.measurementSystem() == QLocale::ImperialUSSystem ? 1 : 0);
+    case LOCALE_SDECIMAL:
+        return l.decimalPoint();
+    case LOCALE_STHOUSAND:
+        return l.groupSeparator();
+    case LOCALE_SGROUPING:
+        return grouping(l);
+    case LOCALE_IDIGITS:
+        return QStringLiteral("2");
+    case LOCALE_ILZERO:
+        return num(l.toString(0.5, 'f', 1).startsWith(l.zeroDigit()) ? 1 : 0);
+    case LOCALE_INEGNUMBER:
+        return num(negativeOrder(l));
+    case LOCALE_SNATIVEDIGITS:
+        return l.toString(1234567890LL).remove(l.groupSeparator()).right(9).prepend(l.zeroDigit());
+    case LOCALE_SCURRENCY:
+        return l.currencySymbol(QLocale::CurrencySymbol);
+    case LOCALE_SINTLSYMBOL:
+        return l.currencySymbol(QLocale::CurrencyIsoCode);
+    case LOCALE_SPOSITIVESIGN:
+        return l.positiveSign();
+    case LOCALE_SNEGATIVESIGN:
+        return l.negativeSign();
+    case LOCALE_SDATE:
+        return firstSeparator(shortDate, QStringLiteral("dMy"));
+    case LOCALE_STIME:
+        return firstSeparator(qtShortTime, QStringLiteral("hHm"));
+    case LOCALE_SSHORTDATE:
+        return shortDate;
+    case LOCALE_SLONGDATE:
+        return windowsPicture(l.dateFormat(QLocale::LongFormat));
+    case LOCALE_STIMEFORMAT:
+        return timePictureWithSeconds(l);
+    case LOCALE_IDATE:
+        return num(dateOrder(shortDate));
+    case LOCALE_ILDATE:
+        return num(dateOrder(windowsPicture(l.dateFormat(QLocale::LongFormat))));
+    case LOCALE_ICENTURY:
+        return num(shortDate.contains(QLatin1String("yyyy")) ? 1 : 0);
+    case LOCALE_ITIME:
+        return num(hasAmPm(qtShortTime) ? 0 : 1);
     case LOCALE_ITIMEMARKPOSN: {
         const QString p = windowsPicture(qtShortTime);
-        const qsizetype t = p.indexOf(QLatin1Char('t')), h = p.indexOf(QRegularExpression(QStringLiteral("[hH]")));
+        const qsizetype t = p.indexOf(QLatin1Char('t')),
+                        h = p.indexOf(QRegularExpression(QStringLiteral("[hH]")));
         return num(t >= 0 && h >= 0 && t < h ? 1 : 0);
     }
-    case LOCALE_ITLZERO: return num(windowsPicture(qtShortTime).contains(QRegularExpression(QStringLiteral("hh|HH"))) ? 1 : 0);
-    case LOCALE_IDAYLZERO: return num(shortDate.contains(QLatin1String("dd")) ? 1 : 0);
-    case LOCALE_IMONLZERO: return num(shortDate.contains(QLatin1String("MM")) ? 1 : 0);
-    case LOCALE_S1159: return l.amText();
-    case LOCALE_S2359: return l.pmText();
-    case LOCALE_IFIRSTDAYOFWEEK: return num(int(l.firstDayOfWeek()) - 1);
-    default: return {};
+    case LOCALE_ITLZERO:
+        return num(windowsPicture(qtShortTime).contains(QRegularExpression(QStringLiteral("hh|HH"))) ? 1 : 0);
+    case LOCALE_IDAYLZERO:
+        return num(shortDate.contains(QLatin1String("dd")) ? 1 : 0);
+    case LOCALE_IMONLZERO:
+        return num(shortDate.contains(QLatin1String("MM")) ? 1 : 0);
+    case LOCALE_S1159:
+        return l.amText();
+    case LOCALE_S2359:
+        return l.pmText();
+    case LOCALE_IFIRSTDAYOFWEEK:
+        return num(int(l.firstDayOfWeek()) - 1);
+    default:
+        return {};
     }
 }
 
@@ -325,7 +407,8 @@ QString windowsPicture(const QString& qtFormat)
             out += QString(run, twelveHour ? QLatin1Char('h') : QLatin1Char('H'));
         } else if (c == QLatin1Char('A') || c == QLatin1Char('a')) {
             out += QStringLiteral("tt");
-            if (i + run < qtFormat.size() && (qtFormat[i + run] == QLatin1Char('P') || qtFormat[i + run] == QLatin1Char('p')))
+            if (i + run < qtFormat.size() &&
+                (qtFormat[i + run] == QLatin1Char('P') || qtFormat[i + run] == QLatin1Char('p')))
                 ++run;
         } else if (c == QLatin1Char('t') || c == QLatin1Char('z')) {
             // time zone and milliseconds have no place in a Windows picture

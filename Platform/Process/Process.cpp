@@ -1,8 +1,8 @@
 #include "Platform/Process/Process.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <chrono>
@@ -60,7 +60,8 @@ int spawn(const QString& path, const QStringList& arguments, const StartOptions&
     posix_spawnattr_setflags(&attr, flags);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    const int r = posix_spawn(pid, argv.storage[0].constData(), &actions, &attr, argv.pointers.data(), environ);
+    const int r =
+        posix_spawn(pid, argv.storage[0].constData(), &actions, &attr, argv.pointers.data(), environ);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return r;
@@ -84,9 +85,9 @@ bool waitFor(pid_t pid, int timeoutMs, int* status)
                 ::close(pidfd);
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                 std::chrono::steady_clock::now())
-                              .count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0)
             break;
         if (pidfd >= 0) {
@@ -106,20 +107,25 @@ bool waitFor(pid_t pid, int timeoutMs, int* status)
 StartError startErrorFromErrno(int e)
 {
     switch (e) {
-    case 0: return StartError::None;
+    case 0:
+        return StartError::None;
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return StartError::NotFound;
+    case ELOOP:
+        return StartError::NotFound;
     case EACCES:
     case EPERM:
     case ENOEXEC:
     case EISDIR:
     case ETXTBSY:
-    case ELIBBAD: return StartError::NotExecutable;
+    case ELIBBAD:
+        return StartError::NotExecutable;
     case ENOMEM:
-    case EAGAIN: return StartError::OutOfMemory;
-    default: return StartError::Other;
+    case EAGAIN:
+        return StartError::OutOfMemory;
+    default:
+        return StartError::Other;
     }
 }
 
@@ -187,7 +193,8 @@ StartResult startDetached(const QString& program, const QStringList& arguments, 
     return result;
 }
 
-RunResult run(const QString& program, const QStringList& arguments, int timeoutMs, const StartOptions& options)
+RunResult run(const QString& program, const QStringList& arguments, int timeoutMs,
+              const StartOptions& options)
 {
     RunResult result;
     StartError findError = StartError::None;

@@ -27,8 +27,8 @@ struct StartResult {
 struct RunResult {
     StartError error = StartError::None;
     int systemError = 0;
-    int exitCode = -1;    // when the program ended by itself
-    int signal = 0;       // when a signal ended it
+    int exitCode = -1;     // when the program ended by itself
+    int signal = 0;        // when a signal ended it
     bool timedOut = false; // the time limit passed; the program was killed
     bool ok() const { return error == StartError::None && !timedOut && signal == 0; }
 };

@@ -43,7 +43,8 @@ QString baseName(const QString& name)
     QString safe;
     for (QChar c : name.left(40))
         safe += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('-') ? c : QLatin1Char('_');
-    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+    const QByteArray hash =
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
     return QStringLiteral("orvexa-%1-%2").arg(safe, QString::fromLatin1(hash));
 }
 

@@ -40,8 +40,7 @@ IniDocument load(const QString& path)
 }
 
 // Read, change and replace the file under its lock; the change answers whether it changed anything.
-template <typename Change>
-bool modify(const QString& fileName, Change change)
+template <typename Change> bool modify(const QString& fileName, Change change)
 {
     const QString path = resolvePath(fileName);
     const QFileInfo info(path);

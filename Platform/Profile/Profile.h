@@ -31,7 +31,8 @@ ORVEXA_EXPORT QString getString(const QString& section, const QString& key, cons
                                 const QString& fileName);
 // GetPrivateProfileInt: the value's leading decimal digits (an optional sign first); a value
 // without digits gives 0; a missing key the default.
-ORVEXA_EXPORT int getInt(const QString& section, const QString& key, int defaultValue, const QString& fileName);
+ORVEXA_EXPORT int getInt(const QString& section, const QString& key, int defaultValue,
+                         const QString& fileName);
 // GetPrivateProfileSection: the section's entries as "key=value", comments left out.
 ORVEXA_EXPORT QStringList getSection(const QString& section, const QString& fileName);
 ORVEXA_EXPORT QStringList sectionNames(const QString& fileName);
@@ -54,7 +55,8 @@ ORVEXA_EXPORT DWORD GetPrivateProfileString(const char* section, const char* key
                                             char* buffer, DWORD size, const char* fileName);
 ORVEXA_EXPORT UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                                         const char* fileName);
-ORVEXA_EXPORT DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size, const char* fileName);
+ORVEXA_EXPORT DWORD GetPrivateProfileSection(const char* section, char* buffer, DWORD size,
+                                             const char* fileName);
 ORVEXA_EXPORT BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                              const char* fileName);
 // entries: "key=value" texts, each zero-terminated, then one more zero.

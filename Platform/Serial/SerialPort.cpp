@@ -12,6 +12,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,33 +26,60 @@ using Clock = std::chrono::steady_clock;
 speed_t speedFor(DWORD baud)
 {
     switch (baud) {
-    case 50: return B50;
-    case 75: return B75;
-    case 110: return B110;
-    case 134: return B134;
-    case 150: return B150;
-    case 200: return B200;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 1800: return B1800;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    case 460800: return B460800;
-    case 500000: return B500000;
-    case 576000: return B576000;
-    case 921600: return B921600;
-    case 1000000: return B1000000;
-    case 1152000: return B1152000;
-    case 1500000: return B1500000;
-    case 2000000: return B2000000;
-    default: return B0;
+    case 50:
+        return B50;
+    case 75:
+        return B75;
+    case 110:
+        return B110;
+    case 134:
+        return B134;
+    case 150:
+        return B150;
+    case 200:
+        return B200;
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 1800:
+        return B1800;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    case 460800:
+        return B460800;
+    case 500000:
+        return B500000;
+    case 576000:
+        return B576000;
+    case 921600:
+        return B921600;
+    case 1000000:
+        return B1000000;
+    case 1152000:
+        return B1152000;
+    case 1500000:
+        return B1500000;
+    case 2000000:
+        return B2000000;
+    default:
+        return B0;
     }
 }
 
@@ -74,11 +103,20 @@ void applyToTermios(const SerialSettings& s, termios& t)
     static const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
     t.c_cflag |= sizes[s.dataBits - 5];
     switch (s.parity) {
-    case Parity::None: break;
-    case Parity::Odd: t.c_cflag |= PARENB | PARODD; break;
-    case Parity::Even: t.c_cflag |= PARENB; break;
-    case Parity::Mark: t.c_cflag |= PARENB | CMSPAR | PARODD; break;
-    case Parity::Space: t.c_cflag |= PARENB | CMSPAR; break;
+    case Parity::None:
+        break;
+    case Parity::Odd:
+        t.c_cflag |= PARENB | PARODD;
+        break;
+    case Parity::Even:
+        t.c_cflag |= PARENB;
+        break;
+    case Parity::Mark:
+        t.c_cflag |= PARENB | CMSPAR | PARODD;
+        break;
+    case Parity::Space:
+        t.c_cflag |= PARENB | CMSPAR;
+        break;
     }
     if (s.parity != Parity::None)
         t.c_iflag |= INPCK;
@@ -104,13 +142,17 @@ int msUntil(Clock::time_point deadline)
     const auto left = deadline - Clock::now();
     if (left <= Clock::duration::zero())
         return 0;
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left + std::chrono::microseconds(999));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(left + std::chrono::microseconds(999));
     return int(std::min<long long>(ms.count(), 1 << 30));
 }
 
-bool ignorableModemError(int e)
+// Unix 98 pseudo-terminal slaves (majors 136 to 143): no modem lines, no line-error counters.
+bool isPseudoTerminal(int fd)
 {
-    return e == ENOTTY || e == EINVAL || e == EIO || e == 515 /* ENOIOCTLCMD leaking from some drivers */;
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 &&
+           major(st.st_rdev) <= 143;
 }
 
 int portNumberOf(const QString& name)
@@ -161,14 +203,14 @@ struct SerialPort::Private {
     {
         const int e = errno;
         fail(SerialError::Io, e,
-             QStringLiteral("%1 on serial port %2 failed: %3").arg(QLatin1String(what), label(),
-                                                                   QString::fromLocal8Bit(std::strerror(e))));
+             QStringLiteral("%1 on serial port %2 failed: %3")
+                 .arg(QLatin1String(what), label(), QString::fromLocal8Bit(std::strerror(e))));
     }
     bool modemLine(unsigned long request, int bits, const char* what)
     {
         if (notOpen())
             return false;
-        if (::ioctl(fd, request, &bits) != 0 && !ignorableModemError(errno)) {
+        if (::ioctl(fd, request, &bits) != 0 && !isPseudoTerminal(fd)) {
             ioFailure(what);
             return false;
         }
@@ -238,7 +280,8 @@ bool SerialPort::open(const QString& portName)
     d->portName = portName;
     d->device = devicePath(portName);
     if (d->device.isEmpty()) {
-        d->fail(SerialError::NotFound, ENOENT, QStringLiteral("\"%1\" is not a serial port name.").arg(portName));
+        d->fail(SerialError::NotFound, ENOENT,
+                QStringLiteral("\"%1\" is not a serial port name.").arg(portName));
         return false;
     }
     if (!validSettings(d->settings)) {
@@ -256,7 +299,8 @@ bool SerialPort::open(const QString& portName)
         case ENXIO:
         case ENODEV:
         case ENOTDIR:
-            d->fail(SerialError::NotFound, e, QStringLiteral("Serial port %1 does not exist.").arg(d->label()));
+            d->fail(SerialError::NotFound, e,
+                    QStringLiteral("Serial port %1 does not exist.").arg(d->label()));
             break;
         case EACCES:
         case EPERM:
@@ -269,7 +313,8 @@ bool SerialPort::open(const QString& portName)
                     QStringLiteral("Serial port %1 is in use by another program.").arg(d->label()));
             break;
         default:
-            d->fail(SerialError::Io, e, QStringLiteral("Serial port %1 cannot be opened: %2").arg(d->label(), why));
+            d->fail(SerialError::Io, e,
+                    QStringLiteral("Serial port %1 cannot be opened: %2").arg(d->label(), why));
         }
         return false;
     }
@@ -281,7 +326,8 @@ bool SerialPort::open(const QString& portName)
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno;
         ::close(fd);
-        d->fail(SerialError::InUse, e, QStringLiteral("Serial port %1 is in use by another program.").arg(d->label()));
+        d->fail(SerialError::InUse, e,
+                QStringLiteral("Serial port %1 is in use by another program.").arg(d->label()));
         return false;
     }
     ::ioctl(fd, TIOCEXCL);
@@ -381,9 +427,10 @@ qint64 SerialPort::read(void* buffer, qint64 maxSize)
     char* out = static_cast<char*>(buffer);
     qint64 got = 0;
 
-    const bool returnAtOnce =
-        to.readIntervalTimeout == MAXDWORD && to.readTotalTimeoutMultiplier == 0 && to.readTotalTimeoutConstant == 0;
-    const bool returnOnFirstByte = to.readIntervalTimeout == MAXDWORD && to.readTotalTimeoutMultiplier == MAXDWORD &&
+    const bool returnAtOnce = to.readIntervalTimeout == MAXDWORD && to.readTotalTimeoutMultiplier == 0 &&
+                              to.readTotalTimeoutConstant == 0;
+    const bool returnOnFirstByte = to.readIntervalTimeout == MAXDWORD &&
+                                   to.readTotalTimeoutMultiplier == MAXDWORD &&
                                    to.readTotalTimeoutConstant > 0 && to.readTotalTimeoutConstant < MAXDWORD;
     const auto start = Clock::now();
     bool hasTotal = false;
@@ -429,7 +476,8 @@ qint64 SerialPort::read(void* buffer, qint64 maxSize)
             waitMs = waitMs < 0 ? interval : std::min(waitMs, interval);
         }
         if (waitMs == 0) {
-            d->fail(SerialError::Timeout, 0, QStringLiteral("Serial port %1: read timed out.").arg(d->label()));
+            d->fail(SerialError::Timeout, 0,
+                    QStringLiteral("Serial port %1: read timed out.").arg(d->label()));
             return got;
         }
         pollfd p{d->fd, POLLIN, 0};
@@ -471,7 +519,8 @@ qint64 SerialPort::write(const void* data, qint64 size)
         }
         const int waitMs = hasTotal ? msUntil(total) : -1;
         if (waitMs == 0) {
-            d->fail(SerialError::Timeout, 0, QStringLiteral("Serial port %1: write timed out.").arg(d->label()));
+            d->fail(SerialError::Timeout, 0,
+                    QStringLiteral("Serial port %1: write timed out.").arg(d->label()));
             return done;
         }
         pollfd p{d->fd, POLLOUT, 0};
@@ -567,7 +616,7 @@ bool SerialPort::setBreak(bool on)
 {
     if (d->notOpen())
         return false;
-    if (::ioctl(d->fd, on ? TIOCSBRK : TIOCCBRK) != 0 && !ignorableModemError(errno)) {
+    if (::ioctl(d->fd, on ? TIOCSBRK : TIOCCBRK) != 0 && !isPseudoTerminal(d->fd)) {
         d->ioFailure("Setting the break state");
         return false;
     }

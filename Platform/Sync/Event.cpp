@@ -90,7 +90,8 @@ DWORD waitForMultiple(std::initializer_list<Event*> events, bool waitAll, DWORD 
 DWORD waitForMultiple(std::span<Event* const> events, bool waitAll, DWORD timeoutMs)
 {
     const size_t n = events.size();
-    if (n == 0 || n > MAXIMUM_WAIT_OBJECTS || std::find(events.begin(), events.end(), nullptr) != events.end())
+    if (n == 0 || n > MAXIMUM_WAIT_OBJECTS ||
+        std::find(events.begin(), events.end(), nullptr) != events.end())
         return WAIT_FAILED;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 
@@ -144,7 +145,8 @@ DWORD waitForMultiple(std::span<Event* const> events, bool waitAll, DWORD timeou
 
     for (size_t i = 0; i < n; ++i) {
         auto& ws = EventAccess::state(*events[i]).waiters;
-        ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const auto& p) { return p.first == &waiter; }), ws.end());
+        ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const auto& p) { return p.first == &waiter; }),
+                 ws.end());
     }
     return result;
 }

@@ -50,7 +50,8 @@ protected:
     void setInternational(const QString& name, const QString& value)
     {
         Platform::Registry::Key key;
-        ASSERT_EQ(Platform::Registry::Key::currentUser().create(QStringLiteral("Control Panel\\International"), key),
+        ASSERT_EQ(Platform::Registry::Key::currentUser().create(
+                      QStringLiteral("Control Panel\\International"), key),
                   ERROR_SUCCESS);
         ASSERT_EQ(key.setString(name, value), ERROR_SUCCESS);
         refreshUserLocale(); // the settings-change notification
@@ -160,8 +161,10 @@ TEST_F(LocaleTest, ItemTablesMatchTheSystemLocaleData)
         EXPECT_EQ(info(c.lcid, LOCALE_ITLZERO).toInt(), c.itlzero);
         EXPECT_EQ(info(c.lcid, LOCALE_SLIST), QString::fromUtf8(c.slist));
         // The date pictures format a date exactly as the locale's own formats do.
-        EXPECT_EQ(l.toString(sample, info(c.lcid, LOCALE_SSHORTDATE)), l.toString(sample, QLocale::ShortFormat));
-        EXPECT_EQ(l.toString(sample, info(c.lcid, LOCALE_SLONGDATE)), l.toString(sample, QLocale::LongFormat));
+        EXPECT_EQ(l.toString(sample, info(c.lcid, LOCALE_SSHORTDATE)),
+                  l.toString(sample, QLocale::ShortFormat));
+        EXPECT_EQ(l.toString(sample, info(c.lcid, LOCALE_SLONGDATE)),
+                  l.toString(sample, QLocale::LongFormat));
     }
 }
 
@@ -177,11 +180,11 @@ TEST_F(LocaleTest, GroupingAndNegativeOrderFollowTheLocaleFormatting)
 TEST(LocalePictureTest, QtFormatsBecomeWindowsPictures)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"h:mm AP", "h:mm tt"},          {"h:mm:ss ap", "h:mm:ss tt"},
-        {"HH:mm:ss t", "HH:mm:ss"},      {"H:mm:ss (t)", "H:mm:ss"},
-        {"AP h:mm", "tt h:mm"},          {"h:mm", "H:mm"},
-        {"hh:mm", "HH:mm"},              {"dddd, d 'de' MMMM 'de' yyyy", "dddd, d 'de' MMMM 'de' yyyy"},
-        {"t HH:mm:ss", "HH:mm:ss"},      {"M/d/yy", "M/d/yy"},
+        {"h:mm AP", "h:mm tt"},     {"h:mm:ss ap", "h:mm:ss tt"},
+        {"HH:mm:ss t", "HH:mm:ss"}, {"H:mm:ss (t)", "H:mm:ss"},
+        {"AP h:mm", "tt h:mm"},     {"h:mm", "H:mm"},
+        {"hh:mm", "HH:mm"},         {"dddd, d 'de' MMMM 'de' yyyy", "dddd, d 'de' MMMM 'de' yyyy"},
+        {"t HH:mm:ss", "HH:mm:ss"}, {"M/d/yy", "M/d/yy"},
     };
     for (const auto& [qt, win] : cases)
         EXPECT_EQ(windowsPicture(QString::fromUtf8(qt)), QString::fromUtf8(win)) << qt;
@@ -236,8 +239,8 @@ TEST_F(LocaleTest, TheBufferFormReportsSizesAndRefusesWhatItCannotAnswer)
     EXPECT_EQ(getLocaleInfo(0x0407, LOCALE_SGROUPING, buf, sizeof buf), 4);
     EXPECT_STREQ(buf, "3;0");
     EXPECT_EQ(getLocaleInfo(0x0409, LOCALE_SLONGDATE, buf, sizeof buf), 0); // too small
-    EXPECT_EQ(getLocaleInfo(0x0409, 0x7777, buf, sizeof buf), 0);          // unknown item
-    EXPECT_EQ(getLocaleInfo(0x0036, LOCALE_SDECIMAL, buf, sizeof buf), 0); // unknown locale
+    EXPECT_EQ(getLocaleInfo(0x0409, 0x7777, buf, sizeof buf), 0);           // unknown item
+    EXPECT_EQ(getLocaleInfo(0x0036, LOCALE_SDECIMAL, buf, sizeof buf), 0);  // unknown locale
     // Text is UTF-8: the Japanese morning designator takes more bytes than characters.
     const int n = getLocaleInfo(0x0411, LOCALE_S1159, nullptr, 0);
     EXPECT_EQ(n, toQLocale(0x0411).amText().toUtf8().size() + 1);

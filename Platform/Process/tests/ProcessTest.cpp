@@ -62,11 +62,16 @@ protected:
 
     QString out;
     // Texts a shell would change: they must arrive exactly as given.
-    const QStringList tricky = {QStringLiteral("two words"), QStringLiteral("\"double quoted\""),
-                                QStringLiteral("it's"),      QStringLiteral("$HOME"),
-                                QStringLiteral("*"),         QStringLiteral("`id`; rm -rf x"),
-                                QString(),                   QStringLiteral("tab\there"),
-                                QStringLiteral("back\\slash"), QStringLiteral("Überprüfung µ")};
+    const QStringList tricky = {QStringLiteral("two words"),
+                                QStringLiteral("\"double quoted\""),
+                                QStringLiteral("it's"),
+                                QStringLiteral("$HOME"),
+                                QStringLiteral("*"),
+                                QStringLiteral("`id`; rm -rf x"),
+                                QString(),
+                                QStringLiteral("tab\there"),
+                                QStringLiteral("back\\slash"),
+                                QStringLiteral("Überprüfung µ")};
 };
 
 } // namespace
@@ -81,7 +86,8 @@ TEST_F(ProcessTest, AWaitedProgramReceivesItsArgumentsUnchanged)
     const auto o = probeOutput();
     ASSERT_TRUE(o.has_value());
     EXPECT_EQ(strings(o->value(QStringLiteral("args"))), tricky);
-    EXPECT_EQ(QDir(o->value(QStringLiteral("cwd")).toString()).canonicalPath(), QDir(env().homeDir()).canonicalPath());
+    EXPECT_EQ(QDir(o->value(QStringLiteral("cwd")).toString()).canonicalPath(),
+              QDir(env().homeDir()).canonicalPath());
 }
 
 TEST_F(ProcessTest, ADetachedProgramReceivesItsArgumentsUnchanged)
@@ -147,9 +153,11 @@ TEST(CommandLineTest, CommandLinesSplitOnBlanksOutsideQuotes)
     const std::pair<const char*, QStringList> cases[] = {
         {"notepad.exe", {QStringLiteral("notepad.exe")}},
         {"  prog   a  b ", {QStringLiteral("prog"), QStringLiteral("a"), QStringLiteral("b")}},
-        {"\"/opt/my tools/prog\" \"file name.txt\"", {QStringLiteral("/opt/my tools/prog"), QStringLiteral("file name.txt")}},
+        {"\"/opt/my tools/prog\" \"file name.txt\"",
+         {QStringLiteral("/opt/my tools/prog"), QStringLiteral("file name.txt")}},
         {"prog 'single quoted' \"\"", {QStringLiteral("prog"), QStringLiteral("single quoted"), QString()}},
-        {"prog a;b $(x) |c", {QStringLiteral("prog"), QStringLiteral("a;b"), QStringLiteral("$(x)"), QStringLiteral("|c")}},
+        {"prog a;b $(x) |c",
+         {QStringLiteral("prog"), QStringLiteral("a;b"), QStringLiteral("$(x)"), QStringLiteral("|c")}},
         {"", {}},
     };
     for (const auto& [line, parts] : cases)

@@ -38,7 +38,8 @@ TEST(SingleInstanceTest, OfTwoSimultaneousStartsOneHoldsTheLockAndTheOtherHandsO
         const QString outB = QString::fromUtf8(b.readAllStandardOutput());
         const bool aFirst = outA.startsWith(QLatin1String("primary"));
         const bool bFirst = outB.startsWith(QLatin1String("primary"));
-        ASSERT_NE(aFirst, bFirst) << "round " << round << ": " << outA.toStdString() << " / " << outB.toStdString();
+        ASSERT_NE(aFirst, bFirst) << "round " << round << ": " << outA.toStdString() << " / "
+                                  << outB.toStdString();
         const QString& primaryOut = aFirst ? outA : outB;
         const QString& secondOut = aFirst ? outB : outA;
         EXPECT_EQ(secondOut, QStringLiteral("delivered\n"));
@@ -82,7 +83,7 @@ TEST(SingleInstanceTest, FilesArePrivateToTheUser)
     ASSERT_TRUE(instance.tryLock());
     const QFileInfo socket(instance.socketPath());
     ASSERT_TRUE(socket.exists());
-    EXPECT_FALSE(socket.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup |
-                                          QFileDevice::WriteGroup));
+    EXPECT_FALSE(socket.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                         QFileDevice::ReadGroup | QFileDevice::WriteGroup));
     EXPECT_TRUE(QFileInfo(instance.lockFilePath()).exists());
 }

@@ -43,7 +43,8 @@ TEST_F(ProfileTest, MissingFileSectionOrKeyGivesTheDefault)
     EXPECT_EQ(getInt(QStringLiteral("Absent"), QStringLiteral("key"), 5, ini), 5);
     EXPECT_EQ(getInt(QStringLiteral("Present"), QStringLiteral("other"), 1024, ini), 1024);
     EXPECT_TRUE(getSection(QStringLiteral("Absent"), ini).isEmpty());
-    EXPECT_FALSE(QFile::exists(QDir(etc()).filePath(QStringLiteral("cmdlink32.ini")))) << "reading creates nothing";
+    EXPECT_FALSE(QFile::exists(QDir(etc()).filePath(QStringLiteral("cmdlink32.ini"))))
+        << "reading creates nothing";
 }
 
 TEST_F(ProfileTest, LookupsIgnoreCaseBlanksQuotesAndComments)
@@ -64,11 +65,13 @@ TEST_F(ProfileTest, LookupsIgnoreCaseBlanksQuotesAndComments)
     EXPECT_EQ(getString(p, QStringLiteral("name"), {}, ini), QStringLiteral("quoted value"));
     EXPECT_EQ(getString(p, QStringLiteral("single"), {}, ini), QStringLiteral("x"));
     EXPECT_EQ(getString(p, QStringLiteral("half"), {}, ini), QStringLiteral("\"open"));
-    EXPECT_EQ(getString(p, QStringLiteral("Retry"), QStringLiteral("d"), ini), QStringLiteral("d")); // 2nd section
+    EXPECT_EQ(getString(p, QStringLiteral("Retry"), QStringLiteral("d"), ini),
+              QStringLiteral("d")); // 2nd section
     EXPECT_EQ(getString(p, QStringLiteral("; Timeout"), QStringLiteral("d"), ini), QStringLiteral("d"));
     EXPECT_EQ(sectionNames(ini), QStringList({QStringLiteral("Parameters"), QStringLiteral("parameters")}));
-    EXPECT_EQ(keyNames(p, ini), QStringList({QStringLiteral("TimeOut"), QStringLiteral("Name"), QStringLiteral("Single"),
-                                             QStringLiteral("Half"), QStringLiteral("timeout")}));
+    EXPECT_EQ(keyNames(p, ini),
+              QStringList({QStringLiteral("TimeOut"), QStringLiteral("Name"), QStringLiteral("Single"),
+                           QStringLiteral("Half"), QStringLiteral("timeout")}));
 }
 
 TEST_F(ProfileTest, IntegersParseTheirLeadingDigits)
@@ -85,7 +88,8 @@ TEST_F(ProfileTest, WritingANullValueDeletesTheKeyAndANullKeyTheSection)
 {
     writeFile(ini, "; settings\n[A]\nx=1\ny=2\n\n[B]\nz=3\n");
     ASSERT_TRUE(writeString(QStringLiteral("a"), QStringLiteral("X"), QString(), ini));
-    EXPECT_EQ(getString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("gone"), ini), QStringLiteral("gone"));
+    EXPECT_EQ(getString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("gone"), ini),
+              QStringLiteral("gone"));
     EXPECT_EQ(getString(QStringLiteral("A"), QStringLiteral("y"), {}, ini), QStringLiteral("2"));
     ASSERT_TRUE(writeString(QStringLiteral("b"), QString(), QString(), ini));
     EXPECT_EQ(sectionNames(ini), QStringList({QStringLiteral("A")}));
@@ -98,7 +102,8 @@ TEST_F(ProfileTest, WritingANullValueDeletesTheKeyAndANullKeyTheSection)
     ASSERT_TRUE(WritePrivateProfileString("A", "empty", "", "test.ini"));
     EXPECT_EQ(getString(QStringLiteral("A"), QStringLiteral("empty"), QStringLiteral("d"), ini), QString());
     ASSERT_TRUE(WritePrivateProfileString("A", "empty", nullptr, "test.ini"));
-    EXPECT_EQ(getString(QStringLiteral("A"), QStringLiteral("empty"), QStringLiteral("d"), ini), QStringLiteral("d"));
+    EXPECT_EQ(getString(QStringLiteral("A"), QStringLiteral("empty"), QStringLiteral("d"), ini),
+              QStringLiteral("d"));
 }
 
 TEST_F(ProfileTest, WritesChangeOnlyWhatTheyTouch)
@@ -112,15 +117,18 @@ TEST_F(ProfileTest, WritesChangeOnlyWhatTheyTouch)
     ASSERT_TRUE(writeString(QStringLiteral("A"), QStringLiteral("X"), QStringLiteral("10"), ini));
     ASSERT_TRUE(writeString(QStringLiteral("A"), QStringLiteral("w"), QStringLiteral("new"), ini));
     ASSERT_TRUE(writeString(QStringLiteral("C"), QStringLiteral("k"), QStringLiteral("v"), ini));
-    EXPECT_EQ(readFile(ini), QByteArray("[A]\r\nX=10\r\nw=new\r\n; keep me\r\n\r\n[B]\r\nz=3\r\n[C]\r\nk=v\r\n"));
+    EXPECT_EQ(readFile(ini),
+              QByteArray("[A]\r\nX=10\r\nw=new\r\n; keep me\r\n\r\n[B]\r\nz=3\r\n[C]\r\nk=v\r\n"));
     const QStringList left = QDir(etc()).entryList(QDir::Files | QDir::Hidden);
-    EXPECT_EQ(left, QStringList({QStringLiteral("cmdlink32.ini"), QStringLiteral("test.ini")})) << "no temporaries";
+    EXPECT_EQ(left, QStringList({QStringLiteral("cmdlink32.ini"), QStringLiteral("test.ini")}))
+        << "no temporaries";
 }
 
 TEST_F(ProfileTest, SectionsAreReadAndReplacedWhole)
 {
     writeFile(ini, "[A]\nx=1\n;c\ny = 2\n[B]\nz=3\n");
-    EXPECT_EQ(getSection(QStringLiteral("a"), ini), QStringList({QStringLiteral("x=1"), QStringLiteral("y = 2")}));
+    EXPECT_EQ(getSection(QStringLiteral("a"), ini),
+              QStringList({QStringLiteral("x=1"), QStringLiteral("y = 2")}));
     ASSERT_TRUE(writeSection(QStringLiteral("A"), {QStringLiteral("p=7"), QStringLiteral("q=8")}, ini));
     EXPECT_EQ(readFile(ini), QByteArray("[A]\np=7\nq=8\n[B]\nz=3\n"));
     ASSERT_TRUE(WritePrivateProfileSection("New", "a=1\0b=2\0", "test.ini"));
@@ -141,7 +149,8 @@ TEST_F(ProfileTest, TheBufferFormsCutAndListAsWindowsDoes)
     EXPECT_EQ(QByteArray(buf, 18), QByteArray("Parameters\0Other\0\0", 18));
     EXPECT_EQ(GetPrivateProfileString("parameters", nullptr, nullptr, buf, sizeof buf, "test.ini"), 14u);
     EXPECT_EQ(QByteArray(buf, 15), QByteArray("Timeout\0Retry\0\0", 15));
-    EXPECT_EQ(GetPrivateProfileString("parameters", nullptr, nullptr, buf, 8, "test.ini"), 6u); // cut: size - 2
+    EXPECT_EQ(GetPrivateProfileString("parameters", nullptr, nullptr, buf, 8, "test.ini"),
+              6u); // cut: size - 2
     EXPECT_EQ(QByteArray(buf, 8), QByteArray("Timeou\0\0", 8));
     EXPECT_EQ(GetPrivateProfileSection("Parameters", buf, sizeof buf, "test.ini"), 22u);
     EXPECT_EQ(QByteArray(buf, 23), QByteArray("Timeout=60000\0Retry=5\0\0", 23));
@@ -152,7 +161,8 @@ TEST_F(ProfileTest, TheBufferFormsCutAndListAsWindowsDoes)
 TEST_F(ProfileTest, FileNamesResolveInTheProfileFolderIgnoringCase)
 {
     writeFile(QStringLiteral("CMDLINK32.INI"), "[Parameters]\nRetry=3\n");
-    EXPECT_EQ(getInt(QStringLiteral("Parameters"), QStringLiteral("Retry"), 5, QStringLiteral("cmdlink32.ini")), 3);
+    EXPECT_EQ(
+        getInt(QStringLiteral("Parameters"), QStringLiteral("Retry"), 5, QStringLiteral("cmdlink32.ini")), 3);
     EXPECT_EQ(resolvePath(QStringLiteral("x.ini")), QDir(etc()).filePath(QStringLiteral("x.ini")));
     const QString elsewhere = env().root() + QStringLiteral("/sub/own.ini");
     ASSERT_TRUE(writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"), elsewhere));
@@ -166,7 +176,8 @@ TEST_F(ProfileTest, TextsThatWouldBreakTheFileAreRefused)
 {
     writeFile(ini, "[A]\nx=1\n");
     const QByteArray before = readFile(ini);
-    EXPECT_FALSE(writeString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1\n[Evil]\nk=v"), ini));
+    EXPECT_FALSE(
+        writeString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1\n[Evil]\nk=v"), ini));
     EXPECT_FALSE(writeString(QStringLiteral("A"), QStringLiteral("a=b"), QStringLiteral("1"), ini));
     EXPECT_FALSE(writeString(QStringLiteral("A]\n[B"), QStringLiteral("k"), QStringLiteral("1"), ini));
     EXPECT_FALSE(writeString(QStringLiteral("A"), QStringLiteral("  "), QStringLiteral("1"), ini));
@@ -180,7 +191,8 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNothing)
     const int perWriter = 60;
     auto writer = [&](const char* prefix) {
         for (int i = 0; i < perWriter; ++i)
-            EXPECT_TRUE(writeString(QStringLiteral("S"), QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i),
+            EXPECT_TRUE(writeString(QStringLiteral("S"),
+                                    QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i),
                                     QString::number(i), ini));
     };
     std::thread a(writer, "a"), b(writer, "b");

@@ -1,6 +1,6 @@
 // The serial port over pseudo-terminal pairs: names, settings, exchange, time-outs, exclusivity.
-#include "Platform/Registry/Registry.h"
 #include "Platform/Serial/SerialPort.h"
+#include "Platform/Registry/Registry.h"
 #include "Testing/Pty/PtyPair.h"
 #include "Testing/TestEnvironment.h"
 
@@ -28,7 +28,8 @@ protected:
     void mapPort(int n, const QString& device)
     {
         Platform::Registry::Key key;
-        ASSERT_EQ(Platform::Registry::Key::localMachine().create(SerialPort::mappingKey(), key), ERROR_SUCCESS);
+        ASSERT_EQ(Platform::Registry::Key::localMachine().create(SerialPort::mappingKey(), key),
+                  ERROR_SUCCESS);
         ASSERT_EQ(key.setString(QStringLiteral("COM%1").arg(n), device), ERROR_SUCCESS);
     }
     void openPort(SerialPort& port, CommTimeouts timeouts = {0, 0, 1000, 0, 1000})
@@ -48,7 +49,8 @@ protected:
     {
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
-        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
     }
 
     Testing::PtyPair pty;
@@ -64,13 +66,20 @@ TEST_F(SerialPortTest, PortNamesResolveThroughTheRegistryMappingOrTheDefaultDevi
         const char* device;
     };
     const Case cases[] = {
-        {"COM1", "/dev/ttyS0"},          {"com12", "/dev/ttyS11"}, {"COM2:", "/dev/ttyS1"},
-        {"\\\\.\\COM4", "/dev/ttyS3"},   {"COM3", "/dev/ttyUSB0"}, {"/dev/ttyACM0", "/dev/ttyACM0"},
-        {"COM0", ""},                    {"LPT1", ""},             {"", ""},
+        {"COM1", "/dev/ttyS0"},
+        {"com12", "/dev/ttyS11"},
+        {"COM2:", "/dev/ttyS1"},
+        {"\\\\.\\COM4", "/dev/ttyS3"},
+        {"COM3", "/dev/ttyUSB0"},
+        {"/dev/ttyACM0", "/dev/ttyACM0"},
+        {"COM0", ""},
+        {"LPT1", ""},
+        {"", ""},
         {"COM1; rm -rf /", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SerialPort::devicePath(QString::fromLatin1(c.name)), QString::fromLatin1(c.device)) << c.name;
+        EXPECT_EQ(SerialPort::devicePath(QString::fromLatin1(c.name)), QString::fromLatin1(c.device))
+            << c.name;
     EXPECT_EQ(SerialPort::devicePath(3), QStringLiteral("/dev/ttyUSB0"));
 }
 
@@ -88,11 +97,15 @@ TEST_F(SerialPortTest, BytesTravelBothWaysAtTheInstrumentSettings)
     EXPECT_TRUE(port.setDtr(true)); // a pty has no modem lines; the call is accepted
     EXPECT_TRUE(port.setRts(false));
 
-    const QByteArray toInstrument("\x05" "AEXAMPLE-ID-TEXT\x58", 18);
+    const QByteArray toInstrument("\x05"
+                                  "AEXAMPLE-ID-TEXT\x58",
+                                  18);
     ASSERT_EQ(port.write(toInstrument.constData(), toInstrument.size()), toInstrument.size());
     EXPECT_EQ(pty.read(toInstrument.size(), 2000), toInstrument);
 
-    const QByteArray fromInstrument("\x06\x05" "R010000\x51\x00\x04", 12);
+    const QByteArray fromInstrument("\x06\x05"
+                                    "R010000\x51\x00\x04",
+                                    12);
     ASSERT_TRUE(pty.write(fromInstrument));
     char buf[64] = {};
     qint64 got = 0;
@@ -146,7 +159,8 @@ TEST_F(SerialPortTest, AReadWithA500msTimeoutEndsWithin500To550ms)
     for (int round = 0; round < 3; ++round) {
         const auto start = SteadyClock::now();
         EXPECT_EQ(port.read(buf, sizeof buf), 0);
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
         EXPECT_EQ(port.error(), SerialError::Timeout);
         RecordProperty("timeout_ms_round" + std::to_string(round), int(ms));
         EXPECT_GE(ms, 500);

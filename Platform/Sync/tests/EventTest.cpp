@@ -15,8 +15,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Waits (without a time limit assertion) until cond holds; the test fails by its own time-out.
-template <typename F>
-void eventually(F cond)
+template <typename F> void eventually(F cond)
 {
     while (!cond())
         std::this_thread::sleep_for(1ms);
@@ -30,7 +29,8 @@ TEST(EventTest, ResetModesDecideWhetherAWaitConsumesTheSignal)
         Event::Reset mode;
         DWORD secondWait;
     };
-    for (const Case& c : {Case{Event::Reset::Automatic, WAIT_TIMEOUT}, Case{Event::Reset::Manual, WAIT_OBJECT_0}}) {
+    for (const Case& c :
+         {Case{Event::Reset::Automatic, WAIT_TIMEOUT}, Case{Event::Reset::Manual, WAIT_OBJECT_0}}) {
         Event e(c.mode);
         EXPECT_EQ(e.wait(0), WAIT_TIMEOUT);
         e.set();

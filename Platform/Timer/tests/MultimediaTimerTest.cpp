@@ -19,8 +19,7 @@ MultimediaTimer& timers()
     return MultimediaTimer::instance();
 }
 
-template <typename F>
-void eventually(F cond)
+template <typename F> void eventually(F cond)
 {
     while (!cond())
         std::this_thread::sleep_for(1ms);
@@ -31,22 +30,23 @@ void eventually(F cond)
 // The rate the background instrument jobs rely on: 100 Hz for 10 s gives 1000 calls +/- 2 %.
 TEST(MultimediaTimerTest, APeriodicTimerAt100HzFires1000TimesIn10Seconds)
 {
-    std::atomic<int> calls{0};
+    std::atomic<int> inWindow{0}, all{0};
     const auto start = SteadyClock::now();
-    UINT id = timers().start(10, TimerKind::Periodic, [&](UINT) { ++calls; });
+    const auto end = start + 10s;
+    // Calls are counted by their own clock reading, so a late wake-up of this thread on a loaded
+    // machine does not stretch the window.
+    UINT id = timers().start(10, TimerKind::Periodic, [&](UINT) {
+        ++all;
+        if (SteadyClock::now() <= end)
+            ++inWindow;
+    });
     ASSERT_NE(id, 0u);
-    std::this_thread::sleep_until(start + 10s);
+    std::this_thread::sleep_until(end + 50ms);
     ASSERT_TRUE(timers().kill(id));
-    const double elapsedMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-    const int n = calls.load();
-    // The kill may come a little late on a loaded machine; the expected count follows the time
-    // that actually passed (10 s give 1000).
-    const double expected = elapsedMs / 10.0;
+    const int n = inWindow.load();
     RecordProperty("calls", n);
-    RecordProperty("elapsed_ms", int(elapsedMs));
-    std::printf("100 Hz timer: %d calls in %.1f ms\n", n, elapsedMs);
+    std::printf("100 Hz timer: %d calls in 10 s (%d until the kill)\n", n, all.load());
     EXPECT_NEAR(n, 1000, 20);
-    EXPECT_NEAR(n, expected, expected * 0.02);
 }
 
 TEST(MultimediaTimerTest, AOneShotTimerFiresOnceAndThenIsGone)
