@@ -1,0 +1,310 @@
+#include "Common/TevUtil/IntlNumber.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Platform/Locale/Locale.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace TevUtil {
+
+namespace {
+
+// printf into a std::string of the size needed, in the process's C numeric conventions.
+std::string cFormat(const char* pattern, int digits, double value)
+{
+    const int size = std::snprintf(nullptr, 0, pattern, digits, value);
+    std::string text(size_t(size > 0 ? size : 0), '\0');
+    std::snprintf(text.data(), text.size() + 1, pattern, digits, value);
+    return text;
+}
+
+// "1.00e+06" -> "1.00e+006": exponents keep at least three digits.
+void widenExponent(std::string& text)
+{
+    const size_t e = text.find('e');
+    if (e == std::string::npos || e + 2 > text.size())
+        return;
+    const size_t digitsAt = e + 2; // after the exponent's sign
+    const size_t count = text.size() - digitsAt;
+    if (count < 3)
+        text.insert(digitsAt, 3 - count, '0');
+}
+
+QChar firstOr(const QString& text, QChar fallback)
+{
+    return text.isEmpty() ? fallback : text.at(0);
+}
+
+} // namespace
+
+CIntlNumber::CIntlNumber(double value, int digits) : m_value(value)
+{
+    InitFormat();
+    Format(digits);
+}
+
+CIntlNumber::CIntlNumber(DWORD locale, double value, int digits) : m_value(value), m_locale(locale)
+{
+    InitFormat();
+    Format(digits);
+}
+
+CIntlNumber::CIntlNumber(const CIntlNumber& other)
+{
+    *this = other;
+}
+
+CIntlNumber::~CIntlNumber() = default;
+
+void CIntlNumber::InitFormat()
+{
+    using namespace Platform::Locale;
+    auto item = [this](LCTYPE type) { return localeInfo(m_locale, type); };
+    m_decimal = item(LOCALE_SDECIMAL);
+    m_thousand = item(LOCALE_STHOUSAND);
+    m_negative = item(LOCALE_SNEGATIVESIGN);
+    if (m_decimal.isEmpty())
+        m_decimal = QStringLiteral(".");
+    if (m_negative.isEmpty())
+        m_negative = QStringLiteral("-");
+    // Like atoi: the leading number of the item ("3;0" gives 3), 0 when there is none.
+    auto number = [&](LCTYPE type) {
+        const QString text = item(type);
+        qsizetype n = 0;
+        while (n < text.size() && text.at(n).isDigit())
+            ++n;
+        return UINT(text.left(n).toUInt());
+    };
+    m_fmt.NumDigits = number(LOCALE_IDIGITS);
+    m_fmt.LeadingZero = number(LOCALE_ILZERO);
+    m_fmt.Grouping = number(LOCALE_SGROUPING);
+    m_fmt.NegativeOrder = number(LOCALE_INEGNUMBER);
+    m_fmt.DecimalSep = m_decimal;
+    m_fmt.ThousandSep = m_thousand;
+    m_accepted = QStringLiteral("0123456789") + m_decimal + m_thousand + m_negative;
+}
+
+void CIntlNumber::Set_Locale(DWORD locale)
+{
+    m_locale = locale;
+    InitFormat();
+}
+
+void CIntlNumber::SetNumDigits(int digits)
+{
+    if (digits >= 0)
+        m_fmt.NumDigits = UINT(digits);
+}
+
+void CIntlNumber::SplitNumber(const double& value, double& sign, double& integer, double& fraction) const
+{
+    sign = value < 0.0 ? -1.0 : 1.0;
+    const double magnitude = std::fabs(value);
+    integer = std::floor(magnitude);
+    fraction = magnitude - integer;
+}
+
+QString CIntlNumber::Format(int digits)
+{
+    SetNumDigits(digits);
+    const int count = int(m_fmt.NumDigits);
+    const double magnitude = std::fabs(m_value);
+    std::string text;
+    if (m_value == 0.0 || (magnitude > 1e-6 && magnitude < 1e6)) {
+        text = cFormat("%.*f", count, m_value);
+        SplitNumber(m_value, m_sign, m_integer, m_fraction);
+    } else {
+        text = cFormat("%#.*e", count, m_value);
+        widenExponent(text);
+        m_sign = m_value < 0.0 ? -1.0 : 1.0;
+        m_integer = 0.0;
+        m_fraction = 0.0;
+    }
+    const QChar decimal = firstOr(m_decimal, u'.');
+    const QChar negative = firstOr(m_negative, u'-');
+    m_text = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    m_text.replace(u'.', decimal).replace(u'-', negative);
+    m_valid = TRUE;
+    return m_text;
+}
+
+QString CIntlNumber::Format(double value, int digits)
+{
+    m_value = value;
+    return Format(digits);
+}
+
+QString CIntlNumber::Format(DWORD locale, int digits)
+{
+    Set_Locale(locale);
+    return Format(digits);
+}
+
+QString CIntlNumber::Format(DWORD locale, double value, int digits)
+{
+    m_value = value;
+    return Format(locale, digits);
+}
+
+QString CIntlNumber::PadFormat(int digits, int width)
+{
+    const QString text = Format(digits);
+    return text.size() < width ? QString(width - text.size(), u' ') + text : text;
+}
+
+QString CIntlNumber::PadFormat(double value, int digits, int width)
+{
+    m_value = value;
+    return PadFormat(digits, width);
+}
+
+QString CIntlNumber::PadFormat(DWORD locale, int digits, int width)
+{
+    Set_Locale(locale);
+    return PadFormat(digits, width);
+}
+
+QString CIntlNumber::PadFormat(DWORD locale, double value, int digits, int width)
+{
+    m_value = value;
+    return PadFormat(locale, digits, width);
+}
+
+DWORD CIntlNumber::SetLocale(DWORD locale)
+{
+    const DWORD previous = m_locale;
+    Set_Locale(locale);
+    Format(-1);
+    return previous;
+}
+
+int CIntlNumber::SetDigits(int digits)
+{
+    const int previous = int(m_fmt.NumDigits);
+    Format(digits);
+    return previous;
+}
+
+NUMBERFMT CIntlNumber::SetFormat(const NUMBERFMT& format)
+{
+    const NUMBERFMT previous = m_fmt;
+    m_fmt = format;
+    m_decimal = format.DecimalSep;
+    m_thousand = format.ThousandSep;
+    return previous;
+}
+
+double CIntlNumber::SetNumber(double value)
+{
+    const double previous = m_value;
+    m_value = value;
+    Format(-1);
+    return previous;
+}
+
+const CIntlNumber& CIntlNumber::operator=(double value)
+{
+    m_value = value;
+    Format(-1);
+    return *this;
+}
+
+const CIntlNumber& CIntlNumber::operator=(const CIntlNumber& other)
+{
+    if (this == &other)
+        return *this;
+    m_value = other.m_value;
+    m_locale = other.m_locale;
+    m_decimal = other.m_decimal;
+    m_thousand = other.m_thousand;
+    m_negative = other.m_negative;
+    m_accepted = other.m_accepted;
+    m_fmt = other.m_fmt;
+    Format(-1);
+    return *this;
+}
+
+BOOL CIntlNumber::Parse(const QString& text)
+{
+    auto fail = [this] {
+        m_valid = FALSE;
+        return FALSE;
+    };
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return fail();
+    // The exponent form that Format shows is accepted back.
+    const QString accepted = m_accepted + QStringLiteral("eE+");
+    for (QChar c : trimmed)
+        if (!accepted.contains(c))
+            return fail();
+    if (text == m_text)
+        return TRUE;
+
+    const QChar decimal = firstOr(m_decimal, u'.');
+    const QChar thousand = firstOr(m_thousand, u'\0');
+    const QChar negative = firstOr(m_negative, u'-');
+    QByteArray plain;
+    qsizetype i = 0;
+    if (trimmed.at(0) == negative) {
+        plain += '-';
+        ++i;
+    }
+    bool seenDecimal = false, inExponent = false, exponentSigned = false;
+    int mantissaDigits = 0, exponentDigits = 0;
+    for (; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (c == u' ' || c == u'\t')
+            continue;
+        if (c.isDigit()) {
+            plain += char(c.unicode());
+            ++(inExponent ? exponentDigits : mantissaDigits);
+        } else if (inExponent) {
+            // One sign, right after the 'e'.
+            if (exponentSigned || exponentDigits > 0 || (c != u'+' && c != negative))
+                return fail();
+            plain += c == u'+' ? '+' : '-';
+            exponentSigned = true;
+        } else if (c == decimal) {
+            if (seenDecimal)
+                return fail();
+            seenDecimal = true;
+            plain += '.';
+        } else if (c == thousand) {
+            if (seenDecimal)
+                return fail();
+        } else if ((c == u'e' || c == u'E') && mantissaDigits > 0) {
+            inExponent = true;
+            plain += 'e';
+        } else {
+            return fail(); // a negative sign inside the number, a '+' outside an exponent, ...
+        }
+    }
+    if (mantissaDigits == 0 || (inExponent && exponentDigits == 0))
+        return fail();
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return fail();
+    m_value = value;
+    Format(-1);
+    m_valid = TRUE;
+    return TRUE;
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CIntlNumber& value, UINT nIDPrompt)
+{
+    QWidget* control = pDX->PrepareEditCtrl(nIDC);
+    if (!pDX->m_bSaveAndValidate) {
+        value.Format(-1);
+        SetControlText(control, value.Text());
+        return;
+    }
+    if (!value.Parse(GetControlText(control)) && nIDPrompt != 0) {
+        AfxMessageBox(nIDPrompt, MB_OK);
+        pDX->Fail();
+    }
+}
+
+} // namespace TevUtil

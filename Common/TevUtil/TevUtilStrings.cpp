@@ -1,0 +1,39 @@
+// tevutil's built-in texts. The validation messages are those of the Chinese build; a language
+// library registered for tevutil replaces them.
+#include "Common/TevUtil/TevUtil.h"
+
+namespace TevUtil::detail {
+
+extern const OrvexaStringEntry kTevUtilStrings[] = {
+    {IDS_TEV_EMPTY_VALUE, "值不能为空."},
+    {IDS_TEV_GREATER_THAN_ZERO, "请输入一个大于0的值"},
+    {IDS_TEV_GREATER_THAN_ZERO_REAL, "请输入一个大于0.0的值"},
+    {IDS_TEV_LESS_THAN_ZERO, "请输入一个小于0的值"},
+    {IDS_TEV_LESS_THAN_ZERO_REAL, "请输入一个小于0.0的值"},
+    {IDS_TEV_NOT_POSITIVE, "请输入一个小于或等于0的值"},
+    {IDS_TEV_NOT_POSITIVE_REAL, "请输入一个小于或等于0.0的值"},
+    {IDS_TEV_NOT_NEGATIVE, "请输入一个大于或等于0的值"},
+    {IDS_TEV_NOT_NEGATIVE_REAL, "请输入一个大于或等于0的值"},
+    {IDS_TEV_RESERVED_FILE_CHARS,
+     "The name \"%1\" contains '?' or '|'. These characters separate the parts of a data set's "
+     "name; please choose a name without them."},
+    {IDS_TEV_DATASET_FORMAT_0 + 0, "|%s - %d - %F|%s - %d - ...|%d ..."},
+    {IDS_TEV_DATASET_FORMAT_0 + 1, "|%s - %d - %f|%s - %d ...|%d ..."},
+    {IDS_TEV_DATASET_FORMAT_0 + 2, "|%s - %d|%d ..."},
+    {IDS_TEV_DATASET_FORMAT_0 + 3, "|%d - %s|%d ..."},
+    {IDS_TEV_DATASET_FORMAT_0 + 4, "|%s - %F|%s ..."},
+    {IDS_TEV_DATASET_FORMAT_0 + 5, "|%s - %f|%s ..."},
+    {IDS_TEV_DATASET_FORMAT_0 + 6, "|%d"},
+    {IDS_TEV_DATASET_FORMAT_0 + 7, "|%F - %d|%d ..."},
+    {IDS_TEV_DATASET_FORMAT_0 + 8, "|%f - %d|%d ..."},
+    {IDS_TEV_DATASET_FORMAT_0 + 9, "|%d - %F|%d - ..."},
+    {IDS_TEV_DATASET_FORMAT_0 + 10, "|%d - %f|%d - ..."},
+    {IDS_TEV_DATASET_FORMAT_0 + 11, "|%d - %s - %f|%d - %s - ...|%d - ..."},
+    {IDS_TEV_DATASET_FORMAT_0 + 12, "|%f - %s|%f - ..."},
+    {IDS_TEV_DATASET_FORMAT_0 + 13, "|%s"},
+    {IDS_TEV_DATASET_FORMAT_0 + 14, "|%f"},
+    {IDS_TEV_PARSE_DATETIME, "Please enter a date and/or time."},
+};
+extern const unsigned kTevUtilStringCount = sizeof(kTevUtilStrings) / sizeof(kTevUtilStrings[0]);
+
+} // namespace TevUtil::detail

@@ -1,0 +1,74 @@
+#include "Common/TevUtil/Validation.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/TevUtil.h"
+
+namespace TevUtil {
+
+void DDV_bool(CDataExchange* pDX, bool ok, UINT id)
+{
+    if (!pDX->m_bSaveAndValidate || ok)
+        return;
+    AfxMessageBox(id, MB_ICONEXCLAMATION | MB_OK);
+    pDX->Fail();
+}
+
+void DDV_NonEmptyString(CDataExchange* pDX, const QString& value, UINT id, bool allowBlanks)
+{
+    if (!pDX->m_bSaveAndValidate)
+        return;
+    const bool ok = !value.isEmpty() && (allowBlanks || !value.trimmed().isEmpty());
+    DDV_bool(pDX, ok, id ? id : IDS_TEV_EMPTY_VALUE);
+}
+
+void DDV_Positive(CDataExchange* pDX, long value, UINT id)
+{
+    DDV_bool(pDX, value > 0, id ? id : IDS_TEV_GREATER_THAN_ZERO);
+}
+void DDV_Positive(CDataExchange* pDX, double value, UINT id)
+{
+    DDV_bool(pDX, value > 0.0, id ? id : IDS_TEV_GREATER_THAN_ZERO_REAL);
+}
+void DDV_Negative(CDataExchange* pDX, long value, UINT id)
+{
+    DDV_bool(pDX, value < 0, id ? id : IDS_TEV_LESS_THAN_ZERO);
+}
+void DDV_Negative(CDataExchange* pDX, double value, UINT id)
+{
+    DDV_bool(pDX, value < 0.0, id ? id : IDS_TEV_LESS_THAN_ZERO_REAL);
+}
+void DDV_NotPositive(CDataExchange* pDX, long value, UINT id)
+{
+    DDV_bool(pDX, value <= 0, id ? id : IDS_TEV_NOT_POSITIVE);
+}
+void DDV_NotPositive(CDataExchange* pDX, double value, UINT id)
+{
+    DDV_bool(pDX, value <= 0.0, id ? id : IDS_TEV_NOT_POSITIVE_REAL);
+}
+void DDV_NotNegative(CDataExchange* pDX, long value, UINT id)
+{
+    DDV_bool(pDX, value >= 0, id ? id : IDS_TEV_NOT_NEGATIVE);
+}
+void DDV_NotNegative(CDataExchange* pDX, double value, UINT id)
+{
+    DDV_bool(pDX, value >= 0.0, id ? id : IDS_TEV_NOT_NEGATIVE_REAL);
+}
+
+bool IsValidNewFileName(const QString& path, QString* message)
+{
+    if (!path.contains(u'?') && !path.contains(u'|'))
+        return true;
+    if (message)
+        *message = TevUtilString(IDS_TEV_RESERVED_FILE_CHARS).arg(path);
+    return false;
+}
+
+void DDV_NewFileName(CDataExchange* pDX, const QString& path)
+{
+    QString message;
+    if (!pDX->m_bSaveAndValidate || IsValidNewFileName(path, &message))
+        return;
+    messageService().show(Message{message, {}, MB_ICONEXCLAMATION | MB_OK, IDS_TEV_RESERVED_FILE_CHARS});
+    pDX->Fail();
+}
+
+} // namespace TevUtil

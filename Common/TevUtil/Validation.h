@@ -1,0 +1,31 @@
+// Validation of dialog values with tevutil's messages: a failing check shows its message (the id
+// given, or the check's own when the id is 0) and fails the exchange.
+#pragma once
+
+#include "Common/TevUtil/DataExchange.h"
+#include "Platform/Base/WinTypes.h"
+
+#include <QString>
+
+namespace TevUtil {
+
+// When saving and ok is false: message id (exclamation icon, OK button), then Fail().
+ORVEXA_EXPORT void DDV_bool(CDataExchange* pDX, bool ok, UINT id);
+// Fails for an empty text, and for spaces only unless allowBlanks (default message 15500).
+ORVEXA_EXPORT void DDV_NonEmptyString(CDataExchange* pDX, const QString& value, UINT id, bool allowBlanks);
+ORVEXA_EXPORT void DDV_Positive(CDataExchange* pDX, long value, UINT id);      // > 0, 15501
+ORVEXA_EXPORT void DDV_Positive(CDataExchange* pDX, double value, UINT id);    // > 0, 15502
+ORVEXA_EXPORT void DDV_Negative(CDataExchange* pDX, long value, UINT id);      // < 0, 15503
+ORVEXA_EXPORT void DDV_Negative(CDataExchange* pDX, double value, UINT id);    // < 0, 15504
+ORVEXA_EXPORT void DDV_NotPositive(CDataExchange* pDX, long value, UINT id);   // <= 0, 15505
+ORVEXA_EXPORT void DDV_NotPositive(CDataExchange* pDX, double value, UINT id); // <= 0, 15506
+ORVEXA_EXPORT void DDV_NotNegative(CDataExchange* pDX, long value, UINT id);   // >= 0, 15507
+ORVEXA_EXPORT void DDV_NotNegative(CDataExchange* pDX, double value, UINT id); // >= 0, 15508
+
+// Names of files that Orvexa creates may not contain '?' or '|': those characters separate the
+// parts of a data set's canonical name. False (with the message text in *message) for such a name.
+ORVEXA_EXPORT bool IsValidNewFileName(const QString& path, QString* message = nullptr);
+// When saving: shows that message for such a name and fails the exchange.
+ORVEXA_EXPORT void DDV_NewFileName(CDataExchange* pDX, const QString& path);
+
+} // namespace TevUtil
