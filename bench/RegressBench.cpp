@@ -53,9 +53,15 @@ std::unique_ptr<CNormalPolyTemplate> Fitted(const CRuntimeClass* solution, doubl
 }
 
 // A bending absorbance curve, monotone over its standards.
-double Saturating(double x) { return 0.01 + 0.42 * x - 0.035 * x * x + 0.0012 * x * x * x; }
+double Saturating(double x)
+{
+    return 0.01 + 0.42 * x - 0.035 * x * x + 0.0012 * x * x * x;
+}
 // A curve with a maximum and a minimum inside its standards, so inversions restart on a segment.
-double Turning(double x) { return x * x * x - 6.0 * x * x + 9.0 * x + 0.5; }
+double Turning(double x)
+{
+    return x * x * x - 6.0 * x * x + 9.0 * x + 0.5;
+}
 
 void BM_YtoX_Cubic(benchmark::State& state)
 {
@@ -77,7 +83,8 @@ BENCHMARK(BM_YtoX_CubicTurning);
 
 void BM_YtoX_Spline(benchmark::State& state)
 {
-    auto curve = Fitted(&CSplineTrans::classCSplineTrans, Saturating, 0.0, 8.0, static_cast<int>(state.range(0)));
+    auto curve =
+        Fitted(&CSplineTrans::classCSplineTrans, Saturating, 0.0, 8.0, static_cast<int>(state.range(0)));
     if (!curve)
         return state.SkipWithError("fit failed");
     RunYtoX(state, *curve, Signals(*curve, 0.0, 8.0, 997));

@@ -27,22 +27,22 @@ public:
     virtual int CreateCCYAxis(const CDataPairList& standards) = 0;
 };
 
-#define REGRESS_X_AXIS(name)                                                                              \
-    class ORVEXA_EXPORT name : public CBaseCCXAxis {                                                      \
-        REGRESS_DECLARE_DYNCREATE(name)                                                                   \
-    public:                                                                                               \
-        int XtotX(double x, double* tX) const override;                                                   \
-        int tXtoX(double tX, double* x) const override;                                                   \
-        int CreateCCXAxis(const CDataPairList& standards) override;                                       \
+#define REGRESS_X_AXIS(name)                                                                                 \
+    class ORVEXA_EXPORT name : public CBaseCCXAxis {                                                         \
+        REGRESS_DECLARE_DYNCREATE(name)                                                                      \
+    public:                                                                                                  \
+        int XtotX(double x, double* tX) const override;                                                      \
+        int tXtoX(double tX, double* x) const override;                                                      \
+        int CreateCCXAxis(const CDataPairList& standards) override;                                          \
     };
 
-#define REGRESS_Y_AXIS(name)                                                                              \
-    class ORVEXA_EXPORT name : public CBaseCCYAxis {                                                      \
-        REGRESS_DECLARE_DYNCREATE(name)                                                                   \
-    public:                                                                                               \
-        int YtotY(double y, double* tY) const override;                                                   \
-        int tYtoY(double tY, double* y) const override;                                                   \
-        int CreateCCYAxis(const CDataPairList& standards) override;                                       \
+#define REGRESS_Y_AXIS(name)                                                                                 \
+    class ORVEXA_EXPORT name : public CBaseCCYAxis {                                                         \
+        REGRESS_DECLARE_DYNCREATE(name)                                                                      \
+    public:                                                                                                  \
+        int YtotY(double y, double* tY) const override;                                                      \
+        int tYtoY(double tY, double* y) const override;                                                      \
+        int CreateCCYAxis(const CDataPairList& standards) override;                                          \
     };
 
 REGRESS_X_AXIS(CLinearCCXAxis)      // t = x

@@ -14,7 +14,10 @@ REGRESS_IMPLEMENT_DYNCREATE(CEditPoly2, CBasePolyEdit)
 REGRESS_IMPLEMENT_DYNCREATE(CEditPoly3, CBasePolyEdit)
 
 namespace {
-bool Significant(double v) { return std::fabs(v) > kFltMin; }
+bool Significant(double v)
+{
+    return std::fabs(v) > kFltMin;
+}
 } // namespace
 
 int COnePoint::Create()

@@ -26,8 +26,7 @@ namespace {
 // matrix is singular to working precision.
 constexpr double kSingularPivot = 64.0 * DBL_EPSILON;
 
-template <typename Value>
-int CountDistinct(const CDataPairList& standards, Value value, bool skipZero)
+template <typename Value> int CountDistinct(const CDataPairList& standards, Value value, bool skipZero)
 {
     std::vector<double> seen;
     seen.reserve(standards.size());
@@ -43,17 +42,38 @@ int CountDistinct(const CDataPairList& standards, Value value, bool skipZero)
     return static_cast<int>(seen.size());
 }
 
-double X(const CDataPair& p) { return p.x(); }
-double Y(const CDataPair& p) { return p.y(); }
+double X(const CDataPair& p)
+{
+    return p.x();
+}
+double Y(const CDataPair& p)
+{
+    return p.y();
+}
 
-double Power(double v, int k) { return std::pow(v, k); }
+double Power(double v, int k)
+{
+    return std::pow(v, k);
+}
 
 } // namespace
 
-int CPolyTrans::GetNoOfDifXValues(const CDataPairList& s) { return CountDistinct(s, X, false); }
-int CPolyTrans::GetNoOfDifYValues(const CDataPairList& s) { return CountDistinct(s, Y, false); }
-int CPolyTrans::GetNoOfNonZeroDifXValues(const CDataPairList& s) { return CountDistinct(s, X, true); }
-int CPolyTrans::GetNoOfNonZeroDifYValues(const CDataPairList& s) { return CountDistinct(s, Y, true); }
+int CPolyTrans::GetNoOfDifXValues(const CDataPairList& s)
+{
+    return CountDistinct(s, X, false);
+}
+int CPolyTrans::GetNoOfDifYValues(const CDataPairList& s)
+{
+    return CountDistinct(s, Y, false);
+}
+int CPolyTrans::GetNoOfNonZeroDifXValues(const CDataPairList& s)
+{
+    return CountDistinct(s, X, true);
+}
+int CPolyTrans::GetNoOfNonZeroDifYValues(const CDataPairList& s)
+{
+    return CountDistinct(s, Y, true);
+}
 
 void CPolyTrans::SetMinMaxInfo(const CDataPairList& standards)
 {
@@ -120,7 +140,10 @@ int CPolyTrans::RunRegression(const CDataPairList& standards, bool withConstant)
                         : RegressionWith0(n, x.data(), y.data(), w.data());
 }
 
-int CPolyTrans::ExecuteRegression(const CDataPairList& standards) { return RunRegression(standards, true); }
+int CPolyTrans::ExecuteRegression(const CDataPairList& standards)
+{
+    return RunRegression(standards, true);
+}
 
 int CPolyTrans::ExecuteRegressionWith0(const CDataPairList& standards)
 {
@@ -171,7 +194,8 @@ int CPolyTrans::Solve(int n, const double* x, const double* y, const double* w, 
             }
         }
         const double pivot = a[i][i];
-        if (!std::isfinite(pivot) || std::fabs(pivot) < kFltMin || std::fabs(pivot) <= kSingularPivot * diagonal[i])
+        if (!std::isfinite(pivot) || std::fabs(pivot) < kFltMin ||
+            std::fabs(pivot) <= kSingularPivot * diagonal[i])
             return RL_E_TOO_FEW; // singular normal matrix
         for (int l = first; l <= p; ++l) {
             if (l == i) {
@@ -196,8 +220,9 @@ int CPolyTrans::Solve(int n, const double* x, const double* y, const double* w, 
         for (int j = first; j <= p; ++j)
             inverse[4 * k + j] = std::fabs(a[k][5 + j]) < kDblEpsilon ? 0.0 : a[k][5 + j];
     }
-    const bool finite = std::all_of(std::begin(coef), std::end(coef), [](double v) { return std::isfinite(v); }) &&
-                        std::all_of(std::begin(inverse), std::end(inverse), [](double v) { return std::isfinite(v); });
+    const bool finite =
+        std::all_of(std::begin(coef), std::end(coef), [](double v) { return std::isfinite(v); }) &&
+        std::all_of(std::begin(inverse), std::end(inverse), [](double v) { return std::isfinite(v); });
     if (!finite)
         return RL_E_TOO_FEW;
     std::copy(std::begin(coef), std::end(coef), m_c);
@@ -235,7 +260,10 @@ int CNormalPolyTrans::tXtotY(double tX, double* tY) const
     return SetFinite(v, tY, RL_E_NO_SOLUTION);
 }
 
-int CNormalPolyTrans::GetDetectionLimit(double, double*) const { return RL_E_NOT_SUPPORTED; }
+int CNormalPolyTrans::GetDetectionLimit(double, double*) const
+{
+    return RL_E_NOT_SUPPORTED;
+}
 
 int C1Without0::tYtotX(double tY, double* tX) const
 {
@@ -303,17 +331,26 @@ int C3Without0::Get3rdOrderSolution(double x0, double tY, double* tX) const
 
 int C3Without0::GetPoles(double* p1, double* p2) const
 {
+    *p1 = *p2 = 0.0;
+    if (IsZero(m_c[3]))
+        return 0; // no cubic term, no pair of extreme points
     const double d = 4.0 * m_c[2] * m_c[2] - 12.0 * m_c[1] * m_c[3];
     if (d > kFltMin) {
-        *p1 = (std::sqrt(d) - 2.0 * m_c[2]) / (6.0 * m_c[3]);
-        *p2 = (-2.0 * m_c[2] - std::sqrt(d)) / (6.0 * m_c[3]);
+        const double a = (std::sqrt(d) - 2.0 * m_c[2]) / (6.0 * m_c[3]);
+        const double b = (-2.0 * m_c[2] - std::sqrt(d)) / (6.0 * m_c[3]);
+        if (!std::isfinite(a) || !std::isfinite(b))
+            return 0;
+        *p1 = a;
+        *p2 = b;
         return 2;
     }
     if (std::fabs(d) < kFltMin) {
-        *p1 = *p2 = -m_c[2] / (3.0 * m_c[3]);
+        const double a = -m_c[2] / (3.0 * m_c[3]);
+        if (!std::isfinite(a))
+            return 0;
+        *p1 = *p2 = a;
         return 1;
     }
-    *p1 = *p2 = 0.0;
     return 0;
 }
 

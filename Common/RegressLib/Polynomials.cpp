@@ -8,23 +8,34 @@ namespace RegressLib {
 
 int C2ndPolynomial::GetRealSolution(double y, double* r1, double* r2) const
 {
+    // Roots that overflow are no roots: only finite ones are counted and written.
+    double roots[2];
+    int count = 0;
+    auto keep = [&](double r) {
+        if (std::isfinite(r))
+            roots[count++] = r;
+    };
     if (std::fabs(m_a) >= kFltMin) {
         const double d = m_b * m_b - 4.0 * m_a * (m_c - y); // discriminant
         if (!(d >= 0.0))
             return 0;
-        double lo = (std::sqrt(d) - m_b) / (2.0 * m_a);
-        double hi = (std::sqrt(d) + m_b) / (-2.0 * m_a);
-        if (lo > hi)
-            std::swap(lo, hi);
-        *r1 = lo;
-        *r2 = hi;
-        return 2;
+        keep((std::sqrt(d) - m_b) / (2.0 * m_a));
+        keep((std::sqrt(d) + m_b) / (-2.0 * m_a));
+    } else if (std::fabs(m_b) >= kFltMin) {
+        keep((y - m_c) / m_b);
     }
-    if (std::fabs(m_b) >= kFltMin) {
-        *r1 = (y - m_c) / m_b;
-        return 1;
-    }
-    return 0;
+    if (count == 2 && roots[0] > roots[1])
+        std::swap(roots[0], roots[1]);
+    if (count >= 1)
+        *r1 = roots[0];
+    if (count == 2)
+        *r2 = roots[1];
+    return count;
+}
+
+int C3rdPolynomial::dfx(double x, double* slope) const
+{
+    return SetFinite((3.0 * m_a * x + 2.0 * m_b) * x + m_c, slope, RL_E_NO_SOLUTION);
 }
 
 int C3rdPolynomial::GetRealSolution(double y, double* x) const

@@ -17,7 +17,7 @@ public:
     }
 
     // The real x with value y: answers their number (0, 1 or 2) with *r1 <= *r2 for two. A
-    // degenerate quadratic (a = 0) has the one root of its line.
+    // degenerate quadratic (a = 0) has the one root of its line; a root that overflows is none.
     int GetRealSolution(double y, double* r1, double* r2) const;
     double GetForwardValue(double x) const { return x * (m_a * x + m_b) + m_c; }
 
@@ -43,12 +43,8 @@ public:
     // cubic has no real root, or when the iteration does not settle to a finite x within its passes.
     int GetRealSolution(double y, double* x) const;
     double GetForwardValue(double x) const { return ((m_a * x + m_b) * x + m_c) * x + m_d; }
-    // slope = 3a·x² + 2b·x + c
-    int dfx(double x, double* slope) const
-    {
-        *slope = (3.0 * m_a * x + 2.0 * m_b) * x + m_c;
-        return 0;
-    }
+    // slope = 3a·x² + 2b·x + c; RL_E_NO_SOLUTION (nothing written) when it overflows.
+    int dfx(double x, double* slope) const;
 
     static constexpr int kMaxPasses = 101;
     static constexpr double kRelativeStep = 1e-5; // stop once |Δx| / (|x| + 0.125) is this small

@@ -39,20 +39,29 @@ protected:
 } // namespace RegressLib
 
 // Declares the class record class<Name> and GetRuntimeClass; DYNCREATE also a CreateObject.
-#define REGRESS_DECLARE_DYNAMIC(name)                                                                     \
-public:                                                                                                   \
-    static const ::RegressLib::CRuntimeClass class##name;                                                 \
+#define REGRESS_DECLARE_DYNAMIC(name)                                                                        \
+public:                                                                                                      \
+    static const ::RegressLib::CRuntimeClass class##name;                                                    \
     const ::RegressLib::CRuntimeClass* GetRuntimeClass() const override;
 
-#define REGRESS_DECLARE_DYNCREATE(name)                                                                   \
-    REGRESS_DECLARE_DYNAMIC(name)                                                                         \
+#define REGRESS_DECLARE_DYNCREATE(name)                                                                      \
+    REGRESS_DECLARE_DYNAMIC(name)                                                                            \
     static ::RegressLib::CObject* CreateObject();
 
-#define REGRESS_IMPLEMENT_DYNAMIC(name, base)                                                             \
-    const ::RegressLib::CRuntimeClass name::class##name = {#name, &base::class##base, nullptr};           \
-    const ::RegressLib::CRuntimeClass* name::GetRuntimeClass() const { return &class##name; }
+#define REGRESS_IMPLEMENT_DYNAMIC(name, base)                                                                \
+    const ::RegressLib::CRuntimeClass name::class##name = {#name, &base::class##base, nullptr};              \
+    const ::RegressLib::CRuntimeClass* name::GetRuntimeClass() const                                         \
+    {                                                                                                        \
+        return &class##name;                                                                                 \
+    }
 
-#define REGRESS_IMPLEMENT_DYNCREATE(name, base)                                                           \
-    ::RegressLib::CObject* name::CreateObject() { return new name; }                                     \
-    const ::RegressLib::CRuntimeClass name::class##name = {#name, &base::class##base, &name::CreateObject}; \
-    const ::RegressLib::CRuntimeClass* name::GetRuntimeClass() const { return &class##name; }
+#define REGRESS_IMPLEMENT_DYNCREATE(name, base)                                                              \
+    ::RegressLib::CObject* name::CreateObject()                                                              \
+    {                                                                                                        \
+        return new name;                                                                                     \
+    }                                                                                                        \
+    const ::RegressLib::CRuntimeClass name::class##name = {#name, &base::class##base, &name::CreateObject};  \
+    const ::RegressLib::CRuntimeClass* name::GetRuntimeClass() const                                         \
+    {                                                                                                        \
+        return &class##name;                                                                                 \
+    }

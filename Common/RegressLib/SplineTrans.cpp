@@ -66,7 +66,8 @@ int CSplineTrans::SolveMatrix()
             sub[i - 1] = (m_x[i] - m_x[i - 1]) / 6.0;
             diag[i - 1] = (m_x[i + 1] - m_x[i - 1]) / 3.0;
             super[i - 1] = (m_x[i + 1] - m_x[i]) / 6.0;
-            rhs[i - 1] = (m_y[i + 1] - m_y[i]) / (m_x[i + 1] - m_x[i]) - (m_y[i] - m_y[i - 1]) / (m_x[i] - m_x[i - 1]);
+            rhs[i - 1] =
+                (m_y[i + 1] - m_y[i]) / (m_x[i + 1] - m_x[i]) - (m_y[i] - m_y[i - 1]) / (m_x[i] - m_x[i - 1]);
         }
         const size_t rows = n - 2;
         for (size_t r = 1; r < rows; ++r) {
@@ -173,7 +174,8 @@ int CSplineTrans::tXtotY(double tX, double* tY) const
         return RL_E_SPLINE_INTERVAL;
     const double a = (m_x[hi] - tX) / h, b = (tX - m_x[lo]) / h;
     // tY = A·y[lo] + B·y[hi] + ((A³ − A)·y″[lo] + (B³ − B)·y″[hi])·h²/6
-    const double v = a * m_y[lo] + b * m_y[hi] + ((a * a * a - a) * m_y2[lo] + (b * b * b - b) * m_y2[hi]) * h * h / 6.0;
+    const double v =
+        a * m_y[lo] + b * m_y[hi] + ((a * a * a - a) * m_y2[lo] + (b * b * b - b) * m_y2[hi]) * h * h / 6.0;
     return SetFinite(v, tY, RL_E_NO_SOLUTION);
 }
 
@@ -237,12 +239,16 @@ CAverageofTangents::CAverageofTangents()
 
 int CAverageofTangents::CheckNegativeWeight(const CDataPairList& standards)
 {
-    return std::all_of(standards.begin(), standards.end(), [](const CDataPair& p) { return p.weight() > 0.0; }) ? 1 : 0;
+    return std::all_of(standards.begin(), standards.end(),
+                       [](const CDataPair& p) { return p.weight() > 0.0; })
+               ? 1
+               : 0;
 }
 
 int CAverageofTangents::CheckXValues(const CDataPairList& standards)
 {
-    return std::all_of(standards.begin(), standards.end(), [](const CDataPair& p) { return std::fabs(p.x()) >= kFltMin; })
+    return std::all_of(standards.begin(), standards.end(),
+                       [](const CDataPair& p) { return std::fabs(p.x()) >= kFltMin; })
                ? 1
                : 0;
 }

@@ -86,7 +86,8 @@ int CCCStatistics::Update(const CDataPairList& pairs)
     return RL_OK;
 }
 
-int CCCStatistics::Correlation(double sxx, double sxy, double syy, double sumWxx, double sumWyy, double* r) const
+int CCCStatistics::Correlation(double sxx, double sxy, double syy, double sumWxx, double sumWyy,
+                               double* r) const
 {
     if (!m_updated || m_n < 2 || NoSpread(sxx, sumWxx) || NoSpread(syy, sumWyy))
         return 0;
@@ -150,27 +151,39 @@ int CCPolyStatistics::GetSquaredFactorDeviation(double tX, double* q) const
 {
     const double* m = m_correlations;
     auto M = [m](int r, int c) { return m[4 * r + c]; };
-    *q = M(0, 0) + 2.0 * M(0, 1) * tX + (2.0 * M(0, 2) + M(1, 1)) * std::pow(tX, 2) +
-         2.0 * (M(0, 3) + M(1, 2)) * std::pow(tX, 3) + (2.0 * M(1, 3) + M(2, 2)) * std::pow(tX, 4) +
-         2.0 * M(2, 3) * std::pow(tX, 5) + M(3, 3) * std::pow(tX, 6);
+    const double value = M(0, 0) + 2.0 * M(0, 1) * tX + (2.0 * M(0, 2) + M(1, 1)) * std::pow(tX, 2) +
+                         2.0 * (M(0, 3) + M(1, 2)) * std::pow(tX, 3) +
+                         (2.0 * M(1, 3) + M(2, 2)) * std::pow(tX, 4) + 2.0 * M(2, 3) * std::pow(tX, 5) +
+                         M(3, 3) * std::pow(tX, 6);
+    if (!std::isfinite(value))
+        return 0;
+    *q = value;
     return 1;
 }
 
 int CCPolyStatistics::Offset(double tX, double extra, double* offset) const
 {
-    if (!m_updated || !m_multiplier.GetValidFlag() || !m_estErrorDeviation.GetValidFlag() || !m_hasCorrelations)
+    if (!m_updated || !m_multiplier.GetValidFlag() || !m_estErrorDeviation.GetValidFlag() ||
+        !m_hasCorrelations)
         return RL_E_NOT_AVAILABLE;
     double q = 0.0;
-    GetSquaredFactorDeviation(tX, &q);
+    if (!GetSquaredFactorDeviation(tX, &q))
+        return RL_E_NOT_AVAILABLE;
     // M is positive definite, so q < 0 can only be rounding of a value near zero.
     q = std::fmax(q, 0.0);
     const double value = std::sqrt(q + extra) * m_multiplier.GetValue() * m_estErrorDeviation.GetValue();
     return SetFinite(value, offset, RL_E_NOT_AVAILABLE);
 }
 
-int CCPolyStatistics::Get95ConfidenceOffset(double tX, double* offset) const { return Offset(tX, 0.0, offset); }
+int CCPolyStatistics::Get95ConfidenceOffset(double tX, double* offset) const
+{
+    return Offset(tX, 0.0, offset);
+}
 
-int CCPolyStatistics::GetErrorPredictionOffset(double tX, double* offset) const { return Offset(tX, 1.0, offset); }
+int CCPolyStatistics::GetErrorPredictionOffset(double tX, double* offset) const
+{
+    return Offset(tX, 1.0, offset);
+}
 
 int CCPolyStatistics::GetCorrelationCoefficient(double* r) const
 {
@@ -192,10 +205,22 @@ int Read(const CCCValueValid& v, double* out)
 }
 } // namespace
 
-int CCPolyStatistics::GetEstimatedErrorDeviation(double* s) const { return Read(m_estErrorDeviation, s); }
-int CCPolyStatistics::GetStandardDeviationofErrors(double* s) const { return Read(m_sdErrors, s); }
-int CCPolyStatistics::Gett90Constant(double* t) const { return Read(m_t90, t); }
-int CCPolyStatistics::GetConfidenceMultiplier(double* m) const { return Read(m_multiplier, m); }
+int CCPolyStatistics::GetEstimatedErrorDeviation(double* s) const
+{
+    return Read(m_estErrorDeviation, s);
+}
+int CCPolyStatistics::GetStandardDeviationofErrors(double* s) const
+{
+    return Read(m_sdErrors, s);
+}
+int CCPolyStatistics::Gett90Constant(double* t) const
+{
+    return Read(m_t90, t);
+}
+int CCPolyStatistics::GetConfidenceMultiplier(double* m) const
+{
+    return Read(m_multiplier, m);
+}
 
 int CCPolyStatistics::GetVarianceofCoefficients(double* v0, double* v1, double* v2, double* v3) const
 {

@@ -48,8 +48,8 @@ public:
     double GetAveWX() const { return m_aveX; }    // x̄ = Σw·x / Σw
     double GetAveWY() const { return m_aveY; }    // ȳ = Σw·y / Σw
     double GetSWXX() const { return m_sxx; }      // Sxx = Σw·x² − (Σw·x)²/Σw = Σw·(x − x̄)²
-    double GetSWXY() const { return m_sxy; }      // Sxy = Σw·x·y − Σw·x·Σw·y/Σw = Σw·(x − x̄)·(y − ȳ)
-    double GetSWYY() const { return m_syy; }      // Syy = Σw·y² − (Σw·y)²/Σw = Σw·(y − ȳ)²
+    double GetSWXY() const { return m_sxy; } // Sxy = Σw·x·y − Σw·x·Σw·y/Σw = Σw·(x − x̄)·(y − ȳ)
+    double GetSWYY() const { return m_syy; } // Syy = Σw·y² − (Σw·y)²/Σw = Σw·(y − ȳ)²
 
     // Whether the last Update succeeded.
     bool IsUpdated() const { return m_updated; }
@@ -80,12 +80,12 @@ public:
     virtual int GetFitnessValue(double* r) const;
     virtual int IsIntervalsValid() const;
 
-    double GetSumWFX() const { return m_sumWF; }       // Σw·f
-    double GetSumWFXFX() const { return m_sumWFF; }    // Σw·f²
-    double GetSumWFXY() const { return m_sumWFY; }     // Σw·f·y
-    double GetSWFXY() const { return m_sfy; }          // Sfy = Σw·(f − f̄)·(y − ȳ)
-    double GetSWFXFX() const { return m_sff; }         // Sff = Σw·(f − f̄)²
-    double GetSumAveWFX() const { return m_aveF; }     // f̄ = Σw·f / Σw
+    double GetSumWFX() const { return m_sumWF; }             // Σw·f
+    double GetSumWFXFX() const { return m_sumWFF; }          // Σw·f²
+    double GetSumWFXY() const { return m_sumWFY; }           // Σw·f·y
+    double GetSWFXY() const { return m_sfy; }                // Sfy = Σw·(f − f̄)·(y − ȳ)
+    double GetSWFXFX() const { return m_sff; }               // Sff = Σw·(f − f̄)²
+    double GetSumAveWFX() const { return m_aveF; }           // f̄ = Σw·f / Σw
     double GetSumofSquaresofErrors() const { return m_sse; } // SSE = Σw·e²
     double GetMeanofErrors() const { return m_meanE; }       // ē = Σe / n (unweighted)
 
@@ -97,7 +97,7 @@ public:
     int GetRestrictedDegree() const { return m_restricted; }
     int GetDegreesOfFreedom() const { return m_n - m_restricted; }
 
-    // q = v·M·vᵀ with v = (1, tX, tX², tX³); answers 1.
+    // q = v·M·vᵀ with v = (1, tX, tX², tX³); answers 1, or 0 when q overflows.
     int GetSquaredFactorDeviation(double tX, double* q) const;
     // s = sqrt(SSE / ν), the weighted residual deviation; 1 when valid.
     int GetEstimatedErrorDeviation(double* s) const;

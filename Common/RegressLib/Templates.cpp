@@ -21,8 +21,7 @@ REGRESS_IMPLEMENT_DYNCREATE(CRevEditTemplate, CBaseEditTemplate)
 namespace {
 
 // A new object of cls when it is a concrete class derived from base, else null.
-template <typename T>
-std::unique_ptr<T> Make(const CRuntimeClass* cls, const CRuntimeClass* base)
+template <typename T> std::unique_ptr<T> Make(const CRuntimeClass* cls, const CRuntimeClass* base)
 {
     if (!cls || !cls->IsDerivedFrom(base))
         return nullptr;
@@ -220,8 +219,10 @@ int CBasePolyTemplate::Update(bool reversed)
         if (reversed) {
             CDataPairList swapped;
             swapped.reserve(m_standards.size());
-            for (const CDataPair& p : m_standards)
-                swapped.emplace_back(p.y(), p.x(), p.weight()), swapped.back().setFitted(p.fitted());
+            for (const CDataPair& p : m_standards) {
+                swapped.emplace_back(p.y(), p.x(), p.weight());
+                swapped.back().setFitted(p.fitted());
+            }
             m_orgStats->Update(swapped);
         } else {
             m_orgStats->Update(m_standards);
@@ -235,7 +236,10 @@ int CBasePolyTemplate::Update(bool reversed)
     return RL_OK;
 }
 
-int CBasePolyTemplate::SetCoefficients(double, double, double, double) { return 0; }
+int CBasePolyTemplate::SetCoefficients(double, double, double, double)
+{
+    return 0;
+}
 
 int CBasePolyTemplate::GetCoefficients(double& c3, double& c2, double& c1, double& c0) const
 {
@@ -294,7 +298,8 @@ int CBasePolyTemplate::GetStandardDeviationofErros(int kind, double* s) const
 {
     if (!IsWorkingCurveValid() || !HasStatistics())
         return RL_E_CURVE_INVALID;
-    const int ok = kind == 1 ? m_orgStats->GetStandardDeviationofErrors(s) : m_orgStats->GetEstimatedErrorDeviation(s);
+    const int ok =
+        kind == 1 ? m_orgStats->GetStandardDeviationofErrors(s) : m_orgStats->GetEstimatedErrorDeviation(s);
     return ok ? RL_OK : RL_E_NOT_AVAILABLE;
 }
 
@@ -460,9 +465,18 @@ int CNormalPolyTemplate::YtoX(double y, double* x) const
 {
     return IsWorkingCurveValid() ? NormalYtoX(y, x) : RL_E_CURVE_INVALID;
 }
-int CNormalPolyTemplate::UpdateWorkingCurve() { return Update(false); }
-int CNormalPolyTemplate::GetErrorofStandard(int index, double* error) const { return Residual(index, false, error); }
-int CNormalPolyTemplate::GetZScoreofErrors(int kind, int index, double* z) const { return ZScore(kind, index, false, z); }
+int CNormalPolyTemplate::UpdateWorkingCurve()
+{
+    return Update(false);
+}
+int CNormalPolyTemplate::GetErrorofStandard(int index, double* error) const
+{
+    return Residual(index, false, error);
+}
+int CNormalPolyTemplate::GetZScoreofErrors(int kind, int index, double* z) const
+{
+    return ZScore(kind, index, false, z);
+}
 int CNormalPolyTemplate::Get95Confidence(double v, double* upper, double* lower) const
 {
     return Band(v, false, false, upper, lower);
@@ -480,9 +494,18 @@ int CRevPolyTemplate::YtoX(double y, double* x) const
 {
     return IsWorkingCurveValid() ? ReversedYtoX(y, x) : RL_E_CURVE_INVALID;
 }
-int CRevPolyTemplate::UpdateWorkingCurve() { return Update(true); }
-int CRevPolyTemplate::GetErrorofStandard(int index, double* error) const { return Residual(index, true, error); }
-int CRevPolyTemplate::GetZScoreofErrors(int kind, int index, double* z) const { return ZScore(kind, index, true, z); }
+int CRevPolyTemplate::UpdateWorkingCurve()
+{
+    return Update(true);
+}
+int CRevPolyTemplate::GetErrorofStandard(int index, double* error) const
+{
+    return Residual(index, true, error);
+}
+int CRevPolyTemplate::GetZScoreofErrors(int kind, int index, double* z) const
+{
+    return ZScore(kind, index, true, z);
+}
 int CRevPolyTemplate::Get95Confidence(double v, double* upper, double* lower) const
 {
     return Band(v, true, false, upper, lower);
@@ -494,13 +517,31 @@ int CRevPolyTemplate::GetErrorPrediction(double v, double* upper, double* lower)
 
 // ---- templates without standards ----
 
-int CSimpleCCTemplate::XtoY(double x, double* y) const { return NormalXtoY(x, y); }
-int CSimpleCCTemplate::YtoX(double y, double* x) const { return NormalYtoX(y, x); }
-int CSimpleCCTemplate::UpdateWorkingCurve() { return m_trans ? m_trans->Create() : RL_E_CURVE_INVALID; }
-int CSimpleCCTemplate::IsWorkingCurveValid() const { return HasObjects() ? 1 : 0; }
+int CSimpleCCTemplate::XtoY(double x, double* y) const
+{
+    return NormalXtoY(x, y);
+}
+int CSimpleCCTemplate::YtoX(double y, double* x) const
+{
+    return NormalYtoX(y, x);
+}
+int CSimpleCCTemplate::UpdateWorkingCurve()
+{
+    return m_trans ? m_trans->Create() : RL_E_CURVE_INVALID;
+}
+int CSimpleCCTemplate::IsWorkingCurveValid() const
+{
+    return HasObjects() ? 1 : 0;
+}
 
-int CBaseEditTemplate::UpdateWorkingCurve() { return m_trans ? m_trans->Create() : RL_E_CURVE_INVALID; }
-int CBaseEditTemplate::IsWorkingCurveValid() const { return HasObjects() ? 1 : 0; }
+int CBaseEditTemplate::UpdateWorkingCurve()
+{
+    return m_trans ? m_trans->Create() : RL_E_CURVE_INVALID;
+}
+int CBaseEditTemplate::IsWorkingCurveValid() const
+{
+    return HasObjects() ? 1 : 0;
+}
 
 int CBaseEditTemplate::SetCoefficients(double k3, double k2, double k1, double k0)
 {
@@ -517,9 +558,21 @@ int CBaseEditTemplate::GetCoefficients(double& k3, double& k2, double& k1, doubl
     return 0;
 }
 
-int CNormalEditTemplate::XtoY(double x, double* y) const { return NormalXtoY(x, y); }
-int CNormalEditTemplate::YtoX(double y, double* x) const { return NormalYtoX(y, x); }
-int CRevEditTemplate::XtoY(double x, double* y) const { return ReversedXtoY(x, y); }
-int CRevEditTemplate::YtoX(double y, double* x) const { return ReversedYtoX(y, x); }
+int CNormalEditTemplate::XtoY(double x, double* y) const
+{
+    return NormalXtoY(x, y);
+}
+int CNormalEditTemplate::YtoX(double y, double* x) const
+{
+    return NormalYtoX(y, x);
+}
+int CRevEditTemplate::XtoY(double x, double* y) const
+{
+    return ReversedXtoY(x, y);
+}
+int CRevEditTemplate::YtoX(double y, double* x) const
+{
+    return ReversedYtoX(y, x);
+}
 
 } // namespace RegressLib

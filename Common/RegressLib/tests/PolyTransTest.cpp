@@ -18,9 +18,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct AxisCase {
     const CRuntimeClass* cls;
-    double v;        // untransformed
-    int forwardRc;   // v → t
-    double t;        // expected t when forwardRc is 0
+    double v;      // untransformed
+    int forwardRc; // v → t
+    double t;      // expected t when forwardRc is 0
 };
 
 class AxisTransformTest : public ::testing::TestWithParam<AxisCase> {};
@@ -121,7 +121,7 @@ TEST(LogitAxis, BoundsLieTenPercentBeyondTheSignalRange)
 TEST(DistinctValues, ValuesCloserThanFltMinCountAsOne)
 {
     const CDataPairList s = Pairs({{1.0, 0.0}, {1.0 + 1e-40, 0.0}, {0.0, 3.0}, {1e-39, 3.0}, {2.0, 5.0}});
-    EXPECT_EQ(CPolyTrans::GetNoOfDifXValues(s), 3); // 1e-39 lies within FLT_MIN of 0
+    EXPECT_EQ(CPolyTrans::GetNoOfDifXValues(s), 3);        // 1e-39 lies within FLT_MIN of 0
     EXPECT_EQ(CPolyTrans::GetNoOfNonZeroDifXValues(s), 2); // 1e-39 lies within FLT_MIN of zero
     EXPECT_EQ(CPolyTrans::GetNoOfDifYValues(s), 3);
     EXPECT_EQ(CPolyTrans::GetNoOfNonZeroDifYValues(s), 2);
@@ -289,6 +289,19 @@ TEST(QuadraticRoots, RealRootsInOrder)
     EXPECT_DOUBLE_EQ(C2ndPolynomial(2, -3, 1).GetForwardValue(2.0), 3.0);
 }
 
+TEST(QuadraticRoots, RootsThatOverflowAreNotAnswered)
+{
+    double r1 = -777, r2 = -777;
+    EXPECT_EQ(C2ndPolynomial(0, 1e-37, 0).GetRealSolution(1e300, &r1, &r2), 0);
+    EXPECT_EQ(r1, -777);
+    // b² overflows the discriminant: whatever is answered must be a finite number.
+    r1 = r2 = 0.0;
+    const int n = C2ndPolynomial(1e-37, 1e300, 0).GetRealSolution(1.0, &r1, &r2);
+    EXPECT_LE(n, 2);
+    EXPECT_TRUE(std::isfinite(r1));
+    EXPECT_TRUE(std::isfinite(r2));
+}
+
 // 2x² − 3x + 1 fitted through three standards spanning [lo, hi].
 std::unique_ptr<C2Without0> Quadratic(double lo, double hi, unsigned short flag)
 {
@@ -324,13 +337,13 @@ TEST_P(RootFlagTest, ChoosesTheRootTheFlagAndRangeName)
 
 INSTANTIATE_TEST_SUITE_P(
     TwoXSquaredMinusThreeXPlusOne, RootFlagTest,
-    ::testing::Values(RootFlagCase{0.4, 2.0, 0x0102, RL_OK, 0.5},             // both inside: smaller
-                      RootFlagCase{0.8, 2.0, 0x0102, RL_OK, 1.0},             // only 1 inside
-                      RootFlagCase{3.0, 5.0, 0x0102, RL_E_ROOT_REFUSED, 0},   // neither: refuse
-                      RootFlagCase{0.4, 2.0, 0x0104, RL_OK, 1.0},             // both inside: larger
-                      RootFlagCase{0.4, 2.0, 0x0101, RL_E_ROOT_REFUSED, 0},   // both inside: refuse
-                      RootFlagCase{3.0, 5.0, 0x0202, RL_OK, 0.5},             // neither: smaller
-                      RootFlagCase{3.0, 5.0, 0x0402, RL_OK, 1.0},             // neither: larger
+    ::testing::Values(RootFlagCase{0.4, 2.0, 0x0102, RL_OK, 0.5},           // both inside: smaller
+                      RootFlagCase{0.8, 2.0, 0x0102, RL_OK, 1.0},           // only 1 inside
+                      RootFlagCase{3.0, 5.0, 0x0102, RL_E_ROOT_REFUSED, 0}, // neither: refuse
+                      RootFlagCase{0.4, 2.0, 0x0104, RL_OK, 1.0},           // both inside: larger
+                      RootFlagCase{0.4, 2.0, 0x0101, RL_E_ROOT_REFUSED, 0}, // both inside: refuse
+                      RootFlagCase{3.0, 5.0, 0x0202, RL_OK, 0.5},           // neither: smaller
+                      RootFlagCase{3.0, 5.0, 0x0402, RL_OK, 1.0},           // neither: larger
                       // a byte naming no rule chooses nothing rather than answering an unset value
                       RootFlagCase{0.4, 2.0, 0x0103, RL_E_ROOT_REFUSED, 0},
                       RootFlagCase{3.0, 5.0, 0x0002, RL_E_ROOT_REFUSED, 0}));
@@ -455,6 +468,12 @@ TEST(CubicInverse, NoSignalRangeIsRefused)
 
 TEST(CubicInverse, PolesByDiscriminant)
 {
+    C3Without0 quadraticOnly; // c3 = 0: no pair of extreme points, and no division by zero
+    ASSERT_EQ(quadraticOnly.CreateTransObject(Pairs({{0, 0}, {1, 1}, {2, 4}, {3, 9}})), RL_OK);
+    double q1 = -1, q2 = -1;
+    EXPECT_EQ(quadraticOnly.GetPoles(&q1, &q2), 0);
+    EXPECT_TRUE(std::isfinite(q1) && std::isfinite(q2));
+
     auto c = TurningCubic({0.0, 1.0, 2.0, 4.0});
     double p1 = 0, p2 = 0;
     EXPECT_EQ(c->GetPoles(&p1, &p2), 2);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -64,9 +65,9 @@ constexpr double kRelative = 1e-9;
     const double tolerance = kRelative * std::max(std::fabs(expected), scale);
     if (std::fabs(actual - expected) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << what << ": " << actual << " vs reference " << expected
-                                         << " (relative difference "
-                                         << std::fabs(actual - expected) / std::fabs(expected) << ")";
+    return ::testing::AssertionFailure()
+           << what << ": " << actual << " vs reference " << expected << " (relative difference "
+           << std::fabs(actual - expected) / std::fabs(expected) << ")";
 }
 
 class ReferenceFitTest : public ::testing::TestWithParam<ReferenceFit> {
@@ -109,7 +110,8 @@ TEST_P(ReferenceFitTest, ResidualStatisticsAgree)
     EXPECT_TRUE(Agrees("sqrt(SSE / nu)", v, ref.estErrorDeviation));
     ASSERT_EQ(curve->GetStandardDeviationofErros(1, &v), RL_OK);
     EXPECT_TRUE(Agrees("deviation of residuals", v, ref.sdErrors));
-    EXPECT_TRUE(Agrees("mean residual", curve->GetOrgStatistics()->GetMeanofErrors(), ref.meanErrors, ref.sdErrors));
+    EXPECT_TRUE(
+        Agrees("mean residual", curve->GetOrgStatistics()->GetMeanofErrors(), ref.meanErrors, ref.sdErrors));
     ASSERT_EQ(curve->GetCorrelationCoef_Org(&v), RL_OK);
     EXPECT_TRUE(Agrees("r", v, ref.corrOrg));
     ASSERT_EQ(curve->GetCorrelationCoef_Trn(&v), RL_OK);
@@ -128,7 +130,8 @@ TEST_P(ReferenceFitTest, ResidualStatisticsAgree)
         EXPECT_TRUE(Agrees("z-score", z, e / ref.estErrorDeviation, 1e-6));
         sumResiduals += e;
     }
-    EXPECT_TRUE(Agrees("sum of residuals", sumResiduals / curve->GetNoOfStandards(), ref.meanErrors, ref.sdErrors));
+    EXPECT_TRUE(
+        Agrees("sum of residuals", sumResiduals / curve->GetNoOfStandards(), ref.meanErrors, ref.sdErrors));
 }
 
 TEST_P(ReferenceFitTest, CoefficientVariancesAndMultipliersAgree)

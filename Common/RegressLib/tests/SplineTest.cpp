@@ -119,8 +119,9 @@ TEST(SplineInverse, SignalTheCurveNeverReachesIsNoSolution)
 TEST(SplineInverse, RoundTripsOnAMonotoneCalibration)
 {
     CSplineTrans s;
-    ASSERT_EQ(s.CreateTransObject(Pairs({{0, 0.002}, {0.5, 0.121}, {1, 0.236}, {2, 0.455}, {4, 0.83}, {8, 1.41}})),
-              RL_OK);
+    ASSERT_EQ(
+        s.CreateTransObject(Pairs({{0, 0.002}, {0.5, 0.121}, {1, 0.236}, {2, 0.455}, {4, 0.83}, {8, 1.41}})),
+        RL_OK);
     for (double x : {0.1, 0.7, 1.5, 3.3, 6.0, 7.9}) {
         double y = 0.0, back = 0.0;
         ASSERT_EQ(s.tXtotY(x, &y), RL_OK);

@@ -229,11 +229,11 @@ TEST_P(QuantileTest, TableUpToThirtyFormulaBeyond)
     EXPECT_NEAR(t, c.t95, c.tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(StudentT, QuantileTest,
-                         ::testing::Values(QuantileCase{1, 6.314, 12.706, 0.0}, QuantileCase{2, 2.920, 4.303, 0.0},
-                                           QuantileCase{3, 2.353, 3.182, 0.0}, QuantileCase{10, 1.812, 2.228, 0.0},
-                                           QuantileCase{30, 1.697, 2.042, 0.0},
-                                           QuantileCase{31, 1.6953, 2.0393, 5e-5}));
+INSTANTIATE_TEST_SUITE_P(
+    StudentT, QuantileTest,
+    ::testing::Values(QuantileCase{1, 6.314, 12.706, 0.0}, QuantileCase{2, 2.920, 4.303, 0.0},
+                      QuantileCase{3, 2.353, 3.182, 0.0}, QuantileCase{10, 1.812, 2.228, 0.0},
+                      QuantileCase{30, 1.697, 2.042, 0.0}, QuantileCase{31, 1.6953, 2.0393, 5e-5}));
 
 TEST(Quantiles, OutsideTheirRange)
 {

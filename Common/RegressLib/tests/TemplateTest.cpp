@@ -149,7 +149,8 @@ TEST(NormalTemplate, NeverFittedAnswersCurveInvalid)
 
 TEST(NormalTemplate, AxisThatCannotTakeTheStandards)
 {
-    auto t = Curve(&C1Without0::classC1Without0, {{0, 0.1}, {1, 2.2}, {2, 3.9}}, &CLogCCXAxis::classCLogCCXAxis);
+    auto t =
+        Curve(&C1Without0::classC1Without0, {{0, 0.1}, {1, 2.2}, {2, 3.9}}, &CLogCCXAxis::classCLogCCXAxis);
     EXPECT_EQ(t->UpdateWorkingCurve(), RL_E_AXIS_UNUSABLE);
     EXPECT_EQ(t->IsWorkingCurveValid(), 0);
 }

@@ -22,9 +22,10 @@ inline RegressLib::CDataPairList Pairs(std::initializer_list<Point> points)
 
 // A fitted template of type T over the points, with linear axes unless told otherwise.
 template <typename T = RegressLib::CNormalPolyTemplate>
-std::unique_ptr<T> Curve(const RegressLib::CRuntimeClass* solution, std::initializer_list<Point> points,
-                         const RegressLib::CRuntimeClass* xAxis = &RegressLib::CLinearCCXAxis::classCLinearCCXAxis,
-                         const RegressLib::CRuntimeClass* yAxis = &RegressLib::CLinearCCYAxis::classCLinearCCYAxis)
+std::unique_ptr<T>
+Curve(const RegressLib::CRuntimeClass* solution, std::initializer_list<Point> points,
+      const RegressLib::CRuntimeClass* xAxis = &RegressLib::CLinearCCXAxis::classCLinearCCXAxis,
+      const RegressLib::CRuntimeClass* yAxis = &RegressLib::CLinearCCYAxis::classCLinearCCYAxis)
 {
     auto curve = std::make_unique<T>();
     curve->Initialize(solution, xAxis, yAxis);
