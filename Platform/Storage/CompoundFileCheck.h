@@ -1,0 +1,69 @@
+// Checks the structure of a compound file before libgsf reads it, and lists its directory.
+//
+// libgsf's reader trusts the sector chains and the directory tree of a file; a damaged file can
+// make it loop or read past its buffers. Every file is therefore checked here first, with every
+// index, chain and size bounded, and only a file that passes is handed to libgsf.
+#pragma once
+
+#include "Platform/Storage/Storage.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace Platform::Storage::detail {
+
+// Random access to the bytes of a file or of memory.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual qint64 size() const = 0;
+    virtual bool readAt(qint64 offset, char* buffer, qint64 count) = 0;
+};
+
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    qint64 size() const override { return m_bytes.size(); }
+    bool readAt(qint64 offset, char* buffer, qint64 count) override;
+
+private:
+    QByteArray m_bytes;
+};
+
+class FdSource final : public ByteSource {
+public:
+    explicit FdSource(int fd);
+    qint64 size() const override { return m_size; }
+    bool readAt(qint64 offset, char* buffer, qint64 count) override;
+
+private:
+    int m_fd;
+    qint64 m_size = 0;
+};
+
+struct DirEntry {
+    QString name;
+    DWORD type = 0; // STGTY_STORAGE or STGTY_STREAM; the root is a storage
+    CLSID clsid;
+    DWORD stateBits = 0;
+    FILETIME ctime, mtime;
+    quint64 size = 0;
+    std::vector<int> children; // indexes into DirectoryListing::entries
+};
+
+struct DirectoryListing {
+    HRESULT hr = S_OK;
+    QString problem;               // what is wrong, when hr fails
+    std::vector<DirEntry> entries; // entries[0] is the root
+};
+
+// Limits of what a file may hold, beyond which it is treated as damaged.
+constexpr int kMaxStorageNesting = 1000;
+constexpr int kMaxDirectoryTreeDepth = 100000;
+
+bool hasCompoundFileSignature(ByteSource& source);
+DirectoryListing checkCompoundFile(ByteSource& source);
+
+} // namespace Platform::Storage::detail

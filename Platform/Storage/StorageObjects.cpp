@@ -1,0 +1,1090 @@
+// The COM objects over the tree: storages, streams, element enumerators, memory lock bytes.
+#include "Platform/Storage/CompoundFileCheck.h"
+#include "Platform/Storage/StorageTree.h"
+
+#include "Platform/Com/Activation.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Platform::Storage::detail;
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+// Lets the storage functions recognise their own objects behind an interface.
+struct IStorageNode : IUnknown {
+    static constexpr IID iid = makeGuid("6E0C1B52-3F0A-4C1E-9D2B-7A4F10C35E01");
+    virtual std::shared_ptr<Document> document() = 0;
+    virtual std::shared_ptr<Node> node() = 0;
+};
+
+struct IMemoryBytes : IUnknown {
+    static constexpr IID iid = makeGuid("6E0C1B52-3F0A-4C1E-9D2B-7A4F10C35E02");
+    virtual QByteArray bytes() = 0;
+};
+
+HRESULT nameFrom(LPCOLESTR text, QString& out)
+{
+    if (!text)
+        return STG_E_INVALIDPOINTER;
+    out = QString::fromUtf16(text);
+    return IsValidElementName(out) ? S_OK : STG_E_INVALIDNAME;
+}
+
+LPOLESTR allocName(const QString& name)
+{
+    auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc(size_t(name.size() + 1) * sizeof(OLECHAR)));
+    if (p) {
+        std::memcpy(p, name.utf16(), size_t(name.size()) * sizeof(OLECHAR));
+        p[name.size()] = 0;
+    }
+    return p;
+}
+
+void fillStat(const Node& n, STATSTG* st, DWORD flag, const QString& name, DWORD mode)
+{
+    *st = STATSTG();
+    if (!(flag & STATFLAG_NONAME))
+        st->pwcsName = allocName(name);
+    st->type = n.type;
+    st->cbSize.QuadPart = n.type == STGTY_STREAM ? n.size : 0;
+    st->mtime = n.mtime;
+    st->ctime = n.ctime;
+    st->atime = n.atime;
+    st->grfMode = mode;
+    st->clsid = n.clsid;
+    st->grfStateBits = n.stateBits;
+}
+
+bool accessAllowed(DWORD parentMode, DWORD mode)
+{
+    const DWORD want = mode & 3;
+    if (want == 3)
+        return false;
+    return want == STGM_READ || (parentMode & 3) != STGM_READ;
+}
+
+HRESULT checkMode(DWORD mode)
+{
+    if ((mode & 3) == 3)
+        return STG_E_INVALIDFLAG;
+    if (mode & (STGM_CONVERT | STGM_DELETEONRELEASE))
+        return STG_E_INVALIDFLAG;
+    return S_OK;
+}
+
+// ---- Enumerator ------------------------------------------------------------------------------
+
+struct ElementStat {
+    QString name;
+    std::shared_ptr<Node> node;
+};
+
+class ElementEnumerator final : public Platform::Com::ComObject<IEnumSTATSTG> {
+public:
+    explicit ElementEnumerator(std::vector<ElementStat> items, size_t pos = 0) : m_items(std::move(items)), m_pos(pos) {}
+    HRESULT Next(ULONG celt, STATSTG* rgelt, ULONG* fetched) override
+    {
+        if (!rgelt || (celt > 1 && !fetched))
+            return STG_E_INVALIDPOINTER;
+        ULONG n = 0;
+        while (n < celt && m_pos < m_items.size()) {
+            const ElementStat& e = m_items[m_pos++];
+            fillStat(*e.node, &rgelt[n++], STATFLAG_DEFAULT, e.name, 0);
+        }
+        if (fetched)
+            *fetched = n;
+        return n == celt ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG celt) override
+    {
+        const size_t left = m_items.size() - m_pos;
+        m_pos += std::min<size_t>(celt, left);
+        return celt <= left ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override
+    {
+        m_pos = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumSTATSTG** out) override
+    {
+        if (!out)
+            return STG_E_INVALIDPOINTER;
+        *out = new ElementEnumerator(m_items, m_pos);
+        (*out)->AddRef();
+        return S_OK;
+    }
+
+private:
+    std::vector<ElementStat> m_items;
+    size_t m_pos;
+};
+
+// ---- Stream ----------------------------------------------------------------------------------
+
+class StreamObject final : public Platform::Com::ComObject<IStream, IStorageNode> {
+public:
+    StreamObject(std::shared_ptr<Document> doc, std::shared_ptr<Node> node, DWORD mode, quint64 pos = 0)
+        : m_doc(std::move(doc)), m_node(std::move(node)), m_mode(mode), m_pos(pos)
+    {
+    }
+
+    std::shared_ptr<Document> document() override { return m_doc; }
+    std::shared_ptr<Node> node() override { return m_node; }
+
+    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
+    {
+        if (pcbRead)
+            *pcbRead = 0;
+        if (!pv && cb)
+            return STG_E_INVALIDPOINTER;
+        Lock g(m_doc->mutex);
+        if (m_node->removed)
+            return STG_E_REVERTED;
+        if (m_pos >= m_node->size || cb == 0)
+            return S_OK;
+        const quint64 n = std::min<quint64>(cb, m_node->size - m_pos);
+        const HRESULT hr = m_node->read(m_pos, static_cast<char*>(pv), n);
+        if (FAILED(hr))
+            return hr;
+        m_pos += n;
+        if (pcbRead)
+            *pcbRead = ULONG(n);
+        return S_OK;
+    }
+
+    HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
+    {
+        if (pcbWritten)
+            *pcbWritten = 0;
+        if (!pv && cb)
+            return STG_E_INVALIDPOINTER;
+        Lock g(m_doc->mutex);
+        if (m_node->removed)
+            return STG_E_REVERTED;
+        if ((m_mode & 3) == STGM_READ)
+            return STG_E_ACCESSDENIED;
+        if (cb == 0)
+            return S_OK;
+        if (m_pos + cb > kMaxStreamSize)
+            return STG_E_MEDIUMFULL;
+        HRESULT hr = m_node->materialize();
+        if (FAILED(hr))
+            return hr;
+        const quint64 end = m_pos + cb;
+        if (end > m_node->size) {
+            hr = resize(end);
+            if (FAILED(hr))
+                return hr;
+        }
+        std::memcpy(m_node->data.data() + m_pos, pv, cb);
+        m_pos = end;
+        m_doc->dirty = true;
+        if (pcbWritten)
+            *pcbWritten = cb;
+        return S_OK;
+    }
+
+    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override
+    {
+        Lock g(m_doc->mutex);
+        if (m_node->removed)
+            return STG_E_REVERTED;
+        qint64 base;
+        switch (origin) {
+        case STREAM_SEEK_SET:
+            base = 0;
+            break;
+        case STREAM_SEEK_CUR:
+            base = qint64(m_pos);
+            break;
+        case STREAM_SEEK_END:
+            base = qint64(m_node->size);
+            break;
+        default:
+            return STG_E_INVALIDFUNCTION;
+        }
+        if ((move.QuadPart < 0 && base + move.QuadPart < 0) ||
+            (move.QuadPart > 0 && move.QuadPart > qint64(kMaxStreamSize) - base))
+            return STG_E_INVALIDFUNCTION;
+        m_pos = quint64(base + move.QuadPart);
+        if (newPosition)
+            newPosition->QuadPart = m_pos;
+        return S_OK;
+    }
+
+    HRESULT SetSize(ULARGE_INTEGER newSize) override
+    {
+        Lock g(m_doc->mutex);
+        if (m_node->removed)
+            return STG_E_REVERTED;
+        if ((m_mode & 3) == STGM_READ)
+            return STG_E_ACCESSDENIED;
+        if (newSize.QuadPart > kMaxStreamSize)
+            return STG_E_MEDIUMFULL;
+        if (newSize.QuadPart == m_node->size)
+            return S_OK;
+        HRESULT hr = m_node->materialize();
+        if (SUCCEEDED(hr))
+            hr = resize(newSize.QuadPart);
+        if (SUCCEEDED(hr))
+            m_doc->dirty = true;
+        return hr;
+    }
+
+    HRESULT CopyTo(IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override
+    {
+        if (!dest)
+            return STG_E_INVALIDPOINTER;
+        quint64 read = 0, written = 0;
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        HRESULT hr = S_OK;
+        while (read < cb.QuadPart) {
+            ULONG got = 0;
+            hr = Read(buffer.data(), ULONG(std::min<quint64>(cb.QuadPart - read, quint64(buffer.size()))), &got);
+            if (FAILED(hr) || got == 0)
+                break;
+            read += got;
+            ULONG put = 0;
+            hr = dest->Write(buffer.constData(), got, &put);
+            written += put;
+            if (FAILED(hr))
+                break;
+        }
+        if (pcbRead)
+            pcbRead->QuadPart = read;
+        if (pcbWritten)
+            pcbWritten->QuadPart = written;
+        return hr;
+    }
+
+    HRESULT Commit(DWORD) override
+    {
+        Lock g(m_doc->mutex);
+        return m_node->removed ? STG_E_REVERTED : S_OK;
+    }
+    HRESULT Revert() override
+    {
+        Lock g(m_doc->mutex);
+        return m_node->removed ? STG_E_REVERTED : S_OK;
+    }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+
+    HRESULT Stat(STATSTG* st, DWORD flag) override
+    {
+        if (!st)
+            return STG_E_INVALIDPOINTER;
+        Lock g(m_doc->mutex);
+        if (m_node->removed)
+            return STG_E_REVERTED;
+        fillStat(*m_node, st, flag, m_node->name, m_mode);
+        return S_OK;
+    }
+
+    HRESULT Clone(IStream** out) override
+    {
+        if (!out)
+            return STG_E_INVALIDPOINTER;
+        Lock g(m_doc->mutex);
+        *out = nullptr;
+        if (m_node->removed)
+            return STG_E_REVERTED;
+        *out = new StreamObject(m_doc, m_node, m_mode, m_pos);
+        (*out)->AddRef();
+        return S_OK;
+    }
+
+private:
+    HRESULT resize(quint64 size)
+    {
+        QByteArray& d = m_node->data;
+        if (size > quint64(d.capacity())) {
+            // Grow geometrically so that a stream written piece by piece copies little.
+            const quint64 want = std::max<quint64>(size, std::min<quint64>(quint64(d.capacity()) * 2, kMaxStreamSize));
+            try {
+                d.reserve(qsizetype(want));
+            } catch (const std::bad_alloc&) {
+                return STG_E_INSUFFICIENTMEMORY;
+            }
+        }
+        const qsizetype old = d.size();
+        d.resize(qsizetype(size));
+        if (qsizetype(size) > old)
+            std::memset(d.data() + old, 0, size_t(qsizetype(size) - old));
+        m_node->size = size;
+        return S_OK;
+    }
+
+    std::shared_ptr<Document> m_doc;
+    std::shared_ptr<Node> m_node;
+    DWORD m_mode;
+    quint64 m_pos;
+};
+
+// ---- Storage ---------------------------------------------------------------------------------
+
+HRESULT copyInto(const std::shared_ptr<Node>& from, IStorage* dest, DWORD ciidExclude, const IID* excludeIids,
+                 SNB excludeNames);
+
+class StorageObject final : public Platform::Com::ComObject<IStorage, IStorageNode> {
+public:
+    StorageObject(std::shared_ptr<Document> doc, std::shared_ptr<Node> node, DWORD mode, bool isRoot)
+        : m_doc(std::move(doc)), m_node(std::move(node)), m_mode(mode), m_isRoot(isRoot)
+    {
+    }
+
+    std::shared_ptr<Document> document() override { return m_doc; }
+    std::shared_ptr<Node> node() override { return current(); }
+
+    HRESULT CreateStream(LPCOLESTR name, DWORD mode, DWORD, DWORD, IStream** out) override
+    {
+        if (!out)
+            return STG_E_INVALIDPOINTER;
+        *out = nullptr;
+        QString n;
+        if (HRESULT hr = nameFrom(name, n); FAILED(hr))
+            return hr;
+        if (HRESULT hr = checkMode(mode); FAILED(hr))
+            return hr;
+        Lock g(m_doc->mutex);
+        auto self = current();
+        if (!self)
+            return STG_E_REVERTED;
+        if (!writable() || (mode & 3) == STGM_READ)
+            return STG_E_ACCESSDENIED;
+        auto node = makeChild(self, n, STGTY_STREAM, mode);
+        if (!node)
+            return STG_E_FILEALREADYEXISTS;
+        *out = new StreamObject(m_doc, node, mode);
+        (*out)->AddRef();
+        return S_OK;
+    }
+
+    HRESULT OpenStream(LPCOLESTR name, void*, DWORD mode, DWORD, IStream** out) override
+    {
+        if (!out)
+            return STG_E_INVALIDPOINTER;
+        *out = nullptr;
+        QString n;
+        if (HRESULT hr = nameFrom(name, n); FAILED(hr))
+            return hr;
+        if (HRESULT hr = checkMode(mode); FAILED(hr))
+            return hr;
+        Lock g(m_doc->mutex);
+        auto self = current();
+        if (!self)
+            return STG_E_REVERTED;
+        if (!accessAllowed(m_mode, mode))
+            return STG_E_ACCESSDENIED;
+        auto node = self->child(n);
+        if (!node || node->type != STGTY_STREAM)
+            return STG_E_FILENOTFOUND;
+        *out = new StreamObject(m_doc, node, mode);
+        (*out)->AddRef();
+        return S_OK;
+    }
+
+    HRESULT CreateStorage(LPCOLESTR name, DWORD mode, DWORD, DWORD, IStorage** out) override
+    {
+        if (!out)
+            return STG_E_INVALIDPOINTER;
+        *out = nullptr;
+        QString n;
+        if (HRESULT hr = nameFrom(name, n); FAILED(hr))
+            return hr;
+        if (HRESULT hr = checkMode(mode); FAILED(hr))
+            return hr;
+        Lock g(m_doc->mutex);
+        auto self = current();
+        if (!self)
+            return STG_E_REVERTED;
+        if (!writable() || (mode & 3) == STGM_READ)
+            return STG_E_ACCESSDENIED;
+        if (depth(self.get()) >= kMaxStorageNesting)
+            return STG_E_ACCESSDENIED;
+        auto node = makeChild(self, n, STGTY_STORAGE, mode);
+        if (!node)
+            return STG_E_FILEALREADYEXISTS;
+        *out = new StorageObject(m_doc, node, mode, false);
+        (*out)->AddRef();
+        return S_OK;
+    }
+
+    HRESULT OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, SNB, DWORD, IStorage** out) override
+    {
+        if (!out)
+            return STG_E_INVALIDPOINTER;
+        *out = nullptr;
+        if (priority)
+            return STG_E_INVALIDPARAMETER;
+        QString n;
+        if (HRESULT hr = nameFrom(name, n); FAILED(hr))
+            return hr;
+        if (HRESULT hr = checkMode(mode); FAILED(hr))
+            return hr;
+        Lock g(m_doc->mutex);
+        auto self = current();
+        if (!self)
+            return STG_E_REVERTED;
+        if (!accessAllowed(m_mode, mode))
+            return STG_E_ACCESSDENIED;
+        auto node = self->child(n);
+        if (!node || node->type != STGTY_STORAGE)
+            return STG_E_FILENOTFOUND;
+        *out = new StorageObject(m_doc, node, mode, false);
+        (*out)->AddRef();
+        return S_OK;
+    }
+
+    HRESULT CopyTo(DWORD ciidExclude, const IID* excludeIids, SNB excludeNames, IStorage* dest) override
+    {
+        if (!dest)
+            return STG_E_INVALIDPOINTER;
+        std::shared_ptr<Node> self;
+        {
+            Lock g(m_doc->mutex);
+            self = current();
+            if (!self)
+                return STG_E_REVERTED;
+        }
+        if (ComPtr<IStorageNode> other = ComPtr<IUnknown>(dest).as<IStorageNode>()) {
+            auto destNode = other->node();
+            if (!destNode)
+                return STG_E_REVERTED;
+            if (self->contains(destNode.get()))
+                return STG_E_ACCESSDENIED; // into itself
+        }
+        return copyInto(self, dest, ciidExclude, excludeIids, excludeNames);
+    }
+
+    HRESULT MoveElementTo(LPCOLESTR name, IStorage* dest, LPCOLESTR newName, DWORD flags) override
+    {
+        if (!dest)
+            return STG_E_INVALIDPOINTER;
+        QString n, nn;
+        if (HRESULT hr = nameFrom(name, n); FAILED(hr))
+            return hr;
+        if (HRESULT hr = nameFrom(newName, nn); FAILED(hr))
+            return hr;
+        if (flags != STGMOVE_MOVE && flags != STGMOVE_COPY)
+            return STG_E_INVALIDFLAG;
+        std::shared_ptr<Node> element;
+        {
+            Lock g(m_doc->mutex);
+            auto self = current();
+            if (!self)
+                return STG_E_REVERTED;
+            element = self->child(n);
+            if (!element)
+                return STG_E_FILENOTFOUND;
+            if (flags == STGMOVE_MOVE && !writable())
+                return STG_E_ACCESSDENIED;
+        }
+        if (ComPtr<IStorageNode> other = ComPtr<IUnknown>(dest).as<IStorageNode>()) {
+            auto destNode = other->node();
+            if (destNode && element->contains(destNode.get()))
+                return STG_E_ACCESSDENIED;
+        }
+        HRESULT hr;
+        if (element->type == STGTY_STREAM) {
+            ComPtr<IStream> to;
+            hr = dest->CreateStream(olestr(nn), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, to.put());
+            if (SUCCEEDED(hr))
+                hr = copyStream(element, to.get());
+        } else {
+            ComPtr<IStorage> to;
+            hr = dest->CreateStorage(olestr(nn), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                     to.put());
+            if (SUCCEEDED(hr))
+                hr = copyInto(element, to.get(), 0, nullptr, nullptr);
+        }
+        if (SUCCEEDED(hr) && flags == STGMOVE_MOVE)
+            hr = DestroyElement(name);
+        return hr;
+    }
+
+    HRESULT Commit(DWORD) override
+    {
+        Lock g(m_doc->mutex);
+        if (!current())
+            return STG_E_REVERTED;
+        if (!m_isRoot)
+            return S_OK; // nested storages share the root's transaction
+        return m_doc->commit();
+    }
+
+    HRESULT Revert() override
+    {
+        Lock g(m_doc->mutex);
+        if (!current())
+            return STG_E_REVERTED;
+        if (!m_isRoot || !m_doc->transacted())
+            return S_OK; // direct mode: nothing is held back
+        return m_doc->revert();
+    }
+
+    HRESULT EnumElements(DWORD, void*, DWORD, IEnumSTATSTG** out) override
+    {
+        if (!out)
+            return STG_E_INVALIDPOINTER;
+        *out = nullptr;
+        Lock g(m_doc->mutex);
+        auto self = current();
+        if (!self)
+            return STG_E_REVERTED;
+        std::vector<ElementStat> items;
+        for (const auto& c : self->children) {
+            // Snapshot: later changes do not move an enumeration that is running.
+            auto copy = std::make_shared<Node>();
+            copy->type = c->type;
+            copy->size = c->size;
+            copy->clsid = c->clsid;
+            copy->stateBits = c->stateBits;
+            copy->ctime = c->ctime;
+            copy->mtime = c->mtime;
+            copy->atime = c->atime;
+            items.push_back({c->name, copy});
+        }
+        // The order of the format: shorter names first, then by upper-case text.
+        std::sort(items.begin(), items.end(), [](const ElementStat& a, const ElementStat& b) {
+            if (a.name.size() != b.name.size())
+                return a.name.size() < b.name.size();
+            return a.name.toUpper() < b.name.toUpper();
+        });
+        *out = new ElementEnumerator(std::move(items));
+        (*out)->AddRef();
+        return S_OK;
+    }
+
+    HRESULT DestroyElement(LPCOLESTR name) override
+    {
+        QString n;
+        if (HRESULT hr = nameFrom(name, n); FAILED(hr))
+            return hr;
+        Lock g(m_doc->mutex);
+        auto self = current();
+        if (!self)
+            return STG_E_REVERTED;
+        if (!writable())
+            return STG_E_ACCESSDENIED;
+        auto it = std::find_if(self->children.begin(), self->children.end(), [&](const auto& c) {
+            return c->name.compare(n, Qt::CaseInsensitive) == 0;
+        });
+        if (it == self->children.end())
+            return STG_E_FILENOTFOUND;
+        (*it)->markRemoved();
+        self->children.erase(it);
+        m_doc->touch(self.get());
+        return S_OK;
+    }
+
+    HRESULT RenameElement(LPCOLESTR oldName, LPCOLESTR newName) override
+    {
+        QString o, n;
+        if (HRESULT hr = nameFrom(oldName, o); FAILED(hr))
+            return hr;
+        if (HRESULT hr = nameFrom(newName, n); FAILED(hr))
+            return hr;
+        Lock g(m_doc->mutex);
+        auto self = current();
+        if (!self)
+            return STG_E_REVERTED;
+        if (!writable())
+            return STG_E_ACCESSDENIED;
+        auto node = self->child(o);
+        if (!node)
+            return STG_E_FILENOTFOUND;
+        if (auto other = self->child(n); other && other != node)
+            return STG_E_FILEALREADYEXISTS;
+        node->name = n;
+        m_doc->touch(self.get());
+        return S_OK;
+    }
+
+    HRESULT SetElementTimes(LPCOLESTR name, const FILETIME* ctime, const FILETIME* atime,
+                            const FILETIME* mtime) override
+    {
+        Lock g(m_doc->mutex);
+        auto self = current();
+        if (!self)
+            return STG_E_REVERTED;
+        if (!writable())
+            return STG_E_ACCESSDENIED;
+        std::shared_ptr<Node> node = self;
+        if (name) {
+            QString n;
+            if (HRESULT hr = nameFrom(name, n); FAILED(hr))
+                return hr;
+            node = self->child(n);
+            if (!node)
+                return STG_E_FILENOTFOUND;
+        }
+        if (ctime)
+            node->ctime = *ctime;
+        if (atime)
+            node->atime = *atime;
+        if (mtime)
+            node->mtime = *mtime;
+        m_doc->dirty = true;
+        return S_OK;
+    }
+
+    HRESULT SetClass(REFCLSID clsid) override
+    {
+        Lock g(m_doc->mutex);
+        auto self = current();
+        if (!self)
+            return STG_E_REVERTED;
+        if (!writable())
+            return STG_E_ACCESSDENIED;
+        self->clsid = clsid;
+        m_doc->dirty = true;
+        return S_OK;
+    }
+
+    HRESULT SetStateBits(DWORD bits, DWORD mask) override
+    {
+        Lock g(m_doc->mutex);
+        auto self = current();
+        if (!self)
+            return STG_E_REVERTED;
+        if (!writable())
+            return STG_E_ACCESSDENIED;
+        self->stateBits = (self->stateBits & ~mask) | (bits & mask);
+        m_doc->dirty = true;
+        return S_OK;
+    }
+
+    HRESULT Stat(STATSTG* st, DWORD flag) override
+    {
+        if (!st)
+            return STG_E_INVALIDPOINTER;
+        Lock g(m_doc->mutex);
+        auto self = current();
+        if (!self)
+            return STG_E_REVERTED;
+        fillStat(*self, st, flag, m_isRoot ? m_doc->path : self->name, m_mode);
+        return S_OK;
+    }
+
+    static HRESULT copyStream(const std::shared_ptr<Node>& from, IStream* to)
+    {
+        if (ComPtr<IStorageNode> own = ComPtr<IUnknown>(to).as<IStorageNode>()) {
+            auto doc = own->document();
+            Lock g(doc->mutex);
+            auto target = own->node();
+            if (target->removed)
+                return STG_E_REVERTED;
+            // Our own stream: share the contents instead of copying them.
+            target->source = from->source;
+            target->data = from->data;
+            target->size = from->size;
+            doc->dirty = true;
+            return S_OK;
+        }
+        QByteArray buffer(qsizetype(std::min<quint64>(from->size, 1u << 20)), Qt::Uninitialized);
+        for (quint64 done = 0; done < from->size;) {
+            const quint64 chunk = std::min<quint64>(from->size - done, quint64(buffer.size()));
+            if (HRESULT hr = from->read(done, buffer.data(), chunk); FAILED(hr))
+                return hr;
+            ULONG written = 0;
+            if (HRESULT hr = to->Write(buffer.constData(), ULONG(chunk), &written); FAILED(hr))
+                return hr;
+            if (written != chunk)
+                return STG_E_WRITEFAULT;
+            done += chunk;
+        }
+        return S_OK;
+    }
+
+protected:
+    ~StorageObject() override
+    {
+        if (!m_isRoot)
+            return;
+        Lock g(m_doc->mutex);
+        if (!m_doc->closed && m_doc->writable() && !m_doc->transacted() && m_doc->dirty) {
+            const HRESULT hr = m_doc->commit();
+            if (FAILED(hr))
+                qWarning("compound file %s: the changes could not be saved (0x%08X)", qUtf8Printable(m_doc->path),
+                         unsigned(hr));
+        }
+        m_doc->close();
+    }
+
+private:
+    std::shared_ptr<Node> current() const
+    {
+        if (m_doc->closed)
+            return nullptr;
+        if (m_isRoot)
+            return m_doc->root;
+        return m_node->removed ? nullptr : m_node;
+    }
+    bool writable() const { return (m_mode & 3) != STGM_READ && m_doc->writable(); }
+
+    static int depth(const Node* n)
+    {
+        int d = 0;
+        for (; n; n = n->parent)
+            ++d;
+        return d;
+    }
+
+    std::shared_ptr<Node> makeChild(const std::shared_ptr<Node>& self, const QString& name, DWORD type, DWORD mode)
+    {
+        auto existing = std::find_if(self->children.begin(), self->children.end(), [&](const auto& c) {
+            return c->name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (existing != self->children.end()) {
+            if (!(mode & STGM_CREATE))
+                return nullptr;
+            (*existing)->markRemoved();
+            self->children.erase(existing);
+        }
+        auto node = std::make_shared<Node>();
+        node->name = name;
+        node->type = type;
+        node->parent = self.get();
+        if (type == STGTY_STORAGE)
+            node->ctime = node->mtime = CurrentFileTime();
+        self->children.push_back(node);
+        m_doc->touch(self.get());
+        return node;
+    }
+
+    std::shared_ptr<Document> m_doc;
+    std::shared_ptr<Node> m_node;
+    DWORD m_mode;
+    bool m_isRoot;
+};
+
+bool excluded(const QString& name, SNB names)
+{
+    if (!names)
+        return false;
+    for (SNB p = names; *p; ++p)
+        if (name.compare(QString::fromUtf16(*p), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+HRESULT copyInto(const std::shared_ptr<Node>& from, IStorage* dest, DWORD ciidExclude, const IID* excludeIids,
+                 SNB excludeNames)
+{
+    bool skipStorages = false, skipStreams = false;
+    for (DWORD i = 0; excludeIids && i < ciidExclude; ++i) {
+        skipStorages = skipStorages || excludeIids[i] == IID_IStorage;
+        skipStreams = skipStreams || excludeIids[i] == IID_IStream;
+    }
+    // Work on a snapshot of the source, so that copying into a storage of the same file is safe.
+    std::shared_ptr<Node> snapshot = from->clone();
+    if (HRESULT hr = dest->SetClass(snapshot->clsid); FAILED(hr))
+        return hr;
+    for (const auto& c : snapshot->children) {
+        if (excluded(c->name, excludeNames))
+            continue;
+        const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+        HRESULT hr;
+        if (c->type == STGTY_STREAM) {
+            if (skipStreams)
+                continue;
+            ComPtr<IStream> to;
+            hr = dest->CreateStream(olestr(c->name), mode, 0, 0, to.put());
+            if (SUCCEEDED(hr))
+                hr = StorageObject::copyStream(c, to.get());
+        } else {
+            if (skipStorages)
+                continue;
+            ComPtr<IStorage> to;
+            hr = dest->CreateStorage(olestr(c->name), mode, 0, 0, to.put());
+            if (SUCCEEDED(hr))
+                hr = copyInto(c, to.get(), 0, nullptr, nullptr);
+            if (SUCCEEDED(hr))
+                hr = dest->SetElementTimes(olestr(c->name), &c->ctime, nullptr, &c->mtime);
+        }
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+// ---- Memory lock bytes -----------------------------------------------------------------------
+
+class MemoryLockBytes final : public Platform::Com::ComObject<ILockBytes, IMemoryBytes> {
+public:
+    explicit MemoryLockBytes(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    QByteArray bytes() override
+    {
+        std::lock_guard g(m_mutex);
+        return m_bytes;
+    }
+    HRESULT ReadAt(ULARGE_INTEGER offset, void* pv, ULONG cb, ULONG* pcbRead) override
+    {
+        if (!pv && cb)
+            return STG_E_INVALIDPOINTER;
+        std::lock_guard g(m_mutex);
+        ULONG n = 0;
+        if (offset.QuadPart < quint64(m_bytes.size())) {
+            n = ULONG(std::min<quint64>(cb, quint64(m_bytes.size()) - offset.QuadPart));
+            std::memcpy(pv, m_bytes.constData() + offset.QuadPart, n);
+        }
+        if (pcbRead)
+            *pcbRead = n;
+        return S_OK;
+    }
+    HRESULT WriteAt(ULARGE_INTEGER offset, const void* pv, ULONG cb, ULONG* pcbWritten) override
+    {
+        if (!pv && cb)
+            return STG_E_INVALIDPOINTER;
+        std::lock_guard g(m_mutex);
+        const quint64 end = offset.QuadPart + cb;
+        if (end > quint64(0x7FFFFFFF))
+            return STG_E_MEDIUMFULL;
+        if (end > quint64(m_bytes.size()))
+            m_bytes.resize(qsizetype(end), '\0');
+        std::memcpy(m_bytes.data() + offset.QuadPart, pv, cb);
+        if (pcbWritten)
+            *pcbWritten = cb;
+        return S_OK;
+    }
+    HRESULT Flush() override { return S_OK; }
+    HRESULT SetSize(ULARGE_INTEGER size) override
+    {
+        if (size.QuadPart > quint64(0x7FFFFFFF))
+            return STG_E_MEDIUMFULL;
+        std::lock_guard g(m_mutex);
+        m_bytes.resize(qsizetype(size.QuadPart), '\0');
+        return S_OK;
+    }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    HRESULT Stat(STATSTG* st, DWORD) override
+    {
+        if (!st)
+            return STG_E_INVALIDPOINTER;
+        std::lock_guard g(m_mutex);
+        *st = STATSTG();
+        st->type = STGTY_LOCKBYTES;
+        st->cbSize.QuadPart = quint64(m_bytes.size());
+        return S_OK;
+    }
+
+private:
+    std::mutex m_mutex;
+    QByteArray m_bytes;
+};
+
+HRESULT openOnLockBytes(ILockBytes* bytes, DWORD mode, bool create, IStorage** out)
+{
+    if (!out)
+        return STG_E_INVALIDPOINTER;
+    *out = nullptr;
+    if (!bytes)
+        return STG_E_INVALIDPOINTER;
+    if (HRESULT hr = checkMode(mode); FAILED(hr))
+        return hr;
+    auto doc = std::make_shared<Document>();
+    doc->backing = Document::Backing::LockBytes;
+    doc->lockBytes = bytes;
+    doc->mode = mode;
+    HRESULT hr;
+    if (create) {
+        if (!doc->writable())
+            return STG_E_INVALIDFLAG;
+        if (!(mode & STGM_CREATE)) {
+            STATSTG st;
+            if (SUCCEEDED(bytes->Stat(&st, STATFLAG_NONAME)) && st.cbSize.QuadPart > 0)
+                return STG_E_FILEALREADYEXISTS;
+        }
+        doc->root = std::make_shared<Node>();
+        doc->root->ctime = doc->root->mtime = CurrentFileTime();
+        hr = doc->commit();
+    } else {
+        hr = doc->load();
+    }
+    if (FAILED(hr))
+        return hr;
+    *out = new StorageObject(doc, nullptr, mode, true);
+    (*out)->AddRef();
+    return S_OK;
+}
+
+} // namespace
+
+// ---- Functions -------------------------------------------------------------------------------
+
+bool IsValidElementName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > STG_MAX_NAME_LENGTH)
+        return false;
+    for (QChar c : name)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'!' || c.unicode() == 0)
+            return false;
+    return true;
+}
+
+HRESULT StgCreateDocfile(const QString& path, DWORD mode, IStorage** out)
+{
+    if (!out)
+        return STG_E_INVALIDPOINTER;
+    *out = nullptr;
+    if (path.isEmpty())
+        return STG_E_INVALIDNAME;
+    if (HRESULT hr = checkMode(mode); FAILED(hr))
+        return hr;
+    if ((mode & 3) == STGM_READ)
+        return STG_E_INVALIDFLAG;
+    std::shared_ptr<Document> doc;
+    if (HRESULT hr = Document::openFile(path, mode, true, doc); FAILED(hr))
+        return hr;
+    *out = new StorageObject(doc, nullptr, mode, true);
+    (*out)->AddRef();
+    return S_OK;
+}
+
+HRESULT StgCreateDocfile(LPCOLESTR path, DWORD mode, DWORD, IStorage** out)
+{
+    if (!path) {
+        if (out)
+            *out = nullptr;
+        return STG_E_INVALIDNAME;
+    }
+    return StgCreateDocfile(QString::fromUtf16(path), mode, out);
+}
+
+HRESULT StgOpenStorage(const QString& path, DWORD mode, IStorage** out)
+{
+    if (!out)
+        return STG_E_INVALIDPOINTER;
+    *out = nullptr;
+    if (path.isEmpty())
+        return STG_E_INVALIDNAME;
+    if (HRESULT hr = checkMode(mode); FAILED(hr))
+        return hr;
+    std::shared_ptr<Document> doc;
+    if (HRESULT hr = Document::openFile(path, mode, false, doc); FAILED(hr))
+        return hr;
+    *out = new StorageObject(doc, nullptr, mode, true);
+    (*out)->AddRef();
+    return S_OK;
+}
+
+HRESULT StgOpenStorage(LPCOLESTR path, IStorage* priority, DWORD mode, SNB, DWORD, IStorage** out)
+{
+    if (out)
+        *out = nullptr;
+    if (!path)
+        return STG_E_INVALIDNAME;
+    if (priority)
+        return STG_E_INVALIDPARAMETER;
+    return StgOpenStorage(QString::fromUtf16(path), mode, out);
+}
+
+HRESULT StgIsStorageFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? STG_E_FILENOTFOUND : STG_E_ACCESSDENIED;
+    FdSource src(fd);
+    const bool yes = hasCompoundFileSignature(src) && src.size() >= 1024;
+    ::close(fd);
+    return yes ? S_OK : S_FALSE;
+}
+
+HRESULT StgIsStorageFile(LPCOLESTR path)
+{
+    return path ? StgIsStorageFile(QString::fromUtf16(path)) : STG_E_INVALIDNAME;
+}
+
+HRESULT StgIsStorageILockBytes(ILockBytes* bytes)
+{
+    if (!bytes)
+        return STG_E_INVALIDPOINTER;
+    char sig[8];
+    ULONG got = 0;
+    const HRESULT hr = bytes->ReadAt(makeULargeInteger(0), sig, sizeof sig, &got);
+    if (FAILED(hr))
+        return hr;
+    MemorySource src(QByteArray(sig, int(got)));
+    return hasCompoundFileSignature(src) ? S_OK : S_FALSE;
+}
+
+HRESULT StgCreateDocfileOnILockBytes(ILockBytes* bytes, DWORD mode, DWORD, IStorage** out)
+{
+    return openOnLockBytes(bytes, mode, true, out);
+}
+
+HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage* priority, DWORD mode, SNB, DWORD, IStorage** out)
+{
+    if (priority) {
+        if (out)
+            *out = nullptr;
+        return STG_E_INVALIDPARAMETER;
+    }
+    return openOnLockBytes(bytes, mode, false, out);
+}
+
+HRESULT CreateILockBytesOnHGlobal(const QByteArray* initial, BOOL, ILockBytes** out)
+{
+    if (!out)
+        return E_INVALIDARG;
+    *out = new MemoryLockBytes(initial ? *initial : QByteArray());
+    (*out)->AddRef();
+    return S_OK;
+}
+
+HRESULT GetHGlobalFromILockBytes(ILockBytes* bytes, QByteArray* out)
+{
+    if (!bytes || !out)
+        return E_INVALIDARG;
+    ComPtr<IMemoryBytes> mem = ComPtr<IUnknown>(bytes).as<IMemoryBytes>();
+    if (!mem)
+        return E_INVALIDARG;
+    *out = mem->bytes();
+    return S_OK;
+}
+
+HRESULT CreateStreamOnHGlobal(const QByteArray* initial, BOOL, IStream** out)
+{
+    if (!out)
+        return E_INVALIDARG;
+    auto doc = std::make_shared<Document>();
+    auto node = std::make_shared<Node>();
+    node->type = STGTY_STREAM;
+    if (initial) {
+        node->data = *initial;
+        node->size = quint64(initial->size());
+    }
+    *out = new StreamObject(doc, node, STGM_READWRITE);
+    (*out)->AddRef();
+    return S_OK;
+}
+
+HRESULT GetHGlobalFromStream(IStream* stream, QByteArray* out)
+{
+    if (!stream || !out)
+        return E_INVALIDARG;
+    ComPtr<IStorageNode> own = ComPtr<IUnknown>(stream).as<IStorageNode>();
+    if (!own)
+        return E_INVALIDARG;
+    auto doc = own->document();
+    Lock g(doc->mutex);
+    auto node = own->node();
+    if (node->type != STGTY_STREAM || doc->backing != Document::Backing::Memory)
+        return E_INVALIDARG;
+    if (HRESULT hr = node->materialize(); FAILED(hr))
+        return hr;
+    *out = node->data;
+    return S_OK;
+}

@@ -1,0 +1,103 @@
+// The tree of storages and streams of one open compound file, and how it is read and written.
+#pragma once
+
+#include "Platform/Storage/Storage.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+extern "C" {
+struct _GsfInput;
+struct _GsfOutput;
+}
+
+namespace Platform::Storage::detail {
+
+class SourceImage;
+
+// The contents of a stream that are still in the file it was read from (read through libgsf).
+class SourceStream {
+public:
+    SourceStream(std::shared_ptr<SourceImage> image, std::vector<QByteArray> path, quint64 size);
+    ~SourceStream();
+    SourceStream(const SourceStream&) = delete;
+    SourceStream& operator=(const SourceStream&) = delete;
+    quint64 size() const { return m_size; }
+    // Reads count bytes at offset (both within the size).
+    HRESULT read(quint64 offset, char* buffer, quint64 count);
+
+private:
+    std::shared_ptr<SourceImage> m_image;
+    std::vector<QByteArray> m_path; // UTF-8 names from the root
+    quint64 m_size;
+    ::_GsfInput* m_input = nullptr;
+};
+
+struct Node {
+    QString name;
+    DWORD type = STGTY_STORAGE;
+    CLSID clsid;
+    DWORD stateBits = 0;
+    FILETIME ctime, mtime, atime;
+    Node* parent = nullptr;
+    bool removed = false; // destroyed, or dropped by a revert: handles report STG_E_REVERTED
+    std::vector<std::shared_ptr<Node>> children;
+    // A stream's contents: still in the source file, or in memory once changed.
+    std::shared_ptr<SourceStream> source;
+    QByteArray data;
+    quint64 size = 0;
+
+    std::shared_ptr<Node> child(const QString& name) const;
+    void markRemoved();
+    // The contents in memory (read from the source first when needed).
+    HRESULT materialize();
+    HRESULT read(quint64 offset, char* buffer, quint64 count);
+    // A deep copy; stream contents are shared until changed.
+    std::shared_ptr<Node> clone() const;
+    bool contains(const Node* other) const;
+};
+
+// Largest stream that the format holds.
+constexpr quint64 kMaxStreamSize = 0xFFFFFFFFull;
+
+class Document {
+public:
+    enum class Backing { Memory, File, LockBytes };
+
+    std::recursive_mutex mutex;
+    std::shared_ptr<Node> root;
+    Backing backing = Backing::Memory;
+    QString path;
+    ComPtr<ILockBytes> lockBytes;
+    DWORD mode = STGM_READWRITE;
+    bool dirty = false;
+    bool closed = false; // the root storage was released
+    int lockFd = -1;     // holds the advisory lock of a file open for writing
+
+    ~Document();
+    bool writable() const { return (mode & 3) != STGM_READ; }
+    bool transacted() const { return (mode & STGM_TRANSACTED) != 0; }
+
+    // Reads the backing's contents into a new tree.
+    HRESULT load();
+    // Writes the tree to the backing (a file: beside it, then renamed over it).
+    HRESULT commit();
+    // Drops the changes since the last commit.
+    HRESULT revert();
+    void close();
+    void touch(Node* storage);
+
+    // Opening and creating files, with the writer's lock.
+    static HRESULT openFile(const QString& path, DWORD mode, bool create, std::shared_ptr<Document>& out);
+
+private:
+    HRESULT loadBytes(std::shared_ptr<SourceImage> image, const QByteArray& bytes);
+    HRESULT writeFile();
+    HRESULT writeLockBytes();
+};
+
+// Writes the tree of root as a compound file into output (a GsfOutput); false on failure.
+bool writeCompoundFile(Node& root, ::_GsfOutput* sink);
+
+} // namespace Platform::Storage::detail

@@ -1,0 +1,53 @@
+// Helpers shared by the storage tests.
+#pragma once
+
+#include "Platform/Storage/Storage.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+
+namespace StorageTest {
+
+constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kOpenRead = STGM_READ | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kOpenWrite = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+inline void writeStream(IStorage* stg, const QString& name, const QByteArray& bytes)
+{
+    ComPtr<IStream> s;
+    ASSERT_EQ(stg->CreateStream(olestr(name), kCreate, 0, 0, s.put()), S_OK) << qPrintable(name);
+    ULONG written = 0;
+    ASSERT_EQ(s->Write(bytes.constData(), ULONG(bytes.size()), &written), S_OK);
+    ASSERT_EQ(written, ULONG(bytes.size()));
+}
+
+inline QByteArray readStream(IStorage* stg, const QString& name)
+{
+    ComPtr<IStream> s;
+    const HRESULT hr = stg->OpenStream(olestr(name), nullptr, kOpenRead, 0, s.put());
+    EXPECT_EQ(hr, S_OK) << qPrintable(name);
+    if (FAILED(hr))
+        return {};
+    STATSTG st;
+    EXPECT_EQ(s->Stat(&st, STATFLAG_NONAME), S_OK);
+    QByteArray bytes(qsizetype(st.cbSize.QuadPart), '\0');
+    ULONG got = 0;
+    EXPECT_EQ(s->Read(bytes.data(), ULONG(bytes.size()), &got), S_OK);
+    EXPECT_EQ(got, ULONG(bytes.size()));
+    return bytes;
+}
+
+inline QByteArray pattern(qsizetype size, unsigned seed)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    quint32 x = seed * 2654435761u + 1;
+    for (qsizetype i = 0; i < size; ++i) {
+        x = x * 1664525u + 1013904223u;
+        b[i] = char(x >> 24);
+    }
+    return b;
+}
+
+} // namespace StorageTest
