@@ -226,15 +226,15 @@ TEST_F(SerialPortTest, TimeoutsFollowTheCommTimeoutsRules)
     waitForQueued(2);
     port.purge(PURGE_RXCLEAR);
 
-    // The total time-out grows with the count asked for: 4 bytes x 60 ms.
-    port.setTimeouts({0, 60, 0, 0, 0});
+    // The total time-out grows with the count asked for: 4 bytes x 150 ms.
+    port.setTimeouts({0, 150, 0, 0, 0});
     std::thread two([&] {
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(50ms);
         pty.write("12");
     });
     const auto start = SteadyClock::now();
     EXPECT_EQ(port.read(buf, 4), 2);
-    EXPECT_GE(SteadyClock::now() - start, 240ms);
+    EXPECT_GE(SteadyClock::now() - start, 600ms);
     two.join();
 }
 
