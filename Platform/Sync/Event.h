@@ -9,17 +9,12 @@
 #pragma once
 
 #include "Platform/Base/Export.h"
-#include "Platform/Base/WinTypes.h"
+#include "Platform/Base/WinError.h"
 
 #include <initializer_list>
 #include <memory>
 #include <span>
 
-constexpr DWORD INFINITE = 0xFFFFFFFFu;
-constexpr DWORD WAIT_OBJECT_0 = 0;
-constexpr DWORD WAIT_ABANDONED_0 = 0x80;
-constexpr DWORD WAIT_TIMEOUT = 258;
-constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 
 namespace Platform::Sync {
