@@ -26,20 +26,23 @@ namespace {
 // matrix is singular to working precision.
 constexpr double kSingularPivot = 64.0 * DBL_EPSILON;
 
+// A value counts when no earlier value (counted or not) lies within FLT_MIN of it.
 template <typename Value> int CountDistinct(const CDataPairList& standards, Value value, bool skipZero)
 {
-    std::vector<double> seen;
-    seen.reserve(standards.size());
+    std::vector<double> earlier;
+    earlier.reserve(standards.size());
+    int count = 0;
     for (const CDataPair& p : standards) {
         const double v = value(p);
         if (skipZero && !(std::fabs(v) > kFltMin))
             continue;
         const bool repeated =
-            std::any_of(seen.begin(), seen.end(), [v](double s) { return std::fabs(v - s) < kFltMin; });
+            std::any_of(earlier.begin(), earlier.end(), [v](double e) { return std::fabs(v - e) < kFltMin; });
         if (!repeated)
-            seen.push_back(v);
+            ++count;
+        earlier.push_back(v);
     }
-    return static_cast<int>(seen.size());
+    return count;
 }
 
 double X(const CDataPair& p)

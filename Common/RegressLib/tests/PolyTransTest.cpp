@@ -127,6 +127,8 @@ TEST(DistinctValues, ValuesCloserThanFltMinCountAsOne)
     EXPECT_EQ(CPolyTrans::GetNoOfNonZeroDifYValues(s), 2);
     EXPECT_EQ(CPolyTrans::GetNoOfDifXValues({}), 0);
     EXPECT_EQ(CPolyTrans::GetNoOfDifXValues(Pairs({{1.0, 0.0}, {1.0 + 1e-15, 0.0}})), 2);
+    // Each value is compared with every earlier one: a chain of near neighbours counts once.
+    EXPECT_EQ(CPolyTrans::GetNoOfDifXValues(Pairs({{0.0, 0.0}, {1e-38, 0.0}, {2e-38, 0.0}})), 1);
 }
 
 // ---- the fit ----
