@@ -381,7 +381,7 @@ int CBasePolyTemplate::Band(double v, bool reversed, bool prediction, double* up
 
 int CBasePolyTemplate::GetDetectionLimitDeviation(int deviationKind, double* deviation) const
 {
-    if (!HasStatistics())
+    if (!IsWorkingCurveValid() || !HasStatistics())
         return RL_E_CURVE_INVALID;
     double s = 0.0;
     if (!m_trnStats->GetEstimatedErrorDeviation(&s))

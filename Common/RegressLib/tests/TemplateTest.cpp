@@ -122,6 +122,8 @@ TEST(NormalTemplate, ChangedStandardsInvalidateTheCurveAndEveryGetter)
     EXPECT_EQ(t->GetZScoreofErrors(1, 0, &v), RL_E_CURVE_INVALID);
     EXPECT_EQ(t->Get95Confidence(1.0, &upper, &lower), RL_E_CURVE_INVALID);
     EXPECT_EQ(t->GetDetectionLimit(0, 0, &v, 0.0), RL_E_CURVE_INVALID);
+    EXPECT_EQ(t->GetQuantitationLimit(0, 0, &v, 0.0), RL_E_CURVE_INVALID);
+    EXPECT_EQ(t->GetDetectionLimitDeviation(0, &v), RL_E_CURVE_INVALID);
     EXPECT_EQ(t->IsIntervalsValid(), 0);
     ASSERT_EQ(t->UpdateWorkingCurve(), RL_OK);
     EXPECT_EQ(t->XtoY(1.0, &v), RL_OK);
