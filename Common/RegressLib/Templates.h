@@ -90,7 +90,8 @@ public:
     // kind 1: standard deviation of the residuals; any other: sqrt(SSE / ν).
     int GetStandardDeviationofErros(int kind, double* s) const;
     int Gett90Value(double* t) const;
-    // The statistics of the last fit, or null (untransformed and transformed units).
+    // Statistics of the last successful update, or null (untransformed and transformed units);
+    // they outlive a change of the standards until the next update, but the getters above do not.
     const CCPolyStatistics* GetOrgStatistics() const { return m_orgStats.get(); }
     const CCPolyStatistics* GetTrnStatistics() const { return m_trnStats.get(); }
 
