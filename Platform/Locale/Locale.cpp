@@ -419,7 +419,14 @@ QString windowsPicture(const QString& qtFormat)
     }
     // Brackets left empty by a dropped time zone, and the spaces around it.
     out.remove(QStringLiteral("()")).remove(QStringLiteral("[]"));
-    return out.simplified();
+    // Only the plain spaces a dropped field leaves; no-break spaces of the locale stay.
+    while (out.contains(QLatin1String("  ")))
+        out.replace(QLatin1String("  "), QLatin1String(" "));
+    while (out.startsWith(QLatin1Char(' ')))
+        out.remove(0, 1);
+    while (out.endsWith(QLatin1Char(' ')))
+        out.chop(1);
+    return out;
 }
 
 QLocale toQLocale(LCID lcid, bool* known)

@@ -168,6 +168,26 @@ TEST_F(LocaleTest, ItemTablesMatchTheSystemLocaleData)
     }
 }
 
+// Every locale's date pictures, used as formats, give what the locale's own formats give.
+TEST_F(LocaleTest, DatePicturesReproduceTheLocaleFormatsEverywhere)
+{
+    const LCID lcids[] = {0x0409, 0x0809, 0x0407, 0x040C, 0x0410, 0x0C0A, 0x0411, 0x0804, 0x0404,
+                          0x0412, 0x0C0C, 0x0419, 0x0415, 0x040D, 0x0401, 0x041E, 0x0439, 0x042A};
+    const QDate sample(2002, 12, 5);
+    for (LCID lcid : lcids) {
+        const QLocale l = toQLocale(lcid);
+        EXPECT_EQ(l.toString(sample, info(lcid, LOCALE_SSHORTDATE)), l.toString(sample, QLocale::ShortFormat))
+            << l.name().toStdString();
+        EXPECT_EQ(l.toString(sample, info(lcid, LOCALE_SLONGDATE)), l.toString(sample, QLocale::LongFormat))
+            << l.name().toStdString();
+        const int order = info(lcid, LOCALE_IDATE).toInt();
+        EXPECT_TRUE(order >= 0 && order <= 2) << l.name().toStdString();
+        EXPECT_FALSE(info(lcid, LOCALE_STIMEFORMAT).contains(QLatin1Char('t')) &&
+                     info(lcid, LOCALE_ITIME) == QStringLiteral("1"))
+            << "a 24-hour locale has no AM/PM field: " << l.name().toStdString();
+    }
+}
+
 TEST_F(LocaleTest, GroupingAndNegativeOrderFollowTheLocaleFormatting)
 {
     // Indian English groups 3 then 2; that shows in "3;2;0".
@@ -184,7 +204,8 @@ TEST(LocalePictureTest, QtFormatsBecomeWindowsPictures)
         {"HH:mm:ss t", "HH:mm:ss"}, {"H:mm:ss (t)", "H:mm:ss"},
         {"AP h:mm", "tt h:mm"},     {"h:mm", "H:mm"},
         {"hh:mm", "HH:mm"},         {"dddd, d 'de' MMMM 'de' yyyy", "dddd, d 'de' MMMM 'de' yyyy"},
-        {"t HH:mm:ss", "HH:mm:ss"}, {"M/d/yy", "M/d/yy"},
+        {"t HH:mm:ss", "HH:mm:ss"}, {"d\u00a0MMMM yyyy", "d\u00a0MMMM yyyy"},
+        {"M/d/yy", "M/d/yy"},
     };
     for (const auto& [qt, win] : cases)
         EXPECT_EQ(windowsPicture(QString::fromUtf8(qt)), QString::fromUtf8(win)) << qt;
