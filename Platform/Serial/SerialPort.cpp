@@ -218,18 +218,34 @@ struct SerialPort::Private {
     }
     bool applySettings(const SerialSettings& s)
     {
-        termios t{};
-        if (::tcgetattr(fd, &t) != 0) {
+        termios before{};
+        if (::tcgetattr(fd, &before) != 0) {
             const int e = errno;
             fail(SerialError::BadSettings, e, QStringLiteral("%1 is not a serial port.").arg(label()));
             return false;
         }
+        termios t = before;
         applyToTermios(s, t);
         if (::tcsetattr(fd, TCSANOW, &t) != 0) {
             const int e = errno;
             fail(SerialError::BadSettings, e,
                  QStringLiteral("Serial port %1 refused its settings: %2")
                      .arg(label(), QString::fromLocal8Bit(std::strerror(e))));
+            return false;
+        }
+        // tcsetattr succeeds when any part was taken; a driver drops what it cannot do. A
+        // pseudo-terminal always reads back 8 data bits and no parity, so only its speed counts.
+        termios now{};
+        const tcflag_t frame = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
+        if (::tcgetattr(fd, &now) != 0 || ::cfgetospeed(&now) != ::cfgetospeed(&t) ||
+            (!isPseudoTerminal(fd) && (now.c_cflag & frame) != (t.c_cflag & frame))) {
+            ::tcsetattr(fd, TCSANOW, &before);
+            fail(SerialError::BadSettings, EINVAL,
+                 QStringLiteral("Serial port %1 cannot run at %2 baud with %3 data bits and these parity and "
+                                "stop bits.")
+                     .arg(label())
+                     .arg(s.baudRate)
+                     .arg(s.dataBits));
             return false;
         }
         return true;
