@@ -5,7 +5,7 @@
 // it; a manual-reset event stays set, and wakes every waiter, until reset(). Waits answer the
 // Win32 codes: WAIT_OBJECT_0 + index of the event that satisfied the wait, WAIT_TIMEOUT, or
 // WAIT_FAILED for an empty or oversized list. A time-out of INFINITE waits without limit, 0 only
-// tests. Waits block in the kernel; they never spin.
+// tests. Waits block in the kernel; they never spin. An event must outlive every wait on it.
 #pragma once
 
 #include "Platform/Base/Export.h"
