@@ -32,7 +32,8 @@ TEST(MultimediaTimerTest, APeriodicTimerAt100HzFires1000TimesIn10Seconds)
 {
     std::atomic<int> inWindow{0}, all{0};
     const auto start = SteadyClock::now();
-    const auto end = start + 10s;
+    // The 1000th call is due at 10 s exactly; half a period covers its wake-up latency.
+    const auto end = start + 10s + 5ms;
     // Calls are counted by their own clock reading, so a late wake-up of this thread on a loaded
     // machine does not stretch the window.
     UINT id = timers().start(10, TimerKind::Periodic, [&](UINT) {
