@@ -66,7 +66,7 @@ struct Listing {
 QMap<QString, Listing> listWithOlefile(const QString& path, QJsonObject* whole = nullptr)
 {
     QProcess p;
-    const QString script = qEnvironmentVariable("ORVEXA_SOURCE_DIR") + "/Platform/Storage/tests/olefile_dump.py";
+    const QString script = QStringLiteral(ORVEXA_STORAGE_TEST_DIR "/olefile_dump.py");
     p.start(QStringLiteral("/usr/bin/python3"), {script, path});
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
