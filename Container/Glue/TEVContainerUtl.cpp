@@ -1,0 +1,276 @@
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ITEVRegisteredUser.h"
+
+#include <QDir>
+#include <QWidget>
+
+#include <mutex>
+
+namespace {
+
+// The registered services. Getters copy a pointer under the lock and call out after it, so a
+// service may call back into the glue.
+std::mutex& servicesMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+TEVContainerServices& services()
+{
+    static TEVContainerServices s;
+    return s;
+}
+
+TEVContainerServices snapshot()
+{
+    std::lock_guard lock(servicesMutex());
+    return services();
+}
+
+template <class I> I* detachOrQuery(ComPtr<I> registered, const ComPtr<ITEVContainer>& container)
+{
+    if (registered)
+        return registered.detach();
+    if (!container)
+        return nullptr;
+    ComPtr<I> found;
+    container.queryInterface(found);
+    return found.detach();
+}
+
+ComPtr<ITEVInstrumentBar> instrumentBar()
+{
+    return ComPtr<ITEVInstrumentBar>::attach(TEVGetInstrumentBar());
+}
+
+QByteArray nameBytes(const QString& name)
+{
+    return name.toUtf8();
+}
+
+} // namespace
+
+void TEVRegisterContainerServices(const TEVContainerServices& s)
+{
+    TEVContainerServices old;
+    {
+        std::lock_guard lock(servicesMutex());
+        old = std::exchange(services(), s);
+    }
+    // old is released here, outside the lock.
+}
+
+void TEVRevokeContainerServices()
+{
+    TEVRegisterContainerServices({});
+}
+
+ITEVContainer* TEVGetContainer()
+{
+    return snapshot().container.detach();
+}
+
+ITEVContainerMenuHandler* TEVGetMenuHandler()
+{
+    TEVContainerServices s = snapshot();
+    return detachOrQuery(std::move(s.menuHandler), s.container);
+}
+
+ITEVUndoManager* TEVGetUndoManager()
+{
+    TEVContainerServices s = snapshot();
+    return detachOrQuery(std::move(s.undoManager), s.container);
+}
+
+ITEVProgressMeter* TEVGetProgressMeter()
+{
+    TEVContainerServices s = snapshot();
+    return detachOrQuery(std::move(s.progressMeter), s.container);
+}
+
+ITEVReportMaker* TEVGetReportMaker()
+{
+    ComPtr<ITEVContainer> c = snapshot().container;
+    ITEVReportMaker* out = nullptr;
+    if (!c || FAILED(c->GetReportMaker(&out)))
+        return nullptr;
+    return out;
+}
+
+ITEVSecurityStore* TEVGetSecurityStore()
+{
+    ComPtr<ITEVContainer> c = snapshot().container;
+    ITEVSecurityStore* out = nullptr;
+    if (!c || FAILED(c->GetSecurityStore(&out)))
+        return nullptr;
+    return out;
+}
+
+ITEVInstrumentBar* TEVGetInstrumentBar()
+{
+    ComPtr<ITEVContainer> c = snapshot().container;
+    ITEVInstrumentBar* out = nullptr;
+    if (!c || FAILED(c->GetInstrumentBar(&out)))
+        return nullptr;
+    return out;
+}
+
+HRESULT TEVGetCurrentInstrument(IUnknown*& driver, QString& name)
+{
+    driver = nullptr;
+    ComPtr<ITEVInstrumentBar> bar = instrumentBar();
+    if (!bar)
+        return TEV_E_NO_INSTRUMENT;
+    char buffer[TEV_INSTRUMENT_NAME_SIZE] = {};
+    const HRESULT hr = bar->GetCurrentInstrument(&driver, buffer, TEV_INSTRUMENT_NAME_SIZE);
+    buffer[TEV_INSTRUMENT_NAME_SIZE - 1] = 0;
+    if (SUCCEEDED(hr))
+        name = QString::fromUtf8(buffer);
+    return hr;
+}
+
+HRESULT TEVGetCurrentInstrumentWithLock(DWORD cookie, IUnknown*& driver, QString& name)
+{
+    driver = nullptr;
+    ComPtr<ITEVInstrumentBar> bar = instrumentBar();
+    if (!bar)
+        return TEV_E_NO_INSTRUMENT;
+    char buffer[TEV_INSTRUMENT_NAME_SIZE] = {};
+    const HRESULT hr = bar->GetCurrentInstrumentWithLock(cookie, &driver, buffer, TEV_INSTRUMENT_NAME_SIZE);
+    buffer[TEV_INSTRUMENT_NAME_SIZE - 1] = 0;
+    if (SUCCEEDED(hr))
+        name = QString::fromUtf8(buffer);
+    return hr;
+}
+
+HRESULT TEVLockInstrument(const QString& name, DWORD& cookie)
+{
+    ComPtr<ITEVInstrumentBar> bar = instrumentBar();
+    if (!bar)
+        return TEV_E_NO_INSTRUMENT;
+    return bar->LockInstrument(nameBytes(name).constData(), &cookie);
+}
+
+HRESULT TEVUnlockInstrument(const QString& name, DWORD cookie)
+{
+    ComPtr<ITEVInstrumentBar> bar = instrumentBar();
+    if (!bar)
+        return TEV_E_NO_INSTRUMENT;
+    return bar->UnlockInstrument(nameBytes(name).constData(), cookie);
+}
+
+HRESULT TEVGetInstrumentUserInfo(const QString& name, QString& type, QStringList& labels,
+                                 QStringList& numbers)
+{
+    ComPtr<ITEVInstrumentBar> bar = instrumentBar();
+    if (!bar)
+        return TEV_E_NO_INSTRUMENT;
+    char buffer[TEV_INSTRUMENT_NAME_SIZE] = {};
+    VARIANT serials;
+    VariantInit(&serials);
+    const HRESULT hr =
+        bar->GetInstrumentInfo(nameBytes(name).constData(), buffer, TEV_INSTRUMENT_NAME_SIZE, &serials);
+    buffer[TEV_INSTRUMENT_NAME_SIZE - 1] = 0;
+    if (SUCCEEDED(hr)) {
+        type = QString::fromUtf8(buffer);
+        labels.clear();
+        numbers.clear();
+        if (serials.vt == (VT_ARRAY | VT_BSTR) && serials.parray) {
+            LONG lower = 0, upper = -1;
+            SafeArrayGetLBound(serials.parray, 1, &lower);
+            SafeArrayGetUBound(serials.parray, 1, &upper);
+            for (LONG i = lower; i + 1 <= upper; i += 2) {
+                BSTR label = nullptr, number = nullptr;
+                LONG at = i;
+                SafeArrayGetElement(serials.parray, &at, &label);
+                at = i + 1;
+                SafeArrayGetElement(serials.parray, &at, &number);
+                labels << QStringFromBSTR(label);
+                numbers << QStringFromBSTR(number);
+                SysFreeString(label);
+                SysFreeString(number);
+            }
+        }
+    }
+    VariantClear(&serials);
+    return hr;
+}
+
+BOOL TEVGetPrintPresets(QWidget*& page, IPrintPresetsPPG*& presets)
+{
+    page = nullptr;
+    presets = nullptr;
+    ComPtr<ITEVContainer> c = snapshot().container;
+    if (!c)
+        return FALSE;
+    ComPtr<IUnknown> extension;
+    if (FAILED(c->GetExtension(CLSID_PrintPresets, extension.put())) || !extension)
+        return FALSE;
+    ComPtr<IPrintPresets> maker;
+    if (FAILED(extension.queryInterface(maker)))
+        return FALSE;
+    if (FAILED(maker->CreatePage(&page, &presets)))
+        return FALSE;
+    if (!page || !presets) {
+        if (presets)
+            presets->Release();
+        delete page;
+        page = nullptr;
+        presets = nullptr;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL TEVEnableUndoRedo(IUnknown* client)
+{
+    if (!client)
+        return FALSE;
+    ComPtr<ITEVUndoManagerClient> undoClient;
+    if (FAILED(ComPtr<IUnknown>(client).queryInterface(undoClient)))
+        return FALSE;
+    ComPtr<ITEVUndoManager> manager = ComPtr<ITEVUndoManager>::attach(TEVGetUndoManager());
+    if (!manager)
+        return FALSE;
+    LONG ownerId = 0;
+    if (FAILED(manager->NewTaskId(&ownerId)))
+        return FALSE;
+    undoClient->InitUndoRedo(manager.get(), UINT(ownerId));
+    return TRUE;
+}
+
+QString TEVGetContainerPath()
+{
+    QString path = qEnvironmentVariable("ORVEXA_HOME");
+    if (path.isEmpty())
+        path = QDir::homePath() + QStringLiteral("/.local/share/orvexa");
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+bool TEVGetRegisteredUserInfo(QString& name, QString& company)
+{
+    ComPtr<ITEVContainer> c = snapshot().container;
+    if (!c)
+        return false;
+    ComPtr<ITEVRegisteredUser> user;
+    if (FAILED(c.queryInterface(user)))
+        return false;
+    QString n, co;
+    const bool gotName = user->GetUserName(&n) == S_OK;
+    const bool gotCompany = user->GetCompany(&co) == S_OK;
+    name = gotName ? n : QString();
+    company = gotCompany ? co : QString();
+    return gotName;
+}
+
+Platform::Registry::Key TEVModuleGetRegKey(REFCLSID module)
+{
+    ComPtr<ITEVContainer> c = snapshot().container;
+    Platform::Registry::Key key;
+    if (!c || FAILED(c->GetModuleRegKey(module, &key)))
+        return {};
+    return key;
+}

@@ -1,0 +1,34 @@
+// The report generator as the container and the modules reach it.
+#pragma once
+
+#include "Platform/Com/Automation.h"
+
+#include <QString>
+
+class QWidget;
+
+struct ITEVReportMaker : IUnknown {
+    static constexpr IID iid = makeGuid("{FEAC08E0-2826-11D0-BFE1-080009A418EF}");
+    // fieldNames: a one-dimensional array of BSTR, taken over by the report generator.
+    virtual HRESULT AddTextGroup(const GUID* client, const QString* groupName, VARIANT* fieldNames) = 0;
+    virtual HRESULT AddClient(const GUID* client, const QString* groupName, const QString* menuText) = 0;
+    virtual HRESULT GetNextTextGroup(GUID* client, QString* groupName, VARIANT* fieldNames) = 0;
+    virtual HRESULT GetFileType(QString* extension, QString* filter) = 0;
+    virtual HRESULT IsReportFile(const QString* path) = 0;
+    virtual HRESULT BrowseReport(QWidget* parent, QString* path) = 0;
+    virtual HRESULT Reserved1(LONG) = 0;
+    virtual HRESULT ShowReport(const QString* path) = 0;
+    virtual HRESULT Reserved2(LONG) = 0;
+    virtual HRESULT PrintReport(const QString* path, LONG unused) = 0;
+    virtual HRESULT AddPrintableItem(const GUID* client, const GUID* itemId, const QString* prompt,
+                                     VARIANT* firstNames, VARIANT* secondNames, VARIANT* linkValue, LONG kind,
+                                     const GUID* linkPaneClass, const QString* menuText) = 0;
+    virtual HRESULT Reserved3(LONG) = 0;
+    virtual HRESULT OpenReportFile(const QString* path) = 0;
+    virtual HRESULT EnableObjectMenu(BOOL enable) = 0;
+    // S_OK while silent mode is on, S_FALSE while it is off.
+    virtual HRESULT IsSilentMode() = 0;
+    virtual HRESULT SetSilentMode(BOOL on) = 0;
+    // 1 while printing or previewing, else 0.
+    virtual BOOL IsBusy() = 0;
+};

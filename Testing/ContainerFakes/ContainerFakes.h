@@ -1,0 +1,354 @@
+// Fakes of the container's services: each answers its interface's contract as far as it goes
+// without a main frame, and records what it was asked. A test registers them in the glue:
+//
+//     auto container = Testing::FakeContainer::create();
+//     Testing::ScopedContainerServices services(container);
+#pragma once
+
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ISpectroInstrument.h"
+#include "Container/Interfaces/ITEVRegisteredUser.h"
+#include "Platform/Com/Unknown.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace Testing {
+
+using Platform::Com::ComObject;
+
+// ---- Container ------------------------------------------------------------------------------
+
+class FakeContainer : public ComObject<ITEVContainer, ITEVRegisteredUser, ITEVOutputWindow> {
+public:
+    static ComPtr<FakeContainer> create() { return ComPtr<FakeContainer>(new FakeContainer); }
+
+    // What GetRegistryPath, GetSoftwareName and GetSoftwareVersion answer.
+    QString registryPath = QStringLiteral("Software\\Tessarin\\Orvexa");
+    QString softwareName = QStringLiteral("Orvexa");
+    QString softwareVersion = QStringLiteral("1.0");
+    LONG autoSaveMinutes = 120;
+    LONG glpCompliant = 1;
+    LONG securityEnable = 1;
+    // ITEVRegisteredUser: nullopt answers S_FALSE.
+    std::optional<QString> registeredName, registeredCompany;
+    bool toolBarVisible = true;
+    QString outputText; // ITEVOutputWindow
+
+    // The loaded parts. Keys are the modules' open registry keys.
+    void addModule(REFCLSID clsid, ComPtr<IUnknown> module, const Platform::Registry::Key& key = {});
+    void addExtension(REFCLSID clsid, ComPtr<IUnknown> extension);
+    void setReportMaker(REFCLSID clsid, ComPtr<ITEVReportMaker> maker,
+                        const Platform::Registry::Key& key = {});
+    ComPtr<ITEVInstrumentBar> instrumentBar;
+    ComPtr<ITEVSecurityStore> securityStore;
+
+    // Further interfaces that the application object answers through QueryInterface, as the real
+    // one answers its whole interface map (each keeps its own reference count).
+    void answerInterface(REFIID iid, ComPtr<IUnknown> object);
+
+    // What was asked.
+    int showAmbientPropertiesCalls = 0;
+    std::vector<std::pair<BOOL, UINT>> recentFileMenuUpdates; // enable, command id
+    std::vector<UINT> menuImages;
+    std::vector<CLSID> shownModules;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+
+    // ITEVContainer
+    HRESULT DockModuleBar(QDockWidget* bar) override;
+    HRESULT ShowAmbientProperties() override;
+    HRESULT GetAmbientProperty(LONG id, LONG reserved, LONG* value) override;
+    HRESULT GetExtension(REFCLSID clsid, IUnknown** out) override;
+    HRESULT EnumExtensions(REFIID iid, IEnumUnknown** out) override;
+    HRESULT GetInstrumentBar(ITEVInstrumentBar** out) override;
+    HRESULT GetModule(REFCLSID clsid, IUnknown** out) override;
+    HRESULT EnumModules(REFIID iid, IEnumUnknown** out) override;
+    HRESULT GetModuleRegKey(REFCLSID clsid, Platform::Registry::Key* out) override;
+    HRESULT GetOutputTab(QWidget** out) override;
+    HRESULT GetPinnedPropertySheet(IPinnedOlePropertySheet** out) override;
+    HRESULT GetReportMaker(ITEVReportMaker** out) override;
+    HRESULT GetSecurityStore(ITEVSecurityStore** out) override;
+    HRESULT GetOutputWindow(ITEVOutputWindow** out) override;
+    HRESULT AppendContainerMenus(QMenuBar* menuBar) override;
+    HRESULT ShowModule(REFCLSID clsid) override;
+    HRESULT IsToolBarVisible(BOOL* visible) override;
+    HRESULT ShowToolBar(BOOL show) override;
+    HRESULT UpdateRecentFileMenu(BOOL enable, CCmdUI* cmdUI) override;
+    HRESULT AddMenuImages(UINT toolBarId) override;
+    HRESULT GetRegistryRoot(Platform::Registry::Key* out) override;
+    HRESULT GetRegistryPath(QString* path) override;
+    HRESULT GetSoftwareName(QString* name) override;
+    HRESULT GetSoftwareVersion(QString* version) override;
+
+    // ITEVRegisteredUser
+    HRESULT GetUserName(QString* name) override;
+    HRESULT GetCompany(QString* company) override;
+
+    // ITEVOutputWindow
+    HRESULT AddText(BSTR text) override;
+    HRESULT GetText(BSTR* text) override;
+
+private:
+    FakeContainer() = default;
+
+    struct Part {
+        CLSID clsid;
+        ComPtr<IUnknown> object;
+        Platform::Registry::Key key;
+    };
+    HRESULT enumerate(const std::vector<Part>& parts, REFIID iid, IEnumUnknown** out);
+
+    std::vector<Part> m_modules;
+    std::vector<Part> m_extensions;
+    std::optional<Part> m_reportMaker;
+    std::map<IID, ComPtr<IUnknown>> m_answers;
+};
+
+// ---- Undo manager ---------------------------------------------------------------------------
+
+// Keeps undo and redo lists per context as the container's manager does. Context 0 stands for
+// the implicit context, which takes its number from the id counter on first use.
+class FakeUndoManager : public ComObject<ITEVUndoManager> {
+public:
+    static ComPtr<FakeUndoManager> create() { return ComPtr<FakeUndoManager>(new FakeUndoManager); }
+
+    struct Entry {
+        LONG ownerId = 0;
+        ComPtr<ITEVUndoRedo> task;
+    };
+    // Every AddTask in order, with the context it resolved to.
+    struct Added {
+        LONG ownerId;
+        ComPtr<ITEVUndoRedo> task;
+        LONG context;
+    };
+    std::vector<Added> added;
+
+    // Newest first; context 0 is resolved.
+    const std::deque<Entry>& undoList(LONG context = 0);
+    const std::deque<Entry>& redoList(LONG context = 0);
+    LONG implicitContext();
+
+    HRESULT AddTask(LONG ownerId, ITEVUndoRedo* task, LONG context) override;
+    HRESULT Reserved(LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT RemoveAll(LONG ownerId, LONG context) override;
+    HRESULT UndoTo(ITEVUndoRedo* task, LONG context) override;
+    HRESULT RedoTo(ITEVUndoRedo* task, LONG context) override;
+    HRESULT ReleaseContext(LONG context) override;
+    HRESULT EnumUndo(IEnumTEVUndoRedo** out, LONG context) override;
+    HRESULT EnumRedo(IEnumTEVUndoRedo** out, LONG context) override;
+    HRESULT GetUndoDescription(BSTR* text, LONG context) override;
+    HRESULT GetRedoDescription(BSTR* text, LONG context) override;
+    HRESULT NewContext(LONG* context) override;
+    HRESULT NewTaskId(LONG* id) override;
+
+private:
+    FakeUndoManager() = default;
+    LONG resolve(LONG context);
+    HRESULT walk(std::deque<Entry>& from, std::deque<Entry>& to, ITEVUndoRedo* target, bool undo);
+    HRESULT describe(std::deque<Entry>& list, BSTR* text);
+    HRESULT enumerate(const std::deque<Entry>& list, IEnumTEVUndoRedo** out);
+
+    std::map<LONG, std::deque<Entry>> m_undo, m_redo;
+    LONG m_nextContext = 1;
+    LONG m_nextId = 1;
+    std::optional<LONG> m_implicit;
+};
+
+// A task that records its calls; Undo and Redo answer what the test sets.
+class FakeUndoTask : public ComObject<ITEVUndoRedo> {
+public:
+    static ComPtr<FakeUndoTask> create(const QString& description, std::vector<QString>* journal = nullptr)
+    {
+        return ComPtr<FakeUndoTask>(new FakeUndoTask(description, journal));
+    }
+    QString description;
+    HRESULT undoResult = S_OK;
+    HRESULT redoResult = S_OK;
+    int undoCalls = 0;
+    int redoCalls = 0;
+
+    HRESULT GetDescription(QString* text) override;
+    HRESULT Redo() override;
+    HRESULT Undo() override;
+
+private:
+    FakeUndoTask(QString d, std::vector<QString>* journal) : description(std::move(d)), m_journal(journal) {}
+    std::vector<QString>* m_journal; // "undo <description>", "redo <description>"
+};
+
+// ---- Progress meter -------------------------------------------------------------------------
+
+class FakeProgressMeter : public ComObject<ITEVProgressMeter> {
+public:
+    static ComPtr<FakeProgressMeter> create() { return ComPtr<FakeProgressMeter>(new FakeProgressMeter); }
+
+    // The meter's state as the status bar would show it; the range holds the 16-bit values.
+    bool active = false;
+    QString text;
+    int lower = 0, upper = 100;
+    LONG position = 0;
+    LONG step = 10;
+    bool failBegin = false; // Begin answers S_FALSE, as when no control could be made
+    std::vector<QString> calls;
+
+    HRESULT Begin(LONG lower, LONG upper, const QString& text) override;
+    HRESULT SetPos(LONG position, LONG* previous) override;
+    HRESULT StepIt(LONG* previous) override;
+    HRESULT SetStep(LONG step, LONG* previous) override;
+    HRESULT End() override;
+
+private:
+    FakeProgressMeter() = default;
+};
+
+// ---- Menu handler ---------------------------------------------------------------------------
+
+// Records each command by its id and answers each update from the states the test sets (enabled
+// and unchecked unless set otherwise). The reserved pairs record nothing and touch nothing.
+class FakeMenuHandler : public ComObject<ITEVContainerMenuHandler> {
+public:
+    static ComPtr<FakeMenuHandler> create() { return ComPtr<FakeMenuHandler>(new FakeMenuHandler); }
+
+    // Ids for the commands without a fixed id of their own.
+    static constexpr UINT UndoCommand = 57643;    // ID_EDIT_UNDO
+    static constexpr UINT RedoCommand = 57644;    // ID_EDIT_REDO
+    static constexpr UINT NewFileCommand = 57600; // ID_FILE_NEW
+
+    std::vector<UINT> commands;
+    std::map<UINT, bool> enabled;
+    std::map<UINT, int> checked;
+
+    HRESULT OnInstrumentAdd() override { return command(ID_TEV_INSTRUMENT_ADD); }
+    HRESULT OnUpdateInstrumentAdd(CCmdUI* c) override { return update(ID_TEV_INSTRUMENT_ADD, c); }
+    HRESULT OnInstrumentRemove() override { return command(ID_TEV_INSTRUMENT_REMOVE); }
+    HRESULT OnUpdateInstrumentRemove(CCmdUI* c) override { return update(ID_TEV_INSTRUMENT_REMOVE, c); }
+    HRESULT OnInstrumentConfigure() override { return command(ID_TEV_INSTRUMENT_CONFIGURE); }
+    HRESULT OnUpdateInstrumentConfigure(CCmdUI* c) override { return update(ID_TEV_INSTRUMENT_CONFIGURE, c); }
+    HRESULT OnEditOptions() override { return command(ID_TEV_EDIT_OPTIONS); }
+    HRESULT OnUpdateEditOptions(CCmdUI* c) override { return update(ID_TEV_EDIT_OPTIONS, c); }
+    HRESULT OnEditUndo() override { return command(UndoCommand); }
+    HRESULT OnUpdateEditUndo(CCmdUI* c) override { return update(UndoCommand, c); }
+    HRESULT OnEditRedo() override { return command(RedoCommand); }
+    HRESULT OnUpdateEditRedo(CCmdUI* c) override { return update(RedoCommand, c); }
+    HRESULT OnEditSecurity() override { return command(ID_TEV_EDIT_SECURITY); }
+    HRESULT OnUpdateEditSecurity(CCmdUI* c) override { return update(ID_TEV_EDIT_SECURITY, c); }
+    // New is always disabled and Log Out always enabled, whatever the test sets.
+    HRESULT OnFileNew() override { return command(NewFileCommand); }
+    HRESULT OnUpdateFileNew(CCmdUI* c) override;
+    HRESULT OnRestart() override { return command(ID_TEV_LOG_OUT); }
+    HRESULT OnUpdateRestart(CCmdUI* c) override;
+    HRESULT OnViewToolBar() override { return command(ID_TEV_VIEW_TOOLBAR); }
+    HRESULT OnUpdateViewToolBar(CCmdUI* c) override { return update(ID_TEV_VIEW_TOOLBAR, c); }
+    HRESULT OnViewStatusBar() override { return command(ID_TEV_VIEW_STATUS_BAR); }
+    HRESULT OnUpdateViewStatusBar(CCmdUI* c) override { return update(ID_TEV_VIEW_STATUS_BAR, c); }
+    HRESULT OnViewOutputWindow() override { return command(ID_TEV_VIEW_OUTPUT_WINDOW); }
+    HRESULT OnUpdateViewOutputWindow(CCmdUI* c) override { return update(ID_TEV_VIEW_OUTPUT_WINDOW, c); }
+    HRESULT OnViewInstrumentBar() override { return command(ID_TEV_VIEW_INSTRUMENT_BAR); }
+    HRESULT OnUpdateViewInstrumentBar(CCmdUI* c) override { return update(ID_TEV_VIEW_INSTRUMENT_BAR, c); }
+    HRESULT OnReserved1() override { return S_OK; }
+    HRESULT OnUpdateReserved1(CCmdUI*) override { return S_OK; }
+    HRESULT OnReserved2() override { return S_OK; }
+    HRESULT OnUpdateReserved2(CCmdUI*) override { return S_OK; }
+
+private:
+    FakeMenuHandler() = default;
+    HRESULT command(UINT id);
+    HRESULT update(UINT id, CCmdUI* c);
+};
+
+// ---- Instrument bar and drivers -------------------------------------------------------------
+
+// A driver that records the configuration requests.
+class FakeDriver : public ComObject<ISpectroInstrument> {
+public:
+    static ComPtr<FakeDriver> create() { return ComPtr<FakeDriver>(new FakeDriver); }
+    int configDialogs = 0;
+    HRESULT ShowConfigDialog(QWidget*) override
+    {
+        ++configDialogs;
+        return S_OK;
+    }
+
+private:
+    FakeDriver() = default;
+};
+
+// The instrument bar's instruments, current instrument and locks, with its result codes.
+class FakeInstrumentBar : public ComObject<ITEVInstrumentBar, ITEVViewMenu> {
+public:
+    static ComPtr<FakeInstrumentBar> create() { return ComPtr<FakeInstrumentBar>(new FakeInstrumentBar); }
+
+    struct Instrument {
+        QString name;
+        ComPtr<IUnknown> driver;
+        QString type;
+        QStringList serialLabels, serialNumbers;
+        DWORD lockCookie = 0; // 0: not locked
+    };
+    // Adds an instrument; the first one becomes current.
+    void addInstrument(const QString& name, ComPtr<IUnknown> driver, const QString& type = {},
+                       const QStringList& labels = {}, const QStringList& numbers = {});
+    const Instrument* find(const QString& name) const;
+    QString currentName() const;
+
+    bool visible = true;
+    int addRequests = 0;
+    int removeRequests = 0;
+
+    HRESULT GetCurrentInstrument(IUnknown** instrument, char* name, int size) override;
+    HRESULT SelectInstrument(const char* name) override;
+    HRESULT AddInstrument(QWidget*) override;
+    HRESULT RemoveInstrument(QWidget*) override;
+    HRESULT EnumInstruments(REFIID iid, IEnumUnknown** out) override;
+    HRESULT Advise(ITEVInstrumentBarSink* sink, DWORD* cookie) override;
+    HRESULT Unadvise(DWORD cookie) override;
+    HRESULT LockInstrument(const char* name, DWORD* cookie) override;
+    HRESULT UnlockInstrument(const char* name, DWORD cookie) override;
+    HRESULT IsVisible() override;
+    HRESULT Show(BOOL show) override;
+    HRESULT GetCurrentInstrumentWithLock(DWORD cookie, IUnknown** instrument, char* name, int size) override;
+    HRESULT GetInstrument(const char* name, IUnknown** instrument) override;
+    HRESULT GetInstrumentInfo(const char* name, char* type, int size, VARIANT* serialNumbers) override;
+
+    // ITEVViewMenu
+    HRESULT GetItemCount(int* count) override;
+    HRESULT GetItemText(QString* text) override;
+    HRESULT IsVisible(BOOL* visible) override;
+
+private:
+    FakeInstrumentBar() = default;
+    Instrument* findMutable(const char* name);
+    static void copyName(const QString& name, char* buffer, int size);
+
+    std::vector<Instrument> m_instruments;
+    int m_current = -1;
+    DWORD m_nextCookie = 1;
+    std::vector<ComPtr<ITEVInstrumentBarSink>> m_sinks; // a null slot is free
+};
+
+// ---- Registration ---------------------------------------------------------------------------
+
+// Registers services in the glue for its lifetime and revokes them afterwards.
+class ScopedContainerServices {
+public:
+    explicit ScopedContainerServices(const TEVContainerServices& services)
+    {
+        TEVRegisterContainerServices(services);
+    }
+    explicit ScopedContainerServices(ComPtr<ITEVContainer> container)
+        : ScopedContainerServices(TEVContainerServices{std::move(container), {}, {}, {}})
+    {
+    }
+    ~ScopedContainerServices() { TEVRevokeContainerServices(); }
+    ScopedContainerServices(const ScopedContainerServices&) = delete;
+    ScopedContainerServices& operator=(const ScopedContainerServices&) = delete;
+};
+
+} // namespace Testing

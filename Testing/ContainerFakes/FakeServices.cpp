@@ -1,0 +1,97 @@
+#include "Testing/ContainerFakes/ContainerFakes.h"
+
+namespace Testing {
+
+// ---- Progress meter -------------------------------------------------------------------------
+
+HRESULT FakeProgressMeter::Begin(LONG lo, LONG hi, const QString& t)
+{
+    calls.push_back(QStringLiteral("Begin %1 %2 %3").arg(lo).arg(hi).arg(t));
+    if (failBegin)
+        return S_FALSE;
+    // The progress control keeps 16-bit bounds.
+    lower = int(WORD(lo));
+    upper = int(WORD(hi));
+    text = t;
+    position = lower;
+    active = true;
+    return S_OK;
+}
+
+HRESULT FakeProgressMeter::SetPos(LONG p, LONG* previous)
+{
+    calls.push_back(QStringLiteral("SetPos %1").arg(p));
+    if (!active)
+        return S_OK;
+    if (previous)
+        *previous = position;
+    position = p;
+    return S_OK;
+}
+
+HRESULT FakeProgressMeter::StepIt(LONG* previous)
+{
+    calls.push_back(QStringLiteral("StepIt"));
+    if (!active)
+        return S_OK;
+    if (previous)
+        *previous = position;
+    position += step;
+    if (position > upper) // the control wraps to its lower bound
+        position = lower + (position - upper);
+    return S_OK;
+}
+
+HRESULT FakeProgressMeter::SetStep(LONG s, LONG* previous)
+{
+    calls.push_back(QStringLiteral("SetStep %1").arg(s));
+    if (!active)
+        return S_OK;
+    if (previous)
+        *previous = step;
+    step = s;
+    return S_OK;
+}
+
+HRESULT FakeProgressMeter::End()
+{
+    calls.push_back(QStringLiteral("End"));
+    active = false;
+    text.clear();
+    return S_OK;
+}
+
+// ---- Menu handler ---------------------------------------------------------------------------
+
+HRESULT FakeMenuHandler::command(UINT id)
+{
+    commands.push_back(id);
+    return S_OK;
+}
+
+HRESULT FakeMenuHandler::update(UINT id, CCmdUI* c)
+{
+    if (!c)
+        return S_OK;
+    auto e = enabled.find(id);
+    c->Enable(e == enabled.end() || e->second);
+    if (auto k = checked.find(id); k != checked.end())
+        c->SetCheck(k->second);
+    return S_OK;
+}
+
+HRESULT FakeMenuHandler::OnUpdateFileNew(CCmdUI* c)
+{
+    if (c)
+        c->Enable(FALSE);
+    return S_OK;
+}
+
+HRESULT FakeMenuHandler::OnUpdateRestart(CCmdUI* c)
+{
+    if (c)
+        c->Enable(TRUE);
+    return S_OK;
+}
+
+} // namespace Testing
