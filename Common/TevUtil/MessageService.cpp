@@ -2,6 +2,7 @@
 #include "Common/TevUtil/TevUtil.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -35,6 +36,7 @@ int defaultAnswer(UINT style)
 }
 
 MessageService::~MessageService() = default;
+MessagePresenter::~MessagePresenter() = default;
 
 namespace {
 
@@ -42,6 +44,8 @@ class QtMessageService : public MessageService {
 public:
     int show(const Message& message) override
     {
+        if (message.presenter)
+            return message.presenter->present(message);
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
             qWarning("%s", qUtf8Printable(message.text));
             return defaultAnswer(message.style);
@@ -61,7 +65,15 @@ public:
             box.setEscapeButton(buttons.value(answers.indexOf(IDCANCEL)));
         else if (answers.size() == 1)
             box.setEscapeButton(buttons.first());
+        QCheckBox* check = nullptr;
+        if (!message.checkText.isEmpty()) {
+            check = new QCheckBox(message.checkText);
+            check->setChecked(message.checked && *message.checked);
+            box.setCheckBox(check);
+        }
         box.exec();
+        if (check && message.checked)
+            *message.checked = check->isChecked();
         const int index = buttons.indexOf(box.clickedButton());
         return index >= 0 ? answers.at(index) : (answers.contains(IDCANCEL) ? IDCANCEL : answers.last());
     }

@@ -10,6 +10,18 @@
 
 class QWidget;
 
+namespace TevUtil {
+struct Message;
+
+// A box of the suite's own making that shows a message itself (the don't-ask-again box). The
+// default service runs it; a test service answers for it instead.
+class ORVEXA_EXPORT MessagePresenter {
+public:
+    virtual ~MessagePresenter();
+    virtual int present(const Message& message) = 0;
+};
+} // namespace TevUtil
+
 // Style flags of a message box (the Win32 values): buttons, icon and default button.
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;
@@ -50,6 +62,12 @@ struct Message {
     UINT style = MB_OK;
     UINT id = 0;
     QWidget* parent = nullptr;
+    // A box with a check box: its text, and its state, read when the box opens and written when
+    // it closes. Empty text: no check box.
+    QString checkText;
+    bool* checked = nullptr;
+    // The box that shows this message, when the caller brings its own; null: a standard box.
+    MessagePresenter* presenter = nullptr;
 };
 
 // The buttons a style offers, in their order on the box; the default button's answer.

@@ -5,6 +5,8 @@ namespace TevUtil {
 int RecordingMessageService::show(const Message& message)
 {
     m_messages.append(message);
+    if (!message.checkText.isEmpty() && message.checked && !m_checks.isEmpty())
+        *message.checked = m_checks.takeFirst();
     return m_answers.isEmpty() ? defaultAnswer(message.style) : m_answers.takeFirst();
 }
 

@@ -1,3 +1,4 @@
+#include "Common/TevUtil/tests/Printers.h"
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Registry/Registry.h"

@@ -1,3 +1,4 @@
+#include "Common/TevUtil/tests/Printers.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Locale/Locale.h"
