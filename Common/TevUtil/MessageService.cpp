@@ -140,12 +140,21 @@ ScopedMessageService::~ScopedMessageService()
 
 int AfxMessageBox(const QString& text, UINT style, QWidget* parent)
 {
-    return messageService().show(Message{text, {}, style, 0, parent});
+    Message message;
+    message.text = text;
+    message.style = style;
+    message.parent = parent;
+    return messageService().show(message);
 }
 
 int AfxMessageBox(UINT id, UINT style, QWidget* parent)
 {
-    return messageService().show(Message{TevUtilString(id), {}, style, id, parent});
+    Message message;
+    message.text = TevUtilString(id);
+    message.style = style;
+    message.id = id;
+    message.parent = parent;
+    return messageService().show(message);
 }
 
 } // namespace TevUtil

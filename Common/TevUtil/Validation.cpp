@@ -64,10 +64,12 @@ bool IsValidNewFileName(const QString& path, QString* message)
 
 void DDV_NewFileName(CDataExchange* pDX, const QString& path)
 {
-    QString message;
-    if (!pDX->m_bSaveAndValidate || IsValidNewFileName(path, &message))
+    Message message;
+    if (!pDX->m_bSaveAndValidate || IsValidNewFileName(path, &message.text))
         return;
-    messageService().show(Message{message, {}, MB_ICONEXCLAMATION | MB_OK, IDS_TEV_RESERVED_FILE_CHARS});
+    message.style = MB_ICONEXCLAMATION | MB_OK;
+    message.id = IDS_TEV_RESERVED_FILE_CHARS;
+    messageService().show(message);
     pDX->Fail();
 }
 

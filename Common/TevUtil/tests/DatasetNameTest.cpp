@@ -112,7 +112,7 @@ TEST(DatasetNameTest, DisplayFormsFitTheirWidthOrFallBack)
         for (auto form : {CDatasetName::StorageDatasetPath, CDatasetName::StoragePath, CDatasetName::DatasetPath,
                           CDatasetName::StorageDatasetFile}) {
             const QString text = name.GetString(&fm, w, form);
-            const QString fallback = CDelimStr(TevUtilString(IDS_TEV_DATASET_FORMAT_0 + form))[-1].section(u'|', -1);
+            const QString fallback = CDelimStr(TevUtilString(IDS_TEV_DATASET_FORMAT_0 + UINT(form)))[-1].section(u'|', -1);
             EXPECT_TRUE(width(text) <= w || text == name.GetString(QStringLiteral("|") + fallback))
                 << "form " << form << " width " << w << ": " << text.toStdString();
         }
