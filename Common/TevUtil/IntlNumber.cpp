@@ -2,33 +2,32 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Locale/Locale.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <string>
+#include <vector>
 
 namespace TevUtil {
 
 namespace {
 
-// printf into a std::string of the size needed, in the process's C numeric conventions.
-std::string cFormat(const char* pattern, int digits, double value)
+// The "%.*f" and "%.*e" conversions of the C library (correctly rounded), whatever LC_NUMERIC says.
+QString cConvert(double value, std::chars_format format, int precision)
 {
-    const int size = std::snprintf(nullptr, 0, pattern, digits, value);
-    std::string text(size_t(size > 0 ? size : 0), '\0');
-    std::snprintf(text.data(), text.size() + 1, pattern, digits, value);
-    return text;
+    std::vector<char> buffer(size_t(precision) + 400);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+    return QString::fromLatin1(buffer.data(), qsizetype(result.ptr - buffer.data()));
 }
 
 // "1.00e+06" -> "1.00e+006": exponents keep at least three digits.
-void widenExponent(std::string& text)
+void widenExponent(QString& text)
 {
-    const size_t e = text.find('e');
-    if (e == std::string::npos || e + 2 > text.size())
+    const qsizetype e = text.indexOf(u'e');
+    if (e < 0 || e + 2 > text.size())
         return;
-    const size_t digitsAt = e + 2; // after the exponent's sign
-    const size_t count = text.size() - digitsAt;
+    const qsizetype digitsAt = e + 2; // after the exponent's sign
+    const qsizetype count = text.size() - digitsAt;
     if (count < 3)
-        text.insert(digitsAt, 3 - count, '0');
+        text.insert(digitsAt, QString(3 - count, u'0'));
 }
 
 QChar firstOr(const QString& text, QChar fallback)
@@ -110,20 +109,20 @@ QString CIntlNumber::Format(int digits)
     SetNumDigits(digits);
     const int count = int(m_fmt.NumDigits);
     const double magnitude = std::fabs(m_value);
-    std::string text;
     if (m_value == 0.0 || (magnitude > 1e-6 && magnitude < 1e6)) {
-        text = cFormat("%.*f", count, m_value);
+        m_text = cConvert(m_value, std::chars_format::fixed, count);
         SplitNumber(m_value, m_sign, m_integer, m_fraction);
     } else {
-        text = cFormat("%#.*e", count, m_value);
-        widenExponent(text);
+        m_text = cConvert(m_value, std::chars_format::scientific, count);
+        if (count == 0)
+            m_text.insert(1 + (m_value < 0.0 ? 1 : 0), u'.'); // "%#.0e" keeps the point: "1.e+006"
+        widenExponent(m_text);
         m_sign = m_value < 0.0 ? -1.0 : 1.0;
         m_integer = 0.0;
         m_fraction = 0.0;
     }
     const QChar decimal = firstOr(m_decimal, u'.');
     const QChar negative = firstOr(m_negative, u'-');
-    m_text = QString::fromLatin1(text.data(), qsizetype(text.size()));
     m_text.replace(u'.', decimal).replace(u'-', negative);
     m_valid = TRUE;
     return m_text;

@@ -37,10 +37,13 @@ TEST_F(IntlNumberTest, FormatsFixedAndExponentFormsWithTheLocaleSeparatorsAndNoG
         {kDot, -1234567.0, 3, "-1.235e+006"},
         {kDot, 1e100, 1, "1.0e+100"},
         {kDot, 42.0, 0, "42"},
+        {kDot, 2e6, 0, "2.e+006"}, // the exponent form keeps its point
+        {kDot, 12.25, 1, "12.2"},  // an exact tie rounds to even, as the C library does
         {kComma, 123456.789, 2, "123456,79"},
         {kComma, -2.5, 2, "-2,50"},
         {kComma, -0.000001, 3, "-1,000e-006"},
         {kComma, 2.5e7, 1, "2,5e+007"},
+        {kComma, -2e6, 0, "-2,e+006"},
     };
     for (const FormatCase& c : cases) {
         CIntlNumber n(c.locale, c.value, c.digits);
