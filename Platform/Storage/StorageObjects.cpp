@@ -175,18 +175,9 @@ public:
             return STG_E_ACCESSDENIED;
         if (cb == 0)
             return S_OK;
-        if (m_pos + cb > kMaxStreamSize)
-            return STG_E_MEDIUMFULL;
-        HRESULT hr = m_node->materialize();
-        if (FAILED(hr))
-            return hr;
         const quint64 end = m_pos + cb;
-        if (end > m_node->size) {
-            hr = resize(end);
-            if (FAILED(hr))
-                return hr;
-        }
-        std::memcpy(m_node->data.data() + m_pos, pv, cb);
+        if (HRESULT hr = m_node->write(m_pos, static_cast<const char*>(pv), cb); FAILED(hr))
+            return hr;
         m_pos = end;
         m_doc->dirty = true;
         if (pcbWritten)
@@ -233,9 +224,7 @@ public:
             return STG_E_MEDIUMFULL;
         if (newSize.QuadPart == m_node->size)
             return S_OK;
-        HRESULT hr = m_node->materialize();
-        if (SUCCEEDED(hr))
-            hr = resize(newSize.QuadPart);
+        const HRESULT hr = m_node->setSize(newSize.QuadPart);
         if (SUCCEEDED(hr))
             m_doc->dirty = true;
         return hr;
@@ -305,26 +294,6 @@ public:
     }
 
 private:
-    HRESULT resize(quint64 size)
-    {
-        QByteArray& d = m_node->data;
-        if (size > quint64(d.capacity())) {
-            // Grow geometrically so that a stream written piece by piece copies little.
-            const quint64 want = std::max<quint64>(size, std::min<quint64>(quint64(d.capacity()) * 2, kMaxStreamSize));
-            try {
-                d.reserve(qsizetype(want));
-            } catch (const std::bad_alloc&) {
-                return STG_E_INSUFFICIENTMEMORY;
-            }
-        }
-        const qsizetype old = d.size();
-        d.resize(qsizetype(size));
-        if (qsizetype(size) > old)
-            std::memset(d.data() + old, 0, size_t(qsizetype(size) - old));
-        m_node->size = size;
-        return S_OK;
-    }
-
     std::shared_ptr<Document> m_doc;
     std::shared_ptr<Node> m_node;
     DWORD m_mode;
@@ -686,9 +655,7 @@ public:
             if (target->removed)
                 return STG_E_REVERTED;
             // Our own stream: share the contents instead of copying them.
-            target->source = from->source;
-            target->data = from->data;
-            target->size = from->size;
+            target->shareContents(*from);
             doc->dirty = true;
             return S_OK;
         }
@@ -1083,8 +1050,5 @@ HRESULT GetHGlobalFromStream(IStream* stream, QByteArray* out)
     auto node = own->node();
     if (node->type != STGTY_STREAM || doc->backing != Document::Backing::Memory)
         return E_INVALIDARG;
-    if (HRESULT hr = node->materialize(); FAILED(hr))
-        return hr;
-    *out = node->data;
-    return S_OK;
+    return node->contents(*out);
 }

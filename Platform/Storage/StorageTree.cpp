@@ -190,6 +190,93 @@ HRESULT SourceStream::read(quint64 offset, char* buffer, quint64 count)
     return S_OK;
 }
 
+// ---- Spill files ---------------------------------------------------------------------------------
+
+std::shared_ptr<SpillFile> SpillFile::create()
+{
+    const QByteArray dir = QFile::encodeName(QDir::tempPath());
+    int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        QByteArray tmpl = dir + "/orvexa-stream-XXXXXX";
+        fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(tmpl.constData());
+    }
+    if (fd < 0)
+        return nullptr;
+    std::shared_ptr<SpillFile> f(new SpillFile);
+    f->m_fd = fd;
+    return f;
+}
+
+SpillFile::~SpillFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+HRESULT SpillFile::read(quint64 offset, char* buffer, quint64 count) const
+{
+    while (count > 0) {
+        const ssize_t n = ::pread(m_fd, buffer, size_t(std::min<quint64>(count, 1u << 30)), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return STG_E_READFAULT;
+        if (n == 0) { // a hole at the end: zeros
+            std::memset(buffer, 0, size_t(count));
+            return S_OK;
+        }
+        buffer += n;
+        offset += quint64(n);
+        count -= quint64(n);
+    }
+    return S_OK;
+}
+
+HRESULT SpillFile::write(quint64 offset, const char* buffer, quint64 count)
+{
+    while (count > 0) {
+        const ssize_t n = ::pwrite(m_fd, buffer, size_t(std::min<quint64>(count, 1u << 30)), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return hrFromErrno(errno, STG_E_WRITEFAULT);
+        buffer += n;
+        offset += quint64(n);
+        count -= quint64(n);
+    }
+    return S_OK;
+}
+
+HRESULT SpillFile::truncate(quint64 size)
+{
+    return ::ftruncate(m_fd, off_t(size)) == 0 ? S_OK : hrFromErrno(errno, STG_E_WRITEFAULT);
+}
+
+namespace {
+
+// Copies the first size bytes of a node's contents into a new spill file.
+HRESULT spillCopy(Node& n, std::shared_ptr<SpillFile>& out)
+{
+    out = SpillFile::create();
+    if (!out)
+        return STG_E_MEDIUMFULL;
+    QByteArray buffer(qsizetype(std::min<quint64>(n.size, 1u << 20)), Qt::Uninitialized);
+    for (quint64 done = 0; done < n.size;) {
+        const quint64 chunk = std::min<quint64>(n.size - done, quint64(buffer.size()));
+        HRESULT hr = n.read(done, buffer.data(), chunk);
+        if (SUCCEEDED(hr))
+            hr = out->write(done, buffer.constData(), chunk);
+        if (FAILED(hr))
+            return hr;
+        done += chunk;
+    }
+    return out->truncate(n.size);
+}
+
+} // namespace
+
 // ---- Node ----------------------------------------------------------------------------------
 
 std::shared_ptr<Node> Node::child(const QString& n) const
@@ -207,25 +294,129 @@ void Node::markRemoved()
         c->markRemoved();
 }
 
-HRESULT Node::materialize()
-{
-    if (!source)
-        return S_OK;
-    QByteArray bytes;
-    bytes.resize(qsizetype(size));
-    if (const HRESULT hr = source->read(0, bytes.data(), size); FAILED(hr))
-        return hr;
-    data = std::move(bytes);
-    source.reset();
-    return S_OK;
-}
-
 HRESULT Node::read(quint64 offset, char* buffer, quint64 count)
 {
     if (source)
         return source->read(offset, buffer, count);
+    if (spill)
+        return spill->read(offset, buffer, count);
     std::memcpy(buffer, data.constData() + offset, size_t(count));
     return S_OK;
+}
+
+namespace {
+
+// Makes a node's contents its own and changeable, in memory or in a spill file as the size asks.
+HRESULT prepareWrite(Node& n, quint64 newSize)
+{
+    const bool large = std::max(n.size, newSize) > kSpillThreshold;
+    if (n.source) {
+        if (large) {
+            std::shared_ptr<SpillFile> f;
+            if (HRESULT hr = spillCopy(n, f); FAILED(hr))
+                return hr;
+            n.spill = std::move(f);
+        } else {
+            QByteArray bytes(qsizetype(n.size), Qt::Uninitialized);
+            if (HRESULT hr = n.source->read(0, bytes.data(), n.size); FAILED(hr))
+                return hr;
+            n.data = std::move(bytes);
+        }
+        n.source.reset();
+        return S_OK;
+    }
+    if (n.spill) {
+        if (n.spill.use_count() > 1) { // shared with a copy: copy on write
+            std::shared_ptr<SpillFile> f;
+            if (HRESULT hr = spillCopy(n, f); FAILED(hr))
+                return hr;
+            n.spill = std::move(f);
+        }
+        return S_OK;
+    }
+    if (large) {
+        auto f = SpillFile::create();
+        if (!f)
+            return STG_E_MEDIUMFULL;
+        if (HRESULT hr = f->write(0, n.data.constData(), n.size); FAILED(hr))
+            return hr;
+        n.spill = std::move(f);
+        n.data = QByteArray();
+    }
+    return S_OK;
+}
+
+HRESULT growMemory(QByteArray& d, quint64 size)
+{
+    if (size > quint64(d.capacity())) {
+        // Grow geometrically so that a stream written piece by piece copies little.
+        const quint64 want = std::max<quint64>(size, std::min<quint64>(quint64(d.capacity()) * 2, kSpillThreshold));
+        try {
+            d.reserve(qsizetype(want));
+        } catch (const std::bad_alloc&) {
+            return STG_E_INSUFFICIENTMEMORY;
+        }
+    }
+    const qsizetype old = d.size();
+    d.resize(qsizetype(size));
+    if (qsizetype(size) > old)
+        std::memset(d.data() + old, 0, size_t(qsizetype(size) - old));
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT Node::write(quint64 offset, const char* buffer, quint64 count)
+{
+    const quint64 end = offset + count;
+    if (end > kMaxStreamSize)
+        return STG_E_MEDIUMFULL;
+    if (HRESULT hr = prepareWrite(*this, std::max(size, end)); FAILED(hr))
+        return hr;
+    if (spill) {
+        if (HRESULT hr = spill->write(offset, buffer, count); FAILED(hr))
+            return hr;
+    } else {
+        if (end > size)
+            if (HRESULT hr = growMemory(data, end); FAILED(hr))
+                return hr;
+        std::memcpy(data.data() + offset, buffer, size_t(count));
+    }
+    size = std::max(size, end);
+    return S_OK;
+}
+
+HRESULT Node::setSize(quint64 newSize)
+{
+    if (newSize > kMaxStreamSize)
+        return STG_E_MEDIUMFULL;
+    if (HRESULT hr = prepareWrite(*this, newSize); FAILED(hr))
+        return hr;
+    HRESULT hr = spill ? spill->truncate(newSize) : growMemory(data, newSize);
+    if (SUCCEEDED(hr))
+        size = newSize;
+    return hr;
+}
+
+HRESULT Node::contents(QByteArray& out)
+{
+    if (!source && !spill) {
+        out = data;
+        return S_OK;
+    }
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (HRESULT hr = read(0, bytes.data(), size); FAILED(hr))
+        return hr;
+    out = std::move(bytes);
+    return S_OK;
+}
+
+void Node::shareContents(const Node& from)
+{
+    source = from.source;
+    spill = from.spill;
+    data = from.data;
+    size = from.size;
 }
 
 std::shared_ptr<Node> Node::clone() const
@@ -238,9 +429,7 @@ std::shared_ptr<Node> Node::clone() const
     n->ctime = ctime;
     n->mtime = mtime;
     n->atime = atime;
-    n->source = source;
-    n->data = data;
-    n->size = size;
+    n->shareContents(*this);
     for (const auto& c : children) {
         auto cc = c->clone();
         cc->parent = n.get();
@@ -415,7 +604,7 @@ namespace {
 
 bool writeStream(Node& n, GsfOutput* out)
 {
-    if (!n.source) {
+    if (!n.source && !n.spill) {
         const char* p = n.data.constData();
         quint64 left = n.size;
         while (left > 0) {
@@ -427,10 +616,10 @@ bool writeStream(Node& n, GsfOutput* out)
         }
         return true;
     }
-    QByteArray buffer(qsizetype(std::min<quint64>(n.size, 8u << 20)), Qt::Uninitialized);
+    QByteArray buffer(qsizetype(std::min<quint64>(n.size, 1u << 20)), Qt::Uninitialized);
     for (quint64 done = 0; done < n.size;) {
         const quint64 chunk = std::min<quint64>(n.size - done, quint64(buffer.size()));
-        if (FAILED(n.source->read(done, buffer.data(), chunk)))
+        if (FAILED(n.read(done, buffer.data(), chunk)))
             return false;
         if (!gsf_output_write(out, size_t(chunk), reinterpret_cast<const guint8*>(buffer.constData())))
             return false;

@@ -16,6 +16,26 @@ namespace Platform::Storage::detail {
 
 class SourceImage;
 
+// A temporary file holding the contents of a large stream while it is being changed, so that
+// big streams neither fill the memory nor pay for fresh pages on every write.
+class SpillFile {
+public:
+    static std::shared_ptr<SpillFile> create();
+    ~SpillFile();
+    SpillFile(const SpillFile&) = delete;
+    SpillFile& operator=(const SpillFile&) = delete;
+    HRESULT read(quint64 offset, char* buffer, quint64 count) const;
+    HRESULT write(quint64 offset, const char* buffer, quint64 count);
+    HRESULT truncate(quint64 size);
+
+private:
+    SpillFile() = default;
+    int m_fd = -1;
+};
+
+// Streams larger than this are kept in a spill file while they change.
+constexpr quint64 kSpillThreshold = 4u << 20;
+
 // The contents of a stream that are still in the file it was read from (read through libgsf).
 class SourceStream {
 public:
@@ -43,16 +63,22 @@ struct Node {
     Node* parent = nullptr;
     bool removed = false; // destroyed, or dropped by a revert: handles report STG_E_REVERTED
     std::vector<std::shared_ptr<Node>> children;
-    // A stream's contents: still in the source file, or in memory once changed.
+    // A stream's contents: still in the source file, or once changed in memory (small) or in a
+    // spill file (large). Copies share contents until one of them changes.
     std::shared_ptr<SourceStream> source;
+    std::shared_ptr<SpillFile> spill;
     QByteArray data;
     quint64 size = 0;
 
     std::shared_ptr<Node> child(const QString& name) const;
     void markRemoved();
-    // The contents in memory (read from the source first when needed).
-    HRESULT materialize();
     HRESULT read(quint64 offset, char* buffer, quint64 count);
+    // Writes at offset, growing the stream (a gap reads as zeros).
+    HRESULT write(quint64 offset, const char* buffer, quint64 count);
+    HRESULT setSize(quint64 newSize);
+    // The whole contents in memory.
+    HRESULT contents(QByteArray& out);
+    void shareContents(const Node& from);
     // A deep copy; stream contents are shared until changed.
     std::shared_ptr<Node> clone() const;
     bool contains(const Node* other) const;

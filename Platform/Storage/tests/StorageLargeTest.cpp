@@ -54,3 +54,36 @@ TEST(StorageLarge, HundredMegabyteStreamRoundTrip)
     EXPECT_EQ(got, 0u);
     EXPECT_EQ(readStream(root.get(), "After"), "tail");
 }
+
+TEST(StorageLarge, CopiesOfLargeStreamsAreIndependent)
+{
+    // Above the spill size: contents are shared by copies until one of them changes.
+    const QByteArray big = pattern(6 << 20, 11);
+    ComPtr<ILockBytes> lb;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, lb.put()), S_OK);
+    ComPtr<IStorage> root, a, b;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(lb.get(), kCreate, 0, root.put()), S_OK);
+    ASSERT_EQ(root->CreateStorage(u"A", kCreate, 0, 0, a.put()), S_OK);
+    writeStream(a.get(), "Big", big);
+    ASSERT_EQ(root->CreateStorage(u"B", kCreate, 0, 0, b.put()), S_OK);
+    ASSERT_EQ(a->CopyTo(0, nullptr, nullptr, b.get()), S_OK);
+    ComPtr<IStream> s;
+    ASSERT_EQ(a->OpenStream(u"Big", nullptr, kOpenWrite, 0, s.put()), S_OK);
+    ASSERT_EQ(s->Seek(makeLargeInteger(1000), STREAM_SEEK_SET, nullptr), S_OK);
+    ASSERT_EQ(s->Write("changed", 7, nullptr), S_OK);
+    ASSERT_EQ(s->SetSize(makeULargeInteger(big.size() + 10)), S_OK); // the new end reads as zeros
+    QByteArray changed = big;
+    changed.replace(1000, 7, "changed");
+    changed.append(QByteArray(10, '\0'));
+    EXPECT_TRUE(readStream(a.get(), "Big") == changed);
+    EXPECT_TRUE(readStream(b.get(), "Big") == big);
+    ASSERT_EQ(root->Commit(0), S_OK);
+    root = a = b = nullptr;
+    s = nullptr;
+    ASSERT_EQ(StgOpenStorageOnILockBytes(lb.get(), nullptr, kOpenWrite, nullptr, 0, root.put()), S_OK);
+    ASSERT_EQ(root->OpenStorage(u"B", nullptr, kOpenWrite, nullptr, 0, b.put()), S_OK);
+    EXPECT_TRUE(readStream(b.get(), "Big") == big);
+    ASSERT_EQ(b->OpenStream(u"Big", nullptr, kOpenWrite, 0, s.put()), S_OK);
+    ASSERT_EQ(s->SetSize(makeULargeInteger(100)), S_OK);
+    EXPECT_TRUE(readStream(b.get(), "Big") == big.left(100));
+}

@@ -1,0 +1,93 @@
+// Compound files: a 100 MB stream written through Storage, committed (flushed to the disk and
+// renamed over the file) and read back, against a plain file written, flushed and read back with
+// the same bytes (goal: within 2x of the plain file).
+#include "Platform/Storage/Storage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr qsizetype kChunk = 1 << 20;
+constexpr int kChunks = 100;
+constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+const QByteArray& chunk()
+{
+    static const QByteArray bytes = [] {
+        QByteArray b(kChunk, Qt::Uninitialized);
+        quint32 x = 1;
+        for (qsizetype i = 0; i < kChunk; ++i) {
+            x = x * 1664525u + 1013904223u;
+            b[i] = char(x >> 24);
+        }
+        return b;
+    }();
+    return bytes;
+}
+
+void StorageStreamRoundTrip100MB(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("bench.cfb");
+    QByteArray buffer(kChunk, '\0');
+    for (auto _ : state) {
+        {
+            ComPtr<IStorage> root;
+            StgCreateDocfile(path, kCreate, root.put());
+            ComPtr<IStream> s;
+            root->CreateStream(u"Data", kCreate, 0, 0, s.put());
+            for (int i = 0; i < kChunks; ++i)
+                s->Write(chunk().constData(), ULONG(kChunk), nullptr);
+            if (FAILED(root->Commit(STGC_DEFAULT)))
+                state.SkipWithError("commit failed");
+        }
+        ComPtr<IStorage> root;
+        StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root.put());
+        ComPtr<IStream> s;
+        root->OpenStream(u"Data", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, s.put());
+        qint64 total = 0;
+        ULONG got = 0;
+        while (SUCCEEDED(s->Read(buffer.data(), ULONG(kChunk), &got)) && got > 0)
+            total += got;
+        if (total != kChunk * kChunks)
+            state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(state.iterations() * kChunk * kChunks);
+}
+
+void PlainFileRoundTrip100MB(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("bench.bin");
+    QByteArray buffer(kChunk, '\0');
+    for (auto _ : state) {
+        {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            for (int i = 0; i < kChunks; ++i)
+                f.write(chunk());
+            f.flush();
+            ::fsync(f.handle());
+        }
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        qint64 total = 0;
+        for (qint64 n; (n = f.read(buffer.data(), kChunk)) > 0;)
+            total += n;
+        if (total != kChunk * kChunks)
+            state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(state.iterations() * kChunk * kChunks);
+}
+
+} // namespace
+
+BENCHMARK(StorageStreamRoundTrip100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(PlainFileRoundTrip100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_MAIN();
