@@ -7,6 +7,7 @@
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Com/Automation.h"
+#include "Platform/Storage/Storage.h" // FILETIME
 
 #include <QDateTime>
 #include <QString>
@@ -24,13 +25,6 @@ struct SYSTEMTIME {
     WORD wMinute = 0;
     WORD wSecond = 0;
     WORD wMilliseconds = 0;
-};
-
-// 100-nanosecond intervals since 1601-01-01 (UTC).
-struct FILETIME {
-    DWORD dwLowDateTime = 0;
-    DWORD dwHighDateTime = 0;
-    friend bool operator==(const FILETIME&, const FILETIME&) = default;
 };
 
 class ORVEXA_EXPORT CIntlDateTime {
