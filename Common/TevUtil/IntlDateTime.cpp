@@ -1,6 +1,7 @@
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TevUtil.h"
+#include "Platform/Archive/Archive.h"
 #include "Platform/Locale/Locale.h"
 
 #include <cmath>
@@ -411,6 +412,23 @@ void DDV_IsValidDateTime(CDataExchange* pDX, int nIDC, CIntlDateTime& value)
         AfxMessageBox(IDS_TEV_PARSE_DATETIME, MB_OK);
         pDX->Fail();
     }
+}
+
+CArchive& operator<<(CArchive& ar, const CIntlDateTime& value)
+{
+    return ar << qint32(value.m_status) << double(value.m_dt);
+}
+
+CArchive& operator>>(CArchive& ar, CIntlDateTime& value)
+{
+    qint32 status = 0;
+    double date = 0.0;
+    ar >> status >> date;
+    value.m_status = status >= CIntlDateTime::error && status <= CIntlDateTime::null
+                         ? CIntlDateTime::DateTimeStatus(status)
+                         : CIntlDateTime::invalid;
+    value.m_dt = date;
+    return ar;
 }
 
 } // namespace TevUtil

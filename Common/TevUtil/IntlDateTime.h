@@ -14,6 +14,8 @@
 
 #include <ctime>
 
+class CArchive;
+
 namespace TevUtil {
 
 struct SYSTEMTIME {
@@ -88,5 +90,10 @@ private:
 // Saving: parses edit nIDC's text into value; a text that does not parse shows the date-and-time
 // prompt and fails the exchange.
 ORVEXA_EXPORT void DDV_IsValidDateTime(CDataExchange* pDX, int nIDC, CIntlDateTime& value);
+
+// The archive form of an OLE date and time: the 32-bit status, then the 64-bit DATE. Reading
+// takes a status it does not know as invalid.
+ORVEXA_EXPORT CArchive& operator<<(CArchive& ar, const CIntlDateTime& value);
+ORVEXA_EXPORT CArchive& operator>>(CArchive& ar, CIntlDateTime& value);
 
 } // namespace TevUtil

@@ -1,5 +1,6 @@
 #include "Common/TevUtil/tests/Printers.h"
 #include "Common/TevUtil/IntlDateTime.h"
+#include "Platform/Archive/Archive.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Registry/Registry.h"
 #include "Testing/TestEnvironment.h"
@@ -192,4 +193,33 @@ TEST_F(IntlDateTimeTest, ConvertsVariantsAndDosTimesAndRefusesImpossibleDates)
     EXPECT_EQ(CIntlDateTime(2004, 2, 29, 0, 0, 0).GetStatus(), CIntlDateTime::valid);
     EXPECT_EQ(CIntlDateTime(99, 1, 1, 0, 0, 0).GetStatus(), CIntlDateTime::invalid);
     EXPECT_EQ(CIntlDateTime(2002, 1, 1, 0, 60, 0).GetStatus(), CIntlDateTime::invalid);
+}
+
+TEST_F(IntlDateTimeTest, ArchiveFormIsTheStatusThenTheDate)
+{
+    QByteArray bytes;
+    {
+        CArchive ar(&bytes, CArchive::store);
+        CIntlDateTime invalidOne;
+        invalidOne.SetStatus(CIntlDateTime::invalid);
+        ar << CIntlDateTime(kChristmas2002 + 0.5) << invalidOne;
+    }
+    QByteArray expected;
+    const qint32 valid = 0, invalid = 1;
+    const double noon = kChristmas2002 + 0.5, zero = 0.0;
+    expected.append(reinterpret_cast<const char*>(&valid), 4).append(reinterpret_cast<const char*>(&noon), 8);
+    expected.append(reinterpret_cast<const char*>(&invalid), 4).append(reinterpret_cast<const char*>(&zero), 8);
+    EXPECT_EQ(bytes, expected); // little-endian host
+
+    // An unknown status reads as invalid.
+    const qint32 strange = 7;
+    bytes.append(reinterpret_cast<const char*>(&strange), 4).append(reinterpret_cast<const char*>(&noon), 8);
+    CArchive in(&bytes, CArchive::load);
+    CIntlDateTime a, b, c;
+    in >> a >> b >> c;
+    EXPECT_EQ(a.GetStatus(), CIntlDateTime::valid);
+    EXPECT_DOUBLE_EQ(DATE(a), noon);
+    EXPECT_EQ(b.GetStatus(), CIntlDateTime::invalid);
+    EXPECT_EQ(c.GetStatus(), CIntlDateTime::invalid);
+    EXPECT_DOUBLE_EQ(DATE(c), noon);
 }
