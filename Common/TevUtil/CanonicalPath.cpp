@@ -98,7 +98,8 @@ QString CCanonicalPath::Abbreviate(int limit, int keepFile, const QFontMetrics* 
     if (fileLength >= limit)
         return keepFile ? m_fileName : QString();
 
-    int available = limit - fileLength - Length(metrics, slash) - Length(metrics, m_root) - Length(metrics, dots);
+    int available =
+        limit - fileLength - Length(metrics, slash) - Length(metrics, m_root) - Length(metrics, dots);
     if (available <= 0)
         return m_fileName;
     qsizetype first = m_folders.size(); // the first folder kept

@@ -95,7 +95,8 @@ void SetControlText(QWidget* control, const QString& text)
         b->setText(text);
 }
 
-bool RunDataExchange(QWidget* dialog, bool saveAndValidate, const std::function<void(CDataExchange*)>& exchange)
+bool RunDataExchange(QWidget* dialog, bool saveAndValidate,
+                     const std::function<void(CDataExchange*)>& exchange)
 {
     CDataExchange dx(dialog, saveAndValidate);
     try {

@@ -67,7 +67,8 @@ QString CDatasetName::LoadFormat(Format form)
     return TevUtilString(IDS_TEV_DATASET_FORMAT_0 + UINT(form));
 }
 
-bool CDatasetName::FormatString(QString& out, const QString& templ, const QFontMetrics* metrics, int width) const
+bool CDatasetName::FormatString(QString& out, const QString& templ, const QFontMetrics* metrics,
+                                int width) const
 {
     const bool fitting = metrics && width >= 1;
     const QChar escape = s_csFmtChars.at(0);

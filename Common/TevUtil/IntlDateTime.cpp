@@ -56,13 +56,15 @@ QString formatPicture(const QDate& date, const QTime& time, const QString& pictu
             if (n <= 2)
                 out += n == 1 ? QString::number(date.day()) : twoDigits(date.day());
             else
-                out += localeInfo(locale, (n == 3 ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1) + date.dayOfWeek() - 1);
+                out += localeInfo(locale, (n == 3 ? LOCALE_SABBREVDAYNAME1 : LOCALE_SDAYNAME1) +
+                                              date.dayOfWeek() - 1);
             break;
         case u'M':
             if (n <= 2)
                 out += n == 1 ? QString::number(date.month()) : twoDigits(date.month());
             else
-                out += localeInfo(locale, (n == 3 ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + date.month() - 1);
+                out += localeInfo(locale, (n == 3 ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) +
+                                              date.month() - 1);
             break;
         case u'y':
             if (n == 1)
@@ -247,8 +249,8 @@ bool CIntlDateTime::GetAsSystemTime(SYSTEMTIME& out) const
     const QDateTime dt = toQDateTime();
     if (m_status != valid || !dt.isValid())
         return false;
-    out = SYSTEMTIME{WORD(dt.date().year()),  WORD(dt.date().month()),  WORD(dt.date().dayOfWeek() % 7),
-                     WORD(dt.date().day()),   WORD(dt.time().hour()),   WORD(dt.time().minute()),
+    out = SYSTEMTIME{WORD(dt.date().year()),   WORD(dt.date().month()), WORD(dt.date().dayOfWeek() % 7),
+                     WORD(dt.date().day()),    WORD(dt.time().hour()),  WORD(dt.time().minute()),
                      WORD(dt.time().second()), WORD(dt.time().msec())};
     return true;
 }
@@ -311,8 +313,10 @@ QString CIntlDateTime::Format(DWORD what, DWORD locale) const
     // The standard form: the short date, the time, or both; a day-0 value is a time alone and a
     // value at midnight a date alone.
     const DWORD itemFlags = what & LOCALE_NOUSEROVERRIDE;
-    const QString datePart = formatPicture(date, time, localeInfo(locale, LOCALE_SSHORTDATE | itemFlags), locale);
-    const QString timePart = formatPicture(date, time, localeInfo(locale, LOCALE_STIMEFORMAT | itemFlags), locale);
+    const QString datePart =
+        formatPicture(date, time, localeInfo(locale, LOCALE_SSHORTDATE | itemFlags), locale);
+    const QString timePart =
+        formatPicture(date, time, localeInfo(locale, LOCALE_STIMEFORMAT | itemFlags), locale);
     if (std::trunc(m_dt) == 0.0)
         return timePart;
     if (time.msecsSinceStartOfDay() == 0)
@@ -371,7 +375,8 @@ bool CIntlDateTime::ParseDateTime(const QString& text, DWORD flags, DWORD locale
         return d;
     };
     auto accept = [this](const QDate& date, const QTime& time) {
-        QDateTime wall(date.isValid() ? date : QDate(1899, 12, 30), time.isValid() ? time : QTime(0, 0), Qt::UTC);
+        QDateTime wall(date.isValid() ? date : QDate(1899, 12, 30), time.isValid() ? time : QTime(0, 0),
+                       Qt::UTC);
         if (!DateFromQDateTime(wall, m_dt)) {
             m_status = invalid;
             return false;

@@ -64,7 +64,7 @@ public:
     QDateTime toQDateTime() const;
 
     bool GetAsSystemTime(SYSTEMTIME& out) const;
-    bool GetAsFileTime(FILETIME& out) const; // local wall clock -> UTC file time
+    bool GetAsFileTime(FILETIME& out) const;     // local wall clock -> UTC file time
     Platform::Com::Variant GetAsVariant() const; // VT_DATE
 
     // what 1: the time alone, what 2: the date alone, each built from the locale's order,

@@ -131,7 +131,9 @@ MessageService& messageService()
     return s ? *s : defaultService();
 }
 
-ScopedMessageService::ScopedMessageService(MessageService& service) : m_previous(g_current.exchange(&service)) {}
+ScopedMessageService::ScopedMessageService(MessageService& service) : m_previous(g_current.exchange(&service))
+{
+}
 
 ScopedMessageService::~ScopedMessageService()
 {

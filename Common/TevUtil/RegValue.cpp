@@ -15,8 +15,8 @@ bool keyFor(const Key& root, const QString& subkey, bool create, Key& out)
         out = root;
         return true;
     }
-    const LONG rc = create ? root.create(subkey, out, {}, Access::ReadWrite)
-                           : root.open(subkey, out, Access::ReadWrite);
+    const LONG rc =
+        create ? root.create(subkey, out, {}, Access::ReadWrite) : root.open(subkey, out, Access::ReadWrite);
     return rc == ERROR_SUCCESS;
 }
 

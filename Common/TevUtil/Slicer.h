@@ -18,7 +18,10 @@ struct RECT {
     LONG Width() const { return right - left; }
     LONG Height() const { return bottom - top; }
     QRect toQRect() const { return QRect(int(left), int(top), int(Width()), int(Height())); }
-    static RECT fromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+    static RECT fromQRect(const QRect& r)
+    {
+        return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
     friend bool operator==(const RECT&, const RECT&) = default;
 };
 using CRect = RECT;
@@ -32,18 +35,18 @@ public:
     // left, top, width and height as given).
     enum Code : int {
         None = 0,
-        L = 1,          // L
-        LDx = 2,        // L + dx
-        LDxW = 3,       // L + dx + w
-        T = 4,          // T
-        TDy = 5,        // T + dy
-        TDyH = 6,       // T + dy + h
-        R = 7,          // R
-        RDx = 8,        // R - dx
-        RDxW = 9,       // R - dx - w
-        B = 10,         // B
-        BDy = 11,       // B - dy
-        BDyH = 12,      // B - dy - h
+        L = 1,     // L
+        LDx = 2,   // L + dx
+        LDxW = 3,  // L + dx + w
+        T = 4,     // T
+        TDy = 5,   // T + dy
+        TDyH = 6,  // T + dy + h
+        R = 7,     // R
+        RDx = 8,   // R - dx
+        RDxW = 9,  // R - dx - w
+        B = 10,    // B
+        BDy = 11,  // B - dy
+        BDyH = 12, // B - dy - h
     };
     static const Code s_Codes[16][4]; // by flags & 0xF: left, top, right, bottom
 

@@ -74,7 +74,8 @@ QString TevUtilString(UINT id)
     if (Platform::Resources::loadString(id, text))
         return text;
     const ExtensionModule& m = moduleRecord();
-    if (Platform::Resources::loadString(m.resources, id, text) || Platform::Resources::loadString(m.builtIn, id, text))
+    if (Platform::Resources::loadString(m.resources, id, text) ||
+        Platform::Resources::loadString(m.builtIn, id, text))
         return text;
     return {};
 }

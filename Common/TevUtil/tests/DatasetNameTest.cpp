@@ -1,9 +1,9 @@
-#include "Common/TevUtil/tests/Printers.h"
-#include "Common/TevUtil/CanonicalPath.h"
 #include "Common/TevUtil/DatasetName.h"
+#include "Common/TevUtil/CanonicalPath.h"
 #include "Common/TevUtil/DelimStr.h"
 #include "Common/TevUtil/ErrorMsg.h"
 #include "Common/TevUtil/TevUtil.h"
+#include "Common/TevUtil/tests/Printers.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -46,7 +46,8 @@ TEST(DatasetNameTest, CanonicalTextAndCount)
         {"", "S1", "D1", "", 0},
     };
     for (const Case& c : cases) {
-        const CDatasetName name(QString::fromUtf8(c.file), QString::fromUtf8(c.storage), QString::fromUtf8(c.dataset));
+        const CDatasetName name(QString::fromUtf8(c.file), QString::fromUtf8(c.storage),
+                                QString::fromUtf8(c.dataset));
         EXPECT_EQ(name.GetCanonicalString(), QString::fromUtf8(c.canonical));
         EXPECT_EQ(name.Count(), c.count);
         EXPECT_EQ(name.IsCompleteSpec(), c.count == 3);
@@ -56,9 +57,14 @@ TEST(DatasetNameTest, CanonicalTextAndCount)
         const char *text, *file, *storage, *dataset;
     };
     const ParseCase parses[] = {
-        {"a?b", "a", "b", ""},         {"a|b?c", "a|b", "c", ""},     {"f?s|d", "f", "s", "d"},
-        {"f?s|d|e", "f", "s", "d|e"}, {"f?s?t|d", "f", "s?t", "d"},  {"f|x", "f|x", "", ""},
-        {"/x/y.spc", "/x/y.spc", "", ""}, {"", "", "", ""},
+        {"a?b", "a", "b", ""},
+        {"a|b?c", "a|b", "c", ""},
+        {"f?s|d", "f", "s", "d"},
+        {"f?s|d|e", "f", "s", "d|e"},
+        {"f?s?t|d", "f", "s?t", "d"},
+        {"f|x", "f|x", "", ""},
+        {"/x/y.spc", "/x/y.spc", "", ""},
+        {"", "", "", ""},
     };
     for (const ParseCase& p : parses) {
         CDatasetName name(QStringLiteral("old?old|old"));
@@ -68,16 +74,19 @@ TEST(DatasetNameTest, CanonicalTextAndCount)
         EXPECT_EQ(name.GetDataset(), QString::fromUtf8(p.dataset)) << p.text;
     }
     const CDatasetName complete("/d/a.spc?S1|D1");
-    EXPECT_EQ(CDatasetName(complete.GetCanonicalString()).GetCanonicalString(), complete.GetCanonicalString());
+    EXPECT_EQ(CDatasetName(complete.GetCanonicalString()).GetCanonicalString(),
+              complete.GetCanonicalString());
 }
 
 TEST(DatasetNameTest, DisplayFormsWithoutWidth)
 {
-    const CDatasetName name(QStringLiteral("/home/u/data/sample.spc"), QStringLiteral("S1"), QStringLiteral("D1"));
+    const CDatasetName name(QStringLiteral("/home/u/data/sample.spc"), QStringLiteral("S1"),
+                            QStringLiteral("D1"));
     EXPECT_EQ(name.GetString(CDatasetName::Dataset), QStringLiteral("D1"));
     EXPECT_EQ(name.GetString(CDatasetName::Storage), QStringLiteral("S1"));
     EXPECT_EQ(name.GetString(CDatasetName::File), QStringLiteral("sample.spc"));
-    EXPECT_EQ(name.GetString(CDatasetName::StorageDatasetPath), QStringLiteral("S1 - D1 - /home/u/data/sample.spc"));
+    EXPECT_EQ(name.GetString(CDatasetName::StorageDatasetPath),
+              QStringLiteral("S1 - D1 - /home/u/data/sample.spc"));
     EXPECT_EQ(name.GetString(CDatasetName::StorageDatasetFile), QStringLiteral("S1 - D1 - sample.spc"));
     EXPECT_EQ(name.GetString(CDatasetName::DatasetStorage), QStringLiteral("D1 - S1"));
     EXPECT_EQ(name.GetString(CDatasetName::FileStorage), QStringLiteral("sample.spc - S1"));
@@ -93,8 +102,8 @@ TEST(DatasetNameTest, DisplayFormsFitTheirWidthOrFallBack)
 {
     const QFontMetrics fm = testMetrics();
     auto width = [&](const QString& text) { return fm.horizontalAdvance(text); };
-    const CDatasetName name(QStringLiteral("/home/user/data/2002/spectra/sample1.spc"), QStringLiteral("Storage1"),
-                            QStringLiteral("Dataset1"));
+    const CDatasetName name(QStringLiteral("/home/user/data/2002/spectra/sample1.spc"),
+                            QStringLiteral("Storage1"), QStringLiteral("Dataset1"));
     const QString full = QStringLiteral("Storage1 - Dataset1 - /home/user/data/2002/spectra/sample1.spc");
     const QString shortened = QStringLiteral("Storage1 - Dataset1 - /.../spectra/sample1.spc");
     const QString second = QStringLiteral("Storage1 - Dataset1 - ...");
@@ -109,10 +118,11 @@ TEST(DatasetNameTest, DisplayFormsFitTheirWidthOrFallBack)
 
     // Every width gives a text that fits, or the last alternative.
     for (int w = 10; w < width(full) + 20; w += 7) {
-        for (auto form : {CDatasetName::StorageDatasetPath, CDatasetName::StoragePath, CDatasetName::DatasetPath,
-                          CDatasetName::StorageDatasetFile}) {
+        for (auto form : {CDatasetName::StorageDatasetPath, CDatasetName::StoragePath,
+                          CDatasetName::DatasetPath, CDatasetName::StorageDatasetFile}) {
             const QString text = name.GetString(&fm, w, form);
-            const QString fallback = CDelimStr(TevUtilString(IDS_TEV_DATASET_FORMAT_0 + UINT(form)))[-1].section(u'|', -1);
+            const QString fallback =
+                CDelimStr(TevUtilString(IDS_TEV_DATASET_FORMAT_0 + UINT(form)))[-1].section(u'|', -1);
             EXPECT_TRUE(width(text) <= w || text == name.GetString(QStringLiteral("|") + fallback))
                 << "form " << form << " width " << w << ": " << text.toStdString();
         }
@@ -130,13 +140,19 @@ TEST(DatasetNameTest, CompareAndIsEqual)
         bool equal0, equal1, equal2, equal3;
     };
     const Case cases[] = {
-        {CDatasetName(QStringLiteral("/a/f.spc"), QStringLiteral("S"), QStringLiteral("D")), 0, true, true, true, true},
-        {CDatasetName(QStringLiteral("/b/f.spc"), QStringLiteral("S"), QStringLiteral("D")), 1, false, true, true, true},
-        {CDatasetName(QStringLiteral("/A/f.spc"), QStringLiteral("S"), QStringLiteral("D")), 1, false, true, true, true},
-        {CDatasetName(QStringLiteral("/a/f.spc"), QStringLiteral("T"), QStringLiteral("D")), 2, false, false, true, true},
-        {CDatasetName(QStringLiteral("/a/f.spc"), QStringLiteral("S"), QStringLiteral("E")), 3, false, false, false, true},
+        {CDatasetName(QStringLiteral("/a/f.spc"), QStringLiteral("S"), QStringLiteral("D")), 0, true, true,
+         true, true},
+        {CDatasetName(QStringLiteral("/b/f.spc"), QStringLiteral("S"), QStringLiteral("D")), 1, false, true,
+         true, true},
+        {CDatasetName(QStringLiteral("/A/f.spc"), QStringLiteral("S"), QStringLiteral("D")), 1, false, true,
+         true, true},
+        {CDatasetName(QStringLiteral("/a/f.spc"), QStringLiteral("T"), QStringLiteral("D")), 2, false, false,
+         true, true},
+        {CDatasetName(QStringLiteral("/a/f.spc"), QStringLiteral("S"), QStringLiteral("E")), 3, false, false,
+         false, true},
         // Different counts: 0, the same as for equal names, and never equal.
-        {CDatasetName(QStringLiteral("/a/f.spc"), QStringLiteral("S"), QString()), 0, false, false, false, false},
+        {CDatasetName(QStringLiteral("/a/f.spc"), QStringLiteral("S"), QString()), 0, false, false, false,
+         false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(a.Compare(c.other), c.compare) << c.other.GetCanonicalString().toStdString();
@@ -158,8 +174,8 @@ TEST(DelimStrTest, SplitsOnTheFirstCharacter)
         QStringList fields;
     };
     const Case cases[] = {
-        {",a,b", {"a", "b"}},   {",a,", {"a", ""}},   {",", {""}},           {",a,,b", {"a", "", "b"}},
-        {"", {}},               {"|x y", {"x y"}},    {";a,b;c", {"a,b", "c"}}, {",,", {"", ""}},
+        {",a,b", {"a", "b"}}, {",a,", {"a", ""}},       {",", {""}},      {",a,,b", {"a", "", "b"}}, {"", {}},
+        {"|x y", {"x y"}},    {";a,b;c", {"a,b", "c"}}, {",,", {"", ""}},
     };
     for (const Case& c : cases) {
         const CDelimStr list(QString::fromUtf8(c.text));
@@ -240,7 +256,8 @@ TEST(CanonicalPathTest, ShortensToCharactersAndPixels)
         {"/home/user/data/sample.spc", 26, 0, "/home/user/data/sample.spc"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CCanonicalPath(QString::fromUtf8(c.path)).GetString(c.limit, c.keepFile), QString::fromUtf8(c.result))
+        EXPECT_EQ(CCanonicalPath(QString::fromUtf8(c.path)).GetString(c.limit, c.keepFile),
+                  QString::fromUtf8(c.result))
             << c.path << " in " << c.limit;
 
     const QFontMetrics fm = testMetrics();
@@ -248,7 +265,8 @@ TEST(CanonicalPathTest, ShortensToCharactersAndPixels)
     const QString lastFolder = QStringLiteral("C:\\...\\spectra\\sample1.spc");
     EXPECT_EQ(path.GetString(&fm, fm.horizontalAdvance(lastFolder) + 2, 0), lastFolder);
     EXPECT_EQ(path.GetString(&fm, fm.horizontalAdvance(path.Path()), 0), path.Path());
-    EXPECT_EQ(path.GetString(&fm, fm.horizontalAdvance(QStringLiteral("sample1.spc")), 1), QStringLiteral("sample1.spc"));
+    EXPECT_EQ(path.GetString(&fm, fm.horizontalAdvance(QStringLiteral("sample1.spc")), 1),
+              QStringLiteral("sample1.spc"));
 }
 
 TEST(ErrorMsgTest, SystemTextsOrNothing)

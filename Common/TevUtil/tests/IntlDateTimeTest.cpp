@@ -1,5 +1,5 @@
-#include "Common/TevUtil/tests/Printers.h"
 #include "Common/TevUtil/IntlDateTime.h"
+#include "Common/TevUtil/tests/Printers.h"
 #include "Platform/Archive/Archive.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Registry/Registry.h"
@@ -43,7 +43,8 @@ protected:
     void setUserItems(std::initializer_list<std::pair<const char*, QString>> items)
     {
         Key intl;
-        ASSERT_EQ(Key::currentUser().create(QStringLiteral("Control Panel\\International"), intl), ERROR_SUCCESS);
+        ASSERT_EQ(Key::currentUser().create(QStringLiteral("Control Panel\\International"), intl),
+                  ERROR_SUCCESS);
         intl.setString(QStringLiteral("LocaleName"), QStringLiteral("en-US"));
         for (const auto& [name, value] : items)
             ASSERT_EQ(intl.setString(QString::fromLatin1(name), value), ERROR_SUCCESS);
@@ -66,9 +67,8 @@ TEST_F(IntlDateTimeTest, DateTextFollowsOrderSeparatorAndCentury)
         const char* text;
     };
     const Case cases[] = {
-        {"0", "/", "1", "12/25/2002"}, {"0", "/", "0", "12/25/02"},
-        {"1", ".", "1", "25.12.2002"}, {"1", ".", "0", "25.12.02"},
-        {"2", "-", "1", "2002-12-25"}, {"2", "-", "0", "02-12-25"},
+        {"0", "/", "1", "12/25/2002"}, {"0", "/", "0", "12/25/02"},   {"1", ".", "1", "25.12.2002"},
+        {"1", ".", "0", "25.12.02"},   {"2", "-", "1", "2002-12-25"}, {"2", "-", "0", "02-12-25"},
         {"2", "", "1", "20021225"},    {"3", "/", "1", ""},
     };
     const CIntlDateTime when(2002, 12, 25, 7, 5, 9);
@@ -81,7 +81,8 @@ TEST_F(IntlDateTimeTest, DateTextFollowsOrderSeparatorAndCentury)
         EXPECT_EQ(when.Format(2, kUser), QString::fromLatin1(c.text));
     }
     // A year before 1000 keeps four digits with the century.
-    setUserItems({{"iDate", QStringLiteral("2")}, {"sDate", QStringLiteral("/")}, {"iCentury", QStringLiteral("1")}});
+    setUserItems(
+        {{"iDate", QStringLiteral("2")}, {"sDate", QStringLiteral("/")}, {"iCentury", QStringLiteral("1")}});
     EXPECT_EQ(CIntlDateTime(987, 3, 4, 0, 0, 0).DateFormat(kUser), QStringLiteral("0987/03/04"));
 }
 
@@ -93,7 +94,7 @@ TEST_F(IntlDateTimeTest, TimeTextIn24And12HourClocks)
         const char* text;
     };
     const Case cases[] = {
-        {0, 5, 9, "1", "00:05:09"},      {13, 30, 0, "1", "13:30:00"},   {0, 5, 9, "0", "00:05:09 am"},
+        {0, 5, 9, "1", "00:05:09"},       {13, 30, 0, "1", "13:30:00"},   {0, 5, 9, "0", "00:05:09 am"},
         {11, 59, 59, "0", "11:59:59 am"}, {12, 0, 0, "0", "12:00:00 pm"}, {13, 30, 0, "0", "01:30:00 pm"},
         {23, 0, 1, "0", "11:00:01 pm"},
     };
@@ -187,7 +188,8 @@ TEST_F(IntlDateTimeTest, ConvertsVariantsAndDosTimesAndRefusesImpossibleDates)
     EXPECT_EQ(DATE(dos), DATE(CIntlDateTime(2002, 12, 25, 13, 30, 8)));
     EXPECT_EQ(CIntlDateTime(WORD((22 << 9) | (13 << 5) | 1), WORD(0)).GetStatus(), CIntlDateTime::invalid);
     EXPECT_EQ(CIntlDateTime(WORD((22 << 9) | (2 << 5) | 30), WORD(0)).GetStatus(), CIntlDateTime::invalid);
-    EXPECT_EQ(CIntlDateTime(WORD((22 << 9) | (1 << 5) | 1), WORD(24 << 11)).GetStatus(), CIntlDateTime::invalid);
+    EXPECT_EQ(CIntlDateTime(WORD((22 << 9) | (1 << 5) | 1), WORD(24 << 11)).GetStatus(),
+              CIntlDateTime::invalid);
 
     EXPECT_EQ(CIntlDateTime(2002, 2, 29, 0, 0, 0).GetStatus(), CIntlDateTime::invalid);
     EXPECT_EQ(CIntlDateTime(2004, 2, 29, 0, 0, 0).GetStatus(), CIntlDateTime::valid);
@@ -208,7 +210,8 @@ TEST_F(IntlDateTimeTest, ArchiveFormIsTheStatusThenTheDate)
     const qint32 valid = 0, invalid = 1;
     const double noon = kChristmas2002 + 0.5, zero = 0.0;
     expected.append(reinterpret_cast<const char*>(&valid), 4).append(reinterpret_cast<const char*>(&noon), 8);
-    expected.append(reinterpret_cast<const char*>(&invalid), 4).append(reinterpret_cast<const char*>(&zero), 8);
+    expected.append(reinterpret_cast<const char*>(&invalid), 4)
+        .append(reinterpret_cast<const char*>(&zero), 8);
     EXPECT_EQ(bytes, expected); // little-endian host
 
     // An unknown status reads as invalid.

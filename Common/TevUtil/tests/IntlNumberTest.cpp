@@ -1,5 +1,5 @@
-#include "Common/TevUtil/tests/Printers.h"
 #include "Common/TevUtil/IntlNumber.h"
+#include "Common/TevUtil/tests/Printers.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Registry/Registry.h"
 #include "Testing/TestEnvironment.h"
@@ -57,8 +57,9 @@ TEST_F(IntlNumberTest, FormatsFixedAndExponentFormsWithTheLocaleSeparatorsAndNoG
 TEST_F(IntlNumberTest, NegativeSignAndDecimalSeparatorOfTheUserLocaleApplyToBothForms)
 {
     Platform::Registry::Key intl;
-    ASSERT_EQ(Platform::Registry::Key::currentUser().create(QStringLiteral("Control Panel\\International"), intl),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        Platform::Registry::Key::currentUser().create(QStringLiteral("Control Panel\\International"), intl),
+        ERROR_SUCCESS);
     intl.setString(QStringLiteral("LocaleName"), QStringLiteral("en-US"));
     intl.setString(QStringLiteral("sDecimal"), QStringLiteral(","));
     intl.setString(QStringLiteral("sThousand"), QStringLiteral("'"));
@@ -90,34 +91,18 @@ TEST_F(IntlNumberTest, ParsesTypedTextAndKeepsValueAndTextOnEveryFailure)
         double value; // when ok
     };
     const Case cases[] = {
-        {kDot, "1,234.5", true, 1234.5},
-        {kDot, "  12 ", true, 12.0},
-        {kDot, "-12.5", true, -12.5},
-        {kDot, "0.001", true, 0.001},
-        {kDot, "1.00e+006", true, 1e6},
-        {kDot, "1.5e-003", true, 0.0015},
-        {kDot, "2E5", true, 2e5},
-        {kDot, "1.2,3", false, 0},  // thousands separator after the decimal separator
-        {kDot, "1.2.3", false, 0},  // a second decimal separator
-        {kDot, "1-2", false, 0},    // a negative sign inside the number
-        {kDot, "12-", false, 0},
-        {kDot, "--1", false, 0},
-        {kDot, "12a", false, 0},
-        {kDot, "   ", false, 0},
-        {kDot, "", false, 0},
-        {kDot, "-", false, 0},
-        {kDot, ".", false, 0},
-        {kDot, ",", false, 0},
-        {kDot, "+5", false, 0},
-        {kDot, "e5", false, 0},
-        {kDot, "1e", false, 0},
-        {kDot, "1e+-5", false, 0},
-        {kDot, "1e5.0", false, 0},
-        {kDot, "1e999", false, 0},
-        {kComma, "1.234,5", true, 1234.5},
-        {kComma, "-0,5", true, -0.5},
-        {kComma, "1,2.3", false, 0},
-        {kComma, "1,2,3", false, 0},
+        {kDot, "1,234.5", true, 1234.5}, {kDot, "  12 ", true, 12.0},    {kDot, "-12.5", true, -12.5},
+        {kDot, "0.001", true, 0.001},    {kDot, "1.00e+006", true, 1e6}, {kDot, "1.5e-003", true, 0.0015},
+        {kDot, "2E5", true, 2e5},        {kDot, "1.2,3", false, 0}, // thousands separator after the decimal
+                                                                    // separator
+        {kDot, "1.2.3", false, 0},                                  // a second decimal separator
+        {kDot, "1-2", false, 0},                                    // a negative sign inside the number
+        {kDot, "12-", false, 0},         {kDot, "--1", false, 0},        {kDot, "12a", false, 0},
+        {kDot, "   ", false, 0},         {kDot, "", false, 0},           {kDot, "-", false, 0},
+        {kDot, ".", false, 0},           {kDot, ",", false, 0},          {kDot, "+5", false, 0},
+        {kDot, "e5", false, 0},          {kDot, "1e", false, 0},         {kDot, "1e+-5", false, 0},
+        {kDot, "1e5.0", false, 0},       {kDot, "1e999", false, 0},      {kComma, "1.234,5", true, 1234.5},
+        {kComma, "-0,5", true, -0.5},    {kComma, "1,2.3", false, 0},    {kComma, "1,2,3", false, 0},
     };
     for (const Case& c : cases) {
         CIntlNumber n(c.locale, 7.25, 2);
@@ -156,7 +141,7 @@ TEST_F(IntlNumberTest, ParsingTheCurrentTextChangesNothing)
     EXPECT_FALSE(n.Parse(QStringLiteral("x")));
     ASSERT_FALSE(n.IsValid());
     EXPECT_TRUE(n.Parse(QStringLiteral("3.14")));
-    EXPECT_FALSE(n.IsValid());              // not touched
+    EXPECT_FALSE(n.IsValid());                // not touched
     EXPECT_DOUBLE_EQ(n.GetNumber(), 3.14159); // not re-read from the rounded text
     // The comparison is with the text as typed, spaces included.
     EXPECT_TRUE(n.Parse(QStringLiteral(" 3.14")));

@@ -1,6 +1,6 @@
-#include "Common/TevUtil/tests/Printers.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/TevUtil.h"
+#include "Common/TevUtil/tests/Printers.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Registry/Registry.h"
 #include "Testing/TestEnvironment.h"
@@ -26,7 +26,10 @@ protected:
         Platform::Locale::setThreadLocale(Platform::Locale::userDefaultLcid());
         TempEnvTest::TearDown();
     }
-    static QString english() { return Testing::buildLibDir() + QStringLiteral("/libTevUtilTestLanguageEN.so"); }
+    static QString english()
+    {
+        return Testing::buildLibDir() + QStringLiteral("/libTevUtilTestLanguageEN.so");
+    }
     static QString languagesKey(REFCLSID clsid)
     {
         return QStringLiteral("CLSID\\%1\\Languages").arg(StringFromCLSID(clsid));

@@ -1,6 +1,6 @@
-#include "Common/TevUtil/tests/Printers.h"
-#include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/MasterLog.h"
+#include "Common/TevUtil/IntlDateTime.h"
+#include "Common/TevUtil/tests/Printers.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QDir>
@@ -151,8 +151,8 @@ TEST_F(MasterLogTest, LogsInTheUsersCacheFolderNeverFollowSymbolicLinks)
     ASSERT_NE(CMasterLog::Stream(130), nullptr);
     *CMasterLog::Stream(130) << "x";
     EXPECT_EQ(contents(cacheFile("trace.log")), QByteArray("x"));
-    EXPECT_EQ(QFileInfo(cacheFile("trace.log")).permissions() & (QFile::ReadOther | QFile::WriteOther |
-                                                                    QFile::ReadGroup | QFile::WriteGroup),
+    EXPECT_EQ(QFileInfo(cacheFile("trace.log")).permissions() &
+                  (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
               QFile::Permissions());
 
     const QString target = file("precious.txt");

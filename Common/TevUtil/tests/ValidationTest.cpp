@@ -1,11 +1,11 @@
-#include "Common/TevUtil/tests/Printers.h"
+#include "Common/TevUtil/Validation.h"
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Common/TevUtil/RegValue.h"
 #include "Common/TevUtil/Slicer.h"
 #include "Common/TevUtil/TevUtil.h"
-#include "Common/TevUtil/Validation.h"
+#include "Common/TevUtil/tests/Printers.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QDialog>
@@ -72,9 +72,12 @@ TEST(ValidationTest, NumericChecksShowTheirOwnOrTheGivenMessageThroughTheService
         {"NotNegative(-0.1)", [](CDataExchange* dx) { DDV_NotNegative(dx, -0.1, 0); }, false, 15508},
         {"Negative(5, id)", [](CDataExchange* dx) { DDV_Negative(dx, 5L, 4711); }, false, 4711},
         {"NonEmpty('')", [](CDataExchange* dx) { DDV_NonEmptyString(dx, QString(), 0, true); }, false, 15500},
-        {"NonEmpty('  ')", [](CDataExchange* dx) { DDV_NonEmptyString(dx, QStringLiteral("  "), 0, false); }, false, 15500},
-        {"NonEmpty('  ', blanks)", [](CDataExchange* dx) { DDV_NonEmptyString(dx, QStringLiteral("  "), 0, true); }, true, 0},
-        {"NonEmpty('a', id)", [](CDataExchange* dx) { DDV_NonEmptyString(dx, QStringLiteral("a"), 12, false); }, true, 0},
+        {"NonEmpty('  ')", [](CDataExchange* dx) { DDV_NonEmptyString(dx, QStringLiteral("  "), 0, false); },
+         false, 15500},
+        {"NonEmpty('  ', blanks)",
+         [](CDataExchange* dx) { DDV_NonEmptyString(dx, QStringLiteral("  "), 0, true); }, true, 0},
+        {"NonEmpty('a', id)",
+         [](CDataExchange* dx) { DDV_NonEmptyString(dx, QStringLiteral("a"), 12, false); }, true, 0},
         {"bool(false, id)", [](CDataExchange* dx) { DDV_bool(dx, false, 777); }, false, 777},
     };
     TwoEdits dialog;
@@ -117,16 +120,19 @@ TEST(ValidationTest, NumberAndDateExchangeWithEdits)
 {
     TwoEdits dialog;
     CIntlNumber number(0x0409, 1.5, 2);
-    ASSERT_TRUE(RunDataExchange(&dialog, false, [&](CDataExchange* dx) { DDX_Text(dx, IDC_VALUE, number, 15502); }));
+    ASSERT_TRUE(
+        RunDataExchange(&dialog, false, [&](CDataExchange* dx) { DDX_Text(dx, IDC_VALUE, number, 15502); }));
     EXPECT_EQ(dialog.value->text(), QStringLiteral("1.50"));
 
     ScopedRecordingMessages messages;
     dialog.value->setText(QStringLiteral("1,234.5"));
-    EXPECT_TRUE(RunDataExchange(&dialog, true, [&](CDataExchange* dx) { DDX_Text(dx, IDC_VALUE, number, 15502); }));
+    EXPECT_TRUE(
+        RunDataExchange(&dialog, true, [&](CDataExchange* dx) { DDX_Text(dx, IDC_VALUE, number, 15502); }));
     EXPECT_DOUBLE_EQ(number.GetNumber(), 1234.5);
 
     dialog.value->setText(QStringLiteral("1-2"));
-    EXPECT_FALSE(RunDataExchange(&dialog, true, [&](CDataExchange* dx) { DDX_Text(dx, IDC_VALUE, number, 15502); }));
+    EXPECT_FALSE(
+        RunDataExchange(&dialog, true, [&](CDataExchange* dx) { DDX_Text(dx, IDC_VALUE, number, 15502); }));
     EXPECT_EQ(messages.ids(), QList<UINT>{15502});
     EXPECT_EQ(messages.messages().first().style, MB_OK);
     EXPECT_FALSE(number.IsValid());
@@ -134,16 +140,19 @@ TEST(ValidationTest, NumberAndDateExchangeWithEdits)
 
     // Without a prompt a bad text passes silently and leaves the number invalid.
     messages.clear();
-    EXPECT_TRUE(RunDataExchange(&dialog, true, [&](CDataExchange* dx) { DDX_Text(dx, IDC_VALUE, number, 0); }));
+    EXPECT_TRUE(
+        RunDataExchange(&dialog, true, [&](CDataExchange* dx) { DDX_Text(dx, IDC_VALUE, number, 0); }));
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_FALSE(number.IsValid());
 
     CIntlDateTime when;
     dialog.value->setText(QStringLiteral("someday"));
-    EXPECT_FALSE(RunDataExchange(&dialog, true, [&](CDataExchange* dx) { DDV_IsValidDateTime(dx, IDC_VALUE, when); }));
+    EXPECT_FALSE(
+        RunDataExchange(&dialog, true, [&](CDataExchange* dx) { DDV_IsValidDateTime(dx, IDC_VALUE, when); }));
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_TEV_PARSE_DATETIME});
     dialog.value->setText(QStringLiteral("2002-12-25T12:00:00"));
-    EXPECT_TRUE(RunDataExchange(&dialog, true, [&](CDataExchange* dx) { DDV_IsValidDateTime(dx, IDC_VALUE, when); }));
+    EXPECT_TRUE(
+        RunDataExchange(&dialog, true, [&](CDataExchange* dx) { DDV_IsValidDateTime(dx, IDC_VALUE, when); }));
     EXPECT_DOUBLE_EQ(DATE(when), 37615.5);
 }
 
@@ -195,7 +204,8 @@ TEST_F(RegValueTest, WritesAndReadsValuesUnderOptionalSubkeys)
     EXPECT_TRUE(SetRegValue(root, QStringLiteral("Software\\Orvexa\\Grid"), QStringLiteral("Font"),
                             QStringLiteral("Arial,10")));
     const DWORD width = 120;
-    EXPECT_TRUE(SetRegValue(root, QString(), QStringLiteral("Width"), &width, sizeof width, 4 /* REG_DWORD */));
+    EXPECT_TRUE(
+        SetRegValue(root, QString(), QStringLiteral("Width"), &width, sizeof width, 4 /* REG_DWORD */));
 
     QString text;
     CRegResults results;
@@ -219,7 +229,8 @@ TEST_F(RegValueTest, WritesAndReadsValuesUnderOptionalSubkeys)
 
     // Missing values: the default when there is one, else false with the text untouched.
     text = QStringLiteral("untouched");
-    EXPECT_FALSE(GetRegValue(root, QStringLiteral("Software\\Orvexa\\Grid"), QStringLiteral("Missing"), text));
+    EXPECT_FALSE(
+        GetRegValue(root, QStringLiteral("Software\\Orvexa\\Grid"), QStringLiteral("Missing"), text));
     EXPECT_EQ(text, QStringLiteral("untouched"));
     EXPECT_FALSE(GetRegValue(root, QStringLiteral("No\\Such\\Key"), QStringLiteral("Font"), text));
     EXPECT_TRUE(GetRegValue(root, QStringLiteral("No\\Such\\Key"), QStringLiteral("Font"), text,
