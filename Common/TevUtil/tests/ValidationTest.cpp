@@ -8,7 +8,11 @@
 #include "Common/TevUtil/tests/Printers.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -194,6 +198,36 @@ TEST(MessageServiceTest, ScopesNestAndAnswersComeFromTheQueueOrTheDefaultButton)
     EXPECT_EQ(messageButtons(MB_ABORTRETRYIGNORE), QList<int>({IDABORT, IDRETRY, IDIGNORE}));
     EXPECT_EQ(defaultAnswer(MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
     EXPECT_EQ(defaultAnswer(MB_OK | MB_DEFBUTTON3), IDOK); // no third button
+}
+
+TEST(MessageServiceTest, TheDefaultServiceShowsAMessageBoxWithTheStylesButtons)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString defaultText, text;
+    int buttonCount = 0;
+    // Answers the box once it is up: looks at it, then presses No.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        icon = box->icon();
+        text = box->text();
+        buttonCount = int(box->buttons().size());
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(AfxMessageBox(QStringLiteral("Overwrite?"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(text, QStringLiteral("Overwrite?"));
+    EXPECT_EQ(buttonCount, 2);
+    QMessageBox probe;
+    EXPECT_EQ(defaultText, probe.addButton(QMessageBox::No)->text());
+
+    // Closing a box with a Cancel button answers Cancel.
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    EXPECT_EQ(AfxMessageBox(QStringLiteral("Retry?"), MB_RETRYCANCEL | MB_ICONEXCLAMATION), IDCANCEL);
 }
 
 class RegValueTest : public Testing::TempEnvTest {};
