@@ -3,6 +3,7 @@
 #include "Common/TevUtil/DelimStr.h"
 #include "Common/TevUtil/ErrorMsg.h"
 #include "Common/TevUtil/TevUtil.h"
+#include "Testing/TestEnvironment.h"
 #include "Common/TevUtil/tests/Printers.h"
 
 #include <QFont>
@@ -190,7 +191,9 @@ TEST(DelimStrTest, SplitsOnTheFirstCharacter)
     EXPECT_EQ(fields(copy), QStringList({"a", "b"}));
 }
 
-TEST(DelimStrTest, NestedListsAndStringResources)
+class DelimStrResourceTest : public Testing::TempEnvTest {};
+
+TEST_F(DelimStrResourceTest, NestedListsAndStringResources)
 {
     // Every level starts with its own delimiter.
     const CDelimStr outer(QStringLiteral(";,Name,120;|Date|80|right"));
