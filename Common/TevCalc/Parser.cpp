@@ -205,23 +205,25 @@ TOKEN_VALUE CParser::GetNameSubString()
         ++m_position;
     const QString word = m_text.mid(start, m_position - start);
 
-    // Numbers are typed with the user's decimal separator, the one CIntlNumber reads.
-    TevUtil::CIntlNumber number(0.0, -1);
-    const QString separator = number.DecimalSeparator();
-    const QChar decimal = separator.isEmpty() ? QChar(u'.') : separator.at(0);
     const QChar first = word.isEmpty() ? QChar() : word.at(0);
-    if (isDigit(first) || first == decimal) {
-        for (QChar c : word) {
-            if (!isDigit(c) && c != decimal) {
-                m_tokenText = word; // "12a" is a name
-                return TOKEN_NAME;
+    if (!first.isLetter()) {
+        // Numbers are typed with the user's decimal separator, the one CIntlNumber reads.
+        TevUtil::CIntlNumber number(0.0, -1);
+        const QString separator = number.DecimalSeparator();
+        const QChar decimal = separator.isEmpty() ? QChar(u'.') : separator.at(0);
+        if (isDigit(first) || first == decimal) {
+            for (QChar c : word) {
+                if (!isDigit(c) && c != decimal) {
+                    m_tokenText = word; // "12a" is a name
+                    return TOKEN_NAME;
+                }
             }
+            // A text that does not convert ("1.2.3") is still read as a number, of value 0.
+            number.Parse(word);
+            m_number = number.GetNumber();
+            m_numberText = word;
+            return TOKEN_NUMBER;
         }
-        // As the table controls have always done, a text such as "1.2.3" stays a number (of value 0).
-        number.Parse(word);
-        m_number = number.GetNumber();
-        m_numberText = word;
-        return TOKEN_NUMBER;
     }
     const TOKEN_VALUE token = functionToken(word);
     if (token == TOKEN_NAME)

@@ -111,7 +111,11 @@ bool CValidateEquation::BuildExpression(QString& rebuilt) const
         Operand right = std::move(operands.back());
         operands.pop_back();
         Operand& left = operands.back();
-        left.text = u'(' + left.text + op + right.text + u')';
+        // In place: long chains of one level keep growing the same text.
+        left.text.prepend(u'(');
+        left.text += op;
+        left.text += right.text;
+        left.text += u')';
         left.reduced = true;
     };
     // A function or unary minus applies to the operand just completed: f(x) is written (f(x)).

@@ -5,7 +5,9 @@
 
 #include <QHash>
 
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
