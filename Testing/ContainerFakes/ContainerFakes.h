@@ -122,10 +122,11 @@ public:
         LONG ownerId = 0;
         ComPtr<ITEVUndoRedo> task;
     };
-    // Every AddTask in order, with the context it resolved to.
+    // Every AddTask in order, with the context it resolved to. The record holds no reference,
+    // so that the tasks' counts show what the lists hold; compare the pointers only.
     struct Added {
         LONG ownerId;
-        ComPtr<ITEVUndoRedo> task;
+        const ITEVUndoRedo* task;
         LONG context;
     };
     std::vector<Added> added;

@@ -76,7 +76,7 @@ const std::deque<FakeUndoManager::Entry>& FakeUndoManager::redoList(LONG context
 HRESULT FakeUndoManager::AddTask(LONG ownerId, ITEVUndoRedo* task, LONG context)
 {
     const LONG c = resolve(context);
-    added.push_back({ownerId, ComPtr<ITEVUndoRedo>(task), c});
+    added.push_back({ownerId, task, c});
     m_undo[c].push_front({ownerId, ComPtr<ITEVUndoRedo>(task)});
     m_redo[c].clear();
     return S_OK;

@@ -1,0 +1,155 @@
+// The fakes answer the contracts that later components' tests rely on.
+#include "Testing/ContainerFakes/ContainerFakes.h"
+
+#include <gtest/gtest.h>
+
+using namespace Testing;
+
+namespace {
+
+constexpr CLSID kModule = makeGuid("{24EC9629-1CFE-11D0-BFE1-080009A418EF}");
+
+TEST(FakeContainerTest, ModulesExtensionsAndAmbientProperties)
+{
+    auto c = FakeContainer::create();
+    IUnknown* out = reinterpret_cast<IUnknown*>(0x1);
+    EXPECT_EQ(c->GetModule(GUID_TEVContainer, &out), E_ABORT); // no module loaded yet
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(c->GetModule(kModule, nullptr), E_INVALIDARG);
+
+    auto driver = FakeDriver::create();
+    c->addModule(kModule, ComPtr<IUnknown>(driver.get()));
+    ASSERT_EQ(c->GetModule(GUID_TEVContainer, &out), S_OK);
+    EXPECT_EQ(out, static_cast<IUnknown*>(static_cast<ITEVContainer*>(c.get())));
+    out->Release();
+    ASSERT_EQ(c->GetModule(kModule, &out), S_OK);
+    out->Release();
+    EXPECT_EQ(c->GetModule(GUID_NULL, &out), E_UNEXPECTED);
+
+    LONG value = 77;
+    EXPECT_EQ(c->GetAmbientProperty(3, 0, &value), S_OK);
+    EXPECT_EQ(value, 77);
+    EXPECT_EQ(c->GetAmbientProperty(TEV_AMBIENT_AUTOSAVE_MINUTES, 0, &value), S_OK);
+    EXPECT_EQ(value, 120);
+
+    IEnumUnknown* e = nullptr;
+    EXPECT_EQ(c->EnumExtensions(ITEVContainer::iid, &e), E_ABORT);
+    c->addExtension(kModule, ComPtr<IUnknown>(driver.get()));
+    ASSERT_EQ(c->EnumExtensions(ITEVContainer::iid, &e), S_OK); // nobody answers it: empty
+    IUnknown* item = nullptr;
+    ULONG fetched = 9;
+    EXPECT_EQ(e->Next(1, &item, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
+    e->Release();
+
+    Platform::Registry::Key root;
+    EXPECT_EQ(c->GetRegistryRoot(&root), S_OK);
+    EXPECT_EQ(root.hive(), Platform::Registry::Hive::LocalMachine);
+    EXPECT_EQ(driver->refCount(), 3u);
+}
+
+TEST(FakeUndoManagerTest, UndoWalkStopsAtAFailingTaskAndAddingDropsTheRedoList)
+{
+    auto m = FakeUndoManager::create();
+    std::vector<QString> journal;
+    auto a = FakeUndoTask::create(QStringLiteral("a"), &journal);
+    auto b = FakeUndoTask::create(QStringLiteral("b"), &journal);
+    auto c = FakeUndoTask::create(QStringLiteral("c"), &journal);
+    auto d = FakeUndoTask::create(QStringLiteral("d"), &journal);
+    for (auto* t : {a.get(), b.get(), c.get(), d.get()})
+        m->AddTask(1, t, 0);
+    b->undoResult = E_FAIL; // the third one to be undone
+
+    EXPECT_EQ(m->UndoTo(a.get(), 0), E_FAIL);
+    EXPECT_EQ(journal, (std::vector<QString>{"undo d", "undo c", "undo b"}));
+    ASSERT_EQ(m->undoList().size(), 2u);
+    EXPECT_EQ(m->undoList().front().task.get(), b.get());
+    ASSERT_EQ(m->redoList().size(), 2u);
+    EXPECT_EQ(m->redoList().front().task.get(), c.get());
+
+    auto e = FakeUndoTask::create(QStringLiteral("e"));
+    m->AddTask(1, e.get(), 0);
+    EXPECT_TRUE(m->redoList().empty());
+    EXPECT_EQ(d->refCount(), 1u); // released with the redo list
+    EXPECT_EQ(m->UndoTo(nullptr, 0), E_UNEXPECTED);
+}
+
+TEST(FakeUndoManagerTest, OwnersContextsAndEnumerators)
+{
+    auto m = FakeUndoManager::create();
+    LONG context = 0, id = 0;
+    EXPECT_EQ(m->NewContext(&context), S_OK);
+    EXPECT_EQ(context, 1);
+    EXPECT_EQ(m->NewTaskId(&id), S_OK);
+    EXPECT_EQ(id, 1);
+    auto x = FakeUndoTask::create(QStringLiteral("x"));
+    auto y = FakeUndoTask::create(QStringLiteral("y"));
+    auto z = FakeUndoTask::create(QStringLiteral("z"));
+    m->AddTask(10, x.get(), context);
+    m->AddTask(20, y.get(), context);
+    m->AddTask(10, z.get(), context);
+    m->RemoveAll(10, context);
+    ASSERT_EQ(m->undoList(context).size(), 1u);
+    EXPECT_EQ(m->undoList(context).front().ownerId, 20);
+
+    BSTR text = nullptr;
+    EXPECT_EQ(m->GetUndoDescription(&text, 0), S_FALSE); // the implicit context is empty
+    ASSERT_EQ(m->GetUndoDescription(&text, context), S_OK);
+    EXPECT_EQ(QStringFromBSTR(text), QStringLiteral("y"));
+    SysFreeString(text);
+
+    IEnumTEVUndoRedo* e = nullptr;
+    ASSERT_EQ(m->EnumUndo(&e, context), S_OK);
+    ITEVUndoRedo* tasks[2] = {};
+    ULONG fetched = 5;
+    EXPECT_EQ(e->Next(2, tasks, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 5u);
+    EXPECT_EQ(tasks[0], nullptr);
+    EXPECT_EQ(e->Skip(1), S_FALSE);
+    ASSERT_EQ(e->Next(1, tasks, nullptr), S_OK);
+    EXPECT_EQ(tasks[0], static_cast<ITEVUndoRedo*>(y.get()));
+    tasks[0]->Release();
+    e->Release();
+}
+
+TEST(FakeProgressMeterTest, RangeKeepsSixteenBitsAndPositionsNeedNoOut)
+{
+    auto p = FakeProgressMeter::create();
+    EXPECT_EQ(p->SetPos(5, nullptr), S_OK); // before Begin: no effect
+    EXPECT_EQ(p->position, 0);
+    EXPECT_EQ(p->Begin(0, 70000, QStringLiteral("Reading")), S_OK);
+    EXPECT_EQ(p->upper, 4464);
+    EXPECT_EQ(p->SetPos(30, nullptr), S_OK);
+    LONG previous = 0;
+    EXPECT_EQ(p->SetPos(40, &previous), S_OK);
+    EXPECT_EQ(previous, 30);
+    EXPECT_EQ(p->End(), S_OK);
+    EXPECT_FALSE(p->active);
+    p->failBegin = true;
+    EXPECT_EQ(p->Begin(0, 10, QStringLiteral("x")), S_FALSE);
+}
+
+TEST(FakeMenuHandlerTest, NewIsAlwaysDisabledAndLogOutAlwaysEnabled)
+{
+    auto h = FakeMenuHandler::create();
+    h->enabled[FakeMenuHandler::NewFileCommand] = true;
+    h->enabled[ID_TEV_LOG_OUT] = false;
+    h->enabled[ID_TEV_INSTRUMENT_ADD] = false;
+    h->checked[ID_TEV_VIEW_TOOLBAR] = 1;
+    CCmdUI ui;
+    h->OnUpdateFileNew(&ui);
+    EXPECT_FALSE(ui.enabled());
+    h->OnUpdateRestart(&ui);
+    EXPECT_TRUE(ui.enabled());
+    h->OnUpdateInstrumentAdd(&ui);
+    EXPECT_FALSE(ui.enabled());
+    CCmdUI bar;
+    h->OnUpdateViewToolBar(&bar);
+    EXPECT_TRUE(bar.enabled());
+    EXPECT_EQ(bar.check(), 1);
+    h->OnEditOptions();
+    h->OnRestart();
+    EXPECT_EQ(h->commands, (std::vector<UINT>{ID_TEV_EDIT_OPTIONS, ID_TEV_LOG_OUT}));
+}
+
+} // namespace
