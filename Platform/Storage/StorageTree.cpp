@@ -712,9 +712,26 @@ HRESULT Document::writeLockBytes()
     const bool ok = writeCompoundFile(*root, sink);
     HRESULT hr = ok ? S_OK : STG_E_WRITEFAULT;
     if (ok) {
-        const auto* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
-        const quint64 size = quint64(gsf_output_size(sink));
-        hr = lockBytes->SetSize(makeULargeInteger(size));
+        QByteArray image(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink))),
+                         qsizetype(gsf_output_size(sink)));
+        const FileAccess access{[&](qint64 at, char* b, qint64 n) {
+                                    if (at < 0 || n < 0 || at + n > image.size())
+                                        return false;
+                                    std::memcpy(b, image.constData() + at, size_t(n));
+                                    return true;
+                                },
+                                [&](qint64 at, const char* b, qint64 n) {
+                                    if (at < 0 || n < 0 || at + n > image.size())
+                                        return false;
+                                    std::memcpy(image.data() + at, b, size_t(n));
+                                    return true;
+                                }};
+        if (!rebuildDirectory(access, *root))
+            hr = STG_E_WRITEFAULT;
+        const char* bytes = image.constData();
+        const quint64 size = quint64(image.size());
+        if (SUCCEEDED(hr))
+            hr = lockBytes->SetSize(makeULargeInteger(size));
         for (quint64 done = 0; SUCCEEDED(hr) && done < size;) {
             const ULONG chunk = ULONG(std::min<quint64>(size - done, 1u << 30));
             ULONG written = 0;
@@ -764,6 +781,10 @@ HRESULT Document::writeFile()
     ok = std::fclose(file) == 0 && ok;
     if (!ok)
         return fail(hrFromErrno(writeErr, STG_E_WRITEFAULT));
+    const FileAccess access{[&](qint64 at, char* b, qint64 n) { return ::pread(fd, b, size_t(n), at) == n; },
+                            [&](qint64 at, const char* b, qint64 n) { return ::pwrite(fd, b, size_t(n), at) == n; }};
+    if (!rebuildDirectory(access, *root))
+        return fail(hrFromErrno(errno, STG_E_WRITEFAULT));
     if (::fsync(fd) != 0)
         return fail(hrFromErrno(errno, STG_E_WRITEFAULT));
     if (writable() && ::flock(fd, LOCK_EX | LOCK_NB) != 0)

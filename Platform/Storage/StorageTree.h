@@ -3,6 +3,7 @@
 
 #include "Platform/Storage/Storage.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -125,5 +126,14 @@ private:
 
 // Writes the tree of root as a compound file into output (a GsfOutput); false on failure.
 bool writeCompoundFile(Node& root, ::_GsfOutput* sink);
+
+// Rewrites the directory of a compound file just written by libgsf: siblings as a balanced
+// red-black tree in the format's order (libgsf chains them in a list, which recursive readers
+// cannot follow for large storages), with the creation times and state bits of the tree.
+struct FileAccess {
+    std::function<bool(qint64 offset, char* buffer, qint64 count)> read;
+    std::function<bool(qint64 offset, const char* buffer, qint64 count)> write;
+};
+bool rebuildDirectory(const FileAccess& file, const Node& root);
 
 } // namespace Platform::Storage::detail

@@ -106,6 +106,7 @@ TEST_F(StorageTest, IndependentReaderSeesNamesClassIdsSizesAndBytes)
     QJsonObject whole;
     const auto entries = listWithOlefile(path, &whole);
     EXPECT_EQ(whole.value("root_clsid").toString(), bareGuid(kClassA));
+    EXPECT_EQ(whole.value("tree_ok").toVariant(), QVariant(true)); // sibling trees: ordered red-black trees
     const QString g = QStringLiteral("DataStorage1/DataSetGroup/");
     const QMap<QString, QByteArray> streams{
         {"Contents", QByteArray("\x01\x00\x00\x00", 4)},
@@ -130,10 +131,36 @@ TEST_F(StorageTest, IndependentReaderSeesNamesClassIdsSizesAndBytes)
     EXPECT_EQ(entries.size(), streams.size() + 2);
 }
 
+TEST_F(StorageTest, StorageOfThousandsOfStreamsIsReadableByRecursiveReaders)
+{
+    const QString path = file("rows.cfb");
+    {
+        ComPtr<IStorage> root, data;
+        ASSERT_EQ(StgCreateDocfile(path, kCreate, root.put()), S_OK);
+        ASSERT_EQ(root->CreateStorage(u"Dataset", kCreate, 0, 0, data.put()), S_OK);
+        for (int i = 1; i <= 2500; ++i)
+            writeStream(data.get(), QString::asprintf("Row.%05d", i), QByteArray::number(i));
+        ASSERT_EQ(root->Commit(0), S_OK);
+    }
+    QJsonObject whole;
+    const auto entries = listWithOlefile(path, &whole);
+    EXPECT_EQ(whole.value("tree_ok").toVariant(), QVariant(true));
+    EXPECT_EQ(entries.size(), 2501);
+    EXPECT_EQ(entries.value("Dataset/Row.02500").clsid, sha256("2500"));
+}
+
 TEST_F(StorageTest, NestedTreeRoundTripsWithClassIdsSizesAndTimes)
 {
     const QString path = file("sample.spc");
     writeSample(path);
+    const FILETIME created = FileTimeFromDateTime(QDateTime(QDate(2020, 2, 29), QTime(12, 0), Qt::UTC));
+    {
+        ComPtr<IStorage> w, a;
+        ASSERT_EQ(StgOpenStorage(path, kOpenWrite, w.put()), S_OK);
+        ASSERT_EQ(w->SetElementTimes(u"DataStorage1", &created, nullptr, nullptr), S_OK);
+        ASSERT_EQ(w->OpenStorage(u"DataStorage1", nullptr, kOpenWrite, nullptr, 0, a.put()), S_OK);
+        ASSERT_EQ(a->SetStateBits(0x5, 0xF), S_OK);
+    }
     ComPtr<IStorage> root;
     ASSERT_EQ(StgOpenStorage(path, kOpenRead, root.put()), S_OK);
     CLSID c;
@@ -150,6 +177,8 @@ TEST_F(StorageTest, NestedTreeRoundTripsWithClassIdsSizesAndTimes)
     EXPECT_EQ(st.type, DWORD(STGTY_STORAGE));
     EXPECT_TRUE(DateTimeFromFileTime(st.mtime).isValid());
     EXPECT_LE(qAbs(DateTimeFromFileTime(st.mtime).secsTo(QDateTime::currentDateTimeUtc())), 600);
+    EXPECT_EQ(st.ctime, created);
+    EXPECT_EQ(st.grfStateBits, 0x5u);
     FreeStatName(st);
     ASSERT_EQ(a->OpenStorage(u"DataSetGroup", nullptr, kOpenRead, nullptr, 0, b.put()), S_OK);
     EXPECT_EQ(readStream(b.get(), "Large"), pattern(300000, 3));

@@ -12,6 +12,44 @@ if not olefile.isOleFile(path):
     sys.exit(1)
 ole = olefile.OleFileIO(path)
 out = {"root_clsid": ole.root.clsid, "entries": []}
+
+NOSTREAM = 0xFFFFFFFF
+
+
+def black_height(sid, parent_red, keys):
+    """Checks the red-black tree of siblings below sid; returns its black height."""
+    if sid == NOSTREAM:
+        return 1
+    e = ole._load_direntry(sid)
+    red = e.color == 0
+    if red and parent_red:
+        raise ValueError("red entry below a red entry")
+    left = black_height(e.sid_left, red, keys)
+    keys.append((len(e.name), e.name.upper()))
+    right = black_height(e.sid_right, red, keys)
+    if left != right:
+        raise ValueError("unequal black heights")
+    return left + (0 if red else 1)
+
+
+def check_tree(sid):
+    e = ole._load_direntry(sid)
+    if e.entry_type in (olefile.STGTY_STORAGE, olefile.STGTY_ROOT):
+        keys = []
+        if e.sid_child != NOSTREAM and ole._load_direntry(e.sid_child).color == 0:
+            raise ValueError("red root of a sibling tree")
+        black_height(e.sid_child, False, keys)
+        if keys != sorted(keys):
+            raise ValueError("siblings out of order")
+        for kid in e.kids:
+            check_tree(kid.sid)
+
+
+try:
+    check_tree(0)
+    out["tree_ok"] = True
+except ValueError as err:
+    out["tree_ok"] = str(err)
 for names in ole.listdir(streams=True, storages=True):
     entry = "/".join(names)
     kind = ole.get_type(names)
