@@ -1,0 +1,166 @@
+// The link on a noisy line and against a silent instrument.
+#include "SimFixture.h"
+
+#include "Spectro/Instruments/CmdLink32/Link.h"
+#include "Spectro/Instruments/CmdLink32/Protocol.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <sys/resource.h>
+
+#include <future>
+#include <vector>
+
+using namespace CmdLink32Test;
+namespace P = CmdLink32::Protocol;
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+bool transportCode(int code)
+{
+    return code == UVERR_TIMEOUT || code == UVERR_RETRY;
+}
+
+} // namespace
+
+TEST_F(CmdLink32Sim, OnALineWithCorruptedBytesEveryExchangeIsExactOrFailsWithItsCode)
+{
+    setTimeout(2000);
+    connect();
+    sim->setCorruption(0.001, 20261213);
+
+    int ok = 0, failed = 0;
+    int wavelength = 3000;
+    for (int i = 0; i < 1000; ++i) {
+        switch (i % 4) {
+        case 0: {
+            wavelength = 2000 + (i * 37) % 7000;
+            if (SetUVScanWavelength(handle, WORD(wavelength))) {
+                ++ok;
+            } else {
+                ++failed;
+                EXPECT_TRUE(transportCode(GetLastUVSystemError(handle))) << GetLastUVSystemError(handle);
+            }
+            break;
+        }
+        case 1: {
+            short w = 0;
+            if (GetUVScanWavelength(handle, &w)) {
+                ++ok;
+                // A failed set may still have reached the instrument; read back what it holds.
+                std::lock_guard lock(sim->modelLock());
+                EXPECT_EQ(w, sim->model().scanWavelength()) << i;
+            } else {
+                ++failed;
+                EXPECT_TRUE(transportCode(GetLastUVSystemError(handle))) << GetLastUVSystemError(handle);
+            }
+            break;
+        }
+        case 2: {
+            double value = 0;
+            if (GetUVOneData(handle, &value)) {
+                ++ok;
+                std::lock_guard lock(sim->modelLock());
+                const double nm = sim->model().scanWavelength() / 10.0;
+                EXPECT_DOUBLE_EQ(value, P::quantizePhotometric(sim->model().absorbance(nm))) << i;
+            } else {
+                ++failed;
+                EXPECT_TRUE(transportCode(GetLastUVSystemError(handle))) << GetLastUVSystemError(handle);
+            }
+            break;
+        }
+        case 3: {
+            int type = -1;
+            if (GetUVSystemType(handle, &type)) {
+                ++ok;
+                EXPECT_EQ(type, 9) << i;
+            } else {
+                ++failed;
+                EXPECT_TRUE(transportCode(GetLastUVSystemError(handle))) << GetLastUVSystemError(handle);
+            }
+            break;
+        }
+        }
+    }
+    EXPECT_EQ(ok + failed, 1000);
+    EXPECT_GT(ok, 900);
+    EXPECT_GT(sim->corruptedBytes(), 0); // the line really was noisy
+    EXPECT_GT(sim->naksReceived(), 0);   // and the host asked for blocks again
+
+    // A 5,000-point background spectrum on the same line.
+    std::vector<double> expected;
+    {
+        std::lock_guard lock(sim->modelLock());
+        expected = sim->model().spectrum(6000, 1001, 2); // 0.1 nm from 600 down to 100.1 nm
+    }
+    ASSERT_EQ(expected.size(), 5000u);
+    const size_t bytes = BkgMeasurementBufferSize(expected.size() + 30);
+    std::vector<std::uint64_t> storage(bytes / 8 + 1);
+    auto* job = reinterpret_cast<BkgMeasurementHeader*>(storage.data());
+    BOOL started = FALSE;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        started = ExecuteUVBkgSPCMeasurement(handle, job, DWORD(bytes), 6000, 1001, 2, 0, nullptr, 0);
+        if (!started) {
+            EXPECT_TRUE(transportCode(GetLastUVSystemError(handle)));
+        }
+    }
+    ASSERT_TRUE(started);
+    job->tickDelay = 1;
+    QElapsedTimer timer;
+    timer.start();
+    while (job->running.load() != 0 && timer.elapsed() < 40000)
+        QThread::msleep(10);
+    ASSERT_EQ(job->running.load(), 0) << "the run hangs";
+    const long count = job->count.load();
+    if (job->error.load() == 0) {
+        EXPECT_EQ(count, 4999);
+    } else {
+        EXPECT_TRUE(transportCode(job->error.load())) << job->error.load();
+    }
+    RecordProperty("CorruptedBytes", int(sim->corruptedBytes()));
+    RecordProperty("FailedExchanges", failed);
+    const float* values = BkgMeasurementValues(job);
+    for (long i = 0; i <= count; ++i)
+        ASSERT_EQ(values[i], float(P::quantizePhotometric(expected[size_t(i)]))) << i;
+}
+
+// The instrument falls silent while the link waits for it with the default 60 s time-out. The
+// process is measured over five seconds of that wait; then the instrument goes away entirely and
+// the link reports it at once.
+TEST_F(CmdLink32Sim, WaitingForASilentInstrumentCostsNoProcessorTime)
+{
+    connect();
+    ASSERT_EQ(handle->link->currentTimeout, 60000);
+    Fault silent;
+    silent.silent = true;
+    sim->queueFault(silent);
+
+    auto call = std::async(std::launch::async, [this] {
+        int type = 0;
+        const BOOL ok = GetUVSystemType(handle, &type);
+        return std::make_pair(ok, GetLastUVSystemError(handle));
+    });
+    QThread::msleep(200);
+    const double before = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    ASSERT_EQ(call.wait_for(std::chrono::seconds(5)), std::future_status::timeout);
+    const double used = cpuSeconds() - before;
+    const double elapsed = wall.elapsed() / 1000.0;
+    EXPECT_LT(used / elapsed, 0.01) << used << " s of processor time in " << elapsed << " s";
+
+    sim->stop();
+    ASSERT_EQ(call.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    const auto [ok, code] = call.get();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(code, UVERR_SYSTEM);
+}

@@ -1,0 +1,100 @@
+// The simulated serial-generation spectrophotometer without its wire: the state the commands set
+// and read, the synthetic data (absorption bands, Beer-Lambert readings, a first-order time
+// course), and the answer to every command text. No I/O and no time: the answers say how long
+// the instrument is busy, and SerialInstrument plays them on the line.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Testing::InstrumentSim {
+
+struct ModelOptions {
+    int systemType = 9;   // what "C" reports (9: RX23X)
+    int commandLevel = 2; // command level of the "B" reply
+    bool initialized = true;
+    std::string identification;            // greeting echo; empty: the firmware's own text
+    double concentration = 1.0;            // mol/L of the sample in the beam
+    double pathLength = 1.0;               // cm
+    double rateConstant = 0.2;             // 1/s, first-order decay of the time course
+    double timeCourseInterval = 0.1;       // s between time-course points
+    unsigned lampUnits[2] = {0x10, 0x2A0}; // WI and D2 used time in units of 7.5 minutes
+};
+
+// One absorption band: molar absorptivity (L/(mol cm)) at the centre, Gaussian width.
+struct Band {
+    double centreNm;
+    double absorptivity;
+    double sigmaNm;
+};
+
+struct Response {
+    enum Kind {
+        None,   // nothing after the ACK of the command ("I")
+        Done,   // bare EOT
+        Refuse, // ESC
+        Data,   // one reply block
+        Stream, // blocks until the generator ends, then EOT
+    };
+    Kind kind = Done;
+    std::string payload;    // Data: the reply payload; Stream: the first block's
+    double busySeconds = 0; // instrument time before the answer
+    double paceSeconds = 0; // Stream: time between blocks
+    // Stream: payload of block index (1, 2, ...); false when the run has ended.
+    std::function<bool(long index, std::string& payload)> next;
+    // None after "I": the start-up reports (NUL-terminated each) and the time between them.
+    std::vector<std::string> reports;
+};
+
+class InstrumentModel {
+public:
+    explicit InstrumentModel(ModelOptions options = {});
+
+    // The answer to one command block's text (command character and parameters).
+    Response handle(const std::string& text);
+
+    // Synthetic data.
+    static const std::vector<Band>& bands();
+    double absorptivity(double nm) const; // sum of the bands plus a small scattering term
+    double absorbance(double nm) const;   // Beer-Lambert: absorptivity x concentration x path
+    // Spectrum run "L": wavelengths in tenths of a nanometre, sampling code 1..6.
+    static std::vector<double> spectrumWavelengths(int wl1, int wl2, int samplingCode);
+    std::vector<double> spectrum(int wl1, int wl2, int samplingCode) const;
+    // Time-course value of point index at the current scan wavelength.
+    double timeCourse(long index) const;
+    // Baseline runs: the wavelengths (tenths) the instrument reports.
+    static std::vector<int> coarseBaselineWavelengths(int wl1, int wl2);
+    static std::vector<int> fineBaselineWavelengths();
+    // Step codes of the start-up sequence for a system type ("@" is the version step).
+    static std::string initSteps(int systemType);
+    static std::string firmwareVersion();
+
+    // State, for assertions.
+    int scanWavelength() const { return m_scanWavelength; }
+    void setScanWavelength(int tenths) { m_scanWavelength = tenths; }
+    int value(char command) const; // the stored value of a one-value setting, -1 when unknown
+    int cellPosition() const { return m_cell; }
+    int multiCellType() const { return m_multiCellType; }
+    bool initialized() const { return m_options.initialized; }
+    unsigned lampUnits(int lamp) const { return m_options.lampUnits[lamp]; }
+    const ModelOptions& options() const { return m_options; }
+    void setConcentration(double c) { m_options.concentration = c; }
+
+private:
+    Response setOrGet(char command, const std::string& params, int low, int high, bool hexReply);
+    Response refuse() const;
+
+    ModelOptions m_options;
+    std::map<char, int> m_values;
+    int m_scanWavelength = 5000;
+    int m_lightChangeWavelength = 3400;
+    int m_detectorChangeWavelength = 8300;
+    int m_cell = 1;
+    int m_multiCellType = 0;
+    bool m_sipper2Initialized = false;
+    std::map<int, int> m_io;
+};
+
+} // namespace Testing::InstrumentSim

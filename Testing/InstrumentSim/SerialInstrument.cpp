@@ -1,0 +1,465 @@
+#include "Testing/InstrumentSim/SerialInstrument.h"
+
+#include "Platform/Registry/Registry.h"
+#include "Platform/Serial/SerialPort.h"
+#include "Spectro/Instruments/CmdLink32/Protocol.h"
+#include "Testing/Pty/PtyPair.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace Testing::InstrumentSim {
+
+namespace P = CmdLink32::Protocol;
+
+namespace {
+
+constexpr int Timeout = -4;
+// A command block longer than this is garbage: the instrument answers it with NAK.
+constexpr size_t MaxCommandBlock = 64;
+// Resends of one reply block before the instrument gives the exchange up.
+constexpr int MaxReplyResends = 50;
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+struct SerialInstrument::Exchange {
+    Fault fault;
+    int badLeft = 0;
+    int padLeft = 0;
+    bool dropDone = false;
+    bool extraDone = false;
+};
+
+SerialInstrument::SerialInstrument(SimOptions options)
+    : m_options(std::move(options)), m_scale(m_options.delayScale), m_model(m_options.model)
+{
+}
+
+SerialInstrument::~SerialInstrument()
+{
+    stop();
+}
+
+bool SerialInstrument::start()
+{
+    if (m_running)
+        return true;
+    m_pty = std::make_unique<PtyPair>();
+    if (!m_pty->isValid() || ::pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        m_pty.reset();
+        return false;
+    }
+    m_running = true;
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void SerialInstrument::stop()
+{
+    if (!m_running.exchange(false))
+        return;
+    const char b = 1;
+    [[maybe_unused]] const auto n = ::write(m_stopPipe[1], &b, 1);
+    if (m_thread.joinable())
+        m_thread.join();
+    ::close(m_stopPipe[0]);
+    ::close(m_stopPipe[1]);
+    m_stopPipe[0] = m_stopPipe[1] = -1;
+    m_pty.reset();
+}
+
+QString SerialInstrument::slavePath() const
+{
+    return m_pty ? m_pty->slavePath() : QString();
+}
+
+bool SerialInstrument::mapComPort(int n) const
+{
+    using namespace Platform::Registry;
+    Key key;
+    if (Key::localMachine().create(Platform::Serial::SerialPort::mappingKey(), key) != ERROR_SUCCESS)
+        return false;
+    return key.setString(QStringLiteral("COM%1").arg(n), slavePath()) == ERROR_SUCCESS;
+}
+
+void SerialInstrument::queueFault(const Fault& fault)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults.push_back(fault);
+}
+
+void SerialInstrument::setCorruption(double probability, unsigned seed, CorruptionScope scope)
+{
+    std::lock_guard lock(m_mutex);
+    m_corruption = probability;
+    m_rng = 0x9E3779B97F4A7C15ull ^ seed;
+    m_scope = scope;
+}
+
+void SerialInstrument::setDelayScale(double scale)
+{
+    m_scale = scale;
+}
+
+std::vector<std::string> SerialInstrument::commands() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_commands;
+}
+
+std::string SerialInstrument::received() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+void SerialInstrument::clearRecord()
+{
+    std::lock_guard lock(m_mutex);
+    m_commands.clear();
+    m_received.clear();
+}
+
+bool SerialInstrument::waitIdle(int timeoutMs) const
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int quiet = 0;
+    while (Clock::now() < deadline) {
+        int pending = 0;
+        if (m_idle && m_pty && ::ioctl(m_pty->masterFd(), FIONREAD, &pending) == 0 && pending == 0) {
+            if (++quiet >= 2)
+                return true;
+        } else {
+            quiet = 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+Fault SerialInstrument::takeFault()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_faults.empty())
+        return {};
+    Fault f = m_faults.front();
+    m_faults.pop_front();
+    return f;
+}
+
+char SerialInstrument::corrupt(char byte, bool inBlock)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_corruption <= 0 || (m_scope == CorruptionScope::Blocks && !inBlock))
+        return byte;
+    // xorshift64*: reproducible from the seed.
+    auto next = [this] {
+        m_rng ^= m_rng >> 12;
+        m_rng ^= m_rng << 25;
+        m_rng ^= m_rng >> 27;
+        return m_rng * 0x2545F4914F6CDD1Dull;
+    };
+    if (double(next() >> 11) * 0x1.0p-53 >= m_corruption)
+        return byte;
+    ++m_corrupted;
+    return char(byte ^ (1 << (next() % 6)));
+}
+
+int SerialInstrument::readByte()
+{
+    if (m_inboxPos < m_inbox.size())
+        return std::uint8_t(m_inbox[m_inboxPos++]);
+    m_inbox.clear();
+    m_inboxPos = 0;
+    for (;;) {
+        pollfd fds[2] = {{m_pty->masterFd(), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        m_idle = true;
+        const int r = ::poll(fds, 2, -1);
+        m_idle = false;
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || (fds[1].revents & POLLIN))
+            return Stopped;
+        char buf[512];
+        const ssize_t n = ::read(m_pty->masterFd(), buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return Stopped;
+        {
+            std::lock_guard lock(m_mutex);
+            m_received.append(buf, size_t(n));
+        }
+        m_inbox.assign(buf, size_t(n));
+        return std::uint8_t(m_inbox[m_inboxPos++]);
+    }
+}
+
+bool SerialInstrument::write(const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_pty->masterFd(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Waits while the instrument is busy. Bytes the host sends meanwhile are ignored, except an ENQ,
+// which begins a new exchange.
+bool SerialInstrument::pause(double instrumentSeconds)
+{
+    const double ms = instrumentSeconds * m_scale.load() * 1000.0;
+    if (ms < 0.5)
+        return m_running;
+    const auto deadline = Clock::now() + std::chrono::microseconds(static_cast<long long>(ms * 1000.0));
+    for (;;) {
+        while (m_inboxPos < m_inbox.size()) {
+            if (m_inbox[m_inboxPos++] == P::ENQ) {
+                m_pendingEnq = true;
+                return false;
+            }
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return true;
+        pollfd fds[2] = {{m_pty->masterFd(), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        const int r = ::poll(fds, 2, int(left));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || (fds[1].revents & POLLIN))
+            return false;
+        if (r > 0 && readByte() != Stopped)
+            --m_inboxPos; // looked at by the loop above
+    }
+}
+
+int SerialInstrument::awaitHostAnswer()
+{
+    for (;;) {
+        const int b = readByte();
+        if (b == Stopped)
+            return Stopped;
+        const char c = corrupt(char(b), false);
+        if (c == P::ENQ) {
+            m_pendingEnq = true;
+            return Restart;
+        }
+        if (c == P::NAK)
+            ++m_naksReceived;
+        if (c == P::ESC)
+            ++m_escapesReceived;
+        if (c == P::ACK || c == P::NAK || c == P::ESC)
+            return c;
+    }
+}
+
+bool SerialInstrument::sendReplyBlock(Exchange& ex, long index, const std::string& payload, bool& stopped)
+{
+    stopped = false;
+    const std::string good = P::replyBlock(payload);
+    for (int sends = 0; sends < MaxReplyResends; ++sends) {
+        std::string wire = good;
+        if (index == ex.fault.blockIndex) {
+            if (ex.padLeft > 0) {
+                --ex.padLeft;
+                wire = P::replyBlock(payload + std::string(size_t(ex.fault.padLength), '0'));
+            } else if (ex.badLeft > 0) {
+                --ex.badLeft;
+                wire[wire.size() - 2] = char(((wire[wire.size() - 2] + 1) & 0x3F) | 0x40);
+            } else if (ex.fault.dropByte >= 0 && !ex.dropDone && size_t(ex.fault.dropByte) < wire.size()) {
+                ex.dropDone = true;
+                wire.erase(size_t(ex.fault.dropByte), 1);
+            } else if (ex.fault.extraByte >= 0 && !ex.extraDone && size_t(ex.fault.extraByte) < wire.size()) {
+                ex.extraDone = true;
+                wire.insert(size_t(ex.fault.extraByte), 1, '7');
+            }
+        }
+        for (size_t i = 0; i < wire.size(); ++i)
+            wire[i] = corrupt(wire[i], i + 1 < wire.size());
+        if (!write(wire))
+            return false;
+        ++m_blocksSent;
+        const int answer = awaitHostAnswer();
+        if (answer == P::ACK)
+            return true;
+        if (answer == P::ESC) {
+            stopped = true;
+            return true;
+        }
+        if (answer != P::NAK)
+            return false;
+    }
+    return false;
+}
+
+void SerialInstrument::run()
+{
+    while (m_running) {
+        int b;
+        if (m_pendingEnq) {
+            m_pendingEnq = false;
+            b = P::ENQ;
+        } else {
+            b = readByte();
+            if (b == Stopped)
+                return;
+            b = std::uint8_t(corrupt(char(b), false));
+        }
+        if (b != P::ENQ)
+            continue;
+        Exchange ex;
+        ex.fault = takeFault();
+        ex.badLeft = ex.fault.badCheck;
+        ex.padLeft = ex.fault.padBlock;
+        ++m_exchanges;
+        serve(ex);
+    }
+}
+
+void SerialInstrument::serve(Exchange& ex)
+{
+    const Fault& fault = ex.fault;
+    if (fault.ignoreEnq)
+        return;
+    auto control = [this](char c) { return write(std::string(1, corrupt(c, false))); };
+    if (!control(P::ACK))
+        return;
+
+    // The command block, received again after every NAK.
+    std::string block;
+    for (int nakLeft = fault.nakCommand;;) {
+        block.clear();
+        bool tooLong = false;
+        for (;;) {
+            const int r = readByte();
+            if (r == Stopped)
+                return;
+            if (r == P::ENQ) {
+                m_pendingEnq = true;
+                return;
+            }
+            const char c = corrupt(char(r), r != P::NUL);
+            if (c == P::NUL)
+                break;
+            if (block.size() < MaxCommandBlock)
+                block += c;
+            else
+                tooLong = true;
+        }
+        const bool good = !tooLong && block.size() >= 2 && P::blockCheckOk(block);
+        if (good && nakLeft <= 0)
+            break;
+        if (good)
+            --nakLeft;
+        if (!control(P::NAK))
+            return;
+    }
+    if (!control(P::ACK))
+        return;
+    const std::string text = block.substr(0, block.size() - 1);
+    {
+        std::lock_guard lock(m_mutex);
+        m_commands.push_back(text);
+    }
+    if (fault.silent)
+        return;
+    if (fault.refuse) {
+        control(P::ESC);
+        return;
+    }
+
+    Response r;
+    {
+        std::lock_guard lock(m_modelMutex);
+        r = m_model.handle(text);
+    }
+    if (!fault.echo.empty() && text[0] == 'A')
+        r.payload = fault.echo;
+    if (fault.replacePayload)
+        r.payload = fault.payload;
+    if (fault.bareEot && (r.kind == Response::Data || r.kind == Response::Stream))
+        r.kind = Response::Done;
+    if (r.kind == Response::Data && fault.payloadDelta < 0)
+        r.payload.resize(size_t(std::max<long>(0, long(r.payload.size()) + fault.payloadDelta)));
+    if (r.kind == Response::Data && fault.payloadDelta > 0)
+        r.payload.append(size_t(fault.payloadDelta), '0');
+
+    auto awaitAckOfEnq = [this]() {
+        for (;;) {
+            const int a = awaitHostAnswer();
+            if (a == P::ACK)
+                return true;
+            if (a == Stopped || a == Restart)
+                return false;
+        }
+    };
+
+    switch (r.kind) {
+    case Response::None:
+        for (const std::string& report : r.reports) {
+            if (!pause(r.paceSeconds))
+                return;
+            std::string wire = report;
+            for (char& c : wire)
+                c = corrupt(c, false);
+            if (!write(wire))
+                return;
+        }
+        return;
+    case Response::Refuse:
+        control(P::ESC);
+        return;
+    case Response::Done:
+        if (pause(r.busySeconds) && control(P::EOT))
+            awaitHostAnswer();
+        return;
+    case Response::Data: {
+        if (!pause(r.busySeconds) || !control(P::ENQ) || !awaitAckOfEnq())
+            return;
+        bool stopped = false;
+        if (!sendReplyBlock(ex, 0, r.payload, stopped) || stopped)
+            return;
+        if (control(P::EOT))
+            awaitHostAnswer();
+        return;
+    }
+    case Response::Stream: {
+        if (!pause(r.busySeconds) || !control(P::ENQ) || !awaitAckOfEnq())
+            return;
+        std::string payload = r.payload;
+        for (long i = 0;; ++i) {
+            if (i > 0) {
+                if (!pause(r.paceSeconds))
+                    return;
+                if (!r.next(i, payload))
+                    break;
+            }
+            bool stopped = false;
+            if (!sendReplyBlock(ex, i, payload, stopped))
+                return;
+            if (stopped) {
+                // Stopped by the host: confirm with EOT, which it may or may not read.
+                control(P::EOT);
+                return;
+            }
+        }
+        if (control(P::EOT))
+            awaitHostAnswer();
+        return;
+    }
+    }
+}
+
+} // namespace Testing::InstrumentSim

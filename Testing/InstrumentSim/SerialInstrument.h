@@ -1,0 +1,133 @@
+// A serial-generation spectrophotometer on the master side of a pseudo-terminal: it speaks the
+// framed protocol of CmdLink32/Protocol.h exactly as the instrument does, answers every command
+// from an InstrumentModel, plays multi-block replies and long commands at the instrument's pace
+// (times a delay scale), can inject faults per exchange and records what it received.
+//
+// The port under test opens slavePath(), or "COMn" after mapComPort(n) has written the serial
+// port mapping (HKEY_LOCAL_MACHINE\Software\Tessarin\Serial Ports, "COMn" = slave path).
+#pragma once
+
+#include "Testing/InstrumentSim/InstrumentModel.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Testing {
+class PtyPair;
+}
+
+namespace Testing::InstrumentSim {
+
+// Faults of one exchange (from the host's ENQ to the end of the answer).
+struct Fault {
+    bool ignoreEnq = false;      // no ACK to the host's ENQ
+    int nakCommand = 0;          // answer the command block with NAK this many times, good or not
+    bool silent = false;         // ACK the command, then answer nothing
+    bool refuse = false;         // answer ESC instead of the reply
+    bool bareEot = false;        // answer a bare EOT instead of data
+    long blockIndex = 0;         // the reply block the following faults hit (0: the first)
+    int badCheck = 0;            // send that block this many times with a wrong check character
+    int dropByte = -1;           // leave out this byte of that block once (0 is the lead byte)
+    int extraByte = -1;          // insert a '7' before this byte of that block once
+    int payloadDelta = 0;        // < 0 cut the reply payload by so many characters, > 0 add so many '0'
+    bool replacePayload = false; // answer `payload` instead of the model's reply payload
+    std::string payload;
+    int padBlock = 0; // send that block this many times with padLength '0's more (check intact)
+    int padLength = 40;
+    std::string echo; // a different greeting echo for this exchange
+};
+
+// Random corruption of bytes on the line: each byte in scope, in both directions, is hit with the
+// given probability by flipping one of its six low bits. The check character catches every such
+// change of a block byte (a flip of bit 6 or 7 is what the line's parity bit catches).
+enum class CorruptionScope { Blocks, AllBytes };
+
+struct SimOptions {
+    double delayScale = 1.0; // every instrument delay is multiplied by this (0: none)
+    ModelOptions model;
+};
+
+class SerialInstrument {
+public:
+    explicit SerialInstrument(SimOptions options = {});
+    ~SerialInstrument();
+    SerialInstrument(const SerialInstrument&) = delete;
+    SerialInstrument& operator=(const SerialInstrument&) = delete;
+
+    // Opens the pseudo-terminal and starts answering; false when no pty can be had.
+    bool start();
+    void stop();
+    QString slavePath() const;
+    // Writes the serial-port mapping COMn -> slavePath() into the registry.
+    bool mapComPort(int n) const;
+
+    void queueFault(const Fault& fault); // for the next exchange not yet begun
+    void setCorruption(double probability, unsigned seed, CorruptionScope scope = CorruptionScope::Blocks);
+    void setDelayScale(double scale);
+
+    // What the instrument received: the text of every good command block (command character and
+    // parameters), and every byte as it arrived (before corruption).
+    std::vector<std::string> commands() const;
+    std::string received() const;
+    void clearRecord();
+    // Waits until the instrument has handled every byte sent to it and waits for more.
+    bool waitIdle(int timeoutMs = 2000) const;
+    long naksReceived() const { return m_naksReceived.load(); }
+    long escapesReceived() const { return m_escapesReceived.load(); }
+    long blocksSent() const { return m_blocksSent.load(); }
+    long corruptedBytes() const { return m_corrupted.load(); }
+    long exchanges() const { return m_exchanges.load(); }
+
+    // The model (lock it with modelLock() while the instrument runs).
+    InstrumentModel& model() { return m_model; }
+    std::mutex& modelLock() { return m_modelMutex; }
+
+private:
+    enum : int { Stopped = -2, Restart = -3 };
+    struct Exchange;
+
+    void run();
+    void serve(Exchange& ex);
+    int readByte(); // next byte, or Stopped
+    bool write(const std::string& bytes);
+    bool pause(double instrumentSeconds); // false when stopped or the host began a new exchange
+    int awaitHostAnswer();                // ACK, NAK or ESC; Restart on ENQ; Stopped
+    bool sendReplyBlock(Exchange& ex, long index, const std::string& payload, bool& stopped);
+    char corrupt(char byte, bool inBlock);
+    Fault takeFault();
+
+    SimOptions m_options;
+    std::unique_ptr<PtyPair> m_pty;
+    int m_stopPipe[2] = {-1, -1};
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_idle{false};
+    std::atomic<double> m_scale{1.0};
+
+    std::string m_inbox; // bytes read from the master, not yet handled
+    size_t m_inboxPos = 0;
+    bool m_pendingEnq = false;
+
+    mutable std::mutex m_mutex; // faults, corruption, record
+    std::deque<Fault> m_faults;
+    double m_corruption = 0;
+    CorruptionScope m_scope = CorruptionScope::Blocks;
+    std::uint64_t m_rng = 0;
+    std::vector<std::string> m_commands;
+    std::string m_received;
+    std::atomic<long> m_naksReceived{0}, m_escapesReceived{0}, m_blocksSent{0}, m_corrupted{0},
+        m_exchanges{0};
+
+    std::mutex m_modelMutex;
+    InstrumentModel m_model;
+};
+
+} // namespace Testing::InstrumentSim

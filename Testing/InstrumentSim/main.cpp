@@ -1,0 +1,87 @@
+// orvexa-instrument-sim: a serial-generation spectrophotometer on a pseudo-terminal, for trying
+// Orvexa without an instrument.
+#include "Testing/InstrumentSim/SerialInstrument.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+
+using Testing::InstrumentSim::SerialInstrument;
+using Testing::InstrumentSim::SimOptions;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvexa-instrument-sim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Plays a serial-generation spectrophotometer on the master side of a pseudo-terminal and prints\n"
+        "the slave's path. Point Orvexa's COM port at it through the serial-port mapping in the registry:\n"
+        "HKEY_LOCAL_MACHINE\\Software\\Tessarin\\Serial Ports, string value \"COMn\" = the slave path\n"
+        "(--map n writes it). Runs until interrupted."));
+    parser.addHelpOption();
+    QCommandLineOption map(QStringLiteral("map"),
+                           QStringLiteral("Map COM<n> to the pseudo-terminal in the registry."),
+                           QStringLiteral("n"));
+    QCommandLineOption scale(QStringLiteral("scale"),
+                             QStringLiteral("Multiply every instrument delay by <factor> (default 1)."),
+                             QStringLiteral("factor"), QStringLiteral("1"));
+    QCommandLineOption type(QStringLiteral("system-type"),
+                            QStringLiteral("System type the instrument reports (default 9)."),
+                            QStringLiteral("code"), QStringLiteral("9"));
+    QCommandLineOption concentration(QStringLiteral("concentration"),
+                                     QStringLiteral("Concentration of the sample in mol/L (default 1)."),
+                                     QStringLiteral("c"), QStringLiteral("1"));
+    parser.addOptions({map, scale, type, concentration});
+    parser.process(app);
+
+    SimOptions options;
+    bool ok = true;
+    options.delayScale = parser.value(scale).toDouble(&ok);
+    if (!ok || options.delayScale < 0) {
+        std::fprintf(stderr, "orvexa-instrument-sim: --scale wants a number of 0 or more.\n");
+        return 2;
+    }
+    options.model.systemType = parser.value(type).toInt(&ok);
+    if (!ok) {
+        std::fprintf(stderr, "orvexa-instrument-sim: --system-type wants a number.\n");
+        return 2;
+    }
+    options.model.concentration = parser.value(concentration).toDouble(&ok);
+    if (!ok) {
+        std::fprintf(stderr, "orvexa-instrument-sim: --concentration wants a number.\n");
+        return 2;
+    }
+
+    // Block the stop signals before the instrument's thread starts, then wait for one.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    SerialInstrument instrument(options);
+    if (!instrument.start()) {
+        std::fprintf(stderr, "orvexa-instrument-sim: no pseudo-terminal could be opened.\n");
+        return 1;
+    }
+    if (parser.isSet(map)) {
+        const int n = parser.value(map).toInt(&ok);
+        if (!ok || n < 1 || !instrument.mapComPort(n)) {
+            std::fprintf(stderr, "orvexa-instrument-sim: COM%s could not be mapped.\n",
+                         qPrintable(parser.value(map)));
+            return 1;
+        }
+    }
+    std::printf("%s\n", qPrintable(instrument.slavePath()));
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    instrument.stop();
+    return 0;
+}

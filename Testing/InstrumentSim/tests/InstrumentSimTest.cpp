@@ -1,0 +1,228 @@
+// The simulator speaks the instrument's side of the framed protocol, byte for byte, and its data
+// follow the physics it claims.
+#include "Spectro/Instruments/CmdLink32/Protocol.h"
+#include "Testing/InstrumentSim/InstrumentModel.h"
+#include "Testing/InstrumentSim/SerialInstrument.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace Testing::InstrumentSim;
+namespace P = CmdLink32::Protocol;
+
+namespace {
+
+// The host's end of the line, as raw bytes.
+class Host {
+public:
+    explicit Host(const QString& path)
+    {
+        m_fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios t{};
+        ::tcgetattr(m_fd, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(m_fd, TCSANOW, &t);
+    }
+    ~Host() { ::close(m_fd); }
+    bool ok() const { return m_fd >= 0; }
+    void send(const std::string& bytes)
+    {
+        ASSERT_EQ(::write(m_fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+    // Reads until `count` bytes arrived or 2 s passed.
+    std::string read(size_t count, int timeoutMs = 2000)
+    {
+        std::string out;
+        while (out.size() < count) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0)
+                break;
+            char buf[256];
+            const ssize_t n = ::read(m_fd, buf, std::min(sizeof buf, count - out.size()));
+            if (n <= 0)
+                break;
+            out.append(buf, size_t(n));
+        }
+        return out;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+std::string s(std::initializer_list<char> bytes)
+{
+    return std::string(bytes);
+}
+
+class InstrumentSimWire : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SimOptions o;
+        o.delayScale = 0;
+        sim = std::make_unique<SerialInstrument>(o);
+        ASSERT_TRUE(sim->start());
+        host = std::make_unique<Host>(sim->slavePath());
+        ASSERT_TRUE(host->ok());
+    }
+    std::unique_ptr<SerialInstrument> sim;
+    std::unique_ptr<Host> host;
+};
+
+} // namespace
+
+TEST_F(InstrumentSimWire, AnswersAGetWithTheFramedSequence)
+{
+    host->send(s({P::ESC, P::ENQ})); // stray bytes before an exchange are ignored
+    EXPECT_EQ(host->read(1), s({P::ACK}));
+    host->send(P::frameBlock("C"));
+    EXPECT_EQ(host->read(2), s({P::ACK, P::ENQ}));
+    host->send(s({P::ACK}));
+    EXPECT_EQ(host->read(4), P::replyBlock("9"));
+    host->send(s({P::ACK}));
+    EXPECT_EQ(host->read(1), s({P::EOT}));
+    host->send(s({P::ACK}));
+    EXPECT_EQ(sim->commands(), std::vector<std::string>{"C"});
+}
+
+TEST_F(InstrumentSimWire, SetsEndWithEotAndBadFramesWithNak)
+{
+    host->send(s({P::ENQ}));
+    EXPECT_EQ(host->read(1), s({P::ACK}));
+    std::string bad = P::frameBlock("J4");
+    bad[2] ^= 0x01;
+    host->send(bad);
+    EXPECT_EQ(host->read(1), s({P::NAK}));
+    host->send(P::frameBlock("J4"));
+    EXPECT_EQ(host->read(2), s({P::ACK, P::EOT}));
+    host->send(s({P::ACK}));
+    {
+        std::lock_guard lock(sim->modelLock());
+        EXPECT_EQ(sim->model().value('J'), 4);
+    }
+    // Values the firmware does not take are refused with ESC and change nothing.
+    host->send(s({P::ENQ}));
+    EXPECT_EQ(host->read(1), s({P::ACK}));
+    host->send(P::frameBlock("J9"));
+    EXPECT_EQ(host->read(2), s({P::ACK, P::ESC}));
+    std::lock_guard lock(sim->modelLock());
+    EXPECT_EQ(sim->model().value('J'), 4);
+}
+
+TEST_F(InstrumentSimWire, FaultsApplyToOneExchange)
+{
+    Fault f;
+    f.nakCommand = 2;
+    f.badCheck = 1;
+    sim->queueFault(f);
+    host->send(s({P::ENQ}));
+    EXPECT_EQ(host->read(1), s({P::ACK}));
+    for (int i = 0; i < 2; ++i) {
+        host->send(P::frameBlock("C"));
+        EXPECT_EQ(host->read(1), s({P::NAK})); // good frames refused as told
+    }
+    host->send(P::frameBlock("C"));
+    EXPECT_EQ(host->read(2), s({P::ACK, P::ENQ}));
+    host->send(s({P::ACK}));
+    const std::string first = host->read(4);
+    EXPECT_NE(first, P::replyBlock("9"));
+    EXPECT_FALSE(P::blockCheckOk(first.substr(0, 3)));
+    host->send(s({P::NAK}));
+    EXPECT_EQ(host->read(4), P::replyBlock("9"));
+    host->send(s({P::ACK}));
+    EXPECT_EQ(host->read(1), s({P::EOT}));
+    host->send(s({P::ACK}));
+
+    // The next exchange is clean again; an ENQ in the middle of an exchange starts a new one.
+    host->send(s({P::ENQ}));
+    EXPECT_EQ(host->read(1), s({P::ACK}));
+    host->send("C"); // a frame that never ends ...
+    host->send(s({P::ENQ}));
+    EXPECT_EQ(host->read(1), s({P::ACK}));
+    host->send(P::frameBlock("C"));
+    EXPECT_EQ(host->read(2), s({P::ACK, P::ENQ}));
+}
+
+TEST_F(InstrumentSimWire, StreamsAnswerAckNakAndEsc)
+{
+    host->send(s({P::ENQ}));
+    host->read(1);
+    host->send(P::frameBlock("M0fa00f00")); // 400 nm to 384 nm: 400, 395, 390, 385, 384
+    EXPECT_EQ(host->read(2), s({P::ACK, P::ENQ}));
+    host->send(s({P::ACK}));
+    EXPECT_EQ(host->read(7), P::replyBlock("0fa0"));
+    host->send(s({P::ACK}));
+    EXPECT_EQ(host->read(7), P::replyBlock("0f6e")); // the next block comes without ENQ
+    host->send(s({P::NAK}));
+    EXPECT_EQ(host->read(7), P::replyBlock("0f6e"));
+    host->send(s({P::ESC}));
+    EXPECT_EQ(host->read(1), s({P::EOT}));
+    EXPECT_EQ(sim->escapesReceived(), 1);
+    EXPECT_EQ(sim->naksReceived(), 1);
+}
+
+TEST(InstrumentSimModel, DataFollowBeerLambertAndFirstOrderKinetics)
+{
+    ModelOptions o;
+    o.concentration = 0.5;
+    InstrumentModel half(o);
+    o.concentration = 1.0;
+    InstrumentModel full(o);
+    for (double nm : {220.0, 262.0, 418.0, 565.0, 800.0})
+        EXPECT_NEAR(full.absorbance(nm), 2 * half.absorbance(nm), 1e-12) << nm;
+    // The bands stand out as local maxima of the spectrum.
+    for (const Band& b : InstrumentModel::bands()) {
+        EXPECT_GT(full.absorbance(b.centreNm), full.absorbance(b.centreNm - 2 * b.sigmaNm));
+        EXPECT_GT(full.absorbance(b.centreNm), full.absorbance(b.centreNm + 2 * b.sigmaNm));
+    }
+    full.setScanWavelength(4180);
+    const double a0 = full.absorbance(418.0);
+    EXPECT_DOUBLE_EQ(full.timeCourse(0), a0);
+    // A(t) - A_inf halves every ln 2 / k.
+    const double aInf = 0.2 * a0;
+    const long halfLife = std::lround(std::log(2.0) / o.rateConstant / o.timeCourseInterval);
+    EXPECT_NEAR((full.timeCourse(halfLife) - aInf) / (a0 - aInf), 0.5, 0.01);
+
+    const auto wls = InstrumentModel::spectrumWavelengths(5000, 4000, 5);
+    ASSERT_EQ(wls.size(), 101u);
+    EXPECT_DOUBLE_EQ(wls.front(), 500.0);
+    EXPECT_DOUBLE_EQ(wls.back(), 400.0);
+    EXPECT_EQ(InstrumentModel::spectrumWavelengths(4000, 4001, 1).size(), 3u);
+    EXPECT_TRUE(InstrumentModel::spectrumWavelengths(4000, 5000, 7).empty());
+    EXPECT_EQ(InstrumentModel::fineBaselineWavelengths().front(), P::FineBaselineStartTenths);
+    EXPECT_EQ(InstrumentModel::fineBaselineWavelengths().back(), P::FineBaselineEndTenths);
+}
+
+TEST(InstrumentSimModel, EveryCommandOfTheSetIsAnswered)
+{
+    InstrumentModel m;
+    const char* gets[] = {"!", "#", "%", "&", "(",     "?",  "AORVEXA-UV/SERIAL",
+                          "B", "C", "F", "G", "H",     "J",  "K",
+                          "P", "Q", "R", "S", "U",     "V",  "W",
+                          "Y", "Z", "$", "O", "'0010", "=0", "=1"};
+    for (const char* g : gets)
+        EXPECT_EQ(m.handle(g).kind, Response::Data) << g;
+    const char* sets[] = {"!1", "#ff",   "%2", "&1", "(0",     ")",   "+2",      "F7", "G0",    "H0d48",
+                          "J1", "K206c", "P3", "Q1", "Q2",     "S0b", "T2FB",    "V3", "W1555", "X",
+                          "Y0", "Z1",    "$C", "$0", "O111F4", ">1",  "'0010ff", "<0"};
+    for (const char* c : sets)
+        EXPECT_EQ(m.handle(c).kind, Response::Done) << c;
+    for (const char* c : {"L177013885", "*", "M0fa00f00", "@"})
+        EXPECT_EQ(m.handle(c).kind, Response::Stream) << c;
+    EXPECT_EQ(m.handle("I").kind, Response::None);
+    EXPECT_EQ(m.handle("I").reports.size(), InstrumentModel::initSteps(9).size());
+    for (const char* c :
+         {"J5", "J0", "S0c", "L0000138805", "L177013887", "T4FB", "O611F4", "O113E9", "=2", "x", "$A"})
+        EXPECT_EQ(m.handle(c).kind, Response::Refuse) << c;
+    EXPECT_DOUBLE_EQ(m.handle("T2FB").busySeconds, 5.0);
+    EXPECT_EQ(m.handle("$").payload, "0");
+    EXPECT_EQ(m.handle("'0010").payload, "ff");
+    EXPECT_EQ(m.handle("=0").payload, "0");
+}
