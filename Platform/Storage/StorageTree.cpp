@@ -848,6 +848,8 @@ HRESULT Document::openFile(const QString& filePath, DWORD mode, bool create, std
         doc->root = std::make_shared<Node>();
         doc->root->ctime = doc->root->mtime = CurrentFileTime();
         hr = doc->commit();
+        if (FAILED(hr) && !exists)
+            ::unlink(native.constData()); // the empty file made to hold the lock
     } else {
         hr = doc->load();
     }

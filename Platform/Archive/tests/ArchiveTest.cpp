@@ -1,4 +1,5 @@
 #include "Platform/Archive/Archive.h"
+#include "Platform/Com/Automation.h"
 #include "Platform/Registry/Registry.h"
 
 #include "Testing/TestEnvironment.h"
@@ -112,8 +113,13 @@ TEST_F(ArchiveTest, NumbersAreLittleEndianWithoutGaps)
 
 TEST_F(ArchiveTest, VariantI4RecordIsTwelveBytes)
 {
-    // Type word, three reserved words, then the 32-bit value.
-    const QByteArray bytes = stored([](CArchive& ar) { ar << WORD(3) << WORD(0) << WORD(0) << WORD(0) << LONG(123); });
+    // The record's primitives: type word, the three reserved words, then the 32-bit value.
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = 123;
+    const QByteArray bytes = stored([&](CArchive& ar) {
+        ar << v.vt << v.wReserved1 << v.wReserved2 << v.wReserved3 << v.lVal;
+    });
     EXPECT_EQ(bytes.size(), 12);
     EXPECT_EQ(bytes, hex("03000000000000007b000000"));
 }
