@@ -3,10 +3,12 @@
 #include "SimFixture.h"
 
 #include "Platform/Registry/Registry.h"
+#include "Platform/Serial/SerialPort.h"
 #include "Spectro/Instruments/CmdLink32/Link.h"
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 
 #include <cstring>
@@ -474,4 +476,34 @@ TEST_F(CmdLink32Commands, AForegroundSpectrumDeliversEveryPointAndStopsOnCancel)
     while (GetUVNextWavelength(handle, &wl, &more, 0) && more)
         wls.push_back(wl);
     EXPECT_EQ(wls, (std::vector<short>{4000, 3950, 3900, 3850, 3800}));
+}
+
+// The simulator as a user runs it: a program that maps a COM port to its pseudo-terminal.
+TEST_F(CmdLink32Sim, TheSimulatorProgramStandsInForAnInstrument)
+{
+    QProcess program;
+    program.start(Testing::buildBinDir() + QStringLiteral("/orvexa-instrument-sim"),
+                  {QStringLiteral("--map"), QStringLiteral("4"), QStringLiteral("--scale"),
+                   QStringLiteral("0"), QStringLiteral("--system-type"), QStringLiteral("6")});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(program.waitForReadyRead(5000));
+    const QString path = QString::fromLocal8Bit(program.readLine()).trimmed();
+    EXPECT_TRUE(path.startsWith(QStringLiteral("/dev/"))) << path.toStdString();
+    EXPECT_EQ(Platform::Serial::SerialPort::devicePath(4), path);
+
+    int error = -1;
+    UVSystemHandle h = ConnectUVSystem(4, &error);
+    ASSERT_NE(h, nullptr) << error;
+    int type = 0;
+    EXPECT_TRUE(GetUVSystemType(h, &type));
+    EXPECT_EQ(type, 6);
+    double value = 0;
+    EXPECT_TRUE(GetUVOneData(h, &value));
+    EXPECT_GT(value, 0.0);
+    DisconnectUVSystem(h);
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(5000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <future>
+#include <map>
 #include <vector>
 
 using namespace CmdLink32Test;
@@ -163,4 +164,40 @@ TEST_F(CmdLink32Sim, WaitingForASilentInstrumentCostsNoProcessorTime)
     const auto [ok, code] = call.get();
     EXPECT_FALSE(ok);
     EXPECT_EQ(code, UVERR_SYSTEM);
+}
+
+// Control characters hit as well: exchanges may then fail in more ways, each with its code, and
+// whatever succeeds is still exact.
+TEST_F(CmdLink32Sim, WhenControlCharactersAreCorruptedNothingHangsOrLies)
+{
+    setTimeout(200);
+    connect();
+    sim->setCorruption(0.005, 77, Testing::InstrumentSim::CorruptionScope::AllBytes);
+    std::map<int, int> failures;
+    for (int i = 0; i < 400; ++i) {
+        if (i % 2 == 0) {
+            const WORD wl = WORD(2000 + (i * 53) % 7000);
+            if (!SetUVScanWavelength(handle, wl))
+                ++failures[GetLastUVSystemError(handle)];
+            continue;
+        }
+        double value = 0;
+        if (!GetUVOneData(handle, &value)) {
+            ++failures[GetLastUVSystemError(handle)];
+            continue;
+        }
+        std::lock_guard lock(sim->modelLock());
+        const double nm = sim->model().scanWavelength() / 10.0;
+        EXPECT_DOUBLE_EQ(value, P::quantizePhotometric(sim->model().absorbance(nm))) << i;
+    }
+    // Time-outs, retries, a lost block end (50) and a reply that lost its value (10).
+    int failed = 0;
+    for (const auto& [code, n] : failures) {
+        EXPECT_TRUE(code == UVERR_TIMEOUT || code == UVERR_RETRY || code == UVERR_SYSTEM ||
+                    code == UVERR_REPLY_RANGE)
+            << n << " failures with code " << code;
+        failed += n;
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_LT(failed, 100);
 }
