@@ -138,6 +138,20 @@ TEST_P(ReadOnlyMachineProfileTest, ReadsGiveDefaultsAndWritesFailWithoutCreating
     EXPECT_FALSE(keyExists(kApp));
 }
 
+TEST_P(ReadOnlyMachineProfileTest, SettingsAlreadyStoredAreStillRead)
+{
+    SKIP_IF_WAY_UNUSABLE(GetParam());
+    ASSERT_TRUE(
+        profile.WriteMachineProfileInt(QStringLiteral("Settings"), QStringLiteral("Multiple Instances"), 0));
+    ContainerTests::ReadOnlyMachineHive readOnly(env(), GetParam());
+    EXPECT_EQ(
+        profile.GetMachineProfileInt(QStringLiteral("Settings"), QStringLiteral("Multiple Instances"), 1), 0);
+    EXPECT_FALSE(
+        profile.WriteMachineProfileInt(QStringLiteral("Settings"), QStringLiteral("Multiple Instances"), 1));
+    EXPECT_EQ(
+        profile.GetMachineProfileInt(QStringLiteral("Settings"), QStringLiteral("Multiple Instances"), 1), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, ReadOnlyMachineProfileTest,
                          ::testing::Values(ContainerTests::ReadOnlyWay::FolderPermissions,
                                            ContainerTests::ReadOnlyWay::LockIsFolder),
