@@ -4,7 +4,7 @@
 // the same calls use the profile file named by the profile name instead.
 //
 // A key that cannot be created or read makes a read give its default and a write return FALSE;
-// nothing is reported.
+// nothing is reported. On a machine hive that cannot be written, keys that exist are still read.
 #pragma once
 
 #include "Platform/Base/Export.h"
