@@ -1,5 +1,6 @@
 #include "Platform/Storage/CompoundFileCheck.h"
 
+#include <QStringList>
 #include <QtEndian>
 
 #include <sys/stat.h>
@@ -265,11 +266,14 @@ private:
                 fail(QStringLiteral("a stream has children"));
         }
         for (const DirEntry& d : entries) {
-            for (size_t i = 0; i < d.children.size(); ++i)
-                for (size_t j = i + 1; j < d.children.size(); ++j)
-                    if (entries[d.children[i]].name.compare(entries[d.children[j]].name,
-                                                            Qt::CaseInsensitive) == 0)
-                        fail(QStringLiteral("two elements of one storage have the same name"));
+            QStringList names;
+            names.reserve(qsizetype(d.children.size()));
+            for (int c : d.children)
+                names << entries[size_t(c)].name.toCaseFolded();
+            names.sort();
+            for (qsizetype i = 1; i < names.size(); ++i)
+                if (names[i] == names[i - 1])
+                    fail(QStringLiteral("two elements of one storage have the same name"));
         }
     }
 

@@ -156,12 +156,11 @@ private:
         std::vector<quint32> sorted;
         for (const auto& [name, k] : named) {
             sorted.push_back(k);
-            const auto it = std::find_if(node.children.begin(), node.children.end(),
-                                         [&](const auto& c) { return c->name == name; });
-            if (it == node.children.end())
+            const auto it = node.children.find(Node::key(name));
+            if (it == node.children.end() || it->second->name != name)
                 return false;
-            setTimes(k, **it);
-            if ((*it)->type == STGTY_STORAGE && !fixStorage(k, **it))
+            setTimes(k, *it->second);
+            if (it->second->type == STGTY_STORAGE && !fixStorage(k, *it->second))
                 return false;
         }
         int full = 0; // complete levels of a balanced tree of n nodes

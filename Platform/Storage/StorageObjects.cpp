@@ -512,7 +512,7 @@ public:
         if (!self)
             return STG_E_REVERTED;
         std::vector<ElementStat> items;
-        for (const auto& c : self->children) {
+        for (const auto& [k, c] : self->children) {
             // Snapshot: later changes do not move an enumeration that is running.
             auto copy = std::make_shared<Node>();
             copy->type = c->type;
@@ -546,12 +546,10 @@ public:
             return STG_E_REVERTED;
         if (!writable())
             return STG_E_ACCESSDENIED;
-        auto it = std::find_if(self->children.begin(), self->children.end(), [&](const auto& c) {
-            return c->name.compare(n, Qt::CaseInsensitive) == 0;
-        });
+        auto it = self->children.find(Node::key(n));
         if (it == self->children.end())
             return STG_E_FILENOTFOUND;
-        (*it)->markRemoved();
+        it->second->markRemoved();
         self->children.erase(it);
         m_doc->touch(self.get());
         return S_OK;
@@ -575,7 +573,9 @@ public:
             return STG_E_FILENOTFOUND;
         if (auto other = self->child(n); other && other != node)
             return STG_E_FILEALREADYEXISTS;
+        self->children.erase(Node::key(o));
         node->name = n;
+        self->children.emplace(Node::key(n), node);
         m_doc->touch(self.get());
         return S_OK;
     }
@@ -710,13 +710,11 @@ private:
 
     std::shared_ptr<Node> makeChild(const std::shared_ptr<Node>& self, const QString& name, DWORD type, DWORD mode)
     {
-        auto existing = std::find_if(self->children.begin(), self->children.end(), [&](const auto& c) {
-            return c->name.compare(name, Qt::CaseInsensitive) == 0;
-        });
+        auto existing = self->children.find(Node::key(name));
         if (existing != self->children.end()) {
             if (!(mode & STGM_CREATE))
                 return nullptr;
-            (*existing)->markRemoved();
+            existing->second->markRemoved();
             self->children.erase(existing);
         }
         auto node = std::make_shared<Node>();
@@ -725,7 +723,7 @@ private:
         node->parent = self.get();
         if (type == STGTY_STORAGE)
             node->ctime = node->mtime = CurrentFileTime();
-        self->children.push_back(node);
+        self->children.emplace(Node::key(name), node);
         m_doc->touch(self.get());
         return node;
     }
@@ -758,7 +756,7 @@ HRESULT copyInto(const std::shared_ptr<Node>& from, IStorage* dest, DWORD ciidEx
     std::shared_ptr<Node> snapshot = from->clone();
     if (HRESULT hr = dest->SetClass(snapshot->clsid); FAILED(hr))
         return hr;
-    for (const auto& c : snapshot->children) {
+    for (const auto& [k, c] : snapshot->children) {
         if (excluded(c->name, excludeNames))
             continue;
         const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;

@@ -281,16 +281,14 @@ HRESULT spillCopy(Node& n, std::shared_ptr<SpillFile>& out)
 
 std::shared_ptr<Node> Node::child(const QString& n) const
 {
-    for (const auto& c : children)
-        if (c->name.compare(n, Qt::CaseInsensitive) == 0)
-            return c;
-    return nullptr;
+    const auto it = children.find(key(n));
+    return it == children.end() ? nullptr : it->second;
 }
 
 void Node::markRemoved()
 {
     removed = true;
-    for (auto& c : children)
+    for (auto& [k, c] : children)
         c->markRemoved();
 }
 
@@ -430,10 +428,10 @@ std::shared_ptr<Node> Node::clone() const
     n->mtime = mtime;
     n->atime = atime;
     n->shareContents(*this);
-    for (const auto& c : children) {
+    for (const auto& [k, c] : children) {
         auto cc = c->clone();
         cc->parent = n.get();
-        n->children.push_back(std::move(cc));
+        n->children.emplace(k, std::move(cc));
     }
     return n;
 }
@@ -470,7 +468,8 @@ std::shared_ptr<Node> buildTree(const DirectoryListing& listing, int index, Node
     }
     for (int c : e.children) {
         path.push_back(listing.entries[size_t(c)].name.toUtf8());
-        n->children.push_back(buildTree(listing, c, n.get(), image, path));
+        n->children.emplace(Node::key(listing.entries[size_t(c)].name),
+                            buildTree(listing, c, n.get(), image, path));
         path.pop_back();
     }
     return n;
@@ -630,7 +629,17 @@ bool writeStream(Node& n, GsfOutput* out)
 
 bool writeChildren(Node& dir, GsfOutfile* out)
 {
-    for (const auto& c : dir.children) {
+    // libgsf keeps siblings in a sorted list: handing them over from the last in the format's
+    // order (length, then upper case) puts each at the head of that list at once.
+    std::vector<Node*> order;
+    for (const auto& [k, c] : dir.children)
+        order.push_back(c.get());
+    std::sort(order.begin(), order.end(), [](const Node* a, const Node* b) {
+        if (a->name.size() != b->name.size())
+            return a->name.size() > b->name.size();
+        return a->name.toUpper() > b->name.toUpper();
+    });
+    for (Node* c : order) {
         const QByteArray name = c->name.toUtf8();
         const bool isDir = c->type == STGTY_STORAGE;
         GsfOutput* child = gsf_outfile_new_child(out, name.constData(), isDir);

@@ -4,6 +4,7 @@
 #include "Platform/Storage/Storage.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -63,7 +64,8 @@ struct Node {
     FILETIME ctime, mtime, atime;
     Node* parent = nullptr;
     bool removed = false; // destroyed, or dropped by a revert: handles report STG_E_REVERTED
-    std::vector<std::shared_ptr<Node>> children;
+    // Children by case-folded name (names compare without regard to case).
+    std::map<QString, std::shared_ptr<Node>> children;
     // A stream's contents: still in the source file, or once changed in memory (small) or in a
     // spill file (large). Copies share contents until one of them changes.
     std::shared_ptr<SourceStream> source;
@@ -72,6 +74,7 @@ struct Node {
     quint64 size = 0;
 
     std::shared_ptr<Node> child(const QString& name) const;
+    static QString key(const QString& name) { return name.toCaseFolded(); }
     void markRemoved();
     HRESULT read(quint64 offset, char* buffer, quint64 count);
     // Writes at offset, growing the stream (a gap reads as zeros).
