@@ -761,7 +761,8 @@ HRESULT Document::writeFile()
 {
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
-    QByteArray tmpl = QFile::encodeName(dir + QLatin1String("/.") + info.fileName() + QLatin1String(".XXXXXX"));
+    const QString base = info.fileName().size() > 200 ? QStringLiteral("orvexa") : info.fileName();
+    QByteArray tmpl = QFile::encodeName(dir + QLatin1String("/.") + base + QLatin1String(".XXXXXX"));
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         return hrFromErrno(errno, STG_E_WRITEFAULT);
@@ -817,11 +818,16 @@ HRESULT Document::openFile(const QString& filePath, DWORD mode, bool create, std
     doc->backing = Backing::File;
     doc->path = QFileInfo(filePath).absoluteFilePath();
     doc->mode = mode;
-    const QByteArray native = QFile::encodeName(doc->path);
+    QByteArray native = QFile::encodeName(doc->path);
     struct stat st {};
     const bool exists = ::stat(native.constData(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
         return STG_E_ACCESSDENIED;
+    if (exists) {
+        // Through a symbolic link the file itself is replaced at commit, not the link.
+        doc->path = QFileInfo(doc->path).canonicalFilePath();
+        native = QFile::encodeName(doc->path);
+    }
     if (create && exists && !(mode & STGM_CREATE))
         return STG_E_FILEALREADYEXISTS;
     if (!create && !exists)

@@ -349,6 +349,28 @@ TEST_F(StorageTest, SecondWriterGetsInUseErrorReadersDoNot)
     EXPECT_EQ(readStream(second.get(), "Contents"), "changed");
 }
 
+TEST_F(StorageTest, CommitThroughSymbolicLinkReplacesTheFileKeepsTheLink)
+{
+    const QString target = file("real.cfb");
+    const QString link = file("link.cfb");
+    writeSample(target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    ASSERT_TRUE(QFile::link(target, link));
+    {
+        ComPtr<IStorage> root;
+        ASSERT_EQ(StgOpenStorage(link, kOpenWrite, root.put()), S_OK);
+        writeStream(root.get(), "Contents", "via link");
+        ASSERT_EQ(root->Commit(0), S_OK);
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFile::permissions(target) & ~QFileDevice::Permissions(0x0F00), // without the "user" bits
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(target, kOpenRead, root.put()), S_OK);
+    EXPECT_EQ(readStream(root.get(), "Contents"), "via link");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
+}
+
 TEST_F(StorageTest, TransactedRevertAndDirectReleaseCommit)
 {
     const QString path = file("modes.cfb");
