@@ -164,8 +164,12 @@ QString componentVersion(const QString& libraryPath)
     if (!h)
         return {};
     QString version;
-    if (auto fn = reinterpret_cast<const char* (*)()>(::dlsym(h, "OrvexaComponentVersion")))
-        version = QString::fromUtf8(fn());
+    // dlsym on a handle also searches the library's dependencies: take only the library's own.
+    void* sym = ::dlsym(h, "OrvexaComponentVersion");
+    Dl_info info{};
+    if (sym && ::dladdr(sym, &info) && info.dli_fname &&
+        QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath() == canonical)
+        version = QString::fromUtf8(reinterpret_cast<const char* (*)()>(sym)());
     ::dlclose(h);
     return version;
 }

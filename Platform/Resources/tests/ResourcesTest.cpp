@@ -94,4 +94,6 @@ TEST_F(ResourcesTest, ComponentVersionsAreCompiledIn)
     EXPECT_FALSE(v.isEmpty());
     EXPECT_EQ(componentVersion(Testing::buildLibDir() + QStringLiteral("/libPlatformCom.so")), v);
     EXPECT_EQ(componentVersion(env().root() + QStringLiteral("/none.so")), QString());
+    // A library without a version of its own does not report one of its dependencies.
+    EXPECT_EQ(componentVersion(Testing::buildLibDir() + QStringLiteral("/libOrvexaTestLanguageDE.so")), QString());
 }
