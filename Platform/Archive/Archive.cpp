@@ -259,7 +259,10 @@ public:
             return -1;
         return std::max<qint64>(0, m_device->size() - m_device->pos());
     }
-    bool unread(qint64 count) override { return m_device->isSequential() || m_device->seek(m_device->pos() - count); }
+    bool unread(qint64 count) override
+    {
+        return m_device->isSequential() || m_device->seek(m_device->pos() - count);
+    }
 
 private:
     QIODevice* m_device;
@@ -378,7 +381,8 @@ unsigned CArchive::Read(void* buffer, unsigned count)
             if (count - done >= unsigned(m_buffer.size())) {
                 const qint64 n = m_channel->read(out + done, count - done);
                 if (n < 0)
-                    ThrowError(CArchiveException::genericException, QStringLiteral("read error"), m_channel->hr);
+                    ThrowError(CArchiveException::genericException, QStringLiteral("read error"),
+                               m_channel->hr);
                 if (n == 0)
                     break;
                 done += unsigned(n);
@@ -568,7 +572,8 @@ int CArchive::DefaultLegacyCodePage()
 {
     using namespace Platform::Registry;
     Key key;
-    if (Key::currentUser().open(QStringLiteral("Software\\Tessarin\\Orvexa\\Settings"), key) == ERROR_SUCCESS) {
+    if (Key::currentUser().open(QStringLiteral("Software\\Tessarin\\Orvexa\\Settings"), key) ==
+        ERROR_SUCCESS) {
         Value v;
         if (key.queryValue(QStringLiteral("ArchiveCodePage"), v) == ERROR_SUCCESS) {
             bool ok = false;
@@ -589,10 +594,10 @@ QString CArchive::decode8(const QByteArray& bytes)
     if (m_legacyCodePage == 0)
         m_legacyCodePage = DefaultLegacyCodePage();
     const int cp = m_legacyCodePage;
-    const char* name = cp == 932   ? "Shift_JIS"
-                       : cp == 936 ? "GBK"
-                       : cp == 949 ? "windows-949"
-                       : cp == 950 ? "Big5"
+    const char* name = cp == 932     ? "Shift_JIS"
+                       : cp == 936   ? "GBK"
+                       : cp == 949   ? "windows-949"
+                       : cp == 950   ? "Big5"
                        : cp == 65001 ? "UTF-8"
                                      : nullptr;
     const QByteArray generic = QByteArray("windows-") + QByteArray::number(cp);
@@ -609,8 +614,9 @@ QString CArchive::decode8(const QByteArray& bytes)
 void CArchive::WriteClass(const CRuntimeClass* cls)
 {
     if (!cls || cls->m_wSchema == 0xFFFFu)
-        ThrowError(CArchiveException::badClass, QStringLiteral("class %1 is not serialisable")
-                                                    .arg(QLatin1String(cls ? cls->m_lpszClassName : "(null)")));
+        ThrowError(CArchiveException::badClass,
+                   QStringLiteral("class %1 is not serialisable")
+                       .arg(QLatin1String(cls ? cls->m_lpszClassName : "(null)")));
     if (const auto it = m_storeMap.find(cls); it != m_storeMap.end()) {
         if (it->second < kBigObjectTag)
             *this << quint16(kClassTag | it->second);
@@ -680,8 +686,9 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, unsigned
             ThrowError(CArchiveException::badClass,
                        QStringLiteral("unknown class \"%1\"").arg(QString::fromLatin1(name, length)));
         if (!(cls->m_wSchema & VERSIONABLE_SCHEMA) && (cls->m_wSchema & 0xFFFFu) != wSchema)
-            ThrowError(CArchiveException::badSchema,
-                       QStringLiteral("class %1 schema %2").arg(QLatin1String(cls->m_lpszClassName)).arg(wSchema));
+            ThrowError(
+                CArchiveException::badSchema,
+                QStringLiteral("class %1 schema %2").arg(QLatin1String(cls->m_lpszClassName)).arg(wSchema));
         fileSchema = wSchema;
         if (m_loadArray.size() >= kMaxMapCount)
             ThrowError(CArchiveException::badIndex, QStringLiteral("too many objects"));
@@ -694,9 +701,9 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, unsigned
         fileSchema = m_loadArray[index].schema;
     }
     if (expected && !cls->IsDerivedFrom(expected))
-        ThrowError(CArchiveException::badClass, QStringLiteral("class %1 where %2 was expected")
-                                                    .arg(QLatin1String(cls->m_lpszClassName),
-                                                         QLatin1String(expected->m_lpszClassName)));
+        ThrowError(CArchiveException::badClass,
+                   QStringLiteral("class %1 where %2 was expected")
+                       .arg(QLatin1String(cls->m_lpszClassName), QLatin1String(expected->m_lpszClassName)));
     if (schema)
         *schema = fileSchema;
     if (objectTag)
@@ -724,9 +731,10 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected)
             ThrowError(CArchiveException::badIndex, QStringLiteral("object index %1").arg(obTag));
         CObject* object = m_loadArray[obTag].object;
         if (expected && !object->IsKindOf(expected))
-            ThrowError(CArchiveException::badClass, QStringLiteral("object of class %1 where %2 was expected")
-                                                        .arg(QLatin1String(object->GetRuntimeClass()->m_lpszClassName),
-                                                             QLatin1String(expected->m_lpszClassName)));
+            ThrowError(CArchiveException::badClass,
+                       QStringLiteral("object of class %1 where %2 was expected")
+                           .arg(QLatin1String(object->GetRuntimeClass()->m_lpszClassName),
+                                QLatin1String(expected->m_lpszClassName)));
         return object;
     }
     if (m_readDepth >= kMaxObjectDepth)

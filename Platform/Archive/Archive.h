@@ -97,31 +97,45 @@ public:
 
 #define RUNTIME_CLASS(cls) (cls::GetThisClass())
 
-#define DECLARE_DYNAMIC(cls)                                                                    \
-public:                                                                                         \
-    static const CRuntimeClass class##cls;                                                      \
-    static const CRuntimeClass* GetThisClass() { return &class##cls; }                          \
-    const CRuntimeClass* GetRuntimeClass() const override { return &class##cls; }
+#define DECLARE_DYNAMIC(cls)                                                                                 \
+public:                                                                                                      \
+    static const CRuntimeClass class##cls;                                                                   \
+    static const CRuntimeClass* GetThisClass()                                                               \
+    {                                                                                                        \
+        return &class##cls;                                                                                  \
+    }                                                                                                        \
+    const CRuntimeClass* GetRuntimeClass() const override                                                    \
+    {                                                                                                        \
+        return &class##cls;                                                                                  \
+    }
 
-#define DECLARE_DYNCREATE(cls)                                                                  \
-    DECLARE_DYNAMIC(cls)                                                                        \
+#define DECLARE_DYNCREATE(cls)                                                                               \
+    DECLARE_DYNAMIC(cls)                                                                                     \
     static CObject* CreateObject();
 
 #define DECLARE_SERIAL(cls) DECLARE_DYNCREATE(cls)
 
-#define ORVEXA_IMPLEMENT_RUNTIMECLASS(cls, base, schema, create)                                \
-    const CRuntimeClass cls::class##cls{#cls, int(sizeof(cls)), schema, create, RUNTIME_CLASS(base)};
+#define ORVEXA_IMPLEMENT_RUNTIMECLASS(cls, base, schema, create)                                             \
+    const CRuntimeClass cls::class##cls {                                                                    \
+#cls, int(sizeof(cls)), schema, create, RUNTIME_CLASS(base)                                          \
+    };
 
 #define IMPLEMENT_DYNAMIC(cls, base) ORVEXA_IMPLEMENT_RUNTIMECLASS(cls, base, 0xFFFFu, nullptr)
 
-#define IMPLEMENT_DYNCREATE(cls, base)                                                          \
-    CObject* cls::CreateObject() { return new cls; }                                            \
-    ORVEXA_IMPLEMENT_RUNTIMECLASS(cls, base, 0xFFFFu, &cls::CreateObject)                       \
+#define IMPLEMENT_DYNCREATE(cls, base)                                                                       \
+    CObject* cls::CreateObject()                                                                             \
+    {                                                                                                        \
+        return new cls;                                                                                      \
+    }                                                                                                        \
+    ORVEXA_IMPLEMENT_RUNTIMECLASS(cls, base, 0xFFFFu, &cls::CreateObject)                                    \
     static const CRuntimeClassRegistration s_orvexaRegister##cls(&cls::class##cls);
 
-#define IMPLEMENT_SERIAL(cls, base, schema)                                                     \
-    CObject* cls::CreateObject() { return new cls; }                                            \
-    ORVEXA_IMPLEMENT_RUNTIMECLASS(cls, base, schema, &cls::CreateObject)                        \
+#define IMPLEMENT_SERIAL(cls, base, schema)                                                                  \
+    CObject* cls::CreateObject()                                                                             \
+    {                                                                                                        \
+        return new cls;                                                                                      \
+    }                                                                                                        \
+    ORVEXA_IMPLEMENT_RUNTIMECLASS(cls, base, schema, &cls::CreateObject)                                     \
     static const CRuntimeClassRegistration s_orvexaRegister##cls(&cls::class##cls);
 
 template <class T>
@@ -170,16 +184,14 @@ public:
     quint32 ReadCount(quint64 minElementSize = 1);
     void WriteCount(quint32 count);
 
-    template <ArchiveNumber T>
-    CArchive& operator<<(T value)
+    template <ArchiveNumber T> CArchive& operator<<(T value)
     {
         unsigned char b[sizeof(T)];
         toLittleEndian(value, b);
         Write(b, sizeof b);
         return *this;
     }
-    template <ArchiveNumber T>
-    CArchive& operator>>(T& value)
+    template <ArchiveNumber T> CArchive& operator>>(T& value)
     {
         unsigned char b[sizeof(T)];
         ReadExactly(b, sizeof b, "a number");
@@ -217,26 +229,27 @@ public:
     void SetLegacyCodePage(int codePage) { m_legacyCodePage = codePage; }
     static int DefaultLegacyCodePage();
 
-    [[noreturn]] void ThrowError(CArchiveException::Cause cause, const QString& detail, HRESULT hr = S_OK) const;
+    [[noreturn]] void ThrowError(CArchiveException::Cause cause, const QString& detail,
+                                 HRESULT hr = S_OK) const;
 
     class Channel;
 
 private:
-    template <class T>
-    static void toLittleEndian(T value, unsigned char* b)
+    template <class T> static void toLittleEndian(T value, unsigned char* b)
     {
-        using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                          std::conditional_t<sizeof(T) == 4, int32_t, int64_t>, T>>;
+        using U =
+            std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
+                                                    std::conditional_t<sizeof(T) == 4, int32_t, int64_t>, T>>;
         U u;
         std::memcpy(&u, &value, sizeof u);
         for (size_t i = 0; i < sizeof u; ++i)
             b[i] = static_cast<unsigned char>(u >> (8 * i));
     }
-    template <class T>
-    static T fromLittleEndian(const unsigned char* b)
+    template <class T> static T fromLittleEndian(const unsigned char* b)
     {
-        using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                          std::conditional_t<sizeof(T) == 4, int32_t, int64_t>, T>>;
+        using U =
+            std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
+                                                    std::conditional_t<sizeof(T) == 4, int32_t, int64_t>, T>>;
         U u = 0;
         for (size_t i = 0; i < sizeof u; ++i)
             u |= U(b[i]) << (8 * i);
@@ -278,8 +291,7 @@ inline CArchive& operator<<(CArchive& ar, const CObject* object)
     return ar;
 }
 template <class T>
-    requires std::derived_from<T, CObject>
-CArchive& operator>>(CArchive& ar, T*& object)
+requires std::derived_from<T, CObject> CArchive& operator>>(CArchive& ar, T*& object)
 {
     object = static_cast<T*>(ar.ReadObject(T::GetThisClass()));
     return ar;

@@ -14,8 +14,14 @@ constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 constexpr qint64 kSector = 512;
 constexpr int kEntry = 128;
 
-quint32 le32(const char* p) { return qFromLittleEndian<quint32>(p); }
-void set32(char* p, quint32 v) { qToLittleEndian(v, p); }
+quint32 le32(const char* p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+void set32(char* p, quint32 v)
+{
+    qToLittleEndian(v, p);
+}
 
 // The order of siblings in the format: shorter names first, then by upper-case UTF-16 units.
 bool nameLess(const QString& a, const QString& b)
@@ -152,7 +158,8 @@ private:
         std::vector<std::pair<QString, quint32>> named;
         for (quint32 k : kids)
             named.emplace_back(nameOf(k), k);
-        std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return nameLess(a.first, b.first); });
+        std::sort(named.begin(), named.end(),
+                  [](const auto& a, const auto& b) { return nameLess(a.first, b.first); });
         std::vector<quint32> sorted;
         for (const auto& [name, k] : named) {
             sorted.push_back(k);

@@ -62,7 +62,10 @@ using LPCOLESTR = const OLECHAR*;
 using SNB = OLECHAR**; // a null-terminated list of element names
 
 // The UTF-16 text of a QString as the storage functions take it.
-inline LPCOLESTR olestr(const QString& s) { return reinterpret_cast<LPCOLESTR>(s.utf16()); }
+inline LPCOLESTR olestr(const QString& s)
+{
+    return reinterpret_cast<LPCOLESTR>(s.utf16());
+}
 
 // ---- Flags -------------------------------------------------------------------------------------
 
@@ -156,8 +159,8 @@ struct IStorage : IUnknown {
                                IStream** out) = 0;
     virtual HRESULT CreateStorage(LPCOLESTR name, DWORD mode, DWORD reserved1, DWORD reserved2,
                                   IStorage** out) = 0;
-    virtual HRESULT OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, SNB exclude,
-                                DWORD reserved, IStorage** out) = 0;
+    virtual HRESULT OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, SNB exclude, DWORD reserved,
+                                IStorage** out) = 0;
     // Copies every element (and the class id) into dest, replacing elements of the same names.
     // IID_IStorage or IID_IStream in excludeIids leave out the sub-storages or the streams.
     virtual HRESULT CopyTo(DWORD ciidExclude, const IID* excludeIids, SNB excludeNames, IStorage* dest) = 0;
@@ -238,13 +241,15 @@ ORVEXA_EXPORT HRESULT StgIsStorageFile(LPCOLESTR path);
 ORVEXA_EXPORT HRESULT StgIsStorageFile(const QString& path);
 ORVEXA_EXPORT HRESULT StgIsStorageILockBytes(ILockBytes* bytes);
 
-ORVEXA_EXPORT HRESULT StgCreateDocfileOnILockBytes(ILockBytes* bytes, DWORD mode, DWORD reserved, IStorage** out);
+ORVEXA_EXPORT HRESULT StgCreateDocfileOnILockBytes(ILockBytes* bytes, DWORD mode, DWORD reserved,
+                                                   IStorage** out);
 ORVEXA_EXPORT HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage* priority, DWORD mode,
                                                  SNB exclude, DWORD reserved, IStorage** out);
 
 // Lock bytes kept in memory, starting with a copy of initial (null: empty). The memory is
 // always freed with the object; deleteOnRelease is accepted for the familiar call form.
-ORVEXA_EXPORT HRESULT CreateILockBytesOnHGlobal(const QByteArray* initial, BOOL deleteOnRelease, ILockBytes** out);
+ORVEXA_EXPORT HRESULT CreateILockBytesOnHGlobal(const QByteArray* initial, BOOL deleteOnRelease,
+                                                ILockBytes** out);
 // The bytes of lock bytes made by CreateILockBytesOnHGlobal (E_INVALIDARG for others).
 ORVEXA_EXPORT HRESULT GetHGlobalFromILockBytes(ILockBytes* bytes, QByteArray* out);
 // A stream kept in memory, and its bytes.

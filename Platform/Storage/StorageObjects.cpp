@@ -90,7 +90,10 @@ struct ElementStat {
 
 class ElementEnumerator final : public Platform::Com::ComObject<IEnumSTATSTG> {
 public:
-    explicit ElementEnumerator(std::vector<ElementStat> items, size_t pos = 0) : m_items(std::move(items)), m_pos(pos) {}
+    explicit ElementEnumerator(std::vector<ElementStat> items, size_t pos = 0)
+        : m_items(std::move(items)), m_pos(pos)
+    {
+    }
     HRESULT Next(ULONG celt, STATSTG* rgelt, ULONG* fetched) override
     {
         if (!rgelt || (celt > 1 && !fetched))
@@ -230,7 +233,8 @@ public:
         return hr;
     }
 
-    HRESULT CopyTo(IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override
+    HRESULT CopyTo(IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
+                   ULARGE_INTEGER* pcbWritten) override
     {
         if (!dest)
             return STG_E_INVALIDPOINTER;
@@ -239,7 +243,8 @@ public:
         HRESULT hr = S_OK;
         while (read < cb.QuadPart) {
             ULONG got = 0;
-            hr = Read(buffer.data(), ULONG(std::min<quint64>(cb.QuadPart - read, quint64(buffer.size()))), &got);
+            hr = Read(buffer.data(), ULONG(std::min<quint64>(cb.QuadPart - read, quint64(buffer.size()))),
+                      &got);
             if (FAILED(hr) || got == 0)
                 break;
             read += got;
@@ -467,7 +472,8 @@ public:
         HRESULT hr;
         if (element->type == STGTY_STREAM) {
             ComPtr<IStream> to;
-            hr = dest->CreateStream(olestr(nn), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, to.put());
+            hr = dest->CreateStream(olestr(nn), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                    to.put());
             if (SUCCEEDED(hr))
                 hr = copyStream(element, to.get());
         } else {
@@ -683,8 +689,8 @@ protected:
         if (!m_doc->closed && m_doc->writable() && !m_doc->transacted() && m_doc->dirty) {
             const HRESULT hr = m_doc->commit();
             if (FAILED(hr))
-                qWarning("compound file %s: the changes could not be saved (0x%08X)", qUtf8Printable(m_doc->path),
-                         unsigned(hr));
+                qWarning("compound file %s: the changes could not be saved (0x%08X)",
+                         qUtf8Printable(m_doc->path), unsigned(hr));
         }
         m_doc->close();
     }
@@ -708,7 +714,8 @@ private:
         return d;
     }
 
-    std::shared_ptr<Node> makeChild(const std::shared_ptr<Node>& self, const QString& name, DWORD type, DWORD mode)
+    std::shared_ptr<Node> makeChild(const std::shared_ptr<Node>& self, const QString& name, DWORD type,
+                                    DWORD mode)
     {
         auto existing = self->children.find(Node::key(name));
         if (existing != self->children.end()) {
@@ -990,7 +997,8 @@ HRESULT StgCreateDocfileOnILockBytes(ILockBytes* bytes, DWORD mode, DWORD, IStor
     return openOnLockBytes(bytes, mode, true, out);
 }
 
-HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage* priority, DWORD mode, SNB, DWORD, IStorage** out)
+HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage* priority, DWORD mode, SNB, DWORD,
+                                   IStorage** out)
 {
     if (priority) {
         if (out)

@@ -4,10 +4,10 @@
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-output-impl.h>
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-utils.h>
 
 #include <QDir>
@@ -89,8 +89,7 @@ GDateTime* gdateFromFileTime(const FILETIME& ft)
 }
 
 // Runs f on a thread with a large stack: libgsf walks a file's directory tree recursively.
-template <class F>
-void runWithLargeStack(F&& f)
+template <class F> void runWithLargeStack(F&& f)
 {
     struct Call {
         F* f;
@@ -127,8 +126,8 @@ public:
             ::munmap(mapped, mappedSize);
     }
     std::mutex mutex;
-    QByteArray bytes;         // memory images
-    void* mapped = nullptr;   // file images
+    QByteArray bytes;       // memory images
+    void* mapped = nullptr; // file images
     size_t mappedSize = 0;
     GsfInput* input = nullptr;
     GsfInfile* infile = nullptr;
@@ -348,7 +347,8 @@ HRESULT growMemory(QByteArray& d, quint64 size)
 {
     if (size > quint64(d.capacity())) {
         // Grow geometrically so that a stream written piece by piece copies little.
-        const quint64 want = std::max<quint64>(size, std::min<quint64>(quint64(d.capacity()) * 2, kSpillThreshold));
+        const quint64 want =
+            std::max<quint64>(size, std::min<quint64>(quint64(d.capacity()) * 2, kSpillThreshold));
         try {
             d.reserve(qsizetype(want));
         } catch (const std::bad_alloc&) {
@@ -489,7 +489,8 @@ HRESULT Document::loadBytes(std::shared_ptr<SourceImage> image, const QByteArray
         return listing.hr;
     }
     initGsf();
-    image->input = gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE);
+    image->input =
+        gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE);
     GError* err = nullptr;
     runWithLargeStack([&] { image->infile = gsf_infile_msole_new(image->input, &err); });
     if (!image->infile) {
@@ -791,8 +792,9 @@ HRESULT Document::writeFile()
     ok = std::fclose(file) == 0 && ok;
     if (!ok)
         return fail(hrFromErrno(writeErr, STG_E_WRITEFAULT));
-    const FileAccess access{[&](qint64 at, char* b, qint64 n) { return ::pread(fd, b, size_t(n), at) == n; },
-                            [&](qint64 at, const char* b, qint64 n) { return ::pwrite(fd, b, size_t(n), at) == n; }};
+    const FileAccess access{
+        [&](qint64 at, char* b, qint64 n) { return ::pread(fd, b, size_t(n), at) == n; },
+        [&](qint64 at, const char* b, qint64 n) { return ::pwrite(fd, b, size_t(n), at) == n; }};
     if (!rebuildDirectory(access, *root))
         return fail(hrFromErrno(errno, STG_E_WRITEFAULT));
     if (::fsync(fd) != 0)
@@ -844,7 +846,8 @@ HRESULT Document::openFile(const QString& filePath, DWORD mode, bool create, std
                 ::close(fd);
                 return err == EWOULDBLOCK ? STG_E_SHAREVIOLATION : STG_E_LOCKVIOLATION;
             }
-            struct stat a {}, b {};
+            struct stat a {
+            }, b{};
             if (::fstat(fd, &a) == 0 && ::stat(native.constData(), &b) == 0 && a.st_ino == b.st_ino &&
                 a.st_dev == b.st_dev) {
                 doc->lockFd = fd;

@@ -41,10 +41,14 @@ void pad4(QByteArray& b)
         b.append('\0');
 }
 
-bool isTime(PROPID id) { return id == PIDSI_LASTPRINTED || id == PIDSI_CREATE_DTM || id == PIDSI_LASTSAVE_DTM; }
+bool isTime(PROPID id)
+{
+    return id == PIDSI_LASTPRINTED || id == PIDSI_CREATE_DTM || id == PIDSI_LASTSAVE_DTM;
+}
 bool isCount(PROPID id)
 {
-    return id == PIDSI_PAGECOUNT || id == PIDSI_WORDCOUNT || id == PIDSI_CHARCOUNT || id == PIDSI_DOC_SECURITY;
+    return id == PIDSI_PAGECOUNT || id == PIDSI_WORDCOUNT || id == PIDSI_CHARCOUNT ||
+           id == PIDSI_DOC_SECURITY;
 }
 
 QByteArray encodeValue(PROPID id, const QVariant& v)
@@ -238,7 +242,8 @@ HRESULT DecodeSummaryInformation(const QByteArray& bytes, SummaryInformation& in
                 break;
             }
             const QByteArray raw = section.mid(at + 8, qsizetype(bytesLen));
-            out.properties.insert(id, type == kVtLpwstr ? decode8(raw, kCodePageUtf16) : decode8(raw, codePage));
+            out.properties.insert(id,
+                                  type == kVtLpwstr ? decode8(raw, kCodePageUtf16) : decode8(raw, codePage));
             break;
         }
         default:
@@ -256,8 +261,9 @@ HRESULT WriteSummaryInformation(IStorage* storage, const SummaryInformation& inf
     if (!storage)
         return E_INVALIDARG;
     ComPtr<IStream> stream;
-    HRESULT hr = storage->CreateStream(olestr(SummaryInformationStreamName()),
-                                       STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
+    HRESULT hr =
+        storage->CreateStream(olestr(SummaryInformationStreamName()),
+                              STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
     if (FAILED(hr))
         return hr;
     const QByteArray bytes = EncodeSummaryInformation(info);

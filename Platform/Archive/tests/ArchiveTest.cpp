@@ -58,8 +58,7 @@ QByteArray hex(const char* text)
     return QByteArray::fromHex(text);
 }
 
-template <class F>
-QByteArray stored(F&& f)
+template <class F> QByteArray stored(F&& f)
 {
     QByteArray bytes;
     CArchive ar(&bytes, CArchive::store, QStringLiteral("test.bin"));
@@ -117,9 +116,8 @@ TEST_F(ArchiveTest, VariantI4RecordIsTwelveBytes)
     VARIANT v;
     v.vt = VT_I4;
     v.lVal = 123;
-    const QByteArray bytes = stored([&](CArchive& ar) {
-        ar << v.vt << v.wReserved1 << v.wReserved2 << v.wReserved3 << v.lVal;
-    });
+    const QByteArray bytes =
+        stored([&](CArchive& ar) { ar << v.vt << v.wReserved1 << v.wReserved2 << v.wReserved3 << v.lVal; });
     EXPECT_EQ(bytes.size(), 12);
     EXPECT_EQ(bytes, hex("03000000000000007b000000"));
 }
@@ -135,9 +133,12 @@ TEST_F(ArchiveTest, StringFormsAtTheLengthBoundaries)
         {254, "fe"},
         {255, "ffff00"},
         {65533, "fffdff"},
-        {65534, "ffffff" "feff0000"},
-        {65535, "ffffff" "ffff0000"},
-        {70000, "ffffff" "70110100"},
+        {65534, "ffffff"
+                "feff0000"},
+        {65535, "ffffff"
+                "ffff0000"},
+        {70000, "ffffff"
+                "70110100"},
     };
     for (const Case& c : cases) {
         const QString text(c.length, QLatin1Char('a'));
@@ -169,7 +170,7 @@ TEST_F(ArchiveTest, TextIsUtf8AndWideMarkerIsRead)
 
 TEST_F(ArchiveTest, LegacyCodePageDecodesOlderText)
 {
-    const QByteArray latin = hex("03e974e9");  // "été" in Windows-1252
+    const QByteArray latin = hex("03e974e9"); // "été" in Windows-1252
     const QByteArray gbk = hex("04c4e3bac3"); // "你好" in code page 936
     {
         QByteArray copy = latin;
@@ -180,7 +181,8 @@ TEST_F(ArchiveTest, LegacyCodePageDecodesOlderText)
     }
     using namespace Platform::Registry;
     Key key;
-    ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Tessarin\\Orvexa\\Settings"), key), ERROR_SUCCESS);
+    ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Tessarin\\Orvexa\\Settings"), key),
+              ERROR_SUCCESS);
     ASSERT_EQ(key.setValue(QStringLiteral("ArchiveCodePage"), Value::fromDWord(936)), ERROR_SUCCESS);
     QByteArray copy = gbk + hex("03616263");
     CArchive ar(&copy, CArchive::load);
@@ -203,8 +205,15 @@ TEST_F(ArchiveTest, ObjectTagsClassIndexesAndReferences)
     });
     // New class (index 1), first (2) with a null link, second of the known class (3) whose link
     // refers back to object 2, then the null object.
-    const QByteArray expected = hex("ffff01000500") + "CItem" + hex("07000000" "0161" "0000") +
-                                hex("0180" "08000000" "00" "0200") + hex("0000");
+    const QByteArray expected = hex("ffff01000500") + "CItem" +
+                                hex("07000000"
+                                    "0161"
+                                    "0000") +
+                                hex("0180"
+                                    "08000000"
+                                    "00"
+                                    "0200") +
+                                hex("0000");
     EXPECT_EQ(bytes.toHex().toStdString(), expected.toHex().toStdString());
 
     QByteArray copy = bytes;
@@ -284,16 +293,22 @@ TEST_F(ArchiveTest, DamagedArchivesRaiseErrorsNamingTheFile)
         {"class index never defined", hex("0580"), readAny, CArchiveException::badIndex},
         {"object index never defined", hex("0900"), readAny, CArchiveException::badIndex},
         {"long object tag out of range", hex("ff7f00100000"), readAny, CArchiveException::badIndex},
-        {"class index used as object", hex("ffff01000500") + "CItem" + hex("07000000" "00" "0100"), readAny,
-         CArchiveException::badIndex},
-        {"name longer than the bytes left", hex("ffff01003000") + "CI", readAny, CArchiveException::endOfFile},
+        {"class index used as object",
+         hex("ffff01000500") + "CItem" +
+             hex("07000000"
+                 "00"
+                 "0100"),
+         readAny, CArchiveException::badIndex},
+        {"name longer than the bytes left", hex("ffff01003000") + "CI", readAny,
+         CArchiveException::endOfFile},
         {"string of 2 GB", hex("ffffffffffff7f") + "abc", readString, CArchiveException::endOfFile},
         {"64-bit string length", hex("ffffffffffffffff") + hex("ffffffffffffff7f"), readString,
          CArchiveException::endOfFile},
         {"truncated string", hex("0a") + "abc", readString, CArchiveException::endOfFile},
         {"count beyond the bytes", hex("ffff00010000") + QByteArray(100, 'x'), readCount,
          CArchiveException::endOfFile},
-        {"truncated object", hex("ffff01000500") + "CItem" + hex("0700"), readItem, CArchiveException::endOfFile},
+        {"truncated object", hex("ffff01000500") + "CItem" + hex("0700"), readItem,
+         CArchiveException::endOfFile},
     };
     for (const Case& c : cases)
         EXPECT_EQ(loadError(c.bytes, c.read), c.cause) << c.what;
@@ -318,7 +333,8 @@ TEST_F(ArchiveTest, DeeplyNestedObjectsAreRefusedNotOverflowed)
     // 5000 objects each linking to the next, as a damaged or hostile file could hold.
     QByteArray bytes = hex("ffff01000500") + "CItem";
     for (int i = 0; i < 5000; ++i)
-        bytes += hex("0000000000" "0180");
+        bytes += hex("0000000000"
+                     "0180");
     bytes.chop(2);
     bytes += hex("0000");
     EXPECT_EQ(loadError(bytes, [](CArchive& ar) { ar.ReadObject(nullptr); }), CArchiveException::badIndex);
@@ -329,10 +345,13 @@ TEST_F(ArchiveTest, OverStreamRestoresPositionAndUsesStreamName)
     ComPtr<ILockBytes> lb;
     ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, lb.put()), S_OK);
     ComPtr<IStorage> stg;
-    ASSERT_EQ(StgCreateDocfileOnILockBytes(lb.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, stg.put()),
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(lb.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                           stg.put()),
               S_OK);
     ComPtr<IStream> s;
-    ASSERT_EQ(stg->CreateStream(u"Contents", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, s.put()), S_OK);
+    ASSERT_EQ(
+        stg->CreateStream(u"Contents", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, s.put()),
+        S_OK);
     {
         CArchive ar(s.get(), CArchive::store);
         ar << DWORD(1) << QStringLiteral("name") << DWORD(2);

@@ -28,10 +28,10 @@ struct Random {
 
 void mutate(std::vector<uint8_t>& b, Random& r)
 {
-    static const uint32_t interesting[] = {0,          1,          2,          0x7F,       0x80,      0xFF,
-                                           0x100,      0x1000,     0x7FFF,     0x8000,     0xFFFE,    0xFFFF,
-                                           0x10000,    0x7FFFFFFF, 0x80000000, 0xFFFFFFFA, 0xFFFFFFFC, 0xFFFFFFFD,
-                                           0xFFFFFFFE, 0xFFFFFFFF};
+    static const uint32_t interesting[] = {0,          1,          2,          0x7F,       0x80,
+                                           0xFF,       0x100,      0x1000,     0x7FFF,     0x8000,
+                                           0xFFFE,     0xFFFF,     0x10000,    0x7FFFFFFF, 0x80000000,
+                                           0xFFFFFFFA, 0xFFFFFFFC, 0xFFFFFFFD, 0xFFFFFFFE, 0xFFFFFFFF};
     const int edits = 1 + int(r.below(6));
     for (int e = 0; e < edits; ++e) {
         switch (r.below(6)) {

@@ -47,7 +47,8 @@ HRESULT openAndReadAll(const QByteArray& image)
             FreeStatName(st);
             if (st.type == STGTY_STORAGE) {
                 ComPtr<IStorage> sub;
-                if (HRESULT r = stg->OpenStorage(olestr(name), nullptr, kOpenRead, nullptr, 0, sub.put()); FAILED(r))
+                if (HRESULT r = stg->OpenStorage(olestr(name), nullptr, kOpenRead, nullptr, 0, sub.put());
+                    FAILED(r))
                     return r;
                 if (HRESULT r = walk(sub.get()); FAILED(r))
                     return r;
@@ -68,8 +69,14 @@ HRESULT openAndReadAll(const QByteArray& image)
     return walk(root.get());
 }
 
-quint32 get32(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
-void put32(QByteArray& b, qsizetype at, quint32 v) { qToLittleEndian(v, b.data() + at); }
+quint32 get32(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+void put32(QByteArray& b, qsizetype at, quint32 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
 
 // Offset of the directory entry with this name.
 qsizetype entryOffset(const QByteArray& image, const QString& name)
@@ -126,22 +133,39 @@ TEST(StorageCorrupt, DamagedFilesAreRefusedWithClearErrors)
          STG_E_DOCFILECORRUPT},
         {"chain leaves the file", [&](QByteArray& b) { put32(b, fatSlot(b, bigStart), 0x00FFFFF0); },
          STG_E_DOCFILECORRUPT},
-        {"stream larger than the file", [&](QByteArray& b) { put32(b, big + 120, 0x7FFFFFF0); }, STG_E_DOCFILECORRUPT},
-        {"stream longer than its chain", [&](QByteArray& b) { put32(b, big + 120, 60000); }, STG_E_DOCFILECORRUPT},
+        {"stream larger than the file", [&](QByteArray& b) { put32(b, big + 120, 0x7FFFFFF0); },
+         STG_E_DOCFILECORRUPT},
+        {"stream longer than its chain", [&](QByteArray& b) { put32(b, big + 120, 60000); },
+         STG_E_DOCFILECORRUPT},
         {"small stream past the small area", [&](QByteArray& b) { put32(b, small + 116, 5000); },
          STG_E_DOCFILECORRUPT},
-        {"allocation table of 2^31 sectors", [](QByteArray& b) { put32(b, 44, 0x80000000u); }, STG_E_DOCFILECORRUPT},
-        {"sibling points to itself", [&](QByteArray& b) { put32(b, sub + 72, quint32((sub - 512 - dirStart * 512) / 128)); },
+        {"allocation table of 2^31 sectors", [](QByteArray& b) { put32(b, 44, 0x80000000u); },
+         STG_E_DOCFILECORRUPT},
+        {"sibling points to itself",
+         [&](QByteArray& b) { put32(b, sub + 72, quint32((sub - 512 - dirStart * 512) / 128)); },
          STG_E_DOCFILECORRUPT},
         {"sibling points to the root", [&](QByteArray& b) { put32(b, big + 68, 0); }, STG_E_DOCFILECORRUPT},
-        {"link beyond the directory", [&](QByteArray& b) { put32(b, big + 72, 100000); }, STG_E_DOCFILECORRUPT},
+        {"link beyond the directory", [&](QByteArray& b) { put32(b, big + 72, 100000); },
+         STG_E_DOCFILECORRUPT},
         {"stream with a child", [&](QByteArray& b) { put32(b, big + 76, 1); }, STG_E_DOCFILECORRUPT},
         {"unterminated name", [&](QByteArray& b) { put32(b, big + 18, 0x00410041); }, STG_E_DOCFILECORRUPT},
         {"name length 65", [&](QByteArray& b) { b[big + 64] = 65; }, STG_E_DOCFILECORRUPT},
         {"unknown entry type", [&](QByteArray& b) { b[big + 66] = 7; }, STG_E_DOCFILECORRUPT},
-        {"duplicate name", [&](QByteArray& b) { b[small] = 'B'; b[small + 2] = 'i'; b[small + 4] = 'g'; b[small + 6] = 'S';
-             b[small + 8] = 't'; b[small + 10] = 'r'; b[small + 12] = 'e'; b[small + 14] = 'a'; b[small + 16] = 'm'; b[small + 18] = 0;
-             b[small + 64] = 20; }, STG_E_DOCFILECORRUPT},
+        {"duplicate name",
+         [&](QByteArray& b) {
+             b[small] = 'B';
+             b[small + 2] = 'i';
+             b[small + 4] = 'g';
+             b[small + 6] = 'S';
+             b[small + 8] = 't';
+             b[small + 10] = 'r';
+             b[small + 12] = 'e';
+             b[small + 14] = 'a';
+             b[small + 16] = 'm';
+             b[small + 18] = 0;
+             b[small + 64] = 20;
+         },
+         STG_E_DOCFILECORRUPT},
     };
     for (const Case& c : cases) {
         QByteArray damaged = good;

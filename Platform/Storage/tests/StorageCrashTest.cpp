@@ -45,7 +45,8 @@ bool isGeneration(const QString& path, int g)
         return false;
     for (int i = 0; i < 8; ++i) {
         ComPtr<IStorage> sub;
-        if (root->OpenStorage(olestr(QStringLiteral("Part%1").arg(i)), nullptr, kOpenRead, nullptr, 0, sub.put()) != S_OK)
+        if (root->OpenStorage(olestr(QStringLiteral("Part%1").arg(i)), nullptr, kOpenRead, nullptr, 0,
+                              sub.put()) != S_OK)
             return false;
         if (readStream(sub.get(), "Data") != content(g, i, 300000 + 3000 * ((g + i) % 7)))
             return false;
@@ -99,14 +100,15 @@ TEST(StorageCrash, KilledCommitLeavesOldOrNewFileNeverAMix)
             ASSERT_TRUE(isGeneration(path, current)) << "run " << run;
         } else {
             ++tookNew;
-            ASSERT_TRUE(isGeneration(path, run)) << "run " << run << ": a changed file must be the complete new one";
+            ASSERT_TRUE(isGeneration(path, run))
+                << "run " << run << ": a changed file must be the complete new one";
             current = run;
         }
         // The killed writer's lock is gone with it.
         ComPtr<IStorage> w;
         ASSERT_EQ(StgOpenStorage(path, kOpenWrite, w.put()), S_OK) << "run " << run;
     }
-    std::printf("killed commits: %d kept the old file, %d left the new one (a commit takes %lld us)\n", keptOld,
-                tookNew, static_cast<long long>(commitUs));
+    std::printf("killed commits: %d kept the old file, %d left the new one (a commit takes %lld us)\n",
+                keptOld, tookNew, static_cast<long long>(commitUs));
     EXPECT_EQ(keptOld + tookNew, 50);
 }

@@ -226,8 +226,10 @@ TEST_F(StorageTest, ElementNamesAreCheckedNeverShortened)
     for (const Case& c : cases) {
         ComPtr<IStream> s;
         ComPtr<IStorage> g;
-        EXPECT_EQ(root->CreateStream(olestr(c.name), kCreate, 0, 0, s.put()), c.expected) << qPrintable(c.name);
-        EXPECT_EQ(sub->CreateStorage(olestr(c.name), kCreate, 0, 0, g.put()), c.expected) << qPrintable(c.name);
+        EXPECT_EQ(root->CreateStream(olestr(c.name), kCreate, 0, 0, s.put()), c.expected)
+            << qPrintable(c.name);
+        EXPECT_EQ(sub->CreateStorage(olestr(c.name), kCreate, 0, 0, g.put()), c.expected)
+            << qPrintable(c.name);
         EXPECT_EQ(bool(s), c.expected == S_OK);
     }
     EXPECT_EQ(root->RenameElement(olestr(max31), olestr(QString(32, 'r'))), STG_E_INVALIDNAME);
@@ -245,7 +247,8 @@ TEST_F(StorageTest, CreateDestroyRenameAndCollisions)
     ASSERT_EQ(StgCreateDocfile(file("edit.cfb"), kCreate, root.put()), S_OK);
     writeStream(root.get(), "One", "1");
     ComPtr<IStream> s;
-    EXPECT_EQ(root->CreateStream(u"ONE", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, s.put()), STG_E_FILEALREADYEXISTS);
+    EXPECT_EQ(root->CreateStream(u"ONE", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, s.put()),
+              STG_E_FILEALREADYEXISTS);
     ComPtr<IStorage> sub;
     EXPECT_EQ(root->CreateStorage(u"one", kCreate, 0, 0, sub.put()), S_OK); // STGM_CREATE replaces a stream
     EXPECT_EQ(root->OpenStream(u"One", nullptr, kOpenRead, 0, s.put()), STG_E_FILENOTFOUND);
@@ -453,7 +456,7 @@ TEST_F(StorageTest, StorageCopiedThroughMemoryStorage)
     EXPECT_EQ(copy->OpenStorage(u"DataSetGroup", nullptr, kOpenRead, nullptr, 0, group.put()), S_OK);
     // A storage cannot be copied into itself.
     ComPtr<IStorage> w, inner;
-    ASSERT_EQ(StgOpenStorage(file("target.cfb"), kOpenWrite, w.put()) , S_OK);
+    ASSERT_EQ(StgOpenStorage(file("target.cfb"), kOpenWrite, w.put()), S_OK);
     ASSERT_EQ(w->OpenStorage(u"All", nullptr, kOpenWrite, nullptr, 0, inner.put()), S_OK);
     EXPECT_EQ(w->CopyTo(0, nullptr, nullptr, inner.get()), STG_E_ACCESSDENIED);
 }
