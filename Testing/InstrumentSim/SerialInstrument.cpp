@@ -128,11 +128,13 @@ void SerialInstrument::clearRecord()
 
 bool SerialInstrument::waitIdle(int timeoutMs) const
 {
+    // Every exchange the host began has ended (its last answer read), and nothing else is pending.
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int quiet = 0;
     while (Clock::now() < deadline) {
         int pending = 0;
-        if (m_idle && m_pty && ::ioctl(m_pty->masterFd(), FIONREAD, &pending) == 0 && pending == 0) {
+        if (m_idle && m_completed.load() == m_exchanges.load() && m_pty &&
+            ::ioctl(m_pty->masterFd(), FIONREAD, &pending) == 0 && pending == 0) {
             if (++quiet >= 2)
                 return true;
         } else {
@@ -325,6 +327,7 @@ void SerialInstrument::run()
         ex.padLeft = ex.fault.padBlock;
         ++m_exchanges;
         serve(ex);
+        ++m_completed;
     }
 }
 
@@ -366,13 +369,13 @@ void SerialInstrument::serve(Exchange& ex)
         if (!control(P::NAK))
             return;
     }
-    if (!control(P::ACK))
-        return;
     const std::string text = block.substr(0, block.size() - 1);
     {
         std::lock_guard lock(m_mutex);
         m_commands.push_back(text);
     }
+    if (!control(P::ACK))
+        return;
     if (fault.silent)
         return;
     if (fault.refuse) {

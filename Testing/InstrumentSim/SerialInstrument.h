@@ -78,7 +78,7 @@ public:
     std::vector<std::string> commands() const;
     std::string received() const;
     void clearRecord();
-    // Waits until the instrument has handled every byte sent to it and waits for more.
+    // Waits until every exchange the host began has ended and the instrument waits for more.
     bool waitIdle(int timeoutMs = 2000) const;
     long naksReceived() const { return m_naksReceived.load(); }
     long escapesReceived() const { return m_escapesReceived.load(); }
@@ -124,7 +124,7 @@ private:
     std::vector<std::string> m_commands;
     std::string m_received;
     std::atomic<long> m_naksReceived{0}, m_escapesReceived{0}, m_blocksSent{0}, m_corrupted{0},
-        m_exchanges{0};
+        m_exchanges{0}, m_completed{0};
 
     std::mutex m_modelMutex;
     InstrumentModel m_model;

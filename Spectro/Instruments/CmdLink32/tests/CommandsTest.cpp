@@ -107,6 +107,7 @@ TEST_F(CmdLink32Commands, EveryCommandSendsItsFrame)
         sim->clearRecord();
         EXPECT_EQ(c.call(handle), TRUE) << c.name << ": error " << GetLastUVSystemError(handle);
         EXPECT_EQ(lastCommand(), c.frame) << c.name;
+        settle();
         // Byte-exact on the wire: ENQ, then the block with its check character and NUL.
         EXPECT_EQ(sim->received().substr(0, strlen(c.frame) + 3),
                   std::string(1, P::ENQ) + P::frameBlock(c.frame))

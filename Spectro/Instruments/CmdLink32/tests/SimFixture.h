@@ -60,7 +60,6 @@ protected:
 
     std::string lastCommand() const
     {
-        settle();
         const auto c = sim->commands();
         return c.empty() ? std::string() : c.back();
     }
