@@ -51,6 +51,7 @@ int waitForByte(LinkRecord& link)
 {
     SerialPort* port = portOf(link);
     TickWait wait(DWORD(std::max<LONG>(link.currentTimeout, 0)));
+    int emptyWakeups = 0;
     for (;;) {
         const qint64 waiting = port->bytesWaiting();
         if (waiting < 0)
@@ -60,8 +61,13 @@ int waitForByte(LinkRecord& link)
         const int sleep = wait.nextSleep();
         if (sleep == 0)
             return -1;
-        if (!port->waitForReadyRead(sleep) && port->error() != SerialError::Timeout)
+        if (port->waitForReadyRead(sleep)) {
+            // Readable without a byte to read: the line has hung up. Never spin on it.
+            if (port->bytesWaiting() == 0 && ++emptyWakeups >= 3)
+                return -2;
+        } else if (port->error() != SerialError::Timeout) {
             return -2;
+        }
     }
 }
 

@@ -508,3 +508,18 @@ TEST_F(CmdLink32Sim, TheSimulatorProgramStandsInForAnInstrument)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 }
+
+TEST(CmdLink32Version, SelectorZeroFillsTheVersionRecord)
+{
+    UVVersionRecord record;
+    std::memset(&record, 0x7F, sizeof record);
+    EXPECT_EQ(AcquireVersion(0, 0, &record), 0);
+    EXPECT_STREQ(record.text, "cmdlink32/Win32");
+    EXPECT_EQ(record.version, 0x0102);
+    EXPECT_EQ(record.build, 25);
+
+    std::memset(&record, 0x7F, sizeof record);
+    EXPECT_EQ(AcquireVersion(0, 1, &record), 0);
+    EXPECT_EQ(record.version, 0x7F7F); // other selectors fill nothing
+    EXPECT_EQ(AcquireVersion(0, 0, nullptr), 0);
+}
