@@ -51,6 +51,7 @@ enum : UINT {
     IDS_TEV_NOT_NEGATIVE = 15507,
     IDS_TEV_NOT_NEGATIVE_REAL = 15508,
     IDS_TEV_RESERVED_FILE_CHARS = 15520, // %1: the refused file name
+    IDS_TEV_CONFIG_OBJECT_NAME = 15550,  // the configuration object's name, "%08x" the process id
     IDS_TEV_DATASET_FORMAT_0 = 15600,    // ..15614: the display forms of data-set names
     IDS_TEV_PARSE_DATETIME = 61720,      // the prompt for a date and time that does not parse
 };

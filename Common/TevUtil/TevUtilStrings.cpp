@@ -17,6 +17,7 @@ extern const OrvexaStringEntry kTevUtilStrings[] = {
     {IDS_TEV_RESERVED_FILE_CHARS,
      "The name \"%1\" contains '?' or '|'. These characters separate the parts of a data set's "
      "name; please choose a name without them."},
+    {IDS_TEV_CONFIG_OBJECT_NAME, "$$$tev_config:%08x$$$"},
     {IDS_TEV_DATASET_FORMAT_0 + 0, "|%s - %d - %F|%s - %d - ...|%d ..."},
     {IDS_TEV_DATASET_FORMAT_0 + 1, "|%s - %d - %f|%s - %d ...|%d ..."},
     {IDS_TEV_DATASET_FORMAT_0 + 2, "|%s - %d|%d ..."},
