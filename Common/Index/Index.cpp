@@ -12,8 +12,8 @@ const OrvexaStringEntry kIndexStrings[] = {
 
 Platform::Resources::ExtensionModule& moduleRecord()
 {
-    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("index"),
-                                                             std::span<const OrvexaStringEntry>(kIndexStrings));
+    static const Platform::Resources::ResourceModule builtIn(
+        QStringLiteral("index"), std::span<const OrvexaStringEntry>(kIndexStrings));
     static Platform::Resources::ExtensionModule record{&builtIn, nullptr};
     return record;
 }
@@ -28,7 +28,8 @@ const Platform::Resources::ExtensionModule& IndexModule()
 QString IndexString(UINT id)
 {
     QString text;
-    if (Platform::Resources::loadString(id, text) || Platform::Resources::loadString(moduleRecord().builtIn, id, text))
+    if (Platform::Resources::loadString(id, text) ||
+        Platform::Resources::loadString(moduleRecord().builtIn, id, text))
         return text;
     return {};
 }

@@ -310,8 +310,8 @@ void CIndexCtrl::layoutTabs(bool top, int start, int h, QPainter* painter)
             painter->setBrush(pal.button());
             painter->drawPolygon(outline, Qt::WindingFill);
             painter->setFont(tabFont);
-            painter->drawText(QRect(lowStart.x() + s - w + 2, textY, t + w, h - 2), Qt::AlignLeft | Qt::AlignTop,
-                              item.text);
+            painter->drawText(QRect(lowStart.x() + s - w + 2, textY, t + w, h - 2),
+                              Qt::AlignLeft | Qt::AlignTop, item.text);
         }
         m_nTabsEnd = end;
         x = end - (w + 2);
@@ -386,7 +386,8 @@ void CIndexCtrl::paintEvent(QPaintEvent*)
         }
     }
     if (m_nRightReserve)
-        p.fillRect(QRect(client.right() + 1 - m_nRightReserve, 0, m_nRightReserve, client.height()), pal.button());
+        p.fillRect(QRect(client.right() + 1 - m_nRightReserve, 0, m_nRightReserve, client.height()),
+                   pal.button());
 }
 
 // Mouse, timers and tool tips ---------------------------------------------------------------------
@@ -523,7 +524,8 @@ void CIndexCtrl::resizeEvent(QResizeEvent* event)
     if (r.width() < s_cxMinWidth)
         r = QRect();
     if (r.isEmpty())
-        r = QRect(QPoint(cx - m_nRightReserve - s_cxMinWidth, 0), QPoint(cx - 1 - m_nRightReserve, height() - 1));
+        r = QRect(QPoint(cx - m_nRightReserve - s_cxMinWidth, 0),
+                  QPoint(cx - 1 - m_nRightReserve, height() - 1));
     m_rcScrollBar = r;
     m_scrollBar->setGeometry(r);
 }

@@ -290,5 +290,6 @@ void CCSHelpPSheet::keyPressEvent(QKeyEvent* event)
 
 bool CCSHelpPSheet::event(QEvent* event)
 {
-    return helpEvent(this, event, [this](HELPINFO* i) { return OnHelpInfo(i); }) || CPropertySheet::event(event);
+    return helpEvent(this, event, [this](HELPINFO* i) { return OnHelpInfo(i); }) ||
+           CPropertySheet::event(event);
 }

@@ -110,7 +110,8 @@ UINT CDontAskAgainDlg::GetIconName(UINT type)
 int CDontAskAgainDlg::DoMessageBox(UINT textId, UINT checkTextId, UINT type)
 {
     return DoMessageBox(Platform::Resources::loadString(textId),
-                        TevUI::TevUIString(checkTextId ? checkTextId : TevUI::IDS_TEVUI_DONT_ASK_AGAIN), type);
+                        TevUI::TevUIString(checkTextId ? checkTextId : TevUI::IDS_TEVUI_DONT_ASK_AGAIN),
+                        type);
 }
 
 int CDontAskAgainDlg::DoMessageBox(const QString& text, const QString& checkText, UINT type)
@@ -267,10 +268,12 @@ void CDontAskAgainDlg::CalcLayout()
     const QSize iconSize = m_icon->size();
 
     const int n = m_btn.count;
-    const int width = std::max({iconSize.width() + textSize.width() + 13, 82 * n - 7, checkSize.width()}) + 30;
+    const int width =
+        std::max({iconSize.width() + textSize.width() + 13, 82 * n - 7, checkSize.width()}) + 30;
     const int top = std::max(iconSize.height(), textSize.height());
     const QRect icon(QPoint(10, 10), iconSize);
-    const int textTop = textSize.height() > iconSize.height() ? 10 : 10 + (iconSize.height() - textSize.height()) / 2;
+    const int textTop =
+        textSize.height() > iconSize.height() ? 10 : 10 + (iconSize.height() - textSize.height()) / 2;
     const QRect textRect(QPoint(icon.right() + 1 + 13, textTop), textSize);
     const QRect check(QPoint(10, 10 + top + 13), checkSize);
     const int rowWidth = 75 * n + 7 * (n - 1);

@@ -26,8 +26,14 @@ constexpr UINT IDI_ASTERISK = 32516;
 
 class ORVEXA_EXPORT CDontAskAgainDlg : public TevUtil::MessagePresenter {
 public:
-    enum : UINT { IDC_TEXT = 100, IDC_ICON = 101, IDC_BUTTON1 = 102, IDC_BUTTON2 = 103, IDC_BUTTON3 = 104,
-                  IDC_CHECK = 105 };
+    enum : UINT {
+        IDC_TEXT = 100,
+        IDC_ICON = 101,
+        IDC_BUTTON1 = 102,
+        IDC_BUTTON2 = 103,
+        IDC_BUTTON3 = 104,
+        IDC_CHECK = 105
+    };
     static constexpr int InitialResult = 999;
 
     CDontAskAgainDlg();

@@ -53,8 +53,8 @@ ScopedHelpHandler::~ScopedHelpHandler()
 void HtmlHelpHandler::WinHelp(const HelpCall& call)
 {
     if (call.command == HELP_CONTEXTMENU && call.control && !call.control->whatsThis().isEmpty()) {
-        QWhatsThis::showText(call.control->mapToGlobal(call.control->rect().center()), call.control->whatsThis(),
-                             call.control);
+        QWhatsThis::showText(call.control->mapToGlobal(call.control->rect().center()),
+                             call.control->whatsThis(), call.control);
         return;
     }
     QDesktopServices::openUrl(HelpPageUrl(call.helpId));

@@ -9,7 +9,8 @@
 
 // Pages --------------------------------------------------------------------------------------------
 
-CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : m_nIDTemplate(templateId), m_nIDCaption(captionId)
+CPropertyPage::CPropertyPage(UINT templateId, UINT captionId)
+    : m_nIDTemplate(templateId), m_nIDCaption(captionId)
 {
 }
 

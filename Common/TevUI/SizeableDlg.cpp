@@ -61,7 +61,8 @@ BOOL CSizeableDlg::OnInitDialog()
     CCSHelpDialog::OnInitDialog();
     m_grip.setVisible(m_bSizingFrame);
     // The stored placement is applied once the dialog runs.
-    QMetaObject::invokeMethod(this, [this] { OnLoadSize(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { OnLoadSize(); }, Qt::QueuedConnection);
     return TRUE;
 }
 
@@ -163,9 +164,8 @@ bool CSizeableDlg::LayoutArray(const QRect& band, std::vector<UINT>& ids, bool r
         row.push_back({child, r});
         total += r.width();
     }
-    std::stable_sort(row.begin(), row.end(), [](const Placed& a, const Placed& b) {
-        return a.rect.left() < b.rect.left();
-    });
+    std::stable_sort(row.begin(), row.end(),
+                     [](const Placed& a, const Placed& b) { return a.rect.left() < b.rect.left(); });
     const int gap = (band.width() - total) / int(row.size() - 1);
     int x = band.left();
     for (size_t i = 0; i < row.size(); ++i) {

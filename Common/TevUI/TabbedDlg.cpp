@@ -159,7 +159,8 @@ bool CTabbedDlg::InitTabs(CIndexCtrl& strip)
 
 bool CTabbedDlg::AddTab(const char* label, const char* tip, int id)
 {
-    return m_tabHolder.Tabs().AddItem(QString::fromUtf8(label), QString::fromUtf8(tip), &m_tabHolder, UINT(id)) >= 0;
+    return m_tabHolder.Tabs().AddItem(QString::fromUtf8(label), QString::fromUtf8(tip), &m_tabHolder,
+                                      UINT(id)) >= 0;
 }
 
 void CTabbedDlg::OnSelectTab(UINT tab)

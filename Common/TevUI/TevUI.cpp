@@ -24,8 +24,8 @@ const OrvexaStringEntry kTevUIStrings[] = {
 
 Platform::Resources::ExtensionModule& moduleRecord()
 {
-    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("tevui"),
-                                                             std::span<const OrvexaStringEntry>(kTevUIStrings));
+    static const Platform::Resources::ResourceModule builtIn(
+        QStringLiteral("tevui"), std::span<const OrvexaStringEntry>(kTevUIStrings));
     static Platform::Resources::ExtensionModule record{&builtIn, nullptr};
     return record;
 }
@@ -43,7 +43,8 @@ QString TevUIString(UINT id)
     if (Platform::Resources::loadString(id, text))
         return text;
     const auto& m = moduleRecord();
-    if (Platform::Resources::loadString(m.resources, id, text) || Platform::Resources::loadString(m.builtIn, id, text))
+    if (Platform::Resources::loadString(m.resources, id, text) ||
+        Platform::Resources::loadString(m.builtIn, id, text))
         return text;
     return {};
 }

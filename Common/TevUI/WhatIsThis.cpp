@@ -153,10 +153,12 @@ void CTEVWhatIsThisWnd::paintEvent(QPaintEvent*)
     const QRect client = rect();
     // The shadow: a checkerboard strip along the right and bottom edges.
     const QBrush shadow(Qt::black, Qt::Dense4Pattern);
-    p.fillRect(QRect(client.right() + 1 - ShadowWidth, ShadowWidth, ShadowWidth, client.height() - ShadowWidth),
-               shadow);
-    p.fillRect(QRect(ShadowWidth, client.bottom() + 1 - ShadowWidth, client.width() - ShadowWidth, ShadowWidth),
-               shadow);
+    p.fillRect(
+        QRect(client.right() + 1 - ShadowWidth, ShadowWidth, ShadowWidth, client.height() - ShadowWidth),
+        shadow);
+    p.fillRect(
+        QRect(ShadowWidth, client.bottom() + 1 - ShadowWidth, client.width() - ShadowWidth, ShadowWidth),
+        shadow);
     const QRect body = client.adjusted(0, 0, -ShadowWidth, -ShadowWidth);
     p.fillRect(body, GetSysColor(COLOR_INFOBK, palette()));
     p.setPen(Qt::black);
@@ -164,8 +166,10 @@ void CTEVWhatIsThisWnd::paintEvent(QPaintEvent*)
     p.setFont(drawFont());
     p.setPen(GetSysColor(COLOR_INFOTEXT, palette()));
     QString shown = m_laidOut;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QStringLiteral("&&"), QStringLiteral("&"));
-    p.drawText(body.adjusted(TextInset, TextInset, -TextInset, -TextInset), Qt::AlignLeft | Qt::AlignTop, shown);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QStringLiteral("&&"), QStringLiteral("&"));
+    p.drawText(body.adjusted(TextInset, TextInset, -TextInset, -TextInset), Qt::AlignLeft | Qt::AlignTop,
+               shown);
 }
 
 void CTEVWhatIsThisWnd::keyPressEvent(QKeyEvent* event)

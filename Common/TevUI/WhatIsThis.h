@@ -18,8 +18,8 @@ public:
 
     // The text with its line breaks put in, ready to draw.
     struct Layout {
-        QString text;          // "&" doubled, CR LF at the wraps
-        int lines = 0;         // lines of the text (LFs, wraps and an unfinished last line)
+        QString text;            // "&" doubled, CR LF at the wraps
+        int lines = 0;           // lines of the text (LFs, wraps and an unfinished last line)
         bool doubleByte = false; // the text has wide (East Asian) characters
     };
     static Layout LayoutText(const QString& text);

@@ -1,5 +1,5 @@
-#include "Common/Index/Index.h"
 #include "Common/Index/IndexCtrl.h"
+#include "Common/Index/Index.h"
 #include "Common/TevUtil/DataExchange.h"
 
 #include <QCoreApplication>
@@ -9,6 +9,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Keeps a picture for a person to look at when ORVEXA_SCREENSHOT_DIR is set.
+void saveShot(QWidget& widget, const char* name)
+{
+    const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        widget.grab().save(QDir(dir).filePath(QString::fromUtf8(name) + QStringLiteral(".png")));
+}
 
 // The parent: records the strip's notices.
 class NoticeRecorder : public QWidget {
@@ -45,8 +53,8 @@ protected:
     void addTabs(int count)
     {
         for (int i = 1; i <= count; ++i)
-            ASSERT_GE(strip.AddItem(QStringLiteral("Page %1").arg(i), QStringLiteral("Tip %1").arg(i), nullptr,
-                                    UINT(10 * i)),
+            ASSERT_GE(strip.AddItem(QStringLiteral("Page %1").arg(i), QStringLiteral("Tip %1").arg(i),
+                                    nullptr, UINT(10 * i)),
                       0);
         strip.recalcLayout();
     }
@@ -226,6 +234,9 @@ TEST_F(IndexCtrlTest, EmbeddedScrollBarStaysRightOfTheTabs)
     strip.scrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(actions, QList<int>{QAbstractSlider::SliderSingleStepAdd});
 
+    strip.SetCurSel(20);
+    saveShot(strip, "index-strip");
+
     strip.EnableScrollBar(FALSE, FALSE);
     EXPECT_FALSE(strip.scrollBar()->isVisible());
     EXPECT_TRUE(strip.gripperRect().isNull());
@@ -259,17 +270,6 @@ TEST(IndexLibrary, InitialisationJoinsTheResourceChain)
     EXPECT_TRUE(Platform::Resources::loadString(Index::IDS_INDEX_TAB_FONT, face));
     EXPECT_EQ(face, QStringLiteral("宋体"));
     Platform::Resources::resetResourceChain();
-}
-
-TEST_F(IndexCtrlTest, Screenshot)
-{
-    addTabs(5);
-    strip.SetCurSel(20);
-    strip.EnableScrollBar(TRUE, FALSE);
-    const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set ORVEXA_SCREENSHOT_DIR to keep screenshots";
-    EXPECT_TRUE(strip.grab().save(QDir(dir).filePath("index-strip.png")));
 }
 
 } // namespace

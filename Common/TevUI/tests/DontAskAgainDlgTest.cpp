@@ -73,13 +73,19 @@ TEST(DontAskAgainBox, ButtonSetsAndDefaults)
     } cases[] = {
         {MB_OK, {IDOK}, {IDS_TEVUI_OK}, 0, false},
         {MB_OKCANCEL, {IDOK, IDCANCEL}, {IDS_TEVUI_OK, IDS_TEVUI_CANCEL}, 0, true},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {IDABORT, IDRETRY, IDIGNORE},
-         {IDS_TEVUI_ABORT, IDS_TEVUI_RETRY, IDS_TEVUI_IGNORE}, 2, false},
-        {MB_YESNOCANCEL | MB_DEFBUTTON2, {IDYES, IDNO, IDCANCEL},
-         {IDS_TEVUI_YES, IDS_TEVUI_NO, IDS_TEVUI_CANCEL}, 1, true},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3,
+         {IDABORT, IDRETRY, IDIGNORE},
+         {IDS_TEVUI_ABORT, IDS_TEVUI_RETRY, IDS_TEVUI_IGNORE},
+         2,
+         false},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2,
+         {IDYES, IDNO, IDCANCEL},
+         {IDS_TEVUI_YES, IDS_TEVUI_NO, IDS_TEVUI_CANCEL},
+         1,
+         true},
         {MB_YESNO, {IDYES, IDNO}, {IDS_TEVUI_YES, IDS_TEVUI_NO}, 0, false},
         {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, {IDS_TEVUI_RETRY, IDS_TEVUI_CANCEL}, 0, true},
-        {MB_OK | MB_DEFBUTTON2, {IDOK}, {IDS_TEVUI_OK}, -1, false},       // names a missing button
+        {MB_OK | MB_DEFBUTTON2, {IDOK}, {IDS_TEVUI_OK}, -1, false}, // names a missing button
         {MB_YESNO | MB_DEFBUTTON3, {IDYES, IDNO}, {IDS_TEVUI_YES, IDS_TEVUI_NO}, -1, false},
     };
     for (const auto& c : cases) {
@@ -100,11 +106,15 @@ TEST(DontAskAgainBox, IconsAndTheExclamationAdded)
         UINT type;
         UINT icon;
     } cases[] = {
-        {MB_YESNO, IDI_EXCLAMATION},      // no icon flag: exclamation added
-        {MB_OK, IDI_EXCLAMATION},         {MB_OKCANCEL, IDI_EXCLAMATION}, {MB_YESNOCANCEL, IDI_EXCLAMATION},
-        {MB_RETRYCANCEL, IDI_HAND},       // no icon flag and not one of those four: hand
-        {MB_ABORTRETRYIGNORE, IDI_HAND},  {MB_YESNO | MB_ICONQUESTION, IDI_QUESTION},
-        {MB_OK | MB_ICONASTERISK, IDI_ASTERISK}, {MB_OK | MB_ICONHAND, IDI_HAND},
+        {MB_YESNO, IDI_EXCLAMATION}, // no icon flag: exclamation added
+        {MB_OK, IDI_EXCLAMATION},
+        {MB_OKCANCEL, IDI_EXCLAMATION},
+        {MB_YESNOCANCEL, IDI_EXCLAMATION},
+        {MB_RETRYCANCEL, IDI_HAND}, // no icon flag and not one of those four: hand
+        {MB_ABORTRETRYIGNORE, IDI_HAND},
+        {MB_YESNO | MB_ICONQUESTION, IDI_QUESTION},
+        {MB_OK | MB_ICONASTERISK, IDI_ASTERISK},
+        {MB_OK | MB_ICONHAND, IDI_HAND},
     };
     for (const auto& c : cases) {
         TevUtil::ScopedRecordingMessages messages;

@@ -1,5 +1,5 @@
-#include "Common/TevUI/CSHelp.h"
 #include "Common/TevUI/Help.h"
+#include "Common/TevUI/CSHelp.h"
 #include "Common/TevUI/SysColors.h"
 #include "Common/TevUI/TevUI.h"
 #include "TestSupport.h"
@@ -81,11 +81,11 @@ TEST(ContextHelp, RightClickFindsTheControlUnderThePoint)
     dlg.show();
     EXPECT_TRUE(dlg.windowFlags() & Qt::WindowContextHelpButtonHint);
 
-    rightClick(dlg.radio, QPoint(5, 5)); // inside the group box
-    rightClick(dlg.group, QPoint(2, 60)); // the group box's own frame: nothing
+    rightClick(dlg.radio, QPoint(5, 5));    // inside the group box
+    rightClick(dlg.group, QPoint(2, 60));   // the group box's own frame: nothing
     rightClick(dlg.disabled, QPoint(5, 5)); // disabled: still helped
-    rightClick(&dlg, QPoint(250, 30)); // background: nothing
-    rightClick(dlg.plain, QPoint(5, 5)); // no help id: nothing
+    rightClick(&dlg, QPoint(250, 30));      // background: nothing
+    rightClick(dlg.plain, QPoint(5, 5));    // no help id: nothing
 
     ASSERT_EQ(help.calls().size(), 2);
     EXPECT_EQ(help.calls()[0].command, HELP_CONTEXTMENU);
@@ -253,9 +253,14 @@ TEST(SystemColours, MapToThePalette)
         int index;
         QColor colour;
     } cases[] = {
-        {COLOR_BTNFACE, QColor(1, 2, 3)},   {COLOR_3DFACE, QColor(1, 2, 3)},  {COLOR_INFOBK, QColor(4, 5, 6)},
-        {COLOR_INFOTEXT, QColor(7, 8, 9)}, {COLOR_GRAYTEXT, QColor(10, 11, 12)},
-        {COLOR_HIGHLIGHT, QColor(13, 14, 15)}, {25, QColor(Qt::black)}, {99, QColor(Qt::black)},
+        {COLOR_BTNFACE, QColor(1, 2, 3)},
+        {COLOR_3DFACE, QColor(1, 2, 3)},
+        {COLOR_INFOBK, QColor(4, 5, 6)},
+        {COLOR_INFOTEXT, QColor(7, 8, 9)},
+        {COLOR_GRAYTEXT, QColor(10, 11, 12)},
+        {COLOR_HIGHLIGHT, QColor(13, 14, 15)},
+        {25, QColor(Qt::black)},
+        {99, QColor(Qt::black)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetSysColor(c.index, pal), c.colour) << c.index;

@@ -18,9 +18,11 @@ inline void rightClick(QWidget* target, QPoint local)
     QWidget* top = target->window();
     const QPointF inWindow = QPointF(target->mapTo(top, local));
     const QPointF global = QPointF(target->mapToGlobal(local));
-    QMouseEvent press(QEvent::MouseButtonPress, inWindow, inWindow, global, Qt::RightButton, Qt::RightButton, {});
+    QMouseEvent press(QEvent::MouseButtonPress, inWindow, inWindow, global, Qt::RightButton, Qt::RightButton,
+                      {});
     QApplication::sendEvent(top->windowHandle(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, inWindow, inWindow, global, Qt::RightButton, Qt::NoButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, inWindow, inWindow, global, Qt::RightButton, Qt::NoButton,
+                        {});
     QApplication::sendEvent(top->windowHandle(), &release);
 }
 

@@ -24,7 +24,7 @@ TEST(TextExportPage, SetAndGetTheTwoCharacters)
         char delimiterBack, qualifierBack;
     } cases[] = {
         {'\t', '"', 0, 0, '\t', '"'}, {',', '\'', 1, 1, ',', '\''}, {' ', '"', 2, 0, ' ', '"'},
-        {';', 0, 3, 2, ';', 0},       {'|', 'x', 4, 2, '|', 0},    {'#', '\'', 4, 1, '#', '\''},
+        {';', 0, 3, 2, ';', 0},       {'|', 'x', 4, 2, '|', 0},     {'#', '\'', 4, 1, '#', '\''},
     };
     for (const auto& c : cases) {
         CTextExportDlg page(c.delimiter, c.qualifier);
