@@ -197,8 +197,11 @@ BkgMeasurementHeader* prepareScan(UVSystem* s, BkgMeasurementHeader* job, DWORD 
 
 UVSystem* begin(UVSystemHandle handle)
 {
-    if (handle)
+    if (handle) {
         handle->error = UVERR_NONE;
+        if (handle->link)
+            handle->link->lastError = UVERR_NONE;
+    }
     return handle;
 }
 

@@ -2,8 +2,8 @@
 //
 // Plain C functions exported by name. Each takes the connection handle that ConnectUVSystem
 // returns, runs one framed command (Protocol.h) and returns 1 on success, 0 on failure; the
-// cause is then read with GetLastUVSystemError. Every export starts with a clear handle-level
-// code, so the code always belongs to the latest failure.
+// cause is then read with GetLastUVSystemError. Every export starts with clear codes, so the code
+// always belongs to the latest failure.
 //
 // The port is "COMn", resolved through the serial-port mapping of Platform/Serial. Settings come
 // from "cmdlink32.ini", section "Parameters": "Timeout" (ms, default 60000), "Retry" (attempts

@@ -23,12 +23,14 @@ constexpr int MultiCellTimeoutMs = 180000;
 constexpr int Sipper2TimeoutMs[5] = {20000, 30000, 50000, 70000, 150000};
 constexpr int SipperMsPerUnit = 2000;
 
-// The handle with its handle-level code cleared, or null.
+// The handle with its codes cleared, or null: a failure never reports an older one's cause.
 UVSystem* begin(UVSystemHandle handle)
 {
     if (!handle)
         return nullptr;
     handle->error = UVERR_NONE;
+    if (handle->link)
+        handle->link->lastError = UVERR_NONE;
     return handle;
 }
 
@@ -158,7 +160,9 @@ BOOL startRun(UVSystem* s, char command, const std::string& parameters, std::str
         return FALSE;
     reply[length] = 0;
     payload.assign(reply, size_t(length));
-    return more ? TRUE : FALSE;
+    if (!more)
+        return fail(s, UVERR_REPLY_RANGE); // the instrument has nothing to send
+    return TRUE;
 }
 
 BOOL nextBlock(UVSystemHandle handle, std::string& payload, int* more, int cancel, bool& gotValue)

@@ -336,7 +336,9 @@ int ReceiveReply(LinkRecord& link, char* buffer, int capacity, int* more, bool c
             if (writeByte(link, P::ACK) < 0)
                 return -1;
             const int r = receiveBlock(link, buffer, capacity, more, cancel);
-            return r > 0 ? r : -1;
+            if (r == 0)
+                return fail(link, UVERR_REPLY_RANGE); // announced data, delivered none
+            return r;
         }
         if (b == P::EOT) {
             if (more)

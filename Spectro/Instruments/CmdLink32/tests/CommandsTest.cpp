@@ -257,6 +257,21 @@ TEST_F(CmdLink32Commands, BareEotCompletesACommandAndBareEscFailsIt)
     EXPECT_FALSE(GetUVSystemType(handle, &type));
     EXPECT_EQ(GetLastUVSystemError(handle), UVERR_REPLY_RANGE);
     EXPECT_EQ(type, 42);
+    // So is a reply cut short to nothing (after the refusal above: the code is this failure's own).
+    Fault cut;
+    cut.payloadDelta = -1;
+    sim->queueFault(cut);
+    EXPECT_FALSE(GetUVSystemType(handle, &type));
+    EXPECT_EQ(GetLastUVSystemError(handle), UVERR_REPLY_RANGE);
+    EXPECT_EQ(type, 42);
+    // A measurement start that the instrument answers without data fails with a code of its own.
+    sim->queueFault(esc);
+    EXPECT_FALSE(SetUVPMTGain(handle, 1));
+    sim->queueFault(eot);
+    double first = -5;
+    EXPECT_FALSE(ExecuteUVSPCMeasurement(handle, 5000, 4000, 5, &first));
+    EXPECT_EQ(GetLastUVSystemError(handle), UVERR_REPLY_RANGE);
+    EXPECT_EQ(first, -5);
 }
 
 TEST_F(CmdLink32Commands, BlocksAreRetriedUpToTheRetryCount)
