@@ -689,8 +689,8 @@ protected:
         if (!m_doc->closed && m_doc->writable() && !m_doc->transacted() && m_doc->dirty) {
             const HRESULT hr = m_doc->commit();
             if (FAILED(hr))
-                qWarning("compound file %s: the changes could not be saved (0x%08X)",
-                         qUtf8Printable(m_doc->path), unsigned(hr));
+                qCWarning(storageLog, "compound file %s: the changes could not be saved (0x%08X)",
+                          qUtf8Printable(m_doc->path), unsigned(hr));
         }
         m_doc->close();
     }

@@ -29,6 +29,13 @@
 
 namespace Platform::Storage::detail {
 
+Q_LOGGING_CATEGORY(storageLogCategory, "orvexa.storage")
+
+const QLoggingCategory& storageLog()
+{
+    return storageLogCategory();
+}
+
 namespace {
 
 void initGsf()
@@ -484,8 +491,9 @@ HRESULT Document::loadBytes(std::shared_ptr<SourceImage> image, const QByteArray
         return STG_E_FILEALREADYEXISTS;
     const DirectoryListing listing = checkCompoundFile(src);
     if (FAILED(listing.hr)) {
-        qWarning("compound file %s: %s", qUtf8Printable(path.isEmpty() ? QStringLiteral("in memory") : path),
-                 qUtf8Printable(listing.problem));
+        qCWarning(storageLog, "compound file %s: %s",
+                  qUtf8Printable(path.isEmpty() ? QStringLiteral("in memory") : path),
+                  qUtf8Printable(listing.problem));
         return listing.hr;
     }
     initGsf();
@@ -494,7 +502,8 @@ HRESULT Document::loadBytes(std::shared_ptr<SourceImage> image, const QByteArray
     GError* err = nullptr;
     runWithLargeStack([&] { image->infile = gsf_infile_msole_new(image->input, &err); });
     if (!image->infile) {
-        qWarning("compound file %s: %s", qUtf8Printable(path), err ? err->message : "unreadable");
+        qCWarning(storageLog, "compound file %s: %s", qUtf8Printable(path),
+                  err ? err->message : "unreadable");
         if (err)
             g_error_free(err);
         return STG_E_DOCFILECORRUPT;

@@ -3,6 +3,8 @@
 
 #include "Platform/Storage/Storage.h"
 
+#include <QLoggingCategory>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +17,9 @@ struct _GsfOutput;
 }
 
 namespace Platform::Storage::detail {
+
+// Diagnostics of the storage layer ("orvexa.storage"): why a file was refused, failed saves.
+const QLoggingCategory& storageLog();
 
 class SourceImage;
 
