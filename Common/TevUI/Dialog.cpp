@@ -1,9 +1,6 @@
 #include "Common/TevUI/Dialog.h"
 
-CDialog::CDialog(UINT templateId, QWidget* parent) : QDialog(parent), m_nIDTemplate(templateId)
-{
-    TevUtil::SetControlId(this, 0);
-}
+CDialog::CDialog(UINT templateId, QWidget* parent) : QDialog(parent), m_nIDTemplate(templateId) {}
 
 CDialog::~CDialog() = default;
 

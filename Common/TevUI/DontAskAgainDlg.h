@@ -8,12 +8,12 @@
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
 class QCheckBox;
-class QDialog;
 class QLabel;
 class QPushButton;
 class QWidget;
