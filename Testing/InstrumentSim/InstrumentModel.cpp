@@ -2,6 +2,7 @@
 
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +77,7 @@ Response stream(std::vector<std::string> payloads, double pace)
     return r;
 }
 
-constexpr double SpectrumPace = 0.01;
+constexpr double SpectrumPace[4] = {0.04, 0.02, 0.01, 0.005};
 constexpr double BaselinePace = 0.05;
 constexpr double InitStepSeconds = 0.3;
 constexpr long TimeCourseMaximum = 1000000;
@@ -305,7 +306,9 @@ Response InstrumentModel::handle(const std::string& text)
         std::vector<std::string> blocks;
         for (double v : spectrum(int(wl1), int(wl2), int(code)))
             blocks.push_back(P::encodePhotometric(v));
-        return stream(std::move(blocks), SpectrumPace);
+        // The scan speed ("J" 1..4, slow to fast) sets the time per point.
+        const int speed = std::clamp(m_values['J'], 1, 4);
+        return stream(std::move(blocks), SpectrumPace[speed - 1]);
     }
     case '*': {
         if (!params.empty())

@@ -222,6 +222,11 @@ TEST(InstrumentSimModel, EveryCommandOfTheSetIsAnswered)
          {"J5", "J0", "S0c", "L0000138805", "L177013887", "T4FB", "O611F4", "O113E9", "=2", "x", "$A"})
         EXPECT_EQ(m.handle(c).kind, Response::Refuse) << c;
     EXPECT_DOUBLE_EQ(m.handle("T2FB").busySeconds, 5.0);
+    // A faster scan speed sends the points of a spectrum faster.
+    m.handle("J1");
+    const double slow = m.handle("L177013885").paceSeconds;
+    m.handle("J4");
+    EXPECT_LT(m.handle("L177013885").paceSeconds, slow);
     EXPECT_EQ(m.handle("$").payload, "0");
     EXPECT_EQ(m.handle("'0010").payload, "ff");
     EXPECT_EQ(m.handle("=0").payload, "0");

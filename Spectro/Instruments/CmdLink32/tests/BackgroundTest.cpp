@@ -114,7 +114,7 @@ TEST_F(CmdLink32Background, ASpectrumStoresEveryPointAsTheInstrumentSentIt)
 
 TEST_F(CmdLink32Background, AStopRequestIsAnsweredWithEsc)
 {
-    sim->setDelayScale(1.0); // 10 ms between blocks
+    sim->setDelayScale(1.0); // 20 ms between blocks at the default scan speed
     RunBuffer buffer(2100);
     BkgMeasurementHeader* job = buffer.header();
     ASSERT_TRUE(ExecuteUVBkgSPCMeasurement(handle, job, buffer.bytes(), 9000, 2000, 1, 0, nullptr, 0));
