@@ -140,6 +140,9 @@ void CPropertySheet::build()
     m_btn[PSBTN_CANCEL] = new QPushButton(TevUI::TevUIString(TevUI::IDS_TEVUI_CANCEL));
     m_btn[PSBTN_APPLYNOW] = new QPushButton(tr("&Apply"));
     m_btn[PSBTN_OK]->setDefault(true);
+    const int ids[6] = {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, IDOK, ID_APPLY_NOW, IDCANCEL};
+    for (int i = 0; i < 6; ++i)
+        TevUtil::SetControlId(m_btn[i], ids[i]);
     for (QPushButton* b : m_btn)
         m_buttons->addButton(b, QDialogButtonBox::ActionRole);
     connect(m_btn[PSBTN_OK], &QPushButton::clicked, this, [this] { OnOK(); });

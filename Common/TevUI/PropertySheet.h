@@ -34,8 +34,12 @@ constexpr int PSBTN_FINISH = 2;
 constexpr int PSBTN_OK = 3;
 constexpr int PSBTN_APPLYNOW = 4;
 constexpr int PSBTN_CANCEL = 5;
-// Result of a wizard that was finished.
-constexpr int ID_WIZFINISH = 12325;
+// Control ids of the sheet's buttons (OK and Cancel are IDOK and IDCANCEL); a finished wizard
+// ends with ID_WIZFINISH.
+constexpr int ID_APPLY_NOW = 0x3021;
+constexpr int ID_WIZBACK = 0x3023;
+constexpr int ID_WIZNEXT = 0x3024;
+constexpr int ID_WIZFINISH = 0x3025;
 
 struct PROPSHEETPAGE_FLAGS {
     DWORD dwFlags = PSP_HASHELP;

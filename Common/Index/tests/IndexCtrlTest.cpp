@@ -39,6 +39,7 @@ protected:
 class TestStrip : public CIndexCtrl {
 public:
     using CIndexCtrl::OnTimer;
+    using CIndexCtrl::OnToolHitTest;
 };
 
 class IndexCtrlTest : public ::testing::Test {
@@ -192,6 +193,16 @@ TEST_F(IndexCtrlTest, ArrowsScrollInStepsOfTenAndStopAtTheEnds)
     EXPECT_EQ(strip.scrollOffset(), 0);
     EXPECT_EQ(strip.tabsEnd(), endBefore + 30);
     release(left);
+}
+
+TEST_F(IndexCtrlTest, ToolTipsBelongToTabsNotToArrows)
+{
+    addTabs(3);
+    EXPECT_EQ(strip.OnToolHitTest(inside(20)), 1);
+    EXPECT_EQ(strip.OnToolHitTest(inside(10)), 0);
+    EXPECT_EQ(strip.OnToolHitTest(strip.leftArrowBox().center()), -1);
+    EXPECT_EQ(strip.OnToolHitTest(strip.rightArrowBox().center()), -1);
+    EXPECT_EQ(strip.OnToolHitTest(QPoint(390, 8)), -1); // past the last tab
 }
 
 TEST_F(IndexCtrlTest, RightArrowStopsWhenTheLastTabIsInView)

@@ -214,6 +214,15 @@ TEST(ContextHelp, PagesGiveHelpThroughTheirSheet)
     EXPECT_EQ(help.calls()[0].helpId, 931u);
     EXPECT_EQ(help.calls()[1].command, HELP_CONTEXTMENU);
     EXPECT_EQ(help.calls()[1].helpId, 931u);
+
+    // The sheet's own buttons: the sheet form.
+    TevUI::SetWindowContextHelpId(sheet.button(PSBTN_OK), 940);
+    rightClick(sheet.button(PSBTN_OK), QPoint(3, 3));
+    rightClick(sheet.button(PSBTN_CANCEL), QPoint(3, 3)); // no help id: nothing
+    ASSERT_EQ(help.calls().size(), 3);
+    EXPECT_EQ(help.calls()[2].command, HELP_CONTEXTMENU);
+    EXPECT_EQ(help.calls()[2].controlId, DWORD(IDOK));
+    EXPECT_EQ(help.calls()[2].helpId, 940u);
     sheet.RemovePage(&page);
 }
 
