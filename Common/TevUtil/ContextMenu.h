@@ -20,7 +20,7 @@ struct TevContextMenuUI {
     BOOL bEnabled;
     int nCheck; // 0 clear, 1 checked, 2 indeterminate
     BOOL bContinueRouting;
-    BOOL bHasText; // szText becomes the command's menu text
+    BOOL bHasText;    // szText becomes the command's menu text
     char szText[256]; // zero-terminated UTF-8
 };
 static_assert(sizeof(TevContextMenuUI) == 272);

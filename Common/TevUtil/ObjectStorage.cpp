@@ -26,8 +26,8 @@ HRESULT SaveToLockBytes(IUnknown* object, ILockBytes*& bytes, int useOleSave)
         return hr;
     {
         ComPtr<IStorage> storage;
-        hr = StgCreateDocfileOnILockBytes(memory.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                          storage.put());
+        hr = StgCreateDocfileOnILockBytes(memory.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                          0, storage.put());
         if (FAILED(hr))
             return hr;
         if (useOleSave) {
@@ -55,7 +55,8 @@ HRESULT LoadFromLockBytes(IUnknown* object, ILockBytes* bytes)
     if (FAILED(hr))
         return hr;
     ComPtr<IStorage> storage;
-    hr = StgOpenStorageOnILockBytes(bytes, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, storage.put());
+    hr = StgOpenStorageOnILockBytes(bytes, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                    storage.put());
     if (FAILED(hr))
         return hr;
     return persist->Load(storage.get());

@@ -37,8 +37,7 @@ class ORVEXA_EXPORT COleControlSiteEx {
 public:
     // The object that storage holds, created, loaded and asked for iid; OleLoad's result.
     static HRESULT CreateControlEx(IStorage* storage, REFIID iid, void** control);
-    template <class T>
-    static HRESULT CreateControlEx(IStorage* storage, ComPtr<T>& control)
+    template <class T> static HRESULT CreateControlEx(IStorage* storage, ComPtr<T>& control)
     {
         return CreateControlEx(storage, T::iid, control.putVoid());
     }

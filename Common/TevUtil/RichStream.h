@@ -13,7 +13,7 @@ namespace TevUtil {
 
 // Stream formats.
 constexpr int SF_TEXT = 0x0001;
-constexpr int SF_RTF = 0x0002; // the control's rich text (HTML here)
+constexpr int SF_RTF = 0x0002;        // the control's rich text (HTML here)
 constexpr int SFF_SELECTION = 0x8000; // only the selection (saving) or replacing it (loading)
 
 class ORVEXA_EXPORT CRichStream {

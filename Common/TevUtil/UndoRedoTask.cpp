@@ -5,7 +5,7 @@
 namespace TevUtil {
 
 const CRuntimeClass CTevUndoRedoTask::classCTevUndoRedoTask{"CTevUndoRedoTask", int(sizeof(CTevUndoRedoTask)),
-                                                             0xFFFFu, nullptr, RUNTIME_CLASS(CObject)};
+                                                            0xFFFFu, nullptr, RUNTIME_CLASS(CObject)};
 
 const CRuntimeClass* CTevUndoRedoTask::GetRuntimeClass() const
 {

@@ -22,14 +22,17 @@ public:
         m_module->lock();
         AddRef();
     }
-    explicit CTevUndoRedoTask(UINT descriptionId) : m_nDescriptionId(descriptionId), m_module(&Platform::Com::thisModule())
+    explicit CTevUndoRedoTask(UINT descriptionId)
+        : m_nDescriptionId(descriptionId), m_module(&Platform::Com::thisModule())
     {
         m_module->lock();
         AddRef();
     }
 
     bool IsValid() const { return m_bValid; }
+    // Both forms, so that a non-const task tests its flag rather than its interface pointer.
     explicit operator bool() const { return m_bValid; }
+    explicit operator bool() { return m_bValid; }
     // The task's interface, without a reference.
     operator ITEVUndoRedo*() { return this; }
 

@@ -169,9 +169,9 @@ SAFEARRAY* ReadVariantArray(CArchive& ar, DWORD* type)
     quint32 size;
     ar >> size;
     if (size != blockElementSize(element))
-        ar.ThrowError(CArchiveException::badIndex, QStringLiteral("an array of type %1 with elements of %2 bytes")
-                                                       .arg(typeText(element))
-                                                       .arg(size));
+        ar.ThrowError(
+            CArchiveException::badIndex,
+            QStringLiteral("an array of type %1 with elements of %2 bytes").arg(typeText(element)).arg(size));
     if (size == 0)
         return nullptr;
     ar.CheckCount(count, size, "an array count");
@@ -298,8 +298,7 @@ HRESULT CArchiveStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* n
 
 namespace {
 
-template <class T>
-void createNumberArray(VARIANT& value, VARTYPE type, const T* values, int count)
+template <class T> void createNumberArray(VARIANT& value, VARTYPE type, const T* values, int count)
 {
     if (!values || count < 0)
         count = 0;
@@ -309,8 +308,7 @@ void createNumberArray(VARIANT& value, VARTYPE type, const T* values, int count)
         std::memcpy(value.parray->pvData, values, sizeof(T) * size_t(count));
 }
 
-template <class T>
-int arrayFromVariant(VARIANT& value, VARTYPE type, T** out)
+template <class T> int arrayFromVariant(VARIANT& value, VARTYPE type, T** out)
 {
     if (out)
         *out = nullptr;
@@ -318,7 +316,8 @@ int arrayFromVariant(VARIANT& value, VARTYPE type, T** out)
         return 0;
     // Copying elements of another type would read past the array's memory.
     VARTYPE held = VT_EMPTY;
-    if (FAILED(SafeArrayGetVartype(value.parray, &held)) || held != type || value.parray->cbElements != sizeof(T))
+    if (FAILED(SafeArrayGetVartype(value.parray, &held)) || held != type ||
+        value.parray->cbElements != sizeof(T))
         return 0;
     const ULONG count = value.parray->rgsabound[0].cElements;
     if (count == 0)
@@ -376,8 +375,8 @@ int CVariant::CreateArrayFromVariant(VARIANT& value, float** out)
 BOOL CVariant::CreateCStringArray(const VARIANT& value, QStringList& texts)
 {
     VARTYPE held = VT_EMPTY;
-    if (value.vt != (VT_ARRAY | VT_BSTR) || !value.parray || FAILED(SafeArrayGetVartype(value.parray, &held)) ||
-        held != VT_BSTR)
+    if (value.vt != (VT_ARRAY | VT_BSTR) || !value.parray ||
+        FAILED(SafeArrayGetVartype(value.parray, &held)) || held != VT_BSTR)
         return FALSE;
     void* data = nullptr;
     if (FAILED(SafeArrayAccessData(value.parray, &data)))
@@ -446,7 +445,8 @@ void writeObject(CArchive& ar, IUnknown* object)
     CArchiveStream stream(&ar);
     // A half-written object would make the rest of the file unreadable.
     if (const HRESULT hr = persist->Save(&stream, TRUE); FAILED(hr))
-        ar.ThrowError(CArchiveException::genericException, QStringLiteral("an object did not save itself"), hr);
+        ar.ThrowError(CArchiveException::genericException, QStringLiteral("an object did not save itself"),
+                      hr);
 }
 
 IUnknown* readObject(CArchive& ar, REFIID iid)
@@ -459,8 +459,9 @@ IUnknown* readObject(CArchive& ar, REFIID iid)
     ComPtr<IUnknown> object;
     HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, iid, object.putVoid());
     if (hr == E_INVALIDARG)
-        hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
-                              iid, object.putVoid());
+        hr = CoCreateInstance(clsid, nullptr,
+                              CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER, iid,
+                              object.putVoid());
     if (FAILED(hr) || !object)
         return nullptr;
     ComPtr<IPersistStream> persist;
@@ -477,7 +478,8 @@ IUnknown* readObject(CArchive& ar, REFIID iid)
 CArchive& operator<<(CArchive& ar, const VARIANT& value)
 {
     const VARTYPE type = value.vt;
-    ar << quint16(type) << quint16(value.wReserved1) << quint16(value.wReserved2) << quint16(value.wReserved3);
+    ar << quint16(type) << quint16(value.wReserved1) << quint16(value.wReserved2)
+       << quint16(value.wReserved3);
     if (type & VT_BYREF)
         return ar;
     if (type & VT_ARRAY) {
@@ -550,8 +552,9 @@ CArchive& operator>>(CArchive& ar, VARIANT& value)
             DWORD blockType = 0;
             SafeArrayPtr psa(ReadVariantArray(ar, &blockType));
             if (blockType != type)
-                ar.ThrowError(CArchiveException::badIndex, QStringLiteral("a VARIANT of type %1 holds an array of type %2")
-                                                               .arg(typeText(type), typeText(blockType)));
+                ar.ThrowError(CArchiveException::badIndex,
+                              QStringLiteral("a VARIANT of type %1 holds an array of type %2")
+                                  .arg(typeText(type), typeText(blockType)));
             v.parray = psa.release();
         }
         // Arrays of the other element types are written without elements: a null array.

@@ -87,8 +87,8 @@ public:
     HRESULT Load(IStorage* storage) override
     {
         ComPtr<IStream> stream;
-        HRESULT hr = storage->OpenStream(olestr(QStringLiteral("Note")), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
-                                         0, stream.put());
+        HRESULT hr = storage->OpenStream(olestr(QStringLiteral("Note")), nullptr,
+                                         STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put());
         if (FAILED(hr))
             return hr;
         ++loads;
@@ -97,8 +97,9 @@ public:
     HRESULT Save(IStorage* storage, BOOL) override
     {
         ComPtr<IStream> stream;
-        HRESULT hr = storage->CreateStream(olestr(QStringLiteral("Note")),
-                                           STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
+        HRESULT hr =
+            storage->CreateStream(olestr(QStringLiteral("Note")),
+                                  STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
         if (FAILED(hr))
             return hr;
         return writeText(stream.get(), text);
@@ -127,7 +128,8 @@ public:
     NoteClasses()
     {
         CoRegisterClassObject(CLSID_TestNote, new Platform::Com::ClassFactory<TestNote>(), &m_note);
-        CoRegisterClassObject(CLSID_StreamOnlyNote, new Platform::Com::ClassFactory<StreamOnlyNote>(), &m_streamOnly);
+        CoRegisterClassObject(CLSID_StreamOnlyNote, new Platform::Com::ClassFactory<StreamOnlyNote>(),
+                              &m_streamOnly);
     }
     ~NoteClasses()
     {

@@ -80,8 +80,7 @@ Variant bstrArray(const QList<const char16_t*>& items)
     return v;
 }
 
-template <class T>
-Variant numberArray(VARTYPE type, std::initializer_list<T> values)
+template <class T> Variant numberArray(VARTYPE type, std::initializer_list<T> values)
 {
     Variant v;
     v.vt = VT_ARRAY | type;
@@ -90,8 +89,7 @@ Variant numberArray(VARTYPE type, std::initializer_list<T> values)
     return v;
 }
 
-template <class T>
-std::vector<T> elements(const VARIANT& v)
+template <class T> std::vector<T> elements(const VARIANT& v)
 {
     if (!v.parray)
         return {};
@@ -120,7 +118,11 @@ TEST(VariantArchive, LongIsTwelveBytesWithTypeAndReservedWords)
     v.wReserved1 = 1;
     v.wReserved3 = 0xABCD;
     const QByteArray bytes = storedVariant(v);
-    EXPECT_EQ(bytes.toHex(), QByteArray("0300" "0100" "0000" "cdab" "7b000000"));
+    EXPECT_EQ(bytes.toHex(), QByteArray("0300"
+                                        "0100"
+                                        "0000"
+                                        "cdab"
+                                        "7b000000"));
     const Variant back = loadedVariant(bytes);
     EXPECT_EQ(back.vt, VT_I4);
     EXPECT_EQ(back.lVal, 123);
@@ -147,25 +149,30 @@ TEST(VariantArchive, EveryPayloadTypeRoundTripsWithItsRecordSize)
     const std::vector<Case> cases = {
         {"empty", number(VT_EMPTY, [](VARIANT&) {}), 0, [](const VARIANT& v) { return v.vt == VT_EMPTY; }},
         {"null", number(VT_NULL, [](VARIANT&) {}), 0, [](const VARIANT& v) { return v.vt == VT_NULL; }},
-        {"i2", number(VT_I2, [](VARIANT& v) { v.iVal = -1234; }), 2, [](const VARIANT& v) { return v.iVal == -1234; }},
+        {"i2", number(VT_I2, [](VARIANT& v) { v.iVal = -1234; }), 2,
+         [](const VARIANT& v) { return v.iVal == -1234; }},
         {"bool", number(VT_BOOL, [](VARIANT& v) { v.boolVal = VARIANT_TRUE; }), 2,
          [](const VARIANT& v) { return v.boolVal == VARIANT_TRUE; }},
-        {"i4", number(VT_I4, [](VARIANT& v) { v.lVal = -7; }), 4, [](const VARIANT& v) { return v.lVal == -7; }},
+        {"i4", number(VT_I4, [](VARIANT& v) { v.lVal = -7; }), 4,
+         [](const VARIANT& v) { return v.lVal == -7; }},
         {"error", number(VT_ERROR, [](VARIANT& v) { v.scode = E_FAIL; }), 4,
          [](const VARIANT& v) { return v.scode == E_FAIL; }},
-        {"r4", number(VT_R4, [](VARIANT& v) { v.fltVal = 1.5f; }), 4, [](const VARIANT& v) { return v.fltVal == 1.5f; }},
+        {"r4", number(VT_R4, [](VARIANT& v) { v.fltVal = 1.5f; }), 4,
+         [](const VARIANT& v) { return v.fltVal == 1.5f; }},
         {"r8", number(VT_R8, [](VARIANT& v) { v.dblVal = -2.25e-300; }), 8,
          [](const VARIANT& v) { return v.dblVal == -2.25e-300; }},
         {"date", number(VT_DATE, [](VARIANT& v) { v.date = 45000.75; }), 8,
          [](const VARIANT& v) { return v.date == 45000.75; }},
         {"cy", number(VT_CY, [](VARIANT& v) { v.cyVal.int64 = -1234567890123LL; }), 8,
          [](const VARIANT& v) { return v.cyVal.int64 == -1234567890123LL; }},
-        {"ui1", number(VT_UI1, [](VARIANT& v) { v.bVal = 0xFE; }), 1, [](const VARIANT& v) { return v.bVal == 0xFE; }},
+        {"ui1", number(VT_UI1, [](VARIANT& v) { v.bVal = 0xFE; }), 1,
+         [](const VARIANT& v) { return v.bVal == 0xFE; }},
         {"bstr", [] { return withBstr(QStringLiteral("Ab\u00e9\u5149")); }, 4 + 8,
          [](const VARIANT& v) { return QStringFromBSTR(v.bstrVal) == QStringLiteral("Ab\u00e9\u5149"); }},
         {"null bstr", number(VT_BSTR, [](VARIANT& v) { v.bstrVal = nullptr; }), 4,
          [](const VARIANT& v) { return v.bstrVal == nullptr; }},
-        {"empty bstr", [] { return withBstr(QString()); }, 4, [](const VARIANT& v) { return v.bstrVal == nullptr; }},
+        {"empty bstr", [] { return withBstr(QString()); }, 4,
+         [](const VARIANT& v) { return v.bstrVal == nullptr; }},
         {"no payload (ui4)", number(VT_UI4, [](VARIANT& v) { v.ulVal = 99; }), 0,
          [](const VARIANT& v) { return v.vt == VT_UI4; }},
         {"by reference", number(VT_BYREF | VT_I4, [](VARIANT& v) { v.byref = nullptr; }), 0,
@@ -187,7 +194,8 @@ TEST(VariantArchive, EveryPayloadTypeRoundTripsWithItsRecordSize)
 TEST(VariantArchive, BstrPayloadIsUtf16WithoutTerminator)
 {
     const QByteArray bytes = storedVariant(withBstr(QStringLiteral("Hi")));
-    EXPECT_EQ(bytes.mid(8).toHex(), QByteArray("04000000" "48006900"));
+    EXPECT_EQ(bytes.mid(8).toHex(), QByteArray("04000000"
+                                               "48006900"));
 }
 
 // ---- Arrays ----------------------------------------------------------------------------------
@@ -228,7 +236,8 @@ TEST(VariantArchive, NumberArraysRoundTripAsArrayBlocks)
         EXPECT_EQ(elements<SHORT>(back), std::vector<SHORT>({-1, 2, 3}));
     }
     {
-        const Variant back = loadedVariant(storedVariant(numberArray<VARIANT_BOOL>(VT_BOOL, {VARIANT_TRUE, 0})));
+        const Variant back =
+            loadedVariant(storedVariant(numberArray<VARIANT_BOOL>(VT_BOOL, {VARIANT_TRUE, 0})));
         EXPECT_EQ(back.vt, VT_ARRAY | VT_BOOL);
         EXPECT_EQ(elements<VARIANT_BOOL>(back), std::vector<VARIANT_BOOL>({VARIANT_TRUE, 0}));
     }
@@ -319,22 +328,26 @@ TEST(VariantArchive, TruncatedAndInflatedRecordsAreRefused)
         {"short header", le16(VT_I4) + QByteArray(3, '\0'), CArchiveException::endOfFile},
         {"short long", header(VT_I4) + QByteArray(3, '\0'), CArchiveException::endOfFile},
         {"short double", header(VT_R8) + QByteArray(7, '\0'), CArchiveException::endOfFile},
-        {"bstr length beyond the data", header(VT_BSTR) + le32(0x7FFFFFF0) + "abcd", CArchiveException::endOfFile},
+        {"bstr length beyond the data", header(VT_BSTR) + le32(0x7FFFFFF0) + "abcd",
+         CArchiveException::endOfFile},
         {"bstr length of 4 GB", header(VT_BSTR) + le32(0xFFFFFFFF), CArchiveException::endOfFile},
         {"string count beyond the data", header(VT_ARRAY | VT_BSTR) + le32(0x10000000) + "\x01x",
          CArchiveException::endOfFile},
-        {"string longer than the data", header(VT_ARRAY | VT_BSTR) + le32(1) + QByteArray("\xFF\xFF\xFF\x00\x00\x00\x10", 7),
+        {"string longer than the data",
+         header(VT_ARRAY | VT_BSTR) + le32(1) + QByteArray("\xFF\xFF\xFF\x00\x00\x00\x10", 7),
          CArchiveException::endOfFile},
         {"array count beyond the data", header(VT_ARRAY | VT_R8) + le16(VT_R8) + le32(0x20000000) + le32(8),
          CArchiveException::endOfFile},
-        {"array of 4 G elements", header(VT_ARRAY | VT_UI1) + le16(VT_UI1) + le32(0xFFFFFFFF) + le32(1) + "ab",
+        {"array of 4 G elements",
+         header(VT_ARRAY | VT_UI1) + le16(VT_UI1) + le32(0xFFFFFFFF) + le32(1) + "ab",
          CArchiveException::endOfFile},
-        {"double elements of 4 bytes", header(VT_ARRAY | VT_R8) + le16(VT_R8) + le32(2) + le32(4) + QByteArray(8, 0),
+        {"double elements of 4 bytes",
+         header(VT_ARRAY | VT_R8) + le16(VT_R8) + le32(2) + le32(4) + QByteArray(8, 0),
          CArchiveException::badIndex},
         {"byte elements of 1 GB", header(VT_ARRAY | VT_UI1) + le16(VT_UI1) + le32(1) + le32(0x40000000),
          CArchiveException::badIndex},
-        {"variant elements with a size", header(VT_ARRAY | VT_VARIANT) + le16(VT_VARIANT) + le32(1) + le32(16) +
-                                             QByteArray(16, 0),
+        {"variant elements with a size",
+         header(VT_ARRAY | VT_VARIANT) + le16(VT_VARIANT) + le32(1) + le32(16) + QByteArray(16, 0),
          CArchiveException::badIndex},
         {"block of another type", header(VT_ARRAY | VT_R8) + le16(VT_I2) + le32(1) + le32(2) + "ab",
          CArchiveException::badIndex},
@@ -381,7 +394,8 @@ TEST_F(VariantObjectTest, ObjectThatSavesItselfRoundTrips)
         note->text = QStringLiteral("Absorbance at 260 nm");
         Variant v;
         v.vt = type;
-        note->QueryInterface(type == VT_DISPATCH ? IDispatch::iid : IUnknown::iid, reinterpret_cast<void**>(&v.punkVal));
+        note->QueryInterface(type == VT_DISPATCH ? IDispatch::iid : IUnknown::iid,
+                             reinterpret_cast<void**>(&v.punkVal));
         const QByteArray bytes = stored([&](CArchive& ar) { ar << v << Variant::fromLong(42); });
         // header, class id, the note's own bytes, then the next record
         EXPECT_EQ(bytes.size(), 8 + 16 + 4 + 20 + 12);
@@ -431,8 +445,8 @@ TEST_F(VariantObjectTest, ClassesThatAreNotPersistableClassesOfTheSuiteAreNotCre
 TEST_F(VariantObjectTest, ObjectThatFailsToLoadLeavesANullPointer)
 {
     // The class id of a persistable class followed by a text length the object refuses.
-    QByteArray bytes = header(VT_UNKNOWN) + stored([](CArchive& ar) { ar << CLSID_StreamOnlyNote; }) +
-                       le32(0x7FFFFFFF);
+    QByteArray bytes =
+        header(VT_UNKNOWN) + stored([](CArchive& ar) { ar << CLSID_StreamOnlyNote; }) + le32(0x7FFFFFFF);
     const Variant back = loadedVariant(bytes);
     EXPECT_EQ(back.vt, VT_UNKNOWN);
     EXPECT_EQ(back.punkVal, nullptr);
@@ -482,7 +496,7 @@ TEST(VariantArchive, ReadRuntimeClassTellsClassIndexesFromObjectReferences)
     };
     const std::vector<Case> cases = {
         {le16(0x8003), true, 3},
-        {le16(0x0003), false, 0},                      // an object reference
+        {le16(0x0003), false, 0},                         // an object reference
         {le16(0x7FFF) + le32(0x80012345), true, 0x12345}, // the long form of a class index
         {le16(0x7FFF) + le32(0x00012345), false, 0},
     };
