@@ -148,8 +148,8 @@ template <typename Header> void stampData(Header* job)
     job->lastDataTime[1].store(now);
 }
 
-// Step 3 of a start: the timer period and the first one-shot event. running is raised before the
-// event exists, so a first tick that ends the run at once is never overwritten.
+// The timer period and the first one-shot event of a run. running is raised before the event
+// exists, so a first tick that ends the run at once is never overwritten.
 template <typename Header> bool startTimer(Header* job, UINT delay, T::LPTIMECALLBACK proc)
 {
     T::TIMECAPS caps{};
@@ -251,7 +251,7 @@ void BkgScanTimeProc(UINT, UINT, std::uintptr_t user, std::uintptr_t, std::uintp
         if (block.kind == TickBlock::Failed) {
             job->error.store(link.lastError ? link.lastError : UVERR_TIMEOUT);
             writeReply(link, job->error, P::ESC);
-            reply = P::ESC;
+            reply = P::NUL; // ended by the failure, without a drain
             break;
         }
         if (block.kind == TickBlock::Eot) {
@@ -313,7 +313,7 @@ void BkgBaselineTimeProc(UINT, UINT, std::uintptr_t user, std::uintptr_t, std::u
         if (block.kind == TickBlock::Failed) {
             job->error.store(link.lastError ? link.lastError : UVERR_TIMEOUT);
             writeReply(link, job->error, P::ESC);
-            reply = P::ESC;
+            reply = P::NUL; // ended by the failure, without a drain
             break;
         }
         if (block.kind == TickBlock::Eot) {
