@@ -98,3 +98,11 @@ private:
 };
 
 } // namespace TevUtil
+
+// The registration entry point of a protected component, which the installer calls: lists clsid
+// as a secure object below parent. 0 on success, ERROR_CANTWRITE (1013) on failure.
+#define TEV_SECURE_OBJECT_EXPORT(clsid)                                                                      \
+    extern "C" ORVEXA_EXPORT LONG DllRegisterSecureObject(const char* parent)                                \
+    {                                                                                                        \
+        return TevUtil::RegisterAsSecureObject(parent, clsid) ? 0 : ERROR_CANTWRITE;                         \
+    }

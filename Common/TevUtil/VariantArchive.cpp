@@ -154,7 +154,13 @@ void WriteVariantArray(CArchive& ar, const VARIANT& value)
                       QStringLiteral("a VARIANT of type %1 holds an array of %2-byte elements")
                           .arg(typeText(value.vt))
                           .arg(psa->cbElements));
-    ar.Write(psa->pvData, unsigned(quint64(count) * size));
+    const char* data = static_cast<const char*>(psa->pvData);
+    for (quint64 rest = quint64(count) * size; rest > 0;) {
+        const unsigned chunk = unsigned(std::min<quint64>(rest, 1u << 30));
+        ar.Write(data, chunk);
+        data += chunk;
+        rest -= chunk;
+    }
 }
 
 SAFEARRAY* ReadVariantArray(CArchive& ar, DWORD* type)

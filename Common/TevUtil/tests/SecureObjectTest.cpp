@@ -30,6 +30,8 @@ QStringList subKeys(const QString& path)
 
 } // namespace
 
+TEV_SECURE_OBJECT_EXPORT(kObject)
+
 using SecureObjectTest = Testing::TempEnvTest;
 
 TEST_F(SecureObjectTest, RegisteringTwiceLeavesOneKeyAndUnregisteringRemovesIt)
@@ -54,6 +56,13 @@ TEST_F(SecureObjectTest, RegisteringTwiceLeavesOneKeyAndUnregisteringRemovesIt)
         EXPECT_FALSE(UnregisterAsSecureObject(parent, kObject));
     }
     EXPECT_FALSE(UnregisterAsSecureObject("No such group", kObject));
+}
+
+TEST_F(SecureObjectTest, RegistrationEntryPointListsTheComponentBelowItsParent)
+{
+    EXPECT_EQ(DllRegisterSecureObject("Extensions"), 0);
+    EXPECT_TRUE(subKeys(kRoot + QStringLiteral("\\Extensions"))
+                    .contains(QStringLiteral("{24EC9629-1CFE-11D0-BFE1-080009A418EF}")));
 }
 
 TEST(SecurityToken, RecordLayoutIsTheExchangeFormat)

@@ -319,39 +319,35 @@ TEST(VariantArchive, WritingAnArrayWhoseElementsDisagreeWithTheTypeFails)
 
 TEST(VariantArchive, TruncatedAndInflatedRecordsAreRefused)
 {
+    // Counts and lengths that the bytes left cannot hold are refused before anything is allocated
+    // for them ("exceeds the ... bytes left"); a record cut short ends in a plain end of file.
+    enum Expect { Short, Bounded, BadSize };
     struct Case {
         const char* name;
         QByteArray bytes;
-        CArchiveException::Cause cause;
+        Expect expect;
     };
     const std::vector<Case> cases = {
-        {"short header", le16(VT_I4) + QByteArray(3, '\0'), CArchiveException::endOfFile},
-        {"short long", header(VT_I4) + QByteArray(3, '\0'), CArchiveException::endOfFile},
-        {"short double", header(VT_R8) + QByteArray(7, '\0'), CArchiveException::endOfFile},
-        {"bstr length beyond the data", header(VT_BSTR) + le32(0x7FFFFFF0) + "abcd",
-         CArchiveException::endOfFile},
-        {"bstr length of 4 GB", header(VT_BSTR) + le32(0xFFFFFFFF), CArchiveException::endOfFile},
-        {"string count beyond the data", header(VT_ARRAY | VT_BSTR) + le32(0x10000000) + "\x01x",
-         CArchiveException::endOfFile},
+        {"short header", le16(VT_I4) + QByteArray(3, '\0'), Short},
+        {"short long", header(VT_I4) + QByteArray(3, '\0'), Short},
+        {"short double", header(VT_R8) + QByteArray(7, '\0'), Short},
+        {"bstr length beyond the data", header(VT_BSTR) + le32(0x7FFFFFF0) + "abcd", Bounded},
+        {"bstr length of 4 GB", header(VT_BSTR) + le32(0xFFFFFFFF), Bounded},
+        {"string count beyond the data", header(VT_ARRAY | VT_BSTR) + le32(0x10000000) + "\x01x", Bounded},
         {"string longer than the data",
-         header(VT_ARRAY | VT_BSTR) + le32(1) + QByteArray("\xFF\xFF\xFF\x00\x00\x00\x10", 7),
-         CArchiveException::endOfFile},
+         header(VT_ARRAY | VT_BSTR) + le32(1) + QByteArray("\xFF\xFF\xFF\x00\x00\x00\x10", 7), Bounded},
         {"array count beyond the data", header(VT_ARRAY | VT_R8) + le16(VT_R8) + le32(0x20000000) + le32(8),
-         CArchiveException::endOfFile},
+         Bounded},
         {"array of 4 G elements",
-         header(VT_ARRAY | VT_UI1) + le16(VT_UI1) + le32(0xFFFFFFFF) + le32(1) + "ab",
-         CArchiveException::endOfFile},
+         header(VT_ARRAY | VT_UI1) + le16(VT_UI1) + le32(0xFFFFFFFF) + le32(1) + "ab", Bounded},
         {"double elements of 4 bytes",
-         header(VT_ARRAY | VT_R8) + le16(VT_R8) + le32(2) + le32(4) + QByteArray(8, 0),
-         CArchiveException::badIndex},
+         header(VT_ARRAY | VT_R8) + le16(VT_R8) + le32(2) + le32(4) + QByteArray(8, 0), BadSize},
         {"byte elements of 1 GB", header(VT_ARRAY | VT_UI1) + le16(VT_UI1) + le32(1) + le32(0x40000000),
-         CArchiveException::badIndex},
+         BadSize},
         {"variant elements with a size",
-         header(VT_ARRAY | VT_VARIANT) + le16(VT_VARIANT) + le32(1) + le32(16) + QByteArray(16, 0),
-         CArchiveException::badIndex},
-        {"block of another type", header(VT_ARRAY | VT_R8) + le16(VT_I2) + le32(1) + le32(2) + "ab",
-         CArchiveException::badIndex},
-        {"short class id", header(VT_UNKNOWN) + QByteArray(15, '\x11'), CArchiveException::endOfFile},
+         header(VT_ARRAY | VT_VARIANT) + le16(VT_VARIANT) + le32(1) + le32(16) + QByteArray(16, 0), BadSize},
+        {"block of another type", header(VT_ARRAY | VT_R8) + le16(VT_I2) + le32(1) + le32(2) + "ab", BadSize},
+        {"short class id", header(VT_UNKNOWN) + QByteArray(15, '\x11'), Short},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,7 +358,10 @@ TEST(VariantArchive, TruncatedAndInflatedRecordsAreRefused)
             ar >> v;
             ADD_FAILURE() << "no error";
         } catch (const CArchiveException& e) {
-            EXPECT_EQ(e.m_cause, c.cause) << e.what();
+            EXPECT_EQ(e.m_cause,
+                      c.expect == BadSize ? CArchiveException::badIndex : CArchiveException::endOfFile)
+                << e.what();
+            EXPECT_EQ(e.m_strDetail.contains(QLatin1String("exceeds")), c.expect == Bounded) << e.what();
         }
         EXPECT_EQ(v.vt, VT_EMPTY); // nothing half-read is left behind
     }
