@@ -1,6 +1,6 @@
 #include "Common/TevUtil/UndoRedoTask.h"
 
-#include "Platform/Resources/Resources.h"
+using Platform::Resources::ResourceScope;
 
 namespace TevUtil {
 
@@ -12,11 +12,12 @@ const CRuntimeClass* CTevUndoRedoTask::GetRuntimeClass() const
     return &classCTevUndoRedoTask;
 }
 
-HRESULT CTevUndoRedoTask::GetDescription(QString* text)
+ULONG CTevUndoRedoTask::Release()
 {
-    if (!text)
-        return E_POINTER;
-    return GetDescription(*text);
+    const ULONG refs = --m_refs;
+    if (refs == 0)
+        delete this;
+    return refs;
 }
 
 HRESULT CTevUndoRedoTask::GetDescription(QString& text)
@@ -28,6 +29,51 @@ HRESULT CTevUndoRedoTask::GetDescription(QString& text)
         text = m_strDescription;
     }
     return text.isEmpty() ? E_FAIL : S_OK;
+}
+
+// ---- The interface part ----------------------------------------------------------------------
+
+HRESULT CTevUndoRedoTask::XUndoRedo::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IUnknown::iid || riid == ITEVUndoRedo::iid) {
+        *ppv = static_cast<ITEVUndoRedo*>(this);
+        m_task->AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG CTevUndoRedoTask::XUndoRedo::AddRef()
+{
+    return m_task->AddRef();
+}
+
+ULONG CTevUndoRedoTask::XUndoRedo::Release()
+{
+    return m_task->Release();
+}
+
+HRESULT CTevUndoRedoTask::XUndoRedo::GetDescription(QString* text)
+{
+    if (!text)
+        return E_POINTER;
+    ResourceScope scope(m_task->m_resources);
+    return m_task->GetDescription(*text);
+}
+
+HRESULT CTevUndoRedoTask::XUndoRedo::Redo()
+{
+    ResourceScope scope(m_task->m_resources);
+    return m_task->Redo();
+}
+
+HRESULT CTevUndoRedoTask::XUndoRedo::Undo()
+{
+    ResourceScope scope(m_task->m_resources);
+    return m_task->Undo();
 }
 
 } // namespace TevUtil

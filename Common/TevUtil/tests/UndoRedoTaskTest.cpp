@@ -14,6 +14,7 @@ public:
     HRESULT Undo() override
     {
         ++undos;
+        handleDuringCall = Platform::Resources::currentResourceHandle();
         return result;
     }
     HRESULT Redo() override
@@ -27,6 +28,7 @@ public:
     int redos = 0;
     HRESULT result = S_OK;
     bool* destroyed = nullptr;
+    Platform::Resources::ResourceHandle handleDuringCall = nullptr;
 
 private:
     ~CountingTask() override
@@ -111,6 +113,31 @@ TEST(UndoRedoTask, LastReleaseDestroysTheTaskAndDropsTheLibraryLock)
     undo->Release();
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(module.locks(), locks);
+}
+
+TEST(UndoRedoTask, CallsRunWithTheResourcesOfTheLibraryThatMadeTheTask)
+{
+    // The module that creates the task and the container that later asks for its description use
+    // the same string id for different texts.
+    const OrvexaStringEntry moduleStrings[] = {{21300, "Delete rows"}};
+    const OrvexaStringEntry containerStrings[] = {{21300, "Close window"}};
+    const Platform::Resources::ResourceModule module(QStringLiteral("module"), moduleStrings);
+    const Platform::Resources::ResourceModule container(QStringLiteral("container"), containerStrings);
+
+    CountingTask* task = nullptr;
+    {
+        Platform::Resources::ResourceScope scope(&module);
+        task = new CountingTask(UINT(21300));
+    }
+    Platform::Resources::ResourceScope scope(&container);
+    ITEVUndoRedo* undo = *task;
+    QString text;
+    EXPECT_EQ(undo->GetDescription(&text), S_OK);
+    EXPECT_EQ(text, QStringLiteral("Delete rows"));
+    EXPECT_EQ(undo->Undo(), S_OK);
+    EXPECT_EQ(task->handleDuringCall, &module);
+    EXPECT_EQ(Platform::Resources::currentResourceHandle(), &container); // restored afterwards
+    task->Release();
 }
 
 TEST(UndoRedoTask, RuntimeClassIsNamed)
