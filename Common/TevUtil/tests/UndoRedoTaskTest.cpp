@@ -1,5 +1,6 @@
 #include "Common/TevUtil/UndoRedoTask.h"
 #include "Platform/Resources/Resources.h"
+#include "Testing/ContainerFakes/ContainerFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -146,4 +147,35 @@ TEST(UndoRedoTask, RuntimeClassIsNamed)
     EXPECT_STREQ(task->GetRuntimeClass()->m_lpszClassName, "CTevUndoRedoTask");
     EXPECT_TRUE(task->IsKindOf(RUNTIME_CLASS(CObject)));
     task->Release();
+}
+
+TEST(UndoRedoTask, UndoManagerWalksTasksAndReleasesThem)
+{
+    auto manager = Testing::FakeUndoManager::create();
+    bool destroyed[3] = {};
+    CountingTask* tasks[3];
+    const char* names[3] = {"Add sample", "Edit cell", "Delete row"};
+    for (int i = 0; i < 3; ++i) {
+        tasks[i] = new CountingTask(names[i]);
+        tasks[i]->destroyed = &destroyed[i];
+        ASSERT_EQ(manager->AddTask(7, *tasks[i], 0), S_OK);
+        tasks[i]->Release(); // the manager keeps the task alive
+    }
+    BSTR text = nullptr;
+    ASSERT_EQ(manager->GetUndoDescription(&text, 0), S_OK);
+    EXPECT_EQ(QStringFromBSTR(text), QStringLiteral("Delete row"));
+    SysFreeString(text);
+
+    // Undoing down to the second task undoes the newest one first; a failure stops the walk.
+    tasks[1]->result = E_ABORT;
+    EXPECT_EQ(manager->UndoTo(*tasks[1], 0), E_ABORT);
+    EXPECT_EQ(tasks[2]->undos, 1);
+    EXPECT_EQ(tasks[1]->undos, 1);
+    EXPECT_EQ(tasks[0]->undos, 0);
+    tasks[1]->result = S_OK;
+    EXPECT_EQ(manager->UndoTo(*tasks[1], 0), S_OK);
+    EXPECT_EQ(manager->redoList().size(), 2u);
+
+    EXPECT_EQ(manager->RemoveAll(7, 0), S_OK);
+    EXPECT_TRUE(destroyed[0] && destroyed[1] && destroyed[2]);
 }
