@@ -1,0 +1,29 @@
+// The key of a security database: random bytes in a key file readable by its owner only. The file
+// is named by the setting "Database Key File" under HKEY_LOCAL_MACHINE
+// "Software\Tessarin\Security" (a relative name lies beside the database); without the setting it
+// is the database's file name with ".key" appended. The key is never logged or shown.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace Security {
+
+inline constexpr char kSecuritySettingsKey[] = "Software\\Tessarin\\Security";
+inline constexpr char kKeyFileSetting[] = "Database Key File";
+inline constexpr int kDatabaseKeyBytes = 32;
+
+// The key file that belongs to the database at databasePath.
+QString databaseKeyFilePath(const QString& databasePath);
+
+// Reads a key file; false when it is missing, unreadable or malformed.
+bool readDatabaseKey(const QString& keyFilePath, QByteArray& key);
+// Reads the key of the database at databasePath.
+bool readDatabaseKeyFor(const QString& databasePath, QByteArray& key);
+
+// A new random key.
+QByteArray generateDatabaseKey();
+// Writes a new key file with owner-only permissions; fails when anything is at the path already.
+bool writeNewKeyFile(const QString& keyFilePath, const QByteArray& key);
+
+} // namespace Security

@@ -1,0 +1,53 @@
+#include "Security/SecurityStore/SecurityStoreResources.h"
+#include "Security/SecurityStore/SecurityStoreIds.h"
+
+#include "Common/TevUtil/TevUtil.h"
+#include "Platform/Locale/Locale.h"
+
+namespace Security {
+
+namespace {
+
+// The Japanese texts of the store; a language library replaces them.
+const OrvexaStringEntry kStrings[] = {
+    {IDS_DEFAULT_USER_ID, "Administrator"},
+    {IDS_DEFAULT_USER_FULL_NAME, "既定の管理者用ｱｶｳﾝﾄ"},
+    {IDS_GROUP_ADMINISTRATOR, "Administrator"},
+    {IDS_GROUP_GUEST, "Guest"},
+    {IDS_GROUP_ADMINISTRATOR_DESCRIPTION, "ｼｽﾃﾑ管理者"},
+    {IDS_GROUP_GUEST_DESCRIPTION, "ｹﾞｽﾄ ﾕｰｻﾞｰ"},
+    {IDS_CREATE_DATABASE_FAILED, "ｾｷｭﾘﾃｨ ﾃﾞｰﾀﾍﾞｰｽ作成中に予期せぬｴﾗｰが発生しました。"},
+    {IDS_ADD_OBJECTS_FAILED,
+     "ｾｷｭﾘﾃｨ ﾃﾞｰﾀﾍﾞｰｽへｵﾌﾞｼﾞｪｸﾄを追加中にｴﾗｰが発生しました。\nﾃﾞｰﾀﾍﾞｰｽの作成に失敗しました。"},
+    {IDD_PROGRESS_WINDOW, "ｾｷｭﾘﾃｨ ﾃﾞｰﾀﾍﾞｰｽ作成中..."},
+};
+
+} // namespace
+
+Platform::Resources::ResourceHandle securityStoreBuiltInResources()
+{
+    static const Platform::Resources::ResourceModule module(QStringLiteral("securitystore"), kStrings);
+    return &module;
+}
+
+Platform::Resources::ResourceHandle securityStoreResources()
+{
+    static const Platform::Resources::ResourceHandle handle = [] {
+        const auto found = TevUtil::GetResourceHandle(CLSID_SecurityStore, Platform::Locale::threadLocale());
+        return found ? found : securityStoreBuiltInResources();
+    }();
+    return handle;
+}
+
+QString securityStoreString(UINT id)
+{
+    QString text;
+    if (Platform::Resources::loadString(securityStoreResources(), id, text) ||
+        Platform::Resources::loadString(securityStoreBuiltInResources(), id, text))
+        return text;
+    return {};
+}
+
+CLanguageResourceScope::CLanguageResourceScope() : m_scope(securityStoreResources()) {}
+
+} // namespace Security

@@ -1,0 +1,19 @@
+// Passwords in the "Users" table: a salted Argon2id hash string, checked by recomputing it. No
+// operation gives a stored password back.
+#pragma once
+
+#include <QString>
+
+namespace Security {
+
+// The hash string for password; empty when hashing fails (out of memory). An empty password
+// is hashed like any other.
+QString HashStoredPassword(const QString& password);
+// True when stored is a hash string of password.
+bool VerifyStoredPassword(const QString& stored, const QString& password);
+
+// Test programs lower the hash cost to keep the suite fast; production always uses libsodium's
+// interactive limits. Zero restores those.
+void setPasswordHashLimitsForTests(unsigned long long opsLimit, size_t memLimit);
+
+} // namespace Security
