@@ -1,0 +1,117 @@
+// Creating a security database for 100 secure objects of 20 tokens each: 4,000 rights rows in one
+// transaction, with the production password hash (goal: under 2 s).
+#include "Security/SecurityStore/CreateDatabase.h"
+#include "Security/SecurityStore/DatabaseKey.h"
+
+#include "Common/TevUtil/SecureObject.h"
+#include "Platform/Com/Activation.h"
+#include "Platform/Registry/Registry.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kObjects = 100;
+constexpr int kTokens = 20;
+
+class BenchObject final : public Platform::Com::ComObject<ISecurity> {
+public:
+    explicit BenchObject(CLSID clsid) : m_clsid(clsid) {}
+    LONG Reserved(LONG, LONG) override { return 0; }
+    LONG GetRights(SECURITY_TOKEN** tokens, LONG* count) override
+    {
+        *tokens = static_cast<SECURITY_TOKEN*>(CoTaskMemAlloc(sizeof(SECURITY_TOKEN) * kTokens));
+        for (int i = 0; i < kTokens; ++i) {
+            SECURITY_TOKEN& t = (*tokens)[i];
+            std::snprintf(t.szName, sizeof t.szName, "Right number %d", i + 1);
+            t.dwRightID = DWORD(i + 1);
+            t.bEnabled = TRUE;
+        }
+        *count = kTokens;
+        return TRUE;
+    }
+    LONG SetRights(SECURITY_TOKEN*, LONG) override { return TRUE; }
+    LONG GetDefaultRights(SECURITY_TOKEN** tokens, LONG* count) override { return GetRights(tokens, count); }
+    LONG GetClassID(CLSID* clsid) override
+    {
+        *clsid = m_clsid;
+        return TRUE;
+    }
+    LONG GetName(OLECHAR* buffer, UINT size) override
+    {
+        const std::u16string name = u"Benchmark module";
+        const size_t n = std::min<size_t>(name.size(), size - 1);
+        std::copy_n(name.data(), n, buffer);
+        buffer[n] = 0;
+        return TRUE;
+    }
+    LONG IsTokenEnabled(UINT) override { return TRUE; }
+
+private:
+    CLSID m_clsid;
+};
+
+class BenchFactory final : public Platform::Com::ComObject<IClassFactory> {
+public:
+    explicit BenchFactory(CLSID clsid) : m_clsid(clsid) {}
+    HRESULT CreateInstance(IUnknown*, REFIID riid, void** ppv) override
+    {
+        ComPtr<BenchObject> object(new BenchObject(m_clsid));
+        return object->QueryInterface(riid, ppv);
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+
+private:
+    CLSID m_clsid;
+};
+
+struct Setup {
+    QTemporaryDir dir;
+    std::vector<DWORD> cookies;
+    Setup()
+    {
+        qputenv("ORVEXA_REGISTRY",
+                QDir(dir.path()).absoluteFilePath(QStringLiteral("registry")).toLocal8Bit());
+        Platform::Registry::resetCache();
+        for (int i = 0; i < kObjects; ++i) {
+            CLSID clsid = makeGuid("{6D2C4B1A-0E9F-4A8B-9C7D-000000000000}");
+            clsid.Data4[6] = BYTE(i >> 8);
+            clsid.Data4[7] = BYTE(i);
+            ComPtr<BenchFactory> factory(new BenchFactory(clsid));
+            DWORD cookie = 0;
+            CoRegisterClassObject(clsid, factory.get(), &cookie);
+            cookies.push_back(cookie);
+            TevUtil::RegisterAsSecureObject(nullptr, clsid);
+        }
+    }
+};
+
+void BM_CreateDatabase100x20(benchmark::State& state)
+{
+    static Setup setup;
+    Platform::Registry::Key security;
+    Platform::Registry::Key::localMachine().create(QString::fromLatin1(Security::kSecuritySettingsKey),
+                                                   security);
+    int n = 0;
+    for (auto _ : state) {
+        const QString path = QDir(setup.dir.path()).absoluteFilePath(QStringLiteral("bench%1.sdb").arg(++n));
+        if (Security::CreateSecurityDatabase(path, security, {}) != Security::CreateResult::Created)
+            state.SkipWithError("creation failed");
+        state.PauseTiming();
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".key"));
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = 2 * kObjects * kTokens;
+}
+BENCHMARK(BM_CreateDatabase100x20)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
