@@ -61,6 +61,12 @@ void removeFiles(const QStringList& paths)
             QFile::remove(p);
 }
 
+// Key bytes wiped when they go out of scope, also when an exception passes.
+struct SecretBytes {
+    QByteArray bytes;
+    ~SecretBytes() { sodium_memzero(bytes.data(), size_t(bytes.size())); }
+};
+
 struct TokenArray {
     SECURITY_TOKEN* tokens = nullptr;
     LONG count = 0;
@@ -248,17 +254,18 @@ CreateResult CreateSecurityDatabase(const QString& databasePath, const Key& secu
     const QStringList leftovers{newDb, newDb + QStringLiteral("-journal"), newKey};
     UINT message = IDS_CREATE_DATABASE_FAILED;
     try {
-        QByteArray key = generateDatabaseKey();
-        const bool keyWritten = key.size() == kDatabaseKeyBytes && writeNewKeyFile(newKey, key);
-        if (keyWritten) {
-            std::unique_ptr<SqlDatabase> db = SqlDatabase::create(newDb, key);
-            sodium_memzero(key.data(), size_t(key.size()));
+        std::unique_ptr<SqlDatabase> db;
+        {
+            SecretBytes key{generateDatabaseKey()};
+            if (key.bytes.size() == kDatabaseKeyBytes && writeNewKeyFile(newKey, key.bytes))
+                db = SqlDatabase::create(newDb, key.bytes);
+        }
+        if (db) {
             buildDatabase(*db, securityKey, parent, progress);
             db.reset();
             if (moveIntoPlace(path, keyPath, newDb, newKey))
                 return CreateResult::Created;
         }
-        sodium_memzero(key.data(), size_t(key.size()));
     } catch (const DatabaseError&) {
     } catch (const ObjectRowsFailed&) {
         message = IDS_ADD_OBJECTS_FAILED;

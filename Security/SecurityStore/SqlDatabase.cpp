@@ -34,9 +34,8 @@ std::unique_ptr<SqlDatabase> SqlDatabase::openFile(const QString& path, const QB
         throw DatabaseError(SQLITE_MISUSE, QStringLiteral("the database key is too short"));
     const QFileInfo info(path);
     if (create ? info.exists() || info.isSymLink() : !info.isFile())
-        throw DatabaseError(create ? SQLITE_CANTOPEN : SQLITE_CANTOPEN,
-                            create ? QStringLiteral("a file is already at %1").arg(path)
-                                   : QStringLiteral("no database at %1").arg(path));
+        throw DatabaseError(SQLITE_CANTOPEN, create ? QStringLiteral("a file is already at %1").arg(path)
+                                                    : QStringLiteral("no database at %1").arg(path));
     std::unique_ptr<SqlDatabase> db(new SqlDatabase);
     const QByteArray name = QFile::encodeName(path);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);

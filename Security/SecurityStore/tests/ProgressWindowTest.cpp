@@ -26,9 +26,9 @@ QList<CProgressWindow*> progressWindows()
     return out;
 }
 
-class ProgressWindowTest : public SecurityDbTest {};
+class StoreProgressWindowTest : public SecurityDbTest {};
 
-TEST_F(ProgressWindowTest, ShowsItselfWithItsBarAndCaption)
+TEST_F(StoreProgressWindowTest, ShowsItselfWithItsBarAndCaption)
 {
     CProgressWindow window(false, nullptr);
     EXPECT_TRUE(window.isVisible());
@@ -45,7 +45,7 @@ TEST_F(ProgressWindowTest, ShowsItselfWithItsBarAndCaption)
     EXPECT_EQ(window.progressBar()->value(), 1);
 }
 
-TEST_F(ProgressWindowTest, DisablesTheParentForItsLifetimeOnlyWhenAsked)
+TEST_F(StoreProgressWindowTest, DisablesTheParentForItsLifetimeOnlyWhenAsked)
 {
     QWidget parent;
     parent.show();
@@ -67,7 +67,7 @@ TEST_F(ProgressWindowTest, DisablesTheParentForItsLifetimeOnlyWhenAsked)
     EXPECT_TRUE(progressWindows().isEmpty());
 }
 
-TEST_F(ProgressWindowTest, CreationShowsTheWindowUntilItEndsAtItsLastStep)
+TEST_F(StoreProgressWindowTest, CreationShowsTheWindowUntilItEndsAtItsLastStep)
 {
     RegisteredFake a(testClsid(1), QStringLiteral("Spectrum"), makeTokens(3));
     RegisteredFake b(testClsid(2), QStringLiteral("Kinetics"), makeTokens(5));

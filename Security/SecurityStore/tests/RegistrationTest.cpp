@@ -31,9 +31,9 @@ QByteArray classesHive()
     return text;
 }
 
-class RegistrationTest : public Testing::TempEnvTest {};
+class StoreRegistrationTest : public Testing::TempEnvTest {};
 
-TEST_F(RegistrationTest, WritesEveryKeyAndRegisteringAgainChangesNothing)
+TEST_F(StoreRegistrationTest, WritesEveryKeyAndRegisteringAgainChangesNothing)
 {
     EXPECT_EQ(RegisterComServer(QStringLiteral("/opt/orvexa/lib/libx.so"), kClsid, "Thing", "ACME.Thing",
                                 "ACME.Thing.1", "2.5"),
@@ -68,7 +68,7 @@ TEST_F(RegistrationTest, WritesEveryKeyAndRegisteringAgainChangesNothing)
     EXPECT_EQ(classesHive(), once);
 }
 
-TEST_F(RegistrationTest, UnregisteringRemovesTheKeysWithEverythingBelowThem)
+TEST_F(StoreRegistrationTest, UnregisteringRemovesTheKeysWithEverythingBelowThem)
 {
     Key unrelated;
     ASSERT_EQ(Key::classesRoot().create(QStringLiteral("Other.Thing\\CLSID"), unrelated), ERROR_SUCCESS);
@@ -95,7 +95,7 @@ TEST_F(RegistrationTest, UnregisteringRemovesTheKeysWithEverythingBelowThem)
     EXPECT_EQ(classesHive().toStdString(), before.toStdString());
 }
 
-TEST_F(RegistrationTest, ServerLibraryRegistersTheStoreClassAndItsProgIds)
+TEST_F(StoreRegistrationTest, ServerLibraryRegistersTheStoreClassAndItsProgIds)
 {
     const QString library = Testing::buildLibDir() + QStringLiteral("/libsecuritystore.so");
     ASSERT_TRUE(QFileInfo::exists(library)) << library.toStdString();
