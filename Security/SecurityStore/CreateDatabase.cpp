@@ -272,7 +272,12 @@ CreateResult CreateSecurityDatabase(const QString& databasePath, const Key& secu
     } catch (const std::exception&) {
     }
     removeFiles(leftovers);
-    TevUtil::AfxMessageBox(message, MB_OK);
+    // The store's own text, also when a language library lacks it.
+    TevUtil::Message box;
+    box.text = securityStoreString(message);
+    box.id = message;
+    box.style = MB_OK;
+    TevUtil::messageService().show(box);
     return CreateResult::Failed;
 }
 

@@ -1,4 +1,5 @@
 #include "Security/SecurityStore/DatabaseKey.h"
+#include "Security/SecurityStore/SqlDatabase.h"
 
 #include "Platform/Registry/Registry.h"
 
@@ -50,6 +51,22 @@ bool readDatabaseKey(const QString& keyFilePath, QByteArray& key)
 bool readDatabaseKeyFor(const QString& databasePath, QByteArray& key)
 {
     return readDatabaseKey(databaseKeyFilePath(databasePath), key);
+}
+
+std::unique_ptr<SqlDatabase> openSecurityDatabase(const QString& databasePath)
+{
+    QByteArray key;
+    if (!readDatabaseKeyFor(databasePath, key))
+        throw DatabaseError(0, QStringLiteral("no usable key file for %1").arg(databasePath));
+    std::unique_ptr<SqlDatabase> db;
+    try {
+        db = SqlDatabase::open(databasePath, key);
+    } catch (...) {
+        sodium_memzero(key.data(), size_t(key.size()));
+        throw;
+    }
+    sodium_memzero(key.data(), size_t(key.size()));
+    return db;
 }
 
 QByteArray generateDatabaseKey()

@@ -7,7 +7,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 namespace Security {
+
+class SqlDatabase;
 
 inline constexpr char kSecuritySettingsKey[] = "Software\\Tessarin\\Security";
 inline constexpr char kKeyFileSetting[] = "Database Key File";
@@ -20,6 +24,10 @@ QString databaseKeyFilePath(const QString& databasePath);
 bool readDatabaseKey(const QString& keyFilePath, QByteArray& key);
 // Reads the key of the database at databasePath.
 bool readDatabaseKeyFor(const QString& databasePath, QByteArray& key);
+
+// Opens the database at databasePath with the key from its key file. Throws DatabaseError when
+// the key file is missing or malformed, or the file does not open with that key.
+std::unique_ptr<SqlDatabase> openSecurityDatabase(const QString& databasePath);
 
 // A new random key.
 QByteArray generateDatabaseKey();

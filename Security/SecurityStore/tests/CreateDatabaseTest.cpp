@@ -36,10 +36,7 @@ public:
 
 std::unique_ptr<SqlDatabase> openDatabase(const QString& path)
 {
-    QByteArray key;
-    if (!readDatabaseKeyFor(path, key))
-        throw DatabaseError(0, QStringLiteral("no key"));
-    return SqlDatabase::open(path, key);
+    return openSecurityDatabase(path);
 }
 
 QByteArray fileBytes(const QString& path)
@@ -199,6 +196,15 @@ TEST_F(CreateDatabaseTest, FileIsEncryptedAndOpensOnlyWithItsKey)
     QByteArray wrong(32, 'w');
     EXPECT_THROW(SqlDatabase::open(dbPath(), wrong), DatabaseError);
     EXPECT_NO_THROW(openDatabase(dbPath()));
+
+    // Another database's key does not open it; without its key file it does not open at all.
+    ASSERT_EQ(CreateSecurityDatabase(dbPath(QStringLiteral("Other.sdb")), securityKey(), {}),
+              CreateResult::Created);
+    EXPECT_NE(fileBytes(dbPath(QStringLiteral("Other.sdb.key"))), fileBytes(keyFile));
+    ASSERT_TRUE(QFile::remove(keyFile));
+    EXPECT_THROW(openDatabase(dbPath()), DatabaseError);
+    ASSERT_TRUE(QFile::copy(dbPath(QStringLiteral("Other.sdb.key")), keyFile));
+    EXPECT_THROW(openDatabase(dbPath()), DatabaseError);
 }
 
 // The sqlcipher tool of the system, independent of our layer.

@@ -64,9 +64,7 @@ protected:
     {
         SecurityDbTest::SetUp();
         ASSERT_EQ(CreateSecurityDatabase(dbPath(), securityKey(), {}), CreateResult::Created);
-        QByteArray key;
-        ASSERT_TRUE(readDatabaseKeyFor(dbPath(), key));
-        db = SqlDatabase::open(dbPath(), key);
+        db = openSecurityDatabase(dbPath());
     }
     std::unique_ptr<SqlDatabase> db;
 };

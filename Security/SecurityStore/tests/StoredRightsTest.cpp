@@ -43,9 +43,7 @@ protected:
     {
         SecurityDbTest::SetUp();
         ASSERT_EQ(CreateSecurityDatabase(dbPath(), securityKey(), {}), CreateResult::Created);
-        QByteArray key;
-        ASSERT_TRUE(readDatabaseKeyFor(dbPath(), key));
-        db = SqlDatabase::open(dbPath(), key);
+        db = openSecurityDatabase(dbPath());
     }
 
     qint64 addRow(qint64 group, const QString& classId, DWORD right, bool enabled)
@@ -202,9 +200,7 @@ TEST_F(StoredRightsTest, RowsOfANewFileApplyToTheAdministratorAndNotTheGuest)
     db.reset();
     ASSERT_EQ(CreateSecurityDatabase(dbPath(), securityKey(), {}, nullptr, {.replaceExisting = true}),
               CreateResult::Created);
-    QByteArray key;
-    ASSERT_TRUE(readDatabaseKeyFor(dbPath(), key));
-    db = SqlDatabase::open(dbPath(), key);
+    db = openSecurityDatabase(dbPath());
     const ComPtr<ISecurity> object = fake.create();
     fake.spec->tokens = makeTokens(3, 1, TRUE); // the object's own states do not decide
     Tokens guest;
