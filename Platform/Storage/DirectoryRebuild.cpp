@@ -72,7 +72,7 @@ public:
         m_seen.assign(m_count, false);
         m_seen[0] = true;
         setTimes(0, root);
-        if (!fixStorage(0, root))
+        if (!fixStorage(0, &root))
             return false;
         for (size_t i = 0; i < m_dirSectors.size(); ++i)
             if (!m_file.write(offsetOf(m_dirSectors[i]), m_dir.constData() + i * kSector, kSector))
@@ -150,7 +150,8 @@ private:
         return id;
     }
 
-    bool fixStorage(quint32 id, const Node& node)
+    // node may be null when an entry has no counterpart in the tree (then only the links change).
+    bool fixStorage(quint32 id, const Node* node)
     {
         std::vector<quint32> kids;
         if (!collect(le32(entry(id) + 76), kids))
@@ -163,11 +164,15 @@ private:
         std::vector<quint32> sorted;
         for (const auto& [name, k] : named) {
             sorted.push_back(k);
-            const auto it = node.children.find(Node::key(name));
-            if (it == node.children.end() || it->second->name != name)
-                return false;
-            setTimes(k, *it->second);
-            if (it->second->type == STGTY_STORAGE && !fixStorage(k, *it->second))
+            const Node* match = nullptr;
+            if (node) {
+                const auto it = node->children.find(Node::key(name));
+                if (it != node->children.end() && it->second->name == name)
+                    match = it->second.get();
+            }
+            if (match)
+                setTimes(k, *match);
+            if (quint8(entry(k)[66]) == STGTY_STORAGE && !fixStorage(k, match))
                 return false;
         }
         int full = 0; // complete levels of a balanced tree of n nodes

@@ -283,5 +283,5 @@ inline QString statName(const STATSTG& st)
 // Frees the name in a STATSTG.
 ORVEXA_EXPORT void FreeStatName(STATSTG& st);
 
-// Whether name may be an element name: 1 to 31 UTF-16 units, none of / \ : !
+// Whether name may be an element name: 1 to 31 UTF-16 units of well-formed text, none of / \ : !
 ORVEXA_EXPORT bool IsValidElementName(const QString& name);

@@ -900,9 +900,16 @@ bool IsValidElementName(const QString& name)
 {
     if (name.isEmpty() || name.size() > STG_MAX_NAME_LENGTH)
         return false;
-    for (QChar c : name)
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
         if (c == u'/' || c == u'\\' || c == u':' || c == u'!' || c.unicode() == 0)
             return false;
+        // UTF-16 must be well formed: a lone surrogate cannot be stored faithfully.
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
     return true;
 }
 

@@ -220,6 +220,7 @@ TEST_F(StorageTest, ElementNamesAreCheckedNeverShortened)
         {"a!b", STG_E_INVALIDNAME},
         {SummaryInformationStreamName(), S_OK},
         {surrogates, S_OK},
+        {QString(QChar(0xD800)) + "x", STG_E_INVALIDNAME}, // a lone surrogate
     };
     ComPtr<IStorage> sub;
     ASSERT_EQ(root->CreateStorage(u"Sub", kCreate, 0, 0, sub.put()), S_OK);
