@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QProgressBar>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace Security {
@@ -21,12 +22,23 @@ CProgressWindow::CProgressWindow(bool disableParent, QWidget* parent)
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     TevUtil::SetControlId(m_progress, IDC_PROGRESS);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_progress);
+    // 196 x 28 dialog units with the bar at 7, 7, 182 x 14.
     const QFontMetrics fm(font());
-    setFixedSize(fm.averageCharWidth() * 196 / 4 + 14, fm.height() * 28 / 8 + 14);
-    if (m_disableParent && m_parent)
+    const auto dx = [&fm](int units) { return units * fm.averageCharWidth() / 4; };
+    const auto dy = [&fm](int units) { return units * fm.height() / 8; };
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(dx(7), dy(7), dx(7), dy(7));
+    layout->addWidget(m_progress);
+    m_progress->setFixedHeight(dy(14));
+    setFixedSize(dx(196), dy(28));
+    if (!parent) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    if (m_disableParent && m_parent) {
         m_parent->setEnabled(false);
+        setEnabled(true); // a window of its own: it stays enabled while its parent is not
+    }
     Create();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

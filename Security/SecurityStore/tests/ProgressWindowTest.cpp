@@ -56,6 +56,8 @@ TEST_F(StoreProgressWindowTest, DisablesTheParentForItsLifetimeOnlyWhenAsked)
     try {
         CProgressWindow window(true, &parent);
         EXPECT_FALSE(parent.isEnabled());
+        EXPECT_TRUE(window.isEnabled());
+        EXPECT_TRUE(window.isVisible());
         throw std::runtime_error("the creating operation fails");
     } catch (const std::runtime_error&) {
     }
