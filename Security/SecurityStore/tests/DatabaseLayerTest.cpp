@@ -5,6 +5,8 @@
 #include "Security/SecurityStore/CreateDatabase.h"
 #include "Security/SecurityStore/RecordSet.h"
 #include "Security/SecurityStore/Schema.h"
+#include "Security/SecurityStore/SecurityStoreIds.h"
+#include "Security/SecurityStore/SecurityStoreResources.h"
 #include "Security/SecurityStore/SqlDatabase.h"
 
 #include <QFile>
@@ -56,6 +58,24 @@ TEST(Utf8Prefix, StopsAtTheTerminatorOrTheLimitAndDropsAPartialCharacter)
     const QByteArray chars = QByteArray(126, 'a') + "\xE3\x81\x82"; // the character ends at byte 129
     std::memcpy(record, chars.constData(), size_t(chars.size()));
     EXPECT_EQ(Utf8Prefix(record, 128), QString(126, u'a'));
+}
+
+TEST(SecurityStoreResources, ScopeMakesTheStoresTextsCurrentForItsLifetime)
+{
+    QString text;
+    const auto before = Platform::Resources::currentResourceHandle();
+    {
+        CLanguageResourceScope scope;
+        ASSERT_TRUE(Platform::Resources::loadString(IDS_CREATE_DATABASE_FAILED, text));
+        EXPECT_EQ(text, QStringLiteral("ｾｷｭﾘﾃｨ ﾃﾞｰﾀﾍﾞｰｽ作成中に予期せぬｴﾗｰが発生しました。"));
+        {
+            Platform::Resources::ResourceScope inner(nullptr);
+            EXPECT_FALSE(Platform::Resources::loadString(IDS_CREATE_DATABASE_FAILED, text));
+        }
+        EXPECT_TRUE(Platform::Resources::loadString(IDS_CREATE_DATABASE_FAILED, text));
+    }
+    EXPECT_EQ(Platform::Resources::currentResourceHandle(), before);
+    EXPECT_EQ(securityStoreString(IDS_GROUP_GUEST), QStringLiteral("Guest"));
 }
 
 class DatabaseLayerTest : public SecurityDbTest {
