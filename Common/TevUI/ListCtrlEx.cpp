@@ -232,25 +232,12 @@ BOOL CListCtrlEx::Initialize(const QString& spec)
     const TevUtil::CDelimStr columns(spec);
     if (columns.GetCount() == 0)
         return FALSE;
-    int usable = clientWidth();
-    if (m_bLeaveRoomForScrollbar)
-        usable -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
-    int remaining = usable;
-    int fill = -1;
     m_csDataTypes = QString(columns.GetCount(), u'-');
+    m_widthSpecs.clear();
     for (int k = 0; k < columns.GetCount(); ++k) {
         const TevUtil::CDelimStr fields(columns[k]);
         QChar letter = u'S';
         int format = LVCFMT_LEFT;
-        int width = 0;
-        if (fields.GetCount() > 1 && !fields[1].isEmpty()) {
-            const QString field = fields[1];
-            width = field.contains(u'%') ? mulDiv(usable, atoiField(field), 100) : atoiField(field);
-            if (width > 0)
-                remaining -= width;
-            else if (width == -1)
-                fill = k;
-        }
         if (fields.GetCount() > 2 && !fields[2].isEmpty()) {
             const QString type = fields[2].toUpper();
             letter = type.at(0);
@@ -265,12 +252,18 @@ BOOL CListCtrlEx::Initialize(const QString& spec)
                     format = LVCFMT_RIGHT;
             }
         }
-        const int column = InsertColumn(k, fields[0], format, width > 0 ? width : -1);
+        const int column = InsertColumn(k, fields[0], format);
         if (column < m_csDataTypes.size())
             m_csDataTypes[column] = letter;
+        if (fields.GetCount() > 1 && !fields[1].isEmpty()) {
+            const QString field = fields[1];
+            m_widthSpecs.push_back({column, atoiField(field), field.contains(u'%')});
+        }
     }
-    if (fill >= 0)
-        SetColumnWidth(fill, remaining < 1 ? 100 : remaining);
+    applyWidthSpecs();
+    // A list set up before it is first shown (in a dialog's opening, before the layout has sized
+    // it) takes its shares again from the size it is shown with.
+    m_widthsPending = !isVisible();
     return TRUE;
 }
 
@@ -315,6 +308,35 @@ int CListCtrlEx::GetColumnFormat(int column) const
 QString CListCtrlEx::GetColumnTitle(int column) const
 {
     return column >= 0 && column < int(m_model->columns.size()) ? m_model->columns[column].title : QString();
+}
+
+void CListCtrlEx::applyWidthSpecs()
+{
+    int usable = clientWidth();
+    if (m_bLeaveRoomForScrollbar)
+        usable -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    int remaining = usable;
+    int fill = -1;
+    for (const ColumnWidthSpec& spec : m_widthSpecs) {
+        const int width = spec.percent ? mulDiv(usable, spec.value, 100) : spec.value;
+        if (width > 0) {
+            SetColumnWidth(spec.column, width);
+            remaining -= width;
+        } else if (width == -1) {
+            fill = spec.column;
+        }
+    }
+    if (fill >= 0)
+        SetColumnWidth(fill, remaining < 1 ? 100 : remaining);
+}
+
+void CListCtrlEx::showEvent(QShowEvent* event)
+{
+    QTreeView::showEvent(event);
+    if (m_widthsPending) {
+        m_widthsPending = false;
+        applyWidthSpecs();
+    }
 }
 
 int CListCtrlEx::clientWidth() const

@@ -20,6 +20,7 @@
 #include <QTreeView>
 
 #include <cstdint>
+#include <vector>
 
 class QIODevice;
 class QLabel;
@@ -195,6 +196,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
@@ -223,8 +225,16 @@ private:
     bool isHighlighted(int row) const;
     int clientWidth() const;
     void endDragImage();
+    void applyWidthSpecs();
     void dragMove(const QPoint& pos);
 
+    struct ColumnWidthSpec {
+        int column;
+        int value;    // pixels, or a percentage
+        bool percent; // of the usable client width
+    };
+    std::vector<ColumnWidthSpec> m_widthSpecs; // the width fields of the last Initialize
+    bool m_widthsPending = false;
     TevUI::detail::ListCtrlExModel* m_model;
     QList<QPixmap> m_smallImages;
     QList<QPixmap> m_stateImages;

@@ -78,6 +78,7 @@ bool parseCurrency(const QString& text, const QLocale& locale, std::int64_t& val
         negative = true;
         s = s.mid(1, s.size() - 2).trimmed();
     }
+    // The symbol may stand before or after the sign ("-$3", "$-3") or behind the amount.
     for (const QString& symbol :
          {locale.currencySymbol(QLocale::CurrencySymbol), locale.currencySymbol(QLocale::CurrencyIsoCode)}) {
         if (!symbol.isEmpty())
@@ -100,11 +101,6 @@ bool parseCurrency(const QString& text, const QLocale& locale, std::int64_t& val
     };
     if (!takeSign(true))
         takeSign(false);
-    // A symbol may follow the sign ("-$5").
-    for (const QString& symbol : {locale.currencySymbol(QLocale::CurrencySymbol)}) {
-        if (!symbol.isEmpty() && s.startsWith(symbol))
-            s = s.mid(symbol.size()).trimmed();
-    }
     const QString decimal = locale.decimalPoint();
     const QString group = locale.groupSeparator();
     std::int64_t integer = 0;

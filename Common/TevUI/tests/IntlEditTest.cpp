@@ -98,10 +98,9 @@ TEST_F(IntlEditTest, LettersAreDroppedWithANoticeAndABeep)
     key(edit, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
     EXPECT_EQ(edit->text(), QStringLiteral("12.5"));
     QApplication::clipboard()->setText(QStringLiteral("ab"));
-    if (QApplication::clipboard()->text() == QStringLiteral("ab")) {
-        key(edit, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(edit->text(), QStringLiteral("12.5ab"));
-    }
+    ASSERT_EQ(QApplication::clipboard()->text(), QStringLiteral("ab"));
+    key(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("12.5ab"));
     EXPECT_EQ(recorder.commands.size(), 2);
 }
 

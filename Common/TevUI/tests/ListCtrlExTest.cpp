@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,7 +43,16 @@ public:
     }
     using CListCtrlEx::Export;
 
+    // What each cell was drawn with: its text and format.
+    mutable QMap<QPair<int, int>, QPair<QString, int>> cells;
+
 protected:
+    void DrawItem(QPainter* painter, int row, int column, const QString& text, int highlighted, QRect& rect,
+                  int format) const override
+    {
+        cells[{row, column}] = {text, format};
+        CListCtrlEx::DrawItem(painter, row, column, text, highlighted, rect, format);
+    }
     void OnDropRow(int from, int to) override
     {
         drops.append({from, to});
@@ -131,6 +141,23 @@ TEST_F(ListCtrlExTest, ColumnsFromTheSpecificationString)
     // The title may be empty.
     ASSERT_TRUE(list.Initialize(QStringLiteral("|,")));
     EXPECT_EQ(list.GetColumnTitle(0), QString());
+}
+
+TEST_F(ListCtrlExTest, ASetUpBeforeTheFirstShowTakesTheShownWidth)
+{
+    QWidget dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new TestList;
+    layout->addWidget(list);
+    ASSERT_TRUE(list->Initialize(QStringLiteral("|,Name,-1|,Vmax,25%,F|,Fixed,60")));
+    dialog.resize(520, 300);
+    dialog.show();
+    TevUITest::processEvents();
+    const int usable = list->viewport()->width() - scrollBarExtent(*list);
+    ASSERT_GT(usable, 300);
+    EXPECT_EQ(list->GetColumnWidth(1), (usable * 25 + 50) / 100);
+    EXPECT_EQ(list->GetColumnWidth(2), 60);
+    EXPECT_EQ(list->GetColumnWidth(0), usable - list->GetColumnWidth(1) - 60);
 }
 
 TEST_F(ListCtrlExTest, DataTypeLettersAndSetDataType)
@@ -480,6 +507,29 @@ TEST_F(ListCtrlExTest, ShortStringsEndInDots)
     EXPECT_GT(metrics.horizontalAdvance(text.left(kept.size() + 1) + QStringLiteral("...")) + 4, full / 2);
     // However narrow, the first character stays.
     EXPECT_EQ(CListCtrlEx::MakeShortString(metrics, text, 1, 4), QStringLiteral("A..."));
+}
+
+TEST_F(ListCtrlExTest, AShortenedTextStartsAtTheLeftOfARightAlignedColumn)
+{
+    TestList list;
+    list.resize(400, 200);
+    ASSERT_TRUE(list.Initialize(QStringLiteral("|,A,100|,B,80,F|,C,80,SC")));
+    fill(list, {"|a|1|c", "|b|123456789012345678901234567890|a long text that cannot fit"});
+    list.show();
+    TevUITest::processEvents();
+    list.GetItemBitmap(0, TRUE);
+    list.GetItemBitmap(1, TRUE);
+    const Qt::Alignment horizontal = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter;
+    auto alignment = [&](int row, int column) {
+        return Qt::Alignment(list.cells[{row, column}].second) & horizontal;
+    };
+    EXPECT_EQ(alignment(0, 0), Qt::AlignLeft);
+    EXPECT_EQ(alignment(0, 1), Qt::AlignRight);
+    EXPECT_EQ(alignment(0, 2), Qt::AlignHCenter);
+    const QString shortened = list.cells[{1, 1}].first;
+    EXPECT_TRUE(shortened.endsWith(QStringLiteral("..."))) << shortened.toStdString();
+    EXPECT_EQ(alignment(1, 1), Qt::AlignLeft);
+    EXPECT_EQ(alignment(1, 2), Qt::AlignLeft);
 }
 
 TEST_F(ListCtrlExTest, RowsArePaintedInTheirOwnColours)
