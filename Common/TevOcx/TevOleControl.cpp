@@ -334,7 +334,8 @@ CTevOleControl::CTevOleControl(QWidget* parent)
     setAcceptDrops(true);
     m_extent = QSize(2540 * 100 / GetLogPixels(nullptr).width(), 2540 * 50 / GetLogPixels(nullptr).height());
     applyExtent();
-    AttachConfiguration();
+    // The configuration object is looked up at first use, when the derived control's handlers
+    // are in place (AttachConfiguration).
 }
 
 CTevOleControl::~CTevOleControl()
@@ -1335,9 +1336,8 @@ void CTevOleControl::AttachConfiguration()
     if (!config || FAILED(config->Advise(m_sink.get())))
         return;
     m_config = config;
-    // What the control read before came from its defaults; the object's settings count now.
-    if (m_bConfigRead)
-        GetDefaultConfiguration();
+    // Whatever the control ran on until now were its defaults; the object's settings count now.
+    GetDefaultConfiguration();
 }
 
 HRESULT CTevOleControl::ConfigItemChanged(UINT id)
