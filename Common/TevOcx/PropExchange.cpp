@@ -169,8 +169,9 @@ HRESULT CPropExchange::writeTo(IStorage* storage) const
     if (!storage)
         return E_POINTER;
     ComPtr<IStream> stream;
-    HRESULT hr = storage->CreateStream(olestr(QString::fromLatin1(kContentsStream)),
-                                       STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
+    HRESULT hr =
+        storage->CreateStream(olestr(QString::fromLatin1(kContentsStream)),
+                              STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
     if (FAILED(hr))
         return hr;
     const QByteArray data = write();

@@ -24,7 +24,8 @@
 //   "Enabled"                VT_BOOL
 //   the "Font" property, as seven records:
 //   "Font.Name" VT_BSTR, "Font.Size" VT_CY (points), "Font.Weight" VT_I2 (100 to 900, 400 normal),
-//   "Font.Charset" VT_I2 (1, the default character set), "Font.Italic", "Font.Underline", "Font.Strikethrough" VT_BOOL
+//   "Font.Charset" VT_I2 (1, the default character set), "Font.Italic", "Font.Underline",
+//   "Font.Strikethrough" VT_BOOL
 //
 // A reader takes each property it asks for by name, converting the stored type when it can, and
 // uses the property's default when the record is missing or does not convert; records it does

@@ -21,8 +21,7 @@ using Platform::Com::Variant;
 
 namespace {
 
-template <class Page>
-class PageFactory final : public Platform::Com::ComObject<IClassFactory> {
+template <class Page> class PageFactory final : public Platform::Com::ComObject<IClassFactory> {
 public:
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
     {
@@ -273,8 +272,8 @@ void CStockPicturePage::OnSetPageSite()
     layout->addLayout(buttons);
     connect(m_property, &QComboBox::currentIndexChanged, this, [this] { showProperty(); });
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, tr("Load Picture"), QString(),
-                                                          tr("Images (*.png *.bmp *.jpg *.jpeg *.gif *.svg)"));
+        const QString path = QFileDialog::getOpenFileName(
+            this, tr("Load Picture"), QString(), tr("Images (*.png *.bmp *.jpg *.jpeg *.gif *.svg)"));
         if (!path.isEmpty())
             loadPicture(path);
     });
@@ -316,8 +315,9 @@ void CStockPicturePage::showProperty()
         else if (const QList<CTevOleControl*> list = controls(); !list.isEmpty())
             image = list.first()->GetPictureProperty(id);
     }
-    m_preview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image.scaled(
-                                                          m_preview->minimumSize(), Qt::KeepAspectRatio)));
+    m_preview->setPixmap(
+        image.isNull() ? QPixmap()
+                       : QPixmap::fromImage(image.scaled(m_preview->minimumSize(), Qt::KeepAspectRatio)));
 }
 
 void CStockPicturePage::DoDataExchange(TevUtil::CDataExchange* pDX)

@@ -73,7 +73,8 @@ struct IViewObject : IUnknown {
     static constexpr IID iid = makeGuid("{0000010D-0000-0000-C000-000000000046}");
     // target: the device whose metrics count (a printer while previewing); given, it marks the
     // drawing as printing. bounds: in the painter's coordinates; null is E_INVALIDARG.
-    virtual HRESULT Draw(DWORD aspect, LONG index, QPaintDevice* target, QPainter* painter, const QRect* bounds) = 0;
+    virtual HRESULT Draw(DWORD aspect, LONG index, QPaintDevice* target, QPainter* painter,
+                         const QRect* bounds) = 0;
 };
 
 struct IViewObject2 : IViewObject {

@@ -32,7 +32,8 @@ using Platform::Com::Variant;
 
 QString ClipboardMimeType(const QString& formatName)
 {
-    return QStringLiteral("application/x-orvexa-") + formatName.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+    return QStringLiteral("application/x-orvexa-") +
+           formatName.toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
 }
 
 QString EmbeddedObjectMimeType()
@@ -55,7 +56,10 @@ class CTevOleControl::ConfigSink final : public ComObject<ITevConfigSink> {
 public:
     explicit ConfigSink(CTevOleControl* control) : m_control(control) {}
     void detach() { m_control = nullptr; }
-    HRESULT ConfigItemChanged(UINT id) override { return m_control ? m_control->ConfigItemChanged(id) : S_OK; }
+    HRESULT ConfigItemChanged(UINT id) override
+    {
+        return m_control ? m_control->ConfigItemChanged(id) : S_OK;
+    }
 
 private:
     CTevOleControl* m_control;
@@ -64,9 +68,18 @@ private:
 // ---- Interface parts --------------------------------------------------------------------------
 
 #define TEVOCX_PART_UNKNOWN                                                                                  \
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return m_c->QueryInterface(riid, ppv); }      \
-    ULONG AddRef() override { return m_c->AddRef(); }                                                        \
-    ULONG Release() override { return m_c->Release(); }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override                                                 \
+    {                                                                                                        \
+        return m_c->QueryInterface(riid, ppv);                                                               \
+    }                                                                                                        \
+    ULONG AddRef() override                                                                                  \
+    {                                                                                                        \
+        return m_c->AddRef();                                                                                \
+    }                                                                                                        \
+    ULONG Release() override                                                                                 \
+    {                                                                                                        \
+        return m_c->Release();                                                                               \
+    }
 
 struct CTevOleControl::Parts {
     struct XPersist final : IPersistStorage {
@@ -114,7 +127,8 @@ struct CTevOleControl::Parts {
         CTevOleControl* m_c;
         explicit XView(CTevOleControl* c) : m_c(c) {}
         TEVOCX_PART_UNKNOWN
-        HRESULT Draw(DWORD aspect, LONG, QPaintDevice* target, QPainter* painter, const QRect* bounds) override
+        HRESULT Draw(DWORD aspect, LONG, QPaintDevice* target, QPainter* painter,
+                     const QRect* bounds) override
         {
             if (!painter || !bounds)
                 return E_INVALIDARG;
@@ -184,7 +198,10 @@ struct CTevOleControl::Parts {
         LONG Copy() override { return m_c->IsEnabled(OcxCopy) && m_c->DoCopy(FALSE) ? TRUE : FALSE; }
         LONG Cut() override { return m_c->IsEnabled(OcxCut) && m_c->DoCut() ? TRUE : FALSE; }
         LONG Paste() override { return m_c->IsEnabled(OcxPaste) && m_c->DoPaste() ? TRUE : FALSE; }
-        LONG SelectAll() override { return m_c->IsEnabled(OcxSelectAll) && m_c->DoSelectAll() ? TRUE : FALSE; }
+        LONG SelectAll() override
+        {
+            return m_c->IsEnabled(OcxSelectAll) && m_c->DoSelectAll() ? TRUE : FALSE;
+        }
         LONG CanCopy() override { return m_c->IsEnabled(OcxCopy) ? TRUE : FALSE; }
         LONG CanCut() override { return m_c->IsEnabled(OcxCut) ? TRUE : FALSE; }
         LONG CanPaste() override { return m_c->IsEnabled(OcxPaste) ? TRUE : FALSE; }
@@ -242,7 +259,10 @@ struct CTevOleControl::Parts {
             CDC d = dc(painter, attrib);
             return m_c->SetCtrlPrintRange(d);
         }
-        HRESULT GetPrintRange(LONG& first, LONG& last) override { return m_c->GetCtrlPrintRange(first, last); }
+        HRESULT GetPrintRange(LONG& first, LONG& last) override
+        {
+            return m_c->GetCtrlPrintRange(first, last);
+        }
     };
 
     struct XTevOcx final : ITevOleControl {
@@ -282,7 +302,10 @@ struct CTevOleControl::Parts {
             m_c->m_bContextMenu = enable;
             return S_OK;
         }
-        HRESULT GetPropertyPage(GUID page, CAUUID* pages) override { return m_c->GetPropertyPage(page, pages); }
+        HRESULT GetPropertyPage(GUID page, CAUUID* pages) override
+        {
+            return m_c->GetPropertyPage(page, pages);
+        }
         HRESULT DontSerializeOnFont(BOOL dont) override { return m_c->DontSerializeOnFont(dont) ? S_OK : 1; }
     };
 
@@ -585,7 +608,8 @@ void CTevOleControl::resizeEvent(QResizeEvent* event)
     if (m_applyingExtent)
         return;
     const QSize ppi = GetLogPixels(nullptr);
-    const QSize ext(int(std::lround(2540.0 * width() / ppi.width())), int(std::lround(2540.0 * height() / ppi.height())));
+    const QSize ext(int(std::lround(2540.0 * width() / ppi.width())),
+                    int(std::lround(2540.0 * height() / ppi.height())));
     if (ext != m_extent) {
         m_extent = ext;
         SetModifiedFlag();
@@ -804,7 +828,8 @@ static void scaleToScreenUnits(CDC& dc, QRect& rc, const QSize& devicePpi)
 {
     const QSize screen = CTevOleControl::GetLogPixels(nullptr);
     const QRectF device = dc.painter->worldTransform().mapRect(QRectF(rc));
-    dc.painter->scale(double(devicePpi.width()) / screen.width(), double(devicePpi.height()) / screen.height());
+    dc.painter->scale(double(devicePpi.width()) / screen.width(),
+                      double(devicePpi.height()) / screen.height());
     rc = dc.painter->worldTransform().inverted().mapRect(device).toAlignedRect();
 }
 
@@ -1048,7 +1073,8 @@ Qt::DropAction CTevOleControl::DoDragDrop(Qt::DropActions actions, int option)
     return drag->exec(actions);
 }
 
-Qt::DropAction CTevOleControl::OnDragEnter(const QMimeData* data, Qt::KeyboardModifiers keys, const QPoint& pt)
+Qt::DropAction CTevOleControl::OnDragEnter(const QMimeData* data, Qt::KeyboardModifiers keys,
+                                           const QPoint& pt)
 {
     return OnDragOver(data, keys, pt);
 }
@@ -1228,7 +1254,8 @@ bool CTevOleControl::MaybeRemoveItem(QMenu* menu, UINT command, UINT item)
     return MaybeRemoveItem(menu, command, item, GetMenuParent());
 }
 
-bool CTevOleControl::MaybeRemoveItem(QMenu* menu, UINT command, UINT item, TevUtil::CContextMenuParent& parent)
+bool CTevOleControl::MaybeRemoveItem(QMenu* menu, UINT command, UINT item,
+                                     TevUtil::CContextMenuParent& parent)
 {
     if (!menu || parent.FilterItem(command))
         return false;

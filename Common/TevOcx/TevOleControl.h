@@ -381,8 +381,7 @@ private:
 };
 
 // A class factory for a control class (creation by class id, OleLoad).
-template <class T>
-class CTevControlFactory final : public Platform::Com::ComObject<IClassFactory> {
+template <class T> class CTevControlFactory final : public Platform::Com::ComObject<IClassFactory> {
 public:
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
     {

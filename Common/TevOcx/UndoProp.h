@@ -8,15 +8,29 @@
 namespace TevOcx {
 
 // A value of T as a VARIANT (the overloads the properties of the suite need).
-inline Platform::Com::Variant toVariant(LONG v) { return Platform::Com::Variant::fromLong(v); }
-inline Platform::Com::Variant toVariant(double v) { return Platform::Com::Variant::fromDouble(v); }
-inline Platform::Com::Variant toVariant(bool v) { return Platform::Com::Variant::fromBool(v); }
-inline Platform::Com::Variant toVariant(const QString& v) { return Platform::Com::Variant::fromString(v); }
-inline Platform::Com::Variant toVariant(OLE_COLOR v) { return Platform::Com::Variant::fromLong(LONG(v)); }
+inline Platform::Com::Variant toVariant(LONG v)
+{
+    return Platform::Com::Variant::fromLong(v);
+}
+inline Platform::Com::Variant toVariant(double v)
+{
+    return Platform::Com::Variant::fromDouble(v);
+}
+inline Platform::Com::Variant toVariant(bool v)
+{
+    return Platform::Com::Variant::fromBool(v);
+}
+inline Platform::Com::Variant toVariant(const QString& v)
+{
+    return Platform::Com::Variant::fromString(v);
+}
+inline Platform::Com::Variant toVariant(OLE_COLOR v)
+{
+    return Platform::Com::Variant::fromLong(LONG(v));
+}
 
 // T: the property's value type; A: the type it is passed as (by value or const reference).
-template <class T, class A = T>
-class UndoProp : public TevUtil::CTevUndoRedoTask {
+template <class T, class A = T> class UndoProp : public TevUtil::CTevUndoRedoTask {
 public:
     // Valid at once: the control records it only while CanUndoRedo() is TRUE.
     UndoProp(CTevOleControl& control, DISPID id, VARTYPE vt, A before, A after, const char* description)

@@ -172,8 +172,8 @@ HRESULT TestControl::Load(IStorage* storage)
 {
     journal.push_back(QStringLiteral("Load"));
     ComPtr<IStream> stream;
-    HRESULT hr = storage->OpenStream(olestr(QStringLiteral("Extra")), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
-                                     stream.put());
+    HRESULT hr = storage->OpenStream(olestr(QStringLiteral("Extra")), nullptr,
+                                     STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put());
     if (FAILED(hr))
         return hr;
     QByteArray data(4096, Qt::Uninitialized);
@@ -194,8 +194,9 @@ HRESULT TestControl::Save(IStorage* storage, BOOL)
 {
     journal.push_back(QStringLiteral("Save"));
     ComPtr<IStream> stream;
-    HRESULT hr = storage->CreateStream(olestr(QStringLiteral("Extra")),
-                                       STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
+    HRESULT hr =
+        storage->CreateStream(olestr(QStringLiteral("Extra")),
+                              STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
     if (FAILED(hr))
         return hr;
     ULONG written = 0;

@@ -79,8 +79,8 @@ TEST_F(ClipboardTest, CopyPutsAnEmbeddedObjectThatLoadsIntoAnotherControl)
     ComPtr<ILockBytes> lockBytes;
     ASSERT_EQ(CreateILockBytesOnHGlobal(&bytes, TRUE, lockBytes.put()), S_OK);
     ComPtr<IStorage> stg;
-    ASSERT_EQ(StgOpenStorageOnILockBytes(lockBytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                         stg.put()),
+    ASSERT_EQ(StgOpenStorageOnILockBytes(lockBytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr,
+                                         0, stg.put()),
               S_OK);
     CLSID clsid{};
     ASSERT_EQ(ReadClassStg(stg.get(), &clsid), S_OK);
@@ -109,7 +109,8 @@ TEST_F(ContextMenuTest, ProviderItemsAreMergedIntoTheControlsMenu)
     auto provider = Platform::Com::makeObject<FakeMenuProvider>();
     ASSERT_EQ(TevUtil::TevRegisterContextMenu(provider->unknown(), static_cast<IDispatch*>(c.get())), S_OK);
     auto second = Platform::Com::makeObject<FakeMenuProvider>();
-    EXPECT_EQ(TevUtil::TevRegisterContextMenu(second->unknown(), static_cast<IDispatch*>(c.get())), E_UNEXPECTED);
+    EXPECT_EQ(TevUtil::TevRegisterContextMenu(second->unknown(), static_cast<IDispatch*>(c.get())),
+              E_UNEXPECTED);
 
     QMenu own;
     c->menuId = 7;
@@ -131,7 +132,8 @@ TEST_F(ContextMenuTest, ProviderItemsAreMergedIntoTheControlsMenu)
     EXPECT_TRUE(c->GetMessageString(42001, tip));
     EXPECT_EQ(tip, QStringLiteral("Adds the table to the report"));
 
-    EXPECT_EQ(TevUtil::TevRevokeContextMenu(second->unknown(), static_cast<IDispatch*>(c.get())), E_INVALIDARG);
+    EXPECT_EQ(TevUtil::TevRevokeContextMenu(second->unknown(), static_cast<IDispatch*>(c.get())),
+              E_INVALIDARG);
     EXPECT_EQ(TevUtil::TevRevokeContextMenu(provider->unknown(), static_cast<IDispatch*>(c.get())), S_OK);
     QMenu none;
     c->menuId = 0;

@@ -56,9 +56,9 @@ TEST_F(DrawingTest, SameDrawingIntoAnImageAndOntoPdfPagesOverAPrintRange)
     }
     const auto onImage = c->drawn;
     ASSERT_EQ(onImage.size(), 25u);
-    EXPECT_EQ(image.pixelColor(5, 5), QColor(255, 255, 255));        // row 0
-    EXPECT_EQ(image.pixelColor(5, 25), QColor(200, 220, 255));       // row 1
-    EXPECT_EQ(image.pixelColor(5, 195), QColor(200, 220, 255));      // row 9, the last one visible
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(255, 255, 255));   // row 0
+    EXPECT_EQ(image.pixelColor(5, 25), QColor(200, 220, 255));  // row 1
+    EXPECT_EQ(image.pixelColor(5, 195), QColor(200, 220, 255)); // row 9, the last one visible
 
     // On PDF pages, ten rows a page.
     c->drawn.clear();

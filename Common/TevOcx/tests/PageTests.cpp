@@ -115,7 +115,7 @@ TEST_F(PageTest, ValuesReachEverySelectedControlBetweenTheHooks)
     QWidget frame;
     auto page = open<TestPage>({a.get(), b.get()}, &frame);
     EXPECT_TRUE(page->built);
-    EXPECT_EQ(page->value, 3); // loaded from the first control
+    EXPECT_EQ(page->value, 3);                                   // loaded from the first control
     EXPECT_EQ(hooks(*a), QStringList({"hook 1 0", "hook 0 0"})); // loading is a batch too
     a->journal.clear();
     b->journal.clear();

@@ -135,8 +135,8 @@ TEST_F(PersistenceTest, DamagedOrNewerPropertyStreamFailsAndChangesNothing)
         SCOPED_TRACE(k.name);
         auto stg = memoryStorage();
         ComPtr<IStream> stream;
-        ASSERT_EQ(stg->CreateStream(olestr("Contents"), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
-                                    stream.put()),
+        ASSERT_EQ(stg->CreateStream(olestr("Contents"), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                    0, 0, stream.put()),
                   S_OK);
         ULONG written = 0;
         stream->Write(k.contents.constData(), ULONG(k.contents.size()), &written);
@@ -158,7 +158,8 @@ TEST_F(PersistenceTest, MissingRecordsTakeTheirDefaults)
     auto stg = memoryStorage();
     ASSERT_EQ(px.writeTo(stg.get()), S_OK);
     ComPtr<IStream> extra;
-    stg->CreateStream(olestr("Extra"), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, extra.put());
+    stg->CreateStream(olestr("Extra"), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                      extra.put());
     extra.reset();
 
     auto c = makeControl();

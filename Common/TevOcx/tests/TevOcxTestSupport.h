@@ -30,8 +30,7 @@ protected:
 
     static ComPtr<TestControl> makeControl() { return ComPtr<TestControl>(new TestControl); }
 
-    template <class I>
-    static ComPtr<I> as(TestControl* control)
+    template <class I> static ComPtr<I> as(TestControl* control)
     {
         ComPtr<I> out;
         EXPECT_EQ(control->QueryInterface(I::iid, out.putVoid()), S_OK);
@@ -44,8 +43,8 @@ protected:
         ComPtr<ILockBytes> bytes;
         EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
         ComPtr<IStorage> storage;
-        EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                               storage.put()),
+        EXPECT_EQ(StgCreateDocfileOnILockBytes(
+                      bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, storage.put()),
                   S_OK);
         return storage;
     }
@@ -69,7 +68,8 @@ protected:
     static QByteArray streamBytes(IStorage* storage, const QString& name)
     {
         ComPtr<IStream> stream;
-        if (FAILED(storage->OpenStream(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put())))
+        if (FAILED(storage->OpenStream(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                       stream.put())))
             return {};
         QByteArray data(1 << 16, Qt::Uninitialized);
         ULONG got = 0;
