@@ -15,8 +15,7 @@ QByteArray cText(const CGXStyle& style)
     return style.GetValue().toUtf8();
 }
 
-template <class T>
-bool store(T& field, T value)
+template <class T> bool store(T& field, T value)
 {
     if (field == value)
         return false;
@@ -24,8 +23,7 @@ bool store(T& field, T value)
     return true;
 }
 
-template <class T>
-bool storeFloat(T& field, T value)
+template <class T> bool storeFloat(T& field, T value)
 {
     if (!(field < value) && !(field > value))
         return false; // equal, or not a number
@@ -37,7 +35,8 @@ bool storeFloat(T& field, T value)
 
 // ---- CGXDataset --------------------------------------------------------------------------------
 
-CGXDataset::CGXDataset(CGXGridCore* grid, TevUtil::CDatasetName::Format format) : CGXStatic(grid), m_format(format)
+CGXDataset::CGXDataset(CGXGridCore* grid, TevUtil::CDatasetName::Format format)
+    : CGXStatic(grid), m_format(format)
 {
 }
 
@@ -54,7 +53,8 @@ BOOL CGXDataset::GetControlText(QString& out, ROWCOL, ROWCOL, const QString* val
     return !out.isEmpty();
 }
 
-void CGXDataset::Draw(QPainter* painter, const QRect& rect, ROWCOL, ROWCOL, const CGXStyle& style, const CGXStyle*)
+void CGXDataset::Draw(QPainter* painter, const QRect& rect, ROWCOL, ROWCOL, const CGXStyle& style,
+                      const CGXStyle*)
 {
     DrawBackground(painter, rect, style);
     const QFontMetrics metrics(painter->font());

@@ -18,7 +18,8 @@ public:
     void SetFormat(int format);
     TevUtil::CDatasetName::Format GetFormat() const { return m_format; }
 
-    BOOL GetControlText(QString& out, ROWCOL row, ROWCOL col, const QString* value, const CGXStyle& style) override;
+    BOOL GetControlText(QString& out, ROWCOL row, ROWCOL col, const QString* value,
+                        const CGXStyle& style) override;
     void Draw(QPainter* painter, const QRect& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
               const CGXStyle* standard) override;
     bool OwnDrawing() const override { return true; }
@@ -36,7 +37,8 @@ public:
     // Attribute ids of 0 are unused.
     CGXFloat(CGXGridCore* grid, UINT decimalsAttr, UINT suffixAttr, UINT textAttr, UINT id = 0);
 
-    BOOL GetControlText(QString& out, ROWCOL row, ROWCOL col, const QString* raw, const CGXStyle& style) override;
+    BOOL GetControlText(QString& out, ROWCOL row, ROWCOL col, const QString* raw,
+                        const CGXStyle& style) override;
     BOOL ValidateString(const QString& text) override;
     void OnInvalidKeyPressed(const QString& text) override;
     QString ValueFromEditText(const QString& text) override;

@@ -63,8 +63,8 @@ void CGridColString::Decompose(const QString& spec, bool null)
 QString CGridColString::GetString() const
 {
     const QChar d = QLatin1Char(m_delimiter);
-    return d + QStringLiteral("0x") + QString::number(m_col.m_id, 16) + d + QString::number(m_col.m_width) + d +
-           QLatin1Char(m_col.m_visible ? '+' : '-') + d + m_col.m_title;
+    return d + QStringLiteral("0x") + QString::number(m_col.m_id, 16) + d + QString::number(m_col.m_width) +
+           d + QLatin1Char(m_col.m_visible ? '+' : '-') + d + m_col.m_title;
 }
 
 void BuildColumns(std::vector<CGridCol>& cols, const QString& list)

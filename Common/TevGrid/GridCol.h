@@ -42,7 +42,10 @@ public:
 
 class ORVEXA_EXPORT CGridColString {
 public:
-    explicit CGridColString(const char* spec) { Decompose(spec ? QString::fromUtf8(spec) : QString(), !spec); }
+    explicit CGridColString(const char* spec)
+    {
+        Decompose(spec ? QString::fromUtf8(spec) : QString(), !spec);
+    }
     explicit CGridColString(const QString& spec) { Decompose(spec, false); }
     CGridColString(const CGridCol& col, char delimiter) : m_delimiter(delimiter), m_col(col) {}
 

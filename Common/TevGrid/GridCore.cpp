@@ -133,20 +133,33 @@ void CGXControl::DrawBackground(QPainter* painter, const QRect& rect, const CGXS
     painter->restore();
 }
 
-void CGXControl::DrawText(QPainter* painter, const QRect& rect, const QString& text, const CGXStyle& style) const
+void CGXControl::DrawText(QPainter* painter, const QRect& rect, const QString& text,
+                          const CGXStyle& style) const
 {
     if (text.isEmpty() || rect.width() <= 1 || rect.height() <= 1)
         return;
     int flags = 0;
     switch (style.GetHorizontalAlignment()) {
-    case CGXStyle::left: flags |= Qt::AlignLeft; break;
-    case CGXStyle::center: flags |= Qt::AlignHCenter; break;
-    case CGXStyle::right: flags |= Qt::AlignRight; break;
+    case CGXStyle::left:
+        flags |= Qt::AlignLeft;
+        break;
+    case CGXStyle::center:
+        flags |= Qt::AlignHCenter;
+        break;
+    case CGXStyle::right:
+        flags |= Qt::AlignRight;
+        break;
     }
     switch (style.GetVerticalAlignment()) {
-    case CGXStyle::top: flags |= Qt::AlignTop; break;
-    case CGXStyle::vcenter: flags |= Qt::AlignVCenter; break;
-    case CGXStyle::bottom: flags |= Qt::AlignBottom; break;
+    case CGXStyle::top:
+        flags |= Qt::AlignTop;
+        break;
+    case CGXStyle::vcenter:
+        flags |= Qt::AlignVCenter;
+        break;
+    case CGXStyle::bottom:
+        flags |= Qt::AlignBottom;
+        break;
     }
     flags |= style.GetWrapText() ? Qt::TextWordWrap : Qt::TextSingleLine;
     painter->save();
@@ -222,15 +235,17 @@ void CGXCheckBox::Draw(QPainter* painter, const QRect& rect, ROWCOL row, ROWCOL 
 
 // ---- CGXGridCore -------------------------------------------------------------------------------
 
-CGXGridCore::CGXGridCore()
-    : m_cells(1, std::vector<CGXStyle>(1)), m_rowInfo(1), m_colInfo(1)
+CGXGridCore::CGXGridCore() : m_cells(1, std::vector<CGXStyle>(1)), m_rowInfo(1), m_colInfo(1)
 {
     RegisterControl(GX_IDS_CTRL_EDIT, std::make_unique<CGXControl>(this));
     RegisterControl(GX_IDS_CTRL_STATIC, std::make_unique<CGXStatic>(this));
     RegisterControl(GX_IDS_CTRL_CHECKBOX, std::make_unique<CGXCheckBox>(this));
     // Headers are static cells; on paper they keep a shade, as on screen.
     const QColor headerShade(235, 235, 235);
-    m_rowInfo[0].style.SetControl(GX_IDS_CTRL_STATIC).SetHorizontalAlignment(CGXStyle::center).SetInterior(headerShade);
+    m_rowInfo[0]
+        .style.SetControl(GX_IDS_CTRL_STATIC)
+        .SetHorizontalAlignment(CGXStyle::center)
+        .SetInterior(headerShade);
     m_colInfo[0].style.SetControl(GX_IDS_CTRL_STATIC).SetInterior(headerShade);
 }
 
@@ -375,8 +390,7 @@ BOOL CGXGridCore::RemoveCols(ROWCOL first, ROWCOL last)
 namespace {
 
 // Moves the elements first..last of v in front of element dest (numbers before the move).
-template <class V>
-bool moveBlock(V& v, size_t first, size_t last, size_t dest)
+template <class V> bool moveBlock(V& v, size_t first, size_t last, size_t dest)
 {
     if (first == 0 || last < first || last >= v.size())
         return false;
@@ -651,8 +665,8 @@ std::vector<ROWCOL> CGXGridCore::GetSelectedRows() const
 {
     std::vector<bool> whole(GetRowCount() + 1, false);
     for (const CGXRange& r : m_selection) {
-        const bool allCols = r.kind == CGXRange::rows || r.kind == CGXRange::table ||
-                             (r.left <= 1 && r.right >= m_colCount);
+        const bool allCols =
+            r.kind == CGXRange::rows || r.kind == CGXRange::table || (r.left <= 1 && r.right >= m_colCount);
         if (!allCols)
             continue;
         for (ROWCOL row = r.top; row <= std::min(r.bottom, GetRowCount()); ++row)
@@ -745,7 +759,11 @@ void CGXGridCore::SetPrintRowRange(ROWCOL first, ROWCOL last)
 
 ROWCOL CGXGridCore::LastRowThatFits(ROWCOL first, int height) const
 {
+    // The header row and the frozen rows head every page.
     int used = GetRowHeight(0);
+    for (ROWCOL r = 1; r <= std::min(m_frozenRows, GetRowCount()); ++r)
+        used += GetRowHeight(r);
+    first = std::max(first, m_frozenRows + 1);
     ROWCOL last = first - 1;
     for (ROWCOL r = first; r <= GetRowCount(); ++r) {
         const int h = GetRowHeight(r);
@@ -763,7 +781,10 @@ void CGXGridCore::DrawRows(QPainter* painter, const QRect& rect, ROWCOL first, R
     painter->save();
     painter->setClipRect(rect);
     std::vector<ROWCOL> rows{0};
-    for (ROWCOL r = first; r <= last && r != 0; ++r)
+    for (ROWCOL r = 1; r <= std::min(m_frozenRows, GetRowCount()); ++r)
+        if (!IsRowHidden(r))
+            rows.push_back(r);
+    for (ROWCOL r = std::max(first, m_frozenRows + 1); r <= last && r != 0; ++r)
         if (!IsRowHidden(r))
             rows.push_back(r);
     int y = rect.top();

@@ -48,20 +48,72 @@ public:
     enum HorzAlign : BYTE { left = 0, center = 1, right = 2 };
     enum VertAlign : BYTE { top = 0, vcenter = 1, bottom = 2 };
 
-    CGXStyle& SetValue(const QString& value) { m_value = value; m_include |= incValue; return *this; }
+    CGXStyle& SetValue(const QString& value)
+    {
+        m_value = value;
+        m_include |= incValue;
+        return *this;
+    }
     CGXStyle& SetValue(const char* value) { return SetValue(QString::fromUtf8(value)); }
     CGXStyle& SetValue(double value);
     CGXStyle& SetValue(long value) { return SetValue(QString::number(value)); }
-    CGXStyle& SetControl(UINT id) { m_control = id; m_include |= incControl; return *this; }
-    CGXStyle& SetReadOnly(bool readOnly) { m_readOnly = readOnly; m_include |= incReadOnly; return *this; }
-    CGXStyle& SetHorizontalAlignment(HorzAlign a) { m_horz = a; m_include |= incHorzAlign; return *this; }
-    CGXStyle& SetVerticalAlignment(VertAlign a) { m_vert = a; m_include |= incVertAlign; return *this; }
-    CGXStyle& SetTextColor(QColor c) { m_text = c.rgba(); m_include |= incTextColor; return *this; }
-    CGXStyle& SetInterior(QColor c) { m_interior = c.rgba(); m_include |= incInterior; return *this; }
-    CGXStyle& SetWrapText(bool wrap) { m_wrap = wrap; m_include |= incWrapText; return *this; }
-    CGXStyle& SetEnabled(bool enabled) { m_enabled = enabled; m_include |= incEnabled; return *this; }
-    CGXStyle& SetUserAttribute(UINT id, const QString& text) { m_user.insert(id, text); return *this; }
-    CGXStyle& SetUserAttribute(UINT id, const char* text) { return SetUserAttribute(id, QString::fromUtf8(text)); }
+    CGXStyle& SetControl(UINT id)
+    {
+        m_control = id;
+        m_include |= incControl;
+        return *this;
+    }
+    CGXStyle& SetReadOnly(bool readOnly)
+    {
+        m_readOnly = readOnly;
+        m_include |= incReadOnly;
+        return *this;
+    }
+    CGXStyle& SetHorizontalAlignment(HorzAlign a)
+    {
+        m_horz = a;
+        m_include |= incHorzAlign;
+        return *this;
+    }
+    CGXStyle& SetVerticalAlignment(VertAlign a)
+    {
+        m_vert = a;
+        m_include |= incVertAlign;
+        return *this;
+    }
+    CGXStyle& SetTextColor(QColor c)
+    {
+        m_text = c.rgba();
+        m_include |= incTextColor;
+        return *this;
+    }
+    CGXStyle& SetInterior(QColor c)
+    {
+        m_interior = c.rgba();
+        m_include |= incInterior;
+        return *this;
+    }
+    CGXStyle& SetWrapText(bool wrap)
+    {
+        m_wrap = wrap;
+        m_include |= incWrapText;
+        return *this;
+    }
+    CGXStyle& SetEnabled(bool enabled)
+    {
+        m_enabled = enabled;
+        m_include |= incEnabled;
+        return *this;
+    }
+    CGXStyle& SetUserAttribute(UINT id, const QString& text)
+    {
+        m_user.insert(id, text);
+        return *this;
+    }
+    CGXStyle& SetUserAttribute(UINT id, const char* text)
+    {
+        return SetUserAttribute(id, QString::fromUtf8(text));
+    }
 
     const QString& GetValue() const { return m_value; }
     double GetDoubleValue() const;
@@ -139,7 +191,8 @@ public:
     CGXControl& operator=(const CGXControl&) = delete;
 
     // raw null: the text shown; raw given: the text to edit (raw is the value being edited).
-    virtual BOOL GetControlText(QString& out, ROWCOL row, ROWCOL col, const QString* raw, const CGXStyle& style);
+    virtual BOOL GetControlText(QString& out, ROWCOL row, ROWCOL col, const QString* raw,
+                                const CGXStyle& style);
     // Background, frame and text of the cell into rect.
     virtual void Draw(QPainter* painter, const QRect& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
                       const CGXStyle* standard);
@@ -178,7 +231,8 @@ public:
 class ORVEXA_EXPORT CGXCheckBox : public CGXControl {
 public:
     using CGXControl::CGXControl;
-    BOOL GetControlText(QString& out, ROWCOL row, ROWCOL col, const QString* raw, const CGXStyle& style) override;
+    BOOL GetControlText(QString& out, ROWCOL row, ROWCOL col, const QString* raw,
+                        const CGXStyle& style) override;
     QWidget* CreateEditor(QWidget*, ROWCOL, ROWCOL, const CGXStyle&) override { return nullptr; }
     void Draw(QPainter* painter, const QRect& rect, ROWCOL row, ROWCOL col, const CGXStyle& style,
               const CGXStyle* standard) override;
@@ -224,7 +278,10 @@ public:
     // ---- Styles and values ----
     BOOL SetStyleRange(const CGXRange& range, const CGXStyle& style);
     BOOL SetValueRange(const CGXRange& range, const QString& value);
-    BOOL SetValueRange(const CGXRange& range, const char* value) { return SetValueRange(range, QString::fromUtf8(value)); }
+    BOOL SetValueRange(const CGXRange& range, const char* value)
+    {
+        return SetValueRange(range, QString::fromUtf8(value));
+    }
     BOOL SetValueRange(const CGXRange& range, double value);
     // The cell's own style (without column, row and table styles).
     BOOL GetStyleRowCol(ROWCOL row, ROWCOL col, CGXStyle& style) const;
@@ -323,8 +380,8 @@ private:
     void removeCoversIn(ROWCOL firstRow, ROWCOL lastRow, bool rows);
 
     std::vector<std::vector<CGXStyle>> m_cells; // [row][col], header row and column at 0
-    std::vector<Line> m_rowInfo;                  // per row, 0 included
-    std::vector<Line> m_colInfo;                  // per column, 0 included
+    std::vector<Line> m_rowInfo;                // per row, 0 included
+    std::vector<Line> m_colInfo;                // per column, 0 included
     ROWCOL m_colCount = 0;
     CGXStyle m_standard;
     std::map<UINT, std::unique_ptr<CGXControl>> m_controls;

@@ -431,8 +431,8 @@ HRESULT CGridDataset::SaveHelper(IStorage* parent, const QString& name)
         return E_FAIL;
     ComPtr<IStorage> target(parent);
     if (!name.isEmpty()) {
-        const HRESULT hr = parent->CreateStorage(olestr(name), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                                 0, 0, target.put());
+        const HRESULT hr = parent->CreateStorage(
+            olestr(name), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, target.put());
         if (FAILED(hr))
             return hr;
     }
@@ -449,8 +449,8 @@ HRESULT CGridDataset::LoadHelper(IStorage* parent, const QString& name, CGridDat
     *out = nullptr;
     ComPtr<IStorage> source(parent);
     if (!name.isEmpty()) {
-        const HRESULT hr =
-            parent->OpenStorage(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, source.put());
+        const HRESULT hr = parent->OpenStorage(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                               nullptr, 0, source.put());
         if (FAILED(hr))
             return hr;
     }

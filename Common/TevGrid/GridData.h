@@ -88,7 +88,7 @@ public:
     virtual bool Dirty() const { return m_bDirty; }
     virtual void SetDirty() { m_bDirty = true; }
     virtual void SetName(const QString& name);
-    // Takes over the caller's reference to row (also when it fails).
+    // Takes over the caller's reference to row, unless it fails (then the caller releases it).
     virtual AddResult AddData(CGridData* row);
     // Rows first to last (grid row numbers) go in front of the row that had the number before;
     // a target beyond the end appends.
@@ -170,8 +170,7 @@ private:
 };
 
 // A class factory for row and data-set classes (which start with one reference of their own).
-template <class T>
-class CGridClassFactory final : public Platform::Com::ComObject<IClassFactory> {
+template <class T> class CGridClassFactory final : public Platform::Com::ComObject<IClassFactory> {
 public:
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
     {
@@ -191,8 +190,7 @@ public:
 };
 
 // Makes rows or sets of class T creatable by clsid in this process (CoRevokeClassObject ends it).
-template <class T>
-HRESULT RegisterGridClass(REFCLSID clsid, DWORD* cookie)
+template <class T> HRESULT RegisterGridClass(REFCLSID clsid, DWORD* cookie)
 {
     ComPtr<IClassFactory> factory(new CGridClassFactory<T>);
     return CoRegisterClassObject(clsid, factory.get(), cookie);

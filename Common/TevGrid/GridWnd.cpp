@@ -123,7 +123,8 @@ private:
             const CGXStyle style = m_grid->ComposeStyleRowCol(row, col);
             static const Qt::Alignment horz[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
             static const Qt::Alignment vert[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
-            return QVariant::fromValue(horz[style.GetHorizontalAlignment()] | vert[style.GetVerticalAlignment()]);
+            return QVariant::fromValue(horz[style.GetHorizontalAlignment()] |
+                                       vert[style.GetVerticalAlignment()]);
         }
         case Qt::ForegroundRole: {
             const CGXStyle style = m_grid->ComposeStyleRowCol(row, col);
@@ -151,7 +152,8 @@ class CGXGridDelegate final : public QStyledItemDelegate {
 public:
     explicit CGXGridDelegate(CGXGridWnd* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override
     {
         const ROWCOL row = ROWCOL(index.row() + 1), col = ROWCOL(index.column() + 1);
         CGXControl* control = m_grid->GetControl(row, col);
@@ -319,8 +321,9 @@ BOOL CGXGridWnd::ClickButton(ROWCOL row, ROWCOL col)
 {
     const CGXStyle style = ComposeStyleRowCol(row, col);
     CGXControl* control = GetControl(row, col);
-    if (!control || IsReadOnly() || style.GetReadOnly() || row == 0 || col == 0)
+    if (!control || IsReadOnly() || style.GetReadOnly() || row == 0 || col == 0 || !OnCanChangeCell(row, col))
         return FALSE;
+    m_valueBeforeClick = GetValueRowCol(row, col);
     if (control->IsCheckBox()) {
         SetValueRange(CGXRange(row, col), GetTextRowCol(row, col) == QLatin1String("1") ? "0" : "1");
         SetModifiedFlag(TRUE);
@@ -400,7 +403,8 @@ void CGXGridWnd::RowsRemoved(ROWCOL first, ROWCOL last)
 
 void CGXGridWnd::LayoutChanged(bool structure)
 {
-    if (structure || m_model->rowCount() != int(GetRowCount()) || m_model->columnCount() != int(GetColCount()))
+    if (structure || m_model->rowCount() != int(GetRowCount()) ||
+        m_model->columnCount() != int(GetColCount()))
         m_model->reset();
     else
         m_model->cellsChanged(CGXRange(0, 0, GetRowCount(), GetColCount()));
@@ -461,7 +465,8 @@ void CGXGridWnd::selectionFromView()
     m_syncing = true;
     ClearSelection();
     for (const QItemSelectionRange& r : selectionModel()->selection()) {
-        CGXRange range(ROWCOL(r.top() + 1), ROWCOL(r.left() + 1), ROWCOL(r.bottom() + 1), ROWCOL(r.right() + 1));
+        CGXRange range(ROWCOL(r.top() + 1), ROWCOL(r.left() + 1), ROWCOL(r.bottom() + 1),
+                       ROWCOL(r.right() + 1));
         if (range.left == 1 && range.right == GetColCount())
             range.SetRows(range.top, range.bottom);
         else if (range.top == 1 && range.bottom == GetRowCount())

@@ -39,6 +39,8 @@ public:
     virtual BOOL OnStartEditing(ROWCOL row, ROWCOL col);
     // Checks and stores the edited text; FALSE refuses it.
     virtual BOOL OnEndEditing(ROWCOL row, ROWCOL col);
+    // Whether a click may change the cell (check boxes); the base allows it.
+    virtual BOOL OnCanChangeCell(ROWCOL, ROWCOL) { return TRUE; }
     virtual BOOL OnClickedButtonRowCol(ROWCOL row, ROWCOL col);
     virtual BOOL OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, QPoint point);
     virtual void OnMovedCurrentCell(ROWCOL row, ROWCOL col);
@@ -55,6 +57,8 @@ protected:
 
     // The text being stored by OnEndEditing (valid while an edit ends).
     const QString& PendingEditText() const { return m_editText; }
+    // The value a cell had before the last button click changed it.
+    const QString& ValueBeforeClick() const { return m_valueBeforeClick; }
 
 private:
     friend class CGXGridModel;
@@ -71,6 +75,7 @@ private:
 
     CGXGridModel* m_model = nullptr;
     QString m_editText;
+    QString m_valueBeforeClick;
     bool m_initialized = false;
     bool m_syncing = false;
 };

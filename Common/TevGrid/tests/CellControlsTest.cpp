@@ -21,7 +21,8 @@ protected:
     void useCommaLocale()
     {
         Platform::Registry::Key intl;
-        ASSERT_EQ(Platform::Registry::Key::currentUser().create(QStringLiteral("Control Panel\\International"), intl),
+        ASSERT_EQ(Platform::Registry::Key::currentUser().create(
+                      QStringLiteral("Control Panel\\International"), intl),
                   ERROR_SUCCESS);
         intl.setString(QStringLiteral("LocaleName"), QStringLiteral("de-DE"));
         intl.setString(QStringLiteral("sDecimal"), QStringLiteral(","));
@@ -131,8 +132,11 @@ TEST_F(CellControlsTest, ReadersStoreOnlyChangedValues)
         short asShort;
         bool asBool;
     } const cases[] = {
-        {"2", 2, 2, 2, true}, {"0", 0, 0, 0, false}, {"70000", 70000, WORD(70000 & 0xFFFF), short(70000), true},
-        {"-3.9", -3, WORD(-3 & 0xFFFF), -3, true}, {"65536", 65536, 0, 0, false},
+        {"2", 2, 2, 2, true},
+        {"0", 0, 0, 0, false},
+        {"70000", 70000, WORD(70000 & 0xFFFF), short(70000), true},
+        {"-3.9", -3, WORD(-3 & 0xFFFF), -3, true},
+        {"65536", 65536, 0, 0, false},
     };
     for (const Case& c : cases) {
         CGXStyle st;

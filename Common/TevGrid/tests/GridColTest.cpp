@@ -16,7 +16,8 @@ TEST(GridColTest, ColumnTextHasIdWidthVisibilityAndTitleAndParsesBack)
     EXPECT_TRUE(parsed.Col().m_visible);
     EXPECT_EQ(parsed.Col().m_title, QStringLiteral("Conc."));
     EXPECT_EQ(parsed.Delimiter(), ';');
-    EXPECT_EQ(CGridColString(CGridCol(0x20, "Hidden", 0, false), ',').GetString(), QStringLiteral(",0x20,0,-,Hidden"));
+    EXPECT_EQ(CGridColString(CGridCol(0x20, "Hidden", 0, false), ',').GetString(),
+              QStringLiteral(",0x20,0,-,Hidden"));
 }
 
 TEST(GridColTest, ParsingReadsNumbersWithAutomaticBaseAndVisibilityByFirstCharacter)
@@ -56,8 +57,8 @@ TEST(GridColTest, ListsRoundTripAndResizeTheVector)
     EXPECT_EQ(cols[1].m_title, QStringLiteral("[S]"));
     EXPECT_FALSE(cols[1].m_visible);
 
-    const std::vector<CGridCol> original{{0, "", 30, true}, {1, "File", 60, true}, {2, "Conc, mg/l", 75, false},
-                                         {4, "Note", 0, true}};
+    const std::vector<CGridCol> original{
+        {0, "", 30, true}, {1, "File", 60, true}, {2, "Conc, mg/l", 75, false}, {4, "Note", 0, true}};
     QString list;
     BuildGridString(original, list, '|', ';');
     EXPECT_EQ(list, QStringLiteral("|;0x0;30;+;|;0x1;60;+;File|;0x2;75;-;Conc, mg/l|;0x4;0;+;Note"));

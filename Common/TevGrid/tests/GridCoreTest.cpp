@@ -36,8 +36,9 @@ TEST(GridCoreTest, CellStylesComposeOverRowColumnAndTableStyles)
 {
     CGXGridCore g;
     fill(g, 3, 3);
-    g.SetStyleRange(CGXRange().SetCols(2), CGXStyle().SetHorizontalAlignment(CGXStyle::right).SetReadOnly(true)
-                                              .SetUserAttribute(kUnit, "nm"));
+    g.SetStyleRange(
+        CGXRange().SetCols(2),
+        CGXStyle().SetHorizontalAlignment(CGXStyle::right).SetReadOnly(true).SetUserAttribute(kUnit, "nm"));
     g.SetStyleRange(CGXRange().SetRows(3), CGXStyle().SetInterior(Qt::yellow));
     g.SetStyleRange(CGXRange(3, 2), CGXStyle().SetValue("7.5").SetReadOnly(false));
     g.SetStyleRange(CGXRange().SetTable(), CGXStyle().SetTextColor(Qt::blue));
@@ -220,7 +221,8 @@ TEST(GridWndTest, DerivedGridsPaintTheirOwnRowHeaders)
     fill(w, 3, 2);
     const QImage shot = w.grab().toImage();
     EXPECT_NE(std::find(w.rows.begin(), w.rows.end(), ROWCOL(1)), w.rows.end());
-    const QRect first(w.verticalHeader()->x(), w.verticalHeader()->y() + w.verticalHeader()->sectionViewportPosition(0),
+    const QRect first(w.verticalHeader()->x(),
+                      w.verticalHeader()->y() + w.verticalHeader()->sectionViewportPosition(0),
                       w.verticalHeader()->width(), w.rowHeight(0));
     EXPECT_EQ(shot.pixelColor(first.center()), QColor(Qt::red));
 }
@@ -240,7 +242,7 @@ TEST(GridWndTest, PrintedRowsComeFromTheStoreAndLeaveTheScreenAlone)
     QPainter painter(&page);
     w.DrawRows(&painter, QRect(0, 0, 400, 900), 41, 81);
     painter.end();
-    EXPECT_EQ(page.pixelColor(5, 30), QColor(235, 235, 235)); // the header of row 41
+    EXPECT_EQ(page.pixelColor(5, 30), QColor(235, 235, 235));        // the header of row 41
     EXPECT_EQ(page.pixelColor(85, 25 + 40 * 20), QColor(Qt::white)); // below row 81: nothing
     for (ROWCOL r = 1; r <= 100; ++r)
         EXPECT_EQ(w.IsRowHidden(r), r == 50) << r;

@@ -42,8 +42,8 @@ TEST_F(GridDataTest, SavedSetHasTheContentsAndRowStreamsByteForByteAndLoadsInThe
     set->Release();
 
     ComPtr<IStorage> sub;
-    ASSERT_EQ(root->OpenStorage(olestr(QStringLiteral("Data")), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                sub.put()),
+    ASSERT_EQ(root->OpenStorage(olestr(QStringLiteral("Data")), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                nullptr, 0, sub.put()),
               S_OK);
     CLSID stored;
     ReadClassStg(sub.get(), &stored);
@@ -53,7 +53,7 @@ TEST_F(GridDataTest, SavedSetHasTheContentsAndRowStreamsByteForByteAndLoadsInThe
 
     const QByteArray row2 = streamBytes(sub.get(), QStringLiteral("Row.00002"));
     EXPECT_EQ(row2.left(16), clsidBytes(kRowClsid));
-    EXPECT_EQ(row2.mid(16, 4), le32(7));       // the row tag comes first
+    EXPECT_EQ(row2.mid(16, 4), le32(7)); // the row tag comes first
     EXPECT_EQ(row2.mid(20, 3), QByteArray("\x02r2"));
     EXPECT_TRUE(streamBytes(sub.get(), QStringLiteral("Row.00003")).isEmpty());
     sub.reset();
@@ -97,7 +97,8 @@ TEST_F(GridDataTest, AStoredCountFarBeyondTheRowStreamsDoesNotDriveTheLoad)
     ASSERT_EQ(set->Save(root.get(), FALSE), S_OK);
     set->Release();
     // The count says four billion rows; only three streams are there.
-    writeStream(root.get(), QStringLiteral("DatasetContents"), le32(1) + QByteArray("\x03Set") + le32(0xFFFFFFF0));
+    writeStream(root.get(), QStringLiteral("DatasetContents"),
+                le32(1) + QByteArray("\x03Set") + le32(0xFFFFFFF0));
 
     auto* loaded = new TestDataset;
     ASSERT_EQ(loaded->Load(root.get()), S_OK);
@@ -127,7 +128,8 @@ TEST_F(GridDataTest, AddingANameThatDiffersOnlyInCaseReplacesTheRowAndReleasesTh
     EXPECT_EQ(set->AddData(new TestRow(QStringLiteral("R2"), 99)), CGridDataset::replaced);
     EXPECT_EQ(TestRow::live, 3);
     EXPECT_TRUE(set->Dirty());
-    EXPECT_EQ(rowNames(*set), (QStringList{QStringLiteral("r1"), QStringLiteral("R2"), QStringLiteral("r3")}));
+    EXPECT_EQ(rowNames(*set),
+              (QStringList{QStringLiteral("r1"), QStringLiteral("R2"), QStringLiteral("r3")}));
     EXPECT_EQ(set->RowByName(QStringLiteral("r2")), 2u);
     EXPECT_EQ(set->AddData(nullptr), CGridDataset::failed);
     EXPECT_EQ(set->AddData(new TestRow(QStringLiteral("r4"), 1)), CGridDataset::added);
@@ -142,13 +144,14 @@ TEST_F(GridDataTest, MoveRowsPutsTheBlockInFrontOfTheRowThatHadTheTargetNumber)
         DWORD first, last, before;
         const char* order;
     } const cases[] = {
-        {3, 4, 2, "r1 r3 r4 r2 r5"}, {1, 1, 4, "r2 r3 r1 r4 r5"}, {2, 3, 6, "r1 r4 r5 r2 r3"},
+        {3, 4, 2, "r1 r3 r4 r2 r5"}, {1, 1, 4, "r2 r3 r1 r4 r5"},  {2, 3, 6, "r1 r4 r5 r2 r3"},
         {4, 5, 1, "r4 r5 r1 r2 r3"}, {2, 2, 99, "r1 r3 r4 r5 r2"}, {3, 2, 1, "r1 r2 r3 r4 r5"},
     };
     for (const Case& c : cases) {
         TestDataset* set = makeSet(5);
         set->MoveRows(c.first, c.last, c.before);
-        EXPECT_EQ(rowNames(*set).join(u' '), QString::fromLatin1(c.order)) << c.first << "-" << c.last << " to " << c.before;
+        EXPECT_EQ(rowNames(*set).join(u' '), QString::fromLatin1(c.order))
+            << c.first << "-" << c.last << " to " << c.before;
         set->Release();
     }
 }

@@ -22,7 +22,8 @@ class TestRow : public CGridData {
 public:
     static inline int live = 0;
     TestRow() { ++live; }
-    TestRow(const QString& name, double value, const QString& note = {}) : m_name(name), m_value(value), m_note(note)
+    TestRow(const QString& name, double value, const QString& note = {})
+        : m_name(name), m_value(value), m_note(note)
     {
         ++live;
     }
@@ -39,12 +40,23 @@ public:
     void UpdateGrid(UINT field, CGXGridCore& grid, DWORD row, DWORD col, DWORD) override
     {
         switch (field) {
-        case 0: grid.SetValueRange(CGXRange(row, col), m_name); break;
-        case fName: grid.SetValueRange(CGXRange(row, col), m_name); break;
-        case fValue: grid.SetValueRange(CGXRange(row, col), m_value); break;
-        case fNote: grid.SetValueRange(CGXRange(row, col), m_note); break;
-        case fTwice: grid.SetValueRange(CGXRange(row, col), 2 * m_value); break;
-        default: break;
+        case 0:
+            grid.SetValueRange(CGXRange(row, col), m_name);
+            break;
+        case fName:
+            grid.SetValueRange(CGXRange(row, col), m_name);
+            break;
+        case fValue:
+            grid.SetValueRange(CGXRange(row, col), m_value);
+            break;
+        case fNote:
+            grid.SetValueRange(CGXRange(row, col), m_note);
+            break;
+        case fTwice:
+            grid.SetValueRange(CGXRange(row, col), 2 * m_value);
+            break;
+        default:
+            break;
         }
     }
     int OnChangedField(UINT field, const CGXStyle& style, UINT& flags) override
@@ -57,8 +69,11 @@ public:
             if (in.get_double(m_value))
                 flags |= fTwice; // a derived field shows the change too
             return TRUE;
-        case fNote: in.get_CString(m_note); return TRUE;
-        default: return FALSE;
+        case fNote:
+            in.get_CString(m_note);
+            return TRUE;
+        default:
+            return FALSE;
         }
     }
 
@@ -123,8 +138,8 @@ inline QByteArray streamBytes(IStorage* storage, const QString& name)
 inline void writeStream(IStorage* storage, const QString& name, const QByteArray& bytes)
 {
     ComPtr<IStream> stream;
-    ASSERT_TRUE(SUCCEEDED(storage->CreateStream(olestr(name), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                                0, stream.put())));
+    ASSERT_TRUE(SUCCEEDED(storage->CreateStream(
+        olestr(name), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put())));
     ULONG written = 0;
     stream->Write(bytes.constData(), ULONG(bytes.size()), &written);
 }
