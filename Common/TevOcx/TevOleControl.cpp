@@ -1154,7 +1154,13 @@ bool CTevOleControl::GetContextMenu(QMenu& menu, const QPoint& pt)
 {
     const UINT id = GetContextMenuID(pt);
     if (id != 0 && m_bContextMenu) {
-        if (!LoadContextMenu(id, menu))
+        bool loaded = false;
+        {
+            Platform::Resources::ResourceScope scope(
+                m_language ? m_language : Platform::Resources::currentResourceHandle());
+            loaded = LoadContextMenu(id, menu);
+        }
+        if (!loaded)
             return false;
         FilterContextMenu(&menu);
         m_menuParent.QueryContextMenu(&menu, UINT(-1));
@@ -1242,8 +1248,18 @@ void CTevOleControl::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
+void CTevOleControl::OnSetClientSite(LCID ambientLocale)
+{
+    // Kept for the life of the process by the lookup; never freed here.
+    if (Platform::Resources::ResourceHandle language =
+            TevUtil::GetResourceHandle(GetControlClassID(), ambientLocale))
+        m_language = language;
+}
+
 bool CTevOleControl::GetMessageString(UINT id, QString& text) const
 {
+    if (m_language && Platform::Resources::loadString(m_language, id, text))
+        return true;
     if (id >= kFirstProviderCommand && id <= kLastProviderCommand && m_menuParent.GetCommandString(id, text))
         return true;
     return Platform::Resources::loadString(id, text);
@@ -1364,7 +1380,8 @@ void CTevOleControl::AttachConfiguration()
         return;
     m_config = config;
     // Whatever the control ran on until now were its defaults; the object's settings count now.
-    GetDefaultConfiguration();
+    ConfigItemChanged(TevUtil::TEVCFG_SECURITY);
+    ConfigItemChanged(TevUtil::TEVCFG_HELPFILE);
 }
 
 HRESULT CTevOleControl::ConfigItemChanged(UINT id)

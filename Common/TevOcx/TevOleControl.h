@@ -17,6 +17,7 @@
 #include "Common/TevUtil/TevConfig.h"
 #include "Common/TevUtil/UndoRedoTask.h"
 #include "Container/Interfaces/ITEVUndoManager.h"
+#include "Platform/Resources/Resources.h"
 #include "Platform/Storage/Storage.h"
 
 #include <QFont>
@@ -243,6 +244,11 @@ public:
     virtual HRESULT GetPropertyPage(GUID, CAUUID*) { return E_NOTIMPL; }
     virtual BOOL DontSerializeOnFont(BOOL) { return TRUE; }
 
+    // The host's ambient locale: the control's language library for it (registered under the
+    // control's class id) serves the control's texts from now on. Null when there is none.
+    virtual void OnSetClientSite(LCID ambientLocale);
+    Platform::Resources::ResourceHandle languageLibrary() const { return m_language; }
+
     // The control library's record (null: none, and the help file cannot be set).
     virtual CTevControlModule* GetControlModule() const { return nullptr; }
     bool showFontPage() const { return m_bShowFontPage; }
@@ -318,8 +324,9 @@ protected:
     virtual bool OnCfgOther(UINT) { return false; }
 
     // Advises the control on the configuration object when one has appeared since the last try,
-    // and then reads the configuration, so that security switched on by a configuration object
-    // registered after the control was made applies at the next check.
+    // and then reads its security and help-file items, so that security switched on by a
+    // configuration object registered after the control was made applies at the next check. The
+    // default font is left alone: it is a default for new controls, not for a loaded one.
     void AttachConfiguration();
 
     HRESULT GetUndoMgr(ITEVUndoManager** manager);
@@ -369,6 +376,7 @@ private:
     bool m_bShowFontPage = true;
     quint32 m_nExtentLock = 0;
     std::unique_ptr<CPrintHelper> m_pPrintHelper;
+    Platform::Resources::ResourceHandle m_language = nullptr;
 
     bool m_bModified = false;
     QSize m_extent;

@@ -3,6 +3,7 @@
 #include "Common/TevOcx/UndoProp.h"
 #include "Common/TevUtil/ObjectStorage.h"
 #include "Platform/Com/Activation.h"
+#include "Platform/Resources/Resources.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -259,7 +260,11 @@ bool TestControl::LoadContextMenu(UINT id, QMenu& menu)
 {
     if (id != menuId)
         return false;
-    TevUtil::InsertContextMenuCommand(&menu, 0, 100, QStringLiteral("Reset"));
+    // The texts of the control's language library when the host's language has one.
+    QString reset;
+    if (!Platform::Resources::loadString(100, reset))
+        reset = QStringLiteral("Reset");
+    TevUtil::InsertContextMenuCommand(&menu, 0, 100, reset);
     TevUtil::InsertContextMenuCommand(&menu, 1, 101, QStringLiteral("Properties"));
     return true;
 }

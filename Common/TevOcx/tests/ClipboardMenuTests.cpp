@@ -3,6 +3,7 @@
 
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/ObjectStorage.h"
+#include "Common/TevUtil/TevUtil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,6 +139,27 @@ TEST_F(ContextMenuTest, ProviderItemsAreMergedIntoTheControlsMenu)
     QMenu none;
     c->menuId = 0;
     EXPECT_FALSE(c->GetContextMenu(none, QPoint(1, 1)));
+}
+
+TEST_F(ContextMenuTest, TextsComeFromTheLanguageOfTheHost)
+{
+    ASSERT_TRUE(
+        TevUtil::AddLanguageDLL(Testing::CLSID_TestControl, 7,
+                                Testing::buildLibDir() + QStringLiteral("/libOrvexaTestLanguageDE.so")));
+    auto c = makeControl();
+    c->menuId = 7;
+    QMenu before;
+    ASSERT_TRUE(c->GetContextMenu(before, QPoint(1, 1)));
+    EXPECT_EQ(before.actions().first()->text(), QStringLiteral("Reset"));
+
+    c->OnSetClientSite(0x0407); // German
+    ASSERT_NE(c->languageLibrary(), nullptr);
+    QMenu german;
+    ASSERT_TRUE(c->GetContextMenu(german, QPoint(1, 1)));
+    EXPECT_EQ(german.actions().first()->text(), QStringLiteral("Spektrum"));
+    QString text;
+    EXPECT_TRUE(c->GetMessageString(101, text));
+    EXPECT_EQ(text, QStringLiteral("Wellenlänge"));
 }
 
 TEST_F(ContextMenuTest, MenuKeyShowsTheMenuAtTheControlsCorner)

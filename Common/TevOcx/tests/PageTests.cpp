@@ -5,6 +5,7 @@
 #include "Common/TevOcx/StockPages.h"
 #include "Common/TevOcx/TevOlePpg.h"
 #include "Common/TevUI/SysColors.h"
+#include "Common/TevUtil/TevUtil.h"
 #include "Platform/Com/Activation.h"
 
 #include <QCheckBox>
@@ -28,9 +29,14 @@ public:
     LONG value = 0;
     LONG rows = 10;
     bool built = false;
+    QString heading; // text 100, as the page found it while being built
 
 protected:
-    void OnSetPageSite() override { built = true; }
+    void OnSetPageSite() override
+    {
+        built = true;
+        heading = Platform::Resources::loadString(100);
+    }
     void DoDataExchange(TevUtil::CDataExchange* pDX) override
     {
         Variant v = Variant::fromLong(value), r = Variant::fromLong(rows);
@@ -164,6 +170,20 @@ TEST_F(PageTest, PageWithoutSiteLocaleIsBuilt)
     PROPPAGEINFO info;
     EXPECT_EQ(page->GetPageInfo(&info), S_OK);
     EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+}
+
+TEST_F(PageTest, PageIsBuiltWithItsLanguageLibrary)
+{
+    ASSERT_TRUE(TevUtil::AddLanguageDLL(
+        CLSID_TestPage, 7, Testing::buildLibDir() + QStringLiteral("/libOrvexaTestLanguageDE.so")));
+    const auto before = Platform::Resources::currentResourceHandle();
+    ComPtr<TestPage> page(new TestPage);
+    auto site = Platform::Com::makeObject<FakePageSite>();
+    site->localeResult = S_OK; // German
+    ASSERT_EQ(page->SetPageSite(site.get()), S_OK);
+    EXPECT_NE(page->languageLibrary(), nullptr);
+    EXPECT_EQ(page->heading, QStringLiteral("Spektrum"));
+    EXPECT_EQ(Platform::Resources::currentResourceHandle(), before); // only while it was built
 }
 
 TEST_F(PageTest, StockFontPageIsCreatedByClassIdAndSetsTheFont)

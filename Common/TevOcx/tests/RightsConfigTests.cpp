@@ -138,6 +138,21 @@ TEST_F(RightsTest, ConfigurationRegisteredLaterSwitchesRightsOn)
     EXPECT_EQ(fake->sinkCount(), 0u); // a destroyed control leaves no sink behind
 }
 
+TEST_F(RightsTest, ConfigurationRegisteredLaterLeavesALoadedFontAlone)
+{
+    auto c = makeControl();
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSize(13);
+    c->SetControlFont(font);
+    auto fake = FakeConfig::create();
+    fake->setBool(TEVCFG_SECURITY, true);
+    fake->setString(TEVCFG_DEFAULTFONT, QStringLiteral(",Times New Roman,9"));
+    ScopedConfigObject config(fake);
+    EXPECT_EQ(as<ISecurity>(c.get())->IsTokenEnabled(0x7777), FALSE);
+    EXPECT_EQ(c->GetControlFont().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(c->GetControlFont().pointSize(), 13);
+}
+
 TEST_F(RightsTest, SecurityItemOfAnotherTypeChangesNothing)
 {
     auto fake = FakeConfig::create();
