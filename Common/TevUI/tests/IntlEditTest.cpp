@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -102,6 +103,17 @@ TEST_F(IntlEditTest, LettersAreDroppedWithANoticeAndABeep)
     key(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), QStringLiteral("12.5ab"));
     EXPECT_EQ(recorder.commands.size(), 2);
+}
+
+TEST_F(IntlEditTest, TextFromAnInputMethodIsFilteredToo)
+{
+    auto* edit = new CIntlEdit(&parent);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("4x2"));
+    QApplication::sendEvent(edit, &commit);
+    EXPECT_EQ(edit->text(), QStringLiteral("42"));
+    EXPECT_EQ(recorder.commands.size(), 1);
+    EXPECT_EQ(beeps.size(), 1);
 }
 
 TEST_F(IntlEditTest, AParentAnsweringMinusOneSuppressesTheBeep)
