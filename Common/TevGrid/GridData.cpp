@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -392,6 +393,10 @@ HRESULT CGridDataset::Load(IStorage* storage)
             for (UINT n = first; n <= last && m_lostRows.size() < kLostRowsListed; ++n)
                 m_lostRows.push_back(n);
         };
+        QSet<QString> names;
+        for (const CGridData* row : m_rows)
+            if (row)
+                names.insert(row->RowName().toCaseFolded());
         UINT expected = 1;
         for (const auto& [number, element] : present) {
             lose(expected, number - 1);
@@ -410,8 +415,18 @@ HRESULT CGridDataset::Load(IStorage* storage)
                 continue;
             }
             row->AddRef(); // the set's own reference; back releases the loader's
-            if (AddData(row) == failed)
+            // A name not seen yet goes where AddData would put it, without its search through
+            // every row (which made loading large sets quadratic); a repeated name is replaced
+            // through AddData.
+            const QString key = row->RowName().toCaseFolded();
+            if (!names.contains(key)) {
+                names.insert(key);
+                m_rows.insert(AddDataWhere(), row);
+                SetDirty();
+            } else if (AddData(row) == failed) {
+                row->Release();
                 return E_FAIL;
+            }
         }
         if (count >= expected)
             lose(expected, count);

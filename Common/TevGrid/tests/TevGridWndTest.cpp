@@ -63,8 +63,9 @@ TEST_F(TevGridWndTest, FreezesNestOnlyWhenCountedAndNoticesLockByCount)
         EXPECT_FALSE(g.UpdateTable());
         EXPECT_TRUE(g.FreezeUpdate(FALSE));
         EXPECT_EQ(bool(g.Frozen()), c.frozenAfterOneUnfreeze);
-        if (c.frozenAfterOneUnfreeze)
+        if (c.frozenAfterOneUnfreeze) {
             EXPECT_TRUE(g.FreezeUpdate(FALSE));
+        }
         EXPECT_FALSE(g.FreezeUpdate(FALSE));
         EXPECT_FALSE(g.IsLockUpdate());
     }
