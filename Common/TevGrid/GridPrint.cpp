@@ -1,38 +1,18 @@
 #include "Common/TevGrid/GridPrint.h"
 
-#include <QPaintDevice>
 #include <QPainter>
 
 namespace TevGrid {
 
-namespace {
-
-// Grid sizes are screen pixels; a printer's painter gets them scaled to its resolution.
-double deviceScale(QPainter* dc)
-{
-    if (!dc || !dc->device())
-        return 1.0;
-    const int dpi = dc->device()->logicalDpiY();
-    return dpi > 0 ? dpi / 96.0 : 1.0;
-}
-
-QRect toGridUnits(const QRect& rect, double scale)
-{
-    return QRect(int(rect.left() / scale), int(rect.top() / scale), int(rect.width() / scale),
-                 int(rect.height() / scale));
-}
-
-} // namespace
-
 CTevPrintHelper::~CTevPrintHelper() = default;
 
-HRESULT CTevPrintHelper::SetStartRow(QPainter*, QPainter*, LONG row)
+LONG CTevPrintHelper::SetStartRow(TevOcx::CDC&, LONG row)
 {
     m_nStartRow = row;
     return S_OK;
 }
 
-HRESULT CTevPrintHelper::GetCtrlRemainingLength(QPainter*, QPainter*, QRect&, LONG* remaining)
+LONG CTevPrintHelper::GetCtrlRemainingLength(TevOcx::CDC&, QRect&, LONG* remaining)
 {
     if (!remaining)
         return S_FALSE;
@@ -40,11 +20,11 @@ HRESULT CTevPrintHelper::GetCtrlRemainingLength(QPainter*, QPainter*, QRect&, LO
     return S_OK;
 }
 
-HRESULT CTevPrintHelper::SetCtrlPrintRange(QPainter* dc, QPainter*, QRect& rect)
+LONG CTevPrintHelper::SetCtrlPrintRange(TevOcx::CDC& dc, QRect& rect)
 {
     if (!m_pGrid)
         return S_FALSE;
-    m_pGrid->SetPrinting(TRUE, toGridUnits(rect, deviceScale(dc)));
+    m_pGrid->SetPrinting(TRUE, rect);
     const LONG n = LONG(m_pGrid->GetRowCount());
     if (m_nStartRow <= 0)
         return S_FALSE;
@@ -63,7 +43,7 @@ HRESULT CTevPrintHelper::SetCtrlPrintRange(QPainter* dc, QPainter*, QRect& rect)
     return S_OK;
 }
 
-HRESULT CTevPrintHelper::GetCtrlPrintRange(LONG& first, LONG& last)
+LONG CTevPrintHelper::GetCtrlPrintRange(LONG& first, LONG& last)
 {
     if (!m_pGrid)
         return S_FALSE;
@@ -72,34 +52,29 @@ HRESULT CTevPrintHelper::GetCtrlPrintRange(LONG& first, LONG& last)
     return S_OK;
 }
 
-BOOL TrickyGetEndRow(CGXGridWnd& grid, QPainter*, LONG& endRow)
+BOOL TrickyGetEndRow(CGXGridWnd& grid, TevOcx::CDC&, LONG& endRow)
 {
     const ROWCOL first = std::max<ROWCOL>(grid.GetPrintFirstRow(), grid.GetFrozenRows() + 1);
     endRow = LONG(grid.LastRowThatFits(first, grid.GetPrintRect().height()));
     return TRUE;
 }
 
-void DrawGrid(CGXGridWnd& grid, QPainter* dc, const QRect& rect)
+void DrawGrid(CGXGridWnd& grid, TevOcx::CDC& dc, const QRect& rect)
 {
-    if (!dc)
-        return;
-    const double scale = deviceScale(dc);
-    const QRect units = toGridUnits(rect, scale);
-    grid.SetPrinting(TRUE, units);
-    if (!grid.Initialized()) {
+    grid.SetPrinting(TRUE, rect);
+    if (!dc.painter || !grid.Initialized()) {
         grid.SetPrinting(FALSE);
         return;
     }
-    dc->save();
+    dc.painter->save();
     try {
-        dc->scale(scale, scale);
-        grid.DrawRows(dc, units, grid.GetPrintFirstRow(), grid.GetPrintLastRow());
+        grid.DrawRows(dc.painter, rect, grid.GetPrintFirstRow(), grid.GetPrintLastRow());
     } catch (...) {
-        dc->restore();
+        dc.painter->restore();
         grid.SetPrinting(FALSE);
         throw;
     }
-    dc->restore();
+    dc.painter->restore();
     grid.SetPrinting(FALSE);
 }
 

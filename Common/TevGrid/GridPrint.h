@@ -4,29 +4,29 @@
 #pragma once
 
 #include "Common/TevGrid/TevGridWnd.h"
+#include "Common/TevOcx/TevOleControl.h"
 #include "Platform/Base/WinError.h"
-
-class QPainter;
 
 namespace TevGrid {
 
-class ORVEXA_EXPORT CTevPrintHelper {
+// The print helper that a grid-based control installs in its control base. Rectangles are in the
+// painter's logical units, which are the grid's units.
+class ORVEXA_EXPORT CTevPrintHelper : public TevOcx::CPrintHelper {
 public:
     CTevPrintHelper() = default;
     CTevPrintHelper(const CTevPrintHelper&) = default;
     CTevPrintHelper& operator=(const CTevPrintHelper&) = default;
-    virtual ~CTevPrintHelper();
+    ~CTevPrintHelper() override;
 
     void SetGrid(CGXGridWnd* grid) { m_pGrid = grid; }
     CGXGridWnd* Grid() const { return m_pGrid; }
     void Reset() { m_nStartRow = m_nEndRow = 1; }
 
-    // dc is the page's painter (null: grid units), attrib the device whose metrics count.
-    virtual HRESULT SetStartRow(QPainter* dc, QPainter* attrib, LONG row);
-    virtual HRESULT GetCtrlRemainingLength(QPainter* dc, QPainter* attrib, QRect& rect, LONG* remaining);
+    LONG SetStartRow(TevOcx::CDC& dc, LONG row) override;
+    LONG GetCtrlRemainingLength(TevOcx::CDC& dc, QRect& rect, LONG* remaining) override;
     // Fixes the rows of the page that rect offers: S_OK, or S_FALSE when no range fits.
-    virtual HRESULT SetCtrlPrintRange(QPainter* dc, QPainter* attrib, QRect& rect);
-    virtual HRESULT GetCtrlPrintRange(LONG& first, LONG& last);
+    LONG SetCtrlPrintRange(TevOcx::CDC& dc, QRect& rect) override;
+    LONG GetCtrlPrintRange(LONG& first, LONG& last) override;
 
     LONG m_nStartRow = 1;
     LONG m_nEndRow = 1;
@@ -36,8 +36,8 @@ private:
 };
 
 // Draws the grid's print rows (headers, frozen rows, then the print range) into rect.
-ORVEXA_EXPORT void DrawGrid(CGXGridWnd& grid, QPainter* dc, const QRect& rect);
+ORVEXA_EXPORT void DrawGrid(CGXGridWnd& grid, TevOcx::CDC& dc, const QRect& rect);
 // The last row that fits into the grid's print rectangle, counting from its first print row.
-ORVEXA_EXPORT BOOL TrickyGetEndRow(CGXGridWnd& grid, QPainter* dc, LONG& endRow);
+ORVEXA_EXPORT BOOL TrickyGetEndRow(CGXGridWnd& grid, TevOcx::CDC& dc, LONG& endRow);
 
 } // namespace TevGrid

@@ -90,9 +90,9 @@ ROWCOL CTevGridWnd::GetSelColCount() const
     return ROWCOL(std::count_if(cols.begin(), cols.end(), [](ROWCOL c) { return c != 0; }));
 }
 
-BOOL CTevGridWnd::IsEnabled(DWORD clipOp) const
+BOOL CTevGridWnd::IsEnabled(TevOcx::OcxClipOp op) const
 {
-    if (clipOp == ClipCopy || clipOp == ClipCut)
+    if (op == TevOcx::OcxCopy || op == TevOcx::OcxCut)
         return GetSelRowCount() > 0 || GetSelColCount() > 0;
     return TRUE;
 }

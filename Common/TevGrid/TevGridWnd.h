@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common/TevGrid/GridWnd.h"
+#include "Common/TevOcx/TevOleControl.h"
 
 #include <QFont>
 
@@ -41,8 +42,6 @@ public:
         InitOnCreate = 2,       // the grid initialises when its window is first shown
         AutoScroll = 4,         // the view scrolls while the user drags (off while the grid is built)
     };
-    // Clipboard operations asked through IsEnabled (the control base's values).
-    enum ClipOp : DWORD { ClipCopy = 1, ClipCut = 2 };
 
     CTevGridWnd(int coreFlag = 1, UINT flags = InitOnCreate, CTevGridCallback* callback = nullptr,
                 QWidget* parent = nullptr);
@@ -85,7 +84,7 @@ public:
     virtual ROWCOL GetSelRowCount() const;
     virtual ROWCOL GetSelColCount() const;
     virtual void SetGLP(BOOL glp) { m_bGLP = glp; }
-    virtual BOOL IsEnabled(DWORD clipOp) const;
+    virtual BOOL IsEnabled(TevOcx::OcxClipOp op) const;
     virtual BOOL UpdateTable();
     virtual BOOL FreezeUpdate(BOOL freeze);
     virtual BOOL LockNotify(BOOL lock);

@@ -44,22 +44,25 @@ TEST(GridPrintTest, HundredRowsAtFortyPerPagePrintInThreeRangesAndTheScreenKeeps
     grid.Initialize();
     grid.show();
     CTevPrintHelper helper;
+    TevOcx::CDC dc;
     helper.SetGrid(&grid);
 
     QRect page(0, 0, 300, 20 + 40 * 20); // the header row and forty rows
     std::vector<std::pair<LONG, LONG>> pages;
     std::vector<LONG> remaining;
-    ASSERT_EQ(helper.SetStartRow(nullptr, nullptr, 1), S_OK);
+    ASSERT_EQ(helper.SetStartRow(dc, 1), S_OK);
     for (int i = 0; i < 5; ++i) {
-        ASSERT_EQ(helper.SetCtrlPrintRange(nullptr, nullptr, page), S_OK);
+        ASSERT_EQ(helper.SetCtrlPrintRange(dc, page), S_OK);
         QImage image(300, 840, QImage::Format_ARGB32);
         QPainter painter(&image);
         grid.drawn.clear();
-        DrawGrid(grid, &painter, page);
+        dc.painter = &painter;
+        DrawGrid(grid, dc, page);
+        dc.painter = nullptr;
         LONG first = 0, last = 0, left = -1;
         ASSERT_EQ(helper.GetCtrlPrintRange(first, last), S_OK);
         EXPECT_EQ(grid.drawn, range(ROWCOL(first), ROWCOL(last)));
-        ASSERT_EQ(helper.GetCtrlRemainingLength(nullptr, nullptr, page, &left), S_OK);
+        ASSERT_EQ(helper.GetCtrlRemainingLength(dc, page, &left), S_OK);
         pages.emplace_back(first, last);
         remaining.push_back(left);
         for (ROWCOL r = 1; r <= 100; ++r)
@@ -67,7 +70,7 @@ TEST(GridPrintTest, HundredRowsAtFortyPerPagePrintInThreeRangesAndTheScreenKeeps
                 << "row " << r << " hidden on screen";
         if (left <= 0)
             break;
-        helper.SetStartRow(nullptr, nullptr, last + 1);
+        helper.SetStartRow(dc, last + 1);
     }
     EXPECT_EQ(pages, (std::vector<std::pair<LONG, LONG>>{{1, 40}, {41, 80}, {81, 100}}));
     EXPECT_EQ(remaining, (std::vector<LONG>{60, 20, 0}));
@@ -79,17 +82,20 @@ TEST(GridPrintTest, FrozenRowsHeadEveryPage)
     grid.Initialize();
     grid.SetFrozenRows(2);
     CTevPrintHelper helper;
+    TevOcx::CDC dc;
     helper.SetGrid(&grid);
     QRect page(0, 0, 300, 20 + 10 * 20);
-    helper.SetStartRow(nullptr, nullptr, 51);
-    ASSERT_EQ(helper.SetCtrlPrintRange(nullptr, nullptr, page), S_OK);
+    helper.SetStartRow(dc, 51);
+    ASSERT_EQ(helper.SetCtrlPrintRange(dc, page), S_OK);
     LONG first = 0, last = 0;
     helper.GetCtrlPrintRange(first, last);
     EXPECT_EQ(first, 51);
     EXPECT_EQ(last, 58);
     QImage image(300, 240, QImage::Format_ARGB32);
     QPainter painter(&image);
-    DrawGrid(grid, &painter, page);
+    dc.painter = &painter;
+    DrawGrid(grid, dc, page);
+    dc.painter = nullptr;
     std::vector<ROWCOL> expected{1, 2};
     for (ROWCOL r = 51; r <= 58; ++r)
         expected.push_back(r);
@@ -99,21 +105,22 @@ TEST(GridPrintTest, FrozenRowsHeadEveryPage)
 TEST(GridPrintTest, HelperAnswersWithoutGridAndForBadStarts)
 {
     CTevPrintHelper helper;
+    TevOcx::CDC dc;
     LONG first = 0, last = 0;
     EXPECT_EQ(helper.GetCtrlPrintRange(first, last), S_FALSE);
     QRect page(0, 0, 100, 100);
-    EXPECT_EQ(helper.GetCtrlRemainingLength(nullptr, nullptr, page, nullptr), S_FALSE);
+    EXPECT_EQ(helper.GetCtrlRemainingLength(dc, page, nullptr), S_FALSE);
     LONG left = -1;
-    EXPECT_EQ(helper.GetCtrlRemainingLength(nullptr, nullptr, page, &left), S_OK);
+    EXPECT_EQ(helper.GetCtrlRemainingLength(dc, page, &left), S_OK);
     EXPECT_EQ(left, 0);
 
     PrintGrid grid;
     grid.Initialize();
     helper.SetGrid(&grid);
-    helper.SetStartRow(nullptr, nullptr, 0);
-    EXPECT_EQ(helper.SetCtrlPrintRange(nullptr, nullptr, page), S_FALSE);
-    helper.SetStartRow(nullptr, nullptr, 101);
-    EXPECT_EQ(helper.SetCtrlPrintRange(nullptr, nullptr, page), S_FALSE);
+    helper.SetStartRow(dc, 0);
+    EXPECT_EQ(helper.SetCtrlPrintRange(dc, page), S_FALSE);
+    helper.SetStartRow(dc, 101);
+    EXPECT_EQ(helper.SetCtrlPrintRange(dc, page), S_FALSE);
     helper.Reset();
     EXPECT_EQ(helper.m_nStartRow, 1);
 }

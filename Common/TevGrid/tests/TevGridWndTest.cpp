@@ -124,11 +124,11 @@ TEST_F(TevGridWndTest, SelectionCountsClipboardStateAndText)
     EXPECT_EQ(g.GetSelRowCount(), 0u); // not initialised
     g.Initialize();
     g.SelectRange(CGXRange().SetRows(0));
-    EXPECT_FALSE(g.IsEnabled(CTevGridWnd::ClipCopy));
-    EXPECT_TRUE(g.IsEnabled(4));
+    EXPECT_FALSE(g.IsEnabled(TevOcx::OcxCopy));
+    EXPECT_TRUE(g.IsEnabled(TevOcx::OcxPaste));
     g.SelectRange(CGXRange().SetRows(0, 2));
     EXPECT_EQ(g.GetSelRowCount(), 2u);
-    EXPECT_TRUE(g.IsEnabled(CTevGridWnd::ClipCut));
+    EXPECT_TRUE(g.IsEnabled(TevOcx::OcxCut));
 
     QMimeData data;
     g.ClearSelection();
