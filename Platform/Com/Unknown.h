@@ -234,8 +234,9 @@ ComPtr<T> makeObject(Args&&... args)
     return ComPtr<T>(new T(std::forward<Args>(args)...));
 }
 
-// A class factory for a default-constructible ComObject class.
-template <class T>
+// A class factory for a default-constructible class. Most objects start with no reference;
+// a class whose objects start holding one reference of their own sets StartsWithReference.
+template <class T, bool StartsWithReference = false>
 class ClassFactory final : public ComObject<IClassFactory> {
 public:
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
@@ -245,10 +246,14 @@ public:
         *ppv = nullptr;
         if (outer)
             return CLASS_E_NOAGGREGATION;
-        ComPtr<T> obj(new (std::nothrow) T());
-        if (!obj)
+        T* object = new (std::nothrow) T();
+        if (!object)
             return E_OUTOFMEMORY;
-        return obj->QueryInterface(riid, ppv);
+        if constexpr (!StartsWithReference)
+            object->AddRef();
+        const HRESULT hr = object->QueryInterface(riid, ppv);
+        object->Release();
+        return hr;
     }
     HRESULT LockServer(BOOL lock) override
     {
