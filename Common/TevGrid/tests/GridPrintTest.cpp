@@ -1,6 +1,7 @@
 #include "GridOwner.h"
 
 #include "Common/TevGrid/GridPrint.h"
+#include "Common/TevOcx/TevOcx.h"
 
 #include <QImage>
 #include <QPainter>
@@ -123,4 +124,56 @@ TEST(GridPrintTest, HelperAnswersWithoutGridAndForBadStarts)
     EXPECT_EQ(helper.SetCtrlPrintRange(dc, page), S_FALSE);
     helper.Reset();
     EXPECT_EQ(helper.m_nStartRow, 1);
+}
+
+namespace {
+
+// A table control on the control base whose pages are its grid's.
+class GridControl : public TevOcx::CTevOleControl {
+public:
+    GridControl()
+    {
+        grid.setParent(this);
+        grid.Initialize();
+        auto helper = std::make_unique<CTevPrintHelper>();
+        helper->SetGrid(&grid);
+        SetPrintHelper(std::move(helper));
+    }
+    CLSID GetControlClassID() const override { return makeGuid("{3C9D2A71-0E4B-4F18-8B6C-5D7E9F1A2B03}"); }
+    void GetSecureObjectName(QString& name) const override { name = QStringLiteral("Grid Control"); }
+    void OnDrawContent(TevOcx::CDC& dc, QRect& rc) override
+    {
+        if (dc.IsPrinting())
+            DrawGrid(grid, dc, rc);
+    }
+    PrintGrid grid;
+};
+
+} // namespace
+
+TEST(GridPrintTest, HostPrintsAGridControlPageByPageThroughTheControlBase)
+{
+    TevOcx::InitTevOcx();
+    ComPtr<GridControl> control(new GridControl);
+    control->resize(300, 20 + 40 * 20); // a page holds the header row and forty rows
+    ComPtr<ITEVPrint> print;
+    ASSERT_EQ(control->QueryInterface(ITEVPrint::iid, print.putVoid()), S_OK);
+
+    QImage image(300, 820, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    std::vector<std::pair<LONG, LONG>> pages;
+    ASSERT_EQ(print->SetStartRow(&painter, &image, 1), S_OK);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(print->SetPrintRange(&painter, &image), S_OK);
+        LONG first = 0, last = 0, left = -1;
+        ASSERT_EQ(print->GetPrintRange(first, last), S_OK);
+        ASSERT_EQ(print->GetRemainingLength(&painter, &image, &left), S_OK);
+        pages.emplace_back(first, last);
+        if (left <= 0)
+            break;
+        print->SetStartRow(&painter, &image, last + 1);
+    }
+    EXPECT_EQ(pages, (std::vector<std::pair<LONG, LONG>>{{1, 40}, {41, 80}, {81, 100}}));
+    for (ROWCOL r = 1; r <= 100; ++r)
+        ASSERT_FALSE(control->grid.IsRowHidden(r));
 }
