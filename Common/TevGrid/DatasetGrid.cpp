@@ -42,8 +42,8 @@ BOOL CGridWnd::DoNotify() const
 void CGridWnd::SetDataset(CGridDataset* dataset)
 {
     if (DoNotify())
-        record(ur_grid_dataset(this, m_pDataset, dataset, ur_type_dataset));
-    m_pDataset = dataset;
+        record(ur_grid_dataset(this, m_pDataset.get(), dataset, ur_type_dataset));
+    m_pDataset = CDatasetRef(dataset);
     ReInitialize();
 }
 

@@ -35,8 +35,8 @@ public:
     virtual BOOL AddGridRow();
     virtual BOOL RemoveGridRows(DWORD first, DWORD last);
     virtual void OnAddRow(DWORD row);
-    CGridDataset* GetDataset() { return m_pDataset; }
-    const CGridDataset* GetDataset() const { return m_pDataset; }
+    CGridDataset* GetDataset() { return m_pDataset.get(); }
+    const CGridDataset* GetDataset() const { return m_pDataset.get(); }
 
     // ---- Columns ----
     virtual void InitColData();
@@ -85,7 +85,7 @@ public:
 protected:
     void record(const ur_grid& step) const;
 
-    CGridDataset* m_pDataset = nullptr;
+    CDatasetRef m_pDataset; // the bound set, kept alive while bound
     std::vector<CGridCol> m_cols;
     ur_callback* m_pUndoCallback;
     QString m_strDefaultColumns;

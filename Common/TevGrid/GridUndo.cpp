@@ -6,6 +6,28 @@ namespace TevGrid {
 
 ur_callback::~ur_callback() = default;
 
+CDatasetRef::CDatasetRef(CGridDataset* set) : m_set(set)
+{
+    if (m_set)
+        m_set->AddRef();
+}
+
+CDatasetRef& CDatasetRef::operator=(const CDatasetRef& other)
+{
+    if (other.m_set)
+        other.m_set->AddRef();
+    if (m_set)
+        m_set->Release();
+    m_set = other.m_set;
+    return *this;
+}
+
+CDatasetRef::~CDatasetRef()
+{
+    if (m_set)
+        m_set->Release();
+}
+
 ur_grid::ur_grid(CGridWnd* grid, DWORD type) : m_type(type), m_grid(grid)
 {
     if (grid) {
@@ -16,7 +38,7 @@ ur_grid::ur_grid(CGridWnd* grid, DWORD type) : m_type(type), m_grid(grid)
 
 bool ur_grid::CanUpdateGrid() const
 {
-    return m_grid && m_grid->GetDataset() == m_dataset;
+    return m_grid && m_grid->GetDataset() == m_dataset.get();
 }
 
 ur_grid_editcell::ur_grid_editcell(CGridWnd* grid, DWORD row, DWORD col, const QString& before,
@@ -100,7 +122,7 @@ HRESULT GURSetDataset::operator()(bool undo, ur_grid_dataset& r) const
     if (!grid)
         return E_FAIL;
     const CTevGridWnd::Notify quiet(*grid);
-    grid->SetDataset(undo ? r.m_before : r.m_after);
+    grid->SetDataset(undo ? r.m_before.get() : r.m_after.get());
     return S_OK;
 }
 

@@ -24,11 +24,27 @@ enum : DWORD {
     ur_type_dataset = 0x10003,
 };
 
+// A counted reference to a data set: records keep the data sets they name alive, so that an undo
+// after the owner let go of a replaced set still finds it.
+class ORVEXA_EXPORT CDatasetRef {
+public:
+    CDatasetRef(CGridDataset* set = nullptr);
+    CDatasetRef(const CDatasetRef& other) : CDatasetRef(other.m_set) {}
+    CDatasetRef& operator=(const CDatasetRef& other);
+    ~CDatasetRef();
+    CGridDataset* get() const { return m_set; }
+    operator CGridDataset*() const { return m_set; }
+    CGridDataset* operator->() const { return m_set; }
+
+private:
+    CGridDataset* m_set = nullptr;
+};
+
 class ORVEXA_EXPORT ur_grid {
 public:
     ur_grid(CGridWnd* grid = nullptr, DWORD type = ur_type_notice);
     CGridWnd* Grid() const { return m_grid; }
-    CGridDataset* Dataset() const { return m_dataset; }
+    CGridDataset* Dataset() const { return m_dataset.get(); }
     DWORD Type() const { return m_type; }
     bool IsValid() const { return m_valid; }
     // The grid is still bound to the data set that the change was made in.
@@ -38,7 +54,7 @@ protected:
     bool m_valid = false;
     DWORD m_type = 0;
     CGridWnd* m_grid = nullptr;
-    CGridDataset* m_dataset = nullptr;
+    CDatasetRef m_dataset;
 };
 
 class ORVEXA_EXPORT ur_grid_editcell : public ur_grid {
@@ -81,7 +97,7 @@ public:
 };
 
 using ur_grid_columns = ur_grid_simple<QString, const QString&>;
-using ur_grid_dataset = ur_grid_simple<CGridDataset*, CGridDataset*>;
+using ur_grid_dataset = ur_grid_simple<CDatasetRef, CGridDataset*>;
 
 // The owner's recorder.
 class ORVEXA_EXPORT ur_callback {

@@ -20,8 +20,10 @@ protected:
     }
     void TearDown() override
     {
+        owner.manager->RemoveAll(1, 0); // the undo tasks hold their data sets
         grid.reset();
-        set->Release();
+        if (set)
+            set->Release();
         if (other)
             other->Release();
         EXPECT_EQ(TestRow::live, 0);
@@ -157,6 +159,20 @@ TEST_F(DatasetGridTest, DataSetChangeUndoesWithoutNewSteps)
     EXPECT_EQ(grid->GetDataset(), other);
     EXPECT_EQ(grid->GetValueRowCol(1, 0), QStringLiteral("o1"));
     EXPECT_EQ(owner.steps(), 1u);
+}
+
+TEST_F(DatasetGridTest, UndoFindsAReplacedDataSetThatItsOwnerLetGo)
+{
+    other = makeSet(1, QStringLiteral("Other"));
+    grid->SetDataset(other);
+    set->Release(); // the owner keeps only the set it shows
+    set = nullptr;
+    EXPECT_GT(TestRow::live, 1); // the undo step keeps the replaced set and its rows
+    ASSERT_EQ(owner.undo(), S_OK);
+    EXPECT_EQ(grid->GetRowCount(), 5u);
+    EXPECT_EQ(grid->GetValueRowCol(5, 0), QStringLiteral("r5"));
+    ASSERT_EQ(owner.redo(), S_OK);
+    EXPECT_EQ(grid->GetRowCount(), 1u);
 }
 
 TEST_F(DatasetGridTest, AnEditOfAReplacedDataSetUpdatesItsRowButNotTheGrid)
