@@ -2,6 +2,9 @@
 
 #include "Testing/TestEnvironment.h"
 
+#include <QAbstractItemDelegate>
+#include <QLineEdit>
+
 using namespace TevGridTest;
 
 namespace {
@@ -74,6 +77,27 @@ TEST_F(DatasetGridTest, EditUpdatesTheRowObjectAndRecordsOneStepThatUndoesAndRed
     EXPECT_EQ(grid->GetValueRowCol(2, 2), QStringLiteral("10"));
     EXPECT_EQ(owner.steps(), 1u);
     EXPECT_EQ(owner.cellChanged, 3); // undo and redo tell the owner too
+}
+
+TEST_F(DatasetGridTest, AnEditInTheShownGridReachesTheRowObjectAsOneStep)
+{
+    grid->resize(400, 300);
+    grid->show();
+    const QModelIndex cell = grid->IndexOf(4, 2);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("6"));
+    editor->setText(QStringLiteral("8.5"));
+    emit grid->itemDelegate()->commitData(editor);
+    emit grid->itemDelegate()->closeEditor(editor);
+    EXPECT_DOUBLE_EQ(row(4)->m_value, 8.5);
+    EXPECT_EQ(grid->gridModel()->index(3, 2).data().toString(), QStringLiteral("17"));
+    EXPECT_EQ(owner.steps(), 1u);
+    ASSERT_EQ(owner.undo(), S_OK);
+    EXPECT_DOUBLE_EQ(row(4)->m_value, 6.0);
+    EXPECT_EQ(grid->gridModel()->index(3, 1).data().toString(), QStringLiteral("6"));
 }
 
 TEST_F(DatasetGridTest, EditsNeedTheRightAndARowThatAcceptsTheValue)
