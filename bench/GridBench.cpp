@@ -169,6 +169,30 @@ void BM_GridFill(benchmark::State& state)
 }
 BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same on a shown window: the view takes the new rows in one update.
+void BM_GridFillShown(benchmark::State& state)
+{
+    BenchSet* set = makeSet();
+    BenchGrid grid;
+    grid.resize(800, 600);
+    grid.Initialize();
+    grid.show();
+    for (auto _ : state) {
+        grid.SetDataset(set);
+        QCoreApplication::processEvents();
+        if (grid.gridModel()->rowCount() != kRows) {
+            state.SkipWithError("fill failed");
+            break;
+        }
+        state.PauseTiming();
+        grid.SetDataset(nullptr);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    set->Release();
+}
+BENCHMARK(BM_GridFillShown)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_GridUpdate(benchmark::State& state)
 {
     BenchSet* set = makeSet();
