@@ -246,7 +246,23 @@ void TestControl::OnDraw(CDC& dc, const QRect& rc, const QRect&)
 
 BOOL TestControl::DoPaste()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return loadFrom(QGuiApplication::clipboard()->mimeData());
+}
+
+Qt::DropAction TestControl::OnDragOver(const QMimeData* data, Qt::KeyboardModifiers, const QPoint&)
+{
+    return IsImplemented(TevOcx::OcxPaste) && data && data->hasFormat(TevOcx::EmbeddedObjectMimeType())
+               ? Qt::CopyAction
+               : Qt::IgnoreAction;
+}
+
+BOOL TestControl::OnDrop(const QMimeData* data, Qt::DropAction, const QPoint&)
+{
+    return loadFrom(data);
+}
+
+BOOL TestControl::loadFrom(const QMimeData* data)
+{
     if (!data || !data->hasFormat(TevOcx::EmbeddedObjectMimeType()))
         return FALSE;
     const QByteArray bytes = data->data(TevOcx::EmbeddedObjectMimeType());

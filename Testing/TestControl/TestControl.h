@@ -96,11 +96,15 @@ protected:
     void OnFontChanged() override;
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     BOOL DoPaste() override;
+    // Accepts a dropped copy of a control while pasting is implemented, and loads it.
+    Qt::DropAction OnDragOver(const QMimeData* data, Qt::KeyboardModifiers, const QPoint&) override;
+    BOOL OnDrop(const QMimeData* data, Qt::DropAction, const QPoint&) override;
     UINT GetContextMenuID(const QPoint&) const override { return menuId; }
     bool LoadContextMenu(UINT id, QMenu& menu) override;
 
 private:
     friend class RowPrintHelper;
+    BOOL loadFrom(const QMimeData* data);
     LONG m_value = 0;
     QString m_label = QStringLiteral("Sample");
     LONG m_rows = 10;

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
 
@@ -102,6 +104,32 @@ TEST_F(ClipboardTest, CopyPutsAnEmbeddedObjectThatLoadsIntoAnotherControl)
     ASSERT_TRUE(c);
     EXPECT_EQ(c->value(), 5);
     EXPECT_EQ(c->label(), QStringLiteral("Cuvette 3"));
+}
+
+TEST_F(ClipboardTest, DroppedCopyLoadsIntoTheControlUnderTheMouse)
+{
+    auto a = makeControl();
+    a->setClipOps(TevOcx::OcxCopy);
+    a->setValue(21);
+    ASSERT_EQ(as<IOcxClipboard>(a.get())->Copy(), TRUE);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+
+    auto refusing = makeControl(); // the base drop target takes nothing
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(refusing.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+
+    auto b = makeControl();
+    b->setClipOps(TevOcx::OcxPaste);
+    QDragEnterEvent enterB(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b.get(), &enterB);
+    EXPECT_TRUE(enterB.isAccepted());
+    EXPECT_EQ(enterB.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(b->value(), 21);
 }
 
 TEST_F(ContextMenuTest, ProviderItemsAreMergedIntoTheControlsMenu)
