@@ -882,6 +882,29 @@ void CTevOleControl::Erase(CDC& dc, const QRect& rc, bool outline)
     p.restore();
 }
 
+void CTevOleControl::OnSuperclassPaint(CDC& dc, const QRect& rc)
+{
+    render(dc.painter, rc.topLeft(), QRegion(), QWidget::DrawChildren);
+}
+
+void CTevOleControl::DoSuperclassPaintEx(CDC& dc, const QRect& rc)
+{
+    const QFont previousFont = dc.painter->font();
+    dc.painter->setFont(m_font);
+    // The widgets lay themselves out for rc's size while they are drawn; the extent stays.
+    const QSize previous = size();
+    m_applyingExtent = true;
+    resize(rc.size());
+    m_applyingExtent = false;
+    dc.painter->save();
+    OnSuperclassPaint(dc, rc);
+    dc.painter->restore();
+    m_applyingExtent = true;
+    resize(previous);
+    m_applyingExtent = false;
+    dc.painter->setFont(previousFont);
+}
+
 void CTevOleControl::SetPrintHelper(std::unique_ptr<CPrintHelper> helper)
 {
     m_pPrintHelper = std::move(helper);

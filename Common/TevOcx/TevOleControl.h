@@ -277,6 +277,10 @@ protected:
     virtual void PrepareToPreview(CDC& dc, QRect& rc);
     virtual void DrawBorders(CDC& dc, QRect& rc);
     virtual void Erase(CDC& dc, const QRect& rc, bool outline);
+    // Controls built on standard widgets (child widgets of the control): the children drawn into
+    // the painter at rc's corner, and the same at rc's size with the control font.
+    virtual void OnSuperclassPaint(CDC& dc, const QRect& rc);
+    virtual void DoSuperclassPaintEx(CDC& dc, const QRect& rc);
     // Print range.
     virtual LONG SetCtrlStartRow(CDC& dc, LONG row);
     virtual LONG GetCtrlRemainingLength(CDC& dc, LONG* remaining);

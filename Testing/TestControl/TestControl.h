@@ -69,6 +69,7 @@ public:
     // Public for the tests: the protected operations of the base.
     using CTevOleControl::AttachConfiguration;
     using CTevOleControl::DoCopy;
+    using CTevOleControl::DoSuperclassPaintEx;
     using CTevOleControl::GetUndoMgr;
     using CTevOleControl::IsEnabled;
     using CTevOleControl::MaybeRemoveItem;

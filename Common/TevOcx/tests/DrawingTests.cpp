@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 
 namespace TevOcxTests {
 namespace {
@@ -150,6 +152,35 @@ TEST_F(DrawingTest, ScreenDrawingHasTheBorderAndTheBackColour)
     const QImage shot = c->grab().toImage();
     EXPECT_EQ(shot.pixelColor(0, 0).name(), GetSysColor(COLOR_WINDOWFRAME).name());
     EXPECT_EQ(shot.pixelColor(60, 30).name(), QStringLiteral("#00ff00"));
+}
+
+TEST_F(DrawingTest, StandardWidgetsOfAControlAreDrawnAtTheGivenRectangle)
+{
+    auto c = makeControl();
+    c->resize(300, 200);
+    auto* layout = new QVBoxLayout(c.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* inner = new QLabel(QStringLiteral("Inner"), c.get());
+    inner->setAutoFillBackground(true);
+    QPalette palette = inner->palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    inner->setPalette(palette);
+    layout->addWidget(inner);
+
+    QImage image(200, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TevOcx::CDC dc;
+        dc.painter = &painter;
+        dc.attrib = &image;
+        c->DoSuperclassPaintEx(dc, QRect(10, 10, 100, 50));
+    }
+    EXPECT_EQ(image.pixelColor(12, 12).name(), QStringLiteral("#ff0000"));
+    EXPECT_EQ(image.pixelColor(108, 58).name(), QStringLiteral("#ff0000"));
+    EXPECT_EQ(image.pixelColor(150, 80).name(), QStringLiteral("#ffffff")); // outside the rectangle
+    EXPECT_EQ(image.pixelColor(5, 5).name(), QStringLiteral("#ffffff"));
+    EXPECT_EQ(c->size(), QSize(300, 200));
 }
 
 } // namespace
