@@ -3,6 +3,7 @@
 #include "Testing/TestEnvironment.h"
 
 #include <QAbstractItemDelegate>
+#include <QHeaderView>
 #include <QLineEdit>
 
 using namespace TevGridTest;
@@ -139,6 +140,21 @@ TEST_F(DatasetGridTest, RowDropsMoveGridAndDataSetAlikeAndUndoRestoresBoth)
     }
     ur_grid_move backwards(grid.get(), 4, 3, 1);
     EXPECT_FALSE(backwards.IsValid());
+}
+
+TEST_F(DatasetGridTest, DraggingHeadersMovesRowsAndSizesColumnsThroughTheGrid)
+{
+    grid->show();
+    grid->verticalHeader()->moveSection(0, 2); // the user drags row 1 below row 3
+    EXPECT_EQ(rowNames(*set).join(u' '), QStringLiteral("r2 r3 r1 r4 r5"));
+    EXPECT_EQ(column(*grid, 0), QStringLiteral("r2 r3 r1 r4 r5"));
+    EXPECT_EQ(grid->verticalHeader()->visualIndex(0), 0); // the view shows the store's order
+    EXPECT_EQ(grid->gridModel()->headerData(2, Qt::Vertical).toString(), QStringLiteral("r1"));
+    EXPECT_EQ(owner.steps(), 1u);
+
+    grid->horizontalHeader()->resizeSection(1, 97); // the user drags the width of Value
+    EXPECT_EQ(grid->GetColWidth(2), 97);
+    EXPECT_TRUE(grid->GetColumnString().contains(QStringLiteral(",0x2,97,+,Value")));
 }
 
 TEST_F(DatasetGridTest, ColumnMaskShowsColumnsRewritesTheListAndUndoes)
