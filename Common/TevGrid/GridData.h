@@ -170,24 +170,8 @@ private:
 };
 
 // A class factory for row and data-set classes (which start with one reference of their own).
-template <class T> class CGridClassFactory final : public Platform::Com::ComObject<IClassFactory> {
-public:
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        T* object = new (std::nothrow) T();
-        if (!object)
-            return E_OUTOFMEMORY;
-        const HRESULT hr = object->QueryInterface(riid, ppv);
-        object->Release();
-        return hr;
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-};
+template <class T>
+using CGridClassFactory = Platform::Com::ClassFactory<T, true>;
 
 // Makes rows or sets of class T creatable by clsid in this process (CoRevokeClassObject ends it).
 template <class T> HRESULT RegisterGridClass(REFCLSID clsid, DWORD* cookie)

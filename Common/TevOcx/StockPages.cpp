@@ -21,25 +21,8 @@ using Platform::Com::Variant;
 
 namespace {
 
-template <class Page> class PageFactory final : public Platform::Com::ComObject<IClassFactory> {
-public:
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        auto* page = new (std::nothrow) Page();
-        if (!page)
-            return E_OUTOFMEMORY;
-        page->AddRef();
-        const HRESULT hr = page->QueryInterface(riid, ppv);
-        page->Release();
-        return hr;
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-};
+template <class Page>
+using PageFactory = Platform::Com::ClassFactory<Page>;
 
 // The system colours the colour page offers, by their index.
 struct SysColorName {

@@ -393,24 +393,7 @@ private:
 };
 
 // A class factory for a control class (creation by class id, OleLoad).
-template <class T> class CTevControlFactory final : public Platform::Com::ComObject<IClassFactory> {
-public:
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        T* control = new (std::nothrow) T();
-        if (!control)
-            return E_OUTOFMEMORY;
-        control->AddRef();
-        const HRESULT hr = control->QueryInterface(riid, ppv);
-        control->Release();
-        return hr;
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-};
+template <class T>
+using CTevControlFactory = Platform::Com::ClassFactory<T>;
 
 } // namespace TevOcx
