@@ -189,6 +189,13 @@ public:
     }
     qint64 remaining() const override
     {
+        // Asked of the stream itself: whoever holds it (an IStream handed out over the archive)
+        // may have moved it since the archive last read.
+        ULARGE_INTEGER pos;
+        STATSTG st;
+        if (SUCCEEDED(m_stream->Seek(makeLargeInteger(0), STREAM_SEEK_CUR, &pos)) &&
+            SUCCEEDED(m_stream->Stat(&st, STATFLAG_NONAME)))
+            return pos.QuadPart < st.cbSize.QuadPart ? qint64(st.cbSize.QuadPart - pos.QuadPart) : 0;
         if (m_size < 0)
             return -1;
         return m_pos < quint64(m_size) ? qint64(quint64(m_size) - m_pos) : 0;

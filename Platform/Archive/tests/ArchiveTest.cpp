@@ -380,3 +380,26 @@ TEST_F(ArchiveTest, OverStreamRestoresPositionAndUsesStreamName)
         EXPECT_TRUE(e.message().contains("Contents")) << qPrintable(e.message());
     }
 }
+
+TEST_F(ArchiveTest, CountsAreBoundedByTheStreamAsItIsNowAfterItWasMovedBehindTheArchive)
+{
+    const QByteArray text(10000, 'x'); // longer than the archive's read-ahead buffer
+    QByteArray bytes;
+    {
+        CArchive ar(&bytes, CArchive::store);
+        ar << QString::fromLatin1(text);
+    }
+    ComPtr<IStream> s;
+    ASSERT_EQ(CreateStreamOnHGlobal(&bytes, TRUE, s.put()), S_OK);
+    CArchive ar(s.get(), CArchive::load);
+    QString first;
+    ar >> first;
+    EXPECT_EQ(first.size(), 10000);
+    // Somebody rewinds the stream (an IStream handed out over the archive does): the string is
+    // there again and must not be refused as running past the end.
+    ar.Flush();
+    ASSERT_EQ(s->Seek(makeLargeInteger(0), STREAM_SEEK_SET, nullptr), S_OK);
+    QString again;
+    ASSERT_NO_THROW(ar >> again);
+    EXPECT_EQ(again, first);
+}
