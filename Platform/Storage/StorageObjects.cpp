@@ -325,23 +325,10 @@ public:
         if (!out)
             return STG_E_INVALIDPOINTER;
         *out = nullptr;
-        QString n;
-        if (HRESULT hr = nameFrom(name, n); FAILED(hr))
-            return hr;
-        if (HRESULT hr = checkMode(mode); FAILED(hr))
-            return hr;
-        Lock g(m_doc->mutex);
-        auto self = current();
-        if (!self)
-            return STG_E_REVERTED;
-        if (!writable() || (mode & 3) == STGM_READ)
-            return STG_E_ACCESSDENIED;
-        auto node = makeChild(self, n, STGTY_STREAM, mode);
-        if (!node)
-            return STG_E_FILEALREADYEXISTS;
-        *out = new StreamObject(m_doc, node, mode);
-        (*out)->AddRef();
-        return S_OK;
+        return createChild(name, mode, STGTY_STREAM, [&](const std::shared_ptr<Node>& node) {
+            *out = new StreamObject(m_doc, node, mode);
+            (*out)->AddRef();
+        });
     }
 
     HRESULT OpenStream(LPCOLESTR name, void*, DWORD mode, DWORD, IStream** out) override
@@ -349,23 +336,10 @@ public:
         if (!out)
             return STG_E_INVALIDPOINTER;
         *out = nullptr;
-        QString n;
-        if (HRESULT hr = nameFrom(name, n); FAILED(hr))
-            return hr;
-        if (HRESULT hr = checkMode(mode); FAILED(hr))
-            return hr;
-        Lock g(m_doc->mutex);
-        auto self = current();
-        if (!self)
-            return STG_E_REVERTED;
-        if (!accessAllowed(m_mode, mode))
-            return STG_E_ACCESSDENIED;
-        auto node = self->child(n);
-        if (!node || node->type != STGTY_STREAM)
-            return STG_E_FILENOTFOUND;
-        *out = new StreamObject(m_doc, node, mode);
-        (*out)->AddRef();
-        return S_OK;
+        return openChild(name, mode, STGTY_STREAM, [&](const std::shared_ptr<Node>& node) {
+            *out = new StreamObject(m_doc, node, mode);
+            (*out)->AddRef();
+        });
     }
 
     HRESULT CreateStorage(LPCOLESTR name, DWORD mode, DWORD, DWORD, IStorage** out) override
@@ -373,25 +347,10 @@ public:
         if (!out)
             return STG_E_INVALIDPOINTER;
         *out = nullptr;
-        QString n;
-        if (HRESULT hr = nameFrom(name, n); FAILED(hr))
-            return hr;
-        if (HRESULT hr = checkMode(mode); FAILED(hr))
-            return hr;
-        Lock g(m_doc->mutex);
-        auto self = current();
-        if (!self)
-            return STG_E_REVERTED;
-        if (!writable() || (mode & 3) == STGM_READ)
-            return STG_E_ACCESSDENIED;
-        if (depth(self.get()) >= kMaxStorageNesting)
-            return STG_E_ACCESSDENIED;
-        auto node = makeChild(self, n, STGTY_STORAGE, mode);
-        if (!node)
-            return STG_E_FILEALREADYEXISTS;
-        *out = new StorageObject(m_doc, node, mode, false);
-        (*out)->AddRef();
-        return S_OK;
+        return createChild(name, mode, STGTY_STORAGE, [&](const std::shared_ptr<Node>& node) {
+            *out = new StorageObject(m_doc, node, mode, false);
+            (*out)->AddRef();
+        });
     }
 
     HRESULT OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, SNB, DWORD, IStorage** out) override
@@ -401,23 +360,10 @@ public:
         *out = nullptr;
         if (priority)
             return STG_E_INVALIDPARAMETER;
-        QString n;
-        if (HRESULT hr = nameFrom(name, n); FAILED(hr))
-            return hr;
-        if (HRESULT hr = checkMode(mode); FAILED(hr))
-            return hr;
-        Lock g(m_doc->mutex);
-        auto self = current();
-        if (!self)
-            return STG_E_REVERTED;
-        if (!accessAllowed(m_mode, mode))
-            return STG_E_ACCESSDENIED;
-        auto node = self->child(n);
-        if (!node || node->type != STGTY_STORAGE)
-            return STG_E_FILENOTFOUND;
-        *out = new StorageObject(m_doc, node, mode, false);
-        (*out)->AddRef();
-        return S_OK;
+        return openChild(name, mode, STGTY_STORAGE, [&](const std::shared_ptr<Node>& node) {
+            *out = new StorageObject(m_doc, node, mode, false);
+            (*out)->AddRef();
+        });
     }
 
     HRESULT CopyTo(DWORD ciidExclude, const IID* excludeIids, SNB excludeNames, IStorage* dest) override
@@ -696,6 +642,51 @@ protected:
     }
 
 private:
+    // The checks every open of an element makes; make() runs under the document's lock.
+    template <class Make>
+    HRESULT openChild(LPCOLESTR name, DWORD mode, DWORD type, Make make)
+    {
+        QString n;
+        if (HRESULT hr = nameFrom(name, n); FAILED(hr))
+            return hr;
+        if (HRESULT hr = checkMode(mode); FAILED(hr))
+            return hr;
+        Lock g(m_doc->mutex);
+        auto self = current();
+        if (!self)
+            return STG_E_REVERTED;
+        if (!accessAllowed(m_mode, mode))
+            return STG_E_ACCESSDENIED;
+        auto node = self->child(n);
+        if (!node || node->type != type)
+            return STG_E_FILENOTFOUND;
+        make(node);
+        return S_OK;
+    }
+
+    // The checks every creation of an element makes; make() runs under the document's lock.
+    template <class Make>
+    HRESULT createChild(LPCOLESTR name, DWORD mode, DWORD type, Make make)
+    {
+        QString n;
+        if (HRESULT hr = nameFrom(name, n); FAILED(hr))
+            return hr;
+        if (HRESULT hr = checkMode(mode); FAILED(hr))
+            return hr;
+        Lock g(m_doc->mutex);
+        auto self = current();
+        if (!self)
+            return STG_E_REVERTED;
+        if (!writable() || (mode & 3) == STGM_READ)
+            return STG_E_ACCESSDENIED;
+        if (type == STGTY_STORAGE && depth(self.get()) >= kMaxStorageNesting)
+            return STG_E_ACCESSDENIED;
+        auto node = makeChild(self, n, type, mode);
+        if (!node)
+            return STG_E_FILEALREADYEXISTS;
+        make(node);
+        return S_OK;
+    }
     std::shared_ptr<Node> current() const
     {
         if (m_doc->closed)
