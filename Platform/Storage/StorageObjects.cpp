@@ -642,9 +642,9 @@ protected:
     }
 
 private:
-    // The checks every open of an element makes; make() runs under the document's lock.
-    template <class Make>
-    HRESULT openChild(LPCOLESTR name, DWORD mode, DWORD type, Make make)
+    // Checks the element name and mode, then runs body(self, name) under the document's lock.
+    template <class Body>
+    HRESULT withElementName(LPCOLESTR name, DWORD mode, Body body)
     {
         QString n;
         if (HRESULT hr = nameFrom(name, n); FAILED(hr))
@@ -655,37 +655,39 @@ private:
         auto self = current();
         if (!self)
             return STG_E_REVERTED;
-        if (!accessAllowed(m_mode, mode))
-            return STG_E_ACCESSDENIED;
-        auto node = self->child(n);
-        if (!node || node->type != type)
-            return STG_E_FILENOTFOUND;
-        make(node);
-        return S_OK;
+        return body(self, n);
+    }
+
+    // The checks every open of an element makes; make() runs under the document's lock.
+    template <class Make>
+    HRESULT openChild(LPCOLESTR name, DWORD mode, DWORD type, Make make)
+    {
+        return withElementName(name, mode, [&](const std::shared_ptr<Node>& self, const QString& n) -> HRESULT {
+            if (!accessAllowed(m_mode, mode))
+                return STG_E_ACCESSDENIED;
+            auto node = self->child(n);
+            if (!node || node->type != type)
+                return STG_E_FILENOTFOUND;
+            make(node);
+            return S_OK;
+        });
     }
 
     // The checks every creation of an element makes; make() runs under the document's lock.
     template <class Make>
     HRESULT createChild(LPCOLESTR name, DWORD mode, DWORD type, Make make)
     {
-        QString n;
-        if (HRESULT hr = nameFrom(name, n); FAILED(hr))
-            return hr;
-        if (HRESULT hr = checkMode(mode); FAILED(hr))
-            return hr;
-        Lock g(m_doc->mutex);
-        auto self = current();
-        if (!self)
-            return STG_E_REVERTED;
-        if (!writable() || (mode & 3) == STGM_READ)
-            return STG_E_ACCESSDENIED;
-        if (type == STGTY_STORAGE && depth(self.get()) >= kMaxStorageNesting)
-            return STG_E_ACCESSDENIED;
-        auto node = makeChild(self, n, type, mode);
-        if (!node)
-            return STG_E_FILEALREADYEXISTS;
-        make(node);
-        return S_OK;
+        return withElementName(name, mode, [&](const std::shared_ptr<Node>& self, const QString& n) -> HRESULT {
+            if (!writable() || (mode & 3) == STGM_READ)
+                return STG_E_ACCESSDENIED;
+            if (type == STGTY_STORAGE && depth(self.get()) >= kMaxStorageNesting)
+                return STG_E_ACCESSDENIED;
+            auto node = makeChild(self, n, type, mode);
+            if (!node)
+                return STG_E_FILEALREADYEXISTS;
+            make(node);
+            return S_OK;
+        });
     }
     std::shared_ptr<Node> current() const
     {
