@@ -5,8 +5,8 @@
 #include "Security/SecurityStore/SecureObjects.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
-#include "Security/SecurityStore/SqlDatabase.h"
-#include "Security/SecurityStore/StoredPassword.h"
+#include "Security/SqlCipher/SqlDatabase.h"
+#include "Security/SqlCipher/PasswordHash.h"
 
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/Activation.h"

@@ -4,6 +4,8 @@
 // is the database's file name with ".key" appended. The key is never logged or shown.
 #pragma once
 
+#include "Security/SqlCipher/KeyFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,23 +17,15 @@ class SqlDatabase;
 
 inline constexpr char kSecuritySettingsKey[] = "Software\\Tessarin\\Security";
 inline constexpr char kKeyFileSetting[] = "Database Key File";
-inline constexpr int kDatabaseKeyBytes = 32;
 
 // The key file that belongs to the database at databasePath.
 QString databaseKeyFilePath(const QString& databasePath);
 
-// Reads a key file; false when it is missing, unreadable or malformed.
-bool readDatabaseKey(const QString& keyFilePath, QByteArray& key);
 // Reads the key of the database at databasePath.
 bool readDatabaseKeyFor(const QString& databasePath, QByteArray& key);
 
 // Opens the database at databasePath with the key from its key file. Throws DatabaseError when
 // the key file is missing or malformed, or the file does not open with that key.
 std::unique_ptr<SqlDatabase> openSecurityDatabase(const QString& databasePath);
-
-// A new random key.
-QByteArray generateDatabaseKey();
-// Writes a new key file with owner-only permissions; fails when anything is at the path already.
-bool writeNewKeyFile(const QString& keyFilePath, const QByteArray& key);
 
 } // namespace Security

@@ -1,6 +1,6 @@
 #include "Security/SecurityStore/RecordSet.h"
 #include "Security/SecurityStore/Schema.h"
-#include "Security/SecurityStore/SqlDatabase.h"
+#include "Security/SqlCipher/SqlDatabase.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>

@@ -1,5 +1,5 @@
 #include "Security/SecurityStore/Schema.h"
-#include "Security/SecurityStore/SqlDatabase.h"
+#include "Security/SqlCipher/SqlDatabase.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 #include "Security/SecurityStore/RecordSet.h"
 #include "Security/SecurityStore/Schema.h"
 #include "Security/SecurityStore/SecureObjects.h"
-#include "Security/SecurityStore/SqlDatabase.h"
+#include "Security/SqlCipher/SqlDatabase.h"
 
 #include "Platform/Com/Activation.h"
 

@@ -6,7 +6,7 @@
 #include "Security/SecurityStore/RecordSet.h"
 #include "Security/SecurityStore/Schema.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
-#include "Security/SecurityStore/SqlDatabase.h"
+#include "Security/SqlCipher/SqlDatabase.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,5 +1,4 @@
-// The layer under the store: text cutting, the record writer, name indexes, stored passwords and
-// key files.
+// The layer under the store: text cutting, the record writer, name indexes and the key file setting.
 #include "SecurityTestSupport.h"
 
 #include "Security/SecurityStore/CreateDatabase.h"
@@ -7,7 +6,7 @@
 #include "Security/SecurityStore/Schema.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
-#include "Security/SecurityStore/SqlDatabase.h"
+#include "Security/SqlCipher/SqlDatabase.h"
 
 #include <QFile>
 
@@ -175,35 +174,8 @@ TEST_F(DatabaseLayerTest, TransactionRollsBackWhenNotCommitted)
     EXPECT_FALSE(findGroupByName(*db, QStringLiteral("Temporary")));
 }
 
-TEST(StoredPassword, IsASaltedHashCheckedByRecomputation)
-{
-    Security::setPasswordHashLimitsForTests(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
-    const QString a = HashStoredPassword(QStringLiteral("Geheim-Ω"));
-    const QString b = HashStoredPassword(QStringLiteral("Geheim-Ω"));
-    EXPECT_TRUE(a.startsWith(QStringLiteral("$argon2id$")));
-    EXPECT_NE(a, b);
-    EXPECT_FALSE(a.contains(QStringLiteral("Geheim")));
-    EXPECT_TRUE(VerifyStoredPassword(a, QStringLiteral("Geheim-Ω")));
-    EXPECT_TRUE(VerifyStoredPassword(b, QStringLiteral("Geheim-Ω")));
-    EXPECT_FALSE(VerifyStoredPassword(a, QStringLiteral("geheim-Ω")));
-    EXPECT_FALSE(VerifyStoredPassword(a, QString()));
-    EXPECT_FALSE(VerifyStoredPassword(QString(), QString()));
-    EXPECT_FALSE(VerifyStoredPassword(QStringLiteral("Geheim-Ω"), QStringLiteral("Geheim-Ω")));
-    EXPECT_TRUE(VerifyStoredPassword(HashStoredPassword(QString()), QString()));
-    EXPECT_LE(a.toUtf8().size(), kPasswordSize);
-    Security::setPasswordHashLimitsForTests(0, 0);
-}
-
-TEST(StoredPassword, ProductionUsesTheInteractiveLimits)
-{
-    Security::setPasswordHashLimitsForTests(0, 0);
-    const QString hash = HashStoredPassword(QStringLiteral("pw"));
-    EXPECT_TRUE(hash.contains(QStringLiteral("m=%1,t=%2,")
-                                  .arg(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024)
-                                  .arg(crypto_pwhash_OPSLIMIT_INTERACTIVE)))
-        << hash.toStdString();
-    EXPECT_LE(hash.toUtf8().size(), kPasswordSize);
-}
+// Every hash string of the shared hashing fits the "Password" field.
+static_assert(kPasswordSize >= crypto_pwhash_STRBYTES - 1);
 
 class DatabaseKeyTest : public SecurityDbTest {};
 
@@ -224,33 +196,6 @@ TEST_F(DatabaseKeyTest, KeyFileFollowsTheSetting)
     QByteArray key;
     ASSERT_TRUE(readDatabaseKeyFor(db, key));
     EXPECT_NO_THROW(SqlDatabase::open(db, key));
-}
-
-TEST_F(DatabaseKeyTest, NewKeyFilesAreOwnerOnlyAndNeverOverwritten)
-{
-    const QString path = QDir(env().homeDir()).absoluteFilePath(QStringLiteral("a.key"));
-    const QByteArray key = generateDatabaseKey();
-    ASSERT_EQ(key.size(), kDatabaseKeyBytes);
-    EXPECT_NE(key, generateDatabaseKey());
-    ::umask(0);
-    ASSERT_TRUE(writeNewKeyFile(path, key));
-    ::umask(022);
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_FALSE(writeNewKeyFile(path, generateDatabaseKey()));
-    QByteArray read;
-    ASSERT_TRUE(readDatabaseKey(path, read));
-    EXPECT_EQ(read, key);
-
-    for (const QByteArray& bad : {QByteArray("short"), QByteArray(64, 'g'), QByteArray()}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bad);
-        f.close();
-        EXPECT_FALSE(readDatabaseKey(path, read));
-    }
-    EXPECT_FALSE(readDatabaseKey(path + QStringLiteral(".missing"), read));
 }
 
 } // namespace

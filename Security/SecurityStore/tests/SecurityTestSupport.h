@@ -3,7 +3,7 @@
 
 #include "Common/TevUtil/SecureObject.h"
 #include "Security/SecurityStore/DatabaseKey.h"
-#include "Security/SecurityStore/StoredPassword.h"
+#include "Security/SqlCipher/PasswordHash.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Com/Activation.h"

@@ -4,7 +4,7 @@
 #include "Security/SecurityStore/CreateDatabase.h"
 #include "Security/SecurityStore/RecordSet.h"
 #include "Security/SecurityStore/Schema.h"
-#include "Security/SecurityStore/SqlDatabase.h"
+#include "Security/SqlCipher/SqlDatabase.h"
 #include "Security/SecurityStore/StoredRights.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "Security/SecurityStore/StoredPassword.h"
+#include "Security/SqlCipher/PasswordHash.h"
 
 #include <sodium.h>
 

@@ -1,5 +1,6 @@
-// Passwords in the "Users" table: a salted Argon2id hash string, checked by recomputing it. No
-// operation gives a stored password back.
+// Stored passwords: a salted Argon2id hash string (libsodium's "$argon2id$..." form, at most
+// crypto_pwhash_STRBYTES - 1 characters), checked by recomputing it. No operation gives a stored
+// password back.
 #pragma once
 
 #include <QString>

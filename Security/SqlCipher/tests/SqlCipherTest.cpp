@@ -1,0 +1,145 @@
+// Encrypted database files, key files and password hashes, apart from any database built on them.
+#include "Security/SqlCipher/KeyFile.h"
+#include "Security/SqlCipher/PasswordHash.h"
+#include "Security/SqlCipher/SqlDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <sys/stat.h>
+
+using namespace Security;
+
+namespace {
+
+class SqlCipherTest : public ::testing::Test {
+protected:
+    QString tempPath(const QString& name) const { return QDir(dir.path()).absoluteFilePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(SqlCipherTest, FileOpensOnlyWithItsKeyAndIsNeverCreatedOverAnotherFile)
+{
+    const QString db = tempPath(QStringLiteral("a.db"));
+    const QByteArray key = generateDatabaseKey();
+    {
+        auto created = SqlDatabase::create(db, key);
+        created->exec("CREATE TABLE t (v TEXT)");
+        created->prepare("INSERT INTO t (v) VALUES (?)").bindText(1, QStringLiteral("secret row")).run();
+    }
+    QFile raw(db);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(raw.readAll().contains("secret row")); // encrypted on disk
+    EXPECT_NO_THROW(SqlDatabase::open(db, key));
+
+    QByteArray other = key;
+    other[0] = char(other[0] ^ 1);
+    struct Case {
+        const char* what;
+        QString path;
+        QByteArray key;
+    } const refused[] = {
+        {"wrong key", db, other},
+        {"missing file", tempPath(QStringLiteral("none.db")), key},
+        {"short key", db, key.left(8)},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(SqlDatabase::open(c.path, c.key), DatabaseError);
+    }
+    EXPECT_THROW(SqlDatabase::create(db, key), DatabaseError);
+    EXPECT_NO_THROW(SqlDatabase::open(db, key)); // the refused create left the file alone
+}
+
+TEST_F(SqlCipherTest, BoundValuesRoundTripAndUncommittedWorkIsRolledBack)
+{
+    auto db = SqlDatabase::create(tempPath(QStringLiteral("b.db")), generateDatabaseKey());
+    db->exec("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT, n INTEGER)");
+    const QString hostile = QStringLiteral("a'; DROP TABLE t; -- \\ \" ;");
+    db->prepare("INSERT INTO t (v, n) VALUES (?, ?)").bindText(1, hostile).bindInt(2, 1LL << 40).run();
+    const qint64 id = db->lastInsertId();
+    {
+        SqlTransaction t(*db);
+        db->prepare("INSERT INTO t (v) VALUES ('gone')").run();
+    }
+    auto q = db->prepare("SELECT id, v, n FROM t");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.intValue(0), id);
+    EXPECT_EQ(q.textValue(1), hostile);
+    EXPECT_EQ(q.value(2), QVariant(qint64(1) << 40));
+    EXPECT_FALSE(q.next());
+}
+
+TEST_F(SqlCipherTest, OpenWithKeyFileNeedsTheRightUsableKeyFile)
+{
+    const QString db = tempPath(QStringLiteral("c.db"));
+    const QByteArray key = generateDatabaseKey();
+    SqlDatabase::create(db, key)->exec("CREATE TABLE t (v TEXT)");
+    ASSERT_TRUE(writeNewKeyFile(db + QStringLiteral(".key"), key));
+    ASSERT_TRUE(writeNewKeyFile(tempPath(QStringLiteral("other.key")), generateDatabaseKey()));
+    EXPECT_NO_THROW(openWithKeyFile(db, db + QStringLiteral(".key")));
+    EXPECT_THROW(openWithKeyFile(db, tempPath(QStringLiteral("other.key"))), DatabaseError);
+    EXPECT_THROW(openWithKeyFile(db, tempPath(QStringLiteral("missing.key"))), DatabaseError);
+}
+
+TEST_F(SqlCipherTest, NewKeyFilesAreOwnerOnlyAndNeverOverwritten)
+{
+    const QString path = tempPath(QStringLiteral("a.key"));
+    const QByteArray key = generateDatabaseKey();
+    ASSERT_EQ(key.size(), kDatabaseKeyBytes);
+    EXPECT_NE(key, generateDatabaseKey());
+    ::umask(0);
+    ASSERT_TRUE(writeNewKeyFile(path, key));
+    ::umask(022);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(writeNewKeyFile(path, generateDatabaseKey()));
+    QByteArray read;
+    ASSERT_TRUE(readDatabaseKey(path, read));
+    EXPECT_EQ(read, key);
+
+    for (const QByteArray& bad : {QByteArray("short"), QByteArray(64, 'g'), QByteArray()}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bad);
+        f.close();
+        EXPECT_FALSE(readDatabaseKey(path, read));
+    }
+    EXPECT_FALSE(readDatabaseKey(path + QStringLiteral(".missing"), read));
+}
+
+TEST(StoredPassword, IsASaltedHashCheckedByRecomputation)
+{
+    setPasswordHashLimitsForTests(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+    const QString a = HashStoredPassword(QStringLiteral("Geheim-Ω"));
+    const QString b = HashStoredPassword(QStringLiteral("Geheim-Ω"));
+    EXPECT_TRUE(a.startsWith(QStringLiteral("$argon2id$")));
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(a.contains(QStringLiteral("Geheim")));
+    EXPECT_TRUE(VerifyStoredPassword(a, QStringLiteral("Geheim-Ω")));
+    EXPECT_TRUE(VerifyStoredPassword(b, QStringLiteral("Geheim-Ω")));
+    EXPECT_FALSE(VerifyStoredPassword(a, QStringLiteral("geheim-Ω")));
+    EXPECT_FALSE(VerifyStoredPassword(a, QString()));
+    EXPECT_FALSE(VerifyStoredPassword(QString(), QString()));
+    EXPECT_FALSE(VerifyStoredPassword(QStringLiteral("Geheim-Ω"), QStringLiteral("Geheim-Ω")));
+    EXPECT_TRUE(VerifyStoredPassword(HashStoredPassword(QString()), QString()));
+    EXPECT_LT(a.toUtf8().size(), qsizetype(crypto_pwhash_STRBYTES));
+    setPasswordHashLimitsForTests(0, 0);
+}
+
+TEST(StoredPassword, ProductionUsesTheInteractiveLimits)
+{
+    setPasswordHashLimitsForTests(0, 0);
+    const QString hash = HashStoredPassword(QStringLiteral("pw"));
+    EXPECT_TRUE(hash.contains(QStringLiteral("m=%1,t=%2,")
+                                  .arg(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024)
+                                  .arg(crypto_pwhash_OPSLIMIT_INTERACTIVE)))
+        << hash.toStdString();
+    EXPECT_LT(hash.toUtf8().size(), qsizetype(crypto_pwhash_STRBYTES));
+}
+
+} // namespace
