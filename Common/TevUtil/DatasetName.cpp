@@ -161,4 +161,13 @@ bool CDatasetName::IsEqual(const CDatasetName& other, UINT skip) const
     return true;
 }
 
+bool IsValidNewFileName(const QString& path, QString* message)
+{
+    if (!path.contains(u'?') && !path.contains(u'|'))
+        return true;
+    if (message)
+        *message = TevUtilString(IDS_TEV_RESERVED_FILE_CHARS).arg(path);
+    return false;
+}
+
 } // namespace TevUtil

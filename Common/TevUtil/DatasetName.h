@@ -100,4 +100,8 @@ private:
     QString m_file;
 };
 
+// Names of files that Orvexa creates may not contain '?' or '|': those characters separate the
+// parts of a data set's canonical name. False (with the message text in *message) for such a name.
+ORVEXA_EXPORT bool IsValidNewFileName(const QString& path, QString* message = nullptr);
+
 } // namespace TevUtil

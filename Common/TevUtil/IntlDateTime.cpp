@@ -1,5 +1,4 @@
 #include "Common/TevUtil/IntlDateTime.h"
-#include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Archive/Archive.h"
 #include "Platform/Locale/Locale.h"
@@ -406,17 +405,6 @@ bool CIntlDateTime::ParseDateTime(const QString& text, DWORD flags, DWORD locale
         return accept(iso.date(), iso.time());
     m_status = invalid;
     return false;
-}
-
-void DDV_IsValidDateTime(CDataExchange* pDX, int nIDC, CIntlDateTime& value)
-{
-    QWidget* control = pDX->PrepareEditCtrl(nIDC);
-    if (!pDX->m_bSaveAndValidate)
-        return;
-    if (!value.ParseDateTime(GetControlText(control))) {
-        AfxMessageBox(IDS_TEV_PARSE_DATETIME, MB_OK);
-        pDX->Fail();
-    }
 }
 
 CArchive& operator<<(CArchive& ar, const CIntlDateTime& value)

@@ -3,7 +3,6 @@
 // the order and with the separators of a locale.
 #pragma once
 
-#include "Common/TevUtil/DataExchange.h"
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Com/Automation.h"
@@ -86,10 +85,6 @@ public:
 private:
     void setFromLocal(const QDateTime& local);
 };
-
-// Saving: parses edit nIDC's text into value; a text that does not parse shows the date-and-time
-// prompt and fails the exchange.
-ORVEXA_EXPORT void DDV_IsValidDateTime(CDataExchange* pDX, int nIDC, CIntlDateTime& value);
 
 // The archive form of an OLE date and time: the 32-bit status, then the 64-bit DATE. Reading
 // takes a status it does not know as invalid.

@@ -1,5 +1,4 @@
 #include "Common/TevUtil/IntlNumber.h"
-#include "Common/TevUtil/MessageService.h"
 #include "Platform/Locale/Locale.h"
 
 #include <charconv>
@@ -290,20 +289,6 @@ BOOL CIntlNumber::Parse(const QString& text)
     Format(-1);
     m_valid = TRUE;
     return TRUE;
-}
-
-void DDX_Text(CDataExchange* pDX, int nIDC, CIntlNumber& value, UINT nIDPrompt)
-{
-    QWidget* control = pDX->PrepareEditCtrl(nIDC);
-    if (!pDX->m_bSaveAndValidate) {
-        value.Format(-1);
-        SetControlText(control, value.Text());
-        return;
-    }
-    if (!value.Parse(GetControlText(control)) && nIDPrompt != 0) {
-        AfxMessageBox(nIDPrompt, MB_OK);
-        pDX->Fail();
-    }
 }
 
 } // namespace TevUtil

@@ -7,7 +7,6 @@
 // only, and an exponent. A failed parse changes neither the value nor the text.
 #pragma once
 
-#include "Common/TevUtil/DataExchange.h"
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
 
@@ -89,10 +88,5 @@ protected:
     double m_fraction = 0.0;
     double m_sign = 1.0;
 };
-
-// Loading: the number's text into edit nIDC. Saving: parses the edit's text; a failure shows
-// message nIDPrompt and fails the exchange (with nIDPrompt 0 it passes and the number stays
-// invalid).
-ORVEXA_EXPORT void DDX_Text(CDataExchange* pDX, int nIDC, CIntlNumber& value, UINT nIDPrompt);
 
 } // namespace TevUtil

@@ -1,6 +1,6 @@
 #include "Common/TevUtil/MasterLog.h"
 #include "Common/TevUtil/IntlDateTime.h"
-#include "Common/TevUtil/Validation.h"
+#include "Common/TevUtil/DatasetName.h"
 
 #include <QDir>
 #include <QFile>

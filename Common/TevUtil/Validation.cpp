@@ -1,4 +1,6 @@
 #include "Common/TevUtil/Validation.h"
+#include "Common/TevUtil/IntlDateTime.h"
+#include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TevUtil.h"
 
@@ -53,15 +55,6 @@ void DDV_NotNegative(CDataExchange* pDX, double value, UINT id)
     DDV_bool(pDX, value >= 0.0, id ? id : IDS_TEV_NOT_NEGATIVE_REAL);
 }
 
-bool IsValidNewFileName(const QString& path, QString* message)
-{
-    if (!path.contains(u'?') && !path.contains(u'|'))
-        return true;
-    if (message)
-        *message = TevUtilString(IDS_TEV_RESERVED_FILE_CHARS).arg(path);
-    return false;
-}
-
 void DDV_NewFileName(CDataExchange* pDX, const QString& path)
 {
     Message message;
@@ -71,6 +64,31 @@ void DDV_NewFileName(CDataExchange* pDX, const QString& path)
     message.id = IDS_TEV_RESERVED_FILE_CHARS;
     messageService().show(message);
     pDX->Fail();
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CIntlNumber& value, UINT nIDPrompt)
+{
+    QWidget* control = pDX->PrepareEditCtrl(nIDC);
+    if (!pDX->m_bSaveAndValidate) {
+        value.Format(-1);
+        SetControlText(control, value.Text());
+        return;
+    }
+    if (!value.Parse(GetControlText(control)) && nIDPrompt != 0) {
+        AfxMessageBox(nIDPrompt, MB_OK);
+        pDX->Fail();
+    }
+}
+
+void DDV_IsValidDateTime(CDataExchange* pDX, int nIDC, CIntlDateTime& value)
+{
+    QWidget* control = pDX->PrepareEditCtrl(nIDC);
+    if (!pDX->m_bSaveAndValidate)
+        return;
+    if (!value.ParseDateTime(GetControlText(control))) {
+        AfxMessageBox(IDS_TEV_PARSE_DATETIME, MB_OK);
+        pDX->Fail();
+    }
 }
 
 } // namespace TevUtil

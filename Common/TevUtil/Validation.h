@@ -3,11 +3,15 @@
 #pragma once
 
 #include "Common/TevUtil/DataExchange.h"
+#include "Common/TevUtil/DatasetName.h"
 #include "Platform/Base/WinTypes.h"
 
 #include <QString>
 
 namespace TevUtil {
+
+class CIntlDateTime;
+class CIntlNumber;
 
 // When saving and ok is false: message id (exclamation icon, OK button), then Fail().
 ORVEXA_EXPORT void DDV_bool(CDataExchange* pDX, bool ok, UINT id);
@@ -22,10 +26,16 @@ ORVEXA_EXPORT void DDV_NotPositive(CDataExchange* pDX, double value, UINT id); /
 ORVEXA_EXPORT void DDV_NotNegative(CDataExchange* pDX, long value, UINT id);   // >= 0, 15507
 ORVEXA_EXPORT void DDV_NotNegative(CDataExchange* pDX, double value, UINT id); // >= 0, 15508
 
-// Names of files that Orvexa creates may not contain '?' or '|': those characters separate the
-// parts of a data set's canonical name. False (with the message text in *message) for such a name.
-ORVEXA_EXPORT bool IsValidNewFileName(const QString& path, QString* message = nullptr);
-// When saving: shows that message for such a name and fails the exchange.
+// When saving: shows IsValidNewFileName's message for a name it refuses and fails the exchange.
 ORVEXA_EXPORT void DDV_NewFileName(CDataExchange* pDX, const QString& path);
+
+// Loading: the number's text into edit nIDC. Saving: parses the edit's text; a failure shows
+// message nIDPrompt and fails the exchange (with nIDPrompt 0 it passes and the number stays
+// invalid).
+ORVEXA_EXPORT void DDX_Text(CDataExchange* pDX, int nIDC, CIntlNumber& value, UINT nIDPrompt);
+
+// Saving: parses edit nIDC's text into value; a text that does not parse shows the date-and-time
+// prompt and fails the exchange.
+ORVEXA_EXPORT void DDV_IsValidDateTime(CDataExchange* pDX, int nIDC, CIntlDateTime& value);
 
 } // namespace TevUtil
