@@ -1,4 +1,5 @@
 #include "Security/SecurityStore/ProgressWindow.h"
+#include "Security/SecurityStore/DialogUnits.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
 
@@ -23,9 +24,9 @@ CProgressWindow::CProgressWindow(bool disableParent, QWidget* parent)
     m_progress->setValue(0);
     TevUtil::SetControlId(m_progress, IDC_PROGRESS);
     // 196 x 28 dialog units with the bar at 7, 7, 182 x 14.
-    const QFontMetrics fm(font());
-    const auto dx = [&fm](int units) { return units * fm.averageCharWidth() / 4; };
-    const auto dy = [&fm](int units) { return units * fm.height() / 8; };
+    const DialogUnits du(this);
+    const auto dx = [&du](int units) { return du.x(units); };
+    const auto dy = [&du](int units) { return du.y(units); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(dx(7), dy(7), dx(7), dy(7));
     layout->addWidget(m_progress);

@@ -25,4 +25,43 @@ enum : UINT {
 
 inline constexpr int IDC_PROGRESS = 1027;
 
+// The login, lock and reason dialogs.
+enum : UINT {
+    IDI_LOGIN = 13401,
+    IDD_LOGIN = 13402,
+    IDD_LOGIN_BITMAP = 13410,
+    IDD_EDIT_REASON = 13464,
+    IDS_INVALID_PASSWORD = 13471,
+};
+
+enum : int {
+    IDC_USER_ID = 1000,
+    IDC_PASSWORD = 1001,
+    IDC_LOGIN_ICON = 1006,
+    IDC_LOGIN_BITMAP = 1011,
+    IDC_USER_LABEL = 1012,
+    IDC_PASSWORD_LABEL = 1013,
+    IDC_REASON = 1029,
+    IDC_STATIC_TEXT = 0xFFF, // a label without an id of its own
+};
+
+// Context-help ids of the dialogs' controls.
+enum : UINT {
+    HIDC_LOGIN_USER = 3001,
+    HIDC_LOGIN_PASSWORD = 3002,
+    HIDC_LOGIN_OK = 3003,
+    HIDC_LOGIN_CANCEL = 3004,
+    HIDC_REASON = 3051,
+    HIDC_LOCK_USER = 3053,
+    HIDC_LOCK_PASSWORD = 3054,
+    HIDC_LOCK_OK = 3055,
+};
+
+// The string id under which a language library replaces the text of a dialog's control (control 0:
+// the caption).
+constexpr UINT dialogTextId(UINT templateId, int controlId)
+{
+    return 0x80000000u | (templateId << 12) | UINT(controlId & 0xFFF);
+}
+
 } // namespace Security

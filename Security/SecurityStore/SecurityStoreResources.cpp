@@ -1,6 +1,7 @@
 #include "Security/SecurityStore/SecurityStoreResources.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 
+#include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Locale/Locale.h"
 
@@ -20,6 +21,21 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_ADD_OBJECTS_FAILED,
      "ｾｷｭﾘﾃｨ ﾃﾞｰﾀﾍﾞｰｽへｵﾌﾞｼﾞｪｸﾄを追加中にｴﾗｰが発生しました。\nﾃﾞｰﾀﾍﾞｰｽの作成に失敗しました。"},
     {IDD_PROGRESS_WINDOW, "ｾｷｭﾘﾃｨ ﾃﾞｰﾀﾍﾞｰｽ作成中..."},
+    {IDS_INVALID_PASSWORD, "無効なﾊﾟｽﾜｰﾄﾞです。"},
+    {dialogTextId(IDD_LOGIN, 0), "ﾛｸﾞｲﾝ"},
+    {dialogTextId(IDD_LOGIN, IDC_USER_LABEL), "ﾕｰｻﾞｰ ID(&U) :"},
+    {dialogTextId(IDD_LOGIN, IDC_PASSWORD_LABEL), "ﾊﾟｽﾜｰﾄﾞ(&P) :"},
+    {dialogTextId(IDD_LOGIN, IDOK), "OK"},
+    {dialogTextId(IDD_LOGIN, IDCANCEL), "ｷｬﾝｾﾙ"},
+    {dialogTextId(IDD_LOGIN_BITMAP, 0), "ﾛｸﾞｲﾝ"},
+    {dialogTextId(IDD_LOGIN_BITMAP, IDC_USER_LABEL), "ﾕｰｻﾞｰ ID(&U) :"},
+    {dialogTextId(IDD_LOGIN_BITMAP, IDC_PASSWORD_LABEL), "ﾊﾟｽﾜｰﾄﾞ(&P) :"},
+    {dialogTextId(IDD_LOGIN_BITMAP, IDOK), "OK"},
+    {dialogTextId(IDD_LOGIN_BITMAP, IDCANCEL), "ｷｬﾝｾﾙ"},
+    {dialogTextId(IDD_EDIT_REASON, 0), "理由の入力"},
+    {dialogTextId(IDD_EDIT_REASON, IDC_STATIC_TEXT), "理由(ｺﾒﾝﾄ)を入力してください。"},
+    {dialogTextId(IDD_EDIT_REASON, IDOK), "OK"},
+    {dialogTextId(IDD_EDIT_REASON, IDCANCEL), "ｷｬﾝｾﾙ"},
 };
 
 } // namespace
