@@ -1,6 +1,7 @@
 #include "Container/Settings/ContainerSettings.h"
 
 #include "Common/TevUtil/MessageService.h"
+#include "Platform/Archive/Archive.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Settings/RegistryKey.h"
 #include "Container/Settings/RegistryNames.h"
@@ -104,6 +105,7 @@ BOOL ContainerSettings::LoadSettings()
     m_glpCompliant = m_profile.GetMachineProfileInt(AmbientProps, GLPCompliant, m_glpCompliant) != 0;
     m_dataControlSystem =
         m_profile.GetMachineProfileString(AmbientProps, DataControlSystem, m_dataControlSystem);
+    CArchive::SetDefaultLegacyCodePage(m_profile.GetMachineProfileInt(Settings, ArchiveCodePage, 0));
     return TRUE;
 }
 

@@ -54,7 +54,8 @@ public:
     bool IsRegistryKeyMissing() const;
     // A missing product key is created and filled from HKEY_USERS ".DEFAULT"; always true.
     bool CreateRegistryKey();
-    // "AmbientProps" settings; always TRUE.
+    // "AmbientProps" settings, and the legacy code page of archives from "Settings"
+    // "ArchiveCodePage" (1252 when not set); always TRUE.
     BOOL LoadSettings();
     // Creates and reads the recent-file list, and reads the preview page count.
     void LoadRecentFiles(int maxEntries);

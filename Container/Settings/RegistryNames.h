@@ -24,6 +24,8 @@ inline const QString WinHelp = QStringLiteral("WinHelp");
 inline const QString MultipleInstances = QStringLiteral("Multiple Instances");
 inline const QString SplashScreenImage = QStringLiteral("SplashScreenImage");
 inline const QString PreviewPages = QStringLiteral("PreviewPages");
+// The Windows code page of text in files of older versions that is not UTF-8 (DWORD).
+inline const QString ArchiveCodePage = QStringLiteral("ArchiveCodePage");
 // "Security"
 inline const QString LastUser = QStringLiteral("Last User");
 // "Recent File List"

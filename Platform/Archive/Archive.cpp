@@ -1,12 +1,11 @@
 #include "Platform/Archive/Archive.h"
 
-#include "Platform/Registry/Registry.h"
-
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -452,16 +451,49 @@ quint64 CArchive::BytesLeft() const
     return quint64(m_lim - m_cur) + quint64(rest);
 }
 
-void CArchive::CheckCount(quint64 count, quint64 elementSize, const char* what) const
+void CArchive::throwTooLong(quint64 count, quint64 left, const char* what) const
 {
-    const quint64 left = BytesLeft();
+    ThrowError(CArchiveException::endOfFile, QStringLiteral("%1 of %2 exceeds the %3 bytes left")
+                                                 .arg(QLatin1String(what))
+                                                 .arg(count)
+                                                 .arg(left));
+}
+
+void CArchive::CheckCount(quint64 count, quint64 elementSize, const char* what)
+{
     if (elementSize == 0)
         elementSize = 1;
-    if (count > left / elementSize)
-        ThrowError(CArchiveException::endOfFile, QStringLiteral("%1 of %2 exceeds the %3 bytes left")
-                                                     .arg(QLatin1String(what))
-                                                     .arg(count)
-                                                     .arg(left));
+    quint64 held = quint64(m_lim - m_cur);
+    const qint64 rest = m_channel->remaining();
+    if (rest >= 0) {
+        const quint64 left = held + quint64(rest);
+        if (count > left / elementSize)
+            throwTooLong(count, left, what);
+        return;
+    }
+    // A sequential source: read ahead until the bytes are held or the source ends.
+    constexpr quint64 kMaxHeld = quint64(std::numeric_limits<qsizetype>::max() / 2);
+    if (count > kMaxHeld / elementSize)
+        throwTooLong(count, held, what);
+    const quint64 need = count * elementSize;
+    if (held >= need)
+        return;
+    if (m_cur > 0) {
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_cur, size_t(held));
+        m_cur = 0;
+        m_lim = qsizetype(held);
+    }
+    while (held < need) {
+        if (m_lim == m_buffer.size())
+            m_buffer.resize(qsizetype(std::min<quint64>(need, quint64(m_buffer.size()) * 2)));
+        const qint64 n = m_channel->read(m_buffer.data() + m_lim, m_buffer.size() - m_lim);
+        if (n < 0)
+            ThrowError(CArchiveException::genericException, QStringLiteral("read error"), m_channel->hr);
+        if (n == 0)
+            throwTooLong(count, held, what);
+        m_lim += qsizetype(n);
+        held += quint64(n);
+    }
 }
 
 quint32 CArchive::ReadCount(quint64 minElementSize)
@@ -575,21 +607,19 @@ CArchive& CArchive::operator>>(QString& text)
     return *this;
 }
 
+namespace {
+constexpr int kWindowsLatin1 = 1252;
+std::atomic<int> g_defaultLegacyCodePage{kWindowsLatin1};
+} // namespace
+
+void CArchive::SetDefaultLegacyCodePage(int codePage)
+{
+    g_defaultLegacyCodePage = codePage > 0 ? codePage : kWindowsLatin1;
+}
+
 int CArchive::DefaultLegacyCodePage()
 {
-    using namespace Platform::Registry;
-    Key key;
-    if (Key::currentUser().open(QStringLiteral("Software\\Tessarin\\Orvexa\\Settings"), key) ==
-        ERROR_SUCCESS) {
-        Value v;
-        if (key.queryValue(QStringLiteral("ArchiveCodePage"), v) == ERROR_SUCCESS) {
-            bool ok = false;
-            const DWORD cp = v.type == ValueType::DWord ? v.toDWord(&ok) : v.toString().toUInt(&ok);
-            if (ok && cp > 0)
-                return int(cp);
-        }
-    }
-    return 1252;
+    return g_defaultLegacyCodePage;
 }
 
 QString CArchive::decode8(const QByteArray& bytes)

@@ -4,15 +4,16 @@
 // Numbers are little-endian. A string is its byte length (one byte below 255; else 0xFF and a
 // 16-bit length below 0xFFFE; else 0xFF, 0xFFFF and a 32-bit length) followed by its bytes;
 // 8-bit text is written as UTF-8. On reading, 0xFF 0xFFFE announces a UTF-16 string, and 8-bit
-// text that is not valid UTF-8 is decoded with the legacy code page: the DWORD value
-// "ArchiveCodePage" under HKEY_CURRENT_USER "Software\Tessarin\Orvexa\Settings" (a Windows code
-// page number such as 1252, 932 or 936; 1252 when it is not set).
+// text that is not valid UTF-8 is decoded with the legacy code page (a Windows code page number
+// such as 1252, 932 or 936): the archive's own, or the process default, which a program sets at
+// start-up from its settings (1252 until then).
 //
 // Objects are written with the class library's tags: a new class as 0xFFFF, its 16-bit schema,
 // its 16-bit name length and name; a known class as 0x8000 | index; an object written before as
 // its index; the null object as 0; indexes from 0x7FFF up as 0x7FFF and a 32-bit tag. Reading
 // creates only classes registered with IMPLEMENT_SERIAL (or IMPLEMENT_DYNCREATE) under the name in
-// the file. Every length and count read is checked against the bytes left; any violation
+// the file. Every length and count read is checked against the bytes left (over a sequential
+// device, which cannot tell, the bytes are read ahead until they are there); any violation
 // throws CArchiveException naming the file.
 #pragma once
 
@@ -176,8 +177,10 @@ public:
 
     // The bytes between the reading position and the end of the source.
     quint64 BytesLeft() const;
-    // Throws endOfFile unless count elements of at least elementSize bytes each can follow.
-    void CheckCount(quint64 count, quint64 elementSize, const char* what = "a count") const;
+    // Throws endOfFile unless count elements of at least elementSize bytes each can follow. Over a
+    // sequential device the bytes are read ahead into the archive's buffer to see that they are
+    // there, so memory grows only with bytes that really arrived.
+    void CheckCount(quint64 count, quint64 elementSize, const char* what = "a count");
 
     // The class library's element count: 16 bits, or 0xFFFF and 32 bits (checked against the
     // bytes left, with at least minElementSize bytes per element).
@@ -225,8 +228,10 @@ public:
     unsigned GetObjectSchema();
     void SetObjectSchema(unsigned schema) { m_objectSchema = schema; }
 
-    // The code page that decodes 8-bit text that is not UTF-8 (the setting's value by default).
+    // The code page that decodes 8-bit text that is not UTF-8 (the process default unless set).
     void SetLegacyCodePage(int codePage) { m_legacyCodePage = codePage; }
+    // The process default for archives made afterwards; a code page of 0 or less restores 1252.
+    static void SetDefaultLegacyCodePage(int codePage);
     static int DefaultLegacyCodePage();
 
     [[noreturn]] void ThrowError(CArchiveException::Cause cause, const QString& detail,
@@ -260,6 +265,7 @@ private:
 
     void init(unsigned mode, QString fileName, int bufferSize);
     void fill();
+    [[noreturn]] void throwTooLong(quint64 count, quint64 left, const char* what) const;
     QString decode8(const QByteArray& bytes);
 
     struct LoadEntry {

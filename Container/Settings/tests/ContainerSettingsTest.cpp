@@ -1,5 +1,6 @@
 #include "Container/Settings/ContainerSettings.h"
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Platform/Archive/Archive.h"
 #include "Container/Settings/RegistryNames.h"
 #include "ReadOnlyHive.h"
 
@@ -205,6 +206,29 @@ TEST_F(ContainerSettingsTest, AmbientSettingsAreReadWithTheCurrentValuesAsDefaul
     EXPECT_FALSE(settings.securityEnabled());
     EXPECT_FALSE(settings.glpCompliant());
     EXPECT_EQ(settings.dataControlSystem(), QStringLiteral("/opt/lims/bin/import"));
+}
+
+TEST_F(ContainerSettingsTest, TheLegacyCodePageOfArchivesIsSetFromTheSettings)
+{
+    writeConfig("Orvexa UV\n2.1\n");
+    ContainerSettings settings;
+    ASSERT_TRUE(settings.ReadConfigFile());
+    import("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Tessarin\\Orvexa UV\\Settings]\n"
+           "\"ArchiveCodePage\"=dword:000003a8\n");
+    settings.LoadSettings();
+    EXPECT_EQ(CArchive::DefaultLegacyCodePage(), 936);
+    QByteArray gbk = QByteArray::fromHex("04c4e3bac3"); // "你好" in code page 936
+    CArchive ar(&gbk, CArchive::load);
+    QString text;
+    ar >> text;
+    EXPECT_EQ(text, QStringLiteral("你好"));
+
+    Key settingsKey;
+    ASSERT_EQ(Key::localMachine().open(kApp + QStringLiteral("\\Settings"), settingsKey, Platform::Registry::Access::ReadWrite),
+              ERROR_SUCCESS);
+    ASSERT_EQ(settingsKey.deleteValue(QStringLiteral("ArchiveCodePage")), ERROR_SUCCESS);
+    settings.LoadSettings();
+    EXPECT_EQ(CArchive::DefaultLegacyCodePage(), 1252);
 }
 
 TEST_F(ContainerSettingsTest, RecentFilesAreWrittenWithOnlyTheEntriesThatHoldANameAndThePreviewPages)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -79,6 +80,29 @@ CArchiveException::Cause loadError(const QByteArray& bytes, void (*f)(CArchive&)
     }
     return CArchiveException::none;
 }
+
+// A pipe-like device: it cannot tell how many bytes follow, and hands them out in small pieces.
+class SequentialBytes : public QIODevice {
+public:
+    explicit SequentialBytes(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 handedOut = 0;
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>({max, 1000, m_bytes.size() - m_pos});
+        std::memcpy(data, m_bytes.constData() + m_pos, size_t(n));
+        m_pos += n;
+        handedOut += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_pos = 0;
+};
 
 using ArchiveTest = Testing::TempEnvTest;
 
@@ -179,17 +203,23 @@ TEST_F(ArchiveTest, LegacyCodePageDecodesOlderText)
         ar >> s;
         EXPECT_EQ(s, QStringLiteral("été")); // 1252 when nothing is set
     }
-    using namespace Platform::Registry;
-    Key key;
-    ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Tessarin\\Orvexa\\Settings"), key),
-              ERROR_SUCCESS);
-    ASSERT_EQ(key.setValue(QStringLiteral("ArchiveCodePage"), Value::fromDWord(936)), ERROR_SUCCESS);
+    // The program sets the default at start-up; archives made afterwards use it.
+    CArchive::SetDefaultLegacyCodePage(936);
+    const auto restore = qScopeGuard([] { CArchive::SetDefaultLegacyCodePage(0); });
     QByteArray copy = gbk + hex("03616263");
     CArchive ar(&copy, CArchive::load);
     QString s, ascii;
     ar >> s >> ascii;
     EXPECT_EQ(s, QStringLiteral("你好"));
     EXPECT_EQ(ascii, "abc");
+    // An archive's own code page wins over the default.
+    QByteArray again = latin;
+    CArchive own(&again, CArchive::load);
+    own.SetLegacyCodePage(1252);
+    own >> s;
+    EXPECT_EQ(s, QStringLiteral("été"));
+    CArchive::SetDefaultLegacyCodePage(0);
+    EXPECT_EQ(CArchive::DefaultLegacyCodePage(), 1252);
 }
 
 TEST_F(ArchiveTest, ObjectTagsClassIndexesAndReferences)
@@ -402,4 +432,63 @@ TEST_F(ArchiveTest, CountsAreBoundedByTheStreamAsItIsNowAfterItWasMovedBehindThe
     QString again;
     ASSERT_NO_THROW(ar >> again);
     EXPECT_EQ(again, first);
+}
+
+TEST_F(ArchiveTest, OverASequentialDeviceLengthsAndCountsAreBoundedByTheBytesThatArrive)
+{
+    auto readString = [](CArchive& ar) {
+        QString s;
+        ar >> s;
+    };
+    auto readBytes = [](CArchive& ar) { ar.ReadStringBytes(); };
+    auto readCount = [](CArchive& ar) { ar.ReadCount(8); };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        void (*read)(CArchive&);
+    };
+    const Case cases[] = {
+        {"string length 2^63", hex("ffffffffffffffff") + hex("0000000000000080") + "abc", readString},
+        {"string length 2^64 - 1", hex("ffffffffffffffff") + hex("ffffffffffffffff") + "abc", readBytes},
+        {"wide string of 2^62 characters", hex("fffeffffffffffffffff") + hex("0000000000000040"), readString},
+        {"string of 2 GB", hex("ffffffffffff7f") + QByteArray(5000, 'x'), readString},
+        {"count of 2^32 - 1 eight-byte elements", hex("ffffffffffff") + QByteArray(3000, 'x'), readCount},
+    };
+    for (const Case& c : cases) {
+        SequentialBytes device(c.bytes);
+        CArchive ar(&device, CArchive::load, QStringLiteral("pipe.spc"));
+        try {
+            c.read(ar);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::endOfFile) << c.what;
+            EXPECT_TRUE(e.message().contains("pipe.spc")) << qPrintable(e.message());
+        }
+        EXPECT_LE(device.handedOut, c.bytes.size()) << c.what;
+    }
+
+    // Values longer than the read-ahead buffer, split over many small reads, arrive whole and the
+    // values behind them follow.
+    const QString text(10000, QLatin1Char('y'));
+    const QByteArray bytes = stored([&](CArchive& ar) {
+        ar << text << DWORD(7);
+        ar.WriteCount(600);
+        for (int i = 0; i < 600; ++i)
+            ar << double(i);
+        ar << DWORD(9);
+    });
+    SequentialBytes device(bytes);
+    CArchive ar(&device, CArchive::load);
+    QString back;
+    DWORD seven = 0, nine = 0;
+    ar >> back >> seven;
+    EXPECT_EQ(back, text);
+    EXPECT_EQ(seven, 7u);
+    ASSERT_EQ(ar.ReadCount(8), 600u);
+    double last = -1;
+    for (int i = 0; i < 600; ++i)
+        ar >> last;
+    ar >> nine;
+    EXPECT_EQ(last, 599.0);
+    EXPECT_EQ(nine, 9u);
 }
