@@ -42,6 +42,7 @@ public:
     BOOL ValidateString(const QString& text) override;
     void OnInvalidKeyPressed(const QString& text) override;
     QString ValueFromEditText(const QString& text) override;
+    CGXStyle::HorzAlign DefaultHorizontalAlignment() const override { return CGXStyle::right; }
     UINT Id() const { return m_id; }
 
 private:

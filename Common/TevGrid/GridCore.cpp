@@ -494,6 +494,9 @@ CGXStyle CGXGridCore::ComposeStyleRowCol(ROWCOL row, ROWCOL col) const
     s.ChangeStyle(m_colInfo[col].style);
     s.ChangeStyle(m_rowInfo[row].style);
     s.ChangeStyle(*c);
+    if (!s.GetIncludeHorizontalAlignment())
+        if (const CGXControl* control = GetRegisteredControl(s.GetControl()))
+            s.SetDefaultHorizontalAlignment(control->DefaultHorizontalAlignment());
     return s;
 }
 

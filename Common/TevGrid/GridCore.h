@@ -75,6 +75,12 @@ public:
         m_include |= incHorzAlign;
         return *this;
     }
+    // The alignment a cell's kind gives when no style level sets one; not an included attribute.
+    CGXStyle& SetDefaultHorizontalAlignment(HorzAlign a)
+    {
+        m_horz = a;
+        return *this;
+    }
     CGXStyle& SetVerticalAlignment(VertAlign a)
     {
         m_vert = a;
@@ -129,6 +135,7 @@ public:
     const QMap<UINT, QString>& UserAttributes() const { return m_user; }
 
     bool GetIncludeValue() const { return m_include & incValue; }
+    bool GetIncludeHorizontalAlignment() const { return m_include & incHorzAlign; }
     bool GetIncludeControl() const { return m_include & incControl; }
     bool GetIncludeReadOnly() const { return m_include & incReadOnly; }
     bool GetIncludeTextColor() const { return m_include & incTextColor; }
@@ -210,6 +217,9 @@ public:
     virtual bool IsCheckBox() const { return false; }
     // Whether the cell is edited in place (static and check-box cells are not).
     virtual bool CanEditInPlace() const { return true; }
+    // The alignment of the cell's text when neither the cell, its row, its column nor the table
+    // sets one (numbers stand on the right).
+    virtual CGXStyle::HorzAlign DefaultHorizontalAlignment() const { return CGXStyle::left; }
 
     CGXGridCore* Grid() const { return m_grid; }
 

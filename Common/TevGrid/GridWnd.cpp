@@ -1,10 +1,13 @@
 #include "Common/TevGrid/GridWnd.h"
 
+#include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 namespace TevGrid {
@@ -246,6 +249,33 @@ CGXGridWnd::CGXGridWnd(QWidget* parent) : QTableView(parent), m_model(new CGXGri
         if (!m_syncing && width > 0)
             OnTrackColWidthEnd(ROWCOL(section + 1), width);
     });
+    for (QAbstractButton* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->parentWidget() == this && qstrcmp(button->metaObject()->className(), "QTableCornerButton") == 0)
+            m_corner = button;
+    }
+    if (m_corner)
+        m_corner->installEventFilter(this);
+}
+
+// The corner cell (row 0, column 0) is the view's corner button: it shows that cell's text, the
+// title of column 0, drawn as a header section.
+bool CGXGridWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_corner && event->type() == QEvent::Paint) {
+        QStyleOptionHeader option;
+        option.initFrom(m_corner);
+        option.rect = m_corner->rect();
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        option.text = GetTextRowCol(0, 0);
+        option.textAlignment = Qt::AlignCenter;
+        option.state |= QStyle::State_Raised | QStyle::State_Horizontal;
+        if (m_corner->isDown())
+            option.state |= QStyle::State_Sunken;
+        QStylePainter painter(m_corner);
+        painter.drawControl(QStyle::CE_Header, option);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 CGXGridWnd::~CGXGridWnd()
@@ -386,6 +416,8 @@ void CGXGridWnd::currentChanged(const QModelIndex& current, const QModelIndex& p
 void CGXGridWnd::CellsChanged(const CGXRange& cells)
 {
     m_model->cellsChanged(cells);
+    if (m_corner && cells.top == 0 && cells.left == 0)
+        m_corner->update();
 }
 
 void CGXGridWnd::RowsInserted(ROWCOL first, ROWCOL count)

@@ -6,6 +6,7 @@
 
 #include "Common/TevGrid/GridCore.h"
 
+#include <QAbstractButton>
 #include <QTableView>
 
 namespace TevGrid {
@@ -50,8 +51,12 @@ public:
     // The user finished dragging the width of col.
     virtual BOOL OnTrackColWidthEnd(ROWCOL col, int width);
 
+    // The corner cell (row 0, column 0), which shows column 0's title.
+    QAbstractButton* cornerButton() const { return m_corner; }
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
@@ -74,6 +79,7 @@ private:
     void selectionFromView();
 
     CGXGridModel* m_model = nullptr;
+    QAbstractButton* m_corner = nullptr;
     QString m_editText;
     QString m_valueBeforeClick;
     bool m_initialized = false;

@@ -312,6 +312,8 @@ QString CListCtrlEx::GetColumnTitle(int column) const
 
 void CListCtrlEx::applyWidthSpecs()
 {
+    // The room for the vertical scroll bar is taken once from the whole width inside the frame,
+    // whether or not the bar shows yet, so the last column ends where the bar begins.
     int usable = clientWidth();
     if (m_bLeaveRoomForScrollbar)
         usable -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
@@ -341,9 +343,8 @@ void CListCtrlEx::showEvent(QShowEvent* event)
 
 int CListCtrlEx::clientWidth() const
 {
-    // Before the list is shown its viewport is not laid out; the contents rectangle is the same
-    // width then (no scroll bar yet).
-    return isVisible() ? viewport()->width() : contentsRect().width();
+    // The viewport and a shown vertical scroll bar share the contents rectangle.
+    return contentsRect().width();
 }
 
 // ---- rows

@@ -4,6 +4,8 @@
 #include "Common/TevUtil/IntlNumber.h"
 #include "Platform/Locale/Locale.h"
 
+#include <QCollator>
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -194,11 +196,17 @@ std::vector<int> sortOrder(const QStringList& texts, int type, bool ascending)
         return orderBy(keys, ascending);
     }
     default: {
-        // strcmp order: the bytes of the UTF-8 text.
-        std::vector<QByteArray> keys(n);
+        // The user's collation without regard to case, as people read a list ("dna" before
+        // "Zymo", "Ärzte" beside "Arzt"), not the order of the bytes.
+        QCollator collator(Platform::Locale::userLocale());
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        collator.setNumericMode(false);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(size_t(n));
         for (qsizetype i = 0; i < n; ++i)
-            keys[i] = texts[i].toUtf8();
-        return orderBy(keys, ascending);
+            keys.push_back(collator.sortKey(texts[i]));
+        return orderBy(keys, ascending,
+                       [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
     }
     }
 }

@@ -358,10 +358,20 @@ bool CIntlDateTime::ParseDateTime(const QString& text, DWORD flags, DWORD locale
     }
     const QLocale qlocale = toQLocale(locale);
     const DWORD itemFlags = flags & LOCALE_NOUSEROVERRIDE;
-    const QStringList dateFormats = {qtFormat(localeInfo(locale, LOCALE_SSHORTDATE | itemFlags)),
-                                     qtFormat(localeInfo(locale, LOCALE_SLONGDATE | itemFlags)),
-                                     qlocale.dateFormat(QLocale::ShortFormat),
-                                     qlocale.dateFormat(QLocale::LongFormat), QStringLiteral("yyyy-MM-dd")};
+    QStringList dateFormats = {qtFormat(localeInfo(locale, LOCALE_SSHORTDATE | itemFlags)),
+                               qtFormat(localeInfo(locale, LOCALE_SLONGDATE | itemFlags)),
+                               qlocale.dateFormat(QLocale::ShortFormat), qlocale.dateFormat(QLocale::LongFormat),
+                               QStringLiteral("yyyy-MM-dd")};
+    // A short form with a two-digit year also reads the year written in full ("3/18/2024" where
+    // the form is M/d/yy), as people type it and as other programs write it.
+    for (qsizetype i = 0, n = dateFormats.size(); i < n; ++i) {
+        const QString& df = dateFormats.at(i);
+        if (df.contains(QLatin1String("yy")) && !df.contains(QLatin1String("yyyy"))) {
+            QString full = df;
+            full.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+            dateFormats.append(full);
+        }
+    }
     QString timeFormat = qtFormat(localeInfo(locale, LOCALE_STIMEFORMAT | itemFlags));
     const QStringList timeFormats = {timeFormat, qlocale.timeFormat(QLocale::LongFormat),
                                      qlocale.timeFormat(QLocale::ShortFormat), QStringLiteral("HH:mm:ss"),

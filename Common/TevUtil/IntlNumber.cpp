@@ -232,17 +232,22 @@ BOOL CIntlNumber::Parse(const QString& text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return fail();
+    const QChar decimal = firstOr(m_decimal, u'.');
+    const QChar thousand = firstOr(m_thousand, u'\0');
+    const QChar negative = firstOr(m_negative, u'-');
+    // Where the locale groups with a (no-break) space, any space typed between digits is that
+    // separator: people type the ordinary one.
+    const bool spaceGroups = thousand.isSpace();
+    auto isGroup = [&](QChar c) { return c == thousand || (spaceGroups && c.isSpace()); };
+
     // The exponent form that Format shows is accepted back.
     const QString accepted = m_accepted + QStringLiteral("eE+");
     for (QChar c : trimmed)
-        if (!accepted.contains(c))
+        if (!accepted.contains(c) && !isGroup(c))
             return fail();
     if (text == m_text)
         return TRUE;
 
-    const QChar decimal = firstOr(m_decimal, u'.');
-    const QChar thousand = firstOr(m_thousand, u'\0');
-    const QChar negative = firstOr(m_negative, u'-');
     QByteArray plain;
     qsizetype i = 0;
     if (trimmed.at(0) == negative) {
@@ -251,13 +256,28 @@ BOOL CIntlNumber::Parse(const QString& text)
     }
     bool seenDecimal = false, inExponent = false, exponentSigned = false;
     int mantissaDigits = 0, exponentDigits = 0;
+    // A group separator counts only between groups of three digits left of the decimal
+    // separator (the first group has one to three); anywhere else it would silently change the
+    // number's magnitude ("0.75" typed where '.' groups is not 75).
+    int groupDigits = 0;
+    bool grouped = false;
+    auto groupsEndWell = [&] { return !grouped || groupDigits == 3; };
     for (; i < trimmed.size(); ++i) {
         const QChar c = trimmed.at(i);
-        if (c == u' ' || c == u'\t')
+        if (isGroup(c) && !seenDecimal && !inExponent) {
+            if (groupDigits == 0 || groupDigits > 3 || (grouped && groupDigits != 3))
+                return fail();
+            grouped = true;
+            groupDigits = 0;
             continue;
+        }
+        if (isGroup(c))
+            return fail(); // after the decimal separator or in the exponent
         if (c.isDigit()) {
             plain += char(c.unicode());
             ++(inExponent ? exponentDigits : mantissaDigits);
+            if (!seenDecimal && !inExponent)
+                ++groupDigits;
         } else if (inExponent) {
             // One sign, right after the 'e'.
             if (exponentSigned || exponentDigits > 0 || (c != u'+' && c != negative))
@@ -265,14 +285,13 @@ BOOL CIntlNumber::Parse(const QString& text)
             plain += c == u'+' ? '+' : '-';
             exponentSigned = true;
         } else if (c == decimal) {
-            if (seenDecimal)
+            if (seenDecimal || !groupsEndWell())
                 return fail();
             seenDecimal = true;
             plain += '.';
-        } else if (c == thousand) {
-            if (seenDecimal)
-                return fail();
         } else if ((c == u'e' || c == u'E') && mantissaDigits > 0) {
+            if (!seenDecimal && !groupsEndWell())
+                return fail();
             inExponent = true;
             plain += 'e';
         } else {
@@ -280,6 +299,8 @@ BOOL CIntlNumber::Parse(const QString& text)
         }
     }
     if (mantissaDigits == 0 || (inExponent && exponentDigits == 0))
+        return fail();
+    if (!seenDecimal && !inExponent && !groupsEndWell())
         return fail();
     bool ok = false;
     const double value = plain.toDouble(&ok);

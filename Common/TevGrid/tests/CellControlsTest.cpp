@@ -1,10 +1,17 @@
 #include "TestRows.h"
 
+#include "Common/TevGrid/GridWnd.h"
+
 #include "Platform/Locale/Locale.h"
 #include "Platform/Registry/Registry.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFont>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 #include <QImage>
 #include <QPainter>
 
@@ -174,4 +181,91 @@ TEST_F(CellControlsTest, LockReadOnlyClearsTheFlagAndSetsItAfterwards)
         EXPECT_FALSE(grid.IsReadOnly());
     }
     EXPECT_TRUE(grid.IsReadOnly()); // set, not restored
+}
+
+// Numbers typed into a shown grid's number cell, in the user's locale: a group separator out of
+// place is refused with value and text unchanged, never read as a larger number.
+TEST_F(CellControlsTest, TypedNumbersAreNeverSilentlyChanged)
+{
+    useCommaLocale();
+    CGXGridWnd w;
+    w.resize(360, 160);
+    w.SetRowCount(1);
+    w.SetColCount(2);
+    w.RegisterControl(100, std::make_unique<CGXFloat>(&w, kDecimals, 0, 0));
+    w.SetStyleRange(CGXRange().SetCols(2), CGXStyle().SetControl(100).SetUserAttribute(kDecimals, "2"));
+    w.SetValueRange(CGXRange(1, 2), "2.5");
+    w.show();
+    const struct {
+        const char* typed;
+        const char* stored; // nullptr: refused
+    } cases[] = {
+        {"0.75", nullptr}, {"1.5", nullptr}, {"0,75", "0.75"}, {"1.234,5", "1234.5"}, {"12.34", nullptr},
+    };
+    for (const auto& c : cases) {
+        w.SetValueRange(CGXRange(1, 2), "2.5");
+        const QModelIndex cell = w.IndexOf(1, 2);
+        w.setCurrentIndex(cell);
+        w.setFocus();
+        const QString typed = QString::fromLatin1(c.typed);
+        QTest::keyClick(&w, typed.at(0).toLatin1()); // typing starts the editor
+        auto* editor = w.findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr) << c.typed;
+        QTest::keyClicks(editor, typed.mid(1));
+        EXPECT_EQ(editor->text(), typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(w.GetValueRowCol(1, 2), QString::fromLatin1(c.stored ? c.stored : "2.5")) << c.typed;
+        if (!c.stored) {
+            EXPECT_EQ(w.GetTextRowCol(1, 2), QStringLiteral("2,50")) << c.typed;
+        }
+    }
+}
+
+TEST_F(CellControlsTest, NumberCellsStandOnTheRightUnlessTheirColumnSaysOtherwise)
+{
+    CGXGridWnd w;
+    w.SetRowCount(2);
+    w.SetColCount(3);
+    w.RegisterControl(100, std::make_unique<CGXFloat>(&w, 0, 0, 0));
+    w.SetStyleRange(CGXRange().SetCols(2, 3), CGXStyle().SetControl(100).SetValue("1.5"));
+    w.SetStyleRange(CGXRange().SetCols(3), CGXStyle().SetHorizontalAlignment(CGXStyle::center));
+    auto alignment = [&](ROWCOL row, ROWCOL col) {
+        return w.gridModel()->index(int(row - 1), int(col - 1)).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+               Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(alignment(1, 1), Qt::AlignLeft);    // text
+    EXPECT_EQ(alignment(1, 2), Qt::AlignRight);   // number
+    EXPECT_EQ(alignment(1, 3), Qt::AlignHCenter); // the column's choice
+    w.SetStyleRange(CGXRange(2, 2), CGXStyle().SetHorizontalAlignment(CGXStyle::left));
+    EXPECT_EQ(alignment(2, 2), Qt::AlignLeft); // the cell's own choice
+    EXPECT_FALSE(w.ComposeStyleRowCol(1, 2).GetIncludeHorizontalAlignment());
+}
+
+TEST_F(CellControlsTest, TheCornerCellShowsColumnZerosTitle)
+{
+    CGXGridWnd w;
+    w.resize(300, 120);
+    w.SetRowCount(2);
+    w.SetColCount(2);
+    w.verticalHeader()->setMinimumWidth(70);
+    w.show();
+    QAbstractButton* corner = w.cornerButton();
+    ASSERT_NE(corner, nullptr);
+    ASSERT_TRUE(corner->isVisible());
+    const QImage blank = corner->grab().toImage();
+    w.SetValueRange(CGXRange(0, 0), "Sample");
+    EXPECT_EQ(w.GetTextRowCol(0, 0), QStringLiteral("Sample"));
+    const QImage titled = corner->grab().toImage();
+    EXPECT_NE(titled, blank);
+    // The title is drawn in the text colour: some pixels are dark.
+    int dark = 0;
+    for (int y = 0; y < titled.height(); ++y)
+        for (int x = 0; x < titled.width(); ++x)
+            dark += qGray(titled.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 10);
+    const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w.grab().save(dir + QStringLiteral("/grid-corner.png"));
 }

@@ -218,7 +218,10 @@ TEST_F(ListCtrlExTest, EachDataTypeHasItsOrder)
         QStringList cells;
         QStringList ascending;
     } cases[] = {
-        {"S", {"b", "B", "\xc3\xa4", "a", "ab"}, {"B", "a", "ab", "b", "\xc3\xa4"}},
+        // The user's collation, case left aside (equal keys keep their order).
+        {"S",
+         {"b", "\xc3\xa4", "a", "Apple", "ab", "Zymo", "dna"},
+         {"a", "\xc3\xa4", "ab", "Apple", "b", "dna", "Zymo"}},
         {"D", {"3", "-5", "10", "x", " 7z"}, {"-5", "x", "3", " 7z", "10"}},
         // The same numbers unsigned: -5 is 4294967291. Values above 2^31 keep their order.
         {"U", {"3", "-5", "10", "4000000000", "3000000000"}, {"3", "10", "3000000000", "4000000000", "-5"}},
@@ -229,6 +232,10 @@ TEST_F(ListCtrlExTest, EachDataTypeHasItsOrder)
         {"T",
          {"2020-12-31", "2021-01-02", "no date", "2019-03-04"},
          {"no date", "2019-03-04", "2020-12-31", "2021-01-02"}},
+        // Years written in full, with and without a time, beside the short form.
+        {"T",
+         {"3/18/2024 7:47 PM", "12/1/2023", "3/18/24 9:05 AM", "1/2/2025 12:00 AM", "2/29/2024"},
+         {"12/1/2023", "2/29/2024", "3/18/24 9:05 AM", "3/18/2024 7:47 PM", "1/2/2025 12:00 AM"}},
         {"$",
          {"$1,000.00", "$5.50", "($2.00)", "-$3", "abc", "0.75"},
          {"-$3", "($2.00)", "abc", "0.75", "$5.50", "$1,000.00"}},
@@ -246,6 +253,43 @@ TEST_F(ListCtrlExTest, EachDataTypeHasItsOrder)
         std::reverse(descending.begin(), descending.end());
         EXPECT_EQ(column(list, 0), descending) << c.type;
     }
+}
+
+TEST_F(ListCtrlExTest, DatesSortInTheUsersOwnForms)
+{
+    Platform::Registry::Key intl;
+    ASSERT_EQ(
+        Platform::Registry::Key::currentUser().create(QStringLiteral("Control Panel\\International"), intl), 0);
+    intl.setString(QStringLiteral("LocaleName"), QStringLiteral("de-DE"));
+    Platform::Locale::refreshUserLocale();
+    TestList list;
+    ASSERT_TRUE(list.Initialize(QStringLiteral("|,When,120,T")));
+    for (const char* when : {"18.03.2024 19:47", "01.12.2023", "18.03.24 08:05", "02.01.2025 00:00", "29.02.2024"})
+        list.AddRow(QStringLiteral("|") + QString::fromLatin1(when));
+    list.SortOn(0);
+    EXPECT_EQ(column(list, 0), (QStringList{"01.12.2023", "29.02.2024", "18.03.24 08:05", "18.03.2024 19:47",
+                                            "02.01.2025 00:00"}));
+}
+
+TEST_F(ListCtrlExTest, TheLastColumnReachesTheScrollBar)
+{
+    QWidget dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new TestList;
+    layout->addWidget(list);
+    ASSERT_TRUE(list->Initialize(QStringLiteral("|,Name,-1|,Value,30%,F")));
+    for (int i = 0; i < 40; ++i)
+        fill(*list, {QStringLiteral("|row %1|%2").arg(i).arg(i * 0.5)});
+    dialog.resize(420, 240);
+    dialog.show();
+    TevUITest::processEvents();
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+    const int viewport = list->viewport()->width();
+    EXPECT_EQ(list->GetColumnWidth(1), (viewport * 30 + 50) / 100);
+    EXPECT_EQ(list->GetColumnWidth(0) + list->GetColumnWidth(1), viewport);
+    TevUITest::processEvents();
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    TevUITest::saveShot(&dialog, QStringLiteral("listctrlex-scrollbar"));
 }
 
 TEST_F(ListCtrlExTest, EqualKeysKeepTheirOrderAndItemDataStaysWithItsRow)

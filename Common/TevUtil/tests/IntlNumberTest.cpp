@@ -120,6 +120,56 @@ TEST_F(IntlNumberTest, ParsesTypedTextAndKeepsValueAndTextOnEveryFailure)
     }
 }
 
+TEST_F(IntlNumberTest, GroupSeparatorsCountOnlyBetweenGroupsOfThree)
+{
+    constexpr DWORD kFrench = 0x040C;   // ',' decimal, a no-break space groups
+    constexpr DWORD kJapanese = 0x0411; // '.' decimal, ',' groups
+    const QString nnbsp(QChar(0x202F)), nbsp(QChar(0x00A0));
+    struct Case {
+        DWORD locale;
+        QString typed;
+        bool ok;
+        double value; // when ok
+    };
+    const Case cases[] = {
+        {kDot, "1,234.5", true, 1234.5},
+        {kDot, "12,345,678", true, 12345678},
+        {kDot, "-1,234", true, -1234},
+        {kDot, "1,234e2", true, 123400},
+        {kDot, "0,75", false, 0}, // the other convention's decimal comma is no group separator
+        {kDot, "1,23", false, 0},
+        {kDot, "1234,567", false, 0},
+        {kDot, "1,2345", false, 0},
+        {kDot, ",5", false, 0},
+        {kDot, "1,,234", false, 0},
+        {kDot, "1,234,", false, 0},
+        {kComma, "0.75", false, 0}, // would be 75
+        {kComma, "1.5", false, 0},
+        {kComma, "1.234,5", true, 1234.5},
+        {kComma, "1.234.567", true, 1234567},
+        {kComma, "0,75", true, 0.75},
+        {kComma, "12.34,5", false, 0},
+        {kFrench, "1" + nnbsp + "234,5", true, 1234.5},
+        {kFrench, "1" + nbsp + "234", true, 1234},
+        {kFrench, "1 234 567", true, 1234567}, // typed with the ordinary space
+        {kFrench, "1 23", false, 0},
+        {kFrench, "1,5 3", false, 0},
+        {kFrench, "0.75", false, 0},
+        {kJapanese, "1,234.5", true, 1234.5},
+        {kJapanese, "0,75", false, 0},
+        {kJapanese, "0.75", true, 0.75},
+    };
+    for (const Case& c : cases) {
+        CIntlNumber n(c.locale, 7.25, 2);
+        const QString before = n.Text();
+        EXPECT_EQ(bool(n.Parse(c.typed)), c.ok) << c.typed.toStdString() << " locale " << std::hex << c.locale;
+        EXPECT_DOUBLE_EQ(n.GetNumber(), c.ok ? c.value : 7.25) << c.typed.toStdString();
+        if (!c.ok) {
+            EXPECT_EQ(n.Text(), before) << c.typed.toStdString();
+        }
+    }
+}
+
 TEST_F(IntlNumberTest, ShownNumbersReadBackTheSameInBothLocales)
 {
     for (DWORD locale : {kDot, kComma}) {
