@@ -55,9 +55,11 @@ BOOL ContainerSettings::ReadConfigFile()
 {
     QFile file(TEVGetContainerPath() + QStringLiteral("Config.dat"));
     QString product;
-    // An empty product name would put the settings into the maker's key beside other products'
-    // and the security store's keys, so it counts as no name at all.
-    if (!file.open(QIODevice::ReadOnly) || !readLine(file, product) || product.trimmed().isEmpty()) {
+    // A product name without a key name in it (empty, blanks, only key separators) would put the
+    // settings into the maker's key beside other products' and the security store's keys, so it
+    // counts as no name at all.
+    if (!file.open(QIODevice::ReadOnly) || !readLine(file, product) ||
+        QString(product).remove(QLatin1Char('\\')).trimmed().isEmpty()) {
         showMessage(IDS_CONFIG_NOT_FOUND);
         return FALSE;
     }

@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"Missing", std::nullopt, FALSE, true, "", ""},
         ConfigCase{"Empty", QByteArray(), FALSE, true, "", ""},
         ConfigCase{"BlankProductName", QByteArray("\n2.1\n"), FALSE, true, "", ""},
+        ConfigCase{"OnlySeparators", QByteArray("\\\\\n2.1\n"), FALSE, true, "", ""},
+        ConfigCase{"SeparatorsAndBlanks", QByteArray(" \\ \t\\ \n2.1\n"), FALSE, true, "", ""},
         ConfigCase{"OneLine", QByteArray("Orvexa UV\n"), FALSE, false, "Orvexa UV", ""},
         ConfigCase{"OneLineWithoutEnd", QByteArray("Orvexa UV"), FALSE, false, "Orvexa UV", ""},
         ConfigCase{"TwoLines", QByteArray("Orvexa UV\n2.1.0\n"), TRUE, false, "Orvexa UV", "2.1.0"},
