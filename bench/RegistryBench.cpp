@@ -1,6 +1,10 @@
-// Reading one value from a hive of 10,000 keys.
+// Reading one value from a hive of 10,000 keys; a 10 MB binary value imported and read back
+// (goal: import under 1 s with a peak memory growth under 100 MB).
 #include "Platform/Registry/Registry.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -66,6 +70,97 @@ void BM_WriteValue(benchmark::State& state)
         k.setDWord(QStringLiteral("Value"), ++n);
 }
 BENCHMARK(BM_WriteValue)->Unit(benchmark::kMillisecond);
+
+// Peak resident memory since the last reset, in bytes; the reset answers false where it is missing.
+bool resetPeakResident()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+double peakResidentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+    return 0;
+}
+
+// The export text of a key holding one 10 MB binary value.
+const QByteArray& bigValueText()
+{
+    static const QByteArray text = [] {
+        QByteArray value(10 << 20, Qt::Uninitialized);
+        quint32 x = 1;
+        for (char& c : value) {
+            x = x * 1664525u + 1013904223u;
+            c = char(x >> 24);
+        }
+        Key k;
+        Key::localMachine().create(QStringLiteral("Software\BigValue"), k);
+        k.setValue(QStringLiteral("Blob"), Value::fromBinary(value));
+        QByteArray out;
+        k.exportText(out);
+        Key::localMachine().deleteTree(QStringLiteral("Software\BigValue"));
+        return out;
+    }();
+    return text;
+}
+
+// Import of the text (parsed, applied and saved to the hive file); peak_MB is the largest
+// growth of the resident memory over the text itself.
+void BM_Import10MBBinaryValue(benchmark::State& state)
+{
+    hive();
+    const QByteArray& text = bigValueText();
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Key::localMachine().deleteTree(QStringLiteral("Software\BigValue"));
+        const bool measured = resetPeakResident();
+        const double base = peakResidentBytes();
+        state.ResumeTiming();
+        if (importText(text) != ERROR_SUCCESS)
+            state.SkipWithError("import failed");
+        state.PauseTiming();
+        if (measured)
+            worst = std::max(worst, peakResidentBytes() - base);
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = worst / 1e6;
+    state.SetBytesProcessed(state.iterations() * (10 << 20));
+}
+BENCHMARK(BM_Import10MBBinaryValue)->Unit(benchmark::kMillisecond);
+
+// The hive holding the value read again from its file by a reader that has not seen it.
+void BM_Reread10MBBinaryValue(benchmark::State& state)
+{
+    hive();
+    if (importText(bigValueText()) != ERROR_SUCCESS)
+        state.SkipWithError("import failed");
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetCache();
+        const bool measured = resetPeakResident();
+        const double base = peakResidentBytes();
+        state.ResumeTiming();
+        Key k;
+        Value v;
+        if (Key::localMachine().open(QStringLiteral("Software\BigValue"), k) != ERROR_SUCCESS ||
+            k.queryValue(QStringLiteral("Blob"), v) != ERROR_SUCCESS || v.data.size() != (10 << 20))
+            state.SkipWithError("read failed");
+        state.PauseTiming();
+        if (measured)
+            worst = std::max(worst, peakResidentBytes() - base);
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = worst / 1e6;
+}
+BENCHMARK(BM_Reread10MBBinaryValue)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

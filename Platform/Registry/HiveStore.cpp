@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -35,10 +34,8 @@ LONG errnoToResult(int e)
     }
 }
 
-bool writeAll(int fd, const QByteArray& data)
+bool writeAll(int fd, const char* p, qsizetype left)
 {
-    const char* p = data.constData();
-    qsizetype left = data.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0) {
@@ -56,7 +53,7 @@ class FileLock {
 public:
     explicit FileLock(const QString& name)
     {
-        m_fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        m_fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0) {
             m_error = errnoToResult(errno);
             return;
@@ -79,6 +76,16 @@ private:
     int m_fd = -1;
     LONG m_error = ERROR_SUCCESS;
 };
+
+// The hive folder, created owner-only when missing: the hives hold settings such as passwords.
+bool ensureDirectory(const QString& dir)
+{
+    if (QFileInfo(dir).isDir())
+        return true;
+    if (!QDir().mkpath(QFileInfo(dir).absolutePath()))
+        return false;
+    return ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || errno == EEXIST;
+}
 
 } // namespace
 
@@ -156,29 +163,40 @@ LONG HiveStore::refresh()
     return ERROR_SUCCESS;
 }
 
+// Temporary files of writers that were killed before they renamed them. Called under the hive's
+// file lock, which every writer holds while its temporary file exists.
+void HiveStore::removeStaleTemporaries()
+{
+    const QFileInfo hive(m_fileName);
+    QDir dir = hive.absoluteDir();
+    const QStringList stale =
+        dir.entryList({hive.fileName() + QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : stale)
+        ::unlink(QFile::encodeName(dir.filePath(name)).constData());
+}
+
 LONG HiveStore::save()
 {
-    QByteArray text = regTextHeader();
-    writeRegKey(text, *m_root, hiveName(m_hive));
-
-    static std::atomic<unsigned> counter{0};
-    const QString tmpName = m_fileName + QStringLiteral(".tmp-%1-%2").arg(::getpid()).arg(counter++);
-    const QByteArray tmp = QFile::encodeName(tmpName);
-    int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    removeStaleTemporaries();
+    // A name of its own for every attempt, owner-only from the start.
+    QByteArray tmp = QFile::encodeName(m_fileName) + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
         return errnoToResult(errno);
-    if (!writeAll(fd, text) || ::fdatasync(fd) < 0) {
-        LONG r = errnoToResult(errno);
+    auto fail = [&](LONG r) {
         ::close(fd);
         ::unlink(tmp.constData());
         return r;
-    }
-    if (::rename(tmp.constData(), QFile::encodeName(m_fileName).constData()) < 0) {
-        LONG r = errnoToResult(errno);
-        ::close(fd);
-        ::unlink(tmp.constData());
-        return r;
-    }
+    };
+    RegTextWriter writer([fd](const char* data, qsizetype size) { return writeAll(fd, data, size); });
+    writer.header();
+    writer.key(*m_root, hiveName(m_hive));
+    if (LONG r = writer.finish(); r != ERROR_SUCCESS)
+        return fail(r == ERROR_CANTWRITE ? errnoToResult(errno) : r);
+    if (::fdatasync(fd) < 0)
+        return fail(errnoToResult(errno));
+    if (::rename(tmp.constData(), QFile::encodeName(m_fileName).constData()) < 0)
+        return fail(errnoToResult(errno));
     struct stat st {};
     ::fstat(fd, &st);
     if (m_fd >= 0)
@@ -203,8 +221,7 @@ LONG HiveStore::read(const std::function<LONG(KeyNode&)>& fn)
 LONG HiveStore::write(const std::function<LONG(KeyNode&, bool&)>& fn)
 {
     std::lock_guard lock(m_mutex);
-    const QString dir = QFileInfo(m_fileName).absolutePath();
-    if (!QDir().mkpath(dir))
+    if (!ensureDirectory(QFileInfo(m_fileName).absolutePath()))
         return ERROR_ACCESS_DENIED;
     FileLock fileLock(m_fileName + QStringLiteral(".lock"));
     if (fileLock.error() != ERROR_SUCCESS)

@@ -27,6 +27,7 @@ public:
 private:
     LONG refresh();
     LONG save();
+    void removeStaleTemporaries();
     void forget();
 
     Hive m_hive;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -54,7 +55,7 @@ Value Value::fromMultiString(const QStringList& texts)
 QString Value::toString() const
 {
     qsizetype end = data.indexOf('\0');
-    return QString::fromUtf8(end < 0 ? data : data.left(end));
+    return fromUtf8KeepingBom(QByteArrayView(data).first(end < 0 ? data.size() : end));
 }
 
 DWORD Value::toDWord(bool* ok) const
@@ -87,7 +88,7 @@ QStringList Value::toStringList() const
             end = data.size();
         if (end == start)
             break; // the closing empty text
-        out << QString::fromUtf8(data.mid(start, end - start));
+        out << fromUtf8KeepingBom(QByteArrayView(data).sliced(start, end - start));
         start = end + 1;
     }
     return out;
@@ -158,13 +159,25 @@ LONG locate(KeyNode& root, const QStringList& path, KeyNode*& node)
     return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
-// Key names may not be longer than the registry allows (255 characters).
-bool validSubKey(const QStringList& segs)
+// Key names may not be longer than the registry allows (255 characters) nor hold what the hive
+// text cannot keep; keys nest at most kMaxKeyDepth levels.
+bool validSubKey(const QStringList& base, const QStringList& segs)
 {
+    if (base.size() + segs.size() > kMaxKeyDepth)
+        return false;
     for (const QString& s : segs)
-        if (s.size() > 255)
+        if (s.size() > 255 || !isStorableName(s))
             return false;
     return true;
+}
+
+// Levels of keys in node's subtree, node itself counting as none.
+int subtreeDepth(const KeyNode& node)
+{
+    int deepest = 0;
+    for (const auto& c : node.children)
+        deepest = std::max(deepest, 1 + subtreeDepth(*c));
+    return deepest;
 }
 
 } // namespace
@@ -214,7 +227,7 @@ LONG Key::create(const QString& subKey, Key& out, const QString& className, Acce
 {
     ORVEXA_REQUIRE_OPEN();
     const QStringList segs = splitKeyPath(subKey);
-    if (!validSubKey(segs))
+    if (!validSubKey(m_path, segs) || !isStorableName(className))
         return ERROR_INVALID_PARAMETER;
     bool createdLast = false;
     auto body = [&](KeyNode& root, bool& changed) -> LONG {
@@ -425,7 +438,7 @@ LONG Key::queryValue(const QString& name, ValueType* type, void* buffer, DWORD* 
 LONG Key::setValue(const QString& name, const Value& value) const
 {
     ORVEXA_REQUIRE_WRITE();
-    if (name.size() > 16383)
+    if (name.size() > 16383 || !isStorableName(name))
         return ERROR_INVALID_PARAMETER;
     return m_store->write([&](KeyNode& root, bool& changed) -> LONG {
         KeyNode* n = nullptr;
@@ -529,6 +542,8 @@ LONG Key::copyTree(const QString& subKey, const Key& dest) const
         KeyNode* n = findNode(&root, dest.m_path);
         if (!n)
             return ERROR_KEY_DELETED;
+        if (dest.m_path.size() + subtreeDepth(*copy) > kMaxKeyDepth)
+            return ERROR_INVALID_PARAMETER;
         n->merge(*copy);
         changed = true;
         return ERROR_SUCCESS;
@@ -542,11 +557,19 @@ LONG Key::exportText(QByteArray& text) const
         KeyNode* n = nullptr;
         if (LONG r = locate(root, m_path, n); r != ERROR_SUCCESS)
             return r;
-        text = regTextHeader();
+        QByteArray out;
+        RegTextWriter writer([&out](const char* data, qsizetype size) {
+            out.append(data, size);
+            return true;
+        });
         QString full = hiveName(m_store->hive());
         if (!m_path.isEmpty())
             full += QLatin1Char('\\') + path();
-        writeRegKey(text, *n, full);
+        writer.header();
+        writer.key(*n, full);
+        if (LONG r = writer.finish(); r != ERROR_SUCCESS)
+            return r;
+        text = std::move(out);
         return ERROR_SUCCESS;
     });
 }
@@ -567,7 +590,9 @@ LONG Key::exportToFile(const QString& fileName) const
 
 LONG importText(const QByteArray& text)
 {
-    RegParseResult parsed = parseRegText(text);
+    // Text of an older program that is not UTF-8 is read with the legacy code page.
+    const int codePage = QByteArrayView(text).isValidUtf8() ? kDefaultLegacyCodePage : legacyCodePage();
+    RegParseResult parsed = parseRegText(text, codePage);
     if (!parsed.ok)
         return ERROR_INVALID_DATA;
     std::map<Hive, bool> hives;
