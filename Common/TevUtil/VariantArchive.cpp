@@ -439,14 +439,15 @@ SAFEARRAY* readBstrArray(CArchive& ar)
 
 void writeObject(CArchive& ar, IUnknown* object)
 {
-    if (!object)
-        return;
+    // The reader always reads a class id: a record without an object that saves itself carries
+    // the null class id, which reads back as no object.
     ComPtr<IPersistStream> persist;
-    if (FAILED(object->QueryInterface(IPersistStream::iid, persist.putVoid())))
+    CLSID clsid = GUID_NULL;
+    if (!object || FAILED(object->QueryInterface(IPersistStream::iid, persist.putVoid())) ||
+        FAILED(persist->GetClassID(&clsid)) || clsid == GUID_NULL) {
+        ar << GUID_NULL;
         return;
-    CLSID clsid;
-    if (FAILED(persist->GetClassID(&clsid)))
-        return;
+    }
     ar << clsid;
     CArchiveStream stream(&ar);
     // A half-written object would make the rest of the file unreadable.

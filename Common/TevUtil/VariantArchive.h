@@ -18,7 +18,9 @@
 ORVEXA_EXPORT CArchive& operator<<(CArchive& ar, const GUID& guid);
 ORVEXA_EXPORT CArchive& operator>>(CArchive& ar, GUID& guid);
 
-// The VARIANT record: type word, the three reserved words, then the payload of the type.
+// The VARIANT record: type word, the three reserved words, then the payload of the type. An
+// object (VT_UNKNOWN, VT_DISPATCH) is its class id and what it saves of itself; without an
+// object that saves itself, the null class id alone.
 ORVEXA_EXPORT CArchive& operator<<(CArchive& ar, const VARIANT& value);
 // Clears value, then reads one record into it.
 ORVEXA_EXPORT CArchive& operator>>(CArchive& ar, VARIANT& value);

@@ -411,14 +411,46 @@ TEST_F(VariantObjectTest, ObjectThatSavesItselfRoundTrips)
     }
 }
 
-TEST_F(VariantObjectTest, ObjectWithoutPersistenceWritesOnlyTheHeader)
+TEST_F(VariantObjectTest, RecordsWithoutAnObjectThatSavesItselfCarryTheNullClassIdAndReadBack)
 {
-    ComPtr<Opaque> opaque(new Opaque);
-    Variant v;
-    v.vt = VT_UNKNOWN;
-    v.punkVal = opaque.get();
-    v.punkVal->AddRef();
-    EXPECT_EQ(storedVariant(v).size(), 8);
+    ComPtr<Opaque> opaque(new Opaque); // no IPersistStream
+    for (VARTYPE type : {VT_UNKNOWN, VT_DISPATCH}) {
+        for (IUnknown* object : {static_cast<IUnknown*>(nullptr), static_cast<IUnknown*>(opaque.get())}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << (object ? " opaque" : " null"));
+            Variant v;
+            v.vt = type;
+            v.punkVal = object;
+            if (object)
+                object->AddRef();
+            const QByteArray bytes = stored([&](CArchive& ar) { ar << v << Variant::fromLong(42); });
+            EXPECT_EQ(bytes, header(type) + QByteArray(16, '\0') + header(VT_I4) + le32(42));
+            QByteArray copy = bytes;
+            CArchive ar(&copy, CArchive::load);
+            Variant back, next;
+            ar >> back >> next;
+            EXPECT_EQ(back.vt, type);
+            EXPECT_EQ(back.punkVal, nullptr);
+            EXPECT_EQ(next.vt, VT_I4);
+            EXPECT_EQ(next.lVal, 42);
+        }
+    }
+}
+
+TEST_F(VariantObjectTest, AFileWithAnObjectOfAClassNotLoadedStaysReadableAfterItIsSavedAgain)
+{
+    // A record whose class files may not create reads back without its object ...
+    const QByteArray original = header(VT_UNKNOWN) + stored([](CArchive& ar) { ar << CLSID_TestNote; });
+    Variant object = loadedVariant(original);
+    ASSERT_EQ(object.punkVal, nullptr);
+    // ... and saving what was read, then loading that, keeps every value after it.
+    const QByteArray resaved = stored([&](CArchive& ar) { ar << object << Variant::fromLong(7); });
+    QByteArray copy = resaved;
+    CArchive ar(&copy, CArchive::load);
+    Variant back, next;
+    ASSERT_NO_THROW(ar >> back >> next);
+    EXPECT_EQ(back.vt, VT_UNKNOWN);
+    EXPECT_EQ(next.lVal, 7);
+    EXPECT_EQ(ar.BytesLeft(), 0u);
 }
 
 TEST_F(VariantObjectTest, ClassesThatAreNotPersistableClassesOfTheSuiteAreNotCreated)
