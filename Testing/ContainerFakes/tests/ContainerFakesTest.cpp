@@ -1,5 +1,6 @@
 // The fakes answer the contracts that later components' tests rely on.
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/ContainerFakes/FakeLIMSConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -153,3 +154,26 @@ TEST(FakeMenuHandlerTest, NewIsAlwaysDisabledAndLogOutAlwaysEnabled)
 }
 
 } // namespace
+
+TEST(FakeLIMSConnectionTest, TransfersAreRecordedAndAFailedStartAnswersZero)
+{
+    auto lims = Testing::FakeLIMSConnection::create();
+    ComPtr<ILIMSConnection> asked = lims.as<ILIMSConnection>();
+    ASSERT_TRUE(asked);
+    struct Case {
+        bool available, failStart;
+        BOOL answer;
+    };
+    const Case cases[] = {{true, false, TRUE}, {true, true, FALSE}, {false, false, FALSE}};
+    for (const Case& c : cases) {
+        lims->available = c.available;
+        lims->failStart = c.failStart;
+        EXPECT_EQ(asked->IsAvailable(), c.available ? TRUE : FALSE);
+        EXPECT_EQ(asked->Transfer(QStringLiteral("/tmp/a.ELG"), 0, QStringLiteral("Tanaka")), c.answer);
+    }
+    ASSERT_EQ(lims->transfers.size(), 3u);
+    EXPECT_EQ(lims->transfers[0].filePath, QStringLiteral("/tmp/a.ELG"));
+    EXPECT_EQ(lims->transfers[0].text, QStringLiteral("Tanaka"));
+    EXPECT_TRUE(lims->transfers[0].started);
+    EXPECT_FALSE(lims->transfers[1].started);
+}
