@@ -1,4 +1,5 @@
-// Concentration from signal (YtoX) on fitted calibration curves: the work done for every reading.
+// Calibration curves: concentration from signal (YtoX), the work done for every reading, and the fit
+// done after every change of the standards.
 #include "Common/RegressLib/RegressLib.h"
 
 #include <benchmark/benchmark.h>
@@ -90,6 +91,26 @@ void BM_YtoX_Spline(benchmark::State& state)
     RunYtoX(state, *curve, Signals(*curve, 0.0, 8.0, 997));
 }
 BENCHMARK(BM_YtoX_Spline)->Arg(6)->Arg(20);
+
+// A whole fit as the calibration control runs it after each change of the standards: transforms,
+// the weighted least squares, the fitted values and both statistics objects.
+void BM_Fit_Cubic20(benchmark::State& state)
+{
+    CNormalPolyTemplate curve;
+    curve.Initialize(&C3Without0::classC3Without0, &CLinearCCXAxis::classCLinearCCXAxis,
+                     &CLinearCCYAxis::classCLinearCCYAxis);
+    for (int i = 0; i < 20; ++i) {
+        const double x = 8.0 * i / 19.0;
+        curve.AddStandard(x, Saturating(x) * (1.0 + 0.002 * std::sin(7.0 * i)), 1.0 + 0.1 * (i % 3));
+    }
+    for (auto _ : state) {
+        if (curve.UpdateWorkingCurve() != RL_OK)
+            state.SkipWithError("fit failed");
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Fit_Cubic20);
 
 } // namespace
 
