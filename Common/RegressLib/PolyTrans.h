@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common/RegressLib/DataPair.h"
+#include "Common/RegressLib/RegressCodes.h"
 #include "Common/RegressLib/RuntimeClass.h"
 
 namespace RegressLib {
@@ -23,6 +24,11 @@ protected:
 };
 
 // A fitted polynomial c3·tX³ + c2·tX² + c1·tX + c0.
+//
+// A fitted coefficient whose term, over the standards' range of tX, stays below DBL_EPSILON of the
+// curve's largest term is rounding noise and is stored as exactly 0; an off-diagonal entry of the
+// inverse normal matrix whose correlation is below DBL_EPSILON likewise. Until a fit succeeds, and
+// after one failed, every evaluation answers the failure (RL_E_CURVE_INVALID before any fit).
 class ORVEXA_EXPORT CPolyTrans : public CBaseTrans {
     REGRESS_DECLARE_DYNAMIC(CPolyTrans)
 public:
@@ -65,15 +71,25 @@ public:
 protected:
     CPolyTrans() = default;
 
-    // Weighted least squares by the normal equations, solved by Gauss-Jordan elimination with the
-    // inverse carried along. RL_E_TOO_FEW for too few points or a singular normal matrix.
+    // Weighted least squares, solved so that its accuracy does not depend on the units of x, y or
+    // the weights (scaled by powers of two, then Householder QR). RL_E_TOO_FEW for too few points
+    // or a rank-deficient system (judged against the problem's own scale), RL_E_WEIGHT for a
+    // negative weight, RL_E_OUT_OF_RANGE for non-finite values or a curve whose coefficients or
+    // inverse normal matrix do not fit in a double. A standard of weight 0 takes no part.
     int Regression(int n, const double* x, const double* y, const double* w);
     // The same without a constant term (the curve passes through zero).
     int RegressionWith0(int n, const double* x, const double* y, const double* w);
+    // RL_E_OUT_OF_RANGE for a non-finite x, y or weight, RL_E_WEIGHT for a negative weight.
+    static int CheckStandards(const CDataPairList& standards);
 
     void ClearFlags();
     void SetFlags();
+    // Records a failed fit: the coefficients are cleared and every evaluation answers rc.
+    int Failed(int rc);
+    // RL_OK once fitted; otherwise what the last fit failed with (RL_E_CURVE_INVALID before any).
+    int Evaluable() const { return m_valid ? RL_OK : m_lastError; }
 
+    int m_lastError = RL_E_CURVE_INVALID;
     int m_coefsValid = 0;
     double m_c[4] = {0.0, 0.0, 0.0, 0.0}; // c0..c3, ascending power
     double m_inverse[16] = {};
@@ -147,6 +163,7 @@ class ORVEXA_EXPORT C3Without0 : public CNormalPolyTrans {
     REGRESS_DECLARE_DYNCREATE(C3Without0)
 public:
     C3Without0() { Configure(3, true); }
+    int CreateTransObject(const CDataPairList& standards) override;
     int tYtotX(double tY, double* tX) const override;
     int GetDetectionLimit(double delta, double* tX) const override;
     virtual int Get3rdOrderSolution(double x0, double tY, double* tX) const;
@@ -154,6 +171,15 @@ public:
     int GetPoles(double* p1, double* p2) const;
     // First i with tY between values[i] and values[i + 1] (either order, bounds included), or -1.
     static int FindGoodIndex(int count, double tY, const double* values);
+
+private:
+    void PrepareInverse();
+    struct Inverse {
+        int rc = RL_OK;             // failure of evaluating the curve at the points below
+        double yLo = 0.0, yHi = 0.0; // the curve at the ends of the standards' range
+        int count = 0;               // 0, or 3 or 4 ends of monotone segments when the curve turns inside
+        double xs[4] = {}, values[4] = {};
+    } m_inverseTable;
 };
 
 class ORVEXA_EXPORT C3With0 : public C3Without0 {

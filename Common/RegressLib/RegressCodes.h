@@ -33,10 +33,14 @@ enum RegressCode : int {
     RL_E_NOT_SUPPORTED = -28,   // request not supported (limit kind, or no limit for this solution)
     RL_E_NEGATIVE_LIMIT = -29,  // detection or quantitation limit negative
     RL_E_NO_Y_RANGE = -30,      // third order: the standards' Y range is zero
+    RL_E_OUT_OF_RANGE = -31,    // values out of range: non-finite or overflowing values, extreme weights
 };
 
-// The single-precision extremes the library has always compared against: below kFltMin a
-// magnitude counts as zero, and two values closer than kFltMin count as equal.
+// The single-precision extremes the library has always compared against: two values closer than
+// kFltMin count as equal when distinct standards are counted, and the typed-in solutions take a
+// magnitude below kFltMin as zero. The fitted curves decide nothing by an absolute threshold: what
+// counts as zero there is measured against the curve's own scale, so that the same standards in
+// other units give the same curve, scaled.
 inline constexpr double kFltMin = FLT_MIN; // 1.1754943508222875e-38
 inline constexpr double kFltMax = FLT_MAX; // 3.4028234663852886e+38
 inline constexpr double kDblEpsilon = DBL_EPSILON;

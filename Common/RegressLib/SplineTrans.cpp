@@ -2,6 +2,7 @@
 #include "Common/RegressLib/RegressCodes.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <new>
 #include <numeric>
@@ -96,8 +97,7 @@ int CSplineTrans::BuildSpline(std::vector<double> x, std::vector<double> y)
     Sort();
     if (int rc = SolveMatrix(); rc != RL_OK) {
         CleanUpXY2ndDerivativeData();
-        ClearFlags();
-        return rc;
+        return Failed(rc);
     }
     SetFlags();
     return RL_OK;
@@ -106,11 +106,13 @@ int CSplineTrans::BuildSpline(std::vector<double> x, std::vector<double> y)
 int CSplineTrans::CreateTransObject(const CDataPairList& standards)
 {
     ClearFlags();
+    if (int rc = CheckStandards(standards); rc != RL_OK)
+        return Failed(rc);
     const int distinct = GetNoOfDifXValues(standards);
     if (distinct < 2)
-        return RL_E_TOO_FEW;
+        return Failed(RL_E_TOO_FEW);
     if (distinct != static_cast<int>(standards.size()))
-        return RL_E_SPLINE_INTERVAL;
+        return Failed(RL_E_SPLINE_INTERVAL);
     try {
         std::vector<double> x, y;
         for (const CDataPair& p : standards) {
@@ -120,17 +122,19 @@ int CSplineTrans::CreateTransObject(const CDataPairList& standards)
         return BuildSpline(std::move(x), std::move(y));
     } catch (const std::bad_alloc&) {
         CleanUpXY2ndDerivativeData();
-        return RL_E_MEMORY;
+        return Failed(RL_E_MEMORY);
     }
 }
 
 int CSplineWith0::CreateTransObject(const CDataPairList& standards)
 {
     ClearFlags();
+    if (int rc = CheckStandards(standards); rc != RL_OK)
+        return Failed(rc);
     if (GetNoOfDifXValues(standards) != static_cast<int>(standards.size()))
-        return RL_E_SPLINE_INTERVAL;
+        return Failed(RL_E_SPLINE_INTERVAL);
     if (GetNoOfNonZeroDifXValues(standards) == 0)
-        return RL_E_TOO_FEW;
+        return Failed(RL_E_TOO_FEW);
     try {
         std::vector<double> x, y;
         bool origin = false;
@@ -146,7 +150,7 @@ int CSplineWith0::CreateTransObject(const CDataPairList& standards)
         return BuildSpline(std::move(x), std::move(y));
     } catch (const std::bad_alloc&) {
         CleanUpXY2ndDerivativeData();
-        return RL_E_MEMORY;
+        return Failed(RL_E_MEMORY);
     }
 }
 
@@ -166,6 +170,8 @@ int CSplineTrans::Interval(double tX) const
 
 int CSplineTrans::tXtotY(double tX, double* tY) const
 {
+    if (int rc = Evaluable(); rc != RL_OK)
+        return rc;
     if (m_x.size() < 2)
         return RL_E_CURVE_INVALID;
     const int lo = Interval(tX), hi = lo + 1;
@@ -181,6 +187,8 @@ int CSplineTrans::tXtotY(double tX, double* tY) const
 
 int CSplineTrans::dfx(double tX, double* slope) const
 {
+    if (int rc = Evaluable(); rc != RL_OK)
+        return rc;
     if (m_x.size() < 2)
         return RL_E_CURVE_INVALID;
     const int lo = Interval(tX), hi = lo + 1;
@@ -193,29 +201,47 @@ int CSplineTrans::dfx(double tX, double* slope) const
     return SetFinite(v, slope, RL_E_NO_SOLUTION);
 }
 
+void CSplineTrans::Evaluate(double tX, double* value, double* slope, double* magnitude) const
+{
+    const int lo = Interval(tX), hi = lo + 1;
+    const double h = m_x[hi] - m_x[lo];
+    const double a = (m_x[hi] - tX) / h, b = (tX - m_x[lo]) / h;
+    const double curve = h * h / 6.0;
+    *value = a * m_y[lo] + b * m_y[hi] + ((a * a * a - a) * m_y2[lo] + (b * b * b - b) * m_y2[hi]) * curve;
+    *slope = (m_y[hi] - m_y[lo]) / h - h * (3.0 * a * a - 1.0) * m_y2[lo] / 6.0 +
+             h * (3.0 * b * b - 1.0) * m_y2[hi] / 6.0;
+    *magnitude = std::fabs(m_y[lo]) + std::fabs(m_y[hi]) + (std::fabs(m_y2[lo]) + std::fabs(m_y2[hi])) * curve;
+}
+
 int CSplineTrans::tYtotX(double tY, double* tX) const
 {
+    if (int rc = Evaluable(); rc != RL_OK)
+        return rc;
     const size_t n = m_x.size();
     if (n < 2)
         return RL_E_CURVE_INVALID;
     // With equal end values the start cannot be interpolated between the ends.
     const double rise = m_y[n - 1] - m_y[0];
-    if (IsZero(rise))
+    if (rise == 0.0)
         return RL_E_NO_SOLUTION;
     double cur = m_x[0] + (m_x[n - 1] - m_x[0]) * (tY - m_y[0]) / rise;
     double previous = cur + 1.0;
-    double step = 1.0;
-    for (int pass = 0; pass < kMaxPasses && std::fabs(step) > kRelativeStep; ++pass) {
-        double f = 0.0, s = 0.0;
-        if (int rc = fx(cur, &f); rc != RL_OK)
-            return rc;
-        if (int rc = dfx(cur, &s); rc != RL_OK)
-            return rc;
-        if (std::fabs(s) >= kFltMin) {
-            const double next = cur - (f - tY) / s;
-            step = (next - cur) / (std::fabs(cur) + 0.125);
+    bool settled = false;
+    for (int pass = 0; pass < kMaxPasses && !settled; ++pass) {
+        double f = 0.0, s = 0.0, magnitude = 0.0;
+        Evaluate(cur, &f, &s, &magnitude);
+        if (!std::isfinite(f) || !std::isfinite(s))
+            return RL_E_NO_SOLUTION;
+        f -= tY;
+        // Ends on a step of a few ulps of x, or once the value is down to its rounding noise
+        // (which also ends it at x = 0); neither test depends on the units.
+        if (std::fabs(f) <= 8.0 * DBL_EPSILON * (std::fabs(tY) + magnitude)) {
+            settled = true;
+        } else if (s != 0.0) {
+            const double step = f / s;
             previous = cur;
-            cur = next;
+            cur -= step;
+            settled = std::fabs(step) <= kRelativeStep * std::fabs(cur);
         } else {
             // Flat spot: fall back half-way towards the previous estimate.
             const double old = cur;
@@ -225,7 +251,7 @@ int CSplineTrans::tYtotX(double tY, double* tX) const
         if (!std::isfinite(cur))
             return RL_E_NO_SOLUTION;
     }
-    if (!(std::fabs(step) <= kRelativeStep))
+    if (!settled)
         return RL_E_NO_SOLUTION; // the passes ran out before the estimate settled
     *tX = cur;
     return RL_OK;
@@ -260,19 +286,23 @@ int CAverageofTangents::GetAverageSlopeofStandards(const CDataPairList& standard
         sumW += p.weight();
         sum += p.weight() * p.y() / p.x();
     }
-    return SetFinite(sum / sumW, slope, RL_E_AXIS_UNUSABLE);
+    return SetFinite(sum / sumW, slope, RL_E_OUT_OF_RANGE);
 }
 
 int CAverageofTangents::CreateTransObject(const CDataPairList& standards)
 {
     ClearFlags();
     if (standards.empty())
-        return RL_E_TOO_FEW;
+        return Failed(RL_E_TOO_FEW);
+    for (const CDataPair& p : standards) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.weight()))
+            return Failed(RL_E_OUT_OF_RANGE);
+    }
     if (!CheckXValues(standards) || !CheckNegativeWeight(standards))
-        return RL_E_AXIS_UNUSABLE;
+        return Failed(RL_E_AXIS_UNUSABLE);
     double slope = 0.0;
     if (int rc = GetAverageSlopeofStandards(standards, &slope); rc != RL_OK)
-        return rc;
+        return Failed(rc);
     m_c[0] = m_c[2] = m_c[3] = 0.0;
     m_c[1] = slope;
     SetFlags();
@@ -281,7 +311,9 @@ int CAverageofTangents::CreateTransObject(const CDataPairList& standards)
 
 int CAverageofTangents::tYtotX(double tY, double* tX) const
 {
-    if (IsZero(m_c[1]))
+    if (int rc = Evaluable(); rc != RL_OK)
+        return rc;
+    if (m_c[1] == 0.0)
         return RL_E_ZERO_SLOPE;
     return SetFinite(tY / m_c[1], tX, RL_E_NO_SOLUTION);
 }

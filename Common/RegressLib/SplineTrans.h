@@ -4,6 +4,7 @@
 
 #include "Common/RegressLib/PolyTrans.h"
 
+#include <cfloat>
 #include <vector>
 
 namespace RegressLib {
@@ -35,13 +36,16 @@ public:
     const std::vector<double>& Get2ndDerivatives() const { return m_y2; }
 
     static constexpr int kMaxPasses = 101;
-    static constexpr double kRelativeStep = 1e-5;
+    static constexpr double kRelativeStep = 4.0 * DBL_EPSILON; // Newton stops once |Δx| <= this · |x|
 
 protected:
     // Takes the knots (any order), sorts and solves; RL_OK or the failure with nothing kept.
     int BuildSpline(std::vector<double> x, std::vector<double> y);
     // Index of the interval [lo, lo + 1] used for tX (the end intervals extend outwards).
     int Interval(double tX) const;
+    // Value and slope at tX, and the size of the terms that make up the value (the scale of its
+    // rounding noise), from one search of the interval.
+    void Evaluate(double tX, double* value, double* slope, double* magnitude) const;
 
     std::vector<double> m_x, m_y, m_y2; // knots and second derivatives
 };

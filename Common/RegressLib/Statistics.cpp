@@ -1,7 +1,9 @@
 #include "Common/RegressLib/Statistics.h"
 #include "Common/RegressLib/RegressCodes.h"
 
+#include <cfloat>
 #include <cmath>
+#include <initializer_list>
 
 namespace RegressLib {
 
@@ -44,10 +46,22 @@ constexpr FAsymptote kFAsymptote[4] = {
     {2.37, 1.709128, -4.050633},
 };
 
-// A spread this small against its raw sum of squares is rounding noise, not variation.
-bool NoSpread(double centred, double rawSquares)
+// A centred sum of squares S = Σw·(v − v̄)² this small against the raw one Σw·v² = S + Σw·v̄² is
+// rounding noise, not variation. Compared as root-mean-square deviation against the mean, so that
+// neither the units nor an overflowing raw sum decide.
+bool NoSpread(double centred, double sumW, double mean)
 {
-    return std::fabs(centred) < kFltMin || centred <= 16.0 * DBL_EPSILON * std::fabs(rawSquares);
+    const double deviation = std::sqrt(centred / sumW);
+    return !(deviation > 4.0 * std::sqrt(DBL_EPSILON) * std::hypot(deviation, mean));
+}
+
+bool AllFinite(std::initializer_list<double> values)
+{
+    for (double v : values) {
+        if (!std::isfinite(v))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -64,6 +78,12 @@ int CCCStatistics::Update(const CDataPairList& pairs)
     if (pairs.empty())
         return RL_E_INDEX;
     for (const CDataPair& p : pairs) {
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.weight()))
+            return RL_E_OUT_OF_RANGE;
+        if (p.weight() < 0.0)
+            return RL_E_WEIGHT;
+    }
+    for (const CDataPair& p : pairs) {
         const double w = p.weight(), x = p.x(), y = p.y();
         ++m_n;
         m_sumW += w;
@@ -72,6 +92,10 @@ int CCCStatistics::Update(const CDataPairList& pairs)
         m_sumWXX += w * x * x;
         m_sumWXY += w * x * y;
         m_sumWYY += w * y * y;
+    }
+    if (!(m_sumW > 0.0)) {
+        *this = CCCStatistics();
+        return RL_E_WEIGHT; // no standard carries weight
     }
     m_aveX = m_sumWX / m_sumW;
     m_aveY = m_sumWY / m_sumW;
@@ -82,16 +106,19 @@ int CCCStatistics::Update(const CDataPairList& pairs)
         m_sxy += p.weight() * dx * dy;
         m_syy += p.weight() * dy * dy;
     }
+    if (!AllFinite({m_sumW, m_sumWX, m_sumWY, m_sumWXX, m_sumWXY, m_sumWYY, m_aveX, m_aveY, m_sxx, m_sxy, m_syy})) {
+        *this = CCCStatistics();
+        return RL_E_OUT_OF_RANGE; // the sums overflow a double
+    }
     m_updated = true;
     return RL_OK;
 }
 
-int CCCStatistics::Correlation(double sxx, double sxy, double syy, double sumWxx, double sumWyy,
-                               double* r) const
+int CCCStatistics::Correlation(double sxx, double sxy, double syy, double meanX, double meanY, double* r) const
 {
-    if (!m_updated || m_n < 2 || NoSpread(sxx, sumWxx) || NoSpread(syy, sumWyy))
+    if (!m_updated || m_n < 2 || NoSpread(sxx, m_sumW, meanX) || NoSpread(syy, m_sumW, meanY))
         return 0;
-    const double value = sxy / std::sqrt(sxx * syy);
+    const double value = sxy / (std::sqrt(sxx) * std::sqrt(syy));
     if (!std::isfinite(value))
         return 0;
     *r = value;
@@ -128,6 +155,10 @@ int CCPolyStatistics::Update(const CDataPairList& pairs)
         m_sff += p.weight() * df * df;
         centredE += de * de;
     }
+    if (!AllFinite({m_sumWF, m_sumWFF, m_sumWFY, m_sse, m_aveF, m_meanE, m_sfy, m_sff, centredE})) {
+        m_updated = false; // a fitted value that is not finite, or sums that overflow
+        return RL_E_OUT_OF_RANGE;
+    }
 
     const int nu = GetDegreesOfFreedom();
     if (nu > 0)
@@ -151,10 +182,20 @@ int CCPolyStatistics::GetSquaredFactorDeviation(double tX, double* q) const
 {
     const double* m = m_correlations;
     auto M = [m](int r, int c) { return m[4 * r + c]; };
-    const double value = M(0, 0) + 2.0 * M(0, 1) * tX + (2.0 * M(0, 2) + M(1, 1)) * std::pow(tX, 2) +
-                         2.0 * (M(0, 3) + M(1, 2)) * std::pow(tX, 3) +
-                         (2.0 * M(1, 3) + M(2, 2)) * std::pow(tX, 4) + 2.0 * M(2, 3) * std::pow(tX, 5) +
-                         M(3, 3) * std::pow(tX, 6);
+    // Factors of the powers tX^0 .. tX^6; a power whose factor is 0 (not fitted) is left out, so
+    // that a large tX cannot turn 0·tX^k into NaN.
+    const double factor[7] = {M(0, 0),
+                              2.0 * M(0, 1),
+                              2.0 * M(0, 2) + M(1, 1),
+                              2.0 * (M(0, 3) + M(1, 2)),
+                              2.0 * M(1, 3) + M(2, 2),
+                              2.0 * M(2, 3),
+                              M(3, 3)};
+    double value = factor[0];
+    for (int k = 1; k <= 6; ++k) {
+        if (factor[k] != 0.0)
+            value += factor[k] * std::pow(tX, k);
+    }
     if (!std::isfinite(value))
         return 0;
     *q = value;
@@ -187,12 +228,12 @@ int CCPolyStatistics::GetErrorPredictionOffset(double tX, double* offset) const
 
 int CCPolyStatistics::GetCorrelationCoefficient(double* r) const
 {
-    return Correlation(m_sxx, m_sxy, m_syy, m_sumWXX, m_sumWYY, r);
+    return Correlation(m_sxx, m_sxy, m_syy, m_aveX, m_aveY, r);
 }
 
 int CCPolyStatistics::GetFitnessValue(double* r) const
 {
-    return Correlation(m_sff, m_sfy, m_syy, m_sumWFF, m_sumWYY, r);
+    return Correlation(m_sff, m_sfy, m_syy, m_aveF, m_aveY, r);
 }
 
 namespace {

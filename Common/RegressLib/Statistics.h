@@ -1,6 +1,12 @@
 // Fit statistics over a curve's standards: weighted sums, correlation, residual deviations,
 // coefficient variances and the 95 % confidence and prediction half-widths.
 //
+// The correlation coefficient is the centred one, r = Sxy / sqrt(Sxx·Syy), for every curve, also
+// for curves through zero; its square is the centred R² (and the fitness value's square is
+// 1 − SSE/Syy for a least-squares fit with a constant term). For a curve through zero, statistical
+// packages usually report the uncentred R² = 1 − SSE / Σw·y² instead; it follows from
+// GetSumofSquaresofErrors() and GetSumWYY().
+//
 // Values that cannot be computed are reported by validity flags (getters answering 0 and writing
 // nothing), never as NaN or infinity; an object whose Update failed reports nothing as valid.
 #pragma once
@@ -35,7 +41,9 @@ private:
 class ORVEXA_EXPORT CCCStatistics : public CObject {
     REGRESS_DECLARE_DYNCREATE(CCCStatistics)
 public:
-    // Computes the sums afresh over pairs; RL_E_INDEX for an empty list.
+    // Computes the sums afresh over pairs; RL_E_INDEX for an empty list, RL_E_WEIGHT for a
+    // negative weight or no weight at all, RL_E_OUT_OF_RANGE for non-finite values or sums that
+    // overflow. After a failure nothing is valid.
     virtual int Update(const CDataPairList& pairs);
 
     int GetNoOfStandards() const { return m_n; }
@@ -55,8 +63,9 @@ public:
     bool IsUpdated() const { return m_updated; }
 
 protected:
-    // r = sxy / sqrt(sxx·syy), unless either spread is zero (to rounding) or there are < 2 pairs.
-    int Correlation(double sxx, double sxy, double syy, double sumWxx, double sumWyy, double* r) const;
+    // r = sxy / sqrt(sxx·syy), unless either spread is rounding noise beside its mean (a test
+    // relative to the values' own scale) or there are fewer than 2 pairs.
+    int Correlation(double sxx, double sxy, double syy, double meanX, double meanY, double* r) const;
 
     bool m_updated = false;
     int m_n = 0;

@@ -3,6 +3,7 @@
 #include "Common/RegressLib/RegressCodes.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <new>
 
@@ -216,6 +217,7 @@ int CBasePolyTemplate::Update(bool reversed)
         m_orgStats->SetRestrictedDegree(poly->GetRestriction());
         m_trnStats->SetRestrictedDegree(poly->GetRestriction());
         // A statistic that cannot be had is reported by the getters; the curve itself stands.
+        int orgRc = RL_OK;
         if (reversed) {
             CDataPairList swapped;
             swapped.reserve(m_standards.size());
@@ -223,13 +225,16 @@ int CBasePolyTemplate::Update(bool reversed)
                 swapped.emplace_back(p.y(), p.x(), p.weight());
                 swapped.back().setFitted(p.fitted());
             }
-            m_orgStats->Update(swapped);
+            orgRc = m_orgStats->Update(swapped);
         } else {
-            m_orgStats->Update(m_standards);
+            orgRc = m_orgStats->Update(m_standards);
         }
         if (poly->HasInverseMatrix())
             m_trnStats->SetCorrelations(poly->GetInverseMatrix());
-        m_trnStats->Update(m_transformed);
+        const int trnRc = m_trnStats->Update(m_transformed);
+        // Sums that overflow leave a curve without statistics: refused rather than half made.
+        if (orgRc == RL_E_OUT_OF_RANGE || trnRc == RL_E_OUT_OF_RANGE)
+            return fail(RL_E_OUT_OF_RANGE);
     } catch (const std::bad_alloc&) {
         return fail(RL_E_MEMORY);
     }
@@ -345,7 +350,10 @@ int CBasePolyTemplate::ZScore(int kind, int index, bool reversed, double* z) con
     } else {
         return RL_E_TOO_FEW;
     }
-    if (IsZero(deviation))
+    // A deviation at the rounding noise of the values themselves is zero: the standards lie on the
+    // curve, and their z-scores would be noise divided by noise.
+    const double scale = std::hypot(std::sqrt(m_orgStats->GetSWYY() / m_orgStats->GetSumW()), m_orgStats->GetAveWY());
+    if (!(deviation > 64.0 * DBL_EPSILON * scale))
         return RL_E_ZERO_DEVIATION;
     double residual = 0.0;
     if (int rc = Residual(index, reversed, &residual); rc != RL_OK)

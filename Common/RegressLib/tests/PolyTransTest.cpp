@@ -191,15 +191,36 @@ TEST(PolynomialFit, ExactCubicIsRecoveredWithItsRange)
     EXPECT_TRUE(cubic.HasInverseMatrix());
 }
 
-TEST(PolynomialFit, CoefficientBelowDoubleEpsilonIsStoredAsZero)
+TEST(PolynomialFit, CoefficientBelowDoubleEpsilonOfTheCurveIsStoredAsZero)
 {
-    C1With0 fit;
-    ASSERT_EQ(fit.CreateTransObject(Pairs({{1.0, 1e-17}})), RL_OK);
+    // A straight line fitted as a quadratic: its c2 is rounding noise beside the other terms and is
+    // stored as exactly 0, in whatever units the standards come.
+    for (double scale : {1.0, 0x1p-30, 0x1p40}) {
+        SCOPED_TRACE(scale);
+        C2Without0 fit;
+        CDataPairList s;
+        for (double x : {0.0, 1.0, 3.0, 4.0, 6.0, 7.0})
+            s.emplace_back(x * scale, (0.25 + 1.5 * x) * scale, 1.0); // exact in binary
+        ASSERT_EQ(fit.CreateTransObject(s), RL_OK);
+        double c3, c2, c1, c0;
+        fit.GetPolyCoefs(c3, c2, c1, c0);
+        EXPECT_EQ(c2, 0.0);
+        EXPECT_NEAR(c1, 1.5, 1e-14);
+        EXPECT_NEAR(c0, 0.25 * scale, 1e-14 * scale);
+    }
+    // A coefficient that is small only in absolute terms is the curve itself and is kept.
+    C1With0 tiny;
+    ASSERT_EQ(tiny.CreateTransObject(Pairs({{1.0, 1e-17}})), RL_OK);
     double c3, c2, c1, c0;
-    fit.GetPolyCoefs(c3, c2, c1, c0);
-    EXPECT_EQ(c1, 0.0);
+    tiny.GetPolyCoefs(c3, c2, c1, c0);
+    EXPECT_DOUBLE_EQ(c1, 1e-17);
     double tX = 0.0;
-    EXPECT_EQ(fit.tYtotX(1.0, &tX), RL_E_ZERO_SLOPE);
+    ASSERT_EQ(tiny.tYtotX(3e-17, &tX), RL_OK);
+    EXPECT_DOUBLE_EQ(tX, 3.0);
+    // A flat line's slope is noise beside its constant: zero slope for the inversion.
+    C1Without0 flat;
+    ASSERT_EQ(flat.CreateTransObject(Pairs({{0.1, 0.7}, {0.3, 0.7}, {1.9, 0.7}})), RL_OK);
+    EXPECT_EQ(flat.tYtotX(0.7, &tX), RL_E_ZERO_SLOPE);
 }
 
 TEST(PolynomialFit, UnfittedSolutionHandsOutNoCoefficients)
@@ -240,10 +261,22 @@ TEST(PolynomialFit, SingularNormalMatrixIsReportedNotSolved)
 TEST(PolynomialFit, NonFiniteDataIsRefused)
 {
     C1Without0 fit;
-    EXPECT_EQ(fit.CreateTransObject(Pairs({{0.0, 1.0}, {1.0, kNaN}, {2.0, 3.0}})), RL_E_TOO_FEW);
-    EXPECT_EQ(fit.CreateTransObject(Pairs({{0.0, 1.0}, {kInf, 2.0}, {2.0, 3.0}})), RL_E_TOO_FEW);
-    EXPECT_EQ(fit.CreateTransObject(Pairs({{1.0, 1e308}, {2.0, -1e308}, {3.0, 1e308}})), RL_E_TOO_FEW);
+    ASSERT_EQ(fit.CreateTransObject(Pairs({{0.0, 1.0}, {1.0, 3.0}})), RL_OK);
+    EXPECT_EQ(fit.CreateTransObject(Pairs({{0.0, 1.0}, {1.0, kNaN}, {2.0, 3.0}})), RL_E_OUT_OF_RANGE);
+    EXPECT_EQ(fit.CreateTransObject(Pairs({{0.0, 1.0}, {kInf, 2.0}, {2.0, 3.0}})), RL_E_OUT_OF_RANGE);
+    EXPECT_EQ(fit.CreateTransObject(Pairs({{0.0, 1.0}, {1.0, 2.0, kInf}, {2.0, 3.0}})), RL_E_OUT_OF_RANGE);
     EXPECT_EQ(fit.IsWorkingCurveValid(), 0);
+    // The failed fit answers for every evaluation: nothing of the earlier line is handed out.
+    double v = 0.0;
+    EXPECT_EQ(fit.tXtotY(1.0, &v), RL_E_OUT_OF_RANGE);
+    EXPECT_EQ(fit.tYtotX(1.0, &v), RL_E_OUT_OF_RANGE);
+    EXPECT_EQ(fit.GetDetectionLimit(0.1, &v), RL_E_OUT_OF_RANGE);
+    // Values near the top of the range still make a line of representable coefficients.
+    ASSERT_EQ(fit.CreateTransObject(Pairs({{1.0, 1e308}, {2.0, -1e308}, {3.0, 1e308}})), RL_OK);
+    double c3, c2, c1, c0;
+    ASSERT_EQ(fit.GetPolyCoefs(c3, c2, c1, c0), 1);
+    EXPECT_EQ(c1, 0.0);
+    EXPECT_NEAR(c0, 1e308 / 3.0, 1e293);
 }
 
 TEST(PolynomialFit, EvaluationNeverAnswersANonFiniteValue)

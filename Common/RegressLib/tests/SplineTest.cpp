@@ -76,8 +76,13 @@ TEST(Spline, RefusedStandards)
     EXPECT_EQ(s.IsWorkingCurveValid(), 0);
     EXPECT_EQ(s.GetNoOfKnots(), 0);
     double v = 0.0;
-    EXPECT_EQ(s.tXtotY(1.0, &v), RL_E_CURVE_INVALID);
-    EXPECT_EQ(s.tYtotX(1.0, &v), RL_E_CURVE_INVALID);
+    // Evaluations answer what the last fit failed with.
+    EXPECT_EQ(s.tXtotY(1.0, &v), RL_E_TOO_FEW);
+    EXPECT_EQ(s.tYtotX(1.0, &v), RL_E_TOO_FEW);
+    CSplineTrans fresh;
+    EXPECT_EQ(fresh.tXtotY(1.0, &v), RL_E_CURVE_INVALID);
+    // A negative weight is refused here as well, although the spline does not use the weights.
+    EXPECT_EQ(s.CreateTransObject(Pairs({{1, 2}, {2, 3, -1.0}, {3, 4}})), RL_E_WEIGHT);
 }
 
 TEST(Spline, ResetFreesTheKnots)
