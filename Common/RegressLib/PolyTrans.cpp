@@ -55,7 +55,6 @@ double Y(const CDataPair& p)
     return p.y();
 }
 
-
 } // namespace
 
 int CPolyTrans::GetNoOfDifXValues(const CDataPairList& s)
@@ -300,7 +299,9 @@ int CPolyTrans::Solve(int n, const double* x, const double* y, const double* w, 
         reflect(b.data());
         diagonal[j] = alpha;
     }
-    auto R = [&](int row, int col) { return row == col ? diagonal[row] : a[static_cast<size_t>(col) * active + row]; };
+    auto R = [&](int row, int col) {
+        return row == col ? diagonal[row] : a[static_cast<size_t>(col) * active + row];
+    };
 
     // R·coef = Qᵀb, and (AᵀA)⁻¹ = R⁻¹·R⁻ᵀ.
     double coef[4] = {0.0, 0.0, 0.0, 0.0};

@@ -175,7 +175,7 @@ public:
 private:
     void PrepareInverse();
     struct Inverse {
-        int rc = RL_OK;             // failure of evaluating the curve at the points below
+        int rc = RL_OK;              // failure of evaluating the curve at the points below
         double yLo = 0.0, yHi = 0.0; // the curve at the ends of the standards' range
         int count = 0;               // 0, or 3 or 4 ends of monotone segments when the curve turns inside
         double xs[4] = {}, values[4] = {};

@@ -94,7 +94,8 @@ int C3rdPolynomial::GetRealSolution(double y, double* x) const
         // What rounding alone may leave of F(x) − y at x: below this, further steps chase noise.
         const double ax = std::fabs(cur);
         const double noise =
-            8.0 * kDblEpsilon * (std::fabs(d) + ax * (std::fabs(m_c) + ax * (std::fabs(m_b) + ax * std::fabs(m_a))));
+            8.0 * kDblEpsilon *
+            (std::fabs(d) + ax * (std::fabs(m_c) + ax * (std::fabs(m_b) + ax * std::fabs(m_a))));
         if (std::fabs(f) <= noise) {
             settled = true;
         } else if (s == 0.0) {

@@ -210,7 +210,8 @@ void CSplineTrans::Evaluate(double tX, double* value, double* slope, double* mag
     *value = a * m_y[lo] + b * m_y[hi] + ((a * a * a - a) * m_y2[lo] + (b * b * b - b) * m_y2[hi]) * curve;
     *slope = (m_y[hi] - m_y[lo]) / h - h * (3.0 * a * a - 1.0) * m_y2[lo] / 6.0 +
              h * (3.0 * b * b - 1.0) * m_y2[hi] / 6.0;
-    *magnitude = std::fabs(m_y[lo]) + std::fabs(m_y[hi]) + (std::fabs(m_y2[lo]) + std::fabs(m_y2[hi])) * curve;
+    *magnitude =
+        std::fabs(m_y[lo]) + std::fabs(m_y[hi]) + (std::fabs(m_y2[lo]) + std::fabs(m_y2[hi])) * curve;
 }
 
 int CSplineTrans::tYtotX(double tY, double* tX) const

@@ -106,7 +106,8 @@ int CCCStatistics::Update(const CDataPairList& pairs)
         m_sxy += p.weight() * dx * dy;
         m_syy += p.weight() * dy * dy;
     }
-    if (!AllFinite({m_sumW, m_sumWX, m_sumWY, m_sumWXX, m_sumWXY, m_sumWYY, m_aveX, m_aveY, m_sxx, m_sxy, m_syy})) {
+    if (!AllFinite(
+            {m_sumW, m_sumWX, m_sumWY, m_sumWXX, m_sumWXY, m_sumWYY, m_aveX, m_aveY, m_sxx, m_sxy, m_syy})) {
         *this = CCCStatistics();
         return RL_E_OUT_OF_RANGE; // the sums overflow a double
     }
@@ -114,7 +115,8 @@ int CCCStatistics::Update(const CDataPairList& pairs)
     return RL_OK;
 }
 
-int CCCStatistics::Correlation(double sxx, double sxy, double syy, double meanX, double meanY, double* r) const
+int CCCStatistics::Correlation(double sxx, double sxy, double syy, double meanX, double meanY,
+                               double* r) const
 {
     if (!m_updated || m_n < 2 || NoSpread(sxx, m_sumW, meanX) || NoSpread(syy, m_sumW, meanY))
         return 0;

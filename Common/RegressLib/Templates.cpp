@@ -352,7 +352,8 @@ int CBasePolyTemplate::ZScore(int kind, int index, bool reversed, double* z) con
     }
     // A deviation at the rounding noise of the values themselves is zero: the standards lie on the
     // curve, and their z-scores would be noise divided by noise.
-    const double scale = std::hypot(std::sqrt(m_orgStats->GetSWYY() / m_orgStats->GetSumW()), m_orgStats->GetAveWY());
+    const double scale =
+        std::hypot(std::sqrt(m_orgStats->GetSWYY() / m_orgStats->GetSumW()), m_orgStats->GetAveWY());
     if (!(deviation > 64.0 * DBL_EPSILON * scale))
         return RL_E_ZERO_DEVIATION;
     double residual = 0.0;

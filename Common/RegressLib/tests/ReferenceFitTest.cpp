@@ -1,6 +1,6 @@
-// Fits of a dozen calibration data sets against values that numpy and scipy computed
-// independently (make_reference.py): SVD least squares, a QR-based inverse normal matrix,
-// scipy's quantiles and numpy's polynomial roots.
+// Fits of a dozen calibration data sets against values computed independently (make_reference.py):
+// least squares and residual sums in 60-digit arithmetic, scipy's quantiles and numpy's polynomial
+// roots; and NIST's certified regressions (Norris, Pontius, NoInt1, NoInt2).
 #include "Common/RegressLib/RegressLib.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace RegressLib;
@@ -52,17 +53,30 @@ struct ReferenceSpline {
     std::vector<SplineSample> samples;
 };
 
+struct CertifiedFit {
+    const char* name;
+    const char* solution;
+    std::vector<std::pair<double, double>> standards; // (x, y), weight 1
+    double b[4], sd[4];                               // coefficients and their SD by power of x
+    double residualSD, sse, r2;
+    bool centred; // R² of a model with constant; else uncentred, 1 − SSE / Σy²
+};
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 #include "Common/RegressLib/tests/ReferenceFits.inc"
 
+// Coefficients, their variances, the residual sums and deviations and the correlations: to 11
+// significant digits. Values derived further (bands, inverses, limits): to 9.
+constexpr double kCore = 1e-11;
 constexpr double kRelative = 1e-9;
 
-// |actual − expected| <= 1e-9 · max(|expected|, scale): relative, except that a value that is
+// |actual − expected| <= relative · max(|expected|, scale): relative, except that a value that is
 // zero in theory (the mean residual of a fit with a constant term) is measured on its group's scale.
-::testing::AssertionResult Agrees(const char* what, double actual, double expected, double scale = 0.0)
+::testing::AssertionResult Agrees(const char* what, double actual, double expected, double scale = 0.0,
+                                  double relative = kRelative)
 {
-    const double tolerance = kRelative * std::max(std::fabs(expected), scale);
+    const double tolerance = relative * std::max(std::fabs(expected), scale);
     if (std::fabs(actual - expected) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
@@ -97,7 +111,7 @@ TEST_P(ReferenceFitTest, CoefficientsAgree)
     double c[4];
     ASSERT_EQ(curve->GetCoefficients(c[3], c[2], c[1], c[0]), 1);
     for (int k = 0; k < 4; ++k)
-        EXPECT_TRUE(Agrees(("c" + std::to_string(k)).c_str(), c[k], ref.coef[k]));
+        EXPECT_TRUE(Agrees(("c" + std::to_string(k)).c_str(), c[k], ref.coef[k], 0.0, kCore));
 }
 
 TEST_P(ReferenceFitTest, ResidualStatisticsAgree)
@@ -105,21 +119,21 @@ TEST_P(ReferenceFitTest, ResidualStatisticsAgree)
     const ReferenceFit& ref = GetParam();
     double v = 0.0;
     ASSERT_EQ(curve->GetSumofSquaresofErrors(&v), RL_OK);
-    EXPECT_TRUE(Agrees("SSE", v, ref.sse));
+    EXPECT_TRUE(Agrees("SSE", v, ref.sse, 0.0, kCore));
     ASSERT_EQ(curve->GetStandardDeviationofErros(0, &v), RL_OK);
-    EXPECT_TRUE(Agrees("sqrt(SSE / nu)", v, ref.estErrorDeviation));
+    EXPECT_TRUE(Agrees("sqrt(SSE / nu)", v, ref.estErrorDeviation, 0.0, kCore));
     ASSERT_EQ(curve->GetStandardDeviationofErros(1, &v), RL_OK);
-    EXPECT_TRUE(Agrees("deviation of residuals", v, ref.sdErrors));
+    EXPECT_TRUE(Agrees("deviation of residuals", v, ref.sdErrors, 0.0, kCore));
     EXPECT_TRUE(
         Agrees("mean residual", curve->GetOrgStatistics()->GetMeanofErrors(), ref.meanErrors, ref.sdErrors));
     ASSERT_EQ(curve->GetCorrelationCoef_Org(&v), RL_OK);
-    EXPECT_TRUE(Agrees("r", v, ref.corrOrg));
+    EXPECT_TRUE(Agrees("r", v, ref.corrOrg, 0.0, kCore));
     ASSERT_EQ(curve->GetCorrelationCoef_Trn(&v), RL_OK);
-    EXPECT_TRUE(Agrees("r transformed", v, ref.corrTrn));
+    EXPECT_TRUE(Agrees("r transformed", v, ref.corrTrn, 0.0, kCore));
     ASSERT_EQ(curve->GetFitness_Org(&v), RL_OK);
-    EXPECT_TRUE(Agrees("fitness", v, ref.fitnessOrg));
+    EXPECT_TRUE(Agrees("fitness", v, ref.fitnessOrg, 0.0, kCore));
     ASSERT_EQ(curve->GetFitness_Trn(&v), RL_OK);
-    EXPECT_TRUE(Agrees("fitness transformed", v, ref.fitnessTrn));
+    EXPECT_TRUE(Agrees("fitness transformed", v, ref.fitnessTrn, 0.0, kCore));
 
     // Residuals of the standards themselves, and their z-scores, follow from the same values.
     double sumResiduals = 0.0;
@@ -141,10 +155,10 @@ TEST_P(ReferenceFitTest, CoefficientVariancesAndMultipliersAgree)
     ASSERT_NE(trn, nullptr);
     double s = 0.0, m = 0.0, t90 = 0.0, var[4];
     ASSERT_EQ(trn->GetEstimatedErrorDeviation(&s), 1);
-    EXPECT_TRUE(Agrees("s transformed", s, ref.estErrorDeviationTrn));
+    EXPECT_TRUE(Agrees("s transformed", s, ref.estErrorDeviationTrn, 0.0, kCore));
     ASSERT_EQ(trn->GetVarianceofCoefficients(&var[0], &var[1], &var[2], &var[3]), 1);
     for (int k = 0; k < 4; ++k)
-        EXPECT_TRUE(Agrees(("var(c" + std::to_string(k) + ")").c_str(), var[k], ref.varCoef[k]));
+        EXPECT_TRUE(Agrees(("var(c" + std::to_string(k) + ")").c_str(), var[k], ref.varCoef[k], 0.0, kCore));
     ASSERT_EQ(trn->GetConfidenceMultiplier(&m), 1);
     EXPECT_TRUE(Agrees("multiplier", m, ref.multiplier));
     ASSERT_EQ(curve->Gett90Value(&t90), RL_OK);
@@ -197,6 +211,50 @@ std::string CaseName(const ::testing::TestParamInfo<ReferenceFit>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(NumpyScipy, ReferenceFitTest, ::testing::ValuesIn(kReferenceFits), CaseName);
+
+// NIST's certified values to 11 significant digits. The R² of a model through zero is NIST's
+// uncentred one, 1 − SSE / Σy², which the library leaves to the caller (its correlation is centred).
+class CertifiedFitTest : public ::testing::TestWithParam<CertifiedFit> {};
+
+TEST_P(CertifiedFitTest, AgreesToElevenDigits)
+{
+    const CertifiedFit& ref = GetParam();
+    CNormalPolyTemplate curve;
+    ASSERT_TRUE(curve.Initialize(InitRegressLibDLL()->FindClass(ref.solution),
+                                 &CLinearCCXAxis::classCLinearCCXAxis, &CLinearCCYAxis::classCLinearCCYAxis));
+    for (const auto& [x, y] : ref.standards)
+        ASSERT_EQ(curve.AddStandard(x, y, 1.0), RL_OK);
+    ASSERT_EQ(curve.UpdateWorkingCurve(), RL_OK);
+    double c[4], var[4], s = 0.0, sse = 0.0;
+    ASSERT_EQ(curve.GetCoefficients(c[3], c[2], c[1], c[0]), 1);
+    ASSERT_EQ(curve.GetTrnStatistics()->GetVarianceofCoefficients(&var[0], &var[1], &var[2], &var[3]), 1);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_TRUE(Agrees(("B" + std::to_string(k)).c_str(), c[k], ref.b[k], 0.0, kCore));
+        EXPECT_TRUE(
+            Agrees(("sd(B" + std::to_string(k) + ")").c_str(), std::sqrt(var[k]), ref.sd[k], 0.0, kCore));
+    }
+    ASSERT_EQ(curve.GetStandardDeviationofErros(0, &s), RL_OK);
+    EXPECT_TRUE(Agrees("residual SD", s, ref.residualSD, 0.0, kCore));
+    ASSERT_EQ(curve.GetSumofSquaresofErrors(&sse), RL_OK);
+    EXPECT_TRUE(Agrees("SSE", sse, ref.sse, 0.0, kCore));
+    double r2 = 0.0;
+    if (ref.centred) {
+        double fitness = 0.0;
+        ASSERT_EQ(curve.GetFitness_Org(&fitness), RL_OK);
+        r2 = fitness * fitness;
+    } else {
+        r2 = 1.0 - sse / curve.GetOrgStatistics()->GetSumWYY();
+    }
+    EXPECT_TRUE(Agrees("R squared", r2, ref.r2, 0.0, kCore));
+}
+
+INSTANTIATE_TEST_SUITE_P(Nist, CertifiedFitTest, ::testing::ValuesIn(kCertifiedFits),
+                         [](const ::testing::TestParamInfo<CertifiedFit>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 TEST(QuantileTables, MatchScipyRoundedQuantiles)
 {

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Writes ReferenceFits.inc: calibration data sets and what numpy/scipy say about their fits.
+"""Writes ReferenceFits.inc and WideSpan.inc: calibration data sets and independent answers.
 
-The values are computed independently of the library: coefficients by numpy's SVD least squares,
-the inverse normal matrix from a QR factorisation, quantiles by scipy.stats, roots by numpy.roots.
-Run once with Debian's python3-numpy and python3-scipy when the data sets change:
+The values are computed independently of the library: coefficients, the inverse normal matrix and
+the residual sums in 60-digit arithmetic (mpmath), quantiles by scipy.stats, roots by numpy.roots,
+and for the wide span numpy's SVD least squares. Certified values of NIST's statistical reference
+data sets are checked here against the 60-digit fit of the same data before they are written.
+Run once with Debian's python3-numpy, python3-scipy and python3-mpmath when the data sets change:
 
     /usr/bin/python3 Common/RegressLib/tests/make_reference.py
 """
@@ -11,12 +13,16 @@ Run once with Debian's python3-numpy and python3-scipy when the data sets change
 import math
 import os
 
+import mpmath
 import numpy as np
 import scipy.interpolate
 import scipy.linalg
 import scipy.stats
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ReferenceFits.inc")
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "ReferenceFits.inc")
+OUT_WIDE = os.path.join(HERE, "WideSpan.inc")
+mpmath.mp.dps = 60
 
 AXES = {
     "CLinearCCXAxis": (lambda v: v, lambda t: t),
@@ -64,22 +70,42 @@ def weighted_corr(a, b, w):
     return sab / math.sqrt(np.sum(w * (a - ma) ** 2) * np.sum(w * (b - mb) ** 2))
 
 
+def exact_fit(t_in, t_out, w, powers):
+    """Weighted least squares in 60 digits: coefficients and (XᵀWX)⁻¹ as mpmath matrices."""
+    x = [mpmath.mpf(float(v)) for v in t_in]
+    y = [mpmath.mpf(float(v)) for v in t_out]
+    ww = [mpmath.mpf(float(v)) for v in w]
+    k = len(powers)
+    normal = mpmath.matrix(k, k)
+    right = mpmath.matrix(k, 1)
+    for i in range(len(x)):
+        for a, pa in enumerate(powers):
+            right[a] += ww[i] * x[i] ** pa * y[i]
+            for b, pb in enumerate(powers):
+                normal[a, b] += ww[i] * x[i] ** (pa + pb)
+    inverse = mpmath.inverse(normal)
+    return inverse * right, inverse
+
+
+def exact_sse(t_in, t_out, w, powers, coef):
+    total = mpmath.mpf(0)
+    for xi, yi, wi in zip(t_in, t_out, w):
+        xi, yi = mpmath.mpf(float(xi)), mpmath.mpf(float(yi))
+        f = sum(coef[j] * xi ** p for j, p in enumerate(powers))
+        total += mpmath.mpf(float(wi)) * (yi - f) ** 2
+    return total
+
+
 def fit(t_in, t_out, w, order, with_constant):
     """Weighted polynomial t_out(t_in): coefficients c0..c3 and the 4 x 4 inverse normal matrix."""
     powers = list(range(0 if with_constant else 1, order + 1))
-    design = np.column_stack([t_in ** k for k in powers])
-    sw = np.sqrt(w)
-    a = design * sw[:, None]
-    coef, *_ = np.linalg.lstsq(a, t_out * sw, rcond=None)
-    _, r = np.linalg.qr(a)
-    r_inv = scipy.linalg.solve_triangular(r, np.eye(len(powers)))
-    cov = r_inv @ r_inv.T  # (AᵀA)⁻¹ without forming AᵀA
+    coef, inverse = exact_fit(t_in, t_out, w, powers)
     c = np.zeros(4)
     m = np.zeros((4, 4))
     for i, k in enumerate(powers):
-        c[k] = coef[i]
+        c[k] = float(coef[i])
         for j, l in enumerate(powers):
-            m[k, l] = cov[i, j]
+            m[k, l] = float(inverse[i, j])
     return c, m
 
 
@@ -139,9 +165,13 @@ def case(name, solution, x_axis, y_axis, x, y, w=None, reversed_=False, distribu
     else:
         org_in, org_out, org_fit = x, y, y_back(t_fit)
     e = org_out - org_fit
+    linear = x_axis == "CLinearCCXAxis" and y_axis == "CLinearCCYAxis"
     sse = float(np.sum(w * e ** 2))
-    sse_t = float(np.sum(w * (t_out - t_fit) ** 2))
+    powers = list(range(0 if with_constant else 1, order + 1))
+    sse_t = float(exact_sse(t_in, t_out, w, powers, [mpmath.mpf(float(c[k])) for k in powers]))
     s_t = math.sqrt(sse_t / nu)
+    if linear:
+        sse = sse_t  # the same residuals, summed in 60 digits
     if distribution == 1:
         multiplier = math.sqrt(2.0 * quantile_f(restriction, nu))
     else:
@@ -270,6 +300,97 @@ SPLINES = [
 ]
 
 
+# NIST StRD linear regression data sets whose model is a polynomial of one variable (public,
+# certified values to 15 digits): data and certified values as published.
+NORRIS_Y = [0.1, 338.8, 118.1, 888.0, 9.2, 228.1, 668.5, 998.5, 449.1, 778.9, 559.2, 0.3, 0.1, 778.1,
+            668.8, 339.3, 448.9, 10.8, 557.7, 228.3, 998.0, 888.8, 119.6, 0.3, 0.6, 557.6, 339.3, 888.0,
+            998.5, 778.9, 10.2, 117.6, 228.9, 668.4, 449.2, 0.2]
+NORRIS_X = [0.2, 337.4, 118.2, 884.6, 10.1, 226.5, 666.3, 996.3, 448.6, 777.0, 558.2, 0.4, 0.6, 775.5,
+            666.9, 338.0, 447.5, 11.6, 556.0, 228.1, 995.8, 887.6, 120.2, 0.3, 0.3, 556.8, 339.1, 887.2,
+            999.0, 779.0, 11.1, 118.3, 229.2, 669.1, 448.9, 0.5]
+PONTIUS_Y = [.11019, .21956, .32949, .43899, .54803, .65694, .76562, .87487, .98292, 1.09146, 1.20001,
+             1.30822, 1.41599, 1.52399, 1.63194, 1.73947, 1.84646, 1.95392, 2.06128, 2.16844, .11052,
+             .22018, .32939, .43886, .54798, .65739, .76596, .87474, .98300, 1.09150, 1.20004, 1.30818,
+             1.41613, 1.52408, 1.63159, 1.73965, 1.84696, 1.95445, 2.06177, 2.16829]
+PONTIUS_X = [150000.0 * k for k in range(1, 21)] * 2
+
+CERTIFIED = [
+    # name, solution, x, y, [(B_k, sd(B_k)) for the fitted powers], residual SD, R²
+    ("NIST Norris", "C1Without0", NORRIS_X, NORRIS_Y,
+     [(-0.262323073774029, 0.232818234301152), (1.00211681802045, 0.429796848199937e-03)],
+     0.884796396144373, 0.999993745883712),
+    ("NIST Pontius", "C2Without0", PONTIUS_X, PONTIUS_Y,
+     [(0.673565789473684e-03, 0.107938612033077e-03), (0.732059160401003e-06, 0.157817399981659e-09),
+      (-0.316081871345029e-14, 0.486652849992036e-16)],
+     0.205177424076185e-03, 0.999999900178537),
+    ("NIST NoInt1", "C1With0", [60.0 + k for k in range(11)], [130.0 + k for k in range(11)],
+     [(2.07438016528926, 0.165289256198347e-01)], 3.56753034006338, 0.999365492298663),
+    ("NIST NoInt2", "C1With0", [4.0, 5.0, 6.0], [3.0, 4.0, 4.0],
+     [(0.727272727272727, 0.420827318078432e-01)], 0.369274472937998, 0.993348115299335),
+]
+
+
+def certified_rows():
+    """Checks each certified value against the 60-digit fit of the same data; the R² of a model
+    without constant is NIST's uncentred one, 1 − SSE / Σy²."""
+    rows = []
+    for name, solution, x, y, params, residual_sd, r2 in CERTIFIED:
+        order, with_constant = SOLUTIONS[solution]
+        powers = list(range(0 if with_constant else 1, order + 1))
+        w = [1.0] * len(x)
+        coef, inverse = exact_fit(x, y, w, powers)
+        sse = exact_sse(x, y, w, powers, coef)
+        nu = len(x) - len(powers)
+        s = mpmath.sqrt(sse / nu)
+        ys = [mpmath.mpf(v) for v in y]
+        if with_constant:
+            mean = sum(ys) / len(ys)
+            total = sum((v - mean) ** 2 for v in ys)
+        else:
+            total = sum(v * v for v in ys)
+        checks = [(coef[i], b) for i, (b, _) in enumerate(params)]
+        checks += [(s * mpmath.sqrt(inverse[i, i]), sd) for i, (_, sd) in enumerate(params)]
+        checks += [(s, residual_sd), (1 - sse / total, r2)]
+        for exact, cert in checks:
+            assert abs(exact - cert) <= 1e-13 * abs(cert), (name, float(exact), cert)
+        b = [0.0] * 4
+        sd = [0.0] * 4
+        for i, p in enumerate(powers):
+            b[p], sd[p] = params[i]
+        rows.append({"name": name, "solution": solution, "standards": list(zip(x, y)), "b": b, "sd": sd,
+                     "residual_sd": residual_sd, "sse": residual_sd ** 2 * nu, "r2": r2,
+                     "centred": with_constant})
+    return rows
+
+
+def wide_span():
+    """Standards at x = 1e-12 … 1e12 on a bending curve, and numpy's lstsq of each model on the same
+    problem with x divided by 2^40, mapped back; checked against the 60-digit fit."""
+    x = [10.0 ** k for k in range(-12, 13)]
+    y = []
+    for i, v in enumerate(x):
+        u = v * 1e-12
+        y.append(3.0 + 2.0 * u - 0.5 * u * u + 0.25 * u ** 3 + 1e-3 * math.sin(1.3 * i))
+    rows = []
+    scale = 2.0 ** 40
+    for solution in ("C1Without0", "C1With0", "C2Without0", "C2With0", "C3Without0", "C3With0"):
+        order, with_constant = SOLUTIONS[solution]
+        powers = list(range(0 if with_constant else 1, order + 1))
+        u = np.asarray(x) / scale
+        design = np.column_stack([u ** k for k in powers])
+        a, *_ = np.linalg.lstsq(design, np.asarray(y), rcond=None)
+        c = [0.0] * 4
+        for j, p in enumerate(powers):
+            c[p] = float(a[j]) / scale ** p
+        with mpmath.workdps(250):  # the normal matrix spans some 140 decades
+            exact, _ = exact_fit(x, y, [1.0] * len(x), powers)
+        top = max(abs(float(exact[j])) * 1e12 ** p for j, p in enumerate(powers))
+        for j, p in enumerate(powers):
+            assert abs(c[p] - float(exact[j])) * 1e12 ** p <= 1e-11 * top, (solution, p, c[p], float(exact[j]))
+        rows.append((solution, c))
+    return x, y, rows
+
+
 def cpp(v):
     if isinstance(v, bool):
         return "true" if v else "false"
@@ -289,8 +410,8 @@ def array(values):
 
 def main():
     lines = [
-        "// Generated by make_reference.py from numpy %s and scipy %s; do not edit."
-        % (np.__version__, scipy.__version__),
+        "// Generated by make_reference.py from numpy %s, scipy %s and mpmath %s; do not edit."
+        % (np.__version__, scipy.__version__, mpmath.__version__),
         "// clang-format off",
     ]
     lines.append("const ReferenceFit kReferenceFits[] = {")
@@ -331,9 +452,36 @@ def main():
         lines.append("    {%s, %s, {%s}}," % (array(knots_x), array(knots_y), ", ".join(
             array([x, float(spline(x))]) for x in xs)))
     lines.append("};")
+    lines.append("")
+    lines.append("// NIST StRD certified values (b and sd by power of x); SSE = residual SD² · ν; R² centred")
+    lines.append("// for a model with constant, uncentred (1 − SSE / Σy²) for one without.")
+    lines.append("const CertifiedFit kCertifiedFits[] = {")
+    for c in certified_rows():
+        lines.append("    {%s, %s," % (cpp(c["name"]), cpp(c["solution"])))
+        lines.append("     {%s}," % ", ".join(array(p) for p in c["standards"]))
+        lines.append("     %s, %s," % (array(c["b"]), array(c["sd"])))
+        lines.append("     %s, %s, %s, %s}," % (cpp(c["residual_sd"]), cpp(c["sse"]), cpp(c["r2"]),
+                                             cpp(c["centred"])))
+    lines.append("};")
     lines.append("// clang-format on")
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")
+
+    x, y, rows = wide_span()
+    wide = [
+        "// Generated by make_reference.py from numpy %s and mpmath %s; do not edit."
+        % (np.__version__, mpmath.__version__),
+        "// clang-format off",
+        "const std::vector<Point> kWideSpanStandards = {%s};" % ", ".join(
+            "{%s, %s}" % (cpp(a), cpp(b)) for a, b in zip(x, y)),
+        "const WideSpanCase kWideSpan[] = {",
+    ]
+    for solution, c in rows:
+        wide.append("    {&%s::class%s, %s}," % (solution, solution, array(c)))
+    wide.append("};")
+    wide.append("// clang-format on")
+    with open(OUT_WIDE, "w") as f:
+        f.write("\n".join(wide) + "\n")
 
 
 if __name__ == "__main__":
