@@ -256,6 +256,14 @@ TEST(PolynomialFit, SingularNormalMatrixIsReportedNotSolved)
     // Through zero, all weight on x = 0 leaves nothing to fit.
     C1With0 atOrigin;
     EXPECT_EQ(atOrigin.CreateTransObject(Pairs({{0.0, 0.0}, {1.0, 1.0, 0.0}})), RL_E_TOO_FEW);
+
+    // A negative weight is refused by the solution itself, not only by the templates.
+    for (const CRuntimeClass* cls :
+         {&C1Without0::classC1Without0, &C2With0::classC2With0, &C3Without0::classC3Without0}) {
+        std::unique_ptr<CPolyTrans> fit(static_cast<CPolyTrans*>(cls->CreateObject()));
+        EXPECT_EQ(fit->CreateTransObject(Pairs({{1, 1}, {2, 3}, {3, 4}, {4, 6, -0.5}, {5, 8}})), RL_E_WEIGHT)
+            << cls->m_lpszClassName;
+    }
 }
 
 TEST(PolynomialFit, NonFiniteDataIsRefused)

@@ -202,7 +202,7 @@ TEST_P(ReferenceFitTest, InverseEvaluationAndLimitsAgree)
     EXPECT_TRUE(Agrees("detection limit with var(c0)", limit, ref.detectionLimitWithVarC0));
 }
 
-std::string CaseName(const ::testing::TestParamInfo<ReferenceFit>& info)
+template <typename Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 {
     std::string name;
     for (const char* p = info.param.name; *p; ++p)
@@ -210,7 +210,8 @@ std::string CaseName(const ::testing::TestParamInfo<ReferenceFit>& info)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(NumpyScipy, ReferenceFitTest, ::testing::ValuesIn(kReferenceFits), CaseName);
+INSTANTIATE_TEST_SUITE_P(NumpyScipy, ReferenceFitTest, ::testing::ValuesIn(kReferenceFits),
+                         CaseName<ReferenceFit>);
 
 // NIST's certified values to 11 significant digits. The R² of a model through zero is NIST's
 // uncentred one, 1 − SSE / Σy², which the library leaves to the caller (its correlation is centred).
@@ -248,13 +249,7 @@ TEST_P(CertifiedFitTest, AgreesToElevenDigits)
     EXPECT_TRUE(Agrees("R squared", r2, ref.r2, 0.0, kCore));
 }
 
-INSTANTIATE_TEST_SUITE_P(Nist, CertifiedFitTest, ::testing::ValuesIn(kCertifiedFits),
-                         [](const ::testing::TestParamInfo<CertifiedFit>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Nist, CertifiedFitTest, ::testing::ValuesIn(kCertifiedFits), CaseName<CertifiedFit>);
 
 TEST(QuantileTables, MatchScipyRoundedQuantiles)
 {

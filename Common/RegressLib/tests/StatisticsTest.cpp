@@ -197,6 +197,21 @@ TEST(ResidualStatistics, FailedUpdateLeavesNothingValid)
     EXPECT_EQ(v, -5.0);
 }
 
+TEST(WeightedSums, RefuseNegativeOrMissingWeightsAndOverflow)
+{
+    CCCStatistics s;
+    EXPECT_EQ(s.Update(Pairs({{1.0, 2.0, 1.0}, {2.0, 3.0, -1.0}})), RL_E_WEIGHT);
+    EXPECT_EQ(s.Update(Pairs({{1.0, 2.0, 0.0}, {2.0, 3.0, 0.0}})), RL_E_WEIGHT);
+    EXPECT_EQ(s.Update(Pairs({{1.0, 2.0}, {2.0, 1e200}})), RL_E_OUT_OF_RANGE); // Σw·y² overflows
+    EXPECT_FALSE(s.IsUpdated());
+    // Spread is judged against the values' own size, not against FLT_MIN: Sxx of 2e-40 is a spread.
+    CCPolyStatistics p;
+    ASSERT_EQ(p.Update(Pairs({{1e-20, 1e-20}, {2e-20, 3e-20}, {3e-20, 5e-20}})), RL_OK);
+    double r = 0.0;
+    ASSERT_EQ(p.GetCorrelationCoefficient(&r), 1);
+    EXPECT_NEAR(r, 1.0, 1e-9);
+}
+
 TEST(ResidualStatistics, NonFiniteResidualsAreNotValid)
 {
     CCCTDistribution t;
