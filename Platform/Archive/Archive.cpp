@@ -1,11 +1,11 @@
 #include "Platform/Archive/Archive.h"
+#include "Platform/CodePage/CodePage.h"
 
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -607,19 +607,14 @@ CArchive& CArchive::operator>>(QString& text)
     return *this;
 }
 
-namespace {
-constexpr int kWindowsLatin1 = 1252;
-std::atomic<int> g_defaultLegacyCodePage{kWindowsLatin1};
-} // namespace
-
 void CArchive::SetDefaultLegacyCodePage(int codePage)
 {
-    g_defaultLegacyCodePage = codePage > 0 ? codePage : kWindowsLatin1;
+    Platform::setLegacyCodePage(codePage);
 }
 
 int CArchive::DefaultLegacyCodePage()
 {
-    return g_defaultLegacyCodePage;
+    return Platform::legacyCodePage();
 }
 
 QString CArchive::decode8(const QByteArray& bytes)
@@ -630,20 +625,7 @@ QString CArchive::decode8(const QByteArray& bytes)
         return text;
     if (m_legacyCodePage == 0)
         m_legacyCodePage = DefaultLegacyCodePage();
-    const int cp = m_legacyCodePage;
-    const char* name = cp == 932     ? "Shift_JIS"
-                       : cp == 936   ? "GBK"
-                       : cp == 949   ? "windows-949"
-                       : cp == 950   ? "Big5"
-                       : cp == 65001 ? "UTF-8"
-                                     : nullptr;
-    const QByteArray generic = QByteArray("windows-") + QByteArray::number(cp);
-    QStringDecoder legacy(name ? name : generic.constData());
-    if (!legacy.isValid())
-        legacy = QStringDecoder(QByteArray("cp" + QByteArray::number(cp)).constData());
-    if (!legacy.isValid())
-        return QString::fromLatin1(bytes);
-    return legacy.decode(bytes);
+    return Platform::decodeCodePage(bytes, m_legacyCodePage);
 }
 
 // ---- Objects -----------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "Platform/Registry/HiveStore.h"
 #include "Platform/Registry/RegText.h"
+#include "Platform/CodePage/CodePage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -143,7 +144,7 @@ LONG HiveStore::refresh()
         got += n;
     }
     text.truncate(got);
-    RegParseResult parsed = parseRegText(text);
+    RegParseResult parsed = parseRegText(text, Platform::legacyCodePage());
     if (!parsed.ok) {
         ::close(fd);
         qWarning("registry: %s is damaged (line %d: %s)", path.constData(), parsed.errorLine,

@@ -1,4 +1,5 @@
 #include "Platform/Registry/RegText.h"
+#include "Platform/CodePage/CodePage.h"
 
 #include <QStringDecoder>
 #include <QUtf8StringView>
@@ -556,7 +557,7 @@ RegParseResult parseRegText(const QByteArray& raw, int legacyCodePage)
         text = text.sliced(3);
     }
     if (!text.isValidUtf8()) {
-        converted = decodeCodePage(text.toByteArray(), legacyCodePage).toUtf8();
+        converted = Platform::decodeCodePage(text.toByteArray(), legacyCodePage).toUtf8();
         text = converted;
     }
     Parser parser(text, r);

@@ -1,7 +1,6 @@
 // REGEDIT4 text: writing a key tree and reading a text into operations.
 #pragma once
 
-#include "Platform/Registry/CodePage.h"
 #include "Platform/Registry/KeyTree.h"
 
 #include <functional>
@@ -62,7 +61,7 @@ private:
 };
 
 // Text that is not valid UTF-8 is decoded with legacyCodePage.
-RegParseResult parseRegText(const QByteArray& text, int legacyCodePage = kDefaultLegacyCodePage);
+RegParseResult parseRegText(const QByteArray& text, int legacyCodePage);
 // Applies the operations for one hive to root.
 void applyRegOperations(KeyNode& root, const std::vector<RegOperation>& ops, Hive hive);
 

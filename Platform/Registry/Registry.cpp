@@ -1,4 +1,5 @@
 #include "Platform/Registry/Registry.h"
+#include "Platform/CodePage/CodePage.h"
 #include "Platform/Registry/HiveStore.h"
 #include "Platform/Registry/RegText.h"
 
@@ -591,8 +592,7 @@ LONG Key::exportToFile(const QString& fileName) const
 LONG importText(const QByteArray& text)
 {
     // Text of an older program that is not UTF-8 is read with the legacy code page.
-    const int codePage = QByteArrayView(text).isValidUtf8() ? kDefaultLegacyCodePage : legacyCodePage();
-    RegParseResult parsed = parseRegText(text, codePage);
+    RegParseResult parsed = parseRegText(text, Platform::legacyCodePage());
     if (!parsed.ok)
         return ERROR_INVALID_DATA;
     std::map<Hive, bool> hives;

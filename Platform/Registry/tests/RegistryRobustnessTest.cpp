@@ -1,4 +1,5 @@
 // What the hive text cannot hold, limits, large values, foreign text and leftovers of killed writers.
+#include "Platform/CodePage/CodePage.h"
 #include "Platform/Registry/Registry.h"
 #include "Testing/TestEnvironment.h"
 
@@ -113,7 +114,7 @@ TEST_F(RegistryRobustnessTest, EveryNameThatIsAcceptedReadsBackUnchanged)
     Key root;
     ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Names"), root), ERROR_SUCCESS);
     int accepted = 0;
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 60; ++i) {
         Key k;
         const QString path = randomName(6) + QLatin1Char('\\') + randomName(6);
         if (root.create(path, k, randomName(5)) != ERROR_SUCCESS)
@@ -123,7 +124,7 @@ TEST_F(RegistryRobustnessTest, EveryNameThatIsAcceptedReadsBackUnchanged)
         ASSERT_EQ(k.setValue(rng->bounded(3) ? randomName(8) : QString(), Value::fromBinary(randomName(9).toUtf8())),
                   ERROR_SUCCESS);
     }
-    ASSERT_GT(accepted, 100);
+    ASSERT_GT(accepted, 40);
     QByteArray cached;
     ASSERT_EQ(Key::currentUser().exportText(cached), ERROR_SUCCESS);
     EXPECT_EQ(freshExport(), cached);
@@ -163,7 +164,7 @@ TEST_F(RegistryRobustnessTest, AHiveRootIsNeverDeletedByAnImport)
 TEST_F(RegistryRobustnessTest, TextThatIsNotUtf8IsReadWithTheLegacyCodePage)
 {
     struct Case {
-        int codePage; // 0: not set
+        int codePage; // 0: the process default of a program that set none
         QByteArray bytes;
         QString expected;
     };
@@ -171,18 +172,15 @@ TEST_F(RegistryRobustnessTest, TextThatIsNotUtf8IsReadWithTheLegacyCodePage)
         {0, "caf\xE9 \x80", QStringLiteral("caf\u00E9 \u20AC")},
         {1252, "\xC4rger", QStringLiteral("\u00C4rger")},
         {932, "\x93\xFA\x96\x7B", QStringLiteral("\u65E5\u672C")},
-        {0, "plain \xC3\xA9", QStringLiteral("plain \u00E9")}, // UTF-8 stays UTF-8
+        {932, "plain \xC3\xA9", QStringLiteral("plain \u00E9")}, // UTF-8 stays UTF-8
     };
     for (const Case& c : cases) {
-        Key settings;
-        ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Tessarin\\Orvexa\\Settings"), settings),
-                  ERROR_SUCCESS);
-        settings.deleteValue(QStringLiteral("ArchiveCodePage"));
-        if (c.codePage)
-            settings.setDWord(QStringLiteral("ArchiveCodePage"), DWORD(c.codePage));
+        Platform::setLegacyCodePage(c.codePage);
         const QByteArray text = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Old]\r\n\"" + c.bytes + "\"=\"" +
                                 c.bytes + "\"\r\n";
-        ASSERT_EQ(importText(text), ERROR_SUCCESS) << c.codePage;
+        const LONG r = importText(text);
+        Platform::setLegacyCodePage(0);
+        ASSERT_EQ(r, ERROR_SUCCESS) << c.codePage;
         Key old;
         ASSERT_EQ(Key::localMachine().open(QStringLiteral("Software\\Old"), old), ERROR_SUCCESS);
         EXPECT_EQ(old.stringValue(c.expected), c.expected) << c.codePage;

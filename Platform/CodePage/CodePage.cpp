@@ -1,23 +1,23 @@
-#include "Platform/Registry/CodePage.h"
-#include "Platform/Registry/Registry.h"
+#include "Platform/CodePage/CodePage.h"
 
 #include <QStringDecoder>
 
-namespace Platform::Registry {
+#include <atomic>
+
+namespace Platform {
+
+namespace {
+std::atomic<int> g_legacyCodePage{kWindowsLatin1CodePage};
+} // namespace
+
+void setLegacyCodePage(int codePage)
+{
+    g_legacyCodePage = codePage > 0 ? codePage : kWindowsLatin1CodePage;
+}
 
 int legacyCodePage()
 {
-    Key key;
-    if (Key::currentUser().open(QStringLiteral("Software\\Tessarin\\Orvexa\\Settings"), key) == ERROR_SUCCESS) {
-        Value v;
-        if (key.queryValue(QStringLiteral("ArchiveCodePage"), v) == ERROR_SUCCESS) {
-            bool ok = false;
-            const DWORD cp = v.type == ValueType::DWord ? v.toDWord(&ok) : v.toString().toUInt(&ok);
-            if (ok && cp > 0)
-                return int(cp);
-        }
-    }
-    return kDefaultLegacyCodePage;
+    return g_legacyCodePage;
 }
 
 QString decodeCodePage(const QByteArray& bytes, int codePage)
@@ -37,4 +37,4 @@ QString decodeCodePage(const QByteArray& bytes, int codePage)
     return decoder.decode(bytes);
 }
 
-} // namespace Platform::Registry
+} // namespace Platform
