@@ -88,6 +88,26 @@ bool CIntlEdit::OnChar(QChar ch)
     return false;
 }
 
+QString CIntlEdit::filterTyped(const QString& typed)
+{
+    // The text as it will be around the insertion: the selection is replaced.
+    QString around = text();
+    if (hasSelectedText())
+        around.remove(selectionStart(), selectedText().size());
+    const QChar decimal = m_decimal.at(0);
+    QString taken;
+    for (QChar ch : typed) {
+        // The other convention's decimal point (the keypad's '.' where ',' is the separator, ','
+        // where '.' is) is the separator the user means, as long as the number has none yet.
+        if ((ch == u'.' || ch == u',') && ch != decimal && !IsValidChar(ch) && !around.contains(decimal) &&
+            !taken.contains(decimal))
+            ch = decimal;
+        if (OnChar(ch))
+            taken += ch;
+    }
+    return taken;
+}
+
 void CIntlEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
@@ -96,11 +116,7 @@ void CIntlEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    QString taken;
-    for (QChar ch : text) {
-        if (OnChar(ch))
-            taken += ch;
-    }
+    const QString taken = filterTyped(text);
     if (taken == text) {
         QLineEdit::keyPressEvent(event);
         return;
@@ -113,11 +129,7 @@ void CIntlEdit::keyPressEvent(QKeyEvent* event)
 void CIntlEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = event->commitString();
-    QString taken;
-    for (QChar ch : commit) {
-        if (OnChar(ch))
-            taken += ch;
-    }
+    const QString taken = filterTyped(commit);
     if (taken == commit) {
         QLineEdit::inputMethodEvent(event);
         return;

@@ -3,6 +3,9 @@
 // with a chosen number of significant digits. A rejected key is reported to the parent (a command
 // notice with code 0x8000) and, unless the parent answers -1, beeps.
 //
+// The other convention's decimal point ('.' where the locale writes ',', and ',' where it writes
+// '.') is entered as the locale's separator while the text has none, not dropped.
+//
 // The text holds the locale's separator and sign; GetFloat reads them (and "." and "-") back, and
 // SetFloat writes the C form converted to them, so a value written is always read back.
 //
@@ -58,6 +61,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    // The typed characters that the filter lets through, in the form they are entered.
+    QString filterTyped(const QString& typed);
     void InitLocale();
     QString toLocaleForm(QString cText) const;
 

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -222,9 +223,9 @@ TEST_F(IntlEditTest, ALocaleWithACommaTypesAndShowsTheComma)
     CIntlEdit edit(0x0407, &parent); // German: "," decimal separator
     EXPECT_EQ(edit.DecimalSeparator(), QStringLiteral(","));
     EXPECT_EQ(edit.ValidChars(), QStringLiteral("0123456789,-"));
-    type(&edit, QStringLiteral("3.,5"));
-    EXPECT_EQ(edit.text(), QStringLiteral("3,5"));
-    EXPECT_EQ(recorder.commands.size(), 1); // the "."
+    type(&edit, QStringLiteral("3.5x"));
+    EXPECT_EQ(edit.text(), QStringLiteral("3,5")); // the "." is the separator meant
+    EXPECT_EQ(recorder.commands.size(), 1);        // the "x"
     double value = 0;
     ASSERT_TRUE(edit.GetFloat(value));
     EXPECT_DOUBLE_EQ(value, 3.5);
@@ -278,3 +279,49 @@ TEST_F(IntlEditTest, EditFilterLetsTheParentSwallowKeystrokes)
 }
 
 } // namespace
+
+// The decimal point of the other convention, as the keypad or a habit types it, is entered as the
+// locale's separator while the number has none; anything more is refused as before.
+TEST_F(IntlEditTest, TheOtherConventionsDecimalPointIsTakenAsTheSeparator)
+{
+    const struct {
+        const char* locale;
+        const char* typed;
+        QString shown;
+        bool ok;
+        double value;
+        int refused;
+    } cases[] = {
+        {"de-DE", "1.5", "1,5", true, 1.5, 0},    {"de-DE", "1,5", "1,5", true, 1.5, 0},
+        {"de-DE", "1.5.3", "1,53", true, 1.53, 1}, {"de-DE", "1,5.3", "1,53", true, 1.53, 1},
+        {"de-DE", "-0.25", "-0,25", true, -0.25, 0}, {"en-US", "1,5", "1.5", true, 1.5, 0},
+        {"en-US", "1.5,3", "1.53", true, 1.53, 1}, {"fr-FR", "2.75", "2,75", true, 2.75, 0},
+        {"ja-JP", "0,125", "0.125", true, 0.125, 0}, {"ja-JP", "7.5", "7.5", true, 7.5, 0},
+    };
+    for (const auto& c : cases) {
+        Platform::Registry::Key intl;
+        ASSERT_EQ(Platform::Registry::Key::currentUser().create(
+                      QStringLiteral("Control Panel\\International"), intl),
+                  0);
+        intl.setString(QStringLiteral("LocaleName"), QString::fromLatin1(c.locale));
+        Platform::Locale::refreshUserLocale();
+        recorder.commands.clear();
+        CIntlEdit edit(&parent);
+        QTest::keyClicks(&edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit.text(), c.shown) << c.locale << " " << c.typed;
+        EXPECT_EQ(recorder.commands.size(), c.refused) << c.locale << " " << c.typed;
+        double value = 0;
+        EXPECT_EQ(bool(edit.GetFloat(value)), c.ok) << c.locale << " " << c.typed;
+        EXPECT_DOUBLE_EQ(value, c.value) << c.locale << " " << c.typed;
+    }
+
+    // The keypad's point in de-DE; a selection that held the separator is replaced.
+    CIntlEdit edit(&parent);
+    QTest::keyClicks(&edit, QStringLiteral("12"));
+    QTest::keyClick(&edit, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClick(&edit, Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("12.5")); // ja-JP is still the locale
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("3,5"));
+    EXPECT_EQ(edit.text(), QStringLiteral("3.5"));
+}
