@@ -1,7 +1,10 @@
 #include "Common/TevUI/PropertySheet.h"
 #include "Common/TevUI/TevUI.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QShortcut>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -127,41 +130,133 @@ void CPropertySheet::build()
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabBar(this);
     m_tabs->setDrawBase(true);
+    m_tabs->setFocusPolicy(Qt::TabFocus);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("pageTitle"));
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    m_title->hide();
     m_stack = new QStackedWidget(this);
     m_stack->setFrameShape(QFrame::StyledPanel);
     m_buttons = new QDialogButtonBox(this);
     layout->addWidget(m_tabs);
+    layout->addWidget(m_title);
     layout->addWidget(m_stack, 1);
     layout->addWidget(m_buttons);
-    m_btn[PSBTN_BACK] = new QPushButton(tr("< &Back"));
-    m_btn[PSBTN_NEXT] = new QPushButton(tr("&Next >"));
-    m_btn[PSBTN_FINISH] = new QPushButton(tr("Finish"));
+    // The platform's own button texts (translated with Qt's own texts); OK and Cancel are the
+    // library's.
+    m_btn[PSBTN_BACK] = new QPushButton(QCoreApplication::translate("QWizard", "< &Back"));
+    m_btn[PSBTN_NEXT] = new QPushButton(QCoreApplication::translate("QWizard", "&Next >"));
+    m_btn[PSBTN_FINISH] = new QPushButton(QCoreApplication::translate("QWizard", "&Finish"));
     m_btn[PSBTN_OK] = new QPushButton(TevUI::TevUIString(TevUI::IDS_TEVUI_OK));
     m_btn[PSBTN_CANCEL] = new QPushButton(TevUI::TevUIString(TevUI::IDS_TEVUI_CANCEL));
-    m_btn[PSBTN_APPLYNOW] = new QPushButton(tr("&Apply"));
-    m_btn[PSBTN_OK]->setDefault(true);
+    m_btn[PSBTN_APPLYNOW] = new QPushButton(QCoreApplication::translate("QPlatformTheme", "Apply"));
     const int ids[6] = {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, IDOK, ID_APPLY_NOW, IDCANCEL};
     for (int i = 0; i < 6; ++i)
         TevUtil::SetControlId(m_btn[i], ids[i]);
-    for (QPushButton* b : m_btn)
-        m_buttons->addButton(b, QDialogButtonBox::ActionRole);
+    // In the order the buttons stand and Tab reaches them: OK, Cancel, Apply; Back, Next or
+    // Finish, Cancel.
+    for (int i : {PSBTN_OK, PSBTN_BACK, PSBTN_NEXT, PSBTN_FINISH, PSBTN_CANCEL, PSBTN_APPLYNOW})
+        m_buttons->addButton(m_btn[i], QDialogButtonBox::ActionRole);
+    m_buttons->setCenterButtons(false);
     connect(m_btn[PSBTN_OK], &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_btn[PSBTN_CANCEL], &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_btn[PSBTN_APPLYNOW], &QPushButton::clicked, this, [this] { OnApplyNow(); });
     connect(m_btn[PSBTN_BACK], &QPushButton::clicked, this, [this] { OnWizardBack(); });
     connect(m_btn[PSBTN_NEXT], &QPushButton::clicked, this, [this] { OnWizardNext(); });
     connect(m_btn[PSBTN_FINISH], &QPushButton::clicked, this, [this] { OnWizardFinish(); });
-    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
-        // The bar only follows when the active page lets itself be left.
-        if (index >= 0 && index != m_nActive)
-            activate(index);
+    // Every way the bar changes (click, arrow keys, wheel) changes the page as a click does; the
+    // page being left may refuse, and the bar then goes back to it.
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0 && index != m_nActive && !activate(index)) {
+            const QSignalBlocker block(m_tabs);
+            m_tabs->setCurrentIndex(m_nActive);
+        }
     });
-    m_tabs->setEnabled(true);
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp step through the pages from any
+    // control of the sheet.
+    const struct {
+        QKeyCombination keys;
+        int step;
+    } steps[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+        {Qt::CTRL | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    for (const auto& step : steps) {
+        auto* shortcut = new QShortcut(QKeySequence(step.keys), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, d = step.step] { stepPage(d); });
+    }
     SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+    m_btn[PSBTN_OK]->setDefault(true);
     m_btn[PSBTN_BACK]->hide();
     m_btn[PSBTN_NEXT]->hide();
     m_btn[PSBTN_FINISH]->hide();
     m_btn[PSBTN_APPLYNOW]->setEnabled(false);
+}
+
+void CPropertySheet::stepPage(int step)
+{
+    const int count = int(m_pages.size());
+    if (IsWizardMode() || count < 2 || m_nActive < 0)
+        return;
+    const int index = ((m_nActive + step) % count + count) % count;
+    // Through the bar, so that the change is the one a click makes.
+    m_tabs->setCurrentIndex(index);
+}
+
+// Tab and Shift+Tab go round the active page's controls, the tab bar and the buttons that show,
+// in the order they stand.
+QList<QWidget*> CPropertySheet::focusCycle() const
+{
+    QList<QWidget*> cycle;
+    auto takes = [this](QWidget* w) {
+        return w && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this);
+    };
+    if (CPropertyPage* page = GetActivePage()) {
+        // The page's own controls in the page's focus order.
+        for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+            if (!page->isAncestorOf(w))
+                continue;
+            if (cycle.contains(w))
+                break;
+            if (takes(w) && !w->focusProxy())
+                cycle.append(w);
+        }
+    }
+    if (takes(m_tabs))
+        cycle.append(m_tabs);
+    const int order[] = {PSBTN_OK, PSBTN_BACK, PSBTN_NEXT, PSBTN_FINISH, PSBTN_CANCEL, PSBTN_APPLYNOW};
+    for (int i : order)
+        if (takes(m_btn[i]))
+            cycle.append(m_btn[i]);
+    return cycle;
+}
+
+bool CPropertySheet::focusNextPrevChild(bool next)
+{
+    const QList<QWidget*> cycle = focusCycle();
+    if (cycle.isEmpty())
+        return CDialog::focusNextPrevChild(next);
+    QWidget* current = focusWidget();
+    while (current && current->focusProxy())
+        current = current->focusProxy();
+    int at = int(cycle.indexOf(current));
+    if (at < 0) {
+        // A control inside a compound widget: its nearest listed ancestor.
+        for (int i = 0; i < cycle.size() && at < 0; ++i)
+            if (current && cycle[i]->isAncestorOf(current))
+                at = i;
+    }
+    const int n = int(cycle.size());
+    const int to = at < 0 ? (next ? 0 : n - 1) : ((at + (next ? 1 : -1)) % n + n) % n;
+    cycle[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void CPropertySheet::AddPage(CPropertyPage* page)
@@ -235,15 +330,34 @@ bool CPropertySheet::activate(int index)
         return false;
     }
     next->InitPage();
+    if (IsWizardMode()) {
+        // What a page that sets no buttons gets: no Back on the first page, Finish on the last.
+        DWORD buttons = PSWIZB_NEXT;
+        if (index > 0)
+            buttons |= PSWIZB_BACK;
+        if (index == m_pages.size() - 1)
+            buttons = (buttons & ~PSWIZB_NEXT) | PSWIZB_FINISH;
+        SetWizardButtons(buttons);
+    }
     if (!next->OnSetActive()) {
         const QSignalBlocker block(m_tabs);
         m_tabs->setCurrentIndex(m_nActive);
         return false;
     }
+    const bool hadFocus = m_stack->isAncestorOf(focusWidget());
     m_nActive = index;
     m_stack->setCurrentWidget(next);
-    const QSignalBlocker block(m_tabs);
-    m_tabs->setCurrentIndex(index);
+    m_title->setText(next->caption());
+    {
+        const QSignalBlocker block(m_tabs);
+        m_tabs->setCurrentIndex(index);
+    }
+    // The focus leaves a page that is hidden for the first control of the new one.
+    if (hadFocus || (IsWizardMode() && isVisible())) {
+        const QList<QWidget*> cycle = focusCycle();
+        if (!cycle.isEmpty() && next->isAncestorOf(cycle.first()))
+            cycle.first()->setFocus(Qt::TabFocusReason);
+    }
     return true;
 }
 
@@ -284,6 +398,11 @@ void CPropertySheet::SetWizardButtons(DWORD flags)
         m_btn[PSBTN_FINISH]->setVisible(finish);
     }
     m_btn[PSBTN_FINISH]->setEnabled(flags & PSWIZB_FINISH);
+    if (IsWizardMode()) {
+        // Enter presses Next, or Finish where it stands instead.
+        QPushButton* main = finish ? m_btn[PSBTN_FINISH] : m_btn[PSBTN_NEXT];
+        main->setDefault(true);
+    }
 }
 
 QPushButton* CPropertySheet::button(int psbtn) const
@@ -304,6 +423,9 @@ BOOL CPropertySheet::OnInitDialog()
 {
     const bool wizard = IsWizardMode();
     m_tabs->setVisible(!wizard);
+    m_title->setVisible(wizard);
+    if (wizard)
+        m_btn[PSBTN_OK]->setDefault(false);
     m_btn[PSBTN_OK]->setVisible(!wizard);
     m_btn[PSBTN_APPLYNOW]->setVisible(!wizard && !(m_psh.dwFlags & PSH_NOAPPLYNOW));
     m_btn[PSBTN_BACK]->setVisible(wizard);

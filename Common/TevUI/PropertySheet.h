@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class QDialogButtonBox;
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
@@ -132,8 +133,12 @@ protected:
     void OnWizardNext();
     void OnWizardFinish();
     bool activate(int index);
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    // Ctrl+Tab and its kin: the page step pages on, round the ends, as a click on its tab would.
+    void stepPage(int step);
+    QList<QWidget*> focusCycle() const;
     void build();
     int indexOfTemplate(UINT templateId) const;
 
@@ -142,6 +147,7 @@ private:
     int m_nActive = -1;
     DWORD m_dwWizButtons = PSWIZB_BACK | PSWIZB_NEXT;
     QTabBar* m_tabs = nullptr;
+    QLabel* m_title = nullptr; // the active page's title above it, in wizard mode
     QStackedWidget* m_stack = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
     QPushButton* m_btn[6] = {};

@@ -5,7 +5,11 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace TevUITest;
@@ -49,6 +53,11 @@ public:
         return CCSHelpPPG::OnApply();
     }
     void OnCancel() override { events << "cancel"; }
+    BOOL OnKillActive() override
+    {
+        events << "kill";
+        return refuse ? FALSE : CCSHelpPPG::OnKillActive();
+    }
     int OnWizardNext() override { return nextTo; }
     BOOL OnWizardFinish() override
     {
@@ -58,6 +67,7 @@ public:
     QLineEdit* edit;
     int value;
     int nextTo = 0;
+    bool refuse = false;
     QStringList events;
 };
 
@@ -175,6 +185,131 @@ TEST(PropertySheet, ApplyNowSavesModifiedPages)
     EXPECT_FALSE(s.a.isModified());
     EXPECT_FALSE(apply->isEnabled());
     EXPECT_TRUE(s.sheet.isVisible());
+}
+
+
+// Shows the sheet as the active window, as a user has it in front of them.
+void showActive(QWidget& w)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+TEST(PropertySheetKeys, EveryWayOfChangingPagesAsksThePageAndKeepsBarAndPageTogether)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Sheet s;
+    showActive(s.sheet);
+    auto* bar = s.sheet.findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        const char* what;
+        bool onBar; // the key goes to the focused tab bar, else to the page's field
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int wheel; // a wheel step instead of a key: -120 or 120
+        int to;
+    } cases[] = {
+        {"Right on the bar", true, Qt::Key_Right, Qt::NoModifier, 0, 1},
+        {"Left on the bar", true, Qt::Key_Left, Qt::NoModifier, 0, 0},
+        {"Ctrl+Tab", false, Qt::Key_Tab, Qt::ControlModifier, 0, 1},
+        {"Ctrl+PageDown", false, Qt::Key_PageDown, Qt::ControlModifier, 0, 2},
+        {"Ctrl+Tab round the end", false, Qt::Key_Tab, Qt::ControlModifier, 0, 0},
+        {"Ctrl+Shift+Tab round the start", false, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 0, 2},
+        {"Ctrl+PageUp", false, Qt::Key_PageUp, Qt::ControlModifier, 0, 1},
+        {"the wheel", true, 0, Qt::NoModifier, -120, 2},
+        {"the wheel back", true, 0, Qt::NoModifier, 120, 1},
+    };
+    for (const auto& c : cases) {
+        for (NumberPage* p : {&s.a, &s.b, &s.c})
+            p->events.clear();
+        CPropertyPage* from = s.sheet.GetActivePage();
+        auto* leaving = static_cast<NumberPage*>(from);
+        QWidget* target = c.onBar ? static_cast<QWidget*>(bar) : leaving->edit;
+        target->setFocus();
+        if (c.wheel) {
+            const QPointF at = bar->tabRect(bar->currentIndex()).center();
+            QWheelEvent wheel(at, bar->mapToGlobal(at), {}, {0, c.wheel}, Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &wheel);
+        } else {
+            QTest::keyClick(target, Qt::Key(c.key), c.modifiers);
+        }
+        EXPECT_EQ(s.sheet.GetActiveIndex(), c.to) << c.what;
+        EXPECT_EQ(bar->currentIndex(), c.to) << c.what;
+        EXPECT_TRUE(s.sheet.GetActivePage()->isVisible()) << c.what;
+        EXPECT_FALSE(from->isVisible()) << c.what;
+        EXPECT_EQ(leaving->events.value(0), QStringLiteral("kill")) << c.what;
+    }
+
+    // A page that refuses keeps its tab and itself, whatever asked.
+    s.b.refuse = true;
+    ASSERT_EQ(s.sheet.GetActivePage(), &s.b);
+    for (int key : {Qt::Key_Right, Qt::Key_Left}) {
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key(key));
+        EXPECT_EQ(bar->currentIndex(), 1);
+        EXPECT_EQ(s.sheet.GetActiveIndex(), 1);
+    }
+    QTest::keyClick(s.b.edit, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(bar->currentIndex(), 1);
+    EXPECT_TRUE(s.b.isVisible());
+    EXPECT_FALSE(s.a.isVisible());
+    EXPECT_TRUE(messages.messages().isEmpty());
+    s.b.refuse = false;
+}
+
+TEST(PropertySheetKeys, TabGoesRoundThePageTheBarAndTheButtons)
+{
+    Sheet s;
+    auto* second = new QLineEdit(&s.a);
+    second->move(0, 30);
+    showActive(s.sheet);
+    s.a.SetModified(); // Apply is reached once it can be pressed
+    auto* bar = s.sheet.findChild<QTabBar*>();
+    const QList<QWidget*> forward = {second, bar, s.sheet.button(PSBTN_OK), s.sheet.button(PSBTN_CANCEL),
+                                     s.sheet.button(PSBTN_APPLYNOW), s.a.edit};
+    s.a.edit->setFocus();
+    for (QWidget* expected : forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+    }
+    for (int i = int(forward.size()) - 2; i >= -1; --i) {
+        QWidget* expected = i >= 0 ? forward[i] : forward.last();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+    }
+    saveShot(&s.sheet, QStringLiteral("property-sheet"));
+}
+
+TEST(PropertySheetKeys, EnterPressesNextAndFinishesOnTheLastPage)
+{
+    Sheet s;
+    s.sheet.SetWizardMode();
+    showActive(s.sheet);
+    auto* title = s.sheet.findChild<QLabel*>(QStringLiteral("pageTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisible());
+    const struct {
+        NumberPage* page;
+        bool back, next, finish;
+    } pages[] = {{&s.a, false, true, false}, {&s.b, true, true, false}, {&s.c, true, false, true}};
+    for (const auto& p : pages) {
+        ASSERT_EQ(s.sheet.GetActivePage(), p.page);
+        EXPECT_EQ(title->text(), p.page->caption());
+        EXPECT_EQ(s.sheet.button(PSBTN_BACK)->isEnabled(), p.back) << p.page->caption().toStdString();
+        EXPECT_EQ(s.sheet.button(PSBTN_NEXT)->isVisible(), p.next) << p.page->caption().toStdString();
+        EXPECT_EQ(s.sheet.button(PSBTN_FINISH)->isVisible(), p.finish) << p.page->caption().toStdString();
+        if (p.finish)
+            saveShot(&s.sheet, QStringLiteral("wizard-last-page"));
+        QTest::keyClick(p.page->edit, Qt::Key_Return);
+    }
+    EXPECT_TRUE(s.sheet.hasEnded());
+    EXPECT_EQ(s.sheet.result(), ID_WIZFINISH);
+    EXPECT_TRUE(s.c.events.contains("finish"));
 }
 
 } // namespace
