@@ -85,14 +85,16 @@ function(orvexa_program name)
   install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endfunction()
 
-# orvexa_test(<name> [GUI] [QT_PCH] SOURCES ... LIBS ... [ENVIRONMENT ...])
+# orvexa_test(<name> [GUI] [QT_PCH] [WHOLE_PROGRAM] SOURCES ... LIBS ... [ENVIRONMENT ...])
 # One GoogleTest program per component, run under CTest with offscreen Qt. GUI tests get a
-# QApplication, the others a QCoreApplication.
+# QApplication, the others a QCoreApplication. CTest runs each test case in a process of its own,
+# except for a WHOLE_PROGRAM test, which is one CTest test (for programs whose cases share an
+# expensive fixture, such as a database server).
 function(orvexa_test name)
   if(NOT ORVEXA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;QT_PCH" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;QT_PCH;WHOLE_PROGRAM" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE OrvexaTestMainGui Qt6::Test)
@@ -104,10 +106,16 @@ function(orvexa_test name)
   if(ARG_QT_PCH)
     target_precompile_headers(${name} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
   endif()
+  set(environment "QT_QPA_PLATFORM=offscreen;ORVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}")
+  if(ARG_WHOLE_PROGRAM)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
+    return()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}"
+    PROPERTIES ENVIRONMENT "${environment}"
                TIMEOUT 300)
 endfunction()
 

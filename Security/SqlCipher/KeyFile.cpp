@@ -66,7 +66,7 @@ std::unique_ptr<SqlDatabase> openWithKeyFile(const QString& databasePath, const 
 {
     QByteArray key;
     if (!readDatabaseKey(keyFilePath, key))
-        throw DatabaseError(0, QStringLiteral("no usable key file for %1").arg(databasePath));
+        throw DatabaseError(0, QStringLiteral("the key file %1 is missing or unusable").arg(keyFilePath));
     std::unique_ptr<SqlDatabase> db;
     try {
         db = SqlDatabase::open(databasePath, key);

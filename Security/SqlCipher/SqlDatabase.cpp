@@ -203,6 +203,11 @@ void SqlStatement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
+int SqlStatement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
 bool SqlStatement::isNull(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;

@@ -78,6 +78,7 @@ public:
     void run();
     void reset();
 
+    int columnCount() const;
     bool isNull(int column) const;
     qint64 intValue(int column) const;
     QString textValue(int column) const; // NULL reads as an empty text
