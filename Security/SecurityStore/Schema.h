@@ -33,6 +33,9 @@ inline constexpr int kTokenNameSize = 128; // "Token Name"
 inline constexpr int kPasswordSize = 128;  // "Password": a password hash string
 inline constexpr int kEventUserSize = 30;  // "EventLog"."User Name"
 
+// "EventLog"."Date/Time": local time in whole seconds.
+inline constexpr char kEventDateTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
+
 // Group flags.
 inline constexpr int kGroupAdministrator = 0x01; // low byte 1
 inline constexpr int kGroupUndeletable = 0x100;

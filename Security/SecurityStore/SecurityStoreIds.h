@@ -25,6 +25,24 @@ enum : UINT {
 
 inline constexpr int IDC_PROGRESS = 1027;
 
+// Audit events and messages of the store object.
+enum : UINT {
+    IDS_EVENT_SHUTDOWN = 13427,
+    IDS_EVENT_INITIALIZE = 13428,
+    IDS_EVENT_LOGIN = 13430,
+    IDS_EVENT_LOGOUT = 13431,
+    IDS_EVENT_LOGIN_MODE_SET = 13432,
+    IDS_EVENT_LOGIN_MODE_RELEASED = 13433,
+    IDS_EVENT_LOGIN_FAILED = 13479,
+    IDS_EVENT_UNAUTHORISED_ACCESS = 13485,
+    IDS_PASSWORD_EXPIRED = 13486,
+    // Why an existing database did not open (%1 the database, %2 its key file).
+    IDS_OPEN_KEY_FILE_MISSING = 19001,
+    IDS_OPEN_KEY_FILE_INVALID = 19002,
+    IDS_OPEN_READ_ONLY = 19003,
+    IDS_OPEN_DAMAGED = 19004,
+};
+
 // The login, lock and reason dialogs.
 enum : UINT {
     IDI_LOGIN = 13401,

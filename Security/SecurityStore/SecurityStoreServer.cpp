@@ -1,5 +1,6 @@
 // The exports of the securitystore server library.
 #include "Security/SecurityStore/ComRegistration.h"
+#include "Security/SecurityStore/SecurityStore.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 
 #include "Platform/Com/Activation.h"
@@ -8,14 +9,15 @@ using namespace Security;
 
 ORVEXA_COM_SERVER_MODULE()
 
-// The store object itself joins the class table with the store's interface; until then no class
-// of this library can be created.
-extern "C" ORVEXA_EXPORT HRESULT DllGetClassObject(REFCLSID, REFIID, void** ppv)
+extern "C" ORVEXA_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
 {
     if (!ppv)
         return E_POINTER;
     *ppv = nullptr;
-    return CLASS_E_CLASSNOTAVAILABLE;
+    if (clsid != CLSID_SecurityStore)
+        return CLASS_E_CLASSNOTAVAILABLE;
+    ComPtr<IClassFactory> factory(new Platform::Com::ClassFactory<CSecurityStore>);
+    return factory->QueryInterface(riid, ppv);
 }
 
 extern "C" ORVEXA_EXPORT HRESULT DllCanUnloadNow()

@@ -22,7 +22,7 @@ public:
         bool started;
     };
     bool available = true;
-    bool failStart = false;         // the program does not start
+    bool failStart = false;          // the program does not start
     std::vector<Transfer> transfers; // every call, started or not
 
     BOOL IsAvailable() override { return available ? TRUE : FALSE; }

@@ -1,0 +1,420 @@
+#include "Security/SecurityStore/SecurityStore.h"
+#include "Security/SecurityStore/DatabaseKey.h"
+#include "Security/SecurityStore/ProgressWindow.h"
+#include "Security/SecurityStore/RecordSet.h"
+#include "Security/SecurityStore/Schema.h"
+#include "Security/SecurityStore/SecurityDialogs.h"
+#include "Security/SecurityStore/SecurityStoreIds.h"
+#include "Security/SecurityStore/SecurityStoreResources.h"
+#include "Security/SecurityStore/StoredRights.h"
+#include "Security/SqlCipher/KeyFile.h"
+#include "Security/SqlCipher/PasswordHash.h"
+#include "Security/SqlCipher/SqlDatabase.h"
+
+#include "Common/TevUtil/MasterLog.h"
+#include "Platform/Com/Activation.h"
+#include "Platform/Com/Runtime.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace Security {
+
+namespace {
+
+// A failure that must not pass unseen: tevutil's error log and standard error.
+void logFailure(const QString& what)
+{
+    const QByteArray line = QStringLiteral("securitystore: %1").arg(what).toUtf8();
+    std::fprintf(stderr, "%s\n", line.constData());
+    if (std::ostream* log = TevUtil::CMasterLog::Stream(TevUtil::CMasterLog::ErrorLog))
+        *log << line.constData() << '\n' << std::flush;
+}
+
+bool lacksWritePermission(const QFileInfo& info)
+{
+    // The permission bits, not access(): a privileged process may write anything.
+    return !(info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+}
+
+// Opens the database at path, or says why not.
+std::unique_ptr<SqlDatabase> openStoreDatabase(const QString& path, OpenFailure& failure)
+{
+    failure = OpenFailure::None;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        failure = OpenFailure::Missing;
+        return nullptr;
+    }
+    const QString keyPath = databaseKeyFilePath(path);
+    if (!QFileInfo::exists(keyPath)) {
+        failure = OpenFailure::KeyFileMissing;
+        return nullptr;
+    }
+    QByteArray key;
+    if (!readDatabaseKey(keyPath, key)) {
+        failure = OpenFailure::KeyFileInvalid;
+        return nullptr;
+    }
+    if (!info.isFile() || lacksWritePermission(info) || !info.isWritable()) {
+        failure = OpenFailure::ReadOnly;
+        return nullptr;
+    }
+    try {
+        auto db = SqlDatabase::open(path, key);
+        // The engine opens a file it may not write read-only without saying so.
+        if (sqlite3_db_readonly(db->handle(), "main") == 1) {
+            failure = OpenFailure::ReadOnly;
+            return nullptr;
+        }
+        return db;
+    } catch (const DatabaseError&) {
+        failure = OpenFailure::WrongKeyOrDamaged;
+        return nullptr;
+    }
+}
+
+} // namespace
+
+QString openFailureText(OpenFailure failure, const QString& databasePath)
+{
+    UINT id = 0;
+    switch (failure) {
+    case OpenFailure::None:
+    case OpenFailure::Missing:
+        return {};
+    case OpenFailure::KeyFileMissing:
+        id = IDS_OPEN_KEY_FILE_MISSING;
+        break;
+    case OpenFailure::KeyFileInvalid:
+        id = IDS_OPEN_KEY_FILE_INVALID;
+        break;
+    case OpenFailure::ReadOnly:
+        id = IDS_OPEN_READ_ONLY;
+        break;
+    case OpenFailure::WrongKeyOrDamaged:
+        id = IDS_OPEN_DAMAGED;
+        break;
+    }
+    return securityStoreString(id).arg(databasePath, databaseKeyFilePath(databasePath));
+}
+
+CSecurityStore::CSecurityStore() = default;
+
+CSecurityStore::~CSecurityStore()
+{
+    CLanguageResourceScope resources;
+    if (m_bOpen)
+        writeEventText(securityStoreString(IDS_EVENT_SHUTDOWN));
+    m_db.reset();
+    m_bOpen = false;
+}
+
+BOOL CSecurityStore::Open(BOOL loginMode, const QString& databasePath, BOOL glpCompliant,
+                          ILIMSConnection** lims)
+{
+    CLanguageResourceScope resources;
+    ClearErrorInfo();
+    if (m_bOpen)
+        return FALSE; // the store stays with the database it has
+    m_strPath = databasePath;
+    m_bLoginMode = loginMode ? TRUE : FALSE;
+    m_bGLPCompliant = glpCompliant ? TRUE : FALSE;
+    m_lims = lims ? *lims : nullptr;
+
+    m_db = openStoreDatabase(databasePath, m_lastFailure);
+    if (!m_db) {
+        // An existing file that does not open is left as it is; the container shows why.
+        const QString text = openFailureText(m_lastFailure, databasePath);
+        if (!text.isEmpty()) {
+            SetErrorInfo(E_FAIL, text, QString::fromLatin1(kSecurityStoreProgId));
+            logFailure(text);
+        }
+        return FALSE;
+    }
+    // Logins are checked locally here; the authentication server takes them over in login mode
+    // when it is configured.
+    m_bOpen = true;
+    writeEventText(securityStoreString(IDS_EVENT_INITIALIZE));
+    return TRUE;
+}
+
+std::optional<qint64> CSecurityStore::currentGroupId() const
+{
+    if (m_bLoggedIn)
+        return m_groupId;
+    try {
+        SqlStatement first(*m_db, R"(SELECT "ID" FROM "Groups" ORDER BY "ID" LIMIT 1)");
+        if (first.next())
+            return first.intValue(0);
+    } catch (const DatabaseError& e) {
+        logFailure(QStringLiteral("reading the groups failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    return std::nullopt;
+}
+
+std::optional<UserRecord> CSecurityStore::currentUser() const
+{
+    if (!m_bLoggedIn || !m_db)
+        return std::nullopt;
+    try {
+        SqlStatement row(*m_db, R"(SELECT "User Name", "Full Name" FROM "Users" WHERE "ID" = ?)");
+        row.bindInt(1, m_userId);
+        if (!row.next())
+            return std::nullopt;
+        UserRecord user;
+        user.id = m_userId;
+        user.userName = row.textValue(0);
+        user.fullName = row.textValue(1);
+        user.groupId = m_groupId;
+        return user;
+    } catch (const DatabaseError&) {
+        return std::nullopt;
+    }
+}
+
+BOOL CSecurityStore::ApplyRights(ISecurity* object)
+{
+    CLanguageResourceScope resources;
+    if (!object || !IsAccessAllowed())
+        return FALSE;
+    const std::optional<qint64> group = currentGroupId();
+    if (!group)
+        return FALSE;
+    SECURITY_TOKEN* tokens = nullptr;
+    LONG count = 0;
+    if (!ReadRights(*m_db, object, LONG(*group), &tokens, &count))
+        return FALSE;
+    const BOOL result = object->SetRights(tokens, count);
+    CoTaskMemFree(tokens);
+    return result;
+}
+
+int CSecurityStore::LoginDialog(QString* user, const QString* caption, const QIcon* icon,
+                                const QPixmap* bitmap)
+{
+    CLanguageResourceScope resources;
+    if (!m_bOpen)
+        return TEV_LOGIN_NOT_OPEN;
+    if (!m_bLoginMode)
+        return TEV_LOGIN_OK;
+    CLoginDialog dialog(icon, bitmap, nullptr);
+    if (!m_bGLPCompliant && user)
+        dialog.m_strUserID = *user;
+    if (caption)
+        dialog.m_strCaption = *caption;
+    if (dialog.DoModal() != IDOK)
+        return TEV_LOGIN_CANCELLED;
+    const int result = Login(dialog.m_strUserID, dialog.m_strPassword);
+    dialog.m_strPassword.fill(QLatin1Char('\0'));
+    dialog.m_strPassword.clear();
+    if (result == TEV_LOGIN_OK && user)
+        *user = dialog.m_strUserID;
+    return result;
+}
+
+int CSecurityStore::Login(const QString& user, const QString& password)
+{
+    CLanguageResourceScope resources;
+    if (!m_bOpen)
+        return TEV_LOGIN_NOT_OPEN;
+    if (!m_bLoginMode)
+        return TEV_LOGIN_OK;
+    qint64 userId = 0;
+    qint64 groupId = 0;
+    if (!CheckCredentials(user, password, true, &userId, &groupId))
+        return TEV_LOGIN_WRONG;
+    m_bLoggedIn = true;
+    m_userId = userId;
+    m_groupId = groupId;
+    writeEventText(securityStoreString(IDS_EVENT_LOGIN));
+    return TEV_LOGIN_OK;
+}
+
+BOOL CSecurityStore::CheckCredentials(const QString& user, const QString& password, bool writeFailureEvent,
+                                      qint64* userId, qint64* groupId)
+{
+    bool ok = false;
+    if (m_db) {
+        try {
+            const std::optional<UserRecord> found = findUserByName(*m_db, user);
+            if (found && !found->isDeleted && VerifyStoredPassword(found->password, password)) {
+                if (const std::optional<GroupRecord> group = findGroupById(*m_db, found->groupId)) {
+                    ok = true;
+                    if (userId)
+                        *userId = found->id;
+                    if (groupId)
+                        *groupId = group->id;
+                }
+            }
+        } catch (const DatabaseError& e) {
+            logFailure(QStringLiteral("checking a login failed: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
+    if (!ok && writeFailureEvent)
+        writeEventText(securityStoreString(IDS_EVENT_LOGIN_FAILED));
+    return ok ? TRUE : FALSE;
+}
+
+BOOL CSecurityStore::Logout()
+{
+    CLanguageResourceScope resources;
+    if (!m_bOpen || !m_bLoggedIn)
+        return FALSE;
+    writeEventText(securityStoreString(IDS_EVENT_LOGOUT));
+    m_bLoggedIn = false;
+    return TRUE;
+}
+
+BOOL CSecurityStore::ShowAdministration(const Platform::Registry::Key&, const QString*)
+{
+    CLanguageResourceScope resources;
+    // The administration sheet is not part of this library yet: nothing is shown or changed.
+    return FALSE;
+}
+
+BOOL CSecurityStore::IsLoginMode()
+{
+    CLanguageResourceScope resources;
+    return m_bOpen ? m_bLoginMode : TRUE;
+}
+
+BOOL CSecurityStore::SetLoginMode(BOOL on)
+{
+    CLanguageResourceScope resources;
+    if (!m_bOpen)
+        return FALSE;
+    const BOOL mode = on ? TRUE : FALSE;
+    if (mode != m_bLoginMode) {
+        m_bLoginMode = mode;
+        writeEventText(securityStoreString(mode ? IDS_EVENT_LOGIN_MODE_SET : IDS_EVENT_LOGIN_MODE_RELEASED));
+    }
+    return TRUE;
+}
+
+BOOL CSecurityStore::IsAccessAllowed()
+{
+    CLanguageResourceScope resources;
+    return m_bOpen && (m_bLoggedIn || !m_bLoginMode) ? TRUE : FALSE;
+}
+
+BOOL CSecurityStore::IsAdministrator()
+{
+    CLanguageResourceScope resources;
+    if (!m_bOpen)
+        return FALSE;
+    if (!m_bLoggedIn)
+        return m_bLoginMode ? FALSE : TRUE;
+    try {
+        const std::optional<GroupRecord> group = findGroupById(*m_db, m_groupId);
+        return group && (group->flags & 0xFF) == kGroupAdministrator ? TRUE : FALSE;
+    } catch (const DatabaseError&) {
+        return FALSE;
+    }
+}
+
+BOOL CSecurityStore::GetCurrentUser(QString* user, QString* fullName, QString* groupName)
+{
+    CLanguageResourceScope resources;
+    if (!m_bOpen || !m_bLoggedIn)
+        return FALSE;
+    const std::optional<UserRecord> current = currentUser();
+    std::optional<GroupRecord> group;
+    try {
+        group = findGroupById(*m_db, m_groupId);
+    } catch (const DatabaseError&) {
+    }
+    if (!current || !group)
+        return FALSE;
+    if (user)
+        *user = current->userName;
+    if (fullName)
+        *fullName = current->fullName;
+    if (groupName)
+        *groupName = group->name;
+    return TRUE;
+}
+
+BOOL CSecurityStore::WriteEvent(QString eventText)
+{
+    CLanguageResourceScope resources;
+    return writeEventText(eventText) ? TRUE : FALSE;
+}
+
+bool CSecurityStore::writeEventText(const QString& text)
+{
+    if (!m_bOpen || !m_db)
+        return false;
+    QString userName;
+    if (const std::optional<UserRecord> user = currentUser())
+        userName = user->fullName;
+    try {
+        CTruncatingRecordSet events(*m_db, eventLogTable());
+        events.AddNew();
+        events.SetFieldValueTruncated("User Name", userName, kEventUserSize);
+        events.SetFieldValue(
+            "Date/Time", QDateTime::currentDateTime().toString(QString::fromLatin1(kEventDateTimeFormat)));
+        events.SetFieldValue("Event", text);
+        events.Update();
+        return true;
+    } catch (const DatabaseError& e) {
+        logFailure(
+            QStringLiteral("the event \"%1\" was not written: %2").arg(text, QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+BOOL CSecurityStore::CreateDatabase(QString databasePath, const Platform::Registry::Key& securityKey,
+                                    const QString& parentKeyName)
+{
+    CLanguageResourceScope resources;
+    return CreateSecurityDatabaseWithProgress(databasePath, securityKey, parentKeyName) ==
+                   CreateResult::Created
+               ? TRUE
+               : FALSE;
+}
+
+int CSecurityStore::ConfirmUser(const QString& caption, const QIcon* icon, const QPixmap* bitmap)
+{
+    CLanguageResourceScope resources;
+    m_bConfirmBusy = TRUE;
+    CLockDialog dialog(icon, bitmap, nullptr);
+    dialog.m_strCaption = caption;
+    if (const std::optional<UserRecord> user = currentUser()) {
+        // The logged-in user types his password again.
+        const qint64 userId = user->id;
+        dialog.m_strUserID = user->userName;
+        dialog.m_bReadOnlyUser = TRUE;
+        dialog.m_verifier = [this, userId](const QString&, const QString& password) {
+            try {
+                SqlStatement row(*m_db, R"(SELECT "Password" FROM "Users" WHERE "ID" = ?)");
+                row.bindInt(1, userId);
+                return row.next() && VerifyStoredPassword(row.textValue(0), password);
+            } catch (const DatabaseError&) {
+                return false;
+            }
+        };
+    } else {
+        // Nobody is logged in: any user whose credentials pass the full check ends the lock; nobody
+        // becomes logged in by it.
+        dialog.m_bReadOnlyUser = FALSE;
+        dialog.m_verifier = [this](const QString& userName, const QString& password) {
+            return CheckCredentials(userName, password, false) != FALSE;
+        };
+    }
+    dialog.DoModal();
+    m_bConfirmBusy = FALSE;
+    return 0;
+}
+
+BOOL CSecurityStore::IsConfirmDialogActive()
+{
+    return m_bConfirmBusy;
+}
+
+} // namespace Security

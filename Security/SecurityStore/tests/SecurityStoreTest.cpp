@@ -1,0 +1,543 @@
+// The security store object: open, login and logout, rights, access checks, audit events and the
+// lock.
+#include "DialogScript.h"
+#include "SecurityTestSupport.h"
+
+#include "Security/SecurityStore/CreateDatabase.h"
+#include "Security/SecurityStore/RecordSet.h"
+#include "Security/SecurityStore/Schema.h"
+#include "Security/SecurityStore/SecurityStore.h"
+#include "Security/SecurityStore/SecurityStoreIds.h"
+#include "Security/SecurityStore/SecurityStoreResources.h"
+#include "Security/SecurityStore/StoredRights.h"
+#include "Security/SqlCipher/PasswordHash.h"
+#include "Security/SqlCipher/SqlDatabase.h"
+
+#include "Platform/Com/Runtime.h"
+#include "Testing/ContainerFakes/FakeLIMSConnection.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <dlfcn.h>
+
+#include <gmock/gmock.h>
+
+using namespace Security;
+using namespace SecurityTest;
+
+namespace {
+
+const QString kAdminPassword = QStringLiteral("Quorlind");
+
+struct Event {
+    QString user;
+    QString when;
+    QString text;
+};
+
+class SecurityStoreTest : public SecurityDbTest {
+protected:
+    void SetUp() override
+    {
+        SecurityDbTest::SetUp();
+        secure = std::make_unique<RegisteredFake>(testClsid(7), QStringLiteral("Spectrum"), makeTokens(3));
+        ASSERT_EQ(CreateSecurityDatabase(dbPath(), securityKey(), {}), CreateResult::Created);
+        auto db = openSecurityDatabase(dbPath());
+        adminGroup = findGroupByName(*db, QStringLiteral("Administrator"))->id;
+        guestGroup = findGroupByName(*db, QStringLiteral("Guest"))->id;
+    }
+    void TearDown() override
+    {
+        secure.reset();
+        SecurityDbTest::TearDown();
+    }
+
+    qint64 addGroup(const QString& name, int flags)
+    {
+        auto db = openSecurityDatabase(dbPath());
+        CTruncatingRecordSet rows(*db, groupsTable());
+        rows.AddNew();
+        rows.SetFieldValue("Name", name);
+        rows.SetFieldValue("Description", name);
+        rows.SetFieldValue("Flags", flags);
+        return rows.Update();
+    }
+    qint64 addUser(const QString& name, const QString& fullName, const QString& password, qint64 group,
+                   bool disabled = false)
+    {
+        auto db = openSecurityDatabase(dbPath());
+        CTruncatingRecordSet rows(*db, usersTable());
+        rows.AddNew();
+        rows.SetFieldValue("User Name", name);
+        rows.SetFieldValue("Full Name", fullName);
+        rows.SetFieldValue("Password", HashStoredPassword(password));
+        rows.SetFieldValue("Group ID", group);
+        rows.SetFieldValue("fIsDelete", disabled ? 1 : 0);
+        return rows.Update();
+    }
+    // Stores the first token's state for a group.
+    void setRight(qint64 group, BOOL enabled)
+    {
+        auto db = openSecurityDatabase(dbPath());
+        ComPtr<ISecurity> object = secure->create();
+        SECURITY_TOKEN t{};
+        std::strcpy(t.szName, "Right 1");
+        t.dwRightID = 1;
+        t.bEnabled = enabled;
+        ASSERT_TRUE(WriteRight(*db, object.get(), LONG(group), &t));
+    }
+    std::vector<Event> events()
+    {
+        auto db = openSecurityDatabase(dbPath());
+        std::vector<Event> out;
+        SqlStatement rows(*db, R"(SELECT "User Name", "Date/Time", "Event" FROM "EventLog" ORDER BY "ID")");
+        while (rows.next())
+            out.push_back({rows.textValue(0), rows.textValue(1), rows.textValue(2)});
+        return out;
+    }
+    std::vector<QString> eventTexts()
+    {
+        std::vector<QString> out;
+        for (const Event& e : events())
+            out.push_back(e.text);
+        return out;
+    }
+
+    ComPtr<CSecurityStore> openStore(BOOL loginMode, BOOL glp = FALSE)
+    {
+        ComPtr<CSecurityStore> store(new CSecurityStore);
+        ILIMSConnection* l = lims.get();
+        EXPECT_EQ(store->Open(loginMode, dbPath(), glp, &l), TRUE);
+        return store;
+    }
+
+    static QString text(UINT id) { return securityStoreString(id); }
+
+    std::unique_ptr<RegisteredFake> secure;
+    ComPtr<Testing::FakeLIMSConnection> lims = Testing::FakeLIMSConnection::create();
+    qint64 adminGroup = 0, guestGroup = 0;
+};
+
+// What every slot answers in one state.
+struct Answers {
+    BOOL loginMode, access, admin;
+    int login, loginDialog;
+    BOOL currentUser, writeEvent, applyRights, logout;
+    friend bool operator==(const Answers&, const Answers&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Answers& a)
+    {
+        return os << a.loginMode << a.access << a.admin << ' ' << a.login << a.loginDialog << ' '
+                  << a.currentUser << a.writeEvent << a.applyRights << a.logout;
+    }
+};
+
+TEST_F(SecurityStoreTest, EverySlotAnswersForItsState)
+{
+    struct State {
+        const char* name;
+        std::function<ComPtr<CSecurityStore>()> make;
+        Answers expected;
+    };
+    const QString missing = dbPath(QStringLiteral("none.sdb"));
+    const State states[] = {
+        {"closed", [] { return ComPtr<CSecurityStore>(new CSecurityStore); }, {1, 0, 0, 2, 2, 0, 0, 0, 0}},
+        {"failed open",
+         [&] {
+             ComPtr<CSecurityStore> s(new CSecurityStore);
+             EXPECT_EQ(s->Open(FALSE, missing, FALSE, nullptr), FALSE);
+             return s;
+         },
+         {1, 0, 0, 2, 2, 0, 0, 0, 0}},
+        {"login mode off", [&] { return openStore(FALSE); }, {0, 1, 1, 0, 0, 0, 1, 1, 0}},
+        {"nobody logged in", [&] { return openStore(TRUE); }, {1, 0, 0, 3, 4, 0, 1, 0, 0}},
+        {"logged in",
+         [&] {
+             auto s = openStore(TRUE);
+             EXPECT_EQ(s->Login(QStringLiteral("Administrator"), kAdminPassword), TEV_LOGIN_OK);
+             return s;
+         },
+         {1, 1, 1, 3, 4, 1, 1, 1, 1}},
+    };
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        ComPtr<CSecurityStore> store = state.make();
+        const size_t eventsBefore = events().size();
+        Answers a{};
+        a.loginMode = store->IsLoginMode();
+        a.access = store->IsAccessAllowed();
+        a.admin = store->IsAdministrator();
+        a.login = store->Login(QStringLiteral("Administrator"), QStringLiteral("wrong"));
+        // A dialog, when one opens, is cancelled.
+        Script cancel(
+            {{[] { return qobject_cast<CLoginDialog*>(QApplication::activeModalWidget()) != nullptr; },
+              [] {
+                  qobject_cast<CLoginDialog*>(QApplication::activeModalWidget())->cancelButton()->click();
+              }}});
+        QString user = QStringLiteral("Administrator");
+        a.loginDialog = store->LoginDialog(&user, nullptr, nullptr, nullptr);
+        EXPECT_EQ(cancel.finished(), a.loginDialog == TEV_LOGIN_CANCELLED);
+        QString u = QStringLiteral("untouched"), f = u, g = u;
+        a.currentUser = store->GetCurrentUser(&u, &f, &g);
+        if (a.currentUser) {
+            EXPECT_EQ(u, QStringLiteral("Administrator"));
+            EXPECT_EQ(f, QStringLiteral("既定の管理者用ｱｶｳﾝﾄ"));
+            EXPECT_EQ(g, QStringLiteral("Administrator"));
+        } else {
+            EXPECT_EQ(u + f + g, QStringLiteral("untoucheduntoucheduntouched"));
+        }
+        a.writeEvent = store->WriteEvent(QStringLiteral("probe"));
+        secure->spec->applied.clear();
+        a.applyRights = store->ApplyRights(secure->create().get());
+        EXPECT_EQ(secure->spec->applied.empty(), !a.applyRights);
+        a.logout = store->Logout();
+        EXPECT_EQ(a, state.expected);
+        // Login mode off: Login and LoginDialog check nothing and write nothing.
+        if (std::string(state.name) == "login mode off") {
+            const std::vector<QString> texts = eventTexts();
+            EXPECT_THAT(std::vector<QString>(texts.begin() + long(eventsBefore), texts.end()),
+                        ::testing::ElementsAre(QStringLiteral("probe")));
+        }
+    }
+}
+
+TEST_F(SecurityStoreTest, GroupFlagsMakeAdministratorsAndNobodyLoggedInUsesTheFirstGroup)
+{
+    struct Case {
+        int flags;
+        BOOL admin;
+    };
+    const Case cases[] = {{257, TRUE}, {1, TRUE}, {256, FALSE}, {2, FALSE}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("user%1").arg(++n);
+        addUser(name, name, QStringLiteral("pw"), addGroup(QStringLiteral("group%1").arg(n), c.flags));
+        auto store = openStore(TRUE);
+        ASSERT_EQ(store->Login(name, QStringLiteral("pw")), TEV_LOGIN_OK);
+        EXPECT_EQ(store->IsAdministrator(), c.admin) << c.flags;
+    }
+
+    // Rights: the first group (Administrator) grants right 1, Guest does not.
+    setRight(adminGroup, TRUE);
+    setRight(guestGroup, FALSE);
+    ASSERT_LT(adminGroup, guestGroup);
+    auto store = openStore(FALSE);
+    EXPECT_EQ(store->IsAdministrator(), TRUE);
+    ASSERT_EQ(store->ApplyRights(secure->create().get()), TRUE);
+    ASSERT_EQ(secure->spec->applied.size(), 3u);
+    EXPECT_EQ(secure->spec->applied[0].bEnabled, TRUE);
+    addUser(QStringLiteral("guest"), QStringLiteral("Guest User"), QStringLiteral("pw"), guestGroup);
+    store->SetLoginMode(TRUE);
+    ASSERT_EQ(store->Login(QStringLiteral("guest"), QStringLiteral("pw")), TEV_LOGIN_OK);
+    ASSERT_EQ(store->ApplyRights(secure->create().get()), TRUE);
+    EXPECT_EQ(secure->spec->applied[0].bEnabled, FALSE);
+}
+
+TEST_F(SecurityStoreTest, EventsOfOpenLoginLogoutModeChangesAndRelease)
+{
+    addUser(QStringLiteral("tanaka"), QStringLiteral("田中 一郎"), QStringLiteral("pw"), guestGroup);
+    // 20 three-byte characters: cut to the first 10 (30 bytes).
+    const QString longName = QString(20, QChar(0x9234));
+    addUser(QStringLiteral("suzuki"), longName, QStringLiteral("pw"), guestGroup);
+    {
+        auto store = openStore(FALSE);
+        EXPECT_EQ(store->SetLoginMode(TRUE), TRUE);
+        EXPECT_EQ(store->SetLoginMode(TRUE), TRUE);
+        EXPECT_EQ(store->Login(QStringLiteral("tanaka"), QStringLiteral("pw")), TEV_LOGIN_OK);
+        EXPECT_EQ(store->Login(QStringLiteral("tanaka"), QStringLiteral("PW")), TEV_LOGIN_WRONG);
+        EXPECT_EQ(store->Login(QStringLiteral("suzuki"), QStringLiteral("pw")),
+                  TEV_LOGIN_OK); // no logout first
+        EXPECT_EQ(store->Logout(), TRUE);
+        EXPECT_EQ(store->Logout(), FALSE);
+        EXPECT_EQ(store->SetLoginMode(FALSE), TRUE);
+    }
+    const std::vector<Event> got = events();
+    const std::vector<std::pair<QString, QString>> expected = {
+        {{}, text(IDS_EVENT_INITIALIZE)},
+        {{}, text(IDS_EVENT_LOGIN_MODE_SET)},
+        {QStringLiteral("田中 一郎"), text(IDS_EVENT_LOGIN)},
+        {QStringLiteral("田中 一郎"), text(IDS_EVENT_LOGIN_FAILED)},
+        {longName.left(10), text(IDS_EVENT_LOGIN)},
+        {longName.left(10), text(IDS_EVENT_LOGOUT)},
+        {{}, text(IDS_EVENT_LOGIN_MODE_RELEASED)},
+        {{}, text(IDS_EVENT_SHUTDOWN)},
+    };
+    ASSERT_EQ(got.size(), expected.size());
+    const QRegularExpression seconds(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].user, expected[i].first) << i;
+        EXPECT_EQ(got[i].text, expected[i].second) << i;
+        EXPECT_TRUE(seconds.match(got[i].when).hasMatch()) << got[i].when.toStdString();
+    }
+    EXPECT_EQ(text(IDS_EVENT_INITIALIZE), QStringLiteral("ｼｽﾃﾑの初期化"));
+}
+
+TEST_F(SecurityStoreTest, CredentialChecks)
+{
+    addUser(QStringLiteral("tanaka"), QStringLiteral("Tanaka"), QStringLiteral("pw"), guestGroup);
+    addUser(QStringLiteral("gone"), QStringLiteral("Gone"), QStringLiteral("pw"), guestGroup, true);
+    addUser(QStringLiteral("orphan"), QStringLiteral("Orphan"), QStringLiteral("pw"), 999);
+    struct Case {
+        const char* user;
+        QString password;
+        int result;
+    };
+    const Case cases[] = {
+        {"ADMINISTRATOR", kAdminPassword, TEV_LOGIN_OK},
+        {"administrator", kAdminPassword.toUpper(), TEV_LOGIN_WRONG},
+        {"Administrator", kAdminPassword + QLatin1Char(' '), TEV_LOGIN_WRONG},
+        {"gone", QStringLiteral("pw"), TEV_LOGIN_WRONG},   // disabled
+        {"orphan", QStringLiteral("pw"), TEV_LOGIN_WRONG}, // no group
+        {"nobody", QStringLiteral("pw"), TEV_LOGIN_WRONG},
+        {"tanaka", QStringLiteral("pw"), TEV_LOGIN_OK},
+    };
+    auto store = openStore(TRUE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        const size_t before = events().size();
+        EXPECT_EQ(store->Login(QString::fromLatin1(c.user), c.password), c.result);
+        const std::vector<QString> texts = eventTexts();
+        ASSERT_EQ(texts.size(), before + 1);
+        EXPECT_EQ(texts.back(), text(c.result == TEV_LOGIN_OK ? IDS_EVENT_LOGIN : IDS_EVENT_LOGIN_FAILED));
+    }
+    // A failed login while someone is logged in changes neither the user nor his rights.
+    setRight(guestGroup, FALSE);
+    setRight(adminGroup, TRUE);
+    EXPECT_EQ(store->Login(QStringLiteral("Administrator"), QStringLiteral("nope")), TEV_LOGIN_WRONG);
+    QString user, full, group;
+    ASSERT_EQ(store->GetCurrentUser(&user, &full, &group), TRUE);
+    EXPECT_EQ(user, QStringLiteral("tanaka"));
+    EXPECT_EQ(group, QStringLiteral("Guest"));
+    EXPECT_EQ(store->IsAdministrator(), FALSE);
+    ASSERT_EQ(store->ApplyRights(secure->create().get()), TRUE);
+    EXPECT_EQ(secure->spec->applied[0].bEnabled, FALSE);
+    EXPECT_EQ(events().back().user, QStringLiteral("Tanaka"));
+}
+
+// Answers the login dialog once it is up: records what it showed, types and presses OK.
+Script answerLogin(QString* shownUser, QString typedUser, QString typedPassword)
+{
+    return Script({{[] { return qobject_cast<CLoginDialog*>(QApplication::activeModalWidget()) != nullptr; },
+                    [=] {
+                        auto* dlg = qobject_cast<CLoginDialog*>(QApplication::activeModalWidget());
+                        *shownUser = dlg->userEdit()->text();
+                        dlg->userEdit()->setText(typedUser);
+                        dlg->passwordEdit()->setText(typedPassword);
+                        dlg->okButton()->click();
+                    }}});
+}
+
+TEST_F(SecurityStoreTest, LoginDialogProposesTheUserUnlessGlpAndReportsWhoLoggedIn)
+{
+    struct Case {
+        BOOL glp;
+        QString password;
+        int result;
+        QString shown, userAfter;
+    };
+    const Case cases[] = {
+        {FALSE, kAdminPassword, TEV_LOGIN_OK, QStringLiteral("Proposed"), QStringLiteral("administrator")},
+        {TRUE, kAdminPassword, TEV_LOGIN_OK, QString(), QStringLiteral("administrator")},
+        {TRUE, QStringLiteral("bad"), TEV_LOGIN_WRONG, QString(), QStringLiteral("Proposed")},
+    };
+    for (const Case& c : cases) {
+        auto store = openStore(TRUE, c.glp);
+        QString shown;
+        QString user = QStringLiteral("Proposed");
+        const QString caption = QStringLiteral("Orvexa");
+        Script script = answerLogin(&shown, QStringLiteral("administrator"), c.password);
+        EXPECT_EQ(store->LoginDialog(&user, &caption, nullptr, nullptr), c.result);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(user, c.userAfter);
+        EXPECT_EQ(store->IsAccessAllowed(), c.result == TEV_LOGIN_OK);
+    }
+}
+
+TEST_F(SecurityStoreTest, ApplyRightsHandsTheGroupsTokensToTheObject)
+{
+    setRight(adminGroup, FALSE);
+    auto store = openStore(TRUE);
+    ASSERT_EQ(store->Login(QStringLiteral("Administrator"), kAdminPassword), TEV_LOGIN_OK);
+    ASSERT_EQ(store->ApplyRights(secure->create().get()), TRUE);
+    ASSERT_EQ(secure->spec->applied.size(), 3u);
+    EXPECT_STREQ(secure->spec->applied[1].szName, "Right 2");
+    EXPECT_EQ(secure->spec->applied[0].bEnabled, FALSE);
+    EXPECT_EQ(secure->spec->applied[1].bEnabled, TRUE);
+    EXPECT_EQ(store->ApplyRights(nullptr), FALSE);
+    secure->spec->tokens.clear(); // no rights to read
+    EXPECT_EQ(store->ApplyRights(secure->create().get()), FALSE);
+}
+
+TEST_F(SecurityStoreTest, ConfirmUserLocksUntilTheRightPassword)
+{
+    addUser(QStringLiteral("tanaka"), QStringLiteral("Tanaka"), QStringLiteral("pw"), guestGroup);
+    addUser(QStringLiteral("gone"), QStringLiteral("Gone"), QStringLiteral("pw"), guestGroup, true);
+    struct Case {
+        bool loggedIn;
+        std::vector<std::pair<QString, QString>> attempts; // user (typed when editable), password
+    };
+    const Case cases[] = {
+        {true, {{{}, QStringLiteral("PW")}, {{}, kAdminPassword}, {{}, QStringLiteral("pw")}}},
+        {false,
+         {{QStringLiteral("gone"), QStringLiteral("pw")},
+          {QStringLiteral("tanaka"), QStringLiteral("x")},
+          {QStringLiteral("TANAKA"), QStringLiteral("pw")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loggedIn);
+        auto store = openStore(TRUE);
+        if (c.loggedIn)
+            ASSERT_EQ(store->Login(QStringLiteral("tanaka"), QStringLiteral("pw")), TEV_LOGIN_OK);
+        messages.clear();
+        const size_t eventsBefore = events().size();
+        size_t tried = 0;
+        Script script(
+            {{[] { return qobject_cast<CLockDialog*>(QApplication::activeModalWidget()) != nullptr; },
+              [&] {
+                  auto* lock = qobject_cast<CLockDialog*>(QApplication::activeModalWidget());
+                  EXPECT_EQ(store->IsConfirmDialogActive(), TRUE);
+                  EXPECT_EQ(lock->windowTitle(), QStringLiteral("Locked"));
+                  EXPECT_EQ(lock->userEdit()->isReadOnly(), c.loggedIn);
+                  EXPECT_EQ(lock->userEdit()->text(), c.loggedIn ? QStringLiteral("tanaka") : QString());
+                  for (const auto& [user, password] : c.attempts) {
+                      if (!c.loggedIn)
+                          lock->userEdit()->setText(user);
+                      lock->passwordEdit()->setText(password);
+                      lock->okButton()->click();
+                      ++tried;
+                      if (tried < c.attempts.size())
+                          EXPECT_TRUE(lock->isVisible());
+                  }
+              }}});
+        EXPECT_EQ(store->ConfirmUser(QStringLiteral("Locked"), nullptr, nullptr), 0);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(tried, c.attempts.size());
+        EXPECT_EQ(store->IsConfirmDialogActive(), FALSE);
+        EXPECT_EQ(messages.ids(), QList<UINT>(2, IDS_INVALID_PASSWORD));
+        EXPECT_EQ(store->IsAccessAllowed(), c.loggedIn ? TRUE : FALSE); // nobody logged in by the lock
+        EXPECT_EQ(events().size(), eventsBefore);
+    }
+}
+
+TEST_F(SecurityStoreTest, AFileThatDoesNotOpenIsLeftAloneAndReported)
+{
+    QByteArray otherKey = generateDatabaseKey();
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+        OpenFailure failure;
+        const char* inText;
+    };
+    const Case cases[] = {
+        {"missing",
+         [](const QString& p) {
+             QFile::remove(p);
+             QFile::remove(databaseKeyFilePath(p));
+         },
+         OpenFailure::Missing, nullptr},
+        {"key file missing", [](const QString& p) { QFile::remove(databaseKeyFilePath(p)); },
+         OpenFailure::KeyFileMissing, "key file"},
+        {"wrong key",
+         [&](const QString& p) {
+             QFile::remove(databaseKeyFilePath(p));
+             ASSERT_TRUE(writeNewKeyFile(databaseKeyFilePath(p), otherKey));
+         },
+         OpenFailure::WrongKeyOrDamaged, "damaged"},
+        {"key file garbage",
+         [](const QString& p) {
+             QFile key(databaseKeyFilePath(p));
+             ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             key.write("not a key");
+         },
+         OpenFailure::KeyFileInvalid, "key file"},
+        {"read-only", [](const QString& p) { QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup); },
+         OpenFailure::ReadOnly, "read-only"},
+        {"damaged",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(0);
+             f.write(QByteArray(4096, 'X'));
+         },
+         OpenFailure::WrongKeyOrDamaged, "damaged"},
+    };
+    const QByteArray pristine = [this] {
+        QFile f(dbPath());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QFile::copy(databaseKeyFilePath(dbPath()), dbPath(QStringLiteral("keep.key")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the good database and key.
+        QFile::remove(dbPath());
+        QFile::remove(databaseKeyFilePath(dbPath()));
+        {
+            QFile f(dbPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(pristine);
+        }
+        QFile::copy(dbPath(QStringLiteral("keep.key")), databaseKeyFilePath(dbPath()));
+        c.spoil(dbPath());
+        QByteArray before;
+        if (QFile f(dbPath()); f.open(QIODevice::ReadOnly))
+            before = f.readAll();
+
+        ComPtr<CSecurityStore> store(new CSecurityStore);
+        ClearErrorInfo();
+        EXPECT_EQ(store->Open(TRUE, dbPath(), FALSE, nullptr), FALSE);
+        EXPECT_EQ(store->lastOpenFailure(), c.failure);
+        ErrorInfo info;
+        const bool reported = GetErrorInfo(info);
+        EXPECT_EQ(reported, c.inText != nullptr);
+        if (c.inText) {
+            EXPECT_TRUE(info.description.contains(dbPath())) << info.description.toStdString();
+            EXPECT_TRUE(info.description.contains(QLatin1String(c.inText))) << info.description.toStdString();
+        }
+        // Not open: as the closed store answers.
+        EXPECT_EQ(store->IsLoginMode(), TRUE);
+        EXPECT_EQ(store->IsAccessAllowed(), FALSE);
+        EXPECT_EQ(store->Login(QStringLiteral("Administrator"), kAdminPassword), TEV_LOGIN_NOT_OPEN);
+        EXPECT_EQ(store->WriteEvent(QStringLiteral("x")), FALSE);
+        store.reset();
+        if (QFile f(dbPath()); f.open(QIODevice::ReadOnly))
+            EXPECT_EQ(f.readAll(), before); // untouched, no shut-down event either
+        QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+TEST_F(SecurityStoreTest, AFailedEventWriteAnswersZero)
+{
+    auto store = openStore(FALSE);
+    EXPECT_EQ(store->WriteEvent(QStringLiteral("before")), TRUE);
+    store->database()->exec(R"(DROP TABLE "EventLog")");
+    EXPECT_EQ(store->WriteEvent(QStringLiteral("after")), FALSE);
+    EXPECT_EQ(store->IsAccessAllowed(), TRUE);
+}
+
+TEST_F(SecurityStoreTest, CreatedFromItsRegisteredServerAndKeepsTheLimsConnection)
+{
+    const QString library = Testing::buildLibDir() + QStringLiteral("/libsecuritystore.so");
+    void* handle = ::dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
+    ASSERT_TRUE(reg);
+    ASSERT_EQ(reg(), S_OK);
+    {
+        ComPtr<ITEVSecurityStore> store;
+        ASSERT_EQ(CoCreateInstance(CLSID_SecurityStore, store), S_OK);
+        ILIMSConnection* l = lims.get();
+        EXPECT_EQ(store->Open(TRUE, dbPath(), TRUE, &l), TRUE);
+        EXPECT_EQ(store->Login(QStringLiteral("Administrator"), kAdminPassword), TEV_LOGIN_OK);
+        EXPECT_EQ(store->IsAdministrator(), TRUE);
+    }
+    EXPECT_EQ(eventTexts().back(), text(IDS_EVENT_SHUTDOWN));
+    ComPtr<CSecurityStore> local = openStore(FALSE);
+    EXPECT_EQ(local->limsConnection(), lims.get());
+    ::dlclose(handle);
+}
+
+} // namespace
