@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <clocale>
+#include <cstdio>
 #include <mutex>
 
 namespace Testing {
@@ -78,6 +80,32 @@ QString buildBinDir()
 QString buildLibDir()
 {
     return QFileInfo(buildBinDir() + QStringLiteral("/../lib")).canonicalFilePath();
+}
+
+ScopedGermanNumericLocale::ScopedGermanNumericLocale()
+{
+    m_previous = std::setlocale(LC_NUMERIC, nullptr);
+    // The C library looks the locale up in LOCPATH when it loads it; afterwards it is in memory.
+    const QByteArray oldPath = qgetenv("LOCPATH");
+    const bool hadPath = qEnvironmentVariableIsSet("LOCPATH");
+    qputenv("LOCPATH", ORVEXA_TEST_LOCALE_DIR);
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"}) {
+        if (std::setlocale(LC_NUMERIC, name)) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%.1f", 0.5);
+            m_active = text[1] == ',';
+            break;
+        }
+    }
+    if (hadPath)
+        qputenv("LOCPATH", oldPath);
+    else
+        qunsetenv("LOCPATH");
+}
+
+ScopedGermanNumericLocale::~ScopedGermanNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, m_previous.isEmpty() ? "C" : m_previous.constData());
 }
 
 } // namespace Testing

@@ -47,6 +47,23 @@ private:
     std::unique_ptr<ScopedTestEnvironment> m_env;
 };
 
+// Switches the process's LC_NUMERIC to a German locale (decimal comma) for its lifetime, as a
+// host program or a library may do, and back to "C" afterwards. The locale is built into the
+// build tree from the C library's locale sources (the locales package); active() says whether
+// it could be switched.
+class ScopedGermanNumericLocale {
+public:
+    ScopedGermanNumericLocale();
+    ~ScopedGermanNumericLocale();
+    ScopedGermanNumericLocale(const ScopedGermanNumericLocale&) = delete;
+    ScopedGermanNumericLocale& operator=(const ScopedGermanNumericLocale&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    QByteArray m_previous;
+    bool m_active = false;
+};
+
 // The folder that holds the test programs and test libraries of the build.
 QString buildBinDir();
 QString buildLibDir();

@@ -1,4 +1,5 @@
 #include "Common/TevGrid/CellControls.h"
+#include "Platform/Base/CNumeric.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -147,12 +148,12 @@ bool CUpdateFromStyle::get_short(short& field) const
 
 bool CUpdateFromStyle::get_float(float& field) const
 {
-    return storeFloat(field, float(std::atof(cText(m_style).constData())));
+    return storeFloat(field, float(Platform::cAtof(cText(m_style).constData())));
 }
 
 bool CUpdateFromStyle::get_double(double& field) const
 {
-    return storeFloat(field, std::atof(cText(m_style).constData()));
+    return storeFloat(field, Platform::cAtof(cText(m_style).constData()));
 }
 
 bool CUpdateFromStyle::get_bool(bool& field) const

@@ -1,4 +1,5 @@
 #include "Common/TevGrid/GridCore.h"
+#include "Platform/Base/CNumeric.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,7 +21,7 @@ CGXStyle& CGXStyle::SetValue(double value)
 
 double CGXStyle::GetDoubleValue() const
 {
-    return std::atof(m_value.toUtf8().constData());
+    return Platform::cAtof(m_value.toUtf8().constData());
 }
 
 CGXStyle& CGXStyle::SetIncludeValue(bool on)

@@ -1,6 +1,7 @@
 #include "Common/TevUI/IntlEdit.h"
 
 #include "Common/TevUtil/DataExchange.h"
+#include "Platform/Base/CNumeric.h"
 #include "Platform/Locale/Locale.h"
 
 #include <QInputMethodEvent>
@@ -14,13 +15,7 @@ namespace {
 // The C library's conversion (Qt's own formatting rounds halves differently).
 QString cFormat(const char* format, int precision, double value)
 {
-    const int size = std::snprintf(nullptr, 0, format, precision, value);
-    if (size < 0)
-        return {};
-    QByteArray buffer(size + 1, '\0');
-    std::snprintf(buffer.data(), buffer.size(), format, precision, value);
-    buffer.truncate(size);
-    return QString::fromLatin1(buffer);
+    return QString::fromLatin1(Platform::cFormat(format, precision, value));
 }
 } // namespace
 
@@ -209,7 +204,7 @@ bool CIntlEdit::SimpleFloatParse(const QString& text, double& value)
         }
     }
     const QByteArray number(p, int(q - p));
-    const double parsed = std::strtod(number.constData(), nullptr);
+    const double parsed = Platform::cStrtod(number.constData());
     if (!std::isfinite(parsed))
         return false;
     // A zero must be written with a leading "0".

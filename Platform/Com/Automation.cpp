@@ -1,4 +1,5 @@
 #include "Platform/Com/Automation.h"
+#include "Platform/Base/CNumeric.h"
 
 #include <QDate>
 #include <QTimeZone>
@@ -705,9 +706,7 @@ bool parseDateText(const QString& text, double& out)
 
 QString formatDouble(double d, int precision)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*G", precision, d);
-    return QString::fromLatin1(buf);
+    return QString::fromLatin1(Platform::cFormat("%.*G", precision, d));
 }
 
 QString formatDate(double d)

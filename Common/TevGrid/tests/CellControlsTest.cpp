@@ -129,6 +129,22 @@ TEST_F(CellControlsTest, ReadersStoreOnlyChangedValues)
     EXPECT_EQ(d, 0.0);
     float f = NAN;
     EXPECT_FALSE(in.get_float(f)); // not a number compares as unchanged
+
+    // Cell values are C numbers whatever the process's LC_NUMERIC says.
+    {
+        const Testing::ScopedGermanNumericLocale german;
+        ASSERT_TRUE(german.active());
+        CGXStyle half;
+        half.SetValue(0.5);
+        EXPECT_EQ(half.GetDoubleValue(), 0.5);
+        const CUpdateFromStyle halfIn(half);
+        double h = 0;
+        float hf = 0;
+        EXPECT_TRUE(halfIn.get_double(h));
+        EXPECT_TRUE(halfIn.get_float(hf));
+        EXPECT_EQ(h, 0.5);
+        EXPECT_EQ(hf, 0.5f);
+    }
     QString s = QStringLiteral("abc");
     EXPECT_FALSE(in.get_CString(s));
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -186,12 +187,22 @@ TEST_F(IntlEditTest, SetFloatWritesTheSignificantDigits)
     };
     CIntlEdit edit(&parent);
     EXPECT_DOUBLE_EQ(edit.GetNumSigDigits(), 7.0);
-    for (const auto& c : cases) {
-        edit.SetNumSigDigits(c.digits);
-        EXPECT_TRUE(edit.SetFloat(c.value));
-        EXPECT_EQ(edit.text(), QString::fromLatin1(c.text)) << c.value << " " << c.digits;
-        double back = 0;
-        EXPECT_TRUE(edit.GetFloat(back)) << c.text;
+    // The same texts when the process's LC_NUMERIC has a decimal comma (the user's locale here
+    // has the point).
+    for (bool germanNumeric : {false, true}) {
+        std::optional<Testing::ScopedGermanNumericLocale> german;
+        if (germanNumeric) {
+            german.emplace();
+            ASSERT_TRUE(german->active());
+        }
+        for (const auto& c : cases) {
+            edit.SetNumSigDigits(c.digits);
+            EXPECT_TRUE(edit.SetFloat(c.value));
+            EXPECT_EQ(edit.text(), QString::fromLatin1(c.text)) << c.value << " " << c.digits;
+            double back = 0;
+            EXPECT_TRUE(edit.GetFloat(back)) << c.text;
+            EXPECT_EQ(QString::number(back, 'g', c.digits), QString::number(c.value, 'g', c.digits));
+        }
     }
     edit.SetNumSigDigits(5);
     EXPECT_DOUBLE_EQ(edit.GetNumSigDigits(), 5.0);

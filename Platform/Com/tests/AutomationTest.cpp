@@ -1,4 +1,7 @@
 #include "Platform/Com/Automation.h"
+#include "Platform/Base/CNumeric.h"
+
+#include "Testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +107,7 @@ TEST(BstrTest, LengthPrefixAndNulls)
     SysFreeString(nullptr);
 }
 
-TEST(VariantTest, ChangeTypeTable)
+static void checkChangeTypeTable()
 {
     struct Case {
         Variant source;
@@ -174,6 +177,21 @@ TEST(VariantTest, ChangeTypeTable)
         else
             EXPECT_EQ(out.vt, VT_EMPTY) << "a failed conversion leaves the destination alone";
     }
+}
+
+TEST(VariantTest, ChangeTypeTable)
+{
+    checkChangeTypeTable();
+}
+
+TEST(VariantTest, ChangeTypeGivesTheSameTextsUnderAGermanNumericLocale)
+{
+    // A host or a library may switch LC_NUMERIC; numbers stay in the C conventions.
+    const Testing::ScopedGermanNumericLocale german;
+    ASSERT_TRUE(german.active()) << "the German test locale could not be loaded";
+    checkChangeTypeTable();
+    EXPECT_EQ(Platform::cFormat("%.3f", 2.5), "2.500");
+    EXPECT_EQ(Platform::cStrtod("0.25"), 0.25);
 }
 
 TEST(VariantTest, InPlaceConversionCopyAndByReference)
