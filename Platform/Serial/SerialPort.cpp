@@ -120,6 +120,8 @@ void applyToTermios(const SerialSettings& s, termios& t)
     }
     if (s.parity != Parity::None)
         t.c_iflag |= INPCK;
+    if (s.errorChar >= 0)
+        t.c_iflag |= PARMRK;
     // With 5 data bits CSTOPB gives one and a half stop bits.
     if (s.stopBits != StopBits::One)
         t.c_cflag |= CSTOPB;
@@ -165,6 +167,38 @@ int portNumberOf(const QString& name)
 
 } // namespace
 
+size_t unmarkLineErrors(std::string& pending, const char* in, size_t count, char* out, char errorChar,
+                        DWORD& markedErrors)
+{
+    constexpr char Mark = char(0xFF);
+    size_t written = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const char c = in[i];
+        if (pending.empty()) {
+            if (c == Mark)
+                pending += c;
+            else
+                out[written++] = c;
+        } else if (pending.size() == 1) {
+            if (c == Mark) { // an escaped data byte 0xFF
+                out[written++] = Mark;
+                pending.clear();
+            } else if (c == 0) {
+                pending += c;
+            } else { // not a marking sequence: deliver both as they came
+                out[written++] = Mark;
+                out[written++] = c;
+                pending.clear();
+            }
+        } else { // "\377\0" then the byte in error
+            out[written++] = errorChar;
+            ++markedErrors;
+            pending.clear();
+        }
+    }
+    return written;
+}
+
 struct SerialPort::Private {
     int fd = -1;
     QString portName, device;
@@ -174,6 +208,8 @@ struct SerialPort::Private {
     int sysError = 0;
     QString errorText;
     serial_icounter_struct lastCounts{};
+    std::string pendingMark; // a marking sequence cut by the end of a read
+    DWORD markedErrors = 0;  // marked bytes since the last clearErrors()
 
     void fail(SerialError e, int errnoValue, const QString& text)
     {
@@ -357,6 +393,8 @@ bool SerialPort::open(const QString& portName)
         return false;
     }
     d->lastCounts = {};
+    d->pendingMark.clear();
+    d->markedErrors = 0;
     ::ioctl(fd, TIOCGICOUNT, &d->lastCounts);
     d->ok();
     return true;
@@ -463,8 +501,25 @@ qint64 SerialPort::read(void* buffer, qint64 maxSize)
     const bool useInterval = to.readIntervalTimeout != 0 && to.readIntervalTimeout != MAXDWORD;
     Clock::time_point lastByte;
 
+    const bool marking = d->settings.errorChar >= 0;
+    std::string raw;
     for (;;) {
-        const ssize_t n = ::read(d->fd, out + got, size_t(maxSize - got));
+        ssize_t n;
+        if (marking) {
+            // Every decoded byte takes at least one raw byte, so the rest of the buffer is enough.
+            raw.resize(size_t(maxSize - got));
+            n = ::read(d->fd, raw.data(), raw.size());
+            if (n > 0) {
+                n = ssize_t(unmarkLineErrors(d->pendingMark, raw.data(), size_t(n), out + got,
+                                             char(d->settings.errorChar), d->markedErrors));
+                if (n == 0) { // only the start of a marking sequence so far: wait for its end
+                    n = -1;
+                    errno = EAGAIN;
+                }
+            }
+        } else {
+            n = ::read(d->fd, out + got, size_t(maxSize - got));
+        }
         if (n > 0) {
             got += n;
             lastByte = Clock::now();
@@ -582,6 +637,8 @@ bool SerialPort::purge(DWORD flags)
         d->ioFailure("Purging");
         return false;
     }
+    if (in)
+        d->pendingMark.clear();
     return true;
 }
 
@@ -674,6 +731,9 @@ CommStatus SerialPort::clearErrors()
             s.errors |= CE_BREAK;
         d->lastCounts = ic;
     }
+    if (d->markedErrors != 0)
+        s.errors |= CE_RXPARITY; // a marked byte does not say whether parity or framing failed
+    d->markedErrors = 0;
     s.inQueue = DWORD(std::max<qint64>(bytesWaiting(), 0));
     s.outQueue = DWORD(std::max<qint64>(bytesToWrite(), 0));
     return s;

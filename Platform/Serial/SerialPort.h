@@ -26,6 +26,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 namespace Platform::Serial {
 
@@ -43,6 +44,10 @@ struct SerialSettings {
     // One and a half stop bits exist only with 5 data bits, two only with 6 to 8 (as on Windows).
     StopBits stopBits = StopBits::One;
     FlowControl flowControl = FlowControl::None;
+    // ErrorChar of the DCB: 0..255 makes every byte received with a parity or framing error (or a
+    // break) arrive as this byte, so that a reader sees where the line failed; -1 delivers such
+    // bytes as the driver does (a parity error then reads as a NUL, which nothing tells apart).
+    int errorChar = -1;
 
     bool operator==(const SerialSettings&) const = default;
 };
@@ -97,6 +102,13 @@ struct CommStatus {
     DWORD inQueue = 0;
     DWORD outQueue = 0;
 };
+
+// Undoes the termios marking of line errors (PARMRK): "\377\377" is a data byte 0xFF, "\377\0c"
+// a byte c received with a parity or framing error and "\377\0\0" a break, each delivered as
+// errorChar and counted in markedErrors. A sequence cut at the end of `in` waits in `pending` for
+// the next call. Writes at most pending.size() + count bytes to out and answers how many.
+ORVEXA_EXPORT size_t unmarkLineErrors(std::string& pending, const char* in, size_t count, char* out,
+                                      char errorChar, DWORD& markedErrors);
 
 class ORVEXA_EXPORT SerialPort {
 public:

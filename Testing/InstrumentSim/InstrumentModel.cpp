@@ -120,11 +120,11 @@ double InstrumentModel::absorbance(double nm) const
 std::vector<double> InstrumentModel::spectrumWavelengths(int wl1, int wl2, int samplingCode)
 {
     std::vector<double> out;
-    if (samplingCode < 1 || samplingCode > 6 || wl1 <= 0 || wl2 <= 0)
+    const long n = P::spectrumPointCount(wl1, wl2, samplingCode);
+    if (n <= 0)
         return out;
     const double step = P::SamplingIntervalNm[samplingCode];
     const double from = wl1 / 10.0, to = wl2 / 10.0;
-    const long n = long(std::floor(std::abs(to - from) / step + 1e-9)) + 1;
     const double sign = to >= from ? 1.0 : -1.0;
     out.reserve(size_t(n));
     for (long i = 0; i < n; ++i)

@@ -6,10 +6,12 @@
 #include "Testing/Pty/PtyPair.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Testing::InstrumentSim {
@@ -18,7 +20,10 @@ namespace P = CmdLink32::Protocol;
 
 namespace {
 
-constexpr int Timeout = -4;
+// How long the instrument chatters at most before it gives up on the host.
+constexpr auto MaxChatter = std::chrono::seconds(30);
+// The stray byte of a chattering line: printable, never a control character of the protocol.
+constexpr char StrayByte = '~';
 // A command block longer than this is garbage: the instrument answers it with NAK.
 constexpr size_t MaxCommandBlock = 64;
 // Resends of one reply block before the instrument gives the exchange up.
@@ -34,6 +39,7 @@ struct SerialInstrument::Exchange {
     int padLeft = 0;
     bool dropDone = false;
     bool extraDone = false;
+    bool lineFaultDone = false; // flip, replace, break off, lost answer: first send only
 };
 
 SerialInstrument::SerialInstrument(SimOptions options)
@@ -94,12 +100,13 @@ void SerialInstrument::queueFault(const Fault& fault)
     m_faults.push_back(fault);
 }
 
-void SerialInstrument::setCorruption(double probability, unsigned seed, CorruptionScope scope)
+void SerialInstrument::setCorruption(double probability, unsigned seed, CorruptionScope scope, int bits)
 {
     std::lock_guard lock(m_mutex);
     m_corruption = probability;
     m_rng = 0x9E3779B97F4A7C15ull ^ seed;
     m_scope = scope;
+    m_corruptBits = std::clamp(bits, 1, 8);
 }
 
 void SerialInstrument::setDelayScale(double scale)
@@ -170,55 +177,89 @@ char SerialInstrument::corrupt(char byte, bool inBlock)
     if (double(next() >> 11) * 0x1.0p-53 >= m_corruption)
         return byte;
     ++m_corrupted;
-    return char(byte ^ (1 << (next() % 6)));
+    return char(byte ^ (1 << (next() % unsigned(m_corruptBits))));
 }
 
-int SerialInstrument::readByte()
+int SerialInstrument::readByte(int timeoutMs)
 {
-    if (m_inboxPos < m_inbox.size())
-        return std::uint8_t(m_inbox[m_inboxPos++]);
-    m_inbox.clear();
-    m_inboxPos = 0;
-    for (;;) {
-        pollfd fds[2] = {{m_pty->masterFd(), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
-        m_idle = true;
-        const int r = ::poll(fds, 2, -1);
-        m_idle = false;
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0 || (fds[1].revents & POLLIN))
-            return Stopped;
-        char buf[512];
-        const ssize_t n = ::read(m_pty->masterFd(), buf, sizeof buf);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0)
-            return Stopped;
-        {
-            std::lock_guard lock(m_mutex);
-            m_received.append(buf, size_t(n));
+    if (m_inboxPos >= m_inbox.size()) {
+        m_inbox.clear();
+        m_inboxPos = 0;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+        for (;;) {
+            int wait = -1;
+            if (timeoutMs >= 0) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                if (left <= 0)
+                    return TimedOut;
+                wait = int(left);
+            }
+            pollfd fds[2] = {{m_pty->masterFd(), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+            m_idle = true;
+            const int r = ::poll(fds, 2, wait);
+            m_idle = false;
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0 || (fds[1].revents & POLLIN))
+                return Stopped;
+            if (r == 0)
+                continue;
+            char buf[512];
+            const ssize_t n = ::read(m_pty->masterFd(), buf, sizeof buf);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n <= 0)
+                return Stopped;
+            {
+                std::lock_guard lock(m_mutex);
+                m_received.append(buf, size_t(n));
+            }
+            m_bytesReceived += long(n);
+            m_inbox.assign(buf, size_t(n));
+            m_inboxAt = Clock::now();
+            break;
         }
-        m_inbox.assign(buf, size_t(n));
-        return std::uint8_t(m_inbox[m_inboxPos++]);
     }
+    const char c = m_inbox[m_inboxPos++];
+    if (m_options.baudRate > 0) {
+        // The byte has reached the instrument once its character time on the line has passed.
+        const auto arrival = std::max(m_inboxAt, m_rxLineFree) +
+                             std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(characterSeconds()));
+        std::this_thread::sleep_until(arrival);
+        m_rxLineFree = arrival;
+    }
+    return std::uint8_t(c);
 }
 
 bool SerialInstrument::write(const std::string& bytes)
 {
+    const bool paced = m_options.baudRate > 0;
+    const auto character =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(characterSeconds()));
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(m_pty->masterFd(), bytes.data() + done, bytes.size() - done);
+        // A paced line hands over one byte per character time, each when it has been sent.
+        size_t chunk = bytes.size() - done;
+        if (paced) {
+            chunk = 1;
+            const auto sent = std::max(Clock::now(), m_txLineFree) + character;
+            std::this_thread::sleep_until(sent);
+            m_txLineFree = sent;
+        }
+        const ssize_t n = ::write(m_pty->masterFd(), bytes.data() + done, chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
         done += size_t(n);
+        m_bytesSent += long(n);
     }
     return true;
 }
 
 // Waits while the instrument is busy. Bytes the host sends meanwhile are ignored, except an ENQ,
-// which begins a new exchange.
+// which begins a new exchange, and an ESC, which ends this one.
 bool SerialInstrument::pause(double instrumentSeconds)
 {
     const double ms = instrumentSeconds * m_scale.load() * 1000.0;
@@ -227,10 +268,13 @@ bool SerialInstrument::pause(double instrumentSeconds)
     const auto deadline = Clock::now() + std::chrono::microseconds(static_cast<long long>(ms * 1000.0));
     for (;;) {
         while (m_inboxPos < m_inbox.size()) {
-            if (m_inbox[m_inboxPos++] == P::ENQ) {
+            const char c = m_inbox[m_inboxPos++];
+            if (c == P::ENQ) {
                 m_pendingEnq = true;
                 return false;
             }
+            if (c == P::ESC) // the host ends the exchange: back to idle
+                return false;
         }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -247,12 +291,19 @@ bool SerialInstrument::pause(double instrumentSeconds)
     }
 }
 
-int SerialInstrument::awaitHostAnswer()
+int SerialInstrument::awaitHostAnswer(int timeoutMs)
 {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     for (;;) {
-        const int b = readByte();
-        if (b == Stopped)
-            return Stopped;
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            wait = int(std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            if (wait <= 0)
+                return TimedOut;
+        }
+        const int b = readByte(wait);
+        if (b == Stopped || b == TimedOut)
+            return b;
         const char c = corrupt(char(b), false);
         if (c == P::ENQ) {
             m_pendingEnq = true;
@@ -267,12 +318,49 @@ int SerialInstrument::awaitHostAnswer()
     }
 }
 
+bool SerialInstrument::chatter(int periodMs)
+{
+    const auto end = Clock::now() + MaxChatter;
+    while (Clock::now() < end) {
+        const int b = readByte(periodMs);
+        if (b == Stopped)
+            return false;
+        if (b == TimedOut) {
+            if (!write(std::string(1, StrayByte)))
+                return false;
+            continue;
+        }
+        if (b == P::ESC)
+            return true;
+        if (b == P::ENQ) {
+            m_pendingEnq = true;
+            return true;
+        }
+    }
+    return true;
+}
+
 bool SerialInstrument::sendReplyBlock(Exchange& ex, long index, const std::string& payload, bool& stopped)
 {
     stopped = false;
     const std::string good = P::replyBlock(payload);
     for (int sends = 0; sends < MaxReplyResends; ++sends) {
         std::string wire = good;
+        bool brokenOff = false;
+        bool loseAnswer = false;
+        if (index == ex.fault.blockIndex && !ex.lineFaultDone) {
+            const Fault& f = ex.fault;
+            ex.lineFaultDone = true;
+            if (f.flipByte >= 0 && size_t(f.flipByte) < wire.size())
+                wire[size_t(f.flipByte)] = char(wire[size_t(f.flipByte)] ^ char(f.flipMask));
+            if (f.replaceByte >= 0 && size_t(f.replaceByte) < wire.size())
+                wire[size_t(f.replaceByte)] = f.replaceWith;
+            if (f.breakOffAt >= 0 && size_t(f.breakOffAt) < wire.size()) {
+                wire = wire.substr(0, size_t(f.breakOffAt)) + f.breakOffWith;
+                brokenOff = true;
+            }
+            loseAnswer = f.loseAnswer;
+        }
         if (index == ex.fault.blockIndex) {
             if (ex.padLeft > 0) {
                 --ex.padLeft;
@@ -293,6 +381,19 @@ bool SerialInstrument::sendReplyBlock(Exchange& ex, long index, const std::strin
         if (!write(wire))
             return false;
         ++m_blocksSent;
+        if (brokenOff)
+            return false; // the instrument has left the exchange
+        if (loseAnswer) {
+            const int lost = awaitHostAnswer();
+            if (lost == Stopped || lost == Restart)
+                return false;
+            if (awaitHostAnswer(ex.fault.giveUpMs) == TimedOut) {
+                // Never answered, as far as the instrument knows: it gives the exchange up.
+                write(std::string(1, corrupt(P::EOT, false)));
+                return false;
+            }
+            return false;
+        }
         const int answer = awaitHostAnswer();
         if (answer == P::ACK)
             return true;
@@ -345,11 +446,16 @@ void SerialInstrument::serve(Exchange& ex)
     for (int nakLeft = fault.nakCommand;;) {
         block.clear();
         bool tooLong = false;
+        // Half-done: the NAKs are spent and the host has given up, but the instrument still waits
+        // for the block and takes an ENQ into it.
+        const bool halfDone = fault.halfDoneIdleMs > 0 && fault.nakCommand > 0 && nakLeft <= 0;
         for (;;) {
-            const int r = readByte();
-            if (r == Stopped)
+            const int r = readByte(halfDone ? fault.halfDoneIdleMs : -1);
+            if (r == Stopped || r == TimedOut)
                 return;
-            if (r == P::ENQ) {
+            if (r == P::ESC)
+                return; // the host ends the exchange
+            if (r == P::ENQ && !halfDone) {
                 m_pendingEnq = true;
                 return;
             }
@@ -378,6 +484,10 @@ void SerialInstrument::serve(Exchange& ex)
         return;
     if (fault.silent)
         return;
+    if (fault.chatterMs > 0) {
+        chatter(fault.chatterMs);
+        return;
+    }
     if (fault.refuse) {
         control(P::ESC);
         return;

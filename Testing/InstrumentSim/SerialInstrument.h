@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -43,6 +44,25 @@ struct Fault {
     int padBlock = 0; // send that block this many times with padLength '0's more (check intact)
     int padLength = 40;
     std::string echo; // a different greeting echo for this exchange
+    // Line faults of that block, on its first send only:
+    int flipByte = -1;            // XOR flipMask into this byte (0 is the lead byte)
+    std::uint8_t flipMask = 0;
+    int replaceByte = -1;         // send replaceWith in place of this byte (a parity error reads as NUL)
+    char replaceWith = 0;
+    // The instrument breaks off: it sends the block's first breakOffAt bytes, then breakOffWith
+    // (EOT or ESC), and leaves the exchange.
+    int breakOffAt = -1;
+    char breakOffWith = 0x04;
+    // The host's answer to that block is lost: the instrument waits giveUpMs for one, then gives
+    // the exchange up with EOT.
+    bool loseAnswer = false;
+    int giveUpMs = 100;
+    // After the ACK of the command, a stray byte every chatterMs instead of the answer, until the
+    // host sends ESC or ENQ.
+    int chatterMs = 0;
+    // With nakCommand: once the NAKs are spent the instrument goes on waiting for the command
+    // block, taking every byte (ENQ too) into it, until an ESC or halfDoneIdleMs without a byte.
+    int halfDoneIdleMs = 0;
 };
 
 // Random corruption of bytes on the line: each byte in scope, in both directions, is hit with the
@@ -52,6 +72,10 @@ enum class CorruptionScope { Blocks, AllBytes };
 
 struct SimOptions {
     double delayScale = 1.0; // every instrument delay is multiplied by this (0: none)
+    // Paces the line as a real one at this rate (0: bytes pass at once): each byte the instrument
+    // sends arrives after its character time (start, 7 data, parity, stop: 10 bits), and each
+    // byte of the host's is acted on only once its character time has passed.
+    int baudRate = 0;
     ModelOptions model;
 };
 
@@ -70,7 +94,9 @@ public:
     bool mapComPort(int n) const;
 
     void queueFault(const Fault& fault); // for the next exchange not yet begun
-    void setCorruption(double probability, unsigned seed, CorruptionScope scope = CorruptionScope::Blocks);
+    // Each hit flips one of the byte's `bits` low bits (6: what the check character sees; 8: any).
+    void setCorruption(double probability, unsigned seed, CorruptionScope scope = CorruptionScope::Blocks,
+                       int bits = 6);
     void setDelayScale(double scale);
 
     // What the instrument received: the text of every good command block (command character and
@@ -85,21 +111,26 @@ public:
     long blocksSent() const { return m_blocksSent.load(); }
     long corruptedBytes() const { return m_corrupted.load(); }
     long exchanges() const { return m_exchanges.load(); }
+    // Bytes on the line both ways, for the time a paced line takes.
+    long bytesSent() const { return m_bytesSent.load(); }
+    long bytesReceived() const { return m_bytesReceived.load(); }
+    double characterSeconds() const { return m_options.baudRate > 0 ? 10.0 / m_options.baudRate : 0.0; }
 
     // The model (lock it with modelLock() while the instrument runs).
     InstrumentModel& model() { return m_model; }
     std::mutex& modelLock() { return m_modelMutex; }
 
 private:
-    enum : int { Stopped = -2, Restart = -3 };
+    enum : int { Stopped = -2, Restart = -3, TimedOut = -4 };
     struct Exchange;
 
     void run();
     void serve(Exchange& ex);
-    int readByte(); // next byte, or Stopped
+    int readByte(int timeoutMs = -1); // next byte, Stopped, or TimedOut after timeoutMs (-1: none)
     bool write(const std::string& bytes);
     bool pause(double instrumentSeconds); // false when stopped or the host began a new exchange
-    int awaitHostAnswer();                // ACK, NAK or ESC; Restart on ENQ; Stopped
+    int awaitHostAnswer(int timeoutMs = -1); // ACK, NAK or ESC; Restart on ENQ; Stopped; TimedOut
+    bool chatter(int periodMs);              // stray bytes until ESC or ENQ; false when stopped
     bool sendReplyBlock(Exchange& ex, long index, const std::string& payload, bool& stopped);
     char corrupt(char byte, bool inBlock);
     Fault takeFault();
@@ -114,17 +145,21 @@ private:
 
     std::string m_inbox; // bytes read from the master, not yet handled
     size_t m_inboxPos = 0;
+    std::chrono::steady_clock::time_point m_inboxAt;     // when the inbox was read
+    std::chrono::steady_clock::time_point m_rxLineFree;  // paced line: when the last host byte ended
+    std::chrono::steady_clock::time_point m_txLineFree;  // paced line: when the last own byte ends
     bool m_pendingEnq = false;
 
     mutable std::mutex m_mutex; // faults, corruption, record
     std::deque<Fault> m_faults;
     double m_corruption = 0;
+    int m_corruptBits = 6;
     CorruptionScope m_scope = CorruptionScope::Blocks;
     std::uint64_t m_rng = 0;
     std::vector<std::string> m_commands;
     std::string m_received;
     std::atomic<long> m_naksReceived{0}, m_escapesReceived{0}, m_blocksSent{0}, m_corrupted{0},
-        m_exchanges{0}, m_completed{0};
+        m_exchanges{0}, m_completed{0}, m_bytesSent{0}, m_bytesReceived{0};
 
     std::mutex m_modelMutex;
     InstrumentModel m_model;

@@ -316,3 +316,60 @@ TEST_F(SerialPortTest, LineErrorCountsAreReportedOnlyWhereTheDriverHasThem)
     EXPECT_EQ(c.parity + c.framing + c.overrun, 0u);
     EXPECT_EQ(port.clearErrors().errors, 0u);
 }
+
+TEST(SerialLineErrorMarks, MarkedBytesBecomeTheErrorCharacterAndEscapedBytesThemselves)
+{
+    struct Case {
+        std::string in;
+        std::string out;
+        DWORD errors;
+    };
+    const std::string m(1, '\xFF');
+    const std::string nul(1, '\0');
+    const Case cases[] = {
+        {"R01", "R01", 0},
+        {"R0" + m + nul + "1" + "2", "R0~2", 1},      // a byte with a parity error
+        {m + nul + nul + "X", "~X", 1},               // a break
+        {"A" + m + m + "B", "A" + m + "B", 0},        // a data byte 0xFF
+        {m + "7", m + "7", 0},                        // not a marking sequence
+        {m + nul + "a" + m + nul + "b", "~~", 2},
+    };
+    for (const Case& c : cases) {
+        // Whole, and cut at every position: a sequence split between reads decodes the same.
+        for (size_t cut = 0; cut <= c.in.size(); ++cut) {
+            std::string pending;
+            DWORD errors = 0;
+            char out[32];
+            size_t n = unmarkLineErrors(pending, c.in.data(), cut, out, '~', errors);
+            n += unmarkLineErrors(pending, c.in.data() + cut, c.in.size() - cut, out + n, '~', errors);
+            EXPECT_EQ(std::string(out, n), c.out) << "cut " << cut;
+            EXPECT_EQ(errors, c.errors);
+            EXPECT_TRUE(pending.empty());
+        }
+    }
+}
+
+TEST_F(SerialPortTest, WithAnErrorCharacterEveryDataByteStillArrivesUnchanged)
+{
+    // A pseudo-terminal never reports a line error, but its line discipline escapes 0xFF as a
+    // real port's does once marking is on: all 256 byte values must come through as they were.
+    SerialPort port;
+    SerialSettings line;
+    line.errorChar = 0xFF;
+    ASSERT_TRUE(port.setSettings(line));
+    openPort(port);
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    all.append(all);
+    ASSERT_TRUE(pty.write(all));
+    QByteArray got;
+    while (got.size() < all.size()) {
+        char buf[600];
+        const qint64 n = port.read(buf, std::min<qint64>(sizeof buf, all.size() - got.size()));
+        ASSERT_GT(n, 0) << port.errorString().toStdString();
+        got.append(buf, int(n));
+    }
+    EXPECT_EQ(got, all);
+    EXPECT_EQ(port.clearErrors().errors, 0u);
+}

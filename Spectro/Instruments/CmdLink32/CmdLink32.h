@@ -9,10 +9,16 @@
 // from "cmdlink32.ini", section "Parameters": "Timeout" (ms, default 60000), "Retry" (attempts
 // of a send, a block or an ENQ, default 5), "QueSize" (default 1024).
 //
-// Background runs (spectrum, time course, baselines) stream into a buffer the caller owns, from
-// the multimedia-timer thread. The caller polls the header's running flag and count and may set
-// its stop request; it must not free the buffer or send other commands on the handle while
-// running is 1.
+// Every reply value is checked against its format before its block is acknowledged; a block
+// that does not match is asked for again, never read as a value. A command that fails on the
+// line (codes 1, 2, 50) brings the instrument back to idle before it returns, so one failure
+// costs one call. Each command's waits share one deadline: its time-out.
+//
+// Background runs (spectrum, time course, baselines) stream into a buffer the caller owns, from a
+// worker thread of their own that waits for the instrument's blocks as they arrive. The caller
+// polls the header's running flag and count and may set its stop request; it must not free the
+// buffer or send other commands on the handle while running is 1. DisconnectUVSystem stops a
+// run first and frees the port only after its worker has ended.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -35,8 +41,10 @@ inline constexpr int UVERR_OUT_OF_MEMORY = 9;
 inline constexpr int UVERR_REPLY_RANGE = 10; // a reply value outside its range, or no value
 inline constexpr int UVERR_PORT_OPEN = 11;
 inline constexpr int UVERR_PORT_SETUP = 12;
+inline constexpr int UVERR_BROKEN_BLOCK = 13; // a run's block was broken off by EOT or ESC
+inline constexpr int UVERR_SHORT_RUN = 14;    // the instrument ended a run before its last point
 inline constexpr int UVERR_SYSTEM = 50; // a system call failed, or a protocol violation
-inline constexpr int UVERR_TIMER = 101; // the multimedia timer could not be had
+inline constexpr int UVERR_TIMER = 101; // the run's worker could not be started
 
 // The per-port record. A background run holds a copy; it shares the port with the connection.
 struct LinkRecord {
@@ -60,10 +68,10 @@ struct BkgMeasurementHeader {
     std::atomic<LONG> running;     // 1 from a successful start until the run ends
     std::atomic<LONG> stopRequest; // set nonzero by the caller to end the run
     std::atomic<LONG> error;       // 0, the link error of a failure, 2 after too many bad blocks
-    std::atomic<LONG> count;       // values stored by the timer (value 0 not counted)
-    std::atomic<UINT> timerId;
-    UINT timerPeriod;
-    std::atomic<UINT> tickDelay; // ms between blocks (30 spectrum, 90 time course); read at each re-arm
+    std::atomic<LONG> count;       // values stored by the worker (value 0 not counted)
+    std::atomic<UINT> timerId;     // nonzero number of the run's worker
+    UINT timerPeriod;              // 0: the run holds no timer
+    std::atomic<UINT> tickDelay;   // longest pause (ms) between two looks for bytes (30 spectrum, 90 time course)
     LinkRecord link;
     BOOL postFlag;
     UINT message; // QEvent type posted to window when the run ends
@@ -74,6 +82,10 @@ struct BkgMeasurementHeader {
     LONG skipCounter;
     LONG pointLimit; // time course: points - 1; spectrum: -1
     LONG capacity;   // values the buffer holds (value 0 included), from the buffer's size
+    // Values the run must store before the instrument may end it with EOT (time course: the point
+    // limit; spectrum: the points its range and interval give, less value 0); an earlier EOT ends
+    // the run with UVERR_SHORT_RUN.
+    LONG expectedCount;
 };
 
 // Header of a baseline run buffer (no values).
@@ -91,6 +103,7 @@ struct BkgBaselineHeader {
     void* window;
     std::atomic<DWORD> lastDataTime[2];
     LONG retryCounter;
+    LONG endWavelength; // the last wavelength of the range; an EOT before it: UVERR_SHORT_RUN
 };
 
 // Bytes a run buffer needs for the header and `values` values (value 0 included).
@@ -206,7 +219,9 @@ ORVEXA_EXPORT BOOL ExecuteUVBkgBLCorrectionCoarse(UVSystemHandle handle, BkgBase
                                                   UINT message);
 ORVEXA_EXPORT BOOL ExecuteUVBkgBLCorrectionFine(UVSystemHandle handle, BkgBaselineHeader* job, BOOL post,
                                                 void* window, UINT message);
-// The timer callbacks of the runs (the user value is the job buffer).
+// One pass of a run (the user value is the job buffer): reads the next block, answers it and
+// stores its value, or ends the run. The run's worker calls it until running is 0; nobody else
+// may while the worker exists. The signature is that of a multimedia-timer callback.
 ORVEXA_EXPORT void BkgScanTimeProc(UINT timerId, UINT msg, std::uintptr_t user, std::uintptr_t,
                                    std::uintptr_t);
 ORVEXA_EXPORT void BkgBaselineTimeProc(UINT timerId, UINT msg, std::uintptr_t user, std::uintptr_t,

@@ -2,6 +2,7 @@
 // reply.
 #include "Spectro/Instruments/CmdLink32/Commands.h"
 
+#include "Spectro/Instruments/CmdLink32/Handle.h"
 #include "Spectro/Instruments/CmdLink32/Link.h"
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
 
@@ -65,16 +66,18 @@ std::string format(const char* fmt, unsigned a, unsigned b, unsigned c)
 BOOL runSet(UVSystem* s, char command, const std::string& parameters)
 {
     int length = 0;
-    return ExchangeCommand(s, std::string_view(&command, 1), parameters, nullptr, &length, nullptr, true);
+    return ExchangeCommand(s->link, std::string_view(&command, 1), parameters, nullptr, &length, nullptr, true);
 }
 
-// A command that answers one data block; an answer without a value fails with code 10.
-bool runGet(UVSystem* s, char command, std::string& payload, int capacity = GetCapacity,
-            const std::string& parameters = {})
+// A command that answers one data block in the given format; an answer without a value fails
+// with code 10.
+bool runGet(UVSystem* s, char command, std::string& payload, const P::ReplyFormat& format,
+            int capacity = GetCapacity, const std::string& parameters = {})
 {
     char reply[CheckCapacity + 1] = {};
     int length = capacity;
-    if (!ExchangeCommand(s, std::string_view(&command, 1), parameters, reply, &length, nullptr, true))
+    if (!ExchangeCommand(s->link, std::string_view(&command, 1), parameters, reply, &length, nullptr, true,
+                         format))
         return false;
     reply[length] = 0;
     payload.assign(reply, size_t(length));
@@ -94,7 +97,7 @@ BOOL getCheckedDecimal(UVSystemHandle handle, char command, BYTE* out, int low, 
     if (!out)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!runGet(s, command, payload))
+    if (!runGet(s, command, payload, P::DecimalReply))
         return FALSE;
     const int value = P::parseDecimal(payload) - offset;
     *out = BYTE(value);
@@ -120,9 +123,9 @@ BOOL getWavelengthWord(UVSystemHandle handle, char command, short* out)
     if (!out)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!runGet(s, command, payload))
+    if (!runGet(s, command, payload, P::WordReply))
         return FALSE;
-    *out = short(P::parseHex(payload));
+    *out = *P::strictWord(payload);
     return TRUE;
 }
 
@@ -134,7 +137,7 @@ BOOL getOnOff(UVSystemHandle handle, char command, int* on)
     if (!on)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!runGet(s, command, payload))
+    if (!runGet(s, command, payload, P::DecimalReply))
         return FALSE;
     *on = P::parseDecimal(payload) != 0 ? 1 : 0;
     return TRUE;
@@ -151,21 +154,23 @@ BOOL runLong(UVSystem* s, char command, const std::string& parameters, int timeo
 }
 
 // The first block of a multi-block answer; TRUE only when more blocks follow.
-BOOL startRun(UVSystem* s, char command, const std::string& parameters, std::string& payload)
+BOOL startRun(UVSystem* s, char command, const std::string& parameters, const P::ReplyFormat& format,
+              std::string& payload)
 {
     char reply[GetCapacity + 1] = {};
     int length = GetCapacity;
     int more = 0;
-    if (!ExchangeCommand(s, std::string_view(&command, 1), parameters, reply, &length, &more, true))
+    if (!ExchangeCommand(s->link, std::string_view(&command, 1), parameters, reply, &length, &more, true, format))
         return FALSE;
     reply[length] = 0;
     payload.assign(reply, size_t(length));
-    if (!more)
+    if (!more || payload.empty())
         return fail(s, UVERR_REPLY_RANGE); // the instrument has nothing to send
     return TRUE;
 }
 
-BOOL nextBlock(UVSystemHandle handle, std::string& payload, int* more, int cancel, bool& gotValue)
+BOOL nextBlock(UVSystemHandle handle, const P::ReplyFormat& format, std::string& payload, int* more, int cancel,
+               bool& gotValue)
 {
     UVSystem* s = begin(handle);
     gotValue = false;
@@ -173,9 +178,17 @@ BOOL nextBlock(UVSystemHandle handle, std::string& payload, int* more, int cance
         return FALSE;
     char reply[GetCapacity + 1] = {};
     int moreLocal = 0;
-    const int n = ReceiveNextBlock(*s->link, reply, GetCapacity, &moreLocal, cancel != 0);
-    if (n < 0)
+    const int n = ReceiveNextBlock(*s->link, reply, GetCapacity, &moreLocal, cancel != 0, format);
+    if (n < 0) {
+        if (NeedsRecovery(s->link->lastError))
+            RecoverToIdle(*s->link);
         return FALSE;
+    }
+    if (n == 0 && moreLocal) {
+        // A block without a value in the middle of a run: the run has lost its place.
+        RecoverToIdle(*s->link);
+        return fail(s, UVERR_REPLY_RANGE);
+    }
     if (more)
         *more = moreLocal;
     // A bare EOT (n == 0 with more cleared) ends the run without a value.
@@ -234,6 +247,7 @@ BOOL DisconnectUVSystem(UVSystemHandle handle)
 {
     if (!handle)
         return FALSE;
+    StopRun(handle); // a run uses the port until its worker has ended
     CloseLink(handle->link);
     delete handle;
     return TRUE;
@@ -264,7 +278,7 @@ BOOL CheckUVCommunication(UVSystemHandle handle)
         return FALSE;
     char reply[CheckCapacity + 1] = {};
     int length = CheckCapacity;
-    if (!ExchangeCommand(s, "A", P::IdentificationText, reply, &length, nullptr, true))
+    if (!ExchangeCommand(s->link, "A", P::IdentificationText, reply, &length, nullptr, true, P::TextReply))
         return FALSE;
     if (std::string_view(reply, size_t(length)) != P::IdentificationText)
         return fail(s, UVERR_COMMUNICATION_CHECK);
@@ -294,7 +308,7 @@ BOOL GetUVSystemLock(UVSystemHandle handle, int* lock)
     if (!lock)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!runGet(s, '#', payload))
+    if (!runGet(s, '#', payload, P::HexReply))
         return FALSE;
     unsigned value = 0;
     if (std::sscanf(payload.c_str(), "%x", &value) != 1)
@@ -341,7 +355,7 @@ BOOL ExecuteUVTMCMeasurement(UVSystemHandle handle, double* first)
     if (!first)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!startRun(s, '*', {}, payload))
+    if (!startRun(s, '*', {}, P::PhotometricReply, payload))
         return FALSE;
     *first = P::decodePhotometric(payload);
     return TRUE;
@@ -369,7 +383,7 @@ BOOL IsUVSystemInitialized(UVSystemHandle handle, int* initialized, int* state)
     if (!s)
         return FALSE;
     std::string payload;
-    if (!runGet(s, 'B', payload))
+    if (!runGet(s, 'B', payload, P::CharacterReply))
         return FALSE;
     if (initialized)
         *initialized = P::initStateInitialized(payload[0]) ? 1 : 0;
@@ -386,7 +400,7 @@ BOOL GetUVSystemType(UVSystemHandle handle, int* type)
     if (!type)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!runGet(s, 'C', payload))
+    if (!runGet(s, 'C', payload, P::DecimalReply))
         return FALSE;
     *type = P::parseDecimal(payload);
     return TRUE;
@@ -428,7 +442,7 @@ BOOL InitializeUVSystem(UVSystemHandle handle)
     if (!s)
         return FALSE;
     int length = 0;
-    return ExchangeCommand(s, "I", {}, nullptr, &length, nullptr, false);
+    return ExchangeCommand(s->link, "I", {}, nullptr, &length, nullptr, false);
 }
 
 int GetUVSystemInitStatus(UVSystemHandle handle, char* buffer, int capacity)
@@ -476,7 +490,8 @@ BOOL ExecuteUVSPCMeasurement(UVSystemHandle handle, WORD wavelength1, WORD wavel
     if (samplingCode >= 7)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!startRun(s, 'L', format("%04x%04x%x", wavelength1, wavelength2, samplingCode), payload))
+    if (!startRun(s, 'L', format("%04x%04x%x", wavelength1, wavelength2, samplingCode), P::PhotometricReply,
+                  payload))
         return FALSE;
     *first = P::decodePhotometric(payload);
     return TRUE;
@@ -486,7 +501,7 @@ BOOL GetUVNextScanData(UVSystemHandle handle, double* value, int* more, int canc
 {
     std::string payload;
     bool gotValue = false;
-    if (!nextBlock(handle, payload, more, cancel, gotValue))
+    if (!nextBlock(handle, P::PhotometricReply, payload, more, cancel, gotValue))
         return FALSE;
     if (gotValue && value)
         *value = P::decodePhotometric(payload);
@@ -501,9 +516,9 @@ BOOL ExecuteUVBLCorrectionCoarse(UVSystemHandle handle, WORD wavelength1, WORD w
     if (wavelength1 == 0 || wavelength2 == 0 || !first)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!startRun(s, 'M', format("%04x%04x", wavelength1, wavelength2), payload))
+    if (!startRun(s, 'M', format("%04x%04x", wavelength1, wavelength2), P::WordReply, payload))
         return FALSE;
-    *first = short(P::parseHex(payload));
+    *first = *P::strictWord(payload);
     return TRUE;
 }
 
@@ -515,9 +530,9 @@ BOOL ExecuteUVBLCorrectionFine(UVSystemHandle handle, short* first)
     if (!first)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!startRun(s, '@', {}, payload))
+    if (!startRun(s, '@', {}, P::WordReply, payload))
         return FALSE;
-    *first = short(P::parseHex(payload));
+    *first = *P::strictWord(payload);
     return TRUE;
 }
 
@@ -525,10 +540,10 @@ BOOL GetUVNextWavelength(UVSystemHandle handle, short* wavelength, int* more, in
 {
     std::string payload;
     bool gotValue = false;
-    if (!nextBlock(handle, payload, more, cancel, gotValue))
+    if (!nextBlock(handle, P::WordReply, payload, more, cancel, gotValue))
         return FALSE;
     if (gotValue && wavelength)
-        *wavelength = short(P::parseHex(payload));
+        *wavelength = *P::strictWord(payload);
     return TRUE;
 }
 
@@ -555,7 +570,7 @@ BOOL GetUVCellPosition(UVSystemHandle handle, BYTE* cell)
     if (!cell)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!runGet(s, 'Q', payload))
+    if (!runGet(s, 'Q', payload, P::CharacterReply))
         return FALSE;
     const int value = P::cellFromCharacter(payload[0]);
     if (value < 0)
@@ -572,7 +587,7 @@ BOOL GetUVOneData(UVSystemHandle handle, double* value)
     if (!value)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!runGet(s, 'R', payload))
+    if (!runGet(s, 'R', payload, P::PhotometricReply))
         return FALSE;
     *value = P::decodePhotometric(payload);
     return TRUE;
@@ -591,7 +606,7 @@ BOOL GetUVSlitWidth(UVSystemHandle handle, BYTE* slit)
     if (!slit)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!runGet(s, 'S', payload))
+    if (!runGet(s, 'S', payload, P::HexReply))
         return FALSE;
     const long value = P::parseHex(payload);
     *slit = BYTE(value);
@@ -627,7 +642,7 @@ BOOL GetUVScanMode(UVSystemHandle handle, BYTE* mode)
     if (!mode)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!runGet(s, 'V', payload))
+    if (!runGet(s, 'V', payload, P::DecimalReply))
         return FALSE;
     const int value = P::parseDecimal(payload);
     if (value < 1 || value > 3)
@@ -692,7 +707,7 @@ BOOL GetUVMultiCellType(UVSystemHandle handle, BYTE* type)
     if (!type)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!runGet(s, '$', payload))
+    if (!runGet(s, '$', payload, P::CharacterReply))
         return FALSE;
     const int value = P::multiCellFromCharacter(payload[0]);
     if (value < 0)
@@ -720,7 +735,7 @@ BOOL IsUVSipper2Initialized(UVSystemHandle handle, int* initialized)
     if (!initialized)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!runGet(s, 'O', payload))
+    if (!runGet(s, 'O', payload, P::DecimalReply))
         return FALSE;
     if (payload != "0" && payload != "1")
         return fail(s, UVERR_REPLY_RANGE);
@@ -748,7 +763,7 @@ BOOL GetUVSystemIOStatus(UVSystemHandle handle, WORD address, int* value)
     if (!value)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!runGet(s, '\'', payload, IoStatusCapacity, format("%04x", address)))
+    if (!runGet(s, '\'', payload, P::HexReply, IoStatusCapacity, format("%04x", address)))
         return FALSE;
     unsigned v = 0;
     if (std::sscanf(payload.c_str(), "%x", &v) != 1)
@@ -765,7 +780,7 @@ BOOL GetUVLampUsedTime(UVSystemHandle handle, BYTE lamp, double* minutes)
     if (!minutes || lamp > 1)
         return fail(s, UVERR_INVALID_PARAMETER);
     std::string payload;
-    if (!runGet(s, '=', payload, GetCapacity, format("%x", lamp))) {
+    if (!runGet(s, '=', payload, P::HexReply, GetCapacity, format("%x", lamp))) {
         if (s->link->lastError == UVERR_RETRY)
             AbortExchange(*s->link);
         return FALSE;

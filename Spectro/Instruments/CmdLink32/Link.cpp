@@ -46,11 +46,27 @@ CommTimeouts timeoutsFor(DWORD readMs, DWORD writeMs)
     return t;
 }
 
-// 0 when a byte waits, -1 after the current time-out, -2 when the port fails.
-int waitForByte(LinkRecord& link)
+// Reads what the port holds now, at most maximum bytes, without waiting: 0 when nothing is
+// there yet (or only the start of a marked line error), -1 when the port fails.
+qint64 readNow(SerialPort* port, void* buffer, int maximum)
+{
+    const CommTimeouts saved = port->timeouts();
+    CommTimeouts now = saved;
+    now.readIntervalTimeout = Platform::Serial::MAXDWORD;
+    now.readTotalTimeoutMultiplier = 0;
+    now.readTotalTimeoutConstant = 0;
+    port->setTimeouts(now);
+    const qint64 n = port->read(buffer, maximum);
+    port->setTimeouts(saved);
+    return n;
+}
+
+// 0 when a byte waits, -1 once the deadline has passed, -2 when the port fails, Aborted when
+// *abort is raised (looked at every maxSlice ms).
+int waitForByte(LinkRecord& link, TickWait& deadline, const std::atomic<bool>* abort = nullptr,
+                int maxSlice = WaitSliceMs)
 {
     SerialPort* port = portOf(link);
-    TickWait wait(DWORD(std::max<LONG>(link.currentTimeout, 0)));
     int emptyWakeups = 0;
     for (;;) {
         const qint64 waiting = port->bytesWaiting();
@@ -58,7 +74,9 @@ int waitForByte(LinkRecord& link)
             return -2;
         if (waiting > 0)
             return 0;
-        const int sleep = wait.nextSleep();
+        if (abort && abort->load())
+            return Aborted;
+        const int sleep = deadline.nextSleep(maxSlice);
         if (sleep == 0)
             return -1;
         if (port->waitForReadyRead(sleep)) {
@@ -71,17 +89,26 @@ int waitForByte(LinkRecord& link)
     }
 }
 
-// Reads what waits, at most maximum bytes (a byte is known to wait).
-int readWaiting(LinkRecord& link, void* buffer, int maximum)
+// Reads at least one byte, at most maximum, by the deadline.
+int readSome(LinkRecord& link, void* buffer, int maximum, TickWait& deadline,
+             const std::atomic<bool>* abort = nullptr, int maxSlice = WaitSliceMs)
 {
-    SerialPort* port = portOf(link);
-    const qint64 waiting = port->bytesWaiting();
-    const qint64 n = port->read(buffer, std::min<qint64>(std::max<qint64>(waiting, 1), maximum));
-    if (n <= 0) {
-        port->purge(Platform::Serial::PURGE_RXCLEAR);
-        return fail(link, UVERR_SYSTEM, -2);
+    for (;;) {
+        const int r = waitForByte(link, deadline, abort, maxSlice);
+        if (r == Aborted)
+            return Aborted;
+        if (r < 0) {
+            portOf(link)->purge(Platform::Serial::PURGE_RXCLEAR);
+            return fail(link, r == -1 ? UVERR_TIMEOUT : UVERR_SYSTEM, r);
+        }
+        const qint64 n = readNow(portOf(link), buffer, maximum);
+        if (n > 0)
+            return int(n);
+        if (n < 0) {
+            portOf(link)->purge(Platform::Serial::PURGE_RXCLEAR);
+            return fail(link, UVERR_SYSTEM, -2);
+        }
     }
-    return int(n);
 }
 
 bool isPseudoTerminal(const QString& device)
@@ -93,100 +120,102 @@ bool isPseudoTerminal(const QString& device)
     return m >= 136 && m <= 143; // Unix98 pseudo-terminal slaves
 }
 
-int readByte(LinkRecord& link, char& byte)
+int readByte(LinkRecord& link, char& byte, TickWait& deadline)
 {
-    return ReadBytes(link, &byte, 1);
+    return readSome(link, &byte, 1, deadline);
 }
 
-int writeByte(LinkRecord& link, char byte)
+int writeByte(LinkRecord& link, char byte, TickWait* deadline = nullptr)
 {
-    return WriteBytes(link, &byte, 1);
+    return WriteBytes(link, &byte, 1, deadline);
 }
 
-// ReceiveBlock; firstWait is false when the caller has already seen the block's first byte coming.
-int receiveBlock(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel)
+// The own deadline of an operation that was given none.
+struct DeadlineOrOwn {
+    explicit DeadlineOrOwn(LinkRecord& link, TickWait* given)
+        : own(DWORD(std::max<LONG>(link.currentTimeout, 0))), wait(given ? *given : own)
+    {
+    }
+    TickWait own;
+    TickWait& wait;
+};
+
+// One block: bytes up to its NUL, checked as a whole before it is answered. A block that fails
+// its check, holds a line-error byte, runs past the capacity or whose payload does not match
+// its format is discarded with the rest of what the instrument sends, then NAKed, so that the
+// instrument's next copy is the only one read.
+int receiveBlock(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel,
+                 const P::ReplyFormat& format, TickWait& deadline)
 {
     capacity = std::max(capacity, 0);
     if (!buffer)
         capacity = 0;
+    const int retry = std::max<LONG>(link.retryCount, 1);
+    int attempts = 0;
     std::string stored;
     stored.reserve(size_t(capacity) + 3);
-    std::uint8_t sum = 0;
-    bool first = true;
-    bool overflowed = false;
-    int attempts = 0;
-    const int retry = std::max<LONG>(link.retryCount, 1);
 
-    auto badBlock = [&]() -> bool { // false when the retries are used up
-        if (writeByte(link, P::NAK) < 0)
-            return false;
-        if (++attempts >= retry) {
-            link.lastError = UVERR_RETRY;
-            return false;
-        }
-        stored.clear();
-        sum = 0;
-        first = true;
-        overflowed = false;
-        return true;
-    };
-
-    if (WaitForInput(link) < 0)
-        return -1;
     for (;;) {
-        char b;
-        if (readByte(link, b) < 0)
+        stored.clear();
+        bool first = true;
+        bool overflowed = false;
+        bool lineError = false;
+        if (WaitForInput(link, &deadline) < 0)
             return -1;
-        if (b != P::NUL && b != P::EOT) {
-            sum = std::uint8_t(sum + std::uint8_t(b));
-            first = false;
-            if (int(stored.size()) < capacity) {
-                stored += b;
-            } else {
-                overflowed = true;
-                if (writeByte(link, P::NAK) < 0)
+        for (;;) {
+            char b;
+            if (readByte(link, b, deadline) < 0)
+                return -1;
+            if (b == P::EOT) {
+                if (!first)
+                    return fail(link, UVERR_SYSTEM);
+                if (more)
+                    *more = 0;
+                if (writeByte(link, P::ACK, &deadline) < 0)
                     return -1;
-                if (++attempts >= retry)
-                    return fail(link, UVERR_RETRY);
+                return 0;
             }
+            if (b == P::NUL) {
+                if (first)
+                    return fail(link, UVERR_SYSTEM);
+                break;
+            }
+            first = false;
+            lineError = lineError || P::isLineError(b);
+            if (int(stored.size()) < capacity)
+                stored += b;
+            else
+                overflowed = true;
+        }
+
+        const std::string_view payload =
+            stored.size() >= 2 ? std::string_view(stored).substr(1, stored.size() - 2) : std::string_view();
+        const bool good = !overflowed && !lineError && stored.size() >= 2 && P::blockCheckOk(stored) &&
+                          (payload.empty() || format.accepts(payload));
+        if (!good) {
+            DrainUntilQuiet(link, QuietLineMs, std::min(BrokenBlockDrainMs, deadline.remaining()));
+            if (writeByte(link, P::NAK, &deadline) < 0)
+                return -1;
+            if (++attempts >= retry)
+                return fail(link, UVERR_RETRY);
             continue;
         }
-        if (b == P::EOT) {
-            if (!first)
-                return fail(link, UVERR_SYSTEM);
-            if (more)
-                *more = 0;
-            if (writeByte(link, P::ACK) < 0)
-                return -1;
-            return 0;
-        }
-        // NUL
-        if (first)
-            return fail(link, UVERR_SYSTEM);
-        if (stored.empty())
-            return fail(link, overflowed ? UVERR_RETRY : UVERR_SYSTEM);
-        const std::uint8_t check = std::uint8_t(stored.back());
-        if (check != ((std::uint8_t(sum - check) & 0x3F) | 0x40)) {
-            if (!badBlock())
-                return -1;
-            if (WaitForInput(link) < 0)
-                return -1;
-            continue;
-        }
-        const int length = std::clamp(int(stored.size()) - 2, 0, std::max(capacity - 1, 0));
+
+        const int length = std::min(int(payload.size()), std::max(capacity - 1, 0));
         if (length > 0)
-            std::copy_n(stored.data() + 1, length, buffer);
-        if (writeByte(link, cancel ? P::ESC : P::ACK) < 0)
+            std::copy_n(payload.data(), length, buffer);
+        if (writeByte(link, cancel ? P::ESC : P::ACK, &deadline) < 0)
             return -1;
         if (more) {
             *more = cancel ? 0 : 1;
             return length;
         }
-        if (readByte(link, b) < 0)
+        char b;
+        if (readByte(link, b, deadline) < 0)
             return -1;
         if (b != P::EOT)
             return fail(link, UVERR_SYSTEM);
-        if (writeByte(link, P::ACK) < 0)
+        if (writeByte(link, P::ACK, &deadline) < 0)
             return -1;
         return length;
     }
@@ -212,7 +241,7 @@ TickWait::TickWait(DWORD timeoutMs)
 {
 }
 
-int TickWait::nextSleep()
+int TickWait::remaining()
 {
     const DWORD now = Platform::Timer::timeGetTime();
     if (DWORD(now - m_last) > ClockJumpMs)
@@ -221,7 +250,12 @@ int TickWait::nextSleep()
     const DWORD elapsed = now - m_start;
     if (elapsed > m_timeout)
         return 0;
-    return int(std::min<DWORD>(m_timeout - elapsed + 1, WaitSliceMs));
+    return int(std::min<DWORD>(m_timeout - elapsed + 1, DWORD(1) << 30));
+}
+
+int TickWait::nextSleep(int maxSlice)
+{
+    return std::min(remaining(), std::max(maxSlice, 1));
 }
 
 int SystemErrorCode(const LinkRecord& link)
@@ -235,10 +269,19 @@ int LinkError(const LinkRecord* link)
     return link ? link->lastError : UVERR_INVALID_HANDLE;
 }
 
-int WriteBytes(LinkRecord& link, const void* data, int count)
+int WriteBytes(LinkRecord& link, const void* data, int count, TickWait* deadline)
 {
     SerialPort* port = portOf(link);
+    const CommTimeouts saved = port->timeouts();
+    if (deadline) {
+        CommTimeouts bounded = saved;
+        bounded.writeTotalTimeoutMultiplier = 0;
+        bounded.writeTotalTimeoutConstant = DWORD(std::max(deadline->remaining(), 1));
+        port->setTimeouts(bounded);
+    }
     const qint64 n = port->write(data, count);
+    if (deadline)
+        port->setTimeouts(saved);
     if (n == count)
         return count & 0xFFFF;
     if (n >= 0 && port->error() == SerialError::Timeout)
@@ -246,9 +289,10 @@ int WriteBytes(LinkRecord& link, const void* data, int count)
     return fail(link, UVERR_SYSTEM, -2);
 }
 
-int WaitForInput(LinkRecord& link)
+int WaitForInput(LinkRecord& link, TickWait* deadline)
 {
-    const int r = waitForByte(link);
+    DeadlineOrOwn d(link, deadline);
+    const int r = waitForByte(link, d.wait);
     if (r == -1)
         return fail(link, UVERR_TIMEOUT, -1);
     if (r == -2)
@@ -256,39 +300,34 @@ int WaitForInput(LinkRecord& link)
     return 0;
 }
 
-int ReadBytes(LinkRecord& link, void* buffer, int maximum)
+int ReadBytes(LinkRecord& link, void* buffer, int maximum, TickWait* deadline)
 {
-    const int r = waitForByte(link);
-    if (r < 0) {
-        portOf(link)->purge(Platform::Serial::PURGE_RXCLEAR);
-        return fail(link, r == -1 ? UVERR_TIMEOUT : UVERR_SYSTEM, r);
-    }
-    return readWaiting(link, buffer, maximum);
+    DeadlineOrOwn d(link, deadline);
+    return readSome(link, buffer, maximum, d.wait);
 }
 
-int ReadAvailable(LinkRecord& link, void* buffer, int maximum)
+int ReadAvailable(LinkRecord& link, void* buffer, int maximum, TickWait* deadline,
+                  const std::atomic<bool>* abort, int maxSliceMs)
 {
-    // A line error (parity, framing, overrun) is a failure of its own: it never reads as success.
-    if (portOf(link)->clearErrors().errors != 0)
-        return fail(link, UVERR_SYSTEM, -1);
-    const int r = waitForByte(link);
-    if (r == -1)
-        return fail(link, UVERR_TIMEOUT, -1);
-    if (r == -2)
-        return fail(link, UVERR_SYSTEM, -2);
-    return readWaiting(link, buffer, maximum);
+    // Line errors do not end a read: parity and framing errors arrive marked in the data (the
+    // port's error character) and a lost byte breaks its block's check, so the block is read
+    // again either way. The flags are only cleared here.
+    portOf(link)->clearErrors();
+    DeadlineOrOwn d(link, deadline);
+    return readSome(link, buffer, maximum, d.wait, abort, maxSliceMs);
 }
 
-int SendBlock(LinkRecord& link, std::string_view data)
+int SendBlock(LinkRecord& link, std::string_view data, TickWait* deadline)
 {
+    DeadlineOrOwn d(link, deadline);
     const std::string block = P::frameBlock(data);
     const int retry = std::max<LONG>(link.retryCount, 1);
     int sends = 1;
-    if (WriteBytes(link, block.data(), int(block.size())) < 0)
+    if (WriteBytes(link, block.data(), int(block.size()), &d.wait) < 0)
         return -1;
     for (;;) {
         char b;
-        if (readByte(link, b) < 0)
+        if (readByte(link, b, d.wait) < 0)
             return -1;
         if (b == P::ACK)
             return int(data.size());
@@ -297,16 +336,17 @@ int SendBlock(LinkRecord& link, std::string_view data)
         if (sends >= retry)
             return fail(link, UVERR_RETRY);
         ++sends;
-        if (WriteBytes(link, block.data(), int(block.size())) < 0)
+        if (WriteBytes(link, block.data(), int(block.size()), &d.wait) < 0)
             return -1;
     }
 }
 
-int SendCommand(LinkRecord& link, std::string_view data)
+int SendCommand(LinkRecord& link, std::string_view data, TickWait* deadline)
 {
+    DeadlineOrOwn d(link, deadline);
     const int retry = std::max<LONG>(link.retryCount, 1);
     for (int attempt = 1;; ++attempt) {
-        const int w = writeByte(link, P::ENQ);
+        const int w = writeByte(link, P::ENQ, &d.wait);
         if (w == -2)
             return -1;
         if (w == -1) {
@@ -318,24 +358,26 @@ int SendCommand(LinkRecord& link, std::string_view data)
     }
     for (;;) {
         char b;
-        if (readByte(link, b) < 0)
+        if (readByte(link, b, d.wait) < 0)
             return -1;
         if (b == P::ACK)
             break;
     }
-    return SendBlock(link, data);
+    return SendBlock(link, data, &d.wait);
 }
 
-int ReceiveReply(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel)
+int ReceiveReply(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel,
+                 const P::ReplyFormat& format, TickWait* deadline)
 {
+    DeadlineOrOwn d(link, deadline);
     for (;;) {
         char b;
-        if (readByte(link, b) < 0)
+        if (readByte(link, b, d.wait) < 0)
             return -1;
         if (b == P::ENQ) {
-            if (writeByte(link, P::ACK) < 0)
+            if (writeByte(link, P::ACK, &d.wait) < 0)
                 return -1;
-            const int r = receiveBlock(link, buffer, capacity, more, cancel);
+            const int r = receiveBlock(link, buffer, capacity, more, cancel, format, d.wait);
             if (r == 0)
                 return fail(link, UVERR_REPLY_RANGE); // announced data, delivered none
             return r;
@@ -343,7 +385,7 @@ int ReceiveReply(LinkRecord& link, char* buffer, int capacity, int* more, bool c
         if (b == P::EOT) {
             if (more)
                 *more = 0;
-            if (writeByte(link, P::ACK) < 0)
+            if (writeByte(link, P::ACK, &d.wait) < 0)
                 return -1;
             return 0;
         }
@@ -355,39 +397,85 @@ int ReceiveReply(LinkRecord& link, char* buffer, int capacity, int* more, bool c
     }
 }
 
-int ReceiveBlock(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel)
+int ReceiveBlock(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel,
+                 const P::ReplyFormat& format, TickWait* deadline)
 {
-    return receiveBlock(link, buffer, capacity, more, cancel);
+    DeadlineOrOwn d(link, deadline);
+    return receiveBlock(link, buffer, capacity, more, cancel, format, d.wait);
 }
 
-int ReceiveNextBlock(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel)
+int ReceiveNextBlock(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel,
+                     const P::ReplyFormat& format, TickWait* deadline)
 {
-    return receiveBlock(link, buffer, capacity, more, cancel);
+    DeadlineOrOwn d(link, deadline);
+    return receiveBlock(link, buffer, capacity, more, cancel, format, d.wait);
 }
 
-int ExchangeCommand(UVSystem* handle, std::string_view command, std::string_view parameters, char* reply,
-                    int* replyLength, int* more, bool expectReply)
+int ExchangeCommand(LinkRecord* link, std::string_view command, std::string_view parameters, char* reply,
+                    int* replyLength, int* more, bool expectReply, const P::ReplyFormat& format)
 {
-    if (!handle || !handle->link)
+    if (!link)
         return 0;
-    LinkRecord& link = *handle->link;
+    TickWait deadline(DWORD(std::max<LONG>(link->currentTimeout, 0)));
     std::string text(command);
     text += parameters;
     if (text.size() > size_t(P::MaxFrameText))
         text.resize(size_t(P::MaxFrameText));
-    if (SendCommand(link, text) < 0)
+    auto failed = [link] {
+        if (NeedsRecovery(link->lastError))
+            RecoverToIdle(*link);
         return 0;
+    };
+    if (SendCommand(*link, text, &deadline) < 0)
+        return failed();
     if (!expectReply) {
         if (replyLength)
             *replyLength = 0;
         return 1;
     }
-    const int r = ReceiveReply(link, reply, replyLength ? *replyLength : 0, more, false);
+    const int r = ReceiveReply(*link, reply, replyLength ? *replyLength : 0, more, false, format, &deadline);
     if (r < 0)
-        return 0;
+        return failed();
     if (replyLength)
         *replyLength = r;
     return 1;
+}
+
+bool NeedsRecovery(int code)
+{
+    return code == UVERR_TIMEOUT || code == UVERR_RETRY || code == UVERR_SYSTEM;
+}
+
+int DrainUntilQuiet(LinkRecord& link, int quietMs, int limitMs)
+{
+    SerialPort* port = portOf(link);
+    TickWait limit(DWORD(std::max(limitMs, 0)));
+    int discarded = 0;
+    for (;;) {
+        const int left = limit.remaining();
+        if (left == 0)
+            break;
+        if (port->bytesWaiting() <= 0 && !port->waitForReadyRead(std::min(quietMs, left)))
+            break; // quiet, or the port failed: nothing more to discard either way
+        char sink[64];
+        const qint64 n = readNow(port, sink, int(sizeof sink));
+        if (n < 0)
+            break;
+        discarded += int(n);
+    }
+    return discarded;
+}
+
+void RecoverToIdle(LinkRecord& link)
+{
+    const LONG code = link.lastError;
+    SerialPort* port = portOf(link);
+    const char esc = P::ESC;
+    TickWait bound(RecoveryDrainMs);
+    WriteBytes(link, &esc, 1, &bound);
+    DrainUntilQuiet(link, QuietLineMs, bound.remaining());
+    port->purge(Platform::Serial::PURGE_RXCLEAR);
+    link.lastError = code;
 }
 
 int SetLinkTimeout(LinkRecord& link, int milliseconds)
@@ -415,7 +503,7 @@ int ReadInitStatus(LinkRecord& link, char* buffer, int capacity)
     int discarded = 0;
     for (;;) {
         char b;
-        const int r = readByte(link, b);
+        const int r = ReadBytes(link, &b, 1);
         if (r < 0) {
             buffer[0] = 0;
             return r;
@@ -468,6 +556,7 @@ LinkRecord* OpenLink(int port, int* error)
     line.parity = Platform::Serial::Parity::Odd;
     line.stopBits = Platform::Serial::StopBits::One;
     line.flowControl = Platform::Serial::FlowControl::None;
+    line.errorChar = std::uint8_t(P::LineErrorChar);
     serial->setSettings(line);
     serial->setTimeouts(timeoutsFor(GreetingTimeoutMs, DWORD(settings.timeoutMs)));
     bool opened = serial->open(port);
@@ -505,7 +594,7 @@ LinkRecord* OpenLink(int port, int* error)
         return nullptr;
     }
     char echo[24] = {};
-    const int n = ReceiveReply(greeting, echo, int(sizeof echo), nullptr, false);
+    const int n = ReceiveReply(greeting, echo, int(sizeof echo), nullptr, false, P::TextReply);
     if (n <= 0 || std::string_view(echo, size_t(n)) != P::IdentificationText) {
         code = UVERR_COMMUNICATION_CHECK;
         return nullptr;

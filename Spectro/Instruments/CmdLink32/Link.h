@@ -1,17 +1,20 @@
 // The transport of cmdlink32: settings, opening, byte reads and writes with time-outs, and the
-// framed exchange of one command. Private to the library (and its tests).
+// framed exchange of one command. It knows nothing of the exports or of background runs, so that
+// another library that speaks the framed protocol can share it. Private to the library (and its
+// tests).
+//
+// Every wait of one exchange ends by one deadline (a TickWait on the tick clock, from the
+// command's time-out): stray bytes never extend it. Functions given no deadline make their own
+// from the link's current time-out.
 #pragma once
 
 #include "Spectro/Instruments/CmdLink32/CmdLink32.h"
+#include "Spectro/Instruments/CmdLink32/Protocol.h"
 
 #include "Platform/Timer/TickClock.h"
 
+#include <atomic>
 #include <string_view>
-
-struct UVSystem {
-    LinkRecord* link = nullptr;
-    LONG error = 0; // handle-level code: parameter and reply-range errors
-};
 
 namespace CmdLink32 {
 
@@ -29,6 +32,17 @@ inline constexpr int GreetingTimeoutMs = 500;
 inline constexpr DWORD ClockJumpMs = 10000;
 // Longest single poll() of a wait, so that the tick clock is read often enough to see a jump.
 inline constexpr int WaitSliceMs = 100;
+// The rest of a broken block is discarded until the line has been quiet this long (about ten
+// character times at 9600 baud; the instrument sends a block without pauses)...
+inline constexpr int QuietLineMs = 10;
+// ...but never for longer than this, so that a chattering line cannot hold a read.
+inline constexpr int BrokenBlockDrainMs = 100;
+// Bringing the instrument back to idle after a failure: ESC, then at most this long for the
+// line to fall quiet, then the input is purged.
+inline constexpr int RecoveryDrainMs = 50;
+
+// Result of a wait that was given an abort flag and saw it raised.
+inline constexpr int Aborted = -3;
 
 // "cmdlink32.ini", section "Parameters".
 LinkSettings readLinkSettings();
@@ -37,9 +51,10 @@ LinkSettings readLinkSettings();
 class TickWait {
 public:
     explicit TickWait(DWORD timeoutMs);
-    // Milliseconds to sleep before looking again (at most WaitSliceMs); 0 once more than the
-    // time-out has passed.
-    int nextSleep();
+    // Milliseconds left (at least 1 until the time-out has passed), 0 once it has passed.
+    int remaining();
+    // Milliseconds to sleep before looking again (at most maxSlice); 0 once the time-out passed.
+    int nextSleep(int maxSlice = WaitSliceMs);
 
 private:
     DWORD m_timeout;
@@ -50,23 +65,47 @@ private:
 // Link operations. Results as documented per function; failures leave their code in lastError.
 LinkRecord* OpenLink(int port, int* error);
 int CloseLink(LinkRecord* link);
-int WriteBytes(LinkRecord& link, const void* data, int count);  // count, -1 time-out, -2 system error
-int ReadBytes(LinkRecord& link, void* buffer, int maximum);     // 1..maximum, -1 time-out, -2 system error
-int WaitForInput(LinkRecord& link);                             // 0, -1 time-out, -2 system error
-int ReadAvailable(LinkRecord& link, void* buffer, int maximum); // 1..maximum, -1 time-out or line error, -2
-int SendBlock(LinkRecord& link, std::string_view data);         // length, or -1
-int SendCommand(LinkRecord& link, std::string_view data);       // length, or -1
-// Payload length (> 0), 0 for a bare EOT, -1 on failure. more may be null.
-int ReceiveReply(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel);
-int ReceiveBlock(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel);
-int ReceiveNextBlock(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel);
-// 1 on success, 0 on failure.
-int ExchangeCommand(UVSystem* handle, std::string_view command, std::string_view parameters, char* reply,
-                    int* replyLength, int* more, bool expectReply);
+// count, -1 time-out, -2 system error
+int WriteBytes(LinkRecord& link, const void* data, int count, TickWait* deadline = nullptr);
+// 1..maximum, -1 time-out, -2 system error
+int ReadBytes(LinkRecord& link, void* buffer, int maximum, TickWait* deadline = nullptr);
+// 0, -1 time-out, -2 system error
+int WaitForInput(LinkRecord& link, TickWait* deadline = nullptr);
+// What the port holds, at most maximum bytes, once at least one byte is there: 1..maximum, -1
+// time-out, -2 system error, Aborted when *abort was raised (looked at every maxSliceMs).
+int ReadAvailable(LinkRecord& link, void* buffer, int maximum, TickWait* deadline = nullptr,
+                  const std::atomic<bool>* abort = nullptr, int maxSliceMs = WaitSliceMs);
+int SendBlock(LinkRecord& link, std::string_view data, TickWait* deadline = nullptr);   // length, or -1
+int SendCommand(LinkRecord& link, std::string_view data, TickWait* deadline = nullptr); // length, or -1
+// Payload length (> 0), 0 for a bare EOT, -1 on failure. more may be null. A block is
+// acknowledged only when its check character holds, it holds no line-error byte and its payload
+// (when not empty) matches format; any other block is discarded whole and asked for again.
+int ReceiveReply(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel,
+                 const Protocol::ReplyFormat& format = Protocol::TextReply, TickWait* deadline = nullptr);
+int ReceiveBlock(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel,
+                 const Protocol::ReplyFormat& format = Protocol::TextReply, TickWait* deadline = nullptr);
+int ReceiveNextBlock(LinkRecord& link, char* buffer, int capacity, int* more, bool cancel,
+                     const Protocol::ReplyFormat& format = Protocol::TextReply, TickWait* deadline = nullptr);
+// One command and its reply under one deadline. 1 on success, 0 on failure (a null link too);
+// after a failure of the line the instrument is brought back to idle (RecoverToIdle).
+int ExchangeCommand(LinkRecord* link, std::string_view command, std::string_view parameters, char* reply,
+                    int* replyLength, int* more, bool expectReply,
+                    const Protocol::ReplyFormat& format = Protocol::TextReply);
 int SetLinkTimeout(LinkRecord& link, int milliseconds); // previous read time-out
 int ReadInitStatus(LinkRecord& link, char* buffer, int capacity);
 int AbortExchange(LinkRecord& link);
 int LinkError(const LinkRecord* link);
 int SystemErrorCode(const LinkRecord& link);
+
+// Failures after which the instrument may still be inside the exchange: a time-out, retries used
+// up, a broken frame.
+bool NeedsRecovery(int code);
+// Ends whatever exchange the instrument is in (ESC, as at every connect), discards what it still
+// sends until the line is quiet (at most RecoveryDrainMs) and purges the input, so that the next
+// command starts clean. The link's last error is kept.
+void RecoverToIdle(LinkRecord& link);
+// Discards input until the line has been quiet for quietMs, at most limitMs in all; answers the
+// bytes discarded.
+int DrainUntilQuiet(LinkRecord& link, int quietMs, int limitMs);
 
 } // namespace CmdLink32

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,19 @@ inline constexpr double SamplingIntervalNm[7] = {0.0, 0.05, 0.1, 0.2, 0.5, 1.0, 
 // The range a fine baseline ("@") covers, in tenths of a nanometre, from the top down.
 inline constexpr int FineBaselineStartTenths = 11000;
 inline constexpr int FineBaselineEndTenths = 1900;
+
+// Sampling intervals in hundredths of a nanometre, so that point counts are exact integers.
+inline constexpr int SamplingIntervalHundredths[7] = {0, 5, 10, 20, 50, 100, 200};
+
+// Points a spectrum run "L" sends from wl1 to wl2 (tenths of a nanometre, either direction), both
+// ends included when the range is a whole number of intervals; 0 for parameters it refuses.
+inline long spectrumPointCount(int wl1, int wl2, int samplingCode)
+{
+    if (samplingCode < 1 || samplingCode > 6 || wl1 <= 0 || wl2 <= 0)
+        return 0;
+    const long span = long(wl1 > wl2 ? wl1 - wl2 : wl2 - wl1) * 10;
+    return span / SamplingIntervalHundredths[samplingCode] + 1;
+}
 
 // Framing -----------------------------------------------------------------------------------
 
@@ -90,6 +104,72 @@ inline std::string replyBlock(std::string_view payload)
     return frameBlock(text);
 }
 
+// The protocol is 7-bit ASCII: a byte with bit 7 set never belongs to a block. It is what the
+// port delivers in place of a byte received with a parity or framing error (ErrorChar below), or
+// noise; either way the block that holds it is bad.
+inline constexpr char LineErrorChar = char(0xFF);
+inline bool isLineError(char c)
+{
+    return (std::uint8_t(c) & 0x80) != 0;
+}
+
+// Reply formats ---------------------------------------------------------------------------------
+//
+// Every reply payload is checked against its format before the block is acknowledged; a payload
+// that does not match is a bad block (NAK, received again), never a value. The 6-bit check
+// character cannot see a flipped bit 6 or 7, which turns a digit into something else: these
+// formats catch that.
+
+struct ReplyFormat {
+    enum Kind : std::uint8_t {
+        Text,      // printable characters (the greeting's echo)
+        Hex,       // hexadecimal digits, either case
+        Decimal,   // decimal digits
+        Character, // one printable character, whose meaning the command checks (code 10)
+    };
+    Kind kind = Text;
+    std::uint8_t minLength = 1;
+    std::uint8_t maxLength = 255;
+
+    bool accepts(std::string_view payload) const
+    {
+        if (payload.size() < minLength || payload.size() > maxLength)
+            return false;
+        for (char c : payload) {
+            const auto u = std::uint8_t(c);
+            bool ok = false;
+            switch (kind) {
+            case Text:
+                ok = u >= 0x20 && u <= 0x7E;
+                break;
+            case Character:
+                ok = u > 0x20 && u <= 0x7E;
+                break;
+            case Decimal:
+                ok = c >= '0' && c <= '9';
+                break;
+            case Hex:
+                ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+                break;
+            }
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+};
+
+// Photometric values: exactly six hexadecimal digits.
+inline constexpr ReplyFormat PhotometricReply{ReplyFormat::Hex, 6, 6};
+// Wavelength and status words: exactly four hexadecimal digits.
+inline constexpr ReplyFormat WordReply{ReplyFormat::Hex, 4, 4};
+// Settings, counts and lamp times: digits only ("%x" or "%d" of the value).
+inline constexpr ReplyFormat HexReply{ReplyFormat::Hex, 1, 8};
+inline constexpr ReplyFormat DecimalReply{ReplyFormat::Decimal, 1, 8};
+// Cell position, changer type, initialisation state.
+inline constexpr ReplyFormat CharacterReply{ReplyFormat::Character, 1, 1};
+inline constexpr ReplyFormat TextReply{ReplyFormat::Text, 1, 255};
+
 // Values --------------------------------------------------------------------------------------
 
 // Hexadecimal reply text as C strtol base 16 reads it (leading blanks, sign, digits; else 0).
@@ -113,6 +193,33 @@ inline double decodePhotometric(std::string_view hex)
     if (raw & 0x800000)
         raw -= 0x1000000;
     return double(raw) * PhotometricUnit;
+}
+
+// Strict forms: the value only when the text matches its format exactly.
+inline std::optional<long> strictHex(std::string_view text, ReplyFormat format = HexReply)
+{
+    if (format.kind != ReplyFormat::Hex || !format.accepts(text))
+        return std::nullopt;
+    return parseHex(text);
+}
+inline std::optional<int> strictDecimal(std::string_view text)
+{
+    if (!DecimalReply.accepts(text))
+        return std::nullopt;
+    return parseDecimal(text);
+}
+inline std::optional<double> strictPhotometric(std::string_view text)
+{
+    if (!PhotometricReply.accepts(text))
+        return std::nullopt;
+    return decodePhotometric(text);
+}
+// A wavelength or status word as the 16-bit value the instrument sent.
+inline std::optional<short> strictWord(std::string_view text)
+{
+    if (!WordReply.accepts(text))
+        return std::nullopt;
+    return short(parseHex(text));
 }
 
 // The nearest value that the photometric encoding can carry (clamped to its range).

@@ -100,7 +100,6 @@ TEST_F(CmdLink32Background, ASpectrumStoresEveryPointAsTheInstrumentSentIt)
         << GetLastUVSystemError(handle);
     EXPECT_EQ(job->tickDelay.load(), 30u);
     EXPECT_EQ(job->pointLimit, -1);
-    job->tickDelay = 1; // the header's delay paces the re-arms: keep the test short
     ASSERT_TRUE(waitUntilIdle(job));
     EXPECT_EQ(job->error.load(), 0);
     ASSERT_EQ(job->count.load(), long(expected.size()) - 1);
@@ -149,7 +148,6 @@ TEST_F(CmdLink32Background, ATimeCourseStopsAtItsPointLimitAndDecimates)
         EXPECT_EQ(job->tickDelay.load(), 90u);
         EXPECT_EQ(job->skipCount, decimation - 1);
         EXPECT_EQ(job->pointLimit, 10);
-        job->tickDelay = 1;
         ASSERT_TRUE(waitUntilIdle(job));
         EXPECT_EQ(job->error.load(), 0);
         ASSERT_EQ(job->count.load(), 10);
@@ -177,7 +175,6 @@ TEST_F(CmdLink32Background, BadBlocksAreReadAgainAndTheFifthEndsTheRun)
         RunBuffer buffer(expected.size() + 30);
         BkgMeasurementHeader* job = buffer.header();
         ASSERT_TRUE(ExecuteUVBkgSPCMeasurement(handle, job, buffer.bytes(), 4000, 3900, 5, 0, nullptr, 0));
-        job->tickDelay = 1;
         ASSERT_TRUE(waitUntilIdle(job));
         if (bad == 4) {
             EXPECT_EQ(job->error.load(), 0);
@@ -206,7 +203,6 @@ TEST_F(CmdLink32Background, AnOverlongBlockCountsAsOneBadBlock)
         RunBuffer buffer(expected.size() + 30);
         BkgMeasurementHeader* job = buffer.header();
         ASSERT_TRUE(ExecuteUVBkgSPCMeasurement(handle, job, buffer.bytes(), 4000, 3950, 5, 0, nullptr, 0));
-        job->tickDelay = 1;
         ASSERT_TRUE(waitUntilIdle(job));
         if (padded == 1) {
             EXPECT_EQ(job->error.load(), 0);
@@ -229,7 +225,6 @@ TEST_F(CmdLink32Background, MoreValuesThanTheBufferHoldsEndTheRunWithoutWritingP
     BkgMeasurementHeader* job = buffer.header();
     ASSERT_TRUE(ExecuteUVBkgSPCMeasurement(handle, job, buffer.bytes(), 5000, 4000, 5, 0, nullptr, 0));
     EXPECT_EQ(job->capacity, 10);
-    job->tickDelay = 1;
     ASSERT_TRUE(waitUntilIdle(job));
     EXPECT_EQ(job->error.load(), UVERR_RETRY);
     EXPECT_EQ(job->count.load(), 9);
@@ -297,6 +292,7 @@ TEST_F(CmdLink32Background, BaselinesReportTheirWavelengthsAndPostTheirEnd)
     EXPECT_EQ(sim->commands(), std::vector<std::string>{"M13881194"});
 
     // The fine baseline covers the instrument's range from the top; a stop request ends it.
+    sim->setDelayScale(0.2); // 10 ms between wavelengths
     ASSERT_TRUE(ExecuteUVBkgBLCorrectionFine(handle, &job, 0, nullptr, 0));
     EXPECT_EQ(job.currentWavelength.load(), P::FineBaselineStartTenths);
     while (job.currentWavelength.load() > 9000)

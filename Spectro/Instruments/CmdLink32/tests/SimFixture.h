@@ -3,6 +3,7 @@
 
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink32/CmdLink32.h"
+#include "Spectro/Instruments/CmdLink32/Handle.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/TestEnvironment.h"
 

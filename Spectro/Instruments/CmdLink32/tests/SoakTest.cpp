@@ -115,7 +115,6 @@ TEST_F(CmdLink32Sim, OnALineWithCorruptedBytesEveryExchangeIsExactOrFailsWithIts
         }
     }
     ASSERT_TRUE(started);
-    job->tickDelay = 1;
     QElapsedTimer timer;
     timer.start();
     while (job->running.load() != 0 && timer.elapsed() < 40000)
