@@ -124,9 +124,11 @@ void writeReply(LinkRecord& link, std::atomic<LONG>& jobError, char reply)
 
 // NAK while retries are left, else ESC with error 2. The rest of a broken block is discarded
 // first, so that the instrument's next copy is read once.
-char badBlockReply(LONG& retryCounter, LinkRecord& link, std::atomic<LONG>& jobError, TickWait& deadline)
+char badBlockReply(const TickBlock& block, const P::ReplyFormat& format, LONG& retryCounter, LinkRecord& link,
+                   std::atomic<LONG>& jobError, TickWait& deadline)
 {
-    DrainUntilQuiet(link, QuietLineMs, std::min(BrokenBlockDrainMs, deadline.remaining()));
+    if (!block.overflowed)
+        DiscardRestOfBlock(link, block.text.size(), format, deadline);
     if (retryCounter < std::max<LONG>(link.retryCount, 1)) {
         ++retryCounter;
         return P::NAK;
@@ -237,7 +239,7 @@ bool scanPass(BkgMeasurementHeader* job, RunControl* control)
         reply = P::ACK;
         const LONG count = job->count.load();
         if (!goodBlock(block, P::PhotometricReply)) {
-            reply = badBlockReply(job->retryCounter, link, job->error, deadline);
+            reply = badBlockReply(block, P::PhotometricReply, job->retryCounter, link, job->error, deadline);
         } else if (job->skipCounter < job->skipCount) {
             ++job->skipCounter;
             job->retryCounter = 1;
@@ -300,7 +302,7 @@ bool baselinePass(BkgBaselineHeader* job, RunControl* control)
             job->retryCounter = 1;
             stampData(job);
         } else {
-            reply = badBlockReply(job->retryCounter, link, job->error, deadline);
+            reply = badBlockReply(block, P::WordReply, job->retryCounter, link, job->error, deadline);
         }
         if (stopRequested(job->stopRequest, control))
             reply = P::ESC;

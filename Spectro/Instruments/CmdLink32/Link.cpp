@@ -193,7 +193,8 @@ int receiveBlock(LinkRecord& link, char* buffer, int capacity, int* more, bool c
         const bool good = !overflowed && !lineError && stored.size() >= 2 && P::blockCheckOk(stored) &&
                           (payload.empty() || format.accepts(payload));
         if (!good) {
-            DrainUntilQuiet(link, QuietLineMs, std::min(BrokenBlockDrainMs, deadline.remaining()));
+            if (!overflowed)
+                DiscardRestOfBlock(link, stored.size(), format, deadline);
             if (writeByte(link, P::NAK, &deadline) < 0)
                 return -1;
             if (++attempts >= retry)
@@ -464,6 +465,14 @@ int DrainUntilQuiet(LinkRecord& link, int quietMs, int limitMs)
         discarded += int(n);
     }
     return discarded;
+}
+
+void DiscardRestOfBlock(LinkRecord& link, size_t blockLength, const P::ReplyFormat& format, TickWait& deadline)
+{
+    // A full block: lead byte, the longest payload, check character. Its NUL was the real one.
+    if (blockLength >= size_t(format.maxLength) + 2)
+        return;
+    DrainUntilQuiet(link, QuietLineMs, std::min(BrokenBlockDrainMs, deadline.remaining()));
 }
 
 void RecoverToIdle(LinkRecord& link)

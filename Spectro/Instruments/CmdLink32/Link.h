@@ -32,9 +32,9 @@ inline constexpr int GreetingTimeoutMs = 500;
 inline constexpr DWORD ClockJumpMs = 10000;
 // Longest single poll() of a wait, so that the tick clock is read often enough to see a jump.
 inline constexpr int WaitSliceMs = 100;
-// The rest of a broken block is discarded until the line has been quiet this long (about ten
-// character times at 9600 baud; the instrument sends a block without pauses)...
-inline constexpr int QuietLineMs = 10;
+// The rest of a broken block is discarded until the line has been quiet this long: twenty
+// character times at 9600 baud, and longer than the 16 ms a USB adapter may hold bytes back...
+inline constexpr int QuietLineMs = 20;
 // ...but never for longer than this, so that a chattering line cannot hold a read.
 inline constexpr int BrokenBlockDrainMs = 100;
 // Bringing the instrument back to idle after a failure: ESC, then at most this long for the
@@ -107,5 +107,9 @@ void RecoverToIdle(LinkRecord& link);
 // Discards input until the line has been quiet for quietMs, at most limitMs in all; answers the
 // bytes discarded.
 int DrainUntilQuiet(LinkRecord& link, int quietMs, int limitMs);
+// Before a bad block is NAKed: discards the rest of it when a false NUL (a line error delivered as
+// NUL) may have cut it, that is when it is shorter than a full block of its format.
+void DiscardRestOfBlock(LinkRecord& link, size_t blockLength, const Protocol::ReplyFormat& format,
+                        TickWait& deadline);
 
 } // namespace CmdLink32

@@ -200,3 +200,89 @@ TEST_F(CmdLink32Sim, WhenControlCharactersAreCorruptedNothingHangsOrLies)
     EXPECT_GT(failed, 0);
     EXPECT_LT(failed, 100);
 }
+
+// One byte in a hundred hit, in any bit: exchanges (control characters included) fail in many
+// ways, each with its code, but no value is ever wrong, and background runs store only exact
+// points.
+TEST_F(CmdLink32Sim, AtOnePercentOfBytesCorruptedInAnyBitNoValueIsWrong)
+{
+    setTimeout(60);
+    connect();
+    sim->setCorruption(0.01, 1213, Testing::InstrumentSim::CorruptionScope::AllBytes, 8);
+
+    int exchanges = 0, failed = 0, wrong = 0;
+    QElapsedTimer phase;
+    phase.start();
+    for (int i = 0; i < 1000; ++i, ++exchanges) {
+        switch (i % 3) {
+        case 0:
+            if (!SetUVScanWavelength(handle, WORD(2000 + (i * 53) % 7000)))
+                ++failed;
+            break;
+        case 1: {
+            short w = 0;
+            if (!GetUVScanWavelength(handle, &w)) {
+                ++failed;
+                break;
+            }
+            std::lock_guard lock(sim->modelLock());
+            wrong += w != sim->model().scanWavelength();
+            break;
+        }
+        case 2: {
+            double value = 0;
+            if (!GetUVOneData(handle, &value)) {
+                ++failed;
+                break;
+            }
+            std::lock_guard lock(sim->modelLock());
+            wrong += value != P::quantizePhotometric(sim->model().absorbance(sim->model().scanWavelength() / 10.0));
+            break;
+        }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(failed, exchanges / 4);
+    RecordProperty("FailedExchanges", failed);
+    RecordProperty("ExchangeMs", int(phase.elapsed()));
+
+    // Spectra of 5,000 points on a line whose block bytes are hit (a lost ACK or NUL would only end
+    // runs by their time-out), started again after each run the line broke, until 5,000 points
+    // have been stored and checked.
+    sim->setCorruption(0.01, 1214, Testing::InstrumentSim::CorruptionScope::Blocks, 8);
+    std::vector<double> expected;
+    {
+        std::lock_guard lock(sim->modelLock());
+        expected = sim->model().spectrum(6000, 1001, 2);
+    }
+    ASSERT_EQ(expected.size(), 5000u);
+    const size_t bytes = BkgMeasurementBufferSize(expected.size() + 30);
+    std::vector<std::uint64_t> storage(bytes / 8 + 1);
+    auto* job = reinterpret_cast<BkgMeasurementHeader*>(storage.data());
+    long checked = 0;
+    int runs = 0, wrongPoints = 0;
+    QElapsedTimer total;
+    total.start();
+    while (checked < 5000 && total.elapsed() < 120000) {
+        if (!ExecuteUVBkgSPCMeasurement(handle, job, DWORD(bytes), 6000, 1001, 2, 0, nullptr, 0))
+            continue;
+        ++runs;
+        QElapsedTimer timer;
+        timer.start();
+        while (job->running.load() != 0 && timer.elapsed() < 40000)
+            QThread::msleep(5);
+        ASSERT_EQ(job->running.load(), 0) << "the run hangs";
+        const long count = job->count.load();
+        if (job->error.load() == 0) {
+            EXPECT_EQ(count, 4999); // a run without error is complete
+        }
+        const float* values = BkgMeasurementValues(job);
+        for (long i = 0; i <= count; ++i)
+            wrongPoints += values[i] != float(P::quantizePhotometric(expected[size_t(i)]));
+        checked += count + 1;
+    }
+    EXPECT_GE(checked, 5000);
+    EXPECT_EQ(wrongPoints, 0);
+    RecordProperty("Runs", runs);
+    RecordProperty("CorruptedBytes", int(sim->corruptedBytes()));
+}
