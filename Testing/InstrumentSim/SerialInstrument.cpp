@@ -242,8 +242,10 @@ bool SerialInstrument::write(const std::string& bytes)
         // A paced line hands over one byte per character time, each when it has been sent.
         size_t chunk = bytes.size() - done;
         if (paced) {
+            // The bytes of one write follow each other without a gap, as a UART sends them; the
+            // first starts when the line is free.
             chunk = 1;
-            const auto sent = std::max(Clock::now(), m_txLineFree) + character;
+            const auto sent = (done == 0 ? std::max(Clock::now(), m_txLineFree) : m_txLineFree) + character;
             std::this_thread::sleep_until(sent);
             m_txLineFree = sent;
         }
