@@ -56,6 +56,28 @@ bool waitForEnd(BkgMeasurementHeader* job, std::chrono::seconds limit)
     return job->running.load() == 0;
 }
 
+// Starts the instrument and connects to it; null (and the benchmark skipped) when either fails.
+UVSystemHandle connectTo(SerialInstrument& sim, benchmark::State& state)
+{
+    if (!sim.start() || !sim.mapComPort(Port)) {
+        state.SkipWithError("no pseudo-terminal");
+        return nullptr;
+    }
+    int error = 0;
+    UVSystemHandle handle = ConnectUVSystem(Port, &error);
+    if (!handle)
+        state.SkipWithError("cannot connect");
+    return handle;
+}
+
+// A run buffer for `values` values.
+struct RunBuffer {
+    explicit RunBuffer(size_t values) : bytes(BkgMeasurementBufferSize(values)), storage(bytes / 8 + 1) {}
+    BkgMeasurementHeader* job() { return reinterpret_cast<BkgMeasurementHeader*>(storage.data()); }
+    size_t bytes;
+    std::vector<std::uint64_t> storage;
+};
+
 void BM_BackgroundSpectrum500PointsAt9600Baud(benchmark::State& state)
 {
     Environment env(5000);
@@ -63,19 +85,12 @@ void BM_BackgroundSpectrum500PointsAt9600Baud(benchmark::State& state)
     options.delayScale = 0; // only the line sets the pace
     options.baudRate = 9600;
     SerialInstrument sim(options);
-    if (!sim.start() || !sim.mapComPort(Port)) {
-        state.SkipWithError("no pseudo-terminal");
+    UVSystemHandle handle = connectTo(sim, state);
+    if (!handle)
         return;
-    }
-    int error = 0;
-    UVSystemHandle handle = ConnectUVSystem(Port, &error);
-    if (!handle) {
-        state.SkipWithError("cannot connect");
-        return;
-    }
-    const size_t bytes = BkgMeasurementBufferSize(500 + 30);
-    std::vector<std::uint64_t> storage(bytes / 8 + 1);
-    auto* job = reinterpret_cast<BkgMeasurementHeader*>(storage.data());
+    RunBuffer buffer(500 + 30);
+    BkgMeasurementHeader* job = buffer.job();
+    const size_t bytes = buffer.bytes;
     double ratioSum = 0;
     for (auto _ : state) {
         sim.waitIdle();
@@ -177,19 +192,12 @@ void BM_RunWaitingForASilentInstrument(benchmark::State& state)
     SimOptions options;
     options.delayScale = 10000; // hours between blocks
     SerialInstrument sim(options);
-    if (!sim.start() || !sim.mapComPort(Port)) {
-        state.SkipWithError("no pseudo-terminal");
+    UVSystemHandle handle = connectTo(sim, state);
+    if (!handle)
         return;
-    }
-    int error = 0;
-    UVSystemHandle handle = ConnectUVSystem(Port, &error);
-    if (!handle) {
-        state.SkipWithError("cannot connect");
-        return;
-    }
-    const size_t bytes = BkgMeasurementBufferSize(100);
-    std::vector<std::uint64_t> storage(bytes / 8 + 1);
-    auto* job = reinterpret_cast<BkgMeasurementHeader*>(storage.data());
+    RunBuffer buffer(100);
+    BkgMeasurementHeader* job = buffer.job();
+    const size_t bytes = buffer.bytes;
     sim.setDelayScale(0);
     const bool started = ExecuteUVBkgSPCMeasurement(handle, job, DWORD(bytes), 5000, 4950, 5, 0, nullptr, 0);
     sim.setDelayScale(10000);

@@ -35,7 +35,10 @@ int main(int argc, char** argv)
     QCommandLineOption concentration(QStringLiteral("concentration"),
                                      QStringLiteral("Concentration of the sample in mol/L (default 1)."),
                                      QStringLiteral("c"), QStringLiteral("1"));
-    parser.addOptions({map, scale, type, concentration});
+    QCommandLineOption baud(QStringLiteral("baud"),
+                            QStringLiteral("Pace the line as a real one at <rate> baud (default 0: unpaced)."),
+                            QStringLiteral("rate"), QStringLiteral("0"));
+    parser.addOptions({map, scale, type, concentration, baud});
     parser.process(app);
 
     SimOptions options;
@@ -53,6 +56,11 @@ int main(int argc, char** argv)
     options.model.concentration = parser.value(concentration).toDouble(&ok);
     if (!ok) {
         std::fprintf(stderr, "orvexa-instrument-sim: --concentration wants a number.\n");
+        return 2;
+    }
+    options.baudRate = parser.value(baud).toInt(&ok);
+    if (!ok || options.baudRate < 0) {
+        std::fprintf(stderr, "orvexa-instrument-sim: --baud wants a rate of 0 or more.\n");
         return 2;
     }
 
