@@ -50,7 +50,9 @@ void MultimediaTimer::Private::run()
                 next = it;
         const auto now = Clock::now();
         if (next->second.due > now) {
-            wake.wait_until(lock, next->second.due);
+            // A copy: the wait reads the time again after waking, when a kill may have erased it.
+            const auto due = next->second.due;
+            wake.wait_until(lock, due);
             continue;
         }
         const UINT id = next->first;
