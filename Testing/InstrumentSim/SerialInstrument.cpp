@@ -100,9 +100,11 @@ void SerialInstrument::queueFault(const Fault& fault)
     m_faults.push_back(fault);
 }
 
-void SerialInstrument::setCorruption(double probability, unsigned seed, CorruptionScope scope, int bits)
+void SerialInstrument::setCorruption(double probability, unsigned seed, CorruptionScope scope, int bits,
+                                     bool onePerBlock)
 {
     std::lock_guard lock(m_mutex);
+    m_onePerBlock = onePerBlock;
     m_corruption = probability;
     m_rng = 0x9E3779B97F4A7C15ull ^ seed;
     m_scope = scope;
@@ -378,8 +380,14 @@ bool SerialInstrument::sendReplyBlock(Exchange& ex, long index, const std::strin
                 wire.insert(size_t(ex.fault.extraByte), 1, '7');
             }
         }
-        for (size_t i = 0; i < wire.size(); ++i)
-            wire[i] = corrupt(wire[i], i + 1 < wire.size());
+        bool hit = false;
+        for (size_t i = 0; i < wire.size(); ++i) {
+            if (hit && m_onePerBlock)
+                break;
+            const char c = corrupt(wire[i], i + 1 < wire.size());
+            hit = c != wire[i];
+            wire[i] = c;
+        }
         if (!write(wire))
             return false;
         ++m_blocksSent;
@@ -448,6 +456,7 @@ void SerialInstrument::serve(Exchange& ex)
     for (int nakLeft = fault.nakCommand;;) {
         block.clear();
         bool tooLong = false;
+        bool blockHit = false;
         // Half-done: the NAKs are spent and the host has given up, but the instrument still waits
         // for the block and takes an ENQ into it.
         const bool halfDone = fault.halfDoneIdleMs > 0 && fault.nakCommand > 0 && nakLeft <= 0;
@@ -461,7 +470,8 @@ void SerialInstrument::serve(Exchange& ex)
                 m_pendingEnq = true;
                 return;
             }
-            const char c = corrupt(char(r), r != P::NUL);
+            const char c = blockHit && m_onePerBlock ? char(r) : corrupt(char(r), r != P::NUL);
+            blockHit = blockHit || c != char(r);
             if (c == P::NUL)
                 break;
             if (block.size() < MaxCommandBlock)

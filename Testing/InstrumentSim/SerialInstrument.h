@@ -95,8 +95,12 @@ public:
 
     void queueFault(const Fault& fault); // for the next exchange not yet begun
     // Each hit flips one of the byte's `bits` low bits (6: what the check character sees; 8: any).
+    // onePerBlock spares the rest of a block once one of its bytes was hit: the check character
+    // and the reply formats catch any single change in a block, while two changes can cancel in
+    // the check (a flip in the unexamined lead byte and one in a digit), which only a line's
+    // parity sees and a pseudo-terminal has none.
     void setCorruption(double probability, unsigned seed, CorruptionScope scope = CorruptionScope::Blocks,
-                       int bits = 6);
+                       int bits = 6, bool onePerBlock = false);
     void setDelayScale(double scale);
 
     // What the instrument received: the text of every good command block (command character and
@@ -154,6 +158,7 @@ private:
     std::deque<Fault> m_faults;
     double m_corruption = 0;
     int m_corruptBits = 6;
+    std::atomic<bool> m_onePerBlock{false};
     CorruptionScope m_scope = CorruptionScope::Blocks;
     std::uint64_t m_rng = 0;
     std::vector<std::string> m_commands;

@@ -203,12 +203,13 @@ TEST_F(CmdLink32Sim, WhenControlCharactersAreCorruptedNothingHangsOrLies)
 
 // One byte in a hundred hit, in any bit: exchanges (control characters included) fail in many
 // ways, each with its code, but no value is ever wrong, and background runs store only exact
-// points.
+// points. At most one byte of a block is hit: the check character and the reply formats catch any
+// single change, while two can cancel in the check, which only the parity of a real line sees.
 TEST_F(CmdLink32Sim, AtOnePercentOfBytesCorruptedInAnyBitNoValueIsWrong)
 {
     setTimeout(60);
     connect();
-    sim->setCorruption(0.01, 1213, Testing::InstrumentSim::CorruptionScope::AllBytes, 8);
+    sim->setCorruption(0.01, 1213, Testing::InstrumentSim::CorruptionScope::AllBytes, 8, true);
 
     int exchanges = 0, failed = 0, wrong = 0;
     QElapsedTimer phase;
@@ -249,7 +250,7 @@ TEST_F(CmdLink32Sim, AtOnePercentOfBytesCorruptedInAnyBitNoValueIsWrong)
     // Spectra of 5,000 points on a line whose block bytes are hit (a lost ACK or NUL would only end
     // runs by their time-out), started again after each run the line broke, until 5,000 points
     // have been stored and checked.
-    sim->setCorruption(0.01, 1214, Testing::InstrumentSim::CorruptionScope::Blocks, 8);
+    sim->setCorruption(0.01, 1214, Testing::InstrumentSim::CorruptionScope::Blocks, 8, true);
     std::vector<double> expected;
     {
         std::lock_guard lock(sim->modelLock());
@@ -277,8 +278,16 @@ TEST_F(CmdLink32Sim, AtOnePercentOfBytesCorruptedInAnyBitNoValueIsWrong)
             EXPECT_EQ(count, 4999); // a run without error is complete
         }
         const float* values = BkgMeasurementValues(job);
-        for (long i = 0; i <= count; ++i)
-            wrongPoints += values[i] != float(P::quantizePhotometric(expected[size_t(i)]));
+        for (long i = 0; i <= count; ++i) {
+            const float want = float(P::quantizePhotometric(expected[size_t(i)]));
+            if (values[i] != want) {
+                ++wrongPoints;
+                ADD_FAILURE() << "run " << runs << " point " << i << " of " << count << " (error "
+                              << job->error.load() << "): " << P::encodePhotometric(values[i]) << " for "
+                              << P::encodePhotometric(want) << ", next wanted "
+                              << (i < 4999 ? P::encodePhotometric(expected[size_t(i + 1)]) : std::string());
+            }
+        }
         checked += count + 1;
     }
     EXPECT_GE(checked, 5000);
