@@ -1,4 +1,5 @@
 #include "Platform/Profile/IniDocument.h"
+#include "Platform/CodePage/CodePage.h"
 
 namespace Platform::Profile {
 
@@ -43,23 +44,40 @@ IniDocument::Line IniDocument::parseLine(const QString& text)
     return line;
 }
 
+IniDocument::Line IniDocument::newLine(const QString& text) const
+{
+    Line line = parseLine(text);
+    line.raw = text.toUtf8();
+    line.eol = m_crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    return line;
+}
+
 IniDocument IniDocument::parse(const QByteArray& bytes)
 {
     IniDocument doc;
-    QByteArray data = bytes;
+    QByteArrayView data = bytes;
     if (data.startsWith("\xEF\xBB\xBF")) {
         doc.m_bom = true;
-        data.remove(0, 3);
+        data = data.sliced(3);
     }
     doc.m_crlf = data.contains("\r\n");
-    const QString text = QString::fromUtf8(data);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    for (QString& l : lines) {
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-        doc.m_lines.push_back(parseLine(l));
+    for (qsizetype pos = 0; pos < data.size();) {
+        const qsizetype nl = data.indexOf('\n', pos);
+        const qsizetype end = nl < 0 ? data.size() : nl;
+        QByteArrayView raw = data.sliced(pos, end - pos);
+        QByteArray eol;
+        if (nl >= 0) {
+            eol = raw.endsWith('\r') ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+            if (raw.endsWith('\r'))
+                raw.chop(1);
+        }
+        pos = nl < 0 ? data.size() : nl + 1;
+        const QString text = raw.isValidUtf8() ? QString::fromUtf8(raw)
+                                               : Platform::decodeCodePage(raw.toByteArray(), Platform::legacyCodePage());
+        Line line = parseLine(text);
+        line.raw = raw.toByteArray();
+        line.eol = std::move(eol);
+        doc.m_lines.push_back(std::move(line));
     }
     return doc;
 }
@@ -70,9 +88,14 @@ QByteArray IniDocument::serialize() const
     if (m_bom)
         out += "\xEF\xBB\xBF";
     const char* eol = m_crlf ? "\r\n" : "\n";
-    for (const Line& l : m_lines) {
-        out += l.text.toUtf8();
-        out += eol;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Line& l = m_lines[i];
+        out += l.raw;
+        // A last line read without a line end gets one only when lines follow it now.
+        if (!l.eol.isEmpty())
+            out += l.eol;
+        else if (i + 1 < m_lines.size())
+            out += eol;
     }
     return out;
 }
@@ -151,15 +174,18 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
     const QString text = key.trimmed() + QLatin1Char('=') + value;
     qsizetype h = findSection(section);
     if (h < 0) {
-        m_lines.push_back(parseLine(QLatin1Char('[') + section.trimmed() + QLatin1Char(']')));
-        m_lines.push_back(parseLine(text));
+        m_lines.push_back(newLine(QLatin1Char('[') + section.trimmed() + QLatin1Char(']')));
+        m_lines.push_back(newLine(text));
         return true;
     }
     const qsizetype k = findKey(h, key);
     if (k >= 0) {
-        if (m_lines[size_t(k)].text == text)
-            return false;
-        m_lines[size_t(k)] = parseLine(text);
+        Line& old = m_lines[size_t(k)];
+        if (old.text == text)
+            return false; // kept in the bytes it was read with
+        Line line = newLine(text);
+        line.eol = old.eol;
+        old = std::move(line);
         return true;
     }
     // After the section's last entry, so that blank lines and comments before the next section
@@ -168,7 +194,7 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
     for (qsizetype i = h + 1, end = sectionEnd(h); i < end; ++i)
         if (m_lines[size_t(i)].kind == Kind::Entry)
             at = i + 1;
-    m_lines.insert(m_lines.begin() + at, parseLine(text));
+    m_lines.insert(m_lines.begin() + at, newLine(text));
     return true;
 }
 
@@ -197,14 +223,14 @@ void IniDocument::replaceSection(const QString& section, const QStringList& entr
 {
     qsizetype h = findSection(section);
     if (h < 0) {
-        m_lines.push_back(parseLine(QLatin1Char('[') + section.trimmed() + QLatin1Char(']')));
+        m_lines.push_back(newLine(QLatin1Char('[') + section.trimmed() + QLatin1Char(']')));
         h = qsizetype(m_lines.size()) - 1;
     }
     const qsizetype end = sectionEnd(h);
     m_lines.erase(m_lines.begin() + h + 1, m_lines.begin() + end);
     qsizetype at = h + 1;
     for (const QString& e : entries)
-        m_lines.insert(m_lines.begin() + at++, parseLine(e));
+        m_lines.insert(m_lines.begin() + at++, newLine(e));
 }
 
 } // namespace Platform::Profile

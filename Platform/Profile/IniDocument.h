@@ -1,4 +1,6 @@
-// An .ini file as lines, so that edits keep everything they do not touch.
+// An .ini file as lines, so that edits keep everything they do not touch byte for byte: each line
+// keeps the bytes it was read with and its own line end. Text that is not valid UTF-8 is read with
+// the legacy code page; lines written anew are UTF-8.
 #pragma once
 
 #include <QByteArray>
@@ -30,11 +32,15 @@ private:
     enum class Kind { Other, Section, Entry };
     struct Line {
         Kind kind = Kind::Other;
-        QString text; // as read or written
-        QString name; // section or key, trimmed
+        QString text;   // decoded
+        QByteArray raw; // the bytes as read or written, without the line end
+        QByteArray eol; // the line end as read; empty: none (the last line), or the file's own
+        QString name;   // section or key, trimmed
         QString value;
     };
     static Line parseLine(const QString& text);
+    // A line written anew (UTF-8, with the file's line end).
+    Line newLine(const QString& text) const;
     // Index of the first header of the section, or -1; end() is one past its last line.
     qsizetype findSection(const QString& section) const;
     qsizetype sectionEnd(qsizetype header) const;

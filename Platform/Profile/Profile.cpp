@@ -4,16 +4,54 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
+#include <QThread>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace Platform::Profile {
 
 namespace {
 
 constexpr int kLockWaitMs = 10000;
+constexpr int kLockPollMs = 5;
+
+// Writers of the profile files of one folder take turns through an advisory lock on the folder,
+// which the system drops when its holder ends, however it ends; no lock file is left behind.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder)
+    {
+        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        for (int waited = 0;; waited += kLockPollMs) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                m_locked = true;
+                return;
+            }
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kLockWaitMs)
+                return;
+            QThread::msleep(kLockPollMs);
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // closing drops the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool locked() const { return m_locked; }
+
+private:
+    int m_fd = -1;
+    bool m_locked = false;
+};
 
 bool breaksLines(const QString& s)
 {
@@ -46,9 +84,8 @@ template <typename Change> bool modify(const QString& fileName, Change change)
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return false;
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(30000);
-    if (!lock.tryLock(kLockWaitMs))
+    const FolderLock lock(info.absolutePath());
+    if (!lock.locked())
         return false;
     IniDocument doc = load(path);
     if (!change(doc))
@@ -231,7 +268,7 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
     }
     std::memcpy(buffer, v.constData(), n);
     buffer[n] = '\0';
-    return DWORD(v.size()) > size - 1 ? size - 1 : n;
+    return n;
 }
 
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName)

@@ -7,9 +7,11 @@
 // blanks and one pair of enclosing quotes. A missing file, section or key gives the default. Lines
 // starting with ';' are comments.
 //
-// Writes keep every other line of the file as it was (CR LF files stay CR LF; new files get LF),
-// and replace the file in one step (a temporary file renamed over it) under a lock file, so a
-// crash never leaves half a file and two processes never lose each other's changes. Names and
+// Writes keep every other line of the file byte for byte, whatever its encoding, with its own line
+// end (new lines get CR LF in files that have CR LF, else LF), and replace the file in one step (a
+// temporary file renamed over it) under an advisory lock on its folder, which ends with the
+// process that holds it, so a crash never leaves half a file or a lock, and two processes never
+// lose each other's changes. Text that is not valid UTF-8 is read with the legacy code page. Names and
 // values that would break the file's structure (line breaks; '=' in a key; ']' in a section name)
 // are refused.
 #pragma once
@@ -49,8 +51,9 @@ ORVEXA_EXPORT bool writeSection(const QString& section, const QStringList& entri
 
 // The Win32 buffer forms, UTF-8, null pointers meaning what they mean there: a null section lists
 // the section names, a null key the keys of a section (each zero-terminated, then one more zero).
-// Results count the characters stored without the final zero; a value cut to fit answers
-// size - 1, a cut list size - 2.
+// Results count the bytes stored without the final zero; a value cut to fit answers size - 1, or
+// less where a multi-byte character would have been cut in half (it is left out whole); a cut
+// list answers size - 2.
 ORVEXA_EXPORT DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                                             char* buffer, DWORD size, const char* fileName);
 ORVEXA_EXPORT UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,

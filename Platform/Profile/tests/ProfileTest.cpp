@@ -124,6 +124,32 @@ TEST_F(ProfileTest, WritesChangeOnlyWhatTheyTouch)
         << "no temporaries";
 }
 
+TEST_F(ProfileTest, UntouchedLinesKeepTheirBytesWhateverTheirEncoding)
+{
+    // Latin-1 text of an older program, mixed line ends and a last line without one.
+    const QByteArray latin1 = "; Einstellungen f\xFCr das Ger\xE4t\r\n[Ger\xE4t]\nName=K\xFCvette\r\n"
+                              "Other=1\r\n[Last]\r\nk=v";
+    writeFile(ini, latin1);
+    EXPECT_EQ(getString(QStringLiteral("Ger\u00E4t"), QStringLiteral("name"), {}, ini), QStringLiteral("K\u00FCvette"));
+    ASSERT_TRUE(writeString(QStringLiteral("Ger\u00E4t"), QStringLiteral("Other"), QStringLiteral("2"), ini));
+    EXPECT_EQ(readFile(ini), QByteArray("; Einstellungen f\xFCr das Ger\xE4t\r\n[Ger\xE4t]\nName=K\xFCvette\r\n"
+                                        "Other=2\r\n[Last]\r\nk=v"));
+    // Writing a value it already holds leaves a line as it was; a line after the last one ends it.
+    ASSERT_TRUE(writeString(QStringLiteral("Ger\u00E4t"), QStringLiteral("Name"), QStringLiteral("K\u00FCvette"), ini));
+    ASSERT_TRUE(writeString(QStringLiteral("Last"), QStringLiteral("n"), QStringLiteral("\u00E9"), ini));
+    EXPECT_EQ(readFile(ini), QByteArray("; Einstellungen f\xFCr das Ger\xE4t\r\n[Ger\xE4t]\nName=K\xFCvette\r\n"
+                                        "Other=2\r\n[Last]\r\nk=v\r\nn=\xC3\xA9\r\n"));
+}
+
+TEST_F(ProfileTest, ALockLeftByAKilledWriterDoesNotBlock)
+{
+    writeFile(ini, "[A]\nx=1\n");
+    // What a writer killed before it wrote its process id leaves beside the file.
+    writeFile(ini + QStringLiteral(".lock"), QByteArray());
+    ASSERT_TRUE(writeString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2"), ini));
+    EXPECT_EQ(getInt(QStringLiteral("A"), QStringLiteral("x"), 0, ini), 2);
+}
+
 TEST_F(ProfileTest, SectionsAreReadAndReplacedWhole)
 {
     writeFile(ini, "[A]\nx=1\n;c\ny = 2\n[B]\nz=3\n");
@@ -143,6 +169,11 @@ TEST_F(ProfileTest, TheBufferFormsCutAndListAsWindowsDoes)
     EXPECT_STREQ(buf, "60000");
     EXPECT_EQ(GetPrivateProfileString("Parameters", "Timeout", "1", buf, 4, "test.ini"), 3u); // cut: size - 1
     EXPECT_STREQ(buf, "600");
+    // A character is never cut in half, and the count is what was stored.
+    EXPECT_EQ(GetPrivateProfileString("Parameters", "none", "a\xC3\xA9\xE6\x97\xA5", buf, 3, "test.ini"), 1u);
+    EXPECT_STREQ(buf, "a");
+    EXPECT_EQ(GetPrivateProfileString("Parameters", "none", "a\xC3\xA9\xE6\x97\xA5", buf, 6, "test.ini"), 3u);
+    EXPECT_STREQ(buf, "a\xC3\xA9");
 
     // Null section: the section names; null key: the keys; each zero-terminated, then one more.
     EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, nullptr, buf, sizeof buf, "test.ini"), 17u);
