@@ -297,30 +297,32 @@ void AttestControl::forgetPendingPassword()
     m_passwordWritten = false;
 }
 
-HRESULT AttestControl::GetUser(BSTR userId, LONG* result)
+LONG AttestControl::noSuchUser(const QString& name)
+{
+    return fail(TSR_E_NO_USER, QStringLiteral("The user \"%1\" is not in the authentication database.").arg(name));
+}
+
+HRESULT AttestControl::loadUser(BSTR userId, bool withDeleted, LONG* result)
 {
     return run(result, [&]() -> LONG {
         if (const LONG e = requireConnection())
             return e;
-        const auto user = findUser(text(userId), false);
+        const auto user = findUser(text(userId), withDeleted);
         if (!user)
-            return fail(TSR_E_NO_USER, QStringLiteral("The user \"%1\" is not in the authentication database.").arg(text(userId)));
+            return noSuchUser(text(userId));
         load(*user);
         return 0;
     });
 }
 
+HRESULT AttestControl::GetUser(BSTR userId, LONG* result)
+{
+    return loadUser(userId, false, result);
+}
+
 HRESULT AttestControl::GetUserWithDelete(BSTR userId, LONG* result)
 {
-    return run(result, [&]() -> LONG {
-        if (const LONG e = requireConnection())
-            return e;
-        const auto user = findUser(text(userId), true);
-        if (!user)
-            return fail(TSR_E_NO_USER, QStringLiteral("The user \"%1\" is not in the authentication database.").arg(text(userId)));
-        load(*user);
-        return 0;
-    });
+    return loadUser(userId, true, result);
 }
 
 HRESULT AttestControl::EnumUserWithDelete(BSTR* names)
@@ -684,7 +686,7 @@ HRESULT AttestControl::CheckSamePwd(BSTR userId, BSTR password, LONG* result)
             return e;
         const auto user = findUser(text(userId), true);
         if (!user)
-            return fail(TSR_E_NO_USER, QStringLiteral("The user \"%1\" is not in the authentication database.").arg(text(userId)));
+            return noSuchUser(text(userId));
         if (matchesHistory(user->user.key, text(password)))
             return fail(TSR_E_SAME_PASSWORD, QStringLiteral("The password has been used before: choose another one."));
         return 0;

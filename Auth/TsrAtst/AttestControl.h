@@ -86,6 +86,8 @@ private:
     void succeed();
     void fire(DISPID event, LONG number = 0, const QString* message = nullptr);
 
+    HRESULT loadUser(BSTR userId, bool withDeleted, LONG* result);
+    LONG noSuchUser(const QString& name);
     std::optional<StoredUser> findUser(const QString& name, bool withDeleted);
     std::optional<StoredUser> findUserByKey(qint64 key);
     bool matchesHistory(qint64 userKey, const QString& password);

@@ -144,26 +144,32 @@ void writePolicy(AttestDatabase& db, const PasswordPolicy& p)
                {qint64(p.minLength), p.simpleCheck, p.reuseAllowed, qint64(p.validityDays), qint64(p.lockoutAttempts)});
 }
 
-bool releaseUser(AttestDatabase& db, const QString& userName)
+namespace {
+
+// Clears the lockout of the row whose name_key matches name; false when there is none.
+bool release(AttestDatabase& db, const char* find, const char* clear, const QString& name)
 {
     AttestTransaction transaction(db);
-    const QVariantList key{nameKey(userName)};
-    if (db.query("SELECT user_key FROM users WHERE name_key = ?", key).isEmpty())
+    const QVariantList key{nameKey(name)};
+    if (db.query(find, key).isEmpty())
         return false;
-    db.execute("UPDATE users SET locked = 0, failed_logins = 0 WHERE name_key = ?", key);
+    db.execute(clear, key);
     transaction.commit();
     return true;
 }
 
+} // namespace
+
+bool releaseUser(AttestDatabase& db, const QString& userName)
+{
+    return release(db, "SELECT user_key FROM users WHERE name_key = ?",
+                   "UPDATE users SET locked = 0, failed_logins = 0 WHERE name_key = ?", userName);
+}
+
 bool releaseComputer(AttestDatabase& db, const QString& computerName)
 {
-    AttestTransaction transaction(db);
-    const QVariantList key{nameKey(computerName)};
-    if (db.query("SELECT name_key FROM computers WHERE name_key = ?", key).isEmpty())
-        return false;
-    db.execute("UPDATE computers SET locked = 0, failed_logins = 0 WHERE name_key = ?", key);
-    transaction.commit();
-    return true;
+    return release(db, "SELECT name_key FROM computers WHERE name_key = ?",
+                   "UPDATE computers SET locked = 0, failed_logins = 0 WHERE name_key = ?", computerName);
 }
 
 } // namespace Attest

@@ -19,8 +19,9 @@ protected:
     {
         Testing::TempEnvTest::SetUp();
         Security::setPasswordHashLimitsForTests(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+        target.engine = GetParam();
         if (GetParam() == Engine::Server) {
-            cluster = Testing::PostgresCluster::shared();
+            cluster = target.cluster = Testing::PostgresCluster::shared();
             if (!cluster)
                 GTEST_SKIP() << "no PostgreSQL cluster: " << Testing::PostgresCluster::problem().toStdString();
         }
@@ -35,12 +36,12 @@ protected:
     void newDatabase()
     {
         if (GetParam() == Engine::Server) {
-            catalog = cluster->createDatabase();
-            target = {QStringLiteral("--server"), cluster->socketFolder(), QStringLiteral("--database"), catalog,
-                      QStringLiteral("--user"), cluster->user()};
+            target.catalog = cluster->createDatabase();
+            arguments = {QStringLiteral("--server"), cluster->socketFolder(), QStringLiteral("--database"),
+                         target.catalog, QStringLiteral("--user"), cluster->user()};
         } else {
-            filePath = QDir(env().homeDir()).absoluteFilePath(QStringLiteral("db%1.auth").arg(++files));
-            target = {QStringLiteral("--file"), filePath};
+            filePath = target.filePath = QDir(env().homeDir()).absoluteFilePath(QStringLiteral("auth.db"));
+            arguments = {QStringLiteral("--file"), filePath};
         }
     }
 
@@ -55,36 +56,13 @@ protected:
         if (cluster)
             environment.insert(QStringLiteral("PGPASSWORD"), cluster->password());
         p.setProcessEnvironment(environment);
-        p.start(Testing::buildBinDir() + QStringLiteral("/orvexa-attest-db"), target + args);
+        p.start(Testing::buildBinDir() + QStringLiteral("/orvexa-attest-db"), arguments + args);
         p.write(input);
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
     }
 
-    ComPtr<ITsrAttestCtrl> connectedControl()
-    {
-        ComPtr<ITsrAttestCtrl> c(new Attest::AttestControl);
-        c->put_ShowErrorMessage(VARIANT_FALSE);
-        if (GetParam() == Engine::Server) {
-            c->put_Db_Kind(DBK_SQLSRV);
-            c->put_DataSource(bstr(cluster->socketFolder()).get());
-            c->put_Catalog(bstr(catalog).get());
-            c->put_DBUser(bstr(cluster->user()).get());
-            c->put_DBPassword(bstr(cluster->password()).get());
-        } else {
-            c->put_Db_Kind(DBK_ACCESS);
-            c->put_DataSource(bstr(filePath).get());
-        }
-        c->put_Connected(VARIANT_TRUE);
-        return c;
-    }
-    std::unique_ptr<AttestDatabase> adminConnection()
-    {
-        return GetParam() == Engine::Server
-                   ? Attest::connectServer({cluster->socketFolder(), catalog, cluster->user(), cluster->password(), 10})
-                   : Attest::openFileDatabase(filePath);
-    }
     static LONG login(ITsrAttestCtrl* c, const QString& user, const QString& password)
     {
         LONG r = 7;
@@ -98,10 +76,10 @@ protected:
         return e;
     }
 
+    Target target;
     Testing::PostgresCluster* cluster = nullptr;
-    QString catalog, filePath;
-    QStringList target;
-    int files = 0;
+    QString filePath;
+    QStringList arguments; // where the program finds the database
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, AttestDbToolTest, ::testing::Values(Engine::File, Engine::Server), engineName);
@@ -138,11 +116,12 @@ TEST_P(AttestDbToolTest, CreatesOnceWithAnAdministratorAndReleasesLockouts)
         EXPECT_EQ(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), before);
     }
 
-    auto db = adminConnection();
+    auto db = target.open();
     Attest::PasswordPolicy policy;
     policy.lockoutAttempts = 2;
     Attest::writePolicy(*db, policy);
-    ComPtr<ITsrAttestCtrl> c = connectedControl();
+    ComPtr<ITsrAttestCtrl> c(new Attest::AttestControl);
+    target.configure(c.get());
     EXPECT_EQ(login(c.get(), QStringLiteral("Admin"), QStringLiteral("Other-pass2")), 0);
     EXPECT_EQ(login(c.get(), QStringLiteral("Admin"), QStringLiteral("Other-pass2")), 0);
     EXPECT_EQ(code(c.get()), TSR_E_USER_LOCKED);
@@ -163,7 +142,7 @@ TEST_P(AttestDbToolTest, CreatesOnceWithAnAdministratorAndReleasesLockouts)
     }
     EXPECT_EQ(login(c.get(), QStringLiteral("Admin"), QStringLiteral("Tool-pass1")), -1) << code(c.get());
 
-    // Usage errors: no target, both targets, an unknown command.
+    // Usage errors: an argument too many, an unknown command.
     for (const QStringList& bad : {QStringList{QStringLiteral("create"), QStringLiteral("x")},
                                    QStringList{QStringLiteral("drop")}}) {
         o = tool(bad);

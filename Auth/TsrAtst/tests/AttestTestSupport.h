@@ -102,21 +102,50 @@ private:
     DWORD m_cookie = 0;
 };
 
+// Where a test's database is: the settings a control needs for it, and a connection of the test's own.
+struct Target {
+    Engine engine = Engine::File;
+    Testing::PostgresCluster* cluster = nullptr;
+    QString catalog, filePath;
+
+    void configure(ITsrAttestCtrl* c, bool showErrors = false) const
+    {
+        c->put_Db_Kind(engine == Engine::File ? DBK_ACCESS : DBK_SQLSRV);
+        if (engine == Engine::File) {
+            c->put_DataSource(bstr(filePath).get());
+        } else {
+            c->put_DataSource(bstr(cluster->socketFolder()).get());
+            c->put_Catalog(bstr(catalog).get());
+            c->put_DBUser(bstr(cluster->user()).get());
+            c->put_DBPassword(bstr(cluster->password()).get());
+        }
+        c->put_ShowErrorMessage(showErrors ? VARIANT_TRUE : VARIANT_FALSE);
+        c->put_Connected(VARIANT_TRUE);
+    }
+    std::unique_ptr<AttestDatabase> open() const
+    {
+        return engine == Engine::Server
+                   ? Attest::connectServer({cluster->socketFolder(), catalog, cluster->user(), cluster->password(), 10})
+                   : Attest::openFileDatabase(filePath);
+    }
+};
+
 class AttestFixture : public Testing::TempEnvTest, public ::testing::WithParamInterface<Engine> {
 protected:
     void SetUp() override
     {
         Testing::TempEnvTest::SetUp();
         Security::setPasswordHashLimitsForTests(crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN);
+        target.engine = GetParam();
         if (GetParam() == Engine::Server) {
-            cluster = Testing::PostgresCluster::shared();
+            cluster = target.cluster = Testing::PostgresCluster::shared();
             if (!cluster)
                 GTEST_SKIP() << "no PostgreSQL cluster: " << Testing::PostgresCluster::problem().toStdString();
-            catalog = cluster->createDatabase();
-            ASSERT_FALSE(catalog.isEmpty()) << Testing::PostgresCluster::problem().toStdString();
-            admin = Attest::connectServer({cluster->socketFolder(), catalog, cluster->user(), cluster->password(), 10});
+            target.catalog = cluster->createDatabase();
+            ASSERT_FALSE(target.catalog.isEmpty()) << Testing::PostgresCluster::problem().toStdString();
+            admin = target.open();
         } else {
-            filePath = QDir(env().homeDir()).absoluteFilePath(QStringLiteral("auth.db"));
+            filePath = target.filePath = QDir(env().homeDir()).absoluteFilePath(QStringLiteral("auth.db"));
             admin = Attest::createFileDatabase(filePath);
         }
         Attest::createSchema(*admin, QString::fromLatin1(kAdminPassword));
@@ -134,21 +163,7 @@ protected:
 
     static ComPtr<ITsrAttestCtrl> newControl() { return ComPtr<ITsrAttestCtrl>(new Attest::AttestControl); }
 
-    // The connection settings of this test's database.
-    void configure(ITsrAttestCtrl* c, bool showErrors = false)
-    {
-        c->put_Db_Kind(GetParam() == Engine::File ? DBK_ACCESS : DBK_SQLSRV);
-        if (GetParam() == Engine::File) {
-            c->put_DataSource(bstr(filePath).get());
-        } else {
-            c->put_DataSource(bstr(cluster->socketFolder()).get());
-            c->put_Catalog(bstr(catalog).get());
-            c->put_DBUser(bstr(cluster->user()).get());
-            c->put_DBPassword(bstr(cluster->password()).get());
-        }
-        c->put_ShowErrorMessage(showErrors ? VARIANT_TRUE : VARIANT_FALSE);
-        c->put_Connected(VARIANT_TRUE);
-    }
+    void configure(ITsrAttestCtrl* c, bool showErrors = false) { target.configure(c, showErrors); }
 
     static bool connected(ITsrAttestCtrl* c)
     {
@@ -227,8 +242,9 @@ protected:
         return admin->query(sql, {Attest::nameKey(name)}).value(0).value(0).toString();
     }
 
+    Target target;
     Testing::PostgresCluster* cluster = nullptr;
-    QString catalog, filePath;
+    QString filePath;
     std::unique_ptr<AttestDatabase> admin; // the test's own connection, beside the control's
     ComPtr<ITsrAttestCtrl> control;
     TevUtil::ScopedRecordingMessages messages;
