@@ -1,7 +1,10 @@
-// Creating a security database for 100 secure objects of 20 tokens each: 4,000 rights rows in one
-// transaction, with the production password hash (goal: under 2 s).
+// The security database and store: creating a database for 100 secure objects of 20 tokens each
+// (4,000 rights rows in one transaction, with the production password hash; goal: under 2 s);
+// ApplyRights for 50 secure objects of 20 tokens (goal: under 100 ms for all 50); WriteEvent with
+// its durable commit (goal: median under 20 ms).
 #include "Security/SecurityStore/CreateDatabase.h"
 #include "Security/SecurityStore/DatabaseKey.h"
+#include "Security/SecurityStore/SecurityStore.h"
 
 #include "Common/TevUtil/SecureObject.h"
 #include "Platform/Com/Activation.h"
@@ -92,9 +95,15 @@ struct Setup {
     }
 };
 
+Setup& sharedSetup()
+{
+    static Setup* setup = new Setup; // kept to the end: the registered classes stay
+    return *setup;
+}
+
 void BM_CreateDatabase100x20(benchmark::State& state)
 {
-    static Setup setup;
+    Setup& setup = sharedSetup();
     Platform::Registry::Key security;
     Platform::Registry::Key::localMachine().create(QString::fromLatin1(Security::kSecuritySettingsKey),
                                                    security);
@@ -111,6 +120,60 @@ void BM_CreateDatabase100x20(benchmark::State& state)
     state.counters["rows"] = 2 * kObjects * kTokens;
 }
 BENCHMARK(BM_CreateDatabase100x20)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A database for the store benchmarks, made once.
+const QString& storeDatabase()
+{
+    Setup& setup = sharedSetup();
+    static const QString path = [&setup] {
+        Platform::Registry::Key security;
+        Platform::Registry::Key::localMachine().create(QString::fromLatin1(Security::kSecuritySettingsKey),
+                                                       security);
+        const QString p = QDir(setup.dir.path()).absoluteFilePath(QStringLiteral("store.sdb"));
+        Security::CreateSecurityDatabase(p, security, {});
+        return p;
+    }();
+    return path;
+}
+
+constexpr int kApplied = 50;
+
+void BM_ApplyRights50x20(benchmark::State& state)
+{
+    const QString& path = storeDatabase();
+    ComPtr<Security::CSecurityStore> store(new Security::CSecurityStore);
+    if (!store->Open(FALSE, path, FALSE, nullptr)) {
+        state.SkipWithError("the database did not open");
+        return;
+    }
+    std::vector<ComPtr<ISecurity>> objects;
+    for (int i = 0; i < kApplied; ++i) {
+        CLSID clsid = makeGuid("{6D2C4B1A-0E9F-4A8B-9C7D-000000000000}");
+        clsid.Data4[7] = BYTE(i);
+        objects.push_back(ComPtr<ISecurity>(new BenchObject(clsid)));
+    }
+    for (auto _ : state) {
+        for (const ComPtr<ISecurity>& object : objects)
+            if (!store->ApplyRights(object.get()))
+                state.SkipWithError("ApplyRights failed");
+    }
+    state.counters["objects"] = kApplied;
+}
+BENCHMARK(BM_ApplyRights50x20)->Unit(benchmark::kMillisecond);
+
+void BM_WriteEvent(benchmark::State& state)
+{
+    ComPtr<Security::CSecurityStore> store(new Security::CSecurityStore);
+    if (!store->Open(FALSE, storeDatabase(), FALSE, nullptr)) {
+        state.SkipWithError("the database did not open");
+        return;
+    }
+    for (auto _ : state) {
+        if (!store->WriteEvent(QStringLiteral("Benchmark event")))
+            state.SkipWithError("WriteEvent failed");
+    }
+}
+BENCHMARK(BM_WriteEvent)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -412,6 +412,45 @@ int CSecurityStore::ConfirmUser(const QString& caption, const QIcon* icon, const
     return 0;
 }
 
+BOOL CSecurityStore::GroupExists(const QString& groupName) const
+{
+    try {
+        return m_db && findGroupByName(*m_db, groupName) ? TRUE : FALSE;
+    } catch (const DatabaseError&) {
+        return FALSE;
+    }
+}
+
+BOOL CSecurityStore::UserExists(const QString& userId) const
+{
+    try {
+        return m_db && findUserByName(*m_db, userId) ? TRUE : FALSE;
+    } catch (const DatabaseError&) {
+        return FALSE;
+    }
+}
+
+BOOL CSecurityStore::FullNameExists(const QString& fullName) const
+{
+    if (!m_db)
+        return FALSE;
+    try {
+        // Compared here, not by the engine, so that letter case counts.
+        SqlStatement rows(*m_db, R"(SELECT "Full Name" FROM "Users" ORDER BY "ID")");
+        while (rows.next())
+            if (rows.textValue(0) == fullName)
+                return TRUE;
+    } catch (const DatabaseError&) {
+    }
+    return FALSE;
+}
+
+BOOL PathExists(const QString& path, BOOL folder)
+{
+    const QFileInfo info(path);
+    return info.exists() && info.isDir() == (folder != FALSE) ? TRUE : FALSE;
+}
+
 BOOL CSecurityStore::IsConfirmDialogActive()
 {
     return m_bConfirmBusy;

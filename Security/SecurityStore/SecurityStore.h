@@ -53,6 +53,12 @@ public:
     BOOL CheckCredentials(const QString& user, const QString& password, bool writeFailureEvent = true,
                           qint64* userId = nullptr, qint64* groupId = nullptr);
 
+    // Lookups of the administration pages: names and user IDs compare without regard to letter
+    // case, full names exactly. FALSE also when the database cannot be read.
+    BOOL GroupExists(const QString& groupName) const;
+    BOOL UserExists(const QString& userId) const;
+    BOOL FullNameExists(const QString& fullName) const;
+
     // For the administration pages and tests.
     bool isOpen() const { return m_bOpen; }
     SqlDatabase* database() const { return m_db.get(); }
@@ -82,6 +88,9 @@ private:
     bool m_bOpen = false;
     OpenFailure m_lastFailure = OpenFailure::None;
 };
+
+// TRUE when the path names an existing folder (folder TRUE) or an existing item that is not one.
+BOOL PathExists(const QString& path, BOOL folder);
 
 // The text under which the container reports a database that does not open; empty for None and
 // Missing (a missing file is created, not reported).

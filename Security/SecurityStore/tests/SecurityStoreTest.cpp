@@ -509,6 +509,35 @@ TEST_F(SecurityStoreTest, AFileThatDoesNotOpenIsLeftAloneAndReported)
     }
 }
 
+TEST_F(SecurityStoreTest, NameLookupsOfTheAdministrationPages)
+{
+    addUser(QStringLiteral("tanaka"), QStringLiteral("Tanaka Ichiro"), QStringLiteral("pw"), guestGroup);
+    ComPtr<CSecurityStore> closed(new CSecurityStore);
+    auto store = openStore(FALSE);
+    struct Case {
+        BOOL (CSecurityStore::*lookup)(const QString&) const;
+        const char* name;
+        BOOL found;
+    };
+    const Case cases[] = {
+        {&CSecurityStore::GroupExists, "guest", TRUE},
+        {&CSecurityStore::GroupExists, "Guests", FALSE},
+        {&CSecurityStore::UserExists, "TANAKA", TRUE},
+        {&CSecurityStore::UserExists, "tanak", FALSE},
+        {&CSecurityStore::FullNameExists, "Tanaka Ichiro", TRUE},
+        {&CSecurityStore::FullNameExists, "tanaka ichiro", FALSE},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(((*store).*c.lookup)(QString::fromLatin1(c.name)), c.found) << c.name;
+        EXPECT_EQ(((*closed).*c.lookup)(QString::fromLatin1(c.name)), FALSE) << c.name;
+    }
+    EXPECT_EQ(PathExists(env().homeDir(), TRUE), TRUE);
+    EXPECT_EQ(PathExists(env().homeDir(), FALSE), FALSE);
+    EXPECT_EQ(PathExists(dbPath(), FALSE), TRUE);
+    EXPECT_EQ(PathExists(dbPath(), TRUE), FALSE);
+    EXPECT_EQ(PathExists(dbPath(QStringLiteral("none")), FALSE), FALSE);
+}
+
 TEST_F(SecurityStoreTest, AFailedEventWriteAnswersZero)
 {
     auto store = openStore(FALSE);
