@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -30,6 +31,8 @@ CIndexCtrl::CIndexCtrl()
     if (s_cxMinWidth == 0)
         s_cxMinWidth = 2 * arrowWidth();
     setMouseTracking(true);
+    // Reached by Tab and by a click; the arrow keys, Home and End then choose tabs.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 CIndexCtrl::~CIndexCtrl()
@@ -168,7 +171,12 @@ void CIndexCtrl::EnableScrollBar(BOOL show, BOOL reserveRight)
         m_bScrollBarShown = true;
         m_scrollBar->show();
         m_nRightReserve = reserveRight ? arrowWidth() : 0;
-        m_rcScrollBar = QRect(QPoint(width() / 2, 0), QPoint(width() - 1 - m_nRightReserve, height() - 1));
+        // Half the strip, or less where the tabs need more: the bar never hides a tab that fits.
+        recalcLayout();
+        const int right = width() - 1 - m_nRightReserve;
+        int left = std::max(width() / 2, m_nTabsEnd + GripperWidth + 2);
+        left = std::min(left, right + 1 - s_cxMinWidth);
+        m_rcScrollBar = QRect(QPoint(left, 0), QPoint(right, height() - 1));
         m_scrollBar->setGeometry(m_rcScrollBar);
     } else {
         m_bScrollBarShown = false;
@@ -307,8 +315,13 @@ void CIndexCtrl::layoutTabs(bool top, int start, int h, QPainter* painter)
         item.outline = outline;
         const int end = rightTop.x() + 1;
         if (painter && i != m_nCurIndex) {
+            // Drawn whole: the current tab, drawn last, covers the part it overlaps. (The outline
+            // kept for hit tests starts at half height, and closing that one would strike through
+            // the label.)
+            QPolygon shape = outline;
+            shape[0] = QPoint(x, y(1));
             painter->setBrush(pal.button());
-            painter->drawPolygon(outline, Qt::WindingFill);
+            painter->drawPolygon(shape, Qt::WindingFill);
             painter->setFont(tabFont);
             painter->drawText(QRect(lowStart.x() + s - w + 2, textY, t + w, h - 2),
                               Qt::AlignLeft | Qt::AlignTop, item.text);
@@ -322,8 +335,16 @@ void CIndexCtrl::layoutTabs(bool top, int start, int h, QPainter* painter)
         painter->setBrush(pal.base());
         painter->drawPolygon(cur.outline, Qt::WindingFill);
         painter->setFont(tabFont);
-        painter->drawText(QRect(cur.outline.boundingRect().left() + 2 * w + 1, textY, width(), h - 2),
-                          Qt::AlignLeft | Qt::AlignTop, cur.text);
+        const QRect label(cur.outline.boundingRect().left() + 2 * w + 1, textY, width(), h - 2);
+        painter->drawText(label, Qt::AlignLeft | Qt::AlignTop, cur.text);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = QRect(label.left() - 1, textY, tabMetrics.horizontalAdvance(cur.text) + 2,
+                               std::min(h - 2 - textY, tabMetrics.height()));
+            focus.backgroundColor = pal.color(QPalette::Base);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
+        }
     }
     const int a = arrowWidth();
     m_rcLeftArrow = QRect(QPoint(0, 1), QPoint(a - 1, h - 1));
@@ -432,14 +453,96 @@ void CIndexCtrl::mousePressEvent(QMouseEvent* event)
     for (int i = 0; i < m_items.size(); ++i) {
         if (!QRegion(m_items[i].outline, Qt::WindingFill).contains(pt))
             continue;
-        if (i != m_nCurIndex) {
-            m_nPrevIndex = m_nCurIndex;
-            m_nCurIndex = i;
-            repaint();
-            notifyParent(m_items[i].value);
-        }
+        SelectIndex(i);
         break;
     }
+}
+
+BOOL CIndexCtrl::SelectIndex(int index)
+{
+    if (index < 0 || index >= m_items.size() || index == m_nCurIndex)
+        return FALSE;
+    m_nPrevIndex = m_nCurIndex;
+    m_nCurIndex = index;
+    repaint();
+    notifyParent(m_items[index].value);
+    return TRUE;
+}
+
+BOOL CIndexCtrl::StepCurSel(int step)
+{
+    const int count = int(m_items.size());
+    if (count < 2)
+        return FALSE;
+    const BOOL changed = SelectIndex(((m_nCurIndex + step) % count + count) % count);
+    ensureVisible(m_nCurIndex);
+    return changed;
+}
+
+// Scrolls in the arrows' steps until the tab lies between the arrows and the strip's (or the
+// gripper's) end, as far as the scrolling goes.
+void CIndexCtrl::ensureVisible(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    recalcLayout();
+    const int left = 2 * arrowWidth();
+    const int right = m_bScrollBarShown ? m_rcGripper.left() : width();
+    for (int guard = 0; guard < 10000; ++guard) {
+        const QRect r = m_items[index].outline.boundingRect();
+        if (r.left() < left && m_nScrollOffset > 0)
+            m_nScrollOffset = std::max(0, m_nScrollOffset - ScrollStep);
+        else if (r.right() >= right && r.left() - ScrollStep >= left)
+            m_nScrollOffset += ScrollStep;
+        else
+            break;
+        recalcLayout();
+    }
+    m_bCanScrollLeft = m_nScrollOffset > 0;
+    update();
+}
+
+void CIndexCtrl::keyPressEvent(QKeyEvent* event)
+{
+    int to = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        to = m_nCurIndex - 1;
+        break;
+    case Qt::Key_Right:
+        to = m_nCurIndex + 1;
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = int(m_items.size()) - 1;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (to >= 0 && to < m_items.size()) {
+        SelectIndex(to);
+        ensureVisible(to);
+    }
+    event->accept();
+}
+
+void CIndexCtrl::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CIndexCtrl::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 // One step of 10 pixels in the running direction; id 0 is the step of the press itself. A timer
@@ -512,6 +615,8 @@ void CIndexCtrl::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_items.isEmpty() || !m_bScrollBarShown || !m_scrollBar)
         return;
+    // Where the tabs end now, not where they ended at the last paint (none before the first).
+    recalcLayout();
     const int cx = width();
     QRect r = m_rcScrollBar;
     if (!r.isEmpty() && r.left() - GripperWidth < m_nTabsEnd + 2) {

@@ -2,7 +2,8 @@
 // scroll arrows at the left for more tabs than fit, tool tips, and optionally an embedded
 // horizontal scroll bar on the right whose width the user drags with a gripper. A click on a tab
 // makes it current and tells the parent (a CIndexSelectEvent and the selChanged signal); the
-// parent switches its pages. Tabs are addressed by the caller's item values, unique in a strip.
+// parent switches its pages; the arrow keys, Home and End choose tabs in the same way once the strip
+// has the focus. Tabs are addressed by the caller's item values, unique in a strip.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -77,6 +78,13 @@ public:
     UINT SetCurSel(UINT value);
     BOOL GetItem(UINT value, QString& text, QString& toolTip) const;
     BOOL SetItem(UINT value, const QString& text, const QString& toolTip);
+    // Makes the tab at index current as a click does (the parent is told); FALSE when it is the
+    // current one or there is none.
+    BOOL SelectIndex(int index);
+    // The next (step 1) or previous (-1) tab as a click makes it current, round the ends, scrolled
+    // into view: Ctrl+Tab and Ctrl+PageDown of the window around the strip.
+    BOOL StepCurSel(int step);
+    int GetCurIndex() const { return m_nCurIndex; }
 
     void EnableScrollBar(BOOL show, BOOL reserveRight);
     int GetScrollPos() const;
@@ -120,6 +128,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
     virtual void OnTimer(UINT id);
     // The index of the tab at point, -1 over the gripper, an arrow or no tab.
@@ -137,6 +148,7 @@ private:
     QRect tabArea();
     void layoutTabs(bool top, int start, int height, QPainter* painter);
     void stopTimer();
+    void ensureVisible(int index);
     void notifyParent(UINT value);
 
     QList<Item> m_items;

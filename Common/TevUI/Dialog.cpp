@@ -1,5 +1,7 @@
 #include "Common/TevUI/Dialog.h"
 
+#include <QShortcut>
+
 CDialog::CDialog(UINT templateId, QWidget* parent) : QDialog(parent), m_nIDTemplate(templateId) {}
 
 CDialog::~CDialog() = default;
@@ -74,4 +76,24 @@ void CDialog::EndDialog(int result)
 {
     m_bEnded = true;
     done(result);
+}
+
+void AddPageStepKeys(QWidget* window, std::function<void(int step)> step)
+{
+    const struct {
+        QKeyCombination keys;
+        int step;
+    } keys[] = {
+        {Qt::CTRL | Qt::Key_Tab, 1},
+        {Qt::CTRL | Qt::Key_PageDown, 1},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1}, // what Ctrl+Shift+Tab sends
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+        {Qt::CTRL | Qt::Key_Backtab, -1},
+        {Qt::CTRL | Qt::Key_PageUp, -1},
+    };
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(k.keys), window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, window, [step, d = k.step] { step(d); });
+    }
 }

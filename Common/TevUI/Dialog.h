@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class ORVEXA_EXPORT CDialog : public QDialog {
     Q_OBJECT
 public:
@@ -49,3 +51,7 @@ private:
     bool m_bInInit = false;
     bool m_bEnded = false;
 };
+
+// The keys that step through a window's pages from any of its controls: Ctrl+Tab and
+// Ctrl+PageDown call step(1), Ctrl+Shift+Tab and Ctrl+PageUp step(-1).
+ORVEXA_EXPORT void AddPageStepKeys(QWidget* window, std::function<void(int step)> step);

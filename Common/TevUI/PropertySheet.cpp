@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QShortcut>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -176,22 +175,7 @@ void CPropertySheet::build()
     });
     // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp step through the pages from any
     // control of the sheet.
-    const struct {
-        QKeyCombination keys;
-        int step;
-    } steps[] = {
-        {Qt::CTRL | Qt::Key_Tab, 1},
-        {Qt::CTRL | Qt::Key_PageDown, 1},
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
-        {Qt::CTRL | Qt::Key_Backtab, -1},
-        {Qt::CTRL | Qt::Key_PageUp, -1},
-    };
-    for (const auto& step : steps) {
-        auto* shortcut = new QShortcut(QKeySequence(step.keys), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, d = step.step] { stepPage(d); });
-    }
+    AddPageStepKeys(this, [this](int step) { stepPage(step); });
     SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     m_btn[PSBTN_OK]->setDefault(true);
     m_btn[PSBTN_BACK]->hide();

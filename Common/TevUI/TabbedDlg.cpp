@@ -97,6 +97,12 @@ bool CTabHolder::event(QEvent* event)
 CTabbedDlg::CTabbedDlg(UINT templateId, UINT placeholderId, QWidget* parent)
     : CSizeableDlg(templateId, parent), m_nPlaceholderId(placeholderId), m_pParent(parent)
 {
+    // Ctrl+Tab and Ctrl+PageDown (and back with Shift or PageUp) move through the pages from any
+    // control, as the strip's own tabs do.
+    AddPageStepKeys(this, [this](int step) {
+        if (m_tabHolder.isCreated())
+            m_tabHolder.Tabs().StepCurSel(step);
+    });
 }
 
 CTabbedDlg::~CTabbedDlg()

@@ -2,7 +2,11 @@
 #include "Common/Index/Index.h"
 #include "Common/TevUtil/DataExchange.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QDir>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -157,6 +161,91 @@ TEST_F(IndexCtrlTest, ClickNotifiesTheParentAndSetCurSelDoesNot)
     EXPECT_EQ(strip.GetCurSel(), 10u);
     EXPECT_EQ(parent.notices.size(), 2);
     EXPECT_EQ(parent.notices[1].second, 10u);
+}
+
+TEST_F(IndexCtrlTest, KeysChooseTabsWithTheEventsOfAClick)
+{
+    addTabs(4);
+    auto* before = new QLineEdit(&parent);
+    before->setGeometry(0, 0, 100, 24);
+    before->show();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab); // the strip is reached by Tab
+    ASSERT_EQ(QApplication::focusWidget(), &strip);
+
+    const struct {
+        int key;
+        UINT current;
+        bool notice;
+    } keys[] = {
+        {Qt::Key_Left, 10, false}, // nothing left of the first
+        {Qt::Key_Right, 20, true}, {Qt::Key_Right, 30, true}, {Qt::Key_End, 40, true},
+        {Qt::Key_Right, 40, false}, // nor right of the last
+        {Qt::Key_Home, 10, true},   {Qt::Key_Home, 10, false},
+    };
+    QList<std::pair<UINT, UINT>> expected;
+    int previous = -1;
+    for (const auto& k : keys) {
+        const int from = strip.GetCurIndex();
+        QTest::keyClick(&strip, Qt::Key(k.key));
+        EXPECT_EQ(strip.GetCurSel(), k.current) << k.key;
+        if (k.notice) {
+            expected.append({1001u, k.current});
+            previous = from;
+        }
+        EXPECT_EQ(parent.notices, expected) << k.key;
+        EXPECT_EQ(strip.previousIndex(), previous) << k.key;
+    }
+    saveShot(parent, "index-strip-focus");
+}
+
+TEST_F(IndexCtrlTest, NoLabelIsCrossedByAnotherTabsOutline)
+{
+    // Blank labels: whatever is dark inside a tab is an outline.
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_GE(strip.AddItem(QString(8, u' '), QString(), nullptr, UINT(10 * i)), 0);
+    for (UINT current : {10u, 20u, 30u}) {
+        strip.SetCurSel(current);
+        const QImage image = strip.grab().toImage();
+        const QRect cur = strip.itemRect(current), next = strip.itemRect(current + 10);
+        const int s = 3 * std::max(1, strip.fontMetrics().averageCharWidth()) / 2;
+        int dark = 0;
+        for (int y = 2; y < strip.height() / 2; ++y)
+            for (int x = cur.right() + 2; x < next.right() - s - 2; ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        EXPECT_EQ(dark, 0) << "current " << current;
+    }
+    strip.SetCurSel(20);
+    saveShot(strip, "index-strip-overlap");
+}
+
+TEST_F(IndexCtrlTest, TheScrollBarTakesOnlyTheRoomTheTabsLeave)
+{
+    const QStringList labels = {"History", "Summary", "Method", "Notes"};
+    for (int i = 0; i < labels.size(); ++i)
+        ASSERT_GE(strip.AddItem(labels[i], QString(), nullptr, UINT(i + 1)), 0);
+    for (int width : {438, 300, 700}) {
+        strip.EnableScrollBar(FALSE, FALSE);
+        strip.resize(width, strip.height());
+        strip.EnableScrollBar(TRUE, TRUE);
+        strip.recalcLayout();
+        const int gripper = strip.gripperRect().left();
+        if (strip.tabsEnd() + CIndexCtrl::GripperWidth + 2 + CIndexCtrl::s_cxMinWidth + strip.arrowWidth() <= width) {
+            for (UINT v = 1; v <= 4; ++v)
+                EXPECT_LT(strip.itemRect(v).right(), gripper) << width << " tab " << v;
+        } else {
+            // Too narrow for all: the bar keeps its least width at the right end.
+            EXPECT_EQ(strip.scrollBar()->width(), CIndexCtrl::s_cxMinWidth) << width;
+        }
+        EXPECT_LE(gripper, std::max(width / 2, strip.tabsEnd() + 2)) << width;
+        // Growing the strip keeps it so.
+        strip.resize(width + 120, strip.height());
+        strip.recalcLayout();
+        EXPECT_LT(strip.itemRect(4).right(), strip.gripperRect().left()) << width;
+    }
+    saveShot(strip, "index-strip-room");
 }
 
 TEST_F(IndexCtrlTest, ArrowsScrollInStepsOfTenAndStopAtTheEnds)

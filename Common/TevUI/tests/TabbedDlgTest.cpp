@@ -2,7 +2,10 @@
 #include "TestSupport.h"
 
 #include <QFrame>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -135,6 +138,75 @@ TEST(TabbedDialog, PagesAreDeletedOnlyWhenOwned)
         ASSERT_TRUE(members.InitDialog());
     }
     EXPECT_EQ(g_deleted, 2); // each member once, by its own destructor
+}
+
+
+// Four short tabs in a 460-pixel dialog, a field before the pages, reached and used by keys alone.
+class FourTabsDlg : public FilePropertiesDlg {
+public:
+    FourTabsDlg()
+    {
+        resize(460, 260);
+        placeholder->setGeometry(10, 32, 440, 190);
+        field = new QLineEdit(this);
+        field->setGeometry(220, 6, 120, 22);
+    }
+    bool CreatePages() override
+    {
+        for (const char* text : {"history", "summary", "method", "notes"})
+            m_pages.push_back(new TextPage(this, QString::fromLatin1(text)));
+        return true;
+    }
+    bool CreateTabs() override
+    {
+        return AddTab("History", "", 1) && AddTab("Summary", "", 2) && AddTab("Method", "", 3) &&
+               AddTab("Notes", "", 4);
+    }
+    QLineEdit* field;
+};
+
+TEST(TabbedDialog, EveryTabShowsAndKeysMoveThroughThePages)
+{
+    FourTabsDlg dlg;
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    processEvents();
+    CIndexCtrl& strip = dlg.tabHolder().Tabs();
+    strip.recalcLayout();
+    for (UINT tab = 1; tab <= 4; ++tab)
+        EXPECT_LT(strip.itemRect(tab).right(), strip.gripperRect().left()) << "tab " << tab;
+    saveShot(&dlg, QStringLiteral("tabbed-dialog-four-tabs"));
+
+    // From the field: Ctrl+Tab and Ctrl+PageDown forward, round the end; Ctrl+Shift+Tab back.
+    dlg.field->setFocus();
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int tab;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 2},
+        {Qt::Key_PageDown, Qt::ControlModifier, 3},
+        {Qt::Key_Tab, Qt::ControlModifier, 4},
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 4},
+        {Qt::Key_PageUp, Qt::ControlModifier, 3},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(step.key), step.modifiers);
+        EXPECT_EQ(dlg.currentTab(), step.tab);
+        EXPECT_EQ(strip.GetCurSel(), UINT(step.tab));
+        EXPECT_TRUE(dlg.page(step.tab)->isVisible());
+    }
+
+    // The strip itself takes the focus, and its arrow keys switch pages too.
+    strip.setFocus();
+    QTest::keyClick(&strip, Qt::Key_Left);
+    EXPECT_EQ(dlg.currentTab(), 2);
+    QTest::keyClick(&strip, Qt::Key_End);
+    EXPECT_EQ(dlg.currentTab(), 4);
+    EXPECT_TRUE(dlg.page(4)->isVisible());
+    EXPECT_FALSE(dlg.page(2)->isVisible());
 }
 
 } // namespace
