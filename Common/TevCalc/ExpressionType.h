@@ -9,7 +9,7 @@ namespace TevCalc {
 
 // What CParser::GetToken reads. The values are stored by the table controls; keep them.
 enum TOKEN_VALUE : int {
-    TOKEN_FORMAT_ERROR = -2, // a doubled operator, or "-" right after another operator
+    TOKEN_FORMAT_ERROR = -2, // a doubled operator, "-" right after another operator, or a malformed number
     TOKEN_INVALID = -1,      // "!" not followed by "="
     TOKEN_EMPTY = 0,         // there is no text at all
     TOKEN_END = 1,           // the whole text has been read

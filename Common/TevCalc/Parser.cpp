@@ -218,8 +218,12 @@ TOKEN_VALUE CParser::GetNameSubString()
                     return TOKEN_NAME;
                 }
             }
-            // A text that does not convert ("1.2.3") is still read as a number, of value 0.
-            number.Parse(word);
+            // Digits and separators that do not make one number ("1.2.3", a lone ".") are a
+            // format error, which stays where it is like a doubled operator.
+            if (!number.Parse(word)) {
+                m_position = start;
+                return TOKEN_FORMAT_ERROR;
+            }
             m_number = number.GetNumber();
             m_numberText = word;
             return TOKEN_NUMBER;

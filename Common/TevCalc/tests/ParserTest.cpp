@@ -67,6 +67,9 @@ TEST_F(EquationTest, TokenSequences)
         {"12a", {{TOKEN_NAME, "12a"}, {TOKEN_END}}},
         {"1.5+.25", {{TOKEN_NUMBER, 1.5}, {TOKEN_PLUS}, {TOKEN_NUMBER, 0.25}, {TOKEN_END}}},
         {"1,5", {{TOKEN_NAME, "1,5"}, {TOKEN_END}}}, // not the decimal separator of en-US
+        {"1.2.3", {{TOKEN_FORMAT_ERROR}}}, // two decimal separators: no number, not 0
+        {"x*1..5", {{TOKEN_NAME, "x"}, {TOKEN_MUL}, {TOKEN_FORMAT_ERROR}}},
+        {"2+.", {{TOKEN_NUMBER, 2.0}, {TOKEN_PLUS}, {TOKEN_FORMAT_ERROR}}},
         {"x^2/~z",
          {{TOKEN_NAME, "x"},
           {TOKEN_POWER},
@@ -161,6 +164,7 @@ TEST_F(EquationTest, NumbersUseTheUserDecimalSeparator)
     expectTokens({"1,5*x", {{TOKEN_NUMBER, 1.5}, {TOKEN_MUL}, {TOKEN_NAME, "x"}, {TOKEN_END}}});
     expectTokens({"1.5", {{TOKEN_NAME, "1.5"}, {TOKEN_END}}});
     expectTokens({",5", {{TOKEN_NUMBER, 0.5}, {TOKEN_END}}});
+    expectTokens({"1,2,3", {{TOKEN_FORMAT_ERROR}}});
 }
 
 TEST_F(EquationTest, LogicalOperatorCharacterAndText)

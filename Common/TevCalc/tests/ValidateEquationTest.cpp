@@ -318,6 +318,7 @@ TEST_F(EquationTest, ResultCodes)
         {"A B", CValidateEquation::UNKNOWN_NAME}, // spaces go: the name AB
         {" A + B ", CValidateEquation::VALID, "(A+B)"},
         {"2+3", CValidateEquation::VALID, "(2+3)"},
+        {"A*1.2.3", CValidateEquation::SYNTAX_ERROR}, // not the number 0
         {"sqrt(2)", CValidateEquation::VALID, "(sqrt(2))"},
     };
     for (const ValidationCase& c : cases) {
