@@ -8,6 +8,25 @@ namespace {
 const OrvexaStringEntry kStrings[] = {
     {IDS_MAKER_NAME, "Tessarin"},
     {IDS_CONFIG_NOT_FOUND, "Error - Config.dat file not found."},
+    // The program's own texts (ids in Container/App/ContainerIds.h).
+    {3, "Error opening file."},
+    {30002, "Show or hide %1"},
+    {30003, "Activate %1 module"},
+    {30014, "Report"},
+    {30104, "User Login"},
+    {30128, "Error Loading Report Generator"},
+    {30130, "An error occurred starting this application.  Shutting Down."},
+    {30131, "Unknown Version"},
+    {30133, "Application shell"},
+    {30138, "Main"},
+    {30143, "Unhandled exception during startup.\nShutting Down."},
+    {30145, "Error - Unable to open security store file."},
+    {30146, "Failed to create module %1"},
+    {30172, "&About %1..."},
+    {30186, "Unlock"},
+    {30187, "The file can not be opened while printing or print previewing."},
+    {30190, "No measurement modules are installed."},
+    {30191, "The report generator is not installed."},
 };
 } // namespace
 

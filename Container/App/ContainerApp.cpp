@@ -1,0 +1,710 @@
+#include "Container/App/ContainerApp.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/SecureObject.h"
+#include "Container/App/ContainerIds.h"
+#include "Container/App/MainFrame.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/ITEVReportMaker.h"
+#include "Container/Settings/RegistryNames.h"
+#include "Platform/Com/Activation.h"
+#include "Platform/Com/Runtime.h"
+#include "Platform/Locale/Locale.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QToolBar>
+
+#include <clocale>
+#include <exception>
+
+using Platform::Registry::Access;
+using Platform::Registry::Key;
+
+namespace Container {
+
+namespace {
+
+constexpr int kRecentFileEntries = 4;
+const QString kDatabaseFile = QStringLiteral("Orvexa.sdb");
+const QString kSecurityKey = QStringLiteral("Software\\Tessarin\\Security");
+
+void showMessage(UINT id, const QString& text)
+{
+    TevUtil::Message m;
+    m.text = text;
+    m.id = id;
+    m.style = MB_OK;
+    TevUtil::messageService().show(m);
+}
+
+} // namespace
+
+CContainerApp::CContainerApp() = default;
+
+CContainerApp::~CContainerApp()
+{
+    ReleaseAll();
+    delete m_frame.data();
+}
+
+QString CContainerApp::sharedDataDir() const
+{
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/orvexa"));
+}
+
+CMainFrame* CContainerApp::frame() const
+{
+    return m_frame;
+}
+
+BOOL CContainerApp::fatal(UINT stringId, const QString& detail)
+{
+    QString text = containerString(stringId);
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n\n") + detail;
+    showMessage(stringId, text);
+    closeFrame();
+    m_startFailed = true;
+    return FALSE;
+}
+
+void CContainerApp::closeFrame()
+{
+    if (m_frame)
+        m_frame->close();
+}
+
+void CContainerApp::copyShippedConfig() const
+{
+    const QString target = TEVGetContainerPath() + QStringLiteral("Config.dat");
+    if (QFileInfo::exists(target))
+        return;
+    const QString source = sharedDataDir() + QStringLiteral("/Config.dat");
+    if (!QFileInfo::exists(source))
+        return;
+    QDir().mkpath(TEVGetContainerPath());
+    QFile::copy(source, target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+BOOL CContainerApp::InitInstance()
+{
+    m_startFailed = false;
+    // The user's conventions for everything shown, C conventions for numbers in files.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+
+    m_resources = Platform::Resources::findLanguageLibrary(StringFromGUID(CLSID_Container),
+                                                           Platform::Locale::threadLocale());
+    Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
+
+    copyShippedConfig();
+    if (!m_settings.ReadConfigFile()) {
+        showMessage(IDS_STARTUP_ERROR, containerString(IDS_STARTUP_ERROR));
+        m_startFailed = true;
+        return FALSE;
+    }
+    m_settings.CreateRegistryKey();
+    m_settings.LoadSettings();
+
+    try {
+        return startUp();
+    } catch (const std::exception& e) {
+        qWarning("Start-up ended by an exception: %s", e.what());
+    } catch (...) {
+        qWarning("Start-up ended by an exception");
+    }
+    return fatal(IDS_STARTUP_EXCEPTION);
+}
+
+BOOL CContainerApp::startUp()
+{
+    m_settings.LoadRecentFiles(kRecentFileEntries);
+
+    auto* frame = new CMainFrame(this);
+    m_frame = frame;
+    if (!frame->Create()) {
+        delete frame;
+        showMessage(IDS_STARTUP_ERROR, containerString(IDS_STARTUP_ERROR));
+        m_startFailed = true;
+        return FALSE;
+    }
+    setMainWindow(frame);
+
+    if (!OpenSecurityStore())
+        return fatal(IDS_STARTUP_ERROR);
+    if (!Login()) {
+        closeFrame();
+        m_startFailed = true;
+        return FALSE;
+    }
+    ShowUserInTitle();
+
+    if (SUCCEEDED(CoCreateInstance(CLSID_ContainerSecureObject, m_secureObject)) && m_secureObject)
+        m_securityStore->ApplyRights(m_secureObject.get());
+    else
+        m_secureObject.reset();
+
+    m_displayName = containerString(IDS_APPLICATION_SHELL);
+    m_containerVersion = QStringLiteral("v%1").arg(Platform::Resources::platformVersion());
+
+    if (LoadReportGenerator() == ReportGenerator::Failed)
+        return fatal(IDS_REPORT_LOAD_ERROR);
+
+    if (m_report.module)
+        if (ComPtr<ITEVViewMenuClient> client = m_report.module.as<ITEVViewMenuClient>())
+            client->SetupContainerMenus(0);
+
+    InitializeModules();
+
+    if (m_report.module)
+        if (ComPtr<ITEVReportMaker> maker = m_report.module.as<ITEVReportMaker>())
+            maker->EnableObjectMenu(TRUE);
+
+    frame->AddModuleButtons();
+    ActivateModulesOnce();
+    frame->setAcceptDrops(true);
+    frame->AppendContainerMenus(frame->defaultMenu());
+    frame->setNotes(frameNotes());
+    frame->OnUpdateFrameTitle(true);
+
+    frame->resize(1024, 720);
+    frame->show();
+
+    if (!IsTokenEnabled(TOKEN_REPORT_GENERATOR))
+        if (TevUI::CMDIChildWnd* report = FindReportFrame())
+            report->close();
+
+    m_started = true;
+    frame->OnUpdateFrameTitle(true);
+    return TRUE;
+}
+
+int CContainerApp::ExitInstance()
+{
+    m_settings.SaveRecentFiles();
+    return m_startFailed ? 1 : m_exitCode;
+}
+
+BOOL CContainerApp::SaveAllModifiedDocuments()
+{
+    if (!SaveAllModified())
+        return FALSE;
+    m_started = false;
+    return TRUE;
+}
+
+// ---- Security store and login -------------------------------------------------------------------
+
+BOOL CContainerApp::OpenSecurityKey(Key& key)
+{
+    // A machine where no secure object has been registered yet has no such key; an empty one
+    // serves the new database as well.
+    return Key::localMachine().create(kSecurityKey, key) == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
+BOOL CContainerApp::OpenSecurityStore()
+{
+    Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
+    const QString path = TEVGetContainerPath() + kDatabaseFile;
+
+    ComPtr<IUnknown> object;
+    if (FAILED(CoCreateInstance(CLSID_SecurityStore, object)) || !object)
+        return FALSE;
+    if (FAILED(object.queryInterface(m_securityStore)) || !m_securityStore)
+        return FALSE;
+
+    // A database is created only where there is none: an existing file that does not open keeps
+    // the users, rights and audit trail of the laboratory and must never be replaced.
+    const bool existed = QFileInfo::exists(path);
+    const BOOL security = m_settings.securityEnabled();
+    const BOOL glp = m_settings.glpCompliant();
+    auto failure = [] {
+        ErrorInfo info;
+        return GetErrorInfo(info) ? info.description : QString();
+    };
+    auto removeOwnFile = [&] {
+        if (!existed)
+            QFile::remove(path);
+    };
+
+    try {
+        ClearErrorInfo();
+        if (m_securityStore->Open(security, path, glp, nullptr))
+            return TRUE;
+        if (existed) {
+            showMessage(IDS_STORE_OPEN_ERROR, containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") + failure());
+            m_securityStore.reset();
+            return FALSE;
+        }
+        Key securityKey;
+        BOOL created = FALSE;
+        if (OpenSecurityKey(securityKey))
+            created = m_securityStore->CreateDatabase(path, securityKey, m_settings.profileName());
+        securityKey.close();
+        if (!created) {
+            removeOwnFile();
+            m_securityStore.reset();
+            return FALSE;
+        }
+        ClearErrorInfo();
+        if (m_securityStore->Open(security, path, glp, nullptr))
+            return TRUE;
+        showMessage(IDS_STORE_OPEN_ERROR, containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") + failure());
+        removeOwnFile();
+    } catch (const std::exception& e) {
+        showMessage(IDS_STORE_OPEN_ERROR,
+                    containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") + QString::fromLocal8Bit(e.what()));
+        removeOwnFile();
+    }
+    m_securityStore.reset();
+    return FALSE;
+}
+
+int CContainerApp::ShowLoginDialog()
+{
+    Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
+    const QIcon icon = applicationIcon();
+    const QPixmap bitmap = icon.pixmap(64, 64);
+    QString user = m_settings.profile().GetMachineProfileString(RegistryNames::Security, RegistryNames::LastUser, {});
+    const QString caption = containerString(IDS_USER_LOGIN);
+    const int r = m_securityStore->LoginDialog(&user, &caption, &icon, &bitmap);
+    if (r == TEV_LOGIN_OK)
+        m_settings.profile().WriteMachineProfileString(RegistryNames::Security, RegistryNames::LastUser, user);
+    return r;
+}
+
+BOOL CContainerApp::Login()
+{
+    if (!m_securityStore)
+        return FALSE;
+    if (ShowLoginDialog() == TEV_LOGIN_CANCELLED)
+        return FALSE;
+    while (!m_securityStore->IsAccessAllowed())
+        if (ShowLoginDialog() == TEV_LOGIN_CANCELLED)
+            return FALSE;
+    return TRUE;
+}
+
+void CContainerApp::ShowUserInTitle()
+{
+    if (!m_frame)
+        return;
+    QString title = m_settings.applicationName();
+    QString user, fullName, group;
+    if (m_settings.securityEnabled() && m_securityStore && m_securityStore->GetCurrentUser(&user, &fullName, &group))
+        title = QStringLiteral("%1(%2)").arg(m_settings.applicationName(), fullName);
+    m_frame->SetTitle(title);
+}
+
+BOOL CContainerApp::IsTokenEnabled(UINT token) const
+{
+    return m_secureObject ? (m_secureObject->IsTokenEnabled(token) ? TRUE : FALSE) : FALSE;
+}
+
+void CContainerApp::OnLock()
+{
+    if (!m_securityStore)
+        return;
+    Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
+    const QIcon icon = applicationIcon();
+    const QPixmap bitmap = icon.pixmap(64, 64);
+    m_securityStore->ConfirmUser(containerString(IDS_UNLOCK), &icon, &bitmap);
+}
+
+void CContainerApp::OnUpdateLock(CCmdUI* cmdUI) const
+{
+    cmdUI->Enable(m_settings.glpCompliant() ? TRUE : FALSE);
+}
+
+// ---- Modules ------------------------------------------------------------------------------------
+
+BOOL CContainerApp::LoadModules()
+{
+    Key modules;
+    const QString path = m_settings.profile().appKeyPath() + QLatin1Char('\\') + RegistryNames::Modules;
+    if (Key::localMachine().open(path, modules, Access::ReadWrite) != ERROR_SUCCESS) {
+        Key::localMachine().create(path, modules);
+        return FALSE;
+    }
+    QString name;
+    for (DWORD index = 0; modules.enumKey(index, name) == ERROR_SUCCESS; ++index) {
+        Key key;
+        if (modules.open(name, key, Access::ReadWrite) != ERROR_SUCCESS)
+            continue;
+        ModuleInfo record;
+        if (record.Create(name, int(index), key))
+            m_modules.push_back(record);
+    }
+    return TRUE;
+}
+
+void CContainerApp::InitializeModules()
+{
+    LoadModules();
+    for (auto it = m_modules.begin(); it != m_modules.end();) {
+        if (!OpenModuleWindow(*it)) {
+            it->Release();
+            it = m_modules.erase(it);
+            continue;
+        }
+        ApplyRights(it->module.get());
+        ++it;
+    }
+}
+
+CContainerApp::ReportGenerator CContainerApp::LoadReportGenerator()
+{
+    // A machine without a report generator names none; one that is named but does not load is
+    // a broken installation.
+    Key report;
+    const QString path = m_settings.profile().appKeyPath() + QStringLiteral("\\Report");
+    if (Key::localMachine().open(path, report, Access::Read) != ERROR_SUCCESS)
+        return ReportGenerator::NotInstalled;
+    const QString classText = report.stringValue(QString()).left(160);
+    if (classText.isEmpty())
+        return ReportGenerator::NotInstalled;
+    ModuleInfo record;
+    if (!record.Create(classText, 0, report))
+        return ReportGenerator::Failed;
+    record.name = containerString(IDS_REPORT);
+    record.commandId = ID_WINDOW_REPORT;
+    m_report = record;
+    if (!OpenModuleWindow(m_report)) {
+        m_report.Release();
+        m_report = ModuleInfo();
+        return ReportGenerator::Failed;
+    }
+    ApplyRights(m_report.module.get());
+    return ReportGenerator::Loaded;
+}
+
+BOOL CContainerApp::OpenModuleWindow(ModuleInfo& record)
+{
+    Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
+    SetCurrentModuleName(record.name);
+    TevUI::CDocTemplate* match = nullptr;
+    for (const auto& t : docTemplates())
+        if (t->docString(TevUI::CDocTemplate::docName) == record.name) {
+            match = t.get();
+            break;
+        }
+    if (!match)
+        return FALSE;
+    // The container's popups belong after every module's own menus, whether or not the module
+    // asks for them itself.
+    if (m_frame)
+        m_frame->AppendContainerMenus(match->sharedMenu());
+    record.name = match->docString(TevUI::CDocTemplate::windowTitle);
+    TevUI::CDocument* doc = nullptr;
+    try {
+        doc = match->OpenDocumentFile(QString(), true);
+    } catch (const std::exception& e) {
+        qWarning("Module %s: %s", qPrintable(record.name), e.what());
+        doc = nullptr;
+    } catch (...) {
+        doc = nullptr;
+    }
+    if (!doc) {
+        showMessage(IDS_MODULE_CREATE_FAILED, containerString(IDS_MODULE_CREATE_FAILED).arg(record.name));
+        return FALSE;
+    }
+    if (QWidget* view = doc->GetFirstView())
+        for (QWidget* w = view; w; w = w->parentWidget())
+            if (auto* frame = qobject_cast<TevUI::CMDIChildWnd*>(w)) {
+                frame->ActivateFrame(TevUI::SW_HIDE);
+                frame->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+                frame->setWindowTitle(record.name);
+                break;
+            }
+    doc->SetTitle(record.name);
+    return TRUE;
+}
+
+BOOL CContainerApp::ApplyRights(IUnknown* object)
+{
+    if (!object)
+        return TRUE;
+    ComPtr<ISecurity> security;
+    if (FAILED(object->QueryInterface(ISecurity::iid, security.putVoid())) || !security)
+        return TRUE;
+    if (!m_securityStore)
+        return FALSE;
+    return m_securityStore->ApplyRights(security.get()) ? TRUE : FALSE;
+}
+
+TevUI::CMDIChildWnd* CContainerApp::FindModuleFrame(const QString& windowTitle) const
+{
+    for (const auto& t : docTemplates()) {
+        TevUI::CDocument* doc = t->firstDocument();
+        if (!doc || t->docString(TevUI::CDocTemplate::windowTitle) != windowTitle)
+            continue;
+        QWidget* view = doc->GetFirstView();
+        for (QWidget* w = view; w; w = w->parentWidget())
+            if (auto* frame = qobject_cast<TevUI::CMDIChildWnd*>(w))
+                return frame;
+    }
+    return nullptr;
+}
+
+TevUI::CMDIChildWnd* CContainerApp::FindModuleFrameById(UINT id) const
+{
+    for (const ModuleInfo& m : m_modules)
+        if (m.commandId == id)
+            return FindModuleFrame(m.name);
+    return nullptr;
+}
+
+TevUI::CMDIChildWnd* CContainerApp::FindModuleFrameByClsid(REFCLSID clsid) const
+{
+    if (m_report.module && clsid == m_report.clsid)
+        return FindReportFrame();
+    for (const ModuleInfo& m : m_modules)
+        if (m.clsid == clsid)
+            return FindModuleFrame(m.name);
+    return nullptr;
+}
+
+TevUI::CMDIChildWnd* CContainerApp::FindReportFrame() const
+{
+    return FindModuleFrame(containerString(IDS_REPORT));
+}
+
+QString CContainerApp::GetModuleKeyName(const QString& name) const
+{
+    if (m_report.module && name == m_report.name)
+        return m_report.keyName;
+    for (const ModuleInfo& m : m_modules)
+        if (m.name == name)
+            return m.keyName;
+    return {};
+}
+
+BOOL CContainerApp::GetModuleNameById(UINT id, QString& name) const
+{
+    if (id == ID_WINDOW_REPORT && m_report.module) {
+        name = m_report.name;
+        return TRUE;
+    }
+    for (const ModuleInfo& m : m_modules)
+        if (m.commandId == id) {
+            name = m.name;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+void CContainerApp::SendToModuleWindows(int code, VARIANT* data)
+{
+    auto send = [&](const QString& name) {
+        if (TevUI::CMDIChildWnd* frame = FindModuleFrame(name)) {
+            TEVContainerEvent event(code, data);
+            QCoreApplication::sendEvent(frame, &event);
+        }
+    };
+    if (m_report.module)
+        send(m_report.name);
+    // A module's handler may change the array (it never should, but a copy costs little).
+    const std::vector<ModuleInfo> modules = m_modules;
+    for (const ModuleInfo& m : modules)
+        send(m.name);
+}
+
+void CContainerApp::SendToActiveFrame(int code, VARIANT* data)
+{
+    if (!m_frame)
+        return;
+    QObject* target = m_frame->MDIGetActive();
+    if (!target)
+        target = m_frame;
+    TEVContainerEvent event(code, data);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+Key CContainerApp::GetModuleKeyByClsid(REFCLSID clsid) const
+{
+    for (const ModuleInfo& m : m_modules)
+        if (m.clsid == clsid)
+            return m.key;
+    if (m_report.module && m_report.clsid == clsid)
+        return m_report.key;
+    return {};
+}
+
+void CContainerApp::AppendModuleMenuItems(QMenu* menu) const
+{
+    for (const ModuleInfo& m : m_modules) {
+        QAction* a = menu->addAction(GetModuleIcon(m), m.menuCaption);
+        a->setProperty("commandId", m.commandId);
+        a->setCheckable(true);
+    }
+}
+
+QIcon CContainerApp::applicationIcon() const
+{
+    static const QIcon icon = [] {
+        // A spectrum over a cuvette-blue square.
+        QIcon out;
+        for (int size : {16, 32, 64}) {
+            QPixmap pm(size, size);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(QColor(0x1f, 0x4e, 0x8c));
+            p.setPen(Qt::NoPen);
+            p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+            QPainterPath curve;
+            const double s = size;
+            curve.moveTo(0.1 * s, 0.8 * s);
+            curve.cubicTo(0.35 * s, 0.8 * s, 0.35 * s, 0.15 * s, 0.5 * s, 0.15 * s);
+            curve.cubicTo(0.65 * s, 0.15 * s, 0.65 * s, 0.8 * s, 0.9 * s, 0.8 * s);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(0xff, 0xd7, 0x00), std::max(1.0, s / 12.0)));
+            p.drawPath(curve);
+            p.end();
+            out.addPixmap(pm);
+        }
+        return out;
+    }();
+    return icon;
+}
+
+QIcon CContainerApp::GetModuleIcon(const ModuleInfo& record) const
+{
+    QIcon icon = applicationIcon();
+    if (ComPtr<ITEVModule> m = record.GetModule()) {
+        Platform::Resources::ResourceHandle resources = nullptr;
+        QIcon small, large;
+        if (SUCCEEDED(m->GetIcons(&resources, &small, &large)) && !small.isNull())
+            icon = small;
+    }
+    return icon;
+}
+
+QList<QPair<UINT, QIcon>> CContainerApp::GetModuleMenuIcons() const
+{
+    QList<QPair<UINT, QIcon>> out;
+    if (m_report.module)
+        out.append({ID_WINDOW_REPORT, GetModuleIcon(m_report)});
+    for (const ModuleInfo& m : m_modules)
+        out.append({m.commandId, GetModuleIcon(m)});
+    return out;
+}
+
+void CContainerApp::AddModuleToolBarButtons(QToolBar* bar)
+{
+    const QList<QPair<UINT, QIcon>> icons = GetModuleMenuIcons();
+    if (icons.isEmpty())
+        return;
+    bar->addSeparator();
+    for (const auto& [id, icon] : icons) {
+        QString name;
+        GetModuleNameById(id, name);
+        QAction* a = bar->addAction(icon, name);
+        a->setProperty("commandId", id);
+        a->setToolTip(name);
+        a->setStatusTip(GetCommandPrompt(id));
+        a->setCheckable(true);
+    }
+}
+
+BOOL CContainerApp::ActivateModulesOnce()
+{
+    auto once = [this](const ModuleInfo& record) {
+        ComPtr<ITEVModule> m = record.GetModule();
+        if (!m)
+            return;
+        if (m_frame)
+            m_frame->ShowModuleWindow(record.clsid, true);
+        m->Activate(TRUE);
+        m->Activate(FALSE);
+        if (m_frame)
+            m_frame->ShowModuleWindow(record.clsid, false);
+    };
+    if (m_report.module)
+        once(m_report);
+    for (const ModuleInfo& record : m_modules)
+        once(record);
+    return TRUE;
+}
+
+BOOL CContainerApp::CanClose()
+{
+    auto mayClose = [](const ComPtr<IUnknown>& object) {
+        ComPtr<ITEVContainerClient> client = object.as<ITEVContainerClient>();
+        if (!client)
+            return true;
+        BOOL can = TRUE;
+        if (client->CanClose(&can) != S_OK)
+            return true;
+        return can != FALSE;
+    };
+    if (m_report.module && !mayClose(m_report.module))
+        return FALSE;
+    for (const ModuleInfo& m : m_modules)
+        if (!mayClose(m.module))
+            return FALSE;
+    return TRUE;
+}
+
+QString CContainerApp::GetCommandPrompt(UINT id) const
+{
+    QString name;
+    if (id >= ID_MODULE_FIRST && id <= ID_MODULE_LAST && GetModuleNameById(id, name))
+        return containerString(IDS_ACTIVATE_MODULE).arg(name);
+    QString text;
+    if (m_report.module && m_currentModuleName == m_report.keyName) {
+        if (ComPtr<ITEVModule> m = m_report.GetModule())
+            m->GetMessageString(id, &text);
+        return text;
+    }
+    for (const ModuleInfo& m : m_modules)
+        if (m.keyName == m_currentModuleName)
+            if (ComPtr<ITEVModule> module = m.GetModule())
+                module->GetMessageString(id, &text);
+    return text;
+}
+
+QStringList CContainerApp::frameNotes() const
+{
+    QStringList notes;
+    if (m_modules.empty())
+        notes << containerString(IDS_NO_MODULES);
+    if (!m_report.module)
+        notes << containerString(IDS_NO_REPORT_GENERATOR);
+    return notes;
+}
+
+bool CContainerApp::IsReportGeneratorBusy() const
+{
+    if (!m_report.module)
+        return false;
+    ComPtr<ITEVReportMaker> maker = m_report.module.as<ITEVReportMaker>();
+    return maker && maker->IsBusy() == 1;
+}
+
+void CContainerApp::ReleaseAll()
+{
+    // The templates' documents and frames belong to the modules' code: they go first.
+    DeleteDocTemplates();
+    for (ModuleInfo& m : m_modules) {
+        m.key.close();
+        m.Release();
+    }
+    m_modules.clear();
+    m_report.key.close();
+    m_report.Release();
+    m_report = ModuleInfo();
+    m_secureObject.reset();
+    m_securityStore.reset();
+}
+
+} // namespace Container

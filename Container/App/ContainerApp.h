@@ -1,0 +1,131 @@
+// The container's application object: start-up in its fixed order, the security store and the
+// login, the modules and the report generator it hosts, and shut-down.
+#pragma once
+
+#include "Common/TevUI/DocView.h"
+#include "Container/App/ModuleInfo.h"
+#include "Container/Interfaces/ITEVSecurityStore.h"
+#include "Container/Settings/ContainerSettings.h"
+#include "Platform/Resources/Resources.h"
+
+#include <QIcon>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+
+#include <vector>
+
+class CCmdUI;
+class QMenu;
+class QToolBar;
+struct ISecurity;
+
+namespace Container {
+
+class CMainFrame;
+
+// The container's identity (language library, report client).
+inline constexpr GUID CLSID_Container = makeGuid("{30234281-D696-11D0-BFE1-080009A418EF}");
+// The container's own secure object, which gates Options, Customize and the report generator.
+inline constexpr CLSID CLSID_ContainerSecureObject = makeGuid("{062EFDC5-E30C-11D0-BFE1-080009A418EF}");
+// The security store.
+inline constexpr CLSID CLSID_SecurityStore = makeGuid("{F7C95E81-D74C-11D0-BFE1-080009A418EF}");
+
+class ORVEXA_EXPORT CContainerApp : public TevUI::CWinApp {
+    Q_OBJECT
+public:
+    CContainerApp();
+    ~CContainerApp() override;
+
+    // Start-up in its order; FALSE when it ended (a message says why, unless the user cancelled
+    // the login), after closing the frame through its normal path when one exists.
+    BOOL InitInstance() override;
+    // Saves the recent files; the exit code of the event loop, 1 when start-up ended.
+    int ExitInstance() override;
+    BOOL SaveAllModifiedDocuments();
+
+    // ---- Security store and login ----
+    BOOL OpenSecurityStore();
+    // HKEY_LOCAL_MACHINE "Software\Tessarin\Security", created when missing.
+    virtual BOOL OpenSecurityKey(Platform::Registry::Key& key);
+    int ShowLoginDialog();
+    BOOL Login();
+    void ShowUserInTitle();
+    // A rights token of the container's own secure object; FALSE without that object.
+    BOOL IsTokenEnabled(UINT token) const;
+    void OnLock();
+    void OnUpdateLock(CCmdUI* cmdUI) const;
+
+    // ---- Modules ----
+    enum class ReportGenerator { Loaded, NotInstalled, Failed };
+    // Reads "Modules" and creates a record per subkey; FALSE when the key was missing.
+    virtual BOOL LoadModules();
+    void InitializeModules();
+    ReportGenerator LoadReportGenerator();
+    BOOL OpenModuleWindow(ModuleInfo& record);
+    BOOL ApplyRights(IUnknown* object);
+    TevUI::CMDIChildWnd* FindModuleFrame(const QString& windowTitle) const;
+    TevUI::CMDIChildWnd* FindModuleFrameById(UINT id) const;
+    TevUI::CMDIChildWnd* FindModuleFrameByClsid(REFCLSID clsid) const;
+    TevUI::CMDIChildWnd* FindReportFrame() const;
+    QString GetModuleKeyName(const QString& name) const;
+    BOOL GetModuleNameById(UINT id, QString& name) const;
+    void SetCurrentModuleName(const QString& name) { m_currentModuleName = name; }
+    const QString& currentModuleName() const { return m_currentModuleName; }
+    // Sends the container event to the report generator's window, then each module's window.
+    void SendToModuleWindows(int code, VARIANT* data);
+    void SendToActiveFrame(int code, VARIANT* data);
+    Platform::Registry::Key GetModuleKeyByClsid(REFCLSID clsid) const;
+    void AppendModuleMenuItems(QMenu* menu) const;
+    QIcon GetModuleIcon(const ModuleInfo& record) const;
+    QList<QPair<UINT, QIcon>> GetModuleMenuIcons() const;
+    void AddModuleToolBarButtons(QToolBar* bar);
+    BOOL ActivateModulesOnce();
+    // Asks the report generator, then every module, whether the container may close.
+    BOOL CanClose();
+    QString GetCommandPrompt(UINT id) const;
+    // Releases what start-up took, in its order.
+    void ReleaseAll();
+
+    // ---- State ----
+    ContainerSettings& settings() { return m_settings; }
+    CMainFrame* frame() const;
+    const std::vector<ModuleInfo>& modules() const { return m_modules; }
+    const ModuleInfo& reportRecord() const { return m_report; }
+    bool hasReportGenerator() const { return bool(m_report.module); }
+    ITEVSecurityStore* securityStore() const { return m_securityStore.get(); }
+    bool started() const { return m_started; }
+    const QString& displayName() const { return m_displayName; }
+    const QString& containerVersion() const { return m_containerVersion; }
+    // The report generator reports that it prints or previews.
+    bool IsReportGeneratorBusy() const;
+    // The application's icon (the modules' buttons fall back to it).
+    QIcon applicationIcon() const;
+    // The texts that the empty frame shows.
+    QStringList frameNotes() const;
+
+protected:
+    // The folder of the shipped defaults (share/orvexa beside the program's bin folder).
+    virtual QString sharedDataDir() const;
+
+private:
+    BOOL fatal(UINT stringId, const QString& detail = {});
+    void closeFrame();
+    BOOL startUp();
+    void copyShippedConfig() const;
+
+    ContainerSettings m_settings;
+    Platform::Resources::ResourceHandle m_resources = nullptr;
+    QString m_containerVersion;
+    QString m_displayName;
+    bool m_started = false;
+    bool m_startFailed = false;
+    ModuleInfo m_report;
+    ComPtr<ITEVSecurityStore> m_securityStore;
+    ComPtr<ISecurity> m_secureObject;
+    QString m_currentModuleName = QStringLiteral("ToolBars");
+    std::vector<ModuleInfo> m_modules;
+    QPointer<CMainFrame> m_frame;
+};
+
+} // namespace Container

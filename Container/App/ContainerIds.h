@@ -1,0 +1,72 @@
+// Command, string and resource ids of the container program.
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+
+namespace Container {
+
+// Commands of the class library that the container's menus and main tool bar carry.
+enum : UINT {
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_EDIT_COPY = 57634,
+    ID_EDIT_CUT = 57635,
+    ID_EDIT_PASTE = 57637,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_HELP_FINDER = 57667,
+    ID_HELP = 57670,
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+};
+
+// The container's own commands.
+enum : UINT {
+    ID_WINDOW_REPORT = 30054,     // Window > "&Report Generator"; the report generator's record
+    ID_TOOLS_CUSTOMIZE = 30073,   // Tools > "&Customize..."
+    ID_WINDOW_CLOSE = 30076,      // Window > "C&lose"
+    ID_WINDOW_CLOSE_ALL = 30077,  // Window > "Close &All"
+    ID_APP_LOCK = 30185,          // "Lock this Application"
+    ID_MODULE_FIRST = 0xFF00,     // the modules' Window items and tool-bar buttons
+    ID_MODULE_LAST = 0xFF14,
+};
+
+// Tool-bar strips.
+enum : UINT {
+    IDR_MAINFRAME = 2, // the main tool bar's standard buttons
+};
+
+// Rights tokens of the container's own secure object.
+enum : UINT {
+    TOKEN_OPTIONS = 0,
+    TOKEN_CUSTOMIZE_TOOLS = 1,
+    TOKEN_REPORT_GENERATOR = 2,
+};
+
+// Strings.
+enum : UINT {
+    IDS_ERROR_OPENING_FILE = 3,      // "Error opening file."
+    IDS_SHOW_OR_HIDE = 30002,        // "Show or hide %1"
+    IDS_ACTIVATE_MODULE = 30003,     // "Activate %1 module"
+    IDS_REPORT = 30014,              // "Report"
+    IDS_USER_LOGIN = 30104,          // "User Login"
+    IDS_REPORT_LOAD_ERROR = 30128,   // "Error Loading Report Generator"
+    IDS_STARTUP_ERROR = 30130,       // "An error occurred starting this application.  Shutting Down."
+    IDS_UNKNOWN_VERSION = 30131,     // "Unknown Version"
+    IDS_APPLICATION_SHELL = 30133,   // "Application shell"
+    IDS_MAIN_TOOLBAR = 30138,        // "Main"
+    IDS_STARTUP_EXCEPTION = 30143,   // "Unhandled exception during startup.\nShutting Down."
+    IDS_STORE_OPEN_ERROR = 30145,    // "Error - Unable to open security store file."
+    IDS_MODULE_CREATE_FAILED = 30146, // "Failed to create module %1"
+    IDS_ABOUT = 30172,               // "&About %1..."
+    IDS_UNLOCK = 30186,              // "Unlock"
+    IDS_BUSY_PRINTING = 30187,       // "The file can not be opened while printing or print previewing."
+    IDS_NO_MODULES = 30190,          // "No measurement modules are installed."
+    IDS_NO_REPORT_GENERATOR = 30191, // "The report generator is not installed."
+};
+
+} // namespace Container

@@ -1,0 +1,541 @@
+#include "Container/App/MainFrame.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Container/App/ContainerApp.h"
+#include "Container/App/ContainerIds.h"
+#include "Container/App/ToolBars.h"
+#include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/ITEVModule.h"
+#include "Platform/Com/Automation.h"
+#include "Platform/Resources/ToolBarStrip.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+namespace Container {
+
+namespace {
+
+constexpr int kMillisecondsPerMinute = 60000;
+constexpr int kIdleUpdateMs = 300;
+const char kCommandId[] = "commandId";
+const char kModuleList[] = "moduleList";
+
+// Applies an update handler's answer to a menu item or button.
+class ActionCmdUI : public CCmdUI {
+public:
+    explicit ActionCmdUI(QAction* action) : CCmdUI(CMainFrame::commandId(action)), m_action(action) {}
+    void Enable(BOOL on) override
+    {
+        CCmdUI::Enable(on);
+        m_action->setEnabled(on != FALSE);
+    }
+    void SetCheck(int check) override
+    {
+        CCmdUI::SetCheck(check);
+        m_action->setCheckable(true);
+        m_action->setChecked(check != 0);
+    }
+    void SetText(const QString& text) override
+    {
+        CCmdUI::SetText(text);
+        m_action->setText(text);
+    }
+
+private:
+    QAction* m_action;
+};
+
+// The MDI area, which says what the empty frame lacks while no window is shown in it.
+class NotesArea : public QMdiArea {
+public:
+    QStringList notes;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QMdiArea::paintEvent(event);
+        if (notes.isEmpty())
+            return;
+        for (QMdiSubWindow* w : subWindowList())
+            if (w->isVisible())
+                return;
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::Light));
+        QFont f = font();
+        f.setPointSizeF(f.pointSizeF() * 1.2);
+        p.setFont(f);
+        p.drawText(viewport()->rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap,
+                   notes.join(QLatin1Char('\n')));
+    }
+};
+
+void showMessage(UINT id, const QString& text, QWidget* parent)
+{
+    TevUtil::Message m;
+    m.text = text;
+    m.id = id;
+    m.parent = parent;
+    TevUtil::messageService().show(m);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CContainerApp* app) : TevUI::CMDIFrameWnd(nullptr, new NotesArea), m_app(app)
+{
+    setObjectName(QStringLiteral("MainFrame"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    mdiArea()->setObjectName(QStringLiteral("MdiClient"));
+}
+
+CMainFrame::~CMainFrame() = default;
+
+UINT CMainFrame::commandId(const QAction* action)
+{
+    return action ? action->property(kCommandId).toUInt() : 0;
+}
+
+QAction* CMainFrame::addCommand(QMenu* menu, const QString& text, UINT id)
+{
+    QAction* a = menu->addAction(text);
+    a->setProperty(kCommandId, id);
+    return a;
+}
+
+bool CMainFrame::Create()
+{
+    SetTitle(m_app->settings().applicationName());
+    setWindowIcon(m_app->applicationIcon());
+
+    m_autoSave = new QTimer(this);
+    m_autoSave->setObjectName(QStringLiteral("AutoSaveTimer"));
+    connect(m_autoSave, &QTimer::timeout, this, &CMainFrame::OnAutoSaveTick);
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->showMessage(tr("Ready"));
+
+    buildToolBar();
+    buildContainerPopups();
+    buildDefaultMenu();
+
+    const int period = m_app->settings().autoSaveMinutes() * kMillisecondsPerMinute;
+    if (period != 0)
+        m_autoSave->start(period);
+
+    // Buttons follow the state of their commands while the program is idle.
+    m_idleUpdate = new QTimer(this);
+    connect(m_idleUpdate, &QTimer::timeout, this, [this] {
+        if (m_toolBar)
+            UpdateCommandStates(m_toolBar->actions());
+    });
+    m_idleUpdate->start(kIdleUpdateMs);
+    return m_toolBar && m_tools && m_window && m_help;
+}
+
+void CMainFrame::buildToolBar()
+{
+    registerToolBarStrips();
+    const Platform::Resources::ToolBarStrip* strip = Platform::Resources::findToolBarStrip(IDR_MAINFRAME);
+    if (!strip)
+        return;
+    m_toolBar = addToolBar(containerString(IDS_MAIN_TOOLBAR));
+    m_toolBar->setObjectName(QStringLiteral("Main"));
+    m_toolBar->setIconSize(strip->imageSize);
+    static const QHash<UINT, QString> names = {
+        {ID_FILE_NEW, tr("New")},     {ID_FILE_OPEN, tr("Open")},        {ID_FILE_SAVE, tr("Save")},
+        {ID_EDIT_CUT, tr("Cut")},     {ID_EDIT_COPY, tr("Copy")},        {ID_EDIT_PASTE, tr("Paste")},
+        {ID_FILE_PRINT_DIRECT, tr("Print")}, {ID_FILE_PRINT_PREVIEW, tr("Print Preview")},
+    };
+    const QList<QImage> images = Platform::Resources::toolBarImages(*strip);
+    qsizetype image = 0;
+    for (UINT id : strip->commands) {
+        if (id == 0) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        QAction* a = m_toolBar->addAction(QIcon(QPixmap::fromImage(images.value(image++))), names.value(id));
+        a->setProperty(kCommandId, id);
+    }
+    connect(m_toolBar, &QToolBar::actionTriggered, this, [this](QAction* a) { OnCommand(commandId(a)); });
+}
+
+void CMainFrame::buildContainerPopups()
+{
+    m_tools = new QMenu(tr("&Tools"), this);
+    m_tools->setObjectName(QStringLiteral("ToolsMenu"));
+    addCommand(m_tools, tr("&Customize..."), ID_TOOLS_CUSTOMIZE);
+
+    m_window = new QMenu(tr("&Window"), this);
+    m_window->setObjectName(QStringLiteral("WindowMenu"));
+    addCommand(m_window, tr("C&lose"), ID_WINDOW_CLOSE)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    addCommand(m_window, tr("Close &All"), ID_WINDOW_CLOSE_ALL);
+    m_window->addSeparator();
+    addCommand(m_window, tr("&Report Generator"), ID_WINDOW_REPORT)->setCheckable(true);
+
+    m_help = new QMenu(tr("&Help"), this);
+    m_help->setObjectName(QStringLiteral("HelpMenu"));
+    addCommand(m_help, tr("&Help Topics"), ID_HELP_FINDER)->setShortcut(QKeySequence::HelpContents);
+    m_help->addSeparator();
+    addCommand(m_help, containerString(IDS_ABOUT).arg(m_app->settings().applicationName()), ID_APP_ABOUT);
+
+    for (QMenu* menu : {m_tools.data(), m_window.data(), m_help.data()}) {
+        connect(menu, &QMenu::triggered, this, [this](QAction* a) { OnCommand(commandId(a)); });
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            if (menu == m_window)
+                RefreshWindowMenu();
+            UpdateCommandStates(menu->actions());
+        });
+    }
+}
+
+void CMainFrame::buildDefaultMenu()
+{
+    auto* bar = new QMenuBar;
+    QMenu* file = bar->addMenu(tr("&File"));
+    addCommand(file, tr("&New"), ID_FILE_NEW)->setShortcut(QKeySequence::New);
+    addCommand(file, tr("&Open..."), ID_FILE_OPEN)->setShortcut(QKeySequence::Open);
+    file->addSeparator();
+    addCommand(file, tr("&Lock"), ID_APP_LOCK);
+    file->addSeparator();
+    addCommand(file, tr("E&xit"), ID_APP_EXIT);
+
+    QMenu* view = bar->addMenu(tr("&View"));
+    addCommand(view, tr("&Toolbar"), ID_VIEW_TOOLBAR)->setCheckable(true);
+    addCommand(view, tr("&Status Bar"), ID_VIEW_STATUS_BAR)->setCheckable(true);
+
+    for (QMenu* menu : {file, view}) {
+        connect(menu, &QMenu::triggered, this, [this](QAction* a) { OnCommand(commandId(a)); });
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateCommandStates(menu->actions()); });
+    }
+    setDefaultMenu(bar);
+}
+
+void CMainFrame::AppendContainerMenus(QMenuBar* menu)
+{
+    if (!menu)
+        return;
+    for (QMenu* popup : {m_tools.data(), m_window.data(), m_help.data()})
+        if (popup && !menu->actions().contains(popup->menuAction()))
+            menu->addMenu(popup);
+    if (menu == currentMenu()) {
+        // The visible bar mirrors the menu: show the new popups at once.
+        QMenuBar* shown = menuBar();
+        shown->clear();
+        shown->addActions(menu->actions());
+    }
+}
+
+void CMainFrame::AddModuleButtons()
+{
+    if (m_toolBar)
+        m_app->AddModuleToolBarButtons(m_toolBar);
+}
+
+bool CMainFrame::ShowModuleWindow(REFCLSID module, bool show)
+{
+    TevUI::CMDIChildWnd* frame = m_app->FindModuleFrameByClsid(module);
+    if (!frame)
+        return false;
+    frame->ActivateFrame(show ? TevUI::SW_SHOW : TevUI::SW_HIDE);
+    return true;
+}
+
+void CMainFrame::GetActiveModuleSection(QString& title, QString& section) const
+{
+    TevUI::CMDIChildWnd* child = MDIGetActive();
+    TevUI::CDocument* doc = child ? child->GetActiveDocument() : nullptr;
+    if (doc && doc->GetDocTemplate()) {
+        title = doc->GetDocTemplate()->docString(TevUI::CDocTemplate::windowTitle);
+        section = m_app->GetModuleKeyName(title);
+        return;
+    }
+    title = section = QStringLiteral("ToolBars");
+}
+
+void CMainFrame::RefreshWindowMenu()
+{
+    for (QAction* a : m_window->actions())
+        if (a->property(kModuleList).toBool()) {
+            m_window->removeAction(a);
+            delete a;
+        }
+    if (m_app->modules().empty())
+        return;
+    const qsizetype before = m_window->actions().size();
+    m_window->addSeparator();
+    m_app->AppendModuleMenuItems(m_window);
+    const QList<QAction*> all = m_window->actions();
+    for (qsizetype i = before; i < all.size(); ++i) {
+        all[i]->setProperty(kModuleList, true);
+        all[i]->setStatusTip(m_app->GetCommandPrompt(commandId(all[i])));
+    }
+}
+
+void CMainFrame::UpdateCommandStates(const QList<QAction*>& actions)
+{
+    for (QAction* a : actions) {
+        const UINT id = commandId(a);
+        if (id == 0)
+            continue;
+        ActionCmdUI ui(a);
+        if (!OnUpdateCommand(id, &ui))
+            ui.Enable(FALSE); // nobody handles it
+    }
+}
+
+bool CMainFrame::isModuleFrame(TevUI::CMDIChildWnd* frame) const
+{
+    return frame != nullptr;
+}
+
+bool CMainFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
+{
+    TevUI::CMDIChildWnd* active = MDIGetActive();
+    if (id >= ID_MODULE_FIRST && id <= ID_MODULE_LAST) {
+        TevUI::CMDIChildWnd* frame = m_app->FindModuleFrameById(id);
+        ui->Enable(TRUE);
+        ui->SetCheck(frame && frame == active ? 1 : 0);
+        return true;
+    }
+    switch (id) {
+    case ID_FILE_NEW:
+        ui->Enable(FALSE);
+        return true;
+    case ID_FILE_OPEN:
+    case ID_APP_EXIT:
+    case ID_APP_ABOUT:
+    case ID_HELP_FINDER:
+        ui->Enable(TRUE);
+        return true;
+    case ID_APP_LOCK:
+        m_app->OnUpdateLock(ui);
+        return true;
+    case ID_VIEW_TOOLBAR:
+        ui->SetCheck(m_toolBar && m_toolBar->isVisible() ? 1 : 0);
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        ui->SetCheck(statusBar()->isVisible() ? 1 : 0);
+        return true;
+    case ID_WINDOW_CLOSE:
+    case ID_WINDOW_CLOSE_ALL:
+        ui->Enable(isModuleFrame(active) ? TRUE : FALSE);
+        return true;
+    case ID_WINDOW_REPORT: {
+        ui->Enable(m_app->hasReportGenerator() && m_app->IsTokenEnabled(TOKEN_REPORT_GENERATOR));
+        TevUI::CMDIChildWnd* report = m_app->FindReportFrame();
+        ui->SetCheck(report && report == active ? 1 : 0);
+        return true;
+    }
+    case ID_TOOLS_CUSTOMIZE:
+        ui->Enable(m_app->IsTokenEnabled(TOKEN_CUSTOMIZE_TOOLS));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::OnCommand(UINT id)
+{
+    if (id >= ID_MODULE_FIRST && id <= ID_MODULE_LAST) {
+        if (TevUI::CMDIChildWnd* frame = m_app->FindModuleFrameById(id))
+            frame->ActivateFrame(TevUI::SW_SHOW);
+        return true;
+    }
+    switch (id) {
+    case ID_FILE_OPEN: {
+        QStringList filters;
+        for (const auto& t : m_app->docTemplates()) {
+            const QString filter = t->docString(TevUI::CDocTemplate::filterName);
+            if (!filter.isEmpty())
+                filters << filter;
+        }
+        filters << tr("All files (*)");
+        const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(), filters.join(QStringLiteral(";;")));
+        if (!path.isEmpty())
+            OpenFiles({path});
+        return true;
+    }
+    case ID_APP_EXIT:
+        close();
+        return true;
+    case ID_APP_ABOUT:
+        showMessage(0,
+                    QStringLiteral("%1 %2\n%3 %4")
+                        .arg(m_app->settings().applicationName(), m_app->settings().softwareVersion(),
+                             m_app->displayName(), m_app->containerVersion()),
+                    this);
+        return true;
+    case ID_HELP_FINDER: {
+        const HelpCall call = routeHelp(m_app->settings().helpFilePath(), HELP_CONTEXT);
+        const QString file = call.path.section(QStringLiteral(">"), 0, 0);
+        if (QFileInfo::exists(file))
+            QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        else
+            showMessage(0, tr("The help file %1 is not installed.").arg(file), this);
+        return true;
+    }
+    case ID_APP_LOCK:
+        if (m_app->settings().glpCompliant())
+            m_app->OnLock();
+        return true;
+    case ID_VIEW_TOOLBAR:
+        if (m_toolBar)
+            m_toolBar->setVisible(!m_toolBar->isVisible());
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(!statusBar()->isVisible());
+        return true;
+    case ID_WINDOW_CLOSE:
+        closeActiveModuleWindows(false);
+        return true;
+    case ID_WINDOW_CLOSE_ALL:
+        closeActiveModuleWindows(true);
+        return true;
+    case ID_WINDOW_REPORT:
+        if (m_app->IsTokenEnabled(TOKEN_REPORT_GENERATOR))
+            if (TevUI::CMDIChildWnd* report = m_app->FindReportFrame())
+                report->ActivateFrame(TevUI::SW_SHOW);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::closeActiveModuleWindows(bool all)
+{
+    TevUI::CMDIChildWnd* active = MDIGetActive();
+    while (active) {
+        active->close();
+        TevUI::CMDIChildWnd* next = MDIGetActive();
+        // A window that stays active after its close request would keep the loop going forever.
+        if (!all || next == active)
+            break;
+        active = next;
+    }
+}
+
+QAction* CMainFrame::commandAction(UINT id) const
+{
+    QList<QAction*> candidates;
+    if (m_toolBar)
+        candidates += m_toolBar->actions();
+    if (defaultMenu())
+        for (QAction* top : defaultMenu()->actions())
+            if (top->menu())
+                candidates += top->menu()->actions();
+    for (QAction* a : candidates)
+        if (commandId(a) == id)
+            return a;
+    return nullptr;
+}
+
+void CMainFrame::OnAutoSaveTick()
+{
+    // A module may pump events while it saves; a tick meanwhile must not start a second round.
+    if (m_inAutoSave)
+        return;
+    m_inAutoSave = true;
+    Platform::Com::Variant empty;
+    m_app->SendToModuleWindows(TEV_EVENT_AUTOSAVE, &empty);
+    m_inAutoSave = false;
+    const int period = m_app->settings().autoSaveMinutes() * kMillisecondsPerMinute;
+    if (period != 0)
+        m_autoSave->start(period);
+}
+
+void CMainFrame::ReceiveHandOver(const QString& fileName)
+{
+    raise();
+    activateWindow();
+    if (fileName.isEmpty()) {
+        showMessage(IDS_ERROR_OPENING_FILE, containerString(IDS_ERROR_OPENING_FILE), this);
+        return;
+    }
+    OpenFiles({fileName});
+}
+
+bool CMainFrame::OpenFiles(const QStringList& files)
+{
+    if (m_app->IsReportGeneratorBusy()) {
+        showMessage(IDS_BUSY_PRINTING, containerString(IDS_BUSY_PRINTING), this);
+        return false;
+    }
+    bool all = true;
+    for (const QString& f : files)
+        all = m_app->OpenDocumentFile(f) != nullptr && all;
+    return all;
+}
+
+void CMainFrame::setNotes(const QStringList& notes)
+{
+    m_notes = notes;
+    static_cast<NotesArea*>(mdiArea())->notes = notes;
+    mdiArea()->viewport()->update();
+}
+
+void CMainFrame::OnUpdateFrameTitle(bool addToTitle)
+{
+    TevUI::CMDIFrameWnd::OnUpdateFrameTitle(addToTitle);
+}
+
+void CMainFrame::OnChildActivated(TevUI::CMDIChildWnd* child)
+{
+    TevUI::CMDIFrameWnd::OnChildActivated(child);
+    GetActiveModuleSection(m_moduleTitle, m_moduleSection);
+    m_app->SetCurrentModuleName(m_moduleSection);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_app->CanClose() || !m_app->SaveAllModifiedDocuments()) {
+        event->ignore();
+        return;
+    }
+    m_autoSave->stop();
+    m_idleUpdate->stop();
+    m_app->ReleaseAll();
+    event->accept();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    TevUI::CMDIFrameWnd::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) {
+        Platform::Com::Variant section = Platform::Com::Variant::fromString(QStringLiteral("intl"));
+        m_app->SendToModuleWindows(TEV_EVENT_SETTING_CHANGED, &section);
+    }
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    event->acceptProposedAction();
+    if (!files.isEmpty())
+        OpenFiles(files);
+}
+
+} // namespace Container

@@ -1,0 +1,97 @@
+// The container's main window: an MDI frame with the container's menus (Tools, Window and Help
+// are appended to every module's menu too), the main tool bar with a button per module, the
+// status bar, the auto-save timer, the close sequence and the receivers of handed-over and dropped
+// files.
+#pragma once
+
+#include "Common/TevUI/DocView.h"
+#include "Platform/Base/Export.h"
+#include "Platform/Com/Guid.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class CCmdUI;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class QToolBar;
+
+namespace Container {
+
+class CContainerApp;
+
+class ORVEXA_EXPORT CMainFrame : public TevUI::CMDIFrameWnd {
+    Q_OBJECT
+public:
+    explicit CMainFrame(CContainerApp* app);
+    ~CMainFrame() override;
+
+    // Builds the frame's menu, bars and timer; false when a part could not be made.
+    bool Create();
+
+    // Appends the Tools, Window and Help popups (made once, shared by every menu) to the menu.
+    void AppendContainerMenus(QMenuBar* menu);
+    // A separator and a button per module, the report generator's first.
+    void AddModuleButtons();
+    bool ShowModuleWindow(REFCLSID module, bool show);
+    // The active module's window title and layout section ("ToolBars" for both with none).
+    void GetActiveModuleSection(QString& title, QString& section) const;
+    // Rebuilds the module list at the end of the Window popup (run each time it opens).
+    void RefreshWindowMenu();
+
+    // The container's command handlers and their updates; false when the id is not the frame's.
+    bool OnCommand(UINT id);
+    bool OnUpdateCommand(UINT id, CCmdUI* cmdUI);
+    // Runs the updates of the actions (menu items or buttons) that carry a command id.
+    void UpdateCommandStates(const QList<QAction*>& actions);
+
+    // A tick of the auto-save timer.
+    void OnAutoSaveTick();
+    QTimer* autoSaveTimer() const { return m_autoSave; }
+
+    // A file name handed over by a second start; an empty name means that reading it failed.
+    void ReceiveHandOver(const QString& fileName);
+    // Opens dropped or handed-over files unless the report generator prints or previews.
+    bool OpenFiles(const QStringList& files);
+
+    void setNotes(const QStringList& notes);
+    const QStringList& notes() const { return m_notes; }
+
+    QMenu* toolsMenu() const { return m_tools; }
+    QMenu* windowMenu() const { return m_window; }
+    QMenu* helpMenu() const { return m_help; }
+    QToolBar* mainToolBar() const { return m_toolBar; }
+    // The command's action in the frame's own menu or main tool bar.
+    QAction* commandAction(UINT id) const;
+    static UINT commandId(const QAction* action);
+
+    void OnUpdateFrameTitle(bool addToTitle) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void OnChildActivated(TevUI::CMDIChildWnd* child) override;
+
+private:
+    QAction* addCommand(QMenu* menu, const QString& text, UINT id);
+    void buildDefaultMenu();
+    void buildContainerPopups();
+    void buildToolBar();
+    void closeActiveModuleWindows(bool all);
+    bool isModuleFrame(TevUI::CMDIChildWnd* frame) const;
+
+    CContainerApp* m_app;
+    QPointer<QMenu> m_tools, m_window, m_help;
+    QToolBar* m_toolBar = nullptr;
+    QTimer* m_autoSave = nullptr;
+    QTimer* m_idleUpdate = nullptr;
+    bool m_inAutoSave = false;
+    QStringList m_notes;
+    QString m_moduleTitle, m_moduleSection;
+};
+
+} // namespace Container

@@ -1,0 +1,29 @@
+// orvexa: the container program that the user starts.
+//
+// With $ORVEXA_SNAPSHOT naming a PNG file, the program writes a picture of its main window there
+// once the event loop runs and then closes the window through its normal path (for checks of a
+// staged installation without a display).
+#include "Container/App/ContainerApp.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Tessarin"));
+    Container::CContainerApp app;
+    QApplication::setWindowIcon(app.applicationIcon());
+
+    const QString snapshot = qEnvironmentVariable("ORVEXA_SNAPSHOT");
+    if (!snapshot.isEmpty())
+        QTimer::singleShot(500, &app, [&app, snapshot] {
+            if (QWidget* w = app.mainWindow()) {
+                if (!w->grab().save(snapshot, "PNG"))
+                    qWarning("The picture could not be written to %s", qPrintable(snapshot));
+                w->close();
+            }
+        });
+    return app.Run();
+}

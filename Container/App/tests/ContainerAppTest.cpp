@@ -1,0 +1,529 @@
+// Start-up, login, module loading, the main frame's commands and the close sequence of the
+// container, with the doubles of the security store, the modules and the report generator loaded
+// by class id from the test's registry.
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Container/App/ContainerApp.h"
+#include "Container/App/ContainerIds.h"
+#include "Container/App/MainFrame.h"
+#include "Container/Interfaces/CmdUI.h"
+#include "Testing/ContainerFakes/ContainerDoubles.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gmock/gmock.h>
+
+using namespace Container;
+using Platform::Registry::Key;
+using Testing::clsidText;
+using Testing::doubleJournal;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+namespace {
+
+const QString kApp = QStringLiteral("Software\\Tessarin\\Orvexa");
+const QString kA = clsidText(Testing::CLSID_ModuleDoubleA);
+const QString kB = clsidText(Testing::CLSID_ModuleDoubleB);
+const QString kC = clsidText(Testing::CLSID_ModuleDoubleC);
+const QString kReport = clsidText(Testing::CLSID_ReportMakerDouble);
+const QString kUnregistered = QStringLiteral("{0BADC0DE-0000-4000-8000-000000000001}");
+
+// The application object with its shipped defaults in a folder of the test's own.
+class TestApp : public CContainerApp {
+public:
+    explicit TestApp(QString shared) : m_shared(std::move(shared)) {}
+
+protected:
+    QString sharedDataDir() const override { return m_shared; }
+
+private:
+    QString m_shared;
+};
+
+class ContainerAppTest : public Testing::TempEnvTest {
+public:
+    void SetUp() override
+    {
+        TempEnvTest::SetUp();
+        Testing::clearDoubleJournal();
+        home = env().homeDir();
+        root = env().root();
+        shared = env().root() + QStringLiteral("/share");
+        QDir().mkpath(shared);
+        writeConfig("Orvexa\n1.0\n");
+        ASSERT_EQ(Testing::registerContainerDoubles(), S_OK);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        Testing::clearDoubleJournal();
+        TempEnvTest::TearDown();
+    }
+
+    void writeConfig(const QByteArray& text)
+    {
+        QDir().mkpath(home);
+        QFile f(home + QStringLiteral("/Config.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    Key appKey(const QString& sub = {})
+    {
+        Key k;
+        Key::localMachine().create(sub.isEmpty() ? kApp : kApp + QLatin1Char('\\') + sub, k);
+        return k;
+    }
+    void addModules(const QStringList& keys)
+    {
+        for (const QString& k : keys)
+            appKey(QStringLiteral("Modules\\") + k);
+    }
+    void setReport(const QString& classText) { appKey(QStringLiteral("Report")).setString(QString(), classText); }
+    void setAmbient(const QString& name, DWORD value) { appKey(QStringLiteral("AmbientProps")).setDWord(name, value); }
+    void script(const QString& name, const QString& value, DWORD flag) { Testing::scriptKey(name).setDWord(value, flag); }
+    void script(const QString& name, const QString& value, const QString& text)
+    {
+        Testing::scriptKey(name).setString(value, text);
+    }
+    void standardSetup()
+    {
+        setReport(kReport);
+        addModules({kA, kB, kC});
+    }
+    bool start()
+    {
+        app = std::make_unique<TestApp>(shared);
+        return app->InitInstance() != FALSE;
+    }
+    CMainFrame* frame() const { return app->frame(); }
+    QString dbPath() const { return home + QStringLiteral("/Orvexa.sdb"); }
+    QStringList journalStarting(const QString& prefix) const
+    {
+        QStringList out;
+        for (const QString& l : doubleJournal())
+            if (l.startsWith(prefix))
+                out << l;
+        return out;
+    }
+    void update(UINT id, CCmdUI& ui) { ASSERT_TRUE(frame()->OnUpdateCommand(id, &ui)) << id; }
+
+    QString shared, home, root;
+    TevUtil::ScopedRecordingMessages messages;
+    std::unique_ptr<TestApp> app;
+};
+
+TEST_F(ContainerAppTest, StartsInOrderAndShowsTheUserInTheTitle)
+{
+    standardSetup();
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(messages.messages().isEmpty());
+    QStringList journal = doubleJournal();
+    const QStringList expected = {
+        QStringLiteral("Store.Open 1 %1 1").arg(dbPath()),
+        QStringLiteral("Store.LoginDialog User Login []"),
+        QStringLiteral("Report.Initialize 0"),
+        QStringLiteral("Store.ApplyRights Report"),
+        QStringLiteral("Report.SetRights"),
+        QStringLiteral("Report.SetupContainerMenus 0"),
+        QStringLiteral("Alpha.Initialize 0"),
+        QStringLiteral("Beta.Initialize 0"),
+        QStringLiteral("Gamma.Initialize 0"),
+        QStringLiteral("Store.ApplyRights Alpha"),
+        QStringLiteral("Alpha.SetRights"),
+        QStringLiteral("Store.ApplyRights Beta"),
+        QStringLiteral("Beta.SetRights"),
+        QStringLiteral("Store.ApplyRights Gamma"),
+        QStringLiteral("Gamma.SetRights"),
+        QStringLiteral("Report.EnableObjectMenu 1"),
+        QStringLiteral("Report.Activate 1"),
+        QStringLiteral("Report.Activate 0"),
+        QStringLiteral("Alpha.Activate 1"),
+        QStringLiteral("Alpha.Activate 0"),
+        QStringLiteral("Beta.Activate 1"),
+        QStringLiteral("Beta.Activate 0"),
+        QStringLiteral("Gamma.Activate 1"),
+        QStringLiteral("Gamma.Activate 0"),
+        // No container secure object yet: the report window is closed at start.
+        QStringLiteral("Report.CloseWindow"),
+    };
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(frame()->GetTitle(), QStringLiteral("Orvexa(Full Name)"));
+    EXPECT_TRUE(frame()->isVisible());
+    EXPECT_TRUE(frame()->notes().isEmpty());
+    EXPECT_TRUE(app->started());
+    // Every module window exists, hidden until the user activates its module.
+    for (const ModuleInfo& m : app->modules()) {
+        TevUI::CMDIChildWnd* w = app->FindModuleFrame(m.name);
+        ASSERT_NE(w, nullptr) << m.name.toStdString();
+        EXPECT_FALSE(w->isVisible());
+    }
+}
+
+TEST_F(ContainerAppTest, WithoutSecurityNoDialogAndThePlainTitle)
+{
+    setAmbient(QStringLiteral("SecurityEnable"), 0);
+    setAmbient(QStringLiteral("GLPCompliant"), 0);
+    ASSERT_TRUE(start());
+    EXPECT_THAT(journalStarting(QStringLiteral("Store.")),
+                ElementsAre(QStringLiteral("Store.Open 0 %1 0").arg(dbPath()), QStringLiteral("Store.LoginDialog silent")));
+    EXPECT_EQ(frame()->GetTitle(), QStringLiteral("Orvexa"));
+    // Nothing installed: the empty frame says so, and the report item stays disabled.
+    EXPECT_THAT(frame()->notes(), ElementsAre(QStringLiteral("No measurement modules are installed."),
+                                              QStringLiteral("The report generator is not installed.")));
+    CCmdUI report(ID_WINDOW_REPORT);
+    update(ID_WINDOW_REPORT, report);
+    EXPECT_FALSE(report.enabled());
+}
+
+TEST_F(ContainerAppTest, CopiesTheShippedConfigurationWhenTheHomeHasNone)
+{
+    QFile::remove(home + QStringLiteral("/Config.dat"));
+    QFile shipped(shared + QStringLiteral("/Config.dat"));
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.write("Orvexa\n9.8.7\n");
+    shipped.close();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(app->settings().softwareVersion(), QStringLiteral("9.8.7"));
+    QFile copy(home + QStringLiteral("/Config.dat"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("Orvexa\n9.8.7\n"));
+}
+
+TEST_F(ContainerAppTest, FatalStartsEndWithTheirMessages)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ContainerAppTest&)> arrange;
+        QList<UINT> ids;
+    };
+    const std::vector<Case> cases = {
+        {"no Config.dat", [](ContainerAppTest& t) { QFile::remove(t.home + "/Config.dat"); },
+         {30144, 30130}},
+        {"one line", [](ContainerAppTest& t) { t.writeConfig("Orvexa\n"); }, {30130}},
+        {"store not registered",
+         [](ContainerAppTest&) {
+             Key::classesRoot().deleteTree(QStringLiteral("CLSID\\") + clsidText(Testing::CLSID_SecurityStoreDouble));
+         },
+         {30130}},
+        {"database not creatable",
+         [](ContainerAppTest& t) {
+             t.script("SecurityStore", "OpenResults", QStringLiteral("0"));
+             t.script("SecurityStore", "CreateResult", 0);
+         },
+         {30130}},
+        {"created database does not open",
+         [](ContainerAppTest& t) { t.script("SecurityStore", "OpenResults", QStringLiteral("0,0")); },
+         {30145, 30130}},
+        {"login cancelled", [](ContainerAppTest& t) { t.script("SecurityStore", "LoginResults", QStringLiteral("4")); },
+         {}},
+        {"report generator named but not creatable", [](ContainerAppTest& t) { t.setReport(kUnregistered); },
+         {30128}},
+        {"module throws in Initialize",
+         [](ContainerAppTest& t) {
+             t.standardSetup();
+             t.script(kB, "ThrowInInitialize", 1);
+         },
+         {30143}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.arrange(*this);
+        EXPECT_FALSE(start());
+        EXPECT_EQ(messages.ids(), c.ids);
+        // A frame that existed closed through its normal path.
+        EXPECT_TRUE(!frame() || !frame()->isVisible());
+        EXPECT_EQ(app->ExitInstance(), 1);
+        // A database that this start created and could not use is gone again.
+        EXPECT_FALSE(QFile::exists(dbPath()));
+        messages.clear();
+    }
+}
+
+TEST_F(ContainerAppTest, AnExistingDatabaseThatDoesNotOpenIsNeverReplaced)
+{
+    const QByteArray content("damaged database, to be kept as it is");
+    QFile db(dbPath());
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+    db.write(content);
+    db.close();
+    script(QStringLiteral("SecurityStore"), QStringLiteral("OpenResults"), QStringLiteral("0"));
+    script(QStringLiteral("SecurityStore"), QStringLiteral("OpenError"),
+           QStringLiteral("The key of %1 is wrong.").arg(dbPath()));
+
+    EXPECT_FALSE(start());
+    EXPECT_EQ(messages.ids(), (QList<UINT>{30145, 30130}));
+    EXPECT_TRUE(messages.messages()[0].text.startsWith(QStringLiteral("Error - Unable to open security store file.")));
+    EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("The key of %1 is wrong.").arg(dbPath())));
+    EXPECT_TRUE(journalStarting(QStringLiteral("Store.CreateDatabase")).isEmpty());
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    EXPECT_EQ(db.readAll(), content);
+}
+
+TEST_F(ContainerAppTest, ANewDatabaseIsCreatedWhereNoneExists)
+{
+    script(QStringLiteral("SecurityStore"), QStringLiteral("OpenResults"), QStringLiteral("0,1"));
+    ASSERT_TRUE(start());
+    EXPECT_THAT(journalStarting(QStringLiteral("Store.")).mid(0, 3),
+                ElementsAre(QStringLiteral("Store.Open 1 %1 1").arg(dbPath()),
+                            QStringLiteral("Store.CreateDatabase %1 Orvexa").arg(dbPath()),
+                            QStringLiteral("Store.Open 1 %1 1").arg(dbPath())));
+    EXPECT_TRUE(QFile::exists(dbPath()));
+    // The database's parent key now exists for later registrations.
+    Key security;
+    EXPECT_EQ(Key::localMachine().open(QStringLiteral("Software\\Tessarin\\Security"), security), ERROR_SUCCESS);
+}
+
+TEST_F(ContainerAppTest, WrongPasswordsRepeatTheLoginUntilItSucceeds)
+{
+    script(QStringLiteral("SecurityStore"), QStringLiteral("LoginResults"), QStringLiteral("3,3,3,0"));
+    script(QStringLiteral("SecurityStore"), QStringLiteral("UserName"), QStringLiteral("mallory"));
+    ASSERT_TRUE(start());
+    EXPECT_EQ(journalStarting(QStringLiteral("Store.LoginDialog")).size(), 4);
+    EXPECT_EQ(app->settings().profile().GetMachineProfileString(QStringLiteral("Security"), QStringLiteral("Last User")),
+              QStringLiteral("mallory"));
+    // The next start proposes that name.
+    app.reset();
+    Testing::clearDoubleJournal();
+    script(QStringLiteral("SecurityStore"), QStringLiteral("LoginResults"), QStringLiteral("0"));
+    ASSERT_TRUE(start());
+    EXPECT_THAT(journalStarting(QStringLiteral("Store.LoginDialog")),
+                ElementsAre(QStringLiteral("Store.LoginDialog User Login [mallory]")));
+}
+
+TEST_F(ContainerAppTest, LockFollowsGlpAndConfirmsTheUser)
+{
+    for (DWORD glp : {1u, 0u}) {
+        SCOPED_TRACE(glp);
+        TearDown();
+        SetUp();
+        setAmbient(QStringLiteral("GLPCompliant"), glp);
+        ASSERT_TRUE(start());
+        CCmdUI lock(ID_APP_LOCK);
+        update(ID_APP_LOCK, lock);
+        EXPECT_EQ(lock.enabled(), glp == 1);
+        frame()->OnCommand(ID_APP_LOCK);
+        EXPECT_EQ(journalStarting(QStringLiteral("Store.ConfirmUser")),
+                  glp ? QStringList{QStringLiteral("Store.ConfirmUser Unlock")} : QStringList{});
+    }
+}
+
+TEST_F(ContainerAppTest, ModuleRecordsKeepTheirIndexAndDropModulesWithoutWindows)
+{
+    setReport(kReport);
+    addModules({kA, kB, kC});
+    // The second subkey names a class that is not registered (any more).
+    Key::classesRoot().deleteTree(QStringLiteral("CLSID\\") + kB);
+    script(kC, QStringLiteral("FailGetName"), 1);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(app->modules().size(), 2u);
+    EXPECT_EQ(app->modules()[0].commandId, 0xFF00u);
+    EXPECT_EQ(app->modules()[0].menuCaption, QStringLiteral("&1 Alpha"));
+    EXPECT_EQ(app->modules()[1].commandId, 0xFF02u);
+    EXPECT_EQ(app->modules()[1].menuCaption, QStringLiteral("&3 %1").arg(kC));
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(app->GetCommandPrompt(0xFF02), QStringLiteral("Activate Gamma module"));
+
+    // A template named unlike the key is dropped silently; one that opens no document with a message.
+    app.reset();
+    script(kA, QStringLiteral("DocName"), QStringLiteral("Something else"));
+    script(kC, QStringLiteral("NoDocument"), 1);
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(app->modules().empty());
+    EXPECT_EQ(messages.ids(), QList<UINT>{30146});
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Failed to create module Gamma"));
+    EXPECT_EQ(frame()->notes(), QStringList{QStringLiteral("No measurement modules are installed.")});
+}
+
+TEST_F(ContainerAppTest, WindowMenuListsTheModulesAndFollowsTheActiveWindow)
+{
+    standardSetup();
+    ASSERT_TRUE(start());
+    QMenu* window = frame()->windowMenu();
+    frame()->RefreshWindowMenu();
+    frame()->RefreshWindowMenu();
+    QStringList texts;
+    for (QAction* a : window->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(texts, (QStringList{"C&lose", "Close &All", "-", "&Report Generator", "-", "&1 Alpha", "&2 Beta",
+                                  "&3 Gamma"}));
+
+    CCmdUI close(ID_WINDOW_CLOSE), closeAll(ID_WINDOW_CLOSE_ALL);
+    update(ID_WINDOW_CLOSE, close);
+    update(ID_WINDOW_CLOSE_ALL, closeAll);
+    EXPECT_FALSE(close.enabled());
+    EXPECT_FALSE(closeAll.enabled());
+    EXPECT_EQ(app->currentModuleName(), QStringLiteral("ToolBars"));
+
+    frame()->OnCommand(0xFF01);
+    CCmdUI beta(0xFF01), alpha(0xFF00);
+    update(0xFF01, beta);
+    update(0xFF00, alpha);
+    EXPECT_EQ(beta.check(), 1);
+    EXPECT_EQ(alpha.check(), 0);
+    EXPECT_EQ(app->currentModuleName(), kB);
+    update(ID_WINDOW_CLOSE, close);
+    EXPECT_TRUE(close.enabled());
+    // The menu shows the module's own menu with the container's popups after it.
+    QStringList bar;
+    for (QAction* a : frame()->menuBar()->actions())
+        bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"&Beta", "&Tools", "&Window", "&Help"}));
+
+    frame()->OnCommand(ID_WINDOW_CLOSE);
+    EXPECT_EQ(frame()->MDIGetActive(), nullptr);
+    EXPECT_EQ(app->currentModuleName(), QStringLiteral("ToolBars"));
+}
+
+TEST_F(ContainerAppTest, CloseAllClosesEachWindowOnceAndStopsAtAStuckOne)
+{
+    standardSetup();
+    ASSERT_TRUE(start());
+    for (UINT id : {0xFF00u, 0xFF01u, 0xFF02u})
+        frame()->OnCommand(id);
+    Testing::clearDoubleJournal();
+    frame()->OnCommand(ID_WINDOW_CLOSE_ALL);
+    EXPECT_THAT(journalStarting(QString()), ElementsAre("Gamma.CloseWindow", "Beta.CloseWindow", "Alpha.CloseWindow"));
+    EXPECT_EQ(frame()->MDIGetActive(), nullptr);
+
+    // A window that ignores its close request stays active: one request, then the loop ends.
+    struct Stuck : QObject {
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() != QEvent::Close)
+                return false;
+            e->ignore();
+            return true;
+        }
+    } stuck;
+    frame()->OnCommand(0xFF00);
+    app->FindModuleFrameById(0xFF00)->installEventFilter(&stuck);
+    frame()->OnCommand(ID_WINDOW_CLOSE_ALL);
+    EXPECT_EQ(frame()->MDIGetActive(), app->FindModuleFrameById(0xFF00));
+}
+
+TEST_F(ContainerAppTest, AutoSaveTicksReachEveryModuleWindowOnce)
+{
+    standardSetup();
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(frame()->autoSaveTimer()->isActive());
+    EXPECT_EQ(frame()->autoSaveTimer()->interval(), 120 * 60000);
+    Testing::clearDoubleJournal();
+
+    // A module that pumps events while it saves sees a second tick meanwhile: it delivers nothing.
+    struct Reentry : QObject {
+        CMainFrame* frame;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == TEV_CONTAINER_EVENT)
+                frame->OnAutoSaveTick();
+            return false;
+        }
+    } reentry;
+    reentry.frame = frame();
+    app->FindModuleFrameById(0xFF00)->installEventFilter(&reentry);
+    frame()->OnAutoSaveTick();
+    EXPECT_THAT(journalStarting(QString()),
+                ElementsAre("Report.Event 1", "Alpha.Event 1", "Beta.Event 1", "Gamma.Event 1"));
+
+    // A desktop locale change goes out as a setting change of section "intl".
+    app->FindModuleFrameById(0xFF00)->removeEventFilter(&reentry);
+    Testing::clearDoubleJournal();
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(frame(), &change);
+    EXPECT_THAT(journalStarting(QStringLiteral("Alpha.")), ElementsAre("Alpha.Event 4 intl"));
+
+    app.reset();
+    setAmbient(QStringLiteral("AutoSave"), 0);
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(frame()->autoSaveTimer()->isActive());
+}
+
+TEST_F(ContainerAppTest, CloseAsksEveryModuleAndOneRefusalKeepsEverything)
+{
+    standardSetup();
+    script(kB, QStringLiteral("RefuseClose"), 1);
+    ASSERT_TRUE(start());
+    Testing::clearDoubleJournal();
+    EXPECT_FALSE(frame()->close());
+    EXPECT_THAT(journalStarting(QString()), ElementsAre("Report.CanClose", "Alpha.CanClose", "Beta.CanClose"));
+    EXPECT_TRUE(frame()->isVisible());
+    EXPECT_EQ(app->modules().size(), 3u);
+    EXPECT_NE(app->securityStore(), nullptr);
+
+    script(kB, QStringLiteral("RefuseClose"), 0);
+    QPointer<CMainFrame> f = frame();
+    EXPECT_TRUE(f->close());
+    EXPECT_TRUE(app->modules().empty());
+    EXPECT_FALSE(app->hasReportGenerator());
+    EXPECT_EQ(app->securityStore(), nullptr);
+    EXPECT_TRUE(app->docTemplates().empty());
+}
+
+TEST_F(ContainerAppTest, FilesAreRefusedWhileTheReportGeneratorIsBusy)
+{
+    standardSetup();
+    ASSERT_TRUE(start());
+    const QString file = root + QStringLiteral("/sample.dbl");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+
+    script(kReport, QStringLiteral("Busy"), 1);
+    frame()->ReceiveHandOver(file);
+    EXPECT_FALSE(frame()->OpenFiles({file}));
+    EXPECT_EQ(messages.ids(), (QList<UINT>{30187, 30187}));
+    EXPECT_TRUE(journalStarting(QStringLiteral("Alpha.OpenDocument")).isEmpty());
+
+    messages.clear();
+    frame()->ReceiveHandOver(QString());
+    EXPECT_EQ(messages.ids(), QList<UINT>{3});
+
+    messages.clear();
+    script(kReport, QStringLiteral("Busy"), 0);
+    frame()->ReceiveHandOver(file);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_FALSE(journalStarting(QStringLiteral("Alpha.OpenDocument sample.dbl")).isEmpty());
+}
+
+// The program itself, as scripts/run starts it: with security off it reaches its event loop,
+// draws its frame into a picture and ends with code 0 when the frame closes.
+TEST_F(ContainerAppTest, TheProgramStartsDrawsItsFrameAndEndsCleanly)
+{
+    setAmbient(QStringLiteral("SecurityEnable"), 0);
+    QFile::remove(home + QStringLiteral("/Config.dat"));
+    const QString picture = root + QStringLiteral("/frame.png");
+    const QString journal = root + QStringLiteral("/journal.txt");
+    QProcess program;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.insert(QStringLiteral("ORVEXA_SNAPSHOT"), picture);
+    e.insert(QStringLiteral("ORVEXA_DOUBLES_JOURNAL"), journal);
+    program.setProcessEnvironment(e);
+    program.start(Testing::buildBinDir() + QStringLiteral("/orvexa"), {});
+    ASSERT_TRUE(program.waitForFinished(60000)) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    QImage image(picture);
+    EXPECT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), 400);
+    // It copied the shipped configuration from the build's share folder and opened its store.
+    EXPECT_TRUE(QFile::exists(home + QStringLiteral("/Config.dat")));
+    QFile j(journal);
+    ASSERT_TRUE(j.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(j.readAll().startsWith(QStringLiteral("Store.Open 0 %1 1\n").arg(dbPath()).toUtf8()));
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+#include "Platform/Resources/ToolBarStrip.h"
+
+#include <gtest/gtest.h>
+
+using namespace Platform::Resources;
+
+namespace {
+
+const char* const kRed[] = {"2 2 1 1", "r c #FF0000", "rr", "rr"};
+const char* const kBlue[] = {"2 2 1 1", "b c #0000FF", "bb", "bb"};
+const char* const kWrongSize[] = {"3 1 1 1", "b c #0000FF", "bbb"};
+
+TEST(ToolBarStripTest, ImagesFollowTheCommandsAndSkipSeparators)
+{
+    ToolBarStrip s;
+    s.id = 9001;
+    s.imageSize = QSize(2, 2);
+    s.commands = {100, 0, 200, 300};
+    s.images = {kRed, kBlue, kWrongSize};
+    ASSERT_TRUE(addToolBarStrip(s));
+    EXPECT_FALSE(addToolBarStrip(s)); // the id is taken
+
+    const ToolBarStrip* found = findToolBarStrip(9001);
+    ASSERT_NE(found, nullptr);
+    const QList<QImage> images = toolBarImages(*found);
+    ASSERT_EQ(images.size(), 3);
+    EXPECT_EQ(QColor(images[0].pixel(1, 1)), QColor(Qt::red));
+    EXPECT_EQ(QColor(toolBarImage(*found, 200).pixel(0, 0)), QColor(Qt::blue));
+    // An image of the wrong size comes out empty at the strip's size.
+    EXPECT_EQ(images[2].size(), QSize(2, 2));
+    EXPECT_EQ(qAlpha(images[2].pixel(0, 0)), 0);
+    EXPECT_TRUE(toolBarImage(*found, 0).isNull());
+    EXPECT_TRUE(toolBarImage(*found, 999).isNull());
+    EXPECT_EQ(findToolBarStrip(9002), nullptr);
+}
+
+TEST(ToolBarStripTest, ImagesMustMatchTheButtons)
+{
+    ToolBarStrip s;
+    s.id = 9003;
+    s.imageSize = QSize(2, 2);
+    s.commands = {100, 0, 200};
+    s.images = {kRed};
+    EXPECT_FALSE(addToolBarStrip(s));
+    EXPECT_EQ(findToolBarStrip(9003), nullptr);
+}
+
+} // namespace
