@@ -1,5 +1,6 @@
 #include "Common/TevOcx/TevOleControl.h"
 
+#include "Container/Interfaces/ActionCmdUI.h"
 #include "Common/TevUI/SysColors.h"
 #include "Common/TevUtil/DelimStr.h"
 #include "Common/TevUtil/ObjectStorage.h"
@@ -1195,30 +1196,6 @@ bool CTevOleControl::GetContextMenu(QMenu& menu, const QPoint& pt)
 
 namespace {
 
-// Applies what an update handler says to the menu item.
-class ActionCmdUI final : public CCmdUI {
-public:
-    ActionCmdUI(QAction* action, UINT id) : CCmdUI(id), m_action(action) {}
-    void Enable(BOOL on) override
-    {
-        CCmdUI::Enable(on);
-        m_action->setEnabled(on != FALSE);
-    }
-    void SetCheck(int check) override
-    {
-        CCmdUI::SetCheck(check);
-        m_action->setCheckable(true);
-        m_action->setChecked(check != 0);
-    }
-    void SetText(const QString& text) override
-    {
-        CCmdUI::SetText(text);
-        m_action->setText(text);
-    }
-
-private:
-    QAction* m_action;
-};
 
 void collectActions(QMenu* menu, QList<QAction*>& out)
 {
@@ -1247,7 +1224,7 @@ void CTevOleControl::DoContextMenu(QPoint& pt)
     for (QAction* a : actions) {
         const UINT id = TevUtil::ContextMenuCommandId(a);
         if (id >= kFirstProviderCommand && id <= kLastProviderCommand) {
-            ActionCmdUI ui(a, id);
+            CActionCmdUI ui(a, id);
             UpdateContainerCmdUI(&ui);
             QString tip;
             if (GetMessageString(id, tip))

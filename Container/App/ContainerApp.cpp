@@ -36,16 +36,18 @@ constexpr int kRecentFileEntries = 4;
 const QString kDatabaseFile = QStringLiteral("Orvexa.sdb");
 const QString kSecurityKey = QStringLiteral("Software\\Tessarin\\Security");
 
-void showMessage(UINT id, const QString& text)
+
+} // namespace
+
+void showContainerMessage(UINT id, const QString& text, QWidget* parent)
 {
     TevUtil::Message m;
     m.text = text;
     m.id = id;
     m.style = MB_OK;
+    m.parent = parent;
     TevUtil::messageService().show(m);
 }
-
-} // namespace
 
 CContainerApp::CContainerApp() = default;
 
@@ -70,7 +72,7 @@ BOOL CContainerApp::fatal(UINT stringId, const QString& detail)
     QString text = containerString(stringId);
     if (!detail.isEmpty())
         text += QStringLiteral("\n\n") + detail;
-    showMessage(stringId, text);
+    showContainerMessage(stringId, text);
     closeFrame();
     m_startFailed = true;
     return FALSE;
@@ -108,7 +110,7 @@ BOOL CContainerApp::InitInstance()
 
     copyShippedConfig();
     if (!m_settings.ReadConfigFile()) {
-        showMessage(IDS_STARTUP_ERROR, containerString(IDS_STARTUP_ERROR));
+        showContainerMessage(IDS_STARTUP_ERROR, containerString(IDS_STARTUP_ERROR));
         m_startFailed = true;
         return FALSE;
     }
@@ -133,7 +135,7 @@ BOOL CContainerApp::startUp()
     m_frame = frame;
     if (!frame->Create()) {
         delete frame;
-        showMessage(IDS_STARTUP_ERROR, containerString(IDS_STARTUP_ERROR));
+        showContainerMessage(IDS_STARTUP_ERROR, containerString(IDS_STARTUP_ERROR));
         m_startFailed = true;
         return FALSE;
     }
@@ -241,7 +243,7 @@ BOOL CContainerApp::OpenSecurityStore()
         if (m_securityStore->Open(security, path, glp, nullptr))
             return TRUE;
         if (existed) {
-            showMessage(IDS_STORE_OPEN_ERROR, containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") + failure());
+            showContainerMessage(IDS_STORE_OPEN_ERROR, containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") + failure());
             m_securityStore.reset();
             return FALSE;
         }
@@ -258,10 +260,10 @@ BOOL CContainerApp::OpenSecurityStore()
         ClearErrorInfo();
         if (m_securityStore->Open(security, path, glp, nullptr))
             return TRUE;
-        showMessage(IDS_STORE_OPEN_ERROR, containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") + failure());
+        showContainerMessage(IDS_STORE_OPEN_ERROR, containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") + failure());
         removeOwnFile();
     } catch (const std::exception& e) {
-        showMessage(IDS_STORE_OPEN_ERROR,
+        showContainerMessage(IDS_STORE_OPEN_ERROR,
                     containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") + QString::fromLocal8Bit(e.what()));
         removeOwnFile();
     }
@@ -414,7 +416,7 @@ BOOL CContainerApp::OpenModuleWindow(ModuleInfo& record)
         doc = nullptr;
     }
     if (!doc) {
-        showMessage(IDS_MODULE_CREATE_FAILED, containerString(IDS_MODULE_CREATE_FAILED).arg(record.name));
+        showContainerMessage(IDS_MODULE_CREATE_FAILED, containerString(IDS_MODULE_CREATE_FAILED).arg(record.name));
         return FALSE;
     }
     if (QWidget* view = doc->GetFirstView())

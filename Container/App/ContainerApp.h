@@ -24,6 +24,9 @@ namespace Container {
 
 class CMainFrame;
 
+// Shows the container's message with its string id through the message service (OK button).
+ORVEXA_EXPORT void showContainerMessage(UINT id, const QString& text, QWidget* parent = nullptr);
+
 // The container's identity (language library, report client).
 inline constexpr GUID CLSID_Container = makeGuid("{30234281-D696-11D0-BFE1-080009A418EF}");
 // The container's own secure object, which gates Options, Customize and the report generator.

@@ -4,7 +4,7 @@
 #include "Container/App/ContainerApp.h"
 #include "Container/App/ContainerIds.h"
 #include "Container/App/ToolBars.h"
-#include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/ActionCmdUI.h"
 #include "Container/Interfaces/ITEVModule.h"
 #include "Platform/Com/Automation.h"
 #include "Platform/Resources/ToolBarStrip.h"
@@ -36,30 +36,6 @@ constexpr int kIdleUpdateMs = 300;
 const char kCommandId[] = "commandId";
 const char kModuleList[] = "moduleList";
 
-// Applies an update handler's answer to a menu item or button.
-class ActionCmdUI : public CCmdUI {
-public:
-    explicit ActionCmdUI(QAction* action) : CCmdUI(CMainFrame::commandId(action)), m_action(action) {}
-    void Enable(BOOL on) override
-    {
-        CCmdUI::Enable(on);
-        m_action->setEnabled(on != FALSE);
-    }
-    void SetCheck(int check) override
-    {
-        CCmdUI::SetCheck(check);
-        m_action->setCheckable(true);
-        m_action->setChecked(check != 0);
-    }
-    void SetText(const QString& text) override
-    {
-        CCmdUI::SetText(text);
-        m_action->setText(text);
-    }
-
-private:
-    QAction* m_action;
-};
 
 // The MDI area, which says what the empty frame lacks while no window is shown in it.
 class NotesArea : public QMdiArea {
@@ -85,14 +61,6 @@ protected:
     }
 };
 
-void showMessage(UINT id, const QString& text, QWidget* parent)
-{
-    TevUtil::Message m;
-    m.text = text;
-    m.id = id;
-    m.parent = parent;
-    TevUtil::messageService().show(m);
-}
 
 } // namespace
 
@@ -292,7 +260,7 @@ void CMainFrame::UpdateCommandStates(const QList<QAction*>& actions)
         const UINT id = commandId(a);
         if (id == 0)
             continue;
-        ActionCmdUI ui(a);
+        CActionCmdUI ui(a, id);
         if (!OnUpdateCommand(id, &ui))
             ui.Enable(FALSE); // nobody handles it
     }
@@ -374,7 +342,7 @@ bool CMainFrame::OnCommand(UINT id)
         close();
         return true;
     case ID_APP_ABOUT:
-        showMessage(0,
+        showContainerMessage(0,
                     QStringLiteral("%1 %2\n%3 %4")
                         .arg(m_app->settings().applicationName(), m_app->settings().softwareVersion(),
                              m_app->displayName(), m_app->containerVersion()),
@@ -386,7 +354,7 @@ bool CMainFrame::OnCommand(UINT id)
         if (QFileInfo::exists(file))
             QDesktopServices::openUrl(QUrl::fromLocalFile(file));
         else
-            showMessage(0, tr("The help file %1 is not installed.").arg(file), this);
+            showContainerMessage(0, tr("The help file %1 is not installed.").arg(file), this);
         return true;
     }
     case ID_APP_LOCK:
@@ -463,7 +431,7 @@ void CMainFrame::ReceiveHandOver(const QString& fileName)
     raise();
     activateWindow();
     if (fileName.isEmpty()) {
-        showMessage(IDS_ERROR_OPENING_FILE, containerString(IDS_ERROR_OPENING_FILE), this);
+        showContainerMessage(IDS_ERROR_OPENING_FILE, containerString(IDS_ERROR_OPENING_FILE), this);
         return;
     }
     OpenFiles({fileName});
@@ -472,7 +440,7 @@ void CMainFrame::ReceiveHandOver(const QString& fileName)
 bool CMainFrame::OpenFiles(const QStringList& files)
 {
     if (m_app->IsReportGeneratorBusy()) {
-        showMessage(IDS_BUSY_PRINTING, containerString(IDS_BUSY_PRINTING), this);
+        showContainerMessage(IDS_BUSY_PRINTING, containerString(IDS_BUSY_PRINTING), this);
         return false;
     }
     bool all = true;
