@@ -382,6 +382,9 @@ BOOL CSecurityStore::CreateDatabase(QString databasePath, const Platform::Regist
 int CSecurityStore::ConfirmUser(const QString& caption, const QIcon* icon, const QPixmap* bitmap)
 {
     CLanguageResourceScope resources;
+    // Without a database no password could ever end the lock.
+    if (!m_bOpen)
+        return 0;
     m_bConfirmBusy = TRUE;
     CLockDialog dialog(icon, bitmap, nullptr);
     dialog.m_strCaption = caption;

@@ -502,6 +502,12 @@ TEST_F(SecurityStoreTest, AFileThatDoesNotOpenIsLeftAloneAndReported)
         EXPECT_EQ(store->IsAccessAllowed(), FALSE);
         EXPECT_EQ(store->Login(QStringLiteral("Administrator"), kAdminPassword), TEV_LOGIN_NOT_OPEN);
         EXPECT_EQ(store->WriteEvent(QStringLiteral("x")), FALSE);
+        Script noLock({{[] { return qobject_cast<CLockDialog*>(QApplication::activeModalWidget()) != nullptr; },
+                        [] {
+                            ADD_FAILURE() << "a lock that nothing can end";
+                            qobject_cast<CLockDialog*>(QApplication::activeModalWidget())->done(0);
+                        }}});
+        EXPECT_EQ(store->ConfirmUser(QStringLiteral("Locked"), nullptr, nullptr), 0);
         store.reset();
         if (QFile f(dbPath()); f.open(QIODevice::ReadOnly))
             EXPECT_EQ(f.readAll(), before); // untouched, no shut-down event either
