@@ -4,10 +4,13 @@
 #include "Platform/Com/Activation.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,21 +70,21 @@ CStockFontPage::CStockFontPage() : CTevOlePpg(0, 0)
 void CStockFontPage::OnSetPageSite()
 {
     auto* form = new QFormLayout(this);
-    m_face = new QFontComboBox(this);
+    m_face = new QFontComboBox(this); // the installed families
     m_face->setObjectName(QStringLiteral("face"));
     m_size = new QSpinBox(this);
     m_size->setObjectName(QStringLiteral("size"));
     m_size->setRange(1, 512);
-    m_bold = new QCheckBox(tr("Bold"), this);
+    m_bold = new QCheckBox(tr("&Bold"), this);
     m_bold->setObjectName(QStringLiteral("bold"));
-    m_italic = new QCheckBox(tr("Italic"), this);
+    m_italic = new QCheckBox(tr("&Italic"), this);
     m_italic->setObjectName(QStringLiteral("italic"));
-    m_underline = new QCheckBox(tr("Underline"), this);
+    m_underline = new QCheckBox(tr("&Underline"), this);
     m_underline->setObjectName(QStringLiteral("underline"));
-    m_strike = new QCheckBox(tr("Strikeout"), this);
+    m_strike = new QCheckBox(tr("Stri&keout"), this);
     m_strike->setObjectName(QStringLiteral("strikeout"));
-    form->addRow(tr("Font:"), m_face);
-    form->addRow(tr("Size:"), m_size);
+    form->addRow(tr("&Font:"), m_face);
+    form->addRow(tr("&Size:"), m_size);
     for (QCheckBox* b : {m_bold, m_italic, m_underline, m_strike}) {
         form->addRow(QString(), b);
         connect(b, &QCheckBox::toggled, this, [this] { SetModified(); });
@@ -100,8 +103,12 @@ void CStockFontPage::DoDataExchange(TevUtil::CDataExchange* pDX)
             return;
         const QFont f = list.first()->GetControlFont();
         const QSignalBlocker b1(m_face), b2(m_size), b3(m_bold), b4(m_italic), b5(m_underline), b6(m_strike);
-        m_face->setCurrentFont(f);
-        m_face->setEditText(f.family());
+        // A face that is not installed shows as the one it is drawn with; the control keeps its
+        // own face unless the user picks another.
+        m_loadedFace = f.family();
+        m_shownFace = QFontInfo(f).family();
+        m_face->setCurrentFont(QFont(m_shownFace));
+        m_face->setEditText(m_shownFace);
         m_size->setValue(qMax(1, f.pointSize()));
         m_bold->setChecked(f.weight() >= QFont::DemiBold);
         m_italic->setChecked(f.italic());
@@ -109,7 +116,10 @@ void CStockFontPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         m_strike->setChecked(f.strikeOut());
         return;
     }
-    QFont font(m_face->currentText().isEmpty() ? m_face->currentFont().family() : m_face->currentText());
+    QString face = m_face->currentText().isEmpty() ? m_face->currentFont().family() : m_face->currentText();
+    if (face == m_shownFace && !m_loadedFace.isEmpty())
+        face = m_loadedFace;
+    QFont font(face);
     font.setPointSize(m_size->value());
     font.setWeight(m_bold->isChecked() ? QFont::Bold : QFont::Normal);
     font.setItalic(m_italic->isChecked());
@@ -145,12 +155,37 @@ void CStockColorPage::OnSetPageSite()
     m_rgb = new QLineEdit(this);
     m_rgb->setObjectName(QStringLiteral("rgb"));
     m_rgb->setPlaceholderText(QStringLiteral("#rrggbb"));
-    form->addRow(tr("Property:"), m_property);
-    form->addRow(tr("System color:"), m_system);
-    form->addRow(tr("Color:"), m_rgb);
+    m_swatch = new QFrame(this);
+    m_swatch->setObjectName(QStringLiteral("swatch"));
+    m_swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_swatch->setMinimumSize(48, 24);
+    m_swatch->setAutoFillBackground(true);
+    auto* choose = new QPushButton(tr("C&hoose..."), this);
+    choose->setObjectName(QStringLiteral("choose"));
+    auto* colourRow = new QHBoxLayout;
+    colourRow->addWidget(m_rgb, 1);
+    colourRow->addWidget(m_swatch);
+    colourRow->addWidget(choose);
+    form->addRow(tr("&Property:"), m_property);
+    form->addRow(tr("S&ystem color:"), m_system);
+    form->addRow(tr("&Color:"), colourRow);
+    if (auto* label = qobject_cast<QLabel*>(form->labelForField(colourRow)))
+        label->setBuddy(m_rgb);
     connect(m_property, &QComboBox::currentIndexChanged, this, [this] { showProperty(); });
     connect(m_system, &QComboBox::currentIndexChanged, this, [this] { takeInput(); });
     connect(m_rgb, &QLineEdit::editingFinished, this, [this] { takeInput(); });
+    connect(choose, &QPushButton::clicked, this, [this] { chooseColor(); });
+}
+
+void CStockColorPage::chooseColor()
+{
+    if (!m_property || m_property->currentIndex() < 0)
+        return;
+    const DISPID id = m_property->currentData().toInt();
+    const QColor chosen =
+        QColorDialog::getColor(TranslateColor(color(id)), this, m_property->currentText());
+    if (chosen.isValid())
+        setColor(id, OleColorFromQColor(chosen));
 }
 
 OLE_COLOR CStockColorPage::color(DISPID id) const
@@ -177,6 +212,9 @@ void CStockColorPage::showProperty()
     const int sys = (c & 0x80000000u) ? m_system->findData(uint(c)) : 0;
     m_system->setCurrentIndex(sys < 0 ? 0 : sys);
     m_rgb->setText((c & 0x80000000u) ? QString() : TranslateColor(c).name());
+    QPalette swatch = m_swatch->palette();
+    swatch.setColor(QPalette::Window, TranslateColor(c));
+    m_swatch->setPalette(swatch);
     m_updating = false;
 }
 
@@ -206,7 +244,7 @@ void CStockColorPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         m_property->clear();
         if (!list.isEmpty()) {
             for (const auto& p : list.first()->GetColorProperties()) {
-                m_property->addItem(p.name, int(p.id));
+                m_property->addItem(p.caption.isEmpty() ? p.name : p.caption, int(p.id));
                 Variant v;
                 DDP_Property(pDX, p.id, v);
                 Variant l;
@@ -239,18 +277,30 @@ void CStockPicturePage::OnSetPageSite()
     auto* layout = new QVBoxLayout(this);
     m_property = new QComboBox(this);
     m_property->setObjectName(QStringLiteral("property"));
+    auto* propertyLabel = new QLabel(tr("&Property:"), this);
+    propertyLabel->setBuddy(m_property);
+    // The preview stands in a sunken frame, a margin inside it, so an empty picture still shows
+    // where it goes.
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("preview"));
-    m_preview->setMinimumSize(96, 96);
+    m_preview->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_preview->setMinimumSize(104, 104);
+    m_preview->setMargin(4);
     m_preview->setAlignment(Qt::AlignCenter);
-    auto* browse = new QPushButton(tr("Browse..."), this);
+    m_preview->setBackgroundRole(QPalette::Base);
+    m_preview->setAutoFillBackground(true);
+    auto* browse = new QPushButton(tr("&Browse..."), this);
     browse->setObjectName(QStringLiteral("browse"));
-    auto* clear = new QPushButton(tr("Clear"), this);
+    auto* clear = new QPushButton(tr("C&lear"), this);
     clear->setObjectName(QStringLiteral("clear"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(browse);
     buttons->addWidget(clear);
-    layout->addWidget(m_property);
+    buttons->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(propertyLabel);
+    top->addWidget(m_property, 1);
+    layout->addLayout(top);
     layout->addWidget(m_preview, 1);
     layout->addLayout(buttons);
     connect(m_property, &QComboBox::currentIndexChanged, this, [this] { showProperty(); });
@@ -298,9 +348,11 @@ void CStockPicturePage::showProperty()
         else if (const QList<CTevOleControl*> list = controls(); !list.isEmpty())
             image = list.first()->GetPictureProperty(id);
     }
-    m_preview->setPixmap(
-        image.isNull() ? QPixmap()
-                       : QPixmap::fromImage(image.scaled(m_preview->minimumSize(), Qt::KeepAspectRatio)));
+    const QSize room = m_preview->contentsRect().size().boundedTo(m_preview->minimumSize()) -
+                       QSize(2 * m_preview->margin(), 2 * m_preview->margin());
+    m_preview->setPixmap(image.isNull() ? QPixmap()
+                                        : QPixmap::fromImage(image.scaled(room.expandedTo(QSize(1, 1)),
+                                                                          Qt::KeepAspectRatio)));
 }
 
 void CStockPicturePage::DoDataExchange(TevUtil::CDataExchange* pDX)
@@ -313,7 +365,7 @@ void CStockPicturePage::DoDataExchange(TevUtil::CDataExchange* pDX)
         m_property->clear();
         if (const QList<CTevOleControl*> list = controls(); !list.isEmpty())
             for (const auto& p : list.first()->GetPictureProperties())
-                m_property->addItem(p.name, int(p.id));
+                m_property->addItem(p.caption.isEmpty() ? p.name : p.caption, int(p.id));
         showProperty();
         return;
     }

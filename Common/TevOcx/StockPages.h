@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QFontComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -35,9 +36,12 @@ private:
     QCheckBox* m_italic = nullptr;
     QCheckBox* m_underline = nullptr;
     QCheckBox* m_strike = nullptr;
+    QString m_loadedFace; // the control's face as loaded
+    QString m_shownFace;  // the installed face shown for it
 };
 
-// The colour properties a control names (GetColorProperties): a system colour or an RGB value.
+// The colour properties a control names (GetColorProperties), by their captions: a system colour
+// or an RGB value, typed, or chosen in the colour dialog, with a swatch of the colour.
 class ORVEXA_EXPORT CStockColorPage : public CTevOlePpg {
     Q_OBJECT
 public:
@@ -55,9 +59,12 @@ protected:
 private:
     void showProperty();
     void takeInput();
+    // The Choose button: the colour dialog, starting from the property's colour.
+    void chooseColor();
     QComboBox* m_property = nullptr;
     QComboBox* m_system = nullptr;
     QLineEdit* m_rgb = nullptr;
+    QFrame* m_swatch = nullptr; // filled with the property's colour
     std::map<DISPID, OLE_COLOR> m_values;
     std::map<DISPID, bool> m_changed;
     bool m_updating = false;

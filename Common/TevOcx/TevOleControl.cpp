@@ -1522,7 +1522,8 @@ bool CTevOleControl::SetPictureProperty(DISPID, const QImage&)
 
 QList<CTevOleControl::ColorProperty> CTevOleControl::GetColorProperties() const
 {
-    return {{DISPID_BACKCOLOR, tr("BackColor")}, {DISPID_FORECOLOR, tr("ForeColor")}};
+    return {{DISPID_BACKCOLOR, QStringLiteral("BackColor"), tr("Background color")},
+            {DISPID_FORECOLOR, QStringLiteral("ForeColor"), tr("Text color")}};
 }
 
 } // namespace TevOcx

@@ -213,9 +213,11 @@ public:
     // Called by the pages around writing a batch of values: begin TRUE before, FALSE after.
     virtual void PropPageHook(int begin, int saveAndValidate);
     // Pictures that the stock picture page edits (none in the base).
+    // name: the automation name; caption: what the stock page shows the user (the name when empty).
     struct PictureProperty {
         DISPID id;
         QString name;
+        QString caption = {};
     };
     virtual QList<PictureProperty> GetPictureProperties() const { return {}; }
     virtual QImage GetPictureProperty(DISPID id) const;
@@ -224,6 +226,7 @@ public:
     struct ColorProperty {
         DISPID id;
         QString name;
+        QString caption = {};
     };
     virtual QList<ColorProperty> GetColorProperties() const;
 

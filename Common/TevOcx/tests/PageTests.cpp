@@ -8,7 +8,16 @@
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Com/Activation.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QComboBox>
 #include <QDir>
 #include <QSpinBox>
@@ -199,8 +208,12 @@ TEST_F(PageTest, StockFontPageIsCreatedByClassIdAndSetsTheFont)
     auto page = open<TevOcx::CStockFontPage>({a.get(), b.get()}, &frame);
     auto* size = page->findChild<QSpinBox*>("size");
     auto* bold = page->findChild<QCheckBox*>("bold");
-    ASSERT_TRUE(size && bold);
+    auto* face = page->findChild<QFontComboBox*>("face");
+    ASSERT_TRUE(size && bold && face);
     EXPECT_EQ(size->value(), 9);
+    // The face shown is one that is installed: the one the missing face is drawn with.
+    EXPECT_EQ(face->currentText(), QFontInfo(f).family());
+    EXPECT_TRUE(QFontDatabase::families().contains(face->currentText()));
     a->journal.clear();
     b->journal.clear();
     size->setValue(14);
@@ -214,6 +227,13 @@ TEST_F(PageTest, StockFontPageIsCreatedByClassIdAndSetsTheFont)
         EXPECT_EQ(hooks(*c), QStringList({"hook 1 1", "hook 0 1"}));
     }
     EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+
+    // Another face picked is taken.
+    const QString other = QFontDatabase::families().value(0);
+    ASSERT_FALSE(other.isEmpty());
+    face->setCurrentFont(QFont(other));
+    EXPECT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(a->GetControlFont().family(), face->currentText());
 }
 
 TEST_F(PageTest, StockColorPageSetsColourProperties)
@@ -223,7 +243,9 @@ TEST_F(PageTest, StockColorPageSetsColourProperties)
     auto page = open<TevOcx::CStockColorPage>({c.get()}, &frame);
     auto* property = page->findChild<QComboBox*>("property");
     ASSERT_TRUE(property);
-    EXPECT_EQ(property->count(), 2); // BackColor and ForeColor
+    EXPECT_EQ(property->count(), 2); // BackColor and ForeColor, by their captions
+    EXPECT_EQ(property->itemText(0), QStringLiteral("Background color"));
+    EXPECT_EQ(property->itemText(1), QStringLiteral("Text color"));
     EXPECT_EQ(page->color(TevOcx::DISPID_BACKCOLOR), 0x80000005u);
     page->setColor(TevOcx::DISPID_BACKCOLOR, 0x000000FF);
     property->setCurrentIndex(1);
@@ -232,6 +254,55 @@ TEST_F(PageTest, StockColorPageSetsColourProperties)
     EXPECT_EQ(page->Apply(), S_OK);
     EXPECT_EQ(c->GetBackColor(), 0x000000FFu);
     EXPECT_EQ(c->GetForeColor(), 0x80000000u | COLOR_HIGHLIGHT);
+
+    // The swatch shows the colour; Choose opens the colour dialog on it and takes its answer.
+    property->setCurrentIndex(0);
+    auto* swatch = page->findChild<QFrame*>("swatch");
+    auto* choose = page->findChild<QPushButton*>("choose");
+    ASSERT_TRUE(swatch && choose);
+    EXPECT_EQ(swatch->palette().color(QPalette::Window), QColor(Qt::red));
+    QColor offered;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->currentColor();
+        dialog->setCurrentColor(QColor(0x12, 0x34, 0x56));
+        dialog->accept();
+    });
+    QTest::keyClick(choose, Qt::Key_Space);
+    EXPECT_EQ(offered, QColor(Qt::red));
+    EXPECT_EQ(swatch->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(page->Apply(), S_OK);
+    EXPECT_EQ(c->GetBackColor(), 0x00563412u); // OLE colours are 0x00BBGGRR
+}
+
+// Every label of the stock pages carries a mnemonic and leads to its field.
+TEST_F(PageTest, StockPageLabelsCarryMnemonics)
+{
+    auto c = makeControl();
+    QWidget frame;
+    auto font = open<TevOcx::CStockFontPage>({c.get()}, &frame);
+    auto colour = open<TevOcx::CStockColorPage>({c.get()}, &frame);
+    auto picture = open<TevOcx::CStockPicturePage>({c.get()}, &frame);
+    for (QWidget* page : std::initializer_list<QWidget*>{font.get(), colour.get(), picture.get()}) {
+        int labels = 0;
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (label->objectName() == QLatin1String("preview"))
+                continue;
+            ++labels;
+            EXPECT_TRUE(label->text().contains(u'&')) << label->text().toStdString();
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
+        EXPECT_GT(labels, 0) << page->metaObject()->className();
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+            EXPECT_TRUE(button->text().contains(u'&')) << button->text().toStdString();
+    }
+    const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        font->grab().save(dir + "/stock-font-page.png");
+        colour->grab().save(dir + "/stock-color-page.png");
+        picture->grab().save(dir + "/stock-picture-page.png");
+    }
 }
 
 TEST_F(PageTest, StockPicturePageLoadsAnImageIntoThePicture)
@@ -249,6 +320,14 @@ TEST_F(PageTest, StockPicturePageLoadsAnImageIntoThePicture)
     EXPECT_EQ(page->Apply(), S_OK);
     EXPECT_EQ(c->picture.size(), QSize(8, 6));
     EXPECT_EQ(c->picture.pixelColor(0, 0), QColor(Qt::red));
+
+    // The preview stands in a frame and shows the picture inside it.
+    auto* preview = page->findChild<QLabel*>("preview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NE(preview->frameShape(), QFrame::NoFrame);
+    ASSERT_FALSE(preview->pixmap().isNull());
+    EXPECT_TRUE(preview->contentsRect().contains(QRect(QPoint(0, 0), preview->pixmap().size()).translated(
+        preview->contentsRect().center() - QRect(QPoint(0, 0), preview->pixmap().size()).center())));
 }
 
 } // namespace
