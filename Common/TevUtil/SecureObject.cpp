@@ -22,6 +22,13 @@ QString groupPath(const char* parent)
     return path;
 }
 
+// A parent group is one key below the root: a name with a backslash would make more levels,
+// which the security store does not read as a group.
+bool isGroupName(const char* parent)
+{
+    return !parent || !std::strchr(parent, '\\');
+}
+
 } // namespace
 
 BOOL CStringFromCLSID(const GUID& clsid, QString& text)
@@ -33,7 +40,7 @@ BOOL CStringFromCLSID(const GUID& clsid, QString& text)
 BOOL RegisterAsSecureObject(const char* parent, GUID clsid)
 {
     QString name;
-    if (!CStringFromCLSID(clsid, name))
+    if (!isGroupName(parent) || !CStringFromCLSID(clsid, name))
         return FALSE;
     Key key;
     return Key::localMachine().create(groupPath(parent) + u'\\' + name, key) == ERROR_SUCCESS ? TRUE : FALSE;
@@ -42,7 +49,7 @@ BOOL RegisterAsSecureObject(const char* parent, GUID clsid)
 BOOL UnregisterAsSecureObject(const char* parent, GUID clsid)
 {
     QString name;
-    if (!CStringFromCLSID(clsid, name))
+    if (!isGroupName(parent) || !CStringFromCLSID(clsid, name))
         return FALSE;
     Key group;
     if (Key::localMachine().open(groupPath(parent), group, Access::ReadWrite) != ERROR_SUCCESS)

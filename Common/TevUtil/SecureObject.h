@@ -45,10 +45,11 @@ namespace TevUtil {
 inline constexpr char kSecureObjectsKey[] = "Software\\Tessarin\\Security\\Secure Objects";
 
 // Lists clsid below the parent group (or directly below the root when parent is null); TRUE when
-// the key exists afterwards.
+// the key exists afterwards. A parent name holding a backslash is refused (FALSE, nothing
+// written): a group is one key below the root.
 ORVEXA_EXPORT BOOL RegisterAsSecureObject(const char* parent, GUID clsid);
 // Deletes the object's key below the parent group (or the root); FALSE when the group does not
-// open or the key is not deleted.
+// open, its name holds a backslash, or the key is not deleted.
 ORVEXA_EXPORT BOOL UnregisterAsSecureObject(const char* parent, GUID clsid);
 // The registry form of clsid.
 ORVEXA_EXPORT BOOL CStringFromCLSID(const GUID& clsid, QString& text);

@@ -58,6 +58,20 @@ TEST_F(SecureObjectTest, RegisteringTwiceLeavesOneKeyAndUnregisteringRemovesIt)
     EXPECT_FALSE(UnregisterAsSecureObject("No such group", kObject));
 }
 
+TEST_F(SecureObjectTest, AParentNameWithABackslashIsRefusedAndWritesNothing)
+{
+    for (const char* parent : {"Modules\\Spectrum", "\\Modules", "Modules\\"}) {
+        SCOPED_TRACE(parent);
+        EXPECT_FALSE(RegisterAsSecureObject(parent, kObject));
+        EXPECT_EQ(DllRegisterSecureObject(parent), ERROR_CANTWRITE);
+        EXPECT_EQ(subKeys(kRoot), QStringList{QStringLiteral("<missing>")});
+    }
+    // An object registered in a plain group cannot be removed through a deeper path either.
+    ASSERT_TRUE(RegisterAsSecureObject("Modules", kObject));
+    EXPECT_FALSE(UnregisterAsSecureObject("Modules\\..", kObject));
+    EXPECT_EQ(subKeys(kRoot + QStringLiteral("\\Modules")).size(), 1);
+}
+
 TEST_F(SecureObjectTest, RegistrationEntryPointListsTheComponentBelowItsParent)
 {
     EXPECT_EQ(DllRegisterSecureObject("Extensions"), 0);
