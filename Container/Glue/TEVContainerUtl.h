@@ -40,7 +40,7 @@ ORVEXA_EXPORT ITEVContainer* TEVGetContainer();
 ORVEXA_EXPORT ITEVContainerMenuHandler* TEVGetMenuHandler();
 ORVEXA_EXPORT ITEVUndoManager* TEVGetUndoManager();
 ORVEXA_EXPORT ITEVProgressMeter* TEVGetProgressMeter();
-// Null without report generator, dedidere rozorize or instrument bar.
+// Null without report generator, security store or instrument bar.
 ORVEXA_EXPORT ITEVReportMaker* TEVGetReportMaker();
 ORVEXA_EXPORT ITEVSecurityStore* TEVGetSecurityStore();
 ORVEXA_EXPORT ITEVInstrumentBar* TEVGetInstrumentBar();

@@ -1,4 +1,4 @@
-// The dedidere rozorize as the container and the modules reach it. Results are plain numbers
+// The security store as the container and the modules reach it. Results are plain numbers
 // with the meanings given, not HRESULTs.
 #pragma once
 
