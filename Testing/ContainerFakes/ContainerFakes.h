@@ -266,19 +266,58 @@ private:
 
 // ---- Instrument bar and drivers -------------------------------------------------------------
 
-// A driver that records the configuration requests.
-class FakeDriver : public ComObject<ISpectroInstrument> {
+// A driver that records what it is asked and answers with the results the test sets: connection,
+// runs and the history sink, over the whole ISpectroInstrument and ISpectroInstrumentAdvise.
+class FakeDriver : public ComObject<ISpectroInstrument, ISpectroInstrumentAdvise> {
 public:
     static ComPtr<FakeDriver> create() { return ComPtr<FakeDriver>(new FakeDriver); }
-    int configDialogs = 0;
+    int configDialogs = 0, connects = 0, disconnects = 0, initializations = 0, starts = 0, stops = 0;
+    bool initializedFromRegistry = false, connected = false, running = false, instrumentInitialized = true;
+    HRESULT connectResult = S_OK;       // what Connect answers (connected only on success)
+    HRESULT initializeResult = S_OK;    // what InitializeInstrument answers
+    QString name = QStringLiteral("Fake Instrument");
+    QString instrumentKey;              // as given to InitFromRegistry
+    ComPtr<IHistoryAdviseSink> history; // the sink registered with Advise
+
     HRESULT ShowConfigDialog(QWidget*) override
     {
         ++configDialogs;
         return S_OK;
     }
+    HRESULT Connect() override;
+    HRESULT Disconnect() override;
+    HRESULT GetIcons(QIcon*, QIcon*) override { return S_OK; }
+    HRESULT GetName(char* buffer, int size) override;
+    HRESULT Reserved(void*) override { return E_NOTIMPL; }
+    HRESULT InitFromRegistry(const Platform::Registry::Key&, const char* key) override;
+    HRESULT InitializeInstrument(QWidget*) override;
+    HRESULT CheckCommunication() override { return connected ? S_OK : E_HANDLE; }
+    HRESULT IsBusy(BOOL* busy) override;
+    HRESULT GetInitStatus(BOOL* initialized) override;
+    HRESULT StartMeasurement() override;
+    HRESULT StopMeasurement() override;
+    HRESULT Advise(IUnknown* sink) override;
+    HRESULT Unadvise() override
+    {
+        history.reset();
+        return S_OK;
+    }
 
 private:
     FakeDriver() = default;
+};
+
+// A history sink that keeps every line it is given (a BSTR, a BSTR by reference, or an array of
+// BSTR), and answers as the photometer status bar does.
+class RecordingHistorySink : public ComObject<IHistoryAdviseSink> {
+public:
+    static ComPtr<RecordingHistorySink> create() { return ComPtr<RecordingHistorySink>(new RecordingHistorySink); }
+    QStringList lines;
+    int calls = 0;
+    HRESULT AddHistory(VARIANT* lines) override;
+
+private:
+    RecordingHistorySink() = default;
 };
 
 // The instrument bar's instruments, current instrument and locks, with its result codes.

@@ -177,3 +177,47 @@ TEST(FakeLIMSConnectionTest, TransfersAreRecordedAndAFailedStartAnswersZero)
     EXPECT_TRUE(lims->transfers[0].started);
     EXPECT_FALSE(lims->transfers[1].started);
 }
+
+TEST(FakeDriverTest, FollowsTheDriverStatesAndKeepsItsHistorySink)
+{
+    auto driver = FakeDriver::create();
+    EXPECT_EQ(driver->Connect(), INSTR_E_NOT_AVAILABLE); // before InitFromRegistry
+    EXPECT_FALSE(driver->connected);
+    ASSERT_EQ(driver->InitFromRegistry(Platform::Registry::Key::localMachine(), "Instruments\\One"), S_OK);
+    EXPECT_EQ(driver->instrumentKey, QStringLiteral("Instruments\\One"));
+    ASSERT_EQ(driver->Connect(), S_OK);
+    BOOL busy = TRUE;
+    ASSERT_EQ(driver->IsBusy(&busy), S_OK);
+    EXPECT_FALSE(busy);
+    EXPECT_EQ(driver->StopMeasurement(), INSTR_E_NOT_AVAILABLE); // nothing runs
+    ASSERT_EQ(driver->StartMeasurement(), S_OK);
+    EXPECT_EQ(driver->StartMeasurement(), INSTR_E_BUSY);
+    BOOL initialized = FALSE;
+    EXPECT_EQ(driver->GetInitStatus(&initialized), INSTR_E_BUSY); // the run owns the port
+    EXPECT_EQ(driver->StopMeasurement(), S_OK);
+    char name[5];
+    EXPECT_EQ(driver->GetName(name, sizeof name), S_OK);
+    EXPECT_STREQ(name, "Fake");
+    EXPECT_EQ(driver->Disconnect(), S_OK);
+    EXPECT_EQ(driver->Disconnect(), E_HANDLE);
+
+    EXPECT_EQ(driver->Advise(nullptr), E_POINTER);
+    auto sink = RecordingHistorySink::create();
+    ASSERT_EQ(driver->Advise(sink.get()), S_OK);
+    ASSERT_TRUE(driver->history);
+    VARIANT lines;
+    lines.vt = VT_ARRAY | VT_BSTR;
+    lines.parray = SafeArrayCreateVector(VT_BSTR, 0, 2);
+    for (LONG i = 0; i < 2; ++i) {
+        Platform::Com::BStr text(i == 0 ? QStringLiteral("a") : QStringLiteral("b"));
+        ASSERT_EQ(SafeArrayPutElement(lines.parray, &i, text.get()), S_OK);
+    }
+    EXPECT_EQ(driver->history->AddHistory(&lines), S_OK);
+    VariantClear(&lines);
+    VARIANT number;
+    number.vt = VT_I4;
+    EXPECT_EQ(sink->AddHistory(&number), E_FAIL);
+    EXPECT_EQ(sink->lines, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(driver->Unadvise(), S_OK);
+    EXPECT_FALSE(driver->history);
+}
