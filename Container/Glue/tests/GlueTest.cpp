@@ -131,7 +131,7 @@ TEST_F(GlueTest, CurrentInstrumentAndLocksPassTheBarsResultsThrough)
     auto container = FakeContainer::create();
     auto bar = FakeInstrumentBar::create();
     auto driver = FakeDriver::create();
-    bar->addInstrument(QStringLiteral("UV-1"), ComPtr<IUnknown>(driver.get()), QStringLiteral("RX-610"),
+    bar->addInstrument(QStringLiteral("UV-1"), ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())), QStringLiteral("RX-610"),
                        {QStringLiteral("Main unit"), QStringLiteral("Lamp")},
                        {QStringLiteral("A123"), QStringLiteral("L9")});
     container->instrumentBar = bar;

@@ -19,7 +19,7 @@ TEST(FakeContainerTest, ModulesExtensionsAndAmbientProperties)
     EXPECT_EQ(c->GetModule(kModule, nullptr), E_INVALIDARG);
 
     auto driver = FakeDriver::create();
-    c->addModule(kModule, ComPtr<IUnknown>(driver.get()));
+    c->addModule(kModule, ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
     ASSERT_EQ(c->GetModule(GUID_TEVContainer, &out), S_OK);
     EXPECT_EQ(out, static_cast<IUnknown*>(static_cast<ITEVContainer*>(c.get())));
     out->Release();
@@ -35,7 +35,7 @@ TEST(FakeContainerTest, ModulesExtensionsAndAmbientProperties)
 
     IEnumUnknown* e = nullptr;
     EXPECT_EQ(c->EnumExtensions(ITEVContainer::iid, &e), E_ABORT);
-    c->addExtension(kModule, ComPtr<IUnknown>(driver.get()));
+    c->addExtension(kModule, ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
     ASSERT_EQ(c->EnumExtensions(ITEVContainer::iid, &e), S_OK); // nobody answers it: empty
     IUnknown* item = nullptr;
     ULONG fetched = 9;
