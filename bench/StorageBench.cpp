@@ -1,6 +1,7 @@
 // Compound files: a 100 MB stream written through Storage, committed (flushed to the disk and
 // renamed over the file) and read back, against a plain file written, flushed and read back with
-// the same bytes (goal: within 2x of the plain file).
+// the same bytes (goal: within 2x of the plain file); a file of 100,000 streams in one storage
+// opened (goal: under 1 s).
 #include "Platform/Storage/Storage.h"
 
 #include <benchmark/benchmark.h>
@@ -86,8 +87,42 @@ void PlainFileRoundTrip100MB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kChunk * kChunks);
 }
 
+// Opening a storage of 100,000 small streams (a grid data set keeps one stream per row) and
+// reading one of them.
+void OpenStorageOf100000Streams(benchmark::State& state)
+{
+    constexpr int kStreams = 100000;
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("many.cfb");
+    {
+        ComPtr<IStorage> root;
+        StgCreateDocfile(path, kCreate, root.put());
+        for (int i = 0; i < kStreams; ++i) {
+            ComPtr<IStream> s;
+            const QString name = QStringLiteral("Row%1").arg(i);
+            root->CreateStream(olestr(name), kCreate, 0, 0, s.put());
+            const QByteArray row = QByteArray::number(i).repeated(8);
+            s->Write(row.constData(), ULONG(row.size()), nullptr);
+        }
+        if (FAILED(root->Commit(STGC_DEFAULT)))
+            state.SkipWithError("commit failed");
+    }
+    for (auto _ : state) {
+        ComPtr<IStorage> root;
+        if (FAILED(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root.put())))
+            state.SkipWithError("open failed");
+        ComPtr<IStream> s;
+        char buffer[64] = {};
+        ULONG got = 0;
+        if (FAILED(root->OpenStream(u"Row54321", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, s.put())) ||
+            FAILED(s->Read(buffer, sizeof buffer, &got)) || got != 40)
+            state.SkipWithError("read failed");
+    }
+}
+
 } // namespace
 
+BENCHMARK(OpenStorageOf100000Streams)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StorageStreamRoundTrip100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PlainFileRoundTrip100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

@@ -18,9 +18,7 @@ constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 constexpr quint32 kDifSect = 0xFFFFFFFC;
 constexpr quint32 kNoStream = 0xFFFFFFFF;
 constexpr qint64 kHeaderSize = 512;
-constexpr qint64 kSectorSize = 512;
-constexpr qint64 kMiniSectorSize = 64;
-constexpr quint32 kMiniCutoff = 4096;
+constexpr quint32 kMiniCutoff = kMiniStreamCutoff;
 constexpr int kHeaderDifatEntries = 109;
 constexpr int kEntriesPerSector = int(kSectorSize / 4);
 constexpr int kDirEntrySize = 128;
@@ -58,6 +56,9 @@ public:
             readDirectory();
             walkTree(out.entries);
             checkStreams(out.entries);
+            out.fat = std::move(m_fat);
+            out.miniFat = std::move(m_miniFat);
+            out.miniStreamSectors = std::move(m_miniStreamSectors);
         } catch (const Corrupt& c) {
             out.hr = c.hr;
             out.problem = c.problem;
@@ -162,8 +163,14 @@ private:
         if (sectors.empty())
             fail(QStringLiteral("the directory is empty"));
         m_dir.resize(qsizetype(sectors.size()) * kSectorSize);
-        for (size_t i = 0; i < sectors.size(); ++i)
-            readSector(sectors[i], m_dir.data() + i * kSectorSize);
+        // Runs of neighbouring sectors in one read each (every sector lies within the file).
+        for (size_t i = 0, j = 0; i < sectors.size(); i = j) {
+            for (j = i + 1; j < sectors.size() && sectors[j] == sectors[j - 1] + 1;)
+                ++j;
+            if (!m_src.readAt(kHeaderSize + qint64(sectors[i]) * kSectorSize, m_dir.data() + i * kSectorSize,
+                              qint64(j - i) * kSectorSize))
+                fail(QStringLiteral("the file could not be read"), STG_E_READFAULT);
+        }
         m_numEntries = quint32(sectors.size() * (kSectorSize / kDirEntrySize));
     }
 
@@ -212,6 +219,7 @@ private:
         d.stateBits = le32(e + 96);
         d.ctime = fileTime(e + 100);
         d.mtime = fileTime(e + 108);
+        d.start = le32(e + 116);
         d.size = le32(e + 120); // version 3 files use the low half only
     }
 
@@ -291,10 +299,10 @@ private:
                 anySmall = true;
         if (m_rootSize > quint64(m_fileSize))
             fail(QStringLiteral("the small-stream area is larger than the file"));
-        std::vector<quint32> miniFat;
+        std::vector<quint32>& miniFat = m_miniFat;
         if (anySmall) {
-            const auto rootChain = chain(m_rootStart, QStringLiteral("the small-stream area"));
-            if (quint64(rootChain.size()) * kSectorSize < m_rootSize)
+            m_miniStreamSectors = chain(m_rootStart, QStringLiteral("the small-stream area"));
+            if (quint64(m_miniStreamSectors.size()) * kSectorSize < m_rootSize)
                 fail(QStringLiteral("the small-stream area is shorter than its size"));
             const auto miniFatSectors = chain(m_firstMiniFat, QStringLiteral("the small-sector table"));
             miniFat.resize(miniFatSectors.size() * kEntriesPerSector);
@@ -351,6 +359,7 @@ private:
     quint32 m_numEntries = 0;
     quint32 m_rootStart = kEndOfChain;
     quint64 m_rootSize = 0;
+    std::vector<quint32> m_miniFat, m_miniStreamSectors;
     std::vector<quint32> m_entryIds; // directory entry number of each listed entry
     std::vector<int> m_nesting;
 };
@@ -365,11 +374,17 @@ bool MemorySource::readAt(qint64 offset, char* buffer, qint64 count)
     return true;
 }
 
-FdSource::FdSource(int fd) : m_fd(fd)
+FdSource::FdSource(int fd, Ownership ownership) : m_fd(fd), m_ownership(ownership)
 {
     struct stat st {};
     if (::fstat(fd, &st) == 0)
         m_size = st.st_size;
+}
+
+FdSource::~FdSource()
+{
+    if (m_ownership == Owned && m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool FdSource::readAt(qint64 offset, char* buffer, qint64 count)

@@ -32,14 +32,21 @@ private:
     QByteArray m_bytes;
 };
 
+// A file read with pread: a file that another program shortens gives a failed read, never a
+// fault. The size is the file's when the source was made.
 class FdSource final : public ByteSource {
 public:
-    explicit FdSource(int fd);
+    enum Ownership { Borrowed, Owned };
+    explicit FdSource(int fd, Ownership ownership = Borrowed);
+    ~FdSource() override;
+    FdSource(const FdSource&) = delete;
+    FdSource& operator=(const FdSource&) = delete;
     qint64 size() const override { return m_size; }
     bool readAt(qint64 offset, char* buffer, qint64 count) override;
 
 private:
     int m_fd;
+    Ownership m_ownership;
     qint64 m_size = 0;
 };
 
@@ -50,6 +57,7 @@ struct DirEntry {
     DWORD stateBits = 0;
     FILETIME ctime, mtime;
     quint64 size = 0;
+    quint32 start = 0;         // first sector of a stream's contents
     std::vector<int> children; // indexes into DirectoryListing::entries
 };
 
@@ -57,7 +65,21 @@ struct DirectoryListing {
     HRESULT hr = S_OK;
     QString problem;               // what is wrong, when hr fails
     std::vector<DirEntry> entries; // entries[0] is the root
+    // Where the contents lie: the sector allocation table, the small-sector table and the sectors
+    // that hold the small-stream area, in order. Every chain of a listed stream is checked.
+    std::vector<quint32> fat, miniFat, miniStreamSectors;
 };
+
+// Sizes of the format (version 3 files).
+constexpr qint64 kSectorSize = 512;
+constexpr qint64 kMiniSectorSize = 64;
+constexpr quint32 kMiniStreamCutoff = 4096;
+
+// The file offset of a sector.
+constexpr qint64 sectorOffset(quint32 sector)
+{
+    return kSectorSize + qint64(sector) * kSectorSize;
+}
 
 // Limits of what a file may hold, beyond which it is treated as damaged.
 constexpr int kMaxStorageNesting = 1000;

@@ -67,6 +67,13 @@ inline LPCOLESTR olestr(const QString& s)
     return reinterpret_cast<LPCOLESTR>(s.utf16());
 }
 
+// A zero-terminated UTF-16 text as it stands: a leading U+FEFF or U+FFFE is a character of the
+// name, never a byte order mark.
+inline QString fromOleStr(LPCOLESTR s)
+{
+    return s ? QStringView(s).toString() : QString();
+}
+
 // ---- Flags -------------------------------------------------------------------------------------
 
 constexpr DWORD STGM_READ = 0x00000000;
@@ -278,7 +285,7 @@ ORVEXA_EXPORT FILETIME CurrentFileTime();
 // The name in a STATSTG (empty when there is none).
 inline QString statName(const STATSTG& st)
 {
-    return st.pwcsName ? QString::fromUtf16(st.pwcsName) : QString();
+    return fromOleStr(st.pwcsName);
 }
 // Frees the name in a STATSTG.
 ORVEXA_EXPORT void FreeStatName(STATSTG& st);

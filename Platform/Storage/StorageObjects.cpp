@@ -35,7 +35,7 @@ HRESULT nameFrom(LPCOLESTR text, QString& out)
 {
     if (!text)
         return STG_E_INVALIDPOINTER;
-    out = QString::fromUtf16(text);
+    out = fromOleStr(text);
     return IsValidElementName(out) ? S_OK : STG_E_INVALIDNAME;
 }
 
@@ -739,7 +739,7 @@ bool excluded(const QString& name, SNB names)
     if (!names)
         return false;
     for (SNB p = names; *p; ++p)
-        if (name.compare(QString::fromUtf16(*p), Qt::CaseInsensitive) == 0)
+        if (name.compare(fromOleStr(*p), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -932,7 +932,7 @@ HRESULT StgCreateDocfile(LPCOLESTR path, DWORD mode, DWORD, IStorage** out)
             *out = nullptr;
         return STG_E_INVALIDNAME;
     }
-    return StgCreateDocfile(QString::fromUtf16(path), mode, out);
+    return StgCreateDocfile(fromOleStr(path), mode, out);
 }
 
 HRESULT StgOpenStorage(const QString& path, DWORD mode, IStorage** out)
@@ -960,7 +960,7 @@ HRESULT StgOpenStorage(LPCOLESTR path, IStorage* priority, DWORD mode, SNB, DWOR
         return STG_E_INVALIDNAME;
     if (priority)
         return STG_E_INVALIDPARAMETER;
-    return StgOpenStorage(QString::fromUtf16(path), mode, out);
+    return StgOpenStorage(fromOleStr(path), mode, out);
 }
 
 HRESULT StgIsStorageFile(const QString& path)
@@ -976,7 +976,7 @@ HRESULT StgIsStorageFile(const QString& path)
 
 HRESULT StgIsStorageFile(LPCOLESTR path)
 {
-    return path ? StgIsStorageFile(QString::fromUtf16(path)) : STG_E_INVALIDNAME;
+    return path ? StgIsStorageFile(fromOleStr(path)) : STG_E_INVALIDNAME;
 }
 
 HRESULT StgIsStorageILockBytes(ILockBytes* bytes)

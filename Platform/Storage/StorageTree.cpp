@@ -1,24 +1,20 @@
 #include "Platform/Storage/StorageTree.h"
 #include "Platform/Storage/CompoundFileCheck.h"
 
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-output-impl.h>
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,62 +91,43 @@ GDateTime* gdateFromFileTime(const FILETIME& ft)
     return dt;
 }
 
-// Runs f on a thread with a large stack: libgsf walks a file's directory tree recursively.
-template <class F> void runWithLargeStack(F&& f)
-{
-    struct Call {
-        F* f;
-        static void* run(void* p)
-        {
-            (*static_cast<Call*>(p)->f)();
-            return nullptr;
-        }
-    } call{&f};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 64u << 20);
-    pthread_t thread;
-    if (pthread_create(&thread, &attr, &Call::run, &call) == 0)
-        pthread_join(thread, nullptr);
-    else
-        f();
-    pthread_attr_destroy(&attr);
-}
-
 } // namespace
 
-// The bytes of a file (mapped) or of memory, with the libgsf reader open on them. All libgsf
-// calls on one image are serialised by its mutex.
+// The bytes of a file or of memory that a tree was read from, with the tables that locate the
+// streams' contents in them.
 class SourceImage {
 public:
-    ~SourceImage()
-    {
-        if (infile)
-            g_object_unref(infile);
-        if (input)
-            g_object_unref(input);
-        if (mapped)
-            ::munmap(mapped, mappedSize);
-    }
-    std::mutex mutex;
-    QByteArray bytes;       // memory images
-    void* mapped = nullptr; // file images
-    size_t mappedSize = 0;
-    GsfInput* input = nullptr;
-    GsfInfile* infile = nullptr;
+    std::unique_ptr<ByteSource> bytes;
+    std::vector<quint32> fat, miniFat, miniStreamSectors;
 };
 
-SourceStream::SourceStream(std::shared_ptr<SourceImage> image, std::vector<QByteArray> path, quint64 size)
-    : m_image(std::move(image)), m_path(std::move(path)), m_size(size)
+SourceStream::SourceStream(std::shared_ptr<SourceImage> image, quint32 start, quint64 size)
+    : m_image(std::move(image)), m_start(start), m_size(size)
 {
 }
 
-SourceStream::~SourceStream()
+SourceStream::~SourceStream() = default;
+
+bool SourceStream::small() const
 {
-    if (m_input) {
-        std::lock_guard g(m_image->mutex);
-        g_object_unref(m_input);
+    return m_size < kMiniStreamCutoff;
+}
+
+// The chain was checked when the file was opened; it is followed again with every bound kept.
+bool SourceStream::loadChain()
+{
+    const std::vector<quint32>& table = small() ? m_image->miniFat : m_image->fat;
+    const quint64 unit = small() ? kMiniSectorSize : kSectorSize;
+    const quint64 count = (m_size + unit - 1) / unit;
+    std::vector<quint32> chain;
+    chain.reserve(size_t(count));
+    for (quint32 s = m_start; chain.size() < count; s = table[s]) {
+        if (s >= table.size())
+            return false;
+        chain.push_back(s);
     }
+    m_chain = std::move(chain);
+    return true;
 }
 
 HRESULT SourceStream::read(quint64 offset, char* buffer, quint64 count)
@@ -159,38 +136,39 @@ HRESULT SourceStream::read(quint64 offset, char* buffer, quint64 count)
         return S_OK;
     if (offset > m_size || count > m_size - offset)
         return STG_E_READFAULT;
-    std::lock_guard g(m_image->mutex);
-    if (!m_input) {
-        GsfInfile* dir = m_image->infile;
-        g_object_ref(dir);
-        GsfInput* found = nullptr;
-        for (size_t i = 0; i < m_path.size(); ++i) {
-            found = gsf_infile_child_by_name(dir, m_path[i].constData());
-            g_object_unref(dir);
-            if (!found)
+    std::lock_guard g(m_mutex);
+    if (m_chain.empty() && !loadChain())
+        return STG_E_READFAULT;
+    ByteSource& file = *m_image->bytes;
+    if (small()) {
+        const std::vector<quint32>& area = m_image->miniStreamSectors;
+        while (count > 0) {
+            const quint64 within = offset % kMiniSectorSize;
+            const quint64 n = std::min<quint64>(count, kMiniSectorSize - within);
+            const quint64 at = quint64(m_chain[size_t(offset / kMiniSectorSize)]) * kMiniSectorSize + within;
+            const size_t areaSector = size_t(at / kSectorSize);
+            if (areaSector >= area.size() ||
+                !file.readAt(sectorOffset(area[areaSector]) + qint64(at % kSectorSize), buffer, qint64(n)))
                 return STG_E_READFAULT;
-            if (i + 1 < m_path.size()) {
-                if (!GSF_IS_INFILE(found)) {
-                    g_object_unref(found);
-                    return STG_E_READFAULT;
-                }
-                dir = GSF_INFILE(found);
-            }
+            buffer += n;
+            offset += n;
+            count -= n;
         }
-        if (!found || gsf_input_size(found) != gsf_off_t(m_size)) {
-            if (found)
-                g_object_unref(found);
-            return STG_E_READFAULT;
-        }
-        m_input = found;
+        return S_OK;
     }
-    if (gsf_input_seek(m_input, gsf_off_t(offset), G_SEEK_SET))
-        return STG_E_SEEKERROR;
     while (count > 0) {
-        const size_t n = size_t(std::min<quint64>(count, 64u << 20));
-        if (!gsf_input_read(m_input, n, reinterpret_cast<guint8*>(buffer)))
+        // A run of neighbouring sectors is read at once.
+        const size_t first = size_t(offset / kSectorSize);
+        const quint64 within = offset % kSectorSize;
+        size_t last = first;
+        while (last + 1 < m_chain.size() && m_chain[last + 1] == m_chain[last] + 1 &&
+               quint64(last + 1 - first) * kSectorSize < within + count)
+            ++last;
+        const quint64 n = std::min<quint64>(count, quint64(last + 1 - first) * kSectorSize - within);
+        if (!file.readAt(sectorOffset(m_chain[first]) + qint64(within), buffer, qint64(n)))
             return STG_E_READFAULT;
         buffer += n;
+        offset += n;
         count -= n;
     }
     return S_OK;
@@ -456,7 +434,7 @@ bool Node::contains(const Node* other) const
 namespace {
 
 std::shared_ptr<Node> buildTree(const DirectoryListing& listing, int index, Node* parent,
-                                const std::shared_ptr<SourceImage>& image, std::vector<QByteArray>& path)
+                                const std::shared_ptr<SourceImage>& image)
 {
     const DirEntry& e = listing.entries[size_t(index)];
     auto n = std::make_shared<Node>();
@@ -470,46 +448,40 @@ std::shared_ptr<Node> buildTree(const DirectoryListing& listing, int index, Node
     if (e.type == STGTY_STREAM) {
         n->size = e.size;
         if (e.size > 0)
-            n->source = std::make_shared<SourceStream>(image, path, e.size);
+            n->source = std::make_shared<SourceStream>(image, e.start, e.size);
         return n;
     }
-    for (int c : e.children) {
-        path.push_back(listing.entries[size_t(c)].name.toUtf8());
-        n->children.emplace(Node::key(listing.entries[size_t(c)].name),
-                            buildTree(listing, c, n.get(), image, path));
-        path.pop_back();
-    }
+    // The names were checked to differ, and arrive in no particular order: a hinted insert at
+    // the end after sorting keeps building a storage of many elements at n log n.
+    std::vector<std::pair<QString, int>> kids;
+    kids.reserve(e.children.size());
+    for (int c : e.children)
+        kids.emplace_back(Node::key(listing.entries[size_t(c)].name), c);
+    std::sort(kids.begin(), kids.end());
+    for (auto& [key, c] : kids)
+        n->children.emplace_hint(n->children.end(), std::move(key), buildTree(listing, c, n.get(), image));
     return n;
 }
 
 } // namespace
 
-HRESULT Document::loadBytes(std::shared_ptr<SourceImage> image, const QByteArray& bytes)
+HRESULT Document::loadFrom(std::unique_ptr<ByteSource> bytes)
 {
-    MemorySource src(bytes);
-    if (bytes.isEmpty())
+    if (bytes->size() == 0)
         return STG_E_FILEALREADYEXISTS;
-    const DirectoryListing listing = checkCompoundFile(src);
+    DirectoryListing listing = checkCompoundFile(*bytes);
     if (FAILED(listing.hr)) {
         qCWarning(storageLog, "compound file %s: %s",
                   qUtf8Printable(path.isEmpty() ? QStringLiteral("in memory") : path),
                   qUtf8Printable(listing.problem));
         return listing.hr;
     }
-    initGsf();
-    image->input =
-        gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()), bytes.size(), FALSE);
-    GError* err = nullptr;
-    runWithLargeStack([&] { image->infile = gsf_infile_msole_new(image->input, &err); });
-    if (!image->infile) {
-        qCWarning(storageLog, "compound file %s: %s", qUtf8Printable(path),
-                  err ? err->message : "unreadable");
-        if (err)
-            g_error_free(err);
-        return STG_E_DOCFILECORRUPT;
-    }
-    std::vector<QByteArray> names;
-    auto tree = buildTree(listing, 0, nullptr, image, names);
+    auto image = std::make_shared<SourceImage>();
+    image->bytes = std::move(bytes);
+    image->fat = std::move(listing.fat);
+    image->miniFat = std::move(listing.miniFat);
+    image->miniStreamSectors = std::move(listing.miniStreamSectors);
+    auto tree = buildTree(listing, 0, nullptr, image);
     tree->type = STGTY_STORAGE;
     if (root)
         root->markRemoved();
@@ -520,36 +492,23 @@ HRESULT Document::loadBytes(std::shared_ptr<SourceImage> image, const QByteArray
 
 HRESULT Document::load()
 {
-    auto image = std::make_shared<SourceImage>();
     if (backing == Backing::File) {
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return hrFromErrno(errno, STG_E_READFAULT);
+        auto source = std::make_unique<FdSource>(fd, FdSource::Owned);
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
             return STG_E_FILEALREADYEXISTS;
-        }
         // With a lock held, the file read must be the one locked.
         if (lockFd >= 0) {
             struct stat locked {};
-            if (::fstat(lockFd, &locked) != 0 || locked.st_ino != st.st_ino || locked.st_dev != st.st_dev) {
-                ::close(fd);
+            if (::fstat(lockFd, &locked) != 0 || locked.st_ino != st.st_ino || locked.st_dev != st.st_dev)
                 return STG_E_LOCKVIOLATION;
-            }
         }
-        if (st.st_size == 0) {
-            ::close(fd);
-            return STG_E_FILEALREADYEXISTS;
-        }
-        void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
-        ::close(fd);
-        if (p == MAP_FAILED)
-            return STG_E_READFAULT;
-        image->mapped = p;
-        image->mappedSize = size_t(st.st_size);
-        const QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(p), qsizetype(st.st_size));
-        return loadBytes(image, bytes);
+        // The file is read with pread as its streams are asked for, never mapped: another program
+        // that shortens it makes a read fail instead of stopping this one.
+        return loadFrom(std::move(source));
     }
     if (backing == Backing::LockBytes) {
         STATSTG st;
@@ -558,20 +517,19 @@ HRESULT Document::load()
             return hr;
         if (st.cbSize.QuadPart > quint64(0xFFFFFFFFu))
             return STG_E_DOCFILECORRUPT;
-        image->bytes.resize(qsizetype(st.cbSize.QuadPart));
+        QByteArray bytes(qsizetype(st.cbSize.QuadPart), Qt::Uninitialized);
         quint64 done = 0;
         while (done < st.cbSize.QuadPart) {
             const ULONG chunk = ULONG(std::min<quint64>(st.cbSize.QuadPart - done, 1u << 30));
             ULONG got = 0;
-            hr = lockBytes->ReadAt(makeULargeInteger(done), image->bytes.data() + done, chunk, &got);
+            hr = lockBytes->ReadAt(makeULargeInteger(done), bytes.data() + done, chunk, &got);
             if (FAILED(hr))
                 return hr;
             if (got == 0)
                 return STG_E_READFAULT;
             done += got;
         }
-        const QByteArray bytes = image->bytes;
-        return loadBytes(image, bytes);
+        return loadFrom(std::make_unique<MemorySource>(std::move(bytes)));
     }
     return S_OK;
 }
@@ -676,6 +634,33 @@ bool writeChildren(Node& dir, GsfOutfile* out)
     return true;
 }
 
+// The hidden temporary files of a file's commits: "." and the file's name (a hash of it for long
+// names), a dot, and six random characters.
+QString temporaryPrefix(const QFileInfo& file)
+{
+    const QString name = file.fileName();
+    if (name.size() <= 200)
+        return QLatin1Char('.') + name + QLatin1Char('.');
+    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral(".orvexa-") + QString::fromLatin1(hash) + QLatin1Char('.');
+}
+
+// Temporary files of commits of this file that were killed before their rename. Only the holder
+// of the file's writer lock commits it, so whatever carries its prefix now is left over.
+void removeStaleTemporaries(const QString& dir, const QString& prefix)
+{
+    const QDir folder(dir);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(path.constData());
+    }
+}
+
 // The permissions of a new file: what the umask leaves of rw-rw-rw-.
 mode_t newFileMode()
 {
@@ -771,8 +756,8 @@ HRESULT Document::writeFile()
 {
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
-    const QString base = info.fileName().size() > 200 ? QStringLiteral("orvexa") : info.fileName();
-    QByteArray tmpl = QFile::encodeName(dir + QLatin1String("/.") + base + QLatin1String(".XXXXXX"));
+    const QString prefix = temporaryPrefix(info);
+    QByteArray tmpl = QFile::encodeName(dir + QLatin1Char('/') + prefix + QLatin1String("XXXXXX"));
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         return hrFromErrno(errno, STG_E_WRITEFAULT);
@@ -820,6 +805,7 @@ HRESULT Document::writeFile()
     if (lockFd >= 0)
         ::close(lockFd);
     lockFd = fd;
+    removeStaleTemporaries(dir, prefix);
     return S_OK;
 }
 

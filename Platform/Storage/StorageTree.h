@@ -22,6 +22,7 @@ namespace Platform::Storage::detail {
 const QLoggingCategory& storageLog();
 
 class SourceImage;
+class ByteSource;
 
 // A temporary file holding the contents of a large stream while it is being changed, so that
 // big streams neither fill the memory nor pay for fresh pages on every write.
@@ -43,10 +44,11 @@ private:
 // Streams larger than this are kept in a spill file while they change.
 constexpr quint64 kSpillThreshold = 4u << 20;
 
-// The contents of a stream that are still in the file it was read from (read through libgsf).
+// The contents of a stream that are still in the file it was read from, read from its sectors
+// as the checked directory and allocation tables give them.
 class SourceStream {
 public:
-    SourceStream(std::shared_ptr<SourceImage> image, std::vector<QByteArray> path, quint64 size);
+    SourceStream(std::shared_ptr<SourceImage> image, quint32 start, quint64 size);
     ~SourceStream();
     SourceStream(const SourceStream&) = delete;
     SourceStream& operator=(const SourceStream&) = delete;
@@ -55,10 +57,14 @@ public:
     HRESULT read(quint64 offset, char* buffer, quint64 count);
 
 private:
+    bool small() const;
+    bool loadChain();
+
     std::shared_ptr<SourceImage> m_image;
-    std::vector<QByteArray> m_path; // UTF-8 names from the root
+    quint32 m_start;
     quint64 m_size;
-    ::_GsfInput* m_input = nullptr;
+    std::mutex m_mutex;
+    std::vector<quint32> m_chain; // the stream's sectors (small sectors for a small stream)
 };
 
 struct Node {
@@ -127,7 +133,7 @@ public:
     static HRESULT openFile(const QString& path, DWORD mode, bool create, std::shared_ptr<Document>& out);
 
 private:
-    HRESULT loadBytes(std::shared_ptr<SourceImage> image, const QByteArray& bytes);
+    HRESULT loadFrom(std::unique_ptr<ByteSource> bytes);
     HRESULT writeFile();
     HRESULT writeLockBytes();
 };

@@ -111,4 +111,8 @@ TEST(StorageCrash, KilledCommitLeavesOldOrNewFileNeverAMix)
     std::printf("killed commits: %d kept the old file, %d left the new one (a commit takes %lld us)\n",
                 keptOld, tookNew, static_cast<long long>(commitUs));
     EXPECT_EQ(keptOld + tookNew, 50);
+
+    // The next commit that succeeds clears what the killed ones left beside the file.
+    ASSERT_EQ(runWriter(path, 51, -1), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("crash.cfb")});
 }

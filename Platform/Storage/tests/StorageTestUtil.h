@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QtEndian>
 #include <QString>
 
 namespace StorageTest {
@@ -48,6 +49,31 @@ inline QByteArray pattern(qsizetype size, unsigned seed)
         b[i] = char(x >> 24);
     }
     return b;
+}
+
+// Bytes of a compound file image.
+inline quint32 get32(const QByteArray& b, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+inline void put32(QByteArray& b, qsizetype at, quint32 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
+
+// Offset of the directory entry with this name.
+inline qsizetype entryOffset(const QByteArray& image, const QString& name)
+{
+    const QByteArray utf16(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+    for (qsizetype at = image.indexOf(utf16); at >= 0; at = image.indexOf(utf16, at + 1))
+        if ((at - 512) % 128 == 0)
+            return at;
+    return -1;
+}
+// Offset of the allocation-table slot of a sector (the table's first sector only).
+inline qsizetype fatSlot(const QByteArray& image, quint32 sector)
+{
+    return 512 + qsizetype(get32(image, 76)) * 512 + qsizetype(sector) * 4;
 }
 
 } // namespace StorageTest
