@@ -1,0 +1,136 @@
+// The binary command records of the newer-generation instruments, as bytes, and the firmware
+// constants that cmdlink3 and the instrument simulator must agree on. Nothing here does I/O.
+//
+// A request record is the command group and the operation (16-bit big-endian each) followed by
+// the command's payload; the reply record is a 16-bit big-endian status word (0: accepted)
+// followed by the payload the command expects. Numbers in payloads are 32-bit big-endian two's
+// complement words unless a command says otherwise. Long operations are followed by checks
+// (operation 3) whose 2-byte payload is a progress word.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace CmdLink3::Protocol {
+
+// Operations of a request record.
+inline constexpr std::uint16_t OpExecute = 1; // execute or set
+inline constexpr std::uint16_t OpCancel = 2;
+inline constexpr std::uint16_t OpCheck = 3;
+inline constexpr std::uint16_t OpGet = 4;
+inline constexpr std::uint16_t OpGetMode = 5;
+
+// Progress words of a check reply.
+inline constexpr std::uint16_t ProgressEnded = 0;
+inline constexpr std::uint16_t ProgressRunning = 0xFFF3;
+inline constexpr std::uint16_t ProgressRunningToo = 0xFFF2;
+inline constexpr std::uint16_t ProgressCancelled = 0xFFF5; // the check after a cancel
+inline constexpr std::uint16_t ProgressBaselineEnd = 0xFFE8;
+
+// Status words.
+inline constexpr std::uint16_t StatusOk = 0;
+inline constexpr std::uint16_t StatusUnknownCommand = 0xFFFE; // the firmware does not know the command
+
+// Command groups the link itself uses.
+inline constexpr std::uint16_t GroupCommunication = 0x0100;
+inline constexpr std::uint16_t GroupProtocolChange = 0x3200; // back to the framed protocol
+
+// Firmware constants ------------------------------------------------------------------------
+
+// An instrument that still speaks the framed protocol is asked for its model with the greeting's
+// command character followed by this text, answers with its identity text, and takes the switch
+// character (a command of its own, without reply) as the order to speak the binary protocol.
+inline constexpr std::string_view IdentityQuery = "IDENTIFY?";
+static_assert(IdentityQuery.size() == 9);
+inline constexpr std::string_view ModelIdentity = "RX6UV3";
+static_assert(ModelIdentity.size() == 6);
+inline constexpr char SwitchCharacter = 'Z';
+// The text of the communication check (group 0x0100) that the newer-generation driver sends,
+// with its terminating zero.
+inline constexpr std::string_view CheckText = "UVCHECK3";
+static_assert(CheckText.size() == 8);
+
+// Bytes -------------------------------------------------------------------------------------
+
+inline void put16(std::string& out, std::uint16_t v)
+{
+    out += char(v >> 8);
+    out += char(v & 0xFF);
+}
+
+inline void put32(std::string& out, std::int32_t value)
+{
+    const auto v = std::uint32_t(value);
+    out += char(v >> 24);
+    out += char((v >> 16) & 0xFF);
+    out += char((v >> 8) & 0xFF);
+    out += char(v & 0xFF);
+}
+
+inline std::uint16_t get16(const void* p)
+{
+    const auto* b = static_cast<const unsigned char*>(p);
+    return std::uint16_t((b[0] << 8) | b[1]);
+}
+
+inline std::int32_t get32(const void* p)
+{
+    const auto* b = static_cast<const unsigned char*>(p);
+    return std::int32_t((std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) |
+                        std::uint32_t(b[3]));
+}
+
+// A photometric value on the wire: a big-endian IEEE-754 single.
+inline void putFloat(std::string& out, float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    put32(out, std::int32_t(bits));
+}
+
+inline float getFloat(const void* p)
+{
+    const auto bits = std::uint32_t(get32(p));
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+inline std::string requestRecord(std::uint16_t group, std::uint16_t operation, std::string_view payload = {})
+{
+    std::string r;
+    r.reserve(4 + payload.size());
+    put16(r, group);
+    put16(r, operation);
+    r += payload;
+    return r;
+}
+
+inline std::string replyRecord(std::uint16_t status, std::string_view payload = {})
+{
+    std::string r;
+    r.reserve(2 + payload.size());
+    put16(r, status);
+    r += payload;
+    return r;
+}
+
+// The parts of a request record; false when it is shorter than its head.
+struct Request {
+    std::uint16_t group = 0;
+    std::uint16_t operation = 0;
+    std::string payload;
+};
+inline bool parseRequest(std::string_view record, Request& out)
+{
+    if (record.size() < 4)
+        return false;
+    out.group = get16(record.data());
+    out.operation = get16(record.data() + 2);
+    out.payload.assign(record.substr(4));
+    return true;
+}
+
+} // namespace CmdLink3::Protocol

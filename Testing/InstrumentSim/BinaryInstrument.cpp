@@ -1,0 +1,524 @@
+#include "Testing/InstrumentSim/BinaryInstrument.h"
+
+#include "Platform/Registry/Registry.h"
+#include "Platform/Serial/SerialPort.h"
+#include "Spectro/Instruments/CmdLink32/Protocol.h"
+#include "Spectro/Instruments/SerialProto/Protocol.h"
+#include "Testing/Pty/PtyPair.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace Testing::InstrumentSim {
+
+namespace SP = SerialProto::Protocol;
+namespace FP = CmdLink32::Protocol;
+namespace RP = CmdLink3::Protocol;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A framed command block longer than this is garbage.
+constexpr size_t MaxFramedBlock = 64;
+
+speed_t speedConstant(DWORD baud)
+{
+    switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B0;
+    }
+}
+
+std::uint32_t key(std::uint16_t group, std::uint16_t operation)
+{
+    return (std::uint32_t(group) << 16) | operation;
+}
+
+} // namespace
+
+// ScriptedRecords ---------------------------------------------------------------------------
+
+void ScriptedRecords::setChecks(std::uint16_t group, std::vector<std::uint16_t> words, std::uint16_t then)
+{
+    std::lock_guard lock(m_mutex);
+    Script& s = m_scripts[group];
+    s.words.assign(words.begin(), words.end());
+    s.then = then;
+    s.cancelled = false;
+}
+
+void ScriptedRecords::setCancelWord(std::uint16_t group, std::uint16_t word)
+{
+    std::lock_guard lock(m_mutex);
+    m_scripts[group].cancelWord = word;
+}
+
+void ScriptedRecords::setReply(std::uint16_t group, std::uint16_t operation, std::string reply)
+{
+    std::lock_guard lock(m_mutex);
+    m_replies[key(group, operation)] = std::move(reply);
+}
+
+int ScriptedRecords::checksAnswered(std::uint16_t group) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_scripts.find(group);
+    return it == m_scripts.end() ? 0 : it->second.answered;
+}
+
+std::string ScriptedRecords::answer(const std::string& request)
+{
+    RP::Request r;
+    if (!RP::parseRequest(request, r))
+        return RP::replyRecord(RP::StatusUnknownCommand);
+    std::lock_guard lock(m_mutex);
+    if (const auto it = m_replies.find(key(r.group, r.operation)); it != m_replies.end())
+        return it->second;
+    Script& s = m_scripts[r.group];
+    if (r.operation == RP::OpCancel)
+        s.cancelled = true;
+    if (r.operation != RP::OpCheck)
+        return RP::replyRecord(RP::StatusOk);
+    s.answered++;
+    std::uint16_t word = s.then;
+    if (s.cancelled) {
+        word = s.cancelWord;
+    } else if (!s.words.empty()) {
+        word = s.words.front();
+        s.words.pop_front();
+    }
+    std::string payload;
+    RP::put16(payload, word);
+    return RP::replyRecord(RP::StatusOk, payload);
+}
+
+// BinaryInstrument --------------------------------------------------------------------------
+
+BinaryInstrument::BinaryInstrument(BinaryOptions options, std::shared_ptr<RecordModel> model)
+    : m_options(std::move(options)), m_model(model ? std::move(model) : std::make_shared<ScriptedRecords>()),
+      m_mode(m_options.startFramed ? Mode::Framed : Mode::Binary)
+{
+}
+
+BinaryInstrument::~BinaryInstrument()
+{
+    stop();
+}
+
+bool BinaryInstrument::start()
+{
+    if (m_running)
+        return true;
+    m_pty = std::make_unique<PtyPair>();
+    if (!m_pty->isValid() || ::pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        m_pty.reset();
+        return false;
+    }
+    m_running = true;
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void BinaryInstrument::stop()
+{
+    if (!m_running.exchange(false))
+        return;
+    const char b = 1;
+    [[maybe_unused]] const auto n = ::write(m_stopPipe[1], &b, 1);
+    if (m_thread.joinable())
+        m_thread.join();
+    ::close(m_stopPipe[0]);
+    ::close(m_stopPipe[1]);
+    m_stopPipe[0] = m_stopPipe[1] = -1;
+    m_pty.reset();
+}
+
+QString BinaryInstrument::slavePath() const
+{
+    return m_pty ? m_pty->slavePath() : QString();
+}
+
+bool BinaryInstrument::mapComPort(int n) const
+{
+    using namespace Platform::Registry;
+    Key key;
+    if (Key::localMachine().create(Platform::Serial::SerialPort::mappingKey(), key) != ERROR_SUCCESS)
+        return false;
+    return key.setString(QStringLiteral("COM%1").arg(n), slavePath()) == ERROR_SUCCESS;
+}
+
+void BinaryInstrument::queueFault(const BinaryFault& fault)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults.push_back(fault);
+}
+
+void BinaryInstrument::queueFramedFault(const FramedFault& fault)
+{
+    std::lock_guard lock(m_mutex);
+    m_framedFaults.push_back(fault);
+}
+
+std::vector<std::string> BinaryInstrument::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::vector<std::string> BinaryInstrument::framedCommands() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_framedCommands;
+}
+
+std::string BinaryInstrument::received() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+void BinaryInstrument::clearRecord()
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+    m_framedCommands.clear();
+    m_received.clear();
+}
+
+bool BinaryInstrument::waitIdle(int timeoutMs) const
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int quiet = 0;
+    while (Clock::now() < deadline) {
+        int pending = 0;
+        if (m_idle && m_begun.load() == m_ended.load() && m_pty &&
+            ::ioctl(m_pty->masterFd(), FIONREAD, &pending) == 0 && pending == 0) {
+            if (++quiet >= 2)
+                return true;
+        } else {
+            quiet = 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+bool BinaryInstrument::lineMatches(Mode mode) const
+{
+    termios t{};
+    if (::tcgetattr(m_pty->masterFd(), &t) != 0)
+        return false;
+    const DWORD baud = mode == Mode::Framed ? m_options.framedBaud : m_options.binaryBaud;
+    return ::cfgetospeed(&t) == speedConstant(baud);
+}
+
+int BinaryInstrument::readByte(int timeoutMs)
+{
+    if (m_inboxPos < m_inbox.size())
+        return std::uint8_t(m_inbox[m_inboxPos++]);
+    m_inbox.clear();
+    m_inboxPos = 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            if (wait <= 0)
+                return TimedOut;
+        }
+        pollfd fds[2] = {{m_pty->masterFd(), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        m_idle = timeoutMs < 0;
+        const int r = ::poll(fds, 2, wait);
+        m_idle = false;
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || (fds[1].revents & POLLIN))
+            return Stopped;
+        if (r == 0)
+            continue;
+        char buf[512];
+        const ssize_t n = ::read(m_pty->masterFd(), buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return Stopped;
+        {
+            std::lock_guard lock(m_mutex);
+            m_received.append(buf, size_t(n));
+        }
+        // Bytes at the other protocol's speed arrive as garbage: the instrument ignores them.
+        if (!lineMatches(m_mode.load())) {
+            m_ignored += long(n);
+            continue;
+        }
+        m_inbox.assign(buf, size_t(n));
+        return std::uint8_t(m_inbox[m_inboxPos++]);
+    }
+}
+
+int BinaryInstrument::awaitAnswer(int timeoutMs)
+{
+    for (;;) {
+        const int c = readByte(timeoutMs);
+        if (c < 0 || c == SP::ACK || c == SP::NAK)
+            return c;
+    }
+}
+
+bool BinaryInstrument::write(const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_pty->masterFd(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+void BinaryInstrument::run()
+{
+    while (m_running) {
+        const int c = readByte();
+        if (c == Stopped)
+            return;
+        if (m_mode == Mode::Binary) {
+            if (c == SP::ENQ)
+                serveBinary(c);
+            continue;
+        }
+        if (c == FP::ESC)
+            m_framedAwake = true;
+        else if (c == FP::ENQ && (m_framedAwake || !m_options.framedNeedsEsc))
+            serveFramed(c);
+    }
+}
+
+void BinaryInstrument::serveBinary(int)
+{
+    m_begun++;
+    struct EndGuard {
+        std::atomic<long>& ended;
+        ~EndGuard() { ended++; }
+    } guard{m_ended};
+
+    BinaryFault fault;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_faults.empty()) {
+            fault = m_faults.front();
+            m_faults.pop_front();
+        }
+    }
+    if (fault.ignoreEnq)
+        return;
+    write(std::string(1, SP::ACK));
+
+    // Refusals forced by the fault do not spend the instrument's own attempts.
+    SP::BlockReceiver receiver(m_options.maxLength, m_options.retry + std::uint32_t(std::max(fault.nakBlocks, 0)),
+                               m_options.binary, 1u << 20);
+    bool answerLost = false;
+    for (;;) {
+        const int c = readByte(m_options.waitMs);
+        if (c == Stopped)
+            return;
+        SP::BlockReceiver::Step step;
+        if (c == TimedOut) {
+            step = receiver.timedOut();
+        } else {
+            char b = char(c);
+            const auto state = receiver.state();
+            const bool atBcc = state == SP::BlockReceiver::State::AfterEtx || state == SP::BlockReceiver::State::AfterEtb;
+            if (atBcc && fault.nakBlocks > 0) {
+                b = char(~b); // refused, good or not
+                fault.nakBlocks--;
+            }
+            if (b == SP::ENQ && (state == SP::BlockReceiver::State::Idle || state == SP::BlockReceiver::State::Done))
+                m_enqsReceived++;
+            step = receiver.feed(b);
+        }
+        if (step.answer) {
+            if (step.answer == SP::ACK && fault.loseAnswer && !answerLost)
+                answerLost = true;
+            else if (!write(std::string(1, step.answer)))
+                return;
+        }
+        if (step.ended)
+            break;
+    }
+    if (!receiver.succeeded())
+        return; // the opening check of a port (ENQ, EOT), or a failed transfer
+    const std::string request = receiver.message();
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(request);
+    }
+    std::string reply = m_model->answer(request);
+    if (fault.silent)
+        return;
+    if (fault.replyDelta < 0)
+        reply.resize(size_t(std::max<long>(0, long(reply.size()) + fault.replyDelta)));
+    else if (fault.replyDelta > 0)
+        reply.append(size_t(fault.replyDelta), '\0');
+    if (!sendReply(reply, fault))
+        return;
+    m_transfers++;
+
+    RP::Request r;
+    if (RP::parseRequest(request, r) && r.group == RP::GroupProtocolChange && r.operation == RP::OpExecute &&
+        reply.size() >= 2 && RP::get16(reply.data()) == RP::StatusOk) {
+        m_framedAwake = false;
+        m_mode = Mode::Framed;
+    }
+}
+
+bool BinaryInstrument::sendReply(const std::string& reply, BinaryFault& fault)
+{
+    const std::uint32_t retry = m_options.retry;
+    for (std::uint32_t attempts = 1;; ++attempts) {
+        if (!write(std::string(1, SP::ENQ)))
+            return false;
+        const int c = awaitAnswer(m_options.waitMs);
+        if (c == Stopped)
+            return false;
+        if (c == SP::ACK)
+            break;
+        if (attempts >= retry) {
+            write(std::string(1, SP::EOT));
+            return false;
+        }
+    }
+    const auto blocks = SP::encodeMessage(reply, m_options.maxLength, m_options.binary);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        auto wire = [&] {
+            std::string w = blocks[i];
+            if (fault.overlong > 0) {
+                w = SP::encodeBlock(std::string(m_options.maxLength + std::uint32_t(fault.overlong), 'x'),
+                                    i + 1 == blocks.size(), m_options.binary);
+                fault.overlong = 0;
+            } else if (fault.badBcc > 0) {
+                w.back() = char(w.back() ^ 0x01);
+                fault.badBcc--;
+            }
+            return w;
+        };
+        if (!write(wire()))
+            return false;
+        for (std::uint32_t attempts = 1;;) {
+            const int c = awaitAnswer(m_options.waitMs);
+            if (c == Stopped)
+                return false;
+            if (c == SP::ACK)
+                break;
+            if (c == SP::NAK)
+                m_naksReceived++;
+            if (attempts >= retry) {
+                write(std::string(1, SP::EOT));
+                return false;
+            }
+            attempts++;
+            // NAK: the block again; silence: ask for the answer again.
+            if (!write(c == SP::NAK ? wire() : std::string(1, SP::ENQ)))
+                return false;
+        }
+    }
+    return write(std::string(1, SP::EOT));
+}
+
+void BinaryInstrument::serveFramed(int)
+{
+    m_begun++;
+    struct EndGuard {
+        std::atomic<long>& ended;
+        ~EndGuard() { ended++; }
+    } guard{m_ended};
+
+    FramedFault fault;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_framedFaults.empty()) {
+            fault = m_framedFaults.front();
+            m_framedFaults.pop_front();
+        }
+    }
+    if (fault.ignoreEnq)
+        return;
+    write(std::string(1, FP::ACK));
+
+    std::string block;
+    for (std::uint32_t attempts = 1;;) {
+        const int c = readByte(m_options.waitMs);
+        if (c < 0)
+            return;
+        if (c != FP::NUL) {
+            if (block.size() < MaxFramedBlock)
+                block += char(c);
+            continue;
+        }
+        if (FP::blockCheckOk(block))
+            break;
+        if (attempts++ >= m_options.retry)
+            return;
+        write(std::string(1, FP::NAK));
+        block.clear();
+    }
+    write(std::string(1, FP::ACK));
+    const std::string text = block.substr(0, block.size() - 1);
+    {
+        std::lock_guard lock(m_mutex);
+        m_framedCommands.push_back(text);
+    }
+    const std::string greeting = std::string(1, 'A') + std::string(FP::IdentificationText);
+    const std::string query = std::string(1, 'A') + std::string(RP::IdentityQuery);
+    if (text == greeting) {
+        sendFramedReply(fault.echo.empty() ? std::string(FP::IdentificationText) : fault.echo);
+    } else if (text == query) {
+        sendFramedReply(fault.identity.empty() ? m_options.identity : fault.identity);
+    } else if (text == std::string(1, RP::SwitchCharacter)) {
+        m_mode = Mode::Binary;
+    } else {
+        write(std::string(1, FP::ESC));
+    }
+}
+
+bool BinaryInstrument::sendFramedReply(const std::string& payload)
+{
+    auto awaitFramed = [this] {
+        for (;;) {
+            const int c = readByte(m_options.waitMs);
+            if (c < 0 || c == FP::ACK || c == FP::NAK)
+                return c;
+        }
+    };
+    if (!write(std::string(1, FP::ENQ)) || awaitFramed() != FP::ACK)
+        return false;
+    const std::string block = FP::replyBlock(payload);
+    for (std::uint32_t attempts = 1;; ++attempts) {
+        if (!write(block))
+            return false;
+        const int c = awaitFramed();
+        if (c == FP::ACK)
+            break;
+        if (c != FP::NAK || attempts >= m_options.retry)
+            return false;
+    }
+    return write(std::string(1, FP::EOT)) && awaitFramed() == FP::ACK;
+}
+
+} // namespace Testing::InstrumentSim
