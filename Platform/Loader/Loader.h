@@ -1,0 +1,27 @@
+// Loading a library that a registry value names, the way the suite's libraries load their
+// plug-ins: a Windows-style name ("serialproto.dll") is mapped to the shared object beside the
+// loading library ("libserialproto.so" in the same folder, in the build tree and in an installed
+// tree alike). Only bare names are taken: a name that holds a path is refused, so a registry
+// value can never make the process load code from elsewhere.
+#pragma once
+
+#include "Platform/Base/Export.h"
+
+#include <QString>
+
+namespace Platform::Loader {
+
+// "X.dll" (the suffix in any case) or "X" becomes "libx.so"; empty for an empty name, "." or
+// "..", or a name holding '/', '\\' or ':'.
+ORVEXA_EXPORT QString sharedObjectName(const QString& registryName);
+
+// The folder of the shared object (or program) that holds address; empty when none does.
+ORVEXA_EXPORT QString folderOf(const void* address);
+
+// Loads sharedObjectName(registryName) from folderOf(nearAddress): the module handle, or null
+// (with the reason in *why when given). Each successful load is paired with unloadLibrary.
+ORVEXA_EXPORT void* loadLibrary(const QString& registryName, const void* nearAddress, QString* why = nullptr);
+ORVEXA_EXPORT void* resolveSymbol(void* module, const char* name);
+ORVEXA_EXPORT void unloadLibrary(void* module);
+
+} // namespace Platform::Loader
