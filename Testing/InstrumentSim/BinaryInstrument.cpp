@@ -120,44 +120,22 @@ BinaryInstrument::~BinaryInstrument()
 
 bool BinaryInstrument::start()
 {
-    if (m_running)
-        return true;
-    m_pty = std::make_unique<PtyPair>();
-    if (!m_pty->isValid() || ::pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        m_pty.reset();
-        return false;
-    }
-    m_running = true;
-    m_thread = std::thread([this] { run(); });
-    return true;
+    return m_line.start([this] { run(); });
 }
 
 void BinaryInstrument::stop()
 {
-    if (!m_running.exchange(false))
-        return;
-    const char b = 1;
-    [[maybe_unused]] const auto n = ::write(m_stopPipe[1], &b, 1);
-    if (m_thread.joinable())
-        m_thread.join();
-    ::close(m_stopPipe[0]);
-    ::close(m_stopPipe[1]);
-    m_stopPipe[0] = m_stopPipe[1] = -1;
-    m_pty.reset();
+    m_line.stop();
 }
 
 QString BinaryInstrument::slavePath() const
 {
-    return m_pty ? m_pty->slavePath() : QString();
+    return m_line.slavePath();
 }
 
 bool BinaryInstrument::mapComPort(int n) const
 {
-    using namespace Platform::Registry;
-    Key key;
-    if (Key::localMachine().create(Platform::Serial::SerialPort::mappingKey(), key) != ERROR_SUCCESS)
-        return false;
-    return key.setString(QStringLiteral("COM%1").arg(n), slavePath()) == ERROR_SUCCESS;
+    return m_line.mapComPort(n);
 }
 
 void BinaryInstrument::queueFault(const BinaryFault& fault)
@@ -200,26 +178,14 @@ void BinaryInstrument::clearRecord()
 
 bool BinaryInstrument::waitIdle(int timeoutMs) const
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    int quiet = 0;
-    while (Clock::now() < deadline) {
-        int pending = 0;
-        if (m_idle && m_begun.load() == m_ended.load() && m_pty &&
-            ::ioctl(m_pty->masterFd(), FIONREAD, &pending) == 0 && pending == 0) {
-            if (++quiet >= 2)
-                return true;
-        } else {
-            quiet = 0;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    // Every exchange the host began has ended (its last answer read), and nothing else is pending.
+    return m_line.waitQuiet(timeoutMs, [this] { return m_idle && m_begun.load() == m_ended.load(); });
 }
 
 bool BinaryInstrument::lineMatches(Mode mode) const
 {
     termios t{};
-    if (::tcgetattr(m_pty->masterFd(), &t) != 0)
+    if (::tcgetattr(m_line.masterFd(), &t) != 0)
         return false;
     const DWORD baud = mode == Mode::Framed ? m_options.framedBaud : m_options.binaryBaud;
     return ::cfgetospeed(&t) == speedConstant(baud);
@@ -239,7 +205,7 @@ int BinaryInstrument::readByte(int timeoutMs)
             if (wait <= 0)
                 return TimedOut;
         }
-        pollfd fds[2] = {{m_pty->masterFd(), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        pollfd fds[2] = {{m_line.masterFd(), POLLIN, 0}, {m_line.stopFd(), POLLIN, 0}};
         m_idle = timeoutMs < 0;
         const int r = ::poll(fds, 2, wait);
         m_idle = false;
@@ -250,7 +216,7 @@ int BinaryInstrument::readByte(int timeoutMs)
         if (r == 0)
             continue;
         char buf[512];
-        const ssize_t n = ::read(m_pty->masterFd(), buf, sizeof buf);
+        const ssize_t n = ::read(m_line.masterFd(), buf, sizeof buf);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
@@ -282,7 +248,7 @@ bool BinaryInstrument::write(const std::string& bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(m_pty->masterFd(), bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(m_line.masterFd(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -294,7 +260,7 @@ bool BinaryInstrument::write(const std::string& bytes)
 
 void BinaryInstrument::run()
 {
-    while (m_running) {
+    while (m_line.running()) {
         const int c = readByte();
         if (c == Stopped)
             return;

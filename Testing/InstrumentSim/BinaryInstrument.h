@@ -15,6 +15,8 @@
 #include "Platform/Base/WinTypes.h"
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
 
+#include "Testing/InstrumentSim/InstrumentLine.h"
+
 #include <QString>
 
 #include <atomic>
@@ -26,10 +28,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace Testing {
-class PtyPair;
-}
 
 namespace Testing::InstrumentSim {
 
@@ -144,10 +142,7 @@ private:
 
     BinaryOptions m_options;
     std::shared_ptr<RecordModel> m_model;
-    std::unique_ptr<PtyPair> m_pty;
-    int m_stopPipe[2] = {-1, -1};
-    std::thread m_thread;
-    std::atomic<bool> m_running{false};
+    InstrumentLine m_line;
     std::atomic<bool> m_idle{false};
     std::atomic<Mode> m_mode{Mode::Binary};
     bool m_framedAwake = false;

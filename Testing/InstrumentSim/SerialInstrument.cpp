@@ -54,44 +54,22 @@ SerialInstrument::~SerialInstrument()
 
 bool SerialInstrument::start()
 {
-    if (m_running)
-        return true;
-    m_pty = std::make_unique<PtyPair>();
-    if (!m_pty->isValid() || ::pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        m_pty.reset();
-        return false;
-    }
-    m_running = true;
-    m_thread = std::thread([this] { run(); });
-    return true;
+    return m_line.start([this] { run(); });
 }
 
 void SerialInstrument::stop()
 {
-    if (!m_running.exchange(false))
-        return;
-    const char b = 1;
-    [[maybe_unused]] const auto n = ::write(m_stopPipe[1], &b, 1);
-    if (m_thread.joinable())
-        m_thread.join();
-    ::close(m_stopPipe[0]);
-    ::close(m_stopPipe[1]);
-    m_stopPipe[0] = m_stopPipe[1] = -1;
-    m_pty.reset();
+    m_line.stop();
 }
 
 QString SerialInstrument::slavePath() const
 {
-    return m_pty ? m_pty->slavePath() : QString();
+    return m_line.slavePath();
 }
 
 bool SerialInstrument::mapComPort(int n) const
 {
-    using namespace Platform::Registry;
-    Key key;
-    if (Key::localMachine().create(Platform::Serial::SerialPort::mappingKey(), key) != ERROR_SUCCESS)
-        return false;
-    return key.setString(QStringLiteral("COM%1").arg(n), slavePath()) == ERROR_SUCCESS;
+    return m_line.mapComPort(n);
 }
 
 void SerialInstrument::queueFault(const Fault& fault)
@@ -138,20 +116,7 @@ void SerialInstrument::clearRecord()
 bool SerialInstrument::waitIdle(int timeoutMs) const
 {
     // Every exchange the host began has ended (its last answer read), and nothing else is pending.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    int quiet = 0;
-    while (Clock::now() < deadline) {
-        int pending = 0;
-        if (m_idle && m_completed.load() == m_exchanges.load() && m_pty &&
-            ::ioctl(m_pty->masterFd(), FIONREAD, &pending) == 0 && pending == 0) {
-            if (++quiet >= 2)
-                return true;
-        } else {
-            quiet = 0;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return m_line.waitQuiet(timeoutMs, [this] { return m_idle && m_completed.load() == m_exchanges.load(); });
 }
 
 Fault SerialInstrument::takeFault()
@@ -196,7 +161,7 @@ int SerialInstrument::readByte(int timeoutMs)
                     return TimedOut;
                 wait = int(left);
             }
-            pollfd fds[2] = {{m_pty->masterFd(), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+            pollfd fds[2] = {{m_line.masterFd(), POLLIN, 0}, {m_line.stopFd(), POLLIN, 0}};
             m_idle = true;
             const int r = ::poll(fds, 2, wait);
             m_idle = false;
@@ -207,7 +172,7 @@ int SerialInstrument::readByte(int timeoutMs)
             if (r == 0)
                 continue;
             char buf[512];
-            const ssize_t n = ::read(m_pty->masterFd(), buf, sizeof buf);
+            const ssize_t n = ::read(m_line.masterFd(), buf, sizeof buf);
             if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (n <= 0)
@@ -251,7 +216,7 @@ bool SerialInstrument::write(const std::string& bytes)
             std::this_thread::sleep_until(sent);
             m_txLineFree = sent;
         }
-        const ssize_t n = ::write(m_pty->masterFd(), bytes.data() + done, chunk);
+        const ssize_t n = ::write(m_line.masterFd(), bytes.data() + done, chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -268,7 +233,7 @@ bool SerialInstrument::pause(double instrumentSeconds)
 {
     const double ms = instrumentSeconds * m_scale.load() * 1000.0;
     if (ms < 0.5)
-        return m_running;
+        return m_line.running();
     const auto deadline = Clock::now() + std::chrono::microseconds(static_cast<long long>(ms * 1000.0));
     for (;;) {
         while (m_inboxPos < m_inbox.size()) {
@@ -284,7 +249,7 @@ bool SerialInstrument::pause(double instrumentSeconds)
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return true;
-        pollfd fds[2] = {{m_pty->masterFd(), POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        pollfd fds[2] = {{m_line.masterFd(), POLLIN, 0}, {m_line.stopFd(), POLLIN, 0}};
         const int r = ::poll(fds, 2, int(left));
         if (r < 0 && errno == EINTR)
             continue;
@@ -419,7 +384,7 @@ bool SerialInstrument::sendReplyBlock(Exchange& ex, long index, const std::strin
 
 void SerialInstrument::run()
 {
-    while (m_running) {
+    while (m_line.running()) {
         int b;
         if (m_pendingEnq) {
             m_pendingEnq = false;

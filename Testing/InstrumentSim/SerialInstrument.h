@@ -9,6 +9,8 @@
 
 #include "Testing/InstrumentSim/InstrumentModel.h"
 
+#include "Testing/InstrumentSim/InstrumentLine.h"
+
 #include <QString>
 
 #include <atomic>
@@ -20,10 +22,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace Testing {
-class PtyPair;
-}
 
 namespace Testing::InstrumentSim {
 
@@ -140,10 +138,7 @@ private:
     Fault takeFault();
 
     SimOptions m_options;
-    std::unique_ptr<PtyPair> m_pty;
-    int m_stopPipe[2] = {-1, -1};
-    std::thread m_thread;
-    std::atomic<bool> m_running{false};
+    InstrumentLine m_line;
     std::atomic<bool> m_idle{false};
     std::atomic<double> m_scale{1.0};
 

@@ -1,5 +1,6 @@
 // orvexa-instrument-sim: a serial-generation spectrophotometer on a pseudo-terminal, for trying
 // Orvexa without an instrument.
+#include "Testing/InstrumentSim/BinaryInstrument.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 
 #include <QCommandLineParser>
@@ -8,8 +9,37 @@
 #include <csignal>
 #include <cstdio>
 
+using Testing::InstrumentSim::BinaryInstrument;
+using Testing::InstrumentSim::BinaryOptions;
 using Testing::InstrumentSim::SerialInstrument;
 using Testing::InstrumentSim::SimOptions;
+
+// Starts the instrument, maps its port, prints its path and runs until a stop signal.
+template <class Instrument>
+int serve(Instrument& instrument, const QCommandLineParser& parser, const QCommandLineOption& map,
+          sigset_t& stopSignals)
+{
+    bool ok = true;
+    if (!instrument.start()) {
+        std::fprintf(stderr, "orvexa-instrument-sim: no pseudo-terminal could be opened.\n");
+        return 1;
+    }
+    if (parser.isSet(map)) {
+        const int n = parser.value(map).toInt(&ok);
+        if (!ok || n < 1 || !instrument.mapComPort(n)) {
+            std::fprintf(stderr, "orvexa-instrument-sim: COM%s could not be mapped.\n",
+                         qPrintable(parser.value(map)));
+            return 1;
+        }
+    }
+    std::printf("%s\n", qPrintable(instrument.slavePath()));
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    instrument.stop();
+    return 0;
+}
 
 int main(int argc, char** argv)
 {
@@ -38,7 +68,16 @@ int main(int argc, char** argv)
     QCommandLineOption baud(QStringLiteral("baud"),
                             QStringLiteral("Pace the line as a real one at <rate> baud (default 0: unpaced)."),
                             QStringLiteral("rate"), QStringLiteral("0"));
-    parser.addOptions({map, scale, type, concentration, baud});
+    QCommandLineOption binary(QStringLiteral("binary"),
+                              QStringLiteral("Play a newer-generation instrument's line: the binary block protocol of\n"
+                                             "serialproto, every request accepted."));
+    QCommandLineOption startFramed(QStringLiteral("start-framed"),
+                                   QStringLiteral("With --binary: start in the framed protocol, to be identified and\n"
+                                                  "switched by cmdlink3."));
+    QCommandLineOption binaryBaud(QStringLiteral("binary-baud"),
+                                  QStringLiteral("With --binary: the line speed of the binary protocol (default 19200)."),
+                                  QStringLiteral("rate"), QStringLiteral("19200"));
+    parser.addOptions({map, scale, type, concentration, baud, binary, startFramed, binaryBaud});
     parser.process(app);
 
     SimOptions options;
@@ -72,24 +111,17 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    SerialInstrument instrument(options);
-    if (!instrument.start()) {
-        std::fprintf(stderr, "orvexa-instrument-sim: no pseudo-terminal could be opened.\n");
-        return 1;
-    }
-    if (parser.isSet(map)) {
-        const int n = parser.value(map).toInt(&ok);
-        if (!ok || n < 1 || !instrument.mapComPort(n)) {
-            std::fprintf(stderr, "orvexa-instrument-sim: COM%s could not be mapped.\n",
-                         qPrintable(parser.value(map)));
-            return 1;
+    if (parser.isSet(binary)) {
+        BinaryOptions binaryOptions;
+        binaryOptions.startFramed = parser.isSet(startFramed);
+        binaryOptions.binaryBaud = parser.value(binaryBaud).toUInt(&ok);
+        if (!ok || binaryOptions.binaryBaud == 0) {
+            std::fprintf(stderr, "orvexa-instrument-sim: --binary-baud wants a rate.\n");
+            return 2;
         }
+        BinaryInstrument line(binaryOptions);
+        return serve(line, parser, map, stopSignals);
     }
-    std::printf("%s\n", qPrintable(instrument.slavePath()));
-    std::fflush(stdout);
-
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    instrument.stop();
-    return 0;
+    SerialInstrument instrument(options);
+    return serve(instrument, parser, map, stopSignals);
 }

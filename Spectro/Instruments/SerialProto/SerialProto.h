@@ -13,6 +13,7 @@
 
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/Instruments/SerialProto/ProtocolLibrary.h"
 
 // Error codes (DeviceGetStatus).
 inline constexpr int SPERR_NONE = 0;
@@ -23,16 +24,6 @@ inline constexpr int SPERR_NULL_DEVICE = 7;  // DeviceGetStatus of a null device
 inline constexpr int SPERR_NO_ANSWER = 8;    // the instrument does not answer the opening ENQ with ACK
 inline constexpr int SPERR_OUT_OF_MEMORY = 9;
 inline constexpr int SPERR_SYSTEM = 50;      // a system call failed (also: the port cannot be opened)
-
-// A link to one instrument, as DeviceOpen returns it.
-using DeviceHandle = void*;
-
-// 32 bytes of NUL-terminated text and two 16-bit words.
-struct VersionRecord {
-    char text[32];
-    WORD major;
-    WORD minor;
-};
 
 extern "C" {
 
@@ -51,17 +42,3 @@ ORVEXA_EXPORT int DeviceGetStatus(DeviceHandle device);
 ORVEXA_EXPORT int AcquireVersion(DeviceHandle device, int index, VersionRecord* record);
 
 } // extern "C"
-
-// The entry points of a protocol library, as a loader finds them by name.
-namespace ProtocolLibrary {
-using DeviceOpenFn = DeviceHandle (*)(const char*, int*);
-using DeviceCloseFn = int (*)(DeviceHandle);
-using DeviceWriteFn = int (*)(DeviceHandle, const BYTE*, int);
-using DeviceReadFn = int (*)(DeviceHandle, BYTE*, int);
-using DeviceGetStatusFn = int (*)(DeviceHandle);
-using AcquireVersionFn = int (*)(DeviceHandle, int, VersionRecord*);
-
-inline constexpr const char* VersionText = "RS-232C Protocol DLL (Win32)";
-inline constexpr WORD VersionMajor = 0x0031;
-inline constexpr WORD VersionMinor = 0x0101;
-} // namespace ProtocolLibrary

@@ -1,0 +1,55 @@
+// The link of cmdlink3: the handle, the binding of the protocol library, the one exchange of a
+// request and its reply, the wait for the end of an operation and the identity probe. Private to
+// the library (and its tests).
+#pragma once
+
+#include "Spectro/Instruments/CmdLink3/CmdLink3.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+struct Uv3System {
+    void* library = nullptr; // the protocol library, unloaded at close
+    DeviceHandle device = nullptr;
+    LONG lastError = UV3ERR_NONE;
+    WORD lastStatus = 0;
+    LONG timeoutMs = 60000; // "Timeout": bounds every wait for the end of an operation
+    ProtocolLibrary::DeviceWriteFn deviceWrite = nullptr;
+    ProtocolLibrary::DeviceReadFn deviceRead = nullptr;
+    ProtocolLibrary::DeviceGetStatusFn deviceGetStatus = nullptr;
+    ProtocolLibrary::DeviceCloseFn deviceClose = nullptr;
+    ProtocolLibrary::AcquireVersionFn acquireVersion = nullptr;
+};
+
+namespace CmdLink3 {
+
+inline constexpr const char* DefaultLibrary = "serialproto.dll";
+inline constexpr LONG DefaultTimeoutMs = 60000;
+// "Protocol DLL" holds at most this many characters; a longer value counts as missing.
+inline constexpr int MaxLibraryName = 79;
+// The checks of a wait are this far apart, so that a waiting caller leaves the line and the
+// processor to others.
+inline constexpr int PollIntervalMs = 5;
+
+// "CommandDLLSettings" of an instrument key.
+QString commandSettingsKey(const QString& instrumentKey);
+
+// One request and its reply. reply/replyLength: the payload the command expects (both may be 0).
+// An accepted reply must bring at least `required` payload bytes (-1: replyLength), else the
+// exchange fails with UV3ERR_SHORT_REPLY; `received` (may be null) gets the payload bytes that
+// came. 1 when a reply was read (error 0 or UV3ERR_REFUSED), else 0. The error goes to the handle
+// and to *error (when given).
+int ExchangeRecord(Uv3System* handle, int* error, std::uint16_t group, std::uint16_t operation,
+                   std::string_view payload, void* reply, int replyLength, int required = -1,
+                   int* received = nullptr);
+// The request, then checks of the group until the operation ends (progress 0, or 0xFFF5 after a
+// cancel), paced PollIntervalMs apart and bounded by the handle's time-out (then UV3ERR_TIMEOUT,
+// result 0). Another progress word ends it with UV3ERR_REFUSED, kept as the last status.
+int ExecuteAndWait(Uv3System* handle, int* error, std::uint16_t group, std::uint16_t operation,
+                   std::string_view payload = {}, void* reply = nullptr, int replyLength = 0);
+// Stores code as the handle's last error and in *error; answers 0.
+int Fail(Uv3System* handle, int* error, int code);
+
+} // namespace CmdLink3

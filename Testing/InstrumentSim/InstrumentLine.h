@@ -1,0 +1,50 @@
+// The instrument's end of a simulated serial line: the master side of a pseudo-terminal, a stop
+// pipe that wakes the instrument's waits, and the thread that plays the instrument. The port under
+// test opens slavePath(), or "COMn" after mapComPort(n) has written the serial-port mapping
+// (HKEY_LOCAL_MACHINE\Software\Tessarin\Serial Ports, "COMn" = slave path).
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace Testing {
+class PtyPair;
+}
+
+namespace Testing::InstrumentSim {
+
+class InstrumentLine {
+public:
+    InstrumentLine();
+    ~InstrumentLine(); // stops
+    InstrumentLine(const InstrumentLine&) = delete;
+    InstrumentLine& operator=(const InstrumentLine&) = delete;
+
+    // Opens the pseudo-terminal and runs play on a thread of its own; false when no pty can be had.
+    bool start(std::function<void()> play);
+    // Wakes the waits (stopFd() becomes readable), joins the thread and closes the pty.
+    void stop();
+    bool running() const { return m_running.load(); }
+
+    QString slavePath() const;
+    bool mapComPort(int n) const;
+    int masterFd() const;
+    int stopFd() const { return m_stopPipe[0]; }
+    // Bytes the host wrote that the instrument has not read yet; -1 when closed.
+    int pendingFromHost() const;
+    // Waits until instrumentIdle() holds and the host has nothing pending, twice in a row (1 ms
+    // apart); false after timeoutMs.
+    bool waitQuiet(int timeoutMs, const std::function<bool()>& instrumentIdle) const;
+
+private:
+    std::unique_ptr<PtyPair> m_pty;
+    int m_stopPipe[2] = {-1, -1};
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+};
+
+} // namespace Testing::InstrumentSim
