@@ -416,8 +416,18 @@ void CGXGridWnd::currentChanged(const QModelIndex& current, const QModelIndex& p
 void CGXGridWnd::CellsChanged(const CGXRange& cells)
 {
     m_model->cellsChanged(cells);
-    if (m_corner && cells.top == 0 && cells.left == 0)
-        m_corner->update();
+    if (cells.top == 0 && cells.left == 0)
+        fitCorner();
+}
+
+// The row headers are column 0: with a title in the corner they take column 0's width, so the
+// title has the room the column gives it (as on paper).
+void CGXGridWnd::fitCorner()
+{
+    if (!m_corner)
+        return;
+    verticalHeader()->setMinimumWidth(GetTextRowCol(0, 0).isEmpty() ? 0 : GetColWidth(0));
+    m_corner->update();
 }
 
 void CGXGridWnd::RowsInserted(ROWCOL first, ROWCOL count)
@@ -448,6 +458,7 @@ void CGXGridWnd::applyViewState()
     m_syncing = true;
     horizontalHeader()->setVisible(!IsRowHidden(0));
     verticalHeader()->setVisible(!IsColHidden(0));
+    fitCorner();
     verticalHeader()->setDefaultSectionSize(GetDefaultRowHeight());
     horizontalHeader()->setDefaultSectionSize(GetDefaultColWidth());
     if (GetRowHeight(0) > 0)

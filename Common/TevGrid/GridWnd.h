@@ -76,6 +76,7 @@ private:
     void LayoutChanged(bool structure) override;
     void SelectionChanged() override;
     void applyViewState();
+    void fitCorner();
     void selectionFromView();
 
     CGXGridModel* m_model = nullptr;

@@ -265,7 +265,7 @@ TEST_F(CellControlsTest, TheCornerCellShowsColumnZerosTitle)
     w.resize(300, 120);
     w.SetRowCount(2);
     w.SetColCount(2);
-    w.verticalHeader()->setMinimumWidth(70);
+    w.SetColWidth(0, 0, 70);
     w.show();
     QAbstractButton* corner = w.cornerButton();
     ASSERT_NE(corner, nullptr);
@@ -273,6 +273,7 @@ TEST_F(CellControlsTest, TheCornerCellShowsColumnZerosTitle)
     const QImage blank = corner->grab().toImage();
     w.SetValueRange(CGXRange(0, 0), "Sample");
     EXPECT_EQ(w.GetTextRowCol(0, 0), QStringLiteral("Sample"));
+    EXPECT_EQ(corner->width(), 70); // column 0's width
     const QImage titled = corner->grab().toImage();
     EXPECT_NE(titled, blank);
     // The title is drawn in the text colour: some pixels are dark.
