@@ -101,7 +101,17 @@ QString openFailureText(OpenFailure failure, const QString& databasePath)
         id = IDS_OPEN_DAMAGED;
         break;
     }
-    return securityStoreString(id).arg(databasePath, databaseKeyFilePath(databasePath));
+    const QString keyPath = databaseKeyFilePath(databasePath);
+    QString text = securityStoreString(id).arg(databasePath, keyPath);
+    if (failure == OpenFailure::KeyFileInvalid) {
+        // What is wrong with the key file, as ssh says it of a private key.
+        QByteArray key;
+        QString problem;
+        if (!readDatabaseKey(keyPath, key, &problem))
+            text += QLatin1Char(' ') + problem;
+        key.fill('\0');
+    }
+    return text;
 }
 
 CSecurityStore::CSecurityStore() = default;

@@ -3,6 +3,9 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sodium.h>
 
 #include <fcntl.h>
@@ -11,22 +14,78 @@
 
 namespace Security {
 
-bool readDatabaseKey(const QString& keyFilePath, QByteArray& key)
+namespace {
+
+// Opens a key file for reading if it is safe to use; -1 with the reason otherwise. A pipe is
+// opened without waiting for a writer, so it never holds the caller up.
+int openKeyFile(const QString& path, QString& problem)
 {
-    QFile f(keyFilePath);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray hex = f.read(4 * kDatabaseKeyBytes).trimmed();
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st {};
+        if (err == ELOOP && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            problem = QStringLiteral("The key file \"%1\" is a symbolic link; it must be a regular file.").arg(path);
+        else if (err == ENOENT)
+            problem = QStringLiteral("The key file \"%1\" is missing.").arg(path);
+        else
+            problem = QStringLiteral("The key file \"%1\" cannot be read: %2.")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(err)));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = QStringLiteral("The key file \"%1\" is not a regular file (a folder, a pipe or a device).").arg(path);
+    } else if (st.st_uid != ::geteuid()) {
+        problem = QStringLiteral("The key file \"%1\" belongs to another user; it must be the user's own.").arg(path);
+    } else if ((st.st_mode & 077) != 0) {
+        problem = QStringLiteral("The key file \"%1\" can be read or written by other users (permissions %2); it must "
+                                 "be accessible by its owner only (permissions 0600).")
+                      .arg(path)
+                      .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
+
+bool readDatabaseKey(const QString& keyFilePath, QByteArray& key, QString* problem)
+{
+    QString why;
+    const int fd = openKeyFile(keyFilePath, why);
+    QByteArray hex(4 * kDatabaseKeyBytes, '\0');
+    qsizetype got = 0;
+    if (fd >= 0) {
+        while (got < hex.size()) {
+            const ssize_t n = ::read(fd, hex.data() + got, size_t(hex.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        ::close(fd);
+    }
+    QByteArray text = hex.left(got).trimmed();
     QByteArray bytes(kDatabaseKeyBytes, '\0');
     size_t len = 0;
-    const bool ok = hex.size() == 2 * kDatabaseKeyBytes &&
+    const bool ok = fd >= 0 && text.size() == 2 * kDatabaseKeyBytes &&
                     sodium_hex2bin(reinterpret_cast<unsigned char*>(bytes.data()), size_t(bytes.size()),
-                                   hex.constData(), size_t(hex.size()), nullptr, &len, nullptr) == 0 &&
+                                   text.constData(), size_t(text.size()), nullptr, &len, nullptr) == 0 &&
                     len == size_t(kDatabaseKeyBytes);
     sodium_memzero(hex.data(), size_t(hex.size()));
+    sodium_memzero(text.data(), size_t(text.size()));
     if (ok)
         key = bytes;
+    else if (why.isEmpty())
+        why = QStringLiteral("The key file \"%1\" does not hold a database key.").arg(keyFilePath);
     sodium_memzero(bytes.data(), size_t(bytes.size()));
+    if (problem)
+        *problem = ok ? QString() : why;
     return ok;
 }
 
@@ -65,8 +124,9 @@ bool writeNewKeyFile(const QString& keyFilePath, const QByteArray& key)
 std::unique_ptr<SqlDatabase> openWithKeyFile(const QString& databasePath, const QString& keyFilePath)
 {
     QByteArray key;
-    if (!readDatabaseKey(keyFilePath, key))
-        throw DatabaseError(0, QStringLiteral("the key file %1 is missing or unusable").arg(keyFilePath));
+    QString problem;
+    if (!readDatabaseKey(keyFilePath, key, &problem))
+        throw DatabaseError(0, problem);
     std::unique_ptr<SqlDatabase> db;
     try {
         db = SqlDatabase::open(databasePath, key);

@@ -1,5 +1,7 @@
 // Key files of encrypted databases: a random raw key written as hex into a file that only its
-// owner may read. The key is never logged or shown.
+// owner may read. The key is never logged or shown. As with private keys of ssh, a key file is
+// only used when it is a regular file (not a symbolic link, a pipe, a device or a folder) of the
+// user, that no other user may read or write.
 #pragma once
 
 #include <QByteArray>
@@ -13,8 +15,9 @@ class SqlDatabase;
 
 inline constexpr int kDatabaseKeyBytes = 32;
 
-// Reads a key file; false when it is missing, unreadable or malformed.
-bool readDatabaseKey(const QString& keyFilePath, QByteArray& key);
+// Reads a key file; false when it is missing, unreadable, not safe (see above) or malformed, with
+// a sentence naming the file and what is wrong in *problem.
+bool readDatabaseKey(const QString& keyFilePath, QByteArray& key, QString* problem = nullptr);
 
 // A new random key.
 QByteArray generateDatabaseKey();

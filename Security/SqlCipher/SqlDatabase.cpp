@@ -36,6 +36,11 @@ std::unique_ptr<SqlDatabase> SqlDatabase::openFile(const QString& path, const QB
     if (create ? info.exists() || info.isSymLink() : !info.isFile())
         throw DatabaseError(SQLITE_CANTOPEN, create ? QStringLiteral("a file is already at %1").arg(path)
                                                     : QStringLiteral("no database at %1").arg(path));
+    // The engine takes a file too short for a database header as an empty database: such a file
+    // was cut short or overwritten, and opening it would build a new store over it.
+    if (!create && info.size() < kSmallestDatabaseFile)
+        throw DatabaseError(SQLITE_NOTADB,
+                            QStringLiteral("the database %1 is damaged: it is too short to be a database").arg(path));
     std::unique_ptr<SqlDatabase> db(new SqlDatabase);
     const QByteArray name = QFile::encodeName(path);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);

@@ -25,6 +25,9 @@ private:
 
 class SqlStatement;
 
+// No database file is shorter than one page of the smallest page size.
+inline constexpr qint64 kSmallestDatabaseFile = 512;
+
 class SqlDatabase {
 public:
     ~SqlDatabase();
@@ -32,7 +35,8 @@ public:
     SqlDatabase& operator=(const SqlDatabase&) = delete;
 
     // Opens an existing encrypted file. key is the raw key (32 bytes). Throws when the file is
-    // missing, is not a database or the key does not open it.
+    // missing, is not a database (a file shorter than one page of the smallest size, 512 bytes,
+    // counts as damaged) or the key does not open it.
     static std::unique_ptr<SqlDatabase> open(const QString& path, const QByteArray& key);
     // Creates a new encrypted file; throws when something already exists at the path.
     static std::unique_ptr<SqlDatabase> create(const QString& path, const QByteArray& key);

@@ -463,6 +463,14 @@ TEST_F(SecurityStoreTest, AFileThatDoesNotOpenIsLeftAloneAndReported)
              f.write(QByteArray(4096, 'X'));
          },
          OpenFailure::WrongKeyOrDamaged, "damaged"},
+        {"cut to one byte", [](const QString& p) { ASSERT_TRUE(QFile::resize(p, 1)); },
+         OpenFailure::WrongKeyOrDamaged, "damaged"},
+        {"key file readable by others",
+         [](const QString& p) {
+             ASSERT_TRUE(QFile::setPermissions(databaseKeyFilePath(p), QFile::ReadOwner | QFile::WriteOwner |
+                                                                            QFile::ReadGroup | QFile::ReadOther));
+         },
+         OpenFailure::KeyFileInvalid, "other users (permissions 0644)"},
     };
     const QByteArray pristine = [this] {
         QFile f(dbPath());

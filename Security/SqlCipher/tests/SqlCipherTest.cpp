@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 using namespace Security;
 
@@ -110,6 +114,104 @@ TEST_F(SqlCipherTest, NewKeyFilesAreOwnerOnlyAndNeverOverwritten)
         EXPECT_FALSE(readDatabaseKey(path, read));
     }
     EXPECT_FALSE(readDatabaseKey(path + QStringLiteral(".missing"), read));
+}
+
+TEST_F(SqlCipherTest, FilesTooShortForADatabaseAreDamagedNeverEmpty)
+{
+    const QByteArray key = generateDatabaseKey();
+    for (const QByteArray& content : {QByteArray(), QByteArray("x"), QByteArray(511, '\0')}) {
+        const QString db = tempPath(QStringLiteral("short%1.db").arg(content.size()));
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        try {
+            SqlDatabase::open(db, key);
+            ADD_FAILURE() << content.size() << " bytes opened";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.code(), SQLITE_NOTADB);
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(db)) << e.what();
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), content); // left as it was
+    }
+}
+
+TEST_F(SqlCipherTest, OnlyAPrivateRegularKeyFileOfTheUserIsUsed)
+{
+    const QString good = tempPath(QStringLiteral("good.key"));
+    ASSERT_TRUE(writeNewKeyFile(good, generateDatabaseKey()));
+    struct Case {
+        const char* name;
+        std::function<QString()> make; // the key file's path
+        const char* why;
+    };
+    const Case cases[] = {
+        {"symbolic link",
+         [&] {
+             const QString link = tempPath(QStringLiteral("link.key"));
+             QFile::link(good, link);
+             return link;
+         },
+         "symbolic link"},
+        {"pipe",
+         [&] {
+             const QString fifo = tempPath(QStringLiteral("fifo.key"));
+             ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+             return fifo;
+         },
+         "not a regular file"},
+        {"folder",
+         [&] {
+             QDir(dir.path()).mkdir(QStringLiteral("folder.key"));
+             ::chmod(QFile::encodeName(tempPath(QStringLiteral("folder.key"))).constData(), 0700);
+             return tempPath(QStringLiteral("folder.key"));
+         },
+         "not a regular file"},
+        {"group may read",
+         [&] {
+             const QString p = tempPath(QStringLiteral("group.key"));
+             QFile::copy(good, p);
+             ::chmod(QFile::encodeName(p).constData(), 0640);
+             return p;
+         },
+         "permissions 0640"},
+        {"others may write",
+         [&] {
+             const QString p = tempPath(QStringLiteral("others.key"));
+             QFile::copy(good, p);
+             ::chmod(QFile::encodeName(p).constData(), 0602);
+             return p;
+         },
+         "permissions 0602"},
+        {"missing", [&] { return tempPath(QStringLiteral("missing.key")); }, "missing"},
+    };
+    QByteArray key;
+    ASSERT_TRUE(readDatabaseKey(good, key));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.make();
+        QString problem;
+        QByteArray read;
+        EXPECT_FALSE(readDatabaseKey(path, read, &problem));
+        EXPECT_TRUE(read.isEmpty());
+        EXPECT_TRUE(problem.contains(path)) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QLatin1String(c.why))) << problem.toStdString();
+        try {
+            openWithKeyFile(tempPath(QStringLiteral("any.db")), path);
+            ADD_FAILURE() << "opened";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), problem);
+        }
+    }
+    if (::geteuid() == 0) { // only root can give a file away
+        const QString foreign = tempPath(QStringLiteral("foreign.key"));
+        QFile::copy(good, foreign);
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        QString problem;
+        EXPECT_FALSE(readDatabaseKey(foreign, key, &problem));
+        EXPECT_TRUE(problem.contains(QLatin1String("another user"))) << problem.toStdString();
+    }
 }
 
 TEST(StoredPassword, IsASaltedHashCheckedByRecomputation)
