@@ -2,6 +2,8 @@
 
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/SecureObject.h"
+#include "Common/TevUtil/TevConfig.h"
+#include "Container/Interfaces/ITEVExtension.h"
 #include "Container/App/ContainerIds.h"
 #include "Container/App/MainFrame.h"
 #include "Container/Glue/TEVContainerUtl.h"
@@ -22,7 +24,10 @@
 #include <QPixmap>
 #include <QToolBar>
 
+#include <QMenuBar>
+
 #include <clocale>
+#include <functional>
 #include <exception>
 
 using Platform::Registry::Access;
@@ -49,12 +54,67 @@ void showContainerMessage(UINT id, const QString& text, QWidget* parent)
     TevUtil::messageService().show(m);
 }
 
-CContainerApp::CContainerApp() = default;
+namespace {
+
+// The user's locale settings whose change the configuration object hears of.
+QStringList localeSnapshot()
+{
+    using namespace Platform::Locale;
+    static const LCTYPE items[] = {LOCALE_SDECIMAL, LOCALE_STHOUSAND, LOCALE_SNEGATIVESIGN, LOCALE_IDIGITS,
+                                   LOCALE_ILZERO,   LOCALE_SGROUPING, LOCALE_INEGNUMBER,    LOCALE_ICENTURY,
+                                   LOCALE_SDATE,    LOCALE_IDATE,     LOCALE_STIME,         LOCALE_ITIME,
+                                   LOCALE_S1159,    LOCALE_S2359};
+    QStringList out;
+    const LCID lcid = userDefaultLcid();
+    for (LCTYPE t : items)
+        out << localeInfo(lcid, t);
+    return out;
+}
+
+// The container's side of the instrument bar's notifications.
+class InstrumentBarSink final : public Platform::Com::ComObject<ITEVInstrumentBarSink> {
+public:
+    explicit InstrumentBarSink(CContainerApp* app) : m_app(app) {}
+    void detach() { m_app = nullptr; }
+    HRESULT CanChangeInstrument() override { return S_OK; }
+    HRESULT OnInstrumentChanged() override
+    {
+        if (m_app)
+            m_app->OnInstrumentChanged();
+        return S_OK;
+    }
+    HRESULT OnInstrumentAdded(const char*) override { return S_OK; }
+    HRESULT OnInstrumentRemoved(const char*) override { return S_OK; }
+    HRESULT OnInstrumentUpdated() override
+    {
+        if (m_app)
+            m_app->OnInstrumentUpdated();
+        return S_OK;
+    }
+
+private:
+    CContainerApp* m_app;
+};
+
+const QString kPlaceholder = QStringLiteral("<<TESSARIN EXTENSIONS HERE>>");
+
+} // namespace
+
+CContainerApp::CContainerApp()
+    : m_sink(static_cast<ITEVInstrumentBarSink*>(new InstrumentBarSink(this))), m_localeSnapshot(localeSnapshot())
+{
+}
 
 CContainerApp::~CContainerApp()
 {
     ReleaseAll();
+    static_cast<InstrumentBarSink*>(static_cast<ITEVInstrumentBarSink*>(m_sink.get()))->detach();
     delete m_frame.data();
+}
+
+IUnknown* CContainerApp::instrumentBarSink() const
+{
+    return m_sink.get();
 }
 
 QString CContainerApp::sharedDataDir() const
@@ -141,6 +201,8 @@ BOOL CContainerApp::startUp()
     }
     setMainWindow(frame);
 
+    LoadConfiguration();
+
     if (!OpenSecurityStore())
         return fatal(IDS_STARTUP_ERROR);
     if (!Login()) {
@@ -160,6 +222,14 @@ BOOL CContainerApp::startUp()
 
     if (LoadReportGenerator() == ReportGenerator::Failed)
         return fatal(IDS_REPORT_LOAD_ERROR);
+    if (LoadInstrumentBar() == InstrumentBar::Failed)
+        return fatal(IDS_INSTRUMENT_BAR_ERROR);
+    if (m_instrumentBar) {
+        ComPtr<ITEVInstrumentBarSink> sink = m_sink.as<ITEVInstrumentBarSink>();
+        if (FAILED(m_instrumentBar->Advise(sink.get(), &m_instrumentBarCookie)))
+            m_instrumentBarCookie = 0xFFFFFFFF;
+    }
+    LoadExtensions();
 
     if (m_report.module)
         if (ComPtr<ITEVViewMenuClient> client = m_report.module.as<ITEVViewMenuClient>())
@@ -654,12 +724,18 @@ BOOL CContainerApp::CanClose()
     for (const ModuleInfo& m : m_modules)
         if (!mayClose(m.module))
             return FALSE;
+    for (const ExtensionInfo& e : m_extensions)
+        if (!mayClose(e.object))
+            return FALSE;
     return TRUE;
 }
 
 QString CContainerApp::GetCommandPrompt(UINT id) const
 {
     QString name;
+    for (const ExtensionInfo& e : m_extensions)
+        if (e.commandId == id && e.viewMenu)
+            return containerString(IDS_SHOW_OR_HIDE).arg(QString(e.caption).remove(QLatin1Char('&')));
     if (id >= ID_MODULE_FIRST && id <= ID_MODULE_LAST && GetModuleNameById(id, name))
         return containerString(IDS_ACTIVATE_MODULE).arg(name);
     QString text;
@@ -682,6 +758,8 @@ QStringList CContainerApp::frameNotes() const
         notes << containerString(IDS_NO_MODULES);
     if (!m_report.module)
         notes << containerString(IDS_NO_REPORT_GENERATOR);
+    if (!m_instrumentBar)
+        notes << containerString(IDS_NO_INSTRUMENT_BAR);
     return notes;
 }
 
@@ -702,11 +780,224 @@ void CContainerApp::ReleaseAll()
         m.Release();
     }
     m_modules.clear();
+    for (ExtensionInfo& e : m_extensions)
+        if (ComPtr<ITEVExtension> ext = e.object.as<ITEVExtension>())
+            ext->Destroy(0);
+    m_extensions.clear();
+    if (m_instrumentBar && m_instrumentBarCookie != 0xFFFFFFFF)
+        m_instrumentBar->Unadvise(m_instrumentBarCookie);
+    m_instrumentBarCookie = 0xFFFFFFFF;
+    m_instrumentBar.reset();
     m_report.key.close();
     m_report.Release();
     m_report = ModuleInfo();
     m_secureObject.reset();
     m_securityStore.reset();
+}
+
+// ---- Extensions ---------------------------------------------------------------------------------
+
+BOOL CContainerApp::CreateExtension(ExtensionInfo& record)
+{
+    if (FAILED(CoCreateInstance(record.clsid, nullptr, CLSCTX_INPROC_SERVER, IUnknown::iid, record.object.putVoid())) ||
+        !record.object)
+        return FALSE;
+    ComPtr<ITEVExtension> ext = record.object.as<ITEVExtension>();
+    if (!ext || FAILED(ext->Initialize(record.key, 0))) {
+        record.object.reset();
+        return FALSE;
+    }
+    ext->Create(m_frame, record.commandId);
+    if (record.object.queryInterface(record.viewMenu) == S_OK && record.viewMenu)
+        record.viewMenu->GetItemText(&record.caption);
+    else
+        record.viewMenu.reset();
+    m_extensions.push_back(record);
+    return TRUE;
+}
+
+BOOL CContainerApp::LoadConfiguration()
+{
+    Key key;
+    const QString path = m_settings.profile().appKeyPath() + QStringLiteral("\\Configuration");
+    if (Key::localMachine().open(path, key, Access::Read) != ERROR_SUCCESS)
+        return FALSE;
+    ExtensionInfo record;
+    record.commandId = ID_EXTENSION_CONFIGURATION;
+    record.keyName = key.stringValue(QString());
+    if (record.keyName.isEmpty())
+        return FALSE;
+    if (FAILED(CLSIDFromString(record.keyName, record.clsid)) && FAILED(CLSIDFromProgID(record.keyName, record.clsid)))
+        return FALSE;
+    record.key = key;
+    if (!CreateExtension(record))
+        return FALSE;
+    if (ComPtr<ITevConfig> config = GetConfigObject()) {
+        Platform::Com::Variant help = Platform::Com::Variant::fromString(m_settings.helpFilePath());
+        Platform::Com::Variant security = Platform::Com::Variant::fromBool(m_settings.securityEnabled());
+        Platform::Com::Variant glp = Platform::Com::Variant::fromBool(m_settings.glpCompliant());
+        config->SetItem(TevUtil::TEVCFG_HELPFILE, &help);
+        config->SetItem(TevUtil::TEVCFG_SECURITY, &security);
+        config->SetItem(TevUtil::TEVCFG_GLP, &glp);
+    }
+    return TRUE;
+}
+
+CContainerApp::InstrumentBar CContainerApp::LoadInstrumentBar()
+{
+    // A machine without an instrument bar names none; one that is named but does not load is a
+    // broken installation.
+    Key key;
+    const QString path = m_settings.profile().appKeyPath() + QStringLiteral("\\InstrumentBar");
+    if (Key::localMachine().create(path, key) != ERROR_SUCCESS)
+        return InstrumentBar::NotInstalled;
+    ExtensionInfo record;
+    record.commandId = ID_EXTENSION_INSTRUMENT_BAR;
+    record.keyName = key.stringValue(QString());
+    if (record.keyName.isEmpty())
+        return InstrumentBar::NotInstalled;
+    if (FAILED(CLSIDFromString(record.keyName, record.clsid)) && FAILED(CLSIDFromProgID(record.keyName, record.clsid)))
+        return InstrumentBar::Failed;
+    record.key = key;
+    if (!CreateExtension(record))
+        return InstrumentBar::Failed;
+    if (FAILED(m_extensions.back().object.queryInterface(m_instrumentBar)) || !m_instrumentBar)
+        return InstrumentBar::Failed;
+    ApplyRights(m_extensions.back().object.get());
+    return InstrumentBar::Loaded;
+}
+
+int CContainerApp::LoadExtensions()
+{
+    Key extensions;
+    const QString path = m_settings.profile().appKeyPath() + QStringLiteral("\\Extensions");
+    if (Key::localMachine().open(path, extensions, Access::Read) != ERROR_SUCCESS)
+        return 0;
+    QString name;
+    for (DWORD index = 0; extensions.enumKey(index, name) == ERROR_SUCCESS; ++index) {
+        ExtensionInfo record;
+        record.commandId = ID_EXTENSION_FIRST + index;
+        record.keyName = name;
+        if (extensions.open(name, record.key, Access::ReadWrite) != ERROR_SUCCESS)
+            continue;
+        if (FAILED(CLSIDFromString(name, record.clsid)) && FAILED(CLSIDFromProgID(name, record.clsid)))
+            continue;
+        if (CreateExtension(record))
+            ApplyRights(m_extensions.back().object.get());
+    }
+    return 0;
+}
+
+BOOL CContainerApp::MergeExtensionMenuItems(QMenuBar* menu)
+{
+    if (!menu)
+        return FALSE;
+    // Depth-first search of the placeholder by its text.
+    std::function<bool(QWidget*)> merge = [&](QWidget* holder) {
+        const QList<QAction*> actions = holder->actions();
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            QAction* a = actions[i];
+            if (a->text() == kPlaceholder) {
+                QAction* before = i + 1 < actions.size() ? actions[i + 1] : nullptr;
+                holder->removeAction(a);
+                a->deleteLater();
+                for (const ExtensionInfo& e : m_extensions) {
+                    if (!e.viewMenu)
+                        continue;
+                    auto* item = new QAction(e.caption, holder);
+                    item->setProperty("commandId", e.commandId);
+                    item->setCheckable(true);
+                    holder->insertAction(before, item);
+                }
+                return true;
+            }
+            if (a->menu() && merge(a->menu()))
+                return true;
+        }
+        return false;
+    };
+    return merge(menu) ? TRUE : FALSE;
+}
+
+void CContainerApp::OnExtensionCommand(UINT id)
+{
+    for (const ExtensionInfo& e : m_extensions) {
+        if (e.commandId != id || !e.viewMenu)
+            continue;
+        int count = 0;
+        e.viewMenu->GetItemCount(&count);
+        if (count == 0)
+            return;
+        BOOL visible = FALSE;
+        if (SUCCEEDED(e.viewMenu->IsVisible(&visible)))
+            e.viewMenu->Show(!visible);
+        return;
+    }
+}
+
+void CContainerApp::OnUpdateExtensionCommand(CCmdUI* cmdUI)
+{
+    for (const ExtensionInfo& e : m_extensions) {
+        if (e.commandId != cmdUI->m_nID || !e.viewMenu)
+            continue;
+        BOOL visible = FALSE;
+        int count = 0;
+        e.viewMenu->IsVisible(&visible);
+        e.viewMenu->GetItemCount(&count);
+        cmdUI->Enable(count != 0);
+        cmdUI->SetCheck(visible ? 1 : 0);
+        return;
+    }
+    cmdUI->Enable(FALSE);
+    cmdUI->SetCheck(0);
+}
+
+BOOL CContainerApp::IsInstrumentTokenEnabled(UINT token) const
+{
+    if (!m_instrumentBar)
+        return FALSE;
+    ComPtr<ISecurity> security;
+    if (FAILED(m_instrumentBar->QueryInterface(ISecurity::iid, security.putVoid())) || !security)
+        return FALSE;
+    return security->IsTokenEnabled(token) ? TRUE : FALSE;
+}
+
+ComPtr<ITevConfig> CContainerApp::GetConfigObject() const
+{
+    for (const ExtensionInfo& e : m_extensions)
+        if (e.commandId == ID_EXTENSION_CONFIGURATION)
+            return e.object.as<ITevConfig>();
+    return {};
+}
+
+void CContainerApp::OnSystemChange(SystemChange change)
+{
+    ComPtr<ITevConfig> config = GetConfigObject();
+    if (!config)
+        return;
+    if (change == SystemChange::Colours) {
+        config->SystemChanged(TevUtil::TEVCFG_SYSCOLORS);
+        return;
+    }
+    const QStringList now = localeSnapshot();
+    if (now != m_localeSnapshot) {
+        m_localeSnapshot = now;
+        config->SystemChanged(TevUtil::TEVCFG_INTERNATIONAL);
+    } else {
+        config->SystemChanged(TevUtil::TEVCFG_CHANGED);
+    }
+}
+
+void CContainerApp::OnInstrumentChanged()
+{
+    Platform::Com::Variant empty;
+    SendToActiveFrame(TEV_EVENT_INSTRUMENT_CHANGED, &empty);
+}
+
+void CContainerApp::OnInstrumentUpdated()
+{
+    Platform::Com::Variant empty;
+    SendToActiveFrame(TEV_EVENT_INSTRUMENT_UPDATED, &empty);
 }
 
 } // namespace Container

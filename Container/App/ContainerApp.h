@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Common/TevUI/DocView.h"
+#include "Container/App/ExtensionInfo.h"
 #include "Container/App/ModuleInfo.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
 #include "Container/Settings/ContainerSettings.h"
@@ -17,6 +18,8 @@
 
 class CCmdUI;
 class QMenu;
+class QMenuBar;
+struct ITevConfig;
 class QToolBar;
 struct ISecurity;
 
@@ -90,6 +93,29 @@ public:
     // Releases what start-up took, in its order.
     void ReleaseAll();
 
+    // ---- Extensions ----
+    enum class InstrumentBar { Loaded, NotInstalled, Failed };
+    BOOL LoadConfiguration();
+    InstrumentBar LoadInstrumentBar();
+    int LoadExtensions();
+    BOOL CreateExtension(ExtensionInfo& record);
+    // Replaces the placeholder item of the menu by the extensions' View-menu items; FALSE when the
+    // menu has no placeholder.
+    BOOL MergeExtensionMenuItems(QMenuBar* menu);
+    void OnExtensionCommand(UINT id);
+    void OnUpdateExtensionCommand(CCmdUI* cmdUI);
+    BOOL IsInstrumentTokenEnabled(UINT token) const;
+    ComPtr<ITevConfig> GetConfigObject() const;
+    // Colour (palette) and setting changes for the configuration object.
+    enum class SystemChange { Colours, Settings };
+    void OnSystemChange(SystemChange change);
+    // The instrument bar's notifications (the container's sink).
+    void OnInstrumentChanged();
+    void OnInstrumentUpdated();
+    const std::vector<ExtensionInfo>& extensions() const { return m_extensions; }
+    ITEVInstrumentBar* instrumentBar() const { return m_instrumentBar.get(); }
+    IUnknown* instrumentBarSink() const;
+
     // ---- State ----
     ContainerSettings& settings() { return m_settings; }
     CMainFrame* frame() const;
@@ -128,6 +154,11 @@ private:
     ComPtr<ISecurity> m_secureObject;
     QString m_currentModuleName = QStringLiteral("ToolBars");
     std::vector<ModuleInfo> m_modules;
+    std::vector<ExtensionInfo> m_extensions;
+    ComPtr<ITEVInstrumentBar> m_instrumentBar;
+    DWORD m_instrumentBarCookie = 0xFFFFFFFF;
+    ComPtr<IUnknown> m_sink;
+    QStringList m_localeSnapshot;
     QPointer<CMainFrame> m_frame;
 };
 

@@ -67,6 +67,8 @@ enum : UINT {
     IDS_BUSY_PRINTING = 30187,       // "The file can not be opened while printing or print previewing."
     IDS_NO_MODULES = 30190,          // "No measurement modules are installed."
     IDS_NO_REPORT_GENERATOR = 30191, // "The report generator is not installed."
+    IDS_NO_INSTRUMENT_BAR = 30192,   // "The instrument bar is not installed."
+    IDS_INSTRUMENT_BAR_ERROR = 30005, // "Error loading the instrument bar."
 };
 
 } // namespace Container

@@ -185,6 +185,8 @@ void CMainFrame::buildDefaultMenu()
     QMenu* view = bar->addMenu(tr("&View"));
     addCommand(view, tr("&Toolbar"), ID_VIEW_TOOLBAR)->setCheckable(true);
     addCommand(view, tr("&Status Bar"), ID_VIEW_STATUS_BAR)->setCheckable(true);
+    // The extensions' items take this place.
+    view->addAction(QStringLiteral("<<TESSARIN EXTENSIONS HERE>>"));
 
     for (QMenu* menu : {file, view}) {
         connect(menu, &QMenu::triggered, this, [this](QAction* a) { OnCommand(commandId(a)); });
@@ -200,6 +202,7 @@ void CMainFrame::AppendContainerMenus(QMenuBar* menu)
     for (QMenu* popup : {m_tools.data(), m_window.data(), m_help.data()})
         if (popup && !menu->actions().contains(popup->menuAction()))
             menu->addMenu(popup);
+    m_app->MergeExtensionMenuItems(menu);
     if (menu == currentMenu()) {
         // The visible bar mirrors the menu: show the new popups at once.
         QMenuBar* shown = menuBar();
@@ -274,6 +277,10 @@ bool CMainFrame::isModuleFrame(TevUI::CMDIChildWnd* frame) const
 bool CMainFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
 {
     TevUI::CMDIChildWnd* active = MDIGetActive();
+    if (id >= ID_EXTENSION_INSTRUMENT_BAR && id <= ID_EXTENSION_LAST) {
+        m_app->OnUpdateExtensionCommand(ui);
+        return true;
+    }
     if (id >= ID_MODULE_FIRST && id <= ID_MODULE_LAST) {
         TevUI::CMDIChildWnd* frame = m_app->FindModuleFrameById(id);
         ui->Enable(TRUE);
@@ -319,6 +326,10 @@ bool CMainFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
 
 bool CMainFrame::OnCommand(UINT id)
 {
+    if (id >= ID_EXTENSION_INSTRUMENT_BAR && id <= ID_EXTENSION_LAST) {
+        m_app->OnExtensionCommand(id);
+        return true;
+    }
     if (id >= ID_MODULE_FIRST && id <= ID_MODULE_LAST) {
         if (TevUI::CMDIChildWnd* frame = m_app->FindModuleFrameById(id))
             frame->ActivateFrame(TevUI::SW_SHOW);
@@ -486,6 +497,9 @@ void CMainFrame::changeEvent(QEvent* event)
     if (event->type() == QEvent::LocaleChange) {
         Platform::Com::Variant section = Platform::Com::Variant::fromString(QStringLiteral("intl"));
         m_app->SendToModuleWindows(TEV_EVENT_SETTING_CHANGED, &section);
+        m_app->OnSystemChange(CContainerApp::SystemChange::Settings);
+    } else if (event->type() == QEvent::PaletteChange) {
+        m_app->OnSystemChange(CContainerApp::SystemChange::Colours);
     }
 }
 

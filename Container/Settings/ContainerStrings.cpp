@@ -27,6 +27,8 @@ const OrvexaStringEntry kStrings[] = {
     {30187, "The file can not be opened while printing or print previewing."},
     {30190, "No measurement modules are installed."},
     {30191, "The report generator is not installed."},
+    {30192, "The instrument bar is not installed."},
+    {30005, "Error loading the instrument bar."},
 };
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Testing/ContainerFakes/ContainerDoubles.h"
+#include "Testing/ContainerFakes/ContainerFakes.h"
 
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUtil/SecureObject.h"
@@ -237,6 +238,7 @@ QIcon letterIcon(const QString& name)
 class ModuleDouble : public ComObject<ITEVModule, ITEVContainerClient, ISecurity, ITEVReportMaker, ITEVViewMenuClient> {
 public:
     ModuleDouble(REFCLSID clsid, bool report) : m_clsid(clsid), m_report(report) {}
+    ~ModuleDouble() override { record(QStringLiteral("Released")); }
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
@@ -427,6 +429,151 @@ private:
     bool m_report;
 };
 
+// ---- Instrument bar and extensions -----------------------------------------------------------
+
+class InstrumentBarDouble final : public FakeInstrumentBar {
+public:
+    InstrumentBarDouble()
+    {
+        const Script s(clsidText(CLSID_InstrumentBarDouble));
+        if (s.flag(QStringLiteral("FailInitialize")))
+            initializeResult = E_FAIL;
+        itemCount = int(s.flag(QStringLiteral("ItemCount"), 1));
+        canClose = !s.flag(QStringLiteral("RefuseClose"));
+        for (int i = 0; i < 3; ++i)
+            tokens[i] = !s.flag(QStringLiteral("DenyToken%1").arg(i));
+        m_noBar = s.flag(QStringLiteral("NoInstrumentBar")) != 0;
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (m_noBar && riid == ITEVInstrumentBar::iid) {
+            if (ppv)
+                *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        return FakeInstrumentBar::QueryInterface(riid, ppv);
+    }
+    HRESULT Initialize(const Key& key, LONG reserved) override
+    {
+        recordDoubleCall(QStringLiteral("Bar.Initialize %1 %2").arg(key.isOpen() ? "key" : "nokey").arg(reserved));
+        return FakeInstrumentBar::Initialize(key, reserved);
+    }
+    HRESULT Create(QWidget* frame, UINT id) override
+    {
+        recordDoubleCall(QStringLiteral("Bar.Create %1 %2").arg(frame ? "frame" : "noframe").arg(id));
+        return FakeInstrumentBar::Create(frame, id);
+    }
+    HRESULT Destroy(LONG reserved) override
+    {
+        recordDoubleCall(QStringLiteral("Bar.Destroy %1").arg(reserved));
+        return FakeInstrumentBar::Destroy(reserved);
+    }
+    HRESULT Advise(ITEVInstrumentBarSink* sink, DWORD* cookie) override
+    {
+        const HRESULT hr = FakeInstrumentBar::Advise(sink, cookie);
+        recordDoubleCall(QStringLiteral("Bar.Advise %1").arg(cookie ? *cookie : 0));
+        return hr;
+    }
+    HRESULT Unadvise(DWORD cookie) override
+    {
+        recordDoubleCall(QStringLiteral("Bar.Unadvise %1").arg(cookie));
+        return FakeInstrumentBar::Unadvise(cookie);
+    }
+    HRESULT CanClose(BOOL* can) override
+    {
+        recordDoubleCall(QStringLiteral("Bar.CanClose"));
+        return FakeInstrumentBar::CanClose(can);
+    }
+    HRESULT Show(BOOL show) override
+    {
+        recordDoubleCall(QStringLiteral("Bar.Show %1").arg(show));
+        return FakeInstrumentBar::Show(show);
+    }
+    ~InstrumentBarDouble() override { recordDoubleCall(QStringLiteral("Bar.Released")); }
+
+private:
+    bool m_noBar = false;
+};
+
+class ExtensionDouble : public ComObject<ITEVExtension, ITEVViewMenu, ITEVContainerClient> {
+public:
+    ExtensionDouble(REFCLSID clsid, QString name) : m_clsid(clsid), m_name(std::move(name)) {}
+    ~ExtensionDouble() override { record(QStringLiteral("Released")); }
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == ITEVViewMenu::iid && script().flag(QStringLiteral("NoViewMenu"))) {
+            if (ppv)
+                *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        return ComObject::QueryInterface(riid, ppv);
+    }
+    HRESULT Initialize(const Key&, LONG reserved) override
+    {
+        record(QStringLiteral("Initialize %1").arg(reserved));
+        return script().flag(QStringLiteral("FailInitialize")) ? E_FAIL : S_OK;
+    }
+    HRESULT Create(QWidget*, UINT id) override
+    {
+        record(QStringLiteral("Create %1").arg(id));
+        return S_OK;
+    }
+    HRESULT Destroy(LONG reserved) override
+    {
+        record(QStringLiteral("Destroy %1").arg(reserved));
+        return S_OK;
+    }
+    HRESULT GetItemCount(int* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = int(script().flag(QStringLiteral("ItemCount"), 1));
+        return S_OK;
+    }
+    HRESULT GetItemText(QString* text) override
+    {
+        if (text)
+            *text = QStringLiteral("&%1 Bar").arg(m_name);
+        return S_OK;
+    }
+    HRESULT IsVisible(BOOL* visible) override
+    {
+        if (!visible)
+            return E_POINTER;
+        *visible = m_visible ? TRUE : FALSE;
+        return S_OK;
+    }
+    HRESULT Show(BOOL show) override
+    {
+        record(QStringLiteral("Show %1").arg(show));
+        m_visible = show != FALSE;
+        return S_OK;
+    }
+    HRESULT CanClose(BOOL* can) override
+    {
+        record(QStringLiteral("CanClose"));
+        if (!can)
+            return E_POINTER;
+        if (script().flag(QStringLiteral("RefuseClose")))
+            *can = FALSE;
+        return S_OK;
+    }
+
+private:
+    Script script() const { return Script(clsidText(m_clsid)); }
+    void record(const QString& call) const { recordDoubleCall(m_name + QLatin1Char('.') + call); }
+    CLSID m_clsid;
+    QString m_name;
+    bool m_visible = true;
+};
+
+template <const CLSID& Id>
+class ExtensionDoubleOf final : public ExtensionDouble {
+public:
+    ExtensionDoubleOf() : ExtensionDouble(Id, Id == CLSID_ExtensionDoubleA ? QStringLiteral("ExtA") : QStringLiteral("ExtB")) {}
+};
+
 template <const CLSID& Id, bool Report>
 class ModuleDoubleOf final : public ModuleDouble {
 public:
@@ -447,6 +594,12 @@ const ServerClass kClasses[] = {
      &createFactoryFor<ModuleDoubleOf<CLSID_ModuleDoubleC, false>>},
     {CLSID_ReportMakerDouble, "Report generator double", "Orvexa.ReportMakerDouble.1", nullptr, nullptr,
      &createFactoryFor<ModuleDoubleOf<CLSID_ReportMakerDouble, true>>},
+    {CLSID_InstrumentBarDouble, "Instrument bar double", "Orvexa.InstrumentBarDouble.1", nullptr, nullptr,
+     &createFactoryFor<InstrumentBarDouble>},
+    {CLSID_ExtensionDoubleA, "Extension double A", "Orvexa.ExtensionDoubleA.1", nullptr, nullptr,
+     &createFactoryFor<ExtensionDoubleOf<CLSID_ExtensionDoubleA>>},
+    {CLSID_ExtensionDoubleB, "Extension double B", "Orvexa.ExtensionDoubleB.1", nullptr, nullptr,
+     &createFactoryFor<ExtensionDoubleOf<CLSID_ExtensionDoubleB>>},
 };
 
 } // namespace

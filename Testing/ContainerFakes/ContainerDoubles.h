@@ -17,6 +17,9 @@
 // (report generator's IsBusy) as DWORDs; "DocName" (the template's document name, by default the
 // class id text; "Report" for the report generator), "WindowTitle" (by default the name),
 // "FileExtension" (default ".dbl", ".rpt" for the report generator).
+// Instrument bar ("Bar") and extensions ("ExtA", "ExtB"), by class id: "FailInitialize",
+// "ItemCount" (default 1), "RefuseClose" as DWORDs; the bar also "NoInstrumentBar" (it does not
+// answer ITEVInstrumentBar) and "DenyToken0".."DenyToken2"; an extension "NoViewMenu".
 #pragma once
 
 #include "Platform/Com/ComServer.h"
@@ -35,6 +38,9 @@ inline constexpr CLSID CLSID_ModuleDoubleA = makeGuid("{5D0B1A10-7C41-4E22-9A51-
 inline constexpr CLSID CLSID_ModuleDoubleB = makeGuid("{5D0B1A10-7C41-4E22-9A51-0D1E2F3A4B02}");
 inline constexpr CLSID CLSID_ModuleDoubleC = makeGuid("{5D0B1A10-7C41-4E22-9A51-0D1E2F3A4B03}");
 inline constexpr CLSID CLSID_ReportMakerDouble = makeGuid("{5D0B1A10-7C41-4E22-9A51-0D1E2F3A4B10}");
+inline constexpr CLSID CLSID_InstrumentBarDouble = makeGuid("{5D0B1A10-7C41-4E22-9A51-0D1E2F3A4B20}");
+inline constexpr CLSID CLSID_ExtensionDoubleA = makeGuid("{5D0B1A10-7C41-4E22-9A51-0D1E2F3A4B21}");
+inline constexpr CLSID CLSID_ExtensionDoubleB = makeGuid("{5D0B1A10-7C41-4E22-9A51-0D1E2F3A4B22}");
 
 // The classes that the doubles' server serves.
 ORVEXA_EXPORT std::span<const Platform::Com::ServerClass> containerDoubleClasses();

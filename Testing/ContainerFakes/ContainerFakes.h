@@ -6,7 +6,10 @@
 #pragma once
 
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Common/TevUtil/SecureObject.h"
 #include "Container/Interfaces/ISpectroInstrument.h"
+#include "Container/Interfaces/ITEVExtension.h"
+#include "Container/Interfaces/ITEVModule.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
 #include "Platform/Com/Unknown.h"
 
@@ -320,8 +323,11 @@ private:
     RecordingHistorySink() = default;
 };
 
-// The instrument bar's instruments, current instrument and locks, with its result codes.
-class FakeInstrumentBar : public ComObject<ITEVInstrumentBar, ITEVViewMenu> {
+// The instrument bar's instruments, current instrument and locks, with its result codes. It is
+// also an extension of the container with the bar's rights tokens 0 (add), 1 (remove) and 2
+// (configure), and a client that may refuse the container's close.
+class FakeInstrumentBar
+    : public ComObject<ITEVInstrumentBar, ITEVViewMenu, ITEVExtension, ISecurity, ITEVContainerClient> {
 public:
     static ComPtr<FakeInstrumentBar> create() { return ComPtr<FakeInstrumentBar>(new FakeInstrumentBar); }
 
@@ -341,6 +347,17 @@ public:
     bool visible = true;
     int addRequests = 0;
     int removeRequests = 0;
+    // Extension, rights and close.
+    HRESULT initializeResult = S_OK;
+    int itemCount = 1;
+    QString itemText = QStringLiteral("&Instrument Bar");
+    bool tokens[3] = {true, true, true}; // granted after SetRights unless the store says otherwise
+    bool canClose = true;
+    UINT viewCommand = 0;
+    QWidget* mainFrame = nullptr;
+    int destroyCalls = 0;
+    Platform::Registry::Key extensionKey;
+    size_t sinkCount() const;
 
     HRESULT GetCurrentInstrument(IUnknown** instrument, char* name, int size) override;
     HRESULT SelectInstrument(const char* name) override;
@@ -362,8 +379,27 @@ public:
     HRESULT GetItemText(QString* text) override;
     HRESULT IsVisible(BOOL* visible) override;
 
-private:
+    // ITEVExtension
+    HRESULT Initialize(const Platform::Registry::Key& key, LONG reserved) override;
+    HRESULT Create(QWidget* frame, UINT commandId) override;
+    HRESULT Destroy(LONG reserved) override;
+
+    // ISecurity
+    LONG Reserved(LONG, LONG) override { return 0; }
+    LONG GetRights(SECURITY_TOKEN** tokens, LONG* count) override;
+    LONG SetRights(SECURITY_TOKEN* tokens, LONG count) override;
+    LONG GetDefaultRights(SECURITY_TOKEN** tokens, LONG* count) override { return GetRights(tokens, count); }
+    LONG GetClassID(CLSID* clsid) override;
+    LONG GetName(OLECHAR* buffer, UINT size) override;
+    LONG IsTokenEnabled(UINT rightId) override;
+
+    // ITEVContainerClient
+    HRESULT CanClose(BOOL* canClose) override;
+
+protected:
     FakeInstrumentBar() = default;
+
+private:
     Instrument* findMutable(const char* name);
     static void copyName(const QString& name, char* buffer, int size);
 

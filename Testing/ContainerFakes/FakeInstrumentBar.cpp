@@ -1,5 +1,8 @@
 #include "Testing/ContainerFakes/ContainerFakes.h"
 
+#include "Platform/Com/Activation.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace Testing {
@@ -219,14 +222,14 @@ HRESULT FakeInstrumentBar::GetItemCount(int* count)
 {
     if (!count)
         return E_INVALIDARG;
-    *count = 1;
+    *count = itemCount;
     return S_OK;
 }
 
 HRESULT FakeInstrumentBar::GetItemText(QString* text)
 {
     if (text)
-        *text = QStringLiteral("&Instrument Bar");
+        *text = itemText;
     return S_OK;
 }
 
@@ -235,6 +238,92 @@ HRESULT FakeInstrumentBar::IsVisible(BOOL* v)
     if (!v)
         return E_INVALIDARG;
     *v = visible ? TRUE : FALSE;
+    return S_OK;
+}
+
+size_t FakeInstrumentBar::sinkCount() const
+{
+    return size_t(std::count_if(m_sinks.begin(), m_sinks.end(), [](const auto& s) { return bool(s); }));
+}
+
+HRESULT FakeInstrumentBar::Initialize(const Platform::Registry::Key& key, LONG)
+{
+    extensionKey = key;
+    return initializeResult;
+}
+
+HRESULT FakeInstrumentBar::Create(QWidget* frame, UINT commandId)
+{
+    mainFrame = frame;
+    viewCommand = commandId;
+    return S_OK;
+}
+
+HRESULT FakeInstrumentBar::Destroy(LONG)
+{
+    ++destroyCalls;
+    return S_OK;
+}
+
+namespace {
+const char* const kTokenNames[] = {"Add Instrument", "Remove Instrument", "Configure Instrument"};
+} // namespace
+
+LONG FakeInstrumentBar::GetRights(SECURITY_TOKEN** out, LONG* count)
+{
+    if (!out || !count)
+        return FALSE;
+    auto* t = static_cast<SECURITY_TOKEN*>(CoTaskMemAlloc(sizeof(SECURITY_TOKEN) * 3));
+    if (!t)
+        return FALSE;
+    for (int i = 0; i < 3; ++i) {
+        std::memset(&t[i], 0, sizeof t[i]);
+        std::strncpy(t[i].szName, kTokenNames[i], sizeof t[i].szName - 1);
+        t[i].dwRightID = DWORD(i);
+        t[i].bEnabled = TRUE;
+    }
+    *out = t;
+    *count = 3;
+    return TRUE;
+}
+
+LONG FakeInstrumentBar::SetRights(SECURITY_TOKEN* t, LONG count)
+{
+    for (LONG i = 0; t && i < count; ++i)
+        if (t[i].dwRightID < 3)
+            tokens[t[i].dwRightID] = t[i].bEnabled != FALSE;
+    return TRUE;
+}
+
+LONG FakeInstrumentBar::GetClassID(CLSID* clsid)
+{
+    if (!clsid)
+        return FALSE;
+    *clsid = makeGuid("{06412161-B9D8-11D0-A552-66D5A8000000}");
+    return TRUE;
+}
+
+LONG FakeInstrumentBar::GetName(OLECHAR* buffer, UINT size)
+{
+    if (!buffer || size == 0)
+        return FALSE;
+    const QString n = QStringLiteral("Instrument Bar").left(int(size) - 1);
+    std::copy(n.utf16(), n.utf16() + n.size(), reinterpret_cast<char16_t*>(buffer));
+    buffer[n.size()] = 0;
+    return TRUE;
+}
+
+LONG FakeInstrumentBar::IsTokenEnabled(UINT rightId)
+{
+    return rightId < 3 && tokens[rightId] ? TRUE : FALSE;
+}
+
+HRESULT FakeInstrumentBar::CanClose(BOOL* can)
+{
+    if (!can)
+        return E_POINTER;
+    if (!canClose)
+        *can = FALSE;
     return S_OK;
 }
 

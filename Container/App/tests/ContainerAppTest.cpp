@@ -7,6 +7,7 @@
 #include "Container/App/MainFrame.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Testing/ContainerFakes/ContainerDoubles.h"
+#include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
 
@@ -37,6 +39,9 @@ const QString kA = clsidText(Testing::CLSID_ModuleDoubleA);
 const QString kB = clsidText(Testing::CLSID_ModuleDoubleB);
 const QString kC = clsidText(Testing::CLSID_ModuleDoubleC);
 const QString kReport = clsidText(Testing::CLSID_ReportMakerDouble);
+const QString kBar = clsidText(Testing::CLSID_InstrumentBarDouble);
+const QString kExtA = clsidText(Testing::CLSID_ExtensionDoubleA);
+const QString kExtB = clsidText(Testing::CLSID_ExtensionDoubleB);
 const QString kUnregistered = QStringLiteral("{0BADC0DE-0000-4000-8000-000000000001}");
 
 // The application object with its shipped defaults in a folder of the test's own.
@@ -96,9 +101,20 @@ public:
     {
         Testing::scriptKey(name).setString(value, text);
     }
+    void setInstrumentBar(const QString& classText)
+    {
+        appKey(QStringLiteral("InstrumentBar")).setString(QString(), classText);
+    }
+    void addExtensions(const QStringList& keys)
+    {
+        for (const QString& k : keys)
+            appKey(QStringLiteral("Extensions\\") + k);
+    }
     void standardSetup()
     {
         setReport(kReport);
+        setInstrumentBar(kBar);
+        addExtensions({kExtA, kExtB});
         addModules({kA, kB, kC});
     }
     bool start()
@@ -135,6 +151,14 @@ TEST_F(ContainerAppTest, StartsInOrderAndShowsTheUserInTheTitle)
         QStringLiteral("Report.Initialize 0"),
         QStringLiteral("Store.ApplyRights Report"),
         QStringLiteral("Report.SetRights"),
+        QStringLiteral("Bar.Initialize key 0"),
+        QStringLiteral("Bar.Create frame 30401"),
+        QStringLiteral("Store.ApplyRights Instrument Bar"),
+        QStringLiteral("Bar.Advise 0"),
+        QStringLiteral("ExtA.Initialize 0"),
+        QStringLiteral("ExtA.Create 30402"),
+        QStringLiteral("ExtB.Initialize 0"),
+        QStringLiteral("ExtB.Create 30403"),
         QStringLiteral("Report.SetupContainerMenus 0"),
         QStringLiteral("Alpha.Initialize 0"),
         QStringLiteral("Beta.Initialize 0"),
@@ -180,7 +204,8 @@ TEST_F(ContainerAppTest, WithoutSecurityNoDialogAndThePlainTitle)
     EXPECT_EQ(frame()->GetTitle(), QStringLiteral("Orvexa"));
     // Nothing installed: the empty frame says so, and the report item stays disabled.
     EXPECT_THAT(frame()->notes(), ElementsAre(QStringLiteral("No measurement modules are installed."),
-                                              QStringLiteral("The report generator is not installed.")));
+                                              QStringLiteral("The report generator is not installed."),
+                                              QStringLiteral("The instrument bar is not installed.")));
     CCmdUI report(ID_WINDOW_REPORT);
     update(ID_WINDOW_REPORT, report);
     EXPECT_FALSE(report.enabled());
@@ -344,7 +369,7 @@ TEST_F(ContainerAppTest, ModuleRecordsKeepTheirIndexAndDropModulesWithoutWindows
     EXPECT_TRUE(app->modules().empty());
     EXPECT_EQ(messages.ids(), QList<UINT>{30146});
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Failed to create module Gamma"));
-    EXPECT_EQ(frame()->notes(), QStringList{QStringLiteral("No measurement modules are installed.")});
+    EXPECT_EQ(frame()->notes().first(), QStringLiteral("No measurement modules are installed."));
 }
 
 TEST_F(ContainerAppTest, WindowMenuListsTheModulesAndFollowsTheActiveWindow)
@@ -496,6 +521,144 @@ TEST_F(ContainerAppTest, FilesAreRefusedWhileTheReportGeneratorIsBusy)
     frame()->ReceiveHandOver(file);
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_FALSE(journalStarting(QStringLiteral("Alpha.OpenDocument sample.dbl")).isEmpty());
+}
+
+TEST_F(ContainerAppTest, ExtensionItemsReplaceThePlaceholderAndToggleTheirBars)
+{
+    standardSetup();
+    script(kExtA, QStringLiteral("ItemCount"), 0);
+    ASSERT_TRUE(start());
+    QMenu* view = nullptr;
+    for (QAction* a : frame()->defaultMenu()->actions())
+        if (a->text() == QStringLiteral("&View"))
+            view = a->menu();
+    ASSERT_NE(view, nullptr);
+    QStringList texts;
+    for (QAction* a : view->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"&Toolbar", "&Status Bar", "&Instrument Bar", "&ExtA Bar", "&ExtB Bar"}));
+    EXPECT_EQ(app->GetCommandPrompt(30401), QStringLiteral("Show or hide Instrument Bar"));
+
+    // An item whose count is 0 is disabled and does nothing.
+    CCmdUI extA(30402);
+    update(30402, extA);
+    EXPECT_FALSE(extA.enabled());
+    Testing::clearDoubleJournal();
+    frame()->OnCommand(30402);
+    EXPECT_TRUE(journalStarting(QStringLiteral("ExtA.Show")).isEmpty());
+    // Twice: hidden, then shown again.
+    frame()->OnCommand(30403);
+    frame()->OnCommand(30403);
+    EXPECT_THAT(journalStarting(QStringLiteral("ExtB.Show")), ElementsAre("ExtB.Show 0", "ExtB.Show 1"));
+    CCmdUI extB(30403);
+    update(30403, extB);
+    EXPECT_TRUE(extB.enabled());
+    EXPECT_EQ(extB.check(), 1);
+    // Ids beyond the range have no handler; a menu without the placeholder gets nothing.
+    CCmdUI beyond(30443);
+    EXPECT_FALSE(frame()->OnUpdateCommand(30443, &beyond));
+    QMenuBar plain;
+    plain.addMenu(QStringLiteral("&Other"))->addAction(QStringLiteral("Item"));
+    EXPECT_FALSE(app->MergeExtensionMenuItems(&plain));
+}
+
+TEST_F(ContainerAppTest, AFailingExtensionUsesUpItsIndex)
+{
+    setInstrumentBar(kBar);
+    addExtensions({kExtA, kExtB});
+    script(kExtA, QStringLiteral("FailInitialize"), 1);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(app->extensions().size(), 2u); // the bar and the second extension
+    EXPECT_EQ(app->extensions()[1].commandId, 30403u);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(ContainerAppTest, AnInstrumentBarThatIsNamedMustLoad)
+{
+    struct Case {
+        const char* name;
+        QString classText;
+        const char* flag;
+    };
+    const Case cases[] = {
+        {"not creatable", kUnregistered, nullptr},
+        {"Initialize fails", kBar, "FailInitialize"},
+        {"no instrument bar interface", kBar, "NoInstrumentBar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        setReport(kReport);
+        setInstrumentBar(c.classText);
+        if (c.flag)
+            script(kBar, QString::fromLatin1(c.flag), 1);
+        EXPECT_FALSE(start());
+        EXPECT_EQ(messages.ids(), QList<UINT>{30005});
+        EXPECT_FALSE(frame() && frame()->isVisible());
+        // The frame closed through its normal path: the report generator was asked.
+        EXPECT_FALSE(journalStarting(QStringLiteral("Report.CanClose")).isEmpty());
+        messages.clear();
+    }
+}
+
+TEST_F(ContainerAppTest, ExtensionsAreAskedLastAndReleasedBeforeTheReportGenerator)
+{
+    standardSetup();
+    ASSERT_TRUE(start());
+    Testing::clearDoubleJournal();
+    QPointer<CMainFrame> f = frame();
+    ASSERT_TRUE(f->close());
+    const QStringList journal = journalStarting(QString());
+    const QStringList closeAsked = journal.filter(QStringLiteral(".CanClose"));
+    EXPECT_EQ(closeAsked, (QStringList{"Report.CanClose", "Alpha.CanClose", "Beta.CanClose", "Gamma.CanClose",
+                                       "Bar.CanClose", "ExtA.CanClose", "ExtB.CanClose"}));
+    const QStringList released = journal.filter(QRegularExpression(QStringLiteral("Destroy|Unadvise|Released")));
+    EXPECT_EQ(released, (QStringList{"Alpha.Released", "Beta.Released", "Gamma.Released", "Bar.Destroy 0",
+                                     "ExtA.Destroy 0", "ExtB.Destroy 0", "ExtA.Released", "ExtB.Released",
+                                     "Bar.Unadvise 0", "Bar.Released", "Report.Released"}));
+}
+
+TEST_F(ContainerAppTest, InstrumentEventsGoToTheActiveWindowOnly)
+{
+    standardSetup();
+    script(kBar, QStringLiteral("DenyToken1"), 1);
+    ASSERT_TRUE(start());
+    auto* bar = static_cast<Testing::FakeInstrumentBar*>(app->instrumentBar());
+    bar->addInstrument(QStringLiteral("First"), nullptr);
+    bar->addInstrument(QStringLiteral("Second"), nullptr);
+    EXPECT_EQ(bar->sinkCount(), 1u);
+    EXPECT_TRUE(app->IsInstrumentTokenEnabled(0));
+    EXPECT_FALSE(app->IsInstrumentTokenEnabled(1));
+
+    // With no module window active, both events go to the main frame.
+    struct Count : QObject {
+        QList<int> codes;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == TEV_CONTAINER_EVENT)
+                codes << static_cast<TEVContainerEvent*>(e)->code();
+            return false;
+        }
+    } main;
+    frame()->installEventFilter(&main);
+    Testing::clearDoubleJournal();
+    ASSERT_EQ(bar->SelectInstrument("Second"), S_OK);
+    ComPtr<ITEVInstrumentBarSink> sink;
+    ASSERT_EQ(app->instrumentBarSink()->QueryInterface(ITEVInstrumentBarSink::iid, sink.putVoid()), S_OK);
+    EXPECT_EQ(sink->CanChangeInstrument(), S_OK);
+    sink->OnInstrumentUpdated();
+    EXPECT_EQ(main.codes, (QList<int>{3, 7}));
+    EXPECT_TRUE(journalStarting(QString()).filter(QStringLiteral(".Event")).isEmpty());
+
+    frame()->OnCommand(0xFF00);
+    frame()->OnCommand(0xFF01);
+    main.codes.clear();
+    Testing::clearDoubleJournal();
+    ASSERT_EQ(bar->SelectInstrument("First"), S_OK);
+    sink->OnInstrumentUpdated();
+    EXPECT_THAT(journalStarting(QString()), ElementsAre("Beta.Event 3", "Beta.Event 7"));
+    EXPECT_TRUE(main.codes.isEmpty());
 }
 
 // The program itself, as scripts/run starts it: with security off it reaches its event loop,
