@@ -1,4 +1,5 @@
 #include "Security/SecurityStore/SecurityStore.h"
+#include "Security/SecurityStore/AttestServerHelper.h"
 #include "Security/SecurityStore/DatabaseKey.h"
 #include "Security/SecurityStore/ProgressWindow.h"
 #include "Security/SecurityStore/RecordSet.h"
@@ -12,6 +13,7 @@
 #include "Security/SqlCipher/SqlDatabase.h"
 
 #include "Common/TevUtil/MasterLog.h"
+#include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Runtime.h"
 
@@ -121,6 +123,7 @@ CSecurityStore::~CSecurityStore()
     CLanguageResourceScope resources;
     if (m_bOpen)
         writeEventText(securityStoreString(IDS_EVENT_SHUTDOWN));
+    m_helper.reset();
     m_db.reset();
     m_bOpen = false;
 }
@@ -147,8 +150,20 @@ BOOL CSecurityStore::Open(BOOL loginMode, const QString& databasePath, BOOL glpC
         }
         return FALSE;
     }
-    // Logins are checked locally here; the authentication server takes them over in login mode
-    // when it is configured.
+    if (m_bLoginMode) {
+        // In login mode the users are those of the authentication server; without one the store
+        // does not open.
+        m_helper = std::make_unique<CTessarinAttestServerHelper>(*this);
+        if (m_helper->SynchronizeUsers() == ATTEST_NOT_CONFIGURED) {
+            const QString text = QStringLiteral("no authentication server is configured under HKEY_LOCAL_MACHINE \"%1\"")
+                                     .arg(QString::fromLatin1(kAttestServerKey));
+            SetErrorInfo(E_FAIL, text, QString::fromLatin1(kSecurityStoreProgId));
+            logFailure(text);
+            m_helper.reset();
+            m_db.reset();
+            return FALSE;
+        }
+    }
     m_bOpen = true;
     writeEventText(securityStoreString(IDS_EVENT_INITIALIZE));
     return TRUE;
@@ -237,35 +252,74 @@ int CSecurityStore::Login(const QString& user, const QString& password)
         return TEV_LOGIN_OK;
     qint64 userId = 0;
     qint64 groupId = 0;
-    if (!CheckCredentials(user, password, true, &userId, &groupId))
+    bool serverAccepted = false;
+    bool offline = false;
+    if (m_helper) {
+        const LONG answer = m_helper->AuthenticateUser(user, password);
+        if (answer == CTessarinAttestServerHelper::kUnreachable) {
+            offline = true;
+        } else if (answer != 0) {
+            writeEventText(securityStoreString(answer == TSR_E_USER_LOCKED || answer == TSR_E_COMPUTER_LOCKED
+                                                   ? IDS_EVENT_UNAUTHORISED_ACCESS
+                                                   : IDS_EVENT_LOGIN_FAILED));
+            return TEV_LOGIN_WRONG;
+        } else {
+            serverAccepted = true;
+        }
+    }
+    // The server has just checked the password; the local table supplies the user and group.
+    if (!checkLocalUser(user, serverAccepted ? nullptr : &password, &userId, &groupId)) {
+        writeEventText(securityStoreString(IDS_EVENT_LOGIN_FAILED));
         return TEV_LOGIN_WRONG;
+    }
     m_bLoggedIn = true;
     m_userId = userId;
     m_groupId = groupId;
     writeEventText(securityStoreString(IDS_EVENT_LOGIN));
+    if (offline)
+        writeEventText(securityStoreString(IDS_EVENT_LOGIN_OFFLINE));
+    if (serverAccepted) {
+        m_helper->RefreshLoginPassword(userId, password);
+        if (m_helper->IsTimeLimitExceeded()) {
+            TevUtil::AfxMessageBox(IDS_PASSWORD_EXPIRED, MB_OK | MB_ICONEXCLAMATION);
+            if (!m_helper->ForcePasswordChange(userId)) {
+                // Work does not go on with an expired password.
+                writeEventText(securityStoreString(IDS_EVENT_LOGOUT));
+                m_bLoggedIn = false;
+                TevUtil::AfxMessageBox(IDS_PASSWORD_NOT_CHANGED, MB_OK | MB_ICONEXCLAMATION);
+                return TEV_LOGIN_WRONG;
+            }
+        }
+    }
     return TEV_LOGIN_OK;
+}
+
+bool CSecurityStore::checkLocalUser(const QString& user, const QString* password, qint64* userId, qint64* groupId)
+{
+    if (!m_db)
+        return false;
+    try {
+        const std::optional<UserRecord> found = findUserByName(*m_db, user);
+        if (!found || found->isDeleted || (password && !VerifyStoredPassword(found->password, *password)))
+            return false;
+        const std::optional<GroupRecord> group = findGroupById(*m_db, found->groupId);
+        if (!group)
+            return false;
+        if (userId)
+            *userId = found->id;
+        if (groupId)
+            *groupId = group->id;
+        return true;
+    } catch (const DatabaseError& e) {
+        logFailure(QStringLiteral("checking a login failed: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
 }
 
 BOOL CSecurityStore::CheckCredentials(const QString& user, const QString& password, bool writeFailureEvent,
                                       qint64* userId, qint64* groupId)
 {
-    bool ok = false;
-    if (m_db) {
-        try {
-            const std::optional<UserRecord> found = findUserByName(*m_db, user);
-            if (found && !found->isDeleted && VerifyStoredPassword(found->password, password)) {
-                if (const std::optional<GroupRecord> group = findGroupById(*m_db, found->groupId)) {
-                    ok = true;
-                    if (userId)
-                        *userId = found->id;
-                    if (groupId)
-                        *groupId = group->id;
-                }
-            }
-        } catch (const DatabaseError& e) {
-            logFailure(QStringLiteral("checking a login failed: %1").arg(QString::fromUtf8(e.what())));
-        }
-    }
+    const bool ok = checkLocalUser(user, &password, userId, groupId);
     if (!ok && writeFailureEvent)
         writeEventText(securityStoreString(IDS_EVENT_LOGIN_FAILED));
     return ok ? TRUE : FALSE;

@@ -19,6 +19,7 @@
 namespace Security {
 
 class SqlDatabase;
+class CTessarinAttestServerHelper;
 struct GroupRecord;
 struct UserRecord;
 
@@ -66,6 +67,10 @@ public:
     ILIMSConnection* limsConnection() const { return m_lims; }
     const QString& path() const { return m_strPath; }
     OpenFailure lastOpenFailure() const { return m_lastFailure; }
+    // The hand-over to the authentication server; null unless the store was opened in login mode.
+    CTessarinAttestServerHelper* attestServer() const { return m_helper.get(); }
+    // The logged-in user's "ID" in the Users table; 0 when nobody is logged in.
+    qint64 loggedInUserId() const { return m_bLoggedIn ? m_userId : 0; }
 
 protected:
     ~CSecurityStore() override;
@@ -75,8 +80,12 @@ private:
     std::optional<qint64> currentGroupId() const;
     std::optional<UserRecord> currentUser() const;
     bool writeEventText(const QString& text);
+    // The local part of a login: the user exists and is not disabled, the password (unless null)
+    // matches the stored hash, and the group exists.
+    bool checkLocalUser(const QString& user, const QString* password, qint64* userId, qint64* groupId);
 
     std::unique_ptr<SqlDatabase> m_db;
+    std::unique_ptr<CTessarinAttestServerHelper> m_helper;
     BOOL m_bConfirmBusy = FALSE;
     BOOL m_bGLPCompliant = FALSE;
     ILIMSConnection* m_lims = nullptr; // the container's, not referenced

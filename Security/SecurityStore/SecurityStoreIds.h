@@ -36,11 +36,24 @@ enum : UINT {
     IDS_EVENT_LOGIN_FAILED = 13479,
     IDS_EVENT_UNAUTHORISED_ACCESS = 13485,
     IDS_PASSWORD_EXPIRED = 13486,
+    // Changes of users (%1 the user ID; the group and full-name texts follow 13440).
+    IDS_EVENT_PASSWORD_CHANGED = 13417,
+    IDS_EVENT_USER_ADDED = 13438,
+    IDS_EVENT_USER_CHANGED = 13440,
+    IDS_EVENT_USER_DELETED = 13441,
+    IDS_EVENT_USER_DISABLED = 13465,
+    IDS_EVENT_USER_ENABLED = 13466,
+    IDS_EVENT_GROUP_CHANGED = 13467,
+    IDS_EVENT_FULL_NAME_CHANGED = 13468,
     // Why an existing database did not open (%1 the database, %2 its key file).
     IDS_OPEN_KEY_FILE_MISSING = 19001,
     IDS_OPEN_KEY_FILE_INVALID = 19002,
     IDS_OPEN_READ_ONLY = 19003,
     IDS_OPEN_DAMAGED = 19004,
+    // A login decided by the local copy while the authentication server was out of reach.
+    IDS_EVENT_LOGIN_OFFLINE = 19005,
+    // The expired password was not changed: the login is undone.
+    IDS_PASSWORD_NOT_CHANGED = 19006,
 };
 
 // The login, lock and reason dialogs.

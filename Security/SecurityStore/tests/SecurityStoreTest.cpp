@@ -14,6 +14,7 @@
 #include "Security/SqlCipher/SqlDatabase.h"
 
 #include "Platform/Com/Runtime.h"
+#include "Testing/AttestFake/FakeAttestControl.h"
 #include "Testing/ContainerFakes/FakeLIMSConnection.h"
 
 #include <QFile>
@@ -44,6 +45,11 @@ protected:
     {
         SecurityDbTest::SetUp();
         secure = std::make_unique<RegisteredFake>(testClsid(7), QStringLiteral("Spectrum"), makeTokens(3));
+        // Login mode needs an authentication server; this one is out of reach, so logins are
+        // decided by the local table.
+        attest = std::make_unique<Testing::FakeAttestRegistration>();
+        attest->script->reachable = false;
+        Testing::writeAttestServerKey(QStringLiteral("0"), QStringLiteral("auth.db"));
         ASSERT_EQ(CreateSecurityDatabase(dbPath(), securityKey(), {}), CreateResult::Created);
         auto db = openSecurityDatabase(dbPath());
         adminGroup = findGroupByName(*db, QStringLiteral("Administrator"))->id;
@@ -51,6 +57,7 @@ protected:
     }
     void TearDown() override
     {
+        attest.reset();
         secure.reset();
         SecurityDbTest::TearDown();
     }
@@ -117,6 +124,7 @@ protected:
     static QString text(UINT id) { return securityStoreString(id); }
 
     std::unique_ptr<RegisteredFake> secure;
+    std::unique_ptr<Testing::FakeAttestRegistration> attest;
     ComPtr<Testing::FakeLIMSConnection> lims = Testing::FakeLIMSConnection::create();
     qint64 adminGroup = 0, guestGroup = 0;
 };
@@ -299,8 +307,11 @@ TEST_F(SecurityStoreTest, CredentialChecks)
         const size_t before = events().size();
         EXPECT_EQ(store->Login(QString::fromLatin1(c.user), c.password), c.result);
         const std::vector<QString> texts = eventTexts();
-        ASSERT_EQ(texts.size(), before + 1);
-        EXPECT_EQ(texts.back(), text(c.result == TEV_LOGIN_OK ? IDS_EVENT_LOGIN : IDS_EVENT_LOGIN_FAILED));
+        // A login decided while the server is out of reach says so.
+        const std::vector<QString> expected =
+            c.result == TEV_LOGIN_OK ? std::vector<QString>{text(IDS_EVENT_LOGIN), text(IDS_EVENT_LOGIN_OFFLINE)}
+                                     : std::vector<QString>{text(IDS_EVENT_LOGIN_FAILED)};
+        EXPECT_EQ(std::vector<QString>(texts.begin() + long(before), texts.end()), expected);
     }
     // A failed login while someone is logged in changes neither the user nor his rights.
     setRight(guestGroup, FALSE);
