@@ -76,12 +76,13 @@ long checkPasswordPolicy(const PasswordPolicy& policy, const QString& password, 
     return 0;
 }
 
-void createSchema(AttestDatabase& db, const QString& adminPassword)
+void createSchema(AttestDatabase& db, const QString& adminPassword, bool allowSimple)
 {
     if (hasSchemaTable(db))
         throw AttestDbError(QStringLiteral("%1 already holds an authentication database").arg(db.where()));
     const PasswordPolicy policy;
-    if (checkPasswordPolicy(policy, adminPassword, QString::fromLatin1(kAdministratorName)) != 0)
+    const long verdict = checkPasswordPolicy(policy, adminPassword, QString::fromLatin1(kAdministratorName));
+    if (verdict != 0 && !(allowSimple && verdict == TSR_E_TOO_SIMPLE))
         throw AttestDbError(QStringLiteral("the password of \"%1\" is too short or too simple: it needs at least %2 "
                                            "characters of two kinds (letters, digits, others)")
                                 .arg(QString::fromLatin1(kAdministratorName))

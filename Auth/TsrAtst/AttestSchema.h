@@ -35,8 +35,10 @@ struct PasswordPolicy {
 
 // Creates the tables, the default policy and the first administrator "Admin" with the given
 // password, in one transaction. Throws AttestDbError when the database already holds an
-// authentication schema, or the password does not satisfy the default policy.
-void createSchema(AttestDatabase& db, const QString& adminPassword);
+// authentication schema, or the password does not satisfy the default policy. A password that is
+// only too simple passes when allowSimple is set (the default administrator password of a fresh
+// machine, changed at the first opportunity); a too short one never does.
+void createSchema(AttestDatabase& db, const QString& adminPassword, bool allowSimple = false);
 // Throws AttestDbError unless the database holds this schema version.
 void checkSchema(AttestDatabase& db);
 

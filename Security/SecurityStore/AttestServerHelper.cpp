@@ -373,6 +373,7 @@ HRESULT CTessarinAttestServerHelper::removeUsersMissingOnServer(const QStringLis
 
 LONG CTessarinAttestServerHelper::AuthenticateUser(const QString& userName, const QString& password)
 {
+    m_nTimeLimit = 0; // what an earlier login reported does not carry over
     if (!m_control)
         return kUnreachable;
     try {

@@ -154,7 +154,10 @@ BOOL CSecurityStore::Open(BOOL loginMode, const QString& databasePath, BOOL glpC
         // In login mode the users are those of the authentication server; without one the store
         // does not open.
         m_helper = std::make_unique<CTessarinAttestServerHelper>(*this);
-        if (m_helper->SynchronizeUsers() == ATTEST_NOT_CONFIGURED) {
+        m_bOpen = true; // the mirror writes its events
+        const HRESULT mirrored = m_helper->SynchronizeUsers();
+        m_bOpen = false;
+        if (mirrored == ATTEST_NOT_CONFIGURED) {
             const QString text = QStringLiteral("no authentication server is configured under HKEY_LOCAL_MACHINE \"%1\"")
                                      .arg(QString::fromLatin1(kAttestServerKey));
             SetErrorInfo(E_FAIL, text, QString::fromLatin1(kSecurityStoreProgId));

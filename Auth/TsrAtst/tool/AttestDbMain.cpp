@@ -1,7 +1,7 @@
 // orvexa-attest-db: creates an authentication database with its first administrator "Admin" and
 // releases locked users and computers.
 //
-//   orvexa-attest-db --file PATH create
+//   orvexa-attest-db --file PATH [--allow-simple] create
 //   orvexa-attest-db --server HOST --database NAME [--user USER] release-user NAME
 //   orvexa-attest-db ... release-computer NAME
 //
@@ -10,6 +10,7 @@
 // places (PGPASSWORD, ~/.pgpass). A database file gets an owner-only key file "<file>.key".
 #include "Auth/TsrAtst/AttestDatabase.h"
 #include "Auth/TsrAtst/AttestSchema.h"
+#include "Auth/TsrAtst/TsrAttestCtrl.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -96,7 +97,11 @@ int main(int argc, char** argv)
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The database on the server."),
                                       QStringLiteral("name"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The server login."), QStringLiteral("user"));
-    parser.addOptions({file, server, database, user});
+    const QCommandLineOption allowSimple(
+        QStringLiteral("allow-simple"),
+        QStringLiteral("create: accept a first password of \"Admin\" that is long enough but too simple (a default "
+                       "password, to be changed at the first login)."));
+    parser.addOptions({file, server, database, user, allowSimple});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("create, release-user or release-computer"));
     parser.process(app);
 
@@ -115,7 +120,8 @@ int main(int argc, char** argv)
     if (isCreate) {
         if (!readAdminPassword(password))
             return failWith(QStringLiteral("no password of \"Admin\" on standard input"));
-        if (checkPasswordPolicy(PasswordPolicy(), password, QString::fromLatin1(kAdministratorName)) != 0)
+        const long verdict = checkPasswordPolicy(PasswordPolicy(), password, QString::fromLatin1(kAdministratorName));
+        if (verdict != 0 && !(parser.isSet(allowSimple) && verdict == TSR_E_TOO_SIMPLE))
             return failWith(QStringLiteral("the password of \"Admin\" needs at least %1 characters of two kinds "
                                            "(letters, digits, others) and must not be the user name")
                                 .arg(PasswordPolicy().minLength));
@@ -134,7 +140,7 @@ int main(int argc, char** argv)
             db = connectServer(c);
         }
         if (isCreate) {
-            createSchema(*db, password);
+            createSchema(*db, password, parser.isSet(allowSimple));
             password.fill(QChar(0));
             std::printf("Created the authentication database in %s with the administrator \"Admin\".\n",
                         db->where().toLocal8Bit().constData());
