@@ -307,26 +307,21 @@ HRESULT FakeAttestControl::EditUserWithDelete(LONG* result)
 HRESULT FakeAttestControl::DelUser(LONG userKey, BSTR reason, LONG* result)
 {
     FAKE_ENTER("DelUser");
-    m_script->written[QStringLiteral("reason")] = QStringFromBSTR(reason);
-    if (m_script->refuseCode || m_script->refuseWithoutCode)
-        return refuse(m_script->refuseCode, result), S_OK;
-    for (FakeAttestUser& u : m_script->users)
-        if (u.key == userKey) {
-            u.isDeleted = true;
-            *result = kTrue;
-            return S_OK;
-        }
-    return refuse(TSR_E_NO_USER, result), S_OK;
+    return markDeleted(userKey, reason, true, result);
 }
 HRESULT FakeAttestControl::ReviveUser(LONG userKey, BSTR reason, LONG* result)
 {
     FAKE_ENTER("ReviveUser");
+    return markDeleted(userKey, reason, false, result);
+}
+HRESULT FakeAttestControl::markDeleted(LONG userKey, BSTR reason, bool deleted, LONG* result)
+{
     m_script->written[QStringLiteral("reason")] = QStringFromBSTR(reason);
     if (m_script->refuseCode || m_script->refuseWithoutCode)
         return refuse(m_script->refuseCode, result), S_OK;
     for (FakeAttestUser& u : m_script->users)
         if (u.key == userKey) {
-            u.isDeleted = false;
+            u.isDeleted = deleted;
             *result = kTrue;
             return S_OK;
         }

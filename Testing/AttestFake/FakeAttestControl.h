@@ -98,6 +98,7 @@ private:
     HRESULT enter(const char* member);
     LONG refuse(LONG code, LONG* result);
     LONG load(const QString& name, bool withDeleted, LONG* result);
+    HRESULT markDeleted(LONG userKey, BSTR reason, bool deleted, LONG* result);
     void fireTimeLimit();
 
     std::shared_ptr<FakeAttestScript> m_script;
