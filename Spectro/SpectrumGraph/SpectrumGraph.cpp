@@ -1434,9 +1434,8 @@ void CSpectrumGraph::drawAxes(QPainter& p, const QRectF& plot, double x0, double
     }
 }
 
-void CSpectrumGraph::drawDataSet(QPainter& p, const DataSet& set, const PlotMapping& map)
+void CSpectrumGraph::drawMarks(QPainter& p, const DataSet& set, const PlotMapping& map)
 {
-    const QColor colour = fromColorRef(set.attr.colour);
     // Areas under the set: between start and end, down to zero or to the chord.
     for (const Area& a : set.areas) {
         QPainterPath path;
@@ -1478,7 +1477,11 @@ void CSpectrumGraph::drawDataSet(QPainter& p, const DataSet& set, const PlotMapp
         p.drawLine(QPointF(a, map.device.top()), QPointF(a, map.device.bottom()));
         p.drawLine(QPointF(b, map.device.top()), QPointF(b, map.device.bottom()));
     }
+}
 
+void CSpectrumGraph::drawDataSet(QPainter& p, const DataSet& set, const PlotMapping& map)
+{
+    const QColor colour = fromColorRef(set.attr.colour);
     // The line itself, in device pixels: reduced per device column unless asked for every point.
     const QTransform t = p.worldTransform();
     PlotMapping dev = map;
@@ -1586,29 +1589,33 @@ void CSpectrumGraph::drawGraph(QPainter& p, const QRectF& bounds)
             p.fillRect(QRectF(QPointF(std::max(a, band.left()), band.top()), QPointF(std::min(c, band.right()), band.bottom())),
                        QColor(0, 0, 255, 40));
         }
-        auto drawIn = [&](const DataSet* s, double sy0, double sy1) {
-            PlotMapping map{x0, x1, sy0, sy1, band};
-            drawDataSet(p, *s, map);
-        };
         if (stacked) {
-            drawIn(shown[size_t(b)], y0, y1);
+            const PlotMapping map{x0, x1, y0, y1, band};
+            drawMarks(p, *shown[size_t(b)], map);
+            drawDataSet(p, *shown[size_t(b)], map);
             p.setPen(QPen(fromColorRef(shown[size_t(b)]->attr.colour), 0));
             p.drawText(band.adjusted(4, 2, -4, -2), Qt::AlignTop | Qt::AlignRight, displayName(shown[size_t(b)]->name));
             continue;
         }
+        std::vector<PlotMapping> maps;
         for (const DataSet* s : shown) {
             // Two compared sets: each against its own axis, scaled to one height.
+            PlotMapping map{x0, x1, y0, y1, band};
             if (!m_compare[0].isEmpty() && (s->name == m_compare[0] || s->name == m_compare[1])) {
                 double a, c;
                 if (dataExtent(*s, true, a, c) && a < c) {
                     if (s->name == m_compare[1])
                         drawAxes(p, band, x0, x1, a, c, 1, false);
-                    drawIn(s, a, c);
-                    continue;
+                    map.y0 = a, map.y1 = c;
                 }
             }
-            drawIn(s, y0, y1);
+            maps.push_back(map);
         }
+        // Areas and markers first, so that no line disappears under another set's area.
+        for (size_t i = 0; i < shown.size(); ++i)
+            drawMarks(p, *shown[i], maps[i]);
+        for (size_t i = 0; i < shown.size(); ++i)
+            drawDataSet(p, *shown[i], maps[i]);
     }
     if (!m_compare[1].isEmpty()) {
         p.save();
@@ -1630,8 +1637,11 @@ void CSpectrumGraph::drawGraph(QPainter& p, const QRectF& bounds)
             p.drawLine(pt - QPointF(5, 0), pt + QPointF(5, 0));
             p.drawLine(pt - QPointF(0, 5), pt + QPointF(0, 5));
         }
+        const QString text = cursorText();
+        QRectF box = fm.boundingRect(text).translated(plot.bottomLeft() + QPointF(4, -2 - fm.height()) - fm.boundingRect(text).topLeft());
+        p.fillRect(box.adjusted(-2, 0, 2, 0), QColor(255, 255, 225));
         p.setPen(QPen(Qt::black, 0));
-        p.drawText(plot.adjusted(4, 2, -4, -2), Qt::AlignTop | Qt::AlignLeft, cursorText());
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
     }
     if (m_dragStart) {
         p.setPen(QPen(Qt::black, 0, Qt::DashLine));
@@ -1868,9 +1878,76 @@ public:
         return true;
     }
 
+    // By-reference arguments: null when the argument is not of that kind.
+    LONG* outLong(UINT i) const { return at(i).vt == (VT_BYREF | VT_I4) ? at(i).plVal : nullptr; }
+    double* refDouble(UINT i) const { return at(i).vt == (VT_BYREF | VT_R8) ? at(i).pdblVal : nullptr; }
+    VARIANT* outVariant(UINT i) const { return at(i).vt == (VT_BYREF | VT_VARIANT) ? at(i).pvarVal : nullptr; }
+    IUnknown** outUnknown(UINT i) const { return at(i).vt == (VT_BYREF | VT_UNKNOWN) ? at(i).ppunkVal : nullptr; }
+    IUnknown* unknown(UINT i) const
+    {
+        const VARIANT* v = &at(i);
+        if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal)
+            v = v->pvarVal;
+        return v->vt == VT_UNKNOWN || v->vt == VT_DISPATCH ? v->punkVal : nullptr;
+    }
+    // An array of texts, given directly or through a VARIANT reference.
+    bool strings(UINT i, QStringList& out) const
+    {
+        const VARIANT* v = &at(i);
+        if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal)
+            v = v->pvarVal;
+        if (v->vt != (VT_ARRAY | VT_BSTR) || !v->parray)
+            return false;
+        LONG lo = 0, hi = -1;
+        SafeArrayGetLBound(v->parray, 1, &lo);
+        SafeArrayGetUBound(v->parray, 1, &hi);
+        out.clear();
+        for (LONG k = lo; k <= hi; ++k) {
+            BSTR text = nullptr;
+            if (FAILED(SafeArrayGetElement(v->parray, &k, &text)))
+                return false;
+            out.append(QStringFromBSTR(text));
+            SysFreeString(text);
+        }
+        return true;
+    }
+
 private:
     DISPPARAMS* m_p;
 };
+
+// A new array of doubles in a VARIANT (the caller owns it).
+HRESULT putDoubles(VARIANT* out, const std::vector<double>& values)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, ULONG(values.size()));
+    if (!array)
+        return E_OUTOFMEMORY;
+    void* data = nullptr;
+    SafeArrayAccessData(array, &data);
+    if (!values.empty())
+        std::memcpy(data, values.data(), values.size() * sizeof(double));
+    SafeArrayUnaccessData(array);
+    VariantClear(out);
+    out->vt = VT_ARRAY | VT_R8;
+    out->parray = array;
+    return S_OK;
+}
+
+HRESULT putStrings(VARIANT* out, const QStringList& values)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, ULONG(values.size()));
+    if (!array)
+        return E_OUTOFMEMORY;
+    for (LONG k = 0; k < LONG(values.size()); ++k) {
+        BSTR text = SysAllocQString(values[k]);
+        SafeArrayPutElement(array, &k, text);
+        SysFreeString(text);
+    }
+    VariantClear(out);
+    out->vt = VT_ARRAY | VT_BSTR;
+    out->parray = array;
+    return S_OK;
+}
 
 } // namespace
 
@@ -2003,8 +2080,111 @@ HRESULT CSpectrumGraph::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VA
         if (!need(3) || !a.str(0, s1) || !a.num(1, d1) || !a.num(2, d2))
             return DISP_E_BADPARAMCOUNT;
         return answer(member == DISPID_SETDATAXRANGE ? SetDataXRange(s1.constData(), d1, d2) : SetDataYRange(s1.constData(), d1, d2));
+    case DISPID_ADDAREA:
+    case DISPID_UPDATEAREA:
+        if (!need(7) || !a.str(0, s1) || !a.lng(1, l1) || !a.num(2, d1) || !a.num(3, d2) || !a.lng(4, l2) ||
+            !a.lng(5, l3) || !a.lng(6, l4))
+            return DISP_E_BADPARAMCOUNT;
+        return answer(member == DISPID_ADDAREA ? AddArea(s1.constData(), SHORT(l1), d1, d2, SHORT(l2), l3, SHORT(l4))
+                                               : UpdateArea(s1.constData(), SHORT(l1), d1, d2, SHORT(l2), l3, SHORT(l4)));
+    case DISPID_REMOVEAREA:
+        return need(4) && a.str(0, s1) && a.lng(1, l1) && a.num(2, d1) && a.num(3, d2)
+                   ? answer(RemoveArea(s1.constData(), SHORT(l1), d1, d2))
+                   : DISP_E_BADPARAMCOUNT;
+    case DISPID_ADDPOINTLABEL:
+        return need(6) && a.str(0, s1) && a.lng(1, l1) && a.num(2, d1) && a.num(3, d2) && a.str(4, s2) && a.lng(5, l2)
+                   ? answer(AddPointLabel(s1.constData(), l1, d1, d2, s2.constData(), SHORT(l2)))
+                   : DISP_E_BADPARAMCOUNT;
+    case DISPID_HIGHLIGHTPOINT:
+        return need(5) && a.str(0, s1) && a.lng(1, l1) && a.num(2, d1) && a.num(3, d2) && a.lng(4, l2)
+                   ? answer(HighlightPoint(s1.constData(), l1, d1, d2, SHORT(l2)))
+                   : DISP_E_BADPARAMCOUNT;
+    case DISPID_GETDATAATTRIBUTES:
+        if (!need(7) || !a.str(0, s1))
+            return DISP_E_BADPARAMCOUNT;
+        return answer(GetDataAttributes(s1.constData(), a.outLong(1), a.outLong(2), a.outLong(3), a.outLong(4),
+                                        a.outLong(5), a.outLong(6)));
+    case DISPID_ADDDATA: {
+        // The arrays come by reference (double*), as the caller keeps them.
+        if (!need(8) || !a.str(0, s1) || !a.lng(3, l1) || !a.lng(4, l2) || !a.lng(5, l3) || !a.lng(6, l4) ||
+            !a.lng(7, l5))
+            return DISP_E_BADPARAMCOUNT;
+        if (l1 > 0 && (!a.refDouble(1) || !a.refDouble(2)))
+            return DISP_E_TYPEMISMATCH;
+        return answer(AddData(s1.constData(), a.refDouble(1), a.refDouble(2), l1, l2, l3, l4, l5));
+    }
+    case DISPID_GETDATAARRAYS: {
+        if (!need(4) || !a.str(0, s1))
+            return DISP_E_BADPARAMCOUNT;
+        VARIANT* vx = a.outVariant(1);
+        VARIANT* vy = a.outVariant(2);
+        if (!vx || !vy)
+            return DISP_E_TYPEMISMATCH;
+        std::vector<double> x, y;
+        LONG count = 0;
+        if (!GetDataArrays(s1.constData(), &x, &y, &count))
+            return answer(FALSE);
+        if (FAILED(putDoubles(vx, x)) || FAILED(putDoubles(vy, y)))
+            return E_OUTOFMEMORY;
+        if (LONG* n = a.outLong(3))
+            *n = count;
+        return answer(TRUE);
+    }
+    case DISPID_GETDATASETNAMES: {
+        VARIANT* out = need(1) ? a.outVariant(0) : nullptr;
+        if (!out)
+            return DISP_E_BADPARAMCOUNT;
+        QStringList names;
+        GetDataSetNames(&names);
+        return SUCCEEDED(putStrings(out, names)) ? answer(TRUE) : E_OUTOFMEMORY;
+    }
+    case DISPID_GETXRANGE:
+    case DISPID_GETYRANGE: {
+        if (!need(2) || !a.refDouble(0) || !a.refDouble(1))
+            return DISP_E_BADPARAMCOUNT;
+        return answer(member == DISPID_GETXRANGE ? GetXRange(a.refDouble(0), a.refDouble(1))
+                                                 : GetYRange(a.refDouble(0), a.refDouble(1)));
+    }
+    case DISPID_GETDATAXEXTENT:
+    case DISPID_GETDATAXRANGE:
+    case DISPID_GETDATAYRANGE: {
+        if (!need(3) || !a.str(0, s1) || !a.refDouble(1) || !a.refDouble(2))
+            return DISP_E_BADPARAMCOUNT;
+        double* lo = a.refDouble(1);
+        double* hi = a.refDouble(2);
+        if (member == DISPID_GETDATAXEXTENT)
+            return answer(GetDataXExtent(s1.constData(), lo, hi));
+        return answer(member == DISPID_GETDATAXRANGE ? GetDataXRange(s1.constData(), lo, hi)
+                                                     : GetDataYRange(s1.constData(), lo, hi));
+    }
+    case DISPID_SETDATAGROUP: {
+        QStringList members;
+        if (!need(2) || !a.str(0, s1) || !a.strings(1, members))
+            return DISP_E_BADPARAMCOUNT;
+        SetDataGroup(s1.constData(), members);
+        return S_OK;
+    }
+    case DISPID_ADDPROPERTYPAGE: {
+        if (!need(2) || !a.lng(1, l1))
+            return DISP_E_BADPARAMCOUNT;
+        ComPtr<IPropertyPage> page;
+        IUnknown* object = a.unknown(0);
+        if (!object || FAILED(object->QueryInterface(IPropertyPage::iid, reinterpret_cast<void**>(page.put()))))
+            return DISP_E_TYPEMISMATCH;
+        return answer(AddPropertyPage(page.get(), l1));
+    }
+    case DISPID_GETSETTINGSOBJECT:
+        return need(1) && a.outUnknown(0) ? answer(GetSettingsObject(a.outUnknown(0))) : DISP_E_BADPARAMCOUNT;
+    case DISPID_APPLYSETTINGSOBJECT:
+        return need(1) ? answer(ApplySettingsObject(a.unknown(0))) : DISP_E_BADPARAMCOUNT;
+    case DISPID_GETDATASETTINGSOBJECT:
+        return need(2) && a.str(0, s1) && a.outUnknown(1) ? answer(GetDataSettingsObject(s1.constData(), a.outUnknown(1)))
+                                                          : DISP_E_BADPARAMCOUNT;
+    case DISPID_APPLYDATASETTINGSOBJECT:
+        return need(2) && a.str(0, s1) ? answer(ApplyDataSettingsObject(s1.constData(), a.unknown(1)))
+                                       : DISP_E_BADPARAMCOUNT;
     default:
-        // Members with arrays, pointers, keys or objects are reached through ISpectrumGraph only.
+        // 56 and 57 take an open registry key, which travels typed through ISpectrumGraph only.
         return CTevOleControl::Invoke(member, flags, params, result);
     }
 }

@@ -278,6 +278,7 @@ private:
     QRectF plotRect(const QRectF& bounds) const;
     void drawAxes(QPainter& p, const QRectF& plot, double x0, double x1, double y0, double y1, int yAxis,
                   bool xNumbers);
+    void drawMarks(QPainter& p, const DataSet& set, const PlotMapping& map);
     void drawDataSet(QPainter& p, const DataSet& set, const PlotMapping& map);
     QString formatNumber(double v, double step, LONG decimals) const;
     void pushZoom();

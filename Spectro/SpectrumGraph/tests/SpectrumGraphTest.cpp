@@ -5,6 +5,9 @@
 #include "Platform/Storage/Storage.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
@@ -349,6 +352,87 @@ TEST(SpectrumGraph, InvokeAnswersTheDispatchIds)
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     EXPECT_EQ(g->Invoke(DISPID_BACKGROUNDCOLOR, DISPATCH_METHOD, &none, &result), S_OK);
     EXPECT_EQ(result.lVal, 0xFFFFFF);
+
+    // Arrays by reference in, new arrays out, out arguments by reference.
+    double xs[] = {1, 2, 3}, ys[] = {7, 8, 9};
+    auto refDouble = [](double* p) {
+        Variant v;
+        v.vt = VT_BYREF | VT_R8;
+        v.pdblVal = p;
+        return v;
+    };
+    Variant add[8] = {Variant::fromLong(0), Variant::fromLong(0), Variant::fromLong(0x00FF00), Variant::fromLong(0),
+                      Variant::fromLong(3), refDouble(ys), refDouble(xs), Variant::fromString("Set")};
+    DISPPARAMS addParams{add, nullptr, 8, 0};
+    ASSERT_EQ(g->Invoke(DISPID_ADDDATA, DISPATCH_METHOD, &addParams, &result), S_OK);
+    EXPECT_EQ(result.lVal, 1);
+
+    VARIANT outX, outY;
+    LONG count = 0;
+    Variant get[4];
+    get[0].vt = VT_BYREF | VT_I4, get[0].plVal = &count;
+    get[1].vt = VT_BYREF | VT_VARIANT, get[1].pvarVal = &outY;
+    get[2].vt = VT_BYREF | VT_VARIANT, get[2].pvarVal = &outX;
+    get[3] = Variant::fromString("Set");
+    DISPPARAMS getParams{get, nullptr, 4, 0};
+    ASSERT_EQ(g->Invoke(DISPID_GETDATAARRAYS, DISPATCH_METHOD, &getParams, &result), S_OK);
+    EXPECT_EQ(result.lVal, 1);
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(outY.vt, VT_ARRAY | VT_R8);
+    double* data = nullptr;
+    SafeArrayAccessData(outY.parray, reinterpret_cast<void**>(&data));
+    EXPECT_EQ(std::vector<double>(data, data + 3), (std::vector<double>{7, 8, 9}));
+    EXPECT_NE(data, ys);
+    SafeArrayUnaccessData(outY.parray);
+    VariantClear(&outX);
+    VariantClear(&outY);
+
+    LONG colour = 0;
+    Variant attrs[7];
+    for (int i = 0; i < 6; ++i)
+        attrs[i].vt = VT_BYREF | VT_I4, attrs[i].plVal = i == 4 ? &colour : nullptr;
+    attrs[6] = Variant::fromString("Set");
+    DISPPARAMS attrParams{attrs, nullptr, 7, 0};
+    ASSERT_EQ(g->Invoke(DISPID_GETDATAATTRIBUTES, DISPATCH_METHOD, &attrParams, &result), S_OK);
+    EXPECT_EQ(colour, 0x00FF00);
+
+    VARIANT names;
+    Variant nameArg;
+    nameArg.vt = VT_BYREF | VT_VARIANT, nameArg.pvarVal = &names;
+    DISPPARAMS nameParams{&nameArg, nullptr, 1, 0};
+    ASSERT_EQ(g->Invoke(DISPID_GETDATASETNAMES, DISPATCH_METHOD, &nameParams, &result), S_OK);
+    ASSERT_EQ(names.vt, VT_ARRAY | VT_BSTR);
+    LONG first = 0;
+    BSTR name = nullptr;
+    SafeArrayGetElement(names.parray, &first, &name);
+    EXPECT_EQ(QStringFromBSTR(name), QStringLiteral("Set"));
+    SysFreeString(name);
+    VariantClear(&names);
+}
+
+TEST(SpectrumGraph, PropertySheetWorksByKeyboard)
+{
+    Graph g;
+    g->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(g.g));
+    QSignalSpy titles(g.g, &CSpectrumGraph::titlesChanged);
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    ASSERT_EQ(g->Invoke(DISPID_CUSTOMIZE, DISPATCH_METHOD, &none, nullptr), S_OK);
+    auto* dialog = g->findChild<QDialog*>(QStringLiteral("GraphProperties"));
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QApplication::setActiveWindow(dialog);
+    auto* title = dialog->findChild<QLineEdit*>(QStringLiteral("title"));
+    ASSERT_TRUE(title);
+    title->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "Rates");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "Time");
+    saveShot(dialog->grab().toImage(), "spectrumgraph-properties");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(g->title(), QStringLiteral("Rates"));
+    EXPECT_EQ(g->xLabel(), QStringLiteral("Time"));
+    EXPECT_GE(titles.count(), 1);
 }
 
 TEST(SpectrumGraph, DrawingIntoAnImageMatchesTheScreenAndThePrinterKeepsItsResolution)
