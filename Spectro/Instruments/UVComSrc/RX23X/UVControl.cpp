@@ -1,0 +1,1058 @@
+#include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
+
+#include "Platform/Timer/TickClock.h"
+
+#include <QIcon>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <new>
+#include <thread>
+
+namespace UVCom {
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+constexpr int ConnectAttempts = 5;
+// Extra values a run buffer holds beyond those the run is expected to deliver, and the bytes
+// beyond the values: the header and the first value.
+constexpr size_t RunBufferSlack = 260;
+constexpr size_t BaselineBufferBytes = 256;
+// Stopping a run: how long to wait for it, how often to look, and what counts as a clock jump.
+constexpr DWORD StopWaitMs = 60000;
+constexpr DWORD StopClockJumpMs = 1000;
+constexpr auto StopPollInterval = std::chrono::milliseconds(5);
+
+constexpr double MinTimeInterval = double(0.1f); // the single-precision 0.1, widened
+
+// Strings of the driver's table that the list slots return.
+const std::map<int, const char*>& stringTable()
+{
+    static const std::map<int, const char*> table = {
+        {5132, "Spectrum Scan"}, {5133, "Time Scan"},  {5134, "Absorbance"},
+        {5135, "Transmittance"}, {5136, "Energy"},     {5137, "Reflectance"},
+        {5138, "WI"},            {5139, "D2"},         {5151, "Fast"},
+        {5152, "Medium"},        {5153, "Slow"},       {5154, "Very Slow"},
+        {5163, "Instrument Properties"},               {5164, "Attachment Properties"},
+        {5192, "Abs."},          {5193, "T%"},         {5194, "E"},
+        {5195, "R%"},            {5254, "RX-230 Series"},
+    };
+    return table;
+}
+
+// A one-dimensional array of BSTR in the caller's VARIANT.
+HRESULT textArray(VARIANT* out, const QStringList& texts)
+{
+    if (!out)
+        return E_POINTER;
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, ULONG(texts.size()));
+    if (!array)
+        return E_OUTOFMEMORY;
+    for (LONG i = 0; i < LONG(texts.size()); ++i) {
+        Platform::Com::BStr text(texts[int(i)]);
+        if (FAILED(SafeArrayPutElement(array, &i, text.get()))) {
+            SafeArrayDestroy(array);
+            return E_OUTOFMEMORY;
+        }
+    }
+    VariantInit(out);
+    out->vt = VT_ARRAY | VT_BSTR;
+    out->parray = array;
+    return S_OK;
+}
+
+HRESULT stringArray(VARIANT* out, std::initializer_list<int> ids)
+{
+    QStringList texts;
+    for (int id : ids)
+        texts << driverString(id);
+    return textArray(out, texts);
+}
+
+// Tenths of a nanometre or of a second from a double, truncated toward zero.
+int tenths(double value)
+{
+    return int(std::trunc(value * 10.0));
+}
+
+bool typeKnown(int type)
+{
+    return type >= 0 && type <= 9 && type != 5 && type != 7 && type != 8;
+}
+
+} // namespace
+
+HRESULT translateLinkError(int code)
+{
+    switch (code) {
+    case 0:
+        return S_OK;
+    case 1:
+        return INSTR_E_TIMEOUT;
+    case 2:
+        return INSTR_E_RETRY;
+    case 3:
+        return INSTR_E_HARDWARE;
+    case 4:
+        return INSTR_E_BUSY;
+    case 5:
+        return INSTR_E_NOT_AVAILABLE;
+    case 6:
+        return E_INVALIDARG;
+    case 7:
+        return E_HANDLE;
+    case 8:
+        return INSTR_E_NO_COMMUNICATION;
+    case 9:
+        return E_OUTOFMEMORY;
+    case 11:
+        return INSTR_E_PORT_OPEN;
+    case 12:
+        return INSTR_E_PORT_SETUP;
+    case 100:
+        return INSTR_E_TYPE;
+    case 101:
+        return INSTR_E_TIMER;
+    default:
+        return E_UNEXPECTED;
+    }
+}
+
+QString driverString(int id)
+{
+    const auto& table = stringTable();
+    const auto it = table.find(id);
+    return it == table.end() ? QString() : QString::fromUtf8(it->second);
+}
+
+CUVControl::~CUVControl()
+{
+    Lock lock(m_mutex);
+    disconnectLocked();
+}
+
+// ---- Connection -------------------------------------------------------------------------------
+
+HRESULT CUVControl::needLinkIdle() const
+{
+    if (!m_link)
+        return E_HANDLE;
+    if (m_state != Idle)
+        return INSTR_E_BUSY;
+    return S_OK;
+}
+
+HRESULT CUVControl::failAndDisconnect()
+{
+    const HRESULT hr = translateLinkError(m_link ? GetLastUVSystemError(m_link) : 7);
+    disconnectLocked();
+    return hr;
+}
+
+void CUVControl::disconnectLocked()
+{
+    if (!m_link)
+        return;
+    // cmdlink32 stops a run that still reads the port before it frees the port.
+    if (m_state >= SpectrumRun) {
+        if (BkgMeasurementHeader* h = scanHeader(); h && (m_state == SpectrumRun || m_state == TimeCourseRun))
+            h->stopRequest.store(1);
+        if (m_state == BaselineRun && !m_baselineBuffer.empty())
+            reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data())->stopRequest.store(1);
+    }
+    DisconnectUVSystem(m_link);
+    m_link = nullptr;
+    m_state = NotConnected;
+    m_systemType = -1;
+    m_scanBuffer.clear();
+    m_scanBytes = 0;
+    m_baselineBuffer.clear();
+}
+
+HRESULT CUVControl::ShowConfigDialog(QWidget*)
+{
+    return E_NOTIMPL; // the configuration sheet comes with the driver pages
+}
+
+HRESULT CUVControl::InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey)
+{
+    Lock lock(m_mutex);
+    if (m_initialised)
+        return S_OK;
+    m_portSettingsKey = QString::fromLocal8Bit(instrumentKey ? instrumentKey : "") + QStringLiteral("\\Serial Port Settings");
+    m_port = 1;
+    Platform::Registry::Key key;
+    if (root.open(m_portSettingsKey, key) == ERROR_SUCCESS) {
+        DWORD port = 0;
+        if (key.queryDWord(QStringLiteral("Port"), port) == ERROR_SUCCESS)
+            m_port = int(port);
+    }
+    m_initialised = true;
+    return S_OK;
+}
+
+HRESULT CUVControl::Connect()
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    HRESULT hr = E_FAIL;
+    for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
+        disconnectLocked();
+        int error = 0;
+        m_link = ConnectUVSystem(m_port, &error);
+        if (!m_link) {
+            hr = translateLinkError(error);
+            continue;
+        }
+        int type = -1;
+        if (!GetUVSystemType(m_link, &type)) {
+            hr = failAndDisconnect();
+            continue;
+        }
+        if (type != m_familyCode) {
+            disconnectLocked();
+            return INSTR_E_TYPE;
+        }
+        m_systemType = type;
+        m_state = Idle;
+        return S_OK;
+    }
+    return hr;
+}
+
+HRESULT CUVControl::Disconnect()
+{
+    Lock lock(m_mutex);
+    if (!m_link)
+        return E_HANDLE;
+    if (m_state >= SpectrumRun)
+        stopLocked();
+    disconnectLocked();
+    return S_OK;
+}
+
+HRESULT CUVControl::InitializeInstrument(QWidget*)
+{
+    return E_NOTIMPL; // the initialisation dialog is not built yet
+}
+
+HRESULT CUVControl::CheckCommunication()
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    return CheckUVCommunication(m_link) ? S_OK : failAndDisconnect();
+}
+
+HRESULT CUVControl::isBusyLocked(BOOL* busy)
+{
+    if (!m_link)
+        return E_HANDLE;
+    bool running = false;
+    switch (m_state) {
+    case Idle:
+        break;
+    case SpectrumRun:
+    case TimeCourseRun:
+        running = scanHeader() && scanHeader()->running.load() != 0;
+        if (!running)
+            m_state = Idle; // the buffer stays for GetDataPoint
+        break;
+    case BaselineRun:
+        running = !m_baselineBuffer.empty() &&
+                  reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data())->running.load() != 0;
+        if (!running) {
+            m_baselineBuffer.clear();
+            m_state = Idle;
+        }
+        break;
+    default:
+        running = true;
+    }
+    if (busy)
+        *busy = running ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CUVControl::IsBusy(BOOL* busy)
+{
+    Lock lock(m_mutex);
+    return isBusyLocked(busy);
+}
+
+HRESULT CUVControl::GetInitStatus(BOOL* initialized)
+{
+    Lock lock(m_mutex);
+    if (!m_link)
+        return E_HANDLE;
+    BOOL busy = FALSE;
+    isBusyLocked(&busy);
+    if (busy)
+        return INSTR_E_BUSY; // a run owns the port
+    int init = 0, level = 0;
+    if (!IsUVSystemInitialized(m_link, &init, &level))
+        return failAndDisconnect();
+    if (initialized)
+        *initialized = init ? TRUE : FALSE;
+    if (level < 2 && m_accessory > 3)
+        m_accessory = 0; // the accessory needs a command level the instrument lacks
+    return S_OK;
+}
+
+// ---- Settings ---------------------------------------------------------------------------------
+
+template <typename T, typename V> HRESULT CUVControl::readStored(T* out, V value) const
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (!out)
+        return E_POINTER;
+    *out = T(value);
+    return S_OK;
+}
+
+HRESULT CUVControl::storeSetting(int& field, int value, bool valid)
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (!valid)
+        return E_INVALIDARG;
+    field = value;
+    m_settingsChanged = true;
+    return S_OK;
+}
+
+HRESULT CUVControl::validate()
+{
+    if (!m_link)
+        return E_HANDLE;
+    if (m_photometricMode < 0 || m_photometricMode > 3 || m_scanSpeed < 0 || m_scanSpeed > 3 || m_timeInterval <= 0 ||
+        m_pmtGain < 0 || m_pmtGain > 7 || m_pbsGain < 0 || m_pbsGain > 3 || m_detectorChangeWavelength < 7500 ||
+        m_detectorChangeWavelength > 8950 || m_detectorMode < 0 || m_detectorMode > 2 || m_slitProgram < 0 ||
+        m_slitProgram > 1 || m_counterDirection < 0 || m_counterDirection > 1)
+        return E_INVALIDARG;
+    const int t = m_systemType;
+    if (!typeKnown(t))
+        return INSTR_E_TYPE;
+    const bool fixedSlit = t == 2 || t == 6 || t == 9;
+    const int slitLimit = t == 0 ? 12 : t == 1 ? 10 : fixedSlit ? 1 : 6;
+    if (m_slitIndex < 0 || m_slitIndex >= slitLimit)
+        return E_INVALIDARG;
+    const int samplingLimit = (t == 2 || t == 6) ? 4 : 5;
+    if (m_samplingIndex < 0 || m_samplingIndex > samplingLimit)
+        return E_INVALIDARG;
+    if (m_scanStart < m_scanEnd)
+        std::swap(m_scanStart, m_scanEnd);
+    if (!wavelengthInRange(m_scanStart) || !wavelengthInRange(m_scanEnd))
+        return E_INVALIDARG;
+    const bool lampOk = fixedSlit ? (m_lampChangeWavelength >= 2950 && m_lampChangeWavelength <= 3640)
+                                  : (m_lampChangeWavelength >= 2820 && m_lampChangeWavelength <= 3930);
+    return lampOk ? S_OK : E_INVALIDARG;
+}
+
+bool CUVControl::wavelengthInRange(int tenths) const
+{
+    const int high = m_systemType == 0 ? 32000 : m_systemType == 1 ? 9000 : 11000;
+    return tenths >= 1900 && tenths <= high;
+}
+
+int CUVControl::samplingCode() const
+{
+    return m_samplingIndex + ((m_systemType == 2 || m_systemType == 6) ? 2 : 1);
+}
+
+HRESULT CUVControl::applyLocked()
+{
+    if (HRESULT hr = validate(); FAILED(hr))
+        return hr;
+    const int t = m_systemType;
+    static const BYTE scanModes[4] = {0, 1, 2, 0};
+    if (!SetUVScanMode(m_link, scanModes[m_photometricMode]))
+        return failAndDisconnect();
+    m_appliedPhotometricMode = m_photometricMode;
+    const bool fixedSlit = t == 2 || t == 6 || t == 9;
+    if (m_photometricMode == 2) { // energy
+        if (t == 0 && (!SetUVDetectorChangeWavelength(m_link, WORD(m_detectorChangeWavelength)) ||
+                       !SetUVDetector(m_link, BYTE(m_detector))))
+            return failAndDisconnect();
+        const bool pbs = fixedSlit || (t == 0 && m_detector == 1);
+        if (!(pbs ? SetUVPbsGain(m_link, BYTE(m_pbsGain)) : SetUVPMTGain(m_link, BYTE(m_pmtGain))))
+            return failAndDisconnect();
+        int on = 0;
+        switch (m_lightSourceMode) {
+        case 0:
+            if (!SetUVD2LampStatus(m_link, 0) || !SetUVWILampStatus(m_link, 0))
+                return failAndDisconnect();
+            if ((t == 2 || t == 3 || t == 4 || t == 6 || t == 9) && !SetUVLightSource(m_link, 2))
+                return failAndDisconnect();
+            break;
+        case 1:
+            if (SetUVWILampStatus(m_link, 0)) {
+                if (!GetUVD2LampStatus(m_link, &on) || (!on && !SetUVD2LampStatus(m_link, 1)) ||
+                    !SetUVLightSource(m_link, 1))
+                    return failAndDisconnect();
+            }
+            break;
+        default:
+            if (!SetUVD2LampStatus(m_link, 0) || !GetUVWILampStatus(m_link, &on) ||
+                (!on && !SetUVWILampStatus(m_link, 1)) || !SetUVLightSource(m_link, 0))
+                return failAndDisconnect();
+        }
+    } else if (t == 0) {
+        if (!SetUVDetectorChangeWavelength(m_link, WORD(m_detectorChangeWavelength)))
+            return failAndDisconnect();
+        if (m_detectorMode == 0 ? !SetUVSystemLock(m_link, 0)
+                                : (!SetUVSystemLock(m_link, 1) || !SetUVDetector(m_link, BYTE(m_detectorMode - 1))))
+            return failAndDisconnect();
+    }
+    if (!fixedSlit) {
+        static const BYTE slitCodes34[6] = {0, 1, 3, 5, 6, 7};
+        const BYTE code = (t == 3 || t == 4) ? slitCodes34[m_slitIndex] : BYTE(m_slitIndex);
+        if (!SetUVSlitWidth(m_link, code))
+            return failAndDisconnect();
+    }
+    if (!SetUVScanSpeed(m_link, BYTE(m_scanSpeed)) || !SetUVCounterDirection(m_link, BYTE(m_counterDirection)) ||
+        !SetUVLightChangeWavelength(m_link, WORD(m_lampChangeWavelength)))
+        return failAndDisconnect();
+    if (t == 0 && !SetUVSlitProgram(m_link, BYTE(1 - m_slitProgram)))
+        return failAndDisconnect();
+    return S_OK;
+}
+
+HRESULT CUVControl::ApplySettings()
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    return applyLocked();
+}
+
+HRESULT CUVControl::ReadSettings()
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    BYTE mode = 0;
+    if (!GetUVScanMode(m_link, &mode))
+        return failAndDisconnect();
+    if (mode > 2) {
+        disconnectLocked();
+        return E_UNEXPECTED;
+    }
+    if (!(mode == 0 && m_photometricMode == 3))
+        m_photometricMode = mode == 0 ? 0 : mode;
+    m_appliedPhotometricMode = m_photometricMode;
+    const int t = m_systemType;
+    if (t == 2 || t == 6 || t == 9) {
+        m_slitIndex = 0;
+    } else {
+        BYTE code = 0;
+        if (!GetUVSlitWidth(m_link, &code))
+            return failAndDisconnect();
+        static const BYTE slitCodes34[6] = {0, 1, 3, 5, 6, 7};
+        int index = -1;
+        if (t == 3 || t == 4) {
+            for (int i = 0; i < 6; ++i)
+                if (slitCodes34[i] == code)
+                    index = i;
+        } else if (code < (t == 0 ? 12 : 10)) {
+            index = code;
+        }
+        if (index < 0) {
+            disconnectLocked();
+            return E_UNEXPECTED;
+        }
+        m_slitIndex = index;
+    }
+    BYTE speed = 0, direction = 0;
+    short lamp = 0;
+    if (!GetUVScanSpeed(m_link, &speed) || !GetUVCounterDirection(m_link, &direction) ||
+        !GetUVLightChangeWavelength(m_link, &lamp))
+        return failAndDisconnect();
+    m_scanSpeed = speed;
+    m_counterDirection = direction;
+    const bool fixedSlit = t == 2 || t == 6 || t == 9;
+    if (fixedSlit ? (lamp < 2950 || lamp > 3640) : (lamp < 2820 || lamp > 3930)) {
+        disconnectLocked();
+        return E_UNEXPECTED;
+    }
+    m_lampChangeWavelength = lamp;
+    if (t == 0) {
+        short wl = 0;
+        if (GetUVDetectorChangeWavelength(m_link, &wl)) {
+            if (wl < 7500 || wl > 8950) {
+                disconnectLocked();
+                return E_UNEXPECTED;
+            }
+            m_detectorChangeWavelength = wl;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CUVControl::AutoZero()
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    return ExecuteUVAutoZero(m_link) ? S_OK : failAndDisconnect();
+}
+
+HRESULT CUVControl::GetMeasurementMode(int* mode)
+{
+    return readStored(mode, m_measurementMode);
+}
+
+HRESULT CUVControl::GetMeasurementModeList(VARIANT* names)
+{
+    return m_initialised ? stringArray(names, {5132, 5133}) : INSTR_E_NOT_AVAILABLE;
+}
+
+HRESULT CUVControl::GetLightSourceList(VARIANT* names)
+{
+    return m_initialised ? stringArray(names, {5139, 5138}) : INSTR_E_NOT_AVAILABLE;
+}
+
+HRESULT CUVControl::GetLampStatus(long lamp, BOOL* on)
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if ((lamp != 0 && lamp != 1) || !on)
+        return E_INVALIDARG;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    int value = 0;
+    if (!(lamp == 0 ? GetUVD2LampStatus(m_link, &value) : GetUVWILampStatus(m_link, &value)))
+        return failAndDisconnect();
+    *on = value ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CUVControl::SetLampStatus(long lamp, BOOL on)
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (lamp != 0 && lamp != 1)
+        return E_INVALIDARG;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    return (lamp == 0 ? SetUVD2LampStatus(m_link, on) : SetUVWILampStatus(m_link, on)) ? S_OK : failAndDisconnect();
+}
+
+HRESULT CUVControl::GetPhotometricMode(int* mode)
+{
+    return readStored(mode, m_photometricMode);
+}
+
+HRESULT CUVControl::GetPhotometricModeList(VARIANT* names, VARIANT* units)
+{
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (HRESULT hr = stringArray(names, {5135, 5134, 5136, 5137}); FAILED(hr))
+        return hr;
+    return stringArray(units, {5193, 5192, 5194, 5195});
+}
+
+HRESULT CUVControl::HasPropertyPage(long, BOOL* has)
+{
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (has)
+        *has = FALSE; // the pages come with the driver pages
+    return E_NOTIMPL;
+}
+
+HRESULT CUVControl::GetPropertyPageNames(VARIANT* names)
+{
+    return m_initialised ? stringArray(names, {5163, 5164}) : INSTR_E_NOT_AVAILABLE;
+}
+
+HRESULT CUVControl::GetPropertyPage(long, IUnknown** out)
+{
+    if (out)
+        *out = nullptr;
+    return m_initialised ? E_NOTIMPL : INSTR_E_NOT_AVAILABLE;
+}
+
+HRESULT CUVControl::GetSamplingInterval(int* index)
+{
+    return readStored(index, m_samplingIndex);
+}
+
+HRESULT CUVControl::GetSamplingIntervalList(VARIANT* texts)
+{
+    Lock lock(m_mutex);
+    if (!m_initialised || m_samplingIntervals.empty())
+        return INSTR_E_NOT_AVAILABLE;
+    QStringList list;
+    for (unsigned hundredths : m_samplingIntervals) {
+        const double nm = hundredths / 100.0;
+        list << QString::asprintf(nm >= 0.1 ? "%.1f" : "%.2f", nm);
+    }
+    return textArray(texts, list);
+}
+
+HRESULT CUVControl::GetScanSpeed(int* index)
+{
+    return readStored(index, m_scanSpeed);
+}
+
+HRESULT CUVControl::GetScanSpeedList(VARIANT* names)
+{
+    return m_initialised ? stringArray(names, {5151, 5152, 5153, 5154}) : INSTR_E_NOT_AVAILABLE;
+}
+
+HRESULT CUVControl::GetTimeInterval(double* seconds)
+{
+    return readStored(seconds, m_timeInterval * 0.1);
+}
+
+HRESULT CUVControl::GetMinTimeInterval(double* seconds)
+{
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (!seconds)
+        return E_POINTER;
+    *seconds = MinTimeInterval;
+    return S_OK;
+}
+
+HRESULT CUVControl::GetMeasurementTime(double* seconds)
+{
+    return readStored(seconds, m_measurementTime * 0.1);
+}
+
+HRESULT CUVControl::SetMeasurementMode(int mode)
+{
+    return storeSetting(m_measurementMode, mode, mode >= 0 && mode <= 1);
+}
+
+HRESULT CUVControl::SetPhotometricMode(int mode)
+{
+    return storeSetting(m_photometricMode, mode, mode >= 0 && mode <= 3);
+}
+
+HRESULT CUVControl::SetSamplingInterval(int index)
+{
+    if (index == -1)
+        index = 0;
+    return storeSetting(m_samplingIndex, index, index >= 0 && index < int(m_samplingIntervals.size()));
+}
+
+HRESULT CUVControl::SetScanSpeed(int index)
+{
+    if (index == -1)
+        index = 0;
+    return storeSetting(m_scanSpeed, index, index >= 0 && index <= 3);
+}
+
+HRESULT CUVControl::SetTimeInterval(double seconds)
+{
+    return storeSetting(m_timeInterval, tenths(seconds), true);
+}
+
+HRESULT CUVControl::SetMeasurementTime(double seconds)
+{
+    return storeSetting(m_measurementTime, tenths(seconds), true);
+}
+
+// ---- Runs -------------------------------------------------------------------------------------
+
+BkgMeasurementHeader* CUVControl::scanHeader()
+{
+    return m_scanBuffer.empty() ? nullptr : reinterpret_cast<BkgMeasurementHeader*>(m_scanBuffer.data());
+}
+
+HRESULT CUVControl::StartMeasurement()
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (m_measurementMode != 0 && m_measurementMode != 1)
+        return E_INVALIDARG;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    if (HRESULT hr = validate(); FAILED(hr))
+        return hr;
+    const bool timeCourse = m_measurementMode == 1;
+    long n = 0;
+    if (timeCourse) {
+        n = m_measurementTime / m_timeInterval;
+    } else {
+        n = m_scanStart - m_scanEnd;
+        switch (samplingCode()) {
+        case 1:
+            n *= 2;
+            break;
+        case 3:
+            n /= 2;
+            break;
+        case 4:
+            n /= 5;
+            break;
+        case 5:
+            n /= 10;
+            break;
+        case 6:
+            n /= 20;
+            break;
+        default:
+            break;
+        }
+    }
+    const size_t bytes = 4 * size_t(std::max<long>(n, 0)) + RunBufferSlack;
+    try {
+        m_scanBuffer.assign(bytes / sizeof(std::uint64_t) + 1, 0);
+    } catch (const std::bad_alloc&) {
+        m_scanBuffer.clear();
+        return E_OUTOFMEMORY;
+    }
+    m_scanBytes = bytes;
+    BkgMeasurementHeader* job = scanHeader();
+    const BOOL started = timeCourse ? ExecuteUVBkgTMCMeasurement(m_link, job, DWORD(bytes), int(n) + 1, m_timeInterval,
+                                                                 0, nullptr, 0)
+                                    : ExecuteUVBkgSPCMeasurement(m_link, job, DWORD(bytes), WORD(m_scanStart),
+                                                                 WORD(m_scanEnd), BYTE(samplingCode()), 0, nullptr, 0);
+    if (!started) {
+        const HRESULT hr = translateLinkError(GetLastUVSystemError(m_link));
+        m_scanBuffer.clear();
+        m_scanBytes = 0;
+        disconnectLocked();
+        return hr;
+    }
+    m_runPhotometricMode = m_appliedPhotometricMode;
+    m_runKind = timeCourse ? TimeCourseRun : SpectrumRun;
+    m_state = m_runKind;
+    m_runStart = m_scanStart;
+    m_runEnd = m_scanEnd;
+    m_runSampling = m_samplingIndex;
+    return S_OK;
+}
+
+HRESULT CUVControl::stopLocked()
+{
+    if (m_state < SpectrumRun)
+        return INSTR_E_NOT_AVAILABLE;
+    BOOL busy = FALSE;
+    if (HRESULT hr = isBusyLocked(&busy); FAILED(hr))
+        return hr;
+    if (!busy) {
+        m_state = Idle;
+        return S_OK;
+    }
+    if (m_state == BaselineRun)
+        reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data())->stopRequest.store(1);
+    else
+        scanHeader()->stopRequest.store(1);
+    DWORD start = Platform::Timer::GetTickCount();
+    DWORD last = start;
+    for (;;) {
+        if (HRESULT hr = isBusyLocked(&busy); FAILED(hr))
+            return hr;
+        if (!busy)
+            return S_OK;
+        const DWORD now = Platform::Timer::GetTickCount();
+        if (DWORD(now - last) > StopClockJumpMs)
+            start = now;
+        last = now;
+        if (DWORD(now - start) > StopWaitMs) {
+            disconnectLocked(); // cmdlink32 ends the run before it frees the port
+            return INSTR_E_TIMEOUT;
+        }
+        std::this_thread::sleep_for(StopPollInterval);
+    }
+}
+
+HRESULT CUVControl::StopMeasurement()
+{
+    Lock lock(m_mutex);
+    if (!m_link)
+        return E_HANDLE;
+    return stopLocked();
+}
+
+HRESULT CUVControl::GetDataPoint(double* x, double* y, long index, long* state)
+{
+    Lock lock(m_mutex);
+    if (!m_link)
+        return E_HANDLE;
+    if (state)
+        *state = 2;
+    if (!scanHeader())
+        return INSTR_E_NOT_AVAILABLE;
+    BOOL busy = FALSE;
+    if (FAILED(isBusyLocked(&busy))) {
+        disconnectLocked();
+        return INSTR_E_TIMEOUT;
+    }
+    if (m_runKind != SpectrumRun && m_runKind != TimeCourseRun)
+        return INSTR_E_NOT_AVAILABLE;
+    BkgMeasurementHeader* job = scanHeader();
+    if (const LONG error = job->error.load(); error != 0) {
+        const HRESULT hr = translateLinkError(error);
+        if (error == UVERR_TIMEOUT)
+            disconnectLocked();
+        return hr;
+    }
+    if (index < 0)
+        return E_INVALIDARG; // never before the buffer
+    const LONG count = job->count.load();
+    if (index > count)
+        return S_OK; // not measured yet
+    const double value = BkgMeasurementValues(job)[index];
+    if (y)
+        *y = m_runPhotometricMode == 1 ? value : value * 100.0;
+    if (state)
+        *state = index == count ? 1 : 0;
+    if (x) {
+        if (m_runKind == SpectrumRun)
+            *x = m_runStart * 0.1 - double(index) * m_samplingIntervals[size_t(m_runSampling)] * 0.01;
+        else
+            *x = double(index) * m_timeInterval; // tenths of a second
+    }
+    return S_OK;
+}
+
+// ---- Scan -------------------------------------------------------------------------------------
+
+HRESULT CUVControl::StartBaselineCorrection(double wl1, double wl2)
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    double low = 0, high = 0;
+    GetWavelengthRange(&low, &high);
+    const int a = tenths(wl1), b = tenths(wl2);
+    if (a < tenths(low) || a > tenths(high) || b < tenths(low) || b > tenths(high))
+        return E_INVALIDARG;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    const int savedStart = m_scanStart, savedEnd = m_scanEnd;
+    m_scanStart = std::max(a, b);
+    m_scanEnd = std::min(a, b);
+    HRESULT hr = validate();
+    if (SUCCEEDED(hr)) {
+        m_baselineBuffer.assign(BaselineBufferBytes / sizeof(std::uint64_t) + sizeof(BkgBaselineHeader) / 8 + 1, 0);
+        auto* job = reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data());
+        if (ExecuteUVBkgBLCorrectionCoarse(m_link, job, WORD(m_scanStart), WORD(m_scanEnd), 0, nullptr, 0)) {
+            m_state = BaselineRun;
+        } else {
+            hr = translateLinkError(GetLastUVSystemError(m_link));
+            m_baselineBuffer.clear();
+            disconnectLocked();
+        }
+    }
+    m_scanStart = savedStart;
+    m_scanEnd = savedEnd;
+    return hr;
+}
+
+HRESULT CUVControl::GetCurrentData(double* wavelength, double* value)
+{
+    Lock lock(m_mutex);
+    if (!m_link)
+        return E_HANDLE;
+    BOOL busy = FALSE;
+    if (HRESULT hr = isBusyLocked(&busy); FAILED(hr))
+        return hr;
+    if (busy) {
+        if (m_state == BaselineRun) {
+            if (wavelength)
+                *wavelength = reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data())->currentWavelength.load() * 0.1;
+            if (value)
+                *value = 0;
+            return S_OK;
+        }
+        long state = 0;
+        return GetDataPoint(wavelength, value, scanHeader()->count.load(), &state);
+    }
+    short wl = 0;
+    double reading = 0;
+    if (!GetUVScanWavelength(m_link, &wl) || !GetUVOneData(m_link, &reading))
+        return failAndDisconnect();
+    if (wavelength)
+        *wavelength = wl * 0.1;
+    if (value)
+        *value = m_appliedPhotometricMode == 1 ? reading : reading * 100.0;
+    return S_OK;
+}
+
+HRESULT CUVControl::GetScanRange(double* start, double* end)
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (start)
+        *start = m_scanStart * 0.1;
+    if (end)
+        *end = m_scanEnd * 0.1;
+    return S_OK;
+}
+
+HRESULT CUVControl::GetSlitWidth(int* index)
+{
+    return readStored(index, m_slitIndex);
+}
+
+HRESULT CUVControl::GetSlitWidthList(VARIANT* texts)
+{
+    Lock lock(m_mutex);
+    if (!m_initialised || m_slitWidths.empty())
+        return INSTR_E_NOT_AVAILABLE;
+    return textArray(texts, m_slitWidths);
+}
+
+HRESULT CUVControl::SetScanRange(double wl1, double wl2)
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    double low = 0, high = 0;
+    GetWavelengthRange(&low, &high);
+    const int a = tenths(wl1), b = tenths(wl2);
+    if (a < tenths(low) || a > tenths(high) || b < tenths(low) || b > tenths(high))
+        return E_INVALIDARG;
+    m_scanStart = std::max(a, b);
+    m_scanEnd = std::min(a, b);
+    m_settingsChanged = true;
+    return S_OK;
+}
+
+HRESULT CUVControl::SetSlitWidth(int index)
+{
+    return storeSetting(m_slitIndex, index, index >= 0 && index < int(m_slitWidths.size()));
+}
+
+HRESULT CUVControl::GoToWavelength(double nm)
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    const int target = tenths(nm);
+    const int t = m_systemType;
+    if (t >= 0 && !typeKnown(t))
+        return INSTR_E_TYPE;
+    if (!wavelengthInRange(target))
+        return E_INVALIDARG;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    return SetUVScanWavelength(m_link, WORD(target)) ? S_OK : failAndDisconnect();
+}
+
+HRESULT CUVControl::GetInstrumentStatus(long* status)
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    short word = 0;
+    if (!GetUVSystemStatus(m_link, &word))
+        return failAndDisconnect();
+    if (status)
+        *status = (*status & ~0xFFFFL) | (long(word) & 0xFFFF); // the high half is not written
+    return S_OK;
+}
+
+HRESULT CUVControl::GetLampChangeWavelength(double* nm)
+{
+    return readStored(nm, m_lampChangeWavelength * 0.1);
+}
+
+// ---- Advise -----------------------------------------------------------------------------------
+
+HRESULT CUVControl::Advise(IUnknown* sink)
+{
+    Lock lock(m_mutex);
+    m_history.reset();
+    if (!sink)
+        return E_POINTER;
+    IHistoryAdviseSink* s = nullptr;
+    const HRESULT hr = sink->QueryInterface(IHistoryAdviseSink::iid, reinterpret_cast<void**>(&s));
+    if (SUCCEEDED(hr))
+        m_history = ComPtr<IHistoryAdviseSink>::attach(s);
+    return hr;
+}
+
+HRESULT CUVControl::Unadvise()
+{
+    Lock lock(m_mutex);
+    m_history.reset();
+    return S_OK;
+}
+
+// ---- RX23X ------------------------------------------------------------------------------------
+
+CRX23XControl::CRX23XControl()
+{
+    m_familyCode = 9;
+    m_lampChangeWavelength = 3408;
+}
+
+HRESULT CRX23XControl::GetIcons(QIcon* small, QIcon* large)
+{
+    if (small)
+        *small = QIcon();
+    if (large)
+        *large = QIcon();
+    return S_OK;
+}
+
+HRESULT CRX23XControl::GetName(char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return E_POINTER;
+    const QByteArray name = driverString(5254).toLocal8Bit();
+    const int n = std::min(int(name.size()), size - 1);
+    std::memcpy(buffer, name.constData(), size_t(n));
+    buffer[n] = 0;
+    return S_OK;
+}
+
+HRESULT CRX23XControl::InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey)
+{
+    if (m_samplingIntervals.empty()) {
+        m_samplingIntervals = {5, 10, 20, 50, 100, 200};
+        m_slitWidths = {QString::asprintf("%.1f", 1.0)};
+    }
+    return CUVControl::InitFromRegistry(root, instrumentKey);
+}
+
+HRESULT CRX23XControl::GetWavelengthRange(double* minimum, double* maximum)
+{
+    if (minimum)
+        *minimum = 190.0;
+    if (maximum)
+        *maximum = 1100.0;
+    return S_OK;
+}
+
+HRESULT CRX23XControl::GetWavelengthMoveTime(double from, double to, double* ms)
+{
+    // |from - to| x 26.4 ms, plus 3000 ms when the move crosses the lamp change wavelength:
+    // trunc(lo x 10) <= L < trunc(hi x 10).
+    const double lo = std::min(from, to), hi = std::max(from, to);
+    const int l = m_lampChangeWavelength;
+    const double lamp = (tenths(lo) <= l && l < tenths(hi)) ? 3000.0 : 0.0;
+    if (ms)
+        *ms = std::abs(from - to) * 26.4 + lamp;
+    return S_OK;
+}
+
+} // namespace UVCom

@@ -1,0 +1,186 @@
+// CUVControl: the driver object that every serial-generation family shares. It holds the link to
+// cmdlink32, the measurement settings, the run buffers and the history sink, and implements the
+// instrument interfaces over the cmdlink32 exports. A family class fixes its system type, lamp
+// change wavelength, ranges, move-time rule, name and lists.
+//
+// Calls into one object are serialised by the object (one mutex per object). A background run
+// fills its buffer on cmdlink32's worker; the object reads the running flag and count.
+#pragma once
+
+#include "Container/Interfaces/ISpectroInstrument.h"
+#include "Spectro/Instruments/CmdLink32/CmdLink32.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace UVCom {
+
+using Platform::Com::ComObject;
+
+// cmdlink32 code to HRESULT (0 is S_OK; unknown codes E_UNEXPECTED).
+HRESULT translateLinkError(int code);
+
+// Texts of the driver's string table (English build).
+QString driverString(int id);
+
+// Measurement states.
+enum DriverState { NotConnected = 0, Idle = 1, SpectrumRun = 2, TimeCourseRun = 3, BaselineRun = 4 };
+
+class CUVControl : public ComObject<ISpectroInstrument, ISpectroInstrumentSettings, ISpectroInstrumentScan,
+                                    ISpectroInstrumentAdvise> {
+public:
+    ~CUVControl() override;
+
+    // ISpectroInstrument
+    HRESULT ShowConfigDialog(QWidget* parent) override;
+    HRESULT Connect() override;
+    HRESULT Disconnect() override;
+    HRESULT GetIcons(QIcon* small, QIcon* large) override = 0;
+    HRESULT GetName(char* buffer, int size) override = 0;
+    HRESULT Reserved(void*) override { return E_NOTIMPL; }
+    HRESULT InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey) override;
+    HRESULT InitializeInstrument(QWidget* parent) override;
+    HRESULT CheckCommunication() override;
+    HRESULT IsBusy(BOOL* busy) override;
+    HRESULT GetInitStatus(BOOL* initialized) override;
+    HRESULT StartMeasurement() override;
+    HRESULT StopMeasurement() override;
+
+    // ISpectroInstrumentSettings
+    HRESULT AutoZero() override;
+    HRESULT GetMeasurementMode(int* mode) override;
+    HRESULT GetMeasurementModeList(VARIANT* names) override;
+    HRESULT GetDataPoint(double* x, double* y, long index, long* state) override;
+    HRESULT GetLightSourceList(VARIANT* names) override;
+    HRESULT GetLampStatus(long lamp, BOOL* on) override;
+    HRESULT Reserved2(void*, void*) override { return E_NOTIMPL; }
+    HRESULT GetPhotometricMode(int* mode) override;
+    HRESULT GetPhotometricModeList(VARIANT* names, VARIANT* units) override;
+    HRESULT HasPropertyPage(long page, BOOL* has) override;
+    HRESULT ReadSettings() override;
+    HRESULT GetPropertyPageNames(VARIANT* names) override;
+    HRESULT GetPropertyPage(long page, IUnknown** out) override;
+    HRESULT GetSamplingInterval(int* index) override;
+    HRESULT GetSamplingIntervalList(VARIANT* texts) override;
+    HRESULT GetScanSpeed(int* index) override;
+    HRESULT GetScanSpeedList(VARIANT* names) override;
+    HRESULT GetTimeInterval(double* seconds) override;
+    HRESULT GetMinTimeInterval(double* seconds) override;
+    HRESULT GetMeasurementTime(double* seconds) override;
+    HRESULT SetMeasurementMode(int mode) override;
+    HRESULT SetLampStatus(long lamp, BOOL on) override;
+    HRESULT Reserved3(void*, void*, void*) override { return E_NOTIMPL; }
+    HRESULT SetPhotometricMode(int mode) override;
+    HRESULT ApplySettings() override;
+    HRESULT SetSamplingInterval(int index) override;
+    HRESULT SetScanSpeed(int index) override;
+    HRESULT SetTimeInterval(double seconds) override;
+    HRESULT SetMeasurementTime(double seconds) override;
+
+    // ISpectroInstrumentScan
+    HRESULT StartBaselineCorrection(double wl1, double wl2) override;
+    HRESULT GetCurrentData(double* wavelength, double* value) override;
+    HRESULT GetScanRange(double* start, double* end) override;
+    HRESULT GetSlitWidth(int* index) override;
+    HRESULT GetSlitWidthList(VARIANT* texts) override;
+    HRESULT GetWavelengthRange(double* minimum, double* maximum) override = 0;
+    HRESULT SetScanRange(double wl1, double wl2) override;
+    HRESULT SetSlitWidth(int index) override;
+    HRESULT GoToWavelength(double nm) override;
+    HRESULT GetWavelengthMoveTime(double from, double to, double* ms) override = 0;
+    HRESULT GetInstrumentStatus(long* status) override;
+    HRESULT GetLampChangeWavelength(double* nm) override;
+
+    // ISpectroInstrumentAdvise
+    HRESULT Advise(IUnknown* sink) override;
+    HRESULT Unadvise() override;
+
+    // State, for the family classes and tests.
+    int state() const { return m_state; }
+    int systemType() const { return m_systemType; }
+    int port() const { return m_port; }
+    size_t scanBufferBytes() const { return m_scanBytes; }
+
+protected:
+    CUVControl() = default;
+
+    int m_familyCode = -1;
+    int m_lampChangeWavelength = 3600;         // tenths of a nanometre
+    std::vector<unsigned> m_samplingIntervals; // hundredths of a nanometre
+    QStringList m_slitWidths;
+
+private:
+    // A stored value to the caller (0x80040001 before InitFromRegistry, E_POINTER for no place).
+    template <typename T, typename V> HRESULT readStored(T* out, V value) const;
+    // A setting stored when valid (E_INVALIDARG otherwise), marking the settings changed.
+    HRESULT storeSetting(int& field, int value, bool valid);
+    HRESULT needLinkIdle() const;                  // E_HANDLE, 0x800400AA or S_OK
+    HRESULT failAndDisconnect();                   // the link's code, translated; the link closed
+    HRESULT validate();                            // before apply, run start and baseline start
+    HRESULT applyLocked();
+    HRESULT isBusyLocked(BOOL* busy);
+    HRESULT stopLocked();
+    void disconnectLocked();
+    int samplingCode() const;
+    bool wavelengthInRange(int tenths) const;     // by system type
+    BkgMeasurementHeader* scanHeader();
+
+    mutable std::recursive_mutex m_mutex;
+    UVSystemHandle m_link = nullptr;
+    int m_state = NotConnected;
+    bool m_initialised = false;
+    QString m_portSettingsKey;
+    std::vector<std::uint64_t> m_scanBuffer; // a BkgMeasurementHeader and its values
+    size_t m_scanBytes = 0;
+    std::vector<std::uint64_t> m_baselineBuffer;
+    int m_runStart = 0, m_runEnd = 0, m_runSampling = 0, m_runKind = 0, m_runPhotometricMode = 0;
+    int m_appliedPhotometricMode = 1;
+    int m_systemType = -1;
+    ComPtr<IHistoryAdviseSink> m_history;
+    bool m_settingsChanged = false;
+
+public:
+    // Settings (tenths of a nanometre and of a second, as stored).
+    int m_port = 1;
+    int m_photometricMode = 1; // 0 transmittance, 1 absorbance, 2 energy, 3 reflectance
+    int m_slitIndex = 0;
+    int m_scanSpeed = 0;
+    int m_samplingIndex = 0;
+    int m_timeInterval = 1;
+    int m_measurementTime = 100;
+    int m_detector = 0;
+    int m_pmtGain = 0;
+    int m_pbsGain = 0;
+    int m_lightSourceMode = 0;
+    int m_scanStart = 7000;
+    int m_scanEnd = 4000;
+    int m_detectorChangeWavelength = 8300;
+    int m_counterDirection = 0;
+    int m_detectorMode = 0;
+    int m_slitProgram = 0;
+    int m_measurementMode = 0;
+    int m_accessory = 0;
+};
+
+// The RX23X family.
+class CRX23XControl final : public CUVControl {
+public:
+    static constexpr CLSID clsid = makeGuid("{F5F6939D-0180-444B-B07C-2D263E1D8BC0}");
+    static constexpr const char* progId = "UVControl.RX23X.1";
+    static ComPtr<CRX23XControl> create() { return ComPtr<CRX23XControl>(new CRX23XControl); }
+
+    HRESULT GetIcons(QIcon* small, QIcon* large) override;
+    HRESULT GetName(char* buffer, int size) override;
+    HRESULT InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey) override;
+    HRESULT GetWavelengthRange(double* minimum, double* maximum) override;
+    HRESULT GetWavelengthMoveTime(double from, double to, double* ms) override;
+
+private:
+    CRX23XControl();
+};
+
+} // namespace UVCom
