@@ -179,8 +179,7 @@ public:
     HRESULT GetWavelengthRange(double* minimum, double* maximum) override;
     HRESULT GetWavelengthMoveTime(double from, double to, double* ms) override;
 
-private:
-    CRX23XControl();
+    CRX23XControl(); // for the class factory; others use create()
 };
 
 } // namespace UVCom

@@ -4,13 +4,16 @@
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Platform/Com/Activation.h"
 #include "Testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
+#include <dlfcn.h>
 #include <memory>
 
 using namespace UVCom;
@@ -336,4 +339,34 @@ TEST_F(RX23XDriver, ADisconnectInTheMiddleOfARunStopsItBeforeThePortGoes)
     sim->setDelayScale(0);
     ASSERT_TRUE(sim->waitIdle(3000));
     ASSERT_EQ(driver->Connect(), S_OK); // the port is free again
+}
+
+// The driver as the instrument bar meets it: the rx23x library registered, the class created by its
+// ProgID, initialised from the instrument key, connected through the COM3 mapping.
+TEST_F(RX23XDriver, TheLibraryServesTheFamilyByProgId)
+{
+    const QString library = Testing::buildLibDir() + QStringLiteral("/librx23x.so");
+    void* handle = ::dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
+    ASSERT_TRUE(reg);
+    ASSERT_EQ(reg(), S_OK);
+
+    ComPtr<ISpectroInstrument> instrument;
+    ASSERT_EQ(CoCreateInstanceByProgID(QStringLiteral("UVControl.RX23X.1"), ISpectroInstrument::iid,
+                                       instrument.putVoid()),
+              S_OK);
+    ASSERT_EQ(instrument->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
+    ASSERT_EQ(instrument->Connect(), S_OK);
+    char name[32];
+    EXPECT_EQ(instrument->GetName(name, sizeof name), S_OK);
+    EXPECT_STREQ(name, "RX-230 Series");
+    ComPtr<ISpectroInstrumentScan> scan;
+    ASSERT_EQ(instrument->QueryInterface(ISpectroInstrumentScan::iid, scan.putVoid()), S_OK);
+    ASSERT_EQ(scan->GoToWavelength(450), S_OK);
+    double wl = 0, value = 0;
+    ASSERT_EQ(scan->GetCurrentData(&wl, &value), S_OK);
+    EXPECT_DOUBLE_EQ(wl, 450.0);
+    EXPECT_DOUBLE_EQ(value, absorbance(450.0));
+    EXPECT_EQ(instrument->Disconnect(), S_OK);
 }
