@@ -2,6 +2,7 @@
 #include "Common/TevUtil/DataExchange.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Registry/Registry.h"
+#include "TestSupport.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QApplication>
@@ -69,12 +70,7 @@ struct Fixture : Testing::TempEnvTest {
     {
         TempEnvTest::SetUp();
         // The suite's own locale: "." and "-".
-        Platform::Registry::Key intl;
-        ASSERT_EQ(Platform::Registry::Key::currentUser().create(
-                      QStringLiteral("Control Panel\\International"), intl),
-                  0);
-        intl.setString(QStringLiteral("LocaleName"), QStringLiteral("en-US"));
-        Platform::Locale::refreshUserLocale();
+        ASSERT_TRUE(TevUITest::setUserLocale(QStringLiteral("en-US")));
         parent.installEventFilter(&recorder);
     }
     QWidget parent;
@@ -310,12 +306,7 @@ TEST_F(IntlEditTest, TheOtherConventionsDecimalPointIsTakenAsTheSeparator)
         {"ja-JP", "0,125", "0.125", true, 0.125, 0}, {"ja-JP", "7.5", "7.5", true, 7.5, 0},
     };
     for (const auto& c : cases) {
-        Platform::Registry::Key intl;
-        ASSERT_EQ(Platform::Registry::Key::currentUser().create(
-                      QStringLiteral("Control Panel\\International"), intl),
-                  0);
-        intl.setString(QStringLiteral("LocaleName"), QString::fromLatin1(c.locale));
-        Platform::Locale::refreshUserLocale();
+        ASSERT_TRUE(TevUITest::setUserLocale(QString::fromLatin1(c.locale)));
         recorder.commands.clear();
         CIntlEdit edit(&parent);
         QTest::keyClicks(&edit, QString::fromLatin1(c.typed));

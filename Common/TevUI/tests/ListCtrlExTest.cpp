@@ -72,12 +72,7 @@ protected:
     void SetUp() override
     {
         TempEnvTest::SetUp();
-        Platform::Registry::Key intl;
-        ASSERT_EQ(Platform::Registry::Key::currentUser().create(
-                      QStringLiteral("Control Panel\\International"), intl),
-                  0);
-        intl.setString(QStringLiteral("LocaleName"), QStringLiteral("en-US"));
-        Platform::Locale::refreshUserLocale();
+        ASSERT_TRUE(TevUITest::setUserLocale(QStringLiteral("en-US")));
     }
 
     // Rows from texts: one delimited string each; item data is the row's first index.
@@ -257,11 +252,7 @@ TEST_F(ListCtrlExTest, EachDataTypeHasItsOrder)
 
 TEST_F(ListCtrlExTest, DatesSortInTheUsersOwnForms)
 {
-    Platform::Registry::Key intl;
-    ASSERT_EQ(
-        Platform::Registry::Key::currentUser().create(QStringLiteral("Control Panel\\International"), intl), 0);
-    intl.setString(QStringLiteral("LocaleName"), QStringLiteral("de-DE"));
-    Platform::Locale::refreshUserLocale();
+    ASSERT_TRUE(TevUITest::setUserLocale(QStringLiteral("de-DE")));
     TestList list;
     ASSERT_TRUE(list.Initialize(QStringLiteral("|,When,120,T")));
     for (const char* when : {"18.03.2024 19:47", "01.12.2023", "18.03.24 08:05", "02.01.2025 00:00", "29.02.2024"})

@@ -2,6 +2,9 @@
 // they propagate as real ones do), and screenshots kept when ORVEXA_SCREENSHOT_DIR is set.
 #pragma once
 
+#include "Platform/Locale/Locale.h"
+#include "Platform/Registry/Registry.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -11,6 +14,17 @@
 #include <QWindow>
 
 namespace TevUITest {
+
+// The user's locale as the control panel would set it, in the test's own registry.
+inline bool setUserLocale(const QString& name)
+{
+    Platform::Registry::Key intl;
+    if (Platform::Registry::Key::currentUser().create(QStringLiteral("Control Panel\\International"), intl) != 0)
+        return false;
+    intl.setString(QStringLiteral("LocaleName"), name);
+    Platform::Locale::refreshUserLocale();
+    return true;
+}
 
 // A right click as the window system delivers it: to the window, which picks the widget.
 inline void rightClick(QWidget* target, QPoint local)
