@@ -1,4 +1,6 @@
 #include "Common/TevGrid/GridData.h"
+#include "Platform/Com/Runtime.h"
+#include "Platform/Storage/StorageError.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -10,6 +12,34 @@
 Q_LOGGING_CATEGORY(lcTevGrid, "orvexa.tevgrid")
 
 namespace TevGrid {
+
+namespace {
+
+// The number of a row stream's name ("Row.00012": 12); 0 for any other name.
+UINT rowStreamNumber(const QString& element)
+{
+    static const QRegularExpression rowName(QStringLiteral("^Row\\.(\\d{5,})$"));
+    const QRegularExpressionMatch m = rowName.match(element);
+    bool ok = false;
+    const UINT number = m.hasMatch() ? m.captured(1).toUInt(&ok) : 0;
+    return ok ? number : 0;
+}
+
+// Leaves the reason of a failure for the caller to show, and returns hr.
+HRESULT reportError(HRESULT hr, const QString& text)
+{
+    return ReportError(hr, text, QStringLiteral("TevGrid"));
+}
+
+// "The data set in "/data/run.kin (Set1)" cannot be read: the stream "DatasetContents" is
+// missing (The file or element was not found.)."
+HRESULT reportStorageError(HRESULT hr, IStorage* storage, const QString& what)
+{
+    return reportError(hr, QStringLiteral("The data set in \"%1\" cannot be %2 (%3)")
+                               .arg(DescribeStorageElement(storage), what, StorageErrorText(hr)));
+}
+
+} // namespace
 
 // ---- CGridData ---------------------------------------------------------------------------------
 
@@ -75,8 +105,10 @@ HRESULT CGridData::Load(IStream* stream)
         Serialize(ar);
         ar.Close();
         return S_OK;
+    } catch (const CArchiveException& e) {
+        return reportError(E_FAIL, e.message());
     } catch (...) {
-        return E_FAIL;
+        return reportError(E_FAIL, QStringLiteral("The row in \"%1\" cannot be read.").arg(DescribeStorageElement(stream)));
     }
 }
 
@@ -89,8 +121,10 @@ HRESULT CGridData::Save(IStream* stream, BOOL clearDirty)
         if (clearDirty)
             m_bDirty = FALSE;
         return S_OK;
+    } catch (const CArchiveException& e) {
+        return reportError(E_FAIL, e.message());
     } catch (...) {
-        return E_FAIL;
+        return reportError(E_FAIL, QStringLiteral("The row cannot be written to \"%1\".").arg(DescribeStorageElement(stream)));
     }
 }
 
@@ -306,6 +340,25 @@ HRESULT CGridDataset::InitNew(IStorage*)
     return S_OK;
 }
 
+void CGridDataset::removeRowStreamsFrom(IStorage* storage, UINT firstNumber) const
+{
+    std::vector<QString> stale;
+    ComPtr<IEnumSTATSTG> elements;
+    if (FAILED(storage->EnumElements(0, nullptr, 0, elements.put())))
+        return;
+    STATSTG st;
+    while (elements->Next(1, &st, nullptr) == S_OK) {
+        const QString element = statName(st);
+        FreeStatName(st);
+        const UINT number = rowStreamNumber(element);
+        if (st.type == STGTY_STREAM && number >= firstNumber)
+            stale.push_back(element);
+    }
+    elements.reset();
+    for (const QString& element : stale)
+        storage->DestroyElement(olestr(element));
+}
+
 HRESULT CGridDataset::Save(IStorage* storage, BOOL)
 {
     if (!storage)
@@ -315,8 +368,10 @@ HRESULT CGridDataset::Save(IStorage* storage, BOOL)
         QString name;
         GetContentsStreamName(name);
         ComPtr<IStream> contents;
-        if (FAILED(storage->CreateStream(olestr(name), mode, 0, 0, contents.put())))
+        if (const HRESULT hr = storage->CreateStream(olestr(name), mode, 0, 0, contents.put()); FAILED(hr)) {
+            reportStorageError(hr, storage, QStringLiteral("written: the stream \"%1\" cannot be created").arg(name));
             return E_FAIL;
+        }
         {
             CArchive ar(contents.get(), CArchive::store);
             SerializeDataset(ar);
@@ -338,11 +393,22 @@ HRESULT CGridDataset::Save(IStorage* storage, BOOL)
                 break;
             ++index;
         }
-        if (SUCCEEDED(hr))
-            m_bDirty = false;
+        if (FAILED(hr)) {
+            ErrorInfo info;
+            if (!GetErrorInfo(info) || info.hr != hr)
+                reportStorageError(hr, storage, QStringLiteral("written: row %1 fails").arg(index + 1));
+            else
+                SetErrorInfo(info.hr, info.description, info.source);
+            return hr;
+        }
+        // Rows of a larger set saved here before would be read back as rows of this one.
+        removeRowStreamsFrom(storage, index + 1);
+        m_bDirty = false;
         return hr;
+    } catch (const CArchiveException& e) {
+        return reportError(E_FAIL, e.message());
     } catch (...) {
-        return E_FAIL;
+        return reportStorageError(E_FAIL, storage, QStringLiteral("written"));
     }
 }
 
@@ -354,9 +420,12 @@ HRESULT CGridDataset::Load(IStorage* storage)
         QString name;
         GetContentsStreamName(name);
         ComPtr<IStream> contents;
-        if (FAILED(storage->OpenStream(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
-                                       contents.put())))
+        if (const HRESULT hr =
+                storage->OpenStream(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, contents.put());
+            FAILED(hr)) {
+            reportStorageError(hr, storage, QStringLiteral("read: the stream \"%1\" is missing").arg(name));
             return E_FAIL;
+        }
         UINT count = 0;
         {
             CArchive ar(contents.get(), CArchive::load);
@@ -368,17 +437,14 @@ HRESULT CGridDataset::Load(IStorage* storage)
         std::map<UINT, QString> present;
         ComPtr<IEnumSTATSTG> elements;
         if (SUCCEEDED(storage->EnumElements(0, nullptr, 0, elements.put()))) {
-            static const QRegularExpression rowName(QStringLiteral("^Row\\.(\\d{5,})$"));
             STATSTG st;
             while (elements->Next(1, &st, nullptr) == S_OK) {
                 const QString element = statName(st);
                 FreeStatName(st);
                 if (st.type != STGTY_STREAM)
                     continue;
-                const QRegularExpressionMatch m = rowName.match(element);
-                bool ok = false;
-                const UINT number = m.hasMatch() ? m.captured(1).toUInt(&ok) : 0;
-                if (ok && number >= 1 && number <= count)
+                const UINT number = rowStreamNumber(element);
+                if (number >= 1 && number <= count)
                     present.emplace(number, element);
             }
         }
@@ -431,12 +497,15 @@ HRESULT CGridDataset::Load(IStorage* storage)
         if (count >= expected)
             lose(expected, count);
         if (m_lostRowCount > 0)
-            qCWarning(lcTevGrid, "Data set \"%s\": %u of %u rows could not be read and are left out",
-                      qUtf8Printable(m_strName), unsigned(m_lostRowCount), unsigned(count));
+            qCWarning(lcTevGrid, "Data set \"%s\" in \"%s\": %u of %u rows could not be read and are left out",
+                      qUtf8Printable(m_strName), qUtf8Printable(DescribeStorageElement(storage)),
+                      unsigned(m_lostRowCount), unsigned(count));
         m_bDirty = false;
         return S_OK;
+    } catch (const CArchiveException& e) {
+        return reportError(E_FAIL, e.message());
     } catch (...) {
-        return E_FAIL;
+        return reportStorageError(E_FAIL, storage, QStringLiteral("read"));
     }
 }
 
@@ -449,7 +518,7 @@ HRESULT CGridDataset::SaveHelper(IStorage* parent, const QString& name)
         const HRESULT hr = parent->CreateStorage(
             olestr(name), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, target.put());
         if (FAILED(hr))
-            return hr;
+            return reportStorageError(hr, parent, QStringLiteral("written: \"%1\" cannot be created").arg(name));
     }
     ComPtr<IPersistStorage> persist;
     if (FAILED(QueryInterface(IPersistStorage::iid, persist.putVoid())))
@@ -467,7 +536,7 @@ HRESULT CGridDataset::LoadHelper(IStorage* parent, const QString& name, CGridDat
         const HRESULT hr = parent->OpenStorage(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
                                                nullptr, 0, source.put());
         if (FAILED(hr))
-            return hr;
+            return reportStorageError(hr, parent, QStringLiteral("read: \"%1\" is missing").arg(name));
     }
     ComPtr<IBackPointer> back;
     HRESULT hr = OleLoad(source.get(), IBackPointer::iid, nullptr, back.putVoid());

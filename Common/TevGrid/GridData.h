@@ -164,6 +164,9 @@ protected:
     virtual void OnFinalRelease();
 
 private:
+    // Destroys the row streams numbered firstNumber and above.
+    void removeRowStreamsFrom(IStorage* storage, UINT firstNumber) const;
+
     std::vector<UINT> m_lostRows;
     DWORD m_lostRowCount = 0;
     std::atomic<ULONG> m_refs{1};
@@ -173,11 +176,15 @@ private:
 template <class T>
 using CGridClassFactory = Platform::Com::ClassFactory<T, true>;
 
-// Makes rows or sets of class T creatable by clsid in this process (CoRevokeClassObject ends it).
+// Makes rows or sets of class T creatable by clsid in this process, and loadable from the streams
+// and storages that name clsid (CoRevokeClassObject ends the creation).
 template <class T> HRESULT RegisterGridClass(REFCLSID clsid, DWORD* cookie)
 {
     ComPtr<IClassFactory> factory(new CGridClassFactory<T>);
-    return CoRegisterClassObject(clsid, factory.get(), cookie);
+    const HRESULT hr = CoRegisterClassObject(clsid, factory.get(), cookie);
+    if (SUCCEEDED(hr))
+        RegisterLoadableClass(clsid);
+    return hr;
 }
 
 } // namespace TevGrid

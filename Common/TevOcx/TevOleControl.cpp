@@ -7,6 +7,7 @@
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Resources/Resources.h"
+#include "Platform/Storage/StorageError.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,7 +83,7 @@ private:
         return m_c->Release();                                                                               \
     }
 
-struct CTevOleControl::Parts {
+struct CTevOleControl::ComInterfaces {
     struct XPersist final : IPersistStorage {
         CTevOleControl* m_c;
         explicit XPersist(CTevOleControl* c) : m_c(c) {}
@@ -331,7 +332,7 @@ struct CTevOleControl::Parts {
         CTevOleControl* Control() override { return m_c; }
     };
 
-    explicit Parts(CTevOleControl* c)
+    explicit ComInterfaces(CTevOleControl* c)
         : persist(c), view(c), security(c), clipboard(c), undo(c), menuSite(c), print(c), tevOcx(c), pages(c),
           object(c)
     {
@@ -352,10 +353,11 @@ struct CTevOleControl::Parts {
 // ---- Construction -----------------------------------------------------------------------------
 
 CTevOleControl::CTevOleControl(QWidget* parent)
-    : QWidget(parent), m_parts(std::make_unique<Parts>(this)), m_sink(new ConfigSink(this)),
+    : QWidget(parent), m_interfaces(std::make_unique<ComInterfaces>(this)), m_sink(new ConfigSink(this)),
       m_menuParent(static_cast<IDispatch*>(this)), m_font(CFontInfo().toFont())
 {
     setAcceptDrops(true);
+    watchParent();
     m_extent = QSize(2540 * 100 / GetLogPixels(nullptr).width(), 2540 * 50 / GetLogPixels(nullptr).height());
     applyExtent();
     // The configuration object is looked up at first use, when the derived control's handlers
@@ -364,6 +366,14 @@ CTevOleControl::CTevOleControl(QWidget* parent)
 
 CTevOleControl::~CTevOleControl()
 {
+    QObject::disconnect(m_parentWatch);
+    // The last Release deletes with a count of 0; anything else pulls the control from under the
+    // holders of its references, whose next call reaches freed memory.
+    if (const ULONG held = m_refs.load(); held != 0) {
+        qCCritical(lcTevOcx, "control \"%s\" deleted while %u COM references to it are held",
+                   qUtf8Printable(objectName()), unsigned(held));
+        Q_ASSERT_X(false, "CTevOleControl", "deleted while COM references are held");
+    }
     // Guards Release calls made while the control dies (a manager or provider letting go).
     m_refs = 0x10000;
     m_sink->detach();
@@ -393,7 +403,7 @@ HRESULT CTevOleControl::QueryInterface(REFIID riid, void** ppv)
     if (!ppv)
         return E_POINTER;
     IUnknown* p = nullptr;
-    Parts& x = *m_parts;
+    ComInterfaces& x = *m_interfaces;
     if (riid == IUnknown::iid || riid == IDispatch::iid)
         p = static_cast<IDispatch*>(this);
     else if (riid == IPersistStorage::iid || riid == IPersist::iid)
@@ -441,6 +451,30 @@ ULONG CTevOleControl::Release()
         delete this;
     }
     return r;
+}
+
+void CTevOleControl::watchParent()
+{
+    QObject::disconnect(m_parentWatch);
+    if (QWidget* parent = parentWidget())
+        m_parentWatch = connect(parent, &QObject::destroyed, this, [this] { parentDestroyed(); });
+}
+
+void CTevOleControl::parentDestroyed()
+{
+    // The parent announces its end before it deletes its children: a control that hosts still
+    // hold leaves it and lives on until their last Release.
+    if (m_refs == 0)
+        return;
+    hide();
+    setParent(nullptr);
+}
+
+bool CTevOleControl::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        watchParent();
+    return QWidget::event(event);
 }
 
 // ---- Dispatch ---------------------------------------------------------------------------------
@@ -674,8 +708,10 @@ HRESULT CTevOleControl::frameworkLoad(IStorage* storage)
     CPropExchange px(true);
     const HRESULT hr = px.readFrom(storage);
     if (FAILED(hr)) {
-        qCWarning(lcTevOcx) << "control property stream not loaded:" << Qt::hex << quint32(hr);
-        return hr;
+        const QString text = QStringLiteral("The control's properties in \"%1\" cannot be read: %2")
+                                 .arg(DescribeStorageElement(storage), StorageErrorText(hr));
+        qCWarning(lcTevOcx, "%s", qUtf8Printable(text));
+        return ReportError(hr, text, QStringLiteral("TevOcx"));
     }
     OnResetState();
     DoPropExchange(&px);
@@ -690,7 +726,12 @@ HRESULT CTevOleControl::frameworkSave(IStorage* storage, BOOL sameAsLoad)
     CPropExchange px(false);
     DoPropExchange(&px);
     const HRESULT hr = px.writeTo(storage);
-    if (SUCCEEDED(hr) && sameAsLoad)
+    if (FAILED(hr))
+        return ReportError(hr,
+                           QStringLiteral("The control's properties cannot be written to \"%1\": %2")
+                               .arg(DescribeStorageElement(storage), StorageErrorText(hr)),
+                           QStringLiteral("TevOcx"));
+    if (sameAsLoad)
         SetModifiedFlag(false);
     return hr;
 }

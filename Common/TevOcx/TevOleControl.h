@@ -6,8 +6,10 @@
 //
 // Lifetime: the COM references own the control. A new control has no reference; the creator
 // takes one (ComPtr) and the last Release deletes the widget, taking it out of its parent first.
-// A host that puts the control into its own widgets releases its references before it destroys
-// them.
+// When the parent widget is destroyed while references live, the control leaves it (hidden, with
+// no parent) and lives until the last Release; a control without references goes with its parent.
+// Deleting a control directly while references live is a programming error (logged as critical,
+// and an assertion in debug builds).
 #pragma once
 
 #include "Common/TevOcx/PropExchange.h"
@@ -17,6 +19,7 @@
 #include "Common/TevUtil/TevConfig.h"
 #include "Common/TevUtil/UndoRedoTask.h"
 #include "Container/Interfaces/ITEVUndoManager.h"
+#include "Platform/Com/Activation.h"
 #include "Platform/Resources/Resources.h"
 #include "Platform/Storage/Storage.h"
 
@@ -348,6 +351,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
 
     TevUtil::CTevTokenMap m_tokenMap;
     BOOL m_bHasSecurity = FALSE;
@@ -357,8 +361,9 @@ protected:
 
 private:
     friend class URActive;
-    struct Parts;
-    friend struct Parts;
+    // The implementations of the control's COM interfaces other than IDispatch.
+    struct ComInterfaces;
+    friend struct ComInterfaces;
     class ConfigSink;
 
     // The storage side of IPersistStorage: the property stream.
@@ -370,8 +375,13 @@ private:
     void applyExtent();
     QFont defaultControlFont();
 
+    // Follows the parent widget, so that its destruction does not take a referenced control along.
+    void watchParent();
+    void parentDestroyed();
+
     std::atomic<ULONG> m_refs{0};
-    std::unique_ptr<Parts> m_parts;
+    QMetaObject::Connection m_parentWatch;
+    std::unique_ptr<ComInterfaces> m_interfaces;
     ComPtr<ConfigSink> m_sink;
     ComPtr<ITevConfig> m_config; // the object the sink is advised on
 
@@ -398,5 +408,16 @@ private:
 // A class factory for a control class (creation by class id, OleLoad).
 template <class T>
 using CTevControlFactory = Platform::Com::ClassFactory<T>;
+
+// Makes controls of class T creatable by clsid in this process, and loadable from storages and
+// clipboard copies that name clsid (CoRevokeClassObject ends the creation).
+template <class T> HRESULT RegisterControlClass(REFCLSID clsid, DWORD* cookie)
+{
+    ComPtr<IClassFactory> factory(new CTevControlFactory<T>);
+    const HRESULT hr = CoRegisterClassObject(clsid, factory.get(), cookie);
+    if (SUCCEEDED(hr))
+        RegisterLoadableClass(clsid);
+    return hr;
+}
 
 } // namespace TevOcx

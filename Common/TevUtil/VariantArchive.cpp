@@ -7,8 +7,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <set>
 
 // ---- GUID ------------------------------------------------------------------------------------
 
@@ -37,59 +35,24 @@ namespace TevUtil {
 
 // ---- Persistable classes ---------------------------------------------------------------------
 
-namespace {
-
-std::mutex& classMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-std::multiset<GUID>& classList()
-{
-    static std::multiset<GUID> list;
-    return list;
-}
-
-QString categoryKey(REFCLSID clsid)
-{
-    return QStringLiteral("CLSID\\%1\\Implemented Categories\\%2")
-        .arg(StringFromCLSID(clsid), StringFromGUID(CATID_TevArchivePersistable));
-}
-
-} // namespace
-
 void RegisterArchiveClass(REFCLSID clsid)
 {
-    std::lock_guard lock(classMutex());
-    classList().insert(clsid);
+    RegisterLoadableClass(clsid);
 }
 
 void UnregisterArchiveClass(REFCLSID clsid)
 {
-    std::lock_guard lock(classMutex());
-    auto it = classList().find(clsid);
-    if (it != classList().end())
-        classList().erase(it);
+    UnregisterLoadableClass(clsid);
 }
 
 BOOL MarkArchivePersistable(REFCLSID clsid)
 {
-    Platform::Registry::Key key;
-    return Platform::Registry::Key::classesRoot().create(categoryKey(clsid), key) == ERROR_SUCCESS;
+    return MarkClassLoadable(clsid);
 }
 
 bool IsArchivePersistableClass(REFCLSID clsid)
 {
-    if (clsid == GUID_NULL)
-        return false;
-    {
-        std::lock_guard lock(classMutex());
-        if (classList().count(clsid))
-            return true;
-    }
-    Platform::Registry::Key key;
-    return Platform::Registry::Key::classesRoot().open(categoryKey(clsid), key) == ERROR_SUCCESS;
+    return IsLoadableClass(clsid);
 }
 
 // ---- Arrays ----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Platform/Archive/Archive.h"
+#include "Platform/Com/Activation.h"
 #include "Platform/Com/Automation.h"
 
 #include <QStringList>
@@ -28,8 +29,9 @@ ORVEXA_EXPORT CArchive& operator>>(CArchive& ar, VARIANT& value);
 namespace TevUtil {
 
 // The category that a persistable class of the suite names under its class key, so that report
-// files may re-create it: CLSID\{...}\Implemented Categories\{CATID_TevArchivePersistable}.
-inline constexpr GUID CATID_TevArchivePersistable = makeGuid("{5C0E7A31-2B9D-4E6F-8A14-93D2B7C6E015}");
+// files may re-create it: CLSID\{...}\Implemented Categories\{CATID_TevArchivePersistable}. The
+// list is the platform's list of classes created from files (Platform/Com/Activation.h).
+inline constexpr GUID CATID_TevArchivePersistable = CATID_LoadableFromFile;
 
 // Classes of this process that archives may create (besides those the classes hive marks).
 ORVEXA_EXPORT void RegisterArchiveClass(REFCLSID clsid);

@@ -156,9 +156,11 @@ public:
             SUCCEEDED(s->Stat(&st, STATFLAG_DEFAULT))) {
             m_pos = pos.QuadPart;
             m_size = st.cbSize.QuadPart;
-            m_name = statName(st);
             FreeStatName(st);
         }
+        // Errors name the compound file and the stream inside it.
+        if (s)
+            m_name = DescribeStorageElement(s);
     }
     qint64 read(char* buffer, qint64 count) override
     {

@@ -1,5 +1,6 @@
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/ComServer.h"
+#include "Platform/Com/Runtime.h"
 #include "Platform/Registry/Registry.h"
 
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
+#include <set>
 
 using Platform::Registry::Key;
 
@@ -193,4 +195,72 @@ void* CoTaskMemRealloc(void* p, size_t size)
 void CoTaskMemFree(void* p)
 {
     std::free(p);
+}
+
+// ---- Classes created from files ------------------------------------------------------------------
+
+namespace {
+
+std::mutex& loadableMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::multiset<GUID>& loadableClasses()
+{
+    static std::multiset<GUID> classes;
+    return classes;
+}
+
+QString loadableCategoryKey(REFCLSID clsid)
+{
+    return QStringLiteral("CLSID\\%1\\Implemented Categories\\%2")
+        .arg(StringFromCLSID(clsid), StringFromGUID(CATID_LoadableFromFile));
+}
+
+} // namespace
+
+void RegisterLoadableClass(REFCLSID clsid)
+{
+    std::lock_guard lock(loadableMutex());
+    loadableClasses().insert(clsid);
+}
+
+void UnregisterLoadableClass(REFCLSID clsid)
+{
+    std::lock_guard lock(loadableMutex());
+    auto it = loadableClasses().find(clsid);
+    if (it != loadableClasses().end())
+        loadableClasses().erase(it);
+}
+
+BOOL MarkClassLoadable(REFCLSID clsid)
+{
+    Key key;
+    return Key::classesRoot().create(loadableCategoryKey(clsid), key) == ERROR_SUCCESS;
+}
+
+bool IsLoadableClass(REFCLSID clsid)
+{
+    if (clsid == GUID_NULL)
+        return false;
+    {
+        std::lock_guard lock(loadableMutex());
+        if (loadableClasses().count(clsid))
+            return true;
+    }
+    Key key;
+    return Key::classesRoot().open(loadableCategoryKey(clsid), key) == ERROR_SUCCESS;
+}
+
+HRESULT CheckLoadableClass(REFCLSID clsid, const QString& holder)
+{
+    if (IsLoadableClass(clsid))
+        return S_OK;
+    const QString what = holder.isEmpty() ? QStringLiteral("The data") : holder;
+    SetErrorInfo(E_ACCESSDENIED,
+                 QStringLiteral("%1 names the class %2, which is not a class that Orvexa creates from files.")
+                     .arg(what, StringFromCLSID(clsid)));
+    return E_ACCESSDENIED;
 }

@@ -29,6 +29,20 @@ ORVEXA_EXPORT HRESULT CoCreateInstanceByProgID(const QString& progId, REFIID rii
 ORVEXA_EXPORT HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* factory, DWORD* cookie);
 ORVEXA_EXPORT HRESULT CoRevokeClassObject(DWORD cookie);
 
+// Classes whose objects may be created from a class id read out of a file or a clipboard copy
+// (OleLoad, OleLoadFromStream, VARIANT records, controls from storages): those registered in this
+// process, and those whose class key names CATID_LoadableFromFile under "Implemented Categories"
+// (a server's registration writes it with MarkClassLoadable). Any other class id in a file is
+// refused, so a file cannot make the program load whatever library the registry names.
+inline constexpr GUID CATID_LoadableFromFile = makeGuid("{5C0E7A31-2B9D-4E6F-8A14-93D2B7C6E015}");
+ORVEXA_EXPORT void RegisterLoadableClass(REFCLSID clsid);
+ORVEXA_EXPORT void UnregisterLoadableClass(REFCLSID clsid);
+ORVEXA_EXPORT BOOL MarkClassLoadable(REFCLSID clsid);
+ORVEXA_EXPORT bool IsLoadableClass(REFCLSID clsid);
+// E_ACCESSDENIED with the error information "... names the class {...}, which is not created from
+// files" (what names the class: a file, a storage, a stream) unless clsid is loadable; else S_OK.
+ORVEXA_EXPORT HRESULT CheckLoadableClass(REFCLSID clsid, const QString& holder);
+
 // Unloads every loaded server library whose DllCanUnloadNow answers S_OK.
 ORVEXA_EXPORT void CoFreeUnusedLibraries();
 // Whether the library at path is loaded in this process (by anyone).

@@ -249,3 +249,9 @@ void ClearErrorInfo()
 {
     t_errorInfo.reset();
 }
+
+HRESULT ReportError(HRESULT hr, const QString& description, const QString& source)
+{
+    SetErrorInfo(hr, description, source);
+    return hr;
+}

@@ -114,3 +114,5 @@ ORVEXA_EXPORT void SetErrorInfo(HRESULT hr, const QString& description, const QS
 // Takes the thread's error information; false when there is none.
 ORVEXA_EXPORT bool GetErrorInfo(ErrorInfo& out);
 ORVEXA_EXPORT void ClearErrorInfo();
+// Sets the thread's error information and returns hr, for `return ReportError(E_FAIL, text);`.
+ORVEXA_EXPORT HRESULT ReportError(HRESULT hr, const QString& description, const QString& source = {});

@@ -233,6 +233,11 @@ inline constexpr IID IID_IPropertySetStorage = makeGuid("0000013A-0000-0000-C000
 
 // ---- Functions ---------------------------------------------------------------------------------
 
+// Names a storage or stream for messages: "/data/run.kin (Set1\Row.00003)", the compound file and
+// the path inside it (the root alone gives the file, a file in memory the element path alone);
+// for objects of other makers, the name their Stat reports.
+ORVEXA_EXPORT QString DescribeStorageElement(IUnknown* element);
+
 // Creates a compound file (written at once, empty). Without STGM_CREATE an existing file gives
 // STG_E_FILEALREADYEXISTS; with it the file is replaced. The mode needs write access.
 ORVEXA_EXPORT HRESULT StgCreateDocfile(LPCOLESTR path, DWORD mode, DWORD reserved, IStorage** out);

@@ -80,6 +80,9 @@ HRESULT OleLoadFromStream(IStream* stream, REFIID iid, void** out)
     HRESULT hr = ReadClassStm(stream, &clsid);
     if (FAILED(hr))
         return hr;
+    hr = CheckLoadableClass(clsid, QStringLiteral("The stream \"%1\"").arg(DescribeStorageElement(stream)));
+    if (FAILED(hr))
+        return hr;
     ComPtr<IPersistStream> persist;
     hr = CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IPersistStream::iid, persist.putVoid());
     if (FAILED(hr))
@@ -110,6 +113,9 @@ HRESULT OleLoad(IStorage* storage, REFIID iid, void*, void** out)
     *out = nullptr;
     CLSID clsid;
     HRESULT hr = ReadClassStg(storage, &clsid);
+    if (FAILED(hr))
+        return hr;
+    hr = CheckLoadableClass(clsid, QStringLiteral("The storage \"%1\"").arg(DescribeStorageElement(storage)));
     if (FAILED(hr))
         return hr;
     ComPtr<IPersistStorage> persist;

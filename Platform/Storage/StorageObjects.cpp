@@ -889,6 +889,35 @@ HRESULT openOnLockBytes(ILockBytes* bytes, DWORD mode, bool create, IStorage** o
 
 // ---- Functions -------------------------------------------------------------------------------
 
+QString DescribeStorageElement(IUnknown* element)
+{
+    if (!element)
+        return {};
+    if (ComPtr<IStorageNode> own = ComPtr<IUnknown>(element).as<IStorageNode>()) {
+        const std::shared_ptr<Document> doc = own->document();
+        QStringList names;
+        {
+            Lock g(doc->mutex);
+            for (const Node* n = own->node().get(); n && n->parent; n = n->parent)
+                names.prepend(n->name);
+        }
+        const QString inside = names.join(u'\\');
+        if (doc->path.isEmpty() || inside.isEmpty())
+            return doc->path.isEmpty() ? inside : doc->path;
+        return QStringLiteral("%1 (%2)").arg(doc->path, inside);
+    }
+    STATSTG st;
+    ComPtr<IStream> stream = ComPtr<IUnknown>(element).as<IStream>();
+    ComPtr<IStorage> storage = ComPtr<IUnknown>(element).as<IStorage>();
+    const HRESULT hr = stream ? stream->Stat(&st, STATFLAG_DEFAULT)
+                              : storage ? storage->Stat(&st, STATFLAG_DEFAULT) : E_NOINTERFACE;
+    if (FAILED(hr))
+        return {};
+    const QString name = statName(st);
+    FreeStatName(st);
+    return name;
+}
+
 bool IsValidElementName(const QString& name)
 {
     if (name.isEmpty() || name.size() > STG_MAX_NAME_LENGTH)

@@ -67,7 +67,7 @@ void TestControl::registerClass()
     if (done)
         return;
     DWORD cookie = 0;
-    CoRegisterClassObject(CLSID_TestControl, new TevOcx::CTevControlFactory<TestControl>, &cookie);
+    TevOcx::RegisterControlClass<TestControl>(CLSID_TestControl, &cookie);
     done = true;
 }
 

@@ -1,5 +1,6 @@
 #include "TestRows.h"
 
+#include "Platform/Com/Runtime.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QtEndian>
@@ -108,6 +109,76 @@ TEST_F(GridDataTest, AStoredCountFarBeyondTheRowStreamsDoesNotDriveTheLoad)
     EXPECT_EQ(loaded->LostRows().size(), CGridDataset::kLostRowsListed);
     EXPECT_EQ(loaded->LostRows().front(), 4u);
     loaded->Release();
+}
+
+TEST_F(GridDataTest, ASmallerSetSavedOverALargerOneLeavesNoRowStreamsOfTheOldOne)
+{
+    ComPtr<IStorage> root = memoryStorage();
+    TestDataset* large = makeSet(4);
+    ASSERT_EQ(large->Save(root.get(), FALSE), S_OK);
+    large->Release();
+    writeStream(root.get(), QStringLiteral("Notes"), QByteArray("kept"));
+    TestDataset* small = makeSet(1);
+    ASSERT_EQ(small->Save(root.get(), FALSE), S_OK);
+    small->Release();
+
+    QStringList elements;
+    ComPtr<IEnumSTATSTG> e;
+    ASSERT_EQ(root->EnumElements(0, nullptr, 0, e.put()), S_OK);
+    STATSTG st;
+    while (e->Next(1, &st, nullptr) == S_OK) {
+        elements << statName(st);
+        FreeStatName(st);
+    }
+    elements.sort();
+    EXPECT_EQ(elements, (QStringList{QStringLiteral("DatasetContents"), QStringLiteral("Notes"),
+                                     QStringLiteral("Row.00001")}));
+    // Even when the stored count is damaged upward, the old rows cannot come back.
+    writeStream(root.get(), QStringLiteral("DatasetContents"), le32(1) + QByteArray("\x03Set") + le32(4));
+    auto* loaded = new TestDataset;
+    ASSERT_EQ(loaded->Load(root.get()), S_OK);
+    EXPECT_EQ(rowNames(*loaded), QStringList{QStringLiteral("r1")});
+    loaded->Release();
+}
+
+TEST_F(GridDataTest, ADamagedSetReportsTheFileAndWhatIsWrong)
+{
+    const QString path = env().homeDir() + QStringLiteral("/run.kin");
+    {
+        ComPtr<IStorage> file;
+        ASSERT_EQ(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, file.put()), S_OK);
+        TestDataset* set = makeSet(2, QStringLiteral("Kinetics"));
+        ASSERT_EQ(set->SaveHelper(file.get(), QStringLiteral("Set1")), S_OK);
+        set->Release();
+        ComPtr<IStorage> sub;
+        ASSERT_EQ(file->OpenStorage(olestr(QStringLiteral("Set1")), nullptr,
+                                    STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, sub.put()),
+                  S_OK);
+        // The name's length says 200 bytes; 3 follow.
+        writeStream(sub.get(), QStringLiteral("DatasetContents"), le32(1) + QByteArray("\xc8Kin"));
+        sub.reset();
+        ASSERT_EQ(file->Commit(0), S_OK);
+    }
+    ComPtr<IStorage> file;
+    ASSERT_EQ(StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, file.put()), S_OK);
+    CGridDataset* loaded = nullptr;
+    ClearErrorInfo();
+    EXPECT_EQ(CGridDataset::LoadHelper(file.get(), QStringLiteral("Set1"), &loaded), E_FAIL);
+    EXPECT_EQ(loaded, nullptr);
+    ErrorInfo info;
+    ASSERT_TRUE(GetErrorInfo(info));
+    EXPECT_TRUE(info.description.contains(path)) << qPrintable(info.description);
+    EXPECT_TRUE(info.description.contains(QStringLiteral("Set1\\DatasetContents"))) << qPrintable(info.description);
+    EXPECT_TRUE(info.description.contains(QStringLiteral("ends too early"))) << qPrintable(info.description);
+
+    // A set whose contents stream is missing names the file and the stream.
+    ComPtr<IStorage> memory = memoryStorage();
+    auto* empty = new TestDataset;
+    EXPECT_EQ(empty->Load(memory.get()), E_FAIL);
+    ASSERT_TRUE(GetErrorInfo(info));
+    EXPECT_TRUE(info.description.contains(QStringLiteral("\"DatasetContents\" is missing")))
+        << qPrintable(info.description);
+    empty->Release();
 }
 
 TEST_F(GridDataTest, LoadWithoutContentsStreamFailsAndChangesNothing)

@@ -3,7 +3,12 @@
 #include "TevOcxTestSupport.h"
 
 #include "Common/TevOcx/PropExchange.h"
+#include "Platform/Com/Runtime.h"
 #include "Platform/Registry/Registry.h"
+#include "Platform/Storage/StorageError.h"
+
+#include <QCoreApplication>
+#include <QPointer>
 
 namespace TevOcxTests {
 namespace {
@@ -144,10 +149,82 @@ TEST_F(PersistenceTest, DamagedOrNewerPropertyStreamFailsAndChangesNothing)
         auto c = makeControl();
         c->setValue(5);
         c->journal.clear();
+        ClearErrorInfo();
         EXPECT_EQ(load(c.get(), stg.get()), k.expected);
         EXPECT_EQ(c->value(), 5);
         EXPECT_EQ(hooks(*c), QStringList({"PreLoad"})); // the control's own Load is not reached
+        // The reason reaches the host, with the storage and the cause.
+        ErrorInfo info;
+        ASSERT_TRUE(GetErrorInfo(info));
+        EXPECT_EQ(info.hr, k.expected);
+        EXPECT_TRUE(info.description.contains(StorageErrorText(k.expected))) << qPrintable(info.description);
     }
+}
+
+TEST_F(PersistenceTest, APropertyStreamThatCannotBeReadNamesTheFile)
+{
+    const QString path = env().homeDir() + QStringLiteral("/report.rpt");
+    {
+        ComPtr<IStorage> file;
+        ASSERT_EQ(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, file.put()), S_OK);
+        ComPtr<IStorage> sub;
+        ASSERT_EQ(file->CreateStorage(olestr("Table"), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                      sub.put()),
+                  S_OK);
+        sub.reset();
+        ASSERT_EQ(file->Commit(0), S_OK);
+    }
+    ComPtr<IStorage> file;
+    ASSERT_EQ(StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, file.put()), S_OK);
+    ComPtr<IStorage> sub;
+    ASSERT_EQ(file->OpenStorage(olestr("Table"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, sub.put()),
+              S_OK);
+    auto c = makeControl();
+    EXPECT_EQ(load(c.get(), sub.get()), STG_E_FILENOTFOUND); // no property stream
+    ErrorInfo info;
+    ASSERT_TRUE(GetErrorInfo(info));
+    EXPECT_TRUE(info.description.contains(path + QStringLiteral(" (Table)"))) << qPrintable(info.description);
+}
+
+TEST_F(PersistenceTest, AHostsReferenceKeepsTheControlAfterItsWindowIsGone)
+{
+    // The host's window holds a panel that holds the control; the host keeps a reference.
+    auto* window = new QWidget;
+    auto* panel = new QWidget(window);
+    auto control = makeControl();
+    control->setParent(panel);
+    QPointer<TestControl> alive(control.get());
+    ComPtr<ITevOleControl> held = as<ITevOleControl>(control.get());
+    control.reset();
+    delete window;
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(alive->parentWidget(), nullptr);
+    EXPECT_TRUE(alive->isHidden());
+    EXPECT_EQ(held->ShowFontPage(FALSE), S_OK);
+    EXPECT_EQ(held->IsFontPageHidden(), 1);
+    // The window closes through deferred deletion as well; the last Release ends the control.
+    held.reset();
+    EXPECT_FALSE(alive);
+
+    auto* closing = new QWidget;
+    closing->setAttribute(Qt::WA_DeleteOnClose);
+    auto again = makeControl();
+    again->setParent(closing);
+    QPointer<TestControl> second(again.get());
+    closing->show();
+    closing->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->parentWidget(), nullptr);
+    again.reset();
+    EXPECT_FALSE(second);
+
+    // A control nobody references goes with its window.
+    auto* plain = new QWidget;
+    QPointer<TestControl> unreferenced(new TestControl);
+    unreferenced->setParent(plain);
+    delete plain;
+    EXPECT_FALSE(unreferenced);
 }
 
 TEST_F(PersistenceTest, MissingRecordsTakeTheirDefaults)

@@ -1,7 +1,9 @@
 #include "Common/TevUtil/ObjectStorage.h"
 #include "Common/TevUtil/RichStream.h"
+#include "Common/TevUtil/VariantArchive.h"
 #include "Common/TevUtil/tests/TestObjects.h"
 
+#include <QScopeGuard>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,11 @@ TEST(ObjectStorage, StorageMediumRecreatesTheObjectFromItsStorage)
     EXPECT_EQ(medium.pUnkForRelease, nullptr);
 
     ComPtr<IPersistStorage> control;
+    // Only classes declared loadable are created from a storage.
+    EXPECT_EQ(COleControlSiteEx::CreateControlEx(medium.pstg, control), E_ACCESSDENIED);
+    EXPECT_FALSE(control);
+    RegisterArchiveClass(CLSID_TestNote);
+    const auto unregister = qScopeGuard([] { UnregisterArchiveClass(CLSID_TestNote); });
     ASSERT_EQ(COleControlSiteEx::CreateControlEx(medium.pstg, control), S_OK);
     EXPECT_EQ(static_cast<TestNote*>(control.get())->text, QStringLiteral("Peak table"));
     control.reset();

@@ -3,6 +3,7 @@
 #include "Platform/Storage/tests/StorageTestUtil.h"
 
 #include "Platform/Com/Activation.h"
+#include "Platform/Com/Runtime.h"
 
 #include "Testing/TestEnvironment.h"
 
@@ -64,9 +65,11 @@ protected:
         TempEnvTest::SetUp();
         ComPtr<IClassFactory> f(new Platform::Com::ClassFactory<Counter>());
         ASSERT_EQ(CoRegisterClassObject(kPersistClass, f.get(), &m_cookie), S_OK);
+        RegisterLoadableClass(kPersistClass);
     }
     void TearDown() override
     {
+        UnregisterLoadableClass(kPersistClass);
         CoRevokeClassObject(m_cookie);
         TempEnvTest::TearDown();
     }
@@ -90,13 +93,47 @@ TEST_F(PersistTest, ObjectThroughStreamWithClassIdHeader)
     ComPtr<IPersistStream> back;
     ASSERT_EQ(OleLoadFromStream(s.get(), IPersistStream::iid, back.putVoid()), S_OK);
     EXPECT_EQ(static_cast<Counter*>(back.get())->value, 0x01020304u);
-    // An unknown class id: the creation's error, nothing made.
+    // A class id that is not on the list of classes created from files: refused with a message
+    // that names it, nothing made.
     QByteArray other = QByteArray(16, '\x11') + bytes.mid(16);
     ComPtr<IStream> s2;
     ASSERT_EQ(CreateStreamOnHGlobal(&other, TRUE, s2.put()), S_OK);
     ComPtr<IPersistStream> none2;
-    EXPECT_EQ(OleLoadFromStream(s2.get(), IPersistStream::iid, none2.putVoid()), REGDB_E_CLASSNOTREG);
+    ClearErrorInfo();
+    EXPECT_EQ(OleLoadFromStream(s2.get(), IPersistStream::iid, none2.putVoid()), E_ACCESSDENIED);
     EXPECT_FALSE(none2);
+    ErrorInfo info;
+    ASSERT_TRUE(GetErrorInfo(info));
+    EXPECT_TRUE(info.description.contains(QStringLiteral("{11111111-1111-1111-1111-111111111111}")))
+        << qPrintable(info.description);
+}
+
+TEST_F(PersistTest, AStorageNamingAClassNotCreatedFromFilesIsRefused)
+{
+    // The class is creatable in this process, but nothing declares that files may create it.
+    UnregisterLoadableClass(kPersistClass);
+    const QString path = env().homeDir() + QStringLiteral("/counter.bin");
+    {
+        ComPtr<IStorage> stg;
+        ASSERT_EQ(StgCreateDocfile(path, kCreate, stg.put()), S_OK);
+        ComPtr<Counter> c(new Counter);
+        ASSERT_EQ(OleSave(c.get(), stg.get(), FALSE), S_OK);
+        ASSERT_EQ(stg->Commit(0), S_OK);
+    }
+    ComPtr<IStorage> stg;
+    ASSERT_EQ(StgOpenStorage(path, kOpenRead, stg.put()), S_OK);
+    ComPtr<IPersistStorage> back;
+    EXPECT_EQ(OleLoad(stg.get(), IPersistStorage::iid, nullptr, back.putVoid()), E_ACCESSDENIED);
+    EXPECT_FALSE(back);
+    ErrorInfo info;
+    ASSERT_TRUE(GetErrorInfo(info));
+    EXPECT_TRUE(info.description.contains(path)) << qPrintable(info.description);
+    EXPECT_TRUE(info.description.contains(StringFromCLSID(kPersistClass))) << qPrintable(info.description);
+
+    // Marked in the classes hive by its server's registration, it is created.
+    ASSERT_TRUE(MarkClassLoadable(kPersistClass));
+    EXPECT_EQ(OleLoad(stg.get(), IPersistStorage::iid, nullptr, back.putVoid()), S_OK);
+    RegisterLoadableClass(kPersistClass); // for TearDown
 }
 
 TEST_F(PersistTest, ObjectThroughStorageWithClassRecorded)
