@@ -7,6 +7,7 @@
 #include "Container/Interfaces/ITEVModule.h"
 #include "Container/Interfaces/ITEVReportMaker.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
+#include "Platform/Com/Activation.h"
 #include "Platform/Com/Runtime.h"
 
 #include <QCloseEvent>
@@ -100,9 +101,19 @@ public:
                 who = QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer));
         }
         recordDoubleCall(QStringLiteral("Store.ApplyRights %1").arg(who));
-        if (!m_open || !IsAccessAllowed())
+        if (!m_open || !IsAccessAllowed() || !object)
             return FALSE;
-        return object ? BOOL(object->SetRights(nullptr, 0)) : FALSE;
+        // Every token is granted unless the script denies all rights.
+        SECURITY_TOKEN* tokens = nullptr;
+        LONG count = 0;
+        if (!object->GetRights(&tokens, &count))
+            return FALSE;
+        const bool deny = Script(name()).flag(QStringLiteral("DenyRights")) != 0;
+        for (LONG i = 0; i < count; ++i)
+            tokens[i].bEnabled = deny ? FALSE : TRUE;
+        const BOOL result = BOOL(object->SetRights(tokens, count));
+        CoTaskMemFree(tokens);
+        return result;
     }
     int LoginDialog(QString* user, const QString* caption, const QIcon*, const QPixmap*) override
     {
@@ -478,6 +489,15 @@ public:
     {
         recordDoubleCall(QStringLiteral("Bar.Unadvise %1").arg(cookie));
         return FakeInstrumentBar::Unadvise(cookie);
+    }
+    LONG SetRights(SECURITY_TOKEN* t, LONG count) override
+    {
+        FakeInstrumentBar::SetRights(t, count);
+        const Script s(clsidText(CLSID_InstrumentBarDouble));
+        for (int i = 0; i < 3; ++i)
+            if (s.flag(QStringLiteral("DenyToken%1").arg(i)))
+                tokens[i] = false;
+        return TRUE;
     }
     HRESULT CanClose(BOOL* can) override
     {

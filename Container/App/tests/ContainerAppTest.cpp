@@ -2,6 +2,7 @@
 // container, with the doubles of the security store, the modules and the report generator loaded
 // by class id from the test's registry.
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Common/TevUtil/TevConfig.h"
 #include "Container/App/ContainerApp.h"
 #include "Container/App/ContainerIds.h"
 #include "Container/App/MainFrame.h"
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLibrary>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
@@ -659,6 +661,65 @@ TEST_F(ContainerAppTest, InstrumentEventsGoToTheActiveWindowOnly)
     sink->OnInstrumentUpdated();
     EXPECT_THAT(journalStarting(QString()), ElementsAre("Beta.Event 3", "Beta.Event 7"));
     EXPECT_TRUE(main.codes.isEmpty());
+}
+
+TEST_F(ContainerAppTest, TheContainersOwnObjectsGrantTheReportWindowAndConfigureTheControls)
+{
+    QLibrary objects(Testing::buildLibDir() + QStringLiteral("/libcontainerobjects.so"));
+    auto registerServer = reinterpret_cast<HRESULT (*)()>(objects.resolve("DllRegisterServer"));
+    auto registerSecure = reinterpret_cast<DWORD (*)(const char*)>(objects.resolve("DllRegisterSecureObject"));
+    ASSERT_TRUE(registerServer && registerSecure);
+    ASSERT_EQ(registerServer(), S_OK);
+    ASSERT_EQ(registerSecure("Orvexa"), 0u);
+    standardSetup();
+    ASSERT_TRUE(start());
+
+    // Token 2 granted: the report window stays and its item is enabled and checked while active.
+    EXPECT_TRUE(app->IsTokenEnabled(2));
+    EXPECT_TRUE(journalStarting(QStringLiteral("Report.CloseWindow")).isEmpty());
+    frame()->OnCommand(ID_WINDOW_REPORT);
+    CCmdUI report(ID_WINDOW_REPORT);
+    update(ID_WINDOW_REPORT, report);
+    EXPECT_TRUE(report.enabled());
+    EXPECT_EQ(report.check(), 1);
+
+    // The configuration object holds the three items and is found under this process's name.
+    ComPtr<ITevConfig> config = app->GetConfigObject();
+    ASSERT_TRUE(config);
+    Platform::Com::Variant security, glp, help;
+    ASSERT_EQ(config->GetItem(TevUtil::TEVCFG_SECURITY, &security), S_OK);
+    EXPECT_EQ(security.vt, VT_BOOL);
+    EXPECT_EQ(security.boolVal, VARIANT_TRUE);
+    ASSERT_EQ(config->GetItem(TevUtil::TEVCFG_GLP, &glp), S_OK);
+    EXPECT_EQ(glp.vt, VT_BOOL);
+    ASSERT_EQ(config->GetItem(TevUtil::TEVCFG_HELPFILE, &help), S_OK);
+    EXPECT_EQ(QStringFromBSTR(help.bstrVal), app->settings().helpFilePath());
+    ComPtr<IRunningObjectTable> rot;
+    ASSERT_EQ(GetRunningObjectTable(0, rot.put()), S_OK);
+    ComPtr<IUnknown> found;
+    EXPECT_EQ(rot->GetObject(TevUtil::TevGetConfigObjectName(), found.put()), S_OK);
+
+    // Palette changes give 2, an unchanged locale 0.
+    struct Sink : Platform::Com::ComObject<ITevConfigSink> {
+        QList<UINT> ids;
+        HRESULT ConfigItemChanged(UINT id) override
+        {
+            ids << id;
+            return S_OK;
+        }
+    };
+    ComPtr<Sink> sink(new Sink);
+    ASSERT_EQ(config->Advise(sink.get()), S_OK);
+    app->OnSystemChange(CContainerApp::SystemChange::Colours);
+    app->OnSystemChange(CContainerApp::SystemChange::Settings);
+    EXPECT_EQ(sink->ids, (QList<UINT>{2, 0}));
+    config->Unadvise(sink.get());
+    config.reset();
+    found.reset();
+
+    // At close the object leaves the table.
+    frame()->close();
+    EXPECT_NE(rot->GetObject(TevUtil::TevGetConfigObjectName(), found.put()), S_OK);
 }
 
 // The program itself, as scripts/run starts it: with security off it reaches its event loop,
