@@ -24,6 +24,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr std::uint16_t ScanDataGroup = 0x2500;
+
 // A framed command block longer than this is garbage.
 constexpr size_t MaxFramedBlock = 64;
 
@@ -79,6 +81,13 @@ int ScriptedRecords::checksAnswered(std::uint16_t group) const
     return it == m_scripts.end() ? 0 : it->second.answered;
 }
 
+void ScriptedRecords::setScanValues(std::vector<float> values)
+{
+    std::lock_guard lock(m_mutex);
+    m_scan = std::move(values);
+    m_scanPos = 0;
+}
+
 std::string ScriptedRecords::answer(const std::string& request)
 {
     RP::Request r;
@@ -87,6 +96,18 @@ std::string ScriptedRecords::answer(const std::string& request)
     std::lock_guard lock(m_mutex);
     if (const auto it = m_replies.find(key(r.group, r.operation)); it != m_replies.end())
         return it->second;
+    if (r.group == ScanDataGroup && r.operation == RP::OpGet && r.payload.size() >= 12) {
+        if (RP::get32(r.payload.data() + 4) == 1)
+            m_scanPos = 0;
+        const auto asked = size_t(std::max(0, RP::get32(r.payload.data() + 8)));
+        const size_t n = std::min(asked, m_scan.size() - m_scanPos);
+        std::string payload = RP::scanHead({m_scanPos + n >= m_scan.size() ? 1 : 0, std::int32_t(m_scanPos),
+                                            std::int32_t(m_scan.size()), std::int32_t(n)});
+        for (size_t i = 0; i < n; ++i)
+            RP::putFloat(payload, m_scan[m_scanPos + i]);
+        m_scanPos += n;
+        return RP::replyRecord(RP::StatusOk, payload);
+    }
     Script& s = m_scripts[r.group];
     if (r.operation == RP::OpCancel)
         s.cancelled = true;

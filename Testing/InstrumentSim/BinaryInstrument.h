@@ -48,6 +48,9 @@ public:
     // The whole reply record (status and payload) for every request of this group and operation.
     void setReply(std::uint16_t group, std::uint16_t operation, std::string reply);
     int checksAnswered(std::uint16_t group) const;
+    // An acquisition's points, answered to scan-data requests (group 0x2500) in chunks of at most
+    // the number asked: continuation 0 starts from the first point, 1 goes on.
+    void setScanValues(std::vector<float> values);
 
     std::string answer(const std::string& request) override;
 
@@ -62,6 +65,8 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::uint16_t, Script> m_scripts;
     std::map<std::uint32_t, std::string> m_replies;
+    std::vector<float> m_scan;
+    size_t m_scanPos = 0;
 };
 
 // Faults of the next binary transfer (a request received and its reply sent).

@@ -8,8 +8,11 @@
 // (operation 3) whose 2-byte payload is a progress word.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -131,6 +134,114 @@ inline bool parseRequest(std::string_view record, Request& out)
     out.operation = get16(record.data() + 2);
     out.payload.assign(record.substr(4));
     return true;
+}
+
+
+// Words, in order, as one payload.
+inline std::string words(std::initializer_list<std::int32_t> values)
+{
+    std::string out;
+    for (std::int32_t v : values)
+        put32(out, v);
+    return out;
+}
+
+// Change-wavelength tables ------------------------------------------------------------------
+
+// From this wavelength (0.01 nm) up, code (a lamp, detector or grating) is used.
+struct WavelengthEntry {
+    std::int32_t wavelength;
+    std::int32_t code;
+};
+
+// The count, then each entry's wavelength and code.
+inline std::string packWavelengthTable(const WavelengthEntry* entries, int count)
+{
+    std::string out;
+    put32(out, count);
+    for (int i = 0; i < count; ++i) {
+        put32(out, entries[i].wavelength);
+        put32(out, entries[i].code);
+    }
+    return out;
+}
+
+// Entries stored: the smaller of the table's count, the capacity and the entries that arrived.
+inline int unpackWavelengthTable(const void* payload, size_t bytes, WavelengthEntry* out, int capacity)
+{
+    if (bytes < 4 || capacity <= 0)
+        return 0;
+    const auto* p = static_cast<const unsigned char*>(payload);
+    const std::int32_t announced = get32(p);
+    const int n = std::min({announced < 0 ? 0 : int(announced), capacity, int((bytes - 4) / 8)});
+    for (int i = 0; i < n; ++i) {
+        out[i].wavelength = get32(p + 4 + 8 * i);
+        out[i].code = get32(p + 8 + 8 * i);
+    }
+    return n;
+}
+
+// Selector translations -------------------------------------------------------------------------
+
+// Pairs of (argument, wire value). toWire: nullopt for an argument the table does not list;
+// fromWire: a wire value the table does not list passes unchanged.
+struct Translation {
+    std::initializer_list<std::pair<std::int32_t, std::int32_t>> pairs;
+
+    std::optional<std::int32_t> toWire(std::int32_t argument) const
+    {
+        for (const auto& [a, w] : pairs)
+            if (a == argument)
+                return w;
+        return std::nullopt;
+    }
+    std::int32_t fromWire(std::int32_t wire) const
+    {
+        for (const auto& [a, w] : pairs)
+            if (w == wire)
+                return a;
+        return wire;
+    }
+};
+
+// Lamp 0 is the deuterium lamp (wire 2), lamp 1 the tungsten-iodine lamp (wire 1); the same codes
+// serve the lamp change table, and the lamp mirror adds "neither" (2 as 3) and "both" (-1).
+inline const Translation Lamp{{{0, 2}, {1, 1}}};
+inline const Translation LampCode{{{0, 2}, {1, 1}, {2, 3}}};
+inline const Translation LampMirror{{{0, 2}, {1, 1}, {2, 3}, {-1, -1}}};
+inline const Translation BeamMode{{{0, 2}, {1, 1}, {2, 3}}};
+inline const Translation GratingCode{{{0, 1}, {1, 2}, {2, 3}}};
+// Detector units 0..2 travel as 1..3; unit 3, which no instrument has, travels as 4.
+inline const Translation DetectorUnit{{{0, 1}, {1, 2}, {2, 3}, {3, 4}}};
+inline const Translation DetectorCode{{{0, 1}, {1, 2}, {2, 3}}};
+inline const Translation DetectorMode{{{0, 1}, {1, 2}, {2, 3}, {-1, -1}}};
+inline const Translation SipperDirection{{{0, 3}, {1, 1}, {2, 2}}};
+inline const Translation SyringeMode{{{0, 1}, {1, 2}}};
+
+// Scan data -----------------------------------------------------------------------------------
+
+// The 13-byte head of a scan-data reply: byte 0 the acquisition state (0 running, 1 ended),
+// bytes 1-4 the index of the chunk's first point, bytes 5-8 the points acquired so far, bytes
+// 9-12 the number of values that follow, each a big-endian single.
+inline constexpr size_t ScanHeadBytes = 13;
+struct ScanHead {
+    std::int32_t state;
+    std::int32_t firstIndex;
+    std::int32_t acquired;
+    std::int32_t count;
+};
+inline std::string scanHead(const ScanHead& h)
+{
+    std::string out(1, char(h.state));
+    put32(out, h.firstIndex);
+    put32(out, h.acquired);
+    put32(out, h.count);
+    return out;
+}
+inline ScanHead parseScanHead(const void* p)
+{
+    const auto* b = static_cast<const unsigned char*>(p);
+    return {b[0], get32(b + 1), get32(b + 5), get32(b + 9)};
 }
 
 } // namespace CmdLink3::Protocol
