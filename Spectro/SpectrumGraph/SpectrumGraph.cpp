@@ -1790,6 +1790,21 @@ void CSpectrumGraph::keyPressEvent(QKeyEvent* e)
             e->ignore();
         }
         return;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus: {
+        // Zoom by keyboard: half (or twice) the X range around the cursor, or the middle.
+        const double centre = sel && m_cursor >= 0 ? sel->xs()[m_cursor] : (m_x0 + m_x1) / 2;
+        const double half = (m_x1 - m_x0) * (e->key() == Qt::Key_Minus ? 1.0 : 0.25);
+        if (!(half > 0) || !std::isfinite(centre))
+            return;
+        pushZoom();
+        m_x0 = centre - half, m_x1 = centre + half;
+        m_cacheValid = false;
+        update();
+        emit axesChanged(m_controlId);
+        return;
+    }
     case Qt::Key_Left:
     case Qt::Key_Right:
         moveCursor((e->key() == Qt::Key_Left ? -1 : 1) * ((e->modifiers() & Qt::ControlModifier) ? 10 : 1));

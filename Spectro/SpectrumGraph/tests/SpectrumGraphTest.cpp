@@ -221,6 +221,17 @@ TEST(SpectrumGraph, ZoomByDragAndEscapeStepsBack)
     g->GetYRange(&y0, &y1);
     EXPECT_EQ(std::tuple(x0, x1, y0, y1), std::tuple(0.0, 10.0, 0.0, 4.0));
     EXPECT_FALSE(g->canZoomBack());
+
+    // By keyboard: + halves the X range around the cursor's point, Escape steps back.
+    ASSERT_EQ(g->QueryInterface(IOcxData::iid, nullptr), E_POINTER);
+    g->HighlightData("A", SelectPoint);
+    QTest::keyClick(g.g, Qt::Key_Right);
+    QTest::keyClick(g.g, Qt::Key_Plus);
+    g->GetXRange(&x0, &x1);
+    EXPECT_EQ(std::pair(x0, x1), std::pair(-0.5, 4.5));
+    QTest::keyClick(g.g, Qt::Key_Escape);
+    g->GetXRange(&x0, &x1);
+    EXPECT_EQ(std::pair(x0, x1), std::pair(0.0, 10.0));
 }
 
 TEST(SpectrumGraph, SelectionModesFireTheRangeEventAndTheCursorNamesTheNearestPoint)
