@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <malloc.h>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -71,6 +72,10 @@ void BM_WriteValue(benchmark::State& state)
 }
 BENCHMARK(BM_WriteValue)->Unit(benchmark::kMillisecond);
 
+// Large blocks always come from and go back to the system, so that the resident memory of each
+// run shows what it allocated, not what an earlier run left in the heap.
+const bool kLargeBlocksMapped = [] { return mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1; }();
+
 // Peak resident memory since the last reset, in bytes; the reset answers false where it is missing.
 bool resetPeakResident()
 {
@@ -100,14 +105,31 @@ const QByteArray& bigValueText()
             c = char(x >> 24);
         }
         Key k;
-        Key::localMachine().create(QStringLiteral("Software\BigValue"), k);
+        Key::localMachine().create(QStringLiteral("Software\\BigValue"), k);
         k.setValue(QStringLiteral("Blob"), Value::fromBinary(value));
         QByteArray out;
         k.exportText(out);
-        Key::localMachine().deleteTree(QStringLiteral("Software\BigValue"));
+        Key::localMachine().deleteTree(QStringLiteral("Software\\BigValue"));
         return out;
     }();
     return text;
+}
+
+// Runs prepare off and step on the benchmark's clock, keeping in worst the largest growth of the
+// resident memory that one run of step caused.
+template <class Prepare, class Step>
+void runMeasured(benchmark::State& state, double& worst, Prepare prepare, Step step)
+{
+    state.PauseTiming();
+    prepare();
+    const bool measured = resetPeakResident();
+    const double base = peakResidentBytes();
+    state.ResumeTiming();
+    step();
+    state.PauseTiming();
+    if (measured)
+        worst = std::max(worst, peakResidentBytes() - base);
+    state.ResumeTiming();
 }
 
 // Import of the text (parsed, applied and saved to the hive file); peak_MB is the largest
@@ -118,17 +140,10 @@ void BM_Import10MBBinaryValue(benchmark::State& state)
     const QByteArray& text = bigValueText();
     double worst = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        Key::localMachine().deleteTree(QStringLiteral("Software\BigValue"));
-        const bool measured = resetPeakResident();
-        const double base = peakResidentBytes();
-        state.ResumeTiming();
-        if (importText(text) != ERROR_SUCCESS)
-            state.SkipWithError("import failed");
-        state.PauseTiming();
-        if (measured)
-            worst = std::max(worst, peakResidentBytes() - base);
-        state.ResumeTiming();
+        runMeasured(state, worst, [] { Key::localMachine().deleteTree(QStringLiteral("Software\\BigValue")); }, [&] {
+            if (importText(text) != ERROR_SUCCESS)
+                state.SkipWithError("import failed");
+        });
     }
     state.counters["peak_MB"] = worst / 1e6;
     state.SetBytesProcessed(state.iterations() * (10 << 20));
@@ -143,24 +158,41 @@ void BM_Reread10MBBinaryValue(benchmark::State& state)
         state.SkipWithError("import failed");
     double worst = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        resetCache();
-        const bool measured = resetPeakResident();
-        const double base = peakResidentBytes();
-        state.ResumeTiming();
-        Key k;
-        Value v;
-        if (Key::localMachine().open(QStringLiteral("Software\BigValue"), k) != ERROR_SUCCESS ||
-            k.queryValue(QStringLiteral("Blob"), v) != ERROR_SUCCESS || v.data.size() != (10 << 20))
-            state.SkipWithError("read failed");
-        state.PauseTiming();
-        if (measured)
-            worst = std::max(worst, peakResidentBytes() - base);
-        state.ResumeTiming();
+        runMeasured(state, worst, [] { resetCache(); }, [&] {
+            Key k;
+            Value v;
+            if (Key::localMachine().open(QStringLiteral("Software\\BigValue"), k) != ERROR_SUCCESS ||
+                k.queryValue(QStringLiteral("Blob"), v) != ERROR_SUCCESS || v.data.size() != (10 << 20))
+                state.SkipWithError("read failed");
+        });
     }
     state.counters["peak_MB"] = worst / 1e6;
 }
 BENCHMARK(BM_Reread10MBBinaryValue)->Unit(benchmark::kMillisecond);
+
+// A chain of 512 keys with names of 255 characters (the deepest and longest the registry takes)
+// exported: the text grows with the square of the depth, the time only with the text.
+void BM_ExportDeepestChain(benchmark::State& state)
+{
+    hive();
+    const QString segment(255, QLatin1Char('k'));
+    QStringList path;
+    for (int i = 0; i < 512; ++i)
+        path << segment;
+    Key deep;
+    if (Key::users().create(path.join(QLatin1Char('\\')), deep) != ERROR_SUCCESS)
+        state.SkipWithError("create failed");
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QByteArray text;
+        if (Key::users().exportText(text) != ERROR_SUCCESS)
+            state.SkipWithError("export failed");
+        bytes = text.size();
+    }
+    state.counters["text_MB"] = double(bytes) / 1e6;
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ExportDeepestChain)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -154,14 +154,22 @@ LONG HiveStore::refresh()
     m_root = std::make_unique<KeyNode>();
     m_root->name = hiveName(m_hive);
     applyRegOperations(*m_root, parsed.operations, m_hive);
-    m_fd = fd;
-    m_dev = fst.st_dev;
-    m_ino = fst.st_ino;
-    m_size = fst.st_size;
-    m_mtimeNs = mtimeNs(fst);
-    m_missing = false;
+    adopt(fd, fst);
     m_valid = true;
     return ERROR_SUCCESS;
+}
+
+// The hive file now cached: kept open, and known by its identity, size and time.
+void HiveStore::adopt(int fd, const struct stat& st)
+{
+    if (m_fd >= 0 && m_fd != fd)
+        ::close(m_fd);
+    m_fd = fd;
+    m_dev = st.st_dev;
+    m_ino = st.st_ino;
+    m_size = st.st_size;
+    m_mtimeNs = mtimeNs(st);
+    m_missing = false;
 }
 
 // Temporary files of writers that were killed before they renamed them. Called under the hive's
@@ -200,14 +208,7 @@ LONG HiveStore::save()
         return fail(errnoToResult(errno));
     struct stat st {};
     ::fstat(fd, &st);
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = fd;
-    m_dev = st.st_dev;
-    m_ino = st.st_ino;
-    m_size = st.st_size;
-    m_mtimeNs = mtimeNs(st);
-    m_missing = false;
+    adopt(fd, st);
     return ERROR_SUCCESS;
 }
 

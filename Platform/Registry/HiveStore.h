@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <mutex>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace Platform::Registry {
@@ -28,6 +29,7 @@ private:
     LONG refresh();
     LONG save();
     void removeStaleTemporaries();
+    void adopt(int fd, const struct stat& st);
     void forget();
 
     Hive m_hive;

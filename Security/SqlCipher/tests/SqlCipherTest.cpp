@@ -141,6 +141,12 @@ TEST_F(SqlCipherTest, OnlyAPrivateRegularKeyFileOfTheUserIsUsed)
 {
     const QString good = tempPath(QStringLiteral("good.key"));
     ASSERT_TRUE(writeNewKeyFile(good, generateDatabaseKey()));
+    auto copyWithMode = [&](const QString& name, mode_t mode) {
+        const QString p = tempPath(name);
+        QFile::copy(good, p);
+        ::chmod(QFile::encodeName(p).constData(), mode);
+        return p;
+    };
     struct Case {
         const char* name;
         std::function<QString()> make; // the key file's path
@@ -168,22 +174,8 @@ TEST_F(SqlCipherTest, OnlyAPrivateRegularKeyFileOfTheUserIsUsed)
              return tempPath(QStringLiteral("folder.key"));
          },
          "not a regular file"},
-        {"group may read",
-         [&] {
-             const QString p = tempPath(QStringLiteral("group.key"));
-             QFile::copy(good, p);
-             ::chmod(QFile::encodeName(p).constData(), 0640);
-             return p;
-         },
-         "permissions 0640"},
-        {"others may write",
-         [&] {
-             const QString p = tempPath(QStringLiteral("others.key"));
-             QFile::copy(good, p);
-             ::chmod(QFile::encodeName(p).constData(), 0602);
-             return p;
-         },
-         "permissions 0602"},
+        {"group may read", [&] { return copyWithMode(QStringLiteral("group.key"), 0640); }, "permissions 0640"},
+        {"others may write", [&] { return copyWithMode(QStringLiteral("others.key"), 0602); }, "permissions 0602"},
         {"missing", [&] { return tempPath(QStringLiteral("missing.key")); }, "missing"},
     };
     QByteArray key;
