@@ -192,6 +192,13 @@ std::string InstrumentModel::firmwareVersion()
     return "Ver 1.20 SIM";
 }
 
+int InstrumentModel::cellCount() const
+{
+    // Changer types 1 and 2 (6-Cell, LM) and none hold six cells; 3 eight, 4 sixteen, 5 twelve.
+    static const int counts[6] = {6, 6, 6, 8, 16, 12};
+    return counts[std::clamp(m_multiCellType, 0, 5)];
+}
+
 int InstrumentModel::value(char command) const
 {
     const auto it = m_values.find(command);
@@ -350,8 +357,11 @@ Response InstrumentModel::handle(const std::string& text)
         const long move = hexField(params, 0, 1);
         if (params.size() != 1 || move < 1 || move > 2)
             return refuse();
-        // 1: next cell, 2: back to the first.
-        m_cell = move == 2 ? 1 : m_cell % 16 + 1;
+        // 1: one cell forward, 2: one cell back, round the unit's cells.
+        const int cells = cellCount();
+        if (m_options.cellChangerStuck)
+            return done(0.5);
+        m_cell = move == 1 ? m_cell % cells + 1 : (m_cell + cells - 2) % cells + 1;
         return done(0.5);
     }
     case 'T': {

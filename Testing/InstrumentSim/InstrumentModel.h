@@ -21,6 +21,7 @@ struct ModelOptions {
     double rateConstant = 0.2;             // 1/s, first-order decay of the time course
     double timeCourseInterval = 0.1;       // s between time-course points
     unsigned lampUnits[2] = {0x10, 0x2A0}; // WI and D2 used time in units of 7.5 minutes
+    bool cellChangerStuck = false;         // the changer takes its step commands but never moves
 };
 
 // One absorption band: molar absorptivity (L/(mol cm)) at the centre, Gaussian width.
@@ -75,8 +76,11 @@ public:
     int scanWavelength() const { return m_scanWavelength; }
     void setScanWavelength(int tenths) { m_scanWavelength = tenths; }
     int value(char command) const; // the stored value of a one-value setting, -1 when unknown
-    int cellPosition() const { return m_cell; }
+    int cellPosition() const { return m_cell; } // 1-based
+    void setCellPosition(int cell) { m_cell = cell; }
+    int cellCount() const;                      // of the multi-cell unit set with "$"
     int multiCellType() const { return m_multiCellType; }
+    void setMultiCellType(int type) { m_multiCellType = type; }
     bool initialized() const { return m_options.initialized; }
     unsigned lampUnits(int lamp) const { return m_options.lampUnits[lamp]; }
     const ModelOptions& options() const { return m_options; }

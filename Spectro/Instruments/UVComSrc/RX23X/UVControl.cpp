@@ -975,6 +975,271 @@ HRESULT CUVControl::GetLampChangeWavelength(double* nm)
     return readStored(nm, m_lampChangeWavelength * 0.1);
 }
 
+// ---- Cell changer -----------------------------------------------------------------------------
+
+bool isCellChanger(int accessory)
+{
+    return cellCountOf(accessory) > 0;
+}
+
+int cellCountOf(int accessory)
+{
+    switch (accessory) {
+    case SixCell:
+    case CellPositioner:
+        return 6;
+    case EightMicrocell:
+        return 8;
+    case SixteenMicrocell:
+        return 16;
+    case TwelveCell:
+        return 12;
+    default:
+        return 0;
+    }
+}
+
+int cellMoveTimeOf(int accessory)
+{
+    switch (accessory) {
+    case SixCell:
+        return 2450;
+    case CellPositioner:
+        return 2500;
+    case SixteenMicrocell:
+        return 2000;
+    default:
+        return 3000;
+    }
+}
+
+int cellTravelTimeOf(int accessory, long cells)
+{
+    // By cells travelled, 1 to 16; the last column is any other number.
+    static const int table[5][17] = {
+        {1000, 3000, 4000, 4000, 5000, 5000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5000},
+        {1000, 2000, 3000, 4500, 6000, 6500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1000},
+        {1000, 3000, 5500, 5500, 6000, 7500, 8500, 9500, 0, 0, 0, 0, 0, 0, 0, 0, 5000},
+        {1000, 2000, 3500, 4000, 5000, 5000, 6000, 6000, 7000, 7000, 8000, 8000, 9000, 9000, 10000, 10000, 5000},
+        {1000, 2000, 3000, 3000, 3500, 4000, 5000, 5000, 5500, 5500, 6000, 6500, 0, 0, 0, 0, 5000},
+    };
+    int row = -1;
+    switch (accessory) {
+    case SixCell:
+        row = 0;
+        break;
+    case CellPositioner:
+        row = 1;
+        break;
+    case EightMicrocell:
+        row = 2;
+        break;
+    case SixteenMicrocell:
+        row = 3;
+        break;
+    case TwelveCell:
+        row = 4;
+        break;
+    default:
+        return 5000;
+    }
+    const int value = cells >= 1 && cells <= 16 ? table[row][cells - 1] : 0;
+    return value != 0 ? value : table[row][16];
+}
+
+HRESULT CUVControl::commandLevel(int* level)
+{
+    int init = 0;
+    if (!IsUVSystemInitialized(m_link, &init, level))
+        return failAndDisconnect();
+    return S_OK;
+}
+
+HRESULT CUVControl::changerType(int* type)
+{
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    int level = 0;
+    if (HRESULT hr = commandLevel(&level); FAILED(hr))
+        return hr;
+    BYTE value = 0;
+    if (level < 2) {
+        // The basic command set only tells whether a unit answers: a cell positioner.
+        if (!GetUVCellPosition(m_link, &value))
+            return failAndDisconnect();
+        *type = value != 0 ? 2 : 0;
+        return S_OK;
+    }
+    if (!GetUVMultiCellType(m_link, &value))
+        return failAndDisconnect();
+    *type = value;
+    return S_OK;
+}
+
+HRESULT CUVControl::cellPosition(int* position)
+{
+    int type = 0;
+    if (HRESULT hr = changerType(&type); FAILED(hr))
+        return hr;
+    if (type < 1)
+        return INSTR_E_HARDWARE;
+    BYTE value = 0;
+    if (!GetUVCellPosition(m_link, &value))
+        return failAndDisconnect();
+    *position = value;
+    return S_OK;
+}
+
+HRESULT CUVControl::stepCell(int direction)
+{
+    int type = 0;
+    if (HRESULT hr = changerType(&type); FAILED(hr))
+        return hr;
+    if (type < 1)
+        return INSTR_E_HARDWARE;
+    return ControlUVMultiCell(m_link, BYTE(direction)) ? S_OK : failAndDisconnect();
+}
+
+HRESULT CUVControl::moveToCell(int cell)
+{
+    int type = 0;
+    if (HRESULT hr = changerType(&type); FAILED(hr))
+        return hr;
+    if (type < 1)
+        return INSTR_E_HARDWARE;
+    static const int counts[6] = {0, 6, 6, 8, 16, 12};
+    const int count = counts[std::clamp(type, 0, 5)];
+    if (cell < 0 || cell >= count)
+        return E_INVALIDARG;
+    // A unit that never reports the cell is given up after a full turn and one step more.
+    for (int steps = 0;; ++steps) {
+        int p = 0;
+        if (HRESULT hr = cellPosition(&p); FAILED(hr))
+            return hr;
+        if (p == cell + 1)
+            return S_OK;
+        if (steps > count)
+            return INSTR_E_HARDWARE;
+        int direction = 0;
+        if (type == 2) {
+            // The positioner steps both ways; to the first cell from 5 or 6 it goes round forward.
+            if (p > cell + 1 && !(cell == 0 && (p == 5 || p == 6)))
+                direction = 1;
+        } else if (p < 1) {
+            return INSTR_E_HARDWARE;
+        }
+        if (HRESULT hr = stepCell(direction); FAILED(hr))
+            return hr;
+    }
+}
+
+HRESULT CUVControl::GetCellPosition(long* cell)
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (!isCellChanger(m_accessory))
+        return E_NOTIMPL;
+    int p = 0;
+    const HRESULT hr = cellPosition(&p);
+    if (cell)
+        *cell = SUCCEEDED(hr) ? p - 1 : -1;
+    return hr;
+}
+
+HRESULT CUVControl::GetCellCount(long* count)
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    const int n = cellCountOf(m_accessory);
+    if (count)
+        *count = n;
+    return n > 0 ? S_OK : E_NOTIMPL;
+}
+
+HRESULT CUVControl::GetUsedCellCount(long* count)
+{
+    Lock lock(m_mutex);
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (!isCellChanger(m_accessory))
+        return E_NOTIMPL;
+    if (count)
+        *count = m_cellsUsed;
+    return S_OK;
+}
+
+HRESULT CUVControl::MoveToCell(long cell)
+{
+    Lock lock(m_mutex);
+    if (!isCellChanger(m_accessory))
+        return E_NOTIMPL;
+    if (cell >= 0)
+        return moveToCell(int(cell));
+    if (cell == -1)
+        return stepCell(0);
+    if (cell != -2 && cell != -3)
+        return E_INVALIDARG;
+    int type = 0;
+    if (HRESULT hr = changerType(&type); FAILED(hr))
+        return hr;
+    if (type < 1)
+        return INSTR_E_HARDWARE;
+    if (cell == -3)
+        return type == 2 ? moveToCell(0) : stepCell(1);
+    if (type == 2)
+        return stepCell(1);
+    int p = 0;
+    if (HRESULT hr = cellPosition(&p); FAILED(hr))
+        return hr;
+    if (p <= 0)
+        return INSTR_E_HARDWARE;
+    static const int counts[6] = {0, 6, 6, 8, 16, 12};
+    const int target = p - 2 >= 0 ? p - 2 : counts[std::clamp(type, 0, 5)] - 1;
+    return moveToCell(target);
+}
+
+HRESULT CUVControl::GetCellMoveTime(long* ms)
+{
+    if (ms)
+        *ms = cellMoveTimeOf(m_accessory);
+    return isCellChanger(m_accessory) ? S_OK : E_NOTIMPL;
+}
+
+HRESULT CUVControl::GetCellTravelTime(long cells, long* ms)
+{
+    if (ms)
+        *ms = cellTravelTimeOf(m_accessory, cells);
+    return isCellChanger(m_accessory) ? S_OK : E_NOTIMPL;
+}
+
+HRESULT CUVControl::IsCellChangerAttached(BOOL* attached)
+{
+    if (attached)
+        *attached = isCellChanger(m_accessory) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CUVControl::InitializeCellChanger()
+{
+    Lock lock(m_mutex);
+    static const int typeOfAccessory[7] = {0, 1, 2, 0, 3, 4, 5};
+    if (!isCellChanger(m_accessory))
+        return S_OK;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    int level = 0;
+    if (HRESULT hr = commandLevel(&level); FAILED(hr))
+        return hr;
+    if (level < 2)
+        return S_OK; // the basic command set has no initialisation
+    if (!InitializeUVMultiCell(m_link, BYTE(typeOfAccessory[m_accessory])))
+        return failAndDisconnect();
+    BYTE position = 0;
+    return GetUVCellPosition(m_link, &position) ? S_OK : INSTR_E_HARDWARE;
+}
+
 // ---- Advise -----------------------------------------------------------------------------------
 
 HRESULT CUVControl::Advise(IUnknown* sink)

@@ -30,8 +30,16 @@ QString driverString(int id);
 // Measurement states.
 enum DriverState { NotConnected = 0, Idle = 1, SpectrumRun = 2, TimeCourseRun = 3, BaselineRun = 4 };
 
+// Accessory codes, and the multi-cell units among them.
+enum Accessory { NoAccessory = 0, SixCell = 1, CellPositioner = 2, Sipper = 3, EightMicrocell = 4,
+                 SixteenMicrocell = 5, TwelveCell = 6, SyringeSipper = 7 };
+bool isCellChanger(int accessory);
+int cellCountOf(int accessory);                // 0 for no multi-cell unit
+int cellMoveTimeOf(int accessory);             // ms of one move; 3000 without a unit
+int cellTravelTimeOf(int accessory, long cells); // ms over that many cells; 5000 without a unit
+
 class CUVControl : public ComObject<ISpectroInstrument, ISpectroInstrumentSettings, ISpectroInstrumentScan,
-                                    ISpectroInstrumentAdvise> {
+                                    ISpectroInstrumentCellChanger, ISpectroInstrumentAdvise> {
 public:
     ~CUVControl() override;
 
@@ -95,6 +103,16 @@ public:
     HRESULT GetInstrumentStatus(long* status) override;
     HRESULT GetLampChangeWavelength(double* nm) override;
 
+    // ISpectroInstrumentCellChanger
+    HRESULT GetCellPosition(long* cell) override;
+    HRESULT GetCellCount(long* count) override;
+    HRESULT GetUsedCellCount(long* count) override;
+    HRESULT MoveToCell(long cell) override;
+    HRESULT GetCellMoveTime(long* ms) override;
+    HRESULT GetCellTravelTime(long cells, long* ms) override;
+    HRESULT IsCellChangerAttached(BOOL* attached) override;
+    HRESULT InitializeCellChanger() override;
+
     // ISpectroInstrumentAdvise
     HRESULT Advise(IUnknown* sink) override;
     HRESULT Unadvise() override;
@@ -128,6 +146,12 @@ private:
     int samplingCode() const;
     bool wavelengthInRange(int tenths) const;     // by system type
     BkgMeasurementHeader* scanHeader();
+    // Cell-changer steps over the command library (each needs the link and the idle state).
+    HRESULT commandLevel(int* level);
+    HRESULT changerType(int* type);      // 0 none, 1..5
+    HRESULT cellPosition(int* position); // 1-based
+    HRESULT stepCell(int direction);     // 0 forward, 1 back
+    HRESULT moveToCell(int cell);        // 0-based
 
     mutable std::recursive_mutex m_mutex;
     UVSystemHandle m_link = nullptr;
@@ -164,6 +188,7 @@ public:
     int m_slitProgram = 0;
     int m_measurementMode = 0;
     int m_accessory = 0;
+    int m_cellsUsed = 0;
 };
 
 // The RX23X family.

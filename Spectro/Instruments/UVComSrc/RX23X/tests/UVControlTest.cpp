@@ -370,3 +370,91 @@ TEST_F(RX23XDriver, TheLibraryServesTheFamilyByProgId)
     EXPECT_DOUBLE_EQ(value, absorbance(450.0));
     EXPECT_EQ(instrument->Disconnect(), S_OK);
 }
+
+TEST_F(RX23XDriver, CellChangersCountMoveAndTime)
+{
+    connect();
+    struct Unit {
+        int accessory;
+        long cells;
+        HRESULT countResult;
+        long moveMs;
+        BOOL attached;
+    };
+    for (const Unit& u : {Unit{0, 0, E_NOTIMPL, 3000, FALSE}, Unit{1, 6, S_OK, 2450, TRUE},
+                          Unit{2, 6, S_OK, 2500, TRUE}, Unit{3, 0, E_NOTIMPL, 3000, FALSE},
+                          Unit{4, 8, S_OK, 3000, TRUE}, Unit{5, 16, S_OK, 2000, TRUE}, Unit{6, 12, S_OK, 3000, TRUE},
+                          Unit{7, 0, E_NOTIMPL, 3000, FALSE}}) {
+        driver->m_accessory = u.accessory;
+        long count = -1, ms = -1;
+        BOOL attached = -1;
+        EXPECT_EQ(driver->GetCellCount(&count), u.countResult) << u.accessory;
+        EXPECT_EQ(count, u.cells) << u.accessory;
+        driver->GetCellMoveTime(&ms);
+        EXPECT_EQ(ms, u.moveMs) << u.accessory;
+        EXPECT_EQ(driver->IsCellChangerAttached(&attached), S_OK);
+        EXPECT_EQ(attached, u.attached) << u.accessory;
+    }
+    driver->m_accessory = 3; // a sipper: nothing to initialise, no command sent
+    sim->clearRecord();
+    EXPECT_EQ(driver->InitializeCellChanger(), S_OK);
+    EXPECT_EQ(driver->MoveToCell(0), E_NOTIMPL);
+    EXPECT_TRUE(sim->commands().empty());
+
+    struct Travel {
+        int accessory;
+        long cells, ms;
+    };
+    for (const Travel& t : {Travel{1, 12, 5000}, Travel{1, 3, 4000}, Travel{2, 7, 1000}, Travel{5, 14, 9000},
+                            Travel{6, 12, 6500}, Travel{4, 8, 9500}, Travel{0, 2, 5000}}) {
+        driver->m_accessory = t.accessory;
+        long ms = 0;
+        driver->GetCellTravelTime(t.cells, &ms);
+        EXPECT_EQ(ms, t.ms) << t.accessory << " over " << t.cells;
+    }
+
+    // A 6-Cell at its first cell: -2 goes round to the last cell.
+    driver->m_accessory = 1;
+    ASSERT_EQ(driver->InitializeCellChanger(), S_OK);
+    EXPECT_EQ(sim->commands().back(), "Q");
+    long cell = -9;
+    ASSERT_EQ(driver->GetCellPosition(&cell), S_OK);
+    EXPECT_EQ(cell, 0);
+    ASSERT_EQ(driver->MoveToCell(-2), S_OK);
+    ASSERT_EQ(driver->GetCellPosition(&cell), S_OK);
+    EXPECT_EQ(cell, 5);
+    EXPECT_EQ(driver->MoveToCell(6), E_INVALIDARG);
+    ASSERT_EQ(driver->MoveToCell(2), S_OK);
+    ASSERT_EQ(driver->GetCellPosition(&cell), S_OK);
+    EXPECT_EQ(cell, 2);
+
+    // The LM positioner at position 6 reaches cell 0 with one step forward.
+    driver->m_accessory = 2;
+    {
+        std::lock_guard lock(sim->modelLock());
+        sim->model().setMultiCellType(2);
+        sim->model().setCellPosition(6);
+    }
+    sim->clearRecord();
+    ASSERT_EQ(driver->MoveToCell(0), S_OK);
+    auto stepsOf = [&](const char* command) {
+        int n = 0;
+        for (const std::string& c : sim->commands())
+            n += c == command;
+        return n;
+    };
+    EXPECT_EQ(stepsOf("Q1"), 1); // forward
+    EXPECT_EQ(stepsOf("Q2"), 0);
+
+    // A changer that never arrives is given up after a full turn and one step more.
+    {
+        std::lock_guard lock(sim->modelLock());
+        sim->model() = Testing::InstrumentSim::InstrumentModel(
+            Testing::InstrumentSim::ModelOptions{.cellChangerStuck = true});
+        sim->model().setMultiCellType(1);
+    }
+    driver->m_accessory = 1;
+    sim->clearRecord();
+    EXPECT_EQ(driver->MoveToCell(3), INSTR_E_HARDWARE);
+    EXPECT_EQ(stepsOf("Q1"), 7);
+}
