@@ -17,7 +17,7 @@ CProgressWindow::CProgressWindow(bool disableParent, QWidget* parent)
     : CDialog(IDD_PROGRESS_WINDOW, parent), m_progress(new QProgressBar(this)),
       m_disableParent(disableParent), m_parent(parent)
 {
-    setWindowTitle(securityStoreString(IDD_PROGRESS_WINDOW));
+    setWindowTitle(securityStoreString(dialogTextId(IDD_PROGRESS_WINDOW, 0)));
     setModal(false);
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 100);

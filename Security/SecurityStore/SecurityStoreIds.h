@@ -20,7 +20,7 @@ enum : UINT {
     IDS_GROUP_GUEST_DESCRIPTION = 13457,
     IDS_CREATE_DATABASE_FAILED = 13458,
     IDS_ADD_OBJECTS_FAILED = 13459,
-    IDD_PROGRESS_WINDOW = 13460, // also the window's caption
+    IDD_PROGRESS_WINDOW = 13460,
 };
 
 inline constexpr int IDC_PROGRESS = 1027;
@@ -54,6 +54,11 @@ enum : UINT {
     IDS_EVENT_LOGIN_OFFLINE = 19005,
     // The expired password was not changed: the login is undone.
     IDS_PASSWORD_NOT_CHANGED = 19006,
+    // The change-password page.
+    IDS_OLD_PASSWORD_WRONG = 13410,
+    IDS_PASSWORD_CHANGED = 13451,
+    IDS_NEW_PASSWORD_MISMATCH = 13460,
+    IDS_NO_PASSWORD_TO_CHANGE = 19007,
 };
 
 // The login, lock and reason dialogs.
@@ -76,6 +81,20 @@ enum : int {
     IDC_STATIC_TEXT = 0xFFF, // a label without an id of its own
 };
 
+// The change-password page (template 13405).
+inline constexpr UINT IDD_CHANGE_PASSWORD_PAGE = 13405;
+enum : int {
+    IDC_PAGE_ICON = 0xFF0, // the template's icon and text have no ids of their own
+    IDC_PAGE_TEXT = 0xFF1,
+    IDC_CURRENT_PASSWORD = 1002,
+    IDC_NEW_PASSWORD = 1003,
+    IDC_CONFIRM_PASSWORD = 1004,
+    IDC_CHANGE_PASSWORD = 1018,
+    IDC_CURRENT_PASSWORD_LABEL = 1021,
+    IDC_NEW_PASSWORD_LABEL = 1022,
+    IDC_CONFIRM_PASSWORD_LABEL = 1023,
+};
+
 // Context-help ids of the dialogs' controls.
 enum : UINT {
     HIDC_LOGIN_USER = 3001,
@@ -86,6 +105,10 @@ enum : UINT {
     HIDC_LOCK_USER = 3053,
     HIDC_LOCK_PASSWORD = 3054,
     HIDC_LOCK_OK = 3055,
+    HIDC_CURRENT_PASSWORD = 3006,
+    HIDC_NEW_PASSWORD = 3007,
+    HIDC_CONFIRM_PASSWORD = 3008,
+    HIDC_CHANGE_PASSWORD = 3009,
 };
 
 // The string id under which a language library replaces the text of a dialog's control (control 0:
