@@ -3,7 +3,9 @@
 // With $ORVEXA_SNAPSHOT naming a PNG file, the program writes a picture of its main window there
 // once the event loop runs and then closes the window through its normal path (for checks of a
 // staged installation without a display).
+#include "Common/TevUI/PlatformTranslations.h"
 #include "Container/App/ContainerApp.h"
+#include "Platform/Locale/Locale.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,6 +15,8 @@ int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tessarin"));
+    // Qt's own texts (standard buttons, its dialogs) follow the user's language.
+    TevUI::LoadPlatformTranslations(Platform::Locale::userLocale());
     Container::CContainerApp app;
     QApplication::setWindowIcon(app.applicationIcon());
 
