@@ -9,6 +9,8 @@
 #include "Container/Interfaces/CmdUI.h"
 #include "Testing/ContainerFakes/ContainerDoubles.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/TestControl/TestControl.h"
+#include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QAction>
@@ -720,6 +722,31 @@ TEST_F(ContainerAppTest, TheContainersOwnObjectsGrantTheReportWindowAndConfigure
     // At close the object leaves the table.
     frame()->close();
     EXPECT_NE(rot->GetObject(TevUtil::TevGetConfigObjectName(), found.put()), S_OK);
+}
+
+TEST_F(ContainerAppTest, WithSecurityOnControlsCheckTheirClipboardRight)
+{
+    QLibrary objects(Testing::buildLibDir() + QStringLiteral("/libcontainerobjects.so"));
+    auto registerServer = reinterpret_cast<HRESULT (*)()>(objects.resolve("DllRegisterServer"));
+    auto registerSecure = reinterpret_cast<DWORD (*)(const char*)>(objects.resolve("DllRegisterSecureObject"));
+    ASSERT_TRUE(registerServer && registerSecure);
+    ASSERT_EQ(registerServer(), S_OK);
+    ASSERT_EQ(registerSecure("Orvexa"), 0u);
+    ASSERT_TRUE(start());
+    for (DWORD deny : {1u, 0u}) {
+        SCOPED_TRACE(deny);
+        script(QStringLiteral("SecurityStore"), QStringLiteral("DenyRights"), deny);
+        ComPtr<Testing::TestControl> control(new Testing::TestControl);
+        control->setClipOps(TevOcx::OcxCopy);
+        ComPtr<IUnknown> unknown;
+        ASSERT_EQ(control->QueryInterface(IUnknown::iid, unknown.putVoid()), S_OK);
+        app->ApplyRights(unknown.get());
+        // The control found the container's configuration object, which switched its checks on.
+        EXPECT_TRUE(control->hasSecurityFlag());
+        ComPtr<IOcxClipboard> clip;
+        ASSERT_EQ(control->QueryInterface(IOcxClipboard::iid, clip.putVoid()), S_OK);
+        EXPECT_EQ(clip->CanCopy(), deny ? FALSE : TRUE);
+    }
 }
 
 // The program itself, as scripts/run starts it: with security off it reaches its event loop,
