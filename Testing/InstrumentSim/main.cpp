@@ -1,6 +1,7 @@
 // orvexa-instrument-sim: a serial-generation spectrophotometer on a pseudo-terminal, for trying
 // Orvexa without an instrument.
 #include "Testing/InstrumentSim/BinaryInstrument.h"
+#include "Testing/InstrumentSim/NewerInstrument.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 
 #include <QCommandLineParser>
@@ -69,15 +70,18 @@ int main(int argc, char** argv)
                             QStringLiteral("Pace the line as a real one at <rate> baud (default 0: unpaced)."),
                             QStringLiteral("rate"), QStringLiteral("0"));
     QCommandLineOption binary(QStringLiteral("binary"),
-                              QStringLiteral("Play a newer-generation instrument's line: the binary block protocol of\n"
-                                             "serialproto, every request accepted."));
+                              QStringLiteral("Play a newer-generation instrument (binary records in serialproto's\n"
+                                             "block protocol)."));
+    QCommandLineOption model(QStringLiteral("model"),
+                             QStringLiteral("With --binary: RX-620 (default) or RX-630."), QStringLiteral("name"),
+                             QStringLiteral("RX-620"));
     QCommandLineOption startFramed(QStringLiteral("start-framed"),
                                    QStringLiteral("With --binary: start in the framed protocol, to be identified and\n"
                                                   "switched by cmdlink3."));
     QCommandLineOption binaryBaud(QStringLiteral("binary-baud"),
                                   QStringLiteral("With --binary: the line speed of the binary protocol (default 19200)."),
                                   QStringLiteral("rate"), QStringLiteral("19200"));
-    parser.addOptions({map, scale, type, concentration, baud, binary, startFramed, binaryBaud});
+    parser.addOptions({map, scale, type, concentration, baud, binary, model, startFramed, binaryBaud});
     parser.process(app);
 
     SimOptions options;
@@ -119,7 +123,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "orvexa-instrument-sim: --binary-baud wants a rate.\n");
             return 2;
         }
-        BinaryInstrument line(binaryOptions);
+        Testing::InstrumentSim::NewerModelOptions modelOptions;
+        modelOptions.model = parser.value(model).toStdString();
+        modelOptions.concentration = options.model.concentration;
+        if (modelOptions.model != "RX-620" && modelOptions.model != "RX-630") {
+            std::fprintf(stderr, "orvexa-instrument-sim: --model is RX-620 or RX-630.\n");
+            return 2;
+        }
+        BinaryInstrument line(binaryOptions, std::make_shared<Testing::InstrumentSim::NewerInstrumentModel>(modelOptions));
         return serve(line, parser, map, stopSignals);
     }
     SerialInstrument instrument(options);
