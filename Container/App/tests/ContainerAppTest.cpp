@@ -127,6 +127,16 @@ public:
         return app->InitInstance() != FALSE;
     }
     CMainFrame* frame() const { return app->frame(); }
+    // The container's own server, registered as scripts/run registers it for the product.
+    void registerContainerObjects()
+    {
+        QLibrary objects(Testing::buildLibDir() + QStringLiteral("/libcontainerobjects.so"));
+        auto registerServer = reinterpret_cast<HRESULT (*)()>(objects.resolve("DllRegisterServer"));
+        auto registerSecure = reinterpret_cast<DWORD (*)(const char*)>(objects.resolve("DllRegisterSecureObject"));
+        ASSERT_TRUE(registerServer && registerSecure);
+        ASSERT_EQ(registerServer(), S_OK);
+        ASSERT_EQ(registerSecure("Orvexa"), 0u);
+    }
     QString dbPath() const { return home + QStringLiteral("/Orvexa.sdb"); }
     QStringList journalStarting(const QString& prefix) const
     {
@@ -667,12 +677,7 @@ TEST_F(ContainerAppTest, InstrumentEventsGoToTheActiveWindowOnly)
 
 TEST_F(ContainerAppTest, TheContainersOwnObjectsGrantTheReportWindowAndConfigureTheControls)
 {
-    QLibrary objects(Testing::buildLibDir() + QStringLiteral("/libcontainerobjects.so"));
-    auto registerServer = reinterpret_cast<HRESULT (*)()>(objects.resolve("DllRegisterServer"));
-    auto registerSecure = reinterpret_cast<DWORD (*)(const char*)>(objects.resolve("DllRegisterSecureObject"));
-    ASSERT_TRUE(registerServer && registerSecure);
-    ASSERT_EQ(registerServer(), S_OK);
-    ASSERT_EQ(registerSecure("Orvexa"), 0u);
+    registerContainerObjects();
     standardSetup();
     ASSERT_TRUE(start());
 
@@ -726,12 +731,7 @@ TEST_F(ContainerAppTest, TheContainersOwnObjectsGrantTheReportWindowAndConfigure
 
 TEST_F(ContainerAppTest, WithSecurityOnControlsCheckTheirClipboardRight)
 {
-    QLibrary objects(Testing::buildLibDir() + QStringLiteral("/libcontainerobjects.so"));
-    auto registerServer = reinterpret_cast<HRESULT (*)()>(objects.resolve("DllRegisterServer"));
-    auto registerSecure = reinterpret_cast<DWORD (*)(const char*)>(objects.resolve("DllRegisterSecureObject"));
-    ASSERT_TRUE(registerServer && registerSecure);
-    ASSERT_EQ(registerServer(), S_OK);
-    ASSERT_EQ(registerSecure("Orvexa"), 0u);
+    registerContainerObjects();
     ASSERT_TRUE(start());
     for (DWORD deny : {1u, 0u}) {
         SCOPED_TRACE(deny);
