@@ -1,7 +1,10 @@
 // The change-password page in a property sheet, against the scriptable authentication control.
 #include "SecurityTestSupport.h"
 
+#include "DialogScript.h"
 #include "Security/SecurityStore/ChangePasswordPage.h"
+#include "Security/SecurityStore/GroupComboBox.h"
+#include "Security/SecurityStore/UserDialog.h"
 #include "Security/SecurityStore/CreateDatabase.h"
 #include "Security/SecurityStore/RecordSet.h"
 #include "Security/SecurityStore/Schema.h"
@@ -169,6 +172,86 @@ TEST_F(ChangePasswordPageTest, NobodyLoggedInOrNoServerChangesNothing)
     EXPECT_EQ(offline.ChangePassword(), FALSE);
     EXPECT_EQ(findUserByName(*local->database(), QStringLiteral("ito"))->password, before);
     EXPECT_TRUE(fake->script->calls.filter(QStringLiteral("ChgPwd")).isEmpty());
+}
+
+class UserDialogTest : public ChangePasswordPageTest {};
+
+TEST_F(UserDialogTest, ChecksInOrderEachWithItsMessageAndFocus)
+{
+    ASSERT_TRUE(store->Login(QStringLiteral("ito"), QStringLiteral("Ito-pw")) == TEV_LOGIN_OK);
+    {
+        auto db = store->database();
+        CTruncatingRecordSet rows(*db, usersTable());
+        rows.AddNew();
+        rows.SetFieldValue("User Name", QStringLiteral("sato"));
+        rows.SetFieldValue("Full Name", QStringLiteral("Sato"));
+        rows.SetFieldValue("Group ID", 2);
+        rows.Update();
+    }
+    struct Case {
+        const char *userId, *fullName, *password, *confirmation;
+        int group; // index in the box, -1 none
+        UINT message; // 0: accepted
+        int focusId;
+    } const cases[] = {
+        {"", "New", "Pw-1234", "Pw-1234", 0, IDS_ENTER_USER_ID, IDC_USER_ID},
+        {"SATO", "New", "Pw-1234", "Pw-1234", 0, IDS_USER_ID_EXISTS, IDC_USER_ID},
+        {"ito", "Sato", "Pw-1234", "Pw-1234", 0, IDS_FULL_NAME_USED, IDC_FULL_NAME}, // keeping one's own ID is allowed
+        {"ito", "", "Pw-1234", "Pw-1234", 0, IDS_ENTER_FULL_NAME, IDC_FULL_NAME},
+        {"ito", "Ito", "Pw-1234", "Pw-1234", -1, IDS_NO_GROUP, 0}, // the box is disabled here: no focus
+        {"ito", "Ito", "Pw-1234", "Pw-1235", 0, IDS_PASSWORD_MISMATCH, IDC_PASSWORD},
+        {"ito", "Ito", "ab", "ab", 0, 0, IDC_PASSWORD}, // the server's policy: a stop message
+        {"ito", "Ito", "", "", 0, 0, 0},               // empty boxes: the password stays
+    };
+    CUserDialog dlg(store.get());
+    dlg.m_bNewUser = FALSE;
+    dlg.m_strUserID = QStringLiteral("ito");
+    dlg.m_strFullName = QStringLiteral("Ito");
+    dlg.m_nGroupID = 2;
+    std::vector<std::pair<QList<UINT>, int>> seen;
+    bool groupEnabled = true, passwordsEmpty = false;
+    Script script({{[&] { return dlg.isVisible(); },
+                    [&] {
+                        groupEnabled = dlg.groupBox()->isEnabled();
+                        dlg.grab().save(QStringLiteral("/tmp/securitystore-user-dialog.png"));
+                        passwordsEmpty = dlg.passwordEdit()->text().isEmpty() && dlg.confirmationEdit()->text().isEmpty();
+                        QTest::keyClicks(dlg.passwordEdit(), QStringLiteral("123456789012345"));
+                        EXPECT_EQ(dlg.passwordEdit()->text().size(), kMaxUserPasswordLength);
+                        for (const Case& c : cases) {
+                            if (!dlg.isVisible())
+                                break;
+                            dlg.userIdEdit()->setText(QString::fromLatin1(c.userId));
+                            dlg.fullNameEdit()->setText(QString::fromLatin1(c.fullName));
+                            dlg.passwordEdit()->setText(QString::fromLatin1(c.password));
+                            dlg.confirmationEdit()->setText(QString::fromLatin1(c.confirmation));
+                            dlg.groupBox()->setCurrentIndex(c.group < 0 ? -1 : dlg.groupBox()->findData(qint64(2)));
+                            messages.clear();
+                            dlg.okButton()->click();
+                            QWidget* f = QApplication::focusWidget();
+                            seen.push_back({messages.ids(), f ? f->property("controlId").toInt() : 0});
+                        }
+                    }}});
+    dlg.DoModal();
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        if (c.message)
+            EXPECT_EQ(seen[i].first, QList<UINT>{c.message});
+        else if (c.focusId)
+            EXPECT_EQ(seen[i].first, QList<UINT>{0}); // the server's text
+        else
+            EXPECT_TRUE(seen[i].first.isEmpty());
+        if (c.focusId)
+            EXPECT_EQ(seen[i].second, c.focusId);
+    }
+    // The logged-in user's own group cannot be changed; the dialog never shows a password.
+    EXPECT_FALSE(groupEnabled);
+    EXPECT_TRUE(passwordsEmpty);
+    EXPECT_EQ(dlg.result(), IDOK);
+    EXPECT_TRUE(dlg.passwordUnchanged());
+    EXPECT_EQ(dlg.m_nGroupID, 2);
+    EXPECT_EQ(fake->script->calls.filter(QStringLiteral("CheckSimplePwd")).size(), 1);
 }
 
 } // namespace
