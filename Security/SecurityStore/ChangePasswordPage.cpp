@@ -24,14 +24,8 @@ namespace Security {
 
 namespace {
 
-struct Place {
-    int id;
-    int x, y, w, h;
-    UINT helpId;
-};
-
 // Template 13405, 210 x 221.
-constexpr Place kPlaces[] = {
+constexpr TemplatePlace kPlaces[] = {
     {IDC_PAGE_ICON, 22, 7, 20, 20, 0},
     {IDC_PAGE_TEXT, 53, 7, 141, 31, 0},
     {IDC_CURRENT_PASSWORD_LABEL, 24, 47, 61, 8, HIDC_CURRENT_PASSWORD},
@@ -92,14 +86,8 @@ CChangePasswordPropertyPage::CChangePasswordPropertyPage(CSecurityStore* store)
         {IDC_CONFIRM_PASSWORD, m_confirm},
         {IDC_CHANGE_PASSWORD, m_change},
     };
+    placeControls(this, controls, kPlaces);
     const DialogUnits du(this);
-    for (const auto& [controlId, widget] : controls) {
-        TevUtil::SetControlId(widget, controlId);
-        widget->setObjectName(QString::number(controlId));
-        for (const Place& p : kPlaces)
-            if (p.id == controlId)
-                widget->setGeometry(du.rect(p.x, p.y, p.w, p.h));
-    }
     // The template's sizes are those of its own font: labels grow up to their edit boxes, and the
     // explanation downwards as far as the first label.
     for (QLabel* label : {currentLabel, newLabel, confirmLabel}) {
@@ -131,7 +119,7 @@ CChangePasswordPropertyPage::CChangePasswordPropertyPage(CSecurityStore* store)
 BOOL CChangePasswordPropertyPage::OnInitDialog()
 {
     CCSHelpPPG::OnInitDialog();
-    for (const Place& p : kPlaces)
+    for (const TemplatePlace& p : kPlaces)
         if (p.helpId)
             SetControlHelpId(this, UINT(p.id), p.helpId);
     m_change->setEnabled(false);

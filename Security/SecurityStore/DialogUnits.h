@@ -2,9 +2,14 @@
 // quarter of the average character width across, an eighth of the line height down).
 #pragma once
 
+#include "Common/TevUtil/DataExchange.h"
+
 #include <QFontMetrics>
 #include <QRect>
 #include <QWidget>
+
+#include <span>
+#include <utility>
 
 namespace Security {
 
@@ -21,5 +26,26 @@ public:
 private:
     QFontMetrics m_metrics;
 };
+
+// Where a control of a template lies, in dialog units, and its context-help id (0: none).
+struct TemplatePlace {
+    int id;
+    int x, y, w, h;
+    UINT helpId = 0;
+};
+
+// Gives each control its id (also as its object name) and its place from the template.
+inline void placeControls(QWidget* dialog, std::span<const std::pair<int, QWidget*>> controls,
+                          std::span<const TemplatePlace> places)
+{
+    const DialogUnits du(dialog);
+    for (const auto& [controlId, widget] : controls) {
+        TevUtil::SetControlId(widget, controlId);
+        widget->setObjectName(QString::number(controlId));
+        for (const TemplatePlace& p : places)
+            if (p.id == controlId)
+                widget->setGeometry(du.rect(p.x, p.y, p.w, p.h));
+    }
+}
 
 } // namespace Security

@@ -20,14 +20,8 @@ namespace Security {
 
 namespace {
 
-struct Place {
-    int id;
-    int x, y, w, h;
-    UINT helpId;
-};
-
 // Template 13407, 210 x 133.
-constexpr Place kPlaces[] = {
+constexpr TemplatePlace kPlaces[] = {
     {IDC_USER_ID_LABEL, 7, 10, 41, 8, HIDC_USER_DIALOG_ID},
     {IDC_USER_ID, 53, 7, 130, 14, HIDC_USER_DIALOG_ID},
     {IDC_FULL_NAME_LABEL, 7, 30, 41, 8, HIDC_USER_DIALOG_FULL_NAME},
@@ -82,17 +76,12 @@ CUserDialog::CUserDialog(CSecurityStore* store, QWidget* parent) : CCSHelpDialog
         {IDC_GROUP_LABEL, groupLabel},        {IDC_GROUP, m_groups},
         {IDOK, m_ok},                         {IDCANCEL, m_cancel},
     };
-    const DialogUnits du(this);
-    for (const auto& [controlId, widget] : controls) {
-        TevUtil::SetControlId(widget, controlId);
-        widget->setObjectName(QString::number(controlId));
-        for (const Place& p : kPlaces)
-            if (p.id == controlId)
-                widget->setGeometry(du.rect(p.x, p.y, p.w, p.h));
+    placeControls(this, controls, kPlaces);
+    for (const auto& [controlId, widget] : controls)
         if (auto* label = qobject_cast<QLabel*>(widget)) // labels may be wider than the template's font
             label->resize(std::max(label->width(), std::min(label->sizeHint().width(), m_userId->x() - label->x() - 2)),
                           label->height());
-    }
+    const DialogUnits du(this);
     setFixedSize(du.x(210), du.y(133));
     connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
@@ -141,7 +130,7 @@ BOOL CUserDialog::OnInitDialog()
                        m_strInitialUserID.compare(QLatin1String("Admin"), Qt::CaseInsensitive) != 0;
     }
     m_groups->setEnabled(groupEnabled);
-    for (const Place& p : kPlaces)
+    for (const TemplatePlace& p : kPlaces)
         SetControlHelpId(this, UINT(p.id), p.helpId);
     return TRUE;
 }
