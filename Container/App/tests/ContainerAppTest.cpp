@@ -7,6 +7,9 @@
 #include "Container/App/ContainerIds.h"
 #include "Container/App/MainFrame.h"
 #include "Container/Interfaces/CmdUI.h"
+#include "Security/SecurityStore/DatabaseKey.h"
+#include "Security/SecurityStore/RecordSet.h"
+#include "Security/SqlCipher/SqlDatabase.h"
 #include "Testing/ContainerFakes/ContainerDoubles.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/TestControl/TestControl.h"
@@ -746,6 +749,49 @@ TEST_F(ContainerAppTest, WithSecurityOnControlsCheckTheirClipboardRight)
         ComPtr<IOcxClipboard> clip;
         ASSERT_EQ(control->QueryInterface(IOcxClipboard::iid, clip.putVoid()), S_OK);
         EXPECT_EQ(clip->CanCopy(), deny ? FALSE : TRUE);
+    }
+}
+
+// The real security store, loaded by the container in place of its double, creates the database
+// at the first start: every group holds a row for each of the container's own tokens.
+TEST_F(ContainerAppTest, TheRealStoreCreatesTheContainersTokensForEveryGroup)
+{
+    registerContainerObjects();
+    QLibrary store(Testing::buildLibDir() + QStringLiteral("/libsecuritystore.so"));
+    auto registerStore = reinterpret_cast<HRESULT (*)()>(store.resolve("DllRegisterServer"));
+    ASSERT_TRUE(registerStore);
+    ASSERT_EQ(registerStore(), S_OK);
+    setAmbient(QStringLiteral("SecurityEnable"), 0); // no login dialog
+    ASSERT_FALSE(QFile::exists(dbPath()));
+
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_TRUE(journalStarting(QStringLiteral("Store.")).isEmpty()); // not the double
+    // Without login the store applies the first group's rows: every token granted.
+    for (UINT token : {0u, 1u, 2u})
+        EXPECT_TRUE(app->IsTokenEnabled(token)) << token;
+
+    auto db = Security::openSecurityDatabase(dbPath());
+    ASSERT_TRUE(db);
+    const QList<Security::GroupRecord> groups = Security::allGroups(*db);
+    ASSERT_EQ(groups.size(), 2);
+    const QString shell = StringFromGUID(makeGuid("{062EFDC5-E30C-11D0-BFE1-080009A418EF}"));
+    const QStringList names = {QStringLiteral("Options"), QStringLiteral("Customize Tools Menu"),
+                               QStringLiteral("Report Generator")};
+    for (const Security::GroupRecord& g : groups) {
+        SCOPED_TRACE(g.name.toStdString());
+        const bool administrators = g.name == QStringLiteral("Administrator");
+        QList<Security::TokenRecord> rows;
+        for (const Security::TokenRecord& t : Security::allTokens(*db))
+            if (t.groupId == g.id && t.classId == shell)
+                rows << t;
+        ASSERT_EQ(rows.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(rows[i].rightId, i);
+            EXPECT_EQ(rows[i].tokenName, names[i]);
+            EXPECT_EQ(rows[i].dataTypeName, QStringLiteral("Application shell"));
+            EXPECT_EQ(rows[i].enabled, administrators);
+        }
     }
 }
 
