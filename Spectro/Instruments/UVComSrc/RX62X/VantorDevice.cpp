@@ -1,0 +1,502 @@
+#include "Spectro/Instruments/UVComSrc/RX62X/VantorDevice.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/Instruments/CmdLink3/Protocol.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <chrono>
+#include <new>
+
+namespace {
+
+constexpr WORD ProgressRunning = 0xFFF3;
+constexpr int EmptyReadLimit = 10;
+// Polls of the worker are paced so that an instantly answering instrument is not flooded.
+constexpr auto PollPause = std::chrono::milliseconds(5);
+
+// The worker's message goes to the GUI thread, queued: the worker never waits for the box.
+void postNoDataMessage()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app, [] { TevUtil::AfxMessageBox(IDS_NO_SCAN_DATA, MB_OK); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+HRESULT MapUv3Error(int code)
+{
+    switch (code) {
+    case 0: return S_OK;
+    case 1: return VANTOR_E_TIMEOUT;
+    case 2: return static_cast<HRESULT>(0x800404D5);
+    case 3: return VANTOR_E_HARDWARE;
+    case 4: return VANTOR_E_BUSY;
+    case 5: return VANTOR_E_NOT_ACCEPTED;
+    case 6: return E_INVALIDARG;
+    case 7: return E_HANDLE;
+    case 8: return static_cast<HRESULT>(0x80040072);
+    case 9: return E_OUTOFMEMORY;
+    case 100: return VANTOR_S_REFUSED;
+    case 105: return static_cast<HRESULT>(0x80040042);
+    default: return E_UNEXPECTED;
+    }
+}
+
+CVantorDevice::CVantorDevice() = default;
+
+CVantorDevice::~CVantorDevice()
+{
+    if (m_handle)
+        Close();
+    joinWorker();
+}
+
+HRESULT CVantorDevice::ready() const
+{
+    if (!m_handle)
+        return E_HANDLE;
+    if (m_state != Idle)
+        return VANTOR_E_BUSY;
+    return S_OK;
+}
+
+HRESULT CVantorDevice::fail(BOOL exchanged)
+{
+    const HRESULT hr = MapUv3Error(GetLastUv3SystemError(m_handle, nullptr));
+    if (!exchanged)
+        Close();
+    return hr;
+}
+
+template <class Command>
+HRESULT CVantorDevice::run(Command command)
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    int error = 0;
+    const BOOL exchanged = command(&error);
+    if (exchanged && error == 0)
+        return S_OK;
+    return fail(exchanged);
+}
+
+void CVantorDevice::joinWorker()
+{
+    if (m_worker.joinable()) {
+        m_job.stop = true;
+        m_worker.join();
+    }
+}
+
+HRESULT CVantorDevice::Open(const char* instrumentKey)
+{
+    if (m_handle)
+        Close();
+    int error = 0;
+    m_handle = Uv3OpenCommunication(instrumentKey, &error);
+    if (!m_handle)
+        return MapUv3Error(error);
+    m_state = Idle;
+    Uv3XYStageVersionInfo version{};
+    if (GetXYStageVersion(&version) == S_OK)
+        SetEmergencyStopDisable(FALSE);
+    return S_OK;
+}
+
+HRESULT CVantorDevice::Close()
+{
+    if (!m_handle)
+        return E_HANDLE;
+    if (m_state >= Initialising && m_state <= Baseline)
+        Cancel();
+    // The worker may still use the buffer and the link: it ends before either goes away.
+    joinWorker();
+    m_buffer.reset();
+    m_job.buffer = nullptr;
+    m_settings.filterNormal = 0;
+    m_settings.mirrorProtectDisabled = 0;
+    if (GetLastUv3SystemError(m_handle, nullptr) == 0) {
+        int error = 0;
+        WORD progress = 0;
+        if (Uv3CheckXYStageSequence(m_handle, &error, &progress) && error == 0 && progress == ProgressRunning)
+            Uv3CancelXYStageSequence(m_handle, &error);
+        Uv3SetMirrorProtectDisable(m_handle, &error, 0);
+        Uv3SetXYEmergencyStopDisable(m_handle, &error, 0);
+        Uv3SetStartSwitchLEDStatus(m_handle, &error, FALSE);
+        Uv3ChangeN85Protocol(m_handle, &error);
+    }
+    Uv3CloseCommunication(m_handle);
+    m_handle = nullptr;
+    m_state = NoLink;
+    return S_OK;
+}
+
+HRESULT CVantorDevice::PollBusy(BOOL* busy)
+{
+    if (!m_handle)
+        return E_HANDLE;
+    if (!busy)
+        return E_INVALIDARG;
+    int error = 0;
+    WORD progress = 0;
+    switch (m_state) {
+    case Idle:
+        *busy = FALSE;
+        return S_OK;
+    case Initialising: {
+        const BOOL exchanged = Uv3CheckInitialization(m_handle, &error, &progress);
+        if (!exchanged || error != 0)
+            return fail(exchanged);
+        *busy = progress == ProgressRunning;
+        if (!*busy)
+            m_state = Idle;
+        return S_OK;
+    }
+    case Baseline: {
+        const BOOL exchanged = Uv3CheckBaseline(m_handle, &error, &progress);
+        if (!exchanged || error != 0)
+            return fail(exchanged);
+        *busy = progress == ProgressRunning;
+        if (!*busy)
+            m_state = Idle;
+        return S_OK;
+    }
+    case WavelengthScan:
+    case TimeScan: {
+        if (m_job.running) {
+            *busy = TRUE;
+            return S_OK;
+        }
+        *busy = FALSE;
+        joinWorker();
+        const HRESULT hr = MapUv3Error(m_job.lastError);
+        if (m_job.failed)
+            Close();
+        else
+            m_state = Idle;
+        return hr;
+    }
+    default:
+        *busy = TRUE;
+        return S_OK;
+    }
+}
+
+HRESULT CVantorDevice::ValidateScanSettings()
+{
+    return m_settings.samplingInterval == 0 ? E_INVALIDARG : S_OK;
+}
+
+HRESULT CVantorDevice::StartAcquisition(int kind)
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    if (kind != 0 && kind != 1)
+        return E_INVALIDARG;
+    if (const HRESULT hr = ValidateScanSettings(); hr != S_OK)
+        return hr;
+    const Settings& s = m_settings;
+    int points = 0;
+    if (kind == 1) {
+        if (s.timeInterval <= 0 || s.measurementTime < 0)
+            return E_INVALIDARG;
+        points = s.measurementTime / s.timeInterval + 1;
+    } else {
+        if (s.samplingInterval < 0 || s.scanStart < s.scanEnd)
+            return E_INVALIDARG;
+        points = (s.scanStart - s.scanEnd) / s.samplingInterval + 1;
+    }
+    // The last worker has ended before its buffer is replaced.
+    joinWorker();
+    m_buffer.reset(new (std::nothrow) float[points]());
+    if (!m_buffer)
+        return E_OUTOFMEMORY;
+
+    int error = 0;
+    BOOL exchanged = TRUE;
+    if (kind == 0) {
+        exchanged = Uv3SetWLScanParam(m_handle, &error, s.scanStart, s.scanEnd, s.samplingInterval);
+    } else {
+        // The worker owns the link during the scan: the wavelength is read now and answered then.
+        int wavelength = 0;
+        exchanged = Uv3GetWavelength(m_handle, &error, &wavelength);
+        if (exchanged && (error == 0 || error == UV3ERR_REFUSED)) {
+            m_timeScanWavelength = wavelength;
+            error = 0;
+        }
+    }
+    if (exchanged && error == 0)
+        exchanged = Uv3StartDataAcquisition(m_handle, &error, kind, FALSE);
+    WORD progress = 0;
+    if (exchanged && error == 0)
+        exchanged = Uv3CheckDataAcquisition(m_handle, &error, &progress);
+    if (!exchanged || error != 0) {
+        m_buffer.reset();
+        return fail(exchanged);
+    }
+
+    m_scanKind = kind;
+    m_scanPhotometricMode = s.photometricMode;
+    m_received = 0;
+    if (kind == 1) {
+        m_scanTimeInterval = s.timeInterval;
+        m_state = TimeScan;
+    } else {
+        m_scanStart = s.scanStart;
+        m_scanEnd = s.scanEnd;
+        m_scanInterval = s.samplingInterval;
+        m_state = WavelengthScan;
+    }
+    m_job.handle = m_handle;
+    m_job.points = points;
+    m_job.running = true;
+    m_job.stop = false;
+    m_job.stairCorrection = s.stairCorrection;
+    m_job.buffer = m_buffer.get();
+    m_job.received = &m_received;
+    m_job.lastError = 0;
+    m_job.failed = false;
+    m_worker = std::thread(&CVantorDevice::ScanThreadProc, &m_job);
+    return S_OK;
+}
+
+bool CVantorDevice::FetchScanData(ScanJob* job, int* emptyReads)
+{
+    const int have = job->received->load();
+    int count = job->points - have;
+    int state = 0, first = 0, acquired = 0, error = 0;
+    const BOOL exchanged = Uv3GetScanData(job->handle, &error, job->stairCorrection, have == 0 ? 0 : 1, &count,
+                                          &state, &first, &acquired, job->buffer + have);
+    if (!exchanged || error != 0) {
+        job->lastError = GetLastUv3SystemError(job->handle, nullptr);
+        job->failed = !exchanged;
+        return false;
+    }
+    if (count < 0)
+        count = 0;
+    if (count > job->points - have)
+        count = job->points - have;
+    // The points are in the buffer; the count publishes them.
+    job->received->fetch_add(count);
+    *emptyReads = count > 0 ? 0 : *emptyReads + 1;
+    return true;
+}
+
+void CVantorDevice::ScanThreadProc(ScanJob* job)
+{
+    int emptyReads = 0;
+    auto endWithError = [job](BOOL exchanged) {
+        job->lastError = GetLastUv3SystemError(job->handle, nullptr);
+        job->failed = !exchanged;
+        job->running = false;
+    };
+    bool cancelled = false;
+    for (;;) {
+        int error = 0;
+        if (job->stop && !cancelled) {
+            const BOOL exchanged = Uv3CancelDataAcquisition(job->handle, &error);
+            if (!exchanged || error != 0)
+                return endWithError(exchanged);
+            cancelled = true;
+        }
+        WORD progress = 0;
+        const BOOL exchanged = Uv3CheckDataAcquisition(job->handle, &error, &progress);
+        if (!exchanged || error != 0)
+            return endWithError(exchanged);
+        if (progress == ProgressRunning && !cancelled) {
+            if (*job->received < job->points && !FetchScanData(job, &emptyReads)) {
+                job->running = false;
+                return;
+            }
+            std::this_thread::sleep_for(PollPause);
+            continue;
+        }
+        // Complete (or cancelled): one more read at most after a stop, else all that is missing.
+        while (*job->received < job->points) {
+            if (!FetchScanData(job, &emptyReads)) {
+                job->running = false;
+                return;
+            }
+            if (emptyReads >= EmptyReadLimit) {
+                postNoDataMessage();
+                break;
+            }
+            if (job->stop)
+                break;
+            std::this_thread::sleep_for(PollPause);
+        }
+        job->running = false;
+        return;
+    }
+}
+
+HRESULT CVantorDevice::Stop()
+{
+    if (!m_handle)
+        return E_HANDLE;
+    int error = 0;
+    switch (m_state) {
+    case Initialising:
+    case Baseline: {
+        const BOOL exchanged = m_state == Initialising ? Uv3CancelInitialization(m_handle, &error)
+                                                       : Uv3CancelBaseline(m_handle, &error);
+        if (exchanged && error == 0) {
+            m_state = Idle;
+            return S_OK;
+        }
+        m_state = Idle;
+        return fail(exchanged);
+    }
+    case WavelengthScan:
+    case TimeScan: {
+        m_job.stop = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_stopWaitMs);
+        while (m_job.running) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return VANTOR_E_TIMEOUT;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        joinWorker();
+        if (!m_job.failed)
+            m_state = Idle;
+        return MapUv3Error(m_job.lastError);
+    }
+    default:
+        return VANTOR_E_NOT_ACCEPTED;
+    }
+}
+
+HRESULT CVantorDevice::Cancel()
+{
+    if (!m_handle)
+        return E_HANDLE;
+    int error = 0;
+    switch (m_state) {
+    case Initialising:
+    case Baseline: {
+        const BOOL exchanged = m_state == Initialising ? Uv3CancelInitialization(m_handle, &error)
+                                                       : Uv3CancelBaseline(m_handle, &error);
+        if (exchanged && error == 0) {
+            m_state = Idle;
+            return S_OK;
+        }
+        return MapUv3Error(GetLastUv3SystemError(m_handle, nullptr));
+    }
+    case WavelengthScan:
+    case TimeScan:
+        joinWorker();
+        if (!m_job.failed)
+            m_state = Idle;
+        return MapUv3Error(m_job.lastError);
+    default:
+        return VANTOR_E_NOT_ACCEPTED;
+    }
+}
+
+HRESULT CVantorDevice::GetReceivedCount(int* count)
+{
+    if (!count)
+        return E_INVALIDARG;
+    if (m_scanKind != 0 && m_scanKind != 1)
+        return VANTOR_E_NOT_ACCEPTED;
+    *count = m_received;
+    return S_OK;
+}
+
+HRESULT CVantorDevice::GetDataPoint(int index, double* x, double* y)
+{
+    if (!x || !y)
+        return E_INVALIDARG;
+    if ((m_scanKind != 0 && m_scanKind != 1) || !m_buffer || index < 0 || index >= m_received)
+        return VANTOR_E_NOT_ACCEPTED;
+    *y = m_buffer[index];
+    *x = m_scanKind == 0 ? (m_scanStart - double(index) * m_scanInterval) * 0.01
+                         : double(index) * m_scanTimeInterval;
+    return S_OK;
+}
+
+HRESULT CVantorDevice::GetCurrentData(float* value)
+{
+    if (!value)
+        return E_INVALIDARG;
+    BOOL busy = FALSE;
+    if (const HRESULT hr = PollBusy(&busy); FAILED(hr))
+        return hr;
+    if (!busy) {
+        if (!m_handle)
+            return E_HANDLE;
+        int error = 0;
+        const BOOL exchanged = Uv3GetCurrentData(m_handle, &error, value);
+        return exchanged && error == 0 ? S_OK : fail(exchanged);
+    }
+    switch (m_state) {
+    case WavelengthScan:
+    case TimeScan: {
+        const int received = m_received;
+        *value = received > 0 ? m_buffer[received - 1] : 0.0f;
+        return S_OK;
+    }
+    case Baseline:
+        *value = 0.0f;
+        return S_OK;
+    default:
+        return VANTOR_E_BUSY;
+    }
+}
+
+HRESULT CVantorDevice::GetCurrentWavelength(int* wavelength)
+{
+    if (!wavelength)
+        return E_INVALIDARG;
+    BOOL busy = FALSE;
+    if (const HRESULT hr = PollBusy(&busy); FAILED(hr))
+        return hr;
+    if (busy) {
+        switch (m_state) {
+        case Initialising:
+            return VANTOR_E_BUSY;
+        case WavelengthScan:
+            *wavelength = m_scanStart - m_received * m_scanInterval;
+            return S_OK;
+        case TimeScan:
+            *wavelength = m_timeScanWavelength;
+            return S_OK;
+        default:
+            break;
+        }
+    }
+    if (!m_handle)
+        return E_HANDLE;
+    int error = 0;
+    const BOOL exchanged = Uv3GetWavelength(m_handle, &error, wavelength);
+    if (exchanged && error == 0)
+        return S_OK;
+    WORD status = 0;
+    if (exchanged && GetLastUv3SystemError(m_handle, &status) == UV3ERR_REFUSED && status == 0xFFEB)
+        return S_OK;
+    return fail(exchanged);
+}
+
+HRESULT CVantorDevice::GetXYStageVersion(Uv3XYStageVersionInfo* record)
+{
+    if (!record && m_handle && m_state == Idle)
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3GetXYStageVersionInfo(m_handle, e, record); });
+}
+
+HRESULT CVantorDevice::SetEmergencyStopDisable(BOOL disable)
+{
+    return run([&](int* e) { return Uv3SetXYEmergencyStopDisable(m_handle, e, disable ? 1 : 0); });
+}
+
+HRESULT CVantorDevice::GetInstrumentType(char* text, int size)
+{
+    if ((!text || size <= 0) && m_handle && m_state == Idle)
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3GetInstrumentType(m_handle, e, text, size); });
+}
