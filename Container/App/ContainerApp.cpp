@@ -5,6 +5,7 @@
 #include "Common/TevUtil/TevConfig.h"
 #include "Container/Interfaces/ITEVExtension.h"
 #include "Container/App/ContainerIds.h"
+#include "Container/App/ContainerService.h"
 #include "Container/App/MainFrame.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/CmdUI.h"
@@ -71,44 +72,19 @@ QStringList localeSnapshot()
     return out;
 }
 
-// The container's side of the instrument bar's notifications.
-class InstrumentBarSink final : public Platform::Com::ComObject<ITEVInstrumentBarSink> {
-public:
-    explicit InstrumentBarSink(CContainerApp* app) : m_app(app) {}
-    void detach() { m_app = nullptr; }
-    HRESULT CanChangeInstrument() override { return S_OK; }
-    HRESULT OnInstrumentChanged() override
-    {
-        if (m_app)
-            m_app->OnInstrumentChanged();
-        return S_OK;
-    }
-    HRESULT OnInstrumentAdded(const char*) override { return S_OK; }
-    HRESULT OnInstrumentRemoved(const char*) override { return S_OK; }
-    HRESULT OnInstrumentUpdated() override
-    {
-        if (m_app)
-            m_app->OnInstrumentUpdated();
-        return S_OK;
-    }
-
-private:
-    CContainerApp* m_app;
-};
-
 const QString kPlaceholder = QStringLiteral("<<TESSARIN EXTENSIONS HERE>>");
 
 } // namespace
 
 CContainerApp::CContainerApp()
-    : m_sink(static_cast<ITEVInstrumentBarSink*>(new InstrumentBarSink(this))), m_localeSnapshot(localeSnapshot())
+    : m_sink(makeContainerObject(this)), m_localeSnapshot(localeSnapshot())
 {
 }
 
 CContainerApp::~CContainerApp()
 {
     ReleaseAll();
-    static_cast<InstrumentBarSink*>(static_cast<ITEVInstrumentBarSink*>(m_sink.get()))->detach();
+    detachContainerObject(m_sink.get());
     delete m_frame.data();
 }
 
@@ -190,6 +166,10 @@ BOOL CContainerApp::InitInstance()
 BOOL CContainerApp::startUp()
 {
     m_settings.LoadRecentFiles(kRecentFileEntries);
+    // Modules, extensions and controls reach the container through the glue from here on.
+    TEVContainerServices services;
+    services.container = m_sink.as<ITEVContainer>();
+    TEVRegisterContainerServices(services);
 
     auto* frame = new CMainFrame(this);
     m_frame = frame;
@@ -773,6 +753,10 @@ bool CContainerApp::IsReportGeneratorBusy() const
 
 void CContainerApp::ReleaseAll()
 {
+    // Only the registration of this application is taken back (tests may register others).
+    if (ComPtr<ITEVContainer> registered = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+        registered && registered.get() == m_sink.as<ITEVContainer>().get())
+        TEVRevokeContainerServices();
     // The templates' documents and frames belong to the modules' code: they go first.
     DeleteDocTemplates();
     for (ModuleInfo& m : m_modules) {

@@ -1,0 +1,422 @@
+#include "Container/App/ContainerService.h"
+
+#include "Container/App/ContainerApp.h"
+#include "Container/App/ContainerIds.h"
+#include "Container/App/MainFrame.h"
+#include "Container/Glue/TEVContainerUtl.h"
+
+#include <QDockWidget>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <new>
+
+namespace Container {
+
+// ---- CEnumUnknowns -------------------------------------------------------------------------------
+
+CEnumUnknowns::CEnumUnknowns(std::vector<ComPtr<IUnknown>> items) : m_items(std::move(items)) {}
+
+HRESULT CEnumUnknowns::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (riid == IUnknown::iid || riid == IEnumUnknown::iid) {
+        *ppv = static_cast<IEnumUnknown*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG CEnumUnknowns::AddRef()
+{
+    return ++m_refs;
+}
+
+ULONG CEnumUnknowns::Release()
+{
+    const ULONG r = --m_refs;
+    if (r == 0)
+        delete this;
+    return r;
+}
+
+HRESULT CEnumUnknowns::Next(ULONG count, IUnknown** out, ULONG* fetched)
+{
+    if (!out || (count > 1 && !fetched))
+        return E_POINTER;
+    ULONG n = 0;
+    for (; n < count && m_pos < m_items.size(); ++n, ++m_pos) {
+        out[n] = m_items[m_pos].get();
+        if (out[n])
+            out[n]->AddRef();
+    }
+    if (fetched)
+        *fetched = n;
+    return n < count ? S_FALSE : S_OK;
+}
+
+HRESULT CEnumUnknowns::Skip(ULONG count)
+{
+    if (m_items.empty()) {
+        m_pos = 0;
+        return S_FALSE;
+    }
+    m_pos += count;
+    if (m_pos >= m_items.size()) {
+        m_pos = m_items.size() - 1;
+        return S_FALSE;
+    }
+    return S_OK;
+}
+
+HRESULT CEnumUnknowns::Reset()
+{
+    m_pos = 0;
+    return S_OK;
+}
+
+HRESULT CEnumUnknowns::Clone(IEnumUnknown** out)
+{
+    if (!out)
+        return E_INVALIDARG;
+    *out = nullptr;
+    return Create(m_items, out);
+}
+
+HRESULT CEnumUnknowns::Create(std::vector<ComPtr<IUnknown>> items, IEnumUnknown** out)
+{
+    auto* e = new (std::nothrow) CEnumUnknowns(std::move(items));
+    if (!e)
+        return E_OUTOFMEMORY;
+    const HRESULT hr = e->QueryInterface(IEnumUnknown::iid, reinterpret_cast<void**>(out));
+    if (FAILED(hr))
+        delete e;
+    return hr;
+}
+
+// ---- The container object ------------------------------------------------------------------------
+
+namespace {
+
+template <class Record>
+HRESULT enumerate(const std::vector<Record>& records, ComPtr<IUnknown> Record::*object, REFIID iid,
+                  IEnumUnknown** out)
+{
+    try {
+        std::vector<ComPtr<IUnknown>> items;
+        for (const Record& r : records) {
+            ComPtr<IUnknown> p;
+            if ((r.*object) && SUCCEEDED((r.*object)->QueryInterface(iid, p.putVoid())) && p)
+                items.push_back(std::move(p));
+        }
+        return CEnumUnknowns::Create(std::move(items), out);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
+
+template <class I>
+HRESULT handOut(I* p, I** out)
+{
+    if (!out)
+        return E_NOINTERFACE;
+    *out = p;
+    if (!p)
+        return E_NOINTERFACE;
+    p->AddRef();
+    return S_OK;
+}
+
+Qt::DockWidgetArea dockAreaOf(Qt::ToolBarArea area)
+{
+    switch (area) {
+    case Qt::TopToolBarArea:
+        return Qt::TopDockWidgetArea;
+    case Qt::BottomToolBarArea:
+        return Qt::BottomDockWidgetArea;
+    case Qt::LeftToolBarArea:
+        return Qt::LeftDockWidgetArea;
+    case Qt::RightToolBarArea:
+        return Qt::RightDockWidgetArea;
+    default:
+        return Qt::TopDockWidgetArea;
+    }
+}
+
+class ContainerObject final : public Platform::Com::ComObject<ITEVContainer, ITEVInstrumentBarSink> {
+public:
+    explicit ContainerObject(CContainerApp* app) : m_app(app) {}
+    void detach() { m_app = nullptr; }
+
+    // ---- ITEVContainer ----
+    HRESULT DockModuleBar(QDockWidget* bar) override
+    {
+        CMainFrame* f = frame();
+        if (!f)
+            return E_UNEXPECTED;
+        if (!bar)
+            return E_INVALIDARG;
+        const Qt::DockWidgetArea area =
+            f->mainToolBar() ? dockAreaOf(f->toolBarArea(f->mainToolBar())) : Qt::TopDockWidgetArea;
+        f->addDockWidget(area, bar);
+        bar->setMinimumHeight(std::min(bar->minimumHeight(), 150));
+        f->resizeDocks({bar}, {150}, Qt::Vertical);
+        return S_OK;
+    }
+    HRESULT ShowAmbientProperties() override
+    {
+        // The Options right is checked here for every caller, not only for the Options command.
+        if (!m_app || !m_app->IsTokenEnabled(TOKEN_OPTIONS))
+            return E_ACCESSDENIED;
+        return E_NOTIMPL;
+    }
+    HRESULT GetAmbientProperty(LONG id, LONG, LONG* value) override
+    {
+        if (!m_app || !value)
+            return S_OK;
+        const ContainerSettings& s = m_app->settings();
+        switch (id) {
+        case TEV_AMBIENT_AUTOSAVE_MINUTES:
+            *value = s.autoSaveMinutes();
+            break;
+        case TEV_AMBIENT_GLP_COMPLIANT:
+            *value = s.glpCompliant() ? 1 : 0;
+            break;
+        case TEV_AMBIENT_SECURITY_ENABLE:
+            *value = s.securityEnabled() ? 1 : 0;
+            break;
+        default:
+            break;
+        }
+        return S_OK;
+    }
+    HRESULT GetExtension(REFCLSID clsid, IUnknown** out) override
+    {
+        if (!out)
+            return E_INVALIDARG;
+        *out = nullptr;
+        if (!m_app || m_app->extensions().empty())
+            return E_ABORT;
+        for (const ExtensionInfo& e : m_app->extensions())
+            if (e.clsid == clsid && e.object) {
+                *out = e.object.get();
+                (*out)->AddRef();
+                return S_OK;
+            }
+        return E_UNEXPECTED;
+    }
+    HRESULT EnumExtensions(REFIID iid, IEnumUnknown** out) override
+    {
+        if (!out)
+            return E_INVALIDARG;
+        *out = nullptr;
+        if (!m_app || m_app->extensions().empty())
+            return E_ABORT;
+        return enumerate(m_app->extensions(), &ExtensionInfo::object, iid, out);
+    }
+    HRESULT GetInstrumentBar(ITEVInstrumentBar** out) override
+    {
+        return handOut(m_app ? m_app->instrumentBar() : nullptr, out);
+    }
+    HRESULT GetModule(REFCLSID clsid, IUnknown** out) override
+    {
+        if (!out)
+            return E_INVALIDARG;
+        *out = nullptr;
+        if (!m_app || m_app->modules().empty())
+            return E_ABORT;
+        if (clsid == GUID_TEVContainer) {
+            *out = static_cast<ITEVContainer*>(this);
+            AddRef();
+            return S_OK;
+        }
+        for (const ModuleInfo& m : m_app->modules())
+            if (m.clsid == clsid && m.module) {
+                *out = m.module.get();
+                (*out)->AddRef();
+                return S_OK;
+            }
+        return E_UNEXPECTED;
+    }
+    HRESULT EnumModules(REFIID iid, IEnumUnknown** out) override
+    {
+        if (!out)
+            return E_INVALIDARG;
+        *out = nullptr;
+        if (!m_app || m_app->modules().empty())
+            return E_ABORT;
+        return enumerate(m_app->modules(), &ModuleInfo::module, iid, out);
+    }
+    HRESULT GetModuleRegKey(REFCLSID clsid, Platform::Registry::Key* out) override
+    {
+        if (!out)
+            return E_INVALIDARG;
+        *out = Platform::Registry::Key();
+        if (!m_app)
+            return E_FAIL;
+        for (const ModuleInfo& m : m_app->modules())
+            if (m.clsid == clsid) {
+                *out = m.key;
+                return S_OK;
+            }
+        if (m_app->hasReportGenerator() && m_app->reportRecord().clsid == clsid) {
+            *out = m_app->reportRecord().key;
+            return S_OK;
+        }
+        return E_FAIL;
+    }
+    HRESULT GetOutputTab(QWidget** out) override
+    {
+        // The frame has no output tab yet.
+        if (out)
+            *out = nullptr;
+        return frame() ? E_NOINTERFACE : E_UNEXPECTED;
+    }
+    HRESULT GetPinnedPropertySheet(IPinnedOlePropertySheet** out) override
+    {
+        if (out)
+            *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT GetReportMaker(ITEVReportMaker** out) override
+    {
+        ComPtr<ITEVReportMaker> maker;
+        if (m_app && m_app->hasReportGenerator())
+            maker = m_app->reportRecord().module.as<ITEVReportMaker>();
+        return handOut(maker.get(), out);
+    }
+    HRESULT GetSecurityStore(ITEVSecurityStore** out) override
+    {
+        return handOut(m_app ? m_app->securityStore() : nullptr, out);
+    }
+    HRESULT GetOutputWindow(ITEVOutputWindow** out) override
+    {
+        if (!out)
+            return E_NOINTERFACE;
+        *out = nullptr;
+        ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+        if (!container || FAILED(container->QueryInterface(ITEVOutputWindow::iid, reinterpret_cast<void**>(out))))
+            return E_NOINTERFACE;
+        return S_OK;
+    }
+    HRESULT AppendContainerMenus(QMenuBar* menuBar) override
+    {
+        CMainFrame* f = frame();
+        if (!f)
+            return E_UNEXPECTED;
+        if (!menuBar)
+            return E_INVALIDARG;
+        f->AppendContainerMenus(menuBar);
+        m_app->MergeExtensionMenuItems(menuBar);
+        menuBar->update();
+        return S_OK;
+    }
+    HRESULT ShowModule(REFCLSID clsid) override
+    {
+        CMainFrame* f = frame();
+        if (!f)
+            return E_UNEXPECTED;
+        return f->ShowModuleWindow(clsid, true) ? S_OK : E_FAIL;
+    }
+    HRESULT IsToolBarVisible(BOOL* visible) override
+    {
+        if (!visible)
+            return E_INVALIDARG;
+        CMainFrame* f = frame();
+        if (!f)
+            return E_UNEXPECTED;
+        *visible = f->mainToolBar() && f->mainToolBar()->isVisible() ? TRUE : FALSE;
+        return S_OK;
+    }
+    HRESULT ShowToolBar(BOOL show) override
+    {
+        CMainFrame* f = frame();
+        if (!f)
+            return E_UNEXPECTED;
+        if (f->mainToolBar())
+            f->mainToolBar()->setVisible(show != FALSE);
+        return S_OK;
+    }
+    HRESULT UpdateRecentFileMenu(BOOL enable, CCmdUI* cmdUI) override
+    {
+        if (!cmdUI)
+            return E_INVALIDARG;
+        const UINT was = cmdUI->m_nID;
+        for (UINT id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id) {
+            cmdUI->m_nID = id;
+            cmdUI->Enable(enable ? TRUE : FALSE);
+        }
+        cmdUI->m_nID = was;
+        return S_OK;
+    }
+    HRESULT AddMenuImages(UINT) override
+    {
+        // The owner-drawn menus that show the images are not there yet.
+        return frame() ? S_OK : E_UNEXPECTED;
+    }
+    HRESULT GetRegistryRoot(Platform::Registry::Key* out) override
+    {
+        if (out)
+            *out = Platform::Registry::Key::localMachine();
+        return S_OK;
+    }
+    HRESULT GetRegistryPath(QString* path) override
+    {
+        if (path)
+            *path = m_app ? m_app->settings().profile().appKeyPath() : QString();
+        return S_OK;
+    }
+    HRESULT GetSoftwareName(QString* name) override
+    {
+        if (name)
+            *name = m_app ? m_app->settings().profileName() : QString();
+        return S_OK;
+    }
+    HRESULT GetSoftwareVersion(QString* version) override
+    {
+        if (version)
+            *version = m_app ? m_app->settings().softwareVersion() : QString();
+        return S_OK;
+    }
+
+    // ---- ITEVInstrumentBarSink ----
+    HRESULT CanChangeInstrument() override { return S_OK; }
+    HRESULT OnInstrumentChanged() override
+    {
+        if (m_app)
+            m_app->OnInstrumentChanged();
+        return S_OK;
+    }
+    HRESULT OnInstrumentAdded(const char*) override { return S_OK; }
+    HRESULT OnInstrumentRemoved(const char*) override { return S_OK; }
+    HRESULT OnInstrumentUpdated() override
+    {
+        if (m_app)
+            m_app->OnInstrumentUpdated();
+        return S_OK;
+    }
+
+private:
+    CMainFrame* frame() const { return m_app ? m_app->frame() : nullptr; }
+    CContainerApp* m_app;
+};
+
+} // namespace
+
+ComPtr<IUnknown> makeContainerObject(CContainerApp* app)
+{
+    return ComPtr<IUnknown>(static_cast<ITEVContainer*>(new ContainerObject(app)));
+}
+
+void detachContainerObject(IUnknown* object)
+{
+    if (object)
+        static_cast<ContainerObject*>(static_cast<ITEVContainer*>(object))->detach();
+}
+
+} // namespace Container
