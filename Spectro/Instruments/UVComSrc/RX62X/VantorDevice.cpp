@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 
@@ -162,6 +163,8 @@ HRESULT CVantorDevice::PollBusy(BOOL* busy)
         if (!exchanged || error != 0)
             return fail(exchanged);
         *busy = progress == ProgressRunning;
+        if (progress == 0xFFE8)
+            m_baselineEndStatus = progress;
         if (!*busy)
             m_state = Idle;
         return S_OK;
@@ -499,4 +502,330 @@ HRESULT CVantorDevice::GetInstrumentType(char* text, int size)
     if ((!text || size <= 0) && m_handle && m_state == Idle)
         return E_INVALIDARG;
     return run([&](int* e) { return Uv3GetInstrumentType(m_handle, e, text, size); });
+}
+
+namespace {
+
+// The chain of a settings transfer: stops at the first command that fails.
+struct Chain {
+    int error = 0;
+    BOOL exchanged = TRUE;
+    bool operator()(BOOL result)
+    {
+        exchanged = result;
+        return result && error == 0;
+    }
+};
+
+int gainValue(int unitDetector, int gain)
+{
+    if (unitDetector != 0)
+        return gain;
+    return gain >= 0 && gain < 8 ? CVantorDevice::GainSteps[gain] : gain;
+}
+
+int gainIndex(int value)
+{
+    for (int i = 0; i < 8; ++i)
+        if (CVantorDevice::GainSteps[i] == value)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+int CVantorDevice::BuildDetectorChangeTable(int unit, WavelengthEntry table[3]) const
+{
+    WavelengthEntry entries[3] = {};
+    int n = 0;
+    for (int detector = 0; detector < 3; ++detector) {
+        if (m_settings.gains[unit][detector] == -1)
+            continue;
+        const int wavelength = n == 0 ? 10000 : m_settings.detectorChangeWL[unit][n - 1];
+        entries[n++] = {wavelength, detector};
+    }
+    for (int i = 0; i < n; ++i)
+        table[i] = entries[n - 1 - i];
+    return n;
+}
+
+HRESULT CVantorDevice::sendLightSource()
+{
+    const int source = m_settings.lightSource;
+    const int mode = source == 0 ? -1 : source == 2 ? 0 : source == 3 ? 1 : 2;
+    Chain c;
+    if (!c(Uv3SetLampMirrorPosMode(m_handle, &c.error, mode)))
+        return fail(c.exchanged);
+    const bool needed[2] = {mode == -1 || mode == 0, mode == -1 || mode == 1};
+    for (int lamp = 0; lamp < 2; ++lamp) {
+        if (needed[lamp]) {
+            int status = 0;
+            if (!c(Uv3GetLampStatusMode(m_handle, &c.error, lamp, &status)))
+                return fail(c.exchanged);
+            if (status != 1 && !c(Uv3SetLampStatusMode(m_handle, &c.error, lamp, 1)))
+                return fail(c.exchanged);
+        } else if (!c(Uv3SetLampStatusMode(m_handle, &c.error, lamp, 0))) {
+            return fail(c.exchanged);
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CVantorDevice::sendDetectorUnit(int unit)
+{
+    const Settings& s = m_settings;
+    const bool energy = s.photometricMode == 2;
+    Chain c;
+    if (s.detectorModes[unit] == -1 || (!energy && s.fixedDetector[unit] == 0)) {
+        WavelengthEntry table[3];
+        const int n = BuildDetectorChangeTable(unit, table);
+        if (!c(Uv3SetDetectorChangeWL(m_handle, &c.error, unit, table, n)))
+            return fail(c.exchanged);
+        if (!c(Uv3SetDetectorMode(m_handle, &c.error, unit, -1)))
+            return fail(c.exchanged);
+    } else if (!c(Uv3SetDetectorMode(m_handle, &c.error, unit, s.detectorModes[unit]))) {
+        return fail(c.exchanged);
+    }
+    if (energy) {
+        for (int detector = 0; detector < 3; ++detector) {
+            const int gain = s.gains[unit][detector];
+            if (gain == -1)
+                continue;
+            if (!c(Uv3SetDetectorGainMode(m_handle, &c.error, unit, detector, gainValue(detector, gain))))
+                return fail(c.exchanged);
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CVantorDevice::ApplySettings()
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    const Settings& s = m_settings;
+    Chain c;
+    if (!c(Uv3SetTimeScanParam(m_handle, &c.error, 0, s.measurementTime, s.timeInterval)))
+        return fail(c.exchanged);
+    {
+        int ignored = 0;
+        Uv3SetSectorSpeed(m_handle, &ignored, m_measurementMode == 1 ? 1 : 0);
+    }
+    const int unit = s.photometricMode == 1 ? 1 : s.photometricMode == 2 ? 2 : 0;
+    if (!c(Uv3SetTimeConstant(m_handle, &c.error, s.timeConstant, -1))
+        || !c(Uv3SetDataUnit(m_handle, &c.error, unit))
+        || !c(Uv3SetSlitProgramMode(m_handle, &c.error, s.slitProgramOff ? 0 : 1))
+        || !c(Uv3SetSlitWidthMode(m_handle, &c.error, s.slitWidth))
+        || !c(Uv3SetFilterMode(m_handle, &c.error, s.filterNormal ? 0 : -1))
+        || !c(Uv3SetMirrorProtectDisable(m_handle, &c.error, s.mirrorProtectDisabled ? 1 : 0))
+        || !c(Uv3SetAccumulationCount(m_handle, &c.error, s.accumulation))
+        || !c(Uv3SetBeamMode(m_handle, &c.error, s.beamMode))
+        || !c(Uv3SetDataSRMode(m_handle, &c.error, s.sampleReferenceData ? 1 : 0)))
+        return fail(c.exchanged);
+    if (const HRESULT hr = sendLightSource(); hr != S_OK)
+        return hr;
+    const WavelengthEntry lamps[2] = {{s.lampChangeWL, 1}, {10000, 0}};
+    if (!c(Uv3SetLampChangeWL(m_handle, &c.error, lamps, 2)))
+        return fail(c.exchanged);
+    if (!c(Uv3SetDetectorUnit(m_handle, &c.error, 0, s.sampleDetectorUnit)))
+        return fail(c.exchanged);
+    if (const HRESULT hr = sendDetectorUnit(s.sampleDetectorUnit); hr != S_OK)
+        return hr;
+    if (!c(Uv3SetDetectorUnit(m_handle, &c.error, 1, s.referenceDetectorUnit)))
+        return fail(c.exchanged);
+    if (s.referenceDetectorUnit != s.sampleDetectorUnit) {
+        if (const HRESULT hr = sendDetectorUnit(s.referenceDetectorUnit); hr != S_OK)
+            return hr;
+    }
+    const WavelengthEntry gratings[2] = {{s.gratingChangeWL, 1}, {10000, 0}};
+    for (int grating = 0; grating < 2; ++grating)
+        if (!c(Uv3SetGratingChangeWL(m_handle, &c.error, grating, gratings, 2)))
+            return fail(c.exchanged);
+    return S_OK;
+}
+
+HRESULT CVantorDevice::ReadSettings()
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    Settings& s = m_settings;
+    Chain c;
+    int a = 0, b = 0, d = 0;
+    BYTE last = 0;
+    if (!c(Uv3GetWLScanParam(m_handle, &c.error, &a, &b, &d, &last)))
+        return fail(c.exchanged);
+    s.scanStart = a, s.scanEnd = b, s.samplingInterval = d;
+    if (!c(Uv3GetTimeScanParam(m_handle, &c.error, &a, &b, &d)))
+        return fail(c.exchanged);
+    s.measurementTime = b, s.timeInterval = d;
+    if (!c(Uv3GetTimeConstant(m_handle, &c.error, &a, &b)))
+        return fail(c.exchanged);
+    s.timeConstant = a;
+    if (!c(Uv3GetDataUnit(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.photometricMode = a == 1 ? 1 : a == 2 ? 2 : 0;
+    if (!c(Uv3GetSlitProgramMode(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.slitProgramOff = a != 1;
+    if (!c(Uv3GetSlitWidthMode(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.slitWidth = a;
+    if (!c(Uv3GetFilterMode(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.filterNormal = a != -1;
+    if (!c(Uv3GetMirrorProtectDisable(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.mirrorProtectDisabled = a == 1;
+    if (!c(Uv3GetAccumulationCount(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.accumulation = a;
+    if (!c(Uv3GetBeamMode(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.beamMode = a;
+    if (!c(Uv3GetDataSRMode(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.sampleReferenceData = a != 0;
+    if (!c(Uv3GetLampMirrorPosMode(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    if (a == 0)
+        s.lightSource = 2;
+    else if (a == 1)
+        s.lightSource = 3;
+    else if (a == -1)
+        s.lightSource = 0;
+    WavelengthEntry table[3] = {};
+    int count = 3;
+    if (!c(Uv3GetLampChangeWL(m_handle, &c.error, table, &count)))
+        return fail(c.exchanged);
+    if (count > 0)
+        s.lampChangeWL = table[0].wavelength;
+    if (!c(Uv3GetDetectorUnit(m_handle, &c.error, 0, &a)))
+        return fail(c.exchanged);
+    s.sampleDetectorUnit = a;
+    if (!c(Uv3GetDetectorUnit(m_handle, &c.error, 1, &a)))
+        return fail(c.exchanged);
+    s.referenceDetectorUnit = a;
+    const int unit = s.sampleDetectorUnit;
+    if (unit < 0 || unit > 2 || s.referenceDetectorUnit < 0 || s.referenceDetectorUnit > 2)
+        return E_UNEXPECTED;
+    if (!c(Uv3GetDetectorMode(m_handle, &c.error, unit, &a)))
+        return fail(c.exchanged);
+    s.detectorModes[unit] = a;
+    count = 3;
+    if (!c(Uv3GetDetectorChangeWL(m_handle, &c.error, unit, table, &count)))
+        return fail(c.exchanged);
+    if (count == 3) {
+        s.detectorChangeWL[unit][0] = table[1].wavelength;
+        s.detectorChangeWL[unit][1] = table[0].wavelength;
+    } else if (count == 2) {
+        s.detectorChangeWL[unit][0] = table[0].wavelength;
+        s.detectorChangeWL[unit][1] = -1;
+    }
+    auto readGains = [&](int u) {
+        for (int detector = 0; detector < 3; ++detector) {
+            if (s.gains[u][detector] == -1)
+                continue;
+            int value = 0;
+            if (!c(Uv3GetDetectorGain(m_handle, &c.error, u, detector, &value)))
+                return false;
+            s.gains[u][detector] = detector == 0 ? gainIndex(value) : value;
+        }
+        return true;
+    };
+    if (!readGains(unit))
+        return fail(c.exchanged);
+    if (s.referenceDetectorUnit != unit && !readGains(s.referenceDetectorUnit))
+        return fail(c.exchanged);
+    count = 3;
+    if (!c(Uv3GetGratingChangeWL(m_handle, &c.error, 1, table, &count)))
+        return fail(c.exchanged);
+    if (count > 0)
+        s.gratingChangeWL = table[0].wavelength;
+    return S_OK;
+}
+
+HRESULT CVantorDevice::IsLampOn(int lamp, BOOL* on)
+{
+    if (m_handle && m_state == Idle && (!on || lamp < 0 || lamp > 1))
+        return E_INVALIDARG;
+    int status = 0;
+    const HRESULT hr = run([&](int* e) { return Uv3GetLampStatus(m_handle, e, lamp, &status); });
+    if (hr == S_OK)
+        *on = status == 1;
+    return hr;
+}
+
+HRESULT CVantorDevice::SetLampOn(int lamp, BOOL on)
+{
+    if (m_handle && m_state == Idle && (lamp < 0 || lamp > 1))
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3SetLampStatusMode(m_handle, e, lamp, on ? 1 : 0); });
+}
+
+template <class Check>
+HRESULT CVantorDevice::waitOperation(Check check)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_waitTimeoutMs);
+    for (;;) {
+        int error = 0;
+        WORD progress = 0;
+        const BOOL exchanged = check(&error, &progress);
+        if (!exchanged || error != 0)
+            return fail(exchanged);
+        if (progress == 0)
+            return S_OK;
+        if (progress != ProgressRunning)
+            return E_UNEXPECTED;
+        if (std::chrono::steady_clock::now() > deadline)
+            return VANTOR_E_TIMEOUT;
+        std::this_thread::sleep_for(PollPause);
+    }
+}
+
+HRESULT CVantorDevice::GoToWavelength(int wavelength)
+{
+    if (const HRESULT hr = run([&](int* e) { return Uv3SetWavelength(m_handle, e, wavelength); }); hr != S_OK)
+        return hr;
+    return waitOperation([&](int* e, WORD* p) { return Uv3CheckSetWavelength(m_handle, e, p); });
+}
+
+HRESULT CVantorDevice::StartBaseline(int start, int end, int interval)
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    if (!(m_settings.sampleDetectorUnit == 2 && m_settings.referenceDetectorUnit == 2)) {
+        int error = 0, pbs = 0;
+        const BOOL exchanged = Uv3PbSTempPIDCheck(m_handle, &error, &pbs);
+        if (!exchanged)
+            return fail(exchanged);
+        if (error == 0 && pbs == 4)
+            TevUtil::AfxMessageBox(IDS_PBS_TOO_HOT, MB_OK);
+    }
+    Chain c;
+    if (!c(Uv3SetWLScanParam(m_handle, &c.error, start, end, interval)) || !c(Uv3ExecuteBaseline(m_handle, &c.error)))
+        return fail(c.exchanged);
+    m_baselineEndStatus = 0;
+    m_state = Baseline;
+    return S_OK;
+}
+
+HRESULT CVantorDevice::IsInitialized(BOOL* initialized)
+{
+    if (m_handle && m_state == Idle && !initialized)
+        return E_INVALIDARG;
+    BYTE status[2048] = {};
+    const HRESULT hr = run([&](int* e) { return Uv3GetInitializationStatus(m_handle, e, status, sizeof status); });
+    if (!initialized)
+        return hr;
+    *initialized = FALSE;
+    if (hr != S_OK)
+        return hr;
+    const int items = std::min<int>(status[0], (int(sizeof status) - 1) / 4);
+    BOOL result = TRUE;
+    for (int i = 0; i < items; ++i) {
+        const BYTE* item = status + 1 + 4 * i;
+        if (((item[2] << 8) | item[3]) == 0xFFEC)
+            result = FALSE;
+    }
+    *initialized = result;
+    return S_OK;
 }

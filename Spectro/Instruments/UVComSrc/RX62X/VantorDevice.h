@@ -20,6 +20,7 @@ inline constexpr HRESULT VANTOR_E_TIMEOUT = static_cast<HRESULT>(0x8004041D);
 inline constexpr HRESULT VANTOR_E_HARDWARE = static_cast<HRESULT>(0x80040039);
 inline constexpr HRESULT VANTOR_S_REFUSED = static_cast<HRESULT>(0x00040039);
 inline constexpr UINT IDS_NO_SCAN_DATA = 5278;
+inline constexpr UINT IDS_PBS_TOO_HOT = 5299;
 
 // cmdlink3 code to HRESULT. An instrument refusal (100) is a success code.
 HRESULT MapUv3Error(int code);
@@ -89,6 +90,23 @@ public:
     HRESULT GetXYStageVersion(Uv3XYStageVersionInfo* record);
     HRESULT SetEmergencyStopDisable(BOOL disable);
     HRESULT GetInstrumentType(char* text, int size);
+    HRESULT ReadSettings();
+    HRESULT ApplySettings();
+    HRESULT IsLampOn(int lamp, BOOL* on);
+    HRESULT SetLampOn(int lamp, BOOL on);
+    HRESULT StartBaseline(int start, int end, int interval);
+    HRESULT IsInitialized(BOOL* initialized);
+    HRESULT GoToWavelength(int wavelength);
+
+    // Detector 0's gain steps; the settings keep an index into them.
+    static constexpr int GainSteps[8] = {10, 39, 53, 73, 99, 134, 185, 220};
+    // The entries of a detector unit's change table, highest wavelength first; their count.
+    int BuildDetectorChangeTable(int unit, WavelengthEntry table[3]) const;
+    WORD baselineEndStatus() const { return m_baselineEndStatus; }
+    // 0 spectrum scan, 1 time scan (the sector runs fast in a time scan).
+    void setMeasurementMode(int mode) { m_measurementMode = mode; }
+    // How long an operation wait lets the instrument run.
+    void setWaitTimeoutMs(int ms) { m_waitTimeoutMs = ms; }
 
     int state() const { return m_state; }
     Uv3SystemHandle handle() const { return m_handle; }
@@ -107,6 +125,11 @@ private:
     template <class Command>
     HRESULT run(Command command);
     void joinWorker();
+    HRESULT sendLightSource();
+    HRESULT sendDetectorUnit(int unit);
+    // Repeats a check until the operation ends, paced, at most the wait time-out.
+    template <class Check>
+    HRESULT waitOperation(Check check);
     static void ScanThreadProc(ScanJob* job);
     static bool FetchScanData(ScanJob* job, int* emptyReads);
 
@@ -126,4 +149,7 @@ private:
     ScanJob m_job;
     std::thread m_worker;
     int m_stopWaitMs = 60000;
+    int m_waitTimeoutMs = 60000;
+    int m_measurementMode = 0;
+    WORD m_baselineEndStatus = 0;
 };

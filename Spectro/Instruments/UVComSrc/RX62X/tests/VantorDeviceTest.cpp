@@ -319,3 +319,141 @@ TEST_F(VantorDeviceTest, CloseAndDestructionDuringAScanEndTheWorkerFirst)
     EXPECT_EQ(wavelength, model->wavelength());
     device.reset();
 }
+
+namespace {
+std::vector<std::pair<int, int>> entries(const WavelengthEntry* table, int count)
+{
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < count; ++i)
+        out.emplace_back(table[i].wavelength, table[i].code);
+    return out;
+}
+using Entries = std::vector<std::pair<int, int>>;
+} // namespace
+
+TEST_F(VantorDeviceTest, ApplySettingsWithTheDefaults)
+{
+    start();
+    ASSERT_FALSE(model->lampOn(1));
+    ASSERT_FALSE(model->lampOn(2));
+    ASSERT_EQ(device->ApplySettings(), S_OK);
+    Uv3SystemHandle h = device->handle();
+    int e = 0, value = 0;
+    EXPECT_TRUE(model->lampOn(1));
+    EXPECT_TRUE(model->lampOn(2));
+    ASSERT_TRUE(Uv3GetLampMirrorPosMode(h, &e, &value));
+    EXPECT_EQ(value, -1);
+    WavelengthEntry table[3] = {};
+    int count = 3;
+    ASSERT_TRUE(Uv3GetLampChangeWL(h, &e, table, &count));
+    EXPECT_EQ(entries(table, count), (Entries{{31000, 1}, {10000, 0}}));
+    count = 3;
+    ASSERT_TRUE(Uv3GetDetectorChangeWL(h, &e, 0, table, &count));
+    EXPECT_EQ(entries(table, count), (Entries{{165000, 2}, {83000, 1}, {10000, 0}}));
+    ASSERT_TRUE(Uv3GetDetectorMode(h, &e, 0, &value));
+    EXPECT_EQ(value, -1);
+    for (int grating : {0, 1}) {
+        count = 3;
+        ASSERT_TRUE(Uv3GetGratingChangeWL(h, &e, grating, table, &count));
+        EXPECT_EQ(entries(table, count), (Entries{{72000, 1}, {10000, 0}})) << grating;
+    }
+}
+
+TEST_F(VantorDeviceTest, ApplySettingsLightSources)
+{
+    start();
+    struct Case {
+        int source, mirror;
+        bool d2, wi;
+    };
+    for (const Case& k : {Case{3, 1, false, true}, Case{2, 0, true, false}, Case{5, 2, false, false},
+                          Case{0, -1, true, true}, Case{1, 2, false, false}}) {
+        device->settings().lightSource = k.source;
+        ASSERT_EQ(device->ApplySettings(), S_OK) << k.source;
+        int e = 0, mirror = 0;
+        ASSERT_TRUE(Uv3GetLampMirrorPosMode(device->handle(), &e, &mirror));
+        EXPECT_EQ(mirror, k.mirror) << k.source;
+        EXPECT_EQ(model->lampOn(2), k.d2) << k.source;
+        EXPECT_EQ(model->lampOn(1), k.wi) << k.source;
+    }
+}
+
+TEST_F(VantorDeviceTest, ApplySettingsInEnergyModeSendsTheFixedDetectorAndGains)
+{
+    start();
+    auto& s = device->settings();
+    s.photometricMode = 2;
+    s.detectorModes[0] = 1;
+    for (const auto& [index, sent] : {std::pair{3, 73}, std::pair{9, 9}, std::pair{0, 10}}) {
+        s.gains[0][0] = index;
+        s.gains[0][1] = 17;
+        ASSERT_EQ(device->ApplySettings(), S_OK);
+        int e = 0, value = 0;
+        ASSERT_TRUE(Uv3GetDetectorMode(device->handle(), &e, 0, &value));
+        EXPECT_EQ(value, 1);
+        ASSERT_TRUE(Uv3GetDetectorGainMode(device->handle(), &e, 0, 0, &value));
+        EXPECT_EQ(value, sent) << index;
+        ASSERT_TRUE(Uv3GetDetectorGainMode(device->handle(), &e, 0, 1, &value));
+        EXPECT_EQ(value, 17);
+    }
+}
+
+TEST_F(VantorDeviceTest, ReadSettingsStoresGainIndexAndShortChangeTable)
+{
+    start();
+    Uv3SystemHandle h = device->handle();
+    int e = 0;
+    ASSERT_TRUE(Uv3SetDetectorGainMode(h, &e, 0, 0, 50));
+    const WavelengthEntry two[2] = {{90000, 1}, {10000, 0}};
+    ASSERT_TRUE(Uv3SetDetectorChangeWL(h, &e, 0, two, 2));
+    ASSERT_TRUE(Uv3SetWLScanParam(h, &e, 80000, 30000, 50));
+    auto& s = device->settings();
+    s.gains[0][0] = 5;
+    ASSERT_EQ(device->ReadSettings(), S_OK);
+    EXPECT_EQ(s.gains[0][0], 0);
+    EXPECT_EQ(s.detectorChangeWL[0][0], 90000);
+    EXPECT_EQ(s.detectorChangeWL[0][1], -1);
+    EXPECT_EQ(s.scanStart, 80000);
+    EXPECT_EQ(s.scanEnd, 30000);
+    EXPECT_EQ(s.samplingInterval, 50);
+    // A gain that is one of the steps comes back as its index.
+    ASSERT_TRUE(Uv3SetDetectorGainMode(h, &e, 0, 0, 134));
+    ASSERT_EQ(device->ReadSettings(), S_OK);
+    EXPECT_EQ(s.gains[0][0], 5);
+}
+
+TEST_F(VantorDeviceTest, BaselineEndStatusAndHotPbSDetector)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    NewerModelOptions options;
+    options.baselineEndWord = true;
+    options.pbsState = 4;
+    start(options);
+    ASSERT_EQ(device->StartBaseline(70000, 40000, 100), S_OK);
+    EXPECT_EQ(messages.ids(), QList<UINT>{IDS_PBS_TOO_HOT});
+    EXPECT_EQ(device->state(), CVantorDevice::Baseline);
+    float value = -1;
+    ASSERT_EQ(device->GetCurrentData(&value), S_OK);
+    EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(waitJob(), S_OK);
+    EXPECT_EQ(device->state(), CVantorDevice::Idle);
+    EXPECT_EQ(device->baselineEndStatus(), 0xFFE8);
+    ASSERT_EQ(device->StartBaseline(70000, 40000, 100), S_OK);
+    EXPECT_EQ(device->baselineEndStatus(), 0);
+    ASSERT_EQ(device->Stop(), S_OK);
+    EXPECT_EQ(device->state(), CVantorDevice::Idle);
+}
+
+TEST_F(VantorDeviceTest, GoToWavelengthWaitsForTheMove)
+{
+    start();
+    ASSERT_EQ(device->GoToWavelength(65600), S_OK);
+    EXPECT_EQ(model->wavelength(), 65600);
+    int wavelength = 0;
+    ASSERT_EQ(device->GetCurrentWavelength(&wavelength), S_OK);
+    EXPECT_EQ(wavelength, 65600);
+    BOOL initialized = FALSE;
+    EXPECT_EQ(device->IsInitialized(nullptr), E_INVALIDARG);
+    ASSERT_EQ(device->IsInitialized(&initialized), S_OK);
+    EXPECT_TRUE(initialized);
+}
