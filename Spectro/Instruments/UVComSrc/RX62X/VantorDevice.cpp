@@ -829,3 +829,37 @@ HRESULT CVantorDevice::IsInitialized(BOOL* initialized)
     *initialized = result;
     return S_OK;
 }
+
+int CVantorDevice::MultiCellTypeOf(int attachmentType)
+{
+    static constexpr int types[7] = {0, 1, 5, 6, 2, 4, 3};
+    return attachmentType >= 1 && attachmentType <= 6 ? types[attachmentType] : 0;
+}
+
+HRESULT CVantorDevice::InitializeMultiCell(int attachmentType)
+{
+    if (m_handle && m_state == Idle && MultiCellTypeOf(attachmentType) == 0)
+        return E_INVALIDARG;
+    const int type = MultiCellTypeOf(attachmentType);
+    if (const HRESULT hr = run([&](int* e) { return Uv3ExecuteMultiCellInitialization(m_handle, e, type); });
+        hr != S_OK)
+        return hr;
+    return waitOperation([&](int* e, WORD* p) { return Uv3CheckMultiCellInitialization(m_handle, e, p); });
+}
+
+HRESULT CVantorDevice::GetMultiCellType(int* type)
+{
+    if (m_handle && m_state == Idle && !type)
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3GetMultiCellType(m_handle, e, type); });
+}
+
+HRESULT CVantorDevice::MoveToCell(int cell)
+{
+    int type = 0;
+    if (const HRESULT hr = GetMultiCellType(&type); hr != S_OK)
+        return hr;
+    if (type < 1)
+        return VANTOR_E_HARDWARE;
+    return run([&](int* e) { return Uv3SetMultiCellPosition(m_handle, e, cell); });
+}

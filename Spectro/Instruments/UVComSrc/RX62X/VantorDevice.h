@@ -97,6 +97,11 @@ public:
     HRESULT StartBaseline(int start, int end, int interval);
     HRESULT IsInitialized(BOOL* initialized);
     HRESULT GoToWavelength(int wavelength);
+    HRESULT InitializeMultiCell(int attachmentType);
+    HRESULT GetMultiCellType(int* type);
+    HRESULT MoveToCell(int cell);
+    // The instrument's multi-cell type for an attachment type 1..6 (0 for any other).
+    static int MultiCellTypeOf(int attachmentType);
 
     // Detector 0's gain steps; the settings keep an index into them.
     static constexpr int GainSteps[8] = {10, 39, 53, 73, 99, 134, 185, 220};

@@ -457,3 +457,30 @@ TEST_F(VantorDeviceTest, GoToWavelengthWaitsForTheMove)
     ASSERT_EQ(device->IsInitialized(&initialized), S_OK);
     EXPECT_TRUE(initialized);
 }
+
+TEST(VantorDeviceMultiCell, AttachmentTypesTranslateToInstrumentTypes)
+{
+    const std::pair<int, int> table[] = {{1, 1}, {2, 5}, {3, 6}, {4, 2}, {5, 4}, {6, 3}, {0, 0}, {7, 0}};
+    for (const auto& [attachment, type] : table)
+        EXPECT_EQ(CVantorDevice::MultiCellTypeOf(attachment), type) << attachment;
+}
+
+TEST_F(VantorDeviceTest, MultiCellChangerInitialisesAndMovesOnlyWhenPresent)
+{
+    start();
+    int type = -1;
+    ASSERT_EQ(device->GetMultiCellType(&type), S_OK);
+    ASSERT_EQ(type, 0);
+    sim->clearRecord();
+    EXPECT_EQ(device->MoveToCell(2), HRESULT(0x80040039));
+    // Only the type was read.
+    EXPECT_EQ(sim->requests().size(), 1u);
+    EXPECT_EQ(device->InitializeMultiCell(0), E_INVALIDARG);
+    ASSERT_EQ(device->InitializeMultiCell(2), S_OK);
+    ASSERT_EQ(device->GetMultiCellType(&type), S_OK);
+    EXPECT_EQ(type, 5);
+    ASSERT_EQ(device->MoveToCell(3), S_OK);
+    int e = 0, cell = 0;
+    ASSERT_TRUE(Uv3GetMultiCellPosition(device->handle(), &e, &cell));
+    EXPECT_EQ(cell, 3);
+}
