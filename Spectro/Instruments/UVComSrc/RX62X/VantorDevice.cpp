@@ -340,41 +340,15 @@ void CVantorDevice::ScanThreadProc(ScanJob* job)
 
 HRESULT CVantorDevice::Stop()
 {
-    if (!m_handle)
-        return E_HANDLE;
-    int error = 0;
-    switch (m_state) {
-    case Initialising:
-    case Baseline: {
-        const BOOL exchanged = m_state == Initialising ? Uv3CancelInitialization(m_handle, &error)
-                                                       : Uv3CancelBaseline(m_handle, &error);
-        if (exchanged && error == 0) {
-            m_state = Idle;
-            return S_OK;
-        }
-        m_state = Idle;
-        return fail(exchanged);
-    }
-    case WavelengthScan:
-    case TimeScan: {
-        m_job.stop = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_stopWaitMs);
-        while (m_job.running) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return VANTOR_E_TIMEOUT;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        joinWorker();
-        if (!m_job.failed)
-            m_state = Idle;
-        return MapUv3Error(m_job.lastError);
-    }
-    default:
-        return VANTOR_E_NOT_ACCEPTED;
-    }
+    return endJob(true);
 }
 
 HRESULT CVantorDevice::Cancel()
+{
+    return endJob(false);
+}
+
+HRESULT CVantorDevice::endJob(bool stopping)
 {
     if (!m_handle)
         return E_HANDLE;
@@ -388,14 +362,25 @@ HRESULT CVantorDevice::Cancel()
             m_state = Idle;
             return S_OK;
         }
-        return MapUv3Error(GetLastUv3SystemError(m_handle, nullptr));
+        if (!stopping)
+            return MapUv3Error(GetLastUv3SystemError(m_handle, nullptr));
+        m_state = Idle;
+        return fail(exchanged);
     }
     case WavelengthScan:
-    case TimeScan:
+    case TimeScan: {
+        m_job.stop = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_stopWaitMs);
+        while (m_job.running) {
+            if (stopping && std::chrono::steady_clock::now() > deadline)
+                return VANTOR_E_TIMEOUT;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         joinWorker();
         if (!m_job.failed)
             m_state = Idle;
         return MapUv3Error(m_job.lastError);
+    }
     default:
         return VANTOR_E_NOT_ACCEPTED;
     }

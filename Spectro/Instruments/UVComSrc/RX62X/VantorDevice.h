@@ -130,6 +130,8 @@ private:
     template <class Command>
     HRESULT run(Command command);
     void joinWorker();
+    // Stop (true) or Cancel (false) of the running job.
+    HRESULT endJob(bool stopping);
     HRESULT sendLightSource();
     HRESULT sendDetectorUnit(int unit);
     // Repeats a check until the operation ends, paced, at most the wait time-out.
