@@ -848,3 +848,31 @@ HRESULT CVantorDevice::MoveToCell(int cell)
         return VANTOR_E_HARDWARE;
     return run([&](int* e) { return Uv3SetMultiCellPosition(m_handle, e, cell); });
 }
+
+HRESULT CVantorDevice::CheckCommunication()
+{
+    // The firmware echoes nothing back: it answers the check with its status only.
+    static constexpr BYTE check[9] = {'O', 'R', 'V', 'X', 'L', 'I', 'N', 'K', 0};
+    return run([&](int* e) { return Uv3CheckCommunication(m_handle, e, check, int(sizeof check)); });
+}
+
+HRESULT CVantorDevice::GetSystemVersion(SystemVersionRecord* record)
+{
+    if (m_handle && m_state == Idle && !record)
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3GetSystemVersion(m_handle, e, record); });
+}
+
+HRESULT CVantorDevice::StartInitialization(BOOL mode)
+{
+    const HRESULT hr = run(
+        [&](int* e) { return Uv3ExecuteInitialization(m_handle, e, mode ? 1 : 0, m_settings.sampleDetectorUnit); });
+    if (hr == S_OK)
+        m_state = Initialising;
+    return hr;
+}
+
+HRESULT CVantorDevice::AutoZero(BOOL mode)
+{
+    return run([&](int* e) { return Uv3ExecuteAutoZero(m_handle, e, mode ? 1 : 0); });
+}

@@ -97,6 +97,10 @@ public:
     HRESULT StartBaseline(int start, int end, int interval);
     HRESULT IsInitialized(BOOL* initialized);
     HRESULT GoToWavelength(int wavelength);
+    HRESULT CheckCommunication();
+    HRESULT GetSystemVersion(SystemVersionRecord* record);
+    HRESULT StartInitialization(BOOL mode);
+    HRESULT AutoZero(BOOL mode);
     HRESULT InitializeMultiCell(int attachmentType);
     HRESULT GetMultiCellType(int* type);
     HRESULT MoveToCell(int cell);

@@ -484,3 +484,19 @@ TEST_F(VantorDeviceTest, MultiCellChangerInitialisesAndMovesOnlyWhenPresent)
     ASSERT_TRUE(Uv3GetMultiCellPosition(device->handle(), &e, &cell));
     EXPECT_EQ(cell, 3);
 }
+
+TEST_F(VantorDeviceTest, InitialisationRunsUntilTheInstrumentEndsIt)
+{
+    start();
+    EXPECT_EQ(device->CheckCommunication(), S_OK);
+    SystemVersionRecord version{};
+    EXPECT_EQ(device->GetSystemVersion(&version), S_OK);
+    ASSERT_EQ(device->StartInitialization(TRUE), S_OK);
+    EXPECT_EQ(device->state(), CVantorDevice::Initialising);
+    EXPECT_EQ(device->AutoZero(FALSE), HRESULT(0x800400AA));
+    float value = 0;
+    EXPECT_EQ(device->GetCurrentData(&value), HRESULT(0x800400AA));
+    EXPECT_EQ(waitJob(), S_OK);
+    EXPECT_EQ(device->state(), CVantorDevice::Idle);
+    EXPECT_EQ(device->AutoZero(FALSE), S_OK);
+}
