@@ -301,8 +301,17 @@ Response InstrumentModel::handle(const std::string& text)
         Response r;
         r.kind = Response::None;
         r.paceSeconds = InitStepSeconds;
-        for (char step : initSteps(m_options.systemType))
-            r.reports.push_back(P::initReport(step, true, step == '@' ? firmwareVersion() : std::string()));
+        const std::string steps = initSteps(m_options.systemType);
+        const std::string version = m_options.version.empty() ? firmwareVersion() : m_options.version;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const char step = steps[i];
+            if (step == m_options.initStallStep)
+                break;
+            if (step == m_options.initSkipStep)
+                continue;
+            const char code = step == m_options.initForeignStep && i + 1 < steps.size() ? steps[i + 1] : step;
+            r.reports.push_back(P::initReport(code, step != m_options.initFailStep, step == '@' ? version : std::string()));
+        }
         m_options.initialized = true;
         return r;
     }
@@ -413,7 +422,7 @@ Response InstrumentModel::handle(const std::string& text)
     }
     case '=': {
         const long lamp = hexField(params, 0, 1);
-        if (params.size() != 1 || lamp < 0 || lamp > 1)
+        if (!m_options.lampTimeCommand || params.size() != 1 || lamp < 0 || lamp > 1)
             return refuse();
         return data(hex("%x", m_options.lampUnits[lamp]));
     }

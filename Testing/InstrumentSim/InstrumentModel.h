@@ -22,6 +22,15 @@ struct ModelOptions {
     double timeCourseInterval = 0.1;       // s between time-course points
     unsigned lampUnits[2] = {0x10, 0x2A0}; // WI and D2 used time in units of 7.5 minutes
     bool cellChangerStuck = false;         // the changer takes its step commands but never moves
+    // Start-up reports after "I" (step codes; 0 for none): a step reported failed, the step from
+    // which the instrument falls silent, a step whose report is left out, a step whose report
+    // carries the next step's code; the version text ("@" step), empty for the firmware's own.
+    char initFailStep = 0;
+    char initStallStep = 0;
+    char initSkipStep = 0;
+    char initForeignStep = 0;
+    std::string version;
+    bool lampTimeCommand = true; // false: the firmware refuses the lamp-time read
 };
 
 // One absorption band: molar absorptivity (L/(mol cm)) at the centre, Gaussian width.

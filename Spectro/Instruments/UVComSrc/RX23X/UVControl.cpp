@@ -1,6 +1,8 @@
 #include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
 
+#include "Common/TevUtil/MessageService.h"
 #include "Platform/Timer/TickClock.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/InitializationDlg.h"
 
 #include <QIcon>
 
@@ -41,6 +43,14 @@ const std::map<int, const char*>& stringTable()
         {5163, "Instrument Properties"},               {5164, "Attachment Properties"},
         {5192, "Abs."},          {5193, "T%"},         {5194, "E"},
         {5195, "R%"},            {5254, "RX-230 Series"},
+        {5111, "RX-210 Series"}, {5242, "RX-220 Series"},
+        {5116, "Communication Time Out!"},             {5117, "Failed to create the timer!"},
+        {5118, "Communication Error!"},                {5225, "Instrument Initialized"},
+        {5226, "Passed"},        {5227, "Failed"},
+        {5248, "Lighting time of WI Lamp - %i hour(s)"},
+        {5249, "Lighting time of D2 Lamp - %i hour(s)"},
+        {5165, "The current instrument firmware does not support the selected attachment. "
+               "The attachment selection has been reset to None. "},
     };
     return table;
 }
@@ -128,6 +138,16 @@ QString driverString(int id)
     const auto& table = stringTable();
     const auto it = table.find(id);
     return it == table.end() ? QString() : QString::fromUtf8(it->second);
+}
+
+void showDriverMessage(int id, UINT style, QWidget* parent)
+{
+    TevUtil::Message message;
+    message.text = driverString(id);
+    message.style = style;
+    message.id = UINT(id);
+    message.parent = parent;
+    TevUtil::messageService().show(message);
 }
 
 CUVControl::~CUVControl()
@@ -237,9 +257,68 @@ HRESULT CUVControl::Disconnect()
     return S_OK;
 }
 
-HRESULT CUVControl::InitializeInstrument(QWidget*)
+HRESULT CUVControl::InitializeInstrument(QWidget* parent)
 {
-    return E_NOTIMPL; // the initialisation dialog is not built yet
+    Lock lock(m_mutex);
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    CInitializationDlg dialog(m_systemType, m_link, parent);
+    dialog.exec();
+    const InitializationRun& run = dialog.run();
+    const int result = run.driverResult();
+    HRESULT hr = S_OK;
+    if (result < 0) {
+        disconnectLocked();
+        hr = INSTR_E_HARDWARE;
+    } else if (!CheckUVCommunication(m_link)) {
+        hr = failAndDisconnect();
+    } else {
+        m_state = Idle;
+        hr = applyLocked();
+        if (SUCCEEDED(hr))
+            hr = GoToWavelength(m_scanStart / 10.0);
+        if (SUCCEEDED(hr) && result > 0)
+            hr = INSTR_S_INIT_STEP_FAILED;
+    }
+    if (m_history) {
+        QStringList lines{driverString(5225)};
+        const auto& steps = run.steps();
+        for (size_t i = 0; i + 1 < steps.size(); ++i)
+            if (steps[i].name)
+                lines << QString::fromUtf8(steps[i].name) + " - " +
+                             driverString(run.statuses()[i] == InitializationRun::Passed ? 5226 : 5227);
+        addHistory(lines);
+        if (m_link) {
+            double wi = 0, d2 = 0;
+            int init = 0, level = 0;
+            if (!GetUVLampUsedTime(m_link, 0, &wi)) {
+                if (!IsUVSystemInitialized(m_link, &init, &level))
+                    disconnectLocked();
+            } else if (!GetUVLampUsedTime(m_link, 1, &d2)) {
+                disconnectLocked();
+            } else {
+                addHistory({QString::asprintf(driverString(5248).toUtf8().constData(), int(std::ceil(wi / 60.0))),
+                            QString::asprintf(driverString(5249).toUtf8().constData(), int(std::ceil(d2 / 60.0)))});
+            }
+        }
+    }
+    if (FAILED(hr))
+        return hr;
+    int init = 0, level = 0;
+    if (m_link && IsUVSystemInitialized(m_link, &init, &level) && level < 2 && m_accessory > 3) {
+        showDriverMessage(5165, MB_OK | MB_ICONEXCLAMATION, nullptr);
+        m_accessory = NoAccessory;
+    }
+    return hr;
+}
+
+void CUVControl::addHistory(const QStringList& lines)
+{
+    VARIANT v;
+    VariantInit(&v);
+    if (SUCCEEDED(textArray(&v, lines)))
+        m_history->AddHistory(&v);
+    VariantClear(&v);
 }
 
 HRESULT CUVControl::CheckCommunication()

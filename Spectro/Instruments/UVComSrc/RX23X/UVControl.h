@@ -26,6 +26,8 @@ HRESULT translateLinkError(int code);
 
 // Texts of the driver's string table (English build).
 QString driverString(int id);
+// A message of that table through the message service.
+void showDriverMessage(int id, unsigned style, QWidget* parent);
 
 // Measurement states.
 enum DriverState { NotConnected = 0, Idle = 1, SpectrumRun = 2, TimeCourseRun = 3, BaselineRun = 4 };
@@ -137,6 +139,7 @@ private:
     // A setting stored when valid (E_INVALIDARG otherwise), marking the settings changed.
     HRESULT storeSetting(int& field, int value, bool valid);
     HRESULT needLinkIdle() const;                  // E_HANDLE, 0x800400AA or S_OK
+    void addHistory(const QStringList& lines); // to the history sink, one array
     HRESULT failAndDisconnect();                   // the link's code, translated; the link closed
     HRESULT validate();                            // before apply, run start and baseline start
     HRESULT applyLocked();
