@@ -66,6 +66,18 @@ std::optional<UserRecord> findUserById(SqlDatabase& db, qint64 id)
     return std::nullopt;
 }
 
+// The stored record of the list's selected row; none without a selection or when it cannot be read.
+std::optional<UserRecord> findSelectedUser(SqlDatabase& db, const UserListRow* row)
+{
+    if (!row)
+        return std::nullopt;
+    try {
+        return findUserById(db, row->userId);
+    } catch (const DatabaseError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 CUserPropertyPage::CUserPropertyPage(CSecurityStore* store) : CCSHelpPPG(IDD_USER_PAGE), m_pOwner(store)
@@ -282,14 +294,7 @@ void CUserPropertyPage::OnAdd()
 void CUserPropertyPage::OnProperties()
 {
     CLanguageResourceScope resources;
-    const UserListRow* row = selectedRow();
-    if (!row)
-        return;
-    std::optional<UserRecord> user;
-    try {
-        user = findUserById(*m_pOwner->database(), row->userId);
-    } catch (const DatabaseError&) {
-    }
+    const std::optional<UserRecord> user = findSelectedUser(*m_pOwner->database(), selectedRow());
     if (!user)
         return;
     CUserDialog dialog(m_pOwner, this);
@@ -348,14 +353,7 @@ void CUserPropertyPage::OnProperties()
 void CUserPropertyPage::OnDisable()
 {
     CLanguageResourceScope resources;
-    const UserListRow* row = selectedRow();
-    if (!row)
-        return;
-    std::optional<UserRecord> user;
-    try {
-        user = findUserById(*m_pOwner->database(), row->userId);
-    } catch (const DatabaseError&) {
-    }
+    const std::optional<UserRecord> user = findSelectedUser(*m_pOwner->database(), selectedRow());
     if (!user)
         return;
     const bool disable = !user->isDeleted;
