@@ -2,7 +2,7 @@
 // column 0, a style per cell (value text, control kind, read-only, alignment, colours, user
 // attributes) over column, row and table styles, covered cells, hidden and frozen rows and
 // columns, selections as ranges, a redraw lock, cell controls that format, draw, edit and check
-// values, and printing of a row range. The table Parts read cell texts and styles as their state,
+// values, and printing of a row range. The table windows read cell texts and styles as their state,
 // so everything here is reachable without a window; CGXGridWnd shows the store in a QTableView.
 #pragma once
 

@@ -100,16 +100,16 @@ public:
 private:
     FakeContainer() = default;
 
-    struct Part {
+    struct Component {
         CLSID clsid;
         ComPtr<IUnknown> object;
         Platform::Registry::Key key;
     };
-    HRESULT enumerate(const std::vector<Part>& parts, REFIID iid, IEnumUnknown** out);
+    HRESULT enumerate(const std::vector<Component>& parts, REFIID iid, IEnumUnknown** out);
 
-    std::vector<Part> m_modules;
-    std::vector<Part> m_extensions;
-    std::optional<Part> m_reportMaker;
+    std::vector<Component> m_modules;
+    std::vector<Component> m_extensions;
+    std::optional<Component> m_reportMaker;
     std::map<IID, ComPtr<IUnknown>> m_answers;
 };
 

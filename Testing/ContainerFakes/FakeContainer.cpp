@@ -15,7 +15,7 @@ void FakeContainer::addExtension(REFCLSID clsid, ComPtr<IUnknown> extension)
 void FakeContainer::setReportMaker(REFCLSID clsid, ComPtr<ITEVReportMaker> maker,
                                    const Platform::Registry::Key& key)
 {
-    m_reportMaker = Part{clsid, ComPtr<IUnknown>(maker.get()), key};
+    m_reportMaker = Component{clsid, ComPtr<IUnknown>(maker.get()), key};
 }
 
 void FakeContainer::answerInterface(REFIID iid, ComPtr<IUnknown> object)
@@ -70,7 +70,7 @@ HRESULT FakeContainer::GetExtension(REFCLSID clsid, IUnknown** out)
     *out = nullptr;
     if (m_extensions.empty())
         return E_ABORT;
-    for (const Part& p : m_extensions) {
+    for (const Component& p : m_extensions) {
         if (p.clsid == clsid) {
             *out = ComPtr<IUnknown>(p.object).detach();
             return S_OK;
@@ -79,10 +79,10 @@ HRESULT FakeContainer::GetExtension(REFCLSID clsid, IUnknown** out)
     return E_UNEXPECTED;
 }
 
-HRESULT FakeContainer::enumerate(const std::vector<Part>& parts, REFIID iid, IEnumUnknown** out)
+HRESULT FakeContainer::enumerate(const std::vector<Component>& parts, REFIID iid, IEnumUnknown** out)
 {
     std::vector<ComPtr<IUnknown>> items;
-    for (const Part& p : parts) {
+    for (const Component& p : parts) {
         ComPtr<IUnknown> itf;
         if (p.object && SUCCEEDED(p.object->QueryInterface(iid, itf.putVoid())))
             items.push_back(itf);
@@ -123,7 +123,7 @@ HRESULT FakeContainer::GetModule(REFCLSID clsid, IUnknown** out)
         *out = ComPtr<IUnknown>(static_cast<ITEVContainer*>(this)).detach();
         return S_OK;
     }
-    for (const Part& p : m_modules) {
+    for (const Component& p : m_modules) {
         if (p.clsid == clsid) {
             *out = ComPtr<IUnknown>(p.object).detach();
             return S_OK;
@@ -146,7 +146,7 @@ HRESULT FakeContainer::GetModuleRegKey(REFCLSID clsid, Platform::Registry::Key* 
 {
     if (!out)
         return E_POINTER;
-    for (const Part& p : m_modules) {
+    for (const Component& p : m_modules) {
         if (p.clsid == clsid) {
             *out = p.key;
             return S_OK;
@@ -207,7 +207,7 @@ HRESULT FakeContainer::AppendContainerMenus(QMenuBar*)
 
 HRESULT FakeContainer::ShowModule(REFCLSID clsid)
 {
-    for (const Part& p : m_modules) {
+    for (const Component& p : m_modules) {
         if (p.clsid == clsid) {
             shownModules.push_back(clsid);
             return S_OK;
