@@ -192,6 +192,21 @@ public:
     int m_measurementMode = 0;
     int m_accessory = 0;
     int m_cellsUsed = 0;
+    // Sipper (accessory 3): pump speed index, sip, rinse and dwell times in seconds, rinses per
+    // sequence, sample returned after the reading.
+    int m_sipperSpeed = 0;
+    int m_sipTime = 4;
+    int m_rinseTime = 4;
+    int m_sipperDwell = 2;
+    int m_sipperRinseCount = 0;
+    int m_sipperSampleReturn = 0;
+    // Syringe sipper (accessory 7): volumes in hundredths of a millilitre, dwell in seconds.
+    int m_syringeSpeed = 0;
+    int m_syringeSipVolume = 200;
+    int m_syringeRinseVolume = 200;
+    int m_syringeDwell = 2;
+    int m_syringeRinseCount = 0;
+    int m_syringeSampleReturn = 0;
 };
 
 // The RX23X family.
