@@ -173,9 +173,12 @@ void CUserDialog::OnOK()
     m_strFullName = m_fullName->text();
     m_strPassword = m_password->text();
     m_strConfirmation = m_confirmation->text();
-    // The server's policy judges a new password; boxes left empty keep the old one.
+    // The server's policy judges a new password; boxes left empty keep the old one. The server
+    // keeps an existing user's password history under the ID it knows, which is the one the
+    // dialog opened with: a rename reaches the server only after this check.
     if (CTessarinAttestServerHelper* server = m_pStore->attestServer(); server && !passwordUnchanged()) {
-        if (!server->ValidateNewPassword(m_strUserID, QString(), m_strPassword, m_bNewUser)) {
+        const QString serverName = m_bNewUser ? m_strUserID : m_strInitialUserID;
+        if (!server->ValidateNewPassword(serverName, QString(), m_strPassword, m_bNewUser)) {
             m_password->setFocus();
             return;
         }

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -129,10 +130,20 @@ BOOL CUserPropertyPage::OnInitDialog()
         return FALSE;
     }
     m_list->SetImageList({userPicture()}, CListCtrlEx::LVSIL_SMALL);
-    const int width = m_list->width() / 3;
+    // The state column takes what its texts need; the three name columns share the rest, so
+    // every column is in view without scrolling.
+    const QFontMetrics metrics(m_list->font());
+    int stateWidth = 0;
+    for (const UINT text : {IDS_COLUMN_STATE, IDS_STATE_ENABLED, IDS_STATE_DISABLED})
+        stateWidth = std::max(stateWidth, metrics.horizontalAdvance(securityStoreString(text)));
+    stateWidth += 3 * metrics.averageCharWidth();
+    // Room is kept for a vertical scroll bar, which a long list shows.
+    const int client = m_list->contentsRect().width() - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int width = std::max(client - stateWidth, 0) / 3;
     const UINT titles[] = {IDS_COLUMN_USER_ID, IDS_COLUMN_FULL_NAME, IDS_COLUMN_GROUP, IDS_COLUMN_STATE};
     for (int column = 0; column < 4; ++column)
-        m_list->InsertColumn(column, securityStoreString(titles[column]), CListCtrlEx::LVCFMT_LEFT, width);
+        m_list->InsertColumn(column, securityStoreString(titles[column]), CListCtrlEx::LVCFMT_LEFT,
+                             column == 3 ? stateWidth : width);
     FillList();
     for (const TemplatePlace& p : kPlaces)
         SetControlHelpId(this, UINT(p.id), p.helpId);

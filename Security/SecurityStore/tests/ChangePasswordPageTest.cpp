@@ -1,5 +1,5 @@
 // The change-password page in a property sheet, against the scriptable authentication control.
-#include "SecurityTestSupport.h"
+#include "PageTestSupport.h"
 
 #include "DialogScript.h"
 #include "Security/SecurityStore/ChangePasswordPage.h"
@@ -25,32 +25,20 @@ using namespace SecurityTest;
 
 namespace {
 
-class ChangePasswordPageTest : public SecurityDbTest {
+class ChangePasswordPageTest : public LoggedInStoreTest {
 protected:
     void SetUp() override
     {
-        SecurityDbTest::SetUp();
-        ASSERT_EQ(CreateSecurityDatabase(dbPath(), securityKey(), {}), CreateResult::Created);
-        fake = std::make_unique<Testing::FakeAttestRegistration>();
-        fake->script->users = {{QStringLiteral("ito"), QStringLiteral("Ito"), QStringLiteral("Ito-pw"), false, false, 1}};
-        Testing::writeAttestServerKey(QStringLiteral("0"), QStringLiteral("/srv/auth.db"));
-        store = new CSecurityStore;
-        ASSERT_EQ(store->Open(TRUE, dbPath(), FALSE, nullptr), TRUE);
-        ASSERT_EQ(store->Login(QStringLiteral("ito"), QStringLiteral("Ito-pw")), TEV_LOGIN_OK);
+        LoggedInStoreTest::SetUp();
+        openStore({{QStringLiteral("ito"), QStringLiteral("Ito"), QStringLiteral("Ito-pw"), false, false, 1}});
         page = std::make_unique<CChangePasswordPropertyPage>(store.get());
-        sheet = std::make_unique<CPropertySheet>(QStringLiteral("Security"));
-        sheet->AddPage(page.get());
-        sheet->AddPage(&other);
-        sheet->show();
-        messages.clear();
+        showSheet({page.get(), &other});
     }
     void TearDown() override
     {
         sheet.reset();
         page.reset();
-        store.reset();
-        fake.reset();
-        SecurityDbTest::TearDown();
+        LoggedInStoreTest::TearDown();
     }
     void type(const char* current, const char* newPassword, const char* confirmation)
     {
@@ -66,17 +54,9 @@ protected:
     {
         return findUserByName(*store->database(), QStringLiteral("ito"))->password;
     }
-    QString lastEvent()
-    {
-        SqlStatement row(*store->database(), R"(SELECT "Event" FROM "EventLog" ORDER BY "ID" DESC LIMIT 1)");
-        return row.next() ? row.textValue(0) : QString();
-    }
 
-    std::unique_ptr<Testing::FakeAttestRegistration> fake;
-    ComPtr<CSecurityStore> store;
     std::unique_ptr<CChangePasswordPropertyPage> page;
     CPropertyPage other;
-    std::unique_ptr<CPropertySheet> sheet;
 };
 
 TEST_F(ChangePasswordPageTest, TheChangeButtonFollowsTheCurrentAndNewPasswords)

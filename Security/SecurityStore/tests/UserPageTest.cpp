@@ -1,5 +1,5 @@
 // The users page in a property sheet, against the scriptable authentication control.
-#include "SecurityTestSupport.h"
+#include "PageTestSupport.h"
 
 #include "DialogScript.h"
 #include "Security/SecurityStore/CreateDatabase.h"
@@ -29,46 +29,25 @@ using namespace SecurityTest;
 
 namespace {
 
-template <class Dialog>
-Dialog* shown()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<Dialog*>(w); d && d->isVisible())
-            return d;
-    return nullptr;
-}
-
-class UserPageTest : public SecurityDbTest {
+class UserPageTest : public LoggedInStoreTest {
 protected:
     void SetUp() override
     {
-        SecurityDbTest::SetUp();
-        ASSERT_EQ(CreateSecurityDatabase(dbPath(), securityKey(), {}), CreateResult::Created);
-        fake = std::make_unique<Testing::FakeAttestRegistration>();
-        fake->script->users = {
+        LoggedInStoreTest::SetUp();
+        openStore({
             {QStringLiteral("ito"), QStringLiteral("Ito"), QStringLiteral("Ito-pw"), false, false, 1},
             {QStringLiteral("Admin"), QStringLiteral("Administrator"), QStringLiteral("Admin-pw"), true, false, 2},
             {QStringLiteral("sato"), QStringLiteral("Sato"), QStringLiteral("Sato-pw"), false, false, 3},
             {QStringLiteral("abe"), QStringLiteral("Abe"), QStringLiteral("Abe-pw"), false, true, 4},
-        };
-        Testing::writeAttestServerKey(QStringLiteral("0"), QStringLiteral("/srv/auth.db"));
-        store = new CSecurityStore;
-        ASSERT_EQ(store->Open(TRUE, dbPath(), FALSE, nullptr), TRUE);
-        ASSERT_EQ(store->Login(QStringLiteral("ito"), QStringLiteral("Ito-pw")), TEV_LOGIN_OK);
+        });
         page = std::make_unique<CUserPropertyPage>(store.get());
-        sheet = std::make_unique<CPropertySheet>(QStringLiteral("Security"));
-        sheet->AddPage(page.get());
-        sheet->show();
-        messages.clear();
-        fake->script->calls.clear();
+        showSheet({page.get()});
     }
     void TearDown() override
     {
         sheet.reset();
         page.reset();
-        store.reset();
-        fake.reset();
-        SecurityDbTest::TearDown();
+        LoggedInStoreTest::TearDown();
     }
     QStringList column(int c) const
     {
@@ -85,46 +64,38 @@ protected:
         page->list()->SetItemState(row, CListCtrlEx::LVIS_SELECTED | CListCtrlEx::LVIS_FOCUSED,
                                    CListCtrlEx::LVIS_SELECTED | CListCtrlEx::LVIS_FOCUSED);
     }
-    QStringList events()
-    {
-        QStringList texts;
-        SqlStatement rows(*store->database(), R"(SELECT "Event" FROM "EventLog" ORDER BY "ID")");
-        while (rows.next())
-            texts << rows.textValue(0);
-        return texts;
-    }
     QStringList serverCalls(const char* member) const { return fake->script->calls.filter(QString::fromLatin1(member)); }
     UserRecord user(const char* name) { return *findUserByName(*store->database(), QString::fromUtf8(name)); }
     QString changed(const char* name) { return securityStoreString(IDS_EVENT_USER_CHANGED).arg(QString::fromUtf8(name)); }
     // Fills the user dialog that the page opens and presses OK (or Cancel).
     Script::Step fillUserDialog(std::function<void(CUserDialog&)> fill, bool ok = true)
     {
-        return {[] { return shown<CUserDialog>() != nullptr; }, [fill, ok] {
-                    CUserDialog* d = shown<CUserDialog>();
+        return {[] { return shownDialog<CUserDialog>() != nullptr; }, [this, fill, ok] {
+                    CUserDialog* d = shownDialog<CUserDialog>();
                     fill(*d);
                     if (ok)
                         QTest::mouseClick(d->okButton(), Qt::LeftButton);
                     if (d->isVisible()) {
                         // Refused entries keep the dialog open: leave it so the test goes on.
-                        if (ok)
-                            ADD_FAILURE() << "the user dialog stayed open";
+                        if (ok) {
+                            const QList<UINT> ids = messages.ids();
+                            ADD_FAILURE() << "the user dialog stayed open, messages: "
+                                          << ::testing::PrintToString(std::vector<UINT>(ids.begin(), ids.end()));
+                        }
                         QTest::keyClick(d, Qt::Key_Escape);
                     }
                 }};
     }
     Script::Step giveReason(const char* reason)
     {
-        return {[] { return shown<CEditDialog>() != nullptr; }, [reason] {
-                    CEditDialog* d = shown<CEditDialog>();
+        return {[] { return shownDialog<CEditDialog>() != nullptr; }, [reason] {
+                    CEditDialog* d = shownDialog<CEditDialog>();
                     d->reasonEdit()->setText(QString::fromUtf8(reason));
                     QTest::mouseClick(d->okButton(), Qt::LeftButton);
                 }};
     }
 
-    std::unique_ptr<Testing::FakeAttestRegistration> fake;
-    ComPtr<CSecurityStore> store;
     std::unique_ptr<CUserPropertyPage> page;
-    std::unique_ptr<CPropertySheet> sheet;
 };
 
 TEST_F(UserPageTest, ListsEveryUserWithGroupAndState)
@@ -145,6 +116,14 @@ TEST_F(UserPageTest, ListsEveryUserWithGroupAndState)
     EXPECT_EQ(column(2)[rowOf("sato")], QStringLiteral("ERROR"));
     EXPECT_EQ(column(2)[rowOf("ito")], findGroupById(*store->database(), user("ito").groupId)->name);
     EXPECT_EQ(page->list()->GetColCount(), 4);
+    // Every column is in view: the state column ends inside the list, wide enough for its texts.
+    int right = 0;
+    for (int c = 0; c < 4; ++c)
+        right += page->list()->GetColumnWidth(c);
+    EXPECT_LE(right, page->list()->viewport()->width());
+    EXPECT_GE(page->list()->GetColumnWidth(3),
+              page->list()->fontMetrics().horizontalAdvance(securityStoreString(IDS_STATE_DISABLED)));
+    EXPECT_EQ(page->list()->GetColumnWidth(0), page->list()->GetColumnWidth(2));
     EXPECT_FALSE(page->propertiesButton()->isEnabled());
     EXPECT_FALSE(page->disableButton()->isEnabled());
     EXPECT_EQ(page->selection(), -1);
@@ -279,6 +258,16 @@ TEST_F(UserPageTest, PropertiesWriteOnlyWhatChanged)
          {changed("sato") + securityStoreString(IDS_EVENT_FULL_NAME_CHANGED).arg("Sato", "Sato Ken"),
           changed("sato") + securityStoreString(IDS_EVENT_GROUP_CHANGED).arg(oldGroup, newGroup)},
          "sato", "Sato Ken", nullptr},
+        {"renamed with a new password",
+         [](CUserDialog& d) {
+             d.userIdEdit()->setText("sato2");
+             d.passwordEdit()->setText("Sato-pw2");
+             d.confirmationEdit()->setText("Sato-pw2");
+         },
+         0,
+         {securityStoreString(IDS_EVENT_USER_RENAMED).arg("sato", "sato2"),
+          changed("sato2") + securityStoreString(IDS_EVENT_PASSWORD_CHANGED)},
+         "sato2", "Sato Ken", "Sato-pw2"},
     };
     QString current = QStringLiteral("sato");
     for (const Case& c : cases) {
@@ -303,7 +292,7 @@ TEST_F(UserPageTest, PropertiesWriteOnlyWhatChanged)
         EXPECT_EQ(page->selection(), -1);
         current = QString::fromUtf8(c.userAfter);
     }
-    EXPECT_EQ(user("sato").groupId, otherGroup);
+    EXPECT_EQ(user("sato2").groupId, otherGroup);
 }
 
 TEST_F(UserPageTest, AddCreatesTheUserOnlyWhenTheServerAccepts)
