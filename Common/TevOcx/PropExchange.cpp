@@ -166,43 +166,15 @@ HRESULT CPropExchange::read(const QByteArray& bytes)
 
 HRESULT CPropExchange::writeTo(IStorage* storage) const
 {
-    if (!storage)
-        return E_POINTER;
-    ComPtr<IStream> stream;
-    HRESULT hr =
-        storage->CreateStream(olestr(QString::fromLatin1(kContentsStream)),
-                              STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
-    if (FAILED(hr))
-        return hr;
-    const QByteArray data = write();
-    ULONG written = 0;
-    hr = stream->Write(data.constData(), ULONG(data.size()), &written);
-    if (SUCCEEDED(hr) && written != ULONG(data.size()))
-        hr = STG_E_WRITEFAULT;
-    return FAILED(hr) ? hr : S_OK;
+    return WriteWholeStream(storage, QString::fromLatin1(kContentsStream), write());
 }
 
 HRESULT CPropExchange::readFrom(IStorage* storage)
 {
-    if (!storage)
-        return E_POINTER;
-    ComPtr<IStream> stream;
-    HRESULT hr = storage->OpenStream(olestr(QString::fromLatin1(kContentsStream)), nullptr,
-                                     STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put());
-    if (FAILED(hr))
+    QByteArray data;
+    if (const HRESULT hr = ReadWholeStream(storage, QString::fromLatin1(kContentsStream), kMaxStreamSize, &data);
+        FAILED(hr))
         return hr;
-    STATSTG st;
-    hr = stream->Stat(&st, STATFLAG_NONAME);
-    if (FAILED(hr))
-        return hr;
-    if (st.cbSize.QuadPart > kMaxStreamSize)
-        return STG_E_DOCFILECORRUPT;
-    QByteArray data(qsizetype(st.cbSize.QuadPart), Qt::Uninitialized);
-    ULONG got = 0;
-    hr = stream->Read(data.data(), ULONG(data.size()), &got);
-    if (FAILED(hr))
-        return hr;
-    data.truncate(got);
     return read(data);
 }
 

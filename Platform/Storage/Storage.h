@@ -297,3 +297,9 @@ ORVEXA_EXPORT void FreeStatName(STATSTG& st);
 
 // Whether name may be an element name: 1 to 31 UTF-16 units of well-formed text, none of / \ : !
 ORVEXA_EXPORT bool IsValidElementName(const QString& name);
+
+// Reads the whole named stream of storage into *out. A stream larger than maxBytes is refused with
+// STG_E_DOCFILECORRUPT before anything is allocated, so a damaged size cannot exhaust memory.
+ORVEXA_EXPORT HRESULT ReadWholeStream(IStorage* storage, const QString& name, quint64 maxBytes, QByteArray* out);
+// Creates (or replaces) the named stream of storage holding exactly bytes; STG_E_WRITEFAULT when short.
+ORVEXA_EXPORT HRESULT WriteWholeStream(IStorage* storage, const QString& name, const QByteArray& bytes);

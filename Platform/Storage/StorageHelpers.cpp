@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 HRESULT WriteClassStg(IStorage* storage, REFCLSID clsid)
@@ -162,6 +163,48 @@ void FreeStatName(STATSTG& st)
 {
     CoTaskMemFree(st.pwcsName);
     st.pwcsName = nullptr;
+}
+
+HRESULT ReadWholeStream(IStorage* storage, const QString& name, quint64 maxBytes, QByteArray* out)
+{
+    if (!storage || !out)
+        return E_POINTER;
+    ComPtr<IStream> stream;
+    HRESULT hr = storage->OpenStream(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put());
+    if (FAILED(hr))
+        return hr;
+    STATSTG st{};
+    hr = stream->Stat(&st, STATFLAG_NONAME);
+    if (FAILED(hr))
+        return hr;
+    // One Read call carries at most a ULONG; larger streams are refused as well.
+    const quint64 limit = std::min<quint64>(maxBytes, 0xFFFFFFFFull);
+    if (st.cbSize.QuadPart > limit)
+        return STG_E_DOCFILECORRUPT;
+    QByteArray bytes(qsizetype(st.cbSize.QuadPart), Qt::Uninitialized);
+    ULONG got = 0;
+    hr = stream->Read(bytes.data(), ULONG(bytes.size()), &got);
+    if (FAILED(hr))
+        return hr;
+    bytes.truncate(got);
+    *out = std::move(bytes);
+    return S_OK;
+}
+
+HRESULT WriteWholeStream(IStorage* storage, const QString& name, const QByteArray& bytes)
+{
+    if (!storage)
+        return E_POINTER;
+    ComPtr<IStream> stream;
+    HRESULT hr = storage->CreateStream(olestr(name), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                       stream.put());
+    if (FAILED(hr))
+        return hr;
+    ULONG written = 0;
+    hr = stream->Write(bytes.constData(), ULONG(bytes.size()), &written);
+    if (FAILED(hr))
+        return hr;
+    return written == ULONG(bytes.size()) ? S_OK : STG_E_WRITEFAULT;
 }
 
 // ---- Texts -------------------------------------------------------------------------------------

@@ -180,44 +180,17 @@ bool DecodeSpectrumRecord(const QByteArray& bytes, SpectrumRecord& out, QString*
 
 HRESULT SaveSpectrumRecord(IStorage* storage, const SpectrumRecord& record)
 {
-    if (!storage)
-        return E_POINTER;
-    ComPtr<IStream> stream;
-    HRESULT hr = storage->CreateStream(olestr(QString::fromLatin1(kSpectrumStreamName)),
-                                       STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
-    if (FAILED(hr))
-        return hr;
-    const QByteArray bytes = EncodeSpectrumRecord(record);
-    ULONG written = 0;
-    hr = stream->Write(bytes.constData(), ULONG(bytes.size()), &written);
-    if (FAILED(hr))
-        return hr;
-    return written == ULONG(bytes.size()) ? S_OK : STG_E_WRITEFAULT;
+    return WriteWholeStream(storage, QString::fromLatin1(kSpectrumStreamName), EncodeSpectrumRecord(record));
 }
 
 HRESULT LoadSpectrumRecord(IStorage* storage, SpectrumRecord& record, QString* error)
 {
-    if (!storage)
-        return E_POINTER;
-    ComPtr<IStream> stream;
-    HRESULT hr = storage->OpenStream(olestr(QString::fromLatin1(kSpectrumStreamName)), nullptr,
-                                     STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put());
-    if (FAILED(hr))
-        return hr;
-    STATSTG st;
-    hr = stream->Stat(&st, STATFLAG_NONAME);
-    if (FAILED(hr))
-        return hr;
     // The stream's own size bounds what is read: counts inside it are checked against these bytes.
-    constexpr ULONGLONG kLargest = 1ull << 31;
-    if (st.cbSize.QuadPart >= kLargest)
-        return STG_E_DOCFILECORRUPT;
-    QByteArray bytes(qsizetype(st.cbSize.QuadPart), Qt::Uninitialized);
-    ULONG got = 0;
-    hr = stream->Read(bytes.data(), ULONG(bytes.size()), &got);
-    if (FAILED(hr))
+    constexpr quint64 kLargest = (1ull << 31) - 1;
+    QByteArray bytes;
+    if (const HRESULT hr = ReadWholeStream(storage, QString::fromLatin1(kSpectrumStreamName), kLargest, &bytes);
+        FAILED(hr))
         return hr;
-    bytes.truncate(got);
     return DecodeSpectrumRecord(bytes, record, error) ? S_OK : STG_E_DOCFILECORRUPT;
 }
 

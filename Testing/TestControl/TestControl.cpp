@@ -172,17 +172,7 @@ HRESULT TestControl::PreLoad(IStorage*)
 HRESULT TestControl::Load(IStorage* storage)
 {
     journal.push_back(QStringLiteral("Load"));
-    ComPtr<IStream> stream;
-    HRESULT hr = storage->OpenStream(olestr(QStringLiteral("Extra")), nullptr,
-                                     STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put());
-    if (FAILED(hr))
-        return hr;
-    QByteArray data(4096, Qt::Uninitialized);
-    ULONG got = 0;
-    hr = stream->Read(data.data(), ULONG(data.size()), &got);
-    data.truncate(got);
-    extraData = data;
-    return FAILED(hr) ? hr : S_OK;
+    return ReadWholeStream(storage, QStringLiteral("Extra"), 1u << 20, &extraData);
 }
 
 HRESULT TestControl::PreSave(IStorage*, BOOL)
@@ -194,14 +184,7 @@ HRESULT TestControl::PreSave(IStorage*, BOOL)
 HRESULT TestControl::Save(IStorage* storage, BOOL)
 {
     journal.push_back(QStringLiteral("Save"));
-    ComPtr<IStream> stream;
-    HRESULT hr =
-        storage->CreateStream(olestr(QStringLiteral("Extra")),
-                              STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, stream.put());
-    if (FAILED(hr))
-        return hr;
-    ULONG written = 0;
-    return stream->Write(extraData.constData(), ULONG(extraData.size()), &written);
+    return WriteWholeStream(storage, QStringLiteral("Extra"), extraData);
 }
 
 void TestControl::PropPageHook(int begin, int saveAndValidate)

@@ -522,3 +522,26 @@ TEST_F(StorageTest, ClassIdsInStreamsAndWriteClassStg)
     EXPECT_EQ(c, kClassA);
     EXPECT_EQ(ReadClassStm(s.get(), &c), STG_E_READFAULT);
 }
+
+TEST_F(StorageTest, WholeStreamsAreWrittenReplacedAndReadWithinTheirLimit)
+{
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+    ComPtr<IStorage> mem;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), kCreate, 0, mem.put()), S_OK);
+
+    const QByteArray big(5000, 'x');
+    ASSERT_EQ(WriteWholeStream(mem.get(), QStringLiteral("Contents"), big), S_OK);
+    ASSERT_EQ(WriteWholeStream(mem.get(), QStringLiteral("Contents"), QByteArrayLiteral("short")), S_OK);
+    QByteArray read;
+    ASSERT_EQ(ReadWholeStream(mem.get(), QStringLiteral("Contents"), 5, &read), S_OK);
+    EXPECT_EQ(read, "short"); // replaced, not overwritten in place
+
+    ASSERT_EQ(WriteWholeStream(mem.get(), QStringLiteral("Big"), big), S_OK);
+    QByteArray untouched("kept");
+    EXPECT_EQ(ReadWholeStream(mem.get(), QStringLiteral("Big"), 4999, &untouched), STG_E_DOCFILECORRUPT);
+    EXPECT_EQ(untouched, "kept");
+    EXPECT_EQ(ReadWholeStream(mem.get(), QStringLiteral("Missing"), 100, &untouched), STG_E_FILENOTFOUND);
+    EXPECT_EQ(ReadWholeStream(nullptr, QStringLiteral("Big"), 100, &untouched), E_POINTER);
+    EXPECT_EQ(WriteWholeStream(nullptr, QStringLiteral("Big"), big), E_POINTER);
+}
