@@ -12,12 +12,15 @@
 #include "Container/Interfaces/ITEVModule.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
 #include "Platform/Com/Unknown.h"
+#include "Platform/Storage/Storage.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -269,11 +272,20 @@ private:
 
 // ---- Instrument bar and drivers -------------------------------------------------------------
 
-// A driver that records what it is asked and answers with the results the test sets: connection,
-// runs and the history sink, over the whole ISpectroInstrument and ISpectroInstrumentAdvise.
-class FakeDriver : public ComObject<ISpectroInstrument, ISpectroInstrumentAdvise> {
+// A driver that records what it is asked and answers with the results the test sets, over the six
+// instrument interfaces and IPersistStream: connection and runs, settings with their lists, the
+// monochromator, the cell changer, the sipper and the history sink. Every call is logged by its
+// name ("Connect", "GoToWavelength", ...) and may be given scripted results; a call that gets a
+// scripted result answers it and does nothing else. The driver counts calls that overlap (two
+// threads inside it at once), which a real driver does not survive.
+class FakeDriver
+    : public ComObject<ISpectroInstrument, ISpectroInstrumentAdvise, ISpectroInstrumentSettings,
+                       ISpectroInstrumentScan, ISpectroInstrumentCellChanger, ISpectroInstrumentSipper,
+                       IPersistStream> {
 public:
     static ComPtr<FakeDriver> create() { return ComPtr<FakeDriver>(new FakeDriver); }
+    static constexpr CLSID clsid = makeGuid("{5D0B1A10-7C41-4E22-9A51-0D1E2F3A4B30}");
+
     int configDialogs = 0, connects = 0, disconnects = 0, initializations = 0, starts = 0, stops = 0;
     bool initializedFromRegistry = false, connected = false, running = false, instrumentInitialized = true;
     HRESULT connectResult = S_OK;       // what Connect answers (connected only on success)
@@ -282,32 +294,141 @@ public:
     QString instrumentKey;              // as given to InitFromRegistry
     ComPtr<IHistoryAdviseSink> history; // the sink registered with Advise
 
-    HRESULT ShowConfigDialog(QWidget*) override
-    {
-        ++configDialogs;
-        return S_OK;
-    }
+    // The instrument's state; the lists are what the list calls answer.
+    double wavelength = 500.0, reading = 0.25;
+    double minWavelength = 190.0, maxWavelength = 1100.0;
+    double scanStart = 800.0, scanEnd = 200.0;
+    int photometricMode = 1; // 0-based: absorbance
+    int measurementMode = 0, samplingInterval = 0, scanSpeed = 0, slitWidth = 0;
+    QStringList samplingIntervals{QStringLiteral("0.1"), QStringLiteral("0.2"), QStringLiteral("0.5"),
+                                  QStringLiteral("1.0"), QStringLiteral("2.0")};
+    QStringList scanSpeeds{QStringLiteral("Fast"), QStringLiteral("Medium"), QStringLiteral("Slow")};
+    QStringList slitWidths{QStringLiteral("1.0"), QStringLiteral("2.0")};
+    QStringList photometricModes{QStringLiteral("T%"), QStringLiteral("Abs"), QStringLiteral("Energy"),
+                                 QStringLiteral("R%")};
+    QStringList photometricUnits{QStringLiteral("%"), QStringLiteral("A"), QStringLiteral("E"), QStringLiteral("%")};
+    QStringList pumpSpeeds{QStringLiteral("Low"), QStringLiteral("High")};
+    std::vector<std::pair<double, double>> points; // GetDataPoint answers these
+    long status = 0, cellPosition = 0, cellCount = 6, usedCellCount = 6, sipperType = 0;
+    bool cellChangerAttached = false, sipperAttached = false, startKeyPressed = false;
+    int applied = 0, autoZeros = 0, baselines = 0;
+    QByteArray settings = QByteArrayLiteral("fake settings"); // what IPersistStream saves and loads
+    bool dirty = false;
+
+    // Scripted results of one call: the next `times` calls answer hr (times < 0: every call).
+    void scriptResult(const QString& call, HRESULT hr, int times = 1);
+    // The driver answers no request for this interface.
+    std::optional<IID> missingInterface;
+    // Each call stays inside the driver this long, so that overlapping calls meet.
+    int callDurationMs = 0;
+    QStringList calls() const;
+    void clearCalls();
+    int overlappingCalls() const { return m_overlaps; }
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+
+    // ISpectroInstrument
+    HRESULT ShowConfigDialog(QWidget*) override;
     HRESULT Connect() override;
     HRESULT Disconnect() override;
-    HRESULT GetIcons(QIcon*, QIcon*) override { return S_OK; }
+    HRESULT GetIcons(QIcon*, QIcon*) override;
     HRESULT GetName(char* buffer, int size) override;
-    HRESULT Reserved(void*) override { return E_NOTIMPL; }
+    HRESULT Reserved(void*) override { return E_NOTIMPL; } // also ISpectroInstrumentSettings'
     HRESULT InitFromRegistry(const Platform::Registry::Key&, const char* key) override;
     HRESULT InitializeInstrument(QWidget*) override;
-    HRESULT CheckCommunication() override { return connected ? S_OK : E_HANDLE; }
-    HRESULT IsBusy(BOOL* busy) override;
+    HRESULT CheckCommunication() override;
+    HRESULT IsBusy(BOOL* busy) override; // also the cell changer's and the sipper's
     HRESULT GetInitStatus(BOOL* initialized) override;
     HRESULT StartMeasurement() override;
     HRESULT StopMeasurement() override;
+    // ISpectroInstrumentAdvise
     HRESULT Advise(IUnknown* sink) override;
-    HRESULT Unadvise() override
-    {
-        history.reset();
-        return S_OK;
-    }
+    HRESULT Unadvise() override;
+    // ISpectroInstrumentSettings
+    HRESULT AutoZero() override;
+    HRESULT GetMeasurementMode(int* mode) override;
+    HRESULT GetMeasurementModeList(VARIANT* names) override;
+    HRESULT GetDataPoint(double* x, double* y, long index, long* state) override;
+    HRESULT GetLightSourceList(VARIANT* names) override;
+    HRESULT GetLampStatus(long, BOOL* on) override;
+    HRESULT Reserved2(void*, void*) override { return E_NOTIMPL; }
+    HRESULT GetPhotometricMode(int* mode) override;
+    HRESULT GetPhotometricModeList(VARIANT* names, VARIANT* units) override;
+    HRESULT HasPropertyPage(long page, BOOL* has) override;
+    HRESULT ReadSettings() override;
+    HRESULT GetPropertyPageNames(VARIANT* names) override;
+    HRESULT GetPropertyPage(long page, IUnknown** out) override;
+    HRESULT GetSamplingInterval(int* index) override;
+    HRESULT GetSamplingIntervalList(VARIANT* texts) override;
+    HRESULT GetScanSpeed(int* index) override;
+    HRESULT GetScanSpeedList(VARIANT* names) override;
+    HRESULT GetTimeInterval(double* seconds) override;
+    HRESULT GetMinTimeInterval(double* seconds) override;
+    HRESULT GetMeasurementTime(double* seconds) override;
+    HRESULT SetMeasurementMode(int mode) override;
+    HRESULT SetLampStatus(long, BOOL) override;
+    HRESULT Reserved3(void*, void*, void*) override { return E_NOTIMPL; }
+    HRESULT SetPhotometricMode(int mode) override;
+    HRESULT ApplySettings() override;
+    HRESULT SetSamplingInterval(int index) override;
+    HRESULT SetScanSpeed(int index) override;
+    HRESULT SetTimeInterval(double) override;
+    HRESULT SetMeasurementTime(double) override;
+    // ISpectroInstrumentScan
+    HRESULT StartBaselineCorrection(double wl1, double wl2) override;
+    HRESULT GetCurrentData(double* wavelength, double* value) override;
+    HRESULT GetScanRange(double* start, double* end) override;
+    HRESULT GetSlitWidth(int* index) override;
+    HRESULT GetSlitWidthList(VARIANT* texts) override;
+    HRESULT GetWavelengthRange(double* minimum, double* maximum) override;
+    HRESULT SetScanRange(double wl1, double wl2) override;
+    HRESULT SetSlitWidth(int index) override;
+    HRESULT GoToWavelength(double nm) override;
+    HRESULT GetWavelengthMoveTime(double from, double to, double* ms) override;
+    HRESULT GetInstrumentStatus(long* status) override;
+    HRESULT GetLampChangeWavelength(double* nm) override;
+    // ISpectroInstrumentCellChanger
+    HRESULT GetCellPosition(long* cell) override;
+    HRESULT GetCellCount(long* count) override;
+    HRESULT GetUsedCellCount(long* count) override;
+    HRESULT MoveToCell(long cell) override;
+    HRESULT GetCellMoveTime(long* ms) override;
+    HRESULT GetCellTravelTime(long cells, long* ms) override;
+    HRESULT IsCellChangerAttached(BOOL* attached) override;
+    HRESULT InitializeCellChanger() override;
+    // ISpectroInstrumentSipper
+    HRESULT ControlAutoSampleChanger(long signal) override;
+    HRESULT DrivePump(long speed, long direction, double amount) override;
+    HRESULT AdvanceSipperSequence(long* state, long parameter) override;
+    HRESULT ExecuteSipperOperation(long operation, BOOL flag) override;
+    HRESULT GetSipperSequenceStatus(long* state, long* remaining) override;
+    HRESULT GetSipperOperationList(VARIANT* names) override;
+    HRESULT GetPumpSpeedList(VARIANT* texts) override;
+    HRESULT GetStartKeyStatus(BOOL* pressed) override;
+    HRESULT IsSipperAttached(BOOL* attached) override;
+    HRESULT StopPump() override;
+    HRESULT GetSipperType(long* type) override;
+    // IPersistStream: the settings as a 32-bit length and the bytes.
+    HRESULT GetClassID(CLSID* out) override;
+    HRESULT IsDirty() override { return dirty ? S_OK : S_FALSE; }
+    HRESULT Load(IStream* stream) override;
+    HRESULT Save(IStream* stream, BOOL clearDirty) override;
+    HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
 
 private:
     FakeDriver() = default;
+    class Call;
+    // Enters a call: logs it, counts an overlap, and gives the scripted result if there is one.
+    std::optional<HRESULT> enter(const char* call);
+    void leave();
+    HRESULT simple(const char* call); // a call without effect: its scripted result or S_OK
+
+    mutable std::mutex m_mutex;
+    QStringList m_calls;
+    std::map<QString, std::deque<HRESULT>> m_script;
+    std::map<QString, HRESULT> m_always;
+    std::atomic<int> m_inside{0};
+    std::atomic<int> m_overlaps{0};
 };
 
 // A history sink that keeps every line it is given (a BSTR, a BSTR by reference, or an array of

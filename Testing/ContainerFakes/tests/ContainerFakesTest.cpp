@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Testing;
 
 namespace {
@@ -220,4 +222,49 @@ TEST(FakeDriverTest, FollowsTheDriverStatesAndKeepsItsHistorySink)
     EXPECT_EQ(sink->lines, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(driver->Unadvise(), S_OK);
     EXPECT_FALSE(driver->history);
+}
+
+TEST(FakeDriverTest, ScriptsResultsLogsCallsAndSeesOverlaps)
+{
+    auto driver = FakeDriver::create();
+    ASSERT_EQ(driver->InitFromRegistry(Platform::Registry::Key::localMachine(), "X"), S_OK);
+    ASSERT_EQ(driver->Connect(), S_OK);
+    driver->scriptResult(QStringLiteral("GoToWavelength"), INSTR_E_TIMEOUT);
+    EXPECT_EQ(driver->GoToWavelength(600), INSTR_E_TIMEOUT); // scripted: nothing moves
+    EXPECT_DOUBLE_EQ(driver->wavelength, 500.0);
+    EXPECT_EQ(driver->GoToWavelength(600), S_OK);
+    EXPECT_DOUBLE_EQ(driver->wavelength, 600.0);
+    driver->scriptResult(QStringLiteral("CheckCommunication"), E_HANDLE, -1);
+    EXPECT_EQ(driver->CheckCommunication(), E_HANDLE);
+    EXPECT_EQ(driver->CheckCommunication(), E_HANDLE);
+    EXPECT_EQ(driver->calls().mid(2), (QStringList{QStringLiteral("GoToWavelength"), QStringLiteral("GoToWavelength"),
+                                                   QStringLiteral("CheckCommunication"),
+                                                   QStringLiteral("CheckCommunication")}));
+
+    // A missing interface is refused; the others are answered.
+    driver->missingInterface = ISpectroInstrumentSipper::iid;
+    ComPtr<ISpectroInstrumentSipper> sipper;
+    EXPECT_EQ(driver->QueryInterface(ISpectroInstrumentSipper::iid, sipper.putVoid()), E_NOINTERFACE);
+    EXPECT_FALSE(sipper);
+    ComPtr<IPersistStream> persist;
+    ASSERT_EQ(driver->QueryInterface(IPersistStream::iid, persist.putVoid()), S_OK);
+
+    // The settings go out and come back through a stream.
+    ComPtr<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.put()), S_OK);
+    driver->settings = QByteArrayLiteral("range 190-1100");
+    ASSERT_EQ(persist->Save(stream.get(), TRUE), S_OK);
+    driver->settings.clear();
+    ASSERT_EQ(stream->Seek(makeLargeInteger(0), STREAM_SEEK_SET, nullptr), S_OK);
+    ASSERT_EQ(persist->Load(stream.get()), S_OK);
+    EXPECT_EQ(driver->settings, QByteArrayLiteral("range 190-1100"));
+
+    // Two threads inside at once are counted.
+    driver->callDurationMs = 300;
+    std::thread other([&] { driver->GetScanSpeed(nullptr); });
+    while (!driver->calls().contains(QStringLiteral("GetScanSpeed")))
+        std::this_thread::yield();
+    driver->GetSlitWidth(nullptr); // while the other call sleeps inside
+    other.join();
+    EXPECT_EQ(driver->overlappingCalls(), 1);
 }
