@@ -1,0 +1,978 @@
+#include "Spectro/Instruments/UVComSrc/RX62X/VantorControl.h"
+
+#include "Spectro/Instruments/UVComSrc/RX62X/ConfigPps.h"
+#include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace UVCom {
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+constexpr int ConnectAttempts = 5;
+constexpr int TypeBufferBytes = 32;
+constexpr int WavelengthMin = 15000, WavelengthMax = 350000; // hundredths of a nanometre
+constexpr unsigned SamplingTable[8] = {1, 5, 10, 20, 50, 100, 200, 500};
+constexpr int AccumulationOfSpeed[4] = {1, 2, 4, 8};
+constexpr int MaxSlitIndex = 10;
+constexpr WORD BaselineEndStatus = 0xFFE8;
+constexpr double MinTimeInterval = double(0.1f); // the single-precision 0.1, widened
+const QString DefaultProtocolLibrary = QStringLiteral("serialproto.dll");
+
+HRESULT stringArray(VARIANT* out, std::initializer_list<UINT> ids)
+{
+    QStringList texts;
+    for (UINT id : ids)
+        texts << vantorString(id);
+    return textArray(out, texts);
+}
+
+// "Protocol DLL" names the default library (or nothing).
+bool usesDefaultProtocol(const Platform::Registry::Key& commandKey)
+{
+    const QString library = commandKey.stringValue(QStringLiteral("Protocol DLL")).left(80);
+    return library.isEmpty() || library.compare(DefaultProtocolLibrary, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// ---- Attachments, wavelengths, timings --------------------------------------------------------
+
+int vantorCellCount(int attachment)
+{
+    switch (attachment) {
+    case AttachSixCell:
+    case AttachLM12:
+    case AttachLM14:
+        return 6;
+    case AttachEightMicrocell:
+        return 8;
+    case AttachSixteenMicrocell:
+        return 16;
+    case AttachTwelveCell:
+        return 12;
+    default:
+        return 0;
+    }
+}
+
+bool isVantorCellChanger(int attachment)
+{
+    return vantorCellCount(attachment) > 0;
+}
+
+int vantorMultiCellCode(int attachment)
+{
+    switch (attachment) {
+    case AttachSixCell: return 1;
+    case AttachLM12: return 2;
+    case AttachLM14: return 3;
+    case AttachEightMicrocell: return 4;
+    case AttachSixteenMicrocell: return 5;
+    case AttachTwelveCell: return 6;
+    default: return 0;
+    }
+}
+
+QString attachmentName(int attachment)
+{
+    static const UINT ids[10] = {5146, 5147, 5148, 5232, 5152, 5149, 5150, 5153, 5151, 5105};
+    return attachment >= 0 && attachment < 10 ? vantorString(ids[attachment]) : QString();
+}
+
+int hundredths(double nm)
+{
+    return int(nm * 100.0 + 0.5);
+}
+
+long EstimateMoveTime(const MoveTimeInputs& in, int a, int b)
+{
+    long tc = 0;
+    if (in.timeConstantCode >= 0 && in.timeConstantCode <= 9)
+        tc = long(TimeConstants[TimeConstantIndexOfCode[in.timeConstantCode]] * 1000.0f);
+    const bool downward = a >= b;
+    const int low = std::min(a, b), high = std::max(a, b);
+    if (low == high)
+        return tc;
+    // Points crossed: low <= p < high.
+    auto crossed = [low, high](int p) { return p > 0 && low <= p && p < high; };
+    static constexpr int FilterPoints[8] = {26000, 30000, 36000, 42000, 53000, 90000, 132000, 205000};
+    static constexpr int FarPoints[3] = {83000, 270000, 300000};
+    const long f = std::count_if(std::begin(FilterPoints), std::end(FilterPoints), crossed);
+    const bool far = std::any_of(std::begin(FarPoints), std::end(FarPoints), crossed);
+    const int g = in.gratingChangeWL;
+    const bool grating = crossed(g);
+    const bool lamp = crossed(in.lampChangeWL);
+    const bool detector1 = crossed(in.detectorChangeWL[0]);
+    const bool detector2 = crossed(in.detectorChangeWL[1]);
+    auto up = [](double v) { return long(std::ceil(v)); };
+    long t = 0;
+    if (downward) {
+        if (grating)
+            t = up((g - low) * 0.02905) + up((high - g) * 0.0087) + 2993;
+        else if (low >= g)
+            t = up((high - low) * 0.0087) + 2893;
+        else
+            t = up((high - low) * 0.02905) + 2968;
+        t += (f > 0 ? 497 * f - 27 : 0) + (grating ? 8628 : 0) + (detector1 ? 75 : 0) + (detector2 ? 967 : 0) +
+             (lamp ? 973 : 0) + (far ? 548 : 0);
+    } else {
+        if (grating)
+            t = up((g - low) * 0.03202) + up((high - g) * 0.01143) + 3857;
+        else if (low >= g)
+            t = up((high - low) * 0.01143) + 3757;
+        else
+            t = up((high - low) * 0.03202) + 3614;
+        t += (f > 0 ? 557 * f + 203 : 0) + (grating ? 10975 : 0) + (detector1 ? 208 : 0) + (detector2 ? 772 : 0) +
+             (lamp ? 587 : 0) + (far ? 1360 : 0);
+    }
+    return t + tc;
+}
+
+double WavelengthMoveTime(const MoveTimeInputs& in, double fromNm, double toNm)
+{
+    const int a = int(fromNm * 100.0), b = int(toNm * 100.0);
+    return (double(EstimateMoveTime(in, a, b)) + double(EstimateMoveTime(in, b, a))) / 2.0;
+}
+
+HRESULT CellMoveTime(int attachment, const SixCellTiming& sixCell, long* ms)
+{
+    long value = 3500;
+    HRESULT hr = S_OK;
+    switch (attachment) {
+    case AttachSixCell: value = sixCell.moveMs; break;
+    case AttachLM12:
+    case AttachLM14: value = 1200; break;
+    case AttachEightMicrocell: value = 3500; break;
+    case AttachSixteenMicrocell: value = 2650; break;
+    default: hr = INSTR_E_NOT_AVAILABLE; break;
+    }
+    if (ms)
+        *ms = value;
+    return hr;
+}
+
+HRESULT CellTravelTime(int attachment, const SixCellTiming& sixCell, long cells, long* ms)
+{
+    long perCell = 0, base = 0, most = 0;
+    switch (attachment) {
+    case AttachSixCell: perCell = sixCell.perCellMs, base = sixCell.baseMs, most = 6; break;
+    case AttachLM12:
+    case AttachLM14: perCell = 808, base = 92, most = 6; break;
+    case AttachEightMicrocell: perCell = 1456, base = 1644, most = 8; break;
+    case AttachSixteenMicrocell: perCell = 725, base = 2425, most = 16; break;
+    default:
+        if (ms)
+            *ms = 5000;
+        return INSTR_E_NOT_AVAILABLE;
+    }
+    if (ms)
+        *ms = cells >= 2 && cells <= most ? perCell * cells + base : 1000;
+    return S_OK;
+}
+
+// ---- Object -----------------------------------------------------------------------------------
+
+CVantorControl::CVantorControl(const CLSID& clsid, const char* expectedType)
+    : m_clsid(clsid), m_expectedType(expectedType)
+{
+    Platform::Com::thisModule().lock();
+    // Both families: the slit list and its defaults (index 4, 2.0 nm).
+    m_slitWidths = {0.1f, 0.2f, 0.5f, 1.0f, 2.0f, 3.0f, 5.0f, 8.0f, -12.0f, -20.0f, -32.0f};
+    m_device.settings().slitWidth = 4;
+    m_device.settings().defaultSlit = 4;
+}
+
+CVantorControl::~CVantorControl()
+{
+    m_history.reset();
+    Platform::Com::thisModule().unlock();
+}
+
+QString CVantorControl::detectorUnitName(int unit) const
+{
+    const bool external = HasExternalDetectorUnits();
+    switch (unit) {
+    case 0: return vantorString(external ? 5198 : 5316);
+    case 1: return vantorString(external ? 5314 : 5199);
+    case 2: return QStringLiteral("External(2Detectors)");
+    default: return {};
+    }
+}
+
+void CVantorControl::setBeam(bool singleBeam, bool srInverse)
+{
+    Lock lock(m_mutex);
+    m_singleBeam = singleBeam;
+    m_srInverse = srInverse;
+    markChanged();
+}
+
+void CVantorControl::setAttachmentType(int attachment, int usedCells)
+{
+    Lock lock(m_mutex);
+    m_attachment = attachment;
+    m_usedCells = usedCells;
+    markChanged();
+}
+
+MoveTimeInputs CVantorControl::moveTimeInputs() const
+{
+    Lock lock(m_mutex);
+    const CVantorDevice::Settings& s = m_device.settings();
+    MoveTimeInputs in;
+    in.timeConstantCode = s.timeConstant;
+    in.gratingChangeWL = s.gratingChangeWL;
+    in.lampChangeWL = s.lampChangeWL;
+    const int unit = std::clamp(s.sampleDetectorUnit, 0, 2);
+    in.detectorChangeWL[0] = s.detectorChangeWL[unit][0];
+    in.detectorChangeWL[1] = s.detectorChangeWL[unit][1];
+    return in;
+}
+
+template <typename T, typename V> HRESULT CVantorControl::readStored(T* out, V value) const
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (!out)
+        return E_POINTER;
+    *out = T(value);
+    return S_OK;
+}
+
+// ---- ISpectroInstrument -----------------------------------------------------------------------
+
+HRESULT CVantorControl::ShowConfigDialog(QWidget* parent)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    const bool communicates = m_device.CheckCommunication() == S_OK;
+    CConfigPps sheet(parent, m_instrumentKey, communicates);
+    addConfigPages(sheet, communicates);
+    if (sheet.GetPageCount() > 0)
+        sheet.DoModal();
+    return S_OK;
+}
+
+void CVantorControl::addConfigPages(CConfigPps&, bool)
+{
+}
+
+HRESULT CVantorControl::Connect()
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    HRESULT hr = INSTR_E_NO_COMMUNICATION;
+    for (int attempt = 0; attempt < ConnectAttempts && hr == INSTR_E_NO_COMMUNICATION; ++attempt)
+        hr = m_device.Open(m_instrumentKeyBytes.constData());
+    if (FAILED(hr))
+        return hr;
+    char type[TypeBufferBytes] = {};
+    if (hr = m_device.GetInstrumentType(type, TypeBufferBytes); FAILED(hr))
+        return hr;
+    if (std::memcmp(type, m_expectedType, std::strlen(m_expectedType)) != 0) {
+        m_device.Close();
+        return INSTR_E_TYPE;
+    }
+    return S_OK;
+}
+
+HRESULT CVantorControl::Disconnect()
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    m_startSwitchLampLit = false;
+    return m_device.Close();
+}
+
+HRESULT CVantorControl::Reserved(void*)
+{
+    Lock lock(m_mutex);
+    return m_initialised ? E_NOTIMPL : INSTR_E_NOT_AVAILABLE;
+}
+
+HRESULT CVantorControl::InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey)
+{
+    Lock lock(m_mutex);
+    if (m_initialised)
+        return S_OK;
+    if (!root.isOpen() || !instrumentKey)
+        return E_INVALIDARG;
+    m_root = root;
+    m_instrumentKey = QString::fromLocal8Bit(instrumentKey);
+    m_instrumentKeyBytes = QByteArray(instrumentKey);
+
+    Platform::Registry::Key command;
+    if (root.create(m_instrumentKey + QStringLiteral("\\CommandDLLSettings"), command) == ERROR_SUCCESS &&
+        usesDefaultProtocol(command)) {
+        // The port settings exist with their defaults afterwards.
+        Platform::Registry::Key rs;
+        if (command.create(QStringLiteral("RSSettings"), rs) == ERROR_SUCCESS) {
+            const DWORD port = rs.dwordValue(QStringLiteral("Port"), 1);
+            const DWORD baud = rs.dwordValue(QStringLiteral("Baud Rate"), 19200);
+            rs.setDWord(QStringLiteral("Port"), port);
+            rs.setDWord(QStringLiteral("Baud Rate"), baud);
+        }
+    }
+    Platform::Registry::Key key;
+    if (root.open(m_instrumentKey, key) == ERROR_SUCCESS)
+        m_quickInit = key.dwordValue(QStringLiteral("Quick Initialization"), 0) != 0;
+
+    m_samplingIntervals.assign(std::begin(SamplingTable), std::end(SamplingTable));
+    if (m_samplingIndex >= 0 && m_samplingIndex < int(m_samplingIntervals.size()))
+        m_device.settings().samplingInterval = int(m_samplingIntervals[size_t(m_samplingIndex)]);
+    m_initialised = true;
+    return S_OK;
+}
+
+HRESULT CVantorControl::InitializeInstrument(QWidget* parent)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (m_device.CheckCommunication() != S_OK)
+        return INSTR_E_NOT_AVAILABLE;
+    const HRESULT result = runInitialization(parent);
+    Uv3XYStageVersionInfo version{};
+    if (m_device.GetXYStageVersion(&version) == S_OK)
+        m_device.SetEmergencyStopDisable(FALSE);
+    return result;
+}
+
+HRESULT CVantorControl::runInitialization(QWidget*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CVantorControl::CheckCommunication()
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    return m_device.CheckCommunication();
+}
+
+HRESULT CVantorControl::IsBusy(BOOL* busy)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    return m_device.PollBusy(busy);
+}
+
+HRESULT CVantorControl::GetInitStatus(BOOL* initialized)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (!initialized)
+        return E_INVALIDARG;
+    return m_device.IsInitialized(initialized);
+}
+
+HRESULT CVantorControl::StartMeasurement()
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    const HRESULT hr = m_device.StartAcquisition(m_measurementMode);
+    if (SUCCEEDED(hr))
+        m_runKind = m_measurementMode;
+    return hr;
+}
+
+HRESULT CVantorControl::StopMeasurement()
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    return m_device.Stop();
+}
+
+// ---- ISpectroInstrumentSettings ---------------------------------------------------------------
+
+HRESULT CVantorControl::AutoZero()
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    return m_device.AutoZero(FALSE);
+}
+
+HRESULT CVantorControl::GetMeasurementMode(int* mode)
+{
+    return readStored(mode, m_measurementMode);
+}
+
+HRESULT CVantorControl::GetMeasurementModeList(VARIANT* names)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    return stringArray(names, {5128, 5129});
+}
+
+HRESULT CVantorControl::GetDataPoint(double* x, double* y, long index, long* state)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    int count = 0;
+    if (HRESULT hr = m_device.GetReceivedCount(&count); FAILED(hr)) {
+        if (state)
+            *state = 2;
+        return hr;
+    }
+    if (index >= count) {
+        if (state)
+            *state = 2;
+        return S_OK;
+    }
+    double px = 0, py = 0;
+    if (HRESULT hr = m_device.GetDataPoint(int(index), &px, &py); FAILED(hr)) {
+        if (state)
+            *state = 2;
+        return hr;
+    }
+    if (x)
+        *x = m_runKind == 1 ? px * 0.1 : px; // a time scan's times: tenths of a second to seconds
+    if (y)
+        *y = py;
+    if (state)
+        *state = index == count - 1 ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT CVantorControl::GetLightSourceList(VARIANT* names)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    return stringArray(names, {5135, 5134});
+}
+
+HRESULT CVantorControl::GetLampStatus(long lamp, BOOL* on)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    BOOL lit = FALSE;
+    const HRESULT hr = m_device.IsLampOn(int(lamp), &lit);
+    if (SUCCEEDED(hr) && on)
+        *on = lit ? TRUE : FALSE;
+    return hr;
+}
+
+HRESULT CVantorControl::Reserved2(void*, void*)
+{
+    return Reserved(nullptr);
+}
+
+HRESULT CVantorControl::GetPhotometricMode(int* mode)
+{
+    return readStored(mode, m_device.settings().photometricMode);
+}
+
+HRESULT CVantorControl::GetPhotometricModeList(VARIANT* names, VARIANT* units)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (HRESULT hr = stringArray(names, {5131, 5130, 5132, 5133}); FAILED(hr))
+        return hr == E_POINTER ? hr : E_OUTOFMEMORY;
+    if (HRESULT hr = stringArray(units, {5181, 5180, 5182, 5183}); FAILED(hr)) {
+        VariantClear(names);
+        return hr == E_POINTER ? hr : E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+HRESULT CVantorControl::HasPropertyPage(long page, BOOL* has)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    const bool exists = page == 0 || page == 1;
+    if (has)
+        *has = exists ? TRUE : FALSE;
+    return exists ? S_OK : E_NOTIMPL;
+}
+
+HRESULT CVantorControl::ReadSettings()
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (HRESULT hr = m_device.ReadSettings(); FAILED(hr))
+        return hr;
+    const CVantorDevice::Settings& s = m_device.settings();
+    HRESULT hr = S_OK;
+    const auto it = std::find(m_samplingIntervals.begin(), m_samplingIntervals.end(), unsigned(s.samplingInterval));
+    if (it == m_samplingIntervals.end())
+        hr = E_UNEXPECTED; // the rest is still taken over
+    else
+        m_samplingIndex = int(it - m_samplingIntervals.begin());
+    m_singleBeam = s.beamMode != 0;
+    m_srInverse = s.sampleReferenceData != 0;
+    switch (s.accumulation) {
+    case 2: m_scanSpeed = 1; break;
+    case 4: m_scanSpeed = 2; break;
+    case 8: m_scanSpeed = 3; break;
+    default: m_scanSpeed = 0; break;
+    }
+    return hr;
+}
+
+HRESULT CVantorControl::GetPropertyPageNames(VARIANT* names)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    return stringArray(names, {5154, 5155});
+}
+
+HRESULT CVantorControl::GetPropertyPage(long page, IUnknown** out)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    IUnknown* object = page == 0 ? m_instrumentPage : page == 1 ? m_attachmentPage : nullptr;
+    if (!object)
+        return E_NOTIMPL;
+    *out = object; // the driver keeps ownership
+    return S_OK;
+}
+
+HRESULT CVantorControl::GetSamplingInterval(int* index)
+{
+    return readStored(index, m_samplingIndex);
+}
+
+HRESULT CVantorControl::GetSamplingIntervalList(VARIANT* texts)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    QStringList list;
+    for (unsigned entry : m_samplingIntervals)
+        list << QString::asprintf(entry <= 9 ? "%.2f" : "%.1f", entry * 0.01);
+    return textArray(texts, list);
+}
+
+HRESULT CVantorControl::GetScanSpeed(int* index)
+{
+    return readStored(index, m_scanSpeed);
+}
+
+HRESULT CVantorControl::GetScanSpeedList(VARIANT* names)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    return stringArray(names, {5141, 5142, 5143, 5144});
+}
+
+HRESULT CVantorControl::GetTimeInterval(double* seconds)
+{
+    return readStored(seconds, m_device.settings().timeInterval * 0.1);
+}
+
+HRESULT CVantorControl::GetMinTimeInterval(double* seconds)
+{
+    return readStored(seconds, MinTimeInterval);
+}
+
+HRESULT CVantorControl::GetMeasurementTime(double* seconds)
+{
+    return readStored(seconds, m_device.settings().measurementTime * 0.1);
+}
+
+HRESULT CVantorControl::SetMeasurementMode(int mode)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    switch (mode) {
+    case 0:
+    case 1:
+        setTcReading(false);
+        m_measurementMode = mode;
+        m_device.setMeasurementMode(mode);
+        markChanged();
+        return S_OK;
+    case 2:
+        setTcReading(true);
+        return E_INVALIDARG;
+    case -1:
+        setTcReading(false);
+        return E_INVALIDARG;
+    default:
+        return E_INVALIDARG;
+    }
+}
+
+HRESULT CVantorControl::SetLampStatus(long lamp, BOOL on)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    return m_device.SetLampOn(int(lamp), on);
+}
+
+HRESULT CVantorControl::Reserved3(void*, void*, void*)
+{
+    return Reserved(nullptr);
+}
+
+HRESULT CVantorControl::SetPhotometricMode(int mode)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (mode < 0 || mode > 3)
+        return E_INVALIDARG;
+    m_device.settings().photometricMode = mode;
+    markChanged();
+    return S_OK;
+}
+
+HRESULT CVantorControl::ApplySettings()
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    CVantorDevice::Settings& s = m_device.settings();
+    if (m_samplingIndex >= 0 && m_samplingIndex < int(m_samplingIntervals.size()))
+        s.samplingInterval = int(m_samplingIntervals[size_t(m_samplingIndex)]);
+    s.beamMode = !m_singleBeam ? 0 : m_srInverse ? 2 : 1;
+    s.sampleReferenceData = m_srInverse ? 1 : 0;
+    s.accumulation = AccumulationOfSpeed[std::clamp(m_scanSpeed, 0, 3)];
+    return m_device.ApplySettings();
+}
+
+HRESULT CVantorControl::SetSamplingInterval(int index)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (index == -1)
+        index = m_defaultSamplingIndex;
+    if (index < 0 || index >= int(m_samplingIntervals.size()))
+        return E_INVALIDARG;
+    m_samplingIndex = index;
+    m_device.settings().samplingInterval = int(m_samplingIntervals[size_t(index)]);
+    markChanged();
+    return S_OK;
+}
+
+HRESULT CVantorControl::SetScanSpeed(int index)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (index == -1)
+        index = m_defaultScanSpeed;
+    if (index < 0 || index > 3)
+        return E_INVALIDARG;
+    m_scanSpeed = index;
+    markChanged();
+    return S_OK;
+}
+
+HRESULT CVantorControl::SetTimeInterval(double seconds)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    m_device.settings().timeInterval = int(seconds * 10.0);
+    markChanged();
+    return S_OK;
+}
+
+HRESULT CVantorControl::SetMeasurementTime(double seconds)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    m_device.settings().measurementTime = int(seconds * 10.0);
+    markChanged();
+    return S_OK;
+}
+
+// ---- ISpectroInstrumentScan -------------------------------------------------------------------
+
+HRESULT CVantorControl::StartBaselineCorrection(double wl1, double wl2)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    const int a = hundredths(wl1), b = hundredths(wl2);
+    int high = std::max(a, b), low = std::min(a, b);
+    const int step = m_device.settings().samplingInterval;
+    if (high - low < step) {
+        // Narrower than one step: widened to exactly one, downward when the range allows it.
+        if (high - step >= WavelengthMin)
+            low = high - step;
+        else
+            high = low + step;
+    }
+    return m_device.StartBaseline(high, low, step);
+}
+
+HRESULT CVantorControl::GetCurrentData(double* wavelength, double* value)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    int wl = 0;
+    if (HRESULT hr = m_device.GetCurrentWavelength(&wl); FAILED(hr))
+        return hr;
+    if (!wavelength)
+        return S_OK;
+    *wavelength = wl * 0.01;
+    float reading = 0;
+    if (HRESULT hr = readCurrentValue(&reading); FAILED(hr))
+        return hr;
+    if (value)
+        *value = double(reading);
+    return S_OK;
+}
+
+HRESULT CVantorControl::GetScanRange(double* start, double* end)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (start)
+        *start = m_device.settings().scanStart * 0.01;
+    if (end)
+        *end = m_device.settings().scanEnd * 0.01;
+    return S_OK;
+}
+
+HRESULT CVantorControl::GetSlitWidth(int* index)
+{
+    return readStored(index, m_device.settings().slitWidth);
+}
+
+HRESULT CVantorControl::GetSlitWidthList(VARIANT* texts)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    QStringList list;
+    for (float w : m_slitWidths)
+        list << (w > 0 ? QString::asprintf("%.1f nm", double(w)) : QString::asprintf("(%g)", double(-w)));
+    return textArray(texts, list);
+}
+
+HRESULT CVantorControl::GetWavelengthRange(double* minimum, double* maximum)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (minimum)
+        *minimum = WavelengthMin * 0.01;
+    if (maximum)
+        *maximum = WavelengthMax * 0.01;
+    return S_OK;
+}
+
+HRESULT CVantorControl::SetScanRange(double wl1, double wl2)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    const int a = hundredths(wl1), b = hundredths(wl2);
+    auto inRange = [](int v) { return v >= WavelengthMin && v <= WavelengthMax; };
+    if (!inRange(a) || !inRange(b))
+        return E_INVALIDARG;
+    m_device.settings().scanStart = std::max(a, b);
+    m_device.settings().scanEnd = std::min(a, b);
+    markChanged();
+    return S_OK;
+}
+
+HRESULT CVantorControl::SetSlitWidth(int index)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (index == -1)
+        index = m_device.settings().defaultSlit;
+    else if (index < 0 || index > MaxSlitIndex)
+        return E_INVALIDARG;
+    m_device.settings().slitWidth = index;
+    markChanged();
+    return S_OK;
+}
+
+HRESULT CVantorControl::GoToWavelength(double nm)
+{
+    Lock lock(m_mutex);
+    const int target = hundredths(nm);
+    if (target < WavelengthMin || target > WavelengthMax)
+        return E_INVALIDARG;
+    return m_device.GoToWavelength(target);
+}
+
+HRESULT CVantorControl::GetInstrumentStatus(long* status)
+{
+    Lock lock(m_mutex);
+    if (!status)
+        return E_INVALIDARG;
+    *status = m_device.baselineEndStatus() == BaselineEndStatus ? long(BaselineEndStatus) : 0;
+    return S_OK;
+}
+
+HRESULT CVantorControl::GetLampChangeWavelength(double* nm)
+{
+    Lock lock(m_mutex);
+    if (!nm)
+        return E_INVALIDARG;
+    *nm = m_device.settings().lampChangeWL * 0.01;
+    return S_OK;
+}
+
+// ---- ISpectroInstrumentCellChanger ------------------------------------------------------------
+
+HRESULT CVantorControl::GetCellPosition(long* cell)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (!isVantorCellChanger(m_attachment))
+        return INSTR_E_NOT_AVAILABLE;
+    return readCellPosition(cell);
+}
+
+HRESULT CVantorControl::GetCellCount(long* count)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    const int n = vantorCellCount(m_attachment);
+    if (count)
+        *count = n;
+    return n > 0 ? S_OK : INSTR_E_NOT_AVAILABLE;
+}
+
+HRESULT CVantorControl::GetUsedCellCount(long* count)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInit(); FAILED(hr))
+        return hr;
+    if (!isVantorCellChanger(m_attachment))
+        return INSTR_E_NOT_AVAILABLE;
+    if (count)
+        *count = m_usedCells;
+    return S_OK;
+}
+
+HRESULT CVantorControl::MoveToCell(long cell)
+{
+    Lock lock(m_mutex);
+    if (!isVantorCellChanger(m_attachment))
+        return INSTR_E_NOT_AVAILABLE;
+    if (cell == -3)
+        cell = 0;
+    return m_device.MoveToCell(int(cell));
+}
+
+HRESULT CVantorControl::IsCellChangerAttached(BOOL* attached)
+{
+    Lock lock(m_mutex);
+    if (!attached)
+        return E_INVALIDARG;
+    *attached = isVantorCellChanger(m_attachment) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorControl::InitializeCellChanger()
+{
+    Lock lock(m_mutex);
+    const int code = vantorMultiCellCode(m_attachment);
+    if (code == 0)
+        return INSTR_S_INIT_STEP_FAILED; // no such attachment
+    return m_device.InitializeMultiCell(code);
+}
+
+// ---- Readings the link does not serve yet ----------------------------------------------------
+
+void CVantorControl::setTcReading(bool on)
+{
+    m_tcReading = on;
+    m_tcFirstPending = on;
+}
+
+HRESULT CVantorControl::readCurrentValue(float* value)
+{
+    if (!m_tcReading || m_device.state() != CVantorDevice::Idle)
+        return m_device.GetCurrentData(value);
+    Uv3SystemHandle handle = m_device.handle();
+    int error = 0;
+    BOOL exchanged = TRUE;
+    if (m_tcFirstPending) {
+        exchanged = Uv3TcCurrentDataExec(handle, &error);
+        if (exchanged && error == 0)
+            m_tcFirstPending = false;
+    }
+    if (exchanged && error == 0)
+        exchanged = Uv3TcCurrentDataCheck(handle, &error, value);
+    if (exchanged && error == 0)
+        return S_OK;
+    const HRESULT hr = MapUv3Error(GetLastUv3SystemError(handle, nullptr));
+    if (!exchanged)
+        m_device.Close();
+    return hr;
+}
+
+HRESULT CVantorControl::readCellPosition(long* cell)
+{
+    int type = 0;
+    if (HRESULT hr = m_device.GetMultiCellType(&type); hr != S_OK)
+        return hr;
+    if (type < 1)
+        return VANTOR_E_HARDWARE;
+    Uv3SystemHandle handle = m_device.handle();
+    int error = 0, position = 0;
+    const BOOL exchanged = Uv3GetMultiCellPosition(handle, &error, &position);
+    if (exchanged && error == 0) {
+        if (cell)
+            *cell = position;
+        return S_OK;
+    }
+    const HRESULT hr = MapUv3Error(GetLastUv3SystemError(handle, nullptr));
+    if (!exchanged)
+        m_device.Close();
+    return hr;
+}
+
+// ---- ISpectroInstrumentAdvise -----------------------------------------------------------------
+
+HRESULT CVantorControl::Advise(IUnknown* sink)
+{
+    Lock lock(m_mutex);
+    return adviseHistory(m_history, sink);
+}
+
+HRESULT CVantorControl::Unadvise()
+{
+    Lock lock(m_mutex);
+    m_history.reset();
+    return S_OK;
+}
+
+} // namespace UVCom

@@ -1,0 +1,178 @@
+// The driver's string table (the English texts; both families carry the same ids), the error box
+// and the event pump of long operations.
+#include "Spectro/Instruments/UVComSrc/RX62X/VantorControl.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Platform/Resources/Resources.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include <atomic>
+
+namespace UVCom {
+
+namespace {
+
+const OrvexaStringEntry DriverStrings[] = {
+    {5105, "X-Y Stage"},
+    {5118, "Communication Time Out!"},
+    {5120, "Communication Error!"},
+    {5121, "Not Enough Memory!"},
+    {5122, "Could not find instrument!"},
+    {5123, "Unknown Communication Error!"},
+    {5124, "Communication Hardware Error!"},
+    {5128, "Spectrum Scan"},
+    {5129, "Time Scan"},
+    {5130, "Absorbance"},
+    {5131, "Transmittance"},
+    {5132, "Energy"},
+    {5133, "Reflectance"},
+    {5134, "WI"},
+    {5135, "D2"},
+    {5139, "Configure"},
+    {5141, "Fast"},
+    {5142, "Medium"},
+    {5143, "Slow"},
+    {5144, "Very Slow"},
+    {5146, "None"},
+    {5147, "6-Cell"},
+    {5148, "LM-12"},
+    {5149, "8-Microcell"},
+    {5150, "16-Microcell"},
+    {5151, "Syringe Sipper"},
+    {5152, "Sipper / HVU"},
+    {5153, "12-Cell"},
+    {5154, "Instrument Properties"},
+    {5155, "Attachment Properties"},
+    {5180, "Abs."},
+    {5181, "T%"},
+    {5182, "E"},
+    {5183, "R%"},
+    {5198, "Direct"},
+    {5199, "Integral Sphere"},
+    {5232, "LM-14"},
+    {5265, "Minimum"},
+    {5278, "Data acquisition command returned no data 10 times in a row."},
+    {5299, "Please Stop the baseline correction now! Because the temperature of the PbS detector is too high to "
+           "obtain normal data. Please reset control of the PbS detector in Instrument > Configure > Maintenance "
+           "Tab."},
+    {5314, "External(3Detectors)"},
+    {5316, "Direct/etc."},
+};
+
+// The link's worker shows 5278 through the resource chain; the table joins it once.
+const Platform::Resources::ResourceModule& builtInModule()
+{
+    static const Platform::Resources::ResourceModule module(QStringLiteral("vantor"), DriverStrings);
+    static const bool joined = [] {
+        Platform::Resources::addToResourceChain({&module, nullptr});
+        return true;
+    }();
+    (void)joined;
+    return module;
+}
+
+// Remembers a quit that the event pump met, so that every later wait ends as well.
+class QuitWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+            quitting = true;
+        return false;
+    }
+    std::atomic<bool> quitting{false};
+};
+
+QuitWatch* quitWatch()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
+    static QuitWatch* watch = [app] {
+        auto* w = new QuitWatch;
+        w->setParent(app);
+        app->installEventFilter(w);
+        QObject::connect(app, &QCoreApplication::aboutToQuit, w, [w] { w->quitting = true; });
+        return w;
+    }();
+    return watch;
+}
+
+QString& familyName()
+{
+    static QString name;
+    return name;
+}
+
+} // namespace
+
+void setFamilyName(const QString& name)
+{
+    familyName() = name;
+}
+
+QString vantorString(UINT id)
+{
+    if (id == 1)
+        return familyName();
+    QString text;
+    if (Platform::Resources::ResourceHandle current = Platform::Resources::currentResourceHandle();
+        current && current->findString(id, text))
+        return text;
+    builtInModule().findString(id, text);
+    return text;
+}
+
+QString errorMessageText(HRESULT hr)
+{
+    switch (static_cast<std::uint32_t>(hr)) {
+    case 0x8004041D:
+        return vantorString(5118);
+    case 0x80040001:
+    case 0x80040005:
+    case 0x8004006E:
+    case 0x800400AA:
+    case 0x800404D5:
+    case 0x80070006:
+    case 0x80070057:
+        return vantorString(5120);
+    case 0x8007000E:
+        return vantorString(5121);
+    case 0x80040072:
+        return vantorString(5122);
+    case 0x80040039:
+        return vantorString(5124);
+    default:
+        return vantorString(5123);
+    }
+}
+
+void ShowErrorMessage(HRESULT hr, QWidget* owner)
+{
+    TevUtil::Message message;
+    message.text = errorMessageText(hr);
+    message.style = MB_OK | MB_ICONERROR;
+    message.parent = owner;
+    message.caption = vantorString(1);
+    TevUtil::messageService().show(message);
+}
+
+BOOL PumpPendingMessages()
+{
+    QuitWatch* watch = quitWatch();
+    if (!watch)
+        return TRUE;
+    if (!watch->quitting)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (watch->quitting || QCoreApplication::closingDown()) {
+        // A quit that the pump took off the queue stays pending for the application's own loop.
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace UVCom
