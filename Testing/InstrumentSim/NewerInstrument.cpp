@@ -219,6 +219,12 @@ std::string NewerInstrumentModel::checkLong(std::uint16_t group)
     P::put16(word, op.endWord);
     if (group == 0x1600)
         m_wavelength = m_target;
+    if (group == 0x2900)
+        m_syringeInitialised = true;
+    if (group == 0x2D10)
+        m_stageInitialised = true;
+    if (group == 0x2D22)
+        std::copy(std::begin(m_stageTarget), std::end(m_stageTarget), std::begin(m_stagePosition));
     m_long.erase(it);
     return ok(word);
 }
@@ -263,6 +269,9 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
             m_long[group].cancelled = true;
         } else if (auto it = m_long.find(group); it != m_long.end()) {
             it->second.cancelled = true;
+            // An origin search broken off leaves the stage to be initialised again.
+            if (group == 0x2D10)
+                m_stageInitialised = false;
         }
         return ok();
     }
@@ -313,6 +322,10 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
                 m_target = wordAt(payload, 0);
             if (group == 0x2700)
                 m_registers[key(0x2700, {})] = payload.substr(0, 4);
+            if (group == 0x2D22) {
+                m_stageTarget[0] = wordAt(payload, 0);
+                m_stageTarget[1] = wordAt(payload, 1);
+            }
             return startLong(group, group == 0x1800 && m_options.baselineEndWord ? P::ProgressBaselineEnd : 0);
         }
         switch (group) {
@@ -328,8 +341,23 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         case 0x2300:
             startAcquisition(wordAt(payload, 0));
             return ok();
-        case 0x4A00:
-            return m_options.lampTimeKnown ? ok() : unknown();
+        case 0x4A00: {
+            if (!m_options.lampTimeKnown)
+                return unknown();
+            const int lamp = wordAt(payload, 0);
+            if (lamp >= 0 && lamp < 4)
+                m_lampTime[lamp] = 0;
+            return ok();
+        }
+        case 0x2D40:
+            m_sequenceStored = !payload.empty();
+            return ok();
+        case 0x2D41:
+            m_sequenceStored = false;
+            return ok();
+        case 0x4700:
+            m_options.pbsState = 3;
+            return ok();
         default:
             return isAction(group) ? ok() : unknown();
         }
@@ -342,10 +370,20 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         return ok(text16(m_options.model + " 000123"));
     case 0x0210:
         return ok(text16(m_options.model));
-    case 0x0300:
-        return ok(std::string(64, '\0')); // every initialisation item passed
+    case 0x0300: {
+        // The item count, then per item its number and its result (big-endian words).
+        std::string block(1, char(m_options.initResults.size()));
+        for (size_t i = 0; i < m_options.initResults.size(); ++i) {
+            P::put16(block, std::uint16_t(i + 1));
+            P::put16(block, m_options.initResults[i]);
+        }
+        block.resize(std::max<size_t>(block.size(), 64), '\0');
+        return ok(block);
+    }
     case 0x0600: {
         const int lamp = wordAt(payload, 0);
+        if (op == P::OpGet && lamp != 0 && lamp == m_options.overheatedLamp)
+            return ok(words({2}));
         return ok(words({lamp >= 1 && lamp <= 2 && m_lamps[lamp] ? 1 : 0}));
     }
     case 0x1600:
@@ -373,10 +411,33 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         return ok(it == m_registers.end() ? words({0}) : it->second);
     }
     case 0x2900:
-        return ok(words({1}));
+        return ok(words({m_syringeInitialised ? 0 : 1}));
     case 0x2D21:
     case 0x2D26:
         return ok(std::string("\x00\x01", 2)); // reached
+    case 0x2D10: {
+        std::string record;
+        for (int i = 0; i < 4; ++i)
+            P::put16(record, i == 0 && !m_stageInitialised ? 1 : 0);
+        return ok(record);
+    }
+    case 0x2D22: { // sample type, axis type, the two coordinates
+        const auto axis = m_registers.find(key(0x2D25, {}));
+        std::string record(2, '\0');
+        record += words({0, axis == m_registers.end() ? 0 : wordAt(axis->second, 0), m_stagePosition[0],
+                         m_stagePosition[1]});
+        return ok(record);
+    }
+    case 0x2D30: { // the third word: a sequence is stored
+        std::string record;
+        P::put16(record, 0);
+        P::put16(record, 0);
+        P::put16(record, m_sequenceStored ? 1 : 0);
+        record += words({0, 0, 0, 0});
+        return ok(record);
+    }
+    case 0x2D51:
+        return ok(std::string(2, '\0') + words({m_options.emergencyStop[0], m_options.emergencyStop[1]}));
     case 0x2D65:
         return ok(std::string("\x00\x01\x00\x02", 4) + words({3}));
     case 0x4400: {
@@ -395,7 +456,9 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
     case 0x4700:
         return ok(words({m_options.pbsState}));
     case 0x4A00:
-        return m_options.lampTimeKnown ? ok(words({wordAt(payload, 0) == 2 ? 1200 : 800})) : unknown();
+        if (!m_options.lampTimeKnown)
+            return unknown();
+        return ok(words({m_lampTime[std::clamp(wordAt(payload, 0), 0, 3)]}));
     case 0x9900: {
         std::string v;
         for (int i = 1; i <= 4; ++i) {

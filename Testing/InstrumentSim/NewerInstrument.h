@@ -28,7 +28,10 @@ struct NewerModelOptions {
     int pointsPerCheck = 100;       // points an acquisition adds per check or scan-data request
     bool lampTimeKnown = true;      // false: the lamp-time commands answer 0xFFFE
     bool baselineEndWord = false;   // true: a baseline ends with 0xFFE8
-    int pbsState = 2;               // what the PbS temperature check answers (2, 3 or 4)
+    int pbsState = 2;               // what the PbS temperature check answers (2, 3 or 4); a reset gives 3
+    std::vector<std::uint16_t> initResults; // the initialisation status items' results (none: no items)
+    int overheatedLamp = 0;         // a wire lamp (1 WI, 2 D2) whose status reads 2, overheated
+    int emergencyStop[2] = {0, 0};  // the stage's two urgency-stop words
 };
 
 class NewerInstrumentModel : public RecordModel {
@@ -71,6 +74,14 @@ private:
     size_t m_available = 0;
     size_t m_delivered = 0;
     bool m_acquiring = false;
+    // Lamp hours by wire lamp; a reset clears them.
+    int m_lampTime[4] = {0, 800, 1200, 0};
+    bool m_syringeInitialised = false;
+    // X-Y stage: not initialised and nowhere known until it searched its origin and moved.
+    bool m_stageInitialised = false;
+    int m_stageTarget[2] = {0x7FFF, 0x7FFF};
+    int m_stagePosition[2] = {0x7FFF, 0x7FFF};
+    bool m_sequenceStored = false;
 };
 
 } // namespace Testing::InstrumentSim

@@ -1,10 +1,17 @@
 #include "Spectro/Instruments/UVComSrc/RX62X/VantorDevice.h"
 
+#include "Common/TevUI/DocView.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Platform/Registry/Registry.h"
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +21,63 @@ namespace {
 
 constexpr WORD ProgressRunning = 0xFFF3;
 constexpr int EmptyReadLimit = 10;
-// Polls of the worker are paced so that an instantly answering instrument is not flooded.
+// Exchanges of the worker and of the waits start at least this far apart, so that an instantly
+// answering instrument gets at most 200 a second.
 constexpr auto PollPause = std::chrono::milliseconds(5);
+constexpr int DefaultWaitTimeoutMs = 60000;
+
+// Set while a wait runs: every other call into the link is refused meanwhile.
+class WaitScope {
+public:
+    explicit WaitScope(std::atomic<bool>& flag) : m_flag(flag) { m_flag = true; }
+    ~WaitScope() { m_flag = false; }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+
+private:
+    std::atomic<bool>& m_flag;
+};
+
+// Notes the application's quit request while a stage wait processes events on the GUI thread.
+class QuitWatch : public QObject {
+public:
+    explicit QuitWatch(std::atomic<bool>* seen) : m_seen(seen)
+    {
+        *m_seen = false;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread())
+            app->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Quit)
+            *m_seen = true;
+        return false;
+    }
+
+private:
+    std::atomic<bool>* m_seen;
+};
+
+bool onGuiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// "Timeout" of the instrument key's command settings, in milliseconds, as cmdlink3 reads it.
+int linkTimeoutMs(const char* instrumentKey)
+{
+    using Platform::Registry::Access;
+    using Platform::Registry::Key;
+    Key key;
+    const QString path = QString::fromLocal8Bit(instrumentKey ? instrumentKey : "") + QStringLiteral("\\CommandDLLSettings");
+    DWORD timeout = 0;
+    if (Key::localMachine().open(path, key, Access::Read) == ERROR_SUCCESS &&
+        key.queryDWord(QStringLiteral("Timeout"), timeout) == ERROR_SUCCESS && timeout > 0 && timeout <= 0x7FFFFFFF)
+        return int(timeout);
+    return DefaultWaitTimeoutMs;
+}
 
 // The worker's message goes to the GUI thread, queued: the worker never waits for the box.
 void postNoDataMessage()
@@ -28,6 +90,21 @@ void postNoDataMessage()
 }
 
 } // namespace
+
+// Holds each exchange back until PollPause has passed since the one before.
+class CVantorDevice::Pacer {
+public:
+    void pace()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < m_next)
+            std::this_thread::sleep_until(m_next);
+        m_next = std::chrono::steady_clock::now() + PollPause;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_next{};
+};
 
 HRESULT MapUv3Error(int code)
 {
@@ -52,8 +129,9 @@ CVantorDevice::CVantorDevice() = default;
 
 CVantorDevice::~CVantorDevice()
 {
+    CloseStageStatus();
     if (m_handle)
-        Close();
+        closeLink();
     joinWorker();
 }
 
@@ -61,16 +139,19 @@ HRESULT CVantorDevice::ready() const
 {
     if (!m_handle)
         return E_HANDLE;
-    if (m_state != Idle)
-        return VANTOR_E_BUSY;
-    return S_OK;
+    return idle() ? S_OK : VANTOR_E_BUSY;
+}
+
+bool CVantorDevice::idle() const
+{
+    return m_handle && m_state == Idle && !m_waiting;
 }
 
 HRESULT CVantorDevice::fail(BOOL exchanged)
 {
-    const HRESULT hr = MapUv3Error(GetLastUv3SystemError(m_handle, nullptr));
-    if (!exchanged)
-        Close();
+    const HRESULT hr = m_handle ? MapUv3Error(GetLastUv3SystemError(m_handle, nullptr)) : E_HANDLE;
+    if (!exchanged && m_handle)
+        closeLink();
     return hr;
 }
 
@@ -96,16 +177,19 @@ void CVantorDevice::joinWorker()
 
 HRESULT CVantorDevice::Open(const char* instrumentKey)
 {
+    if (m_waiting)
+        return VANTOR_E_BUSY;
     if (m_handle)
-        Close();
+        closeLink();
+    m_waitTimeoutMs = linkTimeoutMs(instrumentKey);
     int error = 0;
     m_handle = Uv3OpenCommunication(instrumentKey, &error);
     if (!m_handle)
         return MapUv3Error(error);
     m_state = Idle;
     Uv3XYStageVersionInfo version{};
-    if (GetXYStageVersion(&version) == S_OK)
-        SetEmergencyStopDisable(FALSE);
+    if (GetXYStageVersion(&version) == S_OK && SetEmergencyStopDisable(FALSE) == S_OK)
+        m_emergencyStopDisabled = false;
     return S_OK;
 }
 
@@ -113,12 +197,20 @@ HRESULT CVantorDevice::Close()
 {
     if (!m_handle)
         return E_HANDLE;
+    if (m_waiting)
+        return VANTOR_E_BUSY;
+    return closeLink();
+}
+
+HRESULT CVantorDevice::closeLink()
+{
     if (m_state >= Initialising && m_state <= Baseline)
-        Cancel();
+        endJob(false);
     // The worker may still use the buffer and the link: it ends before either goes away.
     joinWorker();
     m_buffer.reset();
     m_job.buffer = nullptr;
+    CloseStageStatus();
     m_settings.filterNormal = 0;
     m_settings.mirrorProtectDisabled = 0;
     if (GetLastUv3SystemError(m_handle, nullptr) == 0) {
@@ -143,6 +235,10 @@ HRESULT CVantorDevice::PollBusy(BOOL* busy)
         return E_HANDLE;
     if (!busy)
         return E_INVALIDARG;
+    if (m_waiting) {
+        *busy = TRUE;
+        return VANTOR_E_BUSY;
+    }
     int error = 0;
     WORD progress = 0;
     switch (m_state) {
@@ -179,7 +275,7 @@ HRESULT CVantorDevice::PollBusy(BOOL* busy)
         joinWorker();
         const HRESULT hr = MapUv3Error(m_job.lastError);
         if (m_job.failed)
-            Close();
+            closeLink();
         else
             m_state = Idle;
         return hr;
@@ -268,11 +364,12 @@ HRESULT CVantorDevice::StartAcquisition(int kind)
     return S_OK;
 }
 
-bool CVantorDevice::FetchScanData(ScanJob* job, int* emptyReads)
+bool CVantorDevice::FetchScanData(ScanJob* job, int* emptyReads, Pacer* pacer)
 {
     const int have = job->received->load();
     int count = job->points - have;
     int state = 0, first = 0, acquired = 0, error = 0;
+    pacer->pace();
     const BOOL exchanged = Uv3GetScanData(job->handle, &error, job->stairCorrection, have == 0 ? 0 : 1, &count,
                                           &state, &first, &acquired, job->buffer + have);
     if (!exchanged || error != 0) {
@@ -293,6 +390,7 @@ bool CVantorDevice::FetchScanData(ScanJob* job, int* emptyReads)
 void CVantorDevice::ScanThreadProc(ScanJob* job)
 {
     int emptyReads = 0;
+    Pacer pacer;
     auto endWithError = [job](BOOL exchanged) {
         job->lastError = GetLastUv3SystemError(job->handle, nullptr);
         job->failed = !exchanged;
@@ -302,26 +400,27 @@ void CVantorDevice::ScanThreadProc(ScanJob* job)
     for (;;) {
         int error = 0;
         if (job->stop && !cancelled) {
+            pacer.pace();
             const BOOL exchanged = Uv3CancelDataAcquisition(job->handle, &error);
             if (!exchanged || error != 0)
                 return endWithError(exchanged);
             cancelled = true;
         }
         WORD progress = 0;
+        pacer.pace();
         const BOOL exchanged = Uv3CheckDataAcquisition(job->handle, &error, &progress);
         if (!exchanged || error != 0)
             return endWithError(exchanged);
         if (progress == ProgressRunning && !cancelled) {
-            if (*job->received < job->points && !FetchScanData(job, &emptyReads)) {
+            if (*job->received < job->points && !FetchScanData(job, &emptyReads, &pacer)) {
                 job->running = false;
                 return;
             }
-            std::this_thread::sleep_for(PollPause);
             continue;
         }
         // Complete (or cancelled): one more read at most after a stop, else all that is missing.
         while (*job->received < job->points) {
-            if (!FetchScanData(job, &emptyReads)) {
+            if (!FetchScanData(job, &emptyReads, &pacer)) {
                 job->running = false;
                 return;
             }
@@ -331,7 +430,6 @@ void CVantorDevice::ScanThreadProc(ScanJob* job)
             }
             if (job->stop)
                 break;
-            std::this_thread::sleep_for(PollPause);
         }
         job->running = false;
         return;
@@ -340,11 +438,15 @@ void CVantorDevice::ScanThreadProc(ScanJob* job)
 
 HRESULT CVantorDevice::Stop()
 {
+    if (m_handle && m_waiting)
+        return VANTOR_E_BUSY;
     return endJob(true);
 }
 
 HRESULT CVantorDevice::Cancel()
 {
+    if (m_handle && m_waiting)
+        return VANTOR_E_BUSY;
     return endJob(false);
 }
 
@@ -388,6 +490,8 @@ HRESULT CVantorDevice::endJob(bool stopping)
 
 HRESULT CVantorDevice::GetReceivedCount(int* count)
 {
+    if (m_waiting)
+        return VANTOR_E_BUSY;
     if (!count)
         return E_INVALIDARG;
     if (m_scanKind != 0 && m_scanKind != 1)
@@ -398,6 +502,8 @@ HRESULT CVantorDevice::GetReceivedCount(int* count)
 
 HRESULT CVantorDevice::GetDataPoint(int index, double* x, double* y)
 {
+    if (m_waiting)
+        return VANTOR_E_BUSY;
     if (!x || !y)
         return E_INVALIDARG;
     if ((m_scanKind != 0 && m_scanKind != 1) || !m_buffer || index < 0 || index >= m_received)
@@ -419,7 +525,18 @@ HRESULT CVantorDevice::GetCurrentData(float* value)
         if (!m_handle)
             return E_HANDLE;
         int error = 0;
-        const BOOL exchanged = Uv3GetCurrentData(m_handle, &error, value);
+        BOOL exchanged = TRUE;
+        if (m_tcReading) {
+            if (m_tcFirstPending) {
+                exchanged = Uv3TcCurrentDataExec(m_handle, &error);
+                if (!exchanged || error != 0)
+                    return fail(exchanged);
+                m_tcFirstPending = false;
+            }
+            exchanged = Uv3TcCurrentDataCheck(m_handle, &error, value);
+        } else {
+            exchanged = Uv3GetCurrentData(m_handle, &error, value);
+        }
         return exchanged && error == 0 ? S_OK : fail(exchanged);
     }
     switch (m_state) {
@@ -502,6 +619,12 @@ struct Chain {
     }
 };
 
+// The instrument's data unit of a photometric mode: 1 absorbance, 2 energy, 0 the others.
+int dataUnitOf(int photometricMode)
+{
+    return photometricMode == 1 ? 1 : photometricMode == 2 ? 2 : 0;
+}
+
 int gainValue(int unitDetector, int gain)
 {
     if (unitDetector != 0)
@@ -571,14 +694,18 @@ HRESULT CVantorDevice::sendDetectorUnit(int unit)
     } else if (!c(Uv3SetDetectorMode(m_handle, &c.error, unit, s.detectorModes[unit]))) {
         return fail(c.exchanged);
     }
-    if (energy) {
-        for (int detector = 0; detector < 3; ++detector) {
-            const int gain = s.gains[unit][detector];
-            if (gain == -1)
-                continue;
-            if (!c(Uv3SetDetectorGainMode(m_handle, &c.error, unit, detector, gainValue(detector, gain))))
-                return fail(c.exchanged);
-        }
+    return energy ? sendGains(unit, false) : S_OK;
+}
+
+HRESULT CVantorDevice::sendGains(int unit, bool zero)
+{
+    Chain c;
+    for (int detector = 0; detector < 3; ++detector) {
+        const int gain = m_settings.gains[unit][detector];
+        if (gain == -1)
+            continue;
+        if (!c(Uv3SetDetectorGainMode(m_handle, &c.error, unit, detector, zero ? 0 : gainValue(detector, gain))))
+            return fail(c.exchanged);
     }
     return S_OK;
 }
@@ -595,9 +722,8 @@ HRESULT CVantorDevice::ApplySettings()
         int ignored = 0;
         Uv3SetSectorSpeed(m_handle, &ignored, m_measurementMode == 1 ? 1 : 0);
     }
-    const int unit = s.photometricMode == 1 ? 1 : s.photometricMode == 2 ? 2 : 0;
     if (!c(Uv3SetTimeConstant(m_handle, &c.error, s.timeConstant, -1))
-        || !c(Uv3SetDataUnit(m_handle, &c.error, unit))
+        || !c(Uv3SetDataUnit(m_handle, &c.error, dataUnitOf(s.photometricMode)))
         || !c(Uv3SetSlitProgramMode(m_handle, &c.error, s.slitProgramOff ? 0 : 1))
         || !c(Uv3SetSlitWidthMode(m_handle, &c.error, s.slitWidth))
         || !c(Uv3SetFilterMode(m_handle, &c.error, s.filterNormal ? 0 : -1))
@@ -625,6 +751,18 @@ HRESULT CVantorDevice::ApplySettings()
     for (int grating = 0; grating < 2; ++grating)
         if (!c(Uv3SetGratingChangeWL(m_handle, &c.error, grating, gratings, 2)))
             return fail(c.exchanged);
+    return m_stageSequenceCleanup ? cleanUpStageSequence() : S_OK;
+}
+
+HRESULT CVantorDevice::cleanUpStageSequence()
+{
+    Uv3XYStageSequenceStatus status{};
+    Chain c;
+    if (!c(Uv3GetXYStageSequenceStatus(m_handle, &c.error, &status)))
+        return c.exchanged ? S_OK : fail(c.exchanged); // a stage that cannot tell keeps the flag
+    if (status.word[2] != 0 && !c(Uv3DeleteXYStageSequenceData(m_handle, &c.error)))
+        return fail(c.exchanged);
+    m_stageSequenceCleanup = false;
     return S_OK;
 }
 
@@ -730,7 +868,7 @@ HRESULT CVantorDevice::ReadSettings()
 
 HRESULT CVantorDevice::IsLampOn(int lamp, BOOL* on)
 {
-    if (m_handle && m_state == Idle && (!on || lamp < 0 || lamp > 1))
+    if (idle() && (!on || lamp < 0 || lamp > 1))
         return E_INVALIDARG;
     int status = 0;
     const HRESULT hr = run([&](int* e) { return Uv3GetLampStatus(m_handle, e, lamp, &status); });
@@ -741,7 +879,7 @@ HRESULT CVantorDevice::IsLampOn(int lamp, BOOL* on)
 
 HRESULT CVantorDevice::SetLampOn(int lamp, BOOL on)
 {
-    if (m_handle && m_state == Idle && (lamp < 0 || lamp > 1))
+    if (idle() && (lamp < 0 || lamp > 1))
         return E_INVALIDARG;
     return run([&](int* e) { return Uv3SetLampStatusMode(m_handle, e, lamp, on ? 1 : 0); });
 }
@@ -749,10 +887,13 @@ HRESULT CVantorDevice::SetLampOn(int lamp, BOOL on)
 template <class Check>
 HRESULT CVantorDevice::waitOperation(Check check)
 {
+    const WaitScope scope(m_waiting);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_waitTimeoutMs);
+    Pacer pacer;
     for (;;) {
         int error = 0;
         WORD progress = 0;
+        pacer.pace();
         const BOOL exchanged = check(&error, &progress);
         if (!exchanged || error != 0)
             return fail(exchanged);
@@ -762,7 +903,6 @@ HRESULT CVantorDevice::waitOperation(Check check)
             return E_UNEXPECTED;
         if (std::chrono::steady_clock::now() > deadline)
             return VANTOR_E_TIMEOUT;
-        std::this_thread::sleep_for(PollPause);
     }
 }
 
@@ -795,7 +935,7 @@ HRESULT CVantorDevice::StartBaseline(int start, int end, int interval)
 
 HRESULT CVantorDevice::IsInitialized(BOOL* initialized)
 {
-    if (m_handle && m_state == Idle && !initialized)
+    if (idle() && !initialized)
         return E_INVALIDARG;
     BYTE status[2048] = {};
     const HRESULT hr = run([&](int* e) { return Uv3GetInitializationStatus(m_handle, e, status, sizeof status); });
@@ -823,7 +963,7 @@ int CVantorDevice::MultiCellTypeOf(int attachmentType)
 
 HRESULT CVantorDevice::InitializeMultiCell(int attachmentType)
 {
-    if (m_handle && m_state == Idle && MultiCellTypeOf(attachmentType) == 0)
+    if (idle() && MultiCellTypeOf(attachmentType) == 0)
         return E_INVALIDARG;
     const int type = MultiCellTypeOf(attachmentType);
     if (const HRESULT hr = run([&](int* e) { return Uv3ExecuteMultiCellInitialization(m_handle, e, type); });
@@ -834,7 +974,7 @@ HRESULT CVantorDevice::InitializeMultiCell(int attachmentType)
 
 HRESULT CVantorDevice::GetMultiCellType(int* type)
 {
-    if (m_handle && m_state == Idle && !type)
+    if (idle() && !type)
         return E_INVALIDARG;
     return run([&](int* e) { return Uv3GetMultiCellType(m_handle, e, type); });
 }
@@ -851,14 +991,16 @@ HRESULT CVantorDevice::MoveToCell(int cell)
 
 HRESULT CVantorDevice::CheckCommunication()
 {
-    // The firmware echoes nothing back: it answers the check with its status only.
-    static constexpr BYTE check[9] = {'O', 'R', 'V', 'X', 'L', 'I', 'N', 'K', 0};
+    // The firmware's check text with its terminating zero; it answers with its status only.
+    namespace P = CmdLink3::Protocol;
+    BYTE check[P::CheckText.size() + 1] = {};
+    std::copy(P::CheckText.begin(), P::CheckText.end(), check);
     return run([&](int* e) { return Uv3CheckCommunication(m_handle, e, check, int(sizeof check)); });
 }
 
 HRESULT CVantorDevice::GetSystemVersion(SystemVersionRecord* record)
 {
-    if (m_handle && m_state == Idle && !record)
+    if (idle() && !record)
         return E_INVALIDARG;
     return run([&](int* e) { return Uv3GetSystemVersion(m_handle, e, record); });
 }
@@ -875,4 +1017,502 @@ HRESULT CVantorDevice::StartInitialization(BOOL mode)
 HRESULT CVantorDevice::AutoZero(BOOL mode)
 {
     return run([&](int* e) { return Uv3ExecuteAutoZero(m_handle, e, mode ? 1 : 0); });
+}
+
+HRESULT CVantorDevice::GetCellPosition(int* cell)
+{
+    if (idle() && !cell)
+        return E_INVALIDARG;
+    if (cell)
+        *cell = 0;
+    int type = 0;
+    if (const HRESULT hr = GetMultiCellType(&type); hr != S_OK)
+        return hr;
+    if (type < 1)
+        return VANTOR_E_HARDWARE;
+    return run([&](int* e) { return Uv3GetMultiCellPosition(m_handle, e, cell); });
+}
+
+HRESULT CVantorDevice::GetInitializationStatus(BYTE* buffer, int size)
+{
+    if (!m_handle)
+        return E_HANDLE;
+    // The worker owns the link during an acquisition.
+    if (m_waiting || m_state == WavelengthScan || m_state == TimeScan)
+        return VANTOR_E_BUSY;
+    if (!buffer || size <= 0)
+        return E_INVALIDARG;
+    std::fill(buffer, buffer + size, BYTE(0));
+    int error = 0;
+    const BOOL exchanged = Uv3GetInitializationStatus(m_handle, &error, buffer, size);
+    return exchanged && error == 0 ? S_OK : fail(exchanged);
+}
+
+HRESULT CVantorDevice::IsLampOverheated(int lamp, BOOL* overheated)
+{
+    if (idle() && (!overheated || lamp < 0 || lamp > 1))
+        return E_INVALIDARG;
+    int status = 0;
+    const HRESULT hr = run([&](int* e) { return Uv3GetLampStatus(m_handle, e, lamp, &status); });
+    if (hr == S_OK)
+        *overheated = status == 2;
+    return hr;
+}
+
+HRESULT CVantorDevice::GetLampUsedTime(int lamp, int* time)
+{
+    if (idle() && (!time || lamp < 0 || lamp > 1))
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3GetLampUsedTime(m_handle, e, lamp, time); });
+}
+
+HRESULT CVantorDevice::ResetLampUsedTime(int lamp)
+{
+    if (idle() && (lamp < 0 || lamp > 1))
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3ResetLampUsedTime(m_handle, e, lamp); });
+}
+
+HRESULT CVantorDevice::LockSystem()
+{
+    return run([&](int* e) { return Uv3ExecuteSystemLock(m_handle, e); });
+}
+
+HRESULT CVantorDevice::SetZeroOrderLight()
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    Chain c;
+    int wi = 0;
+    if (!c(Uv3SetDataUnit(m_handle, &c.error, 2)) || !c(Uv3GetLampStatus(m_handle, &c.error, 1, &wi)))
+        return fail(c.exchanged);
+    if (wi != 1 && !c(Uv3SetLampStatusMode(m_handle, &c.error, 1, 1)))
+        return fail(c.exchanged);
+    if (!c(Uv3SetLampMirrorPosMode(m_handle, &c.error, 1)))
+        return fail(c.exchanged);
+    for (int unit = 0; unit < 3; ++unit)
+        if (const HRESULT hr = sendGains(unit, true); hr != S_OK)
+            return hr;
+    if (!c(Uv3SetWavelength(m_handle, &c.error, 0)))
+        return fail(c.exchanged);
+    return waitOperation([&](int* e, WORD* p) { return Uv3CheckSetWavelength(m_handle, e, p); });
+}
+
+HRESULT CVantorDevice::RestoreOpticalSettings()
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    for (int unit = 0; unit < 3; ++unit)
+        if (const HRESULT hr = sendGains(unit, false); hr != S_OK)
+            return hr;
+    Chain c;
+    if (!c(Uv3SetDataUnit(m_handle, &c.error, dataUnitOf(m_settings.photometricMode))))
+        return fail(c.exchanged);
+    return sendLightSource();
+}
+
+HRESULT CVantorDevice::ReleaseFilterLock(BOOL filter)
+{
+    return run([&](int* e) { return Uv3SetFilterMode(m_handle, e, filter ? 0 : -1); });
+}
+
+HRESULT CVantorDevice::SetMirrorProtectDisable(BOOL disable)
+{
+    return run([&](int* e) { return Uv3SetMirrorProtectDisable(m_handle, e, disable ? 1 : 0); });
+}
+
+HRESULT CVantorDevice::GetMirrorProtectDisable(BOOL* disable)
+{
+    if (idle() && !disable)
+        return E_INVALIDARG;
+    int value = 0;
+    const HRESULT hr = run([&](int* e) { return Uv3GetMirrorProtectDisable(m_handle, e, &value); });
+    if (hr == S_OK)
+        *disable = value != 0;
+    return hr;
+}
+
+HRESULT CVantorDevice::GetPbSTemperatureState(int* state)
+{
+    if (idle() && !state)
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3PbSTempPIDCheck(m_handle, e, state); });
+}
+
+HRESULT CVantorDevice::ResetPbSTemperatureControl()
+{
+    return run([&](int* e) { return Uv3PbSTempPIDExec(m_handle, e); });
+}
+
+HRESULT CVantorDevice::SetSampleChangerSignal(int signal)
+{
+    if (idle() && (signal < 0 || signal > 2))
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3SetASCSignalStatus(m_handle, e, signal); });
+}
+
+HRESULT CVantorDevice::ControlSipper(int speed, int time, int direction)
+{
+    if (idle() && (speed < 0 || time < 0 || direction < 0 || direction > 2))
+        return E_INVALIDARG;
+    static constexpr int directions[3] = {1, 2, 0};
+    return run([&](int* e) { return Uv3ControlSipper(m_handle, e, speed, time, directions[direction]); });
+}
+
+HRESULT CVantorDevice::InitializeSyringeSipper()
+{
+    if (const HRESULT hr = run([&](int* e) { return Uv3ExecuteSyringeSipperInitialization(m_handle, e); });
+        hr != S_OK)
+        return hr;
+    return waitOperation([&](int* e, WORD* p) { return Uv3CheckSyringeSipperInitialization(m_handle, e, p); });
+}
+
+HRESULT CVantorDevice::ControlSyringeSipper(int speed, int amount, int mode)
+{
+    if (idle() && (speed < 0 || mode < 0 || mode > 1))
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3ControlSyringeSipper(m_handle, e, speed, amount, mode); });
+}
+
+HRESULT CVantorDevice::IsSyringeSipperInitialized(BOOL* initialized)
+{
+    if (idle() && !initialized)
+        return E_INVALIDARG;
+    int status = -1;
+    const HRESULT hr = run([&](int* e) { return Uv3GetSyringeSipperInitializationStatus(m_handle, e, &status); });
+    if (hr == S_OK)
+        *initialized = status == 0;
+    return hr;
+}
+
+HRESULT CVantorDevice::SetSipperLED(BOOL on)
+{
+    return run([&](int* e) { return Uv3SetSipperLEDStatus(m_handle, e, on ? TRUE : FALSE); });
+}
+
+HRESULT CVantorDevice::GetSipperKey(int* pressed)
+{
+    if (idle() && !pressed)
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3GetSipperKeyStatus(m_handle, e, pressed); });
+}
+
+HRESULT CVantorDevice::SetStartSwitchLED(BOOL on)
+{
+    return run([&](int* e) { return Uv3SetStartSwitchLEDStatus(m_handle, e, on ? TRUE : FALSE); });
+}
+
+// X-Y stage ---------------------------------------------------------------------------------------
+
+HRESULT CVantorDevice::ShowStageStatus(int mode)
+{
+    if (mode != IStageStatusWindow::Moving && mode != IStageStatusWindow::OriginSearch)
+        return E_INVALIDARG;
+    CloseStageStatus();
+    if (m_stageWindow) {
+        m_stageWindow->open(mode);
+        m_stageWindowOpen = true;
+    }
+    return S_OK;
+}
+
+void CVantorDevice::CloseStageStatus()
+{
+    if (m_stageWindow && m_stageWindowOpen)
+        m_stageWindow->close();
+    m_stageWindowOpen = false;
+}
+
+BOOL CVantorDevice::PumpWaitMessages()
+{
+    if (onGuiThread()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (m_quitSeen || QCoreApplication::closingDown())
+            return FALSE;
+    }
+    std::this_thread::sleep_for(PollPause);
+    return TRUE;
+}
+
+template <class CancelCommand>
+HRESULT CVantorDevice::cancelIfRequested(CancelCommand cancel)
+{
+    if (!m_stageWindow || !m_stageWindowOpen || !m_stageWindow->cancelRequested())
+        return S_FALSE;
+    int error = 0;
+    const BOOL exchanged = cancel(&error);
+    return exchanged && error == 0 ? S_OK : fail(exchanged);
+}
+
+template <class Check, class CancelCommand>
+HRESULT CVantorDevice::waitStage(int mode, Check check, CancelCommand cancel, WORD* ended, bool* cancelled)
+{
+    const WaitScope scope(m_waiting);
+    const QuitWatch quit(&m_quitSeen);
+    *cancelled = false;
+    ShowStageStatus(mode);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_waitTimeoutMs);
+    HRESULT hr = S_OK;
+    for (;;) {
+        int error = 0;
+        WORD progress = 0;
+        const BOOL exchanged = check(&error, &progress);
+        if (!exchanged || error != 0) {
+            hr = fail(exchanged);
+            break;
+        }
+        if (progress != ProgressRunning) {
+            *ended = progress;
+            hr = progress == 0 ? S_OK : E_UNEXPECTED;
+            break;
+        }
+        const HRESULT cancelHr = cancelIfRequested(cancel);
+        if (cancelHr == S_OK) {
+            *cancelled = true;
+            break;
+        }
+        if (!m_handle) { // the cancel's exchange failed and took the link with it
+            hr = cancelHr;
+            break;
+        }
+        if (!PumpWaitMessages())
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            // The stage does not go on moving unattended.
+            int ignored = 0;
+            cancel(&ignored);
+            hr = VANTOR_E_TIMEOUT;
+            break;
+        }
+    }
+    CloseStageStatus();
+    return hr;
+}
+
+HRESULT CVantorDevice::InitializeXYStage(BOOL* cancelled)
+{
+    if (idle() && !cancelled)
+        return E_INVALIDARG;
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    *cancelled = FALSE;
+    if (const HRESULT hr = run([&](int* e) { return Uv3ExecuteXYStageInitialization(m_handle, e); }); hr != S_OK)
+        return hr;
+    WORD ended = 0;
+    bool wasCancelled = false;
+    const HRESULT hr = waitStage(
+        IStageStatusWindow::OriginSearch,
+        [&](int* e, WORD* p) { return Uv3CheckXYStageInitialization(m_handle, e, p); },
+        [&](int* e) { return Uv3CancelXYStageInitialization(m_handle, e); }, &ended, &wasCancelled);
+    *cancelled = wasCancelled ? TRUE : FALSE;
+    return hr;
+}
+
+HRESULT CVantorDevice::IsXYStageInitialized(BOOL* initialized)
+{
+    if (idle() && !initialized)
+        return E_INVALIDARG;
+    Uv3XYStageInitStatus status{};
+    const HRESULT hr = run([&](int* e) { return Uv3GetXYStageInitializationStatus(m_handle, e, &status); });
+    if (hr == S_OK)
+        *initialized = status.word[0] == 0;
+    return hr;
+}
+
+HRESULT CVantorDevice::MoveXYStage(int x, int y)
+{
+    if (const HRESULT hr = run([&](int* e) { return Uv3MoveXYStagePosition(m_handle, e, x, y); }); hr != S_OK)
+        return hr;
+    WORD ended = 0;
+    bool cancelled = false;
+    return waitStage(
+        IStageStatusWindow::Moving, [&](int* e, WORD* p) { return Uv3CheckMoveXYStagePosition(m_handle, e, p); },
+        [&](int* e) { return Uv3CancelMoveXYStagePosition(m_handle, e); }, &ended, &cancelled);
+}
+
+HRESULT CVantorDevice::MoveXYStageToBase(BOOL* reached)
+{
+    if (idle() && !reached)
+        return E_INVALIDARG;
+    if (const HRESULT hr = run([&](int* e) { return Uv3MoveXYStageBasePosition(m_handle, e); }); hr != S_OK)
+        return hr;
+    *reached = FALSE;
+    WORD ended = ProgressRunning;
+    bool cancelled = false;
+    const HRESULT hr = waitStage(
+        IStageStatusWindow::Moving, [&](int* e, WORD* p) { return Uv3CheckMoveXYStageBasePosition(m_handle, e, p); },
+        [&](int* e) { return Uv3CancelMoveXYStageBasePosition(m_handle, e); }, &ended, &cancelled);
+    *reached = ended == 0 ? TRUE : FALSE;
+    return hr;
+}
+
+HRESULT CVantorDevice::MoveXYStageToDetach(BOOL* reached)
+{
+    if (idle() && !reached)
+        return E_INVALIDARG;
+    if (const HRESULT hr = run([&](int* e) { return Uv3MoveXYStageDetachPosition(m_handle, e); }); hr != S_OK)
+        return hr;
+    *reached = FALSE;
+    WORD ended = ProgressRunning;
+    bool cancelled = false;
+    const HRESULT hr = waitStage(
+        IStageStatusWindow::Moving, [&](int* e, WORD* p) { return Uv3CheckMoveXYStageDetachPosition(m_handle, e, p); },
+        [&](int* e) { return Uv3CancelMoveXYStageDetachPosition(m_handle, e); }, &ended, &cancelled);
+    *reached = ended == 0 ? TRUE : FALSE;
+    return hr;
+}
+
+HRESULT CVantorDevice::GetXYStagePosition(int* first, int* second, int* third, int* fourth)
+{
+    if (idle() && (!first || !second || !third || !fourth))
+        return E_INVALIDARG;
+    Uv3XYStageStatus status{};
+    const HRESULT hr = run([&](int* e) { return Uv3GetXYStagePositionStatus(m_handle, e, &status); });
+    if (hr == S_OK) {
+        *first = status.value[0];
+        *second = status.value[1];
+        *third = status.value[2];
+        *fourth = status.value[3];
+    }
+    return hr;
+}
+
+HRESULT CVantorDevice::SetXYStageAxisType(int type)
+{
+    if (idle() && (type < 0 || type > 1))
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3SetXYStageAxisType(m_handle, e, type); });
+}
+
+HRESULT CVantorDevice::SetXYStageMeasurementMode(int mode)
+{
+    if (idle() && (mode < 0 || mode > 1))
+        return E_INVALIDARG;
+    if (const HRESULT hr = run([&](int* e) { return Uv3SetXYStageMeasurementMode(m_handle, e, mode); }); hr != S_OK)
+        return hr;
+    return waitOperation([&](int* e, WORD* p) { return Uv3CheckSetXYStageMeasurementMode(m_handle, e, p); });
+}
+
+HRESULT CVantorDevice::SetXYStageSequenceFlag(BOOL flag)
+{
+    return run([&](int* e) { return Uv3SetXYStageSequenceFlag(m_handle, e, flag ? 1 : 0); });
+}
+
+HRESULT CVantorDevice::GetXYStageSequenceFlag(BOOL* flag)
+{
+    if (idle() && !flag)
+        return E_INVALIDARG;
+    int value = 0;
+    const HRESULT hr = run([&](int* e) { return Uv3GetXYStageSequenceFlag(m_handle, e, &value); });
+    if (hr == S_OK)
+        *flag = value != 0;
+    return hr;
+}
+
+HRESULT CVantorDevice::WriteXYStageSequence(const BYTE* data, int length)
+{
+    if (idle() && (!data || length <= 0))
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3WriteXYStageSequenceData(m_handle, e, data, length); });
+}
+
+HRESULT CVantorDevice::DeleteXYStageSequence()
+{
+    return run([&](int* e) { return Uv3DeleteXYStageSequenceData(m_handle, e); });
+}
+
+HRESULT CVantorDevice::StartXYStageSequence(int mode, int value)
+{
+    if (idle() && (mode < 0 || mode > 1))
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3ExecuteXYStageSequence(m_handle, e, mode, value); });
+}
+
+HRESULT CVantorDevice::CheckXYStageSequence(WORD* progress)
+{
+    if (idle() && !progress)
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3CheckXYStageSequence(m_handle, e, progress); });
+}
+
+HRESULT CVantorDevice::CancelXYStageSequence()
+{
+    return run([&](int* e) { return Uv3CancelXYStageSequence(m_handle, e); });
+}
+
+HRESULT CVantorDevice::GetXYStageSequenceStatus(Uv3XYStageSequenceStatus* status)
+{
+    if (idle() && !status)
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3GetXYStageSequenceStatus(m_handle, e, status); });
+}
+
+HRESULT CVantorDevice::GetXYStageEmergencyStop(BOOL* first, BOOL* second)
+{
+    if (idle() && (!first || !second))
+        return E_INVALIDARG;
+    int a = 0, b = 0;
+    const HRESULT hr = run([&](int* e) { return Uv3GetXYStageEmergencyStopStatus(m_handle, e, &a, &b); });
+    if (hr == S_OK) {
+        *first = a != 0;
+        *second = b != 0;
+    }
+    return hr;
+}
+
+HRESULT CVantorDevice::CancelPositionMoveIfRequested()
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    return cancelIfRequested([&](int* e) { return Uv3CancelMoveXYStagePosition(m_handle, e); });
+}
+
+HRESULT CVantorDevice::CancelDetachMoveIfRequested()
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    return cancelIfRequested([&](int* e) { return Uv3CancelMoveXYStageDetachPosition(m_handle, e); });
+}
+
+HRESULT CVantorDevice::CancelBaseMoveIfRequested()
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    return cancelIfRequested([&](int* e) { return Uv3CancelMoveXYStageBasePosition(m_handle, e); });
+}
+
+HRESULT CVantorDevice::CancelStageInitializationIfRequested()
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    return cancelIfRequested([&](int* e) { return Uv3CancelXYStageInitialization(m_handle, e); });
+}
+
+HRESULT CVantorDevice::CancelSequenceIfRequested()
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    const HRESULT hr = cancelIfRequested([&](int* e) { return Uv3CancelXYStageSequence(m_handle, e); });
+    if (hr != S_FALSE && m_stageWindow)
+        m_stageWindow->clearCancelRequest();
+    return hr;
+}
+
+BOOL CVantorDevice::EnableMainWindow(BOOL enable)
+{
+    static QPointer<QWidget> focus;
+    TevUI::CWinApp* app = TevUI::AfxGetApp();
+    QWidget* main = app ? app->mainWindow() : nullptr;
+    if (!main)
+        return FALSE;
+    if (!enable) {
+        focus = QApplication::focusWidget();
+        main->setEnabled(false);
+    } else {
+        main->setEnabled(true);
+        if (focus)
+            focus->setFocus();
+        focus = nullptr;
+    }
+    return TRUE;
 }

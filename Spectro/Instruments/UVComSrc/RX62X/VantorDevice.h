@@ -7,6 +7,7 @@
 
 #include "Platform/Base/WinError.h"
 #include "Spectro/Instruments/CmdLink3/CmdLink3.h"
+#include "Spectro/Instruments/UVComSrc/RX62X/StageStatus.h"
 
 #include <atomic>
 #include <memory>
@@ -104,6 +105,87 @@ public:
     HRESULT InitializeMultiCell(int attachmentType);
     HRESULT GetMultiCellType(int* type);
     HRESULT MoveToCell(int cell);
+    // The changer's cell (0 first, then the instrument's answer); 0x80040039 without a changer.
+    HRESULT GetCellPosition(int* cell);
+
+    // Any link state but the acquisition's (the worker owns the link then): read while an
+    // initialisation runs.
+    HRESULT GetInitializationStatus(BYTE* buffer, int size);
+    HRESULT IsLampOverheated(int lamp, BOOL* overheated);
+    HRESULT GetLampUsedTime(int lamp, int* time);
+    HRESULT ResetLampUsedTime(int lamp);
+    HRESULT LockSystem();
+    // Energy unit, WI lamp through the mirror, every gain 0, wavelength 0 (waits for the move).
+    HRESULT SetZeroOrderLight();
+    // Gains, data unit, light source and lamps from the settings block again.
+    HRESULT RestoreOpticalSettings();
+    HRESULT ReleaseFilterLock(BOOL filter);
+    HRESULT SetMirrorProtectDisable(BOOL disable);
+    HRESULT GetMirrorProtectDisable(BOOL* disable);
+    HRESULT GetPbSTemperatureState(int* state);
+    HRESULT ResetPbSTemperatureControl();
+    HRESULT SetSampleChangerSignal(int signal);
+    // direction 0..2 (the instrument's 1, 2, 0).
+    HRESULT ControlSipper(int speed, int time, int direction);
+    HRESULT InitializeSyringeSipper();
+    HRESULT ControlSyringeSipper(int speed, int amount, int mode);
+    HRESULT IsSyringeSipperInitialized(BOOL* initialized);
+    HRESULT SetSipperLED(BOOL on);
+    HRESULT GetSipperKey(int* pressed);
+    HRESULT SetStartSwitchLED(BOOL on);
+
+    // X-Y stage. The stage waits show the status window and send the operation's cancel when the
+    // user asks for it (the wait then ends with S_OK).
+    HRESULT InitializeXYStage(BOOL* cancelled);
+    HRESULT IsXYStageInitialized(BOOL* initialized);
+    HRESULT MoveXYStage(int x, int y);
+    HRESULT MoveXYStageToBase(BOOL* reached);
+    HRESULT MoveXYStageToDetach(BOOL* reached);
+    HRESULT GetXYStagePosition(int* first, int* second, int* third, int* fourth);
+    HRESULT SetXYStageAxisType(int type);
+    HRESULT SetXYStageMeasurementMode(int mode);
+    HRESULT SetXYStageSequenceFlag(BOOL flag);
+    HRESULT GetXYStageSequenceFlag(BOOL* flag);
+    HRESULT WriteXYStageSequence(const BYTE* data, int length);
+    HRESULT DeleteXYStageSequence();
+    HRESULT StartXYStageSequence(int mode, int value);
+    HRESULT CheckXYStageSequence(WORD* progress);
+    HRESULT CancelXYStageSequence();
+    HRESULT GetXYStageSequenceStatus(Uv3XYStageSequenceStatus* status);
+    HRESULT GetXYStageEmergencyStop(BOOL* first, BOOL* second);
+
+    // The status window (see StageStatus.h); the link keeps it and opens it for its stage waits.
+    void setStageStatusWindow(std::shared_ptr<IStageStatusWindow> window) { m_stageWindow = std::move(window); }
+    // Opens the window in mode 1 (moving) or 2 (origin search), closing an open one first.
+    HRESULT ShowStageStatus(int mode);
+    void CloseStageStatus();
+    bool stageStatusShown() const { return m_stageWindowOpen; }
+    // One round of a wait: on the GUI thread the events are processed, elsewhere the thread only
+    // sleeps. FALSE when the application is quitting.
+    BOOL PumpWaitMessages();
+    // When the user pressed Cancel: that operation's cancel. S_FALSE when nothing was asked.
+    HRESULT CancelPositionMoveIfRequested();
+    HRESULT CancelDetachMoveIfRequested();
+    HRESULT CancelBaseMoveIfRequested();
+    HRESULT CancelStageInitializationIfRequested();
+    // Also clears the request, whatever the instrument answers.
+    HRESULT CancelSequenceIfRequested();
+    // Disables the application's main window (remembering the focus) or enables it again and gives
+    // the focus back; FALSE when there is no main window.
+    static BOOL EnableMainWindow(BOOL enable);
+
+    // The stored stage sequence: deleted by the next ApplySettings when the cleanup flag is set.
+    void setStageSequenceCleanup(bool cleanup) { m_stageSequenceCleanup = cleanup; }
+    bool stageSequenceCleanup() const { return m_stageSequenceCleanup; }
+    void setSequenceTransferred(bool transferred) { m_sequenceTransferred = transferred; }
+    bool sequenceTransferred() const { return m_sequenceTransferred; }
+    // Whether the stage's urgency stop is off; Open clears it when it switched the stop on.
+    void setEmergencyStopDisabled(bool disabled) { m_emergencyStopDisabled = disabled; }
+    bool emergencyStopDisabled() const { return m_emergencyStopDisabled; }
+
+    // The current value through the Tc commands (the first reading starts one).
+    void setTcReading(bool on) { m_tcReading = on, m_tcFirstPending = on; }
+    bool tcReading() const { return m_tcReading; }
     // The instrument's multi-cell type for an attachment type 1..6 (0 for any other).
     static int MultiCellTypeOf(int attachmentType);
 
@@ -114,8 +196,12 @@ public:
     WORD baselineEndStatus() const { return m_baselineEndStatus; }
     // 0 spectrum scan, 1 time scan (the sector runs fast in a time scan).
     void setMeasurementMode(int mode) { m_measurementMode = mode; }
-    // How long an operation wait lets the instrument run.
+    // How long an operation or stage wait lets the instrument run: Open takes the link's
+    // "Timeout" (milliseconds, 60 s when it is not set).
     void setWaitTimeoutMs(int ms) { m_waitTimeoutMs = ms; }
+    int waitTimeoutMs() const { return m_waitTimeoutMs; }
+    // True while a stage or operation wait runs; every other call then answers 0x800400AA.
+    bool waiting() const { return m_waiting; }
 
     int state() const { return m_state; }
     Uv3SystemHandle handle() const { return m_handle; }
@@ -130,7 +216,11 @@ private:
     // The common pattern: link and idle state, then the commands; fail() maps the last code and
     // closes the link when the exchange itself failed.
     HRESULT ready() const;
+    // Link open, idle and no wait running: only then are arguments worth checking.
+    bool idle() const;
     HRESULT fail(BOOL exchanged);
+    // Close without the wait guard (a failing exchange inside a wait closes the link too).
+    HRESULT closeLink();
     template <class Command>
     HRESULT run(Command command);
     void joinWorker();
@@ -141,8 +231,18 @@ private:
     // Repeats a check until the operation ends, paced, at most the wait time-out.
     template <class Check>
     HRESULT waitOperation(Check check);
+    // The stage wait: the status window in that mode, the check until the operation ends, the
+    // cancel when asked. *ended: the progress the operation ended with (only when it ended).
+    template <class Check, class CancelCommand>
+    HRESULT waitStage(int mode, Check check, CancelCommand cancel, WORD* ended, bool* cancelled);
+    template <class CancelCommand>
+    HRESULT cancelIfRequested(CancelCommand cancel);
+    // The unit's gains (detectors it lacks skipped): the settings' values, or 0 each.
+    HRESULT sendGains(int unit, bool zero);
+    HRESULT cleanUpStageSequence();
     static void ScanThreadProc(ScanJob* job);
-    static bool FetchScanData(ScanJob* job, int* emptyReads);
+    class Pacer;
+    static bool FetchScanData(ScanJob* job, int* emptyReads, Pacer* pacer);
 
     Settings m_settings;
     Uv3SystemHandle m_handle = nullptr;
@@ -163,4 +263,13 @@ private:
     int m_waitTimeoutMs = 60000;
     int m_measurementMode = 0;
     WORD m_baselineEndStatus = 0;
+    bool m_tcReading = false;
+    bool m_tcFirstPending = false;
+    bool m_stageSequenceCleanup = false;
+    bool m_sequenceTransferred = false;
+    bool m_emergencyStopDisabled = false;
+    std::atomic<bool> m_waiting{false};
+    std::atomic<bool> m_quitSeen{false};
+    std::shared_ptr<IStageStatusWindow> m_stageWindow;
+    bool m_stageWindowOpen = false;
 };

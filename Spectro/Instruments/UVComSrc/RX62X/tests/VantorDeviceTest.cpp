@@ -2,8 +2,7 @@
 #include "Spectro/Instruments/UVComSrc/RX62X/VantorDevice.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
-#include "Spectro/Instruments/CmdLink3/tests/SimFixture.h"
-#include "Testing/InstrumentSim/NewerInstrument.h"
+#include "Spectro/Instruments/UVComSrc/RX62X/tests/VantorFixture.h"
 
 #include <QCoreApplication>
 
@@ -11,72 +10,7 @@
 #include <chrono>
 #include <thread>
 
-using namespace CmdLink3Test;
-using Testing::InstrumentSim::NewerInstrumentModel;
-using Testing::InstrumentSim::NewerModelOptions;
-
-namespace {
-
-class VantorDeviceTest : public CmdLink3Link {
-protected:
-    void TearDown() override
-    {
-        device.reset();
-        CmdLink3Link::TearDown();
-    }
-    void start(NewerModelOptions options = {})
-    {
-        options.model = "RX-630";
-        model = std::make_shared<NewerInstrumentModel>(options);
-        BinaryOptions line;
-        line.waitMs = 2000;
-        sim = std::make_unique<BinaryInstrument>(line, model);
-        ASSERT_TRUE(sim->start());
-        ASSERT_TRUE(sim->mapComPort(Port));
-        device = std::make_unique<CVantorDevice>();
-        ASSERT_EQ(device->Open(InstrumentKeyBytes.constData()), S_OK);
-        ASSERT_EQ(device->state(), CVantorDevice::Idle);
-    }
-    // The command groups the instrument received, in order (a set and its read-back count once).
-    std::vector<int> groups() const
-    {
-        std::vector<int> out;
-        for (const std::string& r : sim->requests())
-            if (r.size() >= 2)
-                out.push_back((std::uint8_t(r[0]) << 8) | std::uint8_t(r[1]));
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-        return out;
-    }
-    // Polls until the job ends; the result of the poll that saw it end.
-    HRESULT waitJob()
-    {
-        for (int i = 0; i < 3000; ++i) {
-            BOOL busy = TRUE;
-            const HRESULT hr = device->PollBusy(&busy);
-            if (FAILED(hr) || !busy)
-                return hr;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ADD_FAILURE() << "job did not end";
-        return E_FAIL;
-    }
-    std::shared_ptr<NewerInstrumentModel> model;
-    std::unique_ptr<CVantorDevice> device;
-};
-
-bool contains(const std::vector<int>& all, const std::vector<int>& part)
-{
-    auto it = all.begin();
-    for (int g : part) {
-        it = std::find(it, all.end(), g);
-        if (it == all.end())
-            return false;
-        ++it;
-    }
-    return true;
-}
-
-} // namespace
+using namespace VantorTest;
 
 TEST(VantorDeviceErrors, MapsEveryCommandLibraryCode)
 {
@@ -190,10 +124,12 @@ TEST_F(VantorDeviceTest, WavelengthScanWithDefaultsReadsEveryPoint)
         double x = 0, y = 0;
         ASSERT_EQ(device->GetDataPoint(i, &x, &y), S_OK);
         EXPECT_DOUBLE_EQ(y, double(expected[i])) << i;
-        if (i == 0)
+        if (i == 0) {
             EXPECT_NEAR(x, 700.0, 1e-9);
-        if (i == 300)
+        }
+        if (i == 300) {
             EXPECT_NEAR(x, 400.0, 1e-9);
+        }
     }
     double x = 0, y = 0;
     for (int index : {301, -1, -1000})
