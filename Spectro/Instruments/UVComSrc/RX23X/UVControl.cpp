@@ -133,6 +133,27 @@ HRESULT translateLinkError(int code)
     }
 }
 
+int slitCountOf(int systemType)
+{
+    switch (systemType) {
+    case 0:
+        return 12;
+    case 1:
+        return 10;
+    case 2:
+    case 6:
+    case 9:
+        return 1; // fixed slit
+    default:
+        return 6;
+    }
+}
+
+int samplingCountOf(int systemType)
+{
+    return (systemType == 2 || systemType == 6) ? 5 : 6;
+}
+
 QString driverString(int id)
 {
     const auto& table = stringTable();
@@ -422,11 +443,9 @@ HRESULT CUVControl::validate()
     if (!typeKnown(t))
         return INSTR_E_TYPE;
     const bool fixedSlit = t == 2 || t == 6 || t == 9;
-    const int slitLimit = t == 0 ? 12 : t == 1 ? 10 : fixedSlit ? 1 : 6;
-    if (m_slitIndex < 0 || m_slitIndex >= slitLimit)
+    if (m_slitIndex < 0 || m_slitIndex >= slitCountOf(t))
         return E_INVALIDARG;
-    const int samplingLimit = (t == 2 || t == 6) ? 4 : 5;
-    if (m_samplingIndex < 0 || m_samplingIndex > samplingLimit)
+    if (m_samplingIndex < 0 || m_samplingIndex >= samplingCountOf(t))
         return E_INVALIDARG;
     if (m_scanStart < m_scanEnd)
         std::swap(m_scanStart, m_scanEnd);
@@ -1347,6 +1366,7 @@ CRX23XControl::CRX23XControl()
 {
     m_familyCode = 9;
     m_lampChangeWavelength = 3408;
+    m_classId = clsid;
 }
 
 HRESULT CRX23XControl::GetIcons(QIcon* small, QIcon* large)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Container/Interfaces/ISpectroInstrument.h"
+#include "Platform/Storage/Storage.h"
 #include "Spectro/Instruments/CmdLink32/CmdLink32.h"
 
 #include <QString>
@@ -39,9 +40,12 @@ bool isCellChanger(int accessory);
 int cellCountOf(int accessory);                // 0 for no multi-cell unit
 int cellMoveTimeOf(int accessory);             // ms of one move; 3000 without a unit
 int cellTravelTimeOf(int accessory, long cells); // ms over that many cells; 5000 without a unit
+// Entries of a family's slit-width and sampling-interval lists, by system type.
+int slitCountOf(int systemType);
+int samplingCountOf(int systemType);
 
 class CUVControl : public ComObject<ISpectroInstrument, ISpectroInstrumentSettings, ISpectroInstrumentScan,
-                                    ISpectroInstrumentCellChanger, ISpectroInstrumentAdvise> {
+                                    ISpectroInstrumentCellChanger, IPersistStream, ISpectroInstrumentAdvise> {
 public:
     ~CUVControl() override;
 
@@ -115,6 +119,13 @@ public:
     HRESULT IsCellChangerAttached(BOOL* attached) override;
     HRESULT InitializeCellChanger() override;
 
+    // IPersistStream: the class id, then the 32 settings fields (UVControlPersist.cpp).
+    HRESULT GetClassID(CLSID* clsid) override;
+    HRESULT IsDirty() override;
+    HRESULT Load(IStream* stream) override;
+    HRESULT Save(IStream* stream, BOOL clearDirty) override;
+    HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
+
     // ISpectroInstrumentAdvise
     HRESULT Advise(IUnknown* sink) override;
     HRESULT Unadvise() override;
@@ -124,11 +135,18 @@ public:
     int systemType() const { return m_systemType; }
     int port() const { return m_port; }
     size_t scanBufferBytes() const { return m_scanBytes; }
+    int familyCode() const { return m_familyCode; }
+    bool settingsChanged() const { return m_settingsChanged; }
+    void markSettingsChanged() { m_settingsChanged = true; }
+    int lampChangeWavelength() const { return m_lampChangeWavelength; }
+    void setLampChangeWavelength(int tenths) { m_lampChangeWavelength = tenths; }
+    const QStringList& slitWidths() const { return m_slitWidths; }
 
 protected:
     CUVControl() = default;
 
     int m_familyCode = -1;
+    CLSID m_classId{};                         // the family's; recorded in the settings stream
     int m_lampChangeWavelength = 3600;         // tenths of a nanometre
     std::vector<unsigned> m_samplingIntervals; // hundredths of a nanometre
     QStringList m_slitWidths;
