@@ -48,6 +48,9 @@ std::unique_ptr<SqlDatabase> SqlDatabase::openFile(const QString& path, const QB
     if (rc != SQLITE_OK)
         db->fail(rc, "open");
     sqlite3_extended_result_codes(db->m_db, 1);
+    // Several programs share one store (container, administration tools): a writer that finds the
+    // file locked waits for the other's transaction to end instead of failing and losing its record.
+    sqlite3_busy_timeout(db->m_db, kBusyWaitMs);
     // A raw key in the engine's x'..' form: the key is random, so no password derivation is run.
     QByteArray hex(2 * key.size() + 3, '\0');
     hex[0] = 'x';

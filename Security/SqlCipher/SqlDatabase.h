@@ -27,6 +27,8 @@ class SqlStatement;
 
 // No database file is shorter than one page of the smallest page size.
 inline constexpr qint64 kSmallestDatabaseFile = 512;
+// How long a statement waits for another connection's lock before it fails with SQLITE_BUSY.
+inline constexpr int kBusyWaitMs = 10000;
 
 class SqlDatabase {
 public:

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <future>
+#include <thread>
 
 using namespace Security;
 
@@ -204,6 +206,32 @@ TEST_F(SqlCipherTest, OnlyAPrivateRegularKeyFileOfTheUserIsUsed)
         EXPECT_FALSE(readDatabaseKey(foreign, key, &problem));
         EXPECT_TRUE(problem.contains(QLatin1String("another user"))) << problem.toStdString();
     }
+}
+
+TEST_F(SqlCipherTest, AWriterWaitsForAnotherConnectionsTransactionInsteadOfFailing)
+{
+    const QString path = tempPath(QStringLiteral("shared.db"));
+    const QByteArray key = generateDatabaseKey();
+    auto first = SqlDatabase::create(path, key);
+    first->exec("CREATE TABLE events (v TEXT)");
+    auto second = SqlDatabase::open(path, key);
+
+    std::promise<void> started;
+    std::thread holder([&] {
+        SqlTransaction t(*first);
+        first->prepare("INSERT INTO events (v) VALUES ('first')").run();
+        started.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.commit();
+    });
+    started.get_future().wait();
+    // The file is locked by the other connection's open transaction right now.
+    EXPECT_NO_THROW(second->prepare("INSERT INTO events (v) VALUES ('second')").run());
+    holder.join();
+
+    auto q = second->prepare("SELECT count(*) FROM events");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.intValue(0), 2);
 }
 
 TEST(StoredPassword, IsASaltedHashCheckedByRecomputation)
