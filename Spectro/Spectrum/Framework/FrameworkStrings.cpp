@@ -1,0 +1,57 @@
+#include "Spectro/Spectrum/Framework/FrameworkStrings.h"
+
+#include "Platform/Resources/Resources.h"
+
+namespace Spectrum {
+
+namespace {
+
+const OrvexaStringEntry kStrings[] = {
+    {IDS_INSTR_PORT_SETUP, "DCB 初始化失败!"},
+    {IDS_INSTR_PORT_OPEN, "打开通信端口失败!"},
+    // The folder separator is the platform's.
+    {IDS_DEFAULT_FILE_NAME, "%s/File_%%y%%m%%d_%%H%%M%%S.%s"},
+    {IDS_DEFAULT_STORAGE_NAME, "Storage %H%M%S"},
+    {IDS_DEFAULT_DATASET_NAME, "Dataset %H%M%S"},
+    {IDS_INSTR_TIMEOUT, "发生通讯超时."},
+    {IDS_INSTR_RETRY, "重试次数超限."},
+    {IDS_INSTR_HARDWARE, "仪器硬件发生错误."},
+    {IDS_INSTR_BUSY, "仪器当前忙."},
+    {IDS_INSTR_INVALID_COMMAND, "仪器接收到一个无效的命令."},
+    {IDS_INSTR_INVALID_PARAMETER, "仪器接收到一个无效的参数."},
+    {IDS_INSTR_INVALID_HANDLE, "使用了无效的仪器句柄."},
+    {IDS_INSTR_NO_COMMUNICATION, "不能建立通信."},
+    {IDS_INSTR_MEMORY, "上次仪器操作中发生内存错误."},
+    {IDS_INSTR_UNKNOWN, "仪器发生不明错误."},
+    {IDS_INSTR_TYPE, "无效的仪器类型."},
+    {IDS_INSTR_TIMER, "发生内部时钟错误."},
+    {IDS_INSTR_EMPTY_CELL_CHANGER, "请从池定位装置中取走所有的比色皿并关闭样品室.\n选择<确定>键继续."},
+    {IDS_INSTR_CONFIRM_SIPPER, "请确认抽吸装置是否安装完好。\n选择<确定>键继续。"},
+    {IDS_INSTR_PREPARE_MICRO_CELL, "请将空微量池放在池定位器上并关闭样品室。单击\"确定\"继续。"},
+};
+
+const Platform::Resources::ResourceModule& builtIn()
+{
+    static const Platform::Resources::ResourceModule module(QStringLiteral("SpectrumFramework"), kStrings);
+    return module;
+}
+
+} // namespace
+
+QString moduleString(const Platform::Resources::ResourceModule& table, UINT id)
+{
+    QString text;
+    // A language library made current by the module comes first.
+    if (Platform::Resources::ResourceHandle current = Platform::Resources::currentResourceHandle();
+        current && Platform::Resources::loadString(current, id, text))
+        return text;
+    table.findString(id, text);
+    return text;
+}
+
+QString frameworkString(UINT id)
+{
+    return moduleString(builtIn(), id);
+}
+
+} // namespace Spectrum

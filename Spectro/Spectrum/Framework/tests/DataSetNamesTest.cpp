@@ -1,0 +1,63 @@
+// Packed data-set names and default names from the clock.
+#include "Spectro/Spectrum/Framework/DataSetNames.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace Spectrum;
+
+namespace {
+
+TEST(KineDataSetName, ParsePackedName)
+{
+    struct Case {
+        const char* text;
+        const char* file;
+        const char* storage;
+        const char* dataSet;
+    };
+    const Case cases[] = {
+        {"a.spc?Storage 1|Dataset 2", "a.spc", "Storage 1", "Dataset 2"},
+        {"a.spc?Storage 1", "", "", ""},
+        {"a.spc", "", "", ""},
+        {"", "", "", ""},
+        {"a|b?c", "", "", ""},           // the separators out of order
+        {"/d/a.spc?S|D|E", "/d/a.spc", "S", "D|E"}, // the first '|' ends the storage
+    };
+    for (const Case& c : cases) {
+        CKineDataSetName name(QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("old"));
+        name.ParsePackedName(QString::fromUtf8(c.text));
+        EXPECT_EQ(name.m_strFile, QString::fromUtf8(c.file)) << c.text;
+        EXPECT_EQ(name.m_strStorage, QString::fromUtf8(c.storage)) << c.text;
+        EXPECT_EQ(name.m_strDataSet, QString::fromUtf8(c.dataSet)) << c.text;
+        EXPECT_EQ(bool(name.IsComplete()), *c.file != 0) << c.text;
+    }
+    EXPECT_EQ(CKineDataSetName(QStringLiteral("a.spc"), QStringLiteral("S"), QStringLiteral("D")).GetPackedName(),
+              QStringLiteral("a.spc?S|D"));
+}
+
+TEST(DefaultNames, FromTheClock)
+{
+    const CDefaultNames names([] { return QDateTime(QDate(2024, 3, 2), QTime(9, 5, 3)); });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString result;
+    names.GetDefaultFileName(dir.path() + QLatin1Char('/'), QStringLiteral("spc"), &result);
+    EXPECT_EQ(result, dir.path() + QStringLiteral("/File_240302_090503.spc"));
+    names.GetDefaultFileName(dir.path(), QStringLiteral("spc"), &result);
+    EXPECT_EQ(result, dir.path() + QStringLiteral("/File_240302_090503.spc"));
+    // A folder that does not exist gives the current directory.
+    names.GetDefaultFileName(dir.path() + QStringLiteral("/missing"), QStringLiteral("smd"), &result);
+    EXPECT_EQ(result, QDir::currentPath() + QStringLiteral("/File_240302_090503.smd"));
+    names.GetDefaultFileName(QString(), QStringLiteral("%y"), &result);
+    EXPECT_EQ(result, QDir::currentPath() + QStringLiteral("/File_240302_090503.%y"));
+
+    names.GetDefaultStorageName(&result);
+    EXPECT_EQ(result, QStringLiteral("Storage 090503"));
+    names.GetDefaultDataSetName(&result);
+    EXPECT_EQ(result, QStringLiteral("Dataset 090503"));
+}
+
+} // namespace
