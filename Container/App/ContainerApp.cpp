@@ -14,6 +14,7 @@
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Runtime.h"
 #include "Platform/Locale/Locale.h"
+#include "Platform/Process/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,13 +24,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTimer>
 #include <QToolBar>
 
 #include <QMenuBar>
 
 #include <clocale>
-#include <functional>
 #include <exception>
+#include <functional>
+#include <utility>
 
 using Platform::Registry::Access;
 using Platform::Registry::Key;
@@ -79,6 +82,8 @@ const QString kPlaceholder = QStringLiteral("<<TESSARIN EXTENSIONS HERE>>");
 CContainerApp::CContainerApp()
     : m_sink(makeContainerObject(this)), m_localeSnapshot(localeSnapshot())
 {
+    if (QCoreApplication::instance())
+        m_arguments = QCoreApplication::arguments().mid(1);
 }
 
 CContainerApp::~CContainerApp()
@@ -153,6 +158,13 @@ BOOL CContainerApp::InitInstance()
     m_settings.CreateRegistryKey();
     m_settings.LoadSettings();
 
+    m_cmdInfo = TEVCommandLineInfo();
+    m_cmdInfo.ParseCommandLine(m_arguments);
+    if (!ApplySingleInstanceRule()) {
+        m_startFailed = true;
+        return FALSE;
+    }
+
     try {
         return startUp();
     } catch (const std::exception& e) {
@@ -171,6 +183,7 @@ BOOL CContainerApp::startUp()
     services.container = m_sink.as<ITEVContainer>();
     TEVRegisterContainerServices(services);
 
+    m_docManager = std::make_unique<TEVDocManager>(*this, static_cast<DocManagerHost&>(*this));
     auto* frame = new CMainFrame(this);
     m_frame = frame;
     if (!frame->Create()) {
@@ -204,6 +217,8 @@ BOOL CContainerApp::startUp()
         return fatal(IDS_REPORT_LOAD_ERROR);
     if (LoadInstrumentBar() == InstrumentBar::Failed)
         return fatal(IDS_INSTRUMENT_BAR_ERROR);
+    if (m_instrumentBar && m_cmdInfo.m_bInstrument && !m_cmdInfo.m_strInstrument.isEmpty())
+        m_instrumentBar->SelectInstrument(m_cmdInfo.m_strInstrument.toLocal8Bit().constData());
     if (m_instrumentBar) {
         ComPtr<ITEVInstrumentBarSink> sink = m_sink.as<ITEVInstrumentBarSink>();
         if (FAILED(m_instrumentBar->Advise(sink.get(), &m_instrumentBarCookie)))
@@ -235,13 +250,100 @@ BOOL CContainerApp::startUp()
         if (TevUI::CMDIChildWnd* report = FindReportFrame())
             report->close();
 
+    if (!ProcessShellCommand())
+        return fatal(IDS_STARTUP_ERROR);
+
     m_started = true;
     frame->OnUpdateFrameTitle(true);
+    // Files that a second start handed over while this one was starting.
+    QTimer::singleShot(0, this, [this] {
+        const QStringList pending = std::exchange(m_pendingHandOvers, {});
+        for (const QString& name : pending)
+            OnHandOver(name);
+    });
     return TRUE;
+}
+
+BOOL CContainerApp::ApplySingleInstanceRule()
+{
+    if (m_settings.profile().GetMachineProfileInt(RegistryNames::Settings, RegistryNames::MultipleInstances, 1) != 0)
+        return TRUE;
+    // The lock is named after the profile name; its holder listens on a channel that only the
+    // user's own processes reach (no temporary file, nothing that other users could send).
+    auto instance = std::make_unique<Platform::Process::SingleInstance>(m_settings.profileName());
+    if (instance->tryLock()) {
+        connect(instance.get(), &Platform::Process::SingleInstance::messageReceived, this,
+                [this](const QString& name) { OnHandOver(name); });
+        m_singleInstance = std::move(instance);
+        return TRUE;
+    }
+    if (instance->lockFilePath().isEmpty()) {
+        // No private folder for the lock: this start cannot tell whether another one runs.
+        qWarning("Single instance: %s", qPrintable(instance->errorString()));
+        return TRUE;
+    }
+    if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        // The running instance has another working folder: it gets the absolute name.
+        const QString name = QFileInfo(m_cmdInfo.m_strFileName).absoluteFilePath();
+        if (!instance->sendMessage(name))
+            showContainerMessage(IDS_ERROR_OPENING_FILE, containerString(IDS_ERROR_OPENING_FILE));
+        return FALSE;
+    }
+    showContainerMessage(IDS_MULTIPLE_INSTANCES, containerString(IDS_MULTIPLE_INSTANCES));
+    return FALSE;
+}
+
+void CContainerApp::OnHandOver(const QString& fileName)
+{
+    if (!m_started || !m_frame) {
+        m_pendingHandOvers << fileName;
+        return;
+    }
+    m_frame->ReceiveHandOver(fileName);
+}
+
+BOOL CContainerApp::ProcessShellCommand()
+{
+    switch (m_cmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(m_cmdInfo.m_strFileName) ? TRUE : FALSE;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo:
+        // The file is shown; printing it is the module's own command.
+        return OpenDocumentFile(m_cmdInfo.m_strFileName) ? TRUE : FALSE;
+    default:
+        // Nothing named: no empty document is made, every module already has its own.
+        return TRUE;
+    }
+}
+
+TevUI::CDocument* CContainerApp::OpenDocumentFile(const QString& path)
+{
+    return m_docManager ? m_docManager->OpenDocumentFile(path) : nullptr;
+}
+
+QString CContainerApp::productName() const
+{
+    return m_settings.profileName();
+}
+
+bool CContainerApp::mayShowWindow(TevUI::CMDIChildWnd* frame) const
+{
+    return frame != FindReportFrame() || IsTokenEnabled(TOKEN_REPORT_GENERATOR);
+}
+
+void CContainerApp::addRecentFile(const QString& path)
+{
+    if (TEVRecentFileList* list = m_settings.recentFileList())
+        list->Add(path);
 }
 
 int CContainerApp::ExitInstance()
 {
+    if (m_singleInstance) {
+        m_singleInstance->release();
+        m_singleInstance.reset();
+    }
     m_settings.SaveRecentFiles();
     return m_startFailed ? 1 : m_exitCode;
 }
@@ -777,6 +879,8 @@ void CContainerApp::ReleaseAll()
     m_report = ModuleInfo();
     m_secureObject.reset();
     m_securityStore.reset();
+    m_tracker.Trace();
+    m_tracker.Clear();
 }
 
 // ---- Extensions ---------------------------------------------------------------------------------

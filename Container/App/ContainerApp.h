@@ -3,7 +3,10 @@
 #pragma once
 
 #include "Common/TevUI/DocView.h"
+#include "Container/App/CommandLineInfo.h"
+#include "Container/App/DocManager.h"
 #include "Container/App/ExtensionInfo.h"
+#include "Container/App/InterfaceTracker.h"
 #include "Container/App/ModuleInfo.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
 #include "Container/Settings/ContainerSettings.h"
@@ -14,6 +17,7 @@
 #include <QPair>
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class CCmdUI;
@@ -22,6 +26,10 @@ class QMenuBar;
 struct ITevConfig;
 class QToolBar;
 struct ISecurity;
+
+namespace Platform::Process {
+class SingleInstance;
+}
 
 namespace Container {
 
@@ -37,11 +45,17 @@ inline constexpr CLSID CLSID_ContainerSecureObject = makeGuid("{062EFDC5-E30C-11
 // The security store.
 inline constexpr CLSID CLSID_SecurityStore = makeGuid("{F7C95E81-D74C-11D0-BFE1-080009A418EF}");
 
-class ORVEXA_EXPORT CContainerApp : public TevUI::CWinApp {
+class ORVEXA_EXPORT CContainerApp : public TevUI::CWinApp, private DocManagerHost {
     Q_OBJECT
 public:
     CContainerApp();
     ~CContainerApp() override;
+
+    // The program's arguments without the program name (by default the process's own).
+    void setCommandLine(const QStringList& arguments) { m_arguments = arguments; }
+    const TEVCommandLineInfo& commandLineInfo() const { return m_cmdInfo; }
+    // Whether start-up shows the splash screen (the command line may suppress it).
+    bool showsSplash() const { return m_cmdInfo.m_bShowSplash != FALSE; }
 
     // Start-up in its order; FALSE when it ended (a message says why, unless the user cancelled
     // the login), after closing the frame through its normal path when one exists.
@@ -49,6 +63,12 @@ public:
     // Saves the recent files; the exit code of the event loop, 1 when start-up ended.
     int ExitInstance() override;
     BOOL SaveAllModifiedDocuments();
+    // Every file the container opens goes through the document manager.
+    TevUI::CDocument* OpenDocumentFile(const QString& path) override;
+    TEVDocManager* docManager() const { return m_docManager.get(); }
+    ContainerInterfaceTracker& interfaceTracker() { return m_tracker; }
+    // A file name handed over by a second start: opened once start-up has finished.
+    void OnHandOver(const QString& fileName);
 
     // ---- Security store and login ----
     BOOL OpenSecurityStore();
@@ -138,11 +158,23 @@ protected:
     virtual QString sharedDataDir() const;
 
 private:
+    // DocManagerHost
+    QString productName() const override;
+    bool mayShowWindow(TevUI::CMDIChildWnd* frame) const override;
+    void addRecentFile(const QString& path) override;
+    void releaseAll() override { ReleaseAll(); }
+
+    // With "Multiple Instances" 0: TRUE when this is the only instance; otherwise the file is
+    // handed over (or 30007 shown) and FALSE.
+    BOOL ApplySingleInstanceRule();
+    BOOL ProcessShellCommand();
     BOOL fatal(UINT stringId, const QString& detail = {});
     void closeFrame();
     BOOL startUp();
     void copyShippedConfig() const;
 
+    // Before the container object, which counts in it from its first reference.
+    ContainerInterfaceTracker m_tracker;
     ContainerSettings m_settings;
     Platform::Resources::ResourceHandle m_resources = nullptr;
     QString m_containerVersion;
@@ -160,6 +192,11 @@ private:
     ComPtr<IUnknown> m_sink;
     QStringList m_localeSnapshot;
     QPointer<CMainFrame> m_frame;
+    QStringList m_arguments;
+    TEVCommandLineInfo m_cmdInfo;
+    std::unique_ptr<TEVDocManager> m_docManager;
+    std::unique_ptr<Platform::Process::SingleInstance> m_singleInstance;
+    QStringList m_pendingHandOvers;
 };
 
 } // namespace Container

@@ -69,6 +69,13 @@ enum : UINT {
     IDS_NO_REPORT_GENERATOR = 30191, // "The report generator is not installed."
     IDS_NO_INSTRUMENT_BAR = 30192,   // "The instrument bar is not installed."
     IDS_INSTRUMENT_BAR_ERROR = 30005, // "Error loading the instrument bar."
+    IDS_FILE_DOES_NOT_EXIST = 30006, // "File does not exist."
+    IDS_MULTIPLE_INSTANCES = 30007,  // "Multiple instances of this application are not allowed."
+    IDS_UNKNOWN_FORMAT = 30008,      // "The selected file is not of a format recognized by %1."
+    IDS_GENERAL_PAGE = 30056,        // "General"
+    IDS_OPTIONS = 30103,             // "Options"
+    IDS_SECURITY_NEXT_ON = 30155,    // "Security will be enabled the next time the program is run."
+    IDS_SECURITY_NEXT_OFF = 30156,   // "Security will be disabled the next time the program is run."
 };
 
 } // namespace Container

@@ -153,6 +153,26 @@ public:
     explicit ContainerObject(CContainerApp* app) : m_app(app) {}
     void detach() { m_app = nullptr; }
 
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        const HRESULT hr = ComObject::QueryInterface(riid, ppv);
+        if (hr == S_OK && m_app)
+            m_app->interfaceTracker().Add(riid, 1);
+        return hr;
+    }
+    ULONG AddRef() override
+    {
+        if (m_app)
+            m_app->interfaceTracker().Add(IUnknown::iid, 1);
+        return ComObject::AddRef();
+    }
+    ULONG Release() override
+    {
+        if (m_app)
+            m_app->interfaceTracker().Add(IUnknown::iid, -1);
+        return ComObject::Release();
+    }
+
     // ---- ITEVContainer ----
     HRESULT DockModuleBar(QDockWidget* bar) override
     {

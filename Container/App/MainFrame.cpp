@@ -336,6 +336,10 @@ bool CMainFrame::OnCommand(UINT id)
         return true;
     }
     switch (id) {
+    case ID_FILE_NEW:
+        if (TEVDocManager* docs = m_app->docManager())
+            docs->OnFileNew();
+        return true;
     case ID_FILE_OPEN: {
         QStringList filters;
         for (const auto& t : m_app->docTemplates()) {
@@ -487,7 +491,11 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     m_autoSave->stop();
     m_idleUpdate->stop();
-    m_app->ReleaseAll();
+    // The documents were asked to save their changes already.
+    if (TEVDocManager* docs = m_app->docManager())
+        docs->CloseAllDocuments(true);
+    else
+        m_app->ReleaseAll();
     event->accept();
 }
 

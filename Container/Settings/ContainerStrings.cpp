@@ -29,6 +29,13 @@ const OrvexaStringEntry kStrings[] = {
     {30191, "The report generator is not installed."},
     {30192, "The instrument bar is not installed."},
     {30005, "Error loading the instrument bar."},
+    {30006, "File does not exist."},
+    {30007, "Multiple instances of this application are not allowed."},
+    {30008, "The selected file is not of a format recognized by %1."},
+    {30056, "General"},
+    {30103, "Options"},
+    {30155, "Security will be enabled the next time the program is run."},
+    {30156, "Security will be disabled the next time the program is run."},
 };
 } // namespace
 

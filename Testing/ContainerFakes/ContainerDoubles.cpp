@@ -504,6 +504,11 @@ public:
         recordDoubleCall(QStringLiteral("Bar.CanClose"));
         return FakeInstrumentBar::CanClose(can);
     }
+    HRESULT SelectInstrument(const char* name) override
+    {
+        recordDoubleCall(QStringLiteral("Bar.SelectInstrument %1").arg(QString::fromLocal8Bit(name ? name : "")));
+        return FakeInstrumentBar::SelectInstrument(name);
+    }
     HRESULT Show(BOOL show) override
     {
         recordDoubleCall(QStringLiteral("Bar.Show %1").arg(show));

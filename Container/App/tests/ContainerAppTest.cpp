@@ -130,9 +130,11 @@ public:
         addExtensions({kExtA, kExtB});
         addModules({kA, kB, kC});
     }
-    bool start()
+    bool start(const QStringList& arguments = {})
     {
+        app.reset();
         app = std::make_unique<TestApp>(shared);
+        app->setCommandLine(arguments);
         return app->InitInstance() != FALSE;
     }
     CMainFrame* frame() const { return app->frame(); }
@@ -680,7 +682,7 @@ TEST_F(ContainerAppTest, InstrumentEventsGoToTheActiveWindowOnly)
     Testing::clearDoubleJournal();
     ASSERT_EQ(bar->SelectInstrument("First"), S_OK);
     sink->OnInstrumentUpdated();
-    EXPECT_THAT(journalStarting(QString()), ElementsAre("Beta.Event 3", "Beta.Event 7"));
+    EXPECT_THAT(journalStarting(QStringLiteral("Beta.")), ElementsAre("Beta.Event 3", "Beta.Event 7"));
     EXPECT_TRUE(main.codes.isEmpty());
 }
 
@@ -846,6 +848,32 @@ public:
 };
 
 } // namespace
+
+TEST(InterfaceTrackerTest, LinesNameTheContainersInterfacesAndCountQueries)
+{
+    ContainerInterfaceTracker tracker;
+    const IID other = makeGuid("{0BADC0DE-0000-4000-8000-000000000002}");
+    tracker.Add(ITEVContainer::iid, 1);
+    tracker.Add(other, 1);
+    tracker.Add(ITEVContainer::iid, 1);
+    tracker.Add(ITEVInstrumentBarSink::iid, 1);
+    tracker.Add(ITEVInstrumentBarSink::iid, -1);
+    EXPECT_THAT(tracker.Lines(), ElementsAre("ITEVContainer: \treference count == 2\n",
+                                             "{0BADC0DE-0000-4000-8000-000000000002}: \treference count == 1\n",
+                                             "ITEVInstrumentBarSink: \treference count == 0\n"));
+
+    // The container object counts each successful query of its interfaces.
+    Testing::ScopedTestEnvironment env;
+    ASSERT_EQ(TevUI::AfxGetApp(), nullptr);
+    CContainerApp app;
+    ComPtr<IUnknown> object = makeContainerObject(&app);
+    const int before = app.interfaceTracker().Count(ITEVInstrumentBarSink::iid);
+    ComPtr<ITEVInstrumentBarSink> sink = object.as<ITEVInstrumentBarSink>();
+    EXPECT_FALSE(object.as<ITEVUndoRedo>());
+    EXPECT_EQ(app.interfaceTracker().Count(ITEVInstrumentBarSink::iid), before + 1);
+    EXPECT_EQ(app.interfaceTracker().Count(ITEVUndoRedo::iid), 0);
+    detachContainerObject(object.get());
+}
 
 TEST(CEnumUnknownsTest, NextSkipResetAndCloneFollowTheirRules)
 {
@@ -1087,6 +1115,46 @@ TEST_F(ContainerAppTest, TheContainerServiceAnswersThroughTheGlue)
 }
 
 // ---- The command line --------------------------------------------------------------------------
+
+TEST_F(ContainerAppTest, StartUpFollowsTheCommandLine)
+{
+    standardSetup();
+    const QString file = root + QStringLiteral("/a.dbl");
+    const QString other = root + QStringLiteral("/x.unknown"); // no module takes it
+    for (const QString& name : {file, other}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        QStringList args;
+        bool starts, splash;
+        QStringList calls; // the bar's selections and the modules' loads, in order
+        QList<UINT> messages;
+    } cases[] = {
+        // Nothing named: no document is made or loaded at start.
+        {{}, true, true, {}, {}},
+        {{"-nosplash"}, true, false, {}, {}},
+        {{"-i", "UV-2", file}, true, true, {"Bar.SelectInstrument UV-2", "Alpha.OpenDocument a.dbl"}, {}},
+        {{file, "-i"}, true, true, {"Alpha.OpenDocument a.dbl"}, {}},
+        // A file that cannot be opened: the open's own message, then start-up ends.
+        {{root + QStringLiteral("/missing.dbl")}, false, true, {}, {30006, 30130}},
+        {{other}, false, true, {}, {30008, 30130}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        Testing::clearDoubleJournal();
+        messages.clear();
+        EXPECT_EQ(start(c.args), c.starts);
+        EXPECT_EQ(app->showsSplash(), c.splash);
+        QStringList calls = journalStarting(QStringLiteral("Bar.Select")) + doubleJournal().filter(QStringLiteral(".OpenDocument"));
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(messages.ids(), c.messages);
+        if (c.starts)
+            EXPECT_EQ(app->documents().size(), 4); // the report generator's and the modules' own
+        if (frame())
+            frame()->close();
+    }
+}
 
 TEST(ContainerCommandLineTest, FlagsInstrumentAndFileFollowTheirWords)
 {
