@@ -343,8 +343,8 @@ HRESULT CVantorControl::InitializeInstrument(QWidget* parent)
         return INSTR_E_NOT_AVAILABLE;
     const HRESULT result = runInitialization(parent);
     Uv3XYStageVersionInfo version{};
-    if (m_device.GetXYStageVersion(&version) == S_OK)
-        m_device.SetEmergencyStopDisable(FALSE);
+    if (m_device.GetXYStageVersion(&version) == S_OK && m_device.SetEmergencyStopDisable(FALSE) == S_OK)
+        m_device.setEmergencyStopDisabled(false);
     return result;
 }
 
@@ -607,16 +607,16 @@ HRESULT CVantorControl::SetMeasurementMode(int mode)
     switch (mode) {
     case 0:
     case 1:
-        setTcReading(false);
+        m_device.setTcReading(false);
         m_measurementMode = mode;
         m_device.setMeasurementMode(mode);
         markChanged();
         return S_OK;
     case 2:
-        setTcReading(true);
+        m_device.setTcReading(true);
         return E_INVALIDARG;
     case -1:
-        setTcReading(false);
+        m_device.setTcReading(false);
         return E_INVALIDARG;
     default:
         return E_INVALIDARG;
@@ -743,7 +743,7 @@ HRESULT CVantorControl::GetCurrentData(double* wavelength, double* value)
         return S_OK;
     *wavelength = wl * 0.01;
     float reading = 0;
-    if (HRESULT hr = readCurrentValue(&reading); FAILED(hr))
+    if (HRESULT hr = m_device.GetCurrentData(&reading); FAILED(hr))
         return hr;
     if (value)
         *value = double(reading);
@@ -855,7 +855,11 @@ HRESULT CVantorControl::GetCellPosition(long* cell)
         return hr;
     if (!isVantorCellChanger(m_attachment))
         return INSTR_E_NOT_AVAILABLE;
-    return readCellPosition(cell);
+    int position = 0;
+    const HRESULT hr = m_device.GetCellPosition(&position);
+    if (SUCCEEDED(hr) && cell)
+        *cell = position;
+    return hr;
 }
 
 HRESULT CVantorControl::GetCellCount(long* count)
@@ -907,57 +911,6 @@ HRESULT CVantorControl::InitializeCellChanger()
     if (code == 0)
         return INSTR_S_INIT_STEP_FAILED; // no such attachment
     return m_device.InitializeMultiCell(code);
-}
-
-// ---- Readings the link does not serve yet ----------------------------------------------------
-
-void CVantorControl::setTcReading(bool on)
-{
-    m_tcReading = on;
-    m_tcFirstPending = on;
-}
-
-HRESULT CVantorControl::readCurrentValue(float* value)
-{
-    if (!m_tcReading || m_device.state() != CVantorDevice::Idle)
-        return m_device.GetCurrentData(value);
-    Uv3SystemHandle handle = m_device.handle();
-    int error = 0;
-    BOOL exchanged = TRUE;
-    if (m_tcFirstPending) {
-        exchanged = Uv3TcCurrentDataExec(handle, &error);
-        if (exchanged && error == 0)
-            m_tcFirstPending = false;
-    }
-    if (exchanged && error == 0)
-        exchanged = Uv3TcCurrentDataCheck(handle, &error, value);
-    if (exchanged && error == 0)
-        return S_OK;
-    const HRESULT hr = MapUv3Error(GetLastUv3SystemError(handle, nullptr));
-    if (!exchanged)
-        m_device.Close();
-    return hr;
-}
-
-HRESULT CVantorControl::readCellPosition(long* cell)
-{
-    int type = 0;
-    if (HRESULT hr = m_device.GetMultiCellType(&type); hr != S_OK)
-        return hr;
-    if (type < 1)
-        return VANTOR_E_HARDWARE;
-    Uv3SystemHandle handle = m_device.handle();
-    int error = 0, position = 0;
-    const BOOL exchanged = Uv3GetMultiCellPosition(handle, &error, &position);
-    if (exchanged && error == 0) {
-        if (cell)
-            *cell = position;
-        return S_OK;
-    }
-    const HRESULT hr = MapUv3Error(GetLastUv3SystemError(handle, nullptr));
-    if (!exchanged)
-        m_device.Close();
-    return hr;
 }
 
 // ---- ISpectroInstrumentAdvise -----------------------------------------------------------------

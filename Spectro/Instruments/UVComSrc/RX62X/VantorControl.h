@@ -241,10 +241,6 @@ private:
     HRESULT connectLocked();
     template <typename T, typename V> HRESULT readStored(T* out, V value) const;
     void markChanged() { m_settingsChanged = true; }
-    // Readings through the Tc commands (measurement mode 2) until the mode is set again.
-    void setTcReading(bool on);
-    HRESULT readCurrentValue(float* value);
-    HRESULT readCellPosition(long* cell);
 
     mutable std::recursive_mutex m_mutex;
     CVantorDevice m_device;
@@ -257,8 +253,6 @@ private:
     bool m_srInverse = false;
     bool m_startSwitchLampLit = false;
     int m_runKind = -1; // the measurement mode of the last acquisition started
-    bool m_tcReading = false;
-    bool m_tcFirstPending = false;
     int m_attachment = AttachNone;
     int m_usedCells = 0;
     std::vector<unsigned> m_samplingIntervals; // hundredths of a nanometre

@@ -792,3 +792,31 @@ TEST(VantorConfigSheet, CaptionNoApplyAndWhatThePagesRead)
     EXPECT_EQ(sheet.instrumentKey(), "Software\\Tessarin\\Instruments\\RX63X");
     EXPECT_TRUE(sheet.linkOpen());
 }
+
+TEST_F(VantorDriver, CellChangerSlots)
+{
+    connect();
+    long value = -1;
+    EXPECT_EQ(driver->GetCellCount(&value), INSTR_E_NOT_AVAILABLE);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(driver->GetUsedCellCount(&value), INSTR_E_NOT_AVAILABLE);
+    EXPECT_EQ(driver->MoveToCell(1), INSTR_E_NOT_AVAILABLE);
+    driver->setAttachmentType(AttachLM14, 4);
+    EXPECT_EQ(driver->GetCellCount(&value), S_OK);
+    EXPECT_EQ(value, 6);
+    EXPECT_EQ(driver->GetUsedCellCount(&value), S_OK);
+    EXPECT_EQ(value, 4);
+    // Nothing fitted yet: the instrument reports no changer.
+    EXPECT_EQ(driver->GetCellPosition(&value), INSTR_E_HARDWARE);
+    sim->clearRecord();
+    ASSERT_EQ(driver->InitializeCellChanger(), S_OK);
+    // LM-14 is the link's code 3, the instrument's type 6.
+    ASSERT_EQ(sent(0x2700, P::OpExecute).size(), 1u);
+    EXPECT_EQ(sent(0x2700, P::OpExecute)[0].at(0), 6);
+    ASSERT_EQ(driver->MoveToCell(3), S_OK);
+    EXPECT_EQ(driver->GetCellPosition(&value), S_OK);
+    EXPECT_EQ(value, 3);
+    ASSERT_EQ(driver->MoveToCell(-3), S_OK); // the first cell
+    EXPECT_EQ(driver->GetCellPosition(&value), S_OK);
+    EXPECT_EQ(value, 0);
+}
