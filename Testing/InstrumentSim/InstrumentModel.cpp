@@ -91,7 +91,7 @@ InstrumentModel::InstrumentModel(ModelOptions options) : m_options(std::move(opt
     for (char c : std::string("!#%&(FGJPSVYZ?>"))
         m_values[c] = 0;
     m_values['J'] = 2;
-    m_values['V'] = 1;
+    m_values['V'] = 2; // absorbance
     m_values['Y'] = 1;
     m_values['Z'] = 1;
 }
@@ -117,6 +117,27 @@ double InstrumentModel::absorbance(double nm) const
     return absorptivity(nm) * m_options.concentration * m_options.pathLength;
 }
 
+double InstrumentModel::inScanMode(double a, double nm) const
+{
+    const double transmitted = std::pow(10.0, -a);
+    switch (value('V')) {
+    case 1:
+        return transmitted;
+    case 3: {
+        // Relative energy of the lamps: the D2 lamp in the UV, the WI lamp peaking in the red.
+        const double x = (nm - 650.0) / 350.0;
+        return transmitted * (0.25 + 0.75 * std::exp(-0.5 * x * x));
+    }
+    default:
+        return a;
+    }
+}
+
+double InstrumentModel::reading(double nm) const
+{
+    return inScanMode(absorbance(nm), nm);
+}
+
 std::vector<double> InstrumentModel::spectrumWavelengths(int wl1, int wl2, int samplingCode)
 {
     std::vector<double> out;
@@ -136,17 +157,18 @@ std::vector<double> InstrumentModel::spectrum(int wl1, int wl2, int samplingCode
 {
     std::vector<double> out;
     for (double nm : spectrumWavelengths(wl1, wl2, samplingCode))
-        out.push_back(absorbance(nm));
+        out.push_back(reading(nm));
     return out;
 }
 
 double InstrumentModel::timeCourse(long index) const
 {
     // A(t) = A_inf + (A_0 - A_inf) exp(-k t): the sample decays to a fifth of its absorbance.
-    const double a0 = absorbance(m_scanWavelength / 10.0);
+    const double nm = m_scanWavelength / 10.0;
+    const double a0 = absorbance(nm);
     const double aInf = 0.2 * a0;
     const double t = double(index) * m_options.timeCourseInterval;
-    return aInf + (a0 - aInf) * std::exp(-m_options.rateConstant * t);
+    return inScanMode(aInf + (a0 - aInf) * std::exp(-m_options.rateConstant * t), nm);
 }
 
 std::vector<int> InstrumentModel::coarseBaselineWavelengths(int wl1, int wl2)
@@ -261,7 +283,14 @@ Response InstrumentModel::handle(const std::string& text)
             return refuse();
         return setOrGet(c, params, 0, 1, false);
     case '?':
-        return params.empty() ? data(hex("%d", unsigned(m_values['?']))) : refuse();
+        if (!params.empty())
+            return refuse();
+        if (m_keyPresses != 0) {
+            if (m_keyPresses > 0)
+                --m_keyPresses;
+            return data("1");
+        }
+        return data(hex("%d", unsigned(m_values['?'])));
     case '+': {
         const long v = hexField(params, 0, 1);
         return params.size() == 1 && v >= 0 && v <= 2 ? done(0.2) : refuse();
@@ -279,7 +308,7 @@ Response InstrumentModel::handle(const std::string& text)
     case 'U':
         return data(hex("%04x", m_options.initialized ? 0x0001u : 0x0000u));
     case 'R':
-        return data(P::encodePhotometric(absorbance(m_scanWavelength / 10.0)));
+        return data(P::encodePhotometric(reading(m_scanWavelength / 10.0)));
     case 'H':
     case 'K':
     case 'W': {
@@ -404,6 +433,8 @@ Response InstrumentModel::handle(const std::string& text)
             return refuse();
         if (mode == 0)
             m_sipper2Initialized = true;
+        else if (mode == 4)
+            m_sipper2Initialized = false; // reset: initialise again before the next stroke
         // Syringe strokes: hundredths of a millilitre at 2, 1.5, 1, 0.75 or 0.4 mL/s.
         static const double rate[5] = {2.0, 1.5, 1.0, 0.75, 0.4};
         return done(mode >= 1 && mode <= 3 ? amount / 100.0 / rate[speed - 1] : 0.5);

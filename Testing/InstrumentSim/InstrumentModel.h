@@ -69,10 +69,17 @@ public:
     static const std::vector<Band>& bands();
     double absorptivity(double nm) const; // sum of the bands plus a small scattering term
     double absorbance(double nm) const;   // Beer-Lambert: absorptivity x concentration x path
-    // Spectrum run "L": wavelengths in tenths of a nanometre, sampling code 1..6.
+    // What the instrument reads in the scan mode set with "V" (1 transmittance, 2 absorbance, the
+    // mode at power-on, 3 energy): the absorbance, the transmitted fraction 10^-A, or that
+    // fraction of the lamps' relative energy at the wavelength. Readings, spectra and time
+    // courses all come in this mode.
+    double reading(double nm) const;
+    double inScanMode(double absorbance, double nm) const;
+    // Spectrum run "L": wavelengths in tenths of a nanometre, sampling code 1..6; the values in
+    // the scan mode.
     static std::vector<double> spectrumWavelengths(int wl1, int wl2, int samplingCode);
     std::vector<double> spectrum(int wl1, int wl2, int samplingCode) const;
-    // Time-course value of point index at the current scan wavelength.
+    // Time-course value of point index at the current scan wavelength, in the scan mode.
     double timeCourse(long index) const;
     // Baseline runs: the wavelengths (tenths) the instrument reports.
     static std::vector<int> coarseBaselineWavelengths(int wl1, int wl2);
@@ -94,6 +101,10 @@ public:
     unsigned lampUnits(int lamp) const { return m_options.lampUnits[lamp]; }
     const ModelOptions& options() const { return m_options; }
     void setConcentration(double c) { m_options.concentration = c; }
+    // Start-key presses of the sipper: the next `reads` key reads ("?") answer pressed; -1 holds
+    // the key down until the next call.
+    void pressStartKey(int reads) { m_keyPresses = reads; }
+    bool syringeInitialized() const { return m_sipper2Initialized; }
 
 private:
     Response setOrGet(char command, const std::string& params, int low, int high, bool hexReply);
@@ -107,6 +118,7 @@ private:
     int m_cell = 1;
     int m_multiCellType = 0;
     bool m_sipper2Initialized = false;
+    int m_keyPresses = 0;
     std::map<int, int> m_io;
 };
 

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace UVCom {
@@ -45,6 +45,7 @@ public:
     // taken for one that passed.
     int driverResult() const;
 
+    UVSystemHandle link() const { return m_link; }
     const std::vector<InitStep>& steps() const { return m_steps; }
     const std::vector<int>& statuses() const { return m_status; }
     int modelNameId() const { return m_modelNameId; }
@@ -62,11 +63,26 @@ private:
     QString m_title;
 };
 
+// The status symbol of a step (pending, testing, passed, failed; nothing when unused).
+class StatusSymbol : public QWidget {
+public:
+    StatusSymbol(int status, QWidget* parent);
+    void setStatus(int status);
+    int status() const { return m_status; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    int m_status;
+};
+
 class CInitializationDlg : public QDialog {
 public:
     CInitializationDlg(int systemType, UVSystemHandle link, QWidget* parent);
     int exec() override;
     const InitializationRun& run() const { return m_run; }
+    int status(size_t step) const; // the symbol shown for a step
     static int tickMs; // 500; tests shorten it
     static const Platform::Timer::Clock* clock; // null: the tick clock; tests bring their own
 
@@ -77,12 +93,39 @@ private:
     void done(int r) override;
 
     InitializationRun m_run;
-    std::vector<QLabel*> m_symbols;
+    std::vector<StatusSymbol*> m_symbols;
     QPushButton* m_ok = nullptr;
     int m_timer = 0;
     bool m_finished = false;
     void timerEvent(QTimerEvent*) override;
     void reject() override {}
+};
+
+class CUVControl;
+
+// The progress of a background fine baseline from 1100 nm down to 190 nm; Terminate stops it. The
+// caller starts the baseline, runs the dialog, then reads terminated().
+class CInitProgressDlg : public QDialog {
+public:
+    CInitProgressDlg(CUVControl* driver, QWidget* parent);
+    ~CInitProgressDlg() override;
+    int exec() override;
+    bool terminated() const { return m_terminated; }
+    int progress() const; // 1100 minus the wavelength reached, nm
+    static int tickMs;    // 1000; tests shorten it
+
+private:
+    static constexpr int ProgressTop = 1100, ProgressBottom = 190;
+    void timerEvent(QTimerEvent* event) override;
+    void reject() override {} // Esc does nothing: Terminate or the run's end closes it
+    void onTerminate();
+    void stopTimer();
+
+    CUVControl* m_driver;
+    QProgressBar* m_bar = nullptr;
+    QPushButton* m_terminate = nullptr;
+    int m_timer = 0;
+    bool m_terminated = false;
 };
 
 } // namespace UVCom

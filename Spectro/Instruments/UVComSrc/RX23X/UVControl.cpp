@@ -4,7 +4,14 @@
 #include "Platform/Timer/TickClock.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/InitializationDlg.h"
 
+#include "Platform/Profile/Profile.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +36,14 @@ constexpr size_t BaselineBufferBytes = 256;
 constexpr DWORD StopWaitMs = 60000;
 constexpr DWORD StopClockJumpMs = 1000;
 constexpr auto StopPollInterval = std::chrono::milliseconds(5);
+// Millisecond waits: the longest sleep between two looks at the clock, and the gap between two
+// looks that counts as a suspended machine.
+constexpr DWORD WaitSliceMs = 10;
+constexpr DWORD WaitClockJumpMs = 5000;
+// The start key is read this often while a sip or rinse waits for its release; the wait ends after
+// the link's time-out ("Timeout" of cmdlink32.ini, 60 s when missing).
+constexpr DWORD KeyPollMs = 50;
+constexpr int DefaultLinkTimeoutMs = 60000;
 
 constexpr double MinTimeInterval = double(0.1f); // the single-precision 0.1, widened
 
@@ -44,6 +59,15 @@ const std::map<int, const char*>& stringTable()
         {5192, "Abs."},          {5193, "T%"},         {5194, "E"},
         {5195, "R%"},            {5254, "RX-230 Series"},
         {5111, "RX-210 Series"}, {5242, "RX-220 Series"},
+        {5112, "RX-410PC Series"},                     {5113, "RX-420PC Series"},
+        {5114, "RX-430PC Series"},                     {5115, "RX-610PC Series"},
+        {5166, "Fast"},          {5167, "Medium"},     {5168, "Slow"},
+        {5171, "Initialize"},    {5172, "Sip"},        {5173, "Purge"},
+        {5174, "Recover"},       {5175, "Reset"},
+        {5176, "1.2"},           {5177, "0.6"},        {5178, "0.3"},
+        {5179, "0.2"},           {5180, "0.1"},
+        {5119, "Not Enough Memory!"},                  {5120, "Could not find instrument!"},
+        {5121, "Unknown Communication Error!"},        {5122, "Communication Hardware Error!"},
         {5116, "Communication Time Out!"},             {5117, "Failed to create the timer!"},
         {5118, "Communication Error!"},                {5225, "Instrument Initialized"},
         {5226, "Passed"},        {5227, "Failed"},
@@ -88,6 +112,31 @@ HRESULT stringArray(VARIANT* out, std::initializer_list<int> ids)
 int tenths(double value)
 {
     return int(std::trunc(value * 10.0));
+}
+
+// The driver's icon: the instrument's case with its sample lid and a spectrum across its front.
+QPixmap instrumentPixmap(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double u = size / 16.0;
+    p.setPen(QPen(QColor(40, 56, 80), std::max(1.0, u * 0.75)));
+    p.setBrush(QColor(214, 222, 232));
+    p.drawRoundedRect(QRectF(0.5 * u, 4.5 * u, 15 * u, 10 * u), 1.5 * u, 1.5 * u);
+    p.setBrush(QColor(120, 140, 170));
+    p.drawRect(QRectF(2.5 * u, 2 * u, 6 * u, 2.5 * u)); // the sample compartment's lid
+    QLinearGradient spectrum(2 * u, 0, 14 * u, 0);
+    spectrum.setColorAt(0.0, QColor(110, 0, 200));
+    spectrum.setColorAt(0.3, QColor(0, 90, 255));
+    spectrum.setColorAt(0.5, QColor(0, 200, 60));
+    spectrum.setColorAt(0.7, QColor(250, 220, 0));
+    spectrum.setColorAt(1.0, QColor(230, 20, 20));
+    p.setPen(Qt::NoPen);
+    p.setBrush(spectrum);
+    p.drawRect(QRectF(2 * u, 8 * u, 12 * u, 3.5 * u));
+    return pixmap;
 }
 
 bool typeKnown(int type)
@@ -165,10 +214,58 @@ void showDriverMessage(int id, UINT style, QWidget* parent)
 {
     TevUtil::Message message;
     message.text = driverString(id);
+    message.caption = driverString(5254); // the driver's application name
     message.style = style;
     message.id = UINT(id);
     message.parent = parent;
     TevUtil::messageService().show(message);
+}
+
+void ReportInstrumentError(HRESULT hr, QWidget* owner)
+{
+    int id = 5121; // unknown: a type mismatch and a timer failure among them
+    switch (hr) {
+    case INSTR_E_NOT_AVAILABLE:
+    case INSTR_E_PORT_SETUP:
+    case INSTR_E_PORT_OPEN:
+    case INSTR_E_BUSY:
+    case INSTR_E_RETRY:
+    case E_HANDLE:
+    case E_INVALIDARG:
+        id = 5118;
+        break;
+    case INSTR_E_HARDWARE:
+        id = 5122;
+        break;
+    case INSTR_E_NO_COMMUNICATION:
+        id = 5120;
+        break;
+    case INSTR_E_TIMEOUT:
+        id = 5116;
+        break;
+    case E_OUTOFMEMORY:
+        id = 5119;
+        break;
+    default:
+        break;
+    }
+    showDriverMessage(id, MB_OK | MB_ICONERROR, owner);
+}
+
+void WaitMilliseconds(DWORD ms)
+{
+    DWORD start = Platform::Timer::GetTickCount();
+    DWORD last = start;
+    for (;;) {
+        const DWORD now = Platform::Timer::GetTickCount();
+        if (DWORD(now - last) > WaitClockJumpMs)
+            start = now;
+        last = now;
+        const DWORD passed = DWORD(now - start);
+        if (passed > ms)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp<DWORD>(ms - passed, 1, WaitSliceMs)));
+    }
 }
 
 CUVControl::~CUVControl()
@@ -186,6 +283,15 @@ HRESULT CUVControl::needLinkIdle() const
     if (m_state != Idle)
         return INSTR_E_BUSY;
     return S_OK;
+}
+
+HRESULT CUVControl::needInstrument(bool argumentsValid) const
+{
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (!argumentsValid)
+        return E_INVALIDARG;
+    return needLinkIdle();
 }
 
 HRESULT CUVControl::failAndDisconnect()
@@ -309,18 +415,14 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
                 lines << QString::fromUtf8(steps[i].name) + " - " +
                              driverString(run.statuses()[i] == InitializationRun::Passed ? 5226 : 5227);
         addHistory(lines);
-        if (m_link) {
-            double wi = 0, d2 = 0;
-            int init = 0, level = 0;
-            if (!GetUVLampUsedTime(m_link, 0, &wi)) {
-                if (!IsUVSystemInitialized(m_link, &init, &level))
-                    disconnectLocked();
-            } else if (!GetUVLampUsedTime(m_link, 1, &d2)) {
+        double wi = 0, d2 = 0;
+        // The WI lamp first: firmware without the command gives no lamp lines and stays connected.
+        if (m_state == Idle && SUCCEEDED(GetLampUsedTime(1, &wi))) {
+            if (FAILED(GetLampUsedTime(0, &d2)))
                 disconnectLocked();
-            } else {
+            else
                 addHistory({QString::asprintf(driverString(5248).toUtf8().constData(), int(std::ceil(wi / 60.0))),
                             QString::asprintf(driverString(5249).toUtf8().constData(), int(std::ceil(d2 / 60.0)))});
-            }
         }
     }
     if (FAILED(hr))
@@ -331,6 +433,28 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
         m_accessory = NoAccessory;
     }
     return hr;
+}
+
+HRESULT CUVControl::GetLampUsedTime(int lamp, double* minutes)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInstrument((lamp == 0 || lamp == 1) && minutes); FAILED(hr))
+        return hr;
+    // The driver's lamp 0 is the D2 lamp, cmdlink32's lamp 1.
+    if (GetUVLampUsedTime(m_link, BYTE(1 - lamp), minutes))
+        return S_OK;
+    int init = 0, level = 0;
+    if (IsUVSystemInitialized(m_link, &init, &level))
+        return E_UNEXPECTED; // the firmware lacks the command
+    return failAndDisconnect();
+}
+
+HRESULT CUVControl::ResetLampUsedTime(int lamp)
+{
+    Lock lock(m_mutex);
+    if (HRESULT hr = needInstrument(lamp == 0 || lamp == 1); FAILED(hr))
+        return hr;
+    return ResetUVLampUsedTime(m_link, BYTE(1 - lamp)) ? S_OK : failAndDisconnect();
 }
 
 void CUVControl::addHistory(const QStringList& lines)
@@ -528,9 +652,7 @@ HRESULT CUVControl::applyLocked()
 HRESULT CUVControl::ApplySettings()
 {
     Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+    if (HRESULT hr = needInstrument(); FAILED(hr))
         return hr;
     return applyLocked();
 }
@@ -538,9 +660,7 @@ HRESULT CUVControl::ApplySettings()
 HRESULT CUVControl::ReadSettings()
 {
     Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+    if (HRESULT hr = needInstrument(); FAILED(hr))
         return hr;
     BYTE mode = 0;
     if (!GetUVScanMode(m_link, &mode))
@@ -603,9 +723,7 @@ HRESULT CUVControl::ReadSettings()
 HRESULT CUVControl::AutoZero()
 {
     Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+    if (HRESULT hr = needInstrument(); FAILED(hr))
         return hr;
     return ExecuteUVAutoZero(m_link) ? S_OK : failAndDisconnect();
 }
@@ -628,11 +746,7 @@ HRESULT CUVControl::GetLightSourceList(VARIANT* names)
 HRESULT CUVControl::GetLampStatus(long lamp, BOOL* on)
 {
     Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
-    if ((lamp != 0 && lamp != 1) || !on)
-        return E_INVALIDARG;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+    if (HRESULT hr = needInstrument((lamp == 0 || lamp == 1) && on); FAILED(hr))
         return hr;
     int value = 0;
     if (!(lamp == 0 ? GetUVD2LampStatus(m_link, &value) : GetUVWILampStatus(m_link, &value)))
@@ -644,11 +758,7 @@ HRESULT CUVControl::GetLampStatus(long lamp, BOOL* on)
 HRESULT CUVControl::SetLampStatus(long lamp, BOOL on)
 {
     Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
-    if (lamp != 0 && lamp != 1)
-        return E_INVALIDARG;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+    if (HRESULT hr = needInstrument(lamp == 0 || lamp == 1); FAILED(hr))
         return hr;
     return (lamp == 0 ? SetUVD2LampStatus(m_link, on) : SetUVWILampStatus(m_link, on)) ? S_OK : failAndDisconnect();
 }
@@ -939,26 +1049,47 @@ HRESULT CUVControl::StartBaselineCorrection(double wl1, double wl2)
     const int a = tenths(wl1), b = tenths(wl2);
     if (a < tenths(low) || a > tenths(high) || b < tenths(low) || b > tenths(high))
         return E_INVALIDARG;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
-        return hr;
     const int savedStart = m_scanStart, savedEnd = m_scanEnd;
     m_scanStart = std::max(a, b);
     m_scanEnd = std::min(a, b);
-    HRESULT hr = validate();
-    if (SUCCEEDED(hr)) {
-        m_baselineBuffer.assign(BaselineBufferBytes / sizeof(std::uint64_t) + sizeof(BkgBaselineHeader) / 8 + 1, 0);
-        auto* job = reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data());
-        if (ExecuteUVBkgBLCorrectionCoarse(m_link, job, WORD(m_scanStart), WORD(m_scanEnd), 0, nullptr, 0)) {
-            m_state = BaselineRun;
-        } else {
-            hr = translateLinkError(GetLastUVSystemError(m_link));
-            m_baselineBuffer.clear();
-            disconnectLocked();
-        }
-    }
+    const HRESULT hr = startBaseline(false);
     m_scanStart = savedStart;
     m_scanEnd = savedEnd;
     return hr;
+}
+
+HRESULT CUVControl::StartFineBaseline()
+{
+    Lock lock(m_mutex);
+    if (!m_initialised || (m_familyCode != 2 && m_familyCode != 6 && m_familyCode != 9))
+        return INSTR_E_NOT_AVAILABLE;
+    return startBaseline(true);
+}
+
+HRESULT CUVControl::startBaseline(bool fine)
+{
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    if (HRESULT hr = validate(); FAILED(hr))
+        return hr;
+    try {
+        m_baselineBuffer.assign(BaselineBufferBytes / sizeof(std::uint64_t) + sizeof(BkgBaselineHeader) / 8 + 1, 0);
+    } catch (const std::bad_alloc&) {
+        m_baselineBuffer.clear();
+        return E_OUTOFMEMORY;
+    }
+    auto* job = reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data());
+    const BOOL started = fine ? ExecuteUVBkgBLCorrectionFine(m_link, job, 0, nullptr, 0)
+                              : ExecuteUVBkgBLCorrectionCoarse(m_link, job, WORD(m_scanStart), WORD(m_scanEnd), 0,
+                                                               nullptr, 0);
+    if (!started) {
+        const HRESULT hr = translateLinkError(GetLastUVSystemError(m_link));
+        m_baselineBuffer.clear();
+        disconnectLocked();
+        return hr;
+    }
+    m_state = BaselineRun;
+    return S_OK;
 }
 
 HRESULT CUVControl::GetCurrentData(double* wavelength, double* value)
@@ -1056,9 +1187,7 @@ HRESULT CUVControl::GoToWavelength(double nm)
 HRESULT CUVControl::GetInstrumentStatus(long* status)
 {
     Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+    if (HRESULT hr = needInstrument(); FAILED(hr))
         return hr;
     short word = 0;
     if (!GetUVSystemStatus(m_link, &word))
@@ -1338,6 +1467,347 @@ HRESULT CUVControl::InitializeCellChanger()
     return GetUVCellPosition(m_link, &position) ? S_OK : INSTR_E_HARDWARE;
 }
 
+// ---- Sipper ---------------------------------------------------------------------------------
+
+bool isSipper(int accessory)
+{
+    return accessory == Sipper || accessory == SyringeSipper;
+}
+
+int CUVControl::rinseCount() const
+{
+    return m_accessory == SyringeSipper ? m_syringeRinseCount : m_sipperRinseCount;
+}
+
+HRESULT CUVControl::sipperLed(bool on)
+{
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    return ControlUVSipper2LED(m_link, on ? TRUE : FALSE) ? S_OK : failAndDisconnect();
+}
+
+HRESULT CUVControl::autoSampleSignal(int signal)
+{
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    return ControlUVAutoSampleChanger(m_link, BYTE(signal)) ? S_OK : failAndDisconnect();
+}
+
+// One stroke of the syringe pump (mode 0 initialise, 1 sip, 2 purge, 3 return, 4 reset), checked
+// against the syringe's initialised state before and after.
+HRESULT CUVControl::syringeCommand(int speed, int mode, int amount)
+{
+    if (speed < 0 || speed > 4 || mode < 0 || mode > 4 || amount < 0 || amount > 1000)
+        return E_INVALIDARG;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    int level = 0;
+    if (HRESULT hr = commandLevel(&level); FAILED(hr))
+        return hr;
+    if (level < 2)
+        return INSTR_E_TYPE; // the basic command set has no syringe sipper
+    int initialized = 0;
+    if (!IsUVSipper2Initialized(m_link, &initialized))
+        return failAndDisconnect();
+    if (!initialized && mode != 0 && mode != 4)
+        return E_INVALIDARG;
+    if (!ControlUVSipper2(m_link, BYTE(speed), BYTE(mode), WORD(amount)) || !IsUVSipper2Initialized(m_link, &initialized))
+        return failAndDisconnect();
+    if (mode == 4)
+        return initialized ? INSTR_E_HARDWARE : S_OK;
+    return initialized ? S_OK : E_INVALIDARG;
+}
+
+HRESULT CUVControl::dwell(DWORD ms)
+{
+    // WaitMilliseconds in slices, so that StopPump ends it.
+    const DWORD start = Platform::Timer::GetTickCount();
+    for (;;) {
+        if (m_pumpStop.load())
+            return E_ABORT;
+        const DWORD passed = DWORD(Platform::Timer::GetTickCount() - start);
+        if (passed >= ms)
+            return S_OK;
+        WaitMilliseconds(std::min<DWORD>(KeyPollMs, ms - passed));
+    }
+}
+
+HRESULT CUVControl::waitKeyRelease()
+{
+    const int configured = Platform::Profile::getInt(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
+                                                     DefaultLinkTimeoutMs, QStringLiteral("cmdlink32.ini"));
+    const DWORD limit = DWORD(std::max(configured, 0));
+    const DWORD start = Platform::Timer::GetTickCount();
+    for (;;) {
+        BYTE key = 0;
+        if (!GetUVSipperKeyStatus(m_link, &key))
+            return failAndDisconnect();
+        if (key == 0)
+            return S_OK;
+        if (m_pumpStop.load())
+            return E_ABORT;
+        if (DWORD(Platform::Timer::GetTickCount() - start) >= limit)
+            return INSTR_E_TIMEOUT; // the key was never released; the link itself is fine
+        WaitMilliseconds(KeyPollMs);
+    }
+}
+
+HRESULT CUVControl::sip(bool autoSampler)
+{
+    if (autoSampler)
+        if (HRESULT hr = autoSampleSignal(1); FAILED(hr))
+            return hr;
+    if (m_accessory == SyringeSipper) {
+        if (HRESULT hr = syringeCommand(m_syringeSpeed, 1, m_syringeSipVolume); FAILED(hr))
+            return hr;
+        return dwell(DWORD(std::max(m_syringeDwell, 0)) * 1000);
+    }
+    if (!ControlUVSipper(m_link, BYTE(m_sipperSpeed), m_sipTime))
+        return failAndDisconnect();
+    const DWORD pumped = Platform::Timer::GetTickCount();
+    const DWORD dwellMs = DWORD(std::max(m_sipperDwell, 0)) * 1000;
+    if (m_sipperSampleReturn)
+        return dwell(dwellMs);
+    if (autoSampler) {
+        if (HRESULT hr = autoSampleSignal(0); FAILED(hr))
+            return hr;
+        if (HRESULT hr = waitKeyRelease(); FAILED(hr))
+            return hr;
+    }
+    const DWORD passed = DWORD(Platform::Timer::GetTickCount() - pumped);
+    return passed < dwellMs ? dwell(dwellMs - passed) : S_OK;
+}
+
+HRESULT CUVControl::rinse(bool autoSampler)
+{
+    HRESULT hr = S_OK;
+    if (m_accessory == SyringeSipper) {
+        hr = syringeCommand(m_syringeSpeed, m_syringeSampleReturn ? 3 : 2, m_syringeSipVolume);
+        if (SUCCEEDED(hr) && autoSampler) {
+            hr = autoSampleSignal(0);
+            if (SUCCEEDED(hr))
+                hr = waitKeyRelease();
+        }
+        if (SUCCEEDED(hr) && !m_syringeSampleReturn) {
+            hr = syringeCommand(m_syringeSpeed, 1, m_syringeRinseVolume);
+            if (SUCCEEDED(hr))
+                hr = syringeCommand(m_syringeSpeed, 2, m_syringeRinseVolume);
+        }
+    } else if (m_sipperSampleReturn) {
+        if (!ControlUVSipper(m_link, BYTE(m_sipperSpeed), -m_rinseTime))
+            return failAndDisconnect();
+        if (autoSampler) {
+            hr = autoSampleSignal(0);
+            if (SUCCEEDED(hr))
+                hr = waitKeyRelease();
+        }
+    } else if (!ControlUVSipper(m_link, BYTE(m_sipperSpeed), m_rinseTime)) {
+        return failAndDisconnect();
+    }
+    if (SUCCEEDED(hr) && autoSampler)
+        hr = autoSampleSignal(2);
+    return hr;
+}
+
+HRESULT CUVControl::sipperOperation(long operation, bool flag)
+{
+    const bool syringe = m_accessory == SyringeSipper;
+    if (operation == 4) {
+        m_rinseCounter = 0;
+        m_sequenceState = 0;
+        return syringe ? sipperLed(true) : S_OK;
+    }
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    m_pumpStop = false;
+    if (syringe)
+        if (HRESULT hr = sipperLed(false); FAILED(hr))
+            return hr;
+    HRESULT hr = S_OK;
+    if (operation != 3)
+        hr = sip(flag);
+    if (SUCCEEDED(hr) && operation != 1)
+        hr = rinse(flag);
+    // The syringe's LED is lit again after the operation (a single sip for an auto sampler leaves
+    // it dark), also after a failure that left the link up.
+    if (syringe && m_state == Idle && !(operation == 1 && flag)) {
+        const HRESULT led = sipperLed(true);
+        if (SUCCEEDED(hr))
+            hr = led;
+    }
+    return hr;
+}
+
+HRESULT CUVControl::ControlAutoSampleChanger(long signal)
+{
+    Lock lock(m_mutex);
+    if (signal < 0 || signal > 2)
+        return E_INVALIDARG;
+    return autoSampleSignal(int(signal));
+}
+
+HRESULT CUVControl::DrivePump(long speed, long direction, double amount)
+{
+    Lock lock(m_mutex);
+    if (m_accessory == SyringeSipper) {
+        const double volume = std::trunc(amount * 100.0); // hundredths of a millilitre
+        if (speed < 0 || speed > 4 || direction < 0 || direction > 4 || !(volume >= 0 && volume <= 1000))
+            return E_INVALIDARG;
+        HRESULT hr = sipperLed(false);
+        if (SUCCEEDED(hr))
+            hr = syringeCommand(int(speed), int(direction), int(volume));
+        if (SUCCEEDED(hr))
+            hr = sipperLed(true);
+        return hr;
+    }
+    if (m_accessory == Sipper) {
+        const double seconds = std::trunc(amount);
+        if (speed < 0 || speed > 2 || direction < 0 || direction > 1 || !(seconds >= 0 && seconds <= 64))
+            return E_INVALIDARG;
+        if (HRESULT hr = needLinkIdle(); FAILED(hr))
+            return hr;
+        return ControlUVSipper(m_link, BYTE(speed), direction == 1 ? -int(seconds) : int(seconds))
+                   ? S_OK
+                   : failAndDisconnect();
+    }
+    return E_NOTIMPL;
+}
+
+HRESULT CUVControl::ExecuteSipperOperation(long operation, BOOL flag)
+{
+    Lock lock(m_mutex);
+    if (operation < 1 || operation > 4)
+        return E_INVALIDARG;
+    if (!isSipper(m_accessory))
+        return E_NOTIMPL;
+    return sipperOperation(operation, flag != FALSE);
+}
+
+HRESULT CUVControl::AdvanceSipperSequence(long* state, long parameter)
+{
+    Lock lock(m_mutex);
+    if (!state)
+        return E_INVALIDARG;
+    if (!isSipper(m_accessory))
+        return E_NOTIMPL;
+    const bool flag = parameter != 0;
+    const int rinses = rinseCount();
+    if (m_sequenceState == 0 && m_rinseCounter < rinses) {
+        if (HRESULT hr = sipperOperation(2, flag); FAILED(hr))
+            return hr;
+        if (++m_rinseCounter < rinses) {
+            *state = 2;
+        } else {
+            *state = 10;
+            m_sequenceState = 1;
+        }
+        return S_OK;
+    }
+    if (m_sequenceState == 2) {
+        if (HRESULT hr = sipperOperation(3, flag); FAILED(hr))
+            return hr;
+        *state = 4;
+        return sipperOperation(4, flag);
+    }
+    if (HRESULT hr = sipperOperation(1, flag); FAILED(hr))
+        return hr;
+    m_sequenceState = 2;
+    *state = 1;
+    return S_OK;
+}
+
+HRESULT CUVControl::GetSipperSequenceStatus(long* state, long* remaining)
+{
+    Lock lock(m_mutex);
+    if (!state || !remaining)
+        return E_INVALIDARG;
+    if (!isSipper(m_accessory))
+        return E_NOTIMPL;
+    *remaining = 0;
+    const int rinses = rinseCount();
+    switch (m_sequenceState) {
+    case 0:
+        if (m_rinseCounter < rinses) {
+            *remaining = rinses - m_rinseCounter;
+            *state = 2;
+        } else {
+            *state = 1;
+        }
+        break;
+    case 1:
+        *state = 1;
+        break;
+    default:
+        *state = 4;
+    }
+    return S_OK;
+}
+
+HRESULT CUVControl::GetSipperOperationList(VARIANT* names)
+{
+    if (m_accessory == SyringeSipper)
+        return stringArray(names, {5171, 5172, 5173, 5174, 5175});
+    if (m_accessory == Sipper)
+        return stringArray(names, {5172, 5174});
+    return E_NOTIMPL;
+}
+
+HRESULT CUVControl::GetPumpSpeedList(VARIANT* texts)
+{
+    if (m_accessory == SyringeSipper)
+        return stringArray(texts, {5176, 5177, 5178, 5179, 5180});
+    if (m_accessory == Sipper)
+        return stringArray(texts, {5166, 5167, 5168});
+    return E_NOTIMPL;
+}
+
+HRESULT CUVControl::GetStartKeyStatus(BOOL* pressed)
+{
+    Lock lock(m_mutex);
+    if (!pressed)
+        return E_INVALIDARG;
+    if (!isSipper(m_accessory)) {
+        *pressed = -1;
+        return E_NOTIMPL;
+    }
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    BYTE key = 0;
+    if (!GetUVSipperKeyStatus(m_link, &key))
+        return failAndDisconnect();
+    *pressed = key ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CUVControl::IsSipperAttached(BOOL* attached)
+{
+    if (attached)
+        *attached = isSipper(m_accessory) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CUVControl::StopPump()
+{
+    m_pumpStop = true; // a sip or rinse that holds the object ends its wait now
+    Lock lock(m_mutex);
+    if (m_accessory != SyringeSipper)
+        return S_OK;
+    HRESULT hr = sipperLed(false);
+    if (SUCCEEDED(hr))
+        hr = syringeCommand(0, 0, 0);
+    if (SUCCEEDED(hr))
+        hr = sipperLed(true);
+    return hr;
+}
+
+HRESULT CUVControl::GetSipperType(long* type)
+{
+    const long value = m_accessory == Sipper ? 2 : m_accessory == SyringeSipper ? 1 : -1;
+    if (type)
+        *type = value;
+    return value > 0 ? S_OK : E_FAIL;
+}
+
 // ---- Advise -----------------------------------------------------------------------------------
 
 HRESULT CUVControl::Advise(IUnknown* sink)
@@ -1371,10 +1841,13 @@ CRX23XControl::CRX23XControl()
 
 HRESULT CRX23XControl::GetIcons(QIcon* small, QIcon* large)
 {
+    // Pictures need the GUI application; without one there is nothing to load them into.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return E_HANDLE;
     if (small)
-        *small = QIcon();
+        *small = QIcon(instrumentPixmap(16));
     if (large)
-        *large = QIcon();
+        *large = QIcon(instrumentPixmap(32));
     return S_OK;
 }
 

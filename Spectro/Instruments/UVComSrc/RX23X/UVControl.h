@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -27,8 +28,13 @@ HRESULT translateLinkError(int code);
 
 // Texts of the driver's string table (English build).
 QString driverString(int id);
-// A message of that table through the message service.
+// A message of that table through the message service, captioned with the driver's model name.
 void showDriverMessage(int id, unsigned style, QWidget* parent);
+// The error box that matches an instrument HRESULT (owner: the window that owns the box, or none).
+void ReportInstrumentError(HRESULT hr, QWidget* owner);
+// Returns once more than ms milliseconds have passed on the tick count, sleeping meanwhile; two
+// readings more than 5000 ms apart (a suspended machine) start the wait over.
+void WaitMilliseconds(DWORD ms);
 
 // Measurement states.
 enum DriverState { NotConnected = 0, Idle = 1, SpectrumRun = 2, TimeCourseRun = 3, BaselineRun = 4 };
@@ -37,6 +43,7 @@ enum DriverState { NotConnected = 0, Idle = 1, SpectrumRun = 2, TimeCourseRun = 
 enum Accessory { NoAccessory = 0, SixCell = 1, CellPositioner = 2, Sipper = 3, EightMicrocell = 4,
                  SixteenMicrocell = 5, TwelveCell = 6, SyringeSipper = 7 };
 bool isCellChanger(int accessory);
+bool isSipper(int accessory); // the sipper or the syringe sipper
 int cellCountOf(int accessory);                // 0 for no multi-cell unit
 int cellMoveTimeOf(int accessory);             // ms of one move; 3000 without a unit
 int cellTravelTimeOf(int accessory, long cells); // ms over that many cells; 5000 without a unit
@@ -45,7 +52,8 @@ int slitCountOf(int systemType);
 int samplingCountOf(int systemType);
 
 class CUVControl : public ComObject<ISpectroInstrument, ISpectroInstrumentSettings, ISpectroInstrumentScan,
-                                    ISpectroInstrumentCellChanger, IPersistStream, ISpectroInstrumentAdvise> {
+                                    ISpectroInstrumentCellChanger, ISpectroInstrumentSipper, IPersistStream,
+                                    ISpectroInstrumentAdvise> {
 public:
     ~CUVControl() override;
 
@@ -119,6 +127,21 @@ public:
     HRESULT IsCellChangerAttached(BOOL* attached) override;
     HRESULT InitializeCellChanger() override;
 
+    // ISpectroInstrumentSipper (IsBusy is the one above)
+    HRESULT ControlAutoSampleChanger(long signal) override;
+    HRESULT DrivePump(long speed, long direction, double amount) override;
+    HRESULT AdvanceSipperSequence(long* state, long parameter) override;
+    HRESULT ExecuteSipperOperation(long operation, BOOL flag) override;
+    HRESULT GetSipperSequenceStatus(long* state, long* remaining) override;
+    HRESULT GetSipperOperationList(VARIANT* names) override;
+    HRESULT GetPumpSpeedList(VARIANT* texts) override;
+    HRESULT GetStartKeyStatus(BOOL* pressed) override;
+    HRESULT IsSipperAttached(BOOL* attached) override;
+    // Ends a sip or rinse that waits (for the start key or a dwell time) at once, then stops the
+    // syringe pump.
+    HRESULT StopPump() override;
+    HRESULT GetSipperType(long* type) override;
+
     // IPersistStream: the class id, then the 32 settings fields (UVControlPersist.cpp).
     HRESULT GetClassID(CLSID* clsid) override;
     HRESULT IsDirty() override;
@@ -129,6 +152,14 @@ public:
     // ISpectroInstrumentAdvise
     HRESULT Advise(IUnknown* sink) override;
     HRESULT Unadvise() override;
+
+    // Maintenance operations for the driver's pages.
+    // A background fine baseline over the whole range (families of system types 2, 6 and 9).
+    HRESULT StartFineBaseline();
+    // Minutes a lamp has been lit (0 the D2 lamp, 1 the WI lamp): E_UNEXPECTED, still connected,
+    // when the firmware lacks the command; reset to zero.
+    HRESULT GetLampUsedTime(int lamp, double* minutes);
+    HRESULT ResetLampUsedTime(int lamp);
 
     // State, for the family classes and tests.
     int state() const { return m_state; }
@@ -141,6 +172,8 @@ public:
     int lampChangeWavelength() const { return m_lampChangeWavelength; }
     void setLampChangeWavelength(int tenths) { m_lampChangeWavelength = tenths; }
     const QStringList& slitWidths() const { return m_slitWidths; }
+    int sequenceState() const { return m_sequenceState; }
+    int rinseCounter() const { return m_rinseCounter; }
 
 protected:
     CUVControl() = default;
@@ -157,6 +190,9 @@ private:
     // A setting stored when valid (E_INVALIDARG otherwise), marking the settings changed.
     HRESULT storeSetting(int& field, int value, bool valid);
     HRESULT needLinkIdle() const;                  // E_HANDLE, 0x800400AA or S_OK
+    // The preamble of an instrument slot: 0x80040001 before InitFromRegistry, E_INVALIDARG for
+    // arguments out of range, then needLinkIdle().
+    HRESULT needInstrument(bool argumentsValid = true) const;
     void addHistory(const QStringList& lines); // to the history sink, one array
     HRESULT failAndDisconnect();                   // the link's code, translated; the link closed
     HRESULT validate();                            // before apply, run start and baseline start
@@ -173,6 +209,17 @@ private:
     HRESULT cellPosition(int* position); // 1-based
     HRESULT stepCell(int direction);     // 0 forward, 1 back
     HRESULT moveToCell(int cell);        // 0-based
+    HRESULT startBaseline(bool fine);
+    // Sipper steps (each needs the link and the idle state).
+    int rinseCount() const; // of the fitted sipper
+    HRESULT sipperLed(bool on);
+    HRESULT autoSampleSignal(int signal);
+    HRESULT syringeCommand(int speed, int mode, int amount);
+    HRESULT waitKeyRelease();       // 0x8004041D after the link's time-out, E_ABORT on StopPump
+    HRESULT dwell(DWORD ms);        // E_ABORT on StopPump
+    HRESULT sip(bool autoSampler);
+    HRESULT rinse(bool autoSampler);
+    HRESULT sipperOperation(long operation, bool flag);
 
     mutable std::recursive_mutex m_mutex;
     UVSystemHandle m_link = nullptr;
@@ -187,6 +234,9 @@ private:
     int m_systemType = -1;
     ComPtr<IHistoryAdviseSink> m_history;
     bool m_settingsChanged = false;
+    int m_rinseCounter = 0;
+    int m_sequenceState = 0; // 0 rinsing, 1 rinses done, 2 sample in
+    std::atomic<bool> m_pumpStop{false};
 
 public:
     // Settings (tenths of a nanometre and of a second, as stored).

@@ -6,14 +6,20 @@
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Platform/Com/Activation.h"
 #include "Testing/TestEnvironment.h"
+#include "Common/TevUtil/RecordingMessageService.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QFile>
 #include <QThread>
 
 #include <dlfcn.h>
+#include <cmath>
+#include <future>
 #include <memory>
 
 using namespace UVCom;
@@ -220,12 +226,40 @@ TEST_F(RX23XDriver, TablesListsAndStoredSettings)
 TEST_F(RX23XDriver, AReadingAtAWavelength)
 {
     connect();
+    // The instrument reads in the scan mode the photometric mode sets; all but absorbance in %.
+    struct Mode {
+        int photometric;
+        double expected;
+    };
+    double transmitted = 0;
+    {
+        std::lock_guard lock(sim->modelLock());
+        transmitted = std::pow(10.0, -sim->model().absorbance(500.0));
+    }
+    for (const Mode& m : {Mode{1, absorbance(500.0)}, Mode{0, 100 * P::quantizePhotometric(transmitted)},
+                          Mode{3, 100 * P::quantizePhotometric(transmitted)}}) {
+        ASSERT_EQ(driver->SetPhotometricMode(m.photometric), S_OK);
+        ASSERT_EQ(driver->ApplySettings(), S_OK);
+        ASSERT_EQ(driver->GoToWavelength(500), S_OK);
+        double wl = 0, value = 0;
+        ASSERT_EQ(driver->GetCurrentData(&wl, &value), S_OK);
+        EXPECT_DOUBLE_EQ(wl, 500.0);
+        EXPECT_DOUBLE_EQ(value, m.expected) << m.photometric;
+    }
+    // Energy: the transmitted fraction of the lamps' energy, in %.
+    ASSERT_EQ(driver->SetPhotometricMode(2), S_OK);
     ASSERT_EQ(driver->ApplySettings(), S_OK);
-    ASSERT_EQ(driver->GoToWavelength(500), S_OK);
-    double wl = 0, value = 0;
-    ASSERT_EQ(driver->GetCurrentData(&wl, &value), S_OK);
-    EXPECT_DOUBLE_EQ(wl, 500.0);
-    EXPECT_DOUBLE_EQ(value, absorbance(500.0));
+    double wl = 0, energy = 0, expected = 0;
+    ASSERT_EQ(driver->GetCurrentData(&wl, &energy), S_OK);
+    {
+        std::lock_guard lock(sim->modelLock());
+        ASSERT_EQ(sim->model().value('V'), 3);
+        expected = 100 * P::quantizePhotometric(sim->model().reading(500.0));
+    }
+    EXPECT_DOUBLE_EQ(energy, expected);
+    EXPECT_LT(energy, 100 * transmitted);
+    ASSERT_EQ(driver->SetPhotometricMode(1), S_OK);
+    ASSERT_EQ(driver->ApplySettings(), S_OK);
     EXPECT_EQ(driver->GoToWavelength(1200), E_INVALIDARG);
 
     // The settings reach the instrument: scan mode, speed, counter direction, lamp change.
@@ -237,6 +271,17 @@ TEST_F(RX23XDriver, AReadingAtAWavelength)
     int speed = -1;
     EXPECT_EQ(driver->GetScanSpeed(&speed), S_OK);
     EXPECT_EQ(speed, 2);
+
+    // Lamp hours: the driver's lamp 1 is the WI lamp (0x10 units of 7.5 minutes), reset to zero.
+    double minutes = -1;
+    ASSERT_EQ(driver->GetLampUsedTime(1, &minutes), S_OK);
+    EXPECT_DOUBLE_EQ(minutes, 120.0);
+    ASSERT_EQ(driver->ResetLampUsedTime(1), S_OK);
+    ASSERT_EQ(driver->GetLampUsedTime(1, &minutes), S_OK);
+    EXPECT_DOUBLE_EQ(minutes, 0.0);
+    ASSERT_EQ(driver->GetLampUsedTime(0, &minutes), S_OK);
+    EXPECT_DOUBLE_EQ(minutes, 0x2A0 * 7.5);
+    EXPECT_EQ(driver->GetLampUsedTime(2, &minutes), E_INVALIDARG);
 }
 
 TEST_F(RX23XDriver, ASpectrumIsReadPointByPointWhileTheInstrumentIsBusy)
@@ -457,4 +502,234 @@ TEST_F(RX23XDriver, CellChangersCountMoveAndTime)
     sim->clearRecord();
     EXPECT_EQ(driver->MoveToCell(3), INSTR_E_HARDWARE);
     EXPECT_EQ(stepsOf("Q1"), 7);
+}
+
+namespace {
+
+// The commands of the given kinds (command characters) the instrument received, in order.
+std::vector<std::string> commandsOf(SerialInstrument& sim, const std::string& kinds)
+{
+    std::vector<std::string> out;
+    for (const std::string& c : sim.commands())
+        if (!c.empty() && kinds.find(c[0]) != std::string::npos)
+            out.push_back(c);
+    return out;
+}
+
+} // namespace
+
+TEST_F(RX23XDriver, SipperListsTypesAndRanges)
+{
+    connect();
+    struct Case {
+        int accessory;
+        long type;
+        HRESULT typeResult;
+        QStringList operations, speeds;
+    };
+    for (const Case& c : {Case{0, -1, E_FAIL, {}, {}}, Case{1, -1, E_FAIL, {}, {}},
+                          Case{3, 2, S_OK, {"Sip", "Recover"}, {"Fast", "Medium", "Slow"}},
+                          Case{7, 1, S_OK, {"Initialize", "Sip", "Purge", "Recover", "Reset"},
+                               {"1.2", "0.6", "0.3", "0.2", "0.1"}}}) {
+        SCOPED_TRACE(c.accessory);
+        driver->m_accessory = c.accessory;
+        long type = 0;
+        EXPECT_EQ(driver->GetSipperType(&type), c.typeResult);
+        EXPECT_EQ(type, c.type);
+        BOOL attached = -1;
+        EXPECT_EQ(driver->IsSipperAttached(&attached), S_OK);
+        EXPECT_EQ(attached, c.type > 0);
+        VARIANT v;
+        VariantInit(&v);
+        EXPECT_EQ(driver->GetSipperOperationList(&v), c.type > 0 ? S_OK : E_NOTIMPL);
+        EXPECT_EQ(texts(v), c.operations);
+        VariantClear(&v);
+        EXPECT_EQ(driver->GetPumpSpeedList(&v), c.type > 0 ? S_OK : E_NOTIMPL);
+        EXPECT_EQ(texts(v), c.speeds);
+        VariantClear(&v);
+        BOOL pressed = 7;
+        EXPECT_EQ(driver->GetStartKeyStatus(&pressed), c.type > 0 ? S_OK : E_NOTIMPL);
+        EXPECT_EQ(pressed, c.type > 0 ? FALSE : -1);
+        EXPECT_EQ(driver->GetStartKeyStatus(nullptr), E_INVALIDARG);
+        long state = 0, remaining = 0;
+        EXPECT_EQ(driver->GetSipperSequenceStatus(&state, nullptr), E_INVALIDARG);
+        EXPECT_EQ(driver->GetSipperSequenceStatus(&state, &remaining), c.type > 0 ? S_OK : E_NOTIMPL);
+    }
+    driver->m_accessory = 0;
+    EXPECT_EQ(driver->DrivePump(0, 0, 1), E_NOTIMPL);
+    EXPECT_EQ(driver->ExecuteSipperOperation(1, FALSE), E_NOTIMPL);
+    EXPECT_EQ(driver->StopPump(), S_OK);
+    EXPECT_EQ(driver->ControlAutoSampleChanger(3), E_INVALIDARG);
+    EXPECT_EQ(driver->ExecuteSipperOperation(5, FALSE), E_INVALIDARG);
+
+    // The pump of the sipper: speed 0..2, direction 0..1 (back: the amount negated), 0..64 s.
+    driver->m_accessory = 3;
+    sim->clearRecord();
+    EXPECT_EQ(driver->DrivePump(1, 1, 5.7), S_OK);
+    EXPECT_EQ(driver->DrivePump(0, 0, 64.9), S_OK);
+    struct Pump {
+        long speed, direction;
+        double amount;
+    };
+    for (const Pump& p : {Pump{3, 0, 1.0}, Pump{0, 2, 1.0}, Pump{0, 0, 65.0}, Pump{0, 0, -1.0}})
+        EXPECT_EQ(driver->DrivePump(p.speed, p.direction, p.amount), E_INVALIDARG) << p.speed << p.direction << p.amount;
+    EXPECT_EQ(commandsOf(*sim, "T"), (std::vector<std::string>{"T2FB", "T140"}));
+}
+
+TEST_F(RX23XDriver, SipAndRinseWithTheAutoSampler)
+{
+    connect();
+    driver->m_accessory = 3;
+    driver->m_sipperDwell = 0;
+    struct Case {
+        const char* what;
+        long operation;
+        BOOL autoSampler;
+        int sampleReturn, keyReads;
+        std::vector<std::string> commands;
+    };
+    const std::vector<Case> cases = {
+        {"sip", 1, FALSE, 0, 0, {"T104"}},
+        {"sip for the sampler, key held three reads", 1, TRUE, 0, 3, {"+1", "T104", "+0", "?", "?", "?", "?"}},
+        {"sip and rinse", 2, TRUE, 0, 0, {"+1", "T104", "+0", "?", "T104", "+2"}},
+        // With the sample returned the sip only dwells; the rinse pumps back and waits for the key.
+        {"returned sample", 2, TRUE, 1, 1, {"+1", "T104", "T1FC", "+0", "?", "?", "+2"}},
+        {"rinse", 3, FALSE, 0, 0, {"T104"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver->m_sipperSampleReturn = c.sampleReturn;
+        {
+            std::lock_guard lock(sim->modelLock());
+            sim->model().pressStartKey(c.keyReads);
+        }
+        sim->clearRecord();
+        EXPECT_EQ(driver->ExecuteSipperOperation(c.operation, c.autoSampler), S_OK);
+        EXPECT_EQ(commandsOf(*sim, "T+?"), c.commands);
+    }
+
+    // A key never released: the wait ends with the link's time-out (1 s here), still connected.
+    driver->m_sipperSampleReturn = 0;
+    {
+        std::lock_guard lock(sim->modelLock());
+        sim->model().pressStartKey(-1);
+    }
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(driver->ExecuteSipperOperation(1, TRUE), INSTR_E_TIMEOUT);
+    EXPECT_GE(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(driver->state(), Idle);
+
+    // StopPump from another thread ends the wait at once.
+    ASSERT_EQ(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
+                                             QStringLiteral("60000"), QStringLiteral("cmdlink32.ini")),
+              true);
+    auto operation = std::async(std::launch::async, [&] { return driver->ExecuteSipperOperation(1, TRUE); });
+    QThread::msleep(200);
+    t.restart();
+    EXPECT_EQ(driver->StopPump(), S_OK);
+    ASSERT_EQ(operation.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(operation.get(), E_ABORT);
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_EQ(driver->state(), Idle);
+}
+
+TEST_F(RX23XDriver, TheSipSequenceRinsesFirstThenSipsThenRinsesAndStartsOver)
+{
+    connect();
+    driver->m_accessory = 3;
+    driver->m_sipperDwell = 0;
+    driver->m_sipperRinseCount = 2;
+    struct Step {
+        long advanced, status, remaining;
+        int pumpStrokes; // "T" commands of the step
+    };
+    long status = 0, remaining = 0;
+    ASSERT_EQ(driver->GetSipperSequenceStatus(&status, &remaining), S_OK);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(remaining, 2);
+    // rinse 1, rinse 2 (done), the sample's sip, its rinse and the reset.
+    for (const Step& s : {Step{2, 2, 1, 2}, Step{10, 1, 0, 2}, Step{1, 4, 0, 1}, Step{4, 2, 2, 1}}) {
+        sim->clearRecord();
+        long state = 0;
+        ASSERT_EQ(driver->AdvanceSipperSequence(&state, 0), S_OK);
+        EXPECT_EQ(state, s.advanced);
+        ASSERT_EQ(driver->GetSipperSequenceStatus(&status, &remaining), S_OK);
+        EXPECT_EQ(status, s.status) << s.advanced;
+        EXPECT_EQ(remaining, s.remaining) << s.advanced;
+        EXPECT_EQ(commandsOf(*sim, "T").size(), size_t(s.pumpStrokes)) << s.advanced;
+    }
+    EXPECT_EQ(driver->AdvanceSipperSequence(nullptr, 0), E_INVALIDARG);
+}
+
+TEST_F(RX23XDriver, TheSyringeSipperChecksItsInitialisedState)
+{
+    connect();
+    driver->m_accessory = 7;
+    driver->m_syringeDwell = 0;
+    // Not initialised: only initialise and reset are allowed; the LED is lit again afterwards.
+    sim->clearRecord();
+    EXPECT_EQ(driver->ExecuteSipperOperation(1, FALSE), E_INVALIDARG);
+    EXPECT_EQ(commandsOf(*sim, ">"), (std::vector<std::string>{">0", ">1"}));
+    ASSERT_EQ(driver->DrivePump(0, 0, 0), S_OK); // initialise
+    EXPECT_EQ(driver->DrivePump(5, 0, 0), E_INVALIDARG);
+    EXPECT_EQ(driver->DrivePump(0, 1, 10.5), E_INVALIDARG); // 1050 hundredths of a millilitre
+
+    // Sip and rinse without the sample returned: sip, purge, then a rinse stroke in and out.
+    sim->clearRecord();
+    ASSERT_EQ(driver->ExecuteSipperOperation(2, FALSE), S_OK);
+    EXPECT_EQ(commandsOf(*sim, ">O"),
+              (std::vector<std::string>{">0", "O", "O110C8", "O", "O", "O120C8", "O", "O", "O110C8", "O", "O",
+                                        "O120C8", "O", ">1"}));
+
+    // Reset must leave the syringe uninitialised; the stop pump initialises it again.
+    ASSERT_EQ(driver->DrivePump(0, 4, 0), S_OK);
+    {
+        std::lock_guard lock(sim->modelLock());
+        EXPECT_FALSE(sim->model().syringeInitialized());
+    }
+    sim->clearRecord();
+    ASSERT_EQ(driver->StopPump(), S_OK);
+    EXPECT_EQ(commandsOf(*sim, ">O"), (std::vector<std::string>{">0", "O", "O10000", "O", ">1"}));
+
+    // The basic command set has no syringe sipper.
+    {
+        std::lock_guard lock(sim->modelLock());
+        sim->model() = Testing::InstrumentSim::InstrumentModel(Testing::InstrumentSim::ModelOptions{.commandLevel = 1});
+    }
+    EXPECT_EQ(driver->DrivePump(0, 0, 0), INSTR_E_TYPE);
+    EXPECT_EQ(driver->state(), Idle);
+}
+
+TEST_F(RX23XDriver, InstrumentErrorsAndIcons)
+{
+    struct Case {
+        HRESULT hr;
+        UINT id;
+    };
+    TevUtil::ScopedRecordingMessages messages;
+    const std::vector<Case> cases = {
+        {INSTR_E_NOT_AVAILABLE, 5118}, {INSTR_E_PORT_SETUP, 5118},   {INSTR_E_PORT_OPEN, 5118},
+        {INSTR_E_BUSY, 5118},          {INSTR_E_RETRY, 5118},        {E_HANDLE, 5118},
+        {E_INVALIDARG, 5118},          {INSTR_E_HARDWARE, 5122},     {INSTR_E_NO_COMMUNICATION, 5120},
+        {INSTR_E_TIMEOUT, 5116},       {E_OUTOFMEMORY, 5119},        {INSTR_E_TYPE, 5121},
+        {INSTR_E_TIMER, 5121},         {E_UNEXPECTED, 5121},
+    };
+    for (const Case& c : cases)
+        ReportInstrumentError(c.hr, nullptr);
+    ASSERT_EQ(messages.messages().size(), qsizetype(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TevUtil::Message& m = messages.messages()[qsizetype(i)];
+        EXPECT_EQ(m.id, cases[i].id) << std::hex << cases[i].hr;
+        EXPECT_EQ(m.text, driverString(int(cases[i].id)));
+        EXPECT_EQ(m.caption, "RX-230 Series");
+        EXPECT_EQ(m.style & MB_ICONMASK, MB_ICONERROR);
+    }
+
+    QIcon small, large;
+    ASSERT_EQ(driver->GetIcons(&small, &large), S_OK);
+    EXPECT_EQ(small.availableSizes(), QList<QSize>{QSize(16, 16)});
+    EXPECT_EQ(large.availableSizes(), QList<QSize>{QSize(32, 32)});
+    EXPECT_NE(small.pixmap(16).toImage().pixelColor(8, 12), QColor(Qt::transparent)); // drawn
 }
