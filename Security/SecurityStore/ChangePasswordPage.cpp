@@ -91,9 +91,7 @@ CChangePasswordPropertyPage::CChangePasswordPropertyPage(CSecurityStore* store)
     // The template's sizes are those of its own font: labels grow up to their edit boxes, and the
     // explanation downwards as far as the first label.
     for (QLabel* label : {currentLabel, newLabel, confirmLabel}) {
-        QRect r = label->geometry();
-        r.setWidth(std::max(r.width(), std::min(label->sizeHint().width(), m_current->x() - r.x() - du.x(2))));
-        label->setGeometry(r);
+        fitLabel(label, m_current->x() - du.x(2));
     }
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QRect r = text->geometry();

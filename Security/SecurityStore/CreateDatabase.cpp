@@ -77,18 +77,8 @@ struct TokenArray {
 void addObjectRows(SqlDatabase& db, const Key& securityKey, const QString& parent, qint64 groupId,
                    bool enabled, CreationProgress& progress)
 {
-    Key objects;
-    if (!OpenSecureObjectsKey(securityKey, parent, objects))
-        return;
     CTruncatingRecordSet tokens(db, tokensTable());
-    QString subKey;
-    for (DWORD index = 0; objects.enumKey(index, subKey) == ERROR_SUCCESS; ++index, subKey.clear()) {
-        CLSID clsid;
-        if (!StringToCLSID(subKey, clsid))
-            continue;
-        ComPtr<ISecurity> object;
-        if (FAILED(CoCreateInstance(clsid, object)) || !object)
-            continue;
+    for (const auto& [clsid, object] : CreateSecureObjects(securityKey, parent)) {
         QString name;
         if (!GetSecureObjectName(object.get(), name))
             continue;

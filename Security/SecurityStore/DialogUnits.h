@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <algorithm>
 #include <span>
 #include <utility>
 
@@ -46,6 +47,15 @@ inline void placeControls(QWidget* dialog, std::span<const std::pair<int, QWidge
             if (p.id == controlId)
                 widget->setGeometry(du.rect(p.x, p.y, p.w, p.h));
     }
+}
+
+// Widens a label to its text where the font needs more room than the template gave, up to right
+// (exclusive, the parent's coordinates).
+inline void fitLabel(QWidget* label, int right)
+{
+    const int wanted = std::min(label->sizeHint().width(), right - label->x());
+    if (wanted > label->width())
+        label->resize(wanted, label->height());
 }
 
 } // namespace Security

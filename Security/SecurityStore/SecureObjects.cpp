@@ -1,5 +1,7 @@
 #include "Security/SecurityStore/SecureObjects.h"
 
+#include "Platform/Com/Activation.h"
+
 namespace Security {
 
 using Platform::Registry::Key;
@@ -14,6 +16,25 @@ bool OpenSecureObjectsKey(const Key& key, const QString& parent, Key& out)
         return true;
     }
     return objects.open(parent, out) == ERROR_SUCCESS;
+}
+
+std::vector<SecureObjectClass> CreateSecureObjects(const Key& key, const QString& parent)
+{
+    std::vector<SecureObjectClass> found;
+    Key objects;
+    if (!OpenSecureObjectsKey(key, parent, objects))
+        return found;
+    QString subKey;
+    for (DWORD index = 0; objects.enumKey(index, subKey) == ERROR_SUCCESS; ++index, subKey.clear()) {
+        CLSID clsid;
+        if (!StringToCLSID(subKey, clsid))
+            continue;
+        ComPtr<ISecurity> object;
+        if (FAILED(CoCreateInstance(clsid, object)) || !object)
+            continue;
+        found.push_back({clsid, std::move(object)});
+    }
+    return found;
 }
 
 int CountSecureObjects(const Key& key, const QString& parent)

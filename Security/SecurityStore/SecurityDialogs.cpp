@@ -1,4 +1,5 @@
 #include "Security/SecurityStore/SecurityDialogs.h"
+#include "Common/TevUI/ListCtrlEx.h"
 #include "Security/SecurityStore/DialogUnits.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
@@ -18,6 +19,44 @@
 #include <QTimer>
 
 namespace Security {
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+void headerClicked(int column, int& sortColumn, int& sortAscending)
+{
+    if (column == sortColumn)
+        sortAscending = sortAscending == 1 ? 0 : 1;
+    else {
+        sortColumn = column;
+        sortAscending = 1;
+    }
+}
+
+int compareUtf8(const QString& a, const QString& b)
+{
+    const QByteArray ka = a.toUtf8(), kb = b.toUtf8();
+    return ka < kb ? -1 : kb < ka ? 1 : 0;
+}
+
+void onRowDoubleClick(CListCtrlEx* list, std::function<int()> selectedRow, std::function<void()> action)
+{
+    QObject::connect(list, &QAbstractItemView::doubleClicked, list, [=](const QModelIndex& index) {
+        if (!index.isValid() || index.row() >= list->GetItemCount())
+            return;
+        list->SetItemState(index.row(), CListCtrlEx::LVIS_SELECTED | CListCtrlEx::LVIS_FOCUSED,
+                           CListCtrlEx::LVIS_SELECTED | CListCtrlEx::LVIS_FOCUSED);
+        if (selectedRow() == index.row())
+            action();
+    });
+}
 
 BOOL SetControlHelpId(QWidget* dialog, UINT itemId, UINT helpId)
 {

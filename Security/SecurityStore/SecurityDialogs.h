@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class CListCtrlEx;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,6 +31,25 @@ namespace Security {
 
 // Gives the dialog's item its context-help id; FALSE when the dialog has no such item.
 BOOL SetControlHelpId(QWidget* dialog, UINT itemId, UINT helpId);
+
+// The wait cursor for a scope.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// A click on a list header: the sort column again flips the direction (1 ascending), another
+// column becomes the sort column, ascending.
+void headerClicked(int column, int& sortColumn, int& sortAscending);
+// Texts compared byte for byte in UTF-8: <0, 0, >0.
+int compareUtf8(const QString& a, const QString& b);
+
+// A double click on a row of the list selects it and, when the selection took (selectedRow()
+// answers that row), runs the action: the Properties of the administration pages.
+void onRowDoubleClick(CListCtrlEx* list, std::function<int()> selectedRow, std::function<void()> action);
 
 inline constexpr int kMaxCredentialLength = 100;
 inline constexpr int kMaxReasonLength = 255;

@@ -78,9 +78,8 @@ CUserDialog::CUserDialog(CSecurityStore* store, QWidget* parent) : CCSHelpDialog
     };
     placeControls(this, controls, kPlaces);
     for (const auto& [controlId, widget] : controls)
-        if (auto* label = qobject_cast<QLabel*>(widget)) // labels may be wider than the template's font
-            label->resize(std::max(label->width(), std::min(label->sizeHint().width(), m_userId->x() - label->x() - 2)),
-                          label->height());
+        if (qobject_cast<QLabel*>(widget)) // labels may be wider than the template's font
+            fitLabel(widget, m_userId->x() - 2);
     const DialogUnits du(this);
     setFixedSize(du.x(210), du.y(133));
     connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });

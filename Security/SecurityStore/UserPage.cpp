@@ -53,12 +53,6 @@ QPixmap userPicture()
     return picture;
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 std::optional<UserRecord> findUserById(SqlDatabase& db, qint64 id)
 {
     for (const UserRecord& user : allUsers(db))
@@ -109,14 +103,7 @@ CUserPropertyPage::CUserPropertyPage(CSecurityStore* store) : CCSHelpPPG(IDD_USE
     connect(m_list, &CListCtrlEx::rowSelectionChanged, this,
             [this](int row, bool selected) { selectionChanged(row, selected); });
     connect(m_list->header(), &QHeaderView::sectionClicked, this, [this](int column) { Sort(column); });
-    connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (!index.isValid() || index.row() >= int(m_rows.size()))
-            return;
-        m_list->SetItemState(index.row(), CListCtrlEx::LVIS_SELECTED | CListCtrlEx::LVIS_FOCUSED,
-                             CListCtrlEx::LVIS_SELECTED | CListCtrlEx::LVIS_FOCUSED);
-        if (m_nSelection == index.row())
-            OnProperties();
-    });
+    onRowDoubleClick(m_list, [this] { return m_nSelection; }, [this] { OnProperties(); });
 }
 
 CUserPropertyPage::~CUserPropertyPage() = default;
@@ -218,12 +205,7 @@ void CUserPropertyPage::Sort(int column)
 {
     if (column < 0 || column > 3)
         return;
-    if (column == m_nSortColumn)
-        m_nSortAscending = !m_nSortAscending;
-    else {
-        m_nSortColumn = column;
-        m_nSortAscending = 1;
-    }
+    headerClicked(column, m_nSortColumn, m_nSortAscending);
     const bool ascending = m_nSortAscending != 0;
     auto key = [column](const UserListRow& row) -> const QString& {
         return column == 0 ? row.userName : column == 1 ? row.fullName : row.groupName;
@@ -231,8 +213,8 @@ void CUserPropertyPage::Sort(int column)
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const auto& a, const auto& b) {
         if (column == 3)
             return a->disabled < b->disabled; // disabled users last in both directions
-        const QByteArray ka = key(*a).toUtf8(), kb = key(*b).toUtf8();
-        return ascending ? ka < kb : kb < ka;
+        const int c = compareUtf8(key(*a), key(*b));
+        return ascending ? c < 0 : c > 0;
     });
     showRows();
 }

@@ -190,7 +190,8 @@ TEST_F(UserDialogTest, ChecksInOrderEachWithItsMessageAndFocus)
     dlg.m_nGroupID = 2;
     std::vector<std::pair<QList<UINT>, int>> seen;
     bool groupEnabled = true, passwordsEmpty = false;
-    Script script({{[&] { return dlg.isVisible(); },
+    // Focus checks need the dialog to be the active window first.
+    Script script({{[&] { return dlg.isVisible() && QApplication::activeWindow() == &dlg; },
                     [&] {
                         groupEnabled = dlg.groupBox()->isEnabled();
                         dlg.grab().save(QStringLiteral("/tmp/securitystore-user-dialog.png"));
