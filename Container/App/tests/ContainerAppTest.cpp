@@ -20,6 +20,7 @@
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/TestControl/TestControl.h"
 #include "Common/TevOcx/TevOcxInterfaces.h"
+#include "Platform/Process/SingleInstance.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QAction>
@@ -32,7 +33,9 @@
 #include <QMenuBar>
 #include <QLibrary>
 #include <QProcess>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
@@ -1112,6 +1115,168 @@ TEST_F(ContainerAppTest, TheContainerServiceAnswersThroughTheGlue)
     app.reset();
     EXPECT_EQ(c->DockModuleBar(nullptr), E_UNEXPECTED);
     EXPECT_EQ(c->ShowModule(Testing::CLSID_ModuleDoubleA), E_UNEXPECTED);
+}
+
+// ---- Real processes ----------------------------------------------------------------------------
+
+// Starts the probe program (the container with its messages in the journal) in the test's registry
+// and home, with a runtime folder and a temporary folder of the test's own.
+class ContainerProcessTest : public ContainerAppTest {
+public:
+    void SetUp() override
+    {
+        ContainerAppTest::SetUp();
+        runtime = root + QStringLiteral("/run");
+        temp = root + QStringLiteral("/tmp");
+        journalFile = root + QStringLiteral("/journal.txt");
+        quitFile = root + QStringLiteral("/quit");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().mkpath(temp);
+        standardSetup();
+        setAmbient(QStringLiteral("SecurityEnable"), 0);
+        appKey(QStringLiteral("Settings")).setDWord(QStringLiteral("Multiple Instances"), 0);
+    }
+    void TearDown() override
+    {
+        for (auto& p : processes)
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        processes.clear();
+        ContainerAppTest::TearDown();
+    }
+    QProcess* launch(const QStringList& args, const QString& command = {})
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("ORVEXA_DOUBLES_JOURNAL"), journalFile);
+        e.insert(QStringLiteral("ORVEXA_PROBE_QUIT"), quitFile);
+        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        e.insert(QStringLiteral("TMPDIR"), temp);
+        if (!command.isEmpty())
+            e.insert(QStringLiteral("ORVEXA_PROBE_COMMAND"), command);
+        p->setProcessEnvironment(e);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(Testing::buildBinDir() + QStringLiteral("/orvexa-container-probe"), args);
+        processes.push_back(std::move(p));
+        return processes.back().get();
+    }
+    QStringList lines() const
+    {
+        QFile f(journalFile);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Waits (events running) until the journal holds the line count times.
+    bool waitFor(const QString& line, int count = 1, int timeoutMs = 30000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (lines().count(line) >= count)
+                return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    void quitFirst(QProcess* p)
+    {
+        QFile q(quitFile);
+        ASSERT_TRUE(q.open(QIODevice::WriteOnly));
+        q.close();
+        ASSERT_TRUE(p->waitForFinished(30000));
+    }
+    QString runtime, temp, journalFile, quitFile;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(ContainerProcessTest, ASecondStartHandsItsFileOverOrIsRefused)
+{
+    // A name of 300 characters, in folders of their own.
+    QString folder = root;
+    while (folder.size() < 250)
+        folder += QStringLiteral("/") + QString(40, QLatin1Char('f'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QLatin1Char('/') + QString(299 - folder.size() - 4, QLatin1Char('n')) + QStringLiteral(".dbl");
+    ASSERT_EQ(file.size(), 300);
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString openLine = QStringLiteral("Alpha.OpenDocument ") + QFileInfo(file).fileName();
+
+    QProcess* first = launch({});
+    ASSERT_TRUE(waitFor(QStringLiteral("Probe.Running")));
+
+    struct Case {
+        QStringList args;
+        QString firstSays; // what the running one writes, empty: nothing
+        bool busy;
+    } cases[] = {
+        {{file}, openLine, false},
+        {{}, {}, false},
+        {{QStringLiteral("-p"), file}, {}, false},
+        {{file}, QStringLiteral("Message 30187"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        script(kReport, QStringLiteral("Busy"), c.busy ? 1 : 0);
+        const QStringList before = lines();
+        QProcess* second = launch(c.args);
+        ASSERT_TRUE(second->waitForFinished(30000));
+        EXPECT_EQ(second->exitCode(), 1);
+        if (!c.firstSays.isEmpty())
+            EXPECT_TRUE(waitFor(c.firstSays, before.count(c.firstSays) + 1));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+        const QStringList added = lines().mid(before.size());
+        // The second one never got as far as its security store; only a refusal shows a message.
+        EXPECT_TRUE(added.filter(QStringLiteral("Store.Open")).isEmpty());
+        const bool refused = c.firstSays.isEmpty();
+        EXPECT_EQ(added.count(QStringLiteral("Message 30007")), refused ? 1 : 0);
+        EXPECT_EQ(added.count(openLine), c.firstSays == openLine ? 1 : 0);
+    }
+    script(kReport, QStringLiteral("Busy"), 0);
+    quitFirst(first);
+    EXPECT_EQ(first->exitCode(), 0);
+    // The whole name arrived: it heads the recent-file list.
+    EXPECT_EQ(appKey(QStringLiteral("Recent File List")).stringValue(QStringLiteral("File1")), file);
+    EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ContainerProcessTest, ANameThatCannotBeDeliveredShowsErrorOpeningFile)
+{
+    // The lock's holder here never confirms receipt (its event loop does not run meanwhile).
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    Platform::Process::SingleInstance holder(QStringLiteral("Orvexa"));
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    ASSERT_TRUE(holder.tryLock());
+    const QString file = root + QStringLiteral("/a.dbl");
+    QFile(file).open(QIODevice::WriteOnly);
+    QProcess* second = launch({file});
+    ASSERT_TRUE(second->waitForFinished(30000));
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_EQ(lines().count(QStringLiteral("Message 3")), 1);
+}
+
+TEST_F(ContainerProcessTest, OfTwoStartedAtOnceExactlyOneRuns)
+{
+    QProcess* a = launch({});
+    QProcess* b = launch({});
+    ASSERT_TRUE(waitFor(QStringLiteral("Message 30007")));
+    EXPECT_TRUE(waitFor(QStringLiteral("Probe.Running")));
+    QDeadlineTimer deadline(30000);
+    while (a->state() != QProcess::NotRunning && b->state() != QProcess::NotRunning && !deadline.hasExpired())
+        a->waitForFinished(50) || b->waitForFinished(50);
+    QProcess* refused = a->state() == QProcess::NotRunning ? a : b;
+    QProcess* running = refused == a ? b : a;
+    ASSERT_EQ(refused->state(), QProcess::NotRunning);
+    EXPECT_EQ(refused->exitCode(), 1);
+    EXPECT_EQ(running->state(), QProcess::Running);
+    quitFirst(running);
+    EXPECT_EQ(lines().count(QStringLiteral("Probe.Running")), 1);
+    EXPECT_EQ(lines().count(QStringLiteral("Message 30007")), 1);
 }
 
 // ---- The command line --------------------------------------------------------------------------
