@@ -1334,9 +1334,10 @@ HRESULT CVantorDevice::MoveXYStageToBase(BOOL* reached)
 {
     if (idle() && !reached)
         return E_INVALIDARG;
+    if (reached)
+        *reached = FALSE;
     if (const HRESULT hr = run([&](int* e) { return Uv3MoveXYStageBasePosition(m_handle, e); }); hr != S_OK)
         return hr;
-    *reached = FALSE;
     WORD ended = ProgressRunning;
     bool cancelled = false;
     const HRESULT hr = waitStage(
@@ -1350,9 +1351,10 @@ HRESULT CVantorDevice::MoveXYStageToDetach(BOOL* reached)
 {
     if (idle() && !reached)
         return E_INVALIDARG;
+    if (reached)
+        *reached = FALSE;
     if (const HRESULT hr = run([&](int* e) { return Uv3MoveXYStageDetachPosition(m_handle, e); }); hr != S_OK)
         return hr;
-    *reached = FALSE;
     WORD ended = ProgressRunning;
     bool cancelled = false;
     const HRESULT hr = waitStage(
