@@ -102,23 +102,25 @@ void Acquisition100k(benchmark::State& state)
 }
 BENCHMARK(Acquisition100k)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void OperationWait(benchmark::State& state)
+// 400 checks answered "running" before the operation ends.
+void Wait(benchmark::State& state, const std::function<HRESULT(CVantorDevice&)>& operation)
 {
     NewerModelOptions options;
     options.busyChecks = 400;
     Bench b;
     if (b.start(state, options))
-        b.measure(state, [&] { return b.device.GoToWavelength(25000) == S_OK; });
+        b.measure(state, [&] { return operation(b.device) == S_OK; });
+}
+
+void OperationWait(benchmark::State& state)
+{
+    Wait(state, [](CVantorDevice& d) { return d.GoToWavelength(25000); });
 }
 BENCHMARK(OperationWait)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void StageWait(benchmark::State& state)
 {
-    NewerModelOptions options;
-    options.busyChecks = 400;
-    Bench b;
-    if (b.start(state, options))
-        b.measure(state, [&] { return b.device.MoveXYStage(100, 200) == S_OK; });
+    Wait(state, [](CVantorDevice& d) { return d.MoveXYStage(100, 200); });
 }
 BENCHMARK(StageWait)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1330,38 +1330,33 @@ HRESULT CVantorDevice::MoveXYStage(int x, int y)
         [&](int* e) { return Uv3CancelMoveXYStagePosition(m_handle, e); }, &ended, &cancelled);
 }
 
-HRESULT CVantorDevice::MoveXYStageToBase(BOOL* reached)
+HRESULT CVantorDevice::moveStageTo(BOOL* reached, Uv3Action move, Uv3Check check, Uv3Action cancel)
 {
     if (idle() && !reached)
         return E_INVALIDARG;
     if (reached)
         *reached = FALSE;
-    if (const HRESULT hr = run([&](int* e) { return Uv3MoveXYStageBasePosition(m_handle, e); }); hr != S_OK)
+    if (const HRESULT hr = run([&](int* e) { return move(m_handle, e); }); hr != S_OK)
         return hr;
     WORD ended = ProgressRunning;
     bool cancelled = false;
     const HRESULT hr = waitStage(
-        IStageStatusWindow::Moving, [&](int* e, WORD* p) { return Uv3CheckMoveXYStageBasePosition(m_handle, e, p); },
-        [&](int* e) { return Uv3CancelMoveXYStageBasePosition(m_handle, e); }, &ended, &cancelled);
+        IStageStatusWindow::Moving, [&](int* e, WORD* p) { return check(m_handle, e, p); },
+        [&](int* e) { return cancel(m_handle, e); }, &ended, &cancelled);
     *reached = ended == 0 ? TRUE : FALSE;
     return hr;
 }
 
+HRESULT CVantorDevice::MoveXYStageToBase(BOOL* reached)
+{
+    return moveStageTo(reached, Uv3MoveXYStageBasePosition, Uv3CheckMoveXYStageBasePosition,
+                       Uv3CancelMoveXYStageBasePosition);
+}
+
 HRESULT CVantorDevice::MoveXYStageToDetach(BOOL* reached)
 {
-    if (idle() && !reached)
-        return E_INVALIDARG;
-    if (reached)
-        *reached = FALSE;
-    if (const HRESULT hr = run([&](int* e) { return Uv3MoveXYStageDetachPosition(m_handle, e); }); hr != S_OK)
-        return hr;
-    WORD ended = ProgressRunning;
-    bool cancelled = false;
-    const HRESULT hr = waitStage(
-        IStageStatusWindow::Moving, [&](int* e, WORD* p) { return Uv3CheckMoveXYStageDetachPosition(m_handle, e, p); },
-        [&](int* e) { return Uv3CancelMoveXYStageDetachPosition(m_handle, e); }, &ended, &cancelled);
-    *reached = ended == 0 ? TRUE : FALSE;
-    return hr;
+    return moveStageTo(reached, Uv3MoveXYStageDetachPosition, Uv3CheckMoveXYStageDetachPosition,
+                       Uv3CancelMoveXYStageDetachPosition);
 }
 
 HRESULT CVantorDevice::GetXYStagePosition(int* first, int* second, int* third, int* fourth)

@@ -237,6 +237,10 @@ private:
     HRESULT waitStage(int mode, Check check, CancelCommand cancel, WORD* ended, bool* cancelled);
     template <class CancelCommand>
     HRESULT cancelIfRequested(CancelCommand cancel);
+    using Uv3Action = BOOL (*)(Uv3SystemHandle, int*);
+    using Uv3Check = BOOL (*)(Uv3SystemHandle, int*, WORD*);
+    // A move to a fixed place under the stage wait; *reached when it ended there.
+    HRESULT moveStageTo(BOOL* reached, Uv3Action move, Uv3Check check, Uv3Action cancel);
     // The unit's gains (detectors it lacks skipped): the settings' values, or 0 each.
     HRESULT sendGains(int unit, bool zero);
     HRESULT cleanUpStageSequence();
