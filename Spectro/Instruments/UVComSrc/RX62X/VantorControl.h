@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Container/Interfaces/ISpectroInstrument.h"
+#include "Platform/Storage/Storage.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/FamilyIcon.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/VantorDevice.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
@@ -23,6 +24,7 @@ class QWidget;
 namespace UVCom {
 
 class CConfigPps;
+struct StoredSettings;
 
 using Platform::Com::ComObject;
 
@@ -85,7 +87,7 @@ QString errorMessageText(HRESULT hr);
 BOOL PumpPendingMessages();
 
 class CVantorControl : public ComObject<ISpectroInstrument, ISpectroInstrumentSettings, ISpectroInstrumentScan,
-                                        ISpectroInstrumentCellChanger, ISpectroInstrumentAdvise> {
+                                        ISpectroInstrumentCellChanger, ISpectroInstrumentAdvise, IPersistStream> {
 public:
     ~CVantorControl() override;
 
@@ -168,6 +170,13 @@ public:
     HRESULT Advise(IUnknown* sink) override;
     HRESULT Unadvise() override;
 
+    // IPersistStream: the settings stream (SettingsRecord.h).
+    HRESULT GetClassID(CLSID* clsid) override;
+    HRESULT IsDirty() override;
+    HRESULT Load(IStream* stream) override;
+    HRESULT Save(IStream* stream, BOOL clearDirty) override;
+    HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
+
     // For the family classes, the pages and tests.
     CVantorDevice& device() { return m_device; }
     const CVantorDevice& device() const { return m_device; }
@@ -240,6 +249,10 @@ private:
     HRESULT needInit() const { return m_initialised ? S_OK : INSTR_E_NOT_AVAILABLE; }
     HRESULT connectLocked();
     template <typename T, typename V> HRESULT readStored(T* out, V value) const;
+    StoredSettings storedSettings() const;
+    void takeStoredSettings(const StoredSettings& s);
+    // The sequence file that the X-Y stage holds, as the registry names it.
+    QByteArray registeredSequenceFile() const;
     void markChanged() { m_settingsChanged = true; }
 
     mutable std::recursive_mutex m_mutex;
