@@ -12,6 +12,11 @@ constexpr HRESULT TEV_E_INSTRUMENT_NOT_LOCKED = HRESULT(0x80040201);
 constexpr HRESULT TEV_E_NO_INSTRUMENT = HRESULT(0x80040202); // no such (or no current) instrument
 constexpr HRESULT TEV_E_WRONG_COOKIE = HRESULT(0x80040203);
 
+// The cookie of the suite's observers (the instrument history and the photometer status bar):
+// GetCurrentInstrumentWithLock grants the current instrument to it whether or not the instrument
+// is locked. The bar's lock counter never hands it out.
+constexpr DWORD TEV_MASTER_COOKIE = 0xFFFFFFFFu;
+
 // Buffer size that callers give for instrument names.
 constexpr int TEV_INSTRUMENT_NAME_SIZE = 256;
 

@@ -593,6 +593,41 @@ private:
     bool m_visible = true;
 };
 
+// ---- Driver ---------------------------------------------------------------------------------------
+
+class DriverDouble final : public FakeDriver {
+public:
+    DriverDouble()
+    {
+        const Key k = script();
+        name = k.isOpen() ? k.stringValue(QStringLiteral("Name"), name) : name;
+        iconLetter = k.isOpen() ? k.stringValue(QStringLiteral("IconLetter")) : QString();
+        Platform::Registry::Value items;
+        if (k.isOpen() && k.queryValue(QStringLiteral("SerialItems"), items) == ERROR_SUCCESS)
+            serialItems = items.toStringList();
+        recordDoubleCall(QStringLiteral("Driver.Created"));
+    }
+    ~DriverDouble() override { recordDoubleCall(QStringLiteral("Driver.Released")); }
+    HRESULT InitFromRegistry(const Key& root, const char* key) override
+    {
+        recordDoubleCall(QStringLiteral("Driver.InitFromRegistry %1").arg(QString::fromUtf8(key ? key : "")));
+        return FakeDriver::InitFromRegistry(root, key);
+    }
+    HRESULT ShowConfigDialog(QWidget* parent) override
+    {
+        recordDoubleCall(QStringLiteral("Driver.ShowConfigDialog"));
+        return FakeDriver::ShowConfigDialog(parent);
+    }
+
+private:
+    static Key script()
+    {
+        Key k;
+        Key::localMachine().open(kScriptRoot + clsidText(FakeDriver::clsid), k, Access::Read);
+        return k;
+    }
+};
+
 template <const CLSID& Id>
 class ExtensionDoubleOf final : public ExtensionDouble {
 public:
@@ -625,6 +660,7 @@ const ServerClass kClasses[] = {
      &createFactoryFor<ExtensionDoubleOf<CLSID_ExtensionDoubleA>>},
     {CLSID_ExtensionDoubleB, "Extension double B", "Orvexa.ExtensionDoubleB.1", nullptr, nullptr,
      &createFactoryFor<ExtensionDoubleOf<CLSID_ExtensionDoubleB>>},
+    {FakeDriver::clsid, "Driver double", FakeDriver::progId, nullptr, nullptr, &createFactoryFor<DriverDouble>},
 };
 
 } // namespace

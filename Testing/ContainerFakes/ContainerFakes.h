@@ -284,7 +284,12 @@ class FakeDriver
                        IPersistStream> {
 public:
     static ComPtr<FakeDriver> create() { return ComPtr<FakeDriver>(new FakeDriver); }
+    // The class the doubles' server makes (registerContainerDoubles); its script key
+    // (scriptKey(clsid)) gives "Name", "IconLetter" and "SerialItems" (a multi-string), and it
+    // journals "Driver.Created", "Driver.InitFromRegistry <key>", "Driver.ShowConfigDialog" and
+    // "Driver.Released".
     static constexpr CLSID clsid = makeGuid("{5D0B1A10-7C41-4E22-9A51-0D1E2F3A4B30}");
+    static constexpr char progId[] = "Orvexa.FakeDriver.1";
 
     int configDialogs = 0, connects = 0, disconnects = 0, initializations = 0, starts = 0, stops = 0;
     bool initializedFromRegistry = false, connected = false, running = false, instrumentInitialized = true;
@@ -292,6 +297,10 @@ public:
     HRESULT initializeResult = S_OK;    // what InitializeInstrument answers
     QString name = QStringLiteral("Fake Instrument");
     QString instrumentKey;              // as given to InitFromRegistry
+    // GetIcons: null icons when empty, else 16 x 16 icons showing the first letter.
+    QString iconLetter;
+    // The serial-number items that Reserved answers (an array of BSTR); nullopt: E_NOTIMPL.
+    std::optional<QStringList> serialItems;
     ComPtr<IHistoryAdviseSink> history; // the sink registered with Advise
 
     // The instrument's state; the lists are what the list calls answer.
@@ -333,7 +342,8 @@ public:
     HRESULT Disconnect() override;
     HRESULT GetIcons(QIcon*, QIcon*) override;
     HRESULT GetName(char* buffer, int size) override;
-    HRESULT Reserved(void*) override { return E_NOTIMPL; } // also ISpectroInstrumentSettings'
+    // Also ISpectroInstrumentSettings': the serial-number items into the VARIANT it points to.
+    HRESULT Reserved(void* items) override;
     HRESULT InitFromRegistry(const Platform::Registry::Key&, const char* key) override;
     HRESULT InitializeInstrument(QWidget*) override;
     HRESULT CheckCommunication() override;
@@ -415,8 +425,10 @@ public:
     HRESULT Save(IStream* stream, BOOL clearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
 
-private:
+protected:
     FakeDriver() = default;
+
+private:
     class Call;
     // Enters a call: logs it, counts an overlap, and gives the scripted result if there is one.
     std::optional<HRESULT> enter(const char* call);
@@ -442,6 +454,52 @@ public:
 
 private:
     RecordingHistorySink() = default;
+};
+
+// ---- Report generator -----------------------------------------------------------------------
+
+// Records the clients and text groups registered with it; the other calls do nothing.
+class RecordingReportMaker : public ComObject<ITEVReportMaker> {
+public:
+    static ComPtr<RecordingReportMaker> create() { return ComPtr<RecordingReportMaker>(new RecordingReportMaker); }
+
+    struct Client {
+        CLSID clsid;
+        QString group, menuText;
+    };
+    struct TextGroup {
+        CLSID clsid;
+        QString title;
+        QStringList fields;
+    };
+    std::vector<Client> clients;
+    std::vector<TextGroup> textGroups;
+    HRESULT addClientResult = S_OK; // E_FAIL as when the report generator has no document
+
+    HRESULT AddTextGroup(const GUID* client, const QString* groupName, VARIANT* fieldNames) override;
+    HRESULT AddClient(const GUID* client, const QString* groupName, const QString* menuText) override;
+    HRESULT GetNextTextGroup(GUID*, QString*, VARIANT*) override { return E_FAIL; }
+    HRESULT GetFileType(QString* extension, QString* filter) override;
+    HRESULT IsReportFile(const QString*) override { return S_FALSE; }
+    HRESULT BrowseReport(QWidget*, QString*) override { return E_NOTIMPL; }
+    HRESULT Reserved1(LONG) override { return E_NOTIMPL; }
+    HRESULT ShowReport(const QString*) override { return E_NOTIMPL; }
+    HRESULT Reserved2(LONG) override { return E_NOTIMPL; }
+    HRESULT PrintReport(const QString*, LONG) override { return E_NOTIMPL; }
+    HRESULT AddPrintableItem(const GUID*, const GUID*, const QString*, VARIANT*, VARIANT*, VARIANT*, LONG,
+                             const GUID*, const QString*) override
+    {
+        return S_OK;
+    }
+    HRESULT Reserved3(LONG) override { return E_NOTIMPL; }
+    HRESULT OpenReportFile(const QString*) override { return E_NOTIMPL; }
+    HRESULT EnableObjectMenu(BOOL) override { return S_OK; }
+    HRESULT IsSilentMode() override { return S_FALSE; }
+    HRESULT SetSilentMode(BOOL) override { return S_OK; }
+    BOOL IsBusy() override { return 0; }
+
+private:
+    RecordingReportMaker() = default;
 };
 
 // The instrument bar's instruments, current instrument and locks, with its result codes. It is

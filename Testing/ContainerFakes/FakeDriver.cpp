@@ -2,6 +2,9 @@
 
 #include "Platform/Com/Automation.h"
 
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QThread>
 
 #include <cstring>
@@ -156,9 +159,32 @@ HRESULT FakeDriver::Disconnect()
     return S_OK;
 }
 
-HRESULT FakeDriver::GetIcons(QIcon*, QIcon*)
+HRESULT FakeDriver::GetIcons(QIcon* small, QIcon* large)
 {
-    return simple("GetIcons");
+    FAKE_CALL("GetIcons");
+    QIcon icon;
+    if (!iconLetter.isEmpty()) {
+        QPixmap pm(16, 16);
+        pm.fill(Qt::darkBlue);
+        QPainter p(&pm);
+        p.setPen(Qt::white);
+        p.drawText(pm.rect(), Qt::AlignCenter, iconLetter.left(1));
+        p.end();
+        icon = QIcon(pm);
+    }
+    if (small)
+        *small = icon;
+    if (large)
+        *large = icon;
+    return S_OK;
+}
+
+HRESULT FakeDriver::Reserved(void* items)
+{
+    FAKE_CALL("Reserved");
+    if (!serialItems)
+        return E_NOTIMPL;
+    return putTexts(static_cast<VARIANT*>(items), *serialItems);
 }
 
 HRESULT FakeDriver::GetName(char* buffer, int size)

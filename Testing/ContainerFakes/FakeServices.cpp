@@ -1,6 +1,46 @@
 #include "Testing/ContainerFakes/ContainerFakes.h"
 
+#include "Platform/Com/Automation.h"
+
 namespace Testing {
+
+// ---- Report generator -----------------------------------------------------------------------
+
+HRESULT RecordingReportMaker::AddClient(const GUID* client, const QString* group, const QString* menuText)
+{
+    clients.push_back({client ? *client : GUID_NULL, group ? *group : QString(), menuText ? *menuText : QString()});
+    return addClientResult;
+}
+
+HRESULT RecordingReportMaker::AddTextGroup(const GUID* client, const QString* title, VARIANT* fields)
+{
+    TextGroup g{client ? *client : GUID_NULL, title ? *title : QString(), {}};
+    // The array is taken over: read, then freed here.
+    if (fields && fields->vt == (VT_ARRAY | VT_BSTR) && fields->parray) {
+        LONG low = 0, high = -1;
+        SafeArrayGetLBound(fields->parray, 1, &low);
+        SafeArrayGetUBound(fields->parray, 1, &high);
+        for (LONG i = low; i <= high; ++i) {
+            BSTR text = nullptr;
+            if (SUCCEEDED(SafeArrayGetElement(fields->parray, &i, &text)))
+                g.fields << QStringFromBSTR(text);
+            SysFreeString(text);
+        }
+    }
+    if (fields)
+        VariantClear(fields);
+    textGroups.push_back(std::move(g));
+    return S_OK;
+}
+
+HRESULT RecordingReportMaker::GetFileType(QString* extension, QString* filter)
+{
+    if (extension)
+        *extension = QStringLiteral(".rpt");
+    if (filter)
+        *filter = QStringLiteral("Reports (*.rpt)");
+    return S_OK;
+}
 
 // ---- Progress meter -------------------------------------------------------------------------
 

@@ -1,6 +1,10 @@
 // The fakes answer the contracts that later components' tests rely on.
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/ContainerFakes/ContainerDoubles.h"
 #include "Testing/ContainerFakes/FakeLIMSConnection.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QIcon>
 
 #include <gtest/gtest.h>
 
@@ -155,7 +159,7 @@ TEST(FakeMenuHandlerTest, NewIsAlwaysDisabledAndLogOutAlwaysEnabled)
     EXPECT_EQ(h->commands, (std::vector<UINT>{ID_TEV_EDIT_OPTIONS, ID_TEV_LOG_OUT}));
 }
 
-} // namespace
+
 
 TEST(FakeLIMSConnectionTest, TransfersAreRecordedAndAFailedStartAnswersZero)
 {
@@ -268,3 +272,54 @@ TEST(FakeDriverTest, ScriptsResultsLogsCallsAndSeesOverlaps)
     other.join();
     EXPECT_EQ(driver->overlappingCalls(), 1);
 }
+
+class DriverDoubleTest : public TempEnvTest {};
+
+TEST_F(DriverDoubleTest, MadeByClassIdOrProgIdWithItsScriptAndJournal)
+{
+    ASSERT_EQ(registerContainerDoubles(), S_OK);
+    const Platform::Registry::Key script = scriptKey(FakeDriver::clsid);
+    script.setString(QStringLiteral("Name"), QStringLiteral("RX-999"));
+    script.setString(QStringLiteral("IconLetter"), QStringLiteral("R"));
+    script.setValue(QStringLiteral("SerialItems"),
+                    Platform::Registry::Value::fromMultiString({QStringLiteral("S1"), QStringLiteral("S2")}));
+    clearDoubleJournal();
+
+    CLSID byProgId = GUID_NULL;
+    ASSERT_EQ(CLSIDFromProgID(QString::fromLatin1(FakeDriver::progId), byProgId), S_OK);
+    EXPECT_EQ(byProgId, FakeDriver::clsid);
+    ComPtr<ISpectroInstrument> driver;
+    ASSERT_EQ(CoCreateInstance(byProgId, driver), S_OK);
+    char name[25];
+    ASSERT_EQ(driver->GetName(name, sizeof name), S_OK);
+    EXPECT_STREQ(name, "RX-999");
+    QIcon small, large;
+    ASSERT_EQ(driver->GetIcons(&small, &large), S_OK);
+    EXPECT_FALSE(small.isNull());
+    VARIANT items;
+    VariantInit(&items);
+    ASSERT_EQ(driver->Reserved(&items), S_OK);
+    ASSERT_EQ(items.vt, VT_ARRAY | VT_BSTR);
+    LONG high = -1;
+    SafeArrayGetUBound(items.parray, 1, &high);
+    EXPECT_EQ(high, 1);
+    VariantClear(&items);
+    driver->InitFromRegistry(Platform::Registry::Key::localMachine(), "Path\\A");
+    driver->ShowConfigDialog(nullptr);
+    driver.reset();
+
+    // Without a script the driver offers no items and null icons.
+    script.deleteValue(QStringLiteral("SerialItems"));
+    script.deleteValue(QStringLiteral("IconLetter"));
+    ASSERT_EQ(CoCreateInstance(FakeDriver::clsid, driver), S_OK);
+    ASSERT_EQ(driver->GetIcons(&small, &large), S_OK);
+    EXPECT_TRUE(small.isNull());
+    EXPECT_EQ(driver->Reserved(&items), E_NOTIMPL);
+    driver.reset();
+
+    EXPECT_EQ(doubleJournal(), (QStringList{QStringLiteral("Driver.Created"), QStringLiteral("Driver.InitFromRegistry Path\\A"),
+                                            QStringLiteral("Driver.ShowConfigDialog"), QStringLiteral("Driver.Released"),
+                                            QStringLiteral("Driver.Created"), QStringLiteral("Driver.Released")}));
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+// instrumentbar: the in-process server of the instrument bar extension and the instrument
+// history extension.
+#include "Common/TevUtil/SecureObject.h"
+#include "Platform/Com/ComServer.h"
+#include "Spectro/Instruments/InstrumentBar/InstrumentBarExtension.h"
+#include "Spectro/Instruments/InstrumentBar/InstrumentBarResources.h"
+
+namespace {
+
+using Platform::Com::ServerClass;
+
+// The history class is registered with the library but not made by it yet.
+HRESULT noFactory(REFIID, void** ppv)
+{
+    if (ppv)
+        *ppv = nullptr;
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+const ServerClass kClasses[] = {
+    {InstrumentBar::CLSID_InstrumentBar, "InstrumentBar", "TESSARIN.InstrumentBar.1", "TESSARIN.InstrumentBar", "1.0",
+     &Platform::Com::createFactoryFor<InstrumentBar::CInstrumentBarExtension>},
+    {InstrumentBar::CLSID_SpectroInstrumentHistory, "SpectroInstrumentHistory", "TESSARIN.SpectroInstrumentHistory.1",
+     "TESSARIN.SpectroInstrumentHistory", "1.0", &noFactory},
+};
+
+} // namespace
+
+ORVEXA_COM_SERVER_EXPORTS(kClasses)
+
+TEV_SECURE_OBJECT_EXPORT(InstrumentBar::CLSID_InstrumentBar)
+
+extern "C" ORVEXA_EXPORT LONG DllUnregisterSecureObject(const char* parent)
+{
+    return TevUtil::UnregisterAsSecureObject(parent, InstrumentBar::CLSID_InstrumentBar) ? 0 : ERROR_CANTWRITE;
+}
