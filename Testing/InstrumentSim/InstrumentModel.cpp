@@ -387,6 +387,8 @@ Response InstrumentModel::handle(const std::string& text)
         std::vector<std::string> blocks;
         for (int wl : wls)
             blocks.push_back(hex("%04x", unsigned(wl)));
+        if (!wls.empty())
+            m_scanWavelength = wls.back(); // where the monochromator stands afterwards
         return stream(std::move(blocks), BaselinePace);
     }
     case 'Q': {

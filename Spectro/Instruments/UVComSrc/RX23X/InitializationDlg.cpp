@@ -315,6 +315,8 @@ CInitializationDlg::CInitializationDlg(int systemType, UVSystemHandle link, QWid
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(6);
     grid->setColumnMinimumWidth(2, 24);
+    for (int row = 0; row < 9; ++row)
+        grid->setRowMinimumHeight(row, 20); // rows no step uses stay empty, not collapsed
     m_symbols.assign(m_run.steps().size(), nullptr);
     for (size_t i = 0; i < m_run.steps().size(); ++i) {
         const InitStep& step = m_run.steps()[i];

@@ -6,17 +6,21 @@
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Profile/Profile.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/tests/SimulatedInstrument.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QDialog>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <future>
 #include <memory>
 
 using namespace UVCom;
@@ -26,8 +30,8 @@ using Testing::InstrumentSim::SimOptions;
 
 namespace {
 
-constexpr int Port = 3;
-const char* const InstrumentKey = "Software\\Tessarin\\Instruments\\UV-1";
+using UVComTesting::InstrumentKey;
+using UVComTesting::Port;
 constexpr int P = InitializationRun::Passed, F = InitializationRun::Failed, W = InitializationRun::Pending,
               T = InitializationRun::Testing, U = InitializationRun::Unused;
 
@@ -36,8 +40,7 @@ protected:
     void SetUp() override
     {
         TempEnvTest::SetUp();
-        ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
-                                                   QStringLiteral("1000"), QStringLiteral("cmdlink32.ini")));
+        UVComTesting::setLinkTimeout(1000);
     }
     void TearDown() override
     {
@@ -46,15 +49,7 @@ protected:
         sim.reset();
         TempEnvTest::TearDown();
     }
-    void startSim(const ModelOptions& model)
-    {
-        SimOptions options;
-        options.delayScale = 0;
-        options.model = model;
-        sim = std::make_unique<SerialInstrument>(options);
-        ASSERT_TRUE(sim->start());
-        ASSERT_TRUE(sim->mapComPort(Port));
-    }
+    void startSim(const ModelOptions& model) { UVComTesting::startSimulator(sim, model); }
     void openLink()
     {
         int error = 0;
@@ -120,6 +115,72 @@ TEST_F(Initialization, TheChecklistFollowsTheReports)
     }
 }
 
+TEST_F(Initialization, EveryFamilyHasItsTableAndModelName)
+{
+    struct Family {
+        int type;
+        const char* model;
+        size_t steps;
+        const char* longestStep; // and its time-out
+        int longestSeconds;
+    };
+    for (const Family& f : {Family{0, "RX-610PC Series", 19, "G1 offset", 250},
+                            Family{1, "RX-410PC Series", 14, "Wavelength origin  search", 300},
+                            Family{2, "RX-210 Series", 12, "D2 lamp energy check", 300},
+                            Family{3, "RX-420PC Series", 15, "D2 maximum position search", 350},
+                            Family{4, "RX-430PC Series", 16, "D2 maximum position search", 350},
+                            Family{6, "RX-220 Series", 12, "D2 lamp energy check", 300}}) {
+        SCOPED_TRACE(f.model);
+        int model = 0;
+        const std::vector<InitStep>& steps = initSteps(f.type, &model);
+        ASSERT_EQ(steps.size(), f.steps);
+        EXPECT_EQ(driverString(model), f.model);
+        const auto longest = std::max_element(steps.begin(), steps.end(), [](const InitStep& a, const InitStep& b) {
+            return a.timeoutMs < b.timeoutMs;
+        });
+        EXPECT_STREQ(longest->name, f.longestStep);
+        EXPECT_EQ(longest->timeoutMs, f.longestSeconds * 1000);
+        // The instrument of that type runs through its table; every step passes.
+        ModelOptions options;
+        options.systemType = f.type;
+        startSim(options);
+        openLink();
+        Platform::Timer::ManualClock clock(1000);
+        InitializationRun run(f.type, link, clock);
+        ASSERT_TRUE(run.start());
+        EXPECT_EQ(play(run, clock), InitializationRun::Finished);
+        EXPECT_EQ(run.statuses(), std::vector<int>(f.steps, P));
+        EXPECT_TRUE(run.title().startsWith(QString(f.model) + " - "));
+        EXPECT_EQ(run.lastTableWaits(), f.type == 2 || f.type == 6);
+        DisconnectUVSystem(link);
+        link = nullptr;
+        sim.reset();
+    }
+    EXPECT_TRUE(initSteps(5).empty());
+}
+
+TEST(WaitMilliseconds, SleepsUntilMoreThanTheTimeHasPassedAndStartsOverAfterAJump)
+{
+    Platform::Timer::ManualClock clock(100000);
+    Platform::Timer::ScopedTickClock installed(clock);
+    auto wait = std::async(std::launch::async, [] { WaitMilliseconds(1000); });
+    const auto stillWaiting = [&] { return wait.wait_for(std::chrono::milliseconds(60)) == std::future_status::timeout; };
+    EXPECT_TRUE(stillWaiting());
+    clock.advance(1000); // exactly the time: not more
+    EXPECT_TRUE(stillWaiting());
+    clock.advance(5001); // a suspended machine: the wait starts over from here
+    EXPECT_TRUE(stillWaiting());
+    clock.advance(1000);
+    EXPECT_TRUE(stillWaiting());
+    clock.advance(1);
+    EXPECT_EQ(wait.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+
+    auto zero = std::async(std::launch::async, [] { WaitMilliseconds(0); });
+    EXPECT_EQ(zero.wait_for(std::chrono::milliseconds(60)), std::future_status::timeout); // until the tick moves
+    clock.advance(1);
+    EXPECT_EQ(zero.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+}
+
 TEST_F(Initialization, TimeOutsClockJumpsAndTheVersionText)
 {
     ModelOptions model;
@@ -169,11 +230,7 @@ protected:
     void connectDriver(const ModelOptions& model)
     {
         startSim(model);
-        Platform::Registry::Key key;
-        ASSERT_EQ(Platform::Registry::Key::localMachine().create(
-                      QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
+        UVComTesting::writePortSetting();
         driver = CRX23XControl::create();
         ASSERT_EQ(driver->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
         ASSERT_EQ(driver->Connect(), S_OK);
@@ -273,3 +330,103 @@ TEST_F(DriverInitialization, AnInitialisationThatNeverStartedIsAHardwareError)
 }
 
 } // namespace
+
+namespace {
+
+// The dialog's window, once it shows.
+template <typename Dialog> Dialog* visibleDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<Dialog*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(DriverInitialization, TheChecklistShowsEachStepsSymbol)
+{
+    CInitializationDlg::tickMs = 20;
+    ModelOptions model;
+    model.initFailStep = 'E';
+    model.initStallStep = 'I';
+    connectDriver(model);
+    press.stop();
+    TevUtil::ScopedRecordingMessages messages;
+    struct SteppingClock : Platform::Timer::Clock {
+        mutable std::atomic<ULONGLONG> now{0};
+        ULONGLONG milliseconds() const override { return now += 2000; }
+    } clock;
+    CInitializationDlg::clock = &clock;
+    std::vector<int> shown;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* dialog = visibleDialog<CInitializationDlg>();
+        auto* ok = dialog ? dialog->findChild<QPushButton*>() : nullptr;
+        if (!ok || !ok->isEnabled())
+            return;
+        for (size_t i = 0; i < dialog->run().steps().size(); ++i)
+            shown.push_back(dialog->status(i));
+        ok->click();
+    });
+    look.start();
+    EXPECT_EQ(driver->InitializeInstrument(nullptr), INSTR_E_HARDWARE); // a step never finished
+    CInitializationDlg::clock = nullptr;
+    // A @ B C D E F G H I J K: the failed step, the one that timed out, the rest still pending.
+    EXPECT_EQ(shown, (std::vector<int>{P, U, P, P, P, F, P, P, P, F, W, W}));
+    EXPECT_EQ(messages.ids(), QList<UINT>{5116});
+}
+
+TEST_F(DriverInitialization, AFailedInitialisationCommandShowsItsError)
+{
+    CInitializationDlg::tickMs = 20;
+    connectDriver({});
+    TevUtil::ScopedRecordingMessages messages;
+    Testing::InstrumentSim::Fault refused;
+    refused.nakCommand = 10; // more NAKs than the link's retries
+    sim->queueFault(refused);
+    EXPECT_EQ(driver->InitializeInstrument(nullptr), INSTR_E_HARDWARE);
+    EXPECT_EQ(messages.ids(), QList<UINT>{5118}); // the retry code: "Communication Error!"
+    EXPECT_EQ(messages.messages().value(0).caption, "RX-230 Series");
+}
+
+TEST_F(DriverInitialization, TheFineBaselineBarFollowsTheWavelengthAndTerminateStopsIt)
+{
+    connectDriver({});
+    press.stop();
+    CInitProgressDlg::tickMs = 20;
+    sim->setDelayScale(1.0); // 50 ms a wavelength, 10 nm apart
+    ASSERT_EQ(driver->StartFineBaseline(), S_OK);
+    EXPECT_EQ(sim->commands().back(), "@");
+    EXPECT_EQ(driver->ApplySettings(), INSTR_E_BUSY);
+    CInitProgressDlg dialog(driver.get(), nullptr);
+    int seen = -1;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (seen < 0 && dialog.isVisible() && dialog.progress() >= 100) {
+            seen = dialog.progress();
+            QTest::keyClick(&dialog, Qt::Key_Escape); // does nothing
+            QTest::keyClick(&dialog, Qt::Key_Return); // Terminate, the default button
+        }
+    });
+    look.start();
+    dialog.exec();
+    EXPECT_TRUE(dialog.terminated());
+    EXPECT_GE(seen, 100);
+    EXPECT_LT(seen, 910);
+    EXPECT_EQ(seen % 10, 0) << seen; // 1100 minus a wavelength the instrument reported
+    EXPECT_EQ(driver->state(), Idle);
+    EXPECT_GE(sim->escapesReceived(), 1);
+
+    // Left alone, the bar reaches 190 nm and the dialog closes itself.
+    sim->setDelayScale(0.05);
+    ASSERT_EQ(driver->StartFineBaseline(), S_OK);
+    CInitProgressDlg whole(driver.get(), nullptr);
+    look.stop();
+    whole.exec();
+    EXPECT_FALSE(whole.terminated());
+    EXPECT_EQ(whole.progress(), 910);
+    EXPECT_EQ(driver->state(), Idle);
+}

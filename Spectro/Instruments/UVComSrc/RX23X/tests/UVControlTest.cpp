@@ -3,6 +3,7 @@
 
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/tests/SimulatedInstrument.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Platform/Com/Activation.h"
 #include "Testing/TestEnvironment.h"
@@ -30,8 +31,8 @@ namespace P = CmdLink32::Protocol;
 
 namespace {
 
-constexpr int Port = 3;
-const char* const InstrumentKey = "Software\\Tessarin\\Instruments\\UV-1";
+using UVComTesting::InstrumentKey;
+using UVComTesting::Port;
 
 QStringList texts(const VARIANT& v)
 {
@@ -55,18 +56,9 @@ protected:
     void SetUp() override
     {
         TempEnvTest::SetUp();
-        ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
-                                                   QStringLiteral("1000"), QStringLiteral("cmdlink32.ini")));
-        SimOptions options;
-        options.delayScale = 0;
-        sim = std::make_unique<SerialInstrument>(options);
-        ASSERT_TRUE(sim->start());
-        ASSERT_TRUE(sim->mapComPort(Port));
-        Platform::Registry::Key key;
-        ASSERT_EQ(Platform::Registry::Key::localMachine().create(
-                      QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
+        UVComTesting::setLinkTimeout(1000);
+        UVComTesting::startSimulator(sim);
+        UVComTesting::writePortSetting();
         driver = CRX23XControl::create();
     }
     void TearDown() override
@@ -137,9 +129,7 @@ TEST_F(RX23XDriver, ConnectChecksTheFamilyAndNeedsTheRegistryFirst)
 
 TEST_F(RX23XDriver, ASilentInstrumentIsGivenFiveAttempts)
 {
-    ASSERT_EQ(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
-                                             QStringLiteral("200"), QStringLiteral("cmdlink32.ini")),
-              true);
+    UVComTesting::setLinkTimeout(200);
     for (int i = 0; i < 5; ++i) {
         Fault f;
         f.ignoreEnq = true;
@@ -622,9 +612,7 @@ TEST_F(RX23XDriver, SipAndRinseWithTheAutoSampler)
     EXPECT_EQ(driver->state(), Idle);
 
     // StopPump from another thread ends the wait at once.
-    ASSERT_EQ(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
-                                             QStringLiteral("60000"), QStringLiteral("cmdlink32.ini")),
-              true);
+    UVComTesting::setLinkTimeout(60000);
     auto operation = std::async(std::launch::async, [&] { return driver->ExecuteSipperOperation(1, TRUE); });
     QThread::msleep(200);
     t.restart();
