@@ -117,61 +117,37 @@ BOOL CMemoryManager::GetDataSet(const QString& file, const QString& stg, const Q
 BOOL CMemoryManager::GetDataSetInfo(const QString& file, const QString& stg, const QString& ds,
                                     CSpcDataSetInfo** info) const
 {
-    const CDataSetEntry* entry = findDataSet(file, stg, ds);
-    if (!entry || !info)
-        return FALSE;
-    *info = entry->info.get();
-    return TRUE;
+    return getPart(file, stg, ds, info, &CDataSetEntry::info);
 }
 
 BOOL CMemoryManager::GetMethodStorage(const QString& file, const QString& stg, const QString& ds,
                                       CMemoryStorage** method) const
 {
-    const CDataSetEntry* entry = findDataSet(file, stg, ds);
-    if (!entry || !method)
-        return FALSE;
-    *method = entry->method.get();
-    return TRUE;
+    return getPart(file, stg, ds, method, &CDataSetEntry::method);
 }
 
 BOOL CMemoryManager::GetHistory(const QString& file, const QString& stg, const QString& ds,
                                 CHistoryEventArray** history) const
 {
-    const CDataSetEntry* entry = findDataSet(file, stg, ds);
-    if (!entry || !history)
-        return FALSE;
-    *history = entry->history.get();
-    return TRUE;
+    return getPart(file, stg, ds, history, &CDataSetEntry::history);
 }
 
 BOOL CMemoryManager::SetHistory(const QString& file, const QString& stg, const QString& ds,
                                 const CHistoryEventArray& history)
 {
-    CDataSetEntry* entry = findDataSet(file, stg, ds);
-    if (!entry)
-        return FALSE;
-    *entry->history = history;
-    return TRUE;
+    return withDataSet(file, stg, ds, [&](CDataSetEntry& e) { *e.history = history; });
 }
 
 BOOL CMemoryManager::AddHistoryEvent(const QString& file, const QString& stg, const QString& ds,
                                      const CHistoryEvent& event)
 {
-    CDataSetEntry* entry = findDataSet(file, stg, ds);
-    if (!entry)
-        return FALSE;
-    entry->history->append(event);
-    return TRUE;
+    return withDataSet(file, stg, ds, [&](CDataSetEntry& e) { e.history->append(event); });
 }
 
 BOOL CMemoryManager::SetDataSetComment(const QString& file, const QString& stg, const QString& ds,
                                        const QString& comment)
 {
-    CDataSetEntry* entry = findDataSet(file, stg, ds);
-    if (!entry)
-        return FALSE;
-    entry->info->m_strComment = comment;
-    return TRUE;
+    return withDataSet(file, stg, ds, [&](CDataSetEntry& e) { e.info->m_strComment = comment; });
 }
 
 // ---- Renaming ------------------------------------------------------------------------------------
@@ -352,56 +328,32 @@ BOOL CMemoryManager::IsFileModified(const QString& file) const
 
 BOOL CMemoryManager::SetFileModified(const QString& file, BOOL modified)
 {
-    FileRecord* record = findFile(file);
-    if (!record)
-        return FALSE;
-    record->modified = modified;
-    return TRUE;
+    return withFile(file, [&](FileRecord& r) { r.modified = modified; });
 }
 
 BOOL CMemoryManager::GetSaveCount(const QString& file, long* count) const
 {
-    const FileRecord* record = findFile(file);
-    if (!record || !count)
-        return FALSE;
-    *count = record->saveCount;
-    return TRUE;
+    return count && withFile(file, [&](FileRecord& r) { *count = r.saveCount; });
 }
 
 BOOL CMemoryManager::SetSaveCount(const QString& file, long count)
 {
-    FileRecord* record = findFile(file);
-    if (!record)
-        return FALSE;
-    record->saveCount = count;
-    return TRUE;
+    return withFile(file, [&](FileRecord& r) { r.saveCount = count; });
 }
 
 BOOL CMemoryManager::IncrementSaveCount(const QString& file)
 {
-    FileRecord* record = findFile(file);
-    if (!record)
-        return FALSE;
-    ++record->saveCount;
-    return TRUE;
+    return withFile(file, [](FileRecord& r) { ++r.saveCount; });
 }
 
 BOOL CMemoryManager::GetFileVersion(const QString& file, long* version) const
 {
-    const FileRecord* record = findFile(file);
-    if (!record || !version)
-        return FALSE;
-    *version = record->version;
-    return TRUE;
+    return version && withFile(file, [&](FileRecord& r) { *version = r.version; });
 }
 
 BOOL CMemoryManager::SetFileVersion(const QString& file, long version)
 {
-    FileRecord* record = findFile(file);
-    if (!record)
-        return FALSE;
-    record->version = version;
-    return TRUE;
+    return withFile(file, [&](FileRecord& r) { r.version = version; });
 }
 
 HRESULT CMemoryManager::CreateDataSetEnumerator(ITevEnumDatasets** out)

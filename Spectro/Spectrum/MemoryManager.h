@@ -110,6 +110,28 @@ private:
     FileRecord* findFile(const QString& file) const;
     CSpectrumData* findStorage(const QString& file, const QString& stg) const;
     CDataSetEntry* findDataSet(const QString& file, const QString& stg, const QString& ds) const;
+    // Runs f on the file record or the data set when it is held; whether it was.
+    template <class F> BOOL withFile(const QString& file, F&& f) const
+    {
+        FileRecord* record = findFile(file);
+        if (record)
+            f(*record);
+        return record ? TRUE : FALSE;
+    }
+    template <class F> BOOL withDataSet(const QString& file, const QString& stg, const QString& ds, F&& f) const
+    {
+        CDataSetEntry* entry = findDataSet(file, stg, ds);
+        if (entry)
+            f(*entry);
+        return entry ? TRUE : FALSE;
+    }
+    // One owned part of a data set, which stays the manager's.
+    template <class T>
+    BOOL getPart(const QString& file, const QString& stg, const QString& ds, T** out,
+                 std::unique_ptr<T> CDataSetEntry::*part) const
+    {
+        return out && withDataSet(file, stg, ds, [&](CDataSetEntry& e) { *out = (e.*part).get(); });
+    }
 
     std::vector<std::pair<QString, std::unique_ptr<FileRecord>>> m_files;
     quint64 m_generation = 0;

@@ -364,6 +364,21 @@ TEST(Instrument, UserInfoIsCopiedInAndOut)
     instrument.GetUserInfo(&out);
     EXPECT_EQ(out.m_strName, QStringLiteral("UV-1"));
     EXPECT_EQ(out.m_arrItemValues, QStringList{QStringLiteral("A123")});
+
+    // A document takes the texts from the instrument bar; without one they stay empty.
+    EXPECT_TRUE(CInstrumentUserInfo::fromInstrumentBar(QStringLiteral("UV-1")).m_strInfo.isEmpty());
+    auto container = Testing::FakeContainer::create();
+    container->instrumentBar = Testing::FakeInstrumentBar::create();
+    auto bar = static_cast<Testing::FakeInstrumentBar*>(container->instrumentBar.get());
+    bar->addInstrument(QStringLiteral("UV-1"), nullptr, QStringLiteral("RX-230 Series"),
+                       {QStringLiteral("Sipper"), QStringLiteral("Cell changer")},
+                       {QStringLiteral("S-1"), QStringLiteral("C-2")});
+    Testing::ScopedContainerServices services(container);
+    const CInstrumentUserInfo fromBar = CInstrumentUserInfo::fromInstrumentBar(QStringLiteral("UV-1"));
+    EXPECT_EQ(fromBar.m_strName, QStringLiteral("UV-1"));
+    EXPECT_EQ(fromBar.m_strInfo, QStringLiteral("RX-230 Series"));
+    EXPECT_EQ(fromBar.m_arrItemNames, (QStringList{QStringLiteral("Sipper"), QStringLiteral("Cell changer")}));
+    EXPECT_EQ(fromBar.m_arrItemValues, (QStringList{QStringLiteral("S-1"), QStringLiteral("C-2")}));
 }
 
 // Two wrappers on one driver, used from two threads, never meet inside the driver.
@@ -439,8 +454,7 @@ protected:
 TEST_F(InstrumentOnSimulator, ConnectsMovesAndReadsThroughTheWrapper)
 {
     CInstrument instrument(driver.get(), nullptr);
-    if (!instrument.HasDriver())
-        GTEST_SKIP() << "the rx23x driver does not answer all six instrument interfaces yet";
+    ASSERT_TRUE(instrument.HasDriver());
     ASSERT_EQ(instrument.Connect(), S_OK);
     EXPECT_TRUE(instrument.IsConnected());
     double minimum = 0, maximum = 0;
