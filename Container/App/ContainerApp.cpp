@@ -7,6 +7,7 @@
 #include "Container/App/ContainerIds.h"
 #include "Container/App/ContainerService.h"
 #include "Container/App/MainFrame.h"
+#include "Container/App/OptionsSheet.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/ITEVReportMaker.h"
@@ -462,6 +463,41 @@ void CContainerApp::ShowUserInTitle()
 BOOL CContainerApp::IsTokenEnabled(UINT token) const
 {
     return m_secureObject ? (m_secureObject->IsTokenEnabled(token) ? TRUE : FALSE) : FALSE;
+}
+
+HRESULT CContainerApp::ShowOptionsSheet()
+{
+    // The right is checked here for every caller, not only for the Options command.
+    if (!IsTokenEnabled(TOKEN_OPTIONS))
+        return E_ACCESSDENIED;
+    Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
+    const MachineProfile& profile = m_settings.profile();
+    const BOOL security =
+        profile.GetMachineProfileInt(RegistryNames::AmbientProps, RegistryNames::SecurityEnable, m_settings.securityEnabled()) != 0;
+    CAmbientPropSheet sheet(containerString(IDS_OPTIONS), m_frame);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.m_psh.dwFlags &= ~PSH_HASHELP;
+    CAmbientProp page(m_settings.autoSaveMinutes(), security, m_settings.glpCompliant());
+    sheet.AddPage(&page);
+    if (sheet.DoModal() != IDOK)
+        return S_OK;
+    if (page.interval() != m_settings.autoSaveMinutes()) {
+        m_settings.setAutoSaveMinutes(page.interval());
+        if (m_frame && m_frame->autoSaveTimer()) {
+            if (page.interval() == 0)
+                m_frame->autoSaveTimer()->stop();
+            else
+                m_frame->autoSaveTimer()->start(page.interval() * 60000);
+        }
+    }
+    // The running container keeps its security setting; the next start reads the new one.
+    if (page.security() != security) {
+        const UINT id = page.security() ? IDS_SECURITY_NEXT_ON : IDS_SECURITY_NEXT_OFF;
+        showContainerMessage(id, containerString(id), m_frame);
+    }
+    profile.WriteMachineProfileInt(RegistryNames::AmbientProps, RegistryNames::SecurityEnable, page.security() ? 1 : 0);
+    profile.WriteMachineProfileInt(RegistryNames::AmbientProps, RegistryNames::AutoSave, page.interval() * 60000);
+    return S_OK;
 }
 
 void CContainerApp::OnLock()

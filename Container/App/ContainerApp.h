@@ -79,6 +79,9 @@ public:
     void ShowUserInTitle();
     // A rights token of the container's own secure object; FALSE without that object.
     BOOL IsTokenEnabled(UINT token) const;
+    // The Options sheet, with the Options right (token 0) of the container's own secure object:
+    // S_OK when it was shown (whatever the user chose), E_ACCESSDENIED without the right.
+    HRESULT ShowOptionsSheet();
     void OnLock();
     void OnUpdateLock(CCmdUI* cmdUI) const;
 

@@ -190,10 +190,7 @@ public:
     }
     HRESULT ShowAmbientProperties() override
     {
-        // The Options right is checked here for every caller, not only for the Options command.
-        if (!m_app || !m_app->IsTokenEnabled(TOKEN_OPTIONS))
-            return E_ACCESSDENIED;
-        return E_NOTIMPL;
+        return m_app ? m_app->ShowOptionsSheet() : E_UNEXPECTED;
     }
     HRESULT GetAmbientProperty(LONG id, LONG, LONG* value) override
     {

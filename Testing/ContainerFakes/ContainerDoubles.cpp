@@ -150,7 +150,10 @@ public:
         return TRUE;
     }
     BOOL IsAccessAllowed() override { return m_open && (m_loggedIn || !m_loginMode); }
-    BOOL IsAdministrator() override { return IsAccessAllowed(); }
+    BOOL IsAdministrator() override
+    {
+        return IsAccessAllowed() && !Script(name()).flag(QStringLiteral("NotAdministrator"));
+    }
     BOOL GetCurrentUser(QString* user, QString* fullName, QString* group) override
     {
         if (!m_open || !m_loggedIn)

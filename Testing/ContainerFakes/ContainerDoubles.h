@@ -12,7 +12,8 @@
 // used one per call (the last repeats; Open defaults to 1, LoginDialog to 0); "OpenError" is the
 // error text a failed Open leaves; "CreateResult" (DWORD, default 1) whether CreateDatabase
 // succeeds, creating an empty file at the path; "UserName", "FullName"; "DenyRights" (DWORD)
-// refuses every token that ApplyRights hands out (by default all are granted).
+// refuses every token that ApplyRights hands out (by default all are granted); "NotAdministrator"
+// (DWORD) makes the logged-in user an ordinary one.
 // Modules and report generator (the class id text in braces): "Name" (GetName), "FailGetName",
 // "ThrowInInitialize", "NoDocument" (the template opens no document), "RefuseClose", "Busy"
 // (report generator's IsBusy) as DWORDs; "DocName" (the template's document name, by default the
