@@ -428,10 +428,8 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
     if (FAILED(hr))
         return hr;
     int init = 0, level = 0;
-    if (m_link && IsUVSystemInitialized(m_link, &init, &level) && level < 2 && m_accessory > 3) {
-        showDriverMessage(5165, MB_OK | MB_ICONEXCLAMATION, nullptr);
-        m_accessory = NoAccessory;
-    }
+    if (m_link && IsUVSystemInitialized(m_link, &init, &level))
+        resetUnsupportedAccessory(level, m_accessory);
     return hr;
 }
 
@@ -524,9 +522,17 @@ HRESULT CUVControl::GetInitStatus(BOOL* initialized)
         return failAndDisconnect();
     if (initialized)
         *initialized = init ? TRUE : FALSE;
-    if (level < 2 && m_accessory > 3)
-        m_accessory = 0; // the accessory needs a command level the instrument lacks
+    resetUnsupportedAccessory(level, m_accessory);
     return S_OK;
+}
+
+void CUVControl::resetUnsupportedAccessory(int level, int& accessory)
+{
+    // Accessories above 3 need the level-2 command set: message 5165, and none.
+    if (level < 2 && accessory > 3) {
+        showDriverMessage(5165, MB_OK | MB_ICONEXCLAMATION, nullptr);
+        accessory = NoAccessory;
+    }
 }
 
 // ---- Settings ---------------------------------------------------------------------------------

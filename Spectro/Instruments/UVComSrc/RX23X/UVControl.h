@@ -194,6 +194,8 @@ private:
     // arguments out of range, then needLinkIdle().
     HRESULT needInstrument(bool argumentsValid = true) const;
     void addHistory(const QStringList& lines); // to the history sink, one array
+    // An accessory above 3 at a command level below 2: message 5165, and the accessory none.
+    static void resetUnsupportedAccessory(int level, int& accessory);
     HRESULT failAndDisconnect();                   // the link's code, translated; the link closed
     HRESULT validate();                            // before apply, run start and baseline start
     HRESULT applyLocked();

@@ -688,6 +688,12 @@ TEST_F(RX23XDriver, TheSyringeSipperChecksItsInitialisedState)
     }
     EXPECT_EQ(driver->DrivePump(0, 0, 0), INSTR_E_TYPE);
     EXPECT_EQ(driver->state(), Idle);
+    // Asked for its state, the driver drops the accessory the instrument cannot drive, and says so.
+    TevUtil::ScopedRecordingMessages messages;
+    BOOL initialized = FALSE;
+    EXPECT_EQ(driver->GetInitStatus(&initialized), S_OK);
+    EXPECT_EQ(messages.ids(), QList<UINT>{5165});
+    EXPECT_EQ(driver->m_accessory, NoAccessory);
 }
 
 TEST_F(RX23XDriver, InstrumentErrorsAndIcons)
