@@ -238,17 +238,6 @@ private:
     QString m_owner;
 };
 
-QIcon letterIcon(const QString& name)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::darkCyan);
-    QPainter p(&pm);
-    p.setPen(Qt::white);
-    p.drawText(pm.rect(), Qt::AlignCenter, name.left(1));
-    p.end();
-    return QIcon(pm);
-}
-
 class ModuleDouble : public ComObject<ITEVModule, ITEVContainerClient, ISecurity, ITEVReportMaker, ITEVViewMenuClient> {
 public:
     ModuleDouble(REFCLSID clsid, bool report) : m_clsid(clsid), m_report(report) {}

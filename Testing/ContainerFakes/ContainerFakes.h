@@ -24,9 +24,14 @@
 #include <optional>
 #include <vector>
 
+class QIcon;
+
 namespace Testing {
 
 using Platform::Com::ComObject;
+
+// A 16 x 16 icon showing the first letter of the text.
+ORVEXA_EXPORT QIcon letterIcon(const QString& text);
 
 // ---- Container ------------------------------------------------------------------------------
 

@@ -40,6 +40,17 @@ void put(T* out, V value)
 
 } // namespace
 
+QIcon letterIcon(const QString& text)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::darkCyan);
+    QPainter p(&pm);
+    p.setPen(Qt::white);
+    p.drawText(pm.rect(), Qt::AlignCenter, text.left(1));
+    p.end();
+    return QIcon(pm);
+}
+
 // One call inside the driver: entered on construction, left on destruction.
 class FakeDriver::Call {
 public:
@@ -162,16 +173,7 @@ HRESULT FakeDriver::Disconnect()
 HRESULT FakeDriver::GetIcons(QIcon* small, QIcon* large)
 {
     FAKE_CALL("GetIcons");
-    QIcon icon;
-    if (!iconLetter.isEmpty()) {
-        QPixmap pm(16, 16);
-        pm.fill(Qt::darkBlue);
-        QPainter p(&pm);
-        p.setPen(Qt::white);
-        p.drawText(pm.rect(), Qt::AlignCenter, iconLetter.left(1));
-        p.end();
-        icon = QIcon(pm);
-    }
+    const QIcon icon = iconLetter.isEmpty() ? QIcon() : letterIcon(iconLetter);
     if (small)
         *small = icon;
     if (large)

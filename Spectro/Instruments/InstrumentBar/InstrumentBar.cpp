@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
@@ -183,6 +184,16 @@ void CInstrumentTabBar::contextMenuEvent(QContextMenuEvent* e)
     const QPoint at = byKey && index >= 0 ? mapToGlobal(tabRect(index).center()) : e->globalPos();
     std::unique_ptr<QMenu> menu(m_bar->CreateContextMenu(index, this));
     menu->exec(at);
+}
+
+void CInstrumentTabBar::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, rect().center(), mapToGlobal(rect().center()));
+        contextMenuEvent(&menu);
+        return;
+    }
+    QTabBar::keyPressEvent(e);
 }
 
 void CInstrumentTabBar::mouseMoveEvent(QMouseEvent* e)

@@ -406,6 +406,15 @@ TEST_F(InstrumentBarExtensionTest, WindowShowsTabsIconsLocksAndItsMenu)
     QContextMenuEvent key(QContextMenuEvent::Keyboard, tabs()->rect().center());
     QApplication::sendEvent(tabs(), &key);
     EXPECT_EQ(shown.size(), 5);
+    shown.clear();
+    QTimer::singleShot(100, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = actionNames(*popup);
+            popup->close();
+        }
+    });
+    QTest::keyClick(tabs(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(shown.size(), 5);
     EXPECT_EQ(b.clickedTab(), 1);
 
     // The tabs stay 5 pixels in from the left and top.
