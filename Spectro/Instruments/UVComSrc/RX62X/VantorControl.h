@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -87,7 +89,8 @@ QString errorMessageText(HRESULT hr);
 BOOL PumpPendingMessages();
 
 class CVantorControl : public ComObject<ISpectroInstrument, ISpectroInstrumentSettings, ISpectroInstrumentScan,
-                                        ISpectroInstrumentCellChanger, ISpectroInstrumentAdvise, IPersistStream> {
+                                        ISpectroInstrumentCellChanger, ISpectroInstrumentSipper, ISpectroInstrumentAdvise,
+                                        IPersistStream> {
 public:
     ~CVantorControl() override;
 
@@ -166,6 +169,19 @@ public:
     HRESULT IsCellChangerAttached(BOOL* attached) override;
     HRESULT InitializeCellChanger() override;
 
+    // ISpectroInstrumentSipper (IsBusy is the one above)
+    HRESULT ControlAutoSampleChanger(long signal) override;
+    HRESULT DrivePump(long speed, long direction, double amount) override;
+    HRESULT AdvanceSipperSequence(long* state, long parameter) override;
+    HRESULT ExecuteSipperOperation(long operation, BOOL flag) override;
+    HRESULT GetSipperSequenceStatus(long* state, long* remaining) override;
+    HRESULT GetSipperOperationList(VARIANT* names) override;
+    HRESULT GetPumpSpeedList(VARIANT* texts) override;
+    HRESULT GetStartKeyStatus(BOOL* pressed) override;
+    HRESULT IsSipperAttached(BOOL* attached) override;
+    HRESULT StopPump() override;
+    HRESULT GetSipperType(long* type) override;
+
     // ISpectroInstrumentAdvise
     HRESULT Advise(IUnknown* sink) override;
     HRESULT Unadvise() override;
@@ -198,6 +214,10 @@ public:
     const char* expectedInstrumentType() const { return m_expectedType; }
     bool startSwitchLampLit() const { return m_startSwitchLampLit; }
     const CLSID& classId() const { return m_clsid; }
+
+    // The sip-and-rinse cycle: rinses done, and 0 rinsing, 1 sip next, 2 purge next.
+    int sipperCycles() const { return m_cycleCounter; }
+    int sipperSequenceState() const { return m_sequenceState; }
 
     // Sipper parameters (seconds) and syringe sipper parameters (hundredths of a millilitre).
     struct SipperParameters {
@@ -249,6 +269,15 @@ private:
     HRESULT needInit() const { return m_initialised ? S_OK : INSTR_E_NOT_AVAILABLE; }
     HRESULT connectLocked();
     template <typename T, typename V> HRESULT readStored(T* out, V value) const;
+    // Sipper steps (SipperControl.cpp); every failing call ends a step with its result.
+    HRESULT pumpOperation(int speed, int seconds);
+    HRESULT syringeOperation(int speed, int operation, int amount);
+    HRESULT sipStep(bool withSignals);
+    HRESULT purgeStep(bool withSignals);
+    HRESULT waitKeyReleased();
+    // Sleeps until the time has passed since start; false when StopPump asked to end.
+    bool waitUntil(std::chrono::steady_clock::time_point start, int ms);
+    HRESULT sipperOperation(long operation, BOOL flag);
     StoredSettings storedSettings() const;
     void takeStoredSettings(const StoredSettings& s);
     // The sequence file that the X-Y stage holds, as the registry names it.
@@ -265,6 +294,9 @@ private:
     bool m_singleBeam = false;
     bool m_srInverse = false;
     bool m_startSwitchLampLit = false;
+    int m_cycleCounter = 0;
+    int m_sequenceState = 0;
+    std::atomic<bool> m_stopPump{false};
     int m_runKind = -1; // the measurement mode of the last acquisition started
     int m_attachment = AttachNone;
     int m_usedCells = 0;
