@@ -1,6 +1,6 @@
 // The sipper interface of the newer-generation drivers against the simulated instrument: the
 // sip-and-rinse cycle, speed codes, the key waits, the syringe's key lamp and the start switch.
-#include "Spectro/Instruments/UVComSrc/RX62X/tests/VantorFixture.h"
+#include "Spectro/Instruments/UVComSrc/RX62X/tests/DriverFixture.h"
 
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
 

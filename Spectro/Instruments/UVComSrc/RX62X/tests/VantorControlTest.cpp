@@ -3,7 +3,7 @@
 #include "Spectro/Instruments/UVComSrc/RX62X/RX62XControl.h"
 #include "Spectro/Instruments/UVComSrc/RX63X/RX63XControl.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/ConfigPps.h"
-#include "Spectro/Instruments/UVComSrc/RX62X/tests/VantorFixture.h"
+#include "Spectro/Instruments/UVComSrc/RX62X/tests/DriverFixture.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Com/Activation.h"

@@ -1,96 +1,94 @@
-// A simulated newer-generation RX-630 on COM5 and an RX63X driver initialised from its key.
+// The link object against a fresh simulated newer-generation instrument (an RX-630) on COM5.
 #pragma once
 
-#include "Spectro/Instruments/UVComSrc/RX63X/RX63XControl.h"
-
-#include "Platform/Profile/Profile.h"
-#include "Spectro/Instruments/CmdLink3/Protocol.h"
 #include "Spectro/Instruments/CmdLink3/tests/SimFixture.h"
-#include "Testing/InstrumentSim/InstrumentModel.h"
+#include "Spectro/Instruments/UVComSrc/RX62X/VantorDevice.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace VantorTest {
 
-using namespace UVCom;
 using namespace CmdLink3Test;
-using Testing::InstrumentSim::BinaryFault;
 using Testing::InstrumentSim::NewerInstrumentModel;
 using Testing::InstrumentSim::NewerModelOptions;
-namespace P = CmdLink3::Protocol;
 
-class VantorDriver : public CmdLink3Link {
+class VantorDeviceTest : public CmdLink3Link {
 protected:
-    void SetUp() override
-    {
-        CmdLink3Link::SetUp();
-        // A failed opening's probe of the older protocol gives up quickly.
-        ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
-                                                   QStringLiteral("300"), QStringLiteral("cmdlink32.ini")));
-    }
     void TearDown() override
     {
-        driver.reset();
+        device.reset();
         CmdLink3Link::TearDown();
     }
+    // A fresh instrument and link (any earlier ones go first).
     void start(NewerModelOptions options = {})
     {
-        if (options.model == "RX-620")
-            options.model = "RX-630";
+        device.reset();
+        sim.reset();
+        options.model = "RX-630";
         model = std::make_shared<NewerInstrumentModel>(options);
         BinaryOptions line;
         line.waitMs = 2000;
         sim = std::make_unique<BinaryInstrument>(line, model);
         ASSERT_TRUE(sim->start());
         ASSERT_TRUE(sim->mapComPort(Port));
-        driver = CRX63XControl::create();
-        ASSERT_EQ(driver->InitFromRegistry(Key::localMachine(), InstrumentKeyBytes.constData()), S_OK);
+        device = std::make_unique<CVantorDevice>();
+        ASSERT_EQ(device->Open(InstrumentKeyBytes.constData()), S_OK);
+        ASSERT_EQ(device->state(), CVantorDevice::Idle);
     }
-    void connect(NewerModelOptions options = {})
+    // The command groups the instrument received, in order (a set and its read-back count once).
+    std::vector<int> groups() const
     {
-        start(options);
-        ASSERT_EQ(driver->Connect(), S_OK);
-        ASSERT_TRUE(sim->waitIdle());
-        sim->clearRecord();
+        std::vector<int> out;
+        for (const std::string& r : sim->requests())
+            if (r.size() >= 2)
+                out.push_back((std::uint8_t(r[0]) << 8) | std::uint8_t(r[1]));
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
     }
-    HRESULT waitIdle()
+    // Polls until the job ends; the result of the poll that saw it end.
+    HRESULT waitJob()
     {
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             BOOL busy = TRUE;
-            const HRESULT hr = driver->IsBusy(&busy);
+            const HRESULT hr = device->PollBusy(&busy);
             if (FAILED(hr) || !busy)
                 return hr;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        ADD_FAILURE() << "still busy";
+        ADD_FAILURE() << "job did not end";
         return E_FAIL;
     }
-    // The requests of one command group and operation, as 32-bit words.
-    std::vector<std::vector<std::int32_t>> sent(std::uint16_t group, std::uint16_t operation) const
+    // The requests of a group and operation, each request's payload.
+    std::vector<std::string> payloads(int group, int operation) const
     {
-        std::vector<std::vector<std::int32_t>> out;
-        for (const std::string& r : sim->requests()) {
-            P::Request q;
-            if (!P::parseRequest(r, q) || q.group != group || q.operation != operation)
-                continue;
-            std::vector<std::int32_t> words;
-            for (size_t i = 0; i + 4 <= q.payload.size(); i += 4)
-                words.push_back(P::get32(q.payload.data() + i));
-            out.push_back(words);
-        }
+        std::vector<std::string> out;
+        for (const std::string& r : sim->requests())
+            if (r.size() >= 4 && ((std::uint8_t(r[0]) << 8) | std::uint8_t(r[1])) == group &&
+                ((std::uint8_t(r[2]) << 8) | std::uint8_t(r[3])) == operation)
+                out.push_back(r.substr(4));
         return out;
     }
-    static float absorbance(double nm)
-    {
-        Testing::InstrumentSim::ModelOptions o;
-        o.concentration = 1.0;
-        return float(Testing::InstrumentSim::InstrumentModel(o).absorbance(nm));
-    }
-
     std::shared_ptr<NewerInstrumentModel> model;
-    ComPtr<CRX63XControl> driver;
+    std::unique_ptr<CVantorDevice> device;
 };
+
+// True when `part` appears in `all` in that order (with anything in between).
+inline bool contains(const std::vector<int>& all, const std::vector<int>& part)
+{
+    auto it = all.begin();
+    for (int g : part) {
+        it = std::find(it, all.end(), g);
+        if (it == all.end())
+            return false;
+        ++it;
+    }
+    return true;
+}
 
 } // namespace VantorTest
