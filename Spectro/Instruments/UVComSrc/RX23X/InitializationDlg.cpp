@@ -15,7 +15,6 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
-#include <thread>
 
 namespace UVCom {
 
@@ -392,7 +391,7 @@ void CInitializationDlg::onTick()
     killTimer(m_timer);
     m_timer = 0;
     if (outcome == InitializationRun::Finished && m_run.lastTableWaits())
-        std::this_thread::sleep_for(std::chrono::milliseconds(tickMs * 2));
+        WaitMilliseconds(DWORD(tickMs * 2)); // one second more for the RX-2xx instruments
     m_ok->setEnabled(true);
     m_ok->setFocus();
     if (outcome == InitializationRun::TimedOut)
