@@ -53,6 +53,10 @@ enum : UINT {
     IDS_TEV_RESERVED_FILE_CHARS = 15520, // %1: the refused file name
     IDS_TEV_CONFIG_OBJECT_NAME = 15550,  // the configuration object's name, "%08x" the process id
     IDS_TEV_DATASET_FORMAT_0 = 15600,    // ..15614: the display forms of data-set names
+    IDS_TEV_PARSE_INT = 61712,           // the standard exchange's messages: a text that is not
+    IDS_TEV_PARSE_REAL = 61713,          // an integer or a number, and a value outside its
+    IDS_TEV_PARSE_INT_RANGE = 61714,     // range (%1 the minimum, %2 the maximum)
+    IDS_TEV_PARSE_REAL_RANGE = 61715,
     IDS_TEV_PARSE_DATETIME = 61720,      // the prompt for a date and time that does not parse
 };
 

@@ -33,6 +33,10 @@ extern const OrvexaStringEntry kTevUtilStrings[] = {
     {IDS_TEV_DATASET_FORMAT_0 + 12, "|%f - %s|%f - ..."},
     {IDS_TEV_DATASET_FORMAT_0 + 13, "|%s"},
     {IDS_TEV_DATASET_FORMAT_0 + 14, "|%f"},
+    {IDS_TEV_PARSE_INT, "Please enter an integer."},
+    {IDS_TEV_PARSE_REAL, "Please enter a number."},
+    {IDS_TEV_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},
+    {IDS_TEV_PARSE_REAL_RANGE, "Please enter a number between %1 and %2."},
     {IDS_TEV_PARSE_DATETIME, "Please enter a date and/or time."},
 };
 extern const unsigned kTevUtilStringCount = sizeof(kTevUtilStrings) / sizeof(kTevUtilStrings[0]);

@@ -4,7 +4,103 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TevUtil.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <cfloat>
+#include <climits>
+
 namespace TevUtil {
+
+namespace {
+
+// The standard message, with the range filled in, then the exchange fails.
+[[noreturn]] void failWith(CDataExchange* pDX, UINT id, const QString& minimum = {}, const QString& maximum = {})
+{
+    Message message;
+    message.text = TevUtilString(id);
+    if (!minimum.isEmpty())
+        message.text = message.text.arg(minimum, maximum);
+    message.style = MB_ICONEXCLAMATION | MB_OK;
+    message.id = id;
+    messageService().show(message);
+    pDX->Fail();
+}
+
+QString realText(double value)
+{
+    return QString::number(value, 'g', DBL_DIG);
+}
+
+} // namespace
+
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
+{
+    QWidget* control = pDX->PrepareEditCtrl(nIDC);
+    if (!pDX->m_bSaveAndValidate) {
+        SetControlText(control, QString::number(value));
+        return;
+    }
+    bool ok = false;
+    const qlonglong v = GetControlText(control).trimmed().toLongLong(&ok);
+    if (!ok || v < INT_MIN || v > INT_MAX)
+        failWith(pDX, IDS_TEV_PARSE_INT);
+    value = int(v);
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
+{
+    QWidget* control = pDX->PrepareEditCtrl(nIDC);
+    if (!pDX->m_bSaveAndValidate) {
+        SetControlText(control, realText(value));
+        return;
+    }
+    bool ok = false;
+    const double v = GetControlText(control).trimmed().toDouble(&ok);
+    if (!ok)
+        failWith(pDX, IDS_TEV_PARSE_REAL);
+    value = v;
+}
+
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
+{
+    auto* combo = qobject_cast<QComboBox*>(pDX->PrepareCtrl(nIDC));
+    if (!combo)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        index = combo->currentIndex();
+    else
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
+{
+    QWidget* control = pDX->PrepareCtrl(nIDC);
+    if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        if (pDX->m_bSaveAndValidate)
+            value = int(check->checkState() == Qt::Checked ? 1 : check->checkState() == Qt::PartiallyChecked ? 2 : 0);
+        else
+            check->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        if (pDX->m_bSaveAndValidate)
+            value = button->isChecked() ? 1 : 0;
+        else
+            button->setChecked(value != 0);
+    }
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum)
+{
+    if (pDX->m_bSaveAndValidate && (value < minimum || value > maximum))
+        failWith(pDX, IDS_TEV_PARSE_INT_RANGE, QString::number(minimum), QString::number(maximum));
+}
+
+void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minimum, double maximum)
+{
+    if (pDX->m_bSaveAndValidate && !(value >= minimum && value <= maximum))
+        failWith(pDX, IDS_TEV_PARSE_REAL_RANGE, realText(minimum), realText(maximum));
+}
 
 void DDV_bool(CDataExchange* pDX, bool ok, UINT id)
 {

@@ -34,6 +34,18 @@ ORVEXA_EXPORT void DDV_NewFileName(CDataExchange* pDX, const QString& path);
 // invalid).
 ORVEXA_EXPORT void DDX_Text(CDataExchange* pDX, int nIDC, CIntlNumber& value, UINT nIDPrompt);
 
+// The class library's standard exchange. Loading writes the value into the control; saving reads
+// it back, and a text that is not an integer or a number (C form, "." and "-") shows the standard
+// message and fails the exchange.
+ORVEXA_EXPORT void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+ORVEXA_EXPORT void DDX_Text(CDataExchange* pDX, int nIDC, double& value);
+// A combo box's selected index (-1: none) and a check box's state (0, 1, 2 for indeterminate).
+ORVEXA_EXPORT void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+ORVEXA_EXPORT void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+// Saving: a value outside minimum..maximum shows the standard range message and fails.
+ORVEXA_EXPORT void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum);
+ORVEXA_EXPORT void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minimum, double maximum);
+
 // Saving: parses edit nIDC's text into value; a text that does not parse shows the date-and-time
 // prompt and fails the exchange.
 ORVEXA_EXPORT void DDV_IsValidDateTime(CDataExchange* pDX, int nIDC, CIntlDateTime& value);

@@ -144,3 +144,10 @@ struct ISpectroInstrumentPage : IUnknown {
     virtual HRESULT GetEditable(BOOL* editable) = 0;
     virtual HRESULT SetEditable(BOOL editable) = 0;
 };
+
+// The widget of a driver's property page object (a CPropertyPage), which a method sheet embeds.
+// The driver owns the page; the widget lives as long as the driver object.
+struct ISpectroInstrumentPageWidget : IUnknown {
+    static constexpr IID iid = makeGuid("{19A4242D-585F-444C-80C5-B6BDDF1C007C}");
+    virtual QWidget* PageWidget() = 0;
+};

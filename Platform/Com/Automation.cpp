@@ -202,14 +202,36 @@ HRESULT copyElement(VARTYPE vt, void* dest, const void* src, ULONG size)
     }
 }
 
+// Elements of all dimensions (the creation keeps the product within memory).
+size_t elementCount(const SAFEARRAY* psa)
+{
+    size_t n = 1;
+    for (USHORT d = 0; d < psa->cDims; ++d)
+        n *= psa->rgsabound[d].cElements;
+    return n;
+}
+
+// The bound of dimension dim counted from 1 at the leftmost.
+const SAFEARRAYBOUND& boundOf(const SAFEARRAY* psa, UINT dim)
+{
+    return psa->rgsabound[psa->cDims - dim];
+}
+
 HRESULT elementPointer(SAFEARRAY* psa, const LONG* indices, void** ptr)
 {
     if (!psa || !indices || !ptr)
         return E_INVALIDARG;
-    const LONG offset = indices[0] - psa->rgsabound[0].lLbound;
-    if (offset < 0 || ULONG(offset) >= psa->rgsabound[0].cElements)
-        return DISP_E_BADINDEX;
-    *ptr = static_cast<char*>(psa->pvData) + size_t(offset) * psa->cbElements;
+    // The leftmost index varies fastest.
+    size_t offset = 0, stride = 1;
+    for (UINT dim = 1; dim <= psa->cDims; ++dim) {
+        const SAFEARRAYBOUND& b = boundOf(psa, dim);
+        const LONGLONG at = LONGLONG(indices[dim - 1]) - b.lLbound;
+        if (at < 0 || ULONGLONG(at) >= b.cElements)
+            return DISP_E_BADINDEX;
+        offset += size_t(at) * stride;
+        stride *= b.cElements;
+    }
+    *ptr = static_cast<char*>(psa->pvData) + offset * psa->cbElements;
     return S_OK;
 }
 
@@ -233,20 +255,24 @@ USHORT featuresFor(VARTYPE vt)
 
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, const SAFEARRAYBOUND* bounds)
 {
-    if (dims != 1 || !bounds)
+    if (dims == 0 || dims > SAFEARRAY_MAX_DIMS || !bounds)
         return nullptr;
     const ULONG size = elementSize(vt);
     if (!size)
         return nullptr;
+    size_t bytes = size;
+    for (UINT d = 0; d < dims; ++d)
+        if (__builtin_mul_overflow(bytes, size_t(bounds[d].cElements), &bytes))
+            return nullptr;
     auto* psa = new (std::nothrow) SAFEARRAY;
     if (!psa)
         return nullptr;
-    psa->cDims = 1;
+    psa->cDims = USHORT(dims);
     psa->vt = vt;
     psa->fFeatures = featuresFor(vt);
     psa->cbElements = size;
-    psa->rgsabound[0] = bounds[0];
-    const size_t bytes = size_t(bounds[0].cElements) * size;
+    for (UINT d = 0; d < dims; ++d)
+        psa->rgsabound[dims - 1 - d] = bounds[d]; // stored rightmost first
     psa->pvData = std::calloc(bytes ? bytes : 1, 1);
     if (!psa->pvData) {
         delete psa;
@@ -267,8 +293,8 @@ HRESULT SafeArrayDestroy(SAFEARRAY* psa)
         return S_OK;
     if (psa->cLocks)
         return DISP_E_ARRAYISLOCKED;
-    for (ULONG i = 0; i < psa->rgsabound[0].cElements; ++i)
-        destroyElement(psa->vt, static_cast<char*>(psa->pvData) + size_t(i) * psa->cbElements);
+    for (size_t i = 0, n = elementCount(psa); i < n; ++i)
+        destroyElement(psa->vt, static_cast<char*>(psa->pvData) + i * psa->cbElements);
     std::free(psa->pvData);
     delete psa;
     return S_OK;
@@ -296,9 +322,9 @@ HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT dim, LONG* bound)
 {
     if (!psa || !bound)
         return E_INVALIDARG;
-    if (dim != 1)
+    if (dim < 1 || dim > psa->cDims)
         return DISP_E_BADINDEX;
-    *bound = psa->rgsabound[0].lLbound;
+    *bound = boundOf(psa, dim).lLbound;
     return S_OK;
 }
 
@@ -306,9 +332,10 @@ HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT dim, LONG* bound)
 {
     if (!psa || !bound)
         return E_INVALIDARG;
-    if (dim != 1)
+    if (dim < 1 || dim > psa->cDims)
         return DISP_E_BADINDEX;
-    *bound = LONG(LONGLONG(psa->rgsabound[0].lLbound) + LONGLONG(psa->rgsabound[0].cElements) - 1);
+    const SAFEARRAYBOUND& b = boundOf(psa, dim);
+    *bound = LONG(LONGLONG(b.lLbound) + LONGLONG(b.cElements) - 1);
     return S_OK;
 }
 
@@ -395,11 +422,14 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** out)
     *out = nullptr;
     if (!psa)
         return S_OK;
-    SAFEARRAY* copy = SafeArrayCreate(psa->vt, 1, psa->rgsabound);
+    SAFEARRAYBOUND bounds[SAFEARRAY_MAX_DIMS];
+    for (UINT dim = 1; dim <= psa->cDims; ++dim)
+        bounds[dim - 1] = boundOf(psa, dim);
+    SAFEARRAY* copy = SafeArrayCreate(psa->vt, psa->cDims, bounds);
     if (!copy)
         return E_OUTOFMEMORY;
-    for (ULONG i = 0; i < psa->rgsabound[0].cElements; ++i) {
-        const size_t off = size_t(i) * psa->cbElements;
+    for (size_t i = 0, n = elementCount(psa); i < n; ++i) {
+        const size_t off = i * psa->cbElements;
         if (HRESULT hr = copyElement(psa->vt, static_cast<char*>(copy->pvData) + off,
                                      static_cast<char*>(psa->pvData) + off, psa->cbElements);
             FAILED(hr)) {
@@ -417,17 +447,23 @@ HRESULT SafeArrayRedim(SAFEARRAY* psa, const SAFEARRAYBOUND* bound)
         return E_INVALIDARG;
     if (psa->cLocks)
         return DISP_E_ARRAYISLOCKED;
-    const ULONG oldCount = psa->rgsabound[0].cElements;
-    const ULONG newCount = bound->cElements;
-    for (ULONG i = newCount; i < oldCount; ++i)
-        destroyElement(psa->vt, static_cast<char*>(psa->pvData) + size_t(i) * psa->cbElements);
-    const size_t bytes = size_t(newCount) * psa->cbElements;
+    // The rightmost dimension varies slowest: resizing it cuts or extends the end of the data.
+    size_t inner = 1;
+    for (USHORT d = 1; d < psa->cDims; ++d)
+        inner *= psa->rgsabound[d].cElements;
+    const size_t oldCount = elementCount(psa);
+    size_t newCount = 0, bytes = 0;
+    if (__builtin_mul_overflow(inner, size_t(bound->cElements), &newCount) ||
+        __builtin_mul_overflow(newCount, size_t(psa->cbElements), &bytes))
+        return E_OUTOFMEMORY;
+    for (size_t i = newCount; i < oldCount; ++i)
+        destroyElement(psa->vt, static_cast<char*>(psa->pvData) + i * psa->cbElements);
     void* data = std::realloc(psa->pvData, bytes ? bytes : 1);
     if (!data)
         return E_OUTOFMEMORY;
     if (newCount > oldCount)
-        std::memset(static_cast<char*>(data) + size_t(oldCount) * psa->cbElements, 0,
-                    size_t(newCount - oldCount) * psa->cbElements);
+        std::memset(static_cast<char*>(data) + oldCount * psa->cbElements, 0,
+                    (newCount - oldCount) * psa->cbElements);
     psa->pvData = data;
     psa->rgsabound[0] = *bound;
     return S_OK;

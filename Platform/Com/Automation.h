@@ -96,7 +96,13 @@ struct IDispatch : IUnknown {
     }
 };
 
-// ---- SAFEARRAY (one dimension) -------------------------------------------------------------
+// ---- SAFEARRAY ----------------------------------------------------------------------------------
+//
+// Arrays of up to SAFEARRAY_MAX_DIMS dimensions. As on Windows, rgsabound holds the bounds in the
+// reverse of the order given to SafeArrayCreate (rgsabound[0] is the rightmost dimension), the
+// dimension numbers of SafeArrayGetLBound/UBound count from 1 at the leftmost, an index vector
+// lists the dimensions leftmost first, and the leftmost index varies fastest in memory. For a
+// one-dimensional array rgsabound[0].cElements is the element count.
 
 struct SAFEARRAYBOUND {
     ULONG cElements = 0;
@@ -109,17 +115,19 @@ constexpr USHORT FADF_DISPATCH = 0x400;
 constexpr USHORT FADF_VARIANT = 0x800;
 constexpr USHORT FADF_HAVEVARTYPE = 0x80;
 
+constexpr USHORT SAFEARRAY_MAX_DIMS = 8;
+
 struct SAFEARRAY {
     USHORT cDims = 1;
     USHORT fFeatures = 0;
     ULONG cbElements = 0;
     ULONG cLocks = 0;
     void* pvData = nullptr;
-    SAFEARRAYBOUND rgsabound[1];
+    SAFEARRAYBOUND rgsabound[SAFEARRAY_MAX_DIMS];
     VARTYPE vt = VT_EMPTY; // element type
 };
 
-// Only one-dimensional arrays are made: E_INVALIDARG (null) for more dimensions.
+// Null for 0 or more than SAFEARRAY_MAX_DIMS dimensions, or more elements than memory holds.
 ORVEXA_EXPORT SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT dims, const SAFEARRAYBOUND* bounds);
 ORVEXA_EXPORT SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG elements);
 ORVEXA_EXPORT HRESULT SafeArrayDestroy(SAFEARRAY* psa);
@@ -137,7 +145,8 @@ ORVEXA_EXPORT HRESULT SafeArrayUnlock(SAFEARRAY* psa);
 ORVEXA_EXPORT HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** data);
 ORVEXA_EXPORT HRESULT SafeArrayUnaccessData(SAFEARRAY* psa);
 ORVEXA_EXPORT HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** out);
-// Changes the element count (the last bound); new elements are zero, dropped ones are freed.
+// Changes the bound of the rightmost dimension (the element count of a one-dimensional array);
+// new elements are zero, dropped ones are freed.
 ORVEXA_EXPORT HRESULT SafeArrayRedim(SAFEARRAY* psa, const SAFEARRAYBOUND* bound);
 
 // ---- VARIANT -------------------------------------------------------------------------------

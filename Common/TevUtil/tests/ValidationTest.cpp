@@ -321,3 +321,58 @@ TEST(SlicerTest, PiecesAgainstTheRemainingRectangle)
         EXPECT_EQ(static_cast<const RECT&>(slicer), (RECT{0, 0, 100, 50}));
     }
 }
+
+TEST(ValidationTest, StandardExchangeParsesNumbersAndChecksRanges)
+{
+    TwoEdits dialog;
+    struct Case {
+        QString text;
+        bool real; // a double (else an int)
+        double low, high;
+        bool passes;
+        double value;     // when it passes
+        UINT message;     // when it fails
+        QString shown;    // the message's text
+    };
+    const Case cases[] = {
+        {" 340.85 ", true, 295, 364, true, 340.85, 0, {}},
+        {"-2.5e1", true, -30, 0, true, -25, 0, {}},
+        {"294.9", true, 295, 364, false, 0, IDS_TEV_PARSE_REAL_RANGE, "Please enter a number between 295 and 364."},
+        {"364.1", true, 295, 364, false, 0, IDS_TEV_PARSE_REAL_RANGE, "Please enter a number between 295 and 364."},
+        {"nan", true, 295, 364, false, 0, IDS_TEV_PARSE_REAL_RANGE, "Please enter a number between 295 and 364."},
+        {"3,4", true, 0, 9, false, 0, IDS_TEV_PARSE_REAL, "Please enter a number."},
+        {"", true, 0, 9, false, 0, IDS_TEV_PARSE_REAL, "Please enter a number."},
+        {"64", false, 0, 64, true, 64, 0, {}},
+        {"65", false, 0, 64, false, 0, IDS_TEV_PARSE_INT_RANGE, "Please enter an integer between 0 and 64."},
+        {"1.5", false, 0, 64, false, 0, IDS_TEV_PARSE_INT, "Please enter an integer."},
+        {"4294967296", false, 0, 64, false, 0, IDS_TEV_PARSE_INT, "Please enter an integer."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ScopedRecordingMessages messages;
+        dialog.value->setText(c.text);
+        double real = -1;
+        int whole = -1;
+        const bool passed = RunDataExchange(&dialog, true, [&](CDataExchange* dx) {
+            if (c.real) {
+                DDX_Text(dx, IDC_VALUE, real);
+                DDV_MinMaxDouble(dx, real, c.low, c.high);
+            } else {
+                DDX_Text(dx, IDC_VALUE, whole);
+                DDV_MinMaxInt(dx, whole, int(c.low), int(c.high));
+            }
+        });
+        EXPECT_EQ(passed, c.passes);
+        if (c.passes) {
+            EXPECT_EQ(c.real ? real : double(whole), c.value);
+            EXPECT_TRUE(messages.messages().isEmpty());
+        } else {
+            ASSERT_EQ(messages.ids(), QList<UINT>{c.message});
+            EXPECT_EQ(messages.messages().first().text, c.shown);
+        }
+    }
+    // Loading writes the value in its shortest form.
+    double value = 340.8;
+    ASSERT_TRUE(RunDataExchange(&dialog, false, [&](CDataExchange* dx) { DDX_Text(dx, IDC_VALUE, value); }));
+    EXPECT_EQ(dialog.value->text(), QStringLiteral("340.8"));
+}

@@ -289,7 +289,11 @@ TEST(SafeArrayTest, BoundsElementsAndCopies)
     EXPECT_EQ(hi, -1);
     EXPECT_EQ(SafeArrayDestroy(psa), S_OK);
 
-    EXPECT_EQ(SafeArrayCreate(VT_I4, 2, &b), nullptr); // one dimension only
+    SAFEARRAYBOUND many[SAFEARRAY_MAX_DIMS + 1];
+    EXPECT_EQ(SafeArrayCreate(VT_I4, 0, many), nullptr);
+    EXPECT_EQ(SafeArrayCreate(VT_I4, SAFEARRAY_MAX_DIMS + 1, many), nullptr);
+    const SAFEARRAYBOUND huge[2] = {{0x80000000u, 0}, {0x80000000u, 0}};
+    EXPECT_EQ(SafeArrayCreate(VT_R8, 2, huge), nullptr); // more than memory holds
     EXPECT_EQ(SafeArrayCreateVector(VT_DECIMAL, 0, 1), nullptr);
 
     // Strings are copied in and out; a variant holding the array copies it deeply.
@@ -313,4 +317,64 @@ TEST(SafeArrayTest, BoundsElementsAndCopies)
     VARTYPE vt = 0;
     SafeArrayGetVartype(copy.parray, &vt);
     EXPECT_EQ(vt, VT_BSTR);
+}
+
+TEST(SafeArrayTest, TwoDimensionsAsCallersIndexThem)
+{
+    // Three rows by two columns, rows counted from 1: indices go leftmost first, the leftmost
+    // varies fastest in memory, and the dimension numbers count from the leftmost.
+    const SAFEARRAYBOUND bounds[2] = {{3, 1}, {2, 0}};
+    SAFEARRAY* psa = SafeArrayCreate(VT_BSTR, 2, bounds);
+    ASSERT_NE(psa, nullptr);
+    EXPECT_EQ(SafeArrayGetDim(psa), 2u);
+    const struct {
+        UINT dim;
+        LONG low, high;
+    } dims[] = {{1, 1, 3}, {2, 0, 1}};
+    for (const auto& d : dims) {
+        LONG lo = -9, hi = -9;
+        EXPECT_EQ(SafeArrayGetLBound(psa, d.dim, &lo), S_OK);
+        EXPECT_EQ(SafeArrayGetUBound(psa, d.dim, &hi), S_OK);
+        EXPECT_EQ(lo, d.low) << d.dim;
+        EXPECT_EQ(hi, d.high) << d.dim;
+    }
+    LONG lo = 0;
+    EXPECT_EQ(SafeArrayGetLBound(psa, 3, &lo), DISP_E_BADINDEX);
+    EXPECT_EQ(SafeArrayGetLBound(psa, 0, &lo), DISP_E_BADINDEX);
+    for (LONG row = 1; row <= 3; ++row)
+        for (LONG col = 0; col <= 1; ++col) {
+            const LONG at[2] = {row, col};
+            Platform::Com::BStr text(QString::asprintf("%ld,%ld", long(row), long(col)));
+            ASSERT_EQ(SafeArrayPutElement(psa, at, text.get()), S_OK);
+        }
+    for (const auto& bad : {std::pair<LONG, LONG>{0, 0}, {4, 0}, {1, 2}, {1, -1}}) {
+        const LONG at[2] = {bad.first, bad.second};
+        BSTR s = nullptr;
+        EXPECT_EQ(SafeArrayGetElement(psa, at, &s), DISP_E_BADINDEX) << bad.first << "," << bad.second;
+    }
+    BSTR* data = nullptr;
+    ASSERT_EQ(SafeArrayAccessData(psa, reinterpret_cast<void**>(&data)), S_OK);
+    QStringList order;
+    for (int i = 0; i < 6; ++i)
+        order << QStringFromBSTR(data[i]);
+    SafeArrayUnaccessData(psa);
+    EXPECT_EQ(order, QStringList({"1,0", "2,0", "3,0", "1,1", "2,1", "3,1"}));
+
+    // A copy keeps the shape; a new bound of the rightmost dimension keeps the first column.
+    SAFEARRAY* copy = nullptr;
+    ASSERT_EQ(SafeArrayCopy(psa, &copy), S_OK);
+    const LONG last[2] = {3, 1};
+    BSTR s = nullptr;
+    ASSERT_EQ(SafeArrayGetElement(copy, last, &s), S_OK);
+    EXPECT_EQ(QStringFromBSTR(s), QStringLiteral("3,1"));
+    SysFreeString(s);
+    const SAFEARRAYBOUND one{1, 0};
+    ASSERT_EQ(SafeArrayRedim(copy, &one), S_OK);
+    EXPECT_EQ(SafeArrayGetElement(copy, last, &s), DISP_E_BADINDEX);
+    const LONG first[2] = {3, 0};
+    ASSERT_EQ(SafeArrayGetElement(copy, first, &s), S_OK);
+    EXPECT_EQ(QStringFromBSTR(s), QStringLiteral("3,0"));
+    SysFreeString(s);
+    EXPECT_EQ(SafeArrayDestroy(copy), S_OK);
+    EXPECT_EQ(SafeArrayDestroy(psa), S_OK);
 }

@@ -3,9 +3,10 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Timer/TickClock.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/InitializationDlg.h"
-
+#include "Spectro/Instruments/UVComSrc/RX23X/InstrumentPPage.h"
 #include "Platform/Profile/Profile.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -75,6 +76,14 @@ const std::map<int, const char*>& stringTable()
         {5249, "Lighting time of D2 Lamp - %i hour(s)"},
         {5165, "The current instrument firmware does not support the selected attachment. "
                "The attachment selection has been reset to None. "},
+        // The instrument page's method text.
+        {5140, "OFF"},           {5181, "Measuring Mode"}, {5182, "Slit Width"},
+        {5183, "Source Lamp"},   {5184, "PM Gain"},        {5185, "Pbs Gain"},
+        {5186, "SiPD Gain"},     {5187, "Detector"},       {5188, "S/R Exchange"},
+        {5189, "Light Source Change Wavelength"},          {5190, "Detector Change Wavelength"},
+        {5211, "Normal"},        {5212, "Inverse"},        {5231, "Detector Lock"},
+        {5232, "Slit Program"},  {5233, "Fixed"},          {5234, "Auto"},
+        {5235, "PM"},            {5236, "PbS"},            {5241, "Instrument Type"},
     };
     return table;
 }
@@ -268,10 +277,15 @@ void WaitMilliseconds(DWORD ms)
     }
 }
 
+CUVControl::CUVControl() = default;
+
 CUVControl::~CUVControl()
 {
-    Lock lock(m_mutex);
-    disconnectLocked();
+    {
+        Lock lock(m_mutex);
+        disconnectLocked();
+    }
+    m_instrumentPage.reset();
 }
 
 // ---- Connection -------------------------------------------------------------------------------
@@ -783,13 +797,14 @@ HRESULT CUVControl::GetPhotometricModeList(VARIANT* names, VARIANT* units)
     return stringArray(units, {5193, 5192, 5194, 5195});
 }
 
-HRESULT CUVControl::HasPropertyPage(long, BOOL* has)
+HRESULT CUVControl::HasPropertyPage(long page, BOOL* has)
 {
     if (!m_initialised)
         return INSTR_E_NOT_AVAILABLE;
+    const bool exists = page == 0 && m_instrumentPage;
     if (has)
-        *has = FALSE; // the pages come with the driver pages
-    return E_NOTIMPL;
+        *has = exists ? TRUE : FALSE;
+    return exists ? S_OK : E_NOTIMPL;
 }
 
 HRESULT CUVControl::GetPropertyPageNames(VARIANT* names)
@@ -797,11 +812,19 @@ HRESULT CUVControl::GetPropertyPageNames(VARIANT* names)
     return m_initialised ? stringArray(names, {5163, 5164}) : INSTR_E_NOT_AVAILABLE;
 }
 
-HRESULT CUVControl::GetPropertyPage(long, IUnknown** out)
+HRESULT CUVControl::GetPropertyPage(long page, IUnknown** out)
 {
     if (out)
         *out = nullptr;
-    return m_initialised ? E_NOTIMPL : INSTR_E_NOT_AVAILABLE;
+    if (!m_initialised)
+        return INSTR_E_NOT_AVAILABLE;
+    if (page != 0 || !m_instrumentPage)
+        return E_NOTIMPL;
+    if (!out)
+        return E_POINTER;
+    *out = m_instrumentPage->unknown();
+    (*out)->AddRef();
+    return S_OK;
 }
 
 HRESULT CUVControl::GetSamplingInterval(int* index)
@@ -1874,6 +1897,9 @@ HRESULT CRX23XControl::InitFromRegistry(const Platform::Registry::Key& root, con
         m_samplingIntervals = {5, 10, 20, 50, 100, 200};
         m_slitWidths = {QString::asprintf("%.1f", 1.0)};
     }
+    // The page is a window: made only where a widget application runs.
+    if (!m_instrumentPage && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        m_instrumentPage = std::make_unique<CInstrumentPPage>(this, rx23xPageData());
     return CUVControl::InitFromRegistry(root, instrumentKey);
 }
 

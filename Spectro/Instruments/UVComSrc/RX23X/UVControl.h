@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -50,6 +51,8 @@ int cellTravelTimeOf(int accessory, long cells); // ms over that many cells; 500
 // Entries of a family's slit-width and sampling-interval lists, by system type.
 int slitCountOf(int systemType);
 int samplingCountOf(int systemType);
+
+class CInstrumentPPage;
 
 class CUVControl : public ComObject<ISpectroInstrument, ISpectroInstrumentSettings, ISpectroInstrumentScan,
                                     ISpectroInstrumentCellChanger, ISpectroInstrumentSipper, IPersistStream,
@@ -176,13 +179,17 @@ public:
     int rinseCounter() const { return m_rinseCounter; }
 
 protected:
-    CUVControl() = default;
+    CUVControl();
 
     int m_familyCode = -1;
     CLSID m_classId{};                         // the family's; recorded in the settings stream
     int m_lampChangeWavelength = 3600;         // tenths of a nanometre
     std::vector<unsigned> m_samplingIntervals; // hundredths of a nanometre
     QStringList m_slitWidths;
+    std::unique_ptr<CInstrumentPPage> m_instrumentPage; // page 0, made by the family
+
+private:
+    friend class CInstrumentPPage; // edits the settings under the object's lock
 
 private:
     // A stored value to the caller (0x80040001 before InitFromRegistry, E_POINTER for no place).

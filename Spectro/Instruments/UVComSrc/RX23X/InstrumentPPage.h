@@ -1,0 +1,109 @@
+// CInstrumentPPage: the driver's instrument-parameter page ("Instrument Parameters"), which a
+// measurement module embeds in its method sheet as the driver's page 0. It edits the driver
+// object's photometric settings (measuring mode, slit, the energy mode's lamp and gains, the lamp
+// and detector change wavelengths, the sample/reference exchange) and never talks to the
+// instrument; OK writes them into the driver and marks its settings changed, Cancel writes
+// nothing. It describes the driver's settings as method text and can be locked by its host.
+//
+// One page class serves every family in one of three variants, chosen by the family's data: a
+// fixed slit, a selectable slit, or the detector variant with its detector settings.
+#pragma once
+
+#include "Common/TevUI/CSHelp.h"
+#include "Container/Interfaces/ISpectroInstrument.h"
+#include "Container/Interfaces/ITEVMethodText.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <atomic>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace UVCom {
+
+class CUVControl;
+class CNumComboBox;
+
+enum class InstrumentPageVariant { FixedSlit, SelectableSlit, Detector };
+
+// What a family puts into its instrument page.
+struct InstrumentPageData {
+    InstrumentPageVariant variant = InstrumentPageVariant::FixedSlit;
+    UINT helpBase = 17600;  // help ids from here (the detector variant uses 12 of them)
+    double fixedSlit = 1.0; // nm, the fixed-slit variant's width
+    QList<double> slits;    // nm, the slit list of the other variants
+    int bracketedFrom = -1; // the detector variant: entries from here on are "(12)", "(20)", ...
+};
+
+// The data of the RX23X and RX22X families, and of one family of each other variant.
+InstrumentPageData rx23xPageData();
+InstrumentPageData selectableSlitPageData(); // the RX42X family's
+InstrumentPageData detectorPageData();       // the RX61X family's
+
+class CInstrumentPPage : public CCSHelpPPG {
+    Q_OBJECT
+public:
+    enum : UINT { IDD = 130 };
+    // Control ids of the page (labels and controls; the detector variant numbers its own).
+    enum : int {
+        IDC_MODE = 1000, IDC_GAIN = 1001, IDC_SR = 1002, IDC_LAMP_WAVELENGTH = 1003, IDC_SLIT_LIST = 1004,
+        IDC_LAMP = 1005, IDC_PBS_GAIN = 1006, IDC_ENERGY = 1007, IDC_DETECTOR = 1012,
+        IDC_DETECTOR_WAVELENGTH = 1013, IDC_DETECTOR_LOCK = 1014, IDC_SLIT_PROGRAM = 1015, IDC_FIXED_SLIT = 1014,
+    };
+
+    CInstrumentPPage(CUVControl* driver, const InstrumentPageData& data);
+    ~CInstrumentPPage() override;
+
+    InstrumentPageVariant variant() const { return m_data.variant; }
+    // The page object as hosts reach it: ITEVMethodText, ISpectroInstrumentPage and the widget.
+    IUnknown* unknown();
+
+    // ITEVMethodText
+    HRESULT GetTitle(char* buffer, int size);
+    HRESULT GetText(VARIANT* table);
+    MethodText::Rows textRows() const;
+    // ISpectroInstrumentPage: takes effect when the page next opens.
+    bool editable() const { return m_editable; }
+    void setEditable(bool editable) { m_editable = editable; }
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    void OnOK() override;
+    void DoDataExchange(TevUtil::CDataExchange* pDX) override;
+
+private:
+    class PageObject;
+    void build();
+    void openPage();
+    void updateEnergyGroup();
+    QList<int> energyControls() const;
+    QList<int> lockedControls() const;
+    void attachHelpIds();
+    void enable(const QList<int>& ids, bool on);
+    QString slitText(int index) const;
+
+    CUVControl* m_driver;
+    InstrumentPageData m_data;
+    PageObject* m_object;
+    bool m_editable = true;
+    // Opened in this sheet (the page is shown by one host after another).
+    QPointer<QWidget> m_openedIn;
+    bool m_opened = false;
+
+    // The page's copies of the driver's members.
+    int m_photometricMode = 0, m_slitIndex = 0, m_counterDirection = 0, m_pmtGain = 0, m_pbsGain = 0;
+    int m_lightSourceMode = 0, m_detector = 0, m_detectorMode = 0, m_slitProgram = 0;
+    double m_lampWavelength = 0, m_detectorWavelength = 0; // nm
+
+    QComboBox* m_mode = nullptr;
+    CNumComboBox* m_slitList = nullptr;
+    QLabel* m_fixedSlit = nullptr;
+    QGroupBox* m_energy = nullptr;
+};
+
+} // namespace UVCom
