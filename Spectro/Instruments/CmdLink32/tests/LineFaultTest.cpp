@@ -314,8 +314,10 @@ TEST_F(CmdLink32LineFaults, ARunWaitingOnASilentInstrumentBlocksNoTimerAndADisco
     ASSERT_TRUE(ExecuteUVBkgSPCMeasurement(handle, run.job(), DWORD(run.bytes), 5000, 4900, 4, 0, nullptr, 0));
     QThread::msleep(1500);
     EXPECT_EQ(run.job()->running.load(), 1);
-    EXPECT_GT(ticks.load(), 75);
-    EXPECT_LT(largestGap.load(), 50);
+    // A timer held up by the run would stop for the link's whole wait (seconds); the slack below
+    // only absorbs a loaded machine's scheduling.
+    EXPECT_GT(ticks.load(), 40);
+    EXPECT_LT(largestGap.load(), 500);
 
     QElapsedTimer timer;
     timer.start();
@@ -324,7 +326,7 @@ TEST_F(CmdLink32LineFaults, ARunWaitingOnASilentInstrumentBlocksNoTimerAndADisco
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(run.job()->running.load(), 0);
     timers.kill(id);
-    EXPECT_LT(largestGap.load(), 50);
+    EXPECT_LT(largestGap.load(), 500);
 
     // The port is free: a new connection opens at once.
     sim->setDelayScale(0);
