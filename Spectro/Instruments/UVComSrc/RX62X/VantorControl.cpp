@@ -1,6 +1,7 @@
 #include "Spectro/Instruments/UVComSrc/RX62X/VantorControl.h"
 
 #include "Spectro/Instruments/UVComSrc/RX62X/ConfigPps.h"
+#include "Spectro/Instruments/UVComSrc/RX62X/SystemInitDlg.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
 
 #include <algorithm>
@@ -255,14 +256,13 @@ HRESULT CVantorControl::ShowConfigDialog(QWidget* parent)
         return hr;
     const bool communicates = m_device.CheckCommunication() == S_OK;
     CConfigPps sheet(parent, m_instrumentKey, communicates);
-    addConfigPages(sheet, communicates);
-    if (sheet.GetPageCount() > 0)
-        sheet.DoModal();
+    // The port page, the maintenance, lamp-time and stage pages join with their own windows.
+    CInitializePpg initialize(*this, m_quickInit);
+    sheet.AddPage(&initialize);
+    const int result = configSheetRunner ? (configSheetRunner(sheet), sheet.result()) : sheet.DoModal();
+    if (result == IDOK)
+        m_quickInit = initialize.quick();
     return S_OK;
-}
-
-void CVantorControl::addConfigPages(CConfigPps&, bool)
-{
 }
 
 HRESULT CVantorControl::Connect()
@@ -341,16 +341,40 @@ HRESULT CVantorControl::InitializeInstrument(QWidget* parent)
         return hr;
     if (m_device.CheckCommunication() != S_OK)
         return INSTR_E_NOT_AVAILABLE;
-    const HRESULT result = runInitialization(parent);
+    const HRESULT result = runInitialization(parent, m_quickInit);
     Uv3XYStageVersionInfo version{};
     if (m_device.GetXYStageVersion(&version) == S_OK && m_device.SetEmergencyStopDisable(FALSE) == S_OK)
         m_device.setEmergencyStopDisabled(false);
     return result;
 }
 
-HRESULT CVantorControl::runInitialization(QWidget*)
+HRESULT CVantorControl::runInitialization(QWidget* parent, bool quick)
 {
-    return E_NOTIMPL;
+    Lock lock(m_mutex);
+    CSystemInitDlg dialog(*this, quick, parent);
+    if (initializationRunner)
+        initializationRunner(dialog);
+    else
+        dialog.DoModal();
+    return dialog.lastResult();
+}
+
+void CVantorControl::addHistory(const QStringList& lines)
+{
+    if (!m_history)
+        return;
+    VARIANT v;
+    VariantInit(&v);
+    if (SUCCEEDED(textArray(&v, lines)))
+        m_history->AddHistory(&v);
+    VariantClear(&v);
+}
+
+HRESULT CVantorControl::switchStartSwitchLampOff()
+{
+    Lock lock(m_mutex);
+    m_startSwitchLampLit = false;
+    return m_device.SetStartSwitchLED(FALSE);
 }
 
 HRESULT CVantorControl::CheckCommunication()

@@ -15,8 +15,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -214,6 +216,11 @@ public:
     const char* expectedInstrumentType() const { return m_expectedType; }
     bool startSwitchLampLit() const { return m_startSwitchLampLit; }
     const CLSID& classId() const { return m_clsid; }
+    // The instrument history: one array of lines to the registered sink, if any.
+    bool hasHistorySink() const { return bool(m_history); }
+    void addHistory(const QStringList& lines);
+    // The start switch's lamp off (before an initialisation), and recorded as not lit.
+    HRESULT switchStartSwitchLampOff();
 
     // The sip-and-rinse cycle: rinses done, and 0 rinsing, 1 sip next, 2 purge next.
     int sipperCycles() const { return m_cycleCounter; }
@@ -257,10 +264,13 @@ protected:
     // The inputs of the move-time estimate from the settings block.
     MoveTimeInputs moveTimeInputs() const;
 
-    // The configuration sheet's pages, in their order (communicates: the link answered its check).
-    virtual void addConfigPages(CConfigPps& sheet, bool communicates);
-    // The system initialisation dialog, modal; its result.
-    virtual HRESULT runInitialization(QWidget* parent);
+public:
+    // The system initialisation dialog, modal; its last result. A test may run the dialog itself.
+    HRESULT runInitialization(QWidget* parent, bool quick);
+    std::function<void(class CSystemInitDlg&)> initializationRunner;
+    // The configuration sheet before it opens, with its pages (for a test to drive it).
+    std::function<void(CConfigPps&)> configSheetRunner;
+protected:
     // The driver's two property pages (instrument, attachment); owned by the driver.
     IUnknown* m_instrumentPage = nullptr;
     IUnknown* m_attachmentPage = nullptr;

@@ -10,6 +10,7 @@
 #include "Testing/InstrumentSim/NewerInstrument.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace VantorTest {
@@ -42,7 +43,7 @@ protected:
         model = std::make_shared<NewerInstrumentModel>(options);
         BinaryOptions line;
         line.waitMs = 2000;
-        sim = std::make_unique<BinaryInstrument>(line, model);
+        sim = std::make_unique<BinaryInstrument>(line, wrapModel ? wrapModel(model) : model);
         ASSERT_TRUE(sim->start());
         ASSERT_TRUE(sim->mapComPort(Port));
         driver = CRX63XControl::create();
@@ -90,6 +91,9 @@ protected:
     }
 
     std::shared_ptr<NewerInstrumentModel> model;
+    // What the line answers with, when a test puts something in front of the instrument.
+    std::function<std::shared_ptr<Testing::InstrumentSim::RecordModel>(std::shared_ptr<NewerInstrumentModel>)>
+        wrapModel;
     ComPtr<CRX63XControl> driver;
 };
 
