@@ -1,5 +1,10 @@
 #include "Security/SecurityStore/SecurityStore.h"
 #include "Security/SecurityStore/AttestServerHelper.h"
+#include "Security/SecurityStore/ChangePasswordPage.h"
+#include "Security/SecurityStore/EventLogPage.h"
+#include "Security/SecurityStore/GroupPage.h"
+#include "Security/SecurityStore/SecurityPropertySheet.h"
+#include "Security/SecurityStore/UserPage.h"
 #include "Security/SecurityStore/DatabaseKey.h"
 #include "Security/SecurityStore/ProgressWindow.h"
 #include "Security/SecurityStore/RecordSet.h"
@@ -338,11 +343,48 @@ BOOL CSecurityStore::Logout()
     return TRUE;
 }
 
-BOOL CSecurityStore::ShowAdministration(const Platform::Registry::Key&, const QString*)
+BOOL CSecurityStore::ShowAdministration(const Platform::Registry::Key& securityKey, const QString* parentKeyName)
 {
     CLanguageResourceScope resources;
-    // The administration sheet is not part of this library yet: nothing is shown or changed.
-    return FALSE;
+    if (!m_bOpen || !m_db || !IsAccessAllowed())
+        return FALSE;
+    CUserPropertyPage users(this);
+    CGroupPropertyPage groups(this);
+    CChangePasswordPropertyPage password(this);
+    CEventLogPropertyPage events(this);
+    groups.SetSecureObjectsKey(securityKey, parentKeyName ? *parentKeyName : QString());
+    CSecurityPropertySheet sheet;
+    sheet.AddPage(&password);
+    if (IsAdministrator()) {
+        sheet.AddPage(&users);
+        sheet.AddPage(&groups);
+        sheet.AddPage(&events);
+    }
+    try {
+        // Everything the pages change, and every event written meanwhile, becomes durable at once
+        // when the sheet closes, however it closes.
+        m_db->beginTransaction();
+        sheet.DoModal();
+        m_db->commit();
+        // The logged-in user's group may have changed.
+        if (m_bLoggedIn) {
+            SqlStatement row(*m_db, R"(SELECT "Group ID" FROM "Users" WHERE "ID" = ?)");
+            row.bindInt(1, m_userId);
+            if (row.next())
+                m_groupId = row.intValue(0);
+        }
+        groups.CheckRestartNote();
+    } catch (const DatabaseError& e) {
+        logFailure(QStringLiteral("the administration's changes were not committed: %1").arg(QString::fromUtf8(e.what())));
+        if (m_db->inTransaction()) {
+            try {
+                m_db->rollback();
+            } catch (const DatabaseError&) {
+            }
+        }
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CSecurityStore::IsLoginMode()

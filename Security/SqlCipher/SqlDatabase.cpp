@@ -104,6 +104,11 @@ int SqlDatabase::changes() const
     return sqlite3_changes(m_db);
 }
 
+void SqlDatabase::setBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(m_db, ms);
+}
+
 void SqlDatabase::beginTransaction()
 {
     exec("BEGIN IMMEDIATE");

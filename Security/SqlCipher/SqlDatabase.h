@@ -48,6 +48,8 @@ public:
     SqlStatement prepare(const char* sql);
     qint64 lastInsertId() const;
     int changes() const;
+    // How long a statement waits for another connection's lock (kBusyWaitMs unless set).
+    void setBusyTimeout(int ms);
 
     void beginTransaction();
     void commit();
