@@ -50,6 +50,7 @@ public:
     std::optional<QString> registeredName, registeredCompany;
     bool toolBarVisible = true;
     QString outputText; // ITEVOutputWindow
+    QWidget* outputTab = nullptr; // what GetOutputTab answers (a QTabWidget); null: E_NOINTERFACE
 
     // The loaded parts. Keys are the modules' open registry keys.
     void addModule(REFCLSID clsid, ComPtr<IUnknown> module, const Platform::Registry::Key& key = {});
@@ -459,6 +460,46 @@ public:
 
 private:
     RecordingHistorySink() = default;
+};
+
+// ---- Security store -------------------------------------------------------------------------
+
+// A security store whose logged-in user the test sets; it records the events written to it.
+class FakeSecurityStore : public ComObject<ITEVSecurityStore> {
+public:
+    static ComPtr<FakeSecurityStore> create() { return ComPtr<FakeSecurityStore>(new FakeSecurityStore); }
+
+    std::optional<QString> fullName; // nullopt: nobody is logged in
+    QString login = QStringLiteral("analyst");
+    QString group = QStringLiteral("Analysts");
+    QStringList events;
+
+    BOOL Open(BOOL, const QString&, BOOL, ILIMSConnection**) override { return TRUE; }
+    BOOL ApplyRights(ISecurity*) override { return TRUE; }
+    int LoginDialog(QString*, const QString*, const QIcon*, const QPixmap*) override { return 0; }
+    int Login(const QString&, const QString&) override { return 0; }
+    BOOL Logout() override
+    {
+        fullName.reset();
+        return TRUE;
+    }
+    BOOL ShowAdministration(const Platform::Registry::Key&, const QString*) override { return FALSE; }
+    BOOL IsLoginMode() override { return TRUE; }
+    BOOL SetLoginMode(BOOL) override { return TRUE; }
+    BOOL IsAccessAllowed() override { return fullName ? TRUE : FALSE; }
+    BOOL IsAdministrator() override { return FALSE; }
+    BOOL GetCurrentUser(QString* user, QString* full, QString* groupName) override;
+    BOOL WriteEvent(QString text) override
+    {
+        events << text;
+        return TRUE;
+    }
+    BOOL CreateDatabase(QString, const Platform::Registry::Key&, const QString&) override { return FALSE; }
+    int ConfirmUser(const QString&, const QIcon*, const QPixmap*) override { return 0; }
+    BOOL IsConfirmDialogActive() override { return FALSE; }
+
+private:
+    FakeSecurityStore() = default;
 };
 
 // ---- Report generator -----------------------------------------------------------------------

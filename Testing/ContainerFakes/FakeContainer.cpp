@@ -162,9 +162,10 @@ HRESULT FakeContainer::GetModuleRegKey(REFCLSID clsid, Platform::Registry::Key* 
 
 HRESULT FakeContainer::GetOutputTab(QWidget** out)
 {
-    if (out)
-        *out = nullptr;
-    return E_NOINTERFACE;
+    if (!out)
+        return E_POINTER;
+    *out = outputTab;
+    return outputTab ? S_OK : E_NOINTERFACE;
 }
 
 HRESULT FakeContainer::GetPinnedPropertySheet(IPinnedOlePropertySheet** out)

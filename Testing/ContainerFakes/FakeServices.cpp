@@ -4,6 +4,21 @@
 
 namespace Testing {
 
+// ---- Security store -------------------------------------------------------------------------
+
+BOOL FakeSecurityStore::GetCurrentUser(QString* user, QString* full, QString* groupName)
+{
+    if (!fullName)
+        return FALSE;
+    if (user)
+        *user = login;
+    if (full)
+        *full = *fullName;
+    if (groupName)
+        *groupName = group;
+    return TRUE;
+}
+
 // ---- Report generator -----------------------------------------------------------------------
 
 HRESULT RecordingReportMaker::AddClient(const GUID* client, const QString* group, const QString* menuText)

@@ -4,24 +4,18 @@
 #include "Platform/Com/ComServer.h"
 #include "Spectro/Instruments/InstrumentBar/InstrumentBarExtension.h"
 #include "Spectro/Instruments/InstrumentBar/InstrumentBarResources.h"
+#include "Spectro/Instruments/InstrumentBar/InstrumentHistory.h"
 
 namespace {
 
 using Platform::Com::ServerClass;
 
-// The history class is registered with the library but not made by it yet.
-HRESULT noFactory(REFIID, void** ppv)
-{
-    if (ppv)
-        *ppv = nullptr;
-    return CLASS_E_CLASSNOTAVAILABLE;
-}
-
 const ServerClass kClasses[] = {
     {InstrumentBar::CLSID_InstrumentBar, "InstrumentBar", "TESSARIN.InstrumentBar.1", "TESSARIN.InstrumentBar", "1.0",
      &Platform::Com::createFactoryFor<InstrumentBar::CInstrumentBarExtension>},
     {InstrumentBar::CLSID_SpectroInstrumentHistory, "SpectroInstrumentHistory", "TESSARIN.SpectroInstrumentHistory.1",
-     "TESSARIN.SpectroInstrumentHistory", "1.0", &noFactory},
+     "TESSARIN.SpectroInstrumentHistory", "1.0",
+     &Platform::Com::createFactoryFor<InstrumentBar::CInstrumentHistoryExtension>},
 };
 
 } // namespace
