@@ -361,13 +361,7 @@ HRESULT CVantorControl::runInitialization(QWidget* parent, bool quick)
 
 void CVantorControl::addHistory(const QStringList& lines)
 {
-    if (!m_history)
-        return;
-    VARIANT v;
-    VariantInit(&v);
-    if (SUCCEEDED(textArray(&v, lines)))
-        m_history->AddHistory(&v);
-    VariantClear(&v);
+    sendHistory(m_history.get(), lines);
 }
 
 HRESULT CVantorControl::switchStartSwitchLampOff()

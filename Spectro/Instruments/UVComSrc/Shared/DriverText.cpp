@@ -63,4 +63,15 @@ HRESULT adviseHistory(ComPtr<IHistoryAdviseSink>& held, IUnknown* object)
     return hr;
 }
 
+void sendHistory(IHistoryAdviseSink* sink, const QStringList& lines)
+{
+    if (!sink)
+        return;
+    VARIANT v;
+    VariantInit(&v);
+    if (SUCCEEDED(textArray(&v, lines)))
+        sink->AddHistory(&v);
+    VariantClear(&v);
+}
+
 } // namespace UVCom

@@ -22,4 +22,7 @@ QStringList textsOf(const VARIANT& array);
 // E_POINTER; else the object's IHistoryAdviseSink is kept and the query's result returned.
 HRESULT adviseHistory(ComPtr<IHistoryAdviseSink>& held, IUnknown* object);
 
+// One array of lines to a history sink (nothing without one).
+void sendHistory(IHistoryAdviseSink* sink, const QStringList& lines);
+
 } // namespace UVCom
