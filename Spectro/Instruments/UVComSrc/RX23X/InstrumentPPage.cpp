@@ -111,67 +111,11 @@ InstrumentPageData detectorPageData()
     return {InstrumentPageVariant::Detector, 17400, 0, {0.1, 0.2, 0.5, 0.8, 1.0, 2.0, 3.0, 5.0, 8.0, 12, 20, 30}, 9};
 }
 
-// The page's COM face. Its count is kept for hosts; the driver object deletes the page.
-class CInstrumentPPage::PageObject final : public ITEVMethodText,
-                                           public ISpectroInstrumentPage,
-                                           public ISpectroInstrumentPageWidget {
-public:
-    explicit PageObject(CInstrumentPPage* page) : m_page(page) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IUnknown::iid || riid == ITEVMethodText::iid)
-            *ppv = static_cast<ITEVMethodText*>(this);
-        else if (riid == ISpectroInstrumentPage::iid)
-            *ppv = static_cast<ISpectroInstrumentPage*>(this);
-        else if (riid == ISpectroInstrumentPageWidget::iid)
-            *ppv = static_cast<ISpectroInstrumentPageWidget*>(this);
-        else {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override { return --m_refs; }
-    HRESULT GetTitle(char* buffer, int size) override { return m_page->GetTitle(buffer, size); }
-    HRESULT GetText(VARIANT* table) override { return m_page->GetText(table); }
-    HRESULT GetEditable(BOOL* editable) override
-    {
-        if (!editable)
-            return E_POINTER;
-        *editable = m_page->editable() ? TRUE : FALSE;
-        return S_OK;
-    }
-    HRESULT SetEditable(BOOL editable) override
-    {
-        m_page->setEditable(editable != FALSE);
-        return S_OK;
-    }
-    QWidget* PageWidget() override { return m_page; }
-
-private:
-    CInstrumentPPage* m_page;
-    std::atomic<ULONG> m_refs{0};
-};
-
 CInstrumentPPage::CInstrumentPPage(CUVControl* driver, const InstrumentPageData& data)
-    : CCSHelpPPG(IDD), m_driver(driver), m_data(data), m_object(new PageObject(this))
+    : CDriverPage(driver, IDD), m_data(data)
 {
     setWindowTitle(QStringLiteral("Instrument Parameters"));
     build();
-}
-
-CInstrumentPPage::~CInstrumentPPage()
-{
-    delete m_object;
-}
-
-IUnknown* CInstrumentPPage::unknown()
-{
-    return static_cast<ITEVMethodText*>(m_object);
 }
 
 void CInstrumentPPage::build()
@@ -222,24 +166,8 @@ void CInstrumentPPage::build()
     connect(m_mode, &QComboBox::currentIndexChanged, this, [this] { updateEnergyGroup(); });
 }
 
-BOOL CInstrumentPPage::OnInitDialog()
+void CInstrumentPPage::OpenPage()
 {
-    openPage();
-    return TRUE;
-}
-
-BOOL CInstrumentPPage::OnSetActive()
-{
-    // Each host's sheet opens the page afresh with the driver's values and the editable state.
-    if (!m_opened || m_openedIn != static_cast<QWidget*>(sheet()))
-        openPage();
-    return CCSHelpPPG::OnSetActive();
-}
-
-void CInstrumentPPage::openPage()
-{
-    m_opened = true;
-    m_openedIn = sheet();
     {
         std::lock_guard lock(m_driver->m_mutex);
         m_photometricMode = m_driver->m_photometricMode;
@@ -271,7 +199,7 @@ void CInstrumentPPage::openPage()
     for (int id : {int(IDC_LAMP_WAVELENGTH), int(IDC_DETECTOR_WAVELENGTH)})
         if (auto* edit = qobject_cast<QLineEdit*>(TevUtil::FindControl(this, id)))
             edit->setMaxLength(WavelengthChars);
-    if (!m_editable)
+    if (!editable())
         enable(lockedControls(), false);
     attachHelpIds();
 }
@@ -324,7 +252,7 @@ void CInstrumentPPage::attachHelpIds()
 void CInstrumentPPage::DoDataExchange(CDataExchange* pDX)
 {
     using namespace TevUtil;
-    CCSHelpPPG::DoDataExchange(pDX);
+    CDriverPage::DoDataExchange(pDX);
     DDX_CBIndex(pDX, IDC_MODE, m_photometricMode);
     if (m_slitList)
         DDX_CBIndex(pDX, IDC_SLIT_LIST, m_slitIndex);
@@ -358,9 +286,8 @@ void CInstrumentPPage::DoDataExchange(CDataExchange* pDX)
 
 void CInstrumentPPage::OnOK()
 {
-    CCSHelpPPG::OnOK();
-    // Only a page opened in this sheet has values of its own to give back.
-    if (!m_opened || m_openedIn != static_cast<QWidget*>(sheet()))
+    CDriverPage::OnOK();
+    if (!openedHere())
         return;
     std::lock_guard lock(m_driver->m_mutex);
     m_driver->m_photometricMode = m_photometricMode;
@@ -382,14 +309,9 @@ void CInstrumentPPage::OnOK()
 
 // ---- Method text ----------------------------------------------------------------------------------
 
-HRESULT CInstrumentPPage::GetTitle(char* buffer, int size)
+QString CInstrumentPPage::title() const
 {
-    return MethodText::copyTitle(text(TitleId), buffer, size);
-}
-
-HRESULT CInstrumentPPage::GetText(VARIANT* table)
-{
-    return MethodText::makeTable(textRows(), table);
+    return text(TitleId);
 }
 
 QString CInstrumentPPage::slitText(int index) const

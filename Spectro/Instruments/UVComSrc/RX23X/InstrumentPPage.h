@@ -9,14 +9,9 @@
 // fixed slit, a selectable slit, or the detector variant with its detector settings.
 #pragma once
 
-#include "Common/TevUI/CSHelp.h"
-#include "Container/Interfaces/ISpectroInstrument.h"
-#include "Container/Interfaces/ITEVMethodText.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/DriverPage.h"
 
 #include <QList>
-#include <QPointer>
-
-#include <atomic>
 
 class QComboBox;
 class QGroupBox;
@@ -25,7 +20,6 @@ class QLineEdit;
 
 namespace UVCom {
 
-class CUVControl;
 class CNumComboBox;
 
 enum class InstrumentPageVariant { FixedSlit, SelectableSlit, Detector };
@@ -44,7 +38,7 @@ InstrumentPageData rx23xPageData();
 InstrumentPageData selectableSlitPageData(); // the RX42X family's
 InstrumentPageData detectorPageData();       // the RX61X family's
 
-class CInstrumentPPage : public CCSHelpPPG {
+class CInstrumentPPage : public CDriverPage {
     Q_OBJECT
 public:
     enum : UINT { IDD = 130 };
@@ -56,30 +50,18 @@ public:
     };
 
     CInstrumentPPage(CUVControl* driver, const InstrumentPageData& data);
-    ~CInstrumentPPage() override;
 
     InstrumentPageVariant variant() const { return m_data.variant; }
-    // The page object as hosts reach it: ITEVMethodText, ISpectroInstrumentPage and the widget.
-    IUnknown* unknown();
-
-    // ITEVMethodText
-    HRESULT GetTitle(char* buffer, int size);
-    HRESULT GetText(VARIANT* table);
-    MethodText::Rows textRows() const;
-    // ISpectroInstrumentPage: takes effect when the page next opens.
-    bool editable() const { return m_editable; }
-    void setEditable(bool editable) { m_editable = editable; }
+    QString title() const override;
+    MethodText::Rows textRows() const override;
 
 protected:
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
+    void OpenPage() override;
     void OnOK() override;
     void DoDataExchange(TevUtil::CDataExchange* pDX) override;
 
 private:
-    class PageObject;
     void build();
-    void openPage();
     void updateEnergyGroup();
     QList<int> energyControls() const;
     QList<int> lockedControls() const;
@@ -87,13 +69,7 @@ private:
     void enable(const QList<int>& ids, bool on);
     QString slitText(int index) const;
 
-    CUVControl* m_driver;
     InstrumentPageData m_data;
-    PageObject* m_object;
-    bool m_editable = true;
-    // Opened in this sheet (the page is shown by one host after another).
-    QPointer<QWidget> m_openedIn;
-    bool m_opened = false;
 
     // The page's copies of the driver's members.
     int m_photometricMode = 0, m_slitIndex = 0, m_counterDirection = 0, m_pmtGain = 0, m_pbsGain = 0;

@@ -3,6 +3,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Timer/TickClock.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/InitializationDlg.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/AttachmentPPage.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/InstrumentPPage.h"
 #include "Platform/Profile/Profile.h"
 
@@ -84,6 +85,14 @@ const std::map<int, const char*>& stringTable()
         {5211, "Normal"},        {5212, "Inverse"},        {5231, "Detector Lock"},
         {5232, "Slit Program"},  {5233, "Fixed"},          {5234, "Auto"},
         {5235, "PM"},            {5236, "PbS"},            {5241, "Instrument Type"},
+        // The accessory page.
+        {5155, "None"},          {5156, "6-Cell"},         {5157, "LM"},
+        {5158, "8-Microcell"},   {5159, "16-Microcell"},   {5160, "Syringe Sipper"},
+        {5161, "Sipper / HVU"},  {5162, "12-Cell"},        {5213, "Number of cells"},
+        {5214, "Attachment"},    {5215, "Sip Speed"},      {5216, "Sip Time"},
+        {5217, "Purge Time"},    {5218, "Dwell Time"},     {5219, "Rinses"},
+        {5220, "Sip Volume"},    {5221, "Purge Volume"},   {5222, "Sample Recovery"},
+        {5223, "Yes"},           {5224, "No"},
     };
     return table;
 }
@@ -285,6 +294,7 @@ CUVControl::~CUVControl()
         Lock lock(m_mutex);
         disconnectLocked();
     }
+    m_attachmentPage.reset();
     m_instrumentPage.reset();
 }
 
@@ -353,6 +363,9 @@ HRESULT CUVControl::InitFromRegistry(const Platform::Registry::Key& root, const 
         if (key.queryDWord(QStringLiteral("Port"), port) == ERROR_SUCCESS)
             m_port = int(port);
     }
+    // The accessory page is a window: made only where a widget application runs.
+    if (!m_attachmentPage && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        m_attachmentPage = std::make_unique<CAttachmentPPage>(this);
     m_initialised = true;
     return S_OK;
 }
@@ -524,6 +537,11 @@ HRESULT CUVControl::IsBusy(BOOL* busy)
 
 HRESULT CUVControl::GetInitStatus(BOOL* initialized)
 {
+    return readInitStatus(initialized, nullptr);
+}
+
+HRESULT CUVControl::readInitStatus(BOOL* initialized, int* commandLevel)
+{
     Lock lock(m_mutex);
     if (!m_link)
         return E_HANDLE;
@@ -536,6 +554,8 @@ HRESULT CUVControl::GetInitStatus(BOOL* initialized)
         return failAndDisconnect();
     if (initialized)
         *initialized = init ? TRUE : FALSE;
+    if (commandLevel)
+        *commandLevel = level;
     resetUnsupportedAccessory(level, m_accessory);
     return S_OK;
 }
@@ -801,7 +821,7 @@ HRESULT CUVControl::HasPropertyPage(long page, BOOL* has)
 {
     if (!m_initialised)
         return INSTR_E_NOT_AVAILABLE;
-    const bool exists = page == 0 && m_instrumentPage;
+    const bool exists = (page == 0 && m_instrumentPage) || (page == 1 && m_attachmentPage);
     if (has)
         *has = exists ? TRUE : FALSE;
     return exists ? S_OK : E_NOTIMPL;
@@ -818,11 +838,14 @@ HRESULT CUVControl::GetPropertyPage(long page, IUnknown** out)
         *out = nullptr;
     if (!m_initialised)
         return INSTR_E_NOT_AVAILABLE;
-    if (page != 0 || !m_instrumentPage)
+    CDriverPage* shown = page == 0 ? static_cast<CDriverPage*>(m_instrumentPage.get())
+                         : page == 1 ? static_cast<CDriverPage*>(m_attachmentPage.get())
+                                     : nullptr;
+    if (!shown)
         return E_NOTIMPL;
     if (!out)
         return E_POINTER;
-    *out = m_instrumentPage->unknown();
+    *out = shown->unknown();
     (*out)->AddRef();
     return S_OK;
 }

@@ -53,6 +53,7 @@ int slitCountOf(int systemType);
 int samplingCountOf(int systemType);
 
 class CInstrumentPPage;
+class CAttachmentPPage;
 
 class CUVControl : public ComObject<ISpectroInstrument, ISpectroInstrumentSettings, ISpectroInstrumentScan,
                                     ISpectroInstrumentCellChanger, ISpectroInstrumentSipper, IPersistStream,
@@ -72,6 +73,8 @@ public:
     HRESULT CheckCommunication() override;
     HRESULT IsBusy(BOOL* busy) override;
     HRESULT GetInitStatus(BOOL* initialized) override;
+    // The same query with the instrument's command level (0, 1 or 2).
+    HRESULT readInitStatus(BOOL* initialized, int* commandLevel);
     HRESULT StartMeasurement() override;
     HRESULT StopMeasurement() override;
 
@@ -187,9 +190,11 @@ protected:
     std::vector<unsigned> m_samplingIntervals; // hundredths of a nanometre
     QStringList m_slitWidths;
     std::unique_ptr<CInstrumentPPage> m_instrumentPage; // page 0, made by the family
+    std::unique_ptr<CAttachmentPPage> m_attachmentPage; // page 1
 
 private:
-    friend class CInstrumentPPage; // edits the settings under the object's lock
+    friend class CInstrumentPPage; // the pages edit the settings under the object's lock
+    friend class CAttachmentPPage;
 
 private:
     // A stored value to the caller (0x80040001 before InitFromRegistry, E_POINTER for no place).

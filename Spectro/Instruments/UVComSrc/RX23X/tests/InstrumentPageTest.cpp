@@ -2,6 +2,7 @@
 #include "Spectro/Instruments/UVComSrc/RX23X/InstrumentPPage.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/NumComboBox.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/tests/DriverPageHost.h"
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/RecordingMessageService.h"
@@ -21,36 +22,12 @@
 #include <memory>
 
 using namespace UVCom;
+using namespace UVComTesting;
 using Rows = MethodText::Rows;
 
 namespace {
 
 const char* const InstrumentKey = "Software\\Tessarin\\Instruments\\UV-1";
-
-template <class W = QWidget> W* control(QWidget* page, int id)
-{
-    return qobject_cast<W*>(TevUtil::FindControl(page, id));
-}
-
-void shot(QWidget* w, const char* name)
-{
-    const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        w->grab().save(QStringLiteral("%1/%2.png").arg(dir, QLatin1String(name)));
-}
-
-// A method sheet of a host, showing one driver page.
-struct Host {
-    explicit Host(CInstrumentPPage* page) : sheet(QStringLiteral("Method")), page(page)
-    {
-        sheet.AddPage(page);
-        sheet.show();
-    }
-    ~Host() { sheet.RemovePage(page); }
-    bool ok() { return sheet.PressButton(PSBTN_OK) && sheet.hasEnded(); }
-    CCSHelpPSheet sheet;
-    CInstrumentPPage* page;
-};
 
 class InstrumentPage : public Testing::TempEnvTest {
 protected:

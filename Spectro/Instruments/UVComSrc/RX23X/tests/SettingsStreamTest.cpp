@@ -3,9 +3,8 @@
 #include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
-#include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
-#include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/tests/SimulatedInstrument.h"
 #include "Testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +16,11 @@
 #include <memory>
 
 using namespace UVCom;
+using namespace UVComTesting;
 using Testing::InstrumentSim::SerialInstrument;
-using Testing::InstrumentSim::SimOptions;
 namespace P = CmdLink32::Protocol;
 
 namespace {
-
-constexpr int Port = 3;
-const char* const InstrumentKey = "Software\\Tessarin\\Instruments\\UV-1";
 
 // The 32 fields of a record, in stream order, all different from the defaults.
 const std::array<qint32, 32> Sample = {3, 0, 2,  5,   7, 600, 1,   6,   2,   1, 8000, 3000, 8500, 3300, 1, 2,
@@ -80,18 +76,9 @@ class SettingsStreamOnInstrument : public SettingsStream {
 protected:
     void prepare() override
     {
-        ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
-                                                   QStringLiteral("1000"), QStringLiteral("cmdlink32.ini")));
-        SimOptions options;
-        options.delayScale = 0;
-        sim = std::make_unique<SerialInstrument>(options);
-        ASSERT_TRUE(sim->start());
-        ASSERT_TRUE(sim->mapComPort(Port));
-        Platform::Registry::Key key;
-        ASSERT_EQ(Platform::Registry::Key::localMachine().create(
-                      QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
+        setLinkTimeout(1000);
+        startSimulator(sim);
+        writePortSetting();
     }
     void TearDown() override
     {

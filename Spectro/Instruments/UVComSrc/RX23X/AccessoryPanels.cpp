@@ -1,0 +1,262 @@
+#include "Spectro/Instruments/UVComSrc/RX23X/AccessoryPanels.h"
+
+#include "Common/TevUI/Help.h"
+#include "Common/TevUI/IntlEdit.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/TevUtil.h"
+#include "Common/TevUtil/Validation.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/NumComboBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace UVCom {
+
+using TevUtil::CDataExchange;
+
+namespace {
+
+// The arrow keys step the field as its up-down buttons do, within their range.
+class StepFilter : public QObject {
+public:
+    StepFilter(CIntlEdit* edit, int minimum, int maximum) : QObject(edit), m_edit(edit), m_min(minimum), m_max(maximum) {}
+    void step(int delta)
+    {
+        double v = 0;
+        if (!m_edit->GetFloat(v))
+            v = m_min;
+        m_edit->SetFloat(double(std::clamp(int(v) + delta, m_min, m_max)));
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return false;
+        step(key == Qt::Key_Up ? 1 : -1);
+        return true;
+    }
+
+private:
+    CIntlEdit* m_edit;
+    int m_min, m_max;
+};
+
+// An integer field through the locale-aware edit: its text, then the range check.
+void exchangeInt(CDataExchange* pDX, int id, int& value, int minimum, int maximum)
+{
+    auto* edit = qobject_cast<CIntlEdit*>(pDX->PrepareEditCtrl(id));
+    if (!pDX->m_bSaveAndValidate) {
+        edit->SetFloat(double(value));
+        return;
+    }
+    double v = 0;
+    if (!edit->GetFloat(v) || v != double(qint64(v)) || v < INT_MIN || v > INT_MAX) {
+        TevUtil::AfxMessageBox(TevUtil::IDS_TEV_PARSE_INT, MB_ICONEXCLAMATION | MB_OK);
+        pDX->Fail();
+    }
+    TevUtil::DDV_MinMaxInt(pDX, int(v), minimum, maximum);
+    value = int(v);
+}
+
+// A volume in millilitres, shown with the locale's separator.
+void exchangeVolume(CDataExchange* pDX, int id, double& value, double minimum, double maximum)
+{
+    auto* edit = qobject_cast<CIntlEdit*>(pDX->PrepareEditCtrl(id));
+    if (!pDX->m_bSaveAndValidate) {
+        edit->SetFloat(value);
+        return;
+    }
+    double v = 0;
+    if (!edit->GetFloat(v)) {
+        TevUtil::AfxMessageBox(TevUtil::IDS_TEV_PARSE_REAL, MB_ICONEXCLAMATION | MB_OK);
+        pDX->Fail();
+    }
+    TevUtil::DDV_MinMaxDouble(pDX, v, minimum, maximum);
+    value = v;
+}
+
+QLabel* label(QWidget* parent, int id, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    TevUtil::SetControlId(l, id);
+    return l;
+}
+
+template <class W> W* withId(W* w, int id)
+{
+    TevUtil::SetControlId(w, id);
+    return w;
+}
+
+void helpIds(QWidget* panel, UINT helpId, std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        SetDlgItemHelpID(panel, UINT(id), helpId);
+}
+
+} // namespace
+
+bool CAccessoryPanel::UpdateData(bool save)
+{
+    return TevUtil::RunDataExchange(this, save, [this](CDataExchange* pDX) { DoDataExchange(pDX); });
+}
+
+CIntlEdit* CAccessoryPanel::addField(QFormLayout* form, int labelId, const QString& text, int fieldId, int spinId,
+                                     int minimum, int maximum, bool spin)
+{
+    auto* edit = withId(new CIntlEdit(this), fieldId);
+    edit->setContextMenuPolicy(Qt::NoContextMenu); // a right click asks for help
+    edit->SetNumSigDigits(3);
+    auto* l = label(this, labelId, text);
+    l->setBuddy(edit);
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit);
+    if (spin) {
+        auto* filter = new StepFilter(edit, minimum, maximum);
+        edit->installEventFilter(filter);
+        auto* buttons = withId(new QWidget(this), spinId);
+        auto* column = new QVBoxLayout(buttons);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        for (const auto& [arrow, delta] : {std::pair{Qt::UpArrow, 1}, std::pair{Qt::DownArrow, -1}}) {
+            auto* b = new QToolButton(buttons);
+            b->setArrowType(arrow);
+            b->setFocusPolicy(Qt::NoFocus); // the arrow keys in the field do the same
+            b->setAutoRepeat(true);
+            b->setFixedSize(16, 11);
+            column->addWidget(b);
+            connect(b, &QToolButton::clicked, edit, [filter, delta = delta] { filter->step(delta); });
+        }
+        row->addWidget(buttons);
+    }
+    row->addStretch(1);
+    form->addRow(l, row);
+    return edit;
+}
+
+void CAccessoryPanel::lock(bool editable)
+{
+    if (editable)
+        return;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (TevUtil::ControlId(w))
+            w->setEnabled(false);
+}
+
+// ---- Multi-cell -----------------------------------------------------------------------------------
+
+CMultiCellDlg::CMultiCellDlg(int maxCells, int cellsUsed, int changerType, bool editable, QWidget* parent)
+    : CAccessoryPanel(parent), m_nMaxCells(maxCells), m_nCells(std::clamp(cellsUsed, 0, maxCells)), m_nType(changerType)
+{
+    auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    addField(form, 5285, QStringLiteral("Number Of &Cells:"), 5245, 5275, 0, m_nMaxCells);
+    helpIds(this, 17011, {5285, 5245, 5275});
+    UpdateData(false);
+    lock(editable);
+}
+
+void CMultiCellDlg::DoDataExchange(CDataExchange* pDX)
+{
+    exchangeInt(pDX, 5245, m_nCells, 0, m_nMaxCells);
+}
+
+// ---- Sipper ----------------------------------------------------------------------------------------
+
+CSipperDlg::CSipperDlg(const Values& values, bool editable, QWidget* parent) : CAccessoryPanel(parent), m_values(values)
+{
+    auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    auto* speed = withId(new QComboBox(this), 5247);
+    speed->addItems({QStringLiteral("Fast"), QStringLiteral("Medium"), QStringLiteral("Slow")});
+    auto* speedLabel = label(this, 5286, QStringLiteral("Sip &Speed:"));
+    speedLabel->setBuddy(speed);
+    form->addRow(speedLabel, speed);
+    addField(form, 5287, QStringLiteral("Sip &Time (sec.):"), 5248, 5276, 0, 64);
+    addField(form, 5288, QStringLiteral("&Purge Time (sec.):"), 5249, 5277, 0, 64);
+    addField(form, 5289, QStringLiteral("&Dwell Time (sec.):"), 5250, 5278, 0, 99);
+    addField(form, 5290, QStringLiteral("&Rinses:"), 5251, 5279, 0, 4);
+    form->addRow(withId(new QCheckBox(QStringLiteral("Sample Re&covery"), this), 5256));
+    helpIds(this, 17020, {5286, 5247});
+    helpIds(this, 17021, {5287, 5248, 5276});
+    helpIds(this, 17022, {5288, 5249, 5277});
+    helpIds(this, 17023, {5289, 5250, 5278});
+    helpIds(this, 17024, {5290, 5251, 5279});
+    helpIds(this, 17025, {5256});
+    UpdateData(false);
+    lock(editable);
+}
+
+void CSipperDlg::DoDataExchange(CDataExchange* pDX)
+{
+    TevUtil::DDX_CBIndex(pDX, 5247, m_values.speed);
+    exchangeInt(pDX, 5248, m_values.sipTime, 0, 64);
+    exchangeInt(pDX, 5249, m_values.purgeTime, 0, 64);
+    exchangeInt(pDX, 5250, m_values.dwellTime, 0, 99);
+    exchangeInt(pDX, 5251, m_values.rinses, 0, 4);
+    TevUtil::DDX_Check(pDX, 5256, m_values.recovery);
+}
+
+// ---- Syringe sipper --------------------------------------------------------------------------------
+
+CSyringeSipperDlg::CSyringeSipperDlg(const Values& values, bool editable, QWidget* parent)
+    : CAccessoryPanel(parent), m_values(values)
+{
+    auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    auto* speed = withId(new CNumComboBox(this), 5247);
+    speed->SetDecimals(1);
+    for (float v : {1.2f, 0.6f, 0.3f, 0.2f, 0.1f})
+        speed->AddNumber(v);
+    auto* speedLabel = label(this, 5286, QStringLiteral("Sip &Speed (ml/sec.):"));
+    speedLabel->setBuddy(speed);
+    form->addRow(speedLabel, speed);
+    addField(form, 5291, QStringLiteral("Sip &Volume (ml):"), 5254, 0, 0, 0, false);
+    addField(form, 5292, QStringLiteral("&Purge Volume (ml):"), 5255, 0, 0, 0, false);
+    addField(form, 5289, QStringLiteral("&Dwell Time (sec.):"), 5250, 5278, 0, 99);
+    addField(form, 5290, QStringLiteral("&Rinses:"), 5251, 5279, 0, 4);
+    auto* recovery = withId(new QCheckBox(QStringLiteral("Sample Re&covery"), this), 5256);
+    form->addRow(recovery);
+    helpIds(this, 17030, {5286, 5247});
+    helpIds(this, 17031, {5291, 5254});
+    helpIds(this, 17032, {5292, 5255});
+    helpIds(this, 17033, {5289, 5250, 5278});
+    helpIds(this, 17034, {5290, 5251, 5279});
+    helpIds(this, 17035, {5256});
+    UpdateData(false);
+    lock(editable);
+    if (editable) {
+        updateRecovery();
+        connect(recovery, &QCheckBox::toggled, this, [this] { updateRecovery(); });
+    }
+}
+
+void CSyringeSipperDlg::updateRecovery()
+{
+    // The sample goes back the way it came: no purge volume while recovery is checked.
+    const bool recovering = qobject_cast<QCheckBox*>(TevUtil::FindControl(this, 5256))->isChecked();
+    for (int id : {5292, 5255})
+        TevUtil::FindControl(this, id)->setEnabled(!recovering);
+}
+
+void CSyringeSipperDlg::DoDataExchange(CDataExchange* pDX)
+{
+    TevUtil::DDX_CBIndex(pDX, 5247, m_values.speed);
+    exchangeVolume(pDX, 5254, m_values.sipVolume, 0.0, 9.99);
+    exchangeVolume(pDX, 5255, m_values.purgeVolume, 0.0, 9.99);
+    exchangeInt(pDX, 5250, m_values.dwellTime, 0, 99);
+    exchangeInt(pDX, 5251, m_values.rinses, 0, 4);
+    TevUtil::DDX_Check(pDX, 5256, m_values.recovery);
+}
+
+} // namespace UVCom
