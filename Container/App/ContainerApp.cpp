@@ -10,11 +10,13 @@
 #include "Container/App/OptionsSheet.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/ILIMSConnection.h"
 #include "Container/Interfaces/ITEVReportMaker.h"
 #include "Container/Settings/RegistryNames.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Runtime.h"
 #include "Platform/Locale/Locale.h"
+#include "Platform/Process/Process.h"
 #include "Platform/Process/SingleInstance.h"
 
 #include <QApplication>
@@ -346,6 +348,13 @@ int CContainerApp::ExitInstance()
         m_singleInstance.reset();
     }
     m_settings.SaveRecentFiles();
+    if (m_restartPending) {
+        m_restartPending = false;
+        const Platform::Process::StartResult r =
+            Platform::Process::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("-nosplash")});
+        if (!r.ok())
+            qWarning("The program could not be started again (error %d)", r.systemError);
+    }
     return m_startFailed ? 1 : m_exitCode;
 }
 
@@ -391,9 +400,11 @@ BOOL CContainerApp::OpenSecurityStore()
             QFile::remove(path);
     };
 
+    // The store keeps the container's LIMS connection (the container object outlives it).
+    ILIMSConnection* lims = m_sink.as<ILIMSConnection>().get();
     try {
         ClearErrorInfo();
-        if (m_securityStore->Open(security, path, glp, nullptr))
+        if (m_securityStore->Open(security, path, glp, &lims))
             return TRUE;
         if (existed) {
             showContainerMessage(IDS_STORE_OPEN_ERROR, containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") + failure());
@@ -411,7 +422,7 @@ BOOL CContainerApp::OpenSecurityStore()
             return FALSE;
         }
         ClearErrorInfo();
-        if (m_securityStore->Open(security, path, glp, nullptr))
+        if (m_securityStore->Open(security, path, glp, &lims))
             return TRUE;
         showContainerMessage(IDS_STORE_OPEN_ERROR, containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") + failure());
         removeOwnFile();
@@ -891,6 +902,8 @@ bool CContainerApp::IsReportGeneratorBusy() const
 
 void CContainerApp::ReleaseAll()
 {
+    // Undo tasks may hold on to the modules' documents: they go before everything else.
+    m_undo.ReleaseAll();
     // Only the registration of this application is taken back (tests may register others).
     if (ComPtr<ITEVContainer> registered = ComPtr<ITEVContainer>::attach(TEVGetContainer());
         registered && registered.get() == m_sink.as<ITEVContainer>().get())

@@ -7,6 +7,7 @@
 #include "Container/App/DocManager.h"
 #include "Container/App/ExtensionInfo.h"
 #include "Container/App/InterfaceTracker.h"
+#include "Container/App/UndoManager.h"
 #include "Container/App/ModuleInfo.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
 #include "Container/Settings/ContainerSettings.h"
@@ -26,6 +27,7 @@ class QMenuBar;
 struct ITevConfig;
 class QToolBar;
 struct ISecurity;
+struct ISpectroInstrument;
 
 namespace Platform::Process {
 class SingleInstance;
@@ -116,6 +118,42 @@ public:
     // Releases what start-up took, in its order.
     void ReleaseAll();
 
+    // ---- Commands that stand in every module's menus (ITEVContainerMenuHandler) ----
+    void OnInstrumentAdd();
+    void OnUpdateInstrumentAdd(CCmdUI* ui) const;
+    void OnInstrumentRemove();
+    void OnUpdateInstrumentRemove(CCmdUI* ui) const;
+    void OnInstrumentConfigure();
+    void OnUpdateInstrumentConfigure(CCmdUI* ui) const;
+    void OnUpdateEditOptions(CCmdUI* ui) const;
+    void OnEditUndo();
+    void OnUpdateEditUndo(CCmdUI* ui);
+    void OnEditRedo();
+    void OnUpdateEditRedo(CCmdUI* ui);
+    void OnEditSecurity();
+    void OnUpdateEditSecurity(CCmdUI* ui) const;
+    // Log Out: closes the frame; once the program has ended, starts it again with "-nosplash".
+    void OnRestart();
+    void OnViewToolBar();
+    void OnUpdateViewToolBar(CCmdUI* ui) const;
+    void OnViewStatusBar();
+    void OnUpdateViewStatusBar(CCmdUI* ui) const;
+    void OnViewOutputWindow();
+    void OnUpdateViewOutputWindow(CCmdUI* ui) const;
+    void OnViewInstrumentBar();
+    void OnUpdateViewInstrumentBar(CCmdUI* ui) const;
+    // The container's own menus bind the same commands by id; false for another id.
+    bool OnContainerCommand(UINT id);
+    bool OnUpdateContainerCommand(UINT id, CCmdUI* ui);
+    UndoManager& undoManager() { return m_undo; }
+    bool restartPending() const { return m_restartPending; }
+
+    // ---- LIMS ----
+    BOOL IsLimsAvailable() const;
+    // Starts the configured program with the file, the value and the text as its arguments;
+    // FALSE when none is configured or it did not start.
+    BOOL TransferToLims(const QString& file, LONG value, const QString& text) const;
+
     // ---- Extensions ----
     enum class InstrumentBar { Loaded, NotInstalled, Failed };
     BOOL LoadConfiguration();
@@ -170,6 +208,8 @@ private:
     // With "Multiple Instances" 0: TRUE when this is the only instance; otherwise the file is
     // handed over (or 30007 shown) and FALSE.
     BOOL ApplySingleInstanceRule();
+    ComPtr<ISpectroInstrument> currentSpectroInstrument() const;
+    bool mayAdministerSecurity() const;
     BOOL ProcessShellCommand();
     BOOL fatal(UINT stringId, const QString& detail = {});
     void closeFrame();
@@ -200,6 +240,8 @@ private:
     std::unique_ptr<TEVDocManager> m_docManager;
     std::unique_ptr<Platform::Process::SingleInstance> m_singleInstance;
     QStringList m_pendingHandOvers;
+    UndoManager m_undo{[this] { return m_currentModuleName; }};
+    bool m_restartPending = false;
 };
 
 } // namespace Container

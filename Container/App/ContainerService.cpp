@@ -3,6 +3,9 @@
 #include "Container/App/ContainerApp.h"
 #include "Container/App/ContainerIds.h"
 #include "Container/App/MainFrame.h"
+#include "Container/App/OutputBar.h"
+#include "Container/App/StatusBar.h"
+#include "Container/Interfaces/ILIMSConnection.h"
 #include "Container/Glue/TEVContainerUtl.h"
 
 #include <QDockWidget>
@@ -148,7 +151,9 @@ Qt::DockWidgetArea dockAreaOf(Qt::ToolBarArea area)
     }
 }
 
-class ContainerObject final : public Platform::Com::ComObject<ITEVContainer, ITEVInstrumentBarSink> {
+class ContainerObject final
+    : public Platform::Com::ComObject<ITEVContainer, ITEVInstrumentBarSink, ITEVContainerMenuHandler, ITEVUndoManager,
+                                      ITEVOutputWindow, ITEVProgressMeter, ILIMSConnection> {
 public:
     explicit ContainerObject(CContainerApp* app) : m_app(app) {}
     void detach() { m_app = nullptr; }
@@ -289,10 +294,14 @@ public:
     }
     HRESULT GetOutputTab(QWidget** out) override
     {
-        // The frame has no output tab yet.
-        if (out)
-            *out = nullptr;
-        return frame() ? E_NOINTERFACE : E_UNEXPECTED;
+        if (!out)
+            return E_NOINTERFACE;
+        *out = nullptr;
+        CMainFrame* f = frame();
+        if (!f)
+            return E_UNEXPECTED;
+        *out = f->GetOutputTabWnd();
+        return *out ? S_OK : E_NOINTERFACE;
     }
     HRESULT GetPinnedPropertySheet(IPinnedOlePropertySheet** out) override
     {
@@ -416,6 +425,184 @@ public:
         if (m_app)
             m_app->OnInstrumentUpdated();
         return S_OK;
+    }
+
+    // ---- ITEVContainerMenuHandler: every method answers S_OK ----
+    template <class F>
+    HRESULT run(F f)
+    {
+        if (m_app)
+            f(*m_app);
+        return S_OK;
+    }
+    template <class F>
+    HRESULT update(CCmdUI* ui, F f)
+    {
+        if (m_app && ui)
+            f(*m_app, ui);
+        else if (ui)
+            ui->Enable(FALSE);
+        return S_OK;
+    }
+    HRESULT OnInstrumentAdd() override { return run([](CContainerApp& a) { a.OnInstrumentAdd(); }); }
+    HRESULT OnUpdateInstrumentAdd(CCmdUI* ui) override { return update(ui, [](CContainerApp& a, CCmdUI* u) { a.OnUpdateInstrumentAdd(u); }); }
+    HRESULT OnInstrumentRemove() override { return run([](CContainerApp& a) { a.OnInstrumentRemove(); }); }
+    HRESULT OnUpdateInstrumentRemove(CCmdUI* ui) override { return update(ui, [](CContainerApp& a, CCmdUI* u) { a.OnUpdateInstrumentRemove(u); }); }
+    HRESULT OnInstrumentConfigure() override { return run([](CContainerApp& a) { a.OnInstrumentConfigure(); }); }
+    HRESULT OnUpdateInstrumentConfigure(CCmdUI* ui) override { return update(ui, [](CContainerApp& a, CCmdUI* u) { a.OnUpdateInstrumentConfigure(u); }); }
+    HRESULT OnEditOptions() override { return run([](CContainerApp& a) { a.ShowOptionsSheet(); }); }
+    HRESULT OnUpdateEditOptions(CCmdUI* ui) override { return update(ui, [](CContainerApp& a, CCmdUI* u) { a.OnUpdateEditOptions(u); }); }
+    HRESULT OnEditUndo() override { return run([](CContainerApp& a) { a.OnEditUndo(); }); }
+    HRESULT OnUpdateEditUndo(CCmdUI* ui) override { return update(ui, [](CContainerApp& a, CCmdUI* u) { a.OnUpdateEditUndo(u); }); }
+    HRESULT OnEditRedo() override { return run([](CContainerApp& a) { a.OnEditRedo(); }); }
+    HRESULT OnUpdateEditRedo(CCmdUI* ui) override { return update(ui, [](CContainerApp& a, CCmdUI* u) { a.OnUpdateEditRedo(u); }); }
+    HRESULT OnEditSecurity() override { return run([](CContainerApp& a) { a.OnEditSecurity(); }); }
+    HRESULT OnUpdateEditSecurity(CCmdUI* ui) override { return update(ui, [](CContainerApp& a, CCmdUI* u) { a.OnUpdateEditSecurity(u); }); }
+    HRESULT OnFileNew() override { return S_OK; }
+    HRESULT OnUpdateFileNew(CCmdUI* ui) override
+    {
+        if (ui)
+            ui->Enable(FALSE);
+        return S_OK;
+    }
+    HRESULT OnRestart() override { return run([](CContainerApp& a) { a.OnRestart(); }); }
+    HRESULT OnUpdateRestart(CCmdUI* ui) override
+    {
+        if (ui)
+            ui->Enable(TRUE);
+        return S_OK;
+    }
+    HRESULT OnViewToolBar() override { return run([](CContainerApp& a) { a.OnViewToolBar(); }); }
+    HRESULT OnUpdateViewToolBar(CCmdUI* ui) override { return update(ui, [](CContainerApp& a, CCmdUI* u) { a.OnUpdateViewToolBar(u); }); }
+    HRESULT OnViewStatusBar() override { return run([](CContainerApp& a) { a.OnViewStatusBar(); }); }
+    HRESULT OnUpdateViewStatusBar(CCmdUI* ui) override { return update(ui, [](CContainerApp& a, CCmdUI* u) { a.OnUpdateViewStatusBar(u); }); }
+    HRESULT OnViewOutputWindow() override { return run([](CContainerApp& a) { a.OnViewOutputWindow(); }); }
+    HRESULT OnUpdateViewOutputWindow(CCmdUI* ui) override { return update(ui, [](CContainerApp& a, CCmdUI* u) { a.OnUpdateViewOutputWindow(u); }); }
+    HRESULT OnViewInstrumentBar() override { return run([](CContainerApp& a) { a.OnViewInstrumentBar(); }); }
+    HRESULT OnUpdateViewInstrumentBar(CCmdUI* ui) override { return update(ui, [](CContainerApp& a, CCmdUI* u) { a.OnUpdateViewInstrumentBar(u); }); }
+    HRESULT OnReserved1() override { return S_OK; }
+    HRESULT OnUpdateReserved1(CCmdUI*) override { return S_OK; }
+    HRESULT OnReserved2() override { return S_OK; }
+    HRESULT OnUpdateReserved2(CCmdUI*) override { return S_OK; }
+
+    // ---- ITEVUndoManager ----
+    UndoManager* undo() const { return m_app ? &m_app->undoManager() : nullptr; }
+    HRESULT AddTask(LONG owner, ITEVUndoRedo* task, LONG context) override
+    {
+        return undo() ? undo()->AddTask(owner, task, context) : E_UNEXPECTED;
+    }
+    HRESULT Reserved(LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT RemoveAll(LONG owner, LONG context) override
+    {
+        return undo() ? undo()->RemoveAll(owner, context) : E_UNEXPECTED;
+    }
+    HRESULT UndoTo(ITEVUndoRedo* task, LONG context) override
+    {
+        return undo() ? undo()->UndoTo(task, context) : E_UNEXPECTED;
+    }
+    HRESULT RedoTo(ITEVUndoRedo* task, LONG context) override
+    {
+        return undo() ? undo()->RedoTo(task, context) : E_UNEXPECTED;
+    }
+    HRESULT ReleaseContext(LONG context) override
+    {
+        return undo() ? undo()->ReleaseContext(context) : E_UNEXPECTED;
+    }
+    HRESULT EnumUndo(IEnumTEVUndoRedo** out, LONG context) override
+    {
+        return undo() ? undo()->EnumUndo(out, context) : E_UNEXPECTED;
+    }
+    HRESULT EnumRedo(IEnumTEVUndoRedo** out, LONG context) override
+    {
+        return undo() ? undo()->EnumRedo(out, context) : E_UNEXPECTED;
+    }
+    HRESULT GetUndoDescription(BSTR* text, LONG context) override
+    {
+        return undo() ? undo()->GetUndoDescription(text, context) : E_UNEXPECTED;
+    }
+    HRESULT GetRedoDescription(BSTR* text, LONG context) override
+    {
+        return undo() ? undo()->GetRedoDescription(text, context) : E_UNEXPECTED;
+    }
+    HRESULT NewContext(LONG* context) override { return undo() ? undo()->NewContext(context) : E_UNEXPECTED; }
+    HRESULT NewTaskId(LONG* id) override { return undo() ? undo()->NewTaskId(id) : E_UNEXPECTED; }
+
+    // ---- ITEVOutputWindow ----
+    HRESULT AddText(BSTR text) override
+    {
+        if (!text)
+            return E_POINTER;
+        COutputTab* tab = frame() ? frame()->outputTab() : nullptr;
+        if (!tab)
+            return E_UNEXPECTED;
+        tab->AppendOutputText(QString::fromUtf16(text, SysStringLen(text)));
+        return S_OK;
+    }
+    HRESULT GetText(BSTR* text) override
+    {
+        if (!text)
+            return E_POINTER;
+        COutputTab* tab = frame() ? frame()->outputTab() : nullptr;
+        if (!tab)
+            return E_UNEXPECTED;
+        const QString all = tab->GetOutputText();
+        *text = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(all.utf16()), UINT(all.size()));
+        return S_OK;
+    }
+
+    // ---- ITEVProgressMeter: outside a Begin/End bracket the calls do nothing ----
+    MCStatusBar* meterBar() const { return frame() ? frame()->progressStatusBar() : nullptr; }
+    HRESULT Begin(LONG lower, LONG upper, const QString& text) override
+    {
+        MCStatusBar* bar = meterBar();
+        if (!bar)
+            return E_UNEXPECTED;
+        return bar->BeginProgress(int(lower), int(upper), text) ? S_OK : S_FALSE;
+    }
+    HRESULT SetPos(LONG position, LONG* previous) override
+    {
+        MCStatusBar* bar = meterBar();
+        if (!bar)
+            return E_UNEXPECTED;
+        const int was = bar->SetProgressPos(int(position));
+        if (previous)
+            *previous = was;
+        return S_OK;
+    }
+    HRESULT StepIt(LONG* previous) override
+    {
+        MCStatusBar* bar = meterBar();
+        if (!bar)
+            return E_UNEXPECTED;
+        const int was = bar->StepProgress();
+        if (previous)
+            *previous = was;
+        return S_OK;
+    }
+    HRESULT SetStep(LONG step, LONG* previous) override
+    {
+        MCStatusBar* bar = meterBar();
+        if (!bar)
+            return E_UNEXPECTED;
+        const int was = bar->SetProgressStep(int(step));
+        if (previous)
+            *previous = was;
+        return S_OK;
+    }
+    HRESULT End() override
+    {
+        MCStatusBar* bar = meterBar();
+        if (!bar)
+            return E_UNEXPECTED;
+        bar->EndProgress();
+        return S_OK;
+    }
+
+    // ---- ILIMSConnection ----
+    BOOL IsAvailable() override { return m_app ? m_app->IsLimsAvailable() : 0; }
+    BOOL Transfer(const QString& file, LONG value, const QString& text) override
+    {
+        return m_app ? m_app->TransferToLims(file, value, text) : 0;
     }
 
 private:

@@ -3,8 +3,11 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Container/App/ContainerApp.h"
 #include "Container/App/ContainerIds.h"
+#include "Container/App/OutputBar.h"
+#include "Container/App/StatusBar.h"
 #include "Container/App/ToolBars.h"
 #include "Container/Interfaces/ActionCmdUI.h"
+#include "Container/Interfaces/ITEVContainerMenuHandler.h"
 #include "Container/Interfaces/ITEVModule.h"
 #include "Platform/Com/Automation.h"
 #include "Platform/Resources/ToolBarStrip.h"
@@ -94,8 +97,14 @@ bool CMainFrame::Create()
     m_autoSave->setObjectName(QStringLiteral("AutoSaveTimer"));
     connect(m_autoSave, &QTimer::timeout, this, &CMainFrame::OnAutoSaveTick);
 
-    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    m_statusBar = new MCStatusBar(this);
+    setStatusBar(m_statusBar);
     statusBar()->showMessage(tr("Ready"));
+
+    // The output bar along the bottom, 130 pixels high.
+    m_outputBar = new OutputControlBar(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_outputBar);
+    resizeDocks({m_outputBar}, {130}, Qt::Vertical);
 
     buildToolBar();
     buildContainerPopups();
@@ -179,16 +188,28 @@ void CMainFrame::buildDefaultMenu()
     addCommand(file, tr("&Open..."), ID_FILE_OPEN)->setShortcut(QKeySequence::Open);
     file->addSeparator();
     addCommand(file, tr("&Lock"), ID_APP_LOCK);
+    addCommand(file, tr("Log O&ut"), ID_TEV_LOG_OUT);
     file->addSeparator();
     addCommand(file, tr("E&xit"), ID_APP_EXIT);
+
+    QMenu* edit = bar->addMenu(tr("&Edit"));
+    QMenu* instruments = edit->addMenu(tr("&Instruments"));
+    addCommand(instruments, tr("&Add..."), ID_TEV_INSTRUMENT_ADD);
+    addCommand(instruments, tr("&Remove..."), ID_TEV_INSTRUMENT_REMOVE);
+    addCommand(instruments, tr("&Configure..."), ID_TEV_INSTRUMENT_CONFIGURE);
+    edit->addSeparator();
+    addCommand(edit, tr("Manage &Security..."), ID_TEV_EDIT_SECURITY);
+    addCommand(edit, tr("&Options..."), ID_TEV_EDIT_OPTIONS);
 
     QMenu* view = bar->addMenu(tr("&View"));
     addCommand(view, tr("&Toolbar"), ID_VIEW_TOOLBAR)->setCheckable(true);
     addCommand(view, tr("&Status Bar"), ID_VIEW_STATUS_BAR)->setCheckable(true);
+    addCommand(view, tr("&Output Window"), ID_TEV_VIEW_OUTPUT_WINDOW)->setCheckable(true);
+    // The instrument bar's own item (an extension's) follows at the placeholder.
     // The extensions' items take this place.
     view->addAction(QStringLiteral("<<TESSARIN EXTENSIONS HERE>>"));
 
-    for (QMenu* menu : {file, view}) {
+    for (QMenu* menu : {file, edit, instruments, view}) {
         connect(menu, &QMenu::triggered, this, [this](QAction* a) { OnCommand(commandId(a)); });
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateCommandStates(menu->actions()); });
     }
@@ -209,6 +230,16 @@ void CMainFrame::AppendContainerMenus(QMenuBar* menu)
         shown->clear();
         shown->addActions(menu->actions());
     }
+}
+
+COutputTab* CMainFrame::outputTab() const
+{
+    return m_outputBar ? m_outputBar->outputTab() : nullptr;
+}
+
+QTabWidget* CMainFrame::GetOutputTabWnd() const
+{
+    return m_outputBar ? m_outputBar->tabWindow() : nullptr;
 }
 
 void CMainFrame::AddModuleButtons()
@@ -281,6 +312,8 @@ bool CMainFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
         m_app->OnUpdateExtensionCommand(ui);
         return true;
     }
+    if (m_app->OnUpdateContainerCommand(id, ui))
+        return true;
     if (id >= ID_MODULE_FIRST && id <= ID_MODULE_LAST) {
         TevUI::CMDIChildWnd* frame = m_app->FindModuleFrameById(id);
         ui->Enable(TRUE);
@@ -299,12 +332,6 @@ bool CMainFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
         return true;
     case ID_APP_LOCK:
         m_app->OnUpdateLock(ui);
-        return true;
-    case ID_VIEW_TOOLBAR:
-        ui->SetCheck(m_toolBar && m_toolBar->isVisible() ? 1 : 0);
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        ui->SetCheck(statusBar()->isVisible() ? 1 : 0);
         return true;
     case ID_WINDOW_CLOSE:
     case ID_WINDOW_CLOSE_ALL:
@@ -330,6 +357,8 @@ bool CMainFrame::OnCommand(UINT id)
         m_app->OnExtensionCommand(id);
         return true;
     }
+    if (m_app->OnContainerCommand(id))
+        return true;
     if (id >= ID_MODULE_FIRST && id <= ID_MODULE_LAST) {
         if (TevUI::CMDIChildWnd* frame = m_app->FindModuleFrameById(id))
             frame->ActivateFrame(TevUI::SW_SHOW);
@@ -375,13 +404,6 @@ bool CMainFrame::OnCommand(UINT id)
     case ID_APP_LOCK:
         if (m_app->settings().glpCompliant())
             m_app->OnLock();
-        return true;
-    case ID_VIEW_TOOLBAR:
-        if (m_toolBar)
-            m_toolBar->setVisible(!m_toolBar->isVisible());
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        statusBar()->setVisible(!statusBar()->isVisible());
         return true;
     case ID_WINDOW_CLOSE:
         closeActiveModuleWindows(false);

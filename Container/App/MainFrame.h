@@ -15,12 +15,16 @@ class CCmdUI;
 class QAction;
 class QMenu;
 class QMenuBar;
+class QTabWidget;
 class QTimer;
 class QToolBar;
 
 namespace Container {
 
 class CContainerApp;
+class COutputTab;
+class MCStatusBar;
+class OutputControlBar;
 
 class ORVEXA_EXPORT CMainFrame : public TevUI::CMDIFrameWnd {
     Q_OBJECT
@@ -63,6 +67,11 @@ public:
     QMenu* windowMenu() const { return m_window; }
     QMenu* helpMenu() const { return m_help; }
     QToolBar* mainToolBar() const { return m_toolBar; }
+    MCStatusBar* progressStatusBar() const { return m_statusBar; }
+    OutputControlBar* outputBar() const { return m_outputBar; }
+    COutputTab* outputTab() const;
+    // The output bar's tab window, where modules may add tabs beside "Output".
+    QTabWidget* GetOutputTabWnd() const;
     // The command's action in the frame's own menu or main tool bar.
     QAction* commandAction(UINT id) const;
     static UINT commandId(const QAction* action);
@@ -87,6 +96,8 @@ private:
     CContainerApp* m_app;
     QPointer<QMenu> m_tools, m_window, m_help;
     QToolBar* m_toolBar = nullptr;
+    MCStatusBar* m_statusBar = nullptr;
+    OutputControlBar* m_outputBar = nullptr;
     QTimer* m_autoSave = nullptr;
     QTimer* m_idleUpdate = nullptr;
     bool m_inAutoSave = false;

@@ -33,7 +33,10 @@ const OrvexaStringEntry kStrings[] = {
     {30007, "Multiple instances of this application are not allowed."},
     {30008, "The selected file is not of a format recognized by %1."},
     {30056, "General"},
+    {30078, "Output Window"},
     {30103, "Options"},
+    {30134, "Output"},
+    {30184, "Arial Narrow"},
     {30155, "Security will be enabled the next time the program is run."},
     {30156, "Security will be disabled the next time the program is run."},
 };

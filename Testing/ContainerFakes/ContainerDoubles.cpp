@@ -142,7 +142,11 @@ public:
         m_loggedIn = false;
         return TRUE;
     }
-    BOOL ShowAdministration(const Key&, const QString*) override { return FALSE; }
+    BOOL ShowAdministration(const Key& key, const QString* name) override
+    {
+        recordDoubleCall(QStringLiteral("Store.ShowAdministration %1 %2").arg(key.isOpen() ? "key" : "nokey", name ? *name : QString()));
+        return FALSE;
+    }
     BOOL IsLoginMode() override { return m_open ? m_loginMode : TRUE; }
     BOOL SetLoginMode(BOOL on) override
     {

@@ -564,7 +564,7 @@ TEST_F(ContainerAppTest, ExtensionItemsReplaceThePlaceholderAndToggleTheirBars)
     QStringList texts;
     for (QAction* a : view->actions())
         texts << a->text();
-    EXPECT_EQ(texts, (QStringList{"&Toolbar", "&Status Bar", "&Instrument Bar", "&ExtA Bar", "&ExtB Bar"}));
+    EXPECT_EQ(texts, (QStringList{"&Toolbar", "&Status Bar", "&Output Window", "&Instrument Bar", "&ExtA Bar", "&ExtB Bar"}));
     EXPECT_EQ(app->GetCommandPrompt(30401), QStringLiteral("Show or hide Instrument Bar"));
 
     // An item whose count is 0 is disabled and does nothing.
