@@ -12,6 +12,10 @@
 #include <map>
 #include "Container/App/ContainerIds.h"
 #include "Container/App/MainFrame.h"
+#include "Container/App/OutputBar.h"
+#include "Container/App/StatusBar.h"
+#include "Container/Interfaces/ILIMSConnection.h"
+#include "Container/Interfaces/ITEVContainerMenuHandler.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Security/SecurityStore/DatabaseKey.h"
 #include "Security/SecurityStore/RecordSet.h"
@@ -34,12 +38,21 @@
 #include <QLibrary>
 #include <QProcess>
 #include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
 #include <gmock/gmock.h>
+
+#include <csignal>
 
 using namespace Container;
 using Platform::Registry::Key;
@@ -1145,6 +1158,11 @@ public:
                 p->waitForFinished(5000);
             }
         processes.clear();
+        // Programs that a probe started itself (Log Out) are not the test's children: ended here.
+        for (const QString& line : lines().filter(QStringLiteral("Probe.Pid ")))
+            if (const pid_t pid = line.section(QLatin1Char(' '), 1).toInt();
+                pid > 0 && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().endsWith(QStringLiteral("/orvexa-container-probe")))
+                ::kill(pid, SIGKILL);
         ContainerAppTest::TearDown();
     }
     QProcess* launch(const QStringList& args, const QString& command = {})
@@ -1366,4 +1384,346 @@ TEST(ContainerCommandLineTest, FlagsInstrumentAndFileFollowTheirWords)
     EXPECT_EQ(printTo.m_nShellCommand, CCommandLineInfo::FilePrintTo);
     EXPECT_EQ(QStringList({printTo.m_strPrinterName, printTo.m_strDriverName, printTo.m_strPortName}),
               QStringList({"Lab", "drv", "lp0"}));
+}
+
+// ---- Services that modules use while they work -------------------------------------------------
+
+namespace {
+
+class JournalTask final : public Platform::Com::ComObject<ITEVUndoRedo> {
+public:
+    explicit JournalTask(QString name) : m_name(std::move(name)) {}
+    ~JournalTask() override { Testing::recordDoubleCall(m_name + QStringLiteral(".Released")); }
+    HRESULT GetDescription(QString* text) override
+    {
+        *text = m_name;
+        return S_OK;
+    }
+    HRESULT Undo() override
+    {
+        Testing::recordDoubleCall(m_name + QStringLiteral(".Undo"));
+        return S_OK;
+    }
+    HRESULT Redo() override
+    {
+        Testing::recordDoubleCall(m_name + QStringLiteral(".Redo"));
+        return S_OK;
+    }
+
+private:
+    QString m_name;
+};
+
+} // namespace
+
+TEST_F(ContainerAppTest, ContainerCommandsFollowRightsStateAndTheirBars)
+{
+    standardSetup();
+    registerContainerObjects();
+    script(kBar, QStringLiteral("DenyToken1"), 1);
+    ASSERT_TRUE(start());
+    auto* bar = static_cast<Testing::FakeInstrumentBar*>(app->instrumentBar());
+    ComPtr<ITEVContainerMenuHandler> h = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
+    ASSERT_TRUE(h);
+    using Update = HRESULT (ITEVContainerMenuHandler::*)(CCmdUI*);
+    // "e" enabled, "-" disabled; then the check mark, "x" on, "o" off, " " not set.
+    auto state = [&](Update update, UINT id) {
+        CCmdUI ui(id);
+        EXPECT_EQ((h.get()->*update)(&ui), S_OK);
+        // The container's own menus bind the same ids to the same updates.
+        CCmdUI own(id);
+        EXPECT_TRUE(frame()->OnUpdateCommand(id, &own)) << id;
+        EXPECT_EQ(own.enabled(), ui.enabled()) << id;
+        QString s = ui.enabled() ? QStringLiteral("e") : QStringLiteral("-");
+        s += ui.checkSet() ? (ui.check() ? QLatin1Char('x') : QLatin1Char('o')) : QLatin1Char(' ');
+        return s;
+    };
+    using M = ITEVContainerMenuHandler;
+    struct Row {
+        Update update;
+        UINT id;
+        const char* expected;
+    };
+    const Row before[] = {
+        {&M::OnUpdateInstrumentAdd, 30061, "e "},
+        {&M::OnUpdateInstrumentRemove, 30062, "- "},  // token 1 denied
+        {&M::OnUpdateInstrumentConfigure, 30063, "- "}, // no current instrument
+        {&M::OnUpdateViewInstrumentBar, 30060, "ex"},
+        {&M::OnUpdateEditOptions, 30058, "e "},
+        {&M::OnUpdateEditSecurity, 30053, "e "},
+        {&M::OnUpdateRestart, 30066, "e "},
+        {&M::OnUpdateViewToolBar, 59392, "ex"},
+        {&M::OnUpdateViewStatusBar, 59393, "ex"},
+        {&M::OnUpdateViewOutputWindow, 30057, "ex"},
+    };
+    for (const Row& r : before)
+        EXPECT_EQ(state(r.update, r.id), QLatin1String(r.expected)) << r.id;
+    CCmdUI newFile(57600), undo(0), redo(0);
+    h->OnUpdateFileNew(&newFile);
+    h->OnUpdateEditUndo(&undo);
+    h->OnUpdateEditRedo(&redo);
+    EXPECT_FALSE(newFile.enabled());
+    EXPECT_FALSE(undo.enabled());
+    EXPECT_FALSE(redo.enabled());
+
+    // Commands.
+    Testing::clearDoubleJournal();
+    ComPtr<Testing::FakeDriver> driver = Testing::FakeDriver::create();
+    bar->addInstrument(QStringLiteral("UV-1"), ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
+    EXPECT_EQ(state(&M::OnUpdateInstrumentConfigure, 30063), QStringLiteral("e "));
+    h->OnInstrumentConfigure();
+    EXPECT_EQ(driver->configDialogs, 1);
+    h->OnInstrumentAdd();
+    frame()->OnCommand(30061);
+    EXPECT_EQ(bar->addRequests, 2);
+    h->OnViewInstrumentBar();
+    EXPECT_EQ(state(&M::OnUpdateViewInstrumentBar, 30060), QStringLiteral("eo"));
+    h->OnEditSecurity();
+    EXPECT_EQ(journalStarting(QStringLiteral("Store.ShowAdministration")),
+              QStringList{QStringLiteral("Store.ShowAdministration key Orvexa")});
+    for (auto [command, update, id] : {std::tuple{&M::OnViewToolBar, &M::OnUpdateViewToolBar, 59392u},
+                                       std::tuple{&M::OnViewStatusBar, &M::OnUpdateViewStatusBar, 59393u},
+                                       std::tuple{&M::OnViewOutputWindow, &M::OnUpdateViewOutputWindow, 30057u}}) {
+        (h.get()->*command)();
+        EXPECT_EQ(state(update, id), QStringLiteral("eo")) << id;
+        frame()->OnCommand(id);
+        EXPECT_EQ(state(update, id), QStringLiteral("ex")) << id;
+    }
+
+    // Undo and Redo act on the active module's history, one task at a time.
+    ComPtr<ITEVUndoManager> undoManager = ComPtr<ITEVUndoManager>::attach(TEVGetUndoManager());
+    ASSERT_TRUE(undoManager);
+    frame()->OnCommand(0xFF00); // Alpha's window
+    undoManager->AddTask(1, ComPtr<ITEVUndoRedo>(new JournalTask(QStringLiteral("First"))).get(), 0);
+    undoManager->AddTask(1, ComPtr<ITEVUndoRedo>(new JournalTask(QStringLiteral("Second"))).get(), 0);
+    h->OnUpdateEditUndo(&undo);
+    EXPECT_TRUE(undo.enabled());
+    Testing::clearDoubleJournal();
+    h->OnEditUndo();
+    EXPECT_EQ(doubleJournal(), QStringList{QStringLiteral("Second.Undo")});
+    h->OnUpdateEditRedo(&redo);
+    EXPECT_TRUE(redo.enabled());
+    frame()->OnCommand(0xFF01); // Beta's window: another history
+    h->OnUpdateEditUndo(&undo);
+    h->OnUpdateEditRedo(&redo);
+    EXPECT_FALSE(undo.enabled());
+    EXPECT_FALSE(redo.enabled());
+    frame()->OnCommand(0xFF00);
+    h->OnEditRedo();
+    EXPECT_THAT(journalStarting(QStringLiteral("Second.")), ElementsAre("Second.Undo", "Second.Redo"));
+
+    // At shut-down every task goes before the modules.
+    undoManager.reset();
+    h.reset();
+    Testing::clearDoubleJournal();
+    ASSERT_TRUE(frame()->close());
+    const QStringList journal = doubleJournal();
+    const qsizetype tasks = std::max(journal.indexOf(QStringLiteral("First.Released")), journal.indexOf(QStringLiteral("Second.Released")));
+    const qsizetype module = journal.indexOf(QRegularExpression(QStringLiteral("^Alpha.Released")));
+    EXPECT_GE(tasks, 0);
+    EXPECT_GT(module, tasks);
+}
+
+TEST_F(ContainerAppTest, WithoutTheirBarOrSecurityTheCommandsAreDisabled)
+{
+    addModules({kA});
+    registerContainerObjects();
+    setAmbient(QStringLiteral("SecurityEnable"), 0);
+    ASSERT_TRUE(start());
+    ComPtr<ITEVContainerMenuHandler> h = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
+    using M = ITEVContainerMenuHandler;
+    for (auto update : {&M::OnUpdateInstrumentAdd, &M::OnUpdateInstrumentRemove, &M::OnUpdateInstrumentConfigure,
+                        &M::OnUpdateViewInstrumentBar, &M::OnUpdateEditSecurity}) {
+        CCmdUI ui(1);
+        EXPECT_EQ((h.get()->*update)(&ui), S_OK);
+        EXPECT_FALSE(ui.enabled());
+    }
+    CCmdUI toggle(30060);
+    h->OnUpdateViewInstrumentBar(&toggle);
+    EXPECT_EQ(toggle.check(), 0);
+    // Nothing happens, and nothing breaks.
+    h->OnInstrumentAdd();
+    h->OnInstrumentConfigure();
+    h->OnViewInstrumentBar();
+    Testing::clearDoubleJournal();
+    h->OnEditSecurity();
+    EXPECT_TRUE(journalStarting(QStringLiteral("Store.ShowAdministration")).isEmpty());
+}
+
+TEST_F(ContainerAppTest, TheProgressMeterFollowsItsBracket)
+{
+    standardSetup();
+    ASSERT_TRUE(start());
+    ComPtr<ITEVProgressMeter> meter = ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter());
+    ASSERT_TRUE(meter);
+    MCStatusBar* status = frame()->progressStatusBar();
+    // Outside a Begin/End pair: S_OK and nothing.
+    LONG previous = -1;
+    EXPECT_EQ(meter->SetPos(5, &previous), S_OK);
+    EXPECT_EQ(meter->StepIt(nullptr), S_OK);
+    EXPECT_EQ(status->meter(), nullptr);
+
+    ASSERT_EQ(meter->Begin(0, 70000, QStringLiteral("Reading")), S_OK);
+    QPointer<QProgressBar> first = status->meter();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->maximum(), 4464);
+    EXPECT_EQ(meter->SetPos(100, nullptr), S_OK);
+    EXPECT_EQ(first->value(), 100);
+    EXPECT_EQ(meter->SetStep(20, &previous), S_OK);
+    EXPECT_EQ(previous, 10);
+    EXPECT_EQ(meter->StepIt(&previous), S_OK);
+    EXPECT_EQ(previous, 100);
+    EXPECT_EQ(first->value(), 120);
+    EXPECT_GT(first->width(), 0);
+    EXPECT_GT(first->x(), 0);
+    frame()->grab().save(QStringLiteral("/tmp/orvexa-frame-progress.png"));
+    EXPECT_EQ(meter->End(), S_OK);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+
+    // A new bracket makes a new meter; a caption as wide as the pane leaves it no width.
+    ASSERT_EQ(meter->Begin(0, 10, QString(400, QLatin1Char('W'))), S_OK);
+    ASSERT_TRUE(status->meter());
+    EXPECT_EQ(status->meter()->width(), 0);
+    meter->End();
+
+    ComPtr<ITEVContainer> c = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ASSERT_TRUE(frame()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ComPtr<ITEVProgressMeter> kept = c.as<ITEVProgressMeter>();
+    EXPECT_EQ(kept->Begin(0, 1, QStringLiteral("x")), E_UNEXPECTED);
+    EXPECT_EQ(kept->SetPos(1, nullptr), E_UNEXPECTED);
+}
+
+TEST_F(ContainerAppTest, TheOutputTabAppendsAtTheEndAndTakesModuleTabs)
+{
+    standardSetup();
+    ASSERT_TRUE(start());
+    ComPtr<ITEVOutputWindow> out;
+    ComPtr<ITEVContainer> c = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ASSERT_EQ(c->GetOutputWindow(out.put()), S_OK);
+    auto bstr = [](const QString& s) { return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(s.utf16()), UINT(s.size())); };
+    auto text = [&] {
+        BSTR b = nullptr;
+        EXPECT_EQ(out->GetText(&b), S_OK);
+        const QString s = QString::fromUtf16(b, SysStringLen(b));
+        SysFreeString(b);
+        return s;
+    };
+    COutputTab* tab = frame()->outputTab();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_TRUE(tab->isReadOnly());
+    EXPECT_EQ(tab->palette().color(QPalette::Base), tab->palette().color(QPalette::Active, QPalette::Base));
+    EXPECT_EQ(out->AddText(nullptr), E_POINTER);
+    EXPECT_EQ(out->GetText(nullptr), E_POINTER);
+    for (const char* t : {"a", "b"}) {
+        BSTR b = bstr(QString::fromLatin1(t));
+        EXPECT_EQ(out->AddText(b), S_OK);
+        SysFreeString(b);
+    }
+    EXPECT_EQ(text(), QStringLiteral("ab"));
+    EXPECT_EQ(tab->document()->blockCount(), 1);
+
+    // Lines enough to scroll; the user selects the start; new text still goes to the end.
+    QString lines;
+    for (int i = 0; i < 200; ++i)
+        lines += QStringLiteral("line %1\r\n").arg(i);
+    BSTR b = bstr(lines);
+    out->AddText(b);
+    SysFreeString(b);
+    QTextCursor selection(tab->document());
+    selection.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    tab->setTextCursor(selection);
+    tab->verticalScrollBar()->setValue(0);
+    b = bstr(QStringLiteral("end"));
+    out->AddText(b);
+    SysFreeString(b);
+    EXPECT_EQ(text(), QStringLiteral("ab") + lines + QStringLiteral("end"));
+    EXPECT_EQ(tab->verticalScrollBar()->value(), tab->verticalScrollBar()->maximum());
+    EXPECT_GT(tab->verticalScrollBar()->maximum(), 0);
+
+    // A module's tab stands beside "Output".
+    QWidget* tabs = nullptr;
+    ASSERT_EQ(c->GetOutputTab(&tabs), S_OK);
+    auto* window = qobject_cast<QTabWidget*>(tabs);
+    ASSERT_NE(window, nullptr);
+    window->addTab(new QLabel(QStringLiteral("Alpha messages")), QStringLiteral("Alpha"));
+    EXPECT_EQ(window->tabText(0), QStringLiteral("Output"));
+    EXPECT_EQ(window->tabText(1), QStringLiteral("Alpha"));
+    EXPECT_EQ(c->GetOutputTab(nullptr), E_NOINTERFACE);
+    EXPECT_EQ(frame()->dockWidgetArea(frame()->outputBar()), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(frame()->outputBar()->windowTitle(), QStringLiteral("Output Window"));
+    frame()->grab().save(QStringLiteral("/tmp/orvexa-frame-output.png"));
+
+    ASSERT_TRUE(frame()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    b = bstr(QStringLiteral("late"));
+    EXPECT_EQ(out->AddText(b), E_UNEXPECTED);
+    SysFreeString(b);
+}
+
+TEST_F(ContainerAppTest, TheLimsProgramGetsItsArgumentsAsAList)
+{
+    const QString record = root + QStringLiteral("/args.json");
+    qputenv("ORVEXA_PROBE_OUT", record.toLocal8Bit());
+    struct Case {
+        QString program;
+        BOOL available, transferred;
+    } cases[] = {
+        {{}, 0, 0},
+        {Testing::buildBinDir() + QStringLiteral("/process_args_probe"), 1, 1},
+        {root + QStringLiteral("/no such program"), 1, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.program.toStdString());
+        appKey(QStringLiteral("AmbientProps")).setString(QStringLiteral("DataControlSystem"), k.program);
+        QFile::remove(record);
+        ASSERT_TRUE(start());
+        ComPtr<ILIMSConnection> lims = ComPtr<ITEVContainer>::attach(TEVGetContainer()).as<ILIMSConnection>();
+        ASSERT_TRUE(lims);
+        EXPECT_EQ(lims->IsAvailable(), k.available);
+        EXPECT_EQ(lims->Transfer(QStringLiteral("/data/a b.spc"), -1, QStringLiteral("Full Name")), k.transferred);
+        if (k.transferred) {
+            QDeadlineTimer deadline(20000);
+            while (!QFile::exists(record) && !deadline.hasExpired())
+                QThread::msleep(20);
+            QFile f(record);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QJsonArray args = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("args")).toArray();
+            EXPECT_EQ(args.toVariantList(), (QVariantList{QStringLiteral("/data/a b.spc"), QStringLiteral("-1"), QStringLiteral("Full Name")}));
+        }
+        frame()->close();
+    }
+    qunsetenv("ORVEXA_PROBE_OUT");
+}
+
+TEST_F(ContainerProcessTest, LogOutStartsTheProgramAgainOnlyAfterTheFirstHasEnded)
+{
+    // A module that refuses to close: the old program stays, nothing new starts.
+    script(kB, QStringLiteral("RefuseClose"), 1);
+    QProcess* first = launch({}, QStringLiteral("30066"));
+    ASSERT_TRUE(waitFor(QStringLiteral("Probe.Running")));
+    ASSERT_TRUE(waitFor(QStringLiteral("Beta.CanClose")));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
+    QThread::msleep(500);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(lines().filter(QStringLiteral("Probe.Start")).size(), 1);
+    script(kB, QStringLiteral("RefuseClose"), 0);
+    quitFirst(first);
+
+    // Closing allowed: the new one starts with "-nosplash" after the old one let go of its lock,
+    // so it is not refused as a second instance.
+    QFile::remove(journalFile);
+    QProcess* second = launch({}, QStringLiteral("30066"));
+    ASSERT_TRUE(second->waitForFinished(30000));
+    ASSERT_TRUE(waitFor(QStringLiteral("Probe.Start -nosplash")));
+    ASSERT_TRUE(waitFor(QStringLiteral("Probe.Running"), 2));
+    const QStringList l = lines();
+    EXPECT_LT(l.indexOf(QStringLiteral("Probe.Exit 0")), l.indexOf(QStringLiteral("Probe.Start -nosplash")));
+    EXPECT_FALSE(l.contains(QStringLiteral("Message 30007")));
+    // The restarted one would log out again: it runs without the command and is closed here.
+    QFile q(quitFile);
+    ASSERT_TRUE(q.open(QIODevice::WriteOnly));
+    q.close();
+    EXPECT_TRUE(waitFor(QStringLiteral("Probe.Exit 0"), 2));
 }

@@ -31,10 +31,13 @@ int main(int argc, char** argv)
     JournalMessages messages;
     TevUtil::ScopedMessageService scope(messages);
     Testing::recordDoubleCall(QStringLiteral("Probe.Start %1").arg(QApplication::arguments().mid(1).join(QLatin1Char(' '))));
+    Testing::recordDoubleCall(QStringLiteral("Probe.Pid %1").arg(QApplication::applicationPid()));
     Container::CContainerApp app;
 
     const QString quitFile = qEnvironmentVariable("ORVEXA_PROBE_QUIT");
     const UINT command = qEnvironmentVariable("ORVEXA_PROBE_COMMAND").toUInt();
+    // A program this one starts (Log Out) runs without the command.
+    qunsetenv("ORVEXA_PROBE_COMMAND");
     QTimer::singleShot(0, &app, [&app, command] {
         Testing::recordDoubleCall(QStringLiteral("Probe.Running"));
         if (command)
