@@ -434,6 +434,9 @@ protected:
                             for (int i = 0; i < s->GetPageCount(); ++i)
                                 out.tabs.push_back(s->GetPage(i)->caption());
                             act(*s);
+                            // A failed assertion inside must not leave the sheet open.
+                            if (s->isVisible())
+                                s->close();
                         }}});
         out.result = store->ShowAdministration(securityKey(), nullptr);
         EXPECT_TRUE(script.finished());
