@@ -2,6 +2,7 @@
 // on opening, and changes that are all or nothing.
 #include "Spectro/Instruments/InstrumentBar/EventLog.h"
 
+#include "Spectro/Instruments/InstrumentBar/tests/InstrumentBarFixture.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QProcess>
@@ -50,15 +51,7 @@ protected:
         EXPECT_EQ(StgOpenStorage(path(), kFileMode, root.put()), S_OK);
         return root;
     }
-    static QStringList descriptions(CEventLog& log)
-    {
-        QStringList out;
-        CEventLogIterator it(&log);
-        EVENT_LOG_ENTRY e;
-        while (it.Next(e))
-            out << QStringLiteral("%1 %2 %3 %4").arg(e.number).arg(e.category).arg(e.user, e.description);
-        return out;
-    }
+    static QStringList descriptions(CEventLog& log) { return InstrumentBarTesting::eventLines(log); }
     const QDateTime when{QDate(2026, 12, 13), QTime(10, 30, 15)};
 };
 

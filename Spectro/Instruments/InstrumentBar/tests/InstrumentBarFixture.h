@@ -2,6 +2,7 @@
 // container with a recording report generator, a main frame, and instruments in the registry.
 #pragma once
 
+#include "Spectro/Instruments/InstrumentBar/EventLog.h"
 #include "Spectro/Instruments/InstrumentBar/InstrumentBarExtension.h"
 #include "Testing/ContainerFakes/ContainerDoubles.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
@@ -31,6 +32,17 @@ inline HRESULT callExport(const char* library, const char* name)
         return E_FAIL;
     auto fn = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, name));
     return fn ? fn() : E_FAIL;
+}
+
+// The events of a log in file order: "number category user description".
+inline QStringList eventLines(InstrumentBar::CEventLog& log)
+{
+    QStringList out;
+    InstrumentBar::CEventLogIterator it(&log);
+    InstrumentBar::EVENT_LOG_ENTRY e;
+    while (it.Next(e))
+        out << QStringLiteral("%1 %2 %3 %4").arg(e.number).arg(e.category).arg(e.user, e.description);
+    return out;
 }
 
 // A sink that records every notification and answers CanChangeInstrument as told.

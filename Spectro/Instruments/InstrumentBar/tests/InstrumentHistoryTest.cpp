@@ -74,12 +74,7 @@ protected:
         CEventLog log;
         if (!log.Open(root.get()))
             return {QStringLiteral("<no log>")};
-        QStringList out;
-        CEventLogIterator it(&log);
-        EVENT_LOG_ENTRY e;
-        while (it.Next(e))
-            out << QStringLiteral("%1 %2 %3 %4").arg(e.number).arg(e.category).arg(e.user, e.description);
-        return out;
+        return eventLines(log);
     }
     HRESULT add(const char* text) { return history->AddEntry(text); }
 
