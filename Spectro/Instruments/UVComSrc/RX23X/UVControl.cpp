@@ -4,6 +4,7 @@
 #include "Platform/Timer/TickClock.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/InitializationDlg.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/AttachmentPPage.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/ConfigSheet.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/InstrumentPPage.h"
 #include "Platform/Profile/Profile.h"
 
@@ -93,6 +94,9 @@ const std::map<int, const char*>& stringTable()
         {5217, "Purge Time"},    {5218, "Dwell Time"},     {5219, "Rinses"},
         {5220, "Sip Volume"},    {5221, "Purge Volume"},   {5222, "Sample Recovery"},
         {5223, "Yes"},           {5224, "No"},
+        // The configuration sheet.
+        {5147, "Communications Port(COM%i)"},          {5149, "Configure"},
+        {5240, "Please disconnect and connect to make new port setting active."},
     };
     return table;
 }
@@ -345,9 +349,33 @@ void CUVControl::disconnectLocked()
     m_baselineBuffer.clear();
 }
 
-HRESULT CUVControl::ShowConfigDialog(QWidget*)
+HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
 {
-    return E_NOTIMPL; // the configuration sheet comes with the driver pages
+    CConfigPps sheet(parent);
+    // A failed check disconnects the driver and leaves the port page alone.
+    const bool connected = SUCCEEDED(CheckCommunication());
+    CCommConfigPpg portPage;
+    int stored = 1;
+    {
+        Lock lock(m_mutex);
+        stored = m_port;
+    }
+    portPage.m_nPort = stored > 30 ? 1 : stored;
+    portPage.m_bConnected = connected;
+    sheet.AddPage(&portPage);
+    const int result = sheet.DoModal();
+    sheet.RemovePage(&portPage);
+    if (result == IDOK && portPage.m_nPort != stored) {
+        Lock lock(m_mutex);
+        m_port = portPage.m_nPort;
+        // The new port serves from the next Connect; a registry failure leaves it in the object.
+        if (m_initialised) {
+            Platform::Registry::Key key;
+            if (m_registryRoot.create(m_portSettingsKey, key) == ERROR_SUCCESS)
+                key.setDWord(QStringLiteral("Port"), DWORD(m_port));
+        }
+    }
+    return S_OK;
 }
 
 HRESULT CUVControl::InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey)
@@ -355,6 +383,7 @@ HRESULT CUVControl::InitFromRegistry(const Platform::Registry::Key& root, const 
     Lock lock(m_mutex);
     if (m_initialised)
         return S_OK;
+    m_registryRoot = root;
     m_portSettingsKey = QString::fromLocal8Bit(instrumentKey ? instrumentKey : "") + QStringLiteral("\\Serial Port Settings");
     m_port = 1;
     Platform::Registry::Key key;

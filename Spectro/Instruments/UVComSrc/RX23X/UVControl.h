@@ -239,6 +239,7 @@ private:
     UVSystemHandle m_link = nullptr;
     int m_state = NotConnected;
     bool m_initialised = false;
+    Platform::Registry::Key m_registryRoot; // the root InitFromRegistry was given
     QString m_portSettingsKey;
     std::vector<std::uint64_t> m_scanBuffer; // a BkgMeasurementHeader and its values
     size_t m_scanBytes = 0;

@@ -1,0 +1,171 @@
+// The configuration sheet and its port page, against the simulator on the mapped port.
+#include "Spectro/Instruments/UVComSrc/RX23X/ConfigSheet.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/tests/DriverPageHost.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/tests/SimulatedInstrument.h"
+
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Platform/Serial/SerialPort.h"
+#include "Testing/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+using namespace UVCom;
+using namespace UVComTesting;
+
+namespace {
+
+class ConfigSheet : public Testing::TempEnvTest {
+protected:
+    void SetUp() override
+    {
+        TempEnvTest::SetUp();
+        setLinkTimeout(1000);
+        startSimulator(sim);
+        writePortSetting();
+        driver = CRX23XControl::create();
+        ASSERT_EQ(driver->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
+    }
+    void TearDown() override
+    {
+        driver.reset();
+        sim.reset();
+        TempEnvTest::TearDown();
+    }
+    // Runs the sheet; act sees it open and closes it.
+    HRESULT runSheet(const std::function<void(CConfigPps&)>& act)
+    {
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = qobject_cast<CConfigPps*>(QApplication::activeModalWidget());
+            if (!sheet) {
+                ADD_FAILURE() << "no sheet";
+                QApplication::activeModalWidget()->close();
+                return;
+            }
+            acted = true;
+            act(*sheet);
+        });
+        const HRESULT hr = driver->ShowConfigDialog(nullptr);
+        EXPECT_TRUE(acted);
+        return hr;
+    }
+    DWORD storedPort()
+    {
+        Platform::Registry::Key key;
+        DWORD port = 0;
+        if (Platform::Registry::Key::localMachine().open(QString::fromLatin1(InstrumentKey) +
+                                                             QStringLiteral("\\Serial Port Settings"),
+                                                         key) == ERROR_SUCCESS)
+            key.queryDWord(QStringLiteral("Port"), port);
+        return port;
+    }
+    static QListWidget* ports(CConfigPps& sheet)
+    {
+        return control<QListWidget>(sheet.GetPage(0), CCommConfigPpg::IDC_PORTS);
+    }
+    static void select(CConfigPps& sheet, int port)
+    {
+        QListWidget* list = ports(sheet);
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toInt() == port)
+                list->setCurrentRow(i);
+    }
+
+    std::unique_ptr<Testing::InstrumentSim::SerialInstrument> sim;
+    ComPtr<CRX23XControl> driver;
+};
+
+} // namespace
+
+TEST_F(ConfigSheet, PortsThatAreThereAreListedHeldOrNot)
+{
+    // A second simulated line on COM5, held open by another user of the port.
+    std::unique_ptr<Testing::InstrumentSim::SerialInstrument> other;
+    Testing::InstrumentSim::SimOptions options;
+    other = std::make_unique<Testing::InstrumentSim::SerialInstrument>(options);
+    ASSERT_TRUE(other->start());
+    ASSERT_TRUE(other->mapComPort(5));
+    Platform::Serial::SerialPort holder;
+    ASSERT_TRUE(holder.open(5));
+    // An unmapped number whose default device does not exist.
+    int absent = 0;
+    for (int n = 30; n > 0 && !absent; --n)
+        if (n != Port && n != 5 && !QFile::exists(QStringLiteral("/dev/ttyS%1").arg(n - 1)))
+            absent = n;
+    ASSERT_NE(absent, 0);
+
+    const QList<int> present = presentComPorts();
+    EXPECT_TRUE(present.contains(Port));
+    EXPECT_TRUE(present.contains(5));
+    EXPECT_FALSE(present.contains(absent)) << absent;
+}
+
+TEST_F(ConfigSheet, AStoredPortAbove30IsShownAsPort1AndOkStoresIt)
+{
+    Platform::Registry::Key key;
+    ASSERT_EQ(Platform::Registry::Key::localMachine().create(
+                  QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
+              ERROR_SUCCESS);
+    ASSERT_EQ(key.setDWord(QStringLiteral("Port"), 31), ERROR_SUCCESS);
+    driver = CRX23XControl::create();
+    ASSERT_EQ(driver->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
+    ASSERT_EQ(driver->port(), 31);
+
+    // Cancel writes nothing.
+    EXPECT_EQ(runSheet([](CConfigPps& sheet) { sheet.PressButton(PSBTN_CANCEL); }), S_OK);
+    EXPECT_EQ(driver->port(), 31);
+    EXPECT_EQ(storedPort(), 31u);
+
+    EXPECT_EQ(runSheet([](CConfigPps& sheet) {
+                  EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Configure"));
+                  EXPECT_EQ(sheet.GetPageCount(), 1); // not connected: the port page alone
+                  EXPECT_FALSE(sheet.button(PSBTN_APPLYNOW)->isVisible());
+                  sheet.PressButton(PSBTN_OK);
+              }),
+              S_OK);
+    EXPECT_EQ(driver->port(), 1);
+    EXPECT_EQ(storedPort(), 1u);
+}
+
+TEST_F(ConfigSheet, ChoosingAnotherPortWhileConnectedWarnsEachTime)
+{
+    std::unique_ptr<Testing::InstrumentSim::SerialInstrument> other; // a second port to choose
+    other = std::make_unique<Testing::InstrumentSim::SerialInstrument>(Testing::InstrumentSim::SimOptions{});
+    ASSERT_TRUE(other->start());
+    ASSERT_TRUE(other->mapComPort(5));
+    ASSERT_EQ(driver->Connect(), S_OK);
+    TevUtil::ScopedRecordingMessages messages;
+    EXPECT_EQ(runSheet([&](CConfigPps& sheet) {
+                  QListWidget* list = ports(sheet);
+                  ASSERT_NE(list, nullptr);
+                  QStringList items;
+                  for (int i = 0; i < list->count(); ++i)
+                      items << list->item(i)->text();
+                  EXPECT_TRUE(items.contains(QStringLiteral("Communications Port(COM3)")));
+                  EXPECT_EQ(list->currentItem()->data(Qt::UserRole).toInt(), Port);
+                  shot(&sheet, "config-sheet-port-page");
+                  // The same port again: no warning on leaving.
+                  auto* page = static_cast<CCommConfigPpg*>(sheet.GetPage(0));
+                  EXPECT_TRUE(page->OnKillActive());
+                  EXPECT_TRUE(messages.messages().isEmpty());
+                  // Another one: the warning, every time the page is left with it.
+                  select(sheet, 5);
+                  EXPECT_TRUE(page->OnKillActive());
+                  EXPECT_TRUE(page->OnKillActive());
+                  EXPECT_EQ(messages.ids(), (QList<UINT>{5240, 5240}));
+                  select(sheet, Port);
+                  sheet.PressButton(PSBTN_OK);
+              }),
+              S_OK);
+    EXPECT_EQ(driver->port(), Port);
+    EXPECT_EQ(driver->state(), Idle);
+}
