@@ -225,6 +225,8 @@ std::string NewerInstrumentModel::checkLong(std::uint16_t group)
         m_stageInitialised = true;
     if (group == 0x2D22)
         std::copy(std::begin(m_stageTarget), std::end(m_stageTarget), std::begin(m_stagePosition));
+    if (group == 0x2D30)
+        finishSequenceStep();
     m_long.erase(it);
     return ok(word);
 }
@@ -326,6 +328,14 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
                 m_stageTarget[0] = wordAt(payload, 0);
                 m_stageTarget[1] = wordAt(payload, 1);
             }
+            if (group == 0x2D24)
+                m_stageSample = wordAt(payload, 0);
+            if (group == 0x2D30) { // mode 0: go to that command; mode 1: step by the value
+                const int at = wordAt(payload, 0) == 0 ? wordAt(payload, 1) : m_sequenceAt + wordAt(payload, 1);
+                if (at < 0 || at >= int(m_sequence.size()))
+                    return P::replyRecord(0x0001);
+                m_sequenceAt = at;
+            }
             return startLong(group, group == 0x1800 && m_options.baselineEndWord ? P::ProgressBaselineEnd : 0);
         }
         switch (group) {
@@ -350,10 +360,15 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
             return ok();
         }
         case 0x2D40:
-            m_sequenceStored = !payload.empty();
+            storeSequence(payload);
             return ok();
         case 0x2D41:
-            m_sequenceStored = false;
+            m_sequence.clear();
+            m_sequenceAt = -1;
+            return ok();
+        case 0x2D51:
+            if (m_options.stageTakesSafetyChoice)
+                m_options.emergencyStop[1] = wordAt(payload, 0) != 0 ? 1 : 0;
             return ok();
         case 0x4700:
             m_options.pbsState = 3;
@@ -424,21 +439,25 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
     case 0x2D22: { // sample type, axis type, the two coordinates
         const auto axis = m_registers.find(key(0x2D25, {}));
         std::string record(2, '\0');
-        record += words({0, axis == m_registers.end() ? 0 : wordAt(axis->second, 0), m_stagePosition[0],
+        record += words({m_stageSample, axis == m_registers.end() ? 0 : wordAt(axis->second, 0), m_stagePosition[0],
                          m_stagePosition[1]});
         return ok(record);
     }
-    case 0x2D30: { // the third word: a sequence is stored
+    case 0x2D30: { // the current command (0xFFFF: none), 0, the command count; sample type, axis, position
         std::string record;
+        P::put16(record, std::uint16_t(m_sequenceAt));
         P::put16(record, 0);
-        P::put16(record, 0);
-        P::put16(record, m_sequenceStored ? 1 : 0);
-        record += words({0, 0, 0, 0});
+        P::put16(record, std::uint16_t(m_sequence.size()));
+        const auto axis = m_registers.find(key(0x2D25, {}));
+        record += words({m_stageSample, axis == m_registers.end() ? 0 : wordAt(axis->second, 0), m_stagePosition[0],
+                         m_stagePosition[1]});
         return ok(record);
     }
     case 0x2D51:
         return ok(std::string(2, '\0') + words({m_options.emergencyStop[0], m_options.emergencyStop[1]}));
     case 0x2D65:
+        if (!m_options.stageVersionKnown)
+            return unknown();
         return ok(std::string("\x00\x01\x00\x02", 4) + words({3}));
     case 0x4400: {
         std::string block(2048, '\0');
@@ -474,6 +493,48 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         const int bytes = stageRecordBytes(group);
         return bytes > 0 ? ok(std::string(size_t(bytes), '\0')) : unknown();
     }
+    }
+}
+
+void NewerInstrumentModel::storeSequence(const std::string& block)
+{
+    m_sequence.clear();
+    m_sequenceAt = -1;
+    // A well-formed block gives its records; any other data counts as one command the stage keeps.
+    const size_t count = block.size() >= 4 ? (std::uint8_t(block[2]) << 8 | std::uint8_t(block[3])) : 0;
+    if (block.size() != 6 + 20 * count) {
+        if (!block.empty())
+            m_sequence.push_back({});
+        return;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const char* r = block.data() + 4 + 20 * k;
+        m_sequence.push_back({(std::uint8_t(r[0]) << 8) | std::uint8_t(r[1]), P::get32(r + 4), P::get32(r + 8)});
+    }
+}
+
+void NewerInstrumentModel::finishSequenceStep()
+{
+    if (m_sequenceAt < 0 || m_sequenceAt >= int(m_sequence.size()))
+        return;
+    const SequenceRecord& r = m_sequence[size_t(m_sequenceAt)];
+    switch (r.code) {
+    case 0x2D22:
+        m_stagePosition[0] = r.first;
+        m_stagePosition[1] = r.second;
+        break;
+    case 0x2D21:
+    case 0x2D26:
+        m_stagePosition[0] = m_stagePosition[1] = 0x7FFF;
+        break;
+    case 0x2D24:
+        m_stageSample = r.first;
+        break;
+    case 0x2D25:
+        m_registers[key(0x2D25, {})] = words({r.first});
+        break;
+    default:
+        break;
     }
 }
 

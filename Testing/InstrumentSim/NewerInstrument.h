@@ -31,7 +31,9 @@ struct NewerModelOptions {
     int pbsState = 2;               // what the PbS temperature check answers (2, 3 or 4); a reset gives 3
     std::vector<std::uint16_t> initResults; // the initialisation status items' results (none: no items)
     int overheatedLamp = 0;         // a wire lamp (1 WI, 2 D2) whose status reads 2, overheated
-    int emergencyStop[2] = {0, 0};  // the stage's two urgency-stop words
+    int emergencyStop[2] = {0, 0};  // the stage's two urgency-stop words: stopped now, stop disabled
+    bool stageTakesSafetyChoice = true; // false: a change of the urgency stop is acknowledged but not made
+    bool stageVersionKnown = true;  // false: the stage's version read answers 0xFFFE
 };
 
 class NewerInstrumentModel : public RecordModel {
@@ -81,7 +83,16 @@ private:
     bool m_stageInitialised = false;
     int m_stageTarget[2] = {0x7FFF, 0x7FFF};
     int m_stagePosition[2] = {0x7FFF, 0x7FFF};
-    bool m_sequenceStored = false;
+    // The stored sequence (command code, first, second), the command it is at (-1 none) and the
+    // sample type the stage measures in.
+    struct SequenceRecord {
+        int code = 0, first = 0, second = 0;
+    };
+    std::vector<SequenceRecord> m_sequence;
+    int m_sequenceAt = -1;
+    int m_stageSample = 0;
+    void storeSequence(const std::string& block);
+    void finishSequenceStep();
 };
 
 } // namespace Testing::InstrumentSim

@@ -1444,6 +1444,22 @@ HRESULT CVantorDevice::GetXYStageSequenceStatus(Uv3XYStageSequenceStatus* status
     return run([&](int* e) { return Uv3GetXYStageSequenceStatus(m_handle, e, status); });
 }
 
+HRESULT CVantorDevice::WaitXYStageSequence(BOOL* cancelled)
+{
+    if (idle() && !cancelled)
+        return E_INVALIDARG;
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    *cancelled = FALSE;
+    WORD ended = 0;
+    bool wasCancelled = false;
+    const HRESULT hr = waitStage(
+        IStageStatusWindow::Moving, [&](int* e, WORD* p) { return Uv3CheckXYStageSequence(m_handle, e, p); },
+        [&](int* e) { return Uv3CancelXYStageSequence(m_handle, e); }, &ended, &wasCancelled);
+    *cancelled = wasCancelled ? TRUE : FALSE;
+    return hr;
+}
+
 HRESULT CVantorDevice::GetXYStageEmergencyStop(BOOL* first, BOOL* second)
 {
     if (idle() && (!first || !second))

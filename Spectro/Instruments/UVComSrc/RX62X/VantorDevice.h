@@ -153,9 +153,13 @@ public:
     HRESULT CancelXYStageSequence();
     HRESULT GetXYStageSequenceStatus(Uv3XYStageSequenceStatus* status);
     HRESULT GetXYStageEmergencyStop(BOOL* first, BOOL* second);
+    // A step of the stored sequence (StartXYStageSequence) waited for as the moves are: the status
+    // window in its moving form, the sequence's cancel when asked (*cancelled, S_OK).
+    HRESULT WaitXYStageSequence(BOOL* cancelled);
 
     // The status window (see StageStatus.h); the link keeps it and opens it for its stage waits.
     void setStageStatusWindow(std::shared_ptr<IStageStatusWindow> window) { m_stageWindow = std::move(window); }
+    const std::shared_ptr<IStageStatusWindow>& stageStatusWindow() const { return m_stageWindow; }
     // Opens the window in mode 1 (moving) or 2 (origin search), closing an open one first.
     HRESULT ShowStageStatus(int mode);
     void CloseStageStatus();
