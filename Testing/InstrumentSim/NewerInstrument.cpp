@@ -263,6 +263,10 @@ void NewerInstrumentModel::advanceAcquisition()
 
 std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, const std::string& payload)
 {
+    if (op == P::OpExecute &&
+        std::find(m_options.refusedGroups.begin(), m_options.refusedGroups.end(), int(group)) !=
+            m_options.refusedGroups.end())
+        return P::replyRecord(0x0001);
     if (op == P::OpCheck)
         return checkLong(group);
     if (op == P::OpCancel) {

@@ -34,6 +34,7 @@ struct NewerModelOptions {
     int emergencyStop[2] = {0, 0};  // the stage's two urgency-stop words: stopped now, stop disabled
     bool stageTakesSafetyChoice = true; // false: a change of the urgency stop is acknowledged but not made
     bool stageVersionKnown = true;  // false: the stage's version read answers 0xFFFE
+    std::vector<int> refusedGroups; // command groups whose Execute the instrument refuses (status 1)
 };
 
 class NewerInstrumentModel : public RecordModel {

@@ -2,6 +2,7 @@
 
 #include "Spectro/Instruments/UVComSrc/RX62X/ConfigPps.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/SystemInitDlg.h"
+#include "Spectro/Instruments/UVComSrc/RX62X/XYStageStatusDlg.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
 
 #include <algorithm>
@@ -187,6 +188,8 @@ CVantorControl::CVantorControl(const CLSID& clsid, const char* expectedType)
     m_slitWidths = {0.1f, 0.2f, 0.5f, 1.0f, 2.0f, 3.0f, 5.0f, 8.0f, -12.0f, -20.0f, -32.0f};
     m_device.settings().slitWidth = 4;
     m_device.settings().defaultSlit = 4;
+    // The stage waits show their status window over the main window (the stage panel puts its own).
+    m_device.setStageStatusWindow(std::make_shared<CXYStageStatusWindow>());
 }
 
 CVantorControl::~CVantorControl()

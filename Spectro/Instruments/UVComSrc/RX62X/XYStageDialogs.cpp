@@ -91,6 +91,7 @@ HRESULT CXYSequenceCheckDlg::step(int mode, int value)
     if (hr == S_OK)
         hr = m_device.GetXYStageSequenceStatus(&status);
     setEnabled(true);
+    activateWindow(); // back from the status window
     if (hr != S_OK) {
         ShowErrorMessage(hr, this);
         for (QWidget* w : {static_cast<QWidget*>(m_prev), static_cast<QWidget*>(m_next)})

@@ -225,9 +225,10 @@ void CXYStageDlg::command(const std::function<HRESULT()>& run)
     updateControls();
     const HRESULT hr = run();
     m_busy = false;
-    if (FAILED(hr))
+    // A refusal (a success code) fails the command too.
+    if (hr != S_OK)
         ShowErrorMessage(hr, this);
-    m_failed = FAILED(hr);
+    m_failed = hr != S_OK;
     m_refreshed = refresh();
     updateControls();
 }
