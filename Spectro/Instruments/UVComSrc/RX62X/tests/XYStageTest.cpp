@@ -1,18 +1,14 @@
 // The X-Y stage panel, its dialogs, the status window, sequence transfer and runs, and the
 // maintenance page, against the simulator's stage (an RX-630 with the stage attached).
-#include "Spectro/Instruments/UVComSrc/RX63X/RX63XControl.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/XYSequenceRun.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/XYStageConfig.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/XYStageDialogs.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/XYStageDlg.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/XYStageStatusDlg.h"
+#include "Spectro/Instruments/UVComSrc/RX62X/tests/DriverFixture.h"
 
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUtil/RecordingMessageService.h"
-#include "Platform/Profile/Profile.h"
-#include "Spectro/Instruments/CmdLink3/Protocol.h"
-#include "Spectro/Instruments/CmdLink3/tests/SimFixture.h"
-#include "Testing/InstrumentSim/NewerInstrument.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,10 +25,7 @@
 #include <functional>
 
 using namespace UVCom;
-using namespace CmdLink3Test;
-using Testing::InstrumentSim::NewerInstrumentModel;
-using Testing::InstrumentSim::NewerModelOptions;
-namespace P = CmdLink3::Protocol;
+using namespace VantorTest;
 
 namespace {
 
@@ -75,35 +68,14 @@ void shoot(QWidget* w, const char* name)
     w->grab().save(QStringLiteral("/tmp/xystage-%1.png").arg(QLatin1String(name)));
 }
 
-class XYStageTest : public CmdLink3Link {
+class XYStageTest : public VantorTest::VantorDriver {
 protected:
-    void SetUp() override
-    {
-        CmdLink3Link::SetUp();
-        ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
-                                                   QStringLiteral("300"), QStringLiteral("cmdlink32.ini")));
-    }
     void TearDown() override
     {
         panel.reset();
-        driver.reset();
-        CmdLink3Link::TearDown();
+        VantorDriver::TearDown();
     }
-    void start(NewerModelOptions options = {})
-    {
-        options.model = "RX-630";
-        model = std::make_shared<NewerInstrumentModel>(options);
-        BinaryOptions line;
-        line.waitMs = 2000;
-        sim = std::make_unique<BinaryInstrument>(line, model);
-        ASSERT_TRUE(sim->start());
-        ASSERT_TRUE(sim->mapComPort(Port));
-        driver = CRX63XControl::create();
-        ASSERT_EQ(driver->InitFromRegistry(Key::localMachine(), InstrumentKeyBytes.constData()), S_OK);
-        ASSERT_EQ(driver->Connect(), S_OK);
-        ASSERT_TRUE(sim->waitIdle());
-        sim->clearRecord();
-    }
+    void start(NewerModelOptions options = {}) { connect(options); }
     CVantorDevice& device() { return driver->device(); }
     void openPanel(const QString& file = {}, bool editable = true)
     {
@@ -123,21 +95,14 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    // The requests of a group and operation, as 32-bit words (and their raw payloads).
-    std::vector<std::vector<std::int32_t>> sent(std::uint16_t group, std::uint16_t op,
-                                                std::vector<std::string>* raw = nullptr) const
+    // The payloads of a group and operation's requests.
+    std::vector<std::string> payloads(std::uint16_t group, std::uint16_t op) const
     {
-        std::vector<std::vector<std::int32_t>> out;
+        std::vector<std::string> out;
         for (const std::string& r : sim->requests()) {
             P::Request q;
-            if (!P::parseRequest(r, q) || q.group != group || q.operation != op)
-                continue;
-            std::vector<std::int32_t> words;
-            for (size_t i = 0; i + 4 <= q.payload.size(); i += 4)
-                words.push_back(P::get32(q.payload.data() + i));
-            out.push_back(words);
-            if (raw)
-                raw->push_back(q.payload);
+            if (P::parseRequest(r, q) && q.group == group && q.operation == op)
+                out.push_back(q.payload);
         }
         return out;
     }
@@ -172,8 +137,6 @@ protected:
     }
 
     TevUtil::ScopedRecordingMessages messages;
-    std::shared_ptr<NewerInstrumentModel> model;
-    ComPtr<CRX63XControl> driver;
     std::unique_ptr<CXYStageDlg> panel;
 };
 
@@ -359,8 +322,7 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
     sim->clearRecord();
     child("transfer")->click();
     EXPECT_TRUE(messages.messages().isEmpty());
-    std::vector<std::string> raw;
-    sent(0x2D40, Execute, &raw);
+    const std::vector<std::string> raw = payloads(0x2D40, Execute);
     ASSERT_EQ(raw.size(), 1u);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
