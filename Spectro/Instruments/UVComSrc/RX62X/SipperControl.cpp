@@ -214,7 +214,7 @@ HRESULT CVantorControl::AdvanceSipperSequence(long* state, long parameter)
     if (!state)
         return E_INVALIDARG;
     if (m_attachment == AttachXYStage)
-        return E_NOTIMPL; // the stage's sequence comes with the stage's own steps
+        return m_xyRun.Advance(state);
     if (!isSipper(m_attachment)) {
         *state = StepSipped;
         return S_OK;
@@ -329,7 +329,7 @@ HRESULT CVantorControl::GetStartKeyStatus(BOOL* pressed)
     if (!pressed)
         return E_INVALIDARG;
     if (m_attachment == AttachXYStage)
-        return E_NOTIMPL; // the stage's start comes with the stage's own steps
+        return m_xyRun.GetStartKeyStatus(pressed);
     int key = 0;
     if (HRESULT hr = m_device.GetSipperKey(&key); FAILED(hr))
         return hr;

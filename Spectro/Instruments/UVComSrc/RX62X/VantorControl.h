@@ -11,6 +11,7 @@
 #include "Platform/Storage/Storage.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/FamilyIcon.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/VantorDevice.h"
+#include "Spectro/Instruments/UVComSrc/RX62X/XYSequenceRun.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
 
 #include <QByteArray>
@@ -215,6 +216,7 @@ public:
     const QString& instrumentKey() const { return m_instrumentKey; }
     const char* expectedInstrumentType() const { return m_expectedType; }
     bool startSwitchLampLit() const { return m_startSwitchLampLit; }
+    CXYSequenceRun& xySequenceRun() { return m_xyRun; }
     const CLSID& classId() const { return m_clsid; }
     // The instrument history: one array of lines to the registered sink, if any.
     bool hasHistorySink() const { return bool(m_history); }
@@ -306,6 +308,8 @@ private:
     bool m_startSwitchLampLit = false;
     int m_cycleCounter = 0;
     int m_sequenceState = 0;
+    // A transferred X-Y stage sequence stepped by the start switch (sipper interface, X-Y stage).
+    CXYSequenceRun m_xyRun{m_device, m_startSwitchLampLit, m_sequenceState};
     std::atomic<bool> m_stopPump{false};
     int m_runKind = -1; // the measurement mode of the last acquisition started
     int m_attachment = AttachNone;

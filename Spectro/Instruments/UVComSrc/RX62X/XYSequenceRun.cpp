@@ -31,7 +31,7 @@ HRESULT CXYSequenceRun::Advance(long* state)
     return S_OK;
 }
 
-HRESULT CXYSequenceRun::GetStartKeyStatus(long* pressed)
+HRESULT CXYSequenceRun::GetStartKeyStatus(BOOL* pressed)
 {
     if (!pressed)
         return E_INVALIDARG;
@@ -41,7 +41,7 @@ HRESULT CXYSequenceRun::GetStartKeyStatus(long* pressed)
     return m_reached ? atPosition(pressed) : whileMoving(pressed);
 }
 
-HRESULT CXYSequenceRun::idleKey(long* pressed)
+HRESULT CXYSequenceRun::idleKey(BOOL* pressed)
 {
     BOOL flag = FALSE;
     if (const HRESULT hr = m_device.GetXYStageSequenceFlag(&flag); hr != S_OK)
@@ -58,7 +58,7 @@ HRESULT CXYSequenceRun::idleKey(long* pressed)
     return S_OK;
 }
 
-HRESULT CXYSequenceRun::whileMoving(long* pressed)
+HRESULT CXYSequenceRun::whileMoving(BOOL* pressed)
 {
     int key = 0;
     if (const HRESULT hr = m_device.GetSipperKey(&key); hr != S_OK)
@@ -91,7 +91,7 @@ HRESULT CXYSequenceRun::whileMoving(long* pressed)
     return S_OK;
 }
 
-HRESULT CXYSequenceRun::atPosition(long* pressed)
+HRESULT CXYSequenceRun::atPosition(BOOL* pressed)
 {
     if (m_sequenceState == 0) {
         *pressed = 1;

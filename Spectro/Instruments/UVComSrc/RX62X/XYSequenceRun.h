@@ -24,18 +24,19 @@ public:
 
     // The sequence state reports 2, 1, 4 in turn; in state 0 an idle run starts. Always S_OK.
     HRESULT Advance(long* state);
-    HRESULT GetStartKeyStatus(long* pressed);
+    HRESULT GetStartKeyStatus(BOOL* pressed);
 
     bool running() const { return m_running; }
     bool positionReached() const { return m_reached; }
     bool keyReleased() const { return m_keyReleased; }
+    // The stage panel's origin search ends any run and puts the lamp out.
     void reset() { m_running = m_reached = m_keyReleased = false; }
+    HRESULT setLamp(bool on);
 
 private:
-    HRESULT setLamp(bool on);
-    HRESULT idleKey(long* pressed);
-    HRESULT whileMoving(long* pressed);
-    HRESULT atPosition(long* pressed);
+    HRESULT idleKey(BOOL* pressed);
+    HRESULT whileMoving(BOOL* pressed);
+    HRESULT atPosition(BOOL* pressed);
 
     CVantorDevice& m_device;
     bool& m_lampLit;

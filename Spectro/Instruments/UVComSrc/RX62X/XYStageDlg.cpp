@@ -294,7 +294,8 @@ HRESULT CXYStageDlg::originSearch()
     QPointer<QWidget> focus = QApplication::focusWidget();
     const bool ownerWasEnabled = owner->isEnabled();
     owner->setEnabled(false);
-    device.SetStartSwitchLED(FALSE);
+    m_driver->xySequenceRun().reset();
+    m_driver->xySequenceRun().setLamp(false);
     BOOL cancelled = FALSE;
     const HRESULT hr = device.InitializeXYStage(&cancelled);
     if (ownerWasEnabled)

@@ -484,21 +484,30 @@ TEST_F(XYStageTest, SequenceRunByTheStartSwitch)
     app.setMainWindow(&main);
     main.show();
     const QByteArray block = parseXYSequence("M 20 30\nM 40 50\n").block;
-    bool lamp = false;
-    int state = 0;
-    CXYSequenceRun run(device(), lamp, state);
-    long pressed = -1, report = 0;
+    // Through the driver's sipper interface, with the stage as the attachment.
+    driver->setAttachmentType(AttachXYStage, 0);
+    struct Driven {
+        CVantorControl* d;
+        HRESULT Advance(long* s) { return d->AdvanceSipperSequence(s, 0); }
+        HRESULT GetStartKeyStatus(BOOL* p) { return d->GetStartKeyStatus(p); }
+        bool running() { return d->xySequenceRun().running(); }
+        bool positionReached() { return d->xySequenceRun().positionReached(); }
+    } run{driver.get()};
+    auto lamp = [&] { return driver->startSwitchLampLit(); };
+    auto state = [&] { return driver->sipperSequenceState(); };
+    BOOL pressed = -1;
+    long report = 0;
 
     // No sequence flag: the lamp stays off and no key is reported.
     ASSERT_EQ(run.GetStartKeyStatus(&pressed), S_OK);
     EXPECT_EQ(pressed, 0);
-    EXPECT_FALSE(lamp);
+    EXPECT_FALSE(lamp());
     ASSERT_EQ(device().WriteXYStageSequence(reinterpret_cast<const BYTE*>(block.constData()), int(block.size())), S_OK);
     ASSERT_EQ(device().SetXYStageSequenceFlag(TRUE), S_OK);
     sim->clearRecord();
     ASSERT_EQ(run.GetStartKeyStatus(&pressed), S_OK);
     EXPECT_EQ(pressed, 0);
-    EXPECT_TRUE(lamp); // lit while waiting for the key
+    EXPECT_TRUE(lamp()); // lit while waiting for the key
     EXPECT_EQ(sent(0x4100, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
     model->pressSipperKey(1);
     ASSERT_EQ(run.GetStartKeyStatus(&pressed), S_OK);
@@ -519,7 +528,7 @@ TEST_F(XYStageTest, SequenceRunByTheStartSwitch)
     };
     stepToPosition();
     EXPECT_TRUE(run.positionReached());
-    EXPECT_FALSE(lamp);
+    EXPECT_FALSE(lamp());
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(statusDialog(), nullptr);
     EXPECT_EQ(run.Advance(&report), S_OK);
@@ -544,13 +553,12 @@ TEST_F(XYStageTest, SequenceRunByTheStartSwitch)
     ASSERT_EQ(run.GetStartKeyStatus(&pressed), S_OK);
     EXPECT_EQ(pressed, 0);
     EXPECT_FALSE(run.running());
-    EXPECT_EQ(state, 0);
+    EXPECT_EQ(state(), 0);
     EXPECT_TRUE(main.isEnabled());
 
     // A key pressed again during a move, or Cancel, aborts: cancel sent, lamp on, state 0.
     for (bool byKey : {true, false}) {
         SCOPED_TRACE(byKey);
-        state = 0;
         ASSERT_EQ(run.Advance(&report), S_OK);
         ASSERT_TRUE(run.running());
         sim->clearRecord();
@@ -563,8 +571,8 @@ TEST_F(XYStageTest, SequenceRunByTheStartSwitch)
         EXPECT_EQ(pressed, 0);
         EXPECT_FALSE(run.running());
         EXPECT_GE(sent(0x2D30, Cancel).size(), 1u);
-        EXPECT_TRUE(lamp);
-        EXPECT_EQ(state, 0);
+        EXPECT_TRUE(lamp());
+        EXPECT_EQ(state(), 0);
         EXPECT_TRUE(main.isEnabled());
         EXPECT_EQ(statusDialog(), nullptr);
     }
