@@ -4,6 +4,7 @@
 #include "Platform/Com/Automation.h"
 #include "Platform/Com/Runtime.h"
 #include "Spectro/Instruments/InstrumentBar/InstrumentBarResources.h"
+#include "Spectro/Instruments/InstrumentBar/RemoveInstDlg.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -642,6 +643,17 @@ bool CInstrumentBar::RemoveInstrumentByName(const QString& name)
     if (m_current >= 0)
         RefreshInfo();
     return true;
+}
+
+bool CInstrumentBar::RunRemoveDialog(QWidget* parent)
+{
+    CRemoveInstDlg dialog(parent);
+    for (const auto& entry : m_entries)
+        if (!entry->bLocked)
+            dialog.m_names << entry->strName;
+    if (dialog.DoModal() != IDOK || dialog.m_chosen.isEmpty())
+        return false;
+    return RemoveInstrumentByName(dialog.m_chosen);
 }
 
 // ---- Sinks ----------------------------------------------------------------------------------------

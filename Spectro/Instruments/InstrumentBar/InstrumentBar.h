@@ -120,6 +120,9 @@ public:
     // Removes an installed instrument chosen by the remove dialog: another tab becomes current
     // when it was the current one, the sinks hear of it, and its key tree is deleted.
     bool RemoveInstrumentByName(const QString& name);
+    // Offers the unlocked instruments in the remove dialog and removes the chosen one; false when
+    // nothing was removed.
+    bool RunRemoveDialog(QWidget* parent);
 
     // ---- Sinks ----------------------------------------------------------------------------------
     // Every sink is asked; the change is allowed only when all answer S_OK.

@@ -104,9 +104,11 @@ HRESULT CInstrumentBarExtension::AddInstrument(QWidget*)
     return S_OK; // the add-instrument wizard is not there yet
 }
 
-HRESULT CInstrumentBarExtension::RemoveInstrument(QWidget*)
+HRESULT CInstrumentBarExtension::RemoveInstrument(QWidget* parent)
 {
-    return S_OK; // the remove dialog is not there yet
+    const BarResourceScope scope;
+    m_bar.RunRemoveDialog(parent);
+    return S_OK;
 }
 
 HRESULT CInstrumentBarExtension::EnumInstruments(REFIID iid, IEnumUnknown** out)

@@ -1,6 +1,7 @@
 // The instrument bar extension: loading, access and locks, sinks, report fields, rights, the
 // window and its menu, registration, and the rx23x driver on the simulator.
 #include "Spectro/Instruments/InstrumentBar/InstrumentBarResources.h"
+#include "Spectro/Instruments/InstrumentBar/RemoveInstDlg.h"
 #include "Spectro/Instruments/InstrumentBar/tests/InstrumentBarFixture.h"
 
 #include "Platform/Com/Activation.h"
@@ -8,6 +9,7 @@
 #include "Testing/InstrumentSim/SerialInstrument.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
@@ -475,6 +477,49 @@ TEST_F(InstrumentBarExtensionTest, AddingAndRemovingMoveTheCurrentInstrumentAndT
     EXPECT_EQ(k.stringValue(QStringLiteral("ComName")), fakeProgId());
     bar->GetFieldText(0, "Serial No.", &text);
     EXPECT_EQ(text, QStringLiteral("Instrument\t77\n"));
+}
+
+TEST_F(InstrumentBarExtensionTest, TheRemoveDialogOffersTheUnlockedInstrumentsSorted)
+{
+    addInstrument(QStringLiteral("Mid"), fakeProgId());
+    addInstrument(QStringLiteral("Zeta"), fakeProgId());
+    bar = makeBar();
+    addInstrument(kWizardKeyName, fakeProgId());
+    INSTRUMENT_DATA added;
+    added.strName = kWizardKeyName;
+    Key k;
+    ASSERT_EQ(Key::localMachine().open(GetInstrumentPath(kWizardKeyName), k), ERROR_SUCCESS);
+    ASSERT_TRUE(added.LoadFromKey(k));
+    ASSERT_TRUE(added.Rename(QStringLiteral("Alpha")));
+    ASSERT_TRUE(bar->bar().AddNewInstrument(added, {}));
+    DWORD cookie = 0;
+    ASSERT_EQ(bar->LockInstrument("Zeta", &cookie), S_OK);
+
+    // Answers the dialog by keys: keys() pressed in the list, then Return.
+    QStringList offered;
+    auto answer = [&](std::function<void(QWidget*)> keys) {
+        QTimer::singleShot(100, [&, keys] {
+            auto* dialog = qobject_cast<CRemoveInstDlg*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            offered.clear();
+            for (int i = 0; i < dialog->list()->count(); ++i)
+                offered << dialog->list()->item(i)->text();
+            dialog->grab().save(QStringLiteral("/tmp/instrument-remove-dialog.png"));
+            keys(dialog->list());
+            QTest::keyClick(dialog->list(), Qt::Key_Return);
+        });
+    };
+    answer([](QWidget*) {}); // OK without a selection
+    EXPECT_EQ(bar->RemoveInstrument(frame.get()), S_OK);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Mid")}));
+    EXPECT_EQ(tabTexts(), (QStringList{QStringLiteral("Mid"), QStringLiteral("Zeta"), QStringLiteral("Alpha")}));
+
+    answer([](QWidget* list) { QTest::keyClick(list, Qt::Key_End); });
+    EXPECT_EQ(bar->RemoveInstrument(frame.get()), S_OK);
+    EXPECT_EQ(tabTexts(), (QStringList{QStringLiteral("Zeta"), QStringLiteral("Alpha")}));
+    EXPECT_EQ(currentName(bar.get()), QStringLiteral("Zeta")); // tab 1 when tab 0 goes
+    EXPECT_EQ(managerKeys(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zeta")}));
 }
 
 TEST_F(InstrumentBarExtensionTest, RegistrationWritesBothClassesAndTheSecureObject)
