@@ -28,6 +28,7 @@ struct ITevConfig;
 class QToolBar;
 struct ISecurity;
 struct ISpectroInstrument;
+struct ITEVViewMenu;
 
 namespace Platform::Process {
 class SingleInstance;
@@ -209,6 +210,7 @@ private:
     // handed over (or 30007 shown) and FALSE.
     BOOL ApplySingleInstanceRule();
     ComPtr<ISpectroInstrument> currentSpectroInstrument() const;
+    ComPtr<ITEVViewMenu> instrumentBarView() const;
     bool mayAdministerSecurity() const;
     BOOL ProcessShellCommand();
     BOOL fatal(UINT stringId, const QString& detail = {});

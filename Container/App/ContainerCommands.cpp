@@ -180,9 +180,14 @@ void CContainerApp::OnUpdateViewOutputWindow(CCmdUI* ui) const
     updateToggle(ui, m_frame ? m_frame->outputBar() : nullptr);
 }
 
+ComPtr<ITEVViewMenu> CContainerApp::instrumentBarView() const
+{
+    return m_instrumentBar ? ComPtr<IUnknown>(m_instrumentBar.get()).as<ITEVViewMenu>() : ComPtr<ITEVViewMenu>();
+}
+
 void CContainerApp::OnViewInstrumentBar()
 {
-    ComPtr<ITEVViewMenu> view = m_instrumentBar ? ComPtr<IUnknown>(m_instrumentBar.get()).as<ITEVViewMenu>() : ComPtr<ITEVViewMenu>();
+    ComPtr<ITEVViewMenu> view = instrumentBarView();
     BOOL visible = FALSE;
     if (view && SUCCEEDED(view->IsVisible(&visible)))
         view->Show(!visible);
@@ -190,7 +195,7 @@ void CContainerApp::OnViewInstrumentBar()
 
 void CContainerApp::OnUpdateViewInstrumentBar(CCmdUI* ui) const
 {
-    ComPtr<ITEVViewMenu> view = m_instrumentBar ? ComPtr<IUnknown>(m_instrumentBar.get()).as<ITEVViewMenu>() : ComPtr<ITEVViewMenu>();
+    ComPtr<ITEVViewMenu> view = instrumentBarView();
     BOOL visible = FALSE;
     if (!view || FAILED(view->IsVisible(&visible))) {
         ui->Enable(FALSE);

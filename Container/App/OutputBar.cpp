@@ -40,12 +40,27 @@ COutputTab::COutputTab(QWidget* parent) : QPlainTextEdit(parent)
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Base, p.color(QPalette::Active, QPalette::Base));
     setPalette(p);
+    m_flush.setSingleShot(true);
+    m_flush.setInterval(0);
+    connect(&m_flush, &QTimer::timeout, this, &COutputTab::Flush);
 }
 
 void COutputTab::AppendOutputText(const QString& text)
 {
-    QString plain = text;
+    // Texts that arrive in a burst are laid out once, when the burst is over (or read back).
+    m_pending += text;
+    if (!m_flush.isActive())
+        m_flush.start();
+}
+
+void COutputTab::Flush()
+{
+    m_flush.stop();
+    if (m_pending.isEmpty())
+        return;
+    QString plain = std::exchange(m_pending, {});
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // At the end, whatever the user has selected, and scrolled there.
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     end.insertText(plain);
@@ -53,8 +68,9 @@ void COutputTab::AppendOutputText(const QString& text)
     ensureCursorVisible();
 }
 
-QString COutputTab::GetOutputText() const
+QString COutputTab::GetOutputText()
 {
+    Flush();
     return document()->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 

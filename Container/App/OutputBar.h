@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace Container {
 
@@ -25,11 +26,17 @@ class ORVEXA_EXPORT COutputTab : public QPlainTextEdit {
 public:
     explicit COutputTab(QWidget* parent = nullptr);
 
-    // Appends at the end, whatever the user has selected, and scrolls there. No line break of its
-    // own; "\r\n" in the text ends a line.
+    // Appends at the end, whatever the user has selected, and scrolls there, once the events of
+    // the moment are handled. No line break of its own; "\r\n" in the text ends a line.
     void AppendOutputText(const QString& text);
+    // Puts what was appended so far into the box now.
+    void Flush();
     // The whole text, lines ending in "\r\n".
-    QString GetOutputText() const;
+    QString GetOutputText();
+
+private:
+    QString m_pending;
+    QTimer m_flush;
 };
 
 class ORVEXA_EXPORT OutputControlBar : public QDockWidget {

@@ -4,6 +4,7 @@
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Common/TevUtil/TevConfig.h"
 #include "Container/App/ContainerApp.h"
+#include "Container/App/tests/ContainerTestSupport.h"
 #include "Container/App/ContainerService.h"
 #include "Container/App/CommandLineInfo.h"
 #include "Container/Glue/TEVContainerUtl.h"
@@ -73,17 +74,7 @@ const QString kExtA = clsidText(Testing::CLSID_ExtensionDoubleA);
 const QString kExtB = clsidText(Testing::CLSID_ExtensionDoubleB);
 const QString kUnregistered = QStringLiteral("{0BADC0DE-0000-4000-8000-000000000001}");
 
-// The application object with its shipped defaults in a folder of the test's own.
-class TestApp : public CContainerApp {
-public:
-    explicit TestApp(QString shared) : m_shared(std::move(shared)) {}
-
-protected:
-    QString sharedDataDir() const override { return m_shared; }
-
-private:
-    QString m_shared;
-};
+using ContainerTesting::TestApp;
 
 class ContainerAppTest : public Testing::TempEnvTest {
 public:
@@ -154,16 +145,7 @@ public:
         return app->InitInstance() != FALSE;
     }
     CMainFrame* frame() const { return app->frame(); }
-    // The container's own server, registered as scripts/run registers it for the product.
-    void registerContainerObjects()
-    {
-        QLibrary objects(Testing::buildLibDir() + QStringLiteral("/libcontainerobjects.so"));
-        auto registerServer = reinterpret_cast<HRESULT (*)()>(objects.resolve("DllRegisterServer"));
-        auto registerSecure = reinterpret_cast<DWORD (*)(const char*)>(objects.resolve("DllRegisterSecureObject"));
-        ASSERT_TRUE(registerServer && registerSecure);
-        ASSERT_EQ(registerServer(), S_OK);
-        ASSERT_EQ(registerSecure("Orvexa"), 0u);
-    }
+    void registerContainerObjects() { ContainerTesting::registerContainerObjects(); }
     QString dbPath() const { return home + QStringLiteral("/Orvexa.sdb"); }
     QStringList journalStarting(const QString& prefix) const
     {

@@ -4,6 +4,7 @@
 #include "Container/App/ContainerApp.h"
 #include "Container/App/MainFrame.h"
 #include "Container/App/OptionsSheet.h"
+#include "Container/App/tests/ContainerTestSupport.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Testing/ContainerFakes/ContainerDoubles.h"
 #include "Testing/TestEnvironment.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLibrary>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,16 +26,7 @@ namespace {
 
 const QString kApp = QStringLiteral("Software\\Tessarin\\Orvexa");
 
-class TestApp : public CContainerApp {
-public:
-    explicit TestApp(QString shared) : m_shared(std::move(shared)) {}
-
-protected:
-    QString sharedDataDir() const override { return m_shared; }
-
-private:
-    QString m_shared;
-};
+using ContainerTesting::TestApp;
 
 QRadioButton* modeButton(QWidget* page, int id)
 {
@@ -68,12 +59,7 @@ protected:
         f.write("Orvexa\n1.0\n");
         f.close();
         ASSERT_EQ(Testing::registerContainerDoubles(), S_OK);
-        QLibrary objects(Testing::buildLibDir() + QStringLiteral("/libcontainerobjects.so"));
-        auto registerServer = reinterpret_cast<HRESULT (*)()>(objects.resolve("DllRegisterServer"));
-        auto registerSecure = reinterpret_cast<DWORD (*)(const char*)>(objects.resolve("DllRegisterSecureObject"));
-        ASSERT_TRUE(registerServer && registerSecure);
-        ASSERT_EQ(registerServer(), S_OK);
-        ASSERT_EQ(registerSecure("Orvexa"), 0u);
+        ContainerTesting::registerContainerObjects();
     }
     void TearDown() override
     {
