@@ -5,6 +5,7 @@
 #include "Spectro/Instruments/UVComSrc/RX23X/InitializationDlg.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/AttachmentPPage.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/ConfigSheet.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/LampTimePage.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/InstrumentPPage.h"
 #include "Platform/Profile/Profile.h"
 
@@ -97,6 +98,12 @@ const std::map<int, const char*>& stringTable()
         // The configuration sheet.
         {5147, "Communications Port(COM%i)"},          {5149, "Configure"},
         {5240, "Please disconnect and connect to make new port setting active."},
+        {5246, "Reset the lighting time of WI Lamp. If you reset the time, it never returns to the "
+               "previous value.\nAre you sure?"},
+        {5247, "Reset the lighting time of D2 Lamp. If you reset the time, it never returns to the "
+               "previous value.\nAre you sure?"},
+        {5250, "WI Lamp time - Reset"},                {5251, "D2 Lamp time - Reset"},
+        {5252, " "},             {5253, "The current instrument firmware does not support:"},
     };
     return table;
 }
@@ -363,7 +370,15 @@ HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
     portPage.m_nPort = stored > 30 ? 1 : stored;
     portPage.m_bConnected = connected;
     sheet.AddPage(&portPage);
+    std::unique_ptr<CLampUsedTimePpg> lampPage;
+    // Type 0 (RX-610PC) and type 2 (RX-210) keep no lamp times.
+    if (connected && m_systemType != 0 && m_systemType != 2) {
+        lampPage = std::make_unique<CLampUsedTimePpg>(this);
+        sheet.AddPage(lampPage.get());
+    }
     const int result = sheet.DoModal();
+    if (lampPage)
+        sheet.RemovePage(lampPage.get());
     sheet.RemovePage(&portPage);
     if (result == IDOK && portPage.m_nPort != stored) {
         Lock lock(m_mutex);
@@ -509,6 +524,13 @@ HRESULT CUVControl::ResetLampUsedTime(int lamp)
     if (HRESULT hr = needInstrument(lamp == 0 || lamp == 1); FAILED(hr))
         return hr;
     return ResetUVLampUsedTime(m_link, BYTE(1 - lamp)) ? S_OK : failAndDisconnect();
+}
+
+void CUVControl::addHistoryLines(const QStringList& lines)
+{
+    Lock lock(m_mutex);
+    if (m_history)
+        addHistory(lines);
 }
 
 void CUVControl::addHistory(const QStringList& lines)

@@ -166,6 +166,8 @@ public:
     // when the firmware lacks the command; reset to zero.
     HRESULT GetLampUsedTime(int lamp, double* minutes);
     HRESULT ResetLampUsedTime(int lamp);
+    // Lines for the instrument's history, when a sink is registered (one array).
+    void addHistoryLines(const QStringList& lines);
 
     // State, for the family classes and tests.
     int state() const { return m_state; }

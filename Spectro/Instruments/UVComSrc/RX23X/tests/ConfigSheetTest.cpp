@@ -1,10 +1,12 @@
 // The configuration sheet and its port page, against the simulator on the mapped port.
 #include "Spectro/Instruments/UVComSrc/RX23X/ConfigSheet.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/LampTimePage.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/tests/DriverPageHost.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/tests/SimulatedInstrument.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Platform/Serial/SerialPort.h"
 #include "Testing/TestEnvironment.h"
 
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -167,5 +170,63 @@ TEST_F(ConfigSheet, ChoosingAnotherPortWhileConnectedWarnsEachTime)
               }),
               S_OK);
     EXPECT_EQ(driver->port(), Port);
+    EXPECT_EQ(driver->state(), Idle);
+}
+
+TEST_F(ConfigSheet, TheLampPageShowsHoursAndResetsThemWhenConfirmed)
+{
+    ASSERT_EQ(driver->Connect(), S_OK);
+    auto sink = Testing::RecordingHistorySink::create();
+    ASSERT_EQ(driver->Advise(sink.get()), S_OK);
+    TevUtil::ScopedRecordingMessages messages;
+    messages.queueAnswer(IDCANCEL); // the first reset is refused
+    messages.queueAnswer(IDOK);
+    EXPECT_EQ(runSheet([&](CConfigPps& sheet) {
+                  ASSERT_EQ(sheet.GetPageCount(), 2); // port and lamp used time (type 9)
+                  ASSERT_TRUE(sheet.SetActivePage(1));
+                  QWidget* page = sheet.GetPage(1);
+                  EXPECT_EQ(control<QLabel>(page, CLampUsedTimePpg::IDC_WI_HOURS)->text(), QStringLiteral("   2"));
+                  EXPECT_EQ(control<QLabel>(page, CLampUsedTimePpg::IDC_D2_HOURS)->text(), QStringLiteral("  84"));
+                  shot(&sheet, "config-sheet-lamp-page");
+                  auto* resetWi = control<QPushButton>(page, CLampUsedTimePpg::IDC_RESET_WI);
+                  const size_t sent = sim->commands().size();
+                  resetWi->click(); // Cancel: nothing sent
+                  EXPECT_EQ(sim->commands().size(), sent);
+                  EXPECT_EQ(control<QLabel>(page, CLampUsedTimePpg::IDC_WI_HOURS)->text(), QStringLiteral("   2"));
+                  resetWi->click();
+                  EXPECT_EQ(control<QLabel>(page, CLampUsedTimePpg::IDC_WI_HOURS)->text(), QStringLiteral("   0"));
+                  EXPECT_EQ(control<QLabel>(page, CLampUsedTimePpg::IDC_D2_HOURS)->text(), QStringLiteral("  84"));
+                  sheet.PressButton(PSBTN_CANCEL);
+              }),
+              S_OK);
+    EXPECT_EQ(messages.ids(), (QList<UINT>{5246, 5246}));
+    EXPECT_EQ(messages.messages().value(0).style, UINT(MB_OKCANCEL));
+    EXPECT_EQ(sink->lines, QStringList{"WI Lamp time - Reset"});
+}
+
+TEST_F(ConfigSheet, FirmwareWithoutLampTimesDisablesTheResetsQuietly)
+{
+    Testing::InstrumentSim::ModelOptions model;
+    model.lampTimeCommand = false;
+    {
+        std::lock_guard lock(sim->modelLock());
+        sim->model() = Testing::InstrumentSim::InstrumentModel(model);
+    }
+    ASSERT_EQ(driver->Connect(), S_OK);
+    TevUtil::ScopedRecordingMessages messages;
+    EXPECT_EQ(runSheet([&](CConfigPps& sheet) {
+                  ASSERT_EQ(sheet.GetPageCount(), 2);
+                  ASSERT_TRUE(sheet.SetActivePage(1));
+                  QWidget* page = sheet.GetPage(1);
+                  EXPECT_EQ(control<QLabel>(page, CLampUsedTimePpg::IDC_STATUS)->text(),
+                            QStringLiteral("The current instrument firmware does not support:"));
+                  for (int id : {int(CLampUsedTimePpg::IDC_RESET_WI), int(CLampUsedTimePpg::IDC_RESET_D2),
+                                 int(CLampUsedTimePpg::IDC_WI_GROUP), int(CLampUsedTimePpg::IDC_D2_UNIT)})
+                      EXPECT_FALSE(control(page, id)->isEnabled()) << id;
+                  shot(&sheet, "config-sheet-lamp-page-no-command");
+                  sheet.PressButton(PSBTN_CANCEL);
+              }),
+              S_OK);
+    EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_EQ(driver->state(), Idle);
 }
