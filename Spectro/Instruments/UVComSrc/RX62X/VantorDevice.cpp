@@ -1518,6 +1518,12 @@ BOOL CVantorDevice::EnableMainWindow(BOOL enable)
     QWidget* main = app ? app->mainWindow() : nullptr;
     if (!main)
         return FALSE;
+    if (!onGuiThread()) {
+        // A module's worker steps the stage sequence: the window changes on its own thread, in order.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [enable] { EnableMainWindow(enable); },
+                                  Qt::QueuedConnection);
+        return TRUE;
+    }
     if (!enable) {
         focus = QApplication::focusWidget();
         main->setEnabled(false);

@@ -4,6 +4,8 @@
 #include "Spectro/Instruments/UVComSrc/RX62X/XYStageStrings.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QThread>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +14,8 @@
 
 namespace UVCom {
 
-CXYStageStatusDlg::CXYStageStatusDlg(int mode) : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint)
+CXYStageStatusDlg::CXYStageStatusDlg(int mode, std::function<void()> onCancel)
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint), m_onCancel(std::move(onCancel))
 {
     setObjectName(QStringLiteral("XYStageStatus5227"));
     setWindowTitle(QStringLiteral("X-Y Stage Status Display"));
@@ -46,8 +49,9 @@ CXYStageStatusDlg::CXYStageStatusDlg(int mode) : QDialog(nullptr, Qt::Dialog | Q
 
 void CXYStageStatusDlg::requestCancel()
 {
-    m_cancel = true;
     m_cancelButton->setEnabled(false);
+    if (m_onCancel)
+        m_onCancel();
 }
 
 void CXYStageStatusDlg::reject()
@@ -65,7 +69,7 @@ void CXYStageStatusDlg::closeEvent(QCloseEvent* event)
 
 CXYStageStatusWindow::~CXYStageStatusWindow()
 {
-    close();
+    closeNow();
 }
 
 QWidget* CXYStageStatusWindow::disabledWindow() const
@@ -76,31 +80,47 @@ QWidget* CXYStageStatusWindow::disabledWindow() const
     return app ? app->mainWindow() : nullptr;
 }
 
+void CXYStageStatusWindow::onGui(std::function<void(CXYStageStatusWindow&)> step)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        step(*this);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [weak = weak_from_this(), step = std::move(step)] {
+            if (const std::shared_ptr<CXYStageStatusWindow> window = weak.lock())
+                step(*window);
+        },
+        Qt::QueuedConnection);
+}
+
 void CXYStageStatusWindow::open(int mode)
 {
-    close();
+    m_cancel = false;
+    onGui([mode](CXYStageStatusWindow& w) { w.openNow(mode); });
+}
+
+void CXYStageStatusWindow::close()
+{
+    onGui([](CXYStageStatusWindow& w) { w.closeNow(); });
+}
+
+void CXYStageStatusWindow::openNow(int mode)
+{
+    closeNow();
     if (QWidget* window = disabledWindow(); window && window->isEnabled()) {
         window->setEnabled(false);
         m_disabled = window;
     }
-    m_dialog = new CXYStageStatusDlg(mode);
+    m_dialog = new CXYStageStatusDlg(mode, [this] { m_cancel = true; });
     m_dialog->show();
     m_dialog->raise();
     m_dialog->activateWindow();
 }
 
-bool CXYStageStatusWindow::cancelRequested() const
-{
-    return m_dialog && m_dialog->cancelRequested();
-}
-
-void CXYStageStatusWindow::clearCancelRequest()
-{
-    if (m_dialog)
-        m_dialog->clearCancelRequest();
-}
-
-void CXYStageStatusWindow::close()
+void CXYStageStatusWindow::closeNow()
 {
     if (m_dialog) {
         m_dialog->hide();

@@ -11,6 +11,10 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+
 class QLabel;
 class QPushButton;
 
@@ -19,9 +23,8 @@ namespace UVCom {
 class CXYStageStatusDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CXYStageStatusDlg(int mode);
-    bool cancelRequested() const { return m_cancel; }
-    void clearCancelRequest() { m_cancel = false; }
+    // onCancel: run when the user asks for the cancel (once).
+    CXYStageStatusDlg(int mode, std::function<void()> onCancel);
 
 protected:
     void reject() override; // Escape, the window's close button
@@ -33,29 +36,34 @@ private:
     QLabel* m_text;
     QLabel* m_warning;
     QPushButton* m_cancelButton;
-    bool m_cancel = false;
+    std::function<void()> m_onCancel;
 };
 
-// The link's view of the window: each opening makes a new window, each closing destroys it.
-class CXYStageStatusWindow : public IStageStatusWindow {
+// The link's view of the window: each opening makes a new window, each closing destroys it. The
+// link may wait on a module's worker thread (a sequence run): the window is then made and destroyed
+// on the application's thread, in the order asked, and the cancel request is shared.
+class CXYStageStatusWindow : public IStageStatusWindow, public std::enable_shared_from_this<CXYStageStatusWindow> {
 public:
     // owner: the window to disable while the status window is up (null: the main window).
     explicit CXYStageStatusWindow(QWidget* owner = nullptr) : m_owner(owner) {}
     ~CXYStageStatusWindow() override;
 
     void open(int mode) override;
-    bool cancelRequested() const override;
-    void clearCancelRequest() override;
+    bool cancelRequested() const override { return m_cancel; }
+    void clearCancelRequest() override { m_cancel = false; }
     void close() override;
-
-    CXYStageStatusDlg* dialog() const { return m_dialog; }
 
 private:
     QWidget* disabledWindow() const;
+    void openNow(int mode);
+    void closeNow();
+    // Runs the step on the application's thread (at once when called there).
+    void onGui(std::function<void(CXYStageStatusWindow&)> step);
 
     QPointer<QWidget> m_owner;
     QPointer<CXYStageStatusDlg> m_dialog;
     QPointer<QWidget> m_disabled; // the window this opening disabled
+    std::atomic<bool> m_cancel{false};
 };
 
 } // namespace UVCom

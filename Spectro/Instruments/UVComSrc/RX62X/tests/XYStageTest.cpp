@@ -22,7 +22,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using namespace UVCom;
 using namespace VantorTest;
@@ -576,6 +578,50 @@ TEST_F(XYStageTest, SequenceRunByTheStartSwitch)
         EXPECT_TRUE(main.isEnabled());
         EXPECT_EQ(statusDialog(), nullptr);
     }
+    app.setMainWindow(nullptr);
+}
+
+TEST_F(XYStageTest, SequenceRunStepsFromAModulesWorkerThread)
+{
+    NewerModelOptions slow;
+    slow.busyChecks = 30;
+    start(slow);
+    initialiseStage();
+    TevUI::CWinApp app;
+    QWidget main;
+    app.setMainWindow(&main);
+    main.show();
+    const QByteArray block = parseXYSequence("M 20 30\n").block;
+    ASSERT_EQ(device().WriteXYStageSequence(reinterpret_cast<const BYTE*>(block.constData()), int(block.size())), S_OK);
+    ASSERT_EQ(device().SetXYStageSequenceFlag(TRUE), S_OK);
+    driver->setAttachmentType(AttachXYStage, 0);
+
+    // The windows change on the application's thread while the worker polls.
+    std::atomic<bool> done{false};
+    HRESULT result = E_FAIL;
+    BOOL pressed = FALSE;
+    std::thread worker([&] {
+        long report = 0;
+        result = driver->AdvanceSipperSequence(&report, 0);
+        for (int i = 0; i < 1000 && result == S_OK && !pressed; ++i) {
+            result = driver->GetStartKeyStatus(&pressed);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        done = true;
+    });
+    bool sawWindowOverDisabledMain = false;
+    while (!done) {
+        QCoreApplication::processEvents();
+        sawWindowOverDisabledMain |= statusDialog() != nullptr && !main.isEnabled();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(result, S_OK);
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(sawWindowOverDisabledMain);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(statusDialog(), nullptr);
     app.setMainWindow(nullptr);
 }
 
