@@ -48,7 +48,18 @@ QAction* action(const QMenu& menu, UINT id)
     return menu.findChild<QAction*>(QString::number(id));
 }
 
-class InstrumentBarExtensionTest : public BarTest {};
+class InstrumentBarExtensionTest : public BarTest {
+protected:
+    // An instrument as the add-instrument wizard leaves it: made under the working key, then named.
+    INSTRUMENT_DATA wizardInstrument(const QString& name)
+    {
+        INSTRUMENT_DATA entry;
+        entry.strName = kWizardKeyName;
+        entry.LoadFromKey(addInstrument(kWizardKeyName, fakeProgId()));
+        entry.Rename(name);
+        return entry;
+    }
+};
 
 TEST_F(InstrumentBarExtensionTest, LoadShowsEachDriverOnceAndDropsWhatCannotLoad)
 {
@@ -461,13 +472,9 @@ TEST_F(InstrumentBarExtensionTest, AddingAndRemovingMoveTheCurrentInstrumentAndT
     EXPECT_EQ(text, QString());
 
     // The wizard's instrument gets its name, and the first one added becomes current.
-    addInstrument(kWizardKeyName, fakeProgId());
-    INSTRUMENT_DATA entry;
-    entry.strName = kWizardKeyName;
+    INSTRUMENT_DATA entry = wizardInstrument(QStringLiteral("New 1"));
+    ASSERT_TRUE(entry.pInstrument);
     Key k;
-    ASSERT_EQ(Key::localMachine().open(GetInstrumentPath(kWizardKeyName), k), ERROR_SUCCESS);
-    ASSERT_TRUE(entry.LoadFromKey(k));
-    ASSERT_TRUE(entry.Rename(QStringLiteral("New 1")));
     journal.clear();
     ASSERT_TRUE(b.AddNewInstrument(entry, {{QStringLiteral("Instrument"), QStringLiteral("77")}}));
     EXPECT_EQ(journal, (QStringList{QStringLiteral("s Changed"), QStringLiteral("s Added New 1")}));
@@ -484,14 +491,7 @@ TEST_F(InstrumentBarExtensionTest, TheRemoveDialogOffersTheUnlockedInstrumentsSo
     addInstrument(QStringLiteral("Mid"), fakeProgId());
     addInstrument(QStringLiteral("Zeta"), fakeProgId());
     bar = makeBar();
-    addInstrument(kWizardKeyName, fakeProgId());
-    INSTRUMENT_DATA added;
-    added.strName = kWizardKeyName;
-    Key k;
-    ASSERT_EQ(Key::localMachine().open(GetInstrumentPath(kWizardKeyName), k), ERROR_SUCCESS);
-    ASSERT_TRUE(added.LoadFromKey(k));
-    ASSERT_TRUE(added.Rename(QStringLiteral("Alpha")));
-    ASSERT_TRUE(bar->bar().AddNewInstrument(added, {}));
+    ASSERT_TRUE(bar->bar().AddNewInstrument(wizardInstrument(QStringLiteral("Alpha")), {}));
     DWORD cookie = 0;
     ASSERT_EQ(bar->LockInstrument("Zeta", &cookie), S_OK);
 
