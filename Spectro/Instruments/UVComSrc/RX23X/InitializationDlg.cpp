@@ -1,6 +1,7 @@
 #include "Spectro/Instruments/UVComSrc/RX23X/InitializationDlg.h"
 
 #include "Common/TevUtil/MessageService.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/FamilyModel.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
 
 #include "Common/TevUI/SysColors.h"
@@ -361,13 +362,13 @@ int CInitializationDlg::exec()
 {
     m_timer = startTimer(tickMs);
     if (!m_timer) {
-        showDriverMessage(5117, MB_OK | MB_ICONERROR, this);
+        showDriverMessage(5117, MB_OK | MB_ICONERROR, this, m_run.modelNameId());
         return 0;
     }
     if (!m_run.start()) {
         killTimer(m_timer);
         m_timer = 0;
-        ReportInstrumentError(translateLinkError(GetLastUVSystemError(m_run.link())), nullptr);
+        ReportInstrumentError(translateLinkError(GetLastUVSystemError(m_run.link())), nullptr, m_run.modelNameId());
         return 0;
     }
     m_ok->setEnabled(false);
@@ -395,9 +396,9 @@ void CInitializationDlg::onTick()
     m_ok->setEnabled(true);
     m_ok->setFocus();
     if (outcome == InitializationRun::TimedOut)
-        showDriverMessage(5116, MB_OK | MB_ICONERROR, this);
+        showDriverMessage(5116, MB_OK | MB_ICONERROR, this, m_run.modelNameId());
     else if (outcome == InitializationRun::ReadError)
-        ReportInstrumentError(translateLinkError(GetLastUVSystemError(m_run.link())), nullptr);
+        ReportInstrumentError(translateLinkError(GetLastUVSystemError(m_run.link())), nullptr, m_run.modelNameId());
     m_finished = true;
 }
 
@@ -457,7 +458,7 @@ void CInitProgressDlg::timerEvent(QTimerEvent* event)
     const HRESULT hr = m_driver->IsBusy(&busy);
     if (FAILED(hr)) {
         stopTimer();
-        ReportInstrumentError(hr, nullptr);
+        ReportInstrumentError(hr, nullptr, m_driver->model().nameId);
         done(0);
     } else if (!busy) {
         stopTimer();

@@ -2,12 +2,15 @@
 
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Timer/TickClock.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/FamilyModel.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/InitializationDlg.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/AttachmentPPage.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/ConfigSheet.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/LampTimePage.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/InstrumentPPage.h"
+#include "Platform/Locale/Locale.h"
 #include "Platform/Profile/Profile.h"
+#include "Platform/Resources/Resources.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -129,11 +132,11 @@ HRESULT textArray(VARIANT* out, const QStringList& texts)
     return S_OK;
 }
 
-HRESULT stringArray(VARIANT* out, std::initializer_list<int> ids)
+HRESULT stringArray(VARIANT* out, std::initializer_list<int> ids, const CLSID& family)
 {
     QStringList texts;
     for (int id : ids)
-        texts << driverString(id);
+        texts << driverString(id, family);
     return textArray(out, texts);
 }
 
@@ -143,19 +146,27 @@ int tenths(double value)
     return int(std::trunc(value * 10.0));
 }
 
-// The driver's icon: the instrument's case with its sample lid and a spectrum across its front.
-QPixmap instrumentPixmap(int size)
+// The driver's icons: the instrument's case with its sample lid and a spectrum across its front.
+// Icon 106 is the compact case of the RX-2xx instruments; icon 129 the larger two-compartment case
+// of the PC-controlled ones, with its sample and reference lids.
+QPixmap instrumentPixmap(int size, int resource)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const double u = size / 16.0;
+    const bool pcSeries = resource == 129;
     p.setPen(QPen(QColor(40, 56, 80), std::max(1.0, u * 0.75)));
-    p.setBrush(QColor(214, 222, 232));
-    p.drawRoundedRect(QRectF(0.5 * u, 4.5 * u, 15 * u, 10 * u), 1.5 * u, 1.5 * u);
-    p.setBrush(QColor(120, 140, 170));
-    p.drawRect(QRectF(2.5 * u, 2 * u, 6 * u, 2.5 * u)); // the sample compartment's lid
+    p.setBrush(pcSeries ? QColor(188, 200, 186) : QColor(214, 222, 232));
+    p.drawRoundedRect(QRectF(0.5 * u, (pcSeries ? 3.5 : 4.5) * u, 15 * u, (pcSeries ? 11 : 10) * u), 1.5 * u, 1.5 * u);
+    p.setBrush(pcSeries ? QColor(70, 110, 90) : QColor(120, 140, 170));
+    if (pcSeries) {
+        p.drawRect(QRectF(2 * u, 1.5 * u, 5 * u, 2 * u)); // sample lid
+        p.drawRect(QRectF(9 * u, 1.5 * u, 5 * u, 2 * u)); // reference lid
+    } else {
+        p.drawRect(QRectF(2.5 * u, 2 * u, 6 * u, 2.5 * u)); // the sample compartment's lid
+    }
     QLinearGradient spectrum(2 * u, 0, 14 * u, 0);
     spectrum.setColorAt(0.0, QColor(110, 0, 200));
     spectrum.setColorAt(0.3, QColor(0, 90, 255));
@@ -213,23 +224,16 @@ HRESULT translateLinkError(int code)
 
 int slitCountOf(int systemType)
 {
-    switch (systemType) {
-    case 0:
-        return 12;
-    case 1:
-        return 10;
-    case 2:
-    case 6:
-    case 9:
-        return 1; // fixed slit
-    default:
-        return 6;
-    }
+    if (const FamilyModel* model = findFamilyModel(systemType))
+        return int(model->slitWidths.size());
+    return systemType == 1 ? 10 : 6; // the RX-410PC instrument, which no build serves
 }
 
 int samplingCountOf(int systemType)
 {
-    return (systemType == 2 || systemType == 6) ? 5 : 6;
+    if (const FamilyModel* model = findFamilyModel(systemType))
+        return int(model->samplingIntervals.size());
+    return 6;
 }
 
 QString driverString(int id)
@@ -239,18 +243,28 @@ QString driverString(int id)
     return it == table.end() ? QString() : QString::fromUtf8(it->second);
 }
 
-void showDriverMessage(int id, UINT style, QWidget* parent)
+QString driverString(int id, const CLSID& family)
+{
+    QString text;
+    if (const auto language = Platform::Resources::findLanguageLibrary(StringFromCLSID(family),
+                                                                         Platform::Locale::threadLocale());
+        language && Platform::Resources::loadString(language, UINT(id), text))
+        return text;
+    return driverString(id);
+}
+
+void showDriverMessage(int id, UINT style, QWidget* parent, int captionId)
 {
     TevUtil::Message message;
     message.text = driverString(id);
-    message.caption = driverString(5254); // the driver's application name
+    message.caption = driverString(captionId); // the driver's application name
     message.style = style;
     message.id = UINT(id);
     message.parent = parent;
     TevUtil::messageService().show(message);
 }
 
-void ReportInstrumentError(HRESULT hr, QWidget* owner)
+void ReportInstrumentError(HRESULT hr, QWidget* owner, int captionId)
 {
     int id = 5121; // unknown: a type mismatch and a timer failure among them
     switch (hr) {
@@ -278,7 +292,7 @@ void ReportInstrumentError(HRESULT hr, QWidget* owner)
     default:
         break;
     }
-    showDriverMessage(id, MB_OK | MB_ICONERROR, owner);
+    showDriverMessage(id, MB_OK | MB_ICONERROR, owner, captionId);
 }
 
 void WaitMilliseconds(DWORD ms)
@@ -297,7 +311,12 @@ void WaitMilliseconds(DWORD ms)
     }
 }
 
-CUVControl::CUVControl() = default;
+CUVControl::CUVControl(const FamilyModel& model, const CLSID& classId)
+    : m_model(&model), m_familyCode(model.systemType), m_classId(classId)
+{
+    if (model.lampChangeWavelength > 0)
+        m_lampChangeWavelength = model.lampChangeWavelength;
+}
 
 CUVControl::~CUVControl()
 {
@@ -396,6 +415,14 @@ HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
 HRESULT CUVControl::InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey)
 {
     Lock lock(m_mutex);
+    if (m_samplingIntervals.empty()) {
+        m_samplingIntervals = m_model->samplingIntervals;
+        m_slitWidths = m_model->slitWidths;
+        m_slitIndex = m_model->slitIndexAfterInit;
+    }
+    // The page is a window: made only where a widget application runs.
+    if (!m_instrumentPage && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        m_instrumentPage = std::make_unique<CInstrumentPPage>(this, m_model->page);
     if (m_initialised)
         return S_OK;
     m_registryRoot = root;
@@ -479,12 +506,12 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
             hr = INSTR_S_INIT_STEP_FAILED;
     }
     if (m_history) {
-        QStringList lines{driverString(5225)};
+        QStringList lines{text(5225)};
         const auto& steps = run.steps();
         for (size_t i = 0; i + 1 < steps.size(); ++i)
             if (steps[i].name)
                 lines << QString::fromUtf8(steps[i].name) + " - " +
-                             driverString(run.statuses()[i] == InitializationRun::Passed ? 5226 : 5227);
+                             text(run.statuses()[i] == InitializationRun::Passed ? 5226 : 5227);
         addHistory(lines);
         double wi = 0, d2 = 0;
         // The WI lamp first: firmware without the command gives no lamp lines and stays connected.
@@ -492,8 +519,8 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
             if (FAILED(GetLampUsedTime(0, &d2)))
                 disconnectLocked();
             else
-                addHistory({QString::asprintf(driverString(5248).toUtf8().constData(), int(std::ceil(wi / 60.0))),
-                            QString::asprintf(driverString(5249).toUtf8().constData(), int(std::ceil(d2 / 60.0)))});
+                addHistory({QString::asprintf(text(5248).toUtf8().constData(), int(std::ceil(wi / 60.0))),
+                            QString::asprintf(text(5249).toUtf8().constData(), int(std::ceil(d2 / 60.0)))});
         }
     }
     if (FAILED(hr))
@@ -611,11 +638,11 @@ HRESULT CUVControl::readInitStatus(BOOL* initialized, int* commandLevel)
     return S_OK;
 }
 
-void CUVControl::resetUnsupportedAccessory(int level, int& accessory)
+void CUVControl::resetUnsupportedAccessory(int level, int& accessory) const
 {
     // Accessories above 3 need the level-2 command set: message 5165, and none.
     if (level < 2 && accessory > 3) {
-        showDriverMessage(5165, MB_OK | MB_ICONEXCLAMATION, nullptr);
+        showDriverMessage(5165, MB_OK | MB_ICONEXCLAMATION, nullptr, m_model->nameId);
         accessory = NoAccessory;
     }
 }
@@ -826,12 +853,12 @@ HRESULT CUVControl::GetMeasurementMode(int* mode)
 
 HRESULT CUVControl::GetMeasurementModeList(VARIANT* names)
 {
-    return m_initialised ? stringArray(names, {5132, 5133}) : INSTR_E_NOT_AVAILABLE;
+    return m_initialised ? stringArray(names, {5132, 5133}, m_classId) : INSTR_E_NOT_AVAILABLE;
 }
 
 HRESULT CUVControl::GetLightSourceList(VARIANT* names)
 {
-    return m_initialised ? stringArray(names, {5139, 5138}) : INSTR_E_NOT_AVAILABLE;
+    return m_initialised ? stringArray(names, {5139, 5138}, m_classId) : INSTR_E_NOT_AVAILABLE;
 }
 
 HRESULT CUVControl::GetLampStatus(long lamp, BOOL* on)
@@ -863,9 +890,9 @@ HRESULT CUVControl::GetPhotometricModeList(VARIANT* names, VARIANT* units)
 {
     if (!m_initialised)
         return INSTR_E_NOT_AVAILABLE;
-    if (HRESULT hr = stringArray(names, {5135, 5134, 5136, 5137}); FAILED(hr))
+    if (HRESULT hr = stringArray(names, {5135, 5134, 5136, 5137}, m_classId); FAILED(hr))
         return hr;
-    return stringArray(units, {5193, 5192, 5194, 5195});
+    return stringArray(units, {5193, 5192, 5194, 5195}, m_classId);
 }
 
 HRESULT CUVControl::HasPropertyPage(long page, BOOL* has)
@@ -880,7 +907,7 @@ HRESULT CUVControl::HasPropertyPage(long page, BOOL* has)
 
 HRESULT CUVControl::GetPropertyPageNames(VARIANT* names)
 {
-    return m_initialised ? stringArray(names, {5163, 5164}) : INSTR_E_NOT_AVAILABLE;
+    return m_initialised ? stringArray(names, {5163, 5164}, m_classId) : INSTR_E_NOT_AVAILABLE;
 }
 
 HRESULT CUVControl::GetPropertyPage(long page, IUnknown** out)
@@ -926,7 +953,7 @@ HRESULT CUVControl::GetScanSpeed(int* index)
 
 HRESULT CUVControl::GetScanSpeedList(VARIANT* names)
 {
-    return m_initialised ? stringArray(names, {5151, 5152, 5153, 5154}) : INSTR_E_NOT_AVAILABLE;
+    return m_initialised ? stringArray(names, {5151, 5152, 5153, 5154}, m_classId) : INSTR_E_NOT_AVAILABLE;
 }
 
 HRESULT CUVControl::GetTimeInterval(double* seconds)
@@ -1849,18 +1876,18 @@ HRESULT CUVControl::GetSipperSequenceStatus(long* state, long* remaining)
 HRESULT CUVControl::GetSipperOperationList(VARIANT* names)
 {
     if (m_accessory == SyringeSipper)
-        return stringArray(names, {5171, 5172, 5173, 5174, 5175});
+        return stringArray(names, {5171, 5172, 5173, 5174, 5175}, m_classId);
     if (m_accessory == Sipper)
-        return stringArray(names, {5172, 5174});
+        return stringArray(names, {5172, 5174}, m_classId);
     return E_NOTIMPL;
 }
 
 HRESULT CUVControl::GetPumpSpeedList(VARIANT* texts)
 {
     if (m_accessory == SyringeSipper)
-        return stringArray(texts, {5176, 5177, 5178, 5179, 5180});
+        return stringArray(texts, {5176, 5177, 5178, 5179, 5180}, m_classId);
     if (m_accessory == Sipper)
-        return stringArray(texts, {5166, 5167, 5168});
+        return stringArray(texts, {5166, 5167, 5168}, m_classId);
     return E_NOTIMPL;
 }
 
@@ -1933,69 +1960,48 @@ HRESULT CUVControl::Unadvise()
     return S_OK;
 }
 
-// ---- RX23X ------------------------------------------------------------------------------------
+// ---- The family's constants --------------------------------------------------------------------
 
-CRX23XControl::CRX23XControl()
-{
-    m_familyCode = 9;
-    m_lampChangeWavelength = 3408;
-    m_classId = clsid;
-}
-
-HRESULT CRX23XControl::GetIcons(QIcon* small, QIcon* large)
+HRESULT CUVControl::GetIcons(QIcon* small, QIcon* large)
 {
     // Pictures need the GUI application; without one there is nothing to load them into.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return E_HANDLE;
     if (small)
-        *small = QIcon(instrumentPixmap(16));
+        *small = QIcon(instrumentPixmap(16, m_model->iconResource));
     if (large)
-        *large = QIcon(instrumentPixmap(32));
+        *large = QIcon(instrumentPixmap(32, m_model->iconResource));
     return S_OK;
 }
 
-HRESULT CRX23XControl::GetName(char* buffer, int size)
+HRESULT CUVControl::GetName(char* buffer, int size)
 {
     if (!buffer || size <= 0)
         return E_POINTER;
-    const QByteArray name = driverString(5254).toLocal8Bit();
+    const QByteArray name = text(m_model->nameId).toLocal8Bit();
     const int n = std::min(int(name.size()), size - 1);
     std::memcpy(buffer, name.constData(), size_t(n));
     buffer[n] = 0;
     return S_OK;
 }
 
-HRESULT CRX23XControl::InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey)
-{
-    if (m_samplingIntervals.empty()) {
-        m_samplingIntervals = {5, 10, 20, 50, 100, 200};
-        m_slitWidths = {QString::asprintf("%.1f", 1.0)};
-    }
-    // The page is a window: made only where a widget application runs.
-    if (!m_instrumentPage && qobject_cast<QApplication*>(QCoreApplication::instance()))
-        m_instrumentPage = std::make_unique<CInstrumentPPage>(this, rx23xPageData());
-    return CUVControl::InitFromRegistry(root, instrumentKey);
-}
-
-HRESULT CRX23XControl::GetWavelengthRange(double* minimum, double* maximum)
+HRESULT CUVControl::GetWavelengthRange(double* minimum, double* maximum)
 {
     if (minimum)
-        *minimum = 190.0;
+        *minimum = m_model->minWavelength;
     if (maximum)
-        *maximum = 1100.0;
+        *maximum = m_model->maxWavelength;
     return S_OK;
 }
 
-HRESULT CRX23XControl::GetWavelengthMoveTime(double from, double to, double* ms)
+HRESULT CUVControl::GetWavelengthMoveTime(double from, double to, double* ms)
 {
-    // |from - to| x 26.4 ms, plus 3000 ms when the move crosses the lamp change wavelength:
-    // trunc(lo x 10) <= L < trunc(hi x 10).
-    const double lo = std::min(from, to), hi = std::max(from, to);
-    const int l = m_lampChangeWavelength;
-    const double lamp = (tenths(lo) <= l && l < tenths(hi)) ? 3000.0 : 0.0;
+    Lock lock(m_mutex);
     if (ms)
-        *ms = std::abs(from - to) * 26.4 + lamp;
+        *ms = wavelengthMoveTime(*m_model, from, to, m_lampChangeWavelength, m_detectorChangeWavelength);
     return S_OK;
 }
+
+CRX23XControl::CRX23XControl() : CUVControl(*findFamilyModel(9), clsid) {}
 
 } // namespace UVCom

@@ -27,12 +27,16 @@ using Platform::Com::ComObject;
 // cmdlink32 code to HRESULT (0 is S_OK; unknown codes E_UNEXPECTED).
 HRESULT translateLinkError(int code);
 
-// Texts of the driver's string table (English build).
+// Texts of the driver's string table (the built-in English texts).
 QString driverString(int id);
-// A message of that table through the message service, captioned with the driver's model name.
-void showDriverMessage(int id, unsigned style, QWidget* parent);
+// The same text from the language library registered for a family build's class id in the
+// thread's language, when one is installed and has it; else the built-in text.
+QString driverString(int id, const CLSID& family);
+// A message of that table through the message service, captioned with the application name
+// (string captionId: the family's model name).
+void showDriverMessage(int id, unsigned style, QWidget* parent, int captionId = 5254);
 // The error box that matches an instrument HRESULT (owner: the window that owns the box, or none).
-void ReportInstrumentError(HRESULT hr, QWidget* owner);
+void ReportInstrumentError(HRESULT hr, QWidget* owner, int captionId = 5254);
 // Returns once more than ms milliseconds have passed on the tick count, sleeping meanwhile; two
 // readings more than 5000 ms apart (a suspended machine) start the wait over.
 void WaitMilliseconds(DWORD ms);
@@ -54,6 +58,7 @@ int samplingCountOf(int systemType);
 
 class CInstrumentPPage;
 class CAttachmentPPage;
+struct FamilyModel;
 
 class CUVControl : public ComObject<ISpectroInstrument, ISpectroInstrumentSettings, ISpectroInstrumentScan,
                                     ISpectroInstrumentCellChanger, ISpectroInstrumentSipper, IPersistStream,
@@ -65,8 +70,8 @@ public:
     HRESULT ShowConfigDialog(QWidget* parent) override;
     HRESULT Connect() override;
     HRESULT Disconnect() override;
-    HRESULT GetIcons(QIcon* small, QIcon* large) override = 0;
-    HRESULT GetName(char* buffer, int size) override = 0;
+    HRESULT GetIcons(QIcon* small, QIcon* large) override;
+    HRESULT GetName(char* buffer, int size) override;
     HRESULT Reserved(void*) override { return E_NOTIMPL; }
     HRESULT InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey) override;
     HRESULT InitializeInstrument(QWidget* parent) override;
@@ -115,11 +120,11 @@ public:
     HRESULT GetScanRange(double* start, double* end) override;
     HRESULT GetSlitWidth(int* index) override;
     HRESULT GetSlitWidthList(VARIANT* texts) override;
-    HRESULT GetWavelengthRange(double* minimum, double* maximum) override = 0;
+    HRESULT GetWavelengthRange(double* minimum, double* maximum) override;
     HRESULT SetScanRange(double wl1, double wl2) override;
     HRESULT SetSlitWidth(int index) override;
     HRESULT GoToWavelength(double nm) override;
-    HRESULT GetWavelengthMoveTime(double from, double to, double* ms) override = 0;
+    HRESULT GetWavelengthMoveTime(double from, double to, double* ms) override;
     HRESULT GetInstrumentStatus(long* status) override;
     HRESULT GetLampChangeWavelength(double* nm) override;
 
@@ -170,6 +175,10 @@ public:
     void addHistoryLines(const QStringList& lines);
 
     // State, for the family classes and tests.
+    const FamilyModel& model() const { return *m_model; }
+    const CLSID& classId() const { return m_classId; }
+    // A text of the string table in this build's language (its class id's language library).
+    QString text(int id) const { return driverString(id, m_classId); }
     int state() const { return m_state; }
     int systemType() const { return m_systemType; }
     int port() const { return m_port; }
@@ -184,8 +193,10 @@ public:
     int rinseCounter() const { return m_rinseCounter; }
 
 protected:
-    CUVControl();
+    // The family's row of the model table and the build's class id.
+    CUVControl(const FamilyModel& model, const CLSID& classId);
 
+    const FamilyModel* m_model;
     int m_familyCode = -1;
     CLSID m_classId{};                         // the family's; recorded in the settings stream
     int m_lampChangeWavelength = 3600;         // tenths of a nanometre
@@ -209,7 +220,7 @@ private:
     HRESULT needInstrument(bool argumentsValid = true) const;
     void addHistory(const QStringList& lines); // to the history sink, one array
     // An accessory above 3 at a command level below 2: message 5165, and the accessory none.
-    static void resetUnsupportedAccessory(int level, int& accessory);
+    void resetUnsupportedAccessory(int level, int& accessory) const;
     HRESULT failAndDisconnect();                   // the link's code, translated; the link closed
     HRESULT validate();                            // before apply, run start and baseline start
     HRESULT applyLocked();
@@ -300,12 +311,6 @@ public:
     static constexpr CLSID clsid = makeGuid("{F5F6939D-0180-444B-B07C-2D263E1D8BC0}");
     static constexpr const char* progId = "UVControl.RX23X.1";
     static ComPtr<CRX23XControl> create() { return ComPtr<CRX23XControl>(new CRX23XControl); }
-
-    HRESULT GetIcons(QIcon* small, QIcon* large) override;
-    HRESULT GetName(char* buffer, int size) override;
-    HRESULT InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey) override;
-    HRESULT GetWavelengthRange(double* minimum, double* maximum) override;
-    HRESULT GetWavelengthMoveTime(double from, double to, double* ms) override;
 
     CRX23XControl(); // for the class factory; others use create()
 };

@@ -168,9 +168,8 @@ HRESULT CUVControl::Load(IStream* stream)
         int init = 0, level = 0;
         if (!IsUVSystemInitialized(m_link, &init, &level)) {
             failAndDisconnect();
-        } else if (level < 2) {
-            showDriverMessage(5165, MB_OK | MB_ICONEXCLAMATION, nullptr);
-            accessory = NoAccessory;
+        } else {
+            resetUnsupportedAccessory(level, accessory);
         }
     }
 
