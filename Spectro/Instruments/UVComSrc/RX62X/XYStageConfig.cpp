@@ -54,7 +54,7 @@ CXYSafetyDlg::CXYSafetyDlg(bool disabled, QWidget* parent) : QDialog(parent)
 void CXYSafetyDlg::onToggled(bool checked)
 {
     if (checked) {
-        xyStageMessage(xyStageString(5281), MB_OK | MB_ICONWARNING, this);
+        xyStageMessage(5281, MB_OK | MB_ICONWARNING, this);
         m_prompt->setEnabled(true);
         m_confirm->setEnabled(true);
         m_ok->setEnabled(m_confirm->text() == QLatin1String("OK"));
@@ -139,7 +139,7 @@ bool CXYStageConfig::readStop(BOOL* stoppedNow, BOOL* disabled)
         return false;
     }
     if (*stoppedNow) {
-        xyStageMessage(xyStageString(5292), MB_OK | MB_ICONWARNING, this);
+        xyStageMessage(5292, MB_OK | MB_ICONWARNING, this);
         return false;
     }
     return true;
@@ -166,7 +166,7 @@ void CXYStageConfig::setUpSafety()
             return;
         }
         if (bool(choice) != bool(disabled))
-            xyStageMessage(xyStageString(5293), MB_OK | MB_ICONWARNING, this);
+            xyStageMessage(5293, MB_OK | MB_ICONWARNING, this);
     }
     device.setEmergencyStopDisabled(disabled != FALSE);
     showSafety();

@@ -181,7 +181,7 @@ void CXYStageDlg::buildControls()
     connect(m_initialize, &QPushButton::clicked, this, [this] { command([this] { return originSearch(); }); });
     connect(m_base, &QPushButton::clicked, this, [this] {
         if (m_placement == AtBase) {
-            xyStageMessage(xyStageString(5294), MB_OK | MB_ICONINFORMATION, this);
+            xyStageMessage(5294, MB_OK | MB_ICONINFORMATION, this);
             return;
         }
         command([this] {
@@ -194,7 +194,7 @@ void CXYStageDlg::buildControls()
     connect(m_move, &QPushButton::clicked, this, &CXYStageDlg::onMove);
     connect(m_place, &QPushButton::clicked, this, [this] {
         if (m_placement == AtPlacement) {
-            xyStageMessage(xyStageString(5294), MB_OK | MB_ICONINFORMATION, this);
+            xyStageMessage(5294, MB_OK | MB_ICONINFORMATION, this);
             return;
         }
         command([this] { return placeSample(); });
@@ -321,7 +321,7 @@ void CXYStageDlg::onMove()
             QString message = xyStageString(5238);
             message.replace(message.indexOf(QLatin1String("%d")), 2, QString::number(b.lo));
             message.replace(message.indexOf(QLatin1String("%d")), 2, QString::number(b.hi));
-            xyStageMessage(message, MB_OK | MB_ICONWARNING, this);
+            xyStageMessage(5238, message, MB_OK | MB_ICONWARNING, this);
             b.box->setFocus();
             b.box->selectAll();
             return;
@@ -361,7 +361,7 @@ QString CXYStageDlg::registeredSequenceFile() const
 void CXYStageDlg::chooseSequenceFile(const QString& path)
 {
     if (path.size() >= MaxPathChars) {
-        xyStageMessage(xyStageString(5264), MB_OK | MB_ICONWARNING, this);
+        xyStageMessage(5264, MB_OK | MB_ICONWARNING, this);
         return;
     }
     m_path = path;
@@ -396,17 +396,17 @@ HRESULT CXYStageDlg::clearStored()
 HRESULT CXYStageDlg::transfer()
 {
     if (m_path.isEmpty()) {
-        xyStageMessage(xyStageString(5236), MB_OK | MB_ICONWARNING, this);
+        xyStageMessage(5236, MB_OK | MB_ICONWARNING, this);
         return E_INVALIDARG;
     }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        xyStageMessage(xyStageString(5237), MB_OK | MB_ICONERROR, this);
+        xyStageMessage(5237, MB_OK | MB_ICONERROR, this);
         return E_FAIL;
     }
     const XYSequenceParse parse = parseXYSequence(file.readAll());
     if (const QString message = xySequenceMessage(parse); !message.isEmpty())
-        xyStageMessage(message, MB_OK | (parse.ok() ? MB_ICONWARNING : MB_ICONERROR), this);
+        xyStageMessage(xySequenceMessageId(parse), message, MB_OK | (parse.ok() ? MB_ICONWARNING : MB_ICONERROR), this);
     if (!parse.ok())
         return E_FAIL;
     CVantorDevice& device = m_driver->device();

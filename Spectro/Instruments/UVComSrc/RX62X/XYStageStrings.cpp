@@ -84,9 +84,26 @@ QString xySequenceMessage(const XYSequenceParse& parse)
     }
 }
 
-int xyStageMessage(const QString& text, UINT style, QWidget* owner)
+UINT xySequenceMessageId(const XYSequenceParse& parse)
+{
+    switch (parse.error) {
+    case XYSequenceParse::WrongArguments: return 5300;
+    case XYSequenceParse::UndefinedCommand: return 5301;
+    case XYSequenceParse::InvalidValue: return 5302;
+    case XYSequenceParse::LineTooLong: return 5317;
+    default: return parse.truncated ? 5303 : 0;
+    }
+}
+
+int xyStageMessage(UINT id, UINT style, QWidget* owner)
+{
+    return xyStageMessage(id, xyStageString(id), style, owner);
+}
+
+int xyStageMessage(UINT id, const QString& text, UINT style, QWidget* owner)
 {
     TevUtil::Message message;
+    message.id = id;
     message.text = text;
     message.style = style;
     message.parent = owner;

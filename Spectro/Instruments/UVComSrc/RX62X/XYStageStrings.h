@@ -19,7 +19,12 @@ QString xyStageString(UINT id);
 // when there is nothing to say.
 QString xySequenceMessage(const XYSequenceParse& parse);
 
-// A message box of the driver (caption string 1) through the message service; its answer.
-int xyStageMessage(const QString& text, UINT style, QWidget* owner);
+// The string id of that message (0 when there is none).
+UINT xySequenceMessageId(const XYSequenceParse& parse);
+
+// A message box of the driver (caption string 1) through the message service; its answer. The
+// text is string `id`, or `text` formatted from it.
+int xyStageMessage(UINT id, UINT style, QWidget* owner);
+int xyStageMessage(UINT id, const QString& text, UINT style, QWidget* owner);
 
 } // namespace UVCom

@@ -310,13 +310,22 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
     sim->clearRecord();
     EXPECT_EQ(panel->transfer(), E_INVALIDARG);
     EXPECT_EQ(texts(), QStringList{"Please input sequence file name."});
+    EXPECT_EQ(messages.ids(), QList<UINT>{5236});
     EXPECT_TRUE(sim->requests().empty());
+    // A file that cannot be read.
+    messages.clear();
+    const QString missing = QDir::temp().filePath(QStringLiteral("missing.xys"));
+    panel->chooseSequenceFile(missing);
+    sim->clearRecord();
+    EXPECT_EQ(panel->transfer(), E_FAIL);
+    EXPECT_EQ(messages.ids(), QList<UINT>{5237});
+    EXPECT_TRUE(sent(0x2D40, Execute).empty());
 
     // A path of 260 characters or more is refused.
     messages.clear();
     panel->chooseSequenceFile(QStringLiteral("/") + QString(259, u'a'));
     EXPECT_EQ(texts(), QStringList{"Too long file name."});
-    EXPECT_TRUE(panel->sequenceFile().isEmpty());
+    EXPECT_EQ(panel->sequenceFile(), missing); // the choice before stays
 
     messages.clear();
     panel->chooseSequenceFile(path);
@@ -348,6 +357,7 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
     messages.clear();
     child("transfer")->click();
     EXPECT_EQ(texts(), QStringList{"Parameter Error in Line 2: An argument of 'M' command has invalid value."});
+    EXPECT_EQ(messages.ids(), QList<UINT>{5302});
     EXPECT_TRUE(sent(0x2D40, Execute).empty());
 
     // "&Clear" deletes the stored sequence and the link forgets it.
