@@ -243,6 +243,7 @@ BOOL CContainerApp::startUp()
     ActivateModulesOnce();
     frame->setAcceptDrops(true);
     frame->AppendContainerMenus(frame->defaultMenu());
+    frame->LoadModuleMenuImages();
     frame->setNotes(frameNotes());
     frame->OnUpdateFrameTitle(true);
 

@@ -2,6 +2,7 @@
 
 #include "Container/App/ContainerApp.h"
 #include "Container/App/ContainerIds.h"
+#include "Container/App/CoolMenuManager.h"
 #include "Container/App/MainFrame.h"
 #include "Container/App/OutputBar.h"
 #include "Container/App/StatusBar.h"
@@ -380,10 +381,13 @@ public:
         cmdUI->m_nID = was;
         return S_OK;
     }
-    HRESULT AddMenuImages(UINT) override
+    HRESULT AddMenuImages(UINT toolBarId) override
     {
-        // The owner-drawn menus that show the images are not there yet.
-        return frame() ? S_OK : E_UNEXPECTED;
+        CMainFrame* f = frame();
+        if (!f)
+            return E_UNEXPECTED;
+        f->menuManager()->LoadToolBarImages(toolBarId);
+        return S_OK;
     }
     HRESULT GetRegistryRoot(Platform::Registry::Key* out) override
     {

@@ -3,6 +3,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Container/App/ContainerApp.h"
 #include "Container/App/ContainerIds.h"
+#include "Container/App/CoolMenuManager.h"
 #include "Container/App/OutputBar.h"
 #include "Container/App/StatusBar.h"
 #include "Container/App/ToolBars.h"
@@ -76,6 +77,12 @@ CMainFrame::CMainFrame(CContainerApp* app) : TevUI::CMDIFrameWnd(nullptr, new No
 
 CMainFrame::~CMainFrame() = default;
 
+void CMainFrame::LoadModuleMenuImages()
+{
+    for (const auto& [command, icon] : m_app->GetModuleMenuIcons())
+        m_menuManager->AddIcon(command, icon);
+}
+
 UINT CMainFrame::commandId(const QAction* action)
 {
     return action ? action->property(kCommandId).toUInt() : 0;
@@ -109,6 +116,11 @@ bool CMainFrame::Create()
     buildToolBar();
     buildContainerPopups();
     buildDefaultMenu();
+
+    m_menuManager = std::make_unique<CCoolMenuManager>();
+    m_menuManager->AttachToFrame(this);
+    for (UINT strip : {UINT(IDR_MAINFRAME), 30067u, 30064u, 30069u})
+        m_menuManager->LoadToolBarImages(strip);
 
     const int period = m_app->settings().autoSaveMinutes() * kMillisecondsPerMinute;
     if (period != 0)

@@ -9,6 +9,8 @@
 #include "Platform/Com/Guid.h"
 
 #include <QPointer>
+
+#include <memory>
 #include <QStringList>
 
 class CCmdUI;
@@ -22,6 +24,7 @@ class QToolBar;
 namespace Container {
 
 class CContainerApp;
+class CCoolMenuManager;
 class COutputTab;
 class MCStatusBar;
 class OutputControlBar;
@@ -68,6 +71,9 @@ public:
     QMenu* helpMenu() const { return m_help; }
     QToolBar* mainToolBar() const { return m_toolBar; }
     MCStatusBar* progressStatusBar() const { return m_statusBar; }
+    CCoolMenuManager* menuManager() const { return m_menuManager.get(); }
+    // The report generator's and the modules' icons become the images of their commands.
+    void LoadModuleMenuImages();
     OutputControlBar* outputBar() const { return m_outputBar; }
     COutputTab* outputTab() const;
     // The output bar's tab window, where modules may add tabs beside "Output".
@@ -97,6 +103,7 @@ private:
     QPointer<QMenu> m_tools, m_window, m_help;
     QToolBar* m_toolBar = nullptr;
     MCStatusBar* m_statusBar = nullptr;
+    std::unique_ptr<CCoolMenuManager> m_menuManager;
     OutputControlBar* m_outputBar = nullptr;
     QTimer* m_autoSave = nullptr;
     QTimer* m_idleUpdate = nullptr;
