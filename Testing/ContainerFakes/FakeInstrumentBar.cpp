@@ -173,7 +173,8 @@ HRESULT FakeInstrumentBar::GetCurrentInstrumentWithLock(DWORD cookie, IUnknown**
     if (m_current < 0)
         return TEV_E_NO_INSTRUMENT;
     const Instrument& i = m_instruments[size_t(m_current)];
-    if (i.lockCookie != cookie)
+    // The observers' master cookie reaches the current instrument whether or not it is locked.
+    if (cookie != TEV_MASTER_COOKIE && i.lockCookie != cookie)
         return TEV_E_WRONG_COOKIE;
     *instrument = ComPtr<IUnknown>(i.driver).detach();
     copyName(i.name, name, size);
