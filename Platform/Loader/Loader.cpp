@@ -52,6 +52,37 @@ void* loadLibrary(const QString& registryName, const void* nearAddress, QString*
     return module;
 }
 
+QString fileInFolder(const QString& folder, const QString& fileName)
+{
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
+        fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) || fileName.contains(QChar(0)))
+        return {};
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    if (base.isEmpty())
+        return {};
+    const QString path = QDir(base).filePath(fileName);
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    // A link may point anywhere: keep it only when its target exists inside the folder.
+    const QString resolved = info.canonicalFilePath();
+    return !resolved.isEmpty() && resolved.startsWith(base + QLatin1Char('/')) ? path : QString();
+}
+
+void* loadLibraryFromFolder(const QString& folder, const QString& fileName, QString* why)
+{
+    const QString path = fileInFolder(folder, fileName);
+    if (path.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("\"%1\" is not a library inside %2.").arg(fileName, folder);
+        return nullptr;
+    }
+    void* module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module && why)
+        *why = QStringLiteral("%1 cannot be loaded: %2").arg(path, QString::fromLocal8Bit(::dlerror()));
+    return module;
+}
+
 void* resolveSymbol(void* module, const char* name)
 {
     return module && name ? ::dlsym(module, name) : nullptr;

@@ -21,6 +21,12 @@ ORVEXA_EXPORT QString folderOf(const void* address);
 // Loads sharedObjectName(registryName) from folderOf(nearAddress): the module handle, or null
 // (with the reason in *why when given). Each successful load is paired with unloadLibrary.
 ORVEXA_EXPORT void* loadLibrary(const QString& registryName, const void* nearAddress, QString* why = nullptr);
+// Loads the library fileName from folder: only a plain file name (no '/' or '\\', not "." or "..")
+// whose resolved path (links followed) lies inside folder; null otherwise (the reason in *why).
+ORVEXA_EXPORT void* loadLibraryFromFolder(const QString& folder, const QString& fileName, QString* why = nullptr);
+// The file of that plain name inside folder, links resolved; empty when the name is not plain or
+// the file would lie outside the folder. The file need not exist.
+ORVEXA_EXPORT QString fileInFolder(const QString& folder, const QString& fileName);
 ORVEXA_EXPORT void* resolveSymbol(void* module, const char* name);
 ORVEXA_EXPORT void unloadLibrary(void* module);
 

@@ -1,7 +1,9 @@
 #include "Platform/Loader/Loader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Platform::Loader;
@@ -60,5 +62,32 @@ TEST(Loader, LoadsFromTheFolderOfTheLoadingLibrary)
     EXPECT_TRUE(why.contains(QLatin1String("libmissing.so"))) << qPrintable(why);
     why.clear();
     EXPECT_EQ(loadLibrary(QDir(folder).filePath(QStringLiteral("libloaderprobe.so")), here, &why), nullptr);
+    EXPECT_FALSE(why.isEmpty());
+}
+
+TEST(Loader, FilesInAFolderArePlainNamesThatStayInside)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("drivers"));
+    QDir().mkpath(folder);
+    QFile(root.filePath(QStringLiteral("outside.so"))).open(QIODevice::WriteOnly);
+    QFile(folder + QStringLiteral("/inside.so")).open(QIODevice::WriteOnly);
+    QFile::link(root.filePath(QStringLiteral("outside.so")), folder + QStringLiteral("/out-link.so"));
+    QFile::link(folder + QStringLiteral("/inside.so"), folder + QStringLiteral("/in-link.so"));
+    QFile::link(root.filePath(QStringLiteral("gone.so")), folder + QStringLiteral("/dangling.so"));
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    const struct {
+        const char* name;
+        bool kept;
+    } cases[] = {{"inside.so", true},   {"new.so", true},      {"in-link.so", true},   {"../outside.so", false},
+                 {"a/b.so", false},     {"a\\b.so", false},    {".", false},           {"..", false},
+                 {"", false},           {"out-link.so", false}, {"dangling.so", false}};
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(fileInFolder(folder, name), c.kept ? base + QLatin1Char('/') + name : QString()) << c.name;
+    }
+    EXPECT_TRUE(fileInFolder(root.filePath(QStringLiteral("missing")), QStringLiteral("x.so")).isEmpty());
+    QString why;
+    EXPECT_EQ(loadLibraryFromFolder(folder, QStringLiteral("../outside.so"), &why), nullptr);
     EXPECT_FALSE(why.isEmpty());
 }

@@ -191,6 +191,14 @@ void CDoubleEditListBox::deleteRow(int row)
     delete takeItem(row);
 }
 
+bool CDoubleEditListBox::DeleteRow(int row)
+{
+    if (row < 0 || row >= GetCount())
+        return false;
+    deleteRow(row);
+    return true;
+}
+
 int CDoubleEditListBox::InsertRow(int row, const QString& left, const QString& right)
 {
     row = std::clamp(row, 0, GetCount());

@@ -74,6 +74,8 @@ public:
     void SetRowEnabled(int row, bool enabled);
     bool IsRowEnabled(int row) const;
     bool GetRow(int row, QString& left, QString& right) const;
+    // Deletes a committed row without asking; false for the empty row or one that does not exist.
+    bool DeleteRow(int row);
     // The committed rows (the empty row at the end is not counted).
     int GetCount() const;
     const DOUBLE_EDIT_ROW* rowData(int row) const;

@@ -1,4 +1,5 @@
 #include "Spectro/Instruments/InstrumentBar/InstrumentBar.h"
+#include "Spectro/Instruments/InstrumentBar/DriverInstallation.h"
 
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Platform/Com/Automation.h"
@@ -256,6 +257,7 @@ bool CInstrumentBar::CreateWindow(QWidget* mainFrame, UINT)
 {
     if (m_window)
         return true;
+    CompletePendingInstallations(m_hKey); // installations that met their files in use
     if (!OpenInstrumentManager(m_managerKey, true))
         return false;
     m_mainFrame = mainFrame;

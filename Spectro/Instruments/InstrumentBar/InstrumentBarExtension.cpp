@@ -1,4 +1,5 @@
 #include "Spectro/Instruments/InstrumentBar/InstrumentBarExtension.h"
+#include "Spectro/Instruments/InstrumentBar/AddInstrumentWizard.h"
 
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Platform/Com/Activation.h"
@@ -99,9 +100,11 @@ HRESULT CInstrumentBarExtension::SelectInstrument(const char* name)
     return m_bar.SelectInstrument(QString::fromUtf8(name ? name : ""));
 }
 
-HRESULT CInstrumentBarExtension::AddInstrument(QWidget*)
+HRESULT CInstrumentBarExtension::AddInstrument(QWidget* parent)
 {
-    return S_OK; // the add-instrument wizard is not there yet
+    const BarResourceScope scope;
+    RunAddWizard(m_bar, parent);
+    return S_OK;
 }
 
 HRESULT CInstrumentBarExtension::RemoveInstrument(QWidget* parent)
