@@ -61,7 +61,8 @@ int main(int argc, char** argv)
                              QStringLiteral("Multiply every instrument delay by <factor> (default 1)."),
                              QStringLiteral("factor"), QStringLiteral("1"));
     QCommandLineOption type(QStringLiteral("system-type"),
-                            QStringLiteral("System type the instrument reports (default 9)."),
+                            QStringLiteral("System type the instrument reports, with its start-up steps: 2 RX-210, "
+                                           "6 RX-220, 9 RX-230 (default), 3 RX-420PC, 4 RX-430PC, 0 RX-610PC."),
                             QStringLiteral("code"), QStringLiteral("9"));
     QCommandLineOption concentration(QStringLiteral("concentration"),
                                      QStringLiteral("Concentration of the sample in mol/L (default 1)."),

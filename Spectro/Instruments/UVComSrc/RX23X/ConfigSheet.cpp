@@ -80,7 +80,7 @@ BOOL CCommConfigPpg::OnKillActive()
     if (!selected.isEmpty())
         m_nPort = selected.first()->data(Qt::UserRole).toInt();
     if (m_nPort != m_entryPort && m_bConnected)
-        showDriverMessage(5240, MB_OK, this); // the new port serves from the next connection
+        showDriverMessage(5240, MB_OK, this, m_captionId); // the new port serves from the next connection
     return CCSHelpPPG::OnKillActive();
 }
 

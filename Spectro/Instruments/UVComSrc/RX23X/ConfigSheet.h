@@ -24,6 +24,7 @@ public:
     CCommConfigPpg();
     int m_nPort = 1;
     bool m_bConnected = false;
+    int m_captionId = 5254; // the string of the application name that captions its message
 
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;

@@ -1,6 +1,7 @@
 #include "Spectro/Instruments/UVComSrc/RX23X/InstrumentPPage.h"
 
 #include "Common/TevUtil/Validation.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/FamilyModel.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/NumComboBox.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
 
@@ -98,17 +99,17 @@ QString text(int id)
 
 InstrumentPageData rx23xPageData()
 {
-    return {InstrumentPageVariant::FixedSlit, 17600, 1.0, {}, -1};
+    return findFamilyModel(9)->page;
 }
 
 InstrumentPageData selectableSlitPageData()
 {
-    return {InstrumentPageVariant::SelectableSlit, 17200, 0, {0.1, 0.2, 0.5, 1.0, 2.0, 5.0}, -1};
+    return findFamilyModel(3)->page;
 }
 
 InstrumentPageData detectorPageData()
 {
-    return {InstrumentPageVariant::Detector, 17400, 0, {0.1, 0.2, 0.5, 0.8, 1.0, 2.0, 3.0, 5.0, 8.0, 12, 20, 30}, 9};
+    return findFamilyModel(0)->page;
 }
 
 CInstrumentPPage::CInstrumentPPage(CUVControl* driver, const InstrumentPageData& data)

@@ -33,7 +33,7 @@ struct InstrumentPageData {
     int bracketedFrom = -1; // the detector variant: entries from here on are "(12)", "(20)", ...
 };
 
-// The data of the RX23X and RX22X families, and of one family of each other variant.
+// The page data of the RX23X family, and of one family of each other variant (rows of the model table).
 InstrumentPageData rx23xPageData();
 InstrumentPageData selectableSlitPageData(); // the RX42X family's
 InstrumentPageData detectorPageData();       // the RX61X family's

@@ -1,5 +1,7 @@
 #include "Spectro/Instruments/UVComSrc/RX23X/LampTimePage.h"
 
+#include "Spectro/Instruments/UVComSrc/RX23X/FamilyModel.h"
+
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
@@ -103,7 +105,7 @@ bool CLampUsedTimePpg::showHours(int lamp)
     if (hr == E_UNEXPECTED)
         m_status->setText(driverString(5253)); // the firmware has no lamp-time command
     else
-        ReportInstrumentError(hr, this);
+        ReportInstrumentError(hr, this, m_driver->model().nameId);
     return false;
 }
 
@@ -112,7 +114,7 @@ void CLampUsedTimePpg::reset(int lamp)
     const LampTexts& t = Lamps[lamp];
     TevUtil::Message confirm;
     confirm.text = driverString(t.confirmId);
-    confirm.caption = driverString(5254);
+    confirm.caption = driverString(m_driver->model().nameId);
     confirm.style = MB_OKCANCEL;
     confirm.id = UINT(t.confirmId);
     confirm.parent = this;
@@ -120,7 +122,7 @@ void CLampUsedTimePpg::reset(int lamp)
         return;
     m_hours[lamp]->clear();
     if (const HRESULT hr = m_driver->ResetLampUsedTime(lamp); FAILED(hr)) {
-        ReportInstrumentError(hr, this);
+        ReportInstrumentError(hr, this, m_driver->model().nameId);
         return;
     }
     m_driver->addHistoryLines({driverString(t.historyId)});

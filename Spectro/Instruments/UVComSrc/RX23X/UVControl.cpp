@@ -388,6 +388,7 @@ HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
     }
     portPage.m_nPort = stored > 30 ? 1 : stored;
     portPage.m_bConnected = connected;
+    portPage.m_captionId = m_model->nameId;
     sheet.AddPage(&portPage);
     std::unique_ptr<CLampUsedTimePpg> lampPage;
     // Type 0 (RX-610PC) and type 2 (RX-210) keep no lamp times.

@@ -12,6 +12,8 @@
 #include "Spectro/Instruments/UVComSrc/RX43X/RX43XControl.h"
 #include "Spectro/Instruments/UVComSrc/RX61X/RX61XControl.h"
 
+#include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
+
 #include "Common/TevUI/CSHelp.h"
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/TevUtil.h"
@@ -54,22 +56,6 @@ ComPtr<CUVControl> createFamily(int systemType)
 }
 
 const int FamilyTypes[] = {2, 6, 9, 3, 4, 0};
-
-QStringList texts(const VARIANT& v)
-{
-    QStringList out;
-    LONG low = 0, high = -1;
-    if (v.vt != (VT_ARRAY | VT_BSTR) || FAILED(SafeArrayGetLBound(v.parray, 1, &low)) ||
-        FAILED(SafeArrayGetUBound(v.parray, 1, &high)))
-        return out;
-    for (LONG i = low; i <= high; ++i) {
-        BSTR s = nullptr;
-        SafeArrayGetElement(v.parray, &i, &s);
-        out << QStringFromBSTR(s);
-        SysFreeString(s);
-    }
-    return out;
-}
 
 void shot(QWidget* w, const QString& name)
 {
@@ -137,10 +123,10 @@ TEST_F(FamilyBuilds, TheModelTable)
         VARIANT list;
         VariantInit(&list);
         ASSERT_EQ(driver->GetSamplingIntervalList(&list), S_OK);
-        EXPECT_EQ(texts(list), r.sampling);
+        EXPECT_EQ(textsOf(list), r.sampling);
         VariantClear(&list);
         ASSERT_EQ(driver->GetSlitWidthList(&list), S_OK);
-        EXPECT_EQ(texts(list), r.slits);
+        EXPECT_EQ(textsOf(list), r.slits);
         VariantClear(&list);
         int slit = -1;
         EXPECT_EQ(driver->GetSlitWidth(&slit), S_OK);
@@ -322,7 +308,7 @@ TEST_F(FamilyBuilds, EachBuildLooksUpItsLanguageByItsOwnClassId)
     VARIANT list;
     VariantInit(&list);
     ASSERT_EQ(rx21x->GetMeasurementModeList(&list), S_OK);
-    EXPECT_EQ(texts(list), (QStringList{"光谱扫描", "Time Scan"})); // an id the library lacks stays English
+    EXPECT_EQ(textsOf(list), (QStringList{"光谱扫描", "Time Scan"})); // an id the library lacks stays English
     VariantClear(&list);
     Platform::Locale::setThreadLocale(0x0409);
     EXPECT_EQ(name(*rx21x), QStringLiteral("RX-210 Series"));
