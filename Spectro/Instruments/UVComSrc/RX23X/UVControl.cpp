@@ -7,6 +7,7 @@
 #include "Spectro/Instruments/UVComSrc/RX23X/AttachmentPPage.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/ConfigSheet.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/LampTimePage.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/MaintenancePage.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/InstrumentPPage.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Profile/Profile.h"
@@ -105,6 +106,11 @@ const std::map<int, const char*>& stringTable()
                "previous value.\nAre you sure?"},
         {5247, "Reset the lighting time of D2 Lamp. If you reset the time, it never returns to the "
                "previous value.\nAre you sure?"},
+        {5228, "You are about to Set Zero Order Light!\nPlease Protect the Detectors!"},
+        {5229, "You are about to Lock Down the Optical Bench!\n        Are You Sure?"},
+        {5230, "Photometer Locked\nPlease Turn Photometer Off!"},
+        {5237, "Fine Baseline - range: 1100nm - 190nm; slit width: 2.0nm"},
+        {5243, "Fine Baseline - range: 1100nm - 190nm; slit width: 1.0nm"},
         {5250, "WI Lamp time - Reset"},                {5251, "D2 Lamp time - Reset"},
         {5252, " "},             {5253, "The current instrument firmware does not support:"},
     };
@@ -390,6 +396,11 @@ HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
     portPage.m_bConnected = connected;
     portPage.m_captionId = m_model->nameId;
     sheet.AddPage(&portPage);
+    std::unique_ptr<CMaintenancePpg> maintenancePage;
+    if (connected) {
+        maintenancePage = std::make_unique<CMaintenancePpg>(this);
+        sheet.AddPage(maintenancePage.get());
+    }
     std::unique_ptr<CLampUsedTimePpg> lampPage;
     // Type 0 (RX-610PC) and type 2 (RX-210) keep no lamp times.
     if (connected && m_systemType != 0 && m_systemType != 2) {
@@ -399,6 +410,8 @@ HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
     const int result = sheet.DoModal();
     if (lampPage)
         sheet.RemovePage(lampPage.get());
+    if (maintenancePage)
+        sheet.RemovePage(maintenancePage.get());
     sheet.RemovePage(&portPage);
     if (result == IDOK && portPage.m_nPort != stored) {
         Lock lock(m_mutex);

@@ -173,6 +173,14 @@ public:
     HRESULT ResetLampUsedTime(int lamp);
     // Lines for the instrument's history, when a sink is registered (one array).
     void addHistoryLines(const QStringList& lines);
+    // The wavelength the instrument stands at, tenths of a nanometre.
+    HRESULT GetScanWavelength(int* tenths);
+    // Zero-order light: energy mode, the WI lamp as source, the gains at 0, wavelength 0; any
+    // failure disconnects. Leaving it goes back to the wavelength given and applies the settings.
+    HRESULT SetZeroOrderLight();
+    HRESULT LeaveZeroOrderLight(int returnTenths);
+    // Locks the optical bench for transport; the driver is disconnected whatever the outcome.
+    HRESULT LockPhotometer();
 
     // State, for the family classes and tests.
     const FamilyModel& model() const { return *m_model; }

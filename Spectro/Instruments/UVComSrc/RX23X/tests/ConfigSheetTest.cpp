@@ -1,6 +1,9 @@
 // The configuration sheet and its port page, against the simulator on the mapped port.
 #include "Spectro/Instruments/UVComSrc/RX23X/ConfigSheet.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/LampTimePage.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/MaintenancePage.h"
+
+#include <QCheckBox>
 #include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/tests/DriverPageHost.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/tests/SimulatedInstrument.h"
@@ -182,9 +185,10 @@ TEST_F(ConfigSheet, TheLampPageShowsHoursAndResetsThemWhenConfirmed)
     messages.queueAnswer(IDCANCEL); // the first reset is refused
     messages.queueAnswer(IDOK);
     EXPECT_EQ(runSheet([&](CConfigPps& sheet) {
-                  ASSERT_EQ(sheet.GetPageCount(), 2); // port and lamp used time (type 9)
-                  ASSERT_TRUE(sheet.SetActivePage(1));
-                  QWidget* page = sheet.GetPage(1);
+                  ASSERT_EQ(sheet.GetPageCount(), 3); // port, maintenance, lamp used time (type 9)
+                  EXPECT_EQ(sheet.GetPage(1)->caption(), QStringLiteral("Maintenance"));
+                  ASSERT_TRUE(sheet.SetActivePage(2));
+                  QWidget* page = sheet.GetPage(2);
                   EXPECT_EQ(control<QLabel>(page, CLampUsedTimePpg::IDC_WI_HOURS)->text(), QStringLiteral("   2"));
                   EXPECT_EQ(control<QLabel>(page, CLampUsedTimePpg::IDC_D2_HOURS)->text(), QStringLiteral("  84"));
                   shot(&sheet, "config-sheet-lamp-page");
@@ -215,9 +219,9 @@ TEST_F(ConfigSheet, FirmwareWithoutLampTimesDisablesTheResetsQuietly)
     ASSERT_EQ(driver->Connect(), S_OK);
     TevUtil::ScopedRecordingMessages messages;
     EXPECT_EQ(runSheet([&](CConfigPps& sheet) {
-                  ASSERT_EQ(sheet.GetPageCount(), 2);
-                  ASSERT_TRUE(sheet.SetActivePage(1));
-                  QWidget* page = sheet.GetPage(1);
+                  ASSERT_EQ(sheet.GetPageCount(), 3);
+                  ASSERT_TRUE(sheet.SetActivePage(2));
+                  QWidget* page = sheet.GetPage(2);
                   EXPECT_EQ(control<QLabel>(page, CLampUsedTimePpg::IDC_STATUS)->text(),
                             QStringLiteral("The current instrument firmware does not support:"));
                   for (int id : {int(CLampUsedTimePpg::IDC_RESET_WI), int(CLampUsedTimePpg::IDC_RESET_D2),
@@ -229,4 +233,110 @@ TEST_F(ConfigSheet, FirmwareWithoutLampTimesDisablesTheResetsQuietly)
               S_OK);
     EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_EQ(driver->state(), Idle);
+}
+
+namespace {
+
+// A family of another system type on the same driver source, for the pages' rules by type.
+class OtherFamily final : public CUVControl {
+public:
+    explicit OtherFamily(int type) { m_familyCode = type; }
+    HRESULT GetIcons(QIcon*, QIcon*) override { return S_OK; }
+    HRESULT GetName(char* buffer, int size) override
+    {
+        if (size > 0)
+            buffer[0] = 0;
+        return S_OK;
+    }
+    HRESULT GetWavelengthRange(double* minimum, double* maximum) override
+    {
+        *minimum = 190;
+        *maximum = 900;
+        return S_OK;
+    }
+    HRESULT GetWavelengthMoveTime(double, double, double* ms) override
+    {
+        *ms = 0;
+        return S_OK;
+    }
+};
+
+} // namespace
+
+TEST_F(ConfigSheet, MaintenanceControlsByTypeAndTheLampsSwitchAtOnce)
+{
+    ASSERT_EQ(driver->Connect(), S_OK);
+    TevUtil::ScopedRecordingMessages messages;
+    EXPECT_EQ(runSheet([&](CConfigPps& sheet) {
+                  ASSERT_TRUE(sheet.SetActivePage(1));
+                  QWidget* page = sheet.GetPage(1);
+                  EXPECT_TRUE(control(page, CMaintenancePpg::IDC_FINE_BASELINE)->isEnabled());
+                  EXPECT_FALSE(control(page, CMaintenancePpg::IDC_ZERO_ORDER)->isEnabled());
+                  EXPECT_FALSE(control(page, CMaintenancePpg::IDC_LOCK)->isEnabled());
+                  shot(&sheet, "config-sheet-maintenance-rx230");
+                  auto* wi = control<QCheckBox>(page, CMaintenancePpg::IDC_WI);
+                  BOOL on = FALSE;
+                  ASSERT_EQ(driver->GetLampStatus(1, &on), S_OK);
+                  EXPECT_EQ(wi->isChecked(), bool(on));
+                  wi->click();
+                  ASSERT_EQ(driver->GetLampStatus(1, &on), S_OK);
+                  EXPECT_EQ(bool(on), wi->isChecked());
+                  sheet.PressButton(PSBTN_CANCEL);
+              }),
+              S_OK);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(ConfigSheet, ZeroOrderLightAndThePhotometerLock)
+{
+    for (int type : {3, 0}) {
+        SCOPED_TRACE(type);
+        Testing::InstrumentSim::ModelOptions model;
+        model.systemType = type;
+        {
+            std::lock_guard lock(sim->modelLock());
+            sim->model() = Testing::InstrumentSim::InstrumentModel(model);
+        }
+        ComPtr<OtherFamily> other(new OtherFamily(type));
+        ASSERT_EQ(other->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
+        ASSERT_EQ(other->Connect(), S_OK);
+        CMaintenancePpg page(other.get());
+        CCSHelpPSheet sheet(QStringLiteral("Configure"));
+        sheet.AddPage(&page);
+        sheet.show();
+        EXPECT_FALSE(control(&page, CMaintenancePpg::IDC_FINE_BASELINE)->isEnabled());
+        EXPECT_TRUE(control(&page, CMaintenancePpg::IDC_ZERO_ORDER)->isEnabled());
+        EXPECT_EQ(control(&page, CMaintenancePpg::IDC_LOCK)->isEnabled(), type == 0);
+        TevUtil::ScopedRecordingMessages messages;
+        auto* zero = control<QCheckBox>(&page, CMaintenancePpg::IDC_ZERO_ORDER);
+        auto* lock = control<QCheckBox>(&page, CMaintenancePpg::IDC_LOCK);
+        if (type == 3) {
+            // Cancel: nothing sent, the box unchecked.
+            messages.queueAnswer(IDCANCEL);
+            const size_t sent = sim->commands().size();
+            zero->click();
+            EXPECT_FALSE(zero->isChecked());
+            EXPECT_EQ(sim->commands().size(), sent);
+            EXPECT_EQ(messages.messages().value(0).style, UINT(MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2));
+            // OK: zero-order light; unchecking goes back and applies the settings.
+            messages.queueAnswer(IDOK);
+            zero->click();
+            EXPECT_TRUE(page.zeroOrderLight());
+            EXPECT_GT(sim->commands().size(), sent);
+            zero->click();
+            EXPECT_FALSE(page.zeroOrderLight());
+            EXPECT_EQ(other->state(), Idle);
+            EXPECT_EQ(messages.ids(), (QList<UINT>{5228, 5228}));
+        } else {
+            messages.queueAnswer(IDOK);
+            lock->click();
+            EXPECT_EQ(other->state(), NotConnected);
+            EXPECT_EQ(messages.ids(), (QList<UINT>{5229, 5230}));
+            EXPECT_FALSE(zero->isEnabled());
+            EXPECT_FALSE(control(&page, CMaintenancePpg::IDC_WI)->isEnabled());
+            shot(&sheet, "config-sheet-maintenance-locked");
+        }
+        sheet.RemovePage(&page);
+        other->Disconnect();
+    }
 }

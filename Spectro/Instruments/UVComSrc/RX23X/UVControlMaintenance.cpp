@@ -1,0 +1,60 @@
+// Maintenance operations of the driver object for the maintenance page: zero-order light and the
+// way back from it, and the photometer lock for transport.
+#include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
+
+#include <mutex>
+
+namespace UVCom {
+
+HRESULT CUVControl::GetScanWavelength(int* tenths)
+{
+    std::lock_guard lock(m_mutex);
+    if (HRESULT hr = needInstrument(tenths != nullptr); FAILED(hr))
+        return hr;
+    short wavelength = 0;
+    if (!GetUVScanWavelength(m_link, &wavelength))
+        return failAndDisconnect();
+    *tenths = wavelength;
+    return S_OK;
+}
+
+HRESULT CUVControl::SetZeroOrderLight()
+{
+    std::lock_guard lock(m_mutex);
+    if (HRESULT hr = needInstrument(true); FAILED(hr))
+        return hr;
+    const int t = m_systemType;
+    // The gains that the zero-order beam must not overdrive, by system type.
+    const bool pbs = t == 0 || t == 2 || t == 6 || t == 9;
+    const bool pmt = t == 0 || t == 1 || t == 3 || t == 4;
+    if (!pbs && !pmt)
+        return INSTR_E_TYPE;
+    int wiOn = 0;
+    if (!SetUVScanMode(m_link, 2) || !GetUVWILampStatus(m_link, &wiOn) || (!wiOn && !SetUVWILampStatus(m_link, 1)) ||
+        !SetUVLightSource(m_link, 0) || (pbs && !SetUVPbsGain(m_link, 0)) || (pmt && !SetUVPMTGain(m_link, 0)) ||
+        !SetUVScanWavelength(m_link, 0))
+        return failAndDisconnect();
+    return S_OK;
+}
+
+HRESULT CUVControl::LeaveZeroOrderLight(int returnTenths)
+{
+    if (HRESULT hr = CheckCommunication(); FAILED(hr))
+        return hr;
+    if (HRESULT hr = GoToWavelength(returnTenths / 10.0); FAILED(hr))
+        return hr;
+    return ApplySettings();
+}
+
+HRESULT CUVControl::LockPhotometer()
+{
+    std::lock_guard lock(m_mutex);
+    if (HRESULT hr = needInstrument(true); FAILED(hr))
+        return hr;
+    const bool locked = SetUVSystemLock(m_link, 0x80);
+    const HRESULT hr = locked ? S_OK : translateLinkError(GetLastUVSystemError(m_link));
+    disconnectLocked(); // a locked bench answers nothing more until it is switched off
+    return hr;
+}
+
+} // namespace UVCom
