@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/tests/DriverPageHost.h"
+#include "Spectro/Instruments/UVComSrc/RX42X/RX42XControl.h"
+#include "Spectro/Instruments/UVComSrc/RX61X/RX61XControl.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/tests/SimulatedInstrument.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
@@ -235,34 +237,6 @@ TEST_F(ConfigSheet, FirmwareWithoutLampTimesDisablesTheResetsQuietly)
     EXPECT_EQ(driver->state(), Idle);
 }
 
-namespace {
-
-// A family of another system type on the same driver source, for the pages' rules by type.
-class OtherFamily final : public CUVControl {
-public:
-    explicit OtherFamily(int type) { m_familyCode = type; }
-    HRESULT GetIcons(QIcon*, QIcon*) override { return S_OK; }
-    HRESULT GetName(char* buffer, int size) override
-    {
-        if (size > 0)
-            buffer[0] = 0;
-        return S_OK;
-    }
-    HRESULT GetWavelengthRange(double* minimum, double* maximum) override
-    {
-        *minimum = 190;
-        *maximum = 900;
-        return S_OK;
-    }
-    HRESULT GetWavelengthMoveTime(double, double, double* ms) override
-    {
-        *ms = 0;
-        return S_OK;
-    }
-};
-
-} // namespace
-
 TEST_F(ConfigSheet, MaintenanceControlsByTypeAndTheLampsSwitchAtOnce)
 {
     ASSERT_EQ(driver->Connect(), S_OK);
@@ -297,7 +271,7 @@ TEST_F(ConfigSheet, ZeroOrderLightAndThePhotometerLock)
             std::lock_guard lock(sim->modelLock());
             sim->model() = Testing::InstrumentSim::InstrumentModel(model);
         }
-        ComPtr<OtherFamily> other(new OtherFamily(type));
+        ComPtr<CUVControl> other = type == 3 ? ComPtr<CUVControl>(new CRX42XControl) : ComPtr<CUVControl>(new CRX61XControl);
         ASSERT_EQ(other->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
         ASSERT_EQ(other->Connect(), S_OK);
         CMaintenancePpg page(other.get());
