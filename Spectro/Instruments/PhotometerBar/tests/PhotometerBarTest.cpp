@@ -5,8 +5,11 @@
 #include "Common/TevUI/ControlNotify.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/Interfaces/IInstrumentHistory.h"
+#include "Platform/Com/Activation.h"
 #include "Platform/Com/Automation.h"
+#include "Platform/Profile/Profile.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QApplication>
@@ -15,6 +18,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <dlfcn.h>
 
 using namespace PhotometerBar;
 using Platform::Registry::Key;
@@ -565,6 +572,51 @@ TEST_F(PhotometerBarTest, ScreenshotsOfTextAndDataMode)
     EXPECT_FALSE(image.isNull());
     shot(bar->window(), QStringLiteral("data"));
     shot(frame.get(), QStringLiteral("frame"));
+}
+
+// ---- The rx23x driver on the simulator -------------------------------------------------------
+
+// Live values follow the instrument; a lost line shows "OFF" at the next poll.
+TEST_F(PhotometerBarTest, LiveReadingOfTheRx23xOnTheSimulator)
+{
+    ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
+                                               QStringLiteral("1000"), QStringLiteral("cmdlink32.ini")));
+    Testing::InstrumentSim::SimOptions options;
+    options.delayScale = 0;
+    auto sim = std::make_unique<Testing::InstrumentSim::SerialInstrument>(options);
+    ASSERT_TRUE(sim->start());
+    ASSERT_TRUE(sim->mapComPort(5));
+    const QString instrumentKey = QStringLiteral("Software\\Tessarin\\Instruments\\UV-1");
+    Key port;
+    ASSERT_EQ(Key::localMachine().create(instrumentKey + QStringLiteral("\\Serial Port Settings"), port), ERROR_SUCCESS);
+    port.setDWord(QStringLiteral("Port"), 5);
+    void* handle = ::dlopen(RX23X_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << ::dlerror();
+    auto reg = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllRegisterServer"));
+    ASSERT_TRUE(reg && reg() == S_OK);
+    ComPtr<ISpectroInstrument> rx;
+    ASSERT_EQ(CoCreateInstanceByProgID(QStringLiteral("UVControl.RX23X.1"), ISpectroInstrument::iid, rx.putVoid()), S_OK);
+    ASSERT_EQ(rx->InitFromRegistry(Key::localMachine(), instrumentKey.toUtf8().constData()), S_OK);
+    ASSERT_EQ(rx->Connect(), S_OK);
+    instrumentBar->addInstrument(QStringLiteral("UV-1"), ComPtr<IUnknown>(rx.get()));
+
+    bar = makeBar();
+    ASSERT_EQ(bar->StartUpdate(), S_OK);
+    EXPECT_GT(bar->m_dWLMax, bar->m_dWLMin);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->m_bYValid; }, 20000));
+    bar->m_dX = 449.0;
+    bar->OnCourseIncrease(); // to 450 nm
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->m_dX == 450.0; }, 20000)) << bar->m_dX;
+
+    sim->stop(); // the line is lost
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->IsUpdating(); }, 20000));
+    EXPECT_EQ(bar->m_strText, QStringLiteral("OFF"));
+    EXPECT_EQ(bar->m_nDisplayMode, 1);
+    bar->Destroy(0);
+    bar.reset();
+    instrumentBar.reset();
+    container->instrumentBar.reset();
+    rx->Disconnect();
 }
 
 } // namespace
