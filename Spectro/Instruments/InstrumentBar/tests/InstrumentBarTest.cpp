@@ -601,4 +601,35 @@ TEST_F(InstrumentBarExtensionTest, TheRx23xDriverOnTheSimulatorIsATab)
     driver->Disconnect();
 }
 
+TEST_F(InstrumentBarExtensionTest, TheBarCreatesTheFamilyBuildItsInstrumentNames)
+{
+    // Both builds registered; the instrument names the RX-430PC one, and the instrument is of its type.
+    ASSERT_EQ(callExport(RX23X_LIBRARY, "DllRegisterServer"), S_OK);
+    ASSERT_EQ(callExport(RX43X_LIBRARY, "DllRegisterServer"), S_OK);
+    ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"), QStringLiteral("1000"),
+                                               QStringLiteral("cmdlink32.ini")));
+    Testing::InstrumentSim::SimOptions options;
+    options.delayScale = 0;
+    options.model.systemType = 4;
+    Testing::InstrumentSim::SerialInstrument sim(options);
+    ASSERT_TRUE(sim.start());
+    ASSERT_TRUE(sim.mapComPort(3));
+    Key port;
+    addInstrument(QStringLiteral("UV-4"), QStringLiteral("UVControl.RX43X.1")).create(QStringLiteral("Serial Port Settings"), port);
+    port.setDWord(QStringLiteral("Port"), 3);
+
+    bar = makeBar();
+    EXPECT_EQ(tabTexts(), QStringList{QStringLiteral("UV-4")});
+    ComPtr<IUnknown> got;
+    ASSERT_EQ(bar->GetCurrentInstrument(got.put(), nullptr, 0), S_OK);
+    ComPtr<ISpectroInstrument> driver = got.as<ISpectroInstrument>();
+    ASSERT_TRUE(driver);
+    char name[64] = {};
+    EXPECT_EQ(driver->GetName(name, sizeof name), S_OK);
+    EXPECT_STREQ(name, "RX-430PC Series");
+    ASSERT_EQ(driver->Connect(), S_OK); // the RX-230 build would refuse an instrument of type 4
+    EXPECT_EQ(driver->CheckCommunication(), S_OK);
+    driver->Disconnect();
+}
+
 } // namespace
