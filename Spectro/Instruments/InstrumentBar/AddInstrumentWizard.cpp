@@ -39,7 +39,8 @@ QLabel* wizardPicture(QWidget* parent)
     QPixmap pm(96, 180);
     pm.fill(QColor(0, 96, 128));
     QPainter p(&pm);
-    p.drawPixmap(16, 58, defaultInstrumentIcon().pixmap(64, 64));
+    // The 16-pixel image drawn four times as large.
+    p.drawPixmap(16, 58, defaultInstrumentIcon().pixmap(16, 16).scaled(64, 64, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     p.end();
     l->setPixmap(pm);
     TevUtil::SetControlId(l, 1019);
