@@ -221,8 +221,7 @@ bool CIntlEdit::SimpleFloatParse(const QString& text, double& value)
 QString CIntlEdit::TextFloatFormat(double value, int sigDigits)
 {
     const QString general = cFormat("%.*g", 6, value);
-    const qsizetype ePos = general.indexOf(u'e');
-    if (ePos < 0) {
+    if (!general.contains(u'e')) {
         QString fixed = cFormat("%.*f", sigDigits, value);
         if (fixed.contains(u'.')) {
             qsizetype end = fixed.size();
@@ -234,6 +233,19 @@ QString CIntlEdit::TextFloatFormat(double value, int sigDigits)
         }
         return fixed;
     }
+    return WithoutExponent(general);
+}
+
+QString CIntlEdit::SignificantPlainFormat(double value, int sigDigits)
+{
+    return WithoutExponent(cFormat("%.*g", sigDigits, value));
+}
+
+QString CIntlEdit::WithoutExponent(const QString& general)
+{
+    const qsizetype ePos = general.indexOf(u'e');
+    if (ePos < 0)
+        return general;
     const QString mantissa = general.left(ePos);
     const int exponent = general.mid(ePos + 1).toInt();
     QString digits;

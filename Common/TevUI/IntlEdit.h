@@ -46,6 +46,11 @@ public:
     // Text parsing and the exponent-free formatting used when the locale changes (C forms).
     static bool SimpleFloatParse(const QString& text, double& value);
     static QString TextFloatFormat(double value, int sigDigits);
+    // "%.*g" with the significant digits, an exponent form written out in plain digits
+    // (12345 with 3 digits is "12300", 0.000012 with 2 is "0.000012").
+    static QString SignificantPlainFormat(double value, int sigDigits);
+    // A "%g" result with its exponent written out in plain digits; other texts unchanged.
+    static QString WithoutExponent(const QString& general);
 
 protected:
     virtual BOOL IsValidChar(QChar ch) const;

@@ -375,7 +375,7 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
                 m_options.emergencyStop[1] = wordAt(payload, 0) != 0 ? 1 : 0;
             return ok();
         case 0x4700:
-            m_options.pbsState = 3;
+            m_options.pbsState = m_options.pbsStateAfterReset;
             return ok();
         default:
             return isAction(group) ? ok() : unknown();

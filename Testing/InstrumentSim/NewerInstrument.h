@@ -28,7 +28,8 @@ struct NewerModelOptions {
     int pointsPerCheck = 100;       // points an acquisition adds per check or scan-data request
     bool lampTimeKnown = true;      // false: the lamp-time commands answer 0xFFFE
     bool baselineEndWord = false;   // true: a baseline ends with 0xFFE8
-    int pbsState = 2;               // what the PbS temperature check answers (2, 3 or 4); a reset gives 3
+    int pbsState = 2;               // what the PbS temperature check answers (2, 3 or 4)
+    int pbsStateAfterReset = 3;     // what a reset of the control leaves (2: it never settles)
     std::vector<std::uint16_t> initResults; // the initialisation status items' results (none: no items)
     int overheatedLamp = 0;         // a wire lamp (1 WI, 2 D2) whose status reads 2, overheated
     int emergencyStop[2] = {0, 0};  // the stage's two urgency-stop words: stopped now, stop disabled

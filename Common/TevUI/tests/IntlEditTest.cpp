@@ -225,6 +225,26 @@ TEST(IntlEditFormat, TextFloatFormatNeverShowsAnExponent)
         EXPECT_EQ(CIntlEdit::TextFloatFormat(c.value, c.digits), QString::fromLatin1(c.text)) << c.value;
 }
 
+TEST(IntlEditFormat, SignificantPlainFormatCountsSignificantDigitsWithoutExponent)
+{
+    const struct {
+        double value;
+        int digits;
+        const char* text;
+    } cases[] = {
+        {12345.0, 3, "12300"},
+        {0.000012, 2, "0.000012"},
+        {-0.000012345, 3, "-0.0000123"},
+        {0.29, 3, "0.29"},
+        {1.5e9, 2, "1500000000"},
+        {123456.0, 7, "123456"},
+        {9.99, 3, "9.99"},
+        {0.0, 3, "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CIntlEdit::SignificantPlainFormat(c.value, c.digits), QString::fromLatin1(c.text)) << c.value;
+}
+
 TEST_F(IntlEditTest, ALocaleWithACommaTypesAndShowsTheComma)
 {
     CIntlEdit edit(0x0407, &parent); // German: "," decimal separator

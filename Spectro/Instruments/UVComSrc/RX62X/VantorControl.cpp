@@ -1,6 +1,8 @@
 #include "Spectro/Instruments/UVComSrc/RX62X/VantorControl.h"
 
+#include "Spectro/Instruments/UVComSrc/RX62X/CommConfigPpg.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/ConfigPps.h"
+#include "Spectro/Instruments/UVComSrc/RX62X/MaintenancePages.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/SystemInitDlg.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/XYStageStatusDlg.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
@@ -42,6 +44,12 @@ bool usesDefaultProtocol(const Platform::Registry::Key& commandKey)
 }
 
 } // namespace
+
+StageMaintenancePageFactory& stageMaintenancePageFactory()
+{
+    static StageMaintenancePageFactory factory;
+    return factory;
+}
 
 // ---- Attachments, wavelengths, timings --------------------------------------------------------
 
@@ -259,12 +267,35 @@ HRESULT CVantorControl::ShowConfigDialog(QWidget* parent)
         return hr;
     const bool communicates = m_device.CheckCommunication() == S_OK;
     CConfigPps sheet(parent, m_instrumentKey, communicates);
-    // The port page, the maintenance, lamp-time and stage pages join with their own windows.
+    Platform::Registry::Key command;
+    const bool serial = Platform::Registry::Key::localMachine().open(m_instrumentKey + QStringLiteral("\\CommandDLLSettings"), command) != ERROR_SUCCESS
+                        || usesDefaultProtocol(command);
+    std::unique_ptr<CCommConfigPpg> port;
+    if (serial) {
+        port = std::make_unique<CCommConfigPpg>();
+        sheet.AddPage(port.get());
+    }
     CInitializePpg initialize(*this, m_quickInit);
     sheet.AddPage(&initialize);
+    std::unique_ptr<CMaintenancePpg> maintenance;
+    std::unique_ptr<CLampUsedTimePpg> lampTime;
+    std::unique_ptr<CCSHelpPPG> stage;
+    if (communicates) {
+        maintenance = std::make_unique<CMaintenancePpg>(*this, m_device.settings().filterNormal);
+        sheet.AddPage(maintenance.get());
+        lampTime = std::make_unique<CLampUsedTimePpg>(*this);
+        sheet.AddPage(lampTime.get());
+        if (m_attachment == AttachXYStage && stageMaintenancePageFactory())
+            stage = stageMaintenancePageFactory()(*this);
+        if (stage)
+            sheet.AddPage(stage.get());
+    }
     const int result = configSheetRunner ? (configSheetRunner(sheet), sheet.result()) : sheet.DoModal();
-    if (result == IDOK)
+    if (result == IDOK) {
         m_quickInit = initialize.quick();
+        if (maintenance)
+            m_device.settings().filterNormal = maintenance->filterNormal();
+    }
     return S_OK;
 }
 

@@ -20,15 +20,23 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <chrono>
 #include <mutex>
 #include <vector>
 
 class QWidget;
+class CCSHelpPPG;
 
 namespace UVCom {
 
 class CConfigPps;
+class CVantorControl;
+
+// Makes the X-Y stage maintenance page that the configuration sheet shows with attachment 9 when
+// the link works; unset, the sheet goes without it.
+using StageMaintenancePageFactory = std::function<std::unique_ptr<CCSHelpPPG>(CVantorControl&)>;
+StageMaintenancePageFactory& stageMaintenancePageFactory();
 struct StoredSettings;
 
 using Platform::Com::ComObject;
