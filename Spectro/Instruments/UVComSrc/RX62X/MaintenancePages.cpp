@@ -398,10 +398,10 @@ void CMaintenancePpg::OnResetControl()
     auto pause = [&](int ms) {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < ms) {
+        for (qint64 left = ms; left > 0; left = ms - clock.elapsed()) {
             if (!PumpPendingMessages() || busy.wasCanceled())
                 return false;
-            QThread::msleep(std::min<qint64>(10, ms - clock.elapsed() + 1));
+            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(10, left)));
         }
         return PumpPendingMessages() && !busy.wasCanceled();
     };

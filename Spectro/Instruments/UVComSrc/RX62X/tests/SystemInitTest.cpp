@@ -362,8 +362,12 @@ TEST_F(VantorSystemInit, ConfigureSheetRunsTheInitializationAndTakesTheQuickFlag
     driver->configSheetRunner = [&](CConfigPps& sheet) {
         ASSERT_TRUE(sheet.InitDialog());
         sheet.show();
-        auto* page = qobject_cast<CInitializePpg*>(sheet.GetPage(0));
+        // With the serial library the Connection page comes first.
+        ASSERT_GE(sheet.GetPageCount(), 2);
+        EXPECT_EQ(sheet.GetPage(0)->windowTitle(), "Connection");
+        auto* page = qobject_cast<CInitializePpg*>(sheet.GetPage(1));
         ASSERT_TRUE(page);
+        sheet.SetActivePage(page);
         EXPECT_EQ(sheet.windowTitle(), "Configure");
         EXPECT_TRUE(sheet.button(PSBTN_APPLYNOW)->isHidden());
         // Keyboard: the mnemonics reach both controls.
