@@ -3,6 +3,7 @@
 #include "Spectro/Instruments/UVComSrc/RX62X/CommConfigPpg.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/ConfigPps.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/MaintenancePages.h"
+#include "Spectro/Instruments/UVComSrc/RX62X/XYStageConfig.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/SystemInitDlg.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/XYStageStatusDlg.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
@@ -285,8 +286,9 @@ HRESULT CVantorControl::ShowConfigDialog(QWidget* parent)
         sheet.AddPage(maintenance.get());
         lampTime = std::make_unique<CLampUsedTimePpg>(*this);
         sheet.AddPage(lampTime.get());
-        if (m_attachment == AttachXYStage && stageMaintenancePageFactory())
-            stage = stageMaintenancePageFactory()(*this);
+        if (m_attachment == AttachXYStage)
+            stage = stageMaintenancePageFactory() ? stageMaintenancePageFactory()(*this)
+                                                  : std::make_unique<CXYStageConfig>(this);
         if (stage)
             sheet.AddPage(stage.get());
     }

@@ -34,7 +34,7 @@ class CConfigPps;
 class CVantorControl;
 
 // Makes the X-Y stage maintenance page that the configuration sheet shows with attachment 9 when
-// the link works; unset, the sheet goes without it.
+// the link works; unset, the sheet makes CXYStageConfig.
 using StageMaintenancePageFactory = std::function<std::unique_ptr<CCSHelpPPG>(CVantorControl&)>;
 StageMaintenancePageFactory& stageMaintenancePageFactory();
 struct StoredSettings;
