@@ -1,4 +1,5 @@
 #include "Platform/Com/Activation.h"
+#include "Platform/Loader/Loader.h"
 #include "Platform/Com/ComServer.h"
 #include "Platform/Com/Runtime.h"
 #include "Platform/Registry/Registry.h"
@@ -55,6 +56,10 @@ HRESULT loadLibrary(const QString& path, LoadedLibrary*& out)
     auto& s = state();
     auto it = s.libraries.find(canonical);
     if (it == s.libraries.end()) {
+        // A server kept apart from the program's libraries (a driver installed from disk) finds
+        // them beside this library.
+        Platform::Loader::loadDependenciesFrom(canonical,
+                                               Platform::Loader::folderOf(reinterpret_cast<const void*>(&loadLibrary)));
         void* h = ::dlopen(QFile::encodeName(canonical).constData(), RTLD_NOW | RTLD_LOCAL);
         if (!h) {
             qWarning("cannot load %s: %s", qPrintable(canonical), ::dlerror());

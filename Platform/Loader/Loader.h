@@ -27,6 +27,11 @@ ORVEXA_EXPORT void* loadLibraryFromFolder(const QString& folder, const QString& 
 // The file of that plain name inside folder, links resolved; empty when the name is not plain or
 // the file would lie outside the folder. The file need not exist.
 ORVEXA_EXPORT QString fileInFolder(const QString& folder, const QString& fileName);
+// Loads, from folder, the libraries that library names as its dependencies (ELF DT_NEEDED) and
+// that are not loaded yet, so that a library kept apart from the program's own (an instrument
+// driver installed from disk) finds the program's libraries. Those found elsewhere are left to the
+// system's search. The libraries stay loaded for the life of the process.
+ORVEXA_EXPORT void loadDependenciesFrom(const QString& library, const QString& folder);
 ORVEXA_EXPORT void* resolveSymbol(void* module, const char* name);
 ORVEXA_EXPORT void unloadLibrary(void* module);
 

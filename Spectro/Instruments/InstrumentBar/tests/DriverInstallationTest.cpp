@@ -259,6 +259,27 @@ TEST_F(InstallTest, ALoadedLibraryIsParkedAndInstalledAtTheNextCreation)
     EXPECT_EQ(ext.open(QStringLiteral("Setup"), model), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(InstallTest, TheRx23xDriverInstallsIntoTheDriverFolder)
+{
+    // A real driver with libraries of its own that this program has not loaded.
+    const QString disk = makeDisk(QStringLiteral("rx"), nullptr, QStringLiteral("S1"),
+                                  section(QStringLiteral("S1"), QStringLiteral("RX23X"), QStringLiteral("librx23x.so")));
+    QFile::copy(QString::fromUtf8(RX23X_LIBRARY), disk + QStringLiteral("/librx23x.so"));
+    ASSERT_TRUE(install(disk));
+    EXPECT_TRUE(messages.ids().isEmpty());
+    EXPECT_EQ(installedModels(), QStringList{QStringLiteral("RX23X")});
+    Key server;
+    ASSERT_EQ(Key::classesRoot().open(QStringLiteral("CLSID\\%1\\InprocServer32")
+                                          .arg(Testing::clsidText([] {
+                                              CLSID c;
+                                              CLSIDFromProgID(QStringLiteral("UVControl.RX23X.1"), c);
+                                              return c;
+                                          }())),
+                                      server),
+              ERROR_SUCCESS);
+    EXPECT_EQ(server.stringValue(QString()), QFileInfo(DriverFolder() + QStringLiteral("librx23x.so")).canonicalFilePath());
+}
+
 TEST_F(InstallTest, ACopyThatFailsHalfwayKeepsTheInstalledLibrary)
 {
     const QString v1 = makeDisk(QStringLiteral("v1"), DISK_DRIVER_V1, QStringLiteral("S1"),
