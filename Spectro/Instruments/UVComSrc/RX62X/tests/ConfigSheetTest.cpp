@@ -27,16 +27,6 @@ namespace {
 
 using TevUtil::ScopedRecordingMessages;
 
-class HistorySink : public Platform::Com::ComObject<IHistoryAdviseSink> {
-public:
-    HRESULT AddHistory(VARIANT* lines) override
-    {
-        arrays.push_back(UVCom::textsOf(*lines));
-        return S_OK;
-    }
-    std::vector<QStringList> arrays;
-};
-
 // A page that the stage's maintenance page stands for.
 class StagePage : public CCSHelpPPG {
 public:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Spectro/Instruments/UVComSrc/RX63X/RX63XControl.h"
+#include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
 
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
@@ -21,6 +22,17 @@ using Testing::InstrumentSim::BinaryFault;
 using Testing::InstrumentSim::NewerInstrumentModel;
 using Testing::InstrumentSim::NewerModelOptions;
 namespace P = CmdLink3::Protocol;
+
+// Records the history lines the driver sends.
+class HistorySink : public Platform::Com::ComObject<IHistoryAdviseSink> {
+public:
+    HRESULT AddHistory(VARIANT* lines) override
+    {
+        arrays.push_back(UVCom::textsOf(*lines));
+        return S_OK;
+    }
+    std::vector<QStringList> arrays;
+};
 
 class VantorDriver : public CmdLink3Link {
 protected:

@@ -64,16 +64,6 @@ private:
     std::string m_status = std::string(2048, '\0');
 };
 
-class HistorySink : public Platform::Com::ComObject<IHistoryAdviseSink> {
-public:
-    HRESULT AddHistory(VARIANT* lines) override
-    {
-        arrays.push_back(UVCom::textsOf(*lines));
-        return S_OK;
-    }
-    std::vector<QStringList> arrays;
-};
-
 class VantorSystemInit : public VantorDriver {
 protected:
     void SetUp() override
