@@ -3,6 +3,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Timer/TickClock.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/FamilyModel.h"
+#include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/InitializationDlg.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/AttachmentPPage.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/ConfigSheet.h"
@@ -115,27 +116,6 @@ const std::map<int, const char*>& stringTable()
         {5252, " "},             {5253, "The current instrument firmware does not support:"},
     };
     return table;
-}
-
-// A one-dimensional array of BSTR in the caller's VARIANT.
-HRESULT textArray(VARIANT* out, const QStringList& texts)
-{
-    if (!out)
-        return E_POINTER;
-    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, ULONG(texts.size()));
-    if (!array)
-        return E_OUTOFMEMORY;
-    for (LONG i = 0; i < LONG(texts.size()); ++i) {
-        Platform::Com::BStr text(texts[int(i)]);
-        if (FAILED(SafeArrayPutElement(array, &i, text.get()))) {
-            SafeArrayDestroy(array);
-            return E_OUTOFMEMORY;
-        }
-    }
-    VariantInit(out);
-    out->vt = VT_ARRAY | VT_BSTR;
-    out->parray = array;
-    return S_OK;
 }
 
 HRESULT stringArray(VARIANT* out, std::initializer_list<int> ids, const CLSID& family)
@@ -576,11 +556,7 @@ void CUVControl::addHistoryLines(const QStringList& lines)
 
 void CUVControl::addHistory(const QStringList& lines)
 {
-    VARIANT v;
-    VariantInit(&v);
-    if (SUCCEEDED(textArray(&v, lines)))
-        m_history->AddHistory(&v);
-    VariantClear(&v);
+    sendHistory(m_history.get(), lines);
 }
 
 HRESULT CUVControl::CheckCommunication()
@@ -1957,14 +1933,7 @@ HRESULT CUVControl::GetSipperType(long* type)
 HRESULT CUVControl::Advise(IUnknown* sink)
 {
     Lock lock(m_mutex);
-    m_history.reset();
-    if (!sink)
-        return E_POINTER;
-    IHistoryAdviseSink* s = nullptr;
-    const HRESULT hr = sink->QueryInterface(IHistoryAdviseSink::iid, reinterpret_cast<void**>(&s));
-    if (SUCCEEDED(hr))
-        m_history = ComPtr<IHistoryAdviseSink>::attach(s);
-    return hr;
+    return adviseHistory(m_history, sink);
 }
 
 HRESULT CUVControl::Unadvise()
@@ -1990,13 +1959,7 @@ HRESULT CUVControl::GetIcons(QIcon* small, QIcon* large)
 
 HRESULT CUVControl::GetName(char* buffer, int size)
 {
-    if (!buffer || size <= 0)
-        return E_POINTER;
-    const QByteArray name = text(m_model->nameId).toLocal8Bit();
-    const int n = std::min(int(name.size()), size - 1);
-    std::memcpy(buffer, name.constData(), size_t(n));
-    buffer[n] = 0;
-    return S_OK;
+    return copyToBuffer(text(m_model->nameId).toLocal8Bit(), buffer, size);
 }
 
 HRESULT CUVControl::GetWavelengthRange(double* minimum, double* maximum)
