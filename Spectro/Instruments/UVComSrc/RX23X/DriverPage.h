@@ -1,58 +1,20 @@
-// CDriverPage: the base of the driver's property pages that measurement modules embed in their
-// method sheets (the instrument page and the accessory page). The driver object owns the page;
-// hosts reach it through its COM face: ITEVMethodText (the page's settings as method text),
-// ISpectroInstrumentPage (the editable flag) and ISpectroInstrumentPageWidget (the widget).
-//
-// One page is shown by one host sheet after another: it opens afresh (OpenPage) in each sheet,
-// and the editable flag takes effect at that opening.
+// CDriverPage: the serial driver's property pages (the instrument page and the accessory page) on
+// the shared method-page base; the driver object owns the page.
 #pragma once
 
-#include "Common/TevUI/CSHelp.h"
-#include "Container/Interfaces/ISpectroInstrument.h"
-#include "Container/Interfaces/ITEVMethodText.h"
-
-#include <QPointer>
+#include "Spectro/Instruments/UVComSrc/Shared/MethodPage.h"
 
 namespace UVCom {
 
 class CUVControl;
 
-class CDriverPage : public CCSHelpPPG {
+class CDriverPage : public CMethodPage {
     Q_OBJECT
 public:
-    CDriverPage(CUVControl* driver, UINT templateId);
-    ~CDriverPage() override;
-
-    // The page object as hosts reach it.
-    IUnknown* unknown();
-
-    // ITEVMethodText
-    HRESULT GetTitle(char* buffer, int size);
-    HRESULT GetText(VARIANT* table);
-    virtual QString title() const = 0;
-    virtual MethodText::Rows textRows() const = 0;
-    // ISpectroInstrumentPage
-    bool editable() const { return m_editable; }
-    void setEditable(bool editable) { m_editable = editable; }
+    CDriverPage(CUVControl* driver, UINT templateId) : CMethodPage(templateId), m_driver(driver) {}
 
 protected:
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    // Fills the page from the driver object.
-    virtual void OpenPage() = 0;
-    // Whether the page was opened in the sheet that shows it now (only then has it values to give).
-    bool openedHere() const;
-
     CUVControl* m_driver;
-
-private:
-    class PageObject;
-    void open();
-
-    PageObject* m_object;
-    bool m_editable = true;
-    bool m_opened = false;
-    QPointer<QWidget> m_openedIn;
 };
 
 } // namespace UVCom

@@ -1,5 +1,6 @@
 #include "Spectro/Instruments/UVComSrc/RX62X/VantorControl.h"
 
+#include "Spectro/Instruments/UVComSrc/RX62X/AttachmentPpg.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/CommConfigPpg.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/ConfigPps.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/MaintenancePages.h"
@@ -7,6 +8,8 @@
 #include "Spectro/Instruments/UVComSrc/RX62X/SystemInitDlg.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/XYStageStatusDlg.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -203,6 +206,8 @@ CVantorControl::CVantorControl(const CLSID& clsid, const char* expectedType)
 
 CVantorControl::~CVantorControl()
 {
+    m_attachmentPage = nullptr;
+    m_attachmentPpg.reset();
     m_history.reset();
     Platform::Com::thisModule().unlock();
 }
@@ -231,6 +236,20 @@ void CVantorControl::setAttachmentType(int attachment, int usedCells)
     Lock lock(m_mutex);
     m_attachment = attachment;
     m_usedCells = usedCells;
+    markChanged();
+}
+
+void CVantorControl::takeAttachmentSettings(int attachment, int usedCells, const SipperParameters& sipper,
+                                           const SyringeParameters& syringe, const QByteArray& sequenceFile)
+{
+    Lock lock(m_mutex);
+    m_attachment = attachment;
+    m_usedCells = usedCells;
+    m_sipper = sipper;
+    m_syringe = syringe;
+    m_sequenceFileName = sequenceFile.left(511);
+    m_cycleCounter = 0;
+    m_sequenceState = 0;
     markChanged();
 }
 
@@ -366,6 +385,11 @@ HRESULT CVantorControl::InitFromRegistry(const Platform::Registry::Key& root, co
     m_samplingIntervals.assign(std::begin(SamplingTable), std::end(SamplingTable));
     if (m_samplingIndex >= 0 && m_samplingIndex < int(m_samplingIntervals.size()))
         m_device.settings().samplingInterval = int(m_samplingIntervals[size_t(m_samplingIndex)]);
+    // The attachment page is a window: made only where a widget application runs.
+    if (!m_attachmentPpg && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        m_attachmentPpg = std::make_unique<CAttachmentPpg>(this);
+        m_attachmentPage = m_attachmentPpg->unknown();
+    }
     m_initialised = true;
     return S_OK;
 }

@@ -221,6 +221,7 @@ public:
     const std::vector<int>& attachmentTypes() const { return m_attachmentTypes; }
     int attachmentType() const { return m_attachment; }
     void setAttachmentType(int attachment, int usedCells);
+    int usedCells() const { return m_usedCells; }
     const QString& instrumentKey() const { return m_instrumentKey; }
     const char* expectedInstrumentType() const { return m_expectedType; }
     bool startSwitchLampLit() const { return m_startSwitchLampLit; }
@@ -256,6 +257,9 @@ public:
     SipperParameters m_sipper;
     SyringeParameters m_syringe;
     QByteArray m_sequenceFileName; // X-Y stage sequence file, at most 511 bytes
+    // What the attachment page's OK stores: the whole attachment record; the sequence counters restart.
+    void takeAttachmentSettings(int attachment, int usedCells, const SipperParameters& sipper,
+                                const SyringeParameters& syringe, const QByteArray& sequenceFile);
 
 protected:
     CVantorControl(const CLSID& clsid, const char* expectedType);
@@ -284,6 +288,7 @@ protected:
     // The driver's two property pages (instrument, attachment); owned by the driver.
     IUnknown* m_instrumentPage = nullptr;
     IUnknown* m_attachmentPage = nullptr;
+    std::unique_ptr<class CAttachmentPpg> m_attachmentPpg;
 
 private:
     HRESULT needInit() const { return m_initialised ? S_OK : INSTR_E_NOT_AVAILABLE; }

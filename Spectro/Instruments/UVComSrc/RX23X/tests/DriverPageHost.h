@@ -4,7 +4,7 @@
 
 #include "Common/TevUI/CSHelp.h"
 #include "Common/TevUtil/DataExchange.h"
-#include "Spectro/Instruments/UVComSrc/RX23X/DriverPage.h"
+#include "Spectro/Instruments/UVComSrc/Shared/MethodPage.h"
 
 #include <QString>
 
@@ -24,7 +24,7 @@ inline void shot(QWidget* w, const char* name)
 
 // A method sheet of a host, showing one driver page.
 struct Host {
-    explicit Host(UVCom::CDriverPage* page) : sheet(QStringLiteral("Method")), page(page)
+    explicit Host(UVCom::CMethodPage* page) : sheet(QStringLiteral("Method")), page(page)
     {
         sheet.AddPage(page);
         sheet.show();
@@ -32,7 +32,7 @@ struct Host {
     ~Host() { sheet.RemovePage(page); }
     bool ok() { return sheet.PressButton(PSBTN_OK) && sheet.hasEnded(); }
     CCSHelpPSheet sheet;
-    UVCom::CDriverPage* page;
+    UVCom::CMethodPage* page;
 };
 
 } // namespace UVComTesting

@@ -1,15 +1,15 @@
-#include "Spectro/Instruments/UVComSrc/RX23X/DriverPage.h"
+#include "Spectro/Instruments/UVComSrc/Shared/MethodPage.h"
 
 #include <atomic>
 
 namespace UVCom {
 
 // The page's COM face. Its count is kept for hosts; the driver object deletes the page.
-class CDriverPage::PageObject final : public ITEVMethodText,
+class CMethodPage::PageObject final : public ITEVMethodText,
                                       public ISpectroInstrumentPage,
                                       public ISpectroInstrumentPageWidget {
 public:
-    explicit PageObject(CDriverPage* page) : m_page(page) {}
+    explicit PageObject(CMethodPage* page) : m_page(page) {}
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
         if (!ppv)
@@ -46,54 +46,53 @@ public:
     QWidget* PageWidget() override { return m_page; }
 
 private:
-    CDriverPage* m_page;
+    CMethodPage* m_page;
     std::atomic<ULONG> m_refs{0};
 };
 
-CDriverPage::CDriverPage(CUVControl* driver, UINT templateId)
-    : CCSHelpPPG(templateId), m_driver(driver), m_object(new PageObject(this))
+CMethodPage::CMethodPage(UINT templateId) : CCSHelpPPG(templateId), m_object(new PageObject(this))
 {
 }
 
-CDriverPage::~CDriverPage()
+CMethodPage::~CMethodPage()
 {
     delete m_object;
 }
 
-IUnknown* CDriverPage::unknown()
+IUnknown* CMethodPage::unknown()
 {
     return static_cast<ITEVMethodText*>(m_object);
 }
 
-HRESULT CDriverPage::GetTitle(char* buffer, int size)
+HRESULT CMethodPage::GetTitle(char* buffer, int size)
 {
     return MethodText::copyTitle(title(), buffer, size);
 }
 
-HRESULT CDriverPage::GetText(VARIANT* table)
+HRESULT CMethodPage::GetText(VARIANT* table)
 {
     return MethodText::makeTable(textRows(), table);
 }
 
-BOOL CDriverPage::OnInitDialog()
+BOOL CMethodPage::OnInitDialog()
 {
     open();
     return TRUE;
 }
 
-BOOL CDriverPage::OnSetActive()
+BOOL CMethodPage::OnSetActive()
 {
     if (!openedHere())
         open();
     return CCSHelpPPG::OnSetActive();
 }
 
-bool CDriverPage::openedHere() const
+bool CMethodPage::openedHere() const
 {
     return m_opened && m_openedIn == static_cast<QWidget*>(sheet());
 }
 
-void CDriverPage::open()
+void CMethodPage::open()
 {
     m_opened = true;
     m_openedIn = sheet();
