@@ -6,6 +6,7 @@
 #include "Common/TevUtil/TevUtil.h"
 #include "Common/TevUtil/Validation.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/NumComboBox.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,8 +14,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace UVCom {
 
@@ -144,6 +148,28 @@ CIntlEdit* CAccessoryPanel::addField(QFormLayout* form, int labelId, const QStri
     return edit;
 }
 
+QList<QPushButton*> CAccessoryPanel::addButtons(QFormLayout* form,
+                                                std::initializer_list<std::tuple<QString, int, UINT>> buttons)
+{
+    QList<QPushButton*> out;
+    auto* row = new QHBoxLayout;
+    for (const auto& [text, id, helpId] : buttons) {
+        auto* b = withId(new QPushButton(text, this), id);
+        b->setAutoDefault(false); // Enter belongs to the page's sheet
+        SetDlgItemHelpID(this, UINT(id), helpId);
+        row->addWidget(b);
+        out << b;
+    }
+    row->addStretch(1);
+    form->addRow(row);
+    return out;
+}
+
+bool CAccessoryPanel::answers() const
+{
+    return m_driver && SUCCEEDED(m_driver->CheckCommunication());
+}
+
 void CAccessoryPanel::lock(bool editable)
 {
     if (editable)
@@ -155,15 +181,35 @@ void CAccessoryPanel::lock(bool editable)
 
 // ---- Multi-cell -----------------------------------------------------------------------------------
 
-CMultiCellDlg::CMultiCellDlg(int maxCells, int cellsUsed, int changerType, bool editable, QWidget* parent)
-    : CAccessoryPanel(parent), m_nMaxCells(maxCells), m_nCells(std::clamp(cellsUsed, 0, maxCells)), m_nType(changerType)
+CMultiCellDlg::CMultiCellDlg(CUVControl* driver, int maxCells, int cellsUsed, int changerType, bool editable,
+                             QWidget* parent)
+    : CAccessoryPanel(driver, parent), m_nMaxCells(maxCells), m_nCells(std::clamp(cellsUsed, 0, maxCells)), m_nType(changerType)
 {
     auto* form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
     addField(form, 5285, QStringLiteral("Number Of &Cells:"), 5245, 5275, 0, m_nMaxCells);
     helpIds(this, 17011, {5285, 5245, 5275});
+    QPushButton* init = addButtons(form, {{QStringLiteral("&Initialize"), 5246, 17012}}).front();
+    connect(init, &QPushButton::clicked, this, [this] { initialize(); });
     UpdateData(false);
     lock(editable);
+    if (editable && !answers())
+        init->setEnabled(false);
+}
+
+void CMultiCellDlg::initialize()
+{
+    // The micro changers home on an empty micro cuvette; the others on an empty holder.
+    const bool micro = m_nType == 3 || m_nType == 4;
+    if (showDriverMessage(micro ? 5238 : 5239, MB_OKCANCEL | MB_ICONEXCLAMATION, this) != IDOK)
+        return;
+    HRESULT hr = S_OK;
+    {
+        ScopedWaitCursor wait;
+        hr = m_driver->InitializeChanger(m_nType);
+    }
+    if (FAILED(hr))
+        ReportInstrumentError(hr, this);
 }
 
 void CMultiCellDlg::DoDataExchange(CDataExchange* pDX)
@@ -173,7 +219,8 @@ void CMultiCellDlg::DoDataExchange(CDataExchange* pDX)
 
 // ---- Sipper ----------------------------------------------------------------------------------------
 
-CSipperDlg::CSipperDlg(const Values& values, bool editable, QWidget* parent) : CAccessoryPanel(parent), m_values(values)
+CSipperDlg::CSipperDlg(CUVControl* driver, const Values& values, bool editable, QWidget* parent)
+    : CAccessoryPanel(driver, parent), m_values(values)
 {
     auto* form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
@@ -193,8 +240,30 @@ CSipperDlg::CSipperDlg(const Values& values, bool editable, QWidget* parent) : C
     helpIds(this, 17023, {5289, 5250, 5278});
     helpIds(this, 17024, {5290, 5251, 5279});
     helpIds(this, 17025, {5256});
+    const auto buttons =
+        addButtons(form, {{QStringLiteral("&Sip"), 5252, 17026}, {QStringLiteral("P&urge"), 5260, 17027}});
+    connect(buttons[0], &QPushButton::clicked, this, [this] { pump(false); });
+    connect(buttons[1], &QPushButton::clicked, this, [this] { pump(true); });
     UpdateData(false);
     lock(editable);
+    if (editable && !answers())
+        for (QPushButton* b : buttons)
+            b->setEnabled(false);
+}
+
+void CSipperDlg::pump(bool purge)
+{
+    if (!UpdateData(true))
+        return;
+    // With the sample recovered the purge pumps it back the way it came.
+    const int seconds = purge ? (m_values.recovery ? -m_values.purgeTime : m_values.purgeTime) : m_values.sipTime;
+    HRESULT hr = S_OK;
+    {
+        ScopedWaitCursor wait;
+        hr = m_driver->PumpSipper(m_values.speed, seconds);
+    }
+    if (FAILED(hr))
+        ReportInstrumentError(hr, this);
 }
 
 void CSipperDlg::DoDataExchange(CDataExchange* pDX)
@@ -209,8 +278,8 @@ void CSipperDlg::DoDataExchange(CDataExchange* pDX)
 
 // ---- Syringe sipper --------------------------------------------------------------------------------
 
-CSyringeSipperDlg::CSyringeSipperDlg(const Values& values, bool editable, QWidget* parent)
-    : CAccessoryPanel(parent), m_values(values)
+CSyringeSipperDlg::CSyringeSipperDlg(CUVControl* driver, const Values& values, bool editable, QWidget* parent)
+    : CAccessoryPanel(driver, parent), m_values(values)
 {
     auto* form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
@@ -233,12 +302,68 @@ CSyringeSipperDlg::CSyringeSipperDlg(const Values& values, bool editable, QWidge
     helpIds(this, 17033, {5289, 5250, 5278});
     helpIds(this, 17034, {5290, 5251, 5279});
     helpIds(this, 17035, {5256});
+    const auto buttons =
+        addButtons(form, {{QStringLiteral("&Sip"), 5252, 17036}, {QStringLiteral("R&eset"), 5258, 17037}});
+    m_sip = buttons[0];
+    m_reset = buttons[1];
+    connect(m_sip, &QPushButton::clicked, this, [this] { sip(); });
+    connect(m_reset, &QPushButton::clicked, this, [this] { reset(); });
     UpdateData(false);
     lock(editable);
+    // Reset when the instrument answers; Sip only once the syringe is initialised.
+    m_sip->setEnabled(false);
+    m_reset->setEnabled(false);
     if (editable) {
         updateRecovery();
         connect(recovery, &QCheckBox::toggled, this, [this] { updateRecovery(); });
+        if (answers()) {
+            m_reset->setEnabled(true);
+            BOOL initialized = FALSE;
+            m_sip->setEnabled(SUCCEEDED(m_driver->IsSyringeInitialized(&initialized)) && initialized);
+        }
     }
+}
+
+void CSyringeSipperDlg::sip()
+{
+    if (!UpdateData(true))
+        return;
+    const int amount = int(std::lround(m_values.sipVolume * 100.0)); // hundredths of a millilitre
+    HRESULT hr = S_OK;
+    {
+        ScopedWaitCursor wait;
+        hr = m_driver->SetSipperLed(false);
+        if (SUCCEEDED(hr))
+            hr = m_driver->DriveSyringe(m_values.speed, 1, amount);
+        if (SUCCEEDED(hr)) {
+            WaitMilliseconds(DWORD(std::max(m_values.dwellTime, 0)) * 1000);
+            hr = m_driver->DriveSyringe(m_values.speed, m_values.recovery ? 3 : 2, amount);
+        }
+        if (SUCCEEDED(hr))
+            hr = m_driver->SetSipperLed(true);
+    }
+    if (FAILED(hr))
+        ReportInstrumentError(hr, this);
+}
+
+void CSyringeSipperDlg::reset()
+{
+    if (showDriverMessage(5244, MB_OKCANCEL | MB_ICONEXCLAMATION, this) != IDOK)
+        return;
+    HRESULT hr = S_OK;
+    {
+        ScopedWaitCursor wait;
+        hr = m_driver->SetSipperLed(false);
+        if (SUCCEEDED(hr) && FAILED(m_driver->DriveSyringe(0, 0, 0)))
+            return; // the syringe did not initialise: Sip stays as it was
+        if (SUCCEEDED(hr))
+            hr = m_driver->SetSipperLed(true);
+    }
+    if (FAILED(hr)) {
+        ReportInstrumentError(hr, this);
+        return;
+    }
+    m_sip->setEnabled(true);
 }
 
 void CSyringeSipperDlg::updateRecovery()

@@ -1,27 +1,34 @@
 // The accessory page's panels: the multi-cell panel (cells in use), the sipper panel (pump speed,
 // times, rinses, sample recovery) and the syringe-sipper panel (speed in ml/s, volumes in ml). A
 // panel holds its values in its fields and checks them on the way back with the standard range
-// messages; the accessory page fills it and reads it back. Enter and Esc are left to the page's
-// sheet.
+// messages; the accessory page fills it and reads it back. Its buttons act on the instrument at
+// once with the panel's values (initialise the changer; sip and purge; syringe sip and reset); they
+// are disabled when the instrument does not answer. Enter and Esc are left to the page's sheet.
 #pragma once
 
 #include "Common/TevUtil/DataExchange.h"
 #include "Platform/Base/WinTypes.h"
 
+#include <QList>
 #include <QWidget>
+
+#include <initializer_list>
+#include <tuple>
 
 class CIntlEdit;
 class QFormLayout;
+class QPushButton;
 
 namespace UVCom {
 
 class CNumComboBox;
+class CUVControl;
 
 // A panel of the accessory page.
 class CAccessoryPanel : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    CAccessoryPanel(CUVControl* driver, QWidget* parent) : QWidget(parent), m_driver(driver) {}
     // Moves the values between the fields and the panel's members; false (with the standard
     // message shown and the field focused) when a value is out of its range.
     bool UpdateData(bool save);
@@ -33,19 +40,27 @@ protected:
     CIntlEdit* addField(QFormLayout* form, int labelId, const QString& label, int fieldId, int spinId,
                         int minimum, int maximum, bool spin = true);
     void lock(bool editable); // a page that may not be edited disables every label and field
+    // A row of instrument buttons (text, control id, help id) under the fields.
+    QList<QPushButton*> addButtons(QFormLayout* form, std::initializer_list<std::tuple<QString, int, UINT>> buttons);
+    bool answers() const; // the communication check
+
+    CUVControl* m_driver;
 };
 
 class CMultiCellDlg : public CAccessoryPanel {
     Q_OBJECT
 public:
     enum : UINT { IDD = 5206 };
-    CMultiCellDlg(int maxCells, int cellsUsed, int changerType, bool editable, QWidget* parent = nullptr);
+    CMultiCellDlg(CUVControl* driver, int maxCells, int cellsUsed, int changerType, bool editable, QWidget* parent = nullptr);
     int m_nMaxCells;
     int m_nCells;
     int m_nType; // the changer type 1..5
 
 protected:
     void DoDataExchange(TevUtil::CDataExchange* pDX) override;
+
+private:
+    void initialize();
 };
 
 class CSipperDlg : public CAccessoryPanel {
@@ -55,11 +70,14 @@ public:
     struct Values {
         int speed = 0, sipTime = 4, purgeTime = 4, dwellTime = 2, rinses = 0, recovery = 0;
     };
-    CSipperDlg(const Values& values, bool editable, QWidget* parent = nullptr);
+    CSipperDlg(CUVControl* driver, const Values& values, bool editable, QWidget* parent = nullptr);
     Values m_values;
 
 protected:
     void DoDataExchange(TevUtil::CDataExchange* pDX) override;
+
+private:
+    void pump(bool purge);
 };
 
 class CSyringeSipperDlg : public CAccessoryPanel {
@@ -71,7 +89,7 @@ public:
         double sipVolume = 2.0, purgeVolume = 2.0; // ml
         int dwellTime = 2, rinses = 0, recovery = 0;
     };
-    CSyringeSipperDlg(const Values& values, bool editable, QWidget* parent = nullptr);
+    CSyringeSipperDlg(CUVControl* driver, const Values& values, bool editable, QWidget* parent = nullptr);
     Values m_values;
 
 protected:
@@ -79,6 +97,10 @@ protected:
 
 private:
     void updateRecovery();
+    void sip();
+    void reset();
+    QPushButton* m_sip;
+    QPushButton* m_reset;
 };
 
 } // namespace UVCom

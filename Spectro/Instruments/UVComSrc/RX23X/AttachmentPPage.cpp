@@ -185,13 +185,13 @@ bool CAttachmentPPage::showPanel(int type)
     const bool locked = !editable();
     if (const int changer = changerTypeOf(type)) {
         const int maxCells = cellCountOf(type);
-        m_panel = std::make_unique<CMultiCellDlg>(maxCells, std::min(m_cells, maxCells), changer, !locked);
+        m_panel = std::make_unique<CMultiCellDlg>(m_driver, maxCells, std::min(m_cells, maxCells), changer, !locked);
     } else if (type == Sipper) {
-        m_panel = std::make_unique<CSipperDlg>(m_sipper, !locked);
+        m_panel = std::make_unique<CSipperDlg>(m_driver, m_sipper, !locked);
     } else if (type == SyringeSipper) {
         CSyringeSipperDlg::Values v{m_syringeSpeed,  m_syringeSipVolume / 100.0, m_syringePurgeVolume / 100.0,
                                     m_syringeDwell, m_syringeRinses,             m_syringeRecovery};
-        m_panel = std::make_unique<CSyringeSipperDlg>(v, !locked);
+        m_panel = std::make_unique<CSyringeSipperDlg>(m_driver, v, !locked);
     }
     if (m_panel) {
         m_panel->setParent(m_place);

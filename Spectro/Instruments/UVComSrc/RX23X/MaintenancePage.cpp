@@ -19,21 +19,10 @@ namespace {
 
 constexpr int D2 = 0, WI = 1;
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // An OK/Cancel question of the driver's table; true for OK.
 bool confirm(int id, UINT style, QWidget* parent)
 {
-    TevUtil::Message message;
-    message.text = driverString(id);
-    message.caption = driverString(5254);
-    message.style = MB_OKCANCEL | style;
-    message.id = UINT(id);
-    message.parent = parent;
-    return TevUtil::messageService().show(message) == IDOK;
+    return showDriverMessage(id, MB_OKCANCEL | style, parent) == IDOK;
 }
 
 } // namespace
@@ -119,7 +108,7 @@ void CMaintenancePpg::switchLamp(int lamp, bool on)
 {
     HRESULT hr = S_OK;
     {
-        WaitCursor wait;
+        ScopedWaitCursor wait;
         hr = m_driver->SetLampStatus(lamp, on ? TRUE : FALSE);
     }
     if (FAILED(hr))
@@ -139,7 +128,7 @@ void CMaintenancePpg::zeroOrderToggled(bool on)
     }
     HRESULT hr = S_OK;
     {
-        WaitCursor wait;
+        ScopedWaitCursor wait;
         hr = m_driver->SetZeroOrderLight();
     }
     if (FAILED(hr)) {
@@ -158,7 +147,7 @@ void CMaintenancePpg::leaveZeroOrder()
     m_zeroOrder = false;
     HRESULT hr = S_OK;
     {
-        WaitCursor wait;
+        ScopedWaitCursor wait;
         hr = m_driver->LeaveZeroOrderLight(m_returnWavelength);
     }
     if (FAILED(hr))

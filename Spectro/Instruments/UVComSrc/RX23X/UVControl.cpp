@@ -239,7 +239,7 @@ QString driverString(int id, const CLSID& family)
     return driverString(id);
 }
 
-void showDriverMessage(int id, UINT style, QWidget* parent, int captionId)
+int showDriverMessage(int id, UINT style, QWidget* parent, int captionId)
 {
     TevUtil::Message message;
     message.text = driverString(id);
@@ -247,7 +247,17 @@ void showDriverMessage(int id, UINT style, QWidget* parent, int captionId)
     message.style = style;
     message.id = UINT(id);
     message.parent = parent;
-    TevUtil::messageService().show(message);
+    return TevUtil::messageService().show(message);
+}
+
+ScopedWaitCursor::ScopedWaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+ScopedWaitCursor::~ScopedWaitCursor()
+{
+    QApplication::restoreOverrideCursor();
 }
 
 void ReportInstrumentError(HRESULT hr, QWidget* owner, int captionId)
@@ -1574,6 +1584,14 @@ HRESULT CUVControl::InitializeCellChanger()
     static const int typeOfAccessory[7] = {0, 1, 2, 0, 3, 4, 5};
     if (!isCellChanger(m_accessory))
         return S_OK;
+    return InitializeChanger(typeOfAccessory[m_accessory]);
+}
+
+HRESULT CUVControl::InitializeChanger(int changerType)
+{
+    Lock lock(m_mutex);
+    if (changerType < 1 || changerType > 5)
+        return E_INVALIDARG;
     if (HRESULT hr = needLinkIdle(); FAILED(hr))
         return hr;
     int level = 0;
@@ -1581,7 +1599,7 @@ HRESULT CUVControl::InitializeCellChanger()
         return hr;
     if (level < 2)
         return S_OK; // the basic command set has no initialisation
-    if (!InitializeUVMultiCell(m_link, BYTE(typeOfAccessory[m_accessory])))
+    if (!InitializeUVMultiCell(m_link, BYTE(changerType)))
         return failAndDisconnect();
     BYTE position = 0;
     return GetUVCellPosition(m_link, &position) ? S_OK : INSTR_E_HARDWARE;

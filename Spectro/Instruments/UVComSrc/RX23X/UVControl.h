@@ -34,7 +34,15 @@ QString driverString(int id);
 QString driverString(int id, const CLSID& family);
 // A message of that table through the message service, captioned with the application name
 // (string captionId: the family's model name).
-void showDriverMessage(int id, unsigned style, QWidget* parent, int captionId = 5254);
+// Answers the box's button (IDOK, IDCANCEL ...).
+int showDriverMessage(int id, unsigned style, QWidget* parent, int captionId = 5254);
+// The wait cursor while an instrument command runs.
+struct ScopedWaitCursor {
+    ScopedWaitCursor();
+    ~ScopedWaitCursor();
+    ScopedWaitCursor(const ScopedWaitCursor&) = delete;
+    ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
+};
 // The error box that matches an instrument HRESULT (owner: the window that owns the box, or none).
 void ReportInstrumentError(HRESULT hr, QWidget* owner, int captionId = 5254);
 // Returns once more than ms milliseconds have passed on the tick count, sleeping meanwhile; two
@@ -181,6 +189,14 @@ public:
     HRESULT LeaveZeroOrderLight(int returnTenths);
     // Locks the optical bench for transport; the driver is disconnected whatever the outcome.
     HRESULT LockPhotometer();
+
+    // Accessory operations for the accessory page's panels, with the panel's values (its accessory
+    // need not be stored yet). Each needs the link and the idle state.
+    HRESULT InitializeChanger(int changerType); // 1..5; nothing is sent below command level 2
+    HRESULT PumpSipper(int speed, int seconds); // the sipper's pump, negative seconds pump back
+    HRESULT SetSipperLed(bool on);              // the syringe sipper's LED
+    HRESULT DriveSyringe(int speed, int mode, int amount); // one stroke, amount in hundredths of a ml
+    HRESULT IsSyringeInitialized(BOOL* initialized);
 
     // State, for the family classes and tests.
     const FamilyModel& model() const { return *m_model; }

@@ -57,4 +57,40 @@ HRESULT CUVControl::LockPhotometer()
     return hr;
 }
 
+HRESULT CUVControl::PumpSipper(int speed, int seconds)
+{
+    std::lock_guard lock(m_mutex);
+    if (speed < 0 || speed > 2 || seconds < -64 || seconds > 64)
+        return E_INVALIDARG;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    return ControlUVSipper(m_link, BYTE(speed), seconds) ? S_OK : failAndDisconnect();
+}
+
+HRESULT CUVControl::SetSipperLed(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    return sipperLed(on);
+}
+
+HRESULT CUVControl::DriveSyringe(int speed, int mode, int amount)
+{
+    std::lock_guard lock(m_mutex);
+    return syringeCommand(speed, mode, amount);
+}
+
+HRESULT CUVControl::IsSyringeInitialized(BOOL* initialized)
+{
+    std::lock_guard lock(m_mutex);
+    if (!initialized)
+        return E_POINTER;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    int answer = 0;
+    if (!IsUVSipper2Initialized(m_link, &answer))
+        return failAndDisconnect();
+    *initialized = answer ? TRUE : FALSE;
+    return S_OK;
+}
+
 } // namespace UVCom

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 using namespace UVCom;
 using namespace UVComTesting;
@@ -224,5 +225,80 @@ TEST_F(AttachmentPage, ALevelOneInstrumentListsOnlyTheFirstFour)
     EXPECT_EQ(messages.ids(), QList<UINT>{5165});
     EXPECT_EQ(list()->currentRow(), 0);
     EXPECT_EQ(page->panel(), nullptr);
+    host.sheet.PressButton(PSBTN_CANCEL);
+}
+
+// The panels' buttons act on the instrument at once with the panel's values.
+TEST_F(AttachmentPage, PanelButtonsDriveTheInstrument)
+{
+    setLinkTimeout(1000);
+    startSimulator(sim);
+    writePortSetting();
+    driver = CRX23XControl::create();
+    ASSERT_EQ(driver->InitFromRegistry(Platform::Registry::Key::localMachine(), InstrumentKey), S_OK);
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(driver->GetPropertyPage(1, unknown.put()), S_OK);
+    page = qobject_cast<CAttachmentPPage*>(unknown.as<ISpectroInstrumentPageWidget>()->PageWidget());
+    ASSERT_EQ(driver->Connect(), S_OK);
+    TevUtil::ScopedRecordingMessages messages;
+    const auto press = [&](int id, std::vector<std::string> expected, QList<UINT> ids = {}) {
+        SCOPED_TRACE(id);
+        messages.clear();
+        sim->clearRecord();
+        auto* button = control<QPushButton>(page, id);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        std::vector<std::string> sent;
+        for (const std::string& c : sim->commands())
+            if (c.find_first_of("$T>O") == 0)
+                sent.push_back(c);
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(messages.ids(), ids);
+    };
+    driver->m_accessory = SixCell;
+    Host host(page);
+    // Changer initialisation: the micro changers ask for an empty micro cuvette, the others for an
+    // empty holder; Cancel sends nothing.
+    press(5246, {"$B"}, {5239});
+    list()->setCurrentRow(4); // 8-Microcell
+    messages.queueAnswer(IDCANCEL);
+    press(5246, {}, {5238});
+    press(5246, {"$D"}, {5238});
+
+    // Sipper: sip with the sip time typed, purge with the purge time, pumped back with recovery.
+    list()->setCurrentRow(3);
+    control<CIntlEdit>(page, 5248)->setText(QStringLiteral("5"));
+    control<QComboBox>(page, 5247)->setCurrentIndex(2);
+    press(5252, {"T305"});
+    press(5260, {"T304"});
+    control<QCheckBox>(page, 5256)->setChecked(true);
+    press(5260, {"T3FC"});
+    shot(&host.sheet, "attachment-page-sipper");
+
+    // Syringe sipper: Sip waits for a reset, which initialises the syringe.
+    list()->setCurrentRow(6);
+    EXPECT_FALSE(control(page, 5252)->isEnabled());
+    press(5258, {">0", "O", "O10000", "O", ">1"}, {5244});
+    control<CIntlEdit>(page, 5254)->setText(QStringLiteral("0.29"));
+    control<CIntlEdit>(page, 5250)->setText(QStringLiteral("0"));
+    press(5252, {">0", "O", "O1101D", "O", "O", "O1201D", "O", ">1"});
+    control<QCheckBox>(page, 5256)->setChecked(true);
+    press(5252, {">0", "O", "O1101D", "O", "O", "O1301D", "O", ">1"});
+    // A volume out of range is refused before anything is sent.
+    control<CIntlEdit>(page, 5254)->setText(QStringLiteral("10"));
+    press(5252, {}, {TevUtil::IDS_TEV_PARSE_REAL_RANGE});
+    control<CIntlEdit>(page, 5254)->setText(QStringLiteral("1"));
+
+    // An instrument that does not answer: the panels open with their buttons disabled.
+    driver->Disconnect();
+    list()->setCurrentRow(3);
+    for (int id : {5252, 5260})
+        EXPECT_FALSE(control(page, id)->isEnabled()) << id;
+    list()->setCurrentRow(1);
+    EXPECT_FALSE(control(page, 5246)->isEnabled());
+    list()->setCurrentRow(6);
+    for (int id : {5252, 5258})
+        EXPECT_FALSE(control(page, id)->isEnabled()) << id;
     host.sheet.PressButton(PSBTN_CANCEL);
 }
