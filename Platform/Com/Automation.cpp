@@ -1101,6 +1101,21 @@ Variant Variant::fromDate(DATE d)
     return r;
 }
 
+SAFEARRAY* MakeBstrVector(const QStringList& texts)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, ULONG(texts.size()));
+    if (!array)
+        return nullptr;
+    for (LONG i = 0; i < LONG(texts.size()); ++i) {
+        BStr text(texts[int(i)]);
+        if (FAILED(SafeArrayPutElement(array, &i, text.get()))) {
+            SafeArrayDestroy(array);
+            return nullptr;
+        }
+    }
+    return array;
+}
+
 Variant Variant::fromUnknown(IUnknown* p)
 {
     Variant r;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 using VARTYPE = USHORT;
 using VARIANT_BOOL = SHORT;
@@ -264,5 +265,9 @@ public:
     static Variant fromDate(DATE d);
     static Variant fromUnknown(IUnknown* p);
 };
+
+// A one-dimensional BSTR array (lower bound 0) of the texts, owned by the caller; null when it
+// cannot be made whole.
+ORVEXA_EXPORT SAFEARRAY* MakeBstrVector(const QStringList& texts);
 
 } // namespace Platform::Com

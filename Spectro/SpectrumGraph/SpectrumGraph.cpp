@@ -1950,14 +1950,9 @@ HRESULT putDoubles(VARIANT* out, const std::vector<double>& values)
 
 HRESULT putStrings(VARIANT* out, const QStringList& values)
 {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, ULONG(values.size()));
+    SAFEARRAY* array = Platform::Com::MakeBstrVector(values);
     if (!array)
         return E_OUTOFMEMORY;
-    for (LONG k = 0; k < LONG(values.size()); ++k) {
-        BSTR text = SysAllocQString(values[k]);
-        SafeArrayPutElement(array, &k, text);
-        SysFreeString(text);
-    }
     VariantClear(out);
     out->vt = VT_ARRAY | VT_BSTR;
     out->parray = array;

@@ -19,13 +19,9 @@ HRESULT putTexts(VARIANT* out, const QStringList& texts)
     if (!out)
         return E_POINTER;
     VariantInit(out);
-    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, ULONG(texts.size()));
+    SAFEARRAY* array = Platform::Com::MakeBstrVector(texts);
     if (!array)
         return E_OUTOFMEMORY;
-    for (LONG i = 0; i < LONG(texts.size()); ++i) {
-        Platform::Com::BStr text(texts[i]);
-        SafeArrayPutElement(array, &i, text.get());
-    }
     out->vt = VT_ARRAY | VT_BSTR;
     out->parray = array;
     return S_OK;

@@ -71,13 +71,9 @@ void CInstrumentBarExtension::RegisterWithReportMaker()
     const QString group = barString(IDS_INSTRUMENT_GROUP), menuText = barString(IDS_REPORT_MENU_TEXT);
     maker->AddClient(&CLSID_InstrumentBar, &group, &menuText);
     const QStringList fields = m_bar.fieldNames();
-    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, ULONG(fields.size()));
+    SAFEARRAY* array = Platform::Com::MakeBstrVector(fields);
     if (!array)
         return;
-    for (LONG i = 0; i < LONG(fields.size()); ++i) {
-        Platform::Com::BStr text(fields[i]);
-        SafeArrayPutElement(array, &i, text.get());
-    }
     VARIANT names;
     VariantInit(&names);
     names.vt = VT_ARRAY | VT_BSTR;

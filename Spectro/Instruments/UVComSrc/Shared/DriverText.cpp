@@ -9,16 +9,9 @@ HRESULT textArray(VARIANT* out, const QStringList& texts)
 {
     if (!out)
         return E_POINTER;
-    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, ULONG(texts.size()));
+    SAFEARRAY* array = Platform::Com::MakeBstrVector(texts);
     if (!array)
         return E_OUTOFMEMORY;
-    for (LONG i = 0; i < LONG(texts.size()); ++i) {
-        Platform::Com::BStr text(texts[int(i)]);
-        if (FAILED(SafeArrayPutElement(array, &i, text.get()))) {
-            SafeArrayDestroy(array);
-            return E_OUTOFMEMORY;
-        }
-    }
     VariantInit(out);
     out->vt = VT_ARRAY | VT_BSTR;
     out->parray = array;
