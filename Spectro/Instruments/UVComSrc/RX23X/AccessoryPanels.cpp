@@ -5,7 +5,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Common/TevUtil/Validation.h"
-#include "Spectro/Instruments/UVComSrc/RX23X/NumComboBox.h"
+#include "Spectro/Instruments/UVComSrc/Shared/NumComboBox.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
 
 #include <QCheckBox>

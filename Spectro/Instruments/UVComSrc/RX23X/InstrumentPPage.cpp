@@ -2,7 +2,7 @@
 
 #include "Common/TevUtil/Validation.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/FamilyModel.h"
-#include "Spectro/Instruments/UVComSrc/RX23X/NumComboBox.h"
+#include "Spectro/Instruments/UVComSrc/Shared/NumComboBox.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
 
 #include <QComboBox>

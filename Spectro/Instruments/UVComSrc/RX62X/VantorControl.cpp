@@ -2,6 +2,7 @@
 
 #include "Spectro/Instruments/UVComSrc/RX62X/AttachmentPpg.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/CommConfigPpg.h"
+#include "Spectro/Instruments/UVComSrc/RX62X/InstrumentPpg.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/ConfigPps.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/MaintenancePages.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/XYStageConfig.h"
@@ -208,6 +209,8 @@ CVantorControl::~CVantorControl()
 {
     m_attachmentPage = nullptr;
     m_attachmentPpg.reset();
+    m_instrumentPage = nullptr;
+    m_instrumentPpg.reset();
     m_history.reset();
     Platform::Com::thisModule().unlock();
 }
@@ -219,6 +222,17 @@ QString CVantorControl::detectorUnitName(int unit) const
     case 0: return vantorString(external ? 5198 : 5316);
     case 1: return vantorString(external ? 5314 : 5199);
     case 2: return QStringLiteral("External(2Detectors)");
+    default: return {};
+    }
+}
+
+QString detectorTypeName(int type)
+{
+    switch (type) {
+    case DetectorAuto: return vantorString(5221);
+    case DetectorPM: return vantorString(5222);
+    case DetectorInGaAs: return vantorString(5230);
+    case DetectorPbS: return vantorString(5223);
     default: return {};
     }
 }
@@ -385,10 +399,12 @@ HRESULT CVantorControl::InitFromRegistry(const Platform::Registry::Key& root, co
     m_samplingIntervals.assign(std::begin(SamplingTable), std::end(SamplingTable));
     if (m_samplingIndex >= 0 && m_samplingIndex < int(m_samplingIntervals.size()))
         m_device.settings().samplingInterval = int(m_samplingIntervals[size_t(m_samplingIndex)]);
-    // The attachment page is a window: made only where a widget application runs.
+    // The pages are windows: made only where a widget application runs.
     if (!m_attachmentPpg && qobject_cast<QApplication*>(QCoreApplication::instance())) {
         m_attachmentPpg = std::make_unique<CAttachmentPpg>(this);
         m_attachmentPage = m_attachmentPpg->unknown();
+        m_instrumentPpg = std::make_unique<CInstrumentPpg>(this);
+        m_instrumentPage = m_instrumentPpg->unknown();
     }
     m_initialised = true;
     return S_OK;
@@ -731,13 +747,43 @@ HRESULT CVantorControl::ApplySettings()
     Lock lock(m_mutex);
     if (HRESULT hr = needInit(); FAILED(hr))
         return hr;
+    deriveSettings();
+    return m_device.ApplySettings();
+}
+
+void CVantorControl::deriveSettings()
+{
     CVantorDevice::Settings& s = m_device.settings();
     if (m_samplingIndex >= 0 && m_samplingIndex < int(m_samplingIntervals.size()))
         s.samplingInterval = int(m_samplingIntervals[size_t(m_samplingIndex)]);
     s.beamMode = !m_singleBeam ? 0 : m_srInverse ? 2 : 1;
     s.sampleReferenceData = m_srInverse ? 1 : 0;
-    s.accumulation = AccumulationOfSpeed[std::clamp(m_scanSpeed, 0, 3)];
-    return m_device.ApplySettings();
+    if (m_scanSpeed >= 0 && m_scanSpeed < int(std::size(AccumulationOfSpeed)))
+        s.accumulation = AccumulationOfSpeed[m_scanSpeed];
+}
+
+CVantorDevice::Settings CVantorControl::settingsCopy() const
+{
+    Lock lock(m_mutex);
+    return m_device.settings();
+}
+
+void CVantorControl::takeInstrumentSettings(const std::function<void(CVantorDevice::Settings&)>& change,
+                                            bool singleBeam, bool srInverse)
+{
+    Lock lock(m_mutex);
+    change(m_device.settings());
+    m_singleBeam = singleBeam;
+    m_srInverse = srInverse;
+    deriveSettings();
+    markChanged();
+}
+
+void CVantorControl::setReferenceDetectorUnit(int unit)
+{
+    Lock lock(m_mutex);
+    m_device.settings().referenceDetectorUnit = unit;
+    markChanged();
 }
 
 HRESULT CVantorControl::SetSamplingInterval(int index)

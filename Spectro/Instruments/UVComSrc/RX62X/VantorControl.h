@@ -54,6 +54,15 @@ int vantorMultiCellCode(int attachment);
 // The attachment's name (string id 5146 ...), empty for an unknown code.
 QString attachmentName(int attachment);
 
+// The detector units of the newer generation (the settings block's arrays are indexed by them) and
+// their detectors; as a detector lock, DetectorAuto lets the instrument choose.
+enum DetectorUnit { UnitDirect = 0, UnitExternal3 = 1, UnitExternal2 = 2 };
+inline constexpr int DetectorUnitCount = 3;
+enum DetectorType { DetectorAuto = -1, DetectorPM = 0, DetectorInGaAs = 1, DetectorPbS = 2 };
+inline constexpr int DetectorTypeCount = 3;
+// "PM", "InGaAs", "PbS", "Auto" for -1; empty for another code.
+QString detectorTypeName(int type);
+
 // Wavelengths as the link holds them: hundredths of a nanometre, value x 100 + 0.5 truncated.
 int hundredths(double nm);
 
@@ -260,6 +269,15 @@ public:
     // What the attachment page's OK stores: the whole attachment record; the sequence counters restart.
     void takeAttachmentSettings(int attachment, int usedCells, const SipperParameters& sipper,
                                 const SyringeParameters& syringe, const QByteArray& sequenceFile);
+    // A copy of the settings block, taken under the object's lock.
+    CVantorDevice::Settings settingsCopy() const;
+    // What the instrument page's OK stores: its changes to the settings block and the two beam
+    // flags; then the fields that follow from the object's own state are recomputed as
+    // ApplySettings does. Nothing goes to the instrument.
+    void takeInstrumentSettings(const std::function<void(CVantorDevice::Settings&)>& change, bool singleBeam,
+                                bool srInverse);
+    // The reference unit that the detail sheet chose, written at once.
+    void setReferenceDetectorUnit(int unit);
 
 protected:
     CVantorControl(const CLSID& clsid, const char* expectedType);
@@ -289,6 +307,7 @@ protected:
     IUnknown* m_instrumentPage = nullptr;
     IUnknown* m_attachmentPage = nullptr;
     std::unique_ptr<class CAttachmentPpg> m_attachmentPpg;
+    std::unique_ptr<class CInstrumentPpg> m_instrumentPpg;
 
 private:
     HRESULT needInit() const { return m_initialised ? S_OK : INSTR_E_NOT_AVAILABLE; }
@@ -304,6 +323,8 @@ private:
     bool waitUntil(std::chrono::steady_clock::time_point start, int ms);
     HRESULT sipperOperation(long operation, BOOL flag);
     StoredSettings storedSettings() const;
+    // Sampling interval, beam mode, S/R data and accumulation from the object's own state (locked).
+    void deriveSettings();
     void takeStoredSettings(const StoredSettings& s);
     // The sequence file that the X-Y stage holds, as the registry names it.
     QByteArray registeredSequenceFile() const;

@@ -1,6 +1,6 @@
 // The instrument-parameter page in its three variants, its method text and the numeric controls.
 #include "Spectro/Instruments/UVComSrc/RX23X/InstrumentPPage.h"
-#include "Spectro/Instruments/UVComSrc/RX23X/NumComboBox.h"
+#include "Spectro/Instruments/UVComSrc/Shared/NumComboBox.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/tests/DriverPageHost.h"
 

@@ -1,4 +1,4 @@
-#include "Spectro/Instruments/UVComSrc/RX23X/NumComboBox.h"
+#include "Spectro/Instruments/UVComSrc/Shared/NumComboBox.h"
 
 #include <cfloat>
 #include <cmath>
