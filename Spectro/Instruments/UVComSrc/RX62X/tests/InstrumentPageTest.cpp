@@ -3,6 +3,7 @@
 // pages and their ranges, the lock, keyboard use. Screenshots go to $ORVEXA_SCREENSHOT_DIR.
 #include "Spectro/Instruments/UVComSrc/RX62X/tests/DriverFixture.h"
 
+#include "Common/TevUI/Help.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/tests/DriverPageHost.h"
@@ -11,12 +12,15 @@
 #include "Spectro/Instruments/UVComSrc/RX62X/InstrumentPpg.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/RX62XControl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -71,9 +75,16 @@ QComboBox* combo(QWidget* w, int id)
     return control<QComboBox>(w, id);
 }
 
-// Every control that takes input is reached by Tab, and every label and button has its mnemonic.
-void expectKeyboardUsable(QWidget* page)
+// Every control that takes input is reached by Tab, in the order given, and every label and button
+// has its mnemonic.
+void expectKeyboardUsable(QWidget* page, const QList<int>& tabOrder)
 {
+    QList<int> order;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(page) && !w->focusProxy())
+            order << TevUtil::ControlId(w);
+    EXPECT_EQ(order, tabOrder);
     for (QWidget* w : page->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(page))
             continue;
@@ -741,7 +752,9 @@ TEST_F(VantorInstrumentPage, BothFamiliesShowTheirUnitsAndAreKeyboardUsable)
         EXPECT_EQ(items(combo(page, CInstrumentPpg::IDC_MODE)),
                   QStringList({"Transmittance", "Absorbance", "Energy", "Reflectance"}));
         EXPECT_EQ(items(combo(page, CInstrumentPpg::IDC_LAMP)), QStringList({"AUTO", "OFF", "D2", "WI"}));
-        expectKeyboardUsable(page);
+        using P = CInstrumentPpg;
+        expectKeyboardUsable(page,
+                             {P::IDC_MODE, P::IDC_SLIT, P::IDC_UNIT, P::IDC_LAMP, P::IDC_TC, P::IDC_DETAIL});
         shot(&host.sheet, rx63 ? "vantor-instrument-page-rx63x" : "vantor-instrument-page-rx62x");
         detail(page, [&](CDetailSettingsPps& sheet) {
             EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Detail Settings"));
@@ -753,7 +766,13 @@ TEST_F(VantorInstrumentPage, BothFamiliesShowTheirUnitsAndAreKeyboardUsable)
                     QTreeWidget* tree = sheet.m_detector.tree();
                     tree->setCurrentItem(tree->topLevelItem(0));
                 }
-                expectKeyboardUsable(sheet.GetPage(i));
+                using M = CInstMeasPpg;
+                using U = CDetectorUnitParamDlg;
+                const QList<int> orders[3] = {
+                    {M::IDC_GRATING, M::IDC_LAMP, M::IDC_SR, M::IDC_SLIT, M::IDC_SINGLE_BEAM, M::IDC_STAIR},
+                    {CInstDetectorPpg::IDC_TREE, U::IDC_LOCK, U::IDC_APPLY_ALL, U::IDC_WL1, U::IDC_WL2},
+                    {CInstReferencePpg::IDC_DIFFERENT}}; // the unit waits for the box
+                expectKeyboardUsable(sheet.GetPage(i), orders[i]);
                 if (!rx63 && i == 0)
                     shot(&sheet, "vantor-detail-measurement");
             }
@@ -762,6 +781,90 @@ TEST_F(VantorInstrumentPage, BothFamiliesShowTheirUnitsAndAreKeyboardUsable)
             sheet.PressButton(PSBTN_CANCEL);
         });
     }
+}
+
+TEST_F(VantorInstrumentPage, MnemonicsReachTheControlsAndEveryControlHasItsHelp)
+{
+    TevUI::RecordingHelpHandler help;
+    ComPtr<CVantorControl> d = rx62x();
+    CInstrumentPpg* page = instrumentPage(*d);
+    Host host(page);
+    host.sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.sheet));
+    using P = CInstrumentPpg;
+    const struct {
+        Qt::Key key;
+        int control;
+    } mnemonics[] = {{Qt::Key_M, P::IDC_MODE},
+                     {Qt::Key_S, P::IDC_SLIT},
+                     {Qt::Key_D, P::IDC_UNIT},
+                     {Qt::Key_L, P::IDC_LAMP},
+                     {Qt::Key_C, P::IDC_TC}};
+    for (const auto& m : mnemonics) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &host.sheet, m.key,
+                        Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), control(page, m.control)) << char(m.key);
+    }
+    bool opened = false;
+    page->detailSheetRunner = [&](CDetailSettingsPps& sheet) {
+        opened = true;
+        ASSERT_TRUE(sheet.InitDialog());
+        sheet.show();
+        // Help ids of the three detail pages and of both panels.
+        const struct {
+            QWidget* root;
+            int id;
+            DWORD help;
+        } ids[] = {
+            {&sheet.m_measurement, CInstMeasPpg::IDC_GRATING_LABEL, 17710},
+            {&sheet.m_measurement, CInstMeasPpg::IDC_GRATING, 17710},
+            {&sheet.m_measurement, CInstMeasPpg::IDC_LAMP, 17711},
+            {&sheet.m_measurement, CInstMeasPpg::IDC_SR, 17712},
+            {&sheet.m_measurement, CInstMeasPpg::IDC_SLIT_LABEL, 17713},
+            {&sheet.m_measurement, CInstMeasPpg::IDC_SINGLE_BEAM, 17714},
+            {&sheet.m_measurement, CInstMeasPpg::IDC_STAIR, 17716},
+            {&sheet.m_detector, CInstDetectorPpg::IDC_TREE, 17717},
+            {&sheet.m_reference, CInstReferencePpg::IDC_DIFFERENT, 17722},
+            {&sheet.m_reference, CInstReferencePpg::IDC_UNIT_LABEL, 17723},
+            {&sheet.m_reference, CInstReferencePpg::IDC_UNIT, 17723},
+        };
+        for (const auto& i : ids)
+            EXPECT_EQ(TevUI::GetWindowContextHelpId(control(i.root, i.id)), i.help) << i.id;
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        QTreeWidget* tree = sheet.m_detector.tree();
+        tree->setCurrentItem(tree->topLevelItem(0));
+        for (const auto& [id, helpId] : {std::pair{CDetectorUnitParamDlg::IDC_LOCK, 17718u},
+                                         std::pair{CDetectorUnitParamDlg::IDC_APPLY_ALL, 17719u},
+                                         std::pair{CDetectorUnitParamDlg::IDC_GROUP, 17720u},
+                                         std::pair{CDetectorUnitParamDlg::IDC_WL2, 17720u}})
+            EXPECT_EQ(TevUI::GetWindowContextHelpId(control(sheet.m_detector.panel(), id)), helpId) << id;
+        // A right click on a panel's box asks for its topic.
+        QWidget* edit = control(sheet.m_detector.panel(), CDetectorUnitParamDlg::IDC_WL1);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(edit, &event);
+        ASSERT_FALSE(help.calls().isEmpty());
+        EXPECT_EQ(help.calls().last().helpId, 17720u);
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        EXPECT_EQ(
+            TevUI::GetWindowContextHelpId(control(sheet.m_detector.panel(), CDetectorParamDlg::IDC_GAIN)),
+            17721u);
+        sheet.PressButton(PSBTN_CANCEL);
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    // The button's mnemonic clicks it after a short press animation.
+    for (int i = 0; i < 200 && !opened; ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(opened);
+    const struct {
+        int id;
+        DWORD help;
+    } ids[] = {{P::IDC_MODE_LABEL, 17700}, {P::IDC_MODE, 17700},        {P::IDC_SLIT, 17701},
+               {P::IDC_UNIT_LABEL, 17702}, {P::IDC_ENERGY, 17703},      {P::IDC_DETECTOR, 17704},
+               {P::IDC_PM_LABEL, 17705},   {P::IDC_INGAAS_GAIN, 17706}, {P::IDC_PBS_GAIN, 17707},
+               {P::IDC_LAMP, 17708},       {P::IDC_TC_LABEL, 17709},    {P::IDC_TC, 17709}};
+    for (const auto& i : ids)
+        EXPECT_EQ(TevUI::GetWindowContextHelpId(control(page, i.id)), i.help) << i.id;
+    host.sheet.PressButton(PSBTN_CANCEL);
 }
 
 } // namespace
