@@ -1,0 +1,96 @@
+// A storage that passes everything to another one, except that creating the named element (a
+// storage or a stream, at any depth) fails: a disk that refuses one element of a layout.
+#pragma once
+
+#include "Platform/Com/Unknown.h"
+#include "Platform/Storage/Storage.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace Testing {
+
+class FaultyStorage final : public Platform::Com::ComObject<IStorage> {
+public:
+    struct Fault {
+        QString name;
+        HRESULT hr = STG_E_MEDIUMFULL;
+        int hits = 0; // how often it struck
+    };
+
+    static ComPtr<IStorage> wrap(IStorage* inner, std::shared_ptr<Fault> fault)
+    {
+        return ComPtr<IStorage>(new FaultyStorage(inner, std::move(fault)));
+    }
+
+    HRESULT CreateStream(LPCOLESTR name, DWORD mode, DWORD r1, DWORD r2, IStream** out) override
+    {
+        if (strikes(name)) {
+            *out = nullptr;
+            return m_fault->hr;
+        }
+        return m_inner->CreateStream(name, mode, r1, r2, out);
+    }
+    HRESULT OpenStream(LPCOLESTR name, void* r1, DWORD mode, DWORD r2, IStream** out) override
+    {
+        return m_inner->OpenStream(name, r1, mode, r2, out);
+    }
+    HRESULT CreateStorage(LPCOLESTR name, DWORD mode, DWORD r1, DWORD r2, IStorage** out) override
+    {
+        if (strikes(name)) {
+            *out = nullptr;
+            return m_fault->hr;
+        }
+        ComPtr<IStorage> inner;
+        const HRESULT hr = m_inner->CreateStorage(name, mode, r1, r2, inner.put());
+        if (SUCCEEDED(hr))
+            *out = wrap(inner.get(), m_fault).detach();
+        return hr;
+    }
+    HRESULT OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, SNB exclude, DWORD r, IStorage** out) override
+    {
+        ComPtr<IStorage> inner;
+        const HRESULT hr = m_inner->OpenStorage(name, priority, mode, exclude, r, inner.put());
+        if (SUCCEEDED(hr))
+            *out = wrap(inner.get(), m_fault).detach();
+        return hr;
+    }
+    HRESULT CopyTo(DWORD n, const IID* iids, SNB exclude, IStorage* dest) override
+    {
+        return m_inner->CopyTo(n, iids, exclude, dest);
+    }
+    HRESULT MoveElementTo(LPCOLESTR name, IStorage* dest, LPCOLESTR newName, DWORD flags) override
+    {
+        return m_inner->MoveElementTo(name, dest, newName, flags);
+    }
+    HRESULT Commit(DWORD flags) override { return m_inner->Commit(flags); }
+    HRESULT Revert() override { return m_inner->Revert(); }
+    HRESULT EnumElements(DWORD r1, void* r2, DWORD r3, IEnumSTATSTG** out) override
+    {
+        return m_inner->EnumElements(r1, r2, r3, out);
+    }
+    HRESULT DestroyElement(LPCOLESTR name) override { return m_inner->DestroyElement(name); }
+    HRESULT RenameElement(LPCOLESTR from, LPCOLESTR to) override { return m_inner->RenameElement(from, to); }
+    HRESULT SetElementTimes(LPCOLESTR name, const FILETIME* c, const FILETIME* a, const FILETIME* m) override
+    {
+        return m_inner->SetElementTimes(name, c, a, m);
+    }
+    HRESULT SetClass(REFCLSID clsid) override { return m_inner->SetClass(clsid); }
+    HRESULT SetStateBits(DWORD bits, DWORD mask) override { return m_inner->SetStateBits(bits, mask); }
+    HRESULT Stat(STATSTG* stat, DWORD flag) override { return m_inner->Stat(stat, flag); }
+
+private:
+    FaultyStorage(IStorage* inner, std::shared_ptr<Fault> fault) : m_inner(inner), m_fault(std::move(fault)) {}
+    bool strikes(LPCOLESTR name)
+    {
+        if (fromOleStr(name) != m_fault->name)
+            return false;
+        ++m_fault->hits;
+        return true;
+    }
+    ComPtr<IStorage> m_inner;
+    std::shared_ptr<Fault> m_fault;
+};
+
+} // namespace Testing

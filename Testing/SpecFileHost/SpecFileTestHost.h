@@ -1,0 +1,61 @@
+// A spectrum document as the data file reader and writer reach it: a data-set memory, the real
+// spectrum graph as the overlay graph, the three analysis pane fakes (created by class id from the
+// test registry, or made in the process) and hidden method text controls.
+#pragma once
+
+#include "Spectro/Spectrum/DataFile/SpecFileHost.h"
+#include "Spectro/Spectrum/Framework/DataSetNames.h"
+#include "Spectro/SpectrumGraph/SpectrumGraph.h"
+#include "Testing/AnalysisPaneFakes/AnalysisPaneFakes.h"
+
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Testing {
+
+class SpecFileTestHost : public Spectrum::CSpecFileHost {
+public:
+    enum class Panes { ByClassId, InProcess, None };
+    explicit SpecFileTestHost(Panes panes = Panes::ByClassId);
+    ~SpecFileTestHost() override;
+
+    // A data set as acquisition leaves it: in memory (file, storage) and shown in the graph and
+    // panes. count points from 200 nm up, y from seed; method pages as the method text.
+    void addDataSet(const QString& file, const QString& storage, const Spectrum::CSpcDataSetInfo& info, long count,
+                    long mode, double seed, const Spectrum::CHistoryEventArray& history = {},
+                    const QStringList& methodPages = {});
+
+    // The method text's pages kept in a memory storage, and the memory storage of such pages.
+    static QStringList methodPagesOf(const Spectrum::CMemoryStorage* method);
+    static std::unique_ptr<Spectrum::CMemoryStorage> methodOf(const QStringList& pages);
+
+    IFakeAnalysisPane* fake(Spectrum::AnalysisPane kind) const;
+
+    // CSpecFileHost
+    Spectrum::CMemoryManager& GetMemoryManager() override { return memory; }
+    QString GetLoadPath() const override { return loadPath; }
+    QString GetSaveTarget() const override { return saveTarget; }
+    QString GetSaveFile() const override { return saveFile; }
+    SpectrumGraph::ISpectrumGraph* GetOverlayGraph() override { return graphRef.get(); }
+    IOcxData* FindPane(Spectrum::AnalysisPane kind) override { return panes[size_t(kind)].get(); }
+    ComPtr<IUnknown> CreateMethodControl() override;
+    BOOL AddDataSetToPanes(const QString& fullName, double* x, double* y, long count, long mode) override;
+    void SelectDataSet(const QString& fullName) override { selected << fullName; }
+    BOOL CheckDataSetLimits() override;
+
+    Spectrum::CMemoryManager memory; // first in, last out: the graph and panes refer to its arrays
+    QString loadPath, saveTarget, saveFile;
+    SpectrumGraph::CSpectrumGraph* graph = nullptr;
+    ComPtr<SpectrumGraph::ISpectrumGraph> graphRef;
+    std::array<ComPtr<IOcxData>, 3> panes;
+    QStringList selected;
+    int limitChecks = 0;
+    int limitAllowed = -1;             // the check answers FALSE once it has run this often (-1: never)
+    bool methodControlAvailable = true; // false: CreateMethodControl answers null
+};
+
+} // namespace Testing
