@@ -405,6 +405,19 @@ TEST(SpecFileBytes, HeaderFieldsInOrderWithTheirLengths)
     CSpecFileStruct::ReadHeader(wideIn, fromWide, 288);
     EXPECT_EQ(fromWide.m_strName, QStringLiteral("\u03A9ab"));
     EXPECT_EQ(fromWide.m_strAnalyst, QStringLiteral("Li"));
+
+    // Text that an older writer left in the legacy code page (here GBK) reads through that code page.
+    const int previous = CArchive::DefaultLegacyCodePage();
+    CArchive::SetDefaultLegacyCodePage(936);
+    QByteArray legacy = bytes.left(15); // name and date
+    legacy += QByteArray("\x04\xB7\xD6\xCE\xF6", 5); // "分析"
+    legacy += bytes.mid(18);                            // the rest after "Li"
+    CSpcDataSetInfo fromLegacy;
+    CArchive legacyIn(&legacy, CArchive::load);
+    CSpecFileStruct::ReadHeader(legacyIn, fromLegacy, 288);
+    CArchive::SetDefaultLegacyCodePage(previous);
+    EXPECT_EQ(fromLegacy.m_strAnalyst, QStringLiteral("分析"));
+    EXPECT_EQ(fromLegacy.m_strCompany, QStringLiteral("Lab"));
 }
 
 TEST_F(SpecFile, LongNamesAndTheHistoryVersionAsBytesInTheFile)
@@ -533,6 +546,32 @@ TEST_F(SpecFile, ReadingRules)
         {"the limit check stops after the data set it was run for",
          one, 4, {}, [](SpecFileTestHost& h) { h.limitAllowed = 2; },
          TRUE, CSpecFileProblem::Partial, 2, false, ds1 + "2", 1, 2},
+        {"a storage count beyond the storages present fails at the first one missing",
+         two, 2,
+         [](IStorage* root) {
+             ASSERT_EQ(WriteWholeStream(root, QStringLiteral("DataStorageHeaderInfo"), QByteArray(4, '\xFF')), S_OK);
+         },
+         {}, FALSE, CSpecFileProblem::Failed, 4, false, QStringLiteral("DataStorage3"), 3, 0},
+        {"a data set count beyond the data sets present stops at the first one missing",
+         one, 2,
+         [](IStorage* root) {
+             ComPtr<IStorage> g = openPath(root, QStringLiteral("DataStorage1\\DataSetGroup"));
+             ASSERT_EQ(WriteWholeStream(g.get(), QStringLiteral("DataSetGroupHeaderInfo"), QByteArray(4, '\xFF')),
+                       S_OK);
+         },
+         {}, TRUE, CSpecFileProblem::Partial, 2, false, ds1 + "3", 1, 3},
+        {"a data set name with the separator of packed names is refused",
+         one, 2,
+         [=](IStorage* root) {
+             ComPtr<IStorage> ds = openPath(root, ds1 + "2");
+             CSpcDataSetInfo bad = makeInfo(QStringLiteral("a|b"), 1);
+             QByteArray bytes;
+             CArchive ar(&bytes, CArchive::store);
+             CSpecFileStruct::WriteHeader(ar, bad);
+             ar.Close();
+             ASSERT_EQ(WriteWholeStream(ds.get(), QStringLiteral("DataSetHeaderInfo"), bytes), S_OK);
+         },
+         {}, TRUE, CSpecFileProblem::Partial, 1, false, ds1 + "2\\DataSetHeaderInfo", 1, 2},
         {"a history count beyond the events present ends at that data set",
          one, 2,
          [=](IStorage* root) {
@@ -587,7 +626,7 @@ TEST_F(SpecFile, ReadingRules)
     // The record read before: the first data set of the second storage is a copy of the last one
     // of the first storage (header and all), kept under the second storage.
     SpecFileTestHost reader;
-    const QString file = path("rule5.spc");
+    const QString file = path("rule5.spc"); // the header case
     reader.loadPath = file;
     ASSERT_TRUE(loadFrom(reader, file).result);
     CSpcDataSetInfo* copied = nullptr;
