@@ -106,8 +106,10 @@ void CDocument::OnCloseDocument()
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->close();
     }
+    // The template may be gone before the deferred delete runs: the document forgets it now.
     if (m_template)
         m_template->RemoveDocument(this);
+    m_template = nullptr;
     deleteLater();
 }
 

@@ -8,6 +8,7 @@
 #include "Container/App/ContainerService.h"
 #include "Container/App/MainFrame.h"
 #include "Container/App/OptionsSheet.h"
+#include "Container/App/SplashScreen.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/ILIMSConnection.h"
@@ -168,6 +169,12 @@ BOOL CContainerApp::InitInstance()
         return FALSE;
     }
 
+    createSplashScreen();
+    // The picture goes when start-up ends, whichever way it ends.
+    struct SplashGuard {
+        std::unique_ptr<TEVSplashScreen>& splash;
+        ~SplashGuard() { splash.reset(); }
+    } splashGuard{m_splash};
     try {
         return startUp();
     } catch (const std::exception& e) {
@@ -176,6 +183,33 @@ BOOL CContainerApp::InitInstance()
         qWarning("Start-up ended by an exception");
     }
     return fatal(IDS_STARTUP_EXCEPTION);
+}
+
+void CContainerApp::createSplashScreen()
+{
+    m_splash.reset();
+    if (!showsSplash())
+        return;
+    const QString image =
+        m_settings.profile().GetMachineProfileString(RegistryNames::Settings, RegistryNames::SplashScreenImage, {});
+    if (image.isEmpty())
+        return;
+    auto splash = std::make_unique<TEVSplashScreen>(0);
+    if (!splash->CreateFromFile(image)) {
+        qWarning("The start-up picture %s could not be shown", qPrintable(image));
+        return;
+    }
+    splash->repaint();
+    m_splash = std::move(splash);
+}
+
+void CContainerApp::showSplash(bool show)
+{
+    if (!m_splash || m_splash->dismissed())
+        return;
+    m_splash->setVisible(show);
+    if (show)
+        m_splash->repaint();
 }
 
 BOOL CContainerApp::startUp()
@@ -199,6 +233,9 @@ BOOL CContainerApp::startUp()
 
     LoadConfiguration();
 
+    // The login dialog must not sit behind the picture.
+    if (m_settings.securityEnabled())
+        showSplash(false);
     if (!OpenSecurityStore())
         return fatal(IDS_STARTUP_ERROR);
     if (!Login()) {
@@ -212,6 +249,8 @@ BOOL CContainerApp::startUp()
         m_securityStore->ApplyRights(m_secureObject.get());
     else
         m_secureObject.reset();
+    if (m_settings.securityEnabled())
+        showSplash(true);
 
     m_displayName = containerString(IDS_APPLICATION_SHELL);
     m_containerVersion = QStringLiteral("v%1").arg(Platform::Resources::platformVersion());
@@ -246,6 +285,7 @@ BOOL CContainerApp::startUp()
     frame->LoadModuleMenuImages();
     frame->setNotes(frameNotes());
     frame->OnUpdateFrameTitle(true);
+    RegisterReportClient();
 
     frame->resize(1024, 720);
     frame->show();
@@ -1136,6 +1176,110 @@ void CContainerApp::OnInstrumentUpdated()
 {
     Platform::Com::Variant empty;
     SendToActiveFrame(TEV_EVENT_INSTRUMENT_UPDATED, &empty);
+}
+
+// ---- Registered user, About box, report fields ------------------------------------------------
+
+HRESULT CContainerApp::GetRegisteredInfo(RegisteredValue which, QString* text) const
+{
+    Key key;
+    const QString path = m_settings.profile().appKeyPath() + QLatin1Char('\\') + RegistryNames::RegisteredInfo;
+    QString value;
+    if (Key::localMachine().open(path, key, Access::Read) != ERROR_SUCCESS ||
+        key.queryString(which == RegisteredValue::Name ? QStringLiteral("Name") : QStringLiteral("Company"), value) !=
+            ERROR_SUCCESS)
+        return S_FALSE;
+    if (text)
+        *text = value;
+    return S_OK;
+}
+
+std::vector<CAboutDlg::Component> CContainerApp::installedComponents() const
+{
+    std::vector<CAboutDlg::Component> rows;
+    rows.push_back({applicationIcon(), containerString(IDS_APPLICATION_SHELL), m_containerVersion});
+    if (m_report.module)
+        rows.push_back({GetModuleIcon(m_report), containerString(IDS_REPORT), m_report.GetVersionText()});
+    for (const ModuleInfo& m : m_modules)
+        rows.push_back({GetModuleIcon(m), m.name, m.GetVersionText()});
+    return rows;
+}
+
+void CContainerApp::ShowAboutBox()
+{
+    Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
+    CAboutDlg dialog(m_frame);
+    dialog.productName = m_settings.profileName();
+    dialog.softwareVersion = m_settings.softwareVersion();
+    dialog.components = installedComponents();
+    dialog.DoModal();
+}
+
+BOOL CContainerApp::RegisterReportClient()
+{
+    Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
+    ComPtr<ITEVReportMaker> maker = ComPtr<ITEVReportMaker>::attach(TEVGetReportMaker());
+    if (!maker)
+        return FALSE;
+    const QString client = containerString(IDS_REPORT_CLIENT);
+    const QString profile = m_settings.profileName();
+    maker->AddClient(&CLSID_Container, &client, &profile);
+
+    m_reportFieldNames.clear();
+    for (UINT id = IDS_FIELD_LOGGED_IN_USER; id < IDS_FIELD_LOGGED_IN_USER + 5; ++id)
+        m_reportFieldNames << containerString(id);
+    QStringList names = m_reportFieldNames;
+    m_versionFields.clear();
+    auto addVersion = [&](const QString& component, const QString& version) {
+        const QString name = containerString(IDS_VERSION_FIELD).arg(component);
+        m_versionFields[name.toUtf8()] = containerString(IDS_VERSION_FIELD_TEXT).arg(component, version);
+        names << name;
+    };
+    addVersion(profile, m_settings.softwareVersion());
+    addVersion(containerString(IDS_APPLICATION_SHELL), m_containerVersion);
+    addVersion(m_report.name.isEmpty() ? containerString(IDS_REPORT) : m_report.name, m_report.GetVersionText());
+    for (const ModuleInfo& m : m_modules)
+        addVersion(m.name, m.GetVersionText());
+
+    SAFEARRAY* array = Platform::Com::MakeBstrVector(names);
+    if (!array)
+        return FALSE;
+    VARIANT fields;
+    VariantInit(&fields);
+    fields.vt = VT_ARRAY | VT_BSTR;
+    fields.parray = array; // taken over by the report generator
+    const QString group = containerString(IDS_REPORT_GROUP);
+    maker->AddTextGroup(&CLSID_Container, &group, &fields);
+    return TRUE;
+}
+
+QString CContainerApp::GetFieldText(const QString& name) const
+{
+    Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
+    const int field = int(m_reportFieldNames.indexOf(name));
+    QString text;
+    switch (field) {
+    case 0: {
+        QString user, fullName, group;
+        if (m_settings.securityEnabled() && m_securityStore && m_securityStore->GetCurrentUser(&user, &fullName, &group))
+            text = fullName;
+        return text;
+    }
+    case 1:
+        return containerString(m_settings.glpCompliant() ? IDS_GLP_ENABLED : IDS_GLP_DISABLED);
+    case 2:
+        return containerString(m_settings.securityEnabled() ? IDS_SECURITY_ENABLED : IDS_SECURITY_DISABLED);
+    case 3:
+        GetRegisteredInfo(RegisteredValue::Name, &text);
+        return text;
+    case 4:
+        GetRegisteredInfo(RegisteredValue::Company, &text);
+        return text;
+    default: {
+        const auto it = m_versionFields.find(name.toUtf8());
+        return it == m_versionFields.end() ? QString() : it->second;
+    }
+    }
 }
 
 } // namespace Container

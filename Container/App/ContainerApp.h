@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Common/TevUI/DocView.h"
+#include "Container/App/AboutDlg.h"
 #include "Container/App/CommandLineInfo.h"
 #include "Container/App/DocManager.h"
 #include "Container/App/ExtensionInfo.h"
@@ -18,7 +19,9 @@
 #include <QPair>
 #include <QPointer>
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CCmdUI;
@@ -37,6 +40,10 @@ class SingleInstance;
 namespace Container {
 
 class CMainFrame;
+class TEVSplashScreen;
+
+// The two values of "RegisteredInfo".
+enum class RegisteredValue { Name, Company };
 
 // Shows the container's message with its string id through the message service (OK button).
 ORVEXA_EXPORT void showContainerMessage(UINT id, const QString& text, QWidget* parent = nullptr);
@@ -149,6 +156,23 @@ public:
     UndoManager& undoManager() { return m_undo; }
     bool restartPending() const { return m_restartPending; }
 
+    // ---- Registered user, About box, report fields ----
+    // S_OK with the value of "RegisteredInfo" below the product key; S_FALSE when the key or the
+    // value cannot be read. The key is only ever read.
+    HRESULT GetRegisteredInfo(RegisteredValue which, QString* text) const;
+    // Help > About, modal.
+    void ShowAboutBox();
+    // The About box's component rows: the application shell, the report generator when there is
+    // one, each module.
+    std::vector<CAboutDlg::Component> installedComponents() const;
+    // Registers the container with the report generator as a report client with its "General"
+    // text group; FALSE without a report generator.
+    BOOL RegisterReportClient();
+    // The text of one of the container's report fields; empty for a name it does not know.
+    QString GetFieldText(const QString& name) const;
+    // The start-up picture while start-up runs (null when none shows).
+    TEVSplashScreen* splashScreen() const { return m_splash.get(); }
+
     // ---- LIMS ----
     BOOL IsLimsAvailable() const;
     // Starts the configured program with the file, the value and the text as its arguments;
@@ -217,6 +241,8 @@ private:
     void closeFrame();
     BOOL startUp();
     void copyShippedConfig() const;
+    void createSplashScreen();
+    void showSplash(bool show);
 
     // Before the container object, which counts in it from its first reference.
     ContainerInterfaceTracker m_tracker;
@@ -244,6 +270,9 @@ private:
     QStringList m_pendingHandOvers;
     UndoManager m_undo{[this] { return m_currentModuleName; }};
     bool m_restartPending = false;
+    std::unique_ptr<TEVSplashScreen> m_splash;
+    QStringList m_reportFieldNames;          // the five fields' names, loaded at registration
+    std::map<QByteArray, QString> m_versionFields; // a version field's name (UTF-8) to its text
 };
 
 } // namespace Container

@@ -31,6 +31,8 @@ enum : UINT {
     ID_WINDOW_CLOSE = 30076,      // Window > "C&lose"
     ID_WINDOW_CLOSE_ALL = 30077,  // Window > "Close &All"
     ID_APP_LOCK = 30185,          // "Lock this Application"
+    ID_USER_TOOL_FIRST = 30080,   // Tools: the user's own programs, one command each
+    ID_USER_TOOL_LAST = 30089,
     ID_MODULE_FIRST = 0xFF00,     // the modules' Window items and tool-bar buttons
     ID_MODULE_LAST = 0xFF14,
 };
@@ -38,6 +40,7 @@ enum : UINT {
 // Tool-bar strips.
 enum : UINT {
     IDR_MAINFRAME = 2, // the main tool bar's standard buttons
+    IDB_ABOUT_PICTURE = 30073, // the picture behind the About box's icon
 };
 
 // Rights tokens of the container's own secure object.
@@ -63,6 +66,29 @@ enum : UINT {
     IDS_STORE_OPEN_ERROR = 30145,    // "Error - Unable to open security store file."
     IDS_MODULE_CREATE_FAILED = 30146, // "Failed to create module %1"
     IDS_ABOUT = 30172,               // "&About %1..."
+    IDS_ABOUT_CAPTION = 30132,       // "About %1"
+    IDS_VERSION = 30013,             // "Version %1"
+    IDS_MENU_TEXT_BLANK = 30009,     // "The menu text can not be left blank."
+    IDS_COMMAND_LINE_BLANK = 30012,  // "The command line can not be left blank."
+    IDS_USER_TOOLS = 30058,          // "User Tools"
+    IDS_USER_TOOL_PROPERTIES = 30059, // "User Tool Properties"
+    IDS_SELECT_PROGRAM = 30105,      // "Select Program"
+    IDS_PROGRAM_FILES = 30106,       // "Programs"
+    IDS_TOOLS_ERROR = 30109,         // the user tools' messages, 30109 to 30118
+    IDS_TOOL_RUN_UNKNOWN = 30180,    // "Error running tool : Unknown error."
+    IDS_TOOL_RUN_NOT_FOUND = 30181,  // "Error running tool : Executable not found."
+    IDS_TOOL_RUN_MEMORY = 30182,     // "Error running tool : Not enough memory."
+    IDS_TOOL_RUN_FORMAT = 30183,     // "Error running tool : Invalid executable format."
+    IDS_USER_TOOL_PROMPT = 30080,    // "Activates user-defined tool 1" to 9: 30080 to 30088
+    IDS_REPORT_GROUP = 30159,        // "General"
+    IDS_REPORT_CLIENT = 30160,       // "Container"
+    IDS_FIELD_LOGGED_IN_USER = 30161, // "Logged in User", then 30162 to 30165
+    IDS_GLP_ENABLED = 30166,         // "GLP: Enabled"
+    IDS_GLP_DISABLED = 30167,        // "GLP: Disabled"
+    IDS_SECURITY_ENABLED = 30168,    // "Security: Enabled"
+    IDS_SECURITY_DISABLED = 30169,   // "Security: Disabled"
+    IDS_VERSION_FIELD = 30170,       // "%1 Version Number"
+    IDS_VERSION_FIELD_TEXT = 30171,  // "%1 Version: %2"
     IDS_UNLOCK = 30186,              // "Unlock"
     IDS_BUSY_PRINTING = 30187,       // "The file can not be opened while printing or print previewing."
     IDS_NO_MODULES = 30190,          // "No measurement modules are installed."

@@ -7,6 +7,8 @@
 #include "Container/App/OutputBar.h"
 #include "Container/App/StatusBar.h"
 #include "Container/Interfaces/ILIMSConnection.h"
+#include "Container/Interfaces/ITEVRegisteredUser.h"
+#include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Container/Glue/TEVContainerUtl.h"
 
 #include <QDockWidget>
@@ -154,7 +156,8 @@ Qt::DockWidgetArea dockAreaOf(Qt::ToolBarArea area)
 
 class ContainerObject final
     : public Platform::Com::ComObject<ITEVContainer, ITEVInstrumentBarSink, ITEVContainerMenuHandler, ITEVUndoManager,
-                                      ITEVOutputWindow, ITEVProgressMeter, ILIMSConnection> {
+                                      ITEVOutputWindow, ITEVProgressMeter, ITEVRegisteredUser,
+                                      ITEVReportMakerClient, ILIMSConnection> {
 public:
     explicit ContainerObject(CContainerApp* app) : m_app(app) {}
     void detach() { m_app = nullptr; }
@@ -601,6 +604,32 @@ public:
         bar->EndProgress();
         return S_OK;
     }
+
+    // ---- ITEVRegisteredUser ----
+    HRESULT GetUserName(QString* name) override
+    {
+        return m_app ? m_app->GetRegisteredInfo(RegisteredValue::Name, name) : S_FALSE;
+    }
+    HRESULT GetCompany(QString* company) override
+    {
+        return m_app ? m_app->GetRegisteredInfo(RegisteredValue::Company, company) : S_FALSE;
+    }
+
+    // ---- ITEVReportMakerClient: the container only gives field texts ----
+    HRESULT LinkObject(IUnknown**, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
+    HRESULT LoadLinkFromFile(LONG) override { return E_NOTIMPL; }
+    HRESULT GetFieldText(LONG, const char* name, QString* text) override
+    {
+        const QString field = m_app && name ? m_app->GetFieldText(QString::fromUtf8(name)) : QString();
+        if (text)
+            *text = field;
+        return S_OK;
+    }
+    HRESULT ResolveLinks(void*) override { return E_NOTIMPL; }
+    HRESULT InitObject(IUnknown**) override { return S_OK; }
+    HRESULT ReleaseObject(IUnknown**) override { return S_OK; }
+    HRESULT RefreshObject(IUnknown**, VARIANT*) override { return S_OK; }
+    HRESULT GetLinkDescription(const CLSID*, VARIANT*) override { return S_OK; }
 
     // ---- ILIMSConnection ----
     BOOL IsAvailable() override { return m_app ? m_app->IsLimsAvailable() : 0; }

@@ -7,6 +7,9 @@
 #include "Container/App/OutputBar.h"
 #include "Container/App/StatusBar.h"
 #include "Container/App/ToolBars.h"
+#include "Container/App/UserTools.h"
+#include "Container/App/UserToolsDialog.h"
+#include "Container/Settings/RegistryNames.h"
 #include "Container/Interfaces/ActionCmdUI.h"
 #include "Container/Interfaces/ITEVContainerMenuHandler.h"
 #include "Container/Interfaces/ITEVModule.h"
@@ -113,6 +116,9 @@ bool CMainFrame::Create()
     addDockWidget(Qt::BottomDockWidgetArea, m_outputBar);
     resizeDocks({m_outputBar}, {130}, Qt::Vertical);
 
+    m_userTools = std::make_unique<UserTools>();
+    m_userTools->Initialize(m_app->settings().profile().appKeyPath(), RegistryNames::Tools);
+
     buildToolBar();
     buildContainerPopups();
     buildDefaultMenu();
@@ -187,6 +193,8 @@ void CMainFrame::buildContainerPopups()
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
             if (menu == m_window)
                 RefreshWindowMenu();
+            if (menu == m_tools)
+                RefreshToolsMenu();
             UpdateCommandStates(menu->actions());
         });
     }
@@ -326,6 +334,10 @@ bool CMainFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     }
     if (m_app->OnUpdateContainerCommand(id, ui))
         return true;
+    if (id >= ID_USER_TOOL_FIRST && id <= ID_USER_TOOL_LAST) {
+        ui->Enable(m_userTools && m_userTools->FindByCommand(id) >= 0);
+        return true;
+    }
     if (id >= ID_MODULE_FIRST && id <= ID_MODULE_LAST) {
         TevUI::CMDIChildWnd* frame = m_app->FindModuleFrameById(id);
         ui->Enable(TRUE);
@@ -371,6 +383,10 @@ bool CMainFrame::OnCommand(UINT id)
     }
     if (m_app->OnContainerCommand(id))
         return true;
+    if (id >= ID_USER_TOOL_FIRST && id <= ID_USER_TOOL_LAST) {
+        OnUserTool(id);
+        return true;
+    }
     if (id >= ID_MODULE_FIRST && id <= ID_MODULE_LAST) {
         if (TevUI::CMDIChildWnd* frame = m_app->FindModuleFrameById(id))
             frame->ActivateFrame(TevUI::SW_SHOW);
@@ -398,11 +414,10 @@ bool CMainFrame::OnCommand(UINT id)
         close();
         return true;
     case ID_APP_ABOUT:
-        showContainerMessage(0,
-                    QStringLiteral("%1 %2\n%3 %4")
-                        .arg(m_app->settings().applicationName(), m_app->settings().softwareVersion(),
-                             m_app->displayName(), m_app->containerVersion()),
-                    this);
+        m_app->ShowAboutBox();
+        return true;
+    case ID_TOOLS_CUSTOMIZE:
+        OnCustomizeTools();
         return true;
     case ID_HELP_FINDER: {
         const HelpCall call = routeHelp(m_app->settings().helpFilePath(), HELP_CONTEXT);
@@ -560,6 +575,34 @@ void CMainFrame::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     if (!files.isEmpty())
         OpenFiles(files);
+}
+
+void CMainFrame::RefreshToolsMenu()
+{
+    const QList<QAction*> actions = m_tools->actions();
+    for (qsizetype i = 1; i < actions.size(); ++i) {
+        m_tools->removeAction(actions[i]);
+        delete actions[i];
+    }
+    if (m_userTools)
+        m_userTools->AppendToMenu(m_tools);
+}
+
+void CMainFrame::OnCustomizeTools()
+{
+    if (!m_userTools || !m_app->IsTokenEnabled(TOKEN_CUSTOMIZE_TOOLS))
+        return;
+    CUserToolsDialog dialog(m_userTools.get(), this);
+    dialog.DoModal();
+}
+
+void CMainFrame::OnUserTool(UINT id)
+{
+    if (!m_userTools)
+        return;
+    const int result = m_userTools->RunTool(id);
+    if (const UINT message = UserTools::runMessageId(result))
+        showContainerMessage(message, containerString(message), this);
 }
 
 } // namespace Container

@@ -28,6 +28,7 @@ class CCoolMenuManager;
 class COutputTab;
 class MCStatusBar;
 class OutputControlBar;
+class UserTools;
 
 class ORVEXA_EXPORT CMainFrame : public TevUI::CMDIFrameWnd {
     Q_OBJECT
@@ -84,6 +85,15 @@ public:
 
     void OnUpdateFrameTitle(bool addToTitle) override;
 
+    // The user's own programs on the Tools menu.
+    UserTools* userTools() const { return m_userTools.get(); }
+    // Tools popup: "&Customize..." and then the user tools (run each time it opens).
+    void RefreshToolsMenu();
+    // Tools > Customize: the "User Tools" dialog (with the container's right for it).
+    void OnCustomizeTools();
+    // Starts a user tool; a failure shows its message.
+    void OnUserTool(UINT id);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -110,6 +120,7 @@ private:
     bool m_inAutoSave = false;
     QStringList m_notes;
     QString m_moduleTitle, m_moduleSection;
+    std::unique_ptr<UserTools> m_userTools;
 };
 
 } // namespace Container

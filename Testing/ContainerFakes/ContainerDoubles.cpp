@@ -10,6 +10,9 @@
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Runtime.h"
 
+#include "Platform/Com/Automation.h"
+
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -121,6 +124,10 @@ public:
             recordDoubleCall(QStringLiteral("Store.LoginDialog not open"));
             return TEV_LOGIN_NOT_OPEN;
         }
+        // Whether the container's start-up picture shows while the user logs in.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("TEVSplashScreen"))
+                recordDoubleCall(w->isVisible() ? QStringLiteral("Store.Splash shown") : QStringLiteral("Store.Splash hidden"));
         if (!m_loginMode) {
             recordDoubleCall(QStringLiteral("Store.LoginDialog silent"));
             return TEV_LOGIN_OK;
@@ -365,7 +372,19 @@ public:
     // ITEVReportMaker (report generator only)
     HRESULT AddTextGroup(const GUID*, const QString* group, VARIANT* names) override
     {
-        record(QStringLiteral("AddTextGroup %1").arg(group ? *group : QString()));
+        QStringList fields;
+        if (names && names->vt == (VT_ARRAY | VT_BSTR) && names->parray) {
+            LONG low = 0, high = -1;
+            SafeArrayGetLBound(names->parray, 1, &low);
+            SafeArrayGetUBound(names->parray, 1, &high);
+            for (LONG i = low; i <= high; ++i) {
+                BSTR text = nullptr;
+                if (SUCCEEDED(SafeArrayGetElement(names->parray, &i, &text)))
+                    fields << QStringFromBSTR(text);
+                SysFreeString(text);
+            }
+        }
+        record(QStringLiteral("AddTextGroup %1: %2").arg(group ? *group : QString(), fields.join(QLatin1Char('|'))));
         if (names)
             VariantClear(names);
         return S_OK;
