@@ -213,14 +213,40 @@ void CSpecFileStruct::ReadHeader(CArchive& ar, CSpcDataSetInfo& info, DWORD file
 
 // ---- saving -----------------------------------------------------------------------------------
 
-BOOL CSpecFileStruct::Save(IStorage* root)
+void CSpecFileStruct::begin(IStorage* root, const QString& documentPath)
 {
     m_problem = {};
     QString file = root ? DescribeStorageElement(root) : QString();
-    if (file.isEmpty())
-        file = m_pDoc->GetSaveFile();
-    m_walk = std::make_unique<Walker>(file);
+    m_walk = std::make_unique<Walker>(file.isEmpty() ? documentPath : file);
     m_meter = ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter());
+}
+
+void CSpecFileStruct::end(CSpecFileProblem::Kind kind, const QString& element, HRESULT hr, const QString& reason)
+{
+    m_meter.reset();
+    if (kind == CSpecFileProblem::None) {
+        m_problem = {};
+        return;
+    }
+    m_problem.kind = kind;
+    m_problem.element = element;
+    m_problem.fileName = m_walk->fileName;
+    m_problem.hr = hr;
+    const QString where = element.isEmpty() ? QStringLiteral("it") : element;
+    if (!m_saving && kind == CSpecFileProblem::Partial)
+        m_problem.message = QStringLiteral("The file \"%1\" was read only in part: %2 %3. The data sets read before "
+                                           "it are loaded.")
+                                .arg(m_walk->fileName, where, reason);
+    else
+        m_problem.message = QStringLiteral("The file \"%1\" cannot be %2: %3 %4.")
+                                .arg(m_walk->fileName, m_saving ? QStringLiteral("saved") : QStringLiteral("read"),
+                                     where, reason);
+}
+
+BOOL CSpecFileStruct::Save(IStorage* root)
+{
+    m_saving = true;
+    begin(root, m_pDoc->GetSaveFile());
     try {
         if (!root)
             m_walk->fail({}, E_POINTER, QStringLiteral("there is no file"));
@@ -249,18 +275,10 @@ BOOL CSpecFileStruct::Save(IStorage* root)
             saveCount = 1;
         m_walk->write(root, NumberofSaved, [&](CArchive& ar) { ar << quint32(saveCount); });
     } catch (const FileException& e) {
-        m_problem.kind = CSpecFileProblem::Failed;
-        m_problem.element = e.element;
-        m_problem.fileName = m_walk->fileName;
-        m_problem.hr = e.hr;
-        m_problem.message = QStringLiteral("The file \"%1\" cannot be saved: %2 %3.")
-                                .arg(m_walk->fileName, e.element.isEmpty() ? QStringLiteral("it") : e.element,
-                                     e.reason);
-        m_meter.reset();
+        end(CSpecFileProblem::Failed, e.element, e.hr, e.reason);
         return FALSE;
     }
-    m_problem = {};
-    m_meter.reset();
+    end(CSpecFileProblem::None);
     return TRUE;
 }
 
@@ -376,26 +394,8 @@ void CSpecFileStruct::saveDataSet(IStorage* group, int m, const QString& name)
 
 BOOL CSpecFileStruct::Load(IStorage* root)
 {
-    m_problem = {};
-    QString file = root ? DescribeStorageElement(root) : QString();
-    if (file.isEmpty())
-        file = m_pDoc->GetLoadPath();
-    m_walk = std::make_unique<Walker>(file);
-    m_meter = ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter());
-    auto record = [&](CSpecFileProblem::Kind kind, const FileException& e) {
-        m_problem.kind = kind;
-        m_problem.element = e.element;
-        m_problem.fileName = m_walk->fileName;
-        m_problem.hr = e.hr;
-        const QString where = e.element.isEmpty() ? QStringLiteral("it") : e.element;
-        m_problem.message =
-            kind == CSpecFileProblem::Partial
-                ? QStringLiteral("The file \"%1\" was read only in part: %2 %3. The data sets read before it are "
-                                 "loaded.")
-                      .arg(m_walk->fileName, where, e.reason)
-                : QStringLiteral("The file \"%1\" cannot be read: %2 %3.").arg(m_walk->fileName, where, e.reason);
-        m_meter.reset();
-    };
+    m_saving = false;
+    begin(root, m_pDoc->GetLoadPath());
     try {
         if (!root)
             m_walk->fail({}, E_POINTER, QStringLiteral("there is no file"));
@@ -422,14 +422,13 @@ BOOL CSpecFileStruct::Load(IStorage* root)
         memory.SetSaveCount(m_pDoc->GetLoadPath(), long(saveCount));
         memory.SetFileVersion(m_pDoc->GetLoadPath(), long(m_nFileVersion));
     } catch (const PartialStop& stop) {
-        record(CSpecFileProblem::Partial, stop.cause);
+        end(CSpecFileProblem::Partial, stop.cause.element, stop.cause.hr, stop.cause.reason);
         return TRUE;
     } catch (const FileException& e) {
-        record(CSpecFileProblem::Failed, e);
+        end(CSpecFileProblem::Failed, e.element, e.hr, e.reason);
         return FALSE;
     }
-    m_problem = {};
-    m_meter.reset();
+    end(CSpecFileProblem::None);
     return TRUE;
 }
 

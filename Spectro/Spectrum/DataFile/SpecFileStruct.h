@@ -99,6 +99,9 @@ public:
 
 private:
     class Walker;
+    void begin(IStorage* root, const QString& documentPath);
+    void end(CSpecFileProblem::Kind kind, const QString& element = {}, HRESULT hr = S_OK,
+             const QString& reason = {});
     void saveStorage(IStorage* root, int n, const QString& name);
     void saveDataSet(IStorage* group, int m, const QString& name);
     void saveObject(IStorage* parent, const QString& element, IUnknown* object, bool required);
@@ -120,6 +123,7 @@ private:
     ComPtr<ITEVProgressMeter> m_meter;
     std::unique_ptr<Walker> m_walk;
     CSpecFileProblem m_problem;
+    bool m_saving = false;
 };
 
 } // namespace Spectrum
