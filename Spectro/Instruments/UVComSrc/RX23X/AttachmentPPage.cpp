@@ -3,10 +3,8 @@
 #include "Common/TevUI/Help.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
 
-#include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 #include <cmath>
 #include <mutex>
@@ -16,7 +14,6 @@ namespace UVCom {
 namespace {
 
 constexpr UINT TitleId = 5164; // "Attachment Properties"
-constexpr UINT HelpId = 17010;
 const double SyringeSpeeds[] = {1.2, 0.6, 0.3, 0.2, 0.1}; // ml/s
 
 // The changer type a multi-cell panel initialises, by accessory (0: not a multi-cell unit).
@@ -42,6 +39,32 @@ bool sameModel(const QString& model, int id)
 {
     return model.compare(driverString(id), Qt::CaseInsensitive) == 0;
 }
+
+// The panels' commands on the serial driver.
+class SerialAccessories : public AccessoryCommands {
+public:
+    explicit SerialAccessories(CUVControl* driver) : m_driver(driver) {}
+    bool answers() override { return m_driver && SUCCEEDED(m_driver->CheckCommunication()); }
+    HRESULT initializeChanger(int changerType) override { return m_driver->InitializeChanger(changerType); }
+    HRESULT pumpSipper(int speed, int seconds) override { return m_driver->PumpSipper(speed, seconds); }
+    HRESULT isSyringeInitialized(BOOL* initialized) override { return m_driver->IsSyringeInitialized(initialized); }
+    HRESULT setSipperLed(bool on) override { return m_driver->SetSipperLed(on); }
+    HRESULT driveSyringe(int speed, int operation, int amount) override
+    {
+        return m_driver->DriveSyringe(speed, operation, amount);
+    }
+    void waitMilliseconds(DWORD ms) override { WaitMilliseconds(ms); }
+    int confirm(Confirmation what, QWidget* parent) override
+    {
+        static const int ids[] = {5238, 5239, 5244}; // micro cuvette, empty holder, sipper installed
+        return showDriverMessage(ids[int(what)], MB_OKCANCEL | MB_ICONEXCLAMATION, parent);
+    }
+    void reportError(HRESULT hr, QWidget* parent) override { ReportInstrumentError(hr, parent); }
+    bool reportsFailedSyringeReset() const override { return false; }
+
+private:
+    CUVControl* m_driver;
+};
 
 } // namespace
 
@@ -88,25 +111,9 @@ int AccessoryList::indexOf(int type) const
     return index >= 0 && index < types.size() && typeOf(index) == type ? index : -1;
 }
 
-CAttachmentPPage::CAttachmentPPage(CUVControl* driver) : CDriverPage(driver, IDD)
+CAttachmentPPage::CAttachmentPPage(CUVControl* driver)
+    : m_driver(driver), m_commands(std::make_unique<SerialAccessories>(driver))
 {
-    setWindowTitle(QStringLiteral("Attachments"));
-    auto* layout = new QVBoxLayout(this);
-    m_label = new QLabel(QStringLiteral("&Attachments :"), this);
-    m_list = new QListWidget(this);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_label->setBuddy(m_list);
-    m_place = new QWidget(this);
-    new QVBoxLayout(m_place);
-    m_place->layout()->setContentsMargins(0, 0, 0, 0);
-    TevUtil::SetControlId(m_label, IDC_LABEL);
-    TevUtil::SetControlId(m_list, IDC_LIST);
-    TevUtil::SetControlId(m_place, IDC_PANEL);
-    layout->addWidget(m_label);
-    layout->addWidget(m_list);
-    layout->addWidget(m_place);
-    layout->addStretch(1);
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { selectionChanged(); });
 }
 
 CAttachmentPPage::~CAttachmentPPage() = default;
@@ -142,20 +149,16 @@ void CAttachmentPPage::OpenPage()
         std::lock_guard lock(m_driver->m_mutex);
         type = m_driver->m_accessory;
     }
-    m_panel.reset();
+    setPanel(nullptr);
     {
         const QSignalBlocker block(m_list);
         m_list->clear();
         for (int t : m_entries.types)
             m_list->addItem(accessoryName(t));
         m_list->setCurrentRow(m_entries.indexOf(type));
-        m_list->setFixedHeight(m_list->sizeHintForRow(0) * 8 + 2 * m_list->frameWidth()); // the longest list
     }
     showPanel(type);
-    m_label->setEnabled(editable());
-    m_list->setEnabled(editable());
-    for (int id : {int(IDC_LABEL), int(IDC_LIST), int(IDC_PANEL)})
-        SetDlgItemHelpID(this, UINT(id), HelpId);
+    finishOpening();
 }
 
 void CAttachmentPPage::keepPanelValues()
@@ -175,28 +178,24 @@ void CAttachmentPPage::keepPanelValues()
 
 bool CAttachmentPPage::showPanel(int type)
 {
-    if (m_panel) {
-        if (!m_panel->UpdateData(true))
+    if (CAccessoryPanel* shown = accessoryPanel()) {
+        if (!shown->UpdateData(true))
             return false;
         keepPanelValues(); // a multi-cell count is taken only by OK
-        m_panel.reset();
+        setPanel(nullptr);
     }
     m_type = type;
     const bool locked = !editable();
+    AccessoryCommands& commands = *m_commands;
     if (const int changer = changerTypeOf(type)) {
         const int maxCells = cellCountOf(type);
-        m_panel = std::make_unique<CMultiCellDlg>(m_driver, maxCells, std::min(m_cells, maxCells), changer, !locked);
+        setPanel(std::make_unique<CMultiCellDlg>(commands, maxCells, std::min(m_cells, maxCells), changer, !locked));
     } else if (type == Sipper) {
-        m_panel = std::make_unique<CSipperDlg>(m_driver, m_sipper, !locked);
+        setPanel(std::make_unique<CSipperDlg>(commands, m_sipper, !locked));
     } else if (type == SyringeSipper) {
         CSyringeSipperDlg::Values v{m_syringeSpeed,  m_syringeSipVolume / 100.0, m_syringePurgeVolume / 100.0,
                                     m_syringeDwell, m_syringeRinses,             m_syringeRecovery};
-        m_panel = std::make_unique<CSyringeSipperDlg>(m_driver, v, !locked);
-    }
-    if (m_panel) {
-        m_panel->setParent(m_place);
-        m_place->layout()->addWidget(m_panel.get());
-        m_panel->show();
+        setPanel(std::make_unique<CSyringeSipperDlg>(commands, v, !locked));
     }
     return true;
 }
@@ -212,23 +211,16 @@ void CAttachmentPPage::selectionChanged()
     }
 }
 
-BOOL CAttachmentPPage::OnKillActive()
-{
-    if (m_panel && !m_panel->UpdateData(true))
-        return FALSE;
-    return CDriverPage::OnKillActive();
-}
-
 void CAttachmentPPage::OnOK()
 {
-    CDriverPage::OnOK();
+    CAttachmentPageBase::OnOK();
     if (!openedHere())
         return;
     std::lock_guard lock(m_driver->m_mutex);
     CUVControl& d = *m_driver;
     if (const int type = m_entries.typeOf(m_list->currentRow()); type >= 0)
         d.m_accessory = type;
-    if (m_panel && m_panel->UpdateData(true)) {
+    if (CAccessoryPanel* shown = accessoryPanel(); shown && shown->UpdateData(true)) {
         if (auto* cells = dynamic_cast<CMultiCellDlg*>(m_panel.get()); cells && changerTypeOf(d.m_accessory))
             m_cells = cells->m_nCells;
         else if ((d.m_accessory == Sipper && dynamic_cast<CSipperDlg*>(m_panel.get())) ||

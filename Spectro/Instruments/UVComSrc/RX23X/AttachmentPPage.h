@@ -4,17 +4,16 @@
 // settings changed. It asks the instrument only which accessories its firmware supports.
 #pragma once
 
-#include "Spectro/Instruments/UVComSrc/RX23X/AccessoryPanels.h"
-#include "Spectro/Instruments/UVComSrc/RX23X/DriverPage.h"
+#include "Spectro/Instruments/UVComSrc/Shared/AccessoryPanels.h"
+#include "Spectro/Instruments/UVComSrc/Shared/AttachmentPage.h"
 
 #include <QList>
 
 #include <memory>
 
-class QLabel;
-class QListWidget;
-
 namespace UVCom {
+
+class CUVControl;
 
 // The accessories a page lists for a model and firmware, and how list entries map to types.
 struct AccessoryList {
@@ -28,34 +27,27 @@ struct AccessoryList {
 AccessoryList accessoriesFor(const QString& model, bool initialised, int level);
 QString accessoryName(int type);
 
-class CAttachmentPPage : public CDriverPage {
+class CAttachmentPPage : public CAttachmentPageBase {
     Q_OBJECT
 public:
-    enum : UINT { IDD = 5205 };
-    enum : int { IDC_LABEL = 5293, IDC_LIST = 5243, IDC_PANEL = 5244 };
-
     explicit CAttachmentPPage(CUVControl* driver);
     ~CAttachmentPPage() override;
 
     QString title() const override;
     MethodText::Rows textRows() const override;
-    CAccessoryPanel* panel() const { return m_panel.get(); }
     int currentType() const { return m_type; }
 
 protected:
     void OpenPage() override;
-    BOOL OnKillActive() override;
     void OnOK() override;
+    void selectionChanged() override;
 
 private:
     bool showPanel(int type);
     void keepPanelValues();
-    void selectionChanged();
 
-    QLabel* m_label;
-    QListWidget* m_list;
-    QWidget* m_place;
-    std::unique_ptr<CAccessoryPanel> m_panel;
+    CUVControl* m_driver;
+    std::unique_ptr<AccessoryCommands> m_commands; // what the panels drive
     AccessoryList m_entries;
     int m_type = 0;
     // The page's copies of the driver's members.

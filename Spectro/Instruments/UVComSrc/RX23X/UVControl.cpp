@@ -916,8 +916,8 @@ HRESULT CUVControl::GetPropertyPage(long page, IUnknown** out)
         *out = nullptr;
     if (!m_initialised)
         return INSTR_E_NOT_AVAILABLE;
-    CDriverPage* shown = page == 0 ? static_cast<CDriverPage*>(m_instrumentPage.get())
-                         : page == 1 ? static_cast<CDriverPage*>(m_attachmentPage.get())
+    CMethodPage* shown = page == 0 ? static_cast<CMethodPage*>(m_instrumentPage.get())
+                         : page == 1 ? static_cast<CMethodPage*>(m_attachmentPage.get())
                                      : nullptr;
     if (!shown)
         return E_NOTIMPL;

@@ -1,51 +1,62 @@
 #include "Spectro/Instruments/UVComSrc/RX62X/AttachmentPpg.h"
 
-#include "Common/TevUI/Help.h"
+#include "Spectro/Instruments/UVComSrc/RX62X/MaintenancePages.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/XYStageDlg.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/XYStageStrings.h"
 
 #include <QGuiApplication>
-#include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
 
 namespace UVCom {
 
 namespace {
 
-constexpr UINT HelpId = 17010;
+// The panels' commands on the driver and its link.
+class VantorAccessories : public AccessoryCommands {
+public:
+    explicit VantorAccessories(CVantorControl* driver) : m_driver(driver) {}
+    bool answers() override { return SUCCEEDED(m_driver->device().CheckCommunication()); }
+    HRESULT initializeChanger(int changerType) override { return m_driver->device().InitializeMultiCell(changerType); }
+    HRESULT pumpSipper(int speed, int seconds) override { return m_driver->PumpSipper(speed, seconds); }
+    HRESULT isSyringeInitialized(BOOL* initialized) override
+    {
+        return m_driver->device().IsSyringeSipperInitialized(initialized);
+    }
+    HRESULT setSipperLed(bool on) override { return m_driver->device().SetSipperLED(on ? TRUE : FALSE); }
+    HRESULT driveSyringe(int speed, int operation, int amount) override
+    {
+        return m_driver->DriveSyringe(speed, operation, amount);
+    }
+    void waitMilliseconds(DWORD ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    int confirm(Confirmation what, QWidget* parent) override
+    {
+        static const UINT ids[] = {5225, 5226, 5304}; // micro cuvette, empty holder, sipper installed
+        const UINT id = ids[int(what)];
+        return xyStageMessage(id, vantorString(id), MB_OKCANCEL | MB_ICONEXCLAMATION, parent);
+    }
+    void reportError(HRESULT hr, QWidget* parent) override { ShowErrorMessage(hr, parent); }
+    // This generation's numeric box: significant digits, never an exponent.
+    CIntlEdit* makeVolumeEdit(QWidget* parent) override { return new CVantorNumberEdit(parent); }
+    void showVolume(CIntlEdit* edit, double ml) override { static_cast<CVantorNumberEdit*>(edit)->SetFloat(ml); }
+
+private:
+    CVantorControl* m_driver;
+};
 
 } // namespace
 
-CAttachmentPpg::CAttachmentPpg(CVantorControl* driver) : CMethodPage(IDD), m_driver(driver)
+CAttachmentPpg::CAttachmentPpg(CVantorControl* driver)
+    : m_driver(driver), m_commands(std::make_unique<VantorAccessories>(driver))
 {
-    setWindowTitle(QStringLiteral("Attachments"));
-    auto* layout = new QVBoxLayout(this);
-    m_label = new QLabel(QStringLiteral("&Attachments :"), this);
-    m_list = new QListWidget(this);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_label->setBuddy(m_list);
-    m_place = new QWidget(this);
-    new QVBoxLayout(m_place);
-    m_place->layout()->setContentsMargins(0, 0, 0, 0);
-    TevUtil::SetControlId(m_label, IDC_LABEL);
-    TevUtil::SetControlId(m_list, IDC_LIST);
-    TevUtil::SetControlId(m_place, IDC_PANEL);
-    layout->addWidget(m_label);
-    layout->addWidget(m_list);
-    layout->addWidget(m_place, 1);
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { selectionChanged(); });
 }
 
 CAttachmentPpg::~CAttachmentPpg() = default;
-
-QWidget* CAttachmentPpg::panel() const
-{
-    return m_stage.get();
-}
 
 void CAttachmentPpg::OpenPage()
 {
@@ -54,6 +65,7 @@ void CAttachmentPpg::OpenPage()
     m_sipper = m_driver->m_sipper;
     m_syringe = m_driver->m_syringe;
     m_sequenceFile = m_driver->m_sequenceFileName;
+    setPanel(nullptr);
     {
         const QSignalBlocker block(m_list);
         m_list->clear();
@@ -67,20 +79,54 @@ void CAttachmentPpg::OpenPage()
             m_list->setCurrentRow(-1);
     }
     showPanel(m_code);
-    m_label->setEnabled(editable());
-    m_list->setEnabled(editable());
-    for (int id : {int(IDC_LABEL), int(IDC_LIST), int(IDC_PANEL)})
-        SetDlgItemHelpID(this, UINT(id), HelpId);
+    finishOpening();
 }
 
 void CAttachmentPpg::showPanel(int code)
 {
-    m_stage.reset(); // values typed and not taken are lost
+    setPanel(nullptr); // values typed and not taken are lost
     m_code = code;
-    if (code == AttachXYStage) {
-        m_stage = std::make_unique<CXYStageDlg>(m_driver, QString::fromLocal8Bit(m_sequenceFile), editable(), m_place);
-        m_place->layout()->addWidget(m_stage.get());
-        m_stage->show();
+    const bool canEdit = editable();
+    AccessoryCommands& commands = *m_commands;
+    if (const int maxCells = vantorCellCount(code)) {
+        setPanel(std::make_unique<CMultiCellDlg>(commands, maxCells, std::min(m_cells, maxCells),
+                                                 vantorMultiCellCode(code), canEdit));
+    } else if (code == AttachSipper) {
+        const auto& p = m_sipper;
+        setPanel(std::make_unique<CSipperDlg>(
+            commands, CSipperDlg::Values{p.speed, p.sipTime, p.purgeTime, p.dwellTime, p.rinseCount, p.sampleRecovery},
+            canEdit));
+    } else if (code == AttachSyringeSipper) {
+        const auto& y = m_syringe;
+        setPanel(std::make_unique<CSyringeSipperDlg>(commands,
+                                                     CSyringeSipperDlg::Values{y.speed, y.sipVolume / 100.0,
+                                                                               y.purgeVolume / 100.0, y.dwellTime,
+                                                                               y.rinseCount, y.sampleRecovery},
+                                                     canEdit));
+    } else if (code == AttachXYStage) {
+        setPanel(std::make_unique<CXYStageDlg>(m_driver, QString::fromLocal8Bit(m_sequenceFile), canEdit));
+    }
+}
+
+void CAttachmentPpg::takePanelValues()
+{
+    if (auto* stage = qobject_cast<CXYStageDlg*>(m_panel.get())) {
+        m_sequenceFile = stage->sequenceFile().toLocal8Bit();
+        return;
+    }
+    CAccessoryPanel* shown = accessoryPanel();
+    if (!shown || !shown->UpdateData(true))
+        return; // a value the page refused when it was left: the copies stay as they were
+    if (auto* cells = qobject_cast<CMultiCellDlg*>(shown)) {
+        m_cells = cells->m_nCells;
+    } else if (auto* sipper = qobject_cast<CSipperDlg*>(shown)) {
+        const CSipperDlg::Values& v = sipper->m_values;
+        m_sipper = {v.speed, v.sipTime, v.purgeTime, v.dwellTime, v.rinses, v.recovery};
+    } else if (auto* syringe = qobject_cast<CSyringeSipperDlg*>(shown)) {
+        const CSyringeSipperDlg::Values& v = syringe->m_values;
+        // Millilitres to the nearest hundredth: 0.29 is kept as 29, not 28.
+        m_syringe = {v.speed, int(std::lround(v.sipVolume * 100.0)), int(std::lround(v.purgeVolume * 100.0)),
+                     v.dwellTime, v.rinses, v.recovery};
     }
 }
 
@@ -93,21 +139,18 @@ void CAttachmentPpg::selectionChanged()
 
 void CAttachmentPpg::OnOK()
 {
-    CMethodPage::OnOK();
+    CAttachmentPageBase::OnOK();
     if (!openedHere())
         return;
-    if (m_stage)
-        m_sequenceFile = m_stage->sequenceFile().toLocal8Bit();
+    takePanelValues();
     const QListWidgetItem* item = m_list->currentItem();
     const int code = item && item->isSelected() ? item->data(Qt::UserRole).toInt() : AttachNone;
-    if (const int maxCells = vantorCellCount(code))
-        m_cells = std::min(m_cells, maxCells);
     m_driver->takeAttachmentSettings(code, m_cells, m_sipper, m_syringe, m_sequenceFile);
 }
 
 void CAttachmentPpg::OnCancel()
 {
-    CMethodPage::OnCancel();
+    CAttachmentPageBase::OnCancel();
     CVantorDevice& device = m_driver->device();
     const auto& offered = m_driver->attachmentTypes();
     if (!device.sequenceTransferred() || std::find(offered.begin(), offered.end(), int(AttachXYStage)) == offered.end())

@@ -1,27 +1,21 @@
 // CAttachmentPpg: the driver's attachment page ("Attachments"), property page 1 in the modules'
-// method sheets. It chooses the accessory the family offers and keeps copies of the driver's
-// attachment record while it is open; OK writes the record back. The X-Y stage shows its panel;
-// the other accessories keep their stored values.
+// method sheets. It chooses the accessory the family offers and edits it in the accessory's panel
+// (cell holders, sipper, syringe sipper, X-Y stage); it keeps copies of the driver's attachment
+// record while it is open, and OK writes the record back. Choosing another accessory drops what
+// was typed into the panel shown before.
 #pragma once
 
 #include "Spectro/Instruments/UVComSrc/RX62X/VantorControl.h"
-#include "Spectro/Instruments/UVComSrc/Shared/MethodPage.h"
+#include "Spectro/Instruments/UVComSrc/Shared/AccessoryPanels.h"
+#include "Spectro/Instruments/UVComSrc/Shared/AttachmentPage.h"
 
 #include <memory>
 
-class QLabel;
-class QListWidget;
-
 namespace UVCom {
 
-class CXYStageDlg;
-
-class CAttachmentPpg : public CMethodPage {
+class CAttachmentPpg : public CAttachmentPageBase {
     Q_OBJECT
 public:
-    enum : UINT { IDD = 5205 };
-    enum : int { IDC_LABEL = 5293, IDC_LIST = 5243, IDC_PANEL = 5244 };
-
     explicit CAttachmentPpg(CVantorControl* driver);
     ~CAttachmentPpg() override;
 
@@ -29,22 +23,19 @@ public:
     MethodText::Rows textRows() const override;
     int currentCode() const { return m_code; }
     int cellCount() const { return m_cells; }
-    QWidget* panel() const;
 
 protected:
     void OpenPage() override;
     void OnOK() override;
     void OnCancel() override;
+    void selectionChanged() override;
 
 private:
     void showPanel(int code);
-    void selectionChanged();
+    void takePanelValues();
 
     CVantorControl* m_driver;
-    QLabel* m_label;
-    QListWidget* m_list;
-    QWidget* m_place;
-    std::unique_ptr<CXYStageDlg> m_stage;
+    std::unique_ptr<AccessoryCommands> m_commands; // what the panels drive
     int m_code = 0;
     int m_cells = 0;
     CVantorControl::SipperParameters m_sipper;

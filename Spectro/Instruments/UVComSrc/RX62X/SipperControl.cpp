@@ -56,6 +56,18 @@ HRESULT CVantorControl::syringeOperation(int speed, int operation, int amount)
     }
 }
 
+HRESULT CVantorControl::PumpSipper(int speed, int seconds)
+{
+    Lock lock(m_mutex);
+    return pumpOperation(speed, seconds);
+}
+
+HRESULT CVantorControl::DriveSyringe(int speed, int operation, int amount)
+{
+    Lock lock(m_mutex);
+    return syringeOperation(speed, operation, amount);
+}
+
 bool CVantorControl::waitUntil(Clock::time_point start, int ms)
 {
     const auto end = start + std::chrono::milliseconds(ms);

@@ -278,6 +278,11 @@ public:
                                 bool srInverse);
     // The reference unit that the detail sheet chose, written at once.
     void setReferenceDetectorUnit(int unit);
+    // The accessory panels' commands: the sipper's pump for seconds at a speed index (negative
+    // seconds pump back) and one syringe operation (0 initialise, 1 draw, 2 to the drain, 3 back
+    // to the sample; amount in hundredths of a millilitre).
+    HRESULT PumpSipper(int speed, int seconds);
+    HRESULT DriveSyringe(int speed, int operation, int amount);
 
 protected:
     CVantorControl(const CLSID& clsid, const char* expectedType);

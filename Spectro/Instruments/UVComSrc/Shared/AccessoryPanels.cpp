@@ -1,4 +1,4 @@
-#include "Spectro/Instruments/UVComSrc/RX23X/AccessoryPanels.h"
+#include "Spectro/Instruments/UVComSrc/Shared/AccessoryPanels.h"
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUI/IntlEdit.h"
@@ -6,7 +6,6 @@
 #include "Common/TevUtil/TevUtil.h"
 #include "Common/TevUtil/Validation.h"
 #include "Spectro/Instruments/UVComSrc/Shared/NumComboBox.h"
-#include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -72,23 +72,6 @@ void exchangeInt(CDataExchange* pDX, int id, int& value, int minimum, int maximu
     value = int(v);
 }
 
-// A volume in millilitres, shown with the locale's separator.
-void exchangeVolume(CDataExchange* pDX, int id, double& value, double minimum, double maximum)
-{
-    auto* edit = qobject_cast<CIntlEdit*>(pDX->PrepareEditCtrl(id));
-    if (!pDX->m_bSaveAndValidate) {
-        edit->SetFloat(value);
-        return;
-    }
-    double v = 0;
-    if (!edit->GetFloat(v)) {
-        TevUtil::AfxMessageBox(TevUtil::IDS_TEV_PARSE_REAL, MB_ICONEXCLAMATION | MB_OK);
-        pDX->Fail();
-    }
-    TevUtil::DDV_MinMaxDouble(pDX, v, minimum, maximum);
-    value = v;
-}
-
 QLabel* label(QWidget* parent, int id, const QString& text)
 {
     auto* l = new QLabel(text, parent);
@@ -108,24 +91,77 @@ void helpIds(QWidget* panel, UINT helpId, std::initializer_list<int> ids)
         SetDlgItemHelpID(panel, UINT(id), helpId);
 }
 
+// The wait cursor while an instrument command runs.
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 } // namespace
+
+CIntlEdit* AccessoryCommands::makeVolumeEdit(QWidget* parent)
+{
+    return new CIntlEdit(parent);
+}
+
+void AccessoryCommands::showVolume(CIntlEdit* edit, double ml)
+{
+    edit->SetFloat(ml);
+}
 
 bool CAccessoryPanel::UpdateData(bool save)
 {
     return TevUtil::RunDataExchange(this, save, [this](CDataExchange* pDX) { DoDataExchange(pDX); });
 }
 
-CIntlEdit* CAccessoryPanel::addField(QFormLayout* form, int labelId, const QString& text, int fieldId, int spinId,
-                                     int minimum, int maximum, bool spin)
+namespace {
+
+QHBoxLayout* labelledRow(QFormLayout* form, QWidget* panel, int labelId, const QString& text, CIntlEdit* edit, int fieldId)
 {
-    auto* edit = withId(new CIntlEdit(this), fieldId);
+    withId(edit, fieldId);
     edit->setContextMenuPolicy(Qt::NoContextMenu); // a right click asks for help
     edit->SetNumSigDigits(3);
-    auto* l = label(this, labelId, text);
+    auto* l = label(panel, labelId, text);
     l->setBuddy(edit);
     auto* row = new QHBoxLayout;
     row->addWidget(edit);
-    if (spin) {
+    form->addRow(l, row);
+    return row;
+}
+
+} // namespace
+
+CIntlEdit* CAccessoryPanel::addVolumeField(QFormLayout* form, int labelId, const QString& text, int fieldId)
+{
+    CIntlEdit* edit = m_driver.makeVolumeEdit(this);
+    labelledRow(form, this, labelId, text, edit, fieldId)->addStretch(1);
+    return edit;
+}
+
+void CAccessoryPanel::exchangeVolume(CDataExchange* pDX, int id, double& value, double minimum, double maximum)
+{
+    auto* edit = qobject_cast<CIntlEdit*>(pDX->PrepareEditCtrl(id));
+    if (!pDX->m_bSaveAndValidate) {
+        m_driver.showVolume(edit, value);
+        return;
+    }
+    double v = 0;
+    if (!edit->GetFloat(v)) {
+        TevUtil::AfxMessageBox(TevUtil::IDS_TEV_PARSE_REAL, MB_ICONEXCLAMATION | MB_OK);
+        pDX->Fail();
+    }
+    TevUtil::DDV_MinMaxDouble(pDX, v, minimum, maximum);
+    value = v;
+}
+
+CIntlEdit* CAccessoryPanel::addField(QFormLayout* form, int labelId, const QString& text, int fieldId, int spinId,
+                                     int minimum, int maximum)
+{
+    auto* edit = new CIntlEdit(this);
+    QHBoxLayout* row = labelledRow(form, this, labelId, text, edit, fieldId);
+    {
         auto* filter = new StepFilter(edit, minimum, maximum);
         edit->installEventFilter(filter);
         auto* buttons = withId(new QWidget(this), spinId);
@@ -144,7 +180,6 @@ CIntlEdit* CAccessoryPanel::addField(QFormLayout* form, int labelId, const QStri
         row->addWidget(buttons);
     }
     row->addStretch(1);
-    form->addRow(l, row);
     return edit;
 }
 
@@ -165,11 +200,6 @@ QList<QPushButton*> CAccessoryPanel::addButtons(QFormLayout* form,
     return out;
 }
 
-bool CAccessoryPanel::answers() const
-{
-    return m_driver && SUCCEEDED(m_driver->CheckCommunication());
-}
-
 void CAccessoryPanel::lock(bool editable)
 {
     if (editable)
@@ -181,7 +211,7 @@ void CAccessoryPanel::lock(bool editable)
 
 // ---- Multi-cell -----------------------------------------------------------------------------------
 
-CMultiCellDlg::CMultiCellDlg(CUVControl* driver, int maxCells, int cellsUsed, int changerType, bool editable,
+CMultiCellDlg::CMultiCellDlg(AccessoryCommands& driver, int maxCells, int cellsUsed, int changerType, bool editable,
                              QWidget* parent)
     : CAccessoryPanel(driver, parent), m_nMaxCells(maxCells), m_nCells(std::clamp(cellsUsed, 0, maxCells)), m_nType(changerType)
 {
@@ -201,15 +231,16 @@ void CMultiCellDlg::initialize()
 {
     // The micro changers home on an empty micro cuvette; the others on an empty holder.
     const bool micro = m_nType == 3 || m_nType == 4;
-    if (showDriverMessage(micro ? 5238 : 5239, MB_OKCANCEL | MB_ICONEXCLAMATION, this) != IDOK)
+    using enum AccessoryCommands::Confirmation;
+    if (m_driver.confirm(micro ? MicroCuvette : EmptyHolder, this) != IDOK)
         return;
     HRESULT hr = S_OK;
     {
-        ScopedWaitCursor wait;
-        hr = m_driver->InitializeChanger(m_nType);
+        WaitCursor wait;
+        hr = m_driver.initializeChanger(m_nType);
     }
     if (FAILED(hr))
-        ReportInstrumentError(hr, this);
+        m_driver.reportError(hr, this);
 }
 
 void CMultiCellDlg::DoDataExchange(CDataExchange* pDX)
@@ -219,21 +250,21 @@ void CMultiCellDlg::DoDataExchange(CDataExchange* pDX)
 
 // ---- Sipper ----------------------------------------------------------------------------------------
 
-CSipperDlg::CSipperDlg(CUVControl* driver, const Values& values, bool editable, QWidget* parent)
+CSipperDlg::CSipperDlg(AccessoryCommands& driver, const Values& values, bool editable, QWidget* parent)
     : CAccessoryPanel(driver, parent), m_values(values)
 {
     auto* form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
     auto* speed = withId(new QComboBox(this), 5247);
     speed->addItems({QStringLiteral("Fast"), QStringLiteral("Medium"), QStringLiteral("Slow")});
-    auto* speedLabel = label(this, 5286, QStringLiteral("Sip &Speed:"));
+    auto* speedLabel = label(this, 5286, QStringLiteral("S&ip Speed:"));
     speedLabel->setBuddy(speed);
     form->addRow(speedLabel, speed);
     addField(form, 5287, QStringLiteral("Sip &Time (sec.):"), 5248, 5276, 0, 64);
     addField(form, 5288, QStringLiteral("&Purge Time (sec.):"), 5249, 5277, 0, 64);
     addField(form, 5289, QStringLiteral("&Dwell Time (sec.):"), 5250, 5278, 0, 99);
     addField(form, 5290, QStringLiteral("&Rinses:"), 5251, 5279, 0, 4);
-    form->addRow(withId(new QCheckBox(QStringLiteral("Sample Re&covery"), this), 5256));
+    form->addRow(withId(new QCheckBox(QStringLiteral("Sa&mple Recovery"), this), 5256));
     helpIds(this, 17020, {5286, 5247});
     helpIds(this, 17021, {5287, 5248, 5276});
     helpIds(this, 17022, {5288, 5249, 5277});
@@ -259,11 +290,11 @@ void CSipperDlg::pump(bool purge)
     const int seconds = purge ? (m_values.recovery ? -m_values.purgeTime : m_values.purgeTime) : m_values.sipTime;
     HRESULT hr = S_OK;
     {
-        ScopedWaitCursor wait;
-        hr = m_driver->PumpSipper(m_values.speed, seconds);
+        WaitCursor wait;
+        hr = m_driver.pumpSipper(m_values.speed, seconds);
     }
     if (FAILED(hr))
-        ReportInstrumentError(hr, this);
+        m_driver.reportError(hr, this);
 }
 
 void CSipperDlg::DoDataExchange(CDataExchange* pDX)
@@ -278,7 +309,7 @@ void CSipperDlg::DoDataExchange(CDataExchange* pDX)
 
 // ---- Syringe sipper --------------------------------------------------------------------------------
 
-CSyringeSipperDlg::CSyringeSipperDlg(CUVControl* driver, const Values& values, bool editable, QWidget* parent)
+CSyringeSipperDlg::CSyringeSipperDlg(AccessoryCommands& driver, const Values& values, bool editable, QWidget* parent)
     : CAccessoryPanel(driver, parent), m_values(values)
 {
     auto* form = new QFormLayout(this);
@@ -287,14 +318,14 @@ CSyringeSipperDlg::CSyringeSipperDlg(CUVControl* driver, const Values& values, b
     speed->SetDecimals(1);
     for (float v : {1.2f, 0.6f, 0.3f, 0.2f, 0.1f})
         speed->AddNumber(v);
-    auto* speedLabel = label(this, 5286, QStringLiteral("Sip &Speed (ml/sec.):"));
+    auto* speedLabel = label(this, 5286, QStringLiteral("S&ip Speed (ml/sec.):"));
     speedLabel->setBuddy(speed);
     form->addRow(speedLabel, speed);
-    addField(form, 5291, QStringLiteral("Sip &Volume (ml):"), 5254, 0, 0, 0, false);
-    addField(form, 5292, QStringLiteral("&Purge Volume (ml):"), 5255, 0, 0, 0, false);
+    addVolumeField(form, 5291, QStringLiteral("Sip &Volume (ml):"), 5254);
+    addVolumeField(form, 5292, QStringLiteral("&Purge Volume (ml):"), 5255);
     addField(form, 5289, QStringLiteral("&Dwell Time (sec.):"), 5250, 5278, 0, 99);
     addField(form, 5290, QStringLiteral("&Rinses:"), 5251, 5279, 0, 4);
-    auto* recovery = withId(new QCheckBox(QStringLiteral("Sample Re&covery"), this), 5256);
+    auto* recovery = withId(new QCheckBox(QStringLiteral("Sa&mple Recovery"), this), 5256);
     form->addRow(recovery);
     helpIds(this, 17030, {5286, 5247});
     helpIds(this, 17031, {5291, 5254});
@@ -319,7 +350,7 @@ CSyringeSipperDlg::CSyringeSipperDlg(CUVControl* driver, const Values& values, b
         if (answers()) {
             m_reset->setEnabled(true);
             BOOL initialized = FALSE;
-            m_sip->setEnabled(SUCCEEDED(m_driver->IsSyringeInitialized(&initialized)) && initialized);
+            m_sip->setEnabled(SUCCEEDED(m_driver.isSyringeInitialized(&initialized)) && initialized);
         }
     }
 }
@@ -331,36 +362,39 @@ void CSyringeSipperDlg::sip()
     const int amount = int(std::lround(m_values.sipVolume * 100.0)); // hundredths of a millilitre
     HRESULT hr = S_OK;
     {
-        ScopedWaitCursor wait;
-        hr = m_driver->SetSipperLed(false);
+        WaitCursor wait;
+        hr = m_driver.setSipperLed(false);
         if (SUCCEEDED(hr))
-            hr = m_driver->DriveSyringe(m_values.speed, 1, amount);
+            hr = m_driver.driveSyringe(m_values.speed, 1, amount);
         if (SUCCEEDED(hr)) {
-            WaitMilliseconds(DWORD(std::max(m_values.dwellTime, 0)) * 1000);
-            hr = m_driver->DriveSyringe(m_values.speed, m_values.recovery ? 3 : 2, amount);
+            m_driver.waitMilliseconds(DWORD(std::max(m_values.dwellTime, 0)) * 1000);
+            hr = m_driver.driveSyringe(m_values.speed, m_values.recovery ? 3 : 2, amount);
         }
         if (SUCCEEDED(hr))
-            hr = m_driver->SetSipperLed(true);
+            hr = m_driver.setSipperLed(true);
     }
     if (FAILED(hr))
-        ReportInstrumentError(hr, this);
+        m_driver.reportError(hr, this);
 }
 
 void CSyringeSipperDlg::reset()
 {
-    if (showDriverMessage(5244, MB_OKCANCEL | MB_ICONEXCLAMATION, this) != IDOK)
+    if (m_driver.confirm(AccessoryCommands::Confirmation::SipperInstalled, this) != IDOK)
         return;
     HRESULT hr = S_OK;
     {
-        ScopedWaitCursor wait;
-        hr = m_driver->SetSipperLed(false);
-        if (SUCCEEDED(hr) && FAILED(m_driver->DriveSyringe(0, 0, 0)))
-            return; // the syringe did not initialise: Sip stays as it was
+        WaitCursor wait;
+        hr = m_driver.setSipperLed(false);
+        if (SUCCEEDED(hr)) {
+            hr = m_driver.driveSyringe(0, 0, 0);
+            if (FAILED(hr) && !m_driver.reportsFailedSyringeReset())
+                return; // the syringe did not initialise: Sip stays as it was
+        }
         if (SUCCEEDED(hr))
-            hr = m_driver->SetSipperLed(true);
+            hr = m_driver.setSipperLed(true);
     }
     if (FAILED(hr)) {
-        ReportInstrumentError(hr, this);
+        m_driver.reportError(hr, this);
         return;
     }
     m_sip->setEnabled(true);
