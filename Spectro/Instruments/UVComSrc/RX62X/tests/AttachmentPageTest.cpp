@@ -494,11 +494,22 @@ TEST_F(AttachmentPage, PanelCommandsDriveTheInstrument)
     {
         Host host(page); // the syringe is initialised now: Sip is ready at once
         EXPECT_TRUE(control(page, 5252)->isEnabled());
+        // A link lost after the panel opened: each command shows the driver's error box (Reset
+        // after its question) and the panel stays.
+        driver->Disconnect();
+        for (const auto& [id, asked] : {std::pair{5252, QList<UINT>{}}, std::pair{5258, QList<UINT>{5304}}}) {
+            messages.clear();
+            control<QPushButton>(page, id)->click();
+            ASSERT_EQ(messages.messages().size(), asked.size() + 1) << id;
+            EXPECT_EQ(messages.messages().last().text, errorMessageText(driver->device().CheckCommunication())) << id;
+            EXPECT_TRUE(messages.messages().last().style & MB_ICONERROR) << id;
+            EXPECT_EQ(messages.ids().mid(0, asked.size()), asked) << id;
+        }
+        EXPECT_NE(qobject_cast<CSyringeSipperDlg*>(page->panel()), nullptr);
         host.sheet.PressButton(PSBTN_CANCEL);
     }
 
     // No instrument: every command opens disabled.
-    driver->Disconnect();
     for (const auto& [code, ids] : {std::pair{int(AttachSixCell), QList<int>{5246}},
                                     std::pair{int(AttachSipper), QList<int>{5252, 5260}},
                                     std::pair{int(AttachSyringeSipper), QList<int>{5252, 5258}}}) {
