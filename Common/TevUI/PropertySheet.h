@@ -16,6 +16,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class CPropertySheet;
+struct IUnknown;
 
 // Page flags (the Win32 values).
 constexpr DWORD PSP_HASHELP = 0x00000020;
@@ -77,6 +78,9 @@ public:
     virtual int OnWizardNext();
     virtual int OnWizardBack();
     virtual BOOL OnWizardFinish();
+    // The page's COM face, for hosts that reach pages as objects (null: the page has none). No
+    // reference is added.
+    virtual IUnknown* GetControllingUnknown() { return nullptr; }
 
     PROPSHEETPAGE_FLAGS m_psp;
 

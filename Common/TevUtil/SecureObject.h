@@ -107,3 +107,12 @@ private:
     {                                                                                                        \
         return TevUtil::RegisterAsSecureObject(parent, clsid) ? 0 : ERROR_CANTWRITE;                         \
     }
+
+// Both secure-object entry points: DllRegisterSecureObject as above and DllUnregisterSecureObject,
+// which removes the entry again (0, or ERROR_CANTWRITE).
+#define TEV_SECURE_OBJECT_EXPORTS(clsid)                                                                     \
+    TEV_SECURE_OBJECT_EXPORT(clsid)                                                                          \
+    extern "C" ORVEXA_EXPORT LONG DllUnregisterSecureObject(const char* parent)                              \
+    {                                                                                                        \
+        return TevUtil::UnregisterAsSecureObject(parent, clsid) ? 0 : ERROR_CANTWRITE;                       \
+    }

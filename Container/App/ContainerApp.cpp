@@ -219,6 +219,7 @@ BOOL CContainerApp::startUp()
     TEVContainerServices services;
     services.container = m_sink.as<ITEVContainer>();
     TEVRegisterContainerServices(services);
+    TEVRegisterRecentFileList([this](const QString& path) { addRecentFile(path); });
 
     m_docManager = std::make_unique<TEVDocManager>(*this, static_cast<DocManagerHost&>(*this));
     auto* frame = new CMainFrame(this);
@@ -384,6 +385,7 @@ void CContainerApp::addRecentFile(const QString& path)
 
 int CContainerApp::ExitInstance()
 {
+    TEVRegisterRecentFileList({});
     if (m_singleInstance) {
         m_singleInstance->release();
         m_singleInstance.reset();

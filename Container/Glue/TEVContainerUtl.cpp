@@ -22,6 +22,12 @@ TEVContainerServices& services()
     return s;
 }
 
+TEVRecentFileListHandler& recentFileList()
+{
+    static TEVRecentFileListHandler handler;
+    return handler;
+}
+
 TEVContainerServices snapshot()
 {
     std::lock_guard lock(servicesMutex());
@@ -64,6 +70,24 @@ void TEVRegisterContainerServices(const TEVContainerServices& s)
 void TEVRevokeContainerServices()
 {
     TEVRegisterContainerServices({});
+    TEVRegisterRecentFileList({});
+}
+
+void TEVRegisterRecentFileList(TEVRecentFileListHandler handler)
+{
+    std::lock_guard lock(servicesMutex());
+    recentFileList() = std::move(handler);
+}
+
+void TEVAddToRecentFileList(const QString& path)
+{
+    TEVRecentFileListHandler handler;
+    {
+        std::lock_guard lock(servicesMutex());
+        handler = recentFileList();
+    }
+    if (handler)
+        handler(path);
 }
 
 ITEVContainer* TEVGetContainer()

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // What the container offers. Only the container is required; a null menu handler, undo manager
@@ -35,6 +37,13 @@ struct TEVContainerServices {
 ORVEXA_EXPORT void TEVRegisterContainerServices(const TEVContainerServices& services);
 // Forgets every service (the container calls it at shut-down, tests after each case).
 ORVEXA_EXPORT void TEVRevokeContainerServices();
+
+// The container's recent-file list, which the container fills in at start-up (null: none). The
+// services' revocation forgets it too.
+using TEVRecentFileListHandler = std::function<void(const QString& path)>;
+ORVEXA_EXPORT void TEVRegisterRecentFileList(TEVRecentFileListHandler handler);
+// Adds path to the container's recent-file list; does nothing without a container.
+ORVEXA_EXPORT void TEVAddToRecentFileList(const QString& path);
 
 ORVEXA_EXPORT ITEVContainer* TEVGetContainer();
 ORVEXA_EXPORT ITEVContainerMenuHandler* TEVGetMenuHandler();

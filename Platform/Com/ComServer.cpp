@@ -12,7 +12,7 @@ HRESULT serverGetClassObject(std::span<const ServerClass> classes, REFCLSID clsi
     *ppv = nullptr;
     for (const ServerClass& c : classes)
         if (c.clsid == clsid)
-            return c.createFactory(riid, ppv);
+            return c.createFactory ? c.createFactory(riid, ppv) : CLASS_E_CLASSNOTAVAILABLE;
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 

@@ -14,7 +14,7 @@ struct ServerClass {
     const char* progId;                   // "SPECTRUM.SPECTRUMMODULE.1", or null
     const char* versionIndependentProgId; // "SPECTRUM.SPECTRUMMODULE", or null
     const char* version;                  // "1.0", or null
-    HRESULT (*createFactory)(REFIID riid, void** ppv);
+    HRESULT (*createFactory)(REFIID riid, void** ppv); // null: registered, not made (yet)
     bool registerNameKey = false; // also a key named after the class name, holding "CLSID"
 };
 

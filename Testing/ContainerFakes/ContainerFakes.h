@@ -636,6 +636,20 @@ private:
 
 // ---- Registration ---------------------------------------------------------------------------
 
+// Stands for the container's recent-file list for its lifetime: records every path added.
+class RecordingRecentFileList {
+public:
+    RecordingRecentFileList()
+    {
+        TEVRegisterRecentFileList([this](const QString& path) { paths.append(path); });
+    }
+    ~RecordingRecentFileList() { TEVRegisterRecentFileList({}); }
+    RecordingRecentFileList(const RecordingRecentFileList&) = delete;
+    RecordingRecentFileList& operator=(const RecordingRecentFileList&) = delete;
+
+    QStringList paths;
+};
+
 // Registers services in the glue for its lifetime and revokes them afterwards.
 class ScopedContainerServices {
 public:

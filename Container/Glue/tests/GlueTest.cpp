@@ -276,4 +276,18 @@ TEST_F(GlueTest, PrintPresetsComeFromThePrintPresetsExtension)
     EXPECT_EQ(presets, nullptr);
 }
 
+TEST_F(GlueTest, RecentFilesReachTheRegisteredListAndNothingWithoutOne)
+{
+    TEVAddToRecentFileList(QStringLiteral("/data/lost.spc")); // no container: nothing happens
+    {
+        RecordingRecentFileList list;
+        TEVAddToRecentFileList(QStringLiteral("/data/a.spc"));
+        TEVAddToRecentFileList(QStringLiteral("/data/b.spc"));
+        EXPECT_EQ(list.paths, (QStringList{QStringLiteral("/data/a.spc"), QStringLiteral("/data/b.spc")}));
+        TEVRevokeContainerServices(); // the container's shut-down forgets the list too
+        TEVAddToRecentFileList(QStringLiteral("/data/c.spc"));
+        EXPECT_EQ(list.paths.size(), 2);
+    }
+}
+
 } // namespace

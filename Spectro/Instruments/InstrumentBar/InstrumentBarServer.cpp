@@ -22,9 +22,4 @@ const ServerClass kClasses[] = {
 
 ORVEXA_COM_SERVER_EXPORTS(kClasses)
 
-TEV_SECURE_OBJECT_EXPORT(InstrumentBar::CLSID_InstrumentBar)
-
-extern "C" ORVEXA_EXPORT LONG DllUnregisterSecureObject(const char* parent)
-{
-    return TevUtil::UnregisterAsSecureObject(parent, InstrumentBar::CLSID_InstrumentBar) ? 0 : ERROR_CANTWRITE;
-}
+TEV_SECURE_OBJECT_EXPORTS(InstrumentBar::CLSID_InstrumentBar)

@@ -9,6 +9,7 @@ namespace {
 const OrvexaStringEntry kStrings[] = {
     {IDS_INSTR_PORT_SETUP, "DCB 初始化失败!"},
     {IDS_INSTR_PORT_OPEN, "打开通信端口失败!"},
+    {IDS_SAVE_FILE_ERROR, "保存文件出错!"},
     // The folder separator is the platform's.
     {IDS_DEFAULT_FILE_NAME, "%s/File_%%y%%m%%d_%%H%%M%%S.%s"},
     {IDS_DEFAULT_STORAGE_NAME, "Storage %H%M%S"},
@@ -28,6 +29,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_INSTR_EMPTY_CELL_CHANGER, "请从池定位装置中取走所有的比色皿并关闭样品室.\n选择<确定>键继续."},
     {IDS_INSTR_CONFIRM_SIPPER, "请确认抽吸装置是否安装完好。\n选择<确定>键继续。"},
     {IDS_INSTR_PREPARE_MICRO_CELL, "请将空微量池放在池定位器上并关闭样品室。单击\"确定\"继续。"},
+    {IDS_SAVE_FOLDER_NOT_WRITABLE, "由于指定的文件夹不存在或者被设定为只读，文件( %s )不能被保存，请确认。"},
 };
 
 const Platform::Resources::ResourceModule& builtIn()

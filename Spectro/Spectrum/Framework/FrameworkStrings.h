@@ -16,6 +16,7 @@ namespace Spectrum {
 enum : UINT {
     IDS_INSTR_PORT_SETUP = 21033,
     IDS_INSTR_PORT_OPEN = 21034,
+    IDS_SAVE_FILE_ERROR = 21144,          // "保存文件出错!" (error saving file)
     IDS_DEFAULT_FILE_NAME = 21153,    // "%s/File_%%y%%m%%d_%%H%%M%%S.%s"
     IDS_DEFAULT_STORAGE_NAME = 21154, // "Storage %H%M%S"
     IDS_DEFAULT_DATASET_NAME = 21155, // "Dataset %H%M%S"
@@ -34,6 +35,7 @@ enum : UINT {
     IDS_INSTR_EMPTY_CELL_CHANGER = 21536,
     IDS_INSTR_CONFIRM_SIPPER = 21537,
     IDS_INSTR_PREPARE_MICRO_CELL = 21547,
+    IDS_SAVE_FOLDER_NOT_WRITABLE = 21553, // %s: the file whose folder is missing or read-only
 };
 
 // The text of a framework string: a language library's when one serves it, else the built-in one.

@@ -22,6 +22,7 @@ public:
 
     // The page object as hosts reach it.
     IUnknown* unknown();
+    IUnknown* GetControllingUnknown() override { return unknown(); }
 
     // ITEVMethodText
     HRESULT GetTitle(char* buffer, int size);

@@ -1,0 +1,97 @@
+#include "Spectro/Spectrum/Framework/Method.h"
+
+#include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUtil/DataExchange.h"
+#include "Platform/Com/Activation.h"
+
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace Spectrum {
+
+using Platform::Com::Variant;
+
+CMethod::CMethod(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CMethod"));
+}
+
+CMethod::~CMethod() = default;
+
+BOOL CMethod::Create(const QString& windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id)
+{
+    ComPtr<IDispatch> control;
+    if (FAILED(CoCreateInstance(CLSID_MethodTextControl, control)) || !control)
+        return FALSE;
+    QWidget* window = TevOcx::CTevOleControl::FromUnknown(control.get());
+    if (!window)
+        return FALSE;
+    m_control = control;
+    setParent(parent);
+    if (!windowName.isEmpty())
+        setObjectName(windowName);
+    TevUtil::SetControlId(this, int(id));
+    setGeometry(rect);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(window);
+    setFocusProxy(window);
+    setVisible((style & WS_VISIBLE) != 0);
+    return TRUE;
+}
+
+IUnknown* CMethod::GetControlUnknown() const
+{
+    return m_control.get();
+}
+
+BOOL CMethod::call(DISPID member, std::initializer_list<const VARIANT*> args)
+{
+    if (!m_control)
+        return FALSE;
+    std::vector<VARIANT> reversed(args.size());
+    size_t i = args.size();
+    for (const VARIANT* arg : args)
+        reversed[--i] = *arg; // shallow: the callers own the values for the call's length
+    DISPPARAMS params;
+    params.rgvarg = reversed.empty() ? nullptr : reversed.data();
+    params.cArgs = UINT(reversed.size());
+    Variant result;
+    if (FAILED(m_control->Invoke(member, DISPATCH_METHOD, &params, &result)))
+        return FALSE;
+    if (result.vt == VT_EMPTY)
+        return TRUE;
+    Variant answer;
+    return SUCCEEDED(VariantChangeType(&answer, &result, 0, VT_I4)) && answer.lVal != 0;
+}
+
+BOOL CMethod::RegisterPropertySheet(IUnknown* sheet)
+{
+    const Variant arg = Variant::fromUnknown(sheet);
+    return call(DISPID_METHODTEXT_REGISTERPROPERTYSHEET, {&arg});
+}
+
+BOOL CMethod::UpdateText()
+{
+    return call(DISPID_METHODTEXT_UPDATETEXT, {});
+}
+
+BOOL CMethod::AddParagraph(const QString& title, const VARIANT& text)
+{
+    const Variant arg = Variant::fromString(title);
+    return call(DISPID_METHODTEXT_ADDPARAGRAPH, {&arg, &text});
+}
+
+void CMethod::ResetControl()
+{
+    call(DISPID_METHODTEXT_RESETCONTROL, {});
+}
+
+BOOL CMethod::SearchAndReplace(const QString& find, const QString& replace)
+{
+    const Variant what = Variant::fromString(find), with = Variant::fromString(replace);
+    return call(DISPID_METHODTEXT_SEARCHANDREPLACE, {&what, &with});
+}
+
+} // namespace Spectrum
