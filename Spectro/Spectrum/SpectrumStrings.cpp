@@ -1,6 +1,7 @@
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include "Platform/Resources/Resources.h"
+#include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/Framework/FrameworkStrings.h"
 
 namespace Spectrum {
@@ -20,10 +21,15 @@ const OrvexaStringEntry kStrings[] = {
 
 } // namespace
 
-QString spectrumString(UINT id)
+Platform::Resources::ResourceHandle moduleBuiltInResources()
 {
     static const Platform::Resources::ResourceModule builtIn(QStringLiteral("Spectrum"), kStrings);
-    return moduleString(builtIn, id);
+    return &builtIn;
+}
+
+QString spectrumString(UINT id)
+{
+    return moduleString(*moduleBuiltInResources(), id);
 }
 
 } // namespace Spectrum

@@ -1,0 +1,35 @@
+// spectrum: the in-process server of the spectrum module. Its start-up runs when the library is
+// loaded; the library then stays loaded for the life of the process, because the resource chain
+// keeps records that live in it.
+#include "Common/TevUtil/SecureObject.h"
+#include "Platform/Com/ComServer.h"
+#include "Spectro/Spectrum/SpectrumLibrary.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+using Platform::Com::ServerClass;
+
+// The module object's factory joins this table with the module shell; until then the class is
+// registered but not made here.
+const ServerClass kClasses[] = {
+    {Spectrum::CLSID_SpectrumModule, Spectrum::kModuleName, Spectrum::kModuleProgId,
+     Spectrum::kModuleVersionIndependentProgId, Spectrum::kModuleVersion, nullptr, true},
+};
+
+struct LibraryAttach {
+    LibraryAttach()
+    {
+        Dl_info info{};
+        if (::dladdr(reinterpret_cast<const void*>(&kClasses), &info) && info.dli_fname)
+            ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        Spectrum::startLibrary();
+    }
+} const s_attach;
+
+} // namespace
+
+ORVEXA_COM_SERVER_EXPORTS(kClasses)
+
+TEV_SECURE_OBJECT_EXPORTS(Spectrum::CLSID_SpectrumModule)
