@@ -354,7 +354,8 @@ CMDIFrameWnd::~CMDIFrameWnd()
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
 {
     auto* child = qobject_cast<CMDIChildWnd*>(m_mdiArea->activeSubWindow());
-    return child && child->isVisible() ? child : nullptr;
+    // Shown within the frame, whether or not the frame itself is shown yet (start-up).
+    return child && child->isVisibleTo(this) ? child : nullptr;
 }
 
 QList<CMDIChildWnd*> CMDIFrameWnd::childFrames() const

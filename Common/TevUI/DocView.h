@@ -176,7 +176,8 @@ public:
     ~CMDIFrameWnd() override;
 
     QMdiArea* mdiArea() const { return m_mdiArea; }
-    // The active child frame when it is shown; null otherwise.
+    // The active child frame when it is shown (in the frame, even while the frame is hidden);
+    // null otherwise.
     CMDIChildWnd* MDIGetActive() const;
     QList<CMDIChildWnd*> childFrames() const;
 

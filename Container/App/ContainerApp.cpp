@@ -7,6 +7,7 @@
 #include "Container/App/ContainerIds.h"
 #include "Container/App/ContainerService.h"
 #include "Container/App/MainFrame.h"
+#include "Container/App/WorkspaceManager.h"
 #include "Container/App/OptionsSheet.h"
 #include "Container/App/SplashScreen.h"
 #include "Container/Glue/TEVContainerUtl.h"
@@ -253,6 +254,9 @@ BOOL CContainerApp::startUp()
     if (m_settings.securityEnabled())
         showSplash(true);
 
+    m_workspace = std::make_unique<TEVWorkspaceManager>(m_settings.profile().appKeyPath()
+                                                        + QStringLiteral("\\Workspace"));
+
     m_displayName = containerString(IDS_APPLICATION_SHELL);
     m_containerVersion = QStringLiteral("v%1").arg(Platform::Resources::platformVersion());
 
@@ -288,12 +292,20 @@ BOOL CContainerApp::startUp()
     frame->OnUpdateFrameTitle(true);
     RegisterReportClient();
 
+    // The saved workspace places the module windows and the frame; a frame saved minimised comes
+    // back maximised.
     frame->resize(1024, 720);
-    frame->show();
+    if (m_workspace->LoadWorkspace(QStringLiteral("Modules"))
+        && m_workspace->restoredFrameShowCommand() == UINT(TevUI::SW_SHOWMINIMIZED))
+        frame->showMaximized();
+    else
+        frame->show();
 
     if (!IsTokenEnabled(TOKEN_REPORT_GENERATOR))
         if (TevUI::CMDIChildWnd* report = FindReportFrame())
             report->close();
+
+    frame->RestoreBarLayout();
 
     if (!ProcessShellCommand())
         return fatal(IDS_STARTUP_ERROR);
@@ -390,6 +402,7 @@ int CContainerApp::ExitInstance()
         m_singleInstance->release();
         m_singleInstance.reset();
     }
+    m_workspace.reset();
     m_settings.SaveRecentFiles();
     if (m_restartPending) {
         m_restartPending = false;
@@ -862,21 +875,40 @@ void CContainerApp::AddModuleToolBarButtons(QToolBar* bar)
 
 BOOL CContainerApp::ActivateModulesOnce()
 {
-    auto once = [this](const ModuleInfo& record) {
+    // Each section starts with the layout that its module's own activation produced.
+    auto remember = [this] {
+        if (!m_frame)
+            return;
+        QString title, section;
+        m_frame->GetActiveModuleSection(title, section);
+        m_frame->RememberModuleBarLayout(section);
+    };
+    auto once = [this, &remember](const ModuleInfo& record) {
         ComPtr<ITEVModule> m = record.GetModule();
         if (!m)
             return;
         if (m_frame)
             m_frame->ShowModuleWindow(record.clsid, true);
         m->Activate(TRUE);
+        remember();
         m->Activate(FALSE);
         if (m_frame)
             m_frame->ShowModuleWindow(record.clsid, false);
     };
+    remember();
     if (m_report.module)
         once(m_report);
     for (const ModuleInfo& record : m_modules)
         once(record);
+    if (m_workspace)
+        m_workspace->SetReady(true);
+    return TRUE;
+}
+
+BOOL CContainerApp::SaveWorkspace()
+{
+    if (m_workspace)
+        m_workspace->SaveWorkspace(QStringLiteral("Modules"));
     return TRUE;
 }
 

@@ -40,6 +40,7 @@ class SingleInstance;
 namespace Container {
 
 class CMainFrame;
+class TEVWorkspaceManager;
 class TEVSplashScreen;
 
 // The two values of "RegisteredInfo".
@@ -119,7 +120,12 @@ public:
     QIcon GetModuleIcon(const ModuleInfo& record) const;
     QList<QPair<UINT, QIcon>> GetModuleMenuIcons() const;
     void AddModuleToolBarButtons(QToolBar* bar);
+    // Shows and activates every module once so that it sets up its bars, remembering each
+    // module's bar layout; then the workspace manager is ready.
     BOOL ActivateModulesOnce();
+    // The window workspace goes to the registry. TRUE.
+    BOOL SaveWorkspace();
+    TEVWorkspaceManager* workspaceManager() const { return m_workspace.get(); }
     // Asks the report generator, then every module, whether the container may close.
     BOOL CanClose();
     QString GetCommandPrompt(UINT id) const;
@@ -266,6 +272,7 @@ private:
     QStringList m_arguments;
     TEVCommandLineInfo m_cmdInfo;
     std::unique_ptr<TEVDocManager> m_docManager;
+    std::unique_ptr<TEVWorkspaceManager> m_workspace;
     std::unique_ptr<Platform::Process::SingleInstance> m_singleInstance;
     QStringList m_pendingHandOvers;
     UndoManager m_undo{[this] { return m_currentModuleName; }};

@@ -10,6 +10,7 @@
 #include "Container/App/UserTools.h"
 #include "Container/App/UserToolsDialog.h"
 #include "Container/Settings/RegistryNames.h"
+#include "Container/App/WorkspaceManager.h"
 #include "Container/Interfaces/ActionCmdUI.h"
 #include "Container/Interfaces/ITEVContainerMenuHandler.h"
 #include "Container/Interfaces/ITEVModule.h"
@@ -273,6 +274,8 @@ bool CMainFrame::ShowModuleWindow(REFCLSID module, bool show)
     TevUI::CMDIChildWnd* frame = m_app->FindModuleFrameByClsid(module);
     if (!frame)
         return false;
+    if (!MDIGetActive())
+        switchBarLayout();
     frame->ActivateFrame(show ? TevUI::SW_SHOW : TevUI::SW_HIDE);
     return true;
 }
@@ -388,8 +391,11 @@ bool CMainFrame::OnCommand(UINT id)
         return true;
     }
     if (id >= ID_MODULE_FIRST && id <= ID_MODULE_LAST) {
-        if (TevUI::CMDIChildWnd* frame = m_app->FindModuleFrameById(id))
+        if (TevUI::CMDIChildWnd* frame = m_app->FindModuleFrameById(id)) {
+            if (!MDIGetActive())
+                switchBarLayout();
             frame->ActivateFrame(TevUI::SW_SHOW);
+        }
         return true;
     }
     switch (id) {
@@ -523,13 +529,33 @@ void CMainFrame::setNotes(const QStringList& notes)
 void CMainFrame::OnUpdateFrameTitle(bool addToTitle)
 {
     TevUI::CMDIFrameWnd::OnUpdateFrameTitle(addToTitle);
+    switchBarLayout();
+    QString title, section;
+    GetActiveModuleSection(title, section);
+    m_app->SetCurrentModuleName(section);
 }
 
-void CMainFrame::OnChildActivated(TevUI::CMDIChildWnd* child)
+void CMainFrame::switchBarLayout()
 {
-    TevUI::CMDIFrameWnd::OnChildActivated(child);
+    if (!m_app->started())
+        return;
+    const QString oldSection = m_moduleSection;
     GetActiveModuleSection(m_moduleTitle, m_moduleSection);
-    m_app->SetCurrentModuleName(m_moduleSection);
+    if (TEVWorkspaceManager* workspace = m_app->workspaceManager())
+        workspace->SwitchBarLayout(m_moduleSection, oldSection);
+}
+
+bool CMainFrame::RememberModuleBarLayout(const QString& section)
+{
+    TEVWorkspaceManager* workspace = m_app->workspaceManager();
+    return workspace && workspace->RememberBarLayout(section);
+}
+
+void CMainFrame::RestoreBarLayout()
+{
+    GetActiveModuleSection(m_moduleTitle, m_moduleSection);
+    if (TEVWorkspaceManager* workspace = m_app->workspaceManager())
+        workspace->ApplyBarLayout(m_moduleSection);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
@@ -540,6 +566,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     m_autoSave->stop();
     m_idleUpdate->stop();
+    // The bars' layouts and the windows' placements for the next start.
+    if (TEVWorkspaceManager* workspace = m_app->workspaceManager()) {
+        GetActiveModuleSection(m_moduleTitle, m_moduleSection);
+        workspace->StoreBarLayout(m_moduleSection);
+        m_app->SaveWorkspace();
+        workspace->SaveBarLayouts();
+    }
     // The documents were asked to save their changes already.
     if (TEVDocManager* docs = m_app->docManager())
         docs->CloseAllDocuments(true);

@@ -46,6 +46,11 @@ public:
     bool ShowModuleWindow(REFCLSID module, bool show);
     // The active module's window title and layout section ("ToolBars" for both with none).
     void GetActiveModuleSection(QString& title, QString& section) const;
+    // The workspace manager remembers the section's bar layout (the one on screen when it has
+    // none); false without a workspace manager.
+    bool RememberModuleBarLayout(const QString& section);
+    // The active module's stored bar layout comes back (end of start-up).
+    void RestoreBarLayout();
     // Rebuilds the module list at the end of the Window popup (run each time it opens).
     void RefreshWindowMenu();
 
@@ -99,7 +104,6 @@ protected:
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void OnChildActivated(TevUI::CMDIChildWnd* child) override;
 
 private:
     QAction* addCommand(QMenu* menu, const QString& text, UINT id);
@@ -108,6 +112,8 @@ private:
     void buildToolBar();
     void closeActiveModuleWindows(bool all);
     bool isModuleFrame(TevUI::CMDIChildWnd* frame) const;
+    // Once started, the bars follow the active module: its own layout comes back.
+    void switchBarLayout();
 
     CContainerApp* m_app;
     QPointer<QMenu> m_tools, m_window, m_help;

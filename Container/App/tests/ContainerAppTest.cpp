@@ -15,6 +15,7 @@
 #include "Container/App/MainFrame.h"
 #include "Container/App/OutputBar.h"
 #include "Container/App/StatusBar.h"
+#include "Container/App/WorkspaceManager.h"
 #include "Container/Interfaces/ILIMSConnection.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
 #include "Container/Interfaces/ITEVReportMakerClient.h"
@@ -65,6 +66,7 @@
 
 using namespace Container;
 using Platform::Registry::Key;
+using Platform::Registry::Value;
 using Testing::clsidText;
 using Testing::doubleJournal;
 using testing::ElementsAre;
@@ -524,13 +526,68 @@ TEST_F(ContainerAppTest, CloseAsksEveryModuleAndOneRefusalKeepsEverything)
     EXPECT_EQ(app->modules().size(), 3u);
     EXPECT_NE(app->securityStore(), nullptr);
 
+    // The workspace is written only by a close that goes ahead.
+    Key workspace;
+    EXPECT_NE(Key::localMachine().open(kApp + QStringLiteral("\\Workspace"), workspace), ERROR_SUCCESS);
+
     script(kB, QStringLiteral("RefuseClose"), 0);
     QPointer<CMainFrame> f = frame();
     EXPECT_TRUE(f->close());
+    EXPECT_EQ(Key::localMachine().open(kApp + QStringLiteral("\\Workspace\\Windows"), workspace), ERROR_SUCCESS);
     EXPECT_TRUE(app->modules().empty());
     EXPECT_FALSE(app->hasReportGenerator());
     EXPECT_EQ(app->securityStore(), nullptr);
     EXPECT_TRUE(app->docTemplates().empty());
+}
+
+TEST_F(ContainerAppTest, TheLayoutSavedAtCloseComesBackAtTheNextStart)
+{
+    standardSetup();
+    ASSERT_TRUE(start());
+    CMainFrame* f = frame();
+    f->setGeometry(50, 40, 900, 650);
+    // No module shown: the main tool bar goes to the left and the output bar is hidden.
+    f->addToolBar(Qt::LeftToolBarArea, f->mainToolBar());
+    f->OnCommand(ID_TEV_VIEW_OUTPUT_WINDOW);
+    ASSERT_FALSE(f->outputBar()->isVisible());
+    // Beta has the layout of its first activation at start-up; its tool bar goes to the bottom.
+    f->OnCommand(0xFF01);
+    EXPECT_EQ(f->toolBarArea(f->mainToolBar()), Qt::TopToolBarArea);
+    EXPECT_TRUE(f->outputBar()->isVisible());
+    f->addToolBar(Qt::BottomToolBarArea, f->mainToolBar());
+    ASSERT_TRUE(f->close());
+
+    ASSERT_TRUE(start());
+    f = frame();
+    EXPECT_EQ(f->geometry(), QRect(50, 40, 900, 650));
+    ASSERT_NE(f->MDIGetActive(), nullptr);
+    EXPECT_EQ(f->MDIGetActive(), app->FindModuleFrameById(0xFF01));
+    EXPECT_EQ(f->toolBarArea(f->mainToolBar()), Qt::BottomToolBarArea);
+    EXPECT_TRUE(f->outputBar()->isVisible());
+    f->OnCommand(ID_WINDOW_CLOSE);
+    EXPECT_EQ(f->toolBarArea(f->mainToolBar()), Qt::LeftToolBarArea);
+    EXPECT_FALSE(f->outputBar()->isVisible());
+    f->OnCommand(0xFF00);
+    EXPECT_EQ(f->toolBarArea(f->mainToolBar()), Qt::TopToolBarArea);
+    EXPECT_TRUE(f->outputBar()->isVisible());
+}
+
+TEST_F(ContainerAppTest, AFrameSavedMinimisedComesBackMaximisedAndBadRecordsGiveTheDefault)
+{
+    standardSetup();
+    WindowPlacement p;
+    p.showCmd = TevUI::SW_SHOWMINIMIZED;
+    p.normal = QRect(20, 20, 800, 600);
+    appKey(QStringLiteral("Workspace\\Windows")).setDWord(QStringLiteral("window count"), 2);
+    appKey(QStringLiteral("Workspace\\Windows\\Main Frame")).setValue(QStringLiteral("placement"), Value::fromBinary(p.toBytes()));
+    appKey(QStringLiteral("Workspace\\Windows\\Window 1")).setString(QStringLiteral("type"), kB);
+    appKey(QStringLiteral("Workspace\\Windows\\Window 1")).setValue(QStringLiteral("placement"), Value::fromBinary("short"));
+    appKey(QStringLiteral("Workspace\\Toolbars\\ToolBars")).setValue(QStringLiteral("DockState"), Value::fromBinary("garbage"));
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(frame()->isMaximized());
+    EXPECT_EQ(frame()->MDIGetActive(), nullptr);
+    EXPECT_EQ(frame()->toolBarArea(frame()->mainToolBar()), Qt::TopToolBarArea);
+    EXPECT_TRUE(frame()->outputBar()->isVisible());
 }
 
 TEST_F(ContainerAppTest, FilesAreRefusedWhileTheReportGeneratorIsBusy)
