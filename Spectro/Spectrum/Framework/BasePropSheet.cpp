@@ -2,34 +2,12 @@
 
 #include "Spectro/Spectrum/Framework/Method.h"
 
-#include <atomic>
-
 namespace Spectrum {
 
-class CBasePropSheet::SheetObject final : public ITEVMethodPropertySheet {
+class CBasePropSheet::SheetObject final : public Platform::Com::ComObject<ITEVMethodPropertySheet> {
 public:
     explicit SheetObject(CBasePropSheet* sheet) : m_sheet(sheet) {}
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid != IUnknown::iid && riid != ITEVMethodPropertySheet::iid) {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppv = static_cast<ITEVMethodPropertySheet*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     int GetPageCount() override
     {
         if (!m_sheet)
@@ -47,10 +25,6 @@ public:
     }
 
     CBasePropSheet* m_sheet;
-
-private:
-    ~SheetObject() = default;
-    std::atomic<ULONG> m_refs{1};
 };
 
 CBasePropSheet::CBasePropSheet(UINT captionId, QWidget* parent, UINT selectPage)
@@ -70,6 +44,7 @@ void CBasePropSheet::init()
     m_psh.dwFlags &= ~PSH_HASHELP;
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
     m_object = new SheetObject(this);
+    m_object->AddRef();
     m_resources = Platform::Resources::currentResourceHandle();
 }
 

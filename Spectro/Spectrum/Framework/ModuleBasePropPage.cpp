@@ -1,7 +1,5 @@
 #include "Spectro/Spectrum/Framework/ModuleBasePropPage.h"
 
-#include <atomic>
-
 namespace Spectrum {
 
 namespace {
@@ -14,37 +12,10 @@ constexpr int kArchiveBuffer = 4096;
 
 // The page's COM face. It counts its own references, so a host may keep it beyond the page; once
 // the page is gone every call answers E_UNEXPECTED.
-class CModuleBasePropPage::PageObject final : public ITEVMethodText,
-                                              public IPersistStorage,
-                                              public IPersistStreamInit {
+class CModuleBasePropPage::PageObject final
+    : public Platform::Com::ComObject<ITEVMethodText, IPersistStorage, IPersistStreamInit> {
 public:
     explicit PageObject(CModuleBasePropPage* page) : m_page(page) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        if (riid == IUnknown::iid || riid == ITEVMethodText::iid)
-            *ppv = static_cast<ITEVMethodText*>(this);
-        else if (riid == IPersistStorage::iid || riid == IPersist::iid)
-            *ppv = static_cast<IPersistStorage*>(this);
-        else if (riid == IPersistStreamInit::iid)
-            *ppv = static_cast<IPersistStreamInit*>(this);
-        else {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     // Runs f on the page with the module's resources current.
     template <class F> HRESULT call(F f)
@@ -112,16 +83,13 @@ public:
     }
 
     CModuleBasePropPage* m_page;
-
-private:
-    ~PageObject() = default;
-    std::atomic<ULONG> m_refs{1};
 };
 
 CModuleBasePropPage::CModuleBasePropPage(UINT templateId)
     : CCSHelpPPG(templateId, 0), m_object(new PageObject(this)),
       m_resources(Platform::Resources::currentResourceHandle())
 {
+    m_object->AddRef();
 }
 
 CModuleBasePropPage::~CModuleBasePropPage()
