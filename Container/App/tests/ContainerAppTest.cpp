@@ -1182,6 +1182,17 @@ TEST_F(ContainerAppTest, TheContainerServiceAnswersThroughTheGlue)
     EXPECT_EQ(c->ShowModule(Testing::CLSID_ModuleDoubleA), E_UNEXPECTED);
 }
 
+TEST_F(ContainerAppTest, ModulesAddToTheRecentFileListThroughTheGlue)
+{
+    const QString path = QDir::cleanPath(env().root() + QStringLiteral("/data/run.spc"));
+    TEVAddToRecentFileList(QStringLiteral("/data/early.spc")); // before the container starts: lost
+    ASSERT_TRUE(start());
+    TEVAddToRecentFileList(path);
+    EXPECT_EQ(app->ExitInstance(), 0);
+    EXPECT_EQ(appKey(QStringLiteral("Recent File List")).stringValue(QStringLiteral("File1")), path);
+    EXPECT_TRUE(appKey(QStringLiteral("Recent File List")).stringValue(QStringLiteral("File2")).isEmpty());
+}
+
 // ---- Real processes ----------------------------------------------------------------------------
 
 // Starts the probe program (the container with its messages in the journal) in the test's registry
