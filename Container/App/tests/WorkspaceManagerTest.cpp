@@ -300,6 +300,20 @@ TEST_F(WorkspaceManagerTest, WindowsComeBackByDocumentType)
     EXPECT_EQ(m->restoredFrameShowCommand(), 1u);
 }
 
+TEST_F(WorkspaceManagerTest, AMaximisedWindowComesBackMaximisedOverItsNormalPlace)
+{
+    TevUI::CMDIChildWnd* alpha = addWindow("Alpha", {30, 40, 220, 170});
+    alpha->showMaximized();
+    auto m = manager();
+    ASSERT_TRUE(m->SaveWorkspace(QString()));
+    alpha->showNormal();
+    alpha->ActivateFrame(TevUI::SW_HIDE);
+    ASSERT_TRUE(m->LoadWorkspace(QString()));
+    EXPECT_TRUE(alpha->isVisible());
+    EXPECT_TRUE(alpha->isMaximized());
+    EXPECT_EQ(frame->MDIGetActive(), alpha);
+}
+
 TEST_F(WorkspaceManagerTest, BrokenWindowRecordsAreSkipped)
 {
     auto m = manager();
