@@ -1,73 +1,26 @@
 #include "Testing/SpecFileHost/SpecFileTestHost.h"
 
-#include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Platform/Com/Activation.h"
 
 namespace Testing {
 
 namespace {
 
-constexpr CLSID CLSID_MethodTextStandIn = makeGuid("{7FAC4E0B-5987-11D0-954C-0800096B7523}");
-
-// A stand-in for the method text control: its pages as streams "PageTexts1", "PageTexts2", ...
-// through IPersistStorage, and the control interface that memory storages ask for.
-class MethodTextStandIn final : public Platform::Com::ComObject<IPersistStorage, ITevOleControl> {
-public:
-    QStringList pages;
-
-    HRESULT GetClassID(CLSID* clsid) override
-    {
-        if (!clsid)
-            return E_POINTER;
-        *clsid = CLSID_MethodTextStandIn;
-        return S_OK;
-    }
-    HRESULT IsDirty() override { return S_FALSE; }
-    HRESULT InitNew(IStorage*) override { return S_OK; }
-    HRESULT Load(IStorage* storage) override
-    {
-        QStringList read;
-        for (int i = 1;; ++i) {
-            QByteArray bytes;
-            const HRESULT hr = ReadWholeStream(storage, QStringLiteral("PageTexts%1").arg(i), 1 << 20, &bytes);
-            if (hr == STG_E_FILENOTFOUND)
-                break;
-            if (FAILED(hr))
-                return hr;
-            read << QString::fromUtf8(bytes);
-        }
-        pages = read;
-        return S_OK;
-    }
-    HRESULT Save(IStorage* storage, BOOL) override
-    {
-        for (int i = 0; i < pages.size(); ++i)
-            if (HRESULT hr = WriteWholeStream(storage, QStringLiteral("PageTexts%1").arg(i + 1), pages[i].toUtf8());
-                FAILED(hr))
-                return hr;
-        return S_OK;
-    }
-    HRESULT SaveCompleted(IStorage*) override { return S_OK; }
-    HRESULT HandsOffStorage() override { return S_OK; }
-
-    HRESULT SetHelpFile(const char*) override { return E_NOTIMPL; }
-    HRESULT GetHelpFile(char*, UINT) override { return E_NOTIMPL; }
-    HRESULT ShowFontPage(BOOL) override { return S_OK; }
-    HRESULT IsFontPageHidden() override { return 0; }
-    HRESULT ContainerActivate(BOOL) override { return S_OK; }
-    HRESULT SaveToRegistry(const Platform::Registry::Key&) override { return 0; }
-    HRESULT LoadFromRegistry(const Platform::Registry::Key&) override { return 0; }
-    HRESULT LockExtent(BOOL) override { return S_OK; }
-    HRESULT EnableContextMenu(BOOL) override { return S_OK; }
-    HRESULT GetPropertyPage(GUID, CAUUID*) override { return E_NOTIMPL; }
-    HRESULT DontSerializeOnFont(BOOL) override { return S_OK; }
-};
+// One registration of the method text fake for every document alive at a time.
+std::shared_ptr<FakeMethodTextRegistration> methodTextRegistration()
+{
+    static std::weak_ptr<FakeMethodTextRegistration> shared;
+    std::shared_ptr<FakeMethodTextRegistration> r = shared.lock();
+    if (!r)
+        shared = r = std::make_shared<FakeMethodTextRegistration>();
+    return r;
+}
 
 constexpr CLSID kPaneClasses[] = {CLSID_PeakFinderPane, CLSID_PointFinderPane, CLSID_PeakAreaPane};
 
 } // namespace
 
-SpecFileTestHost::SpecFileTestHost(Panes paneMode)
+SpecFileTestHost::SpecFileTestHost(Panes paneMode) : m_methodText(methodTextRegistration())
 {
     graph = new SpectrumGraph::CSpectrumGraph;
     graphRef = ComPtr<SpectrumGraph::ISpectrumGraph>(static_cast<SpectrumGraph::ISpectrumGraph*>(graph));
@@ -98,26 +51,30 @@ IFakeAnalysisPane* SpecFileTestHost::fake(Spectrum::AnalysisPane kind) const
 
 ComPtr<IUnknown> SpecFileTestHost::CreateMethodControl()
 {
-    if (!methodControlAvailable)
-        return {};
-    ComPtr<MethodTextStandIn> control(new MethodTextStandIn);
-    return ComPtr<IUnknown>(static_cast<IPersistStorage*>(control.get()));
+    ComPtr<IUnknown> control;
+    if (methodControlAvailable)
+        CoCreateInstance(CLSID_MethodTextControl, control);
+    return control;
 }
 
 QStringList SpecFileTestHost::methodPagesOf(const Spectrum::CMemoryStorage* method)
 {
-    ComPtr<MethodTextStandIn> control(new MethodTextStandIn);
-    if (!method || !method->Load(static_cast<IPersistStorage*>(control.get()), TRUE, FALSE))
+    ComPtr<IDispatch> control(new FakeMethodText);
+    if (!method || !method->Load(control.get(), TRUE, FALSE))
         return {};
-    return control->pages;
+    QStringList pages;
+    for (const FakeMethodText::Paragraph& p : FakeMethodText::fromUnknown(control.get())->paragraphs)
+        pages << p.title + QLatin1Char('\n') + p.rows.value(0).second;
+    return pages;
 }
 
 std::unique_ptr<Spectrum::CMemoryStorage> SpecFileTestHost::methodOf(const QStringList& pages)
 {
-    ComPtr<MethodTextStandIn> control(new MethodTextStandIn);
-    control->pages = pages;
+    ComPtr<IDispatch> control(new FakeMethodText);
+    for (const QString& page : pages)
+        FakeMethodText::fromUnknown(control.get())->paragraphs.append({page, {{QStringLiteral("Page"), page}}});
     auto method = std::make_unique<Spectrum::CMemoryStorage>();
-    method->Store(static_cast<IPersistStorage*>(control.get()), TRUE, FALSE);
+    method->Store(control.get(), TRUE, FALSE);
     return method;
 }
 

@@ -6,6 +6,8 @@
 #include "Testing/SpecFileHost/SpecFileTestHost.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -59,6 +61,10 @@ QApplication* application()
     static char name[] = "spc_file_fuzz";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The fakes register their classes: in a registry of this run's own.
+    static QTemporaryDir dir;
+    qputenv("ORVEXA_REGISTRY", QDir(dir.path()).filePath("registry").toUtf8());
+    qputenv("ORVEXA_HOME", QDir(dir.path()).filePath("home").toUtf8());
     static QApplication* app = new QApplication(argc, argv);
     return app;
 }

@@ -324,7 +324,7 @@ TEST_F(SpecFile, TwoStoragesOfThreeDataSetsAreReadBackEqual)
     };
     for (const auto& [element, clsid] : objects)
         EXPECT_EQ(entries.value(ds + element).toUpper(), clsid) << element;
-    for (const char* s : {"DataSetHeaderInfo", "MethodStorage/PageTexts1", "DataSpectrumStorage/DataSpectrumStorage",
+    for (const char* s : {"DataSetHeaderInfo", "MethodStorage/PageTexts0", "MethodStorage/PageTexts1", "DataSpectrumStorage/DataSpectrumStorage",
                           "DataHistoryStorage/HistoryVersion", "DataHistoryStorage/HistoryHeader",
                           "DataHistoryStorage/DataSetHistory"})
         EXPECT_EQ(entries.value(ds + s), "stream") << s;
