@@ -1116,6 +1116,23 @@ SAFEARRAY* MakeBstrVector(const QStringList& texts)
     return array;
 }
 
+QStringList ReadBstrVector(const VARIANT* value)
+{
+    QStringList texts;
+    if (!value || value->vt != (VT_ARRAY | VT_BSTR) || !value->parray)
+        return texts;
+    LONG low = 0, high = -1;
+    if (FAILED(SafeArrayGetLBound(value->parray, 1, &low)) || FAILED(SafeArrayGetUBound(value->parray, 1, &high)))
+        return texts;
+    for (LONG i = low; i <= high; ++i) {
+        BSTR text = nullptr;
+        if (SUCCEEDED(SafeArrayGetElement(value->parray, &i, &text)))
+            texts << QStringFromBSTR(text);
+        SysFreeString(text);
+    }
+    return texts;
+}
+
 Variant Variant::fromUnknown(IUnknown* p)
 {
     Variant r;

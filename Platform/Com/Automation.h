@@ -269,5 +269,8 @@ public:
 // A one-dimensional BSTR array (lower bound 0) of the texts, owned by the caller; null when it
 // cannot be made whole.
 ORVEXA_EXPORT SAFEARRAY* MakeBstrVector(const QStringList& texts);
+// The texts of a VARIANT holding a one-dimensional BSTR array, in index order; empty for any
+// other VARIANT. The VARIANT stays as it is.
+ORVEXA_EXPORT QStringList ReadBstrVector(const VARIANT* value);
 
 } // namespace Platform::Com

@@ -372,18 +372,7 @@ public:
     // ITEVReportMaker (report generator only)
     HRESULT AddTextGroup(const GUID*, const QString* group, VARIANT* names) override
     {
-        QStringList fields;
-        if (names && names->vt == (VT_ARRAY | VT_BSTR) && names->parray) {
-            LONG low = 0, high = -1;
-            SafeArrayGetLBound(names->parray, 1, &low);
-            SafeArrayGetUBound(names->parray, 1, &high);
-            for (LONG i = low; i <= high; ++i) {
-                BSTR text = nullptr;
-                if (SUCCEEDED(SafeArrayGetElement(names->parray, &i, &text)))
-                    fields << QStringFromBSTR(text);
-                SysFreeString(text);
-            }
-        }
+        const QStringList fields = Platform::Com::ReadBstrVector(names);
         record(QStringLiteral("AddTextGroup %1: %2").arg(group ? *group : QString(), fields.join(QLatin1Char('|'))));
         if (names)
             VariantClear(names);

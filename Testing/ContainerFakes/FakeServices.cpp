@@ -29,19 +29,8 @@ HRESULT RecordingReportMaker::AddClient(const GUID* client, const QString* group
 
 HRESULT RecordingReportMaker::AddTextGroup(const GUID* client, const QString* title, VARIANT* fields)
 {
-    TextGroup g{client ? *client : GUID_NULL, title ? *title : QString(), {}};
     // The array is taken over: read, then freed here.
-    if (fields && fields->vt == (VT_ARRAY | VT_BSTR) && fields->parray) {
-        LONG low = 0, high = -1;
-        SafeArrayGetLBound(fields->parray, 1, &low);
-        SafeArrayGetUBound(fields->parray, 1, &high);
-        for (LONG i = low; i <= high; ++i) {
-            BSTR text = nullptr;
-            if (SUCCEEDED(SafeArrayGetElement(fields->parray, &i, &text)))
-                g.fields << QStringFromBSTR(text);
-            SysFreeString(text);
-        }
-    }
+    TextGroup g{client ? *client : GUID_NULL, title ? *title : QString(), Platform::Com::ReadBstrVector(fields)};
     if (fields)
         VariantClear(fields);
     textGroups.push_back(std::move(g));

@@ -176,6 +176,10 @@ TEST_F(AboutSplashTest, SplashOpensCentredAndClosesOnAKeyOrClick)
         EXPECT_TRUE(splash.dismissed());
     }
 
+    TEVSplashScreen shipped;
+    ASSERT_TRUE(shipped.CreateFromResource(30073));
+    shipped.grab().save(QStringLiteral("/tmp/orvexa-splash.png"));
+
     TEVSplashScreen broken;
     EXPECT_FALSE(broken.CreateFromFile(env().root() + QStringLiteral("/missing.png")));
     EXPECT_FALSE(broken.isVisible());

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
+#include <QFileDialog>
 
 #include <gtest/gtest.h>
 
@@ -398,6 +400,36 @@ TEST_F(UserToolsDialogTest, PropertiesRefuseBlankTexts)
     pressEnter(p.menuTextEdit());
     EXPECT_TRUE(p.hasEnded());
     EXPECT_EQ(p.commandLine, QStringLiteral("\"/opt/my tools/editor\" -n"));
+}
+
+TEST_F(UserToolsDialogTest, BrowseOffersProgramsAndQuotesPathsWithSpaces)
+{
+    const QString dir = env().root() + QStringLiteral("/my tools");
+    QDir().mkpath(dir);
+    const QString program = dir + QStringLiteral("/editor");
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    CUserToolProperties p;
+    p.show();
+    QString title;
+    QDir::Filters filters;
+    QTimer::singleShot(0, [&] {
+        auto* browse = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(browse, nullptr);
+        title = browse->windowTitle();
+        filters = browse->filter();
+        browse->selectFile(program);
+        QMetaObject::invokeMethod(browse, "accept");
+    });
+    p.OnBrowse();
+    EXPECT_EQ(title, QStringLiteral("Select Program"));
+    EXPECT_TRUE(filters.testFlag(QDir::Executable));
+    EXPECT_EQ(p.commandLineEdit()->text(), QLatin1Char('"') + program + QLatin1Char('"'));
+    EXPECT_EQ(Platform::Process::splitCommandLine(p.commandLineEdit()->text()), QStringList{program});
 }
 
 TEST_F(UserToolsDialogTest, Screenshots)

@@ -378,3 +378,20 @@ TEST(SafeArrayTest, TwoDimensionsAsCallersIndexThem)
     EXPECT_EQ(SafeArrayDestroy(copy), S_OK);
     EXPECT_EQ(SafeArrayDestroy(psa), S_OK);
 }
+
+TEST(SafeArrayTest, BstrVectorsBothWays)
+{
+    const QStringList texts = {QStringLiteral("Logged in User"), QString(), QStringLiteral("Größe µm")};
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ARRAY | VT_BSTR;
+    v.parray = Platform::Com::MakeBstrVector(texts);
+    ASSERT_NE(v.parray, nullptr);
+    EXPECT_EQ(Platform::Com::ReadBstrVector(&v), texts);
+    EXPECT_EQ(Platform::Com::ReadBstrVector(&v), texts); // reading leaves the array whole
+    VariantClear(&v);
+    // Anything but a BSTR array has no texts.
+    Platform::Com::Variant text = Platform::Com::Variant::fromString(QStringLiteral("x"));
+    EXPECT_TRUE(Platform::Com::ReadBstrVector(&text).isEmpty());
+    EXPECT_TRUE(Platform::Com::ReadBstrVector(nullptr).isEmpty());
+}
