@@ -8,6 +8,7 @@
 #include "Platform/Locale/Locale.h"
 #include "Platform/Registry/Registry.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/UnwritableRegistry.h"
 
 #include <QFile>
 
@@ -151,17 +152,10 @@ TEST_F(ModuleLibraryTest, SecureObjectEntriesAnswerZeroOr1013)
     EXPECT_EQ(remove("Orvexa"), 0);
     EXPECT_NE(Key::localMachine().open(objectKey, object), ERROR_SUCCESS);
 
-    // A registry that cannot be written: its folder would lie below a plain file.
-    const QByteArray saved = qgetenv("ORVEXA_REGISTRY");
-    QFile blocker(env().root() + QStringLiteral("/blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    qputenv("ORVEXA_REGISTRY", QFile::encodeName(blocker.fileName() + QStringLiteral("/registry")));
-    Platform::Registry::resetCache();
+    const Testing::ScopedUnwritableRegistry unwritable(env().root());
+    ASSERT_TRUE(unwritable.active());
     EXPECT_EQ(add("Orvexa"), LONG(ERROR_CANTWRITE));
     EXPECT_EQ(remove("Orvexa"), LONG(ERROR_CANTWRITE));
-    qputenv("ORVEXA_REGISTRY", saved);
-    Platform::Registry::resetCache();
 }
 
 // The start-up runs when the library loads, so each case below loads it afresh in its own process.

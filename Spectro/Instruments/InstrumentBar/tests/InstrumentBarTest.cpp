@@ -7,6 +7,7 @@
 #include "Platform/Com/Activation.h"
 #include "Platform/Profile/Profile.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Testing/UnwritableRegistry.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -562,16 +563,9 @@ TEST_F(InstrumentBarExtensionTest, RegistrationWritesBothClassesAndTheSecureObje
         EXPECT_NE(CLSIDFromProgID(QString::fromLatin1(progId), found), S_OK) << progId;
     }
 
-    // A registry that cannot be written: its folder would lie below a plain file.
-    const QByteArray saved = qgetenv("ORVEXA_REGISTRY");
-    QFile blocker(env().root() + QStringLiteral("/blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    qputenv("ORVEXA_REGISTRY", QFile::encodeName(blocker.fileName() + QStringLiteral("/registry")));
-    Platform::Registry::resetCache();
+    const Testing::ScopedUnwritableRegistry unwritable(env().root());
+    ASSERT_TRUE(unwritable.active());
     EXPECT_EQ(secure("Orvexa"), LONG(ERROR_CANTWRITE));
-    qputenv("ORVEXA_REGISTRY", saved);
-    Platform::Registry::resetCache();
 }
 
 TEST_F(InstrumentBarExtensionTest, TheRx23xDriverOnTheSimulatorIsATab)
