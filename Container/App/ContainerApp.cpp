@@ -9,6 +9,7 @@
 #include "Container/App/MainFrame.h"
 #include "Container/App/WorkspaceManager.h"
 #include "Container/App/OptionsSheet.h"
+#include "Container/App/PinnedPropertySheet.h"
 #include "Container/App/SplashScreen.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/CmdUI.h"
@@ -85,7 +86,8 @@ const QString kPlaceholder = QStringLiteral("<<TESSARIN EXTENSIONS HERE>>");
 } // namespace
 
 CContainerApp::CContainerApp()
-    : m_sink(makeContainerObject(this)), m_localeSnapshot(localeSnapshot())
+    : m_sink(makeContainerObject(this)), m_localeSnapshot(localeSnapshot()),
+      m_pinnedSheet(CPinnedOlePropertySheetMgr::create())
 {
     if (QCoreApplication::instance())
         m_arguments = QCoreApplication::arguments().mid(1);
@@ -232,6 +234,7 @@ BOOL CContainerApp::startUp()
         return FALSE;
     }
     setMainWindow(frame);
+    COlePinnedPropertySheet::setEnvironment({m_settings.profile(), frame, m_settings.helpFilePath()});
 
     LoadConfiguration();
 
@@ -276,6 +279,8 @@ BOOL CContainerApp::startUp()
     if (m_report.module)
         if (ComPtr<ITEVViewMenuClient> client = m_report.module.as<ITEVViewMenuClient>())
             client->SetupContainerMenus(0);
+    // The property sheet that was open at the last close comes back, hidden until the end.
+    COlePinnedPropertySheet::RestorePinnedSheet();
 
     InitializeModules();
 
@@ -304,6 +309,7 @@ BOOL CContainerApp::startUp()
     if (!IsTokenEnabled(TOKEN_REPORT_GENERATOR))
         if (TevUI::CMDIChildWnd* report = FindReportFrame())
             report->close();
+    COlePinnedPropertySheet::ShowRestoredPinnedSheet();
 
     frame->RestoreBarLayout();
 

@@ -10,6 +10,7 @@
 #include "Container/App/InterfaceTracker.h"
 #include "Container/App/UndoManager.h"
 #include "Container/App/ModuleInfo.h"
+#include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
 #include "Container/Settings/ContainerSettings.h"
 #include "Platform/Resources/Resources.h"
@@ -160,6 +161,8 @@ public:
     bool OnContainerCommand(UINT id);
     bool OnUpdateContainerCommand(UINT id, CCmdUI* ui);
     UndoManager& undoManager() { return m_undo; }
+    // The pinned property sheet's service (CPinnedOlePropertySheetMgr).
+    IPinnedOlePropertySheet* pinnedSheetManager() const { return m_pinnedSheet.get(); }
     bool restartPending() const { return m_restartPending; }
 
     // ---- Registered user, About box, report fields ----
@@ -276,6 +279,7 @@ private:
     std::unique_ptr<Platform::Process::SingleInstance> m_singleInstance;
     QStringList m_pendingHandOvers;
     UndoManager m_undo{[this] { return m_currentModuleName; }};
+    ComPtr<IPinnedOlePropertySheet> m_pinnedSheet;
     bool m_restartPending = false;
     std::unique_ptr<TEVSplashScreen> m_splash;
     QStringList m_reportFieldNames;          // the five fields' names, loaded at registration

@@ -33,6 +33,10 @@ enum : UINT {
     ID_APP_LOCK = 30185,          // "Lock this Application"
     ID_USER_TOOL_FIRST = 30080,   // Tools: the user's own programs, one command each
     ID_USER_TOOL_LAST = 30089,
+    ID_UNDO_BUTTON = 30069,       // the main tool bar's Undo button
+    ID_UNDO_MULTIPLE = 30070,
+    ID_REDO_BUTTON = 30071,       // the main tool bar's Redo button
+    ID_REDO_MULTIPLE = 30072,
     ID_MODULE_FIRST = 0xFF00,     // the modules' Window items and tool-bar buttons
     ID_MODULE_LAST = 0xFF14,
 };
@@ -41,6 +45,19 @@ enum : UINT {
 enum : UINT {
     IDR_MAINFRAME = 2, // the main tool bar's standard buttons
     IDB_ABOUT_PICTURE = 30073, // the picture behind the About box's icon
+};
+
+// Images of the Undo and Redo buttons: 22 by 22, the drop-down arrow 15 by 22.
+enum : UINT {
+    IDB_DROP_ARROW = 30051,
+    IDB_DROP_ARROW_DISABLED = 30052,
+    IDB_DROP_ARROW_PRESSED = 30053,
+    IDB_REDO = 30054,
+    IDB_REDO_DISABLED = 30055,
+    IDB_REDO_PRESSED = 30056,
+    IDB_UNDO_PRESSED = 30057,
+    IDB_UNDO_DISABLED = 30058,
+    IDB_UNDO = 30059,
 };
 
 // Rights tokens of the container's own secure object.
@@ -56,6 +73,8 @@ enum : UINT {
     IDS_SHOW_OR_HIDE = 30002,        // "Show or hide %1"
     IDS_ACTIVATE_MODULE = 30003,     // "Activate %1 module"
     IDS_REPORT = 30014,              // "Report"
+    IDS_PROPERTIES = 30015,          // "Properties"
+    IDS_NO_PAGE_HELP = 30100,        // "No help is available for this property page."
     IDS_USER_LOGIN = 30104,          // "User Login"
     IDS_REPORT_LOAD_ERROR = 30128,   // "Error Loading Report Generator"
     IDS_STARTUP_ERROR = 30130,       // "An error occurred starting this application.  Shutting Down."
@@ -100,6 +119,12 @@ enum : UINT {
     IDS_UNKNOWN_FORMAT = 30008,      // "The selected file is not of a format recognized by %1."
     IDS_GENERAL_PAGE = 30056,        // "General"
     IDS_OPTIONS = 30103,             // "Options"
+    IDS_UNDOES_ONE = 30149,          // "Undoes 1 action"
+    IDS_UNDOES_MANY = 30150,         // "Undoes %1 actions"
+    IDS_UNDO_CANCEL = 30151,         // "Cancel"
+    IDS_REDOES_ONE = 30152,          // "Redoes 1 action"
+    IDS_REDOES_MANY = 30153,         // "Redoes %1 actions"
+    IDS_REDO_CANCEL = 30154,         // "Cancel"
     IDS_SECURITY_NEXT_ON = 30155,    // "Security will be enabled the next time the program is run."
     IDS_SECURITY_NEXT_OFF = 30156,   // "Security will be disabled the next time the program is run."
 };

@@ -309,9 +309,13 @@ public:
     }
     HRESULT GetPinnedPropertySheet(IPinnedOlePropertySheet** out) override
     {
-        if (out)
-            *out = nullptr;
-        return E_NOINTERFACE;
+        if (!out)
+            return E_NOINTERFACE;
+        *out = nullptr;
+        IPinnedOlePropertySheet* sheet = m_app ? m_app->pinnedSheetManager() : nullptr;
+        if (!sheet)
+            return E_NOINTERFACE;
+        return sheet->QueryInterface(IPinnedOlePropertySheet::iid, reinterpret_cast<void**>(out));
     }
     HRESULT GetReportMaker(ITEVReportMaker** out) override
     {

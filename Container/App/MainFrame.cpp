@@ -5,12 +5,15 @@
 #include "Container/App/ContainerIds.h"
 #include "Container/App/CoolMenuManager.h"
 #include "Container/App/OutputBar.h"
+#include "Container/App/PinnedPropertySheet.h"
 #include "Container/App/StatusBar.h"
 #include "Container/App/ToolBars.h"
+#include "Container/App/UndoRedoBar.h"
 #include "Container/App/UserTools.h"
 #include "Container/App/UserToolsDialog.h"
-#include "Container/Settings/RegistryNames.h"
+#include "Container/Glue/TEVContainerUtl.h"
 #include "Container/App/WorkspaceManager.h"
+#include "Container/Settings/RegistryNames.h"
 #include "Container/Interfaces/ActionCmdUI.h"
 #include "Container/Interfaces/ITEVContainerMenuHandler.h"
 #include "Container/Interfaces/ITEVModule.h"
@@ -138,6 +141,8 @@ bool CMainFrame::Create()
     connect(m_idleUpdate, &QTimer::timeout, this, [this] {
         if (m_toolBar)
             UpdateCommandStates(m_toolBar->actions());
+        if (auto* bar = qobject_cast<CTEVURBar*>(m_toolBar))
+            bar->OnUpdateCmdUI();
     });
     m_idleUpdate->start(kIdleUpdateMs);
     return m_toolBar && m_tools && m_window && m_help;
@@ -149,7 +154,9 @@ void CMainFrame::buildToolBar()
     const Platform::Resources::ToolBarStrip* strip = Platform::Resources::findToolBarStrip(IDR_MAINFRAME);
     if (!strip)
         return;
-    m_toolBar = addToolBar(containerString(IDS_MAIN_TOOLBAR));
+    auto* bar = new CTEVURBar(containerString(IDS_MAIN_TOOLBAR), this);
+    addToolBar(bar);
+    m_toolBar = bar;
     m_toolBar->setObjectName(QStringLiteral("Main"));
     m_toolBar->setIconSize(strip->imageSize);
     static const QHash<UINT, QString> names = {
@@ -167,6 +174,7 @@ void CMainFrame::buildToolBar()
         QAction* a = m_toolBar->addAction(QIcon(QPixmap::fromImage(images.value(image++))), names.value(id));
         a->setProperty(kCommandId, id);
     }
+    bar->AddUndoRedoButtons();
     connect(m_toolBar, &QToolBar::actionTriggered, this, [this](QAction* a) { OnCommand(commandId(a)); });
 }
 
@@ -530,6 +538,10 @@ void CMainFrame::OnUpdateFrameTitle(bool addToTitle)
 {
     TevUI::CMDIFrameWnd::OnUpdateFrameTitle(addToTitle);
     switchBarLayout();
+    // Without a visible module window the property sheet has nothing to show.
+    TevUI::CMDIChildWnd* active = MDIGetActive();
+    if (!active || !active->isVisible())
+        ShowPinnedProperties(nullptr, QString(), TRUE, FALSE);
     QString title, section;
     GetActiveModuleSection(title, section);
     m_app->SetCurrentModuleName(section);
@@ -564,6 +576,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    COlePinnedPropertySheet::SaveAndDestroy();
     m_autoSave->stop();
     m_idleUpdate->stop();
     // The bars' layouts and the windows' placements for the next start.

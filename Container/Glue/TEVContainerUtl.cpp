@@ -1,6 +1,8 @@
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QWidget>
 
@@ -111,6 +113,19 @@ ITEVProgressMeter* TEVGetProgressMeter()
 {
     TEVContainerServices s = snapshot();
     return detachOrQuery(std::move(s.progressMeter), s.container);
+}
+
+void ShowPinnedProperties(IUnknown* object, const QString& caption, BOOL replace, BOOL create)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (ComPtr<ITEVContainer> c = ComPtr<ITEVContainer>::attach(TEVGetContainer())) {
+        IPinnedOlePropertySheet* sheet = nullptr;
+        if (c->GetPinnedPropertySheet(&sheet) == S_OK && sheet) {
+            sheet->SetObjects(object, caption, replace, create);
+            sheet->Release();
+        }
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 ITEVReportMaker* TEVGetReportMaker()

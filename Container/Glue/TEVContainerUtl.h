@@ -73,6 +73,11 @@ ORVEXA_EXPORT BOOL TEVGetPrintPresets(QWidget*& page, IPrintPresetsPPG*& presets
 // (ITEVUndoManagerClient::InitUndoRedo); FALSE when the client or the manager is missing.
 ORVEXA_EXPORT BOOL TEVEnableUndoRedo(IUnknown* client);
 
+// Shows the object's property pages in the container's pinned property sheet under a wait cursor
+// (IPinnedOlePropertySheet::SetObjects with the four values); nothing without a container or a
+// sheet. A null object with replace set empties the sheet.
+ORVEXA_EXPORT void ShowPinnedProperties(IUnknown* object, const QString& caption, BOOL replace, BOOL create);
+
 // The container folder ($ORVEXA_HOME, default ~/.local/share/orvexa), ending in '/'.
 ORVEXA_EXPORT QString TEVGetContainerPath();
 
