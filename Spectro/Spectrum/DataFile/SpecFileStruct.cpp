@@ -172,6 +172,17 @@ QString CSpecFileStruct::fullName(const QString& file, const QString& dataSet) c
     return CKineDataSetName(file, m_strStorageName, dataSet).GetPackedName();
 }
 
+// The document has begun the meter with the range 0 to 100: 10 for the start, 90 shared by the
+// storages' steps.
+void CSpecFileStruct::startProgress()
+{
+    if (!m_meter)
+        return;
+    m_meter->SetPos(10, nullptr);
+    if (m_nStorageCount > 0)
+        m_meter->SetStep(LONG(90 / (10 * quint64(m_nStorageCount))), nullptr);
+}
+
 void CSpecFileStruct::step()
 {
     if (m_meter)
@@ -260,11 +271,7 @@ BOOL CSpecFileStruct::Save(IStorage* root)
         memory.GetStorageNames(m_pDoc->GetSaveTarget(), storages);
         m_nStorageCount = quint32(storages.size());
         m_walk->write(root, DataStorageHeaderInfo, [&](CArchive& ar) { ar << m_nStorageCount; });
-        if (m_meter) {
-            m_meter->SetPos(10, nullptr);
-            if (m_nStorageCount > 0)
-                m_meter->SetStep(LONG(90 / (10 * m_nStorageCount)), nullptr);
-        }
+        startProgress();
         for (int n = 1; n <= storages.size(); ++n) {
             m_problem.storage = n;
             saveStorage(root, n, storages[n - 1]);
@@ -401,11 +408,7 @@ BOOL CSpecFileStruct::Load(IStorage* root)
             m_walk->fail({}, E_POINTER, QStringLiteral("there is no file"));
         m_nStorageCount = 0;
         m_walk->read(root, DataStorageHeaderInfo, [&](CArchive& ar) { ar >> m_nStorageCount; });
-        if (m_meter) {
-            m_meter->SetPos(10, nullptr);
-            if (m_nStorageCount > 0)
-                m_meter->SetStep(LONG(90 / (10 * quint64(m_nStorageCount))), nullptr);
-        }
+        startProgress();
         // Each storage is opened before anything is kept for it: the count sizes nothing.
         for (quint64 n = 1; n <= m_nStorageCount; ++n) {
             m_problem.storage = int(std::min<quint64>(n, INT_MAX));

@@ -107,6 +107,7 @@ private:
     void saveObject(IStorage* parent, const QString& element, IUnknown* object, bool required);
     void loadStorage(IStorage* root, quint32 n);
     void loadDataSet(IStorage* group, quint32 m);
+    void startProgress();
     void step();
 
     QString fullName(const QString& file, const QString& dataSet) const;
