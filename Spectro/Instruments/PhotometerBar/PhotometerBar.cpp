@@ -8,6 +8,7 @@
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Automation.h"
 #include "Spectro/Instruments/PhotometerBar/PhotometerBarWindow.h"
+#include "Spectro/Instruments/PhotometerBar/PhotoStatusSheet.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -359,7 +360,28 @@ void CPhotometerBar::ApplyText(const QString& text)
 
 HRESULT CPhotometerBar::Properties()
 {
-    return S_OK; // the property sheet is not there yet
+    CPhotoStatusPropertySheet sheet;
+    sheet.SetInstrument(m_pInstrument.get());
+    sheet.SetFont(m_strFontName, m_nPointSize, m_nWeight, m_bItalic != FALSE);
+    sheet.SetColors(m_crText, m_crBackground);
+    sheet.SetValueSettings(m_dValue, m_dFactor, m_strValueLabel, m_nValueType);
+    sheet.SetDecimals(m_nWLDecimals, m_nMeasurementDecimals, m_nUserDecimals, m_nTimeDecimals);
+    const bool haveMode = m_nMode >= 1 && m_nMode <= m_arrModeUnits.size();
+    sheet.SetReading(m_dX, m_bYValid ? m_dY : 0.0, haveMode ? m_arrModeUnits[m_nMode - 1] : QStringLiteral("Abs."));
+    if ((m_runSheet ? m_runSheet(sheet) : sheet.DoModal()) != IDOK)
+        return S_OK;
+    bool italic = false;
+    sheet.GetFont(&m_strFontName, &m_nPointSize, &m_nWeight, &italic);
+    m_bItalic = italic ? TRUE : FALSE;
+    sheet.GetColors(&m_crText, &m_crBackground);
+    sheet.GetValueSettings(&m_dValue, &m_dFactor, &m_strValueLabel, &m_nValueType);
+    sheet.GetDecimals(&m_nWLDecimals, &m_nMeasurementDecimals, &m_nUserDecimals, &m_nTimeDecimals);
+    if (m_window) {
+        m_window->ApplyFont();
+    }
+    CalcExtents();
+    Repaint();
+    return S_OK;
 }
 
 HRESULT CPhotometerBar::ShowControls(BOOL show)

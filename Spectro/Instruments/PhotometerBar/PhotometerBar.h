@@ -25,6 +25,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -32,6 +33,8 @@ class QDockWidget;
 class QWidget;
 
 namespace PhotometerBar {
+
+class CPhotoStatusPropertySheet;
 
 inline constexpr CLSID CLSID_PhotometerBar = makeGuid("{AFC29F2A-7469-11D0-ACA7-444553540000}");
 inline constexpr CLSID CLSID_InstrumentHistoryExtension = makeGuid("{88E49143-CF92-11D0-9D90-0020AF233A70}");
@@ -140,6 +143,8 @@ public:
     // What the worker runs for each reading instead of reading the instrument (tests that drive
     // the polls themselves); empty: the instrument is read.
     CPhotoStatThreadInfo::Send m_sendOverride;
+    // Runs the property sheet instead of its modal loop (tests); answers IDOK or IDCANCEL.
+    std::function<int(CPhotoStatusPropertySheet&)> m_runSheet;
 
     void OnCourseDecrease();
     void OnCourseIncrease();

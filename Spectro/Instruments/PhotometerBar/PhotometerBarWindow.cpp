@@ -352,10 +352,12 @@ void CPhotometerBarWindow::contextMenuEvent(QContextMenuEvent* e)
     QMenu menu(this);
     QAction* props = menu.addAction(QStringLiteral("&Properties..."));
     props->setStatusTip(QStringLiteral("Edit the status window's properties"));
-    props->setEnabled(false); // the property sheet is not there yet
     QAction* hide = menu.addAction(QStringLiteral("&Hide"));
-    if (menu.exec(e->globalPos()) == hide)
+    QAction* chosen = menu.exec(e->globalPos());
+    if (chosen == hide)
         m_bar->Show(FALSE);
+    else if (chosen == props)
+        m_bar->Properties();
 }
 
 } // namespace PhotometerBar

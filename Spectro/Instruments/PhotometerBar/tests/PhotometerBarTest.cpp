@@ -1,6 +1,7 @@
 // The photometer status bar against the fake container, the fake instrument bar and the fake
 // driver: configuration, interface answers, history forwarding, polls, buttons and display.
 #include "Spectro/Instruments/PhotometerBar/PhotometerBar.h"
+#include "Spectro/Instruments/PhotometerBar/PhotoStatusSheet.h"
 
 #include "Common/TevUI/ControlNotify.h"
 #include "Common/TevUtil/RecordingMessageService.h"
@@ -14,6 +15,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QMainWindow>
 #include <QTest>
 
@@ -572,6 +576,159 @@ TEST_F(PhotometerBarTest, ScreenshotsOfTextAndDataMode)
     EXPECT_FALSE(image.isNull());
     shot(bar->window(), QStringLiteral("data"));
     shot(frame.get(), QStringLiteral("frame"));
+}
+
+// ---- Property sheet ---------------------------------------------------------------------------
+
+// The colour combo boxes select the last entry equal to the colour; an unknown colour selects
+// nothing and survives OK.
+TEST_F(PhotometerBarTest, SheetColourSelection)
+{
+    struct Case {
+        DWORD colour;
+        const char* selected; // nullptr: nothing
+    } cases[] = {
+        {0xFF000008, "Window Text"}, {0xFF00000F, "Button Face"}, {0xFF000014, "Button Highlight"},
+        {0x0000FF, "Red"},           {0xFF000063, nullptr},        {0x123456, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        CPhotoStatusPropertySheet sheet;
+        sheet.SetColors(c.colour, c.colour);
+        ASSERT_TRUE(sheet.InitDialog());
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        CColorComboBox* text = sheet.m_fontPage.m_text;
+        EXPECT_EQ(text->count(), 44);
+        DWORD got = 0;
+        if (c.selected) {
+            EXPECT_EQ(text->currentText(), QString::fromLatin1(c.selected));
+            EXPECT_EQ(text->GetSelectedColor(&got), 0);
+            EXPECT_EQ(got, c.colour);
+        } else {
+            EXPECT_EQ(text->GetSelectedColor(&got), -1);
+        }
+        sheet.PressButton(PSBTN_OK);
+        DWORD fore = 0, back = 0;
+        sheet.GetColors(&fore, &back);
+        EXPECT_EQ(fore, c.colour);
+        EXPECT_EQ(back, c.colour);
+    }
+}
+
+// The size box takes a whole number 8 to 28 with blanks around it; anything else keeps the
+// sheet open with one message.
+TEST_F(PhotometerBarTest, SheetSizeIsCheckedOnOk)
+{
+    struct Case {
+        const char* text;
+        int size; // 0: refused
+    } cases[] = {{"30", 0}, {"7", 0}, {"abc", 0}, {"10 ", 10}, {"\t12\t", 12}, {"28", 28}, {"8", 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        messages.clear();
+        CPhotoStatusPropertySheet sheet;
+        sheet.SetFont(QStringLiteral("Arial"), 14, 400, false);
+        ASSERT_TRUE(sheet.InitDialog());
+        ASSERT_TRUE(sheet.SetActivePage(1));
+        sheet.m_fontPage.m_size->setEditText(QString::fromLatin1(c.text));
+        sheet.PressButton(PSBTN_OK);
+        QString face;
+        int size = 0, weight = 0;
+        bool italic = true;
+        sheet.GetFont(&face, &size, &weight, &italic);
+        EXPECT_EQ(messages.messages().size(), c.size ? 0 : 1);
+        EXPECT_EQ(size, c.size ? c.size : 14);
+        EXPECT_EQ(weight, 400);
+        EXPECT_FALSE(italic);
+    }
+}
+
+// Read moves to the typed wavelength and reads; with "Standard Concentration" the factor is
+// value / reading, and 0 for a reading of 0. OK hands the settings back to the bar.
+TEST_F(PhotometerBarTest, SheetReadAndOkTakeTheSettings)
+{
+    struct Case {
+        double reading, factor;
+    } cases[] = {{0.0, 0.0}, {0.5, 10.0}, {1e-17, 0.0}};
+    addDriver();
+    startPollingByHand();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reading);
+        driver->reading = c.reading;
+        bar->m_nValueType = 8;
+        bar->m_dValue = 5.0;
+        bar->m_dFactor = 3.0;
+        bool readEnabled = false;
+        bar->m_runSheet = [&](CPhotoStatusPropertySheet& sheet) {
+            EXPECT_TRUE(sheet.InitDialog());
+            CPhotoStatusValuePage& page = sheet.m_valuePage;
+            readEnabled = page.m_read->isEnabled();
+            EXPECT_TRUE(page.m_factor->isVisibleTo(&page));
+            page.m_wavelength->setText(QStringLiteral("432.06"));
+            page.m_read->click();
+            EXPECT_EQ(page.m_wavelength->text().toDouble(), 432.1);
+            sheet.SetActivePage(2);
+            sheet.m_formatPage.m_meas->setValue(2);
+            sheet.PressButton(PSBTN_OK);
+            return sheet.result();
+        };
+        ASSERT_EQ(bar->Properties(), S_OK);
+        EXPECT_TRUE(readEnabled);
+        EXPECT_DOUBLE_EQ(driver->wavelength, 432.1);
+        EXPECT_DOUBLE_EQ(bar->m_dFactor, c.factor);
+        EXPECT_EQ(bar->m_nMeasurementDecimals, 2);
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// Without polling Read is off; Cancel leaves every setting as it was.
+TEST_F(PhotometerBarTest, SheetCancelChangesNothingAndReadNeedsPolling)
+{
+    bar = makeBar();
+    bar->m_nValueType = 2;
+    bar->m_nPointSize = 12;
+    bool readEnabled = true, wavelengthEnabled = true;
+    bar->m_runSheet = [&](CPhotoStatusPropertySheet& sheet) {
+        EXPECT_TRUE(sheet.InitDialog());
+        readEnabled = sheet.m_valuePage.m_read->isEnabled();
+        wavelengthEnabled = sheet.m_valuePage.m_wavelength->isEnabled();
+        EXPECT_FALSE(sheet.m_valuePage.m_factor->isVisibleTo(&sheet.m_valuePage));
+        sheet.SetActivePage(1);
+        sheet.m_fontPage.m_size->setEditText(QStringLiteral("20"));
+        sheet.m_fontPage.m_text->setCurrentIndex(9);
+        sheet.SetActivePage(2);
+        sheet.m_formatPage.m_wl->setValue(1);
+        sheet.PressButton(PSBTN_CANCEL);
+        return sheet.result();
+    };
+    ASSERT_EQ(bar->Properties(), S_OK);
+    EXPECT_FALSE(readEnabled);
+    EXPECT_FALSE(wavelengthEnabled);
+    EXPECT_EQ(bar->m_nPointSize, 12);
+    EXPECT_EQ(bar->m_crText, 0x000000u);
+    EXPECT_EQ(bar->m_nWLDecimals, 3);
+    EXPECT_EQ(bar->m_nValueType, 2);
+}
+
+// Screenshots of the three pages, reached by keyboard: Ctrl+Tab steps the tabs.
+TEST_F(PhotometerBarTest, SheetPagesByKeyboardScreenshots)
+{
+    CPhotoStatusPropertySheet sheet;
+    sheet.SetValueSettings(2.0, 10.0, QStringLiteral("mg/l"), 8);
+    sheet.SetReading(546.1, 0.4321, QStringLiteral("Abs."));
+    sheet.SetColors(0xFF000008, 0xFFFF00);
+    sheet.show();
+    QCoreApplication::processEvents();
+    const char* names[] = {"value", "font", "format"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sheet.GetActiveIndex(), i);
+        sheet.grab().save(QStringLiteral("/tmp/photometerbar-sheet-%1.png").arg(QLatin1String(names[i])));
+        QTest::keyClick(&sheet, Qt::Key_Tab, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(sheet.m_strSampleUser, QStringLiteral("4.321"));
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_EQ(sheet.result(), IDCANCEL);
 }
 
 // ---- The rx23x driver on the simulator -------------------------------------------------------
