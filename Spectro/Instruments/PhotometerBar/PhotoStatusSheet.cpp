@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -442,6 +443,7 @@ BOOL CPhotoStatusFontPage::OnInitDialog()
     m_face->addItems(faces);
     m_style->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
                        QStringLiteral("Bold Italic")});
+    const QSignalBlocker quiet(m_size); // filling an editable box sets its text
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28}) {
         m_size->addItem(QString::number(s), s);
         if (s == m_nPointSize)
