@@ -3,7 +3,7 @@
 #include "Spectro/Instruments/PhotometerBar/PhotometerBar.h"
 #include "Spectro/Instruments/PhotometerBar/PhotometerBarWindow.h"
 
-#include "Common/TevUI/Ddx.h"
+#include "Common/TevUI/IntlEdit.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
@@ -234,21 +234,23 @@ CPhotoStatusValuePage::CPhotoStatusValuePage(CPhotoStatusPropertySheet* sheet) :
     auto* form = new QFormLayout;
     m_type = control(new QComboBox(this), IDC_VALUE_TYPE);
     form->addRow(QStringLiteral("Value &Type:"), m_type);
-    m_value = control(new QLineEdit(this), IDC_VALUE);
+    m_value = control(new CIntlEdit(this), IDC_VALUE);
     m_valueLabel = new QLabel(QStringLiteral("&Value:"), this);
     m_valueLabel->setBuddy(m_value);
     form->addRow(m_valueLabel, m_value);
-    m_factor = control(new QLineEdit(this), IDC_FACTOR);
+    m_factor = control(new CIntlEdit(this), IDC_FACTOR);
     m_factorLabel = new QLabel(QStringLiteral("&Factor:"), this);
     m_factorLabel->setBuddy(m_factor);
     form->addRow(m_factorLabel, m_factor);
-    m_wavelength = control(new QLineEdit(this), IDC_WAVELENGTH);
+    m_wavelength = control(new CIntlEdit(this), IDC_WAVELENGTH);
     m_wavelength->setMaxLength(7);
     m_read = control(new QPushButton(QStringLiteral("&Read"), this), IDC_READ);
     auto* row = new QHBoxLayout;
     row->addWidget(m_wavelength);
     row->addWidget(m_read);
-    form->addRow(QStringLiteral("&Wavelength:"), row);
+    auto* wavelengthLabel = new QLabel(QStringLiteral("&Wavelength:"), this);
+    wavelengthLabel->setBuddy(m_wavelength);
+    form->addRow(wavelengthLabel, row);
     m_label = control(new QLineEdit(this), IDC_LABEL);
     m_label->setMaxLength(10);
     form->addRow(QStringLiteral("&Label:"), m_label);
@@ -370,8 +372,11 @@ CPhotoStatusFontPage::CPhotoStatusFontPage(CPhotoStatusPropertySheet* sheet) : C
     m_face = control(new QComboBox(this), IDC_FACE);
     m_style = control(new QComboBox(this), IDC_STYLE);
     m_size = control(new QComboBox(this), IDC_SIZE);
-    m_size->setEditable(true);
-    m_size->setInsertPolicy(QComboBox::NoInsert);
+    // Face and size take typed text too: a face the display lacks is kept as it was saved.
+    for (QComboBox* box : {m_face, m_size}) {
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+    }
     m_text = control(new CColorComboBox(this), IDC_TEXT_COLOR);
     m_back = control(new CColorComboBox(this), IDC_BACK_COLOR);
     form->addRow(QStringLiteral("&Font:"), m_face);
@@ -462,10 +467,13 @@ BOOL CPhotoStatusFontPage::OnInitDialog()
 void CPhotoStatusFontPage::DoDataExchange(TevUtil::CDataExchange* pDX)
 {
     if (pDX->m_bSaveAndValidate) {
-        m_strFaceName = m_face->currentText();
+        if (const QString face = m_face->currentText().trimmed(); !face.isEmpty())
+            m_strFaceName = face;
         m_strStyle = m_style->currentText();
     } else {
+        const QSignalBlocker quiet(m_face);
         m_face->setCurrentIndex(m_face->findText(m_strFaceName, Qt::MatchFixedString));
+        m_face->setEditText(m_strFaceName);
         m_style->setCurrentIndex(m_style->findText(m_strStyle));
         m_size->setEditText(m_strSize);
     }
@@ -531,8 +539,17 @@ void CPhotoStatusFormatPage::DoDataExchange(TevUtil::CDataExchange* pDX)
 {
     for (auto [id, field] : {std::pair{IDC_WL_DECIMALS, &m_nWLDecimals}, std::pair{IDC_MEAS_DECIMALS, &m_nMeasurementDecimals},
                              std::pair{IDC_USER_DECIMALS, &m_nUserDecimals}, std::pair{IDC_TIME_DECIMALS, &m_nTimeDecimals}}) {
-        TevUtil::DDX_Text(pDX, id, *field);
-        TevUtil::DDV_MinMaxInt(pDX, *field, 1, 5);
+        // The box's own text: the last value it took stays while the text is being typed over.
+        auto* box = qobject_cast<QSpinBox*>(pDX->PrepareEditCtrl(id));
+        if (!pDX->m_bSaveAndValidate) {
+            box->setValue(*field);
+            continue;
+        }
+        bool ok = false;
+        const int typed = box->cleanText().trimmed().toInt(&ok);
+        const int value = ok ? typed : box->value();
+        TevUtil::DDV_MinMaxInt(pDX, value, 1, 5);
+        *field = value;
     }
 }
 
@@ -554,10 +571,13 @@ CPhotoStatusPropertySheet::CPhotoStatusPropertySheet()
 
 CPhotoStatusPropertySheet::~CPhotoStatusPropertySheet()
 {
-    // The pages are members: take them out of the sheet's widgets before they go.
-    for (CPropertyPage* page : {static_cast<CPropertyPage*>(&m_valuePage), static_cast<CPropertyPage*>(&m_fontPage),
-                                static_cast<CPropertyPage*>(&m_formatPage)})
-        page->setParent(nullptr);
+    // The pages are members and go before the sheet's base: take them out now, the active one
+    // last, so that no other page is opened on the way out.
+    CPropertyPage* active = GetActivePage();
+    for (int i = GetPageCount() - 1; i >= 0; --i)
+        if (GetPage(i) != active)
+            RemovePage(i);
+    RemovePage(active);
 }
 
 void CPhotoStatusPropertySheet::SetFont(const QString& face, int size, int weight, bool italic)

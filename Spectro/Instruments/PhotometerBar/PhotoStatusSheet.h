@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFont>
 
+class CIntlEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -59,7 +60,8 @@ public:
     QString m_strValueLabel;
     int m_nValueType = 0;
     QComboBox* m_type;
-    QLineEdit *m_value, *m_factor, *m_wavelength, *m_label;
+    CIntlEdit *m_value, *m_factor, *m_wavelength;
+    QLineEdit* m_label;
     QLabel *m_valueLabel, *m_factorLabel;
     QPushButton* m_read;
     CSampleView* m_sample;

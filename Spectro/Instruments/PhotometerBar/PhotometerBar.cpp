@@ -384,6 +384,13 @@ HRESULT CPhotometerBar::Properties()
     return S_OK;
 }
 
+void CPhotometerBar::OnProperties()
+{
+    Properties();
+    if (m_hKey.isOpen())
+        SaveConfiguration(m_hKey);
+}
+
 HRESULT CPhotometerBar::ShowControls(BOOL show)
 {
     show = show ? TRUE : FALSE;
@@ -462,11 +469,15 @@ HRESULT CPhotometerBar::SetWLRange(double low, double high)
     return S_OK;
 }
 
-HRESULT CPhotometerBar::Show(BOOL show, BOOL)
+HRESULT CPhotometerBar::Show(BOOL show, BOOL delay)
 {
     if (!m_window || !qobject_cast<QMainWindow*>(m_frame.data()))
         return E_FAIL;
-    m_window->setVisible(show != FALSE);
+    if (delay) // with the frame's next layout, after the caller's own work
+        QMetaObject::invokeMethod(
+            m_window, [window = m_window, show] { window->setVisible(show != FALSE); }, Qt::QueuedConnection);
+    else
+        m_window->setVisible(show != FALSE);
     return S_OK;
 }
 
@@ -675,6 +686,7 @@ HRESULT CPhotometerBar::StopUpdate()
     m_thread->Stop();
     m_nDisplayMode = 1;
     m_pInstrument.reset(); // never disconnected by the polling
+    m_bBusy = false;
     EnableControls(FALSE);
     if (m_window)
         m_window->UpdateControls();
@@ -724,6 +736,9 @@ PollResult CPhotometerBar::ReadInstrument(Spectrum::CInstrument& instrument)
         return r;
     r.dataRead = true;
     r.hrData = instrument.GetCurrentData(&r.x, &r.y);
+    if (ends(r.hrData))
+        return r;
+    r.hrBusy = instrument.IsBusy(&r.busy);
     return r;
 }
 
@@ -790,6 +805,11 @@ BOOL CPhotometerBar::ApplyPoll(const PollResult& poll)
         CalcExtents();
     }
     ApplyData(poll.x, poll.y);
+    if (const bool busy = SUCCEEDED(poll.hrBusy) && poll.busy; busy != m_bBusy) {
+        m_bBusy = busy;
+        if (m_window)
+            m_window->UpdateControls();
+    }
     return TRUE;
 }
 
@@ -797,7 +817,7 @@ BOOL CPhotometerBar::ApplyPoll(const PollResult& poll)
 
 bool CPhotometerBar::IsControlEnabled() const
 {
-    if (!m_pInstrument)
+    if (!m_pInstrument || m_bBusy)
         return false;
     return m_bEnableControls != FALSE;
 }

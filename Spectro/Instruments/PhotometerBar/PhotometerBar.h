@@ -74,6 +74,8 @@ struct PollResult {
     bool dataRead = false;
     HRESULT hrData = E_FAIL;
     double x = 0, y = 0;
+    HRESULT hrBusy = E_FAIL; // read last; only a success that says busy counts
+    BOOL busy = FALSE;
 };
 
 class CPhotometerBar final
@@ -146,6 +148,8 @@ public:
     // Runs the property sheet instead of its modal loop (tests); answers IDOK or IDCANCEL.
     std::function<int(CPhotoStatusPropertySheet&)> m_runSheet;
 
+    // The context menu's "Properties...": the sheet, then the settings saved under the bar's key.
+    void OnProperties();
     void OnCourseDecrease();
     void OnCourseIncrease();
     void OnFineDecrease();
@@ -217,6 +221,7 @@ private:
     DWORD m_dwBarCookie = 0;
     bool m_bAdvised = false;
     bool m_bInRead = false;
+    bool m_bBusy = false; // the last poll found the instrument busy: the buttons wait
     std::atomic<int> m_pendingDisplay{0};
 };
 

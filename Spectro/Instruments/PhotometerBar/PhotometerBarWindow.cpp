@@ -357,7 +357,7 @@ void CPhotometerBarWindow::contextMenuEvent(QContextMenuEvent* e)
     if (chosen == hide)
         m_bar->Show(FALSE);
     else if (chosen == props)
-        m_bar->Properties();
+        m_bar->OnProperties();
 }
 
 } // namespace PhotometerBar

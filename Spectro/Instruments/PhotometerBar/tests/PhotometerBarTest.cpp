@@ -4,6 +4,7 @@
 #include "Spectro/Instruments/PhotometerBar/PhotoStatusSheet.h"
 
 #include "Common/TevUI/ControlNotify.h"
+#include "Common/TevUI/IntlEdit.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/Interfaces/IInstrumentHistory.h"
 #include "Platform/Com/Activation.h"
@@ -428,6 +429,35 @@ TEST_F(PhotometerBarTest, TimeOutAndLostHandleStopThePolling)
     }
 }
 
+// The arrow buttons wait while a poll finds the instrument busy; a delayed Show takes effect
+// once the caller's own work is done.
+TEST_F(PhotometerBarTest, ButtonsWaitWhileBusyAndShowCanBeDelayed)
+{
+    addDriver();
+    startPollingByHand();
+    const struct {
+        bool running, enabled;
+    } cases[] = {{true, false}, {false, true}, {true, false}};
+    for (const auto& c : cases) {
+        driver->running = c.running;
+        EXPECT_TRUE(bar->DoRead());
+        for (UINT id : {IDC_COURSE_DECREASE, IDC_FINE_DECREASE, IDC_COURSE_INCREASE, IDC_UNITS_DOWN, IDC_UNITS_UP})
+            EXPECT_EQ(bar->window()->button(id)->isEnabled(), c.enabled) << c.running << " " << id;
+    }
+    bar->StopUpdate();
+    driver->running = false;
+    ASSERT_EQ(bar->StartUpdate(), S_OK); // a new run does not keep the old busy state
+    EXPECT_TRUE(bar->window()->button(IDC_UNITS_UP)->isEnabled());
+
+    frame->show();
+    EXPECT_EQ(bar->Show(TRUE, TRUE), S_OK);
+    EXPECT_EQ(bar->IsVisible(), S_FALSE);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->IsVisible(), S_OK);
+    EXPECT_EQ(bar->Show(FALSE, FALSE), S_OK);
+    EXPECT_EQ(bar->IsVisible(), S_FALSE);
+}
+
 TEST_F(PhotometerBarTest, UserValueTable)
 {
     const double eps = 2.220446049250313e-16;
@@ -681,6 +711,44 @@ TEST_F(PhotometerBarTest, SheetReadAndOkTakeTheSettings)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+// Read refuses a wavelength outside the range, a busy or silent instrument and a failed move,
+// each with its one message and no new factor.
+TEST_F(PhotometerBarTest, SheetReadRefusals)
+{
+    addDriver();
+    startPollingByHand();
+    const struct {
+        const char* wavelength;
+        bool running, connected;
+        HRESULT move;
+        const char* message;
+    } cases[] = {
+        {"9999", false, true, S_OK, "Wavelength must be in the range"},
+        {"500", true, true, S_OK, "Unable to communication with the instrument."},
+        {"500", false, false, S_OK, "Unable to communication with the instrument."},
+        {"500", false, true, E_FAIL, "Error moving to specified wavelength."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        messages.clear();
+        CPhotoStatusPropertySheet sheet;
+        sheet.SetInstrument(bar->instrument());
+        sheet.SetValueSettings(5.0, 3.0, QString(), 8);
+        ASSERT_TRUE(sheet.InitDialog());
+        driver->running = c.running;
+        driver->connected = c.connected;
+        if (FAILED(c.move))
+            driver->scriptResult(QStringLiteral("GoToWavelength"), c.move);
+        sheet.m_valuePage.m_wavelength->setText(QString::fromLatin1(c.wavelength));
+        sheet.m_valuePage.m_read->click();
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.messages()[0].text.startsWith(QLatin1String(c.message)));
+        EXPECT_EQ(sheet.m_valuePage.m_dFactor, 3.0);
+        driver->running = false;
+        driver->connected = true;
+    }
+}
+
 // Without polling Read is off; Cancel leaves every setting as it was.
 TEST_F(PhotometerBarTest, SheetCancelChangesNothingAndReadNeedsPolling)
 {
@@ -717,6 +785,7 @@ TEST_F(PhotometerBarTest, SheetPagesByKeyboardScreenshots)
     sheet.SetValueSettings(2.0, 10.0, QStringLiteral("mg/l"), 8);
     sheet.SetReading(546.1, 0.4321, QStringLiteral("Abs."));
     sheet.SetColors(0xFF000008, 0xFFFF00);
+    sheet.SetDecimals(1, 4, 3, 2);
     sheet.show();
     QCoreApplication::processEvents();
     const char* names[] = {"value", "font", "format"};
