@@ -3,6 +3,7 @@
 #include "Spectro/Instruments/PhotometerBar/PhotometerBar.h"
 #include "Spectro/Instruments/PhotometerBar/PhotometerBarWindow.h"
 
+#include "Common/TevUI/Help.h"
 #include "Common/TevUI/IntlEdit.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/IntlNumber.h"
@@ -90,6 +91,18 @@ CSampleView* addSample(QVBoxLayout* layout, CPhotoStatusPropertySheet* sheet, QW
     return sample;
 }
 
+// The context-help id of a control and of its label (which gets its own control id).
+void helpRow(QWidget* label, int labelId, QWidget* field, DWORD helpId)
+{
+    TevUtil::SetControlId(label, labelId);
+    TevUI::SetWindowContextHelpId(label, helpId);
+    TevUI::SetWindowContextHelpId(field, helpId);
+}
+void helpRow(QFormLayout* form, int labelId, QWidget* field, DWORD helpId)
+{
+    helpRow(form->labelForField(field), labelId, field, helpId);
+}
+
 } // namespace
 
 const QList<NamedColor>& ColorList()
@@ -153,6 +166,7 @@ double StandardFactor(double value, double y)
 CColorComboBox::CColorComboBox(QWidget* parent) : QComboBox(parent)
 {
     setIconSize(QSize(28, 14));
+    setContextMenuPolicy(Qt::NoContextMenu); // a right click asks the page for help
 }
 
 int CColorComboBox::AddColor(const char* name, DWORD colour)
@@ -226,13 +240,13 @@ void CPhotoStatusPropertySheet::DrawSample(QPainter& p, const QRect& r) const
 
 // ---- Value page -----------------------------------------------------------------------------------
 
-CPhotoStatusValuePage::CPhotoStatusValuePage(CPhotoStatusPropertySheet* sheet) : CPropertyPage(13106), m_sheet(sheet)
+CPhotoStatusValuePage::CPhotoStatusValuePage(CPhotoStatusPropertySheet* sheet) : CCSHelpPPG(13106), m_sheet(sheet)
 {
-    m_psp.dwFlags &= ~PSP_HASHELP;
     setWindowTitle(QStringLiteral("Value"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_type = control(new QComboBox(this), IDC_VALUE_TYPE);
+    m_type->setContextMenuPolicy(Qt::NoContextMenu); // a right click asks the page for help
     form->addRow(QStringLiteral("Value &Type:"), m_type);
     m_value = control(new CIntlEdit(this), IDC_VALUE);
     m_valueLabel = new QLabel(QStringLiteral("&Value:"), this);
@@ -257,6 +271,13 @@ CPhotoStatusValuePage::CPhotoStatusValuePage(CPhotoStatusPropertySheet* sheet) :
     layout->addLayout(form);
     m_sample = addSample(layout, sheet, this);
     layout->addStretch();
+    helpRow(form, 1040, m_type, 11008);
+    helpRow(m_valueLabel, 1030, m_value, 11009);
+    helpRow(m_factorLabel, 1029, m_factor, 11010);
+    helpRow(wavelengthLabel, 1041, m_wavelength, 11011);
+    TevUI::SetWindowContextHelpId(m_read, 11012);
+    helpRow(form, 1042, m_label, 11013);
+    TevUI::SetWindowContextHelpId(m_sample, 11014);
 
     connect(m_type, &QComboBox::activated, this, [this](int) {
         m_nValueType = m_type->currentData().toInt();
@@ -273,7 +294,7 @@ CPhotoStatusValuePage::CPhotoStatusValuePage(CPhotoStatusPropertySheet* sheet) :
 
 BOOL CPhotoStatusValuePage::OnInitDialog()
 {
-    CPropertyPage::OnInitDialog();
+    CCSHelpPPG::OnInitDialog();
     QList<int> order = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     std::sort(order.begin(), order.end(), [](int a, int b) { return qstricmp(kUserValueTypes[a], kUserValueTypes[b]) < 0; });
     for (int t : order) {
@@ -358,19 +379,19 @@ void CPhotoStatusValuePage::OnOK()
 {
     if (m_type->currentIndex() >= 0)
         m_nValueType = m_type->currentData().toInt();
-    CPropertyPage::OnOK();
+    CCSHelpPPG::OnOK();
 }
 
 // ---- Font page ------------------------------------------------------------------------------------
 
-CPhotoStatusFontPage::CPhotoStatusFontPage(CPhotoStatusPropertySheet* sheet) : CPropertyPage(13107), m_sheet(sheet)
+CPhotoStatusFontPage::CPhotoStatusFontPage(CPhotoStatusPropertySheet* sheet) : CCSHelpPPG(13107), m_sheet(sheet)
 {
-    m_psp.dwFlags &= ~PSP_HASHELP;
     setWindowTitle(QStringLiteral("Font"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_face = control(new QComboBox(this), IDC_FACE);
     m_style = control(new QComboBox(this), IDC_STYLE);
+    m_style->setContextMenuPolicy(Qt::NoContextMenu);
     m_size = control(new QComboBox(this), IDC_SIZE);
     // Face and size take typed text too: a face the display lacks is kept as it was saved.
     for (QComboBox* box : {m_face, m_size}) {
@@ -387,6 +408,12 @@ CPhotoStatusFontPage::CPhotoStatusFontPage(CPhotoStatusPropertySheet* sheet) : C
     layout->addLayout(form);
     m_sample = addSample(layout, sheet, this);
     layout->addStretch();
+    int labelId = 1031;
+    DWORD helpId = 11001;
+    for (QWidget* field : {static_cast<QWidget*>(m_face), static_cast<QWidget*>(m_style), static_cast<QWidget*>(m_size),
+                           static_cast<QWidget*>(m_text), static_cast<QWidget*>(m_back)})
+        helpRow(form, labelId++, field, helpId++);
+    TevUI::SetWindowContextHelpId(m_sample, 11006);
 
     connect(m_face, &QComboBox::activated, this, [this](int) {
         m_strFaceName = m_face->currentText();
@@ -439,7 +466,7 @@ void CPhotoStatusFontPage::StyleFromName(const QString& name)
 
 BOOL CPhotoStatusFontPage::OnInitDialog()
 {
-    CPropertyPage::OnInitDialog();
+    CCSHelpPPG::OnInitDialog();
     QStringList faces;
     for (const QString& family : QFontDatabase::families())
         if (QFontDatabase::isScalable(family) && !faces.contains(family))
@@ -490,31 +517,32 @@ void CPhotoStatusFontPage::OnOK()
     m_back->GetSelectedColor(&m_crBackground);
     m_nPointSize = m_strSize.toInt();
     StyleFromName(m_strStyle);
-    CPropertyPage::OnOK();
+    CCSHelpPPG::OnOK();
 }
 
 // ---- Format page ----------------------------------------------------------------------------------
 
-CPhotoStatusFormatPage::CPhotoStatusFormatPage(CPhotoStatusPropertySheet* sheet) : CPropertyPage(13108), m_sheet(sheet)
+CPhotoStatusFormatPage::CPhotoStatusFormatPage(CPhotoStatusPropertySheet* sheet) : CCSHelpPPG(13108), m_sheet(sheet)
 {
-    m_psp.dwFlags &= ~PSP_HASHELP;
     setWindowTitle(QStringLiteral("Format"));
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Decimal Places"), this);
     auto* form = new QFormLayout(group);
-    auto spin = [&](int id, const char* label) {
+    auto spin = [&](int id, const char* label, int labelId, DWORD helpId) {
         auto* s = control(new QSpinBox(group), id);
-        s->setRange(0, 9); // the exchange checks 1 to 5 with its message
+        s->setRange(1, 5); // the arrows and the typed text both stay within 1 to 5
         s->setAlignment(Qt::AlignRight);
         form->addRow(QString::fromLatin1(label), s);
+        helpRow(form, labelId, s, helpId);
         return s;
     };
-    m_wl = spin(IDC_WL_DECIMALS, "&Wavelength:");
-    m_meas = spin(IDC_MEAS_DECIMALS, "&Measurement:");
-    m_user = spin(IDC_USER_DECIMALS, "&User Value:");
-    m_time = spin(IDC_TIME_DECIMALS, "&Time:");
+    m_wl = spin(IDC_WL_DECIMALS, "&Wavelength:", 1036, 11016);
+    m_meas = spin(IDC_MEAS_DECIMALS, "&Measurement:", 1037, 11017);
+    m_user = spin(IDC_USER_DECIMALS, "&User Value:", 1038, 11018);
+    m_time = spin(IDC_TIME_DECIMALS, "&Time:", 1039, 11019);
     layout->addWidget(group);
     m_sample = addSample(layout, sheet, this);
+    TevUI::SetWindowContextHelpId(m_sample, 11020);
     layout->addStretch();
     for (QSpinBox* s : {m_wl, m_meas, m_user, m_time})
         connect(s, &QSpinBox::textChanged, this, [this, s] {
@@ -528,9 +556,7 @@ CPhotoStatusFormatPage::CPhotoStatusFormatPage(CPhotoStatusPropertySheet* sheet)
 
 BOOL CPhotoStatusFormatPage::OnInitDialog()
 {
-    for (QSpinBox* s : {m_wl, m_meas, m_user, m_time})
-        s->setRange(1, 5);
-    CPropertyPage::OnInitDialog();
+    CCSHelpPPG::OnInitDialog();
     m_bInitialised = true;
     return TRUE;
 }
@@ -556,7 +582,7 @@ void CPhotoStatusFormatPage::DoDataExchange(TevUtil::CDataExchange* pDX)
 // ---- the sheet ------------------------------------------------------------------------------------
 
 CPhotoStatusPropertySheet::CPhotoStatusPropertySheet()
-    : CPropertySheet(QStringLiteral("Photometer Status Properties")), m_valuePage(this), m_fontPage(this),
+    : CCSHelpPSheet(QStringLiteral("Photometer Status Properties")), m_valuePage(this), m_fontPage(this),
       m_formatPage(this)
 {
     m_psh.dwFlags |= PSH_NOAPPLYNOW;

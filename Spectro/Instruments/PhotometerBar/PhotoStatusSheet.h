@@ -2,7 +2,7 @@
 // and its colour combo box.
 #pragma once
 
-#include "Common/TevUI/PropertySheet.h"
+#include "Common/TevUI/CSHelp.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -52,7 +52,7 @@ private:
     CPhotoStatusPropertySheet* m_sheet;
 };
 
-class CPhotoStatusValuePage : public CPropertyPage {
+class CPhotoStatusValuePage : public CCSHelpPPG {
     Q_OBJECT
 public:
     explicit CPhotoStatusValuePage(CPhotoStatusPropertySheet* sheet);
@@ -77,7 +77,7 @@ private:
     CPhotoStatusPropertySheet* m_sheet;
 };
 
-class CPhotoStatusFontPage : public CPropertyPage {
+class CPhotoStatusFontPage : public CCSHelpPPG {
     Q_OBJECT
 public:
     explicit CPhotoStatusFontPage(CPhotoStatusPropertySheet* sheet);
@@ -100,7 +100,7 @@ private:
     CPhotoStatusPropertySheet* m_sheet;
 };
 
-class CPhotoStatusFormatPage : public CPropertyPage {
+class CPhotoStatusFormatPage : public CCSHelpPPG {
     Q_OBJECT
 public:
     explicit CPhotoStatusFormatPage(CPhotoStatusPropertySheet* sheet);
@@ -117,7 +117,7 @@ private:
     bool m_bInitialised = false;
 };
 
-class CPhotoStatusPropertySheet : public CPropertySheet {
+class CPhotoStatusPropertySheet : public CCSHelpPSheet {
     Q_OBJECT
 public:
     CPhotoStatusPropertySheet();

@@ -4,7 +4,9 @@
 #include "Spectro/Instruments/PhotometerBar/PhotoStatusSheet.h"
 
 #include "Common/TevUI/ControlNotify.h"
+#include "Common/TevUI/Help.h"
 #include "Common/TevUI/IntlEdit.h"
+#include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/Interfaces/IInstrumentHistory.h"
 #include "Platform/Com/Activation.h"
@@ -798,6 +800,43 @@ TEST_F(PhotometerBarTest, SheetPagesByKeyboardScreenshots)
     EXPECT_EQ(sheet.m_strSampleUser, QStringLiteral("4.321"));
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_EQ(sheet.result(), IDCANCEL);
+}
+
+// A right click on a label, a list or the sample asks for its page's help topic.
+TEST_F(PhotometerBarTest, SheetRightClickGivesContextHelp)
+{
+    TevUI::RecordingHelpHandler help;
+    CPhotoStatusPropertySheet sheet;
+    sheet.SetValueSettings(1.0, 2.0, QString(), 8);
+    sheet.show();
+    QCoreApplication::processEvents();
+    const struct {
+        int page, control;
+        DWORD helpId;
+    } cases[] = {
+        {0, 1030, 11009}, {0, 1008, 11008}, {0, 1029, 11010}, {0, 1041, 11011}, {0, 1010, 11014},
+        {1, 1031, 11001}, {1, 1017, 11002}, {1, 1012, 11005}, {1, 1010, 11006},
+        {2, 1036, 11016}, {2, 1039, 11019}, {2, 1010, 11020},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_TRUE(sheet.SetActivePage(c.page));
+        QWidget* target = TevUtil::FindControl(sheet.GetPage(c.page), c.control);
+        ASSERT_NE(target, nullptr);
+        const QPoint inWindow = target->mapTo(&sheet, QPoint(3, 3));
+        const QPoint global = target->mapToGlobal(QPoint(3, 3));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, inWindow, inWindow, global, Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, {});
+            QApplication::sendEvent(sheet.windowHandle(), &e);
+        }
+        EXPECT_EQ(help.calls().size(), 1);
+        if (!help.calls().isEmpty()) {
+            EXPECT_EQ(help.calls().last().helpId, c.helpId);
+            EXPECT_EQ(help.calls().last().control, target);
+        }
+        help.clear();
+    }
 }
 
 // ---- The rx23x driver on the simulator -------------------------------------------------------
