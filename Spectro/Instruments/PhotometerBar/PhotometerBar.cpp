@@ -360,8 +360,11 @@ void CPhotometerBar::ApplyText(const QString& text)
 
 HRESULT CPhotometerBar::Properties()
 {
+    // The polls go on while the sheet is open and may end the polling: the sheet's wrapper stays
+    // alive until it closes.
+    const std::shared_ptr<Spectrum::CInstrument> instrument = m_pInstrument;
     CPhotoStatusPropertySheet sheet;
-    sheet.SetInstrument(m_pInstrument.get());
+    sheet.SetInstrument(instrument.get());
     sheet.SetFont(m_strFontName, m_nPointSize, m_nWeight, m_bItalic != FALSE);
     sheet.SetColors(m_crText, m_crBackground);
     sheet.SetValueSettings(m_dValue, m_dFactor, m_strValueLabel, m_nValueType);
