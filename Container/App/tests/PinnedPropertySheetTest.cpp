@@ -1,14 +1,22 @@
 // The pinned property sheet: its answers without a sheet, the empty state, pages of several objects
 // as further tabs, the font page alone, when a dirty page is applied, a page that refuses its
-// values, and what a click outside does pinned and unpinned.
+// values, what a click outside does pinned and unpinned, and the sheet in the running container
+// (emptied by the frame, remembered at close, restored at start).
 #include "Container/App/PinnedPropertySheet.h"
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Container/App/MainFrame.h"
 #include "Container/App/MouseHook.h"
+#include "Container/App/tests/ContainerTestSupport.h"
 #include "Container/App/tests/FakePropertyPages.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Testing/ContainerFakes/ContainerDoubles.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -350,6 +358,117 @@ TEST_F(PinnedPropertySheetTest, TheKeyboardPinsAndTheLastPositionIsKept)
     ASSERT_TRUE(sheet());
     EXPECT_EQ(sheet()->pos(), where);
     EXPECT_TRUE(sheet()->grab().save(QStringLiteral("/tmp/pinned-sheet-empty.png")));
+}
+
+TEST_F(PinnedPropertySheetTest, ARestoredSheetStaysHiddenUntilTheEndOfStartUp)
+{
+    MachineProfile profile(QStringLiteral("Tessarin"), QStringLiteral("Orvexa"));
+    const QString section = QStringLiteral("OLE Pinned Property Sheet");
+    EXPECT_FALSE(COlePinnedPropertySheet::RestorePinnedSheet()); // no "show" yet
+    EXPECT_EQ(sheet(), nullptr);
+    profile.WriteMachineProfileInt(section, QStringLiteral("show"), 1);
+    ASSERT_TRUE(COlePinnedPropertySheet::RestorePinnedSheet());
+    ASSERT_TRUE(sheet());
+    EXPECT_TRUE(sheet()->isPinned());
+    EXPECT_FALSE(sheet()->isVisible());
+    // Modules may show objects and ask for the sheet meanwhile: it stays hidden.
+    EXPECT_EQ(mgr->SetObjects(object.get(), QStringLiteral("Graph Properties"), TRUE, FALSE), S_OK);
+    EXPECT_EQ(mgr->Show(), S_OK);
+    EXPECT_EQ(mgr->IsVisible(), 0);
+    COlePinnedPropertySheet::ShowRestoredPinnedSheet();
+    EXPECT_EQ(mgr->IsVisible(), 1);
+    EXPECT_FALSE(COlePinnedPropertySheet::restoredHidden());
+}
+
+// The sheet in the running container: emptied by the frame, remembered at close, restored at start.
+class PinnedSheetStartUpTest : public Testing::TempEnvTest {
+protected:
+    void SetUp() override
+    {
+        TempEnvTest::SetUp();
+        Testing::clearDoubleJournal();
+        registerFakePages();
+        shared = env().root() + QStringLiteral("/share");
+        QDir().mkpath(shared);
+        QDir().mkpath(env().homeDir());
+        QFile config(env().homeDir() + QStringLiteral("/Config.dat"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("Orvexa\n1.0\n");
+        config.close();
+        ASSERT_EQ(Testing::registerContainerDoubles(), S_OK);
+        Platform::Registry::Key ambient;
+        Platform::Registry::Key::localMachine().create(
+            QStringLiteral("Software\\Tessarin\\Orvexa\\AmbientProps"), ambient);
+        ambient.setDWord(QStringLiteral("SecurityEnable"), 0);
+        ambient.setDWord(QStringLiteral("GLPCompliant"), 0);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        Testing::clearDoubleJournal();
+        TempEnvTest::TearDown();
+    }
+    bool start()
+    {
+        app.reset();
+        app = std::make_unique<ContainerTesting::TestApp>(shared);
+        app->setCommandLine({});
+        return app->InitInstance() != FALSE;
+    }
+    int profileValue(const QString& name) const
+    {
+        return MachineProfile(QStringLiteral("Tessarin"), QStringLiteral("Orvexa"))
+            .GetMachineProfileInt(QStringLiteral("OLE Pinned Property Sheet"), name, -1);
+    }
+
+    QString shared;
+    TevUtil::ScopedRecordingMessages messages;
+    std::unique_ptr<ContainerTesting::TestApp> app;
+    ComPtr<FakeObject> object = FakeObject::create({CLSID_GeneralPage, CLSID_ScalePage});
+};
+
+TEST_F(PinnedSheetStartUpTest, ASheetOpenAtCloseComesBackPinnedWhereItWas)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(COlePinnedPropertySheet::current(), nullptr);
+    // A module shows its object's pages through the glue.
+    ShowPinnedProperties(object.get(), QStringLiteral("Graph Properties"), TRUE, TRUE);
+    COlePinnedPropertySheet* s = COlePinnedPropertySheet::current();
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->isPinned());
+    EXPECT_EQ(s->pageCount(), 2);
+    // No module window is active: the frame's title update empties the sheet.
+    app->frame()->OnUpdateFrameTitle(true);
+    EXPECT_EQ(s->pageCount(), 0);
+    EXPECT_EQ(s->windowTitle(), "Properties");
+    EXPECT_TRUE(livePages().empty());
+
+    s->move(640, 120);
+    QApplication::processEvents();
+    const QPoint where = s->frameGeometry().topLeft();
+    QPointer<CMainFrame> f = app->frame();
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(COlePinnedPropertySheet::current(), nullptr);
+    EXPECT_EQ(profileValue(QStringLiteral("show")), 1);
+    EXPECT_EQ(profileValue(QStringLiteral("x")), where.x());
+    EXPECT_EQ(profileValue(QStringLiteral("y")), where.y());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(start());
+    s = COlePinnedPropertySheet::current();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->isPinned());
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_FALSE(COlePinnedPropertySheet::restoredHidden());
+    EXPECT_EQ(s->pos(), where);
+
+    // Closed without a sheet: none at the next start.
+    s->DestroySheet();
+    EXPECT_TRUE(app->frame()->close());
+    EXPECT_EQ(profileValue(QStringLiteral("show")), 0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(COlePinnedPropertySheet::current(), nullptr);
 }
 
 } // namespace
