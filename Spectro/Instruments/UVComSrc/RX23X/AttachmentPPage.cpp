@@ -202,7 +202,7 @@ bool CAttachmentPPage::showPanel(int type)
 
 void CAttachmentPPage::selectionChanged()
 {
-    const int type = m_entries.typeOf(m_list->currentRow());
+    const int type = m_entries.typeOf(chosenRow());
     if (type < 0 || type == m_type)
         return;
     if (!showPanel(type)) {
@@ -218,7 +218,7 @@ void CAttachmentPPage::OnOK()
         return;
     std::lock_guard lock(m_driver->m_mutex);
     CUVControl& d = *m_driver;
-    if (const int type = m_entries.typeOf(m_list->currentRow()); type >= 0)
+    if (const int type = m_entries.typeOf(chosenRow()); type >= 0)
         d.m_accessory = type;
     if (CAccessoryPanel* shown = accessoryPanel(); shown && shown->UpdateData(true)) {
         if (auto* cells = dynamic_cast<CMultiCellDlg*>(m_panel.get()); cells && changerTypeOf(d.m_accessory))

@@ -132,8 +132,7 @@ void CAttachmentPpg::takePanelValues()
 
 void CAttachmentPpg::selectionChanged()
 {
-    const QListWidgetItem* item = m_list->currentItem();
-    if (item)
+    if (const QListWidgetItem* item = m_list->item(chosenRow()))
         showPanel(item->data(Qt::UserRole).toInt());
 }
 
@@ -143,8 +142,8 @@ void CAttachmentPpg::OnOK()
     if (!openedHere())
         return;
     takePanelValues();
-    const QListWidgetItem* item = m_list->currentItem();
-    const int code = item && item->isSelected() ? item->data(Qt::UserRole).toInt() : AttachNone;
+    const QListWidgetItem* item = m_list->item(chosenRow());
+    const int code = item ? item->data(Qt::UserRole).toInt() : AttachNone;
     m_driver->takeAttachmentSettings(code, m_cells, m_sipper, m_syringe, m_sequenceFile);
 }
 

@@ -42,6 +42,12 @@ CAttachmentPageBase::CAttachmentPageBase() : CMethodPage(IDD)
 
 CAttachmentPageBase::~CAttachmentPageBase() = default;
 
+int CAttachmentPageBase::chosenRow() const
+{
+    const QListWidgetItem* item = m_list->currentItem();
+    return item && item->isSelected() ? m_list->row(item) : -1;
+}
+
 CAccessoryPanel* CAttachmentPageBase::accessoryPanel() const
 {
     return qobject_cast<CAccessoryPanel*>(m_panel.get());

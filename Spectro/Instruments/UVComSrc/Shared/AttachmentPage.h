@@ -31,6 +31,9 @@ protected:
     BOOL OnKillActive() override;
     // The list entry chosen by the user changed.
     virtual void selectionChanged() = 0;
+    // The chosen row: the current row when it is selected, else -1 (a list that takes the focus
+    // with nothing chosen gets a current row without a selection).
+    int chosenRow() const;
     // Shows the panel on the panel area in place of the one shown before (null: no panel).
     void setPanel(std::unique_ptr<QWidget> panel);
     // After the list was filled: the height for the longest list, the lock of a page that may not

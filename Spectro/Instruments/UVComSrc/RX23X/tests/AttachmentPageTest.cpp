@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -183,10 +184,24 @@ TEST_F(AttachmentPage, MultiCellCountsAndALockedPage)
         auto* cells = control<CIntlEdit>(page, 5245);
         ASSERT_NE(cells, nullptr);
         EXPECT_EQ(cells->text(), QStringLiteral("12"));
-        EXPECT_EQ(list()->currentRow(), -1); // 12-Cell is not listed for the RX-230
+        EXPECT_TRUE(list()->selectedItems().isEmpty()); // 12-Cell is not listed for the RX-230
         host.sheet.PressButton(PSBTN_CANCEL);
     }
     EXPECT_EQ(text(), (Rows{{"Attachment", "12-Cell"}, {"Number of cells", "16"}}));
+    // The focus entering the list (as the sheet opens, or by Tab) gives it a current row but no
+    // choice: the panel stays and OK keeps the unlisted attachment.
+    driver->m_cellsUsed = 12;
+    {
+        Host host(page);
+        host.sheet.activateWindow();
+        list()->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(list()->hasFocus());
+        EXPECT_NE(control<CIntlEdit>(page, 5245), nullptr);
+        ASSERT_TRUE(host.ok());
+    }
+    EXPECT_EQ(driver->m_accessory, TwelveCell);
+    driver->m_cellsUsed = 16;
     driver->m_accessory = EightMicrocell;
     ComPtr<IUnknown>(page->unknown()).as<ISpectroInstrumentPage>()->SetEditable(FALSE);
     {

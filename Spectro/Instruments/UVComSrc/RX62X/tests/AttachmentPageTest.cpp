@@ -100,7 +100,7 @@ TEST_F(AttachmentPage, EachFamilyListsItsAttachmentsAndSelectsTheStoredOne)
     driver->setAttachmentType(AttachSipper, 0); // not offered by this family: nothing selected
     {
         Host host(page63);
-        EXPECT_EQ(list(page63)->currentItem(), nullptr);
+        EXPECT_TRUE(list(page63)->selectedItems().isEmpty());
         EXPECT_EQ(page63->currentCode(), AttachSipper);
     }
     ComPtr<CVantorControl> d62 = rx62x();
