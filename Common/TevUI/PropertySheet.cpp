@@ -329,6 +329,9 @@ bool CPropertySheet::activate(int index)
         return false;
     }
     const bool hadFocus = m_stack->isAncestorOf(focusWidget());
+    // A sheet that opens starts in its page's first control (unless the page chose one), not on
+    // the default button or nowhere.
+    const bool opening = !isVisible() && !(focusWidget() && next->isAncestorOf(focusWidget()));
     m_nActive = index;
     m_stack->setCurrentWidget(next);
     m_title->setText(next->caption());
@@ -337,7 +340,7 @@ bool CPropertySheet::activate(int index)
         m_tabs->setCurrentIndex(index);
     }
     // The focus leaves a page that is hidden for the first control of the new one.
-    if (hadFocus || (IsWizardMode() && isVisible())) {
+    if (hadFocus || opening || (IsWizardMode() && isVisible())) {
         const QList<QWidget*> cycle = focusCycle();
         if (!cycle.isEmpty() && next->isAncestorOf(cycle.first()))
             cycle.first()->setFocus(Qt::TabFocusReason);

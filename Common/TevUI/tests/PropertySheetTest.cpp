@@ -262,6 +262,25 @@ TEST(PropertySheetKeys, EveryWayOfChangingPagesAsksThePageAndKeepsBarAndPageToge
     s.b.refuse = false;
 }
 
+TEST(PropertySheetKeys, AnOpenedSheetStartsInThePagesFirstControl)
+{
+    // A sheet and a wizard, opened on their first page and on another one: the keys go to that
+    // page's first control, not to the default button or nowhere.
+    const struct {
+        bool wizard;
+        int selectPage;
+    } cases[] = {{false, 0}, {false, 1}, {true, 0}};
+    for (const auto& c : cases) {
+        Sheet s;
+        if (c.wizard)
+            s.sheet.SetWizardMode();
+        s.sheet.SetActivePage(c.selectPage);
+        showActive(s.sheet);
+        const NumberPage* page = c.selectPage == 0 ? &s.a : &s.b;
+        EXPECT_EQ(QApplication::focusWidget(), page->edit) << c.wizard << " " << c.selectPage;
+    }
+}
+
 TEST(PropertySheetKeys, TabGoesRoundThePageTheBarAndTheButtons)
 {
     Sheet s;
