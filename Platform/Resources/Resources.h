@@ -13,6 +13,7 @@
 #include "Platform/Base/WinTypes.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <span>
@@ -34,6 +35,7 @@ public:
     const QString& path() const { return m_path; } // the language library's file, if any
     bool findString(UINT id, QString& text) const;
     int stringCount() const { return int(m_strings.size()); }
+    QList<UINT> ids() const { return m_strings.keys(); } // in no particular order
 
 private:
     QString m_name;

@@ -1,0 +1,167 @@
+#include "Common/TevUI/TevUI.h"
+#include "Common/TevUtil/TevUtil.h"
+#include "Platform/Locale/Locale.h"
+#include "Platform/Resources/Resources.h"
+#include "Security/SecurityStore/SecurityStoreIds.h"
+#include "Security/SecurityStore/SecurityStoreResources.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+using Platform::Resources::ResourceHandle;
+
+struct Component {
+    const char* name;
+    ResourceHandle (*builtIn)();
+    const char* library;
+};
+
+const Component kComponents[] = {
+    {"securitystore", &Security::securityStoreBuiltInResources, "libsecuritystore-en.so"},
+    {"tevui", [] { return TevUI::TevUIModule().builtIn; }, "libtevui-en.so"},
+    {"tevutil", [] { return TevUtil::TevUtilModule().builtIn; }, "libtevutil-en.so"},
+};
+
+// printf conversions in their order, numbered inserts (%1..) in any order: what a text's caller
+// fills in.
+QStringList placeholders(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(%%|%[-+ #0]*\d*(?:\.\d+)?[a-zA-Z]|%\d+)"));
+    QStringList ordered, numbered;
+    for (auto it = re.globalMatch(text); it.hasNext();) {
+        const QString p = it.next().captured();
+        (p.size() > 1 && p[1].isDigit() && !p.back().isLetter() ? numbered : ordered).append(p);
+    }
+    numbered.sort();
+    return ordered + numbered;
+}
+
+// The mnemonic character of a control text ('&' followed by a character; "&&" is a literal).
+QList<QChar> mnemonics(const QString& text)
+{
+    QList<QChar> found;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            found.append(text[i + 1].toLower());
+        ++i;
+    }
+    return found;
+}
+
+bool isDialogText(UINT id)
+{
+    return (id & 0x80000000u) != 0;
+}
+
+TEST(EnglishLanguageTest, EveryBuiltInTextHasAPlainEnglishTextWithTheSameInsertsAndMnemonics)
+{
+    for (const Component& c : kComponents) {
+        SCOPED_TRACE(c.name);
+        const ResourceHandle english =
+            Platform::Resources::loadLanguageLibrary(Testing::buildLibDir() + u'/' + QLatin1String(c.library));
+        ASSERT_NE(english, nullptr);
+        const ResourceHandle builtIn = c.builtIn();
+        ASSERT_GT(builtIn->stringCount(), 0);
+        EXPECT_EQ(english->stringCount(), builtIn->stringCount()) << "an English text for an unknown id";
+
+        std::map<UINT, QList<QChar>> dialogMnemonics; // per dialog template
+        for (const UINT id : builtIn->ids()) {
+            SCOPED_TRACE(id);
+            QString original, text;
+            ASSERT_TRUE(builtIn->findString(id, original));
+            if (!english->findString(id, text)) {
+                ADD_FAILURE() << "no English text";
+                continue;
+            }
+            EXPECT_FALSE(text.trimmed().isEmpty());
+            EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; }))
+                << text.toStdString();
+            EXPECT_EQ(placeholders(text), placeholders(original)) << text.toStdString();
+            const auto keys = mnemonics(text);
+            EXPECT_EQ(keys.size(), mnemonics(original).size()) << text.toStdString();
+            if (isDialogText(id))
+                dialogMnemonics[id >> 12].append(keys);
+        }
+        for (auto& [dialog, keys] : dialogMnemonics) {
+            std::sort(keys.begin(), keys.end());
+            EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end())
+                << "a mnemonic used twice in dialog " << (dialog & 0x7FFFF);
+        }
+    }
+}
+
+// The placeholder check itself: a lost or changed insert must show.
+TEST(EnglishLanguageTest, PlaceholdersOfATextAreItsInsertsAndConversions)
+{
+    const struct {
+        const char* text;
+        QStringList expected;
+    } cases[] = {
+        {"User [%1] -> [%2]", {"%1", "%2"}},
+        {"[%2] from [%1]", {"%1", "%2"}},
+        {"|%s - %d - %F|%d ...", {"%s", "%d", "%F", "%d"}},
+        {"$$$tev_config:%08x$$$", {"%08x"}},
+        {"%s/File_%%y.%s", {"%s", "%%", "%s"}},
+        {"no more than %1 characters.", {"%1"}},
+        {"100 %", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(placeholders(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+// Registers the shipped libraries as scripts/run does (from the installed list) and starts the
+// components under the "C" locale of a plain session.
+TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglishLibraries)
+{
+    Testing::ScopedTestEnvironment env;
+    const QByteArray lcAll = qgetenv("LC_ALL"), lang = qgetenv("LANG");
+    qunsetenv("LC_ALL");
+    qputenv("LANG", "C.UTF-8");
+    EXPECT_EQ(Platform::Locale::threadLocale() & 0x3FF, 9u);
+
+    QFile list(Testing::buildLibDir() + QStringLiteral("/../share/orvexa/language-libraries.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    int registered = 0;
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QStringList fields = QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
+        if (fields.isEmpty())
+            continue;
+        ASSERT_EQ(fields.size(), 3) << line.toStdString();
+        CLSID clsid{};
+        ASSERT_EQ(CLSIDFromString(fields[0], clsid), S_OK) << line.toStdString();
+        ASSERT_TRUE(TevUtil::AddLanguageDLL(clsid, WORD(fields[1].toUInt(nullptr, 16)),
+                                            Testing::buildLibDir() + u'/' + fields[2]));
+        ++registered;
+    }
+    EXPECT_EQ(registered, int(std::size(kComponents)));
+
+    Platform::Resources::resetResourceChain();
+    InitTevUI();
+    TevUtil::InitTevUtil();
+    EXPECT_EQ(TevUI::TevUIString(TevUI::IDS_TEVUI_CANCEL), QStringLiteral("Cancel"));
+    EXPECT_EQ(TevUI::TevUIString(TevUI::IDS_TEVUI_YES), QStringLiteral("&Yes"));
+    EXPECT_EQ(TevUtil::TevUtilString(TevUtil::IDS_TEV_EMPTY_VALUE), QStringLiteral("The value must not be empty."));
+    EXPECT_EQ(Security::securityStoreString(Security::dialogTextId(Security::IDD_LOGIN, Security::IDC_USER_LABEL)),
+              QStringLiteral("&User ID:"));
+    EXPECT_EQ(Security::securityStoreString(Security::IDS_ADMINISTRATION_CAPTION),
+              QStringLiteral("Security Administration"));
+
+    Platform::Resources::resetResourceChain();
+    TevUI::ResetTevUILanguage();
+    TevUtil::ResetTevUtilLanguage();
+    for (const auto& [name, value] : {std::pair{"LC_ALL", lcAll}, std::pair{"LANG", lang}})
+        value.isNull() ? void(qunsetenv(name)) : void(qputenv(name, value));
+}
+
+} // namespace
