@@ -30,6 +30,20 @@ constexpr int kFallbackWidth = 37;
 
 enum class Look { Normal, Pressed, Disabled };
 
+// The pressed look: a sunken edge around the image, whose drawing then moves one pixel down and
+// to the right.
+void sinkIn(QPainter& p, QSize size)
+{
+    const int r = size.width() - 1, b = size.height() - 1;
+    p.setPen(QColor(128, 128, 128));
+    p.drawLine(0, 0, r, 0);
+    p.drawLine(0, 0, 0, b);
+    p.setPen(Qt::white);
+    p.drawLine(1, b, r, b);
+    p.drawLine(r, 1, r, b);
+    p.translate(1, 1);
+}
+
 // A bent arrow: for Undo it comes from the lower right and points left, for Redo the mirror image.
 QPixmap drawTurnArrow(bool undo, Look look)
 {
@@ -37,15 +51,8 @@ QPixmap drawTurnArrow(bool undo, Look look)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    if (look == Look::Pressed) {
-        p.setPen(QColor(128, 128, 128));
-        p.drawLine(0, 0, 21, 0);
-        p.drawLine(0, 0, 0, 21);
-        p.setPen(Qt::white);
-        p.drawLine(1, 21, 21, 21);
-        p.drawLine(21, 1, 21, 21);
-        p.translate(1, 1);
-    }
+    if (look == Look::Pressed)
+        sinkIn(p, kImageSize);
     if (!undo) {
         p.translate(22, 0);
         p.scale(-1, 1);
@@ -72,15 +79,8 @@ QPixmap drawDropArrow(Look look)
     QPixmap pm(kArrowSize);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    if (look == Look::Pressed) {
-        p.setPen(QColor(128, 128, 128));
-        p.drawLine(0, 0, 14, 0);
-        p.drawLine(0, 0, 0, 21);
-        p.setPen(Qt::white);
-        p.drawLine(1, 21, 14, 21);
-        p.drawLine(14, 1, 14, 21);
-        p.translate(1, 1);
-    }
+    if (look == Look::Pressed)
+        sinkIn(p, kArrowSize);
     const QColor colour = look == Look::Disabled ? QColor(160, 160, 160) : Qt::black;
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
