@@ -9,7 +9,6 @@
 #include "Common/TevUI/PropertySheet.h"
 #include "Platform/Registry/Registry.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
@@ -86,14 +85,3 @@ void BM_SortEventLogPage(benchmark::State& state)
 BENCHMARK(BM_SortEventLogPage)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

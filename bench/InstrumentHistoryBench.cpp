@@ -7,7 +7,6 @@
 
 #include "Platform/Com/Automation.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -82,12 +81,3 @@ void BM_Reload(benchmark::State& state)
 BENCHMARK(BM_Reload)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

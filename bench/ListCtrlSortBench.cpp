@@ -2,7 +2,6 @@
 // text column, the work of one header click (goal: under 100 ms each).
 #include "Common/TevUI/ListCtrlEx.h"
 
-#include <QApplication>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
@@ -50,14 +49,3 @@ BENCHMARK(BM_SortFloatColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortTextColumn)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,7 @@
 
 #include "Testing/ContainerFakes/ContainerFakes.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <benchmark/benchmark.h>
 
@@ -70,12 +70,3 @@ void BM_StopUpdateBetweenReadings(benchmark::State& state)
 BENCHMARK(BM_StopUpdateBetweenReadings)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -2,7 +2,6 @@
 // with the reduced polyline cached while ranges and size stay, and with it rebuilt on every paint.
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -61,13 +60,3 @@ void BM_RepaintAfterRangeChange(benchmark::State& state)
 BENCHMARK(BM_RepaintAfterRangeChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
