@@ -1281,13 +1281,9 @@ BOOL CContainerApp::RegisterReportClient()
     for (const ModuleInfo& m : m_modules)
         addVersion(m.name, m.GetVersionText());
 
-    SAFEARRAY* array = Platform::Com::MakeBstrVector(names);
-    if (!array)
+    VARIANT fields; // its array is taken over by the report generator
+    if (FAILED(Platform::Com::PutBstrVector(&fields, names)))
         return FALSE;
-    VARIANT fields;
-    VariantInit(&fields);
-    fields.vt = VT_ARRAY | VT_BSTR;
-    fields.parray = array; // taken over by the report generator
     const QString group = containerString(IDS_REPORT_GROUP);
     maker->AddTextGroup(&CLSID_Container, &group, &fields);
     return TRUE;

@@ -1116,6 +1116,19 @@ SAFEARRAY* MakeBstrVector(const QStringList& texts)
     return array;
 }
 
+HRESULT PutBstrVector(VARIANT* out, const QStringList& texts)
+{
+    if (!out)
+        return E_POINTER;
+    VariantInit(out);
+    SAFEARRAY* array = MakeBstrVector(texts);
+    if (!array)
+        return E_OUTOFMEMORY;
+    out->vt = VT_ARRAY | VT_BSTR;
+    out->parray = array;
+    return S_OK;
+}
+
 QStringList ReadBstrVector(const VARIANT* value)
 {
     QStringList texts;

@@ -269,6 +269,10 @@ public:
 // A one-dimensional BSTR array (lower bound 0) of the texts, owned by the caller; null when it
 // cannot be made whole.
 ORVEXA_EXPORT SAFEARRAY* MakeBstrVector(const QStringList& texts);
+// Makes `out` a VT_ARRAY | VT_BSTR value holding MakeBstrVector(texts), also for an empty list;
+// `out` is not cleared first. E_POINTER without `out`, E_OUTOFMEMORY (and VT_EMPTY) when the
+// array cannot be made.
+ORVEXA_EXPORT HRESULT PutBstrVector(VARIANT* out, const QStringList& texts);
 // The texts of a VARIANT holding a one-dimensional BSTR array, in index order; empty for any
 // other VARIANT. The VARIANT stays as it is.
 ORVEXA_EXPORT QStringList ReadBstrVector(const VARIANT* value);

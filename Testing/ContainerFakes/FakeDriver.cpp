@@ -16,15 +16,7 @@ namespace {
 // A one-dimensional VT_ARRAY | VT_BSTR value, also for an empty list.
 HRESULT putTexts(VARIANT* out, const QStringList& texts)
 {
-    if (!out)
-        return E_POINTER;
-    VariantInit(out);
-    SAFEARRAY* array = Platform::Com::MakeBstrVector(texts);
-    if (!array)
-        return E_OUTOFMEMORY;
-    out->vt = VT_ARRAY | VT_BSTR;
-    out->parray = array;
-    return S_OK;
+    return Platform::Com::PutBstrVector(out, texts);
 }
 
 template <class T, class V>

@@ -383,9 +383,7 @@ TEST(SafeArrayTest, BstrVectorsBothWays)
 {
     const QStringList texts = {QStringLiteral("Logged in User"), QString(), QStringLiteral("Größe µm")};
     VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_ARRAY | VT_BSTR;
-    v.parray = Platform::Com::MakeBstrVector(texts);
+    ASSERT_EQ(Platform::Com::PutBstrVector(&v, texts), S_OK);
     ASSERT_NE(v.parray, nullptr);
     EXPECT_EQ(Platform::Com::ReadBstrVector(&v), texts);
     EXPECT_EQ(Platform::Com::ReadBstrVector(&v), texts); // reading leaves the array whole

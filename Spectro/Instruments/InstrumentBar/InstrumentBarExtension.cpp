@@ -71,13 +71,9 @@ void CInstrumentBarExtension::RegisterWithReportMaker()
     const QString group = barString(IDS_INSTRUMENT_GROUP), menuText = barString(IDS_REPORT_MENU_TEXT);
     maker->AddClient(&CLSID_InstrumentBar, &group, &menuText);
     const QStringList fields = m_bar.fieldNames();
-    SAFEARRAY* array = Platform::Com::MakeBstrVector(fields);
-    if (!array)
+    VARIANT names; // its array is taken over by the report generator
+    if (FAILED(Platform::Com::PutBstrVector(&names, fields)))
         return;
-    VARIANT names;
-    VariantInit(&names);
-    names.vt = VT_ARRAY | VT_BSTR;
-    names.parray = array; // taken over by the report generator
     const QString title = barString(IDS_ACTIVE_INSTRUMENT_INFO);
     maker->AddTextGroup(&CLSID_InstrumentBar, &title, &names);
 }

@@ -7,15 +7,7 @@ namespace UVCom {
 
 HRESULT textArray(VARIANT* out, const QStringList& texts)
 {
-    if (!out)
-        return E_POINTER;
-    SAFEARRAY* array = Platform::Com::MakeBstrVector(texts);
-    if (!array)
-        return E_OUTOFMEMORY;
-    VariantInit(out);
-    out->vt = VT_ARRAY | VT_BSTR;
-    out->parray = array;
-    return S_OK;
+    return Platform::Com::PutBstrVector(out, texts);
 }
 
 HRESULT copyToBuffer(const QByteArray& text, char* buffer, int size)
