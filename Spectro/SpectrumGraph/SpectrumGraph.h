@@ -4,36 +4,34 @@
 // markers, point labels; live data from worker threads; per-data-set objects that persist in a
 // storage; the look saved in the registry or copied between graphs as an object.
 //
+// The control is the one COM object; its parts each have one job: the data sets (GraphModel),
+// the live-data queue (LiveDataQueue), drawing (GraphPainter), mouse and keys (GraphInteraction),
+// the look and its storage (GraphSettings), and the dispatch members, declared once as a table
+// (GraphDispatch.cpp) that TevOcx::DispatchTable turns into Invoke and GetIDsOfNames.
+//
 // Thread contract: ILiveGraphData (and members 46-48) may be called from any thread. They only
 // append to a queue under a lock; the queue is merged into the data sets on the control's thread,
 // which repaints at most every kLiveRepaintMs. Every other member belongs to the control's thread.
 #pragma once
 
+#include "Common/TevOcx/DispatchTable.h"
 #include "Common/TevOcx/OcxData.h"
 #include "Common/TevOcx/TevOleControl.h"
-#include "Spectro/SpectrumGraph/Decimation.h"
-#include "Spectro/SpectrumGraph/ISpectrumGraph.h"
-#include "Spectro/SpectrumGraph/SpectrumRecord.h"
+#include "Spectro/SpectrumGraph/GraphInteraction.h"
+#include "Spectro/SpectrumGraph/GraphModel.h"
+#include "Spectro/SpectrumGraph/GraphPainter.h"
+#include "Spectro/SpectrumGraph/GraphSettings.h"
+#include "Spectro/SpectrumGraph/LiveDataQueue.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
-#include <array>
-#include <atomic>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <vector>
-
-class QPainter;
 
 namespace SpectrumGraph {
 
 inline constexpr int kLiveRepaintMs = 40;
-
-// The suite's 16 standard colours (0x00BBGGRR), black first: the palette of new data sets.
-extern const LONG kPalette[16];
 
 class ORVEXA_EXPORT CSpectrumGraph : public TevOcx::CTevOleControl, public ISpectrumGraph {
     Q_OBJECT
@@ -53,12 +51,16 @@ public:
     ULONG AddRef() override { return CTevOleControl::AddRef(); }
     ULONG Release() override { return CTevOleControl::Release(); }
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
+    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
+    // The dispatch members: id, name, argument types and the member each calls.
+    using DispatchTable = TevOcx::DispatchTable<CSpectrumGraph>;
+    static const DispatchTable& dispatchTable();
 
     // ISpectrumGraph.
-    void SetNameFormatEnabled(BOOL on) override { m_nameFormatEnabled = on; }
-    BOOL GetNameFormatEnabled() override { return m_nameFormatEnabled; }
-    void SetTimeCourseReset(BOOL on) override { m_timeCourseReset = on; }
-    BOOL GetTimeCourseReset() override { return m_timeCourseReset; }
+    void SetNameFormatEnabled(BOOL on) override { m_look.nameFormatEnabled = on; }
+    BOOL GetNameFormatEnabled() override { return m_look.nameFormatEnabled; }
+    void SetTimeCourseReset(BOOL on) override { m_look.timeCourseReset = on; }
+    BOOL GetTimeCourseReset() override { return m_look.timeCourseReset; }
     BOOL RemoveData(const char* name) override;
     void RemoveAllData() override;
     BOOL SetTitle(const char* text) override;
@@ -132,28 +134,28 @@ public:
     HRESULT SelectData(const char* name);
     HRESULT FreeDataMemory(const char* name, BOOL free);
     HRESULT SetDataSetNameFormat(SHORT format);
-    SHORT dataSetNameFormat() const { return m_nameFormat; }
+    SHORT dataSetNameFormat() const { return m_look.nameFormat; }
     // The name as the graph shows it (the name format applies once property 10 is TRUE).
-    QString displayName(const QString& name) const;
+    QString displayName(const QString& name) const { return m_look.displayName(name); }
 
     // State for hosts and tests.
-    QString title() const { return m_title; }
-    QString xLabel() const { return m_xLabel; }
-    QString yLabel(int axis) const { return m_yLabel[axis ? 1 : 0]; }
-    SHORT displayMode() const { return m_displayMode; }
-    QString selectedDataSet() const { return m_selected; }
-    LONG selectionMode() const { return m_selectionMode; }
-    std::optional<std::pair<double, double>> region() const { return m_region; }
+    QString title() const { return m_look.title; }
+    QString xLabel() const { return m_look.xLabel; }
+    QString yLabel(int axis) const { return m_look.yLabel[axis ? 1 : 0]; }
+    SHORT displayMode() const { return m_look.displayMode; }
+    QString selectedDataSet() const { return m_view.selected; }
+    LONG selectionMode() const { return m_view.selectionMode; }
+    std::optional<std::pair<double, double>> region() const { return m_view.region; }
     // The cursor's point: index into the selected data set, -1 when there is none.
-    LONG cursorIndex() const { return m_cursor; }
+    LONG cursorIndex() const { return m_view.cursor; }
     // The cursor readout shown in the graph ("name: x = ..., y = ...").
     QString cursorText() const;
-    bool canZoomBack() const { return !m_zoomStack.empty(); }
+    bool canZoomBack() const { return m_interaction.canZoomBack(); }
     void ZoomBack();
     // The rectangle of the plot area inside the widget.
-    QRectF plotArea() const { return plotRect(QRectF(rect())); }
+    QRectF plotArea() const { return GraphPainter::plotRect(QRectF(rect()), font(), m_look); }
     // Draws every point instead of the reduced polyline (for comparisons).
-    void setDecimation(bool on) { m_decimate = on; m_cacheValid = false; }
+    void setDecimation(bool on) { m_painter.setDecimation(on); }
     // The look as values (what the registry and the settings objects carry).
     QVariantMap look() const;
     void applyLook(const QVariantMap& look);
@@ -198,133 +200,30 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    struct Area {
-        SHORT id;
-        double start, end;
-        bool zeroBaseline;
-        LONG colour;
-        SHORT hatch;
-    };
-    struct PointLabel {
-        double x, y;
-        QString text;
-        SHORT mark;
-        bool highlighted = false;
-    };
-    struct RangeMarker {
-        LONG kind;
-        double first, last;
-        bool filled;
-        LONG colour;
-        LONG width;
-    };
-    struct DataSet {
-        QString name;
-        const double* refX = nullptr;
-        const double* refY = nullptr;
-        LONG refCount = 0;
-        bool ownsRef = false; // FreeDataMemory(TRUE): the arrays are ours to delete[]
-        bool useOwn = false;  // the graph's own arrays (loaded, live, or copied)
-        std::vector<double> ownX, ownY;
-        LONG mode = 0;
-        DataAttributes attr;
-        bool shown = true;
-        bool markedLoaded = false;
-        int axis = 0; // 0 left, 1 right
-        bool hasXRange = false, hasYRange = false;
-        double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-        std::map<LONG, PointLabel> labels;
-        std::vector<Area> areas;
-        std::optional<RangeMarker> marker;
-        QStringList group;
-        quint64 revision = 0;
-        const double* xs() const { return useOwn ? ownX.data() : refX; }
-        const double* ys() const { return useOwn ? ownY.data() : refY; }
-        LONG count() const { return useOwn ? LONG(ownX.size()) : refCount; }
-        void releaseRef();
-        ~DataSet() { releaseRef(); }
-    };
-    struct LiveOp {
-        enum Kind { Begin, Point, End } kind;
-        QByteArray name;
-        double x = 0, y = 0;
-        LONG points = 0, mode = 0, colour = 0;
-        SHORT style = 0;
-    };
     class DataSetObject;
-    class SettingsObject;
     class OcxDataPart;
     class LivePart;
     friend class DataSetObject;
-    friend class OcxDataPart;
-    friend class LivePart;
-    std::unique_ptr<OcxDataPart> m_ocxData;
-    std::unique_ptr<LivePart> m_livePart;
 
-    DataSet* find(const QString& name) const;
-    DataSet* find(const char* name) const { return find(QString::fromUtf8(name)); }
-    LONG nextPaletteColour();
-    SpectrumRecord recordOf(const DataSet& set) const;
-    void applyRecord(DataSet& set, const SpectrumRecord& record);
+    DataSet* find(const char* name) const { return m_model.find(name); }
+    // The points of set (null: the set of data sets) changed: modified, repainted.
     void dataChanged(DataSet* set);
-    bool dataExtent(const DataSet& set, bool yAxis, double& min, double& max) const;
-    QVariantMap dataLook(const DataSet& set) const;
-    void applyDataLook(DataSet& set, const QVariantMap& look);
-
-    void queueLive(LiveOp op);
-    void scheduleLiveFlush();
-
-    void drawGraph(QPainter& p, const QRectF& bounds);
-    QRectF plotRect(const QRectF& bounds) const;
-    void drawAxes(QPainter& p, const QRectF& plot, double x0, double x1, double y0, double y1, int yAxis,
-                  bool xNumbers);
-    void drawMarks(QPainter& p, const DataSet& set, const PlotMapping& map);
-    void drawDataSet(QPainter& p, const DataSet& set, const PlotMapping& map);
-    QString formatNumber(double v, double step, LONG decimals) const;
-    void pushZoom();
-    void setCursorNear(double x);
-    void moveCursor(int delta);
-    void fireRangeFromPoint(const QPointF& pos);
+    // The ranges or the way sets are drawn changed: every line is reduced again.
+    void viewChanged();
+    void scheduleLiveMerge();
+    void applyOutcome(const InteractionOutcome& outcome);
+    GraphScene scene() const;
 
     LONG m_controlId = 0;
-    std::vector<std::unique_ptr<DataSet>> m_sets;
-    int m_paletteNext = 0;
-    QString m_title, m_xLabel, m_yLabel[2];
-    double m_x0 = 0, m_x1 = 100, m_y0 = 0, m_y1 = 1;
-    SHORT m_graphType = EnzymeGraph;
-    SHORT m_displayMode = Overlaid;
-    SHORT m_axisMode[2] = {0, 0};
-    QString m_compare[2];
-    LONG m_xDecimals = -1, m_yDecimals = -1;
-    BOOL m_nameFormatEnabled = FALSE, m_timeCourseReset = FALSE;
-    BOOL m_showInformation = FALSE, m_showLegendBox = FALSE, m_showGrid = TRUE;
-    LONG m_styleValue = 0;
-    SHORT m_nameFormat = 6;
-    LONG m_backColour = 0xFFFFFF;
-    QString m_selected;
-    LONG m_selectionMode = 0;
-    LONG m_cursor = -1;
-    std::optional<std::pair<double, double>> m_region;
-    std::vector<std::array<double, 4>> m_zoomStack;
-    std::optional<QPointF> m_dragStart;
-    QPointF m_dragNow;
-    std::optional<double> m_keyAnchor;
+    GraphModel m_model;
+    GraphLook m_look;
+    GraphViewState m_view;
+    GraphInteraction m_interaction{m_model, m_look, m_view};
+    GraphPainter m_painter;
+    LiveDataQueue m_live;
     std::map<LONG, ComPtr<IPropertyPage>> m_lentPages;
-    bool m_decimate = true;
-
-    // Reduced polylines per data set, valid while ranges, size and data stay.
-    struct CacheEntry {
-        quint64 revision;
-        QRectF device;
-        std::array<double, 4> ranges;
-        std::vector<std::vector<QPointF>> lines;
-    };
-    std::map<const DataSet*, CacheEntry> m_cache;
-    bool m_cacheValid = false;
-
-    std::mutex m_liveLock;
-    std::vector<LiveOp> m_liveQueue;
-    std::atomic<bool> m_liveFlushPosted{false};
+    std::unique_ptr<OcxDataPart> m_ocxData;
+    std::unique_ptr<LivePart> m_livePart;
 };
 
 } // namespace SpectrumGraph

@@ -1,0 +1,158 @@
+#include "Common/TevOcx/DispatchTable.h"
+
+#include <cstring>
+
+namespace TevOcx {
+
+using Platform::Com::Variant;
+
+namespace {
+
+// A value of another type converted as VariantChangeType does; an overflow keeps its own code.
+HRESULT convert(const VARIANT& v, VARTYPE vt, Variant& out)
+{
+    const HRESULT hr = VariantChangeType(&out, &v, 0, vt);
+    if (SUCCEEDED(hr))
+        return S_OK;
+    return hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH;
+}
+
+// The value a VT_BYREF | VT_VARIANT argument points to, else the argument itself.
+const VARIANT& dereferenced(const VARIANT& v)
+{
+    return v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? *v.pvarVal : v;
+}
+
+} // namespace
+
+HRESULT DispatchCall::answer(LONG value) const
+{
+    if (m_result) {
+        VariantClear(m_result);
+        m_result->vt = VT_I4;
+        m_result->lVal = value;
+    }
+    return S_OK;
+}
+
+HRESULT DispatchCall::answer(SHORT value) const
+{
+    if (m_result) {
+        VariantClear(m_result);
+        m_result->vt = VT_I2;
+        m_result->iVal = value;
+    }
+    return S_OK;
+}
+
+HRESULT DispatchCall::answer(double value) const
+{
+    if (m_result) {
+        VariantClear(m_result);
+        m_result->vt = VT_R8;
+        m_result->dblVal = value;
+    }
+    return S_OK;
+}
+
+HRESULT ReadDispatchText(const VARIANT& v, QByteArray& out)
+{
+    Variant text;
+    if (const HRESULT hr = convert(v, VT_BSTR, text); FAILED(hr))
+        return hr;
+    out = QStringFromBSTR(text.bstrVal).toUtf8();
+    return S_OK;
+}
+
+HRESULT ReadDispatchShort(const VARIANT& v, SHORT& out)
+{
+    Variant number;
+    if (const HRESULT hr = convert(v, VT_I2, number); FAILED(hr))
+        return hr;
+    out = number.iVal;
+    return S_OK;
+}
+
+HRESULT ReadDispatchLong(const VARIANT& v, LONG& out)
+{
+    Variant number;
+    if (const HRESULT hr = convert(v, VT_I4, number); FAILED(hr))
+        return hr;
+    out = number.lVal;
+    return S_OK;
+}
+
+HRESULT ReadDispatchDouble(const VARIANT& v, double& out)
+{
+    Variant number;
+    if (const HRESULT hr = convert(v, VT_R8, number); FAILED(hr))
+        return hr;
+    out = number.dblVal;
+    return S_OK;
+}
+
+HRESULT ReadDispatchTexts(const VARIANT& v, QStringList& out)
+{
+    const VARIANT& value = dereferenced(v);
+    if (value.vt != (VT_ARRAY | VT_BSTR) || !value.parray || SafeArrayGetDim(value.parray) != 1)
+        return DISP_E_TYPEMISMATCH;
+    out = Platform::Com::ReadBstrVector(&value);
+    return S_OK;
+}
+
+HRESULT ReadDispatchObject(const VARIANT& v, IUnknown*& out)
+{
+    const VARIANT& value = dereferenced(v);
+    switch (value.vt) {
+    case VT_EMPTY:
+    case VT_NULL:
+        out = nullptr;
+        return S_OK;
+    case VT_UNKNOWN:
+    case VT_DISPATCH:
+        out = value.punkVal;
+        return S_OK;
+    default:
+        return DISP_E_TYPEMISMATCH;
+    }
+}
+
+HRESULT ReadDispatchReference(const VARIANT& v, VARTYPE vt, void*& out)
+{
+    if (v.vt != (VT_BYREF | vt))
+        return DISP_E_TYPEMISMATCH;
+    out = v.byref;
+    return S_OK;
+}
+
+HRESULT ReadDispatchOutVariant(const VARIANT& v, VARIANT*& out)
+{
+    if (v.vt != (VT_BYREF | VT_VARIANT) || !v.pvarVal)
+        return DISP_E_TYPEMISMATCH;
+    out = v.pvarVal;
+    return S_OK;
+}
+
+HRESULT WriteDispatchDoubles(VARIANT* out, const std::vector<double>& values)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, ULONG(values.size()));
+    if (!array)
+        return E_OUTOFMEMORY;
+    void* data = nullptr;
+    SafeArrayAccessData(array, &data);
+    if (!values.empty())
+        std::memcpy(data, values.data(), values.size() * sizeof(double));
+    SafeArrayUnaccessData(array);
+    VariantClear(out);
+    out->vt = VT_ARRAY | VT_R8;
+    out->parray = array;
+    return S_OK;
+}
+
+HRESULT WriteDispatchTexts(VARIANT* out, const QStringList& values)
+{
+    VariantClear(out);
+    return Platform::Com::PutBstrVector(out, values);
+}
+
+} // namespace TevOcx

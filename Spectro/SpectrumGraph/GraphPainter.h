@@ -1,0 +1,72 @@
+// Draws a spectrum graph with QPainter: titles, axes with ticks and grid, the data sets overlaid
+// or stacked in bands, their marks, the cursor with its readout, the zoom rectangle. A line is
+// drawn reduced per device pixel column (Decimation.h); the reduced lines are cached per data set
+// while its points, the ranges and the device rectangle stay.
+#pragma once
+
+#include "Spectro/SpectrumGraph/Decimation.h"
+#include "Spectro/SpectrumGraph/GraphInteraction.h"
+#include "Spectro/SpectrumGraph/GraphSettings.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+
+#include <array>
+#include <map>
+#include <vector>
+
+class QPainter;
+
+namespace SpectrumGraph {
+
+// Everything one paint reads.
+struct GraphScene {
+    const GraphModel& model;
+    const GraphLook& look;
+    const GraphViewState& view;
+    QFont font;
+    QString cursorText;   // the readout of the cursor, empty for none
+    bool focused = false; // draws the focus frame
+    QColor focusColour;
+};
+
+class GraphPainter {
+public:
+    void paint(QPainter& p, const QRectF& bounds, const GraphScene& scene);
+
+    // The plot area inside bounds: room for the axis numbers, the titles and a right axis.
+    static QRectF plotRect(const QRectF& bounds, const QFont& font, const GraphLook& look);
+
+    // Every point drawn instead of the reduced polyline (for comparisons).
+    void setDecimation(bool on);
+    // The ranges or the look changed: every reduced line is made again.
+    void invalidate() { m_cacheValid = false; }
+    // A data set goes: its cached line with it.
+    void forget(const DataSet* set) { m_cache.erase(set); }
+
+private:
+    struct Band;
+    void drawTitles(QPainter& p, const QRectF& bounds, const QRectF& plot, const GraphScene& s);
+    void drawBand(QPainter& p, const Band& band, const GraphScene& s);
+    void drawAxes(QPainter& p, const QRectF& plot, const AxisRanges& r, int yAxis, bool xNumbers,
+                  const GraphLook& look);
+    void drawMarks(QPainter& p, const DataSet& set, const PlotMapping& map);
+    void drawDataSet(QPainter& p, const DataSet& set, const PlotMapping& map);
+    void drawLine(QPainter& p, const DataSet& set, const PlotMapping& device);
+    const std::vector<std::vector<QPointF>>& reducedLine(const DataSet& set, const PlotMapping& device,
+                                                         const PlotMapping& data);
+    void drawCursor(QPainter& p, const QRectF& plot, const GraphScene& s);
+
+    bool m_decimate = true;
+    struct CacheEntry {
+        quint64 revision;
+        QRectF device;
+        std::array<double, 4> ranges;
+        std::vector<std::vector<QPointF>> lines;
+    };
+    std::map<const DataSet*, CacheEntry> m_cache;
+    bool m_cacheValid = false;
+};
+
+} // namespace SpectrumGraph
