@@ -8,8 +8,8 @@
 #include <sys/sysinfo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
-#include <optional>
 
 namespace Spectrum {
 
@@ -22,9 +22,22 @@ using Platform::Registry::Key;
 constexpr DWORD DefaultMemoryUsageLimit = 80;
 constexpr DWORD DefaultDataSetsAllowed = 150;
 
-DWORD clamp32(unsigned long long bytes)
+DWORD saturated(std::uint64_t bytes)
 {
-    return DWORD(std::min<unsigned long long>(bytes, 0xFFFFFFFFull));
+    return DWORD(std::min<std::uint64_t>(bytes, 0xFFFFFFFFull));
+}
+
+// a * b, or the largest value where the product does not fit.
+std::uint64_t times(std::uint64_t a, std::uint64_t b)
+{
+    std::uint64_t product;
+    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+
+std::uint64_t plus(std::uint64_t a, std::uint64_t b)
+{
+    std::uint64_t sum;
+    return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
 }
 
 // Reads up to 4 bytes of a value of any type into target; false when the key or the value cannot
@@ -47,32 +60,54 @@ bool readFourBytes(const QString& name, DWORD& target)
 void writeDataSetsLoaded(DWORD count)
 {
     Key key;
-    if (Key::localMachine().open(AmbientPropsKey, key, Platform::Registry::Access::ReadWrite) != ERROR_SUCCESS)
+    if (Key::localMachine().open(AmbientPropsKey, key, Platform::Registry::Access::ReadWrite) !=
+        ERROR_SUCCESS)
         return;
     key.setDWord(QStringLiteral("DataSetsLoaded"), count);
 }
 
-// The newest count waiting for the end of the event-loop turn.
-std::optional<DWORD> g_pendingCount;
+// The newest count waiting for the end of the event-loop turn, kNoCount for none. Written by
+// whichever thread runs the check, so one atomic value carries both the count and its presence.
+constexpr std::int64_t kNoCount = -1;
+std::atomic<std::int64_t> g_pendingCount{kNoCount};
 
 } // namespace
 
+MemoryFigures MemoryFiguresOf(const struct sysinfo& info)
+{
+    MemoryFigures m;
+    const std::uint64_t unit = info.mem_unit ? info.mem_unit : 1;
+    m.totalPhys = times(info.totalram, unit);
+    m.availPhys = std::min(m.totalPhys, times(plus(info.freeram, info.bufferram), unit));
+    // memory load = used / total, in percent
+    m.memoryLoad = m.totalPhys ? DWORD(100 - (unsigned __int128)m.availPhys * 100 / m.totalPhys) : 0;
+    m.totalPageFile = plus(m.totalPhys, times(info.totalswap, unit));
+    m.availPageFile = plus(m.availPhys, times(info.freeswap, unit));
+    // A 64-bit process has far more address space than any of these figures.
+    m.totalVirtual = m.availVirtual = UINT64_MAX;
+    return m;
+}
+
+MEMORYSTATUS SaturatedMemoryStatus(const MemoryFigures& m)
+{
+    MEMORYSTATUS s;
+    s.dwMemoryLoad = m.memoryLoad;
+    s.dwTotalPhys = saturated(m.totalPhys);
+    s.dwAvailPhys = saturated(m.availPhys);
+    s.dwTotalPageFile = saturated(m.totalPageFile);
+    s.dwAvailPageFile = saturated(m.availPageFile);
+    s.dwTotalVirtual = saturated(m.totalVirtual);
+    s.dwAvailVirtual = saturated(m.availVirtual);
+    return s;
+}
+
 void CMemoryStatusInfo::Refresh()
 {
-    m_memoryStatus = MEMORYSTATUS();
+    m_memory = MemoryFigures();
     struct sysinfo info;
-    if (sysinfo(&info) == 0) {
-        const unsigned long long unit = info.mem_unit ? info.mem_unit : 1;
-        const unsigned long long total = info.totalram * unit;
-        const unsigned long long available = (info.freeram + info.bufferram) * unit;
-        m_memoryStatus.dwTotalPhys = clamp32(total);
-        m_memoryStatus.dwAvailPhys = clamp32(available);
-        m_memoryStatus.dwMemoryLoad = total ? DWORD(100 - available * 100 / total) : 0;
-        m_memoryStatus.dwTotalPageFile = clamp32(total + info.totalswap * unit);
-        m_memoryStatus.dwAvailPageFile = clamp32(available + info.freeswap * unit);
-        m_memoryStatus.dwTotalVirtual = 0xFFFFFFFFu;
-        m_memoryStatus.dwAvailVirtual = 0xFFFFFFFFu;
-    }
+    if (sysinfo(&info) == 0)
+        m_memory = MemoryFiguresOf(info);
+    m_memoryStatus = SaturatedMemoryStatus(m_memory);
     if (!readFourBytes(QStringLiteral("MemoryUsageLimit"), m_nMemoryUsageLimit))
         m_nMemoryUsageLimit = DefaultMemoryUsageLimit;
     if (!readFourBytes(QStringLiteral("DataSetsAllowed"), m_nDataSetsAllowed))
@@ -87,24 +122,21 @@ BOOL CheckDataSetLimits(DWORD loadedDataSets)
     status.m_nDataSetsLoaded = loadedDataSets;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
-        g_pendingCount.reset();
+        // This count is newer than any waiting one, which must not overwrite it later.
+        g_pendingCount.store(kNoCount);
         writeDataSetsLoaded(loadedDataSets);
         return TRUE;
     }
-    const bool scheduled = g_pendingCount.has_value();
-    g_pendingCount = loadedDataSets;
-    if (!scheduled)
+    if (g_pendingCount.exchange(loadedDataSets) == kNoCount)
         QMetaObject::invokeMethod(app, &FlushDataSetsLoaded, Qt::QueuedConnection);
     return TRUE;
 }
 
 void FlushDataSetsLoaded()
 {
-    if (!g_pendingCount)
-        return;
-    const DWORD count = *g_pendingCount;
-    g_pendingCount.reset();
-    writeDataSetsLoaded(count);
+    const std::int64_t count = g_pendingCount.exchange(kNoCount);
+    if (count != kNoCount)
+        writeDataSetsLoaded(DWORD(count));
 }
 
 } // namespace Spectrum

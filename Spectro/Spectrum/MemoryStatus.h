@@ -11,9 +11,24 @@
 
 #include <QString>
 
+#include <cstdint>
+
+struct sysinfo;
+
 namespace Spectrum {
 
-// The machine's memory in the platform's record form (32-bit values, clamped).
+// The machine's memory in bytes, as the system gives it (64-bit: machines hold more than 4 GiB).
+struct MemoryFigures {
+    DWORD memoryLoad = 0; // percent of physical memory in use
+    std::uint64_t totalPhys = 0, availPhys = 0;
+    std::uint64_t totalPageFile = 0, availPageFile = 0; // physical memory and swap together
+    std::uint64_t totalVirtual = 0, availVirtual = 0;
+};
+
+// The figures of a sysinfo record; all zero when the record holds no memory.
+MemoryFigures MemoryFiguresOf(const struct sysinfo& info);
+
+// The machine's memory in the platform's record form: 32-bit values, each saturated at 0xFFFFFFFF.
 struct MEMORYSTATUS {
     DWORD dwLength = sizeof(MEMORYSTATUS);
     DWORD dwMemoryLoad = 0; // percent of physical memory in use
@@ -25,6 +40,8 @@ struct MEMORYSTATUS {
     DWORD dwAvailVirtual = 0;
 };
 
+MEMORYSTATUS SaturatedMemoryStatus(const MemoryFigures& figures);
+
 extern const QString AmbientPropsKey; // "Software\Tessarin\Orvexa\AmbientProps"
 
 class CMemoryStatusInfo {
@@ -33,6 +50,7 @@ public:
     void Refresh();
 
     MEMORYSTATUS m_memoryStatus;
+    MemoryFigures m_memory; // the same figures, uncapped
     DWORD m_nMemoryUsageLimit = 0;
     DWORD m_nDataSetsAllowed = 0;
     DWORD m_nDataSetsLoaded = 0; // as last recorded; no default
@@ -41,7 +59,8 @@ public:
 // Run after each data set loaded and before new data are acquired, opened or computed: records
 // loadedDataSets as "DataSetsLoaded" and answers whether to go on (always, here). The registry
 // is written once per event-loop turn with the newest count, as a load of many data sets would
-// otherwise rewrite the hive for each one; without an event loop it is written at once.
+// otherwise rewrite the hive for each one; without an event loop, or from another thread, it is
+// written at once. Callable from any thread.
 BOOL CheckDataSetLimits(DWORD loadedDataSets);
 // Writes a pending "DataSetsLoaded" now (a document that closes records 0 and flushes).
 void FlushDataSetsLoaded();

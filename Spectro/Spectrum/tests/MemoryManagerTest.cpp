@@ -12,6 +12,12 @@
 
 #include <QCoreApplication>
 
+#include <sys/sysinfo.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace Spectrum;
 
 namespace {
@@ -294,6 +300,79 @@ TEST_F(MemoryStatus, TheCheckNeverStopsAndRecordsTheNewestCountOncePerTurn)
     FlushDataSetsLoaded();
     ASSERT_EQ(key.queryDWord(QStringLiteral("DataSetsLoaded"), value), ERROR_SUCCESS);
     EXPECT_EQ(value, 0u);
+}
+
+TEST_F(MemoryStatus, ChecksFromWorkersAndTheGuiThreadKeepTheNewestCount)
+{
+    Platform::Registry::Key key;
+    ASSERT_EQ(Platform::Registry::Key::localMachine().create(AmbientPropsKey, key), ERROR_SUCCESS);
+    constexpr int kWorkers = 4, kChecks = 40;
+    std::atomic<int> running{kWorkers};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&, w] {
+            for (int i = 0; i < kChecks; ++i)
+                CheckDataSetLimits(DWORD(1000 + w * kChecks + i));
+            --running;
+        });
+    // The GUI thread checks and runs its event loop meanwhile.
+    for (DWORD loaded = 1; running > 0; ++loaded) {
+        CheckDataSetLimits(loaded % 500);
+        QCoreApplication::processEvents();
+    }
+    for (auto& t : workers)
+        t.join();
+
+    DWORD value = 0;
+    CheckDataSetLimits(7);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(key.queryDWord(QStringLiteral("DataSetsLoaded"), value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 7u);
+    // A worker's later count is written at once, and the waiting one of the GUI thread is dropped.
+    CheckDataSetLimits(8);
+    std::thread([] { CheckDataSetLimits(9); }).join();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(key.queryDWord(QStringLiteral("DataSetsLoaded"), value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 9u);
+}
+
+TEST(MemoryFigures, ASixteenGigabyteMachineIsNotCappedInsideAndSaturatedAtTheFace)
+{
+    struct Case {
+        const char* what;
+        unsigned long total, free, buffers, swap, freeSwap;
+        unsigned int unit;
+    };
+    constexpr unsigned long GiB = 1ul << 30;
+    const Case cases[] = {
+        {"16 GiB in bytes", 16 * GiB, 4 * GiB, 0, 2 * GiB, GiB, 1},
+        {"16 GiB in pages", 16 * GiB / 4096, 3 * GiB / 4096, GiB / 4096, 2 * GiB / 4096, GiB / 4096, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct sysinfo info {};
+        info.totalram = c.total;
+        info.freeram = c.free;
+        info.bufferram = c.buffers;
+        info.totalswap = c.swap;
+        info.freeswap = c.freeSwap;
+        info.mem_unit = c.unit;
+        const MemoryFigures m = MemoryFiguresOf(info);
+        EXPECT_EQ(m.totalPhys, 16 * GiB);
+        EXPECT_EQ(m.availPhys, 4 * GiB);
+        EXPECT_EQ(m.memoryLoad, 75u);
+        EXPECT_EQ(m.totalPageFile, 18 * GiB);
+        EXPECT_EQ(m.availPageFile, 5 * GiB);
+        const MEMORYSTATUS face = SaturatedMemoryStatus(m);
+        EXPECT_EQ(face.dwTotalPhys, 0xFFFFFFFFu);
+        EXPECT_EQ(face.dwAvailPhys, 0xFFFFFFFFu) << "4 GiB is one byte more than 32 bits hold";
+        EXPECT_EQ(face.dwMemoryLoad, 75u);
+    }
+    struct sysinfo small {};
+    small.totalram = 1000;
+    small.freeram = 250;
+    small.mem_unit = 1;
+    EXPECT_EQ(SaturatedMemoryStatus(MemoryFiguresOf(small)).dwAvailPhys, 250u) << "small values pass unchanged";
 }
 
 TEST(EnumDatasets, NextSkipResetAndClone)
