@@ -31,7 +31,9 @@ void flush(const Run& run, const double* x, const double* y, const PlotMapping& 
 void DecimatePolyline(const double* x, const double* y, size_t count, const PlotMapping& map,
                       std::vector<std::vector<QPointF>>& out)
 {
-    if (!x || !y || count == 0 || !(map.x1 > map.x0) || !(map.y1 > map.y0) || map.device.width() <= 0)
+    // A span that is not finite maps every point to NaN: nothing is drawn for it.
+    if (!x || !y || count == 0 || !(map.x1 > map.x0) || !(map.y1 > map.y0) || map.device.width() <= 0 ||
+        !std::isfinite(map.x1 - map.x0) || !std::isfinite(map.y1 - map.y0))
         return;
     const double left = map.device.left();
     const double right = map.device.right();
@@ -48,7 +50,8 @@ void DecimatePolyline(const double* x, const double* y, size_t count, const Plot
     long long column = 0;
     Run run{};
     for (size_t i = 0; i < count; ++i) {
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
+        const double px = map.toX(x[i]), py = map.toY(y[i]);
+        if (!std::isfinite(px) || !std::isfinite(py)) {
             if (inRun)
                 flush(run, x, y, map, line);
             inRun = false;
@@ -57,7 +60,7 @@ void DecimatePolyline(const double* x, const double* y, size_t count, const Plot
             line.clear();
             continue;
         }
-        const long long c = columnOf(map.toX(x[i]));
+        const long long c = columnOf(px);
         if (inRun && c == column) {
             run.last = i;
             if (y[i] < y[run.low])

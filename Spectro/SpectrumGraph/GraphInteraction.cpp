@@ -51,10 +51,14 @@ void GraphInteraction::setCursorNear(double x)
     }
 }
 
-void GraphInteraction::zoomTo(const AxisRanges& ranges)
+bool GraphInteraction::zoomTo(const AxisRanges& ranges)
 {
+    // A rectangle narrower than the numbers resolve would leave nothing to draw.
+    if (!ValidRange(ranges.x0, ranges.x1) || !ValidRange(ranges.y0, ranges.y1))
+        return false;
     m_view.zoomStack.push_back(m_look.ranges);
     m_look.ranges = ranges;
+    return true;
 }
 
 InteractionOutcome GraphInteraction::zoomBack()
@@ -108,8 +112,7 @@ InteractionOutcome GraphInteraction::release(const QPointF& b, const QRectF& plo
     }
     if (std::abs(b.y() - a.y()) < kMinDrag)
         return o;
-    zoomTo({xa, xb, map.fromY(std::max(a.y(), b.y())), map.fromY(std::min(a.y(), b.y()))});
-    o.rangesChanged = true;
+    o.rangesChanged = zoomTo({xa, xb, map.fromY(std::max(a.y(), b.y())), map.fromY(std::min(a.y(), b.y()))});
     return o;
 }
 
@@ -159,7 +162,8 @@ InteractionOutcome GraphInteraction::zoomByKey(bool in)
     const double half = (r.x1 - r.x0) * (in ? 0.25 : 1.0);
     if (!(half > 0) || !std::isfinite(centre))
         return {};
-    zoomTo({centre - half, centre + half, r.y0, r.y1});
+    if (!zoomTo({centre - half, centre + half, r.y0, r.y1}))
+        return {};
     InteractionOutcome o = repaint();
     o.rangesChanged = true;
     return o;

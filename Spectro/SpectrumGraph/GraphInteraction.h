@@ -60,7 +60,7 @@ private:
     InteractionOutcome zoomByKey(bool in);
     InteractionOutcome moveCursor(int delta);
     InteractionOutcome pickByKey();
-    void zoomTo(const AxisRanges& ranges);
+    bool zoomTo(const AxisRanges& ranges);
 
     const GraphModel& m_model;
     GraphLook& m_look;

@@ -36,6 +36,7 @@ Qt::PenStyle penStyleOf(LONG style)
 
 constexpr LONG kPointsOnly = 4;         // the line style that draws markers and no line
 constexpr LONG kMaxMarkedPoints = 2000; // more points than this get no markers
+constexpr LONG kMaxPenWidth = 32;       // pixels; a wider pen hides the data and takes long to stroke
 
 QString formatNumber(double v, double step, LONG decimals)
 {
@@ -106,6 +107,7 @@ QRectF GraphPainter::plotRect(const QRectF& b, const QFont& font, const GraphLoo
 
 void GraphPainter::paint(QPainter& p, const QRectF& bounds, const GraphScene& s)
 {
+    m_mostTicks = 0;
     p.fillRect(bounds, fromColorRef(s.look.backColour));
     p.setFont(s.font);
     const QRectF plot = plotRect(bounds, s.font, s.look);
@@ -120,9 +122,9 @@ void GraphPainter::paint(QPainter& p, const QRectF& bounds, const GraphScene& s)
             s.look.ranges, stacked ? std::vector{shown[size_t(b)]} : shown, stacked, b == bands - 1};
         if (stacked && s.look.displayMode == StackedOwnRanges) {
             double lo, hi;
-            if (GraphModel::ownRange(*band.sets[0], false, lo, hi) && lo < hi)
+            if (GraphModel::ownRange(*band.sets[0], false, lo, hi) && ValidRange(lo, hi))
                 band.ranges.x0 = lo, band.ranges.x1 = hi;
-            if (GraphModel::ownRange(*band.sets[0], true, lo, hi) && lo < hi)
+            if (GraphModel::ownRange(*band.sets[0], true, lo, hi) && ValidRange(lo, hi))
                 band.ranges.y0 = lo, band.ranges.y1 = hi;
         }
         drawBand(p, band, s);
@@ -165,10 +167,13 @@ void GraphPainter::drawTitles(QPainter& p, const QRectF& bounds, const QRectF& p
 void GraphPainter::drawBand(QPainter& p, const Band& band, const GraphScene& s)
 {
     const AxisRanges& r = band.ranges;
-    drawAxes(p, band.rect, r, 0, band.xNumbers, s.look);
     p.setPen(QPen(Qt::black, 0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(band.rect);
+    // Ranges that cannot be mapped (only ever set from outside) show the frame alone.
+    if (!ValidRange(r.x0, r.x1) || !ValidRange(r.y0, r.y1))
+        return;
+    drawAxes(p, band.rect, r, 0, band.xNumbers, s.look);
     if (s.view.region) {
         const PlotMapping map{r.x0, r.x1, r.y0, r.y1, band.rect};
         const double a = std::max(map.toX(s.view.region->first), band.rect.left());
@@ -183,7 +188,7 @@ void GraphPainter::drawBand(QPainter& p, const Band& band, const GraphScene& s)
         const bool compared = !s.look.compare[0].isEmpty() &&
                               (set->name == s.look.compare[0] || set->name == s.look.compare[1]);
         double lo, hi;
-        if (!band.stacked && compared && GraphModel::extent(*set, true, lo, hi) && lo < hi) {
+        if (!band.stacked && compared && GraphModel::extent(*set, true, lo, hi) && ValidRange(lo, hi)) {
             if (set->name == s.look.compare[1])
                 drawAxes(p, band.rect, {r.x0, r.x1, lo, hi}, 1, false, s.look);
             map.y0 = lo, map.y1 = hi;
@@ -211,6 +216,7 @@ void GraphPainter::drawAxes(QPainter& p, const QRectF& plot, const AxisRanges& r
     const QColor grid(0xD0, 0xD0, 0xD0);
     const PlotMapping map{r.x0, r.x1, r.y0, r.y1, plot};
     const AxisTicks ys = MakeAxisTicks(r.y0, r.y1, std::max(2, int(plot.height() / (fm.height() * 2.5))));
+    m_mostTicks = std::max(m_mostTicks, int(ys.values.size()));
     for (double v : ys.values) {
         const double py = map.toY(v);
         if (look.showGrid && yAxis == 0) {
@@ -233,6 +239,7 @@ void GraphPainter::drawAxes(QPainter& p, const QRectF& plot, const AxisRanges& r
         return;
     const AxisTicks xs =
         MakeAxisTicks(r.x0, r.x1, std::max(2, int(plot.width() / (fm.horizontalAdvance("00000.00") * 1.5))));
+    m_mostTicks = std::max(m_mostTicks, int(xs.values.size()));
     for (double v : xs.values) {
         const double px = map.toX(v);
         if (look.showGrid) {
@@ -266,7 +273,7 @@ void GraphPainter::drawMarks(QPainter& p, const DataSet& set, const PlotMapping&
     const double top = map.device.top(), bottom = map.device.bottom();
     if (m.filled)
         p.fillRect(QRectF(QPointF(a, top), QPointF(b, bottom)), QColor(c.red(), c.green(), c.blue(), 60));
-    p.setPen(QPen(c, m.width, Qt::DashLine));
+    p.setPen(QPen(c, std::clamp<LONG>(m.width, 1, kMaxPenWidth), Qt::DashLine));
     p.drawLine(QPointF(a, top), QPointF(a, bottom));
     p.drawLine(QPointF(b, top), QPointF(b, bottom));
 }
@@ -283,7 +290,8 @@ void GraphPainter::drawDataSet(QPainter& p, const DataSet& set, const PlotMappin
     p.setClipRect(device.device.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
     const QColor colour = fromColorRef(set.attr.colour);
     if (set.attr.style != kPointsOnly) {
-        p.setPen(QPen(colour, set.attr.width > 1 ? set.attr.width * scale : 0, penStyleOf(set.attr.style)));
+        const LONG width = std::clamp<LONG>(set.attr.width, 1, kMaxPenWidth);
+        p.setPen(QPen(colour, width > 1 ? width * scale : 0, penStyleOf(set.attr.style)));
         p.setBrush(Qt::NoBrush);
         if (m_decimate) {
             for (const auto& line : reducedLine(set, device, map))
@@ -295,8 +303,11 @@ void GraphPainter::drawDataSet(QPainter& p, const DataSet& set, const PlotMappin
     if ((set.attr.marker || set.attr.style == kPointsOnly) && set.count() <= kMaxMarkedPoints) {
         p.setPen(QPen(colour, 0));
         const double r = 2.5 * scale;
-        for (LONG i = 0; i < set.count(); ++i)
-            p.drawRect(QRectF(device.toX(set.xs()[i]) - r, device.toY(set.ys()[i]) - r, 2 * r, 2 * r));
+        for (LONG i = 0; i < set.count(); ++i) {
+            const QPointF pt(device.toX(set.xs()[i]), device.toY(set.ys()[i]));
+            if (std::isfinite(pt.x()) && std::isfinite(pt.y()))
+                p.drawRect(QRectF(pt.x() - r, pt.y() - r, 2 * r, 2 * r));
+        }
     }
     p.restore();
 
@@ -316,12 +327,13 @@ void GraphPainter::drawLine(QPainter& p, const DataSet& set, const PlotMapping& 
 {
     QPolygonF line;
     for (LONG i = 0; i < set.count(); ++i) {
-        if (!std::isfinite(set.xs()[i]) || !std::isfinite(set.ys()[i])) {
+        const QPointF pt(device.toX(set.xs()[i]), device.toY(set.ys()[i]));
+        if (!std::isfinite(pt.x()) || !std::isfinite(pt.y())) {
             p.drawPolyline(line);
             line.clear();
             continue;
         }
-        line << QPointF(device.toX(set.xs()[i]), device.toY(set.ys()[i]));
+        line << pt;
     }
     p.drawPolyline(line);
 }

@@ -44,6 +44,8 @@ public:
     void invalidate() { m_cacheValid = false; }
     // A data set goes: its cached line with it.
     void forget(const DataSet* set) { m_cache.erase(set); }
+    // The most ticks the last paint drew on one axis (never above kMaxTicks).
+    int mostTicksOnAnAxis() const { return m_mostTicks; }
 
 private:
     struct Band;
@@ -67,6 +69,7 @@ private:
     };
     std::map<const DataSet*, CacheEntry> m_cache;
     bool m_cacheValid = false;
+    int m_mostTicks = 0;
 };
 
 } // namespace SpectrumGraph

@@ -1,5 +1,7 @@
 #include "Spectro/SpectrumGraph/GraphSettings.h"
 
+#include "Spectro/SpectrumGraph/AxisTicks.h"
+
 #include "Common/TevOcx/PropExchange.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Platform/Registry/Registry.h"
@@ -8,10 +10,13 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <limits>
 
 namespace SpectrumGraph {
 
 namespace {
+
+constexpr double kAutoScaleMargin = 0.05; // of the Y span, above and below the data
 
 bool knownNameFormat(int format)
 {
@@ -54,6 +59,27 @@ private:
 };
 
 } // namespace
+
+std::optional<AxisRanges> AutoScaledRanges(const GraphModel& model)
+{
+    double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+    for (const DataSet* s : model.shownSets()) {
+        double a, b;
+        if (GraphModel::extent(*s, false, a, b))
+            x0 = std::min(x0, a), x1 = std::max(x1, b);
+        if (GraphModel::extent(*s, true, a, b))
+            y0 = std::min(y0, a), y1 = std::max(y1, b);
+    }
+    const auto x = DrawableRange(x0, x1);
+    const auto y = DrawableRange(y0, y1);
+    if (!x || !y)
+        return std::nullopt;
+    const double margin = (y->hi - y->lo) * kAutoScaleMargin;
+    const AxisRanges r{x->lo, x->hi, y->lo - margin, y->hi + margin};
+    if (!ValidRange(r.x0, r.x1) || !ValidRange(r.y0, r.y1))
+        return std::nullopt;
+    return r;
+}
 
 QString GraphLook::displayName(const QString& name) const
 {

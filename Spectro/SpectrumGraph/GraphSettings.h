@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <cmath>
+#include <optional>
 
 namespace Platform::Registry {
 class Key;
@@ -25,11 +26,16 @@ struct AxisRanges {
     friend bool operator==(const AxisRanges&, const AxisRanges&) = default;
 };
 
-// A range a member may set: both ends finite, min below max.
+// A range a member may set and the graph can draw: both ends and the width finite, min below max.
 inline bool ValidRange(double min, double max)
 {
-    return std::isfinite(min) && std::isfinite(max) && min < max;
+    return std::isfinite(min) && std::isfinite(max) && min < max && std::isfinite(max - min);
 }
+
+// The ranges that show every finite point of the shown data sets: a range too narrow for its
+// magnitude widened (AxisTicks.h), 5 % of the Y span added above and below. Nothing when no point
+// is finite or a span cannot be drawn (it overflows).
+std::optional<AxisRanges> AutoScaledRanges(const GraphModel& model);
 
 struct GraphLook {
     QString title, xLabel, yLabel[2];

@@ -15,12 +15,6 @@
 
 namespace SpectrumGraph {
 
-namespace {
-
-constexpr double kAutoScaleMargin = 0.05; // of the Y span, above and below the data
-
-} // namespace
-
 // ---- axes and look ------------------------------------------------------------------------------
 
 BOOL CSpectrumGraph::SetTitle(const char* text)
@@ -132,22 +126,10 @@ BOOL CSpectrumGraph::SetDisplayMode(SHORT mode)
 BOOL CSpectrumGraph::AutoScale(BOOL repaint)
 {
     flushLiveData();
-    double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
-    for (const DataSet* s : m_model.shownSets()) {
-        double a, b;
-        if (GraphModel::extent(*s, false, a, b))
-            x0 = std::min(x0, a), x1 = std::max(x1, b);
-        if (GraphModel::extent(*s, true, a, b))
-            y0 = std::min(y0, a), y1 = std::max(y1, b);
-    }
-    if (!(x0 <= x1) || !(y0 <= y1))
+    const auto ranges = AutoScaledRanges(m_model);
+    if (!ranges)
         return FALSE;
-    if (x0 == x1)
-        x0 -= 0.5, x1 += 0.5;
-    if (y0 == y1)
-        y0 -= 0.5, y1 += 0.5;
-    const double margin = (y1 - y0) * kAutoScaleMargin;
-    m_look.ranges = {x0, x1, y0 - margin, y1 + margin};
+    m_look.ranges = *ranges;
     m_view.zoomStack.clear();
     m_painter.invalidate();
     if (repaint)
