@@ -22,7 +22,9 @@ void flush(const Run& run, const double* x, const double* y, const PlotMapping& 
         if (i == previous)
             continue;
         previous = i;
-        line.emplace_back(map.toX(x[i]), map.toY(y[i]));
+        const QPointF pt(map.toX(x[i]), map.toY(y[i]));
+        if (std::isfinite(pt.y())) // a value far outside the Y range may map beyond the doubles
+            line.push_back(pt);
     }
 }
 
@@ -50,8 +52,8 @@ void DecimatePolyline(const double* x, const double* y, size_t count, const Plot
     long long column = 0;
     Run run{};
     for (size_t i = 0; i < count; ++i) {
-        const double px = map.toX(x[i]), py = map.toY(y[i]);
-        if (!std::isfinite(px) || !std::isfinite(py)) {
+        const double px = map.toX(x[i]);
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || !std::isfinite(px)) {
             if (inRun)
                 flush(run, x, y, map, line);
             inRun = false;

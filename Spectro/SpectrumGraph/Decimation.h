@@ -23,8 +23,8 @@ struct PlotMapping {
 
 // Appends to out the device points of the polyline (x[i], y[i]) reduced per run of consecutive
 // points in one pixel column to the run's first, lowest, highest and last point, in their order.
-// Points with a value that is not finite, or whose device position is not (far outside the
-// ranges), are left out and end a stretch; a range whose span is not finite draws nothing.
+// Points with a value or a device position that is not finite (far outside the ranges) are left
+// out and end a stretch; a range whose span is not finite draws nothing.
 // Columns: floor of the device X, with everything left or right of the device one column each.
 void DecimatePolyline(const double* x, const double* y, size_t count, const PlotMapping& map,
                       std::vector<std::vector<QPointF>>& out);
