@@ -1,4 +1,4 @@
-// Reading one value from a hive of 10,000 keys; a 10 MB binary value imported and read back
+// Reading one value from a hive of 10,000 keys; writing one value, and 1,000 in one batch; a 10 MB binary value imported and read back
 // (goal: import under 1 s with a peak memory growth under 100 MB).
 #include "Platform/Registry/Registry.h"
 
@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <malloc.h>
+#include <vector>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -71,6 +72,26 @@ void BM_WriteValue(benchmark::State& state)
         k.setDWord(QStringLiteral("Value"), ++n);
 }
 BENCHMARK(BM_WriteValue)->Unit(benchmark::kMillisecond);
+
+// 1,000 values written inside one batch scope, spread over 100 keys of the same hive, and the
+// batch's single write of the hive (goal: under 50 ms in all).
+void BM_Write1000InBatch(benchmark::State& state)
+{
+    hive();
+    std::vector<Key> keys(100);
+    for (int i = 0; i < 100; ++i)
+        Key::currentUser().open(QStringLiteral("Software\\Bench\\Key%1").arg(i * 97, 5, 10, QLatin1Char('0')),
+                                keys[size_t(i)], Access::ReadWrite);
+    DWORD n = 0;
+    for (auto _ : state) {
+        Batch batch;
+        for (int i = 0; i < 1000; ++i)
+            keys[size_t(i % 100)].setDWord(QStringLiteral("Batched%1").arg(i / 100), ++n);
+        if (batch.commit() != ERROR_SUCCESS)
+            state.SkipWithError("the batch was not written");
+    }
+}
+BENCHMARK(BM_Write1000InBatch)->Unit(benchmark::kMillisecond);
 
 // Large blocks always come from and go back to the system, so that the resident memory of each
 // run shows what it allocated, not what an earlier run left in the heap.

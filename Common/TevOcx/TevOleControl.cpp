@@ -282,7 +282,10 @@ struct CTevOleControl::ComInterfaces {
         HRESULT ContainerActivate(BOOL activate) override { return m_c->ContainerActivate(activate); }
         HRESULT SaveToRegistry(const Platform::Registry::Key& key) override
         {
-            return m_c->SaveToRegistry(key) ? 1 : 0;
+            // A control saves dozens of settings: one write of the hive for all of them.
+            Platform::Registry::Batch batch;
+            const bool saved = m_c->SaveToRegistry(key) != FALSE;
+            return saved && batch.commit() == ERROR_SUCCESS ? 1 : 0;
         }
         HRESULT LoadFromRegistry(const Platform::Registry::Key& key) override
         {

@@ -217,6 +217,7 @@ BOOL TEVWorkspaceManager::SaveWorkspace(const QString&)
     auto* mdi = qobject_cast<TevUI::CMDIFrameWnd*>(m_mainWindow());
     if (!mdi)
         return FALSE;
+    Platform::Registry::Batch batch; // one write of the hive for all windows
     const Key machine = Key::localMachine();
     Key store;
     if (machine.create(m_storePath, store) != ERROR_SUCCESS)
@@ -236,7 +237,7 @@ BOOL TEVWorkspaceManager::SaveWorkspace(const QString&)
         ++count;
     }
     tree.setDWord(kWindowCount, count);
-    return TRUE;
+    return batch.commit() == ERROR_SUCCESS;
 }
 
 BOOL TEVWorkspaceManager::LoadWorkspace(const QString&)
@@ -305,6 +306,7 @@ void TEVWorkspaceManager::LoadBarLayouts()
 
 void TEVWorkspaceManager::SaveBarLayouts()
 {
+    Platform::Registry::Batch batch;
     Key tree;
     if (Key::localMachine().create(m_storePath + QLatin1Char('\\') + kToolbars, tree) != ERROR_SUCCESS)
         return;

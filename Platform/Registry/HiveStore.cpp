@@ -3,11 +3,14 @@
 #include "Platform/CodePage/CodePage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <utility>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +111,8 @@ void HiveStore::forget()
 
 LONG HiveStore::refresh()
 {
+    if (m_batched && m_valid)
+        return ERROR_SUCCESS; // the batch's own view, until it is written
     struct stat st {};
     const QByteArray path = QFile::encodeName(m_fileName);
     if (::stat(path.constData(), &st) < 0) {
@@ -220,8 +225,52 @@ LONG HiveStore::read(const std::function<LONG(KeyNode&)>& fn)
     return fn(*m_root);
 }
 
-LONG HiveStore::write(const std::function<LONG(KeyNode&, bool&)>& fn)
+namespace {
+
+// The batch scopes of the process and the hives they changed.
+struct BatchState {
+    std::mutex mutex;
+    int depth = 0;
+    bool abandoned = false;
+    std::vector<std::shared_ptr<HiveStore>> joined;
+};
+
+BatchState& batchState()
 {
+    static BatchState state;
+    return state;
+}
+
+// True when a batch is open; the store then takes part in it.
+bool joinBatch(const std::shared_ptr<HiveStore>& store)
+{
+    BatchState& b = batchState();
+    std::lock_guard lock(b.mutex);
+    if (b.depth == 0)
+        return false;
+    if (std::find(b.joined.begin(), b.joined.end(), store) == b.joined.end())
+        b.joined.push_back(store);
+    return true;
+}
+
+} // namespace
+
+LONG HiveStore::write(WriteFn fn)
+{
+    if (joinBatch(shared_from_this())) {
+        std::lock_guard lock(m_mutex);
+        if (!m_batched) {
+            if (LONG r = refresh(); r != ERROR_SUCCESS)
+                return r;
+            m_batchBase = {m_missing, m_dev, m_ino, m_size, m_mtimeNs};
+            m_batched = true;
+        }
+        bool changed = false;
+        const LONG r = fn(*m_root, changed);
+        if (changed)
+            m_pending.push_back(std::move(fn));
+        return r;
+    }
     std::lock_guard lock(m_mutex);
     if (!ensureDirectory(QFileInfo(m_fileName).absolutePath()))
         return ERROR_ACCESS_DENIED;
@@ -239,6 +288,115 @@ LONG HiveStore::write(const std::function<LONG(KeyNode&, bool&)>& fn)
         }
     }
     return r;
+}
+
+bool HiveStore::fileIs(const Identity& id) const
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_fileName).constData(), &st) < 0)
+        return errno == ENOENT && id.missing;
+    return !id.missing && st.st_dev == id.dev && st.st_ino == id.ino && st.st_size == id.size &&
+           mtimeNs(st) == id.mtimeNs;
+}
+
+LONG HiveStore::commitBatch()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_batched)
+        return ERROR_SUCCESS;
+    m_batched = false;
+    const std::vector<WriteFn> pending = std::move(m_pending);
+    m_pending.clear();
+    if (pending.empty())
+        return ERROR_SUCCESS;
+    auto fail = [this](LONG r) {
+        forget(); // the batch's changes are dropped; the next access reads the file again
+        return r;
+    };
+    if (!ensureDirectory(QFileInfo(m_fileName).absolutePath()))
+        return fail(ERROR_ACCESS_DENIED);
+    FileLock fileLock(m_fileName + QStringLiteral(".lock"));
+    if (fileLock.error() != ERROR_SUCCESS)
+        return fail(fileLock.error());
+    if (!fileIs(m_batchBase)) {
+        // Another process wrote the hive meanwhile: the batch's changes go onto its version.
+        forget();
+        if (LONG r = refresh(); r != ERROR_SUCCESS)
+            return fail(r);
+        for (const WriteFn& fn : pending) {
+            bool changed = false;
+            fn(*m_root, changed);
+        }
+    }
+    if (LONG s = save(); s != ERROR_SUCCESS)
+        return fail(s);
+    return ERROR_SUCCESS;
+}
+
+// ---- Batch ----------------------------------------------------------------------------------
+
+Batch::Batch()
+{
+    BatchState& b = batchState();
+    std::lock_guard lock(b.mutex);
+    ++b.depth;
+}
+
+Batch::~Batch()
+{
+    if (m_open) {
+        if (LONG r = commit(); r != ERROR_SUCCESS)
+            qWarning("registry: a batch of changes could not be written (error %ld)", long(r));
+    }
+}
+
+void HiveStore::discardBatch()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_batched)
+        return;
+    m_batched = false;
+    m_pending.clear();
+    forget();
+}
+
+void Batch::abandon()
+{
+    if (!m_open)
+        return;
+    {
+        BatchState& b = batchState();
+        std::lock_guard lock(b.mutex);
+        b.abandoned = true;
+    }
+    commit();
+}
+
+LONG Batch::commit()
+{
+    if (!m_open)
+        return ERROR_SUCCESS;
+    m_open = false;
+    std::vector<std::shared_ptr<HiveStore>> stores;
+    bool abandoned = false;
+    {
+        BatchState& b = batchState();
+        std::lock_guard lock(b.mutex);
+        if (--b.depth > 0)
+            return ERROR_SUCCESS; // the outermost scope writes
+        stores.swap(b.joined);
+        abandoned = std::exchange(b.abandoned, false);
+    }
+    if (abandoned) {
+        for (const auto& store : stores)
+            store->discardBatch();
+        return ERROR_SUCCESS;
+    }
+    LONG result = ERROR_SUCCESS;
+    for (const auto& store : stores)
+        if (LONG r = store->commitBatch(); r != ERROR_SUCCESS && result == ERROR_SUCCESS)
+            result = r;
+    return result;
 }
 
 std::shared_ptr<HiveStore> hiveStore(Hive hive);

@@ -4,14 +4,18 @@
 #include "Platform/Registry/KeyTree.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace Platform::Registry {
 
-class HiveStore {
+class HiveStore : public std::enable_shared_from_this<HiveStore> {
 public:
+    using WriteFn = std::function<LONG(KeyNode& root, bool& changed)>;
+
     HiveStore(Hive hive, QString fileName);
     ~HiveStore();
     HiveStore(const HiveStore&) = delete;
@@ -23,7 +27,12 @@ public:
     // Runs fn on the current tree (re-read when another process changed the file).
     LONG read(const std::function<LONG(KeyNode& root)>& fn);
     // Runs fn under the hive's file lock; when fn reports a change the hive is saved atomically.
-    LONG write(const std::function<LONG(KeyNode& root, bool& changed)>& fn);
+    // Inside a Batch fn changes the cached tree only and is kept (it must own what it refers to)
+    // to be applied again at commit when another process changed the hive meanwhile.
+    LONG write(WriteFn fn);
+    // Writes what a batch gathered as one replacement of the hive.
+    LONG commitBatch();
+    void discardBatch();
 
 private:
     LONG refresh();
@@ -43,6 +52,18 @@ private:
     off_t m_size = 0;
     long long m_mtimeNs = 0;
     bool m_missing = false;
+
+    // The batch under way: its changes, and the file they were made on.
+    bool m_batched = false;
+    std::vector<WriteFn> m_pending;
+    struct Identity {
+        bool missing = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        long long mtimeNs = 0;
+    } m_batchBase;
+    bool fileIs(const Identity& id) const;
 };
 
 std::shared_ptr<HiveStore> hiveStore(Hive hive);

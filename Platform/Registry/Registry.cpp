@@ -230,18 +230,18 @@ LONG Key::create(const QString& subKey, Key& out, const QString& className, Acce
     const QStringList segs = splitKeyPath(subKey);
     if (!validSubKey(m_path, segs) || !isStorableName(className))
         return ERROR_INVALID_PARAMETER;
-    bool createdLast = false;
-    auto body = [&](KeyNode& root, bool& changed) -> LONG {
-        KeyNode* n = findNode(&root, m_path);
+    auto createdLast = std::make_shared<bool>(false);
+    auto body = [path = m_path, segs, className, createdLast](KeyNode& root, bool& changed) -> LONG {
+        KeyNode* n = findNode(&root, path);
         if (!n)
             return ERROR_KEY_DELETED;
         for (const QString& seg : segs) {
             bool created = false;
             n = n->addChild(seg, &created);
-            createdLast = created;
+            *createdLast = created;
             changed = changed || created;
         }
-        if (createdLast)
+        if (*createdLast)
             n->className = className;
         return ERROR_SUCCESS;
     };
@@ -262,7 +262,7 @@ LONG Key::create(const QString& subKey, Key& out, const QString& className, Acce
             return r;
     }
     if (disposition)
-        *disposition = createdLast ? Disposition::CreatedNewKey : Disposition::OpenedExistingKey;
+        *disposition = *createdLast ? Disposition::CreatedNewKey : Disposition::OpenedExistingKey;
     Key k;
     k.m_store = m_store;
     k.m_path = m_path + segs;
@@ -278,8 +278,8 @@ LONG Key::deleteKey(const QString& subKey) const
     const QStringList segs = splitKeyPath(subKey);
     if (segs.isEmpty())
         return ERROR_ACCESS_DENIED;
-    return m_store->write([&](KeyNode& root, bool& changed) -> LONG {
-        KeyNode* self = findNode(&root, m_path);
+    return m_store->write([path = m_path, segs](KeyNode& root, bool& changed) -> LONG {
+        KeyNode* self = findNode(&root, path);
         if (!self)
             return ERROR_KEY_DELETED;
         KeyNode* parent = findNode(self, segs.mid(0, segs.size() - 1));
@@ -298,8 +298,8 @@ LONG Key::deleteTree(const QString& subKey) const
 {
     ORVEXA_REQUIRE_WRITE();
     const QStringList segs = splitKeyPath(subKey);
-    return m_store->write([&](KeyNode& root, bool& changed) -> LONG {
-        KeyNode* self = findNode(&root, m_path);
+    return m_store->write([path = m_path, segs](KeyNode& root, bool& changed) -> LONG {
+        KeyNode* self = findNode(&root, path);
         if (!self)
             return ERROR_KEY_DELETED;
         if (segs.isEmpty()) {
@@ -441,9 +441,9 @@ LONG Key::setValue(const QString& name, const Value& value) const
     ORVEXA_REQUIRE_WRITE();
     if (name.size() > 16383 || !isStorableName(name))
         return ERROR_INVALID_PARAMETER;
-    return m_store->write([&](KeyNode& root, bool& changed) -> LONG {
+    return m_store->write([path = m_path, name, value](KeyNode& root, bool& changed) -> LONG {
         KeyNode* n = nullptr;
-        if (LONG r = locate(root, m_path, n); r != ERROR_SUCCESS)
+        if (LONG r = locate(root, path, n); r != ERROR_SUCCESS)
             return r;
         const Value* old = n->value(name);
         if (old && *old == value)
@@ -464,9 +464,9 @@ LONG Key::setValue(const QString& name, ValueType type, const void* data, DWORD 
 LONG Key::deleteValue(const QString& name) const
 {
     ORVEXA_REQUIRE_WRITE();
-    return m_store->write([&](KeyNode& root, bool& changed) -> LONG {
+    return m_store->write([path = m_path, name](KeyNode& root, bool& changed) -> LONG {
         KeyNode* n = nullptr;
-        if (LONG r = locate(root, m_path, n); r != ERROR_SUCCESS)
+        if (LONG r = locate(root, path, n); r != ERROR_SUCCESS)
             return r;
         if (!n->removeValue(name))
             return ERROR_FILE_NOT_FOUND;
@@ -528,7 +528,7 @@ LONG Key::copyTree(const QString& subKey, const Key& dest) const
         return ERROR_INVALID_HANDLE;
     if (dest.m_access != Access::ReadWrite)
         return ERROR_ACCESS_DENIED;
-    std::unique_ptr<KeyNode> copy;
+    std::shared_ptr<const KeyNode> copy;
     const QStringList src = m_path + splitKeyPath(subKey);
     LONG r = m_store->read([&](KeyNode& root) -> LONG {
         KeyNode* n = findNode(&root, src);
@@ -539,11 +539,11 @@ LONG Key::copyTree(const QString& subKey, const Key& dest) const
     });
     if (r != ERROR_SUCCESS)
         return r;
-    return dest.m_store->write([&](KeyNode& root, bool& changed) -> LONG {
-        KeyNode* n = findNode(&root, dest.m_path);
+    return dest.m_store->write([path = dest.m_path, copy](KeyNode& root, bool& changed) -> LONG {
+        KeyNode* n = findNode(&root, path);
         if (!n)
             return ERROR_KEY_DELETED;
-        if (dest.m_path.size() + subtreeDepth(*copy) > kMaxKeyDepth)
+        if (path.size() + subtreeDepth(*copy) > kMaxKeyDepth)
             return ERROR_INVALID_PARAMETER;
         n->merge(*copy);
         changed = true;
@@ -598,9 +598,10 @@ LONG importText(const QByteArray& text)
     std::map<Hive, bool> hives;
     for (const auto& op : parsed.operations)
         hives[op.hive] = true;
+    const auto operations = std::make_shared<const decltype(parsed.operations)>(std::move(parsed.operations));
     for (const auto& [hive, _] : hives) {
-        LONG r = hiveStore(hive)->write([&](KeyNode& root, bool& changed) -> LONG {
-            applyRegOperations(root, parsed.operations, hive);
+        LONG r = hiveStore(hive)->write([operations, hive](KeyNode& root, bool& changed) -> LONG {
+            applyRegOperations(root, *operations, hive);
             changed = true;
             return ERROR_SUCCESS;
         });

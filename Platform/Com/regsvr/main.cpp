@@ -1,11 +1,14 @@
 // orvexa-regsvr: registers or unregisters an in-process server library, as an installer would.
 //
-//   orvexa-regsvr [/u] [/s] [/secure PARENT] LIBRARY
+//   orvexa-regsvr [/u] [/s] [/secure PARENT] LIBRARY...
 //
-// Loads LIBRARY and calls DllRegisterServer (or DllUnregisterServer with /u); with /secure it
-// also calls DllRegisterSecureObject (DllUnregisterSecureObject) with PARENT when the library
-// exports it. /s keeps quiet on success. The exit status is 0 on success.
+// Loads each LIBRARY and calls DllRegisterServer (or DllUnregisterServer with /u); with /secure
+// it also calls DllRegisterSecureObject (DllUnregisterSecureObject) with PARENT when the library
+// exports it. /s keeps quiet on success. The registry changes of all libraries are written
+// together at the end: when one library fails, or the registry cannot be written, nothing
+// changes. The exit status is 0 on success.
 #include "Platform/Com/Activation.h"
+#include "Platform/Registry/Registry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -20,37 +23,13 @@ using SecureFn = DWORD (*)(const char*);
 
 int usage()
 {
-    std::fprintf(stderr, "usage: orvexa-regsvr [/u] [/s] [/secure PARENT] LIBRARY\n");
+    std::fprintf(stderr, "usage: orvexa-regsvr [/u] [/s] [/secure PARENT] LIBRARY...\n");
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Calls the library's entries; 0 or the exit status of the failure.
+int registerLibrary(const QByteArray& library, bool unregister, bool secure, const QByteArray& parent)
 {
-    QCoreApplication app(argc, argv);
-    bool unregister = false, silent = false, secure = false;
-    QByteArray parent, library;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args[i];
-        if (a == QLatin1String("/u") || a == QLatin1String("-u"))
-            unregister = true;
-        else if (a == QLatin1String("/s") || a == QLatin1String("-s"))
-            silent = true;
-        else if (a == QLatin1String("/secure") || a == QLatin1String("--secure")) {
-            if (++i >= args.size())
-                return usage();
-            secure = true;
-            parent = args[i].toUtf8();
-        } else if (library.isEmpty())
-            library = QFile::encodeName(QFileInfo(a).absoluteFilePath());
-        else
-            return usage();
-    }
-    if (library.isEmpty())
-        return usage();
-
     void* handle = ::dlopen(library.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         std::fprintf(stderr, "orvexa-regsvr: cannot load %s: %s\n", library.constData(), ::dlerror());
@@ -79,7 +58,54 @@ int main(int argc, char** argv)
             }
         }
     }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    bool unregister = false, silent = false, secure = false;
+    QByteArray parent;
+    QList<QByteArray> libraries;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString a = args[i];
+        if (a == QLatin1String("/u") || a == QLatin1String("-u"))
+            unregister = true;
+        else if (a == QLatin1String("/s") || a == QLatin1String("-s"))
+            silent = true;
+        else if (a == QLatin1String("/secure") || a == QLatin1String("--secure")) {
+            if (++i >= args.size())
+                return usage();
+            secure = true;
+            parent = args[i].toUtf8();
+        } else
+            libraries << QFile::encodeName(QFileInfo(a).absoluteFilePath());
+    }
+    if (libraries.isEmpty())
+        return usage();
+
+    Platform::Registry::Batch batch;
+    for (const QByteArray& library : libraries) {
+        if (const int status = registerLibrary(library, unregister, secure, parent); status != 0) {
+            batch.abandon();
+            return status;
+        }
+    }
+    if (const LONG r = batch.commit(); r != ERROR_SUCCESS) {
+        if (r == ERROR_ACCESS_DENIED)
+            std::fprintf(stderr, "orvexa-regsvr: access denied: the class registrations belong to the machine's "
+                                 "administrator (run orvexa-regsvr as root, e.g. with sudo); nothing was changed\n");
+        else
+            std::fprintf(stderr, "orvexa-regsvr: the registry could not be written (error %ld); nothing was changed\n",
+                         long(r));
+        return 7;
+    }
     if (!silent)
-        std::printf("%s succeeded for %s\n", entry, library.constData());
+        for (const QByteArray& library : libraries)
+            std::printf("%s succeeded for %s\n", unregister ? "DllUnregisterServer" : "DllRegisterServer",
+                        library.constData());
     return 0;
 }

@@ -2,7 +2,9 @@
 //
 //   orvexa-reg has-key KEY            exit 0 when the key exists, 1 when not
 //   orvexa-reg get KEY NAME           prints the text value; exit 1 when it is missing
-//   orvexa-reg set KEY NAME TEXT      writes a text value, creating the key
+//   orvexa-reg set KEY NAME TEXT [KEY NAME TEXT ...]
+//                                     writes text values, creating their keys: all of them or,
+//                                     when one cannot be written, none
 //
 // KEY starts with its hive: HKEY_LOCAL_MACHINE (HKLM), HKEY_CURRENT_USER (HKCU) or
 // HKEY_CLASSES_ROOT (HKCR), followed by "\" and the path below it.
@@ -19,7 +21,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: orvexa-reg has-key KEY | get KEY NAME | set KEY NAME TEXT\n");
+    std::fprintf(stderr, "usage: orvexa-reg has-key KEY | get KEY NAME | set KEY NAME TEXT [KEY NAME TEXT ...]\n");
     return 2;
 }
 
@@ -37,6 +39,49 @@ bool splitKey(const QString& full, Key& hive, QString& path)
     else
         return false;
     return true;
+}
+
+QString errorText(LONG r)
+{
+    switch (r) {
+    case ERROR_ACCESS_DENIED:
+        return QStringLiteral("access denied (the machine's settings are changed by its administrator)");
+    case ERROR_CANTWRITE:
+        return QStringLiteral("the registry file could not be written (is the disk full?)");
+    case ERROR_BADDB:
+        return QStringLiteral("the registry file is damaged");
+    default:
+        return QStringLiteral("error %1").arg(r);
+    }
+}
+
+// KEY NAME TEXT triples, written in one batch: a failure changes nothing, not even a new key.
+int setValues(const QStringList& triples)
+{
+    Platform::Registry::Batch batch;
+    for (qsizetype i = 0; i < triples.size(); i += 3) {
+        Key hive, key;
+        QString path;
+        if (!splitKey(triples[i], hive, path)) {
+            std::fprintf(stderr, "orvexa-reg: unknown hive in %s\n", qPrintable(triples[i]));
+            batch.abandon();
+            return 2;
+        }
+        LONG r = hive.create(path, key);
+        if (r == ERROR_SUCCESS)
+            r = key.setString(triples[i + 1], triples[i + 2]);
+        if (r != ERROR_SUCCESS) {
+            std::fprintf(stderr, "orvexa-reg: cannot write %s: %s\n", qPrintable(triples[i]),
+                         qPrintable(errorText(r)));
+            batch.abandon();
+            return 1;
+        }
+    }
+    if (const LONG r = batch.commit(); r != ERROR_SUCCESS) {
+        std::fprintf(stderr, "orvexa-reg: cannot write %s: %s\n", qPrintable(triples[0]), qPrintable(errorText(r)));
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -64,12 +109,7 @@ int main(int argc, char** argv)
         std::fprintf(stdout, "%s\n", text.toUtf8().constData());
         return 0;
     }
-    if (command == QLatin1String("set") && args.size() == 4) {
-        if (hive.create(path, key) != ERROR_SUCCESS || key.setString(args[2], args[3]) != ERROR_SUCCESS) {
-            std::fprintf(stderr, "orvexa-reg: cannot write %s\n", qPrintable(args[1]));
-            return 1;
-        }
-        return 0;
-    }
+    if (command == QLatin1String("set") && args.size() >= 4 && (args.size() - 1) % 3 == 0)
+        return setValues(args.mid(1));
     return usage();
 }

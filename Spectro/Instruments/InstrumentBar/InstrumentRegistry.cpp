@@ -163,6 +163,8 @@ bool INSTRUMENT_DATA::Rename(const QString& newName)
     if (strName == newName)
         return true;
     ReleaseDriver();
+    // The whole move reaches the hive in one write: a process that dies meanwhile leaves the old key.
+    Platform::Registry::Batch batch;
     Key manager;
     if (!OpenInstrumentManager(manager, false))
         return false;
@@ -191,6 +193,8 @@ bool INSTRUMENT_DATA::Rename(const QString& newName)
         return false; // the data stays under the passage key
     passage.close();
     manager.deleteTree(kRenameKeyName);
+    if (batch.commit() != ERROR_SUCCESS)
+        return false;
     RecreateDriver();
     return pInstrument != nullptr;
 }
@@ -209,6 +213,7 @@ void INSTRUMENT_DATA::DeleteFromRegistry()
 
 bool INSTRUMENT_DATA::WriteSerialNumbers(const QVector<SERIAL_NO_DATA>& items)
 {
+    Platform::Registry::Batch batch; // the list is replaced as a whole
     Key k;
     if (!registryRoot().isOpen() || registryRoot().create(GetSerialNumbersPath(strName), k) != ERROR_SUCCESS)
         return false;
@@ -218,7 +223,7 @@ bool INSTRUMENT_DATA::WriteSerialNumbers(const QVector<SERIAL_NO_DATA>& items)
     bool ok = true;
     for (const SERIAL_NO_DATA& item : items)
         ok = k.setString(item.label, item.number) == ERROR_SUCCESS && ok;
-    return ok;
+    return batch.commit() == ERROR_SUCCESS && ok;
 }
 
 bool INSTRUMENT_DATA::ReadSerialNumbers(QVector<SERIAL_NO_DATA>& items)
