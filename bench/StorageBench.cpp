@@ -1,7 +1,7 @@
 // Compound files: a 100 MB stream written through Storage, committed (flushed to the disk and
 // renamed over the file) and read back, against a plain file written, flushed and read back with
-// the same bytes (goal: within 2x of the plain file); a file of 100,000 streams in one storage
-// opened (goal: under 1 s).
+// the same bytes (goal: within 1.25x of the plain file); a file of 100,000 streams in one storage
+// committed (goal: under 3 s) and opened (goal: under 1 s).
 #include "Platform/Storage/Storage.h"
 
 #include <benchmark/benchmark.h>
@@ -120,8 +120,28 @@ void OpenStorageOf100000Streams(benchmark::State& state)
     }
 }
 
+// Committing a storage of 100,000 small streams: the whole file is written beside the old one.
+void CommitStorageOf100000Streams(benchmark::State& state)
+{
+    constexpr int kStreams = 100000;
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("many.cfb");
+    ComPtr<IStorage> root;
+    StgCreateDocfile(path, kCreate, root.put());
+    for (int i = 0; i < kStreams; ++i) {
+        ComPtr<IStream> s;
+        root->CreateStream(olestr(QStringLiteral("Row%1").arg(i)), kCreate, 0, 0, s.put());
+        const QByteArray row = QByteArray::number(i).repeated(8);
+        s->Write(row.constData(), ULONG(row.size()), nullptr);
+    }
+    for (auto _ : state)
+        if (FAILED(root->Commit(STGC_DEFAULT)))
+            state.SkipWithError("commit failed");
+}
+
 } // namespace
 
+BENCHMARK(CommitStorageOf100000Streams)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(OpenStorageOf100000Streams)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StorageStreamRoundTrip100MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PlainFileRoundTrip100MB)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,8 +1,8 @@
-// Checks the structure of a compound file before libgsf reads it, and lists its directory.
+// Checks the structure of a compound file before it is read, and lists its directory.
 //
-// libgsf's reader trusts the sector chains and the directory tree of a file; a damaged file can
-// make it loop or read past its buffers. Every file is therefore checked here first, with every
-// index, chain and size bounded, and only a file that passes is handed to libgsf.
+// The reader follows the sector chains and the directory tree of a file, which a damaged file
+// could make loop or point past its end. Every file is therefore checked here first, with every
+// index, chain and size bounded, and only a file that passes is read.
 #pragma once
 
 #include "Platform/Storage/Storage.h"

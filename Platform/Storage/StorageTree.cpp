@@ -1,12 +1,6 @@
 #include "Platform/Storage/StorageTree.h"
 #include "Platform/Storage/CompoundFileCheck.h"
 
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-output-impl.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-utils.h>
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -19,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,12 +28,6 @@ const QLoggingCategory& storageLog()
 }
 
 namespace {
-
-void initGsf()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-}
 
 HRESULT hrFromErrno(int err, HRESULT fallback)
 {
@@ -65,30 +54,6 @@ HRESULT hrFromErrno(int err, HRESULT fallback)
     default:
         return fallback;
     }
-}
-
-void putGuid(const CLSID& g, guint8* out)
-{
-    qToLittleEndian<quint32>(g.Data1, out);
-    qToLittleEndian<quint16>(g.Data2, out + 4);
-    qToLittleEndian<quint16>(g.Data3, out + 6);
-    std::memcpy(out + 8, g.Data4, 8);
-}
-
-GDateTime* gdateFromFileTime(const FILETIME& ft)
-{
-    const quint64 t = (quint64(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-    if (t == 0)
-        return nullptr;
-    constexpr qint64 kEpochDiff = 11644473600LL; // seconds from 1601 to 1970
-    const qint64 secs = qint64(t / 10000000ull) - kEpochDiff;
-    const qint64 micros = qint64((t % 10000000ull) / 10);
-    GDateTime* base = g_date_time_new_from_unix_utc(secs);
-    if (!base)
-        return nullptr;
-    GDateTime* dt = g_date_time_add(base, micros);
-    g_date_time_unref(base);
-    return dt;
 }
 
 } // namespace
@@ -569,71 +534,6 @@ Document::~Document()
 
 namespace {
 
-bool writeStream(Node& n, GsfOutput* out)
-{
-    if (!n.source && !n.spill) {
-        const char* p = n.data.constData();
-        quint64 left = n.size;
-        while (left > 0) {
-            const size_t chunk = size_t(std::min<quint64>(left, 1u << 30));
-            if (!gsf_output_write(out, chunk, reinterpret_cast<const guint8*>(p)))
-                return false;
-            p += chunk;
-            left -= chunk;
-        }
-        return true;
-    }
-    QByteArray buffer(qsizetype(std::min<quint64>(n.size, 1u << 20)), Qt::Uninitialized);
-    for (quint64 done = 0; done < n.size;) {
-        const quint64 chunk = std::min<quint64>(n.size - done, quint64(buffer.size()));
-        if (FAILED(n.read(done, buffer.data(), chunk)))
-            return false;
-        if (!gsf_output_write(out, size_t(chunk), reinterpret_cast<const guint8*>(buffer.constData())))
-            return false;
-        done += chunk;
-    }
-    return true;
-}
-
-bool writeChildren(Node& dir, GsfOutfile* out)
-{
-    // libgsf keeps siblings in a sorted list: handing them over from the last in the format's
-    // order (length, then upper case) puts each at the head of that list at once.
-    std::vector<Node*> order;
-    for (const auto& [k, c] : dir.children)
-        order.push_back(c.get());
-    std::sort(order.begin(), order.end(), [](const Node* a, const Node* b) {
-        if (a->name.size() != b->name.size())
-            return a->name.size() > b->name.size();
-        return a->name.toUpper() > b->name.toUpper();
-    });
-    for (Node* c : order) {
-        const QByteArray name = c->name.toUtf8();
-        const bool isDir = c->type == STGTY_STORAGE;
-        GsfOutput* child = gsf_outfile_new_child(out, name.constData(), isDir);
-        if (!child)
-            return false;
-        bool ok = true;
-        if (GDateTime* dt = gdateFromFileTime(c->mtime)) {
-            gsf_output_set_modtime(child, dt);
-            g_date_time_unref(dt);
-        }
-        if (isDir) {
-            guint8 clsid[16];
-            putGuid(c->clsid, clsid);
-            gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(child), clsid);
-            ok = writeChildren(*c, GSF_OUTFILE(child));
-        } else {
-            ok = writeStream(*c, child);
-        }
-        ok = gsf_output_close(child) && ok;
-        g_object_unref(child);
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 // The hidden temporary files of a file's commits: "." and the file's name (a hash of it for long
 // names), a dot, and six random characters.
 QString temporaryPrefix(const QFileInfo& file)
@@ -675,25 +575,6 @@ mode_t newFileMode()
 
 } // namespace
 
-bool writeCompoundFile(Node& root, GsfOutput* sink)
-{
-    initGsf();
-    GsfOutfile* ole = gsf_outfile_msole_new(sink);
-    if (!ole)
-        return false;
-    guint8 clsid[16];
-    putGuid(root.clsid, clsid);
-    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(ole), clsid);
-    if (GDateTime* dt = gdateFromFileTime(root.mtime)) {
-        gsf_output_set_modtime(GSF_OUTPUT(ole), dt);
-        g_date_time_unref(dt);
-    }
-    bool ok = writeChildren(root, ole);
-    ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
-    g_object_unref(ole);
-    return ok && !gsf_output_error(sink);
-}
-
 HRESULT Document::commit()
 {
     if (!writable())
@@ -712,42 +593,27 @@ HRESULT Document::commit()
 
 HRESULT Document::writeLockBytes()
 {
-    GsfOutput* sink = gsf_output_memory_new();
-    const bool ok = writeCompoundFile(*root, sink);
-    HRESULT hr = ok ? S_OK : STG_E_WRITEFAULT;
-    if (ok) {
-        QByteArray image(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink))),
-                         qsizetype(gsf_output_size(sink)));
-        const FileAccess access{[&](qint64 at, char* b, qint64 n) {
-                                    if (at < 0 || n < 0 || at + n > image.size())
-                                        return false;
-                                    std::memcpy(b, image.constData() + at, size_t(n));
-                                    return true;
-                                },
-                                [&](qint64 at, const char* b, qint64 n) {
-                                    if (at < 0 || n < 0 || at + n > image.size())
-                                        return false;
-                                    std::memcpy(image.data() + at, b, size_t(n));
-                                    return true;
-                                }};
-        if (!rebuildDirectory(access, *root))
+    QByteArray image;
+    if (!writeCompoundFile(*root, [&image](const char* data, qint64 size) {
+            if (size > std::numeric_limits<qsizetype>::max() - image.size())
+                return false;
+            image.append(data, qsizetype(size));
+            return true;
+        }))
+        return STG_E_WRITEFAULT;
+    const char* bytes = image.constData();
+    const quint64 size = quint64(image.size());
+    HRESULT hr = lockBytes->SetSize(makeULargeInteger(size));
+    for (quint64 done = 0; SUCCEEDED(hr) && done < size;) {
+        const ULONG chunk = ULONG(std::min<quint64>(size - done, 1u << 30));
+        ULONG written = 0;
+        hr = lockBytes->WriteAt(makeULargeInteger(done), bytes + done, chunk, &written);
+        if (SUCCEEDED(hr) && written != chunk)
             hr = STG_E_WRITEFAULT;
-        const char* bytes = image.constData();
-        const quint64 size = quint64(image.size());
-        if (SUCCEEDED(hr))
-            hr = lockBytes->SetSize(makeULargeInteger(size));
-        for (quint64 done = 0; SUCCEEDED(hr) && done < size;) {
-            const ULONG chunk = ULONG(std::min<quint64>(size - done, 1u << 30));
-            ULONG written = 0;
-            hr = lockBytes->WriteAt(makeULargeInteger(done), bytes + done, chunk, &written);
-            if (SUCCEEDED(hr) && written != chunk)
-                hr = STG_E_WRITEFAULT;
-            done += chunk;
-        }
-        if (SUCCEEDED(hr))
-            hr = lockBytes->Flush();
+        done += chunk;
     }
-    g_object_unref(sink);
+    if (SUCCEEDED(hr))
+        hr = lockBytes->Flush();
     return hr;
 }
 
@@ -769,28 +635,23 @@ HRESULT Document::writeFile()
     struct stat old {};
     const bool hadOld = ::stat(QFile::encodeName(path).constData(), &old) == 0;
     ::fchmod(fd, hadOld ? (old.st_mode & 07777) : newFileMode());
-    const int dupFd = ::dup(fd);
-    FILE* file = dupFd >= 0 ? ::fdopen(dupFd, "wb") : nullptr;
-    if (!file) {
-        if (dupFd >= 0)
-            ::close(dupFd);
-        return fail(STG_E_WRITEFAULT);
-    }
-    std::setvbuf(file, nullptr, _IOFBF, 1u << 20);
-    GsfOutput* sink = gsf_output_stdio_new_FILE(tmpl.constData(), file, TRUE);
-    errno = 0;
-    bool ok = writeCompoundFile(*root, sink);
-    const int writeErr = errno;
-    g_object_unref(sink);
-    ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
-    ok = std::fclose(file) == 0 && ok;
+    int writeErr = 0;
+    const bool ok = writeCompoundFile(*root, [fd, &writeErr](const char* p, qint64 left) {
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                writeErr = n < 0 ? errno : ENOSPC;
+                return false;
+            }
+            p += n;
+            left -= n;
+        }
+        return true;
+    });
     if (!ok)
         return fail(hrFromErrno(writeErr, STG_E_WRITEFAULT));
-    const FileAccess access{
-        [&](qint64 at, char* b, qint64 n) { return ::pread(fd, b, size_t(n), at) == n; },
-        [&](qint64 at, const char* b, qint64 n) { return ::pwrite(fd, b, size_t(n), at) == n; }};
-    if (!rebuildDirectory(access, *root))
-        return fail(hrFromErrno(errno, STG_E_WRITEFAULT));
     if (::fsync(fd) != 0)
         return fail(hrFromErrno(errno, STG_E_WRITEFAULT));
     if (writable() && ::flock(fd, LOCK_EX | LOCK_NB) != 0)

@@ -11,11 +11,6 @@
 #include <mutex>
 #include <vector>
 
-extern "C" {
-struct _GsfInput;
-struct _GsfOutput;
-}
-
 namespace Platform::Storage::detail {
 
 // Diagnostics of the storage layer ("orvexa.storage"): why a file was refused, failed saves.
@@ -138,16 +133,10 @@ private:
     HRESULT writeLockBytes();
 };
 
-// Writes the tree of root as a compound file into output (a GsfOutput); false on failure.
-bool writeCompoundFile(Node& root, ::_GsfOutput* sink);
+// Where a compound file's bytes go, in order; false when they could not be written.
+using CompoundSink = std::function<bool(const char* data, qint64 size)>;
 
-// Rewrites the directory of a compound file just written by libgsf: siblings as a balanced
-// red-black tree in the format's order (libgsf chains them in a list, which recursive readers
-// cannot follow for large storages), with the creation times and state bits of the tree.
-struct FileAccess {
-    std::function<bool(qint64 offset, char* buffer, qint64 count)> read;
-    std::function<bool(qint64 offset, const char* buffer, qint64 count)> write;
-};
-bool rebuildDirectory(const FileAccess& file, const Node& root);
+// Writes the tree of root as a version 3 compound file; false on failure.
+bool writeCompoundFile(Node& root, const CompoundSink& sink);
 
 } // namespace Platform::Storage::detail

@@ -131,6 +131,55 @@ TEST_F(StorageTest, IndependentReaderSeesNamesClassIdsSizesAndBytes)
     EXPECT_EQ(entries.size(), streams.size() + 2);
 }
 
+// Large enough for an allocation table beyond the header's 109 sectors (its extension sectors),
+// with small streams of every length around the small-sector size, empty streams and nesting.
+TEST_F(StorageTest, AFileWithAnExtendedAllocationTableIsReadByBothReaders)
+{
+    const QString path = file("extended.cfb");
+    QMap<QString, QByteArray> streams;
+    {
+        ComPtr<IStorage> root, a, b;
+        ASSERT_EQ(StgCreateDocfile(path, kCreate, root.put()), S_OK);
+        ASSERT_EQ(root->CreateStorage(u"A", kCreate, 0, 0, a.put()), S_OK);
+        ASSERT_EQ(a->CreateStorage(u"B", kCreate, 0, 0, b.put()), S_OK);
+        const QByteArray big = pattern(20 << 20, 9);
+        writeStream(root.get(), QStringLiteral("Big"), big);
+        streams.insert(QStringLiteral("Big"), big);
+        for (int i = 0; i < 300; ++i) {
+            IStorage* where = i % 3 == 0 ? root.get() : i % 3 == 1 ? a.get() : b.get();
+            const QString prefix = i % 3 == 0 ? QString() : i % 3 == 1 ? QStringLiteral("A/") : QStringLiteral("A/B/");
+            const QString name = QStringLiteral("S%1").arg(i);
+            const QByteArray bytes = pattern(i * 17 % 4200, unsigned(i)); // 0 .. 4199 bytes
+            writeStream(where, name, bytes);
+            streams.insert(prefix + name, bytes);
+        }
+        ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    }
+    const QByteArray image = bytesOf(path);
+    ASSERT_GT(get32(image, 44), 109u) << "the file needs no extension sectors";
+    EXPECT_EQ(get32(image, 72), (get32(image, 44) - 109 + 126) / 127);
+
+    QJsonObject whole;
+    const auto entries = listWithOlefile(path, &whole);
+    EXPECT_EQ(whole.value("tree_ok").toVariant(), QVariant(true));
+    EXPECT_EQ(entries.size(), streams.size() + 2);
+    for (auto it = streams.cbegin(); it != streams.cend(); ++it) {
+        ASSERT_TRUE(entries.contains(it.key())) << qPrintable(it.key());
+        EXPECT_EQ(entries[it.key()].size, it.value().size()) << qPrintable(it.key());
+        EXPECT_EQ(entries[it.key()].clsid, sha256(it.value())) << qPrintable(it.key());
+    }
+
+    ComPtr<IStorage> root, a, b;
+    ASSERT_EQ(StgOpenStorage(path, kOpenRead, root.put()), S_OK);
+    ASSERT_EQ(root->OpenStorage(u"A", nullptr, kOpenRead, nullptr, 0, a.put()), S_OK);
+    ASSERT_EQ(a->OpenStorage(u"B", nullptr, kOpenRead, nullptr, 0, b.put()), S_OK);
+    for (auto it = streams.cbegin(); it != streams.cend(); ++it) {
+        const QStringList parts = it.key().split(QLatin1Char('/'));
+        IStorage* where = parts.size() == 1 ? root.get() : parts.size() == 2 ? a.get() : b.get();
+        EXPECT_TRUE(readStream(where, parts.last()) == it.value()) << qPrintable(it.key());
+    }
+}
+
 TEST_F(StorageTest, StorageOfThousandsOfStreamsIsReadableByRecursiveReaders)
 {
     const QString path = file("rows.cfb");
