@@ -1,6 +1,7 @@
 // Reading one value from a hive of 10,000 keys; writing one value, and 1,000 in one batch; a 10 MB binary value imported and read back
 // (goal: import under 1 s with a peak memory growth under 100 MB).
 #include "Platform/Registry/Registry.h"
+#include "Platform/Registry/Batch.h"
 
 #include <QFile>
 

@@ -1,4 +1,5 @@
 #include "Common/TevOcx/TevOleControl.h"
+#include "Platform/Registry/Batch.h"
 
 #include "Container/Interfaces/ActionCmdUI.h"
 #include "Common/TevUI/SysColors.h"

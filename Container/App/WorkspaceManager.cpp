@@ -1,4 +1,5 @@
 #include "Container/App/WorkspaceManager.h"
+#include "Platform/Registry/Batch.h"
 
 #include "Common/TevUI/DocView.h"
 #include "Platform/Registry/Registry.h"

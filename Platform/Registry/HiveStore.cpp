@@ -1,6 +1,7 @@
 #include "Platform/Registry/HiveStore.h"
 #include "Platform/Registry/RegText.h"
 #include "Platform/CodePage/CodePage.h"
+#include "Platform/Registry/Batch.h"
 
 #include <QDir>
 #include <QFile>

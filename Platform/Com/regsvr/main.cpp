@@ -9,6 +9,7 @@
 // changes. The exit status is 0 on success.
 #include "Platform/Com/Activation.h"
 #include "Platform/Registry/Registry.h"
+#include "Platform/Registry/Batch.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

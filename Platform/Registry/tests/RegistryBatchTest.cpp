@@ -1,6 +1,7 @@
 // Registry writes gathered in a batch: one atomic replacement of the hive at the end.
 #include "Platform/Registry/Registry.h"
 #include "Testing/TestEnvironment.h"
+#include "Platform/Registry/Batch.h"
 
 #include <QDir>
 #include <QFile>

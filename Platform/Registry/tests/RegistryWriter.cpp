@@ -7,6 +7,7 @@
 //                                                  before the batch ends
 //   registry_test_writer --count KEY               prints how many values KEY has (-1: no key)
 #include "Platform/Registry/Registry.h"
+#include "Platform/Registry/Batch.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -9,6 +9,7 @@
 // KEY starts with its hive: HKEY_LOCAL_MACHINE (HKLM), HKEY_CURRENT_USER (HKCU) or
 // HKEY_CLASSES_ROOT (HKCR), followed by "\" and the path below it.
 #include "Platform/Registry/Registry.h"
+#include "Platform/Registry/Batch.h"
 
 #include <QCoreApplication>
 #include <QStringList>

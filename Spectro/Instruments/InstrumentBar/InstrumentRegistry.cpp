@@ -1,4 +1,5 @@
 #include "Spectro/Instruments/InstrumentBar/InstrumentRegistry.h"
+#include "Platform/Registry/Batch.h"
 
 #include "Platform/Com/Activation.h"
 
