@@ -87,7 +87,8 @@ private:
         sorted.reserve(dir.children.size());
         for (const auto& [k, c] : dir.children)
             sorted.push_back(c.get());
-        std::sort(sorted.begin(), sorted.end(), [](const Node* a, const Node* b) { return nameLess(a->name, b->name); });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const Node* a, const Node* b) { return nameLess(a->name, b->name); });
         const quint32 first = quint32(entries.size());
         for (Node* c : sorted)
             entries.push_back({c});

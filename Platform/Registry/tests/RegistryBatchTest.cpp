@@ -1,7 +1,7 @@
 // Registry writes gathered in a batch: one atomic replacement of the hive at the end.
+#include "Platform/Registry/Batch.h"
 #include "Platform/Registry/Registry.h"
 #include "Testing/TestEnvironment.h"
-#include "Platform/Registry/Batch.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,7 +142,8 @@ TEST_F(RegistryBatchTest, AnAbandonedBatchChangesNothing)
     }
     EXPECT_EQ(hiveBytes(), before);
     Key gone;
-    EXPECT_EQ(Key::currentUser().open(QStringLiteral("Software\\Abandoned\\New"), gone), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Key::currentUser().open(QStringLiteral("Software\\Abandoned\\New"), gone),
+              ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegistryBatchTest, AProcessKilledInsideABatchLeavesTheHiveAsItWas)
@@ -211,8 +212,8 @@ TEST_F(RegistryBatchTest, RegToolWritesAListOfValuesAllOrNothing)
     };
     const Case refused[] = {
         {"an unknown hive in the second triple",
-         {QStringLiteral("set"), QStringLiteral("HKCU\\Software\\Tool\\A"), QStringLiteral("n"), QStringLiteral("1"),
-          QStringLiteral("HKXX\\Software"), QStringLiteral("n"), QStringLiteral("2")},
+         {QStringLiteral("set"), QStringLiteral("HKCU\\Software\\Tool\\A"), QStringLiteral("n"),
+          QStringLiteral("1"), QStringLiteral("HKXX\\Software"), QStringLiteral("n"), QStringLiteral("2")},
          false},
         {"a hive that cannot be written (as on a full disk)",
          {QStringLiteral("set"), QStringLiteral("HKCU\\Software\\Tool\\New\\Deeper"), QStringLiteral("n"),
@@ -234,9 +235,10 @@ TEST_F(RegistryBatchTest, RegToolWritesAListOfValuesAllOrNothing)
         EXPECT_EQ(hiveBytes(), before) << c.what << ": a failed set left a change";
     }
 
-    const RegToolRun ok = runRegTool({QStringLiteral("set"), QStringLiteral("HKCU\\Software\\Tool\\A"),
-                                      QStringLiteral("n"), QStringLiteral("1"), QStringLiteral("HKCU\\Software\\Tool\\B"),
-                                      QStringLiteral(""), QStringLiteral("two")});
+    const RegToolRun ok =
+        runRegTool({QStringLiteral("set"), QStringLiteral("HKCU\\Software\\Tool\\A"), QStringLiteral("n"),
+                    QStringLiteral("1"), QStringLiteral("HKCU\\Software\\Tool\\B"), QStringLiteral(""),
+                    QStringLiteral("two")});
     ASSERT_EQ(ok.exitCode, 0) << ok.err.toStdString();
     resetCache();
     Key a, b;

@@ -6,8 +6,8 @@
 //                                                  and waits for a line on standard input
 //                                                  before the batch ends
 //   registry_test_writer --count KEY               prints how many values KEY has (-1: no key)
-#include "Platform/Registry/Registry.h"
 #include "Platform/Registry/Batch.h"
+#include "Platform/Registry/Registry.h"
 
 #include <cstdio>
 #include <cstdlib>
