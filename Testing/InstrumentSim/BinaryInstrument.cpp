@@ -203,6 +203,47 @@ bool BinaryInstrument::waitIdle(int timeoutMs) const
     return m_line.waitQuiet(timeoutMs, [this] { return m_idle && m_begun.load() == m_ended.load(); });
 }
 
+void BinaryInstrument::setCorruption(double probability, unsigned seed)
+{
+    std::lock_guard lock(m_mutex);
+    m_corruption = probability;
+    m_rng = 0x9E3779B97F4A7C15ull ^ seed;
+}
+
+void BinaryInstrument::corrupt(char* bytes, size_t n, bool received)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_corruption <= 0)
+        return;
+    // A block check catches one damaged byte, not two: once a byte is hit, the rest of its block
+    // is spared (a block goes out in one write; one coming in ends before the next STX).
+    // xorshift64*: reproducible from the seed.
+    auto next = [this] {
+        m_rng ^= m_rng >> 12;
+        m_rng ^= m_rng << 25;
+        m_rng ^= m_rng >> 27;
+        return m_rng * 0x2545F4914F6CDD1Dull;
+    };
+    bool& spare = received ? m_spareReceived : m_spareSent;
+    if (!received)
+        spare = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (received && bytes[i] == SP::STX)
+            spare = false;
+        if (spare || double(next() >> 11) * 0x1.0p-53 >= m_corruption)
+            continue;
+        bytes[i] = char(bytes[i] ^ (1 << (next() % 8)));
+        ++m_corrupted;
+        spare = true;
+    }
+}
+
+bool BinaryInstrument::pause(int ms) const
+{
+    pollfd stop{m_line.stopFd(), POLLIN, 0};
+    return ::poll(&stop, 1, std::max(ms, 0)) == 0;
+}
+
 bool BinaryInstrument::lineMatches(Mode mode) const
 {
     termios t{};
@@ -252,6 +293,7 @@ int BinaryInstrument::readByte(int timeoutMs)
             continue;
         }
         m_inbox.assign(buf, size_t(n));
+        corrupt(m_inbox.data(), m_inbox.size(), true);
         return std::uint8_t(m_inbox[m_inboxPos++]);
     }
 }
@@ -265,8 +307,10 @@ int BinaryInstrument::awaitAnswer(int timeoutMs)
     }
 }
 
-bool BinaryInstrument::write(const std::string& bytes)
+bool BinaryInstrument::write(const std::string& sent)
 {
+    std::string bytes = sent;
+    corrupt(bytes.data(), bytes.size(), false);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(m_line.masterFd(), bytes.data() + done, bytes.size() - done);
@@ -316,12 +360,17 @@ void BinaryInstrument::serveBinary(int)
     if (fault.ignoreEnq)
         return;
     write(std::string(1, SP::ACK));
+    if (fault.deafAfterHandshake) {
+        while (readByte(m_options.waitMs) >= 0) {
+        }
+        return;
+    }
 
     // Refusals forced by the fault do not spend the instrument's own attempts.
     SP::BlockReceiver receiver(m_options.maxLength, m_options.retry + std::uint32_t(std::max(fault.nakBlocks, 0)),
                                m_options.binary, 1u << 20);
     bool answerLost = false;
-    for (;;) {
+    for (int index = 0;; ++index) {
         const int c = readByte(m_options.waitMs);
         if (c == Stopped)
             return;
@@ -330,6 +379,8 @@ void BinaryInstrument::serveBinary(int)
             step = receiver.timedOut();
         } else {
             char b = char(c);
+            if (index == fault.damageAt)
+                b = char(b ^ fault.damageMask);
             const auto state = receiver.state();
             const bool atBcc = state == SP::BlockReceiver::State::AfterEtx || state == SP::BlockReceiver::State::AfterEtb;
             if (atBcc && fault.nakBlocks > 0) {
@@ -349,20 +400,32 @@ void BinaryInstrument::serveBinary(int)
         if (step.ended)
             break;
     }
-    if (!receiver.succeeded())
-        return; // the opening check of a port (ENQ, EOT), or a failed transfer
+    // A stray byte, once the host has given up on a transfer that failed.
+    auto strayAfterFailure = [&] {
+        if (fault.stray && pause(fault.strayDelayMs))
+            write(std::string(1, fault.stray));
+    };
+    if (!receiver.succeeded()) {
+        // The opening check of a port (ENQ, EOT), or a failed transfer.
+        strayAfterFailure();
+        return;
+    }
     const std::string request = receiver.message();
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
     }
     std::string reply = m_model->answer(request);
-    if (fault.silent)
+    if (fault.silent) {
+        strayAfterFailure();
         return;
+    }
     if (fault.replyDelta < 0)
         reply.resize(size_t(std::max<long>(0, long(reply.size()) + fault.replyDelta)));
     else if (fault.replyDelta > 0)
         reply.append(size_t(fault.replyDelta), '\0');
+    if (fault.stray)
+        write(std::string(1, fault.stray));
     if (!sendReply(reply, fault))
         return;
     m_transfers++;
@@ -392,6 +455,17 @@ bool BinaryInstrument::sendReply(const std::string& reply, BinaryFault& fault)
         }
     }
     const auto blocks = SP::encodeMessage(reply, m_options.maxLength, m_options.binary);
+    if (fault.eotForReply) {
+        write(std::string(1, SP::EOT));
+        return false;
+    }
+    if (fault.cutReply >= 0) {
+        std::string wire;
+        for (const auto& b : blocks)
+            wire += b;
+        write(wire.substr(0, size_t(fault.cutReply)));
+        return false;
+    }
     for (size_t i = 0; i < blocks.size(); ++i) {
         auto wire = [&] {
             std::string w = blocks[i];

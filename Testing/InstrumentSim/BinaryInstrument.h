@@ -78,6 +78,17 @@ struct BinaryFault {
     int badBcc = 0;          // send reply blocks this many times with a wrong BCC
     int replyDelta = 0;      // < 0 cut so many bytes off the reply record, > 0 add so many zero bytes
     int overlong = 0;        // the first reply block carries "Max Length" + this many data bytes, once
+    // Line faults of the transfer: the byte of the request at damageAt (0: the first byte after the
+    // opening ENQ, so a block's DLE, ETX or the host's closing EOT) arrives XORed with damageMask.
+    int damageAt = -1;
+    std::uint8_t damageMask = 0;
+    bool deafAfterHandshake = false; // ACK the opening ENQ, then take no notice of the host until it pauses
+    // A stray byte on the line: sent strayDelayMs after a transfer that failed or got no reply
+    // (silent), when the host has given up, or else just before the reply's ENQ.
+    char stray = 0;
+    int strayDelayMs = 0;
+    int cutReply = -1; // after the reply's handshake send only this many bytes of its blocks, then nothing
+    bool eotForReply = false; // EOT where the reply's first block should start
 };
 
 // Faults of the next framed exchange.
@@ -128,6 +139,11 @@ public:
     long bytesIgnored() const { return m_ignored.load(); }      // sent at the other protocol's speed
     long transfers() const { return m_transfers.load(); }       // requests answered
     bool waitIdle(int timeoutMs = 2000) const;
+    // Random damage on the line: each byte, either way, has one of its eight bits flipped with this
+    // probability (reproducible from the seed), at most one byte of a block, which the block check
+    // always catches.
+    void setCorruption(double probability, unsigned seed);
+    long corruptedBytes() const { return m_corrupted.load(); }
 
     std::shared_ptr<RecordModel> model() const { return m_model; }
     ScriptedRecords* script() const { return dynamic_cast<ScriptedRecords*>(m_model.get()); }
@@ -144,6 +160,8 @@ private:
     int awaitAnswer(int timeoutMs);
     bool write(const std::string& bytes);
     bool lineMatches(Mode mode) const;
+    void corrupt(char* bytes, size_t n, bool received);
+    bool pause(int ms) const; // false when stopped
 
     BinaryOptions m_options;
     std::shared_ptr<RecordModel> m_model;
@@ -163,6 +181,10 @@ private:
     std::string m_received;
     std::atomic<long> m_naksReceived{0}, m_enqsReceived{0}, m_ignored{0}, m_transfers{0};
     std::atomic<long> m_begun{0}, m_ended{0};
+    double m_corruption = 0;
+    std::uint64_t m_rng = 0;
+    bool m_spareReceived = false, m_spareSent = false;
+    std::atomic<long> m_corrupted{0};
 };
 
 } // namespace Testing::InstrumentSim
