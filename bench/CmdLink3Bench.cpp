@@ -60,7 +60,7 @@ void ScanData100k(benchmark::State& state)
                 break;
             }
             total += count;
-            if (done == 1)
+            if (CmdLink3::Protocol::scanStateOf(done) == 1)
                 break;
         }
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

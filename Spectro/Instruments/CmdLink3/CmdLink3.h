@@ -26,7 +26,7 @@
 // are the protocol library's own (serialproto's SPERR_ codes), or during the identity probe the
 // framed link's codes of cmdlink32.
 inline constexpr int UV3ERR_NONE = 0;
-inline constexpr int UV3ERR_TIMEOUT = 1;        // a wait for the end of an operation ran past "Timeout"
+inline constexpr int UV3ERR_TIMEOUT = 1;        // the call ran past "Timeout" (serialproto's time-out too)
 inline constexpr int UV3ERR_NOT_SUPPORTED = 5;  // the instrument does not know the command
 inline constexpr int UV3ERR_ARGUMENT = 6;       // an argument is out of range; nothing was sent
 inline constexpr int UV3ERR_NULL_HANDLE = 7;
@@ -35,7 +35,7 @@ inline constexpr int UV3ERR_OUT_OF_MEMORY = 9;
 inline constexpr int UV3ERR_REFUSED = 100;      // a nonzero status word, or a wait that ended on an unexpected progress word
 inline constexpr int UV3ERR_LIBRARY = 102;      // the protocol library cannot be loaded (or its name is not a bare name)
 inline constexpr int UV3ERR_ENTRY_POINT = 103;  // the protocol library lacks an entry point
-inline constexpr int UV3ERR_SHORT_REPLY = 104;  // an accepted reply shorter than the command's payload
+inline constexpr int UV3ERR_SHORT_REPLY = 104;  // a reply that cannot belong to the request (its length)
 inline constexpr int UV3ERR_WRONG_MODEL = 105;  // identity probe: another model answered
 
 struct Uv3System;
@@ -152,10 +152,12 @@ UV3_CMD(Uv3GetTimeScanParam, int* first, int* measurementTime, int* interval);
 UV3_CMD(Uv3StartDataAcquisition, int kind, BOOL flag);
 UV3_CMD(Uv3CancelDataAcquisition);
 UV3_CMD(Uv3CheckDataAcquisition, WORD* progress);
-// count: in, the most values to store; out, the values stored. state, firstIndex, acquired: the
-// scan head (Protocol::ScanHead).
-UV3_CMD(Uv3GetScanData, BOOL stairCorrection, int continuation, int* count, int* state, int* firstIndex,
-        int* acquired, float* values);
+// count: in, the most values to store; out, the values stored. head0, head1, head2: bytes 0-3,
+// 1-4 and 5-8 of the scan head (Protocol::ScanHead) as whole words: the acquisition state is the
+// top byte of head0 (Protocol::scanStateOf), head1 the index of the first value, head2 the points
+// acquired so far.
+UV3_CMD(Uv3GetScanData, BOOL stairCorrection, int continuation, int* count, int* head0, int* head1,
+        int* head2, float* values);
 UV3_CMD(Uv3ExecuteMultiCellInitialization, int type);
 UV3_CMD(Uv3CancelMultiCellInitialization);
 UV3_CMD(Uv3CheckMultiCellInitialization, WORD* progress);

@@ -122,11 +122,13 @@ BOOL getTable(H h, int* e, std::uint16_t group, const std::string& selector, Wav
     int received = 0, error = 0;
     BOOL r = ExchangeRecord(h, &error, group, P::OpGet, selector, reply.data(), int(reply.size()), 4, &received);
     if (r && error == 0) {
-        // The entries the table announces (up to the capacity) must have arrived.
+        // The entries the table announces (up to the capacity) must have arrived, and a reply that
+        // came whole must be as long as its count says.
         const std::int32_t announced = P::get32(reply.data());
         const int wanted = std::min(announced < 0 ? 0 : int(announced), capacity);
-        if (received < 4 + 8 * wanted)
-            return Fail(h, e, UV3ERR_SHORT_REPLY);
+        if (announced < 0 || received < 4 + 8 * wanted ||
+            (announced <= capacity && received != 4 + 8 * wanted))
+            return Mismatch(h, e);
         const int n = P::unpackWavelengthTable(reply.data(), size_t(received), table, capacity);
         for (int i = 0; i < n; ++i)
             table[i].code = codes.fromWire(table[i].code);
@@ -137,7 +139,7 @@ BOOL getTable(H h, int* e, std::uint16_t group, const std::string& selector, Wav
     return r;
 }
 
-// Up to size - 1 characters of a NUL-padded text, terminated.
+// Up to size - 1 characters of a NUL-padded text (and never more than textBytes), terminated.
 void copyText(char* out, int size, const unsigned char* text, size_t textBytes)
 {
     size_t n = 0;
@@ -147,14 +149,17 @@ void copyText(char* out, int size, const unsigned char* text, size_t textBytes)
     out[n] = '\0';
 }
 
+// 16 bytes of text, given as at most 15 characters and a NUL however large the caller's buffer
+// (a smaller one gets what fits).
 BOOL getText(H h, int* e, std::uint16_t group, char* text, int size)
 {
     if (!text || size <= 0)
         return badArgument(h, e);
+    constexpr int TextBytes = 16;
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, group, P::OpGet, {}, reply, 16);
+    const BOOL r = get(h, e, group, P::OpGet, {}, reply, TextBytes);
     if (!reply.empty())
-        copyText(text, size, reply.data(), reply.size());
+        copyText(text, std::min(size, TextBytes), reply.data(), reply.size());
     return r;
 }
 
@@ -308,7 +313,7 @@ CMD(Uv3GetGratingChangeWL, int grating, WavelengthEntry* table, int* count)
 {
     if (!inRange(grating, 0, 1))
         return badArgument(h, e);
-    return getTable(h, e, 0x0910, words({grating + 1}), table, count, P::GratingCode);
+    return getTable(h, e, 0x0910, words({grating + 1}), table, count, P::GratingCodeReply);
 }
 
 CMD(Uv3SetBeamMode, int mode)
@@ -365,7 +370,7 @@ CMD(Uv3GetDetectorUnit, int side, int* unit)
     if (!inRange(side, 0, 1))
         return badArgument(h, e);
     return getWord(h, e, 0x1000, P::OpGet, words({side + 1}), unit,
-                   [](std::int32_t v) { return P::DetectorUnit.fromWire(v); });
+                   [](std::int32_t v) { return P::DetectorUnitReply.fromWire(v); });
 }
 
 CMD(Uv3SetDataSRMode, int mode)
@@ -465,7 +470,7 @@ CMD(Uv3StartDataAcquisition, int kind, BOOL flag)
 CMD(Uv3CancelDataAcquisition) { return cancel(h, e, 0x2300); }
 CMD(Uv3CheckDataAcquisition, WORD* progress) { return check(h, e, 0x2300, progress); }
 
-CMD(Uv3GetScanData, BOOL stairCorrection, int continuation, int* count, int* state, int* firstIndex, int* acquired,
+CMD(Uv3GetScanData, BOOL stairCorrection, int continuation, int* count, int* head0, int* head1, int* head2,
     float* values)
 {
     if (!inRange(continuation, 0, 1) || !count || *count < 0 || (*count > 0 && !values))
@@ -479,18 +484,21 @@ CMD(Uv3GetScanData, BOOL stairCorrection, int continuation, int* count, int* sta
     if (r && error == 0) {
         const P::ScanHead head = P::parseScanHead(reply.data());
         const int n = std::min(head.count < 0 ? 0 : int(head.count), capacity);
-        // The values the head announces (up to the maximum) must have arrived.
-        if (received < int(P::ScanHeadBytes) + 4 * n)
-            return Fail(h, e, UV3ERR_SHORT_REPLY);
+        // The values the head announces (up to the maximum) must have arrived, and a reply that
+        // came whole must be as long as its head says.
+        if (head.count < 0 || received < int(P::ScanHeadBytes) + 4 * n ||
+            (head.count <= capacity && received != int(P::ScanHeadBytes) + 4 * n))
+            return Mismatch(h, e);
         for (int i = 0; i < n; ++i)
             values[i] = P::getFloat(reply.data() + P::ScanHeadBytes + 4 * size_t(i));
         *count = n;
-        if (state)
-            *state = head.state;
-        if (firstIndex)
-            *firstIndex = head.firstIndex;
-        if (acquired)
-            *acquired = head.acquired;
+        // Bytes 0-3, 1-4 and 5-8 of the head as whole words.
+        if (head0)
+            *head0 = P::get32(reply.data());
+        if (head1)
+            *head1 = P::get32(reply.data() + 1);
+        if (head2)
+            *head2 = P::get32(reply.data() + 5);
     }
     if (e)
         *e = error;

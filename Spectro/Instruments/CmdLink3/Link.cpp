@@ -3,6 +3,7 @@
 
 #include "Platform/Loader/Loader.h"
 #include "Platform/Registry/Registry.h"
+#include "Platform/Timer/TickClock.h"
 #include "Spectro/Instruments/CmdLink3/Probe.h"
 
 #include <chrono>
@@ -73,6 +74,41 @@ int Fail(Uv3System* handle, int* error, int code)
     return 0;
 }
 
+namespace {
+
+ULONGLONG now()
+{
+    return Platform::Timer::tickClock().milliseconds();
+}
+
+} // namespace
+
+CallDeadline::CallDeadline(Uv3System* handle) : m_handle(handle), m_owner(handle && handle->callEnd == 0)
+{
+    if (m_owner)
+        m_handle->callEnd = now() + ULONGLONG(std::max<LONG>(m_handle->timeoutMs, 1));
+}
+
+CallDeadline::~CallDeadline()
+{
+    if (m_owner)
+        m_handle->callEnd = 0;
+}
+
+ULONGLONG CallDeadline::remaining(const Uv3System* handle)
+{
+    const ULONGLONG t = now();
+    return handle->callEnd > t ? handle->callEnd - t : 0;
+}
+
+int Mismatch(Uv3System* handle, int* error)
+{
+    // The line is out of step with the instrument: whatever it still holds is ended and dropped.
+    if (handle && handle->deviceResetLine)
+        handle->deviceResetLine(handle->device);
+    return Fail(handle, error, UV3ERR_SHORT_REPLY);
+}
+
 int ExchangeRecord(Uv3System* handle, int* error, std::uint16_t group, std::uint16_t operation,
                    std::string_view payload, void* reply, int replyLength, int required, int* received)
 {
@@ -87,15 +123,32 @@ int ExchangeRecord(Uv3System* handle, int* error, std::uint16_t group, std::uint
         return Fail(handle, error, UV3ERR_ENTRY_POINT);
     replyLength = std::max(replyLength, 0);
     required = required < 0 ? replyLength : std::min(required, replyLength);
+    // A record of fixed length is read with one byte to spare, so that a longer reply shows.
+    const bool fixedLength = required == replyLength;
 
+    CallDeadline call(handle);
+    const ULONGLONG left = CallDeadline::remaining(handle);
+    if (left == 0)
+        return Fail(handle, error, UV3ERR_TIMEOUT);
     std::string request;
     std::string buffer;
     try {
         request = P::requestRecord(group, operation, payload);
-        buffer.assign(size_t(replyLength) + 2, '\0');
+        buffer.assign(size_t(replyLength) + 2 + (fixedLength ? 1 : 0), '\0');
     } catch (const std::bad_alloc&) {
         return Fail(handle, error, UV3ERR_OUT_OF_MEMORY);
     }
+    struct LibraryDeadline {
+        Uv3System* h;
+        ~LibraryDeadline()
+        {
+            if (h->deviceSetDeadline)
+                h->deviceSetDeadline(h->device, 0);
+        }
+    } libraryDeadline{handle};
+    if (handle->deviceSetDeadline)
+        handle->deviceSetDeadline(handle->device, DWORD(std::min<ULONGLONG>(left, 0x7FFFFFFF)));
+
     if (handle->deviceWrite(handle->device, reinterpret_cast<const BYTE*>(request.data()), int(request.size())) == -1)
         return Fail(handle, error, handle->deviceGetStatus(handle->device));
     const int n = handle->deviceRead(handle->device, reinterpret_cast<BYTE*>(buffer.data()), int(buffer.size()));
@@ -103,15 +156,19 @@ int ExchangeRecord(Uv3System* handle, int* error, std::uint16_t group, std::uint
         return Fail(handle, error, handle->deviceGetStatus(handle->device));
     // Not even a status word: nothing can be told from this reply.
     if (n < 2)
-        return Fail(handle, error, UV3ERR_SHORT_REPLY);
+        return Mismatch(handle, error);
     const int payloadBytes = std::min(n, int(buffer.size())) - 2;
+    const std::uint16_t status = P::get16(buffer.data());
+    // An accepted reply must bring what the command reads (or its values would be zeros that
+    // never arrived), and no more (or it answers another request); a refusal brings at most that.
+    const bool fits = status != P::StatusOk ? payloadBytes <= replyLength
+                      : fixedLength         ? payloadBytes == replyLength
+                                            : payloadBytes >= required;
+    if (!fits)
+        return Mismatch(handle, error);
     if (received)
-        *received = payloadBytes;
-    handle->lastStatus = P::get16(buffer.data());
-    // A refusal carries no payload worth checking; an accepted reply must bring what the command
-    // reads, or its values would be zeros that never arrived.
-    if (handle->lastStatus == P::StatusOk && payloadBytes < required)
-        return Fail(handle, error, UV3ERR_SHORT_REPLY);
+        *received = std::min(payloadBytes, replyLength);
+    handle->lastStatus = status;
     if (reply && replyLength > 0)
         std::memcpy(reply, buffer.data() + 2, size_t(replyLength));
     handle->lastError = handle->lastStatus != P::StatusOk ? UV3ERR_REFUSED : UV3ERR_NONE;
@@ -123,11 +180,10 @@ int ExchangeRecord(Uv3System* handle, int* error, std::uint16_t group, std::uint
 int ExecuteAndWait(Uv3System* handle, int* error, std::uint16_t group, std::uint16_t operation,
                    std::string_view payload, void* reply, int replyLength)
 {
+    CallDeadline call(handle);
     int result = ExchangeRecord(handle, error, group, operation, payload, reply, replyLength);
     if (!handle || !result || handle->lastError != UV3ERR_NONE)
         return result;
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(handle->timeoutMs);
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(PollIntervalMs));
         unsigned char word[2] = {};
@@ -136,7 +192,7 @@ int ExecuteAndWait(Uv3System* handle, int* error, std::uint16_t group, std::uint
             break;
         const std::uint16_t progress = P::get16(word);
         if (progress == P::ProgressRunning || progress == P::ProgressRunningToo) {
-            if (Clock::now() >= deadline) {
+            if (CallDeadline::remaining(handle) == 0) {
                 result = Fail(handle, nullptr, UV3ERR_TIMEOUT);
                 break;
             }
@@ -198,6 +254,10 @@ Uv3SystemHandle Uv3OpenCommunication(const char* instrumentKey, int* error)
             handle->deviceGetStatus = entryPoint<ProtocolLibrary::DeviceGetStatusFn>(handle->library, "DeviceGetStatus");
             handle->deviceClose = entryPoint<ProtocolLibrary::DeviceCloseFn>(handle->library, "DeviceClose");
             handle->acquireVersion = entryPoint<ProtocolLibrary::AcquireVersionFn>(handle->library, "AcquireVersion");
+            handle->deviceSetDeadline =
+                entryPoint<ProtocolLibrary::DeviceSetDeadlineFn>(handle->library, "DeviceSetDeadline");
+            handle->deviceResetLine =
+                entryPoint<ProtocolLibrary::DeviceResetLineFn>(handle->library, "DeviceResetLine");
             return handle;
         }
         // The default library found no instrument in the binary protocol: one that still speaks

@@ -15,12 +15,15 @@ struct Uv3System {
     DeviceHandle device = nullptr;
     LONG lastError = UV3ERR_NONE;
     WORD lastStatus = 0;
-    LONG timeoutMs = 60000; // "Timeout": bounds every wait for the end of an operation
+    LONG timeoutMs = 60000; // "Timeout": bounds every call, its transfers and waits included
+    ULONGLONG callEnd = 0;  // tick count by which the running call must end; 0 between calls
     ProtocolLibrary::DeviceWriteFn deviceWrite = nullptr;
     ProtocolLibrary::DeviceReadFn deviceRead = nullptr;
     ProtocolLibrary::DeviceGetStatusFn deviceGetStatus = nullptr;
     ProtocolLibrary::DeviceCloseFn deviceClose = nullptr;
     ProtocolLibrary::AcquireVersionFn acquireVersion = nullptr;
+    ProtocolLibrary::DeviceSetDeadlineFn deviceSetDeadline = nullptr; // optional
+    ProtocolLibrary::DeviceResetLineFn deviceResetLine = nullptr;     // optional
 };
 
 namespace CmdLink3 {
@@ -36,11 +39,30 @@ inline constexpr int PollIntervalMs = 5;
 // "CommandDLLSettings" of an instrument key.
 QString commandSettingsKey(const QString& instrumentKey);
 
-// One request and its reply. reply/replyLength: the payload the command expects (both may be 0).
-// An accepted reply must bring at least `required` payload bytes (-1: replyLength), else the
-// exchange fails with UV3ERR_SHORT_REPLY; `received` (may be null) gets the payload bytes that
-// came. 1 when a reply was read (error 0 or UV3ERR_REFUSED), else 0. The error goes to the handle
-// and to *error (when given).
+// The time limit of one export call: the handle's "Timeout" from the first exchange on, shared by
+// the exchanges and waits of that call (the protocol library is told what is left, when it can be).
+class CallDeadline {
+public:
+    explicit CallDeadline(Uv3System* handle);
+    ~CallDeadline();
+    CallDeadline(const CallDeadline&) = delete;
+    CallDeadline& operator=(const CallDeadline&) = delete;
+    // Milliseconds left, 0 once the limit has passed.
+    static ULONGLONG remaining(const Uv3System* handle);
+
+private:
+    Uv3System* m_handle;
+    bool m_owner;
+};
+
+// One request and its reply, within the call's time limit (UV3ERR_TIMEOUT when it has passed).
+// reply/replyLength: the payload the command expects (both may be 0). An accepted reply must
+// bring exactly replyLength payload bytes, or, for a record of variable length (required below
+// replyLength), at least `required` (-1: replyLength; a longer one is cut to replyLength); a
+// refusal at most replyLength. Any other reply cannot belong to the request: the exchange fails
+// with UV3ERR_SHORT_REPLY and the line is brought back to idle. `received` (may be null) gets the
+// payload bytes that came. 1 when a reply was read (error 0 or UV3ERR_REFUSED), else 0. The
+// error goes to the handle and to *error (when given).
 int ExchangeRecord(Uv3System* handle, int* error, std::uint16_t group, std::uint16_t operation,
                    std::string_view payload, void* reply, int replyLength, int required = -1,
                    int* received = nullptr);
@@ -51,5 +73,7 @@ int ExecuteAndWait(Uv3System* handle, int* error, std::uint16_t group, std::uint
                    std::string_view payload = {}, void* reply = nullptr, int replyLength = 0);
 // Stores code as the handle's last error and in *error; answers 0.
 int Fail(Uv3System* handle, int* error, int code);
+// A reply that cannot belong to its request: the line back to idle, UV3ERR_SHORT_REPLY; answers 0.
+int Mismatch(Uv3System* handle, int* error);
 
 } // namespace CmdLink3

@@ -210,9 +210,13 @@ inline const Translation Lamp{{{0, 2}, {1, 1}}};
 inline const Translation LampCode{{{0, 2}, {1, 1}, {2, 3}}};
 inline const Translation LampMirror{{{0, 2}, {1, 1}, {2, 3}, {-1, -1}}};
 inline const Translation BeamMode{{{0, 2}, {1, 1}, {2, 3}}};
+// A grating table sends the codes 0..2 and reads back 1 and 2 only (wire 3 stays 3).
 inline const Translation GratingCode{{{0, 1}, {1, 2}, {2, 3}}};
-// Detector units 0..2 travel as 1..3; unit 3, which no instrument has, travels as 4.
+inline const Translation GratingCodeReply{{{0, 1}, {1, 2}}};
+// Detector units 0..2 travel as 1..3; unit 3, which no instrument has, travels as 4. A unit read
+// back translates 1..3 only (wire 4 stays 4).
 inline const Translation DetectorUnit{{{0, 1}, {1, 2}, {2, 3}, {3, 4}}};
+inline const Translation DetectorUnitReply{{{0, 1}, {1, 2}, {2, 3}}};
 inline const Translation DetectorCode{{{0, 1}, {1, 2}, {2, 3}}};
 inline const Translation DetectorMode{{{0, 1}, {1, 2}, {2, 3}, {-1, -1}}};
 inline const Translation SipperDirection{{{0, 3}, {1, 1}, {2, 2}}};
@@ -242,6 +246,11 @@ inline ScanHead parseScanHead(const void* p)
 {
     const auto* b = static_cast<const unsigned char*>(p);
     return {b[0], get32(b + 1), get32(b + 5), get32(b + 9)};
+}
+// The acquisition state in the first head word that Uv3GetScanData returns (bytes 0-3).
+inline int scanStateOf(std::int32_t head0)
+{
+    return int(std::uint32_t(head0) >> 24);
 }
 
 } // namespace CmdLink3::Protocol

@@ -1,5 +1,7 @@
 // What a protocol library offers cmdlink3: six plain C entry points found by name, the device
-// handle they share and the version record. serialproto is the default one.
+// handle they share and the version record, and two optional ones that cmdlink3 uses when they are
+// there (a time limit for the transfers of one call, and the return of the line to idle).
+// serialproto is the default one.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -22,6 +24,10 @@ using DeviceWriteFn = int (*)(DeviceHandle, const BYTE*, int);
 using DeviceReadFn = int (*)(DeviceHandle, BYTE*, int);
 using DeviceGetStatusFn = int (*)(DeviceHandle);
 using AcquireVersionFn = int (*)(DeviceHandle, int, VersionRecord*);
+// Optional: the transfers that follow end with a time-out once milliseconds have passed (0: no limit).
+using DeviceSetDeadlineFn = int (*)(DeviceHandle, DWORD milliseconds);
+// Optional: ends whatever transfer the instrument may still be in and empties the input.
+using DeviceResetLineFn = int (*)(DeviceHandle);
 
 inline constexpr const char* VersionText = "RS-232C Protocol DLL (Win32)";
 inline constexpr WORD VersionMajor = 0x0031;

@@ -3,9 +3,11 @@
 
 #include "Platform/Registry/Registry.h"
 #include "Platform/Serial/SerialPort.h"
+#include "Platform/Timer/TickClock.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -23,14 +25,31 @@ namespace {
 
 // The instrument must answer the opening ENQ within this time.
 constexpr int OpenCheckTimeoutMs = 500;
+// Waits are cut into slices this long, so that the tick clock (and a deadline) is read often.
+constexpr DWORD WaitSliceMs = 100;
+// Two successive readings of the tick clock further apart than this mean the clock jumped (a
+// suspended machine): the wait starts anew.
+constexpr ULONGLONG ClockJumpMs = 10000;
+// Bringing the line back to idle: the line counts as quiet after this long without a byte...
+constexpr DWORD QuietLineMs = 20;
+// ...and the instrument's leftovers are discarded for at most this long.
+constexpr DWORD RecoveryDrainMs = 500;
+// The filler that overfills a block left open by a damaged DLE or ETX: any byte that is data in a
+// block and means nothing outside one. Blocks longer than this are not overfilled.
+constexpr char FillerByte = 0;
+constexpr DWORD MaxFiller = 4096;
+
 constexpr int TimedOut = -1;
 constexpr int SystemFailure = -2;
+constexpr int DeadlinePassed = -3;
 
 struct SerialPortRecord {
     QString settingsKey;
     P::RsSettings settings;
     SerialPort port;
     int lastError = SPERR_NONE;
+    // Tick count by which the transfers must end; 0 for none.
+    ULONGLONG deadline = 0;
     // Bytes read from the port and not yet handed out: the protocol works byte by byte, the port
     // is read in bursts.
     char inbox[256];
@@ -101,32 +120,114 @@ bool writeByte(SerialPortRecord& r, char c)
     return writeBytes(r, &c, 1) == 1;
 }
 
-// The next received byte (0..255), TimedOut after timeoutMs (error 1, input purged) or
-// SystemFailure.
+ULONGLONG now()
+{
+    return Platform::Timer::tickClock().milliseconds();
+}
+
+// Waits at most sliceMs for received bytes and takes what is there: the count, 0 after the slice,
+// or -1 when the port failed.
+qint64 readSlice(SerialPortRecord& r, char* buffer, int size, DWORD sliceMs)
+{
+    // Return as soon as any byte is there, waiting at most the slice (in poll()).
+    CommTimeouts t = r.port.timeouts();
+    t.readIntervalTimeout = MAXDWORD;
+    t.readTotalTimeoutMultiplier = MAXDWORD;
+    t.readTotalTimeoutConstant = std::max<DWORD>(sliceMs, 1);
+    r.port.setTimeouts(t);
+    return r.port.read(buffer, size);
+}
+
+// The next received byte (0..255); TimedOut after timeoutMs or DeadlinePassed (error 1, input
+// purged); SystemFailure.
 int readByte(SerialPortRecord& r, DWORD timeoutMs)
 {
     if (r.inboxPos < r.inboxEnd)
         return std::uint8_t(r.inbox[r.inboxPos++]);
-    // Return as soon as any byte is there, waiting at most the time-out (in poll()).
-    CommTimeouts t = r.port.timeouts();
-    t.readIntervalTimeout = MAXDWORD;
-    t.readTotalTimeoutMultiplier = MAXDWORD;
-    t.readTotalTimeoutConstant = timeoutMs == 0 ? 1 : timeoutMs >= MAXDWORD ? MAXDWORD - 1 : timeoutMs;
-    r.port.setTimeouts(t);
-    const qint64 n = r.port.read(r.inbox, sizeof r.inbox);
-    if (n > 0) {
-        r.inboxPos = 1;
-        r.inboxEnd = int(n);
-        return std::uint8_t(r.inbox[0]);
+    timeoutMs = std::max<DWORD>(timeoutMs, 1);
+    ULONGLONG start = now();
+    ULONGLONG last = start;
+    for (;;) {
+        const ULONGLONG t = now();
+        if (t - last > ClockJumpMs)
+            start = t;
+        last = t;
+        const bool pastDeadline = r.deadline != 0 && t >= r.deadline;
+        if (pastDeadline || t - start >= timeoutMs) {
+            purgeInput(r);
+            r.lastError = SPERR_TIMEOUT;
+            return pastDeadline ? DeadlinePassed : TimedOut;
+        }
+        ULONGLONG slice = std::min<ULONGLONG>(timeoutMs - (t - start), WaitSliceMs);
+        if (r.deadline != 0)
+            slice = std::min<ULONGLONG>(slice, r.deadline - t);
+        const qint64 n = readSlice(r, r.inbox, int(sizeof r.inbox), DWORD(slice));
+        if (n > 0) {
+            r.inboxPos = 1;
+            r.inboxEnd = int(n);
+            return std::uint8_t(r.inbox[0]);
+        }
+        if (n < 0) {
+            purgeInput(r);
+            r.lastError = systemErrorCode(r);
+            return SystemFailure;
+        }
     }
-    if (n == 0) {
-        purgeInput(r);
-        r.lastError = SPERR_TIMEOUT;
-        return TimedOut;
+}
+
+// Discards what the instrument still sends until the line has been quiet for QuietLineMs, at most
+// RecoveryDrainMs in all. Whatever waits for an answer (an ENQ, a block) is refused with NAK, so
+// that the instrument gives up on a message nobody asked for after its attempts instead of waiting
+// for an answer each time.
+void drainUntilQuiet(SerialPortRecord& r)
+{
+    auto refuseMessages = [&r](const char* bytes, int n) {
+        if (std::find_if(bytes, bytes + n,
+                         [](char c) { return c == P::ENQ || c == P::ETX || c == P::ETB; }) != bytes + n)
+            writeByte(r, P::NAK);
+    };
+    refuseMessages(r.inbox + r.inboxPos, r.inboxEnd - r.inboxPos);
+    r.inboxPos = r.inboxEnd = 0;
+    const ULONGLONG start = now();
+    for (;;) {
+        const ULONGLONG spent = now() - start;
+        if (spent >= RecoveryDrainMs)
+            return;
+        char sink[256];
+        const qint64 n = readSlice(r, sink, int(sizeof sink),
+                                   DWORD(std::min<ULONGLONG>(QuietLineMs, RecoveryDrainMs - spent)));
+        if (n <= 0)
+            return; // quiet, or the port failed: nothing more to discard either way
+        refuseMessages(sink, int(n));
+    }
+}
+
+// After a failed transfer: ends whatever transfer the instrument may still be in, so that the next
+// one starts from idle on both sides. The last error is kept.
+void recoverToIdle(SerialPortRecord& r)
+{
+    const int code = r.lastError;
+    if (code != SPERR_SYSTEM) {
+        // A block left open (its DLE or ETX damaged) takes ENQ and EOT as data: overfilled, it is
+        // refused and the instrument waits for a new block, where EOT ends the transfer. EOT also
+        // closes a message whose last block was acknowledged but whose EOT was lost; the
+        // instrument then answers it, and the drain refuses the answer. The NAK refuses what an
+        // instrument that sends is waiting to have answered (a lost answer), so that it gives up.
+        std::string flush(size_t(std::min<DWORD>(r.settings.maxLength, MaxFiller)) + 1, FillerByte);
+        flush += P::EOT;
+        flush += P::NAK;
+        writeBytes(r, flush.data(), int(flush.size()));
+        drainUntilQuiet(r);
     }
     purgeInput(r);
-    r.lastError = systemErrorCode(r);
-    return SystemFailure;
+    r.lastError = code;
+}
+
+// A transfer failed: the line back to idle, -1.
+int failed(SerialPortRecord& r)
+{
+    recoverToIdle(r);
+    return -1;
 }
 
 SerialPortRecord* record(DeviceHandle device)
@@ -158,7 +259,7 @@ int sendBlocks(SerialPortRecord& r, const BYTE* data, int length)
                 if (n < 0 && n != TimedOut)
                     return -1;
                 refused = n == 1;
-            } else if (c == SystemFailure) {
+            } else if (c == SystemFailure || c == DeadlinePassed) {
                 return -1;
             }
             if (!refused)
@@ -257,30 +358,39 @@ int DeviceWrite(DeviceHandle device, const BYTE* data, int length)
         r->lastError = SPERR_SYSTEM;
         return -1;
     }
+    // Whatever is still in the input belongs to no transfer of ours (a stray ACK would pass for
+    // the instrument's answer to the ENQ below).
+    purgeInput(*r);
     const DWORD retry = r->settings.retry;
     for (DWORD attempts = 1;;) {
         if (!writeByte(*r, P::ENQ))
-            return -1;
+            return failed(*r);
         int c = 0;
-        do {
+        for (;;) {
             c = readByte(*r, r->settings.receiveTimeout);
-        } while (c >= 0 && c != P::ACK && c != P::NAK);
+            if (c < 0 || c == P::ACK || c == P::NAK)
+                break;
+            // The instrument starts a message of its own while we want to send: refused, so that
+            // it gives up on it rather than wait for an answer.
+            if (c == P::ENQ && !writeByte(*r, P::NAK))
+                return failed(*r);
+        }
         if (c == P::ACK)
             break;
-        if (c == SystemFailure)
-            return -1;
+        if (c == SystemFailure || c == DeadlinePassed)
+            return failed(*r);
         // NAK or silence: one attempt spent.
         if (attempts >= retry) {
             writeByte(*r, P::EOT);
             r->lastError = SPERR_RETRY;
-            return -1;
+            return failed(*r);
         }
         attempts++;
     }
     if (sendBlocks(*r, data, length) < 0)
-        return -1;
+        return failed(*r);
     if (!writeByte(*r, P::EOT))
-        return -1;
+        return failed(*r);
     return length;
 }
 
@@ -294,32 +404,48 @@ int DeviceRead(DeviceHandle device, BYTE* buffer, int capacity)
         r->lastError = SPERR_SYSTEM;
         return -1;
     }
+    // The input is not purged here: the instrument may have begun its answer already.
     for (int c = 0; c != P::ENQ;) {
         c = readByte(*r, r->settings.receiveTimeout);
         if (c < 0)
-            return -1;
+            return failed(*r);
     }
     if (!writeByte(*r, P::ACK))
-        return -1;
+        return failed(*r);
 
     P::BlockReceiver receiver(r->settings.maxLength, r->settings.retry, r->settings.binary != 0, size_t(capacity));
+    bool endedBySilence = false;
     for (;;) {
         const int c = readByte(*r, r->settings.receiveTimeout);
-        // A port that fails (a hang-up) ends the transfer: asking it again would only spin.
-        if (c == SystemFailure)
-            return -1;
+        // A port that fails (a hang-up) ends the transfer: asking it again would only spin. A
+        // passed deadline ends it too, whatever state it is in.
+        if (c == SystemFailure || c == DeadlinePassed)
+            return failed(*r);
         const P::BlockReceiver::Step step = c >= 0 ? receiver.feed(char(c)) : receiver.timedOut();
         if (step.answer && !writeByte(*r, step.answer))
-            return -1;
-        if (step.ended)
+            return failed(*r);
+        if (step.ended) {
+            endedBySilence = c == TimedOut;
             break;
+        }
     }
     if (!receiver.succeeded()) {
         if (receiver.error())
             r->lastError = receiver.error();
-        return -1;
+        // Ended by the instrument's EOT before its last block: it gave up on the message.
+        if (r->lastError == SPERR_NONE)
+            r->lastError = SPERR_RETRY;
+        return failed(*r);
     }
     r->lastError = SPERR_NONE;
+    if (endedBySilence) {
+        // The whole message came, but no EOT: the instrument may still wait for the answer to
+        // its last block (ours was lost). Answered again, it ends; what else it sends is dropped.
+        writeByte(*r, P::ACK);
+        drainUntilQuiet(*r);
+        purgeInput(*r);
+        r->lastError = SPERR_NONE;
+    }
     const std::string& message = receiver.message();
     if (!message.empty())
         std::memcpy(buffer, message.data(), message.size());
@@ -330,6 +456,24 @@ int DeviceGetStatus(DeviceHandle device)
 {
     const SerialPortRecord* r = record(device);
     return r ? r->lastError : SPERR_NULL_DEVICE;
+}
+
+int DeviceSetDeadline(DeviceHandle device, DWORD milliseconds)
+{
+    SerialPortRecord* r = record(device);
+    if (!r)
+        return 0;
+    r->deadline = milliseconds == 0 ? 0 : now() + milliseconds;
+    return 1;
+}
+
+int DeviceResetLine(DeviceHandle device)
+{
+    SerialPortRecord* r = record(device);
+    if (!r)
+        return 0;
+    recoverToIdle(*r);
+    return 1;
 }
 
 int AcquireVersion(DeviceHandle, int index, VersionRecord* out)

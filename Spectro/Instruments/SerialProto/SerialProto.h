@@ -8,7 +8,14 @@
 // Platform/Serial, and checks that the instrument answers ENQ with ACK. DeviceClose writes the
 // values that the key lacks, so a later open finds the complete set, and never overwrites a value
 // that someone changed while the port was open. Each DeviceWrite and DeviceRead is one complete
-// transfer; the cause of a failure is read with DeviceGetStatus. Every wait blocks in poll().
+// transfer; the cause of a failure is read with DeviceGetStatus. Every wait blocks in poll() and is
+// timed on the tick clock (Platform/Timer).
+//
+// A transfer starts with an empty input queue, and a failed one brings the line back to idle
+// before it returns: a block the instrument may still hold open is overfilled (it refuses it), EOT
+// closes any message it holds, and what it still sends is discarded until the line is quiet (an
+// ENQ, a message nobody asked for, refused with NAK); then the input is purged. So the next
+// transfer never meets the rest of an earlier one.
 #pragma once
 
 #include "Platform/Base/Export.h"
@@ -17,8 +24,11 @@
 
 // Error codes (DeviceGetStatus).
 inline constexpr int SPERR_NONE = 0;
-inline constexpr int SPERR_TIMEOUT = 1;      // no byte within "Receive Timeout", or a write not done within "Send Timeout"
-inline constexpr int SPERR_RETRY = 2;        // the handshake or a block refused (NAK or silence) "Retry" times
+// No byte within "Receive Timeout", a write not done within "Send Timeout", or the deadline passed.
+inline constexpr int SPERR_TIMEOUT = 1;
+// The handshake or a block refused (NAK or silence) "Retry" times, or a message that the
+// instrument ended (EOT) before its last block.
+inline constexpr int SPERR_RETRY = 2;
 inline constexpr int SPERR_PORT_SETUP = 3;   // the port refuses its settings, or they have no meaning
 inline constexpr int SPERR_NULL_DEVICE = 7;  // DeviceGetStatus of a null device
 inline constexpr int SPERR_NO_ANSWER = 8;    // the instrument does not answer the opening ENQ with ACK
@@ -40,5 +50,10 @@ ORVEXA_EXPORT int DeviceRead(DeviceHandle device, BYTE* buffer, int capacity);
 ORVEXA_EXPORT int DeviceGetStatus(DeviceHandle device);
 // Index 0 fills the library's version record; the result is always 0, the index of its last record.
 ORVEXA_EXPORT int AcquireVersion(DeviceHandle device, int index, VersionRecord* record);
+// The transfers that follow end with error 1 (the line brought back to idle) once milliseconds
+// have passed from now; 0 lifts the limit. 1, or 0 for a null device.
+ORVEXA_EXPORT int DeviceSetDeadline(DeviceHandle device, DWORD milliseconds);
+// Brings the line back to idle as after a failed transfer. 1, or 0 for a null device.
+ORVEXA_EXPORT int DeviceResetLine(DeviceHandle device);
 
 } // extern "C"

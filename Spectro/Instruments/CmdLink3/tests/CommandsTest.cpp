@@ -6,6 +6,7 @@
 #include "Testing/InstrumentSim/InstrumentModel.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace CmdLink3Test;
@@ -305,7 +306,7 @@ TEST_F(CmdLink3Commands, ScanDataIsReadInChunks)
         EXPECT_EQ(acquired, 3001);
         got.insert(got.end(), chunk, chunk + count);
         expectedFirst += count;
-        if (state == 1)
+        if (P::scanStateOf(state) == 1)
             break;
         ASSERT_EQ(count, 512);
     }
@@ -406,4 +407,125 @@ TEST_F(CmdLink3Commands, StatusRecordsAreDecodedFieldByField)
     EXPECT_FALSE(Uv3GetXYStageVersionInfo(handle, &error, &info));
     EXPECT_EQ(error, UV3ERR_SHORT_REPLY);
     EXPECT_EQ(info.major, 5);
+}
+
+TEST_F(CmdLink3Commands, RepliesAreReadAsTheirRecordsSay)
+{
+    int error = -1;
+    // Serial number and instrument type: at most 15 characters and a NUL, however large the
+    // buffer; a smaller buffer gets what fits.
+    struct TextCase {
+        const char* name;
+        std::uint16_t group;
+        std::function<BOOL(char*, int)> get;
+    } texts[] = {
+        {"serial number", 0x0200, [&](char* t, int n) { return Uv3GetSerialNumber(handle, &error, t, n); }},
+        {"instrument type", 0x0210,
+         [&](char* t, int n) { return Uv3GetInstrumentType(handle, &error, t, n); }},
+    };
+    for (const auto& c : texts) {
+        sim->script()->setReply(c.group, 4, ok("ABCDEFGHIJKLMNOP"));
+        char text[64];
+        std::memset(text, 'x', sizeof text);
+        EXPECT_TRUE(c.get(text, int(sizeof text))) << c.name;
+        EXPECT_STREQ(text, "ABCDEFGHIJKLMNO") << c.name;
+        EXPECT_EQ(text[16], 'x') << c.name;
+        char small[8];
+        EXPECT_TRUE(c.get(small, int(sizeof small))) << c.name;
+        EXPECT_STREQ(small, "ABCDEFG") << c.name;
+    }
+
+    // A wire value that a Get translation does not list comes through unchanged.
+    WavelengthEntry wireGratings[] = {{30000, 1}, {50000, 2}, {70000, 3}};
+    sim->script()->setReply(0x0910, 4, ok(P::packWavelengthTable(wireGratings, 3)));
+    WavelengthEntry gratings[4] = {};
+    int count = 4;
+    EXPECT_TRUE(Uv3GetGratingChangeWL(handle, &error, 1, gratings, &count));
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(gratings[0].code, 0);
+    EXPECT_EQ(gratings[1].code, 1);
+    EXPECT_EQ(gratings[2].code, 3);
+    struct WordCase {
+        std::int32_t wire, expected;
+    } units[] = {{1, 0}, {3, 2}, {4, 4}, {0, 0}};
+    for (const auto& c : units) {
+        sim->script()->setReply(0x1000, 4, ok(words({c.wire})));
+        int unit = -7;
+        EXPECT_TRUE(Uv3GetDetectorUnit(handle, &error, 0, &unit));
+        EXPECT_EQ(unit, c.expected) << c.wire;
+    }
+
+    // The scan head: bytes 0-3, 1-4 and 5-8 as whole words.
+    std::string head("\x01\x00\x00\x00\x05\x00\x00\x01\x2D\x00\x00\x00\x02", 13);
+    P::putFloat(head, 0.25f);
+    P::putFloat(head, 0.5f);
+    sim->script()->setReply(0x2500, 4, ok(head));
+    float values[4] = {};
+    int head0 = 0, head1 = 0, head2 = 0;
+    count = 4;
+    EXPECT_TRUE(Uv3GetScanData(handle, &error, TRUE, 1, &count, &head0, &head1, &head2, values));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(head0, 0x01000000);
+    EXPECT_EQ(P::scanStateOf(head0), 1);
+    EXPECT_EQ(head1, 5);
+    EXPECT_EQ(head2, 301);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(values[1], 0.5f);
+}
+
+TEST_F(CmdLink3Commands, RepliesThatCannotBelongToTheRequestFailWith104)
+{
+    // Each reply as it comes from the instrument; none fits the command that receives it.
+    struct Case {
+        const char* name;
+        std::uint16_t group, op;
+        std::string reply;
+        std::function<BOOL(int*)> call;
+    };
+    int value = 99;
+    float data[4] = {};
+    int count = 4;
+    WavelengthEntry table[4] = {};
+    int entries = 4;
+    Case cases[] = {
+        {"a word too long", 0x1A00, 4, ok(words({7}) + std::string(1, '\0')),
+         [&](int* e) { return Uv3GetAccumulationCount(handle, e, &value); }},
+        {"another record's word", 0x1A00, 4, ok(words({7, 8, 9})),
+         [&](int* e) { return Uv3GetAccumulationCount(handle, e, &value); }},
+        {"a set answered with a value", 0x1A00, 1, ok(words({7})),
+         [&](int* e) { return Uv3SetAccumulationCount(handle, e, 3); }},
+        {"a check answered with a word", 0x1800, 3, ok(words({0})),
+         [&](int* e) {
+             WORD progress = 0;
+             return Uv3CheckBaseline(handle, e, &progress);
+         }},
+        {"a refusal with more than a value", 0x1A00, 4, P::replyRecord(0xFFFE, words({7, 8})),
+         [&](int* e) { return Uv3GetAccumulationCount(handle, e, &value); }},
+        {"no status word", 0x1A00, 4, std::string(1, '\0'),
+         [&](int* e) { return Uv3GetAccumulationCount(handle, e, &value); }},
+        {"a scan chunk longer than its head says", 0x2500, 4, ok(P::scanHead({0, 0, 2, 1}) + words({1, 2})),
+         [&](int* e) { return Uv3GetScanData(handle, e, TRUE, 0, &count, nullptr, nullptr, nullptr, data); }},
+        {"a table longer than its count says", 0x0510, 4, ok(words({1, 30000, 1, 40000, 2})),
+         [&](int* e) { return Uv3GetLampChangeWL(handle, e, table, &entries); }},
+    };
+    for (const auto& c : cases) {
+        sim->script()->setReply(c.group, c.op, c.reply);
+        sim->script()->setChecks(c.group, {}, 0);
+        int error = -1;
+        value = 99;
+        EXPECT_FALSE(c.call(&error)) << c.name;
+        EXPECT_EQ(error, UV3ERR_SHORT_REPLY) << c.name;
+        EXPECT_EQ(GetLastUv3SystemError(handle, nullptr), UV3ERR_SHORT_REPLY) << c.name;
+        EXPECT_EQ(value, 99) << c.name;
+        EXPECT_EQ(count, 4) << c.name;
+        EXPECT_EQ(entries, 4) << c.name;
+        // The line was brought back to idle: the instrument heard an EOT after the reply, and
+        // the next command goes through.
+        ASSERT_TRUE(sim->waitIdle());
+        EXPECT_EQ(sim->received().back(), '\x04') << c.name;
+        sim->script()->setReply(0x1900, 4, ok(words({2})));
+        int unit = -1;
+        EXPECT_TRUE(Uv3GetDataUnit(handle, &error, &unit)) << c.name;
+        EXPECT_EQ(unit, 1) << c.name;
+    }
 }

@@ -119,7 +119,7 @@ TEST_F(CmdLink3Instrument, AcquisitionDeliversItsPointsProgressivelyAndObeysACan
         int count = 64, state = -1;
         ASSERT_TRUE(Uv3GetScanData(handle, &error, TRUE, continuation, &count, &state, nullptr, nullptr, chunk));
         got.insert(got.end(), chunk, chunk + count);
-        if (state == 1)
+        if (P::scanStateOf(state) == 1)
             break;
     }
     const auto expected = model->acquisitionPoints();

@@ -245,6 +245,90 @@ TEST_F(SerialProtoDevice, SilentInstrumentTimesOutWithoutBusyWaiting)
     EXPECT_LT(cpu, 0.01 * wall);
 }
 
+TEST_F(SerialProtoDevice, AStrayAckLeftOnTheLineIsNotTakenForTheHandshake)
+{
+    writeSetting("Receive Timeout", 100);
+    open();
+    const std::string request("\x01\x02\x03\x04", 4);
+    sim->script()->setReply(0x0102, 0x0304, "reply");
+    // A transfer that gets no reply; an ACK comes along after the host has given up on it.
+    BinaryFault silent;
+    silent.silent = true;
+    silent.stray = P::ACK;
+    silent.strayDelayMs = 300;
+    sim->queueFault(silent);
+    ASSERT_EQ(write(request), 4);
+    int n = 0;
+    read(16, &n);
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(DeviceGetStatus(device), SPERR_TIMEOUT);
+    ASSERT_TRUE(sim->waitIdle(3000));
+    sim->clearRecord();
+
+    // The instrument misses the next ENQ: only its ACK to a later one lets the blocks go.
+    BinaryFault missed;
+    missed.ignoreEnq = true;
+    sim->queueFault(missed);
+    ASSERT_EQ(write(request), 4);
+    EXPECT_EQ(read(16, &n), "reply");
+    ASSERT_TRUE(sim->waitIdle());
+    EXPECT_EQ(sim->requests(), std::vector<std::string>{request});
+}
+
+TEST_F(SerialProtoDevice, ResetLineClosesAMessageTheInstrumentStillHolds)
+{
+    open();
+    const std::string first("\x01\x02\x03\x04", 4), second("\x01\x02\x03\x05", 4);
+    sim->script()->setReply(0x0102, 0x0304, "first");
+    sim->script()->setReply(0x0102, 0x0305, "second");
+    // The host's closing EOT arrives as NUL: the instrument waits on with the whole message.
+    BinaryFault lostEot;
+    lostEot.damageAt = int(P::encodeBlock(first, true, true).size());
+    lostEot.damageMask = P::EOT;
+    sim->queueFault(lostEot);
+    ASSERT_EQ(write(first), 4);
+    EXPECT_EQ(DeviceResetLine(device), 1);
+    // The next transfer is answered for itself.
+    ASSERT_EQ(write(second), 4);
+    int n = 0;
+    EXPECT_EQ(read(16, &n), "second");
+    ASSERT_TRUE(sim->waitIdle());
+    EXPECT_EQ(sim->requests(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(sim->transfers(), 1);
+}
+
+TEST_F(SerialProtoDevice, EotWhereAReplyBlockShouldStartFailsWithACode)
+{
+    open();
+    BinaryFault f;
+    f.eotForReply = true;
+    sim->queueFault(f);
+    ASSERT_EQ(write(pattern(6)), 6);
+    int n = 0;
+    read(16, &n);
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(DeviceGetStatus(device), SPERR_RETRY);
+}
+
+TEST_F(SerialProtoDevice, ADeadlineEndsTransfersWithATimeoutBeforeTheAttemptsRunOut)
+{
+    // "Receive Timeout" 400 ms and 5 attempts: a deaf instrument alone would end with 2 after 2 s.
+    open();
+    BinaryFault deaf;
+    deaf.deafAfterHandshake = true;
+    sim->queueFault(deaf);
+    EXPECT_EQ(DeviceSetDeadline(device, 300), 1);
+    EXPECT_EQ(write(pattern(8)), -1);
+    EXPECT_EQ(DeviceGetStatus(device), SPERR_TIMEOUT);
+    // Lifted, transfers take their time again.
+    EXPECT_EQ(DeviceSetDeadline(device, 0), 1);
+    ASSERT_TRUE(sim->waitIdle(5000));
+    ASSERT_EQ(write(pattern(8)), 8);
+    int n = 0;
+    read(16, &n);
+    EXPECT_EQ(n, 2);
+}
+
 TEST_F(SerialProtoDevice, OpeningFailures)
 {
     // No ACK to the opening ENQ within 500 ms.
@@ -345,6 +429,8 @@ TEST(SerialProtoExports, NullDeviceAndVersion)
     BYTE b[4] = {};
     EXPECT_EQ(DeviceWrite(nullptr, b, 4), -1);
     EXPECT_EQ(DeviceRead(nullptr, b, 4), -1);
+    EXPECT_EQ(DeviceSetDeadline(nullptr, 100), 0);
+    EXPECT_EQ(DeviceResetLine(nullptr), 0);
 
     VersionRecord v{};
     EXPECT_EQ(AcquireVersion(nullptr, 0, &v), 0);
