@@ -209,13 +209,14 @@ void recoverToIdle(SerialPortRecord& r)
     const int code = r.lastError;
     if (code != SPERR_SYSTEM) {
         // A block left open (its DLE or ETX damaged) takes ENQ and EOT as data: overfilled, it is
-        // refused and the instrument waits for a new block, where EOT ends the transfer. EOT also
-        // closes a message whose last block was acknowledged but whose EOT was lost; the
-        // instrument then answers it, and the drain refuses the answer. The NAK refuses what an
-        // instrument that sends is waiting to have answered (a lost answer), so that it gives up.
+        // refused and the instrument waits for a new block. The NAK refuses what an instrument
+        // that sends is waiting to have answered (a lost answer), so that it gives up. EOT ends a
+        // transfer the instrument receives, and closes a message whose last block was
+        // acknowledged but whose EOT was lost; the instrument then answers it, and the drain
+        // refuses the answer.
         std::string flush(size_t(std::min<DWORD>(r.settings.maxLength, MaxFiller)) + 1, FillerByte);
-        flush += P::EOT;
         flush += P::NAK;
+        flush += P::EOT;
         writeBytes(r, flush.data(), int(flush.size()));
         drainUntilQuiet(r);
     }
@@ -368,7 +369,7 @@ int DeviceWrite(DeviceHandle device, const BYTE* data, int length)
         int c = 0;
         for (;;) {
             c = readByte(*r, r->settings.receiveTimeout);
-            if (c < 0 || c == P::ACK || c == P::NAK)
+            if (c < 0 || c == P::ACK || c == P::NAK || c == P::STX)
                 break;
             // The instrument starts a message of its own while we want to send: refused, so that
             // it gives up on it rather than wait for an answer.
@@ -377,6 +378,10 @@ int DeviceWrite(DeviceHandle device, const BYTE* data, int length)
         }
         if (c == P::ACK)
             break;
+        // A block of an earlier message (whose data bytes could pass for an ACK): refused until
+        // the instrument falls quiet; it did not hear our ENQ.
+        if (c == P::STX)
+            drainUntilQuiet(*r);
         if (c == SystemFailure || c == DeadlinePassed)
             return failed(*r);
         // NAK or silence: one attempt spent.
@@ -404,11 +409,14 @@ int DeviceRead(DeviceHandle device, BYTE* buffer, int capacity)
         r->lastError = SPERR_SYSTEM;
         return -1;
     }
-    // The input is not purged here: the instrument may have begun its answer already.
+    // The input is not purged here: the instrument may have begun its answer already. A block
+    // before the ENQ is the rest of an earlier message (its data could pass for an ENQ): refused.
     for (int c = 0; c != P::ENQ;) {
         c = readByte(*r, r->settings.receiveTimeout);
         if (c < 0)
             return failed(*r);
+        if (c == P::STX)
+            drainUntilQuiet(*r);
     }
     if (!writeByte(*r, P::ACK))
         return failed(*r);
