@@ -223,6 +223,7 @@ HRESULT invokeMember(Control& control, R (Object::*member)(A...), DispatchCall& 
 {
     std::tuple<DispatchArgOf<A>...> args;
     HRESULT hr = S_OK;
+    // Each fold runs over the arguments in order and stops at the first that fails.
     (void)((SUCCEEDED(hr = std::get<I>(args).read(call.arg(UINT(I))))) && ...);
     if (FAILED(hr))
         return hr;
