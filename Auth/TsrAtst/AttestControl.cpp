@@ -4,6 +4,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Registry/Registry.h"
 #include "Security/SqlCipher/PasswordHash.h"
+#include "Security/SqlCipher/UserName.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -449,8 +450,8 @@ HRESULT AttestControl::AddUser(LONG* result)
         if (const LONG e = requireConnection())
             return e;
         const QString name = m_current.name;
-        if (!isUsableUserName(name))
-            return fail(TSR_E_INVALID, QStringLiteral("The user name is empty or holds control characters."));
+        if (const Security::UserNameFault fault = Security::checkUserName(name); fault != Security::UserNameFault::None)
+            return fail(TSR_E_INVALID, Security::userNameFaultText(fault, name));
         if (const LONG e = checkNewPassword(readPolicy(*m_db), 0, m_pendingPassword, name))
             return e;
         AttestTransaction transaction(*m_db);
@@ -476,8 +477,8 @@ HRESULT AttestControl::EditUserWithDelete(LONG* result)
         if (m_loadedKey == 0)
             return fail(TSR_E_INVALID, QStringLiteral("No user has been loaded to be changed."));
         const QString name = m_current.name;
-        if (!isUsableUserName(name))
-            return fail(TSR_E_INVALID, QStringLiteral("The user name is empty or holds control characters."));
+        if (const Security::UserNameFault fault = Security::checkUserName(name); fault != Security::UserNameFault::None)
+            return fail(TSR_E_INVALID, Security::userNameFaultText(fault, name));
         AttestTransaction transaction(*m_db);
         if (!findUserByKey(m_loadedKey))
             return fail(TSR_E_NO_USER, QStringLiteral("The user \"%1\" is no longer in the authentication database.").arg(name));
@@ -530,9 +531,16 @@ LONG AttestControl::login(const QString& name, const QString& password)
     const PasswordPolicy policy = readPolicy(*m_db);
     const QString computer = thisComputerName();
     const QVariantList computerKey{nameKey(computer)};
+    // Every user is locked out with the computer, the administrators too: the way back in is a
+    // command that reaches the database from outside the program.
+    const QString databaseArguments =
+        m_kind == DBK_ACCESS ? QStringLiteral("--file \"%1\"").arg(m_dataSource)
+                             : QStringLiteral("--server %1 --database %2").arg(m_dataSource, m_catalog);
     const QString lockedComputer =
-        QStringLiteral("This computer (%1) is locked out after too many failed logins; an administrator can "
-                       "release it.").arg(computer);
+        QStringLiteral("This computer (%1) is locked out after too many failed logins, for every user including the "
+                       "administrators. An administrator releases it from a command line with: orvexa-attest-db %2 "
+                       "release-computer %1")
+            .arg(computer, databaseArguments);
     // A locked user hears so first, also on a locked computer.
     const auto user = findUser(name, false);
     const QString lockedUser =
@@ -549,7 +557,7 @@ LONG AttestControl::login(const QString& name, const QString& password)
         accepted = Security::VerifyStoredPassword(user->hash, password);
     } else {
         // An unknown name costs as much as a wrong password, so that timing does not tell them apart.
-        Security::VerifyStoredPassword(Security::HashStoredPassword(QStringLiteral("-")), password);
+        Security::VerifyAgainstNoUser(password);
     }
 
     const int limit = policy.lockoutAttempts;

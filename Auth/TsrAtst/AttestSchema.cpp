@@ -3,6 +3,7 @@
 #include "Auth/TsrAtst/TsrAttestCtrl.h"
 
 #include "Security/SqlCipher/PasswordHash.h"
+#include "Security/SqlCipher/UserName.h"
 
 #include <QDateTime>
 
@@ -45,12 +46,7 @@ QString nameKey(const QString& name)
 
 bool isUsableUserName(const QString& name)
 {
-    if (name.trimmed().isEmpty())
-        return false;
-    for (const QChar c : name)
-        if (c.category() == QChar::Other_Control)
-            return false;
-    return true;
+    return Security::checkUserName(name) == Security::UserNameFault::None;
 }
 
 long checkPasswordPolicy(const PasswordPolicy& policy, const QString& password, const QString& userName)

@@ -52,7 +52,7 @@ long checkPasswordPolicy(const PasswordPolicy& policy, const QString& password, 
 
 // Key of a user or computer name: names compare regardless of letter case.
 QString nameKey(const QString& name);
-// Whether a user name can be stored: not empty, no control characters (the tab separates names).
+// Whether a user name can be stored whole in both user tables (Security::checkUserName).
 bool isUsableUserName(const QString& name);
 
 // Clear a lockout and its failure count; false when there is no such user or computer.

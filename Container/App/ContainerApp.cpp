@@ -468,8 +468,11 @@ BOOL CContainerApp::OpenSecurityStore()
         ClearErrorInfo();
         if (m_securityStore->Open(security, path, glp, &lims))
             return TRUE;
-        if (existed) {
-            showContainerMessage(IDS_STORE_OPEN_ERROR, containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") + failure());
+        // A store that is missing only gets made anew on a computer that never had one: the store
+        // says why not otherwise.
+        const QString why = failure();
+        if (existed || !why.isEmpty()) {
+            showContainerMessage(IDS_STORE_OPEN_ERROR, containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") + why);
             m_securityStore.reset();
             return FALSE;
         }
@@ -479,6 +482,8 @@ BOOL CContainerApp::OpenSecurityStore()
             created = m_securityStore->CreateDatabase(path, securityKey, m_settings.profileName());
         securityKey.close();
         if (!created) {
+            if (const QString refused = failure(); !refused.isEmpty())
+                showContainerMessage(IDS_STORE_OPEN_ERROR, containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") + refused);
             removeOwnFile();
             m_securityStore.reset();
             return FALSE;

@@ -6,6 +6,7 @@
 #include "Security/SecurityStore/SecurityStoreResources.h"
 #include "Security/SqlCipher/PasswordHash.h"
 #include "Security/SqlCipher/SqlDatabase.h"
+#include "Security/SqlCipher/UserName.h"
 
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/Activation.h"
@@ -249,7 +250,15 @@ HRESULT CTessarinAttestServerHelper::SynchronizeUsers()
         BStr list;
         check(m_control->EnumUserWithDelete(list.put()));
         const QStringList names = list.toQString().split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+        QStringList refused;
         for (const QString& name : names) {
+            // A name the store cannot hold whole is left out, said and logged; the others go on.
+            if (const UserNameFault fault = checkUserName(name); fault != UserNameFault::None) {
+                const QString why = userNameFaultText(fault, name);
+                writeEvent(securityStoreString(IDS_EVENT_USER_NOT_MIRRORED).arg(escapeControlCharacters(name.left(kNameSize)), why));
+                refused << why;
+                continue;
+            }
             LONG found = 0;
             check(m_control->GetUserWithDelete(BStr(name).get(), &found));
             if (!found)
@@ -288,10 +297,19 @@ HRESULT CTessarinAttestServerHelper::SynchronizeUsers()
             users.SetFieldValueTruncated("Full Name", fullName, kNameSize);
             users.SetFieldValue("Group ID", name == QLatin1String("Admin") ? 1 : 2);
             users.SetFieldValue("fIsDelete", deleted ? 1 : 0);
-            users.Update();
+            try {
+                users.Update();
+            } catch (const DatabaseError& e) {
+                const QString why = QString::fromUtf8(e.what());
+                writeEvent(securityStoreString(IDS_EVENT_USER_NOT_MIRRORED).arg(escapeControlCharacters(name), why));
+                refused << why;
+                continue;
+            }
             writeEvent(securityStoreString(IDS_EVENT_USER_ADDED).arg(name));
         }
         removeUsersMissingOnServer(names);
+        if (!refused.isEmpty())
+            showExclamation(refused.join(QLatin1Char('\n')));
     } catch (const AutomationFailure&) {
         return ATTEST_UNREACHABLE;
     } catch (const DatabaseError&) {

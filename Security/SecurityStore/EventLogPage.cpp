@@ -1,4 +1,5 @@
 #include "Security/SecurityStore/EventLogPage.h"
+#include "Security/SqlCipher/UserName.h"
 #include "Security/SecurityStore/DialogUnits.h"
 #include "Security/SecurityStore/Schema.h"
 #include "Security/SecurityStore/SecurityDialogs.h"
@@ -94,7 +95,11 @@ QString CEventLogModel::text(int row, int column) const
     if (row < 0 || row >= int(m_entries.size()))
         return {};
     const EventLogEntry& e = m_entries[size_t(row)];
-    return column == 0 ? e.event : column == 1 ? e.userName : formatDateTime(e.dateTime);
+    // Control characters shown escaped: a stored line break or direction change must not make one
+    // event look like two, or turn its text around.
+    return column == 0 ? escapeControlCharacters(e.event)
+           : column == 1 ? escapeControlCharacters(e.userName)
+                         : formatDateTime(e.dateTime);
 }
 
 int CEventLogModel::rowCount(const QModelIndex& parent) const
@@ -340,7 +345,8 @@ void CEventLogPropertyPage::OnTransfer()
         QByteArray text;
         for (const EventLogEntry& e : events)
             text += QStringLiteral("%1\t%2\t%3\r\n")
-                        .arg(e.event, e.userName, CEventLogModel::formatDateTime(e.dateTime))
+                        .arg(escapeControlCharacters(e.event), escapeControlCharacters(e.userName),
+                             CEventLogModel::formatDateTime(e.dateTime))
                         .toUtf8();
         if (file.write(text) != text.size()) {
             failed(file.errorString());

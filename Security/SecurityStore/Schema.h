@@ -32,6 +32,7 @@ inline constexpr int kNameSize = 100;      // group and user names, descriptions
 inline constexpr int kTokenNameSize = 128; // "Token Name"
 inline constexpr int kPasswordSize = 128;  // "Password": a password hash string
 inline constexpr int kEventUserSize = 30;  // "EventLog"."User Name"
+inline constexpr int kEventTextSize = 65535; // "EventLog"."Event", a memo field
 
 // "EventLog"."Date/Time": local time in whole seconds.
 inline constexpr char kEventDateTimeFormat[] = "yyyy-MM-dd HH:mm:ss";

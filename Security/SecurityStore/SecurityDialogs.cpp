@@ -315,7 +315,8 @@ void CLockDialog::OnOK()
     if (!m_verifier || !m_verifier(user, password)) {
         m_bBusy = TRUE;
         TevUtil::Message message;
-        message.text = securityStoreString(IDS_INVALID_PASSWORD);
+        const QString refusal = m_refusalText ? m_refusalText(user) : QString();
+        message.text = refusal.isEmpty() ? securityStoreString(IDS_INVALID_PASSWORD) : refusal;
         message.style = MB_OK | MB_ICONEXCLAMATION;
         message.id = IDS_INVALID_PASSWORD;
         message.parent = this;
@@ -385,6 +386,7 @@ void CLockDialog::runCopy()
         copy.setObjectName(QStringLiteral("LockDialogCopy"));
         copy.m_confirmation = m_confirmation;
         copy.m_verifier = m_verifier;
+        copy.m_refusalText = m_refusalText;
         copy.m_mainWindow = m_mainWindow;
         copy.m_strCaption = windowTitle();
         copy.m_strUserID = m_userEdit->text();

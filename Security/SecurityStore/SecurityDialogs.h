@@ -110,6 +110,8 @@ public:
     ~CLockDialog() override;
 
     CredentialVerifier m_verifier;
+    // After a refusal: a text to show instead of the wrong-password message (a lockout), or empty.
+    std::function<QString(const QString& userId)> m_refusalText;
 
     // Runs modally in a loop of its own, so that hiding the dialog while a copy stands in for it
     // does not end the run.

@@ -13,9 +13,16 @@
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
 #include "Security/SecurityStore/StoredRights.h"
+#include "Security/SecurityStore/StoreRecord.h"
 #include "Security/SqlCipher/KeyFile.h"
 #include "Security/SqlCipher/PasswordHash.h"
 #include "Security/SqlCipher/SqlDatabase.h"
+#include "Security/SqlCipher/UserName.h"
+#include "Security/SqlCipher/WorkingCopy.h"
+
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ITEVContainer.h"
+#include "Container/Interfaces/ITEVProgressMeter.h"
 
 #include "Common/TevUtil/MasterLog.h"
 #include "Common/TevUtil/MessageService.h"
@@ -26,7 +33,9 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -107,6 +116,17 @@ QString openFailureText(OpenFailure failure, const QString& databasePath)
     case OpenFailure::WrongKeyOrDamaged:
         id = IDS_OPEN_DAMAGED;
         break;
+    case OpenFailure::Elsewhere: {
+        QString recorded;
+        checkStoreRecord(databasePath, &recorded);
+        return securityStoreString(IDS_OPEN_ELSEWHERE).arg(recorded, databasePath);
+    }
+    case OpenFailure::RecordedStoreMissing:
+        id = IDS_OPEN_STORE_MISSING;
+        break;
+    case OpenFailure::KeyReplaced:
+        id = IDS_OPEN_KEY_REPLACED;
+        break;
     }
     const QString keyPath = databaseKeyFilePath(databasePath);
     QString text = securityStoreString(id).arg(databasePath, keyPath);
@@ -126,8 +146,16 @@ CSecurityStore::CSecurityStore() = default;
 CSecurityStore::~CSecurityStore()
 {
     CLanguageResourceScope resources;
-    if (m_bOpen)
+    if (m_bOpen) {
         writeEventText(securityStoreString(IDS_EVENT_SHUTDOWN));
+        // The program ends: what could not be written waits beside the database for the next open.
+        QString why;
+        if (!m_kept.empty() && !m_kept.saveToDisk(&why))
+            logFailure(QStringLiteral("%1 audit events were lost: they could not be kept beside %2 (%3)")
+                           .arg(m_kept.size())
+                           .arg(m_strPath, why));
+    }
+    m_keptRetry.reset();
     m_helper.reset();
     m_db.reset();
     m_bOpen = false;
@@ -145,7 +173,21 @@ BOOL CSecurityStore::Open(BOOL loginMode, const QString& databasePath, BOOL glpC
     m_bGLPCompliant = glpCompliant ? TRUE : FALSE;
     m_lims = lims ? *lims : nullptr;
 
-    m_db = openStoreDatabase(databasePath, m_lastFailure);
+    switch (checkStoreRecord(databasePath)) {
+    case StoreCheck::Elsewhere:
+        m_lastFailure = OpenFailure::Elsewhere;
+        break;
+    case StoreCheck::Missing:
+        m_lastFailure = OpenFailure::RecordedStoreMissing;
+        break;
+    case StoreCheck::KeyReplaced:
+        m_lastFailure = OpenFailure::KeyReplaced;
+        break;
+    case StoreCheck::NotRecorded:
+    case StoreCheck::Matches:
+        m_db = openStoreDatabase(databasePath, m_lastFailure);
+        break;
+    }
     if (!m_db) {
         // An existing file that does not open is left as it is; the container shows why.
         const QString text = openFailureText(m_lastFailure, databasePath);
@@ -155,6 +197,9 @@ BOOL CSecurityStore::Open(BOOL loginMode, const QString& databasePath, BOOL glpC
         }
         return FALSE;
     }
+    // Events an earlier run could not write come before this run's.
+    m_kept.setDatabasePath(databasePath);
+    m_kept.loadFromDisk();
     if (m_bLoginMode) {
         // In login mode the users are those of the authentication server; without one the store
         // does not open.
@@ -173,7 +218,16 @@ BOOL CSecurityStore::Open(BOOL loginMode, const QString& databasePath, BOOL glpC
         }
     }
     m_bOpen = true;
+    if (checkStoreRecord(databasePath) == StoreCheck::NotRecorded) {
+        // A database from before the record: from now on it is the one of this computer.
+        QString why;
+        if (!recordStore(databasePath, &why))
+            logFailure(QStringLiteral("the security database %1 could not be recorded: %2").arg(databasePath, why));
+    }
     writeEventText(securityStoreString(IDS_EVENT_INITIALIZE));
+    // A start without login (security turned off in the machine settings) says so in the log.
+    if (!m_bLoginMode)
+        writeEventText(securityStoreString(IDS_EVENT_LOGIN_MODE_RELEASED));
     return TRUE;
 }
 
@@ -182,7 +236,7 @@ std::optional<qint64> CSecurityStore::currentGroupId() const
     if (m_bLoggedIn)
         return m_groupId;
     try {
-        SqlStatement first(*m_db, R"(SELECT "ID" FROM "Groups" ORDER BY "ID" LIMIT 1)");
+        SqlStatement first(db(), R"(SELECT "ID" FROM "Groups" ORDER BY "ID" LIMIT 1)");
         if (first.next())
             return first.intValue(0);
     } catch (const DatabaseError& e) {
@@ -196,7 +250,7 @@ std::optional<UserRecord> CSecurityStore::currentUser() const
     if (!m_bLoggedIn || !m_db)
         return std::nullopt;
     try {
-        SqlStatement row(*m_db, R"(SELECT "User Name", "Full Name" FROM "Users" WHERE "ID" = ?)");
+        SqlStatement row(db(), R"(SELECT "User Name", "Full Name" FROM "Users" WHERE "ID" = ?)");
         row.bindInt(1, m_userId);
         if (!row.next())
             return std::nullopt;
@@ -221,7 +275,7 @@ BOOL CSecurityStore::ApplyRights(ISecurity* object)
         return FALSE;
     SECURITY_TOKEN* tokens = nullptr;
     LONG count = 0;
-    if (!ReadRights(*m_db, object, LONG(*group), &tokens, &count))
+    if (!ReadRights(db(), object, LONG(*group), &tokens, &count))
         return FALSE;
     const BOOL result = object->SetRights(tokens, count);
     CoTaskMemFree(tokens);
@@ -275,10 +329,27 @@ int CSecurityStore::Login(const QString& user, const QString& password)
             serverAccepted = true;
         }
     }
-    // The server has just checked the password; the local table supplies the user and group.
-    if (!checkLocalUser(user, serverAccepted ? nullptr : &password, &userId, &groupId)) {
-        writeEventText(securityStoreString(IDS_EVENT_LOGIN_FAILED));
-        return TEV_LOGIN_WRONG;
+    if (serverAccepted) {
+        // The server has just checked the password; the local table supplies the user and group.
+        if (!checkLocalUser(user, nullptr, &userId, &groupId)) {
+            writeEventText(securityStoreString(IDS_EVENT_LOGIN_FAILED));
+            return TEV_LOGIN_WRONG;
+        }
+        clearLocalFailures(user);
+    } else {
+        // Checked here: the same lockout as the server's applies.
+        switch (checkLocalPassword(user, password, &userId, &groupId)) {
+        case LocalVerdict::Accepted:
+            break;
+        case LocalVerdict::Refused:
+            writeEventText(securityStoreString(IDS_EVENT_LOGIN_FAILED));
+            return TEV_LOGIN_WRONG;
+        case LocalVerdict::Locked:
+            writeEventText(securityStoreString(IDS_EVENT_UNAUTHORISED_ACCESS));
+            TevUtil::AfxMessageBox(securityStoreString(IDS_USER_LOCKED_LOCALLY).arg(escapeControlCharacters(user)),
+                                   MB_OK | MB_ICONEXCLAMATION);
+            return TEV_LOGIN_WRONG;
+        }
     }
     m_bLoggedIn = true;
     m_userId = userId;
@@ -307,10 +378,16 @@ bool CSecurityStore::checkLocalUser(const QString& user, const QString* password
     if (!m_db)
         return false;
     try {
-        const std::optional<UserRecord> found = findUserByName(*m_db, user);
-        if (!found || found->isDeleted || (password && !VerifyStoredPassword(found->password, *password)))
+        const std::optional<UserRecord> found = findUserByName(db(), user);
+        if (!found) {
+            // As long as a wrong password of a known user: the time does not tell the names apart.
+            if (password)
+                VerifyAgainstNoUser(*password);
             return false;
-        const std::optional<GroupRecord> group = findGroupById(*m_db, found->groupId);
+        }
+        if (found->isDeleted || (password && !VerifyStoredPassword(found->password, *password)))
+            return false;
+        const std::optional<GroupRecord> group = findGroupById(db(), found->groupId);
         if (!group)
             return false;
         if (userId)
@@ -324,10 +401,88 @@ bool CSecurityStore::checkLocalUser(const QString& user, const QString* password
     }
 }
 
+namespace {
+
+constexpr char kLockoutTableSql[] = R"(
+CREATE TABLE IF NOT EXISTS "Local Lockouts" (
+  "User Name" TEXT COLLATE NOCASE PRIMARY KEY,
+  "Failures" INTEGER NOT NULL DEFAULT 0,
+  "Locked" INTEGER NOT NULL DEFAULT 0
+))";
+
+} // namespace
+
+bool CSecurityStore::isLockedLocally(const QString& user)
+{
+    try {
+        db().exec(kLockoutTableSql);
+        SqlStatement row(db(), R"(SELECT "Locked" FROM "Local Lockouts" WHERE "User Name" = ?)");
+        row.bindText(1, user);
+        return row.next() && row.intValue(0) != 0;
+    } catch (const DatabaseError& e) {
+        logFailure(QStringLiteral("reading the local lockouts failed: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+bool CSecurityStore::countLocalFailure(const QString& user)
+{
+    try {
+        db().exec(kLockoutTableSql);
+        SqlStatement add(db(), R"(INSERT OR IGNORE INTO "Local Lockouts" ("User Name") VALUES (?))");
+        add.bindText(1, user);
+        add.run();
+        SqlStatement count(db(), R"(UPDATE "Local Lockouts" SET "Failures" = "Failures" + 1 WHERE "User Name" = ?)");
+        count.bindText(1, user);
+        count.run();
+        SqlStatement lock(db(), R"(UPDATE "Local Lockouts" SET "Locked" = 1 WHERE "User Name" = ? AND "Failures" >= ?)");
+        lock.bindText(1, user);
+        lock.bindInt(2, kLocalLockoutAttempts);
+        lock.run();
+        return db().changes() > 0;
+    } catch (const DatabaseError& e) {
+        logFailure(QStringLiteral("counting a failed login failed: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+void CSecurityStore::clearLocalFailures(const QString& user)
+{
+    try {
+        db().exec(kLockoutTableSql);
+        SqlStatement clear(db(), R"(DELETE FROM "Local Lockouts" WHERE "User Name" = ?)");
+        clear.bindText(1, user);
+        clear.run();
+    } catch (const DatabaseError& e) {
+        logFailure(QStringLiteral("clearing the failed logins failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+CSecurityStore::LocalVerdict CSecurityStore::checkLocalPassword(const QString& user, const QString& password,
+                                                                qint64* userId, qint64* groupId)
+{
+    if (!m_db)
+        return LocalVerdict::Refused;
+    // Only in login mode, where logins have a lockout policy; only names of the table are counted,
+    // so that unknown names cannot fill it.
+    const bool known = m_bLoginMode && UserExists(user) != FALSE;
+    if (known && isLockedLocally(user)) {
+        VerifyAgainstNoUser(password); // a locked name costs the same as any other
+        return LocalVerdict::Locked;
+    }
+    if (checkLocalUser(user, &password, userId, groupId)) {
+        clearLocalFailures(user);
+        return LocalVerdict::Accepted;
+    }
+    if (known && countLocalFailure(user))
+        return LocalVerdict::Locked;
+    return LocalVerdict::Refused;
+}
+
 BOOL CSecurityStore::CheckCredentials(const QString& user, const QString& password, bool writeFailureEvent,
                                       qint64* userId, qint64* groupId)
 {
-    const bool ok = checkLocalUser(user, &password, userId, groupId);
+    const bool ok = checkLocalPassword(user, password, userId, groupId) == LocalVerdict::Accepted;
     if (!ok && writeFailureEvent)
         writeEventText(securityStoreString(IDS_EVENT_LOGIN_FAILED));
     return ok ? TRUE : FALSE;
@@ -348,24 +503,54 @@ BOOL CSecurityStore::ShowAdministration(const Platform::Registry::Key& securityK
     CLanguageResourceScope resources;
     if (!m_bOpen || !m_db || !IsAccessAllowed())
         return FALSE;
+    // The sheet works on a copy, so that other programs write their events while it is open; its
+    // changes are written in one short transaction when it closes, however it closes.
+    std::unique_ptr<WorkingCopy> copy;
+    try {
+        QByteArray key;
+        if (!readDatabaseKey(databaseKeyFilePath(m_strPath), key))
+            throw DatabaseError(1, QStringLiteral("the key file %1 cannot be read").arg(databaseKeyFilePath(m_strPath)));
+        copy = WorkingCopy::take(m_strPath, key);
+        key.fill('\0');
+    } catch (const DatabaseError& e) {
+        logFailure(QStringLiteral("the administration cannot read the database: %1").arg(QString::fromUtf8(e.what())));
+        return FALSE;
+    }
     CUserPropertyPage users(this);
     CGroupPropertyPage groups(this);
     CChangePasswordPropertyPage password(this);
     CEventLogPropertyPage events(this);
     groups.SetSecureObjectsKey(securityKey, parentKeyName ? *parentKeyName : QString());
     CSecurityPropertySheet sheet;
+    m_sheetDb = &copy->database();
     sheet.AddPage(&password);
     if (IsAdministrator()) {
         sheet.AddPage(&users);
         sheet.AddPage(&groups);
         sheet.AddPage(&events);
     }
+    sheet.DoModal();
+    m_sheetDb = nullptr;
+    // Events kept from before the sheet come first.
+    writeKeptEvents();
     try {
-        // Everything the pages change, and every event written meanwhile, becomes durable at once
-        // when the sheet closes, however it closes.
-        m_db->beginTransaction();
-        sheet.DoModal();
-        m_db->commit();
+        copy->commit({QString::fromLatin1(eventLogTable().name)});
+    } catch (const DatabaseError& e) {
+        const QString why = QString::fromUtf8(e.what());
+        logFailure(QStringLiteral("the administration's changes were not committed: %1").arg(why));
+        // Its audit events are not given up with the other changes.
+        try {
+            for (const QVariantList& row : copy->addedRows(QString::fromLatin1(eventLogTable().name)))
+                m_kept.append({row.value(1).toString(), row.value(2).toString(), row.value(3).toString()});
+        } catch (const DatabaseError&) {
+        }
+        TevUtil::AfxMessageBox(securityStoreString(IDS_ADMINISTRATION_NOT_SAVED).arg(m_strPath, why),
+                               MB_OK | MB_ICONEXCLAMATION);
+        if (!m_kept.empty())
+            keepEvent({}, why);
+        return FALSE;
+    }
+    try {
         // The logged-in user's group may have changed.
         if (m_bLoggedIn) {
             SqlStatement row(*m_db, R"(SELECT "Group ID" FROM "Users" WHERE "ID" = ?)");
@@ -373,17 +558,10 @@ BOOL CSecurityStore::ShowAdministration(const Platform::Registry::Key& securityK
             if (row.next())
                 m_groupId = row.intValue(0);
         }
-        groups.CheckRestartNote();
     } catch (const DatabaseError& e) {
-        logFailure(QStringLiteral("the administration's changes were not committed: %1").arg(QString::fromUtf8(e.what())));
-        if (m_db->inTransaction()) {
-            try {
-                m_db->rollback();
-            } catch (const DatabaseError&) {
-            }
-        }
-        return FALSE;
+        logFailure(QStringLiteral("reading the user's group failed: %1").arg(QString::fromUtf8(e.what())));
     }
+    groups.CheckRestartNote();
     return TRUE;
 }
 
@@ -420,7 +598,7 @@ BOOL CSecurityStore::IsAdministrator()
     if (!m_bLoggedIn)
         return m_bLoginMode ? FALSE : TRUE;
     try {
-        const std::optional<GroupRecord> group = findGroupById(*m_db, m_groupId);
+        const std::optional<GroupRecord> group = findGroupById(db(), m_groupId);
         return group && (group->flags & 0xFF) == kGroupAdministrator ? TRUE : FALSE;
     } catch (const DatabaseError&) {
         return FALSE;
@@ -435,7 +613,7 @@ BOOL CSecurityStore::GetCurrentUser(QString* user, QString* fullName, QString* g
     const std::optional<UserRecord> current = currentUser();
     std::optional<GroupRecord> group;
     try {
-        group = findGroupById(*m_db, m_groupId);
+        group = findGroupById(db(), m_groupId);
     } catch (const DatabaseError&) {
     }
     if (!current || !group)
@@ -459,33 +637,111 @@ bool CSecurityStore::writeEventText(const QString& text)
 {
     if (!m_bOpen || !m_db)
         return false;
-    QString userName;
+    KeptEvent event;
     if (const std::optional<UserRecord> user = currentUser())
-        userName = user->fullName;
+        event.userName = user->fullName;
+    TruncateString(event.userName, kEventUserSize);
+    event.dateTime = QDateTime::currentDateTime().toString(QString::fromLatin1(kEventDateTimeFormat));
+    event.text = text;
+    // A text beyond the field is cut on a character boundary rather than refused.
+    TruncateString(event.text, kEventTextSize);
+    // Behind events already kept, to keep the order: the retry writes it.
+    if (!m_kept.empty() && !m_sheetDb) {
+        m_kept.append(std::move(event));
+        return writeKeptEvents();
+    }
     try {
-        CTruncatingRecordSet events(*m_db, eventLogTable());
-        events.AddNew();
-        events.SetFieldValueTruncated("User Name", userName, kEventUserSize);
-        events.SetFieldValue(
-            "Date/Time", QDateTime::currentDateTime().toString(QString::fromLatin1(kEventDateTimeFormat)));
-        events.SetFieldValue("Event", text);
-        events.Update();
+        insertEvent(db(), event);
         return true;
     } catch (const DatabaseError& e) {
-        logFailure(
-            QStringLiteral("the event \"%1\" was not written: %2").arg(text, QString::fromUtf8(e.what())));
+        keepEvent(std::move(event), QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+void CSecurityStore::insertEvent(SqlDatabase& target, const KeptEvent& event)
+{
+    CTruncatingRecordSet events(target, eventLogTable());
+    events.AddNew();
+    events.SetFieldValue("User Name", event.userName);
+    events.SetFieldValue("Date/Time", event.dateTime);
+    events.SetFieldValue("Event", event.text);
+    events.Update();
+}
+
+void CSecurityStore::keepEvent(KeptEvent event, const QString& why)
+{
+    if (!event.text.isEmpty())
+        m_kept.append(std::move(event));
+    if (!m_keptTold) {
+        logFailure(QStringLiteral("an audit event could not be written and is kept: %1").arg(why));
+        // Once, where the user sees it: the work goes on, but not as if the event had been written.
+        m_keptTold = true;
+        tellOutputWindow(securityStoreString(IDS_EVENTS_KEPT).arg(m_strPath, why));
+    }
+    if (!m_keptRetry && QCoreApplication::instance()) {
+        m_keptRetry = std::make_unique<QTimer>();
+        m_keptRetry->setInterval(kKeptRetryMs);
+        QObject::connect(m_keptRetry.get(), &QTimer::timeout, [this] {
+            CLanguageResourceScope resources;
+            writeKeptEvents();
+        });
+    }
+    if (m_keptRetry && !m_keptRetry->isActive())
+        m_keptRetry->start();
+}
+
+bool CSecurityStore::writeKeptEvents()
+{
+    if (m_kept.empty() || !m_db)
+        return true;
+    // A short wait: a retry must not hold the user up while another program holds the file.
+    m_db->setBusyTimeout(200);
+    QString why;
+    const bool done = m_kept.writeAll([this](const KeptEvent& e) { insertEvent(*m_db, e); }, &why);
+    m_db->setBusyTimeout(kBusyWaitMs);
+    if (!done) {
+        keepEvent({}, why);
+        return false;
+    }
+    if (m_keptRetry)
+        m_keptRetry->stop();
+    if (m_keptTold) {
+        m_keptTold = false;
+        tellOutputWindow(securityStoreString(IDS_EVENTS_KEPT_WRITTEN));
+    }
+    return true;
+}
+
+void CSecurityStore::tellOutputWindow(const QString& line)
+{
+    ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVOutputWindow> output;
+    if (container && SUCCEEDED(container->GetOutputWindow(output.put())) && output)
+        output->AddText(Platform::Com::BStr(line + QLatin1Char('\n')).get());
+    else
+        logFailure(line); // no container: at least the error log has it
 }
 
 BOOL CSecurityStore::CreateDatabase(QString databasePath, const Platform::Registry::Key& securityKey,
                                     const QString& parentKeyName)
 {
     CLanguageResourceScope resources;
-    return CreateSecurityDatabaseWithProgress(databasePath, securityKey, parentKeyName) ==
-                   CreateResult::Created
-               ? TRUE
-               : FALSE;
+    ClearErrorInfo();
+    // The database of this computer is made once; a lost one is restored, not replaced.
+    QString recorded;
+    if (checkStoreRecord(databasePath, &recorded) != StoreCheck::NotRecorded) {
+        const QString text = securityStoreString(IDS_CREATE_REFUSED).arg(recorded);
+        SetErrorInfo(E_FAIL, text, QString::fromLatin1(kSecurityStoreProgId));
+        logFailure(text);
+        return FALSE;
+    }
+    if (CreateSecurityDatabaseWithProgress(databasePath, securityKey, parentKeyName) != CreateResult::Created)
+        return FALSE;
+    QString why;
+    if (!recordStore(databasePath, &why))
+        logFailure(QStringLiteral("the new security database %1 could not be recorded: %2").arg(databasePath, why));
+    return TRUE;
 }
 
 int CSecurityStore::ConfirmUser(const QString& caption, const QIcon* icon, const QPixmap* bitmap)
@@ -500,16 +756,30 @@ int CSecurityStore::ConfirmUser(const QString& caption, const QIcon* icon, const
     if (const std::optional<UserRecord> user = currentUser()) {
         // The logged-in user types his password again.
         const qint64 userId = user->id;
+        const QString name = user->userName;
         dialog.m_strUserID = user->userName;
         dialog.m_bReadOnlyUser = TRUE;
-        dialog.m_verifier = [this, userId](const QString&, const QString& password) {
-            try {
-                SqlStatement row(*m_db, R"(SELECT "Password" FROM "Users" WHERE "ID" = ?)");
-                row.bindInt(1, userId);
-                return row.next() && VerifyStoredPassword(row.textValue(0), password);
-            } catch (const DatabaseError&) {
+        dialog.m_verifier = [this, userId, name](const QString&, const QString& password) {
+            // In login mode the attempts count as failed logins do.
+            if (m_bLoginMode && isLockedLocally(name)) {
+                VerifyAgainstNoUser(password);
                 return false;
             }
+            bool ok = false;
+            try {
+                SqlStatement row(db(), R"(SELECT "Password" FROM "Users" WHERE "ID" = ?)");
+                row.bindInt(1, userId);
+                ok = row.next() && VerifyStoredPassword(row.textValue(0), password);
+            } catch (const DatabaseError&) {
+                ok = false;
+            }
+            if (m_bLoginMode) {
+                if (ok)
+                    clearLocalFailures(name);
+                else
+                    countLocalFailure(name);
+            }
+            return ok;
         };
     } else {
         // Nobody is logged in: any user whose credentials pass the full check ends the lock; nobody
@@ -519,6 +789,11 @@ int CSecurityStore::ConfirmUser(const QString& caption, const QIcon* icon, const
             return CheckCredentials(userName, password, false) != FALSE;
         };
     }
+    dialog.m_refusalText = [this](const QString& userName) {
+        return m_bLoginMode && isLockedLocally(userName)
+                   ? securityStoreString(IDS_USER_LOCKED_LOCALLY).arg(escapeControlCharacters(userName))
+                   : QString();
+    };
     dialog.DoModal();
     m_bConfirmBusy = FALSE;
     return 0;
@@ -527,7 +802,7 @@ int CSecurityStore::ConfirmUser(const QString& caption, const QIcon* icon, const
 BOOL CSecurityStore::GroupExists(const QString& groupName) const
 {
     try {
-        return m_db && findGroupByName(*m_db, groupName) ? TRUE : FALSE;
+        return m_db && findGroupByName(db(), groupName) ? TRUE : FALSE;
     } catch (const DatabaseError&) {
         return FALSE;
     }
@@ -536,7 +811,7 @@ BOOL CSecurityStore::GroupExists(const QString& groupName) const
 BOOL CSecurityStore::UserExists(const QString& userId) const
 {
     try {
-        return m_db && findUserByName(*m_db, userId) ? TRUE : FALSE;
+        return m_db && findUserByName(db(), userId) ? TRUE : FALSE;
     } catch (const DatabaseError&) {
         return FALSE;
     }
@@ -548,7 +823,7 @@ BOOL CSecurityStore::FullNameExists(const QString& fullName) const
         return FALSE;
     try {
         // Compared here, not by the engine, so that letter case counts.
-        SqlStatement rows(*m_db, R"(SELECT "Full Name" FROM "Users" ORDER BY "ID")");
+        SqlStatement rows(db(), R"(SELECT "Full Name" FROM "Users" ORDER BY "ID")");
         while (rows.next())
             if (rows.textValue(0) == fullName)
                 return TRUE;

@@ -10,10 +10,13 @@
 #include "Container/Interfaces/ILIMSConnection.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
 #include "Platform/Com/Unknown.h"
+#include "Security/SecurityStore/KeptEvents.h"
 
 #include <QString>
 
 #include <memory>
+
+class QTimer;
 #include <optional>
 
 namespace Security {
@@ -23,8 +26,23 @@ class CTessarinAttestServerHelper;
 struct GroupRecord;
 struct UserRecord;
 
-// Why an existing database file did not open.
-enum class OpenFailure { None, Missing, KeyFileMissing, KeyFileInvalid, ReadOnly, WrongKeyOrDamaged };
+// Why an existing database file did not open. The last three: the database recorded at the first
+// start is elsewhere, missing, or has another key file (it is never created anew by itself).
+enum class OpenFailure {
+    None,
+    Missing,
+    KeyFileMissing,
+    KeyFileInvalid,
+    ReadOnly,
+    WrongKeyOrDamaged,
+    Elsewhere,
+    RecordedStoreMissing,
+    KeyReplaced,
+};
+
+// Failed logins checked by the local copy (the authentication server out of reach, or none) lock
+// the user after as many as the server's default policy allows.
+inline constexpr int kLocalLockoutAttempts = 5;
 
 class CSecurityStore final : public Platform::Com::ComObject<ITEVSecurityStore> {
 public:
@@ -62,7 +80,8 @@ public:
 
     // For the administration pages and tests.
     bool isOpen() const { return m_bOpen; }
-    SqlDatabase* database() const { return m_db.get(); }
+    // While the administration sheet is open, its working copy; else the file.
+    SqlDatabase* database() const { return m_sheetDb ? m_sheetDb : m_db.get(); }
     BOOL glpCompliant() const { return m_bGLPCompliant; }
     ILIMSConnection* limsConnection() const { return m_lims; }
     const QString& path() const { return m_strPath; }
@@ -72,19 +91,45 @@ public:
     // The logged-in user's "ID" in the Users table; 0 when nobody is logged in.
     qint64 loggedInUserId() const { return m_bLoggedIn ? m_userId : 0; }
 
+    // Audit events that could not be written yet; they are tried again every few seconds, at the
+    // next event and when the administration sheet closes, and left beside the database when the
+    // store goes away before that.
+    size_t keptEventCount() const { return m_kept.size(); }
+    // Tries to write the kept events now; true when none is left.
+    bool writeKeptEvents();
+    // How often kept events are tried again (milliseconds).
+    static constexpr int kKeptRetryMs = 2000;
+
+    // The local lockout: failures counted per user in the database itself.
+    bool isLockedLocally(const QString& user);
+
 protected:
     ~CSecurityStore() override;
 
 private:
+    SqlDatabase& db() const { return *database(); }
     // The group whose rights apply: the logged-in user's, else the first of the table.
     std::optional<qint64> currentGroupId() const;
     std::optional<UserRecord> currentUser() const;
     bool writeEventText(const QString& text);
+    void insertEvent(SqlDatabase& db, const KeptEvent& event);
+    void keepEvent(KeptEvent event, const QString& why);
+    void tellOutputWindow(const QString& line);
+    // Counts a failed local check of user; true when the user is now locked.
+    bool countLocalFailure(const QString& user);
+    void clearLocalFailures(const QString& user);
+    // The local check of a password with the local lockout: user and group on success.
+    enum class LocalVerdict { Accepted, Refused, Locked };
+    LocalVerdict checkLocalPassword(const QString& user, const QString& password, qint64* userId, qint64* groupId);
     // The local part of a login: the user exists and is not disabled, the password (unless null)
     // matches the stored hash, and the group exists.
     bool checkLocalUser(const QString& user, const QString* password, qint64* userId, qint64* groupId);
 
     std::unique_ptr<SqlDatabase> m_db;
+    SqlDatabase* m_sheetDb = nullptr; // the administration sheet's working copy while it is open
+    KeptEvents m_kept;
+    bool m_keptTold = false;
+    std::unique_ptr<QTimer> m_keptRetry;
     std::unique_ptr<CTessarinAttestServerHelper> m_helper;
     BOOL m_bConfirmBusy = FALSE;
     BOOL m_bGLPCompliant = FALSE;

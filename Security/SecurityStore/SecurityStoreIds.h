@@ -59,6 +59,20 @@ enum : UINT {
     IDS_PASSWORD_CHANGED = 13451,
     IDS_NEW_PASSWORD_MISMATCH = 13460,
     IDS_NO_PASSWORD_TO_CHANGE = 19007,
+    // The store recorded at the first start is not what this start finds (%1 the database, %2 its
+    // key file or, for another place, the path looked at).
+    IDS_OPEN_ELSEWHERE = 19040,
+    IDS_OPEN_STORE_MISSING = 19041,
+    IDS_OPEN_KEY_REPLACED = 19042,
+    IDS_CREATE_REFUSED = 19043,
+    // Audit events that could not be written are kept (%1 the database, %2 why).
+    IDS_EVENTS_KEPT = 19044,
+    IDS_EVENTS_KEPT_WRITTEN = 19045,
+    IDS_ADMINISTRATION_NOT_SAVED = 19046,
+    // Logins checked by the local copy.
+    IDS_USER_LOCKED_LOCALLY = 19047,
+    // A name of the authentication server that the store cannot hold (%1 the name, %2 why).
+    IDS_EVENT_USER_NOT_MIRRORED = 19048,
 };
 
 // The login, lock and reason dialogs.

@@ -1,4 +1,5 @@
 #include "Security/SecurityStore/UserDialog.h"
+#include "Security/SqlCipher/UserName.h"
 #include "Security/SecurityStore/AttestServerHelper.h"
 #include "Security/SecurityStore/DialogUnits.h"
 #include "Security/SecurityStore/GroupComboBox.h"
@@ -166,6 +167,12 @@ void CUserDialog::OnOK()
     if (!check(message, style, focus)) {
         TevUtil::AfxMessageBox(message, style);
         focus->setFocus();
+        return;
+    }
+    // A name is stored whole and shows as it is, or not at all.
+    if (const UserNameFault fault = checkUserName(m_userId->text()); fault != UserNameFault::None) {
+        TevUtil::AfxMessageBox(userNameFaultText(fault, m_userId->text()), MB_OK | MB_ICONEXCLAMATION);
+        m_userId->setFocus();
         return;
     }
     m_strUserID = m_userId->text();

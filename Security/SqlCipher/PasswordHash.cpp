@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace Security {
 
@@ -49,6 +50,31 @@ bool VerifyStoredPassword(const QString& stored, const QString& password)
                                              static_cast<unsigned long long>(utf8.size())) == 0;
     sodium_memzero(utf8.data(), size_t(utf8.size()));
     return ok;
+}
+
+} // namespace Security
+
+namespace Security {
+
+bool VerifyAgainstNoUser(const QString& password)
+{
+    // One hash per cost, made once: hashing it again for every unknown name would cost twice a verify.
+    static std::mutex lock;
+    static QString dummy;
+    static unsigned long long dummyOps = ~0ull;
+    static size_t dummyMem = ~size_t(0);
+    QString hash;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (dummy.isEmpty() || dummyOps != g_opsLimit.load() || dummyMem != g_memLimit.load()) {
+            dummyOps = g_opsLimit.load();
+            dummyMem = g_memLimit.load();
+            dummy = HashStoredPassword(QStringLiteral("no such user"));
+        }
+        hash = dummy;
+    }
+    VerifyStoredPassword(hash, password);
+    return false;
 }
 
 } // namespace Security

@@ -12,6 +12,9 @@ namespace Security {
 QString HashStoredPassword(const QString& password);
 // True when stored is a hash string of password.
 bool VerifyStoredPassword(const QString& stored, const QString& password);
+// Spends what one VerifyStoredPassword costs, against a fixed hash of the current cost, and answers
+// false: a name that is not known takes as long as a known one with a wrong password.
+bool VerifyAgainstNoUser(const QString& password);
 
 // Test programs lower the hash cost to keep the suite fast; production always uses libsodium's
 // interactive limits. Zero restores those.

@@ -51,13 +51,8 @@ std::unique_ptr<SqlDatabase> SqlDatabase::openFile(const QString& path, const QB
     // Several programs share one store (container, administration tools): a writer that finds the
     // file locked waits for the other's transaction to end instead of failing and losing its record.
     sqlite3_busy_timeout(db->m_db, kBusyWaitMs);
-    // A raw key in the engine's x'..' form: the key is random, so no password derivation is run.
-    QByteArray hex(2 * key.size() + 3, '\0');
-    hex[0] = 'x';
-    hex[1] = '\'';
-    sodium_bin2hex(hex.data() + 2, size_t(hex.size() - 2),
-                   reinterpret_cast<const unsigned char*>(key.constData()), size_t(key.size()));
-    hex[hex.size() - 1] = '\'';
+    // A raw key: the key is random, so no password derivation is run.
+    QByteArray hex = rawKeyText(key);
     rc = sqlite3_key(db->m_db, hex.constData(), int(hex.size()));
     sodium_memzero(hex.data(), size_t(hex.size()));
     if (rc != SQLITE_OK)
@@ -65,6 +60,28 @@ std::unique_ptr<SqlDatabase> SqlDatabase::openFile(const QString& path, const QB
     // Reading the schema proves the key: a wrong key gives "file is not a database".
     db->exec("SELECT count(*) FROM sqlite_master");
     db->exec("PRAGMA foreign_keys = OFF");
+    return db;
+}
+
+QByteArray rawKeyText(const QByteArray& key)
+{
+    QByteArray hex(2 * key.size() + 3, '\0');
+    hex[0] = 'x';
+    hex[1] = '\'';
+    sodium_bin2hex(hex.data() + 2, size_t(hex.size() - 2),
+                   reinterpret_cast<const unsigned char*>(key.constData()), size_t(key.size()));
+    hex[hex.size() - 1] = '\'';
+    return hex;
+}
+
+std::unique_ptr<SqlDatabase> SqlDatabase::openInMemory()
+{
+    std::unique_ptr<SqlDatabase> db(new SqlDatabase);
+    const int rc = sqlite3_open_v2(":memory:", &db->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        db->fail(rc, "open");
+    sqlite3_extended_result_codes(db->m_db, 1);
+    sqlite3_busy_timeout(db->m_db, kBusyWaitMs);
     return db;
 }
 

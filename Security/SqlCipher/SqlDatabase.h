@@ -25,6 +25,9 @@ private:
 
 class SqlStatement;
 
+// The key in the engine's raw-key form x'..', for a KEY clause or the key call; the caller wipes it.
+QByteArray rawKeyText(const QByteArray& key);
+
 // No database file is shorter than one page of the smallest page size.
 inline constexpr qint64 kSmallestDatabaseFile = 512;
 // How long a statement waits for another connection's lock before it fails with SQLITE_BUSY.
@@ -42,6 +45,8 @@ public:
     static std::unique_ptr<SqlDatabase> open(const QString& path, const QByteArray& key);
     // Creates a new encrypted file; throws when something already exists at the path.
     static std::unique_ptr<SqlDatabase> create(const QString& path, const QByteArray& key);
+    // An empty database in memory, without a key; gone when closed.
+    static std::unique_ptr<SqlDatabase> openInMemory();
 
     // Runs fixed SQL text (no values in it: values go through SqlStatement).
     void exec(const char* sql);

@@ -459,6 +459,57 @@ TEST_P(ControlTest, NamesWithQuotesSemicolonsAndBackslashesComeBackUnchanged)
     EXPECT_EQ(enumUsers(), expected.join(QLatin1Char('\t')));
 }
 
+TEST_P(ControlTest, NamesTheSecurityStoreCannotHoldWholeAreRefused)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        bool added;
+    } const cases[] = {
+        {"100 bytes", QString(100, QLatin1Char('a')), true},
+        {"101 bytes", QString(101, QLatin1Char('b')), false},
+        {"34 three-byte characters (102 bytes)", QString(34, QChar(0x540D)), false},
+        {"trailing space", QStringLiteral("carol "), false},
+        {"leading space", QStringLiteral(" carol"), false},
+        {"right-to-left override", QStringLiteral("eve\u202Egnp.exe"), false},
+        {"first isolate", QStringLiteral("eve\u2066x"), false},
+        {"tab", QStringLiteral("tab\tname"), false},
+        {"line break", QStringLiteral("two\nlines"), false},
+        {"inner space and accents", QStringLiteral("José María"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(addUser(c.name, QStringLiteral("Someone"), QStringLiteral("Names-pw1")), c.added ? -1 : 0);
+        if (!c.added) {
+            EXPECT_EQ(errorCode(), TSR_E_INVALID);
+            EXPECT_FALSE(errorString().isEmpty());
+            EXPECT_EQ(getUser(c.name, true), 0);
+        }
+    }
+    // A rename is held to the same rule.
+    ASSERT_EQ(getUser(QStringLiteral("José María"), true), -1);
+    control->put_UserName(var(QStringLiteral("José María ")));
+    LONG r = 0;
+    control->EditUserWithDelete(&r);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(errorCode(), TSR_E_INVALID);
+}
+
+TEST_P(ControlTest, TheComputerLockoutSaysHowAnAdministratorGetsBackIn)
+{
+    setPolicy({8, true, false, 90, 2});
+    login(QStringLiteral("nobody1"), QStringLiteral("x"));
+    EXPECT_EQ(login(QStringLiteral("Admin"), QStringLiteral("wrong")), 0);
+    EXPECT_EQ(errorCode(), TSR_E_COMPUTER_LOCKED);
+    // The administrator is locked out with everyone: the text names the command that releases it.
+    const QString text = errorString();
+    EXPECT_TRUE(text.contains(QStringLiteral("orvexa-attest-db"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("release-computer ") + Attest::thisComputerName())) << text.toStdString();
+    EXPECT_EQ(login(QStringLiteral("Admin"), QString::fromLatin1(AttestTest::kAdminPassword)), 0);
+    ASSERT_TRUE(Attest::releaseComputer(*admin, Attest::thisComputerName()));
+    EXPECT_EQ(login(QStringLiteral("Admin"), QString::fromLatin1(AttestTest::kAdminPassword)), -1);
+}
+
 TEST_P(ControlTest, PasswordsAreKeptOnlyAsSaltedHashesAndNeverGivenBack)
 {
     const QString passwords[] = {QStringLiteral("Ghi-pw111"), QStringLiteral("Ghi-pw222"), QStringLiteral("Ghi-pw333")};

@@ -525,7 +525,10 @@ TEST_F(AdministrationSheetTest, EveryWayOfClosingCommits)
         SCOPED_TRACE(c.how);
         const QString marker = QStringLiteral("written in the sheet %1").arg(++n);
         const SheetRun r = run([this, &c, marker](CSecurityPropertySheet& s) {
-            EXPECT_TRUE(store->database()->inTransaction());
+            // The sheet holds no lock on the file: another program writes at once.
+            auto other = openSecurityDatabase(dbPath());
+            other->setBusyTimeout(0);
+            EXPECT_NO_THROW(other->exec("BEGIN IMMEDIATE; COMMIT"));
             store->WriteEvent(marker);
             s.SetActivePage(s.GetPageCount() - 1);
             s.grab().save(QStringLiteral("/tmp/securitystore-sheet-%1.png").arg(c.how).replace(QLatin1Char(' '), QLatin1Char('-')));
@@ -542,22 +545,33 @@ TEST_F(AdministrationSheetTest, EveryWayOfClosingCommits)
     }
 }
 
-TEST_F(AdministrationSheetTest, AnotherWriterWaitsAndReportsAFailedWrite)
+TEST_F(AdministrationSheetTest, ASecondProgramWritesItsEventsWhileTheSheetIsOpen)
 {
     open();
-    ComPtr<CSecurityStore> other(new CSecurityStore);
+    ComPtr<CSecurityStore> other(new CSecurityStore); // a connection of its own, as another program
     ASSERT_EQ(other->Open(FALSE, dbPath(), FALSE, nullptr), TRUE);
     other->database()->setBusyTimeout(300);
-    BOOL during = TRUE;
-    QElapsedTimer waited;
-    run([&](CSecurityPropertySheet& s) {
-        waited.start();
-        during = other->WriteEvent(QStringLiteral("from the other program"));
-        EXPECT_GE(waited.elapsed(), 250);
+    int written = 0;
+    const SheetRun r = run([&](CSecurityPropertySheet& s) {
+        for (int i = 0; i < 20; ++i)
+            written += other->WriteEvent(QStringLiteral("from the other program %1").arg(i)) ? 1 : 0;
+        // The sheet's own changes meanwhile: an event and a group's description.
+        store->WriteEvent(QStringLiteral("from the sheet"));
+        store->database()->exec(R"(UPDATE "Groups" SET "Description" = 'changed in the sheet' WHERE "Name" = 'Guest')");
         s.close();
     });
-    EXPECT_EQ(during, FALSE); // reported, not dropped silently
-    EXPECT_EQ(other->WriteEvent(QStringLiteral("after the sheet")), TRUE);
+    EXPECT_EQ(r.result, TRUE);
+    EXPECT_EQ(written, 20);
+    EXPECT_EQ(other->keptEventCount(), 0u);
+    auto file = openSecurityDatabase(dbPath());
+    QStringList events;
+    SqlStatement rows(*file, R"(SELECT "Event" FROM "EventLog" ORDER BY "ID")");
+    while (rows.next())
+        events << rows.textValue(0);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(events.count(QStringLiteral("from the other program %1").arg(i)), 1) << i;
+    EXPECT_EQ(events.count(QStringLiteral("from the sheet")), 1);
+    EXPECT_EQ(findGroupByName(*file, QStringLiteral("Guest"))->description, QStringLiteral("changed in the sheet"));
 }
 
 TEST_F(AdministrationSheetTest, TheRestartNoteShowsOnceAfterTheSheet)

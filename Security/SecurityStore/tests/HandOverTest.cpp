@@ -373,6 +373,8 @@ TEST_F(FakeHandOverTest, SynchronizationResults)
         // A fresh local database and settings for each case.
         QFile::remove(local.path);
         QFile::remove(databaseKeyFilePath(local.path));
+        // Starting over on purpose: the record of the earlier database goes with it.
+        Platform::Registry::Key::localMachine().deleteTree(QString::fromLatin1(kSecuritySettingsKey));
         local.create();
         Testing::writeAttestServerKey(QStringLiteral("0"), QStringLiteral("/srv/auth.db"));
         fake = std::make_unique<Testing::FakeAttestRegistration>();

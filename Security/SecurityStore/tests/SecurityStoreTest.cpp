@@ -264,6 +264,7 @@ TEST_F(SecurityStoreTest, EventsOfOpenLoginLogoutModeChangesAndRelease)
     const std::vector<Event> got = events();
     const std::vector<std::pair<QString, QString>> expected = {
         {{}, text(IDS_EVENT_INITIALIZE)},
+        {{}, text(IDS_EVENT_LOGIN_MODE_RELEASED)}, // opened with security turned off
         {{}, text(IDS_EVENT_LOGIN_MODE_SET)},
         {QStringLiteral("田中 一郎"), text(IDS_EVENT_LOGIN)},
         {QStringLiteral("田中 一郎"), text(IDS_EVENT_LOGIN_FAILED)},

@@ -325,4 +325,42 @@ TEST_F(UserPageTest, AddCreatesTheUserOnlyWhenTheServerAccepts)
     sheet->grab().save(QStringLiteral("/tmp/securitystore-users-page.png"));
 }
 
+TEST_F(UserPageTest, TheUserDialogRefusesNamesTheStoreCannotHoldWhole)
+{
+    struct Case {
+        const char* what;
+        QString name;
+    } const cases[] = {
+        {"101 bytes", QString(34, QChar(0x540D))}, // within the box's characters, over the field's bytes
+        {"trailing space", QStringLiteral("kato ")},
+        {"right-to-left override", QStringLiteral("kato\u202Eexe")},
+        {"tab", QStringLiteral("ka\tto")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        const QStringList eventsBefore = events();
+        bool stayedOpen = false;
+        Script script({{[] { return shownDialog<CUserDialog>() != nullptr; }, [&] {
+                            CUserDialog* d = shownDialog<CUserDialog>();
+                            d->userIdEdit()->setText(c.name);
+                            d->fullNameEdit()->setText(QStringLiteral("Kato"));
+                            d->passwordEdit()->setText(QStringLiteral("Kato-pw1"));
+                            d->confirmationEdit()->setText(QStringLiteral("Kato-pw1"));
+                            d->groupBox()->setCurrentIndex(0);
+                            QTest::mouseClick(d->okButton(), Qt::LeftButton);
+                            stayedOpen = d->isVisible();
+                            QTest::keyClick(d, Qt::Key_Escape);
+                        }}});
+        QTest::mouseClick(page->addButton(), Qt::LeftButton);
+        EXPECT_TRUE(script.finished());
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.messages().front().text.contains(QStringLiteral("user name")));
+        EXPECT_FALSE(findUserByName(*store->database(), c.name).has_value());
+        EXPECT_TRUE(serverCalls("AddUser").isEmpty()); // the server is not asked either
+        EXPECT_EQ(events(), eventsBefore);
+    }
+}
+
 } // namespace
