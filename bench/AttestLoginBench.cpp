@@ -65,7 +65,11 @@ void BM_LoginUnknownName(benchmark::State& state)
 {
     login(state, QStringLiteral("nobody-of-that-name"));
 }
-BENCHMARK(BM_LoginUnknownName)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(40)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoginUnknownName)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(40)
+    ->ReportAggregatesOnly(true);
 
 void BM_LoginKnownNameWrongPassword(benchmark::State& state)
 {

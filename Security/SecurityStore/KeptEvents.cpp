@@ -62,7 +62,8 @@ void KeptEvents::loadFromDisk()
             const QJsonObject o = QJsonDocument::fromJson(file.readLine()).object();
             if (o.isEmpty())
                 continue;
-            earlier.push_back({o.value(QLatin1String("user")).toString(), o.value(QLatin1String("time")).toString(),
+            earlier.push_back({o.value(QLatin1String("user")).toString(),
+                               o.value(QLatin1String("time")).toString(),
                                o.value(QLatin1String("event")).toString()});
         }
         m_loadedFiles << path;
@@ -75,8 +76,8 @@ bool KeptEvents::saveToDisk(QString* why)
     if (m_events.empty())
         return true;
     const QString path = m_databasePath + QLatin1String(kSuffix) +
-                         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-') +
-                         QUuid::createUuid().toString(QUuid::Id128).left(8);
+                         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz")) +
+                         QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (why)

@@ -33,7 +33,8 @@ QString keyFileDigest(const QString& keyFilePath)
 StoreCheck checkStoreRecord(const QString& databasePath, QString* recordedPath)
 {
     Platform::Registry::Key key;
-    if (Platform::Registry::Key::localMachine().open(QString::fromLatin1(kSecuritySettingsKey), key) != ERROR_SUCCESS)
+    if (Platform::Registry::Key::localMachine().open(QString::fromLatin1(kSecuritySettingsKey), key) !=
+        ERROR_SUCCESS)
         return StoreCheck::NotRecorded;
     QString path, digest;
     key.queryString(QString::fromLatin1(kStorePathSetting), path);

@@ -49,7 +49,8 @@ QString escapeControlCharacters(const QString& text)
         else if (c == '\r')
             out += QLatin1String("\\r");
         else if (isControl(c) || isDirectionOverride(c))
-            out += QLatin1String("\\u+") + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            out += QLatin1String("\\u+") +
+                   QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
         else
             out += QString::fromUcs4(&c, 1);
     }
@@ -73,7 +74,8 @@ QString userNameFaultText(UserNameFault fault, const QString& name)
     case UserNameFault::ControlCharacter:
         return QStringLiteral("The user name \"%1\" holds a control character.").arg(shown);
     case UserNameFault::DirectionOverride:
-        return QStringLiteral("The user name \"%1\" holds a character that changes the writing direction.").arg(shown);
+        return QStringLiteral("The user name \"%1\" holds a character that changes the writing direction.")
+            .arg(shown);
     }
     return {};
 }

@@ -107,9 +107,12 @@ std::unique_ptr<WorkingCopy> WorkingCopy::take(const QString& path, const QByteA
             if (!sql.startsWith(createTable, Qt::CaseInsensitive))
                 throw DatabaseError(1, QStringLiteral("the table %1 cannot be copied").arg(name));
             run(db, sql.toUtf8());
-            run(db, (createTable + QString::fromLatin1(kSnapshotSchema) + QLatin1Char('.') + sql.mid(createTable.size())).toUtf8());
+            run(db, (createTable + QString::fromLatin1(kSnapshotSchema) + QLatin1Char('.') +
+                     sql.mid(createTable.size()))
+                        .toUtf8());
             run(db, "INSERT INTO main." + quoted(name) + " SELECT * FROM " + qualified(kFileSchema, name));
-            run(db, "INSERT INTO " + qualified(kSnapshotSchema, name) + " SELECT * FROM " + qualified(kFileSchema, name));
+            run(db, "INSERT INTO " + qualified(kSnapshotSchema, name) + " SELECT * FROM " +
+                        qualified(kFileSchema, name));
             copy->m_tables << name;
         }
         for (const auto& [name, sql] : indexes)
@@ -122,7 +125,8 @@ std::unique_ptr<WorkingCopy> WorkingCopy::take(const QString& path, const QByteA
         if (hasSequence) {
             // Deleted rows keep their numbers used: new rows of the copy go on after the file's.
             db.exec("DELETE FROM main.sqlite_sequence");
-            db.exec("INSERT INTO main.sqlite_sequence (name, seq) SELECT name, seq FROM orvexa_file.sqlite_sequence");
+            db.exec("INSERT INTO main.sqlite_sequence (name, seq) SELECT name, seq FROM "
+                    "orvexa_file.sqlite_sequence");
         }
         db.exec("COMMIT");
     } catch (...) {
@@ -138,7 +142,8 @@ std::unique_ptr<WorkingCopy> WorkingCopy::take(const QString& path, const QByteA
 void WorkingCopy::commit(const QStringList& appendOnlyTables)
 {
     if (m_committed)
-        throw DatabaseError(21 /* misuse */, QStringLiteral("the changes of this copy have been written already"));
+        throw DatabaseError(21 /* misuse */,
+                            QStringLiteral("the changes of this copy have been written already"));
     SqlDatabase& db = *m_db;
     attachFile();
     try {
@@ -152,8 +157,8 @@ void WorkingCopy::commit(const QStringList& appendOnlyTables)
             const QByteArray fileTable = qualified(kFileSchema, table);
             run(db, "DELETE FROM " + fileTable + " WHERE \"ID\" IN (SELECT \"ID\" FROM " + snapshotTable +
                         " EXCEPT SELECT \"ID\" FROM " + copyTable + ")");
-            const QByteArray newRows =
-                " FROM " + copyTable + " WHERE \"ID\" NOT IN (SELECT \"ID\" FROM " + snapshotTable + ") ORDER BY \"ID\"";
+            const QByteArray newRows = " FROM " + copyTable + " WHERE \"ID\" NOT IN (SELECT \"ID\" FROM " +
+                                       snapshotTable + ") ORDER BY \"ID\"";
             if (appendOnlyTables.contains(table)) {
                 const QByteArray values = columnList(columns, false, false);
                 run(db, "INSERT INTO " + fileTable + " (" + values + ") SELECT " + values + newRows);
@@ -161,8 +166,9 @@ void WorkingCopy::commit(const QStringList& appendOnlyTables)
             }
             const QByteArray binary = columnList(columns, true);
             run(db, "INSERT OR REPLACE INTO " + fileTable + " SELECT * FROM " + copyTable +
-                        " WHERE \"ID\" IN (SELECT \"ID\" FROM " + snapshotTable + ") AND \"ID\" IN (SELECT \"ID\" FROM (SELECT " +
-                        binary + " FROM " + copyTable + " EXCEPT SELECT " + binary + " FROM " + snapshotTable + "))");
+                        " WHERE \"ID\" IN (SELECT \"ID\" FROM " + snapshotTable +
+                        ") AND \"ID\" IN (SELECT \"ID\" FROM (SELECT " + binary + " FROM " + copyTable +
+                        " EXCEPT SELECT " + binary + " FROM " + snapshotTable + "))");
             run(db, "INSERT INTO " + fileTable + " SELECT *" + newRows);
         }
         db.exec("COMMIT");
@@ -185,8 +191,9 @@ QList<QVariantList> WorkingCopy::addedRows(const QString& table)
     QList<QVariantList> rows;
     if (!m_tables.contains(table))
         return rows;
-    const QByteArray sql = "SELECT * FROM main." + quoted(table) + " WHERE \"ID\" NOT IN (SELECT \"ID\" FROM " +
-                           qualified(kSnapshotSchema, table) + ") ORDER BY \"ID\"";
+    const QByteArray sql = "SELECT * FROM main." + quoted(table) +
+                           " WHERE \"ID\" NOT IN (SELECT \"ID\" FROM " + qualified(kSnapshotSchema, table) +
+                           ") ORDER BY \"ID\"";
     SqlStatement select(*m_db, sql.constData());
     while (select.next()) {
         QVariantList row;

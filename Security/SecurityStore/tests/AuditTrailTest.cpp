@@ -287,7 +287,8 @@ TEST_F(AuditTrailTest, TheFirstStartRecordsTheDatabaseAndALaterStartNeverReplace
         // The container's next step would be a new database: refused, nothing made.
         EXPECT_EQ(store->CreateDatabase(c.opened, securityKey(), {}), FALSE);
         EXPECT_EQ(QFileInfo::exists(c.opened), existed);
-        EXPECT_EQ(checkStoreRecord(dbPath(QStringLiteral("saved.sdb"))), StoreCheck::Elsewhere); // the record stays
+        EXPECT_EQ(checkStoreRecord(dbPath(QStringLiteral("saved.sdb"))),
+                  StoreCheck::Elsewhere); // the record stays
     }
 }
 
@@ -296,8 +297,9 @@ TEST_F(AuditTrailTest, AStartWithSecurityTurnedOffWritesTheLoginModeReleasedEven
     openStore(TRUE).reset();
     openStore(FALSE).reset();
     const QStringList events = eventTexts();
-    const QStringList expected{text(IDS_EVENT_INITIALIZE), text(IDS_EVENT_SHUTDOWN), text(IDS_EVENT_INITIALIZE),
-                               text(IDS_EVENT_LOGIN_MODE_RELEASED), text(IDS_EVENT_SHUTDOWN)};
+    const QStringList expected{text(IDS_EVENT_INITIALIZE), text(IDS_EVENT_SHUTDOWN),
+                               text(IDS_EVENT_INITIALIZE), text(IDS_EVENT_LOGIN_MODE_RELEASED),
+                               text(IDS_EVENT_SHUTDOWN)};
     EXPECT_EQ(events, expected);
 }
 
@@ -341,7 +343,8 @@ TEST_F(AuditTrailTest, OfflineSixWrongPasswordsLockTheUserAsOnline)
         EXPECT_EQ(store->isLockedLocally(QStringLiteral("TANAKA")), i >= kLocalLockoutAttempts);
     }
     messages.clear();
-    EXPECT_EQ(store->Login(QStringLiteral("tanaka"), QStringLiteral("pw")), TEV_LOGIN_WRONG); // even the right one
+    EXPECT_EQ(store->Login(QStringLiteral("tanaka"), QStringLiteral("pw")),
+              TEV_LOGIN_WRONG); // even the right one
     EXPECT_EQ(store->IsAccessAllowed(), FALSE);
     // The server's being out of reach is said too; the lock once.
     ASSERT_FALSE(messages.messages().isEmpty());
@@ -366,7 +369,8 @@ TEST_F(AuditTrailTest, TheLockDialogFollowsTheLoginLimit)
     ASSERT_EQ(store->Login(QStringLiteral("tanaka"), QStringLiteral("pw")), TEV_LOGIN_OK);
     messages.clear();
     bool stillLocked = false;
-    Script script({{[] { return qobject_cast<CLockDialog*>(QApplication::activeModalWidget()) != nullptr; }, [&] {
+    Script script({{[] { return qobject_cast<CLockDialog*>(QApplication::activeModalWidget()) != nullptr; },
+                    [&] {
                         auto* lock = qobject_cast<CLockDialog*>(QApplication::activeModalWidget());
                         for (int i = 0; i < kLocalLockoutAttempts; ++i) {
                             lock->passwordEdit()->setText(QStringLiteral("wrong"));
@@ -406,10 +410,12 @@ TEST_F(AuditTrailTest, TheMirrorLeavesOutANameItCannotHoldAndGoesOnWithTheRest)
         QFile::remove(databaseKeyFilePath(dbPath()));
         securityKey().setString(QString::fromLatin1(kStoreKeyDigestSetting), {}); // starting over on purpose
         createStore(dbPath());
-        const QString after = c.name.startsWith(QLatin1Char('p')) ? QString(100, QLatin1Char('p')) : QStringLiteral("zed");
-        attest->script->users = {{QStringLiteral("Administrator"), QStringLiteral("Administrator"), kAdminPassword, true},
-                                 {c.name, QStringLiteral("Refused One"), QStringLiteral("pw")},
-                                 {after, QStringLiteral("Taken After"), QStringLiteral("pw")}};
+        const QString after =
+            c.name.startsWith(QLatin1Char('p')) ? QString(100, QLatin1Char('p')) : QStringLiteral("zed");
+        attest->script->users = {
+            {QStringLiteral("Administrator"), QStringLiteral("Administrator"), kAdminPassword, true},
+            {c.name, QStringLiteral("Refused One"), QStringLiteral("pw")},
+            {after, QStringLiteral("Taken After"), QStringLiteral("pw")}};
         messages.clear();
         {
             auto store = openStore(TRUE);

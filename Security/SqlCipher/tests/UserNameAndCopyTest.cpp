@@ -36,7 +36,8 @@ TEST(UserName, OnlyNamesBothTablesHoldWholeAndShowAsTheyArePass)
         {"trailing no-break space", QStringLiteral("tanaka\u00A0"), UserNameFault::OuterSpace},
         {"tab", QStringLiteral("ta\tnaka"), UserNameFault::ControlCharacter},
         {"line break", QStringLiteral("ta\nnaka"), UserNameFault::ControlCharacter},
-        {"NUL", QString(QStringLiteral("ta")) + QChar(0) + QStringLiteral("naka"), UserNameFault::ControlCharacter},
+        {"NUL", QString(QStringLiteral("ta")) + QChar(0) + QStringLiteral("naka"),
+         UserNameFault::ControlCharacter},
         {"U+202A", QStringLiteral("a\u202Ab"), UserNameFault::DirectionOverride},
         {"U+202E", QStringLiteral("admin\u202Enimda"), UserNameFault::DirectionOverride},
         {"U+2066", QStringLiteral("a\u2066b"), UserNameFault::DirectionOverride},
@@ -50,7 +51,8 @@ TEST(UserName, OnlyNamesBothTablesHoldWholeAndShowAsTheyArePass)
         // The text never carries the character that is refused.
         const QString text = userNameFaultText(c.fault, c.name);
         for (const QChar ch : text)
-            EXPECT_FALSE(ch.category() == QChar::Other_Control || (ch.unicode() >= 0x202A && ch.unicode() <= 0x202E));
+            EXPECT_FALSE(ch.category() == QChar::Other_Control ||
+                         (ch.unicode() >= 0x202A && ch.unicode() <= 0x202E));
     }
 }
 
@@ -115,7 +117,8 @@ TEST_F(WorkingCopyTest, TheFileStaysFreeAndOnlyTheCopysChangesAreWrittenBack)
     edit.exec(R"(INSERT INTO "Users" ("Name", "Group") VALUES ('eve', 2))");
     edit.exec(R"(DELETE FROM "Log" WHERE "Text" = 'old 1')");
     edit.exec(R"(INSERT INTO "Log" ("Text") VALUES ('edit 1'), ('edit 2'))");
-    EXPECT_THROW(edit.exec(R"(INSERT INTO "Users" ("Name") VALUES ('BOB'))"), DatabaseError); // the copy keeps its indexes
+    EXPECT_THROW(edit.exec(R"(INSERT INTO "Users" ("Name") VALUES ('BOB'))"),
+                 DatabaseError); // the copy keeps its indexes
 
     // Meanwhile another program writes at once, without waiting: nothing holds the file.
     {
@@ -125,11 +128,13 @@ TEST_F(WorkingCopyTest, TheFileStaysFreeAndOnlyTheCopysChangesAreWrittenBack)
         other->exec(R"(UPDATE "Users" SET "Group" = 5 WHERE "Name" = 'dee')");
     }
     EXPECT_EQ(column(R"(SELECT "Name" FROM "Users" ORDER BY "ID")"),
-              QStringList({QStringLiteral("ann"), QStringLiteral("bob"), QStringLiteral("cy"), QStringLiteral("dee")}));
+              QStringList({QStringLiteral("ann"), QStringLiteral("bob"), QStringLiteral("cy"),
+                           QStringLiteral("dee")}));
 
     copy->commit({QStringLiteral("Log")});
     EXPECT_EQ(column(R"(SELECT "Name" || ':' || "Group" FROM "Users" ORDER BY "ID")"),
-              QStringList({QStringLiteral("Ann:1"), QStringLiteral("bob:1"), QStringLiteral("dee:5"), QStringLiteral("eve:2")}));
+              QStringList({QStringLiteral("Ann:1"), QStringLiteral("bob:1"), QStringLiteral("dee:5"),
+                           QStringLiteral("eve:2")}));
     // The log keeps the other program's rows and gets the edit's after them.
     EXPECT_EQ(column(R"(SELECT "Text" FROM "Log" ORDER BY "ID")"),
               QStringList({QStringLiteral("old 2"), QStringLiteral("other 1"), QStringLiteral("other 2"),
