@@ -516,13 +516,14 @@ BOOL CSecurityStore::ShowAdministration(const Platform::Registry::Key& securityK
         logFailure(QStringLiteral("the administration cannot read the database: %1").arg(QString::fromUtf8(e.what())));
         return FALSE;
     }
+    // Everything the pages read and write from here on is the copy.
+    m_sheetDb = &copy->database();
     CUserPropertyPage users(this);
     CGroupPropertyPage groups(this);
     CChangePasswordPropertyPage password(this);
     CEventLogPropertyPage events(this);
     groups.SetSecureObjectsKey(securityKey, parentKeyName ? *parentKeyName : QString());
     CSecurityPropertySheet sheet;
-    m_sheetDb = &copy->database();
     sheet.AddPage(&password);
     if (IsAdministrator()) {
         sheet.AddPage(&users);

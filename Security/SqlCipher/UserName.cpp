@@ -40,9 +40,7 @@ QString escapeControlCharacters(const QString& text)
     QString out;
     out.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
-        if (c == '\\')
-            out += QLatin1String("\\\\");
-        else if (c == '\t')
+        if (c == '\t')
             out += QLatin1String("\\t");
         else if (c == '\n')
             out += QLatin1String("\\n");

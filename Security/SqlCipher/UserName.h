@@ -21,8 +21,8 @@ enum class UserNameFault {
 UserNameFault checkUserName(const QString& name);
 // An English sentence saying what is wrong, naming the name with control characters escaped.
 QString userNameFaultText(UserNameFault fault, const QString& name);
-// The text with control and direction characters shown as \t, \n, \r or \u+XXXX, so that a log line
-// or a list entry shows what is stored without being broken up or turned around by it.
+// The text with control and direction characters shown as \t, \n, \r or \u+XXXX (other text as it is), so
+// that a log line or a list entry shows what is stored without being broken up or turned around by it.
 QString escapeControlCharacters(const QString& text);
 
 } // namespace Security

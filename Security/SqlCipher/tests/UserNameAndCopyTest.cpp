@@ -64,7 +64,7 @@ TEST(UserName, ControlAndDirectionCharactersAreShownEscaped)
         {QStringLiteral("a\tb"), QStringLiteral("a\\tb")},
         {QStringLiteral("evil\u202Etxt.exe"), QStringLiteral("evil\\u+202Etxt.exe")},
         {QStringLiteral("bell\a"), QStringLiteral("bell\\u+0007")},
-        {QStringLiteral("back\\slash"), QStringLiteral("back\\\\slash")}, // an escape stays readable as one
+        {QStringLiteral("C:\\data\\run.spc"), QStringLiteral("C:\\data\\run.spc")}, // backslashes as they are
     };
     for (const auto& [raw, shown] : cases)
         EXPECT_EQ(escapeControlCharacters(raw), shown) << raw.toStdString();
