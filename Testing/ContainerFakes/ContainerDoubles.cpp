@@ -87,8 +87,10 @@ public:
         recordDoubleCall(QStringLiteral("Store.Open %1 %2 %3").arg(loginMode).arg(path).arg(glp));
         const Script s(name());
         if (!nextResult(s.text(QStringLiteral("OpenResults")), m_opens, 1)) {
-            SetErrorInfo(E_FAIL, s.text(QStringLiteral("OpenError"),
-                                        QStringLiteral("The file %1 does not open.").arg(path)));
+            // As the store: a missing file is not an error of its own unless the script says why.
+            const QString error = s.text(QStringLiteral("OpenError"));
+            if (!error.isEmpty() || QFileInfo::exists(path))
+                SetErrorInfo(E_FAIL, error.isEmpty() ? QStringLiteral("The file %1 does not open.").arg(path) : error);
             return FALSE;
         }
         m_open = true;

@@ -335,6 +335,19 @@ TEST_F(ContainerAppTest, AnExistingDatabaseThatDoesNotOpenIsNeverReplaced)
     EXPECT_EQ(db.readAll(), content);
 }
 
+TEST_F(ContainerAppTest, AMissingDatabaseThatTheStoreRefusesToReplaceEndsTheStart)
+{
+    // The store says why (it was recorded at the first start); the container makes nothing new.
+    const QString why = QStringLiteral("The security database \"%1\" is missing.").arg(dbPath());
+    script(QStringLiteral("SecurityStore"), QStringLiteral("OpenResults"), QStringLiteral("0"));
+    script(QStringLiteral("SecurityStore"), QStringLiteral("OpenError"), why);
+    EXPECT_FALSE(start());
+    EXPECT_EQ(messages.ids(), (QList<UINT>{30145, 30130}));
+    EXPECT_TRUE(messages.messages()[0].text.contains(why));
+    EXPECT_TRUE(journalStarting(QStringLiteral("Store.CreateDatabase")).isEmpty());
+    EXPECT_FALSE(QFile::exists(dbPath()));
+}
+
 TEST_F(ContainerAppTest, ANewDatabaseIsCreatedWhereNoneExists)
 {
     script(QStringLiteral("SecurityStore"), QStringLiteral("OpenResults"), QStringLiteral("0,1"));
