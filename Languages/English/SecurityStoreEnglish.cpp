@@ -149,6 +149,28 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_OPEN_READ_ONLY, "The security database \"%1\" cannot be opened: the file is read-only."},
     {IDS_OPEN_DAMAGED,
      "The security database \"%1\" cannot be opened: the key in \"%2\" does not open it, or the file is damaged."},
+    {IDS_OPEN_ELSEWHERE,
+     "The security database of this computer is \"%1\", where it was created at the first start, but this start "
+     "looks for it at \"%2\". Nothing has been opened or created."},
+    {IDS_OPEN_STORE_MISSING,
+     "The security database \"%1\" is missing. It was created at the first start and is never created again "
+     "by itself: an administrator restores it with its key file \"%2\", or starts over on purpose."},
+    {IDS_OPEN_KEY_REPLACED,
+     "The key file \"%2\" of the security database \"%1\" is not the one the database was created with. "
+     "Nothing has been opened or created: an administrator restores the original files."},
+    {IDS_CREATE_REFUSED,
+     "A security database of this computer has been created before, at \"%1\": a new one is not created."},
+    {IDS_EVENTS_KEPT,
+     "An audit event could not be written to the security database \"%1\" (%2). It is kept and written as "
+     "soon as the database can be written again."},
+    {IDS_EVENTS_KEPT_WRITTEN, "The kept audit events have been written to the security database."},
+    {IDS_ADMINISTRATION_NOT_SAVED,
+     "The changes made in the administration could not be written to the security database \"%1\" (%2). Its "
+     "audit events are kept and written later; the other changes are lost."},
+    {IDS_USER_LOCKED_LOCALLY,
+     "The user \"%1\" is locked out after too many failed logins on this computer. The lock ends with the "
+     "user's next login that the authentication server accepts."},
+    {IDS_EVENT_USER_NOT_MIRRORED, "User [%1] not taken from the authentication server: %2"},
     {dialogTextId(IDD_LOGIN, 0), "Login"},
     {dialogTextId(IDD_LOGIN, IDC_USER_LABEL), "&User ID:"},
     {dialogTextId(IDD_LOGIN, IDC_PASSWORD_LABEL), "&Password:"},
