@@ -52,6 +52,29 @@ std::int32_t get32(const unsigned char* p)
                         std::uint32_t(p[3]) << 24);
 }
 
+// Reads exactly size bytes: a stream that ends first is a read fault.
+HRESULT readExactly(IStream* stream, void* buffer, ULONG size)
+{
+    ULONG read = 0;
+    const HRESULT hr = stream->Read(buffer, size, &read);
+    if (FAILED(hr))
+        return hr;
+    return read == size ? S_OK : STG_E_READFAULT;
+}
+
+// Passes over what a longer record holds beyond the fields this version knows.
+HRESULT skip(IStream* stream, ULONG size)
+{
+    unsigned char scratch[256];
+    while (size > 0) {
+        const ULONG n = std::min<ULONG>(size, sizeof scratch);
+        if (HRESULT hr = readExactly(stream, scratch, n); FAILED(hr))
+            return hr;
+        size -= n;
+    }
+    return S_OK;
+}
+
 bool within(std::int32_t v, std::int32_t low, std::int32_t high)
 {
     return v >= low && v <= high;
@@ -71,6 +94,25 @@ SettingsRecord packSettings(const StoredSettings& s)
     const size_t n = std::min(s.sequenceFile.size(), size_t(SequenceNameBytes - 1));
     std::memcpy(r.data() + NameOffset, s.sequenceFile.data(), n);
     return r;
+}
+
+HRESULT readSettingsRecord(IStream* stream, SettingsRecord& record)
+{
+    SettingsRecord read{};
+    if (HRESULT hr = readExactly(stream, read.data(), 4); FAILED(hr))
+        return hr;
+    const auto length = std::uint32_t(get32(read.data()));
+    // A shorter record would leave fields at zero that no instrument accepts (a scan from 0 nm, a
+    // time scan without a step).
+    if (length < SettingsRecordBytes)
+        return E_INVALIDARG;
+    if (HRESULT hr = readExactly(stream, read.data() + 4, SettingsRecordBytes - 4); FAILED(hr))
+        return hr;
+    if (length > SettingsRecordBytes)
+        if (HRESULT hr = skip(stream, ULONG(length - SettingsRecordBytes)); FAILED(hr))
+            return hr;
+    record = read;
+    return S_OK;
 }
 
 StoredSettings unpackSettings(const SettingsRecord& record)
@@ -104,6 +146,14 @@ bool settingsInRange(const StoredSettings& s)
     // volumes 0..10.00 ml, dwell 0..99 s, rinses 0..4; the recovery flags 0 or 1.
     ok = ok && within(s.sipper[0], 0, 2) && within(s.sipper[1], 0, 64) && within(s.sipper[2], 0, 64) &&
          within(s.sipper[3], 0, 99) && within(s.sipper[4], 0, 4) && within(s.sipper[5], 0, 1);
+    // The scan runs from the larger wavelength down; a time scan needs a step (points are
+    // length / step + 1); a change wavelength is -1 (none) only for the detectors.
+    auto wavelength = [](std::int32_t v) { return within(v, SettingsWavelengthMin, SettingsWavelengthMax); };
+    ok = ok && wavelength(s.scanStart) && wavelength(s.scanEnd) && s.scanStart >= s.scanEnd &&
+         s.timeInterval > 0 && s.measurementTime >= 0 && wavelength(s.gratingChangeWL) && wavelength(s.lampChangeWL);
+    for (const auto& unit : s.detectorChangeWL)
+        for (std::int32_t wl : unit)
+            ok = ok && (wl == -1 || wavelength(wl));
     ok = ok && within(s.syringe[0], 0, 4) && within(s.syringe[1], 0, 1000) && within(s.syringe[2], 0, 1000) &&
          within(s.syringe[3], 0, 99) && within(s.syringe[4], 0, 4) && within(s.syringe[5], 0, 1);
     return ok;

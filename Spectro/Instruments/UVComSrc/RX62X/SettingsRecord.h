@@ -13,8 +13,10 @@
 // 208 syringe sipper: speed, sip volume, purge volume, dwell time, rinse count, sample recovery
 // 232 X-Y stage sequence file name, 512 bytes, zero-terminated
 //
-// Pure functions on bytes: no stream, no driver.
+// Functions on bytes and the record's reading from a stream: no driver.
 #pragma once
+
+#include "Platform/Storage/Storage.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +27,8 @@ namespace UVCom {
 inline constexpr int SettingsRecordBytes = 744;
 inline constexpr int SettingsStreamBytes = 16 + SettingsRecordBytes;
 inline constexpr int SequenceNameBytes = 512;
+// The wavelength range of both families, in hundredths of a nanometre.
+inline constexpr int SettingsWavelengthMin = 15000, SettingsWavelengthMax = 350000;
 
 struct StoredSettings {
     std::int32_t measurementMode = 0, scanSpeed = 0, samplingIndex = 0, srInverse = 0, singleBeam = 0;
@@ -46,9 +50,14 @@ struct StoredSettings {
 using SettingsRecord = std::array<unsigned char, SettingsRecordBytes>;
 
 SettingsRecord packSettings(const StoredSettings& s);
+// Reads the record behind the class id: its length, then its fields. A record shorter than this
+// layout is refused (E_INVALIDARG); a longer one gives this layout's fields and the rest is passed
+// over; a stream that ends first gives STG_E_READFAULT. On failure record is left as it was.
+HRESULT readSettingsRecord(IStream* stream, SettingsRecord& record);
 // Every field from the record (the reserved one skipped; a name without a terminator cut to 511).
 StoredSettings unpackSettings(const SettingsRecord& record);
-// Whether every index that later indexes a table lies in its range.
+// Whether every index that later indexes a table lies in its range, and the scan range, the time
+// scan's interval and length and the change wavelengths lie within the instrument's.
 bool settingsInRange(const StoredSettings& s);
 
 } // namespace UVCom

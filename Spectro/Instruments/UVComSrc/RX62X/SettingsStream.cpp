@@ -11,29 +11,6 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-// Reads exactly size bytes: a stream that ends first is a read fault.
-HRESULT readExactly(IStream* stream, void* buffer, ULONG size)
-{
-    ULONG read = 0;
-    const HRESULT hr = stream->Read(buffer, size, &read);
-    if (FAILED(hr))
-        return hr;
-    return read == size ? S_OK : STG_E_READFAULT;
-}
-
-// Passes over what a longer record holds beyond the fields this version knows.
-HRESULT skip(IStream* stream, ULONG size)
-{
-    unsigned char scratch[256];
-    while (size > 0) {
-        const ULONG n = std::min<ULONG>(size, sizeof scratch);
-        if (HRESULT hr = readExactly(stream, scratch, n); FAILED(hr))
-            return hr;
-        size -= n;
-    }
-    return S_OK;
-}
-
 } // namespace
 
 StoredSettings CVantorControl::storedSettings() const
@@ -152,23 +129,11 @@ HRESULT CVantorControl::Load(IStream* stream)
     if (clsid != m_clsid)
         return INSTR_E_TYPE;
     SettingsRecord record{};
-    if (HRESULT hr = readExactly(in.get(), record.data(), 4); FAILED(hr))
+    if (HRESULT hr = readSettingsRecord(in.get(), record); FAILED(hr))
         return hr;
-    const std::uint32_t length = std::uint32_t(record[0]) | std::uint32_t(record[1]) << 8 |
-                                 std::uint32_t(record[2]) << 16 | std::uint32_t(record[3]) << 24;
-    // A length below the length field itself is no record; a longer one from a later version
-    // gives this version's fields and the rest is passed over.
-    if (length < 4)
-        return E_INVALIDARG;
-    const ULONG known = ULONG(std::min<std::uint32_t>(length, SettingsRecordBytes)) - 4;
-    if (HRESULT hr = readExactly(in.get(), record.data() + 4, known); FAILED(hr))
-        return hr;
-    if (length > SettingsRecordBytes)
-        if (HRESULT hr = skip(in.get(), ULONG(length - SettingsRecordBytes)); FAILED(hr))
-            return hr;
     const StoredSettings s = unpackSettings(record);
     if (!settingsInRange(s))
-        return E_INVALIDARG; // indexes that would reach past their tables: nothing taken
+        return E_INVALIDARG; // values the instrument cannot take: nothing taken
 
     if (!m_device.stageSequenceCleanup()) {
         // The sequence in the stage belongs to other settings: it goes with the next transfer.

@@ -152,14 +152,6 @@ TEST_F(VantorSettingsStream, FixtureRoundTripsButForTheReservedField)
 
 TEST_F(VantorSettingsStream, RecordsOfOtherLengths)
 {
-    // An earlier, shorter version: the missing fields load as zeros.
-    QByteArray shorter = fixtureRecord(176).left(176);
-    ASSERT_EQ(load(withClassId(CRX63XControl::clsid, shorter)), S_OK);
-    EXPECT_EQ(driver->device().settings().stairCorrection, 1);
-    EXPECT_EQ(driver->attachmentType(), 0);
-    EXPECT_EQ(driver->m_sipper.sipTime, 0);
-    EXPECT_TRUE(driver->m_sequenceFileName.isEmpty());
-
     // A later, longer one: this version's fields, and the stream stands behind the whole record.
     const QByteArray longer = fixtureRecord(900) + QByteArray(156, '\x7F') + QByteArray("NEXT");
     ComPtr<IStream> stream = streamOf(withClassId(CRX63XControl::clsid, longer));
@@ -170,13 +162,30 @@ TEST_F(VantorSettingsStream, RecordsOfOtherLengths)
     ASSERT_EQ(stream->Read(next, 4, &read), S_OK);
     EXPECT_EQ(QByteArray(next, 4), "NEXT");
 
-    // A length below its own field is refused.
+    // Shorter records would load zeros the instrument cannot take (a scan from 0 nm, a time scan
+    // without a step): refused, whether the stream holds the whole layout behind them or not; so
+    // is a stream one byte short of the record, and a length below its own field.
     const QByteArray before = saved(*driver);
-    for (std::int32_t length : {0, 3, -1 /* 0xFFFFFFFF: more than the stream holds */}) {
-        const QByteArray record = fixtureRecord(length);
-        EXPECT_EQ(load(withClassId(CRX63XControl::clsid, record)), length == -1 ? STG_E_READFAULT : E_INVALIDARG)
-            << length;
-        EXPECT_EQ(saved(*driver), before) << length;
+    const QByteArray whole = withClassId(CRX63XControl::clsid, fixtureRecord());
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        HRESULT hr;
+    } cases[] = {
+        {"length 4, nothing behind", withClassId(CRX63XControl::clsid, fixtureRecord(4).left(4)), E_INVALIDARG},
+        {"length 4, the layout behind", withClassId(CRX63XControl::clsid, fixtureRecord(4)), E_INVALIDARG},
+        {"length 176, an older size", withClassId(CRX63XControl::clsid, fixtureRecord(176).left(176)), E_INVALIDARG},
+        {"length 743", withClassId(CRX63XControl::clsid, fixtureRecord(743).left(743)), E_INVALIDARG},
+        {"length 743, the layout behind", withClassId(CRX63XControl::clsid, fixtureRecord(743)), E_INVALIDARG},
+        {"759 bytes, one short", whole.left(759), STG_E_READFAULT},
+        {"length 0", withClassId(CRX63XControl::clsid, fixtureRecord(0)), E_INVALIDARG},
+        {"length 3", withClassId(CRX63XControl::clsid, fixtureRecord(3)), E_INVALIDARG},
+        {"length 0xFFFFFFFF", withClassId(CRX63XControl::clsid, fixtureRecord(-1)), STG_E_READFAULT},
+        {"length 900, stream ends at 744", withClassId(CRX63XControl::clsid, fixtureRecord(900)), STG_E_READFAULT},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(load(c.bytes), c.hr) << c.what;
+        EXPECT_EQ(saved(*driver), before) << c.what;
     }
 }
 
@@ -203,12 +212,16 @@ TEST_F(VantorSettingsStream, StreamsThatAreRefusedChangeNothing)
     EXPECT_EQ(driver->Load(nullptr), E_POINTER);
     EXPECT_EQ(driver->Save(nullptr, TRUE), E_POINTER);
 
-    // Indexes beyond their tables: the record is refused whole.
+    // Values beyond their tables or the instrument's ranges: the record is refused whole.
     const std::pair<int, std::int32_t> bad[] = {
         {4, 2},     {8, 4},     {12, 8},   {24, 4},   {28, 11},  {48, 10},  {52, 6},   {56, 3},
         {60, -1},   {64, 8},    {68, 6},   {72, 5},   {96, 4},   {100, -2}, {108, 3},  {176, 10},
         {180, 17},  {184, 3},   {188, 65}, {196, 100}, {200, 5}, {204, 2},  {208, 5},  {212, 1001},
         {216, -1},  {220, 100}, {224, 5},  {228, 2},
+        // Scan range outside 150..3500 nm or upside down, a time scan without a step or of
+        // negative length, change wavelengths outside the range (-1 is "none" for detectors only).
+        {32, 14999}, {32, 350001}, {36, 14999}, {36, 65001}, {40, 0},  {40, -5},   {44, -1},
+        {124, 0},   {128, 350001}, {144, -2}, {148, -1}, {148, 0},  {152, 400000},
     };
     for (const auto& [offset, value] : bad) {
         QByteArray record = fixtureRecord();
