@@ -2,10 +2,11 @@
 
 #include "Platform/CodePage/CodePage.h"
 
+#include <QIODevice>
 #include <QList>
 #include <QStringDecoder>
 
-#include <optional>
+#include <algorithm>
 
 namespace UVCom {
 
@@ -35,6 +36,17 @@ QList<QString> tokensOf(const QString& line)
     return tokens;
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Plain ASCII is the same in every legacy code page, and needs no decoder.
+QString decodeLegacy(const QByteArray& bytes, int codePage)
+{
+    return isAscii(bytes) ? QString::fromLatin1(bytes) : Platform::decodeCodePage(bytes, codePage);
+}
+
 // A line in the legacy code page: tokens split on the bytes, so that 0x81 0x40 separates even
 // where the code page does not know it; in the Japanese code page a double-byte character is
 // never split.
@@ -44,10 +56,16 @@ QList<QString> legacyTokensOf(const QByteArray& line, int codePage)
     QList<QString> tokens;
     QByteArray current;
     auto flush = [&] {
-        if (!current.isEmpty())
-            tokens.append(Platform::decodeCodePage(current, codePage)), current.clear();
+        if (current.isEmpty())
+            return;
+        // A lead byte without its second byte decodes to nothing: the token is still there.
+        const QString text = decodeLegacy(current, codePage);
+        tokens.append(text.isEmpty() ? QString(QChar::ReplacementCharacter) : text);
+        current.clear();
     };
     for (qsizetype i = 0; i < line.size(); ++i) {
+        if (tokens.size() == 1 && tokens.first().startsWith(u';'))
+            return tokens; // a comment line: the rest is never looked at
         const auto b = static_cast<unsigned char>(line[i]);
         if (b == 0x81 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) == 0x40) {
             flush();
@@ -70,31 +88,47 @@ struct Line {
     int chars = 0;
 };
 
-QList<Line> linesOf(const QByteArray& content)
+// Whether the whole content is UTF-8, decided in pieces so that no second copy of a large
+// file is made.
+bool isUtf8(QByteArrayView content)
 {
-    QList<QByteArray> raw = content.split('\n');
-    if (!raw.isEmpty() && raw.last().isEmpty())
-        raw.removeLast(); // the end of the last line, not a line of its own
-    QList<Line> lines;
+    constexpr qsizetype Piece = 64 * 1024;
     QStringDecoder probe(QStringDecoder::Utf8);
-    const QString decoded = probe(content);
-    (void)decoded;
-    if (!probe.hasError()) {
-        for (QByteArray& bytes : raw) {
-            if (bytes.endsWith('\r'))
-                bytes.chop(1);
-            const QString text = QString::fromUtf8(bytes);
-            lines.append({tokensOf(text), int(text.size())});
-        }
-        return lines;
+    for (qsizetype at = 0; at < content.size() && !probe.hasError(); at += Piece)
+        (void)QString(probe.decode(content.sliced(at, std::min(Piece, content.size() - at))));
+    return !probe.hasError();
+}
+
+// Calls take(line) for each line, the line without its end ("\n" or "\r\n"); a last line
+// without an end counts, an empty remainder after the last end does not. take returns false to stop.
+template <class Take>
+void forEachLine(QByteArrayView content, Take take)
+{
+    for (qsizetype at = 0; at < content.size();) {
+        qsizetype end = content.indexOf('\n', at);
+        if (end < 0)
+            end = content.size();
+        QByteArrayView line = content.sliced(at, end - at);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!take(line))
+            return;
+        at = end + 1;
     }
-    const int codePage = Platform::legacyCodePage();
-    for (QByteArray& bytes : raw) {
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        lines.append({legacyTokensOf(bytes, codePage), int(Platform::decodeCodePage(bytes, codePage).size())});
-    }
-    return lines;
+}
+
+Line utf8Line(QByteArrayView bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    return {tokensOf(text), int(text.size())};
+}
+
+Line legacyLine(QByteArrayView bytes, int codePage)
+{
+    const QByteArray copy = bytes.toByteArray();
+    // No more characters than bytes: only a longer line needs counting.
+    const int chars = copy.size() <= XYSequenceMaxLineChars ? int(copy.size()) : int(decodeLegacy(copy, codePage).size());
+    return {legacyTokensOf(copy, codePage), chars};
 }
 
 enum class Number { Ok, NotNumeric, OutOfRange };
@@ -164,30 +198,35 @@ QByteArray buildXYSequenceBlock(const QByteArray& records)
     return block;
 }
 
-XYSequenceParse parseXYSequence(const QByteArray& content)
+XYSequenceParse parseXYSequence(QByteArrayView content)
 {
     XYSequenceParse result;
     QByteArray records;
     int axisType = 0;
+    bool failed = false;
+    // Records the error and stops the reading.
     auto failAt = [&](int error, int line, const QString& text) {
         result.error = error;
         result.line = line;
         result.text = text;
         result.records = 0;
-        return result;
+        failed = true;
+        return false;
     };
 
-    const QList<Line> lines = linesOf(content);
-    for (int index = 0; index < lines.size(); ++index) {
-        const int lineNumber = index + 1;
-        const Line& line = lines[index];
+    const bool utf8 = isUtf8(content);
+    const int codePage = utf8 ? 0 : Platform::legacyCodePage();
+    int lineNumber = 0;
+    forEachLine(content, [&](QByteArrayView bytes) {
+        ++lineNumber;
+        const Line line = utf8 ? utf8Line(bytes) : legacyLine(bytes, codePage);
         if (line.chars > XYSequenceMaxLineChars)
             return failAt(XYSequenceParse::LineTooLong, lineNumber, {});
         if (line.tokens.isEmpty() || line.tokens.first().startsWith(u';'))
-            continue;
+            return true;
         if (result.records == XYSequenceMaxRecords) {
             result.truncated = true;
-            break;
+            return false;
         }
         const QString& first = line.tokens.first();
         const QChar letter = first[0].toUpper();
@@ -237,9 +276,35 @@ XYSequenceParse parseXYSequence(const QByteArray& content)
             return failAt(XYSequenceParse::UndefinedCommand, lineNumber, first);
         }
         ++result.records;
-    }
+        return true;
+    });
+    if (failed)
+        return result;
     result.block = buildXYSequenceBlock(records);
     return result;
+}
+
+XYSequenceParse readXYSequence(QIODevice& file, const QString& name)
+{
+    // The size first, so that a huge file is refused without being read; a device without a
+    // size is read in pieces up to one byte past the limit. Nothing is allocated beyond what
+    // the file holds.
+    constexpr qint64 Limit = XYSequenceMaxFileBytes;
+    QByteArray content;
+    if (!file.isSequential()) {
+        if (file.size() <= Limit)
+            content = file.read(std::min(file.size() - file.pos(), Limit) + 1);
+    } else {
+        for (QByteArray piece; content.size() <= Limit && !(piece = file.read(64 * 1024)).isEmpty();)
+            content += piece;
+    }
+    if (content.size() > Limit || (!file.isSequential() && file.size() > Limit)) {
+        XYSequenceParse result;
+        result.error = XYSequenceParse::FileTooLarge;
+        result.text = name;
+        return result;
+    }
+    return parseXYSequence(content);
 }
 
 } // namespace UVCom

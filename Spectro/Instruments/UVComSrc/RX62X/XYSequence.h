@@ -13,7 +13,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+class QIODevice;
 
 namespace UVCom {
 
@@ -21,6 +24,9 @@ inline constexpr int XYSequenceMaxRecords = 1024;
 inline constexpr int XYSequenceRecordBytes = 20;
 // Longer lines are refused (a reader with a fixed line buffer would split them).
 inline constexpr int XYSequenceMaxLineChars = 512;
+// Larger files are refused before they are read: 1024 commands of whole lines with their
+// comments fit, a file of endless comments does not.
+inline constexpr qint64 XYSequenceMaxFileBytes = 1024 * 1024;
 
 // Stage coordinate limits by axis type: 0 X-Y (both 15..295 mm), 1 R-theta (0..140 mm, 0..359 deg).
 struct XYAxisLimits {
@@ -43,11 +49,12 @@ struct XYSequenceParse {
         WrongArguments = 0,   // message 5300: missing, non-numeric or extra arguments
         UndefinedCommand = 1, // message 5301: names the whole first token
         InvalidValue = 2,     // message 5302: an argument outside its range
-        LineTooLong = 3,      // message 5304
+        LineTooLong = 3,      // message 5317
+        FileTooLarge = 4,     // message 5318: names the file
     };
     int error = NoError;
     int line = 0;     // 1-based, comments and empty lines counted
-    QString text;     // the command letter (upper case) or the undefined token
+    QString text;     // the command letter (upper case), the undefined token or the file
     QByteArray block; // empty after an error
     int records = 0;
     bool truncated = false; // more commands followed the 1024th (message 5303)
@@ -55,8 +62,11 @@ struct XYSequenceParse {
     bool ok() const { return error == NoError; }
 };
 
-// Reads the file's bytes: UTF-8 when they are valid UTF-8, else the legacy code page.
-XYSequenceParse parseXYSequence(const QByteArray& content);
+// Reads the file's bytes line by line: UTF-8 when they are valid UTF-8, else the legacy code page.
+XYSequenceParse parseXYSequence(QByteArrayView content);
+// Reads an open file of at most XYSequenceMaxFileBytes and parses it; a larger one is refused
+// unread (FileTooLarge, with name as the text).
+XYSequenceParse readXYSequence(QIODevice& file, const QString& name);
 
 // The block of the given records (each: code, first, second) with its header and check word.
 QByteArray buildXYSequenceBlock(const QByteArray& records);

@@ -404,7 +404,7 @@ HRESULT CXYStageDlg::transfer()
         xyStageMessage(5237, MB_OK | MB_ICONERROR, this);
         return E_FAIL;
     }
-    const XYSequenceParse parse = parseXYSequence(file.readAll());
+    const XYSequenceParse parse = readXYSequence(file, m_path);
     if (const QString message = xySequenceMessage(parse); !message.isEmpty())
         xyStageMessage(xySequenceMessageId(parse), message, MB_OK | (parse.ok() ? MB_ICONWARNING : MB_ICONERROR), this);
     if (!parse.ok())

@@ -39,6 +39,7 @@ const OrvexaStringEntry StageStrings[] = {
     {5302, "Parameter Error in Line %d: An argument of '%s' command has invalid value."},
     {5303, "The number of commands amounted to 1024. The commands beyond the 1024th command were not read."},
     {5317, "Line Error in Line %d: The line is longer than 512 characters."},
+    {5318, "The sequence file %s is larger than 1 MB. It was not read."},
 };
 
 const Platform::Resources::ResourceModule& stageModule()
@@ -79,6 +80,8 @@ QString xySequenceMessage(const XYSequenceParse& parse)
         return format(xyStageString(5302), parse.line, parse.text);
     case XYSequenceParse::LineTooLong:
         return format(xyStageString(5317), parse.line);
+    case XYSequenceParse::FileTooLarge:
+        return format(xyStageString(5318), 0, parse.text);
     default:
         return parse.truncated ? xyStageString(5303) : QString();
     }
@@ -91,6 +94,7 @@ UINT xySequenceMessageId(const XYSequenceParse& parse)
     case XYSequenceParse::UndefinedCommand: return 5301;
     case XYSequenceParse::InvalidValue: return 5302;
     case XYSequenceParse::LineTooLong: return 5317;
+    case XYSequenceParse::FileTooLarge: return 5318;
     default: return parse.truncated ? 5303 : 0;
     }
 }

@@ -15,8 +15,8 @@ struct XYSequenceParse;
 // English text (the stage's own ids first, then the driver's).
 QString xyStageString(UINT id);
 
-// The message a failed or shortened parse shows (5300..5303, or 5317 for an over-long line); empty
-// when there is nothing to say.
+// The message a failed or shortened parse shows (5300..5303, 5317 for an over-long line, 5318 for
+// a file too large); empty when there is nothing to say.
 QString xySequenceMessage(const XYSequenceParse& parse);
 
 // The string id of that message (0 when there is none).

@@ -4,6 +4,9 @@
 
 #include "Platform/CodePage/CodePage.h"
 
+#include <QBuffer>
+#include <QTemporaryFile>
+
 #include <gtest/gtest.h>
 
 using namespace UVCom;
@@ -27,6 +30,24 @@ QByteArray lines(int count, const char* line)
         text += QByteArray(line) + "\r\n";
     return text;
 }
+
+// A device without a size that delivers endless comment lines and counts what it gave.
+class EndlessComments final : public QIODevice {
+public:
+    EndlessComments() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 delivered = 0;
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        for (qint64 i = 0; i < max; ++i)
+            data[i] = (delivered + i) % 64 == 63 ? '\n' : ';';
+        delivered += max;
+        return max;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
 
 } // namespace
 
@@ -174,7 +195,68 @@ TEST(XYSequenceParser, IdeographicSpaceSeparatesInBothEncodings)
     const XYSequenceParse undefined = parseXYSequence("\x83\x40 1\n");
     EXPECT_EQ(undefined.error, XYSequenceParse::UndefinedCommand);
     EXPECT_EQ(undefined.text, QString(QChar(0x30A1)));
+    // A lead byte alone at the end of a line decodes to nothing: still a token, read as undefined
+    // (its empty text was once indexed).
+    const XYSequenceParse lone = parseXYSequence("B\n\x81\n");
+    EXPECT_EQ(lone.error, XYSequenceParse::UndefinedCommand);
+    EXPECT_EQ(lone.line, 2);
+    EXPECT_EQ(lone.text, QString(QChar::ReplacementCharacter));
     Platform::setLegacyCodePage(1252);
     const XYSequenceParse latin = parseXYSequence("B\x81\x40\xE9\n");
     EXPECT_TRUE(latin.ok());
+}
+
+TEST(XYSequenceFile, AFileOverTheLimitIsRefusedUnreadAndOneAtTheLimitLoads)
+{
+    // At the limit: one command and comment lines up to exactly XYSequenceMaxFileBytes.
+    QTemporaryFile atLimit;
+    ASSERT_TRUE(atLimit.open());
+    QByteArray text = "M 20 30\n";
+    const QByteArray comment = "; " + QByteArray(61, 'c') + "\n";
+    while (text.size() + comment.size() <= XYSequenceMaxFileBytes)
+        text += comment;
+    text += "; " + QByteArray(XYSequenceMaxFileBytes - text.size() - 3, 'c') + "\n";
+    ASSERT_EQ(text.size(), XYSequenceMaxFileBytes);
+    atLimit.write(text);
+    atLimit.seek(0);
+    const XYSequenceParse loaded = readXYSequence(atLimit, atLimit.fileName());
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.records, 1);
+    EXPECT_EQ(word32(loaded.block, 12), 30);
+
+    // One byte more, and a 20 MB file (sparse): the size refuses them, nothing is read.
+    for (qint64 size : {XYSequenceMaxFileBytes + 1, qint64(20) * 1024 * 1024}) {
+        SCOPED_TRACE(size);
+        QTemporaryFile over;
+        ASSERT_TRUE(over.open());
+        over.write(text);
+        ASSERT_TRUE(over.resize(size));
+        over.seek(0);
+        const XYSequenceParse refused = readXYSequence(over, over.fileName());
+        EXPECT_EQ(refused.error, XYSequenceParse::FileTooLarge);
+        EXPECT_EQ(over.pos(), 0);
+        EXPECT_TRUE(refused.block.isEmpty());
+        EXPECT_EQ(xySequenceMessage(refused),
+                  "The sequence file " + over.fileName() + " is larger than 1 MB. It was not read.");
+        EXPECT_EQ(xySequenceMessageId(refused), 5318u);
+    }
+
+    // A device without a size (a pipe) is read no further than one byte past the limit.
+    EndlessComments endless;
+    EXPECT_EQ(readXYSequence(endless, QStringLiteral("pipe")).error, XYSequenceParse::FileTooLarge);
+    EXPECT_LE(endless.delivered, XYSequenceMaxFileBytes + 128 * 1024);
+}
+
+// The largest texts the limit lets through: a megabyte of empty lines is an empty sequence, a
+// megabyte-long line an error on line 1.
+TEST(XYSequenceFile, ManyLinesAndLongSeparatorRunsStayBounded)
+{
+    QByteArray manyEmpty(XYSequenceMaxFileBytes, '\n');
+    const XYSequenceParse empty = parseXYSequence(manyEmpty);
+    EXPECT_TRUE(empty.ok());
+    EXPECT_EQ(empty.block.size(), 6);
+    QByteArray blanks = "B" + QByteArray(XYSequenceMaxFileBytes - 2, ' ') + "\n";
+    const XYSequenceParse longLine = parseXYSequence(blanks);
+    EXPECT_EQ(longLine.error, XYSequenceParse::LineTooLong);
+    EXPECT_EQ(longLine.line, 1);
 }

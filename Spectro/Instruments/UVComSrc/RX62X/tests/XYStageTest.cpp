@@ -360,6 +360,17 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
     EXPECT_EQ(messages.ids(), QList<UINT>{5302});
     EXPECT_TRUE(sent(0x2D40, Execute).empty());
 
+    // A file larger than a sequence can be: refused by its size, naming it; nothing sent.
+    const QString huge = writeFile(QStringLiteral("huge.xys"), "B\n");
+    ASSERT_TRUE(QFile::resize(huge, 20 * 1024 * 1024));
+    panel->chooseSequenceFile(huge);
+    sim->clearRecord();
+    messages.clear();
+    child("transfer")->click();
+    EXPECT_EQ(texts(), QStringList{"The sequence file " + huge + " is larger than 1 MB. It was not read."});
+    EXPECT_EQ(messages.ids(), QList<UINT>{5318});
+    EXPECT_TRUE(sent(0x2D40, Execute).empty());
+
     // "&Clear" deletes the stored sequence and the link forgets it.
     panel->chooseSequenceFile(path);
     child("transfer")->click();
