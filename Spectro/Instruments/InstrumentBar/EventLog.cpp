@@ -2,9 +2,11 @@
 
 #include "Platform/Com/Automation.h"
 
+#include <QSet>
 #include <QtEndian>
 
 #include <cstring>
+#include <limits>
 
 namespace InstrumentBar {
 
@@ -106,10 +108,44 @@ bool CEventLog::ReadHeader()
         return false;
     m_count = qFromLittleEndian<qint32>(header.constData());
     m_last = qFromLittleEndian<qint32>(header.constData() + 4);
-    STATSTG st;
-    if (m_count < 0 || m_last < 0 || FAILED(m_events->Stat(&st, STATFLAG_NONAME)) ||
-        st.cbSize.QuadPart < ULONGLONG(m_count) * kRecordSize)
+    // Numbering goes on after a clear, so the last number is never below the count; a log whose
+    // last number is the largest can take no further event.
+    if (m_count < 0 || m_last < m_count || m_last == std::numeric_limits<qint32>::max())
         return false;
+    return RecordsAgreeWithHeader();
+}
+
+// Exactly count records, numbered upwards within 1..last, each with its description: anything
+// else (bytes behind the records, a partial record, a lost description) means the header and
+// the streams disagree, and an append would be hidden or shown in the wrong place.
+bool CEventLog::RecordsAgreeWithHeader() const
+{
+    STATSTG st;
+    if (FAILED(m_events->Stat(&st, STATFLAG_NONAME)) || st.cbSize.QuadPart != ULONGLONG(m_count) * kRecordSize)
+        return false;
+    QSet<QString> described;
+    ComPtr<IEnumSTATSTG> elements;
+    if (FAILED(m_descriptions->EnumElements(0, nullptr, 0, elements.put())))
+        return false;
+    STATSTG element;
+    while (elements->Next(1, &element, nullptr) == S_OK) {
+        if (element.type == STGTY_STREAM)
+            described.insert(statName(element));
+        FreeStatName(element);
+    }
+    if (FAILED(m_events->Seek(makeLargeInteger(0), STREAM_SEEK_SET, nullptr)))
+        return false;
+    qint32 previous = 0;
+    char record[kRecordSize];
+    for (LONG i = 0; i < m_count; ++i) {
+        ULONG read = 0;
+        if (FAILED(m_events->Read(record, sizeof record, &read)) || read != sizeof record)
+            return false;
+        const qint32 number = qFromLittleEndian<qint32>(record);
+        if (number <= previous || number > m_last || !described.contains(numberName(number)))
+            return false;
+        previous = number;
+    }
     return true;
 }
 
@@ -145,9 +181,7 @@ bool CEventLog::WriteAll(IStream* stream, const QByteArray& bytes, LONGLONG offs
     if (m_failAfter > 0 && --m_failAfter == 0)
         return false;
     ULONG written = 0;
-    // A negative offset appends.
-    return SUCCEEDED(stream->Seek(makeLargeInteger(std::max<LONGLONG>(offset, 0)),
-                                  offset < 0 ? STREAM_SEEK_END : STREAM_SEEK_SET, nullptr)) &&
+    return SUCCEEDED(stream->Seek(makeLargeInteger(offset), STREAM_SEEK_SET, nullptr)) &&
            SUCCEEDED(stream->Write(bytes.constData(), ULONG(bytes.size()), &written)) && written == ULONG(bytes.size());
 }
 
@@ -169,7 +203,7 @@ bool CEventLog::Finish(bool ok)
 
 LONG CEventLog::AddEvent(const QDateTime& time, LONG category, const QString& user, const QString& description)
 {
-    if (!m_open)
+    if (!m_open || m_last == std::numeric_limits<qint32>::max() || m_count == std::numeric_limits<qint32>::max())
         return 0;
     const LONG number = m_last + 1;
     QByteArray record(kRecordSize, '\0');
@@ -188,7 +222,7 @@ LONG CEventLog::AddEvent(const QDateTime& time, LONG category, const QString& us
     ComPtr<IStream> text;
     const bool ok =
         SUCCEEDED(m_descriptions->CreateStream(olestr(numberName(number)), kElementMode | STGM_CREATE, 0, 0, text.put())) &&
-        WriteAll(text.get(), description.toUtf8(), 0) && WriteAll(m_events.get(), record, -1) &&
+        WriteAll(text.get(), description.toUtf8(), 0) && WriteAll(m_events.get(), record, LONGLONG(m_count) * kRecordSize) &&
         WriteAll(m_header.get(), headerBytes(m_count + 1, number), 0);
     text.reset();
     if (!Finish(ok))

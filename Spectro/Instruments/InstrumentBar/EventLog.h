@@ -45,12 +45,14 @@ public:
     CEventLog(const CEventLog&) = delete;
     CEventLog& operator=(const CEventLog&) = delete;
 
-    // Opens the "EventLog" storage of parent; fails when it is missing, damaged or of another
-    // version, or when this log is already open.
+    // Opens the "EventLog" storage of parent; fails when it is missing, damaged (its records or
+    // descriptions disagree with its header) or of another version, or when this log is already
+    // open.
     bool Open(IStorage* parent);
     // Creates it (fails when it exists) and commits the empty log.
     bool Create(IStorage* parent);
-    // The new event's number, or 0 when nothing was added.
+    // The new event's number, or 0 when nothing was added (also when the numbers are used up).
+    // The record goes where the header's count puts it.
     LONG AddEvent(const QDateTime& time, LONG category, const QString& user, const QString& description);
     // Removes every event; numbering goes on after the last one.
     bool Clear();
@@ -63,6 +65,7 @@ public:
 private:
     friend class CEventLogIterator;
     bool ReadHeader();
+    bool RecordsAgreeWithHeader() const;
     bool WriteNewHeader();
     bool WriteAll(IStream* stream, const QByteArray& bytes, LONGLONG offset);
     bool Finish(bool ok);

@@ -24,6 +24,7 @@ const OrvexaStringEntry kStrings[] = {
      "The instrument \"%1\" was not loaded: its name cannot be an instrument name. Its registry key is kept."},
     {IDS_LOG_MOVED_ASIDE,
      "The history log file %1 could not be read. It was moved to %2 and a new history log was started."},
+    {IDS_LOG_STARTED_AFTER_DAMAGE, "New history log: %1 could not be read and was kept as %2."},
     {IDS_REMOVE_TITLE, "Remove Instrument"},
     {IDS_REMOVE_PROMPT, "&Select which Instrument to remove:"},
     {IDS_HISTORY_DATE, "Date/Time"},

@@ -140,13 +140,20 @@ bool CEventLogListCtrl::Open(const QString& path)
     } else if (hr != STG_E_FILEALREADYEXISTS && hr != STG_E_INVALIDHEADER && hr != STG_E_DOCFILECORRUPT) {
         return false;
     }
-    // Not a readable log: kept aside for the user, never deleted.
-    return MoveAside(path) && CreateNew(path);
+    // Not a readable log, or one whose streams disagree with its header: kept aside for the user,
+    // never deleted nor appended to, and the new log says where it went.
+    QString aside;
+    if (!MoveAside(path, aside) || !CreateNew(path))
+        return false;
+    m_log->AddEvent(QDateTime::currentDateTime(), kHistoryCategory, loggedInFullName(),
+                    barString(IDS_LOG_STARTED_AFTER_DAMAGE).arg(path, aside));
+    FillFromLog();
+    return true;
 }
 
-bool CEventLogListCtrl::MoveAside(const QString& path)
+bool CEventLogListCtrl::MoveAside(const QString& path, QString& aside)
 {
-    const QString aside =
+    aside =
         path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     if (!QFile::rename(path, aside))
         return false;

@@ -31,9 +31,10 @@ public:
     explicit CEventLogListCtrl(QWidget* parent = nullptr);
     ~CEventLogListCtrl() override;
 
-    // Opens (or creates) the log file and shows its events. A file that is not a readable log is
-    // moved aside as "<file>.unreadable-<yyyymmddhhmmss>" (the user is told) and a new log is
-    // started; a file that another process holds is left alone and does not open.
+    // Opens (or creates) the log file and shows its events. A file that is not a readable log, or
+    // whose records disagree with its header, is moved aside as
+    // "<file>.unreadable-<yyyymmddhhmmss>" (the user is told) and a new log is started with an
+    // event that names both; a file that another process holds is left alone and does not open.
     virtual bool Open(const QString& path);
     virtual void Close();
     // Adds an event (now, category 2, the logged-in user's full name) and shows the list again.
@@ -67,7 +68,7 @@ protected:
 
 private:
     bool CreateNew(const QString& path);
-    bool MoveAside(const QString& path);
+    bool MoveAside(const QString& path, QString& aside);
     bool WriteTransferFile(const QString& path);
 
     QStandardItemModel* m_model;

@@ -5,6 +5,7 @@
 #include "Spectro/Instruments/InstrumentBar/tests/InstrumentBarFixture.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,51 @@ TEST_F(EventLogTest, OnlyThisKindAndVersionOfLogOpens)
         EXPECT_EQ(log.Open(root.get()), c.opens);
         EXPECT_EQ(log.GetCount(), c.opens ? 1 : -1);
     }
+}
+
+// A log whose streams disagree with its header does not open, so nothing is appended to it in
+// place; a sound log takes the next event where its header says, visible to the next reader.
+TEST_F(EventLogTest, ALogWhoseStreamsDisagreeWithItsHeaderDoesNotOpen)
+{
+    auto threeEvents = [this] {
+        ComPtr<IStorage> root = createFile();
+        CEventLog log;
+        ASSERT_TRUE(log.Create(root.get()));
+        for (int i = 1; i <= 3; ++i)
+            ASSERT_EQ(log.AddEvent(when, 2, {}, QStringLiteral("e%1").arg(i)), i);
+    };
+    for (const InstrumentBarTesting::LogDamage& damage : InstrumentBarTesting::kLogDamages) {
+        SCOPED_TRACE(damage.what);
+        threeEvents();
+        InstrumentBarTesting::damageLog(path(), damage);
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        {
+            ComPtr<IStorage> root = openFile();
+            CEventLog log;
+            EXPECT_FALSE(log.Open(root.get()));
+            EXPECT_EQ(log.AddEvent(when, 2, {}, QStringLiteral("lost")), 0);
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+    }
+
+    // Sound: the fourth event follows the third, and a new reader shows all four.
+    threeEvents();
+    {
+        ComPtr<IStorage> root = openFile();
+        CEventLog log;
+        ASSERT_TRUE(log.Open(root.get()));
+        EXPECT_EQ(log.AddEvent(when, 2, {}, QStringLiteral("e4")), 4);
+    }
+    ComPtr<IStorage> root = openFile();
+    CEventLog log;
+    ASSERT_TRUE(log.Open(root.get()));
+    EXPECT_EQ(descriptions(log), (QStringList{QStringLiteral("1 2  e1"), QStringLiteral("2 2  e2"),
+                                              QStringLiteral("3 2  e3"), QStringLiteral("4 2  e4")}));
 }
 
 // A write that fails part-way leaves neither an orphan description nor a count one short.

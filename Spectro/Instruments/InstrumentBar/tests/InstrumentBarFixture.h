@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,68 @@ inline QStringList eventLines(InstrumentBar::CEventLog& log)
     while (it.Next(e))
         out << QStringLiteral("%1 %2 %3 %4").arg(e.number).arg(e.category).arg(e.user, e.description);
     return out;
+}
+
+// Ways a sound log's streams come to disagree with its header (a crash between writes, a copy
+// cut short, an older program that appended at the stream's end).
+struct LogDamage {
+    const char* what;
+    int extraBytes = 0;         // appended to "Events" behind the records
+    int cutEvents = 0;          // bytes taken off the end of "Events"
+    LONG missingDescription = 0; // that event's description stream removed
+    LONG last = 0;              // the header's last number, when not 0
+    bool renumberThird = false; // the third record says 1 again
+};
+
+inline const LogDamage kLogDamages[] = {
+    {"extra bytes", 5},
+    {"an extra record", 72},
+    {"a partial record", 0, 42},
+    {"a missing description", 0, 0, 2},
+    {"last 0x7fffffff", 0, 0, 0, 0x7fffffff},
+    {"last below the count", 0, 0, 0, 2},
+    {"numbers out of order", 0, 0, 0, 0, true},
+};
+
+// Damages the log of three events (numbers 1 to 3) in the file at path.
+inline void damageLog(const QString& path, const LogDamage& d)
+{
+    constexpr DWORD element = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+    ComPtr<IStorage> root, log, descriptions;
+    ComPtr<IStream> events, header;
+    ASSERT_EQ(StgOpenStorage(path, element | STGM_TRANSACTED, root.put()), S_OK);
+    ASSERT_EQ(root->OpenStorage(olestr(QStringLiteral("EventLog")), nullptr, element, nullptr, 0, log.put()), S_OK);
+    ASSERT_EQ(log->OpenStream(olestr(QStringLiteral("Events")), nullptr, element, 0, events.put()), S_OK);
+    ASSERT_EQ(log->OpenStream(olestr(QStringLiteral("Header")), nullptr, element, 0, header.put()), S_OK);
+    ASSERT_EQ(log->OpenStorage(olestr(QStringLiteral("Descriptions")), nullptr, element, nullptr, 0, descriptions.put()),
+              S_OK);
+    if (d.extraBytes) {
+        QByteArray extra(d.extraBytes, '\0');
+        extra[0] = 4; // reads as event 4 when whole
+        events->Seek(makeLargeInteger(0), STREAM_SEEK_END, nullptr);
+        events->Write(extra.constData(), ULONG(extra.size()), nullptr);
+    }
+    if (d.cutEvents)
+        events->SetSize(makeULargeInteger(3 * InstrumentBar::CEventLog::kRecordSize - d.cutEvents));
+    if (d.missingDescription) {
+        ASSERT_EQ(descriptions->DestroyElement(olestr(QString::number(d.missingDescription))), S_OK);
+    }
+    char number[4];
+    if (d.last) {
+        qToLittleEndian<qint32>(d.last, number);
+        header->Seek(makeLargeInteger(4), STREAM_SEEK_SET, nullptr);
+        header->Write(number, 4, nullptr);
+    }
+    if (d.renumberThird) {
+        qToLittleEndian<qint32>(1, number);
+        events->Seek(makeLargeInteger(2 * InstrumentBar::CEventLog::kRecordSize), STREAM_SEEK_SET, nullptr);
+        events->Write(number, 4, nullptr);
+    }
+    events.reset();
+    header.reset();
+    descriptions.reset();
+    log.reset();
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
 }
 
 // A sink that records every notification and answers CanChangeInstrument as told.

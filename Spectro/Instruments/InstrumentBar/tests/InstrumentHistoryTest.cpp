@@ -260,7 +260,53 @@ TEST_F(HistoryTest, ALogHeldByAnotherProcessIsLeftAloneAndADamagedOneIsKeptAside
     EXPECT_EQ(kept.readAll(), QByteArray("not a compound file"));
     ASSERT_EQ(messages.ids(), QList<UINT>{IDS_LOG_MOVED_ASIDE});
     EXPECT_TRUE(messages.messages()[0].text.contains(aside[0]));
-    EXPECT_EQ(fileEvents(QStringLiteral("A")), QStringList{QStringLiteral("1 2 Ana Analyst After")});
+    const QString keptAs = env().homeDir() + QLatin1Char('/') + aside[0];
+    EXPECT_EQ(fileEvents(QStringLiteral("A")),
+              (QStringList{QStringLiteral("1 2 Ana Analyst New history log: %1 could not be read and was kept as %2.")
+                               .arg(logPath(QStringLiteral("A")), keptAs),
+                           QStringLiteral("2 2 Ana Analyst After")}));
+}
+
+// Logs whose streams disagree with their header: the user is told which file, the file is kept
+// aside once and never appended to, and the next event is visible in the new log.
+TEST_F(HistoryTest, ADamagedLogIsReportedKeptAsideOnceAndANewOneTakesTheNextEvent)
+{
+    const QString path = logPath(QStringLiteral("A"));
+    for (const LogDamage& damage : kLogDamages) {
+        SCOPED_TRACE(damage.what);
+        for (const QString& f : QDir(env().homeDir()).entryList({QStringLiteral("A.ilg*")}))
+            QFile::remove(env().homeDir() + QLatin1Char('/') + f);
+        for (const char* text : {"e1", "e2", "e3"})
+            ASSERT_EQ(add(text), S_OK);
+        damageLog(path, damage);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray damaged = file.readAll();
+        file.close();
+
+        messages.clear();
+        ASSERT_EQ(add("Next"), S_OK);
+        ASSERT_EQ(messages.ids(), QList<UINT>{IDS_LOG_MOVED_ASIDE});
+        EXPECT_TRUE(messages.messages()[0].text.contains(path));
+        const QStringList aside = QDir(env().homeDir()).entryList({QStringLiteral("A.ilg.unreadable-*")});
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(env().homeDir() + QLatin1Char('/') + aside[0]);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged); // not appended to
+        EXPECT_EQ(descriptions().size(), 2);
+        EXPECT_TRUE(descriptions().contains(QStringLiteral("Next")));
+        const QStringList events = fileEvents(QStringLiteral("A"));
+        ASSERT_EQ(events.size(), 2);
+        EXPECT_TRUE(events[0].contains(kept.fileName())) << events[0].toStdString();
+        EXPECT_EQ(events[1], QStringLiteral("2 2 Ana Analyst Next"));
+
+        // Once: the new log is sound, the next event goes into it without a word.
+        messages.clear();
+        ASSERT_EQ(add("After"), S_OK);
+        EXPECT_TRUE(messages.ids().isEmpty());
+        EXPECT_EQ(QDir(env().homeDir()).entryList({QStringLiteral("A.ilg.unreadable-*")}).size(), 1);
+        EXPECT_EQ(fileEvents(QStringLiteral("A")).size(), 3);
+    }
 }
 
 TEST_F(HistoryTest, EntriesFromWorkerThreadsArriveInCallOrder)
