@@ -30,6 +30,22 @@ QString withPath(UINT id, const QString& path)
     return text;
 }
 
+// Writes all of data. A short write is written on, so that the system says why (a full disk
+// gives its own text, not "Unknown error"); a file device that has seen an error is never
+// committed, as a buffered write can fail without a short count.
+bool writeWhole(QSaveFile& file, const QByteArray& data)
+{
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    for (qsizetype done = 0; done < data.size();) {
+        const qint64 n = file.write(data.constData() + done, data.size() - done);
+        if (n <= 0 || file.error() != QFileDevice::NoError)
+            return false;
+        done += qsizetype(n);
+    }
+    return file.flush() && file.error() == QFileDevice::NoError;
+}
+
 } // namespace
 
 CBaseDoc::CBaseDoc() = default;
@@ -96,9 +112,10 @@ bool CBaseDoc::writeFile(const QString& path)
     if (SUCCEEDED(m_lastError)) {
         // Written beside the old file and renamed over it once complete.
         QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        if (writeWhole(file, data) && file.commit())
             return true;
-        detail = file.errorString();
+        if (file.error() != QFileDevice::NoError)
+            detail = file.errorString();
         m_lastError = STG_E_WRITEFAULT;
     }
     QString text = withPath(IDS_SAVE_FILE_ERROR, path);

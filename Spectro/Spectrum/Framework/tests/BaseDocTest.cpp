@@ -13,6 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Spectrum;
@@ -151,6 +160,106 @@ TEST_F(BaseDocTest, AFailingSaveLeavesTheOldFileByteForByte)
     EXPECT_TRUE(messages.messages()[0].text.startsWith(frameworkString(IDS_SAVE_FILE_ERROR)));
     EXPECT_TRUE(messages.messages()[0].text.contains(file(QStringLiteral("b.spc"))));
     EXPECT_TRUE(QFileInfo(file(QStringLiteral("b.spc"))).isDir());
+}
+
+// A save in a child process whose disk is full (a 64 KB tmpfs in its own mount namespace) or
+// whose file size is limited: what it reported, as "<saved|refused>\n<kept|changed>\n<messages>",
+// or "skip" when the child could not set that up.
+QByteArray saveInChild(const QString& dir, bool fullDisk, TevUtil::ScopedRecordingMessages& messages)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "skip";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        auto report = [&](const QByteArray& text) {
+            (void)!::write(fds[1], text.constData(), size_t(text.size()));
+            ::_exit(0);
+        };
+        const QByteArray folder = QFile::encodeName(dir);
+        if (fullDisk) {
+            const uid_t uid = ::getuid();
+            const gid_t gid = ::getgid();
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                report("skip");
+            auto put = [](const char* file, const QByteArray& text) {
+                QFile f(QString::fromLatin1(file));
+                return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+            };
+            put("/proc/self/setgroups", "deny");
+            if (!put("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
+                !put("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1") ||
+                ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+                report("skip");
+        } else {
+            ::signal(SIGXFSZ, SIG_IGN);
+        }
+        const QString path = dir + QStringLiteral("/a.spc");
+        TextDoc doc;
+        doc.contents = "kept";
+        if (!doc.OnSaveDocument(path))
+            report("first save failed");
+        const QByteArray before = readAll(path);
+        if (fullDisk) {
+            QFile filler(dir + QStringLiteral("/filler"));
+            filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) > 0) {
+            }
+        } else {
+            const rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        messages.clear();
+        doc.contents = QByteArray(200000, 'x');
+        const bool saved = doc.OnSaveDocument(path);
+        QStringList texts;
+        for (const auto& m : messages.messages())
+            texts << m.text;
+        report(QByteArray(saved ? "saved" : "refused") + '\n' + (readAll(path) == before ? "kept" : "changed") + '\n' +
+               texts.join(QLatin1Char('|')).toUtf8());
+    }
+    ::close(fds[1]);
+    QByteArray out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return out;
+}
+
+// A disk that fills up during the save: the message says so in the system's words (not "Unknown
+// error"), and the old file stays as it was. A file size limit fails the same way with its text.
+TEST_F(BaseDocTest, AFullDiskIsNamedAndTheOldFileKept)
+{
+    const struct {
+        const char* what;
+        bool fullDisk;
+        int error;
+    } cases[] = {{"full disk", true, ENOSPC}, {"file size limit", false, EFBIG}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = file(QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('-')));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QByteArray out = saveInChild(dir, c.fullDisk, messages);
+        if (out == "skip") {
+            std::printf("no user namespace or tmpfs here: the %s case is not run\n", c.what);
+            continue;
+        }
+        const QList<QByteArray> lines = out.split('\n');
+        ASSERT_GE(lines.size(), 3) << out.toStdString();
+        EXPECT_EQ(lines[0], "refused");
+        EXPECT_EQ(lines[1], "kept");
+        const QString text = QString::fromUtf8(lines.mid(2).join('\n'));
+        EXPECT_TRUE(text.startsWith(frameworkString(IDS_SAVE_FILE_ERROR))) << text.toStdString();
+        EXPECT_TRUE(text.contains(dir + QStringLiteral("/a.spc"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString::fromLocal8Bit(std::strerror(c.error)))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Unknown error")));
+    }
 }
 
 TEST(FrameworkHelpers, ReplaceExtension)
