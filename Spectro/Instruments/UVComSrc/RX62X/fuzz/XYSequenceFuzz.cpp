@@ -1,6 +1,6 @@
 // Fuzz entry point of the X-Y stage sequence reader: any bytes in any legacy code page give a
-// block or an error, never a crash or a hang; a block is well formed (count, size, check word, known commands, values within
-// their ranges) and an error carries none.
+// block or an error, never a crash or a hang; a block is well formed (count, size, check word, known
+// commands, values within their ranges) and an error carries none.
 #include "Spectro/Instruments/UVComSrc/RX62X/XYSequence.h"
 
 #include "Platform/CodePage/CodePage.h"
@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case UVCom::XYCommandMove: {
             const UVCom::XYAxisLimits lim = UVCom::xyAxisLimits(axis);
-            check(first >= lim.firstMin && first <= lim.firstMax && second >= lim.secondMin && second <= lim.secondMax);
+            check(first >= lim.firstMin && first <= lim.firstMax && second >= lim.secondMin &&
+                  second <= lim.secondMax);
             break;
         }
         case UVCom::XYCommandBase:
