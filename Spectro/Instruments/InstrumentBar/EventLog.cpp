@@ -121,7 +121,8 @@ bool CEventLog::ReadHeader()
 bool CEventLog::RecordsAgreeWithHeader() const
 {
     STATSTG st;
-    if (FAILED(m_events->Stat(&st, STATFLAG_NONAME)) || st.cbSize.QuadPart != ULONGLONG(m_count) * kRecordSize)
+    if (FAILED(m_events->Stat(&st, STATFLAG_NONAME)) ||
+        st.cbSize.QuadPart != ULONGLONG(m_count) * kRecordSize)
         return false;
     QSet<QString> described;
     ComPtr<IEnumSTATSTG> elements;
@@ -182,7 +183,8 @@ bool CEventLog::WriteAll(IStream* stream, const QByteArray& bytes, LONGLONG offs
         return false;
     ULONG written = 0;
     return SUCCEEDED(stream->Seek(makeLargeInteger(offset), STREAM_SEEK_SET, nullptr)) &&
-           SUCCEEDED(stream->Write(bytes.constData(), ULONG(bytes.size()), &written)) && written == ULONG(bytes.size());
+           SUCCEEDED(stream->Write(bytes.constData(), ULONG(bytes.size()), &written)) &&
+           written == ULONG(bytes.size());
 }
 
 // Commits the writes of one change, or reverts them all and opens the log again as it was.
@@ -203,7 +205,8 @@ bool CEventLog::Finish(bool ok)
 
 LONG CEventLog::AddEvent(const QDateTime& time, LONG category, const QString& user, const QString& description)
 {
-    if (!m_open || m_last == std::numeric_limits<qint32>::max() || m_count == std::numeric_limits<qint32>::max())
+    if (!m_open || m_last == std::numeric_limits<qint32>::max() ||
+        m_count == std::numeric_limits<qint32>::max())
         return 0;
     const LONG number = m_last + 1;
     QByteArray record(kRecordSize, '\0');
@@ -220,10 +223,11 @@ LONG CEventLog::AddEvent(const QDateTime& time, LONG category, const QString& us
     std::memcpy(record.data() + 20, name.constData(), size_t(n));
 
     ComPtr<IStream> text;
-    const bool ok =
-        SUCCEEDED(m_descriptions->CreateStream(olestr(numberName(number)), kElementMode | STGM_CREATE, 0, 0, text.put())) &&
-        WriteAll(text.get(), description.toUtf8(), 0) && WriteAll(m_events.get(), record, LONGLONG(m_count) * kRecordSize) &&
-        WriteAll(m_header.get(), headerBytes(m_count + 1, number), 0);
+    const bool ok = SUCCEEDED(m_descriptions->CreateStream(olestr(numberName(number)),
+                                                           kElementMode | STGM_CREATE, 0, 0, text.put())) &&
+                    WriteAll(text.get(), description.toUtf8(), 0) &&
+                    WriteAll(m_events.get(), record, LONGLONG(m_count) * kRecordSize) &&
+                    WriteAll(m_header.get(), headerBytes(m_count + 1, number), 0);
     text.reset();
     if (!Finish(ok))
         return 0;

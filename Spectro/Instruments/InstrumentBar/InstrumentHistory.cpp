@@ -153,8 +153,8 @@ bool CEventLogListCtrl::Open(const QString& path)
 
 bool CEventLogListCtrl::MoveAside(const QString& path, QString& aside)
 {
-    aside =
-        path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    aside = path + QStringLiteral(".unreadable-") +
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     if (!QFile::rename(path, aside))
         return false;
     say(IDS_LOG_MOVED_ASIDE, MB_OK | MB_ICONWARNING, barString(IDS_LOG_MOVED_ASIDE).arg(path, aside));

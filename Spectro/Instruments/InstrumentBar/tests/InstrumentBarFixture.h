@@ -50,11 +50,11 @@ inline QStringList eventLines(InstrumentBar::CEventLog& log)
 // cut short, an older program that appended at the stream's end).
 struct LogDamage {
     const char* what;
-    int extraBytes = 0;         // appended to "Events" behind the records
-    int cutEvents = 0;          // bytes taken off the end of "Events"
+    int extraBytes = 0;          // appended to "Events" behind the records
+    int cutEvents = 0;           // bytes taken off the end of "Events"
     LONG missingDescription = 0; // that event's description stream removed
-    LONG last = 0;              // the header's last number, when not 0
-    bool renumberThird = false; // the third record says 1 again
+    LONG last = 0;               // the header's last number, when not 0
+    bool renumberThird = false;  // the third record says 1 again
 };
 
 inline const LogDamage kLogDamages[] = {
@@ -74,10 +74,12 @@ inline void damageLog(const QString& path, const LogDamage& d)
     ComPtr<IStorage> root, log, descriptions;
     ComPtr<IStream> events, header;
     ASSERT_EQ(StgOpenStorage(path, element | STGM_TRANSACTED, root.put()), S_OK);
-    ASSERT_EQ(root->OpenStorage(olestr(QStringLiteral("EventLog")), nullptr, element, nullptr, 0, log.put()), S_OK);
+    ASSERT_EQ(root->OpenStorage(olestr(QStringLiteral("EventLog")), nullptr, element, nullptr, 0, log.put()),
+              S_OK);
     ASSERT_EQ(log->OpenStream(olestr(QStringLiteral("Events")), nullptr, element, 0, events.put()), S_OK);
     ASSERT_EQ(log->OpenStream(olestr(QStringLiteral("Header")), nullptr, element, 0, header.put()), S_OK);
-    ASSERT_EQ(log->OpenStorage(olestr(QStringLiteral("Descriptions")), nullptr, element, nullptr, 0, descriptions.put()),
+    ASSERT_EQ(log->OpenStorage(olestr(QStringLiteral("Descriptions")), nullptr, element, nullptr, 0,
+                               descriptions.put()),
               S_OK);
     if (d.extraBytes) {
         QByteArray extra(d.extraBytes, '\0');

@@ -262,9 +262,10 @@ TEST_F(HistoryTest, ALogHeldByAnotherProcessIsLeftAloneAndADamagedOneIsKeptAside
     EXPECT_TRUE(messages.messages()[0].text.contains(aside[0]));
     const QString keptAs = env().homeDir() + QLatin1Char('/') + aside[0];
     EXPECT_EQ(fileEvents(QStringLiteral("A")),
-              (QStringList{QStringLiteral("1 2 Ana Analyst New history log: %1 could not be read and was kept as %2.")
-                               .arg(logPath(QStringLiteral("A")), keptAs),
-                           QStringLiteral("2 2 Ana Analyst After")}));
+              (QStringList{
+                  QStringLiteral("1 2 Ana Analyst New history log: %1 could not be read and was kept as %2.")
+                      .arg(logPath(QStringLiteral("A")), keptAs),
+                  QStringLiteral("2 2 Ana Analyst After")}));
 }
 
 // Logs whose streams disagree with their header: the user is told which file, the file is kept

@@ -150,7 +150,8 @@ bool settingsInRange(const StoredSettings& s)
     // length / step + 1); a change wavelength is -1 (none) only for the detectors.
     auto wavelength = [](std::int32_t v) { return within(v, SettingsWavelengthMin, SettingsWavelengthMax); };
     ok = ok && wavelength(s.scanStart) && wavelength(s.scanEnd) && s.scanStart >= s.scanEnd &&
-         s.timeInterval > 0 && s.measurementTime >= 0 && wavelength(s.gratingChangeWL) && wavelength(s.lampChangeWL);
+         s.timeInterval > 0 && s.measurementTime >= 0 && wavelength(s.gratingChangeWL) &&
+         wavelength(s.lampChangeWL);
     for (const auto& unit : s.detectorChangeWL)
         for (std::int32_t wl : unit)
             ok = ok && (wl == -1 || wavelength(wl));

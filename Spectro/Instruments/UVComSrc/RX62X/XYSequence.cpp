@@ -38,7 +38,8 @@ QList<QString> tokensOf(const QString& line)
 
 bool isAscii(QByteArrayView bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Plain ASCII is the same in every legacy code page, and needs no decoder.
@@ -101,8 +102,7 @@ bool isUtf8(QByteArrayView content)
 
 // Calls take(line) for each line, the line without its end ("\n" or "\r\n"); a last line
 // without an end counts, an empty remainder after the last end does not. take returns false to stop.
-template <class Take>
-void forEachLine(QByteArrayView content, Take take)
+template <class Take> void forEachLine(QByteArrayView content, Take take)
 {
     for (qsizetype at = 0; at < content.size();) {
         qsizetype end = content.indexOf('\n', at);
@@ -127,7 +127,8 @@ Line legacyLine(QByteArrayView bytes, int codePage)
 {
     const QByteArray copy = bytes.toByteArray();
     // No more characters than bytes: only a longer line needs counting.
-    const int chars = copy.size() <= XYSequenceMaxLineChars ? int(copy.size()) : int(decodeLegacy(copy, codePage).size());
+    const int chars =
+        copy.size() <= XYSequenceMaxLineChars ? int(copy.size()) : int(decodeLegacy(copy, codePage).size());
     return {legacyTokensOf(copy, codePage), chars};
 }
 

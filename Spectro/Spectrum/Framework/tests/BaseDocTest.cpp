@@ -218,8 +218,8 @@ QByteArray saveInChild(const QString& dir, bool fullDisk, TevUtil::ScopedRecordi
         QStringList texts;
         for (const auto& m : messages.messages())
             texts << m.text;
-        report(QByteArray(saved ? "saved" : "refused") + '\n' + (readAll(path) == before ? "kept" : "changed") + '\n' +
-               texts.join(QLatin1Char('|')).toUtf8());
+        report(QByteArray(saved ? "saved" : "refused") + '\n' +
+               (readAll(path) == before ? "kept" : "changed") + '\n' + texts.join(QLatin1Char('|')).toUtf8());
     }
     ::close(fds[1]);
     QByteArray out;
