@@ -119,7 +119,11 @@ private:
 // Output through a buffer, so that small pieces cost no system call each.
 class Output {
 public:
-    explicit Output(const CompoundSink& sink) : m_sink(sink) { m_buffer.reserve(kBufferSize); }
+    // fileBytes: what the whole file will take, so that a small file reserves no more than itself.
+    Output(const CompoundSink& sink, quint64 fileBytes) : m_sink(sink)
+    {
+        m_buffer.reserve(qsizetype(std::min<quint64>(fileBytes, quint64(kBufferSize))));
+    }
 
     bool write(const char* p, quint64 n)
     {
@@ -272,7 +276,7 @@ bool writeCompoundFile(Node& root, const CompoundSink& sink)
     for (quint64 s = difatStart; s < total; ++s)
         fat[size_t(s)] = kDifSect;
 
-    Output out(sink);
+    Output out(sink, kSector * (total + 1));
     char header[kSector] = {};
     std::memcpy(header, kSignature, sizeof kSignature);
     put16(header + 24, 0x003E);
