@@ -1060,25 +1060,17 @@ HRESULT CTevOleControl::AddUndoTask(ITEVUndoRedo* task)
 {
     if (!task)
         return E_FAIL;
-    ITEVUndoManager* manager = nullptr;
-    HRESULT hr = GetUndoMgr(&manager);
-    if (SUCCEEDED(hr)) {
-        hr = manager->AddTask(LONG(m_nUndoOwnerId), task, 0);
-        manager->Release();
-    }
-    task->Release();
-    return hr;
+    const ComPtr<ITEVUndoRedo> taken = ComPtr<ITEVUndoRedo>::attach(task); // the caller's reference
+    ComPtr<ITEVUndoManager> manager;
+    const HRESULT hr = GetUndoMgr(manager.put());
+    return SUCCEEDED(hr) ? manager->AddTask(LONG(m_nUndoOwnerId), task, 0) : hr;
 }
 
 HRESULT CTevOleControl::RemoveAllUndoRedoTasks()
 {
-    ITEVUndoManager* manager = nullptr;
-    HRESULT hr = GetUndoMgr(&manager);
-    if (FAILED(hr))
-        return hr;
-    hr = manager->RemoveAll(LONG(m_nUndoOwnerId), 0);
-    manager->Release();
-    return hr;
+    ComPtr<ITEVUndoManager> manager;
+    const HRESULT hr = GetUndoMgr(manager.put());
+    return SUCCEEDED(hr) ? manager->RemoveAll(LONG(m_nUndoOwnerId), 0) : hr;
 }
 
 // ---- Clipboard, drag and drop -----------------------------------------------------------------

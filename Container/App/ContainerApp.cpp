@@ -11,7 +11,7 @@
 #include "Container/App/OptionsSheet.h"
 #include "Container/App/PinnedPropertySheet.h"
 #include "Container/App/SplashScreen.h"
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/ILIMSConnection.h"
 #include "Container/Interfaces/ITEVReportMaker.h"
@@ -991,7 +991,7 @@ void CContainerApp::ReleaseAll()
     // Undo tasks may hold on to the modules' documents: they go before everything else.
     m_undo.ReleaseAll();
     // Only the registration of this application is taken back (tests may register others).
-    if (ComPtr<ITEVContainer> registered = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    if (ComPtr<ITEVContainer> registered = Glue::container();
         registered && registered.get() == m_sink.as<ITEVContainer>().get())
         TEVRevokeContainerServices();
     // The templates' documents and frames belong to the modules' code: they go first.
@@ -1263,7 +1263,7 @@ void CContainerApp::ShowAboutBox()
 BOOL CContainerApp::RegisterReportClient()
 {
     Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
-    ComPtr<ITEVReportMaker> maker = ComPtr<ITEVReportMaker>::attach(TEVGetReportMaker());
+    ComPtr<ITEVReportMaker> maker = Glue::reportMaker();
     if (!maker)
         return FALSE;
     const QString client = containerString(IDS_REPORT_CLIENT);

@@ -9,7 +9,7 @@
 #include "Container/Interfaces/ILIMSConnection.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
 #include "Container/Interfaces/ITEVReportMakerClient.h"
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 
 #include <QDockWidget>
 #include <QMenuBar>
@@ -333,7 +333,7 @@ public:
         if (!out)
             return E_NOINTERFACE;
         *out = nullptr;
-        ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+        ComPtr<ITEVContainer> container = Glue::container();
         if (!container || FAILED(container->QueryInterface(ITEVOutputWindow::iid, reinterpret_cast<void**>(out))))
             return E_NOINTERFACE;
         return S_OK;

@@ -1,6 +1,6 @@
 #include "Container/App/OptionsSheet.h"
 
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
 #include "Container/Settings/ContainerSettings.h"
 
@@ -115,7 +115,7 @@ void CAmbientProp::step(int delta)
 
 BOOL CAmbientProp::OnInitDialog()
 {
-    if (ComPtr<ITEVSecurityStore> store = ComPtr<ITEVSecurityStore>::attach(TEVGetSecurityStore())) {
+    if (ComPtr<ITEVSecurityStore> store = Glue::securityStore()) {
         const bool admin = store->IsAdministrator() != FALSE;
         bool enabled[3] = {};
         if (m_bSecurity && m_bGLP) {

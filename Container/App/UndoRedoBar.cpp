@@ -2,7 +2,7 @@
 
 #include "Container/App/ContainerIds.h"
 #include "Container/App/MouseHook.h"
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/ActionCmdUI.h"
 #include "Container/Settings/ContainerSettings.h"
 
@@ -117,7 +117,7 @@ private:
 
 ComPtr<ITEVUndoManager> undoManager()
 {
-    return ComPtr<ITEVUndoManager>::attach(TEVGetUndoManager());
+    return Glue::undoManager();
 }
 
 } // namespace
@@ -691,12 +691,11 @@ void CUndoRedoButton::ShowDropDown(bool track)
         if (SUCCEEDED(hr) && tasks) {
             tasks->Reset();
             for (;;) {
-                ITEVUndoRedo* task = nullptr;
+                ComPtr<ITEVUndoRedo> task;
                 ULONG fetched = 0;
-                if (tasks->Next(1, &task, &fetched) != S_OK || !task)
+                if (tasks->Next(1, task.put(), &fetched) != S_OK || !task)
                     break;
-                popup->AddTask(task);
-                task->Release();
+                popup->AddTask(task.get());
             }
         }
     }
@@ -771,14 +770,14 @@ bool CTEVURBar::OnCommand(UINT id)
 {
     if (id != ID_UNDO_BUTTON && id != ID_REDO_BUTTON)
         return false;
-    if (auto handler = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler()))
+    if (auto handler = Glue::menuHandler())
         id == ID_UNDO_BUTTON ? handler->OnEditUndo() : handler->OnEditRedo();
     return true;
 }
 
 void CTEVURBar::OnUpdateCmdUI()
 {
-    auto handler = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
+    auto handler = Glue::menuHandler();
     if (!handler)
         return;
     if (m_undoAction) {

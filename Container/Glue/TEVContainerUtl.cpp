@@ -1,4 +1,4 @@
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
 
@@ -36,20 +36,21 @@ TEVContainerServices snapshot()
     return services();
 }
 
-template <class I> I* detachOrQuery(ComPtr<I> registered, const ComPtr<ITEVContainer>& container)
+template <class I> ComPtr<I> registeredOrQuery(ComPtr<I> registered, const ComPtr<ITEVContainer>& container)
 {
-    if (registered)
-        return registered.detach();
-    if (!container)
-        return nullptr;
-    ComPtr<I> found;
-    container.queryInterface(found);
-    return found.detach();
+    if (registered || !container)
+        return registered;
+    return container.as<I>();
 }
 
-ComPtr<ITEVInstrumentBar> instrumentBar()
+// A service that the container object hands out through one of its getters.
+template <class I> ComPtr<I> askContainer(HRESULT (ITEVContainer::*get)(I**))
 {
-    return ComPtr<ITEVInstrumentBar>::attach(TEVGetInstrumentBar());
+    ComPtr<ITEVContainer> c = snapshot().container;
+    ComPtr<I> out;
+    if (!c || FAILED((c.get()->*get)(out.put())))
+        return {};
+    return out;
 }
 
 QByteArray nameBytes(const QString& name)
@@ -92,100 +93,141 @@ void TEVAddToRecentFileList(const QString& path)
         handler(path);
 }
 
+namespace Glue {
+
+ComPtr<ITEVContainer> container()
+{
+    return snapshot().container;
+}
+
+ComPtr<ITEVContainerMenuHandler> menuHandler()
+{
+    TEVContainerServices s = snapshot();
+    return registeredOrQuery(std::move(s.menuHandler), s.container);
+}
+
+ComPtr<ITEVUndoManager> undoManager()
+{
+    TEVContainerServices s = snapshot();
+    return registeredOrQuery(std::move(s.undoManager), s.container);
+}
+
+ComPtr<ITEVProgressMeter> progressMeter()
+{
+    TEVContainerServices s = snapshot();
+    return registeredOrQuery(std::move(s.progressMeter), s.container);
+}
+
+ComPtr<ITEVReportMaker> reportMaker()
+{
+    return askContainer(&ITEVContainer::GetReportMaker);
+}
+
+ComPtr<ITEVSecurityStore> securityStore()
+{
+    return askContainer(&ITEVContainer::GetSecurityStore);
+}
+
+ComPtr<ITEVInstrumentBar> instrumentBar()
+{
+    return askContainer(&ITEVContainer::GetInstrumentBar);
+}
+
+} // namespace Glue
+
 ITEVContainer* TEVGetContainer()
 {
-    return snapshot().container.detach();
+    return Glue::container().detach();
 }
 
 ITEVContainerMenuHandler* TEVGetMenuHandler()
 {
-    TEVContainerServices s = snapshot();
-    return detachOrQuery(std::move(s.menuHandler), s.container);
+    return Glue::menuHandler().detach();
 }
 
 ITEVUndoManager* TEVGetUndoManager()
 {
-    TEVContainerServices s = snapshot();
-    return detachOrQuery(std::move(s.undoManager), s.container);
+    return Glue::undoManager().detach();
 }
 
 ITEVProgressMeter* TEVGetProgressMeter()
 {
-    TEVContainerServices s = snapshot();
-    return detachOrQuery(std::move(s.progressMeter), s.container);
+    return Glue::progressMeter().detach();
+}
+
+ITEVReportMaker* TEVGetReportMaker()
+{
+    return Glue::reportMaker().detach();
+}
+
+ITEVSecurityStore* TEVGetSecurityStore()
+{
+    return Glue::securityStore().detach();
+}
+
+ITEVInstrumentBar* TEVGetInstrumentBar()
+{
+    return Glue::instrumentBar().detach();
 }
 
 void ShowPinnedProperties(IUnknown* object, const QString& caption, BOOL replace, BOOL create)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (ComPtr<ITEVContainer> c = ComPtr<ITEVContainer>::attach(TEVGetContainer())) {
-        IPinnedOlePropertySheet* sheet = nullptr;
-        if (c->GetPinnedPropertySheet(&sheet) == S_OK && sheet) {
+    if (ComPtr<ITEVContainer> c = Glue::container()) {
+        ComPtr<IPinnedOlePropertySheet> sheet;
+        if (c->GetPinnedPropertySheet(sheet.put()) == S_OK && sheet)
             sheet->SetObjects(object, caption, replace, create);
-            sheet->Release();
-        }
     }
     QApplication::restoreOverrideCursor();
 }
 
-ITEVReportMaker* TEVGetReportMaker()
+HRESULT TEVGetCurrentInstrument(ComPtr<IUnknown>& driver, QString& name)
 {
-    ComPtr<ITEVContainer> c = snapshot().container;
-    ITEVReportMaker* out = nullptr;
-    if (!c || FAILED(c->GetReportMaker(&out)))
-        return nullptr;
-    return out;
+    driver.reset();
+    ComPtr<ITEVInstrumentBar> bar = Glue::instrumentBar();
+    if (!bar)
+        return TEV_E_NO_INSTRUMENT;
+    char buffer[TEV_INSTRUMENT_NAME_SIZE] = {};
+    const HRESULT hr = bar->GetCurrentInstrument(driver.put(), buffer, TEV_INSTRUMENT_NAME_SIZE);
+    buffer[TEV_INSTRUMENT_NAME_SIZE - 1] = 0;
+    if (SUCCEEDED(hr))
+        name = QString::fromUtf8(buffer);
+    return hr;
 }
 
-ITEVSecurityStore* TEVGetSecurityStore()
+HRESULT TEVGetCurrentInstrumentWithLock(DWORD cookie, ComPtr<IUnknown>& driver, QString& name)
 {
-    ComPtr<ITEVContainer> c = snapshot().container;
-    ITEVSecurityStore* out = nullptr;
-    if (!c || FAILED(c->GetSecurityStore(&out)))
-        return nullptr;
-    return out;
-}
-
-ITEVInstrumentBar* TEVGetInstrumentBar()
-{
-    ComPtr<ITEVContainer> c = snapshot().container;
-    ITEVInstrumentBar* out = nullptr;
-    if (!c || FAILED(c->GetInstrumentBar(&out)))
-        return nullptr;
-    return out;
+    driver.reset();
+    ComPtr<ITEVInstrumentBar> bar = Glue::instrumentBar();
+    if (!bar)
+        return TEV_E_NO_INSTRUMENT;
+    char buffer[TEV_INSTRUMENT_NAME_SIZE] = {};
+    const HRESULT hr = bar->GetCurrentInstrumentWithLock(cookie, driver.put(), buffer, TEV_INSTRUMENT_NAME_SIZE);
+    buffer[TEV_INSTRUMENT_NAME_SIZE - 1] = 0;
+    if (SUCCEEDED(hr))
+        name = QString::fromUtf8(buffer);
+    return hr;
 }
 
 HRESULT TEVGetCurrentInstrument(IUnknown*& driver, QString& name)
 {
-    driver = nullptr;
-    ComPtr<ITEVInstrumentBar> bar = instrumentBar();
-    if (!bar)
-        return TEV_E_NO_INSTRUMENT;
-    char buffer[TEV_INSTRUMENT_NAME_SIZE] = {};
-    const HRESULT hr = bar->GetCurrentInstrument(&driver, buffer, TEV_INSTRUMENT_NAME_SIZE);
-    buffer[TEV_INSTRUMENT_NAME_SIZE - 1] = 0;
-    if (SUCCEEDED(hr))
-        name = QString::fromUtf8(buffer);
+    ComPtr<IUnknown> held;
+    const HRESULT hr = TEVGetCurrentInstrument(held, name);
+    driver = held.detach();
     return hr;
 }
 
 HRESULT TEVGetCurrentInstrumentWithLock(DWORD cookie, IUnknown*& driver, QString& name)
 {
-    driver = nullptr;
-    ComPtr<ITEVInstrumentBar> bar = instrumentBar();
-    if (!bar)
-        return TEV_E_NO_INSTRUMENT;
-    char buffer[TEV_INSTRUMENT_NAME_SIZE] = {};
-    const HRESULT hr = bar->GetCurrentInstrumentWithLock(cookie, &driver, buffer, TEV_INSTRUMENT_NAME_SIZE);
-    buffer[TEV_INSTRUMENT_NAME_SIZE - 1] = 0;
-    if (SUCCEEDED(hr))
-        name = QString::fromUtf8(buffer);
+    ComPtr<IUnknown> held;
+    const HRESULT hr = TEVGetCurrentInstrumentWithLock(cookie, held, name);
+    driver = held.detach();
     return hr;
 }
 
 HRESULT TEVLockInstrument(const QString& name, DWORD& cookie)
 {
-    ComPtr<ITEVInstrumentBar> bar = instrumentBar();
+    ComPtr<ITEVInstrumentBar> bar = Glue::instrumentBar();
     if (!bar)
         return TEV_E_NO_INSTRUMENT;
     return bar->LockInstrument(nameBytes(name).constData(), &cookie);
@@ -193,7 +235,7 @@ HRESULT TEVLockInstrument(const QString& name, DWORD& cookie)
 
 HRESULT TEVUnlockInstrument(const QString& name, DWORD cookie)
 {
-    ComPtr<ITEVInstrumentBar> bar = instrumentBar();
+    ComPtr<ITEVInstrumentBar> bar = Glue::instrumentBar();
     if (!bar)
         return TEV_E_NO_INSTRUMENT;
     return bar->UnlockInstrument(nameBytes(name).constData(), cookie);
@@ -202,7 +244,7 @@ HRESULT TEVUnlockInstrument(const QString& name, DWORD cookie)
 HRESULT TEVGetInstrumentUserInfo(const QString& name, QString& type, QStringList& labels,
                                  QStringList& numbers)
 {
-    ComPtr<ITEVInstrumentBar> bar = instrumentBar();
+    ComPtr<ITEVInstrumentBar> bar = Glue::instrumentBar();
     if (!bar)
         return TEV_E_NO_INSTRUMENT;
     char buffer[TEV_INSTRUMENT_NAME_SIZE] = {};
@@ -269,7 +311,7 @@ BOOL TEVEnableUndoRedo(IUnknown* client)
     ComPtr<ITEVUndoManagerClient> undoClient;
     if (FAILED(ComPtr<IUnknown>(client).queryInterface(undoClient)))
         return FALSE;
-    ComPtr<ITEVUndoManager> manager = ComPtr<ITEVUndoManager>::attach(TEVGetUndoManager());
+    ComPtr<ITEVUndoManager> manager = Glue::undoManager();
     if (!manager)
         return FALSE;
     LONG ownerId = 0;

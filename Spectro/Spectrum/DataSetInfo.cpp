@@ -1,6 +1,6 @@
 #include "Spectro/Spectrum/DataSetInfo.h"
 
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/ITEVContainer.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
@@ -78,7 +78,7 @@ BOOL SetOldVersionInfo(CSpcDataSetInfo* info)
 
 BOOL SetSoftwareInfo(CSpcDataSetInfo* info)
 {
-    ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVContainer> container = Glue::container();
     if (!container)
         return FALSE;
     QString name, version;

@@ -3,7 +3,7 @@
 
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUtil/SecureObject.h"
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/ITEVModule.h"
 #include "Container/Interfaces/ITEVReportMaker.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
@@ -302,7 +302,7 @@ public:
                 return new QLabel(QStringLiteral("%1 window").arg(owner));
             },
             menu));
-        if (ComPtr<ITEVContainer> c = ComPtr<ITEVContainer>::attach(TEVGetContainer()))
+        if (ComPtr<ITEVContainer> c = Glue::container())
             c->AppendContainerMenus(menu);
         return S_OK;
     }

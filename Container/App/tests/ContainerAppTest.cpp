@@ -7,7 +7,7 @@
 #include "Container/App/tests/ContainerTestSupport.h"
 #include "Container/App/ContainerService.h"
 #include "Container/App/CommandLineInfo.h"
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/ITEVExtension.h"
 #include <QDockWidget>
 #include <map>
@@ -1031,7 +1031,7 @@ TEST_F(ContainerAppTest, TheContainerServiceAnswersThroughTheGlue)
     // No modules yet: even the container's own identity is not answered.
     ASSERT_TRUE(start());
     {
-        ComPtr<ITEVContainer> c = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+        ComPtr<ITEVContainer> c = Glue::container();
         ASSERT_TRUE(c);
         IUnknown* out = reinterpret_cast<IUnknown*>(1);
         EXPECT_EQ(c->GetModule(GUID_TEVContainer, &out), E_ABORT);
@@ -1048,7 +1048,7 @@ TEST_F(ContainerAppTest, TheContainerServiceAnswersThroughTheGlue)
     setAmbient(QStringLiteral("GLPCompliant"), 1);
     setAmbient(QStringLiteral("SecurityEnable"), 0);
     ASSERT_TRUE(start());
-    ComPtr<ITEVContainer> c = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVContainer> c = Glue::container();
     ASSERT_TRUE(c);
     // The container and the instrument bar's sink are one object.
     ComPtr<ITEVInstrumentBarSink> sink = c.as<ITEVInstrumentBarSink>();
@@ -1499,7 +1499,7 @@ TEST_F(ContainerAppTest, ContainerCommandsFollowRightsStateAndTheirBars)
     script(kBar, QStringLiteral("DenyToken1"), 1);
     ASSERT_TRUE(start());
     auto* bar = static_cast<Testing::FakeInstrumentBar*>(app->instrumentBar());
-    ComPtr<ITEVContainerMenuHandler> h = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
+    ComPtr<ITEVContainerMenuHandler> h = Glue::menuHandler();
     ASSERT_TRUE(h);
     using Update = HRESULT (ITEVContainerMenuHandler::*)(CCmdUI*);
     // "e" enabled, "-" disabled; then the check mark, "x" on, "o" off, " " not set.
@@ -1567,7 +1567,7 @@ TEST_F(ContainerAppTest, ContainerCommandsFollowRightsStateAndTheirBars)
     }
 
     // Undo and Redo act on the active module's history, one task at a time.
-    ComPtr<ITEVUndoManager> undoManager = ComPtr<ITEVUndoManager>::attach(TEVGetUndoManager());
+    ComPtr<ITEVUndoManager> undoManager = Glue::undoManager();
     ASSERT_TRUE(undoManager);
     frame()->OnCommand(0xFF00); // Alpha's window
     undoManager->AddTask(1, ComPtr<ITEVUndoRedo>(new JournalTask(QStringLiteral("First"))).get(), 0);
@@ -1606,7 +1606,7 @@ TEST_F(ContainerAppTest, WithoutTheirBarOrSecurityTheCommandsAreDisabled)
     registerContainerObjects();
     setAmbient(QStringLiteral("SecurityEnable"), 0);
     ASSERT_TRUE(start());
-    ComPtr<ITEVContainerMenuHandler> h = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
+    ComPtr<ITEVContainerMenuHandler> h = Glue::menuHandler();
     using M = ITEVContainerMenuHandler;
     for (auto update : {&M::OnUpdateInstrumentAdd, &M::OnUpdateInstrumentRemove, &M::OnUpdateInstrumentConfigure,
                         &M::OnUpdateViewInstrumentBar, &M::OnUpdateEditSecurity}) {
@@ -1630,7 +1630,7 @@ TEST_F(ContainerAppTest, TheProgressMeterFollowsItsBracket)
 {
     standardSetup();
     ASSERT_TRUE(start());
-    ComPtr<ITEVProgressMeter> meter = ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter());
+    ComPtr<ITEVProgressMeter> meter = Glue::progressMeter();
     ASSERT_TRUE(meter);
     MCStatusBar* status = frame()->progressStatusBar();
     // Outside a Begin/End pair: S_OK and nothing.
@@ -1663,7 +1663,7 @@ TEST_F(ContainerAppTest, TheProgressMeterFollowsItsBracket)
     EXPECT_EQ(status->meter()->width(), 0);
     meter->End();
 
-    ComPtr<ITEVContainer> c = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVContainer> c = Glue::container();
     ASSERT_TRUE(frame()->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ComPtr<ITEVProgressMeter> kept = c.as<ITEVProgressMeter>();
@@ -1676,7 +1676,7 @@ TEST_F(ContainerAppTest, TheOutputTabAppendsAtTheEndAndTakesModuleTabs)
     standardSetup();
     ASSERT_TRUE(start());
     ComPtr<ITEVOutputWindow> out;
-    ComPtr<ITEVContainer> c = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVContainer> c = Glue::container();
     ASSERT_EQ(c->GetOutputWindow(out.put()), S_OK);
     auto bstr = [](const QString& s) { return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(s.utf16()), UINT(s.size())); };
     auto text = [&] {
@@ -1755,7 +1755,7 @@ TEST_F(ContainerAppTest, TheLimsProgramGetsItsArgumentsAsAList)
         appKey(QStringLiteral("AmbientProps")).setString(QStringLiteral("DataControlSystem"), k.program);
         QFile::remove(record);
         ASSERT_TRUE(start());
-        ComPtr<ILIMSConnection> lims = ComPtr<ITEVContainer>::attach(TEVGetContainer()).as<ILIMSConnection>();
+        ComPtr<ILIMSConnection> lims = Glue::container().as<ILIMSConnection>();
         ASSERT_TRUE(lims);
         EXPECT_EQ(lims->IsAvailable(), k.available);
         EXPECT_EQ(lims->Transfer(QStringLiteral("/data/a b.spc"), -1, QStringLiteral("Full Name")), k.transferred);

@@ -5,7 +5,7 @@
 #include "Container/App/MainFrame.h"
 #include "Container/App/OptionsSheet.h"
 #include "Container/App/tests/ContainerTestSupport.h"
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Testing/ContainerFakes/ContainerDoubles.h"
 #include "Testing/TestEnvironment.h"
 
@@ -99,7 +99,7 @@ protected:
     LONG ambientProperty(LONG id)
     {
         LONG value = -1;
-        ComPtr<ITEVContainer> c = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+        ComPtr<ITEVContainer> c = Glue::container();
         c->GetAmbientProperty(id, 0, &value);
         return value;
     }

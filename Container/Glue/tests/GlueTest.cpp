@@ -1,4 +1,4 @@
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/TestEnvironment.h"
 
@@ -124,6 +124,52 @@ TEST_F(GlueTest, ReportMakerSecurityStoreAndInstrumentBarComeThroughTheContainer
         EXPECT_EQ(bar->refCount(), 3u);
     }
     EXPECT_EQ(bar->refCount(), 2u);
+}
+
+TEST_F(GlueTest, HeldGettersCountOneReferenceWhileHeld)
+{
+    auto container = FakeContainer::create();
+    auto menu = FakeMenuHandler::create();
+    auto undo = FakeUndoManager::create();
+    auto meter = FakeProgressMeter::create();
+    auto bar = FakeInstrumentBar::create();
+    container->instrumentBar = bar;
+    EXPECT_FALSE(Glue::container());
+    EXPECT_FALSE(Glue::instrumentBar());
+    TEVRegisterContainerServices({container, menu, undo, meter});
+    {
+        ComPtr<ITEVContainer> c = Glue::container();
+        ComPtr<ITEVContainerMenuHandler> m = Glue::menuHandler();
+        ComPtr<ITEVUndoManager> u = Glue::undoManager();
+        ComPtr<ITEVProgressMeter> p = Glue::progressMeter();
+        ComPtr<ITEVInstrumentBar> b = Glue::instrumentBar();
+        EXPECT_EQ(c.get(), static_cast<ITEVContainer*>(container.get()));
+        EXPECT_EQ(m.get(), static_cast<ITEVContainerMenuHandler*>(menu.get()));
+        EXPECT_EQ(u.get(), static_cast<ITEVUndoManager*>(undo.get()));
+        EXPECT_EQ(p.get(), static_cast<ITEVProgressMeter*>(meter.get()));
+        EXPECT_EQ(b.get(), static_cast<ITEVInstrumentBar*>(bar.get()));
+        EXPECT_EQ(container->refCount(), 3u); // ours, the glue's, c
+        EXPECT_EQ(bar->refCount(), 3u);       // ours, the container's, b
+        EXPECT_FALSE(Glue::securityStore());
+        EXPECT_FALSE(Glue::reportMaker());
+    }
+    EXPECT_EQ(container->refCount(), 2u);
+    EXPECT_EQ(menu->refCount(), 2u);
+    EXPECT_EQ(undo->refCount(), 2u);
+    EXPECT_EQ(meter->refCount(), 2u);
+    EXPECT_EQ(bar->refCount(), 2u);
+
+    auto driver = FakeDriver::create();
+    bar->addInstrument(QStringLiteral("UV-1"), ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())),
+                       QStringLiteral("RX-610"), {}, {});
+    {
+        ComPtr<IUnknown> d;
+        QString name;
+        ASSERT_EQ(TEVGetCurrentInstrument(d, name), S_OK);
+        EXPECT_EQ(d.get(), static_cast<IUnknown*>(static_cast<ISpectroInstrument*>(driver.get())));
+        EXPECT_EQ(driver->refCount(), 3u); // ours, the bar's, d
+    }
+    EXPECT_EQ(driver->refCount(), 2u);
 }
 
 TEST_F(GlueTest, CurrentInstrumentAndLocksPassTheBarsResultsThrough)

@@ -1,7 +1,7 @@
 #include "Spectro/Instruments/InstrumentBar/InstrumentBar.h"
 #include "Spectro/Instruments/InstrumentBar/DriverInstallation.h"
 
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Platform/Com/Automation.h"
 #include "Platform/Com/Runtime.h"
 #include "Spectro/Instruments/InstrumentBar/InstrumentBarResources.h"
@@ -56,7 +56,7 @@ HRESULT handOut(const INSTRUMENT_DATA& entry, IUnknown** instrument, char* name,
 
 void tellOutputWindow(const QString& line)
 {
-    ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVContainer> container = Glue::container();
     ComPtr<ITEVOutputWindow> output;
     if (container && SUCCEEDED(container->GetOutputWindow(output.put())) && output)
         output->AddText(Platform::Com::BStr(line + QLatin1Char('\n')).get());

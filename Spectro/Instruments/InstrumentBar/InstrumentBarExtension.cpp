@@ -1,7 +1,7 @@
 #include "Spectro/Instruments/InstrumentBar/InstrumentBarExtension.h"
 #include "Spectro/Instruments/InstrumentBar/AddInstrumentWizard.h"
 
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Automation.h"
 #include "Spectro/Instruments/InstrumentBar/InstrumentBarResources.h"
@@ -34,7 +34,7 @@ HRESULT CInstrumentBarExtension::Initialize(const Platform::Registry::Key& key, 
         m_bar.m_hKey = key;
         m_initialized = true;
     }
-    ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVContainer> container = Glue::container();
     Platform::Registry::Key root;
     QString path;
     if (container && SUCCEEDED(container->GetRegistryRoot(&root)) && SUCCEEDED(container->GetRegistryPath(&path)))
@@ -65,7 +65,7 @@ HRESULT CInstrumentBarExtension::Destroy(LONG)
 
 void CInstrumentBarExtension::RegisterWithReportMaker()
 {
-    ComPtr<ITEVReportMaker> maker = ComPtr<ITEVReportMaker>::attach(TEVGetReportMaker());
+    ComPtr<ITEVReportMaker> maker = Glue::reportMaker();
     if (!maker)
         return;
     const QString group = barString(IDS_INSTRUMENT_GROUP), menuText = barString(IDS_REPORT_MENU_TEXT);

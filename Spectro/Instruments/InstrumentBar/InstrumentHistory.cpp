@@ -2,7 +2,7 @@
 
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Common/TevUtil/MessageService.h"
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/ILIMSConnection.h"
 #include "Spectro/Instruments/InstrumentBar/InstrumentBarResources.h"
 #include "Spectro/Instruments/InstrumentBar/InstrumentRegistry.h"
@@ -42,7 +42,7 @@ QString formatTime(const QDateTime& time)
 
 QString loggedInFullName()
 {
-    ComPtr<ITEVSecurityStore> store = ComPtr<ITEVSecurityStore>::attach(TEVGetSecurityStore());
+    ComPtr<ITEVSecurityStore> store = Glue::securityStore();
     QString user, fullName, group;
     if (store && store->GetCurrentUser(&user, &fullName, &group))
         return fullName;
@@ -51,14 +51,14 @@ QString loggedInFullName()
 
 bool glpCompliant()
 {
-    ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVContainer> container = Glue::container();
     LONG value = 0;
     return container && SUCCEEDED(container->GetAmbientProperty(TEV_AMBIENT_GLP_COMPLIANT, VT_BOOL, &value)) && value > 0;
 }
 
 ComPtr<ILIMSConnection> limsConnection()
 {
-    ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVContainer> container = Glue::container();
     return container ? container.as<ILIMSConnection>() : ComPtr<ILIMSConnection>();
 }
 
@@ -400,11 +400,9 @@ void CInstrumentBarEventLogListCtrl::Close()
 bool CInstrumentBarEventLogListCtrl::GetCurrentLogPath(QString& path) const
 {
     path.clear();
-    IUnknown* driver = nullptr;
+    ComPtr<IUnknown> driver;
     QString name;
     const HRESULT hr = TEVGetCurrentInstrumentWithLock(TEV_MASTER_COOKIE, driver, name);
-    if (driver)
-        driver->Release();
     if (hr == TEV_E_NO_INSTRUMENT)
         return true;
     if (FAILED(hr))
@@ -464,7 +462,7 @@ HRESULT CInstrumentHistoryExtension::Initialize(const Platform::Registry::Key& k
 {
     const BarResourceScope scope;
     m_key = key;
-    ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVContainer> container = Glue::container();
     QWidget* tabWindow = nullptr;
     if (container && SUCCEEDED(container->GetOutputTab(&tabWindow)) && tabWindow && !m_list) {
         m_outputTab = tabWindow;
@@ -472,7 +470,7 @@ HRESULT CInstrumentHistoryExtension::Initialize(const Platform::Registry::Key& k
         if (auto* tabs = qobject_cast<QTabWidget*>(tabWindow))
             tabs->addTab(m_list, barString(IDS_HISTORY_TAB));
     }
-    ComPtr<ITEVInstrumentBar> bar = ComPtr<ITEVInstrumentBar>::attach(TEVGetInstrumentBar());
+    ComPtr<ITEVInstrumentBar> bar = Glue::instrumentBar();
     DWORD cookie = DWORD(-1);
     if (bar && SUCCEEDED(bar->Advise(this, &cookie)))
         m_cookie = cookie;
@@ -485,7 +483,7 @@ HRESULT CInstrumentHistoryExtension::Destroy(LONG)
 {
     const BarResourceScope scope;
     if (m_cookie != DWORD(-1)) {
-        if (ComPtr<ITEVInstrumentBar> bar = ComPtr<ITEVInstrumentBar>::attach(TEVGetInstrumentBar()))
+        if (ComPtr<ITEVInstrumentBar> bar = Glue::instrumentBar())
             bar->Unadvise(m_cookie);
         m_cookie = DWORD(-1);
     }

@@ -3,7 +3,7 @@
 #include "Common/TevUI/ControlNotify.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/IInstrumentHistory.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Automation.h"
@@ -104,7 +104,7 @@ bool SafeArrayToStringArray(const VARIANT* v, QStringList& out)
 
 BOOL AddInstrumentHistoryEntry(const char* text)
 {
-    ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ITEVContainer> container = Glue::container();
     if (!container)
         return FALSE;
     ComPtr<IUnknown> extension;
@@ -190,7 +190,7 @@ HRESULT CPhotometerBar::Create(QWidget* mainFrame, UINT)
     m_window = new CPhotometerBarWindow(frame, this);
     frame->addDockWidget(Qt::BottomDockWidgetArea, m_window);
     m_window->hide();
-    if (ComPtr<ITEVInstrumentBar> bar = ComPtr<ITEVInstrumentBar>::attach(TEVGetInstrumentBar())) {
+    if (ComPtr<ITEVInstrumentBar> bar = Glue::instrumentBar()) {
         if (SUCCEEDED(bar->Advise(static_cast<ITEVInstrumentBarSink*>(this), &m_dwBarCookie)))
             m_bAdvised = true;
     }
@@ -207,7 +207,7 @@ HRESULT CPhotometerBar::Destroy(LONG)
 {
     StopUpdate();
     if (m_bAdvised) {
-        if (ComPtr<ITEVInstrumentBar> bar = ComPtr<ITEVInstrumentBar>::attach(TEVGetInstrumentBar()))
+        if (ComPtr<ITEVInstrumentBar> bar = Glue::instrumentBar())
             bar->Unadvise(m_dwBarCookie);
         m_bAdvised = false;
     }
@@ -276,12 +276,10 @@ void CPhotometerBar::DropHistoryInstrument()
 bool CPhotometerBar::HandleCurrentInstrumentChanged()
 {
     DropHistoryInstrument();
-    IUnknown* driver = nullptr;
+    ComPtr<IUnknown> driver;
     QString name;
-    if (SUCCEEDED(TEVGetCurrentInstrumentWithLock(TEV_MASTER_COOKIE, driver, name)) && driver) {
-        m_pHistoryInstrument = std::make_unique<Spectrum::CInstrument>(driver, nullptr);
-        driver->Release();
-    }
+    if (SUCCEEDED(TEVGetCurrentInstrumentWithLock(TEV_MASTER_COOKIE, driver, name)) && driver)
+        m_pHistoryInstrument = std::make_unique<Spectrum::CInstrument>(driver.get(), nullptr);
     if (m_pHistoryInstrument)
         m_pHistoryInstrument->AdviseHistory(static_cast<IHistoryAdviseSink*>(this));
     return true;
@@ -655,15 +653,14 @@ HRESULT CPhotometerBar::StartUpdate()
     if (IsUpdating())
         return S_OK;
     m_arrModeUnits.clear();
-    IUnknown* driver = nullptr;
+    ComPtr<IUnknown> driver;
     QString name;
     if (FAILED(TEVGetCurrentInstrumentWithLock(TEV_MASTER_COOKIE, driver, name)) || !driver) {
         StopUpdate();
         ApplyText(kNoInstrument);
         return E_FAIL;
     }
-    auto instrument = std::make_shared<Spectrum::CInstrument>(driver, nullptr);
-    driver->Release();
+    auto instrument = std::make_shared<Spectrum::CInstrument>(driver.get(), nullptr);
     double low = 0, high = 0;
     if (FAILED(instrument->GetWavelengthRange(&low, &high)))
         return E_FAIL; // the display keeps what it showed

@@ -1,6 +1,6 @@
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 
-#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Glue/GlueServices.h"
 #include "Platform/Archive/Archive.h"
 #include "Platform/Storage/Storage.h"
 #include "Platform/Storage/SummaryInfo.h"
@@ -229,7 +229,7 @@ void CSpecFileStruct::begin(IStorage* root, const QString& documentPath)
     m_problem = {};
     QString file = root ? DescribeStorageElement(root) : QString();
     m_walk = std::make_unique<Walker>(file.isEmpty() ? documentPath : file);
-    m_meter = ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter());
+    m_meter = Glue::progressMeter();
 }
 
 void CSpecFileStruct::end(CSpecFileProblem::Kind kind, const QString& element, HRESULT hr, const QString& reason)
