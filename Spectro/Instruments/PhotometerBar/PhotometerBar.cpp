@@ -119,8 +119,9 @@ BOOL AddInstrumentHistoryEntry(const char* text)
 
 // ---- Life -----------------------------------------------------------------------------------------
 
-CPhotometerBar::CPhotometerBar() : m_strText(kOff), m_thread(std::make_unique<CPhotoStatThreadInfo>())
+CPhotometerBar::CPhotometerBar() : m_thread(std::make_unique<CPhotoStatThreadInfo>())
 {
+    m_display.m_strText = kOff;
     Platform::Com::thisModule().lock();
     LoadAcquisitionModeUnitsString();
 }
@@ -151,6 +152,18 @@ void CPhotometerBar::Repaint()
 {
     if (m_window)
         m_window->display()->update();
+    emit displayChanged();
+}
+
+void CPhotometerBar::changeDisplay(const std::function<void(PhotometerDisplay&)>& change)
+{
+    change(m_display);
+    if (m_window) {
+        m_window->ApplyFont();
+        m_window->UpdateControls();
+    }
+    CalcExtents();
+    Repaint();
 }
 
 void CPhotometerBar::CalcExtents()
@@ -161,13 +174,13 @@ void CPhotometerBar::CalcExtents()
 
 bool CPhotometerBar::LoadAcquisitionModeUnitsString()
 {
-    if (m_nAcquisitionMode == 0) {
-        m_strUnits = QStringLiteral("nm");
+    if (m_display.m_nAcquisitionMode == 0) {
+        m_display.m_strUnits = QStringLiteral("nm");
         return true;
     }
-    if (m_nAcquisitionMode == 1 && m_nTimeUnits >= 0 && m_nTimeUnits <= 2) {
+    if (m_display.m_nAcquisitionMode == 1 && m_display.m_nTimeUnits >= 0 && m_display.m_nTimeUnits <= 2) {
         static const char* const units[] = {"sec.", "min.", "hr."};
-        m_strUnits = QString::fromLatin1(units[m_nTimeUnits]);
+        m_display.m_strUnits = QString::fromLatin1(units[m_display.m_nTimeUnits]);
         return true;
     }
     return false;
@@ -339,21 +352,23 @@ HRESULT CPhotometerBar::SetText(const QString& text)
 
 void CPhotometerBar::ApplyData(double x, double y)
 {
-    m_nDisplayMode = 0;
-    m_dX = x;
-    m_dY = y;
-    m_bYValid = true;
-    m_bUserValueValid = ComputeUserValue(m_nValueType, y, m_dValue, m_dFactor, &m_dUserValue);
+    m_display.m_nDisplayMode = 0;
+    m_display.m_dX = x;
+    m_display.m_dY = y;
+    m_display.m_bYValid = true;
+    m_display.m_bUserValueValid = ComputeUserValue(m_display.m_nValueType, y, m_display.m_dValue, m_display.m_dFactor, &m_display.m_dUserValue);
     if (m_window)
         m_window->display()->repaint();
+    emit displayChanged();
 }
 
 void CPhotometerBar::ApplyText(const QString& text)
 {
-    m_nDisplayMode = 1;
-    m_strText = text;
+    m_display.m_nDisplayMode = 1;
+    m_display.m_strText = text;
     if (m_window)
         m_window->display()->repaint();
+    emit displayChanged();
 }
 
 HRESULT CPhotometerBar::Properties()
@@ -363,20 +378,18 @@ HRESULT CPhotometerBar::Properties()
     const std::shared_ptr<Spectrum::CInstrument> instrument = m_pInstrument;
     CPhotoStatusPropertySheet sheet;
     sheet.SetInstrument(instrument.get());
-    sheet.SetFont(m_strFontName, m_nPointSize, m_nWeight, m_bItalic != FALSE);
-    sheet.SetColors(m_crText, m_crBackground);
-    sheet.SetValueSettings(m_dValue, m_dFactor, m_strValueLabel, m_nValueType);
-    sheet.SetDecimals(m_nWLDecimals, m_nMeasurementDecimals, m_nUserDecimals, m_nTimeDecimals);
-    const bool haveMode = m_nMode >= 1 && m_nMode <= m_arrModeUnits.size();
-    sheet.SetReading(m_dX, m_bYValid ? m_dY : 0.0, haveMode ? m_arrModeUnits[m_nMode - 1] : QStringLiteral("Abs."));
+    sheet.SetFont(m_display.m_strFontName, m_display.m_nPointSize, m_display.m_nWeight, m_display.m_bItalic);
+    sheet.SetColors(m_display.m_crText, m_display.m_crBackground);
+    sheet.SetValueSettings(m_display.m_dValue, m_display.m_dFactor, m_display.m_strValueLabel, m_display.m_nValueType);
+    sheet.SetDecimals(m_display.m_nWLDecimals, m_display.m_nMeasurementDecimals, m_display.m_nUserDecimals, m_display.m_nTimeDecimals);
+    const bool haveMode = m_display.m_nMode >= 1 && m_display.m_nMode <= m_display.m_arrModeUnits.size();
+    sheet.SetReading(m_display.m_dX, m_display.m_bYValid ? m_display.m_dY : 0.0, haveMode ? m_display.m_arrModeUnits[m_display.m_nMode - 1] : QStringLiteral("Abs."));
     if ((m_runSheet ? m_runSheet(sheet) : sheet.DoModal()) != IDOK)
         return S_OK;
-    bool italic = false;
-    sheet.GetFont(&m_strFontName, &m_nPointSize, &m_nWeight, &italic);
-    m_bItalic = italic ? TRUE : FALSE;
-    sheet.GetColors(&m_crText, &m_crBackground);
-    sheet.GetValueSettings(&m_dValue, &m_dFactor, &m_strValueLabel, &m_nValueType);
-    sheet.GetDecimals(&m_nWLDecimals, &m_nMeasurementDecimals, &m_nUserDecimals, &m_nTimeDecimals);
+    sheet.GetFont(&m_display.m_strFontName, &m_display.m_nPointSize, &m_display.m_nWeight, &m_display.m_bItalic);
+    sheet.GetColors(&m_display.m_crText, &m_display.m_crBackground);
+    sheet.GetValueSettings(&m_display.m_dValue, &m_display.m_dFactor, &m_display.m_strValueLabel, &m_display.m_nValueType);
+    sheet.GetDecimals(&m_display.m_nWLDecimals, &m_display.m_nMeasurementDecimals, &m_display.m_nUserDecimals, &m_display.m_nTimeDecimals);
     if (m_window) {
         m_window->ApplyFont();
     }
@@ -394,32 +407,30 @@ void CPhotometerBar::OnProperties()
 
 HRESULT CPhotometerBar::ShowControls(BOOL show)
 {
-    show = show ? TRUE : FALSE;
-    if (show != m_bShowControls) {
-        m_bShowControls = show;
+    if ((show != FALSE) != m_display.m_bShowControls) {
+        m_display.m_bShowControls = show != FALSE;
         if (m_window)
             m_window->UpdateControls();
     }
-    return m_bShowControls ? S_OK : E_FAIL;
+    return m_display.m_bShowControls ? S_OK : E_FAIL;
 }
 
 HRESULT CPhotometerBar::EnableControls(BOOL enable)
 {
-    enable = enable ? TRUE : FALSE;
-    if (enable != m_bEnableControls) {
-        m_bEnableControls = enable;
+    if ((enable != FALSE) != m_display.m_bEnableControls) {
+        m_display.m_bEnableControls = enable != FALSE;
         if (m_window)
             m_window->UpdateControls();
     }
-    return m_bEnableControls ? S_OK : E_FAIL;
+    return m_display.m_bEnableControls ? S_OK : E_FAIL;
 }
 
 HRESULT CPhotometerBar::RefreshControls(int* shown, int* enabled)
 {
     if (shown)
-        *shown = m_bShowControls;
+        *shown = m_display.m_bShowControls;
     if (enabled)
-        *enabled = m_bEnableControls;
+        *enabled = m_display.m_bEnableControls;
     return S_OK;
 }
 
@@ -437,8 +448,8 @@ HRESULT CPhotometerBar::SetMeasuringModeNotification(void (*notify)(int))
 
 HRESULT CPhotometerBar::SetCurrentMeasuringMode(int mode)
 {
-    if (mode != m_nMode) {
-        m_nMode = mode;
+    if (mode != m_display.m_nMode) {
+        m_display.m_nMode = mode;
         CalcExtents();
         Repaint();
     }
@@ -447,8 +458,8 @@ HRESULT CPhotometerBar::SetCurrentMeasuringMode(int mode)
 
 HRESULT CPhotometerBar::SetDisplayMode(int mode)
 {
-    if (mode != m_nDisplayMode) {
-        m_nDisplayMode = mode;
+    if (mode != m_display.m_nDisplayMode) {
+        m_display.m_nDisplayMode = mode;
         CalcExtents();
         Repaint();
     }
@@ -459,14 +470,14 @@ HRESULT CPhotometerBar::GetDisplayMode(int* mode)
 {
     if (!mode)
         return E_POINTER;
-    *mode = m_nDisplayMode;
+    *mode = m_display.m_nDisplayMode;
     return S_OK;
 }
 
 HRESULT CPhotometerBar::SetWLRange(double low, double high)
 {
-    m_dWLMin = low;
-    m_dWLMax = high;
+    m_display.m_dWLMin = low;
+    m_display.m_dWLMax = high;
     return S_OK;
 }
 
@@ -495,8 +506,8 @@ HRESULT CPhotometerBar::Advise(ISpectroInstrumentAdviseSink* sink)
 
 HRESULT CPhotometerBar::SetTimeUnits(int units)
 {
-    if (units != m_nTimeUnits) {
-        m_nTimeUnits = units;
+    if (units != m_display.m_nTimeUnits) {
+        m_display.m_nTimeUnits = units;
         LoadAcquisitionModeUnitsString();
         CalcExtents();
         Repaint();
@@ -508,14 +519,14 @@ HRESULT CPhotometerBar::GetTimeUnits(int* units)
 {
     if (!units)
         return E_POINTER;
-    *units = m_nTimeUnits;
+    *units = m_display.m_nTimeUnits;
     return S_OK;
 }
 
 HRESULT CPhotometerBar::SetAcquisitionMode(int mode)
 {
-    if (mode != m_nAcquisitionMode) {
-        m_nAcquisitionMode = mode;
+    if (mode != m_display.m_nAcquisitionMode) {
+        m_display.m_nAcquisitionMode = mode;
         LoadAcquisitionModeUnitsString();
         CalcExtents();
         Repaint();
@@ -527,7 +538,7 @@ HRESULT CPhotometerBar::GetAcquisitionMode(int* mode)
 {
     if (!mode)
         return E_POINTER;
-    *mode = m_nAcquisitionMode;
+    *mode = m_display.m_nAcquisitionMode;
     return S_OK;
 }
 
@@ -564,11 +575,11 @@ const ConfigItem kConfig[] = {
 HRESULT CPhotometerBar::SaveConfiguration(const Platform::Registry::Key& key)
 {
     using Platform::Registry::ValueType;
-    int enable = m_bEnableControls, show = m_bShowControls, italic = m_bItalic;
-    int32_t text = int32_t(m_crText), background = int32_t(m_crBackground);
-    void* fields[] = {&m_dValue, &m_dFactor, &m_nValueType, &m_strValueLabel, &m_nWLDecimals,
-                      &m_nMeasurementDecimals, &m_nUserDecimals, &m_nTimeDecimals, &enable, &show,
-                      &m_strFontName, &m_nPointSize, &m_nWeight, &italic, &text, &background};
+    int enable = m_display.m_bEnableControls, show = m_display.m_bShowControls, italic = m_display.m_bItalic;
+    int32_t text = int32_t(m_display.m_crText), background = int32_t(m_display.m_crBackground);
+    void* fields[] = {&m_display.m_dValue, &m_display.m_dFactor, &m_display.m_nValueType, &m_display.m_strValueLabel, &m_display.m_nWLDecimals,
+                      &m_display.m_nMeasurementDecimals, &m_display.m_nUserDecimals, &m_display.m_nTimeDecimals, &enable, &show,
+                      &m_display.m_strFontName, &m_display.m_nPointSize, &m_display.m_nWeight, &italic, &text, &background};
     for (size_t i = 0; i < std::size(kConfig); ++i) {
         const QString name = QString::fromLatin1(kConfig[i].name);
         LONG rc;
@@ -607,25 +618,25 @@ HRESULT CPhotometerBar::RestoreConfiguration(const Platform::Registry::Key& key)
             std::memcpy(&d, buffer, 8);
         const QString s = QString::fromUtf8(buffer, int(qstrnlen(buffer, sizeof buffer)));
         switch (i) {
-        case 0: m_dValue = d; break;
-        case 1: m_dFactor = d; break;
-        case 2: m_nValueType = n; break;
-        case 3: m_strValueLabel = s; break;
-        case 4: m_nWLDecimals = n; break;
-        case 5: m_nMeasurementDecimals = n; break;
-        case 6: m_nUserDecimals = n; break;
-        case 7: m_nTimeDecimals = n; break;
+        case 0: m_display.m_dValue = d; break;
+        case 1: m_display.m_dFactor = d; break;
+        case 2: m_display.m_nValueType = n; break;
+        case 3: m_display.m_strValueLabel = s; break;
+        case 4: m_display.m_nWLDecimals = n; break;
+        case 5: m_display.m_nMeasurementDecimals = n; break;
+        case 6: m_display.m_nUserDecimals = n; break;
+        case 7: m_display.m_nTimeDecimals = n; break;
         case 8: EnableControls(n ? TRUE : FALSE); break;
         case 9:
             if (n == 0)
                 ShowControls(FALSE);
             break;
-        case 10: m_strFontName = s; break;
-        case 11: m_nPointSize = n; break;
-        case 12: m_nWeight = n; break;
-        case 13: m_bItalic = n ? TRUE : FALSE; break;
-        case 14: m_crText = DWORD(n); break;
-        default: m_crBackground = DWORD(n); break;
+        case 10: m_display.m_strFontName = s; break;
+        case 11: m_display.m_nPointSize = n; break;
+        case 12: m_display.m_nWeight = n; break;
+        case 13: m_display.m_bItalic = n != 0; break;
+        case 14: m_display.m_crText = DWORD(n); break;
+        default: m_display.m_crBackground = DWORD(n); break;
         }
     }
     if (m_window)
@@ -647,12 +658,12 @@ HRESULT CPhotometerBar::SetUpdating()
 
 HRESULT CPhotometerBar::StartUpdate()
 {
-    m_nDisplayMode = 0;
+    m_display.m_nDisplayMode = 0;
     m_nLastStartKey = -1;
     SetAcquisitionMode(0);
     if (IsUpdating())
         return S_OK;
-    m_arrModeUnits.clear();
+    m_display.m_arrModeUnits.clear();
     ComPtr<IUnknown> driver;
     QString name;
     if (FAILED(TEVGetCurrentInstrumentWithLock(TEV_MASTER_COOKIE, driver, name)) || !driver) {
@@ -668,7 +679,7 @@ HRESULT CPhotometerBar::StartUpdate()
     SetWLRange(low, high);
     Platform::Com::Variant names, units;
     if (SUCCEEDED(m_pInstrument->GetPhotometricModeList(&names, &units)) &&
-        !SafeArrayToStringArray(&units, m_arrModeUnits))
+        !SafeArrayToStringArray(&units, m_display.m_arrModeUnits))
         TevUtil::AfxMessageBox(kModeListError, MB_OK);
     CalcExtents();
     EnableControls(TRUE);
@@ -684,7 +695,7 @@ HRESULT CPhotometerBar::StartUpdate()
 HRESULT CPhotometerBar::StopUpdate()
 {
     m_thread->Stop();
-    m_nDisplayMode = 1;
+    m_display.m_nDisplayMode = 1;
     m_pInstrument.reset(); // never disconnected by the polling
     m_bBusy = false;
     EnableControls(FALSE);
@@ -800,8 +811,8 @@ BOOL CPhotometerBar::ApplyPoll(const PollResult& poll)
         return FALSE;
     if (!CheckForTimeout(poll.hrData) || FAILED(poll.hrData))
         return FALSE;
-    if (poll.mode != m_nMode) {
-        m_nMode = poll.mode;
+    if (poll.mode != m_display.m_nMode) {
+        m_display.m_nMode = poll.mode;
         CalcExtents();
     }
     ApplyData(poll.x, poll.y);
@@ -819,14 +830,14 @@ bool CPhotometerBar::IsControlEnabled() const
 {
     if (!m_pInstrument || m_bBusy)
         return false;
-    return m_bEnableControls != FALSE;
+    return m_display.m_bEnableControls;
 }
 
 void CPhotometerBar::MoveTo(double target)
 {
     if (!m_pInstrument)
         return;
-    if (target < m_dWLMin || target > m_dWLMax) {
+    if (target < m_display.m_dWLMin || target > m_display.m_dWLMax) {
         TevUI::MessageBeep(MB_ICONEXCLAMATION_);
         return;
     }
@@ -841,13 +852,13 @@ void CPhotometerBar::MoveTo(double target)
 void CPhotometerBar::OnCourseDecrease()
 {
     if (m_pInstrument)
-        MoveTo(m_dX - 1.0);
+        MoveTo(m_display.m_dX - 1.0);
 }
 
 void CPhotometerBar::OnCourseIncrease()
 {
     if (m_pInstrument)
-        MoveTo(m_dX + 1.0);
+        MoveTo(m_display.m_dX + 1.0);
 }
 
 void CPhotometerBar::OnFineDecrease()
@@ -855,8 +866,8 @@ void CPhotometerBar::OnFineDecrease()
     if (!m_pInstrument)
         return;
     auto round = [](double v) { return std::trunc(v + 0.5); };
-    const double target = round(m_dX * 100) - 10;
-    if (target < round(m_dWLMin * 100) || target > round(m_dWLMax * 100)) {
+    const double target = round(m_display.m_dX * 100) - 10;
+    if (target < round(m_display.m_dWLMin * 100) || target > round(m_display.m_dWLMax * 100)) {
         TevUI::MessageBeep(MB_ICONEXCLAMATION_);
         return;
     }
@@ -880,22 +891,22 @@ void CPhotometerBar::SelectMode(int mode)
 
 void CPhotometerBar::OnUnitsDown()
 {
-    const int n = int(m_arrModeUnits.size());
+    const int n = int(m_display.m_arrModeUnits.size());
     if (!m_pInstrument || n == 0)
         return;
-    int m = m_nMode >= 2 ? m_nMode - 1 : n;
-    if (m >= 1 && m <= n && m_arrModeUnits[m - 1].compare(QStringLiteral("E"), Qt::CaseInsensitive) == 0)
+    int m = m_display.m_nMode >= 2 ? m_display.m_nMode - 1 : n;
+    if (m >= 1 && m <= n && m_display.m_arrModeUnits[m - 1].compare(QStringLiteral("E"), Qt::CaseInsensitive) == 0)
         m = m >= 2 ? m - 1 : n;
     SelectMode(m);
 }
 
 void CPhotometerBar::OnUnitsUp()
 {
-    const int n = int(m_arrModeUnits.size());
+    const int n = int(m_display.m_arrModeUnits.size());
     if (!m_pInstrument || n == 0)
         return;
-    int m = m_nMode == -1 || m_nMode + 1 > n ? 1 : m_nMode + 1;
-    if (m_arrModeUnits[m - 1].compare(QStringLiteral("E"), Qt::CaseInsensitive) == 0)
+    int m = m_display.m_nMode == -1 || m_display.m_nMode + 1 > n ? 1 : m_display.m_nMode + 1;
+    if (m_display.m_arrModeUnits[m - 1].compare(QStringLiteral("E"), Qt::CaseInsensitive) == 0)
         m = m + 1 > n ? 1 : m + 1;
     SelectMode(m);
 }
@@ -907,11 +918,11 @@ int CPhotometerBar::OnTextHasChanged(const QString& text)
     TevUtil::CIntlNumber n;
     if (!n.Parse(text)) {
         TevUI::MessageBeep(MB_ICONEXCLAMATION_);
-        ApplyData(m_dX, m_dY);
+        ApplyData(m_display.m_dX, m_display.m_dY);
         return 0;
     }
     const double target = RoundToTenth(n.GetNumber());
-    if (target < m_dWLMin || target > m_dWLMax) {
+    if (target < m_display.m_dWLMin || target > m_display.m_dWLMax) {
         TevUI::MessageBeep(MB_ICONEXCLAMATION_);
         return 1;
     }

@@ -78,10 +78,39 @@ struct PollResult {
     BOOL busy = FALSE;
 };
 
+// The display state of the bar. Colours are colour references as the settings store them: an RGB
+// value, or a system colour with the high byte set (ResolveColor turns either into a QColor).
+struct PhotometerDisplay {
+    double m_dX = 0, m_dWLMin = 0, m_dWLMax = 0;
+    QStringList m_arrModeUnits;
+    int m_nMode = -1;
+    double m_dY = 0;
+    bool m_bYValid = false;
+    double m_dValue = 0, m_dFactor = 0;
+    int m_nValueType = 0;
+    double m_dUserValue = 0;
+    bool m_bUserValueValid = false;
+    QString m_strValueLabel;
+    QString m_strText;
+    int m_nDisplayMode = 1;
+    int m_nAcquisitionMode = 0;
+    int m_nTimeUnits = 0;
+    bool m_bEnableControls = true;
+    bool m_bShowControls = true;
+    QString m_strFontName = QStringLiteral("Arial");
+    int m_nPointSize = 10;
+    int m_nWeight = 700;
+    bool m_bItalic = false;
+    DWORD m_crText = 0x000000, m_crBackground = 0xFFFFFF;
+    QString m_strUnits;
+    int m_nWLDecimals = 3, m_nMeasurementDecimals = 3, m_nUserDecimals = 3, m_nTimeDecimals = 3;
+};
+
 class CPhotometerBar final
     : public QObject,
       public Platform::Com::ComObject<IPhotometerStatus, ITEVExtension, ITEVViewMenu, IHistoryAdviseSink,
                                       ITEVInstrumentBarSink> {
+    Q_OBJECT
 public:
     CPhotometerBar();
     ~CPhotometerBar() override;
@@ -163,37 +192,21 @@ public:
     QDockWidget* dock() const;
     Spectrum::CInstrument* instrument() const { return m_pInstrument.get(); }
 
-    // Display state (read by the window and the tests).
-    double m_dX = 0, m_dWLMin = 0, m_dWLMax = 0;
-    QStringList m_arrModeUnits;
-    int m_nMode = -1;
-    double m_dY = 0;
-    bool m_bYValid = false;
-    double m_dValue = 0, m_dFactor = 0;
-    int m_nValueType = 0;
-    double m_dUserValue = 0;
-    bool m_bUserValueValid = false;
-    QString m_strValueLabel;
-    QString m_strText;
-    int m_nDisplayMode = 1;
-    int m_nAcquisitionMode = 0;
-    int m_nTimeUnits = 0;
-    BOOL m_bEnableControls = TRUE;
-    BOOL m_bShowControls = TRUE;
-    QString m_strFontName = QStringLiteral("Arial");
-    int m_nPointSize = 10;
-    int m_nWeight = 700;
-    BOOL m_bItalic = FALSE;
-    DWORD m_crText = 0x000000, m_crBackground = 0xFFFFFF;
-    void (*m_pfnWavelengthNotify)(double) = nullptr;
-    void (*m_pfnModeNotify)(int) = nullptr;
-    QString m_strUnits;
-    int m_nLastStartKey = -1;
-    int m_nLastCell = -1;
-    int m_nWLDecimals = 3, m_nMeasurementDecimals = 3, m_nUserDecimals = 3, m_nTimeDecimals = 3;
-    Platform::Registry::Key m_hKey;
-    ComPtr<ISpectroInstrumentAdviseSink> m_pSink;
+    // What the bar shows and how; the window and the tests read it.
+    const PhotometerDisplay& display() const { return m_display; }
+    // Changes the display settings (tests, the property sheet's results), then lays the display
+    // out and repaints it.
+    void changeDisplay(const std::function<void(PhotometerDisplay&)>& change);
+    // The text and background colours resolved (system colours included).
+    QColor textColor() const { return ResolveColor(m_display.m_crText); }
+    QColor backgroundColor() const { return ResolveColor(m_display.m_crBackground); }
+    int lastStartKey() const { return m_nLastStartKey; }
+    ISpectroInstrumentAdviseSink* adviseSink() const { return m_pSink.get(); }
     Spectrum::CInstrument* historyInstrument() const { return m_pHistoryInstrument.get(); }
+
+signals:
+    // After every change of what the display shows.
+    void displayChanged();
 
 private:
     bool LoadAcquisitionModeUnitsString();
@@ -223,6 +236,14 @@ private:
     bool m_bInRead = false;
     bool m_bBusy = false; // the last poll found the instrument busy: the buttons wait
     std::atomic<int> m_pendingDisplay{0};
+
+    PhotometerDisplay m_display;
+    std::function<void(double)> m_pfnWavelengthNotify;
+    std::function<void(int)> m_pfnModeNotify;
+    int m_nLastStartKey = -1;
+    int m_nLastCell = -1;
+    Platform::Registry::Key m_hKey;
+    ComPtr<ISpectroInstrumentAdviseSink> m_pSink;
 };
 
 } // namespace PhotometerBar

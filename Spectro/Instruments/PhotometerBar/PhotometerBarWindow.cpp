@@ -145,26 +145,26 @@ void CPhotoStatusDisplay::CalcExtents()
     const int edge = 2;
     const int h = fm.height();
     const int minWidth = fm.horizontalAdvance(kNoInstrument) + 6;
-    const bool time = m_bar->m_nAcquisitionMode == 1;
-    const int xDigits = time ? m_bar->m_nTimeDecimals : m_bar->m_nWLDecimals;
+    const bool time = m_bar->display().m_nAcquisitionMode == 1;
+    const int xDigits = time ? m_bar->display().m_nTimeDecimals : m_bar->display().m_nWLDecimals;
     auto box = [&](const QRect& after, int gap, const QString& text) {
         const int left = after.isNull() ? edge : after.right() + 1 + gap;
         return QRect(left, edge, fm.horizontalAdvance(text) + 1, h);
     };
     m_rcX = box(QRect(), 0, number(999999.999, xDigits));
-    m_rcXUnits = box(m_rcX, 3, m_bar->m_strUnits);
+    m_rcXUnits = box(m_rcX, 3, m_bar->display().m_strUnits);
     m_rcY = m_rcYUnits = m_rcUser = m_rcLabel = QRect();
     QRect last = m_rcXUnits;
-    const bool mode = m_bar->m_nMode != -1 && !m_bar->m_arrModeUnits.isEmpty();
+    const bool mode = m_bar->display().m_nMode != -1 && !m_bar->display().m_arrModeUnits.isEmpty();
     if (mode) {
-        m_rcY = box(m_rcXUnits, 5, number(-999999, m_bar->m_nMeasurementDecimals));
-        const int index = m_bar->m_nMode - 1;
-        const QString unit = index >= 0 && index < m_bar->m_arrModeUnits.size() ? m_bar->m_arrModeUnits[index] : QString();
+        m_rcY = box(m_rcXUnits, 5, number(-999999, m_bar->display().m_nMeasurementDecimals));
+        const int index = m_bar->display().m_nMode - 1;
+        const QString unit = index >= 0 && index < m_bar->display().m_arrModeUnits.size() ? m_bar->display().m_arrModeUnits[index] : QString();
         m_rcYUnits = box(m_rcY, 3, unit);
         last = m_rcYUnits;
-        if (m_bar->m_nValueType != 0) {
-            m_rcUser = box(m_rcYUnits, 5, number(-999999, m_bar->m_nUserDecimals));
-            m_rcLabel = box(m_rcUser, 3, m_bar->m_strValueLabel);
+        if (m_bar->display().m_nValueType != 0) {
+            m_rcUser = box(m_rcYUnits, 5, number(-999999, m_bar->display().m_nUserDecimals));
+            m_rcLabel = box(m_rcUser, 3, m_bar->display().m_strValueLabel);
             last = m_rcLabel;
         }
     }
@@ -176,7 +176,7 @@ void CPhotoStatusDisplay::CalcExtents()
 void CPhotoStatusDisplay::paintEvent(QPaintEvent*)
 {
     QPixmap off(size());
-    off.fill(ResolveColor(m_bar->m_crBackground));
+    off.fill(m_bar->backgroundColor());
     QPainter p(&off);
     QRect r = rect();
     p.setPen(::GetSysColor(16));
@@ -184,32 +184,32 @@ void CPhotoStatusDisplay::paintEvent(QPaintEvent*)
     p.setPen(::GetSysColor(20));
     p.drawRect(r.adjusted(1, 1, -1, -1));
     r.adjust(2, 2, -2, -2);
-    p.setPen(ResolveColor(m_bar->m_crText));
+    p.setPen(m_bar->textColor());
     p.setFont(font());
     const int flagsL = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     const int flagsR = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
-    if (m_bar->m_nDisplayMode == 1) {
-        p.drawText(r, flagsL, m_bar->m_strText);
+    if (m_bar->display().m_nDisplayMode == 1) {
+        p.drawText(r, flagsL, m_bar->display().m_strText);
     } else {
-        const int xDigits = m_bar->m_nAcquisitionMode == 1 ? m_bar->m_nTimeDecimals : m_bar->m_nWLDecimals;
-        p.drawText(m_rcX, flagsR, number(m_bar->m_dX, xDigits));
-        p.drawText(m_rcXUnits, flagsL, m_bar->m_strUnits);
-        if (m_bar->m_nMode != -1 && !m_bar->m_arrModeUnits.isEmpty()) {
+        const int xDigits = m_bar->display().m_nAcquisitionMode == 1 ? m_bar->display().m_nTimeDecimals : m_bar->display().m_nWLDecimals;
+        p.drawText(m_rcX, flagsR, number(m_bar->display().m_dX, xDigits));
+        p.drawText(m_rcXUnits, flagsL, m_bar->display().m_strUnits);
+        if (m_bar->display().m_nMode != -1 && !m_bar->display().m_arrModeUnits.isEmpty()) {
             p.drawText(m_rcY, flagsR,
-                       m_bar->m_bYValid ? number(m_bar->m_dY, m_bar->m_nMeasurementDecimals) : QStringLiteral("NA"));
-            const int index = m_bar->m_nMode - 1;
-            if (index >= 0 && index < m_bar->m_arrModeUnits.size())
-                p.drawText(m_rcYUnits, flagsL, m_bar->m_arrModeUnits[index]);
-            if (m_bar->m_nValueType != 0) {
+                       m_bar->display().m_bYValid ? number(m_bar->display().m_dY, m_bar->display().m_nMeasurementDecimals) : QStringLiteral("NA"));
+            const int index = m_bar->display().m_nMode - 1;
+            if (index >= 0 && index < m_bar->display().m_arrModeUnits.size())
+                p.drawText(m_rcYUnits, flagsL, m_bar->display().m_arrModeUnits[index]);
+            if (m_bar->display().m_nValueType != 0) {
                 p.drawText(m_rcUser, flagsR,
-                           m_bar->m_bUserValueValid ? number(m_bar->m_dUserValue, m_bar->m_nUserDecimals)
+                           m_bar->display().m_bUserValueValid ? number(m_bar->display().m_dUserValue, m_bar->display().m_nUserDecimals)
                                                     : QStringLiteral("NA"));
-                p.drawText(m_rcLabel, flagsL, m_bar->m_strValueLabel);
+                p.drawText(m_rcLabel, flagsL, m_bar->display().m_strValueLabel);
             }
         }
     }
     if (hasFocus()) {
-        p.setPen(QPen(ResolveColor(m_bar->m_crText), 1, Qt::DotLine));
+        p.setPen(QPen(m_bar->textColor(), 1, Qt::DotLine));
         p.drawRect(rect().adjusted(1, 1, -2, -2));
     }
     p.end();
@@ -218,17 +218,17 @@ void CPhotoStatusDisplay::paintEvent(QPaintEvent*)
 
 void CPhotoStatusDisplay::EditWavelength()
 {
-    if (m_bar->m_nDisplayMode != 0 || m_wndEdit)
+    if (m_bar->display().m_nDisplayMode != 0 || m_wndEdit)
         return;
     auto* edit = new CStaticEdit(this, m_bar);
     m_wndEdit = edit;
     edit->setGeometry(m_rcX);
     edit->setFont(font());
     QPalette pal = edit->palette();
-    pal.setColor(QPalette::Base, ResolveColor(m_bar->m_crBackground));
-    pal.setColor(QPalette::Text, ResolveColor(m_bar->m_crText));
+    pal.setColor(QPalette::Base, m_bar->backgroundColor());
+    pal.setColor(QPalette::Text, m_bar->textColor());
     edit->setPalette(pal);
-    edit->setText(number(m_bar->m_dX, m_bar->m_nWLDecimals));
+    edit->setText(number(m_bar->display().m_dX, m_bar->display().m_nWLDecimals));
     edit->setModified(false);
     edit->selectAll();
     edit->show();
@@ -309,18 +309,18 @@ void CPhotometerBarWindow::UpdateControls()
     const bool enabled = m_bar->IsControlEnabled();
     for (int i = 0; i < 5; ++i) {
         const bool wavelength = i < 3;
-        m_buttons[i]->setVisible(!wavelength || m_bar->m_bShowControls);
-        m_buttons[i]->setEnabled(enabled && (!wavelength || m_bar->m_bShowControls));
+        m_buttons[i]->setVisible(!wavelength || m_bar->display().m_bShowControls);
+        m_buttons[i]->setEnabled(enabled && (!wavelength || m_bar->display().m_bShowControls));
     }
     m_display->update();
 }
 
 void CPhotometerBarWindow::ApplyFont()
 {
-    QFont f(m_bar->m_strFontName.left(31));
-    f.setPointSize(m_bar->m_nPointSize);
-    f.setWeight(m_bar->m_nWeight >= 600 ? QFont::Bold : QFont::Normal);
-    f.setItalic(m_bar->m_bItalic);
+    QFont f(m_bar->display().m_strFontName.left(31));
+    f.setPointSize(m_bar->display().m_nPointSize);
+    f.setWeight(m_bar->display().m_nWeight >= 600 ? QFont::Bold : QFont::Normal);
+    f.setItalic(m_bar->display().m_bItalic);
     m_display->setFont(f);
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/Base/WinTypes.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QPointer>

@@ -133,20 +133,22 @@ TEST_F(PhotometerBarTest, ConfigurationWritesSixteenTypedValuesAndReadsThemBack)
 {
     bar = makeBar();
     EXPECT_EQ(bar->IsVisible(), S_FALSE); // hidden after Create
-    bar->m_dValue = 1.5;
-    bar->m_dFactor = -2.25;
-    bar->m_nValueType = 8;
-    bar->m_strValueLabel = QStringLiteral("mg/l");
-    bar->m_nWLDecimals = 1;
-    bar->m_nMeasurementDecimals = 4;
-    bar->m_nUserDecimals = 2;
-    bar->m_nTimeDecimals = 5;
-    bar->m_strFontName = QStringLiteral("DejaVu Sans");
-    bar->m_nPointSize = 14;
-    bar->m_nWeight = 400;
-    bar->m_bItalic = TRUE;
-    bar->m_crText = 0xFF000008;
-    bar->m_crBackground = 0x00C0C0C0;
+    bar->changeDisplay([&](PhotometerDisplay& d) {
+        d.m_dValue = 1.5;
+        d.m_dFactor = -2.25;
+        d.m_nValueType = 8;
+        d.m_strValueLabel = QStringLiteral("mg/l");
+        d.m_nWLDecimals = 1;
+        d.m_nMeasurementDecimals = 4;
+        d.m_nUserDecimals = 2;
+        d.m_nTimeDecimals = 5;
+        d.m_strFontName = QStringLiteral("DejaVu Sans");
+        d.m_nPointSize = 14;
+        d.m_nWeight = 400;
+        d.m_bItalic = true;
+        d.m_crText = 0xFF000008;
+        d.m_crBackground = 0x00C0C0C0;
+    });
     Key key;
     ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Test\\PhotometerBar"), key), ERROR_SUCCESS);
     ASSERT_EQ(bar->SaveConfiguration(key), S_OK);
@@ -180,17 +182,17 @@ TEST_F(PhotometerBarTest, ConfigurationWritesSixteenTypedValuesAndReadsThemBack)
 
     ComPtr<CPhotometerBar> other(new CPhotometerBar);
     ASSERT_EQ(other->RestoreConfiguration(key), S_OK);
-    EXPECT_EQ(other->m_dValue, 1.5);
-    EXPECT_EQ(other->m_dFactor, -2.25);
-    EXPECT_EQ(other->m_nValueType, 8);
-    EXPECT_EQ(other->m_strValueLabel, QStringLiteral("mg/l"));
-    EXPECT_EQ(std::tuple(other->m_nWLDecimals, other->m_nMeasurementDecimals, other->m_nUserDecimals,
-                         other->m_nTimeDecimals),
+    EXPECT_EQ(other->display().m_dValue, 1.5);
+    EXPECT_EQ(other->display().m_dFactor, -2.25);
+    EXPECT_EQ(other->display().m_nValueType, 8);
+    EXPECT_EQ(other->display().m_strValueLabel, QStringLiteral("mg/l"));
+    EXPECT_EQ(std::tuple(other->display().m_nWLDecimals, other->display().m_nMeasurementDecimals, other->display().m_nUserDecimals,
+                         other->display().m_nTimeDecimals),
               std::tuple(1, 4, 2, 5));
-    EXPECT_EQ(other->m_strFontName, QStringLiteral("DejaVu Sans"));
-    EXPECT_EQ(std::tuple(other->m_nPointSize, other->m_nWeight, other->m_bItalic), std::tuple(14, 400, TRUE));
-    EXPECT_EQ(other->m_crText, 0xFF000008u);
-    EXPECT_EQ(other->m_crBackground, 0x00C0C0C0u);
+    EXPECT_EQ(other->display().m_strFontName, QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(std::tuple(other->display().m_nPointSize, other->display().m_nWeight, other->display().m_bItalic), std::tuple(14, 400, TRUE));
+    EXPECT_EQ(other->display().m_crText, 0xFF000008u);
+    EXPECT_EQ(other->display().m_crBackground, 0x00C0C0C0u);
 }
 
 TEST_F(PhotometerBarTest, PartialKeyRestoresWhatItHoldsAndFails)
@@ -205,9 +207,9 @@ TEST_F(PhotometerBarTest, PartialKeyRestoresWhatItHoldsAndFails)
     key.setValue(QStringLiteral("Value Type"), ValueType::Binary, &type, 4);
     key.setValue(QStringLiteral("ValueLabel"), ValueType::String, "Diff", 5);
     EXPECT_EQ(bar->RestoreConfiguration(key), E_FAIL);
-    EXPECT_EQ(std::tuple(bar->m_dValue, bar->m_dFactor, bar->m_nValueType, bar->m_strValueLabel),
+    EXPECT_EQ(std::tuple(bar->display().m_dValue, bar->display().m_dFactor, bar->display().m_nValueType, bar->display().m_strValueLabel),
               std::tuple(3.5, 7.0, 2, QStringLiteral("Diff")));
-    EXPECT_EQ(std::tuple(bar->m_nWLDecimals, bar->m_nMeasurementDecimals, bar->m_nUserDecimals, bar->m_nTimeDecimals),
+    EXPECT_EQ(std::tuple(bar->display().m_nWLDecimals, bar->display().m_nMeasurementDecimals, bar->display().m_nUserDecimals, bar->display().m_nTimeDecimals),
               std::tuple(3, 3, 3, 3));
 
     // A saved "ShowControls" of 1 does not show buttons hidden meanwhile.
@@ -217,7 +219,7 @@ TEST_F(PhotometerBarTest, PartialKeyRestoresWhatItHoldsAndFails)
     ASSERT_EQ(shown->SaveConfiguration(full), S_OK);
     EXPECT_EQ(bar->ShowControls(FALSE), E_FAIL);
     EXPECT_EQ(bar->RestoreConfiguration(full), S_OK);
-    EXPECT_FALSE(bar->m_bShowControls);
+    EXPECT_FALSE(bar->display().m_bShowControls);
     EXPECT_FALSE(bar->window()->button(IDC_COURSE_DECREASE)->isVisibleTo(bar->window()));
 }
 
@@ -231,7 +233,7 @@ TEST_F(PhotometerBarTest, InterfaceAnswers)
     int mode = -1;
     status->GetDisplayMode(&mode);
     EXPECT_EQ(mode, 1);
-    EXPECT_EQ(bar->m_strText, QStringLiteral("OFF"));
+    EXPECT_EQ(bar->display().m_strText, QStringLiteral("OFF"));
     EXPECT_EQ(status->ShowControls(FALSE), E_FAIL);
     EXPECT_EQ(status->ShowControls(TRUE), S_OK);
     EXPECT_EQ(status->EnableControls(FALSE), E_FAIL);
@@ -245,9 +247,9 @@ TEST_F(PhotometerBarTest, InterfaceAnswers)
     EXPECT_EQ(enabled, -1);
     status->SetAcquisitionMode(1);
     status->SetTimeUnits(1);
-    EXPECT_EQ(bar->m_strUnits, QStringLiteral("min."));
+    EXPECT_EQ(bar->display().m_strUnits, QStringLiteral("min."));
     status->SetAcquisitionMode(0);
-    EXPECT_EQ(bar->m_strUnits, QStringLiteral("nm"));
+    EXPECT_EQ(bar->display().m_strUnits, QStringLiteral("nm"));
 
     ITEVViewMenu* view = bar.get();
     QString text;
@@ -264,9 +266,9 @@ TEST_F(PhotometerBarTest, InterfaceAnswers)
     // A module's document registers and unregisters.
     ComPtr<RecordingDocument> doc(new RecordingDocument);
     EXPECT_EQ(status->Advise(doc.get()), S_OK);
-    EXPECT_EQ(bar->m_pSink.get(), doc.get());
+    EXPECT_EQ(bar->adviseSink(), doc.get());
     EXPECT_EQ(status->Advise(nullptr), S_OK);
-    EXPECT_FALSE(bar->m_pSink);
+    EXPECT_FALSE(bar->adviseSink());
 
     ComPtr<CPhotometerBar> loose(new CPhotometerBar);
     QWidget notAFrame;
@@ -283,12 +285,12 @@ TEST_F(PhotometerBarTest, DisplayChangesFromWorkersAreQueuedInOrder)
         bar->SetData(401.0, 0.6);
     });
     t.join();
-    EXPECT_EQ(bar->m_nDisplayMode, 1); // nothing applied off the user-interface thread
+    EXPECT_EQ(bar->display().m_nDisplayMode, 1); // nothing applied off the user-interface thread
     bar->SetText(QStringLiteral("Later")); // queued behind the worker's changes
     QCoreApplication::processEvents();
-    EXPECT_EQ(bar->m_strText, QStringLiteral("Later"));
-    EXPECT_EQ(bar->m_nDisplayMode, 1);
-    EXPECT_EQ(bar->m_dX, 401.0);
+    EXPECT_EQ(bar->display().m_strText, QStringLiteral("Later"));
+    EXPECT_EQ(bar->display().m_nDisplayMode, 1);
+    EXPECT_EQ(bar->display().m_dX, 401.0);
 }
 
 // ---- History ----------------------------------------------------------------------------------
@@ -359,8 +361,8 @@ TEST_F(PhotometerBarTest, StartWithoutInstrumentOrRangeStartsNoWorker)
 {
     bar = makeBar();
     EXPECT_EQ(bar->StartUpdate(), E_FAIL);
-    EXPECT_EQ(bar->m_strText, QStringLiteral("NO INSTRUMENT"));
-    EXPECT_EQ(bar->m_nDisplayMode, 1);
+    EXPECT_EQ(bar->display().m_strText, QStringLiteral("NO INSTRUMENT"));
+    EXPECT_EQ(bar->display().m_nDisplayMode, 1);
     EXPECT_FALSE(bar->IsUpdating());
 
     addDriver();
@@ -387,7 +389,7 @@ TEST_F(PhotometerBarTest, StartKeyThreeTimesWithASinkAndFirstCellZero)
     bar->Advise(nullptr);
     driver->startKeyPressed = true;
     bar->DoRead();
-    EXPECT_EQ(bar->m_nLastStartKey, 1);
+    EXPECT_EQ(bar->lastStartKey(), 1);
     EXPECT_EQ(doc->events.size(), 4);
 }
 
@@ -399,8 +401,8 @@ TEST_F(PhotometerBarTest, UnsupportedStartKeyReadsAsZeroAndThePollGoesOn)
     driver->reading = 0.75;
     driver->wavelength = 512.0;
     EXPECT_TRUE(bar->DoRead());
-    EXPECT_EQ(bar->m_nLastStartKey, 0);
-    EXPECT_EQ(std::tuple(bar->m_dX, bar->m_dY, bar->m_nMode, bar->m_nDisplayMode), std::tuple(512.0, 0.75, 2, 0));
+    EXPECT_EQ(bar->lastStartKey(), 0);
+    EXPECT_EQ(std::tuple(bar->display().m_dX, bar->display().m_dY, bar->display().m_nMode, bar->display().m_nDisplayMode), std::tuple(512.0, 0.75, 2, 0));
 }
 
 TEST_F(PhotometerBarTest, TimeOutAndLostHandleStopThePolling)
@@ -422,8 +424,8 @@ TEST_F(PhotometerBarTest, TimeOutAndLostHandleStopThePolling)
         EXPECT_EQ(messages.messages().size(), c.boxes);
         if (c.boxes)
             EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Instrument timed out."));
-        EXPECT_EQ(bar->m_strText, QStringLiteral("OFF"));
-        EXPECT_EQ(bar->m_nDisplayMode, 1);
+        EXPECT_EQ(bar->display().m_strText, QStringLiteral("OFF"));
+        EXPECT_EQ(bar->display().m_nDisplayMode, 1);
         EXPECT_FALSE(bar->IsUpdating());
         EXPECT_FALSE(bar->window()->button(IDC_UNITS_UP)->isEnabled());
         EXPECT_FALSE(bar->DoRead()); // no second box: the polling has stopped
@@ -492,17 +494,23 @@ TEST_F(PhotometerBarTest, WavelengthButtonsAndTypedWavelength)
     TevUI::ScopedBeepHandler beeper([&](UINT t) { beeps.push_back(t); });
     addDriver();
     startPollingByHand();
-    bar->m_dX = 200.05;
+    bar->changeDisplay([&](PhotometerDisplay& d) {
+        d.m_dX = 200.05;
+    });
     bar->OnFineDecrease();
     EXPECT_DOUBLE_EQ(driver->wavelength, 199.95);
 
-    bar->m_dX = driver->minWavelength;
+    bar->changeDisplay([&](PhotometerDisplay& d) {
+        d.m_dX = driver->minWavelength;
+    });
     driver->clearCalls();
     bar->OnFineDecrease();
     EXPECT_EQ(beeps.size(), 1u);
     EXPECT_FALSE(driver->calls().contains(QStringLiteral("GoToWavelength")));
 
-    bar->m_dX = 300.0;
+    bar->changeDisplay([&](PhotometerDisplay& d) {
+        d.m_dX = 300.0;
+    });
     bar->OnCourseIncrease();
     EXPECT_DOUBLE_EQ(driver->wavelength, 301.0);
     bar->OnCourseDecrease();
@@ -553,14 +561,16 @@ TEST_F(PhotometerBarTest, ModeButtonsSkipEnergyAndWrap)
     driver->photometricUnits = {QStringLiteral("T%"), QStringLiteral("Abs."), QStringLiteral("E"), QStringLiteral("R%")};
     addDriver();
     startPollingByHand();
-    ASSERT_EQ(bar->m_arrModeUnits.size(), 4);
+    ASSERT_EQ(bar->display().m_arrModeUnits.size(), 4);
     const struct {
         int from;
         bool up;
         int to; // 1-based
     } cases[] = {{2, true, 4}, {4, true, 1}, {4, false, 2}, {1, false, 4}, {-1, true, 1}};
     for (const auto& c : cases) {
-        bar->m_nMode = c.from;
+        bar->changeDisplay([&](PhotometerDisplay& d) {
+            d.m_nMode = c.from;
+        });
         c.up ? bar->OnUnitsUp() : bar->OnUnitsDown();
         EXPECT_EQ(driver->photometricMode + 1, c.to) << c.from << (c.up ? " up" : " down");
     }
@@ -576,8 +586,8 @@ TEST_F(PhotometerBarTest, WorkerReadsTheInstrumentAndStopsPromptly)
     driver->reading = 1.25;
     ASSERT_EQ(bar->StartUpdate(), S_OK);
     EXPECT_TRUE(bar->IsUpdating());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->m_bYValid; }, 20000));
-    EXPECT_EQ(std::tuple(bar->m_dX, bar->m_dY), std::tuple(333.0, 1.25));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->display().m_bYValid; }, 20000));
+    EXPECT_EQ(std::tuple(bar->display().m_dX, bar->display().m_dY), std::tuple(333.0, 1.25));
     EXPECT_EQ(bar->StopUpdate(), S_OK);
     EXPECT_FALSE(bar->IsUpdating());
     EXPECT_EQ(bar->instrument(), nullptr);
@@ -597,13 +607,15 @@ TEST_F(PhotometerBarTest, ScreenshotsOfTextAndDataMode)
     shot(bar->window(), QStringLiteral("text"));
     bar->m_sendOverride = [](int) { return true; };
     ASSERT_EQ(bar->StartUpdate(), S_OK);
-    bar->m_nValueType = 1;
-    bar->m_strValueLabel = QStringLiteral("log");
+    bar->changeDisplay([&](PhotometerDisplay& d) {
+        d.m_nValueType = 1;
+        d.m_strValueLabel = QStringLiteral("log");
+    });
     driver->reading = 0.5;
     bar->DoRead();
     QCoreApplication::processEvents();
-    EXPECT_EQ(bar->m_nDisplayMode, 0);
-    EXPECT_TRUE(bar->m_bUserValueValid);
+    EXPECT_EQ(bar->display().m_nDisplayMode, 0);
+    EXPECT_TRUE(bar->display().m_bUserValueValid);
     const QImage image = bar->window()->grab().toImage();
     EXPECT_FALSE(image.isNull());
     shot(bar->window(), QStringLiteral("data"));
@@ -687,9 +699,11 @@ TEST_F(PhotometerBarTest, SheetReadAndOkTakeTheSettings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reading);
         driver->reading = c.reading;
-        bar->m_nValueType = 8;
-        bar->m_dValue = 5.0;
-        bar->m_dFactor = 3.0;
+        bar->changeDisplay([&](PhotometerDisplay& d) {
+            d.m_nValueType = 8;
+            d.m_dValue = 5.0;
+            d.m_dFactor = 3.0;
+        });
         bool readEnabled = false;
         bar->m_runSheet = [&](CPhotoStatusPropertySheet& sheet) {
             EXPECT_TRUE(sheet.InitDialog());
@@ -707,8 +721,8 @@ TEST_F(PhotometerBarTest, SheetReadAndOkTakeTheSettings)
         ASSERT_EQ(bar->Properties(), S_OK);
         EXPECT_TRUE(readEnabled);
         EXPECT_DOUBLE_EQ(driver->wavelength, 432.1);
-        EXPECT_DOUBLE_EQ(bar->m_dFactor, c.factor);
-        EXPECT_EQ(bar->m_nMeasurementDecimals, 2);
+        EXPECT_DOUBLE_EQ(bar->display().m_dFactor, c.factor);
+        EXPECT_EQ(bar->display().m_nMeasurementDecimals, 2);
     }
     EXPECT_TRUE(messages.messages().isEmpty());
 }
@@ -755,8 +769,10 @@ TEST_F(PhotometerBarTest, SheetReadRefusals)
 TEST_F(PhotometerBarTest, SheetCancelChangesNothingAndReadNeedsPolling)
 {
     bar = makeBar();
-    bar->m_nValueType = 2;
-    bar->m_nPointSize = 12;
+    bar->changeDisplay([&](PhotometerDisplay& d) {
+        d.m_nValueType = 2;
+        d.m_nPointSize = 12;
+    });
     bool readEnabled = true, wavelengthEnabled = true;
     bar->m_runSheet = [&](CPhotoStatusPropertySheet& sheet) {
         EXPECT_TRUE(sheet.InitDialog());
@@ -774,10 +790,10 @@ TEST_F(PhotometerBarTest, SheetCancelChangesNothingAndReadNeedsPolling)
     ASSERT_EQ(bar->Properties(), S_OK);
     EXPECT_FALSE(readEnabled);
     EXPECT_FALSE(wavelengthEnabled);
-    EXPECT_EQ(bar->m_nPointSize, 12);
-    EXPECT_EQ(bar->m_crText, 0x000000u);
-    EXPECT_EQ(bar->m_nWLDecimals, 3);
-    EXPECT_EQ(bar->m_nValueType, 2);
+    EXPECT_EQ(bar->display().m_nPointSize, 12);
+    EXPECT_EQ(bar->display().m_crText, 0x000000u);
+    EXPECT_EQ(bar->display().m_nWLDecimals, 3);
+    EXPECT_EQ(bar->display().m_nValueType, 2);
 }
 
 // Screenshots of the three pages, reached by keyboard: Ctrl+Tab steps the tabs.
@@ -867,16 +883,18 @@ TEST_F(PhotometerBarTest, LiveReadingOfTheRx23xOnTheSimulator)
 
     bar = makeBar();
     ASSERT_EQ(bar->StartUpdate(), S_OK);
-    EXPECT_GT(bar->m_dWLMax, bar->m_dWLMin);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->m_bYValid; }, 20000));
-    bar->m_dX = 449.0;
+    EXPECT_GT(bar->display().m_dWLMax, bar->display().m_dWLMin);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->display().m_bYValid; }, 20000));
+    bar->changeDisplay([&](PhotometerDisplay& d) {
+        d.m_dX = 449.0;
+    });
     bar->OnCourseIncrease(); // to 450 nm
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->m_dX == 450.0; }, 20000)) << bar->m_dX;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->display().m_dX == 450.0; }, 20000)) << bar->display().m_dX;
 
     sim->stop(); // the line is lost
     EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->IsUpdating(); }, 20000));
-    EXPECT_EQ(bar->m_strText, QStringLiteral("OFF"));
-    EXPECT_EQ(bar->m_nDisplayMode, 1);
+    EXPECT_EQ(bar->display().m_strText, QStringLiteral("OFF"));
+    EXPECT_EQ(bar->display().m_nDisplayMode, 1);
     bar->Destroy(0);
     bar.reset();
     instrumentBar.reset();
