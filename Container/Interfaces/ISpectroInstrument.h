@@ -2,6 +2,53 @@
 // measurement, settings and data, scan, cell changer, sipper, the history advise, and the state of a
 // driver page. Wavelengths travel in nanometres and times in seconds as doubles; list slots answer
 // one-dimensional arrays of BSTR (VT_ARRAY | VT_BSTR) in the caller's VARIANT.
+//
+// The contract both driver generations answer (the modules call them alike). Each member's line
+// says what it answers in these conditions, checked in this order:
+//   [window]  one of the driver's own windows (initialisation dialog, message box) is open: every
+//             member answers INSTR_E_BUSY and changes nothing (IsBusy: S_OK, busy TRUE);
+//   [init]    not initialised from the registry: INSTR_E_NOT_AVAILABLE;
+//   [link]    no link to the instrument: E_HANDLE;
+//   [busy]    a run or a long operation owns the link: INSTR_E_BUSY, nothing sent;
+//   [absent]  the accessory the member needs is not configured: INSTR_E_NO_ACCESSORY;
+//   [lost]    an exchange with the instrument failed: its code (INSTR_E_TIMEOUT, INSTR_E_RETRY,
+//             INSTR_E_NO_COMMUNICATION ...), the link is closed and later [link] members answer
+//             E_HANDLE until Connect succeeds.
+// "-" means the condition does not apply: the member answers as in the normal case.
+//
+// ISpectroInstrument
+//   ShowConfigDialog       init: INSTR_E_NOT_AVAILABLE (serial: runs without); S_OK whatever the user chose
+//   Connect                init; up to five attempts; INSTR_E_TYPE (disconnected) for another family
+//   Disconnect             link: E_HANDLE; stops a run first
+//   InitFromRegistry       S_OK also when already initialised
+//   InitializeInstrument   init, link, busy; the dialog runs as [window]; S_OK, INSTR_S_INIT_STEP_FAILED or lost
+//   CheckCommunication     init, link, busy, lost
+//   IsBusy                 init, link; S_OK with busy TRUE during a run, FALSE once it has ended
+//   GetInitStatus          init, link, busy, lost
+//   StartMeasurement       init, link, busy, lost
+//   StopMeasurement        init, link; INSTR_E_NOT_AVAILABLE (newer) or S_OK (serial) when nothing runs
+// ISpectroInstrumentSettings: stored values, setters and lists need only init; the instrument
+// members (AutoZero, GetLampStatus, SetLampStatus, ReadSettings, ApplySettings) init, link, busy, lost.
+//   GetDataPoint           init; INSTR_E_NOT_AVAILABLE (state 2) without run data; index past the
+//                          points received: S_OK with state 2
+// ISpectroInstrumentScan: stored values and setters init; StartBaselineCorrection, GetCurrentData,
+// GoToWavelength and GetInstrumentStatus link, busy, lost (newer: GetCurrentData is the running
+// acquisition's newest point during a run).
+// ISpectroInstrumentCellChanger
+//   GetCellPosition, MoveToCell        init, absent, link, busy, lost
+//   GetCellCount, GetUsedCellCount     init, absent (count 0)
+//   GetCellMoveTime, GetCellTravelTime absent (with the family's default time)
+//   IsCellChangerAttached              S_OK with TRUE or FALSE, never absent
+//   InitializeCellChanger              absent: a success code (nothing to initialise)
+// ISpectroInstrumentSipper
+//   DrivePump, GetSipperOperationList, GetPumpSpeedList, GetSipperSequenceStatus   absent
+//   GetStartKeyStatus      absent: INSTR_E_NO_ACCESSORY with -1
+//   IsSipperAttached       S_OK with TRUE or FALSE
+//   GetSipperType          absent: E_FAIL with -1 (1 syringe sipper, 2 sipper)
+// ISpectroInstrumentAdvise
+//   Advise                 releases the held sink; E_POINTER for none, E_NOINTERFACE for an object
+//                          without IHistoryAdviseSink, else S_OK and the sink is kept
+//   Unadvise               S_OK
 #pragma once
 
 #include "Platform/Com/Automation.h"
@@ -13,6 +60,7 @@ class QWidget;
 
 // Driver HRESULTs besides the standard ones.
 inline constexpr HRESULT INSTR_S_INIT_STEP_FAILED = static_cast<HRESULT>(0x00040039); // a step of the initialisation failed
+inline constexpr HRESULT INSTR_S_REFUSED = INSTR_S_INIT_STEP_FAILED; // newer generation: the instrument refused a command
 inline constexpr HRESULT INSTR_E_BUSY = static_cast<HRESULT>(0x800400AA);             // not idle
 inline constexpr HRESULT INSTR_E_NOT_AVAILABLE = static_cast<HRESULT>(0x80040001);    // not initialised, or no such item
 inline constexpr HRESULT INSTR_E_TYPE = static_cast<HRESULT>(0x80040042);             // wrong instrument type or level
@@ -23,6 +71,8 @@ inline constexpr HRESULT INSTR_E_NO_COMMUNICATION = static_cast<HRESULT>(0x80040
 inline constexpr HRESULT INSTR_E_PORT_OPEN = static_cast<HRESULT>(0x8004006E);
 inline constexpr HRESULT INSTR_E_PORT_SETUP = static_cast<HRESULT>(0x80040005);
 inline constexpr HRESULT INSTR_E_TIMER = static_cast<HRESULT>(0x800405AA);
+// The accessory a member needs is not configured (both generations answer it alike).
+inline constexpr HRESULT INSTR_E_NO_ACCESSORY = E_NOTIMPL;
 
 struct ISpectroInstrument : IUnknown {
     static constexpr IID iid = makeGuid("{C2C0EBB0-5A38-11D0-BC2C-00805F941CD8}");

@@ -283,7 +283,9 @@ private:
 // monochromator, the cell changer, the sipper and the history sink. Every call is logged by its
 // name ("Connect", "GoToWavelength", ...) and may be given scripted results; a call that gets a
 // scripted result answers it and does nothing else. The driver counts calls that overlap (two
-// threads inside it at once), which a real driver does not survive.
+// threads inside it at once), which a real driver does not survive. Unscripted, it answers the
+// drivers' contract (ISpectroInstrument.h): not initialised, no link, busy during a run, no
+// cell changer or sipper fitted, a lost link.
 class FakeDriver
     : public ComObject<ISpectroInstrument, ISpectroInstrumentAdvise, ISpectroInstrumentSettings,
                        ISpectroInstrumentScan, ISpectroInstrumentCellChanger, ISpectroInstrumentSipper,
@@ -332,6 +334,13 @@ public:
 
     // Scripted results of one call: the next `times` calls answer hr (times < 0: every call).
     void scriptResult(const QString& call, HRESULT hr, int times = 1);
+    // IsBusy polls a run stays busy for (-1: until it is stopped).
+    int runLength = -1;
+    // The next call that talks to the instrument fails with a time-out and closes the link.
+    void loseLink() { linkLost = true; }
+    bool linkLost = false;
+    // Initialised from the registry (a connected driver has been).
+    bool initialised() const { return initializedFromRegistry || connected; }
     // The driver answers no request for this interface.
     std::optional<IID> missingInterface;
     // Each call stays inside the driver this long, so that overlapping calls meet.

@@ -59,10 +59,34 @@ public:
     if (call.scripted)                                                                             \
     return *call.scripted
 
-#define FAKE_LINKED_CALL(name)                                                                     \
+// A member that needs the registry (a connected driver has been initialised).
+#define FAKE_SETTING_CALL(name)                                                                    \
     FAKE_CALL(name);                                                                               \
+    if (!initialised())                                                                            \
+    return INSTR_E_NOT_AVAILABLE
+
+// The link's checks of a member that talks to the instrument: a lost link answers once with a
+// time-out and closes.
+#define FAKE_LINKED_CALL_CHECKS                                                                    \
     if (!connected)                                                                                \
-    return E_HANDLE
+        return E_HANDLE;                                                                           \
+    if (linkLost) {                                                                                \
+        linkLost = false;                                                                          \
+        connected = running = false;                                                               \
+        return INSTR_E_TIMEOUT;                                                                    \
+    }                                                                                              \
+    do {                                                                                           \
+    } while (false)
+
+#define FAKE_LINKED_CALL(name)                                                                     \
+    FAKE_SETTING_CALL(name);                                                                       \
+    FAKE_LINKED_CALL_CHECKS
+
+// An instrument member that a run refuses.
+#define FAKE_IDLE_CALL(name)                                                                       \
+    FAKE_LINKED_CALL(name);                                                                        \
+    if (running)                                                                                   \
+    return INSTR_E_BUSY
 
 void FakeDriver::scriptResult(const QString& call, HRESULT hr, int times)
 {
@@ -212,13 +236,15 @@ HRESULT FakeDriver::InitializeInstrument(QWidget*)
 
 HRESULT FakeDriver::CheckCommunication()
 {
-    FAKE_LINKED_CALL("CheckCommunication");
-    return running ? INSTR_E_BUSY : S_OK;
+    FAKE_IDLE_CALL("CheckCommunication");
+    return S_OK;
 }
 
 HRESULT FakeDriver::IsBusy(BOOL* busy)
 {
     FAKE_LINKED_CALL("IsBusy");
+    if (running && runLength >= 0 && runLength-- == 0)
+        running = false;
     put(busy, running ? TRUE : FALSE);
     return S_OK;
 }
@@ -236,6 +262,8 @@ HRESULT FakeDriver::StartMeasurement()
 {
     FAKE_CALL("StartMeasurement");
     ++starts;
+    if (!initialised())
+        return INSTR_E_NOT_AVAILABLE;
     if (!connected)
         return E_HANDLE;
     if (running)
@@ -282,27 +310,27 @@ HRESULT FakeDriver::Unadvise()
 
 HRESULT FakeDriver::AutoZero()
 {
-    FAKE_LINKED_CALL("AutoZero");
+    FAKE_IDLE_CALL("AutoZero");
     ++autoZeros;
     return S_OK;
 }
 
 HRESULT FakeDriver::GetMeasurementMode(int* mode)
 {
-    FAKE_CALL("GetMeasurementMode");
+    FAKE_SETTING_CALL("GetMeasurementMode");
     put(mode, measurementMode);
     return S_OK;
 }
 
 HRESULT FakeDriver::GetMeasurementModeList(VARIANT* names)
 {
-    FAKE_CALL("GetMeasurementModeList");
+    FAKE_SETTING_CALL("GetMeasurementModeList");
     return putTexts(names, {QStringLiteral("Spectrum"), QStringLiteral("Time course")});
 }
 
 HRESULT FakeDriver::GetDataPoint(double* x, double* y, long index, long* state)
 {
-    FAKE_CALL("GetDataPoint");
+    FAKE_SETTING_CALL("GetDataPoint");
     if (index < 0 || size_t(index) >= points.size()) {
         put(state, 2);
         return S_OK;
@@ -315,27 +343,27 @@ HRESULT FakeDriver::GetDataPoint(double* x, double* y, long index, long* state)
 
 HRESULT FakeDriver::GetLightSourceList(VARIANT* names)
 {
-    FAKE_CALL("GetLightSourceList");
+    FAKE_SETTING_CALL("GetLightSourceList");
     return putTexts(names, {QStringLiteral("D2"), QStringLiteral("WI")});
 }
 
 HRESULT FakeDriver::GetLampStatus(long, BOOL* on)
 {
-    FAKE_CALL("GetLampStatus");
+    FAKE_IDLE_CALL("GetLampStatus");
     put(on, TRUE);
     return S_OK;
 }
 
 HRESULT FakeDriver::GetPhotometricMode(int* mode)
 {
-    FAKE_CALL("GetPhotometricMode");
+    FAKE_SETTING_CALL("GetPhotometricMode");
     put(mode, photometricMode);
     return S_OK;
 }
 
 HRESULT FakeDriver::GetPhotometricModeList(VARIANT* names, VARIANT* units)
 {
-    FAKE_CALL("GetPhotometricModeList");
+    FAKE_SETTING_CALL("GetPhotometricModeList");
     if (HRESULT hr = putTexts(names, photometricModes); FAILED(hr))
         return hr;
     return putTexts(units, photometricUnits);
@@ -368,54 +396,54 @@ HRESULT FakeDriver::GetPropertyPage(long, IUnknown** out)
 
 HRESULT FakeDriver::GetSamplingInterval(int* index)
 {
-    FAKE_CALL("GetSamplingInterval");
+    FAKE_SETTING_CALL("GetSamplingInterval");
     put(index, samplingInterval);
     return S_OK;
 }
 
 HRESULT FakeDriver::GetSamplingIntervalList(VARIANT* texts)
 {
-    FAKE_CALL("GetSamplingIntervalList");
+    FAKE_SETTING_CALL("GetSamplingIntervalList");
     return putTexts(texts, samplingIntervals);
 }
 
 HRESULT FakeDriver::GetScanSpeed(int* index)
 {
-    FAKE_CALL("GetScanSpeed");
+    FAKE_SETTING_CALL("GetScanSpeed");
     put(index, scanSpeed);
     return S_OK;
 }
 
 HRESULT FakeDriver::GetScanSpeedList(VARIANT* names)
 {
-    FAKE_CALL("GetScanSpeedList");
+    FAKE_SETTING_CALL("GetScanSpeedList");
     return putTexts(names, scanSpeeds);
 }
 
 HRESULT FakeDriver::GetTimeInterval(double* seconds)
 {
-    FAKE_CALL("GetTimeInterval");
+    FAKE_SETTING_CALL("GetTimeInterval");
     put(seconds, 1.0);
     return S_OK;
 }
 
 HRESULT FakeDriver::GetMinTimeInterval(double* seconds)
 {
-    FAKE_CALL("GetMinTimeInterval");
+    FAKE_SETTING_CALL("GetMinTimeInterval");
     put(seconds, 0.1);
     return S_OK;
 }
 
 HRESULT FakeDriver::GetMeasurementTime(double* seconds)
 {
-    FAKE_CALL("GetMeasurementTime");
+    FAKE_SETTING_CALL("GetMeasurementTime");
     put(seconds, 60.0);
     return S_OK;
 }
 
 HRESULT FakeDriver::SetMeasurementMode(int mode)
 {
-    FAKE_CALL("SetMeasurementMode");
+    FAKE_SETTING_CALL("SetMeasurementMode");
     if (mode != 0 && mode != 1)
         return E_INVALIDARG;
     measurementMode = mode;
@@ -424,12 +452,13 @@ HRESULT FakeDriver::SetMeasurementMode(int mode)
 
 HRESULT FakeDriver::SetLampStatus(long, BOOL)
 {
-    return simple("SetLampStatus");
+    FAKE_IDLE_CALL("SetLampStatus");
+    return S_OK;
 }
 
 HRESULT FakeDriver::SetPhotometricMode(int mode)
 {
-    FAKE_CALL("SetPhotometricMode");
+    FAKE_SETTING_CALL("SetPhotometricMode");
     if (mode < 0 || mode >= photometricModes.size())
         return E_INVALIDARG;
     photometricMode = mode;
@@ -439,14 +468,14 @@ HRESULT FakeDriver::SetPhotometricMode(int mode)
 
 HRESULT FakeDriver::ApplySettings()
 {
-    FAKE_LINKED_CALL("ApplySettings");
+    FAKE_IDLE_CALL("ApplySettings");
     ++applied;
     return S_OK;
 }
 
 HRESULT FakeDriver::SetSamplingInterval(int index)
 {
-    FAKE_CALL("SetSamplingInterval");
+    FAKE_SETTING_CALL("SetSamplingInterval");
     if (index < -1 || index >= samplingIntervals.size())
         return E_INVALIDARG;
     samplingInterval = std::max(index, 0);
@@ -455,7 +484,7 @@ HRESULT FakeDriver::SetSamplingInterval(int index)
 
 HRESULT FakeDriver::SetScanSpeed(int index)
 {
-    FAKE_CALL("SetScanSpeed");
+    FAKE_SETTING_CALL("SetScanSpeed");
     if (index < -1 || index >= scanSpeeds.size())
         return E_INVALIDARG;
     scanSpeed = std::max(index, 0);
@@ -493,7 +522,7 @@ HRESULT FakeDriver::GetCurrentData(double* wl, double* value)
 
 HRESULT FakeDriver::GetScanRange(double* start, double* end)
 {
-    FAKE_CALL("GetScanRange");
+    FAKE_SETTING_CALL("GetScanRange");
     put(start, scanStart);
     put(end, scanEnd);
     return S_OK;
@@ -501,20 +530,20 @@ HRESULT FakeDriver::GetScanRange(double* start, double* end)
 
 HRESULT FakeDriver::GetSlitWidth(int* index)
 {
-    FAKE_CALL("GetSlitWidth");
+    FAKE_SETTING_CALL("GetSlitWidth");
     put(index, slitWidth);
     return S_OK;
 }
 
 HRESULT FakeDriver::GetSlitWidthList(VARIANT* texts)
 {
-    FAKE_CALL("GetSlitWidthList");
+    FAKE_SETTING_CALL("GetSlitWidthList");
     return putTexts(texts, slitWidths);
 }
 
 HRESULT FakeDriver::GetWavelengthRange(double* minimum, double* maximum)
 {
-    FAKE_CALL("GetWavelengthRange");
+    FAKE_SETTING_CALL("GetWavelengthRange");
     put(minimum, minWavelength);
     put(maximum, maxWavelength);
     return S_OK;
@@ -522,7 +551,7 @@ HRESULT FakeDriver::GetWavelengthRange(double* minimum, double* maximum)
 
 HRESULT FakeDriver::SetScanRange(double wl1, double wl2)
 {
-    FAKE_CALL("SetScanRange");
+    FAKE_SETTING_CALL("SetScanRange");
     if (std::min(wl1, wl2) < minWavelength || std::max(wl1, wl2) > maxWavelength)
         return E_INVALIDARG;
     scanStart = wl1;
@@ -532,7 +561,7 @@ HRESULT FakeDriver::SetScanRange(double wl1, double wl2)
 
 HRESULT FakeDriver::SetSlitWidth(int index)
 {
-    FAKE_CALL("SetSlitWidth");
+    FAKE_SETTING_CALL("SetSlitWidth");
     if (index < 0 || index >= slitWidths.size())
         return E_INVALIDARG;
     slitWidth = index;
@@ -541,7 +570,7 @@ HRESULT FakeDriver::SetSlitWidth(int index)
 
 HRESULT FakeDriver::GoToWavelength(double nm)
 {
-    FAKE_LINKED_CALL("GoToWavelength");
+    FAKE_IDLE_CALL("GoToWavelength");
     if (nm < minWavelength || nm > maxWavelength)
         return E_INVALIDARG;
     wavelength = nm;
@@ -573,28 +602,38 @@ HRESULT FakeDriver::GetLampChangeWavelength(double* nm)
 
 HRESULT FakeDriver::GetCellPosition(long* cell)
 {
-    FAKE_LINKED_CALL("GetCellPosition");
+    FAKE_SETTING_CALL("GetCellPosition");
+    if (!cellChangerAttached)
+        return INSTR_E_NO_ACCESSORY;
+    FAKE_LINKED_CALL_CHECKS;
     put(cell, cellPosition);
     return S_OK;
 }
 
 HRESULT FakeDriver::GetCellCount(long* count)
 {
-    FAKE_CALL("GetCellCount");
-    put(count, cellCount);
+    FAKE_SETTING_CALL("GetCellCount");
+    put(count, cellChangerAttached ? cellCount : 0);
+    if (!cellChangerAttached)
+        return INSTR_E_NO_ACCESSORY;
     return S_OK;
 }
 
 HRESULT FakeDriver::GetUsedCellCount(long* count)
 {
-    FAKE_CALL("GetUsedCellCount");
+    FAKE_SETTING_CALL("GetUsedCellCount");
+    if (!cellChangerAttached)
+        return INSTR_E_NO_ACCESSORY;
     put(count, usedCellCount);
     return S_OK;
 }
 
 HRESULT FakeDriver::MoveToCell(long cell)
 {
-    FAKE_LINKED_CALL("MoveToCell");
+    FAKE_SETTING_CALL("MoveToCell");
+    if (!cellChangerAttached)
+        return INSTR_E_NO_ACCESSORY;
+    FAKE_LINKED_CALL_CHECKS;
     if (cell >= cellCount)
         return E_INVALIDARG;
     if (cell >= 0)
@@ -698,8 +737,8 @@ HRESULT FakeDriver::StopPump()
 HRESULT FakeDriver::GetSipperType(long* type)
 {
     FAKE_CALL("GetSipperType");
-    put(type, sipperType);
-    return S_OK;
+    put(type, sipperAttached ? sipperType : -1);
+    return sipperAttached ? S_OK : E_FAIL;
 }
 
 // ---- IPersistStream -----------------------------------------------------------------------------
@@ -752,7 +791,10 @@ HRESULT FakeDriver::GetSizeMax(ULARGE_INTEGER* size)
     return S_OK;
 }
 
+#undef FAKE_IDLE_CALL
+#undef FAKE_LINKED_CALL_CHECKS
 #undef FAKE_LINKED_CALL
+#undef FAKE_SETTING_CALL
 #undef FAKE_CALL
 
 // ---- History sink -------------------------------------------------------------------------------

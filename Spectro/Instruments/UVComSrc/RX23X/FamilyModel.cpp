@@ -1,5 +1,7 @@
 #include "Spectro/Instruments/UVComSrc/RX23X/FamilyModel.h"
 
+#include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,11 +31,11 @@ const std::vector<FamilyModel>& familyModels()
     static const QList<double> selectable{0.1, 0.2, 0.5, 1.0, 2.0, 5.0};
     static const std::vector<FamilyModel> models = {
         {"RX21X", 2, 5111, 106, 3408, 190, 1100, {10, 20, 50, 100, 200}, slitTexts({2.0}), 0,
-         {V::FixedSlit, 17100, 2.0, {}, -1}, R::LinearLamp3000},
+         {V::FixedSlit, 17100, 2.0, {}, -1}, R::LinearLamp3000, true},
         {"RX22X", 6, 5242, 106, 3408, 190, 1100, {10, 20, 50, 100, 200}, slitTexts({1.0}), 0,
-         {V::FixedSlit, 17600, 1.0, {}, -1}, R::LinearLamp3000},
+         {V::FixedSlit, 17600, 1.0, {}, -1}, R::LinearLamp3000, true},
         {"RX23X", 9, 5254, 106, 3408, 190, 1100, {5, 10, 20, 50, 100, 200}, slitTexts({1.0}), 0,
-         {V::FixedSlit, 17600, 1.0, {}, -1}, R::LinearLamp3000},
+         {V::FixedSlit, 17600, 1.0, {}, -1}, R::LinearLamp3000, true},
         {"RX42X", 3, 5113, 129, 0, 190, 1100, {5, 10, 20, 50, 100, 200},
          slitTexts({0.1, 0.2, 0.5, 1.0, 2.0, 5.0}), 4, {V::SelectableSlit, 17200, 0, selectable, -1},
          R::LinearLamp3500},
@@ -45,6 +47,34 @@ const std::vector<FamilyModel>& familyModels()
          {V::Detector, 17400, 0, {0.1, 0.2, 0.5, 0.8, 1.0, 2.0, 3.0, 5.0, 8.0, 12, 20, 30}, 9}, R::Regions},
     };
     return models;
+}
+
+const std::vector<CellChangerModel>& cellChangerModels()
+{
+    static const std::vector<CellChangerModel> models = {
+        {SixCell, 1, 6, 2450, {1000, 3000, 4000, 4000, 5000, 5000}, 5000},
+        {CellPositioner, 2, 6, 2500, {1000, 2000, 3000, 4500, 6000, 6500}, 1000},
+        {EightMicrocell, 3, 8, NoChangerMoveMs, {1000, 3000, 5500, 5500, 6000, 7500, 8500, 9500}, 5000},
+        {SixteenMicrocell, 4, 16, 2000, {1000, 2000, 3500, 4000, 5000, 5000, 6000, 6000, 7000, 7000, 8000, 8000, 9000, 9000, 10000, 10000}, 5000},
+        {TwelveCell, 5, 12, NoChangerMoveMs, {1000, 2000, 3000, 3000, 3500, 4000, 5000, 5000, 5500, 5500, 6000, 6500}, 5000},
+    };
+    return models;
+}
+
+const CellChangerModel* findCellChanger(int accessory)
+{
+    for (const CellChangerModel& m : cellChangerModels())
+        if (m.accessory == accessory)
+            return &m;
+    return nullptr;
+}
+
+const CellChangerModel* findCellChangerType(int changerType)
+{
+    for (const CellChangerModel& m : cellChangerModels())
+        if (m.changerType == changerType)
+            return &m;
+    return nullptr;
 }
 
 const FamilyModel* findFamilyModel(int systemType)

@@ -31,7 +31,27 @@ struct FamilyModel {
     int slitIndexAfterInit;         // the slit selected when the lists are first filled
     InstrumentPageData page;        // the instrument page's variant, slits and help ids
     MoveTimeRule moveTime;
+    bool fineBaseline = false;      // the family runs the fine baseline over the whole range
 };
+
+// The multi-cell units: one row each, as the driver's accessory code and the instrument's changer
+// type code name them.
+inline constexpr int MaxCells = 16;
+inline constexpr int CellChangerTypes = 5;     // the instrument's changer type codes are 1..5
+inline constexpr int NoChangerMoveMs = 3000;   // the answers without a unit
+inline constexpr int NoChangerTravelMs = 5000;
+struct CellChangerModel {
+    int accessory;             // the driver's accessory code (UVControl.h)
+    int changerType;           // what the instrument reports and InitializeChanger takes
+    int cells;
+    int moveMs;                // one move
+    int travelMs[MaxCells];    // over 1..16 cells; 0 where the unit has no such travel
+    int otherTravelMs;         // any other number of cells
+};
+const std::vector<CellChangerModel>& cellChangerModels();
+// The row of an accessory code or of a changer type code; null for none.
+const CellChangerModel* findCellChanger(int accessory);
+const CellChangerModel* findCellChangerType(int changerType);
 
 // The six families, in build order (RX21X, RX22X, RX23X, RX42X, RX43X, RX61X).
 const std::vector<FamilyModel>& familyModels();

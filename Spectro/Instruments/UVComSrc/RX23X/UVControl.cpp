@@ -174,38 +174,33 @@ bool typeKnown(int type)
 
 HRESULT translateLinkError(int code)
 {
-    switch (code) {
-    case 0:
-        return S_OK;
-    case 1:
-        return INSTR_E_TIMEOUT;
-    case 2:
-        return INSTR_E_RETRY;
-    case 3:
-        return INSTR_E_HARDWARE;
-    case 4:
-        return INSTR_E_BUSY;
-    case 5:
-        return INSTR_E_NOT_AVAILABLE;
-    case 6:
-        return E_INVALIDARG;
-    case 7:
-        return E_HANDLE;
-    case 8:
-        return INSTR_E_NO_COMMUNICATION;
-    case 9:
-        return E_OUTOFMEMORY;
-    case 11:
-        return INSTR_E_PORT_OPEN;
-    case 12:
-        return INSTR_E_PORT_SETUP;
-    case 100:
-        return INSTR_E_TYPE;
-    case 101:
-        return INSTR_E_TIMER;
-    default:
-        return E_UNEXPECTED;
-    }
+    // Codes the driver maps although cmdlink32 never leaves them.
+    constexpr int LinkBusy = 4;
+    constexpr int LinkWrongType = 100;
+    struct Row {
+        int code;
+        HRESULT hr;
+    };
+    static constexpr Row map[] = {
+        {UVERR_NONE, S_OK},
+        {UVERR_TIMEOUT, INSTR_E_TIMEOUT},
+        {UVERR_RETRY, INSTR_E_RETRY},
+        {UVERR_COMMUNICATION_CHECK, INSTR_E_HARDWARE},
+        {LinkBusy, INSTR_E_BUSY},
+        {UVERR_REFUSED, INSTR_E_NOT_AVAILABLE},
+        {UVERR_INVALID_PARAMETER, E_INVALIDARG},
+        {UVERR_INVALID_HANDLE, E_HANDLE},
+        {UVERR_CANNOT_COMMUNICATE, INSTR_E_NO_COMMUNICATION},
+        {UVERR_OUT_OF_MEMORY, E_OUTOFMEMORY},
+        {UVERR_PORT_OPEN, INSTR_E_PORT_OPEN},
+        {UVERR_PORT_SETUP, INSTR_E_PORT_SETUP},
+        {LinkWrongType, INSTR_E_TYPE},
+        {UVERR_TIMER, INSTR_E_TIMER},
+    };
+    for (const Row& row : map)
+        if (row.code == code)
+            return row.hr;
+    return E_UNEXPECTED;
 }
 
 int slitCountOf(int systemType)
@@ -317,7 +312,7 @@ CUVControl::CUVControl(const FamilyModel& model, const CLSID& classId)
 CUVControl::~CUVControl()
 {
     {
-        Lock lock(m_mutex);
+        Lock lock(m_gate.mutex());
         disconnectLocked();
     }
     m_attachmentPage.reset();
@@ -335,18 +330,9 @@ HRESULT CUVControl::needLinkIdle() const
     return S_OK;
 }
 
-HRESULT CUVControl::needInstrument(bool argumentsValid) const
-{
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
-    if (!argumentsValid)
-        return E_INVALIDARG;
-    return needLinkIdle();
-}
-
 HRESULT CUVControl::failAndDisconnect()
 {
-    const HRESULT hr = translateLinkError(m_link ? GetLastUVSystemError(m_link) : 7);
+    const HRESULT hr = translateLinkError(m_link ? GetLastUVSystemError(m_link) : UVERR_INVALID_HANDLE);
     disconnectLocked();
     return hr;
 }
@@ -379,7 +365,7 @@ HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
     CCommConfigPpg portPage;
     int stored = 1;
     {
-        Lock lock(m_mutex);
+        Lock lock(m_gate.mutex());
         stored = m_port;
     }
     portPage.m_nPort = stored > 30 ? 1 : stored;
@@ -404,7 +390,7 @@ HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
         sheet.RemovePage(maintenancePage.get());
     sheet.RemovePage(&portPage);
     if (result == IDOK && portPage.m_nPort != stored) {
-        Lock lock(m_mutex);
+        Lock lock(m_gate.mutex());
         m_port = portPage.m_nPort;
         // The new port serves from the next Connect; a registry failure leaves it in the object.
         if (m_initialised) {
@@ -418,7 +404,9 @@ HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
 
 HRESULT CUVControl::InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (m_samplingIntervals.empty()) {
         m_samplingIntervals = m_model->samplingIntervals;
         m_slitWidths = m_model->slitWidths;
@@ -447,9 +435,9 @@ HRESULT CUVControl::InitFromRegistry(const Platform::Registry::Key& root, const 
 
 HRESULT CUVControl::Connect()
 {
-    Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     HRESULT hr = E_FAIL;
     for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
         disconnectLocked();
@@ -477,9 +465,9 @@ HRESULT CUVControl::Connect()
 
 HRESULT CUVControl::Disconnect()
 {
-    Lock lock(m_mutex);
-    if (!m_link)
-        return E_HANDLE;
+    const SlotGuard guard(m_gate, NeedInitialised | NeedLink);
+    if (!guard)
+        return guard.result();
     if (m_state >= SpectrumRun)
         stopLocked();
     disconnectLocked();
@@ -488,11 +476,12 @@ HRESULT CUVControl::Disconnect()
 
 HRESULT CUVControl::InitializeInstrument(QWidget* parent)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
-        return hr;
+    SlotGuard guard(m_gate, NeedInstrument);
+    if (!guard)
+        return guard.result();
+    // The dialog drives the link itself; calls that its event loop delivers meanwhile answer busy.
     CInitializationDlg dialog(m_systemType, m_link, parent);
-    dialog.exec();
+    m_gate.runWindow(guard, [&] { return dialog.exec(); });
     const InitializationRun& run = dialog.run();
     const int result = run.driverResult();
     HRESULT hr = S_OK;
@@ -530,16 +519,16 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
     if (FAILED(hr))
         return hr;
     int init = 0, level = 0;
-    if (m_link && IsUVSystemInitialized(m_link, &init, &level))
-        resetUnsupportedAccessory(level, m_accessory);
+    if (m_link && IsUVSystemInitialized(m_link, &init, &level) && resetUnsupportedAccessory(level, m_accessory))
+        showUnsupportedAccessory(guard);
     return hr;
 }
 
 HRESULT CUVControl::GetLampUsedTime(int lamp, double* minutes)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInstrument((lamp == 0 || lamp == 1) && minutes); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInstrument, (lamp == 0 || lamp == 1) && minutes);
+    if (!guard)
+        return guard.result();
     // The driver's lamp 0 is the D2 lamp, cmdlink32's lamp 1.
     if (GetUVLampUsedTime(m_link, BYTE(1 - lamp), minutes))
         return S_OK;
@@ -551,15 +540,15 @@ HRESULT CUVControl::GetLampUsedTime(int lamp, double* minutes)
 
 HRESULT CUVControl::ResetLampUsedTime(int lamp)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInstrument(lamp == 0 || lamp == 1); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInstrument, lamp == 0 || lamp == 1);
+    if (!guard)
+        return guard.result();
     return ResetUVLampUsedTime(m_link, BYTE(1 - lamp)) ? S_OK : failAndDisconnect();
 }
 
 void CUVControl::addHistoryLines(const QStringList& lines)
 {
-    Lock lock(m_mutex);
+    Lock lock(m_gate.mutex());
     if (m_history)
         addHistory(lines);
 }
@@ -571,9 +560,9 @@ void CUVControl::addHistory(const QStringList& lines)
 
 HRESULT CUVControl::CheckCommunication()
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInstrument);
+    if (!guard)
+        return guard.result();
     return CheckUVCommunication(m_link) ? S_OK : failAndDisconnect();
 }
 
@@ -609,7 +598,9 @@ HRESULT CUVControl::isBusyLocked(BOOL* busy)
 
 HRESULT CUVControl::IsBusy(BOOL* busy)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     return isBusyLocked(busy);
 }
 
@@ -620,9 +611,9 @@ HRESULT CUVControl::GetInitStatus(BOOL* initialized)
 
 HRESULT CUVControl::readInitStatus(BOOL* initialized, int* commandLevel)
 {
-    Lock lock(m_mutex);
-    if (!m_link)
-        return E_HANDLE;
+    SlotGuard guard(m_gate, NeedInitialised | NeedLink);
+    if (!guard)
+        return guard.result();
     BOOL busy = FALSE;
     isBusyLocked(&busy);
     if (busy)
@@ -634,26 +625,34 @@ HRESULT CUVControl::readInitStatus(BOOL* initialized, int* commandLevel)
         *initialized = init ? TRUE : FALSE;
     if (commandLevel)
         *commandLevel = level;
-    resetUnsupportedAccessory(level, m_accessory);
+    if (resetUnsupportedAccessory(level, m_accessory))
+        showUnsupportedAccessory(guard);
     return S_OK;
 }
 
-void CUVControl::resetUnsupportedAccessory(int level, int& accessory) const
+bool CUVControl::resetUnsupportedAccessory(int level, int& accessory) const
 {
-    // Accessories above 3 need the level-2 command set: message 5165, and none.
-    if (level < 2 && accessory > 3) {
-        showDriverMessage(5165, MB_OK | MB_ICONEXCLAMATION, nullptr, m_model->nameId);
-        accessory = NoAccessory;
-    }
+    // Accessories above 3 need the level-2 command set.
+    if (level >= CommandLevelAllAccessories || accessory <= Sipper)
+        return false;
+    accessory = NoAccessory;
+    return true;
+}
+
+void CUVControl::showUnsupportedAccessory(SlotGuard& guard)
+{
+    m_gate.runWindow(guard, [this] {
+        showDriverMessage(IDS_UNSUPPORTED_ATTACHMENT, MB_OK | MB_ICONEXCLAMATION, nullptr, m_model->nameId);
+    });
 }
 
 // ---- Settings ---------------------------------------------------------------------------------
 
 template <typename T, typename V> HRESULT CUVControl::readStored(T* out, V value) const
 {
-    Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (!out)
         return E_POINTER;
     *out = T(value);
@@ -662,11 +661,9 @@ template <typename T, typename V> HRESULT CUVControl::readStored(T* out, V value
 
 HRESULT CUVControl::storeSetting(int& field, int value, bool valid)
 {
-    Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
-    if (!valid)
-        return E_INVALIDARG;
+    const SlotGuard guard(m_gate, NeedInitialised, valid);
+    if (!guard)
+        return guard.result();
     field = value;
     m_settingsChanged = true;
     return S_OK;
@@ -769,17 +766,17 @@ HRESULT CUVControl::applyLocked()
 
 HRESULT CUVControl::ApplySettings()
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInstrument(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInstrument);
+    if (!guard)
+        return guard.result();
     return applyLocked();
 }
 
 HRESULT CUVControl::ReadSettings()
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInstrument(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInstrument);
+    if (!guard)
+        return guard.result();
     BYTE mode = 0;
     if (!GetUVScanMode(m_link, &mode))
         return failAndDisconnect();
@@ -840,9 +837,9 @@ HRESULT CUVControl::ReadSettings()
 
 HRESULT CUVControl::AutoZero()
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInstrument(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInstrument);
+    if (!guard)
+        return guard.result();
     return ExecuteUVAutoZero(m_link) ? S_OK : failAndDisconnect();
 }
 
@@ -863,9 +860,9 @@ HRESULT CUVControl::GetLightSourceList(VARIANT* names)
 
 HRESULT CUVControl::GetLampStatus(long lamp, BOOL* on)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInstrument((lamp == 0 || lamp == 1) && on); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInstrument, (lamp == 0 || lamp == 1) && on);
+    if (!guard)
+        return guard.result();
     int value = 0;
     if (!(lamp == 0 ? GetUVD2LampStatus(m_link, &value) : GetUVWILampStatus(m_link, &value)))
         return failAndDisconnect();
@@ -875,9 +872,9 @@ HRESULT CUVControl::GetLampStatus(long lamp, BOOL* on)
 
 HRESULT CUVControl::SetLampStatus(long lamp, BOOL on)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInstrument(lamp == 0 || lamp == 1); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInstrument, lamp == 0 || lamp == 1);
+    if (!guard)
+        return guard.result();
     return (lamp == 0 ? SetUVD2LampStatus(m_link, on) : SetUVWILampStatus(m_link, on)) ? S_OK : failAndDisconnect();
 }
 
@@ -935,7 +932,9 @@ HRESULT CUVControl::GetSamplingInterval(int* index)
 
 HRESULT CUVControl::GetSamplingIntervalList(VARIANT* texts)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!m_initialised || m_samplingIntervals.empty())
         return INSTR_E_NOT_AVAILABLE;
     QStringList list;
@@ -1019,9 +1018,9 @@ BkgMeasurementHeader* CUVControl::scanHeader()
 
 HRESULT CUVControl::StartMeasurement()
 {
-    Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (m_measurementMode != 0 && m_measurementMode != 1)
         return E_INVALIDARG;
     if (HRESULT hr = needLinkIdle(); FAILED(hr))
@@ -1119,17 +1118,17 @@ HRESULT CUVControl::stopLocked()
 
 HRESULT CUVControl::StopMeasurement()
 {
-    Lock lock(m_mutex);
-    if (!m_link)
-        return E_HANDLE;
+    const SlotGuard guard(m_gate, NeedInitialised | NeedLink);
+    if (!guard)
+        return guard.result();
     return stopLocked();
 }
 
 HRESULT CUVControl::GetDataPoint(double* x, double* y, long index, long* state)
 {
-    Lock lock(m_mutex);
-    if (!m_link)
-        return E_HANDLE;
+    const SlotGuard guard(m_gate, NeedInitialised | NeedLink);
+    if (!guard)
+        return guard.result();
     if (state)
         *state = 2;
     if (!scanHeader())
@@ -1171,9 +1170,9 @@ HRESULT CUVControl::GetDataPoint(double* x, double* y, long index, long* state)
 
 HRESULT CUVControl::StartBaselineCorrection(double wl1, double wl2)
 {
-    Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     double low = 0, high = 0;
     GetWavelengthRange(&low, &high);
     const int a = tenths(wl1), b = tenths(wl2);
@@ -1190,8 +1189,10 @@ HRESULT CUVControl::StartBaselineCorrection(double wl1, double wl2)
 
 HRESULT CUVControl::StartFineBaseline()
 {
-    Lock lock(m_mutex);
-    if (!m_initialised || (m_familyCode != 2 && m_familyCode != 6 && m_familyCode != 9))
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    if (!m_model->fineBaseline)
         return INSTR_E_NOT_AVAILABLE;
     return startBaseline(true);
 }
@@ -1224,9 +1225,9 @@ HRESULT CUVControl::startBaseline(bool fine)
 
 HRESULT CUVControl::GetCurrentData(double* wavelength, double* value)
 {
-    Lock lock(m_mutex);
-    if (!m_link)
-        return E_HANDLE;
+    const SlotGuard guard(m_gate, NeedInitialised | NeedLink);
+    if (!guard)
+        return guard.result();
     BOOL busy = FALSE;
     if (HRESULT hr = isBusyLocked(&busy); FAILED(hr))
         return hr;
@@ -1254,9 +1255,9 @@ HRESULT CUVControl::GetCurrentData(double* wavelength, double* value)
 
 HRESULT CUVControl::GetScanRange(double* start, double* end)
 {
-    Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (start)
         *start = m_scanStart * 0.1;
     if (end)
@@ -1271,7 +1272,9 @@ HRESULT CUVControl::GetSlitWidth(int* index)
 
 HRESULT CUVControl::GetSlitWidthList(VARIANT* texts)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!m_initialised || m_slitWidths.empty())
         return INSTR_E_NOT_AVAILABLE;
     return textArray(texts, m_slitWidths);
@@ -1279,9 +1282,9 @@ HRESULT CUVControl::GetSlitWidthList(VARIANT* texts)
 
 HRESULT CUVControl::SetScanRange(double wl1, double wl2)
 {
-    Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     double low = 0, high = 0;
     GetWavelengthRange(&low, &high);
     const int a = tenths(wl1), b = tenths(wl2);
@@ -1300,9 +1303,9 @@ HRESULT CUVControl::SetSlitWidth(int index)
 
 HRESULT CUVControl::GoToWavelength(double nm)
 {
-    Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     const int target = tenths(nm);
     const int t = m_systemType;
     if (t >= 0 && !typeKnown(t))
@@ -1316,9 +1319,9 @@ HRESULT CUVControl::GoToWavelength(double nm)
 
 HRESULT CUVControl::GetInstrumentStatus(long* status)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInstrument(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInstrument);
+    if (!guard)
+        return guard.result();
     short word = 0;
     if (!GetUVSystemStatus(m_link, &word))
         return failAndDisconnect();
@@ -1336,72 +1339,28 @@ HRESULT CUVControl::GetLampChangeWavelength(double* nm)
 
 bool isCellChanger(int accessory)
 {
-    return cellCountOf(accessory) > 0;
+    return findCellChanger(accessory) != nullptr;
 }
 
 int cellCountOf(int accessory)
 {
-    switch (accessory) {
-    case SixCell:
-    case CellPositioner:
-        return 6;
-    case EightMicrocell:
-        return 8;
-    case SixteenMicrocell:
-        return 16;
-    case TwelveCell:
-        return 12;
-    default:
-        return 0;
-    }
+    const CellChangerModel* changer = findCellChanger(accessory);
+    return changer ? changer->cells : 0;
 }
 
 int cellMoveTimeOf(int accessory)
 {
-    switch (accessory) {
-    case SixCell:
-        return 2450;
-    case CellPositioner:
-        return 2500;
-    case SixteenMicrocell:
-        return 2000;
-    default:
-        return 3000;
-    }
+    const CellChangerModel* changer = findCellChanger(accessory);
+    return changer ? changer->moveMs : NoChangerMoveMs;
 }
 
 int cellTravelTimeOf(int accessory, long cells)
 {
-    // By cells travelled, 1 to 16; the last column is any other number.
-    static const int table[5][17] = {
-        {1000, 3000, 4000, 4000, 5000, 5000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5000},
-        {1000, 2000, 3000, 4500, 6000, 6500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1000},
-        {1000, 3000, 5500, 5500, 6000, 7500, 8500, 9500, 0, 0, 0, 0, 0, 0, 0, 0, 5000},
-        {1000, 2000, 3500, 4000, 5000, 5000, 6000, 6000, 7000, 7000, 8000, 8000, 9000, 9000, 10000, 10000, 5000},
-        {1000, 2000, 3000, 3000, 3500, 4000, 5000, 5000, 5500, 5500, 6000, 6500, 0, 0, 0, 0, 5000},
-    };
-    int row = -1;
-    switch (accessory) {
-    case SixCell:
-        row = 0;
-        break;
-    case CellPositioner:
-        row = 1;
-        break;
-    case EightMicrocell:
-        row = 2;
-        break;
-    case SixteenMicrocell:
-        row = 3;
-        break;
-    case TwelveCell:
-        row = 4;
-        break;
-    default:
-        return 5000;
-    }
-    const int value = cells >= 1 && cells <= 16 ? table[row][cells - 1] : 0;
-    return value != 0 ? value : table[row][16];
+    const CellChangerModel* changer = findCellChanger(accessory);
+    if (!changer)
+        return NoChangerTravelMs;
+    const int value = cells >= 1 && cells <= MaxCells ? changer->travelMs[cells - 1] : 0;
+    return value != 0 ? value : changer->otherTravelMs;
 }
 
 HRESULT CUVControl::commandLevel(int* level)
@@ -1464,9 +1423,8 @@ HRESULT CUVControl::moveToCell(int cell)
         return hr;
     if (type < 1)
         return INSTR_E_HARDWARE;
-    static const int counts[6] = {0, 6, 6, 8, 16, 12};
-    const int count = counts[std::clamp(type, 0, 5)];
-    if (cell < 0 || cell >= count)
+    const CellChangerModel* changer = findCellChangerType(type);
+    if (!changer || cell < 0 || cell >= changer->cells)
         return E_INVALIDARG;
     // A unit that never reports the cell is given up after a full turn and one step more.
     for (int steps = 0;; ++steps) {
@@ -1475,7 +1433,7 @@ HRESULT CUVControl::moveToCell(int cell)
             return hr;
         if (p == cell + 1)
             return S_OK;
-        if (steps > count)
+        if (steps > changer->cells)
             return INSTR_E_HARDWARE;
         int direction = 0;
         if (type == 2) {
@@ -1492,11 +1450,11 @@ HRESULT CUVControl::moveToCell(int cell)
 
 HRESULT CUVControl::GetCellPosition(long* cell)
 {
-    Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (!isCellChanger(m_accessory))
-        return E_NOTIMPL;
+        return INSTR_E_NO_ACCESSORY;
     int p = 0;
     const HRESULT hr = cellPosition(&p);
     if (cell)
@@ -1506,22 +1464,22 @@ HRESULT CUVControl::GetCellPosition(long* cell)
 
 HRESULT CUVControl::GetCellCount(long* count)
 {
-    Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     const int n = cellCountOf(m_accessory);
     if (count)
         *count = n;
-    return n > 0 ? S_OK : E_NOTIMPL;
+    return n > 0 ? S_OK : INSTR_E_NO_ACCESSORY;
 }
 
 HRESULT CUVControl::GetUsedCellCount(long* count)
 {
-    Lock lock(m_mutex);
-    if (!m_initialised)
-        return INSTR_E_NOT_AVAILABLE;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (!isCellChanger(m_accessory))
-        return E_NOTIMPL;
+        return INSTR_E_NO_ACCESSORY;
     if (count)
         *count = m_cellsUsed;
     return S_OK;
@@ -1529,9 +1487,11 @@ HRESULT CUVControl::GetUsedCellCount(long* count)
 
 HRESULT CUVControl::MoveToCell(long cell)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!isCellChanger(m_accessory))
-        return E_NOTIMPL;
+        return INSTR_E_NO_ACCESSORY;
     if (cell >= 0)
         return moveToCell(int(cell));
     if (cell == -1)
@@ -1552,23 +1512,24 @@ HRESULT CUVControl::MoveToCell(long cell)
         return hr;
     if (p <= 0)
         return INSTR_E_HARDWARE;
-    static const int counts[6] = {0, 6, 6, 8, 16, 12};
-    const int target = p - 2 >= 0 ? p - 2 : counts[std::clamp(type, 0, 5)] - 1;
-    return moveToCell(target);
+    const CellChangerModel* changer = findCellChangerType(type);
+    if (!changer)
+        return INSTR_E_HARDWARE;
+    return moveToCell(p - 2 >= 0 ? p - 2 : changer->cells - 1); // back from the first: the last
 }
 
 HRESULT CUVControl::GetCellMoveTime(long* ms)
 {
     if (ms)
         *ms = cellMoveTimeOf(m_accessory);
-    return isCellChanger(m_accessory) ? S_OK : E_NOTIMPL;
+    return isCellChanger(m_accessory) ? S_OK : INSTR_E_NO_ACCESSORY;
 }
 
 HRESULT CUVControl::GetCellTravelTime(long cells, long* ms)
 {
     if (ms)
         *ms = cellTravelTimeOf(m_accessory, cells);
-    return isCellChanger(m_accessory) ? S_OK : E_NOTIMPL;
+    return isCellChanger(m_accessory) ? S_OK : INSTR_E_NO_ACCESSORY;
 }
 
 HRESULT CUVControl::IsCellChangerAttached(BOOL* attached)
@@ -1580,20 +1541,20 @@ HRESULT CUVControl::IsCellChangerAttached(BOOL* attached)
 
 HRESULT CUVControl::InitializeCellChanger()
 {
-    Lock lock(m_mutex);
-    static const int typeOfAccessory[7] = {0, 1, 2, 0, 3, 4, 5};
-    if (!isCellChanger(m_accessory))
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
+    const CellChangerModel* changer = findCellChanger(m_accessory);
+    if (!changer)
         return S_OK;
-    return InitializeChanger(typeOfAccessory[m_accessory]);
+    return InitializeChanger(changer->changerType);
 }
 
 HRESULT CUVControl::InitializeChanger(int changerType)
 {
-    Lock lock(m_mutex);
-    if (changerType < 1 || changerType > 5)
-        return E_INVALIDARG;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedLink | NeedIdle, changerType >= 1 && changerType <= CellChangerTypes);
+    if (!guard)
+        return guard.result();
     int level = 0;
     if (HRESULT hr = commandLevel(&level); FAILED(hr))
         return hr;
@@ -1778,7 +1739,9 @@ HRESULT CUVControl::sipperOperation(long operation, bool flag)
 
 HRESULT CUVControl::ControlAutoSampleChanger(long signal)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (signal < 0 || signal > 2)
         return E_INVALIDARG;
     return autoSampleSignal(int(signal));
@@ -1786,7 +1749,9 @@ HRESULT CUVControl::ControlAutoSampleChanger(long signal)
 
 HRESULT CUVControl::DrivePump(long speed, long direction, double amount)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (m_accessory == SyringeSipper) {
         const double volume = std::trunc(amount * 100.0); // hundredths of a millilitre
         if (speed < 0 || speed > 4 || direction < 0 || direction > 4 || !(volume >= 0 && volume <= 1000))
@@ -1813,7 +1778,9 @@ HRESULT CUVControl::DrivePump(long speed, long direction, double amount)
 
 HRESULT CUVControl::ExecuteSipperOperation(long operation, BOOL flag)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (operation < 1 || operation > 4)
         return E_INVALIDARG;
     if (!isSipper(m_accessory))
@@ -1823,7 +1790,9 @@ HRESULT CUVControl::ExecuteSipperOperation(long operation, BOOL flag)
 
 HRESULT CUVControl::AdvanceSipperSequence(long* state, long parameter)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!state)
         return E_INVALIDARG;
     if (!isSipper(m_accessory))
@@ -1856,7 +1825,9 @@ HRESULT CUVControl::AdvanceSipperSequence(long* state, long parameter)
 
 HRESULT CUVControl::GetSipperSequenceStatus(long* state, long* remaining)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!state || !remaining)
         return E_INVALIDARG;
     if (!isSipper(m_accessory))
@@ -1901,7 +1872,9 @@ HRESULT CUVControl::GetPumpSpeedList(VARIANT* texts)
 
 HRESULT CUVControl::GetStartKeyStatus(BOOL* pressed)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!pressed)
         return E_INVALIDARG;
     if (!isSipper(m_accessory)) {
@@ -1927,7 +1900,9 @@ HRESULT CUVControl::IsSipperAttached(BOOL* attached)
 HRESULT CUVControl::StopPump()
 {
     m_pumpStop = true; // a sip or rinse that holds the object ends its wait now
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (m_accessory != SyringeSipper)
         return S_OK;
     HRESULT hr = sipperLed(false);
@@ -1950,13 +1925,17 @@ HRESULT CUVControl::GetSipperType(long* type)
 
 HRESULT CUVControl::Advise(IUnknown* sink)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     return adviseHistory(m_history, sink);
 }
 
 HRESULT CUVControl::Unadvise()
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     m_history.reset();
     return S_OK;
 }
@@ -1991,7 +1970,9 @@ HRESULT CUVControl::GetWavelengthRange(double* minimum, double* maximum)
 
 HRESULT CUVControl::GetWavelengthMoveTime(double from, double to, double* ms)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (ms)
         *ms = wavelengthMoveTime(*m_model, from, to, m_lampChangeWavelength, m_detectorChangeWavelength);
     return S_OK;

@@ -3,13 +3,15 @@
 // instrument interfaces over the cmdlink32 exports. A family class fixes its system type, lamp
 // change wavelength, ranges, move-time rule, name and lists.
 //
-// Calls into one object are serialised by the object (one mutex per object). A background run
-// fills its buffer on cmdlink32's worker; the object reads the running flag and count.
+// Calls into one object are serialised by the object's gate (SlotGuard.h): no window runs under
+// its lock, and calls during one answer busy. A background run fills its buffer on cmdlink32's
+// worker; the object reads the running flag and count.
 #pragma once
 
 #include "Container/Interfaces/ISpectroInstrument.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/Instruments/CmdLink32/CmdLink32.h"
+#include "Spectro/Instruments/UVComSrc/Shared/SlotGuard.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,6 +50,10 @@ void ReportInstrumentError(HRESULT hr, QWidget* owner, int captionId = 5254);
 // Returns once more than ms milliseconds have passed on the tick count, sleeping meanwhile; two
 // readings more than 5000 ms apart (a suspended machine) start the wait over.
 void WaitMilliseconds(DWORD ms);
+
+// The command level from which the instrument drives every accessory (below it: 3 and lower).
+inline constexpr int CommandLevelAllAccessories = 2;
+inline constexpr int IDS_UNSUPPORTED_ATTACHMENT = 5165;
 
 // Measurement states.
 enum DriverState { NotConnected = 0, Idle = 1, SpectrumRun = 2, TimeCourseRun = 3, BaselineRun = 4 };
@@ -239,12 +245,11 @@ private:
     // A setting stored when valid (E_INVALIDARG otherwise), marking the settings changed.
     HRESULT storeSetting(int& field, int value, bool valid);
     HRESULT needLinkIdle() const;                  // E_HANDLE, 0x800400AA or S_OK
-    // The preamble of an instrument slot: 0x80040001 before InitFromRegistry, E_INVALIDARG for
-    // arguments out of range, then needLinkIdle().
-    HRESULT needInstrument(bool argumentsValid = true) const;
     void addHistory(const QStringList& lines); // to the history sink, one array
-    // An accessory above 3 at a command level below 2: message 5165, and the accessory none.
-    void resetUnsupportedAccessory(int level, int& accessory) const;
+    // An accessory above 3 at a command level below 2 becomes none (true when it did); the
+    // message that says so is shown outside the lock.
+    bool resetUnsupportedAccessory(int level, int& accessory) const;
+    void showUnsupportedAccessory(SlotGuard& guard);
     HRESULT failAndDisconnect();                   // the link's code, translated; the link closed
     HRESULT validate();                            // before apply, run start and baseline start
     HRESULT applyLocked();
@@ -272,7 +277,16 @@ private:
     HRESULT rinse(bool autoSampler);
     HRESULT sipperOperation(long operation, bool flag);
 
-    mutable std::recursive_mutex m_mutex;
+    // What the gate reads of this object (under its lock).
+    struct GateState : GateView {
+        explicit GateState(const CUVControl& control) : self(control) {}
+        bool initialised() const override { return self.m_initialised; }
+        bool linked() const override { return self.m_link != nullptr; }
+        bool idle() const override { return self.m_state == Idle; }
+        const CUVControl& self;
+    };
+    GateState m_gateState{*this};
+    mutable DriverGate m_gate{m_gateState}; // every slot enters through it
     UVSystemHandle m_link = nullptr;
     int m_state = NotConnected;
     bool m_initialised = false;

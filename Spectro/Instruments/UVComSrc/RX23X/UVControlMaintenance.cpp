@@ -8,9 +8,9 @@ namespace UVCom {
 
 HRESULT CUVControl::GetScanWavelength(int* tenths)
 {
-    std::lock_guard lock(m_mutex);
-    if (HRESULT hr = needInstrument(tenths != nullptr); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInstrument, tenths != nullptr);
+    if (!guard)
+        return guard.result();
     short wavelength = 0;
     if (!GetUVScanWavelength(m_link, &wavelength))
         return failAndDisconnect();
@@ -20,9 +20,9 @@ HRESULT CUVControl::GetScanWavelength(int* tenths)
 
 HRESULT CUVControl::SetZeroOrderLight()
 {
-    std::lock_guard lock(m_mutex);
-    if (HRESULT hr = needInstrument(true); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInstrument);
+    if (!guard)
+        return guard.result();
     const int t = m_systemType;
     // The gains that the zero-order beam must not overdrive, by system type.
     const bool pbs = t == 0 || t == 2 || t == 6 || t == 9;
@@ -48,9 +48,9 @@ HRESULT CUVControl::LeaveZeroOrderLight(int returnTenths)
 
 HRESULT CUVControl::LockPhotometer()
 {
-    std::lock_guard lock(m_mutex);
-    if (HRESULT hr = needInstrument(true); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInstrument);
+    if (!guard)
+        return guard.result();
     const bool locked = SetUVSystemLock(m_link, 0x80);
     const HRESULT hr = locked ? S_OK : translateLinkError(GetLastUVSystemError(m_link));
     disconnectLocked(); // a locked bench answers nothing more until it is switched off
@@ -59,7 +59,7 @@ HRESULT CUVControl::LockPhotometer()
 
 HRESULT CUVControl::PumpSipper(int speed, int seconds)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_gate.mutex());
     if (speed < 0 || speed > 2 || seconds < -64 || seconds > 64)
         return E_INVALIDARG;
     if (HRESULT hr = needLinkIdle(); FAILED(hr))
@@ -69,19 +69,19 @@ HRESULT CUVControl::PumpSipper(int speed, int seconds)
 
 HRESULT CUVControl::SetSipperLed(bool on)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_gate.mutex());
     return sipperLed(on);
 }
 
 HRESULT CUVControl::DriveSyringe(int speed, int mode, int amount)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_gate.mutex());
     return syringeCommand(speed, mode, amount);
 }
 
 HRESULT CUVControl::IsSyringeInitialized(BOOL* initialized)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_gate.mutex());
     if (!initialized)
         return E_POINTER;
     if (HRESULT hr = needLinkIdle(); FAILED(hr))

@@ -101,7 +101,7 @@ HRESULT CUVControl::GetClassID(CLSID* clsid)
 
 HRESULT CUVControl::IsDirty()
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_gate.mutex());
     return m_settingsChanged ? S_OK : S_FALSE;
 }
 
@@ -117,7 +117,7 @@ HRESULT CUVControl::Save(IStream* stream, BOOL clearDirty)
 {
     if (!stream)
         return E_POINTER;
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_gate.mutex());
     HRESULT hr = WriteClassStm(stream, m_classId);
     if (FAILED(hr))
         return hr;
@@ -139,7 +139,9 @@ HRESULT CUVControl::Load(IStream* stream)
 {
     if (!stream)
         return E_POINTER;
-    std::lock_guard lock(m_mutex);
+    SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     CLSID clsid;
     HRESULT hr = ReadClassStm(stream, &clsid);
     if (FAILED(hr))
@@ -168,8 +170,8 @@ HRESULT CUVControl::Load(IStream* stream)
         int init = 0, level = 0;
         if (!IsUVSystemInitialized(m_link, &init, &level)) {
             failAndDisconnect();
-        } else {
-            resetUnsupportedAccessory(level, accessory);
+        } else if (resetUnsupportedAccessory(level, accessory)) {
+            showUnsupportedAccessory(guard);
         }
     }
 

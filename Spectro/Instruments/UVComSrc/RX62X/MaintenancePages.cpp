@@ -123,7 +123,7 @@ BOOL CLampUsedTimePpg::OnInitDialog()
             m_group[lamp]->setEnabled(false);
             m_hoursLabel[lamp]->setEnabled(false);
         }
-        if (failure == VANTOR_E_NOT_ACCEPTED)
+        if (failure == INSTR_E_NOT_AVAILABLE)
             m_message->setText(vantorString(5313));
         else
             ShowErrorMessage(failure, this);

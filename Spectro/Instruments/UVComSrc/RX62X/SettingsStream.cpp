@@ -111,13 +111,17 @@ HRESULT CVantorControl::GetClassID(CLSID* clsid)
 
 HRESULT CVantorControl::IsDirty()
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     return m_settingsChanged ? S_OK : S_FALSE;
 }
 
 HRESULT CVantorControl::Load(IStream* stream)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!stream)
         return E_POINTER;
     ComPtr<IStream> in;
@@ -152,7 +156,9 @@ HRESULT CVantorControl::Load(IStream* stream)
 
 HRESULT CVantorControl::Save(IStream* stream, BOOL clearDirty)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!stream)
         return E_POINTER;
     ComPtr<IStream> out;

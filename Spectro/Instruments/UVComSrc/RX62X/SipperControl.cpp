@@ -58,13 +58,13 @@ HRESULT CVantorControl::syringeOperation(int speed, int operation, int amount)
 
 HRESULT CVantorControl::PumpSipper(int speed, int seconds)
 {
-    Lock lock(m_mutex);
+    Lock lock(m_gate.mutex());
     return pumpOperation(speed, seconds);
 }
 
 HRESULT CVantorControl::DriveSyringe(int speed, int operation, int amount)
 {
-    Lock lock(m_mutex);
+    Lock lock(m_gate.mutex());
     return syringeOperation(speed, operation, amount);
 }
 
@@ -166,7 +166,7 @@ HRESULT CVantorControl::sipperOperation(long operation, BOOL flag)
     if (operation < 1 || operation > 3)
         return E_INVALIDARG;
     if (!isSipper(m_attachment))
-        return E_NOTIMPL;
+        return INSTR_E_NO_ACCESSORY;
     // The syringe's key lamp is off while it works, and stays off after a failure.
     if (syringe)
         if (HRESULT hr = m_device.SetSipperLED(FALSE); FAILED(hr))
@@ -185,7 +185,9 @@ HRESULT CVantorControl::sipperOperation(long operation, BOOL flag)
 
 HRESULT CVantorControl::ControlAutoSampleChanger(long signal)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     static constexpr int Signals[3] = {1, 0, 2};
     if (signal < 0 || signal > 2)
         return E_INVALIDARG;
@@ -194,9 +196,9 @@ HRESULT CVantorControl::ControlAutoSampleChanger(long signal)
 
 HRESULT CVantorControl::DrivePump(long speed, long direction, double amount)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     m_stopPump = false;
     if (m_attachment == AttachSipper) {
         if (speed < 0 || speed > 2 || direction < 0 || direction > 1 || !(amount >= 0 && amount <= MaxPumpSeconds))
@@ -215,14 +217,14 @@ HRESULT CVantorControl::DrivePump(long speed, long direction, double amount)
             return hr;
         return m_device.SetSipperLED(TRUE);
     }
-    return E_NOTIMPL;
+    return INSTR_E_NO_ACCESSORY;
 }
 
 HRESULT CVantorControl::AdvanceSipperSequence(long* state, long parameter)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (!state)
         return E_INVALIDARG;
     if (m_attachment == AttachXYStage)
@@ -262,18 +264,18 @@ HRESULT CVantorControl::AdvanceSipperSequence(long* state, long parameter)
 
 HRESULT CVantorControl::ExecuteSipperOperation(long operation, BOOL flag)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     m_stopPump = false;
     return sipperOperation(operation, flag);
 }
 
 HRESULT CVantorControl::GetSipperSequenceStatus(long* state, long* remaining)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (!state || !remaining)
         return E_INVALIDARG;
     *remaining = 0;
@@ -304,24 +306,24 @@ HRESULT CVantorControl::GetSipperSequenceStatus(long* state, long* remaining)
 
 HRESULT CVantorControl::GetSipperOperationList(VARIANT* names)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     QStringList list;
     if (m_attachment == AttachSipper)
         list = {vantorString(5161), vantorString(5163)};
     else if (m_attachment == AttachSyringeSipper)
         list = {vantorString(5160), vantorString(5161), vantorString(5162), vantorString(5163)};
     else
-        return E_NOTIMPL;
+        return INSTR_E_NO_ACCESSORY;
     return textArray(names, list);
 }
 
 HRESULT CVantorControl::GetPumpSpeedList(VARIANT* texts)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     QStringList list;
     if (m_attachment == AttachSipper)
         list = {vantorString(5157), vantorString(5158), vantorString(5159)};
@@ -329,15 +331,15 @@ HRESULT CVantorControl::GetPumpSpeedList(VARIANT* texts)
         for (UINT id = 5165; id <= 5169; ++id)
             list << vantorString(id);
     else
-        return E_NOTIMPL;
+        return INSTR_E_NO_ACCESSORY;
     return textArray(texts, list);
 }
 
 HRESULT CVantorControl::GetStartKeyStatus(BOOL* pressed)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (!pressed)
         return E_INVALIDARG;
     if (m_attachment == AttachXYStage)
@@ -361,7 +363,9 @@ HRESULT CVantorControl::GetStartKeyStatus(BOOL* pressed)
 
 HRESULT CVantorControl::IsSipperAttached(BOOL* attached)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!attached)
         return E_INVALIDARG;
     *attached = isSipper(m_attachment) ? TRUE : FALSE;
@@ -372,7 +376,9 @@ HRESULT CVantorControl::StopPump()
 {
     // Ends a key or dwell wait of another caller first: the waits give the lock back then.
     m_stopPump = true;
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     m_stopPump = false;
     if (m_attachment != AttachSyringeSipper)
         return S_OK;
@@ -385,13 +391,15 @@ HRESULT CVantorControl::StopPump()
 
 HRESULT CVantorControl::GetSipperType(long* type)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!type)
         return S_OK;
     switch (m_attachment) {
     case AttachSipper: *type = 2; return S_OK;
     case AttachSyringeSipper: *type = 1; return S_OK;
-    default: *type = -1; return INSTR_S_INIT_STEP_FAILED; // no sipper: a success code
+    default: *type = -1; return E_FAIL; // no sipper: a failure, as the modules read it
     }
 }
 

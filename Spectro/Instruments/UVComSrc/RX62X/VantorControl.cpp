@@ -8,6 +8,7 @@
 #include "Spectro/Instruments/UVComSrc/RX62X/XYStageConfig.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/SystemInitDlg.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/XYStageStatusDlg.h"
+#include "Common/TevUtil/MessageService.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
 
 #include <QApplication>
@@ -165,7 +166,7 @@ HRESULT CellMoveTime(int attachment, const SixCellTiming& sixCell, long* ms)
     case AttachLM14: value = 1200; break;
     case AttachEightMicrocell: value = 3500; break;
     case AttachSixteenMicrocell: value = 2650; break;
-    default: hr = INSTR_E_NOT_AVAILABLE; break;
+    default: hr = INSTR_E_NO_ACCESSORY; break;
     }
     if (ms)
         *ms = value;
@@ -184,7 +185,7 @@ HRESULT CellTravelTime(int attachment, const SixCellTiming& sixCell, long cells,
     default:
         if (ms)
             *ms = 5000;
-        return INSTR_E_NOT_AVAILABLE;
+        return INSTR_E_NO_ACCESSORY;
     }
     if (ms)
         *ms = cells >= 2 && cells <= most ? perCell * cells + base : 1000;
@@ -239,7 +240,7 @@ QString detectorTypeName(int type)
 
 void CVantorControl::setBeam(bool singleBeam, bool srInverse)
 {
-    Lock lock(m_mutex);
+    Lock lock(m_gate.mutex());
     m_singleBeam = singleBeam;
     m_srInverse = srInverse;
     markChanged();
@@ -247,7 +248,7 @@ void CVantorControl::setBeam(bool singleBeam, bool srInverse)
 
 void CVantorControl::setAttachmentType(int attachment, int usedCells)
 {
-    Lock lock(m_mutex);
+    Lock lock(m_gate.mutex());
     m_attachment = attachment;
     m_usedCells = usedCells;
     markChanged();
@@ -256,7 +257,7 @@ void CVantorControl::setAttachmentType(int attachment, int usedCells)
 void CVantorControl::takeAttachmentSettings(int attachment, int usedCells, const SipperParameters& sipper,
                                            const SyringeParameters& syringe, const QByteArray& sequenceFile)
 {
-    Lock lock(m_mutex);
+    Lock lock(m_gate.mutex());
     m_attachment = attachment;
     m_usedCells = usedCells;
     m_sipper = sipper;
@@ -269,7 +270,7 @@ void CVantorControl::takeAttachmentSettings(int attachment, int usedCells, const
 
 MoveTimeInputs CVantorControl::moveTimeInputs() const
 {
-    Lock lock(m_mutex);
+    Lock lock(m_gate.mutex());
     const CVantorDevice::Settings& s = m_device.settings();
     MoveTimeInputs in;
     in.timeConstantCode = s.timeConstant;
@@ -283,9 +284,9 @@ MoveTimeInputs CVantorControl::moveTimeInputs() const
 
 template <typename T, typename V> HRESULT CVantorControl::readStored(T* out, V value) const
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (!out)
         return E_POINTER;
     *out = T(value);
@@ -296,9 +297,9 @@ template <typename T, typename V> HRESULT CVantorControl::readStored(T* out, V v
 
 HRESULT CVantorControl::ShowConfigDialog(QWidget* parent)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     const bool communicates = m_device.CheckCommunication() == S_OK;
     CConfigPps sheet(parent, m_instrumentKey, communicates);
     Platform::Registry::Key command;
@@ -325,7 +326,10 @@ HRESULT CVantorControl::ShowConfigDialog(QWidget* parent)
         if (stage)
             sheet.AddPage(stage.get());
     }
-    const int result = configSheetRunner ? (configSheetRunner(sheet), sheet.result()) : sheet.DoModal();
+    // The pages read and write through the object's own helpers; the rest waits for the sheet.
+    const int result = m_gate.runWindow(guard, [&] {
+        return configSheetRunner ? (configSheetRunner(sheet), sheet.result()) : sheet.DoModal();
+    });
     if (result == IDOK) {
         m_quickInit = initialize.quick();
         if (maintenance)
@@ -336,9 +340,9 @@ HRESULT CVantorControl::ShowConfigDialog(QWidget* parent)
 
 HRESULT CVantorControl::Connect()
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     HRESULT hr = INSTR_E_NO_COMMUNICATION;
     for (int attempt = 0; attempt < ConnectAttempts && hr == INSTR_E_NO_COMMUNICATION; ++attempt)
         hr = m_device.Open(m_instrumentKeyBytes.constData());
@@ -356,22 +360,24 @@ HRESULT CVantorControl::Connect()
 
 HRESULT CVantorControl::Disconnect()
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     m_startSwitchLampLit = false;
     return m_device.Close();
 }
 
 HRESULT CVantorControl::Reserved(void*)
 {
-    Lock lock(m_mutex);
-    return m_initialised ? E_NOTIMPL : INSTR_E_NOT_AVAILABLE;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    return guard ? E_NOTIMPL : guard.result();
 }
 
 HRESULT CVantorControl::InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (m_initialised)
         return S_OK;
     if (!root.isOpen() || !instrumentKey)
@@ -412,12 +418,13 @@ HRESULT CVantorControl::InitFromRegistry(const Platform::Registry::Key& root, co
 
 HRESULT CVantorControl::InitializeInstrument(QWidget* parent)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (m_device.CheckCommunication() != S_OK)
         return INSTR_E_NOT_AVAILABLE;
-    const HRESULT result = runInitialization(parent, m_quickInit);
+    const bool quick = m_quickInit;
+    const HRESULT result = m_gate.runWindow(guard, [&] { return runInitialization(parent, quick); });
     Uv3XYStageVersionInfo version{};
     if (m_device.GetXYStageVersion(&version) == S_OK && m_device.SetEmergencyStopDisable(FALSE) == S_OK)
         m_device.setEmergencyStopDisabled(false);
@@ -426,7 +433,9 @@ HRESULT CVantorControl::InitializeInstrument(QWidget* parent)
 
 HRESULT CVantorControl::runInitialization(QWidget* parent, bool quick)
 {
-    Lock lock(m_mutex);
+    // Runs as one of the driver's windows (InitializeInstrument, the configuration sheet): the lock
+    // is free and the slots answer busy; the dialog drives the link itself.
+    Q_ASSERT(m_gate.windowOpen());
     CSystemInitDlg dialog(*this, quick, parent);
     if (initializationRunner)
         initializationRunner(dialog);
@@ -442,32 +451,32 @@ void CVantorControl::addHistory(const QStringList& lines)
 
 HRESULT CVantorControl::switchStartSwitchLampOff()
 {
-    Lock lock(m_mutex);
+    Lock lock(m_gate.mutex());
     m_startSwitchLampLit = false;
     return m_device.SetStartSwitchLED(FALSE);
 }
 
 HRESULT CVantorControl::CheckCommunication()
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     return m_device.CheckCommunication();
 }
 
 HRESULT CVantorControl::IsBusy(BOOL* busy)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     return m_device.PollBusy(busy);
 }
 
 HRESULT CVantorControl::GetInitStatus(BOOL* initialized)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (!initialized)
         return E_INVALIDARG;
     return m_device.IsInitialized(initialized);
@@ -475,9 +484,9 @@ HRESULT CVantorControl::GetInitStatus(BOOL* initialized)
 
 HRESULT CVantorControl::StartMeasurement()
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     const HRESULT hr = m_device.StartAcquisition(m_measurementMode);
     if (SUCCEEDED(hr))
         m_runKind = m_measurementMode;
@@ -486,9 +495,9 @@ HRESULT CVantorControl::StartMeasurement()
 
 HRESULT CVantorControl::StopMeasurement()
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     return m_device.Stop();
 }
 
@@ -496,9 +505,9 @@ HRESULT CVantorControl::StopMeasurement()
 
 HRESULT CVantorControl::AutoZero()
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     return m_device.AutoZero(FALSE);
 }
 
@@ -509,17 +518,17 @@ HRESULT CVantorControl::GetMeasurementMode(int* mode)
 
 HRESULT CVantorControl::GetMeasurementModeList(VARIANT* names)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     return stringArray(names, {5128, 5129});
 }
 
 HRESULT CVantorControl::GetDataPoint(double* x, double* y, long index, long* state)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     int count = 0;
     if (HRESULT hr = m_device.GetReceivedCount(&count); FAILED(hr)) {
         if (state)
@@ -548,17 +557,17 @@ HRESULT CVantorControl::GetDataPoint(double* x, double* y, long index, long* sta
 
 HRESULT CVantorControl::GetLightSourceList(VARIANT* names)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     return stringArray(names, {5135, 5134});
 }
 
 HRESULT CVantorControl::GetLampStatus(long lamp, BOOL* on)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     BOOL lit = FALSE;
     const HRESULT hr = m_device.IsLampOn(int(lamp), &lit);
     if (SUCCEEDED(hr) && on)
@@ -578,9 +587,9 @@ HRESULT CVantorControl::GetPhotometricMode(int* mode)
 
 HRESULT CVantorControl::GetPhotometricModeList(VARIANT* names, VARIANT* units)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (HRESULT hr = stringArray(names, {5131, 5130, 5132, 5133}); FAILED(hr))
         return hr == E_POINTER ? hr : E_OUTOFMEMORY;
     if (HRESULT hr = stringArray(units, {5181, 5180, 5182, 5183}); FAILED(hr)) {
@@ -592,9 +601,9 @@ HRESULT CVantorControl::GetPhotometricModeList(VARIANT* names, VARIANT* units)
 
 HRESULT CVantorControl::HasPropertyPage(long page, BOOL* has)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     const bool exists = page == 0 || page == 1;
     if (has)
         *has = exists ? TRUE : FALSE;
@@ -603,9 +612,9 @@ HRESULT CVantorControl::HasPropertyPage(long page, BOOL* has)
 
 HRESULT CVantorControl::ReadSettings()
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (HRESULT hr = m_device.ReadSettings(); FAILED(hr))
         return hr;
     const CVantorDevice::Settings& s = m_device.settings();
@@ -628,17 +637,17 @@ HRESULT CVantorControl::ReadSettings()
 
 HRESULT CVantorControl::GetPropertyPageNames(VARIANT* names)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     return stringArray(names, {5154, 5155});
 }
 
 HRESULT CVantorControl::GetPropertyPage(long page, IUnknown** out)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (!out)
         return E_POINTER;
     *out = nullptr;
@@ -656,9 +665,9 @@ HRESULT CVantorControl::GetSamplingInterval(int* index)
 
 HRESULT CVantorControl::GetSamplingIntervalList(VARIANT* texts)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     QStringList list;
     for (unsigned entry : m_samplingIntervals)
         list << QString::asprintf(entry <= 9 ? "%.2f" : "%.1f", entry * 0.01);
@@ -672,9 +681,9 @@ HRESULT CVantorControl::GetScanSpeed(int* index)
 
 HRESULT CVantorControl::GetScanSpeedList(VARIANT* names)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     return stringArray(names, {5141, 5142, 5143, 5144});
 }
 
@@ -695,9 +704,9 @@ HRESULT CVantorControl::GetMeasurementTime(double* seconds)
 
 HRESULT CVantorControl::SetMeasurementMode(int mode)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     switch (mode) {
     case 0:
     case 1:
@@ -719,9 +728,9 @@ HRESULT CVantorControl::SetMeasurementMode(int mode)
 
 HRESULT CVantorControl::SetLampStatus(long lamp, BOOL on)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     return m_device.SetLampOn(int(lamp), on);
 }
 
@@ -732,9 +741,9 @@ HRESULT CVantorControl::Reserved3(void*, void*, void*)
 
 HRESULT CVantorControl::SetPhotometricMode(int mode)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (mode < 0 || mode > 3)
         return E_INVALIDARG;
     m_device.settings().photometricMode = mode;
@@ -744,9 +753,9 @@ HRESULT CVantorControl::SetPhotometricMode(int mode)
 
 HRESULT CVantorControl::ApplySettings()
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     deriveSettings();
     return m_device.ApplySettings();
 }
@@ -764,14 +773,14 @@ void CVantorControl::deriveSettings()
 
 CVantorDevice::Settings CVantorControl::settingsCopy() const
 {
-    Lock lock(m_mutex);
+    Lock lock(m_gate.mutex());
     return m_device.settings();
 }
 
 void CVantorControl::takeInstrumentSettings(const std::function<void(CVantorDevice::Settings&)>& change,
                                             bool singleBeam, bool srInverse)
 {
-    Lock lock(m_mutex);
+    Lock lock(m_gate.mutex());
     change(m_device.settings());
     m_singleBeam = singleBeam;
     m_srInverse = srInverse;
@@ -781,16 +790,16 @@ void CVantorControl::takeInstrumentSettings(const std::function<void(CVantorDevi
 
 void CVantorControl::setReferenceDetectorUnit(int unit)
 {
-    Lock lock(m_mutex);
+    Lock lock(m_gate.mutex());
     m_device.settings().referenceDetectorUnit = unit;
     markChanged();
 }
 
 HRESULT CVantorControl::SetSamplingInterval(int index)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (index == -1)
         index = m_defaultSamplingIndex;
     if (index < 0 || index >= int(m_samplingIntervals.size()))
@@ -803,9 +812,9 @@ HRESULT CVantorControl::SetSamplingInterval(int index)
 
 HRESULT CVantorControl::SetScanSpeed(int index)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (index == -1)
         index = m_defaultScanSpeed;
     if (index < 0 || index > 3)
@@ -817,9 +826,9 @@ HRESULT CVantorControl::SetScanSpeed(int index)
 
 HRESULT CVantorControl::SetTimeInterval(double seconds)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     m_device.settings().timeInterval = int(seconds * 10.0);
     markChanged();
     return S_OK;
@@ -827,9 +836,9 @@ HRESULT CVantorControl::SetTimeInterval(double seconds)
 
 HRESULT CVantorControl::SetMeasurementTime(double seconds)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     m_device.settings().measurementTime = int(seconds * 10.0);
     markChanged();
     return S_OK;
@@ -839,9 +848,9 @@ HRESULT CVantorControl::SetMeasurementTime(double seconds)
 
 HRESULT CVantorControl::StartBaselineCorrection(double wl1, double wl2)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     const int a = hundredths(wl1), b = hundredths(wl2);
     int high = std::max(a, b), low = std::min(a, b);
     const int step = m_device.settings().samplingInterval;
@@ -852,14 +861,18 @@ HRESULT CVantorControl::StartBaselineCorrection(double wl1, double wl2)
         else
             high = low + step;
     }
-    return m_device.StartBaseline(high, low, step);
+    // The detector warning waits for the user outside the lock.
+    m_device.setNoticeHandler([&](UINT id) { m_gate.runWindow(guard, [id] { TevUtil::AfxMessageBox(id, MB_OK); }); });
+    const HRESULT hr = m_device.StartBaseline(high, low, step);
+    m_device.setNoticeHandler({});
+    return hr;
 }
 
 HRESULT CVantorControl::GetCurrentData(double* wavelength, double* value)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     int wl = 0;
     if (HRESULT hr = m_device.GetCurrentWavelength(&wl); FAILED(hr))
         return hr;
@@ -876,9 +889,9 @@ HRESULT CVantorControl::GetCurrentData(double* wavelength, double* value)
 
 HRESULT CVantorControl::GetScanRange(double* start, double* end)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (start)
         *start = m_device.settings().scanStart * 0.01;
     if (end)
@@ -893,9 +906,9 @@ HRESULT CVantorControl::GetSlitWidth(int* index)
 
 HRESULT CVantorControl::GetSlitWidthList(VARIANT* texts)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     QStringList list;
     for (float w : m_slitWidths)
         list << (w > 0 ? QString::asprintf("%.1f nm", double(w)) : QString::asprintf("(%g)", double(-w)));
@@ -904,9 +917,9 @@ HRESULT CVantorControl::GetSlitWidthList(VARIANT* texts)
 
 HRESULT CVantorControl::GetWavelengthRange(double* minimum, double* maximum)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (minimum)
         *minimum = WavelengthMin * 0.01;
     if (maximum)
@@ -916,9 +929,9 @@ HRESULT CVantorControl::GetWavelengthRange(double* minimum, double* maximum)
 
 HRESULT CVantorControl::SetScanRange(double wl1, double wl2)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     const int a = hundredths(wl1), b = hundredths(wl2);
     auto inRange = [](int v) { return v >= WavelengthMin && v <= WavelengthMax; };
     if (!inRange(a) || !inRange(b))
@@ -931,9 +944,9 @@ HRESULT CVantorControl::SetScanRange(double wl1, double wl2)
 
 HRESULT CVantorControl::SetSlitWidth(int index)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (index == -1)
         index = m_device.settings().defaultSlit;
     else if (index < 0 || index > MaxSlitIndex)
@@ -945,7 +958,9 @@ HRESULT CVantorControl::SetSlitWidth(int index)
 
 HRESULT CVantorControl::GoToWavelength(double nm)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     const int target = hundredths(nm);
     if (target < WavelengthMin || target > WavelengthMax)
         return E_INVALIDARG;
@@ -954,7 +969,9 @@ HRESULT CVantorControl::GoToWavelength(double nm)
 
 HRESULT CVantorControl::GetInstrumentStatus(long* status)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!status)
         return E_INVALIDARG;
     *status = m_device.baselineEndStatus() == BaselineEndStatus ? long(BaselineEndStatus) : 0;
@@ -963,7 +980,9 @@ HRESULT CVantorControl::GetInstrumentStatus(long* status)
 
 HRESULT CVantorControl::GetLampChangeWavelength(double* nm)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!nm)
         return E_INVALIDARG;
     *nm = m_device.settings().lampChangeWL * 0.01;
@@ -974,11 +993,11 @@ HRESULT CVantorControl::GetLampChangeWavelength(double* nm)
 
 HRESULT CVantorControl::GetCellPosition(long* cell)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (!isVantorCellChanger(m_attachment))
-        return INSTR_E_NOT_AVAILABLE;
+        return INSTR_E_NO_ACCESSORY;
     int position = 0;
     const HRESULT hr = m_device.GetCellPosition(&position);
     if (SUCCEEDED(hr) && cell)
@@ -988,22 +1007,22 @@ HRESULT CVantorControl::GetCellPosition(long* cell)
 
 HRESULT CVantorControl::GetCellCount(long* count)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     const int n = vantorCellCount(m_attachment);
     if (count)
         *count = n;
-    return n > 0 ? S_OK : INSTR_E_NOT_AVAILABLE;
+    return n > 0 ? S_OK : INSTR_E_NO_ACCESSORY;
 }
 
 HRESULT CVantorControl::GetUsedCellCount(long* count)
 {
-    Lock lock(m_mutex);
-    if (HRESULT hr = needInit(); FAILED(hr))
-        return hr;
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
     if (!isVantorCellChanger(m_attachment))
-        return INSTR_E_NOT_AVAILABLE;
+        return INSTR_E_NO_ACCESSORY;
     if (count)
         *count = m_usedCells;
     return S_OK;
@@ -1011,9 +1030,11 @@ HRESULT CVantorControl::GetUsedCellCount(long* count)
 
 HRESULT CVantorControl::MoveToCell(long cell)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!isVantorCellChanger(m_attachment))
-        return INSTR_E_NOT_AVAILABLE;
+        return INSTR_E_NO_ACCESSORY;
     if (cell == -3)
         cell = 0;
     return m_device.MoveToCell(int(cell));
@@ -1021,7 +1042,9 @@ HRESULT CVantorControl::MoveToCell(long cell)
 
 HRESULT CVantorControl::IsCellChangerAttached(BOOL* attached)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     if (!attached)
         return E_INVALIDARG;
     *attached = isVantorCellChanger(m_attachment) ? TRUE : FALSE;
@@ -1030,7 +1053,9 @@ HRESULT CVantorControl::IsCellChangerAttached(BOOL* attached)
 
 HRESULT CVantorControl::InitializeCellChanger()
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     const int code = vantorMultiCellCode(m_attachment);
     if (code == 0)
         return INSTR_S_INIT_STEP_FAILED; // no such attachment
@@ -1041,13 +1066,17 @@ HRESULT CVantorControl::InitializeCellChanger()
 
 HRESULT CVantorControl::Advise(IUnknown* sink)
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     return adviseHistory(m_history, sink);
 }
 
 HRESULT CVantorControl::Unadvise()
 {
-    Lock lock(m_mutex);
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
     m_history.reset();
     return S_OK;
 }

@@ -3,8 +3,9 @@
 // settings that are not part of the link's settings block, and gives the pages their lists. A family
 // class supplies identity, icons, lists, defaults and the timing estimates.
 //
-// Calls into one object are serialised by the object (one mutex per object). The acquisition
-// worker of the link is the only other thread; it never touches this object.
+// Calls into one object are serialised by the object's gate (SlotGuard.h): no window runs under
+// its lock, and calls during one answer busy. The acquisition worker of the link is the only
+// other thread; it never touches this object.
 #pragma once
 
 #include "Container/Interfaces/ISpectroInstrument.h"
@@ -13,6 +14,7 @@
 #include "Spectro/Instruments/UVComSrc/RX62X/VantorDevice.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/XYSequenceRun.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
+#include "Spectro/Instruments/UVComSrc/Shared/SlotGuard.h"
 
 #include <QByteArray>
 #include <QString>
@@ -315,7 +317,6 @@ protected:
     std::unique_ptr<class CInstrumentPpg> m_instrumentPpg;
 
 private:
-    HRESULT needInit() const { return m_initialised ? S_OK : INSTR_E_NOT_AVAILABLE; }
     HRESULT connectLocked();
     template <typename T, typename V> HRESULT readStored(T* out, V value) const;
     // Sipper steps (SipperControl.cpp); every failing call ends a step with its result.
@@ -335,7 +336,14 @@ private:
     QByteArray registeredSequenceFile() const;
     void markChanged() { m_settingsChanged = true; }
 
-    mutable std::recursive_mutex m_mutex;
+    // What the gate reads of this object (under its lock).
+    struct GateState : GateView {
+        explicit GateState(const CVantorControl& control) : self(control) {}
+        bool initialised() const override { return self.m_initialised; }
+        bool linked() const override { return self.m_device.handle() != nullptr; }
+        bool idle() const override { return self.m_device.state() == CVantorDevice::Idle; }
+        const CVantorControl& self;
+    };
     CVantorDevice m_device;
     CLSID m_clsid;
     const char* m_expectedType;
@@ -358,6 +366,8 @@ private:
     QString m_instrumentKey;
     QByteArray m_instrumentKeyBytes;
     ComPtr<IHistoryAdviseSink> m_history;
+    GateState m_gateState{*this};
+    mutable DriverGate m_gate{m_gateState}; // every slot enters through it (SlotGuard.h)
 };
 
 // What a family class supplies through its traits: Family::familyName (string 1),

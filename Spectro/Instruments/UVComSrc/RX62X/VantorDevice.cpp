@@ -108,21 +108,32 @@ private:
 
 HRESULT MapUv3Error(int code)
 {
-    switch (code) {
-    case 0: return S_OK;
-    case 1: return VANTOR_E_TIMEOUT;
-    case 2: return static_cast<HRESULT>(0x800404D5);
-    case 3: return VANTOR_E_HARDWARE;
-    case 4: return VANTOR_E_BUSY;
-    case 5: return VANTOR_E_NOT_ACCEPTED;
-    case 6: return E_INVALIDARG;
-    case 7: return E_HANDLE;
-    case 8: return static_cast<HRESULT>(0x80040072);
-    case 9: return E_OUTOFMEMORY;
-    case 100: return VANTOR_S_REFUSED;
-    case 105: return static_cast<HRESULT>(0x80040042);
-    default: return E_UNEXPECTED;
-    }
+    // Codes that cmdlink3 passes on from the protocol library, and one the serial map keeps.
+    constexpr int ProtocolRetry = 2;     // the handshake or a block refused "Retry" times
+    constexpr int ProtocolPortSetup = 3; // the port refuses its settings
+    constexpr int InstrumentBusy = 4;
+    struct Row {
+        int code;
+        HRESULT hr;
+    };
+    static constexpr Row map[] = {
+        {UV3ERR_NONE, S_OK},
+        {UV3ERR_TIMEOUT, INSTR_E_TIMEOUT},
+        {ProtocolRetry, INSTR_E_RETRY},
+        {ProtocolPortSetup, INSTR_E_HARDWARE},
+        {InstrumentBusy, INSTR_E_BUSY},
+        {UV3ERR_NOT_SUPPORTED, INSTR_E_NOT_AVAILABLE},
+        {UV3ERR_ARGUMENT, E_INVALIDARG},
+        {UV3ERR_NULL_HANDLE, E_HANDLE},
+        {UV3ERR_NO_INSTRUMENT, INSTR_E_NO_COMMUNICATION},
+        {UV3ERR_OUT_OF_MEMORY, E_OUTOFMEMORY},
+        {UV3ERR_REFUSED, INSTR_S_REFUSED}, // a refusal on a link that still works
+        {UV3ERR_WRONG_MODEL, INSTR_E_TYPE},
+    };
+    for (const Row& row : map)
+        if (row.code == code)
+            return row.hr;
+    return E_UNEXPECTED;
 }
 
 CVantorDevice::CVantorDevice() = default;
@@ -139,7 +150,7 @@ HRESULT CVantorDevice::ready() const
 {
     if (!m_handle)
         return E_HANDLE;
-    return idle() ? S_OK : VANTOR_E_BUSY;
+    return idle() ? S_OK : INSTR_E_BUSY;
 }
 
 bool CVantorDevice::idle() const
@@ -178,7 +189,7 @@ void CVantorDevice::joinWorker()
 HRESULT CVantorDevice::Open(const char* instrumentKey)
 {
     if (m_waiting)
-        return VANTOR_E_BUSY;
+        return INSTR_E_BUSY;
     if (m_handle)
         closeLink();
     m_waitTimeoutMs = linkTimeoutMs(instrumentKey);
@@ -198,7 +209,7 @@ HRESULT CVantorDevice::Close()
     if (!m_handle)
         return E_HANDLE;
     if (m_waiting)
-        return VANTOR_E_BUSY;
+        return INSTR_E_BUSY;
     return closeLink();
 }
 
@@ -237,7 +248,7 @@ HRESULT CVantorDevice::PollBusy(BOOL* busy)
         return E_INVALIDARG;
     if (m_waiting) {
         *busy = TRUE;
-        return VANTOR_E_BUSY;
+        return INSTR_E_BUSY;
     }
     int error = 0;
     WORD progress = 0;
@@ -439,14 +450,14 @@ void CVantorDevice::ScanThreadProc(ScanJob* job)
 HRESULT CVantorDevice::Stop()
 {
     if (m_handle && m_waiting)
-        return VANTOR_E_BUSY;
+        return INSTR_E_BUSY;
     return endJob(true);
 }
 
 HRESULT CVantorDevice::Cancel()
 {
     if (m_handle && m_waiting)
-        return VANTOR_E_BUSY;
+        return INSTR_E_BUSY;
     return endJob(false);
 }
 
@@ -475,7 +486,7 @@ HRESULT CVantorDevice::endJob(bool stopping)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_stopWaitMs);
         while (m_job.running) {
             if (stopping && std::chrono::steady_clock::now() > deadline)
-                return VANTOR_E_TIMEOUT;
+                return INSTR_E_TIMEOUT;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         joinWorker();
@@ -484,18 +495,18 @@ HRESULT CVantorDevice::endJob(bool stopping)
         return MapUv3Error(m_job.lastError);
     }
     default:
-        return VANTOR_E_NOT_ACCEPTED;
+        return INSTR_E_NOT_AVAILABLE;
     }
 }
 
 HRESULT CVantorDevice::GetReceivedCount(int* count)
 {
     if (m_waiting)
-        return VANTOR_E_BUSY;
+        return INSTR_E_BUSY;
     if (!count)
         return E_INVALIDARG;
     if (m_scanKind != 0 && m_scanKind != 1)
-        return VANTOR_E_NOT_ACCEPTED;
+        return INSTR_E_NOT_AVAILABLE;
     *count = m_received;
     return S_OK;
 }
@@ -503,11 +514,11 @@ HRESULT CVantorDevice::GetReceivedCount(int* count)
 HRESULT CVantorDevice::GetDataPoint(int index, double* x, double* y)
 {
     if (m_waiting)
-        return VANTOR_E_BUSY;
+        return INSTR_E_BUSY;
     if (!x || !y)
         return E_INVALIDARG;
     if ((m_scanKind != 0 && m_scanKind != 1) || !m_buffer || index < 0 || index >= m_received)
-        return VANTOR_E_NOT_ACCEPTED;
+        return INSTR_E_NOT_AVAILABLE;
     *y = m_buffer[index];
     *x = m_scanKind == 0 ? (m_scanStart - double(index) * m_scanInterval) * 0.01
                          : double(index) * m_scanTimeInterval;
@@ -550,7 +561,7 @@ HRESULT CVantorDevice::GetCurrentData(float* value)
         *value = 0.0f;
         return S_OK;
     default:
-        return VANTOR_E_BUSY;
+        return INSTR_E_BUSY;
     }
 }
 
@@ -564,7 +575,7 @@ HRESULT CVantorDevice::GetCurrentWavelength(int* wavelength)
     if (busy) {
         switch (m_state) {
         case Initialising:
-            return VANTOR_E_BUSY;
+            return INSTR_E_BUSY;
         case WavelengthScan:
             *wavelength = m_scanStart - m_received * m_scanInterval;
             return S_OK;
@@ -902,7 +913,7 @@ HRESULT CVantorDevice::waitOperation(Check check)
         if (progress != ProgressRunning)
             return E_UNEXPECTED;
         if (std::chrono::steady_clock::now() > deadline)
-            return VANTOR_E_TIMEOUT;
+            return INSTR_E_TIMEOUT;
     }
 }
 
@@ -923,7 +934,7 @@ HRESULT CVantorDevice::StartBaseline(int start, int end, int interval)
         if (!exchanged)
             return fail(exchanged);
         if (error == 0 && pbs == 4)
-            TevUtil::AfxMessageBox(IDS_PBS_TOO_HOT, MB_OK);
+            showNotice(IDS_PBS_TOO_HOT);
     }
     Chain c;
     if (!c(Uv3SetWLScanParam(m_handle, &c.error, start, end, interval)) || !c(Uv3ExecuteBaseline(m_handle, &c.error)))
@@ -985,7 +996,7 @@ HRESULT CVantorDevice::MoveToCell(int cell)
     if (const HRESULT hr = GetMultiCellType(&type); hr != S_OK)
         return hr;
     if (type < 1)
-        return VANTOR_E_HARDWARE;
+        return INSTR_E_HARDWARE;
     return run([&](int* e) { return Uv3SetMultiCellPosition(m_handle, e, cell); });
 }
 
@@ -1029,7 +1040,7 @@ HRESULT CVantorDevice::GetCellPosition(int* cell)
     if (const HRESULT hr = GetMultiCellType(&type); hr != S_OK)
         return hr;
     if (type < 1)
-        return VANTOR_E_HARDWARE;
+        return INSTR_E_HARDWARE;
     return run([&](int* e) { return Uv3GetMultiCellPosition(m_handle, e, cell); });
 }
 
@@ -1039,7 +1050,7 @@ HRESULT CVantorDevice::GetInitializationStatus(BYTE* buffer, int size)
         return E_HANDLE;
     // The worker owns the link during an acquisition.
     if (m_waiting || m_state == WavelengthScan || m_state == TimeScan)
-        return VANTOR_E_BUSY;
+        return INSTR_E_BUSY;
     if (!buffer || size <= 0)
         return E_INVALIDARG;
     std::fill(buffer, buffer + size, BYTE(0));
@@ -1223,6 +1234,14 @@ void CVantorDevice::CloseStageStatus()
     m_stageWindowOpen = false;
 }
 
+void CVantorDevice::showNotice(UINT id)
+{
+    if (m_noticeHandler)
+        m_noticeHandler(id);
+    else
+        TevUtil::AfxMessageBox(id, MB_OK);
+}
+
 BOOL CVantorDevice::PumpWaitMessages()
 {
     if (onGuiThread()) {
@@ -1281,7 +1300,7 @@ HRESULT CVantorDevice::waitStage(int mode, Check check, CancelCommand cancel, WO
             // The stage does not go on moving unattended.
             int ignored = 0;
             cancel(&ignored);
-            hr = VANTOR_E_TIMEOUT;
+            hr = INSTR_E_TIMEOUT;
             break;
         }
     }

@@ -5,21 +5,18 @@
 // code, closing the link when an exchange itself failed.
 #pragma once
 
+#include "Container/Interfaces/ISpectroInstrument.h"
 #include "Platform/Base/WinError.h"
 #include "Spectro/Instruments/CmdLink3/CmdLink3.h"
 #include "Spectro/Instruments/UVComSrc/RX62X/StageStatus.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-inline constexpr HRESULT VANTOR_E_BUSY = static_cast<HRESULT>(0x800400AA);
-inline constexpr HRESULT VANTOR_E_NOT_ACCEPTED = static_cast<HRESULT>(0x80040001);
-inline constexpr HRESULT VANTOR_E_TIMEOUT = static_cast<HRESULT>(0x8004041D);
-inline constexpr HRESULT VANTOR_E_HARDWARE = static_cast<HRESULT>(0x80040039);
-inline constexpr HRESULT VANTOR_S_REFUSED = static_cast<HRESULT>(0x00040039);
 inline constexpr UINT IDS_NO_SCAN_DATA = 5278;
 inline constexpr UINT IDS_PBS_TOO_HOT = 5299;
 
@@ -157,6 +154,11 @@ public:
     // window in its moving form, the sequence's cancel when asked (*cancelled, S_OK).
     HRESULT WaitXYStageSequence(BOOL* cancelled);
 
+    // Shows a message of the string table in the middle of an operation (a message box by
+    // default); the driver object puts its own, which lets go of its lock for the box.
+    void setNoticeHandler(std::function<void(UINT)> handler) { m_noticeHandler = std::move(handler); }
+    void showNotice(UINT id);
+
     // The status window (see StageStatus.h); the link keeps it and opens it for its stage waits.
     void setStageStatusWindow(std::shared_ptr<IStageStatusWindow> window) { m_stageWindow = std::move(window); }
     const std::shared_ptr<IStageStatusWindow>& stageStatusWindow() const { return m_stageWindow; }
@@ -280,4 +282,5 @@ private:
     std::atomic<bool> m_quitSeen{false};
     std::shared_ptr<IStageStatusWindow> m_stageWindow;
     bool m_stageWindowOpen = false;
+    std::function<void(UINT)> m_noticeHandler;
 };

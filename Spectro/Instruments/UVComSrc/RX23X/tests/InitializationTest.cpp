@@ -306,6 +306,53 @@ TEST_F(DriverInitialization, OutcomesAndHistoryLines)
     }
 }
 
+// A timer that fires inside the dialog's event loop reaches the driver in the middle of its
+// initialisation: it gets busy answers, nothing of it reaches the instrument, and the
+// initialisation ends as it would have.
+TEST_F(DriverInitialization, CallsDuringTheDialogAreAnsweredBusyAndChangeNothing)
+{
+    CInitializationDlg::tickMs = 20;
+    connectDriver({});
+    struct During {
+        bool fired = false;
+        HRESULT initStatus = S_OK, isBusy = E_FAIL, reading = S_OK, start = S_OK;
+        BOOL busy = FALSE;
+        size_t commandsBefore = 0, commandsAfter = 0;
+    } during;
+    QTimer probe;
+    probe.setSingleShot(true);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        during.commandsBefore = sim->commands().size();
+        BOOL initialised = FALSE;
+        double wavelength = 0, value = 0;
+        during.initStatus = driver->GetInitStatus(&initialised);
+        during.isBusy = driver->IsBusy(&during.busy);
+        during.reading = driver->GetCurrentData(&wavelength, &value);
+        during.start = driver->StartMeasurement();
+        during.commandsAfter = sim->commands().size();
+        during.fired = true;
+    });
+    probe.start(0);
+    TevUtil::ScopedRecordingMessages messages;
+    EXPECT_EQ(driver->InitializeInstrument(nullptr), S_OK);
+    ASSERT_TRUE(during.fired);
+    EXPECT_EQ(during.initStatus, INSTR_E_BUSY);
+    EXPECT_EQ(during.isBusy, S_OK);
+    EXPECT_TRUE(during.busy);
+    EXPECT_EQ(during.reading, INSTR_E_BUSY);
+    EXPECT_EQ(during.start, INSTR_E_BUSY);
+    EXPECT_EQ(during.commandsAfter, during.commandsBefore);
+    EXPECT_EQ(driver->state(), Idle);
+    ASSERT_FALSE(sink->lines.isEmpty());
+    EXPECT_EQ(sink->lines.first(), "Instrument Initialized");
+    // Afterwards the driver answers again.
+    BOOL busy = TRUE;
+    EXPECT_EQ(driver->IsBusy(&busy), S_OK);
+    EXPECT_FALSE(busy);
+    BOOL initialised = FALSE;
+    EXPECT_EQ(driver->GetInitStatus(&initialised), S_OK);
+}
+
 TEST_F(DriverInitialization, AnInitialisationThatNeverStartedIsAHardwareError)
 {
     CInitializationDlg::tickMs = 20;

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
+#include <QTimer>
 
 #include <mutex>
 
@@ -263,6 +264,56 @@ TEST_F(VantorSystemInit, CancelAsksThenClosesTheLinkAndLeavesPerformEnabled)
     EXPECT_EQ(sent(0x4100, P::OpExecute).at(0), std::vector<std::int32_t>{0});
     EXPECT_EQ(driver->device().state(), CVantorDevice::NoLink);
     EXPECT_TRUE(page.performButton()->isEnabled());
+}
+
+// A timer that fires inside the dialog's event loop reaches the driver in the middle of its
+// initialisation: it gets busy answers, nothing of it reaches the instrument, and the
+// initialisation ends as it would have.
+TEST_F(VantorSystemInit, CallsDuringTheDialogAreAnsweredBusyAndChangeNothing)
+{
+    connect();
+    records->set(statusRecord({{"FG", 0xFFE1}}));
+    struct During {
+        bool fired = false;
+        HRESULT initStatus = S_OK, isBusy = E_FAIL, reading = S_OK, start = S_OK;
+        BOOL busy = FALSE;
+        size_t requestsBefore = 0, requestsAfter = 0;
+    } during;
+    driver->initializationRunner = [&](CSystemInitDlg& dialog) {
+        QTimer probe;
+        probe.setSingleShot(true);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            during.requestsBefore = sim->requests().size();
+            BOOL initialised = FALSE;
+            double wavelength = 0, value = 0;
+            during.initStatus = driver->GetInitStatus(&initialised);
+            during.isBusy = driver->IsBusy(&during.busy);
+            during.reading = driver->GetCurrentData(&wavelength, &value);
+            during.start = driver->StartMeasurement();
+            during.requestsAfter = sim->requests().size();
+            during.fired = true;
+            runToEnd(dialog);
+            dialog.button()->click(); // OK
+        });
+        probe.start(0);
+        dialog.setPollInterval(3600000);
+        dialog.DoModal();
+    };
+    EXPECT_EQ(driver->InitializeInstrument(nullptr), S_OK);
+    ASSERT_TRUE(during.fired);
+    EXPECT_EQ(during.initStatus, INSTR_E_BUSY);
+    EXPECT_EQ(during.isBusy, S_OK);
+    EXPECT_TRUE(during.busy);
+    EXPECT_EQ(during.reading, INSTR_E_BUSY);
+    EXPECT_EQ(during.start, INSTR_E_BUSY);
+    EXPECT_EQ(during.requestsAfter, during.requestsBefore);
+    EXPECT_EQ(driver->device().state(), CVantorDevice::Idle);
+    // Afterwards the driver answers again.
+    BOOL busy = TRUE;
+    EXPECT_EQ(driver->IsBusy(&busy), S_OK);
+    EXPECT_FALSE(busy);
+    BOOL initialised = FALSE;
+    EXPECT_EQ(driver->GetInitStatus(&initialised), S_OK);
 }
 
 TEST_F(VantorSystemInit, AStartFailureEndsWithMinusOneAndDisablesPerform)

@@ -247,10 +247,10 @@ TEST_F(XYStageTest, CancelledOriginSearchAndCommandsHeldWhileTheStageMoves)
         EXPECT_FALSE(child("initialize")->isEnabled());
         const auto before = sim->requests().size();
         child("initialize")->click();
-        EXPECT_EQ(device().MoveXYStage(20, 20), VANTOR_E_BUSY);
+        EXPECT_EQ(device().MoveXYStage(20, 20), INSTR_E_BUSY);
         BOOL flag = FALSE;
-        EXPECT_EQ(device().GetXYStageSequenceFlag(&flag), VANTOR_E_BUSY);
-        EXPECT_EQ(driver->CheckCommunication(), VANTOR_E_BUSY);
+        EXPECT_EQ(device().GetXYStageSequenceFlag(&flag), INSTR_E_BUSY);
+        EXPECT_EQ(driver->CheckCommunication(), INSTR_E_BUSY);
         // Only the wait's own checks went out meanwhile.
         for (size_t i = before; i < sim->requests().size(); ++i)
             EXPECT_EQ(std::uint8_t(sim->requests()[i][1]), 0x10);

@@ -1,0 +1,132 @@
+// The one way into a driver object. Every slot of the instrument interfaces opens with a
+// SlotGuard: it takes the driver's lock and checks the slot's preconditions in a fixed order,
+// answering as the interfaces' contract gives it:
+//   a driver window open (initialisation dialog, message box) -> INSTR_E_BUSY
+//   not initialised from the registry                         -> INSTR_E_NOT_AVAILABLE
+//   arguments out of range                                    -> E_INVALIDARG
+//   no link                                                   -> E_HANDLE
+//   link not idle (a run owns the port)                       -> INSTR_E_BUSY
+//
+// Thread contract: calls come one at a time from the callers' threads; the lock makes a call
+// from another thread wait for the one in progress. A window never runs under the lock:
+// DriverGate::runWindow marks the driver busy, lets go of the lock, runs the window (its nested
+// event loop may deliver calls into the same driver, which get the busy answer and change
+// nothing), then takes the lock back. A window must be run from the outermost slot, holding the
+// lock once.
+#pragma once
+
+#include "Container/Interfaces/ISpectroInstrument.h"
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <mutex>
+
+namespace UVCom {
+
+// What a slot needs before it runs.
+enum Needs : unsigned {
+    NeedNothing = 0,
+    NeedInitialised = 1,
+    NeedLink = 2,
+    NeedIdle = 4,
+    NeedInstrument = NeedInitialised | NeedLink | NeedIdle,
+};
+
+// What a driver tells the gate about its state (read under the lock).
+struct GateView {
+    virtual ~GateView() = default;
+    virtual bool initialised() const = 0;
+    virtual bool linked() const = 0;
+    virtual bool idle() const = 0;
+};
+
+class SlotGuard;
+
+class DriverGate {
+public:
+    explicit DriverGate(const GateView& state) : m_state(state) {}
+    DriverGate(const DriverGate&) = delete;
+    DriverGate& operator=(const DriverGate&) = delete;
+
+    // For the driver's own helpers that are not slots (pages and dialogs reading its values).
+    std::recursive_mutex& mutex() { return m_mutex; }
+    // True while one of the driver's windows runs.
+    bool windowOpen() const { return m_windowOpen.load(); }
+
+    // Runs window() with the driver marked busy and the guard's lock let go; the lock is held
+    // again when it returns.
+    template <class Window> auto runWindow(SlotGuard& guard, Window window);
+
+private:
+    friend class SlotGuard;
+    HRESULT check(unsigned needs, bool argumentsValid) const
+    {
+        if (m_windowOpen.load())
+            return INSTR_E_BUSY;
+        if ((needs & NeedInitialised) && !m_state.initialised())
+            return INSTR_E_NOT_AVAILABLE;
+        if (!argumentsValid)
+            return E_INVALIDARG;
+        if ((needs & NeedLink) && !m_state.linked())
+            return E_HANDLE;
+        if ((needs & NeedIdle) && !m_state.idle())
+            return INSTR_E_BUSY;
+        return S_OK;
+    }
+
+    const GateView& m_state;
+    std::recursive_mutex m_mutex;
+    std::atomic<bool> m_windowOpen{false};
+    int m_depth = 0; // guards held on the locking thread (under the lock)
+};
+
+class SlotGuard {
+public:
+    SlotGuard(DriverGate& gate, unsigned needs, bool argumentsValid = true)
+        : m_gate(gate), m_lock(gate.m_mutex)
+    {
+        ++m_gate.m_depth;
+        m_result = gate.check(needs, argumentsValid);
+    }
+    ~SlotGuard()
+    {
+        if (m_lock.owns_lock())
+            --m_gate.m_depth;
+    }
+    SlotGuard(const SlotGuard&) = delete;
+    SlotGuard& operator=(const SlotGuard&) = delete;
+
+    // True when the slot may go on; else result() is its answer.
+    explicit operator bool() const { return SUCCEEDED(m_result); }
+    HRESULT result() const { return m_result; }
+
+private:
+    friend class DriverGate;
+    DriverGate& m_gate;
+    std::unique_lock<std::recursive_mutex> m_lock;
+    HRESULT m_result = S_OK;
+};
+
+template <class Window> auto DriverGate::runWindow(SlotGuard& guard, Window window)
+{
+    // Letting go of a lock that an outer slot still holds would leave the window under it.
+    Q_ASSERT(m_depth == 1);
+    struct Reopen {
+        DriverGate& gate;
+        SlotGuard& guard;
+        ~Reopen()
+        {
+            guard.m_lock.lock();
+            ++gate.m_depth;
+            gate.m_windowOpen = false;
+        }
+    };
+    m_windowOpen = true;
+    --m_depth;
+    guard.m_lock.unlock();
+    const Reopen reopen{*this, guard};
+    return window();
+}
+
+} // namespace UVCom

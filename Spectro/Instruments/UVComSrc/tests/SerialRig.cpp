@@ -1,0 +1,65 @@
+// The serial generation (RX23X) on the simulated serial instrument, for the contract cases.
+#include "Spectro/Instruments/UVComSrc/tests/ContractRig.h"
+
+#include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
+
+#include "Platform/Profile/Profile.h"
+#include "Platform/Registry/Registry.h"
+#include "Testing/InstrumentSim/SerialInstrument.h"
+
+#include <gtest/gtest.h>
+
+namespace DriverContract {
+
+namespace {
+
+using Platform::Registry::Key;
+
+class SerialRig : public Rig {
+public:
+    static constexpr int Port = 3;
+    static constexpr const char* InstrumentKey = "Software\\Tessarin\\Instruments\\UV-1";
+    void start() override
+    {
+        Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"), QStringLiteral("1000"),
+                                       QStringLiteral("cmdlink32.ini"));
+        Testing::InstrumentSim::SimOptions options;
+        options.delayScale = 1.0; // 20 ms a point: a long spectrum is still running when asked
+        m_sim = std::make_unique<Testing::InstrumentSim::SerialInstrument>(options);
+        ASSERT_TRUE(m_sim->start());
+        ASSERT_TRUE(m_sim->mapComPort(Port));
+        Key key;
+        ASSERT_EQ(Key::localMachine().create(QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
+        m_driver = UVCom::CRX23XControl::create();
+    }
+    IUnknown* object() override { return static_cast<ISpectroInstrument*>(m_driver.get()); }
+    HRESULT initialise() override { return m_driver->InitFromRegistry(Key::localMachine(), InstrumentKey); }
+    void fitCellChanger(bool fitted) override
+    {
+        m_driver->m_accessory = fitted ? UVCom::SixCell : UVCom::NoAccessory;
+        m_driver->m_cellsUsed = fitted ? 6 : 0;
+    }
+    void shortRuns(bool) override {}
+    void loseLink() override { m_sim->stop(); }
+    void stop() override
+    {
+        m_driver.reset();
+        m_sim.reset();
+    }
+
+private:
+    std::unique_ptr<Testing::InstrumentSim::SerialInstrument> m_sim;
+    ComPtr<UVCom::CRX23XControl> m_driver;
+};
+
+} // namespace
+
+const std::vector<RigKind>& rigsOfThisProgram()
+{
+    static const std::vector<RigKind> kinds = {{"Fake", makeFakeRig}, {"Serial", [] { return std::unique_ptr<Rig>(new SerialRig); }}};
+    return kinds;
+}
+
+} // namespace DriverContract
