@@ -17,32 +17,38 @@
 // "-" means the condition does not apply: the member answers as in the normal case.
 //
 // ISpectroInstrument
-//   ShowConfigDialog       init: INSTR_E_NOT_AVAILABLE (serial: runs without); S_OK whatever the user chose
-//   Connect                init; up to five attempts; INSTR_E_TYPE (disconnected) for another family
-//   Disconnect             link: E_HANDLE; stops a run first
-//   InitFromRegistry       S_OK also when already initialised
-//   InitializeInstrument   init, link, busy; the dialog runs as [window]; S_OK, INSTR_S_INIT_STEP_FAILED or lost
+//   ShowConfigDialog       newer: init; the serial generation runs it without; S_OK whatever the user chose
+//   Connect                init; up to five attempts; INSTR_E_TYPE (and no link) for another family
+//   Disconnect             link: E_HANDLE; a run is stopped first
+//   InitFromRegistry       S_OK, also when already initialised
+//   InitializeInstrument   init, link, busy (newer: INSTR_E_NOT_AVAILABLE when the link does not
+//                          answer); the dialog is a [window]; S_OK, INSTR_S_INIT_STEP_FAILED or lost
 //   CheckCommunication     init, link, busy, lost
-//   IsBusy                 init, link; S_OK with busy TRUE during a run, FALSE once it has ended
+//   IsBusy                 init, link; S_OK with TRUE during a run, FALSE once it has ended
 //   GetInitStatus          init, link, busy, lost
 //   StartMeasurement       init, link, busy, lost
-//   StopMeasurement        init, link; INSTR_E_NOT_AVAILABLE (newer) or S_OK (serial) when nothing runs
-// ISpectroInstrumentSettings: stored values, setters and lists need only init; the instrument
-// members (AutoZero, GetLampStatus, SetLampStatus, ReadSettings, ApplySettings) init, link, busy, lost.
-//   GetDataPoint           init; INSTR_E_NOT_AVAILABLE (state 2) without run data; index past the
-//                          points received: S_OK with state 2
-// ISpectroInstrumentScan: stored values and setters init; StartBaselineCorrection, GetCurrentData,
-// GoToWavelength and GetInstrumentStatus link, busy, lost (newer: GetCurrentData is the running
-// acquisition's newest point during a run).
+//   StopMeasurement        init, link; INSTR_E_NOT_AVAILABLE when nothing runs
+// ISpectroInstrumentSettings: stored values, setters and lists need init only (E_INVALIDARG for
+// a value out of range); AutoZero, GetLampStatus, SetLampStatus, ReadSettings and ApplySettings:
+// init, link, busy, lost.
+//   GetDataPoint           init; INSTR_E_NOT_AVAILABLE (state 2) without run data; an index past
+//                          the points received: S_OK with state 2; state 1 marks the last point
+// ISpectroInstrumentScan: stored values and setters need init only; StartBaselineCorrection,
+// GetCurrentData and GoToWavelength: link, busy, lost (serial also init; newer GoToWavelength
+// makes no init test); GetInstrumentStatus: serial reads the instrument (init, link, busy, lost),
+// newer answers the last baseline's end status without a test.
 // ISpectroInstrumentCellChanger
-//   GetCellPosition, MoveToCell        init, absent, link, busy, lost
-//   GetCellCount, GetUsedCellCount     init, absent (count 0)
-//   GetCellMoveTime, GetCellTravelTime absent (with the family's default time)
-//   IsCellChangerAttached              S_OK with TRUE or FALSE, never absent
-//   InitializeCellChanger              absent: a success code (nothing to initialise)
+//   GetCellPosition        init, absent, link, busy, lost
+//   MoveToCell             absent, link, busy, lost
+//   GetCellCount           init, absent (count 0)
+//   GetUsedCellCount       init, absent
+//   GetCellMoveTime, GetCellTravelTime   absent, with the family's default time
+//   IsCellChangerAttached  S_OK with TRUE or FALSE
+//   InitializeCellChanger  absent: a success code (nothing to initialise)
 // ISpectroInstrumentSipper
-//   DrivePump, GetSipperOperationList, GetPumpSpeedList, GetSipperSequenceStatus   absent
-//   GetStartKeyStatus      absent: INSTR_E_NO_ACCESSORY with -1
+//   DrivePump, GetSipperOperationList, GetPumpSpeedList   init, absent
+//   GetSipperSequenceStatus   serial: absent; newer: S_OK with "sipped" (its X-Y stage steps too)
+//   GetStartKeyStatus      serial: absent with -1; newer: the start switch every instrument has
 //   IsSipperAttached       S_OK with TRUE or FALSE
 //   GetSipperType          absent: E_FAIL with -1 (1 syringe sipper, 2 sipper)
 // ISpectroInstrumentAdvise

@@ -598,7 +598,9 @@ HRESULT CUVControl::isBusyLocked(BOOL* busy)
 
 HRESULT CUVControl::IsBusy(BOOL* busy)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (m_gate.windowOpen())
+        return DriverGate::busyDuringWindow(busy);
     if (!guard)
         return guard.result();
     return isBusyLocked(busy);
@@ -1773,7 +1775,7 @@ HRESULT CUVControl::DrivePump(long speed, long direction, double amount)
                    ? S_OK
                    : failAndDisconnect();
     }
-    return E_NOTIMPL;
+    return INSTR_E_NO_ACCESSORY;
 }
 
 HRESULT CUVControl::ExecuteSipperOperation(long operation, BOOL flag)
@@ -1784,7 +1786,7 @@ HRESULT CUVControl::ExecuteSipperOperation(long operation, BOOL flag)
     if (operation < 1 || operation > 4)
         return E_INVALIDARG;
     if (!isSipper(m_accessory))
-        return E_NOTIMPL;
+        return INSTR_E_NO_ACCESSORY;
     return sipperOperation(operation, flag != FALSE);
 }
 
@@ -1796,7 +1798,7 @@ HRESULT CUVControl::AdvanceSipperSequence(long* state, long parameter)
     if (!state)
         return E_INVALIDARG;
     if (!isSipper(m_accessory))
-        return E_NOTIMPL;
+        return INSTR_E_NO_ACCESSORY;
     const bool flag = parameter != 0;
     const int rinses = rinseCount();
     if (m_sequenceState == 0 && m_rinseCounter < rinses) {
@@ -1831,7 +1833,7 @@ HRESULT CUVControl::GetSipperSequenceStatus(long* state, long* remaining)
     if (!state || !remaining)
         return E_INVALIDARG;
     if (!isSipper(m_accessory))
-        return E_NOTIMPL;
+        return INSTR_E_NO_ACCESSORY;
     *remaining = 0;
     const int rinses = rinseCount();
     switch (m_sequenceState) {
@@ -1858,7 +1860,7 @@ HRESULT CUVControl::GetSipperOperationList(VARIANT* names)
         return stringArray(names, {5171, 5172, 5173, 5174, 5175}, m_classId);
     if (m_accessory == Sipper)
         return stringArray(names, {5172, 5174}, m_classId);
-    return E_NOTIMPL;
+    return INSTR_E_NO_ACCESSORY;
 }
 
 HRESULT CUVControl::GetPumpSpeedList(VARIANT* texts)
@@ -1867,7 +1869,7 @@ HRESULT CUVControl::GetPumpSpeedList(VARIANT* texts)
         return stringArray(texts, {5176, 5177, 5178, 5179, 5180}, m_classId);
     if (m_accessory == Sipper)
         return stringArray(texts, {5166, 5167, 5168}, m_classId);
-    return E_NOTIMPL;
+    return INSTR_E_NO_ACCESSORY;
 }
 
 HRESULT CUVControl::GetStartKeyStatus(BOOL* pressed)
@@ -1879,7 +1881,7 @@ HRESULT CUVControl::GetStartKeyStatus(BOOL* pressed)
         return E_INVALIDARG;
     if (!isSipper(m_accessory)) {
         *pressed = -1;
-        return E_NOTIMPL;
+        return INSTR_E_NO_ACCESSORY;
     }
     if (HRESULT hr = needLinkIdle(); FAILED(hr))
         return hr;

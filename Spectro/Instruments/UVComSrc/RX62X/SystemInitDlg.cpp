@@ -227,7 +227,7 @@ void CSystemInitDlg::finish()
 
     repaint();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_lastResult = m_driver.ApplySettings();
+    m_lastResult = m_driver.sendSettings(); // the dialog is the driver's window: not through its slots
     if (SUCCEEDED(m_lastResult))
         m_lastResult = m_driver.device().GoToWavelength(ParkingWavelength);
     m_running = false;

@@ -467,6 +467,8 @@ HRESULT CVantorControl::CheckCommunication()
 HRESULT CVantorControl::IsBusy(BOOL* busy)
 {
     const SlotGuard guard(m_gate, NeedInitialised);
+    if (m_gate.windowOpen())
+        return DriverGate::busyDuringWindow(busy);
     if (!guard)
         return guard.result();
     return m_device.PollBusy(busy);
@@ -756,6 +758,12 @@ HRESULT CVantorControl::ApplySettings()
     const SlotGuard guard(m_gate, NeedInitialised);
     if (!guard)
         return guard.result();
+    return sendSettings();
+}
+
+HRESULT CVantorControl::sendSettings()
+{
+    Lock lock(m_gate.mutex());
     deriveSettings();
     return m_device.ApplySettings();
 }

@@ -241,6 +241,9 @@ public:
     // The instrument history: one array of lines to the registered sink, if any.
     bool hasHistorySink() const { return bool(m_history); }
     void addHistory(const QStringList& lines);
+    // ApplySettings for the driver's own windows (the initialisation dialog), which run while
+    // the slots answer busy.
+    HRESULT sendSettings();
     // The start switch's lamp off (before an initialisation), and recorded as not lit.
     HRESULT switchStartSwitchLampOff();
 

@@ -53,6 +53,13 @@ public:
     std::recursive_mutex& mutex() { return m_mutex; }
     // True while one of the driver's windows runs.
     bool windowOpen() const { return m_windowOpen.load(); }
+    // IsBusy's answer while a window runs: busy.
+    static HRESULT busyDuringWindow(BOOL* busy)
+    {
+        if (busy)
+            *busy = TRUE;
+        return S_OK;
+    }
 
     // Runs window() with the driver marked busy and the guard's lock let go; the lock is held
     // again when it returns.

@@ -91,10 +91,10 @@ TEST_F(VantorSipper, TypesListsSignalsAndSpeedCodes)
         long type;
         HRESULT hr;
         BOOL attached;
-    } types[] = {{AttachNone, -1, INSTR_S_INIT_STEP_FAILED, FALSE},
+    } types[] = {{AttachNone, -1, E_FAIL, FALSE}, // no sipper is a failure, not a success code
                  {AttachSipper, 2, S_OK, TRUE},
                  {AttachSyringeSipper, 1, S_OK, TRUE},
-                 {AttachXYStage, -1, INSTR_S_INIT_STEP_FAILED, FALSE}};
+                 {AttachXYStage, -1, E_FAIL, FALSE}};
     for (const Type& t : types) {
         driver->setAttachmentType(t.attachment, 0);
         long type = 0;

@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
-#include <QTimer>
 
 #include <mutex>
 
@@ -266,9 +265,8 @@ TEST_F(VantorSystemInit, CancelAsksThenClosesTheLinkAndLeavesPerformEnabled)
     EXPECT_TRUE(page.performButton()->isEnabled());
 }
 
-// A timer that fires inside the dialog's event loop reaches the driver in the middle of its
-// initialisation: it gets busy answers, nothing of it reaches the instrument, and the
-// initialisation ends as it would have.
+// Calls that reach the driver while its initialisation dialog runs get busy answers, nothing of
+// them reaches the instrument, and the initialisation ends as it would have.
 TEST_F(VantorSystemInit, CallsDuringTheDialogAreAnsweredBusyAndChangeNothing)
 {
     connect();
@@ -279,25 +277,22 @@ TEST_F(VantorSystemInit, CallsDuringTheDialogAreAnsweredBusyAndChangeNothing)
         BOOL busy = FALSE;
         size_t requestsBefore = 0, requestsAfter = 0;
     } during;
+    // The dialog runs as the driver's window; what its event loop would deliver is called from
+    // inside it (a test before this one may have asked the application to quit, which ends
+    // nested event loops at once).
     driver->initializationRunner = [&](CSystemInitDlg& dialog) {
-        QTimer probe;
-        probe.setSingleShot(true);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            during.requestsBefore = sim->requests().size();
-            BOOL initialised = FALSE;
-            double wavelength = 0, value = 0;
-            during.initStatus = driver->GetInitStatus(&initialised);
-            during.isBusy = driver->IsBusy(&during.busy);
-            during.reading = driver->GetCurrentData(&wavelength, &value);
-            during.start = driver->StartMeasurement();
-            during.requestsAfter = sim->requests().size();
-            during.fired = true;
-            runToEnd(dialog);
-            dialog.button()->click(); // OK
-        });
-        probe.start(0);
-        dialog.setPollInterval(3600000);
-        dialog.DoModal();
+        ASSERT_TRUE(dialog.InitDialog());
+        during.requestsBefore = sim->requests().size();
+        BOOL initialised = FALSE;
+        double wavelength = 0, value = 0;
+        during.initStatus = driver->GetInitStatus(&initialised);
+        during.isBusy = driver->IsBusy(&during.busy);
+        during.reading = driver->GetCurrentData(&wavelength, &value);
+        during.start = driver->StartMeasurement();
+        during.requestsAfter = sim->requests().size();
+        during.fired = true;
+        runToEnd(dialog);
+        dialog.button()->click(); // OK
     };
     EXPECT_EQ(driver->InitializeInstrument(nullptr), S_OK);
     ASSERT_TRUE(during.fired);

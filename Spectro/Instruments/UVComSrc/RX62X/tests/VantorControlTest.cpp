@@ -132,11 +132,11 @@ TEST(VantorFamilies, CellTimings)
         {AttachEightMicrocell, 8, 3500, 3500, 1456 * 8 + 1644, 1456 * 8 + 1644, S_OK},
         {AttachEightMicrocell, 9, 3500, 3500, 1000, 1000, S_OK},
         {AttachSixteenMicrocell, 16, 2650, 2650, 725 * 16 + 2425, 725 * 16 + 2425, S_OK},
-        {AttachNone, 2, 3500, 3500, 5000, 5000, INSTR_E_NOT_AVAILABLE},
-        {AttachSipper, 2, 3500, 3500, 5000, 5000, INSTR_E_NOT_AVAILABLE},
-        {AttachTwelveCell, 2, 3500, 3500, 5000, 5000, INSTR_E_NOT_AVAILABLE},
-        {AttachSyringeSipper, 2, 3500, 3500, 5000, 5000, INSTR_E_NOT_AVAILABLE},
-        {AttachXYStage, 2, 3500, 3500, 5000, 5000, INSTR_E_NOT_AVAILABLE},
+        {AttachNone, 2, 3500, 3500, 5000, 5000, INSTR_E_NO_ACCESSORY},
+        {AttachSipper, 2, 3500, 3500, 5000, 5000, INSTR_E_NO_ACCESSORY},
+        {AttachTwelveCell, 2, 3500, 3500, 5000, 5000, INSTR_E_NO_ACCESSORY},
+        {AttachSyringeSipper, 2, 3500, 3500, 5000, 5000, INSTR_E_NO_ACCESSORY},
+        {AttachXYStage, 2, 3500, 3500, 5000, 5000, INSTR_E_NO_ACCESSORY},
     };
     auto rx62 = CRX62XControl::create();
     auto rx63 = CRX63XControl::create();
@@ -725,10 +725,11 @@ TEST_F(VantorDriver, CellChangerSlots)
 {
     connect();
     long value = -1;
-    EXPECT_EQ(driver->GetCellCount(&value), INSTR_E_NOT_AVAILABLE);
+    // No changer: answered as the serial generation answers it.
+    EXPECT_EQ(driver->GetCellCount(&value), INSTR_E_NO_ACCESSORY);
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(driver->GetUsedCellCount(&value), INSTR_E_NOT_AVAILABLE);
-    EXPECT_EQ(driver->MoveToCell(1), INSTR_E_NOT_AVAILABLE);
+    EXPECT_EQ(driver->GetUsedCellCount(&value), INSTR_E_NO_ACCESSORY);
+    EXPECT_EQ(driver->MoveToCell(1), INSTR_E_NO_ACCESSORY);
     driver->setAttachmentType(AttachLM14, 4);
     EXPECT_EQ(driver->GetCellCount(&value), S_OK);
     EXPECT_EQ(value, 6);
