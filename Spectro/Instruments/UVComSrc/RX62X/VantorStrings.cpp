@@ -245,22 +245,22 @@ QString vantorString(UINT id)
 
 QString errorMessageText(HRESULT hr)
 {
-    switch (static_cast<std::uint32_t>(hr)) {
-    case 0x8004041D:
+    switch (hr) {
+    case INSTR_E_TIMEOUT:
         return vantorString(5118);
-    case 0x80040001:
-    case 0x80040005:
-    case 0x8004006E:
-    case 0x800400AA:
-    case 0x800404D5:
-    case 0x80070006:
-    case 0x80070057:
+    case INSTR_E_NOT_AVAILABLE:
+    case INSTR_E_PORT_SETUP:
+    case INSTR_E_PORT_OPEN:
+    case INSTR_E_BUSY:
+    case INSTR_E_RETRY:
+    case E_HANDLE:
+    case E_INVALIDARG:
         return vantorString(5120);
-    case 0x8007000E:
+    case E_OUTOFMEMORY:
         return vantorString(5121);
-    case 0x80040072:
+    case INSTR_E_NO_COMMUNICATION:
         return vantorString(5122);
-    case 0x80040039:
+    case INSTR_E_HARDWARE:
         return vantorString(5124);
     default:
         return vantorString(5123);
