@@ -378,6 +378,7 @@ TEST_F(PhotometerBarTest, StartKeyThreeTimesWithASinkAndFirstCellZero)
     startPollingByHand();
     ComPtr<RecordingDocument> doc(new RecordingDocument);
     bar->Advise(doc.get());
+    driver->cellChangerAttached = true;
     driver->cellPosition = 0;
     for (int i = 0; i < 3; ++i) {
         driver->startKeyPressed = true;

@@ -254,6 +254,7 @@ TEST(Instrument, PromptsNameTheCellChangerThatIsAttached)
                           {8, E_FAIL, IDS_INSTR_EMPTY_CELL_CHANGER}};
     for (const Case& c : cases) {
         auto driver = connectedDriver();
+        driver->cellChangerAttached = true;
         driver->cellCount = c.cells;
         if (FAILED(c.countResult))
             driver->scriptResult(QStringLiteral("GetCellCount"), c.countResult);
