@@ -144,6 +144,8 @@ public:
                 return false;
         return true;
     }
+    // Bytes that are in place already.
+    bool skip(quint64 n) { return flush() && m_sink(nullptr, qint64(n)); }
     bool flush()
     {
         if (m_buffer.isEmpty())
@@ -210,13 +212,13 @@ void putEntry(char* e, const Entry& entry, bool root, quint32 rootStart, quint64
 
 } // namespace
 
-bool writeCompoundFile(Node& root, const CompoundSink& sink)
+bool writeCompoundFile(Node& root, const CompoundSink& sink, const Node* inPlace)
 {
     Planner plan;
     plan.add(root);
     std::vector<Entry>& entries = plan.entries;
 
-    // Where everything goes.
+    // Where everything goes; the stream whose bytes are in place first.
     quint64 next = 0, nextMini = 0;
     std::vector<quint32> largeStreams, smallStreams;
     for (quint32 id = 1; id < entries.size(); ++id) {
@@ -229,8 +231,6 @@ bool writeCompoundFile(Node& root, const CompoundSink& sink)
         if (e.size == 0)
             continue;
         if (e.size >= kMiniCutoff) {
-            e.start = quint32(next);
-            next += sectorsFor(e.size, kSector);
             largeStreams.push_back(id);
         } else {
             e.small = true;
@@ -238,6 +238,16 @@ bool writeCompoundFile(Node& root, const CompoundSink& sink)
             nextMini += sectorsFor(e.size, kMiniSector);
             smallStreams.push_back(id);
         }
+    }
+    const auto first = std::find_if(largeStreams.begin(), largeStreams.end(),
+                                    [&](quint32 id) { return entries[id].node == inPlace; });
+    if (inPlace && first == largeStreams.end())
+        return false;
+    if (inPlace)
+        std::rotate(largeStreams.begin(), first, first + 1);
+    for (quint32 id : largeStreams) {
+        entries[id].start = quint32(next);
+        next += sectorsFor(entries[id].size, kSector);
     }
     const quint64 miniBytes = nextMini * kMiniSector;
     const quint32 rootStart = miniBytes ? quint32(next) : kEndOfChain;
@@ -296,9 +306,15 @@ bool writeCompoundFile(Node& root, const CompoundSink& sink)
     if (!out.write(header, kSector))
         return false;
 
-    for (quint32 id : largeStreams)
-        if (!writeContents(*entries[id].node, out, kSector))
+    for (quint32 id : largeStreams) {
+        Node& n = *entries[id].node;
+        if (&n == inPlace) {
+            if (!out.skip(n.size) || !out.zeros(sectorsFor(n.size, kSector) * kSector - n.size))
+                return false;
+        } else if (!writeContents(n, out, kSector)) {
             return false;
+        }
+    }
     for (quint32 id : smallStreams)
         if (!writeContents(*entries[id].node, out, kMiniSector))
             return false;

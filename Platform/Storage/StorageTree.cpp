@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace Platform::Storage::detail {
 
@@ -145,6 +147,7 @@ std::shared_ptr<SpillFile> SpillFile::create()
 {
     const QByteArray dir = QFile::encodeName(QDir::tempPath());
     int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const bool linkable = fd >= 0;
     if (fd < 0) {
         QByteArray tmpl = dir + "/orvexa-stream-XXXXXX";
         fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -155,6 +158,7 @@ std::shared_ptr<SpillFile> SpillFile::create()
         return nullptr;
     std::shared_ptr<SpillFile> f(new SpillFile);
     f->m_fd = fd;
+    f->m_linkable = linkable;
     return f;
 }
 
@@ -167,7 +171,8 @@ SpillFile::~SpillFile()
 HRESULT SpillFile::read(quint64 offset, char* buffer, quint64 count) const
 {
     while (count > 0) {
-        const ssize_t n = ::pread(m_fd, buffer, size_t(std::min<quint64>(count, 1u << 30)), off_t(offset));
+        const ssize_t n =
+            ::pread(m_fd, buffer, size_t(std::min<quint64>(count, 1u << 30)), off_t(kHeaderRoom + offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -186,7 +191,8 @@ HRESULT SpillFile::read(quint64 offset, char* buffer, quint64 count) const
 HRESULT SpillFile::write(quint64 offset, const char* buffer, quint64 count)
 {
     while (count > 0) {
-        const ssize_t n = ::pwrite(m_fd, buffer, size_t(std::min<quint64>(count, 1u << 30)), off_t(offset));
+        const ssize_t n =
+            ::pwrite(m_fd, buffer, size_t(std::min<quint64>(count, 1u << 30)), off_t(kHeaderRoom + offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -200,7 +206,7 @@ HRESULT SpillFile::write(quint64 offset, const char* buffer, quint64 count)
 
 HRESULT SpillFile::truncate(quint64 size)
 {
-    return ::ftruncate(m_fd, off_t(size)) == 0 ? S_OK : hrFromErrno(errno, STG_E_WRITEFAULT);
+    return ::ftruncate(m_fd, off_t(kHeaderRoom + size)) == 0 ? S_OK : hrFromErrno(errno, STG_E_WRITEFAULT);
 }
 
 namespace {
@@ -273,7 +279,7 @@ HRESULT prepareWrite(Node& n, quint64 newSize)
         return S_OK;
     }
     if (n.spill) {
-        if (n.spill.use_count() > 1) { // shared with a copy: copy on write
+        if (n.spill.use_count() > 1 || n.spill->frozen()) { // shared with a copy or a file: copy on write
             std::shared_ptr<SpillFile> f;
             if (HRESULT hr = spillCopy(n, f); FAILED(hr))
                 return hr;
@@ -617,47 +623,119 @@ HRESULT Document::writeLockBytes()
     return hr;
 }
 
+namespace {
+
+// A large stream kept in a spill file of its own that can become the new file: its bytes are then
+// not copied. The spill file must lie on the file system of the folder that receives the file.
+Node* adoptableStream(Node& n, dev_t folderDevice)
+{
+    if (n.type == STGTY_STREAM) {
+        struct stat st {};
+        const bool ok = n.spill && !n.source && n.spill.use_count() == 1 && n.spill->linkable() &&
+                        !n.spill->frozen() && n.size >= kMiniStreamCutoff &&
+                        ::fstat(n.spill->fd(), &st) == 0 && st.st_dev == folderDevice;
+        return ok ? &n : nullptr;
+    }
+    for (const auto& [k, c] : n.children)
+        if (Node* found = adoptableStream(*c, folderDevice))
+            return found;
+    return nullptr;
+}
+
+// Writes at the file's offset and on; a null pointer skips bytes that are in place.
+struct PositionalSink {
+    int fd;
+    qint64 offset = 0;
+    int error = 0;
+    bool operator()(const char* p, qint64 left)
+    {
+        if (!p) {
+            offset += left;
+            return true;
+        }
+        while (left > 0) {
+            const ssize_t n = ::pwrite(fd, p, size_t(left), off_t(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : ENOSPC;
+                return false;
+            }
+            p += n;
+            offset += n;
+            left -= n;
+        }
+        return true;
+    }
+};
+
+// Gives an unnamed file a name "<prefix><6 random characters>" in dir.
+bool linkTemporary(int fd, const QString& dir, const QString& prefix, QByteArray& name)
+{
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QByteArray suffix(6, 'X');
+        for (char& c : suffix)
+            c = kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+        name = QFile::encodeName(dir + QLatin1Char('/') + prefix) + suffix;
+        if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
 // A new file beside the old one: written, flushed to the disk, locked and renamed over the old.
+// When a large stream's spill file can become the new file, only the rest is written into it.
 HRESULT Document::writeFile()
 {
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
     const QString prefix = temporaryPrefix(info);
-    QByteArray tmpl = QFile::encodeName(dir + QLatin1Char('/') + prefix + QLatin1String("XXXXXX"));
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    struct stat folder {};
+    if (::stat(QFile::encodeName(dir).constData(), &folder) != 0)
+        return hrFromErrno(errno, STG_E_WRITEFAULT);
+    Node* inPlace = adoptableStream(*root, folder.st_dev);
+    QByteArray tmpl;
+    int fd = -1;
+    if (inPlace) {
+        fd = ::fcntl(inPlace->spill->fd(), F_DUPFD_CLOEXEC, 0);
+    } else {
+        tmpl = QFile::encodeName(dir + QLatin1Char('/') + prefix + QLatin1String("XXXXXX"));
+        fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    }
     if (fd < 0)
         return hrFromErrno(errno, STG_E_WRITEFAULT);
     auto fail = [&](HRESULT hr) {
-        ::unlink(tmpl.constData());
+        if (!tmpl.isEmpty())
+            ::unlink(tmpl.constData());
+        if (inPlace) // the spill file goes back to holding only the stream
+            ::ftruncate(fd, off_t(SpillFile::kHeaderRoom + inPlace->size));
         ::close(fd);
         return hr;
     };
     struct stat old {};
     const bool hadOld = ::stat(QFile::encodeName(path).constData(), &old) == 0;
     ::fchmod(fd, hadOld ? (old.st_mode & 07777) : newFileMode());
-    int writeErr = 0;
-    const bool ok = writeCompoundFile(*root, [fd, &writeErr](const char* p, qint64 left) {
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, size_t(left));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                writeErr = n < 0 ? errno : ENOSPC;
-                return false;
-            }
-            p += n;
-            left -= n;
-        }
-        return true;
-    });
-    if (!ok)
-        return fail(hrFromErrno(writeErr, STG_E_WRITEFAULT));
+    PositionalSink sink{fd};
+    if (!writeCompoundFile(*root, std::ref(sink), inPlace))
+        return fail(hrFromErrno(sink.error, STG_E_WRITEFAULT));
+    if (inPlace && ::ftruncate(fd, off_t(sink.offset)) != 0)
+        return fail(hrFromErrno(errno, STG_E_WRITEFAULT));
     if (::fsync(fd) != 0)
         return fail(hrFromErrno(errno, STG_E_WRITEFAULT));
     if (writable() && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return fail(STG_E_LOCKVIOLATION);
+    if (inPlace && !linkTemporary(fd, dir, prefix, tmpl))
+        return fail(hrFromErrno(errno, STG_E_WRITEFAULT));
     if (::rename(tmpl.constData(), QFile::encodeName(path).constData()) != 0)
         return fail(hrFromErrno(errno, STG_E_WRITEFAULT));
+    if (inPlace)
+        inPlace->spill->freeze(); // the committed file now: a later change copies it first
     const int dirFd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);

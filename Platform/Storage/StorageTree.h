@@ -20,9 +20,14 @@ class SourceImage;
 class ByteSource;
 
 // A temporary file holding the contents of a large stream while it is being changed, so that
-// big streams neither fill the memory nor pay for fresh pages on every write.
+// big streams neither fill the memory nor pay for fresh pages on every write. The contents start
+// after room for a compound file's header, so that a commit can make the spill file itself the
+// new compound file (the stream's bytes in place as its first sectors) instead of copying them;
+// the spill file is frozen then, and a later change copies it first.
 class SpillFile {
 public:
+    static constexpr quint64 kHeaderRoom = 512;
+
     static std::shared_ptr<SpillFile> create();
     ~SpillFile();
     SpillFile(const SpillFile&) = delete;
@@ -31,9 +36,17 @@ public:
     HRESULT write(quint64 offset, const char* buffer, quint64 count);
     HRESULT truncate(quint64 size);
 
+    int fd() const { return m_fd; }
+    // An unnamed file that can be given a name in a folder of the same file system.
+    bool linkable() const { return m_linkable; }
+    bool frozen() const { return m_frozen; }
+    void freeze() { m_frozen = true; }
+
 private:
     SpillFile() = default;
     int m_fd = -1;
+    bool m_linkable = false;
+    bool m_frozen = false;
 };
 
 // Streams larger than this are kept in a spill file while they change.
@@ -136,7 +149,9 @@ private:
 // Where a compound file's bytes go, in order; false when they could not be written.
 using CompoundSink = std::function<bool(const char* data, qint64 size)>;
 
-// Writes the tree of root as a version 3 compound file; false on failure.
-bool writeCompoundFile(Node& root, const CompoundSink& sink);
+// Writes the tree of root as a version 3 compound file; false on failure. A large stream named as
+// inPlace goes first, and its bytes are not written but skipped: the sink gets a null pointer
+// with their count, they are in place already.
+bool writeCompoundFile(Node& root, const CompoundSink& sink, const Node* inPlace = nullptr);
 
 } // namespace Platform::Storage::detail

@@ -3,6 +3,8 @@
 #include "Platform/Storage/tests/StorageTestUtil.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace StorageTest;
@@ -86,4 +88,58 @@ TEST(StorageLarge, CopiesOfLargeStreamsAreIndependent)
     ASSERT_EQ(b->OpenStream(u"Big", nullptr, kOpenWrite, 0, s.put()), S_OK);
     ASSERT_EQ(s->SetSize(makeULargeInteger(100)), S_OK);
     EXPECT_TRUE(readStream(b.get(), "Big") == big.left(100));
+}
+
+// A large stream's spill file becomes the committed file (its bytes are not copied): the file
+// must stay as committed while the stream changes again, be read back whole, and a second commit
+// and a revert must see the right bytes.
+TEST(StorageLarge, AStreamCommittedInPlaceStaysAsCommittedWhenItChangesAgain)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("inplace.cfb");
+    const QByteArray first = pattern(6 << 20, 11), second = pattern(5 << 20, 12);
+    auto fileBytes = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgCreateDocfile(path, kCreate | STGM_TRANSACTED, root.put()), S_OK);
+    writeStream(root.get(), "Small", "tail");
+    {
+        ComPtr<IStream> s;
+        ASSERT_EQ(root->CreateStream(u"Big", kCreate, 0, 0, s.put()), S_OK);
+        ULONG n = 0;
+        ASSERT_EQ(s->Write(first.constData(), ULONG(first.size()), &n), S_OK);
+    }
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    const QByteArray committed = fileBytes();
+    ASSERT_GT(committed.size(), first.size());
+    EXPECT_EQ(committed.mid(512, first.size()), first); // the stream's sectors come first
+
+    // Changed again: the committed file must not change under it.
+    {
+        ComPtr<IStream> s;
+        ASSERT_EQ(root->OpenStream(u"Big", nullptr, kOpenWrite, 0, s.put()), S_OK);
+        ULONG n = 0;
+        ASSERT_EQ(s->Write(second.constData(), ULONG(second.size()), &n), S_OK);
+        EXPECT_TRUE(readStream(root.get(), "Big").left(second.size()) == second);
+    }
+    EXPECT_TRUE(fileBytes() == committed);
+    ASSERT_EQ(root->Revert(), S_OK);
+    EXPECT_TRUE(readStream(root.get(), "Big") == first);
+
+    {
+        ComPtr<IStream> s;
+        ASSERT_EQ(root->OpenStream(u"Big", nullptr, kOpenWrite, 0, s.put()), S_OK);
+        ASSERT_EQ(s->SetSize(makeULargeInteger(second.size())), S_OK);
+        ULONG n = 0;
+        ASSERT_EQ(s->Write(second.constData(), ULONG(second.size()), &n), S_OK);
+    }
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+    root.reset();
+    ASSERT_EQ(StgOpenStorage(path, kOpenRead, root.put()), S_OK);
+    EXPECT_TRUE(readStream(root.get(), "Big") == second);
+    EXPECT_EQ(readStream(root.get(), "Small"), "tail");
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{QStringLiteral("inplace.cfb")});
 }
