@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <clocale>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 
 namespace Testing {
 
@@ -21,6 +23,14 @@ std::vector<std::function<void()>>& hooks()
     static std::vector<std::function<void()>> h;
     return h;
 }
+
+// $ORVEXA_MACHINE_REGISTRY as each environment found it: the machine hives never leave the
+// test's folder.
+std::vector<std::optional<QByteArray>>& savedMachineRegistries()
+{
+    static std::vector<std::optional<QByteArray>> saved;
+    return saved;
+}
 } // namespace
 
 ScopedTestEnvironment::ScopedTestEnvironment()
@@ -29,6 +39,10 @@ ScopedTestEnvironment::ScopedTestEnvironment()
         throw std::runtime_error("cannot create a temporary directory for the test");
     QDir(m_dir.path()).mkpath(QStringLiteral("registry"));
     QDir(m_dir.path()).mkpath(QStringLiteral("home"));
+    savedMachineRegistries().push_back(qEnvironmentVariableIsSet("ORVEXA_MACHINE_REGISTRY")
+                                           ? std::optional<QByteArray>(qgetenv("ORVEXA_MACHINE_REGISTRY"))
+                                           : std::nullopt);
+    qputenv("ORVEXA_MACHINE_REGISTRY", QFile::encodeName(m_dir.path() + QStringLiteral("/machine")));
     m_hadRegistry = qEnvironmentVariableIsSet("ORVEXA_REGISTRY");
     m_hadHome = qEnvironmentVariableIsSet("ORVEXA_HOME");
     m_oldRegistry = qgetenv("ORVEXA_REGISTRY");
@@ -48,6 +62,14 @@ ScopedTestEnvironment::~ScopedTestEnvironment()
         qputenv("ORVEXA_HOME", m_oldHome);
     else
         qunsetenv("ORVEXA_HOME");
+    if (!savedMachineRegistries().empty()) {
+        const std::optional<QByteArray> machine = savedMachineRegistries().back();
+        savedMachineRegistries().pop_back();
+        if (machine)
+            qputenv("ORVEXA_MACHINE_REGISTRY", *machine);
+        else
+            qunsetenv("ORVEXA_MACHINE_REGISTRY");
+    }
     runResetHooks();
 }
 

@@ -34,6 +34,7 @@ struct Environment {
     explicit Environment(int timeoutMs)
     {
         qputenv("ORVEXA_REGISTRY", QFile::encodeName(dir.path() + QStringLiteral("/registry")));
+        qputenv("ORVEXA_MACHINE_REGISTRY", QFile::encodeName(dir.path() + QStringLiteral("/machine")));
         qputenv("ORVEXA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/home")));
         Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
                                        QString::number(timeoutMs), QStringLiteral("cmdlink32.ini"));

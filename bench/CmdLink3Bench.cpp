@@ -26,6 +26,7 @@ void ScanData100k(benchmark::State& state)
 {
     QTemporaryDir dir;
     qputenv("ORVEXA_REGISTRY", QFile::encodeName(dir.path() + QStringLiteral("/registry")));
+    qputenv("ORVEXA_MACHINE_REGISTRY", QFile::encodeName(dir.path() + QStringLiteral("/machine")));
     qputenv("ORVEXA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/home")));
     const QString key = QStringLiteral("Software\\Tessarin\\Instruments\\Bench");
     Platform::Registry::Key rs;

@@ -18,6 +18,7 @@ void BM_ContainerStartUp(benchmark::State& state)
 {
     QTemporaryDir dir;
     qputenv("ORVEXA_REGISTRY", (dir.path() + "/registry").toUtf8());
+    qputenv("ORVEXA_MACHINE_REGISTRY", (dir.path() + "/machine").toUtf8());
     qputenv("ORVEXA_HOME", (dir.path() + "/home").toUtf8());
     Platform::Registry::resetCache();
     QDir().mkpath(dir.path() + "/home");

@@ -29,6 +29,7 @@ struct Setup {
     Setup()
     {
         qputenv("ORVEXA_REGISTRY", QDir(dir.path()).absoluteFilePath(QStringLiteral("registry")).toLocal8Bit());
+        qputenv("ORVEXA_MACHINE_REGISTRY", QDir(dir.path()).absoluteFilePath(QStringLiteral("machine")).toLocal8Bit());
         qputenv("ORVEXA_HOME", QDir(dir.path()).absoluteFilePath(QStringLiteral("home")).toLocal8Bit());
         Platform::Registry::resetCache();
         Platform::Registry::Key security;

@@ -48,6 +48,7 @@ void BM_UserLocaleDecimalSeparator(benchmark::State& state)
 {
     QTemporaryDir dir;
     qputenv("ORVEXA_REGISTRY", QFile::encodeName(dir.path()));
+    qputenv("ORVEXA_MACHINE_REGISTRY", QFile::encodeName(dir.path()));
     for (auto _ : state)
         benchmark::DoNotOptimize(Platform::Locale::localeInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL));
 }

@@ -21,6 +21,7 @@ void BM_StopMeasurementOfARunningSpectrum(benchmark::State& state)
 {
     QTemporaryDir dir;
     qputenv("ORVEXA_REGISTRY", QFile::encodeName(dir.path() + QStringLiteral("/registry")));
+    qputenv("ORVEXA_MACHINE_REGISTRY", QFile::encodeName(dir.path() + QStringLiteral("/machine")));
     qputenv("ORVEXA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/home")));
     Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"), QStringLiteral("5000"),
                                    QStringLiteral("cmdlink32.ini"));

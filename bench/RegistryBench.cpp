@@ -20,6 +20,7 @@ struct BigHive {
     BigHive()
     {
         qputenv("ORVEXA_REGISTRY", dir.path().toLocal8Bit());
+        qputenv("ORVEXA_MACHINE_REGISTRY", dir.path().toLocal8Bit());
         resetCache();
         QByteArray text = "REGEDIT4\r\n\r\n";
         for (int i = 0; i < 10000; ++i) {

@@ -81,6 +81,8 @@ struct Setup {
     {
         qputenv("ORVEXA_REGISTRY",
                 QDir(dir.path()).absoluteFilePath(QStringLiteral("registry")).toLocal8Bit());
+        qputenv("ORVEXA_MACHINE_REGISTRY",
+                QDir(dir.path()).absoluteFilePath(QStringLiteral("machine")).toLocal8Bit());
         Platform::Registry::resetCache();
         for (int i = 0; i < kObjects; ++i) {
             CLSID clsid = makeGuid("{6D2C4B1A-0E9F-4A8B-9C7D-000000000000}");

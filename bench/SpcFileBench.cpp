@@ -25,6 +25,7 @@ struct Environment {
     Environment()
     {
         qputenv("ORVEXA_REGISTRY", QDir(dir.path()).filePath("registry").toUtf8());
+        qputenv("ORVEXA_MACHINE_REGISTRY", QDir(dir.path()).filePath("machine").toUtf8());
         qputenv("ORVEXA_HOME", QDir(dir.path()).filePath("home").toUtf8());
         Testing::registerAnalysisPaneFakes();
     }

@@ -35,6 +35,7 @@ struct Bench {
     bool start(benchmark::State& state, NewerModelOptions options)
     {
         qputenv("ORVEXA_REGISTRY", QFile::encodeName(dir.path() + QStringLiteral("/registry")));
+        qputenv("ORVEXA_MACHINE_REGISTRY", QFile::encodeName(dir.path() + QStringLiteral("/machine")));
         qputenv("ORVEXA_HOME", QFile::encodeName(dir.path() + QStringLiteral("/home")));
         Platform::Registry::Key rs;
         Platform::Registry::Key::localMachine().create(QString::fromLatin1(Key) + QStringLiteral("\\CommandDLLSettings\\RSSettings"), rs);

@@ -1,4 +1,5 @@
-// Makes HKEY_LOCAL_MACHINE of the test's registry unwritable, in one of two ways.
+// Makes HKEY_LOCAL_MACHINE of the test's registry unwritable (the administrator's hive and the
+// shared one), in one of two ways.
 #pragma once
 
 #include "Platform/Registry/Registry.h"
@@ -6,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <ostream>
 
@@ -15,10 +18,10 @@
 namespace ContainerTests {
 
 enum class ReadOnlyWay {
-    // The registry folder loses its write permission. Root writes regardless, so this way only
-    // works for other users.
+    // The machine registry folders lose their write permission. Root writes regardless, so this
+    // way only works for other users.
     FolderPermissions,
-    // The hive's lock file is replaced by a folder, which no writer can open, root included.
+    // The hives' lock files are replaced by folders, which no writer can open, root included.
     LockIsFolder,
 };
 
@@ -40,31 +43,39 @@ inline bool runningAsRoot()
 // Undoes what it did when it goes out of scope, so that the temporary folder can be removed.
 class ReadOnlyMachineHive {
 public:
-    ReadOnlyMachineHive(const Testing::ScopedTestEnvironment& env, ReadOnlyWay way)
-        : m_dir(env.registryDir()), m_way(way)
+    ReadOnlyMachineHive(const Testing::ScopedTestEnvironment&, ReadOnlyWay way) : m_way(way)
     {
         const QString hive = Platform::Registry::hiveFileName(Platform::Registry::Hive::LocalMachine);
-        m_lock = hive + QStringLiteral(".lock");
+        const QString dir = QFileInfo(hive).absolutePath();
+        const QString shared = dir + QStringLiteral("/shared");
+        QDir().mkpath(shared);
+        m_dirs = {shared, dir};
+        m_locks = {hive + QStringLiteral(".lock"), shared + QLatin1Char('/') + QFileInfo(hive).fileName() + QStringLiteral(".lock")};
         if (way == ReadOnlyWay::FolderPermissions) {
-            ::chmod(QFile::encodeName(m_dir).constData(), 0555);
+            for (const QString& d : m_dirs)
+                ::chmod(QFile::encodeName(d).constData(), 0555);
         } else {
-            QFile::remove(m_lock);
-            QDir().mkpath(m_lock);
+            for (const QString& lock : m_locks) {
+                QFile::remove(lock);
+                QDir().mkpath(lock);
+            }
         }
     }
     ~ReadOnlyMachineHive()
     {
         if (m_way == ReadOnlyWay::FolderPermissions)
-            ::chmod(QFile::encodeName(m_dir).constData(), 0755);
+            for (const QString& d : m_dirs)
+                ::chmod(QFile::encodeName(d).constData(), 0755);
         else
-            QDir().rmdir(m_lock);
+            for (const QString& lock : m_locks)
+                QDir().rmdir(lock);
     }
     ReadOnlyMachineHive(const ReadOnlyMachineHive&) = delete;
     ReadOnlyMachineHive& operator=(const ReadOnlyMachineHive&) = delete;
 
 private:
-    QString m_dir;
-    QString m_lock;
+    QStringList m_dirs;
+    QStringList m_locks;
     ReadOnlyWay m_way;
 };
 

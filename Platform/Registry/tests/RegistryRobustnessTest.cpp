@@ -243,13 +243,13 @@ TEST_F(RegistryRobustnessTest, HivesAreOwnerOnly)
     qputenv("ORVEXA_REGISTRY", dir.toLocal8Bit());
     resetCache();
     const mode_t oldMask = ::umask(0);
-    const LONG r = Key::localMachine().setString(QStringLiteral("Default Administrator Password"), QStringLiteral("x"));
+    const LONG r = Key::currentUser().setString(QStringLiteral("Password"), QStringLiteral("x"));
     ::umask(oldMask);
     ASSERT_EQ(r, ERROR_SUCCESS);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(dir).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    for (const QString& file : {hiveFileName(Hive::LocalMachine), hiveFileName(Hive::LocalMachine) + ".lock"}) {
+    for (const QString& file : {hiveFileName(Hive::CurrentUser), hiveFileName(Hive::CurrentUser) + ".lock"}) {
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << file.toStdString();
         EXPECT_EQ(st.st_mode & 0777, 0600u) << file.toStdString();
     }

@@ -7,7 +7,8 @@
 //                                     when one cannot be written, none
 //
 // KEY starts with its hive: HKEY_LOCAL_MACHINE (HKLM), HKEY_CURRENT_USER (HKCU) or
-// HKEY_CLASSES_ROOT (HKCR), followed by "\" and the path below it.
+// HKEY_CLASSES_ROOT (HKCR), followed by "\" and the path below it. The machine's hives are
+// written by its administrator (root), but for the keys that the machine's Orvexa group may write.
 #include "Platform/Registry/Registry.h"
 #include "Platform/Registry/Batch.h"
 
@@ -46,9 +47,10 @@ QString errorText(LONG r)
 {
     switch (r) {
     case ERROR_ACCESS_DENIED:
-        return QStringLiteral("access denied (the machine's settings are changed by its administrator)");
+        return QStringLiteral("access denied: this key belongs to the machine's administrator "
+                              "(run orvexa-reg as root, e.g. with sudo); nothing was changed");
     case ERROR_CANTWRITE:
-        return QStringLiteral("the registry file could not be written (is the disk full?)");
+        return QStringLiteral("the registry file could not be written (is the disk full?); nothing was changed");
     case ERROR_BADDB:
         return QStringLiteral("the registry file is damaged");
     default:

@@ -64,6 +64,7 @@ QApplication* application()
     // The fakes register their classes: in a registry of this run's own.
     static QTemporaryDir dir;
     qputenv("ORVEXA_REGISTRY", QDir(dir.path()).filePath("registry").toUtf8());
+    qputenv("ORVEXA_MACHINE_REGISTRY", QDir(dir.path()).filePath("machine").toUtf8());
     qputenv("ORVEXA_HOME", QDir(dir.path()).filePath("home").toUtf8());
     static QApplication* app = new QApplication(argc, argv);
     return app;

@@ -1,0 +1,363 @@
+#include "Platform/Registry/MachineHive.h"
+
+#include <initializer_list>
+
+namespace Platform::Registry {
+
+namespace {
+
+// The machine keys that the programs write at run time as an ordinary user, below the product
+// key "Software\Tessarin\<product>". Everything else (the security settings, the
+// authentication server, the secure objects, the classes and extensions that are loaded) is
+// the administrator's.
+struct SharedKey {
+    enum Kind { Subtree, OnlyValues, AllValuesBut };
+    const char* name; // below the product key
+    Kind kind;
+    std::initializer_list<const char*> values;
+};
+
+const SharedKey kSharedKeys[] = {
+    // The instrument registry: each instrument's key with its driver's settings, the serial
+    // links' "RSSettings" defaults and the stage tables among them.
+    {"InstrumentManager", SharedKey::Subtree, {}},
+    // Drivers that the add-instrument wizard installs from a disk.
+    {"InstalledInstrumentDrivers", SharedKey::Subtree, {}},
+    // Window placements, tool-bar layouts, user tools, the container's own settings, the list of
+    // recent files and the pinned property sheet.
+    {"Workspace", SharedKey::Subtree, {}},
+    {"ToolBars", SharedKey::Subtree, {}},
+    {"Tools", SharedKey::Subtree, {}},
+    {"Settings", SharedKey::Subtree, {}},
+    {"Recent File List", SharedKey::Subtree, {}},
+    {"OLE Pinned Property Sheet", SharedKey::Subtree, {}},
+    // The ambient properties, but for the switches of security, GLP compliance and the data
+    // control program.
+    {"AmbientProps", SharedKey::AllValuesBut, {"SecurityEnable", "GLPCompliant", "DataControlSystem"}},
+    // The name offered at the next login.
+    {"Security", SharedKey::OnlyValues, {"Last User"}},
+};
+
+const QStringList& productParent()
+{
+    static const QStringList parent{QStringLiteral("Software"), QStringLiteral("Tessarin")};
+    return parent;
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return compareKeyNames(a, b) == 0;
+}
+
+// Whether path names a product key or a key below one.
+bool belowProduct(const QStringList& path)
+{
+    if (path.size() < 3 || !sameName(path[0], productParent()[0]) || !sameName(path[1], productParent()[1]))
+        return false;
+    // Keys of Tessarin's own that hold security settings are not products.
+    return !sameName(path[2], QStringLiteral("Security")) &&
+           !sameName(path[2], QStringLiteral("AttestServer"));
+}
+
+const SharedKey* ruleOf(const QStringList& path)
+{
+    if (path.size() < 4 || !belowProduct(path))
+        return nullptr;
+    for (const SharedKey& k : kSharedKeys)
+        if (sameName(path[3], QLatin1String(k.name)))
+            return &k;
+    return nullptr;
+}
+
+bool listed(const SharedKey& rule, const QString& name)
+{
+    for (const char* v : rule.values)
+        if (name.compare(QLatin1String(v), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+KeyPlace placeOfKey(const QStringList& path)
+{
+    // "Software" and "Software\Tessarin" lead to the product keys.
+    if (path.size() < 3) {
+        for (qsizetype i = 0; i < path.size(); ++i)
+            if (!sameName(path[i], productParent()[i]))
+                return KeyPlace::Admin;
+        return KeyPlace::Structural;
+    }
+    if (!belowProduct(path))
+        return KeyPlace::Admin;
+    if (path.size() == 3)
+        return KeyPlace::Structural;
+    const SharedKey* rule = ruleOf(path);
+    if (!rule)
+        return KeyPlace::Admin;
+    if (rule->kind == SharedKey::Subtree)
+        return KeyPlace::Shared;
+    return path.size() == 4 ? KeyPlace::ByValue : KeyPlace::Admin;
+}
+
+bool sharedValue(const QStringList& path, const QString& name)
+{
+    switch (placeOfKey(path)) {
+    case KeyPlace::Shared:
+        return true;
+    case KeyPlace::ByValue: {
+        const SharedKey& rule = *ruleOf(path);
+        return rule.kind == SharedKey::OnlyValues ? listed(rule, name) : !listed(rule, name);
+    }
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Adds to dst what the shared file may hold of src (both at path).
+void overlay(KeyNode& dst, const KeyNode& src, QStringList& path)
+{
+    for (const auto& [name, value] : src.values)
+        if (sharedValue(path, name))
+            dst.setValue(name, value);
+    for (const auto& c : src.children) {
+        path.push_back(c->name);
+        const KeyPlace place = placeOfKey(path);
+        if (place != KeyPlace::Admin) {
+            bool created = false;
+            KeyNode* d = dst.addChild(c->name, &created);
+            if (created && place == KeyPlace::Shared)
+                d->className = c->className;
+            overlay(*d, *c, path);
+        }
+        path.pop_back();
+    }
+}
+
+std::unique_ptr<KeyNode> mergeHives(const KeyNode& admin, const KeyNode* shared)
+{
+    auto merged = admin.clone();
+    if (shared) {
+        QStringList path;
+        overlay(*merged, *shared, path);
+    }
+    return merged;
+}
+
+// Splits a merged tree into the two files' parts; oldAdmin is what the administrator's file
+// holds at the same place (keys it has stay there even when empty). needAdmin and needShared
+// say whether the key must exist in each part.
+void split(const KeyNode& m, const KeyNode* oldAdmin, QStringList& path, KeyNode& a, KeyNode& s,
+           bool& needAdmin, bool& needShared)
+{
+    a.name = s.name = m.name;
+    const KeyPlace place = path.isEmpty() ? KeyPlace::Structural : placeOfKey(path);
+    if (place == KeyPlace::Shared) {
+        s.className = m.className;
+        s.values = m.values;
+        for (const auto& c : m.children)
+            s.children.push_back(c->clone());
+        needAdmin = false;
+        needShared = true;
+        return;
+    }
+    a.className = m.className;
+    for (const auto& [name, value] : m.values)
+        (place == KeyPlace::ByValue && sharedValue(path, name) ? s : a).values.emplace_back(name, value);
+    bool childInAdmin = false, childInShared = false;
+    for (const auto& c : m.children) {
+        path.push_back(c->name);
+        auto ca = std::make_unique<KeyNode>(), cs = std::make_unique<KeyNode>();
+        bool inAdmin = false, inShared = false;
+        split(*c, oldAdmin ? oldAdmin->child(c->name) : nullptr, path, *ca, *cs, inAdmin, inShared);
+        path.pop_back();
+        if (inAdmin) {
+            a.children.push_back(std::move(ca));
+            childInAdmin = true;
+        }
+        if (inShared) {
+            s.children.push_back(std::move(cs));
+            childInShared = true;
+        }
+    }
+    needAdmin = place == KeyPlace::Admin || path.isEmpty() || oldAdmin || !a.values.empty() || childInAdmin;
+    needShared = path.isEmpty() || !s.values.empty() || childInShared || !needAdmin;
+}
+
+struct Parts {
+    std::unique_ptr<KeyNode> admin = std::make_unique<KeyNode>(), shared = std::make_unique<KeyNode>();
+};
+
+Parts splitHives(const KeyNode& merged, const KeyNode& oldAdmin)
+{
+    Parts p;
+    QStringList path;
+    bool a = false, s = false;
+    split(merged, &oldAdmin, path, *p.admin, *p.shared, a, s);
+    return p;
+}
+
+bool sameTree(const KeyNode& x, const KeyNode& y)
+{
+    if (x.name != y.name || x.className != y.className || x.values != y.values ||
+        x.children.size() != y.children.size())
+        return false;
+    for (size_t i = 0; i < x.children.size(); ++i)
+        if (!sameTree(*x.children[i], *y.children[i]))
+            return false;
+    return true;
+}
+
+constexpr LONG kFilesChanged = -1; // the administrator's file changed before its lock was taken
+
+} // namespace
+
+MachineHive::MachineHive(std::shared_ptr<HiveFile> admin, std::shared_ptr<HiveFile> shared)
+    : HiveStore(Hive::LocalMachine), m_admin(std::move(admin)), m_shared(std::move(shared))
+{
+}
+
+LONG MachineHive::refreshMerged()
+{
+    std::scoped_lock lock(m_admin->mutex(), m_shared->mutex());
+    if (LONG r = m_admin->refresh(); r != ERROR_SUCCESS)
+        return r;
+    // A shared file that cannot be read leaves the administrator's settings as they are.
+    const bool sharedOk = m_shared->refresh() == ERROR_SUCCESS;
+    if (m_merged && m_admin->generation() == m_adminGeneration &&
+        m_shared->generation() == m_sharedGeneration)
+        return ERROR_SUCCESS;
+    m_merged = mergeHives(m_admin->root(), sharedOk ? &m_shared->root() : nullptr);
+    m_adminGeneration = m_admin->generation();
+    m_sharedGeneration = m_shared->generation();
+    return ERROR_SUCCESS;
+}
+
+LONG MachineHive::read(const ReadFn& fn)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_batched)
+        if (LONG r = refreshMerged(); r != ERROR_SUCCESS)
+            return r;
+    return fn(*m_merged);
+}
+
+// Called with the shared file's lock held and m_merged built from the files as they are.
+LONG MachineHive::store(const KeyNode& next)
+{
+    std::scoped_lock lock(m_admin->mutex(), m_shared->mutex());
+    Parts before = splitHives(*m_merged, m_admin->root());
+    Parts after = splitHives(next, m_admin->root());
+    const bool adminChanged = !sameTree(*before.admin, *after.admin);
+    const bool sharedChanged = !sameTree(*before.shared, *after.shared);
+    if (adminChanged) {
+        if (!m_admin->ensureFolder())
+            return ERROR_ACCESS_DENIED;
+        HiveLock adminLock(m_admin->fileName(), HiveOwner::Machine);
+        if (adminLock.error() != ERROR_SUCCESS)
+            return adminLock.error();
+        if (LONG r = m_admin->refresh(); r != ERROR_SUCCESS)
+            return r;
+        if (m_admin->generation() != m_adminGeneration)
+            return kFilesChanged;
+        if (LONG r = m_admin->saveTree(std::move(after.admin)); r != ERROR_SUCCESS)
+            return r;
+    }
+    if (sharedChanged)
+        if (LONG r = m_shared->saveTree(std::move(after.shared)); r != ERROR_SUCCESS)
+            return r;
+    m_merged.reset(); // built again from the files at the next access
+    return ERROR_SUCCESS;
+}
+
+LONG MachineHive::write(WriteFn fn)
+{
+    if (joinBatch()) {
+        std::lock_guard lock(m_mutex);
+        if (!m_batched) {
+            if (LONG r = refreshMerged(); r != ERROR_SUCCESS)
+                return r;
+            m_batched = true;
+        }
+        bool changed = false;
+        const LONG r = fn(*m_merged, changed);
+        if (changed)
+            m_pending.push_back(std::move(fn));
+        return r;
+    }
+    std::lock_guard lock(m_mutex);
+    if (!m_shared->ensureFolder())
+        return ERROR_ACCESS_DENIED;
+    HiveLock sharedLock(m_shared->fileName(), HiveOwner::Shared);
+    if (sharedLock.error() != ERROR_SUCCESS)
+        return sharedLock.error();
+    for (int attempt = 0;; ++attempt) {
+        if (LONG r = refreshMerged(); r != ERROR_SUCCESS)
+            return r;
+        auto next = m_merged->clone();
+        bool changed = false;
+        const LONG r = fn(*next, changed);
+        if (!changed)
+            return r;
+        const LONG s = store(*next);
+        if (s == kFilesChanged && attempt < 5)
+            continue;
+        if (s != ERROR_SUCCESS) {
+            m_merged.reset();
+            return s == kFilesChanged ? ERROR_CANTWRITE : s;
+        }
+        return r;
+    }
+}
+
+LONG MachineHive::commitBatch()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_batched)
+        return ERROR_SUCCESS;
+    m_batched = false;
+    const std::vector<WriteFn> pending = std::move(m_pending);
+    m_pending.clear();
+    std::unique_ptr<KeyNode> view = std::move(m_merged);
+    m_merged.reset();
+    if (pending.empty())
+        return ERROR_SUCCESS;
+    if (!m_shared->ensureFolder())
+        return ERROR_ACCESS_DENIED;
+    HiveLock sharedLock(m_shared->fileName(), HiveOwner::Shared);
+    if (sharedLock.error() != ERROR_SUCCESS)
+        return sharedLock.error();
+    const quint64 adminBase = m_adminGeneration, sharedBase = m_sharedGeneration;
+    for (int attempt = 0;; ++attempt) {
+        if (LONG r = refreshMerged(); r != ERROR_SUCCESS)
+            return r;
+        std::unique_ptr<KeyNode> next;
+        if (attempt == 0 && m_adminGeneration == adminBase && m_sharedGeneration == sharedBase) {
+            next = std::move(view); // nobody wrote meanwhile: the batch's own view is the result
+        } else {
+            // Another process wrote meanwhile: the batch's changes go onto its version.
+            next = m_merged->clone();
+            for (const WriteFn& fn : pending) {
+                bool changed = false;
+                fn(*next, changed);
+            }
+        }
+        const LONG s = store(*next);
+        if (s == kFilesChanged && attempt < 5)
+            continue;
+        m_merged.reset();
+        return s == kFilesChanged ? ERROR_CANTWRITE : s;
+    }
+}
+
+void MachineHive::discardBatch()
+{
+    std::lock_guard lock(m_mutex);
+    m_batched = false;
+    m_pending.clear();
+    m_merged.reset();
+}
+
+} // namespace Platform::Registry

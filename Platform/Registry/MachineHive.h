@@ -1,0 +1,53 @@
+// HKEY_LOCAL_MACHINE as two files read as one: the administrator's hive, which only the
+// administrator may write, and the shared hive, which the machine's Orvexa group may write and
+// which holds only the keys and values that the programs change at run time as an ordinary user
+// (an installer granting users write access on those keys). Whatever else the shared file
+// holds is ignored on reading, so editing it cannot change a setting that decides security.
+#pragma once
+
+#include "Platform/Registry/HiveStore.h"
+
+namespace Platform::Registry {
+
+// The group whose members may write the shared hive.
+inline constexpr char kMachineGroup[] = "orvexa";
+
+// $ORVEXA_MACHINE_REGISTRY or /etc/orvexa/registry: HKEY_LOCAL_MACHINE.reg and
+// HKEY_CLASSES_ROOT.reg, and the shared hive "shared/HKEY_LOCAL_MACHINE.reg".
+QString machineRegistryDirectory();
+QString sharedHiveFileName();
+
+// Where the shared hive's keys and values are.
+enum class KeyPlace {
+    Admin,      // the key and its values belong to the administrator's hive
+    Shared,     // the key, its values and everything below it are shared
+    ByValue,    // the key is in either; its values go by name (sharedValue)
+    Structural, // a parent of shared keys: in either, its values the administrator's
+};
+KeyPlace placeOfKey(const QStringList& path);
+bool sharedValue(const QStringList& path, const QString& name);
+
+class MachineHive final : public HiveStore {
+public:
+    MachineHive(std::shared_ptr<HiveFile> admin, std::shared_ptr<HiveFile> shared);
+
+    LONG read(const ReadFn& fn) override;
+    LONG write(WriteFn fn) override;
+    LONG commitBatch() override;
+    void discardBatch() override;
+
+private:
+    LONG refreshMerged();
+    // Writes the part of merged that differs from what the files hold; nothing when the
+    // administrator's part differs and may not be written.
+    LONG store(const KeyNode& merged);
+
+    std::recursive_mutex m_mutex;
+    std::shared_ptr<HiveFile> m_admin, m_shared;
+    std::unique_ptr<KeyNode> m_merged;
+    quint64 m_adminGeneration = ~quint64(0), m_sharedGeneration = ~quint64(0);
+    bool m_batched = false;
+    std::vector<WriteFn> m_pending;
+};
+
+} // namespace Platform::Registry

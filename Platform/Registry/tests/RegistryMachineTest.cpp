@@ -1,0 +1,295 @@
+// HKEY_LOCAL_MACHINE as the administrator's hive and the shared hive read as one, and what a user
+// without the administrator's rights may change.
+#include "Platform/Registry/Batch.h"
+#include "Platform/Registry/Registry.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Platform::Registry;
+
+namespace {
+
+constexpr int kDeadlineMs = 60000;
+const QString kProduct = QStringLiteral("Software\\Tessarin\\Orvexa");
+
+QString machineRegistryDirectory()
+{
+    return qEnvironmentVariable("ORVEXA_MACHINE_REGISTRY");
+}
+
+class RegistryMachineTest : public Testing::TempEnvTest {
+protected:
+    QString adminFile() const { return hiveFileName(Hive::LocalMachine); }
+    QString sharedFile() const
+    {
+        return machineRegistryDirectory() + QStringLiteral("/shared/HKEY_LOCAL_MACHINE.reg");
+    }
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static LONG set(const QString& path, const QString& name, const QString& text)
+    {
+        Key k;
+        LONG r = Key::localMachine().create(path, k);
+        return r == ERROR_SUCCESS ? k.setString(name, text) : r;
+    }
+    static QString get(const QString& path, const QString& name)
+    {
+        Key k;
+        return Key::localMachine().open(path, k) == ERROR_SUCCESS
+                   ? k.stringValue(name, QStringLiteral("<none>"))
+                   : QStringLiteral("<no key>");
+    }
+};
+
+} // namespace
+
+// Which file each machine value lands in: security settings, the authentication server, the
+// secure objects, the classes to load stay the administrator's; the instrument registry, the
+// layouts and the ambient values that are not security switches are shared.
+TEST_F(RegistryMachineTest, EachValueGoesToTheHiveThatOwnsIt)
+{
+    struct Case {
+        QString key, name;
+        bool shared;
+    };
+    const Case cases[] = {
+        {kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("SecurityEnable"), false},
+        {kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("GLPCompliant"), false},
+        {kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("DataSetsLoaded"), true},
+        {kProduct + QStringLiteral("\\Security"), QStringLiteral("Last User"), true},
+        {kProduct + QStringLiteral("\\Security"), QStringLiteral("Lockout"), false},
+        {kProduct + QStringLiteral("\\InstrumentBar"), QString(), false},
+        {kProduct + QStringLiteral("\\Extensions\\X.1"), QString(), false},
+        {kProduct + QStringLiteral("\\InstrumentManager\\RX-210"), QStringLiteral("ComName"), true},
+        {kProduct + QStringLiteral("\\InstrumentManager\\RX-210\\CommandDLLSettings\\RSSettings"),
+         QStringLiteral("Baud"), true},
+        {kProduct + QStringLiteral("\\InstalledInstrumentDrivers\\RX-620"), QString(), true},
+        {kProduct + QStringLiteral("\\Workspace\\Toolbars\\Main"), QStringLiteral("DockState"), true},
+        {QStringLiteral("Software\\Tessarin\\Security"), QStringLiteral("Default Administrator Password"),
+         false},
+        {QStringLiteral("Software\\Tessarin\\Security\\InstrumentManager"), QStringLiteral("x"), false},
+        {QStringLiteral("Software\\Tessarin\\AttestServer"), QStringLiteral("Server"), false},
+        {QStringLiteral("Software\\Tessarin\\AttestServer\\Settings"), QStringLiteral("x"), false},
+        {QStringLiteral("System\\Serial"), QStringLiteral("COM1"), false},
+    };
+    for (const Case& c : cases)
+        ASSERT_EQ(set(c.key, c.name, QStringLiteral("v-") + c.name), ERROR_SUCCESS) << qPrintable(c.key);
+    const QByteArray admin = bytesOf(adminFile()), shared = bytesOf(sharedFile());
+    // Whether the file's section of the key holds the value's line.
+    auto holds = [](const QByteArray& file, const Case& c) {
+        const QByteArray header = ("[HKEY_LOCAL_MACHINE\\" + c.key + "]\r\n").toUtf8();
+        const qsizetype at = file.indexOf(header);
+        if (at < 0)
+            return false;
+        const qsizetype end = file.indexOf("\r\n\r\n", at);
+        const QByteArray section = file.mid(at, end < 0 ? -1 : end - at + 2);
+        const QString line = c.name.isEmpty() ? QStringLiteral("@=\"v-\"\r\n")
+                                              : QStringLiteral("\"%1\"=\"v-%1\"\r\n").arg(c.name);
+        return section.contains(line.toUtf8());
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(holds(shared, c), c.shared) << qPrintable(c.key) << " " << qPrintable(c.name);
+        EXPECT_EQ(holds(admin, c), !c.shared) << qPrintable(c.key) << " " << qPrintable(c.name);
+        EXPECT_EQ(get(c.key, c.name), QStringLiteral("v-") + c.name) << qPrintable(c.key);
+    }
+}
+
+TEST_F(RegistryMachineTest, WhatTheSharedFileMayNotHoldIsIgnored)
+{
+    ASSERT_EQ(set(kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("SecurityEnable"),
+                  QStringLiteral("1")),
+              ERROR_SUCCESS);
+    ASSERT_EQ(set(kProduct + QStringLiteral("\\InstrumentManager\\A"), QStringLiteral("ComName"),
+                  QStringLiteral("a")),
+              ERROR_SUCCESS);
+    // A member of the group edits the shared file by hand.
+    QFile f(sharedFile());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(
+        "\r\n[HKEY_LOCAL_MACHINE\\Software\\Tessarin\\Orvexa\\AmbientProps]\r\n\"SecurityEnable\"=\"0\"\r\n"
+        "\r\n[HKEY_LOCAL_MACHINE\\Software\\Tessarin\\AttestServer]\r\n\"Server\"=\"/home/me/mine.db\"\r\n"
+        "\r\n[HKEY_LOCAL_MACHINE\\Software\\Tessarin\\Orvexa\\InstrumentBar]\r\n@=\"Evil.Bar.1\"\r\n");
+    f.close();
+    resetCache();
+    EXPECT_EQ(get(kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("SecurityEnable")),
+              QStringLiteral("1"));
+    EXPECT_EQ(get(QStringLiteral("Software\\Tessarin\\AttestServer"), QStringLiteral("Server")),
+              QStringLiteral("<no key>"));
+    EXPECT_EQ(get(kProduct + QStringLiteral("\\InstrumentBar"), QString()), QStringLiteral("<no key>"));
+    EXPECT_EQ(get(kProduct + QStringLiteral("\\InstrumentManager\\A"), QStringLiteral("ComName")),
+              QStringLiteral("a"));
+}
+
+TEST_F(RegistryMachineTest, DeletingAKeyReachesBothHivesOrNeither)
+{
+    ASSERT_EQ(set(kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("SecurityEnable"),
+                  QStringLiteral("1")),
+              ERROR_SUCCESS);
+    ASSERT_EQ(
+        set(kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("AutoSave"), QStringLiteral("5")),
+        ERROR_SUCCESS);
+    ASSERT_EQ(Key::localMachine().deleteTree(kProduct), ERROR_SUCCESS);
+    resetCache();
+    Key k;
+    EXPECT_EQ(Key::localMachine().open(kProduct, k), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(bytesOf(adminFile()).contains("AmbientProps"));
+    EXPECT_FALSE(bytesOf(sharedFile()).contains("AmbientProps"));
+}
+
+TEST_F(RegistryMachineTest, MachineHivesAreReadableByAllAndTheSharedOneByTheGroupWritable)
+{
+    const mode_t oldMask = ::umask(022);
+    ASSERT_EQ(set(kProduct + QStringLiteral("\\InstrumentManager\\A"), QStringLiteral("ComName"),
+                  QStringLiteral("a")),
+              ERROR_SUCCESS);
+    ASSERT_EQ(set(kProduct, QStringLiteral("Version"), QStringLiteral("1")), ERROR_SUCCESS);
+    ::umask(oldMask);
+    struct Expect {
+        QString path;
+        mode_t mode;
+    };
+    const Expect expected[] = {
+        {machineRegistryDirectory(), 0755},
+        {adminFile(), 0644},
+        {QFileInfo(sharedFile()).absolutePath(), 02775},
+        {sharedFile(), 0664},
+        {sharedFile() + QStringLiteral(".lock"), 0664},
+    };
+    for (const Expect& e : expected) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(e.path).constData(), &st), 0) << qPrintable(e.path);
+        EXPECT_EQ(st.st_mode & 07777, e.mode) << qPrintable(e.path);
+    }
+}
+
+// The refusal proven by a process without the administrator's rights: as root the test drops to
+// "nobody" (the shared folder given to nobody's group); otherwise the administrator's folder is
+// made read-only for the user running the test.
+TEST_F(RegistryMachineTest, AnOrdinaryUserIsRefusedSecuritySettingsAndStillAddsAnInstrument)
+{
+    ASSERT_EQ(set(kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("SecurityEnable"),
+                  QStringLiteral("1")),
+              ERROR_SUCCESS);
+    ASSERT_EQ(set(QStringLiteral("Software\\Tessarin\\AttestServer"), QStringLiteral("Server"),
+                  QStringLiteral("/srv/auth.db")),
+              ERROR_SUCCESS);
+    ASSERT_EQ(set(kProduct + QStringLiteral("\\InstrumentManager\\RX-210"), QStringLiteral("ComName"),
+                  QStringLiteral("UVControl.RX21X.1")),
+              ERROR_SUCCESS);
+    {
+        Key clsid;
+        ASSERT_EQ(Key::classesRoot().create(QStringLiteral("CLSID\\{1}\\InprocServer32"), clsid),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(clsid.setString(QString(), QStringLiteral("/usr/lib/orvexa/good.so")), ERROR_SUCCESS);
+    }
+    const bool root = ::geteuid() == 0;
+    const QByteArray machine = QFile::encodeName(machineRegistryDirectory());
+    const QByteArray sharedDir = QFile::encodeName(QFileInfo(sharedFile()).absolutePath());
+    if (root) {
+        for (QString dir = env().root(); dir.startsWith(env().root()); dir = QFileInfo(dir).absolutePath()) {
+            ::chmod(QFile::encodeName(dir).constData(), 0755);
+            if (dir == env().root())
+                break;
+        }
+        ASSERT_EQ(::chown(sharedDir.constData(), 0, 65534), 0);
+        ::chmod(sharedDir.constData(), 02775);
+        ASSERT_EQ(::chown(QFile::encodeName(sharedFile()).constData(), 0, 65534), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(sharedFile() + QStringLiteral(".lock")).constData(), 0, 65534),
+                  0);
+    } else {
+        ::chmod(machine.constData(), 0555);
+    }
+    const QByteArray adminBefore = bytesOf(adminFile()),
+                     classesBefore = bytesOf(hiveFileName(Hive::ClassesRoot));
+
+    auto runAsUser = [&](const QStringList& args) {
+        QProcess p;
+        const QString tool = Testing::buildBinDir() + QStringLiteral("/orvexa-reg");
+        if (root)
+            p.start(QStringLiteral("setpriv"),
+                    QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups"), tool} +
+                        args);
+        else
+            p.start(tool, args);
+        EXPECT_TRUE(p.waitForFinished(kDeadlineMs));
+        return std::make_pair(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                              p.readAllStandardError());
+    };
+    const QStringList refused[] = {
+        {QStringLiteral("HKLM\\") + kProduct + QStringLiteral("\\AmbientProps"),
+         QStringLiteral("SecurityEnable"), QStringLiteral("0")},
+        {QStringLiteral("HKLM\\Software\\Tessarin\\AttestServer"), QStringLiteral("Server"),
+         QStringLiteral("/tmp/mine.db")},
+        {QStringLiteral("HKCR\\CLSID\\{1}\\InprocServer32"), QString(), QStringLiteral("/tmp/evil.so")},
+    };
+    for (const QStringList& args : refused) {
+        const auto [code, err] = runAsUser(QStringList{QStringLiteral("set")} + args);
+        EXPECT_EQ(code, 1) << qPrintable(args.join(' '));
+        EXPECT_TRUE(err.contains("access denied")) << err.constData();
+    }
+    EXPECT_EQ(bytesOf(adminFile()), adminBefore);
+    EXPECT_EQ(bytesOf(hiveFileName(Hive::ClassesRoot)), classesBefore);
+
+    // Adding an instrument: its key, its driver's serial settings, and the layout of the bar.
+    const auto [code, err] =
+        runAsUser({QStringLiteral("set"),
+                   QStringLiteral("HKLM\\") + kProduct + QStringLiteral("\\InstrumentManager\\RX-620"),
+                   QStringLiteral("ComName"), QStringLiteral("UVControl.RX62X.1"),
+                   QStringLiteral("HKLM\\") + kProduct +
+                       QStringLiteral("\\InstrumentManager\\RX-620\\CommandDLLSettings\\RSSettings"),
+                   QStringLiteral("Port"), QStringLiteral("1"),
+                   QStringLiteral("HKLM\\") + kProduct + QStringLiteral("\\Security"),
+                   QStringLiteral("Last User"), QStringLiteral("nobody")});
+    EXPECT_EQ(code, 0) << err.constData();
+    EXPECT_EQ(bytesOf(adminFile()), adminBefore);
+    if (!root)
+        ::chmod(machine.constData(), 0755);
+    resetCache();
+    EXPECT_EQ(get(kProduct + QStringLiteral("\\InstrumentManager\\RX-620"), QStringLiteral("ComName")),
+              QStringLiteral("UVControl.RX62X.1"));
+    EXPECT_EQ(get(kProduct + QStringLiteral("\\InstrumentManager\\RX-210"), QStringLiteral("ComName")),
+              QStringLiteral("UVControl.RX21X.1"));
+    EXPECT_EQ(get(kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("SecurityEnable")),
+              QStringLiteral("1"));
+    EXPECT_EQ(get(kProduct + QStringLiteral("\\Security"), QStringLiteral("Last User")),
+              QStringLiteral("nobody"));
+}
+
+TEST_F(RegistryMachineTest, ABatchWritesBothHivesWhenItEnds)
+{
+    ASSERT_EQ(set(kProduct + QStringLiteral("\\InstrumentManager\\A"), QStringLiteral("ComName"),
+                  QStringLiteral("a")),
+              ERROR_SUCCESS);
+    const QByteArray adminBefore = bytesOf(adminFile()), sharedBefore = bytesOf(sharedFile());
+    {
+        Batch batch;
+        ASSERT_EQ(set(kProduct + QStringLiteral("\\InstrumentManager\\A"), QStringLiteral("Port"),
+                      QStringLiteral("2")),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(set(kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("SecurityEnable"),
+                      QStringLiteral("1")),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(get(kProduct + QStringLiteral("\\InstrumentManager\\A"), QStringLiteral("Port")),
+                  QStringLiteral("2"));
+        EXPECT_EQ(bytesOf(adminFile()), adminBefore);
+        EXPECT_EQ(bytesOf(sharedFile()), sharedBefore);
+        EXPECT_EQ(batch.commit(), ERROR_SUCCESS);
+    }
+    EXPECT_TRUE(bytesOf(sharedFile()).contains("\"Port\"=\"2\""));
+    EXPECT_TRUE(bytesOf(adminFile()).contains("\"SecurityEnable\"=\"1\""));
+    resetCache();
+    EXPECT_EQ(get(kProduct + QStringLiteral("\\InstrumentManager\\A"), QStringLiteral("ComName")),
+              QStringLiteral("a"));
+    EXPECT_EQ(get(kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("SecurityEnable")),
+              QStringLiteral("1"));
+}
