@@ -1,5 +1,6 @@
 #include "Platform/Registry/MachineHive.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace Platform::Registry {
@@ -122,6 +123,11 @@ void overlay(KeyNode& dst, const KeyNode& src, QStringList& path)
     for (const auto& [name, value] : src.values)
         if (sharedValue(path, name))
             dst.setValue(name, value);
+    // The values of a key split between the two files come in the order of their names: the
+    // order in which they were first set is not kept across the files.
+    if (!path.isEmpty() && placeOfKey(path) == KeyPlace::ByValue)
+        std::stable_sort(dst.values.begin(), dst.values.end(),
+                         [](const auto& a, const auto& b) { return compareKeyNames(a.first, b.first) < 0; });
     for (const auto& c : src.children) {
         path.push_back(c->name);
         const KeyPlace place = placeOfKey(path);

@@ -2,7 +2,9 @@
 #include "Platform/Profile/Profile.h"
 #include "ReadOnlyHive.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,7 @@ TEST_F(MachineProfileTest, NoEntryDeletesTheSectionAndNoTextDeletesTheValue)
 TEST_F(MachineProfileTest, AHiveThatCannotBeReadGivesDefaultsAndRefusesWrites)
 {
     const QString hive = Platform::Registry::hiveFileName(Platform::Registry::Hive::LocalMachine);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(hive).absolutePath()));
     QFile f(hive);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("this is no registry file\n[unterminated\n");
