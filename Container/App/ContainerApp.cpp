@@ -1,5 +1,7 @@
 #include "Container/App/ContainerApp.h"
 
+#include "Common/TevUI/TevUI.h"
+#include "Common/TevUtil/TevUtil.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/SecureObject.h"
 #include "Common/TevUtil/TevConfig.h"
@@ -155,6 +157,10 @@ BOOL CContainerApp::InitInstance()
     m_resources = Platform::Resources::findLanguageLibrary(StringFromGUID(CLSID_Container),
                                                            Platform::Locale::threadLocale());
     Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
+    // The shared libraries' dialogs (property sheets, wizards, message boxes) in the user's language
+    // for the container and everything it loads.
+    TevUtil::InitTevUtil();
+    InitTevUI();
 
     copyShippedConfig();
     if (!m_settings.ReadConfigFile()) {

@@ -22,7 +22,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -37,6 +39,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QWhatsThis>
 
 namespace Container {
 
@@ -95,6 +98,16 @@ UINT CMainFrame::commandId(const QAction* action)
     return action ? action->property(kCommandId).toUInt() : 0;
 }
 
+void CMainFrame::connectCommands(QMenu* menu)
+{
+    // A popup's triggered() is emitted again by every menu above it: each menu runs only its own
+    // items, so that a command of a submenu runs once.
+    connect(menu, &QMenu::triggered, this, [this, menu](QAction* a) {
+        if (menu->actions().contains(a))
+            OnCommand(commandId(a));
+    });
+}
+
 QAction* CMainFrame::addCommand(QMenu* menu, const QString& text, UINT id)
 {
     QAction* a = menu->addAction(text);
@@ -114,6 +127,11 @@ bool CMainFrame::Create()
     m_statusBar = new MCStatusBar(this);
     setStatusBar(m_statusBar);
     statusBar()->showMessage(tr("Ready"));
+    // A menu's prompt or a passing message gives way to "Ready" again, as at the start.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty())
+            statusBar()->showMessage(tr("Ready"));
+    });
 
     // The output bar along the bottom, 130 pixels high.
     m_outputBar = new OutputControlBar(this);
@@ -198,7 +216,7 @@ void CMainFrame::buildContainerPopups()
     addCommand(m_help, containerString(IDS_ABOUT).arg(m_app->settings().applicationName()), ID_APP_ABOUT);
 
     for (QMenu* menu : {m_tools.data(), m_window.data(), m_help.data()}) {
-        connect(menu, &QMenu::triggered, this, [this](QAction* a) { OnCommand(commandId(a)); });
+        connectCommands(menu);
         connect(menu, &QMenu::aboutToShow, this, [this, menu] {
             if (menu == m_window)
                 RefreshWindowMenu();
@@ -239,7 +257,7 @@ void CMainFrame::buildDefaultMenu()
     view->addAction(QStringLiteral("<<TESSARIN EXTENSIONS HERE>>"));
 
     for (QMenu* menu : {file, edit, instruments, view}) {
-        connect(menu, &QMenu::triggered, this, [this](QAction* a) { OnCommand(commandId(a)); });
+        connectCommands(menu);
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateCommandStates(menu->actions()); });
     }
     setDefaultMenu(bar);
@@ -388,6 +406,7 @@ bool CMainFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
 
 bool CMainFrame::OnCommand(UINT id)
 {
+    emit commandStarted(id);
     if (id >= ID_EXTENSION_INSTRUMENT_BAR && id <= ID_EXTENSION_LAST) {
         m_app->OnExtensionCommand(id);
         return true;
@@ -419,9 +438,19 @@ bool CMainFrame::OnCommand(UINT id)
                 filters << filter;
         }
         filters << tr("All files (*)");
-        const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(), filters.join(QStringLiteral(";;")));
-        if (!path.isEmpty())
+        // The folder used last, else the user's data folder (never the process's working folder).
+        static QString lastFolder;
+        QString folder = lastFolder;
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            folder = TEVGetContainerPath() + QStringLiteral("Data");
+            if (!QFileInfo(folder).isDir())
+                folder = QDir::homePath();
+        }
+        const QString path = QFileDialog::getOpenFileName(this, tr("Open"), folder, filters.join(QStringLiteral(";;")));
+        if (!path.isEmpty()) {
+            lastFolder = QFileInfo(path).absolutePath();
             OpenFiles({path});
+        }
         return true;
     }
     case ID_APP_EXIT:
@@ -436,10 +465,18 @@ bool CMainFrame::OnCommand(UINT id)
     case ID_HELP_FINDER: {
         const HelpCall call = routeHelp(m_app->settings().helpFilePath(), HELP_CONTEXT);
         const QString file = call.path.section(QStringLiteral(">"), 0, 0);
-        if (QFileInfo::exists(file))
+        if (QFileInfo::exists(file)) {
             QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-        else
-            showContainerMessage(0, tr("The help file %1 is not installed.").arg(file), this);
+            return true;
+        }
+        // Without the help file, the focused control's own help where it has some.
+        QWidget* focused = QApplication::focusWidget();
+        for (QWidget* w = focused; w; w = w->parentWidget())
+            if (!w->whatsThis().isEmpty()) {
+                QWhatsThis::showText(w->mapToGlobal(w->rect().center()), w->whatsThis(), w);
+                return true;
+            }
+        showContainerMessage(0, tr("No help file is installed."), this);
         return true;
     }
     case ID_APP_LOCK:

@@ -99,6 +99,10 @@ public:
     // Starts a user tool; a failure shows its message.
     void OnUserTool(UINT id);
 
+signals:
+    // A command reaches the frame's handlers (once per menu item, button or shortcut used).
+    void commandStarted(UINT id);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -107,6 +111,7 @@ protected:
 
 private:
     QAction* addCommand(QMenu* menu, const QString& text, UINT id);
+    void connectCommands(QMenu* menu);
     void buildDefaultMenu();
     void buildContainerPopups();
     void buildToolBar();

@@ -1,0 +1,351 @@
+// The running frame as a user meets it: each menu command runs once however it is chosen (mouse,
+// keyboard, shortcut), a tool-bar button and its menu item share one state, and the windows of the
+// English set-up show no text of the built-in languages.
+#include "Common/TevUI/TevUI.h"
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Common/TevUtil/TevUtil.h"
+#include "Container/App/ContainerIds.h"
+#include "Container/App/MainFrame.h"
+#include "Container/App/tests/ContainerTestSupport.h"
+#include "Platform/Resources/Resources.h"
+#include "Testing/ContainerFakes/ContainerDoubles.h"
+#include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QStatusBar>
+#include <QWhatsThis>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace Container;
+using Platform::Registry::Key;
+
+namespace {
+
+const QString kApp = QStringLiteral("Software\\Tessarin\\Orvexa");
+
+class FrameCommandsTest : public Testing::TempEnvTest {
+public:
+    void SetUp() override
+    {
+        TempEnvTest::SetUp();
+        Testing::clearDoubleJournal();
+        shared = env().root() + QStringLiteral("/share");
+        QDir().mkpath(shared);
+        QDir().mkpath(env().homeDir());
+        QFile config(env().homeDir() + QStringLiteral("/Config.dat"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("Orvexa\n1.0\n");
+        config.close();
+        ASSERT_EQ(Testing::registerContainerDoubles(), S_OK);
+        ContainerTesting::registerContainerObjects();
+        appKey(QStringLiteral("InstrumentBar")).setString(QString(), Testing::clsidText(Testing::CLSID_InstrumentBarDouble));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        Testing::clearDoubleJournal();
+        Platform::Resources::resetResourceChain();
+        TevUI::ResetTevUILanguage();
+        TevUtil::ResetTevUtilLanguage();
+        TempEnvTest::TearDown();
+    }
+    Key appKey(const QString& sub)
+    {
+        Key k;
+        Key::localMachine().create(kApp + QLatin1Char('\\') + sub, k);
+        return k;
+    }
+    bool start()
+    {
+        app = std::make_unique<ContainerTesting::TestApp>(shared);
+        if (!app->InitInstance())
+            return false;
+        frame()->show();
+        frame()->activateWindow();
+        return QTest::qWaitForWindowActive(frame());
+    }
+    CMainFrame* frame() const { return app->frame(); }
+    Testing::FakeInstrumentBar* bar() const { return static_cast<Testing::FakeInstrumentBar*>(app->instrumentBar()); }
+
+    // Every action of the menu bar's popups and their submenus that carries a command.
+    QList<QAction*> menuCommands() const
+    {
+        QList<QAction*> out;
+        std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->menu())
+                    walk(a->menu());
+                else if (CMainFrame::commandId(a) != 0)
+                    out << a;
+            }
+        };
+        for (QAction* top : frame()->menuBar()->actions())
+            if (top->menu())
+                walk(top->menu());
+        return out;
+    }
+
+    QString shared;
+    TevUtil::ScopedRecordingMessages messages;
+    std::unique_ptr<ContainerTesting::TestApp> app;
+};
+
+// Closes every modal window that a command opens, once the window runs its own loop, and keeps what
+// each one showed.
+class ModalCloser {
+public:
+    explicit ModalCloser(std::function<void(QWidget*)> look = {}) : m_look(std::move(look))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                modal = qobject_cast<QDialog*>(QApplication::activePopupWidget());
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                ++closed;
+                if (m_look)
+                    m_look(dialog);
+                dialog->reject();
+            }
+        });
+        m_timer.start(20);
+    }
+    int closed = 0;
+
+private:
+    QTimer m_timer;
+    std::function<void(QWidget*)> m_look;
+};
+
+// The commands that leave the frame are not chosen here (Exit, Log Out).
+bool endsTheFrame(UINT id)
+{
+    return id == ID_APP_EXIT || id == ID_TEV_LOG_OUT;
+}
+
+TEST_F(FrameCommandsTest, EveryMenuCommandRunsOnceByShortcutKeyboardAndMouse)
+{
+    ASSERT_TRUE(start());
+    ComPtr<Testing::FakeDriver> driver = Testing::FakeDriver::create();
+    bar()->addInstrument(QStringLiteral("UV-1"), ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
+    QSignalSpy started(frame(), &CMainFrame::commandStarted);
+    ModalCloser closer;
+
+    // Triggering the item (what its shortcut and the menu's own activation do).
+    const QList<QAction*> commands = menuCommands();
+    ASSERT_GT(commands.size(), 10);
+    for (QAction* a : commands) {
+        const UINT id = CMainFrame::commandId(a);
+        if (endsTheFrame(id) || !a->isEnabled())
+            continue;
+        started.clear();
+        a->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(started.count(), 1) << a->text().toStdString() << " " << id;
+    }
+
+    // By keyboard through the menu bar: Alt+E, I, then the item's mnemonic.
+    struct Path {
+        QList<Qt::Key> keys;
+        UINT id;
+    };
+    const Path paths[] = {{{Qt::Key_I, Qt::Key_A}, ID_TEV_INSTRUMENT_ADD},
+                          {{Qt::Key_I, Qt::Key_R}, ID_TEV_INSTRUMENT_REMOVE},
+                          {{Qt::Key_I, Qt::Key_C}, ID_TEV_INSTRUMENT_CONFIGURE},
+                          {{Qt::Key_O}, ID_TEV_EDIT_OPTIONS}};
+    for (const Path& p : paths) {
+        started.clear();
+        const int adds = bar()->addRequests, removes = bar()->removeRequests, configures = driver->configDialogs;
+        QTest::keyClick(frame(), Qt::Key_E, Qt::AltModifier);
+        for (Qt::Key k : p.keys) {
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_TRUE(popup) << p.id;
+            QTest::keyClick(popup, k);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(started.count(), 1) << p.id;
+        if (started.count() > 0)
+            EXPECT_EQ(started.first().first().toUInt(), p.id);
+        EXPECT_EQ(bar()->addRequests - adds + bar()->removeRequests - removes + driver->configDialogs - configures,
+                  p.id == ID_TEV_EDIT_OPTIONS ? 0 : 1)
+            << p.id;
+    }
+
+    // By mouse: Edit, Instruments, Add.
+    started.clear();
+    QMenuBar* menuBar = frame()->menuBar();
+    QAction* editAction = nullptr;
+    for (QAction* a : menuBar->actions())
+        if (a->text() == QStringLiteral("&Edit"))
+            editAction = a;
+    ASSERT_TRUE(editAction);
+    QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(editAction).center());
+    auto* edit = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(edit);
+    QAction* instruments = edit->actions().first();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(instruments).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return instruments->menu()->isVisible(); }));
+    QMenu* sub = instruments->menu();
+    const int adds = bar()->addRequests;
+    QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(sub->actions().first()).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(bar()->addRequests - adds, 1);
+}
+
+TEST_F(FrameCommandsTest, AToolBarButtonAndItsMenuItemShareOneState)
+{
+    ASSERT_TRUE(start());
+    QToolBar* toolBar = frame()->mainToolBar();
+    ASSERT_TRUE(toolBar);
+    std::map<UINT, QAction*> items;
+    for (QAction* a : menuCommands())
+        items.emplace(CMainFrame::commandId(a), a);
+    // What the menus show when they open.
+    for (QAction* top : frame()->menuBar()->actions())
+        if (top->menu())
+            emit top->menu()->aboutToShow();
+    frame()->UpdateCommandStates(toolBar->actions());
+    int buttons = 0;
+    for (QAction* button : toolBar->actions()) {
+        const UINT id = CMainFrame::commandId(button);
+        if (id == 0)
+            continue;
+        ++buttons;
+        const auto item = items.find(id);
+        if (item != items.end())
+            EXPECT_EQ(button->isEnabled(), item->second->isEnabled()) << button->text().toStdString();
+        // Nothing in the frame runs these while no module is active: they must not look usable.
+        if (id == ID_FILE_NEW || id == ID_EDIT_COPY || id == ID_FILE_PRINT_DIRECT || id == ID_EDIT_CUT ||
+            id == ID_EDIT_PASTE || id == ID_FILE_SAVE)
+            EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+    }
+    EXPECT_GE(buttons, 6);
+}
+
+// Every text a window shows: its title, labels, buttons, group boxes, tabs.
+QStringList windowTexts(QWidget* window)
+{
+    QStringList texts{window->windowTitle()};
+    for (auto* w : window->findChildren<QLabel*>())
+        texts << w->text();
+    for (auto* w : window->findChildren<QAbstractButton*>())
+        texts << w->text();
+    for (auto* w : window->findChildren<QGroupBox*>())
+        texts << w->title();
+    for (auto* w : window->findChildren<QTabBar*>())
+        for (int i = 0; i < w->count(); ++i)
+            texts << w->tabText(i);
+    return texts;
+}
+
+bool hasCjk(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x3040 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(FrameCommandsTest, TheEnglishSetUpShowsNoBuiltInChineseOrJapanese)
+{
+    // The language libraries registered as scripts/run registers them, for English.
+    const QByteArray lang = qgetenv("LANG"), lcAll = qgetenv("LC_ALL");
+    qunsetenv("LC_ALL");
+    qputenv("LANG", "C.UTF-8");
+    QFile list(Testing::buildLibDir() + QStringLiteral("/../share/orvexa/language-libraries.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    for (const QByteArray& line : list.readAll().split('\n')) {
+        const QStringList fields = QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
+        if (fields.size() != 3)
+            continue;
+        CLSID clsid{};
+        ASSERT_EQ(CLSIDFromString(fields[0], clsid), S_OK);
+        ASSERT_TRUE(TevUtil::AddLanguageDLL(clsid, WORD(fields[1].toUInt(nullptr, 16)),
+                                            Testing::buildLibDir() + u'/' + fields[2]));
+    }
+    ASSERT_TRUE(start());
+
+    std::map<UINT, QStringList> shown;
+    UINT current = 0;
+    ModalCloser closer([&](QWidget* w) { shown[current] += windowTexts(w); });
+    for (UINT id : {UINT(ID_TEV_EDIT_OPTIONS), UINT(ID_APP_ABOUT), UINT(ID_TOOLS_CUSTOMIZE)}) {
+        current = id;
+        frame()->OnCommand(id);
+        EXPECT_FALSE(shown[id].isEmpty()) << id;
+    }
+    shown[0] = windowTexts(frame());
+    for (const auto& [id, texts] : shown)
+        for (const QString& t : texts)
+            EXPECT_FALSE(hasCjk(t)) << id << ": " << t.toStdString();
+    EXPECT_TRUE(shown[ID_TEV_EDIT_OPTIONS].contains(QStringLiteral("OK")));
+    EXPECT_TRUE(shown[ID_TEV_EDIT_OPTIONS].contains(QStringLiteral("Cancel")));
+
+    for (const auto& [name, value] : {std::pair{"LC_ALL", lcAll}, std::pair{"LANG", lang}})
+        value.isNull() ? void(qunsetenv(name)) : void(qputenv(name, value));
+}
+
+TEST_F(FrameCommandsTest, ReadyComesBackHelpSaysWhatThereIsAndOpenStartsInTheDataFolder)
+{
+    ASSERT_TRUE(start());
+    QStatusBar* status = frame()->statusBar();
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Ready"));
+    status->showMessage(QStringLiteral("Adds an instrument"));
+    status->clearMessage();
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Ready"));
+
+    // F1 without a help file: the focused control's own help, else a plain message.
+    auto* withHelp = new QLabel(QStringLiteral("probe"), frame());
+    withHelp->setFocusPolicy(Qt::StrongFocus);
+    withHelp->setWhatsThis(QStringLiteral("What the probe is for."));
+    withHelp->show();
+    withHelp->setFocus();
+    messages.clear();
+    frame()->OnCommand(ID_HELP_FINDER);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode() || [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && QByteArray(w->metaObject()->className()) == "QWhatsThat")
+                return true;
+        return false;
+    }());
+    QWhatsThis::hideText();
+    withHelp->setWhatsThis(QString());
+    frame()->OnCommand(ID_HELP_FINDER);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().text, QStringLiteral("No help file is installed."));
+
+    // File > Open starts in the user's data folder, then where the user went last.
+    const QString data = env().homeDir() + QStringLiteral("/Data");
+    QDir().mkpath(data);
+    QStringList folders;
+    {
+        ModalCloser closer([&](QWidget* w) {
+            if (auto* d = qobject_cast<QFileDialog*>(w))
+                folders << QDir(d->directory()).absolutePath();
+        });
+        frame()->OnCommand(ID_FILE_OPEN);
+    }
+    EXPECT_EQ(folders, QStringList{QDir(data).absolutePath()});
+}
+
+} // namespace
