@@ -36,12 +36,21 @@ public:
             const QRect r = rect.adjusted(kTextInsetX, kTextInsetY, -kTextInsetX, -kTextInsetY);
             p->drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
             if (!row->committed) {
-                QPen dotted(pal.color(QPalette::Mid), 1, Qt::DotLine);
+                QPen dotted(pal.color(QPalette::WindowText), 1, Qt::DotLine);
                 p->save();
                 p->setPen(dotted);
                 p->drawRect(rect.adjusted(1, 1, -2, -2));
                 p->restore();
             }
+        }
+        // The row that keys act on, framed while the list has the focus.
+        if ((option.state & QStyle::State_HasFocus) && m_list->hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(m_list);
+            focus.rect = option.rect;
+            focus.state |= QStyle::State_KeyboardFocusChange;
+            focus.backgroundColor = selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
+            m_list->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, m_list);
         }
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
@@ -324,6 +333,15 @@ bool CDoubleEditListBox::EndEdit(CDoubleEditBox::End how)
     else if (how == CDoubleEditBox::BackTab && column == 1)
         StartEdit(0, row);
     return ended;
+}
+
+void CDoubleEditListBox::focusInEvent(QFocusEvent* e)
+{
+    QListWidget::focusInEvent(e);
+    // Keys act on the selected row: entering the list selects one (the empty row of a new list),
+    // so that typing or F2 starts an edit at once.
+    if (!m_edit && count() > 0 && selectedItems().isEmpty())
+        setCurrentRow(std::clamp(currentRow(), 0, count() - 1), QItemSelectionModel::ClearAndSelect);
 }
 
 void CDoubleEditListBox::keyPressEvent(QKeyEvent* e)

@@ -87,6 +87,7 @@ public:
     bool EndEdit(CDoubleEditBox::End how);
 
 protected:
+    void focusInEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

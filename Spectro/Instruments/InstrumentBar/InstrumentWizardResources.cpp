@@ -30,8 +30,8 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_DEFAULT_NAME, "Instrument %1"},
     {IDS_SCRIPT_VERSION_UNKNOWN, "The version of this installation script is unknown."},
     {IDS_NAME_EMPTY, "You must supply an instrument name."},
-    {IDS_SERIAL_FIRST_LINE, "Please enter both of the columns for first line."},
-    {IDS_NAME_BAD_CHARACTERS, "A instrument name can not contain any of the following characters:\n"
+    {IDS_SERIAL_FIRST_LINE, "Please enter both of the columns for the first line."},
+    {IDS_NAME_BAD_CHARACTERS, "An instrument name can not contain any of the following characters:\n"
                               "\\ / : * ? \" < > |"},
     {IDS_MODEL_NAME_REFUSED, "The installation script names the instrument model \"%1\", which cannot be "
                              "installed: a model name must not be empty or hold '/' or '\\'."},

@@ -102,8 +102,10 @@ TEST_F(WizardTest, NamePageProposesTheFirstFreeNameAndRefusesBadOnes)
         next(*w);
         EXPECT_EQ(messages.ids(), QList<UINT>{r.id}) << r.name;
         EXPECT_EQ(w->GetActiveIndex(), 2) << r.name;
-        if (r.id == IDS_NAME_BAD_CHARACTERS)
+        if (r.id == IDS_NAME_BAD_CHARACTERS) {
             EXPECT_TRUE(messages.messages().first().text.endsWith(QStringLiteral(":\n\\ / : * ? \" < > |")));
+            EXPECT_TRUE(messages.messages().first().text.startsWith(QStringLiteral("An instrument name ")));
+        }
     }
 
     typeName(*w, QStringLiteral("My UV"));
@@ -157,6 +159,7 @@ TEST_F(WizardTest, SerialPageChecksTheFirstRowAndRepeatedLabels)
     CDoubleEditListBox* list = w->page4().list();
     w->PressButton(PSBTN_FINISH);
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_SERIAL_FIRST_LINE});
+    EXPECT_EQ(messages.messages().first().text, QStringLiteral("Please enter both of the columns for the first line."));
     typeRow(list, QStringLiteral("Instrument"), QString());
     messages.clear();
     w->PressButton(PSBTN_FINISH);
@@ -276,6 +279,79 @@ TEST_F(WizardTest, AddInstrumentRunsTheWizardModally)
     EXPECT_EQ(bar->AddInstrument(frame.get()), S_OK);
     EXPECT_EQ(tabTexts(), QStringList{QStringLiteral("Instrument 1")});
     EXPECT_EQ(currentName(bar.get()), QStringLiteral("Instrument 1"));
+}
+
+TEST_F(WizardTest, SerialPageIsTypedIntoByKeyboardAlone)
+{
+    bar = makeBar();
+    auto w = openWizard();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    next(*w);
+    next(*w);
+    next(*w);
+    CDoubleEditListBox* list = w->page4().list();
+    auto focused = [] { return QApplication::focusWidget(); };
+    auto type = [&](const QString& text) { QTest::keyClicks(focused(), text); };
+    auto key = [&](Qt::Key k) {
+        QTest::keyClick(focused(), k);
+        QCoreApplication::processEvents();
+    };
+    // The empty row is there to type into, selected, and the list has the focus.
+    ASSERT_EQ(focused(), list);
+    ASSERT_EQ(list->count(), 1);
+    const QRect emptyRow = list->visualItemRect(list->item(0));
+    EXPECT_GT(emptyRow.height(), list->fontMetrics().height());
+    EXPECT_TRUE(list->viewport()->rect().contains(emptyRow));
+    EXPECT_TRUE(list->item(0)->isSelected());
+    // The selected empty row is drawn framed (dotted cells, focus frame), not as a blank band.
+    const QImage row = list->viewport()->grab(emptyRow).toImage();
+    const QRgb fill = row.pixel(row.width() / 4, row.height() / 2);
+    int framePixels = 0;
+    for (int x = 0; x < row.width(); ++x)
+        framePixels += row.pixel(x, 1) != fill ? 1 : 0;
+    EXPECT_GT(framePixels, row.width() / 4);
+
+    // Typing starts the label, Tab moves to the number, Return commits the row.
+    type(QStringLiteral("Main"));
+    ASSERT_TRUE(list->editBox());
+    EXPECT_EQ(list->editBox()->text(), QStringLiteral("Main"));
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(list->editBox());
+    EXPECT_EQ(list->editColumn(), 1);
+    type(QStringLiteral("A-100"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), list);
+    ASSERT_EQ(list->GetCount(), 1);
+    QString label, number;
+    list->GetRow(0, label, number);
+    EXPECT_EQ(label + QLatin1Char('=') + number, QStringLiteral("Main=A-100"));
+
+    // F2 edits the selected row's label; Escape keeps it.
+    list->setCurrentRow(0);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(list->editBox());
+    EXPECT_EQ(list->editBox()->text(), QStringLiteral("Main"));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(list->editBox());
+    EXPECT_EQ(focused(), list);
+
+    // Tab leaves the list when no edit is active; Shift+Tab comes back to it, keys still work.
+    key(Qt::Key_Tab);
+    EXPECT_NE(focused(), list);
+    QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), list);
+    key(Qt::Key_Down);
+    type(QStringLiteral("Sipper"));
+    ASSERT_TRUE(list->editBox());
+    key(Qt::Key_Return);
+    EXPECT_EQ(list->GetCount(), 2);
+    w->PressButton(PSBTN_FINISH);
+    EXPECT_TRUE(messages.ids().isEmpty());
+    EXPECT_TRUE(w->hasEnded());
+    const QVector<SERIAL_NO_DATA> expected{{QStringLiteral("Main"), QStringLiteral("A-100")},
+                                           {QStringLiteral("Sipper"), QString()}};
+    EXPECT_EQ(w->serials(), expected);
 }
 
 } // namespace
