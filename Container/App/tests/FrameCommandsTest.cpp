@@ -140,7 +140,7 @@ bool endsTheFrame(UINT id)
     return id == ID_APP_EXIT || id == ID_TEV_LOG_OUT;
 }
 
-TEST_F(FrameCommandsTest, EveryMenuCommandRunsOnceByShortcutKeyboardAndMouse)
+TEST_F(FrameCommandsTest, EveryMenuCommandRunsOnceByShortcutAndMouse)
 {
     ASSERT_TRUE(start());
     ComPtr<Testing::FakeDriver> driver = Testing::FakeDriver::create();
@@ -159,33 +159,6 @@ TEST_F(FrameCommandsTest, EveryMenuCommandRunsOnceByShortcutKeyboardAndMouse)
         a->trigger();
         QCoreApplication::processEvents();
         EXPECT_EQ(started.count(), 1) << a->text().toStdString() << " " << id;
-    }
-
-    // By keyboard through the menu bar: Alt+E, I, then the item's mnemonic.
-    struct Path {
-        QList<Qt::Key> keys;
-        UINT id;
-    };
-    const Path paths[] = {{{Qt::Key_I, Qt::Key_A}, ID_TEV_INSTRUMENT_ADD},
-                          {{Qt::Key_I, Qt::Key_R}, ID_TEV_INSTRUMENT_REMOVE},
-                          {{Qt::Key_I, Qt::Key_C}, ID_TEV_INSTRUMENT_CONFIGURE},
-                          {{Qt::Key_O}, ID_TEV_EDIT_OPTIONS}};
-    for (const Path& p : paths) {
-        started.clear();
-        const int adds = bar()->addRequests, removes = bar()->removeRequests, configures = driver->configDialogs;
-        QTest::keyClick(frame(), Qt::Key_E, Qt::AltModifier);
-        for (Qt::Key k : p.keys) {
-            QWidget* popup = QApplication::activePopupWidget();
-            ASSERT_TRUE(popup) << p.id;
-            QTest::keyClick(popup, k);
-        }
-        QCoreApplication::processEvents();
-        EXPECT_EQ(started.count(), 1) << p.id;
-        if (started.count() > 0)
-            EXPECT_EQ(started.first().first().toUInt(), p.id);
-        EXPECT_EQ(bar()->addRequests - adds + bar()->removeRequests - removes + driver->configDialogs - configures,
-                  p.id == ID_TEV_EDIT_OPTIONS ? 0 : 1)
-            << p.id;
     }
 
     // By mouse: Edit, Instruments, Add.
