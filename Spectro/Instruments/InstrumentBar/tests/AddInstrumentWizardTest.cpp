@@ -292,7 +292,11 @@ TEST_F(WizardTest, SerialPageIsTypedIntoByKeyboardAlone)
     next(*w);
     CDoubleEditListBox* list = w->page4().list();
     auto focused = [] { return QApplication::focusWidget(); };
-    auto type = [&](const QString& text) { QTest::keyClicks(focused(), text); };
+    // Each key goes where the focus is when it arrives, as a user's keys do.
+    auto type = [&](const QString& text) {
+        for (QChar c : text)
+            QTest::keyClicks(focused(), QString(c));
+    };
     auto key = [&](Qt::Key k) {
         QTest::keyClick(focused(), k);
         QCoreApplication::processEvents();
