@@ -1655,7 +1655,7 @@ TEST_F(ContainerAppTest, TheProgressMeterFollowsItsBracket)
     frame()->grab().save(QStringLiteral("/tmp/orvexa-frame-progress.png"));
     EXPECT_EQ(meter->End(), S_OK);
     EXPECT_FALSE(first);
-    EXPECT_TRUE(status->currentMessage().isEmpty());
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Ready")); // the idle prompt comes back
 
     // A new bracket makes a new meter; a caption as wide as the pane leaves it no width.
     ASSERT_EQ(meter->Begin(0, 10, QString(400, QLatin1Char('W'))), S_OK);
