@@ -324,7 +324,7 @@ TEST_F(VantorConfigPages, ResetControlShowsTheStateAndAStuckControlNeverHangs)
         {3, 60000, false, "Control -- Done", false},
         {4, 60000, false, "!! Out of Control !!", false},
         {7, 60000, false, "Invalid Parameters!!", false},
-        {2, 400, false, "During Controlling!!", true},
+        {2, 2000, false, "During Controlling!!", true},
         {2, 60000, true, "During Controlling!!", false},
     };
     for (const Case& c : cases) {
