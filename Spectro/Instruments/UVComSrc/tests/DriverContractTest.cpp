@@ -15,10 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -28,7 +29,6 @@ using namespace std::chrono_literals;
 
 // How long a case waits for a run to end or a lost link to show.
 constexpr auto RunDeadline = 30s;
-constexpr auto PollPause = 10ms;
 
 // The six interfaces of the driver under test, and the steps the cases share.
 struct Driver {
@@ -66,19 +66,22 @@ struct Driver {
         EXPECT_EQ(settings->ApplySettings(), S_OK);
         return instrument->StartMeasurement();
     }
-    // Polls IsBusy until the run ends; the last answer.
+    // Waits (processing events) until IsBusy says the run ended; the last answer.
     HRESULT waitRunEnd()
     {
-        const auto deadline = std::chrono::steady_clock::now() + RunDeadline;
-        while (std::chrono::steady_clock::now() < deadline) {
-            BOOL b = TRUE;
-            const HRESULT hr = instrument->IsBusy(&b);
-            if (FAILED(hr) || !b)
-                return hr;
-            std::this_thread::sleep_for(PollPause);
+        HRESULT hr = S_OK;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                BOOL b = TRUE;
+                hr = instrument->IsBusy(&b);
+                return FAILED(hr) || !b;
+            },
+            int(std::chrono::milliseconds(RunDeadline).count()));
+        if (!ended) {
+            ADD_FAILURE() << "the run did not end";
+            return E_FAIL;
         }
-        ADD_FAILURE() << "the run did not end";
-        return E_FAIL;
+        return hr;
     }
 
     ComPtr<ISpectroInstrument> instrument;
