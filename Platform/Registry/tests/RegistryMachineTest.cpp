@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -211,9 +212,27 @@ TEST_F(RegistryMachineTest, AnOrdinaryUserIsRefusedSecuritySettingsAndStillAddsA
     const QByteArray adminBefore = bytesOf(adminFile()),
                      classesBefore = bytesOf(hiveFileName(Hive::ClassesRoot));
 
+    // The build tree may lie in a folder only root can enter (a private temporary clone): the
+    // unprivileged run takes a copy of the tool and the project's libraries from a folder all may read.
+    QString tool = Testing::buildBinDir() + QStringLiteral("/orvexa-reg");
+    QProcessEnvironment toolEnv = QProcessEnvironment::systemEnvironment();
+    if (root) {
+        const QString copies = env().root() + QStringLiteral("/tools");
+        ASSERT_TRUE(QDir().mkpath(copies));
+        ::chmod(QFile::encodeName(copies).constData(), 0755);
+        const QString tool2 = copies + QStringLiteral("/orvexa-reg");
+        ASSERT_TRUE(QFile::copy(tool, tool2));
+        const QDir libs(Testing::buildBinDir() + QStringLiteral("/../lib"));
+        for (const QString& lib : libs.entryList({QStringLiteral("libPlatform*.so*")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(libs.filePath(lib), copies + QLatin1Char('/') + lib));
+        for (const QString& f : QDir(copies).entryList(QDir::Files))
+            ::chmod(QFile::encodeName(copies + QLatin1Char('/') + f).constData(), 0755);
+        tool = tool2;
+        toolEnv.insert(QStringLiteral("LD_LIBRARY_PATH"), copies);
+    }
     auto runAsUser = [&](const QStringList& args) {
         QProcess p;
-        const QString tool = Testing::buildBinDir() + QStringLiteral("/orvexa-reg");
+        p.setProcessEnvironment(toolEnv);
         if (root)
             p.start(QStringLiteral("setpriv"),
                     QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
