@@ -56,6 +56,38 @@ AxisTicks MakeAxisTicks(double lo, double hi, int wanted)
     return ticks;
 }
 
+AxisTicks FitAxisTicks(double lo, double hi, int wanted, double length, double gap,
+                       const std::function<double(double value, double step)>& labelWidth)
+{
+    AxisTicks ticks = MakeAxisTicks(lo, hi, wanted);
+    // Pixels between neighbouring ticks, against the room the widest label needs.
+    const auto fits = [&](const AxisTicks& t, double& needed) {
+        needed = 0;
+        for (double v : t.values)
+            needed = std::max(needed, labelWidth(v, t.step));
+        needed += gap;
+        return t.values.size() < 2 || length * (t.values[1] - t.values[0]) / (hi - lo) >= needed;
+    };
+    double needed = 0;
+    for (int attempt = 0; attempt < 8 && !fits(ticks, needed); ++attempt) {
+        const double spacing = length * (ticks.values[1] - ticks.values[0]) / (hi - lo);
+        const int fewer = std::max(2, int(std::min<double>(wanted - 1, wanted * spacing / needed)));
+        if (fewer >= wanted && wanted == 2)
+            break;
+        wanted = std::min(fewer, wanted - 1);
+        ticks = MakeAxisTicks(lo, hi, wanted);
+    }
+    if (fits(ticks, needed))
+        return ticks;
+    const double spacing = length * (ticks.values[1] - ticks.values[0]) / (hi - lo);
+    const size_t stride =
+        size_t(std::min(std::ceil(needed / std::max(spacing, 1e-9)), double(ticks.values.size())));
+    AxisTicks thinned{ticks.step, {}};
+    for (size_t i = 0; i < ticks.values.size(); i += stride)
+        thinned.values.push_back(ticks.values[i]);
+    return thinned;
+}
+
 std::optional<AxisRange> DrawableRange(double lo, double hi)
 {
     if (!std::isfinite(lo) || !std::isfinite(hi) || hi < lo)

@@ -4,6 +4,7 @@
 // can show, at most kMaxTicks of them. Plain numbers only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct AxisTicks {
 
 // About `wanted` intervals over [lo, hi]; no ticks for a range that is not finite or not ordered.
 AxisTicks MakeAxisTicks(double lo, double hi, int wanted);
+
+// Ticks along an axis `length` pixels long whose labels, `labelWidth(value, step)` pixels wide and
+// centred on their ticks, keep at least `gap` pixels apart: fewer ticks are asked for until the
+// widest label fits, and if even two intervals are too many, only every k-th tick is kept.
+AxisTicks FitAxisTicks(double lo, double hi, int wanted, double length, double gap,
+                       const std::function<double(double value, double step)>& labelWidth);
 
 struct AxisRange {
     double lo, hi;

@@ -38,16 +38,6 @@ constexpr LONG kPointsOnly = 4;         // the line style that draws markers and
 constexpr LONG kMaxMarkedPoints = 2000; // more points than this get no markers
 constexpr LONG kMaxPenWidth = 32;       // pixels; a wider pen hides the data and takes long to stroke
 
-QString formatNumber(double v, double step, LONG decimals)
-{
-    int d = decimals;
-    if (d < 0)
-        d = std::clamp(int(std::ceil(-std::log10(step) - 1e-9)), 0, 10);
-    if (std::abs(v) < step * 1e-9)
-        v = 0;
-    return QLocale().toString(v, 'f', d);
-}
-
 QPainterPath areaPath(const DataSet& set, const Area& a, const PlotMapping& map)
 {
     QPainterPath path;
@@ -75,6 +65,23 @@ QPainterPath areaPath(const DataSet& set, const Area& a, const PlotMapping& map)
 }
 
 } // namespace
+
+QString AxisNumberText(double v, double step, LONG decimals)
+{
+    if (std::abs(v) < step * 1e-9)
+        v = 0;
+    // Beyond this, fixed notation writes every digit of the integer part: exponent notation with
+    // as many significant digits as neighbouring ticks need to differ.
+    constexpr double kLargestFixed = 1e15;
+    if (std::abs(v) >= kLargestFixed) {
+        const int digits = std::clamp(int(std::ceil(std::log10(std::abs(v) / step))) + 1, 1, 17);
+        return QLocale().toString(v, 'g', digits);
+    }
+    int d = decimals;
+    if (d < 0)
+        d = std::clamp(int(std::ceil(-std::log10(step) - 1e-9)), 0, 10);
+    return QLocale().toString(v, 'f', d);
+}
 
 // One band of the plot: all shown data sets (overlaid) or one of them (stacked).
 struct GraphPainter::Band {
@@ -224,7 +231,7 @@ void GraphPainter::drawAxes(QPainter& p, const QRectF& plot, const AxisRanges& r
             p.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
         }
         p.setPen(QPen(fore, 0));
-        const QString text = formatNumber(v, ys.step, look.yDecimals);
+        const QString text = AxisNumberText(v, ys.step, look.yDecimals);
         if (yAxis == 0) {
             p.drawLine(QPointF(plot.left() - 4, py), QPointF(plot.left(), py));
             p.drawText(QRectF(0, py - fm.height() / 2, plot.left() - 6, fm.height()),
@@ -237,8 +244,13 @@ void GraphPainter::drawAxes(QPainter& p, const QRectF& plot, const AxisRanges& r
     }
     if (!xNumbers)
         return;
+    constexpr double kLabelGap = 12; // pixels between neighbouring X numbers
+    const auto xLabelWidth = [&](double v, double step) {
+        return fm.horizontalAdvance(AxisNumberText(v, step, look.xDecimals));
+    };
     const AxisTicks xs =
-        MakeAxisTicks(r.x0, r.x1, std::max(2, int(plot.width() / (fm.horizontalAdvance("00000.00") * 1.5))));
+        FitAxisTicks(r.x0, r.x1, std::max(2, int(plot.width() / (fm.horizontalAdvance("00000.00") * 1.5))),
+                     plot.width(), kLabelGap, xLabelWidth);
     m_mostTicks = std::max(m_mostTicks, int(xs.values.size()));
     for (double v : xs.values) {
         const double px = map.toX(v);
@@ -248,8 +260,10 @@ void GraphPainter::drawAxes(QPainter& p, const QRectF& plot, const AxisRanges& r
         }
         p.setPen(QPen(fore, 0));
         p.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + 4));
-        p.drawText(QRectF(px - 60, plot.bottom() + 5, 120, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-                   formatNumber(v, xs.step, look.xDecimals));
+        const QString text = AxisNumberText(v, xs.step, look.xDecimals);
+        const double width = fm.horizontalAdvance(text) + 2;
+        p.drawText(QRectF(px - width / 2, plot.bottom() + 5, width, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
+                   text);
     }
 }
 

@@ -31,6 +31,10 @@ struct GraphScene {
     QColor focusColour;
 };
 
+// An axis number: fixed notation with the look's decimals (or as many as the tick step needs),
+// exponent notation for magnitudes whose fixed form would run to many digits.
+QString AxisNumberText(double v, double step, LONG decimals);
+
 class GraphPainter {
 public:
     void paint(QPainter& p, const QRectF& bounds, const GraphScene& scene);

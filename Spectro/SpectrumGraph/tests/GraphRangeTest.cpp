@@ -5,6 +5,7 @@
 #include "Spectro/SpectrumGraph/GraphPainter.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -156,6 +157,40 @@ TEST(AxisTicks, ARangeTooNarrowIsWidenedInProportionToItsMagnitude)
     for (auto [lo, hi] : {std::pair(-DBL_MAX, DBL_MAX), std::pair(DBL_MAX, DBL_MAX), std::pair(kNaN, 1.0),
                           std::pair(1.0, kInf), std::pair(1.0, 0.0)})
         EXPECT_FALSE(DrawableRange(lo, hi)) << lo << " " << hi;
+}
+
+// The X numbers as the painter writes them, in the control's font: neighbours never overlap and
+// never read the same, whatever the magnitude of the range.
+TEST(AxisTicks, XAxisNumbersNeverOverlapNorRepeat)
+{
+    struct Case {
+        const char* what;
+        double lo, hi;
+        double length;
+    };
+    const Case cases[] = {
+        {"wavelengths", 190, 1100, 600},
+        {"a million wide at 1e12", 1e12, 1e12 + 1e6, 600},
+        {"four wide at 1e16", 1e16, 1e16 + 4, 600},
+        {"zero to 1e17", 0, 1e17, 600},
+        {"zero to 1e300 on a narrow plot", 0, 1e300, 120},
+        {"a narrow plot of large values", 123456789, 987654321, 90},
+        {"negative thousands", -5e6, -1e6, 300},
+    };
+    const QFontMetricsF fm{QFont()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        constexpr double kGap = 12;
+        const auto width = [&](double v, double step) { return fm.horizontalAdvance(AxisNumberText(v, step, -1)); };
+        const AxisTicks t = FitAxisTicks(c.lo, c.hi, 50, c.length, kGap, width);
+        ASSERT_FALSE(t.values.empty());
+        for (size_t i = 1; i < t.values.size(); ++i) {
+            const double a = t.values[i - 1], b = t.values[i];
+            const double apart = c.length * (b - a) / (c.hi - c.lo);
+            EXPECT_GE(apart, width(a, t.step) / 2 + width(b, t.step) / 2 + kGap) << a << " and " << b;
+            EXPECT_NE(AxisNumberText(a, t.step, -1), AxisNumberText(b, t.step, -1));
+        }
+    }
 }
 
 TEST(SpectrumGraphRanges, AnyDataScalesAndPaintsWithBoundedTicks)
