@@ -123,8 +123,9 @@ TEST(AxisTicks, EveryRangeGivesFewAscendingTicksInsideIt)
             EXPECT_TRUE(std::isfinite(t.values[i]));
             EXPECT_GE(t.values[i], c.lo);
             EXPECT_LE(t.values[i], c.hi + t.step * 1e-9);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LT(t.values[i - 1], t.values[i]);
+            }
         }
     }
     const AxisTicks unit = MakeAxisTicks(0, 1, 5);
