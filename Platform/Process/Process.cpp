@@ -166,23 +166,38 @@ QString findProgram(const QString& program, StartError* error)
     return answer(startErrorFromErrno(firstFailure), {});
 }
 
-StartResult startDetached(const QString& program, const QStringList& arguments, const StartOptions& options)
+namespace {
+
+// Finds the program and starts it; on failure records why in `result` and answers 0.
+template <typename Result>
+pid_t findAndSpawn(const QString& program, const QStringList& arguments, const StartOptions& options,
+                   bool detached, Result& result)
 {
-    StartResult result;
     StartError findError = StartError::None;
     const QString path = findProgram(program, &findError);
     if (path.isEmpty()) {
         result.error = findError;
         result.systemError = findError == StartError::NotFound ? ENOENT : EACCES;
-        return result;
+        return 0;
     }
     pid_t pid = 0;
-    const int e = spawn(path, arguments, options, true, &pid);
+    const int e = spawn(path, arguments, options, detached, &pid);
     if (e != 0) {
         result.error = startErrorFromErrno(e);
         result.systemError = e;
-        return result;
+        return 0;
     }
+    return pid;
+}
+
+} // namespace
+
+StartResult startDetached(const QString& program, const QStringList& arguments, const StartOptions& options)
+{
+    StartResult result;
+    const pid_t pid = findAndSpawn(program, arguments, options, true, result);
+    if (pid == 0)
+        return result;
     result.pid = pid;
     // Reap it whenever it ends; the thread only ever waits for this one child.
     std::thread([pid] {
@@ -197,20 +212,9 @@ RunResult run(const QString& program, const QStringList& arguments, int timeoutM
               const StartOptions& options)
 {
     RunResult result;
-    StartError findError = StartError::None;
-    const QString path = findProgram(program, &findError);
-    if (path.isEmpty()) {
-        result.error = findError;
-        result.systemError = findError == StartError::NotFound ? ENOENT : EACCES;
+    const pid_t pid = findAndSpawn(program, arguments, options, false, result);
+    if (pid == 0)
         return result;
-    }
-    pid_t pid = 0;
-    const int e = spawn(path, arguments, options, false, &pid);
-    if (e != 0) {
-        result.error = startErrorFromErrno(e);
-        result.systemError = e;
-        return result;
-    }
     int status = 0;
     if (!waitFor(pid, timeoutMs, &status)) {
         result.timedOut = true;
