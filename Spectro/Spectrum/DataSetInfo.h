@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Common/TevUtil/IntlDateTime.h"
-#include "Spectro/Spectrum/Framework/Instrument.h"
+#include "Spectro/ModuleFramework/Instrument.h"
 
 #include <QString>
 

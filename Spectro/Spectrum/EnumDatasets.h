@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Platform/Com/Unknown.h"
-#include "Spectro/Spectrum/Framework/EnumDatasets.h"
+#include "Spectro/ModuleFramework/EnumDatasets.h"
 
 #include <QStringList>
 

@@ -8,7 +8,7 @@
 // Only the user-interface thread uses a manager; it has no lock.
 #pragma once
 
-#include "Spectro/Spectrum/Framework/EnumDatasets.h"
+#include "Spectro/ModuleFramework/EnumDatasets.h"
 #include "Spectro/Spectrum/SpectrumData.h"
 
 #include <QStringList>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Spectro/Spectrum/DataSetInfo.h"
-#include "Spectro/Spectrum/Framework/HistoryEvent.h"
+#include "Spectro/ModuleFramework/HistoryEvent.h"
 #include "Spectro/Spectrum/MemoryStorage.h"
 
 #include <memory>

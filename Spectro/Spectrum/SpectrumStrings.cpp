@@ -2,7 +2,7 @@
 
 #include "Platform/Resources/Resources.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
-#include "Spectro/Spectrum/Framework/FrameworkStrings.h"
+#include "Spectro/ModuleFramework/FrameworkStrings.h"
 
 namespace Spectrum {
 

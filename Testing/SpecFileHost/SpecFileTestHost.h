@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Spectro/Spectrum/DataFile/SpecFileHost.h"
-#include "Spectro/Spectrum/Framework/DataSetNames.h"
+#include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/AnalysisPaneFakes/AnalysisPaneFakes.h"
 #include "Testing/MethodTextFake/FakeMethodText.h"

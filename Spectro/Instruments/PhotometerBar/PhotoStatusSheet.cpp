@@ -10,7 +10,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/Validation.h"
 #include "Platform/Com/Automation.h"
-#include "Spectro/Spectrum/Framework/Instrument.h"
+#include "Spectro/ModuleFramework/Instrument.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -17,7 +17,7 @@
 #include "Platform/Com/Unknown.h"
 #include "Spectro/Instruments/PhotometerBar/Pacing.h"
 #include "Spectro/Instruments/PhotometerBar/PhotometerBarWindow.h"
-#include "Spectro/Spectrum/Framework/Instrument.h"
+#include "Spectro/ModuleFramework/Instrument.h"
 
 #include <QObject>
 #include <QPointer>

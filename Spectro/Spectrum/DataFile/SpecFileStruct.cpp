@@ -4,7 +4,7 @@
 #include "Platform/Archive/Archive.h"
 #include "Platform/Storage/Storage.h"
 #include "Platform/Storage/SummaryInfo.h"
-#include "Spectro/Spectrum/Framework/DataSetNames.h"
+#include "Spectro/ModuleFramework/DataSetNames.h"
 
 #include <algorithm>
 #include <functional>

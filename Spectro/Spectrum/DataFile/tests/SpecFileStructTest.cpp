@@ -4,7 +4,7 @@
 #include "Platform/Storage/Storage.h"
 #include "Platform/Storage/SummaryInfo.h"
 #include "Spectro/Spectrum/DataFile/tests/FaultyStorage.h"
-#include "Spectro/Spectrum/Framework/DataSetNames.h"
+#include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/SpecFileHost/SpecFileTestHost.h"

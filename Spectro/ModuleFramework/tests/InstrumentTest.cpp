@@ -1,10 +1,10 @@
 // The instrument wrapper over the fake driver, and over the rx23x driver on the simulator.
-#include "Spectro/Spectrum/Framework/Instrument.h"
+#include "Spectro/ModuleFramework/Instrument.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Profile/Profile.h"
-#include "Spectro/Spectrum/Framework/FrameworkStrings.h"
+#include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/TestEnvironment.h"

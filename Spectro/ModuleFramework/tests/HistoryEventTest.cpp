@@ -1,5 +1,5 @@
 // The archive form of a history event, byte for byte.
-#include "Spectro/Spectrum/Framework/HistoryEvent.h"
+#include "Spectro/ModuleFramework/HistoryEvent.h"
 
 #include <gtest/gtest.h>
 

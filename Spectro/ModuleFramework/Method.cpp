@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/Framework/Method.h"
+#include "Spectro/ModuleFramework/Method.h"
 
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUtil/DataExchange.h"

@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/Framework/ModuleBasePropPage.h"
+#include "Spectro/ModuleFramework/ModuleBasePropPage.h"
 
 namespace Spectrum {
 

@@ -1,7 +1,7 @@
 // The document base: path handling and the recent-file list, files never held open, saves that
 // check their folder and never damage the old file; and the shared file-name and number helpers.
-#include "Spectro/Spectrum/Framework/BaseDoc.h"
-#include "Spectro/Spectrum/Framework/FrameworkStrings.h"
+#include "Spectro/ModuleFramework/BaseDoc.h"
+#include "Spectro/ModuleFramework/FrameworkStrings.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"

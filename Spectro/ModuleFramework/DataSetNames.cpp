@@ -1,7 +1,7 @@
-#include "Spectro/Spectrum/Framework/DataSetNames.h"
+#include "Spectro/ModuleFramework/DataSetNames.h"
 
 #include "Common/TevUtil/IntlDateTime.h"
-#include "Spectro/Spectrum/Framework/FrameworkStrings.h"
+#include "Spectro/ModuleFramework/FrameworkStrings.h"
 
 #include <QDir>
 #include <QFileInfo>

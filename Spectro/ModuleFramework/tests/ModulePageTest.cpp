@@ -1,6 +1,6 @@
 // The method page base with a small page: the storage protocol's states, the stream protocol's
 // dirty rules, the method text table, the Cancel snapshot, and the status bar guard.
-#include "Spectro/Spectrum/Framework/ModuleBasePropPage.h"
+#include "Spectro/ModuleFramework/ModuleBasePropPage.h"
 
 #include "Testing/TestEnvironment.h"
 

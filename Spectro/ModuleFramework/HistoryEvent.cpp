@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/Framework/HistoryEvent.h"
+#include "Spectro/ModuleFramework/HistoryEvent.h"
 
 namespace Spectrum {
 

@@ -1,9 +1,9 @@
-#include "Spectro/Spectrum/Framework/Instrument.h"
+#include "Spectro/ModuleFramework/Instrument.h"
 
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/VariantArchive.h"
 #include "Container/Glue/TEVContainerUtl.h"
-#include "Spectro/Spectrum/Framework/FrameworkStrings.h"
+#include "Spectro/ModuleFramework/FrameworkStrings.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "Spectro/Spectrum/Framework/BasePropSheet.h"
+#include "Spectro/ModuleFramework/BasePropSheet.h"
 
-#include "Spectro/Spectrum/Framework/Method.h"
+#include "Spectro/ModuleFramework/Method.h"
 
 namespace Spectrum {
 

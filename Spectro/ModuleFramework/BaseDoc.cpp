@@ -1,8 +1,8 @@
-#include "Spectro/Spectrum/Framework/BaseDoc.h"
+#include "Spectro/ModuleFramework/BaseDoc.h"
 
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/TEVContainerUtl.h"
-#include "Spectro/Spectrum/Framework/FrameworkStrings.h"
+#include "Spectro/ModuleFramework/FrameworkStrings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Packed data-set names and default names from the clock.
-#include "Spectro/Spectrum/Framework/DataSetNames.h"
+#include "Spectro/ModuleFramework/DataSetNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/Framework/FrameworkStrings.h"
+#include "Spectro/ModuleFramework/FrameworkStrings.h"
 
 #include "Platform/Resources/Resources.h"
 
@@ -34,7 +34,7 @@ const OrvexaStringEntry kStrings[] = {
 
 const Platform::Resources::ResourceModule& builtIn()
 {
-    static const Platform::Resources::ResourceModule module(QStringLiteral("SpectrumFramework"), kStrings);
+    static const Platform::Resources::ResourceModule module(QStringLiteral("ModuleFramework"), kStrings);
     return module;
 }
 

@@ -1,6 +1,6 @@
 // The method text control's window and the base method sheet, against the fake method text control.
-#include "Spectro/Spectrum/Framework/BasePropSheet.h"
-#include "Spectro/Spectrum/Framework/Method.h"
+#include "Spectro/ModuleFramework/BasePropSheet.h"
+#include "Spectro/ModuleFramework/Method.h"
 
 #include "Testing/MethodTextFake/FakeMethodText.h"
 #include "Testing/TestEnvironment.h"
