@@ -1,0 +1,59 @@
+// Codes and marks shared by the table's columns, cells and their records.
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace PhotoTbl {
+
+// A value that could not be measured or computed; a grid cell shows "*****" for it.
+inline constexpr double kInvalidValue = DBL_MAX;
+// A value that does not apply or was never set.
+inline constexpr double kNoValue = -DBL_MAX;
+
+inline bool isValidValue(double v)
+{
+    return std::isfinite(v) && v < kInvalidValue && v > kNoValue;
+}
+
+// Column type codes (the 16-bit code every column record starts with).
+enum ColumnType : short {
+    colSampleId = 0,
+    colType = 1,
+    colExclude = 2,
+    colDate = 3,
+    colTime = 4,
+    colComments = 5,
+    colConcentration = 6,
+    colWavelength = 7,
+    colFactor = 8,
+    colEquation = 9,
+};
+
+// Cell controls as the records carry them.
+inline constexpr DWORD kCellEdit = 52512;
+inline constexpr DWORD kCellStatic = 52513;
+inline constexpr DWORD kCellBlankBitmap = 406;
+inline constexpr DWORD kCellCheckBitmap = 407;
+
+// Alignments as the records carry them (the DrawText values).
+inline constexpr DWORD kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2;
+inline constexpr DWORD kAlignTop = 0, kAlignVCenter = 4, kAlignBottom = 8;
+
+// Sample types of rows that the columns look at.
+enum SampleType : short {
+    sampleNone = -1,
+    sampleUnknown = 0,
+    sampleRepeat = 2,
+    sampleAverage = 3,
+    sampleBlank = 4,
+    sampleStdDev = 5,
+    sampleStdErr = 6,
+    sampleStatMean = 8,
+    sampleStatStdDev = 10,
+    sampleBlankRepeat = 11,
+};
+
+} // namespace PhotoTbl

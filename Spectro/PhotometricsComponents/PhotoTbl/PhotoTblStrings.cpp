@@ -1,0 +1,57 @@
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+
+#include "Platform/Resources/Resources.h"
+
+namespace PhotoTbl {
+
+namespace {
+
+const OrvexaStringEntry kStrings[] = {
+    {IDS_REPEAT_SEPARATOR, "-"},
+    {IDS_DESC_SAMPLE_ID, "User supplied name of sample to be measured and identifies the row position."},
+    {IDS_DESC_TYPE, "Defines the sample type to be measured."},
+    {IDS_DESC_EXCLUDE, "When selected, the corresponding sample will be excluded from calculations."},
+    {IDS_DESC_CONC, "Indicates concentration of sample."},
+    {IDS_DESC_DATE, "Displays the date when the sample was measured."},
+    {IDS_DESC_TIME, "Displays the time when the sample was measured."},
+    {IDS_DESC_COMMENTS, "Editable column to allow user to describe the sample being measured."},
+    {IDS_DESC_WAVELENGTH, "User entered value at which a sample will be measured."},
+    {IDS_EVAL_AREA, "Area"},
+    {IDS_DESC_FACTOR, "User entered value which will be used in a calculation. This value is applied to all "
+                      "samples in the table."},
+    {IDS_DEFAULT_UNITS, "mg/l"},
+    {IDS_NAME_SAMPLE_ID, "Sample ID"},
+    {IDS_NAME_TYPE, "Type"},
+    {IDS_NAME_EXCLUDE, "Ex"},
+    {IDS_NAME_CONC, "Conc"},
+    {IDS_NAME_DATE, "Date"},
+    {IDS_NAME_TIME, "Time"},
+    {IDS_NAME_COMMENTS, "Comments"},
+    {IDS_NAME_FACTOR, "Factors"},
+    {IDS_NAME_WAVELENGTH, "Wavelength "},
+    {IDS_KIND_POINT, "Point"},
+    {IDS_KIND_RANGE, "Range"},
+    {IDS_EVAL_VALLEY, "Valley"},
+    {IDS_EVAL_PEAK, "Peak"},
+    {IDS_EVAL_MAXIMUM, "Maximum"},
+    {IDS_EVAL_MINIMUM, "Minimum"},
+    {IDS_DEFAULT_SAMPLE_NAME, "1"},
+    {IDS_INVALID_VALUE, "*****"},
+    {IDS_TYPE_UNKNOWN, "Unknown"},
+    {IDS_TYPE_REPEAT, "Repeat"},
+    {IDS_TYPE_AVERAGE, "Average"},
+    {IDS_NEXT_SAMPLE_MARK, "*"},
+};
+
+} // namespace
+
+QString tableString(UINT id)
+{
+    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("PhotoTbl"), kStrings);
+    // Only the table's own table: the ids are the framework's and mean other texts elsewhere.
+    QString text;
+    Platform::Resources::loadString(&builtIn, id, text);
+    return text;
+}
+
+} // namespace PhotoTbl

@@ -1,0 +1,50 @@
+// The table framework's texts, by their string ids (English is the framework's own language).
+#pragma once
+
+#include "Platform/Base/Export.h"
+#include "Platform/Base/WinTypes.h"
+
+#include <QString>
+
+namespace PhotoTbl {
+
+enum : UINT {
+    IDS_REPEAT_SEPARATOR = 103, // "-"
+    IDS_DESC_SAMPLE_ID = 200,
+    IDS_DESC_TYPE = 201,
+    IDS_DESC_EXCLUDE = 202,
+    IDS_DESC_CONC = 203,
+    IDS_DESC_DATE = 204,
+    IDS_DESC_TIME = 205,
+    IDS_DESC_COMMENTS = 206,
+    IDS_DESC_WAVELENGTH = 207,
+    IDS_DESC_FACTOR = 208,
+    IDS_EVAL_AREA = 212,
+    IDS_DEFAULT_UNITS = 222, // "mg/l"
+    IDS_NAME_SAMPLE_ID = 230,
+    IDS_NAME_TYPE = 231,
+    IDS_NAME_EXCLUDE = 232,
+    IDS_NAME_CONC = 233,
+    IDS_NAME_DATE = 234,
+    IDS_NAME_TIME = 235,
+    IDS_NAME_COMMENTS = 236,
+    IDS_NAME_WAVELENGTH = 237, // "Wavelength " (with the blank)
+    IDS_NAME_FACTOR = 238,
+    IDS_KIND_POINT = 300,
+    IDS_KIND_RANGE = 301,
+    IDS_EVAL_VALLEY = 302,
+    IDS_EVAL_PEAK = 303,
+    IDS_EVAL_MAXIMUM = 313,
+    IDS_EVAL_MINIMUM = 314,
+    IDS_DEFAULT_SAMPLE_NAME = 310, // "1"
+    IDS_INVALID_VALUE = 519,       // "*****"
+    IDS_TYPE_UNKNOWN = 1004,       // also the text of an unknown evaluation
+    IDS_TYPE_REPEAT = 1006,
+    IDS_TYPE_AVERAGE = 1007,
+    IDS_NEXT_SAMPLE_MARK = 1008, // "*"
+};
+
+// The framework's English text for an id.
+ORVEXA_EXPORT QString tableString(UINT id);
+
+} // namespace PhotoTbl
