@@ -9,6 +9,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Testing/TestEnvironment.h"
 
 #include <atomic>
@@ -130,6 +131,17 @@ const Seed kSeeds[] = {
                        [](CColumnNode& c, int i) {
                            static_cast<CTimeColNode&>(c).AddCell(id(i), short(i), QStringLiteral("03:25"));
                        });
+     }},
+    {"wavelength",
+     [] {
+         auto column = filled(
+             std::make_unique<CWavelengthColNode>(colWavelength, VT_R8, 0, kAlignVCenter, kAlignRight, FALSE),
+             [](CColumnNode& c, int i) {
+                 static_cast<CWavelengthColNode&>(c).AddCell(id(i), short(i), QString(), i * 0.1, 3, FALSE, 0,
+                                                             0);
+             });
+         static_cast<CWavelengthColNode&>(*column).SetSpectrum({0.1, 0.2, 0.3}, {500, 499, 498});
+         return column;
      }},
     {"comments",
      [] {
@@ -255,4 +267,33 @@ TEST_F(HostileStreamTest, CalibrationRecordRefusesAnInflatedNameCount)
     EXPECT_THROW(back.Serialize(in), CArchiveException);
     g_watch = false;
     EXPECT_LE(g_largest.load(), 64u * 1024u);
+}
+
+TEST_F(HostileStreamTest, WavelengthStreamRefusesInflatedCounts)
+{
+    const Seed& seed = kSeeds[7];
+    ASSERT_STREQ(seed.what, "wavelength");
+    auto column = seed.make();
+    const QByteArray bytes = written(*column);
+    const qsizetype record = 62 + 4 + 1 + column->m_strDescription.size();
+    const qsizetype spectrum = record + 4 + 2 + 8 + 8 + 6 + 5 + 8 + 8 + 8 + 4 + 2 + 2 + 4 + 4 + 4 + 4;
+    ASSERT_EQ(bytes.mid(spectrum, 4), Bytes().i32(3).get());
+    struct Case {
+        const char* what;
+        qsizetype at;
+        QByteArray value;
+    };
+    const Case cases[] = {
+        {"spectrum values", spectrum, Bytes().i32(0x7FFFFFFF)},
+        {"negative spectrum count", spectrum, Bytes().i32(-1)},
+        {"spectrum wavelengths", spectrum + 4 + 24, Bytes().i32(0x10000000)},
+        {"cell count", spectrum + 4 + 24 + 4 + 24, Bytes().i16(0x7FFF)},
+    };
+    for (const Case& c : cases) {
+        QByteArray damaged = bytes;
+        damaged.replace(c.at, c.value.size(), c.value);
+        size_t largest = 0;
+        EXPECT_EQ(readDamaged(seed, damaged, bytes, messages, largest), HRESULT(1)) << c.what;
+        EXPECT_LE(largest, 64u * 1024u) << c.what;
+    }
 }
