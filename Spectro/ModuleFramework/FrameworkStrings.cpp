@@ -1,5 +1,6 @@
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 
+#include "Common/TevUtil/MessageService.h"
 #include "Platform/Resources/Resources.h"
 
 namespace Spectrum {
@@ -14,6 +15,8 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_DEFAULT_FILE_NAME, "%s/File_%%y%%m%%d_%%H%%M%%S.%s"},
     {IDS_DEFAULT_STORAGE_NAME, "Storage %H%M%S"},
     {IDS_DEFAULT_DATASET_NAME, "Dataset %H%M%S"},
+    {IDS_SELECT_FILE, "选择文件"},
+    {IDS_OTHER_INSTRUMENT_TYPE, "生成此文件的仪器类型不同于所选的仪器.\n一些设定不能加载. 开始测量前请查看方法."},
     {IDS_INSTR_TIMEOUT, "发生通讯超时."},
     {IDS_INSTR_RETRY, "重试次数超限."},
     {IDS_INSTR_HARDWARE, "仪器硬件发生错误."},
@@ -26,6 +29,13 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_INSTR_UNKNOWN, "仪器发生不明错误."},
     {IDS_INSTR_TYPE, "无效的仪器类型."},
     {IDS_INSTR_TIMER, "发生内部时钟错误."},
+    {IDS_ENTER_FILE_NAME, "请输入一个文件名."},
+    {IDS_CREATE_FOLDER, "文件不存在! 想建立文件夹吗?"},
+    {IDS_CREATE_FOLDER_FAILED, "建立文件夹失败! 请试其它文件夹."},
+    {IDS_INVALID_FILE_NAME, "文件名不能包含下列任何字符:\n\\ / : * ? \"\" < > |"},
+    {IDS_SAVE_CONFIG_FAILED, "保存方法配置文件失败!"},
+    {IDS_LOAD_CONFIG_FAILED, "加载方法配置文件失败!"},
+    {IDS_INIT_CONFIG_FAILED, "初始化方法配置文件失败!"},
     {IDS_INSTR_EMPTY_CELL_CHANGER, "请从池定位装置中取走所有的比色皿并关闭样品室.\n选择<确定>键继续."},
     {IDS_INSTR_CONFIRM_SIPPER, "请确认抽吸装置是否安装完好。\n选择<确定>键继续。"},
     {IDS_INSTR_PREPARE_MICRO_CELL, "请将空微量池放在池定位器上并关闭样品室。单击\"确定\"继续。"},
@@ -54,6 +64,18 @@ QString moduleString(const Platform::Resources::ResourceModule& table, UINT id)
 QString frameworkString(UINT id)
 {
     return moduleString(builtIn(), id);
+}
+
+int frameworkMessage(UINT id, UINT style, QWidget* parent, const QString& detail)
+{
+    TevUtil::Message message;
+    message.text = frameworkString(id);
+    if (!detail.isEmpty())
+        message.text += QLatin1Char('\n') + detail;
+    message.style = style;
+    message.id = id;
+    message.parent = parent;
+    return TevUtil::messageService().show(message);
 }
 
 } // namespace Spectrum

@@ -51,6 +51,11 @@ public:
     // The page's IPersistStreamInit, for the caller to release.
     HRESULT GetPersistStreamInit(IPersistStreamInit** out);
     void SetInstrument(CInstrument* instrument) { m_pInstrument = instrument; }
+    // The method file's version text, handed over before the page's stream is read or written.
+    void SetFileVersion(const QString& version) { m_strFileVersion = version; }
+    const QString& fileVersion() const { return m_strFileVersion; }
+    // The name of the page's stream in a method file.
+    void streamName(QString& name) { GetStreamName(name); }
     // Puts the snapshot back into the settings and the controls, then the page's own Cancel.
     void OnCancel() override;
 
@@ -97,6 +102,7 @@ protected:
     ComPtr<IStorage> m_pStorage;
     ComPtr<IStream> m_pStream;
     BOOL m_bDirty = FALSE;
+    QString m_strFileVersion;
 
 private:
     class PageObject;
