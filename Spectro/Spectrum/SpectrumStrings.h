@@ -16,6 +16,40 @@ enum : UINT {
     IDS_MODE_INVALID = 21521,       // "无效方式"
     IDS_VERSION_OLD = 21528,        // "1.1 或更早" (1.1 or earlier)
     IDS_RX230_SERIES = 21548,       // "RX-230 系列"
+    IDS_INSERT_TIME = 21050,        // the date and time bar's buttons: text, then tool-tip
+    IDS_INSERT_DATE = 21051,
+    IDS_ANALYST_REQUIRED = 21156,   // "在GLP模式下需要分析者名"
+    IDS_WAVELENGTHS_MUST_DIFFER = 21308,
+    IDS_SAMPLE_WEIGHT = 21219,
+    IDS_SAMPLE_VOLUME = 21220,
+    IDS_SAMPLE_DILUTION = 21221,
+    IDS_SAMPLE_PATH_LENGTH = 21222,
+    IDS_SAMPLE_ADDITIONAL_INFO = 21223,
+    IDS_SAMPLE_PREP_TITLE = 21230,  // "样品准备属性"
+};
+
+// The string id of a dialog control's text (control 0: the caption), which a language library
+// can replace like any other string.
+constexpr UINT dialogTextId(UINT templateId, int controlId)
+{
+    return 0x80000000u | (templateId << 12) | UINT(controlId & 0xFFF);
+}
+
+enum : UINT {
+    IDS_ANALYST_COMMENT_TITLE = dialogTextId(21508, 0),
+    IDS_ANALYST_LABEL = dialogTextId(21508, 1065),
+    IDS_COMMENT_LABEL = dialogTextId(21508, 1066),
+    IDS_BASELINE_TITLE = dialogTextId(21447, 0),
+    IDS_BASELINE_RANGE = dialogTextId(21447, 1059),
+    IDS_BASELINE_START = dialogTextId(21447, 1060),
+    IDS_BASELINE_END = dialogTextId(21447, 1061),
+    IDS_SAMPLE_PREP_CAPTION = dialogTextId(21457, 0),
+    IDS_SAMPLE_PREP_HEADING = dialogTextId(21457, 1),
+    IDS_SAMPLE_WEIGHT_LABEL = dialogTextId(21457, 1053),
+    IDS_SAMPLE_DILUTION_LABEL = dialogTextId(21457, 1054),
+    IDS_SAMPLE_VOLUME_LABEL = dialogTextId(21457, 1055),
+    IDS_SAMPLE_PATH_LABEL = dialogTextId(21457, 1056),
+    IDS_SAMPLE_INFO_LABEL = dialogTextId(21457, 1057),
 };
 
 // The module's text for an id (a language library's when one serves it).
