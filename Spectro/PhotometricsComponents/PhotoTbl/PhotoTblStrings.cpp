@@ -16,6 +16,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_DESC_TIME, "Displays the time when the sample was measured."},
     {IDS_DESC_COMMENTS, "Editable column to allow user to describe the sample being measured."},
     {IDS_DESC_WAVELENGTH, "User entered value at which a sample will be measured."},
+    {IDS_DESC_EQUATION, "Displays result of defined  equation."},
     {IDS_EVAL_AREA, "Area"},
     {IDS_DESC_FACTOR, "User entered value which will be used in a calculation. This value is applied to all "
                       "samples in the table."},
@@ -29,6 +30,8 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_NAME_COMMENTS, "Comments"},
     {IDS_NAME_FACTOR, "Factors"},
     {IDS_NAME_WAVELENGTH, "Wavelength "},
+    {IDS_NAME_EQUATION, "Equation"},
+    {IDS_NAME_DIFF, "Diff"},
     {IDS_KIND_POINT, "Point"},
     {IDS_KIND_RANGE, "Range"},
     {IDS_EVAL_VALLEY, "Valley"},

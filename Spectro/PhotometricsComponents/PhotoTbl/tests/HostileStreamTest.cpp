@@ -4,6 +4,7 @@
 #include "TableTestSupport.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
@@ -141,6 +142,19 @@ const Seed kSeeds[] = {
                                                              0);
              });
          static_cast<CWavelengthColNode&>(*column).SetSpectrum({0.1, 0.2, 0.3}, {500, 499, 498});
+         return column;
+     }},
+    {"equation",
+     [] {
+         auto column =
+             filled(std::make_unique<CEquationColNode>(colEquation, VT_R8, 0, kAlignVCenter, kAlignRight,
+                                                       FALSE, QStringLiteral("(A*2)"), QStringLiteral("A*2")),
+                    [](CColumnNode& c, int i) {
+                        static_cast<CEquationColNode&>(c).AddCell(id(i), short(i), QString(), i * 1.5, 3);
+                    });
+         auto& eq = static_cast<CEquationColNode&>(*column);
+         eq.m_storedValues = {1.0, 2.0};
+         eq.SetUsedSamples({id(1), id(3)});
          return column;
      }},
     {"comments",
