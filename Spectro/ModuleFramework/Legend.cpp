@@ -1,0 +1,170 @@
+#include "Spectro/ModuleFramework/Legend.h"
+
+#include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUtil/DataExchange.h"
+#include "Platform/Com/Activation.h"
+
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace Spectrum {
+
+using Platform::Com::Variant;
+
+namespace {
+
+constexpr DWORD kVisible = 0x10000000;
+
+Variant shortValue(short value)
+{
+    Variant v;
+    v.vt = VT_I2;
+    v.iVal = value;
+    return v;
+}
+
+} // namespace
+
+CTEVLegend::CTEVLegend(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CTEVLegend"));
+}
+
+CTEVLegend::~CTEVLegend() = default;
+
+BOOL CTEVLegend::Create(const QString& windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id)
+{
+    ComPtr<IDispatch> control;
+    if (FAILED(CoCreateInstance(CLSID_LegendControl, control)) || !control)
+        return FALSE;
+    QWidget* window = TevOcx::CTevOleControl::FromUnknown(control.get());
+    if (!window)
+        return FALSE;
+    m_control = control;
+    setParent(parent);
+    if (!windowName.isEmpty())
+        setObjectName(windowName);
+    TevUtil::SetControlId(this, int(id));
+    setGeometry(rect);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(window);
+    setFocusProxy(window);
+    // The control's events, by name: the wrapper needs no header of the control.
+    connect(window, SIGNAL(ItemDblClick(QString)), this, SIGNAL(ItemDblClick(QString)));
+    connect(window, SIGNAL(ItemChecked(QString, long)), this, SIGNAL(ItemChecked(QString, long)));
+    setVisible((style & kVisible) != 0);
+    return TRUE;
+}
+
+IUnknown* CTEVLegend::GetControlUnknown() const
+{
+    return m_control.get();
+}
+
+HRESULT CTEVLegend::invoke(DISPID member, WORD flags, std::initializer_list<const VARIANT*> args,
+                           VARIANT* result)
+{
+    if (!m_control)
+        return E_FAIL;
+    std::vector<VARIANT> reversed(args.size());
+    size_t i = args.size();
+    for (const VARIANT* arg : args)
+        reversed[--i] = *arg; // shallow: the callers own the values for the call's length
+    DISPPARAMS params;
+    params.rgvarg = reversed.empty() ? nullptr : reversed.data();
+    params.cArgs = UINT(reversed.size());
+    return m_control->Invoke(member, flags, &params, result);
+}
+
+BOOL CTEVLegend::call(DISPID member, std::initializer_list<const VARIANT*> args)
+{
+    Variant result;
+    if (FAILED(invoke(member, DISPATCH_METHOD, args, &result)))
+        return FALSE;
+    Variant answer;
+    return SUCCEEDED(VariantChangeType(&answer, &result, 0, VT_I4)) && answer.lVal != 0;
+}
+
+short CTEVLegend::GetnDataSetNameFormat()
+{
+    Variant result, answer;
+    if (FAILED(invoke(DISPID_LEGEND_DATASETNAMEFORMAT, DISPATCH_PROPERTYGET, {}, &result)) ||
+        FAILED(VariantChangeType(&answer, &result, 0, VT_I2)))
+        return 0;
+    return answer.iVal;
+}
+
+void CTEVLegend::SetnDataSetNameFormat(short format)
+{
+    const Variant value = shortValue(format);
+    invoke(DISPID_LEGEND_DATASETNAMEFORMAT, DISPATCH_PROPERTYPUT, {&value}, nullptr);
+}
+
+BOOL CTEVLegend::RemoveItem(const QString& name)
+{
+    const Variant n = Variant::fromString(name);
+    return call(DISPID_LEGEND_REMOVEITEM, {&n});
+}
+
+BOOL CTEVLegend::RenameItem(const QString& oldName, const QString& newName)
+{
+    const Variant a = Variant::fromString(oldName), b = Variant::fromString(newName);
+    return call(DISPID_LEGEND_RENAMEITEM, {&a, &b});
+}
+
+BOOL CTEVLegend::UpdateItem(const QString& name, long a, long b, long c, long d, long e)
+{
+    const Variant n = Variant::fromString(name), va = Variant::fromLong(a), vb = Variant::fromLong(b),
+                  vc = Variant::fromLong(c), vd = Variant::fromLong(d), ve = Variant::fromLong(e);
+    return call(DISPID_LEGEND_UPDATEITEM, {&n, &va, &vb, &vc, &vd, &ve});
+}
+
+BOOL CTEVLegend::CheckItem(const QString& name, long state)
+{
+    const Variant n = Variant::fromString(name), s = Variant::fromLong(state);
+    return call(DISPID_LEGEND_CHECKITEM, {&n, &s});
+}
+
+BOOL CTEVLegend::SelectItem(const QString& name)
+{
+    const Variant n = Variant::fromString(name);
+    return call(DISPID_LEGEND_SELECTITEM, {&n});
+}
+
+void CTEVLegend::SetContextMenuSource(BOOL source)
+{
+    const Variant value = Variant::fromBool(source != FALSE);
+    invoke(DISPID_LEGEND_SETCONTEXTMENUSOURCE, DISPATCH_METHOD, {&value}, nullptr);
+}
+
+BOOL CTEVLegend::AddItem(const QString& name, long a, long b, long c, long d, long e, long f)
+{
+    const Variant n = Variant::fromString(name), va = Variant::fromLong(a), vb = Variant::fromLong(b),
+                  vc = Variant::fromLong(c), vd = Variant::fromLong(d), ve = Variant::fromLong(e),
+                  vf = Variant::fromLong(f);
+    return call(DISPID_LEGEND_ADDITEM, {&n, &va, &vb, &vc, &vd, &ve, &vf});
+}
+
+BOOL CTEVLegend::GetItem(const QString& name, long* a, long* b, long* c, long* d, long* e, long* f)
+{
+    LONG values[6] = {};
+    const Variant n = Variant::fromString(name);
+    Variant refs[6];
+    for (int i = 0; i < 6; ++i) {
+        refs[i].vt = VT_I4 | VT_BYREF;
+        refs[i].plVal = &values[i];
+    }
+    const BOOL ok =
+        call(DISPID_LEGEND_GETITEM, {&n, &refs[0], &refs[1], &refs[2], &refs[3], &refs[4], &refs[5]});
+    long* outs[6] = {a, b, c, d, e, f};
+    for (int i = 0; i < 6; ++i) {
+        refs[i].vt = VT_EMPTY; // the values are ours, not the variant's
+        if (ok && outs[i])
+            *outs[i] = values[i];
+    }
+    return ok;
+}
+
+} // namespace Spectrum

@@ -1,0 +1,64 @@
+// CTEVLegend: the window of the suite's legend control and the module's calls into it through
+// its dispatch ids. The control's ItemDblClick and ItemChecked events come out as this window's
+// signals.
+#pragma once
+
+#include "Platform/Com/Automation.h"
+#include "Platform/Com/Guid.h"
+
+#include <QRect>
+#include <QWidget>
+
+#include <initializer_list>
+
+namespace Spectrum {
+
+inline constexpr CLSID CLSID_LegendControl = makeGuid("{F9473F36-0B74-11D2-860D-080009EC5D50}");
+
+enum : DISPID {
+    DISPID_LEGEND_DATASETNAMEFORMAT = 1, // property, 16-bit
+    DISPID_LEGEND_REMOVEITEM = 2,
+    DISPID_LEGEND_RENAMEITEM = 3,
+    DISPID_LEGEND_UPDATEITEM = 4,
+    DISPID_LEGEND_CHECKITEM = 5,
+    DISPID_LEGEND_SELECTITEM = 7,
+    DISPID_LEGEND_SETCONTEXTMENUSOURCE = 10,
+    DISPID_LEGEND_ADDITEM = 11,
+    DISPID_LEGEND_GETITEM = 13,
+};
+
+class ORVEXA_EXPORT CTEVLegend : public QWidget {
+    Q_OBJECT
+public:
+    explicit CTEVLegend(QWidget* parent = nullptr);
+    ~CTEVLegend() override;
+
+    // Creates the control filling this window, which becomes parent's child at rect with the
+    // control id; shown when style has WS_VISIBLE (0x10000000). FALSE without the control.
+    BOOL Create(const QString& windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id);
+    IUnknown* GetControlUnknown() const;
+
+    short GetnDataSetNameFormat();
+    void SetnDataSetNameFormat(short format);
+    BOOL RemoveItem(const QString& name);
+    BOOL RenameItem(const QString& oldName, const QString& newName);
+    BOOL UpdateItem(const QString& name, long a, long b, long c, long d, long e);
+    BOOL CheckItem(const QString& name, long state);
+    BOOL SelectItem(const QString& name);
+    void SetContextMenuSource(BOOL source);
+    BOOL AddItem(const QString& name, long a, long b, long c, long d, long e, long f);
+    BOOL GetItem(const QString& name, long* a, long* b, long* c, long* d, long* e, long* f);
+
+signals:
+    void ItemDblClick(const QString& name);
+    void ItemChecked(const QString& name, long state);
+
+private:
+    // Arguments in their order; the answer in result (may be null).
+    HRESULT invoke(DISPID member, WORD flags, std::initializer_list<const VARIANT*> args, VARIANT* result);
+    BOOL call(DISPID member, std::initializer_list<const VARIANT*> args);
+
+    ComPtr<IDispatch> m_control;
+};
+
+} // namespace Spectrum
