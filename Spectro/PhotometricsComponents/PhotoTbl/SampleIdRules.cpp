@@ -1,0 +1,42 @@
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+
+#include <cmath>
+
+namespace PhotoTbl {
+
+BOOL IsValidSampleNumber(const QString* text)
+{
+    if (!text || text->isEmpty())
+        return TRUE;
+    double v;
+    if (!ParseNumber(*text, v))
+        return FALSE;
+    return v == std::floor(v) && v >= 1 && v <= kMaxSampleNumber;
+}
+
+int CheckSampleIdText(const QString& text, bool autoFill)
+{
+    if (text.size() > kMaxSampleIdLength)
+        return sampleIdTooLong;
+    if (text.trimmed().isEmpty())
+        return sampleIdEmpty;
+    if (text.contains(tableString(IDS_REPEAT_SEPARATOR)))
+        return sampleIdHasSeparator;
+    const qsizetype underscore = text.indexOf(QLatin1Char('_'));
+    if (underscore >= 0 && autoFill) {
+        double v;
+        if (ParseNumber(text.mid(underscore + 1), v) && v > kMaxSampleNumber)
+            return sampleIdNumberTooLarge;
+    }
+    bool digitsOnly = true;
+    for (QChar c : text)
+        digitsOnly = digitsOnly && c.isDigit();
+    if (digitsOnly)
+        return IsValidSampleNumber(&text) ? sampleIdValid : sampleIdNumberTooLarge;
+    return sampleIdValid;
+}
+
+} // namespace PhotoTbl

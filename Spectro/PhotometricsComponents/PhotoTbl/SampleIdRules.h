@@ -1,0 +1,28 @@
+// What a typed or pasted sample ID must look like. The table's grid asks before it takes a text;
+// the caller chooses the message for each answer.
+#pragma once
+
+#include "Platform/Base/Export.h"
+#include "Platform/Base/WinTypes.h"
+
+#include <QString>
+
+namespace PhotoTbl {
+
+// Answers of CheckSampleIdText.
+enum SampleIdCheck : int {
+    sampleIdValid = -1,
+    sampleIdHasSeparator = 0, // "-" is kept for repeat and derived rows
+    sampleIdEmpty = 1,
+    sampleIdNumberTooLarge = 2,
+    sampleIdTooLong = 3,
+};
+
+inline constexpr int kMaxSampleIdLength = 50;
+inline constexpr int kMaxSampleNumber = 32767;
+
+// TRUE for no text or an empty one, or a whole number from 1 to 32767 in the user's locale.
+ORVEXA_EXPORT BOOL IsValidSampleNumber(const QString* text);
+ORVEXA_EXPORT int CheckSampleIdText(const QString& text, bool autoFill);
+
+} // namespace PhotoTbl

@@ -1,0 +1,51 @@
+// The rules for typed sample IDs and sample numbers.
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
+
+#include "Testing/TestEnvironment.h"
+
+using namespace PhotoTbl;
+
+namespace {
+
+class SampleIdRulesTest : public Testing::TempEnvTest {};
+
+} // namespace
+
+TEST_F(SampleIdRulesTest, SampleNumbers)
+{
+    struct Case {
+        const char* text;
+        BOOL valid;
+    };
+    const Case cases[] = {{"", TRUE},       {"1", TRUE},    {"32767", TRUE}, {"0", FALSE},
+                          {"32768", FALSE}, {"2.5", FALSE}, {"-3", FALSE},   {"abc", FALSE}};
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(IsValidSampleNumber(&text), c.valid) << c.text;
+    }
+    EXPECT_TRUE(IsValidSampleNumber(nullptr));
+}
+
+TEST_F(SampleIdRulesTest, SampleIdTexts)
+{
+    struct Case {
+        QString text;
+        bool autoFill;
+        int answer;
+    };
+    const Case cases[] = {
+        {QString(51, QLatin1Char('a')), false, sampleIdTooLong},
+        {QString(50, QLatin1Char('a')), false, sampleIdValid},
+        {QStringLiteral("   "), false, sampleIdEmpty},
+        {QString(), false, sampleIdEmpty},
+        {QStringLiteral("a-b"), false, sampleIdHasSeparator},
+        {QStringLiteral("40000"), false, sampleIdNumberTooLarge},
+        {QStringLiteral("120"), false, sampleIdValid},
+        {QStringLiteral("S_40000"), true, sampleIdNumberTooLarge},
+        {QStringLiteral("S_40000"), false, sampleIdValid},
+        {QStringLiteral("S_12"), true, sampleIdValid},
+        {QStringLiteral("Sample 7"), false, sampleIdValid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckSampleIdText(c.text, c.autoFill), c.answer) << c.text.toStdString();
+}
