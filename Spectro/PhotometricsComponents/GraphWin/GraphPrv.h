@@ -1,0 +1,120 @@
+// The graph: one window that holds the whole state of a graph, its named series and its layout,
+// and computes what painting draws (pixels, tick tables, clipped polylines).
+//
+// Threads: everything runs on the GUI thread except UpdatePlotData, which may run on another
+// thread; it and the data pass of painting hold the series lock.
+#pragma once
+
+#include "Spectro/PhotometricsComponents/GraphWin/GraphState.h"
+#include "Spectro/PhotometricsComponents/GraphWin/PlotData.h"
+#include "Spectro/PhotometricsComponents/GraphWin/TextMetrics.h"
+
+#include "Platform/Registry/Registry.h"
+
+#include <QFont>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+class ORVEXA_EXPORT CGraphPrv : public QWidget {
+public:
+    CGraphPrv();
+    ~CGraphPrv() override;
+
+    // The settings of another graph (never its series, labels, legend or colour tables); the copy
+    // has no window (style 4) and no minor ticks.
+    CGraphPrv& operator=(const CGraphPrv& source);
+    // Gives target this graph's look and leaves its data alone.
+    void CopyAppearance(CGraphPrv& target) const;
+
+    // Lays the graph out for its window (or, without one, for the rectangle it was given) on the
+    // device of parent (the screen when null) and recomputes the ticks.
+    void InitMemberVariables(QWidget* parent);
+
+    const GraphWin::GraphState& state() const { return m_s; }
+    GraphWin::GraphState& state() { return m_s; }
+    const QFont& labelFont() const { return m_labelFont; }
+    GraphWin::TextMetrics labelMetrics(const QPaintDevice* device) const;
+    void SetLabelFont(const GraphWin::LogFont& logFont, int pointSize, GraphWin::COLORREF color);
+
+    // Layout.
+    int SizeGraph(const QPaintDevice* device, int x, int y, int cx, int cy, BOOL rightAxis);
+    virtual int ReSizeGraph(const GraphWin::Rect& rect);
+    int GetMinimumGraphSize(const QPaintDevice* device, int* cx, int* cy) const;
+    int GetAveWidthOfNumericChar(const QPaintDevice* device) const;
+    QString GetMaxLenString() const;
+    int GetGraphClientRect(GraphWin::Rect* rect) const;
+    int GetGraphScreenRect(GraphWin::Rect* rect) const;
+    int GetPlotRect(GraphWin::Rect& rect) const;
+    int GetScrollRect(GraphWin::Rect& rect) const;
+    int HaveRightAxis() const { return int(m_s.style & GraphWin::GS_RIGHT_AXIS); }
+
+    // Ticks.
+    int SetTicMarkType(int style, int minorMode, const QPaintDevice* device);
+    int GetTicMarkType(int* style, int* minorMode) const;
+    void CalcXTicValues();
+    void CalcYTicValues(int axis);
+    void CalcTicMarkPixels();
+    void PlotTics(GraphWin::DrawSink& sink, const GraphWin::TextMetrics& metrics) const;
+
+    // Transforms (equal limits are widened and stored first).
+    GraphWin::Xform HorzXform();
+    GraphWin::Xform VertXform(int axis);
+    int DataToPixelX(double x);
+    int DataToPixelY(double y, int axis);
+    double PixelToDataX(int px);
+    double PixelToDataY(int py, int axis);
+    double PixelToDataXRpt(int px) const;
+    double PixelToDataYRpt(int py, int axis) const;
+
+    // Series.
+    int AddPlotData(const QString& name, DWORD flags, const float* x, const float* y, long count, DWORD color,
+                    int lineType, int pointStyle);
+    int AddPlotData(const QString& name, DWORD flags, const double* x, const double* y, long count,
+                    DWORD color, int lineType, int pointStyle);
+    int UpdatePlotData(const QString& name, const float* x, const float* y, long start, long count);
+    int UpdatePlotData(const QString& name, const double* x, const double* y, long start, long count);
+    int RemovePlotData(const QString& name);
+    int RemoveAllPlotData();
+    int GetPlotDataAttributes(const QString& name, DWORD& color, int& lineType, int& lineWidth,
+                              int& pointStyle, DWORD& labelColor) const;
+    int SetPlotDataAttributes(const QString& name, DWORD color, int lineType, int lineWidth, int pointStyle,
+                              DWORD labelColor);
+    CPlotData* FindPlotData(const QString& name) const;
+    const std::map<QString, std::unique_ptr<CPlotData>>& series() const { return m_series; }
+    std::mutex& seriesLock() const { return m_seriesLock; }
+    // The reduced pixels of a series for the present layout and limits (computed when they
+    // changed); the caller holds the series lock.
+    const std::vector<GraphWin::Point>& OptimizePoints(CPlotData& series);
+    void OptimizePlotData();
+
+    // Colours.
+    int SetGraphColorsMode(int mode);
+    int SetGraphColors(CLineColor* table, long count);
+    int GetNextRotatingColor(CLineColor& entry) const;
+    int ResetRotatingColors();
+    int GetMatchingColor(const QString& name, CLineColor& entry) const;
+    void SetStopIncrementColor(int flag) { m_s.stopIncrement = flag; }
+    int GetStopIncrementColor() const { return m_s.stopIncrement; }
+    static int SetCustomColors(DWORD* colors);
+    static int ReleaseCustomColors();
+    static int GetCustomColors(DWORD* colors);
+    int SetBackgroundColor(DWORD color);
+    int GetBackgroundColor(DWORD& color) const;
+    static int LoadCustomColors();
+    static int SaveCustomColors();
+    int LoadBackgroundColor(const Platform::Registry::Key& key);
+    int SaveBackgroundColor(const Platform::Registry::Key& key) const;
+
+private:
+    int FillPlotData(CPlotData& series, DWORD flags, long count, DWORD color, int lineType, int pointStyle);
+    void CreateLabelFont();
+    void LayOut(const GraphWin::TextMetrics& m, bool rightAxis);
+
+    GraphWin::GraphState m_s;
+    QFont m_labelFont;
+    std::map<QString, std::unique_ptr<CPlotData>> m_series;
+    mutable std::mutex m_seriesLock;
+};
