@@ -4,6 +4,7 @@
 #include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace GraphWin {
 
@@ -97,6 +98,8 @@ bool saveDefaultLineColors(const QString& path)
                                         << ":" << step << "failed," << Qt::hex << quint32(hr);
         return false;
     };
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return fail("making its folder", E_FAIL);
     ComPtr<IStorage> root;
     HRESULT hr = StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED,
                                   root.put());

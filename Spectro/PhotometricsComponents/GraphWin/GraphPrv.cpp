@@ -19,26 +19,6 @@ int screenDpiY()
     return screen ? int(screen->logicalDotsPerInchY()) : 96;
 }
 
-void setFaceName(LogFont& lf, const QString& face)
-{
-    std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
-    QByteArray utf8 = face.toUtf8();
-    // Cut on a character boundary so that the 32 bytes keep a terminator.
-    while (utf8.size() > int(sizeof lf.lfFaceName) - 1) {
-        utf8.chop(1);
-        while (!utf8.isEmpty() && (uchar(utf8.back()) & 0xC0) == 0x80)
-            utf8.chop(1);
-        if (!utf8.isEmpty() && uchar(utf8.back()) >= 0xC0)
-            utf8.chop(1);
-    }
-    std::memcpy(lf.lfFaceName, utf8.constData(), size_t(utf8.size()));
-}
-
-QString faceName(const LogFont& lf)
-{
-    return QString::fromUtf8(lf.lfFaceName, qsizetype(strnlen(lf.lfFaceName, sizeof lf.lfFaceName)));
-}
-
 } // namespace
 
 CGraphPrv::CGraphPrv()
@@ -52,7 +32,7 @@ CGraphPrv::CGraphPrv()
             axis.values[i] = (1.0 - 0.0) * i / 11.0;
     }
     m_s.labelFaceName = graphString(IDS_GRAPH_LABEL_FACE);
-    setFaceName(m_s.labelLogFont, m_s.labelFaceName);
+    SetFaceName(m_s.labelLogFont, m_s.labelFaceName);
     m_s.labelLogFont.lfHeight = -int(std::lround(m_s.labelPointSize / 10.0 * screenDpiY() / 72.0));
     CreateLabelFont();
     m_s.labelWeight = m_labelFont.weight();
@@ -68,14 +48,7 @@ CGraphPrv::~CGraphPrv()
 
 void CGraphPrv::CreateLabelFont()
 {
-    QFont font(faceName(m_s.labelLogFont));
-    font.setPointSizeF(m_s.labelPointSize / 10.0);
-    font.setWeight(
-        QFont::Weight(std::clamp(int(m_s.labelLogFont.lfWeight ? m_s.labelLogFont.lfWeight : 400), 1, 1000)));
-    font.setItalic(m_s.labelLogFont.lfItalic != 0);
-    font.setUnderline(m_s.labelLogFont.lfUnderline != 0);
-    font.setStrikeOut(m_s.labelLogFont.lfStrikeOut != 0);
-    m_labelFont = font;
+    m_labelFont = FontFromLogFont(m_s.labelLogFont, m_s.labelPointSize);
 }
 
 void CGraphPrv::SetLabelFont(const LogFont& logFont, int pointSize, COLORREF color)
@@ -83,7 +56,7 @@ void CGraphPrv::SetLabelFont(const LogFont& logFont, int pointSize, COLORREF col
     m_s.labelLogFont = logFont;
     m_s.labelPointSize = pointSize;
     m_s.labelColor = color;
-    m_s.labelFaceName = faceName(logFont);
+    m_s.labelFaceName = FaceNameOf(logFont);
     m_s.labelWeight = logFont.lfWeight;
     m_s.labelItalic = logFont.lfItalic;
     CreateLabelFont();

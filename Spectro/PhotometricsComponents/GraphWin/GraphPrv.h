@@ -7,16 +7,21 @@
 
 #include "Spectro/PhotometricsComponents/GraphWin/GraphState.h"
 #include "Spectro/PhotometricsComponents/GraphWin/PlotData.h"
+#include "Spectro/PhotometricsComponents/GraphWin/PlotDevice.h"
 #include "Spectro/PhotometricsComponents/GraphWin/TextMetrics.h"
 
 #include "Platform/Registry/Registry.h"
 
 #include <QFont>
+#include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+
+class CGraphNotify;
 
 class ORVEXA_EXPORT CGraphPrv : public QWidget {
 public:
@@ -108,7 +113,60 @@ public:
     int LoadBackgroundColor(const Platform::Registry::Key& key);
     int SaveBackgroundColor(const Platform::Registry::Key& key) const;
 
+    // Titles, number formats and the label font.
+    int SetGraphTitle(const QString& text);
+    int GetGraphTitle(QString& text) const;
+    int SetXAxisLabel(const QString& text);
+    int GetXAxisLabel(QString& text) const;
+    // axis 1 the right axis, any other the left; a right title switches the right axis on or off.
+    int SetYAxisLabel(int axis, const QString& text);
+    int GetYAxisLabel(int axis, QString& text) const;
+    // -3 for a format that is not literal text with one floating conversion (the old one stays).
+    int SetXAxisNumFmt(const QString& format);
+    int SetYAxisNumFmt(int axis, const QString& format);
+    // The LOGFONT's height field carries the point size in tenths.
+    int SetLogFont(const GraphWin::LogFont* logFont, int pointSize, DWORD color);
+    int GetLogFont(GraphWin::LogFont* logFont, int* pointSize, DWORD* color) const;
+    int RightAxisDisplayed() const { return m_s.rightAxisDisplayed; }
+
+    // Painting into any painter; device names the device whose metrics and colours count.
+    virtual int Plot(QPainter& painter, const GraphWin::PlotDevice& device, BOOL dataOnly = FALSE);
+    virtual void PutLabels(QPainter& painter, const GraphWin::PlotDevice& device);
+    void PlotPoints(QPainter& painter, const GraphWin::PlotDevice& device);
+    int PlotPixels(QPainter& painter, const GraphWin::PlotDevice& device, CPlotData& series);
+    void PlaceStringHorizontal(QPainter& painter, const GraphWin::PlotDevice& device, int x, int y,
+                               const QString& text, long flags);
+    void PlaceStringVertical(QPainter& painter, const GraphWin::PlotDevice& device, int x, int y,
+                             const QString& text, long flags);
+
+    // The window.
+    int CreateGraph(QWidget* parent, const GraphWin::Rect& rect, DWORD flags, UINT id,
+                    long menuConfiguration);
+    bool HasWindow() const { return m_created && !(m_s.style & GraphWin::GS_NO_WINDOW); }
+    UINT GraphId() const { return m_id; }
+    virtual int ShowGraph();
+    int HideGraph();
+    int Update();
+    // Draws the graph anew into the window's image and schedules a paint.
+    virtual int Replot();
+    // The whole graph as an image of the graph rectangle's size (null when none can be made).
+    QImage GetBitmap();
+    int CopyToClipboard();
+    int EnableNotifications(CGraphNotify* target, long mask);
+    CGraphNotify* NotificationTarget() const { return m_notify; }
+    // Drawn over the graph's image with an inverting raster operation at every paint, last.
+    using OverlayPainter = std::function<void(QPainter&)>;
+    void AddOverlay(OverlayPainter overlay);
+    void ClearOverlay();
+    int paintCount() const { return m_paintCount; }
+    const QImage& cachedImage() const { return m_image; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void RebuildImage();
     int FillPlotData(CPlotData& series, DWORD flags, long count, DWORD color, int lineType, int pointStyle);
     void CreateLabelFont();
     void LayOut(const GraphWin::TextMetrics& m, bool rightAxis);
@@ -117,4 +175,10 @@ private:
     QFont m_labelFont;
     std::map<QString, std::unique_ptr<CPlotData>> m_series;
     mutable std::mutex m_seriesLock;
+    bool m_created = false;
+    UINT m_id = 0;
+    CGraphNotify* m_notify = nullptr;
+    QImage m_image; // the graph as painting shows it
+    std::vector<OverlayPainter> m_overlay;
+    int m_paintCount = 0;
 };

@@ -19,6 +19,8 @@ struct CHighlightRegionData {
     int m_nId = 0;
     int m_nFirst = 0, m_nLast = 0;         // as given
     int m_nWorkFirst = 0, m_nWorkLast = 0; // in the reduced pixel buffer
+    DWORD m_crColor = 0;
+    int m_nPenStyle = 0;
 };
 
 class ORVEXA_EXPORT CPlotData : public CObject {

@@ -7,7 +7,41 @@
 #include <QPaintDevice>
 #include <QScreen>
 
+#include <algorithm>
+#include <cstring>
+
 namespace GraphWin {
+
+QString FaceNameOf(const LogFont& lf)
+{
+    return QString::fromUtf8(lf.lfFaceName, qsizetype(strnlen(lf.lfFaceName, sizeof lf.lfFaceName)));
+}
+
+void SetFaceName(LogFont& lf, const QString& face)
+{
+    std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+    QByteArray utf8 = face.toUtf8();
+    // Cut on a character boundary so that the 32 bytes keep a terminator.
+    while (utf8.size() > int(sizeof lf.lfFaceName) - 1) {
+        utf8.chop(1);
+        while (!utf8.isEmpty() && (uchar(utf8.back()) & 0xC0) == 0x80)
+            utf8.chop(1);
+        if (!utf8.isEmpty() && uchar(utf8.back()) >= 0xC0)
+            utf8.chop(1);
+    }
+    std::memcpy(lf.lfFaceName, utf8.constData(), size_t(utf8.size()));
+}
+
+QFont FontFromLogFont(const LogFont& lf, int pointSize)
+{
+    QFont font(FaceNameOf(lf));
+    font.setPointSizeF(std::max(1, pointSize) / 10.0);
+    font.setWeight(QFont::Weight(std::clamp(lf.lfWeight > 0 ? int(lf.lfWeight) : 400, 1, 1000)));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    return font;
+}
 
 TextMetrics MeasureText(const QFont& font, const QPaintDevice* device, const QString& fallbackFormat)
 {

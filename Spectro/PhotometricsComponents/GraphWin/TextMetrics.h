@@ -3,6 +3,8 @@
 
 #include "Platform/Base/Export.h"
 
+#include "Spectro/PhotometricsComponents/GraphWin/GraphTypes.h"
+
 #include <QFont>
 
 class QPaintDevice;
@@ -25,6 +27,11 @@ struct TextMetrics {
     // Room for a vertical title: a line height when the font rotates.
     int titleWidth() const { return trueType ? lineHeight() : tmMaxCharWidth; }
 };
+
+// The font a LOGFONT names, at pointSize tenths of a point (the one place the two meet).
+ORVEXA_EXPORT QFont FontFromLogFont(const LogFont& logFont, int pointSize);
+ORVEXA_EXPORT QString FaceNameOf(const LogFont& logFont);
+ORVEXA_EXPORT void SetFaceName(LogFont& logFont, const QString& face);
 
 // Measures font on device (null: the screen); fallbackFormat formats the widest label.
 ORVEXA_EXPORT TextMetrics MeasureText(const QFont& font, const QPaintDevice* device,

@@ -102,9 +102,12 @@ protected:
 
 } // namespace
 
-TEST_F(GraphWinCfg, TheFileLivesInTheHomeFolder)
+TEST_F(GraphWinCfg, TheFileLivesInTheHomeFolderWhichASaveMakes)
 {
     EXPECT_EQ(graphConfigPath(), QDir(env().homeDir()).filePath(QStringLiteral("GraphWin.cfg")));
+    const QString deeper = QDir(env().homeDir()).filePath(QStringLiteral("new/folder/GraphWin.cfg"));
+    EXPECT_TRUE(saveDefaultLineColors(deeper));
+    EXPECT_TRUE(QFile::exists(deeper));
 }
 
 TEST_F(GraphWinCfg, AHandBuiltFileLoadsAndSavesByteIdentical)
@@ -165,7 +168,10 @@ TEST_F(GraphWinCfg, ABadRecordStopsTheReadingKeepsTheRestAndIsLogged)
 
 TEST_F(GraphWinCfg, ASaveThatCannotWriteIsLoggedAndLeavesNoFile)
 {
-    const QString blocked = QDir(env().homeDir()).filePath(QStringLiteral("no-such-folder/GraphWin.cfg"));
+    QFile plain(QDir(env().homeDir()).filePath(QStringLiteral("a-file")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString blocked = QDir(env().homeDir()).filePath(QStringLiteral("a-file/GraphWin.cfg"));
     const QtMessageHandler previous = qInstallMessageHandler(capture);
     const bool saved = saveDefaultLineColors(blocked);
     qInstallMessageHandler(previous);

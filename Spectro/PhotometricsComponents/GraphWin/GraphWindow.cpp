@@ -1,0 +1,163 @@
+// The graph's window: creation, visibility, the image painting shows, and the clipboard copy.
+#include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+
+using namespace GraphWin;
+
+int CGraphPrv::CreateGraph(QWidget* parent, const Rect& rect, DWORD flags, UINT id, long menuConfiguration)
+{
+    m_s.style = flags;
+    m_s.graphRect = rect;
+    m_s.menuConfig = int(menuConfiguration);
+    m_id = id;
+    m_created = true;
+    if (flags & GS_NO_WINDOW) {
+        // The owner lays the graph out with SizeGraph and draws it with Plot.
+        InitMemberVariables(parent);
+        return int(flags);
+    }
+    hide();
+    setParent(parent);
+    setGeometry(rect.left, rect.top, rect.width(), rect.height());
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    InitMemberVariables(parent);
+    return 1;
+}
+
+int CGraphPrv::ShowGraph()
+{
+    if (!HasWindow())
+        return GRAPH_OK;
+    show();
+    Replot();
+    repaint();
+    return GRAPH_OK;
+}
+
+int CGraphPrv::HideGraph()
+{
+    if (HasWindow())
+        hide();
+    return GRAPH_OK;
+}
+
+int CGraphPrv::Update()
+{
+    if (HasWindow() && isVisible())
+        repaint();
+    return GRAPH_OK;
+}
+
+int CGraphPrv::Replot()
+{
+    if (!HasWindow())
+        return GRAPH_OK;
+    RebuildImage();
+    update();
+    return GRAPH_OK;
+}
+
+void CGraphPrv::RebuildImage()
+{
+    const QSize size(std::max(1, width()), std::max(1, height()));
+    const qreal dpr = devicePixelRatioF();
+    if (m_image.size() != size * dpr) {
+        m_image = QImage(size * dpr, QImage::Format_RGB32);
+        m_image.setDevicePixelRatio(dpr);
+    }
+    m_image.fill(palette().color(QPalette::Window));
+    QPainter painter(&m_image);
+    Plot(painter, PlotDevice::of(this), FALSE);
+}
+
+void CGraphPrv::paintEvent(QPaintEvent* event)
+{
+    ++m_paintCount;
+    QPainter painter(this);
+    if (m_image.isNull())
+        painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    else
+        painter.drawImage(event->rect(), m_image,
+                          QRectF(event->rect().topLeft() * m_image.devicePixelRatio(),
+                                 event->rect().size() * m_image.devicePixelRatio()));
+    if (!m_overlay.empty()) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        for (const auto& overlay : m_overlay)
+            overlay(painter);
+    }
+}
+
+void CGraphPrv::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!HasWindow())
+        return;
+    const QRect g = geometry();
+    // Lays out without moving the window again, then draws the image for the new size.
+    m_s.graphRect = {0, 0, g.width(), g.height()};
+    const TextMetrics m = labelMetrics(this);
+    LayOut(m, HaveRightAxis() != 0);
+    Rect& p = m_s.plotRect;
+    if (p.bottom - p.top < 3 * m.lineHeight()) {
+        p.top = 0;
+        p.bottom = g.height() - 1;
+    }
+    if (p.right - p.left < 3 * (m.numericCharWidth + m.tmOverhang)) {
+        p.left = 0;
+        p.right = g.width() - 1;
+    }
+    m_s.innerPlotRect = {p.left + 1, p.top + 1, p.right, p.bottom};
+    CalcTicMarkPixels();
+    if (isVisible())
+        RebuildImage();
+}
+
+void CGraphPrv::AddOverlay(OverlayPainter overlay)
+{
+    m_overlay.push_back(std::move(overlay));
+    if (HasWindow())
+        update();
+}
+
+void CGraphPrv::ClearOverlay()
+{
+    m_overlay.clear();
+    if (HasWindow())
+        update();
+}
+
+QImage CGraphPrv::GetBitmap()
+{
+    const Rect& g = m_s.graphRect;
+    if (g.width() <= 0 || g.height() <= 0)
+        return {};
+    QImage image(g.width(), g.height(), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    image.fill(palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.translate(-g.left, -g.top);
+    Plot(painter, PlotDevice::of(&image), FALSE);
+    return image;
+}
+
+int CGraphPrv::CopyToClipboard()
+{
+    const QImage image = GetBitmap();
+    if (image.isNull())
+        return GRAPH_NO_MEMORY;
+    QGuiApplication::clipboard()->setImage(image);
+    return GRAPH_OK;
+}
+
+int CGraphPrv::EnableNotifications(CGraphNotify* target, long mask)
+{
+    m_notify = target;
+    m_s.notifyMask = int(mask);
+    return GRAPH_OK;
+}
