@@ -6,7 +6,7 @@
 #include "Container/App/AboutDlg.h"
 #include "Container/App/CommandLineInfo.h"
 #include "Container/App/DocManager.h"
-#include "Container/App/ExtensionInfo.h"
+#include "Container/App/ExtensionHost.h"
 #include "Container/App/InterfaceTracker.h"
 #include "Container/App/UndoManager.h"
 #include "Container/App/ModuleInfo.h"
@@ -188,27 +188,24 @@ public:
     // FALSE when none is configured or it did not start.
     BOOL TransferToLims(const QString& file, LONG value, const QString& text) const;
 
-    // ---- Extensions ----
-    enum class InstrumentBar { Loaded, NotInstalled, Failed };
-    BOOL LoadConfiguration();
-    InstrumentBar LoadInstrumentBar();
-    int LoadExtensions();
-    BOOL CreateExtension(ExtensionInfo& record);
-    // Replaces the placeholder item of the menu by the extensions' View-menu items; FALSE when the
-    // menu has no placeholder.
-    BOOL MergeExtensionMenuItems(QMenuBar* menu);
-    void OnExtensionCommand(UINT id);
-    void OnUpdateExtensionCommand(CCmdUI* cmdUI);
-    BOOL IsInstrumentTokenEnabled(UINT token) const;
+    // ---- Extensions (the extension host's) ----
+    using InstrumentBar = ExtensionHost::InstrumentBar;
+    using SystemChange = ExtensionHost::SystemChange;
+    ExtensionHost& extensionHost() { return m_extensionHost; }
+    BOOL LoadConfiguration() { return m_extensionHost.LoadConfiguration(); }
+    InstrumentBar LoadInstrumentBar() { return m_extensionHost.LoadInstrumentBar(); }
+    int LoadExtensions() { return m_extensionHost.LoadExtensions(); }
+    BOOL MergeExtensionMenuItems(QMenuBar* menu) { return m_extensionHost.MergeExtensionMenuItems(menu); }
+    void OnExtensionCommand(UINT id) { m_extensionHost.OnExtensionCommand(id); }
+    void OnUpdateExtensionCommand(CCmdUI* cmdUI) { m_extensionHost.OnUpdateExtensionCommand(cmdUI); }
+    BOOL IsInstrumentTokenEnabled(UINT token) const { return m_extensionHost.IsInstrumentTokenEnabled(token); }
     ComPtr<ITevConfig> GetConfigObject() const;
-    // Colour (palette) and setting changes for the configuration object.
-    enum class SystemChange { Colours, Settings };
-    void OnSystemChange(SystemChange change);
+    void OnSystemChange(SystemChange change) { m_extensionHost.OnSystemChange(change); }
     // The instrument bar's notifications (the container's sink).
     void OnInstrumentChanged();
     void OnInstrumentUpdated();
-    const std::vector<ExtensionInfo>& extensions() const { return m_extensions; }
-    ITEVInstrumentBar* instrumentBar() const { return m_instrumentBar.get(); }
+    const std::vector<ExtensionInfo>& extensions() const { return m_extensionHost.extensions(); }
+    ITEVInstrumentBar* instrumentBar() const { return m_extensionHost.instrumentBar(); }
     IUnknown* instrumentBarSink() const;
 
     // ---- State ----
@@ -248,7 +245,13 @@ private:
     BOOL ProcessShellCommand();
     BOOL fatal(UINT stringId, const QString& detail = {});
     void closeFrame();
+    // The phases of start-up, in their order.
     BOOL startUp();
+    void registerWithTheGlue();
+    BOOL createFrame();
+    BOOL openSession();
+    BOOL loadComponents();
+    BOOL showFrame();
     void copyShippedConfig() const;
     void createSplashScreen();
     void showSplash(bool show);
@@ -266,11 +269,7 @@ private:
     ComPtr<ISecurity> m_secureObject;
     QString m_currentModuleName = QStringLiteral("ToolBars");
     std::vector<ModuleInfo> m_modules;
-    std::vector<ExtensionInfo> m_extensions;
-    ComPtr<ITEVInstrumentBar> m_instrumentBar;
-    DWORD m_instrumentBarCookie = 0xFFFFFFFF;
     ComPtr<IUnknown> m_sink;
-    QStringList m_localeSnapshot;
     QPointer<CMainFrame> m_frame;
     QStringList m_arguments;
     TEVCommandLineInfo m_cmdInfo;
@@ -284,6 +283,7 @@ private:
     std::unique_ptr<TEVSplashScreen> m_splash;
     QStringList m_reportFieldNames;          // the five fields' names, loaded at registration
     std::map<QByteArray, QString> m_versionFields; // a version field's name (UTF-8) to its text
+    ExtensionHost m_extensionHost; // after the settings and the frame it reads
 };
 
 } // namespace Container

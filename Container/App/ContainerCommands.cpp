@@ -42,8 +42,8 @@ void toggle(QWidget* bar)
 
 void CContainerApp::OnInstrumentAdd()
 {
-    if (m_instrumentBar)
-        m_instrumentBar->AddInstrument(m_frame);
+    if (ITEVInstrumentBar* bar = instrumentBar())
+        bar->AddInstrument(m_frame);
 }
 
 void CContainerApp::OnUpdateInstrumentAdd(CCmdUI* ui) const
@@ -53,10 +53,10 @@ void CContainerApp::OnUpdateInstrumentAdd(CCmdUI* ui) const
 
 void CContainerApp::OnInstrumentRemove()
 {
-    if (!m_instrumentBar)
+    if (!instrumentBar())
         return;
     Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
-    m_instrumentBar->RemoveInstrument(m_frame);
+    instrumentBar()->RemoveInstrument(m_frame);
 }
 
 void CContainerApp::OnUpdateInstrumentRemove(CCmdUI* ui) const
@@ -66,11 +66,11 @@ void CContainerApp::OnUpdateInstrumentRemove(CCmdUI* ui) const
 
 ComPtr<ISpectroInstrument> CContainerApp::currentSpectroInstrument() const
 {
-    if (!m_instrumentBar)
+    if (!instrumentBar())
         return {};
     ComPtr<IUnknown> driver;
     char name[256] = {};
-    if (FAILED(m_instrumentBar->GetCurrentInstrument(driver.put(), name, int(sizeof name))) || !driver)
+    if (FAILED(instrumentBar()->GetCurrentInstrument(driver.put(), name, int(sizeof name))) || !driver)
         return {};
     return driver.as<ISpectroInstrument>();
 }
@@ -182,7 +182,7 @@ void CContainerApp::OnUpdateViewOutputWindow(CCmdUI* ui) const
 
 ComPtr<ITEVViewMenu> CContainerApp::instrumentBarView() const
 {
-    return m_instrumentBar ? ComPtr<IUnknown>(m_instrumentBar.get()).as<ITEVViewMenu>() : ComPtr<ITEVViewMenu>();
+    return instrumentBar() ? ComPtr<IUnknown>(instrumentBar()).as<ITEVViewMenu>() : ComPtr<ITEVViewMenu>();
 }
 
 void CContainerApp::OnViewInstrumentBar()
