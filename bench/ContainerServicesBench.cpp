@@ -2,7 +2,7 @@
 // them (goal: under 50 ms together), and 100,000 AddText calls of 80 characters into the output
 // tab (goal: under 2 s; appending must not reflow the whole text).
 #include "Container/App/OutputBar.h"
-#include "Container/App/UndoManager.h"
+#include "Container/Undo/UndoManager.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -32,8 +32,8 @@ void BM_UndoAddAndUndoAll(benchmark::State& state)
         Container::UndoManager manager([] { return QStringLiteral("Module"); });
         state.ResumeTiming();
         for (const auto& t : tasks)
-            manager.AddTask(1, t.get(), 0);
-        manager.UndoTo(tasks.front().get(), 0);
+            manager.addTask(1, t, 0);
+        manager.undoTo(tasks.front().get(), 0);
         benchmark::DoNotOptimize(manager.RedoCount());
         state.PauseTiming();
         manager.ReleaseAll();

@@ -8,11 +8,11 @@
 #include "Container/App/DocManager.h"
 #include "Container/App/ExtensionHost.h"
 #include "Container/App/InterfaceTracker.h"
-#include "Container/App/UndoManager.h"
 #include "Container/App/ModuleInfo.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Container/Interfaces/ITEVSecurityStore.h"
 #include "Container/Settings/ContainerSettings.h"
+#include "Container/Undo/UndoManager.h"
 #include "Platform/Resources/Resources.h"
 
 #include <QIcon>

@@ -95,7 +95,7 @@ void CContainerApp::OnUpdateEditOptions(CCmdUI* ui) const
 void CContainerApp::OnEditUndo()
 {
     if (ComPtr<ITEVUndoRedo> task = m_undo.NewestUndo())
-        m_undo.UndoTo(task.get(), 0);
+        m_undo.undoTo(task.get(), 0);
 }
 
 void CContainerApp::OnUpdateEditUndo(CCmdUI* ui)
@@ -106,7 +106,7 @@ void CContainerApp::OnUpdateEditUndo(CCmdUI* ui)
 void CContainerApp::OnEditRedo()
 {
     if (ComPtr<ITEVUndoRedo> task = m_undo.NewestRedo())
-        m_undo.RedoTo(task.get(), 0);
+        m_undo.redoTo(task.get(), 0);
 }
 
 void CContainerApp::OnUpdateEditRedo(CCmdUI* ui)

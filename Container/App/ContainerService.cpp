@@ -10,6 +10,8 @@
 #include "Container/Interfaces/ITEVRegisteredUser.h"
 #include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Container/Glue/GlueServices.h"
+#include "Container/Undo/UndoManagerFace.h"
+#include "Platform/Com/Enumerator.h"
 
 #include <QDockWidget>
 #include <QMenuBar>
@@ -21,86 +23,15 @@ namespace Container {
 
 // ---- CEnumUnknowns -------------------------------------------------------------------------------
 
-CEnumUnknowns::CEnumUnknowns(std::vector<ComPtr<IUnknown>> items) : m_items(std::move(items)) {}
-
-HRESULT CEnumUnknowns::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv)
-        return E_POINTER;
-    if (riid == IUnknown::iid || riid == IEnumUnknown::iid) {
-        *ppv = static_cast<IEnumUnknown*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG CEnumUnknowns::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG CEnumUnknowns::Release()
-{
-    const ULONG r = --m_refs;
-    if (r == 0)
-        delete this;
-    return r;
-}
-
-HRESULT CEnumUnknowns::Next(ULONG count, IUnknown** out, ULONG* fetched)
-{
-    if (!out || (count > 1 && !fetched))
-        return E_POINTER;
-    ULONG n = 0;
-    for (; n < count && m_pos < m_items.size(); ++n, ++m_pos) {
-        out[n] = m_items[m_pos].get();
-        if (out[n])
-            out[n]->AddRef();
-    }
-    if (fetched)
-        *fetched = n;
-    return n < count ? S_FALSE : S_OK;
-}
-
-HRESULT CEnumUnknowns::Skip(ULONG count)
-{
-    if (m_items.empty()) {
-        m_pos = 0;
-        return S_FALSE;
-    }
-    m_pos += count;
-    if (m_pos >= m_items.size()) {
-        m_pos = m_items.size() - 1;
-        return S_FALSE;
-    }
-    return S_OK;
-}
-
-HRESULT CEnumUnknowns::Reset()
-{
-    m_pos = 0;
-    return S_OK;
-}
-
-HRESULT CEnumUnknowns::Clone(IEnumUnknown** out)
-{
-    if (!out)
-        return E_INVALIDARG;
-    *out = nullptr;
-    return Create(m_items, out);
-}
-
 HRESULT CEnumUnknowns::Create(std::vector<ComPtr<IUnknown>> items, IEnumUnknown** out)
 {
-    auto* e = new (std::nothrow) CEnumUnknowns(std::move(items));
-    if (!e)
-        return E_OUTOFMEMORY;
-    const HRESULT hr = e->QueryInterface(IEnumUnknown::iid, reinterpret_cast<void**>(out));
-    if (FAILED(hr))
-        delete e;
-    return hr;
+    using Platform::Com::EnumRules;
+    static constexpr EnumRules rules{EnumRules::Next::AsManyAsLeft, EnumRules::Skip::OntoTheLast,
+                                     EnumRules::Clone::FromTheStart, E_INVALIDARG};
+    if (!out)
+        return E_POINTER;
+    *out = Platform::Com::makeEnumerator<IEnumUnknown>(std::move(items), rules).detach();
+    return S_OK;
 }
 
 // ---- The container object ------------------------------------------------------------------------
@@ -155,7 +86,7 @@ Qt::DockWidgetArea dockAreaOf(Qt::ToolBarArea area)
 }
 
 class ContainerObject final
-    : public Platform::Com::ComObject<ITEVContainer, ITEVInstrumentBarSink, ITEVContainerMenuHandler, ITEVUndoManager,
+    : public Platform::Com::ComObject<ITEVContainer, ITEVInstrumentBarSink, ITEVContainerMenuHandler, UndoManagerFace,
                                       ITEVOutputWindow, ITEVProgressMeter, ITEVRegisteredUser,
                                       ITEVReportMakerClient, ILIMSConnection> {
 public:
@@ -496,48 +427,6 @@ public:
     HRESULT OnReserved2() override { return S_OK; }
     HRESULT OnUpdateReserved2(CCmdUI*) override { return S_OK; }
 
-    // ---- ITEVUndoManager ----
-    UndoManager* undo() const { return m_app ? &m_app->undoManager() : nullptr; }
-    HRESULT AddTask(LONG owner, ITEVUndoRedo* task, LONG context) override
-    {
-        return undo() ? undo()->AddTask(owner, task, context) : E_UNEXPECTED;
-    }
-    HRESULT Reserved(LONG, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT RemoveAll(LONG owner, LONG context) override
-    {
-        return undo() ? undo()->RemoveAll(owner, context) : E_UNEXPECTED;
-    }
-    HRESULT UndoTo(ITEVUndoRedo* task, LONG context) override
-    {
-        return undo() ? undo()->UndoTo(task, context) : E_UNEXPECTED;
-    }
-    HRESULT RedoTo(ITEVUndoRedo* task, LONG context) override
-    {
-        return undo() ? undo()->RedoTo(task, context) : E_UNEXPECTED;
-    }
-    HRESULT ReleaseContext(LONG context) override
-    {
-        return undo() ? undo()->ReleaseContext(context) : E_UNEXPECTED;
-    }
-    HRESULT EnumUndo(IEnumTEVUndoRedo** out, LONG context) override
-    {
-        return undo() ? undo()->EnumUndo(out, context) : E_UNEXPECTED;
-    }
-    HRESULT EnumRedo(IEnumTEVUndoRedo** out, LONG context) override
-    {
-        return undo() ? undo()->EnumRedo(out, context) : E_UNEXPECTED;
-    }
-    HRESULT GetUndoDescription(BSTR* text, LONG context) override
-    {
-        return undo() ? undo()->GetUndoDescription(text, context) : E_UNEXPECTED;
-    }
-    HRESULT GetRedoDescription(BSTR* text, LONG context) override
-    {
-        return undo() ? undo()->GetRedoDescription(text, context) : E_UNEXPECTED;
-    }
-    HRESULT NewContext(LONG* context) override { return undo() ? undo()->NewContext(context) : E_UNEXPECTED; }
-    HRESULT NewTaskId(LONG* id) override { return undo() ? undo()->NewTaskId(id) : E_UNEXPECTED; }
-
     // ---- ITEVOutputWindow ----
     HRESULT AddText(BSTR text) override
     {
@@ -644,6 +533,7 @@ public:
 
 private:
     CMainFrame* frame() const { return m_app ? m_app->frame() : nullptr; }
+    UndoManager* undoHistory() const override { return m_app ? &m_app->undoManager() : nullptr; }
     CContainerApp* m_app;
 };
 

@@ -1,4 +1,5 @@
 #include "Platform/Com/Runtime.h"
+#include "Platform/Com/Enumerator.h"
 
 #include <optional>
 
@@ -6,58 +7,10 @@ using namespace Platform::Com;
 
 // ---- IEnumUnknown ----------------------------------------------------------------------------
 
-namespace {
-
-class EnumUnknown final : public ComObject<IEnumUnknown> {
-public:
-    explicit EnumUnknown(std::vector<ComPtr<IUnknown>> items, size_t pos = 0) : m_items(std::move(items)), m_pos(pos) {}
-
-    HRESULT Next(ULONG count, IUnknown** out, ULONG* fetched) override
-    {
-        if (!out || (count > 1 && !fetched))
-            return E_POINTER;
-        ULONG n = 0;
-        while (n < count && m_pos < m_items.size()) {
-            out[n] = m_items[m_pos++].get();
-            if (out[n])
-                out[n]->AddRef();
-            ++n;
-        }
-        if (fetched)
-            *fetched = n;
-        return n == count ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG count) override
-    {
-        const size_t left = m_items.size() - m_pos;
-        m_pos += std::min<size_t>(count, left);
-        return count <= left ? S_OK : S_FALSE;
-    }
-    HRESULT Reset() override
-    {
-        m_pos = 0;
-        return S_OK;
-    }
-    HRESULT Clone(IEnumUnknown** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        ComPtr<IEnumUnknown> c(new EnumUnknown(m_items, m_pos));
-        *out = c.detach();
-        return S_OK;
-    }
-
-private:
-    std::vector<ComPtr<IUnknown>> m_items;
-    size_t m_pos;
-};
-
-} // namespace
-
 namespace Platform::Com {
 ComPtr<IEnumUnknown> makeEnumUnknown(std::vector<ComPtr<IUnknown>> items)
 {
-    return ComPtr<IEnumUnknown>(new EnumUnknown(std::move(items)));
+    return makeEnumerator<IEnumUnknown>(std::move(items));
 }
 } // namespace Platform::Com
 

@@ -11,6 +11,7 @@
 #include "Container/Interfaces/ITEVExtension.h"
 #include "Container/Interfaces/ITEVModule.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
+#include "Container/Undo/UndoManagerFace.h"
 #include "Platform/Com/Unknown.h"
 #include "Platform/Storage/Storage.h"
 
@@ -124,16 +125,13 @@ private:
 
 // ---- Undo manager ---------------------------------------------------------------------------
 
-// Keeps undo and redo lists per context as the container's manager does. Context 0 stands for
-// the implicit context, which takes its number from the id counter on first use.
-class FakeUndoManager : public ComObject<ITEVUndoManager> {
+// The container's own undo history behind its COM face, with a record of what was added. Context 0
+// stands for the one implicit context, which takes its number from the id counter on first use.
+class FakeUndoManager : public ComObject<Container::UndoManagerFace> {
 public:
     static ComPtr<FakeUndoManager> create() { return ComPtr<FakeUndoManager>(new FakeUndoManager); }
 
-    struct Entry {
-        LONG ownerId = 0;
-        ComPtr<ITEVUndoRedo> task;
-    };
+    using Entry = Container::UndoManager::Entry;
     // Every AddTask in order, with the context it resolved to. The record holds no reference,
     // so that the tasks' counts show what the lists hold; compare the pointers only.
     struct Added {
@@ -144,34 +142,18 @@ public:
     std::vector<Added> added;
 
     // Newest first; context 0 is resolved.
-    const std::deque<Entry>& undoList(LONG context = 0);
-    const std::deque<Entry>& redoList(LONG context = 0);
-    LONG implicitContext();
+    const std::deque<Entry>& undoList(LONG context = 0) { return m_manager.undoList(context); }
+    const std::deque<Entry>& redoList(LONG context = 0) { return m_manager.redoList(context); }
+    LONG implicitContext() { return m_manager.resolve(0); }
+    Container::UndoManager& manager() { return m_manager; }
 
     HRESULT AddTask(LONG ownerId, ITEVUndoRedo* task, LONG context) override;
-    HRESULT Reserved(LONG, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT RemoveAll(LONG ownerId, LONG context) override;
-    HRESULT UndoTo(ITEVUndoRedo* task, LONG context) override;
-    HRESULT RedoTo(ITEVUndoRedo* task, LONG context) override;
-    HRESULT ReleaseContext(LONG context) override;
-    HRESULT EnumUndo(IEnumTEVUndoRedo** out, LONG context) override;
-    HRESULT EnumRedo(IEnumTEVUndoRedo** out, LONG context) override;
-    HRESULT GetUndoDescription(BSTR* text, LONG context) override;
-    HRESULT GetRedoDescription(BSTR* text, LONG context) override;
-    HRESULT NewContext(LONG* context) override;
-    HRESULT NewTaskId(LONG* id) override;
 
 private:
     FakeUndoManager() = default;
-    LONG resolve(LONG context);
-    HRESULT walk(std::deque<Entry>& from, std::deque<Entry>& to, ITEVUndoRedo* target, bool undo);
-    HRESULT describe(std::deque<Entry>& list, BSTR* text);
-    HRESULT enumerate(const std::deque<Entry>& list, IEnumTEVUndoRedo** out);
+    Container::UndoManager* undoHistory() const override { return &m_manager; }
 
-    std::map<LONG, std::deque<Entry>> m_undo, m_redo;
-    LONG m_nextContext = 1;
-    LONG m_nextId = 1;
-    std::optional<LONG> m_implicit;
+    mutable Container::UndoManager m_manager;
 };
 
 // A task that records its calls; Undo and Redo answer what the test sets.

@@ -3,6 +3,7 @@
 // keyboard and timer rules that open, scroll and close it.
 #include "Container/App/UndoRedoBar.h"
 #include "Container/App/MouseHook.h"
+#include "Container/Undo/UndoManagerFace.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 
 #include <QApplication>
@@ -21,32 +22,25 @@ using namespace Testing;
 
 namespace {
 
-// Passes every call to the fake manager and records UndoTo and RedoTo.
-class RecordingUndoManager : public ComObject<ITEVUndoManager> {
+// The container's own undo manager behind its COM face, recording UndoTo and RedoTo.
+class RecordingUndoManager : public ComObject<UndoManagerFace> {
 public:
-    ComPtr<FakeUndoManager> inner = FakeUndoManager::create();
     std::vector<std::pair<QString, ITEVUndoRedo*>> calls;
 
-    HRESULT AddTask(LONG o, ITEVUndoRedo* t, LONG c) override { return inner->AddTask(o, t, c); }
-    HRESULT Reserved(LONG a, LONG b, LONG c) override { return inner->Reserved(a, b, c); }
-    HRESULT RemoveAll(LONG o, LONG c) override { return inner->RemoveAll(o, c); }
     HRESULT UndoTo(ITEVUndoRedo* t, LONG c) override
     {
         calls.emplace_back(QStringLiteral("UndoTo"), t);
-        return inner->UndoTo(t, c);
+        return UndoManagerFace::UndoTo(t, c);
     }
     HRESULT RedoTo(ITEVUndoRedo* t, LONG c) override
     {
         calls.emplace_back(QStringLiteral("RedoTo"), t);
-        return inner->RedoTo(t, c);
+        return UndoManagerFace::RedoTo(t, c);
     }
-    HRESULT ReleaseContext(LONG c) override { return inner->ReleaseContext(c); }
-    HRESULT EnumUndo(IEnumTEVUndoRedo** out, LONG c) override { return inner->EnumUndo(out, c); }
-    HRESULT EnumRedo(IEnumTEVUndoRedo** out, LONG c) override { return inner->EnumRedo(out, c); }
-    HRESULT GetUndoDescription(BSTR* t, LONG c) override { return inner->GetUndoDescription(t, c); }
-    HRESULT GetRedoDescription(BSTR* t, LONG c) override { return inner->GetRedoDescription(t, c); }
-    HRESULT NewContext(LONG* c) override { return inner->NewContext(c); }
-    HRESULT NewTaskId(LONG* id) override { return inner->NewTaskId(id); }
+
+private:
+    UndoManager* undoHistory() const override { return &m_history; }
+    mutable UndoManager m_history;
 };
 
 ulong g_time = 1000;
