@@ -93,12 +93,12 @@ void CTruncatingRecordSet::SetFieldValue(const char* field, const QVariant& valu
     m_values.emplace_back(index, value);
 }
 
-BOOL CTruncatingRecordSet::SetFieldValueTruncated(const char* field, const QString& text, int maxLength)
+bool CTruncatingRecordSet::SetFieldValueTruncated(const char* field, const QString& text, int maxLength)
 {
     QString value = text;
     const bool cut = TruncateString(value, maxLength);
     SetFieldValue(field, value);
-    return cut ? TRUE : FALSE;
+    return cut;
 }
 
 qint64 CTruncatingRecordSet::Update()

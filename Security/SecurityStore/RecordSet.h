@@ -1,6 +1,7 @@
 // Writing and reading the rows of the security tables. CTruncatingRecordSet adds or edits one row
 // at a time, with every value bound as a parameter; SetFieldValueTruncated cuts a text to a
-// field's size on a UTF-8 character boundary.
+// field's size on a UTF-8 character boundary. One error style: a failure throws DatabaseError; a
+// row that is not there is an empty optional; a flag that is not an error is a bool.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
@@ -33,8 +34,8 @@ public:
     // Sets a field of the row being added or edited. Throws DatabaseError for a field the table
     // does not have, for "ID", and when no add or edit is in progress.
     void SetFieldValue(const char* field, const QVariant& value);
-    // Sets a text cut to maxLength bytes; TRUE when it had to cut.
-    BOOL SetFieldValueTruncated(const char* field, const QString& text, int maxLength);
+    // Sets a text cut to maxLength bytes; true when it had to cut.
+    bool SetFieldValueTruncated(const char* field, const QString& text, int maxLength);
     // Writes the row; returns its "ID". A text longer than its field makes the engine refuse.
     qint64 Update();
     void CancelUpdate();
