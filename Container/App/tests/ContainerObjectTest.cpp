@@ -62,8 +62,9 @@ TEST(CEnumUnknownsTest, NextSkipResetAndCloneFollowTheirRules)
             std::fill(std::begin(got), std::end(got), nullptr);
             EXPECT_EQ(e->Next(s.count, got, &fetched), s.hr);
             EXPECT_EQ(fetched, s.fetched);
-            if (s.first >= 0)
+            if (s.first >= 0) {
                 EXPECT_EQ(got[0], held[size_t(s.first)].get());
+            }
             for (IUnknown* p : got)
                 if (p)
                     p->Release();
@@ -242,8 +243,9 @@ TEST_F(ContainerAppTest, TheContainerServiceAnswersThroughTheGlue)
         items << a->text();
     EXPECT_FALSE(items.contains(QStringLiteral("<<TESSARIN EXTENSIONS HERE>>")));
     for (const ExtensionInfo& e : app->extensions())
-        if (e.viewMenu)
+        if (e.viewMenu) {
             EXPECT_TRUE(items.contains(e.caption)) << e.caption.toStdString();
+        }
 
     // A module bar docks on the side of the main tool bar.
     frame()->addToolBar(Qt::BottomToolBarArea, frame()->mainToolBar());

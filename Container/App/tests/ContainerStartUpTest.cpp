@@ -303,8 +303,9 @@ TEST_F(ContainerAppTest, StartUpFollowsTheCommandLine)
         QStringList calls = journalStarting(QStringLiteral("Bar.Select")) + doubleJournal().filter(QStringLiteral(".OpenDocument"));
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(messages.ids(), c.messages);
-        if (c.starts)
+        if (c.starts) {
             EXPECT_EQ(app->documents().size(), 4); // the report generator's and the modules' own
+        }
         if (frame())
             frame()->close();
     }
