@@ -40,9 +40,12 @@ int main(int argc, char** argv)
     qunsetenv("ORVEXA_PROBE_COMMAND");
     QTimer::singleShot(0, &app, [&app, command] {
         Testing::recordDoubleCall(QStringLiteral("Probe.Running"));
-        if (command)
+        if (command) {
             if (Container::CMainFrame* frame = app.frame())
                 frame->OnCommand(command);
+            // The command has been handled to its end (the tests' point to look at what it did).
+            Testing::recordDoubleCall(QStringLiteral("Probe.Done %1").arg(command));
+        }
     });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&app, quitFile] {

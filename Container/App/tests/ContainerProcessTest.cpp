@@ -238,8 +238,8 @@ TEST_F(ContainerProcessTest, LogOutStartsTheProgramAgainOnlyAfterTheFirstHasEnde
     QProcess* first = launch({}, QStringLiteral("30066"));
     ASSERT_TRUE(waitFor(QStringLiteral("Probe.Running")));
     ASSERT_TRUE(waitFor(QStringLiteral("Beta.CanClose")));
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 500);
-    QThread::msleep(500);
+    // The refused Log Out has been handled to its end: the program runs on, nothing was started.
+    ASSERT_TRUE(waitFor(QStringLiteral("Probe.Done 30066")));
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(lines().filter(QStringLiteral("Probe.Start")).size(), 1);
     script(kB, QStringLiteral("RefuseClose"), 0);
