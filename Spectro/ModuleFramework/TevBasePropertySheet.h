@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Spectro/ModuleFramework/BasePropSheet.h"
+#include "Spectro/ModuleFramework/Method.h"
 
 #include "Platform/Com/Unknown.h"
 #include "Platform/Storage/Storage.h"

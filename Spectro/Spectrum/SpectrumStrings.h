@@ -26,6 +26,20 @@ enum : UINT {
     IDS_SAMPLE_PATH_LENGTH = 21222,
     IDS_SAMPLE_ADDITIONAL_INFO = 21223,
     IDS_SAMPLE_PREP_TITLE = 21230,  // "样品准备属性"
+    IDS_MEASURE_FILE_FILTER = 21107,
+    IDS_MEASURE_ON = 21224,
+    IDS_MEASURE_OFF = 21225,
+    IDS_MEASURE_TITLE = 21229,      // "测定属性"
+    IDS_MEASURE_TO = 21258,
+    IDS_MEASURE_MODE_AUTO = 21259,
+    IDS_MEASURE_MODE_REPEAT = 21260,
+    IDS_MEASURE_MODE_SINGLE = 21261,
+    IDS_MEASURE_TEXT_RANGE = 21340, // the method text's five labels follow
+    IDS_MEASURE_INVALID_REPORT = 21372,
+    IDS_MEASURE_PHOTOMETER_SETTINGS = 21491,
+    IDS_METHOD_SHEET_TITLE = 21228,     // "光谱方法"
+    IDS_METHOD_FOLDER_MISSING = 21540,  // %1: the series' data folder
+    IDS_METHOD_REPORT_MISSING = 21541,  // %1: the report file
 };
 
 // The string id of a dialog control's text (control 0: the caption), which a language library
@@ -50,6 +64,23 @@ enum : UINT {
     IDS_SAMPLE_VOLUME_LABEL = dialogTextId(21457, 1055),
     IDS_SAMPLE_PATH_LABEL = dialogTextId(21457, 1056),
     IDS_SAMPLE_INFO_LABEL = dialogTextId(21457, 1057),
+    IDS_MEASURE_CAPTION = dialogTextId(21456, 0),
+    IDS_MEASURE_RANGE = dialogTextId(21456, 21340 & 0xFFF),
+    IDS_MEASURE_START = dialogTextId(21456, 1046),
+    IDS_MEASURE_END = dialogTextId(21456, 1047),
+    IDS_MEASURE_SPEED = dialogTextId(21456, 1048),
+    IDS_MEASURE_INTERVAL = dialogTextId(21456, 1049),
+    IDS_MEASURE_AUTO_INTERVAL = dialogTextId(21456, 1042),
+    IDS_MEASURE_MODE = dialogTextId(21456, 21344 & 0xFFF),
+    IDS_MEASURE_SINGLE = dialogTextId(21456, 1027),
+    IDS_MEASURE_AUTO = dialogTextId(21456, 1024),
+    IDS_MEASURE_REPEAT = dialogTextId(21456, 1025),
+    IDS_MEASURE_REPEAT_COUNT = dialogTextId(21456, 1028),
+    IDS_MEASURE_TIME_INTERVAL = dialogTextId(21456, 1050),
+    IDS_MEASURE_SECONDS = dialogTextId(21456, 1051 + 1000),
+    IDS_MEASURE_FILE = dialogTextId(21456, 1051),
+    IDS_MEASURE_AUTO_PRINT = dialogTextId(21456, 1038),
+    IDS_MEASURE_REPORT_FILE = dialogTextId(21456, 1052),
 };
 
 // The module's text for an id (a language library's when one serves it).

@@ -1,0 +1,410 @@
+// The measurement page and the spectrum method sheet: the stream's bytes, the checks when the page
+// is left (typed by keys), OK's instrument calls in order, the method text, the automatic interval,
+// the sheet's file and its path check.
+#include "Spectro/Spectrum/MeasurePage.h"
+#include "Spectro/Spectrum/MeasurePageHost.h"
+#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/SampPrepPage.h"
+#include "Spectro/Spectrum/SpectrumLibrary.h"
+#include "Spectro/Spectrum/SpectrumStrings.h"
+
+#include "Common/TevUI/IntlEdit.h"
+#include "Common/TevUtil/DataExchange.h"
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Container/Interfaces/ITEVReportMaker.h"
+#include "Spectro/ModuleFramework/DataFolder.h"
+#include "Spectro/ModuleFramework/FrameworkStrings.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace Spectrum;
+using Testing::FakeDriver;
+
+namespace {
+
+class Host : public CMeasurePageHost {
+public:
+    CInstrument* GetInstrument() override { return instrument; }
+    ITEVSecurityStore* GetSecurityStore() override { return nullptr; }
+    BOOL IsGLPCompliant() override { return glp; }
+    BOOL IsSecurityMode() override { return FALSE; }
+    BOOL CanPrintReport() override { return TRUE; }
+    ITEVReportMaker* GetReportMaker() override { return reports.get(); }
+    void SetStatusBarText(const QString& text) override { status = text; }
+    CInstrument* instrument = nullptr;
+    BOOL glp = FALSE;
+    QString status;
+    // Refuses every report file.
+    ComPtr<Testing::RecordingReportMaker> reports = Testing::RecordingReportMaker::create();
+};
+
+class MeasurePageTest : public Testing::TempEnvTest {
+protected:
+    void SetUp() override
+    {
+        TempEnvTest::SetUp();
+        Platform::Registry::Key key;
+        ASSERT_EQ(
+            Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Test\\Spectrum"), key),
+            ERROR_SUCCESS);
+        container->addModule(CLSID_SpectrumModule, nullptr, key);
+        services = std::make_unique<Testing::ScopedContainerServices>(container);
+        driver = FakeDriver::create();
+        driver->InitFromRegistry(Platform::Registry::Key::localMachine(), "Instrument");
+        instrument = std::make_unique<CInstrument>(static_cast<ISpectroInstrument*>(driver.get()), nullptr);
+        host.instrument = instrument.get();
+        dataDir = env().homeDir() + QStringLiteral("/data/");
+        QDir().mkpath(dataDir);
+        SetDefaultDataDir(CLSID_SpectrumModule, dataDir + QStringLiteral("x.spc"));
+    }
+    void TearDown() override
+    {
+        services.reset();
+        TempEnvTest::TearDown();
+    }
+    // A page opened on the host, shown and active.
+    std::unique_ptr<CMeasurePPG> openPage()
+    {
+        auto page = std::make_unique<CMeasurePPG>();
+        ComPtr<IPersistStreamInit> persist;
+        page->GetPersistStreamInit(persist.put());
+        persist->InitNew();
+        page->SetDocument(&host);
+        page->resize(460, 520);
+        page->show();
+        page->InitPage();
+        return page;
+    }
+    static void type(QWidget* page, int id, const QString& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(TevUtil::FindControl(page, id));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+
+    TevUtil::ScopedRecordingMessages messages;
+    ComPtr<Testing::FakeContainer> container = Testing::FakeContainer::create();
+    std::unique_ptr<Testing::ScopedContainerServices> services;
+    ComPtr<FakeDriver> driver;
+    std::unique_ptr<CInstrument> instrument;
+    Host host;
+    QString dataDir;
+};
+
+QByteArray saved(CModuleBasePropPage& page)
+{
+    ComPtr<IPersistStreamInit> persist;
+    page.GetPersistStreamInit(persist.put());
+    ComPtr<IStream> stream;
+    CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
+    persist->Save(stream.get(), TRUE);
+    QByteArray bytes;
+    GetHGlobalFromStream(stream.get(), &bytes);
+    return bytes;
+}
+
+TEST_F(MeasurePageTest, TheStreamHoldsNineValuesThenFourStrings)
+{
+    CMeasurePPG page;
+    page.m_nScanSpeed = 1;
+    page.m_nSamplingInterval = 2;
+    page.m_nRepeatCount = 3;
+    page.m_nScanMode = 2;
+    page.m_nTimeInterval = 5;
+    page.m_dEndWL = 200.0;
+    page.m_dStartWL = 800.0;
+    page.m_bAutoSamplingInterval = TRUE;
+    page.m_bAutoPrint = FALSE;
+    page.m_strReportFile = QStringLiteral("r");
+    page.m_strFileName = QStringLiteral("f");
+    page.m_strAnalyst = QStringLiteral("a");
+    page.m_strComment = QStringLiteral("line 1\r\nline 2");
+    const QByteArray bytes = saved(page);
+    ASSERT_GE(bytes.size(), 44);
+    const char* d = bytes.constData();
+    EXPECT_EQ(qFromLittleEndian<qint32>(d + 0), 1);
+    EXPECT_EQ(qFromLittleEndian<qint32>(d + 4), 2);
+    EXPECT_EQ(qFromLittleEndian<qint32>(d + 8), 3);
+    EXPECT_EQ(qFromLittleEndian<qint32>(d + 12), 2);
+    EXPECT_EQ(qFromLittleEndian<qint32>(d + 16), 5);
+    double end, start;
+    std::memcpy(&end, d + 20, 8);
+    std::memcpy(&start, d + 28, 8);
+    EXPECT_EQ(end, 200.0);
+    EXPECT_EQ(start, 800.0);
+    EXPECT_EQ(qFromLittleEndian<qint32>(d + 36), 1);
+    EXPECT_EQ(qFromLittleEndian<qint32>(d + 40), 0);
+    EXPECT_EQ(bytes.mid(44), QByteArray("\x01"
+                                        "r"
+                                        "\x01"
+                                        "f"
+                                        "\x01"
+                                        "a"
+                                        "\x0e"
+                                        "line 1\r\nline 2",
+                                        21));
+
+    // An older stream that ends after the interval index fails and changes nothing.
+    CMeasurePPG older;
+    older.m_nScanSpeed = 9;
+    older.m_strComment = QStringLiteral("kept");
+    ComPtr<IPersistStreamInit> persist;
+    older.GetPersistStreamInit(persist.put());
+    ComPtr<IStream> stream;
+    const QByteArray head = bytes.left(8);
+    CreateStreamOnHGlobal(&head, TRUE, stream.put());
+    EXPECT_TRUE(FAILED(persist->Load(stream.get())));
+    EXPECT_EQ(older.m_nScanSpeed, 9);
+    EXPECT_EQ(older.m_strComment, QStringLiteral("kept"));
+}
+
+TEST_F(MeasurePageTest, LeavingThePageChecksWhatTheModeNeeds)
+{
+    auto page = openPage();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    // Single mode: a repeat count of 1 and a bad file name pass (both boxes are disabled there).
+    auto* repeatCount = qobject_cast<QLineEdit*>(TevUtil::FindControl(page.get(), CMeasurePPG::IDC_REPEAT));
+    EXPECT_FALSE(repeatCount->isEnabled());
+    repeatCount->setText(QStringLiteral("1"));
+    qobject_cast<QLineEdit*>(TevUtil::FindControl(page.get(), CMeasurePPG::IDC_FILE_NAME))
+        ->setText(QStringLiteral("a?b"));
+    EXPECT_TRUE(page->OnKillActive());
+    EXPECT_TRUE(messages.ids().isEmpty());
+
+    // Rounding to one decimal; without an instrument nothing limits the range.
+    host.instrument = nullptr;
+    auto alone = openPage();
+    for (const auto& [typed, value] : {std::pair{"500.05", 500.1}, {"500.04", 500.0}, {"-0.05", -0.1}}) {
+        type(alone.get(), CMeasurePPG::IDC_START, QString::fromLatin1(typed));
+        type(alone.get(), CMeasurePPG::IDC_END, QStringLiteral("600"));
+        EXPECT_TRUE(alone->OnKillActive()) << typed;
+        EXPECT_DOUBLE_EQ(alone->m_dStartWL, value) << typed;
+    }
+    host.instrument = instrument.get();
+    // With one, its range holds.
+    type(page.get(), CMeasurePPG::IDC_START, QStringLiteral("-0.05"));
+    EXPECT_FALSE(page->OnKillActive());
+    EXPECT_EQ(messages.messages().size(), 1);
+    messages.clear();
+    type(page.get(), CMeasurePPG::IDC_START, QStringLiteral("600"));
+    type(page.get(), CMeasurePPG::IDC_END, QStringLiteral("600"));
+    EXPECT_FALSE(page->OnKillActive());
+    EXPECT_EQ(messages.ids(), QList<UINT>{IDS_WAVELENGTHS_MUST_DIFFER});
+    type(page.get(), CMeasurePPG::IDC_START, QStringLiteral("700"));
+
+    // Repeat mode, chosen by keys: the count, then the file name.
+    auto* repeat =
+        qobject_cast<QRadioButton*>(TevUtil::FindControl(page.get(), CMeasurePPG::IDC_MODE_REPEAT));
+    repeat->setFocus();
+    QTest::keyClick(repeat, Qt::Key_Space);
+    ASSERT_EQ(page->m_nCurrentMode, 2);
+    type(page.get(), CMeasurePPG::IDC_REPEAT, QStringLiteral("1"));
+    messages.clear();
+    EXPECT_FALSE(page->OnKillActive());
+    EXPECT_EQ(messages.messages().size(), 1); // the range message for the count of 1
+    type(page.get(), CMeasurePPG::IDC_REPEAT, QStringLiteral("3"));
+    struct Case {
+        const char* typed;
+        BOOL result;
+        QList<UINT> ids;
+        QString after;
+    };
+    const Case cases[] = {
+        {"data", TRUE, {}, dataDir + QStringLiteral("data.spc")},
+        {"data.SPC", TRUE, {}, dataDir + QStringLiteral("data.SPC")},
+        {"data.txt", TRUE, {}, dataDir + QStringLiteral("data.txt.spc")},
+        {"a?b", FALSE, {IDS_INVALID_FILE_NAME}, {}},
+        {"", FALSE, {IDS_ENTER_FILE_NAME}, {}},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        type(page.get(), CMeasurePPG::IDC_FILE_NAME, QString::fromLatin1(c.typed));
+        EXPECT_EQ(page->OnKillActive(), c.result) << c.typed;
+        EXPECT_EQ(messages.ids(), c.ids) << c.typed;
+        if (c.result)
+            EXPECT_EQ(page->GetFileName(), c.after) << c.typed;
+    }
+    type(page.get(), CMeasurePPG::IDC_FILE_NAME, QStringLiteral("data"));
+
+    // GLP without an analyst: the message, then the analyst dialog once it is closed.
+    host.glp = TRUE;
+    messages.clear();
+    bool dialogOpened = false;
+    QTimer::singleShot(0, page.get(), [&] {
+        QTimer::singleShot(0, page.get(), [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                dialogOpened = true;
+                qobject_cast<QDialog*>(box)->reject();
+            }
+        });
+    });
+    EXPECT_FALSE(page->OnKillActive());
+    EXPECT_EQ(messages.ids(), QList<UINT>{IDS_ANALYST_REQUIRED});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialogOpened; }, 5000));
+    host.glp = FALSE;
+
+    // Automatic printing with a report the report generator refuses.
+    auto* print = qobject_cast<QCheckBox*>(TevUtil::FindControl(page.get(), CMeasurePPG::IDC_AUTO_PRINT));
+    print->setFocus();
+    QTest::keyClick(print, Qt::Key_Space);
+    type(page.get(), CMeasurePPG::IDC_REPORT_FILE, QStringLiteral("/r/report.txt"));
+    messages.clear();
+    EXPECT_FALSE(page->OnKillActive());
+    EXPECT_EQ(messages.ids(), QList<UINT>{IDS_MEASURE_INVALID_REPORT});
+    EXPECT_TRUE(page->GetReportFileName().isEmpty());
+    page->grab().save(QStringLiteral("/tmp/spectrum-measure-page.png"));
+}
+
+TEST_F(MeasurePageTest, OkSwapsTheRangeAndSendsItThenIntervalThenSpeed)
+{
+    auto page = openPage();
+    type(page.get(), CMeasurePPG::IDC_START, QStringLiteral("200"));
+    type(page.get(), CMeasurePPG::IDC_END, QStringLiteral("800"));
+    ASSERT_TRUE(page->OnKillActive());
+    driver->clearCalls();
+    page->OnOK();
+    EXPECT_EQ(page->m_dStartWL, 800.0);
+    EXPECT_EQ(page->m_dEndWL, 200.0);
+    QStringList sent;
+    for (const QString& call : driver->calls())
+        if (call.startsWith(QStringLiteral("Set")))
+            sent << call.section(u' ', 0, 0);
+    EXPECT_EQ(sent, QStringList({QStringLiteral("SetScanRange"), QStringLiteral("SetSamplingInterval"),
+                                 QStringLiteral("SetScanSpeed")}));
+    EXPECT_EQ(driver->scanStart, 800.0);
+    EXPECT_EQ(driver->scanEnd, 200.0);
+
+    ComPtr<IPersistStreamInit> persist;
+    page->GetPersistStreamInit(persist.put());
+    QStringList labels, values;
+    page->m_nScanSpeed = -1;
+    VARIANT table{};
+    ComPtr<ITEVMethodText> text;
+    page->GetControllingUnknown()->QueryInterface(ITEVMethodText::iid, text.putVoid());
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->GetText(&table), S_OK);
+    const MethodText::Rows rows = MethodText::readTable(table);
+    VariantClear(&table);
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[0].second, QStringLiteral("200.00 到 800.00"));
+    EXPECT_TRUE(rows[1].second.isEmpty());
+
+    // Without an instrument the range is rounded, not checked, and nothing is sent.
+    CMeasurePPG alone;
+    alone.SetScanRange(200.0, 800.0);
+    driver->clearCalls();
+    alone.OnOK();
+    EXPECT_EQ(alone.m_dStartWL, 800.0);
+    EXPECT_TRUE(driver->calls().isEmpty());
+}
+
+TEST_F(MeasurePageTest, TheAutomaticIntervalFollowsTheRange)
+{
+    auto page = openPage();
+    auto* check = qobject_cast<QCheckBox*>(TevUtil::FindControl(page.get(), CMeasurePPG::IDC_AUTO_INTERVAL));
+    auto* list =
+        qobject_cast<QComboBox*>(TevUtil::FindControl(page.get(), CMeasurePPG::IDC_SAMPLING_INTERVAL));
+    if (check->isChecked()) { // new methods have it on: off first
+        check->setFocus();
+        QTest::keyClick(check, Qt::Key_Space);
+    }
+    EXPECT_TRUE(list->isEnabled());
+    type(page.get(), CMeasurePPG::IDC_START, QStringLiteral("200"));
+    type(page.get(), CMeasurePPG::IDC_END, QStringLiteral("800"));
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_Space);
+    EXPECT_EQ(list->currentText(), QStringLiteral("0.5"));
+    EXPECT_FALSE(list->isEnabled());
+
+    CMethodPropSheet sheet(spectrumString(IDS_METHOD_SHEET_TITLE));
+    ASSERT_TRUE(sheet.CreatePages());
+    sheet.SetInstrument(instrument.get());
+    sheet.SetScanRange(1100.0, 190.0);
+    double expected = 0.0;
+    int index = -1;
+    ASSERT_TRUE(instrument->GetSamplingIntervalValue(&expected, &index, 910.0));
+    double value = 0.0;
+    sheet.GetSamplingInterval(&value);
+    EXPECT_EQ(value, expected);
+    int got = -2;
+    sheet.GetSamplingIntervalIndex(&got);
+    EXPECT_EQ(got, index);
+}
+
+TEST_F(MeasurePageTest, TheSheetKeepsItsTwoPagesInItsFilesAndChecksPaths)
+{
+    CMethodPropSheet sheet(spectrumString(IDS_METHOD_SHEET_TITLE));
+    ASSERT_TRUE(sheet.CreatePages());
+    ASSERT_EQ(sheet.GetPageCount(), 2);
+    EXPECT_NE(qobject_cast<CMeasurePPG*>(sheet.GetPage(0)), nullptr);
+    EXPECT_NE(qobject_cast<CSampPrepPPG*>(sheet.GetPage(1)), nullptr);
+    sheet.SetInstrument(instrument.get());
+    sheet.SetDocument(&host);
+    sheet.SetScanRange(750.0, 250.0);
+    const QString method = env().homeDir() + QStringLiteral("/m.smd");
+    ASSERT_TRUE(sheet.SaveConfigFile(method));
+    ComPtr<IStorage> root;
+    ASSERT_EQ(StgOpenStorage(method, STGM_READ | STGM_SHARE_EXCLUSIVE, root.put()), S_OK);
+    QByteArray version, settings;
+    EXPECT_EQ(ReadWholeStream(root.get(), QStringLiteral("VersionStream"), 100, &version), S_OK);
+    EXPECT_EQ(version, QByteArray("\x03"
+                                  "1.0"));
+    EXPECT_EQ(ReadWholeStream(root.get(), QStringLiteral("InstrumentStream"), 1000, &settings), S_OK);
+    EXPECT_FALSE(settings.isEmpty());
+    root = nullptr;
+    sheet.SetScanRange(1.0, 2.0);
+    ASSERT_TRUE(sheet.OpenMethodFile(method, FALSE));
+    double start = 0, end = 0;
+    sheet.GetScanRange(&start, &end);
+    EXPECT_EQ(start, 750.0);
+    EXPECT_EQ(end, 250.0);
+
+    QTimer::singleShot(0, &sheet, [&sheet] { sheet.PressButton(PSBTN_OK); });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(QFileInfo::exists(TEVGetContainerPath() + QStringLiteral("spectrum.cfg")));
+
+    // Paths: single mode passes with a missing folder; a series names the folder without its
+    // final "/", before the report file.
+    CMeasurePPG* page = sheet.GetMeasurePage();
+    page->m_strFileName = QStringLiteral("/missing/folder/data.spc");
+    page->m_nScanMode = 0;
+    messages.clear();
+    EXPECT_TRUE(sheet.ValidateMethodPaths());
+    page->m_nScanMode = 2;
+    page->m_bAutoPrint = TRUE;
+    page->m_strReportFile = QStringLiteral("/missing/report.rpt");
+    EXPECT_FALSE(sheet.ValidateMethodPaths());
+    ASSERT_EQ(messages.ids(), (QList<UINT>{IDS_METHOD_FOLDER_MISSING, IDS_METHOD_REPORT_MISSING}));
+    EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("'/missing/folder'")));
+}
+
+TEST_F(MeasurePageTest, Screenshot)
+{
+    CMethodPropSheet sheet(spectrumString(IDS_METHOD_SHEET_TITLE));
+    ASSERT_TRUE(sheet.CreatePages());
+    sheet.SetInstrument(instrument.get());
+    sheet.SetDocument(&host);
+    QTimer::singleShot(0, &sheet, [&sheet] {
+        sheet.grab().save(QStringLiteral("/tmp/spectrum-method-sheet.png"));
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+} // namespace
