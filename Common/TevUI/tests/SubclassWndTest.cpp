@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
+
 using testing::ElementsAre;
 
 namespace {
@@ -80,11 +82,13 @@ TEST(SubclassWndTest, HooksSeeEventsNewestFirstAndLeaveFromAnyPlace)
     EXPECT_THAT(send(w, seen), ElementsAre("b", "c", "a", "widget"));
     EXPECT_THAT(CSubclassWnd::Chain(&w2), ElementsAre(&keeper));
 
-    // The widget's end takes the whole chain down.
+    // The widget's end takes the whole chain down; nothing is left under its address.
+    // Only the address is looked up afterwards, never the freed widget.
+    const volatile std::uintptr_t address = reinterpret_cast<std::uintptr_t>(w);
     delete w;
     for (Hook* h : {&a, &b, &c})
         EXPECT_EQ(h->hookedWindow(), nullptr);
-    EXPECT_TRUE(CSubclassWnd::Chain(w).isEmpty());
+    EXPECT_TRUE(CSubclassWnd::Chain(reinterpret_cast<const QWidget*>(std::uintptr_t(address))).isEmpty());
     a.HookWindow(nullptr); // harmless once the widget is gone
 }
 

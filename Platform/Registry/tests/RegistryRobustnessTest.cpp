@@ -214,8 +214,9 @@ TEST_F(RegistryRobustnessTest, ALargeBinaryValueRoundTripsInLittleMemory)
     const qint64 growth = peakResidentBytes() - base;
     EXPECT_EQ(back.type, ValueType::Binary);
     EXPECT_TRUE(back.data == value);
-    if (measured) // the text (about 3.7 times the value) is held by the test already
+    if (measured) { // the text (about 3.7 times the value) is held by the test already
         EXPECT_LT(growth, 8 * kSize) << growth;
+    }
 }
 
 TEST_F(RegistryRobustnessTest, LeftoversOfKilledWritersNeverStopASave)

@@ -119,8 +119,9 @@ protected:
         store = new CSecurityStore;
         ILIMSConnection* connection = lims.get();
         ASSERT_EQ(store->Open(loginMode, dbPath(), glp, &connection), TRUE);
-        if (loginMode)
+        if (loginMode) {
             ASSERT_EQ(store->Login(QStringLiteral("Administrator"), kAdminPassword), TEV_LOGIN_OK);
+        }
     }
     // Replaces the log with these events (text, date and time as stored), in this ID order.
     void setLog(const std::vector<std::pair<const char*, const char*>>& log)
@@ -404,8 +405,9 @@ TEST_F(AdministrationTest, TwoTransfersInOneSecondAndATakenName)
     const QString a = QFileInfo(lims->transfers[0].filePath).fileName();
     const QString b = QFileInfo(lims->transfers[1].filePath).fileName();
     EXPECT_TRUE(a.endsWith(QStringLiteral("_1.ELG"))) << a.toStdString();
-    if (a.left(14) == b.left(14))
+    if (a.left(14) == b.left(14)) {
         EXPECT_TRUE(b.endsWith(QStringLiteral("_2.ELG"))) << b.toStdString();
+    }
     EXPECT_TRUE(QFileInfo(lims->transfers[1].filePath).isFile());
 }
 
@@ -480,8 +482,9 @@ TEST_F(AdministrationSheetTest, PagesFollowTheUsersGroup)
         store.reset();
         store = new CSecurityStore;
         ASSERT_EQ(store->Open(c.loginMode, dbPath(), FALSE, nullptr), TRUE);
-        if (c.user)
+        if (c.user) {
             ASSERT_EQ(store->Login(QString::fromUtf8(c.user), QString::fromUtf8(c.password)), TEV_LOGIN_OK);
+        }
         const SheetRun r = run([](CSecurityPropertySheet& s) {
             EXPECT_EQ(s.windowTitle(), securityStoreString(IDS_ADMINISTRATION_CAPTION));
             EXPECT_FALSE(s.button(PSBTN_CANCEL)->isVisible());
@@ -495,10 +498,11 @@ TEST_F(AdministrationSheetTest, PagesFollowTheUsersGroup)
         });
         EXPECT_EQ(r.result, TRUE);
         EXPECT_EQ(r.tabs.size(), c.pages);
-        if (r.tabs.size() == 4)
+        if (r.tabs.size() == 4) {
             EXPECT_EQ(r.tabs, allPages());
-        else if (!r.tabs.empty())
+        } else if (!r.tabs.empty()) {
             EXPECT_EQ(r.tabs.front(), pageTitle(IDD_CHANGE_PASSWORD_PAGE));
+        }
     }
     // Not open, or nobody logged in in login mode: nothing shown.
     ComPtr<CSecurityStore> closed(new CSecurityStore);
@@ -596,29 +600,6 @@ TEST_F(AdministrationSheetTest, TheRestartNoteShowsOnceAfterTheSheet)
     EXPECT_EQ(messages.ids().count(IDS_RESTART_FOR_ADMINISTRATOR), 1);
 }
 
-// Run by KilledWhileTheSheetIsOpen in a process of its own.
-TEST(AdministrationSheetChild, HoldsTheSheetOpen)
-{
-    const QByteArray path = qgetenv("ORVEXA_SHEET_CHILD_DB");
-    if (path.isEmpty())
-        GTEST_SKIP() << "runs only as the child of KilledWhileTheSheetIsOpen";
-    ComPtr<CSecurityStore> store(new CSecurityStore);
-    ASSERT_EQ(store->Open(FALSE, QString::fromUtf8(path), FALSE, nullptr), TRUE);
-    QTimer::singleShot(0, [&store] {
-        // Inside the sheet's transaction: a change that must not survive the kill.
-        store->WriteEvent(QStringLiteral("uncommitted"));
-        std::fputs("sheet open\n", stdout);
-        std::fflush(stdout);
-    });
-    // Should the parent never kill it.
-    QTimer::singleShot(60000, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w))
-                d->reject();
-    });
-    store->ShowAdministration(securityKey(), nullptr);
-}
-
 TEST_F(AdministrationSheetTest, KilledWhileTheSheetIsOpen)
 {
     open(false);
@@ -626,11 +607,9 @@ TEST_F(AdministrationSheetTest, KilledWhileTheSheetIsOpen)
     store.reset();
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ORVEXA_SHEET_CHILD_DB"), dbPath());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=AdministrationSheetChild.HoldsTheSheetOpen")});
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/security-sheet-child"), {dbPath()});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray out;
     QElapsedTimer clock;

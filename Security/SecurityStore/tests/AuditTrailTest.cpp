@@ -210,8 +210,9 @@ TEST_F(AuditTrailTest, AFullDiskKeepsTheEventUntilThereIsRoomAgain)
     ASSERT_TRUE(waitFor([&] { return store->keptEventCount() == 0; }));
     const QStringList events = eventTexts(path);
     for (int i = 0; i < 50; ++i)
-        if (events.contains(big + QString::number(i)))
+        if (events.contains(big + QString::number(i))) {
             EXPECT_EQ(events.count(big + QString::number(i)), 1);
+        }
     EXPECT_TRUE(events.contains(big + QString::number(events.filter(big).size() - 1)));
     store.reset();
 }

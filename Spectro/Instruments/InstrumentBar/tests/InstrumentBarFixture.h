@@ -193,8 +193,9 @@ protected:
         Key ext;
         Key::localMachine().create(kExtensionPath, ext);
         EXPECT_EQ(b->Initialize(ext, 0), S_OK);
-        if (create)
+        if (create) {
             EXPECT_EQ(b->Create(frame.get(), 30401), S_OK);
+        }
         return b;
     }
     QTabBar* tabs() const { return bar->bar().window()->tabs(); }

@@ -417,7 +417,8 @@ TEST_F(InstrumentBarExtensionTest, WindowShowsTabsIconsLocksAndItsMenu)
             popup->close();
         }
     });
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, tabs()->rect().center());
+    const QPoint centre = tabs()->rect().center();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, centre, tabs()->mapToGlobal(centre));
     QApplication::sendEvent(tabs(), &key);
     EXPECT_EQ(shown.size(), 5);
     shown.clear();
