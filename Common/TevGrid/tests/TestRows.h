@@ -1,6 +1,7 @@
 // A row class and a data-set class as table controls write them, and storage helpers.
 #pragma once
 
+#include "Testing/StorageHelpers.h"
 #include "Common/TevGrid/CellControls.h"
 #include "Common/TevGrid/GridData.h"
 
@@ -112,28 +113,8 @@ private:
     DWORD m_row = 0, m_set = 0;
 };
 
-inline ComPtr<IStorage> memoryStorage()
-{
-    ComPtr<ILockBytes> bytes;
-    CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
-    ComPtr<IStorage> storage;
-    StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                 storage.put());
-    return storage;
-}
-
-inline QByteArray streamBytes(IStorage* storage, const QString& name)
-{
-    ComPtr<IStream> stream;
-    if (FAILED(storage->OpenStream(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put())))
-        return {};
-    QByteArray out;
-    char buffer[4096];
-    ULONG got = 0;
-    while (SUCCEEDED(stream->Read(buffer, sizeof buffer, &got)) && got > 0)
-        out.append(buffer, qsizetype(got));
-    return out;
-}
+using Testing::memoryStorage;
+using Testing::streamBytes;
 
 inline void writeStream(IStorage* storage, const QString& name, const QByteArray& bytes)
 {

@@ -1,6 +1,7 @@
 // What the tests of the control base share: a fresh environment, test controls and memory storages.
 #pragma once
 
+#include "Testing/StorageHelpers.h"
 #include "Common/TevOcx/TevOcx.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Platform/Storage/Storage.h"
@@ -40,12 +41,8 @@ protected:
     // A compound file in memory.
     static ComPtr<IStorage> memoryStorage()
     {
-        ComPtr<ILockBytes> bytes;
-        EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
-        ComPtr<IStorage> storage;
-        EXPECT_EQ(StgCreateDocfileOnILockBytes(
-                      bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, storage.put()),
-                  S_OK);
+        ComPtr<IStorage> storage = Testing::memoryStorage();
+        EXPECT_TRUE(storage);
         return storage;
     }
 

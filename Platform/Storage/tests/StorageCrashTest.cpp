@@ -1,5 +1,6 @@
 // A writer killed at random moments of its commit leaves either the previous file, byte for
 // byte, or the complete new one.
+#include "Testing/StorageHelpers.h"
 #include "Platform/Storage/Storage.h"
 #include "Platform/Storage/tests/StorageTestUtil.h"
 
@@ -29,11 +30,7 @@ QByteArray content(int generation, int index, qsizetype size)
     return b;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using Testing::fileBytes;
 
 // Whether the file is complete generation g.
 bool isGeneration(const QString& path, int g)

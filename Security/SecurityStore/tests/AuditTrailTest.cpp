@@ -1,6 +1,7 @@
 // What keeps the audit trail whole and the logins tight: events kept and written again when the
 // database cannot be written, the database recorded at the first start and never replaced by
 // itself, texts bounded and shown escaped, the local lockout of logins and of the lock dialog.
+#include "Testing/Wait.h"
 #include "DialogScript.h"
 #include "SecurityTestSupport.h"
 
@@ -36,17 +37,7 @@ namespace {
 
 const QString kAdminPassword = QStringLiteral("Quorlind");
 
-// Lets the event loop run until the condition holds or the deadline passes.
-bool waitFor(const std::function<bool()>& condition, int ms = 15000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using Testing::waitFor;
 
 class AuditTrailTest : public SecurityDbTest {
 protected:

@@ -1,5 +1,6 @@
 // Creating the security database: defaults, rights rows, progress, encryption and the file's
 // safe replacement.
+#include "Testing/StorageHelpers.h"
 #include "SecurityTestSupport.h"
 
 #include "Security/SecurityStore/CreateDatabase.h"
@@ -39,11 +40,7 @@ std::unique_ptr<SqlDatabase> openDatabase(const QString& path)
     return openSecurityDatabase(path);
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using Testing::fileBytes;
 
 class CreateDatabaseTest : public SecurityDbTest {};
 

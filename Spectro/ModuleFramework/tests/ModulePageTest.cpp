@@ -1,5 +1,6 @@
 // The method page base with a small page: the storage protocol's states, the stream protocol's
 // dirty rules, the method text table, the Cancel snapshot, and the status bar guard.
+#include "Testing/StorageHelpers.h"
 #include "Spectro/ModuleFramework/ModuleBasePropPage.h"
 
 #include "Testing/TestEnvironment.h"
@@ -91,15 +92,7 @@ private:
     std::pair<QString, LONG> m_saved;
 };
 
-ComPtr<IStorage> memoryStorage()
-{
-    ComPtr<ILockBytes> bytes;
-    ComPtr<IStorage> storage;
-    CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
-    StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                 storage.put());
-    return storage;
-}
+using Testing::memoryStorage;
 
 QByteArray archived(const QString& name, LONG count)
 {

@@ -1,3 +1,4 @@
+#include "Testing/StorageHelpers.h"
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 
 #include "Platform/Archive/Archive.h"
@@ -101,11 +102,7 @@ void fillDocument(SpecFileTestHost& host, const QString& file, const QStringList
         }
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using Testing::fileBytes;
 
 // Saves the host's save target as the document does: into the file opened for a transaction,
 // committed only when the writer succeeded, so that a failed save leaves the old file as it was.

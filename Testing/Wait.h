@@ -1,0 +1,31 @@
+// Waiting in tests: for a condition, with a deadline, letting the Qt event loop run meanwhile.
+// Tests wait for what they expect to happen, never for a fixed time.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+
+#include <chrono>
+
+namespace Testing {
+
+// True as soon as condition() holds; false when it still does not at the deadline. Events are
+// processed between the checks, so conditions that queued signals or timers make true come true;
+// a condition set by another thread is seen within a millisecond of it.
+template <class Condition>
+bool waitFor(Condition&& condition, std::chrono::milliseconds deadline = std::chrono::seconds(15))
+{
+    const QDeadlineTimer timer(deadline);
+    while (!condition()) {
+        if (timer.hasExpired())
+            return condition();
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
+} // namespace Testing
