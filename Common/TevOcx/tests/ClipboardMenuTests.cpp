@@ -207,12 +207,12 @@ TEST_F(ContextMenuTest, MenuKeyShowsTheMenuAtTheControlsCorner)
         auto bare = makeControl();
         bare->setParent(&window);
         bare->show();
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(3, 3));
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(3, 3), bare->mapToGlobal(QPoint(3, 3)));
         QApplication::sendEvent(bare.get(), &key);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
 
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(10, 10), c->mapToGlobal(QPoint(10, 10)));
     QApplication::sendEvent(c.get(), &key);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_TRUE(menu);

@@ -80,8 +80,9 @@ protected:
         pages.cElems = 99;
         EXPECT_EQ(as<ISpecifyPropertyPages>(c)->GetPages(&pages), S_OK);
         std::vector<GUID> out(pages.pElems, pages.pElems + pages.cElems);
-        if (pages.cElems == 0)
+        if (pages.cElems == 0) {
             EXPECT_EQ(pages.pElems, nullptr);
+        }
         CoTaskMemFree(pages.pElems);
         return out;
     }
