@@ -145,7 +145,7 @@ bool CEventLogListCtrl::Open(const QString& path)
     QString aside;
     if (!MoveAside(path, aside) || !CreateNew(path))
         return false;
-    m_log->AddEvent(QDateTime::currentDateTime(), kHistoryCategory, loggedInFullName(),
+    m_log->AddEvent(m_now(), kHistoryCategory, loggedInFullName(),
                     barString(IDS_LOG_STARTED_AFTER_DAMAGE).arg(path, aside));
     FillFromLog();
     return true;
@@ -154,7 +154,7 @@ bool CEventLogListCtrl::Open(const QString& path)
 bool CEventLogListCtrl::MoveAside(const QString& path, QString& aside)
 {
     aside = path + QStringLiteral(".unreadable-") +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+            m_now().toString(QStringLiteral("yyyyMMddhhmmss"));
     if (!QFile::rename(path, aside))
         return false;
     say(IDS_LOG_MOVED_ASIDE, MB_OK | MB_ICONWARNING, barString(IDS_LOG_MOVED_ASIDE).arg(path, aside));
@@ -190,7 +190,7 @@ bool CEventLogListCtrl::AddEntry(const QString& text)
 {
     if (!IsLogOpen())
         return false;
-    if (!m_log->AddEvent(QDateTime::currentDateTime(), kHistoryCategory, loggedInFullName(), text))
+    if (!m_log->AddEvent(m_now(), kHistoryCategory, loggedInFullName(), text))
         return false;
     FillFromLog();
     return true;
@@ -354,7 +354,7 @@ void CEventLogListCtrl::OnTransfer()
         say(IDS_TRANSFER_FAILED, MB_OK | MB_ICONWARNING);
         return;
     }
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString stamp = m_now().toString(QStringLiteral("yyyyMMddhhmmss"));
     QString path = TEVGetContainerPath() + stamp + QStringLiteral(".ihl");
     for (int i = 1; QFile::exists(path); ++i)
         path = TEVGetContainerPath() + stamp + QStringLiteral("_%1.ihl").arg(i);

@@ -13,9 +13,11 @@
 #include "Platform/Com/Unknown.h"
 #include "Spectro/Instruments/InstrumentBar/EventLog.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -58,6 +60,8 @@ public:
     void OnCopy();
     void OnClear();
     void OnTransfer();
+    // The clock that dates events and names transfer files (tests set a fixed one).
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
 protected:
     virtual bool EnsureOpen();
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<CEventLog> m_log;
     int m_sortColumn = DateColumn;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };
 
 // The history list of the current instrument: nested operations share one opening of its file.

@@ -192,8 +192,7 @@ TEST_F(HistoryTest, ATransferClearsTheLogOnlyWhenTheLimsProgramTookTheFile)
     container->glpCompliant = 1;
     add("Baseline");
     // Both transfers in one second.
-    while (QTime::currentTime().msec() > 300)
-        QThread::msleep(20);
+    list()->setClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 20, 30)); });
     messages.queueAnswer(IDYES);
     list()->OnTransfer();
     messages.queueAnswer(IDYES);
