@@ -92,6 +92,30 @@ public:
         return m_pGraph->SetPlotDataAttributes(name, color, lineType, lineWidth, pointStyle, labelColor);
     }
 
+    // Axis limits.
+    int SetXAxisLimits(double low, double high) { return m_pGraph->SetXAxisLimits(low, high); }
+    int GetXAxisLimits(double* low, double* high) const { return m_pGraph->GetXAxisLimits(low, high); }
+    int SetYAxisLimits(double low, double high, int axis)
+    {
+        return m_pGraph->SetYAxisLimits(low, high, axis);
+    }
+    int GetYAxisLimits(double* low, double* high, int axis) const
+    {
+        return m_pGraph->GetYAxisLimits(low, high, axis);
+    }
+    int SetLimitFlip(DWORD bits) { return m_pGraph->SetLimitFlip(bits); }
+    int GetLimitFlip(DWORD* bits) const { return m_pGraph->GetLimitFlip(bits); }
+
+    // Markers stamped on the window until the next Replot.
+    int AnnotatePoint(double x, double y, int axis, DWORD color, int style)
+    {
+        return m_pGraph->AnnotatePoint(x, y, axis, color, style);
+    }
+    int AnnotateLine(const QString& name, int style, int step)
+    {
+        return m_pGraph->AnnotateLine(name, style, step);
+    }
+
     // Axes, titles, fonts and ticks.
     int SetGraphTitle(const QString& text) { return m_pGraph->SetGraphTitle(text); }
     int GetGraphTitle(QString& text) const { return m_pGraph->GetGraphTitle(text); }

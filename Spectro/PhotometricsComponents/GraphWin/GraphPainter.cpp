@@ -127,9 +127,12 @@ void CGraphPrv::PlotPoints(QPainter& painter, const PlotDevice& device)
     painter.save();
     const Rect& p = m_s.plotRect;
     painter.setClipRect(QRect(p.left, p.top, p.width() + 1, p.height() + 1), Qt::IntersectClip);
-    for (auto& [name, series] : m_series)
+    for (auto& [name, series] : m_series) {
         if (series->m_nLineType != 5 && series->m_nNumPoints >= 1)
             PlotPixels(painter, device, *series);
+        if (series->m_nPointStyle != 0)
+            AnnotatePlotData(painter, device, *series);
+    }
     m_s.pointsMustBeTransformed = 0;
     painter.restore();
 }

@@ -113,6 +113,21 @@ public:
     int LoadBackgroundColor(const Platform::Registry::Key& key);
     int SaveBackgroundColor(const Platform::Registry::Key& key) const;
 
+    // Axis limits. A limit that is not finite is refused with -3 and nothing changes; ends closer
+    // than the axis's minimum span are pulled one span apart.
+    int SetXAxisLimits(double low, double high);
+    int GetXAxisLimits(double* low, double* high) const;
+    int SetYAxisLimits(double low, double high, int axis);
+    int GetYAxisLimits(double* low, double* high, int axis) const;
+    int sg_xrange(double high, double low);
+    int sg_yrange(double high, double low, int axis);
+    int SetLimitFlip(DWORD bits);
+    int GetLimitFlip(DWORD* bits) const;
+
+    // Markers: stamped on the window until the next Replot (AnnotateLine marks every step-th point).
+    int AnnotatePoint(double x, double y, int axis, DWORD color, int style);
+    int AnnotateLine(const QString& name, int style, int step);
+
     // Titles, number formats and the label font.
     int SetGraphTitle(const QString& text);
     int GetGraphTitle(QString& text) const;
@@ -156,7 +171,8 @@ public:
     CGraphNotify* NotificationTarget() const { return m_notify; }
     // Drawn over the graph's image with an inverting raster operation at every paint, last.
     using OverlayPainter = std::function<void(QPainter&)>;
-    void AddOverlay(OverlayPainter overlay);
+    // inverting: drawn with an inverting raster operation; transient: gone at the next Replot.
+    void AddOverlay(OverlayPainter overlay, bool inverting = true, bool transient = false);
     void ClearOverlay();
     int paintCount() const { return m_paintCount; }
     const QImage& cachedImage() const { return m_image; }
@@ -167,6 +183,9 @@ protected:
 
 private:
     void RebuildImage();
+    int ApplyLimits(double low, double high, int axis); // axis -1: X
+    void AnnotatePlotData(QPainter& painter, const GraphWin::PlotDevice& device, const CPlotData& series);
+    QFont AnnotationFont(const GraphWin::PlotDevice& device) const;
     int FillPlotData(CPlotData& series, DWORD flags, long count, DWORD color, int lineType, int pointStyle);
     void CreateLabelFont();
     void LayOut(const GraphWin::TextMetrics& m, bool rightAxis);
@@ -179,6 +198,11 @@ private:
     UINT m_id = 0;
     CGraphNotify* m_notify = nullptr;
     QImage m_image; // the graph as painting shows it
-    std::vector<OverlayPainter> m_overlay;
+    struct Overlay {
+        OverlayPainter paint;
+        bool inverting = true;
+        bool transient = false;
+    };
+    std::vector<Overlay> m_overlay;
     int m_paintCount = 0;
 };

@@ -57,6 +57,7 @@ int CGraphPrv::Replot()
 {
     if (!HasWindow())
         return GRAPH_OK;
+    std::erase_if(m_overlay, [](const Overlay& o) { return o.transient; });
     RebuildImage();
     update();
     return GRAPH_OK;
@@ -85,10 +86,12 @@ void CGraphPrv::paintEvent(QPaintEvent* event)
         painter.drawImage(event->rect(), m_image,
                           QRectF(event->rect().topLeft() * m_image.devicePixelRatio(),
                                  event->rect().size() * m_image.devicePixelRatio()));
-    if (!m_overlay.empty()) {
-        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        for (const auto& overlay : m_overlay)
-            overlay(painter);
+    for (const auto& overlay : m_overlay) {
+        painter.save();
+        if (overlay.inverting)
+            painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        overlay.paint(painter);
+        painter.restore();
     }
 }
 
@@ -117,9 +120,9 @@ void CGraphPrv::resizeEvent(QResizeEvent* event)
         RebuildImage();
 }
 
-void CGraphPrv::AddOverlay(OverlayPainter overlay)
+void CGraphPrv::AddOverlay(OverlayPainter overlay, bool inverting, bool transient)
 {
-    m_overlay.push_back(std::move(overlay));
+    m_overlay.push_back({std::move(overlay), inverting, transient});
     if (HasWindow())
         update();
 }
