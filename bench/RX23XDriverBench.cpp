@@ -1,7 +1,7 @@
 // The rx23x driver against the instrument simulator: StopMeasurement of a running spectrum until
 // the driver is idle again (goal: median under 200 ms).
 #include "Platform/Profile/Profile.h"
-#include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/RX23XControl.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // The newer-generation link object against the simulated instrument, which answers at once.
 // Goals: the acquisition worker and the waits stay at or below 200 exchanges a second (counter
 // "exchanges_per_second"); a 100,000-point time scan is read completely ("points").
-#include "Spectro/Instruments/UVComSrc/RX62X/VantorDevice.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
 #include "Testing/InstrumentSim/BinaryInstrument.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
 

@@ -2,7 +2,7 @@
 // allocated), a file at the 1 MB limit of comment lines read and parsed, and a sequence of 1024
 // moves. The counter "allocated" gives the bytes requested from the allocator by one read (the sum
 // of every allocation and reallocation, so at least the peak).
-#include "Spectro/Instruments/UVComSrc/RX62X/XYSequence.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/XYSequence.h"
 
 #include <QFile>
 #include <QTemporaryDir>

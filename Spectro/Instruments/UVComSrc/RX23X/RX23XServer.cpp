@@ -1,6 +1,6 @@
 // The rx23x driver library: one creatable class, the RX23X family, by class id or ProgID.
 #include "Platform/Com/ComServer.h"
-#include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/RX23XControl.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The RX42X family (RX-420PC instruments, system type 3); its constants are its row of the model table.
 #pragma once
 
-#include "Spectro/Instruments/UVComSrc/RX23X/FamilyModel.h"
-#include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
+#include "Spectro/Instruments/UVComSrc/SerialCore/FamilyModel.h"
+#include "Spectro/Instruments/UVComSrc/SerialCore/UVControl.h"
 
 namespace UVCom {
 

@@ -1,7 +1,7 @@
 // The RX62X family: model "RX-620", the external detector units, eight attachments.
 #pragma once
 
-#include "Spectro/Instruments/UVComSrc/RX62X/VantorControl.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorControl.h"
 
 namespace UVCom {
 

@@ -1,7 +1,7 @@
 // The RX63X family: model "RX-630", the integral sphere, the X-Y stage among three attachments.
 #pragma once
 
-#include "Spectro/Instruments/UVComSrc/RX62X/VantorControl.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorControl.h"
 
 namespace UVCom {
 

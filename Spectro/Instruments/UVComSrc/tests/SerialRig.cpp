@@ -1,7 +1,7 @@
 // The serial generation (RX23X) on the simulated serial instrument, for the contract cases.
 #include "Spectro/Instruments/UVComSrc/tests/ContractRig.h"
 
-#include "Spectro/Instruments/UVComSrc/RX23X/UVControl.h"
+#include "Spectro/Instruments/UVComSrc/RX23X/RX23XControl.h"
 
 #include "Platform/Profile/Profile.h"
 #include "Platform/Registry/Registry.h"

@@ -1,0 +1,282 @@
+#include "Spectro/Instruments/UVComSrc/SerialCore/AttachmentPPage.h"
+
+#include "Common/TevUI/Help.h"
+#include "Spectro/Instruments/UVComSrc/SerialCore/UVControl.h"
+
+#include <QListWidget>
+#include <QSignalBlocker>
+
+#include <cmath>
+#include <mutex>
+
+namespace UVCom {
+
+namespace {
+
+constexpr UINT TitleId = 5164; // "Attachment Properties"
+const double SyringeSpeeds[] = {1.2, 0.6, 0.3, 0.2, 0.1}; // ml/s
+
+// The changer type a multi-cell panel initialises, by accessory (0: not a multi-cell unit).
+int changerTypeOf(int accessory)
+{
+    switch (accessory) {
+    case SixCell:
+        return 1;
+    case CellPositioner:
+        return 2;
+    case EightMicrocell:
+        return 3;
+    case SixteenMicrocell:
+        return 4;
+    case TwelveCell:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+bool sameModel(const QString& model, int id)
+{
+    return model.compare(driverString(id), Qt::CaseInsensitive) == 0;
+}
+
+// The panels' commands on the serial driver.
+class SerialAccessories : public AccessoryCommands {
+public:
+    explicit SerialAccessories(CUVControl* driver) : m_driver(driver) {}
+    bool answers() override { return m_driver && SUCCEEDED(m_driver->CheckCommunication()); }
+    HRESULT initializeChanger(int changerType) override { return m_driver->InitializeChanger(changerType); }
+    HRESULT pumpSipper(int speed, int seconds) override { return m_driver->PumpSipper(speed, seconds); }
+    HRESULT isSyringeInitialized(BOOL* initialized) override { return m_driver->IsSyringeInitialized(initialized); }
+    HRESULT setSipperLed(bool on) override { return m_driver->SetSipperLed(on); }
+    HRESULT driveSyringe(int speed, int operation, int amount) override
+    {
+        return m_driver->DriveSyringe(speed, operation, amount);
+    }
+    void waitMilliseconds(DWORD ms) override { WaitMilliseconds(ms); }
+    int confirm(Confirmation what, QWidget* parent) override
+    {
+        static const int ids[] = {5238, 5239, 5244}; // micro cuvette, empty holder, sipper installed
+        return showDriverMessage(ids[int(what)], MB_OKCANCEL | MB_ICONEXCLAMATION, parent);
+    }
+    void reportError(HRESULT hr, QWidget* parent) override { ReportInstrumentError(hr, parent); }
+    bool reportsFailedSyringeReset() const override { return false; }
+
+private:
+    CUVControl* m_driver;
+};
+
+} // namespace
+
+QString accessoryName(int type)
+{
+    static const int ids[] = {5155, 5156, 5157, 5161, 5158, 5159, 5162, 5160};
+    return type >= 0 && type <= 7 ? driverString(ids[type]) : QString();
+}
+
+AccessoryList accessoriesFor(const QString& model, bool initialised, int level)
+{
+    AccessoryList list;
+    const bool withoutSixCell = sameModel(model, 5115) || sameModel(model, 5112); // RX-610PC, RX-410PC
+    if (initialised && level < 2) {
+        list.sixCellHidden = withoutSixCell;
+        list.types = withoutSixCell ? QList<int>{0, 2, 3} : QList<int>{0, 1, 2, 3};
+    } else if (withoutSixCell) {
+        list.sixCellHidden = true;
+        list.types = {0, 2, 3};
+    } else if (sameModel(model, 5242) || sameModel(model, 5254)) { // RX-220, RX-230
+        list.twelveCellListed = false;
+        list.types = {0, 1, 2, 3, 4, 5, 7};
+    } else {
+        list.types = {0, 1, 2, 3, 4, 5, 6, 7};
+    }
+    return list;
+}
+
+int AccessoryList::typeOf(int index) const
+{
+    if (index < 0 || index >= types.size())
+        return -1;
+    int type = index;
+    if (type > 0 && sixCellHidden)
+        ++type;
+    if (!twelveCellListed && type >= 6)
+        ++type;
+    return type;
+}
+
+int AccessoryList::indexOf(int type) const
+{
+    const int index = (type > 0 && sixCellHidden) || (!twelveCellListed && type >= 6) ? type - 1 : type;
+    return index >= 0 && index < types.size() && typeOf(index) == type ? index : -1;
+}
+
+CAttachmentPPage::CAttachmentPPage(CUVControl* driver)
+    : m_driver(driver), m_commands(std::make_unique<SerialAccessories>(driver))
+{
+}
+
+CAttachmentPPage::~CAttachmentPPage() = default;
+
+void CAttachmentPPage::OpenPage()
+{
+    {
+        std::lock_guard lock(m_driver->m_gate.mutex());
+        const CUVControl& d = *m_driver;
+        m_cells = d.m_cellsUsed;
+        m_sipper = {d.m_sipperSpeed, d.m_sipTime, d.m_rinseTime, d.m_sipperDwell, d.m_sipperRinseCount,
+                    d.m_sipperSampleReturn};
+        m_syringeSpeed = d.m_syringeSpeed;
+        m_syringeSipVolume = d.m_syringeSipVolume;
+        m_syringePurgeVolume = d.m_syringeRinseVolume;
+        m_syringeDwell = d.m_syringeDwell;
+        m_syringeRinses = d.m_syringeRinseCount;
+        m_syringeRecovery = d.m_syringeSampleReturn;
+    }
+    // Which accessories the firmware drives; without an answer, all that the model offers. The
+    // query drops an accessory the command level cannot drive (message 5165).
+    BOOL initialised = FALSE;
+    int level = 2;
+    if (FAILED(m_driver->readInitStatus(&initialised, &level))) {
+        initialised = FALSE;
+        level = 2;
+    }
+    char name[128] = {};
+    m_driver->GetName(name, int(sizeof name));
+    m_entries = accessoriesFor(QString::fromLocal8Bit(name), initialised != FALSE, level);
+    int type = 0;
+    {
+        std::lock_guard lock(m_driver->m_gate.mutex());
+        type = m_driver->m_accessory;
+    }
+    setPanel(nullptr);
+    {
+        const QSignalBlocker block(m_list);
+        m_list->clear();
+        for (int t : m_entries.types)
+            m_list->addItem(accessoryName(t));
+        m_list->setCurrentRow(m_entries.indexOf(type));
+    }
+    showPanel(type);
+    finishOpening();
+}
+
+void CAttachmentPPage::keepPanelValues()
+{
+    if (auto* sipper = dynamic_cast<CSipperDlg*>(m_panel.get())) {
+        m_sipper = sipper->m_values;
+    } else if (auto* syringe = dynamic_cast<CSyringeSipperDlg*>(m_panel.get())) {
+        const CSyringeSipperDlg::Values& v = syringe->m_values;
+        m_syringeSpeed = v.speed;
+        m_syringeSipVolume = int(std::lround(v.sipVolume * 100));
+        m_syringePurgeVolume = int(std::lround(v.purgeVolume * 100));
+        m_syringeDwell = v.dwellTime;
+        m_syringeRinses = v.rinses;
+        m_syringeRecovery = v.recovery;
+    }
+}
+
+bool CAttachmentPPage::showPanel(int type)
+{
+    if (CAccessoryPanel* shown = accessoryPanel()) {
+        if (!shown->UpdateData(true))
+            return false;
+        keepPanelValues(); // a multi-cell count is taken only by OK
+        setPanel(nullptr);
+    }
+    m_type = type;
+    const bool locked = !editable();
+    AccessoryCommands& commands = *m_commands;
+    if (const int changer = changerTypeOf(type)) {
+        const int maxCells = cellCountOf(type);
+        setPanel(std::make_unique<CMultiCellDlg>(commands, maxCells, std::min(m_cells, maxCells), changer, !locked));
+    } else if (type == Sipper) {
+        setPanel(std::make_unique<CSipperDlg>(commands, m_sipper, !locked));
+    } else if (type == SyringeSipper) {
+        CSyringeSipperDlg::Values v{m_syringeSpeed,  m_syringeSipVolume / 100.0, m_syringePurgeVolume / 100.0,
+                                    m_syringeDwell, m_syringeRinses,             m_syringeRecovery};
+        setPanel(std::make_unique<CSyringeSipperDlg>(commands, v, !locked));
+    }
+    return true;
+}
+
+void CAttachmentPPage::selectionChanged()
+{
+    const int type = m_entries.typeOf(chosenRow());
+    if (type < 0 || type == m_type)
+        return;
+    if (!showPanel(type)) {
+        const QSignalBlocker block(m_list);
+        m_list->setCurrentRow(m_entries.indexOf(m_type));
+    }
+}
+
+void CAttachmentPPage::OnOK()
+{
+    CAttachmentPageBase::OnOK();
+    if (!openedHere())
+        return;
+    std::lock_guard lock(m_driver->m_gate.mutex());
+    CUVControl& d = *m_driver;
+    if (const int type = m_entries.typeOf(chosenRow()); type >= 0)
+        d.m_accessory = type;
+    if (CAccessoryPanel* shown = accessoryPanel(); shown && shown->UpdateData(true)) {
+        if (auto* cells = dynamic_cast<CMultiCellDlg*>(m_panel.get()); cells && changerTypeOf(d.m_accessory))
+            m_cells = cells->m_nCells;
+        else if ((d.m_accessory == Sipper && dynamic_cast<CSipperDlg*>(m_panel.get())) ||
+                 (d.m_accessory == SyringeSipper && dynamic_cast<CSyringeSipperDlg*>(m_panel.get())))
+            keepPanelValues();
+    }
+    d.m_cellsUsed = m_cells;
+    d.m_sipperSpeed = m_sipper.speed;
+    d.m_sipTime = m_sipper.sipTime;
+    d.m_rinseTime = m_sipper.purgeTime;
+    d.m_sipperDwell = m_sipper.dwellTime;
+    d.m_sipperRinseCount = m_sipper.rinses;
+    d.m_sipperSampleReturn = m_sipper.recovery;
+    d.m_syringeSpeed = m_syringeSpeed;
+    d.m_syringeSipVolume = m_syringeSipVolume;
+    d.m_syringeRinseVolume = m_syringePurgeVolume;
+    d.m_syringeDwell = m_syringeDwell;
+    d.m_syringeRinseCount = m_syringeRinses;
+    d.m_syringeSampleReturn = m_syringeRecovery;
+    d.m_rinseCounter = 0;
+    d.m_sequenceState = 0;
+    d.markSettingsChanged();
+}
+
+QString CAttachmentPPage::title() const
+{
+    return driverString(TitleId);
+}
+
+MethodText::Rows CAttachmentPPage::textRows() const
+{
+    std::lock_guard lock(m_driver->m_gate.mutex());
+    const CUVControl& d = *m_driver;
+    const auto seconds = [](int s) { return QString::asprintf("%i sec.", s); };
+    const auto yesNo = [](int v) { return driverString(v ? 5223 : 5224); };
+    MethodText::Rows rows{{driverString(5214), accessoryName(d.m_accessory)}};
+    if (changerTypeOf(d.m_accessory)) {
+        rows.append({driverString(5213), QString::asprintf("%i", d.m_cellsUsed)});
+    } else if (d.m_accessory == Sipper) {
+        static const int speeds[] = {5166, 5167, 5168};
+        rows.append({driverString(5215), d.m_sipperSpeed >= 0 && d.m_sipperSpeed < 3 ? driverString(speeds[d.m_sipperSpeed]) : QString()});
+        rows.append({driverString(5216), seconds(d.m_sipTime)});
+        rows.append({driverString(5217), seconds(d.m_rinseTime)});
+        rows.append({driverString(5218), seconds(d.m_sipperDwell)});
+        rows.append({driverString(5219), QString::asprintf("%i", d.m_sipperRinseCount)});
+        rows.append({driverString(5222), yesNo(d.m_sipperSampleReturn)});
+    } else if (d.m_accessory == SyringeSipper) {
+        const int s = d.m_syringeSpeed;
+        rows.append({driverString(5215), s >= 0 && s < 5 ? QString::asprintf("%g", SyringeSpeeds[s]) + " ml/sec." : QString()});
+        rows.append({driverString(5220), QString::asprintf("%2.2f ml", d.m_syringeSipVolume / 100.0)});
+        rows.append({driverString(5221), QString::asprintf("%2.2f ml", d.m_syringeRinseVolume / 100.0)});
+        rows.append({driverString(5218), seconds(d.m_syringeDwell)});
+        rows.append({driverString(5219), QString::asprintf("%i", d.m_syringeRinseCount)});
+        rows.append({driverString(5222), yesNo(d.m_syringeSampleReturn)});
+    }
+    return rows;
+}
+
+} // namespace UVCom

@@ -1,0 +1,346 @@
+// CUVControl: the driver object that every serial-generation family shares. It holds the link to
+// cmdlink32, the measurement settings, the run buffers and the history sink, and implements the
+// instrument interfaces over the cmdlink32 exports. A family class fixes its system type, lamp
+// change wavelength, ranges, move-time rule, name and lists.
+//
+// Calls into one object are serialised by the object's gate (SlotGuard.h): no window runs under
+// its lock, and calls during one answer busy. A background run fills its buffer on cmdlink32's
+// worker; the object reads the running flag and count.
+#pragma once
+
+#include "Container/Interfaces/ISpectroInstrument.h"
+#include "Platform/Storage/Storage.h"
+#include "Spectro/Instruments/CmdLink32/CmdLink32.h"
+#include "Spectro/Instruments/UVComSrc/Shared/SlotGuard.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace UVCom {
+
+using Platform::Com::ComObject;
+
+// cmdlink32 code to HRESULT (0 is S_OK; unknown codes E_UNEXPECTED).
+HRESULT translateLinkError(int code);
+
+// Texts of the driver's string table (the built-in English texts).
+QString driverString(int id);
+// The same text from the language library registered for a family build's class id in the
+// thread's language, when one is installed and has it; else the built-in text.
+QString driverString(int id, const CLSID& family);
+// A message of that table through the message service, captioned with the application name
+// (string captionId: the family's model name).
+// Answers the box's button (IDOK, IDCANCEL ...).
+int showDriverMessage(int id, unsigned style, QWidget* parent, int captionId = 5254);
+// The wait cursor while an instrument command runs.
+struct ScopedWaitCursor {
+    ScopedWaitCursor();
+    ~ScopedWaitCursor();
+    ScopedWaitCursor(const ScopedWaitCursor&) = delete;
+    ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
+};
+// The error box that matches an instrument HRESULT (owner: the window that owns the box, or none).
+void ReportInstrumentError(HRESULT hr, QWidget* owner, int captionId = 5254);
+// Returns once more than ms milliseconds have passed on the tick count, sleeping meanwhile; two
+// readings more than 5000 ms apart (a suspended machine) start the wait over.
+void WaitMilliseconds(DWORD ms);
+
+// The command level from which the instrument drives every accessory (below it: 3 and lower).
+inline constexpr int CommandLevelAllAccessories = 2;
+inline constexpr int IDS_UNSUPPORTED_ATTACHMENT = 5165;
+
+// Measurement states.
+enum DriverState { NotConnected = 0, Idle = 1, SpectrumRun = 2, TimeCourseRun = 3, BaselineRun = 4 };
+
+// Accessory codes, and the multi-cell units among them.
+enum Accessory { NoAccessory = 0, SixCell = 1, CellPositioner = 2, Sipper = 3, EightMicrocell = 4,
+                 SixteenMicrocell = 5, TwelveCell = 6, SyringeSipper = 7 };
+bool isCellChanger(int accessory);
+bool isSipper(int accessory); // the sipper or the syringe sipper
+int cellCountOf(int accessory);                // 0 for no multi-cell unit
+int cellMoveTimeOf(int accessory);             // ms of one move; 3000 without a unit
+int cellTravelTimeOf(int accessory, long cells); // ms over that many cells; 5000 without a unit
+// Entries of a family's slit-width and sampling-interval lists, by system type.
+int slitCountOf(int systemType);
+int samplingCountOf(int systemType);
+
+class CInstrumentPPage;
+class CAttachmentPPage;
+struct FamilyModel;
+
+class CUVControl : public ComObject<ISpectroInstrument, ISpectroInstrumentSettings, ISpectroInstrumentScan,
+                                    ISpectroInstrumentCellChanger, ISpectroInstrumentSipper, IPersistStream,
+                                    ISpectroInstrumentAdvise> {
+public:
+    ~CUVControl() override;
+
+    // ISpectroInstrument
+    HRESULT ShowConfigDialog(QWidget* parent) override;
+    HRESULT Connect() override;
+    HRESULT Disconnect() override;
+    HRESULT GetIcons(QIcon* small, QIcon* large) override;
+    HRESULT GetName(char* buffer, int size) override;
+    HRESULT Reserved(void*) override { return E_NOTIMPL; }
+    HRESULT InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey) override;
+    HRESULT InitializeInstrument(QWidget* parent) override;
+    HRESULT CheckCommunication() override;
+    HRESULT IsBusy(BOOL* busy) override;
+    HRESULT GetInitStatus(BOOL* initialized) override;
+    // The same query with the instrument's command level (0, 1 or 2).
+    HRESULT readInitStatus(BOOL* initialized, int* commandLevel);
+    HRESULT StartMeasurement() override;
+    HRESULT StopMeasurement() override;
+
+    // ISpectroInstrumentSettings
+    HRESULT AutoZero() override;
+    HRESULT GetMeasurementMode(int* mode) override;
+    HRESULT GetMeasurementModeList(VARIANT* names) override;
+    HRESULT GetDataPoint(double* x, double* y, long index, long* state) override;
+    HRESULT GetLightSourceList(VARIANT* names) override;
+    HRESULT GetLampStatus(long lamp, BOOL* on) override;
+    HRESULT Reserved2(void*, void*) override { return E_NOTIMPL; }
+    HRESULT GetPhotometricMode(int* mode) override;
+    HRESULT GetPhotometricModeList(VARIANT* names, VARIANT* units) override;
+    HRESULT HasPropertyPage(long page, BOOL* has) override;
+    HRESULT ReadSettings() override;
+    HRESULT GetPropertyPageNames(VARIANT* names) override;
+    HRESULT GetPropertyPage(long page, IUnknown** out) override;
+    HRESULT GetSamplingInterval(int* index) override;
+    HRESULT GetSamplingIntervalList(VARIANT* texts) override;
+    HRESULT GetScanSpeed(int* index) override;
+    HRESULT GetScanSpeedList(VARIANT* names) override;
+    HRESULT GetTimeInterval(double* seconds) override;
+    HRESULT GetMinTimeInterval(double* seconds) override;
+    HRESULT GetMeasurementTime(double* seconds) override;
+    HRESULT SetMeasurementMode(int mode) override;
+    HRESULT SetLampStatus(long lamp, BOOL on) override;
+    HRESULT Reserved3(void*, void*, void*) override { return E_NOTIMPL; }
+    HRESULT SetPhotometricMode(int mode) override;
+    HRESULT ApplySettings() override;
+    HRESULT SetSamplingInterval(int index) override;
+    HRESULT SetScanSpeed(int index) override;
+    HRESULT SetTimeInterval(double seconds) override;
+    HRESULT SetMeasurementTime(double seconds) override;
+
+    // ISpectroInstrumentScan
+    HRESULT StartBaselineCorrection(double wl1, double wl2) override;
+    HRESULT GetCurrentData(double* wavelength, double* value) override;
+    HRESULT GetScanRange(double* start, double* end) override;
+    HRESULT GetSlitWidth(int* index) override;
+    HRESULT GetSlitWidthList(VARIANT* texts) override;
+    HRESULT GetWavelengthRange(double* minimum, double* maximum) override;
+    HRESULT SetScanRange(double wl1, double wl2) override;
+    HRESULT SetSlitWidth(int index) override;
+    HRESULT GoToWavelength(double nm) override;
+    HRESULT GetWavelengthMoveTime(double from, double to, double* ms) override;
+    HRESULT GetInstrumentStatus(long* status) override;
+    HRESULT GetLampChangeWavelength(double* nm) override;
+
+    // ISpectroInstrumentCellChanger
+    HRESULT GetCellPosition(long* cell) override;
+    HRESULT GetCellCount(long* count) override;
+    HRESULT GetUsedCellCount(long* count) override;
+    HRESULT MoveToCell(long cell) override;
+    HRESULT GetCellMoveTime(long* ms) override;
+    HRESULT GetCellTravelTime(long cells, long* ms) override;
+    HRESULT IsCellChangerAttached(BOOL* attached) override;
+    HRESULT InitializeCellChanger() override;
+
+    // ISpectroInstrumentSipper (IsBusy is the one above)
+    HRESULT ControlAutoSampleChanger(long signal) override;
+    HRESULT DrivePump(long speed, long direction, double amount) override;
+    HRESULT AdvanceSipperSequence(long* state, long parameter) override;
+    HRESULT ExecuteSipperOperation(long operation, BOOL flag) override;
+    HRESULT GetSipperSequenceStatus(long* state, long* remaining) override;
+    HRESULT GetSipperOperationList(VARIANT* names) override;
+    HRESULT GetPumpSpeedList(VARIANT* texts) override;
+    HRESULT GetStartKeyStatus(BOOL* pressed) override;
+    HRESULT IsSipperAttached(BOOL* attached) override;
+    // Ends a sip or rinse that waits (for the start key or a dwell time) at once, then stops the
+    // syringe pump.
+    HRESULT StopPump() override;
+    HRESULT GetSipperType(long* type) override;
+
+    // IPersistStream: the class id, then the 32 settings fields (UVControlPersist.cpp).
+    HRESULT GetClassID(CLSID* clsid) override;
+    HRESULT IsDirty() override;
+    HRESULT Load(IStream* stream) override;
+    HRESULT Save(IStream* stream, BOOL clearDirty) override;
+    HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
+
+    // ISpectroInstrumentAdvise
+    HRESULT Advise(IUnknown* sink) override;
+    HRESULT Unadvise() override;
+
+    // Maintenance operations for the driver's pages.
+    // A background fine baseline over the whole range (families of system types 2, 6 and 9).
+    HRESULT StartFineBaseline();
+    // Minutes a lamp has been lit (0 the D2 lamp, 1 the WI lamp): E_UNEXPECTED, still connected,
+    // when the firmware lacks the command; reset to zero.
+    HRESULT GetLampUsedTime(int lamp, double* minutes);
+    HRESULT ResetLampUsedTime(int lamp);
+    // Lines for the instrument's history, when a sink is registered (one array).
+    void addHistoryLines(const QStringList& lines);
+    // The wavelength the instrument stands at, tenths of a nanometre.
+    HRESULT GetScanWavelength(int* tenths);
+    // Zero-order light: energy mode, the WI lamp as source, the gains at 0, wavelength 0; any
+    // failure disconnects. Leaving it goes back to the wavelength given and applies the settings.
+    HRESULT SetZeroOrderLight();
+    HRESULT LeaveZeroOrderLight(int returnTenths);
+    // Locks the optical bench for transport; the driver is disconnected whatever the outcome.
+    HRESULT LockPhotometer();
+
+    // Accessory operations for the accessory page's panels, with the panel's values (its accessory
+    // need not be stored yet). Each needs the link and the idle state.
+    HRESULT InitializeChanger(int changerType); // 1..5; nothing is sent below command level 2
+    HRESULT PumpSipper(int speed, int seconds); // the sipper's pump, negative seconds pump back
+    HRESULT SetSipperLed(bool on);              // the syringe sipper's LED
+    HRESULT DriveSyringe(int speed, int mode, int amount); // one stroke, amount in hundredths of a ml
+    HRESULT IsSyringeInitialized(BOOL* initialized);
+
+    // State, for the family classes and tests.
+    const FamilyModel& model() const { return *m_model; }
+    const CLSID& classId() const { return m_classId; }
+    // A text of the string table in this build's language (its class id's language library).
+    QString text(int id) const { return driverString(id, m_classId); }
+    int state() const { return m_state; }
+    int systemType() const { return m_systemType; }
+    int port() const { return m_port; }
+    size_t scanBufferBytes() const { return m_scanBytes; }
+    int familyCode() const { return m_familyCode; }
+    bool settingsChanged() const { return m_settingsChanged; }
+    void markSettingsChanged() { m_settingsChanged = true; }
+    int lampChangeWavelength() const { return m_lampChangeWavelength; }
+    void setLampChangeWavelength(int tenths) { m_lampChangeWavelength = tenths; }
+    const QStringList& slitWidths() const { return m_slitWidths; }
+    int sequenceState() const { return m_sequenceState; }
+    int rinseCounter() const { return m_rinseCounter; }
+
+protected:
+    // The family's row of the model table and the build's class id.
+    CUVControl(const FamilyModel& model, const CLSID& classId);
+
+    const FamilyModel* m_model;
+    int m_familyCode = -1;
+    CLSID m_classId{};                         // the family's; recorded in the settings stream
+    int m_lampChangeWavelength = 3600;         // tenths of a nanometre
+    std::vector<unsigned> m_samplingIntervals; // hundredths of a nanometre
+    QStringList m_slitWidths;
+    std::unique_ptr<CInstrumentPPage> m_instrumentPage; // page 0, made by the family
+    std::unique_ptr<CAttachmentPPage> m_attachmentPage; // page 1
+
+private:
+    friend class CInstrumentPPage; // the pages edit the settings under the object's lock
+    friend class CAttachmentPPage;
+
+private:
+    // A stored value to the caller (0x80040001 before InitFromRegistry, E_POINTER for no place).
+    template <typename T, typename V> HRESULT readStored(T* out, V value) const;
+    // A setting stored when valid (E_INVALIDARG otherwise), marking the settings changed.
+    HRESULT storeSetting(int& field, int value, bool valid);
+    HRESULT needLinkIdle() const;                  // E_HANDLE, 0x800400AA or S_OK
+    void addHistory(const QStringList& lines); // to the history sink, one array
+    // An accessory above 3 at a command level below 2 becomes none (true when it did); the
+    // message that says so is shown outside the lock.
+    bool resetUnsupportedAccessory(int level, int& accessory) const;
+    void showUnsupportedAccessory(SlotGuard& guard);
+    HRESULT failAndDisconnect();                   // the link's code, translated; the link closed
+    HRESULT validate();                            // before apply, run start and baseline start
+    HRESULT applyLocked();
+    HRESULT isBusyLocked(BOOL* busy);
+    HRESULT stopLocked();
+    void disconnectLocked();
+    int samplingCode() const;
+    bool wavelengthInRange(int tenths) const;     // by system type
+    BkgMeasurementHeader* scanHeader();
+    // Cell-changer steps over the command library (each needs the link and the idle state).
+    HRESULT commandLevel(int* level);
+    HRESULT changerType(int* type);      // 0 none, 1..5
+    HRESULT cellPosition(int* position); // 1-based
+    HRESULT stepCell(int direction);     // 0 forward, 1 back
+    HRESULT moveToCell(int cell);        // 0-based
+    HRESULT startBaseline(bool fine);
+    // Sipper steps (each needs the link and the idle state).
+    int rinseCount() const; // of the fitted sipper
+    HRESULT sipperLed(bool on);
+    HRESULT autoSampleSignal(int signal);
+    HRESULT syringeCommand(int speed, int mode, int amount);
+    HRESULT waitKeyRelease();       // 0x8004041D after the link's time-out, E_ABORT on StopPump
+    HRESULT dwell(DWORD ms);        // E_ABORT on StopPump
+    HRESULT sip(bool autoSampler);
+    HRESULT rinse(bool autoSampler);
+    HRESULT sipperOperation(long operation, bool flag);
+
+    // What the gate reads of this object (under its lock).
+    struct GateState : GateView {
+        explicit GateState(const CUVControl& control) : self(control) {}
+        bool initialised() const override { return self.m_initialised; }
+        bool linked() const override { return self.m_link != nullptr; }
+        bool idle() const override { return self.m_state == Idle; }
+        const CUVControl& self;
+    };
+    GateState m_gateState{*this};
+    mutable DriverGate m_gate{m_gateState}; // every slot enters through it
+    UVSystemHandle m_link = nullptr;
+    int m_state = NotConnected;
+    bool m_initialised = false;
+    Platform::Registry::Key m_registryRoot; // the root InitFromRegistry was given
+    QString m_portSettingsKey;
+    std::vector<std::uint64_t> m_scanBuffer; // a BkgMeasurementHeader and its values
+    size_t m_scanBytes = 0;
+    std::vector<std::uint64_t> m_baselineBuffer;
+    int m_runStart = 0, m_runEnd = 0, m_runSampling = 0, m_runKind = 0, m_runPhotometricMode = 0;
+    int m_appliedPhotometricMode = 1;
+    int m_systemType = -1;
+    ComPtr<IHistoryAdviseSink> m_history;
+    bool m_settingsChanged = false;
+    int m_rinseCounter = 0;
+    int m_sequenceState = 0; // 0 rinsing, 1 rinses done, 2 sample in
+    std::atomic<bool> m_pumpStop{false};
+
+public:
+    // Settings (tenths of a nanometre and of a second, as stored).
+    int m_port = 1;
+    int m_photometricMode = 1; // 0 transmittance, 1 absorbance, 2 energy, 3 reflectance
+    int m_slitIndex = 0;
+    int m_scanSpeed = 0;
+    int m_samplingIndex = 0;
+    int m_timeInterval = 1;
+    int m_measurementTime = 100;
+    int m_detector = 0;
+    int m_pmtGain = 0;
+    int m_pbsGain = 0;
+    int m_lightSourceMode = 0;
+    int m_scanStart = 7000;
+    int m_scanEnd = 4000;
+    int m_detectorChangeWavelength = 8300;
+    int m_counterDirection = 0;
+    int m_detectorMode = 0;
+    int m_slitProgram = 0;
+    int m_measurementMode = 0;
+    int m_accessory = 0;
+    int m_cellsUsed = 0;
+    // Sipper (accessory 3): pump speed index, sip, rinse and dwell times in seconds, rinses per
+    // sequence, sample returned after the reading.
+    int m_sipperSpeed = 0;
+    int m_sipTime = 4;
+    int m_rinseTime = 4;
+    int m_sipperDwell = 2;
+    int m_sipperRinseCount = 0;
+    int m_sipperSampleReturn = 0;
+    // Syringe sipper (accessory 7): volumes in hundredths of a millilitre, dwell in seconds.
+    int m_syringeSpeed = 0;
+    int m_syringeSipVolume = 200;
+    int m_syringeRinseVolume = 200;
+    int m_syringeDwell = 2;
+    int m_syringeRinseCount = 0;
+    int m_syringeSampleReturn = 0;
+};
+
+} // namespace UVCom

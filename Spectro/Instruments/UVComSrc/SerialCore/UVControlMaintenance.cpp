@@ -1,0 +1,96 @@
+// Maintenance operations of the driver object for the maintenance page: zero-order light and the
+// way back from it, and the photometer lock for transport.
+#include "Spectro/Instruments/UVComSrc/SerialCore/UVControl.h"
+
+#include <mutex>
+
+namespace UVCom {
+
+HRESULT CUVControl::GetScanWavelength(int* tenths)
+{
+    const SlotGuard guard(m_gate, NeedInstrument, tenths != nullptr);
+    if (!guard)
+        return guard.result();
+    short wavelength = 0;
+    if (!GetUVScanWavelength(m_link, &wavelength))
+        return failAndDisconnect();
+    *tenths = wavelength;
+    return S_OK;
+}
+
+HRESULT CUVControl::SetZeroOrderLight()
+{
+    const SlotGuard guard(m_gate, NeedInstrument);
+    if (!guard)
+        return guard.result();
+    const int t = m_systemType;
+    // The gains that the zero-order beam must not overdrive, by system type.
+    const bool pbs = t == 0 || t == 2 || t == 6 || t == 9;
+    const bool pmt = t == 0 || t == 1 || t == 3 || t == 4;
+    if (!pbs && !pmt)
+        return INSTR_E_TYPE;
+    int wiOn = 0;
+    if (!SetUVScanMode(m_link, 2) || !GetUVWILampStatus(m_link, &wiOn) || (!wiOn && !SetUVWILampStatus(m_link, 1)) ||
+        !SetUVLightSource(m_link, 0) || (pbs && !SetUVPbsGain(m_link, 0)) || (pmt && !SetUVPMTGain(m_link, 0)) ||
+        !SetUVScanWavelength(m_link, 0))
+        return failAndDisconnect();
+    return S_OK;
+}
+
+HRESULT CUVControl::LeaveZeroOrderLight(int returnTenths)
+{
+    if (HRESULT hr = CheckCommunication(); FAILED(hr))
+        return hr;
+    if (HRESULT hr = GoToWavelength(returnTenths / 10.0); FAILED(hr))
+        return hr;
+    return ApplySettings();
+}
+
+HRESULT CUVControl::LockPhotometer()
+{
+    const SlotGuard guard(m_gate, NeedInstrument);
+    if (!guard)
+        return guard.result();
+    const bool locked = SetUVSystemLock(m_link, 0x80);
+    const HRESULT hr = locked ? S_OK : translateLinkError(GetLastUVSystemError(m_link));
+    disconnectLocked(); // a locked bench answers nothing more until it is switched off
+    return hr;
+}
+
+HRESULT CUVControl::PumpSipper(int speed, int seconds)
+{
+    std::lock_guard lock(m_gate.mutex());
+    if (speed < 0 || speed > 2 || seconds < -64 || seconds > 64)
+        return E_INVALIDARG;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    return ControlUVSipper(m_link, BYTE(speed), seconds) ? S_OK : failAndDisconnect();
+}
+
+HRESULT CUVControl::SetSipperLed(bool on)
+{
+    std::lock_guard lock(m_gate.mutex());
+    return sipperLed(on);
+}
+
+HRESULT CUVControl::DriveSyringe(int speed, int mode, int amount)
+{
+    std::lock_guard lock(m_gate.mutex());
+    return syringeCommand(speed, mode, amount);
+}
+
+HRESULT CUVControl::IsSyringeInitialized(BOOL* initialized)
+{
+    std::lock_guard lock(m_gate.mutex());
+    if (!initialized)
+        return E_POINTER;
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    int answer = 0;
+    if (!IsUVSipper2Initialized(m_link, &answer))
+        return failAndDisconnect();
+    *initialized = answer ? TRUE : FALSE;
+    return S_OK;
+}
+
+} // namespace UVCom

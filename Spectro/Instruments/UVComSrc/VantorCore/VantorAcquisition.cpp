@@ -1,0 +1,360 @@
+// CVantorDevice's data acquisition: the scan worker and its buffer, stop and cancel, the baseline
+// and the current value.
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorDeviceSteps.h"
+
+#include "Common/TevUI/DocView.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Platform/Registry/Registry.h"
+#include "Spectro/Instruments/CmdLink3/Protocol.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <new>
+
+namespace {
+
+constexpr int EmptyReadLimit = 10;
+
+// The worker's message goes to the GUI thread, queued: the worker never waits for the box.
+void postNoDataMessage()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app, [] { TevUtil::AfxMessageBox(IDS_NO_SCAN_DATA, MB_OK); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+using namespace VantorSteps;
+
+HRESULT CVantorDevice::ValidateScanSettings()
+{
+    return m_settings.samplingInterval == 0 ? E_INVALIDARG : S_OK;
+}
+
+HRESULT CVantorDevice::StartAcquisition(int kind)
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    if (kind != 0 && kind != 1)
+        return E_INVALIDARG;
+    if (const HRESULT hr = ValidateScanSettings(); hr != S_OK)
+        return hr;
+    const Settings& s = m_settings;
+    int points = 0;
+    if (kind == 1) {
+        if (s.timeInterval <= 0 || s.measurementTime < 0)
+            return E_INVALIDARG;
+        points = s.measurementTime / s.timeInterval + 1;
+    } else {
+        if (s.samplingInterval < 0 || s.scanStart < s.scanEnd)
+            return E_INVALIDARG;
+        points = (s.scanStart - s.scanEnd) / s.samplingInterval + 1;
+    }
+    // The last worker has ended before its buffer is replaced.
+    joinWorker();
+    m_buffer.reset(new (std::nothrow) float[points]());
+    if (!m_buffer)
+        return E_OUTOFMEMORY;
+
+    int error = 0;
+    BOOL exchanged = TRUE;
+    if (kind == 0) {
+        exchanged = Uv3SetWLScanParam(m_handle, &error, s.scanStart, s.scanEnd, s.samplingInterval);
+    } else {
+        // The worker owns the link during the scan: the wavelength is read now and answered then.
+        int wavelength = 0;
+        exchanged = Uv3GetWavelength(m_handle, &error, &wavelength);
+        if (exchanged && (error == 0 || error == UV3ERR_REFUSED)) {
+            m_timeScanWavelength = wavelength;
+            error = 0;
+        }
+    }
+    if (exchanged && error == 0)
+        exchanged = Uv3StartDataAcquisition(m_handle, &error, kind, FALSE);
+    WORD progress = 0;
+    if (exchanged && error == 0)
+        exchanged = Uv3CheckDataAcquisition(m_handle, &error, &progress);
+    if (!exchanged || error != 0) {
+        m_buffer.reset();
+        return fail(exchanged);
+    }
+
+    m_scanKind = kind;
+    m_scanPhotometricMode = s.photometricMode;
+    m_received = 0;
+    if (kind == 1) {
+        m_scanTimeInterval = s.timeInterval;
+        m_state = TimeScan;
+    } else {
+        m_scanStart = s.scanStart;
+        m_scanEnd = s.scanEnd;
+        m_scanInterval = s.samplingInterval;
+        m_state = WavelengthScan;
+    }
+    m_job.handle = m_handle;
+    m_job.points = points;
+    m_job.running = true;
+    m_job.stop = false;
+    m_job.stairCorrection = s.stairCorrection;
+    m_job.buffer = m_buffer.get();
+    m_job.received = &m_received;
+    m_job.lastError = 0;
+    m_job.failed = false;
+    m_worker = std::thread(&CVantorDevice::ScanThreadProc, &m_job);
+    return S_OK;
+}
+
+bool CVantorDevice::FetchScanData(ScanJob* job, int* emptyReads, Pacer* pacer)
+{
+    const int have = job->received->load();
+    int count = job->points - have;
+    int state = 0, first = 0, acquired = 0, error = 0;
+    pacer->pace();
+    const BOOL exchanged = Uv3GetScanData(job->handle, &error, job->stairCorrection, have == 0 ? 0 : 1, &count,
+                                          &state, &first, &acquired, job->buffer + have);
+    if (!exchanged || error != 0) {
+        job->lastError = GetLastUv3SystemError(job->handle, nullptr);
+        job->failed = !exchanged;
+        return false;
+    }
+    if (count < 0)
+        count = 0;
+    if (count > job->points - have)
+        count = job->points - have;
+    // The points are in the buffer; the count publishes them.
+    job->received->fetch_add(count);
+    *emptyReads = count > 0 ? 0 : *emptyReads + 1;
+    return true;
+}
+
+void CVantorDevice::ScanThreadProc(ScanJob* job)
+{
+    int emptyReads = 0;
+    Pacer pacer;
+    auto endWithError = [job](BOOL exchanged) {
+        job->lastError = GetLastUv3SystemError(job->handle, nullptr);
+        job->failed = !exchanged;
+        job->running = false;
+    };
+    bool cancelled = false;
+    for (;;) {
+        int error = 0;
+        if (job->stop && !cancelled) {
+            pacer.pace();
+            const BOOL exchanged = Uv3CancelDataAcquisition(job->handle, &error);
+            if (!exchanged || error != 0)
+                return endWithError(exchanged);
+            cancelled = true;
+        }
+        WORD progress = 0;
+        pacer.pace();
+        const BOOL exchanged = Uv3CheckDataAcquisition(job->handle, &error, &progress);
+        if (!exchanged || error != 0)
+            return endWithError(exchanged);
+        if (progress == ProgressRunning && !cancelled) {
+            if (*job->received < job->points && !FetchScanData(job, &emptyReads, &pacer)) {
+                job->running = false;
+                return;
+            }
+            continue;
+        }
+        // Complete (or cancelled): one more read at most after a stop, else all that is missing.
+        while (*job->received < job->points) {
+            if (!FetchScanData(job, &emptyReads, &pacer)) {
+                job->running = false;
+                return;
+            }
+            if (emptyReads >= EmptyReadLimit) {
+                postNoDataMessage();
+                break;
+            }
+            if (job->stop)
+                break;
+        }
+        job->running = false;
+        return;
+    }
+}
+
+HRESULT CVantorDevice::Stop()
+{
+    if (m_handle && m_waiting)
+        return INSTR_E_BUSY;
+    return endJob(true);
+}
+
+HRESULT CVantorDevice::Cancel()
+{
+    if (m_handle && m_waiting)
+        return INSTR_E_BUSY;
+    return endJob(false);
+}
+
+HRESULT CVantorDevice::endJob(bool stopping)
+{
+    if (!m_handle)
+        return E_HANDLE;
+    int error = 0;
+    switch (m_state) {
+    case Initialising:
+    case Baseline: {
+        const BOOL exchanged = m_state == Initialising ? Uv3CancelInitialization(m_handle, &error)
+                                                       : Uv3CancelBaseline(m_handle, &error);
+        if (exchanged && error == 0) {
+            m_state = Idle;
+            return S_OK;
+        }
+        if (!stopping)
+            return MapUv3Error(GetLastUv3SystemError(m_handle, nullptr));
+        m_state = Idle;
+        return fail(exchanged);
+    }
+    case WavelengthScan:
+    case TimeScan: {
+        m_job.stop = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_stopWaitMs);
+        while (m_job.running) {
+            if (stopping && std::chrono::steady_clock::now() > deadline)
+                return INSTR_E_TIMEOUT;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        joinWorker();
+        if (!m_job.failed)
+            m_state = Idle;
+        return MapUv3Error(m_job.lastError);
+    }
+    default:
+        return INSTR_E_NOT_AVAILABLE;
+    }
+}
+
+HRESULT CVantorDevice::GetReceivedCount(int* count)
+{
+    if (m_waiting)
+        return INSTR_E_BUSY;
+    if (!count)
+        return E_INVALIDARG;
+    if (m_scanKind != 0 && m_scanKind != 1)
+        return INSTR_E_NOT_AVAILABLE;
+    *count = m_received;
+    return S_OK;
+}
+
+HRESULT CVantorDevice::GetDataPoint(int index, double* x, double* y)
+{
+    if (m_waiting)
+        return INSTR_E_BUSY;
+    if (!x || !y)
+        return E_INVALIDARG;
+    if ((m_scanKind != 0 && m_scanKind != 1) || !m_buffer || index < 0 || index >= m_received)
+        return INSTR_E_NOT_AVAILABLE;
+    *y = m_buffer[index];
+    *x = m_scanKind == 0 ? (m_scanStart - double(index) * m_scanInterval) * 0.01
+                         : double(index) * m_scanTimeInterval;
+    return S_OK;
+}
+
+HRESULT CVantorDevice::GetCurrentData(float* value)
+{
+    if (!value)
+        return E_INVALIDARG;
+    BOOL busy = FALSE;
+    if (const HRESULT hr = PollBusy(&busy); FAILED(hr))
+        return hr;
+    if (!busy) {
+        if (!m_handle)
+            return E_HANDLE;
+        int error = 0;
+        BOOL exchanged = TRUE;
+        if (m_tcReading) {
+            if (m_tcFirstPending) {
+                exchanged = Uv3TcCurrentDataExec(m_handle, &error);
+                if (!exchanged || error != 0)
+                    return fail(exchanged);
+                m_tcFirstPending = false;
+            }
+            exchanged = Uv3TcCurrentDataCheck(m_handle, &error, value);
+        } else {
+            exchanged = Uv3GetCurrentData(m_handle, &error, value);
+        }
+        return exchanged && error == 0 ? S_OK : fail(exchanged);
+    }
+    switch (m_state) {
+    case WavelengthScan:
+    case TimeScan: {
+        const int received = m_received;
+        *value = received > 0 ? m_buffer[received - 1] : 0.0f;
+        return S_OK;
+    }
+    case Baseline:
+        *value = 0.0f;
+        return S_OK;
+    default:
+        return INSTR_E_BUSY;
+    }
+}
+
+HRESULT CVantorDevice::GetCurrentWavelength(int* wavelength)
+{
+    if (!wavelength)
+        return E_INVALIDARG;
+    BOOL busy = FALSE;
+    if (const HRESULT hr = PollBusy(&busy); FAILED(hr))
+        return hr;
+    if (busy) {
+        switch (m_state) {
+        case Initialising:
+            return INSTR_E_BUSY;
+        case WavelengthScan:
+            *wavelength = m_scanStart - m_received * m_scanInterval;
+            return S_OK;
+        case TimeScan:
+            *wavelength = m_timeScanWavelength;
+            return S_OK;
+        default:
+            break;
+        }
+    }
+    if (!m_handle)
+        return E_HANDLE;
+    int error = 0;
+    const BOOL exchanged = Uv3GetWavelength(m_handle, &error, wavelength);
+    if (exchanged && error == 0)
+        return S_OK;
+    WORD status = 0;
+    if (exchanged && GetLastUv3SystemError(m_handle, &status) == UV3ERR_REFUSED && status == 0xFFEB)
+        return S_OK;
+    return fail(exchanged);
+}
+
+HRESULT CVantorDevice::StartBaseline(int start, int end, int interval)
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    if (!(m_settings.sampleDetectorUnit == 2 && m_settings.referenceDetectorUnit == 2)) {
+        int error = 0, pbs = 0;
+        const BOOL exchanged = Uv3PbSTempPIDCheck(m_handle, &error, &pbs);
+        if (!exchanged)
+            return fail(exchanged);
+        if (error == 0 && pbs == 4)
+            showNotice(IDS_PBS_TOO_HOT);
+    }
+    Chain c;
+    if (!c(Uv3SetWLScanParam(m_handle, &c.error, start, end, interval)) || !c(Uv3ExecuteBaseline(m_handle, &c.error)))
+        return fail(c.exchanged);
+    m_baselineEndStatus = 0;
+    m_state = Baseline;
+    return S_OK;
+}

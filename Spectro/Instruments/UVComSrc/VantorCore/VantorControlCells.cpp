@@ -1,0 +1,97 @@
+// CVantorControl's cell changer slots (the changer's facts are rows of the family's attachments).
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorControl.h"
+
+#include "Spectro/Instruments/UVComSrc/VantorCore/AttachmentPpg.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/CommConfigPpg.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/InstrumentPpg.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/ConfigPps.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/MaintenancePages.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/XYStageConfig.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/SystemInitDlg.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/XYStageStatusDlg.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace UVCom {
+
+// ---- ISpectroInstrumentCellChanger ------------------------------------------------------------
+
+HRESULT CVantorControl::GetCellPosition(long* cell)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    if (!isVantorCellChanger(m_attachment))
+        return INSTR_E_NO_ACCESSORY;
+    int position = 0;
+    const HRESULT hr = m_device.GetCellPosition(&position);
+    if (SUCCEEDED(hr) && cell)
+        *cell = position;
+    return hr;
+}
+
+HRESULT CVantorControl::GetCellCount(long* count)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    const int n = vantorCellCount(m_attachment);
+    if (count)
+        *count = n;
+    return n > 0 ? S_OK : INSTR_E_NO_ACCESSORY;
+}
+
+HRESULT CVantorControl::GetUsedCellCount(long* count)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    if (!isVantorCellChanger(m_attachment))
+        return INSTR_E_NO_ACCESSORY;
+    if (count)
+        *count = m_usedCells;
+    return S_OK;
+}
+
+HRESULT CVantorControl::MoveToCell(long cell)
+{
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
+    if (!isVantorCellChanger(m_attachment))
+        return INSTR_E_NO_ACCESSORY;
+    if (cell == -3)
+        cell = 0;
+    return m_device.MoveToCell(int(cell));
+}
+
+HRESULT CVantorControl::IsCellChangerAttached(BOOL* attached)
+{
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
+    if (!attached)
+        return E_INVALIDARG;
+    *attached = isVantorCellChanger(m_attachment) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT CVantorControl::InitializeCellChanger()
+{
+    const SlotGuard guard(m_gate, NeedNothing);
+    if (!guard)
+        return guard.result();
+    const int code = vantorMultiCellCode(m_attachment);
+    if (code == 0)
+        return INSTR_S_INIT_STEP_FAILED; // no such attachment
+    return m_device.InitializeMultiCell(code);
+}
+
+} // namespace UVCom

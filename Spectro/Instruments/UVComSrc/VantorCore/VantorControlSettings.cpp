@@ -1,0 +1,390 @@
+// CVantorControl's measurement settings: stored, validated and sent to the instrument.
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorControl.h"
+
+#include "Spectro/Instruments/UVComSrc/VantorCore/AttachmentPpg.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/CommConfigPpg.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/InstrumentPpg.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/ConfigPps.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/MaintenancePages.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/XYStageConfig.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/SystemInitDlg.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/XYStageStatusDlg.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace UVCom {
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+constexpr int AccumulationOfSpeed[4] = {1, 2, 4, 8};
+constexpr double MinTimeInterval = double(0.1f); // the single-precision 0.1, widened
+
+HRESULT stringArray(VARIANT* out, std::initializer_list<UINT> ids)
+{
+    QStringList texts;
+    for (UINT id : ids)
+        texts << vantorString(id);
+    return textArray(out, texts);
+}
+
+} // namespace
+
+// ---- ISpectroInstrumentSettings ---------------------------------------------------------------
+
+HRESULT CVantorControl::AutoZero()
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    return m_device.AutoZero(FALSE);
+}
+
+HRESULT CVantorControl::GetMeasurementMode(int* mode)
+{
+    return readStored(mode, m_measurementMode);
+}
+
+HRESULT CVantorControl::GetMeasurementModeList(VARIANT* names)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    return stringArray(names, {5128, 5129});
+}
+
+HRESULT CVantorControl::GetDataPoint(double* x, double* y, long index, long* state)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    int count = 0;
+    if (HRESULT hr = m_device.GetReceivedCount(&count); FAILED(hr)) {
+        if (state)
+            *state = 2;
+        return hr;
+    }
+    if (index >= count) {
+        if (state)
+            *state = 2;
+        return S_OK;
+    }
+    double px = 0, py = 0;
+    if (HRESULT hr = m_device.GetDataPoint(int(index), &px, &py); FAILED(hr)) {
+        if (state)
+            *state = 2;
+        return hr;
+    }
+    if (x)
+        *x = m_runKind == 1 ? px * 0.1 : px; // a time scan's times: tenths of a second to seconds
+    if (y)
+        *y = py;
+    if (state)
+        *state = index == count - 1 ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT CVantorControl::GetLightSourceList(VARIANT* names)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    return stringArray(names, {5135, 5134});
+}
+
+HRESULT CVantorControl::GetLampStatus(long lamp, BOOL* on)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    BOOL lit = FALSE;
+    const HRESULT hr = m_device.IsLampOn(int(lamp), &lit);
+    if (SUCCEEDED(hr) && on)
+        *on = lit ? TRUE : FALSE;
+    return hr;
+}
+
+HRESULT CVantorControl::Reserved2(void*, void*)
+{
+    return Reserved(nullptr);
+}
+
+HRESULT CVantorControl::GetPhotometricMode(int* mode)
+{
+    return readStored(mode, m_device.settings().photometricMode);
+}
+
+HRESULT CVantorControl::GetPhotometricModeList(VARIANT* names, VARIANT* units)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    if (HRESULT hr = stringArray(names, {5131, 5130, 5132, 5133}); FAILED(hr))
+        return hr == E_POINTER ? hr : E_OUTOFMEMORY;
+    if (HRESULT hr = stringArray(units, {5181, 5180, 5182, 5183}); FAILED(hr)) {
+        VariantClear(names);
+        return hr == E_POINTER ? hr : E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+HRESULT CVantorControl::HasPropertyPage(long page, BOOL* has)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    const bool exists = page == 0 || page == 1;
+    if (has)
+        *has = exists ? TRUE : FALSE;
+    return exists ? S_OK : E_NOTIMPL;
+}
+
+HRESULT CVantorControl::ReadSettings()
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    if (HRESULT hr = m_device.ReadSettings(); FAILED(hr))
+        return hr;
+    const CVantorDevice::Settings& s = m_device.settings();
+    HRESULT hr = S_OK;
+    const auto it = std::find(m_samplingIntervals.begin(), m_samplingIntervals.end(), unsigned(s.samplingInterval));
+    if (it == m_samplingIntervals.end())
+        hr = E_UNEXPECTED; // the rest is still taken over
+    else
+        m_samplingIndex = int(it - m_samplingIntervals.begin());
+    m_singleBeam = s.beamMode != 0;
+    m_srInverse = s.sampleReferenceData != 0;
+    switch (s.accumulation) {
+    case 2: m_scanSpeed = 1; break;
+    case 4: m_scanSpeed = 2; break;
+    case 8: m_scanSpeed = 3; break;
+    default: m_scanSpeed = 0; break;
+    }
+    return hr;
+}
+
+HRESULT CVantorControl::GetPropertyPageNames(VARIANT* names)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    return stringArray(names, {5154, 5155});
+}
+
+HRESULT CVantorControl::GetPropertyPage(long page, IUnknown** out)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    IUnknown* object = page == 0 ? m_instrumentPage : page == 1 ? m_attachmentPage : nullptr;
+    if (!object)
+        return E_NOTIMPL;
+    *out = object; // the driver keeps ownership
+    return S_OK;
+}
+
+HRESULT CVantorControl::GetSamplingInterval(int* index)
+{
+    return readStored(index, m_samplingIndex);
+}
+
+HRESULT CVantorControl::GetSamplingIntervalList(VARIANT* texts)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    QStringList list;
+    for (unsigned entry : m_samplingIntervals)
+        list << QString::asprintf(entry <= 9 ? "%.2f" : "%.1f", entry * 0.01);
+    return textArray(texts, list);
+}
+
+HRESULT CVantorControl::GetScanSpeed(int* index)
+{
+    return readStored(index, m_scanSpeed);
+}
+
+HRESULT CVantorControl::GetScanSpeedList(VARIANT* names)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    return stringArray(names, {5141, 5142, 5143, 5144});
+}
+
+HRESULT CVantorControl::GetTimeInterval(double* seconds)
+{
+    return readStored(seconds, m_device.settings().timeInterval * 0.1);
+}
+
+HRESULT CVantorControl::GetMinTimeInterval(double* seconds)
+{
+    return readStored(seconds, MinTimeInterval);
+}
+
+HRESULT CVantorControl::GetMeasurementTime(double* seconds)
+{
+    return readStored(seconds, m_device.settings().measurementTime * 0.1);
+}
+
+HRESULT CVantorControl::SetMeasurementMode(int mode)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    switch (mode) {
+    case 0:
+    case 1:
+        m_device.setTcReading(false);
+        m_measurementMode = mode;
+        m_device.setMeasurementMode(mode);
+        markChanged();
+        return S_OK;
+    case 2:
+        m_device.setTcReading(true);
+        return E_INVALIDARG;
+    case -1:
+        m_device.setTcReading(false);
+        return E_INVALIDARG;
+    default:
+        return E_INVALIDARG;
+    }
+}
+
+HRESULT CVantorControl::SetLampStatus(long lamp, BOOL on)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    return m_device.SetLampOn(int(lamp), on);
+}
+
+HRESULT CVantorControl::Reserved3(void*, void*, void*)
+{
+    return Reserved(nullptr);
+}
+
+HRESULT CVantorControl::SetPhotometricMode(int mode)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    if (mode < 0 || mode > 3)
+        return E_INVALIDARG;
+    m_device.settings().photometricMode = mode;
+    markChanged();
+    return S_OK;
+}
+
+HRESULT CVantorControl::ApplySettings()
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    return sendSettings();
+}
+
+HRESULT CVantorControl::sendSettings()
+{
+    Lock lock(m_gate.mutex());
+    deriveSettings();
+    return m_device.ApplySettings();
+}
+
+void CVantorControl::deriveSettings()
+{
+    CVantorDevice::Settings& s = m_device.settings();
+    if (m_samplingIndex >= 0 && m_samplingIndex < int(m_samplingIntervals.size()))
+        s.samplingInterval = int(m_samplingIntervals[size_t(m_samplingIndex)]);
+    s.beamMode = !m_singleBeam ? 0 : m_srInverse ? 2 : 1;
+    s.sampleReferenceData = m_srInverse ? 1 : 0;
+    if (m_scanSpeed >= 0 && m_scanSpeed < int(std::size(AccumulationOfSpeed)))
+        s.accumulation = AccumulationOfSpeed[m_scanSpeed];
+}
+
+CVantorDevice::Settings CVantorControl::settingsCopy() const
+{
+    Lock lock(m_gate.mutex());
+    return m_device.settings();
+}
+
+void CVantorControl::takeInstrumentSettings(const std::function<void(CVantorDevice::Settings&)>& change,
+                                            bool singleBeam, bool srInverse)
+{
+    Lock lock(m_gate.mutex());
+    change(m_device.settings());
+    m_singleBeam = singleBeam;
+    m_srInverse = srInverse;
+    deriveSettings();
+    markChanged();
+}
+
+void CVantorControl::setReferenceDetectorUnit(int unit)
+{
+    Lock lock(m_gate.mutex());
+    m_device.settings().referenceDetectorUnit = unit;
+    markChanged();
+}
+
+HRESULT CVantorControl::SetSamplingInterval(int index)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    if (index == -1)
+        index = m_defaultSamplingIndex;
+    if (index < 0 || index >= int(m_samplingIntervals.size()))
+        return E_INVALIDARG;
+    m_samplingIndex = index;
+    m_device.settings().samplingInterval = int(m_samplingIntervals[size_t(index)]);
+    markChanged();
+    return S_OK;
+}
+
+HRESULT CVantorControl::SetScanSpeed(int index)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    if (index == -1)
+        index = m_defaultScanSpeed;
+    if (index < 0 || index > 3)
+        return E_INVALIDARG;
+    m_scanSpeed = index;
+    markChanged();
+    return S_OK;
+}
+
+HRESULT CVantorControl::SetTimeInterval(double seconds)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    m_device.settings().timeInterval = int(seconds * 10.0);
+    markChanged();
+    return S_OK;
+}
+
+HRESULT CVantorControl::SetMeasurementTime(double seconds)
+{
+    const SlotGuard guard(m_gate, NeedInitialised);
+    if (!guard)
+        return guard.result();
+    m_device.settings().measurementTime = int(seconds * 10.0);
+    markChanged();
+    return S_OK;
+}
+
+} // namespace UVCom

@@ -1,0 +1,98 @@
+// What CVantorDevice's files share: the running progress word, the pacing of exchanges, the wait
+// flag, and the command patterns (one exchange; a chain of them; an operation waited for).
+#pragma once
+
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <chrono>
+#include <thread>
+
+namespace VantorSteps {
+
+inline constexpr WORD ProgressRunning = 0xFFF3;
+// Exchanges of the worker and of the waits start at least this far apart, so that an instantly
+// answering instrument gets at most 200 a second.
+inline constexpr auto PollPause = std::chrono::milliseconds(5);
+
+// Set while a wait runs: every other call into the link is refused meanwhile.
+class WaitScope {
+public:
+    explicit WaitScope(std::atomic<bool>& flag) : m_flag(flag) { m_flag = true; }
+    ~WaitScope() { m_flag = false; }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+
+private:
+    std::atomic<bool>& m_flag;
+};
+
+// The chain of a settings transfer: stops at the first command that fails.
+struct Chain {
+    int error = 0;
+    BOOL exchanged = TRUE;
+    bool operator()(BOOL result)
+    {
+        exchanged = result;
+        return result && error == 0;
+    }
+};
+
+inline bool onGuiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace VantorSteps
+
+// Holds each exchange back until VantorSteps::PollPause has passed since the one before.
+class CVantorDevice::Pacer {
+public:
+    void pace()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < m_next)
+            std::this_thread::sleep_until(m_next);
+        m_next = std::chrono::steady_clock::now() + VantorSteps::PollPause;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_next{};
+};
+
+template <class Command>
+HRESULT CVantorDevice::run(Command command)
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    int error = 0;
+    const BOOL exchanged = command(&error);
+    if (exchanged && error == 0)
+        return S_OK;
+    return fail(exchanged);
+}
+
+template <class Check>
+HRESULT CVantorDevice::waitOperation(Check check)
+{
+    const VantorSteps::WaitScope scope(m_waiting);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_waitTimeoutMs);
+    Pacer pacer;
+    for (;;) {
+        int error = 0;
+        WORD progress = 0;
+        pacer.pace();
+        const BOOL exchanged = check(&error, &progress);
+        if (!exchanged || error != 0)
+            return fail(exchanged);
+        if (progress == 0)
+            return S_OK;
+        if (progress != VantorSteps::ProgressRunning)
+            return E_UNEXPECTED;
+        if (std::chrono::steady_clock::now() > deadline)
+            return INSTR_E_TIMEOUT;
+    }
+}

@@ -1,0 +1,386 @@
+// CVantorDevice's optics: the settings block to and from the instrument, lamps, wavelength, gains,
+// zero-order light, filter and mirror, the PbS detector's temperature.
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorDeviceSteps.h"
+
+#include "Common/TevUI/DocView.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Platform/Registry/Registry.h"
+#include "Spectro/Instruments/CmdLink3/Protocol.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <new>
+
+namespace {
+
+// The instrument's data unit of a photometric mode: 1 absorbance, 2 energy, 0 the others.
+int dataUnitOf(int photometricMode)
+{
+    return photometricMode == 1 ? 1 : photometricMode == 2 ? 2 : 0;
+}
+
+int gainValue(int unitDetector, int gain)
+{
+    if (unitDetector != 0)
+        return gain;
+    return gain >= 0 && gain < 8 ? CVantorDevice::GainSteps[gain] : gain;
+}
+
+int gainIndex(int value)
+{
+    for (int i = 0; i < 8; ++i)
+        if (CVantorDevice::GainSteps[i] == value)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+using namespace VantorSteps;
+
+int CVantorDevice::BuildDetectorChangeTable(int unit, WavelengthEntry table[3]) const
+{
+    WavelengthEntry entries[3] = {};
+    int n = 0;
+    for (int detector = 0; detector < 3; ++detector) {
+        if (m_settings.gains[unit][detector] == -1)
+            continue;
+        const int wavelength = n == 0 ? 10000 : m_settings.detectorChangeWL[unit][n - 1];
+        entries[n++] = {wavelength, detector};
+    }
+    for (int i = 0; i < n; ++i)
+        table[i] = entries[n - 1 - i];
+    return n;
+}
+
+HRESULT CVantorDevice::sendLightSource()
+{
+    const int source = m_settings.lightSource;
+    const int mode = source == 0 ? -1 : source == 2 ? 0 : source == 3 ? 1 : 2;
+    Chain c;
+    if (!c(Uv3SetLampMirrorPosMode(m_handle, &c.error, mode)))
+        return fail(c.exchanged);
+    const bool needed[2] = {mode == -1 || mode == 0, mode == -1 || mode == 1};
+    for (int lamp = 0; lamp < 2; ++lamp) {
+        if (needed[lamp]) {
+            int status = 0;
+            if (!c(Uv3GetLampStatusMode(m_handle, &c.error, lamp, &status)))
+                return fail(c.exchanged);
+            if (status != 1 && !c(Uv3SetLampStatusMode(m_handle, &c.error, lamp, 1)))
+                return fail(c.exchanged);
+        } else if (!c(Uv3SetLampStatusMode(m_handle, &c.error, lamp, 0))) {
+            return fail(c.exchanged);
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CVantorDevice::sendDetectorUnit(int unit)
+{
+    const Settings& s = m_settings;
+    const bool energy = s.photometricMode == 2;
+    Chain c;
+    if (s.detectorModes[unit] == -1 || (!energy && s.fixedDetector[unit] == 0)) {
+        WavelengthEntry table[3];
+        const int n = BuildDetectorChangeTable(unit, table);
+        if (!c(Uv3SetDetectorChangeWL(m_handle, &c.error, unit, table, n)))
+            return fail(c.exchanged);
+        if (!c(Uv3SetDetectorMode(m_handle, &c.error, unit, -1)))
+            return fail(c.exchanged);
+    } else if (!c(Uv3SetDetectorMode(m_handle, &c.error, unit, s.detectorModes[unit]))) {
+        return fail(c.exchanged);
+    }
+    return energy ? sendGains(unit, false) : S_OK;
+}
+
+HRESULT CVantorDevice::sendGains(int unit, bool zero)
+{
+    Chain c;
+    for (int detector = 0; detector < 3; ++detector) {
+        const int gain = m_settings.gains[unit][detector];
+        if (gain == -1)
+            continue;
+        if (!c(Uv3SetDetectorGainMode(m_handle, &c.error, unit, detector, zero ? 0 : gainValue(detector, gain))))
+            return fail(c.exchanged);
+    }
+    return S_OK;
+}
+
+HRESULT CVantorDevice::ApplySettings()
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    const Settings& s = m_settings;
+    Chain c;
+    if (!c(Uv3SetTimeScanParam(m_handle, &c.error, 0, s.measurementTime, s.timeInterval)))
+        return fail(c.exchanged);
+    {
+        int ignored = 0;
+        Uv3SetSectorSpeed(m_handle, &ignored, m_measurementMode == 1 ? 1 : 0);
+    }
+    if (!c(Uv3SetTimeConstant(m_handle, &c.error, s.timeConstant, -1))
+        || !c(Uv3SetDataUnit(m_handle, &c.error, dataUnitOf(s.photometricMode)))
+        || !c(Uv3SetSlitProgramMode(m_handle, &c.error, s.slitProgramOff ? 0 : 1))
+        || !c(Uv3SetSlitWidthMode(m_handle, &c.error, s.slitWidth))
+        || !c(Uv3SetFilterMode(m_handle, &c.error, s.filterNormal ? 0 : -1))
+        || !c(Uv3SetMirrorProtectDisable(m_handle, &c.error, s.mirrorProtectDisabled ? 1 : 0))
+        || !c(Uv3SetAccumulationCount(m_handle, &c.error, s.accumulation))
+        || !c(Uv3SetBeamMode(m_handle, &c.error, s.beamMode))
+        || !c(Uv3SetDataSRMode(m_handle, &c.error, s.sampleReferenceData ? 1 : 0)))
+        return fail(c.exchanged);
+    if (const HRESULT hr = sendLightSource(); hr != S_OK)
+        return hr;
+    const WavelengthEntry lamps[2] = {{s.lampChangeWL, 1}, {10000, 0}};
+    if (!c(Uv3SetLampChangeWL(m_handle, &c.error, lamps, 2)))
+        return fail(c.exchanged);
+    if (!c(Uv3SetDetectorUnit(m_handle, &c.error, 0, s.sampleDetectorUnit)))
+        return fail(c.exchanged);
+    if (const HRESULT hr = sendDetectorUnit(s.sampleDetectorUnit); hr != S_OK)
+        return hr;
+    if (!c(Uv3SetDetectorUnit(m_handle, &c.error, 1, s.referenceDetectorUnit)))
+        return fail(c.exchanged);
+    if (s.referenceDetectorUnit != s.sampleDetectorUnit) {
+        if (const HRESULT hr = sendDetectorUnit(s.referenceDetectorUnit); hr != S_OK)
+            return hr;
+    }
+    const WavelengthEntry gratings[2] = {{s.gratingChangeWL, 1}, {10000, 0}};
+    for (int grating = 0; grating < 2; ++grating)
+        if (!c(Uv3SetGratingChangeWL(m_handle, &c.error, grating, gratings, 2)))
+            return fail(c.exchanged);
+    return m_stageSequenceCleanup ? cleanUpStageSequence() : S_OK;
+}
+
+HRESULT CVantorDevice::ReadSettings()
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    Settings& s = m_settings;
+    Chain c;
+    int a = 0, b = 0, d = 0;
+    BYTE last = 0;
+    if (!c(Uv3GetWLScanParam(m_handle, &c.error, &a, &b, &d, &last)))
+        return fail(c.exchanged);
+    s.scanStart = a, s.scanEnd = b, s.samplingInterval = d;
+    if (!c(Uv3GetTimeScanParam(m_handle, &c.error, &a, &b, &d)))
+        return fail(c.exchanged);
+    s.measurementTime = b, s.timeInterval = d;
+    if (!c(Uv3GetTimeConstant(m_handle, &c.error, &a, &b)))
+        return fail(c.exchanged);
+    s.timeConstant = a;
+    if (!c(Uv3GetDataUnit(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.photometricMode = a == 1 ? 1 : a == 2 ? 2 : 0;
+    if (!c(Uv3GetSlitProgramMode(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.slitProgramOff = a != 1;
+    if (!c(Uv3GetSlitWidthMode(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.slitWidth = a;
+    if (!c(Uv3GetFilterMode(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.filterNormal = a != -1;
+    if (!c(Uv3GetMirrorProtectDisable(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.mirrorProtectDisabled = a == 1;
+    if (!c(Uv3GetAccumulationCount(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.accumulation = a;
+    if (!c(Uv3GetBeamMode(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.beamMode = a;
+    if (!c(Uv3GetDataSRMode(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    s.sampleReferenceData = a != 0;
+    if (!c(Uv3GetLampMirrorPosMode(m_handle, &c.error, &a)))
+        return fail(c.exchanged);
+    if (a == 0)
+        s.lightSource = 2;
+    else if (a == 1)
+        s.lightSource = 3;
+    else if (a == -1)
+        s.lightSource = 0;
+    WavelengthEntry table[3] = {};
+    int count = 3;
+    if (!c(Uv3GetLampChangeWL(m_handle, &c.error, table, &count)))
+        return fail(c.exchanged);
+    if (count > 0)
+        s.lampChangeWL = table[0].wavelength;
+    if (!c(Uv3GetDetectorUnit(m_handle, &c.error, 0, &a)))
+        return fail(c.exchanged);
+    s.sampleDetectorUnit = a;
+    if (!c(Uv3GetDetectorUnit(m_handle, &c.error, 1, &a)))
+        return fail(c.exchanged);
+    s.referenceDetectorUnit = a;
+    const int unit = s.sampleDetectorUnit;
+    if (unit < 0 || unit > 2 || s.referenceDetectorUnit < 0 || s.referenceDetectorUnit > 2)
+        return E_UNEXPECTED;
+    if (!c(Uv3GetDetectorMode(m_handle, &c.error, unit, &a)))
+        return fail(c.exchanged);
+    s.detectorModes[unit] = a;
+    count = 3;
+    if (!c(Uv3GetDetectorChangeWL(m_handle, &c.error, unit, table, &count)))
+        return fail(c.exchanged);
+    if (count == 3) {
+        s.detectorChangeWL[unit][0] = table[1].wavelength;
+        s.detectorChangeWL[unit][1] = table[0].wavelength;
+    } else if (count == 2) {
+        s.detectorChangeWL[unit][0] = table[0].wavelength;
+        s.detectorChangeWL[unit][1] = -1;
+    }
+    auto readGains = [&](int u) {
+        for (int detector = 0; detector < 3; ++detector) {
+            if (s.gains[u][detector] == -1)
+                continue;
+            int value = 0;
+            if (!c(Uv3GetDetectorGain(m_handle, &c.error, u, detector, &value)))
+                return false;
+            s.gains[u][detector] = detector == 0 ? gainIndex(value) : value;
+        }
+        return true;
+    };
+    if (!readGains(unit))
+        return fail(c.exchanged);
+    if (s.referenceDetectorUnit != unit && !readGains(s.referenceDetectorUnit))
+        return fail(c.exchanged);
+    count = 3;
+    if (!c(Uv3GetGratingChangeWL(m_handle, &c.error, 1, table, &count)))
+        return fail(c.exchanged);
+    if (count > 0)
+        s.gratingChangeWL = table[0].wavelength;
+    return S_OK;
+}
+
+HRESULT CVantorDevice::IsLampOn(int lamp, BOOL* on)
+{
+    if (idle() && (!on || lamp < 0 || lamp > 1))
+        return E_INVALIDARG;
+    int status = 0;
+    const HRESULT hr = run([&](int* e) { return Uv3GetLampStatus(m_handle, e, lamp, &status); });
+    if (hr == S_OK)
+        *on = status == 1;
+    return hr;
+}
+
+HRESULT CVantorDevice::SetLampOn(int lamp, BOOL on)
+{
+    if (idle() && (lamp < 0 || lamp > 1))
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3SetLampStatusMode(m_handle, e, lamp, on ? 1 : 0); });
+}
+
+HRESULT CVantorDevice::GoToWavelength(int wavelength)
+{
+    if (const HRESULT hr = run([&](int* e) { return Uv3SetWavelength(m_handle, e, wavelength); }); hr != S_OK)
+        return hr;
+    return waitOperation([&](int* e, WORD* p) { return Uv3CheckSetWavelength(m_handle, e, p); });
+}
+
+HRESULT CVantorDevice::AutoZero(BOOL mode)
+{
+    return run([&](int* e) { return Uv3ExecuteAutoZero(m_handle, e, mode ? 1 : 0); });
+}
+
+HRESULT CVantorDevice::IsLampOverheated(int lamp, BOOL* overheated)
+{
+    if (idle() && (!overheated || lamp < 0 || lamp > 1))
+        return E_INVALIDARG;
+    int status = 0;
+    const HRESULT hr = run([&](int* e) { return Uv3GetLampStatus(m_handle, e, lamp, &status); });
+    if (hr == S_OK)
+        *overheated = status == 2;
+    return hr;
+}
+
+HRESULT CVantorDevice::GetLampUsedTime(int lamp, int* time)
+{
+    if (idle() && (!time || lamp < 0 || lamp > 1))
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3GetLampUsedTime(m_handle, e, lamp, time); });
+}
+
+HRESULT CVantorDevice::ResetLampUsedTime(int lamp)
+{
+    if (idle() && (lamp < 0 || lamp > 1))
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3ResetLampUsedTime(m_handle, e, lamp); });
+}
+
+HRESULT CVantorDevice::LockSystem()
+{
+    return run([&](int* e) { return Uv3ExecuteSystemLock(m_handle, e); });
+}
+
+HRESULT CVantorDevice::SetZeroOrderLight()
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    Chain c;
+    int wi = 0;
+    if (!c(Uv3SetDataUnit(m_handle, &c.error, 2)) || !c(Uv3GetLampStatus(m_handle, &c.error, 1, &wi)))
+        return fail(c.exchanged);
+    if (wi != 1 && !c(Uv3SetLampStatusMode(m_handle, &c.error, 1, 1)))
+        return fail(c.exchanged);
+    if (!c(Uv3SetLampMirrorPosMode(m_handle, &c.error, 1)))
+        return fail(c.exchanged);
+    for (int unit = 0; unit < 3; ++unit)
+        if (const HRESULT hr = sendGains(unit, true); hr != S_OK)
+            return hr;
+    if (!c(Uv3SetWavelength(m_handle, &c.error, 0)))
+        return fail(c.exchanged);
+    return waitOperation([&](int* e, WORD* p) { return Uv3CheckSetWavelength(m_handle, e, p); });
+}
+
+HRESULT CVantorDevice::RestoreOpticalSettings()
+{
+    if (const HRESULT hr = ready(); hr != S_OK)
+        return hr;
+    for (int unit = 0; unit < 3; ++unit)
+        if (const HRESULT hr = sendGains(unit, false); hr != S_OK)
+            return hr;
+    Chain c;
+    if (!c(Uv3SetDataUnit(m_handle, &c.error, dataUnitOf(m_settings.photometricMode))))
+        return fail(c.exchanged);
+    return sendLightSource();
+}
+
+HRESULT CVantorDevice::ReleaseFilterLock(BOOL filter)
+{
+    return run([&](int* e) { return Uv3SetFilterMode(m_handle, e, filter ? 0 : -1); });
+}
+
+HRESULT CVantorDevice::SetMirrorProtectDisable(BOOL disable)
+{
+    return run([&](int* e) { return Uv3SetMirrorProtectDisable(m_handle, e, disable ? 1 : 0); });
+}
+
+HRESULT CVantorDevice::GetMirrorProtectDisable(BOOL* disable)
+{
+    if (idle() && !disable)
+        return E_INVALIDARG;
+    int value = 0;
+    const HRESULT hr = run([&](int* e) { return Uv3GetMirrorProtectDisable(m_handle, e, &value); });
+    if (hr == S_OK)
+        *disable = value != 0;
+    return hr;
+}
+
+HRESULT CVantorDevice::GetPbSTemperatureState(int* state)
+{
+    if (idle() && !state)
+        return E_INVALIDARG;
+    return run([&](int* e) { return Uv3PbSTempPIDCheck(m_handle, e, state); });
+}
+
+HRESULT CVantorDevice::ResetPbSTemperatureControl()
+{
+    return run([&](int* e) { return Uv3PbSTempPIDExec(m_handle, e); });
+}

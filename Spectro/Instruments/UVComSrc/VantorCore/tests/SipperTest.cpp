@@ -1,0 +1,241 @@
+// The sipper interface of the newer-generation drivers against the simulated instrument: the
+// sip-and-rinse cycle, speed codes, the key waits, the syringe's key lamp and the start switch.
+#include "Spectro/Instruments/UVComSrc/VantorCore/tests/DriverFixture.h"
+
+#include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
+
+#include <QElapsedTimer>
+
+#include <future>
+
+using namespace VantorTest;
+
+namespace {
+
+class VantorSipper : public VantorDriver {
+protected:
+    void SetUp() override
+    {
+        VantorDriver::SetUp();
+        connect();
+    }
+    // The words of the last request of one group and operation.
+    std::vector<std::int32_t> last(std::uint16_t group, std::uint16_t operation) const
+    {
+        const auto all = sent(group, operation);
+        return all.empty() ? std::vector<std::int32_t>{} : all.back();
+    }
+    void sipper(int rinses, int recovery, int dwell = 0)
+    {
+        driver->setAttachmentType(AttachSipper, 0);
+        driver->m_sipper = {0, 1, 1, dwell, rinses, recovery};
+    }
+    void syringe(int rinses, int recovery = 0)
+    {
+        driver->setAttachmentType(AttachSyringeSipper, 0);
+        driver->m_syringe = {0, 50, 30, 0, rinses, recovery};
+    }
+    // The sipper key lamp's settings, in order (1 on, 0 off).
+    std::vector<int> keyLamp() const
+    {
+        std::vector<int> out;
+        for (const auto& w : sent(0x2A10, P::OpExecute))
+            out.push_back(w.at(0));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(VantorSipper, CycleReportsItsSteps)
+{
+    struct Row {
+        int attachment, rinses;
+        std::vector<long> states;
+    } rows[] = {
+        {AttachSipper, 2, {2, 10, 1, 4}},
+        {AttachSipper, 0, {1, 4}},
+        {AttachSyringeSipper, 2, {2, 10, 1, 4}},
+        {AttachSyringeSipper, 1, {10, 1, 4}},
+    };
+    for (const Row& r : rows) {
+        if (r.attachment == AttachSipper)
+            sipper(r.rinses, 1);
+        else
+            syringe(r.rinses);
+        long state = -1, remaining = -1;
+        ASSERT_EQ(driver->GetSipperSequenceStatus(&state, &remaining), S_OK);
+        EXPECT_EQ(remaining, r.rinses);
+        EXPECT_EQ(state, r.rinses > 0 ? 2 : 1);
+        std::vector<long> states;
+        for (size_t i = 0; i < r.states.size(); ++i) {
+            ASSERT_EQ(driver->AdvanceSipperSequence(&state, 0), S_OK);
+            states.push_back(state);
+        }
+        EXPECT_EQ(states, r.states) << r.attachment << " rinses " << r.rinses;
+        EXPECT_EQ(driver->sipperSequenceState(), 0);
+        EXPECT_EQ(driver->sipperCycles(), 0);
+    }
+    // Without a sipper the cycle has nothing to do.
+    driver->setAttachmentType(AttachSixCell, 6);
+    long state = -1, remaining = -1;
+    EXPECT_EQ(driver->AdvanceSipperSequence(&state, 0), S_OK);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(driver->GetSipperSequenceStatus(&state, nullptr), E_INVALIDARG);
+}
+
+TEST_F(VantorSipper, TypesListsSignalsAndSpeedCodes)
+{
+    struct Type {
+        int attachment;
+        long type;
+        HRESULT hr;
+        BOOL attached;
+    } types[] = {{AttachNone, -1, E_FAIL, FALSE}, // no sipper is a failure, not a success code
+                 {AttachSipper, 2, S_OK, TRUE},
+                 {AttachSyringeSipper, 1, S_OK, TRUE},
+                 {AttachXYStage, -1, E_FAIL, FALSE}};
+    for (const Type& t : types) {
+        driver->setAttachmentType(t.attachment, 0);
+        long type = 0;
+        BOOL attached = -1;
+        EXPECT_EQ(driver->GetSipperType(&type), t.hr) << t.attachment;
+        EXPECT_EQ(type, t.type) << t.attachment;
+        EXPECT_EQ(driver->IsSipperAttached(&attached), S_OK);
+        EXPECT_EQ(attached, t.attached);
+    }
+    EXPECT_TRUE(SUCCEEDED(INSTR_S_INIT_STEP_FAILED));
+    EXPECT_EQ(driver->GetSipperType(nullptr), S_OK);
+    Platform::Com::Variant v;
+    EXPECT_EQ(driver->GetPumpSpeedList(&v), E_NOTIMPL);
+    EXPECT_EQ(driver->DrivePump(0, 0, 1.0), E_NOTIMPL);
+    sim->clearRecord();
+    EXPECT_EQ(driver->StopPump(), S_OK); // nothing to stop without a syringe
+    EXPECT_TRUE(sim->requests().empty());
+
+    for (auto [asked, sentSignal] : {std::pair{0, 1}, {1, 0}, {2, 2}}) {
+        ASSERT_EQ(driver->ControlAutoSampleChanger(asked), S_OK);
+        EXPECT_EQ(last(0x2B00, P::OpExecute), std::vector<std::int32_t>{sentSignal}) << asked;
+    }
+    EXPECT_EQ(driver->ControlAutoSampleChanger(3), E_INVALIDARG);
+
+    driver->setAttachmentType(AttachSipper, 0);
+    ASSERT_EQ(driver->GetPumpSpeedList(&v), S_OK);
+    EXPECT_EQ(textsOf(v), (QStringList{"Fast", "Medium", "Slow"}));
+    ASSERT_EQ(driver->GetSipperOperationList(&v), S_OK);
+    EXPECT_EQ(textsOf(v), (QStringList{"Sip", "Recover"}));
+    for (auto [speed, code] : {std::pair{0, 10}, {1, 5}, {2, 2}}) {
+        ASSERT_EQ(driver->DrivePump(speed, 0, 3.7), S_OK);
+        const auto words = last(0x2800, P::OpExecute);
+        ASSERT_GE(words.size(), 2u);
+        EXPECT_EQ(words[0], code);
+        EXPECT_EQ(words[1], 30); // whole seconds, in tenths
+    }
+    EXPECT_EQ(driver->DrivePump(3, 0, 1.0), E_INVALIDARG);
+    EXPECT_EQ(driver->DrivePump(0, 2, 1.0), E_INVALIDARG);
+    EXPECT_EQ(driver->DrivePump(0, 0, 64.5), E_INVALIDARG);
+
+    driver->setAttachmentType(AttachSyringeSipper, 0);
+    ASSERT_EQ(driver->GetPumpSpeedList(&v), S_OK);
+    EXPECT_EQ(textsOf(v), (QStringList{"1.2", "0.6", "0.3", "0.2", "0.1"}));
+    ASSERT_EQ(driver->GetSipperOperationList(&v), S_OK);
+    EXPECT_EQ(textsOf(v), (QStringList{"Initialize", "Sip", "Purge", "Recover"}));
+    const int codes[5] = {120, 60, 30, 20, 10};
+    for (int speed = 0; speed < 5; ++speed) {
+        ASSERT_EQ(driver->DrivePump(speed, 1, 0.25), S_OK);
+        EXPECT_EQ(last(0x2910, P::OpExecute).at(0), codes[speed]);
+        EXPECT_EQ(last(0x2910, P::OpExecute).at(1), 25);
+    }
+    EXPECT_EQ(driver->DrivePump(0, 4, 1.0), E_INVALIDARG);
+    EXPECT_EQ(driver->DrivePump(5, 1, 1.0), E_INVALIDARG);
+    EXPECT_EQ(driver->DrivePump(0, 1, 10.01), E_INVALIDARG);
+}
+
+TEST_F(VantorSipper, SipWaitsForTheKeyOnlyWithoutSampleRecovery)
+{
+    sipper(0, 1, 1);
+    QElapsedTimer t;
+    t.start();
+    ASSERT_EQ(driver->ExecuteSipperOperation(1, FALSE), S_OK);
+    EXPECT_GE(t.elapsed(), 1000);
+    EXPECT_TRUE(sent(0x2A10, P::OpGet).empty()); // the key is not read
+
+    // The key is held for about a second (20 reads, 50 ms apart) within a dwell of two.
+    sipper(0, 0, 2);
+    sim->clearRecord();
+    model->pressSipperKey(20);
+    t.restart();
+    ASSERT_EQ(driver->ExecuteSipperOperation(1, FALSE), S_OK);
+    EXPECT_GE(t.elapsed(), 2000); // the dwell time, counted from the pump command
+    EXPECT_LT(t.elapsed(), 2900); // not added after the key's release
+    EXPECT_EQ(sent(0x2A10, P::OpGet).size(), 21u);
+    EXPECT_EQ(sent(0x2B00, P::OpExecute), (std::vector<std::vector<std::int32_t>>{{0}, {1}}));
+}
+
+TEST_F(VantorSipper, TheKeyWaitEndsWithTheTimeOutOrStopPump)
+{
+    sipper(0, 0, 0);
+    driver->device().setWaitTimeoutMs(300);
+    model->pressSipperKey(1000);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(driver->ExecuteSipperOperation(1, FALSE), INSTR_E_TIMEOUT);
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_LT(sent(0x2A10, P::OpGet).size(), 40u); // paced, not spinning
+
+    driver->device().setWaitTimeoutMs(60000);
+    t.restart();
+    auto running = std::async(std::launch::async, [this] { return driver->ExecuteSipperOperation(1, FALSE); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(driver->StopPump(), S_OK);
+    EXPECT_EQ(running.get(), E_ABORT);
+    EXPECT_LT(t.elapsed(), 5000);
+}
+
+TEST_F(VantorSipper, SyringeKeyLampIsOffWhileItWorksAndAfterAFailure)
+{
+    syringe(0);
+    ASSERT_EQ(driver->ExecuteSipperOperation(1, FALSE), S_OK);
+    EXPECT_EQ(keyLamp(), (std::vector<int>{0, 1}));
+    sim->clearRecord();
+    ASSERT_EQ(driver->ExecuteSipperOperation(1, TRUE), S_OK); // a sip that keeps it off
+    EXPECT_EQ(keyLamp(), (std::vector<int>{0}));
+    sim->clearRecord();
+    ASSERT_EQ(driver->StopPump(), S_OK); // the syringe goes back to its start
+    EXPECT_EQ(keyLamp(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(sent(0x2900, P::OpExecute).size(), 1u);
+
+    // The draw fails: the lamp stays off.
+    sim->clearRecord();
+    BinaryFault none, silent;
+    silent.silent = true;
+    sim->queueFault(none);   // the lamp off
+    sim->queueFault(silent); // the draw
+    EXPECT_TRUE(FAILED(driver->ExecuteSipperOperation(2, FALSE)));
+    EXPECT_EQ(keyLamp(), (std::vector<int>{0}));
+}
+
+TEST_F(VantorSipper, StartSwitchLampIsLitWhileTheDriverWaits)
+{
+    auto lamp = [this] {
+        std::vector<int> out;
+        for (const auto& w : sent(0x4100, P::OpExecute))
+            out.push_back(w.at(0));
+        return out;
+    };
+    BOOL pressed = TRUE;
+    ASSERT_EQ(driver->GetStartKeyStatus(&pressed), S_OK);
+    EXPECT_FALSE(pressed);
+    ASSERT_EQ(driver->GetStartKeyStatus(&pressed), S_OK);
+    EXPECT_EQ(lamp(), std::vector<int>{1}); // lit once
+    EXPECT_TRUE(driver->startSwitchLampLit());
+    model->pressSipperKey(1);
+    ASSERT_EQ(driver->GetStartKeyStatus(&pressed), S_OK);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(lamp(), (std::vector<int>{1, 0})); // out at the press
+    ASSERT_EQ(driver->GetStartKeyStatus(&pressed), S_OK);
+    EXPECT_EQ(lamp(), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(driver->GetStartKeyStatus(nullptr), E_INVALIDARG);
+    EXPECT_EQ(driver->Disconnect(), S_OK);
+    EXPECT_FALSE(driver->startSwitchLampLit());
+}

@@ -1,0 +1,254 @@
+// The link's lamp, maintenance and accessory operations, the Tc reading of the current value and
+// the initialisation status, against the simulated instrument.
+#include "Spectro/Instruments/UVComSrc/VantorCore/tests/VantorFixture.h"
+
+#include "Common/TevUI/DocView.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
+using namespace VantorTest;
+namespace P = CmdLink3::Protocol;
+
+namespace {
+
+constexpr WORD OpExecute = 1, OpGet = 4;
+
+int lastWord(const std::string& payload)
+{
+    return payload.size() >= 4 ? P::get32(payload.data() + payload.size() - 4) : -999;
+}
+
+} // namespace
+
+TEST_F(VantorDeviceTest, InitialisationStatusItemsDecideWhetherTheInstrumentIsInitialised)
+{
+    struct Case {
+        std::vector<std::uint16_t> results;
+        BOOL initialized;
+    };
+    for (const Case& c : {Case{{}, TRUE}, Case{{0, 0, 0}, TRUE}, Case{{0, 0xFFEC}, FALSE}, Case{{0xFFEC}, FALSE},
+                          Case{{0xFFEB, 0x0001}, TRUE}}) {
+        NewerModelOptions options;
+        options.initResults = c.results;
+        start(options);
+        BOOL initialized = -1;
+        ASSERT_EQ(device->IsInitialized(&initialized), S_OK);
+        EXPECT_EQ(initialized, c.initialized) << c.results.size();
+        BYTE status[64];
+        std::fill(std::begin(status), std::end(status), BYTE(0xAA));
+        ASSERT_EQ(device->GetInitializationStatus(status, sizeof status), S_OK);
+        EXPECT_EQ(status[0], c.results.size());
+    }
+    // Readable while an initialisation runs, not while the worker owns the link.
+    ASSERT_EQ(device->StartInitialization(FALSE), S_OK);
+    BYTE status[64] = {};
+    EXPECT_EQ(device->GetInitializationStatus(status, sizeof status), S_OK);
+    EXPECT_EQ(device->GetInitializationStatus(nullptr, 10), E_INVALIDARG);
+    EXPECT_EQ(waitJob(), S_OK);
+    NewerModelOptions slow;
+    slow.pointsPerCheck = 1;
+    start(slow);
+    ASSERT_EQ(device->StartAcquisition(0), S_OK);
+    EXPECT_EQ(device->GetInitializationStatus(status, sizeof status), HRESULT(0x800400AA));
+    EXPECT_EQ(device->Stop(), S_OK);
+}
+
+TEST_F(VantorDeviceTest, LampsStatusHoursAndReset)
+{
+    NewerModelOptions options;
+    options.overheatedLamp = 2; // D2
+    start(options);
+    BOOL overheated = FALSE, on = TRUE;
+    ASSERT_EQ(device->IsLampOverheated(0, &overheated), S_OK);
+    EXPECT_TRUE(overheated);
+    ASSERT_EQ(device->IsLampOn(0, &on), S_OK);
+    EXPECT_FALSE(on);
+    ASSERT_EQ(device->IsLampOverheated(1, &overheated), S_OK);
+    EXPECT_FALSE(overheated);
+    ASSERT_EQ(device->SetLampOn(1, TRUE), S_OK);
+    ASSERT_EQ(device->IsLampOn(1, &on), S_OK);
+    EXPECT_TRUE(on);
+    EXPECT_EQ(device->IsLampOn(2, &on), E_INVALIDARG);
+
+    int hours[2] = {};
+    ASSERT_EQ(device->GetLampUsedTime(0, &hours[0]), S_OK);
+    ASSERT_EQ(device->GetLampUsedTime(1, &hours[1]), S_OK);
+    EXPECT_EQ(hours[0], 1200);
+    EXPECT_EQ(hours[1], 800);
+    ASSERT_EQ(device->ResetLampUsedTime(0), S_OK);
+    ASSERT_EQ(device->GetLampUsedTime(0, &hours[0]), S_OK);
+    EXPECT_EQ(hours[0], 0);
+    EXPECT_EQ(device->ResetLampUsedTime(-1), E_INVALIDARG);
+
+    // A firmware without lamp hours does not know the commands; the link stays.
+    NewerModelOptions old;
+    old.lampTimeKnown = false;
+    start(old);
+    int hoursOld = -5;
+    EXPECT_EQ(device->GetLampUsedTime(0, &hoursOld), HRESULT(0x80040001));
+    EXPECT_EQ(device->state(), CVantorDevice::Idle);
+}
+
+TEST_F(VantorDeviceTest, MaintenanceSettingsReachTheInstrument)
+{
+    start();
+    Uv3SystemHandle h = device->handle();
+    int e = 0, mode = 0;
+    ASSERT_EQ(device->ReleaseFilterLock(TRUE), S_OK);
+    ASSERT_TRUE(Uv3GetFilterMode(h, &e, &mode));
+    EXPECT_EQ(mode, 0);
+    ASSERT_EQ(device->ReleaseFilterLock(FALSE), S_OK);
+    ASSERT_TRUE(Uv3GetFilterMode(h, &e, &mode));
+    EXPECT_EQ(mode, -1);
+
+    BOOL disabled = TRUE;
+    ASSERT_EQ(device->GetMirrorProtectDisable(&disabled), S_OK);
+    EXPECT_FALSE(disabled);
+    ASSERT_EQ(device->SetMirrorProtectDisable(TRUE), S_OK);
+    ASSERT_EQ(device->GetMirrorProtectDisable(&disabled), S_OK);
+    EXPECT_TRUE(disabled);
+
+    int pbs = 0;
+    ASSERT_EQ(device->GetPbSTemperatureState(&pbs), S_OK);
+    EXPECT_EQ(pbs, 2);
+    ASSERT_EQ(device->ResetPbSTemperatureControl(), S_OK);
+    ASSERT_EQ(device->GetPbSTemperatureState(&pbs), S_OK);
+    EXPECT_EQ(pbs, 3);
+
+    sim->clearRecord();
+    ASSERT_EQ(device->LockSystem(), S_OK);
+    ASSERT_EQ(device->SetStartSwitchLED(TRUE), S_OK);
+    ASSERT_EQ(device->SetSipperLED(TRUE), S_OK);
+    EXPECT_EQ(groups(), (std::vector<int>{0x9A00, 0x4100, 0x2A10}));
+    EXPECT_EQ(lastWord(payloads(0x4100, OpExecute).at(0)), 1);
+}
+
+TEST_F(VantorDeviceTest, ZeroOrderLightAndItsRestore)
+{
+    start();
+    ASSERT_EQ(device->ApplySettings(), S_OK);
+    ASSERT_EQ(device->SetLampOn(1, FALSE), S_OK);
+    auto& s = device->settings();
+    s.gains[0][0] = 3;
+    s.gains[1][2] = 44;
+    Uv3SystemHandle h = device->handle();
+    int e = 0, value = 0;
+
+    sim->clearRecord();
+    ASSERT_EQ(device->SetZeroOrderLight(), S_OK);
+    // Energy unit, the WI lamp on through its mirror, then every present detector's gain 0, then
+    // the move to 0 and its wait.
+    EXPECT_TRUE(contains(groups(), {0x1900, 0x0600, 0x0500, 0x3800, 0x1600}));
+    EXPECT_EQ(payloads(0x3800, OpExecute).size(), 8u) << "unit 2 lacks detector 1";
+    for (const std::string& gain : payloads(0x3800, OpExecute))
+        EXPECT_EQ(lastWord(gain), 0);
+    EXPECT_TRUE(model->lampOn(1));
+    EXPECT_EQ(model->wavelength(), 0);
+    ASSERT_TRUE(Uv3GetDataUnit(h, &e, &value));
+    EXPECT_EQ(value, 2);
+    ASSERT_TRUE(Uv3GetLampMirrorPosMode(h, &e, &value));
+    EXPECT_EQ(value, 1);
+
+    ASSERT_EQ(device->RestoreOpticalSettings(), S_OK);
+    ASSERT_TRUE(Uv3GetDetectorGainMode(h, &e, 0, 0, &value));
+    EXPECT_EQ(value, 73);
+    ASSERT_TRUE(Uv3GetDetectorGainMode(h, &e, 1, 2, &value));
+    EXPECT_EQ(value, 44);
+    ASSERT_TRUE(Uv3GetDataUnit(h, &e, &value));
+    EXPECT_EQ(value, 1);
+    ASSERT_TRUE(Uv3GetLampMirrorPosMode(h, &e, &value));
+    EXPECT_EQ(value, -1);
+    EXPECT_TRUE(model->lampOn(2));
+}
+
+TEST_F(VantorDeviceTest, SipperSyringeSipperAndSampleChanger)
+{
+    start();
+    // The link's directions 0, 1, 2 are the instrument's 1, 2, 0 (on the wire 1, 2, 3).
+    for (const auto& [direction, wire] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 3}}) {
+        sim->clearRecord();
+        ASSERT_EQ(device->ControlSipper(30, 5, direction), S_OK);
+        EXPECT_EQ(lastWord(payloads(0x2800, OpExecute).at(0)), wire) << direction;
+    }
+    sim->clearRecord();
+    EXPECT_EQ(device->ControlSipper(30, 5, 3), E_INVALIDARG);
+    EXPECT_EQ(device->ControlSipper(-1, 5, 0), E_INVALIDARG);
+    EXPECT_EQ(device->SetSampleChangerSignal(3), E_INVALIDARG);
+    EXPECT_EQ(device->ControlSyringeSipper(10, 50, 2), E_INVALIDARG);
+    EXPECT_TRUE(sim->requests().empty());
+
+    BOOL initialized = TRUE;
+    ASSERT_EQ(device->IsSyringeSipperInitialized(&initialized), S_OK);
+    EXPECT_FALSE(initialized);
+    ASSERT_EQ(device->InitializeSyringeSipper(), S_OK);
+    ASSERT_EQ(device->IsSyringeSipperInitialized(&initialized), S_OK);
+    EXPECT_TRUE(initialized);
+    ASSERT_EQ(device->ControlSyringeSipper(10, 50, 1), S_OK);
+
+    model->pressSipperKey(1);
+    int pressed = 0;
+    ASSERT_EQ(device->GetSipperKey(&pressed), S_OK);
+    EXPECT_EQ(pressed, 1);
+    ASSERT_EQ(device->GetSipperKey(&pressed), S_OK);
+    EXPECT_EQ(pressed, 0);
+
+    ASSERT_EQ(device->SetSampleChangerSignal(2), S_OK);
+    int e = 0, signal = 0;
+    ASSERT_TRUE(Uv3GetASCSignalStatus(device->handle(), &e, &signal));
+    EXPECT_EQ(signal, 2);
+
+    int cell = -1;
+    EXPECT_EQ(device->GetCellPosition(&cell), HRESULT(0x80040039));
+    EXPECT_EQ(cell, 0);
+    ASSERT_EQ(device->InitializeMultiCell(1), S_OK);
+    ASSERT_EQ(device->MoveToCell(4), S_OK);
+    ASSERT_EQ(device->GetCellPosition(&cell), S_OK);
+    EXPECT_EQ(cell, 4);
+}
+
+TEST_F(VantorDeviceTest, CurrentValueThroughTheTcCommands)
+{
+    start();
+    device->setTcReading(true);
+    float value = -1;
+    sim->clearRecord();
+    ASSERT_EQ(device->GetCurrentData(&value), S_OK);
+    ASSERT_EQ(device->GetCurrentData(&value), S_OK);
+    // The reading is started once, then only read.
+    EXPECT_EQ(payloads(0x4500, OpExecute).size(), 1u);
+    EXPECT_EQ(payloads(0x4500, OpGet).size(), 2u);
+    EXPECT_TRUE(payloads(0x2000, OpGet).empty());
+    float plain = -2;
+    device->setTcReading(false);
+    ASSERT_EQ(device->GetCurrentData(&plain), S_OK);
+    EXPECT_EQ(payloads(0x2000, OpGet).size(), 1u);
+    EXPECT_EQ(plain, value);
+}
+
+TEST(VantorDeviceWindows, MainWindowDisabledAndEnabledWithItsFocus)
+{
+    EXPECT_FALSE(CVantorDevice::EnableMainWindow(FALSE)) << "no application object";
+    TevUI::CWinApp app;
+    EXPECT_FALSE(CVantorDevice::EnableMainWindow(FALSE)) << "no main window";
+    QWidget main;
+    auto* layout = new QVBoxLayout(&main);
+    auto* first = new QLineEdit(&main);
+    auto* second = new QLineEdit(&main);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    app.setMainWindow(&main);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    second->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), second);
+
+    EXPECT_TRUE(CVantorDevice::EnableMainWindow(FALSE));
+    EXPECT_FALSE(main.isEnabled());
+    first->setFocus(); // focus moves while the window is disabled
+    EXPECT_TRUE(CVantorDevice::EnableMainWindow(TRUE));
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), second);
+}

@@ -1,0 +1,254 @@
+// The link's X-Y stage operations, its waits (status window, Cancel, time-out, quitting) and its
+// refusal of every other call while a wait runs.
+#include "Spectro/Instruments/UVComSrc/VantorCore/tests/ScriptedStageStatus.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/tests/VantorFixture.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+
+using namespace VantorTest;
+
+namespace {
+
+constexpr WORD OpExecute = 1, OpCancel = 2;
+
+class VantorStageTest : public VantorDeviceTest {
+protected:
+    void startWithWindow(NewerModelOptions options = {})
+    {
+        start(options);
+        window = std::make_shared<ScriptedStageStatus>();
+        device->setStageStatusWindow(window);
+    }
+    std::shared_ptr<ScriptedStageStatus> window;
+};
+
+} // namespace
+
+TEST_F(VantorStageTest, InitialisationAndMovesRunUnderTheStatusWindow)
+{
+    startWithWindow();
+    BOOL initialized = TRUE;
+    ASSERT_EQ(device->IsXYStageInitialized(&initialized), S_OK);
+    EXPECT_FALSE(initialized);
+    BOOL cancelled = TRUE;
+    ASSERT_EQ(device->InitializeXYStage(&cancelled), S_OK);
+    EXPECT_FALSE(cancelled);
+    ASSERT_EQ(device->IsXYStageInitialized(&initialized), S_OK);
+    EXPECT_TRUE(initialized);
+
+    ASSERT_EQ(device->SetXYStageAxisType(1), S_OK);
+    ASSERT_EQ(device->MoveXYStage(12000, -4500), S_OK);
+    int sample = -1, axis = -1, x = 0, y = 0;
+    ASSERT_EQ(device->GetXYStagePosition(&sample, &axis, &x, &y), S_OK);
+    EXPECT_EQ(axis, 1);
+    EXPECT_EQ(x, 12000);
+    EXPECT_EQ(y, -4500);
+
+    BOOL reached = FALSE;
+    ASSERT_EQ(device->MoveXYStageToBase(&reached), S_OK);
+    EXPECT_TRUE(reached);
+    reached = FALSE;
+    ASSERT_EQ(device->MoveXYStageToDetach(&reached), S_OK);
+    EXPECT_TRUE(reached);
+    // The origin search in its own form, every move in the moving form, each closed at its end.
+    EXPECT_EQ(window->openedModes, (std::vector<int>{2, 1, 1, 1}));
+    EXPECT_EQ(window->closes, 4);
+    EXPECT_FALSE(device->stageStatusShown());
+    EXPECT_EQ(device->SetXYStageAxisType(2), E_INVALIDARG);
+    EXPECT_EQ(device->InitializeXYStage(nullptr), E_INVALIDARG);
+}
+
+TEST_F(VantorStageTest, CancelPressedDuringAWaitSendsThatOperationsCancel)
+{
+    struct Case {
+        const char* name;
+        int group;
+        int mode;
+        std::function<HRESULT(CVantorDevice&, BOOL*)> run;
+        bool reportsReached;
+    };
+    const Case cases[] = {
+        {"base", 0x2D21, 1, [](CVantorDevice& d, BOOL* r) { return d.MoveXYStageToBase(r); }, true},
+        {"detach", 0x2D26, 1, [](CVantorDevice& d, BOOL* r) { return d.MoveXYStageToDetach(r); }, true},
+        {"position", 0x2D22, 1, [](CVantorDevice& d, BOOL*) { return d.MoveXYStage(100, 200); }, false},
+        {"origin", 0x2D10, 2, [](CVantorDevice& d, BOOL* c) { return d.InitializeXYStage(c); }, false},
+    };
+    NewerModelOptions slow;
+    slow.busyChecks = 50;
+    for (const Case& c : cases) {
+        startWithWindow(slow);
+        window->cancelAtQuestion = 2;
+        sim->clearRecord();
+        BOOL flag = -1;
+        ASSERT_EQ(c.run(*device, &flag), S_OK) << c.name;
+        EXPECT_EQ(payloads(c.group, OpCancel).size(), 1u) << c.name;
+        EXPECT_EQ(window->openedModes, std::vector<int>{c.mode}) << c.name;
+        EXPECT_EQ(window->closes, 1) << c.name;
+        if (c.reportsReached) {
+            EXPECT_EQ(flag, FALSE) << c.name << ": a cancelled move did not reach its place";
+        }
+        EXPECT_EQ(device->state(), CVantorDevice::Idle) << c.name;
+    }
+    // The cancelled origin search reports it and leaves the stage to be initialised.
+    BOOL initialized = TRUE;
+    ASSERT_EQ(device->IsXYStageInitialized(&initialized), S_OK);
+    EXPECT_FALSE(initialized);
+    BOOL cancelled = FALSE;
+    window->cancelAtQuestion = 1;
+    ASSERT_EQ(device->InitializeXYStage(&cancelled), S_OK);
+    EXPECT_TRUE(cancelled);
+    // The position move never got there.
+    int s = 0, a = 0, x = 0, y = 0;
+    ASSERT_EQ(device->GetXYStagePosition(&s, &a, &x, &y), S_OK);
+    EXPECT_EQ(x, 0x7FFF);
+}
+
+TEST_F(VantorStageTest, EveryOtherCallIsRefusedWhileAStageWaitProcessesEvents)
+{
+    NewerModelOptions slow;
+    slow.busyChecks = 20;
+    startWithWindow(slow);
+    std::vector<HRESULT> during;
+    int timersRun = 0;
+    // Queued work of the GUI thread runs inside the wait, and any call into the link is refused.
+    QTimer::singleShot(0, [&] {
+        ++timersRun;
+        BOOL busy = FALSE;
+        char text[16] = {};
+        float value = 0;
+        int count = 0;
+        double x = 0, y = 0;
+        BOOL reached = FALSE;
+        BYTE status[16] = {};
+        during = {device->PollBusy(&busy),
+                  device->GetInstrumentType(text, sizeof text),
+                  device->GoToWavelength(50000),
+                  device->MoveXYStageToBase(&reached),
+                  device->GetCurrentData(&value),
+                  device->GetReceivedCount(&count),
+                  device->GetDataPoint(0, &x, &y),
+                  device->GetInitializationStatus(status, sizeof status),
+                  device->Stop(),
+                  device->Close(),
+                  device->Open(InstrumentKeyBytes.constData())};
+        EXPECT_TRUE(busy);
+    });
+    sim->clearRecord();
+    ASSERT_EQ(device->MoveXYStage(10, 20), S_OK);
+    EXPECT_EQ(timersRun, 1);
+    ASSERT_EQ(during.size(), 11u);
+    for (size_t i = 0; i < during.size(); ++i)
+        EXPECT_EQ(during[i], HRESULT(0x800400AA)) << "call " << i;
+    // Nothing but the move and its checks reached the instrument.
+    for (int g : groups())
+        EXPECT_EQ(g, 0x2D22);
+    EXPECT_FALSE(device->waiting());
+    char text[16] = {};
+    EXPECT_EQ(device->GetInstrumentType(text, sizeof text), S_OK);
+}
+
+TEST_F(VantorStageTest, AQuitRequestEndsAStageWait)
+{
+    NewerModelOptions stuck;
+    stuck.busyChecks = 1000000;
+    startWithWindow(stuck);
+    window->onQuestion = [] { QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit)); };
+    BOOL reached = TRUE;
+    EXPECT_EQ(device->MoveXYStageToBase(&reached), S_OK);
+    EXPECT_FALSE(reached);
+    EXPECT_EQ(window->closes, 1);
+}
+
+TEST_F(VantorStageTest, WaitsEndAfterTheLinksTimeout)
+{
+    CVantorDevice defaults;
+    EXPECT_EQ(defaults.waitTimeoutMs(), 60000);
+    setDWord(CommandKey, "Timeout", 250);
+    NewerModelOptions stuck;
+    stuck.busyChecks = 1000000;
+    startWithWindow(stuck);
+    EXPECT_EQ(device->waitTimeoutMs(), 250);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(device->GoToWavelength(30000), HRESULT(0x8004041D));
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(250));
+    // A stage left moving would be unattended: it is stopped.
+    sim->clearRecord();
+    EXPECT_EQ(device->MoveXYStage(1, 2), HRESULT(0x8004041D));
+    EXPECT_EQ(payloads(0x2D22, OpCancel).size(), 1u);
+    EXPECT_EQ(device->state(), CVantorDevice::Idle);
+    EXPECT_FALSE(device->waiting());
+}
+
+TEST_F(VantorStageTest, MeasurementModeWaitsForTheStage)
+{
+    startWithWindow();
+    ASSERT_EQ(device->SetXYStageMeasurementMode(1), S_OK);
+    EXPECT_EQ(payloads(0x2D24, OpExecute).size(), 1u);
+    EXPECT_EQ(device->SetXYStageMeasurementMode(2), E_INVALIDARG);
+    EXPECT_TRUE(window->openedModes.empty());
+}
+
+TEST_F(VantorStageTest, SequenceStoredRunAndCleanedUp)
+{
+    startWithWindow();
+    const BYTE data[] = {'M', ' ', '1', ' ', '2'};
+    EXPECT_EQ(device->WriteXYStageSequence(data, 0), E_INVALIDARG);
+    ASSERT_EQ(device->WriteXYStageSequence(data, int(sizeof data)), S_OK);
+    Uv3XYStageSequenceStatus status{};
+    ASSERT_EQ(device->GetXYStageSequenceStatus(&status), S_OK);
+    EXPECT_NE(status.word[2], 0);
+    ASSERT_EQ(device->SetXYStageSequenceFlag(TRUE), S_OK);
+    BOOL flag = FALSE;
+    ASSERT_EQ(device->GetXYStageSequenceFlag(&flag), S_OK);
+    EXPECT_TRUE(flag);
+
+    ASSERT_EQ(device->StartXYStageSequence(0, 0), S_OK);
+    WORD progress = 0;
+    ASSERT_EQ(device->CheckXYStageSequence(&progress), S_OK);
+    EXPECT_EQ(progress, 0xFFF3);
+    // Without a Cancel from the user nothing is sent; with one, the cancel and the request cleared.
+    ASSERT_EQ(device->ShowStageStatus(1), S_OK);
+    sim->clearRecord();
+    EXPECT_EQ(device->CancelSequenceIfRequested(), S_FALSE);
+    EXPECT_TRUE(sim->requests().empty());
+    window->press();
+    EXPECT_EQ(device->CancelSequenceIfRequested(), S_OK);
+    EXPECT_EQ(payloads(0x2D30, OpCancel).size(), 1u);
+    EXPECT_FALSE(window->cancelRequested());
+    device->CloseStageStatus();
+    EXPECT_EQ(device->ShowStageStatus(3), E_INVALIDARG);
+
+    // A settings transfer after a load deletes the stored sequence once.
+    device->setStageSequenceCleanup(true);
+    sim->clearRecord();
+    ASSERT_EQ(device->ApplySettings(), S_OK);
+    EXPECT_EQ(payloads(0x2D41, OpExecute).size(), 1u);
+    EXPECT_FALSE(device->stageSequenceCleanup());
+    ASSERT_EQ(device->GetXYStageSequenceStatus(&status), S_OK);
+    EXPECT_EQ(status.word[2], 0);
+    // Nothing stored: nothing deleted, the flag cleared all the same.
+    device->setStageSequenceCleanup(true);
+    sim->clearRecord();
+    ASSERT_EQ(device->ApplySettings(), S_OK);
+    EXPECT_TRUE(payloads(0x2D41, OpExecute).empty());
+    EXPECT_FALSE(device->stageSequenceCleanup());
+}
+
+TEST_F(VantorStageTest, EmergencyStopWordsAndTheFlagOpenClears)
+{
+    NewerModelOptions options;
+    options.emergencyStop[0] = 1;
+    options.emergencyStop[1] = 0;
+    startWithWindow(options);
+    BOOL first = FALSE, second = TRUE;
+    ASSERT_EQ(device->GetXYStageEmergencyStop(&first, &second), S_OK);
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    device->setEmergencyStopDisabled(true);
+    ASSERT_EQ(device->Open(InstrumentKeyBytes.constData()), S_OK);
+    EXPECT_FALSE(device->emergencyStopDisabled());
+}

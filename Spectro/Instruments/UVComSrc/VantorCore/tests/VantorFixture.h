@@ -1,0 +1,94 @@
+// The link object against a fresh simulated newer-generation instrument (an RX-630) on COM5.
+#pragma once
+
+#include "Spectro/Instruments/CmdLink3/tests/SimFixture.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
+#include "Testing/InstrumentSim/NewerInstrument.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace VantorTest {
+
+using namespace CmdLink3Test;
+using Testing::InstrumentSim::NewerInstrumentModel;
+using Testing::InstrumentSim::NewerModelOptions;
+
+class VantorDeviceTest : public CmdLink3Link {
+protected:
+    void TearDown() override
+    {
+        device.reset();
+        CmdLink3Link::TearDown();
+    }
+    // A fresh instrument and link (any earlier ones go first).
+    void start(NewerModelOptions options = {})
+    {
+        device.reset();
+        sim.reset();
+        options.model = "RX-630";
+        model = std::make_shared<NewerInstrumentModel>(options);
+        BinaryOptions line;
+        line.waitMs = 2000;
+        sim = std::make_unique<BinaryInstrument>(line, model);
+        ASSERT_TRUE(sim->start());
+        ASSERT_TRUE(sim->mapComPort(Port));
+        device = std::make_unique<CVantorDevice>();
+        ASSERT_EQ(device->Open(InstrumentKeyBytes.constData()), S_OK);
+        ASSERT_EQ(device->state(), CVantorDevice::Idle);
+    }
+    // The command groups the instrument received, in order (a set and its read-back count once).
+    std::vector<int> groups() const
+    {
+        std::vector<int> out;
+        for (const std::string& r : sim->requests())
+            if (r.size() >= 2)
+                out.push_back((std::uint8_t(r[0]) << 8) | std::uint8_t(r[1]));
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+    // Polls until the job ends; the result of the poll that saw it end.
+    HRESULT waitJob()
+    {
+        for (int i = 0; i < 3000; ++i) {
+            BOOL busy = TRUE;
+            const HRESULT hr = device->PollBusy(&busy);
+            if (FAILED(hr) || !busy)
+                return hr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "job did not end";
+        return E_FAIL;
+    }
+    // The requests of a group and operation, each request's payload.
+    std::vector<std::string> payloads(int group, int operation) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& r : sim->requests())
+            if (r.size() >= 4 && ((std::uint8_t(r[0]) << 8) | std::uint8_t(r[1])) == group &&
+                ((std::uint8_t(r[2]) << 8) | std::uint8_t(r[3])) == operation)
+                out.push_back(r.substr(4));
+        return out;
+    }
+    std::shared_ptr<NewerInstrumentModel> model;
+    std::unique_ptr<CVantorDevice> device;
+};
+
+// True when `part` appears in `all` in that order (with anything in between).
+inline bool contains(const std::vector<int>& all, const std::vector<int>& part)
+{
+    auto it = all.begin();
+    for (int g : part) {
+        it = std::find(it, all.end(), g);
+        if (it == all.end())
+            return false;
+        ++it;
+    }
+    return true;
+}
+
+} // namespace VantorTest
