@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
@@ -213,6 +214,21 @@ int ExecuteAndWait(Uv3System* handle, int* error, std::uint16_t group, std::uint
 
 using namespace CmdLink3;
 
+namespace {
+
+// Frees a handle and unloads its protocol library; handles cross the C boundary released.
+struct HandleDeleter {
+    void operator()(Uv3System* handle) const
+    {
+        if (handle->library)
+            Platform::Loader::unloadLibrary(handle->library);
+        delete handle;
+    }
+};
+using OwnedHandle = std::unique_ptr<Uv3System, HandleDeleter>;
+
+} // namespace
+
 extern "C" {
 
 Uv3SystemHandle Uv3OpenCommunication(const char* instrumentKey, int* error)
@@ -225,7 +241,7 @@ Uv3SystemHandle Uv3OpenCommunication(const char* instrumentKey, int* error)
     const QByteArray keyBytes = settingsKey.toLocal8Bit();
 
     for (int attempt = 0; attempt < 2; ++attempt) {
-        auto* handle = new (std::nothrow) Uv3System;
+        OwnedHandle handle(new (std::nothrow) Uv3System);
         if (!handle) {
             code = UV3ERR_OUT_OF_MEMORY;
             return nullptr;
@@ -233,14 +249,11 @@ Uv3SystemHandle Uv3OpenCommunication(const char* instrumentKey, int* error)
         // A name with a path is refused here: nothing is loaded.
         handle->library = Platform::Loader::loadLibrary(settings.library, thisLibrary());
         if (!handle->library) {
-            delete handle;
             code = UV3ERR_LIBRARY;
             return nullptr;
         }
         const auto deviceOpen = entryPoint<ProtocolLibrary::DeviceOpenFn>(handle->library, "DeviceOpen");
         if (!deviceOpen) {
-            Platform::Loader::unloadLibrary(handle->library);
-            delete handle;
             code = UV3ERR_ENTRY_POINT;
             return nullptr;
         }
@@ -258,16 +271,14 @@ Uv3SystemHandle Uv3OpenCommunication(const char* instrumentKey, int* error)
                 entryPoint<ProtocolLibrary::DeviceSetDeadlineFn>(handle->library, "DeviceSetDeadline");
             handle->deviceResetLine =
                 entryPoint<ProtocolLibrary::DeviceResetLineFn>(handle->library, "DeviceResetLine");
-            return handle;
+            return handle.release(); // the caller's until Uv3CloseCommunication
         }
         // The default library found no instrument in the binary protocol: one that still speaks
         // the framed protocol is switched, and opened again.
         if (isDefault)
             code = ProbeInstrumentIdentity(settingsKey);
-        Platform::Loader::unloadLibrary(handle->library);
-        delete handle;
         if (code != 0)
-            return nullptr;
+            return nullptr; // the handle goes with its library, as at the end of each attempt
     }
     // Every attempt failed without a code of its own: never report a failed open as error 0.
     code = UV3ERR_NO_INSTRUMENT;
@@ -278,10 +289,8 @@ int Uv3CloseCommunication(Uv3SystemHandle handle)
 {
     if (!handle)
         return 0;
-    const int result = handle->deviceClose ? handle->deviceClose(handle->device) : 0;
-    Platform::Loader::unloadLibrary(handle->library);
-    delete handle;
-    return result;
+    const OwnedHandle owned(handle);
+    return owned->deviceClose ? owned->deviceClose(owned->device) : 0;
 }
 
 int GetLastUv3SystemError(Uv3SystemHandle handle, WORD* status)
