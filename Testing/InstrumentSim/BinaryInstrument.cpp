@@ -259,29 +259,13 @@ int BinaryInstrument::readByte(int timeoutMs)
         return std::uint8_t(m_inbox[m_inboxPos++]);
     m_inbox.clear();
     m_inboxPos = 0;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    const auto deadline = InstrumentLine::deadlineAfter(timeoutMs);
     for (;;) {
-        int wait = -1;
-        if (timeoutMs >= 0) {
-            wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-            if (wait <= 0)
-                return TimedOut;
-        }
-        pollfd fds[2] = {{m_line.masterFd(), POLLIN, 0}, {m_line.stopFd(), POLLIN, 0}};
-        m_idle = timeoutMs < 0;
-        const int r = ::poll(fds, 2, wait);
-        m_idle = false;
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0 || (fds[1].revents & POLLIN))
-            return Stopped;
-        if (r == 0)
-            continue;
         char buf[512];
-        const ssize_t n = ::read(m_line.masterFd(), buf, sizeof buf);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0)
+        const int n = m_line.receive(buf, int(sizeof buf), deadline, timeoutMs < 0 ? &m_idle : nullptr);
+        if (n == InstrumentLine::ReceiveTimedOut)
+            return TimedOut;
+        if (n < 0)
             return Stopped;
         {
             std::lock_guard lock(m_mutex);

@@ -5,7 +5,9 @@
 #include "Testing/Pty/PtyPair.h"
 
 #include <chrono>
+#include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -63,6 +65,46 @@ bool InstrumentLine::mapComPort(int n) const
 int InstrumentLine::masterFd() const
 {
     return m_pty ? m_pty->masterFd() : -1;
+}
+
+std::optional<std::chrono::steady_clock::time_point> InstrumentLine::deadlineAfter(int timeoutMs)
+{
+    if (timeoutMs < 0)
+        return std::nullopt;
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
+int InstrumentLine::receive(char* buf, int size, std::optional<std::chrono::steady_clock::time_point> deadline,
+                            std::atomic<bool>* idle) const
+{
+    for (;;) {
+        int wait = -1;
+        if (deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                return ReceiveTimedOut;
+            wait = int(left);
+        }
+        pollfd fds[2] = {{masterFd(), POLLIN, 0}, {stopFd(), POLLIN, 0}};
+        if (idle)
+            *idle = true;
+        const int r = ::poll(fds, 2, wait);
+        if (idle)
+            *idle = false;
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0 || (fds[1].revents & POLLIN))
+            return ReceiveStopped;
+        if (r == 0)
+            continue;
+        const ssize_t n = ::read(masterFd(), buf, size_t(size));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return ReceiveStopped;
+        return int(n);
+    }
 }
 
 int InstrumentLine::pendingFromHost() const

@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace Testing {
@@ -34,6 +36,14 @@ public:
     bool mapComPort(int n) const;
     int masterFd() const;
     int stopFd() const { return m_stopPipe[0]; }
+    // The host's next bytes into buf, waiting until the deadline (none: until stopped): their
+    // count, ReceiveTimedOut, or ReceiveStopped when the line was stopped or closed. *idle (when
+    // given) is true while it waits.
+    enum : int { ReceiveStopped = -2, ReceiveTimedOut = -4 };
+    int receive(char* buf, int size, std::optional<std::chrono::steady_clock::time_point> deadline,
+                std::atomic<bool>* idle = nullptr) const;
+    // The deadline timeoutMs from now (none when negative).
+    static std::optional<std::chrono::steady_clock::time_point> deadlineAfter(int timeoutMs);
     // Bytes the host wrote that the instrument has not read yet; -1 when closed.
     int pendingFromHost() const;
     // Waits until instrumentIdle() holds and the host has nothing pending, twice in a row (1 ms

@@ -152,40 +152,19 @@ int SerialInstrument::readByte(int timeoutMs)
     if (m_inboxPos >= m_inbox.size()) {
         m_inbox.clear();
         m_inboxPos = 0;
-        const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
-        for (;;) {
-            int wait = -1;
-            if (timeoutMs >= 0) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-                if (left <= 0)
-                    return TimedOut;
-                wait = int(left);
-            }
-            pollfd fds[2] = {{m_line.masterFd(), POLLIN, 0}, {m_line.stopFd(), POLLIN, 0}};
-            m_idle = true;
-            const int r = ::poll(fds, 2, wait);
-            m_idle = false;
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r < 0 || (fds[1].revents & POLLIN))
-                return Stopped;
-            if (r == 0)
-                continue;
-            char buf[512];
-            const ssize_t n = ::read(m_line.masterFd(), buf, sizeof buf);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN))
-                continue;
-            if (n <= 0)
-                return Stopped;
-            {
-                std::lock_guard lock(m_mutex);
-                m_received.append(buf, size_t(n));
-            }
-            m_bytesReceived += long(n);
-            m_inbox.assign(buf, size_t(n));
-            m_inboxAt = Clock::now();
-            break;
+        char buf[512];
+        const int n = m_line.receive(buf, int(sizeof buf), InstrumentLine::deadlineAfter(timeoutMs), &m_idle);
+        if (n == InstrumentLine::ReceiveTimedOut)
+            return TimedOut;
+        if (n < 0)
+            return Stopped;
+        {
+            std::lock_guard lock(m_mutex);
+            m_received.append(buf, size_t(n));
         }
+        m_bytesReceived += long(n);
+        m_inbox.assign(buf, size_t(n));
+        m_inboxAt = Clock::now();
     }
     const char c = m_inbox[m_inboxPos++];
     if (m_options.baudRate > 0) {
