@@ -13,7 +13,7 @@ namespace UVCom {
 
 namespace {
 
-constexpr UINT TitleId = 5164; // "Attachment Properties"
+constexpr UINT TitleId = IDS_PAGE_ATTACHMENT; // "Attachment Properties"
 const double SyringeSpeeds[] = {1.2, 0.6, 0.3, 0.2, 0.1}; // ml/s
 
 // The changer type a multi-cell panel initialises, by accessory (0: not a multi-cell unit).
@@ -70,21 +70,21 @@ private:
 
 QString accessoryName(int type)
 {
-    static const int ids[] = {5155, 5156, 5157, 5161, 5158, 5159, 5162, 5160};
+    static const int ids[] = {IDS_ATTACH_NONE, IDS_ATTACH_SIX_CELL, IDS_ATTACH_LM, IDS_ATTACH_SIPPER, IDS_ATTACH_EIGHT_MICROCELL, IDS_ATTACH_SIXTEEN_MICROCELL, IDS_ATTACH_TWELVE_CELL, IDS_ATTACH_SYRINGE_SIPPER};
     return type >= 0 && type <= 7 ? driverString(ids[type]) : QString();
 }
 
 AccessoryList accessoriesFor(const QString& model, bool initialised, int level)
 {
     AccessoryList list;
-    const bool withoutSixCell = sameModel(model, 5115) || sameModel(model, 5112); // RX-610PC, RX-410PC
+    const bool withoutSixCell = sameModel(model, IDS_NAME_RX610) || sameModel(model, IDS_NAME_RX410); // RX-610PC, RX-410PC
     if (initialised && level < 2) {
         list.sixCellHidden = withoutSixCell;
         list.types = withoutSixCell ? QList<int>{0, 2, 3} : QList<int>{0, 1, 2, 3};
     } else if (withoutSixCell) {
         list.sixCellHidden = true;
         list.types = {0, 2, 3};
-    } else if (sameModel(model, 5242) || sameModel(model, 5254)) { // RX-220, RX-230
+    } else if (sameModel(model, IDS_NAME_RX220) || sameModel(model, IDS_NAME_RX230)) { // RX-220, RX-230
         list.twelveCellListed = false;
         list.types = {0, 1, 2, 3, 4, 5, 7};
     } else {
@@ -134,7 +134,7 @@ void CAttachmentPPage::OpenPage()
         m_syringeRecovery = d.m_syringeSampleReturn;
     }
     // Which accessories the firmware drives; without an answer, all that the model offers. The
-    // query drops an accessory the command level cannot drive (message 5165).
+    // query drops an accessory the command level cannot drive (IDS_UNSUPPORTED_ATTACHMENT).
     BOOL initialised = FALSE;
     int level = 2;
     if (FAILED(m_driver->readInitStatus(&initialised, &level))) {
@@ -255,26 +255,26 @@ MethodText::Rows CAttachmentPPage::textRows() const
     std::lock_guard lock(m_driver->m_gate.mutex());
     const CUVControl& d = *m_driver;
     const auto seconds = [](int s) { return QString::asprintf("%i sec.", s); };
-    const auto yesNo = [](int v) { return driverString(v ? 5223 : 5224); };
-    MethodText::Rows rows{{driverString(5214), accessoryName(d.m_accessory)}};
+    const auto yesNo = [](int v) { return driverString(v ? IDS_ATTACH_YES : IDS_ATTACH_NO); };
+    MethodText::Rows rows{{driverString(IDS_ATTACH_ATTACHMENT), accessoryName(d.m_accessory)}};
     if (changerTypeOf(d.m_accessory)) {
-        rows.append({driverString(5213), QString::asprintf("%i", d.m_cellsUsed)});
+        rows.append({driverString(IDS_ATTACH_CELL_COUNT), QString::asprintf("%i", d.m_cellsUsed)});
     } else if (d.m_accessory == Sipper) {
-        static const int speeds[] = {5166, 5167, 5168};
-        rows.append({driverString(5215), d.m_sipperSpeed >= 0 && d.m_sipperSpeed < 3 ? driverString(speeds[d.m_sipperSpeed]) : QString()});
-        rows.append({driverString(5216), seconds(d.m_sipTime)});
-        rows.append({driverString(5217), seconds(d.m_rinseTime)});
-        rows.append({driverString(5218), seconds(d.m_sipperDwell)});
-        rows.append({driverString(5219), QString::asprintf("%i", d.m_sipperRinseCount)});
-        rows.append({driverString(5222), yesNo(d.m_sipperSampleReturn)});
+        static const int speeds[] = {IDS_PUMP_SPEED_FAST, IDS_PUMP_SPEED_MEDIUM, IDS_PUMP_SPEED_SLOW};
+        rows.append({driverString(IDS_ATTACH_SIP_SPEED), d.m_sipperSpeed >= 0 && d.m_sipperSpeed < 3 ? driverString(speeds[d.m_sipperSpeed]) : QString()});
+        rows.append({driverString(IDS_ATTACH_SIP_TIME), seconds(d.m_sipTime)});
+        rows.append({driverString(IDS_ATTACH_PURGE_TIME), seconds(d.m_rinseTime)});
+        rows.append({driverString(IDS_ATTACH_DWELL_TIME), seconds(d.m_sipperDwell)});
+        rows.append({driverString(IDS_ATTACH_RINSES), QString::asprintf("%i", d.m_sipperRinseCount)});
+        rows.append({driverString(IDS_ATTACH_SAMPLE_RECOVERY), yesNo(d.m_sipperSampleReturn)});
     } else if (d.m_accessory == SyringeSipper) {
         const int s = d.m_syringeSpeed;
-        rows.append({driverString(5215), s >= 0 && s < 5 ? QString::asprintf("%g", SyringeSpeeds[s]) + " ml/sec." : QString()});
-        rows.append({driverString(5220), QString::asprintf("%2.2f ml", d.m_syringeSipVolume / 100.0)});
-        rows.append({driverString(5221), QString::asprintf("%2.2f ml", d.m_syringeRinseVolume / 100.0)});
-        rows.append({driverString(5218), seconds(d.m_syringeDwell)});
-        rows.append({driverString(5219), QString::asprintf("%i", d.m_syringeRinseCount)});
-        rows.append({driverString(5222), yesNo(d.m_syringeSampleReturn)});
+        rows.append({driverString(IDS_ATTACH_SIP_SPEED), s >= 0 && s < 5 ? QString::asprintf("%g", SyringeSpeeds[s]) + " ml/sec." : QString()});
+        rows.append({driverString(IDS_ATTACH_SIP_VOLUME), QString::asprintf("%2.2f ml", d.m_syringeSipVolume / 100.0)});
+        rows.append({driverString(IDS_ATTACH_PURGE_VOLUME), QString::asprintf("%2.2f ml", d.m_syringeRinseVolume / 100.0)});
+        rows.append({driverString(IDS_ATTACH_DWELL_TIME), seconds(d.m_syringeDwell)});
+        rows.append({driverString(IDS_ATTACH_RINSES), QString::asprintf("%i", d.m_syringeRinseCount)});
+        rows.append({driverString(IDS_ATTACH_SAMPLE_RECOVERY), yesNo(d.m_syringeSampleReturn)});
     }
     return rows;
 }

@@ -58,7 +58,7 @@ BOOL CCommConfigPpg::OnInitDialog()
     CCSHelpPPG::OnInitDialog();
     const QIcon portIcon = style()->standardIcon(QStyle::SP_DriveNetIcon);
     for (int n : presentComPorts()) {
-        auto* item = new QListWidgetItem(portIcon, QString::asprintf(driverString(5147).toUtf8().constData(), n), m_ports);
+        auto* item = new QListWidgetItem(portIcon, QString::asprintf(driverString(IDS_CONFIG_PORT).toUtf8().constData(), n), m_ports);
         item->setData(Qt::UserRole, n);
         if (n == m_nPort)
             m_ports->setCurrentItem(item);
@@ -80,11 +80,11 @@ BOOL CCommConfigPpg::OnKillActive()
     if (!selected.isEmpty())
         m_nPort = selected.first()->data(Qt::UserRole).toInt();
     if (m_nPort != m_entryPort && m_bConnected)
-        showDriverMessage(5240, MB_OK, this, m_captionId); // the new port serves from the next connection
+        showDriverMessage(IDS_CONFIG_RECONNECT, MB_OK, this, m_captionId); // the new port serves from the next connection
     return CCSHelpPPG::OnKillActive();
 }
 
-CConfigPps::CConfigPps(QWidget* parent) : CCSHelpPSheet(driverString(5149), parent)
+CConfigPps::CConfigPps(QWidget* parent) : CCSHelpPSheet(driverString(IDS_CONFIG_CAPTION), parent)
 {
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
 }

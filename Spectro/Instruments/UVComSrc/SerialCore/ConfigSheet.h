@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Common/TevUI/CSHelp.h"
+#include "Spectro/Instruments/UVComSrc/SerialCore/DriverStrings.h"
 
 #include <QList>
 
@@ -24,7 +25,7 @@ public:
     CCommConfigPpg();
     int m_nPort = 1;
     bool m_bConnected = false;
-    int m_captionId = 5254; // the string of the application name that captions its message
+    int m_captionId = IDS_NAME_RX230; // the string of the application name that captions its message
 
     BOOL OnSetActive() override;
     BOOL OnKillActive() override;

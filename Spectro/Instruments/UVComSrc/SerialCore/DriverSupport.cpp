@@ -46,60 +46,60 @@ constexpr DWORD WaitClockJumpMs = 5000;
 const std::map<int, const char*>& stringTable()
 {
     static const std::map<int, const char*> table = {
-        {5132, "Spectrum Scan"}, {5133, "Time Scan"},  {5134, "Absorbance"},
-        {5135, "Transmittance"}, {5136, "Energy"},     {5137, "Reflectance"},
-        {5138, "WI"},            {5139, "D2"},         {5151, "Fast"},
-        {5152, "Medium"},        {5153, "Slow"},       {5154, "Very Slow"},
-        {5163, "Instrument Properties"},               {5164, "Attachment Properties"},
-        {5192, "Abs."},          {5193, "T%"},         {5194, "E"},
-        {5195, "R%"},            {5254, "RX-230 Series"},
-        {5111, "RX-210 Series"}, {5242, "RX-220 Series"},
-        {5112, "RX-410PC Series"},                     {5113, "RX-420PC Series"},
-        {5114, "RX-430PC Series"},                     {5115, "RX-610PC Series"},
-        {5166, "Fast"},          {5167, "Medium"},     {5168, "Slow"},
-        {5171, "Initialize"},    {5172, "Sip"},        {5173, "Purge"},
-        {5174, "Recover"},       {5175, "Reset"},
-        {5176, "1.2"},           {5177, "0.6"},        {5178, "0.3"},
-        {5179, "0.2"},           {5180, "0.1"},
-        {5119, "Not Enough Memory!"},                  {5120, "Could not find instrument!"},
-        {5121, "Unknown Communication Error!"},        {5122, "Communication Hardware Error!"},
-        {5116, "Communication Time Out!"},             {5117, "Failed to create the timer!"},
-        {5118, "Communication Error!"},                {5225, "Instrument Initialized"},
-        {5226, "Passed"},        {5227, "Failed"},
-        {5248, "Lighting time of WI Lamp - %i hour(s)"},
-        {5249, "Lighting time of D2 Lamp - %i hour(s)"},
-        {5165, "The current instrument firmware does not support the selected attachment. "
+        {IDS_MODE_SPECTRUM_SCAN, "Spectrum Scan"}, {IDS_MODE_TIME_SCAN, "Time Scan"},  {IDS_ABSORBANCE, "Absorbance"},
+        {IDS_TRANSMITTANCE, "Transmittance"}, {IDS_ENERGY, "Energy"},     {IDS_REFLECTANCE, "Reflectance"},
+        {IDS_LAMP_WI, "WI"},            {IDS_LAMP_D2, "D2"},         {IDS_SCAN_SPEED_FAST, "Fast"},
+        {IDS_SCAN_SPEED_MEDIUM, "Medium"},        {IDS_SCAN_SPEED_SLOW, "Slow"},       {IDS_SCAN_SPEED_VERY_SLOW, "Very Slow"},
+        {IDS_PAGE_INSTRUMENT, "Instrument Properties"},               {IDS_PAGE_ATTACHMENT, "Attachment Properties"},
+        {IDS_UNIT_ABSORBANCE, "Abs."},          {IDS_UNIT_TRANSMITTANCE, "T%"},         {IDS_UNIT_ENERGY, "E"},
+        {IDS_UNIT_REFLECTANCE, "R%"},            {IDS_NAME_RX230, "RX-230 Series"},
+        {IDS_NAME_RX210, "RX-210 Series"}, {IDS_NAME_RX220, "RX-220 Series"},
+        {IDS_NAME_RX410, "RX-410PC Series"},                     {IDS_NAME_RX420, "RX-420PC Series"},
+        {IDS_NAME_RX430, "RX-430PC Series"},                     {IDS_NAME_RX610, "RX-610PC Series"},
+        {IDS_PUMP_SPEED_FAST, "Fast"},          {IDS_PUMP_SPEED_MEDIUM, "Medium"},     {IDS_PUMP_SPEED_SLOW, "Slow"},
+        {IDS_SIPPER_INITIALIZE, "Initialize"},    {IDS_SIPPER_SIP, "Sip"},        {IDS_SIPPER_PURGE, "Purge"},
+        {IDS_SIPPER_RECOVER, "Recover"},       {IDS_SIPPER_RESET, "Reset"},
+        {IDS_SYRINGE_SPEED_1_2, "1.2"},           {IDS_SYRINGE_SPEED_0_6, "0.6"},        {IDS_SYRINGE_SPEED_0_3, "0.3"},
+        {IDS_SYRINGE_SPEED_0_2, "0.2"},           {IDS_SYRINGE_SPEED_0_1, "0.1"},
+        {IDS_ERROR_MEMORY, "Not Enough Memory!"},                  {IDS_ERROR_NO_INSTRUMENT, "Could not find instrument!"},
+        {IDS_ERROR_UNKNOWN, "Unknown Communication Error!"},        {IDS_ERROR_HARDWARE, "Communication Hardware Error!"},
+        {IDS_ERROR_TIME_OUT, "Communication Time Out!"},             {IDS_ERROR_TIMER, "Failed to create the timer!"},
+        {IDS_ERROR_COMMUNICATION, "Communication Error!"},                {IDS_HISTORY_INITIALIZED, "Instrument Initialized"},
+        {IDS_HISTORY_PASSED, "Passed"},        {IDS_HISTORY_FAILED, "Failed"},
+        {IDS_HISTORY_WI_LAMP_TIME, "Lighting time of WI Lamp - %i hour(s)"},
+        {IDS_HISTORY_D2_LAMP_TIME, "Lighting time of D2 Lamp - %i hour(s)"},
+        {IDS_UNSUPPORTED_ATTACHMENT, "The current instrument firmware does not support the selected attachment. "
                "The attachment selection has been reset to None. "},
         // The instrument page's method text.
-        {5140, "OFF"},           {5181, "Measuring Mode"}, {5182, "Slit Width"},
-        {5183, "Source Lamp"},   {5184, "PM Gain"},        {5185, "Pbs Gain"},
-        {5186, "SiPD Gain"},     {5187, "Detector"},       {5188, "S/R Exchange"},
-        {5189, "Light Source Change Wavelength"},          {5190, "Detector Change Wavelength"},
-        {5211, "Normal"},        {5212, "Inverse"},        {5231, "Detector Lock"},
-        {5232, "Slit Program"},  {5233, "Fixed"},          {5234, "Auto"},
-        {5235, "PM"},            {5236, "PbS"},            {5241, "Instrument Type"},
+        {IDS_METHOD_OFF, "OFF"},           {IDS_METHOD_MEASURING_MODE, "Measuring Mode"}, {IDS_METHOD_SLIT_WIDTH, "Slit Width"},
+        {IDS_METHOD_SOURCE_LAMP, "Source Lamp"},   {IDS_METHOD_PM_GAIN, "PM Gain"},        {IDS_METHOD_PBS_GAIN, "Pbs Gain"},
+        {IDS_METHOD_SIPD_GAIN, "SiPD Gain"},     {IDS_METHOD_DETECTOR, "Detector"},       {IDS_METHOD_SR_EXCHANGE, "S/R Exchange"},
+        {IDS_METHOD_LAMP_CHANGE_WAVELENGTH, "Light Source Change Wavelength"},          {IDS_METHOD_DETECTOR_CHANGE_WAVELENGTH, "Detector Change Wavelength"},
+        {IDS_METHOD_NORMAL, "Normal"},        {IDS_METHOD_INVERSE, "Inverse"},        {IDS_METHOD_DETECTOR_LOCK, "Detector Lock"},
+        {IDS_METHOD_SLIT_PROGRAM, "Slit Program"},  {IDS_METHOD_FIXED, "Fixed"},          {IDS_METHOD_AUTO, "Auto"},
+        {IDS_METHOD_PM, "PM"},            {IDS_METHOD_PBS, "PbS"},            {IDS_METHOD_INSTRUMENT_TYPE, "Instrument Type"},
         // The accessory page.
-        {5155, "None"},          {5156, "6-Cell"},         {5157, "LM"},
-        {5158, "8-Microcell"},   {5159, "16-Microcell"},   {5160, "Syringe Sipper"},
-        {5161, "Sipper / HVU"},  {5162, "12-Cell"},        {5213, "Number of cells"},
-        {5214, "Attachment"},    {5215, "Sip Speed"},      {5216, "Sip Time"},
-        {5217, "Purge Time"},    {5218, "Dwell Time"},     {5219, "Rinses"},
-        {5220, "Sip Volume"},    {5221, "Purge Volume"},   {5222, "Sample Recovery"},
-        {5223, "Yes"},           {5224, "No"},
+        {IDS_ATTACH_NONE, "None"},          {IDS_ATTACH_SIX_CELL, "6-Cell"},         {IDS_ATTACH_LM, "LM"},
+        {IDS_ATTACH_EIGHT_MICROCELL, "8-Microcell"},   {IDS_ATTACH_SIXTEEN_MICROCELL, "16-Microcell"},   {IDS_ATTACH_SYRINGE_SIPPER, "Syringe Sipper"},
+        {IDS_ATTACH_SIPPER, "Sipper / HVU"},  {IDS_ATTACH_TWELVE_CELL, "12-Cell"},        {IDS_ATTACH_CELL_COUNT, "Number of cells"},
+        {IDS_ATTACH_ATTACHMENT, "Attachment"},    {IDS_ATTACH_SIP_SPEED, "Sip Speed"},      {IDS_ATTACH_SIP_TIME, "Sip Time"},
+        {IDS_ATTACH_PURGE_TIME, "Purge Time"},    {IDS_ATTACH_DWELL_TIME, "Dwell Time"},     {IDS_ATTACH_RINSES, "Rinses"},
+        {IDS_ATTACH_SIP_VOLUME, "Sip Volume"},    {IDS_ATTACH_PURGE_VOLUME, "Purge Volume"},   {IDS_ATTACH_SAMPLE_RECOVERY, "Sample Recovery"},
+        {IDS_ATTACH_YES, "Yes"},           {IDS_ATTACH_NO, "No"},
         // The configuration sheet.
-        {5147, "Communications Port(COM%i)"},          {5149, "Configure"},
-        {5240, "Please disconnect and connect to make new port setting active."},
-        {5246, "Reset the lighting time of WI Lamp. If you reset the time, it never returns to the "
+        {IDS_CONFIG_PORT, "Communications Port(COM%i)"},          {IDS_CONFIG_CAPTION, "Configure"},
+        {IDS_CONFIG_RECONNECT, "Please disconnect and connect to make new port setting active."},
+        {IDS_CONFIG_RESET_WI_LAMP_ASK, "Reset the lighting time of WI Lamp. If you reset the time, it never returns to the "
                "previous value.\nAre you sure?"},
-        {5247, "Reset the lighting time of D2 Lamp. If you reset the time, it never returns to the "
+        {IDS_CONFIG_RESET_D2_LAMP_ASK, "Reset the lighting time of D2 Lamp. If you reset the time, it never returns to the "
                "previous value.\nAre you sure?"},
-        {5228, "You are about to Set Zero Order Light!\nPlease Protect the Detectors!"},
-        {5229, "You are about to Lock Down the Optical Bench!\n        Are You Sure?"},
-        {5230, "Photometer Locked\nPlease Turn Photometer Off!"},
-        {5237, "Fine Baseline - range: 1100nm - 190nm; slit width: 2.0nm"},
-        {5243, "Fine Baseline - range: 1100nm - 190nm; slit width: 1.0nm"},
-        {5250, "WI Lamp time - Reset"},                {5251, "D2 Lamp time - Reset"},
-        {5252, " "},             {5253, "The current instrument firmware does not support:"},
+        {IDS_CONFIG_ZERO_ORDER_ASK, "You are about to Set Zero Order Light!\nPlease Protect the Detectors!"},
+        {IDS_CONFIG_LOCK_BENCH_ASK, "You are about to Lock Down the Optical Bench!\n        Are You Sure?"},
+        {IDS_CONFIG_BENCH_LOCKED, "Photometer Locked\nPlease Turn Photometer Off!"},
+        {IDS_CONFIG_FINE_BASELINE_2NM, "Fine Baseline - range: 1100nm - 190nm; slit width: 2.0nm"},
+        {IDS_CONFIG_FINE_BASELINE_1NM, "Fine Baseline - range: 1100nm - 190nm; slit width: 1.0nm"},
+        {IDS_CONFIG_RESET_WI_LAMP, "WI Lamp time - Reset"},                {IDS_CONFIG_RESET_D2_LAMP, "D2 Lamp time - Reset"},
+        {IDS_CONFIG_BLANK, " "},             {IDS_CONFIG_FIRMWARE_LACKS, "The current instrument firmware does not support:"},
     };
     return table;
 }
@@ -191,7 +191,7 @@ ScopedWaitCursor::~ScopedWaitCursor()
 
 void ReportInstrumentError(HRESULT hr, QWidget* owner, int captionId)
 {
-    int id = 5121; // unknown: a type mismatch and a timer failure among them
+    int id = IDS_ERROR_UNKNOWN; // unknown: a type mismatch and a timer failure among them
     switch (hr) {
     case INSTR_E_NOT_AVAILABLE:
     case INSTR_E_PORT_SETUP:
@@ -200,19 +200,19 @@ void ReportInstrumentError(HRESULT hr, QWidget* owner, int captionId)
     case INSTR_E_RETRY:
     case E_HANDLE:
     case E_INVALIDARG:
-        id = 5118;
+        id = IDS_ERROR_COMMUNICATION;
         break;
     case INSTR_E_HARDWARE:
-        id = 5122;
+        id = IDS_ERROR_HARDWARE;
         break;
     case INSTR_E_NO_COMMUNICATION:
-        id = 5120;
+        id = IDS_ERROR_NO_INSTRUMENT;
         break;
     case INSTR_E_TIMEOUT:
-        id = 5116;
+        id = IDS_ERROR_TIME_OUT;
         break;
     case E_OUTOFMEMORY:
-        id = 5119;
+        id = IDS_ERROR_MEMORY;
         break;
     default:
         break;

@@ -30,19 +30,19 @@ const std::vector<FamilyModel>& familyModels()
     using R = MoveTimeRule;
     static const QList<double> selectable{0.1, 0.2, 0.5, 1.0, 2.0, 5.0};
     static const std::vector<FamilyModel> models = {
-        {"RX21X", 2, 5111, 106, 3408, 190, 1100, {10, 20, 50, 100, 200}, slitTexts({2.0}), 0,
+        {"RX21X", 2, IDS_NAME_RX210, 106, 3408, 190, 1100, {10, 20, 50, 100, 200}, slitTexts({2.0}), 0,
          {V::FixedSlit, 17100, 2.0, {}, -1}, R::LinearLamp3000, true},
-        {"RX22X", 6, 5242, 106, 3408, 190, 1100, {10, 20, 50, 100, 200}, slitTexts({1.0}), 0,
+        {"RX22X", 6, IDS_NAME_RX220, 106, 3408, 190, 1100, {10, 20, 50, 100, 200}, slitTexts({1.0}), 0,
          {V::FixedSlit, 17600, 1.0, {}, -1}, R::LinearLamp3000, true},
-        {"RX23X", 9, 5254, 106, 3408, 190, 1100, {5, 10, 20, 50, 100, 200}, slitTexts({1.0}), 0,
+        {"RX23X", 9, IDS_NAME_RX230, 106, 3408, 190, 1100, {5, 10, 20, 50, 100, 200}, slitTexts({1.0}), 0,
          {V::FixedSlit, 17600, 1.0, {}, -1}, R::LinearLamp3000, true},
-        {"RX42X", 3, 5113, 129, 0, 190, 1100, {5, 10, 20, 50, 100, 200},
+        {"RX42X", 3, IDS_NAME_RX420, 129, 0, 190, 1100, {5, 10, 20, 50, 100, 200},
          slitTexts({0.1, 0.2, 0.5, 1.0, 2.0, 5.0}), 4, {V::SelectableSlit, 17200, 0, selectable, -1},
          R::LinearLamp3500},
-        {"RX43X", 4, 5114, 129, 3600, 190, 1100, {5, 10, 20, 50, 100, 200},
+        {"RX43X", 4, IDS_NAME_RX430, 129, 3600, 190, 1100, {5, 10, 20, 50, 100, 200},
          slitTexts({0.1, 0.2, 0.5, 1.0, 2.0, 5.0}), 4, {V::SelectableSlit, 17300, 0, selectable, -1},
          R::LinearLamp3500},
-        {"RX61X", 0, 5115, 129, 3600, 190, 3200, {5, 10, 20, 50, 100, 200},
+        {"RX61X", 0, IDS_NAME_RX610, 129, 3600, 190, 3200, {5, 10, 20, 50, 100, 200},
          slitTexts({0.1, 0.2, 0.5, 0.8, 1.0, 2.0, 3.0, 5.0, 8.0}, {12, 20, 30}), 5,
          {V::Detector, 17400, 0, {0.1, 0.2, 0.5, 0.8, 1.0, 2.0, 3.0, 5.0, 8.0, 12, 20, 30}, 9}, R::Regions},
     };

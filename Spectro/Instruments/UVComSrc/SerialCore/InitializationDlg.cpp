@@ -130,13 +130,13 @@ const std::vector<InitStep>& initSteps(int systemType, int* modelNameId)
     const std::vector<InitStep>* table = &none;
     int model = 0;
     switch (systemType) {
-    case 0: table = &rx610; model = 5115; break;
-    case 1: table = &rx410; model = 5112; break;
-    case 2: table = &rx210; model = 5111; break;
-    case 3: table = &rx420; model = 5113; break;
-    case 4: table = &rx430; model = 5114; break;
-    case 6: table = &rx220; model = 5242; break;
-    case 9: table = &rx220; model = 5254; break;
+    case 0: table = &rx610; model = IDS_NAME_RX610; break;
+    case 1: table = &rx410; model = IDS_NAME_RX410; break;
+    case 2: table = &rx210; model = IDS_NAME_RX210; break;
+    case 3: table = &rx420; model = IDS_NAME_RX420; break;
+    case 4: table = &rx430; model = IDS_NAME_RX430; break;
+    case 6: table = &rx220; model = IDS_NAME_RX220; break;
+    case 9: table = &rx220; model = IDS_NAME_RX230; break;
     default: break;
     }
     if (modelNameId)
@@ -221,7 +221,7 @@ int InitializationRun::driverResult() const
 
 bool InitializationRun::lastTableWaits() const
 {
-    return m_modelNameId == 5111 || m_modelNameId == 5242 || m_modelNameId == 5254;
+    return m_modelNameId == IDS_NAME_RX210 || m_modelNameId == IDS_NAME_RX220 || m_modelNameId == IDS_NAME_RX230;
 }
 
 // ---- Status symbols -----------------------------------------------------------------------------
@@ -362,7 +362,7 @@ int CInitializationDlg::exec()
 {
     m_timer = startTimer(tickMs);
     if (!m_timer) {
-        showDriverMessage(5117, MB_OK | MB_ICONERROR, this, m_run.modelNameId());
+        showDriverMessage(IDS_ERROR_TIMER, MB_OK | MB_ICONERROR, this, m_run.modelNameId());
         return 0;
     }
     if (!m_run.start()) {
@@ -396,7 +396,7 @@ void CInitializationDlg::onTick()
     m_ok->setEnabled(true);
     m_ok->setFocus();
     if (outcome == InitializationRun::TimedOut)
-        showDriverMessage(5116, MB_OK | MB_ICONERROR, this, m_run.modelNameId());
+        showDriverMessage(IDS_ERROR_TIME_OUT, MB_OK | MB_ICONERROR, this, m_run.modelNameId());
     else if (outcome == InitializationRun::ReadError)
         ReportInstrumentError(translateLinkError(GetLastUVSystemError(m_run.link())), nullptr, m_run.modelNameId());
     m_finished = true;

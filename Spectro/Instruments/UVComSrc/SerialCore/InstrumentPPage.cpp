@@ -21,7 +21,7 @@ using TevUtil::CDataExchange;
 
 namespace {
 
-constexpr UINT TitleId = 5163; // "Instrument Properties"
+constexpr UINT TitleId = IDS_PAGE_INSTRUMENT; // "Instrument Properties"
 constexpr int WavelengthChars = 7;
 
 // Inclusive ranges of the wavelength boxes, nm.
@@ -338,27 +338,27 @@ MethodText::Rows CInstrumentPPage::textRows() const
         return value >= 0 && value < int(ids.size()) ? text(ids.begin()[value]) : QString();
     };
     MethodText::Rows rows;
-    rows.append({text(5241), QString::fromLocal8Bit(name)});
-    rows.append({text(5181), pick(d.m_photometricMode, {5135, 5134, 5136, 5137})});
-    rows.append({text(5182), slitText(d.m_slitIndex)});
+    rows.append({text(IDS_METHOD_INSTRUMENT_TYPE), QString::fromLocal8Bit(name)});
+    rows.append({text(IDS_METHOD_MEASURING_MODE), pick(d.m_photometricMode, {IDS_TRANSMITTANCE, IDS_ABSORBANCE, IDS_ENERGY, IDS_REFLECTANCE})});
+    rows.append({text(IDS_METHOD_SLIT_WIDTH), slitText(d.m_slitIndex)});
     if (d.m_photometricMode == 2) {
-        rows.append({text(5183), pick(d.m_lightSourceMode, {5140, 5139, 5138})});
+        rows.append({text(IDS_METHOD_SOURCE_LAMP), pick(d.m_lightSourceMode, {IDS_METHOD_OFF, IDS_LAMP_D2, IDS_LAMP_WI})});
         if (detectorVariant)
-            rows.append({text(5187), text(d.m_detector ? 5236 : 5235)});
+            rows.append({text(IDS_METHOD_DETECTOR), text(d.m_detector ? IDS_METHOD_PBS : IDS_METHOD_PM)});
         if (m_data.variant == InstrumentPageVariant::FixedSlit)
-            rows.append({text(5186), QString::asprintf("%i", d.m_pbsGain)});
+            rows.append({text(IDS_METHOD_SIPD_GAIN), QString::asprintf("%i", d.m_pbsGain)});
         else
-            rows.append({text(5184), QString::asprintf("%i", d.m_pmtGain)});
+            rows.append({text(IDS_METHOD_PM_GAIN), QString::asprintf("%i", d.m_pmtGain)});
         if (detectorVariant)
-            rows.append({text(5185), QString::asprintf("%i", d.m_pbsGain)});
+            rows.append({text(IDS_METHOD_PBS_GAIN), QString::asprintf("%i", d.m_pbsGain)});
     }
-    rows.append({text(5189), QString::asprintf("%4.1f nm", d.m_lampChangeWavelength / 10.0)});
+    rows.append({text(IDS_METHOD_LAMP_CHANGE_WAVELENGTH), QString::asprintf("%4.1f nm", d.m_lampChangeWavelength / 10.0)});
     if (detectorVariant)
-        rows.append({text(5190), QString::asprintf("%4.1f nm", d.m_detectorChangeWavelength / 10.0)});
-    rows.append({text(5188), text(d.m_counterDirection == 0 ? 5211 : 5212)});
+        rows.append({text(IDS_METHOD_DETECTOR_CHANGE_WAVELENGTH), QString::asprintf("%4.1f nm", d.m_detectorChangeWavelength / 10.0)});
+    rows.append({text(IDS_METHOD_SR_EXCHANGE), text(d.m_counterDirection == 0 ? IDS_METHOD_NORMAL : IDS_METHOD_INVERSE)});
     if (detectorVariant) {
-        rows.append({text(5231), pick(d.m_detectorMode, {5234, 5235, 5236})});
-        rows.append({text(5232), text(d.m_slitProgram ? 5233 : 5211)});
+        rows.append({text(IDS_METHOD_DETECTOR_LOCK), pick(d.m_detectorMode, {IDS_METHOD_AUTO, IDS_METHOD_PM, IDS_METHOD_PBS})});
+        rows.append({text(IDS_METHOD_SLIT_PROGRAM), text(d.m_slitProgram ? IDS_METHOD_FIXED : IDS_METHOD_NORMAL)});
     }
     return rows;
 }

@@ -28,8 +28,8 @@ struct LampTexts {
     int confirmId, historyId;
 };
 const LampTexts Lamps[2] = {
-    {"D2 Lamp", "Reset &D2 Time", 5301, 5299, 5304, 5306, 5247, 5251},
-    {"WI Lamp", "Reset &WI Time", 5300, 5298, 5303, 5305, 5246, 5250},
+    {"D2 Lamp", "Reset &D2 Time", 5301, 5299, 5304, 5306, IDS_CONFIG_RESET_D2_LAMP_ASK, IDS_CONFIG_RESET_D2_LAMP},
+    {"WI Lamp", "Reset &WI Time", 5300, 5298, 5303, 5305, IDS_CONFIG_RESET_WI_LAMP_ASK, IDS_CONFIG_RESET_WI_LAMP},
 };
 
 } // namespace
@@ -79,7 +79,7 @@ BOOL CLampUsedTimePpg::OnInitDialog()
     CCSHelpPPG::OnInitDialog();
     m_hours[WI]->clear();
     m_hours[D2]->clear();
-    m_status->setText(driverString(5252));
+    m_status->setText(driverString(IDS_CONFIG_BLANK));
     if (!showHours(WI) || !showHours(D2)) {
         for (int id : {int(IDC_RESET_WI), int(IDC_RESET_D2), int(IDC_WI_GROUP), int(IDC_D2_GROUP), int(IDC_WI_UNIT),
                        int(IDC_D2_UNIT)})
@@ -103,7 +103,7 @@ bool CLampUsedTimePpg::showHours(int lamp)
         return true;
     }
     if (hr == E_UNEXPECTED)
-        m_status->setText(driverString(5253)); // the firmware has no lamp-time command
+        m_status->setText(driverString(IDS_CONFIG_FIRMWARE_LACKS)); // the firmware has no lamp-time command
     else
         ReportInstrumentError(hr, this, m_driver->model().nameId);
     return false;

@@ -121,7 +121,7 @@ void CMaintenancePpg::zeroOrderToggled(bool on)
         leaveZeroOrder();
         return;
     }
-    if (!confirm(5228, MB_ICONEXCLAMATION | MB_DEFBUTTON2, this)) {
+    if (!confirm(IDS_CONFIG_ZERO_ORDER_ASK, MB_ICONEXCLAMATION | MB_DEFBUTTON2, this)) {
         const QSignalBlocker block(m_zero);
         m_zero->setChecked(false);
         return;
@@ -158,7 +158,7 @@ void CMaintenancePpg::lockToggled(bool on)
 {
     if (!on)
         return;
-    if (!confirm(5229, MB_ICONEXCLAMATION | MB_DEFBUTTON2, this)) {
+    if (!confirm(IDS_CONFIG_LOCK_BENCH_ASK, MB_ICONEXCLAMATION | MB_DEFBUTTON2, this)) {
         const QSignalBlocker block(m_lock);
         m_lock->setChecked(false);
         return;
@@ -169,7 +169,7 @@ void CMaintenancePpg::lockToggled(bool on)
     }
     for (QWidget* w : findChildren<QWidget*>())
         w->setEnabled(false);
-    showDriverMessage(5230, MB_OK, this);
+    showDriverMessage(IDS_CONFIG_BENCH_LOCKED, MB_OK, this);
 }
 
 void CMaintenancePpg::fineBaseline()
@@ -181,7 +181,7 @@ void CMaintenancePpg::fineBaseline()
     CInitProgressDlg progress(m_driver, this);
     progress.exec();
     if (!progress.terminated())
-        m_driver->addHistoryLines({driverString(m_driver->systemType() == 2 ? 5237 : 5243)});
+        m_driver->addHistoryLines({driverString(m_driver->systemType() == 2 ? IDS_CONFIG_FINE_BASELINE_2NM : IDS_CONFIG_FINE_BASELINE_1NM)});
     readLamps();
 }
 

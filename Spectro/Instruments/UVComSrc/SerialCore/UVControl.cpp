@@ -178,9 +178,7 @@ HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
 
 HRESULT CUVControl::InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (m_samplingIntervals.empty()) {
         m_samplingIntervals = m_model->samplingIntervals;
         m_slitWidths = m_model->slitWidths;
@@ -209,9 +207,7 @@ HRESULT CUVControl::InitFromRegistry(const Platform::Registry::Key& root, const 
 
 HRESULT CUVControl::Connect()
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     HRESULT hr = E_FAIL;
     for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
         disconnectLocked();
@@ -239,9 +235,7 @@ HRESULT CUVControl::Connect()
 
 HRESULT CUVControl::Disconnect()
 {
-    const SlotGuard guard(m_gate, NeedInitialised | NeedLink);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised | NeedLink);
     if (m_state >= SpectrumRun)
         stopLocked();
     disconnectLocked();
@@ -250,9 +244,7 @@ HRESULT CUVControl::Disconnect()
 
 HRESULT CUVControl::InitializeInstrument(QWidget* parent)
 {
-    SlotGuard guard(m_gate, NeedInstrument);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInstrument);
     // The dialog drives the link itself; calls that its event loop delivers meanwhile answer busy.
     CInitializationDlg dialog(m_systemType, m_link, parent);
     m_gate.runWindow(guard, [&] { return dialog.exec(); });
@@ -273,12 +265,12 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
             hr = INSTR_S_INIT_STEP_FAILED;
     }
     if (m_history) {
-        QStringList lines{text(5225)};
+        QStringList lines{text(IDS_HISTORY_INITIALIZED)};
         const auto& steps = run.steps();
         for (size_t i = 0; i + 1 < steps.size(); ++i)
             if (steps[i].name)
                 lines << QString::fromUtf8(steps[i].name) + " - " +
-                             text(run.statuses()[i] == InitializationRun::Passed ? 5226 : 5227);
+                             text(run.statuses()[i] == InitializationRun::Passed ? IDS_HISTORY_PASSED : IDS_HISTORY_FAILED);
         addHistory(lines);
         double wi = 0, d2 = 0;
         // The WI lamp first: firmware without the command gives no lamp lines and stays connected.
@@ -286,8 +278,8 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
             if (FAILED(GetLampUsedTime(0, &d2)))
                 disconnectLocked();
             else
-                addHistory({QString::asprintf(text(5248).toUtf8().constData(), int(std::ceil(wi / 60.0))),
-                            QString::asprintf(text(5249).toUtf8().constData(), int(std::ceil(d2 / 60.0)))});
+                addHistory({QString::asprintf(text(IDS_HISTORY_WI_LAMP_TIME).toUtf8().constData(), int(std::ceil(wi / 60.0))),
+                            QString::asprintf(text(IDS_HISTORY_D2_LAMP_TIME).toUtf8().constData(), int(std::ceil(d2 / 60.0)))});
         }
     }
     if (FAILED(hr))
@@ -300,9 +292,7 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
 
 HRESULT CUVControl::GetLampUsedTime(int lamp, double* minutes)
 {
-    const SlotGuard guard(m_gate, NeedInstrument, (lamp == 0 || lamp == 1) && minutes);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInstrument, (lamp == 0 || lamp == 1) && minutes);
     // The driver's lamp 0 is the D2 lamp, cmdlink32's lamp 1.
     if (GetUVLampUsedTime(m_link, BYTE(1 - lamp), minutes))
         return S_OK;
@@ -314,9 +304,7 @@ HRESULT CUVControl::GetLampUsedTime(int lamp, double* minutes)
 
 HRESULT CUVControl::ResetLampUsedTime(int lamp)
 {
-    const SlotGuard guard(m_gate, NeedInstrument, lamp == 0 || lamp == 1);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInstrument, lamp == 0 || lamp == 1);
     return ResetUVLampUsedTime(m_link, BYTE(1 - lamp)) ? S_OK : failAndDisconnect();
 }
 
@@ -334,9 +322,7 @@ void CUVControl::addHistory(const QStringList& lines)
 
 HRESULT CUVControl::CheckCommunication()
 {
-    const SlotGuard guard(m_gate, NeedInstrument);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInstrument);
     return CheckUVCommunication(m_link) ? S_OK : failAndDisconnect();
 }
 
@@ -387,9 +373,7 @@ HRESULT CUVControl::GetInitStatus(BOOL* initialized)
 
 HRESULT CUVControl::readInitStatus(BOOL* initialized, int* commandLevel)
 {
-    SlotGuard guard(m_gate, NeedInitialised | NeedLink);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised | NeedLink);
     BOOL busy = FALSE;
     isBusyLocked(&busy);
     if (busy)
@@ -426,17 +410,13 @@ void CUVControl::showUnsupportedAccessory(SlotGuard& guard)
 
 HRESULT CUVControl::Advise(IUnknown* sink)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     return adviseHistory(m_history, sink);
 }
 
 HRESULT CUVControl::Unadvise()
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     m_history.reset();
     return S_OK;
 }
@@ -471,9 +451,7 @@ HRESULT CUVControl::GetWavelengthRange(double* minimum, double* maximum)
 
 HRESULT CUVControl::GetWavelengthMoveTime(double from, double to, double* ms)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (ms)
         *ms = wavelengthMoveTime(*m_model, from, to, m_lampChangeWavelength, m_detectorChangeWavelength);
     return S_OK;

@@ -11,6 +11,7 @@
 #include "Container/Interfaces/ISpectroInstrument.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/Instruments/CmdLink32/CmdLink32.h"
+#include "Spectro/Instruments/UVComSrc/SerialCore/DriverStrings.h"
 #include "Spectro/Instruments/UVComSrc/Shared/SlotGuard.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ QString driverString(int id, const CLSID& family);
 // A message of that table through the message service, captioned with the application name
 // (string captionId: the family's model name).
 // Answers the box's button (IDOK, IDCANCEL ...).
-int showDriverMessage(int id, unsigned style, QWidget* parent, int captionId = 5254);
+int showDriverMessage(int id, unsigned style, QWidget* parent, int captionId = IDS_NAME_RX230);
 // The wait cursor while an instrument command runs.
 struct ScopedWaitCursor {
     ScopedWaitCursor();
@@ -46,14 +47,13 @@ struct ScopedWaitCursor {
     ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
 };
 // The error box that matches an instrument HRESULT (owner: the window that owns the box, or none).
-void ReportInstrumentError(HRESULT hr, QWidget* owner, int captionId = 5254);
+void ReportInstrumentError(HRESULT hr, QWidget* owner, int captionId = IDS_NAME_RX230);
 // Returns once more than ms milliseconds have passed on the tick count, sleeping meanwhile; two
 // readings more than 5000 ms apart (a suspended machine) start the wait over.
 void WaitMilliseconds(DWORD ms);
 
 // The command level from which the instrument drives every accessory (below it: 3 and lower).
 inline constexpr int CommandLevelAllAccessories = 2;
-inline constexpr int IDS_UNSUPPORTED_ATTACHMENT = 5165;
 
 // Measurement states.
 enum DriverState { NotConnected = 0, Idle = 1, SpectrumRun = 2, TimeCourseRun = 3, BaselineRun = 4 };
@@ -258,6 +258,8 @@ private:
     void disconnectLocked();
     int samplingCode() const;
     bool wavelengthInRange(int tenths) const;     // by system type
+    // Both ends in tenths (*a, *b); true when both lie in the family's range.
+    bool rangeInTenths(double wl1, double wl2, int* a, int* b);
     BkgMeasurementHeader* scanHeader();
     // Cell-changer steps over the command library (each needs the link and the idle state).
     HRESULT commandLevel(int* level);

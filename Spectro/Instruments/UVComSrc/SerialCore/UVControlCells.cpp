@@ -149,9 +149,7 @@ HRESULT CUVControl::moveToCell(int cell)
 
 HRESULT CUVControl::GetCellPosition(long* cell)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (!isCellChanger(m_accessory))
         return INSTR_E_NO_ACCESSORY;
     int p = 0;
@@ -163,9 +161,7 @@ HRESULT CUVControl::GetCellPosition(long* cell)
 
 HRESULT CUVControl::GetCellCount(long* count)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     const int n = cellCountOf(m_accessory);
     if (count)
         *count = n;
@@ -174,9 +170,7 @@ HRESULT CUVControl::GetCellCount(long* count)
 
 HRESULT CUVControl::GetUsedCellCount(long* count)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (!isCellChanger(m_accessory))
         return INSTR_E_NO_ACCESSORY;
     if (count)
@@ -186,9 +180,7 @@ HRESULT CUVControl::GetUsedCellCount(long* count)
 
 HRESULT CUVControl::MoveToCell(long cell)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!isCellChanger(m_accessory))
         return INSTR_E_NO_ACCESSORY;
     if (cell >= 0)
@@ -240,9 +232,7 @@ HRESULT CUVControl::IsCellChangerAttached(BOOL* attached)
 
 HRESULT CUVControl::InitializeCellChanger()
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     const CellChangerModel* changer = findCellChanger(m_accessory);
     if (!changer)
         return S_OK;
@@ -251,9 +241,7 @@ HRESULT CUVControl::InitializeCellChanger()
 
 HRESULT CUVControl::InitializeChanger(int changerType)
 {
-    const SlotGuard guard(m_gate, NeedLink | NeedIdle, changerType >= 1 && changerType <= CellChangerTypes);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedLink | NeedIdle, changerType >= 1 && changerType <= CellChangerTypes);
     int level = 0;
     if (HRESULT hr = commandLevel(&level); FAILED(hr))
         return hr;

@@ -8,9 +8,7 @@ namespace UVCom {
 
 HRESULT CUVControl::GetScanWavelength(int* tenths)
 {
-    const SlotGuard guard(m_gate, NeedInstrument, tenths != nullptr);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInstrument, tenths != nullptr);
     short wavelength = 0;
     if (!GetUVScanWavelength(m_link, &wavelength))
         return failAndDisconnect();
@@ -20,9 +18,7 @@ HRESULT CUVControl::GetScanWavelength(int* tenths)
 
 HRESULT CUVControl::SetZeroOrderLight()
 {
-    const SlotGuard guard(m_gate, NeedInstrument);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInstrument);
     const int t = m_systemType;
     // The gains that the zero-order beam must not overdrive, by system type.
     const bool pbs = t == 0 || t == 2 || t == 6 || t == 9;
@@ -48,9 +44,7 @@ HRESULT CUVControl::LeaveZeroOrderLight(int returnTenths)
 
 HRESULT CUVControl::LockPhotometer()
 {
-    const SlotGuard guard(m_gate, NeedInstrument);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInstrument);
     const bool locked = SetUVSystemLock(m_link, 0x80);
     const HRESULT hr = locked ? S_OK : translateLinkError(GetLastUVSystemError(m_link));
     disconnectLocked(); // a locked bench answers nothing more until it is switched off

@@ -139,9 +139,7 @@ HRESULT CUVControl::Load(IStream* stream)
 {
     if (!stream)
         return E_POINTER;
-    SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     CLSID clsid;
     HRESULT hr = ReadClassStm(stream, &clsid);
     if (FAILED(hr))

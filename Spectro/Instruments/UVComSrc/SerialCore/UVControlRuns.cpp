@@ -58,9 +58,7 @@ BkgMeasurementHeader* CUVControl::scanHeader()
 
 HRESULT CUVControl::StartMeasurement()
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (m_measurementMode != 0 && m_measurementMode != 1)
         return E_INVALIDARG;
     if (HRESULT hr = needLinkIdle(); FAILED(hr))
@@ -158,17 +156,13 @@ HRESULT CUVControl::stopLocked()
 
 HRESULT CUVControl::StopMeasurement()
 {
-    const SlotGuard guard(m_gate, NeedInitialised | NeedLink);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised | NeedLink);
     return stopLocked();
 }
 
 HRESULT CUVControl::GetDataPoint(double* x, double* y, long index, long* state)
 {
-    const SlotGuard guard(m_gate, NeedInitialised | NeedLink);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised | NeedLink);
     if (state)
         *state = 2;
     if (!scanHeader())
@@ -208,15 +202,20 @@ HRESULT CUVControl::GetDataPoint(double* x, double* y, long index, long* state)
 
 // ---- Scan -------------------------------------------------------------------------------------
 
-HRESULT CUVControl::StartBaselineCorrection(double wl1, double wl2)
+bool CUVControl::rangeInTenths(double wl1, double wl2, int* a, int* b)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
     double low = 0, high = 0;
     GetWavelengthRange(&low, &high);
-    const int a = tenths(wl1), b = tenths(wl2);
-    if (a < tenths(low) || a > tenths(high) || b < tenths(low) || b > tenths(high))
+    *a = tenths(wl1);
+    *b = tenths(wl2);
+    return *a >= tenths(low) && *a <= tenths(high) && *b >= tenths(low) && *b <= tenths(high);
+}
+
+HRESULT CUVControl::StartBaselineCorrection(double wl1, double wl2)
+{
+    ENTER_SLOT(m_gate, NeedInitialised);
+    int a = 0, b = 0;
+    if (!rangeInTenths(wl1, wl2, &a, &b))
         return E_INVALIDARG;
     const int savedStart = m_scanStart, savedEnd = m_scanEnd;
     m_scanStart = std::max(a, b);
@@ -229,9 +228,7 @@ HRESULT CUVControl::StartBaselineCorrection(double wl1, double wl2)
 
 HRESULT CUVControl::StartFineBaseline()
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (!m_model->fineBaseline)
         return INSTR_E_NOT_AVAILABLE;
     return startBaseline(true);
@@ -265,9 +262,7 @@ HRESULT CUVControl::startBaseline(bool fine)
 
 HRESULT CUVControl::GetCurrentData(double* wavelength, double* value)
 {
-    const SlotGuard guard(m_gate, NeedInitialised | NeedLink);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised | NeedLink);
     BOOL busy = FALSE;
     if (HRESULT hr = isBusyLocked(&busy); FAILED(hr))
         return hr;
@@ -295,9 +290,7 @@ HRESULT CUVControl::GetCurrentData(double* wavelength, double* value)
 
 HRESULT CUVControl::GetScanRange(double* start, double* end)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (start)
         *start = m_scanStart * 0.1;
     if (end)
@@ -312,9 +305,7 @@ HRESULT CUVControl::GetSlitWidth(int* index)
 
 HRESULT CUVControl::GetSlitWidthList(VARIANT* texts)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!m_initialised || m_slitWidths.empty())
         return INSTR_E_NOT_AVAILABLE;
     return textArray(texts, m_slitWidths);
@@ -322,13 +313,9 @@ HRESULT CUVControl::GetSlitWidthList(VARIANT* texts)
 
 HRESULT CUVControl::SetScanRange(double wl1, double wl2)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
-    double low = 0, high = 0;
-    GetWavelengthRange(&low, &high);
-    const int a = tenths(wl1), b = tenths(wl2);
-    if (a < tenths(low) || a > tenths(high) || b < tenths(low) || b > tenths(high))
+    ENTER_SLOT(m_gate, NeedInitialised);
+    int a = 0, b = 0;
+    if (!rangeInTenths(wl1, wl2, &a, &b))
         return E_INVALIDARG;
     m_scanStart = std::max(a, b);
     m_scanEnd = std::min(a, b);
@@ -343,9 +330,7 @@ HRESULT CUVControl::SetSlitWidth(int index)
 
 HRESULT CUVControl::GoToWavelength(double nm)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     const int target = tenths(nm);
     const int t = m_systemType;
     if (t >= 0 && !typeKnown(t))
@@ -359,9 +344,7 @@ HRESULT CUVControl::GoToWavelength(double nm)
 
 HRESULT CUVControl::GetInstrumentStatus(long* status)
 {
-    const SlotGuard guard(m_gate, NeedInstrument);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInstrument);
     short word = 0;
     if (!GetUVSystemStatus(m_link, &word))
         return failAndDisconnect();

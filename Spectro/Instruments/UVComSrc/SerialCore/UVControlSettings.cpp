@@ -46,9 +46,7 @@ using namespace SerialSlots;
 
 HRESULT CUVControl::storeSetting(int& field, int value, bool valid)
 {
-    const SlotGuard guard(m_gate, NeedInitialised, valid);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised, valid);
     field = value;
     m_settingsChanged = true;
     return S_OK;
@@ -151,17 +149,13 @@ HRESULT CUVControl::applyLocked()
 
 HRESULT CUVControl::ApplySettings()
 {
-    const SlotGuard guard(m_gate, NeedInstrument);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInstrument);
     return applyLocked();
 }
 
 HRESULT CUVControl::ReadSettings()
 {
-    const SlotGuard guard(m_gate, NeedInstrument);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInstrument);
     BYTE mode = 0;
     if (!GetUVScanMode(m_link, &mode))
         return failAndDisconnect();
@@ -222,9 +216,7 @@ HRESULT CUVControl::ReadSettings()
 
 HRESULT CUVControl::AutoZero()
 {
-    const SlotGuard guard(m_gate, NeedInstrument);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInstrument);
     return ExecuteUVAutoZero(m_link) ? S_OK : failAndDisconnect();
 }
 
@@ -235,19 +227,17 @@ HRESULT CUVControl::GetMeasurementMode(int* mode)
 
 HRESULT CUVControl::GetMeasurementModeList(VARIANT* names)
 {
-    return m_initialised ? stringArray(names, {5132, 5133}, m_classId) : INSTR_E_NOT_AVAILABLE;
+    return m_initialised ? stringArray(names, {IDS_MODE_SPECTRUM_SCAN, IDS_MODE_TIME_SCAN}, m_classId) : INSTR_E_NOT_AVAILABLE;
 }
 
 HRESULT CUVControl::GetLightSourceList(VARIANT* names)
 {
-    return m_initialised ? stringArray(names, {5139, 5138}, m_classId) : INSTR_E_NOT_AVAILABLE;
+    return m_initialised ? stringArray(names, {IDS_LAMP_D2, IDS_LAMP_WI}, m_classId) : INSTR_E_NOT_AVAILABLE;
 }
 
 HRESULT CUVControl::GetLampStatus(long lamp, BOOL* on)
 {
-    const SlotGuard guard(m_gate, NeedInstrument, (lamp == 0 || lamp == 1) && on);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInstrument, (lamp == 0 || lamp == 1) && on);
     int value = 0;
     if (!(lamp == 0 ? GetUVD2LampStatus(m_link, &value) : GetUVWILampStatus(m_link, &value)))
         return failAndDisconnect();
@@ -257,9 +247,7 @@ HRESULT CUVControl::GetLampStatus(long lamp, BOOL* on)
 
 HRESULT CUVControl::SetLampStatus(long lamp, BOOL on)
 {
-    const SlotGuard guard(m_gate, NeedInstrument, lamp == 0 || lamp == 1);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInstrument, lamp == 0 || lamp == 1);
     return (lamp == 0 ? SetUVD2LampStatus(m_link, on) : SetUVWILampStatus(m_link, on)) ? S_OK : failAndDisconnect();
 }
 
@@ -272,9 +260,9 @@ HRESULT CUVControl::GetPhotometricModeList(VARIANT* names, VARIANT* units)
 {
     if (!m_initialised)
         return INSTR_E_NOT_AVAILABLE;
-    if (HRESULT hr = stringArray(names, {5135, 5134, 5136, 5137}, m_classId); FAILED(hr))
+    if (HRESULT hr = stringArray(names, {IDS_TRANSMITTANCE, IDS_ABSORBANCE, IDS_ENERGY, IDS_REFLECTANCE}, m_classId); FAILED(hr))
         return hr;
-    return stringArray(units, {5193, 5192, 5194, 5195}, m_classId);
+    return stringArray(units, {IDS_UNIT_TRANSMITTANCE, IDS_UNIT_ABSORBANCE, IDS_UNIT_ENERGY, IDS_UNIT_REFLECTANCE}, m_classId);
 }
 
 HRESULT CUVControl::HasPropertyPage(long page, BOOL* has)
@@ -289,7 +277,7 @@ HRESULT CUVControl::HasPropertyPage(long page, BOOL* has)
 
 HRESULT CUVControl::GetPropertyPageNames(VARIANT* names)
 {
-    return m_initialised ? stringArray(names, {5163, 5164}, m_classId) : INSTR_E_NOT_AVAILABLE;
+    return m_initialised ? stringArray(names, {IDS_PAGE_INSTRUMENT, IDS_PAGE_ATTACHMENT}, m_classId) : INSTR_E_NOT_AVAILABLE;
 }
 
 HRESULT CUVControl::GetPropertyPage(long page, IUnknown** out)
@@ -317,9 +305,7 @@ HRESULT CUVControl::GetSamplingInterval(int* index)
 
 HRESULT CUVControl::GetSamplingIntervalList(VARIANT* texts)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!m_initialised || m_samplingIntervals.empty())
         return INSTR_E_NOT_AVAILABLE;
     QStringList list;
@@ -337,7 +323,7 @@ HRESULT CUVControl::GetScanSpeed(int* index)
 
 HRESULT CUVControl::GetScanSpeedList(VARIANT* names)
 {
-    return m_initialised ? stringArray(names, {5151, 5152, 5153, 5154}, m_classId) : INSTR_E_NOT_AVAILABLE;
+    return m_initialised ? stringArray(names, {IDS_SCAN_SPEED_FAST, IDS_SCAN_SPEED_MEDIUM, IDS_SCAN_SPEED_SLOW, IDS_SCAN_SPEED_VERY_SLOW}, m_classId) : INSTR_E_NOT_AVAILABLE;
 }
 
 HRESULT CUVControl::GetTimeInterval(double* seconds)

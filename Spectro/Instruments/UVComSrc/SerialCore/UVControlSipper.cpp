@@ -218,9 +218,7 @@ HRESULT CUVControl::sipperOperation(long operation, bool flag)
 
 HRESULT CUVControl::ControlAutoSampleChanger(long signal)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (signal < 0 || signal > 2)
         return E_INVALIDARG;
     return autoSampleSignal(int(signal));
@@ -228,9 +226,7 @@ HRESULT CUVControl::ControlAutoSampleChanger(long signal)
 
 HRESULT CUVControl::DrivePump(long speed, long direction, double amount)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (m_accessory == SyringeSipper) {
         const double volume = std::trunc(amount * 100.0); // hundredths of a millilitre
         if (speed < 0 || speed > 4 || direction < 0 || direction > 4 || !(volume >= 0 && volume <= 1000))
@@ -257,9 +253,7 @@ HRESULT CUVControl::DrivePump(long speed, long direction, double amount)
 
 HRESULT CUVControl::ExecuteSipperOperation(long operation, BOOL flag)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (operation < 1 || operation > 4)
         return E_INVALIDARG;
     if (!isSipper(m_accessory))
@@ -269,9 +263,7 @@ HRESULT CUVControl::ExecuteSipperOperation(long operation, BOOL flag)
 
 HRESULT CUVControl::AdvanceSipperSequence(long* state, long parameter)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!state)
         return E_INVALIDARG;
     if (!isSipper(m_accessory))
@@ -304,9 +296,7 @@ HRESULT CUVControl::AdvanceSipperSequence(long* state, long parameter)
 
 HRESULT CUVControl::GetSipperSequenceStatus(long* state, long* remaining)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!state || !remaining)
         return E_INVALIDARG;
     if (!isSipper(m_accessory))
@@ -334,26 +324,24 @@ HRESULT CUVControl::GetSipperSequenceStatus(long* state, long* remaining)
 HRESULT CUVControl::GetSipperOperationList(VARIANT* names)
 {
     if (m_accessory == SyringeSipper)
-        return stringArray(names, {5171, 5172, 5173, 5174, 5175}, m_classId);
+        return stringArray(names, {IDS_SIPPER_INITIALIZE, IDS_SIPPER_SIP, IDS_SIPPER_PURGE, IDS_SIPPER_RECOVER, IDS_SIPPER_RESET}, m_classId);
     if (m_accessory == Sipper)
-        return stringArray(names, {5172, 5174}, m_classId);
+        return stringArray(names, {IDS_SIPPER_SIP, IDS_SIPPER_RECOVER}, m_classId);
     return INSTR_E_NO_ACCESSORY;
 }
 
 HRESULT CUVControl::GetPumpSpeedList(VARIANT* texts)
 {
     if (m_accessory == SyringeSipper)
-        return stringArray(texts, {5176, 5177, 5178, 5179, 5180}, m_classId);
+        return stringArray(texts, {IDS_SYRINGE_SPEED_1_2, IDS_SYRINGE_SPEED_0_6, IDS_SYRINGE_SPEED_0_3, IDS_SYRINGE_SPEED_0_2, IDS_SYRINGE_SPEED_0_1}, m_classId);
     if (m_accessory == Sipper)
-        return stringArray(texts, {5166, 5167, 5168}, m_classId);
+        return stringArray(texts, {IDS_PUMP_SPEED_FAST, IDS_PUMP_SPEED_MEDIUM, IDS_PUMP_SPEED_SLOW}, m_classId);
     return INSTR_E_NO_ACCESSORY;
 }
 
 HRESULT CUVControl::GetStartKeyStatus(BOOL* pressed)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!pressed)
         return E_INVALIDARG;
     if (!isSipper(m_accessory)) {
@@ -379,9 +367,7 @@ HRESULT CUVControl::IsSipperAttached(BOOL* attached)
 HRESULT CUVControl::StopPump()
 {
     m_pumpStop = true; // a sip or rinse that holds the object ends its wait now
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (m_accessory != SyringeSipper)
         return S_OK;
     HRESULT hr = sipperLed(false);

@@ -39,9 +39,7 @@ inline bool typeKnown(int type)
 
 template <typename T, typename V> HRESULT CUVControl::readStored(T* out, V value) const
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (!out)
         return E_POINTER;
     *out = T(value);

@@ -1,6 +1,6 @@
 // The one way into a driver object. Every slot of the instrument interfaces opens with a
-// SlotGuard: it takes the driver's lock and checks the slot's preconditions in a fixed order,
-// answering as the interfaces' contract gives it:
+// SlotGuard (the one line ENTER_SLOT at the end of this file): it takes the driver's lock and
+// checks the slot's preconditions in a fixed order, answering as the interfaces' contract gives it:
 //   a driver window open (initialisation dialog, message box) -> INSTR_E_BUSY
 //   not initialised from the registry                         -> INSTR_E_NOT_AVAILABLE
 //   arguments out of range                                    -> E_INVALIDARG
@@ -137,3 +137,10 @@ template <class Window> auto DriverGate::runWindow(SlotGuard& guard, Window wind
 }
 
 } // namespace UVCom
+
+// A slot's first line: the guard, named `guard` (runWindow takes it), and the slot's answer when
+// it may not go on. ENTER_SLOT(m_gate, needs) or ENTER_SLOT(m_gate, needs, argumentsValid).
+#define ENTER_SLOT(gate, ...)                                                                      \
+    ::UVCom::SlotGuard guard(gate, __VA_ARGS__);                                                    \
+    if (!guard)                                                                                     \
+    return guard.result()

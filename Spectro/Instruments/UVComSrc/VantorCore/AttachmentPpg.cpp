@@ -15,6 +15,8 @@
 
 namespace UVCom {
 
+using namespace VantorIds;
+
 namespace {
 
 // The panels' commands on the driver and its link.
@@ -36,7 +38,7 @@ public:
     void waitMilliseconds(DWORD ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     int confirm(Confirmation what, QWidget* parent) override
     {
-        static const UINT ids[] = {5225, 5226, 5304}; // micro cuvette, empty holder, sipper installed
+        static const UINT ids[] = {IDS_PLACE_EMPTY_MICRO_CUVETTE, IDS_REMOVE_ALL_CUVETTES, IDS_CONFIRM_SIPPER}; // micro cuvette, empty holder, sipper installed
         const UINT id = ids[int(what)];
         return xyStageMessage(id, vantorString(id), MB_OKCANCEL | MB_ICONEXCLAMATION, parent);
     }
@@ -162,7 +164,7 @@ void CAttachmentPpg::OnCancel()
 
 QString CAttachmentPpg::title() const
 {
-    return vantorString(5155);
+    return vantorString(IDS_PAGE_ATTACHMENT);
 }
 
 MethodText::Rows CAttachmentPpg::textRows() const
@@ -170,26 +172,26 @@ MethodText::Rows CAttachmentPpg::textRows() const
     // From the driver's stored record, not from the page's copies.
     const int code = m_driver->attachmentType();
     const auto seconds = [](int s) { return QString::asprintf("%i sec.", s); };
-    const auto yesNo = [](int v) { return vantorString(v ? 5210 : 5211); };
-    MethodText::Rows rows{{vantorString(5201), attachmentName(code)}};
+    const auto yesNo = [](int v) { return vantorString(v ? IDS_YES : IDS_NO); };
+    MethodText::Rows rows{{vantorString(IDS_ATTACHMENT), attachmentName(code)}};
     if (vantorCellCount(code)) {
-        rows.append({vantorString(5197), QString::asprintf("%i", m_driver->usedCells())});
+        rows.append({vantorString(IDS_NUMBER_OF_CELLS), QString::asprintf("%i", m_driver->usedCells())});
     } else if (code == AttachSipper) {
         const auto& s = m_driver->m_sipper;
-        rows.append({vantorString(5202), s.speed >= 0 && s.speed < 3 ? vantorString(UINT(5157 + s.speed)) : QString()});
-        rows.append({vantorString(5203), seconds(s.sipTime)});
-        rows.append({vantorString(5204), seconds(s.purgeTime)});
-        rows.append({vantorString(5205), seconds(s.dwellTime)});
-        rows.append({vantorString(5206), QString::asprintf("%i", s.rinseCount)});
-        rows.append({vantorString(5209), yesNo(s.sampleRecovery)});
+        rows.append({vantorString(IDS_SIP_SPEED), s.speed >= 0 && s.speed < 3 ? vantorString(UINT(IDS_PUMP_SPEED_FAST + s.speed)) : QString()});
+        rows.append({vantorString(IDS_SIP_TIME), seconds(s.sipTime)});
+        rows.append({vantorString(IDS_PURGE_TIME), seconds(s.purgeTime)});
+        rows.append({vantorString(IDS_DWELL_TIME), seconds(s.dwellTime)});
+        rows.append({vantorString(IDS_RINSES), QString::asprintf("%i", s.rinseCount)});
+        rows.append({vantorString(IDS_SAMPLE_RECOVERY), yesNo(s.sampleRecovery)});
     } else if (code == AttachSyringeSipper) {
         const auto& s = m_driver->m_syringe;
-        rows.append({vantorString(5202), s.speed >= 0 && s.speed < 5 ? vantorString(UINT(5165 + s.speed)) + " ml/sec." : QString()});
-        rows.append({vantorString(5207), QString::asprintf("%2.2f ml", s.sipVolume / 100.0)});
-        rows.append({vantorString(5208), QString::asprintf("%2.2f ml", s.purgeVolume / 100.0)});
-        rows.append({vantorString(5205), seconds(s.dwellTime)});
-        rows.append({vantorString(5206), QString::asprintf("%i", s.rinseCount)});
-        rows.append({vantorString(5209), yesNo(s.sampleRecovery)});
+        rows.append({vantorString(IDS_SIP_SPEED), s.speed >= 0 && s.speed < 5 ? vantorString(UINT(IDS_SYRINGE_SPEED_1_2 + s.speed)) + " ml/sec." : QString()});
+        rows.append({vantorString(IDS_SIP_VOLUME), QString::asprintf("%2.2f ml", s.sipVolume / 100.0)});
+        rows.append({vantorString(IDS_PURGE_VOLUME), QString::asprintf("%2.2f ml", s.purgeVolume / 100.0)});
+        rows.append({vantorString(IDS_DWELL_TIME), seconds(s.dwellTime)});
+        rows.append({vantorString(IDS_RINSES), QString::asprintf("%i", s.rinseCount)});
+        rows.append({vantorString(IDS_SAMPLE_RECOVERY), yesNo(s.sampleRecovery)});
     } else if (code == AttachXYStage) {
         const QString file = QString::fromLocal8Bit(m_driver->m_sequenceFileName);
         rows.append({xyStageString(5275), file.mid(file.lastIndexOf(QLatin1Char('\\')) + 1)});

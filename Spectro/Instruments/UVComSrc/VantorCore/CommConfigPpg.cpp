@@ -13,6 +13,8 @@
 
 namespace UVCom {
 
+using namespace VantorIds;
+
 namespace {
 enum : int { IDC_PORT_LIST = 5239, IDC_PORT_PROMPT = 5295 };
 constexpr int MaxPort = 30;
@@ -72,7 +74,7 @@ BOOL CCommConfigPpg::OnInitDialog()
 
     const QIcon icon = style()->standardIcon(QStyle::SP_DriveNetIcon);
     m_list->clear();
-    const QString format = vantorString(5137);
+    const QString format = vantorString(IDS_CONFIG_PORT);
     for (int n : availableComPorts()) {
         auto* item = new QListWidgetItem(icon, QString(format).replace(QStringLiteral("%i"), QString::number(n)), m_list);
         item->setData(Qt::UserRole, n);
@@ -95,7 +97,7 @@ BOOL CCommConfigPpg::OnKillActive()
     if (chosen != m_port) {
         auto* sheet = qobject_cast<CConfigPps*>(this->sheet());
         if (sheet && sheet->linkOpen())
-            TevUtil::AfxMessageBox(vantorString(5227), MB_OK, this);
+            TevUtil::AfxMessageBox(vantorString(IDS_RECONNECT_FOR_PORT), MB_OK, this);
     }
     m_port = chosen;
     return TRUE;

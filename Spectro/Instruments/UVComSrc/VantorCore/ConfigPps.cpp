@@ -4,8 +4,10 @@
 
 namespace UVCom {
 
+using namespace VantorIds;
+
 CConfigPps::CConfigPps(QWidget* parent, QString instrumentKey, bool linkOpen)
-    : CCSHelpPSheet(vantorString(5139), parent, 0), m_instrumentKey(std::move(instrumentKey)), m_linkOpen(linkOpen)
+    : CCSHelpPSheet(vantorString(IDS_CONFIG_CAPTION), parent, 0), m_instrumentKey(std::move(instrumentKey)), m_linkOpen(linkOpen)
 {
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
 }

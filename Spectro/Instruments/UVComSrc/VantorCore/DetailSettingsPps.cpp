@@ -19,6 +19,8 @@
 
 namespace UVCom {
 
+using namespace VantorIds;
+
 using TevUtil::CDataExchange;
 
 namespace {
@@ -160,7 +162,7 @@ CDetectorPanel* CInstDetectorPpg::panel() const
 BOOL CInstDetectorPpg::OnInitDialog()
 {
     const QSignalBlocker block(m_tree);
-    static const int detectorNames[3] = {5222, 5230, 5223}; // PM, InGaAs, PbS
+    static const int detectorNames[3] = {IDS_PM, IDS_INGAAS, IDS_PBS}; // PM, InGaAs, PbS
     for (const DetectorUnitEntry& unit : std::as_const(m_list)) {
         if (unit.code < 0 || unit.code >= DetectorUnitCount)
             continue;
@@ -320,7 +322,7 @@ BOOL CInstReferencePpg::OnKillActive()
 // ---- Sheet ---------------------------------------------------------------------------------------
 
 CDetailSettingsPps::CDetailSettingsPps(const Values& values)
-    : CCSHelpPSheet(vantorString(5229), nullptr, 0),
+    : CCSHelpPSheet(vantorString(IDS_DETAIL_SETTINGS), nullptr, 0),
       m_reference(values.unitList, values.sampleIndex, values.differentReference, values.referenceUnit,
                   values.externalUnits, values.editable),
       m_measurement(values.options, values.editable, &m_reference),

@@ -20,11 +20,13 @@
 
 namespace UVCom {
 
+using namespace VantorIds;
+
 using TevUtil::CDataExchange;
 
 namespace {
 
-constexpr UINT TitleId = 5154; // "Instrument Properties"
+constexpr UINT TitleId = IDS_PAGE_INSTRUMENT; // "Instrument Properties"
 constexpr int EnergyMode = 2;
 constexpr int LightSourceAuto = 0;
 
@@ -56,7 +58,7 @@ QString withNumber(UINT id, const char* token, double value)
 
 QString nmText(int stored)
 {
-    return withNumber(5115, "%.2f", stored / 100.0);
+    return withNumber(IDS_WAVELENGTH_FORMAT, "%.2f", stored / 100.0);
 }
 
 // The unit's change wavelengths that are set, joined by two spaces.
@@ -97,7 +99,7 @@ void CInstrumentPpg::build()
     auto* form = new QFormLayout;
     layout->addLayout(form);
     m_modeBox = new QComboBox(this);
-    m_modeBox->addItems({text(5131), text(5130), text(5132), text(5133)});
+    m_modeBox->addItems({text(IDS_TRANSMITTANCE), text(IDS_ABSORBANCE), text(IDS_ENERGY), text(IDS_REFLECTANCE)});
     labelled(form, this, "&Measuring Mode :", IDC_MODE_LABEL, m_modeBox, IDC_MODE);
     m_slitBox = new CNumComboBox(this);
     labelled(form, this, "&Slit Width(nm) :", IDC_SLIT_LABEL, m_slitBox, IDC_SLIT);
@@ -206,7 +208,7 @@ void CInstrumentPpg::OpenPage()
     m_tcBox->SetDecimals(1);
     for (float seconds : TimeConstants) {
         if (seconds < FLT_MIN)
-            m_tcBox->addItem(text(5265));
+            m_tcBox->addItem(text(IDS_MINIMUM));
         else
             m_tcBox->AddNumber(seconds);
     }
@@ -245,7 +247,7 @@ void CInstrumentPpg::showUnit()
     const DetectorUnitValues& v = m_units[size_t(unit)];
     m_detector->setText(detectorTypeName(v.lock));
     for (int d = 0; d < DetectorTypeCount; ++d)
-        m_gains[d]->setText(v.gains[d] < 0 ? text(5231) : QString::asprintf("%d", v.gains[d]));
+        m_gains[d]->setText(v.gains[d] < 0 ? text(IDS_NOT_APPLICABLE) : QString::asprintf("%d", v.gains[d]));
 }
 
 void CInstrumentPpg::unitChanged()
@@ -255,10 +257,10 @@ void CInstrumentPpg::unitChanged()
     if (m_differentReference && m_unitBox->currentIndex() != m_unitIndex &&
         m_driver->detectorUnits().size() > 2) {
         TevUtil::Message message;
-        message.text = text(5315);
+        message.text = text(IDS_SAMPLE_UNIT_CHANGED);
         message.style = MB_OK | MB_ICONEXCLAMATION;
         message.parent = this;
-        message.id = 5315;
+        message.id = IDS_SAMPLE_UNIT_CHANGED;
         TevUtil::messageService().show(message);
         m_differentReference = false;
     }
@@ -359,51 +361,51 @@ MethodText::Rows CInstrumentPpg::textRows() const
     const auto unitRows = [&](MethodText::Rows& rows, int unit) {
         if (!validUnit(unit))
             return;
-        rows.append({text(5218), detectorTypeName(s.detectorModes[unit])});
+        rows.append({text(IDS_DETECTOR_LOCK), detectorTypeName(s.detectorModes[unit])});
         if (s.detectorModes[unit] == DetectorAuto)
-            rows.append({text(5179), changeWavelengthsText(s.detectorChangeWL[unit])});
+            rows.append({text(IDS_DETECTOR_CHANGE_WAVELENGTH), changeWavelengthsText(s.detectorChangeWL[unit])});
     };
     const auto gainRows = [&](MethodText::Rows& rows, int unit) {
         if (s.photometricMode != EnergyMode || !validUnit(unit))
             return;
-        static const UINT labels[3] = {5173, 5175, 5174}; // PM, InGaAs, PbS
+        static const UINT labels[3] = {IDS_PM_GAIN, IDS_INGAAS_GAIN, IDS_PBS_GAIN}; // PM, InGaAs, PbS
         for (int d = 0; d < DetectorTypeCount; ++d)
             if (s.gains[unit][d] != -1)
                 rows.append({text(labels[d]), QString::asprintf("%d", s.gains[unit][d])});
     };
 
     MethodText::Rows rows;
-    rows.append({text(5228), text(1)});
-    rows.append({text(5170), pick(s.photometricMode, {5131, 5130, 5132, 5133})});
+    rows.append({text(IDS_INSTRUMENT_TYPE), text(1)});
+    rows.append({text(IDS_MEASURING_MODE), pick(s.photometricMode, {IDS_TRANSMITTANCE, IDS_ABSORBANCE, IDS_ENERGY, IDS_REFLECTANCE})});
     QString slit;
     const std::vector<float>& slits = m_driver->slitWidths();
     if (s.slitWidth >= 0 && s.slitWidth < int(slits.size())) {
         const double width = slits[size_t(s.slitWidth)];
         slit = width < 0 ? QString::asprintf("(%g)", -width) : QString::asprintf("%.1f nm", width);
     }
-    rows.append({text(5171), slit});
+    rows.append({text(IDS_SLIT_WIDTH), slit});
     QString timeConstant;
     if (s.timeConstant >= 0 && s.timeConstant < int(std::size(TimeConstantIndexOfCode))) {
         const float seconds = TimeConstants[TimeConstantIndexOfCode[s.timeConstant]];
-        timeConstant = seconds < FLT_MIN ? text(5265) : withNumber(5277, "%.1f", double(seconds));
+        timeConstant = seconds < FLT_MIN ? text(IDS_MINIMUM) : withNumber(IDS_SECONDS_FORMAT, "%.1f", double(seconds));
     }
-    rows.append({text(5116), timeConstant});
-    rows.append({text(5172), pick(s.lightSource, {5221, 5136, 5135, 5134})});
+    rows.append({text(IDS_TIME_CONSTANT), timeConstant});
+    rows.append({text(IDS_SOURCE_LAMP), pick(s.lightSource, {IDS_AUTO, IDS_OFF, IDS_LAMP_D2, IDS_LAMP_WI})});
     if (s.lightSource == LightSourceAuto)
-        rows.append({text(5178), nmText(s.lampChangeWL)});
+        rows.append({text(IDS_LIGHT_SOURCE_CHANGE_WAVELENGTH), nmText(s.lampChangeWL)});
     const int sample = s.sampleDetectorUnit;
-    rows.append({text(5107), m_driver->detectorUnitName(sample)});
+    rows.append({text(IDS_DETECTOR_UNIT), m_driver->detectorUnitName(sample)});
     if (validUnit(sample) && s.detectorModes[sample] == DetectorAuto)
-        rows.append({text(5179), changeWavelengthsText(s.detectorChangeWL[sample])});
-    rows.append({text(5114), nmText(s.gratingChangeWL)});
-    rows.append({text(5177), text(s.sampleReferenceData == 0 ? 5195 : 5196)});
-    rows.append({text(5218), validUnit(sample) ? detectorTypeName(s.detectorModes[sample]) : QString()});
-    rows.append({text(5219), text(s.slitProgramOff == 0 ? 5195 : 5220)});
-    rows.append({text(5113), text(s.beamMode == 0 ? 5111 : 5112)});
-    rows.append({text(5110), text(s.stairCorrection == 0 ? 5108 : 5109)});
+        rows.append({text(IDS_DETECTOR_CHANGE_WAVELENGTH), changeWavelengthsText(s.detectorChangeWL[sample])});
+    rows.append({text(IDS_GRATING_CHANGE_WAVELENGTH), nmText(s.gratingChangeWL)});
+    rows.append({text(IDS_SR_EXCHANGE), text(s.sampleReferenceData == 0 ? IDS_NORMAL : IDS_INVERSE)});
+    rows.append({text(IDS_DETECTOR_LOCK), validUnit(sample) ? detectorTypeName(s.detectorModes[sample]) : QString()});
+    rows.append({text(IDS_SLIT_PROGRAM), text(s.slitProgramOff == 0 ? IDS_NORMAL : IDS_FIXED)});
+    rows.append({text(IDS_BEAM_MODE), text(s.beamMode == 0 ? IDS_DOUBLE : IDS_SINGLE)});
+    rows.append({text(IDS_STAIR_CORRECTION), text(s.stairCorrection == 0 ? IDS_DISABLE : IDS_ENABLE)});
     gainRows(rows, sample);
     if (s.referenceDetectorUnit != sample) {
-        rows.append({text(5106), m_driver->detectorUnitName(s.referenceDetectorUnit)});
+        rows.append({text(IDS_REFERENCE_DETECTOR_UNIT), m_driver->detectorUnitName(s.referenceDetectorUnit)});
         unitRows(rows, s.referenceDetectorUnit);
         gainRows(rows, s.referenceDetectorUnit);
     }

@@ -17,6 +17,8 @@
 
 namespace UVCom {
 
+using namespace VantorIds;
+
 namespace {
 
 enum : int {
@@ -105,7 +107,7 @@ QString CLampUsedTimePpg::messageLine() const { return m_message->text(); }
 BOOL CLampUsedTimePpg::OnInitDialog()
 {
     CCSHelpPPG::OnInitDialog();
-    m_message->setText(vantorString(5312));
+    m_message->setText(vantorString(IDS_BLANK));
     HRESULT failure = S_OK;
     for (int lamp : {1, 0}) {
         int hours = 0;
@@ -124,7 +126,7 @@ BOOL CLampUsedTimePpg::OnInitDialog()
             m_hoursLabel[lamp]->setEnabled(false);
         }
         if (failure == INSTR_E_NOT_AVAILABLE)
-            m_message->setText(vantorString(5313));
+            m_message->setText(vantorString(IDS_FIRMWARE_LACKS_FUNCTION));
         else
             ShowErrorMessage(failure, this);
     }
@@ -142,7 +144,7 @@ void CLampUsedTimePpg::showHours(int lamp)
 
 void CLampUsedTimePpg::OnReset(int lamp)
 {
-    if (ask(lamp ? 5306 : 5307, MB_OKCANCEL | MB_ICONQUESTION, this) != IDOK)
+    if (ask(lamp ? IDS_RESET_WI_LAMP_ASK : IDS_RESET_D2_LAMP_ASK, MB_OKCANCEL | MB_ICONQUESTION, this) != IDOK)
         return;
     m_hours[lamp]->clear();
     HRESULT hr;
@@ -153,7 +155,7 @@ void CLampUsedTimePpg::OnReset(int lamp)
     if (FAILED(hr))
         return fail(hr, this);
     if (m_driver.hasHistorySink())
-        m_driver.addHistory({vantorString(lamp ? 5310 : 5311)});
+        m_driver.addHistory({vantorString(lamp ? IDS_WI_LAMP_RESET : IDS_D2_LAMP_RESET)});
     showHours(lamp);
 }
 
@@ -282,7 +284,7 @@ BOOL CMaintenancePpg::OnInitDialog()
         if (FAILED(device.IsLampOverheated(lamp, &hot[lamp])))
             hot[lamp] = FALSE;
     }
-    m_condition->setText(vantorString(hot[1] && hot[0] ? 5288 : hot[1] ? 5286 : hot[0] ? 5287 : 5289));
+    m_condition->setText(vantorString(hot[1] && hot[0] ? IDS_WI_D2_OVERHEAT : hot[1] ? IDS_WI_OVERHEAT : hot[0] ? IDS_D2_OVERHEAT : IDS_LAMPS_NORMAL));
     SystemVersionRecord version{};
     if (SUCCEEDED(device.GetSystemVersion(&version))) {
         m_firmware->setTitle(
@@ -326,7 +328,7 @@ void CMaintenancePpg::OnSystemLock()
 {
     if (!m_lock->isChecked())
         return;
-    if (ask(5216, MB_ICONWARNING | MB_OKCANCEL | MB_DEFBUTTON2, this) != IDOK) {
+    if (ask(IDS_LOCK_BENCH_ASK, MB_ICONWARNING | MB_OKCANCEL | MB_DEFBUTTON2, this) != IDOK) {
         m_lock->setChecked(false);
         return;
     }
@@ -338,13 +340,13 @@ void CMaintenancePpg::OnSystemLock()
     setAllEnabled(false);
     m_live = false;
     m_driver.device().Close();
-    ask(5217, MB_OK | MB_ICONINFORMATION, this);
+    ask(IDS_BENCH_LOCKED, MB_OK | MB_ICONINFORMATION, this);
 }
 
 void CMaintenancePpg::OnZeroOrder()
 {
     if (m_zeroOrder->isChecked()) {
-        if (ask(5215, MB_ICONWARNING | MB_OKCANCEL | MB_DEFBUTTON2, this) != IDOK) {
+        if (ask(IDS_ZERO_ORDER_ASK, MB_ICONWARNING | MB_OKCANCEL | MB_DEFBUTTON2, this) != IDOK) {
             m_zeroOrder->setChecked(false);
             return;
         }
@@ -372,7 +374,7 @@ void CMaintenancePpg::OnPerform()
 
 void CMaintenancePpg::showPbsState(int state)
 {
-    const UINT id = state == 2 ? 5282 : state == 3 ? 5283 : state == 4 ? 5284 : 5285;
+    const UINT id = state == 2 ? IDS_PBS_CONTROLLING : state == 3 ? IDS_PBS_CONTROL_DONE : state == 4 ? IDS_PBS_OUT_OF_CONTROL : IDS_PBS_INVALID_PARAMETERS;
     m_pbsState->setText(vantorString(id));
 }
 
@@ -388,7 +390,7 @@ void CMaintenancePpg::OnResetControl()
     hr = device.GetPbSTemperatureState(&state);
     if (FAILED(hr))
         return fail(hr, this);
-    QProgressDialog busy(vantorString(5282), QStringLiteral("Cancel"), 0, 0, this);
+    QProgressDialog busy(vantorString(IDS_PBS_CONTROLLING), QStringLiteral("Cancel"), 0, 0, this);
     busy.setWindowModality(Qt::WindowModal);
     busy.setMinimumDuration(0);
     busy.setAutoReset(false);
@@ -419,7 +421,7 @@ void CMaintenancePpg::OnResetControl()
         if (waited.elapsed() >= device.waitTimeoutMs()) {
             ended = true;
             busy.hide();
-            ask(5330, MB_OK | MB_ICONWARNING, this);
+            ask(IDS_PBS_NOT_SETTLED, MB_OK | MB_ICONWARNING, this);
             break;
         }
         hr = device.GetPbSTemperatureState(&state);

@@ -111,17 +111,13 @@ HRESULT CVantorControl::GetClassID(CLSID* clsid)
 
 HRESULT CVantorControl::IsDirty()
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     return m_settingsChanged ? S_OK : S_FALSE;
 }
 
 HRESULT CVantorControl::Load(IStream* stream)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!stream)
         return E_POINTER;
     ComPtr<IStream> in;
@@ -156,9 +152,7 @@ HRESULT CVantorControl::Load(IStream* stream)
 
 HRESULT CVantorControl::Save(IStream* stream, BOOL clearDirty)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!stream)
         return E_POINTER;
     ComPtr<IStream> out;

@@ -10,6 +10,8 @@
 
 namespace UVCom {
 
+using namespace VantorIds;
+
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -185,9 +187,7 @@ HRESULT CVantorControl::sipperOperation(long operation, BOOL flag)
 
 HRESULT CVantorControl::ControlAutoSampleChanger(long signal)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     static constexpr int Signals[3] = {1, 0, 2};
     if (signal < 0 || signal > 2)
         return E_INVALIDARG;
@@ -196,9 +196,7 @@ HRESULT CVantorControl::ControlAutoSampleChanger(long signal)
 
 HRESULT CVantorControl::DrivePump(long speed, long direction, double amount)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     m_stopPump = false;
     if (m_attachment == AttachSipper) {
         if (speed < 0 || speed > 2 || direction < 0 || direction > 1 || !(amount >= 0 && amount <= MaxPumpSeconds))
@@ -222,9 +220,7 @@ HRESULT CVantorControl::DrivePump(long speed, long direction, double amount)
 
 HRESULT CVantorControl::AdvanceSipperSequence(long* state, long parameter)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (!state)
         return E_INVALIDARG;
     if (m_attachment == AttachXYStage)
@@ -264,18 +260,14 @@ HRESULT CVantorControl::AdvanceSipperSequence(long* state, long parameter)
 
 HRESULT CVantorControl::ExecuteSipperOperation(long operation, BOOL flag)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     m_stopPump = false;
     return sipperOperation(operation, flag);
 }
 
 HRESULT CVantorControl::GetSipperSequenceStatus(long* state, long* remaining)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (!state || !remaining)
         return E_INVALIDARG;
     *remaining = 0;
@@ -306,14 +298,12 @@ HRESULT CVantorControl::GetSipperSequenceStatus(long* state, long* remaining)
 
 HRESULT CVantorControl::GetSipperOperationList(VARIANT* names)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     QStringList list;
     if (m_attachment == AttachSipper)
-        list = {vantorString(5161), vantorString(5163)};
+        list = {vantorString(IDS_SIPPER_SIP), vantorString(IDS_SIPPER_RECOVER)};
     else if (m_attachment == AttachSyringeSipper)
-        list = {vantorString(5160), vantorString(5161), vantorString(5162), vantorString(5163)};
+        list = {vantorString(IDS_SIPPER_INITIALIZE), vantorString(IDS_SIPPER_SIP), vantorString(IDS_SIPPER_PURGE), vantorString(IDS_SIPPER_RECOVER)};
     else
         return INSTR_E_NO_ACCESSORY;
     return textArray(names, list);
@@ -321,14 +311,12 @@ HRESULT CVantorControl::GetSipperOperationList(VARIANT* names)
 
 HRESULT CVantorControl::GetPumpSpeedList(VARIANT* texts)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     QStringList list;
     if (m_attachment == AttachSipper)
-        list = {vantorString(5157), vantorString(5158), vantorString(5159)};
+        list = {vantorString(IDS_PUMP_SPEED_FAST), vantorString(IDS_PUMP_SPEED_MEDIUM), vantorString(IDS_PUMP_SPEED_SLOW)};
     else if (m_attachment == AttachSyringeSipper)
-        for (UINT id = 5165; id <= 5169; ++id)
+        for (UINT id = IDS_SYRINGE_SPEED_1_2; id <= IDS_SYRINGE_SPEED_0_1; ++id)
             list << vantorString(id);
     else
         return INSTR_E_NO_ACCESSORY;
@@ -337,9 +325,7 @@ HRESULT CVantorControl::GetPumpSpeedList(VARIANT* texts)
 
 HRESULT CVantorControl::GetStartKeyStatus(BOOL* pressed)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (!pressed)
         return E_INVALIDARG;
     if (m_attachment == AttachXYStage)
@@ -363,9 +349,7 @@ HRESULT CVantorControl::GetStartKeyStatus(BOOL* pressed)
 
 HRESULT CVantorControl::IsSipperAttached(BOOL* attached)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!attached)
         return E_INVALIDARG;
     *attached = isSipper(m_attachment) ? TRUE : FALSE;
@@ -376,9 +360,7 @@ HRESULT CVantorControl::StopPump()
 {
     // Ends a key or dwell wait of another caller first: the waits give the lock back then.
     m_stopPump = true;
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     m_stopPump = false;
     if (m_attachment != AttachSyringeSipper)
         return S_OK;
@@ -391,9 +373,7 @@ HRESULT CVantorControl::StopPump()
 
 HRESULT CVantorControl::GetSipperType(long* type)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!type)
         return S_OK;
     switch (m_attachment) {

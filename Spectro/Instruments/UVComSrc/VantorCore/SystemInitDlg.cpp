@@ -22,6 +22,8 @@
 
 namespace UVCom {
 
+using namespace VantorIds;
+
 namespace {
 
 constexpr int ResultRole = Qt::UserRole;
@@ -34,10 +36,10 @@ struct ItemName {
     UINT id;
 };
 constexpr ItemName ItemNames[] = {
-    {"FG", 5242}, {"DS", 5243}, {"RO", 5244}, {"BS", 5245}, {"S1", 5246}, {"S2", 5247},
-    {"FT", 5248}, {"LT", 5249}, {"D1", 5250}, {"D2", 5251}, {"MS", 5252}, {"SC", 5253},
-    {"SP", 5254}, {"SM", 5255}, {"WP", 5256}, {"WE", 5257}, {"DP", 5258}, {"DE", 5259},
-    {"G1", 5260}, {"G2", 5261}, {"G3", 5262}, {"G4", 5263},
+    {"FG", IDS_INIT_FPGA_CHECK}, {"DS", IDS_INIT_DSP_CHECK}, {"RO", IDS_INIT_ROM_CHECK}, {"BS", IDS_INIT_BASELINE_CHECK}, {"S1", IDS_INIT_SLIT_MOTOR_1}, {"S2", IDS_INIT_SLIT_MOTOR_2},
+    {"FT", IDS_INIT_FILTER_MOTOR}, {"LT", IDS_INIT_LIGHT_MOTOR}, {"D1", IDS_INIT_DETECTOR_MOTOR_1}, {"D2", IDS_INIT_DETECTOR_MOTOR_2}, {"MS", IDS_INIT_SHUTTER_MOTOR}, {"SC", IDS_INIT_SECTOR_MOTOR},
+    {"SP", IDS_INIT_MONOCHROMATOR_1}, {"SM", IDS_INIT_MONOCHROMATOR_2}, {"WP", IDS_INIT_WI_MAXIMUM_SEARCH}, {"WE", IDS_INIT_WI_ENERGY_CHECK}, {"DP", IDS_INIT_D2_MAXIMUM_SEARCH}, {"DE", IDS_INIT_D2_ENERGY_CHECK},
+    {"G1", IDS_INIT_ORIGIN_G1}, {"G2", IDS_INIT_ORIGIN_G2}, {"G3", IDS_INIT_ORIGIN_G3}, {"G4", IDS_INIT_ORIGIN_G4},
 };
 
 // The result column: the text centred in the result's colour on the list's background.
@@ -81,10 +83,10 @@ std::vector<InitStatusItem> parseInitStatus(const InitStatusBuffer& buffer)
 QString initResultText(unsigned result)
 {
     switch (result) {
-    case InitPassed: return vantorString(5213);
-    case InitFailed: return vantorString(5214);
-    case InitRunning: return vantorString(5235);
-    case InitNotDone: return vantorString(5276);
+    case InitPassed: return vantorString(IDS_HISTORY_PASSED);
+    case InitFailed: return vantorString(IDS_HISTORY_FAILED);
+    case InitRunning: return vantorString(IDS_INITIALIZING);
+    case InitNotDone: return vantorString(IDS_NOT_INITIALIZED);
     default: return {};
     }
 }
@@ -113,7 +115,7 @@ QColor CInitResultList::resultColor(unsigned result, const QColor& fallback)
 
 CSystemInitDlg::CSystemInitDlg(CVantorControl& driver, bool quick, QWidget* parent)
     : CCSHelpDialog(5200, parent), m_driver(driver), m_quick(quick), m_list(new CInitResultList(this)),
-      m_button(new QPushButton(vantorString(5239), this)), m_timer(new QTimer(this))
+      m_button(new QPushButton(vantorString(IDS_BUTTON_OK), this)), m_timer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("System Initialization"));
     TevUtil::SetControlId(m_list, IDC_RESULT_LIST);
@@ -135,7 +137,7 @@ BOOL CSystemInitDlg::OnInitDialog()
 {
     CCSHelpDialog::OnInitDialog();
     m_list->setColumnCount(2);
-    m_list->setHeaderLabels({vantorString(5233), vantorString(5234)});
+    m_list->setHeaderLabels({vantorString(IDS_ITEM), vantorString(IDS_RESULT)});
     m_list->header()->setDefaultAlignment(Qt::AlignLeft);
     m_list->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     m_list->setColumnWidth(0, 300);
@@ -159,7 +161,7 @@ BOOL CSystemInitDlg::OnInitDialog()
         EndDialog(-1);
         return FALSE;
     }
-    m_button->setText(vantorString(5240));
+    m_button->setText(vantorString(IDS_BUTTON_CANCEL));
     m_button->setFocus();
     return TRUE;
 }
@@ -194,7 +196,7 @@ void CSystemInitDlg::onTimer()
         m_timer->stop();
         m_running = false;
         m_lastResult = hr;
-        m_button->setText(vantorString(5239));
+        m_button->setText(vantorString(IDS_BUTTON_OK));
         return;
     }
     if (busy) {
@@ -208,9 +210,9 @@ void CSystemInitDlg::onTimer()
 
 void CSystemInitDlg::reportToHistory()
 {
-    QStringList lines{vantorString(5212)};
+    QStringList lines{vantorString(IDS_HISTORY_INITIALIZED)};
     for (const InitStatusItem& item : parseInitStatus(m_status))
-        lines << item.text + QStringLiteral(" - ") + vantorString(item.result == InitPassed ? 5213 : 5214);
+        lines << item.text + QStringLiteral(" - ") + vantorString(item.result == InitPassed ? IDS_HISTORY_PASSED : IDS_HISTORY_FAILED);
     m_driver.addHistory(lines);
 }
 
@@ -222,8 +224,8 @@ void CSystemInitDlg::finish()
     int wi = 0, d2 = 0;
     if (SUCCEEDED(m_driver.device().GetLampUsedTime(1, &wi)) && SUCCEEDED(m_driver.device().GetLampUsedTime(0, &d2)) &&
         m_driver.hasHistorySink())
-        m_driver.addHistory({QString::asprintf(vantorString(5308).toUtf8().constData(), wi),
-                             QString::asprintf(vantorString(5309).toUtf8().constData(), d2)});
+        m_driver.addHistory({QString::asprintf(vantorString(IDS_HISTORY_WI_LAMP_TIME).toUtf8().constData(), wi),
+                             QString::asprintf(vantorString(IDS_HISTORY_D2_LAMP_TIME).toUtf8().constData(), d2)});
 
     repaint();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -231,7 +233,7 @@ void CSystemInitDlg::finish()
     if (SUCCEEDED(m_lastResult))
         m_lastResult = m_driver.device().GoToWavelength(ParkingWavelength);
     m_running = false;
-    m_button->setText(vantorString(5239));
+    m_button->setText(vantorString(IDS_BUTTON_OK));
     m_button->setEnabled(true);
     m_button->setFocus();
     QGuiApplication::restoreOverrideCursor();
@@ -245,7 +247,7 @@ void CSystemInitDlg::OnOK()
         EndDialog(IDOK);
         return;
     }
-    if (TevUtil::AfxMessageBox(vantorString(5241), MB_ICONWARNING | MB_YESNO, this) != IDYES)
+    if (TevUtil::AfxMessageBox(vantorString(IDS_ABORT_INITIALIZATION_ASK), MB_ICONWARNING | MB_YESNO, this) != IDYES)
         return;
     m_button->setEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -22,6 +22,8 @@
 
 namespace UVCom {
 
+using namespace VantorIds;
+
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -86,7 +88,9 @@ int vantorMultiCellCode(int attachment)
 
 QString attachmentName(int attachment)
 {
-    static const UINT ids[10] = {5146, 5147, 5148, 5232, 5152, 5149, 5150, 5153, 5151, 5105};
+    static const UINT ids[10] = {IDS_ATTACH_NONE, IDS_ATTACH_SIX_CELL, IDS_ATTACH_LM12, IDS_ATTACH_LM14, IDS_ATTACH_SIPPER,
+                                 IDS_ATTACH_EIGHT_MICROCELL, IDS_ATTACH_SIXTEEN_MICROCELL, IDS_ATTACH_TWELVE_CELL,
+                                 IDS_ATTACH_SYRINGE_SIPPER, IDS_XY_STAGE};
     return attachment >= 0 && attachment < 10 ? vantorString(ids[attachment]) : QString();
 }
 
@@ -209,8 +213,8 @@ QString CVantorControl::detectorUnitName(int unit) const
 {
     const bool external = HasExternalDetectorUnits();
     switch (unit) {
-    case 0: return vantorString(external ? 5198 : 5316);
-    case 1: return vantorString(external ? 5314 : 5199);
+    case 0: return vantorString(external ? IDS_DIRECT : IDS_DIRECT_ETC);
+    case 1: return vantorString(external ? IDS_EXTERNAL_THREE_DETECTORS : IDS_INTEGRAL_SPHERE);
     case 2: return QStringLiteral("External(2Detectors)");
     default: return {};
     }
@@ -219,10 +223,10 @@ QString CVantorControl::detectorUnitName(int unit) const
 QString detectorTypeName(int type)
 {
     switch (type) {
-    case DetectorAuto: return vantorString(5221);
-    case DetectorPM: return vantorString(5222);
-    case DetectorInGaAs: return vantorString(5230);
-    case DetectorPbS: return vantorString(5223);
+    case DetectorAuto: return vantorString(IDS_AUTO);
+    case DetectorPM: return vantorString(IDS_PM);
+    case DetectorInGaAs: return vantorString(IDS_INGAAS);
+    case DetectorPbS: return vantorString(IDS_PBS);
     default: return {};
     }
 }
@@ -273,9 +277,7 @@ MoveTimeInputs CVantorControl::moveTimeInputs() const
 
 template <typename T, typename V> HRESULT CVantorControl::readStored(T* out, V value) const
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (!out)
         return E_POINTER;
     *out = T(value);
@@ -286,9 +288,7 @@ template <typename T, typename V> HRESULT CVantorControl::readStored(T* out, V v
 
 HRESULT CVantorControl::ShowConfigDialog(QWidget* parent)
 {
-    SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     const bool communicates = m_device.CheckCommunication() == S_OK;
     CConfigPps sheet(parent, m_instrumentKey, communicates);
     Platform::Registry::Key command;
@@ -329,9 +329,7 @@ HRESULT CVantorControl::ShowConfigDialog(QWidget* parent)
 
 HRESULT CVantorControl::Connect()
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     HRESULT hr = INSTR_E_NO_COMMUNICATION;
     for (int attempt = 0; attempt < ConnectAttempts && hr == INSTR_E_NO_COMMUNICATION; ++attempt)
         hr = m_device.Open(m_instrumentKeyBytes.constData());
@@ -349,9 +347,7 @@ HRESULT CVantorControl::Connect()
 
 HRESULT CVantorControl::Disconnect()
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     m_startSwitchLampLit = false;
     return m_device.Close();
 }
@@ -364,9 +360,7 @@ HRESULT CVantorControl::Reserved(void*)
 
 HRESULT CVantorControl::InitFromRegistry(const Platform::Registry::Key& root, const char* instrumentKey)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (m_initialised)
         return S_OK;
     if (!root.isOpen() || !instrumentKey)
@@ -407,9 +401,7 @@ HRESULT CVantorControl::InitFromRegistry(const Platform::Registry::Key& root, co
 
 HRESULT CVantorControl::InitializeInstrument(QWidget* parent)
 {
-    SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (m_device.CheckCommunication() != S_OK)
         return INSTR_E_NOT_AVAILABLE;
     const bool quick = m_quickInit;
@@ -447,9 +439,7 @@ HRESULT CVantorControl::switchStartSwitchLampOff()
 
 HRESULT CVantorControl::CheckCommunication()
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     return m_device.CheckCommunication();
 }
 
@@ -465,9 +455,7 @@ HRESULT CVantorControl::IsBusy(BOOL* busy)
 
 HRESULT CVantorControl::GetInitStatus(BOOL* initialized)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (!initialized)
         return E_INVALIDARG;
     return m_device.IsInitialized(initialized);
@@ -475,9 +463,7 @@ HRESULT CVantorControl::GetInitStatus(BOOL* initialized)
 
 HRESULT CVantorControl::StartMeasurement()
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     const HRESULT hr = m_device.StartAcquisition(m_measurementMode);
     if (SUCCEEDED(hr))
         m_runKind = m_measurementMode;
@@ -486,9 +472,7 @@ HRESULT CVantorControl::StartMeasurement()
 
 HRESULT CVantorControl::StopMeasurement()
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     return m_device.Stop();
 }
 
@@ -496,17 +480,13 @@ HRESULT CVantorControl::StopMeasurement()
 
 HRESULT CVantorControl::Advise(IUnknown* sink)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     return adviseHistory(m_history, sink);
 }
 
 HRESULT CVantorControl::Unadvise()
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     m_history.reset();
     return S_OK;
 }

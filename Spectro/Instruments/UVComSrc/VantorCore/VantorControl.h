@@ -12,6 +12,7 @@
 #include "Platform/Storage/Storage.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/FamilyIcon.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorStringIds.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/XYSequenceRun.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
 #include "Spectro/Instruments/UVComSrc/Shared/SlotGuard.h"
@@ -53,7 +54,7 @@ bool isVantorCellChanger(int attachment);
 int vantorCellCount(int attachment);
 // The link's multi-cell type code (1..6) of a cell changer, else 0.
 int vantorMultiCellCode(int attachment);
-// The attachment's name (string id 5146 ...), empty for an unknown code.
+// The attachment's name (IDS_ATTACH_NONE ...), empty for an unknown code.
 QString attachmentName(int attachment);
 
 // The detector units of the newer generation (the settings block's arrays are indexed by them) and

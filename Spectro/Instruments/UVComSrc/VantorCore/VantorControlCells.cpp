@@ -25,9 +25,7 @@ namespace UVCom {
 
 HRESULT CVantorControl::GetCellPosition(long* cell)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (!isVantorCellChanger(m_attachment))
         return INSTR_E_NO_ACCESSORY;
     int position = 0;
@@ -39,9 +37,7 @@ HRESULT CVantorControl::GetCellPosition(long* cell)
 
 HRESULT CVantorControl::GetCellCount(long* count)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     const int n = vantorCellCount(m_attachment);
     if (count)
         *count = n;
@@ -50,9 +46,7 @@ HRESULT CVantorControl::GetCellCount(long* count)
 
 HRESULT CVantorControl::GetUsedCellCount(long* count)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (!isVantorCellChanger(m_attachment))
         return INSTR_E_NO_ACCESSORY;
     if (count)
@@ -62,9 +56,7 @@ HRESULT CVantorControl::GetUsedCellCount(long* count)
 
 HRESULT CVantorControl::MoveToCell(long cell)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!isVantorCellChanger(m_attachment))
         return INSTR_E_NO_ACCESSORY;
     if (cell == -3)
@@ -74,9 +66,7 @@ HRESULT CVantorControl::MoveToCell(long cell)
 
 HRESULT CVantorControl::IsCellChangerAttached(BOOL* attached)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!attached)
         return E_INVALIDARG;
     *attached = isVantorCellChanger(m_attachment) ? TRUE : FALSE;
@@ -85,9 +75,7 @@ HRESULT CVantorControl::IsCellChangerAttached(BOOL* attached)
 
 HRESULT CVantorControl::InitializeCellChanger()
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     const int code = vantorMultiCellCode(m_attachment);
     if (code == 0)
         return INSTR_S_INIT_STEP_FAILED; // no such attachment

@@ -33,9 +33,7 @@ constexpr WORD BaselineEndStatus = 0xFFE8;
 
 HRESULT CVantorControl::StartBaselineCorrection(double wl1, double wl2)
 {
-    SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     const int a = hundredths(wl1), b = hundredths(wl2);
     int high = std::max(a, b), low = std::min(a, b);
     const int step = m_device.settings().samplingInterval;
@@ -55,9 +53,7 @@ HRESULT CVantorControl::StartBaselineCorrection(double wl1, double wl2)
 
 HRESULT CVantorControl::GetCurrentData(double* wavelength, double* value)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     int wl = 0;
     if (HRESULT hr = m_device.GetCurrentWavelength(&wl); FAILED(hr))
         return hr;
@@ -74,9 +70,7 @@ HRESULT CVantorControl::GetCurrentData(double* wavelength, double* value)
 
 HRESULT CVantorControl::GetScanRange(double* start, double* end)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (start)
         *start = m_device.settings().scanStart * 0.01;
     if (end)
@@ -91,9 +85,7 @@ HRESULT CVantorControl::GetSlitWidth(int* index)
 
 HRESULT CVantorControl::GetSlitWidthList(VARIANT* texts)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     QStringList list;
     for (float w : m_slitWidths)
         list << (w > 0 ? QString::asprintf("%.1f nm", double(w)) : QString::asprintf("(%g)", double(-w)));
@@ -102,9 +94,7 @@ HRESULT CVantorControl::GetSlitWidthList(VARIANT* texts)
 
 HRESULT CVantorControl::GetWavelengthRange(double* minimum, double* maximum)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (minimum)
         *minimum = WavelengthMin * 0.01;
     if (maximum)
@@ -114,9 +104,7 @@ HRESULT CVantorControl::GetWavelengthRange(double* minimum, double* maximum)
 
 HRESULT CVantorControl::SetScanRange(double wl1, double wl2)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     const int a = hundredths(wl1), b = hundredths(wl2);
     auto inRange = [](int v) { return v >= WavelengthMin && v <= WavelengthMax; };
     if (!inRange(a) || !inRange(b))
@@ -129,9 +117,7 @@ HRESULT CVantorControl::SetScanRange(double wl1, double wl2)
 
 HRESULT CVantorControl::SetSlitWidth(int index)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (index == -1)
         index = m_device.settings().defaultSlit;
     else if (index < 0 || index > MaxSlitIndex)
@@ -143,9 +129,7 @@ HRESULT CVantorControl::SetSlitWidth(int index)
 
 HRESULT CVantorControl::GoToWavelength(double nm)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     const int target = hundredths(nm);
     if (target < WavelengthMin || target > WavelengthMax)
         return E_INVALIDARG;
@@ -154,9 +138,7 @@ HRESULT CVantorControl::GoToWavelength(double nm)
 
 HRESULT CVantorControl::GetInstrumentStatus(long* status)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!status)
         return E_INVALIDARG;
     *status = m_device.baselineEndStatus() == BaselineEndStatus ? long(BaselineEndStatus) : 0;
@@ -165,9 +147,7 @@ HRESULT CVantorControl::GetInstrumentStatus(long* status)
 
 HRESULT CVantorControl::GetLampChangeWavelength(double* nm)
 {
-    const SlotGuard guard(m_gate, NeedNothing);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedNothing);
     if (!nm)
         return E_INVALIDARG;
     *nm = m_device.settings().lampChangeWL * 0.01;

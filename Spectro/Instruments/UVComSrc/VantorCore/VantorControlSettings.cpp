@@ -21,6 +21,8 @@
 
 namespace UVCom {
 
+using namespace VantorIds;
+
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -42,9 +44,7 @@ HRESULT stringArray(VARIANT* out, std::initializer_list<UINT> ids)
 
 HRESULT CVantorControl::AutoZero()
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     return m_device.AutoZero(FALSE);
 }
 
@@ -55,17 +55,13 @@ HRESULT CVantorControl::GetMeasurementMode(int* mode)
 
 HRESULT CVantorControl::GetMeasurementModeList(VARIANT* names)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
-    return stringArray(names, {5128, 5129});
+    ENTER_SLOT(m_gate, NeedInitialised);
+    return stringArray(names, {IDS_MODE_SPECTRUM_SCAN, IDS_MODE_TIME_SCAN});
 }
 
 HRESULT CVantorControl::GetDataPoint(double* x, double* y, long index, long* state)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     int count = 0;
     if (HRESULT hr = m_device.GetReceivedCount(&count); FAILED(hr)) {
         if (state)
@@ -94,17 +90,13 @@ HRESULT CVantorControl::GetDataPoint(double* x, double* y, long index, long* sta
 
 HRESULT CVantorControl::GetLightSourceList(VARIANT* names)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
-    return stringArray(names, {5135, 5134});
+    ENTER_SLOT(m_gate, NeedInitialised);
+    return stringArray(names, {IDS_LAMP_D2, IDS_LAMP_WI});
 }
 
 HRESULT CVantorControl::GetLampStatus(long lamp, BOOL* on)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     BOOL lit = FALSE;
     const HRESULT hr = m_device.IsLampOn(int(lamp), &lit);
     if (SUCCEEDED(hr) && on)
@@ -124,12 +116,10 @@ HRESULT CVantorControl::GetPhotometricMode(int* mode)
 
 HRESULT CVantorControl::GetPhotometricModeList(VARIANT* names, VARIANT* units)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
-    if (HRESULT hr = stringArray(names, {5131, 5130, 5132, 5133}); FAILED(hr))
+    ENTER_SLOT(m_gate, NeedInitialised);
+    if (HRESULT hr = stringArray(names, {IDS_TRANSMITTANCE, IDS_ABSORBANCE, IDS_ENERGY, IDS_REFLECTANCE}); FAILED(hr))
         return hr == E_POINTER ? hr : E_OUTOFMEMORY;
-    if (HRESULT hr = stringArray(units, {5181, 5180, 5182, 5183}); FAILED(hr)) {
+    if (HRESULT hr = stringArray(units, {IDS_UNIT_TRANSMITTANCE, IDS_UNIT_ABSORBANCE, IDS_UNIT_ENERGY, IDS_UNIT_REFLECTANCE}); FAILED(hr)) {
         VariantClear(names);
         return hr == E_POINTER ? hr : E_OUTOFMEMORY;
     }
@@ -138,9 +128,7 @@ HRESULT CVantorControl::GetPhotometricModeList(VARIANT* names, VARIANT* units)
 
 HRESULT CVantorControl::HasPropertyPage(long page, BOOL* has)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     const bool exists = page == 0 || page == 1;
     if (has)
         *has = exists ? TRUE : FALSE;
@@ -149,9 +137,7 @@ HRESULT CVantorControl::HasPropertyPage(long page, BOOL* has)
 
 HRESULT CVantorControl::ReadSettings()
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (HRESULT hr = m_device.ReadSettings(); FAILED(hr))
         return hr;
     const CVantorDevice::Settings& s = m_device.settings();
@@ -174,17 +160,13 @@ HRESULT CVantorControl::ReadSettings()
 
 HRESULT CVantorControl::GetPropertyPageNames(VARIANT* names)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
-    return stringArray(names, {5154, 5155});
+    ENTER_SLOT(m_gate, NeedInitialised);
+    return stringArray(names, {IDS_PAGE_INSTRUMENT, IDS_PAGE_ATTACHMENT});
 }
 
 HRESULT CVantorControl::GetPropertyPage(long page, IUnknown** out)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (!out)
         return E_POINTER;
     *out = nullptr;
@@ -202,9 +184,7 @@ HRESULT CVantorControl::GetSamplingInterval(int* index)
 
 HRESULT CVantorControl::GetSamplingIntervalList(VARIANT* texts)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     QStringList list;
     for (unsigned entry : m_samplingIntervals)
         list << QString::asprintf(entry <= 9 ? "%.2f" : "%.1f", entry * 0.01);
@@ -218,10 +198,8 @@ HRESULT CVantorControl::GetScanSpeed(int* index)
 
 HRESULT CVantorControl::GetScanSpeedList(VARIANT* names)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
-    return stringArray(names, {5141, 5142, 5143, 5144});
+    ENTER_SLOT(m_gate, NeedInitialised);
+    return stringArray(names, {IDS_SCAN_SPEED_FAST, IDS_SCAN_SPEED_MEDIUM, IDS_SCAN_SPEED_SLOW, IDS_SCAN_SPEED_VERY_SLOW});
 }
 
 HRESULT CVantorControl::GetTimeInterval(double* seconds)
@@ -241,9 +219,7 @@ HRESULT CVantorControl::GetMeasurementTime(double* seconds)
 
 HRESULT CVantorControl::SetMeasurementMode(int mode)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     switch (mode) {
     case 0:
     case 1:
@@ -265,9 +241,7 @@ HRESULT CVantorControl::SetMeasurementMode(int mode)
 
 HRESULT CVantorControl::SetLampStatus(long lamp, BOOL on)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     return m_device.SetLampOn(int(lamp), on);
 }
 
@@ -278,9 +252,7 @@ HRESULT CVantorControl::Reserved3(void*, void*, void*)
 
 HRESULT CVantorControl::SetPhotometricMode(int mode)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (mode < 0 || mode > 3)
         return E_INVALIDARG;
     m_device.settings().photometricMode = mode;
@@ -290,9 +262,7 @@ HRESULT CVantorControl::SetPhotometricMode(int mode)
 
 HRESULT CVantorControl::ApplySettings()
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     return sendSettings();
 }
 
@@ -340,9 +310,7 @@ void CVantorControl::setReferenceDetectorUnit(int unit)
 
 HRESULT CVantorControl::SetSamplingInterval(int index)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (index == -1)
         index = m_defaultSamplingIndex;
     if (index < 0 || index >= int(m_samplingIntervals.size()))
@@ -355,9 +323,7 @@ HRESULT CVantorControl::SetSamplingInterval(int index)
 
 HRESULT CVantorControl::SetScanSpeed(int index)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     if (index == -1)
         index = m_defaultScanSpeed;
     if (index < 0 || index > 3)
@@ -369,9 +335,7 @@ HRESULT CVantorControl::SetScanSpeed(int index)
 
 HRESULT CVantorControl::SetTimeInterval(double seconds)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     m_device.settings().timeInterval = int(seconds * 10.0);
     markChanged();
     return S_OK;
@@ -379,9 +343,7 @@ HRESULT CVantorControl::SetTimeInterval(double seconds)
 
 HRESULT CVantorControl::SetMeasurementTime(double seconds)
 {
-    const SlotGuard guard(m_gate, NeedInitialised);
-    if (!guard)
-        return guard.result();
+    ENTER_SLOT(m_gate, NeedInitialised);
     m_device.settings().measurementTime = int(seconds * 10.0);
     markChanged();
     return S_OK;
