@@ -97,9 +97,7 @@ protected:
         model = std::make_shared<Registers>();
         BinaryOptions line;
         line.waitMs = 3000;
-        sim = std::make_unique<BinaryInstrument>(line, model);
-        ASSERT_TRUE(sim->start());
-        ASSERT_TRUE(sim->mapComPort(Port));
+        Testing::InstrumentSim::startOnPort(sim, Port, line, model);
         openOk();
     }
 
@@ -273,9 +271,7 @@ protected:
         setDWord(CommandKey, "Timeout", DWORD(TimeoutMs));
         BinaryOptions line;
         line.waitMs = 3000; // a deaf instrument stays deaf while the host keeps talking
-        sim = std::make_unique<BinaryInstrument>(line, std::make_shared<Registers>());
-        ASSERT_TRUE(sim->start());
-        ASSERT_TRUE(sim->mapComPort(Port));
+        Testing::InstrumentSim::startOnPort(sim, Port, line, std::make_shared<Registers>());
         openOk();
     }
 
@@ -354,9 +350,7 @@ protected:
         model = std::make_shared<Registers>();
         BinaryOptions line;
         line.waitMs = 20;
-        sim = std::make_unique<BinaryInstrument>(line, model);
-        ASSERT_TRUE(sim->start());
-        ASSERT_TRUE(sim->mapComPort(Port));
+        Testing::InstrumentSim::startOnPort(sim, Port, line, model);
         openOk();
     }
     std::shared_ptr<Registers> model;

@@ -19,9 +19,7 @@ protected:
         model = std::make_shared<NewerInstrumentModel>(options);
         BinaryOptions line;
         line.waitMs = 2000;
-        sim = std::make_unique<BinaryInstrument>(line, model);
-        ASSERT_TRUE(sim->start());
-        ASSERT_TRUE(sim->mapComPort(Port));
+        Testing::InstrumentSim::startOnPort(sim, Port, line, model);
         openOk();
     }
     // Checks until the operation ends: the checks that answered "running", and the end word.

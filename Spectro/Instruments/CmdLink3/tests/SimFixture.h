@@ -1,5 +1,5 @@
-// A fresh registry and home for each test, the instrument key's settings, and a simulated
-// newer-generation instrument's line on COM5 when a test starts one.
+// The shared newer-line fixture (Testing/InstrumentSim/SimFixture.h) with a cmdlink3 handle closed
+// at the end, and the fake protocol library's controls.
 #pragma once
 
 #include "Spectro/Instruments/CmdLink3/CmdLink3.h"
@@ -8,8 +8,7 @@
 
 #include "Platform/Profile/Profile.h"
 #include "Platform/Registry/Registry.h"
-#include "Testing/InstrumentSim/BinaryInstrument.h"
-#include "Testing/TestEnvironment.h"
+#include "Testing/InstrumentSim/SimFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,55 +22,23 @@ namespace CmdLink3Test {
 using Platform::Registry::Key;
 using Testing::InstrumentSim::BinaryInstrument;
 using Testing::InstrumentSim::BinaryOptions;
+using Testing::InstrumentSim::NewerLine::CommandKey;
+using Testing::InstrumentSim::NewerLine::InstrumentKey;
+using Testing::InstrumentSim::NewerLine::InstrumentKeyBytes;
+using Testing::InstrumentSim::NewerLine::Port;
+using Testing::InstrumentSim::NewerLine::RsKey;
 
-inline constexpr int Port = 5;
-inline const QString InstrumentKey = QStringLiteral("Software\\Tessarin\\Instruments\\RX62X");
-inline const QByteArray InstrumentKeyBytes = InstrumentKey.toLocal8Bit();
-inline const QString CommandKey = InstrumentKey + QStringLiteral("\\CommandDLLSettings");
-inline const QString RsKey = CommandKey + QStringLiteral("\\RSSettings");
 inline constexpr std::uint16_t Group = 0x1600;
 // The framed link's codes (cmdlink32), which the probe passes on.
 inline constexpr int FramedNoAnswer = 8, FramedCheckFailed = 3, FramedPortOpen = 11;
 
-class CmdLink3Link : public Testing::TempEnvTest {
+class CmdLink3Link : public Testing::InstrumentSim::NewerLine::Test {
 protected:
-    void SetUp() override
-    {
-        TempEnvTest::SetUp();
-        setDWord(RsKey, "Port", Port);
-        setDWord(RsKey, "Baud Rate", 19200);
-        setDWord(RsKey, "Receive Timeout", 1000);
-        // The framed link of the probe gives up quickly.
-        ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
-                                                   QStringLiteral("2000"), QStringLiteral("cmdlink32.ini")));
-    }
     void TearDown() override
     {
         if (handle)
             Uv3CloseCommunication(handle);
-        sim.reset();
-        TempEnvTest::TearDown();
-    }
-
-    void startSim(BinaryOptions options = {}, int port = Port)
-    {
-        options.waitMs = 2000;
-        sim = std::make_unique<BinaryInstrument>(options);
-        ASSERT_TRUE(sim->start());
-        ASSERT_TRUE(sim->mapComPort(port));
-    }
-
-    static void setDWord(const QString& path, const char* name, DWORD value)
-    {
-        Key key;
-        ASSERT_EQ(Key::localMachine().create(path, key), ERROR_SUCCESS);
-        ASSERT_EQ(key.setDWord(QLatin1String(name), value), ERROR_SUCCESS);
-    }
-    static void setLibrary(const QString& name)
-    {
-        Key key;
-        ASSERT_EQ(Key::localMachine().create(CommandKey, key), ERROR_SUCCESS);
-        ASSERT_EQ(key.setString(QStringLiteral("Protocol DLL"), name), ERROR_SUCCESS);
+        Test::TearDown();
     }
 
     Uv3SystemHandle open(int* error)
@@ -102,9 +69,7 @@ protected:
         return *control();
     }
 
-    std::unique_ptr<BinaryInstrument> sim;
     Uv3SystemHandle handle = nullptr;
 };
-
 
 } // namespace CmdLink3Test

@@ -241,7 +241,10 @@ private:
 
 private:
     // A stored value to the caller (0x80040001 before InitFromRegistry, E_POINTER for no place).
-    template <typename T, typename V> HRESULT readStored(T* out, V value) const;
+    template <typename T, typename V> HRESULT readStored(T* out, V value) const
+    {
+        return readStoredValue(m_gate, out, value);
+    }
     // A setting stored when valid (E_INVALIDARG otherwise), marking the settings changed.
     HRESULT storeSetting(int& field, int value, bool valid);
     HRESULT needLinkIdle() const;                  // E_HANDLE, 0x800400AA or S_OK

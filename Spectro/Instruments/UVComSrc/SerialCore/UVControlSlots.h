@@ -1,5 +1,5 @@
-// What the serial driver's slot files share: the lock type, a stored value read through the gate and
-// the small conversions of the slots' arguments.
+// What the serial driver's slot files share: the lock type and the small conversions of the slots'
+// arguments.
 #pragma once
 
 #include "Spectro/Instruments/UVComSrc/SerialCore/UVControl.h"
@@ -36,14 +36,5 @@ inline bool typeKnown(int type)
 }
 
 } // namespace SerialSlots
-
-template <typename T, typename V> HRESULT CUVControl::readStored(T* out, V value) const
-{
-    ENTER_SLOT(m_gate, NeedInitialised);
-    if (!out)
-        return E_POINTER;
-    *out = T(value);
-    return S_OK;
-}
 
 } // namespace UVCom

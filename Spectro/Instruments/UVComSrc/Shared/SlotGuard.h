@@ -144,3 +144,18 @@ template <class Window> auto DriverGate::runWindow(SlotGuard& guard, Window wind
     ::UVCom::SlotGuard guard(gate, __VA_ARGS__);                                                    \
     if (!guard)                                                                                     \
     return guard.result()
+
+namespace UVCom {
+
+// A stored value to the caller of a getter slot: the gate's answer first (the driver initialised),
+// E_POINTER for no place.
+template <typename T, typename V> HRESULT readStoredValue(DriverGate& gate, T* out, V value)
+{
+    ENTER_SLOT(gate, NeedInitialised);
+    if (!out)
+        return E_POINTER;
+    *out = T(value);
+    return S_OK;
+}
+
+} // namespace UVCom

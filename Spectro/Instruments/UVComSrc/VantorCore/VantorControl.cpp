@@ -275,15 +275,6 @@ MoveTimeInputs CVantorControl::moveTimeInputs() const
     return in;
 }
 
-template <typename T, typename V> HRESULT CVantorControl::readStored(T* out, V value) const
-{
-    ENTER_SLOT(m_gate, NeedInitialised);
-    if (!out)
-        return E_POINTER;
-    *out = T(value);
-    return S_OK;
-}
-
 // ---- ISpectroInstrument -----------------------------------------------------------------------
 
 HRESULT CVantorControl::ShowConfigDialog(QWidget* parent)

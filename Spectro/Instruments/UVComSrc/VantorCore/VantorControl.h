@@ -322,7 +322,10 @@ protected:
 
 private:
     HRESULT connectLocked();
-    template <typename T, typename V> HRESULT readStored(T* out, V value) const;
+    template <typename T, typename V> HRESULT readStored(T* out, V value) const
+    {
+        return readStoredValue(m_gate, out, value);
+    }
     // Sipper steps (SipperControl.cpp); every failing call ends a step with its result.
     HRESULT pumpOperation(int speed, int seconds);
     HRESULT syringeOperation(int speed, int operation, int amount);

@@ -7,6 +7,7 @@
 #include "Platform/Registry/Registry.h"
 #include "Testing/InstrumentSim/BinaryInstrument.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
+#include "Testing/InstrumentSim/SimFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +24,19 @@ public:
     void start() override
     {
         const QString rs = QString::fromLatin1(InstrumentKey) + QStringLiteral("\\CommandDLLSettings\\RSSettings");
-        Key key;
-        ASSERT_EQ(Key::localMachine().create(rs, key), ERROR_SUCCESS);
-        key.setDWord(QStringLiteral("Port"), Port);
-        key.setDWord(QStringLiteral("Baud Rate"), 19200);
-        key.setDWord(QStringLiteral("Receive Timeout"), 1000);
-        key.setDWord(QStringLiteral("Retry"), 1);
+        Testing::InstrumentSim::setMachineDWord(rs, "Port", Port);
+        Testing::InstrumentSim::setMachineDWord(rs, "Baud Rate", 19200);
+        Testing::InstrumentSim::setMachineDWord(rs, "Receive Timeout", 1000);
+        Testing::InstrumentSim::setMachineDWord(rs, "Retry", 1);
         // A failed opening's probe of the older protocol gives up quickly.
-        Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"), QStringLiteral("300"),
-                                       QStringLiteral("cmdlink32.ini"));
+        Testing::InstrumentSim::setFramedLinkTimeout(300);
         Testing::InstrumentSim::NewerModelOptions model;
         model.model = "RX-630";
         model.pointsPerCheck = 1; // a long spectrum is still running when asked
         Testing::InstrumentSim::BinaryOptions line;
         line.waitMs = 2000;
-        m_sim = std::make_unique<Testing::InstrumentSim::BinaryInstrument>(
-            line, std::make_shared<Testing::InstrumentSim::NewerInstrumentModel>(model));
-        ASSERT_TRUE(m_sim->start());
-        ASSERT_TRUE(m_sim->mapComPort(Port));
+        Testing::InstrumentSim::startOnPort(m_sim, Port, line,
+                                            std::make_shared<Testing::InstrumentSim::NewerInstrumentModel>(model));
         m_driver = UVCom::CRX63XControl::create();
     }
     IUnknown* object() override { return static_cast<ISpectroInstrument*>(m_driver.get()); }

@@ -6,6 +6,7 @@
 #include "Platform/Profile/Profile.h"
 #include "Platform/Registry/Registry.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Testing/InstrumentSim/SimFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,12 @@ public:
     static constexpr const char* InstrumentKey = "Software\\Tessarin\\Instruments\\UV-1";
     void start() override
     {
-        Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"), QStringLiteral("1000"),
-                                       QStringLiteral("cmdlink32.ini"));
+        Testing::InstrumentSim::setFramedLinkTimeout(1000);
         Testing::InstrumentSim::SimOptions options;
         options.delayScale = 1.0; // 20 ms a point: a long spectrum is still running when asked
-        m_sim = std::make_unique<Testing::InstrumentSim::SerialInstrument>(options);
-        ASSERT_TRUE(m_sim->start());
-        ASSERT_TRUE(m_sim->mapComPort(Port));
-        Key key;
-        ASSERT_EQ(Key::localMachine().create(QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
-                  ERROR_SUCCESS);
-        ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
+        Testing::InstrumentSim::startOnPort(m_sim, Port, options);
+        Testing::InstrumentSim::setMachineDWord(QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"),
+                                                "Port", Port);
         m_driver = UVCom::CRX23XControl::create();
     }
     IUnknown* object() override { return static_cast<ISpectroInstrument*>(m_driver.get()); }

@@ -5,6 +5,7 @@
 #include "Platform/Profile/Profile.h"
 #include "Platform/Registry/Registry.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Testing/InstrumentSim/SimFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,7 @@ inline constexpr const char* InstrumentKey = "Software\\Tessarin\\Instruments\\U
 // cmdlink32's time-out for every wait on the link, ms.
 inline void setLinkTimeout(int ms)
 {
-    ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
-                                               QString::number(ms), QStringLiteral("cmdlink32.ini")));
+    Testing::InstrumentSim::setFramedLinkTimeout(ms);
 }
 
 // The simulator without delays, answering on COM3.
@@ -29,19 +29,14 @@ inline void startSimulator(std::unique_ptr<Testing::InstrumentSim::SerialInstrum
     Testing::InstrumentSim::SimOptions options;
     options.delayScale = 0;
     options.model = model;
-    sim = std::make_unique<Testing::InstrumentSim::SerialInstrument>(options);
-    ASSERT_TRUE(sim->start());
-    ASSERT_TRUE(sim->mapComPort(Port));
+    Testing::InstrumentSim::startOnPort(sim, Port, options);
 }
 
 // "Serial Port Settings" "Port" under the instrument key.
 inline void writePortSetting()
 {
-    Platform::Registry::Key key;
-    ASSERT_EQ(Platform::Registry::Key::localMachine().create(
-                  QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"), key),
-              ERROR_SUCCESS);
-    ASSERT_EQ(key.setDWord(QStringLiteral("Port"), Port), ERROR_SUCCESS);
+    Testing::InstrumentSim::setMachineDWord(QString::fromLatin1(InstrumentKey) + QStringLiteral("\\Serial Port Settings"),
+                                            "Port", Port);
 }
 
 } // namespace UVComTesting

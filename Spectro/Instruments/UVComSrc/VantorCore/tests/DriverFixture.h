@@ -6,7 +6,7 @@
 
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
-#include "Spectro/Instruments/CmdLink3/tests/SimFixture.h"
+#include "Testing/InstrumentSim/SimFixture.h"
 #include "Testing/InstrumentSim/InstrumentModel.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
 
@@ -17,7 +17,10 @@
 namespace VantorTest {
 
 using namespace UVCom;
-using namespace CmdLink3Test;
+using namespace Testing::InstrumentSim::NewerLine;
+using Platform::Registry::Key;
+using Testing::InstrumentSim::BinaryInstrument;
+using Testing::InstrumentSim::BinaryOptions;
 using Testing::InstrumentSim::BinaryFault;
 using Testing::InstrumentSim::NewerInstrumentModel;
 using Testing::InstrumentSim::NewerModelOptions;
@@ -34,19 +37,18 @@ public:
     std::vector<QStringList> arrays;
 };
 
-class VantorDriver : public CmdLink3Link {
+class VantorDriver : public Testing::InstrumentSim::NewerLine::Test {
 protected:
     void SetUp() override
     {
-        CmdLink3Link::SetUp();
+        Test::SetUp();
         // A failed opening's probe of the older protocol gives up quickly.
-        ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
-                                                   QStringLiteral("300"), QStringLiteral("cmdlink32.ini")));
+        Testing::InstrumentSim::setFramedLinkTimeout(300);
     }
     void TearDown() override
     {
         driver.reset();
-        CmdLink3Link::TearDown();
+        Test::TearDown();
     }
     void start(NewerModelOptions options = {})
     {
@@ -55,9 +57,7 @@ protected:
         model = std::make_shared<NewerInstrumentModel>(options);
         BinaryOptions line;
         line.waitMs = 2000;
-        sim = std::make_unique<BinaryInstrument>(line, wrapModel ? wrapModel(model) : model);
-        ASSERT_TRUE(sim->start());
-        ASSERT_TRUE(sim->mapComPort(Port));
+        Testing::InstrumentSim::startOnPort(sim, Port, line, wrapModel ? wrapModel(model) : model);
         driver = CRX63XControl::create();
         ASSERT_EQ(driver->InitFromRegistry(Key::localMachine(), InstrumentKeyBytes.constData()), S_OK);
     }

@@ -9,7 +9,7 @@
 #include "Platform/Com/Activation.h"
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
-#include "Spectro/Instruments/CmdLink3/tests/SimFixture.h"
+#include "Testing/InstrumentSim/SimFixture.h"
 #include "Testing/InstrumentSim/InstrumentModel.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
 
@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <dlfcn.h>
 #include <thread>
 
 using namespace VantorTest;
@@ -364,9 +365,7 @@ TEST_F(VantorDriver, TheInstrumentTypeMustBeginWithTheFamilysModel)
     NewerModelOptions other;
     other.model = "RX-620";
     model = std::make_shared<NewerInstrumentModel>(other);
-    sim = std::make_unique<BinaryInstrument>(BinaryOptions{}, model);
-    ASSERT_TRUE(sim->start());
-    ASSERT_TRUE(sim->mapComPort(Port));
+    Testing::InstrumentSim::startOnPort(sim, Port, BinaryOptions{}, model);
     driver = CRX63XControl::create();
     ASSERT_EQ(driver->InitFromRegistry(Key::localMachine(), InstrumentKeyBytes.constData()), S_OK);
     EXPECT_EQ(driver->Connect(), INSTR_E_TYPE);

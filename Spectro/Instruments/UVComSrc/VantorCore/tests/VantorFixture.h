@@ -1,7 +1,7 @@
 // The link object against a fresh simulated newer-generation instrument (an RX-630) on COM5.
 #pragma once
 
-#include "Spectro/Instruments/CmdLink3/tests/SimFixture.h"
+#include "Testing/InstrumentSim/SimFixture.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
 
@@ -14,16 +14,19 @@
 
 namespace VantorTest {
 
-using namespace CmdLink3Test;
+using namespace Testing::InstrumentSim::NewerLine;
+using Platform::Registry::Key;
+using Testing::InstrumentSim::BinaryInstrument;
+using Testing::InstrumentSim::BinaryOptions;
 using Testing::InstrumentSim::NewerInstrumentModel;
 using Testing::InstrumentSim::NewerModelOptions;
 
-class VantorDeviceTest : public CmdLink3Link {
+class VantorDeviceTest : public Testing::InstrumentSim::NewerLine::Test {
 protected:
     void TearDown() override
     {
         device.reset();
-        CmdLink3Link::TearDown();
+        Test::TearDown();
     }
     // A fresh instrument and link (any earlier ones go first).
     void start(NewerModelOptions options = {})
@@ -34,9 +37,7 @@ protected:
         model = std::make_shared<NewerInstrumentModel>(options);
         BinaryOptions line;
         line.waitMs = 2000;
-        sim = std::make_unique<BinaryInstrument>(line, model);
-        ASSERT_TRUE(sim->start());
-        ASSERT_TRUE(sim->mapComPort(Port));
+        Testing::InstrumentSim::startOnPort(sim, Port, line, model);
         device = std::make_unique<CVantorDevice>();
         ASSERT_EQ(device->Open(InstrumentKeyBytes.constData()), S_OK);
         ASSERT_EQ(device->state(), CVantorDevice::Idle);
