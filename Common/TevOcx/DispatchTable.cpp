@@ -45,6 +45,16 @@ HRESULT DispatchCall::answer(SHORT value) const
     return S_OK;
 }
 
+HRESULT DispatchCall::answer(const QString& value) const
+{
+    if (m_result) {
+        VariantClear(m_result);
+        m_result->vt = VT_BSTR;
+        m_result->bstrVal = SysAllocQString(value);
+    }
+    return S_OK;
+}
+
 HRESULT DispatchCall::answer(double value) const
 {
     if (m_result) {

@@ -28,7 +28,8 @@
 //   const QStringList&             VT_ARRAY | VT_BSTR (directly or through a VARIANT reference)
 //   QStringList*, std::vector<double>*  VT_BYREF | VT_VARIANT: receives a new array that the
 //                                  caller owns, written only when the member answers nonzero
-// A result of BOOL or LONG is answered as VT_I4, SHORT as VT_I2, double as VT_R8; void answers
+// A result of BOOL or LONG is answered as VT_I4, SHORT as VT_I2, double as VT_R8, QString as
+// VT_BSTR; void answers
 // nothing. A property row answers DISPATCH_PROPERTYGET (no arguments) from its getter and any
 // other call with one argument through its setter.
 #pragma once
@@ -62,6 +63,7 @@ public:
     HRESULT answer(LONG value) const;
     HRESULT answer(SHORT value) const;
     HRESULT answer(double value) const;
+    HRESULT answer(const QString& value) const;
 
 private:
     DISPPARAMS* m_params;
@@ -210,7 +212,7 @@ template <class A> HRESULT writeBack(A& arg)
 
 template <class R> HRESULT answer(DispatchCall& call, R value)
 {
-    if constexpr (std::is_same_v<R, SHORT> || std::is_same_v<R, double>)
+    if constexpr (std::is_same_v<R, SHORT> || std::is_same_v<R, double> || std::is_same_v<R, QString>)
         return call.answer(value);
     else
         return call.answer(LONG(value));
@@ -233,7 +235,10 @@ HRESULT invokeMember(Control& control, R (Object::*member)(A...), DispatchCall& 
         return hr;
     } else {
         const R result = (control.*member)(std::get<I>(args).get()...);
-        if (result)
+        bool succeeded = true;
+        if constexpr (std::is_convertible_v<R, bool>)
+            succeeded = bool(result);
+        if (succeeded)
             (void)((SUCCEEDED(hr = writeBack(std::get<I>(args)))) && ...);
         return FAILED(hr) ? hr : answer(call, result);
     }

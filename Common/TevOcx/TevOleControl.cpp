@@ -623,8 +623,10 @@ void CTevOleControl::OnFontChanged()
     update();
 }
 
-void CTevOleControl::SetExtent(const QSize& himetric)
+void CTevOleControl::SetExtent(const QSize& proposed)
 {
+    QSize himetric = proposed;
+    OnSetExtent(himetric);
     if (himetric.width() <= 0 || himetric.height() <= 0 || himetric == m_extent)
         return;
     m_extent = himetric;

@@ -260,7 +260,13 @@ public:
     bool showFontPage() const { return m_bShowFontPage; }
     bool contextMenuEnabled() const { return m_bContextMenu; }
 
+signals:
+    // A bound property changed its value (hosts that show it read it again).
+    void BoundPropertyChanged(DISPID id);
+
 protected:
+    // A new extent before it applies; the control may change it.
+    virtual void OnSetExtent(QSize& /*himetric*/) {}
     // Property exchange: extent (unless locked), stock properties, "Font", then the control's own
     // properties in the derived override (which calls this first).
     virtual void DoPropExchange(CPropExchange* px);

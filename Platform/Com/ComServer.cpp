@@ -57,6 +57,11 @@ HRESULT registerServerClasses(std::span<const ServerClass> classes, const QStrin
         }
         if (c.version)
             ok &= setDefault(clsidKey + QStringLiteral("\\Version"), QString::fromUtf8(c.version));
+        if (c.miscStatus) {
+            ok &= setDefault(clsidKey + QStringLiteral("\\Insertable"), QString());
+            ok &= setDefault(clsidKey + QStringLiteral("\\Control"), QString());
+            ok &= setDefault(clsidKey + QStringLiteral("\\MiscStatus"), QString::number(c.miscStatus));
+        }
         if (c.registerNameKey && !name.isEmpty()) {
             ok &= setDefault(name, name);
             ok &= setDefault(name + QStringLiteral("\\CLSID"), id);

@@ -16,6 +16,7 @@ struct ServerClass {
     const char* version;                  // "1.0", or null
     HRESULT (*createFactory)(REFIID riid, void** ppv); // null: registered, not made (yet)
     bool registerNameKey = false; // also a key named after the class name, holding "CLSID"
+    DWORD miscStatus = 0; // nonzero: a control, with the keys "Insertable", "Control" and "MiscStatus"
 };
 
 template <class T>

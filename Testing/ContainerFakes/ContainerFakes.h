@@ -12,6 +12,7 @@
 #include "Container/Interfaces/ITEVModule.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
 #include "Container/Undo/UndoManagerFace.h"
+#include "Container/Interfaces/ITEVReportField.h"
 #include "Platform/Com/Unknown.h"
 #include "Platform/Storage/Storage.h"
 
@@ -495,8 +496,10 @@ private:
 
 // ---- Report generator -----------------------------------------------------------------------
 
-// Records the clients and text groups registered with it; the other calls do nothing.
-class RecordingReportMaker : public ComObject<ITEVReportMaker> {
+// Records the clients and text groups registered with it; GetNextTextGroup walks the recorded
+// groups (an empty name starts again) and GetFieldText answers the scripted text, result and
+// state. The other calls do nothing.
+class RecordingReportMaker : public ComObject<ITEVReportMaker, ITEVReportFieldClient> {
 public:
     static ComPtr<RecordingReportMaker> create() { return ComPtr<RecordingReportMaker>(new RecordingReportMaker); }
 
@@ -515,7 +518,17 @@ public:
 
     HRESULT AddTextGroup(const GUID* client, const QString* groupName, VARIANT* fieldNames) override;
     HRESULT AddClient(const GUID* client, const QString* groupName, const QString* menuText) override;
-    HRESULT GetNextTextGroup(GUID*, QString*, VARIANT*) override { return E_FAIL; }
+    HRESULT GetNextTextGroup(GUID* client, QString* groupName, VARIANT* fieldNames) override;
+    // Groups whose field names GetNextTextGroup hands out as a VT_I4 instead of strings.
+    QStringList groupsWithoutNames;
+
+    // What GetFieldText answers, and the calls it had ("group/field").
+    QString fieldText;
+    HRESULT fieldTextResult = S_OK;
+    LONG fieldState = 2;
+    QStringList fieldTextCalls;
+    HRESULT GetFieldText(const GUID* group, const QString* groupName, const QString* fieldName, QString* text,
+                         LONG* state) override;
     HRESULT GetFileType(QString* extension, QString* filter) override;
     HRESULT IsReportFile(const QString*) override { return S_FALSE; }
     HRESULT BrowseReport(QWidget*, QString*) override { return E_NOTIMPL; }
@@ -537,6 +550,7 @@ public:
 
 private:
     RecordingReportMaker() = default;
+    size_t m_nextGroup = 0;
 };
 
 // The instrument bar's instruments, current instrument and locks, with its result codes. It is

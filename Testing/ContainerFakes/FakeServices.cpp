@@ -37,6 +37,40 @@ HRESULT RecordingReportMaker::AddTextGroup(const GUID* client, const QString* ti
     return S_OK;
 }
 
+HRESULT RecordingReportMaker::GetNextTextGroup(GUID* client, QString* groupName, VARIANT* fieldNames)
+{
+    if (groupName && groupName->isEmpty())
+        m_nextGroup = 0;
+    if (m_nextGroup >= textGroups.size())
+        return E_FAIL;
+    const TextGroup& g = textGroups[m_nextGroup++];
+    if (client)
+        *client = g.clsid;
+    if (groupName)
+        *groupName = g.title;
+    if (fieldNames) {
+        VariantClear(fieldNames);
+        if (groupsWithoutNames.contains(g.title)) {
+            fieldNames->vt = VT_I4;
+            fieldNames->lVal = LONG(g.fields.size());
+        } else {
+            Platform::Com::PutBstrVector(fieldNames, g.fields);
+        }
+    }
+    return S_OK;
+}
+
+HRESULT RecordingReportMaker::GetFieldText(const GUID*, const QString* groupName, const QString* fieldName,
+                                           QString* text, LONG* state)
+{
+    fieldTextCalls << (groupName ? *groupName : QString()) + QLatin1Char('/') + (fieldName ? *fieldName : QString());
+    if (text && fieldTextResult == S_OK)
+        *text = fieldText;
+    if (state)
+        *state = fieldState;
+    return fieldTextResult;
+}
+
 HRESULT RecordingReportMaker::GetFileType(QString* extension, QString* filter)
 {
     if (extension)
