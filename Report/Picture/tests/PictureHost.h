@@ -77,8 +77,7 @@ inline ComPtr<IPersistStorage> persistOf(const PictureHost& host)
 
 inline QString fixture(const char* name)
 {
-    return qEnvironmentVariable("ORVEXA_SOURCE_DIR") + QStringLiteral("/Report/Picture/fuzz/corpus/") +
-           QLatin1String(name);
+    return QStringLiteral(PICTURE_FIXTURES "/") + QLatin1String(name);
 }
 
 inline void saveShot(const QImage& image, const char* name)

@@ -37,6 +37,8 @@ template <class Page> struct PageHost {
 
 TEST(PicturePages, ImagePageLoadsByKeyboardAndAppliesTheName)
 {
+    RecordedMessages messages; // a failed load would otherwise wait on a message box
+    TevUtil::ScopedMessageService scope(messages);
     PictureHost host;
     PageHost<CPictureImagePage> page(host);
     const QString path = fixture("rgb24.pcx");
@@ -51,6 +53,7 @@ TEST(PicturePages, ImagePageLoadsByKeyboardAndAppliesTheName)
     QTest::keyClick(page.page->loadButton(), Qt::Key_Space);
     EXPECT_TRUE(filter.contains(QLatin1String("*.pcx")));
     EXPECT_TRUE(host->hasImage());
+    EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(page.page->nameLabel()->text(), path);
     page.page->originalButton()->setFocus();
     QTest::keyClick(page.page->originalButton(), Qt::Key_Space);
