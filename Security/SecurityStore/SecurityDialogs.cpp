@@ -231,8 +231,13 @@ void CLoginDialog::InitCommon()
         const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         m_icon->setPixmap(m_hIcon.pixmap(size));
     }
-    if (!m_hBitmap.isNull() && m_bitmap)
+    // The icon's place in the template is a little smaller than the picture: it grows, never clips.
+    m_icon->resize(m_icon->size().expandedTo(m_icon->pixmap().deviceIndependentSize().toSize()));
+    if (!m_hBitmap.isNull() && m_bitmap) {
         layOutForBitmap();
+        // The bitmap is the dialog's picture; a small copy of a logo beside it adds nothing.
+        m_icon->hide();
+    }
     m_userEdit->setMaxLength(kMaxCredentialLength);
     m_passwordEdit->setMaxLength(kMaxCredentialLength);
     if (m_bReadOnlyUser)

@@ -286,7 +286,12 @@ TEST_F(FrameCommandsTest, TheEnglishSetUpShowsNoBuiltInChineseOrJapanese)
 
     std::map<UINT, QStringList> shown;
     UINT current = 0;
-    ModalCloser closer([&](QWidget* w) { shown[current] += windowTexts(w); });
+    ModalCloser closer([&](QWidget* w) {
+        shown[current] += windowTexts(w);
+        // Pictures of the windows for a person to look at, when asked for.
+        if (const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR"); !dir.isEmpty())
+            w->grab().save(QDir(dir).filePath(QStringLiteral("english-%1.png").arg(current)));
+    });
     for (UINT id : {UINT(ID_TEV_EDIT_OPTIONS), UINT(ID_APP_ABOUT), UINT(ID_TOOLS_CUSTOMIZE)}) {
         current = id;
         frame()->OnCommand(id);

@@ -104,6 +104,10 @@ TEST_F(DialogsTest, LoginDialogTemplateAndBitmapLayout)
         const QRect pictureBefore = dlg.bitmapLabel() ? dlg.bitmapLabel()->geometry() : QRect();
 
         ASSERT_TRUE(dlg.InitDialog());
+        // One picture, never clipped: the icon alone, or the bitmap alone.
+        EXPECT_EQ(dlg.iconLabel()->isHidden(), c.bitmapWidth != 0);
+        EXPECT_GE(dlg.iconLabel()->width(), dlg.iconLabel()->pixmap().deviceIndependentSize().width());
+        EXPECT_GE(dlg.iconLabel()->height(), dlg.iconLabel()->pixmap().deviceIndependentSize().height());
         if (!c.bitmapWidth) {
             EXPECT_EQ(dlg.bitmapLabel(), nullptr);
             EXPECT_EQ(dlg.size(), templateSize);
