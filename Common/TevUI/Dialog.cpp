@@ -95,5 +95,8 @@ void AddPageStepKeys(QWidget* window, std::function<void(int step)> step)
         auto* shortcut = new QShortcut(QKeySequence(k.keys), window);
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, window, [step, d = k.step] { step(d); });
+        // Under X11 Ctrl+Shift+Tab matches both the Backtab and the Tab forms above, which Qt calls
+        // ambiguous; both go the same way, so the step is taken all the same.
+        QObject::connect(shortcut, &QShortcut::activatedAmbiguously, window, [step, d = k.step] { step(d); });
     }
 }

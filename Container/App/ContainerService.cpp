@@ -18,6 +18,7 @@
 #include <QToolBar>
 
 #include <new>
+#include <tuple>
 
 namespace Container {
 
@@ -85,33 +86,86 @@ Qt::DockWidgetArea dockAreaOf(Qt::ToolBarArea area)
     }
 }
 
+// One part per interface: an AddRef or Release arrives through the part of the interface it was
+// called on, so the tracker can count it there; the object keeps one reference count.
+template <class I>
+class TrackedPart : public I {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return queryThrough(riid, ppv); }
+    ULONG AddRef() override { return addRefThrough(I::iid); }
+    ULONG Release() override { return releaseThrough(I::iid); }
+
+protected:
+    virtual HRESULT queryThrough(REFIID riid, void** ppv) = 0;
+    virtual ULONG addRefThrough(REFIID part) = 0;
+    virtual ULONG releaseThrough(REFIID part) = 0;
+};
+
+template <class... Interfaces>
+class TrackedObject : public TrackedPart<Interfaces>... {
+public:
+    TrackedObject() { Platform::Com::thisModule().objectCreated(); }
+    TrackedObject(const TrackedObject&) = delete;
+    TrackedObject& operator=(const TrackedObject&) = delete;
+    ULONG refCount() const { return m_refs; }
+
+protected:
+    virtual ~TrackedObject() { Platform::Com::thisModule().objectDestroyed(); }
+    virtual void track(REFIID part, int delta) = 0;
+
+private:
+    HRESULT queryThrough(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        GUID part{};
+        // The identity is the first interface's part.
+        if (riid == IUnknown::iid)
+            findPart<Identity>(Identity::iid, ppv, &part);
+        else
+            (findPart<Interfaces>(riid, ppv, &part) || ...);
+        if (!*ppv)
+            return E_NOINTERFACE;
+        ++m_refs;
+        track(part, 1);
+        return S_OK;
+    }
+    ULONG addRefThrough(REFIID part) override
+    {
+        track(part, 1);
+        return ++m_refs;
+    }
+    ULONG releaseThrough(REFIID part) override
+    {
+        track(part, -1);
+        const ULONG r = --m_refs;
+        if (r == 0)
+            delete this;
+        return r;
+    }
+    using Identity = std::tuple_element_t<0, std::tuple<Interfaces...>>;
+    template <class I>
+    bool findPart(REFIID riid, void** ppv, GUID* part)
+    {
+        void* p = Platform::Com::detail::castTo<I>(static_cast<I*>(static_cast<TrackedPart<I>*>(this)), riid);
+        if (!p)
+            return false;
+        *ppv = p;
+        *part = I::iid;
+        return true;
+    }
+
+    std::atomic<ULONG> m_refs{0};
+};
+
 class ContainerObject final
-    : public Platform::Com::ComObject<ITEVContainer, ITEVInstrumentBarSink, ITEVContainerMenuHandler, UndoManagerFace,
-                                      ITEVOutputWindow, ITEVProgressMeter, ITEVRegisteredUser,
-                                      ITEVReportMakerClient, ILIMSConnection> {
+    : public TrackedObject<ITEVContainer, ITEVInstrumentBarSink, ITEVContainerMenuHandler, UndoManagerFace,
+                           ITEVOutputWindow, ITEVProgressMeter, ITEVRegisteredUser, ITEVReportMakerClient,
+                           ILIMSConnection> {
 public:
     explicit ContainerObject(CContainerApp* app) : m_app(app) {}
     void detach() { m_app = nullptr; }
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        const HRESULT hr = ComObject::QueryInterface(riid, ppv);
-        if (hr == S_OK && m_app)
-            m_app->interfaceTracker().Add(riid, 1);
-        return hr;
-    }
-    ULONG AddRef() override
-    {
-        if (m_app)
-            m_app->interfaceTracker().Add(IUnknown::iid, 1);
-        return ComObject::AddRef();
-    }
-    ULONG Release() override
-    {
-        if (m_app)
-            m_app->interfaceTracker().Add(IUnknown::iid, -1);
-        return ComObject::Release();
-    }
 
     // ---- ITEVContainer ----
     HRESULT DockModuleBar(QDockWidget* bar) override
@@ -189,7 +243,7 @@ public:
             return E_ABORT;
         if (clsid == GUID_TEVContainer) {
             *out = static_cast<ITEVContainer*>(this);
-            AddRef();
+            (*out)->AddRef();
             return S_OK;
         }
         for (const ModuleInfo& m : m_app->modules())
@@ -532,6 +586,11 @@ public:
     }
 
 private:
+    void track(REFIID part, int delta) override
+    {
+        if (m_app)
+            m_app->interfaceTracker().Add(part, delta);
+    }
     CMainFrame* frame() const { return m_app ? m_app->frame() : nullptr; }
     UndoManager* undoHistory() const override { return m_app ? &m_app->undoManager() : nullptr; }
     CContainerApp* m_app;

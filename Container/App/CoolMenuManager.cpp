@@ -1,4 +1,5 @@
 #include "Container/App/CoolMenuManager.h"
+#include "Container/App/ToolBars.h"
 
 #include "Platform/Resources/ToolBarStrip.h"
 
@@ -53,7 +54,7 @@ BOOL CCoolMenuManager::LoadToolBarImages(UINT toolBarId)
     const QList<QImage> images = Platform::Resources::toolBarImages(*strip);
     int index = int(m_images.size());
     for (const QImage& img : images)
-        m_images.append(QIcon(QPixmap::fromImage(img)));
+        m_images.append(toolBarIcon(img));
     for (UINT command : strip->commands) {
         if (command == 0)
             continue; // a separator has no image

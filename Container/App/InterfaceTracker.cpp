@@ -22,6 +22,8 @@ InterfaceTracker::~InterfaceTracker() = default;
 
 void InterfaceTracker::Add(REFIID iid, int delta)
 {
+    if (m_traced)
+        return;
     for (auto& [id, count] : m_counts)
         if (id == iid) {
             count += delta;
@@ -57,8 +59,11 @@ QStringList InterfaceTracker::Lines() const
     return out;
 }
 
-void InterfaceTracker::Trace() const
+void InterfaceTracker::Trace()
 {
+    if (m_traced)
+        return;
+    m_traced = true;
     for (const QString& line : Lines())
         qCDebug(lcInterfaces).noquote() << line.chopped(1);
 }

@@ -189,7 +189,7 @@ void CMainFrame::buildToolBar()
             m_toolBar->addSeparator();
             continue;
         }
-        QAction* a = m_toolBar->addAction(QIcon(QPixmap::fromImage(images.value(image++))), names.value(id));
+        QAction* a = m_toolBar->addAction(toolBarIcon(images.value(image++)), names.value(id));
         a->setProperty(kCommandId, id);
     }
     bar->AddUndoRedoButtons();

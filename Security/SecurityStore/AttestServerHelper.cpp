@@ -384,7 +384,7 @@ HRESULT CTessarinAttestServerHelper::removeUsersMissingOnServer(const QStringLis
         SqlStatement remove(db, R"(DELETE FROM "Users" WHERE "ID" = ?)");
         remove.bindInt(1, user.id);
         remove.run();
-        writeEvent(securityStoreString(IDS_EVENT_USER_DELETED).arg(user.userName));
+        writeEvent(securityStoreString(IDS_EVENT_USER_DELETED_NOT_ON_SERVER).arg(user.userName));
     }
     return S_OK;
 }
@@ -591,7 +591,8 @@ HRESULT CTessarinAttestServerHelper::RefreshLoginPassword(qint64 localUserId, co
         users.Edit(localUserId);
         users.SetFieldValue("Password", hash);
         users.Update();
-        writeEvent(securityStoreString(IDS_EVENT_PASSWORD_CHANGED));
+        // Not a change by the user: the local copy follows the password the server accepted.
+        writeEvent(securityStoreString(IDS_EVENT_PASSWORD_FROM_SERVER).arg(row.textValue(0)));
         return 0;
     } catch (const AutomationFailure&) {
         return 1;

@@ -261,7 +261,8 @@ bool CEventLogPropertyPage::WriteText(const QString& path, QString& error) const
     auto line = [&text](const QString& a, const QString& b, const QString& c) {
         text += (quoted(a) + QLatin1Char(',') + quoted(b) + QLatin1Char(',') + quoted(c)).toUtf8() + "\r\n";
     };
-    line(securityStoreString(IDS_COLUMN_EVENT), securityStoreString(IDS_COLUMN_USER_ID),
+    // The same heading as the list's column: it holds the user's full name.
+    line(securityStoreString(IDS_COLUMN_EVENT), securityStoreString(IDS_COLUMN_FULL_NAME),
          securityStoreString(IDS_COLUMN_DATE_TIME));
     for (int row = 0; row < m_model->rowCount(); ++row)
         line(m_model->text(row, 0), m_model->text(row, 1), m_model->text(row, 2));

@@ -185,7 +185,7 @@ BOOL CGroupDialog::OnInitDialog()
     }
     showTokens();
     m_strStartName = m_strName;
-    m_name->setReadOnly(m_bAdministrator);
+    showReadOnly(m_name, m_bAdministrator);
     for (const TemplatePlace& p : kPlaces)
         if (p.helpId)
             SetControlHelpId(this, UINT(p.id), p.helpId);

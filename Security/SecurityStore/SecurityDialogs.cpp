@@ -30,6 +30,35 @@ WaitCursor::~WaitCursor()
     QApplication::restoreOverrideCursor();
 }
 
+void showReadOnly(QLineEdit* edit, bool readOnly)
+{
+    edit->setReadOnly(readOnly);
+    edit->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+    QPalette palette = edit->palette();
+    const QPalette defaults = edit->parentWidget() ? edit->parentWidget()->palette() : QApplication::palette(edit);
+    palette.setColor(QPalette::Base, readOnly ? defaults.color(QPalette::Window) : defaults.color(QPalette::Base));
+    edit->setPalette(palette);
+    if (!edit->parentWidget())
+        return;
+    for (QLabel* label : edit->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->buddy() != edit)
+            continue;
+        // The mnemonic is kept aside so that the field can become editable again.
+        const QVariant kept = label->property("orvexaMnemonicText");
+        if (readOnly && !kept.isValid() && label->text().contains(QLatin1Char('&'))) {
+            label->setProperty("orvexaMnemonicText", label->text());
+            QString text = label->text();
+            text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+            text.remove(QLatin1Char('&'));
+            text.replace(QStringLiteral("\x01"), QStringLiteral("&&"));
+            label->setText(text);
+        } else if (!readOnly && kept.isValid()) {
+            label->setText(kept.toString());
+            label->setProperty("orvexaMnemonicText", QVariant());
+        }
+    }
+}
+
 void headerClicked(int column, int& sortColumn, int& sortAscending)
 {
     if (column == sortColumn)
@@ -202,12 +231,17 @@ void CLoginDialog::InitCommon()
         const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         m_icon->setPixmap(m_hIcon.pixmap(size));
     }
-    if (!m_hBitmap.isNull() && m_bitmap)
+    // The icon's place in the template is a little smaller than the picture: it grows, never clips.
+    m_icon->resize(m_icon->size().expandedTo(m_icon->pixmap().deviceIndependentSize().toSize()));
+    if (!m_hBitmap.isNull() && m_bitmap) {
         layOutForBitmap();
+        // The bitmap is the dialog's picture; a small copy of a logo beside it adds nothing.
+        m_icon->hide();
+    }
     m_userEdit->setMaxLength(kMaxCredentialLength);
     m_passwordEdit->setMaxLength(kMaxCredentialLength);
     if (m_bReadOnlyUser)
-        m_userEdit->setReadOnly(true);
+        showReadOnly(m_userEdit);
 }
 
 void CLoginDialog::layOutForBitmap()

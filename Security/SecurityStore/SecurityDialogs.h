@@ -51,6 +51,10 @@ int compareUtf8(const QString& a, const QString& b);
 // answers that row), runs the action: the Properties of the administration pages.
 void onRowDoubleClick(CListCtrlEx* list, std::function<int()> selectedRow, std::function<void()> action);
 
+// A field the user cannot change looks it: the dialog's face colour behind the text, out of the
+// tab order, and its label without a mnemonic that would lead nowhere. false undoes it.
+void showReadOnly(QLineEdit* edit, bool readOnly = true);
+
 inline constexpr int kMaxCredentialLength = 100;
 inline constexpr int kMaxReasonLength = 255;
 

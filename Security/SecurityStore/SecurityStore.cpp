@@ -1,6 +1,7 @@
 #include "Security/SecurityStore/SecurityStore.h"
 #include "Security/SecurityStore/AttestServerHelper.h"
 #include "Security/SecurityStore/ChangePasswordPage.h"
+#include "Security/SecurityStore/CreateDatabase.h"
 #include "Security/SecurityStore/EventLogPage.h"
 #include "Security/SecurityStore/GroupPage.h"
 #include "Security/SecurityStore/SecurityPropertySheet.h"
@@ -291,18 +292,40 @@ int CSecurityStore::LoginDialog(QString* user, const QString* caption, const QIc
     if (!m_bLoginMode)
         return TEV_LOGIN_OK;
     CLoginDialog dialog(icon, bitmap, nullptr);
-    if (!m_bGLPCompliant && user)
+    // After a refused login the same person tries again: the ID typed stays, the password is asked.
+    if (!m_retryUserId.isEmpty())
+        dialog.m_strUserID = m_retryUserId;
+    else if (!m_bGLPCompliant && user)
         dialog.m_strUserID = *user;
     if (caption)
         dialog.m_strCaption = *caption;
-    if (dialog.DoModal() != IDOK)
+    if (dialog.DoModal() != IDOK) {
+        m_retryUserId.clear();
         return TEV_LOGIN_CANCELLED;
-    const int result = Login(dialog.m_strUserID, dialog.m_strPassword);
+    }
+    int result = Login(dialog.m_strUserID, dialog.m_strPassword);
+    const bool defaultPassword = result == TEV_LOGIN_OK && !m_passwordChangedAtLogin &&
+                                 dialog.m_strPassword == defaultAdministratorPassword();
     dialog.m_strPassword.fill(QLatin1Char('\0'));
     dialog.m_strPassword.clear();
+    // The password every installation starts with is replaced before any work is done.
+    if (defaultPassword && !replaceDefaultPassword(dialog.m_strUserID))
+        result = TEV_LOGIN_WRONG;
+    m_retryUserId = result == TEV_LOGIN_OK ? QString() : dialog.m_strUserID;
     if (result == TEV_LOGIN_OK && user)
         *user = dialog.m_strUserID;
     return result;
+}
+
+bool CSecurityStore::replaceDefaultPassword(const QString& user)
+{
+    writeEventText(securityStoreString(IDS_EVENT_DEFAULT_PASSWORD_USED).arg(boundedUserId(user)));
+    if (m_helper && m_helper->ForcePasswordChange(m_userId))
+        return true;
+    writeEventText(securityStoreString(IDS_EVENT_LOGOUT));
+    m_bLoggedIn = false;
+    TevUtil::AfxMessageBox(IDS_PASSWORD_NOT_CHANGED, MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 int CSecurityStore::Login(const QString& user, const QString& password)
@@ -312,6 +335,7 @@ int CSecurityStore::Login(const QString& user, const QString& password)
         return TEV_LOGIN_NOT_OPEN;
     if (!m_bLoginMode)
         return TEV_LOGIN_OK;
+    m_passwordChangedAtLogin = false;
     qint64 userId = 0;
     qint64 groupId = 0;
     bool serverAccepted = false;
@@ -321,9 +345,9 @@ int CSecurityStore::Login(const QString& user, const QString& password)
         if (answer == CTessarinAttestServerHelper::kUnreachable) {
             offline = true;
         } else if (answer != 0) {
-            writeEventText(securityStoreString(answer == TSR_E_USER_LOCKED || answer == TSR_E_COMPUTER_LOCKED
-                                                   ? IDS_EVENT_UNAUTHORISED_ACCESS
-                                                   : IDS_EVENT_LOGIN_FAILED));
+            writeEventText(answer == TSR_E_USER_LOCKED || answer == TSR_E_COMPUTER_LOCKED
+                               ? securityStoreString(IDS_EVENT_UNAUTHORISED_ACCESS_USER).arg(boundedUserId(user))
+                               : failedLoginText(user));
             return TEV_LOGIN_WRONG;
         } else {
             serverAccepted = true;
@@ -332,7 +356,7 @@ int CSecurityStore::Login(const QString& user, const QString& password)
     if (serverAccepted) {
         // The server has just checked the password; the local table supplies the user and group.
         if (!checkLocalUser(user, nullptr, &userId, &groupId)) {
-            writeEventText(securityStoreString(IDS_EVENT_LOGIN_FAILED));
+            writeEventText(failedLoginText(user));
             return TEV_LOGIN_WRONG;
         }
         clearLocalFailures(user);
@@ -342,10 +366,10 @@ int CSecurityStore::Login(const QString& user, const QString& password)
         case LocalVerdict::Accepted:
             break;
         case LocalVerdict::Refused:
-            writeEventText(securityStoreString(IDS_EVENT_LOGIN_FAILED));
+            writeEventText(failedLoginText(user));
             return TEV_LOGIN_WRONG;
         case LocalVerdict::Locked:
-            writeEventText(securityStoreString(IDS_EVENT_UNAUTHORISED_ACCESS));
+            writeEventText(securityStoreString(IDS_EVENT_UNAUTHORISED_ACCESS_USER).arg(boundedUserId(user)));
             TevUtil::AfxMessageBox(securityStoreString(IDS_USER_LOCKED_LOCALLY).arg(escapeControlCharacters(user)),
                                    MB_OK | MB_ICONEXCLAMATION);
             return TEV_LOGIN_WRONG;
@@ -368,6 +392,7 @@ int CSecurityStore::Login(const QString& user, const QString& password)
                 TevUtil::AfxMessageBox(IDS_PASSWORD_NOT_CHANGED, MB_OK | MB_ICONEXCLAMATION);
                 return TEV_LOGIN_WRONG;
             }
+            m_passwordChangedAtLogin = true;
         }
     }
     return TEV_LOGIN_OK;
@@ -484,7 +509,7 @@ BOOL CSecurityStore::CheckCredentials(const QString& user, const QString& passwo
 {
     const bool ok = checkLocalPassword(user, password, userId, groupId) == LocalVerdict::Accepted;
     if (!ok && writeFailureEvent)
-        writeEventText(securityStoreString(IDS_EVENT_LOGIN_FAILED));
+        writeEventText(failedLoginText(user));
     return ok ? TRUE : FALSE;
 }
 
@@ -628,6 +653,17 @@ BOOL CSecurityStore::GetCurrentUser(QString* user, QString* fullName, QString* g
     return TRUE;
 }
 
+QString CSecurityStore::boundedUserId(const QString& typed)
+{
+    // A typed ID longer than any stored one is still recorded, cut to the stored length.
+    return typed.left(kNameSize);
+}
+
+QString CSecurityStore::failedLoginText(const QString& typedUser)
+{
+    return securityStoreString(IDS_EVENT_LOGIN_FAILED_USER).arg(boundedUserId(typedUser));
+}
+
 BOOL CSecurityStore::WriteEvent(QString eventText)
 {
     CLanguageResourceScope resources;
@@ -752,6 +788,13 @@ int CSecurityStore::ConfirmUser(const QString& caption, const QIcon* icon, const
     if (!m_bOpen)
         return 0;
     m_bConfirmBusy = TRUE;
+    // The lock, each failed attempt to end it and its end are audit events like logins.
+    writeEventText(securityStoreString(IDS_EVENT_LOCKED));
+    auto recordAttempt = [this](const QString& typedUser, bool accepted) {
+        writeEventText(accepted ? securityStoreString(IDS_EVENT_UNLOCKED)
+                                : securityStoreString(IDS_EVENT_UNLOCK_FAILED).arg(boundedUserId(typedUser)));
+        return accepted;
+    };
     CLockDialog dialog(icon, bitmap, nullptr);
     dialog.m_strCaption = caption;
     if (const std::optional<UserRecord> user = currentUser()) {
@@ -760,11 +803,11 @@ int CSecurityStore::ConfirmUser(const QString& caption, const QIcon* icon, const
         const QString name = user->userName;
         dialog.m_strUserID = user->userName;
         dialog.m_bReadOnlyUser = TRUE;
-        dialog.m_verifier = [this, userId, name](const QString&, const QString& password) {
+        dialog.m_verifier = [this, userId, name, recordAttempt](const QString& typedUser, const QString& password) {
             // In login mode the attempts count as failed logins do.
             if (m_bLoginMode && isLockedLocally(name)) {
                 VerifyAgainstNoUser(password);
-                return false;
+                return recordAttempt(typedUser, false);
             }
             bool ok = false;
             try {
@@ -780,14 +823,14 @@ int CSecurityStore::ConfirmUser(const QString& caption, const QIcon* icon, const
                 else
                     countLocalFailure(name);
             }
-            return ok;
+            return recordAttempt(typedUser, ok);
         };
     } else {
         // Nobody is logged in: any user whose credentials pass the full check ends the lock; nobody
         // becomes logged in by it.
         dialog.m_bReadOnlyUser = FALSE;
-        dialog.m_verifier = [this](const QString& userName, const QString& password) {
-            return CheckCredentials(userName, password, false) != FALSE;
+        dialog.m_verifier = [this, recordAttempt](const QString& userName, const QString& password) {
+            return recordAttempt(userName, CheckCredentials(userName, password, false) != FALSE);
         };
     }
     dialog.m_refusalText = [this](const QString& userName) {

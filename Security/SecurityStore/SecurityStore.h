@@ -121,6 +121,12 @@ private:
     // The local check of a password with the local lockout: user and group on success.
     enum class LocalVerdict { Accepted, Refused, Locked };
     LocalVerdict checkLocalPassword(const QString& user, const QString& password, qint64* userId, qint64* groupId);
+    // The event of a failed login, with the user ID that was typed (never the password).
+    static QString failedLoginText(const QString& typedUser);
+    static QString boundedUserId(const QString& typed);
+    // After a login with the default administrator password: the user sets a new one, or is
+    // logged out again (false).
+    bool replaceDefaultPassword(const QString& user);
     // The local part of a login: the user exists and is not disabled, the password (unless null)
     // matches the stored hash, and the group exists.
     bool checkLocalUser(const QString& user, const QString* password, qint64* userId, qint64* groupId);
@@ -135,6 +141,8 @@ private:
     BOOL m_bGLPCompliant = FALSE;
     ILIMSConnection* m_lims = nullptr; // the container's, not referenced
     bool m_bLoggedIn = false;
+    bool m_passwordChangedAtLogin = false; // the last login already replaced an expired password
+    QString m_retryUserId; // the user ID of a refused login dialog, proposed by the next one
     qint64 m_userId = 0;
     qint64 m_groupId = 0;
     QString m_strPath;

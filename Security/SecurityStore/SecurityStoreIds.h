@@ -54,6 +54,19 @@ enum : UINT {
     IDS_EVENT_LOGIN_OFFLINE = 19005,
     // The expired password was not changed: the login is undone.
     IDS_PASSWORD_NOT_CHANGED = 19006,
+    // Audit events of the lock, of failed logins with the typed user ID, of the reason typed when a
+    // user is disabled or enabled, of changes the authentication server causes, and of a login with
+    // the default administrator password.
+    IDS_EVENT_LOGIN_FAILED_USER = 19020,
+    IDS_EVENT_LOCKED = 19021,
+    IDS_EVENT_UNLOCKED = 19022,
+    IDS_EVENT_UNLOCK_FAILED = 19023,
+    IDS_EVENT_USER_DISABLED_REASON = 19024,
+    IDS_EVENT_USER_ENABLED_REASON = 19025,
+    IDS_EVENT_USER_DELETED_NOT_ON_SERVER = 19026,
+    IDS_EVENT_PASSWORD_FROM_SERVER = 19027,
+    IDS_EVENT_DEFAULT_PASSWORD_USED = 19028,
+    IDS_EVENT_UNAUTHORISED_ACCESS_USER = 19029,
     // The change-password page.
     IDS_OLD_PASSWORD_WRONG = 13410,
     IDS_PASSWORD_CHANGED = 13451,

@@ -97,10 +97,8 @@ BOOL CUserDialog::OnInitDialog()
     m_fullName->setMaxLength(kMaxUserTextLength);
     m_password->setMaxLength(kMaxUserPasswordLength);
     m_confirmation->setMaxLength(kMaxUserPasswordLength);
-    m_userId->setReadOnly(!m_bUserIdEditable);
-    m_fullName->setReadOnly(!m_bFullNameEditable);
-    m_userId->setFocusPolicy(m_bUserIdEditable ? Qt::StrongFocus : Qt::NoFocus);
-    m_fullName->setFocusPolicy(m_bFullNameEditable ? Qt::StrongFocus : Qt::NoFocus);
+    showReadOnly(m_userId, !m_bUserIdEditable);
+    showReadOnly(m_fullName, !m_bFullNameEditable);
     // Passwords are stored as hashes: the boxes start empty.
     m_userId->setText(m_strUserID);
     m_fullName->setText(m_strFullName);

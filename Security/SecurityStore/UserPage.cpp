@@ -371,9 +371,13 @@ void CUserPropertyPage::OnDisable()
         }
     }
     // The event says what happened to the record: a refused change writes none.
+    // The reason typed goes with the event, not only to the authentication server.
     if (accepted)
-        m_pOwner->WriteEvent(securityStoreString(disable ? IDS_EVENT_USER_DISABLED : IDS_EVENT_USER_ENABLED)
-                                 .arg(user->userName));
+        m_pOwner->WriteEvent(
+            reason.m_strReason.isEmpty()
+                ? securityStoreString(disable ? IDS_EVENT_USER_DISABLED : IDS_EVENT_USER_ENABLED).arg(user->userName)
+                : securityStoreString(disable ? IDS_EVENT_USER_DISABLED_REASON : IDS_EVENT_USER_ENABLED_REASON)
+                      .arg(user->userName, reason.m_strReason));
     FillList();
 }
 

@@ -8,6 +8,7 @@
 namespace Testing::InstrumentSim {
 
 namespace P = CmdLink3::Protocol;
+namespace G = CmdLink3::Protocol::Group;
 using P::words;
 
 namespace {
@@ -29,33 +30,33 @@ std::string table(std::initializer_list<P::WavelengthEntry> entries)
 const std::vector<Register>& registers()
 {
     static const std::vector<Register> r = {
-        {0x0500, 0, words({-1})},
-        {0x0510, 0, table({{31000, 1}, {10000, 2}})},
-        {0x0700, 0, words({1})},
-        {0x0800, 0, words({-1})},
-        {0x0910, 1, table({{72000, 2}, {10000, 1}})},
-        {0x0C00, 0, words({1})},
-        {0x0F00, 1, words({-1})},
-        {0x0F10, 1, table({{165000, 3}, {83000, 2}, {10000, 1}})},
-        {0x1000, 1, words({1})},
-        {0x1100, 0, words({1})},
-        {0x1500, 0, words({1})},
-        {0x1900, 0, words({1})},
-        {0x1A00, 0, words({1})},
-        {0x2100, 0, words({70000, 40000, 100})},
-        {0x2200, 0, words({0, 100, 1})},
-        {0x2710, 0, words({1})},
-        {0x2800, 0, words({0, 0, 1})},
-        {0x2910, 0, words({0, 0, 1})},
-        {0x2A10, 0, words({0})},
-        {0x2B00, 0, words({0})},
-        {0x2D25, 0, words({0})},
-        {0x2D31, 0, words({0})},
-        {0x3800, 2, words({50})},
-        {0x3900, 0, words({0})},
-        {0x4100, 0, words({0})},
-        {0x4900, 0, words({0})},
-        {0x9300, 0, words({1, -1})},
+        {G::LampMirror, 0, words({-1})},
+        {G::LampChangeWavelength, 0, table({{31000, 1}, {10000, 2}})},
+        {G::SlitWidth, 0, words({1})},
+        {G::Filter, 0, words({-1})},
+        {G::GratingChangeWavelength, 1, table({{72000, 2}, {10000, 1}})},
+        {G::BeamMode, 0, words({1})},
+        {G::Detector, 1, words({-1})},
+        {G::DetectorChangeWavelength, 1, table({{165000, 3}, {83000, 2}, {10000, 1}})},
+        {G::DetectorUnit, 1, words({1})},
+        {G::DataSRMode, 0, words({1})},
+        {G::MirrorProtect, 0, words({1})},
+        {G::DataUnit, 0, words({1})},
+        {G::Accumulation, 0, words({1})},
+        {G::WavelengthScanParameters, 0, words({70000, 40000, 100})},
+        {G::TimeScanParameters, 0, words({0, 100, 1})},
+        {G::MultiCellPosition, 0, words({1})},
+        {G::Sipper, 0, words({0, 0, 1})},
+        {G::SyringeSipper, 0, words({0, 0, 1})},
+        {G::SipperKey, 0, words({0})},
+        {G::SampleChangerSignal, 0, words({0})},
+        {G::XYStageAxisType, 0, words({0})},
+        {G::XYStageSequenceFlag, 0, words({0})},
+        {G::DetectorGain, 2, words({50})},
+        {G::SlitProgram, 0, words({0})},
+        {G::StartSwitchLED, 0, words({0})},
+        {G::SectorSpeed, 0, words({0})},
+        {G::TimeConstant, 0, words({1, -1})},
     };
     return r;
 }
@@ -101,8 +102,8 @@ std::int32_t wordAt(const std::string& payload, size_t index, std::int32_t fallb
 bool isLongOperation(std::uint16_t group)
 {
     switch (group) {
-    case 0x0300: case 0x1600: case 0x1800: case 0x2700: case 0x2900: case 0x2D10: case 0x2D21: case 0x2D22:
-    case 0x2D23: case 0x2D24: case 0x2D26: case 0x2D30:
+    case G::Initialization: case G::Wavelength: case G::Baseline: case G::MultiCell: case G::SyringeSipperInitialization: case G::XYStageInitialization: case G::XYStageBasePosition: case G::XYStagePosition:
+    case G::XYStagePositionPulse: case G::XYStageMeasurementMode: case G::XYStageDetachPosition: case G::XYStageSequence:
         return true;
     default:
         return false;
@@ -113,8 +114,8 @@ bool isLongOperation(std::uint16_t group)
 bool isAction(std::uint16_t group)
 {
     switch (group) {
-    case 0x0100: case 0x1700: case 0x2D40: case 0x2D41: case 0x2D51: case 0x3200: case 0x4300: case 0x4500:
-    case 0x4700: case 0x9200: case 0x9A00:
+    case G::Communication: case G::AutoZero: case G::XYStageSequenceData: case G::XYStageSequenceDelete: case G::XYStageEmergencyStop: case G::ProtocolChange: case G::Beep: case G::TcCurrentData:
+    case G::PbSTemperatureControl: case G::BiasCurrentWrite: case G::SystemLock:
         return true;
     default:
         return false;
@@ -125,12 +126,12 @@ bool isAction(std::uint16_t group)
 int stageRecordBytes(std::uint16_t group)
 {
     switch (group) {
-    case 0x2D10: return 8;
-    case 0x2D21: case 0x2D26: return 2;
-    case 0x2D22: case 0x2D24: case 0x2D25: return 18;
-    case 0x2D23: return 14;
-    case 0x2D30: return 22;
-    case 0x2D40: case 0x2D51: return 10;
+    case G::XYStageInitialization: return 8;
+    case G::XYStageBasePosition: case G::XYStageDetachPosition: return 2;
+    case G::XYStagePosition: case G::XYStageMeasurementMode: case G::XYStageAxisType: return 18;
+    case G::XYStagePositionPulse: return 14;
+    case G::XYStageSequence: return 22;
+    case G::XYStageSequenceData: case G::XYStageEmergencyStop: return 10;
     default: return -1;
     }
 }
@@ -193,7 +194,7 @@ std::string NewerInstrumentModel::startLong(std::uint16_t group, std::uint16_t e
 std::string NewerInstrumentModel::checkLong(std::uint16_t group)
 {
     std::string word;
-    if (group == 0x2300) {
+    if (group == G::DataAcquisition) {
         advanceAcquisition();
         const auto it = m_long.find(group);
         const bool cancelled = it != m_long.end() && it->second.cancelled;
@@ -217,15 +218,15 @@ std::string NewerInstrumentModel::checkLong(std::uint16_t group)
         return ok(word);
     }
     P::put16(word, op.endWord);
-    if (group == 0x1600)
+    if (group == G::Wavelength)
         m_wavelength = m_target;
-    if (group == 0x2900)
+    if (group == G::SyringeSipperInitialization)
         m_syringeInitialised = true;
-    if (group == 0x2D10)
+    if (group == G::XYStageInitialization)
         m_stageInitialised = true;
-    if (group == 0x2D22)
+    if (group == G::XYStagePosition)
         std::copy(std::begin(m_stageTarget), std::end(m_stageTarget), std::begin(m_stagePosition));
-    if (group == 0x2D30)
+    if (group == G::XYStageSequence)
         finishSequenceStep();
     m_long.erase(it);
     return ok(word);
@@ -235,13 +236,13 @@ void NewerInstrumentModel::startAcquisition(int kind)
 {
     m_points.clear();
     if (kind == 1) {
-        const std::string p = m_registers.count(key(0x2100, {})) ? m_registers[key(0x2100, {})] : findRegister(0x2100)->initial;
+        const std::string p = m_registers.count(key(G::WavelengthScanParameters, {})) ? m_registers[key(G::WavelengthScanParameters, {})] : findRegister(G::WavelengthScanParameters)->initial;
         const int start = wordAt(p, 0), end = wordAt(p, 1), interval = std::max(1, std::abs(wordAt(p, 2)));
         const int step = end >= start ? interval : -interval;
         for (int wl = start; step > 0 ? wl <= end : wl >= end; wl += step)
             m_points.push_back(reading(wl));
     } else {
-        const std::string p = m_registers.count(key(0x2200, {})) ? m_registers[key(0x2200, {})] : findRegister(0x2200)->initial;
+        const std::string p = m_registers.count(key(G::TimeScanParameters, {})) ? m_registers[key(G::TimeScanParameters, {})] : findRegister(G::TimeScanParameters)->initial;
         const int time = wordAt(p, 1), interval = std::max(1, wordAt(p, 2));
         for (int i = 0; i <= time / interval; ++i)
             m_points.push_back(float(m_optics.timeCourse(i)));
@@ -249,7 +250,7 @@ void NewerInstrumentModel::startAcquisition(int kind)
     m_available = 0;
     m_delivered = 0;
     m_acquiring = true;
-    m_long[0x2300] = {};
+    m_long[G::DataAcquisition] = {};
 }
 
 void NewerInstrumentModel::advanceAcquisition()
@@ -270,13 +271,13 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
     if (op == P::OpCheck)
         return checkLong(group);
     if (op == P::OpCancel) {
-        if (group == 0x2300) {
+        if (group == G::DataAcquisition) {
             m_acquiring = false;
             m_long[group].cancelled = true;
         } else if (auto it = m_long.find(group); it != m_long.end()) {
             it->second.cancelled = true;
             // An origin search broken off leaves the stage to be initialised again.
-            if (group == 0x2D10)
+            if (group == G::XYStageInitialization)
                 m_stageInitialised = false;
         }
         return ok();
@@ -296,26 +297,26 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         }
         const std::int32_t first = wordAt(value, 0);
         switch (group) {
-        case 0x0500: // the position of the lamp mirror: the lamp it shows
+        case G::LampMirror: // the position of the lamp mirror: the lamp it shows
             return ok(op == P::OpGetMode ? value : words({first == -1 ? 1 : first}));
-        case 0x0700: // the slit: its index and width
+        case G::SlitWidth: // the slit: its index and width
             return ok(op == P::OpGetMode ? value : words({std::max(first, 1), 50 * std::max(first, 1)}));
-        case 0x0800:
+        case G::Filter:
             return ok(op == P::OpGetMode ? value : words({std::max(first, 1)}) + std::string("UV-FILT\0", 8));
-        case 0x0F00: // the detector in use: fixed, or the first one when changed by wavelength
+        case G::Detector: // the detector in use: fixed, or the first one when changed by wavelength
             return ok(op == P::OpGetMode ? value : words({first == -1 ? 1 : first}));
-        case 0x2100:
+        case G::WavelengthScanParameters:
             return ok(value + std::string(1, '\0'));
-        case 0x2A10: // the key, not the LED
+        case G::SipperKey: // the key, not the LED
             if (m_keyPresses > 0) {
                 m_keyPresses--;
                 return ok(words({1}));
             }
             return ok(words({0}));
-        case 0x2D25:
-        case 0x2D31:
-            return ok(std::string(2, '\0') + (group == 0x2D25 ? words({first, first, first, first}) : value));
-        case 0x4900:
+        case G::XYStageAxisType:
+        case G::XYStageSequenceFlag:
+            return ok(std::string(2, '\0') + (group == G::XYStageAxisType ? words({first, first, first, first}) : value));
+        case G::SectorSpeed:
             return ok(words({first}) + std::string("\x00\x01\x00\x02", 4));
         default:
             return ok(value);
@@ -324,26 +325,26 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
 
     if (op == P::OpExecute) {
         if (isLongOperation(group)) {
-            if (group == 0x1600)
+            if (group == G::Wavelength)
                 m_target = wordAt(payload, 0);
-            if (group == 0x2700)
-                m_registers[key(0x2700, {})] = payload.substr(0, 4);
-            if (group == 0x2D22) {
+            if (group == G::MultiCell)
+                m_registers[key(G::MultiCell, {})] = payload.substr(0, 4);
+            if (group == G::XYStagePosition) {
                 m_stageTarget[0] = wordAt(payload, 0);
                 m_stageTarget[1] = wordAt(payload, 1);
             }
-            if (group == 0x2D24)
+            if (group == G::XYStageMeasurementMode)
                 m_stageSample = wordAt(payload, 0);
-            if (group == 0x2D30) { // mode 0: go to that command; mode 1: step by the value
+            if (group == G::XYStageSequence) { // mode 0: go to that command; mode 1: step by the value
                 const int at = wordAt(payload, 0) == 0 ? wordAt(payload, 1) : m_sequenceAt + wordAt(payload, 1);
                 if (at < 0 || at >= int(m_sequence.size()))
                     return P::replyRecord(0x0001);
                 m_sequenceAt = at;
             }
-            return startLong(group, group == 0x1800 && m_options.baselineEndWord ? P::ProgressBaselineEnd : 0);
+            return startLong(group, group == G::Baseline && m_options.baselineEndWord ? P::ProgressBaselineEnd : 0);
         }
         switch (group) {
-        case 0x0600: {
+        case G::LampStatus: {
             const int lamp = wordAt(payload, 0), mode = wordAt(payload, 1);
             if (lamp == 1 || lamp == 2) {
                 if (mode == 0 || mode == 1)
@@ -352,10 +353,10 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
             }
             return P::replyRecord(0x0001);
         }
-        case 0x2300:
+        case G::DataAcquisition:
             startAcquisition(wordAt(payload, 0));
             return ok();
-        case 0x4A00: {
+        case G::LampUsedTime: {
             if (!m_options.lampTimeKnown)
                 return unknown();
             const int lamp = wordAt(payload, 0);
@@ -363,18 +364,18 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
                 m_lampTime[lamp] = 0;
             return ok();
         }
-        case 0x2D40:
+        case G::XYStageSequenceData:
             storeSequence(payload);
             return ok();
-        case 0x2D41:
+        case G::XYStageSequenceDelete:
             m_sequence.clear();
             m_sequenceAt = -1;
             return ok();
-        case 0x2D51:
+        case G::XYStageEmergencyStop:
             if (m_options.stageTakesSafetyChoice)
                 m_options.emergencyStop[1] = wordAt(payload, 0) != 0 ? 1 : 0;
             return ok();
-        case 0x4700:
+        case G::PbSTemperatureControl:
             m_options.pbsState = m_options.pbsStateAfterReset;
             return ok();
         default:
@@ -385,11 +386,11 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
     if (op != P::OpGet && op != P::OpGetMode)
         return unknown();
     switch (group) {
-    case 0x0200:
+    case G::SerialNumber:
         return ok(text16(m_options.model + " 000123"));
-    case 0x0210:
+    case G::InstrumentType:
         return ok(text16(m_options.model));
-    case 0x0300: {
+    case G::Initialization: {
         // The item count, then per item its number and its result (big-endian words).
         std::string block(1, char(m_options.initResults.size()));
         for (size_t i = 0; i < m_options.initResults.size(); ++i) {
@@ -399,20 +400,20 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         block.resize(std::max<size_t>(block.size(), 64), '\0');
         return ok(block);
     }
-    case 0x0600: {
+    case G::LampStatus: {
         const int lamp = wordAt(payload, 0);
         if (op == P::OpGet && lamp != 0 && lamp == m_options.overheatedLamp)
             return ok(words({2}));
         return ok(words({lamp >= 1 && lamp <= 2 && m_lamps[lamp] ? 1 : 0}));
     }
-    case 0x1600:
+    case G::Wavelength:
         return ok(words({m_wavelength}));
-    case 0x2000: {
+    case G::CurrentData: {
         std::string value;
         P::putFloat(value, reading(m_wavelength));
         return ok(value);
     }
-    case 0x2500: {
+    case G::ScanData: {
         if (wordAt(payload, 1) == 1)
             m_delivered = 0;
         advanceAcquisition();
@@ -425,45 +426,45 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         m_delivered += n;
         return ok(out);
     }
-    case 0x2700: {
-        const auto it = m_registers.find(key(0x2700, {}));
+    case G::MultiCell: {
+        const auto it = m_registers.find(key(G::MultiCell, {}));
         return ok(it == m_registers.end() ? words({0}) : it->second);
     }
-    case 0x2900:
+    case G::SyringeSipperInitialization:
         return ok(words({m_syringeInitialised ? 0 : 1}));
-    case 0x2D21:
-    case 0x2D26:
+    case G::XYStageBasePosition:
+    case G::XYStageDetachPosition:
         return ok(std::string("\x00\x01", 2)); // reached
-    case 0x2D10: {
+    case G::XYStageInitialization: {
         std::string record;
         for (int i = 0; i < 4; ++i)
             P::put16(record, i == 0 && !m_stageInitialised ? 1 : 0);
         return ok(record);
     }
-    case 0x2D22: { // sample type, axis type, the two coordinates
-        const auto axis = m_registers.find(key(0x2D25, {}));
+    case G::XYStagePosition: { // sample type, axis type, the two coordinates
+        const auto axis = m_registers.find(key(G::XYStageAxisType, {}));
         std::string record(2, '\0');
         record += words({m_stageSample, axis == m_registers.end() ? 0 : wordAt(axis->second, 0), m_stagePosition[0],
                          m_stagePosition[1]});
         return ok(record);
     }
-    case 0x2D30: { // the current command (0xFFFF: none), 0, the command count; sample type, axis, position
+    case G::XYStageSequence: { // the current command (0xFFFF: none), 0, the command count; sample type, axis, position
         std::string record;
         P::put16(record, std::uint16_t(m_sequenceAt));
         P::put16(record, 0);
         P::put16(record, std::uint16_t(m_sequence.size()));
-        const auto axis = m_registers.find(key(0x2D25, {}));
+        const auto axis = m_registers.find(key(G::XYStageAxisType, {}));
         record += words({m_stageSample, axis == m_registers.end() ? 0 : wordAt(axis->second, 0), m_stagePosition[0],
                          m_stagePosition[1]});
         return ok(record);
     }
-    case 0x2D51:
+    case G::XYStageEmergencyStop:
         return ok(std::string(2, '\0') + words({m_options.emergencyStop[0], m_options.emergencyStop[1]}));
-    case 0x2D65:
+    case G::XYStageVersion:
         if (!m_options.stageVersionKnown)
             return unknown();
         return ok(std::string("\x00\x01\x00\x02", 4) + words({3}));
-    case 0x4400: {
+    case G::BiasCurrentRead: {
         std::string block(2048, '\0');
         block[16] = 0x01;
         block[17] = 0x10;
@@ -471,18 +472,18 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         block[19] = 0x20;
         return ok(block);
     }
-    case 0x4500: {
+    case G::TcCurrentData: {
         std::string value;
         P::putFloat(value, reading(m_wavelength));
         return ok(value);
     }
-    case 0x4700:
+    case G::PbSTemperatureControl:
         return ok(words({m_options.pbsState}));
-    case 0x4A00:
+    case G::LampUsedTime:
         if (!m_options.lampTimeKnown)
             return unknown();
         return ok(words({m_lampTime[std::clamp(wordAt(payload, 0), 0, 3)]}));
-    case 0x9900: {
+    case G::SystemVersion: {
         std::string v;
         for (int i = 1; i <= 4; ++i) {
             P::put16(v, std::uint16_t(i));
@@ -523,19 +524,19 @@ void NewerInstrumentModel::finishSequenceStep()
         return;
     const SequenceRecord& r = m_sequence[size_t(m_sequenceAt)];
     switch (r.code) {
-    case 0x2D22:
+    case G::XYStagePosition:
         m_stagePosition[0] = r.first;
         m_stagePosition[1] = r.second;
         break;
-    case 0x2D21:
-    case 0x2D26:
+    case G::XYStageBasePosition:
+    case G::XYStageDetachPosition:
         m_stagePosition[0] = m_stagePosition[1] = 0x7FFF;
         break;
-    case 0x2D24:
+    case G::XYStageMeasurementMode:
         m_stageSample = r.first;
         break;
-    case 0x2D25:
-        m_registers[key(0x2D25, {})] = words({r.first});
+    case G::XYStageAxisType:
+        m_registers[key(G::XYStageAxisType, {})] = words({r.first});
         break;
     default:
         break;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -242,6 +243,20 @@ TEST(PropertySheetKeys, EveryWayOfChangingPagesAsksThePageAndKeepsBarAndPageToge
         EXPECT_FALSE(from->isVisible()) << c.what;
         EXPECT_EQ(leaving->events.value(0), QStringLiteral("kill")) << c.what;
     }
+
+    // Under X11 Ctrl+Shift+Tab matches two of the keys, and Qt reports it as ambiguous to one of
+    // them: that still goes back one page.
+    int backKeys = 0;
+    for (QShortcut* shortcut : s.sheet.findChildren<QShortcut*>()) {
+        if (shortcut->key() != QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab))
+            continue;
+        ++backKeys;
+        const int from = s.sheet.GetActiveIndex();
+        emit shortcut->activatedAmbiguously();
+        EXPECT_EQ(s.sheet.GetActiveIndex(), (from + 2) % 3);
+        s.sheet.SetActivePage(from);
+    }
+    EXPECT_EQ(backKeys, 1);
 
     // A page that refuses keeps its tab and itself, whatever asked.
     s.b.refuse = true;

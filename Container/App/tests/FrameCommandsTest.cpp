@@ -6,6 +6,7 @@
 #include "Common/TevUtil/TevUtil.h"
 #include "Container/App/ContainerIds.h"
 #include "Container/App/MainFrame.h"
+#include "Container/App/UndoRedoBar.h"
 #include "Container/App/tests/ContainerTestSupport.h"
 #include "Platform/Resources/Resources.h"
 #include "Testing/ContainerFakes/ContainerDoubles.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QSet>
 #include <QDir>
 #include <QFileDialog>
 #include <QStatusBar>
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -209,6 +212,29 @@ TEST_F(FrameCommandsTest, AToolBarButtonAndItsMenuItemShareOneState)
         if (id == ID_FILE_NEW || id == ID_EDIT_COPY || id == ID_FILE_PRINT_DIRECT || id == ID_EDIT_CUT ||
             id == ID_EDIT_PASTE || id == ID_FILE_SAVE)
             EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+        // A disabled button's picture is its outline embossed in two colours: none of the picture's
+        // own colours (a white page, a grey printer) stays to make it look usable.
+        if (!button->isEnabled()) {
+            const QSize size = toolBar->iconSize();
+            const QImage normal = button->icon().pixmap(size, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage disabled =
+                button->icon().pixmap(size, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QPalette palette = QApplication::palette();
+            const QSet<QRgb> allowed{palette.color(QPalette::Disabled, QPalette::Dark).rgb(),
+                                     palette.color(QPalette::Disabled, QPalette::Light).rgb()};
+            int drawn = 0, otherColours = 0;
+            for (int y = 0; y < disabled.height(); ++y)
+                for (int x = 0; x < disabled.width(); ++x) {
+                    const QRgb p = disabled.pixel(x, y);
+                    if (qAlpha(p) == 0)
+                        continue;
+                    ++drawn;
+                    otherColours += allowed.contains(p | 0xFF000000u) ? 0 : 1;
+                }
+            EXPECT_GT(drawn, 0) << button->text().toStdString();
+            EXPECT_EQ(otherColours, 0) << button->text().toStdString();
+            EXPECT_NE(disabled, normal) << button->text().toStdString();
+        }
     }
     EXPECT_GE(buttons, 6);
 }
@@ -260,7 +286,12 @@ TEST_F(FrameCommandsTest, TheEnglishSetUpShowsNoBuiltInChineseOrJapanese)
 
     std::map<UINT, QStringList> shown;
     UINT current = 0;
-    ModalCloser closer([&](QWidget* w) { shown[current] += windowTexts(w); });
+    ModalCloser closer([&](QWidget* w) {
+        shown[current] += windowTexts(w);
+        // Pictures of the windows for a person to look at, when asked for.
+        if (const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR"); !dir.isEmpty())
+            w->grab().save(QDir(dir).filePath(QStringLiteral("english-%1.png").arg(current)));
+    });
     for (UINT id : {UINT(ID_TEV_EDIT_OPTIONS), UINT(ID_APP_ABOUT), UINT(ID_TOOLS_CUSTOMIZE)}) {
         current = id;
         frame()->OnCommand(id);
@@ -319,6 +350,77 @@ TEST_F(FrameCommandsTest, ReadyComesBackHelpSaysWhatThereIsAndOpenStartsInTheDat
         frame()->OnCommand(ID_FILE_OPEN);
     }
     EXPECT_EQ(folders, QStringList{QDir(data).absolutePath()});
+}
+
+// The interface trace that the frame's closing writes, line by line.
+class InterfaceTraceCapture {
+public:
+    InterfaceTraceCapture()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("orvexa.container.interfaces.debug=true"));
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&InterfaceTraceCapture::handle);
+    }
+    ~InterfaceTraceCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static const QStringList& lines() { return s_lines; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& text)
+    {
+        if (context.category && QByteArray(context.category) == "orvexa.container.interfaces")
+            s_lines << text;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(FrameCommandsTest, NoInterfaceReferenceIsLeftOrReleasedTwiceAfterLongUse)
+{
+    struct Case {
+        const char* name;
+        bool loginCancelled;
+    };
+    for (const Case c : {Case{"long use", false}, Case{"login cancelled", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.loginCancelled)
+            Testing::scriptKey(QStringLiteral("SecurityStore")).setString(QStringLiteral("LoginResults"), QStringLiteral("4"));
+        InterfaceTraceCapture trace;
+        if (c.loginCancelled) {
+            EXPECT_FALSE(start());
+        } else {
+            ASSERT_TRUE(start());
+            auto* undoBar = qobject_cast<CTEVURBar*>(frame()->mainToolBar());
+            ASSERT_TRUE(undoBar);
+            QList<QMenu*> menus;
+            for (QAction* top : frame()->menuBar()->actions())
+                if (top->menu())
+                    menus << top->menu();
+            ASSERT_FALSE(menus.isEmpty());
+            // Each round: a menu opens and closes, and the undo bar asks the container for its
+            // command handler as its idle update does.
+            for (int round = 0; round < 1000; ++round) {
+                QMenu* menu = menus[round % menus.size()];
+                menu->popup(frame()->mapToGlobal(QPoint(10, 10)));
+                menu->hide();
+                undoBar->OnUpdateCmdUI();
+            }
+            frame()->close();
+        }
+        app.reset();
+        // Only the application's own reference to its container object is left when the trace is
+        // written (it goes with the application, after the trace); nothing is below zero.
+        ASSERT_FALSE(trace.lines().isEmpty());
+        for (const QString& line : trace.lines()) {
+            const QString expected = line.startsWith(QStringLiteral("ITEVContainer:")) ? QStringLiteral("1") : QStringLiteral("0");
+            EXPECT_TRUE(line.endsWith(QStringLiteral("reference count == ") + expected)) << line.toStdString();
+        }
+    }
 }
 
 } // namespace

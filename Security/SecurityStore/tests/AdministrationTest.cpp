@@ -269,7 +269,10 @@ TEST_F(AdministrationTest, SaveAsTextWritesQuotedFieldsInTheShownOrder)
     EXPECT_TRUE(bytes.startsWith('"'));
     const QList<QStringList> rows = readCsv(bytes);
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0], (QStringList{securityStoreString(IDS_COLUMN_EVENT), securityStoreString(IDS_COLUMN_USER_ID),
+    // The user column is headed as in the list: it holds full names.
+    EXPECT_EQ(page->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              securityStoreString(IDS_COLUMN_FULL_NAME));
+    EXPECT_EQ(rows[0], (QStringList{securityStoreString(IDS_COLUMN_EVENT), securityStoreString(IDS_COLUMN_FULL_NAME),
                                     securityStoreString(IDS_COLUMN_DATE_TIME)}));
     EXPECT_EQ(rows[1], (QStringList{"a, comma and \"quotes\"", "Tanaka", page->model()->text(0, 2)}));
     EXPECT_EQ(rows[2][0], QStringLiteral("plain"));

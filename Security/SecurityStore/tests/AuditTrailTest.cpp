@@ -342,7 +342,7 @@ TEST_F(AuditTrailTest, OfflineSixWrongPasswordsLockTheUserAsOnline)
     ASSERT_FALSE(messages.messages().isEmpty());
     EXPECT_TRUE(messages.messages().back().text.contains(QStringLiteral("locked out")));
     // The fifth and sixth wrong ones and the right one while locked.
-    EXPECT_EQ(eventTexts().count(text(IDS_EVENT_UNAUTHORISED_ACCESS)), 3);
+    EXPECT_EQ(eventTexts().count(text(IDS_EVENT_UNAUTHORISED_ACCESS_USER).arg(QStringLiteral("tanaka"))), 3);
     // Another user is not held by it; unknown names are not counted.
     EXPECT_EQ(store->Login(QStringLiteral("Administrator"), kAdminPassword), TEV_LOGIN_OK);
     for (int i = 0; i < 8; ++i)

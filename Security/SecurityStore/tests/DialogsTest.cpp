@@ -104,6 +104,10 @@ TEST_F(DialogsTest, LoginDialogTemplateAndBitmapLayout)
         const QRect pictureBefore = dlg.bitmapLabel() ? dlg.bitmapLabel()->geometry() : QRect();
 
         ASSERT_TRUE(dlg.InitDialog());
+        // One picture, never clipped: the icon alone, or the bitmap alone.
+        EXPECT_EQ(dlg.iconLabel()->isHidden(), c.bitmapWidth != 0);
+        EXPECT_GE(dlg.iconLabel()->width(), dlg.iconLabel()->pixmap().deviceIndependentSize().width());
+        EXPECT_GE(dlg.iconLabel()->height(), dlg.iconLabel()->pixmap().deviceIndependentSize().height());
         if (!c.bitmapWidth) {
             EXPECT_EQ(dlg.bitmapLabel(), nullptr);
             EXPECT_EQ(dlg.size(), templateSize);
@@ -235,6 +239,7 @@ TEST_F(DialogsTest, LockDialogEndsOnlyWithTheRightPassword)
              EXPECT_EQ(lock.windowTitle(), QStringLiteral("ﾛｯｸ"));
              EXPECT_EQ(lock.userEdit()->text(), QStringLiteral("Tanaka"));
              EXPECT_TRUE(lock.userEdit()->isReadOnly());
+             EXPECT_EQ(lock.userEdit()->palette().color(QPalette::Base), lock.palette().color(QPalette::Window));
              EXPECT_FALSE(lock.cancelButton()->isEnabled());
              EXPECT_FALSE(lock.windowFlags() & Qt::WindowCloseButtonHint);
              EXPECT_EQ(lock.focusWidget(), lock.passwordEdit());
@@ -261,6 +266,33 @@ TEST_F(DialogsTest, LockDialogEndsOnlyWithTheRightPassword)
     EXPECT_TRUE(lock.isConfirmed());
     EXPECT_EQ(checked.size(), 3);
     EXPECT_TRUE(lock.passwordEdit()->text().isEmpty());
+}
+
+TEST_F(DialogsTest, AFieldThatCannotChangeLooksItAndItsLabelLeadsNowhere)
+{
+    QDialog dialog;
+    auto* label = new QLabel(QStringLiteral("&User ID && name:"), &dialog);
+    auto* edit = new QLineEdit(&dialog);
+    label->setBuddy(edit);
+    const QColor editable = edit->palette().color(QPalette::Base);
+    ASSERT_NE(editable, dialog.palette().color(QPalette::Window));
+    const struct {
+        bool readOnly;
+        Qt::FocusPolicy focus;
+        QColor background;
+        QString label;
+    } steps[] = {
+        {true, Qt::NoFocus, dialog.palette().color(QPalette::Window), QStringLiteral("User ID && name:")},
+        {true, Qt::NoFocus, dialog.palette().color(QPalette::Window), QStringLiteral("User ID && name:")},
+        {false, Qt::StrongFocus, editable, QStringLiteral("&User ID && name:")},
+    };
+    for (const auto& step : steps) {
+        showReadOnly(edit, step.readOnly);
+        EXPECT_EQ(edit->isReadOnly(), step.readOnly);
+        EXPECT_EQ(edit->focusPolicy(), step.focus);
+        EXPECT_EQ(edit->palette().color(QPalette::Base), step.background);
+        EXPECT_EQ(label->text(), step.label);
+    }
 }
 
 // A plain modal dialog with a button that counts its clicks.

@@ -159,8 +159,9 @@ TEST_P(RealHandOverTest, OpenMirrorsTheServersUsers)
                                     text(IDS_EVENT_FULL_NAME_CHANGED).arg(QStringLiteral("Suzuki Old"),
                                                                           QStringLiteral("Suzuki"))),
                             text(IDS_EVENT_USER_ADDED).arg(QStringLiteral("kato")),
-                            text(IDS_EVENT_USER_DELETED).arg(QStringLiteral("Administrator")),
-                            text(IDS_EVENT_USER_DELETED).arg(QStringLiteral("ghost")),
+                            // Deleted because the server does not know them, and the event says so.
+                            text(IDS_EVENT_USER_DELETED_NOT_ON_SERVER).arg(QStringLiteral("Administrator")),
+                            text(IDS_EVENT_USER_DELETED_NOT_ON_SERVER).arg(QStringLiteral("ghost")),
                             text(IDS_EVENT_INITIALIZE)));
     EXPECT_EQ(local.userNames(), (QStringList{QStringLiteral("Admin"), QStringLiteral("suzuki"), QStringLiteral("kato")}));
     EXPECT_EQ(local.user(QStringLiteral("Admin"))->groupId, 1);
@@ -197,24 +198,24 @@ TEST_P(RealHandOverTest, LoginsAreCheckedOnTheServerAndStoreTheTypedPasswordsHas
         const char* user;
         const char* password;
         int result;
-        std::vector<UINT> events;
+        std::vector<QString> events;
     } const steps[] = {
-        // New to the mirror, no local password yet: the server's word is enough.
-        {"SUZUKI", "Suzuki-pw1", TEV_LOGIN_OK, {IDS_EVENT_LOGIN, IDS_EVENT_PASSWORD_CHANGED}},
-        {"suzuki", "Suzuki-pw1", TEV_LOGIN_OK, {IDS_EVENT_LOGIN}},
-        {"suzuki", "suzuki-pw1", TEV_LOGIN_WRONG, {IDS_EVENT_LOGIN_FAILED}},
-        {"nobody", "Suzuki-pw1", TEV_LOGIN_WRONG, {IDS_EVENT_LOGIN_FAILED}},
-        {"Admin", AttestTest::kAdminPassword, TEV_LOGIN_OK, {IDS_EVENT_LOGIN, IDS_EVENT_PASSWORD_CHANGED}},
+        // New to the mirror, no local password yet: the server's word is enough, and the local copy
+        // of the password is stored under the local record's name.
+        {"SUZUKI", "Suzuki-pw1", TEV_LOGIN_OK,
+         {text(IDS_EVENT_LOGIN), text(IDS_EVENT_PASSWORD_FROM_SERVER).arg(QStringLiteral("suzuki"))}},
+        {"suzuki", "Suzuki-pw1", TEV_LOGIN_OK, {text(IDS_EVENT_LOGIN)}},
+        {"suzuki", "suzuki-pw1", TEV_LOGIN_WRONG, {text(IDS_EVENT_LOGIN_FAILED_USER).arg(QStringLiteral("suzuki"))}},
+        {"nobody", "Suzuki-pw1", TEV_LOGIN_WRONG, {text(IDS_EVENT_LOGIN_FAILED_USER).arg(QStringLiteral("nobody"))}},
+        {"Admin", AttestTest::kAdminPassword, TEV_LOGIN_OK,
+         {text(IDS_EVENT_LOGIN), text(IDS_EVENT_PASSWORD_FROM_SERVER).arg(QStringLiteral("Admin"))}},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.user) + " " + s.password);
         messages.clear();
         const size_t before = local.events().size();
         EXPECT_EQ(store->Login(QString::fromLatin1(s.user), QString::fromLatin1(s.password)), s.result);
-        std::vector<QString> expected;
-        for (UINT id : s.events)
-            expected.push_back(text(id));
-        EXPECT_EQ(local.eventsSince(before), expected);
+        EXPECT_EQ(local.eventsSince(before), s.events);
         // A refusal is shown once, with the server's own text.
         EXPECT_EQ(messages.messages().size(), s.result == TEV_LOGIN_OK ? 0 : 1);
     }
@@ -227,7 +228,8 @@ TEST_P(RealHandOverTest, LoginsAreCheckedOnTheServerAndStoreTheTypedPasswordsHas
         store->Login(QStringLiteral("suzuki"), QStringLiteral("wrong-pw"));
     const size_t before = local.events().size();
     EXPECT_EQ(store->Login(QStringLiteral("suzuki"), QStringLiteral("Suzuki-pw1")), TEV_LOGIN_WRONG);
-    EXPECT_EQ(local.eventsSince(before), std::vector<QString>{text(IDS_EVENT_UNAUTHORISED_ACCESS)});
+    EXPECT_EQ(local.eventsSince(before),
+              std::vector<QString>{text(IDS_EVENT_UNAUTHORISED_ACCESS_USER).arg(QStringLiteral("suzuki"))});
 }
 
 TEST_P(RealHandOverTest, AnExpiredPasswordIsChangedOrTheLoginUndone)
@@ -246,7 +248,8 @@ TEST_P(RealHandOverTest, AnExpiredPasswordIsChangedOrTheLoginUndone)
     EXPECT_EQ(messages.ids(), (QList<UINT>{IDS_PASSWORD_EXPIRED, IDS_PASSWORD_NOT_CHANGED}));
     EXPECT_EQ(store->IsAccessAllowed(), FALSE);
     EXPECT_EQ(local.eventsSince(before),
-              (std::vector<QString>{text(IDS_EVENT_LOGIN), text(IDS_EVENT_PASSWORD_CHANGED), text(IDS_EVENT_LOGOUT)}));
+              (std::vector<QString>{text(IDS_EVENT_LOGIN), text(IDS_EVENT_PASSWORD_FROM_SERVER).arg(QStringLiteral("erin")),
+                                    text(IDS_EVENT_LOGOUT)}));
 
     // Changed: the login stands, and the old password no longer opens the program offline.
     messages.clear();
@@ -453,20 +456,20 @@ TEST_F(FakeHandOverTest, LoginOutcomes)
         QList<UINT> icons;
     } const cases[] = {
         {"accepted", [](auto&) {}, "Ito-pw", TEV_LOGIN_OK, {IDS_EVENT_LOGIN}, {}},
-        {"refused", [](auto& s) { s.refuseCode = TSR_E_LOGIN; }, "Ito-pw", TEV_LOGIN_WRONG, {IDS_EVENT_LOGIN_FAILED},
+        {"refused", [](auto& s) { s.refuseCode = TSR_E_LOGIN; }, "Ito-pw", TEV_LOGIN_WRONG, {IDS_EVENT_LOGIN_FAILED_USER},
          {MB_ICONEXCLAMATION}},
         {"user locked", [](auto& s) { s.refuseCode = TSR_E_USER_LOCKED; }, "Ito-pw", TEV_LOGIN_WRONG,
-         {IDS_EVENT_UNAUTHORISED_ACCESS}, {MB_ICONEXCLAMATION}},
+         {IDS_EVENT_UNAUTHORISED_ACCESS_USER}, {MB_ICONEXCLAMATION}},
         {"computer locked", [](auto& s) { s.refuseCode = TSR_E_COMPUTER_LOCKED; }, "Ito-pw", TEV_LOGIN_WRONG,
-         {IDS_EVENT_UNAUTHORISED_ACCESS}, {MB_ICONEXCLAMATION}},
+         {IDS_EVENT_UNAUTHORISED_ACCESS_USER}, {MB_ICONEXCLAMATION}},
         {"refused without a code", [](auto& s) { s.refuseWithoutCode = true; }, "Ito-pw", TEV_LOGIN_WRONG,
-         {IDS_EVENT_LOGIN_FAILED}, {}},
+         {IDS_EVENT_LOGIN_FAILED_USER}, {}},
         {"failing call", [](auto& s) { s.failing[QStringLiteral("UserLogin")] = E_UNEXPECTED; }, "Ito-pw",
-         TEV_LOGIN_WRONG, {IDS_EVENT_LOGIN_FAILED}, {}},
+         TEV_LOGIN_WRONG, {IDS_EVENT_LOGIN_FAILED_USER}, {}},
         {"server down, right password", [](auto& s) { s.reachable = false; }, "Ito-pw", TEV_LOGIN_OK,
          {IDS_EVENT_LOGIN, IDS_EVENT_LOGIN_OFFLINE}, {MB_ICONSTOP}},
         {"server down, wrong password", [](auto& s) { s.reachable = false; }, "ito-pw", TEV_LOGIN_WRONG,
-         {IDS_EVENT_LOGIN_FAILED}, {MB_ICONSTOP}},
+         {IDS_EVENT_LOGIN_FAILED_USER}, {MB_ICONSTOP}},
     };
     ComPtr<CSecurityStore> store = open();
     for (const Case& c : cases) {
@@ -481,9 +484,12 @@ TEST_F(FakeHandOverTest, LoginOutcomes)
         messages.clear();
         const size_t before = local.events().size();
         EXPECT_EQ(store->Login(QStringLiteral("ito"), QString::fromLatin1(c.password)), c.result);
+        // The refusals name the user ID that was typed.
         std::vector<QString> expected;
         for (UINT id : c.events)
-            expected.push_back(text(id));
+            expected.push_back(id == IDS_EVENT_LOGIN_FAILED_USER || id == IDS_EVENT_UNAUTHORISED_ACCESS_USER
+                                   ? text(id).arg(QStringLiteral("ito"))
+                                   : text(id));
         EXPECT_EQ(local.eventsSince(before), expected);
         QList<UINT> icons;
         for (const TevUtil::Message& m : messages.messages())

@@ -267,7 +267,7 @@ TEST_F(SecurityStoreTest, EventsOfOpenLoginLogoutModeChangesAndRelease)
         {{}, text(IDS_EVENT_LOGIN_MODE_RELEASED)}, // opened with security turned off
         {{}, text(IDS_EVENT_LOGIN_MODE_SET)},
         {QStringLiteral("田中 一郎"), text(IDS_EVENT_LOGIN)},
-        {QStringLiteral("田中 一郎"), text(IDS_EVENT_LOGIN_FAILED)},
+        {QStringLiteral("田中 一郎"), text(IDS_EVENT_LOGIN_FAILED_USER).arg(QStringLiteral("tanaka"))},
         {longName.left(10), text(IDS_EVENT_LOGIN)},
         {longName.left(10), text(IDS_EVENT_LOGOUT)},
         {{}, text(IDS_EVENT_LOGIN_MODE_RELEASED)},
@@ -311,7 +311,7 @@ TEST_F(SecurityStoreTest, CredentialChecks)
         // A login decided while the server is out of reach says so.
         const std::vector<QString> expected =
             c.result == TEV_LOGIN_OK ? std::vector<QString>{text(IDS_EVENT_LOGIN), text(IDS_EVENT_LOGIN_OFFLINE)}
-                                     : std::vector<QString>{text(IDS_EVENT_LOGIN_FAILED)};
+                                     : std::vector<QString>{text(IDS_EVENT_LOGIN_FAILED_USER).arg(QString::fromLatin1(c.user))};
         EXPECT_EQ(std::vector<QString>(texts.begin() + long(before), texts.end()), expected);
     }
     // A failed login while someone is logged in changes neither the user nor his rights.
@@ -349,9 +349,11 @@ TEST_F(SecurityStoreTest, LoginDialogProposesTheUserUnlessGlpAndReportsWhoLogged
         int result;
         QString shown, userAfter;
     };
+    // A password of his own: the default one would ask for a new one first.
+    addUser(QStringLiteral("tanaka"), QStringLiteral("Tanaka"), QStringLiteral("pw"), adminGroup);
     const Case cases[] = {
-        {FALSE, kAdminPassword, TEV_LOGIN_OK, QStringLiteral("Proposed"), QStringLiteral("administrator")},
-        {TRUE, kAdminPassword, TEV_LOGIN_OK, QString(), QStringLiteral("administrator")},
+        {FALSE, QStringLiteral("pw"), TEV_LOGIN_OK, QStringLiteral("Proposed"), QStringLiteral("tanaka")},
+        {TRUE, QStringLiteral("pw"), TEV_LOGIN_OK, QString(), QStringLiteral("tanaka")},
         {TRUE, QStringLiteral("bad"), TEV_LOGIN_WRONG, QString(), QStringLiteral("Proposed")},
     };
     for (const Case& c : cases) {
@@ -359,13 +361,104 @@ TEST_F(SecurityStoreTest, LoginDialogProposesTheUserUnlessGlpAndReportsWhoLogged
         QString shown;
         QString user = QStringLiteral("Proposed");
         const QString caption = QStringLiteral("Orvexa");
-        Script script = answerLogin(&shown, QStringLiteral("administrator"), c.password);
+        Script script = answerLogin(&shown, QStringLiteral("tanaka"), c.password);
         EXPECT_EQ(store->LoginDialog(&user, &caption, nullptr, nullptr), c.result);
         EXPECT_TRUE(script.finished());
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(user, c.userAfter);
         EXPECT_EQ(store->IsAccessAllowed(), c.result == TEV_LOGIN_OK);
     }
+}
+
+TEST_F(SecurityStoreTest, AfterAWrongPasswordTheNextDialogKeepsTheUserIdAndAsksForThePassword)
+{
+    addUser(QStringLiteral("tanaka"), QStringLiteral("Tanaka"), QStringLiteral("pw"), guestGroup);
+    auto store = openStore(TRUE, TRUE); // GLP: no user is proposed from an earlier session
+    struct Shown {
+        QString user, password;
+        bool passwordFocused = false;
+    };
+    auto answer = [](Shown* shown, const QString& user, const QString& password, bool ok) {
+        return Script({{[] { return qobject_cast<CLoginDialog*>(QApplication::activeModalWidget()) != nullptr; },
+                        [=] {
+                            auto* dlg = qobject_cast<CLoginDialog*>(QApplication::activeModalWidget());
+                            shown->user = dlg->userEdit()->text();
+                            shown->password = dlg->passwordEdit()->text();
+                            shown->passwordFocused = dlg->focusWidget() == dlg->passwordEdit();
+                            dlg->userEdit()->setText(user);
+                            dlg->passwordEdit()->setText(password);
+                            (ok ? dlg->okButton() : dlg->cancelButton())->click();
+                        }}});
+    };
+    const struct {
+        const char* name;
+        QString user, password;
+        bool ok;
+        int result;
+        QString shownUser;
+        bool passwordFocused;
+    } steps[] = {
+        {"first try", QStringLiteral("tanaka"), QStringLiteral("bad"), true, TEV_LOGIN_WRONG, QString(), false},
+        {"again", QStringLiteral("tanaka"), QStringLiteral("pw"), true, TEV_LOGIN_OK, QStringLiteral("tanaka"), true},
+        {"after the login", QStringLiteral("tanaka"), QStringLiteral("bad"), true, TEV_LOGIN_WRONG, QString(), false},
+        {"cancelled", QString(), QString(), false, TEV_LOGIN_CANCELLED, QStringLiteral("tanaka"), true},
+        {"after the cancel", QStringLiteral("tanaka"), QStringLiteral("pw"), true, TEV_LOGIN_OK, QString(), false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        Shown shown;
+        QString user = QStringLiteral("Proposed");
+        Script script = answer(&shown, step.user, step.password, step.ok);
+        EXPECT_EQ(store->LoginDialog(&user, nullptr, nullptr, nullptr), step.result);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(shown.user, step.shownUser);
+        EXPECT_TRUE(shown.password.isEmpty());
+        EXPECT_EQ(shown.passwordFocused, step.passwordFocused);
+    }
+}
+
+TEST_F(SecurityStoreTest, TheDefaultAdministratorPasswordMustBeReplacedAtLogin)
+{
+    addUser(QStringLiteral("tanaka"), QStringLiteral("Tanaka"), QStringLiteral("pw"), guestGroup);
+    struct Case {
+        const char* name;
+        QString user, password;
+        LONG changeResult; // what the server's change-password dialog answers (-1 changed)
+        int result;
+        std::vector<UINT> events;
+    };
+    const Case cases[] = {
+        {"cancelled", QStringLiteral("Administrator"), kAdminPassword, 0, TEV_LOGIN_WRONG,
+         {IDS_EVENT_LOGIN, IDS_EVENT_LOGIN_OFFLINE, IDS_EVENT_DEFAULT_PASSWORD_USED, IDS_EVENT_LOGOUT}},
+        {"another password", QStringLiteral("tanaka"), QStringLiteral("pw"), 0, TEV_LOGIN_OK,
+         {IDS_EVENT_LOGIN, IDS_EVENT_LOGIN_OFFLINE}},
+        {"changed", QStringLiteral("Administrator"), kAdminPassword, -1, TEV_LOGIN_OK,
+         {IDS_EVENT_LOGIN, IDS_EVENT_LOGIN_OFFLINE, IDS_EVENT_DEFAULT_PASSWORD_USED, IDS_EVENT_PASSWORD_CHANGED}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        attest->script->changeDialogResult = c.changeResult;
+        attest->script->changeDialogCalls = 0;
+        auto store = openStore(TRUE);
+        messages.clear();
+        const size_t before = events().size();
+        QString shown, user;
+        Script script = answerLogin(&shown, c.user, c.password);
+        EXPECT_EQ(store->LoginDialog(&user, nullptr, nullptr, nullptr), c.result);
+        EXPECT_TRUE(script.finished());
+        EXPECT_EQ(attest->script->changeDialogCalls, c.events.size() > 2 ? 1 : 0);
+        EXPECT_EQ(store->IsAccessAllowed(), c.result == TEV_LOGIN_OK ? TRUE : FALSE);
+        // Besides the server's own notice that it is out of reach.
+        EXPECT_EQ(messages.ids().contains(IDS_PASSWORD_NOT_CHANGED), c.result != TEV_LOGIN_OK);
+        std::vector<QString> expected;
+        for (UINT id : c.events)
+            expected.push_back(id == IDS_EVENT_DEFAULT_PASSWORD_USED ? text(id).arg(c.user) : text(id));
+        const std::vector<QString> texts = eventTexts();
+        EXPECT_EQ(std::vector<QString>(texts.begin() + long(before), texts.end()), expected);
+    }
+    // Once replaced, the default password opens nothing, not even while the server is away.
+    auto store = openStore(TRUE);
+    EXPECT_EQ(store->Login(QStringLiteral("Administrator"), kAdminPassword), TEV_LOGIN_WRONG);
 }
 
 TEST_F(SecurityStoreTest, ApplyRightsHandsTheGroupsTokensToTheObject)
@@ -430,7 +523,17 @@ TEST_F(SecurityStoreTest, ConfirmUserLocksUntilTheRightPassword)
         EXPECT_EQ(store->IsConfirmDialogActive(), FALSE);
         EXPECT_EQ(messages.ids(), QList<UINT>(2, IDS_INVALID_PASSWORD));
         EXPECT_EQ(store->IsAccessAllowed(), c.loggedIn ? TRUE : FALSE); // nobody logged in by the lock
-        EXPECT_EQ(events().size(), eventsBefore);
+        // The lock, each refused attempt with the user ID typed, and the end of the lock.
+        std::vector<QString> expected{text(IDS_EVENT_LOCKED)};
+        for (size_t i = 0; i + 1 < c.attempts.size(); ++i)
+            expected.push_back(text(IDS_EVENT_UNLOCK_FAILED)
+                                   .arg(c.loggedIn ? QStringLiteral("tanaka") : c.attempts[i].first));
+        expected.push_back(text(IDS_EVENT_UNLOCKED));
+        const std::vector<QString> texts = eventTexts();
+        EXPECT_EQ(std::vector<QString>(texts.begin() + long(eventsBefore), texts.end()), expected);
+        for (size_t i = eventsBefore; i < texts.size(); ++i)
+            EXPECT_FALSE(texts[i].contains(QStringLiteral("pw"), Qt::CaseInsensitive) ||
+                         texts[i].contains(kAdminPassword)) << texts[i].toStdString();
     }
 }
 

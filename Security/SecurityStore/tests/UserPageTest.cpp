@@ -221,8 +221,11 @@ TEST_F(UserPageTest, DisableAndEnableGoToTheServerFirst)
         if (c.serverCall)
             EXPECT_EQ(serverCalls(c.serverCall).size(), 1);
         QStringList expected = eventsBefore;
+        // The reason typed is kept with the event.
         if (c.event)
-            expected << securityStoreString(c.event).arg(QString::fromUtf8(c.user));
+            expected << securityStoreString(c.event == IDS_EVENT_USER_DISABLED ? IDS_EVENT_USER_DISABLED_REASON
+                                                                               : IDS_EVENT_USER_ENABLED_REASON)
+                            .arg(QString::fromUtf8(c.user), QStringLiteral("left the lab"));
         EXPECT_EQ(events(), expected);
         EXPECT_EQ(column(3)[rowOf(QString::fromUtf8(c.user))],
                   securityStoreString(user(c.user).isDeleted ? IDS_STATE_DISABLED : IDS_STATE_ENABLED));

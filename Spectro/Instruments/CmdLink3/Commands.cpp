@@ -13,6 +13,7 @@
 
 using namespace CmdLink3;
 namespace P = CmdLink3::Protocol;
+namespace G = CmdLink3::Protocol::Group;
 using P::words;
 using H = Uv3SystemHandle;
 
@@ -199,27 +200,27 @@ CMD(Uv3CheckCommunication, const BYTE* data, int length)
 {
     if (length < 0 || (length > 0 && !data))
         return badArgument(h, e);
-    return execute(h, e, 0x0100, bytesOf(data, length));
+    return execute(h, e, G::Communication, bytesOf(data, length));
 }
 
-CMD(Uv3GetSerialNumber, char* text, int size) { return getText(h, e, 0x0200, text, size); }
-CMD(Uv3GetInstrumentType, char* text, int size) { return getText(h, e, 0x0210, text, size); }
+CMD(Uv3GetSerialNumber, char* text, int size) { return getText(h, e, G::SerialNumber, text, size); }
+CMD(Uv3GetInstrumentType, char* text, int size) { return getText(h, e, G::InstrumentType, text, size); }
 
 CMD(Uv3ExecuteInitialization, int mode, int unit)
 {
     if (!inRange(mode, 0, 1) || !inRange(unit, 0, 3))
         return badArgument(h, e);
-    return execute(h, e, 0x0300, words({mode + 1, wire(P::DetectorUnit, unit)}));
+    return execute(h, e, G::Initialization, words({mode + 1, wire(P::DetectorUnit, unit)}));
 }
-CMD(Uv3CancelInitialization) { return cancel(h, e, 0x0300); }
-CMD(Uv3CheckInitialization, WORD* progress) { return check(h, e, 0x0300, progress); }
+CMD(Uv3CancelInitialization) { return cancel(h, e, G::Initialization); }
+CMD(Uv3CheckInitialization, WORD* progress) { return check(h, e, G::Initialization, progress); }
 CMD(Uv3GetInitializationStatus, BYTE* buffer, int size)
 {
     if (!buffer || size <= 0)
         return badArgument(h, e);
     std::vector<unsigned char> reply(size_t(size), 0);
     int error = 0;
-    const BOOL r = ExchangeRecord(h, &error, 0x0300, P::OpGet, {}, reply.data(), size, 0);
+    const BOOL r = ExchangeRecord(h, &error, G::Initialization, P::OpGet, {}, reply.data(), size, 0);
     if (r && error == 0)
         std::memcpy(buffer, reply.data(), size_t(size));
     if (e)
@@ -230,55 +231,55 @@ CMD(Uv3GetInitializationStatus, BYTE* buffer, int size)
 CMD(Uv3SetLampMirrorPosMode, int mode)
 {
     const auto w = P::LampMirror.toWire(mode);
-    return w ? set(h, e, 0x0500, words({*w})) : badArgument(h, e);
+    return w ? set(h, e, G::LampMirror, words({*w})) : badArgument(h, e);
 }
 CMD(Uv3GetLampMirrorPosMode, int* mode)
 {
-    return getWord(h, e, 0x0500, P::OpGetMode, {}, mode, [](std::int32_t v) { return P::LampMirror.fromWire(v); });
+    return getWord(h, e, G::LampMirror, P::OpGetMode, {}, mode, [](std::int32_t v) { return P::LampMirror.fromWire(v); });
 }
 CMD(Uv3GetLampMirrorPos, int* position)
 {
-    return getWord(h, e, 0x0500, P::OpGet, {}, position, [](std::int32_t v) { return P::LampCode.fromWire(v); });
+    return getWord(h, e, G::LampMirror, P::OpGet, {}, position, [](std::int32_t v) { return P::LampCode.fromWire(v); });
 }
 CMD(Uv3SetLampChangeWL, const WavelengthEntry* table, int count)
 {
-    return setTable(h, e, 0x0510, {}, table, count, P::LampCode);
+    return setTable(h, e, G::LampChangeWavelength, {}, table, count, P::LampCode);
 }
 CMD(Uv3GetLampChangeWL, WavelengthEntry* table, int* count)
 {
-    return getTable(h, e, 0x0510, {}, table, count, P::LampCode);
+    return getTable(h, e, G::LampChangeWavelength, {}, table, count, P::LampCode);
 }
 
 CMD(Uv3SetLampStatusMode, int lamp, int mode)
 {
     if (!inRange(lamp, 0, 1) || !inRange(mode, -1, 1))
         return badArgument(h, e);
-    return set(h, e, 0x0600, words({wire(P::Lamp, lamp), mode}));
+    return set(h, e, G::LampStatus, words({wire(P::Lamp, lamp), mode}));
 }
 CMD(Uv3GetLampStatus, int lamp, int* value)
 {
     if (!inRange(lamp, 0, 1))
         return badArgument(h, e);
-    return getWord(h, e, 0x0600, P::OpGet, words({wire(P::Lamp, lamp)}), value);
+    return getWord(h, e, G::LampStatus, P::OpGet, words({wire(P::Lamp, lamp)}), value);
 }
 CMD(Uv3GetLampStatusMode, int lamp, int* value)
 {
     if (!inRange(lamp, 0, 1))
         return badArgument(h, e);
-    return getWord(h, e, 0x0600, P::OpGetMode, words({wire(P::Lamp, lamp)}), value);
+    return getWord(h, e, G::LampStatus, P::OpGetMode, words({wire(P::Lamp, lamp)}), value);
 }
 
 CMD(Uv3SetSlitWidthMode, int mode)
 {
     if (!inRange(mode, -3, 10))
         return badArgument(h, e);
-    return set(h, e, 0x0700, words({mode >= 0 ? mode + 1 : mode}));
+    return set(h, e, G::SlitWidth, words({mode >= 0 ? mode + 1 : mode}));
 }
-CMD(Uv3GetSlitWidthMode, int* mode) { return getWord(h, e, 0x0700, P::OpGetMode, {}, mode, minusOneBelowOne); }
+CMD(Uv3GetSlitWidthMode, int* mode) { return getWord(h, e, G::SlitWidth, P::OpGetMode, {}, mode, minusOneBelowOne); }
 CMD(Uv3GetSlitWidth, int* index, int* width)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, 0x0700, P::OpGet, {}, reply, 8);
+    const BOOL r = get(h, e, G::SlitWidth, P::OpGet, {}, reply, 8);
     if (!reply.empty()) {
         if (index)
             *index = P::get32(reply.data()) - 1;
@@ -288,12 +289,12 @@ CMD(Uv3GetSlitWidth, int* index, int* width)
     return r;
 }
 
-CMD(Uv3SetFilterMode, int mode) { return set(h, e, 0x0800, words({mode == -1 ? -1 : mode + 1})); }
-CMD(Uv3GetFilterMode, int* mode) { return getWord(h, e, 0x0800, P::OpGetMode, {}, mode, minusOneBelowOne); }
+CMD(Uv3SetFilterMode, int mode) { return set(h, e, G::Filter, words({mode == -1 ? -1 : mode + 1})); }
+CMD(Uv3GetFilterMode, int* mode) { return getWord(h, e, G::Filter, P::OpGetMode, {}, mode, minusOneBelowOne); }
 CMD(Uv3GetFilter, int* index, char* name, int nameSize)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, 0x0800, P::OpGet, {}, reply, 12);
+    const BOOL r = get(h, e, G::Filter, P::OpGet, {}, reply, 12);
     if (!reply.empty()) {
         if (index)
             *index = P::get32(reply.data()) - 1;
@@ -307,98 +308,98 @@ CMD(Uv3SetGratingChangeWL, int grating, const WavelengthEntry* table, int count)
 {
     if (!inRange(grating, 0, 1))
         return badArgument(h, e);
-    return setTable(h, e, 0x0910, words({grating + 1}), table, count, P::GratingCode);
+    return setTable(h, e, G::GratingChangeWavelength, words({grating + 1}), table, count, P::GratingCode);
 }
 CMD(Uv3GetGratingChangeWL, int grating, WavelengthEntry* table, int* count)
 {
     if (!inRange(grating, 0, 1))
         return badArgument(h, e);
-    return getTable(h, e, 0x0910, words({grating + 1}), table, count, P::GratingCodeReply);
+    return getTable(h, e, G::GratingChangeWavelength, words({grating + 1}), table, count, P::GratingCodeReply);
 }
 
 CMD(Uv3SetBeamMode, int mode)
 {
     const auto w = P::BeamMode.toWire(mode);
-    return w ? set(h, e, 0x0C00, words({*w})) : badArgument(h, e);
+    return w ? set(h, e, G::BeamMode, words({*w})) : badArgument(h, e);
 }
 CMD(Uv3GetBeamMode, int* mode)
 {
-    return getWord(h, e, 0x0C00, P::OpGet, {}, mode, [](std::int32_t v) { return P::BeamMode.fromWire(v); });
+    return getWord(h, e, G::BeamMode, P::OpGet, {}, mode, [](std::int32_t v) { return P::BeamMode.fromWire(v); });
 }
 
 CMD(Uv3SetDetectorMode, int unit, int mode)
 {
     if (!inRange(unit, 0, 3) || !inRange(mode, -1, 2))
         return badArgument(h, e);
-    return set(h, e, 0x0F00, words({wire(P::DetectorUnit, unit), wire(P::DetectorMode, mode)}));
+    return set(h, e, G::Detector, words({wire(P::DetectorUnit, unit), wire(P::DetectorMode, mode)}));
 }
 CMD(Uv3GetDetectorMode, int unit, int* mode)
 {
     if (!inRange(unit, 0, 3))
         return badArgument(h, e);
-    return getWord(h, e, 0x0F00, P::OpGetMode, words({wire(P::DetectorUnit, unit)}), mode,
+    return getWord(h, e, G::Detector, P::OpGetMode, words({wire(P::DetectorUnit, unit)}), mode,
                    [](std::int32_t v) { return P::DetectorMode.fromWire(v); });
 }
 CMD(Uv3GetDetector, int unit, int* detector)
 {
     if (!inRange(unit, 0, 3))
         return badArgument(h, e);
-    return getWord(h, e, 0x0F00, P::OpGet, words({wire(P::DetectorUnit, unit)}), detector,
+    return getWord(h, e, G::Detector, P::OpGet, words({wire(P::DetectorUnit, unit)}), detector,
                    [](std::int32_t v) { return P::DetectorCode.fromWire(v); });
 }
 CMD(Uv3SetDetectorChangeWL, int unit, const WavelengthEntry* table, int count)
 {
     if (!inRange(unit, 0, 2))
         return badArgument(h, e);
-    return setTable(h, e, 0x0F10, words({unit + 1}), table, count, P::DetectorCode);
+    return setTable(h, e, G::DetectorChangeWavelength, words({unit + 1}), table, count, P::DetectorCode);
 }
 CMD(Uv3GetDetectorChangeWL, int unit, WavelengthEntry* table, int* count)
 {
     if (!inRange(unit, 0, 2))
         return badArgument(h, e);
-    return getTable(h, e, 0x0F10, words({unit + 1}), table, count, P::DetectorCode);
+    return getTable(h, e, G::DetectorChangeWavelength, words({unit + 1}), table, count, P::DetectorCode);
 }
 
 CMD(Uv3SetDetectorUnit, int side, int unit)
 {
     if (!inRange(side, 0, 1) || !inRange(unit, 0, 3))
         return badArgument(h, e);
-    return set(h, e, 0x1000, words({side + 1, wire(P::DetectorUnit, unit)}));
+    return set(h, e, G::DetectorUnit, words({side + 1, wire(P::DetectorUnit, unit)}));
 }
 CMD(Uv3GetDetectorUnit, int side, int* unit)
 {
     if (!inRange(side, 0, 1))
         return badArgument(h, e);
-    return getWord(h, e, 0x1000, P::OpGet, words({side + 1}), unit,
+    return getWord(h, e, G::DetectorUnit, P::OpGet, words({side + 1}), unit,
                    [](std::int32_t v) { return P::DetectorUnitReply.fromWire(v); });
 }
 
 CMD(Uv3SetDataSRMode, int mode)
 {
-    return inRange(mode, 0, 1) ? set(h, e, 0x1100, words({mode + 1})) : badArgument(h, e);
+    return inRange(mode, 0, 1) ? set(h, e, G::DataSRMode, words({mode + 1})) : badArgument(h, e);
 }
 CMD(Uv3GetDataSRMode, int* mode)
 {
-    return getWord(h, e, 0x1100, P::OpGet, {}, mode, [](std::int32_t v) { return v == 1 || v == 2 ? v - 1 : v; });
+    return getWord(h, e, G::DataSRMode, P::OpGet, {}, mode, [](std::int32_t v) { return v == 1 || v == 2 ? v - 1 : v; });
 }
 
 CMD(Uv3SetMirrorProtectDisable, int disable)
 {
-    return inRange(disable, 0, 1) ? set(h, e, 0x1500, words({disable == 0 ? 1 : 0})) : badArgument(h, e);
+    return inRange(disable, 0, 1) ? set(h, e, G::MirrorProtect, words({disable == 0 ? 1 : 0})) : badArgument(h, e);
 }
 CMD(Uv3GetMirrorProtectDisable, int* disable)
 {
-    return getWord(h, e, 0x1500, P::OpGet, {}, disable, [](std::int32_t v) { return v == 0 ? 1 : 0; });
+    return getWord(h, e, G::MirrorProtect, P::OpGet, {}, disable, [](std::int32_t v) { return v == 0 ? 1 : 0; });
 }
 
-CMD(Uv3SetWavelength, int wavelength) { return execute(h, e, 0x1600, words({wavelength})); }
-CMD(Uv3CancelSetWavelength) { return cancel(h, e, 0x1600); }
-CMD(Uv3CheckSetWavelength, WORD* progress) { return check(h, e, 0x1600, progress); }
+CMD(Uv3SetWavelength, int wavelength) { return execute(h, e, G::Wavelength, words({wavelength})); }
+CMD(Uv3CancelSetWavelength) { return cancel(h, e, G::Wavelength); }
+CMD(Uv3CheckSetWavelength, WORD* progress) { return check(h, e, G::Wavelength, progress); }
 CMD(Uv3GetWavelength, int* wavelength)
 {
     // Written whenever a reply came, a refusal included.
     unsigned char reply[4] = {};
-    const BOOL r = ExchangeRecord(h, e, 0x1600, P::OpGet, {}, reply, 4);
+    const BOOL r = ExchangeRecord(h, e, G::Wavelength, P::OpGet, {}, reply, 4);
     if (r && wavelength)
         *wavelength = P::get32(reply);
     return r;
@@ -406,34 +407,34 @@ CMD(Uv3GetWavelength, int* wavelength)
 
 CMD(Uv3ExecuteAutoZero, int mode)
 {
-    return inRange(mode, 0, 1) ? set(h, e, 0x1700, words({mode + 1})) : badArgument(h, e);
+    return inRange(mode, 0, 1) ? set(h, e, G::AutoZero, words({mode + 1})) : badArgument(h, e);
 }
-CMD(Uv3ExecuteBaseline) { return execute(h, e, 0x1800); }
-CMD(Uv3CancelBaseline) { return cancel(h, e, 0x1800); }
-CMD(Uv3CheckBaseline, WORD* progress) { return check(h, e, 0x1800, progress); }
+CMD(Uv3ExecuteBaseline) { return execute(h, e, G::Baseline); }
+CMD(Uv3CancelBaseline) { return cancel(h, e, G::Baseline); }
+CMD(Uv3CheckBaseline, WORD* progress) { return check(h, e, G::Baseline, progress); }
 
-CMD(Uv3SetDataUnit, int unit) { return inRange(unit, 0, 3) ? set(h, e, 0x1900, words({unit + 1})) : badArgument(h, e); }
+CMD(Uv3SetDataUnit, int unit) { return inRange(unit, 0, 3) ? set(h, e, G::DataUnit, words({unit + 1})) : badArgument(h, e); }
 CMD(Uv3GetDataUnit, int* unit)
 {
-    return getWord(h, e, 0x1900, P::OpGet, {}, unit, [](std::int32_t v) { return v >= 1 && v <= 4 ? v - 1 : v; });
+    return getWord(h, e, G::DataUnit, P::OpGet, {}, unit, [](std::int32_t v) { return v >= 1 && v <= 4 ? v - 1 : v; });
 }
-CMD(Uv3SetAccumulationCount, int count) { return count != 0 ? set(h, e, 0x1A00, words({count})) : badArgument(h, e); }
-CMD(Uv3GetAccumulationCount, int* count) { return getWord(h, e, 0x1A00, P::OpGet, {}, count); }
+CMD(Uv3SetAccumulationCount, int count) { return count != 0 ? set(h, e, G::Accumulation, words({count})) : badArgument(h, e); }
+CMD(Uv3GetAccumulationCount, int* count) { return getWord(h, e, G::Accumulation, P::OpGet, {}, count); }
 
 CMD(Uv3GetCurrentData, float* value)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, 0x2000, P::OpGet, {}, reply, 4);
+    const BOOL r = get(h, e, G::CurrentData, P::OpGet, {}, reply, 4);
     if (!reply.empty() && value)
         *value = P::getFloat(reply.data());
     return r;
 }
 
-CMD(Uv3SetWLScanParam, int start, int end, int interval) { return set(h, e, 0x2100, words({start, end, interval})); }
+CMD(Uv3SetWLScanParam, int start, int end, int interval) { return set(h, e, G::WavelengthScanParameters, words({start, end, interval})); }
 CMD(Uv3GetWLScanParam, int* start, int* end, int* interval, BYTE* last)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, 0x2100, P::OpGet, {}, reply, 13);
+    const BOOL r = get(h, e, G::WavelengthScanParameters, P::OpGet, {}, reply, 13);
     if (!reply.empty()) {
         if (start)
             *start = P::get32(reply.data());
@@ -448,12 +449,12 @@ CMD(Uv3GetWLScanParam, int* start, int* end, int* interval, BYTE* last)
 }
 CMD(Uv3SetTimeScanParam, int first, int measurementTime, int interval)
 {
-    return set(h, e, 0x2200, words({first, measurementTime, interval}));
+    return set(h, e, G::TimeScanParameters, words({first, measurementTime, interval}));
 }
 CMD(Uv3GetTimeScanParam, int* first, int* measurementTime, int* interval)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, 0x2200, P::OpGet, {}, reply, 12);
+    const BOOL r = get(h, e, G::TimeScanParameters, P::OpGet, {}, reply, 12);
     if (!reply.empty()) {
         int* outs[] = {first, measurementTime, interval};
         for (int i = 0; i < 3; ++i)
@@ -465,10 +466,10 @@ CMD(Uv3GetTimeScanParam, int* first, int* measurementTime, int* interval)
 
 CMD(Uv3StartDataAcquisition, int kind, BOOL flag)
 {
-    return inRange(kind, 0, 1) ? execute(h, e, 0x2300, words({kind + 1, flag ? 1 : 0})) : badArgument(h, e);
+    return inRange(kind, 0, 1) ? execute(h, e, G::DataAcquisition, words({kind + 1, flag ? 1 : 0})) : badArgument(h, e);
 }
-CMD(Uv3CancelDataAcquisition) { return cancel(h, e, 0x2300); }
-CMD(Uv3CheckDataAcquisition, WORD* progress) { return check(h, e, 0x2300, progress); }
+CMD(Uv3CancelDataAcquisition) { return cancel(h, e, G::DataAcquisition); }
+CMD(Uv3CheckDataAcquisition, WORD* progress) { return check(h, e, G::DataAcquisition, progress); }
 
 CMD(Uv3GetScanData, BOOL stairCorrection, int continuation, int* count, int* head0, int* head1, int* head2,
     float* values)
@@ -478,7 +479,7 @@ CMD(Uv3GetScanData, BOOL stairCorrection, int continuation, int* count, int* hea
     const int capacity = *count;
     std::vector<unsigned char> reply(P::ScanHeadBytes + 4 * size_t(capacity), 0);
     int received = 0, error = 0;
-    const BOOL r = ExchangeRecord(h, &error, 0x2500, P::OpGet,
+    const BOOL r = ExchangeRecord(h, &error, G::ScanData, P::OpGet,
                                   words({stairCorrection ? 1 : 2, continuation + 1, capacity}), reply.data(),
                                   int(reply.size()), int(P::ScanHeadBytes), &received);
     if (r && error == 0) {
@@ -508,48 +509,48 @@ CMD(Uv3GetScanData, BOOL stairCorrection, int continuation, int* count, int* hea
 CMD(Uv3ExecuteMultiCellInitialization, int type)
 {
     // Type 0 (no changer) has nothing to initialise: refused.
-    return inRange(type, 1, 6) ? execute(h, e, 0x2700, words({type})) : badArgument(h, e);
+    return inRange(type, 1, 6) ? execute(h, e, G::MultiCell, words({type})) : badArgument(h, e);
 }
-CMD(Uv3CancelMultiCellInitialization) { return cancel(h, e, 0x2700); }
-CMD(Uv3CheckMultiCellInitialization, WORD* progress) { return check(h, e, 0x2700, progress); }
-CMD(Uv3GetMultiCellType, int* type) { return getWord(h, e, 0x2700, P::OpGet, {}, type); }
+CMD(Uv3CancelMultiCellInitialization) { return cancel(h, e, G::MultiCell); }
+CMD(Uv3CheckMultiCellInitialization, WORD* progress) { return check(h, e, G::MultiCell, progress); }
+CMD(Uv3GetMultiCellType, int* type) { return getWord(h, e, G::MultiCell, P::OpGet, {}, type); }
 CMD(Uv3SetMultiCellPosition, int cell)
 {
     if (!inRange(cell, -2, 15))
         return badArgument(h, e);
-    return set(h, e, 0x2710, words({cell >= 0 ? cell + 1 : cell}));
+    return set(h, e, G::MultiCellPosition, words({cell >= 0 ? cell + 1 : cell}));
 }
 CMD(Uv3GetMultiCellPosition, int* cell)
 {
-    return getWord(h, e, 0x2710, P::OpGet, {}, cell, [](std::int32_t v) { return v - 1; });
+    return getWord(h, e, G::MultiCellPosition, P::OpGet, {}, cell, [](std::int32_t v) { return v - 1; });
 }
 
 CMD(Uv3ControlSipper, int speed, int time, int direction)
 {
     if (!inRange(speed, 0, 50) || !inRange(time, 0, 640) || !inRange(direction, 0, 2))
         return badArgument(h, e);
-    return set(h, e, 0x2800, words({speed, time, wire(P::SipperDirection, direction)}));
+    return set(h, e, G::Sipper, words({speed, time, wire(P::SipperDirection, direction)}));
 }
-CMD(Uv3ExecuteSyringeSipperInitialization) { return execute(h, e, 0x2900); }
-CMD(Uv3CancelSyringeSipperInitialization) { return cancel(h, e, 0x2900); }
-CMD(Uv3CheckSyringeSipperInitialization, WORD* progress) { return check(h, e, 0x2900, progress); }
-CMD(Uv3GetSyringeSipperInitializationStatus, int* status) { return getWord(h, e, 0x2900, P::OpGet, {}, status); }
+CMD(Uv3ExecuteSyringeSipperInitialization) { return execute(h, e, G::SyringeSipperInitialization); }
+CMD(Uv3CancelSyringeSipperInitialization) { return cancel(h, e, G::SyringeSipperInitialization); }
+CMD(Uv3CheckSyringeSipperInitialization, WORD* progress) { return check(h, e, G::SyringeSipperInitialization, progress); }
+CMD(Uv3GetSyringeSipperInitializationStatus, int* status) { return getWord(h, e, G::SyringeSipperInitialization, P::OpGet, {}, status); }
 CMD(Uv3ControlSyringeSipper, int speed, int amount, int mode)
 {
     if (!inRange(speed, 0, 200) || !inRange(amount, -1000, 1000) || !inRange(mode, 0, 1))
         return badArgument(h, e);
-    return set(h, e, 0x2910, words({speed, amount, wire(P::SyringeMode, mode)}));
+    return set(h, e, G::SyringeSipper, words({speed, amount, wire(P::SyringeMode, mode)}));
 }
-CMD(Uv3SetSipperLEDStatus, BOOL on) { return set(h, e, 0x2A10, words({on ? 1 : 0})); }
+CMD(Uv3SetSipperLEDStatus, BOOL on) { return set(h, e, G::SipperKey, words({on ? 1 : 0})); }
 CMD(Uv3GetSipperKeyStatus, int* pressed)
 {
-    return getWord(h, e, 0x2A10, P::OpGet, {}, pressed, [](std::int32_t v) { return v == 1 ? 1 : 0; });
+    return getWord(h, e, G::SipperKey, P::OpGet, {}, pressed, [](std::int32_t v) { return v == 1 ? 1 : 0; });
 }
 CMD(Uv3SetASCSignalStatus, int signal)
 {
-    return inRange(signal, 0, 2) ? set(h, e, 0x2B00, words({signal})) : badArgument(h, e);
+    return inRange(signal, 0, 2) ? set(h, e, G::SampleChangerSignal, words({signal})) : badArgument(h, e);
 }
-CMD(Uv3GetASCSignalStatus, int* signal) { return getWord(h, e, 0x2B00, P::OpGet, {}, signal); }
+CMD(Uv3GetASCSignalStatus, int* signal) { return getWord(h, e, G::SampleChangerSignal, P::OpGet, {}, signal); }
 
 // X-Y stage -------------------------------------------------------------------------------------
 
@@ -590,55 +591,55 @@ BOOL getRecord(H h, int* e, std::uint16_t group, const std::string& selector, co
 
 } // namespace
 
-CMD(Uv3ExecuteXYStageInitialization) { return execute(h, e, 0x2D10); }
-CMD(Uv3CancelXYStageInitialization) { return cancel(h, e, 0x2D10); }
-CMD(Uv3CheckXYStageInitialization, WORD* progress) { return check(h, e, 0x2D10, progress); }
+CMD(Uv3ExecuteXYStageInitialization) { return execute(h, e, G::XYStageInitialization); }
+CMD(Uv3CancelXYStageInitialization) { return cancel(h, e, G::XYStageInitialization); }
+CMD(Uv3CheckXYStageInitialization, WORD* progress) { return check(h, e, G::XYStageInitialization, progress); }
 CMD(Uv3GetXYStageInitializationStatus, Uv3XYStageInitStatus* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, 0x2D10, {}, "HHHH", {&r->word[0], &r->word[1], &r->word[2], &r->word[3]});
+    return getRecord(h, e, G::XYStageInitialization, {}, "HHHH", {&r->word[0], &r->word[1], &r->word[2], &r->word[3]});
 }
-CMD(Uv3MoveXYStageBasePosition) { return execute(h, e, 0x2D21); }
-CMD(Uv3CancelMoveXYStageBasePosition) { return cancel(h, e, 0x2D21); }
-CMD(Uv3CheckMoveXYStageBasePosition, WORD* progress) { return check(h, e, 0x2D21, progress); }
-CMD(Uv3GetXYStageBasePositionStatus, WORD* status) { return getRecord(h, e, 0x2D21, {}, "H", {status}); }
-CMD(Uv3MoveXYStagePosition, int x, int y) { return execute(h, e, 0x2D22, words({x, y})); }
-CMD(Uv3CancelMoveXYStagePosition) { return cancel(h, e, 0x2D22); }
-CMD(Uv3CheckMoveXYStagePosition, WORD* progress) { return check(h, e, 0x2D22, progress); }
+CMD(Uv3MoveXYStageBasePosition) { return execute(h, e, G::XYStageBasePosition); }
+CMD(Uv3CancelMoveXYStageBasePosition) { return cancel(h, e, G::XYStageBasePosition); }
+CMD(Uv3CheckMoveXYStageBasePosition, WORD* progress) { return check(h, e, G::XYStageBasePosition, progress); }
+CMD(Uv3GetXYStageBasePositionStatus, WORD* status) { return getRecord(h, e, G::XYStageBasePosition, {}, "H", {status}); }
+CMD(Uv3MoveXYStagePosition, int x, int y) { return execute(h, e, G::XYStagePosition, words({x, y})); }
+CMD(Uv3CancelMoveXYStagePosition) { return cancel(h, e, G::XYStagePosition); }
+CMD(Uv3CheckMoveXYStagePosition, WORD* progress) { return check(h, e, G::XYStagePosition, progress); }
 CMD(Uv3GetXYStagePositionStatus, Uv3XYStageStatus* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, 0x2D22, {}, "HLLLL", {&r->status, &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
+    return getRecord(h, e, G::XYStagePosition, {}, "HLLLL", {&r->status, &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
 }
 CMD(Uv3MoveXYStagePositionPulse, int axis, int pulses)
 {
-    return inRange(axis, 0, 2) ? execute(h, e, 0x2D23, words({axis, pulses})) : badArgument(h, e);
+    return inRange(axis, 0, 2) ? execute(h, e, G::XYStagePositionPulse, words({axis, pulses})) : badArgument(h, e);
 }
-CMD(Uv3CancelMoveXYStagePositionPulse) { return cancel(h, e, 0x2D23); }
-CMD(Uv3CheckMoveXYStagePositionPulse, WORD* progress) { return check(h, e, 0x2D23, progress); }
+CMD(Uv3CancelMoveXYStagePositionPulse) { return cancel(h, e, G::XYStagePositionPulse); }
+CMD(Uv3CheckMoveXYStagePositionPulse, WORD* progress) { return check(h, e, G::XYStagePositionPulse, progress); }
 CMD(Uv3GetXYStagePositionPulseStatus, int axis, Uv3XYStagePulseStatus* r)
 {
     if (!inRange(axis, 0, 2) || !r)
         return badArgument(h, e);
-    return getRecord(h, e, 0x2D23, words({axis}), "HLLL", {&r->status, &r->value[0], &r->value[1], &r->value[2]});
+    return getRecord(h, e, G::XYStagePositionPulse, words({axis}), "HLLL", {&r->status, &r->value[0], &r->value[1], &r->value[2]});
 }
 CMD(Uv3SetXYStageMeasurementMode, int mode)
 {
-    return inRange(mode, 0, 1) ? execute(h, e, 0x2D24, words({mode})) : badArgument(h, e);
+    return inRange(mode, 0, 1) ? execute(h, e, G::XYStageMeasurementMode, words({mode})) : badArgument(h, e);
 }
-CMD(Uv3CancelSetXYStageMeasurementMode) { return cancel(h, e, 0x2D24); }
-CMD(Uv3CheckSetXYStageMeasurementMode, WORD* progress) { return check(h, e, 0x2D24, progress); }
+CMD(Uv3CancelSetXYStageMeasurementMode) { return cancel(h, e, G::XYStageMeasurementMode); }
+CMD(Uv3CheckSetXYStageMeasurementMode, WORD* progress) { return check(h, e, G::XYStageMeasurementMode, progress); }
 CMD(Uv3GetXYStageMeasurementMode, Uv3XYStageStatus* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, 0x2D24, {}, "HLLLL", {&r->status, &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
+    return getRecord(h, e, G::XYStageMeasurementMode, {}, "HLLLL", {&r->status, &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
 }
 CMD(Uv3SetXYStageAxisType, int type)
 {
-    return inRange(type, 0, 1) ? set(h, e, 0x2D25, words({type})) : badArgument(h, e);
+    return inRange(type, 0, 1) ? set(h, e, G::XYStageAxisType, words({type})) : badArgument(h, e);
 }
 CMD(Uv3GetXYStageAxisType, int* types)
 {
@@ -646,7 +647,7 @@ CMD(Uv3GetXYStageAxisType, int* types)
         return badArgument(h, e);
     LONG v[4] = {};
     int error = 0;
-    const BOOL r = getRecord(h, &error, 0x2D25, {}, "xLLLL", {&v[0], &v[1], &v[2], &v[3]});
+    const BOOL r = getRecord(h, &error, G::XYStageAxisType, {}, "xLLLL", {&v[0], &v[1], &v[2], &v[3]});
     if (r && error == 0)
         for (int i = 0; i < 4; ++i)
             types[i] = v[i];
@@ -654,32 +655,32 @@ CMD(Uv3GetXYStageAxisType, int* types)
         *e = error;
     return r;
 }
-CMD(Uv3MoveXYStageDetachPosition) { return execute(h, e, 0x2D26); }
-CMD(Uv3CancelMoveXYStageDetachPosition) { return cancel(h, e, 0x2D26); }
-CMD(Uv3CheckMoveXYStageDetachPosition, WORD* progress) { return check(h, e, 0x2D26, progress); }
-CMD(Uv3GetXYStageDetachPositionStatus, WORD* status) { return getRecord(h, e, 0x2D26, {}, "H", {status}); }
+CMD(Uv3MoveXYStageDetachPosition) { return execute(h, e, G::XYStageDetachPosition); }
+CMD(Uv3CancelMoveXYStageDetachPosition) { return cancel(h, e, G::XYStageDetachPosition); }
+CMD(Uv3CheckMoveXYStageDetachPosition, WORD* progress) { return check(h, e, G::XYStageDetachPosition, progress); }
+CMD(Uv3GetXYStageDetachPositionStatus, WORD* status) { return getRecord(h, e, G::XYStageDetachPosition, {}, "H", {status}); }
 CMD(Uv3ExecuteXYStageSequence, int mode, int value)
 {
-    return inRange(mode, 0, 1) ? execute(h, e, 0x2D30, words({mode, value})) : badArgument(h, e);
+    return inRange(mode, 0, 1) ? execute(h, e, G::XYStageSequence, words({mode, value})) : badArgument(h, e);
 }
-CMD(Uv3CancelXYStageSequence) { return cancel(h, e, 0x2D30); }
-CMD(Uv3CheckXYStageSequence, WORD* progress) { return check(h, e, 0x2D30, progress); }
+CMD(Uv3CancelXYStageSequence) { return cancel(h, e, G::XYStageSequence); }
+CMD(Uv3CheckXYStageSequence, WORD* progress) { return check(h, e, G::XYStageSequence, progress); }
 CMD(Uv3GetXYStageSequenceStatus, Uv3XYStageSequenceStatus* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, 0x2D30, {}, "HHHLLLL",
+    return getRecord(h, e, G::XYStageSequence, {}, "HHHLLLL",
                      {&r->word[0], &r->word[1], &r->word[2], &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
 }
 CMD(Uv3SetXYStageSequenceFlag, int flag)
 {
-    return inRange(flag, 0, 1) ? set(h, e, 0x2D31, words({flag})) : badArgument(h, e);
+    return inRange(flag, 0, 1) ? set(h, e, G::XYStageSequenceFlag, words({flag})) : badArgument(h, e);
 }
 CMD(Uv3GetXYStageSequenceFlag, int* flag)
 {
     LONG v = 0;
     int error = 0;
-    const BOOL r = getRecord(h, &error, 0x2D31, {}, "xL", {&v});
+    const BOOL r = getRecord(h, &error, G::XYStageSequenceFlag, {}, "xL", {&v});
     if (r && error == 0 && flag)
         *flag = v;
     if (e)
@@ -690,24 +691,24 @@ CMD(Uv3WriteXYStageSequenceData, const BYTE* data, int length)
 {
     if (length < 0 || (length > 0 && !data))
         return badArgument(h, e);
-    return set(h, e, 0x2D40, bytesOf(data, length));
+    return set(h, e, G::XYStageSequenceData, bytesOf(data, length));
 }
 CMD(Uv3GetXYStageSequenceInfo, Uv3XYStageSequenceInfo* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, 0x2D40, {}, "HHHL", {&r->word[0], &r->word[1], &r->word[2], &r->value});
+    return getRecord(h, e, G::XYStageSequenceData, {}, "HHHL", {&r->word[0], &r->word[1], &r->word[2], &r->value});
 }
-CMD(Uv3DeleteXYStageSequenceData) { return set(h, e, 0x2D41); }
+CMD(Uv3DeleteXYStageSequenceData) { return set(h, e, G::XYStageSequenceDelete); }
 CMD(Uv3SetXYEmergencyStopDisable, int disable)
 {
-    return inRange(disable, 0, 1) ? execute(h, e, 0x2D51, words({disable})) : badArgument(h, e);
+    return inRange(disable, 0, 1) ? execute(h, e, G::XYStageEmergencyStop, words({disable})) : badArgument(h, e);
 }
 CMD(Uv3GetXYStageEmergencyStopStatus, int* first, int* second)
 {
     LONG v[2] = {};
     int error = 0;
-    const BOOL r = getRecord(h, &error, 0x2D51, {}, "xLL", {&v[0], &v[1]});
+    const BOOL r = getRecord(h, &error, G::XYStageEmergencyStop, {}, "xLL", {&v[0], &v[1]});
     if (r && error == 0 && first && second) {
         *first = v[0];
         *second = v[1];
@@ -720,7 +721,7 @@ CMD(Uv3GetXYStageVersionInfo, Uv3XYStageVersionInfo* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, 0x2D65, {}, "HHL", {&r->major, &r->minor, &r->build});
+    return getRecord(h, e, G::XYStageVersion, {}, "HHL", {&r->major, &r->minor, &r->build});
 }
 
 // Protocol, detectors, slit program, lamps, system -----------------------------------------------
@@ -731,35 +732,35 @@ CMD(Uv3SetDetectorGainMode, int unit, int detector, int gain)
 {
     if (!inRange(unit, 0, 3) || !inRange(detector, 0, 2))
         return badArgument(h, e);
-    return set(h, e, 0x3800, words({wire(P::DetectorUnit, unit), detector + 1, gain}));
+    return set(h, e, G::DetectorGain, words({wire(P::DetectorUnit, unit), detector + 1, gain}));
 }
 CMD(Uv3GetDetectorGain, int unit, int detector, int* value)
 {
     if (!inRange(unit, 0, 3) || !inRange(detector, 0, 2))
         return badArgument(h, e);
-    return getWord(h, e, 0x3800, P::OpGet, words({wire(P::DetectorUnit, unit), detector + 1}), value);
+    return getWord(h, e, G::DetectorGain, P::OpGet, words({wire(P::DetectorUnit, unit), detector + 1}), value);
 }
 CMD(Uv3GetDetectorGainMode, int unit, int detector, int* value)
 {
     if (!inRange(unit, 0, 3) || !inRange(detector, 0, 2))
         return badArgument(h, e);
-    return getWord(h, e, 0x3800, P::OpGetMode, words({wire(P::DetectorUnit, unit), detector + 1}), value);
+    return getWord(h, e, G::DetectorGain, P::OpGetMode, words({wire(P::DetectorUnit, unit), detector + 1}), value);
 }
 
 CMD(Uv3SetSlitProgramMode, int mode)
 {
-    return inRange(mode, 0, 1) ? set(h, e, 0x3900, words({mode})) : badArgument(h, e);
+    return inRange(mode, 0, 1) ? set(h, e, G::SlitProgram, words({mode})) : badArgument(h, e);
 }
 CMD(Uv3GetSlitProgramMode, int* mode)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, 0x3900, P::OpGet, {}, reply, 4);
+    const BOOL r = get(h, e, G::SlitProgram, P::OpGet, {}, reply, 4);
     if (!reply.empty() && mode)
         *mode = (reply[0] | reply[1] | reply[2] | reply[3]) ? 1 : 0;
     return r;
 }
-CMD(Uv3SetStartSwitchLEDStatus, BOOL on) { return set(h, e, 0x4100, words({on ? 1 : 0})); }
-CMD(Uv3SetBeep, int on) { return inRange(on, 0, 1) ? execute(h, e, 0x4300, words({on})) : badArgument(h, e); }
+CMD(Uv3SetStartSwitchLEDStatus, BOOL on) { return set(h, e, G::StartSwitchLED, words({on ? 1 : 0})); }
+CMD(Uv3SetBeep, int on) { return inRange(on, 0, 1) ? execute(h, e, G::Beep, words({on})) : badArgument(h, e); }
 
 CMD(Uv3GetBiasCurrent, int channel, int* current)
 {
@@ -770,7 +771,7 @@ CMD(Uv3GetBiasCurrent, int channel, int* current)
     const int offset = 16 + 2 * channel;
     std::vector<unsigned char> reply(BlockBytes, 0);
     int error = 0;
-    const BOOL r = ExchangeRecord(h, &error, 0x4400, P::OpGet, {}, reply.data(), BlockBytes, offset + 2);
+    const BOOL r = ExchangeRecord(h, &error, G::BiasCurrentRead, P::OpGet, {}, reply.data(), BlockBytes, offset + 2);
     if (r && error == 0 && current)
         *current = P::get16(reply.data() + offset);
     if (e)
@@ -778,24 +779,24 @@ CMD(Uv3GetBiasCurrent, int channel, int* current)
     return r;
 }
 
-CMD(Uv3TcCurrentDataExec) { return set(h, e, 0x4500); }
+CMD(Uv3TcCurrentDataExec) { return set(h, e, G::TcCurrentData); }
 CMD(Uv3TcCurrentDataCheck, float* value)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, 0x4500, P::OpGet, {}, reply, 4);
+    const BOOL r = get(h, e, G::TcCurrentData, P::OpGet, {}, reply, 4);
     if (!reply.empty() && value)
         *value = P::getFloat(reply.data());
     return r;
 }
-CMD(Uv3PbSTempPIDExec) { return set(h, e, 0x4700); }
-CMD(Uv3PbSTempPIDCheck, int* state) { return getWord(h, e, 0x4700, P::OpGet, {}, state); }
-CMD(Uv3SetSectorSpeed, int fast) { return inRange(fast, 0, 1) ? set(h, e, 0x4900, words({fast})) : badArgument(h, e); }
+CMD(Uv3PbSTempPIDExec) { return set(h, e, G::PbSTemperatureControl); }
+CMD(Uv3PbSTempPIDCheck, int* state) { return getWord(h, e, G::PbSTemperatureControl, P::OpGet, {}, state); }
+CMD(Uv3SetSectorSpeed, int fast) { return inRange(fast, 0, 1) ? set(h, e, G::SectorSpeed, words({fast})) : badArgument(h, e); }
 CMD(Uv3GetSectorSpeed, int* speed, WORD* second, WORD* third)
 {
     LONG v = 0;
     WORD w[2] = {};
     int error = 0;
-    const BOOL r = getRecord(h, &error, 0x4900, {}, "LHH", {&v, &w[0], &w[1]});
+    const BOOL r = getRecord(h, &error, G::SectorSpeed, {}, "LHH", {&v, &w[0], &w[1]});
     if (r && error == 0) {
         if (speed)
             *speed = v;
@@ -814,7 +815,7 @@ CMD(Uv3GetLampUsedTime, int lamp, int* time)
     if (!inRange(lamp, 0, 1))
         return badArgument(h, e);
     int error = 0;
-    const BOOL r = getWord(h, &error, 0x4A00, P::OpGet, words({wire(P::Lamp, lamp)}), time);
+    const BOOL r = getWord(h, &error, G::LampUsedTime, P::OpGet, words({wire(P::Lamp, lamp)}), time);
     return lampTimeResult(h, e, r, error);
 }
 CMD(Uv3ResetLampUsedTime, int lamp)
@@ -822,24 +823,24 @@ CMD(Uv3ResetLampUsedTime, int lamp)
     if (!inRange(lamp, 0, 1))
         return badArgument(h, e);
     int error = 0;
-    const BOOL r = set(h, &error, 0x4A00, words({wire(P::Lamp, lamp), 0}));
+    const BOOL r = set(h, &error, G::LampUsedTime, words({wire(P::Lamp, lamp), 0}));
     return lampTimeResult(h, e, r, error);
 }
 
 CMD(Uv3SetBiasCurrent, int channel, int value)
 {
-    return inRange(channel, 0, 1) ? execute(h, e, 0x9200, words({3, channel + 1, value})) : badArgument(h, e);
+    return inRange(channel, 0, 1) ? execute(h, e, G::BiasCurrentWrite, words({3, channel + 1, value})) : badArgument(h, e);
 }
 CMD(Uv3SetTimeConstant, int index, int value)
 {
     if (!inRange(index, 0, 9) || !(value == -1 || value >= 16))
         return badArgument(h, e);
-    return set(h, e, 0x9300, words({index + 1, value}));
+    return set(h, e, G::TimeConstant, words({index + 1, value}));
 }
 CMD(Uv3GetTimeConstant, int* index, int* value)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, 0x9300, P::OpGet, {}, reply, 8);
+    const BOOL r = get(h, e, G::TimeConstant, P::OpGet, {}, reply, 8);
     if (!reply.empty()) {
         if (index)
             *index = P::get32(reply.data()) - 1;
@@ -855,7 +856,7 @@ CMD(Uv3GetSystemVersion, SystemVersionRecord* r)
     SystemVersionRecord v{};
     int error = 0;
     // 32 bytes, of which the first 28 are the record.
-    const BOOL result = getRecord(h, &error, 0x9900, {}, "HHHHLHHLHHLxx",
+    const BOOL result = getRecord(h, &error, G::SystemVersion, {}, "HHHHLHHLHHLxx",
                                   {&v.v1Major, &v.v1Minor, &v.v2Major, &v.v2Minor, &v.value2, &v.v3Major, &v.v3Minor,
                                    &v.value3, &v.v4Major, &v.v4Minor, &v.value4});
     if (result && error == 0)
@@ -864,6 +865,6 @@ CMD(Uv3GetSystemVersion, SystemVersionRecord* r)
         *e = error;
     return result;
 }
-CMD(Uv3ExecuteSystemLock) { return set(h, e, 0x9A00); }
+CMD(Uv3ExecuteSystemLock) { return set(h, e, G::SystemLock); }
 
 } // extern "C"

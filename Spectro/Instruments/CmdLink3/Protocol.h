@@ -36,9 +36,73 @@ inline constexpr std::uint16_t ProgressBaselineEnd = 0xFFE8;
 inline constexpr std::uint16_t StatusOk = 0;
 inline constexpr std::uint16_t StatusUnknownCommand = 0xFFFE; // the firmware does not know the command
 
+// Command groups: the first word of a request record, by what they command.
+namespace Group {
+inline constexpr std::uint16_t Communication = 0x0100;
+inline constexpr std::uint16_t SerialNumber = 0x0200;
+inline constexpr std::uint16_t InstrumentType = 0x0210;
+inline constexpr std::uint16_t Initialization = 0x0300;
+inline constexpr std::uint16_t LampMirror = 0x0500;
+inline constexpr std::uint16_t LampChangeWavelength = 0x0510;
+inline constexpr std::uint16_t LampStatus = 0x0600;
+inline constexpr std::uint16_t SlitWidth = 0x0700;
+inline constexpr std::uint16_t Filter = 0x0800;
+inline constexpr std::uint16_t GratingChangeWavelength = 0x0910;
+inline constexpr std::uint16_t BeamMode = 0x0C00;
+inline constexpr std::uint16_t Detector = 0x0F00;
+inline constexpr std::uint16_t DetectorChangeWavelength = 0x0F10;
+inline constexpr std::uint16_t DetectorUnit = 0x1000;
+inline constexpr std::uint16_t DataSRMode = 0x1100;
+inline constexpr std::uint16_t MirrorProtect = 0x1500;
+inline constexpr std::uint16_t Wavelength = 0x1600;
+inline constexpr std::uint16_t AutoZero = 0x1700;
+inline constexpr std::uint16_t Baseline = 0x1800;
+inline constexpr std::uint16_t DataUnit = 0x1900;
+inline constexpr std::uint16_t Accumulation = 0x1A00;
+inline constexpr std::uint16_t CurrentData = 0x2000;
+inline constexpr std::uint16_t WavelengthScanParameters = 0x2100;
+inline constexpr std::uint16_t TimeScanParameters = 0x2200;
+inline constexpr std::uint16_t DataAcquisition = 0x2300;
+inline constexpr std::uint16_t ScanData = 0x2500;
+inline constexpr std::uint16_t MultiCell = 0x2700;
+inline constexpr std::uint16_t MultiCellPosition = 0x2710;
+inline constexpr std::uint16_t Sipper = 0x2800;
+inline constexpr std::uint16_t SyringeSipperInitialization = 0x2900;
+inline constexpr std::uint16_t SyringeSipper = 0x2910;
+inline constexpr std::uint16_t SipperKey = 0x2A10;
+inline constexpr std::uint16_t SampleChangerSignal = 0x2B00;
+inline constexpr std::uint16_t XYStageInitialization = 0x2D10;
+inline constexpr std::uint16_t XYStageBasePosition = 0x2D21;
+inline constexpr std::uint16_t XYStagePosition = 0x2D22;
+inline constexpr std::uint16_t XYStagePositionPulse = 0x2D23;
+inline constexpr std::uint16_t XYStageMeasurementMode = 0x2D24;
+inline constexpr std::uint16_t XYStageAxisType = 0x2D25;
+inline constexpr std::uint16_t XYStageDetachPosition = 0x2D26;
+inline constexpr std::uint16_t XYStageSequence = 0x2D30;
+inline constexpr std::uint16_t XYStageSequenceFlag = 0x2D31;
+inline constexpr std::uint16_t XYStageSequenceData = 0x2D40;
+inline constexpr std::uint16_t XYStageSequenceDelete = 0x2D41;
+inline constexpr std::uint16_t XYStageEmergencyStop = 0x2D51;
+inline constexpr std::uint16_t XYStageVersion = 0x2D65;
+inline constexpr std::uint16_t ProtocolChange = 0x3200;
+inline constexpr std::uint16_t DetectorGain = 0x3800;
+inline constexpr std::uint16_t SlitProgram = 0x3900;
+inline constexpr std::uint16_t StartSwitchLED = 0x4100;
+inline constexpr std::uint16_t Beep = 0x4300;
+inline constexpr std::uint16_t BiasCurrentRead = 0x4400;
+inline constexpr std::uint16_t TcCurrentData = 0x4500;
+inline constexpr std::uint16_t PbSTemperatureControl = 0x4700;
+inline constexpr std::uint16_t SectorSpeed = 0x4900;
+inline constexpr std::uint16_t LampUsedTime = 0x4A00;
+inline constexpr std::uint16_t BiasCurrentWrite = 0x9200;
+inline constexpr std::uint16_t TimeConstant = 0x9300;
+inline constexpr std::uint16_t SystemVersion = 0x9900;
+inline constexpr std::uint16_t SystemLock = 0x9A00;
+} // namespace Group
+
 // Command groups the link itself uses.
-inline constexpr std::uint16_t GroupCommunication = 0x0100;
-inline constexpr std::uint16_t GroupProtocolChange = 0x3200; // back to the framed protocol
+inline constexpr std::uint16_t GroupCommunication = Group::Communication;
+inline constexpr std::uint16_t GroupProtocolChange = Group::ProtocolChange; // back to the framed protocol
 
 // Firmware constants ------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 using namespace CmdLink3Test;
 namespace P = CmdLink3::Protocol;
+namespace G = CmdLink3::Protocol::Group;
 using P::words;
 
 namespace {
@@ -71,104 +72,104 @@ TEST_F(CmdLink3Commands, EachCommandSendsItsRecordAndDecodesItsReply)
     const std::string none;
     const Case cases[] = {
         {"lamp 0 on", 0, 0, none, [&](int* e) { return Uv3SetLampStatusMode(handle, e, 0, 1); },
-         {request(0x0600, 1, words({2, 1})), request(0x0600, 3)}, [] {}},
-        {"lamp status of lamp 1", 0x0600, 4, ok(words({2})),
-         [&](int* e) { return Uv3GetLampStatus(handle, e, 1, &i1); }, {request(0x0600, 4, words({1}))},
+         {request(G::LampStatus, 1, words({2, 1})), request(G::LampStatus, 3)}, [] {}},
+        {"lamp status of lamp 1", G::LampStatus, 4, ok(words({2})),
+         [&](int* e) { return Uv3GetLampStatus(handle, e, 1, &i1); }, {request(G::LampStatus, 4, words({1}))},
          [&] { EXPECT_EQ(i1, 2); }},
         {"slit -3 as it is", 0, 0, none, [&](int* e) { return Uv3SetSlitWidthMode(handle, e, -3); },
-         {request(0x0700, 1, words({-3})), request(0x0700, 3)}, [] {}},
+         {request(G::SlitWidth, 1, words({-3})), request(G::SlitWidth, 3)}, [] {}},
         {"slit 10 as 11", 0, 0, none, [&](int* e) { return Uv3SetSlitWidthMode(handle, e, 10); },
-         {request(0x0700, 1, words({11})), request(0x0700, 3)}, [] {}},
-        {"slit mode wire -3 reads -1", 0x0700, 5, ok(words({-3})),
-         [&](int* e) { return Uv3GetSlitWidthMode(handle, e, &i1); }, {request(0x0700, 5)},
+         {request(G::SlitWidth, 1, words({11})), request(G::SlitWidth, 3)}, [] {}},
+        {"slit mode wire -3 reads -1", G::SlitWidth, 5, ok(words({-3})),
+         [&](int* e) { return Uv3GetSlitWidthMode(handle, e, &i1); }, {request(G::SlitWidth, 5)},
          [&] { EXPECT_EQ(i1, -1); }},
-        {"slit width", 0x0700, 4, ok(words({3, 150})), [&](int* e) { return Uv3GetSlitWidth(handle, e, &i1, &i2); },
-         {request(0x0700, 4)}, [&] { EXPECT_EQ(i1, 2); EXPECT_EQ(i2, 150); }},
+        {"slit width", G::SlitWidth, 4, ok(words({3, 150})), [&](int* e) { return Uv3GetSlitWidth(handle, e, &i1, &i2); },
+         {request(G::SlitWidth, 4)}, [&] { EXPECT_EQ(i1, 2); EXPECT_EQ(i2, 150); }},
         {"time constant -1", 0, 0, none, [&](int* e) { return Uv3SetTimeConstant(handle, e, 0, -1); },
-         {request(0x9300, 1, words({1, -1})), request(0x9300, 3)}, [] {}},
+         {request(G::TimeConstant, 1, words({1, -1})), request(G::TimeConstant, 3)}, [] {}},
         {"time constant 16", 0, 0, none, [&](int* e) { return Uv3SetTimeConstant(handle, e, 9, 16); },
-         {request(0x9300, 1, words({10, 16})), request(0x9300, 3)}, [] {}},
-        {"mirror protect wire 0 reads 1", 0x1500, 4, ok(words({0})),
-         [&](int* e) { return Uv3GetMirrorProtectDisable(handle, e, &i1); }, {request(0x1500, 4)},
+         {request(G::TimeConstant, 1, words({10, 16})), request(G::TimeConstant, 3)}, [] {}},
+        {"mirror protect wire 0 reads 1", G::MirrorProtect, 4, ok(words({0})),
+         [&](int* e) { return Uv3GetMirrorProtectDisable(handle, e, &i1); }, {request(G::MirrorProtect, 4)},
          [&] { EXPECT_EQ(i1, 1); }},
         {"mirror protect disable 1 sends 0", 0, 0, none, [&](int* e) { return Uv3SetMirrorProtectDisable(handle, e, 1); },
-         {request(0x1500, 1, words({0})), request(0x1500, 3)}, [] {}},
-        {"wavelength written even when refused", 0x1600, 4, P::replyRecord(0x0001, words({72000})),
-         [&](int* e) { return Uv3GetWavelength(handle, e, &i1); }, {request(0x1600, 4)},
+         {request(G::MirrorProtect, 1, words({0})), request(G::MirrorProtect, 3)}, [] {}},
+        {"wavelength written even when refused", G::Wavelength, 4, P::replyRecord(0x0001, words({72000})),
+         [&](int* e) { return Uv3GetWavelength(handle, e, &i1); }, {request(G::Wavelength, 4)},
          [&] { EXPECT_EQ(i1, 72000); }, UV3ERR_REFUSED},
-        {"other gets keep their out-value when refused", 0x1A00, 4, P::replyRecord(0x0001, words({5})),
-         [&](int* e) { i1 = -7; return Uv3GetAccumulationCount(handle, e, &i1); }, {request(0x1A00, 4)},
+        {"other gets keep their out-value when refused", G::Accumulation, 4, P::replyRecord(0x0001, words({5})),
+         [&](int* e) { i1 = -7; return Uv3GetAccumulationCount(handle, e, &i1); }, {request(G::Accumulation, 4)},
          [&] { EXPECT_EQ(i1, -7); }, UV3ERR_REFUSED},
         {"set wavelength executes only", 0, 0, none, [&](int* e) { return Uv3SetWavelength(handle, e, 65600); },
-         {request(0x1600, 1, words({65600}))}, [] {}},
-        {"check of a baseline", 0x1800, 3, ok(std::string("\xFF\xE8", 2)),
-         [&](int* e) { return Uv3CheckBaseline(handle, e, &w); }, {request(0x1800, 3)}, [&] { EXPECT_EQ(w, 0xFFE8); }},
+         {request(G::Wavelength, 1, words({65600}))}, [] {}},
+        {"check of a baseline", G::Baseline, 3, ok(std::string("\xFF\xE8", 2)),
+         [&](int* e) { return Uv3CheckBaseline(handle, e, &w); }, {request(G::Baseline, 3)}, [&] { EXPECT_EQ(w, 0xFFE8); }},
         {"cancel of an acquisition", 0, 0, none, [&](int* e) { return Uv3CancelDataAcquisition(handle, e); },
-         {request(0x2300, 2), request(0x2300, 3)}, [] {}},
+         {request(G::DataAcquisition, 2), request(G::DataAcquisition, 3)}, [] {}},
         {"start a time scan", 0, 0, none, [&](int* e) { return Uv3StartDataAcquisition(handle, e, 1, TRUE); },
-         {request(0x2300, 1, words({2, 1}))}, [] {}},
+         {request(G::DataAcquisition, 1, words({2, 1}))}, [] {}},
         {"initialisation of unit 3 sends 4", 0, 0, none,
-         [&](int* e) { return Uv3ExecuteInitialization(handle, e, 1, 3); }, {request(0x0300, 1, words({2, 4}))},
+         [&](int* e) { return Uv3ExecuteInitialization(handle, e, 1, 3); }, {request(G::Initialization, 1, words({2, 4}))},
          [] {}},
-        {"detector unit of the reference side", 0x1000, 4, ok(words({3})),
-         [&](int* e) { return Uv3GetDetectorUnit(handle, e, 1, &i1); }, {request(0x1000, 4, words({2}))},
+        {"detector unit of the reference side", G::DetectorUnit, 4, ok(words({3})),
+         [&](int* e) { return Uv3GetDetectorUnit(handle, e, 1, &i1); }, {request(G::DetectorUnit, 4, words({2}))},
          [&] { EXPECT_EQ(i1, 2); }},
         {"detector mode by wavelength", 0, 0, none, [&](int* e) { return Uv3SetDetectorMode(handle, e, 2, -1); },
-         {request(0x0F00, 1, words({3, -1})), request(0x0F00, 3)}, [] {}},
-        {"detector gain", 0x3800, 5, ok(words({37})),
-         [&](int* e) { return Uv3GetDetectorGainMode(handle, e, 0, 2, &i1); }, {request(0x3800, 5, words({1, 3}))},
+         {request(G::Detector, 1, words({3, -1})), request(G::Detector, 3)}, [] {}},
+        {"detector gain", G::DetectorGain, 5, ok(words({37})),
+         [&](int* e) { return Uv3GetDetectorGainMode(handle, e, 0, 2, &i1); }, {request(G::DetectorGain, 5, words({1, 3}))},
          [&] { EXPECT_EQ(i1, 37); }},
-        {"beam mode wire 2 reads 0", 0x0C00, 4, ok(words({2})), [&](int* e) { return Uv3GetBeamMode(handle, e, &i1); },
-         {request(0x0C00, 4)}, [&] { EXPECT_EQ(i1, 0); }},
+        {"beam mode wire 2 reads 0", G::BeamMode, 4, ok(words({2})), [&](int* e) { return Uv3GetBeamMode(handle, e, &i1); },
+         {request(G::BeamMode, 4)}, [&] { EXPECT_EQ(i1, 0); }},
         {"lamp mirror both", 0, 0, none, [&](int* e) { return Uv3SetLampMirrorPosMode(handle, e, -1); },
-         {request(0x0500, 1, words({-1})), request(0x0500, 3)}, [] {}},
-        {"lamp mirror mode wire 3 reads 2", 0x0500, 5, ok(words({3})),
-         [&](int* e) { return Uv3GetLampMirrorPosMode(handle, e, &i1); }, {request(0x0500, 5)},
+         {request(G::LampMirror, 1, words({-1})), request(G::LampMirror, 3)}, [] {}},
+        {"lamp mirror mode wire 3 reads 2", G::LampMirror, 5, ok(words({3})),
+         [&](int* e) { return Uv3GetLampMirrorPosMode(handle, e, &i1); }, {request(G::LampMirror, 5)},
          [&] { EXPECT_EQ(i1, 2); }},
-        {"multi-cell position", 0x2710, 4, ok(words({6})),
-         [&](int* e) { return Uv3GetMultiCellPosition(handle, e, &i1); }, {request(0x2710, 4)},
+        {"multi-cell position", G::MultiCellPosition, 4, ok(words({6})),
+         [&](int* e) { return Uv3GetMultiCellPosition(handle, e, &i1); }, {request(G::MultiCellPosition, 4)},
          [&] { EXPECT_EQ(i1, 5); }},
         {"sipper backwards", 0, 0, none, [&](int* e) { return Uv3ControlSipper(handle, e, 50, 640, 0); },
-         {request(0x2800, 1, words({50, 640, 3})), request(0x2800, 3)}, [] {}},
+         {request(G::Sipper, 1, words({50, 640, 3})), request(G::Sipper, 3)}, [] {}},
         {"syringe mode 1 as 2", 0, 0, none, [&](int* e) { return Uv3ControlSyringeSipper(handle, e, 200, -1000, 1); },
-         {request(0x2910, 1, words({200, -1000, 2})), request(0x2910, 3)}, [] {}},
-        {"sipper key 2 reads 0", 0x2A10, 4, ok(words({2})),
-         [&](int* e) { return Uv3GetSipperKeyStatus(handle, e, &i1); }, {request(0x2A10, 4)},
+         {request(G::SyringeSipper, 1, words({200, -1000, 2})), request(G::SyringeSipper, 3)}, [] {}},
+        {"sipper key 2 reads 0", G::SipperKey, 4, ok(words({2})),
+         [&](int* e) { return Uv3GetSipperKeyStatus(handle, e, &i1); }, {request(G::SipperKey, 4)},
          [&] { EXPECT_EQ(i1, 0); }},
-        {"current data", 0x2000, 4, [] { std::string p; P::putFloat(p, 1.25f); return ok(p); }(),
-         [&](int* e) { return Uv3GetCurrentData(handle, e, &f); }, {request(0x2000, 4)},
+        {"current data", G::CurrentData, 4, [] { std::string p; P::putFloat(p, 1.25f); return ok(p); }(),
+         [&](int* e) { return Uv3GetCurrentData(handle, e, &f); }, {request(G::CurrentData, 4)},
          [&] { EXPECT_EQ(f, 1.25f); }},
-        {"scan parameters", 0x2100, 4, ok(words({70000, 40000, 100}) + "\x01"),
-         [&](int* e) { return Uv3GetWLScanParam(handle, e, &i1, &i2, &i3, &b); }, {request(0x2100, 4)},
+        {"scan parameters", G::WavelengthScanParameters, 4, ok(words({70000, 40000, 100}) + "\x01"),
+         [&](int* e) { return Uv3GetWLScanParam(handle, e, &i1, &i2, &i3, &b); }, {request(G::WavelengthScanParameters, 4)},
          [&] { EXPECT_EQ(i1, 70000); EXPECT_EQ(i2, 40000); EXPECT_EQ(i3, 100); EXPECT_EQ(b, 1); }},
-        {"serial number cut to the buffer", 0x0200, 4, ok(text16("RX-620 0042")),
-         [&](int* e) { return Uv3GetSerialNumber(handle, e, text, 5); }, {request(0x0200, 4)},
+        {"serial number cut to the buffer", G::SerialNumber, 4, ok(text16("RX-620 0042")),
+         [&](int* e) { return Uv3GetSerialNumber(handle, e, text, 5); }, {request(G::SerialNumber, 4)},
          [&] { EXPECT_STREQ(text, "RX-6"); }},
-        {"instrument type", 0x0210, 4, ok(text16("RX-630")),
-         [&](int* e) { return Uv3GetInstrumentType(handle, e, text, 32); }, {request(0x0210, 4)},
+        {"instrument type", G::InstrumentType, 4, ok(text16("RX-630")),
+         [&](int* e) { return Uv3GetInstrumentType(handle, e, text, 32); }, {request(G::InstrumentType, 4)},
          [&] { EXPECT_STREQ(text, "RX-630"); }},
-        {"filter and its name", 0x0800, 4, ok(words({4}) + std::string("UV-34\0\0\0", 8)),
-         [&](int* e) { return Uv3GetFilter(handle, e, &i1, text, 4); }, {request(0x0800, 4)},
+        {"filter and its name", G::Filter, 4, ok(words({4}) + std::string("UV-34\0\0\0", 8)),
+         [&](int* e) { return Uv3GetFilter(handle, e, &i1, text, 4); }, {request(G::Filter, 4)},
          [&] { EXPECT_EQ(i1, 3); EXPECT_STREQ(text, "UV-"); }},
-        {"bias current channel 1", 0x4400, 4, ok(std::string(18, '\0') + "\x01\x02"),
-         [&](int* e) { return Uv3GetBiasCurrent(handle, e, 1, &i1); }, {request(0x4400, 4)},
+        {"bias current channel 1", G::BiasCurrentRead, 4, ok(std::string(18, '\0') + "\x01\x02"),
+         [&](int* e) { return Uv3GetBiasCurrent(handle, e, 1, &i1); }, {request(G::BiasCurrentRead, 4)},
          [&] { EXPECT_EQ(i1, 0x0102); }},
-        {"bias current block too short", 0x4400, 4, ok(std::string(19, '\0')),
-         [&](int* e) { i1 = -5; return Uv3GetBiasCurrent(handle, e, 1, &i1); }, {request(0x4400, 4)},
+        {"bias current block too short", G::BiasCurrentRead, 4, ok(std::string(19, '\0')),
+         [&](int* e) { i1 = -5; return Uv3GetBiasCurrent(handle, e, 1, &i1); }, {request(G::BiasCurrentRead, 4)},
          [&] { EXPECT_EQ(i1, -5); }, UV3ERR_SHORT_REPLY},
         {"set bias current", 0, 0, none, [&](int* e) { return Uv3SetBiasCurrent(handle, e, 1, 77); },
-         {request(0x9200, 1, words({3, 2, 77}))}, [] {}},
-        {"sector speed", 0x4900, 4, ok(words({1}) + std::string("\x00\x05\x00\x06", 4)),
+         {request(G::BiasCurrentWrite, 1, words({3, 2, 77}))}, [] {}},
+        {"sector speed", G::SectorSpeed, 4, ok(words({1}) + std::string("\x00\x05\x00\x06", 4)),
          [&](int* e) { WORD a = 0, c = 0; BOOL r = Uv3GetSectorSpeed(handle, e, &i1, &a, &c); i2 = a; i3 = c; return r; },
-         {request(0x4900, 4)}, [&] { EXPECT_EQ(i1, 1); EXPECT_EQ(i2, 5); EXPECT_EQ(i3, 6); }},
-        {"emergency stop needs both pointers", 0x2D51, 4, ok(std::string(2, '\0') + words({3, 4})),
+         {request(G::SectorSpeed, 4)}, [&] { EXPECT_EQ(i1, 1); EXPECT_EQ(i2, 5); EXPECT_EQ(i3, 6); }},
+        {"emergency stop needs both pointers", G::XYStageEmergencyStop, 4, ok(std::string(2, '\0') + words({3, 4})),
          [&](int* e) { i1 = i2 = -1; return Uv3GetXYStageEmergencyStopStatus(handle, e, &i1, nullptr); },
-         {request(0x2D51, 4)}, [&] { EXPECT_EQ(i1, -1); }},
+         {request(G::XYStageEmergencyStop, 4)}, [&] { EXPECT_EQ(i1, -1); }},
         {"change to the framed protocol", 0, 0, none, [&](int* e) { return Uv3ChangeN85Protocol(handle, e); },
-         {request(0x3200, 1)}, [] {}},
+         {request(G::ProtocolChange, 1)}, [] {}},
         {"communication check", 0, 0, none,
          [&](int* e) { return Uv3CheckCommunication(handle, e, reinterpret_cast<const BYTE*>("UVCHECK3"), 9); },
-         {request(0x0100, 1, std::string("UVCHECK3\0", 9))}, [] {}},
+         {request(G::Communication, 1, std::string("UVCHECK3\0", 9))}, [] {}},
     };
     for (const auto& c : cases) {
         if (!c.reply.empty())
@@ -238,22 +239,22 @@ TEST_F(CmdLink3Commands, ChangeWavelengthTablesTranslateTheirCodesBothWays)
     int error = -1;
     EXPECT_TRUE(Uv3SetLampChangeWL(handle, &error, lamps, 3));
     WavelengthEntry wireLamps[] = {{31000, 1}, {10000, 2}, {5000, 3}};
-    EXPECT_EQ(sent().front(), request(0x0510, 1, P::packWavelengthTable(wireLamps, 3)));
+    EXPECT_EQ(sent().front(), request(G::LampChangeWavelength, 1, P::packWavelengthTable(wireLamps, 3)));
     EXPECT_EQ(lamps[1].code, 0) << "translated in a copy";
 
     WavelengthEntry gratings[] = {{72000, 1}, {10000, 0}};
     EXPECT_TRUE(Uv3SetGratingChangeWL(handle, &error, 1, gratings, 2));
     WavelengthEntry wireGratings[] = {{72000, 2}, {10000, 1}};
-    EXPECT_EQ(sent().front(), request(0x0910, 1, words({2}) + P::packWavelengthTable(wireGratings, 2)));
+    EXPECT_EQ(sent().front(), request(G::GratingChangeWavelength, 1, words({2}) + P::packWavelengthTable(wireGratings, 2)));
 
     WavelengthEntry detectors[] = {{165000, 2}, {83000, 1}, {10000, 0}};
     EXPECT_TRUE(Uv3SetDetectorChangeWL(handle, &error, 0, detectors, 3));
     WavelengthEntry wireDetectors[] = {{165000, 3}, {83000, 2}, {10000, 1}};
-    EXPECT_EQ(sent().front(), request(0x0F10, 1, words({1}) + P::packWavelengthTable(wireDetectors, 3)));
+    EXPECT_EQ(sent().front(), request(G::DetectorChangeWavelength, 1, words({1}) + P::packWavelengthTable(wireDetectors, 3)));
 
     // Reading back: five entries announced, room for three.
     WavelengthEntry five[] = {{1, 1}, {2, 2}, {3, 3}, {4, 1}, {5, 2}};
-    sim->script()->setReply(0x0510, 4, ok(P::packWavelengthTable(five, 5)));
+    sim->script()->setReply(G::LampChangeWavelength, 4, ok(P::packWavelengthTable(five, 5)));
     WavelengthEntry got[3] = {};
     int count = 3;
     EXPECT_TRUE(Uv3GetLampChangeWL(handle, &error, got, &count));
@@ -264,22 +265,22 @@ TEST_F(CmdLink3Commands, ChangeWavelengthTablesTranslateTheirCodesBothWays)
     EXPECT_EQ(got[2].code, 2);
     EXPECT_EQ(got[2].wavelength, 3);
 
-    sim->script()->setReply(0x0910, 4, ok(P::packWavelengthTable(wireGratings, 2)));
+    sim->script()->setReply(G::GratingChangeWavelength, 4, ok(P::packWavelengthTable(wireGratings, 2)));
     count = 3;
     EXPECT_TRUE(Uv3GetGratingChangeWL(handle, &error, 0, got, &count));
     EXPECT_EQ(count, 2);
     EXPECT_EQ(got[0].code, 1);
     EXPECT_EQ(got[1].code, 0);
-    EXPECT_EQ(sent().back(), request(0x0910, 4, words({1})));
+    EXPECT_EQ(sent().back(), request(G::GratingChangeWavelength, 4, words({1})));
 
-    sim->script()->setReply(0x0F10, 4, ok(P::packWavelengthTable(wireDetectors, 3)));
+    sim->script()->setReply(G::DetectorChangeWavelength, 4, ok(P::packWavelengthTable(wireDetectors, 3)));
     count = 3;
     EXPECT_TRUE(Uv3GetDetectorChangeWL(handle, &error, 2, got, &count));
     EXPECT_EQ(got[0].code, 2);
     EXPECT_EQ(got[2].code, 0);
 
     // A table that announces more entries than came is a short reply.
-    sim->script()->setReply(0x0510, 4, ok(words({3}) + words({1, 1})));
+    sim->script()->setReply(G::LampChangeWavelength, 4, ok(words({3}) + words({1, 1})));
     count = 3;
     EXPECT_FALSE(Uv3GetLampChangeWL(handle, &error, got, &count));
     EXPECT_EQ(error, UV3ERR_SHORT_REPLY);
@@ -312,20 +313,20 @@ TEST_F(CmdLink3Commands, ScanDataIsReadInChunks)
     }
     EXPECT_EQ(got, points);
     const auto requests = sent();
-    EXPECT_EQ(requests.front(), request(0x2500, 4, words({1, 1, 512})));
-    EXPECT_EQ(requests.back(), request(0x2500, 4, words({1, 2, 512})));
+    EXPECT_EQ(requests.front(), request(G::ScanData, 4, words({1, 1, 512})));
+    EXPECT_EQ(requests.back(), request(G::ScanData, 4, words({1, 2, 512})));
 
     // A reply that announces more values than asked stores only the maximum.
     std::string payload = P::scanHead({0, 0, 10, 10});
     for (int i = 0; i < 10; ++i)
         P::putFloat(payload, float(i));
-    sim->script()->setReply(0x2500, 4, ok(payload));
+    sim->script()->setReply(G::ScanData, 4, ok(payload));
     float four[4] = {};
     int count = 4, error = -1;
     EXPECT_TRUE(Uv3GetScanData(handle, &error, FALSE, 0, &count, nullptr, nullptr, nullptr, four));
     EXPECT_EQ(count, 4);
     EXPECT_EQ(four[3], 3.0f);
-    EXPECT_EQ(sent().back(), request(0x2500, 4, words({2, 1, 4})));
+    EXPECT_EQ(sent().back(), request(G::ScanData, 4, words({2, 1, 4})));
 }
 
 TEST_F(CmdLink3Commands, LampTimeCommandsReportNotSupported)
@@ -339,8 +340,8 @@ TEST_F(CmdLink3Commands, LampTimeCommandsReportNotSupported)
         {"another refusal", P::replyRecord(0x0001), UV3ERR_REFUSED},
     };
     for (const auto& c : cases) {
-        sim->script()->setReply(0x4A00, 1, c.reply);
-        sim->script()->setReply(0x4A00, 4, c.reply);
+        sim->script()->setReply(G::LampUsedTime, 1, c.reply);
+        sim->script()->setReply(G::LampUsedTime, 4, c.reply);
         int error = -1;
         EXPECT_TRUE(Uv3ResetLampUsedTime(handle, &error, 0)) << c.name;
         EXPECT_EQ(error, UV3ERR_NOT_SUPPORTED) << c.name;
@@ -351,10 +352,10 @@ TEST_F(CmdLink3Commands, LampTimeCommandsReportNotSupported)
         EXPECT_EQ(time, -3) << c.name;
     }
     const auto requests = sent();
-    EXPECT_EQ(requests.front(), request(0x4A00, 1, words({2, 0})));
-    EXPECT_EQ(requests.back(), request(0x4A00, 4, words({1})));
+    EXPECT_EQ(requests.front(), request(G::LampUsedTime, 1, words({2, 0})));
+    EXPECT_EQ(requests.back(), request(G::LampUsedTime, 4, words({1})));
 
-    sim->script()->setReply(0x4A00, 4, ok(words({1234})));
+    sim->script()->setReply(G::LampUsedTime, 4, ok(words({1234})));
     int time = 0, error = -1;
     EXPECT_TRUE(Uv3GetLampUsedTime(handle, &error, 0, &time));
     EXPECT_EQ(error, 0);
@@ -364,7 +365,7 @@ TEST_F(CmdLink3Commands, LampTimeCommandsReportNotSupported)
 TEST_F(CmdLink3Commands, StatusRecordsAreDecodedFieldByField)
 {
     int error = -1;
-    sim->script()->setReply(0x2D22, 4, ok(std::string("\x00\x07", 2) + words({1, -2, 3, 400000})));
+    sim->script()->setReply(G::XYStagePosition, 4, ok(std::string("\x00\x07", 2) + words({1, -2, 3, 400000})));
     Uv3XYStageStatus position{};
     EXPECT_TRUE(Uv3GetXYStagePositionStatus(handle, &error, &position));
     EXPECT_EQ(position.status, 7);
@@ -379,7 +380,7 @@ TEST_F(CmdLink3Commands, StatusRecordsAreDecodedFieldByField)
             P::put32(version, 100 * v);
     }
     version.resize(32, '\0');
-    sim->script()->setReply(0x9900, 4, ok(version));
+    sim->script()->setReply(G::SystemVersion, 4, ok(version));
     SystemVersionRecord record{};
     EXPECT_TRUE(Uv3GetSystemVersion(handle, &error, &record));
     EXPECT_EQ(record.v1Major, 1);
@@ -389,20 +390,20 @@ TEST_F(CmdLink3Commands, StatusRecordsAreDecodedFieldByField)
     EXPECT_EQ(record.v4Major, 4);
     EXPECT_EQ(record.value4, 400);
 
-    sim->script()->setReply(0x2D25, 4, ok(std::string(2, '\0') + words({1, 0, 1, 0})));
+    sim->script()->setReply(G::XYStageAxisType, 4, ok(std::string(2, '\0') + words({1, 0, 1, 0})));
     int types[4] = {9, 9, 9, 9};
     EXPECT_TRUE(Uv3GetXYStageAxisType(handle, &error, types));
     EXPECT_EQ(types[0], 1);
     EXPECT_EQ(types[1], 0);
 
-    sim->script()->setReply(0x2D30, 4, ok(std::string("\x00\x01\x00\x02\x00\x03", 6) + words({4, 5, 6, 7})));
+    sim->script()->setReply(G::XYStageSequence, 4, ok(std::string("\x00\x01\x00\x02\x00\x03", 6) + words({4, 5, 6, 7})));
     Uv3XYStageSequenceStatus sequence{};
     EXPECT_TRUE(Uv3GetXYStageSequenceStatus(handle, &error, &sequence));
     EXPECT_EQ(sequence.word[2], 3);
     EXPECT_EQ(sequence.value[3], 7);
 
     // Too short a record is refused and leaves the caller's record alone.
-    sim->script()->setReply(0x2D65, 4, ok(std::string("\x00\x01", 2)));
+    sim->script()->setReply(G::XYStageVersion, 4, ok(std::string("\x00\x01", 2)));
     Uv3XYStageVersionInfo info{5, 5, 5};
     EXPECT_FALSE(Uv3GetXYStageVersionInfo(handle, &error, &info));
     EXPECT_EQ(error, UV3ERR_SHORT_REPLY);
@@ -419,8 +420,8 @@ TEST_F(CmdLink3Commands, RepliesAreReadAsTheirRecordsSay)
         std::uint16_t group;
         std::function<BOOL(char*, int)> get;
     } texts[] = {
-        {"serial number", 0x0200, [&](char* t, int n) { return Uv3GetSerialNumber(handle, &error, t, n); }},
-        {"instrument type", 0x0210,
+        {"serial number", G::SerialNumber, [&](char* t, int n) { return Uv3GetSerialNumber(handle, &error, t, n); }},
+        {"instrument type", G::InstrumentType,
          [&](char* t, int n) { return Uv3GetInstrumentType(handle, &error, t, n); }},
     };
     for (const auto& c : texts) {
@@ -437,7 +438,7 @@ TEST_F(CmdLink3Commands, RepliesAreReadAsTheirRecordsSay)
 
     // A wire value that a Get translation does not list comes through unchanged.
     WavelengthEntry wireGratings[] = {{30000, 1}, {50000, 2}, {70000, 3}};
-    sim->script()->setReply(0x0910, 4, ok(P::packWavelengthTable(wireGratings, 3)));
+    sim->script()->setReply(G::GratingChangeWavelength, 4, ok(P::packWavelengthTable(wireGratings, 3)));
     WavelengthEntry gratings[4] = {};
     int count = 4;
     EXPECT_TRUE(Uv3GetGratingChangeWL(handle, &error, 1, gratings, &count));
@@ -449,7 +450,7 @@ TEST_F(CmdLink3Commands, RepliesAreReadAsTheirRecordsSay)
         std::int32_t wire, expected;
     } units[] = {{1, 0}, {3, 2}, {4, 4}, {0, 0}};
     for (const auto& c : units) {
-        sim->script()->setReply(0x1000, 4, ok(words({c.wire})));
+        sim->script()->setReply(G::DetectorUnit, 4, ok(words({c.wire})));
         int unit = -7;
         EXPECT_TRUE(Uv3GetDetectorUnit(handle, &error, 0, &unit));
         EXPECT_EQ(unit, c.expected) << c.wire;
@@ -459,7 +460,7 @@ TEST_F(CmdLink3Commands, RepliesAreReadAsTheirRecordsSay)
     std::string head("\x01\x00\x00\x00\x05\x00\x00\x01\x2D\x00\x00\x00\x02", 13);
     P::putFloat(head, 0.25f);
     P::putFloat(head, 0.5f);
-    sim->script()->setReply(0x2500, 4, ok(head));
+    sim->script()->setReply(G::ScanData, 4, ok(head));
     float values[4] = {};
     int head0 = 0, head1 = 0, head2 = 0;
     count = 4;
@@ -488,24 +489,24 @@ TEST_F(CmdLink3Commands, RepliesThatCannotBelongToTheRequestFailWith104)
     WavelengthEntry table[4] = {};
     int entries = 4;
     Case cases[] = {
-        {"a word too long", 0x1A00, 4, ok(words({7}) + std::string(1, '\0')),
+        {"a word too long", G::Accumulation, 4, ok(words({7}) + std::string(1, '\0')),
          [&](int* e) { return Uv3GetAccumulationCount(handle, e, &value); }},
-        {"another record's word", 0x1A00, 4, ok(words({7, 8, 9})),
+        {"another record's word", G::Accumulation, 4, ok(words({7, 8, 9})),
          [&](int* e) { return Uv3GetAccumulationCount(handle, e, &value); }},
-        {"a set answered with a value", 0x1A00, 1, ok(words({7})),
+        {"a set answered with a value", G::Accumulation, 1, ok(words({7})),
          [&](int* e) { return Uv3SetAccumulationCount(handle, e, 3); }},
-        {"a check answered with a word", 0x1800, 3, ok(words({0})),
+        {"a check answered with a word", G::Baseline, 3, ok(words({0})),
          [&](int* e) {
              WORD progress = 0;
              return Uv3CheckBaseline(handle, e, &progress);
          }},
-        {"a refusal with more than a value", 0x1A00, 4, P::replyRecord(0xFFFE, words({7, 8})),
+        {"a refusal with more than a value", G::Accumulation, 4, P::replyRecord(0xFFFE, words({7, 8})),
          [&](int* e) { return Uv3GetAccumulationCount(handle, e, &value); }},
-        {"no status word", 0x1A00, 4, std::string(1, '\0'),
+        {"no status word", G::Accumulation, 4, std::string(1, '\0'),
          [&](int* e) { return Uv3GetAccumulationCount(handle, e, &value); }},
-        {"a scan chunk longer than its head says", 0x2500, 4, ok(P::scanHead({0, 0, 2, 1}) + words({1, 2})),
+        {"a scan chunk longer than its head says", G::ScanData, 4, ok(P::scanHead({0, 0, 2, 1}) + words({1, 2})),
          [&](int* e) { return Uv3GetScanData(handle, e, TRUE, 0, &count, nullptr, nullptr, nullptr, data); }},
-        {"a table longer than its count says", 0x0510, 4, ok(words({1, 30000, 1, 40000, 2})),
+        {"a table longer than its count says", G::LampChangeWavelength, 4, ok(words({1, 30000, 1, 40000, 2})),
          [&](int* e) { return Uv3GetLampChangeWL(handle, e, table, &entries); }},
     };
     for (const auto& c : cases) {
@@ -523,7 +524,7 @@ TEST_F(CmdLink3Commands, RepliesThatCannotBelongToTheRequestFailWith104)
         // the next command goes through.
         ASSERT_TRUE(sim->waitIdle());
         EXPECT_EQ(sim->received().back(), '\x04') << c.name;
-        sim->script()->setReply(0x1900, 4, ok(words({2})));
+        sim->script()->setReply(G::DataUnit, 4, ok(words({2})));
         int unit = -1;
         EXPECT_TRUE(Uv3GetDataUnit(handle, &error, &unit)) << c.name;
         EXPECT_EQ(unit, 1) << c.name;
