@@ -18,5 +18,8 @@ ORVEXA_EXPORT int legacyCodePage();
 
 // bytes decoded with a Windows code page (Latin-1 when the code page is unknown here).
 ORVEXA_EXPORT QString decodeCodePage(const QByteArray& bytes, int codePage);
+// text encoded with a Windows code page, whole characters only, at most maxBytes bytes (no limit
+// when negative); a character the code page lacks becomes '?'.
+ORVEXA_EXPORT QByteArray encodeCodePage(const QString& text, int codePage, int maxBytes = -1);
 
 } // namespace Platform
