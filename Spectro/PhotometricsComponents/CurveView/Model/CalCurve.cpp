@@ -23,10 +23,11 @@ bool usable(double v)
     return std::isfinite(v) && std::fabs(v) < DBL_MAX;
 }
 
-template <class T> T* transAs(const CBaseCCTemplate* curve)
+// The template's curve object as a T (T's class record names it), or null.
+template <class T> T* transAs(const CBaseCCTemplate* curve, const RegressLib::CRuntimeClass& record)
 {
     CBaseTrans* trans = curve ? curve->GetTransObject() : nullptr;
-    return trans && trans->IsKindOf(&T::class##T) ? static_cast<T*>(trans) : nullptr;
+    return trans && trans->IsKindOf(&record) ? static_cast<T*>(trans) : nullptr;
 }
 
 } // namespace
@@ -53,13 +54,13 @@ CBasePolyTemplate* CCalCurve::PolyTemplate() const
 
 long CCalCurve::UpdateTemplate()
 {
-    const CRuntimeClass* wanted = templateClass(m_calibrationType, m_equation);
+    const RegressLib::CRuntimeClass* wanted = templateClass(m_calibrationType, m_equation);
     if (!m_template || m_template->GetRuntimeClass() != wanted)
         m_template.reset(static_cast<CBaseCCTemplate*>(wanted->CreateObject()));
     const CurveClass& curve = curveClass(m_calibrationType, m_order);
     m_template->Initialize(m_throughZero ? curve.withZero : curve.withoutZero, xAxisClass(m_xAxisTransform),
                            yAxisClass(m_yAxisTransform));
-    if (auto* quadratic = transAs<C2Without0>(m_template.get()))
+    if (auto* quadratic = transAs<C2Without0>(m_template.get(), C2Without0::classC2Without0))
         quadratic->SetSolutionFlag(m_selectSolution);
     if (m_calibrationType == 0) {
         // The stored value goes to the template as it stands: 1 F distribution, else t.
@@ -69,7 +70,7 @@ long CCalCurve::UpdateTemplate()
         return RecomputeCoefficients();
     }
     if (m_order == kThirdOrder) {
-        if (auto* cubic = transAs<CEditPoly3>(m_template.get()))
+        if (auto* cubic = transAs<CEditPoly3>(m_template.get(), CEditPoly3::classCEditPoly3))
             cubic->SetFirstCandidate(m_estimatedSolution);
     }
     ApplyCoefficients();
@@ -154,21 +155,21 @@ void CCalCurve::ApplyCoefficients()
 {
     switch (m_order) {
     case 0:
-        if (auto* line = transAs<CEditPoly1>(m_template.get()))
+        if (auto* line = transAs<CEditPoly1>(m_template.get(), CEditPoly1::classCEditPoly1))
             line->SetCoefficients(m_k1, m_k0);
         break;
     case kSecondOrder:
-        if (auto* quadratic = transAs<CEditPoly2>(m_template.get()))
+        if (auto* quadratic = transAs<CEditPoly2>(m_template.get(), CEditPoly2::classCEditPoly2))
             quadratic->SetCoefficients(m_k2, m_k1, m_k0);
         break;
     case kThirdOrder:
-        if (auto* cubic = transAs<CEditPoly3>(m_template.get()))
+        if (auto* cubic = transAs<CEditPoly3>(m_template.get(), CEditPoly3::classCEditPoly3))
             cubic->SetCoefficients(m_k3, m_k2, m_k1, m_k0);
         break;
     case kAverageOfTangentsOrder:
         // A straight line through the origin.
         m_k0 = 0.0;
-        if (auto* line = transAs<CEditPoly1>(m_template.get()))
+        if (auto* line = transAs<CEditPoly1>(m_template.get(), CEditPoly1::classCEditPoly1))
             line->SetCoefficients(m_k1, 0.0);
         break;
     default:
@@ -516,7 +517,8 @@ long CCalCurve::GetCoefficients(VARIANT* coefficients)
         return kCurveNoCoefficients;
     for (double& v : k)
         v = Chop(v);
-    TevUtil::CVariant::CreateSafeArrayVariant(*coefficients, k, curveClass(m_calibrationType, m_order).coefficientCount);
+    TevUtil::CVariant::CreateSafeArrayVariant(*coefficients, k,
+                                              curveClass(m_calibrationType, m_order).coefficientCount);
     m_k0 = k[0];
     m_k1 = k[1];
     m_k2 = k[2];
@@ -645,16 +647,19 @@ long CCalCurve::GetErrorPrediction(double value, double* upper, double* lower) c
     return poly ? poly->GetErrorPrediction(value, upper, lower) : kCurveNotAvailable;
 }
 
-long CCalCurve::GetDetectionLimit(short method, short varianceMethod, double* limit, double userConstant) const
+long CCalCurve::GetDetectionLimit(short method, short varianceMethod, double* limit,
+                                  double userConstant) const
 {
     const CBasePolyTemplate* poly = PolyTemplate();
     return poly ? poly->GetDetectionLimit(method, varianceMethod, limit, userConstant) : kCurveNotAvailable;
 }
 
-long CCalCurve::GetQuantitationLimit(short method, short varianceMethod, double* limit, double userConstant) const
+long CCalCurve::GetQuantitationLimit(short method, short varianceMethod, double* limit,
+                                     double userConstant) const
 {
     const CBasePolyTemplate* poly = PolyTemplate();
-    return poly ? poly->GetQuantitationLimit(method, varianceMethod, limit, userConstant) : kCurveNotAvailable;
+    return poly ? poly->GetQuantitationLimit(method, varianceMethod, limit, userConstant)
+                : kCurveNotAvailable;
 }
 
 long CCalCurve::GetDetectionLimitDeviation(short varianceMethod, double* deviation) const

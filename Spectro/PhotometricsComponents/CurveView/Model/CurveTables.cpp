@@ -12,7 +12,7 @@ namespace {
 
 using namespace RegressLib;
 
-const CRuntimeClass* const kTemplates[kCalibrationTypes][kEquations] = {
+const RegressLib::CRuntimeClass* const kTemplates[kCalibrationTypes][kEquations] = {
     {&CNormalPolyTemplate::classCNormalPolyTemplate, &CRevPolyTemplate::classCRevPolyTemplate},
     {&CNormalEditTemplate::classCNormalEditTemplate, &CRevEditTemplate::classCRevEditTemplate},
 };
@@ -34,20 +34,26 @@ const CurveClass kCurves[kCalibrationTypes][kOrders] = {
     },
 };
 
-const CRuntimeClass* const kXAxes[kTransforms] = {
-    &CLinearCCXAxis::classCLinearCCXAxis, &CLogCCXAxis::classCLogCCXAxis, &CSqrtCCXAxis::classCSqrtCCXAxis,
-    &CInverseCCXAxis::classCInverseCCXAxis, &CSqrdInverseCCXAxis::classCSqrdInverseCCXAxis,
+const RegressLib::CRuntimeClass* const kXAxes[kTransforms] = {
+    &CLinearCCXAxis::classCLinearCCXAxis,
+    &CLogCCXAxis::classCLogCCXAxis,
+    &CSqrtCCXAxis::classCSqrtCCXAxis,
+    &CInverseCCXAxis::classCInverseCCXAxis,
+    &CSqrdInverseCCXAxis::classCSqrdInverseCCXAxis,
 };
 
 // The Y-axis classes of the same transforms (an X-axis class does not fit the Y slot).
-const CRuntimeClass* const kYAxes[kTransforms] = {
-    &CLinearCCYAxis::classCLinearCCYAxis, &CLogCCYAxis::classCLogCCYAxis, &CSqrtCCYAxis::classCSqrtCCYAxis,
-    &CInverseCCYAxis::classCInverseCCYAxis, &CSqrdInverseCCYAxis::classCSqrdInverseCCYAxis,
+const RegressLib::CRuntimeClass* const kYAxes[kTransforms] = {
+    &CLinearCCYAxis::classCLinearCCYAxis,
+    &CLogCCYAxis::classCLogCCYAxis,
+    &CSqrtCCYAxis::classCSqrtCCYAxis,
+    &CInverseCCYAxis::classCInverseCCYAxis,
+    &CSqrdInverseCCYAxis::classCSqrdInverseCCYAxis,
 };
 
 } // namespace
 
-const CRuntimeClass* templateClass(int calibrationType, int equation)
+const RegressLib::CRuntimeClass* templateClass(int calibrationType, int equation)
 {
     return kTemplates[calibrationType][equation];
 }
@@ -57,12 +63,12 @@ const CurveClass& curveClass(int calibrationType, int order)
     return kCurves[calibrationType][order];
 }
 
-const CRuntimeClass* xAxisClass(int code)
+const RegressLib::CRuntimeClass* xAxisClass(int code)
 {
     return kXAxes[code];
 }
 
-const CRuntimeClass* yAxisClass(int code)
+const RegressLib::CRuntimeClass* yAxisClass(int code)
 {
     return kYAxes[code];
 }

@@ -51,7 +51,8 @@ void putIndexVector(VARIANT* out, const int32_t* values, int count)
 
 bool doubleVector(const VARIANT& value, const double*& data, int& count)
 {
-    if (value.vt != kDoubleArray || !value.parray || value.parray->vt != VT_R8 || SafeArrayGetDim(value.parray) != 1)
+    if (value.vt != kDoubleArray || !value.parray || value.parray->vt != VT_R8 ||
+        SafeArrayGetDim(value.parray) != 1)
         return false;
     const ULONG elements = value.parray->rgsabound[0].cElements;
     if (elements > ULONG(INT32_MAX))
@@ -147,7 +148,8 @@ HRESULT CDataList::DeleteFromVariants(const VARIANT& x, const VARIANT& y, const 
 {
     const double *xs = nullptr, *ys = nullptr, *wfs = nullptr;
     int n = 0, ny = 0;
-    if (!removed || !doubleVector(x, xs, n) || !doubleVector(y, ys, ny) || ny < n || !optionalVector(wf, n, wfs))
+    if (!removed || !doubleVector(x, xs, n) || !doubleVector(y, ys, ny) || ny < n ||
+        !optionalVector(wf, n, wfs))
         return E_INVALIDARG;
     std::vector<int32_t> indices(size_t(n), -1);
     for (int i = 0; i < n; ++i)
@@ -242,7 +244,7 @@ void CDataList::Sort()
     if (n < 2)
         return;
     const std::vector<double>& key = m_sortByY ? m_y : m_x;
-    std::vector<size_t> order(size_t(n));
+    std::vector<size_t> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), [&key](size_t a, size_t b) { return key[a] < key[b]; });
     const auto permute = [&order](auto& values) {

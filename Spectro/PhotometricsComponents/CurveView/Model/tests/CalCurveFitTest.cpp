@@ -135,16 +135,19 @@ TEST(CalCurveFit, ReplicateKeysWithinTheDoubleEpsilon)
 TEST(CalCurveFit, WeightsSwitchAveragingOffForGood)
 {
     CCalCurve model;
-    ASSERT_EQ(model.AddStandards(doubles({1.0, 1.0}), doubles({0.1, 0.2}), doubles({1.0, 2.0}), none()),
+    EXPECT_TRUE(model.IsReplicateAveraging());
+    ASSERT_EQ(model.AddStandards(doubles({1.0, 1.0, 3.0}), doubles({0.1, 0.2, 0.3}), doubles({1.0, 2.0, 1.0}),
+                                 none()),
               kCurveOk);
     EXPECT_FALSE(model.IsReplicateAveraging());
-    add(model, {2.0, 2.0}, {0.3, 0.4});
+    ASSERT_EQ(add(model, {2.0, 2.0}, {0.3, 0.4}), kCurveOk);
     const CDataList& working = model.WorkingList();
-    ASSERT_EQ(working.GetCount(), 4);
+    ASSERT_EQ(working.GetCount(), 5);
     CData point;
     working.GetAt(1, point);
     EXPECT_EQ(point.wf, 2.0);
     working.GetAt(3, point);
+    EXPECT_EQ(point.x, 2.0);
     EXPECT_EQ(point.wf, 1.0);
 }
 
@@ -284,7 +287,10 @@ TEST(CalCurveFit, YAxisTransformsStraightenTheirCurves)
     };
     for (const Case& c : cases) {
         CCalCurve model;
-        ASSERT_EQ(model.SetYAxisTransform(c.code), kCurveOk) << c.code;
+        model.SetYAxisTransform(c.code); // no standards yet: the fit's code
+        short stored = -1;
+        model.GetYAxisTransform(&stored);
+        ASSERT_EQ(stored, c.code);
         std::vector<double> x, y;
         for (double v : {1.0, 1.5, 2.5, 3.0, 4.0}) {
             x.push_back(v);

@@ -74,24 +74,46 @@ TEST(CalCurveInput, BadCallsChangeNothing)
         const char* what;
         std::function<long(CCalCurve&)> call;
     } cases[] = {
-        {"x not an array", [&](CCalCurve& m) { return m.AddStandards(Platform::Com::Variant::fromDouble(1.0), goodY, none(), none()); }},
+        {"x not an array",
+         [&](CCalCurve& m) {
+             return m.AddStandards(Platform::Com::Variant::fromDouble(1.0), goodY, none(), none());
+         }},
         {"x of integers", [&](CCalCurve& m) { return m.AddStandards(integers(), goodY, none(), none()); }},
         {"2-D x", [&](CCalCurve& m) { return m.AddStandards(twoDimensional(), goodY, none(), none()); }},
-        {"y shorter than x", [&](CCalCurve& m) { return m.AddStandards(goodX, doubles({0.1, 0.2}), none(), none()); }},
-        {"weights shorter than x", [&](CCalCurve& m) { return m.AddStandards(goodX, goodY, doubles({1.0}), none()); }},
-        {"2-D deviations", [&](CCalCurve& m) { return m.AddStandards(goodX, goodY, none(), twoDimensional()); }},
-        {"NaN in x", [&](CCalCurve& m) { return m.AddStandards(doubles({1.0, nan, 3.0}), goodY, none(), none()); }},
-        {"infinity in y", [&](CCalCurve& m) { return m.AddStandards(goodX, doubles({0.1, inf, 0.3}), none(), none()); }},
-        {"DBL_MAX in x", [&](CCalCurve& m) { return m.AddStandards(doubles({1.0, DBL_MAX, 3.0}), goodY, none(), none()); }},
-        {"-DBL_MAX in y", [&](CCalCurve& m) { return m.AddStandards(goodX, doubles({-DBL_MAX, 0.2, 0.3}), none(), none()); }},
-        {"delete with 2-D x", [&](CCalCurve& m) { return m.DeleteStandards(twoDimensional(), goodY, none()); }},
+        {"y shorter than x",
+         [&](CCalCurve& m) {
+             return m.AddStandards(goodX, doubles({0.1, 0.2}), none(), none());
+         }},
+        {"weights shorter than x",
+         [&](CCalCurve& m) { return m.AddStandards(goodX, goodY, doubles({1.0}), none()); }},
+        {"2-D deviations",
+         [&](CCalCurve& m) { return m.AddStandards(goodX, goodY, none(), twoDimensional()); }},
+        {"NaN in x",
+         [&](CCalCurve& m) {
+             return m.AddStandards(doubles({1.0, nan, 3.0}), goodY, none(), none());
+         }},
+        {"infinity in y",
+         [&](CCalCurve& m) {
+             return m.AddStandards(goodX, doubles({0.1, inf, 0.3}), none(), none());
+         }},
+        {"DBL_MAX in x",
+         [&](CCalCurve& m) {
+             return m.AddStandards(doubles({1.0, DBL_MAX, 3.0}), goodY, none(), none());
+         }},
+        {"-DBL_MAX in y",
+         [&](CCalCurve& m) {
+             return m.AddStandards(goodX, doubles({-DBL_MAX, 0.2, 0.3}), none(), none());
+         }},
+        {"delete with 2-D x",
+         [&](CCalCurve& m) { return m.DeleteStandards(twoDimensional(), goodY, none()); }},
         {"order 9", [](CCalCurve& m) { return m.SetOrder(9); }},
         {"order -1", [](CCalCurve& m) { return m.SetOrder(-1); }},
         {"X transform 7", [](CCalCurve& m) { return m.SetXAxisTransform(7); }},
         {"Y transform 7", [](CCalCurve& m) { return m.SetYAxisTransform(7); }},
         {"equation 2", [](CCalCurve& m) { return m.SetEquation(2); }},
         {"calibration type 2", [](CCalCurve& m) { return m.SetCalibrationType(2); }},
-        {"coefficients not an array", [](CCalCurve& m) {
+        {"coefficients not an array",
+         [](CCalCurve& m) {
              const auto one = Platform::Com::Variant::fromDouble(1.0);
              return m.SetCoefficients(&one);
          }},

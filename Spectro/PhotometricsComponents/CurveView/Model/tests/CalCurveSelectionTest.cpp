@@ -53,17 +53,20 @@ TEST(CalCurveSelection, EveryCombinationBuildsItsClasses)
             for (short order = 0; order < 5; ++order) {
                 for (long zero : {0L, 1L}) {
                     const std::string what = "type " + std::to_string(type) + " equation " +
-                                              std::to_string(equation) + " order " + std::to_string(order) +
-                                              " zero " + std::to_string(zero);
+                                             std::to_string(equation) + " order " + std::to_string(order) +
+                                             " zero " + std::to_string(zero);
                     CCalCurve model;
-                    ASSERT_EQ(model.SetOrder(order), kCurveOk) << what;
+                    // Without standards a setter answers the fit's code (too few standards).
+                    model.SetOrder(order);
+                    short stored = -1;
+                    model.GetOrder(&stored);
+                    ASSERT_EQ(stored, order) << what;
                     model.SetThroughZero(zero);
                     model.SetEquation(equation);
                     if (type == 0) {
                         model.AddStandards(doubles(kX), doubles(kY), none(), none());
                     } else {
                         model.SetCalibrationType(1);
-                        short stored = -1;
                         model.GetCalibrationType(&stored);
                         ASSERT_EQ(stored, 1) << what;
                         const auto k = doubles({0.01, 0.09, 0.002, 0.0001});

@@ -100,7 +100,8 @@ TEST(DataList, DeleteFromVariantsAnswersEachRemovedIndex)
     for (int i = 0; i < 4; ++i)
         list.Add(i, 10.0 * i, 1.0, 0.0, i);
     Platform::Com::Variant removed;
-    ASSERT_EQ(list.DeleteFromVariants(doubles({2.0, 5.0, 0.0}), doubles({20.0, 50.0, 0.0}), none(), &removed), S_OK);
+    ASSERT_EQ(list.DeleteFromVariants(doubles({2.0, 5.0, 0.0}), doubles({20.0, 50.0, 0.0}), none(), &removed),
+              S_OK);
     ASSERT_EQ(removed.vt, VT_ARRAY | VT_I4);
     const auto* got = static_cast<const int32_t*>(removed.parray->pvData);
     EXPECT_EQ(std::vector<int32_t>(got, got + 3), (std::vector<int32_t>{2, -1, 0}));
