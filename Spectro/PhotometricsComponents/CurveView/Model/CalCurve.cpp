@@ -183,10 +183,9 @@ long CCalCurve::AddStandards(const VARIANT& x, const VARIANT& y, const VARIANT& 
 {
     if (m_calibrationType != 0)
         return kCurveNotAvailable;
-    CDataList added = m_raw;
-    if (FAILED(added.AddFromVariants(x, y, wf, sd)))
+    // The list checks every array before it appends anything.
+    if (FAILED(m_raw.AddFromVariants(x, y, wf, sd)))
         return kCurveInvalidArgument;
-    m_raw = added;
     m_raw.Sort();
     // The host's own weights switch averaging off for good.
     if (wf.vt == (VT_ARRAY | VT_R8))
@@ -214,8 +213,11 @@ long CCalCurve::DeleteStandards(const VARIANT& x, const VARIANT& y, const VARIAN
     Platform::Com::Variant removed;
     if (FAILED(m_working.DeleteFromVariants(x, y, wf, &removed)))
         return kCurveInvalidArgument;
-    const int32_t* indices = static_cast<const int32_t*>(removed.parray->pvData);
-    std::vector<int32_t> gone(indices, indices + removed.parray->rgsabound[0].cElements);
+    std::vector<int32_t> gone;
+    if (removed.parray && removed.parray->pvData) {
+        const auto* indices = static_cast<const int32_t*>(removed.parray->pvData);
+        gone.assign(indices, indices + removed.parray->rgsabound[0].cElements);
+    }
     gone.erase(std::remove(gone.begin(), gone.end(), -1), gone.end());
     // From the back, so that each index still names its standard; the template closes each gap,
     // and the points behind it move down in the working list as well.

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 
 using namespace CurveView;
 using namespace CurveViewTest;
@@ -332,4 +333,20 @@ TEST(CalCurveFit, StatisticsAndIntervalsDelegateToTheTemplate)
     double limit = 0;
     EXPECT_EQ(model.GetDetectionLimit(0, 0, &limit, 0.0), poly->GetDetectionLimit(0, 0, &theirs, 0.0));
     EXPECT_EQ(limit, theirs);
+}
+
+TEST(CalCurveFit, ReversedEquationGroupsReplicatesByReading)
+{
+    CCalCurve model;
+    model.SetEquation(1); // before any standard: the raw list is ordered by y from the start
+    ASSERT_EQ(add(model, {1.0, 3.0, 2.0, 2.2}, {0.5, 0.1, 0.5, 0.3}), kCurveOk);
+    EXPECT_TRUE(model.RawList().IsSortedByY());
+    const CDataList& working = model.WorkingList();
+    ASSERT_EQ(working.GetCount(), 3);
+    CData point;
+    working.GetAt(2, point); // the two readings of 0.5 averaged on x
+    EXPECT_EQ(point.y, 0.5);
+    EXPECT_NEAR(point.x, 1.5, 1e-15);
+    EXPECT_EQ(point.wf, 2.0);
+    EXPECT_EQ(std::string(model.Template()->GetRuntimeClass()->m_lpszClassName), "CRevPolyTemplate");
 }
