@@ -430,29 +430,9 @@ bool CMainFrame::OnCommand(UINT id)
         if (TEVDocManager* docs = m_app->docManager())
             docs->OnFileNew();
         return true;
-    case ID_FILE_OPEN: {
-        QStringList filters;
-        for (const auto& t : m_app->docTemplates()) {
-            const QString filter = t->docString(TevUI::CDocTemplate::filterName);
-            if (!filter.isEmpty())
-                filters << filter;
-        }
-        filters << tr("All files (*)");
-        // The folder used last, else the user's data folder (never the process's working folder).
-        static QString lastFolder;
-        QString folder = lastFolder;
-        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-            folder = TEVGetContainerPath() + QStringLiteral("Data");
-            if (!QFileInfo(folder).isDir())
-                folder = QDir::homePath();
-        }
-        const QString path = QFileDialog::getOpenFileName(this, tr("Open"), folder, filters.join(QStringLiteral(";;")));
-        if (!path.isEmpty()) {
-            lastFolder = QFileInfo(path).absolutePath();
-            OpenFiles({path});
-        }
+    case ID_FILE_OPEN:
+        OnFileOpen();
         return true;
-    }
     case ID_APP_EXIT:
         close();
         return true;
@@ -462,23 +442,9 @@ bool CMainFrame::OnCommand(UINT id)
     case ID_TOOLS_CUSTOMIZE:
         OnCustomizeTools();
         return true;
-    case ID_HELP_FINDER: {
-        const HelpCall call = routeHelp(m_app->settings().helpFilePath(), HELP_CONTEXT);
-        const QString file = call.path.section(QStringLiteral(">"), 0, 0);
-        if (QFileInfo::exists(file)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-            return true;
-        }
-        // Without the help file, the focused control's own help where it has some.
-        QWidget* focused = QApplication::focusWidget();
-        for (QWidget* w = focused; w; w = w->parentWidget())
-            if (!w->whatsThis().isEmpty()) {
-                QWhatsThis::showText(w->mapToGlobal(w->rect().center()), w->whatsThis(), w);
-                return true;
-            }
-        showContainerMessage(0, tr("No help file is installed."), this);
+    case ID_HELP_FINDER:
+        OnHelpFinder();
         return true;
-    }
     case ID_APP_LOCK:
         if (m_app->settings().glpCompliant())
             m_app->OnLock();
@@ -497,6 +463,48 @@ bool CMainFrame::OnCommand(UINT id)
     default:
         return false;
     }
+}
+
+void CMainFrame::OnFileOpen()
+{
+    QStringList filters;
+    for (const auto& t : m_app->docTemplates()) {
+        const QString filter = t->docString(TevUI::CDocTemplate::filterName);
+        if (!filter.isEmpty())
+            filters << filter;
+    }
+    filters << tr("All files (*)");
+    // The folder used last, else the user's data folder (never the process's working folder).
+    static QString lastFolder;
+    QString folder = lastFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = TEVGetContainerPath() + QStringLiteral("Data");
+        if (!QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+    }
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open"), folder, filters.join(QStringLiteral(";;")));
+    if (!path.isEmpty()) {
+        lastFolder = QFileInfo(path).absolutePath();
+        OpenFiles({path});
+    }
+}
+
+void CMainFrame::OnHelpFinder()
+{
+    const HelpCall call = routeHelp(m_app->settings().helpFilePath(), HELP_CONTEXT);
+    const QString file = call.path.section(QStringLiteral(">"), 0, 0);
+    if (QFileInfo::exists(file)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        return;
+    }
+    // Without the help file, the focused control's own help where it has some.
+    QWidget* focused = QApplication::focusWidget();
+    for (QWidget* w = focused; w; w = w->parentWidget())
+        if (!w->whatsThis().isEmpty()) {
+            QWhatsThis::showText(w->mapToGlobal(w->rect().center()), w->whatsThis(), w);
+            return;
+        }
+    showContainerMessage(0, tr("No help file is installed."), this);
 }
 
 void CMainFrame::closeActiveModuleWindows(bool all)

@@ -96,6 +96,8 @@ public:
     void RefreshToolsMenu();
     // Tools > Customize: the "User Tools" dialog (with the container's right for it).
     void OnCustomizeTools();
+    void OnFileOpen();
+    void OnHelpFinder();
     // Starts a user tool; a failure shows its message.
     void OnUserTool(UINT id);
 

@@ -206,12 +206,14 @@ TEST_F(FrameCommandsTest, AToolBarButtonAndItsMenuItemShareOneState)
             continue;
         ++buttons;
         const auto item = items.find(id);
-        if (item != items.end())
+        if (item != items.end()) {
             EXPECT_EQ(button->isEnabled(), item->second->isEnabled()) << button->text().toStdString();
+        }
         // Nothing in the frame runs these while no module is active: they must not look usable.
         if (id == ID_FILE_NEW || id == ID_EDIT_COPY || id == ID_FILE_PRINT_DIRECT || id == ID_EDIT_CUT ||
-            id == ID_EDIT_PASTE || id == ID_FILE_SAVE)
+            id == ID_EDIT_PASTE || id == ID_FILE_SAVE) {
             EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+        }
         // A disabled button's picture is its outline embossed in two colours: none of the picture's
         // own colours (a white page, a grey printer) stays to make it look usable.
         if (!button->isEnabled()) {
