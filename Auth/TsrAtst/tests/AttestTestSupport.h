@@ -85,10 +85,12 @@ public:
     {
         ComPtr<IConnectionPointContainer> container;
         EXPECT_EQ(control->QueryInterface(IConnectionPointContainer::iid, container.putVoid()), S_OK);
-        if (container)
+        if (container) {
             EXPECT_EQ(container->FindConnectionPoint(ITsrAttestCtrlEvents::iid, m_point.put()), S_OK);
-        if (m_point)
+        }
+        if (m_point) {
             EXPECT_EQ(m_point->Advise(sink->unknown(), &m_cookie), S_OK);
+        }
     }
     ~Attached()
     {

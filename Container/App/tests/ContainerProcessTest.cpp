@@ -143,8 +143,9 @@ TEST_F(ContainerProcessTest, ASecondStartHandsItsFileOverOrIsRefused)
         QProcess* second = launch(c.args);
         ASSERT_TRUE(second->waitForFinished(30000));
         EXPECT_EQ(second->exitCode(), 1);
-        if (!c.firstSays.isEmpty())
+        if (!c.firstSays.isEmpty()) {
             EXPECT_TRUE(waitFor(c.firstSays, before.count(c.firstSays) + 1));
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
         const QStringList added = lines().mid(before.size());
         // The second one never got as far as its security store; only a refusal shows a message.

@@ -84,8 +84,9 @@ TEST(LinksPage, LimitsOfTheNumberOfCheckedLinks)
         }
         if (!host.selections.empty()) {
             EXPECT_EQ(host.selections.back().optionalType, VT_BOOL) << "include settings offered";
-            if (c.selected.isEmpty())
+            if (c.selected.isEmpty()) {
                 EXPECT_EQ(host.selections.back().selectedType, VT_EMPTY);
+            }
         }
     }
 }

@@ -223,8 +223,9 @@ TEST_F(UserDialogTest, ChecksInOrderEachWithItsMessageAndFocus)
             EXPECT_EQ(seen[i].first, QList<UINT>{0}); // the server's text
         else
             EXPECT_TRUE(seen[i].first.isEmpty());
-        if (c.focusId)
+        if (c.focusId) {
             EXPECT_EQ(seen[i].second, c.focusId);
+        }
     }
     // The logged-in user's own group cannot be changed; the dialog never shows a password.
     EXPECT_FALSE(groupEnabled);

@@ -417,8 +417,9 @@ TEST_F(GroupPageTest, GroupDialogChecksItsEntries)
                             dialog.descriptionEdit()->setText(QString::fromUtf8(c.description));
                             QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
                             EXPECT_EQ(messages.ids(), c.message ? QList<UINT>({c.message}) : QList<UINT>());
-                            if (c.focus)
+                            if (c.focus) {
                                 EXPECT_EQ(QApplication::focusWidget(), c.focus);
+                            }
                             EXPECT_EQ(dialog.isVisible(), c.message != 0);
                         }
                     }}});

@@ -391,8 +391,9 @@ TEST_F(FakeHandOverTest, SynchronizationResults)
             CTessarinAttestServerHelper helper(*probe);
             EXPECT_EQ(helper.SynchronizeUsers(), c.result);
             EXPECT_EQ(messages.messages().size(), c.messages);
-            if (c.messages)
+            if (c.messages) {
                 EXPECT_EQ(messages.messages()[0].style & MB_ICONMASK, MB_ICONSTOP);
+            }
         }
         QStringList expected = c.users;
         EXPECT_EQ(local.userNames(), expected);
@@ -561,7 +562,9 @@ TEST_F(FakeHandOverTest, PageOperationsShowEachRefusalOnce)
             EXPECT_EQ(icons, m.icons);
         }
     // Accepted, and "Operation" as the reason when none is given.
-    script() = Testing::FakeAttestScript{script().users};
+    Testing::FakeAttestScript fresh;
+    fresh.users = script().users;
+    script() = fresh;
     EXPECT_EQ(helper.DisableServerUser(QStringLiteral("ito"), nullptr), 0);
     EXPECT_EQ(script().written.value(QStringLiteral("reason")), QStringLiteral("Operation"));
     EXPECT_TRUE(script().find(QStringLiteral("ito"))->isDeleted);

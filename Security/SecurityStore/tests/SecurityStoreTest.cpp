@@ -494,8 +494,9 @@ TEST_F(SecurityStoreTest, ConfirmUserLocksUntilTheRightPassword)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.loggedIn);
         auto store = openStore(TRUE);
-        if (c.loggedIn)
+        if (c.loggedIn) {
             ASSERT_EQ(store->Login(QStringLiteral("tanaka"), QStringLiteral("pw")), TEV_LOGIN_OK);
+        }
         messages.clear();
         const size_t eventsBefore = events().size();
         size_t tried = 0;
@@ -513,8 +514,9 @@ TEST_F(SecurityStoreTest, ConfirmUserLocksUntilTheRightPassword)
                       lock->passwordEdit()->setText(password);
                       lock->okButton()->click();
                       ++tried;
-                      if (tried < c.attempts.size())
+                      if (tried < c.attempts.size()) {
                           EXPECT_TRUE(lock->isVisible());
+                      }
                   }
               }}});
         EXPECT_EQ(store->ConfirmUser(QStringLiteral("Locked"), nullptr, nullptr), 0);
@@ -632,8 +634,9 @@ TEST_F(SecurityStoreTest, AFileThatDoesNotOpenIsLeftAloneAndReported)
                         }}});
         EXPECT_EQ(store->ConfirmUser(QStringLiteral("Locked"), nullptr, nullptr), 0);
         store.reset();
-        if (QFile f(dbPath()); f.open(QIODevice::ReadOnly))
+        if (QFile f(dbPath()); f.open(QIODevice::ReadOnly)) {
             EXPECT_EQ(f.readAll(), before); // untouched, no shut-down event either
+        }
         QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
     }
 }

@@ -178,8 +178,9 @@ TEST_F(UserPageTest, HeaderClicksSortAndToggle)
         else {
             EXPECT_EQ(column(3).last(), securityStoreString(IDS_STATE_DISABLED));
             EXPECT_EQ(column(0).last(), QStringLiteral("abe"));
-            if (!stateOrder.isEmpty())
+            if (!stateOrder.isEmpty()) {
                 EXPECT_EQ(column(0), stateOrder);
+            }
             stateOrder = column(0);
         }
     }
@@ -218,8 +219,9 @@ TEST_F(UserPageTest, DisableAndEnableGoToTheServerFirst)
         EXPECT_EQ(script.finished(), c.answer == IDYES);
         EXPECT_EQ(user(c.user).isDeleted, c.flipped ? !before : before);
         EXPECT_EQ(serverCalls("DelUser").size() + serverCalls("ReviveUser").size(), c.serverCall ? 1 : 0);
-        if (c.serverCall)
+        if (c.serverCall) {
             EXPECT_EQ(serverCalls(c.serverCall).size(), 1);
+        }
         QStringList expected = eventsBefore;
         // The reason typed is kept with the event.
         if (c.event)

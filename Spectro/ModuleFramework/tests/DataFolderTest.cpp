@@ -78,8 +78,9 @@ TEST(FullDataSetNameTest, MadeAndSplit)
             << c.full;
         EXPECT_EQ(file, QString::fromUtf8(c.file)) << c.full;
         EXPECT_EQ(storage, QString::fromUtf8(c.storage)) << c.full;
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(dataSet, QString::fromUtf8(c.dataSet)) << c.full;
+        }
     }
 }
 

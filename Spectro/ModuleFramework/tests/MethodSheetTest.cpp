@@ -216,9 +216,10 @@ TEST_F(MethodSheetTest, OkUpdatesTheMethodTextOnceAndCancelNever)
         EXPECT_EQ(sheet.DoModal(), button == PSBTN_OK ? IDOK : IDCANCEL);
         const int updates = countCalls(fake->log->calls, DISPID_METHODTEXT_UPDATETEXT);
         EXPECT_EQ(updates, button == PSBTN_OK ? 1 : 0);
-        if (button == PSBTN_OK)
+        if (button == PSBTN_OK) {
             EXPECT_EQ(FakeMethodText::fromUnknown(method.GetControlUnknown())->text(),
                       QStringLiteral("Scan\nStart: 800\nEnd: 200\nSample\nDilution: 1:10"));
+        }
     }
 }
 

@@ -237,8 +237,9 @@ TEST_F(MeasurePageTest, LeavingThePageChecksWhatTheModeNeeds)
         type(page.get(), CMeasurePPG::IDC_FILE_NAME, QString::fromLatin1(c.typed));
         EXPECT_EQ(page->OnKillActive(), c.result) << c.typed;
         EXPECT_EQ(messages.ids(), c.ids) << c.typed;
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(page->GetFileName(), c.after) << c.typed;
+        }
     }
     type(page.get(), CMeasurePPG::IDC_FILE_NAME, QStringLiteral("data"));
 

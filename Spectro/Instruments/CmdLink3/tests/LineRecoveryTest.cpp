@@ -141,8 +141,9 @@ protected:
             } else {
                 EXPECT_NE(error, 0) << "a failure without a code";
             }
-            if (waitForTheInstrument)
+            if (waitForTheInstrument) {
                 ASSERT_TRUE(sim->waitIdle(5000));
+            }
 
             // The very next call: the instrument's true value, or an error.
             value = -1;

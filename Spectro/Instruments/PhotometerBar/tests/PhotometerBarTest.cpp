@@ -423,8 +423,9 @@ TEST_F(PhotometerBarTest, TimeOutAndLostHandleStopThePolling)
         driver->scriptResult(QStringLiteral("GetCellPosition"), c.hr);
         EXPECT_FALSE(bar->DoRead());
         EXPECT_EQ(messages.messages().size(), c.boxes);
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Instrument timed out."));
+        }
         EXPECT_EQ(bar->display().m_strText, QStringLiteral("OFF"));
         EXPECT_EQ(bar->display().m_nDisplayMode, 1);
         EXPECT_FALSE(bar->IsUpdating());
@@ -482,8 +483,9 @@ TEST_F(PhotometerBarTest, UserValueTable)
     for (const auto& c : cases) {
         double out = -99;
         EXPECT_EQ(ComputeUserValue(c.type, c.r, c.value, c.factor, &out), c.valid) << c.type << " " << c.r;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_NEAR(out, c.expected, 1e-12) << c.type;
+        }
     }
 }
 

@@ -92,8 +92,9 @@ TEST(AccessoryList, EntriesByModelAndFirmwareAndTheirTypes)
         EXPECT_EQ(list.types, c.types);
         for (const auto& [index, type] : c.indexToType) {
             EXPECT_EQ(list.typeOf(index), type) << index;
-            if (type >= 0)
+            if (type >= 0) {
                 EXPECT_EQ(list.indexOf(type), index) << type;
+            }
         }
     }
     EXPECT_EQ(accessoriesFor("RX-230 Series", false, 2).indexOf(6), -1); // 12-Cell is not listed

@@ -141,8 +141,9 @@ TEST_F(FamilyBuilds, TheModelTable)
         EXPECT_EQ(small.availableSizes(), QList<QSize>{QSize(16, 16)});
         EXPECT_EQ(large.availableSizes(), QList<QSize>{QSize(32, 32)});
         const QImage picture = large.pixmap(32).toImage();
-        if (iconOf.count(r.icon))
+        if (iconOf.count(r.icon)) {
             EXPECT_EQ(picture, iconOf[r.icon]);
+        }
         iconOf[r.icon] = picture;
 
         // The instrument page: the family's variant and help ids, shown in a host's sheet.

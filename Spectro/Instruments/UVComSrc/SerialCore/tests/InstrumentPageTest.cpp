@@ -310,10 +310,12 @@ TEST_F(InstrumentPage, TheEnergyGroupFollowsTheModeAndALockedPageIsLockedWhenNex
         {
             Host host(v.page);
             for (int id : v.locked)
-                if (QWidget* w = control(v.page, id))
+                if (QWidget* w = control(v.page, id)) {
                     EXPECT_FALSE(w->isEnabled()) << id;
-            if (v.page->variant() == InstrumentPageVariant::FixedSlit)
+                }
+            if (v.page->variant() == InstrumentPageVariant::FixedSlit) {
                 EXPECT_TRUE(control(v.page, 1014)->isEnabled()); // the slit's value stays readable
+            }
             shot(&host.sheet, (std::string("instrument-page-") + v.name + "-locked").c_str());
             host.sheet.PressButton(PSBTN_CANCEL);
         }

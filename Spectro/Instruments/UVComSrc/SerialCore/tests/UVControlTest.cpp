@@ -106,8 +106,9 @@ TEST_F(RX23XDriver, ConnectChecksTheFamilyAndNeedsTheRegistryFirst)
     EXPECT_EQ(driver->port(), Port);
     {
         std::lock_guard lock(sim->modelLock());
-        sim->model() = Testing::InstrumentSim::InstrumentModel(
-            Testing::InstrumentSim::ModelOptions{.systemType = 6});
+        Testing::InstrumentSim::ModelOptions options;
+        options.systemType = 6;
+        sim->model() = Testing::InstrumentSim::InstrumentModel(options);
     }
     EXPECT_EQ(driver->Connect(), INSTR_E_TYPE);
     EXPECT_EQ(driver->state(), NotConnected);
@@ -484,8 +485,9 @@ TEST_F(RX23XDriver, CellChangersCountMoveAndTime)
     // A changer that never arrives is given up after a full turn and one step more.
     {
         std::lock_guard lock(sim->modelLock());
-        sim->model() = Testing::InstrumentSim::InstrumentModel(
-            Testing::InstrumentSim::ModelOptions{.cellChangerStuck = true});
+        Testing::InstrumentSim::ModelOptions options;
+        options.cellChangerStuck = true;
+        sim->model() = Testing::InstrumentSim::InstrumentModel(options);
         sim->model().setMultiCellType(1);
     }
     driver->m_accessory = 1;
@@ -684,7 +686,9 @@ TEST_F(RX23XDriver, TheSyringeSipperChecksItsInitialisedState)
     // The basic command set has no syringe sipper.
     {
         std::lock_guard lock(sim->modelLock());
-        sim->model() = Testing::InstrumentSim::InstrumentModel(Testing::InstrumentSim::ModelOptions{.commandLevel = 1});
+        Testing::InstrumentSim::ModelOptions options;
+        options.commandLevel = 1;
+        sim->model() = Testing::InstrumentSim::InstrumentModel(options);
     }
     EXPECT_EQ(driver->DrivePump(0, 0, 0), INSTR_E_TYPE);
     EXPECT_EQ(driver->state(), Idle);

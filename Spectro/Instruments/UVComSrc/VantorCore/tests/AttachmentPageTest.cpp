@@ -395,8 +395,9 @@ TEST_F(AttachmentPage, PanelsForRecoveryLockAndKeyboard)
         for (QWidget* field : page->panel()->findChildren<QWidget*>()) {
             const bool input = qobject_cast<QLineEdit*>(field) || qobject_cast<QAbstractButton*>(field) ||
                                qobject_cast<QComboBox*>(field);
-            if (input && field->focusPolicy() & Qt::TabFocus)
+            if (input && field->focusPolicy() & Qt::TabFocus) {
                 EXPECT_TRUE(reached.contains(field)) << TevUtil::ControlId(field);
+            }
         }
         host.sheet.PressButton(PSBTN_CANCEL);
     }
@@ -406,8 +407,9 @@ TEST_F(AttachmentPage, PanelsForRecoveryLockAndKeyboard)
         d->setAttachmentType(code, 0);
         Host host(page);
         for (QWidget* w : page->panel()->findChildren<QWidget*>())
-            if (TevUtil::ControlId(w))
+            if (TevUtil::ControlId(w)) {
                 EXPECT_FALSE(w->isEnabled()) << code << " " << TevUtil::ControlId(w);
+            }
         if (code == AttachSipper)
             shot(&host.sheet, "vantor-panel-sipper-locked");
         host.sheet.PressButton(PSBTN_CANCEL);

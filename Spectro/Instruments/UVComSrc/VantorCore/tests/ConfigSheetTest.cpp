@@ -176,8 +176,9 @@ TEST_F(VantorConfigPages, LampTimeResetAsksResetsRecordsWithASinkAndShowsTheHour
     for (const Case& c : cases) {
         connect();
         ComPtr<HistorySink> sink(new HistorySink);
-        if (c.sink)
+        if (c.sink) {
             ASSERT_EQ(driver->Advise(sink.get()), S_OK);
+        }
         CConfigPps sheet(nullptr, InstrumentKey, true);
         CLampUsedTimePpg page(*driver);
         host(sheet, page);
@@ -197,8 +198,9 @@ TEST_F(VantorConfigPages, LampTimeResetAsksResetsRecordsWithASinkAndShowsTheHour
             EXPECT_TRUE(sim->requests().empty());
         }
         EXPECT_EQ(sink->arrays.size(), c.history.isEmpty() ? 0u : 1u);
-        if (!sink->arrays.empty())
+        if (!sink->arrays.empty()) {
             EXPECT_EQ(sink->arrays[0], c.history);
+        }
         driver.reset();
         sim.reset();
     }
@@ -381,8 +383,9 @@ TEST_F(VantorConfigPages, PortPageListsMappedAndHeldPortsAndWritesTheChoice)
         QListWidgetItem* item = page.portList()->item(i);
         if (item->data(Qt::UserRole).toInt() == 7)
             seven = item;
-        if (item->data(Qt::UserRole).toInt() == 5)
+        if (item->data(Qt::UserRole).toInt() == 5) {
             EXPECT_TRUE(item->isSelected());
+        }
     }
     ASSERT_TRUE(seven);
     EXPECT_EQ(seven->text(), "Communications Port(COM7)");

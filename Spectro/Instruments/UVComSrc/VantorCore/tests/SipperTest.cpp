@@ -78,7 +78,7 @@ TEST_F(VantorSipper, CycleReportsItsSteps)
     }
     // Without a sipper the cycle has nothing to do.
     driver->setAttachmentType(AttachSixCell, 6);
-    long state = -1, remaining = -1;
+    long state = -1;
     EXPECT_EQ(driver->AdvanceSipperSequence(&state, 0), S_OK);
     EXPECT_EQ(state, 1);
     EXPECT_EQ(driver->GetSipperSequenceStatus(&state, nullptr), E_INVALIDARG);

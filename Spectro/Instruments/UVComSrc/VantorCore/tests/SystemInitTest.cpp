@@ -212,8 +212,9 @@ TEST_F(VantorSystemInit, HistoryOnlyWithASinkAndLampLinesOnlyWithBothTimes)
         sim.reset();
         connect(options);
         ComPtr<HistorySink> sink(new HistorySink);
-        if (c.sink)
+        if (c.sink) {
             ASSERT_EQ(driver->Advise(sink.get()), S_OK);
+        }
         records->set(statusRecord({{"FG", 0}}));
         auto dialog = open();
         ASSERT_TRUE(dialog->InitDialog());
