@@ -1,5 +1,6 @@
 // Tests that start real processes: the program itself, second starts, Log Out and the LIMS program.
 #include "Container/App/tests/ContainerAppFixture.h"
+#include "Testing/Wait.h"
 
 namespace {
 
@@ -63,14 +64,8 @@ public:
     // Waits (events running) until the journal holds the line count times.
     bool waitFor(const QString& line, int count = 1, int timeoutMs = 30000)
     {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired()) {
-            if (lines().count(line) >= count)
-                return true;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(20);
-        }
-        return false;
+        return Testing::waitFor([&] { return lines().count(line) >= count; },
+                                std::chrono::milliseconds(timeoutMs));
     }
     void quitFirst(QProcess* p)
     {
@@ -219,9 +214,7 @@ TEST_F(ContainerAppTest, TheLimsProgramGetsItsArgumentsAsAList)
         EXPECT_EQ(lims->IsAvailable(), k.available);
         EXPECT_EQ(lims->Transfer(QStringLiteral("/data/a b.spc"), -1, QStringLiteral("Full Name")), k.transferred);
         if (k.transferred) {
-            QDeadlineTimer deadline(20000);
-            while (!QFile::exists(record) && !deadline.hasExpired())
-                QThread::msleep(20);
+            ASSERT_TRUE(Testing::waitFor([&] { return QFile::exists(record); }, std::chrono::seconds(20)));
             QFile f(record);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QJsonArray args = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("args")).toArray();
