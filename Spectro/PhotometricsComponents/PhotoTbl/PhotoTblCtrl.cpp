@@ -236,6 +236,7 @@ void CPhotoTblCtrl::ResetTableState()
     m_nExcludeResult = 0;
     m_nReadPosition = 0;
     m_nDataAcquireMode = 1;
+    ResetBlanks();
     if (m_pGrid && m_pGrid->GetRowCount() > 1)
         m_pGrid->CGXGridCore::RemoveRows(2, m_pGrid->GetRowCount());
     RemoveAllUndoRedoTasks();

@@ -233,10 +233,32 @@ public:
     // row was removed (their bodies come with curves and repeats).
     virtual void RefreshCurve() {}
     virtual void RepeatFollowUp(const QString& sampleId) {}
+    virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
+    virtual BOOL IsBlankExcluded(const QString& sampleId);
+    virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
+                                        const QString& sampleId, const QString& blankId);
+    // The table's recalculation after blank marks changed (the concrete table recalculates).
+    virtual void Recalculate() {}
+
+    // ---- blanks ----
+    // Only 1 switches blank mode on.
+    void SetDoingBlanks(long value) { m_blankManager.m_bDoingBlanks = value == 1; }
+    BOOL IsDoingBlanks() const { return m_blankManager.m_bDoingBlanks; }
+    void GetBlankSampleIds(QStringList& ids) const;
+    BOOL StoreBlankSample(const QString& sampleId, short position);
+    void DeleteBlank(const QString& sampleId);
+    void ResetBlanks();
+    void UpdateBlankInfluenceOnEquationCols(short row);
+    BOOL IsBlankSubtractionApplied() const { return m_bBlankSubtraction; }
+    void SetBlankSubtractionApplied(BOOL on) { m_bBlankSubtraction = on; }
+    // The row name of a sample's average row ("S1-Avg").
+    static QString AverageRowName(const QString& sampleId);
 
 signals:
     // The grid is down to one row.
     void NoRowData();
+    // A blank row was deleted.
+    void DeletedBlank(const QString& sampleId);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -287,6 +309,7 @@ protected:
     BOOL m_bTableEmpty = FALSE;
     LONG m_nTemplateMode = -1;
     BOOL m_bHaveMeasurement = FALSE;
+    int m_nMeasuringMode = -1;
     int m_nDigitFormat = 3;
     CTblGrid* m_pGrid = nullptr; // a child widget
     std::vector<std::unique_ptr<CColumnNode>> m_columns;
@@ -297,6 +320,8 @@ protected:
     BYTE m_bCreating = 0;
     CTableCalibrationData m_calibration;
     CBlankManager m_blankManager;
+    BOOL m_bBlankSubtraction = FALSE;
+    BYTE m_bEventFlag = 1;
     std::vector<int> m_columnLayout = std::vector<int>(kMaxColumns, -1);
     int m_nEnterDirection = 4;
     TevGrid::CTevPrintHelper* m_pPrintHelper = nullptr; // owned by the control base

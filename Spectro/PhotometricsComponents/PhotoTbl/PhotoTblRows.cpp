@@ -274,8 +274,8 @@ short CPhotoTblCtrl::IsSampleIdExcludeBitOn(const QString& sampleId) const
     CColumnNode* ex = FindColumnByType(colExclude);
     if (!ex)
         return -1;
-    const CCellData* cell = ex->FindCellNoCase(sampleId);
-    return cell ? short(cell->m_bExcluded ? 1 : 0) : short(-1);
+    const auto* cell = dynamic_cast<const CExcludeData*>(ex->FindCellNoCase(sampleId));
+    return cell ? cell->m_nMark : short(-1);
 }
 
 BOOL CPhotoTblCtrl::IsSampleIdSetExcluded(const QString& sampleId) const
@@ -523,12 +523,8 @@ void CPhotoTblCtrl::MarkAllCellsRead()
 void CPhotoTblCtrl::ClearTableSettings(BOOL)
 {
     m_bTableEmpty = TRUE;
+    ResetBlanks();
 }
 
-bool CPhotoTblCtrl::IsBlankRow(int row)
-{
-    const QString id = SampleIdAtRow(row);
-    return !id.isEmpty() && GetSampleIDType(row) == sampleBlank;
-}
 
 } // namespace PhotoTbl

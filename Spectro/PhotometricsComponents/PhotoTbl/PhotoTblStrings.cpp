@@ -49,6 +49,8 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_TYPE_REPEAT, "Repeat"},
     {IDS_TYPE_AVERAGE, "Average"},
     {IDS_NEXT_SAMPLE_MARK, "*"},
+    {IDS_AVERAGE_SUFFIX, "Avg"},
+    {IDS_BLANK_ROW, "Blank Row"},
 };
 
 } // namespace

@@ -50,6 +50,8 @@ enum : UINT {
     IDS_TYPE_REPEAT = 1006,
     IDS_TYPE_AVERAGE = 1007,
     IDS_NEXT_SAMPLE_MARK = 1008, // "*"
+    IDS_AVERAGE_SUFFIX = 1010,   // "Avg"
+    IDS_BLANK_ROW = 1065,
 };
 
 // The framework's English text for an id.

@@ -286,6 +286,7 @@ TEST(TableLook, DefaultColumnsThreeRowsABlankAndAnExcludedRow)
     ASSERT_NE(ex, nullptr);
     ex->SetRowExcluded(2);
     table->Refill();
+    ASSERT_TRUE(table->StoreBlankSample(QStringLiteral("Blank 1"), 1));
     EXPECT_TRUE(table->IsBlankRow(1));
     EXPECT_FALSE(table->IsBlankRow(2));
     EXPECT_EQ(table->Grid()->ComposeStyleRowCol(3, 3).GetControl(), kCellCheckBitmap);
