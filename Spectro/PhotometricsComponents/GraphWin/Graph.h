@@ -116,6 +116,31 @@ public:
         return m_pGraph->AnnotateLine(name, style, step);
     }
 
+    // Point labels.
+    int LabelPoint(double x, double y, int style, DWORD color, int axis, const QString& text,
+                   QPainter* painter = nullptr)
+    {
+        return m_pGraph->LabelPoint(x, y, style, color, axis, text, painter);
+    }
+    int AddPlotDataLabel(const QString& name, const QString& key, double x, double y, int style,
+                         const QString& text)
+    {
+        return m_pGraph->AddPlotDataLabel(name, key, x, y, style, text);
+    }
+    int RemovePlotDataLabel(const QString& name, const QString& key)
+    {
+        return m_pGraph->RemovePlotDataLabel(name, key);
+    }
+    int RemoveAllPlotDataLabels(const QString& name) { return m_pGraph->RemoveAllPlotDataLabels(name); }
+
+    // Floating labels and the legend.
+    int AddFloatingLabel() { return m_pGraph->AddFloatingLabel(); }
+    int AddFloatingLabel(const QPoint& screenPoint) { return m_pGraph->AddFloatingLabel(screenPoint); }
+    void RemoveAllFloatingLabels() { m_pGraph->RemoveAllFloatingLabels(); }
+    int ShowLegend() { return m_pGraph->ShowLegend(); }
+    int ShowLegend(BOOL show) { return m_pGraph->ShowLegend(show); }
+    int IsLegendVisible() const { return m_pGraph->IsLegendVisible(); }
+
     // Axes, titles, fonts and ticks.
     int SetGraphTitle(const QString& text) { return m_pGraph->SetGraphTitle(text); }
     int GetGraphTitle(QString& text) const { return m_pGraph->GetGraphTitle(text); }

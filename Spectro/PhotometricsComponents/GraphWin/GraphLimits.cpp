@@ -32,6 +32,7 @@ int CGraphPrv::ApplyLimits(double low, double high, int axis)
     CalcTicMarkPixels();
     if (m_s.stateFlags & GSF_CROSSHAIR)
         m_s.stateFlags &= ~DWORD(GSF_CROSSHAIR_LOCKED);
+    UpdateAllFloatingLabelPositions();
     return GRAPH_OK;
 }
 

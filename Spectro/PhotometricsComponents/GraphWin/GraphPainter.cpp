@@ -117,6 +117,8 @@ int CGraphPrv::Plot(QPainter& painter, const PlotDevice& device, BOOL dataOnly)
     }
     if (!m_series.empty())
         PlotPoints(painter, device);
+    if (!dataOnly && !m_labels.empty())
+        DrawFloatingLabel(painter, device);
     painter.restore();
     return GRAPH_OK;
 }
@@ -132,6 +134,8 @@ void CGraphPrv::PlotPoints(QPainter& painter, const PlotDevice& device)
             PlotPixels(painter, device, *series);
         if (series->m_nPointStyle != 0)
             AnnotatePlotData(painter, device, *series);
+        if (!series->m_strLabelKeys.isEmpty())
+            PlotSeriesLabels(painter, device, *series);
     }
     m_s.pointsMustBeTransformed = 0;
     painter.restore();

@@ -1,7 +1,10 @@
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
 #include "Spectro/PhotometricsComponents/GraphWin/ColorLibrary.h"
+#include "Spectro/PhotometricsComponents/GraphWin/FloatingLabel.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
+#include "Spectro/PhotometricsComponents/GraphWin/LabelTracker.h"
+#include "Spectro/PhotometricsComponents/GraphWin/Legend.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -43,6 +46,10 @@ CGraphPrv::CGraphPrv()
 
 CGraphPrv::~CGraphPrv()
 {
+    // The editors and the legend are child windows: they go before the window does.
+    RemoveAllFloatingLabels();
+    delete m_limitEdit.data();
+    m_legend.reset();
     RemoveAllPlotData();
 }
 

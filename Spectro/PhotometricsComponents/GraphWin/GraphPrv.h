@@ -14,6 +14,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,12 @@
 #include <mutex>
 
 class CGraphNotify;
+class CLegend;
+class QFocusEvent;
+namespace GraphWin {
+class CFloatingLabel;
+class LabelTracker;
+} // namespace GraphWin
 
 class ORVEXA_EXPORT CGraphPrv : public QWidget {
 public:
@@ -128,6 +135,61 @@ public:
     int AnnotatePoint(double x, double y, int axis, DWORD color, int style);
     int AnnotateLine(const QString& name, int style, int step);
 
+    // Point labels: a marker with its text running upward. With a painter they are drawn there (for
+    // device, or the painter's own); without one they lie on the window until the next Replot.
+    int LabelPoint(double x, double y, int style, DWORD color, int axis, const QString& text,
+                   QPainter* painter = nullptr, const GraphWin::PlotDevice* device = nullptr);
+    // Labels kept by a series and drawn at every plot; a key added again replaces its label.
+    int AddPlotDataLabel(const QString& name, const QString& key, double x, double y, int style,
+                         const QString& text);
+    int RemovePlotDataLabel(const QString& name, const QString& key);
+    int RemoveAllPlotDataLabels(const QString& name);
+
+    // Floating labels: free texts anchored to a data position (ids from 2002, never reused).
+    int AddFloatingLabel();                         // at the cursor
+    int AddFloatingLabel(const QPoint& screenPoint); // a point of the window, in screen coordinates
+    void RemoveAllFloatingLabels();
+    const std::map<int, std::unique_ptr<GraphWin::CFloatingLabel>>& floatingLabels() const
+    {
+        return m_labels;
+    }
+    GraphWin::CFloatingLabel* FindFloatingLabel(int id) const;
+    GraphWin::CFloatingLabel* SelectedFloatingLabel() const;
+    const GraphWin::LabelTracker* tracker() const { return m_tracker.get(); }
+    // A left press: selects the label under point (true), or ends the selection.
+    bool SelectFloatingLabelAt(const QPoint& point);
+    void DeselectFloatingLabel(bool replot);
+    // A press on the selected label's tracker starts dragging it (true); moves and the release follow.
+    bool FloatingLabelHitTest(UINT keyFlags, const QPoint& point);
+    void TrackFloatingLabel(const QPoint& point);
+    void EndFloatingLabelTrack();
+    void UpdateAllFloatingLabelPositions();
+    // Shifts rect (never resizes it) into the plot (area 1) or the graph (any other area).
+    void KeepRectInArea(QRect& rect, int area) const;
+    // What a label's editor asks; an id that is not a label changes nothing.
+    int OnDeleteLabel(int id);
+    int OnFinishedEditingLabel(int id, int deselect);
+    int OnSetLabelColor(int id, GraphWin::COLORREF color);
+    int OnSetLabelPointSize(int id, int pointSize);
+    int OnSetLabelFont(int id, const GraphWin::LogFont& logFont);
+
+    // The limit edit box over a printed limit: opened when point lies on one (1), else 0.
+    int OpenLimitEdit(const QPoint& point);
+    // A typed limit (ids 1046..1051); a text that is not a finite number up to FLT_MAX, with only
+    // spaces after it, changes nothing. Replots and tells the client either way.
+    void CommitLimitEdit(int id, const QString& text);
+    QWidget* limitEdit() const;
+
+    // The legend: a list of the series docked at a side of the graph.
+    int ShowLegend();
+    int ShowLegend(BOOL show);
+    int IsLegendVisible() const;
+    int OnLegendPosChange();
+    CLegend* legend() const { return m_legend.get(); }
+
+    // Tells the client an event of the graph (1: a limit was typed).
+    void SendGraphEvent(UINT code);
+
     // Titles, number formats and the label font.
     int SetGraphTitle(const QString& text);
     int GetGraphTitle(QString& text) const;
@@ -180,14 +242,27 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void RebuildImage();
     int ApplyLimits(double low, double high, int axis); // axis -1: X
     void AnnotatePlotData(QPainter& painter, const GraphWin::PlotDevice& device, const CPlotData& series);
     QFont AnnotationFont(const GraphWin::PlotDevice& device) const;
+    void DrawPointLabel(QPainter& painter, const GraphWin::PlotDevice& device, int px, int py, int style,
+                        DWORD color, const QString& text);
+    void PlotSeriesLabels(QPainter& painter, const GraphWin::PlotDevice& device, const CPlotData& series);
     int FillPlotData(CPlotData& series, DWORD flags, long count, DWORD color, int lineType, int pointStyle);
     void CreateLabelFont();
+    void Select(GraphWin::CFloatingLabel& label);
+    void DrawFloatingLabel(QPainter& painter, const GraphWin::PlotDevice& device);
+    void LegendSeriesAdded(const CPlotData& series);
+    void LegendSeriesChanged(const CPlotData& series);
+    void LegendSeriesRemoved(const QString& name); // a null name: all
+    void MakeRoomForLegend();
     void LayOut(const GraphWin::TextMetrics& m, bool rightAxis);
 
     GraphWin::GraphState m_s;
@@ -205,4 +280,10 @@ private:
     };
     std::vector<Overlay> m_overlay;
     int m_paintCount = 0;
+    std::map<int, std::unique_ptr<GraphWin::CFloatingLabel>> m_labels;
+    std::unique_ptr<GraphWin::LabelTracker> m_tracker;
+    int m_selectedLabel = 0; // id, 0: none
+    bool m_trackFromPlot = false;
+    QPointer<QWidget> m_limitEdit;
+    std::unique_ptr<CLegend> m_legend;
 };

@@ -69,6 +69,7 @@ int CGraphPrv::AddPlotData(const QString& name, DWORD flags, const float* x, con
         return GRAPH_NO_MEMORY;
     if (const int r = FillPlotData(*series, flags, count, color, lineType, pointStyle); r != GRAPH_OK)
         return r;
+    LegendSeriesAdded(*series);
     const std::lock_guard lock(m_seriesLock);
     m_series.emplace(name, std::move(series));
     return GRAPH_OK;
@@ -85,6 +86,7 @@ int CGraphPrv::AddPlotData(const QString& name, DWORD flags, const double* x, co
         return GRAPH_SERIES_EXISTS;
     if (const int r = FillPlotData(*series, flags, count, color, lineType, pointStyle); r != GRAPH_OK)
         return r;
+    LegendSeriesAdded(*series);
     const std::lock_guard lock(m_seriesLock);
     m_series.emplace(name, std::move(series));
     return GRAPH_OK;
@@ -119,13 +121,17 @@ int CGraphPrv::UpdatePlotData(const QString& name, const double* x, const double
 int CGraphPrv::RemovePlotData(const QString& name)
 {
     const std::lock_guard lock(m_seriesLock);
-    return m_series.erase(name) ? GRAPH_OK : GRAPH_NO_SERIES;
+    if (!m_series.erase(name))
+        return GRAPH_NO_SERIES;
+    LegendSeriesRemoved(name);
+    return GRAPH_OK;
 }
 
 int CGraphPrv::RemoveAllPlotData()
 {
     const std::lock_guard lock(m_seriesLock);
     m_series.clear();
+    LegendSeriesRemoved(QString());
     return GRAPH_OK;
 }
 
@@ -155,6 +161,7 @@ int CGraphPrv::SetPlotDataAttributes(const QString& name, DWORD color, int lineT
     series->m_nPointStyle = pointStyle;
     series->m_crLabelColor = labelColor;
     series->m_bPixelsValid = false;
+    LegendSeriesChanged(*series);
     return GRAPH_OK;
 }
 

@@ -1,6 +1,8 @@
 // The graph's window: creation, visibility, the image painting shows, and the clipboard copy.
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
+#include "Spectro/PhotometricsComponents/GraphWin/Legend.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -25,6 +27,9 @@ int CGraphPrv::CreateGraph(QWidget* parent, const Rect& rect, DWORD flags, UINT 
     setGeometry(rect.left, rect.top, rect.width(), rect.height());
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_legend = std::make_unique<CLegend>(this, CLegend::Right);
+    for (const auto& [name, series] : m_series)
+        LegendSeriesAdded(*series);
     InitMemberVariables(parent);
     return 1;
 }
@@ -116,6 +121,9 @@ void CGraphPrv::resizeEvent(QResizeEvent* event)
     }
     m_s.innerPlotRect = {p.left + 1, p.top + 1, p.right, p.bottom};
     CalcTicMarkPixels();
+    if (m_legend)
+        m_legend->Relayout();
+    UpdateAllFloatingLabelPositions();
     if (isVisible())
         RebuildImage();
 }
