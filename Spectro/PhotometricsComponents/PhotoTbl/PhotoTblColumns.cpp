@@ -331,6 +331,7 @@ void CPhotoTblCtrl::DeleteColumnByName(const QString& name)
     if (CColumnNode* c = FindColumnByName(name, FALSE)) {
         c->SetDeleted(TRUE);
         NotifyPagesChanged();
+        MarkModified();
     }
 }
 

@@ -327,7 +327,7 @@ int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, cons
         if (!show)
             HideColumnByName(columnName);
         NotifyPagesChanged();
-        SetModifiedFlag();
+        MarkModified();
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: CreateColumn()."));
         return 0;

@@ -22,6 +22,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationHost.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
 
 #include <QStringList>
 
@@ -136,6 +137,51 @@ public:
     void LockOutColumnExistingRowData(short lastRow, short firstRow, CColumnNode* column, BOOL readOnly);
     void SetRowCellModes(short row);
 
+    // ---- storage ----
+    static constexpr LONG kFileFormatVersion = 0x10000;
+    HRESULT WriteToStg(IStorage* storage);
+    HRESULT ReadFromStg(IStorage* storage);
+    int WriteTblConfig(IStorage* storage);
+    int ReadFileVersion(IStorage* storage);
+    int WriteFileVersion(IStorage* storage);
+    // The record of the table as it stands (the template forms applied) and back.
+    TableConfigRecord CaptureConfiguration();
+    void ApplyConfiguration(TableConfigRecord& record);
+    void PrepareSaveState(LONG templateFlag, BOOL skip);
+    void RestoreSaveState();
+    // The two template flags for the next write.
+    void SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds);
+    BOOL GetModifiedDuringLoad() const { return m_bModifiedDuringLoad; }
+    void SetModifiedDuringLoad(BOOL on) { m_bModifiedDuringLoad = on; }
+    // The entries of the column list: undeleted columns, modified wavelength columns twice.
+    short GetColumnCount(BOOL undeletedOnly);
+    BOOL GetGLPStatus() const { return m_bGLPStatus; }
+    LONG GetTemplateMode() const { return m_nTemplateMode; }
+    BOOL HaveMeasurement() const { return m_bHaveMeasurement; }
+    void SetHaveMeasurement(BOOL on) { m_bHaveMeasurement = on; }
+
+    // ---- persistence state ----
+    HRESULT IsDirty() override;
+    HRESULT InitNew(IStorage* storage) override;
+    HRESULT Load(IStorage* storage) override;
+    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+    HRESULT SaveCompleted(IStorage* storage) override;
+    HRESULT HandsOffStorage() override;
+    HRESULT PreLoad(IStorage*) override { return S_OK; }
+    HRESULT PreSave(IStorage*, BOOL) override;
+    int GetStorageState() const { return m_nStorageState; }
+    void SetStorageState(int state) { m_nStorageState = state; }
+    IStorage* GetHeldStorage() const { return m_pHeldStorage; }
+    void SetHeldStorage(IStorage* storage) { m_pHeldStorage = storage; }
+    BOOL GetDirtyFlag() const { return m_bDirty; }
+    void SetDirtyFlag(BOOL on) { m_bDirty = on; }
+    // The table changed: the control is modified and its storage dirty.
+    void MarkModified()
+    {
+        SetModifiedFlag();
+        m_bDirty = TRUE;
+    }
+
     // ---- accessors ----
     BOOL IsGLPConfigured() const { return m_bGLPConfigured; }
     void SetGLPConfigured(BOOL on) { m_bGLPConfigured = on; }
@@ -188,7 +234,7 @@ public:
     // ---- virtual operations, in the order the tables rely on ----
     virtual BOOL AddColumnCell(CColumnNode& column, const QString& sampleId, short row, const QString& text,
                                double value);
-    virtual void ResetSaveState() {}
+    virtual void ResetSaveState();
     virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
     virtual BOOL CreateDefaultColumns();
     virtual QString GetSampleTypeText(short type) = 0;
@@ -213,7 +259,10 @@ public:
     virtual BOOL IsStandardsTable() const { return FALSE; }
     virtual BOOL UsesCalibrationCurve() const { return FALSE; }
     virtual BOOL GetCurveColumnType() const { return FALSE; }
-    virtual long SaveToStorage() { return 1; }
+    // The worker of Save; the framework writes nothing (1), the concrete tables write.
+    virtual HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) { return 1; }
+    // After the stored columns are in place (the concrete tables recompute).
+    virtual void AfterLoad() {}
     virtual void TakeOverCheck() {}
     virtual void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
     virtual BOOL ValidateCellEntry(short row, short col, const QString& text) = 0;
@@ -259,6 +308,8 @@ signals:
     void NoRowData();
     // A blank row was deleted.
     void DeletedBlank(const QString& sampleId);
+    void ModifiedTable(bool modified);
+    void AddedCalCurveParams(const QString& column);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -321,6 +372,41 @@ protected:
     CTableCalibrationData m_calibration;
     CBlankManager m_blankManager;
     BOOL m_bBlankSubtraction = FALSE;
+    // Stored with the configuration.
+    BOOL m_bTableCoupled = FALSE;
+    BOOL m_bRowEntrySuspended = FALSE;
+    short m_nStoredWord = 1;
+    short m_nStoredWord2 = 0;
+    LONG m_nMeasureSelector = -1;
+    LONG m_nMeasureValue = -1;
+    BOOL m_bSaveAsTemplate = FALSE;
+    BOOL m_bSaveSampleIds = FALSE;
+    LONG m_nStatisticsPending[3] = {0, 0, 0};
+    short m_nSampleSequence = 1;
+    BOOL m_bHaveCalibrationData = FALSE;
+    short m_nStatisticsGroupRow = -1;
+    BYTE m_bStoredFlag = 0;
+    QString m_strCurveColumnName;
+    BOOL m_bHasCalibrationRecord = FALSE;
+    short m_nUndeletedColumns = 0;
+    BOOL m_bGLPStatus = FALSE;
+    LONG m_nVersionRead = 0;
+    BOOL m_bModifiedDuringLoad = FALSE;
+    BOOL m_bConfigLoaded = FALSE;
+    short m_nRowsFromStorage = 1;
+    // Put aside around a write.
+    struct SavedState {
+        LONG marker = -1;
+        BYTE held = 0;
+        BOOL autoFill = FALSE;
+        BOOL haveMeasurement = FALSE;
+        BOOL hasRowData = FALSE;
+        QString autoFillStart;
+    } m_saved;
+    // Persistence.
+    int m_nStorageState = 0;
+    IStorage* m_pHeldStorage = nullptr; // the host's, not referenced
+    BOOL m_bDirty = FALSE;
     BYTE m_bEventFlag = 1;
     std::vector<int> m_columnLayout = std::vector<int>(kMaxColumns, -1);
     int m_nEnterDirection = 4;

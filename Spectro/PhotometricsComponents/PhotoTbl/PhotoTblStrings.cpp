@@ -42,6 +42,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_DEFAULT_SAMPLE_NAME, "1"},
     {IDS_NO_MORE_COLUMNS, "Warning! No more columns available."},
     {IDS_UNKNOWN_FORMULA, "Unknown Formula."},
+    {IDS_UNKNOWN_FORMAT, "The loading file was written in an unrecognizable format,\n must  terminate the load process.  "},
     {IDS_INVALID_VALUE, "*****"},
     {IDS_NO_PASTE_AUTOFILL, "Sample ID cannot be pasted when Auto Fill selected."},
     {IDS_GRID_CREATE_FAILED, "Failed to create grid window."},

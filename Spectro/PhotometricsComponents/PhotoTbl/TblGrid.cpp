@@ -13,6 +13,9 @@
 #include <QMimeData>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace PhotoTbl {
 
 using TevGrid::CGXRange;
@@ -348,6 +351,45 @@ BOOL CTblGrid::DeleteTblCol(ROWCOL col)
     }
 }
 
+// ---- record ----
+
+GridRecord CTblGrid::Record() const
+{
+    GridRecord r = m_stored;
+    r.modifiedCell = m_bModifiedCell;
+    r.entryRows = m_nEntryRows;
+    r.minEntryRows = m_nMinEntryRows;
+    r.usedColumns = m_nUsedColumns;
+    r.rowHeight = m_nRowHeight;
+    r.noAutoEntryRows = m_bNoAutoEntryRows;
+    const QFont f = font();
+    r.fontFace = f.family();
+    r.fontTenths = qint32(std::lround(f.pointSizeF() * 10));
+    r.fontWeight = qint32(f.weight());
+    r.fontStyle = (f.italic() ? 1 : 0) | (f.underline() ? 2 : 0) | (f.strikeOut() ? 4 : 0);
+    return r;
+}
+
+void CTblGrid::ApplyRecord(const GridRecord& r)
+{
+    m_stored = r;
+    m_bModifiedCell = r.modifiedCell;
+    m_nEntryRows = r.entryRows;
+    m_nMinEntryRows = r.minEntryRows;
+    m_nUsedColumns = r.usedColumns;
+    m_nRowHeight = r.rowHeight;
+    m_bNoAutoEntryRows = r.noAutoEntryRows;
+    if (m_bKeepFontOut || r.fontFace.isEmpty() || r.fontTenths <= 0)
+        return;
+    QFont f(r.fontFace);
+    f.setPointSizeF(r.fontTenths / 10.0);
+    f.setWeight(QFont::Weight(std::clamp(r.fontWeight, 1, 1000)));
+    f.setItalic(r.fontStyle & 1);
+    f.setUnderline(r.fontStyle & 2);
+    f.setStrikeOut(r.fontStyle & 4);
+    setFont(f);
+}
+
 // ---- clipboard ----
 
 BOOL CTblGrid::CopyTextToFile(QIODevice& file, const CGXRange& range) const
@@ -529,6 +571,7 @@ BOOL CTblGrid::handleModifiedCell(ROWCOL row, ROWCOL col)
     const short type = column ? column->m_nColumnType : short(-1);
     if (type == colComments || !text.isEmpty()) {
         m_control.GetUserEdit(short(row), short(col), text, value);
+        m_control.MarkModified();
         ClearEditContext();
         if (int(row) == m_nEntryRows)
             AddEntryRow();

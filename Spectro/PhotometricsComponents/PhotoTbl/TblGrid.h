@@ -9,6 +9,7 @@
 
 #include "Common/TevGrid/GridWnd.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
 
 #include <QFont>
 
@@ -99,6 +100,11 @@ public:
     void SetKeepFontOutOfStorage(BOOL on) { m_bKeepFontOut = on; }
     BOOL KeepFontOutOfStorage() const { return m_bKeepFontOut; }
 
+    // ---- the grid's record in the table configuration ----
+    GridRecord Record() const;
+    // The stored font is taken unless the table keeps its font out of storage.
+    void ApplyRecord(const GridRecord& record);
+
     // ---- clipboard text ----
     // The range as text: cells of a row separated by tabs (or the export separator), rows by
     // CR LF; columns of no width are left out; a line break inside a cell becomes a blank.
@@ -145,6 +151,7 @@ private:
     double m_contextValue = 0.0;
     BOOL m_bEditHandled = FALSE;
     int m_nEnterDirection = 4;
+    GridRecord m_stored; // the stored words and flags that nothing else changes
 };
 
 } // namespace PhotoTbl

@@ -55,6 +55,15 @@ public:
             AddSample(text, PhotoTbl::sampleUnknown, row);
     }
 
+    // Saves as the concrete tables do: the template state put aside around the write.
+    HRESULT SaveToStorage(IStorage* storage, BOOL) override
+    {
+        PrepareSaveState(m_bSaveAsTemplate ? 1 : 0, FALSE);
+        const HRESULT hr = WriteToStg(storage);
+        RestoreSaveState();
+        return hr;
+    }
+
     // Adds a sample's cells to every column and shows them in its row.
     void AddSample(const QString& id, short type, short row = 0)
     {
