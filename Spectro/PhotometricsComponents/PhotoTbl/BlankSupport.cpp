@@ -105,8 +105,8 @@ void CPhotoTblCtrl::UpdateBlankInfluenceOnEquationCols(short row)
     Recalculate();
 }
 
-BOOL CPhotoTblCtrl::StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
-                                           const QString& sampleId, const QString& blankId)
+BOOL CPhotoTblCtrl::StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol,
+                                           double& value, const QString& sampleId, const QString& blankId)
 {
     QString text = FormatNumber(value, m_nDigitFormat);
     column.SetMeasuringMode(m_nMeasuringMode);

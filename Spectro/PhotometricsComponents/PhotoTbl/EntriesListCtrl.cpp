@@ -8,7 +8,8 @@ namespace PhotoTbl {
 
 CListViewTasks::~CListViewTasks() = default;
 
-CEntriesListCtrl::CEntriesListCtrl(CListViewTasks* owner, QWidget* parent) : QTreeWidget(parent), m_owner(owner)
+CEntriesListCtrl::CEntriesListCtrl(CListViewTasks* owner, QWidget* parent)
+    : QTreeWidget(parent), m_owner(owner)
 {
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

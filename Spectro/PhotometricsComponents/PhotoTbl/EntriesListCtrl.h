@@ -36,7 +36,10 @@ public:
     // answers the number of collected texts.
     int CollectSelection();
     QString GetSelectedText(int i) const { return m_selectedTexts.value(i); }
-    int GetSelectedRow(int i) const { return i >= 0 && size_t(i) < m_selectedRows.size() ? m_selectedRows[size_t(i)] : -1; }
+    int GetSelectedRow(int i) const
+    {
+        return i >= 0 && size_t(i) < m_selectedRows.size() ? m_selectedRows[size_t(i)] : -1;
+    }
     // The row that is selected and current, as a double-click takes it.
     void ActivateCurrent();
 

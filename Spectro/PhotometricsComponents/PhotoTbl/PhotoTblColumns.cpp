@@ -226,7 +226,8 @@ DWORD CPhotoTblCtrl::GetColumnControlKind(CColumnNode& column) const
     return column.m_dwCellControl;
 }
 
-BOOL CPhotoTblCtrl::GetColumnValues(const QString& name, std::vector<double>& values, const QStringList& ids) const
+BOOL CPhotoTblCtrl::GetColumnValues(const QString& name, std::vector<double>& values,
+                                    const QStringList& ids) const
 {
     CColumnNode* c = FindColumnByName(name, FALSE);
     if (!c || (c->m_nColumnType != colConcentration && c->m_nColumnType != colEquation))
@@ -297,7 +298,8 @@ BOOL CPhotoTblCtrl::ShowColumnByName(const QString& name)
     c->m_bShown = TRUE;
     if (m_pGrid && c->m_nTablePos >= 1) {
         if (c->m_nWidth == 0)
-            c->m_nWidth = ComputeColumnWidth(c->m_strName, c->m_nColumnKind != -1 ? c->m_nColumnKind : c->m_nColumnType);
+            c->m_nWidth = ComputeColumnWidth(c->m_strName,
+                                             c->m_nColumnKind != -1 ? c->m_nColumnKind : c->m_nColumnType);
         m_pGrid->SetColWidth(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), c->m_nWidth);
         m_pGrid->HideCols(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), FALSE);
     }

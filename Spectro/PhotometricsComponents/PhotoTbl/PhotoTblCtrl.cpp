@@ -69,8 +69,8 @@ std::unique_ptr<CColumnNode> makeColumn(short type, const QString& formula)
     case colFactor:
         return std::make_unique<CFactorColNode>(type, r.valueType, 0, r.vAlign, r.hAlign, r.readOnly);
     case colEquation:
-        return std::make_unique<CEquationColNode>(type, r.valueType, 0, r.vAlign, r.hAlign, r.readOnly, formula,
-                                                  formula);
+        return std::make_unique<CEquationColNode>(type, r.valueType, 0, r.vAlign, r.hAlign, r.readOnly,
+                                                  formula, formula);
     default:
         return nullptr;
     }
@@ -172,7 +172,8 @@ int CPhotoTblCtrl::CreateGrid(BOOL create)
         m_pGrid = grid;
         m_pGrid->Initialize();
         m_pGrid->RegisterBitmapControls();
-        m_pGrid->RegisterControl(kCellNumberEdit, std::make_unique<TevGrid::CGXFloat>(m_pGrid, 0, 0, 0, kCellNumberEdit));
+        m_pGrid->RegisterControl(kCellNumberEdit,
+                                 std::make_unique<TevGrid::CGXFloat>(m_pGrid, 0, 0, 0, kCellNumberEdit));
         m_pGrid->show();
     }
     if (!m_pGrid) {
@@ -353,7 +354,8 @@ BOOL CPhotoTblCtrl::CreateDefaultColumns()
     return ok;
 }
 
-BOOL CPhotoTblCtrl::InsertColumnNode(std::unique_ptr<CColumnNode> owned, const CGXStyle& style, BOOL keepPosition)
+BOOL CPhotoTblCtrl::InsertColumnNode(std::unique_ptr<CColumnNode> owned, const CGXStyle& style,
+                                     BOOL keepPosition)
 {
     if (!m_pGrid || !owned)
         throw CTableError();
@@ -414,7 +416,8 @@ BOOL CPhotoTblCtrl::LoadColumnIntoGrid(CColumnNode& column)
     const_cast<std::vector<int>&>(m_pGrid->ColumnTypeMap())[size_t(col)] = type;
     m_pGrid->SetUsedColumnCount(short(std::max<int>(m_pGrid->GetUsedColumnCount(), col)));
     m_pGrid->SetValueRange(CGXRange(0, ROWCOL(col)), column.m_strName);
-    const short width = column.m_nWidth ? column.m_nWidth : ComputeColumnWidth(column.m_strName, column.m_nColumnType);
+    const short width =
+        column.m_nWidth ? column.m_nWidth : ComputeColumnWidth(column.m_strName, column.m_nColumnType);
     m_pGrid->SetColWidth(ROWCOL(col), ROWCOL(col), width);
     m_pGrid->HideCols(ROWCOL(col), ROWCOL(col), !column.m_bShown);
     // The alignments as ApplyColumnStyle maps them: a loaded table looks as it was saved.
@@ -440,7 +443,8 @@ void CPhotoTblCtrl::PurgeDeletedColumn(const QString& name)
     if (name.isEmpty())
         return;
     for (auto& column : m_columns) {
-        if (column->m_bDeleted && !column->IsPurged() && column->m_strName.compare(name, Qt::CaseInsensitive) == 0) {
+        if (column->m_bDeleted && !column->IsPurged() &&
+            column->m_strName.compare(name, Qt::CaseInsensitive) == 0) {
             column->m_nColumnType = -1;
             column->m_nColumnKind = -1;
         }

@@ -68,7 +68,8 @@ public:
     BOOL ColumnsPending() const { return m_bColumnsPending; }
 
     // ---- columns: creation and placement ----
-    BOOL InsertColumnNode(std::unique_ptr<CColumnNode> column, const TevGrid::CGXStyle& style, BOOL keepPosition);
+    BOOL InsertColumnNode(std::unique_ptr<CColumnNode> column, const TevGrid::CGXStyle& style,
+                          BOOL keepPosition);
     void ReOrderColTblPositions();
     int SyncColumnTblPositions(BOOL includeDeleted);
     BOOL ShowColumnByName(const QString& name);
@@ -104,7 +105,8 @@ public:
     BOOL IsColumnProtected(const QString& name) const;
     BOOL HasWavelengthReading(const QString& sampleId) const;
     DWORD GetColumnControlKind(CColumnNode& column) const;
-    BOOL GetColumnValues(const QString& name, std::vector<double>& values, const QStringList& sampleIds) const;
+    BOOL GetColumnValues(const QString& name, std::vector<double>& values,
+                         const QStringList& sampleIds) const;
     short GetUndeletedColumnCount() const;
     short GetColumnListCount() const { return short(m_columns.size()); }
 

@@ -35,8 +35,8 @@ template <class T> T& as(CColumnNode& column)
 
 } // namespace
 
-BOOL CPhotoTblCtrl::AddColumnCell(CColumnNode& column, const QString& sampleId, short row, const QString& text,
-                                  double value)
+BOOL CPhotoTblCtrl::AddColumnCell(CColumnNode& column, const QString& sampleId, short row,
+                                  const QString& text, double value)
 {
     try {
         switch (column.m_nColumnType) {
@@ -51,7 +51,8 @@ BOOL CPhotoTblCtrl::AddColumnCell(CColumnNode& column, const QString& sampleId, 
             as<CTypeColNode>(column).AddCell(sampleId, GetSampleTypeFromText(text), row, text);
             break;
         case colExclude:
-            m_nExcludeResult = as<CExcludeColNode>(column).AddCell(sampleId, text.isEmpty() ? 0 : 1, row, FALSE);
+            m_nExcludeResult =
+                as<CExcludeColNode>(column).AddCell(sampleId, text.isEmpty() ? 0 : 1, row, FALSE);
             break;
         case colDate:
             as<CDateColNode>(column).AddCell(sampleId, row, text);
@@ -69,13 +70,14 @@ BOOL CPhotoTblCtrl::AddColumnCell(CColumnNode& column, const QString& sampleId, 
         }
         case colWavelength: {
             const short repeat = stemOf(sampleId) == m_strCurrentRepeatSample ? m_nCurrentRepeat : short(1);
-            as<CWavelengthColNode>(column).AddCell(sampleId, row, text, value, m_nDigitFormat, m_nRepetitionCount > 1,
-                                                   repeat, m_nRepetitionCount);
+            as<CWavelengthColNode>(column).AddCell(sampleId, row, text, value, m_nDigitFormat,
+                                                   m_nRepetitionCount > 1, repeat, m_nRepetitionCount);
             break;
         }
         case colFactor: {
             auto& factor = as<CFactorColNode>(column);
-            const QString shown = text.isEmpty() ? FormatNumber(factor.m_dInitialFactor, m_nDigitFormat) : text;
+            const QString shown =
+                text.isEmpty() ? FormatNumber(factor.m_dInitialFactor, m_nDigitFormat) : text;
             factor.AddCell(sampleId, row, shown, value, FALSE, m_nDigitFormat);
             break;
         }
@@ -396,11 +398,12 @@ void CPhotoTblCtrl::LockOutExistingRowData(short lastRow, short firstRow, BOOL s
                         bool editable = m_nRepetitionCount < 2;
                         if (!editable && (rowType == sampleRepeat || rowType == sampleBlankRepeat)) {
                             CColumnNode* wave = FindColumnByType(colWavelength);
-                            const auto* cell = wave ? dynamic_cast<CWaveLengthData*>(wave->FindCellNoCase(id)) : nullptr;
+                            const auto* cell =
+                                wave ? dynamic_cast<CWaveLengthData*>(wave->FindCellNoCase(id)) : nullptr;
                             editable = cell && cell->m_nRepeatPos == 1;
                         }
-                        if (m_nRepetitionCount >= 2 && rowType != sampleRepeat && rowType != sampleBlankRepeat &&
-                            rowType != sampleAverage)
+                        if (m_nRepetitionCount >= 2 && rowType != sampleRepeat &&
+                            rowType != sampleBlankRepeat && rowType != sampleAverage)
                             continue;
                         CGXStyle rowStyle = style;
                         rowStyle.SetControl(GridControlFor(editable ? c->m_dwCellControl : kCellStatic))
@@ -416,16 +419,17 @@ void CPhotoTblCtrl::LockOutExistingRowData(short lastRow, short firstRow, BOOL s
             } else {
                 style.SetControl(GridControlFor(kCellStatic)).SetReadOnly(true);
             }
-            m_pGrid->SetStyleRange(CGXRange(ROWCOL(firstRow), ROWCOL(c->m_nTablePos), ROWCOL(lastRow),
-                                            ROWCOL(c->m_nTablePos)),
-                                   style);
+            m_pGrid->SetStyleRange(
+                CGXRange(ROWCOL(firstRow), ROWCOL(c->m_nTablePos), ROWCOL(lastRow), ROWCOL(c->m_nTablePos)),
+                style);
         }
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: LockOutExistingRowData()."));
     }
 }
 
-void CPhotoTblCtrl::LockOutColumnExistingRowData(short lastRow, short firstRow, CColumnNode* column, BOOL readOnly)
+void CPhotoTblCtrl::LockOutColumnExistingRowData(short lastRow, short firstRow, CColumnNode* column,
+                                                 BOOL readOnly)
 {
     if (!m_pGrid)
         return;
@@ -438,7 +442,8 @@ void CPhotoTblCtrl::LockOutColumnExistingRowData(short lastRow, short firstRow, 
             lastRow = short(m_pGrid->GetRowCount());
         if (firstRow >= 1 && lastRow >= firstRow && c.m_nTablePos >= 1)
             m_pGrid->SetStyleRange(
-                CGXRange(ROWCOL(firstRow), ROWCOL(c.m_nTablePos), ROWCOL(lastRow), ROWCOL(c.m_nTablePos)), style);
+                CGXRange(ROWCOL(firstRow), ROWCOL(c.m_nTablePos), ROWCOL(lastRow), ROWCOL(c.m_nTablePos)),
+                style);
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: LockOutColumnExistingRowData()."));
     }
@@ -451,7 +456,8 @@ void CPhotoTblCtrl::SetRowEditability(const QString& sampleId, short row, BOOL r
     ChangeLock lock(*this);
     for (const auto& c : m_columns) {
         const short type = c->m_nColumnType;
-        if (c->m_bDeleted || type == colExclude || type == colComments || (type == colFactor && !m_bGLPConfigured))
+        if (c->m_bDeleted || type == colExclude || type == colComments ||
+            (type == colFactor && !m_bGLPConfigured))
             continue;
         m_pGrid->MakeCellEditable(c.get(), ROWCOL(row), c->m_nTablePos, readOnly);
     }
@@ -491,7 +497,8 @@ void CPhotoTblCtrl::SetSampleReadStatus(const QString& sampleId, const QString& 
     for (const auto& c : m_columns) {
         const short code = c->m_nColumnType;
         bool set = false;
-        if (code == colSampleId || code == colType || code == colDate || code == colTime || code < 0 || code > 16)
+        if (code == colSampleId || code == colType || code == colDate || code == colTime || code < 0 ||
+            code > 16)
             set = true;
         else if (code == colConcentration)
             set = m_nDataAcquireMode == 1;
@@ -525,6 +532,5 @@ void CPhotoTblCtrl::ClearTableSettings(BOOL)
     m_bTableEmpty = TRUE;
     ResetBlanks();
 }
-
 
 } // namespace PhotoTbl

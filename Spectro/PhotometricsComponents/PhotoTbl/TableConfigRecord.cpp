@@ -4,27 +4,30 @@ namespace PhotoTbl {
 
 void GridRecord::Write(CArchive& ar) const
 {
-    ar << modifiedCell << storedWord1 << entryRows << minEntryRows << storedFlag1 << storedFlag2 << storedWord2
-       << storedWord3 << usedColumns << rowHeight << storedFlag3 << noAutoEntryRows << storedFlag4;
+    ar << modifiedCell << storedWord1 << entryRows << minEntryRows << storedFlag1 << storedFlag2
+       << storedWord2 << storedWord3 << usedColumns << rowHeight << storedFlag3 << noAutoEntryRows
+       << storedFlag4;
     ar << fontFace << fontTenths << fontWeight << fontStyle;
 }
 
 void GridRecord::Read(CArchive& ar)
 {
-    ar >> modifiedCell >> storedWord1 >> entryRows >> minEntryRows >> storedFlag1 >> storedFlag2 >> storedWord2 >>
-        storedWord3 >> usedColumns >> rowHeight >> storedFlag3 >> noAutoEntryRows >> storedFlag4;
+    ar >> modifiedCell >> storedWord1 >> entryRows >> minEntryRows >> storedFlag1 >> storedFlag2 >>
+        storedWord2 >> storedWord3 >> usedColumns >> rowHeight >> storedFlag3 >> noAutoEntryRows >>
+        storedFlag4;
     ar >> fontFace >> fontTenths >> fontWeight >> fontStyle;
 }
 
 void TableConfigRecord::Write(CArchive& ar) const
 {
-    ar << columnsPending << gridRows << maxColumns << newSampleIdA << newSampleIdB << tableKind << tableCoupled
-       << tableEmpty << repetitionCount << currentRepeat << showRepeats << rowEntrySuspended << excludeResult
-       << templateMode << storedWord << charWidth << secondMetric << defaultColWidth << defaultRowHeight
-       << rowHeight << storedWord2 << securityMode << glp << autoFillActive << haveMeasurement << measureSelector
-       << measureValue << measuringMode << dataAcquireMode << saveAsTemplate << saveSampleIds << statisticsPendingA
-       << statisticsPendingB << statisticsPendingC << sampleSequence << haveCalibrationData << digitFormat
-       << statisticsGroupRow << qint32(storedFlag ? 1 : 0) << blankSubtraction;
+    ar << columnsPending << gridRows << maxColumns << newSampleIdA << newSampleIdB << tableKind
+       << tableCoupled << tableEmpty << repetitionCount << currentRepeat << showRepeats << rowEntrySuspended
+       << excludeResult << templateMode << storedWord << charWidth << secondMetric << defaultColWidth
+       << defaultRowHeight << rowHeight << storedWord2 << securityMode << glp << autoFillActive
+       << haveMeasurement << measureSelector << measureValue << measuringMode << dataAcquireMode
+       << saveAsTemplate << saveSampleIds << statisticsPendingA << statisticsPendingB << statisticsPendingC
+       << sampleSequence << haveCalibrationData << digitFormat << statisticsGroupRow
+       << qint32(storedFlag ? 1 : 0) << blankSubtraction;
     const_cast<CBlankManager&>(blanks).Serialize(ar);
     ar << curveColumnName << qint32(hasCalibrationRecord ? 1 : 0);
     if (hasCalibrationRecord)
@@ -38,13 +41,14 @@ void TableConfigRecord::Write(CArchive& ar) const
 void TableConfigRecord::Read(CArchive& ar)
 {
     qint32 stored = 0;
-    ar >> columnsPending >> gridRows >> maxColumns >> newSampleIdA >> newSampleIdB >> tableKind >> tableCoupled >>
-        tableEmpty >> repetitionCount >> currentRepeat >> showRepeats >> rowEntrySuspended >> excludeResult >>
-        templateMode >> storedWord >> charWidth >> secondMetric >> defaultColWidth >> defaultRowHeight >>
-        rowHeight >> storedWord2 >> securityMode >> glp >> autoFillActive >> haveMeasurement >> measureSelector >>
-        measureValue >> measuringMode >> dataAcquireMode >> saveAsTemplate >> saveSampleIds >> statisticsPendingA >>
-        statisticsPendingB >> statisticsPendingC >> sampleSequence >> haveCalibrationData >> digitFormat >>
-        statisticsGroupRow >> stored >> blankSubtraction;
+    ar >> columnsPending >> gridRows >> maxColumns >> newSampleIdA >> newSampleIdB >> tableKind >>
+        tableCoupled >> tableEmpty >> repetitionCount >> currentRepeat >> showRepeats >> rowEntrySuspended >>
+        excludeResult >> templateMode >> storedWord >> charWidth >> secondMetric >> defaultColWidth >>
+        defaultRowHeight >> rowHeight >> storedWord2 >> securityMode >> glp >> autoFillActive >>
+        haveMeasurement >> measureSelector >> measureValue >> measuringMode >> dataAcquireMode >>
+        saveAsTemplate >> saveSampleIds >> statisticsPendingA >> statisticsPendingB >> statisticsPendingC >>
+        sampleSequence >> haveCalibrationData >> digitFormat >> statisticsGroupRow >> stored >>
+        blankSubtraction;
     storedFlag = stored == 1;
     glp = glp ? 1 : 0;
     blanks.Serialize(ar);

@@ -73,7 +73,8 @@ int CPhotoTblCtrl::WriteFileVersion(IStorage* storage)
         m_nVersionRead = kFileFormatVersion;
     ComPtr<IStream> stream;
     if (FAILED(storage->CreateStream(olestr(kVersion), kCreateMode, 0, 0, stream.put()))) {
-        report("TableIO: WriteFileVersion().", QStringLiteral("The stream \"%1\" cannot be created.").arg(kVersion));
+        report("TableIO: WriteFileVersion().",
+               QStringLiteral("The stream \"%1\" cannot be created.").arg(kVersion));
         return 1;
     }
     try {
@@ -243,7 +244,8 @@ int CPhotoTblCtrl::WriteTblConfig(IStorage* storage)
         return 1;
     ComPtr<IStream> stream;
     if (FAILED(storage->CreateStream(olestr(kData), kCreateMode, 0, 0, stream.put()))) {
-        report("TableIO: WriteTblConfig().", QStringLiteral("The stream \"%1\" cannot be created.").arg(kData));
+        report("TableIO: WriteTblConfig().",
+               QStringLiteral("The stream \"%1\" cannot be created.").arg(kData));
         return 1;
     }
     try {
@@ -280,11 +282,12 @@ HRESULT CPhotoTblCtrl::WriteToStg(IStorage* storage)
     if (!storage)
         return STG_E_INVALIDPOINTER;
     ComPtr<IStorage> config, columns, data;
-    for (auto [name, out] : {std::pair{kTableConfiguration, &config}, std::pair{kColumnConfiguration, &columns},
-                             std::pair{kColumnData, &data}}) {
+    for (auto [name, out] : {std::pair{kTableConfiguration, &config},
+                             std::pair{kColumnConfiguration, &columns}, std::pair{kColumnData, &data}}) {
         const HRESULT hr = createStorage(storage, name, *out);
         if (hr != S_OK) {
-            report("TableIO: WriteToStg().", QStringLiteral("The storage \"%1\" cannot be created.").arg(name));
+            report("TableIO: WriteToStg().",
+                   QStringLiteral("The storage \"%1\" cannot be created.").arg(name));
             return hr;
         }
     }
@@ -340,7 +343,8 @@ HRESULT CPhotoTblCtrl::WriteToStg(IStorage* storage)
     if (!failed) {
         ComPtr<IStream> list;
         if (FAILED(columns->CreateStream(olestr(kColumnList), kCreateMode, 0, 0, list.put()))) {
-            report("TableIO: WriteToStg().", QStringLiteral("The stream \"%1\" cannot be created.").arg(kColumnList));
+            report("TableIO: WriteToStg().",
+                   QStringLiteral("The stream \"%1\" cannot be created.").arg(kColumnList));
             failed = true;
         } else {
             try {
@@ -413,7 +417,8 @@ HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
     std::vector<ListEntry> entries;
     {
         ComPtr<IStream> stream;
-        if (FAILED(columns->OpenStream(olestr(kColumnList), nullptr, kOpenMode, 0, stream.put())) || !stream) {
+        if (FAILED(columns->OpenStream(olestr(kColumnList), nullptr, kOpenMode, 0, stream.put())) ||
+            !stream) {
             report("TableIO: ReadFromStg().", QStringLiteral("%1: the stream \"%2\" is missing.")
                                                   .arg(DescribeStorageElement(columns.get()), kColumnList));
             return STG_E_READFAULT;
@@ -432,7 +437,8 @@ HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
                 // Only column classes are created.
                 e.cls = ar.ReadClass(RUNTIME_CLASS(CColumnNode));
                 if (!e.cls)
-                    ar.ThrowError(CArchiveException::badClass, QStringLiteral("entry %1 is no column class").arg(i + 1));
+                    ar.ThrowError(CArchiveException::badClass,
+                                  QStringLiteral("entry %1 is no column class").arg(i + 1));
                 entries.push_back(std::move(e));
             }
         } catch (const CArchiveException& e) {
@@ -451,15 +457,17 @@ HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
         std::unique_ptr<CObject> object(e.cls->CreateObject());
         auto* column = dynamic_cast<CColumnNode*>(object.get());
         if (!column) {
-            report("TableIO: ReadFromStg().", QStringLiteral("%1: the class of \"%2\" in \"%3\" is no column.")
-                                                  .arg(DescribeStorageElement(columns.get()), e.name, kColumnList));
+            report("TableIO: ReadFromStg().",
+                   QStringLiteral("%1: the class of \"%2\" in \"%3\" is no column.")
+                       .arg(DescribeStorageElement(columns.get()), e.name, kColumnList));
             return STG_E_READFAULT;
         }
         // A name no stream can carry is damage in the list itself.
         static const QRegularExpression badName(QStringLiteral("[/\\\\:!]"));
         if (e.name.isEmpty() || e.name.size() > 31 || e.name.contains(badName)) {
-            report("TableIO: ReadFromStg().", QStringLiteral("%1: \"%2\" lists the stream name \"%3\".")
-                                                  .arg(DescribeStorageElement(columns.get()), kColumnList, e.name));
+            report("TableIO: ReadFromStg().",
+                   QStringLiteral("%1: \"%2\" lists the stream name \"%3\".")
+                       .arg(DescribeStorageElement(columns.get()), kColumnList, e.name));
             return STG_E_READFAULT;
         }
         const HRESULT hr = column->ReadColFromStg(columns.get(), e.name);

@@ -450,7 +450,8 @@ BOOL CTblGrid::PasteText(const QString& text, const CGXRange& target)
         return FALSE;
 
     QStringList entries;
-    const QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).split(QLatin1Char('\r'));
+    const QStringList lines =
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).split(QLatin1Char('\r'));
     for (int i = 0; i < lines.size(); ++i) {
         // The text's own final line end gives no entry.
         if (i == lines.size() - 1 && lines[i].isEmpty())

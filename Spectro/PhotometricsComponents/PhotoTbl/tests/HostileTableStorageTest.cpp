@@ -81,7 +81,8 @@ void writeSeed(IStorage* storage)
 ComPtr<IStorage> openRw(IStorage* parent, const QString& name)
 {
     ComPtr<IStorage> s;
-    EXPECT_EQ(parent->OpenStorage(olestr(name), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, s.put()),
+    EXPECT_EQ(parent->OpenStorage(olestr(name), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                  s.put()),
               S_OK);
     return s;
 }
@@ -110,7 +111,7 @@ protected:
             named = named || m.text.contains(streamName);
         EXPECT_TRUE(named) << what << ": no message names " << streamName.toStdString() << ": "
                            << (messages.messages().isEmpty() ? std::string("(none)")
-                                                              : messages.messages()[0].text.toStdString());
+                                                             : messages.messages()[0].text.toStdString());
     }
     void reset()
     {
@@ -151,12 +152,14 @@ TEST_F(HostileTableStorage, TruncatedAndFlippedStreams)
         const QByteArray seed = seedBytes(sub, stream);
         ASSERT_GT(seed.size(), 8) << t.stream;
         for (int n = 0; n < seed.size(); ++n)
-            load(damaged(sub, stream, seed.left(n)).get(), stream, std::string(t.stream) + " cut at " + std::to_string(n));
+            load(damaged(sub, stream, seed.left(n)).get(), stream,
+                 std::string(t.stream) + " cut at " + std::to_string(n));
         // Bit flips over every byte (one bit per byte, rotating), a bounded number of loads.
         for (int i = 0; i < seed.size(); ++i) {
             QByteArray b = seed;
             b[i] = char(uchar(b[i]) ^ (1u << (i % 8)));
-            load(damaged(sub, stream, b).get(), stream, std::string(t.stream) + " flip at " + std::to_string(i));
+            load(damaged(sub, stream, b).get(), stream,
+                 std::string(t.stream) + " flip at " + std::to_string(i));
         }
     }
     EXPECT_GT(refused, 0);
@@ -173,8 +176,8 @@ TEST_F(HostileTableStorage, HandMadeDamage)
         ASSERT_GT(at, 0);
         data.replace(at, 4, Bytes().i32(101).get());
         data.insert(at + 4, Bytes().i32(-1).get());
-        load(damaged(QStringLiteral("Table Configuration"), QStringLiteral("Data"), data).get(), QStringLiteral("Data"),
-             "layout count 101");
+        load(damaged(QStringLiteral("Table Configuration"), QStringLiteral("Data"), data).get(),
+             QStringLiteral("Data"), "layout count 101");
         EXPECT_EQ(refused, 1);
     }
     const QByteArray list = seedBytes(QStringLiteral("Column Configuration"), QStringLiteral("#ColNodes#"));

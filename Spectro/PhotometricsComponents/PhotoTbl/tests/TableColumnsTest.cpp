@@ -32,8 +32,9 @@ TEST(TableColumns, DefaultColumnsFillGridColumnsOneToSeven)
 {
     TevUtil::ScopedRecordingMessages messages;
     CreatedTable t;
-    const QStringList expected = {QStringLiteral("Sample ID"), QStringLiteral("Type"), QStringLiteral("Ex"),
-                                  QStringLiteral("Date"),      QStringLiteral("Time"), QStringLiteral("Comments"),
+    const QStringList expected = {QStringLiteral("Sample ID"), QStringLiteral("Type"),
+                                  QStringLiteral("Ex"),        QStringLiteral("Date"),
+                                  QStringLiteral("Time"),      QStringLiteral("Comments"),
                                   QStringLiteral("Conc")};
     ASSERT_EQ(t->GetColumnListCount(), 7);
     for (int i = 0; i < expected.size(); ++i) {
@@ -102,8 +103,8 @@ TEST(TableColumns, ComputeColumnWidthByType)
     struct Case {
         short type;
         short width;
-    } cases[] = {{colSampleId, 88}, {colType, 100},         {colExclude, 40},    {colDate, 100},
-                 {colTime, 100},    {colComments, 180},     {colConcentration, 80}, {colWavelength, 80},
+    } cases[] = {{colSampleId, 88}, {colType, 100},     {colExclude, 40},       {colDate, 100},
+                 {colTime, 100},    {colComments, 180}, {colConcentration, 80}, {colWavelength, 80},
                  {colFactor, 80},   {colEquation, 80}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -204,7 +205,8 @@ TEST(TableColumns, ColumnsReadBeforeTheWindowArePlacedWithoutDefaults)
     std::vector<std::unique_ptr<CColumnNode>> stored;
     auto ids = std::make_unique<CSampleIDColNode>(colSampleId, VT_BSTR, 90, kAlignVCenter, kAlignLeft, FALSE);
     ids->m_nTablePos = 1;
-    auto wave = std::make_unique<CWavelengthColNode>(colWavelength, VT_R8, 0, kAlignVCenter, kAlignRight, FALSE);
+    auto wave =
+        std::make_unique<CWavelengthColNode>(colWavelength, VT_R8, 0, kAlignVCenter, kAlignRight, FALSE);
     wave->m_strName = QStringLiteral("A260");
     wave->m_nTablePos = 2;
     wave->m_bShown = FALSE;

@@ -112,7 +112,10 @@ TEST(TableLifeCycle, DirtyAfterAnEditCleanAfterASuccessfulSave)
 
 class RecordingOwner : public CListViewTasks {
 public:
-    void OnEntryDoubleClick(const QString& text, int row) override { calls.append(QStringLiteral("%1@%2").arg(text).arg(row)); }
+    void OnEntryDoubleClick(const QString& text, int row) override
+    {
+        calls.append(QStringLiteral("%1@%2").arg(text).arg(row));
+    }
     QStringList calls;
 };
 

@@ -212,7 +212,8 @@ TEST(TableClipboard, PasteFillsRowsOfTheTargetColumn)
     EXPECT_EQ(t.grid().GetValueRowCol(1, 6), QStringLiteral("first"));
     EXPECT_EQ(t.grid().GetValueRowCol(2, 6), QStringLiteral("second"));
     EXPECT_EQ(t.grid().GetValueRowCol(3, 6), QStringLiteral("third"));
-    EXPECT_EQ(t->edits, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+    EXPECT_EQ(t->edits,
+              (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
     // Columns other than sample ID, comments and concentration take nothing.
     EXPECT_FALSE(t.grid().PasteText(QStringLiteral("x"), CGXRange(1, 4)));
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -225,7 +226,8 @@ TEST(TableClipboard, PastingSampleIdsWithAutoFillWarnsAndChangesNothing)
     t->SetAutoFillActive(TRUE);
     EXPECT_FALSE(t.grid().PasteText(QStringLiteral("A\r\nB\r\n"), CGXRange(1, 1, 2, 1)));
     ASSERT_EQ(messages.messages().size(), 1);
-    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Sample ID cannot be pasted when Auto Fill selected."));
+    EXPECT_EQ(messages.messages()[0].text,
+              QStringLiteral("Sample ID cannot be pasted when Auto Fill selected."));
     EXPECT_TRUE(messages.messages()[0].style & MB_ICONWARNING);
     EXPECT_EQ(t.grid().GetValueRowCol(1, 1), QString());
     EXPECT_EQ(t->GetSampleIdNamesCnt(), 0);

@@ -49,7 +49,9 @@ QStringList elementNames(IStorage* storage)
 ComPtr<IStorage> subStorage(IStorage* parent, const QString& name)
 {
     ComPtr<IStorage> s;
-    EXPECT_EQ(parent->OpenStorage(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, s.put()), S_OK)
+    EXPECT_EQ(
+        parent->OpenStorage(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, s.put()),
+        S_OK)
         << name.toStdString();
     return s;
 }
@@ -101,7 +103,8 @@ TEST(TableStorage, SavedTableLoadsWithTheSameColumnsRowsAndSettings)
     EXPECT_EQ(gridHeaders(*b.t), gridHeaders(*a.t));
     for (ROWCOL row = 1; row <= 2; ++row)
         for (ROWCOL col = 1; col <= 9; ++col)
-            EXPECT_EQ(b->Grid()->GetValueRowCol(row, col), a->Grid()->GetValueRowCol(row, col)) << row << "," << col;
+            EXPECT_EQ(b->Grid()->GetValueRowCol(row, col), a->Grid()->GetValueRowCol(row, col))
+                << row << "," << col;
     EXPECT_EQ(b->GetRowPosBySampleIdName(QStringLiteral("S2")), 2);
     EXPECT_EQ(b->GetRepetitionCount(), 3);
     EXPECT_EQ(b->GetDataAcquireMode(), 0);
@@ -132,14 +135,16 @@ TEST(TableStorage, ElementNamesAndTheColumnList)
     EXPECT_EQ(streamBytes(config.get(), QStringLiteral("Version")), Bytes().i32(0x10000).get());
     // The list: the count, then each name with its class (the first occurrence in full).
     const QByteArray list =
-        streamBytes(subStorage(storage.get(), QStringLiteral("Column Configuration")).get(), QStringLiteral("#ColNodes#"));
+        streamBytes(subStorage(storage.get(), QStringLiteral("Column Configuration")).get(),
+                    QStringLiteral("#ColNodes#"));
     ASSERT_GE(list.size(), 2);
     EXPECT_EQ(qint16(uchar(list[0]) | (uchar(list[1]) << 8)), qint16(expected.size()));
     EXPECT_EQ(list.mid(2, 10), Bytes().str("Sample ID").get());
     EXPECT_TRUE(list.contains("CSampleIDColNode"));
 
     // The same into a compound file on disk, for other readers of the format.
-    const QString path = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR", QDir::tempPath()) + QStringLiteral("/table.stg");
+    const QString path =
+        qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR", QDir::tempPath()) + QStringLiteral("/table.stg");
     ComPtr<IStorage> file;
     ASSERT_EQ(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, file.put()), S_OK);
     ASSERT_EQ(a->WriteToStg(file.get()), S_OK);
@@ -156,8 +161,8 @@ TEST(TableStorage, RecordFieldsStandAtTheirOffsets)
     a->SetDataAcquireMode(0);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(a->WriteToStg(storage.get()), S_OK);
-    const QByteArray data =
-        streamBytes(subStorage(storage.get(), QStringLiteral("Table Configuration")).get(), QStringLiteral("Data"));
+    const QByteArray data = streamBytes(
+        subStorage(storage.get(), QStringLiteral("Table Configuration")).get(), QStringLiteral("Data"));
     // Fields 1 to 14: pending, grid rows, maximum columns, new-ID values, kind, coupled, empty,
     // repetitions, current repeat, show repeats, suspended, exclude result, template mode.
     const QByteArray head = Bytes()
@@ -204,8 +209,8 @@ TEST(TableStorage, AnotherVersionIsRefusedAndTheTableStaysAsItWas)
     EXPECT_EQ(b->ReadFromStg(storage.get()), STG_E_READFAULT);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].id, 516u);
-    EXPECT_EQ(messages.messages()[0].text,
-              QStringLiteral("The loading file was written in an unrecognizable format,\n must  terminate the load process.  "));
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("The loading file was written in an unrecognizable "
+                                                          "format,\n must  terminate the load process.  "));
     QStringList after;
     b->GetColNames(after, TRUE);
     EXPECT_EQ(after, before);
@@ -235,8 +240,8 @@ TEST(TableStorage, TemplateWithoutSampleIds)
     EXPECT_EQ(a->GetTemplateMode(), 2);
     EXPECT_EQ(elementNames(subStorage(storage.get(), QStringLiteral("Column Data")).get()),
               (QStringList{QStringLiteral("Conc"), QStringLiteral("Sample ID")}));
-    const QByteArray data =
-        streamBytes(subStorage(storage.get(), QStringLiteral("Table Configuration")).get(), QStringLiteral("Data"));
+    const QByteArray data = streamBytes(
+        subStorage(storage.get(), QStringLiteral("Table Configuration")).get(), QStringLiteral("Data"));
     // Exclude result and template mode (fields 13 and 14) at bytes 36 and 38.
     EXPECT_EQ(data.mid(36, 4), Bytes().i16(1).i16(2).get());
 
@@ -263,7 +268,8 @@ TEST(TableStorage, ModifiedWavelengthColumnIsListedTwiceAndReadOnce)
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(a->WriteToStg(storage.get()), S_OK);
     const QByteArray list =
-        streamBytes(subStorage(storage.get(), QStringLiteral("Column Configuration")).get(), QStringLiteral("#ColNodes#"));
+        streamBytes(subStorage(storage.get(), QStringLiteral("Column Configuration")).get(),
+                    QStringLiteral("#ColNodes#"));
     EXPECT_EQ(qint16(uchar(list[0]) | (uchar(list[1]) << 8)), 10);
     EXPECT_TRUE(list.contains(Bytes().str("A Modified").get()));
 

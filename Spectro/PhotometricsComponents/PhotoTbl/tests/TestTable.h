@@ -15,7 +15,8 @@ namespace PhotoTblTest {
 
 class TestTable : public PhotoTbl::CPhotoTblCtrl {
 public:
-    explicit TestTable(short kind = PhotoTbl::tableUnknown, QWidget* parent = nullptr) : CPhotoTblCtrl(kind, parent)
+    explicit TestTable(short kind = PhotoTbl::tableUnknown, QWidget* parent = nullptr)
+        : CPhotoTblCtrl(kind, parent)
     {
         resize(700, 260);
     }
