@@ -160,6 +160,18 @@ public:
     BOOL GetGLPStatus() const { return m_bGLPStatus; }
     LONG GetTemplateMode() const { return m_nTemplateMode; }
     BOOL HaveMeasurement() const { return m_bHaveMeasurement; }
+    // ---- templates and unmeasured samples before a save ----
+    BOOL ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids, HRESULT& result);
+    BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
+    int ConfirmSaveUnmeasured(const QString& first, const QString& last);
+    void RestorePostAnalysisRows(int mode, int count, const QStringList& ids, int start);
+    BOOL DeleteSinglePtSampleDuplicatesFromTemplateFile(const QStringList& ids);
+    // The number of samples deleted; -1 after a failure.
+    short DeleteAllSampleDuplicatesFromTemplateFile(int count, const QStringList& ids);
+    // (sample ID, running number) of the template write under way.
+    const std::vector<std::pair<QString, int>>& DuplicateList() const { return m_duplicates; }
+    void ClearDuplicateList() { m_duplicates.clear(); }
+    void SetSilentSaveConfirmation(BOOL on) { m_bSilentSave = on; }
     void SetHaveMeasurement(BOOL on) { m_bHaveMeasurement = on; }
 
     // ---- persistence state ----
@@ -283,6 +295,8 @@ public:
     // The curve refresh after rows went away, and the repeat follow-up of a sample whose repeat
     // row was removed (their bodies come with curves and repeats).
     virtual void RefreshCurve() {}
+    // Whether the sample's readings are complete (its repeats averaged).
+    virtual BOOL IsSampleAveraged(const QString& sampleId) { return FALSE; }
     virtual void RepeatFollowUp(const QString& sampleId) {}
     virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
     virtual BOOL IsBlankExcluded(const QString& sampleId);
@@ -376,6 +390,8 @@ protected:
     BOOL m_bBlankSubtraction = FALSE;
     // Stored with the configuration.
     BOOL m_bTableCoupled = FALSE;
+    BOOL m_bSilentSave = FALSE;
+    std::vector<std::pair<QString, int>> m_duplicates;
     BOOL m_bRowEntrySuspended = FALSE;
     short m_nStoredWord = 1;
     short m_nStoredWord2 = 0;

@@ -44,6 +44,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_UNKNOWN_FORMULA, "Unknown Formula."},
     {IDS_UNKNOWN_FORMAT, "The loading file was written in an unrecognizable format,\n must  terminate the load process.  "},
     {IDS_INVALID_VALUE, "*****"},
+    {IDS_NOT_MEASURED, " is (are) not measured.\nThe sample(s) will not be saved.\nDo you wish to continue with save process?"},
     {IDS_NO_PASTE_AUTOFILL, "Sample ID cannot be pasted when Auto Fill selected."},
     {IDS_GRID_CREATE_FAILED, "Failed to create grid window."},
     {IDS_TYPE_UNKNOWN, "Unknown"},
@@ -51,6 +52,8 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_TYPE_AVERAGE, "Average"},
     {IDS_NEXT_SAMPLE_MARK, "*"},
     {IDS_AVERAGE_SUFFIX, "Avg"},
+    {IDS_STD_REPEAT, "Std-Repeat"},
+    {IDS_BLANK_REPEAT, "Blnk-Repeat"},
     {IDS_BLANK_ROW, "Blank Row"},
 };
 

@@ -45,6 +45,7 @@ enum : UINT {
     IDS_UNKNOWN_FORMULA = 511,
     IDS_UNKNOWN_FORMAT = 516,
     IDS_INVALID_VALUE = 519,       // "*****"
+    IDS_NOT_MEASURED = 523,
     IDS_NO_PASTE_AUTOFILL = 540,
     IDS_GRID_CREATE_FAILED = 541,
     IDS_TYPE_UNKNOWN = 1004,       // also the text of an unknown evaluation
@@ -52,6 +53,8 @@ enum : UINT {
     IDS_TYPE_AVERAGE = 1007,
     IDS_NEXT_SAMPLE_MARK = 1008, // "*"
     IDS_AVERAGE_SUFFIX = 1010,   // "Avg"
+    IDS_STD_REPEAT = 1014,
+    IDS_BLANK_REPEAT = 1016,
     IDS_BLANK_ROW = 1065,
 };
 
