@@ -1,6 +1,8 @@
 // Dividing the graph's area into the graph rectangle and the plot rectangle.
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
+#include "Spectro/PhotometricsComponents/GraphWin/CrossHair.h"
+
 #include "Platform/Base/CNumeric.h"
 
 using namespace GraphWin;
@@ -57,6 +59,7 @@ int CGraphPrv::ReSizeGraph(const Rect& rect)
     CalcTicMarkPixels();
     m_s.pointsMustBeTransformed = 1;
     UpdateAllFloatingLabelPositions();
+    m_crossHair->Reposition();
     if (m_s.stateFlags & GSF_LIMIT_EDIT)
         setFocus();
     return 1;

@@ -132,9 +132,3 @@ void CGraphPrv::CommitLimitEdit(int id, const QString& text)
     Replot();
     SendGraphEvent(1);
 }
-
-void CGraphPrv::SendGraphEvent(UINT code)
-{
-    if (m_notify)
-        m_notify->OnGraphEvent(m_id, code);
-}

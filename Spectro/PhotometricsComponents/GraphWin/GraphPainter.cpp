@@ -101,6 +101,8 @@ int CGraphPrv::Plot(QPainter& painter, const PlotDevice& device, BOOL dataOnly)
 {
     if (m_s.style & GS_NO_DATA)
         return GRAPH_NOT_IN_STYLE;
+    if (m_s.autoScale)
+        Radar(7); // the automatic scaling mode: every plot fits the data first
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (!dataOnly) {

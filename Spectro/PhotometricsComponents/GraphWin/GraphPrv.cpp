@@ -1,6 +1,7 @@
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
 #include "Spectro/PhotometricsComponents/GraphWin/ColorLibrary.h"
+#include "Spectro/PhotometricsComponents/GraphWin/CrossHair.h"
 #include "Spectro/PhotometricsComponents/GraphWin/FloatingLabel.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
 #include "Spectro/PhotometricsComponents/GraphWin/LabelTracker.h"
@@ -24,7 +25,7 @@ int screenDpiY()
 
 } // namespace
 
-CGraphPrv::CGraphPrv()
+CGraphPrv::CGraphPrv() : m_crossHair(std::make_unique<CCrossHair>())
 {
     ColorLibrary& lib = colorLibrary();
     m_s.colorTable = lib.defaultTable.data();
@@ -50,6 +51,7 @@ CGraphPrv::~CGraphPrv()
     RemoveAllFloatingLabels();
     delete m_limitEdit.data();
     m_legend.reset();
+    m_crossHair.reset();
     RemoveAllPlotData();
 }
 

@@ -24,6 +24,9 @@
 
 class CGraphNotify;
 class CLegend;
+class CCrossHair;
+class QMenu;
+class QContextMenuEvent;
 class QFocusEvent;
 namespace GraphWin {
 class CFloatingLabel;
@@ -187,8 +190,55 @@ public:
     int OnLegendPosChange();
     CLegend* legend() const { return m_legend.get(); }
 
-    // Tells the client an event of the graph (1: a limit was typed).
+    // Tells the client an event of the graph (GraphWin::GraphEvent), when the mask asks for events.
     void SendGraphEvent(UINT code);
+
+    // The crosshair.
+    int DisplayCrossHair();
+    int DisplayCrossHair(BOOL show);
+    int IsCrossHairVisible() const;
+    int IsCrossHairLocked() const;
+    int LockCrossHair();
+    int LockCrossHair(BOOL lock);
+    CCrossHair* crossHair() const { return m_crossHair.get(); }
+    // Whether a value of an axis (kind 0 left, 1 right, 2 X) or a pixel lies in the plot.
+    BOOL IsPointInPlotRect(double& value, int kind);
+    BOOL IsPointInPlotRect(int& pixel, int kind);
+
+    // Zoom with a box dragged over the plot.
+    int EnableZoom(BOOL enable);
+    void StartZoom(const QPoint& point);
+    void MoveZoomCorner(const QPoint& point);
+    void EndZoom();
+
+    // Automatic scaling.
+    int Radar();
+    int Radar(WORD axes);
+    int RadarPlotData(const QString& name, long axes);
+    void GetRadarValues(CPlotData& series) const;
+    int SetRadarType(WORD type);
+    int GetRadarType(WORD* type) const;
+    int SetRadarPercent(double x, double y);
+    int GetRadarPercent(double& x, double& y) const;
+    int SetAutoScaleMode(int mode);
+    int EnableRadarDblClick(BOOL enable);
+    int EnableRadarPercentControls(BOOL enable);
+    int IsRadarPercentControlsEnabled() const { return m_s.radarPercentEnabled; }
+    int EnableRadarAxisControls(BOOL enable);
+    int IsRadarAxisControlsEnabled() const { return m_s.radarAxisEnabled; }
+
+    // The context menu: the standard items the configuration allows and the client's own, each
+    // client item at its position; a chosen item goes to its target object (a GraphCommandEvent)
+    // or else to the client. Shown without blocking; the menu deletes itself when closed.
+    int EnableMenu(BOOL enable);
+    int SetMenuConfiguration(long bits);
+    int AddMenuItem(const QString& text, DWORD id, int position, QObject* target);
+    int RemoveMenuItem(DWORD id);
+    int RemoveAllMenuItems();
+    QMenu* DisplayMenu(const QPoint& screenPoint);
+    int OnCommand(int id, qintptr lParam);
+    // The property sheet is not built yet: answers 2 (cancelled) and shows nothing.
+    int Properties(const QString& title);
 
     // Titles, number formats and the label font.
     int SetGraphTitle(const QString& text);
@@ -246,6 +296,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void RebuildImage();
@@ -263,6 +316,14 @@ private:
     void LegendSeriesChanged(const CPlotData& series);
     void LegendSeriesRemoved(const QString& name); // a null name: all
     void MakeRoomForLegend();
+    bool InPlot(const QPoint& point) const;
+    void NotBox();
+    void DropZoom();
+    void PaintZoomBox(QPainter& painter) const;
+    void NotifyMouse(UINT message, UINT keyFlags, const QPoint& clientPoint);
+    void NotifyMenuCommand(quintptr wParam, qintptr lParam);
+    void NotifyPageApplied(DWORD pageId);
+    void NotifyContextMenu(const QPoint& screenPoint);
     void LayOut(const GraphWin::TextMetrics& m, bool rightAxis);
 
     GraphWin::GraphState m_s;
@@ -286,4 +347,14 @@ private:
     bool m_trackFromPlot = false;
     QPointer<QWidget> m_limitEdit;
     std::unique_ptr<CLegend> m_legend;
+    std::unique_ptr<CCrossHair> m_crossHair;
+    bool m_trackerGrab = false; // the mouse is held while over the label tracker
+    QPoint m_contextMenuPoint;  // screen point where the menu was opened
+    struct MenuItem {
+        QString text;
+        DWORD id = 0;
+        int position = 0;
+        QPointer<QObject> target;
+    };
+    std::vector<MenuItem> m_menuItems;
 };

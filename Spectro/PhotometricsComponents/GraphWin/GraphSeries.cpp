@@ -69,6 +69,7 @@ int CGraphPrv::AddPlotData(const QString& name, DWORD flags, const float* x, con
         return GRAPH_NO_MEMORY;
     if (const int r = FillPlotData(*series, flags, count, color, lineType, pointStyle); r != GRAPH_OK)
         return r;
+    GetRadarValues(*series);
     LegendSeriesAdded(*series);
     const std::lock_guard lock(m_seriesLock);
     m_series.emplace(name, std::move(series));
@@ -86,6 +87,7 @@ int CGraphPrv::AddPlotData(const QString& name, DWORD flags, const double* x, co
         return GRAPH_SERIES_EXISTS;
     if (const int r = FillPlotData(*series, flags, count, color, lineType, pointStyle); r != GRAPH_OK)
         return r;
+    GetRadarValues(*series);
     LegendSeriesAdded(*series);
     const std::lock_guard lock(m_seriesLock);
     m_series.emplace(name, std::move(series));
@@ -100,8 +102,10 @@ int CGraphPrv::UpdatePlotData(const QString& name, const float* x, const float* 
     if (!series)
         return GRAPH_NO_SERIES;
     const long from = std::max(0L, start);
-    return series->SetFloatData(count > 0 ? x + from : x, count > 0 ? y + from : y, count) ? GRAPH_OK
-                                                                                           : GRAPH_NO_MEMORY;
+    if (!series->SetFloatData(count > 0 ? x + from : x, count > 0 ? y + from : y, count))
+        return GRAPH_NO_MEMORY;
+    GetRadarValues(*series);
+    return GRAPH_OK;
 }
 
 int CGraphPrv::UpdatePlotData(const QString& name, const double* x, const double* y, long start, long count)
@@ -115,6 +119,7 @@ int CGraphPrv::UpdatePlotData(const QString& name, const double* x, const double
         m_series.erase(it);
         return GRAPH_NO_MEMORY;
     }
+    GetRadarValues(*it->second);
     return GRAPH_OK;
 }
 
