@@ -196,6 +196,35 @@ public:
         m_bDirty = TRUE;
     }
 
+    // ---- rows the grid deletes ----
+    // Deletes a row's sample with its repeat rows before it (and a statistics row after it);
+    // the deleted IDs leave the name list and their rows are collected.
+    BOOL DeleteSampleRowWithRepeats(const QString& sampleId, QStringList& names, short row,
+                                    std::vector<short>& rows, BOOL recordUndo);
+    BOOL DeleteSampleRow(const QString& sampleId, QStringList& names, short row, std::vector<short>& rows,
+                         BOOL recordUndo);
+    static void RemoveNameFromList(QStringList& names, const QString& name);
+    void GetSampleTblPositions(std::vector<short>& positions, const QStringList& ids,
+                               std::vector<short>& second) const;
+    BOOL IsSampleInSelection(const QString& sampleId) const;
+    // Whether the sample of the indexed row already has an average row.
+    BOOL IsSampleIdListed(const std::vector<short>& rows, int index) const;
+    short GetRowType(short row) const { return GetSampleIDType(row); }
+    BYTE UndoPending() const { return m_bUndoPending; }
+
+    // ---- VARIANT arrays ----
+    // VT_ARRAY | VT_BSTR; an empty list leaves the VARIANT empty.
+    static void StringArrayToVariant(VARIANT* out, const QStringList& texts);
+    static BOOL VariantToStringArray(const VARIANT& value, QStringList& texts);
+    static BOOL VariantToDoubleArray(const VARIANT& value, std::vector<double>& values);
+
+    // ---- small members ----
+    // Undo and redo of a cell edit put the text back into the column's cell and the grid.
+    void UpdateTableUndoRedoTask(short row, short tablePos, const QString& text);
+    static BOOL CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibrationData& record);
+    BOOL DontSerializeOnFont(BOOL on) override;
+    BOOL DontSerializeFont() const { return m_bDontSerializeFont; }
+
     // ---- accessors ----
     BOOL IsGLPConfigured() const { return m_bGLPConfigured; }
     void SetGLPConfigured(BOOL on) { m_bGLPConfigured = on; }
@@ -295,6 +324,10 @@ public:
     // The curve refresh after rows went away, and the repeat follow-up of a sample whose repeat
     // row was removed (their bodies come with curves and repeats).
     virtual void RefreshCurve() {}
+    // Withdraws (or applies) a blank's correction from the rows after it.
+    virtual void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) {}
+    // Records a row deletion for undo.
+    virtual void RecordRowUndo(short row, int count, const QString& sampleId) {}
     // Whether the sample's readings are complete (its repeats averaged).
     virtual BOOL IsSampleAveraged(const QString& sampleId) { return FALSE; }
     virtual void RepeatFollowUp(const QString& sampleId) {}
@@ -391,6 +424,8 @@ protected:
     // Stored with the configuration.
     BOOL m_bTableCoupled = FALSE;
     BOOL m_bSilentSave = FALSE;
+    BYTE m_bUndoPending = 0;
+    BOOL m_bDontSerializeFont = FALSE;
     std::vector<std::pair<QString, int>> m_duplicates;
     BOOL m_bRowEntrySuspended = FALSE;
     short m_nStoredWord = 1;
