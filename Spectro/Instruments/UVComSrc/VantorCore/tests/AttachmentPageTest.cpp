@@ -503,7 +503,9 @@ TEST_F(AttachmentPage, PanelCommandsDriveTheInstrument)
             messages.clear();
             control<QPushButton>(page, id)->click();
             ASSERT_EQ(messages.messages().size(), asked.size() + 1) << id;
-            EXPECT_EQ(messages.messages().last().text, errorMessageText(driver->device().CheckCommunication())) << id;
+            EXPECT_EQ(messages.messages().last().text,
+                      errorMessageText(toHResult(driver->device().CheckCommunication())))
+                << id;
             EXPECT_TRUE(messages.messages().last().style & MB_ICONERROR) << id;
             EXPECT_EQ(messages.ids().mid(0, asked.size()), asked) << id;
         }

@@ -343,7 +343,8 @@ TEST_F(VantorConfigPages, ResetControlShowsTheStateAndAStuckControlNeverHangs)
         bool sawBusy = false;
         QTimer poke;
         QObject::connect(&poke, &QTimer::timeout, [&] {
-            if (QProgressDialog* busy = page.pbsBusyWindow()) {
+            // Shown, not merely built: the settle pause after a reset keeps the window unshown.
+            if (QProgressDialog* busy = page.pbsBusyWindow(); busy && busy->isVisible()) {
                 sawBusy = true;
                 if (c.cancel)
                     busy->cancel();

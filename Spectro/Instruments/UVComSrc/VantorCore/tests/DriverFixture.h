@@ -6,9 +6,10 @@
 
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
-#include "Testing/InstrumentSim/SimFixture.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/tests/LinkAnswers.h"
 #include "Testing/InstrumentSim/InstrumentModel.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
+#include "Testing/InstrumentSim/SimFixture.h"
 
 #include <chrono>
 #include <functional>

@@ -87,7 +87,7 @@ protected:
     void initialiseStage()
     {
         BOOL cancelled = TRUE;
-        ASSERT_EQ(device().InitializeXYStage(&cancelled), S_OK);
+        ASSERT_EQ(into(device().InitializeXYStage(), &cancelled), LinkFault::None);
         ASSERT_FALSE(cancelled);
     }
     template <class T = QPushButton>
@@ -167,8 +167,12 @@ TEST_F(XYStageTest, PanelFollowsCommunicationInitialisationAndStoredSequence)
 
     // A stored sequence whose flag is clear: the panel switches the flag on as it checks.
     const QByteArray block = parseXYSequence("M 20 30\nB\n").block;
-    ASSERT_EQ(device().WriteXYStageSequence(reinterpret_cast<const BYTE*>(block.constData()), int(block.size())), S_OK);
-    ASSERT_EQ(device().SetXYStageSequenceFlag(FALSE), S_OK);
+    ASSERT_EQ(device()
+                  .WriteXYStageSequence(
+                      std::span(reinterpret_cast<const BYTE*>(block.constData()), size_t(block.size())))
+                  .fault(),
+              LinkFault::None);
+    ASSERT_EQ(device().SetXYStageSequenceFlag(FALSE).fault(), LinkFault::None);
     sim->clearRecord();
     openPanel(QStringLiteral("/data/run.xys"));
     EXPECT_EQ(sent(0x2D31, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
@@ -247,9 +251,9 @@ TEST_F(XYStageTest, CancelledOriginSearchAndCommandsHeldWhileTheStageMoves)
         EXPECT_FALSE(child("initialize")->isEnabled());
         const auto before = sim->requests().size();
         child("initialize")->click();
-        EXPECT_EQ(device().MoveXYStage(20, 20), INSTR_E_BUSY);
+        EXPECT_EQ(device().MoveXYStage(20, 20).fault(), LinkFault::Busy);
         BOOL flag = FALSE;
-        EXPECT_EQ(device().GetXYStageSequenceFlag(&flag), INSTR_E_BUSY);
+        EXPECT_EQ(into(device().GetXYStageSequenceFlag(), &flag), LinkFault::Busy);
         EXPECT_EQ(driver->CheckCommunication(), INSTR_E_BUSY);
         // Only the wait's own checks went out meanwhile.
         for (size_t i = before; i < sim->requests().size(); ++i)
@@ -386,7 +390,11 @@ TEST_F(XYStageTest, SequenceCheckStepsTheStoredSequence)
     start();
     initialiseStage();
     const QByteArray block = parseXYSequence("M 20 30\nA 1\nM 140 359\nB\nA 0\n").block;
-    ASSERT_EQ(device().WriteXYStageSequence(reinterpret_cast<const BYTE*>(block.constData()), int(block.size())), S_OK);
+    ASSERT_EQ(device()
+                  .WriteXYStageSequence(
+                      std::span(reinterpret_cast<const BYTE*>(block.constData()), size_t(block.size())))
+                  .fault(),
+              LinkFault::None);
     CXYSequenceCheckDlg dialog(device());
     dialog.show();
     dialog.start();
@@ -423,7 +431,7 @@ TEST_F(XYStageTest, SequenceCheckStepsTheStoredSequence)
     EXPECT_EQ(sent(0x2D30, Execute), (std::vector<std::vector<std::int32_t>>{{0, 0}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, -1}}));
 
     // A failed step leaves only "Exit".
-    ASSERT_EQ(device().DeleteXYStageSequence(), S_OK);
+    ASSERT_EQ(device().DeleteXYStageSequence().fault(), LinkFault::None);
     messages.clear();
     dialog.nextButton()->setEnabled(true);
     EXPECT_NE(dialog.step(1, 1), S_OK);
@@ -454,8 +462,8 @@ TEST_F(XYStageTest, SamplePlacementEndsWhereTheChoiceSays)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fromBase << " " << c.choice);
         initialiseStage();
-        ASSERT_EQ(device().SetXYStageAxisType(1), S_OK);
-        ASSERT_EQ(device().MoveXYStage(100, 200), S_OK);
+        ASSERT_EQ(device().SetXYStageAxisType(1).fault(), LinkFault::None);
+        ASSERT_EQ(device().MoveXYStage(100, 200).fault(), LinkFault::None);
         openPanel();
         if (c.fromBase) {
             child("base")->click();
@@ -525,8 +533,12 @@ TEST_F(XYStageTest, SequenceRunByTheStartSwitch)
     ASSERT_EQ(run.GetStartKeyStatus(&pressed), S_OK);
     EXPECT_EQ(pressed, 0);
     EXPECT_FALSE(lamp());
-    ASSERT_EQ(device().WriteXYStageSequence(reinterpret_cast<const BYTE*>(block.constData()), int(block.size())), S_OK);
-    ASSERT_EQ(device().SetXYStageSequenceFlag(TRUE), S_OK);
+    ASSERT_EQ(device()
+                  .WriteXYStageSequence(
+                      std::span(reinterpret_cast<const BYTE*>(block.constData()), size_t(block.size())))
+                  .fault(),
+              LinkFault::None);
+    ASSERT_EQ(device().SetXYStageSequenceFlag(TRUE).fault(), LinkFault::None);
     sim->clearRecord();
     ASSERT_EQ(run.GetStartKeyStatus(&pressed), S_OK);
     EXPECT_EQ(pressed, 0);
@@ -562,7 +574,7 @@ TEST_F(XYStageTest, SequenceRunByTheStartSwitch)
     EXPECT_FALSE(main.isEnabled());
     stepToPosition();
     int sample, axis, x = 0, y = 0;
-    ASSERT_EQ(device().GetXYStagePosition(&sample, &axis, &x, &y), S_OK);
+    ASSERT_EQ(into(device().GetXYStagePosition(), &sample, &axis, &x, &y), LinkFault::None);
     EXPECT_EQ(x, 40);
     EXPECT_EQ(y, 50);
     EXPECT_EQ(run.Advance(&report), S_OK);
@@ -613,8 +625,12 @@ TEST_F(XYStageTest, SequenceRunStepsFromAModulesWorkerThread)
     app.setMainWindow(&main);
     main.show();
     const QByteArray block = parseXYSequence("M 20 30\n").block;
-    ASSERT_EQ(device().WriteXYStageSequence(reinterpret_cast<const BYTE*>(block.constData()), int(block.size())), S_OK);
-    ASSERT_EQ(device().SetXYStageSequenceFlag(TRUE), S_OK);
+    ASSERT_EQ(device()
+                  .WriteXYStageSequence(
+                      std::span(reinterpret_cast<const BYTE*>(block.constData()), size_t(block.size())))
+                  .fault(),
+              LinkFault::None);
+    ASSERT_EQ(device().SetXYStageSequenceFlag(TRUE).fault(), LinkFault::None);
     driver->setAttachmentType(AttachXYStage, 0);
 
     // The windows change on the application's thread while the worker polls.
