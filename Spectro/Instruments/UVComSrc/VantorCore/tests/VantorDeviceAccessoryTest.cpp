@@ -125,8 +125,8 @@ TEST_F(VantorDeviceTest, MaintenanceSettingsReachTheInstrument)
     ASSERT_EQ(device->LockSystem().fault(), LinkFault::None);
     ASSERT_EQ(device->SetStartSwitchLED(TRUE).fault(), LinkFault::None);
     ASSERT_EQ(device->SetSipperLED(TRUE).fault(), LinkFault::None);
-    EXPECT_EQ(groups(), (std::vector<int>{0x9A00, 0x4100, 0x2A10}));
-    EXPECT_EQ(lastWord(payloads(0x4100, OpExecute).at(0)), 1);
+    EXPECT_EQ(groups(), (std::vector<int>{G::SystemLock, G::StartSwitchLED, G::SipperKey}));
+    EXPECT_EQ(lastWord(payloads(G::StartSwitchLED, OpExecute).at(0)), 1);
 }
 
 TEST_F(VantorDeviceTest, ZeroOrderLightAndItsRestore)
@@ -144,9 +144,9 @@ TEST_F(VantorDeviceTest, ZeroOrderLightAndItsRestore)
     ASSERT_EQ(device->SetZeroOrderLight().fault(), LinkFault::None);
     // Energy unit, the WI lamp on through its mirror, then every present detector's gain 0, then
     // the move to 0 and its wait.
-    EXPECT_TRUE(contains(groups(), {0x1900, 0x0600, 0x0500, 0x3800, 0x1600}));
-    EXPECT_EQ(payloads(0x3800, OpExecute).size(), 8u) << "unit 2 lacks detector 1";
-    for (const std::string& gain : payloads(0x3800, OpExecute))
+    EXPECT_TRUE(contains(groups(), {G::DataUnit, G::LampStatus, G::LampMirror, G::DetectorGain, G::Wavelength}));
+    EXPECT_EQ(payloads(G::DetectorGain, OpExecute).size(), 8u) << "unit 2 lacks detector 1";
+    for (const std::string& gain : payloads(G::DetectorGain, OpExecute))
         EXPECT_EQ(lastWord(gain), 0);
     EXPECT_TRUE(model->lampOn(1));
     EXPECT_EQ(model->wavelength(), 0);
@@ -174,7 +174,7 @@ TEST_F(VantorDeviceTest, SipperSyringeSipperAndSampleChanger)
     for (const auto& [direction, wire] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 3}}) {
         sim->clearRecord();
         ASSERT_EQ(device->ControlSipper(30, 5, direction).fault(), LinkFault::None);
-        EXPECT_EQ(lastWord(payloads(0x2800, OpExecute).at(0)), wire) << direction;
+        EXPECT_EQ(lastWord(payloads(G::Sipper, OpExecute).at(0)), wire) << direction;
     }
     sim->clearRecord();
     EXPECT_EQ(device->ControlSipper(30, 5, 3).fault(), LinkFault::InvalidArgument);
@@ -221,13 +221,13 @@ TEST_F(VantorDeviceTest, CurrentValueThroughTheTcCommands)
     ASSERT_EQ(into(device->GetCurrentData(), &value), LinkFault::None);
     ASSERT_EQ(into(device->GetCurrentData(), &value), LinkFault::None);
     // The reading is started once, then only read.
-    EXPECT_EQ(payloads(0x4500, OpExecute).size(), 1u);
-    EXPECT_EQ(payloads(0x4500, OpGet).size(), 2u);
-    EXPECT_TRUE(payloads(0x2000, OpGet).empty());
+    EXPECT_EQ(payloads(G::TcCurrentData, OpExecute).size(), 1u);
+    EXPECT_EQ(payloads(G::TcCurrentData, OpGet).size(), 2u);
+    EXPECT_TRUE(payloads(G::CurrentData, OpGet).empty());
     float plain = -2;
     device->setTcReading(false);
     ASSERT_EQ(into(device->GetCurrentData(), &plain), LinkFault::None);
-    EXPECT_EQ(payloads(0x2000, OpGet).size(), 1u);
+    EXPECT_EQ(payloads(G::CurrentData, OpGet).size(), 1u);
     EXPECT_EQ(plain, value);
 }
 

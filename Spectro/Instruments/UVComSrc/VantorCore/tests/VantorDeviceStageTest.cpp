@@ -71,12 +71,12 @@ TEST_F(VantorStageTest, CancelPressedDuringAWaitSendsThatOperationsCancel)
         bool reportsReached;
     };
     const Case cases[] = {
-        {"base", 0x2D21, 1, [](CVantorDevice& d, BOOL* r) { return into(d.MoveXYStageToBase(), r); }, true},
-        {"detach", 0x2D26, 1, [](CVantorDevice& d, BOOL* r) { return into(d.MoveXYStageToDetach(), r); },
+        {"base", G::XYStageBasePosition, 1, [](CVantorDevice& d, BOOL* r) { return into(d.MoveXYStageToBase(), r); }, true},
+        {"detach", G::XYStageDetachPosition, 1, [](CVantorDevice& d, BOOL* r) { return into(d.MoveXYStageToDetach(), r); },
          true},
-        {"position", 0x2D22, 1, [](CVantorDevice& d, BOOL*) { return d.MoveXYStage(100, 200).fault(); },
+        {"position", G::XYStagePosition, 1, [](CVantorDevice& d, BOOL*) { return d.MoveXYStage(100, 200).fault(); },
          false},
-        {"origin", 0x2D10, 2, [](CVantorDevice& d, BOOL* c) { return into(d.InitializeXYStage(), c); },
+        {"origin", G::XYStageInitialization, 2, [](CVantorDevice& d, BOOL* c) { return into(d.InitializeXYStage(), c); },
          false},
     };
     NewerModelOptions slow;
@@ -147,7 +147,7 @@ TEST_F(VantorStageTest, EveryOtherCallIsRefusedWhileAStageWaitProcessesEvents)
         EXPECT_EQ(during[i], LinkFault::Busy) << "call " << i;
     // Nothing but the move and its checks reached the instrument.
     for (int g : groups())
-        EXPECT_EQ(g, 0x2D22);
+        EXPECT_EQ(g, G::XYStagePosition);
     EXPECT_FALSE(device->waiting());
     char text[16] = {};
     EXPECT_EQ(into(device->GetInstrumentType(), text, sizeof text), LinkFault::None);
@@ -180,7 +180,7 @@ TEST_F(VantorStageTest, WaitsEndAfterTheLinksTimeout)
     // A stage left moving would be unattended: it is stopped.
     sim->clearRecord();
     EXPECT_EQ(device->MoveXYStage(1, 2).fault(), LinkFault::Timeout);
-    EXPECT_EQ(payloads(0x2D22, OpCancel).size(), 1u);
+    EXPECT_EQ(payloads(G::XYStagePosition, OpCancel).size(), 1u);
     EXPECT_EQ(device->state(), CVantorDevice::Idle);
     EXPECT_FALSE(device->waiting());
 }
@@ -189,7 +189,7 @@ TEST_F(VantorStageTest, MeasurementModeWaitsForTheStage)
 {
     startWithWindow();
     ASSERT_EQ(device->SetXYStageMeasurementMode(1).fault(), LinkFault::None);
-    EXPECT_EQ(payloads(0x2D24, OpExecute).size(), 1u);
+    EXPECT_EQ(payloads(G::XYStageMeasurementMode, OpExecute).size(), 1u);
     EXPECT_EQ(device->SetXYStageMeasurementMode(2).fault(), LinkFault::InvalidArgument);
     EXPECT_TRUE(window->openedModes.empty());
 }
@@ -223,7 +223,7 @@ TEST_F(VantorStageTest, SequenceStoredRunAndCleanedUp)
     const auto cancelSent = device->CancelSequenceIfRequested();
     EXPECT_EQ(cancelSent.fault(), LinkFault::None);
     EXPECT_TRUE(cancelSent.valueOr(false));
-    EXPECT_EQ(payloads(0x2D30, OpCancel).size(), 1u);
+    EXPECT_EQ(payloads(G::XYStageSequence, OpCancel).size(), 1u);
     EXPECT_FALSE(window->cancelRequested());
     device->CloseStageStatus();
     EXPECT_EQ(device->ShowStageStatus(3).fault(), LinkFault::InvalidArgument);
@@ -232,7 +232,7 @@ TEST_F(VantorStageTest, SequenceStoredRunAndCleanedUp)
     device->setStageSequenceCleanup(true);
     sim->clearRecord();
     ASSERT_EQ(device->ApplySettings().fault(), LinkFault::None);
-    EXPECT_EQ(payloads(0x2D41, OpExecute).size(), 1u);
+    EXPECT_EQ(payloads(G::XYStageSequenceDelete, OpExecute).size(), 1u);
     EXPECT_FALSE(device->stageSequenceCleanup());
     ASSERT_EQ(into(device->GetXYStageSequenceStatus(), &status), LinkFault::None);
     EXPECT_EQ(status.word[2], 0);
@@ -240,7 +240,7 @@ TEST_F(VantorStageTest, SequenceStoredRunAndCleanedUp)
     device->setStageSequenceCleanup(true);
     sim->clearRecord();
     ASSERT_EQ(device->ApplySettings().fault(), LinkFault::None);
-    EXPECT_TRUE(payloads(0x2D41, OpExecute).empty());
+    EXPECT_TRUE(payloads(G::XYStageSequenceDelete, OpExecute).empty());
     EXPECT_FALSE(device->stageSequenceCleanup());
 }
 

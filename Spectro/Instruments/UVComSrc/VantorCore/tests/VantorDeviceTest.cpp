@@ -85,7 +85,7 @@ TEST_F(VantorDeviceTest, OpenReadsStageVersionAndCloseLeavesInstrumentNeutral)
 {
     start();
     // The open read the stage's version and then enabled its emergency stop.
-    EXPECT_TRUE(contains(groups(), {0x2D65, 0x2D51}));
+    EXPECT_TRUE(contains(groups(), {G::XYStageVersion, G::XYStageEmergencyStop}));
     char text[16] = {};
     EXPECT_EQ(into(device->GetInstrumentType(), text, sizeof text), LinkFault::None);
     EXPECT_STRNE(text, "");
@@ -93,7 +93,7 @@ TEST_F(VantorDeviceTest, OpenReadsStageVersionAndCloseLeavesInstrumentNeutral)
     sim->clearRecord();
     EXPECT_EQ(device->Close().fault(), LinkFault::None);
     EXPECT_EQ(device->state(), CVantorDevice::NoLink);
-    EXPECT_EQ(groups(), (std::vector<int>{0x2D30, 0x1500, 0x2D51, 0x4100, 0x3200}));
+    EXPECT_EQ(groups(), (std::vector<int>{G::XYStageSequence, G::MirrorProtect, G::XYStageEmergencyStop, G::StartSwitchLED, G::ProtocolChange}));
     BOOL busy = FALSE;
     EXPECT_EQ(into(device->PollBusy(), &busy), LinkFault::NoLink);
 }

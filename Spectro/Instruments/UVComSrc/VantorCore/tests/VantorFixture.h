@@ -4,6 +4,7 @@
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/tests/LinkAnswers.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
+#include "Spectro/Instruments/CmdLink3/Protocol.h"
 #include "Testing/InstrumentSim/SimFixture.h"
 #include "Testing/Wait.h"
 
@@ -19,6 +20,7 @@
 
 namespace VantorTest {
 
+namespace G = CmdLink3::Protocol::Group;
 using namespace Testing::InstrumentSim::NewerLine;
 using Platform::Registry::Key;
 using Testing::InstrumentSim::BinaryInstrument;

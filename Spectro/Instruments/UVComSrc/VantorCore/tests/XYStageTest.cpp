@@ -59,9 +59,7 @@ void pressMnemonic(QWidget* window, Qt::Key key)
 // A push button's mnemonic clicks it a moment later (animated): the events until `done` holds.
 bool waitFor(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
+    return Testing::waitFor(done, std::chrono::seconds(5));
 }
 
 void shoot(QWidget* w, const char* name)
@@ -175,7 +173,7 @@ TEST_F(XYStageTest, PanelFollowsCommunicationInitialisationAndStoredSequence)
     ASSERT_EQ(device().SetXYStageSequenceFlag(FALSE).fault(), LinkFault::None);
     sim->clearRecord();
     openPanel(QStringLiteral("/data/run.xys"));
-    EXPECT_EQ(sent(0x2D31, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
+    EXPECT_EQ(sent(G::XYStageSequenceFlag, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
     EXPECT_TRUE(child("clear")->isEnabled());
     EXPECT_TRUE(child("check")->isEnabled());
     EXPECT_TRUE(child("transfer")->isEnabled());
@@ -220,12 +218,12 @@ TEST_F(XYStageTest, MoveChecksTheAxisLimitsBeforeSendingAnything)
         child("move")->click();
         if (*c.message) {
             EXPECT_EQ(texts(), QStringList{c.message});
-            EXPECT_TRUE(sent(0x2D22, Execute).empty());
+            EXPECT_TRUE(sent(G::XYStagePosition, Execute).empty());
             EXPECT_TRUE(child<QSpinBox>(c.focus)->hasFocus() || !QApplication::focusWidget());
             EXPECT_EQ(child<QSpinBox>(c.focus)->findChild<QLineEdit*>()->selectedText(), QString::number(c.focus[0] == 'x' ? c.x : c.y));
         } else {
             EXPECT_TRUE(messages.messages().isEmpty());
-            EXPECT_EQ(sent(0x2D22, Execute), (std::vector<std::vector<std::int32_t>>{{c.x, c.y}}));
+            EXPECT_EQ(sent(G::XYStagePosition, Execute), (std::vector<std::vector<std::int32_t>>{{c.x, c.y}}));
             EXPECT_EQ(child<QSpinBox>("x")->text(), QString::number(c.x)); // read back from the stage
         }
     }
@@ -263,8 +261,8 @@ TEST_F(XYStageTest, CancelledOriginSearchAndCommandsHeldWhileTheStageMoves)
     });
     child("initialize")->click();
     EXPECT_TRUE(checked);
-    EXPECT_EQ(sent(0x2D10, Cancel).size(), 1u);
-    EXPECT_EQ(sent(0x4100, Execute).front(), std::vector<std::int32_t>{0}); // the start switch lamp off first
+    EXPECT_EQ(sent(G::XYStageInitialization, Cancel).size(), 1u);
+    EXPECT_EQ(sent(G::StartSwitchLED, Execute).front(), std::vector<std::int32_t>{0}); // the start switch lamp off first
     EXPECT_FALSE(panel->stageInitialised());
     EXPECT_TRUE(panel->isEnabled());
     EXPECT_EQ(statusDialog(), nullptr);
@@ -281,14 +279,14 @@ TEST_F(XYStageTest, CancelledOriginSearchAndCommandsHeldWhileTheStageMoves)
         d->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
     });
     child("base")->click();
-    EXPECT_EQ(sent(0x2D21, Cancel).size(), 1u);
+    EXPECT_EQ(sent(G::XYStageBasePosition, Cancel).size(), 1u);
     EXPECT_EQ(panel->placement(), CXYStageDlg::Elsewhere);
 }
 
 TEST_F(XYStageTest, AFailedCommandLeavesOnlyInitializeUntilOneSucceeds)
 {
     NewerModelOptions refusing;
-    refusing.refusedGroups = {0x2D25};
+    refusing.refusedGroups = {G::XYStageAxisType};
     start(refusing);
     initialiseStage();
     openPanel();
@@ -323,7 +321,7 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
     sim->clearRecord();
     EXPECT_EQ(panel->transfer(), E_FAIL);
     EXPECT_EQ(messages.ids(), QList<UINT>{5237});
-    EXPECT_TRUE(sent(0x2D40, Execute).empty());
+    EXPECT_TRUE(sent(G::XYStageSequenceData, Execute).empty());
 
     // A path of 260 characters or more is refused.
     messages.clear();
@@ -333,16 +331,16 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
 
     messages.clear();
     panel->chooseSequenceFile(path);
-    EXPECT_EQ(sent(0x2D41, Execute).size(), 1u); // not the registered file: the stored one goes
+    EXPECT_EQ(sent(G::XYStageSequenceDelete, Execute).size(), 1u); // not the registered file: the stored one goes
     sim->clearRecord();
     child("transfer")->click();
     EXPECT_TRUE(messages.messages().isEmpty());
-    const std::vector<std::string> raw = payloads(0x2D40, Execute);
+    const std::vector<std::string> raw = payloads(G::XYStageSequenceData, Execute);
     ASSERT_EQ(raw.size(), 1u);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray::fromStdString(raw[0]), parseXYSequence(f.readAll()).block);
-    EXPECT_EQ(sent(0x2D31, Execute).front(), std::vector<std::int32_t>{1});
+    EXPECT_EQ(sent(G::XYStageSequenceFlag, Execute).front(), std::vector<std::int32_t>{1});
     EXPECT_TRUE(device().sequenceTransferred());
     Key stage;
     ASSERT_EQ(Key::localMachine().open(InstrumentKey + "\\XY Stage", stage), ERROR_SUCCESS);
@@ -352,7 +350,7 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
     // The registered file again (in another case): the stored sequence stays.
     sim->clearRecord();
     panel->chooseSequenceFile(path.toUpper());
-    EXPECT_TRUE(sent(0x2D41, Execute).empty());
+    EXPECT_TRUE(sent(G::XYStageSequenceDelete, Execute).empty());
 
     // A file with an error: its message, and nothing reaches the stage.
     const QString bad = writeFile(QStringLiteral("bad.xys"), "B\nM 14 100\n");
@@ -362,7 +360,7 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
     child("transfer")->click();
     EXPECT_EQ(texts(), QStringList{"Parameter Error in Line 2: An argument of 'M' command has invalid value."});
     EXPECT_EQ(messages.ids(), QList<UINT>{5302});
-    EXPECT_TRUE(sent(0x2D40, Execute).empty());
+    EXPECT_TRUE(sent(G::XYStageSequenceData, Execute).empty());
 
     // A file larger than a sequence can be: refused by its size, naming it; nothing sent.
     const QString huge = writeFile(QStringLiteral("huge.xys"), "B\n");
@@ -373,7 +371,7 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
     child("transfer")->click();
     EXPECT_EQ(texts(), QStringList{"The sequence file " + huge + " is larger than 1 MB. It was not read."});
     EXPECT_EQ(messages.ids(), QList<UINT>{5318});
-    EXPECT_TRUE(sent(0x2D40, Execute).empty());
+    EXPECT_TRUE(sent(G::XYStageSequenceData, Execute).empty());
 
     // "&Clear" deletes the stored sequence and the link forgets it.
     panel->chooseSequenceFile(path);
@@ -428,7 +426,7 @@ TEST_F(XYStageTest, SequenceCheckStepsTheStoredSequence)
     EXPECT_FALSE(dialog.nextButton()->isEnabled());
     dialog.prevButton()->click();
     EXPECT_EQ(dialog.sequenceText(), "4/5");
-    EXPECT_EQ(sent(0x2D30, Execute), (std::vector<std::vector<std::int32_t>>{{0, 0}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, -1}}));
+    EXPECT_EQ(sent(G::XYStageSequence, Execute), (std::vector<std::vector<std::int32_t>>{{0, 0}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, -1}}));
 
     // A failed step leaves only "Exit".
     ASSERT_EQ(device().DeleteXYStageSequence().fault(), LinkFault::None);
@@ -474,14 +472,14 @@ TEST_F(XYStageTest, SamplePlacementEndsWhereTheChoiceSays)
         sim->clearRecord();
         child("place")->click();
         EXPECT_EQ(asked, 1);
-        EXPECT_EQ(sent(0x2D26, Execute).size(), 1u);
+        EXPECT_EQ(sent(G::XYStageDetachPosition, Execute).size(), 1u);
         EXPECT_EQ(panel->placement(), c.placement);
-        EXPECT_EQ(sent(0x2D10, Execute).size(), c.searchedOrigin ? 1u : 0u);
-        const auto back = c.fromBase ? sent(0x2D21, Execute) : sent(0x2D22, Execute);
+        EXPECT_EQ(sent(G::XYStageInitialization, Execute).size(), c.searchedOrigin ? 1u : 0u);
+        const auto back = c.fromBase ? sent(G::XYStageBasePosition, Execute) : sent(G::XYStagePosition, Execute);
         EXPECT_EQ(back.size(), c.movedBack ? 1u : 0u);
         if (c.movedBack && !c.fromBase) {
             EXPECT_EQ(back.front(), (std::vector<std::int32_t>{100, 200}));
-            EXPECT_EQ(sent(0x2D25, Execute).back(), std::vector<std::int32_t>{1}); // the kept axis type
+            EXPECT_EQ(sent(G::XYStageAxisType, Execute).back(), std::vector<std::int32_t>{1}); // the kept axis type
         }
         EXPECT_TRUE(panel->stageInitialised());
     }
@@ -543,7 +541,7 @@ TEST_F(XYStageTest, SequenceRunByTheStartSwitch)
     ASSERT_EQ(run.GetStartKeyStatus(&pressed), S_OK);
     EXPECT_EQ(pressed, 0);
     EXPECT_TRUE(lamp()); // lit while waiting for the key
-    EXPECT_EQ(sent(0x4100, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
+    EXPECT_EQ(sent(G::StartSwitchLED, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
     model->pressSipperKey(1);
     ASSERT_EQ(run.GetStartKeyStatus(&pressed), S_OK);
     EXPECT_EQ(pressed, 1);
@@ -605,7 +603,7 @@ TEST_F(XYStageTest, SequenceRunByTheStartSwitch)
         ASSERT_EQ(run.GetStartKeyStatus(&pressed), S_OK);
         EXPECT_EQ(pressed, 0);
         EXPECT_FALSE(run.running());
-        EXPECT_GE(sent(0x2D30, Cancel).size(), 1u);
+        EXPECT_GE(sent(G::XYStageSequence, Cancel).size(), 1u);
         EXPECT_TRUE(lamp());
         EXPECT_EQ(state(), 0);
         EXPECT_TRUE(main.isEnabled());
@@ -647,11 +645,10 @@ TEST_F(XYStageTest, SequenceRunStepsFromAModulesWorkerThread)
         done = true;
     });
     bool sawWindowOverDisabledMain = false;
-    while (!done) {
-        QCoreApplication::processEvents();
+    EXPECT_TRUE(Testing::waitFor([&] {
         sawWindowOverDisabledMain |= statusDialog() != nullptr && !main.isEnabled();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return done.load();
+    }, std::chrono::seconds(30)));
     worker.join();
     QCoreApplication::processEvents();
     EXPECT_EQ(result, S_OK);
@@ -686,7 +683,7 @@ TEST_F(XYStageTest, MaintenancePageVersionAndSafetySetup)
     page.askSafety = [](bool, QWidget*) { return 1; };
     sim->clearRecord();
     page.setUpSafety();
-    EXPECT_EQ(sent(0x2D51, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
+    EXPECT_EQ(sent(G::XYStageEmergencyStop, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
     EXPECT_TRUE(device().emergencyStopDisabled());
     EXPECT_EQ(page.safetyText(), "!! Urgency Stop is Disabled !!");
     shoot(&page, "maintenance-disabled");
@@ -694,7 +691,7 @@ TEST_F(XYStageTest, MaintenancePageVersionAndSafetySetup)
     // Cancelling the sheet sends the setting of the page's opening back.
     sim->clearRecord();
     page.OnCancel();
-    EXPECT_EQ(sent(0x2D51, Execute), (std::vector<std::vector<std::int32_t>>{{0}}));
+    EXPECT_EQ(sent(G::XYStageEmergencyStop, Execute), (std::vector<std::vector<std::int32_t>>{{0}}));
     EXPECT_FALSE(device().emergencyStopDisabled());
 
     // In urgency stop now: refused before the dialog.
