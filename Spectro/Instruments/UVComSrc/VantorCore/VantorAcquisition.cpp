@@ -286,12 +286,7 @@ UVCom::LinkResult<float> CVantorDevice::GetCurrentData()
         } else {
             exchanged = Uv3GetCurrentData(m_handle, &error, &value);
         }
-        if (exchanged && error == 0)
-            return value;
-        const LinkFault fault = fail(exchanged);
-        if (fault == LinkFault::Refused)
-            return {fault, value};
-        return fault;
+        return answer(exchanged, error, value);
     }
     switch (m_state) {
     case WavelengthScan:
@@ -333,10 +328,7 @@ UVCom::LinkResult<int> CVantorDevice::GetCurrentWavelength()
     WORD status = 0;
     if (exchanged && GetLastUv3SystemError(m_handle, &status) == UV3ERR_REFUSED && status == 0xFFEB)
         return wavelength;
-    const LinkFault fault = fail(exchanged);
-    if (fault == LinkFault::Refused)
-        return {fault, wavelength};
-    return fault;
+    return answer(exchanged, error, wavelength);
 }
 
 UVCom::LinkStatus CVantorDevice::StartBaseline(int start, int end, int interval)

@@ -255,6 +255,8 @@ private:
     template <class Command> LinkStatus run(Command command);
     // run() for a reading: the value comes with a done or refused answer.
     template <class T, class Command> LinkResult<T> read(Command command);
+    // The answer of an exchange that read value: fail() unless it was done; a refusal keeps the value.
+    template <class T> LinkResult<T> answer(BOOL exchanged, int error, T value);
     void joinWorker();
     // Stop (true) or Cancel (false) of the running job.
     LinkStatus endJob(bool stopping);

@@ -81,11 +81,16 @@ template <class T, class Command> UVCom::LinkResult<T> CVantorDevice::read(Comma
     int error = 0;
     T value{};
     const BOOL exchanged = command(&error, &value);
+    return answer(exchanged, error, std::move(value));
+}
+
+template <class T> UVCom::LinkResult<T> CVantorDevice::answer(BOOL exchanged, int error, T value)
+{
     if (exchanged && error == 0)
         return value;
     const LinkFault fault = fail(exchanged);
     if (fault == LinkFault::Refused)
-        return {fault, value};
+        return {fault, std::move(value)};
     return fault;
 }
 
