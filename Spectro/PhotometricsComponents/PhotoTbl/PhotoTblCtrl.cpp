@@ -183,6 +183,7 @@ int CPhotoTblCtrl::CreateGrid(BOOL create)
         TevUtil::messageService().show(m);
         return 1;
     }
+    m_pGrid->SetKeepFontOutOfStorage(m_bDontSerializeFont);
     m_pGrid->SetEntryRowCount(m_nGridRows);
     m_pGrid->ResetColumnTypeMap(m_nMaxColumns);
     m_pGrid->SetEnterDirection(m_nEnterDirection);
