@@ -203,6 +203,12 @@ int CPhotoTblCtrl::CreateGrid(BOOL create)
     return 0;
 }
 
+void CPhotoTblCtrl::DoPropExchange(TevOcx::CPropExchange* px)
+{
+    px->ExchangeVersion(m_dwPersistVersion, 0x10000);
+    CTevOleControl::DoPropExchange(px);
+}
+
 void CPhotoTblCtrl::resizeEvent(QResizeEvent* event)
 {
     CTevOleControl::resizeEvent(event);

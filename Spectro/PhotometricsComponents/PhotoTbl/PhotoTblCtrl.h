@@ -405,6 +405,8 @@ public:
     // row was removed (their bodies come with curves and repeats).
     virtual void RefreshCurve() {}
     virtual void RepeatFollowUp(const QString& sampleId) {}
+    // Whether the grid column's type has no column (the grid then leaves a value alone).
+    virtual BOOL IsColumnTypeMissing(short col) { return FALSE; }
 
     // ---- blanks ----
     // Only 1 switches blank mode on.
@@ -429,6 +431,8 @@ signals:
     void AddedCalCurveParams(const QString& column);
 
 protected:
+    // The property version first, then the control base's properties.
+    void DoPropExchange(TevOcx::CPropExchange* px) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
@@ -494,6 +498,7 @@ protected:
     BOOL m_bSilentSave = FALSE;
     BYTE m_bUndoPending = 0;
     BOOL m_bDontSerializeFont = FALSE;
+    DWORD m_dwPersistVersion = 0x10000;
     std::vector<std::pair<QString, int>> m_duplicates;
     BOOL m_bRowEntrySuspended = FALSE;
     short m_nStoredWord = 1;
