@@ -2,7 +2,9 @@
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Resources/Resources.h"
+#include "Report/LegendCtl/ILegendCtl.h"
 #include "Report/LinkList/ILinkList.h"
+#include "Report/MethodView/IMethodView.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
 #include "Testing/TestEnvironment.h"
@@ -27,7 +29,9 @@ struct Component {
 };
 
 const Component kComponents[] = {
+    {"legendctl", &LegendCtl::legendBuiltInResources, "liblegendctl-en.so"},
     {"linklist", &LinkList::linkListBuiltInResources, "liblinklist-en.so"},
+    {"methodview", &MethodView::methodViewBuiltInResources, "libmethodview-en.so"},
     {"securitystore", &Security::securityStoreBuiltInResources, "libsecuritystore-en.so"},
     {"tevui", [] { return TevUI::TevUIModule().builtIn; }, "libtevui-en.so"},
     {"tevutil", [] { return TevUtil::TevUtilModule().builtIn; }, "libtevutil-en.so"},
