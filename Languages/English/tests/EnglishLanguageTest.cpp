@@ -5,6 +5,8 @@
 #include "Report/LegendCtl/ILegendCtl.h"
 #include "Report/LinkList/ILinkList.h"
 #include "Report/MethodView/IMethodView.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
 #include "Testing/TestEnvironment.h"
@@ -29,9 +31,11 @@ struct Component {
 };
 
 const Component kComponents[] = {
+    {"areameter", &AreaMeter::areaMeterBuiltInResources, "libareameter-en.so"},
     {"legendctl", &LegendCtl::legendBuiltInResources, "liblegendctl-en.so"},
     {"linklist", &LinkList::linkListBuiltInResources, "liblinklist-en.so"},
     {"methodview", &MethodView::methodViewBuiltInResources, "libmethodview-en.so"},
+    {"peakfinder", &PeakFinder::peakFinderBuiltInResources, "libpeakfinder-en.so"},
     {"securitystore", &Security::securityStoreBuiltInResources, "libsecuritystore-en.so"},
     {"tevui", [] { return TevUI::TevUIModule().builtIn; }, "libtevui-en.so"},
     {"tevutil", [] { return TevUtil::TevUtilModule().builtIn; }, "libtevutil-en.so"},

@@ -172,6 +172,19 @@ public:
     int RemoveAllMenuItems() { return m_pGraph->RemoveAllMenuItems(); }
     int Properties(const QString& title) { return m_pGraph->Properties(title); }
 
+    // The marker line.
+    int AddMarkerLine(QObject* owner, long style, const QString& series, double* first, double* second,
+                      BOOL notify)
+    {
+        return m_pGraph->AddMarkerLine(owner, style, series, first, second, notify);
+    }
+    int SetMarkerLinePos(long which, double* value) { return m_pGraph->SetMarkerLinePos(which, value); }
+    int GetMarkerLinePos(double& first, double& second) const { return m_pGraph->GetMarkerLinePos(first, second); }
+    int GetMarkerLineStyle(long& style, QString& series) const { return m_pGraph->GetMarkerLineStyle(style, series); }
+    int RemoveMarkerLine() { return m_pGraph->RemoveMarkerLine(); }
+    BOOL IsMarkerLineEnabled() const { return m_pGraph->IsMarkerLineEnabled(); }
+    int UpdateMarkerLinePos() { return m_pGraph->UpdateMarkerLinePos(); }
+
     // Axes, titles, fonts and ticks.
     int SetGraphTitle(const QString& text) { return m_pGraph->SetGraphTitle(text); }
     int GetGraphTitle(QString& text) const { return m_pGraph->GetGraphTitle(text); }

@@ -59,6 +59,7 @@ int CGraphPrv::ReSizeGraph(const Rect& rect)
     CalcTicMarkPixels();
     m_s.pointsMustBeTransformed = 1;
     UpdateAllFloatingLabelPositions();
+    UpdateMarkerLinePos();
     m_crossHair->Reposition();
     if (m_s.stateFlags & GSF_LIMIT_EDIT)
         setFocus();

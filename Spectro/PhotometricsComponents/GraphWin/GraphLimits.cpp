@@ -36,6 +36,7 @@ int CGraphPrv::ApplyLimits(double low, double high, int axis)
         m_crossHair->Reposition(); // its values from its pixels under the new limits
         m_s.stateFlags &= ~DWORD(GSF_CROSSHAIR_LOCKED);
     }
+    UpdateMarkerLinePos();
     UpdateAllFloatingLabelPositions();
     return GRAPH_OK;
 }

@@ -109,6 +109,8 @@ void CGraphPrv::mouseMoveEvent(QMouseEvent* event)
     } else if ((m_s.stateFlags & GSF_CROSSHAIR) && !(m_s.stateFlags & GSF_CROSSHAIR_LOCKED)) {
         m_crossHair->Move(at.x(), at.y());
     }
+    if (!(m_s.stateFlags & (GSF_ZOOMING | GSF_CROSSHAIR)))
+        MoveMarkerLine(keyFlags(event), at);
     NotifyMouse(GM_MOUSEMOVE, keyFlags(event), at);
 }
 
@@ -180,7 +182,7 @@ void CGraphPrv::mouseReleaseEvent(QMouseEvent* event)
             m_s.stateFlags &= ~DWORD(GSF_CROSSHAIR_HIDDEN);
         }
     } else if (m_s.stateFlags & GSF_MARKER_HELD) {
-        // The marker line's drag ends here once the marker line is built.
+        EndDisplayingMLValue();
     } else if (m_s.stateFlags & GSF_LIMIT_EDIT) {
     } else if (!OpenLimitEdit(at)) {
         return; // a release on nothing is not reported

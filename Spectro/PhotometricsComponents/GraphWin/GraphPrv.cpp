@@ -6,6 +6,7 @@
 #include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
 #include "Spectro/PhotometricsComponents/GraphWin/LabelTracker.h"
 #include "Spectro/PhotometricsComponents/GraphWin/Legend.h"
+#include "Spectro/PhotometricsComponents/GraphWin/MarkerLine.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,6 +53,7 @@ CGraphPrv::~CGraphPrv()
     delete m_limitEdit.data();
     m_legend.reset();
     m_crossHair.reset();
+    m_marker.reset();
     RemoveAllPlotData();
 }
 

@@ -14,6 +14,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,6 +26,8 @@
 class CGraphNotify;
 class CLegend;
 class CCrossHair;
+struct CMarkerLine;
+
 class QMenu;
 class QContextMenuEvent;
 class QFocusEvent;
@@ -34,6 +37,7 @@ class LabelTracker;
 } // namespace GraphWin
 
 class ORVEXA_EXPORT CGraphPrv : public QWidget {
+    Q_OBJECT
 public:
     CGraphPrv();
     ~CGraphPrv() override;
@@ -240,6 +244,30 @@ public:
     // The property sheet is not built yet: answers 2 (cancelled) and shows nothing.
     int Properties(const QString& title);
 
+    // The marker line (at most one line or pair): style 1 single, 2 pair, 8 horizontal, 16 on the
+    // right axis. A vertical line snaps to the X values of its series, looked up at each use; it
+    // needs two points with different X values (else -3) and goes when its series goes. first and
+    // second are the caller's variables, kept up to date. markerLineMoved tells the owner.
+    int AddMarkerLine(QObject* owner, long style, const QString& series, double* first, double* second,
+                      BOOL notify);
+    int SetMarkerLinePos(long which, double* value);
+    int GetMarkerLinePos(double& first, double& second) const;
+    int GetMarkerLineStyle(long& style, QString& series) const;
+    int RemoveMarkerLine();
+    BOOL IsMarkerLineEnabled() const;
+    int UpdateMarkerLinePos();
+    const CMarkerLine* markerLine() const { return m_marker.get(); }
+    double FindNearestPoint(double x) const;
+    void MoveMarkerLine(UINT keyFlags, const QPoint& point);
+    void EndDisplayingMLValue();
+    QLabel* markerValueWindow() const { return m_markerValue.data(); }
+
+Q_SIGNALS:
+    // A line of the marker moved (1 the first, 2 the second), delivered at once.
+    void markerLineMoved(int line);
+
+public:
+
     // Titles, number formats and the label font.
     int SetGraphTitle(const QString& text);
     int GetGraphTitle(QString& text) const;
@@ -324,6 +352,11 @@ private:
     void NotifyMenuCommand(quintptr wParam, qintptr lParam);
     void NotifyPageApplied(DWORD pageId);
     void NotifyContextMenu(const QPoint& screenPoint);
+    bool MarkerSeriesUsable(const QString& name) const;
+    int MarkerPixel(double value);
+    void PaintMarkerLine(QPainter& painter) const;
+    void DisplayMLValue(int kind, int pixel, double value);
+    void MarkerSeriesRemoved(const QString& name); // a null name: all
     void LayOut(const GraphWin::TextMetrics& m, bool rightAxis);
 
     GraphWin::GraphState m_s;
@@ -357,4 +390,7 @@ private:
         QPointer<QObject> target;
     };
     std::vector<MenuItem> m_menuItems;
+    std::unique_ptr<CMarkerLine> m_marker;
+    QPointer<QLabel> m_markerValue;
+    bool m_markerGrab = false;
 };

@@ -129,6 +129,7 @@ int CGraphPrv::RemovePlotData(const QString& name)
     if (!m_series.erase(name))
         return GRAPH_NO_SERIES;
     LegendSeriesRemoved(name);
+    MarkerSeriesRemoved(name);
     return GRAPH_OK;
 }
 
@@ -137,6 +138,7 @@ int CGraphPrv::RemoveAllPlotData()
     const std::lock_guard lock(m_seriesLock);
     m_series.clear();
     LegendSeriesRemoved(QString());
+    MarkerSeriesRemoved(QString());
     return GRAPH_OK;
 }
 

@@ -100,6 +100,7 @@ void CGraphPrv::paintEvent(QPaintEvent* event)
         overlay.paint(painter);
         painter.restore();
     }
+    PaintMarkerLine(painter);
     if ((m_s.stateFlags & GSF_CROSSHAIR) && !(m_s.stateFlags & GSF_CROSSHAIR_HIDDEN))
         m_crossHair->PaintLines(painter);
     if (m_s.stateFlags & GSF_ZOOMING)
@@ -130,6 +131,7 @@ void CGraphPrv::resizeEvent(QResizeEvent* event)
     if (m_legend)
         m_legend->Relayout();
     UpdateAllFloatingLabelPositions();
+    UpdateMarkerLinePos();
     m_crossHair->Reposition();
     if (isVisible())
         RebuildImage();

@@ -1,5 +1,5 @@
 // Draws a graph offscreen with its crosshair and value windows, a zoom box in the middle of its
-// drag, and its context menu, into PNG files in the folder named by the first argument.
+// drag, its context menu and a marker-line pair being dragged, into PNG files in the folder named by the first argument.
 #include "Spectro/PhotometricsComponents/GraphWin/Graph.h"
 
 #include <QApplication>
@@ -66,6 +66,14 @@ int main(int argc, char** argv)
     QTest::keyClick(menu, Qt::Key_Down);
     save(menu, QStringLiteral("context-menu.png"));
     menu->close();
+
+    double first = 2, second = 5;
+    graph.AddMarkerLine(&host, 2, QStringLiteral("Standards"), &first, &second, FALSE);
+    const int y = (p.top + p.bottom) / 2;
+    send(QEvent::MouseMove, QPoint(g->DataToPixelX(5) + 2, y), Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseMove, QPoint(g->DataToPixelX(4), y), Qt::NoButton, Qt::LeftButton);
+    save(&host, QStringLiteral("marker-lines.png"));
+    send(QEvent::MouseButtonRelease, QPoint(g->DataToPixelX(4), y), Qt::LeftButton, Qt::NoButton);
     _TerminateGraphWin();
     return ok ? 0 : 1;
 }
