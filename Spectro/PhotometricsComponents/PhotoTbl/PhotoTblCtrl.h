@@ -33,6 +33,7 @@
 namespace PhotoTbl {
 
 class CTblGrid;
+class CEquationColNode;
 
 // An error inside a table operation (the column or row it needs is missing).
 struct ORVEXA_EXPORT CTableError {};
@@ -212,6 +213,27 @@ public:
     short GetRowType(short row) const { return GetSampleIDType(row); }
     BYTE UndoPending() const { return m_bUndoPending; }
 
+    // ---- custom equations ----
+    // The formulas of a ratio (1), difference (2) or three-wavelength (5) calibration from the
+    // record's wavelength columns; FALSE when it lists none.
+    BOOL BuildCustomEquation(CEquationColNode& column, const CTableCalibrationData& record);
+    // Indices 0…2 of three values, largest first.
+    static void SortThreeDescending(const double values[3], int& largest, int& middle, int& smallest);
+    // The names an equation refers to, in order.
+    static void GetEquationOperands(const QString& equation, QStringList& names);
+    // Writes a computed value into its cell; answers the value as written (see the definition).
+    double PutCellValue(CEquationColNode& column, short row, short gridCol, const QString& text, double value,
+                        BOOL write);
+    // The column form over every row; TRUE when the last evaluation succeeded.
+    BOOL EvaluateColumn(CEquationColNode* column, double& value, BOOL write);
+    // The row form; 1 success, 0 failure, -1 for a locked row.
+    int EvaluateRow(CEquationColNode& column, short row, double& value, BOOL write);
+    // An operand's value in a row, with the row's blank applied when one applies.
+    BOOL GetOperandValue(short row, const QString& name, double& value);
+    void SetRawWrite(BOOL on) { m_bRawWrite = on; }
+    void SetDigitFormat(int places) { m_nDigitFormat = places; }
+    void SetAveragingFlag(BOOL on) { m_bAveraging = on; }
+
     // ---- VARIANT arrays ----
     // VT_ARRAY | VT_BSTR; an empty list leaves the VARIANT empty.
     static void StringArrayToVariant(VARIANT* out, const QStringList& texts);
@@ -295,8 +317,14 @@ public:
     virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
     virtual BOOL CreateDefaultColumns();
     virtual BOOL DeleteRowHelper(short row) = 0;
-    virtual BOOL DoCustomEquation(CColumnNode& column, short row) { return FALSE; }
-    virtual BOOL DoCustomEquation(CColumnNode& column) { return FALSE; }
+    virtual int DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
+    {
+        return EvaluateRow(column, row, value, write);
+    }
+    virtual BOOL DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
+    {
+        return EvaluateColumn(column, value, write);
+    }
     virtual QString GetSampleTypeText(short type) = 0;
     virtual short ComputeColumnWidth(const QString& name, short type) const;
     virtual QString GetRepeatTypeText() { return {}; }
@@ -498,6 +526,8 @@ protected:
     BOOL m_bSilentSave = FALSE;
     BYTE m_bUndoPending = 0;
     BOOL m_bDontSerializeFont = FALSE;
+    BOOL m_bRawWrite = FALSE;
+    BOOL m_bAveraging = FALSE;
     DWORD m_dwPersistVersion = 0x10000;
     std::vector<std::pair<QString, int>> m_duplicates;
     BOOL m_bRowEntrySuspended = FALSE;

@@ -19,6 +19,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_DESC_WAVELENGTH, "User entered value at which a sample will be measured."},
     {IDS_DESC_EQUATION, "Displays result of defined  equation."},
     {IDS_EVAL_AREA, "Area"},
+    {IDS_THREE_WAVELENGTH, "Three Wavelength"},
     {IDS_DESC_FACTOR, "User entered value which will be used in a calculation. This value is applied to all "
                       "samples in the table."},
     {IDS_DEFAULT_UNITS, "mg/l"},
