@@ -234,6 +234,28 @@ public:
     void SetDigitFormat(int places) { m_nDigitFormat = places; }
     void SetAveragingFlag(BOOL on) { m_bAveraging = on; }
 
+    // ---- names and equations a host hands in ----
+    // Result codes of the name and equation checks.
+    static constexpr HRESULT kNameExists = HRESULT(0x80040200);
+    static constexpr HRESULT kNameNotStorable = HRESULT(0x80040201);
+    static constexpr HRESULT kNameReserved = HRESULT(0x80040202);
+    static constexpr HRESULT kEquationSyntax = HRESULT(0x80040203);
+    static constexpr HRESULT kEquationParentheses = HRESULT(0x80040204);
+    static constexpr HRESULT kEquationUnknownName = HRESULT(0x80040205);
+    // 0, 1 for an empty name, or one of the codes above. A column name is also its stream name,
+    // so it must fit one (1 to 31 units, none of / \ : !).
+    HRESULT ValidateColumnName(const QString& name) const;
+    // Whether a wavelength column of that name can also store its modified data (" Modified").
+    static bool IsStorableWavelengthName(const QString& name);
+    // Checks an equation against the table's operand columns; the rebuilt text on success.
+    HRESULT ValidateEquation(const QString& equation, QString& rebuilt) const;
+    // New names of the fixed columns; 1 when the name cannot be used or the column is missing.
+    long ChangeCommentsColName(const QString& name) { return changeFixedName(colComments, name); }
+    long ChangeConcColName(const QString& name) { return changeFixedName(colConcentration, name); }
+    long ChangeSampleIDColName(const QString& name) { return changeFixedName(colSampleId, name); }
+    // The sample IDs in table order, empty where the window does not show the row.
+    QStringList GetSampleIds() const;
+
     // ---- VARIANT arrays ----
     // VT_ARRAY | VT_BSTR; an empty list leaves the VARIANT empty.
     static void StringArrayToVariant(VARIANT* out, const QStringList& texts);
@@ -570,6 +592,7 @@ protected:
 
 private:
     void placePendingColumns();
+    long changeFixedName(short type, const QString& name);
     bool m_created = false;
 };
 

@@ -33,6 +33,8 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_NAME_FACTOR, "Factors"},
     {IDS_NAME_WAVELENGTH, "Wavelength "},
     {IDS_NAME_EQUATION, "Equation"},
+    {IDS_NAME_LAB_CONC, "Lab_Conc"},
+    {IDS_NAME_PREDICTED_CONC, "Predicted_Conc"},
     {IDS_NAME_DIFF, "Diff"},
     {IDS_KIND_POINT, "Point"},
     {IDS_KIND_RANGE, "Range"},

@@ -34,6 +34,8 @@ enum : UINT {
     IDS_NAME_WAVELENGTH = 237, // "Wavelength " (with the blank)
     IDS_NAME_FACTOR = 238,
     IDS_NAME_EQUATION = 239,
+    IDS_NAME_LAB_CONC = 240,
+    IDS_NAME_PREDICTED_CONC = 241,
     IDS_NAME_DIFF = 242,
     IDS_KIND_POINT = 300,
     IDS_KIND_RANGE = 301,
