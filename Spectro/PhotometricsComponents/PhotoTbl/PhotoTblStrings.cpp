@@ -19,6 +19,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_DESC_WAVELENGTH, "User entered value at which a sample will be measured."},
     {IDS_DESC_EQUATION, "Displays result of defined  equation."},
     {IDS_EVAL_AREA, "Area"},
+    {IDS_THREE_WAVELENGTH, "Three Wavelength"},
     {IDS_DESC_FACTOR, "User entered value which will be used in a calculation. This value is applied to all "
                       "samples in the table."},
     {IDS_DEFAULT_UNITS, "mg/l"},
@@ -32,6 +33,8 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_NAME_FACTOR, "Factors"},
     {IDS_NAME_WAVELENGTH, "Wavelength "},
     {IDS_NAME_EQUATION, "Equation"},
+    {IDS_NAME_LAB_CONC, "Lab_Conc"},
+    {IDS_NAME_PREDICTED_CONC, "Predicted_Conc"},
     {IDS_NAME_DIFF, "Diff"},
     {IDS_KIND_POINT, "Point"},
     {IDS_KIND_RANGE, "Range"},
