@@ -425,11 +425,14 @@ public:
     virtual void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) {}
     virtual BOOL ValidateCellEntry(short row, short col, const QString& text) = 0;
     virtual BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers) { return FALSE; }
-    virtual BOOL ToggleExclude(short row, short tablePos) { return FALSE; }
+    // Flips a row's exclude check cell; blank, repeat and statistics rows and rows without all
+    // their readings stay clear (a blank row says so).
+    virtual BOOL ToggleExclude(short row, short tablePos);
     // The table's recalculation (after a load, after blank marks changed).
     virtual void Recalculate() = 0;
     virtual long RemovePostAnalysisRowsFromTemplateFile() { return 0; }
-    virtual void NumberRowHeaders() {}
+    // Row numbers in the row headers, then the next row to read.
+    virtual void NumberRowHeaders();
     virtual void AutoFillSampleIds(short row, BOOL withRepeats) = 0;
     virtual int GetColumnInsertPosition(int type, int freeColumn) = 0;
     virtual void ApplyColumnStyle(TevGrid::CGXStyle& style, const CColumnNode& column) const;
