@@ -47,6 +47,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_UNKNOWN_FORMULA, "Unknown Formula."},
     {IDS_UNKNOWN_FORMAT, "The loading file was written in an unrecognizable format,\n must  terminate the load process.  "},
     {IDS_INVALID_VALUE, "*****"},
+    {IDS_BLANK_NOT_EXCLUDED, "Blank row cannot be excluded."},
     {IDS_NOT_MEASURED, " is (are) not measured.\nThe sample(s) will not be saved.\nDo you wish to continue with save process?"},
     {IDS_NO_PASTE_AUTOFILL, "Sample ID cannot be pasted when Auto Fill selected."},
     {IDS_GRID_CREATE_FAILED, "Failed to create grid window."},
