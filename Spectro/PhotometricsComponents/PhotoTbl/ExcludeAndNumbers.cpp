@@ -1,0 +1,96 @@
+// The exclude check cell of a row, the row numbers in the row headers and the row that takes a
+// sample's next repeat or average.
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+
+namespace PhotoTbl {
+
+using TevGrid::ROWCOL;
+
+BOOL CPhotoTblCtrl::ToggleExclude(short row, short tablePos)
+{
+    if (!m_pGrid)
+        return FALSE;
+    ChangeLock lock(*this);
+    const short type = GetSampleIDType(row);
+    const bool blank = IsBlankRow(row);
+    const bool excludable = !blank && type != sampleRepeat && type != sampleBlankRepeat &&
+                            type != sampleStdDev && type != sampleStdErr && HasAllWavelengthReadings(row);
+    if (!excludable) {
+        m_pGrid->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), FALSE);
+        if (blank) {
+            TevUtil::Message m;
+            m.text = tableString(IDS_BLANK_NOT_EXCLUDED);
+            m.id = IDS_BLANK_NOT_EXCLUDED;
+            m.style = MB_OK | MB_ICONWARNING;
+            TevUtil::messageService().show(m);
+        }
+        return FALSE;
+    }
+    const UINT control = m_pGrid->ComposeStyleRowCol(ROWCOL(row), ROWCOL(tablePos)).GetControl();
+    const bool checked = control != kCellCheckBitmap; // a clear or unknown cell becomes checked
+    const QString text = checked ? QStringLiteral("1") : QString();
+    m_pGrid->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), checked);
+    m_pGrid->SetCellText(ROWCOL(row), ROWCOL(tablePos), text);
+    GetUserEdit(row, tablePos, text, kInvalidValue);
+    return TRUE;
+}
+
+void CPhotoTblCtrl::NumberRowHeaders()
+{
+    if (m_pGrid) {
+        for (ROWCOL row = 1; row < m_pGrid->GetRowCount(); ++row)
+            m_pGrid->SetValueRange(TevGrid::CGXRange(row, 0), QString::number(row));
+    }
+    FindNextRowToRead(TRUE);
+}
+
+short CPhotoTblCtrl::InsertRowAfter(const QString& sampleName)
+{
+    if (!m_pGrid)
+        return 0;
+    const short rows = short(m_pGrid->GetRowCount());
+    short r = GetRowPosBySampleIdName(sampleName);
+    const QString separator = tableString(IDS_REPEAT_SEPARATOR);
+    const int dash = sampleName.indexOf(separator);
+    const QString stem = dash < 0 ? sampleName : sampleName.left(dash);
+    QString name;
+    short target = 0;
+    if (m_nRepetitionCount < 2) {
+        if (r != 0 && r <= rows) {
+            name = sampleName;
+            target = short(r + 1);
+        }
+    } else if (m_nCurrentRepeat == m_nRepetitionCount && m_bAverageDue) {
+        name = AverageRowName(stem);
+        if (r == -1)
+            r = short(m_nCurrentEntryRow + 1);
+        target = r;
+    } else {
+        name = stem + separator + QString::number(m_nCurrentRepeat);
+        target = short(r + 1);
+    }
+    if (target <= 0 || target > rows)
+        target = rows;
+    if (r == -1)
+        return rows;
+    if (r == rows) {
+        m_pGrid->AcceptRowCountToken(r);
+        return r;
+    }
+    const QString shown = SampleIdAtRow(target);
+    if (shown.compare(name, Qt::CaseInsensitive) == 0)
+        return target;
+    if (shown.isEmpty() && target == r)
+        return r;
+    m_pGrid->InsertRows(ROWCOL(target), 1);
+    m_pGrid->AddEntryRow();
+    if (m_nDataAcquireMode == 0)
+        NumberRowHeaders();
+    RenumberRows(short(target + 1), short(m_pGrid->GetRowCount()), short(target + 1));
+    return target;
+}
+
+} // namespace PhotoTbl
