@@ -17,6 +17,18 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_HEADING_ENERGY, "Energy"},
     {IDS_HEADING_INTENSITY, "Intensity"},
     {IDS_HEADING_NONE, "..."},
+    {IDS_X_COLUMN, "Wavelength (nm)"},
+    {IDS_NUMBER_HEADING, "No."},
+    {IDS_KIND_HEADING, "P/V"},
+    {IDS_DESCRIPTION_HEADING, "Description"},
+    {IDS_HISTORY_THRESHOLD, "Peak Finder - threshold changed to %.3f"},
+    {IDS_HISTORY_INTERPOLATED, "Peak Finder - data interpolated to %.2f %s"},
+    {IDS_HISTORY_AVERAGED, "Peak Finder - running average used to find peaks and valleys"},
+    {IDS_HISTORY_POINTS, "Peak Finder - points used to find peaks and valleys changed to %d"},
+    {IDS_HISTORY_PEAK_DESCRIPTION, "Peak Finder - peak description changed"},
+    {IDS_HISTORY_VALLEY_DESCRIPTION, "Peak Finder - valley description changed"},
+    {IDS_HISTORY_AVERAGING_OFF, "Peak Finder - running average stopped"},
+    {IDS_HISTORY_INTERPOLATION_OFF, "Peak Finder - interpolation stopped"},
 };
 
 } // namespace

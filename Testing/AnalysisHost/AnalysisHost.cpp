@@ -55,6 +55,7 @@ AnalysisHost::AnalysisHost(REFCLSID control, QWidget* parent) : QMainWindow(pare
     m_status->setText(m_widget ? QStringLiteral("Control: %1").arg(StringFromGUID(control))
                                : QStringLiteral("No control"));
     buildMenus();
+    wireControlSignals();
     recordEvent(
         SUCCEEDED(m_created)
             ? QStringLiteral("Created %1").arg(StringFromGUID(control))
@@ -85,6 +86,60 @@ void AnalysisHost::buildMenus()
     data->addSeparator();
     QAction* close = data->addAction(QStringLiteral("&Close"), this, &QWidget::close);
     close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+void AnalysisHost::wireControlSignals()
+{
+    if (!m_widget)
+        return;
+    // Controls offer these by name; a control without one simply has nothing of that kind.
+    const struct {
+        const char* signal;
+        const char* slot;
+    } wires[] = {
+        {SIGNAL(MarkPoint(QString, QVector<double>, QVector<double>, LONG, QStringList, SHORT, QStringList)),
+         SLOT(onMarkPoint(QString, QVector<double>, QVector<double>, LONG, QStringList, SHORT, QStringList))},
+        {SIGNAL(UnMarkPoint(QString, LONG, QStringList)), SLOT(onUnMarkPoint(QString, LONG, QStringList))},
+        {SIGNAL(HistoryChange(QString, QString, LONG)), SLOT(onHistoryChange(QString, QString, LONG))},
+    };
+    for (const auto& w : wires) {
+        const QByteArray signature = QMetaObject::normalizedSignature(w.signal + 1);
+        if (m_widget->metaObject()->indexOfSignal(signature.constData()) >= 0)
+            connect(m_widget, w.signal, this, w.slot);
+    }
+}
+
+void AnalysisHost::onMarkPoint(const QString& name, const QVector<double>& x, const QVector<double>& y, LONG count,
+                               const QStringList& labels, SHORT markStyle, const QStringList& keys)
+{
+    const QByteArray set = name.toUtf8();
+    for (LONG i = 0; i < count && i < x.size() && i < y.size() && i < keys.size(); ++i) {
+        const QString key = name + QLatin1Char('\n') + keys[i];
+        auto it = m_labels.find(key);
+        if (it == m_labels.end())
+            it = m_labels.emplace(key, m_nextLabel++).first;
+        const QByteArray text = (i < labels.size() ? labels[i] : QString()).toUtf8();
+        m_graph->AddPointLabel(set.constData(), it->second, x[i], y[i], text.constData(), markStyle);
+    }
+    recordEvent(QStringLiteral("MarkPoint %1: %2 (%3)").arg(name).arg(count).arg(keys.join(QLatin1Char(' '))));
+}
+
+void AnalysisHost::onUnMarkPoint(const QString& name, LONG count, const QStringList& keys)
+{
+    const QByteArray set = name.toUtf8();
+    for (const QString& k : keys) {
+        const auto it = m_labels.find(name + QLatin1Char('\n') + k);
+        if (it == m_labels.end())
+            continue;
+        m_graph->RemovePointLabel(set.constData(), it->second);
+        m_labels.erase(it);
+    }
+    recordEvent(QStringLiteral("UnMarkPoint %1: %2").arg(name).arg(count));
+}
+
+void AnalysisHost::onHistoryChange(const QString& name, const QString& text, LONG)
+{
+    recordEvent(QStringLiteral("HistoryChange %1: %2").arg(name, text));
 }
 
 QStringList AnalysisHost::events() const
@@ -134,6 +189,7 @@ void AnalysisHost::removeAllData()
     if (m_data)
         m_data->RemoveAllData();
     m_graph->RemoveAllData();
+    m_labels.clear();
     m_spectra.clear();
     recordEvent(QStringLiteral("RemoveAllData"));
 }

@@ -11,6 +11,9 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <QVector>
+
+#include <map>
 #include <vector>
 
 class QListWidget;
@@ -46,7 +49,15 @@ public:
     QString addTestSpectrum();
     void removeAllData();
 
+private slots:
+    // A control's marks for the graph (peaks, valleys): labels keyed by the control's keys.
+    void onMarkPoint(const QString& name, const QVector<double>& x, const QVector<double>& y, LONG count,
+                     const QStringList& labels, SHORT markStyle, const QStringList& keys);
+    void onUnMarkPoint(const QString& name, LONG count, const QStringList& keys);
+    void onHistoryChange(const QString& name, const QString& text, LONG one);
+
 private:
+    void wireControlSignals();
     struct Spectrum {
         QString name;
         std::vector<double> x, y;
@@ -62,6 +73,8 @@ private:
     HRESULT m_created = E_FAIL;
     std::vector<std::unique_ptr<Spectrum>> m_spectra; // the host keeps the arrays it lends
     int m_next = 1;
+    std::map<QString, LONG> m_labels; // data set and key -> the graph's label id
+    LONG m_nextLabel = 1;
 };
 
 } // namespace Testing

@@ -26,4 +26,18 @@ inline constexpr unsigned IDS_HEADING_ENERGY = 108;
 inline constexpr unsigned IDS_HEADING_INTENSITY = 109;
 inline constexpr unsigned IDS_HEADING_NONE = 114;
 
+// The other table headings and the history texts.
+inline constexpr unsigned IDS_X_COLUMN = 103;
+inline constexpr unsigned IDS_NUMBER_HEADING = 112;
+inline constexpr unsigned IDS_KIND_HEADING = 113;
+inline constexpr unsigned IDS_DESCRIPTION_HEADING = 115;
+inline constexpr unsigned IDS_HISTORY_THRESHOLD = 129;
+inline constexpr unsigned IDS_HISTORY_INTERPOLATED = 130;
+inline constexpr unsigned IDS_HISTORY_AVERAGED = 131;
+inline constexpr unsigned IDS_HISTORY_POINTS = 132;
+inline constexpr unsigned IDS_HISTORY_PEAK_DESCRIPTION = 133;
+inline constexpr unsigned IDS_HISTORY_VALLEY_DESCRIPTION = 134;
+inline constexpr unsigned IDS_HISTORY_AVERAGING_OFF = 135;
+inline constexpr unsigned IDS_HISTORY_INTERPOLATION_OFF = 136;
+
 } // namespace PeakFinder

@@ -1,5 +1,6 @@
 // The exports of peakfinder: the peak finder control's classes, registration and secure object.
 // A class without a factory is registered and not made yet.
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderCtrl.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
 #include "Spectro/SpectrumComponents/SpectroControl/ControlLibrary.h"
 
@@ -9,7 +10,8 @@ using namespace PeakFinder;
 
 const Platform::Com::ServerClass kClasses[] = {
     {CLSID_PeakFinderCtrl, "Tessarin峰值检测控件", "Tessarin.PEAKFINDER.PeakFinderCtrl.1",
-     "Tessarin.PEAKFINDER.PeakFinderCtrl", "1.0", nullptr, false, SpectroControl::kAnalysisControlMiscStatus},
+     "Tessarin.PEAKFINDER.PeakFinderCtrl", "1.0", &Platform::Com::createFactoryFor<CPeakFinderCtrl>, false,
+     SpectroControl::kAnalysisControlMiscStatus},
     {CLSID_PeakFinderPropPage, "PEAKFINDER.PeakFinderPropPage.1", "PEAKFINDER.PeakFinderPropPage.1", nullptr,
      nullptr, nullptr},
     {CLSID_PeaksPage, "PeakFinder.CPeaksPPG", "PeakFinder.CPeaksPPG", nullptr, nullptr, nullptr},

@@ -113,14 +113,21 @@ TEST_F(ControlLibraryTest, EveryClassIsRegisteredWithItsServerAndTheControlWithI
     }
 }
 
-TEST_F(ControlLibraryTest, NoClassIsMadeBeforeItsControlIsBuiltAndTheStartKeepsTheCLocale)
+TEST_F(ControlLibraryTest, OnlyBuiltControlsAreMadeAndTheStartKeepsTheCLocale)
 {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     for (const LibraryCase& lib : libraries()) {
         auto* get = entry<HRESULT(REFCLSID, REFIID, void**)>(lib.file, "DllGetClassObject");
         ASSERT_TRUE(get) << lib.file;
+        // The peak finder's control is built; the other libraries' controls are not yet.
+        const bool built = lib.control == PeakFinder::CLSID_PeakFinderCtrl;
         void* factory = reinterpret_cast<void*>(0x1);
-        EXPECT_EQ(get(lib.control, IClassFactory::iid, &factory), CLASS_E_CLASSNOTAVAILABLE) << lib.file;
+        EXPECT_EQ(get(lib.control, IClassFactory::iid, &factory), built ? S_OK : CLASS_E_CLASSNOTAVAILABLE)
+            << lib.file;
+        if (built) {
+            ASSERT_NE(factory, nullptr);
+            static_cast<IClassFactory*>(factory)->Release();
+        }
         EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), before) << lib.file;
         char text[16];
         std::snprintf(text, sizeof text, "%.1f", 0.5);
