@@ -251,8 +251,9 @@ TEST_F(PeakFinderCtrlTest, AThresholdChangeRedoesTheMarksAndWritesHistory)
 {
     ASSERT_TRUE(add("s1", spectrum.x, spectrum.y));
     rec->clear();
+    // The history line comes first, then the old marks go and the new ones come.
     ctrl->SetPeakThreshold(0.01);
-    EXPECT_EQ(rec->order, QStringLiteral("UUMMH"));
+    EXPECT_EQ(rec->order, QStringLiteral("HUUMM"));
     ASSERT_EQ(rec->history.size(), 1u);
     EXPECT_EQ(rec->history[0].name, QStringLiteral("s1"));
     EXPECT_EQ(rec->history[0].text, QStringLiteral("峰值检测 - 改变阈值到 0.010"));
@@ -261,7 +262,7 @@ TEST_F(PeakFinderCtrlTest, AThresholdChangeRedoesTheMarksAndWritesHistory)
     // Above every peak's height nothing is left to mark or list.
     rec->clear();
     ctrl->SetPeakThreshold(1.0);
-    EXPECT_EQ(rec->order, QStringLiteral("UUH"));
+    EXPECT_EQ(rec->order, QStringLiteral("HUU"));
     EXPECT_EQ(ctrl->table().GetRowCount(), 1u);
 
     // Without history nothing is written, the search still runs.

@@ -60,12 +60,13 @@ TEST_F(PeakFinderHostTest, TestSpectraAreMarkedOnTheGraphAndListedInTheTable)
     QTest::keyClick(&host, Qt::Key_D, Qt::ControlModifier);
     QTest::keyClick(&host, Qt::Key_D, Qt::ControlModifier);
     ASSERT_TRUE(Testing::waitFor([&] { return finder->GetNumDataSets() == 2; }));
-    // Three bands and the two valleys between them, for each spectrum; the first stays shown.
+    // Three bands, the two valleys between them and one where the rising base overtakes the last
+    // band, for each spectrum; the first stays shown.
     const QStringList marks = startingWith(host.events(), QStringLiteral("MarkPoint "));
     ASSERT_EQ(marks.size(), 4) << host.events().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(marks[0].contains(QStringLiteral(": 3 (峰450.0 ")));
-    EXPECT_TRUE(marks[1].contains(QStringLiteral(": 2 (谷")));
-    EXPECT_EQ(finder->table().GetRowCount(), 5u);
+    EXPECT_TRUE(marks[1].contains(QStringLiteral(": 3 (谷")));
+    EXPECT_EQ(finder->table().GetRowCount(), 6u);
     EXPECT_EQ(finder->indexStrip().GetItemCount(), 2);
     EXPECT_EQ(finder->activeDataSet(),
               host.graph() ? QStringLiteral("TestSpectrum1.spc?RawData|Scan 1") : QString());
