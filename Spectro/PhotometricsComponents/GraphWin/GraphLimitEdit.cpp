@@ -1,6 +1,7 @@
 // Typing a new axis limit over its printed value.
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
+#include "Spectro/PhotometricsComponents/GraphWin/ColorRef.h"
 #include "Spectro/PhotometricsComponents/GraphWin/Graph.h"
 #include "Spectro/PhotometricsComponents/GraphWin/LimitEdit.h"
 #include "Spectro/PhotometricsComponents/GraphWin/NumberFormat.h"
@@ -91,7 +92,11 @@ int CGraphPrv::OpenLimitEdit(const QPoint& point)
     else
         rect.adjust(0, 0, 3 * a, 0);
     auto* edit = new CEditLimit(this, id, rect);
+    // In the label font and colour on the window colour, as the printed limit was.
     edit->setFont(m_labelFont);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, ToQColor(m_s.labelColor));
+    edit->setPalette(palette);
     edit->setText(text);
     edit->show();
     edit->setFocus(Qt::OtherFocusReason);

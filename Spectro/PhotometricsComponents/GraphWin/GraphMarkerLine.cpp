@@ -1,6 +1,7 @@
 // The marker line: adding, placing, snapping to the series, dragging and its value window.
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
+#include "Spectro/PhotometricsComponents/GraphWin/ColorRef.h"
 #include "Spectro/PhotometricsComponents/GraphWin/MarkerLine.h"
 #include "Spectro/PhotometricsComponents/GraphWin/NumberFormat.h"
 
@@ -302,9 +303,7 @@ void CGraphPrv::DisplayMLValue(int kind, int pixel, double value)
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, palette.color(QPalette::Base));
-        palette.setColor(QPalette::WindowText,
-                         QColor(int(m_s.labelColor & 0xFF), int((m_s.labelColor >> 8) & 0xFF),
-                                int((m_s.labelColor >> 16) & 0xFF)));
+        palette.setColor(QPalette::WindowText, ToQColor(m_s.labelColor));
         label->setPalette(palette);
         m_markerValue = label;
         label->setGeometry(r);

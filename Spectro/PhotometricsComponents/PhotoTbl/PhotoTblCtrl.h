@@ -61,7 +61,7 @@ public:
     int CreateGrid(BOOL create);
     CTblGrid* Grid() const { return m_pGrid; }
     void ResetTableState();
-    BOOL ResetTable();
+    virtual BOOL ResetTable();
     void DeleteAllColumns();
     // Columns read before the window existed; OnCreate places them.
     void SetPendingColumns(std::vector<std::unique_ptr<CColumnNode>> columns);
@@ -275,68 +275,138 @@ public:
     void GetSecureObjectName(QString& name) const override { name.clear(); }
 
     // ---- virtual operations, in the order the tables rely on ----
+    // Pure: every concrete table supplies them. The others answer neutrally in the framework
+    // (nothing, 0, FALSE or an empty text) until the table behaviour they belong to is built;
+    // the operations with bodies here are the framework's own.
     virtual BOOL AddColumnCell(CColumnNode& column, const QString& sampleId, short row, const QString& text,
                                double value);
+    // The grid row of a new row after `row` (rows, repeats).
+    virtual short InsertRowAfter(short row, const QString& sampleId) { return 0; }
+    // A reading from the instrument (the unknown-sample table takes it).
+    virtual long AddInstrumentEntry(const QString& column, const QString& sampleId, double value)
+    {
+        return 0;
+    }
+    virtual long AddSampleIdRow(const QString& sampleId) { return 1; }
+    virtual void ClearAllRows() {}
     virtual void ResetSaveState();
+    virtual void ComputeForCurveAll() = 0;
+    virtual void ComputeForCurve(short row) {}
     virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
     virtual BOOL CreateDefaultColumns();
+    virtual BOOL DeleteRowHelper(short row) = 0;
+    virtual BOOL DoCustomEquation(CColumnNode& column, short row) { return FALSE; }
+    virtual BOOL DoCustomEquation(CColumnNode& column) { return FALSE; }
     virtual QString GetSampleTypeText(short type) = 0;
     virtual short ComputeColumnWidth(const QString& name, short type) const;
     virtual QString GetRepeatTypeText() { return {}; }
     virtual QString GetNewRowTypeText() { return {}; }
     virtual QString GetControlName() { return GetControlNameText(); }
+    // The columns that feed the calibration curve (empty in the framework).
+    virtual void GetCurveSourceColumns(VARIANT* out)
+    {
+        if (out)
+            out->vt = VT_EMPTY;
+    }
+    virtual long UpdateFactorColumnsForRepeats() { return 0; }
+    virtual void MakeCellsEditable(const QString& sampleId, short row) = 0;
+    virtual QString GetPropertiesObjectName() = 0;
     virtual void PurgeDeletedColumn(const QString& name);
-    virtual void ResetUndoState() {}
+    virtual void RunGridTransaction() {}
+    virtual void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) {}
+    virtual BOOL SetDataAcquireModeHelper(long mode) { return FALSE; }
     virtual void SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
                                      int* columnCount = nullptr);
     virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly);
+    virtual void ReadGLPSetting() {}
     virtual void MarkAllCellsRead();
+    virtual void UpdateColumnsToDigitFormat(int places) = 0;
+    virtual long RepaintTable() { return 0; }
+    virtual BOOL DoAddInstrumentData() { return TRUE; }
+    virtual void AutoFillNextSample() {}
+    virtual BOOL AddAvgRow(short row) { return FALSE; }
+    virtual void SetCalibrationParameters(const CTableCalibrationData& record) = 0;
+    virtual void SetEquationParams(CColumnNode& column) = 0;
+    virtual BOOL AddStatsRow(short row) { return FALSE; }
+    virtual void RecordCellEditUndo(short row, short tablePos, const QString& before) {}
+    // Records a row deletion for undo.
+    virtual void RecordRowUndo(short row, int count, const QString& sampleId) {}
+    virtual BOOL IsBlankExcluded(const QString& sampleId);
+    virtual BOOL HasDependentRows(const QString& sampleId) { return FALSE; }
+    virtual void CalculateAllAvgEquationCols(short averageRow) {}
+    virtual void CalculateAllAvgEquationCols() {}
+    virtual void CalculateRowEquationCols(short row) {}
+    virtual void CalculateAllEquationCols() {}
     virtual BOOL CanAddEntryRow() = 0;
     virtual BOOL CanEditCell(short row, short tablePos);
     virtual void ClearTableSettings(BOOL full);
+    virtual void ResetUndoState() {}
     virtual void OnCellEntry(short row, short col, const QString& text, short kind) {}
+    // After the stored columns are in place (the concrete tables recompute).
+    virtual void AfterLoad() = 0;
+    virtual void DeleteRepeatRows(const QString& sampleId) {}
+    virtual BOOL DeleteTblRows() { return FALSE; }
+    virtual BOOL HasValidCell(short row) { return FALSE; }
+    virtual BOOL IsRowComplete(short row) { return FALSE; }
+    virtual BOOL HasAllWavelengthReadings(short row) { return FALSE; }
+    virtual BOOL AutoFillAfterEdit(short row) { return FALSE; }
+    virtual QString GetExtraColumnName() { return {}; }
+    virtual QString GetExtraColumnName2() { return {}; }
+    virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
+    virtual short FindGridColumnOfType(short type) { return -1; }
     virtual short GetSampleIDType(short row) const;
     virtual short GetSampleTypeFromText(const QString& text) const { return -1; }
     virtual short GetTableKind() const { return 0; }
     virtual void GetUserEdit(short row, short col, const QString& text, double value) {}
+    virtual BOOL HasStatisticsColumns() { return FALSE; }
+    virtual BOOL IsPostAnalysisRow(short row) { return FALSE; }
+    // Whether the sample's readings are complete (its repeats averaged).
+    virtual BOOL IsSampleAveraged(const QString& sampleId) { return FALSE; }
+    virtual BOOL RepeatSequenceOpen() { return FALSE; }
     virtual BOOL IsStandardsTable() const { return FALSE; }
     virtual BOOL UsesCalibrationCurve() const { return FALSE; }
     virtual BOOL GetCurveColumnType() const { return FALSE; }
     // The worker of Save; the framework writes nothing (1), the concrete tables write.
     virtual HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) { return 1; }
-    // After the stored columns are in place (the concrete tables recompute).
-    virtual void AfterLoad() {}
+    virtual void RecordRepeat(const QString& sampleId) {}
     virtual void TakeOverCheck() {}
     virtual void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
+    // Withdraws (or applies) a blank's correction from the rows after it.
+    virtual void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) {}
     virtual BOOL ValidateCellEntry(short row, short col, const QString& text) = 0;
     virtual BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers) { return FALSE; }
     virtual BOOL ToggleExclude(short row, short tablePos) { return FALSE; }
+    // The table's recalculation (after a load, after blank marks changed).
+    virtual void Recalculate() = 0;
+    virtual long RemovePostAnalysisRowsFromTemplateFile() { return 0; }
+    virtual void NumberRowHeaders() {}
     virtual void AutoFillSampleIds(short row, BOOL withRepeats) = 0;
     virtual int GetColumnInsertPosition(int type, int freeColumn) = 0;
     virtual void ApplyColumnStyle(TevGrid::CGXStyle& style, const CColumnNode& column) const;
     virtual void AddColumnHistory(const QString& name, int kind) {}
+    virtual void SetForNextSampleToRead(short row) {}
+    virtual void AddHistoryText(int code, const QString& text) = 0;
     virtual void FindNextRowToRead(int flag) {}
     virtual void AddRowHistory(const QString& sampleId, int kind) {}
+    virtual void SetShowRepeats(BOOL show) { m_bShowRepeats = show; }
+    virtual void NotifyRepeatCountChanged() {}
     virtual void SetTableActiveState(BOOL active) {}
     virtual void NotifyPagesChanged() {}
+    virtual void NotifyStatisticsChanged() {}
+    virtual void AddParameterHistory(const QString& text) {}
     virtual void UnDeleteRowToTable(const QString& sampleId) {}
+    virtual void AddCellHistory(short row, short tablePos, const QString& text) {}
+    virtual void UnDeleteRowWithRepeats(const QString& sampleId) {}
+    virtual void ShowRestoredSampleRow(const QString& sampleId, short row) = 0;
+    virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
+                                        const QString& sampleId, const QString& blankId);
     virtual void OnRowDeleted(short row) {}
     // The curve refresh after rows went away, and the repeat follow-up of a sample whose repeat
     // row was removed (their bodies come with curves and repeats).
     virtual void RefreshCurve() {}
-    // Withdraws (or applies) a blank's correction from the rows after it.
-    virtual void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) {}
-    // Records a row deletion for undo.
-    virtual void RecordRowUndo(short row, int count, const QString& sampleId) {}
-    // Whether the sample's readings are complete (its repeats averaged).
-    virtual BOOL IsSampleAveraged(const QString& sampleId) { return FALSE; }
     virtual void RepeatFollowUp(const QString& sampleId) {}
-    virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
-    virtual BOOL IsBlankExcluded(const QString& sampleId);
-    virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
-                                        const QString& sampleId, const QString& blankId);
-    // The table's recalculation after blank marks changed (the concrete table recalculates).
-    virtual void Recalculate() {}
+    // Whether the grid column's type has no column (the grid then leaves a value alone).
+    virtual BOOL IsColumnTypeMissing(short col) { return FALSE; }
 
     // ---- blanks ----
     // Only 1 switches blank mode on.
@@ -361,6 +431,8 @@ signals:
     void AddedCalCurveParams(const QString& column);
 
 protected:
+    // The property version first, then the control base's properties.
+    void DoPropExchange(TevOcx::CPropExchange* px) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
@@ -426,6 +498,7 @@ protected:
     BOOL m_bSilentSave = FALSE;
     BYTE m_bUndoPending = 0;
     BOOL m_bDontSerializeFont = FALSE;
+    DWORD m_dwPersistVersion = 0x10000;
     std::vector<std::pair<QString, int>> m_duplicates;
     BOOL m_bRowEntrySuspended = FALSE;
     short m_nStoredWord = 1;

@@ -244,6 +244,37 @@ BOOL CTblGrid::SetCellText(ROWCOL row, ROWCOL col, const QString& text)
     return ok;
 }
 
+int CTblGrid::SetValueToGridUpdateCol(ROWCOL row, ROWCOL col, const QString& text, double value)
+{
+    if (m_control.IsColumnTypeMissing(short(col)))
+        return 1;
+    SetCellText(row, col, text);
+    m_control.GetUserEdit(short(row), short(col), text, value);
+    m_bEditHandled = FALSE;
+    return 0;
+}
+
+void CTblGrid::SetRowSelectionMode(BOOL on)
+{
+    if (on) {
+        ROWCOL row = 0, col = 0;
+        const bool current = GetCurrentCell(row, col);
+        std::vector<ROWCOL> rows = GetSelectedRows();
+        for (const auto& r : GetSelection())
+            for (ROWCOL x = std::max<ROWCOL>(1, r.top); r.kind == TevGrid::CGXRange::cells && x <= r.bottom;
+                 ++x)
+                rows.push_back(x);
+        if (rows.empty() && current && row >= 1)
+            rows.push_back(row);
+        for (ROWCOL x : rows)
+            SelectRange(CGXRange().SetRows(x));
+        m_bSelectionMode = TRUE;
+    } else {
+        ClearSelection();
+        m_bSelectionMode = FALSE;
+    }
+}
+
 void CTblGrid::SetEditContext(ROWCOL row, ROWCOL col, double value)
 {
     m_contextRow = row;
@@ -632,6 +663,9 @@ void CTblGrid::OnMovedCurrentCell(ROWCOL row, ROWCOL col)
 
 BOOL CTblGrid::OnTrackColWidthEnd(ROWCOL col, int width)
 {
+    // Spare columns and the last one are not the user's to size.
+    if (col > 99 || IsColHidden(col))
+        return FALSE;
     if (!CGXGridWnd::OnTrackColWidthEnd(col, width))
         return FALSE;
     if (CColumnNode* column = m_control.FindColumnByTblPos(short(col), FALSE)) {

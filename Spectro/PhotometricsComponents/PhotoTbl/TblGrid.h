@@ -87,6 +87,12 @@ public:
     void MakeCellEditable(CColumnNode* column, ROWCOL row, int tablePos, BOOL readOnly);
     void SetCellCheckValue(ROWCOL row, ROWCOL col, BOOL checked);
     BOOL SetCellText(ROWCOL row, ROWCOL col, const QString& text);
+    // The text into the cell and the change to the table as a user edit; 1 and no change when
+    // the column's type has no column.
+    int SetValueToGridUpdateCol(ROWCOL row, ROWCOL col, const QString& text, double value);
+    // Whole rows selected across all columns, or the selection cleared.
+    void SetRowSelectionMode(BOOL on);
+    BOOL RowSelectionMode() const { return m_bSelectionMode; }
     void SetEditContext(ROWCOL row, ROWCOL col, double value);
     void ClearEditContext();
     void RegisterBitmapControls();

@@ -90,9 +90,14 @@ TEST(LimitEditBox, EscChangesNothingAndTheBoxKeepsItsSize)
     GraphHost h;
     EventRecorder recorder;
     h.graph.impl()->EnableNotifications(&recorder, 0x1FFB);
+    LogFont lf;
+    h.graph.GetLogFont(&lf, nullptr, nullptr);
+    h.graph.SetLogFont(&lf, 80, 0x0000FF); // red labels
     QLineEdit* edit = open(h, LL_X_HIGH);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(255, 0, 0)); // the label colour
+    EXPECT_EQ(edit->font(), h.g().labelFont());
     EXPECT_EQ(edit->maxLength(), 10);
     const QRect created = edit->geometry();
     const Rect label = h.g().state().limitLabelRects[LL_X_HIGH];

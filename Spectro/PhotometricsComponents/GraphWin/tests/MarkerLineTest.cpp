@@ -147,6 +147,7 @@ TEST(MarkerLine, DraggingAPairPastAndOntoItsOtherLine)
     ASSERT_TRUE(h.g().state().stateFlags & GSF_MARKER_HELD);
     moveMouse(&h.g(), QPoint(h.px(4) + 1, y), Qt::LeftButton);
     ASSERT_NE(h.g().markerValueWindow(), nullptr);
+    EXPECT_EQ(h.g().markerValueWindow()->font(), h.g().labelFont());
     EXPECT_EQ(h.g().markerValueWindow()->text().trimmed(), QStringLiteral("4.000"));
     // Onto the other line: one line stays visible.
     moveMouse(&h.g(), QPoint(h.px(6), y), Qt::LeftButton);

@@ -177,3 +177,52 @@ TEST(TableSmallMembers, UndoRedoTextAndKeepingTheFontOut)
 }
 
 } // namespace
+
+namespace {
+
+class MissingTypeTable : public TestTable {
+public:
+    BOOL IsColumnTypeMissing(short col) override { return col == 7; }
+};
+
+TEST(TableGridEdits, ValueToGridGoesToTheTableUnlessTheColumnTypeIsMissing)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    auto* t = new MissingTypeTable;
+    t->AddRef();
+    ASSERT_EQ(t->OnCreate(), 0);
+    t->AddSample(QStringLiteral("S1"), sampleUnknown);
+    t->edits.clear();
+    EXPECT_EQ(t->Grid()->SetValueToGridUpdateCol(1, 7, QStringLiteral("2.5"), 2.5), 1);
+    EXPECT_EQ(t->Grid()->GetValueRowCol(1, 7), QString());
+    EXPECT_TRUE(t->edits.isEmpty());
+    EXPECT_EQ(t->Grid()->SetValueToGridUpdateCol(1, 6, QStringLiteral("note"), kInvalidValue), 0);
+    EXPECT_EQ(t->Grid()->GetValueRowCol(1, 6), QStringLiteral("note"));
+    EXPECT_EQ(t->edits, QStringList{QStringLiteral("note")});
+    t->Release();
+}
+
+TEST(TableGridEdits, RowSelectionModeSelectsWholeRows)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    auto* t = new TestTable;
+    t->AddRef();
+    ASSERT_EQ(t->OnCreate(), 0);
+    for (const char* id : {"S1", "S2", "S3"})
+        t->AddSample(QString::fromLatin1(id), sampleUnknown);
+    t->Grid()->SelectRange(TevGrid::CGXRange(1, 3, 2, 4));
+    EXPECT_TRUE(t->Grid()->GetSelectedRows().empty());
+    t->Grid()->SetRowSelectionMode(TRUE);
+    EXPECT_TRUE(t->Grid()->RowSelectionMode());
+    EXPECT_EQ(t->Grid()->GetSelectedRows(), (std::vector<ROWCOL>{1, 2}));
+    t->Grid()->SetRowSelectionMode(FALSE);
+    EXPECT_FALSE(t->Grid()->RowSelectionMode());
+    EXPECT_TRUE(t->Grid()->GetSelection().empty());
+    // Without a selection the current row is taken.
+    t->Grid()->SetCurrentCell(3, 2);
+    t->Grid()->SetRowSelectionMode(TRUE);
+    EXPECT_EQ(t->Grid()->GetSelectedRows(), std::vector<ROWCOL>{3});
+    t->Release();
+}
+
+} // namespace

@@ -91,6 +91,7 @@ TEST(TableStorage, SavedTableLoadsWithTheSameColumnsRowsAndSettings)
     Held b;
     ASSERT_EQ(b->ReadFromStg(storage.get()), S_OK);
     EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(b->calls, QStringList{QStringLiteral("AfterLoad")});
     QStringList namesA, namesB;
     a->GetColNames(namesA, FALSE);
     b->GetColNames(namesB, TRUE);

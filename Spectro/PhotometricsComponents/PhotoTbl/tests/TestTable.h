@@ -48,6 +48,21 @@ public:
     }
     void AutoFillSampleIds(short, BOOL) override {}
     int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
+    // The operations every concrete table supplies; this table records the ones it is asked for.
+    void ComputeForCurveAll() override { calls.append(QStringLiteral("ComputeForCurveAll")); }
+    BOOL DeleteRowHelper(short) override { return FALSE; }
+    void MakeCellsEditable(const QString&, short) override {}
+    QString GetPropertiesObjectName() override { return QStringLiteral("Test table"); }
+    void UpdateColumnsToDigitFormat(int) override {}
+    void SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override {}
+    void SetEquationParams(PhotoTbl::CColumnNode&) override {}
+    void AfterLoad() override { calls.append(QStringLiteral("AfterLoad")); }
+    void Recalculate() override { calls.append(QStringLiteral("Recalculate")); }
+    void AddHistoryText(int code, const QString& text) override
+    {
+        calls.append(QStringLiteral("%1 %2").arg(code).arg(text));
+    }
+    void ShowRestoredSampleRow(const QString&, short) override {}
     // A typed sample ID in an empty row makes the row a sample.
     void GetUserEdit(short row, short col, const QString& text, double) override
     {
@@ -96,6 +111,7 @@ public:
     using CPhotoTblCtrl::m_pendingColumns;
 
     QStringList edits;
+    QStringList calls;
 };
 
 } // namespace PhotoTblTest
