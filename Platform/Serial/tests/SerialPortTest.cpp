@@ -3,9 +3,11 @@
 #include "Platform/Registry/Registry.h"
 #include "Testing/Pty/PtyPair.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
 
 #include <QFile>
 
+#include <atomic>
 #include <chrono>
 #include <sys/resource.h>
 #include <thread>
@@ -40,9 +42,7 @@ protected:
     // Waits until the kernel has moved what the master wrote into the slave's input queue.
     void waitForQueued(int bytes)
     {
-        const auto deadline = SteadyClock::now() + 5s;
-        while (pty.slaveBytesWaiting() < bytes && SteadyClock::now() < deadline)
-            std::this_thread::sleep_for(1ms);
+        Testing::waitFor([&] { return pty.slaveBytesWaiting() >= bytes; });
         ASSERT_EQ(pty.slaveBytesWaiting(), bytes);
     }
     static double cpuSeconds()
@@ -214,12 +214,15 @@ TEST_F(SerialPortTest, TimeoutsFollowTheCommTimeoutsRules)
 
     // The interval time-out ends a read once bytes stop coming, keeping what came.
     port.setTimeouts({100, 0, 0, 0, 0});
+    std::atomic<bool> readEnded{false};
     std::thread burst([&] {
         pty.write("ab");
-        std::this_thread::sleep_for(400ms);
+        // The rest comes only after the read has ended: nothing but the interval can end it.
+        EXPECT_TRUE(Testing::waitFor([&] { return readEnded.load(); }));
         pty.write("cd");
     });
     EXPECT_EQ(port.read(buf, sizeof buf), 2);
+    readEnded = true;
     EXPECT_EQ(port.error(), SerialError::Timeout);
     EXPECT_EQ(QByteArray(buf, 2), QByteArray("ab"));
     burst.join();

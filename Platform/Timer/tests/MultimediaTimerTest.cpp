@@ -1,5 +1,6 @@
 // Multimedia timers: rate, one-shots, re-arming, and the kill guarantee.
 #include "Platform/Timer/MultimediaTimer.h"
+#include "Testing/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,16 @@ MultimediaTimer& timers()
 
 template <typename F> void eventually(F cond)
 {
-    while (!cond())
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(Testing::waitFor(cond));
+}
+
+// Returns once a one-shot timer due delayMs from now has fired. The one timer thread runs calls in
+// the order they fall due, so every call due before it has run by then.
+void timerThreadPasses(UINT delayMs)
+{
+    std::atomic<bool> fired{false};
+    ASSERT_NE(timers().start(delayMs, TimerKind::OneShot, [&](UINT) { fired = true; }), 0u);
+    ASSERT_TRUE(Testing::waitFor([&] { return fired.load(); }));
 }
 
 } // namespace
@@ -61,7 +70,7 @@ TEST(MultimediaTimerTest, AOneShotTimerFiresOnceAndThenIsGone)
     ASSERT_NE(id, 0u);
     EXPECT_TRUE(timers().isActive(id));
     eventually([&] { return calls.load() > 0; });
-    std::this_thread::sleep_for(100ms);
+    timerThreadPasses(100); // a second call would have been due long before
     EXPECT_EQ(calls.load(), 1);
     EXPECT_EQ(seenId.load(), id);
     EXPECT_FALSE(timers().isActive(id));
@@ -79,7 +88,7 @@ TEST(MultimediaTimerTest, AOneShotCallbackMayArmTheNextOne)
     };
     ASSERT_NE(timers().start(5, TimerKind::OneShot, tick), 0u);
     eventually([&] { return calls.load() == 5; });
-    std::this_thread::sleep_for(50ms);
+    timerThreadPasses(50);
     EXPECT_EQ(calls.load(), 5);
 }
 
@@ -93,7 +102,7 @@ TEST(MultimediaTimerTest, APeriodicCallbackMayKillItsOwnTimer)
     });
     ASSERT_NE(id, 0u);
     eventually([&] { return killed.load(); });
-    std::this_thread::sleep_for(30ms);
+    timerThreadPasses(30);
     EXPECT_EQ(calls.load(), 3);
     EXPECT_FALSE(timers().isActive(id));
 }
@@ -112,11 +121,12 @@ TEST(MultimediaTimerTest, NoCallbackRunsAfterKillReturns)
                 ++late;
         });
         ASSERT_NE(id, 0u);
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + rng() % 5000));
+        const int killAfter = 1 + int(rng() % 5); // a different moment of the calls each round
+        eventually([&] { return calls.load() >= killAfter; });
         EXPECT_TRUE(timers().kill(id));
         dead = true;
         const int after = calls.load();
-        std::this_thread::sleep_for(3ms);
+        timerThreadPasses(3);
         EXPECT_EQ(calls.load(), after) << "round " << round;
     }
     EXPECT_EQ(late.load(), 0);
