@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <ostream>
+
 namespace {
 
 struct Variable {
@@ -23,6 +25,11 @@ bool isSourceTree(const QString& value)
 {
     return !value.isEmpty() &&
            QFileInfo(QDir(value).filePath(QStringLiteral("Testing/tests/RunEnvironmentTest.cpp"))).isFile();
+}
+
+void PrintTo(const Variable& variable, std::ostream* os)
+{
+    *os << variable.name;
 }
 
 class RunEnvironment : public ::testing::TestWithParam<Variable> {};
