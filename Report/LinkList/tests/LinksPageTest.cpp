@@ -36,7 +36,7 @@ TEST(LinksPage, ShowsTheLinksInTheirOrderWithTheSelectedChecked)
 {
     ListHost host;
     host.offer(kIds, kTexts, {QStringLiteral("id3")}, -1, -1);
-    PageHost<COCXLinksPropPage> page(host);
+    Testing::PageHost<COCXLinksPropPage> page(host.ref.get());
     CCheckListBoxEx* list = page.page->list();
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(2)->text(), QStringLiteral("Peaks"));
@@ -65,22 +65,21 @@ TEST(LinksPage, LimitsOfTheNumberOfCheckedLinks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordedMessages messages;
-        TevUtil::ScopedMessageService scope(messages);
+        TevUtil::ScopedRecordingMessages messages;
         ListHost host;
         host.offer(kIds, kTexts, {}, 0, c.maximum);
-        PageHost<COCXLinksPropPage> page(host);
+        Testing::PageHost<COCXLinksPropPage> page(host.ref.get());
         for (int row : c.toggles)
             toggle(page.page->list(), row);
         EXPECT_EQ(checks(page.page->list()), c.checks);
         EXPECT_EQ(host->selectedLinks(), c.selected);
         EXPECT_EQ(host.selections.size(), c.events);
-        ASSERT_EQ(messages.shown.size(), c.messages);
+        ASSERT_EQ(size_t(messages.messages().size()), c.messages);
         if (c.messages) {
-            EXPECT_EQ(messages.shown[0].id, UINT(IDS_TOO_MANY_LINKS));
-            EXPECT_EQ(messages.shown[0].text,
+            EXPECT_EQ(messages.messages()[0].id, UINT(IDS_TOO_MANY_LINKS));
+            EXPECT_EQ(messages.messages()[0].text,
                       QStringLiteral("3 個のﾘﾝｸが選択されています。2 個以下を選択してください。"));
-            EXPECT_EQ(messages.shown[0].caption, QStringLiteral("ﾚﾎﾟｰﾄ ｼﾞｪﾈﾚｰﾀ"));
+            EXPECT_EQ(messages.messages()[0].caption, QStringLiteral("ﾚﾎﾟｰﾄ ｼﾞｪﾈﾚｰﾀ"));
         }
         if (!host.selections.empty()) {
             EXPECT_EQ(host.selections.back().optionalType, VT_BOOL) << "include settings offered";
@@ -96,8 +95,8 @@ TEST(LinksPage, ButtonsRaiseTheirEventsAndIncludeIsExchanged)
     ListHost host;
     host.offer(kIds, kTexts, {}, 0, -1);
     int resolved = 0;
-    QObject::connect(host.list, &CLinkListCtrl::resolveLinks, [&] { ++resolved; });
-    PageHost<COCXLinksPropPage> page(host);
+    QObject::connect(host.control, &CLinkListCtrl::resolveLinks, [&] { ++resolved; });
+    Testing::PageHost<COCXLinksPropPage> page(host.ref.get());
     EXPECT_TRUE(page.page->includeBox()->isVisible());
     page.page->linkStateButton()->setFocus();
     QTest::keyClick(page.page->linkStateButton(), Qt::Key_Space);

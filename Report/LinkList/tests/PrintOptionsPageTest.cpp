@@ -14,10 +14,10 @@ struct Opened {
     explicit Opened(double pageWidth = 210, double pageHeight = 297)
     {
         host.link()->UpdateLink(FALSE, 1, 10, 20, 30, 40, pageWidth, pageHeight);
-        page = std::make_unique<PageHost<CNoLinkPropPage>>(host);
+        page = std::make_unique<Testing::PageHost<CNoLinkPropPage>>(host.ref.get());
     }
     ListHost host;
-    std::unique_ptr<PageHost<CNoLinkPropPage>> page;
+    std::unique_ptr<Testing::PageHost<CNoLinkPropPage>> page;
     CNoLinkPropPage* operator->() const { return page->page; }
 };
 
@@ -44,8 +44,7 @@ TEST(PrintOptionsPage, ChecksTheValuesInOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.edit) + " " + c.text);
-        RecordedMessages messages;
-        TevUtil::ScopedMessageService scope(messages);
+        TevUtil::ScopedRecordingMessages messages;
         Opened o;
         auto* edit = o->findChild<CIntlEdit*>(QLatin1String(c.edit));
         ASSERT_NE(edit, nullptr);
@@ -53,7 +52,7 @@ TEST(PrintOptionsPage, ChecksTheValuesInOrder)
         const HRESULT hr = o.page->ref->Apply();
         if (c.message == 0) {
             EXPECT_EQ(hr, S_OK);
-            EXPECT_TRUE(messages.shown.empty());
+            EXPECT_TRUE(messages.messages().isEmpty());
             double value = 0;
             ASSERT_TRUE(edit->GetFloat(value));
             VARIANT out;
@@ -67,8 +66,8 @@ TEST(PrintOptionsPage, ChecksTheValuesInOrder)
             continue;
         }
         EXPECT_NE(hr, S_OK);
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].id, c.message);
+        ASSERT_EQ(size_t(messages.messages().size()), 1u);
+        EXPECT_EQ(messages.messages()[0].id, c.message);
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 2000))
             << "the focus goes to " << c.focus;
         EXPECT_TRUE(edit->isModified());

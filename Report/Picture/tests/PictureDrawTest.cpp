@@ -34,7 +34,7 @@ TEST(PictureDraw, FrameWidthInPointsInForeColour)
         host->SetImage(green);
         host->SetForeColor(0x000000FF);
         host->SetFrameWidth(c.points);
-        const QImage image = draw(host.picture, QSize(60, 40));
+        const QImage image = Testing::drawControl(host.control, QSize(60, 40));
         EXPECT_EQ(runFromLeft(image, Qt::red), c.pixels);
         EXPECT_EQ(image.pixelColor(c.pixels, 20), QColor(Qt::green)) << "fitted inside the frame";
     }
@@ -46,15 +46,15 @@ TEST(PictureDraw, OwnSizeAgainstFitAndThePlaceholder)
     host->SetImage(testImage(5, 3));
     host->SetFrameEnabled(FALSE);
     ASSERT_TRUE(host->SetFrameSizing(0));
-    QImage image = draw(host.picture, QSize(50, 30));
+    QImage image = Testing::drawControl(host.control, QSize(50, 30));
     EXPECT_EQ(image.pixel(4, 2), testImage(5, 3).pixel(4, 2));
     EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::white)) << "own size leaves the rest";
     ASSERT_TRUE(host->SetFrameSizing(1));
-    image = draw(host.picture, QSize(50, 30));
+    image = Testing::drawControl(host.control, QSize(50, 30));
     EXPECT_EQ(image.pixel(49, 29), testImage(5, 3).pixel(4, 2)) << "fitted: the corner reaches the item's";
 
     PictureHost empty;
-    image = draw(empty.picture, QSize(200, 100));
+    image = Testing::drawControl(empty.control, QSize(200, 100));
     saveShot(image, "picture-placeholder");
     int left = 200, right = -1, top = 100, bottom = -1;
     for (int y = 2; y < 98; ++y)
@@ -85,7 +85,7 @@ TEST(PictureDraw, PdfHoldsThePictureDrawnForTheScreen)
     const QByteArray pdf = file.readAll();
     EXPECT_TRUE(pdf.contains("/Subtype /Image"));
     EXPECT_TRUE(pdf.contains("/Width 40") && pdf.contains("/Height 30")) << "the picture itself, unscaled";
-    const QImage screen = draw(host.picture, QSize(200, 150));
+    const QImage screen = Testing::drawControl(host.control, QSize(200, 150));
     saveShot(screen, "picture-framed");
     EXPECT_EQ(screen.pixelColor(100, 75).rgb(), testImage(40, 30).pixel(20, 15));
 }

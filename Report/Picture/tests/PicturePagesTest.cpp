@@ -12,35 +12,11 @@
 using namespace Picture;
 using namespace PictureTests;
 
-namespace {
-
-template <class Page> struct PageHost {
-    explicit PageHost(PictureHost& host)
-    {
-        page = new Page;
-        ref = ComPtr<IPropertyPage>(static_cast<IPropertyPage*>(page));
-        IUnknown* object = host.ref.get();
-        EXPECT_EQ(ref->SetObjects(1, &object), S_OK);
-        window.resize(360, 220);
-        EXPECT_EQ(ref->Activate(&window), S_OK);
-        page->setGeometry(0, 0, 360, 220);
-        window.show();
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-    QWidget window;
-    Page* page;
-    ComPtr<IPropertyPage> ref;
-};
-
-} // namespace
-
 TEST(PicturePages, ImagePageLoadsByKeyboardAndAppliesTheName)
 {
-    RecordedMessages messages; // a failed load would otherwise wait on a message box
-    TevUtil::ScopedMessageService scope(messages);
+    TevUtil::ScopedRecordingMessages messages; // a failed load would otherwise wait on a message box
     PictureHost host;
-    PageHost<CPictureImagePage> page(host);
+    Testing::PageHost<CPictureImagePage> page(host.ref.get(), QSize(360, 220));
     const QString path = fixture("rgb24.pcx");
     QString filter;
     page.page->chooseFile = [&](QWidget*, const QString& f) {
@@ -53,7 +29,7 @@ TEST(PicturePages, ImagePageLoadsByKeyboardAndAppliesTheName)
     QTest::keyClick(page.page->loadButton(), Qt::Key_Space);
     EXPECT_TRUE(filter.contains(QLatin1String("*.pcx")));
     EXPECT_TRUE(host->hasImage());
-    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_EQ(page.page->nameLabel()->text(), path);
     page.page->originalButton()->setFocus();
     QTest::keyClick(page.page->originalButton(), Qt::Key_Space);
@@ -66,7 +42,7 @@ TEST(PicturePages, ImagePageLoadsByKeyboardAndAppliesTheName)
 TEST(PicturePages, StylesPageWidthStepsApplyAtOnce)
 {
     PictureHost host;
-    PageHost<CPictureStylesPage> page(host);
+    Testing::PageHost<CPictureStylesPage> page(host.ref.get(), QSize(360, 220));
     EXPECT_TRUE(page.page->frameBox()->isChecked());
     EXPECT_EQ(page.page->widthBox()->value(), 2);
     page.page->widthBox()->setFocus();

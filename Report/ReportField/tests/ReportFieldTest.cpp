@@ -55,8 +55,8 @@ TEST(ReportField, FieldTextFollowsLinkClientStateAndSavedText)
             source->SetFieldClient(static_cast<ITEVReportMaker*>(maker.get()));
             source->SetField(&kGroup, &kG, &kF);
             auto stg = memoryStorage();
-            ASSERT_EQ(as<IPersistStorage>(source.ref.get())->Save(stg.get(), TRUE), S_OK);
-            ASSERT_EQ(as<IPersistStorage>(host.ref.get())->Load(stg.get()), S_OK);
+            ASSERT_EQ(Testing::queryAs<IPersistStorage>(source.ref.get())->Save(stg.get(), TRUE), S_OK);
+            ASSERT_EQ(Testing::queryAs<IPersistStorage>(host.ref.get())->Load(stg.get()), S_OK);
             EXPECT_EQ(host->savedText(), c.saved);
         }
         auto maker = Testing::RecordingReportMaker::create();
@@ -70,7 +70,7 @@ TEST(ReportField, FieldTextFollowsLinkClientStateAndSavedText)
         QString text;
         EXPECT_EQ(host->GetText(text), c.placeholder);
         EXPECT_EQ(text, c.text);
-        const QImage image = drawField(host.field);
+        const QImage image = drawField(host.control);
         EXPECT_EQ(image.pixelColor(190, 55) == kSilver, c.placeholder) << "silver only behind a placeholder";
     }
 }
@@ -79,9 +79,9 @@ TEST(ReportField, SavingWhilePlaceholdersShowStoresThePlaceholderText)
 {
     FieldHost unlinked;
     auto first = memoryStorage();
-    ASSERT_EQ(as<IPersistStorage>(unlinked.ref.get())->Save(first.get(), TRUE), S_OK);
+    ASSERT_EQ(Testing::queryAs<IPersistStorage>(unlinked.ref.get())->Save(first.get(), TRUE), S_OK);
     FieldHost reloaded;
-    ASSERT_EQ(as<IPersistStorage>(reloaded.ref.get())->Load(first.get()), S_OK);
+    ASSERT_EQ(Testing::queryAs<IPersistStorage>(reloaded.ref.get())->Load(first.get()), S_OK);
     EXPECT_EQ(reloaded->savedText(), QStringLiteral("No Link")) << "what showed when it was saved";
 
     FieldHost a;
@@ -91,10 +91,10 @@ TEST(ReportField, SavingWhilePlaceholdersShowStoresThePlaceholderText)
     a->SetFieldClient(static_cast<ITEVReportMaker*>(maker.get()));
     a->SetField(&kGroup, &kG, &kF);
     auto stg = memoryStorage();
-    ASSERT_EQ(as<IPersistStorage>(a.ref.get())->Save(stg.get(), TRUE), S_OK);
+    ASSERT_EQ(Testing::queryAs<IPersistStorage>(a.ref.get())->Save(stg.get(), TRUE), S_OK);
 
     FieldHost b;
-    ASSERT_EQ(as<IPersistStorage>(b.ref.get())->Load(stg.get()), S_OK);
+    ASSERT_EQ(Testing::queryAs<IPersistStorage>(b.ref.get())->Load(stg.get()), S_OK);
     EXPECT_EQ(b->savedText(), QStringLiteral("F (G)"));
     EXPECT_EQ(b->fieldName(), kF);
     EXPECT_EQ(b->groupName(), kG);
@@ -119,7 +119,7 @@ TEST(ReportField, OpaqueAndCaptionThroughAutomation)
     ASSERT_EQ(host.ref->Invoke(DISPID_OPAQUE, DISPATCH_PROPERTYPUT, &putOff, nullptr), S_OK);
     EXPECT_FALSE(host->GetOpaque());
     EXPECT_TRUE(host->IsModified());
-    EXPECT_EQ(drawField(host.field).pixelColor(190, 55), QColor(Qt::magenta)) << "transparent";
+    EXPECT_EQ(drawField(host.control).pixelColor(190, 55), QColor(Qt::magenta)) << "transparent";
 }
 
 TEST(ReportField, ExtentBecomesSquareOnTheSmallerSide)
@@ -136,7 +136,7 @@ TEST(ReportField, LinkPaneCallsChangeNothing)
     FieldHost host;
     host->SetField(&kGroup, &kG, &kF);
     host->SetModifiedFlag(false);
-    auto link = as<ITEVOCXLink>(host.ref.get());
+    auto link = Testing::queryAs<ITEVOCXLink>(host.ref.get());
     Platform::Com::Variant ids, texts, selected, include;
     PutBstrVector(&ids, {QStringLiteral("a")});
     EXPECT_EQ(link->SetLinkInfo(&ids, &texts, &selected, &include, 1), S_OK);
@@ -152,8 +152,8 @@ TEST(ReportField, LinkPaneCallsChangeNothing)
 TEST(ReportField, SetFieldAnnouncesTheBoundCopiesInOrder)
 {
     FieldHost host;
-    QSignalSpy spy(host.field, &TevOcx::CTevOleControl::BoundPropertyChanged);
-    auto field = as<ITEVReportField>(host.ref.get());
+    QSignalSpy spy(host.control, &TevOcx::CTevOleControl::BoundPropertyChanged);
+    auto field = Testing::queryAs<ITEVReportField>(host.ref.get());
     ASSERT_EQ(field->SetField(&kGroup, &kG, &kF), S_OK);
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy[0][0].value<DISPID>(), DISPID_FIELDNAMEPROPERTY);
@@ -193,7 +193,7 @@ TEST(ReportField, DrawsInForeColourWithoutMnemonics)
     maker->fieldText = QStringLiteral("&&&&&&&&&&");
     host->SetFieldClient(static_cast<ITEVReportMaker*>(maker.get()));
     host->SetField(&kGroup, &kG, &kF);
-    const QImage image = drawField(host.field);
+    const QImage image = drawField(host.control);
     int red = 0;
     for (int x = 0; x < 80; ++x)
         for (int y = 0; y < 20; ++y)
@@ -202,7 +202,7 @@ TEST(ReportField, DrawsInForeColourWithoutMnemonics)
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
     saveShot(image, "reportfield-value");
     maker->fieldState = 1;
-    saveShot(drawField(host.field), "reportfield-placeholder");
+    saveShot(drawField(host.control), "reportfield-placeholder");
 }
 
 TEST(ReportField, RegistrationWritesControlKeys)

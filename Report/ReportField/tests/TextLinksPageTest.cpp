@@ -15,26 +15,6 @@ namespace {
 const GUID kSpectrum = makeGuid("{11111111-2222-3333-4444-555555555555}");
 const GUID kPhoto = makeGuid("{66666666-7777-8888-9999-AAAAAAAAAAAA}");
 
-// A page opened on one field inside a host window, as the pinned sheet shows it.
-template <class Page> struct PageHost {
-    explicit PageHost(FieldHost& field)
-    {
-        page = new Page;
-        ref = ComPtr<IPropertyPage>(static_cast<IPropertyPage*>(page));
-        IUnknown* object = field.ref.get();
-        EXPECT_EQ(ref->SetObjects(1, &object), S_OK);
-        window.resize(360, 300);
-        EXPECT_EQ(ref->Activate(&window), S_OK);
-        page->setGeometry(0, 0, 360, 300);
-        window.show();
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-    QWidget window;
-    Page* page;
-    ComPtr<IPropertyPage> ref;
-};
-
 ComPtr<Testing::RecordingReportMaker> makerWithGroups()
 {
     auto maker = Testing::RecordingReportMaker::create();
@@ -66,7 +46,7 @@ TEST(TextLinksPage, ListsGroupsInOrderWithTheCurrentLinkSelected)
     field->SetFieldClient(static_cast<ITEVReportMaker*>(maker.get()));
     const QString group = QStringLiteral("Photometric"), name = QStringLiteral("Date");
     field->SetField(&kPhoto, &group, &name);
-    PageHost<CTextLinksPage> host(field);
+    Testing::PageHost<CTextLinksPage> host(field.ref.get(), QSize(360, 300));
     EXPECT_EQ(
         texts(host.page->categories()),
         QStringList({QStringLiteral("Spectrum"), QStringLiteral("Photometric"), QStringLiteral("Broken")}));
@@ -88,7 +68,7 @@ TEST(TextLinksPage, DoubleClickOrEnterLinksTheControl)
     FieldHost field;
     auto maker = makerWithGroups();
     field->SetFieldClient(static_cast<ITEVReportMaker*>(maker.get()));
-    PageHost<CTextLinksPage> host(field);
+    Testing::PageHost<CTextLinksPage> host(field.ref.get(), QSize(360, 300));
     EXPECT_EQ(host.page->categories()->currentRow(), 0) << "unlinked: the first group";
 
     // Keyboard only: down to the second group, Tab to the fields, down, Enter.
@@ -114,7 +94,7 @@ TEST(TextLinksPage, DoubleClickOrEnterLinksTheControl)
 TEST(TextLinksPage, WithoutAClientTheListsStayEmpty)
 {
     FieldHost field;
-    PageHost<CTextLinksPage> host(field);
+    Testing::PageHost<CTextLinksPage> host(field.ref.get(), QSize(360, 300));
     EXPECT_EQ(host.page->categories()->count(), 0);
     QTest::keyClick(host.page->fields(), Qt::Key_Return); // nothing selected: nothing happens
     EXPECT_TRUE(field->fieldName().isEmpty());
@@ -123,7 +103,7 @@ TEST(TextLinksPage, WithoutAClientTheListsStayEmpty)
 TEST(GeneralPage, OpaqueAppliesAtOnceByKeyboard)
 {
     FieldHost field;
-    PageHost<CReportFieldPropPage> host(field);
+    Testing::PageHost<CReportFieldPropPage> host(field.ref.get(), QSize(360, 300));
     QCheckBox* box = host.page->opaqueBox();
     EXPECT_TRUE(box->isChecked());
     box->setFocus();

@@ -116,6 +116,75 @@ public:
         return m_pGraph->AnnotateLine(name, style, step);
     }
 
+    // Point labels.
+    int LabelPoint(double x, double y, int style, DWORD color, int axis, const QString& text,
+                   QPainter* painter = nullptr)
+    {
+        return m_pGraph->LabelPoint(x, y, style, color, axis, text, painter);
+    }
+    int AddPlotDataLabel(const QString& name, const QString& key, double x, double y, int style,
+                         const QString& text)
+    {
+        return m_pGraph->AddPlotDataLabel(name, key, x, y, style, text);
+    }
+    int RemovePlotDataLabel(const QString& name, const QString& key)
+    {
+        return m_pGraph->RemovePlotDataLabel(name, key);
+    }
+    int RemoveAllPlotDataLabels(const QString& name) { return m_pGraph->RemoveAllPlotDataLabels(name); }
+
+    // Floating labels and the legend.
+    int AddFloatingLabel() { return m_pGraph->AddFloatingLabel(); }
+    int AddFloatingLabel(const QPoint& screenPoint) { return m_pGraph->AddFloatingLabel(screenPoint); }
+    void RemoveAllFloatingLabels() { m_pGraph->RemoveAllFloatingLabels(); }
+    int ShowLegend() { return m_pGraph->ShowLegend(); }
+    int ShowLegend(BOOL show) { return m_pGraph->ShowLegend(show); }
+    int IsLegendVisible() const { return m_pGraph->IsLegendVisible(); }
+
+    // Crosshair, zoom, automatic scaling, menu and notifications.
+    int DisplayCrossHair() { return m_pGraph->DisplayCrossHair(); }
+    int DisplayCrossHair(BOOL show) { return m_pGraph->DisplayCrossHair(show); }
+    int IsCrossHairVisible() const { return m_pGraph->IsCrossHairVisible(); }
+    int IsCrossHairLocked() const { return m_pGraph->IsCrossHairLocked(); }
+    int LockCrossHair() { return m_pGraph->LockCrossHair(); }
+    int LockCrossHair(BOOL lock) { return m_pGraph->LockCrossHair(lock); }
+    int EnableZoom(BOOL enable) { return m_pGraph->EnableZoom(enable); }
+    int Radar() { return m_pGraph->Radar(); }
+    int Radar(WORD axes) { return m_pGraph->Radar(axes); }
+    int RadarPlotData(const QString& name, long axes) { return m_pGraph->RadarPlotData(name, axes); }
+    int SetRadarType(WORD type) { return m_pGraph->SetRadarType(type); }
+    int GetRadarType(WORD* type) const { return m_pGraph->GetRadarType(type); }
+    int SetRadarPercent(double x, double y) { return m_pGraph->SetRadarPercent(x, y); }
+    int GetRadarPercent(double& x, double& y) const { return m_pGraph->GetRadarPercent(x, y); }
+    int SetAutoScaleMode(int mode) { return m_pGraph->SetAutoScaleMode(mode); }
+    int EnableRadarDblClick(BOOL enable) { return m_pGraph->EnableRadarDblClick(enable); }
+    int EnableRadarPercentControls(BOOL enable) { return m_pGraph->EnableRadarPercentControls(enable); }
+    int IsRadarPercentControlsEnabled() const { return m_pGraph->IsRadarPercentControlsEnabled(); }
+    int EnableRadarAxisControls(BOOL enable) { return m_pGraph->EnableRadarAxisControls(enable); }
+    int IsRadarAxisControlsEnabled() const { return m_pGraph->IsRadarAxisControlsEnabled(); }
+    int EnableMenu(BOOL enable) { return m_pGraph->EnableMenu(enable); }
+    int SetMenuConfiguration(long bits) { return m_pGraph->SetMenuConfiguration(bits); }
+    int AddMenuItem(const QString& text, DWORD id, int position, QObject* target)
+    {
+        return m_pGraph->AddMenuItem(text, id, position, target);
+    }
+    int RemoveMenuItem(DWORD id) { return m_pGraph->RemoveMenuItem(id); }
+    int RemoveAllMenuItems() { return m_pGraph->RemoveAllMenuItems(); }
+    int Properties(const QString& title) { return m_pGraph->Properties(title); }
+
+    // The marker line.
+    int AddMarkerLine(QObject* owner, long style, const QString& series, double* first, double* second,
+                      BOOL notify)
+    {
+        return m_pGraph->AddMarkerLine(owner, style, series, first, second, notify);
+    }
+    int SetMarkerLinePos(long which, double* value) { return m_pGraph->SetMarkerLinePos(which, value); }
+    int GetMarkerLinePos(double& first, double& second) const { return m_pGraph->GetMarkerLinePos(first, second); }
+    int GetMarkerLineStyle(long& style, QString& series) const { return m_pGraph->GetMarkerLineStyle(style, series); }
+    int RemoveMarkerLine() { return m_pGraph->RemoveMarkerLine(); }
+    BOOL IsMarkerLineEnabled() const { return m_pGraph->IsMarkerLineEnabled(); }
+    int UpdateMarkerLinePos() { return m_pGraph->UpdateMarkerLinePos(); }
+
     // Axes, titles, fonts and ticks.
     int SetGraphTitle(const QString& text) { return m_pGraph->SetGraphTitle(text); }
     int GetGraphTitle(QString& text) const { return m_pGraph->GetGraphTitle(text); }

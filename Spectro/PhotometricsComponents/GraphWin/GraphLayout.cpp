@@ -1,6 +1,8 @@
 // Dividing the graph's area into the graph rectangle and the plot rectangle.
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
+#include "Spectro/PhotometricsComponents/GraphWin/CrossHair.h"
+
 #include "Platform/Base/CNumeric.h"
 
 using namespace GraphWin;
@@ -14,6 +16,7 @@ void CGraphPrv::LayOut(const TextMetrics& m, bool rightAxis)
     p.right = rightAxis ? g.right - m.widestLabel - m.titleWidth() - 3 : g.right - m.widestLabel / 2;
     p.top = g.top + 3 * lh / 2;
     p.bottom = g.bottom - 5 * lh / 2 - 1;
+    MakeRoomForLegend();
 }
 
 int CGraphPrv::SizeGraph(const QPaintDevice* device, int x, int y, int cx, int cy, BOOL rightAxis)
@@ -55,6 +58,9 @@ int CGraphPrv::ReSizeGraph(const Rect& rect)
     m_s.innerPlotRect = {p.left + 1, p.top + 1, p.right, p.bottom};
     CalcTicMarkPixels();
     m_s.pointsMustBeTransformed = 1;
+    UpdateAllFloatingLabelPositions();
+    UpdateMarkerLinePos();
+    m_crossHair->Reposition();
     if (m_s.stateFlags & GSF_LIMIT_EDIT)
         setFocus();
     return 1;

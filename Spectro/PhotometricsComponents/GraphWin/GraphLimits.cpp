@@ -1,6 +1,8 @@
 // Axis limits and the limit-flip bits.
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
+#include "Spectro/PhotometricsComponents/GraphWin/CrossHair.h"
+
 #include <cmath>
 
 using namespace GraphWin;
@@ -30,8 +32,12 @@ int CGraphPrv::ApplyLimits(double low, double high, int axis)
     else
         CalcYTicValues(a - AXIS_LEFT);
     CalcTicMarkPixels();
-    if (m_s.stateFlags & GSF_CROSSHAIR)
+    if (m_s.stateFlags & GSF_CROSSHAIR) {
+        m_crossHair->Reposition(); // its values from its pixels under the new limits
         m_s.stateFlags &= ~DWORD(GSF_CROSSHAIR_LOCKED);
+    }
+    UpdateMarkerLinePos();
+    UpdateAllFloatingLabelPositions();
     return GRAPH_OK;
 }
 

@@ -101,6 +101,8 @@ int CGraphPrv::Plot(QPainter& painter, const PlotDevice& device, BOOL dataOnly)
 {
     if (m_s.style & GS_NO_DATA)
         return GRAPH_NOT_IN_STYLE;
+    if (m_s.autoScale)
+        Radar(7); // the automatic scaling mode: every plot fits the data first
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (!dataOnly) {
@@ -117,6 +119,8 @@ int CGraphPrv::Plot(QPainter& painter, const PlotDevice& device, BOOL dataOnly)
     }
     if (!m_series.empty())
         PlotPoints(painter, device);
+    if (!dataOnly && !m_labels.empty())
+        DrawFloatingLabel(painter, device);
     painter.restore();
     return GRAPH_OK;
 }
@@ -132,6 +136,8 @@ void CGraphPrv::PlotPoints(QPainter& painter, const PlotDevice& device)
             PlotPixels(painter, device, *series);
         if (series->m_nPointStyle != 0)
             AnnotatePlotData(painter, device, *series);
+        if (!series->m_strLabelKeys.isEmpty())
+            PlotSeriesLabels(painter, device, *series);
     }
     m_s.pointsMustBeTransformed = 0;
     painter.restore();

@@ -1,7 +1,12 @@
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
 #include "Spectro/PhotometricsComponents/GraphWin/ColorLibrary.h"
+#include "Spectro/PhotometricsComponents/GraphWin/CrossHair.h"
+#include "Spectro/PhotometricsComponents/GraphWin/FloatingLabel.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
+#include "Spectro/PhotometricsComponents/GraphWin/LabelTracker.h"
+#include "Spectro/PhotometricsComponents/GraphWin/Legend.h"
+#include "Spectro/PhotometricsComponents/GraphWin/MarkerLine.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,7 +26,7 @@ int screenDpiY()
 
 } // namespace
 
-CGraphPrv::CGraphPrv()
+CGraphPrv::CGraphPrv() : m_crossHair(std::make_unique<CCrossHair>())
 {
     ColorLibrary& lib = colorLibrary();
     m_s.colorTable = lib.defaultTable.data();
@@ -43,6 +48,12 @@ CGraphPrv::CGraphPrv()
 
 CGraphPrv::~CGraphPrv()
 {
+    // The editors and the legend are child windows: they go before the window does.
+    RemoveAllFloatingLabels();
+    delete m_limitEdit.data();
+    m_legend.reset();
+    m_crossHair.reset();
+    m_marker.reset();
     RemoveAllPlotData();
 }
 

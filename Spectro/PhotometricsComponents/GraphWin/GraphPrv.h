@@ -14,6 +14,8 @@
 
 #include <QFont>
 #include <QImage>
+#include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -22,8 +24,20 @@
 #include <mutex>
 
 class CGraphNotify;
+class CLegend;
+class CCrossHair;
+struct CMarkerLine;
+
+class QMenu;
+class QContextMenuEvent;
+class QFocusEvent;
+namespace GraphWin {
+class CFloatingLabel;
+class LabelTracker;
+} // namespace GraphWin
 
 class ORVEXA_EXPORT CGraphPrv : public QWidget {
+    Q_OBJECT
 public:
     CGraphPrv();
     ~CGraphPrv() override;
@@ -128,6 +142,132 @@ public:
     int AnnotatePoint(double x, double y, int axis, DWORD color, int style);
     int AnnotateLine(const QString& name, int style, int step);
 
+    // Point labels: a marker with its text running upward. With a painter they are drawn there (for
+    // device, or the painter's own); without one they lie on the window until the next Replot.
+    int LabelPoint(double x, double y, int style, DWORD color, int axis, const QString& text,
+                   QPainter* painter = nullptr, const GraphWin::PlotDevice* device = nullptr);
+    // Labels kept by a series and drawn at every plot; a key added again replaces its label.
+    int AddPlotDataLabel(const QString& name, const QString& key, double x, double y, int style,
+                         const QString& text);
+    int RemovePlotDataLabel(const QString& name, const QString& key);
+    int RemoveAllPlotDataLabels(const QString& name);
+
+    // Floating labels: free texts anchored to a data position (ids from 2002, never reused).
+    int AddFloatingLabel();                         // at the cursor
+    int AddFloatingLabel(const QPoint& screenPoint); // a point of the window, in screen coordinates
+    void RemoveAllFloatingLabels();
+    const std::map<int, std::unique_ptr<GraphWin::CFloatingLabel>>& floatingLabels() const
+    {
+        return m_labels;
+    }
+    GraphWin::CFloatingLabel* FindFloatingLabel(int id) const;
+    GraphWin::CFloatingLabel* SelectedFloatingLabel() const;
+    const GraphWin::LabelTracker* tracker() const { return m_tracker.get(); }
+    // A left press: selects the label under point (true), or ends the selection.
+    bool SelectFloatingLabelAt(const QPoint& point);
+    void DeselectFloatingLabel(bool replot);
+    // A press on the selected label's tracker starts dragging it (true); moves and the release follow.
+    bool FloatingLabelHitTest(UINT keyFlags, const QPoint& point);
+    void TrackFloatingLabel(const QPoint& point);
+    void EndFloatingLabelTrack();
+    void UpdateAllFloatingLabelPositions();
+    // Shifts rect (never resizes it) into the plot (area 1) or the graph (any other area).
+    void KeepRectInArea(QRect& rect, int area) const;
+    // What a label's editor asks; an id that is not a label changes nothing.
+    int OnDeleteLabel(int id);
+    int OnFinishedEditingLabel(int id, int deselect);
+    int OnSetLabelColor(int id, GraphWin::COLORREF color);
+    int OnSetLabelPointSize(int id, int pointSize);
+    int OnSetLabelFont(int id, const GraphWin::LogFont& logFont);
+
+    // The limit edit box over a printed limit: opened when point lies on one (1), else 0.
+    int OpenLimitEdit(const QPoint& point);
+    // A typed limit (ids 1046..1051); a text that is not a finite number up to FLT_MAX, with only
+    // spaces after it, changes nothing. Replots and tells the client either way.
+    void CommitLimitEdit(int id, const QString& text);
+    QWidget* limitEdit() const;
+
+    // The legend: a list of the series docked at a side of the graph.
+    int ShowLegend();
+    int ShowLegend(BOOL show);
+    int IsLegendVisible() const;
+    int OnLegendPosChange();
+    CLegend* legend() const { return m_legend.get(); }
+
+    // Tells the client an event of the graph (GraphWin::GraphEvent), when the mask asks for events.
+    void SendGraphEvent(UINT code);
+
+    // The crosshair.
+    int DisplayCrossHair();
+    int DisplayCrossHair(BOOL show);
+    int IsCrossHairVisible() const;
+    int IsCrossHairLocked() const;
+    int LockCrossHair();
+    int LockCrossHair(BOOL lock);
+    CCrossHair* crossHair() const { return m_crossHair.get(); }
+    // Whether a value of an axis (kind 0 left, 1 right, 2 X) or a pixel lies in the plot.
+    BOOL IsPointInPlotRect(double& value, int kind);
+    BOOL IsPointInPlotRect(int& pixel, int kind);
+
+    // Zoom with a box dragged over the plot.
+    int EnableZoom(BOOL enable);
+    void StartZoom(const QPoint& point);
+    void MoveZoomCorner(const QPoint& point);
+    void EndZoom();
+
+    // Automatic scaling.
+    int Radar();
+    int Radar(WORD axes);
+    int RadarPlotData(const QString& name, long axes);
+    void GetRadarValues(CPlotData& series) const;
+    int SetRadarType(WORD type);
+    int GetRadarType(WORD* type) const;
+    int SetRadarPercent(double x, double y);
+    int GetRadarPercent(double& x, double& y) const;
+    int SetAutoScaleMode(int mode);
+    int EnableRadarDblClick(BOOL enable);
+    int EnableRadarPercentControls(BOOL enable);
+    int IsRadarPercentControlsEnabled() const { return m_s.radarPercentEnabled; }
+    int EnableRadarAxisControls(BOOL enable);
+    int IsRadarAxisControlsEnabled() const { return m_s.radarAxisEnabled; }
+
+    // The context menu: the standard items the configuration allows and the client's own, each
+    // client item at its position; a chosen item goes to its target object (a GraphCommandEvent)
+    // or else to the client. Shown without blocking; the menu deletes itself when closed.
+    int EnableMenu(BOOL enable);
+    int SetMenuConfiguration(long bits);
+    int AddMenuItem(const QString& text, DWORD id, int position, QObject* target);
+    int RemoveMenuItem(DWORD id);
+    int RemoveAllMenuItems();
+    QMenu* DisplayMenu(const QPoint& screenPoint);
+    int OnCommand(int id, qintptr lParam);
+    // The property sheet is not built yet: answers 2 (cancelled) and shows nothing.
+    int Properties(const QString& title);
+
+    // The marker line (at most one line or pair): style 1 single, 2 pair, 8 horizontal, 16 on the
+    // right axis. A vertical line snaps to the X values of its series, looked up at each use; it
+    // needs two points with different X values (else -3) and goes when its series goes. first and
+    // second are the caller's variables, kept up to date. markerLineMoved tells the owner.
+    int AddMarkerLine(QObject* owner, long style, const QString& series, double* first, double* second,
+                      BOOL notify);
+    int SetMarkerLinePos(long which, double* value);
+    int GetMarkerLinePos(double& first, double& second) const;
+    int GetMarkerLineStyle(long& style, QString& series) const;
+    int RemoveMarkerLine();
+    BOOL IsMarkerLineEnabled() const;
+    int UpdateMarkerLinePos();
+    const CMarkerLine* markerLine() const { return m_marker.get(); }
+    double FindNearestPoint(double x) const;
+    void MoveMarkerLine(UINT keyFlags, const QPoint& point);
+    void EndDisplayingMLValue();
+    QLabel* markerValueWindow() const { return m_markerValue.data(); }
+
+Q_SIGNALS:
+    // A line of the marker moved (1 the first, 2 the second), delivered at once.
+    void markerLineMoved(int line);
+
+public:
+
     // Titles, number formats and the label font.
     int SetGraphTitle(const QString& text);
     int GetGraphTitle(QString& text) const;
@@ -180,14 +320,43 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void RebuildImage();
     int ApplyLimits(double low, double high, int axis); // axis -1: X
     void AnnotatePlotData(QPainter& painter, const GraphWin::PlotDevice& device, const CPlotData& series);
     QFont AnnotationFont(const GraphWin::PlotDevice& device) const;
+    void DrawPointLabel(QPainter& painter, const GraphWin::PlotDevice& device, int px, int py, int style,
+                        DWORD color, const QString& text);
+    void PlotSeriesLabels(QPainter& painter, const GraphWin::PlotDevice& device, const CPlotData& series);
     int FillPlotData(CPlotData& series, DWORD flags, long count, DWORD color, int lineType, int pointStyle);
     void CreateLabelFont();
+    void Select(GraphWin::CFloatingLabel& label);
+    void DrawFloatingLabel(QPainter& painter, const GraphWin::PlotDevice& device);
+    void LegendSeriesAdded(const CPlotData& series);
+    void LegendSeriesChanged(const CPlotData& series);
+    void LegendSeriesRemoved(const QString& name); // a null name: all
+    void MakeRoomForLegend();
+    bool InPlot(const QPoint& point) const;
+    void NotBox();
+    void DropZoom();
+    void PaintZoomBox(QPainter& painter) const;
+    void NotifyMouse(UINT message, UINT keyFlags, const QPoint& clientPoint);
+    void NotifyMenuCommand(quintptr wParam, qintptr lParam);
+    void NotifyPageApplied(DWORD pageId);
+    void NotifyContextMenu(const QPoint& screenPoint);
+    bool MarkerSeriesUsable(const QString& name) const;
+    int MarkerPixel(double value);
+    void PaintMarkerLine(QPainter& painter) const;
+    void DisplayMLValue(int kind, int pixel, double value);
+    void MarkerSeriesRemoved(const QString& name); // a null name: all
     void LayOut(const GraphWin::TextMetrics& m, bool rightAxis);
 
     GraphWin::GraphState m_s;
@@ -205,4 +374,23 @@ private:
     };
     std::vector<Overlay> m_overlay;
     int m_paintCount = 0;
+    std::map<int, std::unique_ptr<GraphWin::CFloatingLabel>> m_labels;
+    std::unique_ptr<GraphWin::LabelTracker> m_tracker;
+    int m_selectedLabel = 0; // id, 0: none
+    bool m_trackFromPlot = false;
+    QPointer<QWidget> m_limitEdit;
+    std::unique_ptr<CLegend> m_legend;
+    std::unique_ptr<CCrossHair> m_crossHair;
+    bool m_trackerGrab = false; // the mouse is held while over the label tracker
+    QPoint m_contextMenuPoint;  // screen point where the menu was opened
+    struct MenuItem {
+        QString text;
+        DWORD id = 0;
+        int position = 0;
+        QPointer<QObject> target;
+    };
+    std::vector<MenuItem> m_menuItems;
+    std::unique_ptr<CMarkerLine> m_marker;
+    QPointer<QLabel> m_markerValue;
+    bool m_markerGrab = false;
 };

@@ -69,6 +69,8 @@ int CGraphPrv::AddPlotData(const QString& name, DWORD flags, const float* x, con
         return GRAPH_NO_MEMORY;
     if (const int r = FillPlotData(*series, flags, count, color, lineType, pointStyle); r != GRAPH_OK)
         return r;
+    GetRadarValues(*series);
+    LegendSeriesAdded(*series);
     const std::lock_guard lock(m_seriesLock);
     m_series.emplace(name, std::move(series));
     return GRAPH_OK;
@@ -85,6 +87,8 @@ int CGraphPrv::AddPlotData(const QString& name, DWORD flags, const double* x, co
         return GRAPH_SERIES_EXISTS;
     if (const int r = FillPlotData(*series, flags, count, color, lineType, pointStyle); r != GRAPH_OK)
         return r;
+    GetRadarValues(*series);
+    LegendSeriesAdded(*series);
     const std::lock_guard lock(m_seriesLock);
     m_series.emplace(name, std::move(series));
     return GRAPH_OK;
@@ -98,8 +102,10 @@ int CGraphPrv::UpdatePlotData(const QString& name, const float* x, const float* 
     if (!series)
         return GRAPH_NO_SERIES;
     const long from = std::max(0L, start);
-    return series->SetFloatData(count > 0 ? x + from : x, count > 0 ? y + from : y, count) ? GRAPH_OK
-                                                                                           : GRAPH_NO_MEMORY;
+    if (!series->SetFloatData(count > 0 ? x + from : x, count > 0 ? y + from : y, count))
+        return GRAPH_NO_MEMORY;
+    GetRadarValues(*series);
+    return GRAPH_OK;
 }
 
 int CGraphPrv::UpdatePlotData(const QString& name, const double* x, const double* y, long start, long count)
@@ -113,19 +119,26 @@ int CGraphPrv::UpdatePlotData(const QString& name, const double* x, const double
         m_series.erase(it);
         return GRAPH_NO_MEMORY;
     }
+    GetRadarValues(*it->second);
     return GRAPH_OK;
 }
 
 int CGraphPrv::RemovePlotData(const QString& name)
 {
     const std::lock_guard lock(m_seriesLock);
-    return m_series.erase(name) ? GRAPH_OK : GRAPH_NO_SERIES;
+    if (!m_series.erase(name))
+        return GRAPH_NO_SERIES;
+    LegendSeriesRemoved(name);
+    MarkerSeriesRemoved(name);
+    return GRAPH_OK;
 }
 
 int CGraphPrv::RemoveAllPlotData()
 {
     const std::lock_guard lock(m_seriesLock);
     m_series.clear();
+    LegendSeriesRemoved(QString());
+    MarkerSeriesRemoved(QString());
     return GRAPH_OK;
 }
 
@@ -155,6 +168,7 @@ int CGraphPrv::SetPlotDataAttributes(const QString& name, DWORD color, int lineT
     series->m_nPointStyle = pointStyle;
     series->m_crLabelColor = labelColor;
     series->m_bPixelsValid = false;
+    LegendSeriesChanged(*series);
     return GRAPH_OK;
 }
 

@@ -1,6 +1,9 @@
 // The graph's window: creation, visibility, the image painting shows, and the clipboard copy.
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
+#include "Spectro/PhotometricsComponents/GraphWin/CrossHair.h"
+#include "Spectro/PhotometricsComponents/GraphWin/Legend.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -25,6 +28,10 @@ int CGraphPrv::CreateGraph(QWidget* parent, const Rect& rect, DWORD flags, UINT 
     setGeometry(rect.left, rect.top, rect.width(), rect.height());
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    m_legend = std::make_unique<CLegend>(this, CLegend::Right);
+    for (const auto& [name, series] : m_series)
+        LegendSeriesAdded(*series);
     InitMemberVariables(parent);
     return 1;
 }
@@ -93,6 +100,11 @@ void CGraphPrv::paintEvent(QPaintEvent* event)
         overlay.paint(painter);
         painter.restore();
     }
+    PaintMarkerLine(painter);
+    if ((m_s.stateFlags & GSF_CROSSHAIR) && !(m_s.stateFlags & GSF_CROSSHAIR_HIDDEN))
+        m_crossHair->PaintLines(painter);
+    if (m_s.stateFlags & GSF_ZOOMING)
+        PaintZoomBox(painter);
 }
 
 void CGraphPrv::resizeEvent(QResizeEvent* event)
@@ -116,6 +128,11 @@ void CGraphPrv::resizeEvent(QResizeEvent* event)
     }
     m_s.innerPlotRect = {p.left + 1, p.top + 1, p.right, p.bottom};
     CalcTicMarkPixels();
+    if (m_legend)
+        m_legend->Relayout();
+    UpdateAllFloatingLabelPositions();
+    UpdateMarkerLinePos();
+    m_crossHair->Reposition();
     if (isVisible())
         RebuildImage();
 }
@@ -146,6 +163,11 @@ QImage CGraphPrv::GetBitmap()
     QPainter painter(&image);
     painter.translate(-g.left, -g.top);
     Plot(painter, PlotDevice::of(&image), FALSE);
+    // Child windows do not appear in an image: the crosshair's values are written as text.
+    if ((m_s.stateFlags & GSF_CROSSHAIR) && !(m_s.stateFlags & GSF_CROSSHAIR_HIDDEN)) {
+        m_crossHair->PaintLines(painter);
+        m_crossHair->DrawValueTexts(painter);
+    }
     return image;
 }
 
@@ -158,9 +180,3 @@ int CGraphPrv::CopyToClipboard()
     return GRAPH_OK;
 }
 
-int CGraphPrv::EnableNotifications(CGraphNotify* target, long mask)
-{
-    m_notify = target;
-    m_s.notifyMask = int(mask);
-    return GRAPH_OK;
-}

@@ -15,8 +15,8 @@ float toFloat(double v, float large)
     return float(v); // NaN stays NaN
 }
 
-constexpr float kLargeX = 1.7014117e37f;
-constexpr float kLargeY = 3.4028233e32f;
+constexpr float kLargeX = GraphWin::kSeriesLargeX;
+constexpr float kLargeY = GraphWin::kSeriesLargeY;
 
 } // namespace
 

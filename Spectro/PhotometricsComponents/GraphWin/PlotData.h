@@ -12,7 +12,10 @@
 
 namespace GraphWin {
 class DrawSink;
-}
+// What a series keeps for values at or beyond the float range (infinities among them).
+inline constexpr float kSeriesLargeX = 1.7014117e37f;
+inline constexpr float kSeriesLargeY = 3.4028233e32f;
+} // namespace GraphWin
 
 // A highlighted range of point indices of a series; the working range follows the point reduction.
 struct CHighlightRegionData {
@@ -55,7 +58,8 @@ public:
     GraphWin::COLORREF m_crColor = 0;
     int m_nLineType = 0;
     int m_nLineWidth = 1;
-    float m_fRadarExtents[4] = {0, 0, 0, 0}; // x low, x high, y low, y high
+    float m_fRadarExtents[4] = {0, 0, 0, 0}; // x first, x second, y first, y second
+    bool m_bRadarValid = false;               // the series has finite points to scale by
     int m_nStartIndex = 0;                   // always 0: the series keeps only its plotted values
     int m_nAxis = 0;                         // 0 left, 1 right
     int m_nPointStyle = 0;

@@ -7,6 +7,7 @@ namespace PhotoTbl {
 namespace {
 
 const OrvexaStringEntry kStrings[] = {
+    {IDS_CONTROL_NAME, "PhotoTblCtrl"},
     {IDS_REPEAT_SEPARATOR, "-"},
     {IDS_DESC_SAMPLE_ID, "User supplied name of sample to be measured and identifies the row position."},
     {IDS_DESC_TYPE, "Defines the sample type to be measured."},
@@ -39,11 +40,21 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_EVAL_MAXIMUM, "Maximum"},
     {IDS_EVAL_MINIMUM, "Minimum"},
     {IDS_DEFAULT_SAMPLE_NAME, "1"},
+    {IDS_NO_MORE_COLUMNS, "Warning! No more columns available."},
+    {IDS_UNKNOWN_FORMULA, "Unknown Formula."},
+    {IDS_UNKNOWN_FORMAT, "The loading file was written in an unrecognizable format,\n must  terminate the load process.  "},
     {IDS_INVALID_VALUE, "*****"},
+    {IDS_NOT_MEASURED, " is (are) not measured.\nThe sample(s) will not be saved.\nDo you wish to continue with save process?"},
+    {IDS_NO_PASTE_AUTOFILL, "Sample ID cannot be pasted when Auto Fill selected."},
+    {IDS_GRID_CREATE_FAILED, "Failed to create grid window."},
     {IDS_TYPE_UNKNOWN, "Unknown"},
     {IDS_TYPE_REPEAT, "Repeat"},
     {IDS_TYPE_AVERAGE, "Average"},
     {IDS_NEXT_SAMPLE_MARK, "*"},
+    {IDS_AVERAGE_SUFFIX, "Avg"},
+    {IDS_STD_REPEAT, "Std-Repeat"},
+    {IDS_BLANK_REPEAT, "Blnk-Repeat"},
+    {IDS_BLANK_ROW, "Blank Row"},
 };
 
 } // namespace

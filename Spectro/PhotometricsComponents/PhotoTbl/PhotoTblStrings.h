@@ -9,6 +9,7 @@
 namespace PhotoTbl {
 
 enum : UINT {
+    IDS_CONTROL_NAME = 3,       // "PhotoTblCtrl"
     IDS_REPEAT_SEPARATOR = 103, // "-"
     IDS_DESC_SAMPLE_ID = 200,
     IDS_DESC_TYPE = 201,
@@ -40,11 +41,21 @@ enum : UINT {
     IDS_EVAL_MAXIMUM = 313,
     IDS_EVAL_MINIMUM = 314,
     IDS_DEFAULT_SAMPLE_NAME = 310, // "1"
+    IDS_NO_MORE_COLUMNS = 507,
+    IDS_UNKNOWN_FORMULA = 511,
+    IDS_UNKNOWN_FORMAT = 516,
     IDS_INVALID_VALUE = 519,       // "*****"
+    IDS_NOT_MEASURED = 523,
+    IDS_NO_PASTE_AUTOFILL = 540,
+    IDS_GRID_CREATE_FAILED = 541,
     IDS_TYPE_UNKNOWN = 1004,       // also the text of an unknown evaluation
     IDS_TYPE_REPEAT = 1006,
     IDS_TYPE_AVERAGE = 1007,
     IDS_NEXT_SAMPLE_MARK = 1008, // "*"
+    IDS_AVERAGE_SUFFIX = 1010,   // "Avg"
+    IDS_STD_REPEAT = 1014,
+    IDS_BLANK_REPEAT = 1016,
+    IDS_BLANK_ROW = 1065,
 };
 
 // The framework's English text for an id.

@@ -1,0 +1,237 @@
+// The mouse on the graph, in the order the handlers consult the state: labels and their tracker,
+// the zoom box, the crosshair, limit boxes and double-click scaling; each reports to the client.
+#include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
+
+#include "Spectro/PhotometricsComponents/GraphWin/CrossHair.h"
+#include "Spectro/PhotometricsComponents/GraphWin/FloatingLabel.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphMessages.h"
+#include "Spectro/PhotometricsComponents/GraphWin/LabelTracker.h"
+
+#include <QMouseEvent>
+
+using namespace GraphWin;
+
+namespace {
+
+UINT keyFlags(const QMouseEvent* e)
+{
+    UINT f = 0;
+    if (e->buttons() & Qt::LeftButton)
+        f |= GMK_LBUTTON;
+    if (e->buttons() & Qt::RightButton)
+        f |= GMK_RBUTTON;
+    if (e->buttons() & Qt::MiddleButton)
+        f |= GMK_MBUTTON;
+    if (e->modifiers() & Qt::ShiftModifier)
+        f |= GMK_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier)
+        f |= GMK_CONTROL;
+    return f;
+}
+
+Qt::CursorShape trackerCursor(LabelTracker::Hit hit)
+{
+    switch (hit) {
+    case LabelTracker::TopLeft:
+    case LabelTracker::BottomRight:
+        return Qt::SizeFDiagCursor;
+    case LabelTracker::TopRight:
+    case LabelTracker::BottomLeft:
+        return Qt::SizeBDiagCursor;
+    case LabelTracker::Top:
+    case LabelTracker::Bottom:
+        return Qt::SizeVerCursor;
+    case LabelTracker::Left:
+    case LabelTracker::Right:
+        return Qt::SizeHorCursor;
+    default:
+        return Qt::SizeAllCursor;
+    }
+}
+
+constexpr DWORD kGestureBits = GSF_MARKER_HELD | GSF_LIMIT_EDIT | GSF_OVER_TRACKER;
+
+} // namespace
+
+bool CGraphPrv::InPlot(const QPoint& p) const
+{
+    const Rect& r = m_s.plotRect;
+    return r.left <= p.x() && p.x() < r.right && r.top <= p.y() && p.y() < r.bottom;
+}
+
+BOOL CGraphPrv::IsPointInPlotRect(double& value, int kind)
+{
+    if (kind == 2)
+        return InPlot(QPoint(DataToPixelX(value), m_s.plotRect.top + 1));
+    return InPlot(QPoint(m_s.plotRect.left + 1, DataToPixelY(value, kind == 1 ? 1 : 0)));
+}
+
+BOOL CGraphPrv::IsPointInPlotRect(int& pixel, int kind)
+{
+    if (kind == 2)
+        return InPlot(QPoint(pixel, m_s.plotRect.top + 1));
+    return InPlot(QPoint(m_s.plotRect.left + 1, pixel));
+}
+
+void CGraphPrv::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (m_tracker && m_tracker->tracking()) {
+        TrackFloatingLabel(at); // a drag of the label owns the mouse until the release
+        return;
+    }
+    if (!(m_s.stateFlags & GSF_MARKER_HELD)) {
+        const LabelTracker::Hit hit = m_tracker ? m_tracker->hitTest(at) : LabelTracker::None;
+        if (hit != LabelTracker::None) {
+            // Over the tracker the mouse stays with the graph.
+            m_s.stateFlags |= GSF_OVER_TRACKER;
+            setCursor(trackerCursor(hit));
+            if (!m_trackerGrab && !(m_s.stateFlags & GSF_ZOOMING)) {
+                grabMouse();
+                m_trackerGrab = true;
+            }
+        } else {
+            m_s.stateFlags &= ~DWORD(GSF_OVER_TRACKER);
+            if (m_trackerGrab) {
+                releaseMouse();
+                m_trackerGrab = false;
+            }
+            setCursor(InPlot(at) ? Qt::CrossCursor : Qt::ArrowCursor);
+        }
+    }
+    if (m_s.stateFlags & GSF_ZOOMING) {
+        if (event->buttons() & Qt::LeftButton) {
+            MoveZoomCorner(at);
+        } else {
+            NotBox();
+            m_s.stateFlags &= ~DWORD(GSF_ZOOMING);
+        }
+    } else if ((m_s.stateFlags & GSF_CROSSHAIR) && !(m_s.stateFlags & GSF_CROSSHAIR_LOCKED)) {
+        m_crossHair->Move(at.x(), at.y());
+    }
+    if (!(m_s.stateFlags & (GSF_ZOOMING | GSF_CROSSHAIR)))
+        MoveMarkerLine(keyFlags(event), at);
+    NotifyMouse(GM_MOUSEMOVE, keyFlags(event), at);
+}
+
+void CGraphPrv::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        if (m_tracker)
+            DeselectFloatingLabel(true);
+        NotifyMouse(GM_RBUTTONDOWN, keyFlags(event), at);
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool gesture = m_s.stateFlags & kGestureBits;
+    if (!gesture) {
+        // A press on a label selects it and goes no further.
+        for (auto& [id, label] : m_labels)
+            if (label->rect().contains(at)) {
+                SelectFloatingLabelAt(at);
+                return;
+            }
+        if (m_tracker)
+            DeselectFloatingLabel(true);
+    }
+    if (InPlot(at) && !gesture && m_s.zoomEnabled) {
+        m_s.stateFlags |= GSF_ZOOMING;
+        if (m_s.stateFlags & GSF_CROSSHAIR) {
+            m_crossHair->Remove();
+            m_s.stateFlags |= GSF_CROSSHAIR_HIDDEN;
+        }
+        StartZoom(at);
+    } else if (!InPlot(at) || gesture) {
+        if (m_s.stateFlags & GSF_LIMIT_EDIT) {
+            // Only takes the focus, which commits the open limit box.
+            setFocus(Qt::MouseFocusReason);
+            m_s.stateFlags &= ~DWORD(GSF_LIMIT_EDIT);
+        } else {
+            FloatingLabelHitTest(keyFlags(event), at);
+            if (m_tracker && m_tracker->tracking())
+                return; // the drag takes the mouse until its release
+            Replot();
+        }
+    }
+    NotifyMouse(GM_LBUTTONDOWN, keyFlags(event), at);
+}
+
+void CGraphPrv::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        NotifyMouse(GM_RBUTTONUP, keyFlags(event), at);
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_tracker && m_tracker->tracking()) {
+        EndFloatingLabelTrack();
+        return;
+    }
+    if (m_s.stateFlags & GSF_ZOOMING) {
+        if (rect().contains(at))
+            EndZoom();
+        else
+            DropZoom(); // released outside the window: no zoom
+        m_s.stateFlags &= ~DWORD(GSF_ZOOMING);
+        if (m_s.stateFlags & GSF_CROSSHAIR) {
+            m_crossHair->Create();
+            m_s.stateFlags &= ~DWORD(GSF_CROSSHAIR_HIDDEN);
+        }
+    } else if (m_s.stateFlags & GSF_MARKER_HELD) {
+        EndDisplayingMLValue();
+    } else if (m_s.stateFlags & GSF_LIMIT_EDIT) {
+    } else if (!OpenLimitEdit(at)) {
+        return; // a release on nothing is not reported
+    }
+    NotifyMouse(GM_LBUTTONUP, keyFlags(event), at);
+}
+
+void CGraphPrv::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && (m_s.stateFlags & GSF_DOUBLE_CLICK_SCALES) && InPlot(at) &&
+        !(m_s.stateFlags & (GSF_MARKER_HELD | GSF_LIMIT_EDIT))) {
+        Radar();
+        SendGraphEvent(GE_AUTO_SCALED);
+        Replot();
+    }
+    if (event->button() == Qt::LeftButton)
+        NotifyMouse(GM_LBUTTONDBLCLK, keyFlags(event), at);
+}
+
+int CGraphPrv::DisplayCrossHair()
+{
+    return DisplayCrossHair(m_s.stateFlags & GSF_CROSSHAIR ? FALSE : TRUE);
+}
+
+int CGraphPrv::DisplayCrossHair(BOOL show)
+{
+    if (HasWindow())
+        m_crossHair->Display(this, show != 0);
+    return GRAPH_OK;
+}
+
+int CGraphPrv::IsCrossHairVisible() const
+{
+    return m_s.stateFlags & GSF_CROSSHAIR ? 1 : 0;
+}
+
+int CGraphPrv::IsCrossHairLocked() const
+{
+    return m_s.stateFlags & GSF_CROSSHAIR_LOCKED ? 1 : 0;
+}
+
+int CGraphPrv::LockCrossHair()
+{
+    return LockCrossHair(m_s.stateFlags & GSF_CROSSHAIR_LOCKED ? FALSE : TRUE);
+}
+
+int CGraphPrv::LockCrossHair(BOOL lock)
+{
+    m_crossHair->Lock(lock != 0);
+    return GRAPH_OK;
+}

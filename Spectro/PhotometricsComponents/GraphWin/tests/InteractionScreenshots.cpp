@@ -1,0 +1,79 @@
+// Draws a graph offscreen with its crosshair and value windows, a zoom box in the middle of its
+// drag, its context menu and a marker-line pair being dragged, into PNG files in the folder named by the first argument.
+#include "Spectro/PhotometricsComponents/GraphWin/Graph.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    _InitializeGraphWin();
+    QWidget host;
+    host.resize(640, 440);
+    CGraph graph;
+    graph.CreateGraph(&host, GraphWin::Rect{0, 0, 640, 440}, 0x71, 100, 0x3F);
+    graph.SetGraphTitle(QStringLiteral("Nitrate at 220 nm"));
+    graph.SetXAxisLabel(QStringLiteral("Concentration (mg/L)"));
+    graph.SetYAxisLabel(0, QStringLiteral("Absorbance"));
+    graph.SetYAxisLabel(1, QStringLiteral("Transmittance (%)"));
+    graph.SetXAxisNumFmt(QStringLiteral("%.2f"));
+    graph.SetYAxisNumFmt(0, QStringLiteral("%.3f"));
+    graph.SetYAxisNumFmt(1, QStringLiteral("%.1f"));
+    const double sx[] = {1, 2, 3, 4, 5, 6}, sy[] = {0.17, 0.33, 0.49, 0.63, 0.81, 0.97};
+    const double fx[] = {0, 7}, fy[] = {0.01, 1.13};
+    graph.AddPlotData(QStringLiteral("Standards"), 1, sx, sy, 6, 0x0000FF, 5, 3);
+    graph.AddPlotData(QStringLiteral("Fit"), 1, fx, fy, 2, 0x008000, 0, 0);
+    graph.Radar();
+    host.show();
+    graph.ShowGraph();
+    bool ok = QTest::qWaitForWindowExposed(&host);
+    CGraphPrv* g = graph.impl();
+    const GraphWin::Rect p = g->state().plotRect;
+    const auto save = [&](QWidget* w, const QString& name) {
+        QCoreApplication::processEvents();
+        ok = w->grab().save(dir.filePath(name)) && ok;
+    };
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, g->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(g, &e);
+    };
+
+    QCursor::setPos(g->mapToGlobal(QPoint(2, 2)));
+    graph.DisplayCrossHair(TRUE);
+    send(QEvent::MouseMove, QPoint(p.left + 230, p.top + 120), Qt::NoButton, Qt::NoButton);
+    save(&host, QStringLiteral("crosshair.png"));
+    ok = graph.GetBitmap().save(dir.filePath(QStringLiteral("crosshair-bitmap.png"))) && ok;
+    graph.DisplayCrossHair(FALSE);
+
+    send(QEvent::MouseButtonPress, QPoint(p.left + 80, p.top + 60), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(p.left + 300, p.top + 220), Qt::NoButton, Qt::LeftButton);
+    save(&host, QStringLiteral("zoom-box.png"));
+    send(QEvent::MouseMove, QPoint(p.left + 300, p.top + 220), Qt::NoButton, Qt::NoButton); // dropped
+    g->releaseMouse();
+
+    QMenu* menu = g->DisplayMenu(g->mapToGlobal(QPoint(p.left + 100, p.top + 100)));
+    QTest::keyClick(menu, Qt::Key_Down);
+    save(menu, QStringLiteral("context-menu.png"));
+    menu->close();
+
+    double first = 2, second = 5;
+    graph.AddMarkerLine(&host, 2, QStringLiteral("Standards"), &first, &second, FALSE);
+    const int y = (p.top + p.bottom) / 2;
+    send(QEvent::MouseMove, QPoint(g->DataToPixelX(5) + 2, y), Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseMove, QPoint(g->DataToPixelX(4), y), Qt::NoButton, Qt::LeftButton);
+    save(&host, QStringLiteral("marker-lines.png"));
+    send(QEvent::MouseButtonRelease, QPoint(g->DataToPixelX(4), y), Qt::LeftButton, Qt::NoButton);
+    _TerminateGraphWin();
+    return ok ? 0 : 1;
+}

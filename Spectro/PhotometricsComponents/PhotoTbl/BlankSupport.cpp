@@ -1,0 +1,130 @@
+// The table control's side of the blanks: which rows are blanks, storing and deleting them, and
+// what a blank does to the wavelength columns' readings.
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+
+namespace PhotoTbl {
+
+QString CPhotoTblCtrl::AverageRowName(const QString& sampleId)
+{
+    const QString separator = tableString(IDS_REPEAT_SEPARATOR);
+    const int dash = sampleId.indexOf(separator);
+    const QString stem = dash < 0 ? sampleId : sampleId.left(dash);
+    return stem + separator + tableString(IDS_AVERAGE_SUFFIX);
+}
+
+bool CPhotoTblCtrl::IsBlankRow(int row)
+{
+    if (!m_blankManager.HasPendingBlanks())
+        return false;
+    QString id = SampleIdAtRow(row);
+    if (m_nRepetitionCount > 1)
+        id = AverageRowName(id);
+    return m_blankManager.IsPendingBlank(&id);
+}
+
+void CPhotoTblCtrl::GetBlankSampleIds(QStringList& ids) const
+{
+    for (const QString& blank : m_blankManager.PendingBlanks())
+        if (m_blankManager.IsBlankExcluded(blank))
+            ids.append(blank);
+}
+
+BOOL CPhotoTblCtrl::ExcludeBlank(const QString& sampleId, BOOL exclude)
+{
+    m_blankManager.ExcludeBlank(sampleId, exclude);
+    return !sampleId.isEmpty();
+}
+
+BOOL CPhotoTblCtrl::IsBlankExcluded(const QString& sampleId)
+{
+    return m_blankManager.IsBlankExcluded(sampleId);
+}
+
+BOOL CPhotoTblCtrl::StoreBlankSample(const QString& sampleId, short position)
+{
+    if (sampleId.isEmpty() || position <= 0) {
+        ReportTableFailure(QStringLiteral("BlankSupport: StoreBlankSample()."));
+        return FALSE;
+    }
+    m_blankManager.StoreBlank(m_nRepetitionCount > 1 ? AverageRowName(sampleId) : sampleId, position);
+    return TRUE;
+}
+
+void CPhotoTblCtrl::DeleteBlank(const QString& sampleId)
+{
+    if (!m_blankManager.DeleteBlank(sampleId))
+        return;
+    if (!m_blankManager.m_bBlankActive) {
+        m_bBlankSubtraction = FALSE;
+        for (const auto& c : m_columns)
+            if (c->m_nColumnType == colWavelength)
+                static_cast<CWavelengthColNode&>(*c).ClearCellMarkers();
+    }
+    if (m_bEventFlag)
+        emit DeletedBlank(sampleId);
+    AddRowHistory(tableString(IDS_BLANK_ROW), 1);
+}
+
+void CPhotoTblCtrl::ResetBlanks()
+{
+    m_blankManager.Reset();
+    m_bBlankSubtraction = FALSE;
+    for (const auto& c : m_columns)
+        if (c->m_nColumnType == colWavelength)
+            static_cast<CWavelengthColNode&>(*c).ClearCellMarkers();
+}
+
+void CPhotoTblCtrl::UpdateBlankInfluenceOnEquationCols(short row)
+{
+    for (const auto& c : m_columns) {
+        if (c->m_bDeleted || c->m_nColumnType != colWavelength)
+            continue;
+        auto& wave = static_cast<CWavelengthColNode&>(*c);
+        for (short r = row; r >= 1; --r) {
+            if (!m_blankManager.m_bDoingBlanks || IsBlankRow(r))
+                continue;
+            const QString id = SampleIdAtRow(r);
+            if (id.isEmpty())
+                continue;
+            const QString blank = wave.GetCellBlankName(id);
+            if (blank.isEmpty())
+                continue;
+            if (IsBlankExcluded(blank)) {
+                wave.SetCellMarker(0, &id);
+                ExcludeBlank(blank, TRUE);
+            } else {
+                wave.SetCellMarker(1, &id);
+                ExcludeBlank(blank, FALSE);
+            }
+            break;
+        }
+    }
+    Recalculate();
+}
+
+BOOL CPhotoTblCtrl::StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol,
+                                           double& value, const QString& sampleId, const QString& blankId)
+{
+    QString text = FormatNumber(value, m_nDigitFormat);
+    column.SetMeasuringMode(m_nMeasuringMode);
+    if (CCellData* cell = column.FindCell(sampleId)) {
+        column.SetCellValueAt(cell->m_nArrayPos, text, value, &blankId);
+    } else {
+        const short index = column.AddCell(sampleId, row, text, value, m_nDigitFormat, m_nRepetitionCount > 1,
+                                           m_nCurrentRepeat, m_nRepetitionCount);
+        if (index >= 0)
+            column.SetCellValueAt(index, text, value, &blankId);
+    }
+    if (!blankId.isEmpty() && GetRowPosBySampleIdName(blankId) >= 1 && IsSampleIdExcludeBitOn(blankId) == 0) {
+        column.SetCellMarker(1, &sampleId);
+        value = column.GetCellValue(sampleId, &blankId);
+    }
+    text = isValidValue(value) ? FormatNumber(value, m_nDigitFormat) : InvalidText();
+    SetCellText(row, gridCol, text);
+    return TRUE;
+}
+
+} // namespace PhotoTbl

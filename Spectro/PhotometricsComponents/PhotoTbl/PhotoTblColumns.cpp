@@ -1,0 +1,393 @@
+// The table control: finding columns, their positions and shown state, and what the equation
+// columns ask of the table.
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+
+namespace PhotoTbl {
+
+using TevGrid::ROWCOL;
+
+namespace {
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+CColumnNode& CPhotoTblCtrl::checkedColumn(CColumnNode* column) const
+{
+    if (!column)
+        throw CTableError();
+    return *column;
+}
+
+CColumnNode* CPhotoTblCtrl::FindColumnByName(const QString& name, BOOL includeDeleted) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (const auto& c : m_columns) {
+        const bool eligible = !c->m_bDeleted || (includeDeleted && !c->IsPurged());
+        if (eligible && sameName(c->m_strName, name))
+            return c.get();
+    }
+    return nullptr;
+}
+
+CColumnNode* CPhotoTblCtrl::FindColumnByType(short type) const
+{
+    if (type == -1)
+        return nullptr;
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted && c->m_nColumnType == type)
+            return c.get();
+    return nullptr;
+}
+
+CColumnNode* CPhotoTblCtrl::FindColumnByTblPos(short tablePos, BOOL includeDeleted) const
+{
+    for (const auto& c : m_columns)
+        if ((!c->m_bDeleted || includeDeleted) && c->m_nTablePos == tablePos)
+            return c.get();
+    return nullptr;
+}
+
+QString CPhotoTblCtrl::GetColNameAtTblPos(short tablePos) const
+{
+    const CColumnNode* c = FindColumnByTblPos(tablePos, FALSE);
+    return c ? c->m_strName : QString();
+}
+
+QString CPhotoTblCtrl::GetFirstColNameOfType(short type) const
+{
+    for (const auto& c : m_columns)
+        if (c->m_nColumnType == type)
+            return c->m_strName;
+    return {};
+}
+
+CColumnNode* CPhotoTblCtrl::GetColumnAt(int index) const
+{
+    return index >= 0 && size_t(index) < m_columns.size() ? m_columns[size_t(index)].get() : nullptr;
+}
+
+void CPhotoTblCtrl::GetColNames(QStringList& names, BOOL includeDeleted) const
+{
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted || (includeDeleted && !c->IsPurged()))
+            names.append(c->m_strName);
+}
+
+void CPhotoTblCtrl::GetDeletedColNames(QStringList& names, BOOL skipPurged) const
+{
+    for (const auto& c : m_columns)
+        if (c->m_bDeleted && !(skipPurged && c->IsPurged()))
+            names.append(c->m_strName);
+}
+
+void CPhotoTblCtrl::GetDeletedColNamesOfSubKind(QStringList& names, short subKind, BOOL skipPurged) const
+{
+    for (const auto& c : m_columns)
+        if (c->m_bDeleted && c->m_nColumnKind == subKind && !(skipPurged && c->IsPurged()))
+            names.append(c->m_strName);
+}
+
+void CPhotoTblCtrl::GetColNamesOfSubKind(QStringList& names, short subKind, BOOL includeDeleted) const
+{
+    for (const auto& c : m_columns)
+        if (c->m_nColumnKind == subKind && (!c->m_bDeleted || (includeDeleted && !c->IsPurged())))
+            names.append(c->m_strName);
+}
+
+BOOL CPhotoTblCtrl::GetColNamesOfType(QStringList& names, short type) const
+{
+    BOOL any = FALSE;
+    for (const auto& c : m_columns) {
+        if (!c->m_bDeleted && c->m_nColumnType == type) {
+            names.append(c->m_strName);
+            any = TRUE;
+        }
+    }
+    return any;
+}
+
+BOOL CPhotoTblCtrl::IsColumnName(const QString& name) const
+{
+    return FindColumnByName(name, FALSE) != nullptr;
+}
+
+short CPhotoTblCtrl::GetColumnTblPos(const QString& name) const
+{
+    const CColumnNode* c = FindColumnByName(name, FALSE);
+    return c ? c->m_nTablePos : short(-1);
+}
+
+short CPhotoTblCtrl::GetColumnType(const QString& name) const
+{
+    const CColumnNode* c = FindColumnByName(name, FALSE);
+    return c ? c->m_nColumnType : short(-1);
+}
+
+short CPhotoTblCtrl::GetLastColumnTblPosOfType(short type) const
+{
+    short pos = -1;
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted && c->m_nColumnType == type)
+            pos = c->m_nTablePos;
+    return pos;
+}
+
+short CPhotoTblCtrl::GetConcColumnTblPos() const
+{
+    const CColumnNode* c = FindColumnByType(colConcentration);
+    return c ? c->m_nTablePos : short(-1);
+}
+
+short CPhotoTblCtrl::GetTypeColumnTblPos() const
+{
+    const CColumnNode* c = FindColumnByType(colType);
+    return c ? c->m_nTablePos : short(-1);
+}
+
+BOOL CPhotoTblCtrl::IsCommentsColumn(short tablePos) const
+{
+    const CColumnNode* c = FindColumnByTblPos(tablePos, FALSE);
+    return c && c->m_nColumnType == colComments;
+}
+
+BOOL CPhotoTblCtrl::IsFactorsColumn(short tablePos) const
+{
+    const CColumnNode* c = FindColumnByTblPos(tablePos, FALSE);
+    return c && c->m_nColumnType == colFactor;
+}
+
+BOOL CPhotoTblCtrl::IsWavelengthColumn(short tablePos) const
+{
+    const CColumnNode* c = FindColumnByTblPos(tablePos, FALSE);
+    return c && c->m_nColumnType == colWavelength;
+}
+
+BOOL CPhotoTblCtrl::IsConcColumn(short tablePos) const
+{
+    const CColumnNode* c = FindColumnByTblPos(tablePos, FALSE);
+    return c && c->m_nColumnType == colConcentration;
+}
+
+BOOL CPhotoTblCtrl::GetColumnShownFlag(const QString& name) const
+{
+    const CColumnNode* c = FindColumnByName(name, FALSE);
+    return c ? c->m_bShown : FALSE;
+}
+
+BOOL CPhotoTblCtrl::IsColumnProtected(const QString& name) const
+{
+    const CColumnNode* c = FindColumnByName(name, FALSE);
+    return c ? c->m_bDeleteProtected : FALSE;
+}
+
+BOOL CPhotoTblCtrl::HasWavelengthReading(const QString& sampleId) const
+{
+    if (!m_pGrid)
+        return FALSE;
+    const short row = GetRowPosBySampleIdName(sampleId);
+    if (row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+        return FALSE;
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted && c->m_nColumnType == colWavelength &&
+            !m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
+            return TRUE;
+    return FALSE;
+}
+
+DWORD CPhotoTblCtrl::GetColumnControlKind(CColumnNode& column) const
+{
+    switch (column.m_nColumnType) {
+    case colSampleId:
+    case colComments:
+    case colWavelength:
+    case colFactor:
+    case colEquation:
+        column.m_dwCellControl = kCellEdit;
+        break;
+    case colConcentration:
+        if (GetTableKind() == tableStandards)
+            column.m_dwCellControl = kCellEdit;
+        else if (GetTableKind() == tableSep)
+            column.m_dwCellControl = kCellStatic;
+        else
+            column.m_dwCellControl = m_nDataAcquireMode != 0 ? kCellStatic : kCellEdit;
+        break;
+    default:
+        break;
+    }
+    return column.m_dwCellControl;
+}
+
+BOOL CPhotoTblCtrl::GetColumnValues(const QString& name, std::vector<double>& values,
+                                    const QStringList& ids) const
+{
+    CColumnNode* c = FindColumnByName(name, FALSE);
+    if (!c || (c->m_nColumnType != colConcentration && c->m_nColumnType != colEquation))
+        return FALSE;
+    for (const QString& id : ids) {
+        const short row = c->GetCurrentCellPos(id);
+        if (row < 1)
+            continue;
+        double v = kInvalidValue;
+        c->GetValue(row, v);
+        if (v != kInvalidValue)
+            values.push_back(v);
+    }
+    return TRUE;
+}
+
+short CPhotoTblCtrl::GetUndeletedColumnCount() const
+{
+    short n = 0;
+    for (const auto& c : m_columns)
+        n += !c->m_bDeleted;
+    return n;
+}
+
+void CPhotoTblCtrl::ReOrderColTblPositions()
+{
+    if (!m_pGrid)
+        return;
+    for (ROWCOL a = 1; a <= m_pGrid->GetColCount(); ++a) {
+        const QString header = m_pGrid->GetValueRowCol(0, a);
+        if (header.isEmpty())
+            continue; // a free grid column
+        CColumnNode* found = nullptr;
+        for (const auto& c : m_columns) {
+            if (!c->IsPurged() && sameName(c->m_strName, header)) {
+                found = c.get();
+                break;
+            }
+        }
+        if (!found) {
+            ReportTableFailure(QStringLiteral("Table:ReOrderColTblPositions()."));
+            return;
+        }
+        found->m_nTablePos = short(a);
+    }
+}
+
+int CPhotoTblCtrl::SyncColumnTblPositions(BOOL includeDeleted)
+{
+    if (!m_pGrid)
+        return 0;
+    const ROWCOL count = m_pGrid->GetColCount();
+    for (ROWCOL a = 1; a <= count; ++a) {
+        const QString header = m_pGrid->GetValueRowCol(0, a);
+        if (header.isEmpty())
+            continue;
+        if (CColumnNode* c = FindColumnByName(header, includeDeleted); c && c->m_nTablePos != short(a))
+            c->m_nTablePos = short(a);
+    }
+    return int(count);
+}
+
+BOOL CPhotoTblCtrl::ShowColumnByName(const QString& name)
+{
+    CColumnNode* c = FindColumnByName(name, FALSE);
+    if (!c)
+        return TRUE;
+    c->m_bShown = TRUE;
+    if (m_pGrid && c->m_nTablePos >= 1) {
+        if (c->m_nWidth == 0)
+            c->m_nWidth = ComputeColumnWidth(c->m_strName,
+                                             c->m_nColumnKind != -1 ? c->m_nColumnKind : c->m_nColumnType);
+        m_pGrid->SetColWidth(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), c->m_nWidth);
+        m_pGrid->HideCols(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), FALSE);
+    }
+    return TRUE;
+}
+
+BOOL CPhotoTblCtrl::HideColumnByName(const QString& name)
+{
+    CColumnNode* c = FindColumnByName(name, FALSE);
+    if (!c)
+        return TRUE;
+    c->m_bShown = FALSE;
+    if (m_pGrid && c->m_nTablePos >= 1)
+        m_pGrid->HideCols(ROWCOL(c->m_nTablePos), ROWCOL(c->m_nTablePos), TRUE);
+    return TRUE;
+}
+
+void CPhotoTblCtrl::RenameColumnsOfType(const QString& newName, short type)
+{
+    for (auto& c : m_columns) {
+        if (!c->m_bDeleted && c->m_nColumnType == type) {
+            c->m_strName = newName;
+            if (m_pGrid && c->m_nTablePos >= 1)
+                m_pGrid->SetValueRange(TevGrid::CGXRange(0, ROWCOL(c->m_nTablePos)), newName);
+        }
+    }
+}
+
+void CPhotoTblCtrl::DeleteColumnByName(const QString& name)
+{
+    if (CColumnNode* c = FindColumnByName(name, FALSE)) {
+        c->SetDeleted(TRUE);
+        NotifyPagesChanged();
+        MarkModified();
+    }
+}
+
+// ---- IEquationHost ----
+
+double CPhotoTblCtrl::GetOperandValue(const QString& column, int row)
+{
+    CColumnNode* c = FindColumnByName(column, FALSE);
+    double value = kInvalidValue;
+    if (c)
+        c->GetValue(short(row), value);
+    return value;
+}
+
+bool CPhotoTblCtrl::GetColumnSpectrum(const QString& column, std::vector<double>& x, std::vector<double>& y)
+{
+    auto* c = dynamic_cast<CWavelengthColNode*>(FindColumnByName(column, FALSE));
+    if (!c)
+        return false;
+    c->GetSpectrumX(x);
+    c->GetSpectrumY(y);
+    return !x.empty() && x.size() == y.size();
+}
+
+bool CPhotoTblCtrl::OperandsValid(const QStringList& columns, int row)
+{
+    for (const QString& name : columns) {
+        const double v = GetOperandValue(name, row);
+        if (!isValidValue(v))
+            return false;
+    }
+    return true;
+}
+
+bool CPhotoTblCtrl::GetWavelengthValues(const QStringList& columns, std::vector<double>& wavelengths)
+{
+    for (const QString& name : columns) {
+        auto* c = GetWavelengthColumn(name);
+        if (!c)
+            return false;
+        wavelengths.push_back(c->m_dRangeStart);
+    }
+    return true;
+}
+
+CWavelengthColNode* CPhotoTblCtrl::GetWavelengthColumn(const QString& column)
+{
+    return dynamic_cast<CWavelengthColNode*>(FindColumnByName(column, FALSE));
+}
+
+bool CPhotoTblCtrl::IsSampleDeleted(const QString& sampleId)
+{
+    CColumnNode* ids = FindColumnByType(colSampleId);
+    return ids && !ids->FindCellNoCase(sampleId) && ids->FindDeletedCellNoCase(sampleId);
+}
+
+} // namespace PhotoTbl

@@ -1,0 +1,546 @@
+// CPhotoTblCtrl: the base of every sample table (the unknown-sample, standards and SEP tables
+// derive from it). It owns the column list, the grid window that shows it, the blank manager, the
+// calibration record and the grid's print helper; it creates, places and finds columns and acts
+// on one sample's cells across all columns.
+//
+// The extension interface for derived tables is the list of virtual operations below, in the order
+// the tables rely on. A derived table must supply the pure ones (its kind, class id, names, sample
+// types, where its columns go, whether entry rows may be added, user edits); the others have the
+// framework's neutral answer until the table's later behaviour overrides them. The class id of the
+// base is neither registered nor creatable.
+//
+// Errors inside an operation travel as CTableError and are reported as "Table: <operation>()."
+// by the operation that catches them, which then answers its neutral result.
+//
+// User-interface thread only; the control creates no threads and takes no locks.
+#pragma once
+
+#include "Common/TevGrid/GridPrint.h"
+#include "Common/TevOcx/TevOleControl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/BlankManager.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationHost.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
+
+#include <QStringList>
+
+#include <cfloat>
+#include <memory>
+#include <vector>
+
+namespace PhotoTbl {
+
+class CTblGrid;
+
+// An error inside a table operation (the column or row it needs is missing).
+struct ORVEXA_EXPORT CTableError {};
+
+// The base's class id; it names the framework, no creatable class.
+inline constexpr CLSID CLSID_PhotoTblCtrl = makeGuid("{B4E2D84C-E46C-11CF-9B12-0800096BCA25}");
+
+// Table kinds.
+enum TableKind : short { tableUnknown = 0, tableStandards = 1, tableSep = 2 };
+
+class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl, public IColumnGrid, public IEquationHost {
+    Q_OBJECT
+public:
+    static constexpr short kMaxColumns = 100;
+    static constexpr int kGridChildId = 100;
+
+    explicit CPhotoTblCtrl(short tableKind, QWidget* parent = nullptr);
+    ~CPhotoTblCtrl() override;
+
+    // ---- window ----
+    // Creates the grid window and the columns (the stored ones when a storage was read before);
+    // 0, or -1 when the grid cannot be made. Runs once; showing the control runs it too.
+    int OnCreate();
+    BOOL HasWindow() const { return m_pGrid != nullptr; }
+    // 0 on success, 1 on failure.
+    int CreateGrid(BOOL create);
+    CTblGrid* Grid() const { return m_pGrid; }
+    void ResetTableState();
+    virtual BOOL ResetTable();
+    void DeleteAllColumns();
+    // Columns read before the window existed; OnCreate places them.
+    void SetPendingColumns(std::vector<std::unique_ptr<CColumnNode>> columns);
+    BOOL ColumnsPending() const { return m_bColumnsPending; }
+
+    // ---- columns: creation and placement ----
+    BOOL InsertColumnNode(std::unique_ptr<CColumnNode> column, const TevGrid::CGXStyle& style,
+                          BOOL keepPosition);
+    void ReOrderColTblPositions();
+    int SyncColumnTblPositions(BOOL includeDeleted);
+    BOOL ShowColumnByName(const QString& name);
+    BOOL HideColumnByName(const QString& name);
+    void RenameColumnsOfType(const QString& newName, short type);
+    void DeleteColumnByName(const QString& name);
+    // Places a stored column at its table position with its cells (hidden when not shown).
+    BOOL LoadColumnIntoGrid(CColumnNode& column);
+
+    // ---- columns: look-ups (names compare case-insensitively) ----
+    CColumnNode* FindColumnByName(const QString& name, BOOL includeDeleted) const;
+    CColumnNode* FindColumnByType(short type) const;
+    CColumnNode* FindColumnByTblPos(short tablePos, BOOL includeDeleted) const;
+    QString GetColNameAtTblPos(short tablePos) const;
+    QString GetFirstColNameOfType(short type) const;
+    CColumnNode* GetColumnAt(int index) const;
+    void GetColNames(QStringList& names, BOOL includeDeleted) const;
+    void GetDeletedColNames(QStringList& names, BOOL skipPurged) const;
+    void GetDeletedColNamesOfSubKind(QStringList& names, short subKind, BOOL skipPurged) const;
+    void GetColNamesOfSubKind(QStringList& names, short subKind, BOOL includeDeleted) const;
+    BOOL GetColNamesOfType(QStringList& names, short type) const;
+    BOOL IsColumnName(const QString& name) const;
+    short GetColumnTblPos(const QString& name) const;
+    short GetColumnType(const QString& name) const;
+    short GetLastColumnTblPosOfType(short type) const;
+    short GetConcColumnTblPos() const;
+    short GetTypeColumnTblPos() const;
+    BOOL IsCommentsColumn(short tablePos) const;
+    BOOL IsFactorsColumn(short tablePos) const;
+    BOOL IsWavelengthColumn(short tablePos) const;
+    BOOL IsConcColumn(short tablePos) const;
+    BOOL GetColumnShownFlag(const QString& name) const;
+    BOOL IsColumnProtected(const QString& name) const;
+    BOOL HasWavelengthReading(const QString& sampleId) const;
+    DWORD GetColumnControlKind(CColumnNode& column) const;
+    BOOL GetColumnValues(const QString& name, std::vector<double>& values,
+                         const QStringList& sampleIds) const;
+    short GetUndeletedColumnCount() const;
+    short GetColumnListCount() const { return short(m_columns.size()); }
+
+    // ---- samples and rows ----
+    void DeleteSample(const QString& sampleId);
+    void UnDeleteSample(const QString& sampleId);
+    void PurgeDeletedSample(const QString& sampleId);
+    void SetSampleType(const QString& sampleId, short type);
+    BOOL SetSampleExcluded(const QString& sampleId, BOOL excluded);
+    void RenameSampleId(const QString& newId, const QString& oldId);
+    void MoveSampleCells(const QString& sampleId, short row);
+    void RenumberRows(short first, short last, short firstPos);
+    BOOL HideSampleRow(const QString& sampleId, BOOL noRenumber);
+    BOOL ShowSampleRow(const QString& sampleId, BOOL noRenumber);
+    // The sample ID a grid row shows (empty when none).
+    QString SampleIdAtRow(int row) const;
+    short GetSampleIDCurrentTblPos(const QString& sampleId) const;
+    short GetRowPosBySampleIdName(const QString& sampleId) const;
+    short GetDeletedSampleIDType(const QString& sampleId) const;
+    short IsSampleIdExcludeBitOn(const QString& sampleId) const;
+    BOOL IsSampleIdSetExcluded(const QString& sampleId) const;
+    BOOL FindSampleIdInGrid(const QString& sampleId) const;
+    BOOL IsSampleIdUsedElsewhere(const QString& sampleId, short row) const;
+    int GetSampleIdNamesCnt() const;
+    void GetSampleIdNames(QStringList& names) const;
+    void GetGridSampleIds(QStringList& names, BOOL averagesOnly) const;
+    BOOL CheckNoRowData();
+    void LockOutExistingRowData(short lastRow, short firstRow, BOOL sampleIdEditable, BOOL commentsFlag,
+                                BOOL perRowFactorCells);
+    void LockOutColumnExistingRowData(short lastRow, short firstRow, CColumnNode* column, BOOL readOnly);
+    void SetRowCellModes(short row);
+
+    // ---- storage ----
+    static constexpr LONG kFileFormatVersion = 0x10000;
+    HRESULT WriteToStg(IStorage* storage);
+    HRESULT ReadFromStg(IStorage* storage);
+    int WriteTblConfig(IStorage* storage);
+    int ReadFileVersion(IStorage* storage);
+    int WriteFileVersion(IStorage* storage);
+    // The record of the table as it stands (the template forms applied) and back.
+    TableConfigRecord CaptureConfiguration();
+    void ApplyConfiguration(TableConfigRecord& record);
+    void PrepareSaveState(LONG templateFlag, BOOL skip);
+    void RestoreSaveState();
+    // The two template flags for the next write.
+    void SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds);
+    BOOL GetModifiedDuringLoad() const { return m_bModifiedDuringLoad; }
+    void SetModifiedDuringLoad(BOOL on) { m_bModifiedDuringLoad = on; }
+    // The entries of the column list: undeleted columns, modified wavelength columns twice.
+    short GetColumnCount(BOOL undeletedOnly);
+    BOOL GetGLPStatus() const { return m_bGLPStatus; }
+    LONG GetTemplateMode() const { return m_nTemplateMode; }
+    BOOL HaveMeasurement() const { return m_bHaveMeasurement; }
+    // ---- templates and unmeasured samples before a save ----
+    BOOL ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids, HRESULT& result);
+    BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
+    int ConfirmSaveUnmeasured(const QString& first, const QString& last);
+    void RestorePostAnalysisRows(int mode, int count, const QStringList& ids, int start);
+    BOOL DeleteSinglePtSampleDuplicatesFromTemplateFile(const QStringList& ids);
+    // The number of samples deleted; -1 after a failure.
+    short DeleteAllSampleDuplicatesFromTemplateFile(int count, const QStringList& ids);
+    // (sample ID, running number) of the template write under way.
+    const std::vector<std::pair<QString, int>>& DuplicateList() const { return m_duplicates; }
+    void ClearDuplicateList() { m_duplicates.clear(); }
+    void SetSilentSaveConfirmation(BOOL on) { m_bSilentSave = on; }
+    void SetHaveMeasurement(BOOL on) { m_bHaveMeasurement = on; }
+
+    // ---- persistence state ----
+    HRESULT IsDirty() override;
+    HRESULT InitNew(IStorage* storage) override;
+    HRESULT Load(IStorage* storage) override;
+    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+    HRESULT SaveCompleted(IStorage* storage) override;
+    HRESULT HandsOffStorage() override;
+    HRESULT PreLoad(IStorage*) override { return S_OK; }
+    HRESULT PreSave(IStorage*, BOOL) override;
+    int GetStorageState() const { return m_nStorageState; }
+    void SetStorageState(int state) { m_nStorageState = state; }
+    IStorage* GetHeldStorage() const { return m_pHeldStorage; }
+    void SetHeldStorage(IStorage* storage) { m_pHeldStorage = storage; }
+    BOOL GetDirtyFlag() const { return m_bDirty; }
+    void SetDirtyFlag(BOOL on) { m_bDirty = on; }
+    // The table changed: the control is modified and its storage dirty.
+    void MarkModified()
+    {
+        SetModifiedFlag();
+        m_bDirty = TRUE;
+    }
+
+    // ---- rows the grid deletes ----
+    // Deletes a row's sample with its repeat rows before it (and a statistics row after it);
+    // the deleted IDs leave the name list and their rows are collected.
+    BOOL DeleteSampleRowWithRepeats(const QString& sampleId, QStringList& names, short row,
+                                    std::vector<short>& rows, BOOL recordUndo);
+    BOOL DeleteSampleRow(const QString& sampleId, QStringList& names, short row, std::vector<short>& rows,
+                         BOOL recordUndo);
+    static void RemoveNameFromList(QStringList& names, const QString& name);
+    void GetSampleTblPositions(std::vector<short>& positions, const QStringList& ids,
+                               std::vector<short>& second) const;
+    BOOL IsSampleInSelection(const QString& sampleId) const;
+    // Whether the sample of the indexed row already has an average row.
+    BOOL IsSampleIdListed(const std::vector<short>& rows, int index) const;
+    short GetRowType(short row) const { return GetSampleIDType(row); }
+    BYTE UndoPending() const { return m_bUndoPending; }
+
+    // ---- VARIANT arrays ----
+    // VT_ARRAY | VT_BSTR; an empty list leaves the VARIANT empty.
+    static void StringArrayToVariant(VARIANT* out, const QStringList& texts);
+    static BOOL VariantToStringArray(const VARIANT& value, QStringList& texts);
+    static BOOL VariantToDoubleArray(const VARIANT& value, std::vector<double>& values);
+
+    // ---- small members ----
+    // Undo and redo of a cell edit put the text back into the column's cell and the grid.
+    void UpdateTableUndoRedoTask(short row, short tablePos, const QString& text);
+    static BOOL CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibrationData& record);
+    BOOL DontSerializeOnFont(BOOL on) override;
+    BOOL DontSerializeFont() const { return m_bDontSerializeFont; }
+
+    // ---- accessors ----
+    BOOL IsGLPConfigured() const { return m_bGLPConfigured; }
+    void SetGLPConfigured(BOOL on) { m_bGLPConfigured = on; }
+    short GetTableKindMember() const { return m_nTableKind; }
+    short GetRepetitionCount() const { return m_nRepetitionCount; }
+    void SetRepetitionCount(short n) { m_nRepetitionCount = n; }
+    int GetDataAcquireMode() const { return m_nDataAcquireMode; }
+    void SetDataAcquireMode(int mode) { m_nDataAcquireMode = mode; }
+    BOOL IsAutoFillActive() const { return m_bAutoFillActive; }
+    void SetAutoFillActive(BOOL on) { m_bAutoFillActive = on; }
+    int GetDigitFormat() const { return m_nDigitFormat; }
+    void SetGridRows(short rows) { m_nGridRows = rows; }
+    short GetGridRows() const { return m_nGridRows; }
+    BOOL GetSecurityStatus() const { return HasSecurity(); }
+    void SetSecurityMode(BOOL on) { m_bHasSecurity = on; }
+    BOOL IsRowDeletionAllowed() const { return IsTokenEnabled(0); }
+    BOOL IsClipboardAllowed() const { return IsTokenEnabled(TevOcx::kClipboardRight); }
+    void FreezeView(BOOL frozen) { m_bViewFrozen = frozen; }
+    BOOL IsTableEmpty() const { return m_bTableEmpty; }
+    BOOL IsTableWithRowData() const { return m_bHasRowData; }
+    void SetColumnLayoutValue(short tablePos, int width);
+    const std::vector<int>& ColumnLayout() const { return m_columnLayout; }
+    CBlankManager& BlankManager() { return m_blankManager; }
+    CTableCalibrationData& CalibrationData() { return m_calibration; }
+    short ExcludeResult() const { return m_nExcludeResult; }
+    static QString GetControlNameText();
+
+    // ---- IColumnGrid ----
+    void SetCellText(short row, short col, const QString& text) override;
+    void MakeCellEditable(const CColumnNode& column, short row, short col, BOOL read) override;
+    void SetExcludeCell(short row, short col, short mark) override;
+    short GetRowSampleType(short row) override { return GetSampleIDType(row); }
+    void SetRowHeaderText(short row, const QString& text) override;
+
+    // ---- IEquationHost ----
+    double GetOperandValue(const QString& column, int row) override;
+    QString GetSampleIdRowName(int row) override { return SampleIdAtRow(row); }
+    bool GetColumnSpectrum(const QString& column, std::vector<double>& x, std::vector<double>& y) override;
+    bool OperandsValid(const QStringList& columns, int row) override;
+    bool GetWavelengthValues(const QStringList& columns, std::vector<double>& wavelengths) override;
+    CWavelengthColNode* GetWavelengthColumn(const QString& column) override;
+    bool IsBlankActive() override { return m_blankManager.m_bBlankActive; }
+    bool IsBlankRow(int row) override;
+    bool IsSampleDeleted(const QString& sampleId) override;
+
+    // ---- control base ----
+    CLSID GetControlClassID() const override { return CLSID_PhotoTblCtrl; }
+    void GetSecureObjectName(QString& name) const override { name.clear(); }
+
+    // ---- virtual operations, in the order the tables rely on ----
+    // Pure: every concrete table supplies them. The others answer neutrally in the framework
+    // (nothing, 0, FALSE or an empty text) until the table behaviour they belong to is built;
+    // the operations with bodies here are the framework's own.
+    virtual BOOL AddColumnCell(CColumnNode& column, const QString& sampleId, short row, const QString& text,
+                               double value);
+    // The grid row of a new row after `row` (rows, repeats).
+    virtual short InsertRowAfter(short row, const QString& sampleId) { return 0; }
+    // A reading from the instrument (the unknown-sample table takes it).
+    virtual long AddInstrumentEntry(const QString& column, const QString& sampleId, double value)
+    {
+        return 0;
+    }
+    virtual long AddSampleIdRow(const QString& sampleId) { return 1; }
+    virtual void ClearAllRows() {}
+    virtual void ResetSaveState();
+    virtual void ComputeForCurveAll() = 0;
+    virtual void ComputeForCurve(short row) {}
+    virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
+    virtual BOOL CreateDefaultColumns();
+    virtual BOOL DeleteRowHelper(short row) = 0;
+    virtual BOOL DoCustomEquation(CColumnNode& column, short row) { return FALSE; }
+    virtual BOOL DoCustomEquation(CColumnNode& column) { return FALSE; }
+    virtual QString GetSampleTypeText(short type) = 0;
+    virtual short ComputeColumnWidth(const QString& name, short type) const;
+    virtual QString GetRepeatTypeText() { return {}; }
+    virtual QString GetNewRowTypeText() { return {}; }
+    virtual QString GetControlName() { return GetControlNameText(); }
+    // The columns that feed the calibration curve (empty in the framework).
+    virtual void GetCurveSourceColumns(VARIANT* out)
+    {
+        if (out)
+            out->vt = VT_EMPTY;
+    }
+    virtual long UpdateFactorColumnsForRepeats() { return 0; }
+    virtual void MakeCellsEditable(const QString& sampleId, short row) = 0;
+    virtual QString GetPropertiesObjectName() = 0;
+    virtual void PurgeDeletedColumn(const QString& name);
+    virtual void RunGridTransaction() {}
+    virtual void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) {}
+    virtual BOOL SetDataAcquireModeHelper(long mode) { return FALSE; }
+    virtual void SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
+                                     int* columnCount = nullptr);
+    virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly);
+    virtual void ReadGLPSetting() {}
+    virtual void MarkAllCellsRead();
+    virtual void UpdateColumnsToDigitFormat(int places) = 0;
+    virtual long RepaintTable() { return 0; }
+    virtual BOOL DoAddInstrumentData() { return TRUE; }
+    virtual void AutoFillNextSample() {}
+    virtual BOOL AddAvgRow(short row) { return FALSE; }
+    virtual void SetCalibrationParameters(const CTableCalibrationData& record) = 0;
+    virtual void SetEquationParams(CColumnNode& column) = 0;
+    virtual BOOL AddStatsRow(short row) { return FALSE; }
+    virtual void RecordCellEditUndo(short row, short tablePos, const QString& before) {}
+    // Records a row deletion for undo.
+    virtual void RecordRowUndo(short row, int count, const QString& sampleId) {}
+    virtual BOOL IsBlankExcluded(const QString& sampleId);
+    virtual BOOL HasDependentRows(const QString& sampleId) { return FALSE; }
+    virtual void CalculateAllAvgEquationCols(short averageRow) {}
+    virtual void CalculateAllAvgEquationCols() {}
+    virtual void CalculateRowEquationCols(short row) {}
+    virtual void CalculateAllEquationCols() {}
+    virtual BOOL CanAddEntryRow() = 0;
+    virtual BOOL CanEditCell(short row, short tablePos);
+    virtual void ClearTableSettings(BOOL full);
+    virtual void ResetUndoState() {}
+    virtual void OnCellEntry(short row, short col, const QString& text, short kind) {}
+    // After the stored columns are in place (the concrete tables recompute).
+    virtual void AfterLoad() = 0;
+    virtual void DeleteRepeatRows(const QString& sampleId) {}
+    virtual BOOL DeleteTblRows() { return FALSE; }
+    virtual BOOL HasValidCell(short row) { return FALSE; }
+    virtual BOOL IsRowComplete(short row) { return FALSE; }
+    virtual BOOL HasAllWavelengthReadings(short row) { return FALSE; }
+    virtual BOOL AutoFillAfterEdit(short row) { return FALSE; }
+    virtual QString GetExtraColumnName() { return {}; }
+    virtual QString GetExtraColumnName2() { return {}; }
+    virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
+    virtual short FindGridColumnOfType(short type) { return -1; }
+    virtual short GetSampleIDType(short row) const;
+    virtual short GetSampleTypeFromText(const QString& text) const { return -1; }
+    virtual short GetTableKind() const { return 0; }
+    virtual void GetUserEdit(short row, short col, const QString& text, double value) {}
+    virtual BOOL HasStatisticsColumns() { return FALSE; }
+    virtual BOOL IsPostAnalysisRow(short row) { return FALSE; }
+    // Whether the sample's readings are complete (its repeats averaged).
+    virtual BOOL IsSampleAveraged(const QString& sampleId) { return FALSE; }
+    virtual BOOL RepeatSequenceOpen() { return FALSE; }
+    virtual BOOL IsStandardsTable() const { return FALSE; }
+    virtual BOOL UsesCalibrationCurve() const { return FALSE; }
+    virtual BOOL GetCurveColumnType() const { return FALSE; }
+    // The worker of Save; the framework writes nothing (1), the concrete tables write.
+    virtual HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) { return 1; }
+    virtual void RecordRepeat(const QString& sampleId) {}
+    virtual void TakeOverCheck() {}
+    virtual void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
+    // Withdraws (or applies) a blank's correction from the rows after it.
+    virtual void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) {}
+    virtual BOOL ValidateCellEntry(short row, short col, const QString& text) = 0;
+    virtual BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers) { return FALSE; }
+    virtual BOOL ToggleExclude(short row, short tablePos) { return FALSE; }
+    // The table's recalculation (after a load, after blank marks changed).
+    virtual void Recalculate() = 0;
+    virtual long RemovePostAnalysisRowsFromTemplateFile() { return 0; }
+    virtual void NumberRowHeaders() {}
+    virtual void AutoFillSampleIds(short row, BOOL withRepeats) = 0;
+    virtual int GetColumnInsertPosition(int type, int freeColumn) = 0;
+    virtual void ApplyColumnStyle(TevGrid::CGXStyle& style, const CColumnNode& column) const;
+    virtual void AddColumnHistory(const QString& name, int kind) {}
+    virtual void SetForNextSampleToRead(short row) {}
+    virtual void AddHistoryText(int code, const QString& text) = 0;
+    virtual void FindNextRowToRead(int flag) {}
+    virtual void AddRowHistory(const QString& sampleId, int kind) {}
+    virtual void SetShowRepeats(BOOL show) { m_bShowRepeats = show; }
+    virtual void NotifyRepeatCountChanged() {}
+    virtual void SetTableActiveState(BOOL active) {}
+    virtual void NotifyPagesChanged() {}
+    virtual void NotifyStatisticsChanged() {}
+    virtual void AddParameterHistory(const QString& text) {}
+    virtual void UnDeleteRowToTable(const QString& sampleId) {}
+    virtual void AddCellHistory(short row, short tablePos, const QString& text) {}
+    virtual void UnDeleteRowWithRepeats(const QString& sampleId) {}
+    virtual void ShowRestoredSampleRow(const QString& sampleId, short row) = 0;
+    virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
+                                        const QString& sampleId, const QString& blankId);
+    virtual void OnRowDeleted(short row) {}
+    // The curve refresh after rows went away, and the repeat follow-up of a sample whose repeat
+    // row was removed (their bodies come with curves and repeats).
+    virtual void RefreshCurve() {}
+    virtual void RepeatFollowUp(const QString& sampleId) {}
+    // Whether the grid column's type has no column (the grid then leaves a value alone).
+    virtual BOOL IsColumnTypeMissing(short col) { return FALSE; }
+
+    // ---- blanks ----
+    // Only 1 switches blank mode on.
+    void SetDoingBlanks(long value) { m_blankManager.m_bDoingBlanks = value == 1; }
+    BOOL IsDoingBlanks() const { return m_blankManager.m_bDoingBlanks; }
+    void GetBlankSampleIds(QStringList& ids) const;
+    BOOL StoreBlankSample(const QString& sampleId, short position);
+    void DeleteBlank(const QString& sampleId);
+    void ResetBlanks();
+    void UpdateBlankInfluenceOnEquationCols(short row);
+    BOOL IsBlankSubtractionApplied() const { return m_bBlankSubtraction; }
+    void SetBlankSubtractionApplied(BOOL on) { m_bBlankSubtraction = on; }
+    // The row name of a sample's average row ("S1-Avg").
+    static QString AverageRowName(const QString& sampleId);
+
+signals:
+    // The grid is down to one row.
+    void NoRowData();
+    // A blank row was deleted.
+    void DeletedBlank(const QString& sampleId);
+    void ModifiedTable(bool modified);
+    void AddedCalCurveParams(const QString& column);
+
+protected:
+    // The property version first, then the control base's properties.
+    void DoPropExchange(TevOcx::CPropExchange* px) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
+    // The height of a derived table's title strip above the grid.
+    virtual int GridTopOffset() const { return 0; }
+
+    // Raises CTableError when the column is not one of the list's.
+    CColumnNode& checkedColumn(CColumnNode* column) const;
+    std::vector<std::unique_ptr<CColumnNode>>& Columns() { return m_columns; }
+    const std::vector<std::unique_ptr<CColumnNode>>& Columns() const { return m_columns; }
+    // Holds the grid's change lock unless the view is frozen.
+    class ChangeLock {
+    public:
+        explicit ChangeLock(CPhotoTblCtrl& table);
+        ~ChangeLock();
+        ChangeLock(const ChangeLock&) = delete;
+        ChangeLock& operator=(const ChangeLock&) = delete;
+
+    private:
+        CPhotoTblCtrl& m_table;
+        bool m_held = false;
+        BOOL m_previous = FALSE;
+    };
+
+    // ---- members (start values as the tables expect) ----
+    BOOL m_bColumnsPending = FALSE;
+    std::vector<std::unique_ptr<CColumnNode>> m_pendingColumns;
+    short m_nGridRows = 1;
+    short m_nMaxColumns = kMaxColumns;
+    LONG m_nNewSampleIdA = 0;
+    short m_nNewSampleIdB = 0;
+    short m_nTableKind;
+    short m_nRepetitionCount = 0;
+    short m_nCurrentRepeat = 1;
+    BOOL m_bShowRepeats = FALSE;
+    QString m_strCurrentRepeatSample;
+    short m_nExcludeResult = 0;
+    short m_nReadPosition = 0;
+    short m_nCharWidth = 0;
+    short m_nSecondMetric = 0;
+    short m_nDefaultColWidth = 0;
+    short m_nDefaultRowHeight = 0;
+    short m_nRowHeight = 0;
+    int m_nDataAcquireMode = 1;
+    BOOL m_bGLPConfigured = FALSE;
+    BOOL m_bTableEmpty = FALSE;
+    LONG m_nTemplateMode = -1;
+    BOOL m_bHaveMeasurement = FALSE;
+    int m_nMeasuringMode = -1;
+    int m_nDigitFormat = 3;
+    CTblGrid* m_pGrid = nullptr; // a child widget
+    std::vector<std::unique_ptr<CColumnNode>> m_columns;
+    BOOL m_bViewFrozen = FALSE;
+    BOOL m_bAutoFillActive = FALSE;
+    BOOL m_bHasRowData = FALSE;
+    BOOL m_bInstrumentReading = FALSE;
+    BYTE m_bCreating = 0;
+    CTableCalibrationData m_calibration;
+    CBlankManager m_blankManager;
+    BOOL m_bBlankSubtraction = FALSE;
+    // Stored with the configuration.
+    BOOL m_bTableCoupled = FALSE;
+    BOOL m_bSilentSave = FALSE;
+    BYTE m_bUndoPending = 0;
+    BOOL m_bDontSerializeFont = FALSE;
+    DWORD m_dwPersistVersion = 0x10000;
+    std::vector<std::pair<QString, int>> m_duplicates;
+    BOOL m_bRowEntrySuspended = FALSE;
+    short m_nStoredWord = 1;
+    short m_nStoredWord2 = 0;
+    LONG m_nMeasureSelector = -1;
+    LONG m_nMeasureValue = -1;
+    BOOL m_bSaveAsTemplate = FALSE;
+    BOOL m_bSaveSampleIds = FALSE;
+    LONG m_nStatisticsPending[3] = {0, 0, 0};
+    short m_nSampleSequence = 1;
+    BOOL m_bHaveCalibrationData = FALSE;
+    short m_nStatisticsGroupRow = -1;
+    BYTE m_bStoredFlag = 0;
+    QString m_strCurveColumnName;
+    BOOL m_bHasCalibrationRecord = FALSE;
+    short m_nUndeletedColumns = 0;
+    BOOL m_bGLPStatus = FALSE;
+    LONG m_nVersionRead = 0;
+    BOOL m_bModifiedDuringLoad = FALSE;
+    BOOL m_bConfigLoaded = FALSE;
+    short m_nRowsFromStorage = 1;
+    // Put aside around a write.
+    struct SavedState {
+        LONG marker = -1;
+        BYTE held = 0;
+        BOOL autoFill = FALSE;
+        BOOL haveMeasurement = FALSE;
+        BOOL hasRowData = FALSE;
+        QString autoFillStart;
+    } m_saved;
+    // Persistence.
+    int m_nStorageState = 0;
+    IStorage* m_pHeldStorage = nullptr; // the host's, not referenced
+    BOOL m_bDirty = FALSE;
+    BYTE m_bEventFlag = 1;
+    std::vector<int> m_columnLayout = std::vector<int>(kMaxColumns, -1);
+    int m_nEnterDirection = 4;
+    TevGrid::CTevPrintHelper* m_pPrintHelper = nullptr; // owned by the control base
+
+private:
+    void placePendingColumns();
+    bool m_created = false;
+};
+
+} // namespace PhotoTbl

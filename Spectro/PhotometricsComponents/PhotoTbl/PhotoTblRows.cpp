@@ -1,0 +1,536 @@
+// The table control: one sample's cells across all columns, and which cells the user may edit.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnStyle.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+
+namespace PhotoTbl {
+
+using TevGrid::CGXRange;
+using TevGrid::CGXStyle;
+using TevGrid::ROWCOL;
+
+namespace {
+
+// The part of a sample ID before the first repeat separator.
+QString stemOf(const QString& sampleId)
+{
+    const int dash = sampleId.indexOf(tableString(IDS_REPEAT_SEPARATOR));
+    return dash < 0 ? sampleId : sampleId.left(dash);
+}
+
+template <class T> T& as(CColumnNode& column)
+{
+    auto* typed = dynamic_cast<T*>(&column);
+    if (!typed)
+        throw CTableError();
+    return *typed;
+}
+
+} // namespace
+
+BOOL CPhotoTblCtrl::AddColumnCell(CColumnNode& column, const QString& sampleId, short row,
+                                  const QString& text, double value)
+{
+    try {
+        switch (column.m_nColumnType) {
+        case colSampleId: {
+            auto& ids = as<CSampleIDColNode>(column);
+            ids.AddCell(text, sampleNone, row, BOOL(m_nNewSampleIdA), m_nNewSampleIdB);
+            ids.SetDefaultCurrentSample();
+            AddRowHistory(text, 0);
+            break;
+        }
+        case colType:
+            as<CTypeColNode>(column).AddCell(sampleId, GetSampleTypeFromText(text), row, text);
+            break;
+        case colExclude:
+            m_nExcludeResult =
+                as<CExcludeColNode>(column).AddCell(sampleId, text.isEmpty() ? 0 : 1, row, FALSE);
+            break;
+        case colDate:
+            as<CDateColNode>(column).AddCell(sampleId, row, text);
+            break;
+        case colTime:
+            as<CTimeColNode>(column).AddCell(sampleId, row, text);
+            break;
+        case colComments:
+            as<CCommentsColNode>(column).AddCell(sampleId, row, text);
+            break;
+        case colConcentration: {
+            const double v = GetTableKind() == tableStandards && m_nTemplateMode == 1 ? kInvalidValue : value;
+            as<CConcColNode>(column).AddCell(sampleId, row, text, v, FALSE, m_nDigitFormat);
+            break;
+        }
+        case colWavelength: {
+            const short repeat = stemOf(sampleId) == m_strCurrentRepeatSample ? m_nCurrentRepeat : short(1);
+            as<CWavelengthColNode>(column).AddCell(sampleId, row, text, value, m_nDigitFormat,
+                                                   m_nRepetitionCount > 1, repeat, m_nRepetitionCount);
+            break;
+        }
+        case colFactor: {
+            auto& factor = as<CFactorColNode>(column);
+            const QString shown =
+                text.isEmpty() ? FormatNumber(factor.m_dInitialFactor, m_nDigitFormat) : text;
+            factor.AddCell(sampleId, row, shown, value, FALSE, m_nDigitFormat);
+            break;
+        }
+        case colEquation:
+            as<CEquationColNode>(column).AddCell(sampleId, row, text, value, m_nDigitFormat);
+            break;
+        default:
+            return FALSE;
+        }
+        return TRUE;
+    } catch (const CTableError&) {
+        ReportTableFailure(QStringLiteral("Table: AddColumnCell()."));
+        return FALSE;
+    }
+}
+
+void CPhotoTblCtrl::AddRowToColumns(const QString& sampleId, short row, const QString& text, double value)
+{
+    if (sampleId.isEmpty())
+        return;
+    for (const auto& c : m_columns) {
+        if (c->m_bDeleted || c->m_nColumnType == colSampleId)
+            continue;
+        switch (c->m_nColumnType) {
+        case colFactor: {
+            auto& factor = static_cast<CFactorColNode&>(*c);
+            AddColumnCell(factor, sampleId, row, FormatNumber(factor.m_dInitialFactor, m_nDigitFormat),
+                          factor.m_dInitialFactor);
+            break;
+        }
+        case colWavelength:
+        case colEquation:
+        case colConcentration:
+            AddColumnCell(*c, sampleId, row, QString(), kNoValue);
+            break;
+        default:
+            AddColumnCell(*c, sampleId, row, text, value);
+            break;
+        }
+    }
+}
+
+void CPhotoTblCtrl::DeleteSample(const QString& sampleId)
+{
+    if (sampleId.isEmpty())
+        throw CTableError();
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted && !c->FindDeletedCell(sampleId))
+            c->DeleteCell(sampleId);
+}
+
+void CPhotoTblCtrl::UnDeleteSample(const QString& sampleId)
+{
+    if (sampleId.isEmpty())
+        throw CTableError();
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted)
+            c->UnDeleteCell(sampleId);
+}
+
+void CPhotoTblCtrl::PurgeDeletedSample(const QString& sampleId)
+{
+    for (const auto& c : m_columns) {
+        if (c->m_bDeleted)
+            continue;
+        const BOOL had = c->PurgeDeletedSample(sampleId);
+        if (!had && c->m_nColumnType == colSampleId)
+            break;
+    }
+}
+
+void CPhotoTblCtrl::SetSampleType(const QString& sampleId, short type)
+{
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted)
+            c->SetCellType(sampleId, type);
+}
+
+BOOL CPhotoTblCtrl::SetSampleExcluded(const QString& sampleId, BOOL excluded)
+{
+    for (const auto& c : m_columns)
+        if (c->HasActiveCell(sampleId))
+            c->SetCellExcludeAttribute(sampleId, excluded);
+    return TRUE;
+}
+
+void CPhotoTblCtrl::RenameSampleId(const QString& newId, const QString& oldId)
+{
+    for (const auto& c : m_columns)
+        c->SetCellRowName(oldId, newId);
+}
+
+void CPhotoTblCtrl::MoveSampleCells(const QString& sampleId, short row)
+{
+    for (const auto& c : m_columns) {
+        if (c->m_bDeleted || !c->HasActiveCell(sampleId))
+            continue;
+        c->SetInitCellPos(sampleId, c->GetCurrentCellPos(sampleId));
+        c->SetCurrentCellPos(sampleId, row);
+    }
+}
+
+void CPhotoTblCtrl::RenumberRows(short first, short last, short firstPos)
+{
+    if (!m_pGrid)
+        return;
+    short pos = firstPos;
+    for (short row = first; row <= last && ROWCOL(row) <= m_pGrid->GetRowCount(); ++row) {
+        const QString id = m_pGrid->GetValueRowCol(ROWCOL(row), 1);
+        if (id.isEmpty())
+            break;
+        MoveSampleCells(id, pos++);
+    }
+    if (m_nDataAcquireMode != 0) {
+        if (auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId))) {
+            ids->SetDefaultCurrentSample();
+            ids->MarkNextSample(*this);
+        }
+    }
+}
+
+BOOL CPhotoTblCtrl::HideSampleRow(const QString& sampleId, BOOL noRenumber)
+{
+    if (auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId)))
+        ids->SetShowByName(sampleId, FALSE);
+    const short row = GetRowPosBySampleIdName(sampleId);
+    if (m_pGrid && row >= 1)
+        m_pGrid->HideRows(ROWCOL(row), ROWCOL(row), TRUE);
+    if (!noRenumber && m_pGrid)
+        RenumberRows(1, short(m_pGrid->GetRowCount()), 1);
+    return TRUE;
+}
+
+BOOL CPhotoTblCtrl::ShowSampleRow(const QString& sampleId, BOOL noRenumber)
+{
+    if (auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId)))
+        ids->SetShowByName(sampleId, TRUE);
+    const short row = GetRowPosBySampleIdName(sampleId);
+    if (m_pGrid && row >= 1)
+        m_pGrid->HideRows(ROWCOL(row), ROWCOL(row), FALSE);
+    if (!noRenumber && m_pGrid)
+        RenumberRows(1, short(m_pGrid->GetRowCount()), 1);
+    return TRUE;
+}
+
+QString CPhotoTblCtrl::SampleIdAtRow(int row) const
+{
+    if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+        return {};
+    const CColumnNode* ids = FindColumnByType(colSampleId);
+    if (!ids || ids->m_nTablePos < 1)
+        return {};
+    return m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(ids->m_nTablePos));
+}
+
+short CPhotoTblCtrl::GetSampleIDCurrentTblPos(const QString& sampleId) const
+{
+    CColumnNode* ids = FindColumnByType(colSampleId);
+    if (!ids)
+        return 0;
+    const short pos = ids->GetCurrentCellPos(sampleId);
+    return pos < 0 ? short(0) : pos;
+}
+
+short CPhotoTblCtrl::GetRowPosBySampleIdName(const QString& sampleId) const
+{
+    if (sampleId.isEmpty())
+        return -1;
+    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    if (!ids)
+        return -1;
+    const short pos = ids->GetSampleRowPos(sampleId);
+    return pos < 1 ? short(-1) : pos;
+}
+
+short CPhotoTblCtrl::GetSampleIDType(short row) const
+{
+    const QString id = SampleIdAtRow(row);
+    if (id.isEmpty())
+        return sampleNone;
+    CColumnNode* ids = FindColumnByType(colSampleId);
+    return ids ? ids->GetCellType(id, FALSE) : short(sampleNone);
+}
+
+short CPhotoTblCtrl::GetDeletedSampleIDType(const QString& sampleId) const
+{
+    if (sampleId.isEmpty())
+        return -1;
+    CColumnNode* ids = FindColumnByType(colSampleId);
+    const CCellData* cell = ids ? ids->FindDeletedCellNoCase(sampleId) : nullptr;
+    return cell ? cell->m_nSampleType : short(-1);
+}
+
+short CPhotoTblCtrl::IsSampleIdExcludeBitOn(const QString& sampleId) const
+{
+    CColumnNode* ex = FindColumnByType(colExclude);
+    if (!ex)
+        return -1;
+    const auto* cell = dynamic_cast<const CExcludeData*>(ex->FindCellNoCase(sampleId));
+    return cell ? cell->m_nMark : short(-1);
+}
+
+BOOL CPhotoTblCtrl::IsSampleIdSetExcluded(const QString& sampleId) const
+{
+    CColumnNode* ids = FindColumnByType(colSampleId);
+    return ids ? ids->GetCellExcludeAttribute(sampleId) : FALSE;
+}
+
+BOOL CPhotoTblCtrl::FindSampleIdInGrid(const QString& sampleId) const
+{
+    if (!m_pGrid)
+        return FALSE;
+    for (short row = 1; ROWCOL(row) <= m_pGrid->GetRowCount(); ++row) {
+        if (GetSampleIDType(row) == sampleNone)
+            continue;
+        if (SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CPhotoTblCtrl::IsSampleIdUsedElsewhere(const QString& sampleId, short row) const
+{
+    if (!m_pGrid)
+        return FALSE;
+    for (short r = 1; ROWCOL(r) <= m_pGrid->GetRowCount(); ++r)
+        if (r != row && SampleIdAtRow(r).compare(sampleId, Qt::CaseInsensitive) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+int CPhotoTblCtrl::GetSampleIdNamesCnt() const
+{
+    const CColumnNode* ids = FindColumnByType(colSampleId);
+    return ids ? ids->CellArraySize() : 0;
+}
+
+void CPhotoTblCtrl::GetSampleIdNames(QStringList& names) const
+{
+    const CColumnNode* ids = FindColumnByType(colSampleId);
+    if (!ids)
+        return;
+    for (int i = 0; i < ids->CellArraySize(); ++i)
+        if (!ids->CellAt(i)->RowName().isEmpty())
+            names.append(ids->CellAt(i)->RowName());
+}
+
+void CPhotoTblCtrl::GetGridSampleIds(QStringList& names, BOOL averagesOnly) const
+{
+    if (!m_pGrid)
+        return;
+    for (short row = 1; ROWCOL(row) <= m_pGrid->GetRowCount(); ++row) {
+        const QString id = SampleIdAtRow(row);
+        if (id.isEmpty())
+            continue;
+        if (averagesOnly && m_nRepetitionCount > 1 && GetSampleIDType(row) != sampleAverage)
+            continue;
+        names.append(id);
+    }
+}
+
+BOOL CPhotoTblCtrl::CheckNoRowData()
+{
+    if (!m_pGrid || m_pGrid->GetRowCount() != 1)
+        return FALSE;
+    m_bHasRowData = FALSE;
+    emit NoRowData();
+    return TRUE;
+}
+
+// ---- editability ----
+
+BOOL CPhotoTblCtrl::CanEditCell(short row, short tablePos)
+{
+    const CColumnNode* column = FindColumnByTblPos(tablePos, FALSE);
+    if (!column || SampleIdAtRow(row).isEmpty())
+        return FALSE;
+    const short type = column->m_nColumnType;
+    return type == colExclude || type == colConcentration || type == colFactor;
+}
+
+void CPhotoTblCtrl::LockOutExistingRowData(short lastRow, short firstRow, BOOL sampleIdEditable, BOOL,
+                                           BOOL perRowFactorCells)
+{
+    // The grid layer's styles change whatever the cells' read-only flags, so there is no
+    // protection to lift here; the grid's own read-only switch would refuse all user input.
+    if (!m_pGrid)
+        return;
+    try {
+        if (lastRow > short(m_pGrid->GetRowCount()) && m_pGrid->GetRowCount() != 0)
+            lastRow = short(m_pGrid->GetRowCount());
+        if (firstRow < 1 || lastRow < firstRow)
+            return;
+        for (const auto& c : m_columns) {
+            if (c->m_bDeleted || c->m_nTablePos < 1)
+                continue;
+            const short type = c->m_nColumnType;
+            CGXStyle style;
+            ApplyColumnStyle(style, *c);
+            const bool factorLike = type == colFactor || c->m_nColumnKind == 19;
+            if (type == colExclude) {
+                if (perRowFactorCells)
+                    continue;
+                // The exclude pictures (checked or not) stay; only input is refused.
+                style = CGXStyle();
+                style.SetReadOnly(true);
+            } else if (factorLike && !m_bGLPConfigured) {
+                if (m_nRepetitionCount > 1) {
+                    style.SetControl(GridControlFor(kCellStatic)).SetReadOnly(true);
+                } else {
+                    c->m_bReadOnly = FALSE;
+                    style.SetControl(GridControlFor(c->m_dwCellControl)).SetReadOnly(false);
+                }
+                if (perRowFactorCells) {
+                    for (short row = firstRow; row <= lastRow; ++row) {
+                        const QString id = SampleIdAtRow(row);
+                        const short rowType = GetSampleIDType(row);
+                        bool editable = m_nRepetitionCount < 2;
+                        if (!editable && (rowType == sampleRepeat || rowType == sampleBlankRepeat)) {
+                            CColumnNode* wave = FindColumnByType(colWavelength);
+                            const auto* cell =
+                                wave ? dynamic_cast<CWaveLengthData*>(wave->FindCellNoCase(id)) : nullptr;
+                            editable = cell && cell->m_nRepeatPos == 1;
+                        }
+                        if (m_nRepetitionCount >= 2 && rowType != sampleRepeat &&
+                            rowType != sampleBlankRepeat && rowType != sampleAverage)
+                            continue;
+                        CGXStyle rowStyle = style;
+                        rowStyle.SetControl(GridControlFor(editable ? c->m_dwCellControl : kCellStatic))
+                            .SetReadOnly(!editable);
+                        m_pGrid->SetStyleRange(CGXRange(ROWCOL(row), ROWCOL(c->m_nTablePos)), rowStyle);
+                        if (editable && !id.isEmpty())
+                            c->SetCellReadStatus(id, FALSE);
+                    }
+                    continue;
+                }
+            } else if (type == colSampleId && sampleIdEditable) {
+                style.SetControl(GridControlFor(c->m_dwCellControl)).SetReadOnly(c->m_bReadOnly);
+            } else {
+                style.SetControl(GridControlFor(kCellStatic)).SetReadOnly(true);
+            }
+            m_pGrid->SetStyleRange(
+                CGXRange(ROWCOL(firstRow), ROWCOL(c->m_nTablePos), ROWCOL(lastRow), ROWCOL(c->m_nTablePos)),
+                style);
+        }
+    } catch (const CTableError&) {
+        ReportTableFailure(QStringLiteral("Table: LockOutExistingRowData()."));
+    }
+}
+
+void CPhotoTblCtrl::LockOutColumnExistingRowData(short lastRow, short firstRow, CColumnNode* column,
+                                                 BOOL readOnly)
+{
+    if (!m_pGrid)
+        return;
+    try {
+        CColumnNode& c = checkedColumn(column);
+        CGXStyle style;
+        ApplyColumnStyle(style, c);
+        style.SetControl(GridControlFor(readOnly ? kCellStatic : c.m_dwCellControl)).SetReadOnly(readOnly);
+        if (lastRow > short(m_pGrid->GetRowCount()))
+            lastRow = short(m_pGrid->GetRowCount());
+        if (firstRow >= 1 && lastRow >= firstRow && c.m_nTablePos >= 1)
+            m_pGrid->SetStyleRange(
+                CGXRange(ROWCOL(firstRow), ROWCOL(c.m_nTablePos), ROWCOL(lastRow), ROWCOL(c.m_nTablePos)),
+                style);
+    } catch (const CTableError&) {
+        ReportTableFailure(QStringLiteral("Table: LockOutColumnExistingRowData()."));
+    }
+}
+
+void CPhotoTblCtrl::SetRowEditability(const QString& sampleId, short row, BOOL readOnly)
+{
+    if (sampleId.isEmpty() || !m_pGrid)
+        return;
+    ChangeLock lock(*this);
+    for (const auto& c : m_columns) {
+        const short type = c->m_nColumnType;
+        if (c->m_bDeleted || type == colExclude || type == colComments ||
+            (type == colFactor && !m_bGLPConfigured))
+            continue;
+        m_pGrid->MakeCellEditable(c.get(), ROWCOL(row), c->m_nTablePos, readOnly);
+    }
+}
+
+void CPhotoTblCtrl::SetRowCellModes(short row)
+{
+    if (!m_pGrid)
+        return;
+    ChangeLock lock(*this);
+    for (const auto& c : m_columns) {
+        if (c->m_bDeleted)
+            continue;
+        const short kind = c->m_nColumnKind != -1 ? c->m_nColumnKind : c->m_nColumnType;
+        bool readOnly;
+        if (kind == colConcentration && GetTableKind() != tableUnknown)
+            readOnly = false;
+        else if (kind == colConcentration || kind == colWavelength)
+            readOnly = m_nDataAcquireMode != 0;
+        else if (kind == colSampleId || kind == colFactor || kind == 18 || kind == 19)
+            readOnly = false;
+        else if (kind >= 20)
+            readOnly = true;
+        else
+            continue;
+        m_pGrid->MakeCellEditable(c.get(), ROWCOL(row), c->m_nTablePos, readOnly);
+    }
+}
+
+void CPhotoTblCtrl::SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
+                                        int* columnCount)
+{
+    if (columnCount)
+        *columnCount = 0;
+    if (sampleId.isEmpty())
+        return;
+    for (const auto& c : m_columns) {
+        const short code = c->m_nColumnType;
+        bool set = false;
+        if (code == colSampleId || code == colType || code == colDate || code == colTime || code < 0 ||
+            code > 16)
+            set = true;
+        else if (code == colConcentration)
+            set = m_nDataAcquireMode == 1;
+        else if (code == colWavelength)
+            set = m_nDataAcquireMode == 1 && c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
+        else if (code == colEquation)
+            set = c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
+        if (set)
+            c->SetCellReadStatus(sampleId, BOOL(status));
+    }
+    if (columnCount)
+        *columnCount = int(m_columns.size());
+}
+
+void CPhotoTblCtrl::MarkAllCellsRead()
+{
+    QStringList ids;
+    GetGridSampleIds(ids, FALSE);
+    for (const QString& id : ids) {
+        for (const auto& c : m_columns) {
+            if (c->m_nColumnType == colExclude)
+                continue;
+            const bool factorLike = c->m_nColumnType == colFactor || c->m_nColumnType == 19;
+            c->SetCellReadStatus(id, factorLike ? m_bGLPConfigured : TRUE);
+        }
+    }
+}
+
+void CPhotoTblCtrl::ClearTableSettings(BOOL)
+{
+    m_bTableEmpty = TRUE;
+    ResetBlanks();
+}
+
+} // namespace PhotoTbl

@@ -1,0 +1,173 @@
+// The table control: rows the grid deletes, selections and a few small members.
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+
+namespace PhotoTbl {
+
+using TevGrid::ROWCOL;
+
+void CPhotoTblCtrl::RemoveNameFromList(QStringList& names, const QString& name)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0) {
+            names.removeAt(i);
+            return;
+        }
+    }
+}
+
+BOOL CPhotoTblCtrl::DeleteSampleRow(const QString& sampleId, QStringList& names, short row,
+                                    std::vector<short>& rows, BOOL recordUndo)
+{
+    const bool blank = IsBlankRow(row);
+    if (blank) {
+        ApplyBlankToFollowingRows(row, TRUE, TRUE);
+        DeleteBlank(sampleId);
+        if (m_pGrid)
+            m_pGrid->Redraw();
+    }
+    DeleteSample(sampleId);
+    RemoveNameFromList(names, sampleId);
+    rows.push_back(row);
+    if (recordUndo) {
+        m_bUndoPending = 1;
+        RecordRowUndo(row, 1, sampleId);
+        if (!blank)
+            AddRowHistory(sampleId, 1);
+    }
+    return TRUE;
+}
+
+BOOL CPhotoTblCtrl::DeleteSampleRowWithRepeats(const QString& sampleId, QStringList& names, short row,
+                                               std::vector<short>& rows, BOOL recordUndo)
+{
+    const bool blank = IsBlankRow(row);
+    if (blank) {
+        ApplyBlankToFollowingRows(row, TRUE, TRUE);
+        DeleteBlank(sampleId);
+        if (m_pGrid)
+            m_pGrid->Redraw();
+    }
+    auto deleteRow = [&](short r) {
+        const QString id = SampleIdAtRow(r);
+        DeleteSample(id);
+        RemoveNameFromList(names, id);
+        rows.push_back(r);
+        AddRowHistory(id, 1);
+    };
+    for (short r = short(row - m_nRepetitionCount); r < row; ++r) {
+        if (r < 1)
+            continue;
+        const short type = GetSampleIDType(r);
+        if (type == sampleRepeat || type == sampleBlankRepeat)
+            deleteRow(r);
+    }
+    DeleteSample(sampleId);
+    RemoveNameFromList(names, sampleId);
+    rows.push_back(row);
+    if (recordUndo) {
+        m_bUndoPending = 1;
+        RecordRowUndo(row, 1, sampleId);
+        if (!blank)
+            AddRowHistory(sampleId, 1);
+    }
+    if (m_pGrid && ROWCOL(row) < m_pGrid->GetRowCount()) {
+        const short next = short(row + 1);
+        const short type = GetSampleIDType(next);
+        if (!SampleIdAtRow(next).isEmpty() && (type == sampleStdDev || type == sampleStdErr) &&
+            (IsStandardsTable() || !UsesCalibrationCurve()))
+            deleteRow(next);
+    }
+    return TRUE;
+}
+
+void CPhotoTblCtrl::GetSampleTblPositions(std::vector<short>& positions, const QStringList& ids,
+                                          std::vector<short>& second) const
+{
+    second.clear();
+    for (const QString& id : ids)
+        if (!id.isEmpty())
+            positions.push_back(GetSampleIDCurrentTblPos(id));
+}
+
+BOOL CPhotoTblCtrl::IsSampleInSelection(const QString& sampleId) const
+{
+    if (!m_pGrid)
+        return FALSE;
+    for (const TevGrid::CGXRange& r : m_pGrid->GetSelection()) {
+        const TevGrid::CGXRange e = r.ExpandTo(m_pGrid->GetRowCount(), m_pGrid->GetColCount());
+        for (ROWCOL row = std::max<ROWCOL>(1, e.top); row <= e.bottom; ++row)
+            if (SampleIdAtRow(int(row)).compare(sampleId, Qt::CaseInsensitive) == 0)
+                return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CPhotoTblCtrl::IsSampleIdListed(const std::vector<short>& rows, int index) const
+{
+    if (!m_pGrid || index < 0 || size_t(index) >= rows.size())
+        return FALSE;
+    const QString id = SampleIdAtRow(rows[size_t(index)]);
+    return !id.isEmpty() && GetSampleIDCurrentTblPos(AverageRowName(id)) > 0;
+}
+
+void CPhotoTblCtrl::StringArrayToVariant(VARIANT* out, const QStringList& texts)
+{
+    if (!out)
+        return;
+    out->vt = VT_EMPTY;
+    if (!texts.isEmpty())
+        Platform::Com::PutBstrVector(out, texts);
+}
+
+BOOL CPhotoTblCtrl::VariantToStringArray(const VARIANT& value, QStringList& texts)
+{
+    if (value.vt != (VT_ARRAY | VT_BSTR))
+        return FALSE;
+    texts += Platform::Com::ReadBstrVector(&value);
+    return TRUE;
+}
+
+BOOL CPhotoTblCtrl::VariantToDoubleArray(const VARIANT& value, std::vector<double>& values)
+{
+    if (value.vt != (VT_ARRAY | VT_R8) || !value.parray)
+        return FALSE;
+    LONG lower = 0, upper = -1;
+    if (FAILED(SafeArrayGetLBound(value.parray, 1, &lower)) ||
+        FAILED(SafeArrayGetUBound(value.parray, 1, &upper)))
+        return FALSE;
+    for (LONG i = lower; i <= upper; ++i) {
+        double v = 0;
+        if (FAILED(SafeArrayGetElement(value.parray, &i, &v)))
+            return FALSE;
+        values.push_back(v);
+    }
+    return TRUE;
+}
+
+void CPhotoTblCtrl::UpdateTableUndoRedoTask(short row, short tablePos, const QString& text)
+{
+    CColumnNode* column = FindColumnByTblPos(tablePos, FALSE);
+    if (!column) {
+        ReportTableFailure(QStringLiteral("Table: UpdateTableUndoRedoTask()."));
+        return;
+    }
+    column->SetCellTextAtRow(row, text);
+    SetCellText(row, tablePos, text);
+}
+
+BOOL CPhotoTblCtrl::CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibrationData& record)
+{
+    table.m_calibration = record;
+    return TRUE;
+}
+
+BOOL CPhotoTblCtrl::DontSerializeOnFont(BOOL on)
+{
+    m_bDontSerializeFont = on;
+    if (m_pGrid)
+        m_pGrid->SetKeepFontOutOfStorage(on);
+    return TRUE;
+}
+
+} // namespace PhotoTbl

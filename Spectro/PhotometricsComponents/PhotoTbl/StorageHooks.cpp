@@ -1,0 +1,80 @@
+// The table control's part in its host's storage life cycle: the storage state (0 none, 1 normal,
+// 2 saved and not yet completed, 3 handed off), the storage it was given and its modified flag.
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+
+namespace PhotoTbl {
+
+namespace {
+constexpr int kStateNormal = 1, kStateSaved = 2, kStateHandsOff = 3;
+}
+
+HRESULT CPhotoTblCtrl::IsDirty()
+{
+    return m_bDirty ? S_OK : S_FALSE;
+}
+
+HRESULT CPhotoTblCtrl::InitNew(IStorage* storage)
+{
+    if (m_nStorageState == kStateNormal)
+        return E_UNEXPECTED;
+    OnResetState();
+    if (!storage)
+        return E_POINTER;
+    m_pHeldStorage = storage;
+    m_nStorageState = kStateNormal;
+    m_bDirty = FALSE;
+    return S_OK;
+}
+
+HRESULT CPhotoTblCtrl::Load(IStorage* storage)
+{
+    if (!storage)
+        return E_POINTER;
+    m_pHeldStorage = storage;
+    m_nStorageState = kStateNormal;
+    m_bDirty = FALSE;
+    return ReadFromStg(storage);
+}
+
+HRESULT CPhotoTblCtrl::Save(IStorage* storage, BOOL sameAsLoad)
+{
+    if (m_nStorageState != kStateNormal)
+        return E_UNEXPECTED;
+    if (!storage)
+        return E_POINTER;
+    const HRESULT hr = SaveToStorage(storage, sameAsLoad);
+    // A failed save leaves the table modified: the user's changes are not in any file yet.
+    if (sameAsLoad && hr == S_OK)
+        m_bDirty = FALSE;
+    m_nStorageState = kStateSaved;
+    return hr;
+}
+
+HRESULT CPhotoTblCtrl::SaveCompleted(IStorage* storage)
+{
+    if (m_nStorageState != kStateSaved && m_nStorageState != kStateHandsOff)
+        return E_UNEXPECTED;
+    if (storage) {
+        m_pHeldStorage = storage;
+        m_bDirty = FALSE;
+    } else if (m_nStorageState == kStateHandsOff) {
+        return E_UNEXPECTED;
+    }
+    m_nStorageState = kStateNormal;
+    return S_OK;
+}
+
+HRESULT CPhotoTblCtrl::HandsOffStorage()
+{
+    m_pHeldStorage = nullptr;
+    m_nStorageState = kStateHandsOff;
+    return S_OK;
+}
+
+HRESULT CPhotoTblCtrl::PreSave(IStorage*, BOOL)
+{
+    m_nStorageState = kStateNormal;
+    return S_OK;
+}
+
+} // namespace PhotoTbl

@@ -1,0 +1,570 @@
+// The table control in its host's compound file: "Table Configuration" (version and record),
+// "Column Configuration" (the column list "#ColNodes#" and a stream per column) and "Column Data"
+// (the columns' values as text, for other readers).
+//
+// Writing fails as a whole: any sub-storage, stream or record that cannot be written makes the
+// answer STG_E_WRITEFAULT, so the host keeps its previous file. Reading checks everything first:
+// the record and every listed column are read into new objects, and only a complete read replaces
+// the table's columns and settings; damage is reported naming the file and the stream.
+#include "Common/TevUtil/MessageService.h"
+#include "Platform/Storage/Storage.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+
+#include <QRegularExpression>
+
+namespace PhotoTbl {
+
+namespace {
+
+const QString kTableConfiguration = QStringLiteral("Table Configuration");
+const QString kColumnConfiguration = QStringLiteral("Column Configuration");
+const QString kColumnData = QStringLiteral("Column Data");
+const QString kVersion = QStringLiteral("Version");
+const QString kData = QStringLiteral("Data");
+const QString kColumnList = QStringLiteral("#ColNodes#");
+const QString kModifiedSuffix = QStringLiteral(" Modified");
+
+constexpr DWORD kCreateMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kOpenMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
+
+// A report that names the operation and, on a second line, what failed where.
+void report(const char* operation, const QString& detail = {})
+{
+    ReportTableFailure(QString::fromLatin1(operation), detail);
+}
+
+HRESULT createStorage(IStorage* parent, const QString& name, ComPtr<IStorage>& out)
+{
+    const HRESULT hr = parent->CreateStorage(olestr(name), kCreateMode, 0, 0, out.put());
+    if (!out)
+        return STG_E_WRITEFAULT;
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT openStorage(IStorage* parent, const QString& name, ComPtr<IStorage>& out)
+{
+    const HRESULT hr = parent->OpenStorage(olestr(name), nullptr, kOpenMode, nullptr, 0, out.put());
+    if (!out)
+        return STG_E_READFAULT;
+    return FAILED(hr) ? hr : S_OK;
+}
+
+// One entry of the column list as read.
+struct ListEntry {
+    QString name;
+    const CRuntimeClass* cls;
+};
+
+} // namespace
+
+// ---- version ----
+
+int CPhotoTblCtrl::WriteFileVersion(IStorage* storage)
+{
+    if (!storage)
+        return 1;
+    if (m_nVersionRead == 0)
+        m_nVersionRead = kFileFormatVersion;
+    ComPtr<IStream> stream;
+    if (FAILED(storage->CreateStream(olestr(kVersion), kCreateMode, 0, 0, stream.put()))) {
+        report("TableIO: WriteFileVersion().",
+               QStringLiteral("The stream \"%1\" cannot be created.").arg(kVersion));
+        return 1;
+    }
+    try {
+        CArchive ar(stream.get(), CArchive::store, DescribeStorageElement(stream.get()));
+        ar << qint32(m_nVersionRead);
+        ar.Close();
+    } catch (const CArchiveException& e) {
+        report("TableIO: WriteFileVersion().", e.message());
+        return 1;
+    }
+    return 0;
+}
+
+int CPhotoTblCtrl::ReadFileVersion(IStorage* storage)
+{
+    if (!storage)
+        return 1;
+    ComPtr<IStream> stream;
+    if (FAILED(storage->OpenStream(olestr(kVersion), nullptr, kOpenMode, 0, stream.put())) || !stream)
+        return 1;
+    try {
+        CArchive ar(stream.get(), CArchive::load, DescribeStorageElement(stream.get()));
+        qint32 version = 0;
+        ar >> version;
+        m_nVersionRead = version;
+    } catch (const CArchiveException& e) {
+        report("TableIO: ReadFileVersion().", e.message());
+        return 1;
+    }
+    if (m_nVersionRead != kFileFormatVersion) {
+        TevUtil::Message m;
+        m.text = tableString(IDS_UNKNOWN_FORMAT);
+        m.id = IDS_UNKNOWN_FORMAT;
+        TevUtil::messageService().show(m);
+        return 1;
+    }
+    return 0;
+}
+
+// ---- the configuration record ----
+
+TableConfigRecord CPhotoTblCtrl::CaptureConfiguration()
+{
+    TableConfigRecord r;
+    const bool asTemplate = m_bSaveAsTemplate;
+    const bool withoutIds = asTemplate && !m_bSaveSampleIds;
+    if (m_pGrid)
+        m_nGridRows = m_pGrid->GetEntryRowCount();
+    m_nTemplateMode = withoutIds ? 2 : asTemplate ? 1 : 0;
+    r.columnsPending = m_bColumnsPending;
+    r.gridRows = m_nGridRows;
+    r.maxColumns = m_nMaxColumns;
+    r.newSampleIdA = m_nNewSampleIdA;
+    r.newSampleIdB = m_nNewSampleIdB;
+    r.tableKind = m_nTableKind;
+    r.tableCoupled = m_bTableCoupled;
+    r.tableEmpty = m_bTableEmpty;
+    r.repetitionCount = m_nRepetitionCount;
+    r.currentRepeat = m_nCurrentRepeat;
+    r.showRepeats = asTemplate && m_nRepetitionCount > 1 ? 1 : m_bShowRepeats;
+    r.rowEntrySuspended = m_bRowEntrySuspended;
+    r.excludeResult = withoutIds ? 1 : m_nExcludeResult;
+    r.templateMode = qint16(m_nTemplateMode);
+    r.storedWord = m_nStoredWord;
+    r.charWidth = m_nCharWidth;
+    r.secondMetric = m_nSecondMetric;
+    r.defaultColWidth = m_nDefaultColWidth;
+    r.defaultRowHeight = m_nDefaultRowHeight;
+    r.rowHeight = m_nRowHeight;
+    r.storedWord2 = m_nStoredWord2;
+    r.securityMode = HasSecurity();
+    r.glp = m_bGLPConfigured;
+    r.autoFillActive = m_bAutoFillActive;
+    r.haveMeasurement = m_bHaveMeasurement;
+    r.measureSelector = m_nMeasureSelector;
+    r.measureValue = m_nMeasureValue;
+    r.measuringMode = m_nMeasuringMode;
+    r.dataAcquireMode = m_nDataAcquireMode;
+    r.saveAsTemplate = m_bSaveAsTemplate;
+    r.saveSampleIds = m_bSaveSampleIds;
+    r.statisticsPendingA = m_nStatisticsPending[0];
+    r.statisticsPendingB = m_nStatisticsPending[1];
+    r.statisticsPendingC = m_nStatisticsPending[2];
+    r.sampleSequence = m_nSampleSequence;
+    r.haveCalibrationData = m_bHaveCalibrationData;
+    r.digitFormat = m_nDigitFormat;
+    r.statisticsGroupRow = m_nStatisticsGroupRow;
+    r.storedFlag = m_bStoredFlag ? 1 : 0;
+    r.blankSubtraction = m_bBlankSubtraction;
+    // A template without sample IDs carries no blanks (they are samples of this run).
+    if (!withoutIds)
+        r.blanks = m_blankManager;
+    r.curveColumnName = m_strCurveColumnName;
+    r.hasCalibrationRecord = m_bHasCalibrationRecord;
+    r.calibration = m_calibration;
+    r.undeletedColumns = GetUndeletedColumnCount();
+    r.layout.assign(m_columnLayout.begin(), m_columnLayout.end());
+    if (m_pGrid)
+        r.grid = m_pGrid->Record();
+    return r;
+}
+
+void CPhotoTblCtrl::ApplyConfiguration(TableConfigRecord& r)
+{
+    m_nGridRows = r.gridRows;
+    m_nRowsFromStorage = r.gridRows;
+    m_nMaxColumns = std::clamp<short>(r.maxColumns, 1, kMaxColumns);
+    m_nNewSampleIdA = r.newSampleIdA;
+    m_nNewSampleIdB = r.newSampleIdB;
+    m_nTableKind = r.tableKind;
+    m_bTableCoupled = r.tableCoupled;
+    m_bTableEmpty = r.tableEmpty;
+    m_nRepetitionCount = r.repetitionCount;
+    m_nCurrentRepeat = r.currentRepeat;
+    m_bShowRepeats = r.showRepeats;
+    m_bRowEntrySuspended = r.rowEntrySuspended;
+    m_nExcludeResult = r.excludeResult;
+    m_nTemplateMode = r.templateMode;
+    m_nStoredWord = r.storedWord;
+    m_nCharWidth = r.charWidth;
+    m_nSecondMetric = r.secondMetric;
+    m_nDefaultColWidth = r.defaultColWidth;
+    m_nDefaultRowHeight = r.defaultRowHeight;
+    m_nRowHeight = r.rowHeight;
+    m_nStoredWord2 = r.storedWord2;
+    m_bHasSecurity = r.securityMode;
+    m_bGLPStatus = r.glp ? 1 : 0;
+    m_bAutoFillActive = r.autoFillActive;
+    m_bHaveMeasurement = r.haveMeasurement;
+    m_nMeasureSelector = r.measureSelector;
+    m_nMeasureValue = r.measureValue;
+    m_nMeasuringMode = r.measuringMode;
+    m_nDataAcquireMode = r.dataAcquireMode;
+    m_bSaveAsTemplate = r.saveAsTemplate;
+    m_bSaveSampleIds = r.saveSampleIds;
+    m_nStatisticsPending[0] = r.statisticsPendingA;
+    m_nStatisticsPending[1] = r.statisticsPendingB;
+    m_nStatisticsPending[2] = r.statisticsPendingC;
+    m_nSampleSequence = r.sampleSequence;
+    m_bHaveCalibrationData = r.haveCalibrationData;
+    m_nDigitFormat = r.digitFormat;
+    m_nStatisticsGroupRow = r.statisticsGroupRow;
+    m_bStoredFlag = r.storedFlag ? 1 : 0;
+    m_bBlankSubtraction = r.blankSubtraction;
+    m_blankManager = r.blanks;
+    m_strCurveColumnName = r.curveColumnName;
+    m_bHasCalibrationRecord = r.hasCalibrationRecord;
+    if (r.hasCalibrationRecord)
+        m_calibration = r.calibration;
+    m_nUndeletedColumns = r.undeletedColumns;
+    m_columnLayout.assign(r.layout.begin(), r.layout.end());
+    m_columnLayout.resize(size_t(kMaxColumns), -1);
+    if (m_pGrid)
+        m_pGrid->ApplyRecord(r.grid);
+    // The template flags are for one write: a template read back is a plain table.
+    if (m_bSaveAsTemplate) {
+        m_bHaveMeasurement = FALSE;
+        m_bSaveAsTemplate = FALSE;
+        m_bSaveSampleIds = FALSE;
+    }
+    m_bConfigLoaded = TRUE;
+}
+
+int CPhotoTblCtrl::WriteTblConfig(IStorage* storage)
+{
+    if (!storage || WriteFileVersion(storage) != 0)
+        return 1;
+    ComPtr<IStream> stream;
+    if (FAILED(storage->CreateStream(olestr(kData), kCreateMode, 0, 0, stream.put()))) {
+        report("TableIO: WriteTblConfig().",
+               QStringLiteral("The stream \"%1\" cannot be created.").arg(kData));
+        return 1;
+    }
+    try {
+        const TableConfigRecord record = CaptureConfiguration();
+        CArchive ar(stream.get(), CArchive::store, DescribeStorageElement(stream.get()));
+        record.Write(ar);
+        ar.Close();
+    } catch (const CArchiveException& e) {
+        report("TableIO: WriteTableConfiguration().", e.message());
+        return 1;
+    }
+    return 0;
+}
+
+void CPhotoTblCtrl::SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds)
+{
+    m_bSaveAsTemplate = asTemplate;
+    m_bSaveSampleIds = withSampleIds;
+}
+
+short CPhotoTblCtrl::GetColumnCount(BOOL undeletedOnly)
+{
+    short n = undeletedOnly ? GetUndeletedColumnCount() : GetColumnListCount();
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted && c->m_nColumnType == colWavelength && c->HasModifiedData())
+            ++n;
+    return n;
+}
+
+// ---- writing ----
+
+HRESULT CPhotoTblCtrl::WriteToStg(IStorage* storage)
+{
+    if (!storage)
+        return STG_E_INVALIDPOINTER;
+    ComPtr<IStorage> config, columns, data;
+    for (auto [name, out] : {std::pair{kTableConfiguration, &config},
+                             std::pair{kColumnConfiguration, &columns}, std::pair{kColumnData, &data}}) {
+        const HRESULT hr = createStorage(storage, name, *out);
+        if (hr != S_OK) {
+            report("TableIO: WriteToStg().",
+                   QStringLiteral("The storage \"%1\" cannot be created.").arg(name));
+            return hr;
+        }
+    }
+    bool failed = WriteTblConfig(config.get()) != 0;
+
+    // The column streams, then the list of what was written.
+    const BOOL asTemplate = m_bSaveAsTemplate;
+    const BOOL configOnlyBoth = asTemplate && !(m_bSaveAsTemplate && m_bSaveSampleIds);
+    const bool anyTemplate = m_bSaveAsTemplate || m_bSaveSampleIds;
+    std::vector<std::pair<QString, const CRuntimeClass*>> entries;
+    for (const auto& c : m_columns) {
+        if (c->m_bDeleted || failed)
+            continue;
+        BOOL configOnly = asTemplate;
+        switch (c->m_nColumnType) {
+        case colSampleId:
+            static_cast<CSampleIDColNode&>(*c).m_bTemplateWrite = anyTemplate;
+            configOnly = configOnlyBoth;
+            break;
+        case colExclude:
+            static_cast<CExcludeColNode&>(*c).m_bNoCells = asTemplate && !m_bSaveSampleIds;
+            break;
+        case colComments:
+            configOnly = configOnlyBoth;
+            break;
+        case colConcentration:
+            configOnly = GetTableKind() == tableStandards ? configOnlyBoth : asTemplate;
+            break;
+        case colFactor:
+            static_cast<CFactorColNode&>(*c).m_bNoCells = asTemplate && !m_bSaveSampleIds;
+            configOnly = GetTableKind() == tableStandards ? configOnlyBoth : asTemplate;
+            break;
+        default:
+            break;
+        }
+        QString name;
+        c->GetColumnName(name);
+        if (c->WriteColToStg(columns.get(), configOnly) != 0) {
+            failed = true;
+            break;
+        }
+        entries.emplace_back(name, c->GetRuntimeClass());
+        if (c->m_nColumnType == colWavelength && c->HasModifiedData()) {
+            QString modified;
+            c->GetColumnName(modified);
+            if (c->WriteModColToStg(columns.get(), configOnly) != 0) {
+                failed = true;
+                break;
+            }
+            entries.emplace_back(modified, c->GetRuntimeClass());
+        }
+    }
+    if (!failed) {
+        ComPtr<IStream> list;
+        if (FAILED(columns->CreateStream(olestr(kColumnList), kCreateMode, 0, 0, list.put()))) {
+            report("TableIO: WriteToStg().",
+                   QStringLiteral("The stream \"%1\" cannot be created.").arg(kColumnList));
+            failed = true;
+        } else {
+            try {
+                CArchive ar(list.get(), CArchive::store, DescribeStorageElement(list.get()));
+                ar << qint16(entries.size());
+                for (const auto& [name, cls] : entries) {
+                    ar << name;
+                    ar.WriteClass(cls);
+                }
+                ar.Close();
+            } catch (const CArchiveException& e) {
+                report("TableIO: WriteToStg().", e.message());
+                failed = true;
+            }
+        }
+    }
+    if (!failed) {
+        for (const auto& c : m_columns) {
+            if (c->m_bDeleted)
+                continue;
+            const short type = c->m_nColumnType;
+            if (asTemplate && type != colSampleId && type != colConcentration &&
+                !(m_bSaveSampleIds && type == colFactor))
+                continue;
+            if (c->WriteColDataToStg(data.get()) != 0) {
+                failed = true;
+                break;
+            }
+        }
+    }
+    for (IStorage* s : {config.get(), columns.get(), data.get()})
+        if (FAILED(s->Commit(STGC_DEFAULT)))
+            failed = true;
+    return failed ? STG_E_WRITEFAULT : S_OK;
+}
+
+// ---- reading ----
+
+HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
+{
+    if (!storage)
+        return STG_E_INVALIDPOINTER;
+    ComPtr<IStorage> config, columns, data;
+    if (const HRESULT hr = openStorage(storage, kTableConfiguration, config); hr != S_OK)
+        return hr;
+    if (ReadFileVersion(config.get()) != 0)
+        return STG_E_READFAULT;
+    if (const HRESULT hr = openStorage(storage, kColumnConfiguration, columns); hr != S_OK)
+        return hr;
+    if (const HRESULT hr = openStorage(storage, kColumnData, data); hr != S_OK)
+        return hr;
+
+    // Everything is read aside first.
+    TableConfigRecord record;
+    {
+        ComPtr<IStream> stream;
+        if (FAILED(config->OpenStream(olestr(kData), nullptr, kOpenMode, 0, stream.put())) || !stream) {
+            report("TableIO: ReadTblConfig().", QStringLiteral("%1: the stream \"%2\" is missing.")
+                                                    .arg(DescribeStorageElement(config.get()), kData));
+            return STG_E_READFAULT;
+        }
+        try {
+            CArchive ar(stream.get(), CArchive::load, DescribeStorageElement(stream.get()));
+            record.Read(ar);
+        } catch (const CArchiveException& e) {
+            report("TableIO: ReadTblConfig().", e.message());
+            return STG_E_READFAULT;
+        }
+    }
+    std::vector<ListEntry> entries;
+    {
+        ComPtr<IStream> stream;
+        if (FAILED(columns->OpenStream(olestr(kColumnList), nullptr, kOpenMode, 0, stream.put())) ||
+            !stream) {
+            report("TableIO: ReadFromStg().", QStringLiteral("%1: the stream \"%2\" is missing.")
+                                                  .arg(DescribeStorageElement(columns.get()), kColumnList));
+            return STG_E_READFAULT;
+        }
+        try {
+            CArchive ar(stream.get(), CArchive::load, DescribeStorageElement(stream.get()));
+            qint16 count = 0;
+            ar >> count;
+            if (count < 0 || count > 2 * kMaxColumns)
+                ar.ThrowError(CArchiveException::badIndex, QStringLiteral("a column count of %1").arg(count));
+            // An entry is at least a one-byte name and a two-byte class tag.
+            ar.CheckCount(quint64(count), 3, "the column list");
+            for (int i = 0; i < count; ++i) {
+                ListEntry e;
+                ar >> e.name;
+                // Only column classes are created.
+                e.cls = ar.ReadClass(RUNTIME_CLASS(CColumnNode));
+                if (!e.cls)
+                    ar.ThrowError(CArchiveException::badClass,
+                                  QStringLiteral("entry %1 is no column class").arg(i + 1));
+                entries.push_back(std::move(e));
+            }
+        } catch (const CArchiveException& e) {
+            report("TableIO: ReadFromStg().", e.message());
+            return STG_E_READFAULT;
+        }
+    }
+    std::vector<std::unique_ptr<CColumnNode>> loaded;
+    QString previousWavelength;
+    for (const ListEntry& e : entries) {
+        // The second entry of a modified wavelength column names its modified data.
+        if (!previousWavelength.isEmpty() && e.name == previousWavelength + kModifiedSuffix) {
+            previousWavelength.clear();
+            continue;
+        }
+        std::unique_ptr<CObject> object(e.cls->CreateObject());
+        auto* column = dynamic_cast<CColumnNode*>(object.get());
+        if (!column) {
+            report("TableIO: ReadFromStg().",
+                   QStringLiteral("%1: the class of \"%2\" in \"%3\" is no column.")
+                       .arg(DescribeStorageElement(columns.get()), e.name, kColumnList));
+            return STG_E_READFAULT;
+        }
+        // A name no stream can carry is damage in the list itself.
+        static const QRegularExpression badName(QStringLiteral("[/\\\\:!]"));
+        if (e.name.isEmpty() || e.name.size() > 31 || e.name.contains(badName)) {
+            report("TableIO: ReadFromStg().",
+                   QStringLiteral("%1: \"%2\" lists the stream name \"%3\".")
+                       .arg(DescribeStorageElement(columns.get()), kColumnList, e.name));
+            return STG_E_READFAULT;
+        }
+        const HRESULT hr = column->ReadColFromStg(columns.get(), e.name);
+        if (hr != S_OK) {
+            if (hr == STG_E_FILENOTFOUND)
+                report("TableIO: ReadFromStg().",
+                       QStringLiteral("%1: the stream \"%2\" listed in \"%3\" is missing.")
+                           .arg(DescribeStorageElement(columns.get()), e.name, kColumnList));
+            return STG_E_READFAULT;
+        }
+        previousWavelength = column->m_nColumnType == colWavelength ? column->m_strName : QString();
+        object.release();
+        loaded.emplace_back(column);
+    }
+
+    // A complete read: the stored table replaces this one.
+    ChangeLock lock(*this);
+    DeleteAllColumns();
+    m_pendingColumns.clear();
+    m_bModifiedDuringLoad = FALSE;
+    ApplyConfiguration(record);
+    if (!m_pGrid) {
+        SetPendingColumns(std::move(loaded));
+        return S_OK;
+    }
+    m_bColumnsPending = FALSE;
+    CreateGrid(FALSE);
+    m_pGrid->ApplyRecord(record.grid);
+    int sampleCells = -1;
+    for (auto& column : loaded) {
+        CColumnNode* raw = column.get();
+        m_columns.push_back(std::move(column));
+        raw->m_nArrayPos = short(m_columns.size() - 1);
+        LoadColumnIntoGrid(*raw);
+        if (raw->m_nColumnType == colSampleId)
+            sampleCells = raw->GetUndeletedCellCount();
+    }
+    for (TevGrid::ROWCOL col = 1; col <= m_pGrid->GetColCount(); ++col)
+        if (m_pGrid->GetColumnTypeAt(int(col)) == -1)
+            m_pGrid->HideCols(col, col);
+    if (sampleCells == m_pGrid->GetEntryRowCount())
+        m_pGrid->AddEntryRows(1);
+    if (!m_strCurveColumnName.isEmpty())
+        emit AddedCalCurveParams(m_strCurveColumnName);
+    AfterLoad();
+    if (!m_bModifiedDuringLoad) {
+        SetModifiedFlag(false);
+        m_bDirty = FALSE;
+        emit ModifiedTable(false);
+    }
+    return S_OK;
+}
+
+// ---- the save-state bracket ----
+
+void CPhotoTblCtrl::ResetSaveState()
+{
+    m_saved = SavedState();
+}
+
+void CPhotoTblCtrl::PrepareSaveState(LONG templateFlag, BOOL skip)
+{
+    if (skip)
+        return;
+    m_saved.marker = templateFlag;
+    if (m_bAutoFillActive) {
+        m_saved.autoFill = m_bAutoFillActive;
+        if (auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId))) {
+            m_saved.autoFillStart = ids->m_strDefaultName;
+            ids->m_bAutoFill = FALSE;
+            ids->m_strDefaultName = tableString(IDS_DEFAULT_SAMPLE_NAME);
+        }
+        m_saved.held = 1;
+        if (m_nRepetitionCount > 1)
+            m_strCurrentRepeatSample.clear();
+        m_bAutoFillActive = FALSE;
+    }
+    m_saved.hasRowData = m_bHasRowData;
+    if (m_bHaveMeasurement) {
+        m_saved.haveMeasurement = TRUE;
+        m_bHaveMeasurement = FALSE;
+    }
+}
+
+void CPhotoTblCtrl::RestoreSaveState()
+{
+    if (m_saved.marker == 0 && m_saved.held) {
+        m_bAutoFillActive = m_saved.autoFill;
+        if (auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId))) {
+            ids->m_strDefaultName = m_saved.autoFillStart;
+            ids->m_bAutoFill = TRUE;
+        }
+    }
+    m_bHasRowData = m_saved.hasRowData;
+    if (m_saved.haveMeasurement)
+        m_bHaveMeasurement = TRUE;
+    ResetSaveState();
+}
+
+} // namespace PhotoTbl

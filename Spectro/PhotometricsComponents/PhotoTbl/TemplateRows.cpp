@@ -1,0 +1,157 @@
+// Before a save: the question about samples that were not measured, and the rows a template keeps.
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+
+#include <algorithm>
+
+namespace PhotoTbl {
+
+namespace {
+
+// The type column's text of a sample's row.
+QString typeText(const CPhotoTblCtrl& t, const QString& id)
+{
+    const short row = t.GetRowPosBySampleIdName(id);
+    return row >= 1 && t.Grid() ? t.Grid()->GetValueRowCol(TevGrid::ROWCOL(row), 2) : QString();
+}
+
+} // namespace
+
+int CPhotoTblCtrl::ConfirmSaveUnmeasured(const QString& first, const QString& last)
+{
+    if (m_bGLPConfigured && m_bSilentSave) {
+        m_bSilentSave = FALSE;
+        return IDYES;
+    }
+    TevUtil::Message m;
+    m.text = QStringLiteral("%1: %2 - %3%4")
+                 .arg(tableString(IDS_NAME_SAMPLE_ID), first, last, tableString(IDS_NOT_MEASURED));
+    m.style = MB_YESNO;
+    return TevUtil::messageService().show(m);
+}
+
+BOOL CPhotoTblCtrl::ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids,
+                                             HRESULT& result)
+{
+    if (count <= 0)
+        return FALSE;
+    bool early = false;
+    for (int i = 0; i < ids.size() && position < count; ++i) {
+        ++position;
+        if (IsSampleAveraged(ids[i]))
+            continue;
+        const short type = GetSampleIDType(short(position));
+        if (type == sampleAverage || type == 9) {
+            // Skip the rows that belong to it.
+            while (position < count) {
+                const short next = GetSampleIDType(short(position + 1));
+                if (next == sampleNone || next == sampleRepeat || next == sampleAverage)
+                    break;
+                ++position;
+            }
+            continue;
+        }
+        if (GetTableKind() == tableSep && type == 7)
+            continue;
+        --position;
+        early = true;
+        break;
+    }
+    if (position >= count)
+        return FALSE;
+    if (early) {
+        const QString first = SampleIdAtRow(position + 1);
+        if (!first.isEmpty() && ConfirmSaveUnmeasured(first, ids.isEmpty() ? first : ids.last()) == IDNO) {
+            result = E_ABORT;
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+BOOL CPhotoTblCtrl::ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result)
+{
+    if (count < 1)
+        return FALSE;
+    position = count;
+    for (int steps = 0; steps < count && position >= 1 && GetSampleIDType(short(position)) == sampleNone;
+         ++steps)
+        --position;
+    if (position == count)
+        return FALSE;
+    const QString first = SampleIdAtRow(position + 1);
+    const QString last = ids.isEmpty() ? first : ids.last();
+    if (ConfirmSaveUnmeasured(first, last) == IDNO) {
+        result = E_ABORT;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CPhotoTblCtrl::RestorePostAnalysisRows(int, int count, const QStringList& ids, int start)
+{
+    for (int i = std::max(0, start); i < count && i < ids.size(); ++i)
+        if (!ids[i].isEmpty())
+            UnDeleteSample(ids[i]);
+}
+
+BOOL CPhotoTblCtrl::DeleteSinglePtSampleDuplicatesFromTemplateFile(const QStringList& ids)
+{
+    try {
+        bool kept = false;
+        for (const QString& id : ids) {
+            if (!kept && typeText(*this, id) == tableString(IDS_STD_REPEAT)) {
+                const short row = GetRowPosBySampleIdName(id);
+                if (row >= 1)
+                    RenumberRows(row, row, 1);
+                kept = true;
+                continue;
+            }
+            DeleteSample(id);
+        }
+        return TRUE;
+    } catch (const CTableError&) {
+        ReportTableFailure(QStringLiteral("TableIO: DeleteSinglePtSampleDuplicatesFromTemplateFile()."));
+        return FALSE;
+    }
+}
+
+short CPhotoTblCtrl::DeleteAllSampleDuplicatesFromTemplateFile(int count, const QStringList& ids)
+{
+    try {
+        const QString separator = tableString(IDS_REPEAT_SEPARATOR);
+        auto known = [this](const QString& id) {
+            return std::any_of(m_duplicates.begin(), m_duplicates.end(),
+                               [&](const auto& d) { return d.first == id; });
+        };
+        auto add = [this](const QString& id) { m_duplicates.emplace_back(id, int(m_duplicates.size()) + 1); };
+        short deleted = 0;
+        for (int i = 0; i < count && i < ids.size(); ++i) {
+            const QString& id = ids[i];
+            const bool blankRepeat = typeText(*this, id) == tableString(IDS_BLANK_REPEAT);
+            const int dash = id.indexOf(separator);
+            if (dash >= 0) {
+                if (id.mid(dash + separator.size()) == QLatin1String("1") || known(id)) {
+                    if (!blankRepeat && !known(id))
+                        add(id);
+                } else {
+                    DeleteSample(id);
+                    ++deleted;
+                }
+            } else if (blankRepeat) {
+                DeleteSample(id);
+                ++deleted;
+            } else if (!known(id)) {
+                add(id);
+            }
+        }
+        return deleted;
+    } catch (const CTableError&) {
+        ReportTableFailure(QStringLiteral("TableIO: DeleteAllSampleDuplicatesFromTemplateFile()."));
+        return -1;
+    }
+}
+
+} // namespace PhotoTbl

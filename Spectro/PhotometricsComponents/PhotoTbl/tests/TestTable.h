@@ -1,0 +1,117 @@
+// A small derived table, as the concrete tables derive theirs: it places columns in the first
+// free grid column, takes typed sample IDs as new rows and names the sample types it uses.
+#pragma once
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
+
+#include <QWidget>
+
+namespace PhotoTblTest {
+
+class TestTable : public PhotoTbl::CPhotoTblCtrl {
+public:
+    explicit TestTable(short kind = PhotoTbl::tableUnknown, QWidget* parent = nullptr)
+        : CPhotoTblCtrl(kind, parent)
+    {
+        resize(700, 260);
+    }
+
+    QString GetSampleTypeText(short type) override
+    {
+        switch (type) {
+        case PhotoTbl::sampleUnknown:
+            return QStringLiteral("Unknown");
+        case PhotoTbl::sampleBlank:
+            return QStringLiteral("Blank");
+        default:
+            return {};
+        }
+    }
+    short GetSampleTypeFromText(const QString& text) const override
+    {
+        if (text == QLatin1String("Unknown"))
+            return PhotoTbl::sampleUnknown;
+        if (text == QLatin1String("Blank"))
+            return PhotoTbl::sampleBlank;
+        return PhotoTbl::sampleNone;
+    }
+    short GetTableKind() const override { return m_nTableKind; }
+    BOOL CanAddEntryRow() override { return TRUE; }
+    BOOL ValidateCellEntry(short, short col, const QString& text) override
+    {
+        return col != 1 || PhotoTbl::CheckSampleIdText(text, IsAutoFillActive()) == PhotoTbl::sampleIdValid;
+    }
+    void AutoFillSampleIds(short, BOOL) override {}
+    int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
+    // The operations every concrete table supplies; this table records the ones it is asked for.
+    void ComputeForCurveAll() override { calls.append(QStringLiteral("ComputeForCurveAll")); }
+    BOOL DeleteRowHelper(short) override { return FALSE; }
+    void MakeCellsEditable(const QString&, short) override {}
+    QString GetPropertiesObjectName() override { return QStringLiteral("Test table"); }
+    void UpdateColumnsToDigitFormat(int) override {}
+    void SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override {}
+    void SetEquationParams(PhotoTbl::CColumnNode&) override {}
+    void AfterLoad() override { calls.append(QStringLiteral("AfterLoad")); }
+    void Recalculate() override { calls.append(QStringLiteral("Recalculate")); }
+    void AddHistoryText(int code, const QString& text) override
+    {
+        calls.append(QStringLiteral("%1 %2").arg(code).arg(text));
+    }
+    void ShowRestoredSampleRow(const QString&, short) override {}
+    // A typed sample ID in an empty row makes the row a sample.
+    void GetUserEdit(short row, short col, const QString& text, double) override
+    {
+        edits.append(text);
+        if (col == 1 && !FindColumnByType(PhotoTbl::colSampleId)->FindCellNoCase(text))
+            AddSample(text, PhotoTbl::sampleUnknown, row);
+    }
+
+    // Saves as the concrete tables do: the template state put aside around the write.
+    HRESULT SaveToStorage(IStorage* storage, BOOL) override
+    {
+        PrepareSaveState(m_bSaveAsTemplate ? 1 : 0, FALSE);
+        const HRESULT hr = WriteToStg(storage);
+        RestoreSaveState();
+        return hr;
+    }
+
+    // Adds a sample's cells to every column and shows them in its row.
+    void AddSample(const QString& id, short type, short row = 0)
+    {
+        using namespace PhotoTbl;
+        if (row == 0) {
+            row = short(Grid()->FindFirstEmptyRow());
+            if (row < 1) {
+                Grid()->AddEntryRow();
+                row = short(Grid()->GetRowCount());
+            }
+        }
+        AddColumnCell(*FindColumnByType(colSampleId), id, row, id, 0);
+        AddRowToColumns(id, row, QString(), kNoValue);
+        SetSampleType(id, type);
+        if (auto* cell = dynamic_cast<CTextCellBase*>(FindColumnByType(colType)->FindCell(id)))
+            cell->m_strText = GetSampleTypeText(type);
+        Grid()->SetCellText(TevGrid::ROWCOL(row), 1, id);
+        Refill();
+        if (row == Grid()->GetEntryRowCount())
+            Grid()->AddEntryRow();
+    }
+    void Refill()
+    {
+        for (int i = 0; i < GetColumnListCount(); ++i)
+            if (!GetColumnAt(i)->m_bDeleted)
+                GetColumnAt(i)->FillGrid(*this, 0);
+    }
+    using CPhotoTblCtrl::Columns;
+    using CPhotoTblCtrl::m_pendingColumns;
+
+    QStringList edits;
+    QStringList calls;
+};
+
+} // namespace PhotoTblTest
