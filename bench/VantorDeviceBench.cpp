@@ -47,7 +47,7 @@ struct Bench {
             state.SkipWithError("no pseudo-terminal");
             return false;
         }
-        if (device.Open(Key) != S_OK) {
+        if (!device.Open(Key)) {
             state.SkipWithError("the link did not open");
             return false;
         }
@@ -82,20 +82,24 @@ void Acquisition100k(benchmark::State& state)
         return;
     b.device.settings().measurementTime = 99999;
     b.device.settings().timeInterval = 1;
-    if (b.device.ApplySettings() != S_OK) {
+    if (!b.device.ApplySettings()) {
         state.SkipWithError("settings not sent");
         return;
     }
     int points = 0;
     b.measure(state, [&] {
-        if (b.device.StartAcquisition(1) != S_OK)
+        if (!b.device.StartAcquisition(1))
             return false;
-        for (BOOL busy = TRUE; busy;) {
+        for (bool busy = true; busy;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (b.device.PollBusy(&busy) != S_OK)
+            const auto poll = b.device.PollBusy();
+            if (!poll)
                 return false;
+            busy = *poll;
         }
-        return b.device.GetReceivedCount(&points) == S_OK;
+        const auto received = b.device.GetReceivedCount();
+        points = received.valueOr(0);
+        return received.ok();
     });
     state.counters["points"] = points;
     if (points != 100000)
@@ -104,13 +108,13 @@ void Acquisition100k(benchmark::State& state)
 BENCHMARK(Acquisition100k)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 400 checks answered "running" before the operation ends.
-void Wait(benchmark::State& state, const std::function<HRESULT(CVantorDevice&)>& operation)
+void Wait(benchmark::State& state, const std::function<UVCom::LinkStatus(CVantorDevice&)>& operation)
 {
     NewerModelOptions options;
     options.busyChecks = 400;
     Bench b;
     if (b.start(state, options))
-        b.measure(state, [&] { return operation(b.device) == S_OK; });
+        b.measure(state, [&] { return operation(b.device).ok(); });
 }
 
 void OperationWait(benchmark::State& state)

@@ -1,75 +1,156 @@
 #include "Common/SpectrumMath/PeakValleyFinder.h"
 
+#include <deque>
+
 namespace SpectrumMath {
+
+namespace {
+
+// Direction of step i (points i and i+1): 1 rising, -1 falling, 0 flat.
+int stepClass(const double* y, size_t i)
+{
+    return y[i + 1] > y[i] ? 1 : y[i + 1] < y[i] ? -1 : 0;
+}
+
+// For one run direction, per start s < n-1: where the run from s ends (the first step at or after
+// s that turns against it, else n-1), and the smallest start at or after s whose run qualifies.
+struct RunTable {
+    std::vector<size_t> end;
+    std::vector<long> nextQualifying;
+
+    RunTable(const double* y, size_t n, int turning, int minRun) : end(n - 1), nextQualifying(n, -1)
+    {
+        size_t after = n - 1;
+        for (size_t i = n - 1; i-- > 0;) {
+            if (stepClass(y, i) == turning)
+                after = i;
+            end[i] = after;
+            const bool qualifies = long(after - i) >= minRun;
+            nextQualifying[i] = qualifies ? long(i) : nextQualifying[i + 1];
+        }
+    }
+};
+
+// The index of the largest (or smallest) y in a window whose ends only move forwards; the last of
+// equal extremes.
+class SlidingExtremum {
+public:
+    SlidingExtremum(const double* y, bool largest) : m_y(y), m_largest(largest) {}
+
+    size_t over(size_t first, size_t last)
+    {
+        for (; m_next <= last; ++m_next) {
+            while (!m_window.empty() && !beats(m_window.back(), m_next))
+                m_window.pop_back();
+            m_window.push_back(m_next);
+        }
+        while (m_window.front() < first)
+            m_window.pop_front();
+        return m_window.front();
+    }
+
+private:
+    // Whether the earlier index a stays ahead of the later b (ties go to the later).
+    bool beats(size_t a, size_t b) const { return m_largest ? m_y[a] > m_y[b] : m_y[a] < m_y[b]; }
+
+    const double* m_y;
+    bool m_largest;
+    size_t m_next = 0;
+    std::deque<size_t> m_window;
+};
+
+} // namespace
 
 CPeakValleyFinder::CPeakValleyFinder(const double* x, const double* y, size_t count, double threshold,
                                      int minRun)
-    : m_x(x), m_y(y), m_count(count), m_threshold(threshold), m_minRun(minRun)
 {
-    if (x && y && count)
+    SetData(x, y, count, threshold, minRun);
+}
+
+void CPeakValleyFinder::SetData(const double* x, const double* y, size_t count, double threshold, int minRun)
+{
+    m_threshold = threshold;
+    m_minRun = minRun;
+    if (x && y && count) {
+        m_x = x;
+        m_y = y;
+        m_count = count;
         FindAll();
-}
-
-long CPeakValleyFinder::findRun(Dir dir, size_t start) const
-{
-    if (m_count == 0 || start >= m_count - 1)
-        return -1;
-    size_t i = start;
-    for (; i < m_count - 1; ++i) {
-        const bool turns = dir == Dir::rising ? m_y[i + 1] < m_y[i] : m_y[i + 1] > m_y[i];
-        if (turns)
-            break;
+        return;
     }
-    const size_t end = i; // count - 1 when the run reaches the last point
-    return long(end - start) >= m_minRun ? long(end) : -1;
+    m_x = m_y = nullptr;
+    m_count = 0;
+    m_peakX.clear();
+    m_peakY.clear();
+    m_valleyX.clear();
+    m_valleyY.clear();
+    m_highestPeak = m_lowestValley = -1;
 }
 
-int CPeakValleyFinder::slopeClass(size_t i) const
+void CPeakValleyFinder::SetPeaks(std::vector<double> x, std::vector<double> y)
 {
-    const double d = m_y[i + 1] - m_y[i];
-    return d > 0 ? 1 : d < 0 ? -1 : 0;
+    m_peakX = std::move(x);
+    m_peakY = std::move(y);
+    m_highestPeak = lastExtremum(m_peakY, true);
+}
+
+void CPeakValleyFinder::SetValleys(std::vector<double> x, std::vector<double> y)
+{
+    m_valleyX = std::move(x);
+    m_valleyY = std::move(y);
+    m_lowestValley = lastExtremum(m_valleyY, false);
 }
 
 void CPeakValleyFinder::findExtrema(Dir first, std::vector<double>& xs, std::vector<double>& ys) const
 {
-    const Dir second = first == Dir::rising ? Dir::falling : Dir::rising;
     const bool peak = first == Dir::rising;
+    const size_t n = m_count;
+    // A rising run ends at a falling step and the reverse.
+    const RunTable firstRuns(m_y, n, peak ? -1 : 1, m_minRun);
+    const RunTable secondRuns(m_y, n, peak ? 1 : -1, m_minRun);
+    // The first step after i of another direction than step i (n-1: none).
+    std::vector<size_t> nextTurn(n - 1, n - 1);
+    for (size_t i = n - 1; i-- > 1;)
+        nextTurn[i - 1] = stepClass(m_y, i) != stepClass(m_y, i - 1) ? i : nextTurn[i];
+    SlidingExtremum extremum(m_y, peak);
+
     size_t p = 0;
-    while (p < m_count - 1) {
-        size_t s = p;
-        long t = -1;
-        for (; s < m_count - 1; ++s)
-            if ((t = findRun(first, s)) >= 0)
-                break;
-        if (t < 0)
+    while (p < n - 1) {
+        const long start = firstRuns.nextQualifying[p];
+        if (start < 0)
             return;
-        long e = -1;
-        for (size_t i = size_t(t); i < m_count - 1; ++i)
-            if ((e = findRun(second, i)) >= 0)
-                break;
-        if (e < 0)
+        const size_t s = size_t(start);
+        const long fall = secondRuns.nextQualifying[firstRuns.end[s]];
+        if (fall < 0)
             return;
-        size_t c = s;
-        for (size_t i = s; i <= size_t(e); ++i)
-            if (peak ? m_y[i] >= m_y[c] : m_y[i] <= m_y[c])
-                c = i;
-        const double dx = m_x[size_t(e)] - m_x[s];
-        const double chord = dx != 0 ? m_y[s] + (m_x[c] - m_x[s]) / dx * (m_y[size_t(e)] - m_y[s]) : m_y[s];
+        const size_t e = secondRuns.end[size_t(fall)];
+        const size_t c = extremum.over(s, e);
+        const double dx = m_x[e] - m_x[s];
+        // chord at x[c] = y[s] + (x[c] - x[s]) / (x[e] - x[s]) * (y[e] - y[s])
+        const double chord = dx != 0 ? m_y[s] + (m_x[c] - m_x[s]) / dx * (m_y[e] - m_y[s]) : m_y[s];
         const double stand = m_y[c] - chord;
         if (peak ? stand > m_threshold : -stand > m_threshold) {
             xs.push_back(m_x[c]);
             ys.push_back(m_y[c]);
-            p = size_t(e);
+            p = e;
             continue;
         }
-        const int cls = slopeClass(s);
-        size_t next = s + 1;
-        while (next < m_count - 1 && slopeClass(next) == cls)
-            ++next;
-        if (next >= m_count - 1)
+        if (nextTurn[s] >= n - 1)
             return;
-        p = next;
+        p = nextTurn[s];
     }
+}
+
+long CPeakValleyFinder::lastExtremum(const std::vector<double>& values, bool largest)
+{
+    long found = -1;
+    double best = largest ? -3.4028235e38 : 3.4028235e38;
+    for (size_t i = 0; i < values.size(); ++i)
+        if (largest ? values[i] >= best : values[i] <= best) {
+            best = values[i];
+            found = long(i);
+        }
+    return found;
 }
 
 void CPeakValleyFinder::FindAll()
@@ -82,19 +163,9 @@ void CPeakValleyFinder::FindAll()
     if (!m_x || !m_y || m_count < 4)
         return;
     findExtrema(Dir::rising, m_peakX, m_peakY);
-    double best = -3.4028235e38;
-    for (size_t i = 0; i < m_peakY.size(); ++i)
-        if (m_peakY[i] >= best) {
-            best = m_peakY[i];
-            m_highestPeak = long(i);
-        }
+    m_highestPeak = lastExtremum(m_peakY, true);
     findExtrema(Dir::falling, m_valleyX, m_valleyY);
-    best = 3.4028235e38;
-    for (size_t i = 0; i < m_valleyY.size(); ++i)
-        if (m_valleyY[i] <= best) {
-            best = m_valleyY[i];
-            m_lowestValley = long(i);
-        }
+    m_lowestValley = lastExtremum(m_valleyY, false);
 }
 
 int CPeakValleyFinder::GetHighestPeak(double& x, double& y) const

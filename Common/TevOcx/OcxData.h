@@ -27,3 +27,11 @@ struct IOcxData : IUnknown {
     // How the control shows data-set names: a TevUtil::CDatasetName::Format.
     virtual HRESULT SetDataSetNameFormat(SHORT format) = 0;
 };
+
+// IOcxDecimal: the decimal places a data-handling control shows for X and Y values. S_OK when
+// the control took the count, E_NOTIMPL when it does not support it or refused it.
+struct IOcxDecimal : IUnknown {
+    static constexpr IID iid = makeGuid("{21146542-3B4E-11D2-AC03-080009DF3676}");
+    virtual HRESULT SetXDecimalPoints(SHORT places) = 0;
+    virtual HRESULT SetYDecimalPoints(SHORT places) = 0;
+};

@@ -3,6 +3,8 @@
 #include "Platform/Locale/Locale.h"
 #include "Platform/Resources/Resources.h"
 #include "Report/LinkList/ILinkList.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
 #include "Testing/TestEnvironment.h"
@@ -27,7 +29,9 @@ struct Component {
 };
 
 const Component kComponents[] = {
+    {"areameter", &AreaMeter::areaMeterBuiltInResources, "libareameter-en.so"},
     {"linklist", &LinkList::linkListBuiltInResources, "liblinklist-en.so"},
+    {"peakfinder", &PeakFinder::peakFinderBuiltInResources, "libpeakfinder-en.so"},
     {"securitystore", &Security::securityStoreBuiltInResources, "libsecuritystore-en.so"},
     {"tevui", [] { return TevUI::TevUIModule().builtIn; }, "libtevui-en.so"},
     {"tevutil", [] { return TevUtil::TevUtilModule().builtIn; }, "libtevutil-en.so"},

@@ -23,7 +23,8 @@ int ProbeInstrumentIdentity(const QString& settingsKey)
         key.queryDWord(QStringLiteral("Port"), port);
 
     int code = 0;
-    LinkRecord* link = CmdLink32::OpenLink(int(port), &code);
+    const CmdLink32::OwnedLink owned = CmdLink32::OpenLink(int(port), &code);
+    LinkRecord* link = owned.get();
     if (!link)
         return code;
     char reply[32] = {};
@@ -39,7 +40,6 @@ int ProbeInstrumentIdentity(const QString& settingsKey)
         std::this_thread::sleep_for(std::chrono::milliseconds(SwitchSettleMs));
         code = 0;
     }
-    CmdLink32::CloseLink(link);
     return code;
 }
 

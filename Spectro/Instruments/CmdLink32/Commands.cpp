@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <memory>
 #include <string>
+#include <utility>
 
 using namespace CmdLink32;
 namespace P = CmdLink32::Protocol;
@@ -224,32 +226,31 @@ extern "C" {
 UVSystemHandle ConnectUVSystem(int port, int* error)
 {
     int code = UVERR_SYSTEM;
-    LinkRecord* link = OpenLink(port, &code);
+    OwnedLink link = OpenLink(port, &code);
     if (!link) {
         if (error)
             *error = code;
         return nullptr;
     }
-    auto* handle = new (std::nothrow) UVSystem;
+    std::unique_ptr<UVSystem> handle(new (std::nothrow) UVSystem);
     if (!handle) {
-        CloseLink(link);
         if (error)
             *error = UVERR_OUT_OF_MEMORY;
         return nullptr;
     }
-    handle->link = link;
+    handle->link = link.release();
     if (error)
         *error = UVERR_NONE;
-    return handle;
+    return handle.release(); // the caller's until DisconnectUVSystem
 }
 
 BOOL DisconnectUVSystem(UVSystemHandle handle)
 {
     if (!handle)
         return FALSE;
+    const std::unique_ptr<UVSystem> owned(handle);
     StopRun(handle); // a run uses the port until its worker has ended
-    CloseLink(handle->link);
-    delete handle;
+    OwnedLink(std::exchange(handle->link, nullptr)).reset();
     return TRUE;
 }
 

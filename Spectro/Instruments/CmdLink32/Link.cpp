@@ -551,7 +551,7 @@ int AbortExchange(LinkRecord& link)
     }
 }
 
-LinkRecord* OpenLink(int port, int* error)
+OwnedLink OpenLink(int port, int* error)
 {
     int dummy = 0;
     int& code = error ? *error : dummy;
@@ -609,33 +609,32 @@ LinkRecord* OpenLink(int port, int* error)
         return nullptr;
     }
 
-    auto* link = new (std::nothrow) LinkRecord(greeting);
+    OwnedLink link(new (std::nothrow) LinkRecord(greeting));
     if (!link) {
         code = UVERR_OUT_OF_MEMORY;
         return nullptr;
     }
+    link->port = serial.release(); // the record's from here on
     link->currentTimeout = settings.timeoutMs;
     link->lastError = 0;
-    serial->setTimeouts(timeoutsFor(DWORD(settings.timeoutMs), DWORD(settings.timeoutMs)));
+    SerialPort* linkPort = portOf(*link);
+    linkPort->setTimeouts(timeoutsFor(DWORD(settings.timeoutMs), DWORD(settings.timeoutMs)));
     // Only what came in is stale; the output queue may still hold the ACK that ends the greeting.
-    serial->purge(Platform::Serial::PURGE_RXCLEAR);
-    link->port = serial.release();
+    linkPort->purge(Platform::Serial::PURGE_RXCLEAR);
     code = UVERR_NONE;
     return link;
 }
 
-int CloseLink(LinkRecord* link)
+void LinkCloser::operator()(LinkRecord* link) const
 {
     if (!link)
-        return 1;
-    if (SerialPort* port = portOf(*link)) {
+        return;
+    if (std::unique_ptr<SerialPort> port{portOf(*link)}) {
         port->setDtr(false);
         port->purge(Platform::Serial::PURGE_RXCLEAR | Platform::Serial::PURGE_TXCLEAR);
         port->close();
-        delete port;
     }
     delete link;
-    return 1;
 }
 
 } // namespace CmdLink32

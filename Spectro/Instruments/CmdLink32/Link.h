@@ -14,6 +14,7 @@
 #include "Platform/Timer/TickClock.h"
 
 #include <atomic>
+#include <memory>
 #include <string_view>
 
 namespace CmdLink32 {
@@ -63,8 +64,12 @@ private:
 };
 
 // Link operations. Results as documented per function; failures leave their code in lastError.
-LinkRecord* OpenLink(int port, int* error);
-int CloseLink(LinkRecord* link);
+// The port's line dropped and the port closed before the record goes.
+struct LinkCloser {
+    void operator()(LinkRecord* link) const;
+};
+using OwnedLink = std::unique_ptr<LinkRecord, LinkCloser>;
+OwnedLink OpenLink(int port, int* error);
 // count, -1 time-out, -2 system error
 int WriteBytes(LinkRecord& link, const void* data, int count, TickWait* deadline = nullptr);
 // 1..maximum, -1 time-out, -2 system error

@@ -185,6 +185,39 @@ public:
     BOOL IsMarkerLineEnabled() const { return m_pGraph->IsMarkerLineEnabled(); }
     int UpdateMarkerLinePos() { return m_pGraph->UpdateMarkerLinePos(); }
 
+    // Grid, highlights and reference lines.
+    int ShowGrid(DWORD style) { return m_pGraph->ShowGrid(style); }
+    int SetGridAttributes(DWORD style, DWORD color, int lineType)
+    {
+        return m_pGraph->SetGridAttributes(style, color, lineType);
+    }
+    int GetGridAttributes(DWORD* style, DWORD* color, int* lineType) const
+    {
+        return m_pGraph->GetGridAttributes(style, color, lineType);
+    }
+    int AddHighlightRegion(const QString& name, short id, long first, long last, DWORD color, int penStyle)
+    {
+        return m_pGraph->AddHighlightRegion(name, id, first, last, color, penStyle);
+    }
+    int RemoveHighlightRegion(const QString& name, short id) { return m_pGraph->RemoveHighlightRegion(name, id); }
+    int RemoveAllHighlightRegions(const QString& name) { return m_pGraph->RemoveAllHighlightRegions(name); }
+    int HighlightPoint(double x, double y, int axis, int style) { return m_pGraph->HighlightPoint(x, y, axis, style); }
+    int AddPlotDataHighlight(const QString& name, const QString& key, double x, double y, int style)
+    {
+        return m_pGraph->AddPlotDataHighlight(name, key, x, y, style);
+    }
+    int RemovePlotDataHighlight(const QString& name, const QString& key)
+    {
+        return m_pGraph->RemovePlotDataHighlight(name, key);
+    }
+    int RemoveAllPlotDataHighlights(const QString& name) { return m_pGraph->RemoveAllPlotDataHighlights(name); }
+    int AddReferenceLine(const QString& name, DWORD style, double value)
+    {
+        return m_pGraph->AddReferenceLine(name, style, value);
+    }
+    int RemoveReferenceLine(const QString& name) { return m_pGraph->RemoveReferenceLine(name); }
+    int RemoveAllReferenceLines() { return m_pGraph->RemoveAllReferenceLines(); }
+
     // Axes, titles, fonts and ticks.
     int SetGraphTitle(const QString& text) { return m_pGraph->SetGraphTitle(text); }
     int GetGraphTitle(QString& text) const { return m_pGraph->GetGraphTitle(text); }

@@ -115,6 +115,11 @@ int CGraphPrv::Plot(QPainter& painter, const PlotDevice& device, BOOL dataOnly)
         painter.setPen(makePen(m_s.gridColor, 0, m_s.lineWidth, device.color));
         PainterSink sink(painter);
         PlotTics(sink, labelMetrics(device.device));
+        if (GridImpossible())
+            m_s.gridStyle = 1;
+        if (!(m_s.gridStyle & 1))
+            PlotGrid(painter, device);
+        DrawReferenceLines(painter); // with the frame pen
         PutLabels(painter, device);
     }
     if (!m_series.empty())
@@ -138,6 +143,7 @@ void CGraphPrv::PlotPoints(QPainter& painter, const PlotDevice& device)
             AnnotatePlotData(painter, device, *series);
         if (!series->m_strLabelKeys.isEmpty())
             PlotSeriesLabels(painter, device, *series);
+        PlotSeriesHighlights(painter, device, *series);
     }
     m_s.pointsMustBeTransformed = 0;
     painter.restore();

@@ -262,6 +262,34 @@ public:
     void EndDisplayingMLValue();
     QLabel* markerValueWindow() const { return m_markerValue.data(); }
 
+    // The grid (style bits: 1 none, 2 every second tick, 4 minor ticks too, 8 vertical, 16
+    // horizontal); -4 and no grid while the left axis has floating ticks and the right axis shows.
+    int ShowGrid(DWORD style);
+    int SetGridAttributes(DWORD style, DWORD color, int lineType);
+    int GetGridAttributes(DWORD* style, DWORD* color, int* lineType) const;
+
+    // Highlights: index ranges of a series drawn with their own pen (ordered by first index, cut to
+    // the series' points), points inverted on the window until the next Replot (a second call at
+    // the same place takes one away), and a series' kept point highlights (screen only).
+    int AddHighlightRegion(const QString& name, short id, long first, long last, DWORD color, int penStyle);
+    int RemoveHighlightRegion(const QString& name, short id);
+    int RemoveAllHighlightRegions(const QString& name);
+    int HighlightPoint(double x, double y, int axis, int style);
+    int AddPlotDataHighlight(const QString& name, const QString& key, double x, double y, int style);
+    int RemovePlotDataHighlight(const QString& name, const QString& key);
+    int RemoveAllPlotDataHighlights(const QString& name);
+
+    // Reference lines by name: style bit 1 vertical at an X value, else horizontal at a left Y value;
+    // the value is kept in single precision; drawn strictly inside the limits.
+    struct CRefLineData {
+        DWORD style = 1;
+        float value = 0.0f;
+    };
+    int AddReferenceLine(const QString& name, DWORD style, double value);
+    int RemoveReferenceLine(const QString& name);
+    int RemoveAllReferenceLines();
+    const std::map<QString, CRefLineData>& referenceLines() const { return m_refLines; }
+
 Q_SIGNALS:
     // A line of the marker moved (1 the first, 2 the second), delivered at once.
     void markerLineMoved(int line);
@@ -357,6 +385,12 @@ private:
     void PaintMarkerLine(QPainter& painter) const;
     void DisplayMLValue(int kind, int pixel, double value);
     void MarkerSeriesRemoved(const QString& name); // a null name: all
+    bool GridImpossible() const;
+    void PlotGrid(QPainter& painter, const GraphWin::PlotDevice& device);
+    void DrawReferenceLines(QPainter& painter);
+    void ClipHighlightRegions(CPlotData& series);
+    void PaintPointHighlights(QPainter& painter) const;
+    void PlotSeriesHighlights(QPainter& painter, const GraphWin::PlotDevice& device, const CPlotData& series);
     void LayOut(const GraphWin::TextMetrics& m, bool rightAxis);
 
     GraphWin::GraphState m_s;
@@ -393,4 +427,10 @@ private:
     std::unique_ptr<CMarkerLine> m_marker;
     QPointer<QLabel> m_markerValue;
     bool m_markerGrab = false;
+    std::map<QString, CRefLineData> m_refLines;
+    struct PointHighlight {
+        QPoint at;
+        int style = 0;
+    };
+    std::vector<PointHighlight> m_pointHighlights;
 };

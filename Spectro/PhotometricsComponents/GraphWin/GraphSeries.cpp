@@ -104,6 +104,7 @@ int CGraphPrv::UpdatePlotData(const QString& name, const float* x, const float* 
     const long from = std::max(0L, start);
     if (!series->SetFloatData(count > 0 ? x + from : x, count > 0 ? y + from : y, count))
         return GRAPH_NO_MEMORY;
+    ClipHighlightRegions(*series);
     GetRadarValues(*series);
     return GRAPH_OK;
 }
@@ -119,6 +120,7 @@ int CGraphPrv::UpdatePlotData(const QString& name, const double* x, const double
         m_series.erase(it);
         return GRAPH_NO_MEMORY;
     }
+    ClipHighlightRegions(*it->second);
     GetRadarValues(*it->second);
     return GRAPH_OK;
 }

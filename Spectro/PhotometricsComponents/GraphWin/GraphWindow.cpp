@@ -65,6 +65,7 @@ int CGraphPrv::Replot()
     if (!HasWindow())
         return GRAPH_OK;
     std::erase_if(m_overlay, [](const Overlay& o) { return o.transient; });
+    m_pointHighlights.clear();
     RebuildImage();
     update();
     return GRAPH_OK;
@@ -100,6 +101,7 @@ void CGraphPrv::paintEvent(QPaintEvent* event)
         overlay.paint(painter);
         painter.restore();
     }
+    PaintPointHighlights(painter);
     PaintMarkerLine(painter);
     if ((m_s.stateFlags & GSF_CROSSHAIR) && !(m_s.stateFlags & GSF_CROSSHAIR_HIDDEN))
         m_crossHair->PaintLines(painter);

@@ -14,6 +14,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -174,6 +175,8 @@ int CPhotoTblCtrl::CreateGrid(BOOL create)
         m_pGrid->RegisterBitmapControls();
         m_pGrid->RegisterControl(kCellNumberEdit,
                                  std::make_unique<TevGrid::CGXFloat>(m_pGrid, 0, 0, 0, kCellNumberEdit));
+        // A press on a column header selects nothing; the last grid column keeps its width.
+        m_pGrid->horizontalHeader()->setSectionsClickable(false);
         m_pGrid->show();
     }
     if (!m_pGrid) {
@@ -200,6 +203,8 @@ int CPhotoTblCtrl::CreateGrid(BOOL create)
     m_pGrid->SetRowHeightValue(m_nRowHeight);
     // The seven default columns occupy 1 to 7; the spare ones stay hidden until used.
     m_pGrid->HideCols(8, m_pGrid->GetColCount());
+    if (m_pGrid->GetColCount() >= 100)
+        m_pGrid->horizontalHeader()->setSectionResizeMode(99, QHeaderView::Fixed);
     return 0;
 }
 

@@ -663,6 +663,9 @@ void CTblGrid::OnMovedCurrentCell(ROWCOL row, ROWCOL col)
 
 BOOL CTblGrid::OnTrackColWidthEnd(ROWCOL col, int width)
 {
+    // Spare columns and the last one are not the user's to size.
+    if (col > 99 || IsColHidden(col))
+        return FALSE;
     if (!CGXGridWnd::OnTrackColWidthEnd(col, width))
         return FALSE;
     if (CColumnNode* column = m_control.FindColumnByTblPos(short(col), FALSE)) {

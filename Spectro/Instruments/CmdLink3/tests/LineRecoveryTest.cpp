@@ -25,9 +25,9 @@ namespace {
 
 // serialproto's code for a message that the instrument ended before its last block.
 constexpr int RetriesExhausted = 2;
-constexpr std::uint16_t CountGroup = 0x1A00;    // accumulation count: a word
-constexpr std::uint16_t TimeScanGroup = 0x2200; // time-scan parameters: three words
-constexpr std::uint16_t ScanGroup = 0x2500;
+constexpr std::uint16_t CountGroup = G::Accumulation;    // accumulation count: a word
+constexpr std::uint16_t TimeScanGroup = G::TimeScanParameters; // time-scan parameters: three words
+constexpr std::uint16_t ScanGroup = G::ScanData;
 constexpr int ScanPoints = 301;
 
 // An instrument of registers: a Set (operation 1) keeps its payload for the group, a Get

@@ -212,10 +212,10 @@ TEST_F(CmdLink3Link, SetAndCancelWaitForTheirEnd)
     EXPECT_EQ(requests.back(), P::requestRecord(Group, P::OpCheck));
 
     // A refused set does not wait.
-    script->setReply(0x1700, P::OpExecute, P::replyRecord(0xFFFE));
-    EXPECT_EQ(CmdLink3::ExecuteAndWait(handle, &error, 0x1700, P::OpExecute), 1);
+    script->setReply(G::AutoZero, P::OpExecute, P::replyRecord(0xFFFE));
+    EXPECT_EQ(CmdLink3::ExecuteAndWait(handle, &error, G::AutoZero, P::OpExecute), 1);
     EXPECT_EQ(error, UV3ERR_REFUSED);
-    EXPECT_EQ(script->checksAnswered(0x1700), 0);
+    EXPECT_EQ(script->checksAnswered(G::AutoZero), 0);
 }
 
 TEST_F(CmdLink3Link, WaitForAStuckInstrumentEndsAfterTheTimeout)

@@ -5,16 +5,17 @@
 #include <cmath>
 
 namespace P = CmdLink3::Protocol;
+namespace G = CmdLink3::Protocol::Group;
 
 TEST(CmdLink3Records, RequestAndReplyLayouts)
 {
-    EXPECT_EQ(P::requestRecord(0x2D22, P::OpCheck), std::string("\x2D\x22\x00\x03", 4));
+    EXPECT_EQ(P::requestRecord(G::XYStagePosition, P::OpCheck), std::string("\x2D\x22\x00\x03", 4));
     std::string payload;
     P::put32(payload, 72000);
     P::put32(payload, -3);
     P::put16(payload, 0xFFF3);
     EXPECT_EQ(payload, std::string("\x00\x01\x19\x40\xFF\xFF\xFF\xFD\xFF\xF3", 10));
-    EXPECT_EQ(P::requestRecord(0x0600, P::OpExecute, payload).substr(0, 4), std::string("\x06\x00\x00\x01", 4));
+    EXPECT_EQ(P::requestRecord(G::LampStatus, P::OpExecute, payload).substr(0, 4), std::string("\x06\x00\x00\x01", 4));
     EXPECT_EQ(P::get32(payload.data()), 72000);
     EXPECT_EQ(P::get32(payload.data() + 4), -3);
     EXPECT_EQ(P::get16(payload.data() + 8), 0xFFF3);
@@ -22,7 +23,7 @@ TEST(CmdLink3Records, RequestAndReplyLayouts)
 
     P::Request r;
     ASSERT_TRUE(P::parseRequest(std::string("\x32\x00\x00\x01\xAB", 5), r));
-    EXPECT_EQ(r.group, 0x3200);
+    EXPECT_EQ(r.group, G::ProtocolChange);
     EXPECT_EQ(r.operation, 1);
     EXPECT_EQ(r.payload, "\xAB");
     EXPECT_FALSE(P::parseRequest(std::string("\x32\x00\x00", 3), r));

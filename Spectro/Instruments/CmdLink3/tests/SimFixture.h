@@ -4,6 +4,7 @@
 
 #include "Spectro/Instruments/CmdLink3/CmdLink3.h"
 #include "Spectro/Instruments/CmdLink3/Link.h"
+#include "Spectro/Instruments/CmdLink3/Protocol.h"
 #include "Spectro/Instruments/CmdLink3/tests/FakeProtocol.h"
 
 #include "Platform/Profile/Profile.h"
@@ -27,8 +28,9 @@ using Testing::InstrumentSim::NewerLine::InstrumentKey;
 using Testing::InstrumentSim::NewerLine::InstrumentKeyBytes;
 using Testing::InstrumentSim::NewerLine::Port;
 using Testing::InstrumentSim::NewerLine::RsKey;
+namespace G = CmdLink3::Protocol::Group;
 
-inline constexpr std::uint16_t Group = 0x1600;
+inline constexpr std::uint16_t Group = G::Wavelength;
 // The framed link's codes (cmdlink32), which the probe passes on.
 inline constexpr int FramedNoAnswer = 8, FramedCheckFailed = 3, FramedPortOpen = 11;
 

@@ -1,5 +1,6 @@
 // Background runs against the simulated instrument.
-#include "SimFixture.h"
+#include "Spectro/Instruments/CmdLink32/tests/LinkFixture.h"
+#include "Testing/Wait.h"
 
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
 
@@ -45,14 +46,7 @@ private:
 
 template <typename Header> bool waitUntilIdle(Header* h, int timeoutMs = 20000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (h->running.load() != 0) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
+    return Testing::waitFor([h] { return h->running.load() == 0; }, std::chrono::milliseconds(timeoutMs));
 }
 
 class CmdLink32Background : public CmdLink32Sim {
@@ -71,16 +65,12 @@ protected:
     // Waits a moment for the instrument to have read the host's last bytes.
     bool receivedEnds(const std::string& tail)
     {
-        QElapsedTimer timer;
-        timer.start();
-        for (;;) {
-            const std::string r = sim->received();
-            if (r.size() >= tail.size() && r.compare(r.size() - tail.size(), tail.size(), tail) == 0)
-                return true;
-            if (timer.elapsed() > 2000)
-                return false;
-            QThread::msleep(5);
-        }
+        return Testing::waitFor(
+            [&] {
+                const std::string r = sim->received();
+                return r.size() >= tail.size() && r.compare(r.size() - tail.size(), tail.size(), tail) == 0;
+            },
+            std::chrono::seconds(2));
     }
     double timeCourse(long i)
     {
@@ -117,8 +107,7 @@ TEST_F(CmdLink32Background, AStopRequestIsAnsweredWithEsc)
     RunBuffer buffer(2100);
     BkgMeasurementHeader* job = buffer.header();
     ASSERT_TRUE(ExecuteUVBkgSPCMeasurement(handle, job, buffer.bytes(), 9000, 2000, 1, 0, nullptr, 0));
-    while (job->count.load() < 5)
-        QThread::msleep(2);
+    ASSERT_TRUE(Testing::waitFor([job] { return job->count.load() >= 5; }));
     job->stopRequest = 1;
     ASSERT_TRUE(waitUntilIdle(job));
     EXPECT_EQ(job->error.load(), 0);
@@ -295,8 +284,7 @@ TEST_F(CmdLink32Background, BaselinesReportTheirWavelengthsAndPostTheirEnd)
     sim->setDelayScale(0.2); // 10 ms between wavelengths
     ASSERT_TRUE(ExecuteUVBkgBLCorrectionFine(handle, &job, 0, nullptr, 0));
     EXPECT_EQ(job.currentWavelength.load(), P::FineBaselineStartTenths);
-    while (job.currentWavelength.load() > 9000)
-        QThread::msleep(5);
+    ASSERT_TRUE(Testing::waitFor([&job] { return job.currentWavelength.load() <= 9000; }));
     job.stopRequest = 1;
     ASSERT_TRUE(waitUntilIdle(&job));
     EXPECT_EQ(job.error.load(), 0);

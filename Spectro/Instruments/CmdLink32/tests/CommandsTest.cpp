@@ -1,6 +1,7 @@
 // The command set against the simulated instrument: frames on the wire, reply parsing, error
 // codes, retries and time-outs.
-#include "SimFixture.h"
+#include "Spectro/Instruments/CmdLink32/tests/LinkFixture.h"
+#include "Testing/Wait.h"
 
 #include "Platform/Registry/Registry.h"
 #include "Platform/Serial/SerialPort.h"
@@ -399,18 +400,20 @@ TEST_F(CmdLink32Commands, TheStartUpStreamIsReadReportByReport)
     ASSERT_TRUE(InitializeUVSystem(handle));
     EXPECT_EQ(lastCommand(), "I");
     std::vector<std::string> reports;
-    QElapsedTimer timer;
-    timer.start();
-    while (reports.size() < steps.size() && timer.elapsed() < 5000) {
-        const int n = GetUVSystemInitStatus(handle, buffer, sizeof buffer);
-        ASSERT_GE(n, 0);
-        if (n == 0) {
-            QThread::msleep(5);
-            continue;
-        }
-        EXPECT_EQ(int(std::strlen(buffer)) + 1, n);
-        reports.emplace_back(buffer);
-    }
+    bool readFailed = false;
+    // One read per check; a report that has not arrived reads as 0.
+    Testing::waitFor(
+        [&] {
+            const int n = GetUVSystemInitStatus(handle, buffer, sizeof buffer);
+            readFailed = n < 0;
+            if (n > 0) {
+                EXPECT_EQ(int(std::strlen(buffer)) + 1, n);
+                reports.emplace_back(buffer);
+            }
+            return readFailed || reports.size() >= steps.size();
+        },
+        std::chrono::seconds(5));
+    ASSERT_FALSE(readFailed);
     ASSERT_EQ(reports.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(reports[i][1], steps[i]);
@@ -427,19 +430,21 @@ TEST_F(CmdLink32Commands, AnOverLongReportIsDiscardedAndTheTextAlwaysTerminated)
     char buffer[4];
     std::vector<int> results;
     std::vector<std::string> texts;
-    QElapsedTimer timer;
-    timer.start();
-    while (results.size() < 4 && timer.elapsed() < 5000) {
-        std::memset(buffer, 'x', sizeof buffer);
-        const int n = GetUVSystemInitStatus(handle, buffer, sizeof buffer);
-        if (n == 0) {
-            QThread::msleep(5);
-            continue;
-        }
-        results.push_back(n);
-        ASSERT_NE(std::memchr(buffer, 0, sizeof buffer), nullptr);
-        texts.emplace_back(buffer);
-    }
+    bool unterminated = false;
+    Testing::waitFor(
+        [&] {
+            std::memset(buffer, 'x', sizeof buffer);
+            const int n = GetUVSystemInitStatus(handle, buffer, sizeof buffer);
+            if (n != 0) {
+                results.push_back(n);
+                unterminated = std::memchr(buffer, 0, sizeof buffer) == nullptr;
+                if (!unterminated)
+                    texts.emplace_back(buffer);
+            }
+            return unterminated || results.size() >= 4;
+        },
+        std::chrono::seconds(5));
+    ASSERT_FALSE(unterminated);
     ASSERT_EQ(results.size(), 4u);
     EXPECT_EQ(results[0], 4);
     EXPECT_EQ(texts[0], "SA0");

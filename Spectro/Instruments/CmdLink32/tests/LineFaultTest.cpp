@@ -1,7 +1,8 @@
 // The link under line faults: every call gives exactly the instrument's values or an error, never
 // a wrong value with success, a shifted point or a short run reported as complete; and the call
 // after a failure succeeds.
-#include "SimFixture.h"
+#include "Spectro/Instruments/CmdLink32/tests/LinkFixture.h"
+#include "Testing/Wait.h"
 
 #include "Platform/Timer/MultimediaTimer.h"
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
@@ -69,11 +70,7 @@ struct RunBuffer {
     float value(long i) { return BkgMeasurementValues(job())[i]; }
     bool finish(int timeoutMs = 20000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (job()->running.load() != 0 && t.elapsed() < timeoutMs)
-            QThread::msleep(2);
-        return job()->running.load() == 0;
+        return Testing::waitFor([this] { return job()->running.load() == 0; }, std::chrono::milliseconds(timeoutMs));
     }
     size_t bytes;
     std::vector<std::uint64_t> storage;
@@ -237,10 +234,7 @@ TEST_F(CmdLink32LineFaults, EachLineFaultGivesTheValuesOrAnErrorOfItsOwn)
         case Call::Baseline: {
             BkgBaselineHeader job{};
             ASSERT_TRUE(ExecuteUVBkgBLCorrectionCoarse(handle, &job, 5000, 4500, 0, nullptr, 0)) << c.name;
-            QElapsedTimer t;
-            t.start();
-            while (job.running.load() && t.elapsed() < 20000)
-                QThread::msleep(2);
+            Testing::waitFor([&job] { return job.running.load() == 0; }, std::chrono::seconds(20));
             ASSERT_EQ(job.running.load(), 0) << c.name;
             EXPECT_EQ(job.error.load(), c.code) << c.name;
             EXPECT_GT(job.currentWavelength.load(), 4500) << c.name;
@@ -312,7 +306,8 @@ TEST_F(CmdLink32LineFaults, ARunWaitingOnASilentInstrumentBlocksNoTimerAndADisco
 
     RunBuffer run(400);
     ASSERT_TRUE(ExecuteUVBkgSPCMeasurement(handle, run.job(), DWORD(run.bytes), 5000, 4900, 4, 0, nullptr, 0));
-    QThread::msleep(1500);
+    // Forty ticks while the run holds the link.
+    EXPECT_TRUE(Testing::waitFor([&] { return ticks.load() > 40; }, std::chrono::seconds(5)));
     EXPECT_EQ(run.job()->running.load(), 1);
     // A timer held up by the run would stop for the link's whole wait (seconds); the slack below
     // only absorbs a loaded machine's scheduling.

@@ -1,5 +1,6 @@
 // The link on a noisy line and against a silent instrument.
-#include "SimFixture.h"
+#include "Spectro/Instruments/CmdLink32/tests/LinkFixture.h"
+#include "Testing/Wait.h"
 
 #include "Spectro/Instruments/CmdLink32/Link.h"
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
@@ -115,10 +116,7 @@ TEST_F(CmdLink32Sim, OnALineWithCorruptedBytesEveryExchangeIsExactOrFailsWithIts
         }
     }
     ASSERT_TRUE(started);
-    QElapsedTimer timer;
-    timer.start();
-    while (job->running.load() != 0 && timer.elapsed() < 40000)
-        QThread::msleep(10);
+    Testing::waitFor([job] { return job->running.load() == 0; }, std::chrono::seconds(40));
     ASSERT_EQ(job->running.load(), 0) << "the run hangs";
     const long count = job->count.load();
     if (job->error.load() == 0) {
@@ -144,12 +142,14 @@ TEST_F(CmdLink32Sim, WaitingForASilentInstrumentCostsNoProcessorTime)
     silent.silent = true;
     sim->queueFault(silent);
 
+    const long receivedBefore = sim->bytesReceived();
     auto call = std::async(std::launch::async, [this] {
         int type = 0;
         const BOOL ok = GetUVSystemType(handle, &type);
         return std::make_pair(ok, GetLastUVSystemError(handle));
     });
-    QThread::msleep(200);
+    // Measured once the command has gone out and the link waits for the answer.
+    ASSERT_TRUE(Testing::waitFor([&] { return sim->bytesReceived() > receivedBefore; }));
     const double before = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -268,10 +268,7 @@ TEST_F(CmdLink32Sim, AtOnePercentOfBytesCorruptedInAnyBitNoValueIsWrong)
         if (!ExecuteUVBkgSPCMeasurement(handle, job, DWORD(bytes), 6000, 1001, 2, 0, nullptr, 0))
             continue;
         ++runs;
-        QElapsedTimer timer;
-        timer.start();
-        while (job->running.load() != 0 && timer.elapsed() < 40000)
-            QThread::msleep(5);
+        Testing::waitFor([job] { return job->running.load() == 0; }, std::chrono::seconds(40));
         ASSERT_EQ(job->running.load(), 0) << "the run hangs";
         const long count = job->count.load();
         if (job->error.load() == 0) {

@@ -23,14 +23,20 @@ namespace {
 class VantorAccessories : public AccessoryCommands {
 public:
     explicit VantorAccessories(CVantorControl* driver) : m_driver(driver) {}
-    bool answers() override { return SUCCEEDED(m_driver->device().CheckCommunication()); }
-    HRESULT initializeChanger(int changerType) override { return m_driver->device().InitializeMultiCell(changerType); }
+    bool answers() override { return SUCCEEDED(toHResult(m_driver->device().CheckCommunication())); }
+    HRESULT initializeChanger(int changerType) override
+    {
+        return toHResult(m_driver->device().InitializeMultiCell(changerType));
+    }
     HRESULT pumpSipper(int speed, int seconds) override { return m_driver->PumpSipper(speed, seconds); }
     HRESULT isSyringeInitialized(BOOL* initialized) override
     {
-        return m_driver->device().IsSyringeSipperInitialized(initialized);
+        return toHResult(m_driver->device().IsSyringeSipperInitialized(), initialized);
     }
-    HRESULT setSipperLed(bool on) override { return m_driver->device().SetSipperLED(on ? TRUE : FALSE); }
+    HRESULT setSipperLed(bool on) override
+    {
+        return toHResult(m_driver->device().SetSipperLED(on ? TRUE : FALSE));
+    }
     HRESULT driveSyringe(int speed, int operation, int amount) override
     {
         return m_driver->DriveSyringe(speed, operation, amount);
@@ -157,7 +163,8 @@ void CAttachmentPpg::OnCancel()
     if (!device.sequenceTransferred() || std::find(offered.begin(), offered.end(), int(AttachXYStage)) == offered.end())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    if (SUCCEEDED(device.CheckCommunication()) && SUCCEEDED(device.DeleteXYStageSequence()))
+    if (SUCCEEDED(toHResult(device.CheckCommunication())) &&
+        SUCCEEDED(toHResult(device.DeleteXYStageSequence())))
         device.setStageSequenceCleanup(false);
     QGuiApplication::restoreOverrideCursor();
 }

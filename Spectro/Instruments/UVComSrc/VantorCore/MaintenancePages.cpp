@@ -111,7 +111,7 @@ BOOL CLampUsedTimePpg::OnInitDialog()
     HRESULT failure = S_OK;
     for (int lamp : {1, 0}) {
         int hours = 0;
-        const HRESULT hr = m_driver.device().GetLampUsedTime(lamp, &hours);
+        const HRESULT hr = toHResult(m_driver.device().GetLampUsedTime(lamp), &hours);
         if (FAILED(hr)) {
             if (failure == S_OK)
                 failure = hr;
@@ -136,7 +136,7 @@ BOOL CLampUsedTimePpg::OnInitDialog()
 void CLampUsedTimePpg::showHours(int lamp)
 {
     int hours = 0;
-    const HRESULT hr = m_driver.device().GetLampUsedTime(lamp, &hours);
+    const HRESULT hr = toHResult(m_driver.device().GetLampUsedTime(lamp), &hours);
     if (FAILED(hr))
         return fail(hr, this);
     m_hours[lamp]->setText(QString::asprintf("%4d", hours));
@@ -150,7 +150,7 @@ void CLampUsedTimePpg::OnReset(int lamp)
     HRESULT hr;
     {
         WaitCursor wait;
-        hr = m_driver.device().ResetLampUsedTime(lamp);
+        hr = toHResult(m_driver.device().ResetLampUsedTime(lamp));
     }
     if (FAILED(hr))
         return fail(hr, this);
@@ -270,23 +270,23 @@ BOOL CMaintenancePpg::OnInitDialog()
     m_mirrorRowShown = qstrcmp(m_driver.expectedInstrumentType(), "RX-620") != 0;
     m_mirror->setVisible(m_mirrorRowShown);
     m_mirrorLabel->setVisible(m_mirrorRowShown);
-    if (device.CheckCommunication() != S_OK) {
+    if (toHResult(device.CheckCommunication()) != S_OK) {
         setAllEnabled(false);
         return TRUE;
     }
     for (int lamp : {1, 0}) {
         BOOL on = FALSE;
-        if (SUCCEEDED(device.IsLampOn(lamp, &on)))
+        if (SUCCEEDED(toHResult(device.IsLampOn(lamp), &on)))
             m_lamp[lamp]->setChecked(on);
     }
     BOOL hot[2] = {FALSE, FALSE};
     for (int lamp : {1, 0}) {
-        if (FAILED(device.IsLampOverheated(lamp, &hot[lamp])))
+        if (FAILED(toHResult(device.IsLampOverheated(lamp), &hot[lamp])))
             hot[lamp] = FALSE;
     }
     m_condition->setText(vantorString(hot[1] && hot[0] ? IDS_WI_D2_OVERHEAT : hot[1] ? IDS_WI_OVERHEAT : hot[0] ? IDS_D2_OVERHEAT : IDS_LAMPS_NORMAL));
     SystemVersionRecord version{};
-    if (SUCCEEDED(device.GetSystemVersion(&version))) {
+    if (SUCCEEDED(toHResult(device.GetSystemVersion(), &version))) {
         m_firmware->setTitle(
             QString::asprintf("%s (%d.%02d)", m_firmwareCaption.toUtf8().constData(), int(version.v1Major), int(version.v1Minor)));
         m_versions[0]->setText(versionText(version.v2Major, version.v2Minor));
@@ -295,11 +295,12 @@ BOOL CMaintenancePpg::OnInitDialog()
     }
     if (m_mirrorRowShown) {
         BOOL disabled = FALSE;
-        if (SUCCEEDED(device.GetMirrorProtectDisable(&disabled)))
+        if (SUCCEEDED(toHResult(device.GetMirrorProtectDisable(), &disabled)))
             m_mirror->setChecked(disabled);
     }
     int wavelength = 0;
-    m_returnWavelength = SUCCEEDED(device.GetCurrentWavelength(&wavelength)) ? wavelength : 70000;
+    m_returnWavelength =
+        SUCCEEDED(toHResult(device.GetCurrentWavelength(), &wavelength)) ? wavelength : 70000;
     const bool pbs = !detectorsBothExternal();
     m_pbsState->setVisible(pbs);
     setAllEnabled(true);
@@ -321,7 +322,7 @@ void CMaintenancePpg::DoDataExchange(TevUtil::CDataExchange* pDX)
 void CMaintenancePpg::OnLamp(int lamp)
 {
     WaitCursor wait;
-    fail(m_driver.device().SetLampOn(lamp, m_lamp[lamp]->isChecked()), this);
+    fail(toHResult(m_driver.device().SetLampOn(lamp, m_lamp[lamp]->isChecked())), this);
 }
 
 void CMaintenancePpg::OnSystemLock()
@@ -332,7 +333,7 @@ void CMaintenancePpg::OnSystemLock()
         m_lock->setChecked(false);
         return;
     }
-    const HRESULT hr = m_driver.device().LockSystem();
+    const HRESULT hr = toHResult(m_driver.device().LockSystem());
     if (FAILED(hr)) {
         m_lock->setChecked(false);
         return fail(hr, this);
@@ -351,25 +352,25 @@ void CMaintenancePpg::OnZeroOrder()
             return;
         }
         WaitCursor wait;
-        fail(m_driver.device().SetZeroOrderLight(), this);
+        fail(toHResult(m_driver.device().SetZeroOrderLight()), this);
         return;
     }
     WaitCursor wait;
-    const HRESULT hr = m_driver.device().GoToWavelength(m_returnWavelength);
+    const HRESULT hr = toHResult(m_driver.device().GoToWavelength(m_returnWavelength));
     if (FAILED(hr))
         return fail(hr, this);
-    fail(m_driver.device().RestoreOpticalSettings(), this);
+    fail(toHResult(m_driver.device().RestoreOpticalSettings()), this);
 }
 
 void CMaintenancePpg::OnMirrorProtect()
 {
-    fail(m_driver.device().SetMirrorProtectDisable(m_mirror->isChecked()), this);
+    fail(toHResult(m_driver.device().SetMirrorProtectDisable(m_mirror->isChecked())), this);
 }
 
 void CMaintenancePpg::OnPerform()
 {
     WaitCursor wait;
-    fail(m_driver.device().AutoZero(TRUE), this);
+    fail(toHResult(m_driver.device().AutoZero(TRUE)), this);
 }
 
 void CMaintenancePpg::showPbsState(int state)
@@ -383,11 +384,11 @@ void CMaintenancePpg::showPbsState(int state)
 void CMaintenancePpg::OnResetControl()
 {
     CVantorDevice& device = m_driver.device();
-    HRESULT hr = device.ResetPbSTemperatureControl();
+    HRESULT hr = toHResult(device.ResetPbSTemperatureControl());
     if (FAILED(hr))
         return fail(hr, this);
     int state = 0;
-    hr = device.GetPbSTemperatureState(&state);
+    hr = toHResult(device.GetPbSTemperatureState(), &state);
     if (FAILED(hr))
         return fail(hr, this);
     QProgressDialog busy(vantorString(IDS_PBS_CONTROLLING), QStringLiteral("Cancel"), 0, 0, this);
@@ -424,7 +425,7 @@ void CMaintenancePpg::OnResetControl()
             ask(IDS_PBS_NOT_SETTLED, MB_OK | MB_ICONWARNING, this);
             break;
         }
-        hr = device.GetPbSTemperatureState(&state);
+        hr = toHResult(device.GetPbSTemperatureState(), &state);
         if (FAILED(hr)) {
             busy.hide();
             fail(hr, this);
@@ -432,7 +433,7 @@ void CMaintenancePpg::OnResetControl()
         }
     }
     if (!ended && SUCCEEDED(hr) && pause(m_pbsSettleMs)) {
-        hr = device.GetPbSTemperatureState(&state);
+        hr = toHResult(device.GetPbSTemperatureState(), &state);
         if (FAILED(hr)) {
             busy.hide();
             fail(hr, this);
@@ -447,9 +448,9 @@ void CMaintenancePpg::returnAndRestore()
     CVantorDevice& device = m_driver.device();
     HRESULT hr = S_OK;
     if (m_zeroOrder->isChecked())
-        hr = device.GoToWavelength(m_returnWavelength);
+        hr = toHResult(device.GoToWavelength(m_returnWavelength));
     if (SUCCEEDED(hr))
-        hr = device.RestoreOpticalSettings();
+        hr = toHResult(device.RestoreOpticalSettings());
     fail(hr, this);
 }
 
@@ -464,7 +465,7 @@ void CMaintenancePpg::OnOK()
     auto& settings = device.settings();
     if (settings.filterNormal != m_filterNormal) {
         settings.filterNormal = m_filterNormal;
-        fail(device.ReleaseFilterLock(m_filterNormal != 0), this);
+        fail(toHResult(device.ReleaseFilterLock(m_filterNormal != 0)), this);
     }
     if (m_mirrorRowShown)
         settings.mirrorProtectDisabled = m_mirror->isChecked() ? 1 : 0;
@@ -480,7 +481,7 @@ void CMaintenancePpg::OnCancel()
     CVantorDevice& device = m_driver.device();
     const int stored = device.settings().mirrorProtectDisabled;
     if (m_mirrorRowShown && (m_mirror->isChecked() ? 1 : 0) != stored)
-        fail(device.SetMirrorProtectDisable(stored), this);
+        fail(toHResult(device.SetMirrorProtectDisable(stored)), this);
 }
 
 } // namespace UVCom

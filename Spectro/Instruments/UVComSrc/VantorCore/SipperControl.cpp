@@ -41,7 +41,8 @@ HRESULT CVantorControl::pumpOperation(int speed, int seconds)
 {
     if (speed < 0 || speed > 2)
         return E_INVALIDARG;
-    return m_device.ControlSipper(PumpSpeedCodes[speed], std::abs(seconds) * 10, seconds < 0 ? 1 : 0);
+    return toHResult(
+        m_device.ControlSipper(PumpSpeedCodes[speed], std::abs(seconds) * 10, seconds < 0 ? 1 : 0));
 }
 
 HRESULT CVantorControl::syringeOperation(int speed, int operation, int amount)
@@ -50,10 +51,14 @@ HRESULT CVantorControl::syringeOperation(int speed, int operation, int amount)
         return E_INVALIDARG;
     const int code = SyringeSpeedCodes[speed];
     switch (operation) {
-    case 0: return m_device.InitializeSyringeSipper();
-    case 1: return m_device.ControlSyringeSipper(code, amount, 0);  // draw
-    case 2: return m_device.ControlSyringeSipper(code, -amount, 1); // to the drain
-    case 3: return m_device.ControlSyringeSipper(code, -amount, 0); // back to the sample
+    case 0:
+        return toHResult(m_device.InitializeSyringeSipper());
+    case 1:
+        return toHResult(m_device.ControlSyringeSipper(code, amount, 0)); // draw
+    case 2:
+        return toHResult(m_device.ControlSyringeSipper(code, -amount, 1)); // to the drain
+    case 3:
+        return toHResult(m_device.ControlSyringeSipper(code, -amount, 0)); // back to the sample
     default: return E_INVALIDARG;
     }
 }
@@ -88,7 +93,7 @@ HRESULT CVantorControl::waitKeyReleased()
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_device.waitTimeoutMs());
     for (;;) {
         int pressed = 0;
-        if (HRESULT hr = m_device.GetSipperKey(&pressed); FAILED(hr))
+        if (HRESULT hr = toHResult(m_device.GetSipperKey(), &pressed); FAILED(hr))
             return hr;
         if (pressed == 0)
             return S_OK;
@@ -103,7 +108,7 @@ HRESULT CVantorControl::waitKeyReleased()
 HRESULT CVantorControl::sipStep(bool withSignals)
 {
     if (withSignals)
-        if (HRESULT hr = m_device.SetSampleChangerSignal(0); FAILED(hr))
+        if (HRESULT hr = toHResult(m_device.SetSampleChangerSignal(0)); FAILED(hr))
             return hr;
     if (m_attachment == AttachSyringeSipper) {
         const SyringeParameters& y = m_syringe;
@@ -118,7 +123,7 @@ HRESULT CVantorControl::sipStep(bool withSignals)
     if (p.sampleRecovery)
         return waitUntil(pumped, p.dwellTime * 1000) ? S_OK : E_ABORT;
     if (withSignals)
-        if (HRESULT hr = m_device.SetSampleChangerSignal(1); FAILED(hr))
+        if (HRESULT hr = toHResult(m_device.SetSampleChangerSignal(1)); FAILED(hr))
             return hr;
     if (HRESULT hr = waitKeyReleased(); FAILED(hr))
         return hr;
@@ -130,7 +135,7 @@ HRESULT CVantorControl::purgeStep(bool withSignals)
     auto signalAndKey = [this, withSignals]() -> HRESULT {
         if (!withSignals)
             return S_OK;
-        if (HRESULT hr = m_device.SetSampleChangerSignal(1); FAILED(hr))
+        if (HRESULT hr = toHResult(m_device.SetSampleChangerSignal(1)); FAILED(hr))
             return hr;
         return waitKeyReleased();
     };
@@ -153,7 +158,7 @@ HRESULT CVantorControl::purgeStep(bool withSignals)
         hr = pumpOperation(m_sipper.speed, m_sipper.purgeTime);
     }
     if (SUCCEEDED(hr) && withSignals)
-        hr = m_device.SetSampleChangerSignal(2);
+        hr = toHResult(m_device.SetSampleChangerSignal(2));
     return hr;
 }
 
@@ -163,7 +168,7 @@ HRESULT CVantorControl::sipperOperation(long operation, BOOL flag)
     if (operation == 4) {
         m_cycleCounter = 0;
         m_sequenceState = 0;
-        return syringe ? m_device.SetSipperLED(TRUE) : S_OK;
+        return syringe ? toHResult(m_device.SetSipperLED(TRUE)) : S_OK;
     }
     if (operation < 1 || operation > 3)
         return E_INVALIDARG;
@@ -171,7 +176,7 @@ HRESULT CVantorControl::sipperOperation(long operation, BOOL flag)
         return INSTR_E_NO_ACCESSORY;
     // The syringe's key lamp is off while it works, and stays off after a failure.
     if (syringe)
-        if (HRESULT hr = m_device.SetSipperLED(FALSE); FAILED(hr))
+        if (HRESULT hr = toHResult(m_device.SetSipperLED(FALSE)); FAILED(hr))
             return hr;
     HRESULT hr = S_OK;
     if (operation == 1 || operation == 2)
@@ -179,7 +184,7 @@ HRESULT CVantorControl::sipperOperation(long operation, BOOL flag)
     if (SUCCEEDED(hr) && (operation == 2 || operation == 3))
         hr = purgeStep(true);
     if (SUCCEEDED(hr) && syringe && !(operation == 1 && flag))
-        hr = m_device.SetSipperLED(TRUE);
+        hr = toHResult(m_device.SetSipperLED(TRUE));
     return hr;
 }
 
@@ -191,7 +196,7 @@ HRESULT CVantorControl::ControlAutoSampleChanger(long signal)
     static constexpr int Signals[3] = {1, 0, 2};
     if (signal < 0 || signal > 2)
         return E_INVALIDARG;
-    return m_device.SetSampleChangerSignal(Signals[signal]);
+    return toHResult(m_device.SetSampleChangerSignal(Signals[signal]));
 }
 
 HRESULT CVantorControl::DrivePump(long speed, long direction, double amount)
@@ -208,12 +213,12 @@ HRESULT CVantorControl::DrivePump(long speed, long direction, double amount)
         if (speed < 0 || speed > 4 || direction < 0 || direction > 3 || !(amount >= 0 && amount <= 10.0))
             return E_INVALIDARG;
         const int hundredths = std::min(int(amount * 100.0), MaxSyringeAmount);
-        if (HRESULT hr = m_device.SetSipperLED(FALSE); FAILED(hr))
+        if (HRESULT hr = toHResult(m_device.SetSipperLED(FALSE)); FAILED(hr))
             return hr;
         const HRESULT hr = syringeOperation(int(speed), int(direction), hundredths);
         if (FAILED(hr))
             return hr;
-        return m_device.SetSipperLED(TRUE);
+        return toHResult(m_device.SetSipperLED(TRUE));
     }
     return INSTR_E_NO_ACCESSORY;
 }
@@ -331,16 +336,16 @@ HRESULT CVantorControl::GetStartKeyStatus(BOOL* pressed)
     if (m_attachment == AttachXYStage)
         return m_xyRun.GetStartKeyStatus(pressed);
     int key = 0;
-    if (HRESULT hr = m_device.GetSipperKey(&key); FAILED(hr))
+    if (HRESULT hr = toHResult(m_device.GetSipperKey(), &key); FAILED(hr))
         return hr;
     *pressed = key != 0 ? TRUE : FALSE;
     // The lamp is lit while the driver waits for the key and goes out at a press.
     if (key != 0 && m_startSwitchLampLit) {
-        if (HRESULT hr = m_device.SetStartSwitchLED(FALSE); FAILED(hr))
+        if (HRESULT hr = toHResult(m_device.SetStartSwitchLED(FALSE)); FAILED(hr))
             return hr;
         m_startSwitchLampLit = false;
     } else if (key == 0 && !m_startSwitchLampLit) {
-        if (HRESULT hr = m_device.SetStartSwitchLED(TRUE); FAILED(hr))
+        if (HRESULT hr = toHResult(m_device.SetStartSwitchLED(TRUE)); FAILED(hr))
             return hr;
         m_startSwitchLampLit = true;
     }
@@ -364,11 +369,11 @@ HRESULT CVantorControl::StopPump()
     m_stopPump = false;
     if (m_attachment != AttachSyringeSipper)
         return S_OK;
-    if (HRESULT hr = m_device.SetSipperLED(FALSE); FAILED(hr))
+    if (HRESULT hr = toHResult(m_device.SetSipperLED(FALSE)); FAILED(hr))
         return hr;
     if (HRESULT hr = syringeOperation(m_syringe.speed, 0, 0); FAILED(hr))
         return hr;
-    return m_device.SetSipperLED(TRUE);
+    return toHResult(m_device.SetSipperLED(TRUE));
 }
 
 HRESULT CVantorControl::GetSipperType(long* type)

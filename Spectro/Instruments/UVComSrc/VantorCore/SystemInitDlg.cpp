@@ -143,7 +143,7 @@ BOOL CSystemInitDlg::OnInitDialog()
     m_list->setColumnWidth(0, 300);
     m_list->setColumnWidth(1, 100);
 
-    m_lastResult = m_driver.device().StartInitialization(m_quick ? TRUE : FALSE);
+    m_lastResult = toHResult(m_driver.device().StartInitialization(m_quick ? TRUE : FALSE));
     if (FAILED(m_lastResult)) {
         EndDialog(-1);
         return FALSE;
@@ -169,7 +169,10 @@ BOOL CSystemInitDlg::OnInitDialog()
 bool CSystemInitDlg::refreshList()
 {
     InitStatusBuffer fresh{};
-    m_lastResult = m_driver.device().GetInitializationStatus(fresh.data(), int(fresh.size()));
+    const auto answer = m_driver.device().GetInitializationStatus(int(fresh.size()));
+    m_lastResult = toHResult(answer);
+    if (answer.hasValue())
+        std::copy(answer->begin(), answer->end(), fresh.begin());
     if (FAILED(m_lastResult))
         return false;
     if (m_haveStatus && fresh == m_status)
@@ -191,7 +194,7 @@ void CSystemInitDlg::onTimer()
     if (!m_running)
         return;
     BOOL busy = FALSE;
-    if (const HRESULT hr = m_driver.device().PollBusy(&busy); FAILED(hr)) {
+    if (const HRESULT hr = toHResult(m_driver.device().PollBusy(), &busy); FAILED(hr)) {
         // The list keeps what it showed; the link is closed when the user presses OK.
         m_timer->stop();
         m_running = false;
@@ -222,8 +225,8 @@ void CSystemInitDlg::finish()
     if (m_driver.hasHistorySink())
         reportToHistory();
     int wi = 0, d2 = 0;
-    if (SUCCEEDED(m_driver.device().GetLampUsedTime(1, &wi)) && SUCCEEDED(m_driver.device().GetLampUsedTime(0, &d2)) &&
-        m_driver.hasHistorySink())
+    if (SUCCEEDED(toHResult(m_driver.device().GetLampUsedTime(1), &wi)) &&
+        SUCCEEDED(toHResult(m_driver.device().GetLampUsedTime(0), &d2)) && m_driver.hasHistorySink())
         m_driver.addHistory({QString::asprintf(vantorString(IDS_HISTORY_WI_LAMP_TIME).toUtf8().constData(), wi),
                              QString::asprintf(vantorString(IDS_HISTORY_D2_LAMP_TIME).toUtf8().constData(), d2)});
 
@@ -231,7 +234,7 @@ void CSystemInitDlg::finish()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_lastResult = m_driver.sendSettings(); // the dialog is the driver's window: not through its slots
     if (SUCCEEDED(m_lastResult))
-        m_lastResult = m_driver.device().GoToWavelength(ParkingWavelength);
+        m_lastResult = toHResult(m_driver.device().GoToWavelength(ParkingWavelength));
     m_running = false;
     m_button->setText(vantorString(IDS_BUTTON_OK));
     m_button->setEnabled(true);
@@ -252,7 +255,7 @@ void CSystemInitDlg::OnOK()
     m_button->setEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_timer->stop();
-    if (SUCCEEDED(m_driver.device().Stop()))
+    if (SUCCEEDED(toHResult(m_driver.device().Stop())))
         refreshList();
     m_driver.device().Close();
     m_running = false;

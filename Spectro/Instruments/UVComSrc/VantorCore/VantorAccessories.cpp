@@ -21,6 +21,7 @@
 #include <new>
 
 using namespace VantorSteps;
+using UVCom::LinkFault;
 
 int CVantorDevice::MultiCellTypeOf(int attachmentType)
 {
@@ -28,102 +29,97 @@ int CVantorDevice::MultiCellTypeOf(int attachmentType)
     return attachmentType >= 1 && attachmentType <= 6 ? types[attachmentType] : 0;
 }
 
-HRESULT CVantorDevice::InitializeMultiCell(int attachmentType)
+UVCom::LinkStatus CVantorDevice::InitializeMultiCell(int attachmentType)
 {
     if (idle() && MultiCellTypeOf(attachmentType) == 0)
-        return E_INVALIDARG;
+        return LinkFault::InvalidArgument;
     const int type = MultiCellTypeOf(attachmentType);
-    if (const HRESULT hr = run([&](int* e) { return Uv3ExecuteMultiCellInitialization(m_handle, e, type); });
-        hr != S_OK)
-        return hr;
+    if (const LinkStatus status =
+            run([&](int* e) { return Uv3ExecuteMultiCellInitialization(m_handle, e, type); });
+        !status)
+        return status;
     return waitOperation([&](int* e, WORD* p) { return Uv3CheckMultiCellInitialization(m_handle, e, p); });
 }
 
-HRESULT CVantorDevice::GetMultiCellType(int* type)
+UVCom::LinkResult<int> CVantorDevice::GetMultiCellType()
 {
-    if (idle() && !type)
-        return E_INVALIDARG;
-    return run([&](int* e) { return Uv3GetMultiCellType(m_handle, e, type); });
+    return read<int>([&](int* e, int* type) { return Uv3GetMultiCellType(m_handle, e, type); });
 }
 
-HRESULT CVantorDevice::MoveToCell(int cell)
+UVCom::LinkStatus CVantorDevice::MoveToCell(int cell)
 {
-    int type = 0;
-    if (const HRESULT hr = GetMultiCellType(&type); hr != S_OK)
-        return hr;
-    if (type < 1)
-        return INSTR_E_HARDWARE;
+    const LinkResult<int> type = GetMultiCellType();
+    if (!type)
+        return type.fault();
+    if (*type < 1)
+        return LinkFault::Hardware;
     return run([&](int* e) { return Uv3SetMultiCellPosition(m_handle, e, cell); });
 }
 
-HRESULT CVantorDevice::GetCellPosition(int* cell)
+UVCom::LinkResult<int> CVantorDevice::GetCellPosition()
 {
-    if (idle() && !cell)
-        return E_INVALIDARG;
-    if (cell)
-        *cell = 0;
-    int type = 0;
-    if (const HRESULT hr = GetMultiCellType(&type); hr != S_OK)
-        return hr;
-    if (type < 1)
-        return INSTR_E_HARDWARE;
-    return run([&](int* e) { return Uv3GetMultiCellPosition(m_handle, e, cell); });
+    const LinkResult<int> type = GetMultiCellType();
+    if (!type)
+        return {type.fault(), 0};
+    if (*type < 1)
+        return {LinkFault::Hardware, 0};
+    int cell = 0;
+    const LinkStatus status = run([&](int* e) { return Uv3GetMultiCellPosition(m_handle, e, &cell); });
+    return {status.fault(), cell};
 }
 
-HRESULT CVantorDevice::SetSampleChangerSignal(int signal)
+UVCom::LinkStatus CVantorDevice::SetSampleChangerSignal(int signal)
 {
     if (idle() && (signal < 0 || signal > 2))
-        return E_INVALIDARG;
+        return LinkFault::InvalidArgument;
     return run([&](int* e) { return Uv3SetASCSignalStatus(m_handle, e, signal); });
 }
 
-HRESULT CVantorDevice::ControlSipper(int speed, int time, int direction)
+UVCom::LinkStatus CVantorDevice::ControlSipper(int speed, int time, int direction)
 {
     if (idle() && (speed < 0 || time < 0 || direction < 0 || direction > 2))
-        return E_INVALIDARG;
+        return LinkFault::InvalidArgument;
     static constexpr int directions[3] = {1, 2, 0};
     return run([&](int* e) { return Uv3ControlSipper(m_handle, e, speed, time, directions[direction]); });
 }
 
-HRESULT CVantorDevice::InitializeSyringeSipper()
+UVCom::LinkStatus CVantorDevice::InitializeSyringeSipper()
 {
-    if (const HRESULT hr = run([&](int* e) { return Uv3ExecuteSyringeSipperInitialization(m_handle, e); });
-        hr != S_OK)
-        return hr;
+    if (const LinkStatus status =
+            run([&](int* e) { return Uv3ExecuteSyringeSipperInitialization(m_handle, e); });
+        !status)
+        return status;
     return waitOperation([&](int* e, WORD* p) { return Uv3CheckSyringeSipperInitialization(m_handle, e, p); });
 }
 
-HRESULT CVantorDevice::ControlSyringeSipper(int speed, int amount, int mode)
+UVCom::LinkStatus CVantorDevice::ControlSyringeSipper(int speed, int amount, int mode)
 {
     if (idle() && (speed < 0 || mode < 0 || mode > 1))
-        return E_INVALIDARG;
+        return LinkFault::InvalidArgument;
     return run([&](int* e) { return Uv3ControlSyringeSipper(m_handle, e, speed, amount, mode); });
 }
 
-HRESULT CVantorDevice::IsSyringeSipperInitialized(BOOL* initialized)
+UVCom::LinkResult<bool> CVantorDevice::IsSyringeSipperInitialized()
 {
-    if (idle() && !initialized)
-        return E_INVALIDARG;
     int status = -1;
-    const HRESULT hr = run([&](int* e) { return Uv3GetSyringeSipperInitializationStatus(m_handle, e, &status); });
-    if (hr == S_OK)
-        *initialized = status == 0;
-    return hr;
+    if (const LinkStatus done =
+            run([&](int* e) { return Uv3GetSyringeSipperInitializationStatus(m_handle, e, &status); });
+        !done)
+        return done.fault();
+    return status == 0;
 }
 
-HRESULT CVantorDevice::SetSipperLED(BOOL on)
+UVCom::LinkStatus CVantorDevice::SetSipperLED(bool on)
 {
     return run([&](int* e) { return Uv3SetSipperLEDStatus(m_handle, e, on ? TRUE : FALSE); });
 }
 
-HRESULT CVantorDevice::GetSipperKey(int* pressed)
+UVCom::LinkResult<int> CVantorDevice::GetSipperKey()
 {
-    if (idle() && !pressed)
-        return E_INVALIDARG;
-    return run([&](int* e) { return Uv3GetSipperKeyStatus(m_handle, e, pressed); });
+    return read<int>([&](int* e, int* pressed) { return Uv3GetSipperKeyStatus(m_handle, e, pressed); });
 }
 
-HRESULT CVantorDevice::SetStartSwitchLED(BOOL on)
+UVCom::LinkStatus CVantorDevice::SetStartSwitchLED(bool on)
 {
     return run([&](int* e) { return Uv3SetStartSwitchLEDStatus(m_handle, e, on ? TRUE : FALSE); });
 }

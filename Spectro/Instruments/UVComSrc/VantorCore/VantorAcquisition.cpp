@@ -37,36 +37,38 @@ void postNoDataMessage()
 } // namespace
 
 using namespace VantorSteps;
+using UVCom::LinkFault;
+using UVCom::succeeded;
 
-HRESULT CVantorDevice::ValidateScanSettings()
+UVCom::LinkStatus CVantorDevice::ValidateScanSettings()
 {
-    return m_settings.samplingInterval == 0 ? E_INVALIDARG : S_OK;
+    return m_settings.samplingInterval == 0 ? LinkStatus(LinkFault::InvalidArgument) : LinkStatus();
 }
 
-HRESULT CVantorDevice::StartAcquisition(int kind)
+UVCom::LinkStatus CVantorDevice::StartAcquisition(int kind)
 {
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = ready(); !status)
+        return status;
     if (kind != 0 && kind != 1)
-        return E_INVALIDARG;
-    if (const HRESULT hr = ValidateScanSettings(); hr != S_OK)
-        return hr;
+        return LinkFault::InvalidArgument;
+    if (const LinkStatus status = ValidateScanSettings(); !status)
+        return status;
     const Settings& s = m_settings;
     int points = 0;
     if (kind == 1) {
         if (s.timeInterval <= 0 || s.measurementTime < 0)
-            return E_INVALIDARG;
+            return LinkFault::InvalidArgument;
         points = s.measurementTime / s.timeInterval + 1;
     } else {
         if (s.samplingInterval < 0 || s.scanStart < s.scanEnd)
-            return E_INVALIDARG;
+            return LinkFault::InvalidArgument;
         points = (s.scanStart - s.scanEnd) / s.samplingInterval + 1;
     }
     // The last worker has ended before its buffer is replaced.
     joinWorker();
     m_buffer.reset(new (std::nothrow) float[points]());
     if (!m_buffer)
-        return E_OUTOFMEMORY;
+        return LinkFault::OutOfMemory;
 
     int error = 0;
     BOOL exchanged = TRUE;
@@ -113,7 +115,7 @@ HRESULT CVantorDevice::StartAcquisition(int kind)
     m_job.lastError = 0;
     m_job.failed = false;
     m_worker = std::thread(&CVantorDevice::ScanThreadProc, &m_job);
-    return S_OK;
+    return {};
 }
 
 bool CVantorDevice::FetchScanData(ScanJob* job, int* emptyReads, Pacer* pacer)
@@ -188,24 +190,24 @@ void CVantorDevice::ScanThreadProc(ScanJob* job)
     }
 }
 
-HRESULT CVantorDevice::Stop()
+UVCom::LinkStatus CVantorDevice::Stop()
 {
     if (m_handle && m_waiting)
-        return INSTR_E_BUSY;
+        return LinkFault::Busy;
     return endJob(true);
 }
 
-HRESULT CVantorDevice::Cancel()
+UVCom::LinkStatus CVantorDevice::Cancel()
 {
     if (m_handle && m_waiting)
-        return INSTR_E_BUSY;
+        return LinkFault::Busy;
     return endJob(false);
 }
 
-HRESULT CVantorDevice::endJob(bool stopping)
+UVCom::LinkStatus CVantorDevice::endJob(bool stopping)
 {
     if (!m_handle)
-        return E_HANDLE;
+        return LinkFault::NoLink;
     int error = 0;
     switch (m_state) {
     case Initialising:
@@ -214,10 +216,10 @@ HRESULT CVantorDevice::endJob(bool stopping)
                                                        : Uv3CancelBaseline(m_handle, &error);
         if (exchanged && error == 0) {
             m_state = Idle;
-            return S_OK;
+            return {};
         }
         if (!stopping)
-            return MapUv3Error(GetLastUv3SystemError(m_handle, nullptr));
+            return uv3Fault(GetLastUv3SystemError(m_handle, nullptr));
         m_state = Idle;
         return fail(exchanged);
     }
@@ -227,57 +229,52 @@ HRESULT CVantorDevice::endJob(bool stopping)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_stopWaitMs);
         while (m_job.running) {
             if (stopping && std::chrono::steady_clock::now() > deadline)
-                return INSTR_E_TIMEOUT;
+                return LinkFault::Timeout;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         joinWorker();
         if (!m_job.failed)
             m_state = Idle;
-        return MapUv3Error(m_job.lastError);
+        return uv3Fault(m_job.lastError);
     }
     default:
-        return INSTR_E_NOT_AVAILABLE;
+        return LinkFault::NotAvailable;
     }
 }
 
-HRESULT CVantorDevice::GetReceivedCount(int* count)
+UVCom::LinkResult<int> CVantorDevice::GetReceivedCount()
 {
     if (m_waiting)
-        return INSTR_E_BUSY;
-    if (!count)
-        return E_INVALIDARG;
+        return LinkFault::Busy;
     if (m_scanKind != 0 && m_scanKind != 1)
-        return INSTR_E_NOT_AVAILABLE;
-    *count = m_received;
-    return S_OK;
+        return LinkFault::NotAvailable;
+    return m_received.load();
 }
 
-HRESULT CVantorDevice::GetDataPoint(int index, double* x, double* y)
+UVCom::LinkResult<CVantorDevice::ScanPoint> CVantorDevice::GetDataPoint(int index)
 {
     if (m_waiting)
-        return INSTR_E_BUSY;
-    if (!x || !y)
-        return E_INVALIDARG;
+        return LinkFault::Busy;
     if ((m_scanKind != 0 && m_scanKind != 1) || !m_buffer || index < 0 || index >= m_received)
-        return INSTR_E_NOT_AVAILABLE;
-    *y = m_buffer[index];
-    *x = m_scanKind == 0 ? (m_scanStart - double(index) * m_scanInterval) * 0.01
-                         : double(index) * m_scanTimeInterval;
-    return S_OK;
+        return LinkFault::NotAvailable;
+    ScanPoint point;
+    point.y = m_buffer[index];
+    point.x = m_scanKind == 0 ? (m_scanStart - double(index) * m_scanInterval) * 0.01
+                              : double(index) * m_scanTimeInterval;
+    return point;
 }
 
-HRESULT CVantorDevice::GetCurrentData(float* value)
+UVCom::LinkResult<float> CVantorDevice::GetCurrentData()
 {
-    if (!value)
-        return E_INVALIDARG;
-    BOOL busy = FALSE;
-    if (const HRESULT hr = PollBusy(&busy); FAILED(hr))
-        return hr;
-    if (!busy) {
+    const LinkResult<bool> busy = PollBusy();
+    if (!succeeded(busy.fault()))
+        return busy.fault();
+    if (!busy.valueOr(false)) {
         if (!m_handle)
-            return E_HANDLE;
+            return LinkFault::NoLink;
         int error = 0;
         BOOL exchanged = TRUE;
+        float value = 0;
         if (m_tcReading) {
             if (m_tcFirstPending) {
                 exchanged = Uv3TcCurrentDataExec(m_handle, &error);
@@ -285,64 +282,59 @@ HRESULT CVantorDevice::GetCurrentData(float* value)
                     return fail(exchanged);
                 m_tcFirstPending = false;
             }
-            exchanged = Uv3TcCurrentDataCheck(m_handle, &error, value);
+            exchanged = Uv3TcCurrentDataCheck(m_handle, &error, &value);
         } else {
-            exchanged = Uv3GetCurrentData(m_handle, &error, value);
+            exchanged = Uv3GetCurrentData(m_handle, &error, &value);
         }
-        return exchanged && error == 0 ? S_OK : fail(exchanged);
+        return answer(exchanged, error, value);
     }
     switch (m_state) {
     case WavelengthScan:
     case TimeScan: {
         const int received = m_received;
-        *value = received > 0 ? m_buffer[received - 1] : 0.0f;
-        return S_OK;
+        return received > 0 ? m_buffer[received - 1] : 0.0f;
     }
     case Baseline:
-        *value = 0.0f;
-        return S_OK;
+        return 0.0f;
     default:
-        return INSTR_E_BUSY;
+        return LinkFault::Busy;
     }
 }
 
-HRESULT CVantorDevice::GetCurrentWavelength(int* wavelength)
+UVCom::LinkResult<int> CVantorDevice::GetCurrentWavelength()
 {
-    if (!wavelength)
-        return E_INVALIDARG;
-    BOOL busy = FALSE;
-    if (const HRESULT hr = PollBusy(&busy); FAILED(hr))
-        return hr;
-    if (busy) {
+    const LinkResult<bool> busy = PollBusy();
+    if (!succeeded(busy.fault()))
+        return busy.fault();
+    if (busy.valueOr(false)) {
         switch (m_state) {
         case Initialising:
-            return INSTR_E_BUSY;
+            return LinkFault::Busy;
         case WavelengthScan:
-            *wavelength = m_scanStart - m_received * m_scanInterval;
-            return S_OK;
+            return m_scanStart - m_received * m_scanInterval;
         case TimeScan:
-            *wavelength = m_timeScanWavelength;
-            return S_OK;
+            return m_timeScanWavelength;
         default:
             break;
         }
     }
     if (!m_handle)
-        return E_HANDLE;
+        return LinkFault::NoLink;
     int error = 0;
-    const BOOL exchanged = Uv3GetWavelength(m_handle, &error, wavelength);
+    int wavelength = 0;
+    const BOOL exchanged = Uv3GetWavelength(m_handle, &error, &wavelength);
     if (exchanged && error == 0)
-        return S_OK;
+        return wavelength;
     WORD status = 0;
     if (exchanged && GetLastUv3SystemError(m_handle, &status) == UV3ERR_REFUSED && status == 0xFFEB)
-        return S_OK;
-    return fail(exchanged);
+        return wavelength;
+    return answer(exchanged, error, wavelength);
 }
 
-HRESULT CVantorDevice::StartBaseline(int start, int end, int interval)
+UVCom::LinkStatus CVantorDevice::StartBaseline(int start, int end, int interval)
 {
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = ready(); !status)
+        return status;
     if (!(m_settings.sampleDetectorUnit == 2 && m_settings.referenceDetectorUnit == 2)) {
         int error = 0, pbs = 0;
         const BOOL exchanged = Uv3PbSTempPIDCheck(m_handle, &error, &pbs);
@@ -356,5 +348,5 @@ HRESULT CVantorDevice::StartBaseline(int start, int end, int interval)
         return fail(c.exchanged);
     m_baselineEndStatus = 0;
     m_state = Baseline;
-    return S_OK;
+    return {};
 }

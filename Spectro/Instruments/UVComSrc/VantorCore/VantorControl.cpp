@@ -280,7 +280,7 @@ MoveTimeInputs CVantorControl::moveTimeInputs() const
 HRESULT CVantorControl::ShowConfigDialog(QWidget* parent)
 {
     ENTER_SLOT(m_gate, NeedInitialised);
-    const bool communicates = m_device.CheckCommunication() == S_OK;
+    const bool communicates = m_device.CheckCommunication().ok();
     CConfigPps sheet(parent, m_instrumentKey, communicates);
     Platform::Registry::Key command;
     const bool serial = Platform::Registry::Key::localMachine().open(m_instrumentKey + QStringLiteral("\\CommandDLLSettings"), command) != ERROR_SUCCESS
@@ -323,14 +323,14 @@ HRESULT CVantorControl::Connect()
     ENTER_SLOT(m_gate, NeedInitialised);
     HRESULT hr = INSTR_E_NO_COMMUNICATION;
     for (int attempt = 0; attempt < ConnectAttempts && hr == INSTR_E_NO_COMMUNICATION; ++attempt)
-        hr = m_device.Open(m_instrumentKeyBytes.constData());
+        hr = UVCom::toHResult(m_device.Open(m_instrumentKeyBytes.constData()));
     if (FAILED(hr))
         return hr;
-    char type[TypeBufferBytes] = {};
-    if (hr = m_device.GetInstrumentType(type, TypeBufferBytes); FAILED(hr))
+    const auto type = m_device.GetInstrumentType(TypeBufferBytes);
+    if (hr = UVCom::toHResult(type); FAILED(hr))
         return hr;
-    if (std::memcmp(type, m_expectedType, std::strlen(m_expectedType)) != 0) {
-        m_device.Close();
+    if (!std::string_view(type.value()).starts_with(m_expectedType)) {
+        toHResult(m_device.Close());
         return INSTR_E_TYPE;
     }
     return S_OK;
@@ -340,7 +340,7 @@ HRESULT CVantorControl::Disconnect()
 {
     ENTER_SLOT(m_gate, NeedInitialised);
     m_startSwitchLampLit = false;
-    return m_device.Close();
+    return UVCom::toHResult(m_device.Close());
 }
 
 HRESULT CVantorControl::Reserved(void*)
@@ -393,12 +393,11 @@ HRESULT CVantorControl::InitFromRegistry(const Platform::Registry::Key& root, co
 HRESULT CVantorControl::InitializeInstrument(QWidget* parent)
 {
     ENTER_SLOT(m_gate, NeedInitialised);
-    if (m_device.CheckCommunication() != S_OK)
+    if (!m_device.CheckCommunication())
         return INSTR_E_NOT_AVAILABLE;
     const bool quick = m_quickInit;
     const HRESULT result = m_gate.runWindow(guard, [&] { return runInitialization(parent, quick); });
-    Uv3XYStageVersionInfo version{};
-    if (m_device.GetXYStageVersion(&version) == S_OK && m_device.SetEmergencyStopDisable(FALSE) == S_OK)
+    if (m_device.GetXYStageVersion().ok() && m_device.SetEmergencyStopDisable(false).ok())
         m_device.setEmergencyStopDisabled(false);
     return result;
 }
@@ -425,13 +424,13 @@ HRESULT CVantorControl::switchStartSwitchLampOff()
 {
     Lock lock(m_gate.mutex());
     m_startSwitchLampLit = false;
-    return m_device.SetStartSwitchLED(FALSE);
+    return UVCom::toHResult(m_device.SetStartSwitchLED(false));
 }
 
 HRESULT CVantorControl::CheckCommunication()
 {
     ENTER_SLOT(m_gate, NeedInitialised);
-    return m_device.CheckCommunication();
+    return UVCom::toHResult(m_device.CheckCommunication());
 }
 
 HRESULT CVantorControl::IsBusy(BOOL* busy)
@@ -441,7 +440,9 @@ HRESULT CVantorControl::IsBusy(BOOL* busy)
         return DriverGate::busyDuringWindow(busy);
     if (!guard)
         return guard.result();
-    return m_device.PollBusy(busy);
+    if (!busy)
+        return m_device.handle() ? E_INVALIDARG : E_HANDLE;
+    return UVCom::toHResult(m_device.PollBusy(), busy);
 }
 
 HRESULT CVantorControl::GetInitStatus(BOOL* initialized)
@@ -449,13 +450,13 @@ HRESULT CVantorControl::GetInitStatus(BOOL* initialized)
     ENTER_SLOT(m_gate, NeedInitialised);
     if (!initialized)
         return E_INVALIDARG;
-    return m_device.IsInitialized(initialized);
+    return UVCom::toHResult(m_device.IsInitialized(), initialized);
 }
 
 HRESULT CVantorControl::StartMeasurement()
 {
     ENTER_SLOT(m_gate, NeedInitialised);
-    const HRESULT hr = m_device.StartAcquisition(m_measurementMode);
+    const HRESULT hr = UVCom::toHResult(m_device.StartAcquisition(m_measurementMode));
     if (SUCCEEDED(hr))
         m_runKind = m_measurementMode;
     return hr;
@@ -464,7 +465,7 @@ HRESULT CVantorControl::StartMeasurement()
 HRESULT CVantorControl::StopMeasurement()
 {
     ENTER_SLOT(m_gate, NeedInitialised);
-    return m_device.Stop();
+    return UVCom::toHResult(m_device.Stop());
 }
 
 // ---- ISpectroInstrumentAdvise -----------------------------------------------------------------

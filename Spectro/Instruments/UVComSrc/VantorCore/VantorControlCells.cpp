@@ -28,10 +28,10 @@ HRESULT CVantorControl::GetCellPosition(long* cell)
     ENTER_SLOT(m_gate, NeedInitialised);
     if (!isVantorCellChanger(m_attachment))
         return INSTR_E_NO_ACCESSORY;
-    int position = 0;
-    const HRESULT hr = m_device.GetCellPosition(&position);
+    const auto position = m_device.GetCellPosition();
+    const HRESULT hr = toHResult(position);
     if (SUCCEEDED(hr) && cell)
-        *cell = position;
+        *cell = position.valueOr(0);
     return hr;
 }
 
@@ -61,7 +61,7 @@ HRESULT CVantorControl::MoveToCell(long cell)
         return INSTR_E_NO_ACCESSORY;
     if (cell == -3)
         cell = 0;
-    return m_device.MoveToCell(int(cell));
+    return toHResult(m_device.MoveToCell(int(cell)));
 }
 
 HRESULT CVantorControl::IsCellChangerAttached(BOOL* attached)
@@ -79,7 +79,7 @@ HRESULT CVantorControl::InitializeCellChanger()
     const int code = vantorMultiCellCode(m_attachment);
     if (code == 0)
         return INSTR_S_INIT_STEP_FAILED; // no such attachment
-    return m_device.InitializeMultiCell(code);
+    return toHResult(m_device.InitializeMultiCell(code));
 }
 
 } // namespace UVCom

@@ -46,7 +46,7 @@ HRESULT CVantorControl::StartBaselineCorrection(double wl1, double wl2)
     }
     // The detector warning waits for the user outside the lock.
     m_device.setNoticeHandler([&](UINT id) { m_gate.runWindow(guard, [id] { TevUtil::AfxMessageBox(id, MB_OK); }); });
-    const HRESULT hr = m_device.StartBaseline(high, low, step);
+    const HRESULT hr = UVCom::toHResult(m_device.StartBaseline(high, low, step));
     m_device.setNoticeHandler({});
     return hr;
 }
@@ -54,17 +54,17 @@ HRESULT CVantorControl::StartBaselineCorrection(double wl1, double wl2)
 HRESULT CVantorControl::GetCurrentData(double* wavelength, double* value)
 {
     ENTER_SLOT(m_gate, NeedInitialised);
-    int wl = 0;
-    if (HRESULT hr = m_device.GetCurrentWavelength(&wl); FAILED(hr))
+    const auto wl = m_device.GetCurrentWavelength();
+    if (HRESULT hr = UVCom::toHResult(wl); FAILED(hr))
         return hr;
     if (!wavelength)
         return S_OK;
-    *wavelength = wl * 0.01;
-    float reading = 0;
-    if (HRESULT hr = m_device.GetCurrentData(&reading); FAILED(hr))
+    *wavelength = wl.valueOr(0) * 0.01;
+    const auto reading = m_device.GetCurrentData();
+    if (HRESULT hr = UVCom::toHResult(reading); FAILED(hr))
         return hr;
     if (value)
-        *value = double(reading);
+        *value = double(reading.valueOr(0.0f));
     return S_OK;
 }
 
@@ -133,7 +133,7 @@ HRESULT CVantorControl::GoToWavelength(double nm)
     const int target = hundredths(nm);
     if (target < WavelengthMin || target > WavelengthMax)
         return E_INVALIDARG;
-    return m_device.GoToWavelength(target);
+    return UVCom::toHResult(m_device.GoToWavelength(target));
 }
 
 HRESULT CVantorControl::GetInstrumentStatus(long* status)

@@ -45,7 +45,7 @@ HRESULT stringArray(VARIANT* out, std::initializer_list<UINT> ids)
 HRESULT CVantorControl::AutoZero()
 {
     ENTER_SLOT(m_gate, NeedInitialised);
-    return m_device.AutoZero(FALSE);
+    return UVCom::toHResult(m_device.AutoZero(false));
 }
 
 HRESULT CVantorControl::GetMeasurementMode(int* mode)
@@ -62,23 +62,25 @@ HRESULT CVantorControl::GetMeasurementModeList(VARIANT* names)
 HRESULT CVantorControl::GetDataPoint(double* x, double* y, long index, long* state)
 {
     ENTER_SLOT(m_gate, NeedInitialised);
-    int count = 0;
-    if (HRESULT hr = m_device.GetReceivedCount(&count); FAILED(hr)) {
+    const auto received = m_device.GetReceivedCount();
+    if (HRESULT hr = UVCom::toHResult(received); FAILED(hr)) {
         if (state)
             *state = 2;
         return hr;
     }
+    const int count = received.valueOr(0);
     if (index >= count) {
         if (state)
             *state = 2;
         return S_OK;
     }
-    double px = 0, py = 0;
-    if (HRESULT hr = m_device.GetDataPoint(int(index), &px, &py); FAILED(hr)) {
+    const auto point = m_device.GetDataPoint(int(index));
+    if (HRESULT hr = UVCom::toHResult(point); FAILED(hr)) {
         if (state)
             *state = 2;
         return hr;
     }
+    const double px = point->x, py = point->y;
     if (x)
         *x = m_runKind == 1 ? px * 0.1 : px; // a time scan's times: tenths of a second to seconds
     if (y)
@@ -97,10 +99,10 @@ HRESULT CVantorControl::GetLightSourceList(VARIANT* names)
 HRESULT CVantorControl::GetLampStatus(long lamp, BOOL* on)
 {
     ENTER_SLOT(m_gate, NeedInitialised);
-    BOOL lit = FALSE;
-    const HRESULT hr = m_device.IsLampOn(int(lamp), &lit);
+    const auto lit = m_device.IsLampOn(int(lamp));
+    const HRESULT hr = UVCom::toHResult(lit);
     if (SUCCEEDED(hr) && on)
-        *on = lit ? TRUE : FALSE;
+        *on = lit.valueOr(false) ? TRUE : FALSE;
     return hr;
 }
 
@@ -138,7 +140,7 @@ HRESULT CVantorControl::HasPropertyPage(long page, BOOL* has)
 HRESULT CVantorControl::ReadSettings()
 {
     ENTER_SLOT(m_gate, NeedInitialised);
-    if (HRESULT hr = m_device.ReadSettings(); FAILED(hr))
+    if (HRESULT hr = UVCom::toHResult(m_device.ReadSettings()); FAILED(hr))
         return hr;
     const CVantorDevice::Settings& s = m_device.settings();
     HRESULT hr = S_OK;
@@ -242,7 +244,7 @@ HRESULT CVantorControl::SetMeasurementMode(int mode)
 HRESULT CVantorControl::SetLampStatus(long lamp, BOOL on)
 {
     ENTER_SLOT(m_gate, NeedInitialised);
-    return m_device.SetLampOn(int(lamp), on);
+    return UVCom::toHResult(m_device.SetLampOn(int(lamp), on != FALSE));
 }
 
 HRESULT CVantorControl::Reserved3(void*, void*, void*)
@@ -270,7 +272,7 @@ HRESULT CVantorControl::sendSettings()
 {
     Lock lock(m_gate.mutex());
     deriveSettings();
-    return m_device.ApplySettings();
+    return UVCom::toHResult(m_device.ApplySettings());
 }
 
 void CVantorControl::deriveSettings()

@@ -40,35 +40,38 @@ int linkTimeoutMs(const char* instrumentKey)
 } // namespace
 
 using namespace VantorSteps;
+using UVCom::LinkFault;
+using UVCom::succeeded;
 
-HRESULT MapUv3Error(int code)
+UVCom::LinkFault uv3Fault(int code)
 {
+    using UVCom::LinkFault;
     // Codes that cmdlink3 passes on from the protocol library, and one the serial map keeps.
     constexpr int ProtocolRetry = 2;     // the handshake or a block refused "Retry" times
     constexpr int ProtocolPortSetup = 3; // the port refuses its settings
     constexpr int InstrumentBusy = 4;
     struct Row {
         int code;
-        HRESULT hr;
+        LinkFault fault;
     };
     static constexpr Row map[] = {
-        {UV3ERR_NONE, S_OK},
-        {UV3ERR_TIMEOUT, INSTR_E_TIMEOUT},
-        {ProtocolRetry, INSTR_E_RETRY},
-        {ProtocolPortSetup, INSTR_E_HARDWARE},
-        {InstrumentBusy, INSTR_E_BUSY},
-        {UV3ERR_NOT_SUPPORTED, INSTR_E_NOT_AVAILABLE},
-        {UV3ERR_ARGUMENT, E_INVALIDARG},
-        {UV3ERR_NULL_HANDLE, E_HANDLE},
-        {UV3ERR_NO_INSTRUMENT, INSTR_E_NO_COMMUNICATION},
-        {UV3ERR_OUT_OF_MEMORY, E_OUTOFMEMORY},
-        {UV3ERR_REFUSED, INSTR_S_REFUSED}, // a refusal on a link that still works
-        {UV3ERR_WRONG_MODEL, INSTR_E_TYPE},
+        {UV3ERR_NONE, LinkFault::None},
+        {UV3ERR_TIMEOUT, LinkFault::Timeout},
+        {ProtocolRetry, LinkFault::Retry},
+        {ProtocolPortSetup, LinkFault::Hardware},
+        {InstrumentBusy, LinkFault::Busy},
+        {UV3ERR_NOT_SUPPORTED, LinkFault::NotAvailable},
+        {UV3ERR_ARGUMENT, LinkFault::InvalidArgument},
+        {UV3ERR_NULL_HANDLE, LinkFault::NoLink},
+        {UV3ERR_NO_INSTRUMENT, LinkFault::NoCommunication},
+        {UV3ERR_OUT_OF_MEMORY, LinkFault::OutOfMemory},
+        {UV3ERR_REFUSED, LinkFault::Refused}, // a refusal on a link that still works
+        {UV3ERR_WRONG_MODEL, LinkFault::WrongModel},
     };
     for (const Row& row : map)
         if (row.code == code)
-            return row.hr;
-    return E_UNEXPECTED;
+            return row.fault;
+    return LinkFault::Unexpected;
 }
 
 CVantorDevice::CVantorDevice() = default;
@@ -81,11 +84,11 @@ CVantorDevice::~CVantorDevice()
     joinWorker();
 }
 
-HRESULT CVantorDevice::ready() const
+UVCom::LinkStatus CVantorDevice::ready() const
 {
     if (!m_handle)
-        return E_HANDLE;
-    return idle() ? S_OK : INSTR_E_BUSY;
+        return LinkFault::NoLink;
+    return idle() ? LinkStatus() : LinkFault::Busy;
 }
 
 bool CVantorDevice::idle() const
@@ -93,12 +96,12 @@ bool CVantorDevice::idle() const
     return m_handle && m_state == Idle && !m_waiting;
 }
 
-HRESULT CVantorDevice::fail(BOOL exchanged)
+UVCom::LinkFault CVantorDevice::fail(BOOL exchanged)
 {
-    const HRESULT hr = m_handle ? MapUv3Error(GetLastUv3SystemError(m_handle, nullptr)) : E_HANDLE;
+    const LinkFault fault = m_handle ? uv3Fault(GetLastUv3SystemError(m_handle, nullptr)) : LinkFault::NoLink;
     if (!exchanged && m_handle)
         closeLink();
-    return hr;
+    return fault;
 }
 
 void CVantorDevice::joinWorker()
@@ -109,34 +112,33 @@ void CVantorDevice::joinWorker()
     }
 }
 
-HRESULT CVantorDevice::Open(const char* instrumentKey)
+UVCom::LinkStatus CVantorDevice::Open(const char* instrumentKey)
 {
     if (m_waiting)
-        return INSTR_E_BUSY;
+        return LinkFault::Busy;
     if (m_handle)
         closeLink();
     m_waitTimeoutMs = linkTimeoutMs(instrumentKey);
     int error = 0;
     m_handle = Uv3OpenCommunication(instrumentKey, &error);
     if (!m_handle)
-        return MapUv3Error(error);
+        return uv3Fault(error);
     m_state = Idle;
-    Uv3XYStageVersionInfo version{};
-    if (GetXYStageVersion(&version) == S_OK && SetEmergencyStopDisable(FALSE) == S_OK)
+    if (GetXYStageVersion().ok() && SetEmergencyStopDisable(false).ok())
         m_emergencyStopDisabled = false;
-    return S_OK;
+    return {};
 }
 
-HRESULT CVantorDevice::Close()
+UVCom::LinkStatus CVantorDevice::Close()
 {
     if (!m_handle)
-        return E_HANDLE;
+        return LinkFault::NoLink;
     if (m_waiting)
-        return INSTR_E_BUSY;
+        return LinkFault::Busy;
     return closeLink();
 }
 
-HRESULT CVantorDevice::closeLink()
+UVCom::LinkStatus CVantorDevice::closeLink()
 {
     if (m_state >= Initialising && m_state <= Baseline)
         endJob(false);
@@ -160,96 +162,88 @@ HRESULT CVantorDevice::closeLink()
     Uv3CloseCommunication(m_handle);
     m_handle = nullptr;
     m_state = NoLink;
-    return S_OK;
+    return {};
 }
 
-HRESULT CVantorDevice::PollBusy(BOOL* busy)
+UVCom::LinkResult<bool> CVantorDevice::PollBusy()
 {
     if (!m_handle)
-        return E_HANDLE;
-    if (!busy)
-        return E_INVALIDARG;
-    if (m_waiting) {
-        *busy = TRUE;
-        return INSTR_E_BUSY;
-    }
+        return LinkFault::NoLink;
+    if (m_waiting)
+        return {LinkFault::Busy, true};
     int error = 0;
     WORD progress = 0;
     switch (m_state) {
     case Idle:
-        *busy = FALSE;
-        return S_OK;
+        return false;
     case Initialising: {
         const BOOL exchanged = Uv3CheckInitialization(m_handle, &error, &progress);
         if (!exchanged || error != 0)
             return fail(exchanged);
-        *busy = progress == ProgressRunning;
-        if (!*busy)
+        const bool busy = progress == ProgressRunning;
+        if (!busy)
             m_state = Idle;
-        return S_OK;
+        return busy;
     }
     case Baseline: {
         const BOOL exchanged = Uv3CheckBaseline(m_handle, &error, &progress);
         if (!exchanged || error != 0)
             return fail(exchanged);
-        *busy = progress == ProgressRunning;
+        const bool busy = progress == ProgressRunning;
         if (progress == 0xFFE8)
             m_baselineEndStatus = progress;
-        if (!*busy)
+        if (!busy)
             m_state = Idle;
-        return S_OK;
+        return busy;
     }
     case WavelengthScan:
     case TimeScan: {
-        if (m_job.running) {
-            *busy = TRUE;
-            return S_OK;
-        }
-        *busy = FALSE;
+        if (m_job.running)
+            return true;
         joinWorker();
-        const HRESULT hr = MapUv3Error(m_job.lastError);
+        const LinkFault fault = uv3Fault(m_job.lastError);
         if (m_job.failed)
             closeLink();
         else
             m_state = Idle;
-        return hr;
+        return {fault, false};
     }
     default:
-        *busy = TRUE;
-        return S_OK;
+        return true;
     }
 }
 
-HRESULT CVantorDevice::GetInstrumentType(char* text, int size)
+UVCom::LinkResult<std::string> CVantorDevice::GetInstrumentType(int size)
 {
-    if ((!text || size <= 0) && m_handle && m_state == Idle)
-        return E_INVALIDARG;
-    return run([&](int* e) { return Uv3GetInstrumentType(m_handle, e, text, size); });
+    if (size <= 0 && m_handle && m_state == Idle)
+        return LinkFault::InvalidArgument;
+    std::vector<char> text(size_t(std::max(size, 1)), '\0');
+    const LinkStatus status =
+        run([&](int* e) { return Uv3GetInstrumentType(m_handle, e, text.data(), size); });
+    if (!succeeded(status.fault()))
+        return status.fault();
+    text.back() = '\0';
+    return {status.fault(), std::string(text.data())};
 }
 
-HRESULT CVantorDevice::IsInitialized(BOOL* initialized)
+UVCom::LinkResult<bool> CVantorDevice::IsInitialized()
 {
-    if (idle() && !initialized)
-        return E_INVALIDARG;
     BYTE status[2048] = {};
-    const HRESULT hr = run([&](int* e) { return Uv3GetInitializationStatus(m_handle, e, status, sizeof status); });
-    if (!initialized)
-        return hr;
-    *initialized = FALSE;
-    if (hr != S_OK)
-        return hr;
+    if (const LinkStatus done =
+            run([&](int* e) { return Uv3GetInitializationStatus(m_handle, e, status, sizeof status); });
+        !done)
+        return {done.fault(), false};
     const int items = std::min<int>(status[0], (int(sizeof status) - 1) / 4);
-    BOOL result = TRUE;
+    bool result = true;
     for (int i = 0; i < items; ++i) {
         const BYTE* item = status + 1 + 4 * i;
         if (((item[2] << 8) | item[3]) == 0xFFEC)
-            result = FALSE;
+            result = false;
     }
-    *initialized = result;
-    return S_OK;
+    return result;
 }
 
-HRESULT CVantorDevice::CheckCommunication()
+UVCom::LinkStatus CVantorDevice::CheckCommunication()
 {
     // The firmware's check text with its terminating zero; it answers with its status only.
     namespace P = CmdLink3::Protocol;
@@ -258,35 +252,38 @@ HRESULT CVantorDevice::CheckCommunication()
     return run([&](int* e) { return Uv3CheckCommunication(m_handle, e, check, int(sizeof check)); });
 }
 
-HRESULT CVantorDevice::GetSystemVersion(SystemVersionRecord* record)
+UVCom::LinkResult<SystemVersionRecord> CVantorDevice::GetSystemVersion()
 {
-    if (idle() && !record)
-        return E_INVALIDARG;
-    return run([&](int* e) { return Uv3GetSystemVersion(m_handle, e, record); });
+    return read<SystemVersionRecord>(
+        [&](int* e, SystemVersionRecord* r) { return Uv3GetSystemVersion(m_handle, e, r); });
 }
 
-HRESULT CVantorDevice::StartInitialization(BOOL mode)
+UVCom::LinkStatus CVantorDevice::StartInitialization(bool mode)
 {
-    const HRESULT hr = run(
-        [&](int* e) { return Uv3ExecuteInitialization(m_handle, e, mode ? 1 : 0, m_settings.sampleDetectorUnit); });
-    if (hr == S_OK)
+    const LinkStatus status = run([&](int* e) {
+        return Uv3ExecuteInitialization(m_handle, e, mode ? 1 : 0, m_settings.sampleDetectorUnit);
+    });
+    if (status.ok())
         m_state = Initialising;
-    return hr;
+    return status;
 }
 
-HRESULT CVantorDevice::GetInitializationStatus(BYTE* buffer, int size)
+UVCom::LinkResult<std::vector<BYTE>> CVantorDevice::GetInitializationStatus(int size)
 {
     if (!m_handle)
-        return E_HANDLE;
+        return LinkFault::NoLink;
     // The worker owns the link during an acquisition.
     if (m_waiting || m_state == WavelengthScan || m_state == TimeScan)
-        return INSTR_E_BUSY;
-    if (!buffer || size <= 0)
-        return E_INVALIDARG;
-    std::fill(buffer, buffer + size, BYTE(0));
+        return LinkFault::Busy;
+    if (size <= 0)
+        return LinkFault::InvalidArgument;
+    std::vector<BYTE> buffer(size_t(size), BYTE(0));
     int error = 0;
-    const BOOL exchanged = Uv3GetInitializationStatus(m_handle, &error, buffer, size);
-    return exchanged && error == 0 ? S_OK : fail(exchanged);
+    const BOOL exchanged = Uv3GetInitializationStatus(m_handle, &error, buffer.data(), size);
+    if (exchanged && error == 0)
+        return buffer;
+    const LinkFault fault = fail(exchanged);
+    return {fault, std::move(buffer)};
 }
 
 void CVantorDevice::showNotice(UINT id)
@@ -297,13 +294,13 @@ void CVantorDevice::showNotice(UINT id)
         TevUtil::AfxMessageBox(id, MB_OK);
 }
 
-BOOL CVantorDevice::PumpWaitMessages()
+bool CVantorDevice::PumpWaitMessages()
 {
     if (onGuiThread()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (m_quitSeen || QCoreApplication::closingDown())
-            return FALSE;
+            return false;
     }
     std::this_thread::sleep_for(PollPause);
-    return TRUE;
+    return true;
 }

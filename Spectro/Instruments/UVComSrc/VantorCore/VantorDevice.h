@@ -1,27 +1,30 @@
 // The instrument link object of the newer-generation drivers: the cmdlink3 link, the state of the
 // instrument's long-running jobs, the settings block, and the buffer and worker thread of a data
-// acquisition. Every operation answers E_HANDLE without a link, 0x800400AA when the link is not
-// idle and E_INVALIDARG for bad arguments; otherwise it runs its commands and maps cmdlink3's last
-// code, closing the link when an exchange itself failed.
+// acquisition. Every operation answers a LinkResult: NoLink without a link, Busy when the link is
+// not idle and InvalidArgument for bad arguments; otherwise it runs its commands and names
+// cmdlink3's last code, closing the link when an exchange itself failed.
 #pragma once
 
 #include "Container/Interfaces/ISpectroInstrument.h"
 #include "Platform/Base/WinError.h"
 #include "Spectro/Instruments/CmdLink3/CmdLink3.h"
+#include "Spectro/Instruments/UVComSrc/Shared/LinkResult.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/StageStatus.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
 inline constexpr UINT IDS_NO_SCAN_DATA = 5278;
 inline constexpr UINT IDS_PBS_TOO_HOT = 5299;
 
-// cmdlink3 code to HRESULT. An instrument refusal (100) is a success code.
-HRESULT MapUv3Error(int code);
+// A cmdlink3 code by name. An instrument refusal (100) is Refused, which counts as done.
+UVCom::LinkFault uv3Fault(int code);
 
 // Shared with the acquisition worker; the worker writes a point before it raises the count.
 struct ScanJob {
@@ -74,85 +77,106 @@ public:
     CVantorDevice(const CVantorDevice&) = delete;
     CVantorDevice& operator=(const CVantorDevice&) = delete;
 
-    HRESULT Open(const char* instrumentKey);
-    HRESULT Close();
-    HRESULT PollBusy(BOOL* busy);
-    HRESULT StartAcquisition(int kind);
-    HRESULT Stop();
-    HRESULT Cancel();
-    HRESULT GetReceivedCount(int* count);
-    HRESULT GetDataPoint(int index, double* x, double* y);
-    HRESULT GetCurrentData(float* value);
-    HRESULT GetCurrentWavelength(int* wavelength);
-    HRESULT ValidateScanSettings();
-    HRESULT GetXYStageVersion(Uv3XYStageVersionInfo* record);
-    HRESULT SetEmergencyStopDisable(BOOL disable);
-    HRESULT GetInstrumentType(char* text, int size);
-    HRESULT ReadSettings();
-    HRESULT ApplySettings();
-    HRESULT IsLampOn(int lamp, BOOL* on);
-    HRESULT SetLampOn(int lamp, BOOL on);
-    HRESULT StartBaseline(int start, int end, int interval);
-    HRESULT IsInitialized(BOOL* initialized);
-    HRESULT GoToWavelength(int wavelength);
-    HRESULT CheckCommunication();
-    HRESULT GetSystemVersion(SystemVersionRecord* record);
-    HRESULT StartInitialization(BOOL mode);
-    HRESULT AutoZero(BOOL mode);
-    HRESULT InitializeMultiCell(int attachmentType);
-    HRESULT GetMultiCellType(int* type);
-    HRESULT MoveToCell(int cell);
-    // The changer's cell (0 first, then the instrument's answer); 0x80040039 without a changer.
-    HRESULT GetCellPosition(int* cell);
+    using LinkFault = UVCom::LinkFault;
+    using LinkStatus = UVCom::LinkStatus;
+    template <class T> using LinkResult = UVCom::LinkResult<T>;
+
+    struct ScanPoint {
+        double x = 0;
+        double y = 0;
+    };
+    struct StagePosition {
+        int value[4] = {0, 0, 0, 0};
+    };
+    struct StageEmergencyStop {
+        bool first = false;
+        bool second = false;
+    };
+
+    LinkStatus Open(const char* instrumentKey);
+    LinkStatus Close();
+    // Busy while a job runs; a wait in progress answers Busy carrying true.
+    LinkResult<bool> PollBusy();
+    LinkStatus StartAcquisition(int kind);
+    LinkStatus Stop();
+    LinkStatus Cancel();
+    LinkResult<int> GetReceivedCount();
+    LinkResult<ScanPoint> GetDataPoint(int index);
+    LinkResult<float> GetCurrentData();
+    LinkResult<int> GetCurrentWavelength();
+    LinkStatus ValidateScanSettings();
+    LinkResult<Uv3XYStageVersionInfo> GetXYStageVersion();
+    LinkStatus SetEmergencyStopDisable(bool disable);
+    // The instrument's type text, at most size - 1 characters (the link's text buffer).
+    LinkResult<std::string> GetInstrumentType(int size = 64);
+    LinkStatus ReadSettings();
+    LinkStatus ApplySettings();
+    LinkResult<bool> IsLampOn(int lamp);
+    LinkStatus SetLampOn(int lamp, bool on);
+    LinkStatus StartBaseline(int start, int end, int interval);
+    LinkResult<bool> IsInitialized();
+    LinkStatus GoToWavelength(int wavelength);
+    LinkStatus CheckCommunication();
+    LinkResult<SystemVersionRecord> GetSystemVersion();
+    LinkStatus StartInitialization(bool mode);
+    LinkStatus AutoZero(bool mode);
+    LinkStatus InitializeMultiCell(int attachmentType);
+    LinkResult<int> GetMultiCellType();
+    LinkStatus MoveToCell(int cell);
+    // The changer's cell (the instrument's answer); Hardware without a changer. Every answer past
+    // the link checks carries a cell (0 unless the instrument sent one).
+    LinkResult<int> GetCellPosition();
 
     // Any link state but the acquisition's (the worker owns the link then): read while an
-    // initialisation runs.
-    HRESULT GetInitializationStatus(BYTE* buffer, int size);
-    HRESULT IsLampOverheated(int lamp, BOOL* overheated);
-    HRESULT GetLampUsedTime(int lamp, int* time);
-    HRESULT ResetLampUsedTime(int lamp);
-    HRESULT LockSystem();
+    // initialisation runs. size bytes, zero-filled past the instrument's answer.
+    LinkResult<std::vector<BYTE>> GetInitializationStatus(int size);
+    LinkResult<bool> IsLampOverheated(int lamp);
+    LinkResult<int> GetLampUsedTime(int lamp);
+    LinkStatus ResetLampUsedTime(int lamp);
+    LinkStatus LockSystem();
     // Energy unit, WI lamp through the mirror, every gain 0, wavelength 0 (waits for the move).
-    HRESULT SetZeroOrderLight();
+    LinkStatus SetZeroOrderLight();
     // Gains, data unit, light source and lamps from the settings block again.
-    HRESULT RestoreOpticalSettings();
-    HRESULT ReleaseFilterLock(BOOL filter);
-    HRESULT SetMirrorProtectDisable(BOOL disable);
-    HRESULT GetMirrorProtectDisable(BOOL* disable);
-    HRESULT GetPbSTemperatureState(int* state);
-    HRESULT ResetPbSTemperatureControl();
-    HRESULT SetSampleChangerSignal(int signal);
+    LinkStatus RestoreOpticalSettings();
+    LinkStatus ReleaseFilterLock(bool filter);
+    LinkStatus SetMirrorProtectDisable(bool disable);
+    LinkResult<bool> GetMirrorProtectDisable();
+    LinkResult<int> GetPbSTemperatureState();
+    LinkStatus ResetPbSTemperatureControl();
+    LinkStatus SetSampleChangerSignal(int signal);
     // direction 0..2 (the instrument's 1, 2, 0).
-    HRESULT ControlSipper(int speed, int time, int direction);
-    HRESULT InitializeSyringeSipper();
-    HRESULT ControlSyringeSipper(int speed, int amount, int mode);
-    HRESULT IsSyringeSipperInitialized(BOOL* initialized);
-    HRESULT SetSipperLED(BOOL on);
-    HRESULT GetSipperKey(int* pressed);
-    HRESULT SetStartSwitchLED(BOOL on);
+    LinkStatus ControlSipper(int speed, int time, int direction);
+    LinkStatus InitializeSyringeSipper();
+    LinkStatus ControlSyringeSipper(int speed, int amount, int mode);
+    LinkResult<bool> IsSyringeSipperInitialized();
+    LinkStatus SetSipperLED(bool on);
+    LinkResult<int> GetSipperKey();
+    LinkStatus SetStartSwitchLED(bool on);
 
     // X-Y stage. The stage waits show the status window and send the operation's cancel when the
-    // user asks for it (the wait then ends with S_OK).
-    HRESULT InitializeXYStage(BOOL* cancelled);
-    HRESULT IsXYStageInitialized(BOOL* initialized);
-    HRESULT MoveXYStage(int x, int y);
-    HRESULT MoveXYStageToBase(BOOL* reached);
-    HRESULT MoveXYStageToDetach(BOOL* reached);
-    HRESULT GetXYStagePosition(int* first, int* second, int* third, int* fourth);
-    HRESULT SetXYStageAxisType(int type);
-    HRESULT SetXYStageMeasurementMode(int mode);
-    HRESULT SetXYStageSequenceFlag(BOOL flag);
-    HRESULT GetXYStageSequenceFlag(BOOL* flag);
-    HRESULT WriteXYStageSequence(const BYTE* data, int length);
-    HRESULT DeleteXYStageSequence();
-    HRESULT StartXYStageSequence(int mode, int value);
-    HRESULT CheckXYStageSequence(WORD* progress);
-    HRESULT CancelXYStageSequence();
-    HRESULT GetXYStageSequenceStatus(Uv3XYStageSequenceStatus* status);
-    HRESULT GetXYStageEmergencyStop(BOOL* first, BOOL* second);
+    // user asks for it (the wait then ends done, answering true for "cancelled"). Once the wait has
+    // begun, its answer carries "cancelled" (or "reached") whatever the fault.
+    LinkResult<bool> InitializeXYStage();
+    LinkResult<bool> IsXYStageInitialized();
+    LinkStatus MoveXYStage(int x, int y);
+    // true when the stage ended at the place.
+    LinkResult<bool> MoveXYStageToBase();
+    LinkResult<bool> MoveXYStageToDetach();
+    LinkResult<StagePosition> GetXYStagePosition();
+    LinkStatus SetXYStageAxisType(int type);
+    LinkStatus SetXYStageMeasurementMode(int mode);
+    LinkStatus SetXYStageSequenceFlag(bool flag);
+    LinkResult<bool> GetXYStageSequenceFlag();
+    LinkStatus WriteXYStageSequence(std::span<const BYTE> data);
+    LinkStatus DeleteXYStageSequence();
+    LinkStatus StartXYStageSequence(int mode, int value);
+    LinkResult<WORD> CheckXYStageSequence();
+    LinkStatus CancelXYStageSequence();
+    LinkResult<Uv3XYStageSequenceStatus> GetXYStageSequenceStatus();
+    LinkResult<StageEmergencyStop> GetXYStageEmergencyStop();
     // A step of the stored sequence (StartXYStageSequence) waited for as the moves are: the status
-    // window in its moving form, the sequence's cancel when asked (*cancelled, S_OK).
-    HRESULT WaitXYStageSequence(BOOL* cancelled);
+    // window in its moving form, the sequence's cancel when asked (true: cancelled).
+    LinkResult<bool> WaitXYStageSequence();
 
     // Shows a message of the string table in the middle of an operation (a message box by
     // default); the driver object puts its own, which lets go of its lock for the box.
@@ -163,22 +187,23 @@ public:
     void setStageStatusWindow(std::shared_ptr<IStageStatusWindow> window) { m_stageWindow = std::move(window); }
     const std::shared_ptr<IStageStatusWindow>& stageStatusWindow() const { return m_stageWindow; }
     // Opens the window in mode 1 (moving) or 2 (origin search), closing an open one first.
-    HRESULT ShowStageStatus(int mode);
+    LinkStatus ShowStageStatus(int mode);
     void CloseStageStatus();
     bool stageStatusShown() const { return m_stageWindowOpen; }
     // One round of a wait: on the GUI thread the events are processed, elsewhere the thread only
-    // sleeps. FALSE when the application is quitting.
-    BOOL PumpWaitMessages();
-    // When the user pressed Cancel: that operation's cancel. S_FALSE when nothing was asked.
-    HRESULT CancelPositionMoveIfRequested();
-    HRESULT CancelDetachMoveIfRequested();
-    HRESULT CancelBaseMoveIfRequested();
-    HRESULT CancelStageInitializationIfRequested();
+    // sleeps. false when the application is quitting.
+    bool PumpWaitMessages();
+    // When the user pressed Cancel: that operation's cancel (true: it was sent; false: nothing was
+    // asked).
+    LinkResult<bool> CancelPositionMoveIfRequested();
+    LinkResult<bool> CancelDetachMoveIfRequested();
+    LinkResult<bool> CancelBaseMoveIfRequested();
+    LinkResult<bool> CancelStageInitializationIfRequested();
     // Also clears the request, whatever the instrument answers.
-    HRESULT CancelSequenceIfRequested();
+    LinkResult<bool> CancelSequenceIfRequested();
     // Disables the application's main window (remembering the focus) or enables it again and gives
-    // the focus back; FALSE when there is no main window.
-    static BOOL EnableMainWindow(BOOL enable);
+    // the focus back; false when there is no main window.
+    static bool EnableMainWindow(bool enable);
 
     // The stored stage sequence: deleted by the next ApplySettings when the cleanup flag is set.
     void setStageSequenceCleanup(bool cleanup) { m_stageSequenceCleanup = cleanup; }
@@ -206,7 +231,7 @@ public:
     // "Timeout" (milliseconds, 60 s when it is not set).
     void setWaitTimeoutMs(int ms) { m_waitTimeoutMs = ms; }
     int waitTimeoutMs() const { return m_waitTimeoutMs; }
-    // True while a stage or operation wait runs; every other call then answers 0x800400AA.
+    // True while a stage or operation wait runs; every other call then answers Busy.
     bool waiting() const { return m_waiting; }
 
     int state() const { return m_state; }
@@ -219,37 +244,41 @@ public:
     void setStopWaitMs(int ms) { m_stopWaitMs = ms; }
 
 private:
-    // The common pattern: link and idle state, then the commands; fail() maps the last code and
+    // The common pattern: link and idle state, then the commands; fail() names the last code and
     // closes the link when the exchange itself failed.
-    HRESULT ready() const;
+    LinkStatus ready() const;
     // Link open, idle and no wait running: only then are arguments worth checking.
     bool idle() const;
-    HRESULT fail(BOOL exchanged);
+    LinkFault fail(BOOL exchanged);
     // Close without the wait guard (a failing exchange inside a wait closes the link too).
-    HRESULT closeLink();
-    template <class Command>
-    HRESULT run(Command command);
+    LinkStatus closeLink();
+    template <class Command> LinkStatus run(Command command);
+    // run() for a reading: the value comes with a done or refused answer.
+    template <class T, class Command> LinkResult<T> read(Command command);
+    // The answer of an exchange that read value: fail() unless it was done; a refusal keeps the value.
+    template <class T> LinkResult<T> answer(BOOL exchanged, int error, T value);
     void joinWorker();
     // Stop (true) or Cancel (false) of the running job.
-    HRESULT endJob(bool stopping);
-    HRESULT sendLightSource();
-    HRESULT sendDetectorUnit(int unit);
+    LinkStatus endJob(bool stopping);
+    LinkStatus sendLightSource();
+    LinkStatus sendDetectorUnit(int unit);
     // Repeats a check until the operation ends, paced, at most the wait time-out.
-    template <class Check>
-    HRESULT waitOperation(Check check);
+    template <class Check> LinkStatus waitOperation(Check check);
     // The stage wait: the status window in that mode, the check until the operation ends, the
     // cancel when asked. *ended: the progress the operation ended with (only when it ended).
     template <class Check, class CancelCommand>
-    HRESULT waitStage(int mode, Check check, CancelCommand cancel, WORD* ended, bool* cancelled);
-    template <class CancelCommand>
-    HRESULT cancelIfRequested(CancelCommand cancel);
+    LinkStatus waitStage(int mode, Check check, CancelCommand cancel, WORD* ended, bool* cancelled);
+    template <class CancelCommand> LinkResult<bool> cancelIfRequested(CancelCommand cancel);
     using Uv3Action = BOOL (*)(Uv3SystemHandle, int*);
     using Uv3Check = BOOL (*)(Uv3SystemHandle, int*, WORD*);
-    // A move to a fixed place under the stage wait; *reached when it ended there.
-    HRESULT moveStageTo(BOOL* reached, Uv3Action move, Uv3Check check, Uv3Action cancel);
+    // A move to a fixed place under the stage wait; true when it ended there.
+    LinkResult<bool> moveStageTo(Uv3Action move, Uv3Check check, Uv3Action cancel);
+    // The stage wait of an operation whose answer is "cancelled".
+    template <class Check, class CancelCommand>
+    LinkResult<bool> waitStageCancellable(int mode, Check check, CancelCommand cancel);
     // The unit's gains (detectors it lacks skipped): the settings' values, or 0 each.
-    HRESULT sendGains(int unit, bool zero);
-    HRESULT cleanUpStageSequence();
+    LinkStatus sendGains(int unit, bool zero);
+    LinkStatus cleanUpStageSequence();
     static void ScanThreadProc(ScanJob* job);
     class Pacer;
     static bool FetchScanData(ScanJob* job, int* emptyReads, Pacer* pacer);

@@ -63,20 +63,38 @@ private:
     std::chrono::steady_clock::time_point m_next{};
 };
 
-template <class Command>
-HRESULT CVantorDevice::run(Command command)
+template <class Command> UVCom::LinkStatus CVantorDevice::run(Command command)
 {
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = ready(); !status)
+        return status;
     int error = 0;
     const BOOL exchanged = command(&error);
     if (exchanged && error == 0)
-        return S_OK;
+        return {};
     return fail(exchanged);
 }
 
-template <class Check>
-HRESULT CVantorDevice::waitOperation(Check check)
+template <class T, class Command> UVCom::LinkResult<T> CVantorDevice::read(Command command)
+{
+    if (const LinkStatus status = ready(); !status)
+        return status.fault();
+    int error = 0;
+    T value{};
+    const BOOL exchanged = command(&error, &value);
+    return answer(exchanged, error, std::move(value));
+}
+
+template <class T> UVCom::LinkResult<T> CVantorDevice::answer(BOOL exchanged, int error, T value)
+{
+    if (exchanged && error == 0)
+        return value;
+    const LinkFault fault = fail(exchanged);
+    if (fault == LinkFault::Refused)
+        return {fault, std::move(value)};
+    return fault;
+}
+
+template <class Check> UVCom::LinkStatus CVantorDevice::waitOperation(Check check)
 {
     const VantorSteps::WaitScope scope(m_waiting);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_waitTimeoutMs);
@@ -89,10 +107,10 @@ HRESULT CVantorDevice::waitOperation(Check check)
         if (!exchanged || error != 0)
             return fail(exchanged);
         if (progress == 0)
-            return S_OK;
+            return {};
         if (progress != VantorSteps::ProgressRunning)
-            return E_UNEXPECTED;
+            return LinkFault::Unexpected;
         if (std::chrono::steady_clock::now() > deadline)
-            return INSTR_E_TIMEOUT;
+            return LinkFault::Timeout;
     }
 }

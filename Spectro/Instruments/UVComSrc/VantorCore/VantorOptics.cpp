@@ -46,6 +46,7 @@ int gainIndex(int value)
 } // namespace
 
 using namespace VantorSteps;
+using UVCom::LinkFault;
 
 int CVantorDevice::BuildDetectorChangeTable(int unit, WavelengthEntry table[3]) const
 {
@@ -62,7 +63,7 @@ int CVantorDevice::BuildDetectorChangeTable(int unit, WavelengthEntry table[3]) 
     return n;
 }
 
-HRESULT CVantorDevice::sendLightSource()
+UVCom::LinkStatus CVantorDevice::sendLightSource()
 {
     const int source = m_settings.lightSource;
     const int mode = source == 0 ? -1 : source == 2 ? 0 : source == 3 ? 1 : 2;
@@ -81,10 +82,10 @@ HRESULT CVantorDevice::sendLightSource()
             return fail(c.exchanged);
         }
     }
-    return S_OK;
+    return {};
 }
 
-HRESULT CVantorDevice::sendDetectorUnit(int unit)
+UVCom::LinkStatus CVantorDevice::sendDetectorUnit(int unit)
 {
     const Settings& s = m_settings;
     const bool energy = s.photometricMode == 2;
@@ -99,10 +100,10 @@ HRESULT CVantorDevice::sendDetectorUnit(int unit)
     } else if (!c(Uv3SetDetectorMode(m_handle, &c.error, unit, s.detectorModes[unit]))) {
         return fail(c.exchanged);
     }
-    return energy ? sendGains(unit, false) : S_OK;
+    return energy ? sendGains(unit, false) : LinkStatus();
 }
 
-HRESULT CVantorDevice::sendGains(int unit, bool zero)
+UVCom::LinkStatus CVantorDevice::sendGains(int unit, bool zero)
 {
     Chain c;
     for (int detector = 0; detector < 3; ++detector) {
@@ -112,13 +113,13 @@ HRESULT CVantorDevice::sendGains(int unit, bool zero)
         if (!c(Uv3SetDetectorGainMode(m_handle, &c.error, unit, detector, zero ? 0 : gainValue(detector, gain))))
             return fail(c.exchanged);
     }
-    return S_OK;
+    return {};
 }
 
-HRESULT CVantorDevice::ApplySettings()
+UVCom::LinkStatus CVantorDevice::ApplySettings()
 {
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = ready(); !status)
+        return status;
     const Settings& s = m_settings;
     Chain c;
     if (!c(Uv3SetTimeScanParam(m_handle, &c.error, 0, s.measurementTime, s.timeInterval)))
@@ -137,32 +138,32 @@ HRESULT CVantorDevice::ApplySettings()
         || !c(Uv3SetBeamMode(m_handle, &c.error, s.beamMode))
         || !c(Uv3SetDataSRMode(m_handle, &c.error, s.sampleReferenceData ? 1 : 0)))
         return fail(c.exchanged);
-    if (const HRESULT hr = sendLightSource(); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = sendLightSource(); !status)
+        return status;
     const WavelengthEntry lamps[2] = {{s.lampChangeWL, 1}, {10000, 0}};
     if (!c(Uv3SetLampChangeWL(m_handle, &c.error, lamps, 2)))
         return fail(c.exchanged);
     if (!c(Uv3SetDetectorUnit(m_handle, &c.error, 0, s.sampleDetectorUnit)))
         return fail(c.exchanged);
-    if (const HRESULT hr = sendDetectorUnit(s.sampleDetectorUnit); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = sendDetectorUnit(s.sampleDetectorUnit); !status)
+        return status;
     if (!c(Uv3SetDetectorUnit(m_handle, &c.error, 1, s.referenceDetectorUnit)))
         return fail(c.exchanged);
     if (s.referenceDetectorUnit != s.sampleDetectorUnit) {
-        if (const HRESULT hr = sendDetectorUnit(s.referenceDetectorUnit); hr != S_OK)
-            return hr;
+        if (const LinkStatus status = sendDetectorUnit(s.referenceDetectorUnit); !status)
+            return status;
     }
     const WavelengthEntry gratings[2] = {{s.gratingChangeWL, 1}, {10000, 0}};
     for (int grating = 0; grating < 2; ++grating)
         if (!c(Uv3SetGratingChangeWL(m_handle, &c.error, grating, gratings, 2)))
             return fail(c.exchanged);
-    return m_stageSequenceCleanup ? cleanUpStageSequence() : S_OK;
+    return m_stageSequenceCleanup ? cleanUpStageSequence() : LinkStatus();
 }
 
-HRESULT CVantorDevice::ReadSettings()
+UVCom::LinkStatus CVantorDevice::ReadSettings()
 {
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = ready(); !status)
+        return status;
     Settings& s = m_settings;
     Chain c;
     int a = 0, b = 0, d = 0;
@@ -222,7 +223,7 @@ HRESULT CVantorDevice::ReadSettings()
     s.referenceDetectorUnit = a;
     const int unit = s.sampleDetectorUnit;
     if (unit < 0 || unit > 2 || s.referenceDetectorUnit < 0 || s.referenceDetectorUnit > 2)
-        return E_UNEXPECTED;
+        return LinkFault::Unexpected;
     if (!c(Uv3GetDetectorMode(m_handle, &c.error, unit, &a)))
         return fail(c.exchanged);
     s.detectorModes[unit] = a;
@@ -256,73 +257,74 @@ HRESULT CVantorDevice::ReadSettings()
         return fail(c.exchanged);
     if (count > 0)
         s.gratingChangeWL = table[0].wavelength;
-    return S_OK;
+    return {};
 }
 
-HRESULT CVantorDevice::IsLampOn(int lamp, BOOL* on)
-{
-    if (idle() && (!on || lamp < 0 || lamp > 1))
-        return E_INVALIDARG;
-    int status = 0;
-    const HRESULT hr = run([&](int* e) { return Uv3GetLampStatus(m_handle, e, lamp, &status); });
-    if (hr == S_OK)
-        *on = status == 1;
-    return hr;
-}
-
-HRESULT CVantorDevice::SetLampOn(int lamp, BOOL on)
+UVCom::LinkResult<bool> CVantorDevice::IsLampOn(int lamp)
 {
     if (idle() && (lamp < 0 || lamp > 1))
-        return E_INVALIDARG;
+        return LinkFault::InvalidArgument;
+    int status = 0;
+    if (const LinkStatus done = run([&](int* e) { return Uv3GetLampStatus(m_handle, e, lamp, &status); });
+        !done)
+        return done.fault();
+    return status == 1;
+}
+
+UVCom::LinkStatus CVantorDevice::SetLampOn(int lamp, bool on)
+{
+    if (idle() && (lamp < 0 || lamp > 1))
+        return LinkFault::InvalidArgument;
     return run([&](int* e) { return Uv3SetLampStatusMode(m_handle, e, lamp, on ? 1 : 0); });
 }
 
-HRESULT CVantorDevice::GoToWavelength(int wavelength)
+UVCom::LinkStatus CVantorDevice::GoToWavelength(int wavelength)
 {
-    if (const HRESULT hr = run([&](int* e) { return Uv3SetWavelength(m_handle, e, wavelength); }); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = run([&](int* e) { return Uv3SetWavelength(m_handle, e, wavelength); });
+        !status)
+        return status;
     return waitOperation([&](int* e, WORD* p) { return Uv3CheckSetWavelength(m_handle, e, p); });
 }
 
-HRESULT CVantorDevice::AutoZero(BOOL mode)
+UVCom::LinkStatus CVantorDevice::AutoZero(bool mode)
 {
     return run([&](int* e) { return Uv3ExecuteAutoZero(m_handle, e, mode ? 1 : 0); });
 }
 
-HRESULT CVantorDevice::IsLampOverheated(int lamp, BOOL* overheated)
-{
-    if (idle() && (!overheated || lamp < 0 || lamp > 1))
-        return E_INVALIDARG;
-    int status = 0;
-    const HRESULT hr = run([&](int* e) { return Uv3GetLampStatus(m_handle, e, lamp, &status); });
-    if (hr == S_OK)
-        *overheated = status == 2;
-    return hr;
-}
-
-HRESULT CVantorDevice::GetLampUsedTime(int lamp, int* time)
-{
-    if (idle() && (!time || lamp < 0 || lamp > 1))
-        return E_INVALIDARG;
-    return run([&](int* e) { return Uv3GetLampUsedTime(m_handle, e, lamp, time); });
-}
-
-HRESULT CVantorDevice::ResetLampUsedTime(int lamp)
+UVCom::LinkResult<bool> CVantorDevice::IsLampOverheated(int lamp)
 {
     if (idle() && (lamp < 0 || lamp > 1))
-        return E_INVALIDARG;
+        return LinkFault::InvalidArgument;
+    int status = 0;
+    if (const LinkStatus done = run([&](int* e) { return Uv3GetLampStatus(m_handle, e, lamp, &status); });
+        !done)
+        return done.fault();
+    return status == 2;
+}
+
+UVCom::LinkResult<int> CVantorDevice::GetLampUsedTime(int lamp)
+{
+    if (idle() && (lamp < 0 || lamp > 1))
+        return LinkFault::InvalidArgument;
+    return read<int>([&](int* e, int* time) { return Uv3GetLampUsedTime(m_handle, e, lamp, time); });
+}
+
+UVCom::LinkStatus CVantorDevice::ResetLampUsedTime(int lamp)
+{
+    if (idle() && (lamp < 0 || lamp > 1))
+        return LinkFault::InvalidArgument;
     return run([&](int* e) { return Uv3ResetLampUsedTime(m_handle, e, lamp); });
 }
 
-HRESULT CVantorDevice::LockSystem()
+UVCom::LinkStatus CVantorDevice::LockSystem()
 {
     return run([&](int* e) { return Uv3ExecuteSystemLock(m_handle, e); });
 }
 
-HRESULT CVantorDevice::SetZeroOrderLight()
+UVCom::LinkStatus CVantorDevice::SetZeroOrderLight()
 {
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = ready(); !status)
+        return status;
     Chain c;
     int wi = 0;
     if (!c(Uv3SetDataUnit(m_handle, &c.error, 2)) || !c(Uv3GetLampStatus(m_handle, &c.error, 1, &wi)))
@@ -332,55 +334,51 @@ HRESULT CVantorDevice::SetZeroOrderLight()
     if (!c(Uv3SetLampMirrorPosMode(m_handle, &c.error, 1)))
         return fail(c.exchanged);
     for (int unit = 0; unit < 3; ++unit)
-        if (const HRESULT hr = sendGains(unit, true); hr != S_OK)
-            return hr;
+        if (const LinkStatus status = sendGains(unit, true); !status)
+            return status;
     if (!c(Uv3SetWavelength(m_handle, &c.error, 0)))
         return fail(c.exchanged);
     return waitOperation([&](int* e, WORD* p) { return Uv3CheckSetWavelength(m_handle, e, p); });
 }
 
-HRESULT CVantorDevice::RestoreOpticalSettings()
+UVCom::LinkStatus CVantorDevice::RestoreOpticalSettings()
 {
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = ready(); !status)
+        return status;
     for (int unit = 0; unit < 3; ++unit)
-        if (const HRESULT hr = sendGains(unit, false); hr != S_OK)
-            return hr;
+        if (const LinkStatus status = sendGains(unit, false); !status)
+            return status;
     Chain c;
     if (!c(Uv3SetDataUnit(m_handle, &c.error, dataUnitOf(m_settings.photometricMode))))
         return fail(c.exchanged);
     return sendLightSource();
 }
 
-HRESULT CVantorDevice::ReleaseFilterLock(BOOL filter)
+UVCom::LinkStatus CVantorDevice::ReleaseFilterLock(bool filter)
 {
     return run([&](int* e) { return Uv3SetFilterMode(m_handle, e, filter ? 0 : -1); });
 }
 
-HRESULT CVantorDevice::SetMirrorProtectDisable(BOOL disable)
+UVCom::LinkStatus CVantorDevice::SetMirrorProtectDisable(bool disable)
 {
     return run([&](int* e) { return Uv3SetMirrorProtectDisable(m_handle, e, disable ? 1 : 0); });
 }
 
-HRESULT CVantorDevice::GetMirrorProtectDisable(BOOL* disable)
+UVCom::LinkResult<bool> CVantorDevice::GetMirrorProtectDisable()
 {
-    if (idle() && !disable)
-        return E_INVALIDARG;
     int value = 0;
-    const HRESULT hr = run([&](int* e) { return Uv3GetMirrorProtectDisable(m_handle, e, &value); });
-    if (hr == S_OK)
-        *disable = value != 0;
-    return hr;
+    if (const LinkStatus done = run([&](int* e) { return Uv3GetMirrorProtectDisable(m_handle, e, &value); });
+        !done)
+        return done.fault();
+    return value != 0;
 }
 
-HRESULT CVantorDevice::GetPbSTemperatureState(int* state)
+UVCom::LinkResult<int> CVantorDevice::GetPbSTemperatureState()
 {
-    if (idle() && !state)
-        return E_INVALIDARG;
-    return run([&](int* e) { return Uv3PbSTempPIDCheck(m_handle, e, state); });
+    return read<int>([&](int* e, int* state) { return Uv3PbSTempPIDCheck(m_handle, e, state); });
 }
 
-HRESULT CVantorDevice::ResetPbSTemperatureControl()
+UVCom::LinkStatus CVantorDevice::ResetPbSTemperatureControl()
 {
     return run([&](int* e) { return Uv3PbSTempPIDExec(m_handle, e); });
 }

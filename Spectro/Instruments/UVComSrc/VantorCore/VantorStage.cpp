@@ -46,41 +46,42 @@ private:
 } // namespace
 
 using namespace VantorSteps;
+using UVCom::LinkFault;
 
-HRESULT CVantorDevice::GetXYStageVersion(Uv3XYStageVersionInfo* record)
+UVCom::LinkResult<Uv3XYStageVersionInfo> CVantorDevice::GetXYStageVersion()
 {
-    if (!record && m_handle && m_state == Idle)
-        return E_INVALIDARG;
-    return run([&](int* e) { return Uv3GetXYStageVersionInfo(m_handle, e, record); });
+    return read<Uv3XYStageVersionInfo>(
+        [&](int* e, Uv3XYStageVersionInfo* record) { return Uv3GetXYStageVersionInfo(m_handle, e, record); });
 }
 
-HRESULT CVantorDevice::SetEmergencyStopDisable(BOOL disable)
+UVCom::LinkStatus CVantorDevice::SetEmergencyStopDisable(bool disable)
 {
     return run([&](int* e) { return Uv3SetXYEmergencyStopDisable(m_handle, e, disable ? 1 : 0); });
 }
 
-HRESULT CVantorDevice::cleanUpStageSequence()
+UVCom::LinkStatus CVantorDevice::cleanUpStageSequence()
 {
     Uv3XYStageSequenceStatus status{};
     Chain c;
     if (!c(Uv3GetXYStageSequenceStatus(m_handle, &c.error, &status)))
-        return c.exchanged ? S_OK : fail(c.exchanged); // a stage that cannot tell keeps the flag
+        return c.exchanged ? LinkStatus()
+                           : LinkStatus(fail(c.exchanged)); // a stage that cannot tell keeps the flag
     if (status.word[2] != 0 && !c(Uv3DeleteXYStageSequenceData(m_handle, &c.error)))
         return fail(c.exchanged);
     m_stageSequenceCleanup = false;
-    return S_OK;
+    return {};
 }
 
-HRESULT CVantorDevice::ShowStageStatus(int mode)
+UVCom::LinkStatus CVantorDevice::ShowStageStatus(int mode)
 {
     if (mode != IStageStatusWindow::Moving && mode != IStageStatusWindow::OriginSearch)
-        return E_INVALIDARG;
+        return LinkFault::InvalidArgument;
     CloseStageStatus();
     if (m_stageWindow) {
         m_stageWindow->open(mode);
         m_stageWindowOpen = true;
     }
-    return S_OK;
+    return {};
 }
 
 void CVantorDevice::CloseStageStatus()
@@ -90,45 +91,47 @@ void CVantorDevice::CloseStageStatus()
     m_stageWindowOpen = false;
 }
 
-template <class CancelCommand>
-HRESULT CVantorDevice::cancelIfRequested(CancelCommand cancel)
+template <class CancelCommand> UVCom::LinkResult<bool> CVantorDevice::cancelIfRequested(CancelCommand cancel)
 {
     if (!m_stageWindow || !m_stageWindowOpen || !m_stageWindow->cancelRequested())
-        return S_FALSE;
+        return false;
     int error = 0;
     const BOOL exchanged = cancel(&error);
-    return exchanged && error == 0 ? S_OK : fail(exchanged);
+    if (exchanged && error == 0)
+        return true;
+    return fail(exchanged);
 }
 
 template <class Check, class CancelCommand>
-HRESULT CVantorDevice::waitStage(int mode, Check check, CancelCommand cancel, WORD* ended, bool* cancelled)
+UVCom::LinkStatus CVantorDevice::waitStage(int mode, Check check, CancelCommand cancel, WORD* ended,
+                                           bool* cancelled)
 {
     const WaitScope scope(m_waiting);
     const QuitWatch quit(&m_quitSeen);
     *cancelled = false;
     ShowStageStatus(mode);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_waitTimeoutMs);
-    HRESULT hr = S_OK;
+    LinkStatus status;
     for (;;) {
         int error = 0;
         WORD progress = 0;
         const BOOL exchanged = check(&error, &progress);
         if (!exchanged || error != 0) {
-            hr = fail(exchanged);
+            status = fail(exchanged);
             break;
         }
         if (progress != ProgressRunning) {
             *ended = progress;
-            hr = progress == 0 ? S_OK : E_UNEXPECTED;
+            status = progress == 0 ? LinkStatus() : LinkStatus(LinkFault::Unexpected);
             break;
         }
-        const HRESULT cancelHr = cancelIfRequested(cancel);
-        if (cancelHr == S_OK) {
+        const LinkResult<bool> cancelSent = cancelIfRequested(cancel);
+        if (cancelSent.ok() && *cancelSent) {
             *cancelled = true;
             break;
         }
         if (!m_handle) { // the cancel's exchange failed and took the link with it
-            hr = cancelHr;
+            status = cancelSent.fault();
             break;
         }
         if (!PumpWaitMessages())
@@ -137,48 +140,51 @@ HRESULT CVantorDevice::waitStage(int mode, Check check, CancelCommand cancel, WO
             // The stage does not go on moving unattended.
             int ignored = 0;
             cancel(&ignored);
-            hr = INSTR_E_TIMEOUT;
+            status = LinkFault::Timeout;
             break;
         }
     }
     CloseStageStatus();
-    return hr;
+    return status;
 }
 
-HRESULT CVantorDevice::InitializeXYStage(BOOL* cancelled)
+template <class Check, class CancelCommand>
+UVCom::LinkResult<bool> CVantorDevice::waitStageCancellable(int mode, Check check, CancelCommand cancel)
 {
-    if (idle() && !cancelled)
-        return E_INVALIDARG;
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
-    *cancelled = FALSE;
-    if (const HRESULT hr = run([&](int* e) { return Uv3ExecuteXYStageInitialization(m_handle, e); }); hr != S_OK)
-        return hr;
     WORD ended = 0;
-    bool wasCancelled = false;
-    const HRESULT hr = waitStage(
+    bool cancelled = false;
+    const LinkStatus status = waitStage(mode, check, cancel, &ended, &cancelled);
+    return {status.fault(), cancelled};
+}
+
+UVCom::LinkResult<bool> CVantorDevice::InitializeXYStage()
+{
+    if (const LinkStatus status = ready(); !status)
+        return status.fault();
+    if (const LinkStatus status = run([&](int* e) { return Uv3ExecuteXYStageInitialization(m_handle, e); });
+        !status)
+        return {status.fault(), false};
+    return waitStageCancellable(
         IStageStatusWindow::OriginSearch,
         [&](int* e, WORD* p) { return Uv3CheckXYStageInitialization(m_handle, e, p); },
-        [&](int* e) { return Uv3CancelXYStageInitialization(m_handle, e); }, &ended, &wasCancelled);
-    *cancelled = wasCancelled ? TRUE : FALSE;
-    return hr;
+        [&](int* e) { return Uv3CancelXYStageInitialization(m_handle, e); });
 }
 
-HRESULT CVantorDevice::IsXYStageInitialized(BOOL* initialized)
+UVCom::LinkResult<bool> CVantorDevice::IsXYStageInitialized()
 {
-    if (idle() && !initialized)
-        return E_INVALIDARG;
     Uv3XYStageInitStatus status{};
-    const HRESULT hr = run([&](int* e) { return Uv3GetXYStageInitializationStatus(m_handle, e, &status); });
-    if (hr == S_OK)
-        *initialized = status.word[0] == 0;
-    return hr;
+    if (const LinkStatus done =
+            run([&](int* e) { return Uv3GetXYStageInitializationStatus(m_handle, e, &status); });
+        !done)
+        return done.fault();
+    return status.word[0] == 0;
 }
 
-HRESULT CVantorDevice::MoveXYStage(int x, int y)
+UVCom::LinkStatus CVantorDevice::MoveXYStage(int x, int y)
 {
-    if (const HRESULT hr = run([&](int* e) { return Uv3MoveXYStagePosition(m_handle, e, x, y); }); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = run([&](int* e) { return Uv3MoveXYStagePosition(m_handle, e, x, y); });
+        !status)
+        return status;
     WORD ended = 0;
     bool cancelled = false;
     return waitStage(
@@ -186,199 +192,182 @@ HRESULT CVantorDevice::MoveXYStage(int x, int y)
         [&](int* e) { return Uv3CancelMoveXYStagePosition(m_handle, e); }, &ended, &cancelled);
 }
 
-HRESULT CVantorDevice::moveStageTo(BOOL* reached, Uv3Action move, Uv3Check check, Uv3Action cancel)
+UVCom::LinkResult<bool> CVantorDevice::moveStageTo(Uv3Action move, Uv3Check check, Uv3Action cancel)
 {
-    if (idle() && !reached)
-        return E_INVALIDARG;
-    if (reached)
-        *reached = FALSE;
-    if (const HRESULT hr = run([&](int* e) { return move(m_handle, e); }); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = run([&](int* e) { return move(m_handle, e); }); !status)
+        return {status.fault(), false};
     WORD ended = ProgressRunning;
     bool cancelled = false;
-    const HRESULT hr = waitStage(
+    const LinkStatus status = waitStage(
         IStageStatusWindow::Moving, [&](int* e, WORD* p) { return check(m_handle, e, p); },
         [&](int* e) { return cancel(m_handle, e); }, &ended, &cancelled);
-    *reached = ended == 0 ? TRUE : FALSE;
-    return hr;
+    return {status.fault(), ended == 0};
 }
 
-HRESULT CVantorDevice::MoveXYStageToBase(BOOL* reached)
+UVCom::LinkResult<bool> CVantorDevice::MoveXYStageToBase()
 {
-    return moveStageTo(reached, Uv3MoveXYStageBasePosition, Uv3CheckMoveXYStageBasePosition,
+    return moveStageTo(Uv3MoveXYStageBasePosition, Uv3CheckMoveXYStageBasePosition,
                        Uv3CancelMoveXYStageBasePosition);
 }
 
-HRESULT CVantorDevice::MoveXYStageToDetach(BOOL* reached)
+UVCom::LinkResult<bool> CVantorDevice::MoveXYStageToDetach()
 {
-    return moveStageTo(reached, Uv3MoveXYStageDetachPosition, Uv3CheckMoveXYStageDetachPosition,
+    return moveStageTo(Uv3MoveXYStageDetachPosition, Uv3CheckMoveXYStageDetachPosition,
                        Uv3CancelMoveXYStageDetachPosition);
 }
 
-HRESULT CVantorDevice::GetXYStagePosition(int* first, int* second, int* third, int* fourth)
+UVCom::LinkResult<CVantorDevice::StagePosition> CVantorDevice::GetXYStagePosition()
 {
-    if (idle() && (!first || !second || !third || !fourth))
-        return E_INVALIDARG;
     Uv3XYStageStatus status{};
-    const HRESULT hr = run([&](int* e) { return Uv3GetXYStagePositionStatus(m_handle, e, &status); });
-    if (hr == S_OK) {
-        *first = status.value[0];
-        *second = status.value[1];
-        *third = status.value[2];
-        *fourth = status.value[3];
-    }
-    return hr;
+    if (const LinkStatus done =
+            run([&](int* e) { return Uv3GetXYStagePositionStatus(m_handle, e, &status); });
+        !done)
+        return done.fault();
+    StagePosition position;
+    std::copy(status.value, status.value + 4, position.value);
+    return position;
 }
 
-HRESULT CVantorDevice::SetXYStageAxisType(int type)
+UVCom::LinkStatus CVantorDevice::SetXYStageAxisType(int type)
 {
     if (idle() && (type < 0 || type > 1))
-        return E_INVALIDARG;
+        return LinkFault::InvalidArgument;
     return run([&](int* e) { return Uv3SetXYStageAxisType(m_handle, e, type); });
 }
 
-HRESULT CVantorDevice::SetXYStageMeasurementMode(int mode)
+UVCom::LinkStatus CVantorDevice::SetXYStageMeasurementMode(int mode)
 {
     if (idle() && (mode < 0 || mode > 1))
-        return E_INVALIDARG;
-    if (const HRESULT hr = run([&](int* e) { return Uv3SetXYStageMeasurementMode(m_handle, e, mode); }); hr != S_OK)
-        return hr;
+        return LinkFault::InvalidArgument;
+    if (const LinkStatus status =
+            run([&](int* e) { return Uv3SetXYStageMeasurementMode(m_handle, e, mode); });
+        !status)
+        return status;
     return waitOperation([&](int* e, WORD* p) { return Uv3CheckSetXYStageMeasurementMode(m_handle, e, p); });
 }
 
-HRESULT CVantorDevice::SetXYStageSequenceFlag(BOOL flag)
+UVCom::LinkStatus CVantorDevice::SetXYStageSequenceFlag(bool flag)
 {
     return run([&](int* e) { return Uv3SetXYStageSequenceFlag(m_handle, e, flag ? 1 : 0); });
 }
 
-HRESULT CVantorDevice::GetXYStageSequenceFlag(BOOL* flag)
+UVCom::LinkResult<bool> CVantorDevice::GetXYStageSequenceFlag()
 {
-    if (idle() && !flag)
-        return E_INVALIDARG;
     int value = 0;
-    const HRESULT hr = run([&](int* e) { return Uv3GetXYStageSequenceFlag(m_handle, e, &value); });
-    if (hr == S_OK)
-        *flag = value != 0;
-    return hr;
+    if (const LinkStatus done = run([&](int* e) { return Uv3GetXYStageSequenceFlag(m_handle, e, &value); });
+        !done)
+        return done.fault();
+    return value != 0;
 }
 
-HRESULT CVantorDevice::WriteXYStageSequence(const BYTE* data, int length)
+UVCom::LinkStatus CVantorDevice::WriteXYStageSequence(std::span<const BYTE> data)
 {
-    if (idle() && (!data || length <= 0))
-        return E_INVALIDARG;
-    return run([&](int* e) { return Uv3WriteXYStageSequenceData(m_handle, e, data, length); });
+    if (idle() && data.empty())
+        return LinkFault::InvalidArgument;
+    return run(
+        [&](int* e) { return Uv3WriteXYStageSequenceData(m_handle, e, data.data(), int(data.size())); });
 }
 
-HRESULT CVantorDevice::DeleteXYStageSequence()
+UVCom::LinkStatus CVantorDevice::DeleteXYStageSequence()
 {
     return run([&](int* e) { return Uv3DeleteXYStageSequenceData(m_handle, e); });
 }
 
-HRESULT CVantorDevice::StartXYStageSequence(int mode, int value)
+UVCom::LinkStatus CVantorDevice::StartXYStageSequence(int mode, int value)
 {
     if (idle() && (mode < 0 || mode > 1))
-        return E_INVALIDARG;
+        return LinkFault::InvalidArgument;
     return run([&](int* e) { return Uv3ExecuteXYStageSequence(m_handle, e, mode, value); });
 }
 
-HRESULT CVantorDevice::CheckXYStageSequence(WORD* progress)
+UVCom::LinkResult<WORD> CVantorDevice::CheckXYStageSequence()
 {
-    if (idle() && !progress)
-        return E_INVALIDARG;
-    return run([&](int* e) { return Uv3CheckXYStageSequence(m_handle, e, progress); });
+    return read<WORD>([&](int* e, WORD* progress) { return Uv3CheckXYStageSequence(m_handle, e, progress); });
 }
 
-HRESULT CVantorDevice::CancelXYStageSequence()
+UVCom::LinkStatus CVantorDevice::CancelXYStageSequence()
 {
     return run([&](int* e) { return Uv3CancelXYStageSequence(m_handle, e); });
 }
 
-HRESULT CVantorDevice::GetXYStageSequenceStatus(Uv3XYStageSequenceStatus* status)
+UVCom::LinkResult<Uv3XYStageSequenceStatus> CVantorDevice::GetXYStageSequenceStatus()
 {
-    if (idle() && !status)
-        return E_INVALIDARG;
-    return run([&](int* e) { return Uv3GetXYStageSequenceStatus(m_handle, e, status); });
+    return read<Uv3XYStageSequenceStatus>([&](int* e, Uv3XYStageSequenceStatus* status) {
+        return Uv3GetXYStageSequenceStatus(m_handle, e, status);
+    });
 }
 
-HRESULT CVantorDevice::WaitXYStageSequence(BOOL* cancelled)
+UVCom::LinkResult<bool> CVantorDevice::WaitXYStageSequence()
 {
-    if (idle() && !cancelled)
-        return E_INVALIDARG;
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
-    *cancelled = FALSE;
-    WORD ended = 0;
-    bool wasCancelled = false;
-    const HRESULT hr = waitStage(
+    if (const LinkStatus status = ready(); !status)
+        return status.fault();
+    return waitStageCancellable(
         IStageStatusWindow::Moving, [&](int* e, WORD* p) { return Uv3CheckXYStageSequence(m_handle, e, p); },
-        [&](int* e) { return Uv3CancelXYStageSequence(m_handle, e); }, &ended, &wasCancelled);
-    *cancelled = wasCancelled ? TRUE : FALSE;
-    return hr;
+        [&](int* e) { return Uv3CancelXYStageSequence(m_handle, e); });
 }
 
-HRESULT CVantorDevice::GetXYStageEmergencyStop(BOOL* first, BOOL* second)
+UVCom::LinkResult<CVantorDevice::StageEmergencyStop> CVantorDevice::GetXYStageEmergencyStop()
 {
-    if (idle() && (!first || !second))
-        return E_INVALIDARG;
     int a = 0, b = 0;
-    const HRESULT hr = run([&](int* e) { return Uv3GetXYStageEmergencyStopStatus(m_handle, e, &a, &b); });
-    if (hr == S_OK) {
-        *first = a != 0;
-        *second = b != 0;
-    }
-    return hr;
+    if (const LinkStatus done =
+            run([&](int* e) { return Uv3GetXYStageEmergencyStopStatus(m_handle, e, &a, &b); });
+        !done)
+        return done.fault();
+    return StageEmergencyStop{a != 0, b != 0};
 }
 
-HRESULT CVantorDevice::CancelPositionMoveIfRequested()
+UVCom::LinkResult<bool> CVantorDevice::CancelPositionMoveIfRequested()
 {
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = ready(); !status)
+        return status.fault();
     return cancelIfRequested([&](int* e) { return Uv3CancelMoveXYStagePosition(m_handle, e); });
 }
 
-HRESULT CVantorDevice::CancelDetachMoveIfRequested()
+UVCom::LinkResult<bool> CVantorDevice::CancelDetachMoveIfRequested()
 {
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = ready(); !status)
+        return status.fault();
     return cancelIfRequested([&](int* e) { return Uv3CancelMoveXYStageDetachPosition(m_handle, e); });
 }
 
-HRESULT CVantorDevice::CancelBaseMoveIfRequested()
+UVCom::LinkResult<bool> CVantorDevice::CancelBaseMoveIfRequested()
 {
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = ready(); !status)
+        return status.fault();
     return cancelIfRequested([&](int* e) { return Uv3CancelMoveXYStageBasePosition(m_handle, e); });
 }
 
-HRESULT CVantorDevice::CancelStageInitializationIfRequested()
+UVCom::LinkResult<bool> CVantorDevice::CancelStageInitializationIfRequested()
 {
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
+    if (const LinkStatus status = ready(); !status)
+        return status.fault();
     return cancelIfRequested([&](int* e) { return Uv3CancelXYStageInitialization(m_handle, e); });
 }
 
-HRESULT CVantorDevice::CancelSequenceIfRequested()
+UVCom::LinkResult<bool> CVantorDevice::CancelSequenceIfRequested()
 {
-    if (const HRESULT hr = ready(); hr != S_OK)
-        return hr;
-    const HRESULT hr = cancelIfRequested([&](int* e) { return Uv3CancelXYStageSequence(m_handle, e); });
-    if (hr != S_FALSE && m_stageWindow)
+    if (const LinkStatus status = ready(); !status)
+        return status.fault();
+    const LinkResult<bool> cancelSent =
+        cancelIfRequested([&](int* e) { return Uv3CancelXYStageSequence(m_handle, e); });
+    const bool nothingAsked = cancelSent.ok() && !*cancelSent;
+    if (!nothingAsked && m_stageWindow)
         m_stageWindow->clearCancelRequest();
-    return hr;
+    return cancelSent;
 }
 
-BOOL CVantorDevice::EnableMainWindow(BOOL enable)
+bool CVantorDevice::EnableMainWindow(bool enable)
 {
     static QPointer<QWidget> focus;
     TevUI::CWinApp* app = TevUI::AfxGetApp();
     QWidget* main = app ? app->mainWindow() : nullptr;
     if (!main)
-        return FALSE;
+        return false;
     if (!onGuiThread()) {
         // A module's worker steps the stage sequence: the window changes on its own thread, in order.
         QMetaObject::invokeMethod(QCoreApplication::instance(), [enable] { EnableMainWindow(enable); },
                                   Qt::QueuedConnection);
-        return TRUE;
+        return true;
     }
     if (!enable) {
         focus = QApplication::focusWidget();
@@ -389,5 +378,5 @@ BOOL CVantorDevice::EnableMainWindow(BOOL enable)
             focus->setFocus();
         focus = nullptr;
     }
-    return TRUE;
+    return true;
 }

@@ -8,7 +8,7 @@ constexpr WORD StillMoving = 0xFFF3;
 
 HRESULT CXYSequenceRun::setLamp(bool on)
 {
-    const HRESULT hr = m_device.SetStartSwitchLED(on ? TRUE : FALSE);
+    const HRESULT hr = toHResult(m_device.SetStartSwitchLED(on ? TRUE : FALSE));
     if (hr == S_OK)
         m_lampLit = on;
     return hr;
@@ -18,10 +18,10 @@ HRESULT CXYSequenceRun::Advance(long* state)
 {
     if (!state)
         return E_INVALIDARG;
-    if (m_sequenceState == 0 && !m_running && m_device.StartXYStageSequence(0, 0) == S_OK) {
+    if (m_sequenceState == 0 && !m_running && m_device.StartXYStageSequence(0, 0).ok()) {
         m_running = true;
         m_reached = m_keyReleased = false;
-        CVantorDevice::EnableMainWindow(FALSE);
+        CVantorDevice::EnableMainWindow(false);
         m_device.ShowStageStatus(IStageStatusWindow::Moving);
     }
     static constexpr long Reports[3] = {2, 1, 4};
@@ -44,7 +44,7 @@ HRESULT CXYSequenceRun::GetStartKeyStatus(BOOL* pressed)
 HRESULT CXYSequenceRun::idleKey(BOOL* pressed)
 {
     BOOL flag = FALSE;
-    if (const HRESULT hr = m_device.GetXYStageSequenceFlag(&flag); hr != S_OK)
+    if (const HRESULT hr = toHResult(m_device.GetXYStageSequenceFlag(), &flag); hr != S_OK)
         return hr;
     if (!flag)
         return m_lampLit ? setLamp(false) : S_OK;
@@ -52,7 +52,7 @@ HRESULT CXYSequenceRun::idleKey(BOOL* pressed)
         if (const HRESULT hr = setLamp(true); hr != S_OK)
             return hr;
     int key = 0;
-    if (const HRESULT hr = m_device.GetSipperKey(&key); hr != S_OK)
+    if (const HRESULT hr = toHResult(m_device.GetSipperKey(), &key); hr != S_OK)
         return hr;
     *pressed = key != 0 ? 1 : 0;
     return S_OK;
@@ -61,12 +61,13 @@ HRESULT CXYSequenceRun::idleKey(BOOL* pressed)
 HRESULT CXYSequenceRun::whileMoving(BOOL* pressed)
 {
     int key = 0;
-    if (const HRESULT hr = m_device.GetSipperKey(&key); hr != S_OK)
+    if (const HRESULT hr = toHResult(m_device.GetSipperKey(), &key); hr != S_OK)
         return hr;
-    const bool cancelled = m_device.CancelSequenceIfRequested() == S_OK;
+    const auto cancelSent = m_device.CancelSequenceIfRequested();
+    const bool cancelled = cancelSent.ok() && *cancelSent;
     if ((key != 0 && m_keyReleased) || cancelled) {
         m_device.CloseStageStatus();
-        CVantorDevice::EnableMainWindow(TRUE);
+        CVantorDevice::EnableMainWindow(true);
         setLamp(false);
         m_device.CancelXYStageSequence();
         setLamp(true);
@@ -77,7 +78,7 @@ HRESULT CXYSequenceRun::whileMoving(BOOL* pressed)
     if (key == 0)
         m_keyReleased = true;
     WORD progress = 0;
-    if (const HRESULT hr = m_device.CheckXYStageSequence(&progress); hr != S_OK)
+    if (const HRESULT hr = toHResult(m_device.CheckXYStageSequence(), &progress); hr != S_OK)
         return hr;
     if (progress == StillMoving)
         return S_OK;
@@ -86,7 +87,7 @@ HRESULT CXYSequenceRun::whileMoving(BOOL* pressed)
     setLamp(false);
     m_reached = true;
     m_device.CloseStageStatus();
-    CVantorDevice::EnableMainWindow(TRUE);
+    CVantorDevice::EnableMainWindow(true);
     *pressed = 1;
     return S_OK;
 }
@@ -98,15 +99,15 @@ HRESULT CXYSequenceRun::atPosition(BOOL* pressed)
         return S_OK;
     }
     Uv3XYStageSequenceStatus status{};
-    if (const HRESULT hr = m_device.GetXYStageSequenceStatus(&status); hr != S_OK)
+    if (const HRESULT hr = toHResult(m_device.GetXYStageSequenceStatus(), &status); hr != S_OK)
         return hr;
     const int current = static_cast<short>(status.word[0]);
     HRESULT hr = S_OK;
     if (current + 1 < int(status.word[2])) {
         setLamp(true);
-        hr = m_device.StartXYStageSequence(1, 1);
+        hr = toHResult(m_device.StartXYStageSequence(1, 1));
         if (hr == S_OK) {
-            CVantorDevice::EnableMainWindow(FALSE);
+            CVantorDevice::EnableMainWindow(false);
             m_device.ShowStageStatus(IStageStatusWindow::Moving);
         }
     }

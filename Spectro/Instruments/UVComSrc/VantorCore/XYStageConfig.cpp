@@ -113,7 +113,7 @@ BOOL CXYStageConfig::OnInitDialog()
     CVantorDevice& device = m_driver->device();
     m_disabledAtOpen = device.emergencyStopDisabled();
     Uv3XYStageVersionInfo version{};
-    if (device.GetXYStageVersion(&version) == S_OK) {
+    if (toHResult(device.GetXYStageVersion(), &version) == S_OK) {
         m_version->setText(QString::asprintf("%d.%02d", int(version.major), int(version.minor)));
     } else {
         m_versionGroup->setEnabled(false);
@@ -133,11 +133,13 @@ void CXYStageConfig::showSafety()
 
 bool CXYStageConfig::readStop(BOOL* stoppedNow, BOOL* disabled)
 {
-    const HRESULT hr = m_driver->device().GetXYStageEmergencyStop(stoppedNow, disabled);
-    if (hr != S_OK) {
-        ShowErrorMessage(hr, this);
+    const auto stop = m_driver->device().GetXYStageEmergencyStop();
+    if (!stop) {
+        ShowErrorMessage(toHResult(stop), this);
         return false;
     }
+    *stoppedNow = stop->first ? TRUE : FALSE;
+    *disabled = stop->second ? TRUE : FALSE;
     if (*stoppedNow) {
         xyStageMessage(5292, MB_OK | MB_ICONWARNING, this);
         return false;
@@ -155,16 +157,17 @@ void CXYStageConfig::setUpSafety()
     if (choice < 0 || !readStop(&stopped, &disabled))
         return;
     if (bool(choice) != bool(disabled)) {
-        if (const HRESULT hr = device.SetEmergencyStopDisable(choice ? TRUE : FALSE); hr != S_OK) {
+        if (const HRESULT hr = toHResult(device.SetEmergencyStopDisable(choice ? TRUE : FALSE)); hr != S_OK) {
             ShowErrorMessage(hr, this);
             return;
         }
         m_changed = true;
-        BOOL ignored = FALSE;
-        if (const HRESULT hr = device.GetXYStageEmergencyStop(&ignored, &disabled); hr != S_OK) {
-            ShowErrorMessage(hr, this);
+        const auto stop = device.GetXYStageEmergencyStop();
+        if (!stop) {
+            ShowErrorMessage(toHResult(stop), this);
             return;
         }
+        disabled = stop->second ? TRUE : FALSE;
         if (bool(choice) != bool(disabled))
             xyStageMessage(5293, MB_OK | MB_ICONWARNING, this);
     }
@@ -176,7 +179,8 @@ void CXYStageConfig::OnCancel()
 {
     if (m_changed) {
         CVantorDevice& device = m_driver->device();
-        if (const HRESULT hr = device.SetEmergencyStopDisable(m_disabledAtOpen ? TRUE : FALSE); hr == S_OK)
+        if (const HRESULT hr = toHResult(device.SetEmergencyStopDisable(m_disabledAtOpen ? TRUE : FALSE));
+            hr == S_OK)
             device.setEmergencyStopDisabled(m_disabledAtOpen);
         else
             ShowErrorMessage(hr, this);

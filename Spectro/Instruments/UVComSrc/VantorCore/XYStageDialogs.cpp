@@ -82,14 +82,14 @@ HRESULT CXYSequenceCheckDlg::step(int mode, int value)
 {
     m_started = true;
     setEnabled(false);
-    HRESULT hr = m_device.StartXYStageSequence(mode, value);
+    HRESULT hr = toHResult(m_device.StartXYStageSequence(mode, value));
     if (hr == S_OK) {
         BOOL cancelled = FALSE;
-        hr = m_device.WaitXYStageSequence(&cancelled);
+        hr = toHResult(m_device.WaitXYStageSequence(), &cancelled);
     }
     Uv3XYStageSequenceStatus status{};
     if (hr == S_OK)
-        hr = m_device.GetXYStageSequenceStatus(&status);
+        hr = toHResult(m_device.GetXYStageSequenceStatus(), &status);
     setEnabled(true);
     activateWindow(); // back from the status window
     if (hr != S_OK) {

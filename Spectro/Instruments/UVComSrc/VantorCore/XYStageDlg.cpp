@@ -93,10 +93,10 @@ CXYStageDlg::CXYStageDlg(CVantorControl* driver, QString sequenceFile, bool edit
 
     // Start-up: a sequence transferred before this panel opened is not this panel's to clean up.
     device.setSequenceTransferred(false);
-    if (m_editable && device.CheckCommunication() == S_OK) {
+    if (m_editable && device.CheckCommunication().ok()) {
         m_communicates = true;
         BOOL initialised = FALSE;
-        m_initialised = device.IsXYStageInitialized(&initialised) == S_OK && initialised;
+        m_initialised = toHResult(device.IsXYStageInitialized(), &initialised) == S_OK && initialised;
     }
     m_name->setText(fileNameOf(m_path));
     m_refreshed = refresh();
@@ -186,7 +186,7 @@ void CXYStageDlg::buildControls()
         }
         command([this] {
             BOOL reached = FALSE;
-            const HRESULT hr = m_driver->device().MoveXYStageToBase(&reached);
+            const HRESULT hr = toHResult(m_driver->device().MoveXYStageToBase(), &reached);
             m_placement = hr == S_OK && reached ? AtBase : Elsewhere;
             return hr;
         });
@@ -199,8 +199,10 @@ void CXYStageDlg::buildControls()
         }
         command([this] { return placeSample(); });
     });
-    connect(m_axis, &QComboBox::activated, this,
-            [this](int index) { command([this, index] { return m_driver->device().SetXYStageAxisType(index == 1 ? 1 : 0); }); });
+    connect(m_axis, &QComboBox::activated, this, [this](int index) {
+        command(
+            [this, index] { return toHResult(m_driver->device().SetXYStageAxisType(index == 1 ? 1 : 0)); });
+    });
     connect(m_sample, &QComboBox::activated, this, &CXYStageDlg::onSampleType);
     connect(m_browse, &QPushButton::clicked, this, &CXYStageDlg::onBrowse);
     connect(m_transfer, &QPushButton::clicked, this, [this] {
@@ -240,9 +242,11 @@ bool CXYStageDlg::refresh()
         m_y->setValue(CStageCoordinateBox::Unknown);
         return m_communicates;
     }
-    int sample = 0, axis = 0, first = 0, second = 0;
-    if (m_driver->device().GetXYStagePosition(&sample, &axis, &first, &second) != S_OK)
+    const auto position = m_driver->device().GetXYStagePosition();
+    if (!position)
         return false;
+    const int sample = position->value[0], axis = position->value[1];
+    const int first = position->value[2], second = position->value[3];
     m_axisType = axis == 1 ? 1 : 0;
     const XYAxisLimits lim = xyAxisLimits(m_axisType);
     m_x->setLimits(lim.firstMin, lim.firstMax);
@@ -260,12 +264,12 @@ bool CXYStageDlg::sequenceStored()
 {
     CVantorDevice& device = m_driver->device();
     Uv3XYStageSequenceStatus status{};
-    if (device.GetXYStageSequenceStatus(&status) != S_OK || status.word[2] == 0)
+    if (toHResult(device.GetXYStageSequenceStatus(), &status) != S_OK || status.word[2] == 0)
         return false;
     BOOL flag = FALSE;
-    if (device.GetXYStageSequenceFlag(&flag) != S_OK)
+    if (toHResult(device.GetXYStageSequenceFlag(), &flag) != S_OK)
         return false;
-    return flag || device.SetXYStageSequenceFlag(TRUE) == S_OK;
+    return flag || device.SetXYStageSequenceFlag(TRUE).ok();
 }
 
 void CXYStageDlg::updateControls()
@@ -286,7 +290,7 @@ void CXYStageDlg::updateControls()
 HRESULT CXYStageDlg::originSearch()
 {
     CVantorDevice& device = m_driver->device();
-    if (const HRESULT hr = device.CheckCommunication(); hr != S_OK) {
+    if (const HRESULT hr = toHResult(device.CheckCommunication()); hr != S_OK) {
         m_communicates = false;
         return hr;
     }
@@ -297,7 +301,7 @@ HRESULT CXYStageDlg::originSearch()
     m_driver->xySequenceRun().reset();
     m_driver->xySequenceRun().setLamp(false);
     BOOL cancelled = FALSE;
-    const HRESULT hr = device.InitializeXYStage(&cancelled);
+    const HRESULT hr = toHResult(device.InitializeXYStage(), &cancelled);
     if (ownerWasEnabled)
         owner->setEnabled(true);
     if (focus)
@@ -329,7 +333,7 @@ void CXYStageDlg::onMove()
     }
     const int x = m_x->value(), y = m_y->value();
     command([this, x, y] {
-        const HRESULT hr = m_driver->device().MoveXYStage(x, y);
+        const HRESULT hr = toHResult(m_driver->device().MoveXYStage(x, y));
         m_placement = Elsewhere;
         return hr;
     });
@@ -339,10 +343,10 @@ void CXYStageDlg::onSampleType(int index)
 {
     command([this, index] {
         CVantorDevice& device = m_driver->device();
-        HRESULT hr = device.SetXYStageMeasurementMode(index == 1 ? 1 : 0);
+        HRESULT hr = toHResult(device.SetXYStageMeasurementMode(index == 1 ? 1 : 0));
         if (hr == S_OK && m_placement == AtBase) {
             BOOL reached = FALSE;
-            hr = device.MoveXYStageToBase(&reached);
+            hr = toHResult(device.MoveXYStageToBase(), &reached);
             m_placement = hr == S_OK && reached ? AtBase : Elsewhere;
         }
         return hr;
@@ -385,7 +389,7 @@ void CXYStageDlg::onBrowse()
 HRESULT CXYStageDlg::clearStored()
 {
     CVantorDevice& device = m_driver->device();
-    const HRESULT hr = device.DeleteXYStageSequence();
+    const HRESULT hr = toHResult(device.DeleteXYStageSequence());
     if (hr == S_OK) {
         device.setStageSequenceCleanup(false);
         device.setSequenceTransferred(false);
@@ -410,17 +414,17 @@ HRESULT CXYStageDlg::transfer()
     if (!parse.ok())
         return E_FAIL;
     CVantorDevice& device = m_driver->device();
-    HRESULT hr = device.CheckCommunication();
+    HRESULT hr = toHResult(device.CheckCommunication());
     if (hr == S_OK)
-        hr = device.WriteXYStageSequence(reinterpret_cast<const BYTE*>(parse.block.constData()),
-                                         int(parse.block.size()));
+        hr = toHResult(device.WriteXYStageSequence(
+            std::span(reinterpret_cast<const BYTE*>(parse.block.constData()), size_t(parse.block.size()))));
     if (hr == S_OK) {
         Platform::Registry::Key key;
         if (Platform::Registry::Key::localMachine().create(m_driver->instrumentKey() + u'\\' + StageKey, key) ==
             ERROR_SUCCESS)
             key.setString(FileValue, m_path);
         device.setSequenceTransferred(true);
-        hr = device.SetXYStageSequenceFlag(TRUE);
+        hr = toHResult(device.SetXYStageSequenceFlag(TRUE));
     }
     if (hr != S_OK)
         ShowErrorMessage(hr, this);
@@ -430,7 +434,7 @@ HRESULT CXYStageDlg::transfer()
 HRESULT CXYStageDlg::placeSample()
 {
     CVantorDevice& device = m_driver->device();
-    if (const HRESULT hr = device.CheckCommunication(); hr != S_OK) {
+    if (const HRESULT hr = toHResult(device.CheckCommunication()); hr != S_OK) {
         m_communicates = false;
         return hr;
     }
@@ -439,10 +443,18 @@ HRESULT CXYStageDlg::placeSample()
     // Where the stage is now, to come back to it.
     const bool fromBase = m_placement == AtBase;
     int sample = 0, axis = 0, first = UnknownCoordinate, second = UnknownCoordinate;
-    const bool known = !fromBase && device.GetXYStagePosition(&sample, &axis, &first, &second) == S_OK &&
-                       first != UnknownCoordinate && second != UnknownCoordinate;
+    bool known = false;
+    if (!fromBase) {
+        if (const auto position = device.GetXYStagePosition(); position) {
+            sample = position->value[0];
+            axis = position->value[1];
+            first = position->value[2];
+            second = position->value[3];
+            known = first != UnknownCoordinate && second != UnknownCoordinate;
+        }
+    }
     BOOL reached = FALSE;
-    if (const HRESULT hr = device.MoveXYStageToDetach(&reached); hr != S_OK)
+    if (const HRESULT hr = toHResult(device.MoveXYStageToDetach(), &reached); hr != S_OK)
         return hr;
     if (!reached || (!fromBase && !known)) {
         m_placement = reached ? AtPlacement : Elsewhere;
@@ -460,16 +472,16 @@ HRESULT CXYStageDlg::placeSample()
         return S_OK;
     if (fromBase) {
         reached = FALSE;
-        const HRESULT hr = device.MoveXYStageToBase(&reached);
+        const HRESULT hr = toHResult(device.MoveXYStageToBase(), &reached);
         m_placement = hr == S_OK && reached ? AtBase : Elsewhere;
         return hr;
     }
     m_placement = Elsewhere;
-    HRESULT hr = device.SetXYStageMeasurementMode(sample == 1 ? 1 : 0);
+    HRESULT hr = toHResult(device.SetXYStageMeasurementMode(sample == 1 ? 1 : 0));
     if (hr == S_OK)
-        hr = device.SetXYStageAxisType(axis == 1 ? 1 : 0);
+        hr = toHResult(device.SetXYStageAxisType(axis == 1 ? 1 : 0));
     if (hr == S_OK)
-        hr = device.MoveXYStage(first, second);
+        hr = toHResult(device.MoveXYStage(first, second));
     return hr;
 }
 

@@ -8,6 +8,8 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "TestTable.h"
 
+#include <QHeaderView>
+
 #include <gtest/gtest.h>
 
 using namespace PhotoTbl;
@@ -234,6 +236,26 @@ TEST(TableColumns, ColumnsReadBeforeTheWindowArePlacedWithoutDefaults)
     ASSERT_EQ(table->CreateColumn(colFactor, TRUE, QStringLiteral("F"), QString()), 1);
     EXPECT_EQ(table->GetColumnTblPos(QStringLiteral("F")), 4);
     table->Release();
+}
+
+} // namespace
+
+namespace {
+
+TEST(TableColumns, UserWidthsGoToTheColumnAndTheLayoutList)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    CreatedTable t;
+    EXPECT_TRUE(t.grid().OnTrackColWidthEnd(3, 55));
+    EXPECT_EQ(t->FindColumnByTblPos(3, FALSE)->m_nWidth, 55);
+    EXPECT_EQ(t->ColumnLayout()[3], 55);
+    EXPECT_EQ(t.grid().GetColWidth(3), 55);
+    // Hidden spare columns and the last grid column are not resized.
+    EXPECT_FALSE(t.grid().OnTrackColWidthEnd(9, 70));
+    EXPECT_FALSE(t.grid().OnTrackColWidthEnd(100, 70));
+    EXPECT_EQ(t->ColumnLayout()[9], -1);
+    EXPECT_FALSE(t.grid().horizontalHeader()->sectionsClickable());
+    EXPECT_EQ(t.grid().horizontalHeader()->sectionResizeMode(99), QHeaderView::Fixed);
 }
 
 } // namespace

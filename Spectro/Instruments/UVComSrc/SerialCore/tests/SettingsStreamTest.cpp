@@ -3,6 +3,7 @@
 #include "Spectro/Instruments/UVComSrc/RX23X/RX23XControl.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Testing/Wait.h"
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/tests/SimulatedInstrument.h"
 #include "Testing/TestEnvironment.h"
@@ -220,7 +221,12 @@ TEST_F(SettingsStreamOnInstrument, ALoadDuringARunLeavesThePortToTheRun)
     ASSERT_EQ(driver->SetSamplingInterval(3), S_OK); // 0.5 nm: 201 points
     sim->setDelayScale(0.2);
     ASSERT_EQ(driver->StartMeasurement(), S_OK);
-    QThread::msleep(50);
+    // Loaded while the run receives its points.
+    ASSERT_TRUE(Testing::waitFor([&] {
+        double x = 0, y = 0;
+        long arrived = 2;
+        return driver->GetDataPoint(&x, &y, 0, &arrived) == S_OK && arrived != 2;
+    }));
 
     auto fields = Sample;
     fields[18] = SyringeSipper;
@@ -228,13 +234,15 @@ TEST_F(SettingsStreamOnInstrument, ALoadDuringARunLeavesThePortToTheRun)
     EXPECT_EQ(driver->m_accessory, SyringeSipper); // not asked: the run owns the port
     EXPECT_TRUE(messages.messages().isEmpty());
 
-    QElapsedTimer t;
-    t.start();
     BOOL busy = TRUE;
-    while (busy && t.elapsed() < 20000) {
-        ASSERT_EQ(driver->IsBusy(&busy), S_OK);
-        QThread::msleep(5);
-    }
+    HRESULT polled = S_OK;
+    Testing::waitFor(
+        [&] {
+            polled = driver->IsBusy(&busy);
+            return polled != S_OK || !busy;
+        },
+        std::chrono::seconds(20));
+    ASSERT_EQ(polled, S_OK);
     ASSERT_FALSE(busy);
     std::vector<double> expected;
     {

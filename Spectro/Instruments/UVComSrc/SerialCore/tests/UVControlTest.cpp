@@ -7,6 +7,7 @@
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Platform/Com/Activation.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 
 #include <gtest/gtest.h>
@@ -74,17 +75,15 @@ protected:
     }
     bool waitIdle(int timeoutMs = 20000)
     {
-        QElapsedTimer t;
-        t.start();
+        HRESULT hr = S_OK;
         BOOL busy = TRUE;
-        while (t.elapsed() < timeoutMs) {
-            if (FAILED(driver->IsBusy(&busy)))
-                return false;
-            if (!busy)
-                return true;
-            QThread::msleep(5);
-        }
-        return false;
+        Testing::waitFor(
+            [&] {
+                hr = driver->IsBusy(&busy);
+                return FAILED(hr) || !busy;
+            },
+            std::chrono::milliseconds(timeoutMs));
+        return SUCCEEDED(hr) && !busy;
     }
     double absorbance(double nm)
     {
@@ -315,7 +314,11 @@ TEST_F(RX23XDriver, ASpectrumIsReadPointByPointWhileTheInstrumentIsBusy)
     // Stopped in the middle: S_OK, the points so far kept.
     sim->setDelayScale(1.0);
     ASSERT_EQ(driver->StartMeasurement(), S_OK);
-    QThread::msleep(100);
+    // Stopped once the first points are in.
+    ASSERT_TRUE(Testing::waitFor([&] {
+        long arrived = 2;
+        return driver->GetDataPoint(&x, &y, 1, &arrived) == S_OK && arrived != 2;
+    }));
     ASSERT_EQ(driver->StopMeasurement(), S_OK);
     EXPECT_EQ(driver->state(), Idle);
     ASSERT_EQ(driver->GetDataPoint(&x, &y, 1, &state), S_OK);
@@ -366,7 +369,12 @@ TEST_F(RX23XDriver, ADisconnectInTheMiddleOfARunStopsItBeforeThePortGoes)
     connect();
     sim->setDelayScale(1000.0); // the instrument falls silent after the first point
     ASSERT_EQ(driver->StartMeasurement(), S_OK);
-    QThread::msleep(50);
+    // Disconnected while the run waits for the second point.
+    ASSERT_TRUE(Testing::waitFor([&] {
+        double x = 0, y = 0;
+        long arrived = 2;
+        return driver->GetDataPoint(&x, &y, 0, &arrived) == S_OK && arrived != 2;
+    }));
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(driver->Disconnect(), S_OK);
@@ -615,8 +623,10 @@ TEST_F(RX23XDriver, SipAndRinseWithTheAutoSampler)
 
     // StopPump from another thread ends the wait at once.
     UVComTesting::setLinkTimeout(60000);
+    const long exchangesBefore = sim->exchanges();
     auto operation = std::async(std::launch::async, [&] { return driver->ExecuteSipperOperation(1, TRUE); });
-    QThread::msleep(200);
+    // StopPump once the operation talks to the instrument (it then waits for the key).
+    ASSERT_TRUE(Testing::waitFor([&] { return sim->exchanges() > exchangesBefore; }));
     t.restart();
     EXPECT_EQ(driver->StopPump(), S_OK);
     ASSERT_EQ(operation.wait_for(std::chrono::seconds(5)), std::future_status::ready);

@@ -442,7 +442,7 @@ TEST_F(AttachmentPage, PanelCommandsDriveTheInstrument)
             EXPECT_EQ(sent(s.group, s.operation), s.words) << std::hex << s.group;
         EXPECT_EQ(messages.ids(), asked);
     };
-    constexpr std::uint16_t MultiCell = 0x2700, Pump = 0x2800, SyringeInit = 0x2900, Syringe = 0x2910, Led = 0x2A10;
+    constexpr std::uint16_t MultiCell = G::MultiCell, Pump = G::Sipper, SyringeInit = G::SyringeSipperInitialization, Syringe = G::SyringeSipper, Led = G::SipperKey;
     const struct {
         int code;
         UINT asked;
@@ -503,7 +503,9 @@ TEST_F(AttachmentPage, PanelCommandsDriveTheInstrument)
             messages.clear();
             control<QPushButton>(page, id)->click();
             ASSERT_EQ(messages.messages().size(), asked.size() + 1) << id;
-            EXPECT_EQ(messages.messages().last().text, errorMessageText(driver->device().CheckCommunication())) << id;
+            EXPECT_EQ(messages.messages().last().text,
+                      errorMessageText(toHResult(driver->device().CheckCommunication())))
+                << id;
             EXPECT_TRUE(messages.messages().last().style & MB_ICONERROR) << id;
             EXPECT_EQ(messages.ids().mid(0, asked.size()), asked) << id;
         }

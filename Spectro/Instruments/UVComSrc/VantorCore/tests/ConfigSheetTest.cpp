@@ -127,7 +127,7 @@ TEST_F(VantorConfigPages, OKTakesBackTheFilterLockAndTheQuickFlag)
     EXPECT_EQ(driver->device().settings().filterNormal, 1);
     EXPECT_TRUE(driver->quickInitialization());
     // The new filter mode went to the instrument (mode 0, sent as 1).
-    EXPECT_EQ(sent(0x0800, P::OpExecute), (std::vector<std::vector<std::int32_t>>{{1}}));
+    EXPECT_EQ(sent(G::Filter, P::OpExecute), (std::vector<std::vector<std::int32_t>>{{1}}));
 }
 
 TEST_F(VantorConfigPages, LampTimePageShowsHoursAndExplainsAMissingCommand)
@@ -192,7 +192,7 @@ TEST_F(VantorConfigPages, LampTimeResetAsksResetsRecordsWithASinkAndShowsTheHour
         const QString after = c.lamp ? page.wiHours() : page.d2Hours();
         if (c.answer == IDOK) {
             EXPECT_EQ(after, QStringLiteral("   0"));
-            EXPECT_EQ(sent(0x4A00, P::OpExecute).size(), 1u);
+            EXPECT_EQ(sent(G::LampUsedTime, P::OpExecute).size(), 1u);
         } else {
             EXPECT_EQ(after, before);
             EXPECT_TRUE(sim->requests().empty());
@@ -262,11 +262,11 @@ TEST_F(VantorConfigPages, MaintenanceCommandsGoAtOnce)
     // Mirror protect goes at once (1 = protect on, 0 = disabled).
     sim->clearRecord();
     page.mirrorProtectBox()->click();
-    EXPECT_EQ(sent(0x1500, P::OpExecute), (std::vector<std::vector<std::int32_t>>{{0}}));
+    EXPECT_EQ(sent(G::MirrorProtect, P::OpExecute), (std::vector<std::vector<std::int32_t>>{{0}}));
     // 0 % correction: auto zero with 1.
     sim->clearRecord();
     page.performButton()->click();
-    EXPECT_EQ(sent(0x1700, P::OpExecute), (std::vector<std::vector<std::int32_t>>{{2}}));
+    EXPECT_EQ(sent(G::AutoZero, P::OpExecute), (std::vector<std::vector<std::int32_t>>{{2}}));
 
     // Zero-order light: Cancel sends nothing and unchecks; OK goes to order 0; unchecking returns.
     sim->clearRecord();
@@ -286,7 +286,7 @@ TEST_F(VantorConfigPages, MaintenanceCommandsGoAtOnce)
     // Cancel of the sheet sends the stored mirror-protect state back.
     sim->clearRecord();
     page.OnCancel();
-    EXPECT_EQ(sent(0x1500, P::OpExecute), (std::vector<std::vector<std::int32_t>>{{1}}));
+    EXPECT_EQ(sent(G::MirrorProtect, P::OpExecute), (std::vector<std::vector<std::int32_t>>{{1}}));
 }
 
 TEST_F(VantorConfigPages, SystemLockAsksThenDisablesAllAndClosesTheLink)
@@ -302,7 +302,7 @@ TEST_F(VantorConfigPages, SystemLockAsksThenDisablesAllAndClosesTheLink)
         page.systemLockBox()->click();
         const bool locked = answer == IDOK;
         EXPECT_EQ(page.systemLockBox()->isChecked(), locked);
-        EXPECT_EQ(sent(0x9A00, P::OpExecute).size(), locked ? 1u : 0u);
+        EXPECT_EQ(sent(G::SystemLock, P::OpExecute).size(), locked ? 1u : 0u);
         EXPECT_EQ(page.performButton()->isEnabled(), !locked);
         EXPECT_EQ(driver->device().state() == CVantorDevice::NoLink, locked);
         QStringList expected{"You are about to Lock Down the Optical Bench!\n        Are You Sure?"};
@@ -343,7 +343,8 @@ TEST_F(VantorConfigPages, ResetControlShowsTheStateAndAStuckControlNeverHangs)
         bool sawBusy = false;
         QTimer poke;
         QObject::connect(&poke, &QTimer::timeout, [&] {
-            if (QProgressDialog* busy = page.pbsBusyWindow()) {
+            // Shown, not merely built: the settle pause after a reset keeps the window unshown.
+            if (QProgressDialog* busy = page.pbsBusyWindow(); busy && busy->isVisible()) {
                 sawBusy = true;
                 if (c.cancel)
                     busy->cancel();

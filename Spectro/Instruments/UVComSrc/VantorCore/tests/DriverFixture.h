@@ -6,9 +6,11 @@
 
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
-#include "Testing/InstrumentSim/SimFixture.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/tests/LinkAnswers.h"
 #include "Testing/InstrumentSim/InstrumentModel.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
+#include "Testing/InstrumentSim/SimFixture.h"
+#include "Testing/Wait.h"
 
 #include <chrono>
 #include <functional>
@@ -25,6 +27,7 @@ using Testing::InstrumentSim::BinaryFault;
 using Testing::InstrumentSim::NewerInstrumentModel;
 using Testing::InstrumentSim::NewerModelOptions;
 namespace P = CmdLink3::Protocol;
+namespace G = CmdLink3::Protocol::Group;
 
 // Records the history lines the driver sends.
 class HistorySink : public Platform::Com::ComObject<IHistoryAdviseSink> {
@@ -70,15 +73,17 @@ protected:
     }
     HRESULT waitIdle()
     {
-        for (int i = 0; i < 2000; ++i) {
-            BOOL busy = TRUE;
-            const HRESULT hr = driver->IsBusy(&busy);
-            if (FAILED(hr) || !busy)
-                return hr;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ADD_FAILURE() << "still busy";
-        return E_FAIL;
+        HRESULT hr = S_OK;
+        const bool idle = Testing::waitFor(
+            [&] {
+                BOOL busy = TRUE;
+                hr = driver->IsBusy(&busy);
+                return FAILED(hr) || !busy;
+            },
+            std::chrono::seconds(20));
+        if (!idle)
+            ADD_FAILURE() << "still busy";
+        return idle ? hr : E_FAIL;
     }
     // The requests of one command group and operation, as 32-bit words.
     std::vector<std::vector<std::int32_t>> sent(std::uint16_t group, std::uint16_t operation) const

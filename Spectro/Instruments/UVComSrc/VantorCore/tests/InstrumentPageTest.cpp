@@ -852,9 +852,7 @@ TEST_F(VantorInstrumentPage, MnemonicsReachTheControlsAndEveryControlHasItsHelp)
     };
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
     // The button's mnemonic clicks it after a short press animation.
-    for (int i = 0; i < 200 && !opened; ++i)
-        QTest::qWait(10);
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(Testing::waitFor([&] { return opened; }, std::chrono::seconds(2)));
     const struct {
         int id;
         DWORD help;

@@ -39,7 +39,7 @@ protected:
     std::vector<int> keyLamp() const
     {
         std::vector<int> out;
-        for (const auto& w : sent(0x2A10, P::OpExecute))
+        for (const auto& w : sent(G::SipperKey, P::OpExecute))
             out.push_back(w.at(0));
         return out;
     }
@@ -115,7 +115,7 @@ TEST_F(VantorSipper, TypesListsSignalsAndSpeedCodes)
 
     for (auto [asked, sentSignal] : {std::pair{0, 1}, {1, 0}, {2, 2}}) {
         ASSERT_EQ(driver->ControlAutoSampleChanger(asked), S_OK);
-        EXPECT_EQ(last(0x2B00, P::OpExecute), std::vector<std::int32_t>{sentSignal}) << asked;
+        EXPECT_EQ(last(G::SampleChangerSignal, P::OpExecute), std::vector<std::int32_t>{sentSignal}) << asked;
     }
     EXPECT_EQ(driver->ControlAutoSampleChanger(3), E_INVALIDARG);
 
@@ -126,7 +126,7 @@ TEST_F(VantorSipper, TypesListsSignalsAndSpeedCodes)
     EXPECT_EQ(textsOf(v), (QStringList{"Sip", "Recover"}));
     for (auto [speed, code] : {std::pair{0, 10}, {1, 5}, {2, 2}}) {
         ASSERT_EQ(driver->DrivePump(speed, 0, 3.7), S_OK);
-        const auto words = last(0x2800, P::OpExecute);
+        const auto words = last(G::Sipper, P::OpExecute);
         ASSERT_GE(words.size(), 2u);
         EXPECT_EQ(words[0], code);
         EXPECT_EQ(words[1], 30); // whole seconds, in tenths
@@ -143,8 +143,8 @@ TEST_F(VantorSipper, TypesListsSignalsAndSpeedCodes)
     const int codes[5] = {120, 60, 30, 20, 10};
     for (int speed = 0; speed < 5; ++speed) {
         ASSERT_EQ(driver->DrivePump(speed, 1, 0.25), S_OK);
-        EXPECT_EQ(last(0x2910, P::OpExecute).at(0), codes[speed]);
-        EXPECT_EQ(last(0x2910, P::OpExecute).at(1), 25);
+        EXPECT_EQ(last(G::SyringeSipper, P::OpExecute).at(0), codes[speed]);
+        EXPECT_EQ(last(G::SyringeSipper, P::OpExecute).at(1), 25);
     }
     EXPECT_EQ(driver->DrivePump(0, 4, 1.0), E_INVALIDARG);
     EXPECT_EQ(driver->DrivePump(5, 1, 1.0), E_INVALIDARG);
@@ -158,7 +158,7 @@ TEST_F(VantorSipper, SipWaitsForTheKeyOnlyWithoutSampleRecovery)
     t.start();
     ASSERT_EQ(driver->ExecuteSipperOperation(1, FALSE), S_OK);
     EXPECT_GE(t.elapsed(), 1000);
-    EXPECT_TRUE(sent(0x2A10, P::OpGet).empty()); // the key is not read
+    EXPECT_TRUE(sent(G::SipperKey, P::OpGet).empty()); // the key is not read
 
     // The key is held for about a second (20 reads, 50 ms apart) within a dwell of two.
     sipper(0, 0, 2);
@@ -168,8 +168,8 @@ TEST_F(VantorSipper, SipWaitsForTheKeyOnlyWithoutSampleRecovery)
     ASSERT_EQ(driver->ExecuteSipperOperation(1, FALSE), S_OK);
     EXPECT_GE(t.elapsed(), 2000); // the dwell time, counted from the pump command
     EXPECT_LT(t.elapsed(), 2900); // not added after the key's release
-    EXPECT_EQ(sent(0x2A10, P::OpGet).size(), 21u);
-    EXPECT_EQ(sent(0x2B00, P::OpExecute), (std::vector<std::vector<std::int32_t>>{{0}, {1}}));
+    EXPECT_EQ(sent(G::SipperKey, P::OpGet).size(), 21u);
+    EXPECT_EQ(sent(G::SampleChangerSignal, P::OpExecute), (std::vector<std::vector<std::int32_t>>{{0}, {1}}));
 }
 
 TEST_F(VantorSipper, TheKeyWaitEndsWithTheTimeOutOrStopPump)
@@ -181,12 +181,14 @@ TEST_F(VantorSipper, TheKeyWaitEndsWithTheTimeOutOrStopPump)
     t.start();
     EXPECT_EQ(driver->ExecuteSipperOperation(1, FALSE), INSTR_E_TIMEOUT);
     EXPECT_LT(t.elapsed(), 3000);
-    EXPECT_LT(sent(0x2A10, P::OpGet).size(), 40u); // paced, not spinning
+    EXPECT_LT(sent(G::SipperKey, P::OpGet).size(), 40u); // paced, not spinning
 
     driver->device().setWaitTimeoutMs(60000);
+    sim->clearRecord();
     t.restart();
     auto running = std::async(std::launch::async, [this] { return driver->ExecuteSipperOperation(1, FALSE); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // StopPump while the operation waits for the key.
+    ASSERT_TRUE(Testing::waitFor([&] { return !sent(G::SipperKey, P::OpGet).empty(); }));
     EXPECT_EQ(driver->StopPump(), S_OK);
     EXPECT_EQ(running.get(), E_ABORT);
     EXPECT_LT(t.elapsed(), 5000);
@@ -203,7 +205,7 @@ TEST_F(VantorSipper, SyringeKeyLampIsOffWhileItWorksAndAfterAFailure)
     sim->clearRecord();
     ASSERT_EQ(driver->StopPump(), S_OK); // the syringe goes back to its start
     EXPECT_EQ(keyLamp(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(sent(0x2900, P::OpExecute).size(), 1u);
+    EXPECT_EQ(sent(G::SyringeSipperInitialization, P::OpExecute).size(), 1u);
 
     // The draw fails: the lamp stays off.
     sim->clearRecord();
@@ -219,7 +221,7 @@ TEST_F(VantorSipper, StartSwitchLampIsLitWhileTheDriverWaits)
 {
     auto lamp = [this] {
         std::vector<int> out;
-        for (const auto& w : sent(0x4100, P::OpExecute))
+        for (const auto& w : sent(G::StartSwitchLED, P::OpExecute))
             out.push_back(w.at(0));
         return out;
     };

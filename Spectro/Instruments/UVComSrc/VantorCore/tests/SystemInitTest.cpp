@@ -46,7 +46,7 @@ public:
     std::string answer(const std::string& request) override
     {
         P::Request r;
-        if (P::parseRequest(request, r) && r.group == 0x0300 && r.operation == P::OpGet) {
+        if (P::parseRequest(request, r) && r.group == G::Initialization && r.operation == P::OpGet) {
             std::lock_guard lock(m_mutex);
             return P::replyRecord(0, m_status);
         }
@@ -160,7 +160,7 @@ TEST_F(VantorSystemInit, RunsToTheEndReportsAndParksAt550)
     EXPECT_EQ(list->headerItem()->text(1), "Result");
     EXPECT_EQ(list->columnWidth(0), 300);
     EXPECT_EQ(column(list, 0), (QStringList{"FPGA Check", "Sector Motor Initialization", "ZZ"}));
-    EXPECT_EQ(sent(0x0300, P::OpExecute).at(0).at(0), 2); // quick, as the wire has it
+    EXPECT_EQ(sent(G::Initialization, P::OpExecute).at(0).at(0), 2); // quick, as the wire has it
     dialog->show();
     const QImage running = dialog->grab().toImage();
     running.save(QStringLiteral("/tmp/vantor-init-running.png"));
@@ -192,7 +192,7 @@ TEST_F(VantorSystemInit, RunsToTheEndReportsAndParksAt550)
     ASSERT_EQ(sink->arrays[1].size(), 2);
     EXPECT_TRUE(sink->arrays[1][0].startsWith("Lighting time of WI Lamp - "));
     EXPECT_TRUE(sink->arrays[1][1].startsWith("Lighting time of D2 Lamp - "));
-    EXPECT_FALSE(sent(0x0700, P::OpExecute).empty()); // the settings went to the instrument
+    EXPECT_FALSE(sent(G::SlitWidth, P::OpExecute).empty()); // the settings went to the instrument
     EXPECT_EQ(model->wavelength(), 55000);
     dialog->button()->click();
     EXPECT_EQ(dialog->result(), IDOK);
@@ -250,18 +250,18 @@ TEST_F(VantorSystemInit, CancelAsksThenClosesTheLinkAndLeavesPerformEnabled)
     ASSERT_EQ(messages.messages().size(), 2);
     EXPECT_EQ(messages.messages()[0].text, "Abort system initialization.\nAre you sure?");
     EXPECT_EQ(messages.messages()[0].style, MB_ICONWARNING | MB_YESNO);
-    EXPECT_EQ(sent(0x0300, P::OpCancel).size(), 1u);
+    EXPECT_EQ(sent(G::Initialization, P::OpCancel).size(), 1u);
     // The start switch's lamp went off before the initialisation started.
     std::vector<std::uint16_t> order;
     for (const std::string& r : sim->requests()) {
         P::Request q;
-        if (P::parseRequest(r, q) && q.operation == P::OpExecute && (q.group == 0x4100 || q.group == 0x0300))
+        if (P::parseRequest(r, q) && q.operation == P::OpExecute && (q.group == G::StartSwitchLED || q.group == G::Initialization))
             order.push_back(q.group);
     }
     ASSERT_GE(order.size(), 2u);
-    EXPECT_EQ(order[0], 0x4100);
-    EXPECT_EQ(order[1], 0x0300);
-    EXPECT_EQ(sent(0x4100, P::OpExecute).at(0), std::vector<std::int32_t>{0});
+    EXPECT_EQ(order[0], G::StartSwitchLED);
+    EXPECT_EQ(order[1], G::Initialization);
+    EXPECT_EQ(sent(G::StartSwitchLED, P::OpExecute).at(0), std::vector<std::int32_t>{0});
     EXPECT_EQ(driver->device().state(), CVantorDevice::NoLink);
     EXPECT_TRUE(page.performButton()->isEnabled());
 }
@@ -424,5 +424,5 @@ TEST_F(VantorSystemInit, ConfigureSheetRunsTheInitializationAndTakesTheQuickFlag
     // InitializeInstrument runs the same dialog, with the driver's flag.
     sim->clearRecord();
     EXPECT_EQ(driver->InitializeInstrument(nullptr), S_OK);
-    EXPECT_EQ(sent(0x0300, P::OpExecute).at(0).at(0), 2);
+    EXPECT_EQ(sent(G::Initialization, P::OpExecute).at(0).at(0), 2);
 }

@@ -401,16 +401,16 @@ TEST_F(VantorDriver, PhotometricReadingAndTheTcCommands)
         ASSERT_EQ(driver->GetCurrentData(&wl, &value), S_OK);
         EXPECT_DOUBLE_EQ(value, double(absorbance(500.0)));
     }
-    EXPECT_EQ(sent(0x4500, P::OpExecute).size(), 1u);
-    EXPECT_EQ(sent(0x4500, P::OpGet).size(), 2u);
-    EXPECT_TRUE(sent(0x2000, P::OpGet).empty());
+    EXPECT_EQ(sent(G::TcCurrentData, P::OpExecute).size(), 1u);
+    EXPECT_EQ(sent(G::TcCurrentData, P::OpGet).size(), 2u);
+    EXPECT_TRUE(sent(G::CurrentData, P::OpGet).empty());
     for (int next : {0, 1, -1}) {
         ASSERT_EQ(driver->SetMeasurementMode(2), E_INVALIDARG);
         EXPECT_EQ(driver->SetMeasurementMode(next), next < 0 ? E_INVALIDARG : S_OK);
         sim->clearRecord();
         ASSERT_EQ(driver->GetCurrentData(&wl, &value), S_OK);
-        EXPECT_TRUE(sent(0x4500, P::OpGet).empty()) << next;
-        EXPECT_EQ(sent(0x2000, P::OpGet).size(), 1u) << next;
+        EXPECT_TRUE(sent(G::TcCurrentData, P::OpGet).empty()) << next;
+        EXPECT_EQ(sent(G::CurrentData, P::OpGet).size(), 1u) << next;
     }
 }
 
@@ -463,10 +463,11 @@ TEST_F(VantorDriver, StopMeasurementMidScan)
     ASSERT_EQ(driver->StartMeasurement(), S_OK);
     double x = 0, y = 0;
     long state = -1;
-    for (int i = 0; i < 500 && state != 1; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Point 2 has arrived (state 0, or 1 when it is the last so far).
+    Testing::waitFor([&] {
         driver->GetDataPoint(&x, &y, 2, &state);
-    }
+        return state == 1;
+    }, std::chrono::seconds(5));
     ASSERT_EQ(state == 0 || state == 1, true);
     EXPECT_EQ(driver->SetScanRange(400.0, 500.0), S_OK); // settings may change meanwhile
     EXPECT_EQ(driver->ApplySettings(), INSTR_E_BUSY);
@@ -492,13 +493,11 @@ TEST_F(VantorDriver, AnInstrumentFallingSilentMidScanClosesTheLink)
         sim->queueFault(f);
     }
     HRESULT hr = S_OK;
-    for (int i = 0; i < 3000 && hr == S_OK; ++i) {
+    Testing::waitFor([&] {
         BOOL busy = TRUE;
         hr = driver->IsBusy(&busy);
-        if (hr == S_OK && !busy)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return hr != S_OK || !busy;
+    }, std::chrono::seconds(30));
     EXPECT_EQ(hr, INSTR_E_TIMEOUT);
     EXPECT_EQ(driver->device().state(), CVantorDevice::NoLink);
     double wl = 0, value = 0;
@@ -527,7 +526,7 @@ TEST_F(VantorDriver, BaselinesRunDownwardOverAtLeastOneStep)
         ASSERT_EQ(driver->StartBaselineCorrection(r.wl1, r.wl2), S_OK) << r.wl1;
         EXPECT_EQ(driver->GetInstrumentStatus(&status), S_OK);
         EXPECT_EQ(status, 0); // cleared by the start
-        EXPECT_EQ(sent(0x2100, P::OpExecute), std::vector<std::vector<std::int32_t>>{r.sent}) << r.wl1;
+        EXPECT_EQ(sent(G::WavelengthScanParameters, P::OpExecute), std::vector<std::vector<std::int32_t>>{r.sent}) << r.wl1;
         ASSERT_EQ(waitIdle(), S_OK);
         EXPECT_EQ(driver->GetInstrumentStatus(&status), S_OK);
         EXPECT_EQ(status, 65512);
@@ -685,10 +684,12 @@ TEST_F(VantorDriver, TheLibraryServesTheFamilyByProgId)
     ASSERT_EQ(settings->ApplySettings(), S_OK);
     ASSERT_EQ(instrument->StartMeasurement(), S_OK);
     BOOL busy = TRUE;
-    for (int i = 0; i < 2000 && busy; ++i) {
-        ASSERT_EQ(instrument->IsBusy(&busy), S_OK);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    HRESULT polled = S_OK;
+    ASSERT_TRUE(Testing::waitFor([&] {
+        polled = instrument->IsBusy(&busy);
+        return polled != S_OK || !busy;
+    }, std::chrono::seconds(20)));
+    ASSERT_EQ(polled, S_OK);
     double x = 0, y = 0;
     long state = -1;
     ASSERT_EQ(settings->GetDataPoint(&x, &y, 50, &state), S_OK);
@@ -739,8 +740,8 @@ TEST_F(VantorDriver, CellChangerSlots)
     sim->clearRecord();
     ASSERT_EQ(driver->InitializeCellChanger(), S_OK);
     // LM-14 is the link's code 3, the instrument's type 6.
-    ASSERT_EQ(sent(0x2700, P::OpExecute).size(), 1u);
-    EXPECT_EQ(sent(0x2700, P::OpExecute)[0].at(0), 6);
+    ASSERT_EQ(sent(G::MultiCell, P::OpExecute).size(), 1u);
+    EXPECT_EQ(sent(G::MultiCell, P::OpExecute)[0].at(0), 6);
     ASSERT_EQ(driver->MoveToCell(3), S_OK);
     EXPECT_EQ(driver->GetCellPosition(&value), S_OK);
     EXPECT_EQ(value, 3);

@@ -35,25 +35,28 @@ TEST_F(VantorDeviceTest, InitialisationStatusItemsDecideWhetherTheInstrumentIsIn
         options.initResults = c.results;
         start(options);
         BOOL initialized = -1;
-        ASSERT_EQ(device->IsInitialized(&initialized), S_OK);
+        ASSERT_EQ(into(device->IsInitialized(), &initialized), LinkFault::None);
         EXPECT_EQ(initialized, c.initialized) << c.results.size();
         BYTE status[64];
         std::fill(std::begin(status), std::end(status), BYTE(0xAA));
-        ASSERT_EQ(device->GetInitializationStatus(status, sizeof status), S_OK);
+        ASSERT_EQ(into(device->GetInitializationStatus(int(sizeof status)), status, sizeof status),
+                  LinkFault::None);
         EXPECT_EQ(status[0], c.results.size());
     }
     // Readable while an initialisation runs, not while the worker owns the link.
-    ASSERT_EQ(device->StartInitialization(FALSE), S_OK);
+    ASSERT_EQ(device->StartInitialization(FALSE).fault(), LinkFault::None);
     BYTE status[64] = {};
-    EXPECT_EQ(device->GetInitializationStatus(status, sizeof status), S_OK);
-    EXPECT_EQ(device->GetInitializationStatus(nullptr, 10), E_INVALIDARG);
-    EXPECT_EQ(waitJob(), S_OK);
+    EXPECT_EQ(into(device->GetInitializationStatus(int(sizeof status)), status, sizeof status),
+              LinkFault::None);
+    EXPECT_EQ(device->GetInitializationStatus(0).fault(), LinkFault::InvalidArgument);
+    EXPECT_EQ(waitJob(), LinkFault::None);
     NewerModelOptions slow;
     slow.pointsPerCheck = 1;
     start(slow);
-    ASSERT_EQ(device->StartAcquisition(0), S_OK);
-    EXPECT_EQ(device->GetInitializationStatus(status, sizeof status), HRESULT(0x800400AA));
-    EXPECT_EQ(device->Stop(), S_OK);
+    ASSERT_EQ(device->StartAcquisition(0).fault(), LinkFault::None);
+    EXPECT_EQ(into(device->GetInitializationStatus(int(sizeof status)), status, sizeof status),
+              LinkFault::Busy);
+    EXPECT_EQ(device->Stop().fault(), LinkFault::None);
 }
 
 TEST_F(VantorDeviceTest, LampsStatusHoursAndReset)
@@ -62,33 +65,33 @@ TEST_F(VantorDeviceTest, LampsStatusHoursAndReset)
     options.overheatedLamp = 2; // D2
     start(options);
     BOOL overheated = FALSE, on = TRUE;
-    ASSERT_EQ(device->IsLampOverheated(0, &overheated), S_OK);
+    ASSERT_EQ(into(device->IsLampOverheated(0), &overheated), LinkFault::None);
     EXPECT_TRUE(overheated);
-    ASSERT_EQ(device->IsLampOn(0, &on), S_OK);
+    ASSERT_EQ(into(device->IsLampOn(0), &on), LinkFault::None);
     EXPECT_FALSE(on);
-    ASSERT_EQ(device->IsLampOverheated(1, &overheated), S_OK);
+    ASSERT_EQ(into(device->IsLampOverheated(1), &overheated), LinkFault::None);
     EXPECT_FALSE(overheated);
-    ASSERT_EQ(device->SetLampOn(1, TRUE), S_OK);
-    ASSERT_EQ(device->IsLampOn(1, &on), S_OK);
+    ASSERT_EQ(device->SetLampOn(1, TRUE).fault(), LinkFault::None);
+    ASSERT_EQ(into(device->IsLampOn(1), &on), LinkFault::None);
     EXPECT_TRUE(on);
-    EXPECT_EQ(device->IsLampOn(2, &on), E_INVALIDARG);
+    EXPECT_EQ(into(device->IsLampOn(2), &on), LinkFault::InvalidArgument);
 
     int hours[2] = {};
-    ASSERT_EQ(device->GetLampUsedTime(0, &hours[0]), S_OK);
-    ASSERT_EQ(device->GetLampUsedTime(1, &hours[1]), S_OK);
+    ASSERT_EQ(into(device->GetLampUsedTime(0), &hours[0]), LinkFault::None);
+    ASSERT_EQ(into(device->GetLampUsedTime(1), &hours[1]), LinkFault::None);
     EXPECT_EQ(hours[0], 1200);
     EXPECT_EQ(hours[1], 800);
-    ASSERT_EQ(device->ResetLampUsedTime(0), S_OK);
-    ASSERT_EQ(device->GetLampUsedTime(0, &hours[0]), S_OK);
+    ASSERT_EQ(device->ResetLampUsedTime(0).fault(), LinkFault::None);
+    ASSERT_EQ(into(device->GetLampUsedTime(0), &hours[0]), LinkFault::None);
     EXPECT_EQ(hours[0], 0);
-    EXPECT_EQ(device->ResetLampUsedTime(-1), E_INVALIDARG);
+    EXPECT_EQ(device->ResetLampUsedTime(-1).fault(), LinkFault::InvalidArgument);
 
     // A firmware without lamp hours does not know the commands; the link stays.
     NewerModelOptions old;
     old.lampTimeKnown = false;
     start(old);
     int hoursOld = -5;
-    EXPECT_EQ(device->GetLampUsedTime(0, &hoursOld), HRESULT(0x80040001));
+    EXPECT_EQ(into(device->GetLampUsedTime(0), &hoursOld), LinkFault::NotAvailable);
     EXPECT_EQ(device->state(), CVantorDevice::Idle);
 }
 
@@ -97,40 +100,40 @@ TEST_F(VantorDeviceTest, MaintenanceSettingsReachTheInstrument)
     start();
     Uv3SystemHandle h = device->handle();
     int e = 0, mode = 0;
-    ASSERT_EQ(device->ReleaseFilterLock(TRUE), S_OK);
+    ASSERT_EQ(device->ReleaseFilterLock(TRUE).fault(), LinkFault::None);
     ASSERT_TRUE(Uv3GetFilterMode(h, &e, &mode));
     EXPECT_EQ(mode, 0);
-    ASSERT_EQ(device->ReleaseFilterLock(FALSE), S_OK);
+    ASSERT_EQ(device->ReleaseFilterLock(FALSE).fault(), LinkFault::None);
     ASSERT_TRUE(Uv3GetFilterMode(h, &e, &mode));
     EXPECT_EQ(mode, -1);
 
     BOOL disabled = TRUE;
-    ASSERT_EQ(device->GetMirrorProtectDisable(&disabled), S_OK);
+    ASSERT_EQ(into(device->GetMirrorProtectDisable(), &disabled), LinkFault::None);
     EXPECT_FALSE(disabled);
-    ASSERT_EQ(device->SetMirrorProtectDisable(TRUE), S_OK);
-    ASSERT_EQ(device->GetMirrorProtectDisable(&disabled), S_OK);
+    ASSERT_EQ(device->SetMirrorProtectDisable(TRUE).fault(), LinkFault::None);
+    ASSERT_EQ(into(device->GetMirrorProtectDisable(), &disabled), LinkFault::None);
     EXPECT_TRUE(disabled);
 
     int pbs = 0;
-    ASSERT_EQ(device->GetPbSTemperatureState(&pbs), S_OK);
+    ASSERT_EQ(into(device->GetPbSTemperatureState(), &pbs), LinkFault::None);
     EXPECT_EQ(pbs, 2);
-    ASSERT_EQ(device->ResetPbSTemperatureControl(), S_OK);
-    ASSERT_EQ(device->GetPbSTemperatureState(&pbs), S_OK);
+    ASSERT_EQ(device->ResetPbSTemperatureControl().fault(), LinkFault::None);
+    ASSERT_EQ(into(device->GetPbSTemperatureState(), &pbs), LinkFault::None);
     EXPECT_EQ(pbs, 3);
 
     sim->clearRecord();
-    ASSERT_EQ(device->LockSystem(), S_OK);
-    ASSERT_EQ(device->SetStartSwitchLED(TRUE), S_OK);
-    ASSERT_EQ(device->SetSipperLED(TRUE), S_OK);
-    EXPECT_EQ(groups(), (std::vector<int>{0x9A00, 0x4100, 0x2A10}));
-    EXPECT_EQ(lastWord(payloads(0x4100, OpExecute).at(0)), 1);
+    ASSERT_EQ(device->LockSystem().fault(), LinkFault::None);
+    ASSERT_EQ(device->SetStartSwitchLED(TRUE).fault(), LinkFault::None);
+    ASSERT_EQ(device->SetSipperLED(TRUE).fault(), LinkFault::None);
+    EXPECT_EQ(groups(), (std::vector<int>{G::SystemLock, G::StartSwitchLED, G::SipperKey}));
+    EXPECT_EQ(lastWord(payloads(G::StartSwitchLED, OpExecute).at(0)), 1);
 }
 
 TEST_F(VantorDeviceTest, ZeroOrderLightAndItsRestore)
 {
     start();
-    ASSERT_EQ(device->ApplySettings(), S_OK);
-    ASSERT_EQ(device->SetLampOn(1, FALSE), S_OK);
+    ASSERT_EQ(device->ApplySettings().fault(), LinkFault::None);
+    ASSERT_EQ(device->SetLampOn(1, FALSE).fault(), LinkFault::None);
     auto& s = device->settings();
     s.gains[0][0] = 3;
     s.gains[1][2] = 44;
@@ -138,12 +141,12 @@ TEST_F(VantorDeviceTest, ZeroOrderLightAndItsRestore)
     int e = 0, value = 0;
 
     sim->clearRecord();
-    ASSERT_EQ(device->SetZeroOrderLight(), S_OK);
+    ASSERT_EQ(device->SetZeroOrderLight().fault(), LinkFault::None);
     // Energy unit, the WI lamp on through its mirror, then every present detector's gain 0, then
     // the move to 0 and its wait.
-    EXPECT_TRUE(contains(groups(), {0x1900, 0x0600, 0x0500, 0x3800, 0x1600}));
-    EXPECT_EQ(payloads(0x3800, OpExecute).size(), 8u) << "unit 2 lacks detector 1";
-    for (const std::string& gain : payloads(0x3800, OpExecute))
+    EXPECT_TRUE(contains(groups(), {G::DataUnit, G::LampStatus, G::LampMirror, G::DetectorGain, G::Wavelength}));
+    EXPECT_EQ(payloads(G::DetectorGain, OpExecute).size(), 8u) << "unit 2 lacks detector 1";
+    for (const std::string& gain : payloads(G::DetectorGain, OpExecute))
         EXPECT_EQ(lastWord(gain), 0);
     EXPECT_TRUE(model->lampOn(1));
     EXPECT_EQ(model->wavelength(), 0);
@@ -152,7 +155,7 @@ TEST_F(VantorDeviceTest, ZeroOrderLightAndItsRestore)
     ASSERT_TRUE(Uv3GetLampMirrorPosMode(h, &e, &value));
     EXPECT_EQ(value, 1);
 
-    ASSERT_EQ(device->RestoreOpticalSettings(), S_OK);
+    ASSERT_EQ(device->RestoreOpticalSettings().fault(), LinkFault::None);
     ASSERT_TRUE(Uv3GetDetectorGainMode(h, &e, 0, 0, &value));
     EXPECT_EQ(value, 73);
     ASSERT_TRUE(Uv3GetDetectorGainMode(h, &e, 1, 2, &value));
@@ -170,42 +173,42 @@ TEST_F(VantorDeviceTest, SipperSyringeSipperAndSampleChanger)
     // The link's directions 0, 1, 2 are the instrument's 1, 2, 0 (on the wire 1, 2, 3).
     for (const auto& [direction, wire] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 3}}) {
         sim->clearRecord();
-        ASSERT_EQ(device->ControlSipper(30, 5, direction), S_OK);
-        EXPECT_EQ(lastWord(payloads(0x2800, OpExecute).at(0)), wire) << direction;
+        ASSERT_EQ(device->ControlSipper(30, 5, direction).fault(), LinkFault::None);
+        EXPECT_EQ(lastWord(payloads(G::Sipper, OpExecute).at(0)), wire) << direction;
     }
     sim->clearRecord();
-    EXPECT_EQ(device->ControlSipper(30, 5, 3), E_INVALIDARG);
-    EXPECT_EQ(device->ControlSipper(-1, 5, 0), E_INVALIDARG);
-    EXPECT_EQ(device->SetSampleChangerSignal(3), E_INVALIDARG);
-    EXPECT_EQ(device->ControlSyringeSipper(10, 50, 2), E_INVALIDARG);
+    EXPECT_EQ(device->ControlSipper(30, 5, 3).fault(), LinkFault::InvalidArgument);
+    EXPECT_EQ(device->ControlSipper(-1, 5, 0).fault(), LinkFault::InvalidArgument);
+    EXPECT_EQ(device->SetSampleChangerSignal(3).fault(), LinkFault::InvalidArgument);
+    EXPECT_EQ(device->ControlSyringeSipper(10, 50, 2).fault(), LinkFault::InvalidArgument);
     EXPECT_TRUE(sim->requests().empty());
 
     BOOL initialized = TRUE;
-    ASSERT_EQ(device->IsSyringeSipperInitialized(&initialized), S_OK);
+    ASSERT_EQ(into(device->IsSyringeSipperInitialized(), &initialized), LinkFault::None);
     EXPECT_FALSE(initialized);
-    ASSERT_EQ(device->InitializeSyringeSipper(), S_OK);
-    ASSERT_EQ(device->IsSyringeSipperInitialized(&initialized), S_OK);
+    ASSERT_EQ(device->InitializeSyringeSipper().fault(), LinkFault::None);
+    ASSERT_EQ(into(device->IsSyringeSipperInitialized(), &initialized), LinkFault::None);
     EXPECT_TRUE(initialized);
-    ASSERT_EQ(device->ControlSyringeSipper(10, 50, 1), S_OK);
+    ASSERT_EQ(device->ControlSyringeSipper(10, 50, 1).fault(), LinkFault::None);
 
     model->pressSipperKey(1);
     int pressed = 0;
-    ASSERT_EQ(device->GetSipperKey(&pressed), S_OK);
+    ASSERT_EQ(into(device->GetSipperKey(), &pressed), LinkFault::None);
     EXPECT_EQ(pressed, 1);
-    ASSERT_EQ(device->GetSipperKey(&pressed), S_OK);
+    ASSERT_EQ(into(device->GetSipperKey(), &pressed), LinkFault::None);
     EXPECT_EQ(pressed, 0);
 
-    ASSERT_EQ(device->SetSampleChangerSignal(2), S_OK);
+    ASSERT_EQ(device->SetSampleChangerSignal(2).fault(), LinkFault::None);
     int e = 0, signal = 0;
     ASSERT_TRUE(Uv3GetASCSignalStatus(device->handle(), &e, &signal));
     EXPECT_EQ(signal, 2);
 
     int cell = -1;
-    EXPECT_EQ(device->GetCellPosition(&cell), HRESULT(0x80040039));
+    EXPECT_EQ(into(device->GetCellPosition(), &cell), LinkFault::Hardware);
     EXPECT_EQ(cell, 0);
-    ASSERT_EQ(device->InitializeMultiCell(1), S_OK);
-    ASSERT_EQ(device->MoveToCell(4), S_OK);
-    ASSERT_EQ(device->GetCellPosition(&cell), S_OK);
+    ASSERT_EQ(device->InitializeMultiCell(1).fault(), LinkFault::None);
+    ASSERT_EQ(device->MoveToCell(4).fault(), LinkFault::None);
+    ASSERT_EQ(into(device->GetCellPosition(), &cell), LinkFault::None);
     EXPECT_EQ(cell, 4);
 }
 
@@ -215,24 +218,24 @@ TEST_F(VantorDeviceTest, CurrentValueThroughTheTcCommands)
     device->setTcReading(true);
     float value = -1;
     sim->clearRecord();
-    ASSERT_EQ(device->GetCurrentData(&value), S_OK);
-    ASSERT_EQ(device->GetCurrentData(&value), S_OK);
+    ASSERT_EQ(into(device->GetCurrentData(), &value), LinkFault::None);
+    ASSERT_EQ(into(device->GetCurrentData(), &value), LinkFault::None);
     // The reading is started once, then only read.
-    EXPECT_EQ(payloads(0x4500, OpExecute).size(), 1u);
-    EXPECT_EQ(payloads(0x4500, OpGet).size(), 2u);
-    EXPECT_TRUE(payloads(0x2000, OpGet).empty());
+    EXPECT_EQ(payloads(G::TcCurrentData, OpExecute).size(), 1u);
+    EXPECT_EQ(payloads(G::TcCurrentData, OpGet).size(), 2u);
+    EXPECT_TRUE(payloads(G::CurrentData, OpGet).empty());
     float plain = -2;
     device->setTcReading(false);
-    ASSERT_EQ(device->GetCurrentData(&plain), S_OK);
-    EXPECT_EQ(payloads(0x2000, OpGet).size(), 1u);
+    ASSERT_EQ(into(device->GetCurrentData(), &plain), LinkFault::None);
+    EXPECT_EQ(payloads(G::CurrentData, OpGet).size(), 1u);
     EXPECT_EQ(plain, value);
 }
 
 TEST(VantorDeviceWindows, MainWindowDisabledAndEnabledWithItsFocus)
 {
-    EXPECT_FALSE(CVantorDevice::EnableMainWindow(FALSE)) << "no application object";
+    EXPECT_FALSE(CVantorDevice::EnableMainWindow(false)) << "no application object";
     TevUI::CWinApp app;
-    EXPECT_FALSE(CVantorDevice::EnableMainWindow(FALSE)) << "no main window";
+    EXPECT_FALSE(CVantorDevice::EnableMainWindow(false)) << "no main window";
     QWidget main;
     auto* layout = new QVBoxLayout(&main);
     auto* first = new QLineEdit(&main);
@@ -245,10 +248,10 @@ TEST(VantorDeviceWindows, MainWindowDisabledAndEnabledWithItsFocus)
     second->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), second);
 
-    EXPECT_TRUE(CVantorDevice::EnableMainWindow(FALSE));
+    EXPECT_TRUE(CVantorDevice::EnableMainWindow(false));
     EXPECT_FALSE(main.isEnabled());
     first->setFocus(); // focus moves while the window is disabled
-    EXPECT_TRUE(CVantorDevice::EnableMainWindow(TRUE));
+    EXPECT_TRUE(CVantorDevice::EnableMainWindow(true));
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), second);
 }

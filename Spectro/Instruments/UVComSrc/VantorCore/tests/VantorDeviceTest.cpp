@@ -32,8 +32,10 @@ TEST(VantorDeviceErrors, MapsEveryCommandLibraryCode)
         {-1, E_UNEXPECTED},
     };
     for (const auto& [code, hr] : table)
-        EXPECT_EQ(MapUv3Error(code), hr) << "code " << code;
-    EXPECT_TRUE(SUCCEEDED(MapUv3Error(100)));
+        EXPECT_EQ(UVCom::toHResult(uv3Fault(code)), hr) << "code " << code;
+    EXPECT_EQ(uv3Fault(100), LinkFault::Refused);
+    EXPECT_TRUE(succeeded(uv3Fault(100)));
+    EXPECT_TRUE(SUCCEEDED(UVCom::toHResult(LinkFault::Refused)));
 }
 
 TEST(VantorDeviceErrors, WithoutLinkEveryOperationAnswersHandleError)
@@ -44,17 +46,17 @@ TEST(VantorDeviceErrors, WithoutLinkEveryOperationAnswersHandleError)
     int wavelength = 0;
     char text[16] = {};
     EXPECT_EQ(device.state(), CVantorDevice::NoLink);
-    EXPECT_EQ(device.Close(), E_HANDLE);
-    EXPECT_EQ(device.PollBusy(&busy), E_HANDLE);
-    EXPECT_EQ(device.StartAcquisition(0), E_HANDLE);
-    EXPECT_EQ(device.Stop(), E_HANDLE);
-    EXPECT_EQ(device.GetCurrentData(&value), E_HANDLE);
-    EXPECT_EQ(device.GetCurrentWavelength(&wavelength), E_HANDLE);
-    EXPECT_EQ(device.GetInstrumentType(text, sizeof text), E_HANDLE);
+    EXPECT_EQ(device.Close().fault(), LinkFault::NoLink);
+    EXPECT_EQ(into(device.PollBusy(), &busy), LinkFault::NoLink);
+    EXPECT_EQ(device.StartAcquisition(0).fault(), LinkFault::NoLink);
+    EXPECT_EQ(device.Stop().fault(), LinkFault::NoLink);
+    EXPECT_EQ(into(device.GetCurrentData(), &value), LinkFault::NoLink);
+    EXPECT_EQ(into(device.GetCurrentWavelength(), &wavelength), LinkFault::NoLink);
+    EXPECT_EQ(into(device.GetInstrumentType(), text, sizeof text), LinkFault::NoLink);
     int count = 0;
     double x = 0, y = 0;
-    EXPECT_EQ(device.GetReceivedCount(&count), HRESULT(0x80040001));
-    EXPECT_EQ(device.GetDataPoint(0, &x, &y), HRESULT(0x80040001));
+    EXPECT_EQ(into(device.GetReceivedCount(), &count), LinkFault::NotAvailable);
+    EXPECT_EQ(into(device.GetDataPoint(0), &x, &y), LinkFault::NotAvailable);
 }
 
 TEST(VantorDeviceSettings, ConstructionDefaults)
@@ -83,17 +85,17 @@ TEST_F(VantorDeviceTest, OpenReadsStageVersionAndCloseLeavesInstrumentNeutral)
 {
     start();
     // The open read the stage's version and then enabled its emergency stop.
-    EXPECT_TRUE(contains(groups(), {0x2D65, 0x2D51}));
+    EXPECT_TRUE(contains(groups(), {G::XYStageVersion, G::XYStageEmergencyStop}));
     char text[16] = {};
-    EXPECT_EQ(device->GetInstrumentType(text, sizeof text), S_OK);
+    EXPECT_EQ(into(device->GetInstrumentType(), text, sizeof text), LinkFault::None);
     EXPECT_STRNE(text, "");
 
     sim->clearRecord();
-    EXPECT_EQ(device->Close(), S_OK);
+    EXPECT_EQ(device->Close().fault(), LinkFault::None);
     EXPECT_EQ(device->state(), CVantorDevice::NoLink);
-    EXPECT_EQ(groups(), (std::vector<int>{0x2D30, 0x1500, 0x2D51, 0x4100, 0x3200}));
+    EXPECT_EQ(groups(), (std::vector<int>{G::XYStageSequence, G::MirrorProtect, G::XYStageEmergencyStop, G::StartSwitchLED, G::ProtocolChange}));
     BOOL busy = FALSE;
-    EXPECT_EQ(device->PollBusy(&busy), E_HANDLE);
+    EXPECT_EQ(into(device->PollBusy(), &busy), LinkFault::NoLink);
 }
 
 TEST_F(VantorDeviceTest, ExchangeFailureClosesTheLink)
@@ -101,28 +103,28 @@ TEST_F(VantorDeviceTest, ExchangeFailureClosesTheLink)
     start();
     sim->stop();
     char text[16] = {};
-    EXPECT_TRUE(FAILED(device->GetInstrumentType(text, sizeof text)));
+    EXPECT_FALSE(succeeded(into(device->GetInstrumentType(), text, sizeof text)));
     EXPECT_EQ(device->state(), CVantorDevice::NoLink);
     BOOL busy = FALSE;
-    EXPECT_EQ(device->PollBusy(&busy), E_HANDLE);
+    EXPECT_EQ(into(device->PollBusy(), &busy), LinkFault::NoLink);
 }
 
 TEST_F(VantorDeviceTest, WavelengthScanWithDefaultsReadsEveryPoint)
 {
     start();
-    ASSERT_EQ(device->StartAcquisition(0), S_OK);
+    ASSERT_EQ(device->StartAcquisition(0).fault(), LinkFault::None);
     EXPECT_EQ(device->state(), CVantorDevice::WavelengthScan);
-    EXPECT_EQ(waitJob(), S_OK);
+    EXPECT_EQ(waitJob(), LinkFault::None);
     EXPECT_EQ(device->state(), CVantorDevice::Idle);
 
     int count = 0;
-    ASSERT_EQ(device->GetReceivedCount(&count), S_OK);
+    ASSERT_EQ(into(device->GetReceivedCount(), &count), LinkFault::None);
     ASSERT_EQ(count, 301);
     const std::vector<float> expected = model->acquisitionPoints();
     ASSERT_EQ(expected.size(), 301u);
     for (int i = 0; i < count; ++i) {
         double x = 0, y = 0;
-        ASSERT_EQ(device->GetDataPoint(i, &x, &y), S_OK);
+        ASSERT_EQ(into(device->GetDataPoint(i), &x, &y), LinkFault::None);
         EXPECT_DOUBLE_EQ(y, double(expected[i])) << i;
         if (i == 0) {
             EXPECT_NEAR(x, 700.0, 1e-9);
@@ -133,24 +135,24 @@ TEST_F(VantorDeviceTest, WavelengthScanWithDefaultsReadsEveryPoint)
     }
     double x = 0, y = 0;
     for (int index : {301, -1, -1000})
-        EXPECT_EQ(device->GetDataPoint(index, &x, &y), HRESULT(0x80040001)) << index;
+        EXPECT_EQ(into(device->GetDataPoint(index), &x, &y), LinkFault::NotAvailable) << index;
     // Later changes of the settings do not move the recorded points.
     device->settings().scanStart = 60000;
-    ASSERT_EQ(device->GetDataPoint(0, &x, &y), S_OK);
+    ASSERT_EQ(into(device->GetDataPoint(0), &x, &y), LinkFault::None);
     EXPECT_NEAR(x, 700.0, 1e-9);
 }
 
 TEST_F(VantorDeviceTest, TimeScanPointsAreInTenthsOfASecond)
 {
     start();
-    ASSERT_EQ(device->StartAcquisition(1), S_OK);
+    ASSERT_EQ(device->StartAcquisition(1).fault(), LinkFault::None);
     EXPECT_EQ(device->state(), CVantorDevice::TimeScan);
-    EXPECT_EQ(waitJob(), S_OK);
+    EXPECT_EQ(waitJob(), LinkFault::None);
     int count = 0;
-    ASSERT_EQ(device->GetReceivedCount(&count), S_OK);
+    ASSERT_EQ(into(device->GetReceivedCount(), &count), LinkFault::None);
     EXPECT_EQ(count, 101);
     double x = 0, y = 0;
-    ASSERT_EQ(device->GetDataPoint(5, &x, &y), S_OK);
+    ASSERT_EQ(into(device->GetDataPoint(5), &x, &y), LinkFault::None);
     EXPECT_DOUBLE_EQ(x, 5.0);
     EXPECT_DOUBLE_EQ(y, double(model->acquisitionPoints().at(5)));
 }
@@ -159,14 +161,14 @@ TEST_F(VantorDeviceTest, ArgumentsAndStateAreCheckedBeforeAnythingIsSent)
 {
     start();
     sim->clearRecord();
-    EXPECT_EQ(device->StartAcquisition(2), E_INVALIDARG);
-    EXPECT_EQ(device->StartAcquisition(-1), E_INVALIDARG);
+    EXPECT_EQ(device->StartAcquisition(2).fault(), LinkFault::InvalidArgument);
+    EXPECT_EQ(device->StartAcquisition(-1).fault(), LinkFault::InvalidArgument);
     device->settings().samplingInterval = 0;
-    EXPECT_EQ(device->StartAcquisition(0), E_INVALIDARG);
+    EXPECT_EQ(device->StartAcquisition(0).fault(), LinkFault::InvalidArgument);
     device->settings().samplingInterval = 100;
     device->settings().timeInterval = 0;
-    EXPECT_EQ(device->StartAcquisition(1), E_INVALIDARG);
-    EXPECT_EQ(device->Stop(), HRESULT(0x80040001));
+    EXPECT_EQ(device->StartAcquisition(1).fault(), LinkFault::InvalidArgument);
+    EXPECT_EQ(device->Stop().fault(), LinkFault::NotAvailable);
     EXPECT_TRUE(sim->requests().empty());
     EXPECT_EQ(device->state(), CVantorDevice::Idle);
 }
@@ -176,45 +178,44 @@ TEST_F(VantorDeviceTest, DuringAScanCommandsAreRefusedAndCurrentDataIsTheNewestP
     NewerModelOptions slow;
     slow.pointsPerCheck = 1;
     start(slow);
-    ASSERT_EQ(device->StartAcquisition(0), S_OK);
+    ASSERT_EQ(device->StartAcquisition(0).fault(), LinkFault::None);
     int count = 0;
-    for (int i = 0; i < 500 && count < 3; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        device->GetReceivedCount(&count);
-    }
+    Testing::waitFor(
+        [&] { return into(device->GetReceivedCount(), &count) == LinkFault::None && count >= 3; },
+        std::chrono::seconds(5));
     ASSERT_GE(count, 3);
     char text[16] = {};
-    EXPECT_EQ(device->GetInstrumentType(text, sizeof text), HRESULT(0x800400AA));
-    EXPECT_EQ(device->StartAcquisition(0), HRESULT(0x800400AA));
+    EXPECT_EQ(into(device->GetInstrumentType(), text, sizeof text), LinkFault::Busy);
+    EXPECT_EQ(device->StartAcquisition(0).fault(), LinkFault::Busy);
     float value = -1;
-    ASSERT_EQ(device->GetCurrentData(&value), S_OK);
+    ASSERT_EQ(into(device->GetCurrentData(), &value), LinkFault::None);
     int after = 0;
-    device->GetReceivedCount(&after);
+    into(device->GetReceivedCount(), &after);
     // The value is one of the points received by then, never an unwritten slot.
     bool found = false;
     for (int i = 0; i < after && !found; ++i) {
         double x = 0, y = 0;
-        ASSERT_EQ(device->GetDataPoint(i, &x, &y), S_OK);
+        ASSERT_EQ(into(device->GetDataPoint(i), &x, &y), LinkFault::None);
         found = float(y) == value;
     }
     EXPECT_TRUE(found) << value;
     int wavelength = 0;
-    ASSERT_EQ(device->GetCurrentWavelength(&wavelength), S_OK);
+    ASSERT_EQ(into(device->GetCurrentWavelength(), &wavelength), LinkFault::None);
     EXPECT_LE(wavelength, 70000);
     EXPECT_GE(wavelength, 40000);
     EXPECT_EQ(wavelength % 100, 0);
 
-    ASSERT_EQ(device->Stop(), S_OK);
+    ASSERT_EQ(device->Stop().fault(), LinkFault::None);
     EXPECT_EQ(device->state(), CVantorDevice::Idle);
     int stopped = 0;
-    ASSERT_EQ(device->GetReceivedCount(&stopped), S_OK);
+    ASSERT_EQ(into(device->GetReceivedCount(), &stopped), LinkFault::None);
     EXPECT_GE(stopped, after);
     EXPECT_LT(stopped, 301);
     double x = 0, y = 0;
-    EXPECT_EQ(device->GetDataPoint(stopped - 1, &x, &y), S_OK);
-    EXPECT_EQ(device->GetDataPoint(stopped, &x, &y), HRESULT(0x80040001));
+    EXPECT_EQ(into(device->GetDataPoint(stopped - 1), &x, &y), LinkFault::None);
+    EXPECT_EQ(into(device->GetDataPoint(stopped), &x, &y), LinkFault::NotAvailable);
     // The link is idle again and takes commands.
-    EXPECT_EQ(device->GetInstrumentType(text, sizeof text), S_OK);
+    EXPECT_EQ(into(device->GetInstrumentType(), text, sizeof text), LinkFault::None);
 }
 
 TEST_F(VantorDeviceTest, InstrumentThatStopsDeliveringEndsAfterTenEmptyReads)
@@ -225,11 +226,11 @@ TEST_F(VantorDeviceTest, InstrumentThatStopsDeliveringEndsAfterTenEmptyReads)
     int error = -1;
     ASSERT_TRUE(Uv3SetTimeScanParam(device->handle(), &error, 0, 50, 1));
     ASSERT_EQ(error, 0);
-    ASSERT_EQ(device->StartAcquisition(1), S_OK);
-    EXPECT_EQ(waitJob(), S_OK);
+    ASSERT_EQ(device->StartAcquisition(1).fault(), LinkFault::None);
+    EXPECT_EQ(waitJob(), LinkFault::None);
     EXPECT_EQ(device->state(), CVantorDevice::Idle);
     int count = 0;
-    ASSERT_EQ(device->GetReceivedCount(&count), S_OK);
+    ASSERT_EQ(into(device->GetReceivedCount(), &count), LinkFault::None);
     EXPECT_EQ(count, 51);
     // The worker posted its message to this thread rather than showing it.
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -242,16 +243,17 @@ TEST_F(VantorDeviceTest, CloseAndDestructionDuringAScanEndTheWorkerFirst)
     NewerModelOptions slow;
     slow.pointsPerCheck = 1;
     start(slow);
-    ASSERT_EQ(device->StartAcquisition(0), S_OK);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(device->Close(), S_OK);
+    ASSERT_EQ(device->StartAcquisition(0).fault(), LinkFault::None);
+    // Close while the worker is reading points.
+    ASSERT_TRUE(Testing::waitFor([&] { return device->GetReceivedCount().valueOr(0) >= 1; }));
+    EXPECT_EQ(device->Close().fault(), LinkFault::None);
     EXPECT_EQ(device->state(), CVantorDevice::NoLink);
 
-    ASSERT_EQ(device->Open(InstrumentKeyBytes.constData()), S_OK);
-    ASSERT_EQ(device->StartAcquisition(1), S_OK);
+    ASSERT_EQ(device->Open(InstrumentKeyBytes.constData()).fault(), LinkFault::None);
+    ASSERT_EQ(device->StartAcquisition(1).fault(), LinkFault::None);
     // During a time scan the wavelength comes from the start of the scan, not from the link.
     int wavelength = 0;
-    ASSERT_EQ(device->GetCurrentWavelength(&wavelength), S_OK);
+    ASSERT_EQ(into(device->GetCurrentWavelength(), &wavelength), LinkFault::None);
     EXPECT_EQ(wavelength, model->wavelength());
     device.reset();
 }
@@ -272,7 +274,7 @@ TEST_F(VantorDeviceTest, ApplySettingsWithTheDefaults)
     start();
     ASSERT_FALSE(model->lampOn(1));
     ASSERT_FALSE(model->lampOn(2));
-    ASSERT_EQ(device->ApplySettings(), S_OK);
+    ASSERT_EQ(device->ApplySettings().fault(), LinkFault::None);
     Uv3SystemHandle h = device->handle();
     int e = 0, value = 0;
     EXPECT_TRUE(model->lampOn(1));
@@ -305,7 +307,7 @@ TEST_F(VantorDeviceTest, ApplySettingsLightSources)
     for (const Case& k : {Case{3, 1, false, true}, Case{2, 0, true, false}, Case{5, 2, false, false},
                           Case{0, -1, true, true}, Case{1, 2, false, false}}) {
         device->settings().lightSource = k.source;
-        ASSERT_EQ(device->ApplySettings(), S_OK) << k.source;
+        ASSERT_EQ(device->ApplySettings().fault(), LinkFault::None) << k.source;
         int e = 0, mirror = 0;
         ASSERT_TRUE(Uv3GetLampMirrorPosMode(device->handle(), &e, &mirror));
         EXPECT_EQ(mirror, k.mirror) << k.source;
@@ -323,7 +325,7 @@ TEST_F(VantorDeviceTest, ApplySettingsInEnergyModeSendsTheFixedDetectorAndGains)
     for (const auto& [index, sent] : {std::pair{3, 73}, std::pair{9, 9}, std::pair{0, 10}}) {
         s.gains[0][0] = index;
         s.gains[0][1] = 17;
-        ASSERT_EQ(device->ApplySettings(), S_OK);
+        ASSERT_EQ(device->ApplySettings().fault(), LinkFault::None);
         int e = 0, value = 0;
         ASSERT_TRUE(Uv3GetDetectorMode(device->handle(), &e, 0, &value));
         EXPECT_EQ(value, 1);
@@ -345,7 +347,7 @@ TEST_F(VantorDeviceTest, ReadSettingsStoresGainIndexAndShortChangeTable)
     ASSERT_TRUE(Uv3SetWLScanParam(h, &e, 80000, 30000, 50));
     auto& s = device->settings();
     s.gains[0][0] = 5;
-    ASSERT_EQ(device->ReadSettings(), S_OK);
+    ASSERT_EQ(device->ReadSettings().fault(), LinkFault::None);
     EXPECT_EQ(s.gains[0][0], 0);
     EXPECT_EQ(s.detectorChangeWL[0][0], 90000);
     EXPECT_EQ(s.detectorChangeWL[0][1], -1);
@@ -354,7 +356,7 @@ TEST_F(VantorDeviceTest, ReadSettingsStoresGainIndexAndShortChangeTable)
     EXPECT_EQ(s.samplingInterval, 50);
     // A gain that is one of the steps comes back as its index.
     ASSERT_TRUE(Uv3SetDetectorGainMode(h, &e, 0, 0, 134));
-    ASSERT_EQ(device->ReadSettings(), S_OK);
+    ASSERT_EQ(device->ReadSettings().fault(), LinkFault::None);
     EXPECT_EQ(s.gains[0][0], 5);
 }
 
@@ -365,32 +367,31 @@ TEST_F(VantorDeviceTest, BaselineEndStatusAndHotPbSDetector)
     options.baselineEndWord = true;
     options.pbsState = 4;
     start(options);
-    ASSERT_EQ(device->StartBaseline(70000, 40000, 100), S_OK);
+    ASSERT_EQ(device->StartBaseline(70000, 40000, 100).fault(), LinkFault::None);
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_PBS_TOO_HOT});
     EXPECT_EQ(device->state(), CVantorDevice::Baseline);
     float value = -1;
-    ASSERT_EQ(device->GetCurrentData(&value), S_OK);
+    ASSERT_EQ(into(device->GetCurrentData(), &value), LinkFault::None);
     EXPECT_EQ(value, 0.0f);
-    EXPECT_EQ(waitJob(), S_OK);
+    EXPECT_EQ(waitJob(), LinkFault::None);
     EXPECT_EQ(device->state(), CVantorDevice::Idle);
     EXPECT_EQ(device->baselineEndStatus(), 0xFFE8);
-    ASSERT_EQ(device->StartBaseline(70000, 40000, 100), S_OK);
+    ASSERT_EQ(device->StartBaseline(70000, 40000, 100).fault(), LinkFault::None);
     EXPECT_EQ(device->baselineEndStatus(), 0);
-    ASSERT_EQ(device->Stop(), S_OK);
+    ASSERT_EQ(device->Stop().fault(), LinkFault::None);
     EXPECT_EQ(device->state(), CVantorDevice::Idle);
 }
 
 TEST_F(VantorDeviceTest, GoToWavelengthWaitsForTheMove)
 {
     start();
-    ASSERT_EQ(device->GoToWavelength(65600), S_OK);
+    ASSERT_EQ(device->GoToWavelength(65600).fault(), LinkFault::None);
     EXPECT_EQ(model->wavelength(), 65600);
     int wavelength = 0;
-    ASSERT_EQ(device->GetCurrentWavelength(&wavelength), S_OK);
+    ASSERT_EQ(into(device->GetCurrentWavelength(), &wavelength), LinkFault::None);
     EXPECT_EQ(wavelength, 65600);
     BOOL initialized = FALSE;
-    EXPECT_EQ(device->IsInitialized(nullptr), E_INVALIDARG);
-    ASSERT_EQ(device->IsInitialized(&initialized), S_OK);
+    ASSERT_EQ(into(device->IsInitialized(), &initialized), LinkFault::None);
     EXPECT_TRUE(initialized);
 }
 
@@ -405,17 +406,17 @@ TEST_F(VantorDeviceTest, MultiCellChangerInitialisesAndMovesOnlyWhenPresent)
 {
     start();
     int type = -1;
-    ASSERT_EQ(device->GetMultiCellType(&type), S_OK);
+    ASSERT_EQ(into(device->GetMultiCellType(), &type), LinkFault::None);
     ASSERT_EQ(type, 0);
     sim->clearRecord();
-    EXPECT_EQ(device->MoveToCell(2), HRESULT(0x80040039));
+    EXPECT_EQ(device->MoveToCell(2).fault(), LinkFault::Hardware);
     // Only the type was read.
     EXPECT_EQ(sim->requests().size(), 1u);
-    EXPECT_EQ(device->InitializeMultiCell(0), E_INVALIDARG);
-    ASSERT_EQ(device->InitializeMultiCell(2), S_OK);
-    ASSERT_EQ(device->GetMultiCellType(&type), S_OK);
+    EXPECT_EQ(device->InitializeMultiCell(0).fault(), LinkFault::InvalidArgument);
+    ASSERT_EQ(device->InitializeMultiCell(2).fault(), LinkFault::None);
+    ASSERT_EQ(into(device->GetMultiCellType(), &type), LinkFault::None);
     EXPECT_EQ(type, 5);
-    ASSERT_EQ(device->MoveToCell(3), S_OK);
+    ASSERT_EQ(device->MoveToCell(3).fault(), LinkFault::None);
     int e = 0, cell = 0;
     ASSERT_TRUE(Uv3GetMultiCellPosition(device->handle(), &e, &cell));
     EXPECT_EQ(cell, 3);
@@ -424,15 +425,15 @@ TEST_F(VantorDeviceTest, MultiCellChangerInitialisesAndMovesOnlyWhenPresent)
 TEST_F(VantorDeviceTest, InitialisationRunsUntilTheInstrumentEndsIt)
 {
     start();
-    EXPECT_EQ(device->CheckCommunication(), S_OK);
+    EXPECT_EQ(device->CheckCommunication().fault(), LinkFault::None);
     SystemVersionRecord version{};
-    EXPECT_EQ(device->GetSystemVersion(&version), S_OK);
-    ASSERT_EQ(device->StartInitialization(TRUE), S_OK);
+    EXPECT_EQ(into(device->GetSystemVersion(), &version), LinkFault::None);
+    ASSERT_EQ(device->StartInitialization(TRUE).fault(), LinkFault::None);
     EXPECT_EQ(device->state(), CVantorDevice::Initialising);
-    EXPECT_EQ(device->AutoZero(FALSE), HRESULT(0x800400AA));
+    EXPECT_EQ(device->AutoZero(FALSE).fault(), LinkFault::Busy);
     float value = 0;
-    EXPECT_EQ(device->GetCurrentData(&value), HRESULT(0x800400AA));
-    EXPECT_EQ(waitJob(), S_OK);
+    EXPECT_EQ(into(device->GetCurrentData(), &value), LinkFault::Busy);
+    EXPECT_EQ(waitJob(), LinkFault::None);
     EXPECT_EQ(device->state(), CVantorDevice::Idle);
-    EXPECT_EQ(device->AutoZero(FALSE), S_OK);
+    EXPECT_EQ(device->AutoZero(FALSE).fault(), LinkFault::None);
 }

@@ -1,19 +1,26 @@
 // The link object against a fresh simulated newer-generation instrument (an RX-630) on COM5.
 #pragma once
 
-#include "Testing/InstrumentSim/SimFixture.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/tests/LinkAnswers.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
+#include "Spectro/Instruments/CmdLink3/Protocol.h"
+#include "Testing/InstrumentSim/SimFixture.h"
+#include "Testing/Wait.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <ostream>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace VantorTest {
 
+namespace G = CmdLink3::Protocol::Group;
 using namespace Testing::InstrumentSim::NewerLine;
 using Platform::Registry::Key;
 using Testing::InstrumentSim::BinaryInstrument;
@@ -39,7 +46,7 @@ protected:
         line.waitMs = 2000;
         Testing::InstrumentSim::startOnPort(sim, Port, line, model);
         device = std::make_unique<CVantorDevice>();
-        ASSERT_EQ(device->Open(InstrumentKeyBytes.constData()), S_OK);
+        ASSERT_EQ(device->Open(InstrumentKeyBytes.constData()).fault(), LinkFault::None);
         ASSERT_EQ(device->state(), CVantorDevice::Idle);
     }
     // The command groups the instrument received, in order (a set and its read-back count once).
@@ -52,18 +59,20 @@ protected:
         out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
     }
-    // Polls until the job ends; the result of the poll that saw it end.
-    HRESULT waitJob()
+    // Polls until the job ends; the answer of the poll that saw it end.
+    LinkFault waitJob()
     {
-        for (int i = 0; i < 3000; ++i) {
-            BOOL busy = TRUE;
-            const HRESULT hr = device->PollBusy(&busy);
-            if (FAILED(hr) || !busy)
-                return hr;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ADD_FAILURE() << "job did not end";
-        return E_FAIL;
+        LinkFault last = LinkFault::None;
+        const bool ended = Testing::waitFor(
+            [&] {
+                const auto busy = device->PollBusy();
+                last = busy.fault();
+                return !succeeded(last) || !busy.valueOr(true);
+            },
+            std::chrono::seconds(30));
+        if (!ended)
+            ADD_FAILURE() << "job did not end";
+        return ended ? last : LinkFault::Unexpected;
     }
     // The requests of a group and operation, each request's payload.
     std::vector<std::string> payloads(int group, int operation) const

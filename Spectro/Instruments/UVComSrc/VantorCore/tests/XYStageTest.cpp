@@ -59,9 +59,7 @@ void pressMnemonic(QWidget* window, Qt::Key key)
 // A push button's mnemonic clicks it a moment later (animated): the events until `done` holds.
 bool waitFor(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 500 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
+    return Testing::waitFor(done, std::chrono::seconds(5));
 }
 
 void shoot(QWidget* w, const char* name)
@@ -87,7 +85,7 @@ protected:
     void initialiseStage()
     {
         BOOL cancelled = TRUE;
-        ASSERT_EQ(device().InitializeXYStage(&cancelled), S_OK);
+        ASSERT_EQ(into(device().InitializeXYStage(), &cancelled), LinkFault::None);
         ASSERT_FALSE(cancelled);
     }
     template <class T = QPushButton>
@@ -167,11 +165,15 @@ TEST_F(XYStageTest, PanelFollowsCommunicationInitialisationAndStoredSequence)
 
     // A stored sequence whose flag is clear: the panel switches the flag on as it checks.
     const QByteArray block = parseXYSequence("M 20 30\nB\n").block;
-    ASSERT_EQ(device().WriteXYStageSequence(reinterpret_cast<const BYTE*>(block.constData()), int(block.size())), S_OK);
-    ASSERT_EQ(device().SetXYStageSequenceFlag(FALSE), S_OK);
+    ASSERT_EQ(device()
+                  .WriteXYStageSequence(
+                      std::span(reinterpret_cast<const BYTE*>(block.constData()), size_t(block.size())))
+                  .fault(),
+              LinkFault::None);
+    ASSERT_EQ(device().SetXYStageSequenceFlag(FALSE).fault(), LinkFault::None);
     sim->clearRecord();
     openPanel(QStringLiteral("/data/run.xys"));
-    EXPECT_EQ(sent(0x2D31, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
+    EXPECT_EQ(sent(G::XYStageSequenceFlag, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
     EXPECT_TRUE(child("clear")->isEnabled());
     EXPECT_TRUE(child("check")->isEnabled());
     EXPECT_TRUE(child("transfer")->isEnabled());
@@ -216,12 +218,12 @@ TEST_F(XYStageTest, MoveChecksTheAxisLimitsBeforeSendingAnything)
         child("move")->click();
         if (*c.message) {
             EXPECT_EQ(texts(), QStringList{c.message});
-            EXPECT_TRUE(sent(0x2D22, Execute).empty());
+            EXPECT_TRUE(sent(G::XYStagePosition, Execute).empty());
             EXPECT_TRUE(child<QSpinBox>(c.focus)->hasFocus() || !QApplication::focusWidget());
             EXPECT_EQ(child<QSpinBox>(c.focus)->findChild<QLineEdit*>()->selectedText(), QString::number(c.focus[0] == 'x' ? c.x : c.y));
         } else {
             EXPECT_TRUE(messages.messages().isEmpty());
-            EXPECT_EQ(sent(0x2D22, Execute), (std::vector<std::vector<std::int32_t>>{{c.x, c.y}}));
+            EXPECT_EQ(sent(G::XYStagePosition, Execute), (std::vector<std::vector<std::int32_t>>{{c.x, c.y}}));
             EXPECT_EQ(child<QSpinBox>("x")->text(), QString::number(c.x)); // read back from the stage
         }
     }
@@ -247,9 +249,9 @@ TEST_F(XYStageTest, CancelledOriginSearchAndCommandsHeldWhileTheStageMoves)
         EXPECT_FALSE(child("initialize")->isEnabled());
         const auto before = sim->requests().size();
         child("initialize")->click();
-        EXPECT_EQ(device().MoveXYStage(20, 20), INSTR_E_BUSY);
+        EXPECT_EQ(device().MoveXYStage(20, 20).fault(), LinkFault::Busy);
         BOOL flag = FALSE;
-        EXPECT_EQ(device().GetXYStageSequenceFlag(&flag), INSTR_E_BUSY);
+        EXPECT_EQ(into(device().GetXYStageSequenceFlag(), &flag), LinkFault::Busy);
         EXPECT_EQ(driver->CheckCommunication(), INSTR_E_BUSY);
         // Only the wait's own checks went out meanwhile.
         for (size_t i = before; i < sim->requests().size(); ++i)
@@ -259,8 +261,8 @@ TEST_F(XYStageTest, CancelledOriginSearchAndCommandsHeldWhileTheStageMoves)
     });
     child("initialize")->click();
     EXPECT_TRUE(checked);
-    EXPECT_EQ(sent(0x2D10, Cancel).size(), 1u);
-    EXPECT_EQ(sent(0x4100, Execute).front(), std::vector<std::int32_t>{0}); // the start switch lamp off first
+    EXPECT_EQ(sent(G::XYStageInitialization, Cancel).size(), 1u);
+    EXPECT_EQ(sent(G::StartSwitchLED, Execute).front(), std::vector<std::int32_t>{0}); // the start switch lamp off first
     EXPECT_FALSE(panel->stageInitialised());
     EXPECT_TRUE(panel->isEnabled());
     EXPECT_EQ(statusDialog(), nullptr);
@@ -277,14 +279,14 @@ TEST_F(XYStageTest, CancelledOriginSearchAndCommandsHeldWhileTheStageMoves)
         d->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
     });
     child("base")->click();
-    EXPECT_EQ(sent(0x2D21, Cancel).size(), 1u);
+    EXPECT_EQ(sent(G::XYStageBasePosition, Cancel).size(), 1u);
     EXPECT_EQ(panel->placement(), CXYStageDlg::Elsewhere);
 }
 
 TEST_F(XYStageTest, AFailedCommandLeavesOnlyInitializeUntilOneSucceeds)
 {
     NewerModelOptions refusing;
-    refusing.refusedGroups = {0x2D25};
+    refusing.refusedGroups = {G::XYStageAxisType};
     start(refusing);
     initialiseStage();
     openPanel();
@@ -319,7 +321,7 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
     sim->clearRecord();
     EXPECT_EQ(panel->transfer(), E_FAIL);
     EXPECT_EQ(messages.ids(), QList<UINT>{5237});
-    EXPECT_TRUE(sent(0x2D40, Execute).empty());
+    EXPECT_TRUE(sent(G::XYStageSequenceData, Execute).empty());
 
     // A path of 260 characters or more is refused.
     messages.clear();
@@ -329,16 +331,16 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
 
     messages.clear();
     panel->chooseSequenceFile(path);
-    EXPECT_EQ(sent(0x2D41, Execute).size(), 1u); // not the registered file: the stored one goes
+    EXPECT_EQ(sent(G::XYStageSequenceDelete, Execute).size(), 1u); // not the registered file: the stored one goes
     sim->clearRecord();
     child("transfer")->click();
     EXPECT_TRUE(messages.messages().isEmpty());
-    const std::vector<std::string> raw = payloads(0x2D40, Execute);
+    const std::vector<std::string> raw = payloads(G::XYStageSequenceData, Execute);
     ASSERT_EQ(raw.size(), 1u);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray::fromStdString(raw[0]), parseXYSequence(f.readAll()).block);
-    EXPECT_EQ(sent(0x2D31, Execute).front(), std::vector<std::int32_t>{1});
+    EXPECT_EQ(sent(G::XYStageSequenceFlag, Execute).front(), std::vector<std::int32_t>{1});
     EXPECT_TRUE(device().sequenceTransferred());
     Key stage;
     ASSERT_EQ(Key::localMachine().open(InstrumentKey + "\\XY Stage", stage), ERROR_SUCCESS);
@@ -348,7 +350,7 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
     // The registered file again (in another case): the stored sequence stays.
     sim->clearRecord();
     panel->chooseSequenceFile(path.toUpper());
-    EXPECT_TRUE(sent(0x2D41, Execute).empty());
+    EXPECT_TRUE(sent(G::XYStageSequenceDelete, Execute).empty());
 
     // A file with an error: its message, and nothing reaches the stage.
     const QString bad = writeFile(QStringLiteral("bad.xys"), "B\nM 14 100\n");
@@ -358,7 +360,7 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
     child("transfer")->click();
     EXPECT_EQ(texts(), QStringList{"Parameter Error in Line 2: An argument of 'M' command has invalid value."});
     EXPECT_EQ(messages.ids(), QList<UINT>{5302});
-    EXPECT_TRUE(sent(0x2D40, Execute).empty());
+    EXPECT_TRUE(sent(G::XYStageSequenceData, Execute).empty());
 
     // A file larger than a sequence can be: refused by its size, naming it; nothing sent.
     const QString huge = writeFile(QStringLiteral("huge.xys"), "B\n");
@@ -369,7 +371,7 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
     child("transfer")->click();
     EXPECT_EQ(texts(), QStringList{"The sequence file " + huge + " is larger than 1 MB. It was not read."});
     EXPECT_EQ(messages.ids(), QList<UINT>{5318});
-    EXPECT_TRUE(sent(0x2D40, Execute).empty());
+    EXPECT_TRUE(sent(G::XYStageSequenceData, Execute).empty());
 
     // "&Clear" deletes the stored sequence and the link forgets it.
     panel->chooseSequenceFile(path);
@@ -386,7 +388,11 @@ TEST_F(XYStageTest, SequenceCheckStepsTheStoredSequence)
     start();
     initialiseStage();
     const QByteArray block = parseXYSequence("M 20 30\nA 1\nM 140 359\nB\nA 0\n").block;
-    ASSERT_EQ(device().WriteXYStageSequence(reinterpret_cast<const BYTE*>(block.constData()), int(block.size())), S_OK);
+    ASSERT_EQ(device()
+                  .WriteXYStageSequence(
+                      std::span(reinterpret_cast<const BYTE*>(block.constData()), size_t(block.size())))
+                  .fault(),
+              LinkFault::None);
     CXYSequenceCheckDlg dialog(device());
     dialog.show();
     dialog.start();
@@ -420,10 +426,10 @@ TEST_F(XYStageTest, SequenceCheckStepsTheStoredSequence)
     EXPECT_FALSE(dialog.nextButton()->isEnabled());
     dialog.prevButton()->click();
     EXPECT_EQ(dialog.sequenceText(), "4/5");
-    EXPECT_EQ(sent(0x2D30, Execute), (std::vector<std::vector<std::int32_t>>{{0, 0}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, -1}}));
+    EXPECT_EQ(sent(G::XYStageSequence, Execute), (std::vector<std::vector<std::int32_t>>{{0, 0}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, -1}}));
 
     // A failed step leaves only "Exit".
-    ASSERT_EQ(device().DeleteXYStageSequence(), S_OK);
+    ASSERT_EQ(device().DeleteXYStageSequence().fault(), LinkFault::None);
     messages.clear();
     dialog.nextButton()->setEnabled(true);
     EXPECT_NE(dialog.step(1, 1), S_OK);
@@ -454,8 +460,8 @@ TEST_F(XYStageTest, SamplePlacementEndsWhereTheChoiceSays)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fromBase << " " << c.choice);
         initialiseStage();
-        ASSERT_EQ(device().SetXYStageAxisType(1), S_OK);
-        ASSERT_EQ(device().MoveXYStage(100, 200), S_OK);
+        ASSERT_EQ(device().SetXYStageAxisType(1).fault(), LinkFault::None);
+        ASSERT_EQ(device().MoveXYStage(100, 200).fault(), LinkFault::None);
         openPanel();
         if (c.fromBase) {
             child("base")->click();
@@ -466,14 +472,14 @@ TEST_F(XYStageTest, SamplePlacementEndsWhereTheChoiceSays)
         sim->clearRecord();
         child("place")->click();
         EXPECT_EQ(asked, 1);
-        EXPECT_EQ(sent(0x2D26, Execute).size(), 1u);
+        EXPECT_EQ(sent(G::XYStageDetachPosition, Execute).size(), 1u);
         EXPECT_EQ(panel->placement(), c.placement);
-        EXPECT_EQ(sent(0x2D10, Execute).size(), c.searchedOrigin ? 1u : 0u);
-        const auto back = c.fromBase ? sent(0x2D21, Execute) : sent(0x2D22, Execute);
+        EXPECT_EQ(sent(G::XYStageInitialization, Execute).size(), c.searchedOrigin ? 1u : 0u);
+        const auto back = c.fromBase ? sent(G::XYStageBasePosition, Execute) : sent(G::XYStagePosition, Execute);
         EXPECT_EQ(back.size(), c.movedBack ? 1u : 0u);
         if (c.movedBack && !c.fromBase) {
             EXPECT_EQ(back.front(), (std::vector<std::int32_t>{100, 200}));
-            EXPECT_EQ(sent(0x2D25, Execute).back(), std::vector<std::int32_t>{1}); // the kept axis type
+            EXPECT_EQ(sent(G::XYStageAxisType, Execute).back(), std::vector<std::int32_t>{1}); // the kept axis type
         }
         EXPECT_TRUE(panel->stageInitialised());
     }
@@ -525,13 +531,17 @@ TEST_F(XYStageTest, SequenceRunByTheStartSwitch)
     ASSERT_EQ(run.GetStartKeyStatus(&pressed), S_OK);
     EXPECT_EQ(pressed, 0);
     EXPECT_FALSE(lamp());
-    ASSERT_EQ(device().WriteXYStageSequence(reinterpret_cast<const BYTE*>(block.constData()), int(block.size())), S_OK);
-    ASSERT_EQ(device().SetXYStageSequenceFlag(TRUE), S_OK);
+    ASSERT_EQ(device()
+                  .WriteXYStageSequence(
+                      std::span(reinterpret_cast<const BYTE*>(block.constData()), size_t(block.size())))
+                  .fault(),
+              LinkFault::None);
+    ASSERT_EQ(device().SetXYStageSequenceFlag(TRUE).fault(), LinkFault::None);
     sim->clearRecord();
     ASSERT_EQ(run.GetStartKeyStatus(&pressed), S_OK);
     EXPECT_EQ(pressed, 0);
     EXPECT_TRUE(lamp()); // lit while waiting for the key
-    EXPECT_EQ(sent(0x4100, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
+    EXPECT_EQ(sent(G::StartSwitchLED, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
     model->pressSipperKey(1);
     ASSERT_EQ(run.GetStartKeyStatus(&pressed), S_OK);
     EXPECT_EQ(pressed, 1);
@@ -562,7 +572,7 @@ TEST_F(XYStageTest, SequenceRunByTheStartSwitch)
     EXPECT_FALSE(main.isEnabled());
     stepToPosition();
     int sample, axis, x = 0, y = 0;
-    ASSERT_EQ(device().GetXYStagePosition(&sample, &axis, &x, &y), S_OK);
+    ASSERT_EQ(into(device().GetXYStagePosition(), &sample, &axis, &x, &y), LinkFault::None);
     EXPECT_EQ(x, 40);
     EXPECT_EQ(y, 50);
     EXPECT_EQ(run.Advance(&report), S_OK);
@@ -593,7 +603,7 @@ TEST_F(XYStageTest, SequenceRunByTheStartSwitch)
         ASSERT_EQ(run.GetStartKeyStatus(&pressed), S_OK);
         EXPECT_EQ(pressed, 0);
         EXPECT_FALSE(run.running());
-        EXPECT_GE(sent(0x2D30, Cancel).size(), 1u);
+        EXPECT_GE(sent(G::XYStageSequence, Cancel).size(), 1u);
         EXPECT_TRUE(lamp());
         EXPECT_EQ(state(), 0);
         EXPECT_TRUE(main.isEnabled());
@@ -613,8 +623,12 @@ TEST_F(XYStageTest, SequenceRunStepsFromAModulesWorkerThread)
     app.setMainWindow(&main);
     main.show();
     const QByteArray block = parseXYSequence("M 20 30\n").block;
-    ASSERT_EQ(device().WriteXYStageSequence(reinterpret_cast<const BYTE*>(block.constData()), int(block.size())), S_OK);
-    ASSERT_EQ(device().SetXYStageSequenceFlag(TRUE), S_OK);
+    ASSERT_EQ(device()
+                  .WriteXYStageSequence(
+                      std::span(reinterpret_cast<const BYTE*>(block.constData()), size_t(block.size())))
+                  .fault(),
+              LinkFault::None);
+    ASSERT_EQ(device().SetXYStageSequenceFlag(TRUE).fault(), LinkFault::None);
     driver->setAttachmentType(AttachXYStage, 0);
 
     // The windows change on the application's thread while the worker polls.
@@ -631,11 +645,10 @@ TEST_F(XYStageTest, SequenceRunStepsFromAModulesWorkerThread)
         done = true;
     });
     bool sawWindowOverDisabledMain = false;
-    while (!done) {
-        QCoreApplication::processEvents();
+    EXPECT_TRUE(Testing::waitFor([&] {
         sawWindowOverDisabledMain |= statusDialog() != nullptr && !main.isEnabled();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return done.load();
+    }, std::chrono::seconds(30)));
     worker.join();
     QCoreApplication::processEvents();
     EXPECT_EQ(result, S_OK);
@@ -670,7 +683,7 @@ TEST_F(XYStageTest, MaintenancePageVersionAndSafetySetup)
     page.askSafety = [](bool, QWidget*) { return 1; };
     sim->clearRecord();
     page.setUpSafety();
-    EXPECT_EQ(sent(0x2D51, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
+    EXPECT_EQ(sent(G::XYStageEmergencyStop, Execute), (std::vector<std::vector<std::int32_t>>{{1}}));
     EXPECT_TRUE(device().emergencyStopDisabled());
     EXPECT_EQ(page.safetyText(), "!! Urgency Stop is Disabled !!");
     shoot(&page, "maintenance-disabled");
@@ -678,7 +691,7 @@ TEST_F(XYStageTest, MaintenancePageVersionAndSafetySetup)
     // Cancelling the sheet sends the setting of the page's opening back.
     sim->clearRecord();
     page.OnCancel();
-    EXPECT_EQ(sent(0x2D51, Execute), (std::vector<std::vector<std::int32_t>>{{0}}));
+    EXPECT_EQ(sent(G::XYStageEmergencyStop, Execute), (std::vector<std::vector<std::int32_t>>{{0}}));
     EXPECT_FALSE(device().emergencyStopDisabled());
 
     // In urgency stop now: refused before the dialog.

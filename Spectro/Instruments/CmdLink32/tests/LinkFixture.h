@@ -1,10 +1,11 @@
-// A simulated instrument on COM5 for each test, in a fresh registry and home.
+// The framed link on a simulated instrument on COM5, for each test in a fresh registry and home:
+// the shared simulator fixture's pieces plus the link's handle.
 #pragma once
 
-#include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink32/CmdLink32.h"
 #include "Spectro/Instruments/CmdLink32/Handle.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
+#include "Testing/InstrumentSim/SimFixture.h"
 #include "Testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,7 @@ protected:
         TempEnvTest::SetUp();
         SimOptions options;
         options.delayScale = 0;
-        sim = std::make_unique<SerialInstrument>(options);
-        ASSERT_TRUE(sim->start());
-        ASSERT_TRUE(sim->mapComPort(Port));
+        Testing::InstrumentSim::startOnPort(sim, Port, options);
     }
     void TearDown() override
     {
@@ -39,12 +38,8 @@ protected:
         TempEnvTest::TearDown();
     }
 
-    // "Timeout" of cmdlink32.ini, so that failures end quickly.
-    static void setTimeout(int ms)
-    {
-        ASSERT_TRUE(Platform::Profile::writeString(QStringLiteral("Parameters"), QStringLiteral("Timeout"),
-                                                   QString::number(ms), QStringLiteral("cmdlink32.ini")));
-    }
+    // So that failures end quickly.
+    static void setTimeout(int ms) { Testing::InstrumentSim::setFramedLinkTimeout(ms); }
 
     void connect()
     {

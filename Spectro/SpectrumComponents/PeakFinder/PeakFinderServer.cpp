@@ -1,0 +1,26 @@
+// The exports of peakfinder: the peak finder control's classes, registration and secure object.
+// A class without a factory is registered and not made yet.
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
+#include "Spectro/SpectrumComponents/SpectroControl/ControlLibrary.h"
+
+namespace {
+
+using namespace PeakFinder;
+
+const Platform::Com::ServerClass kClasses[] = {
+    {CLSID_PeakFinderCtrl, "Tessarin峰值检测控件", "Tessarin.PEAKFINDER.PeakFinderCtrl.1",
+     "Tessarin.PEAKFINDER.PeakFinderCtrl", "1.0", nullptr, false, SpectroControl::kAnalysisControlMiscStatus},
+    {CLSID_PeakFinderPropPage, "PEAKFINDER.PeakFinderPropPage.1", "PEAKFINDER.PeakFinderPropPage.1", nullptr,
+     nullptr, nullptr},
+    {CLSID_PeaksPage, "PeakFinder.CPeaksPPG", "PeakFinder.CPeaksPPG", nullptr, nullptr, nullptr},
+    {CLSID_ValleysPage, "PeakFinder.CValleysPPG", "PeakFinder.CValleysPPG", nullptr, nullptr, nullptr},
+    {CLSID_DebugPage, "Peak Finder Property Page - Debug", "PeakFinder.CDebugPPG", nullptr, nullptr, nullptr},
+    {CLSID_DataSetObj, "PeakFinder.DataSetObj", "PeakFinder.DataSetObj", nullptr, nullptr, nullptr},
+};
+
+const SpectroControl::ControlLibraryFrame kFrame{
+    "peakfinder", kClasses, LIBID_PeakFinder, kPeakFinderStrings, kPeakFinderStringCount, IDS_CAPTION, true};
+
+} // namespace
+
+SPECTRO_CONTROL_LIBRARY_EXPORTS(kFrame)

@@ -1,0 +1,141 @@
+#include "Testing/AnalysisHost/AnalysisHost.h"
+
+#include "Common/TevOcx/TevOleControl.h"
+#include "Platform/Com/Activation.h"
+#include "Spectro/SpectrumGraph/SpectrumGraph.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace Testing {
+
+AnalysisHost::AnalysisHost(REFCLSID control, QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Analysis Control Host"));
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+
+    m_created = CoCreateInstance(control, nullptr, CLSCTX_INPROC_SERVER, IUnknown::iid, m_object.putVoid());
+    if (SUCCEEDED(m_created)) {
+        m_object->QueryInterface(IOcxData::iid, m_data.putVoid());
+        m_widget = TevOcx::CTevOleControl::FromUnknown(m_object.get());
+    }
+    if (m_widget) {
+        m_widget->setParent(splitter);
+        splitter->addWidget(m_widget);
+    } else {
+        auto* none = new QLabel(splitter);
+        none->setText(QStringLiteral("The control %1 cannot be shown (0x%2).")
+                          .arg(StringFromGUID(control))
+                          .arg(quint32(m_created), 8, 16, QLatin1Char('0')));
+        none->setAlignment(Qt::AlignCenter);
+        splitter->addWidget(none);
+    }
+
+    m_graph = ComPtr<SpectrumGraph::CSpectrumGraph>(new SpectrumGraph::CSpectrumGraph);
+    m_graph->setParent(splitter);
+    splitter->addWidget(m_graph.get());
+
+    m_events = new QListWidget(splitter);
+    m_events->setObjectName(QStringLiteral("events"));
+    m_events->setAccessibleName(QStringLiteral("Events"));
+    splitter->addWidget(m_events);
+    splitter->setSizes({220, 260, 100});
+    setCentralWidget(splitter);
+
+    m_status = new QLabel(this);
+    statusBar()->addWidget(m_status);
+    m_status->setText(m_widget ? QStringLiteral("Control: %1").arg(StringFromGUID(control))
+                               : QStringLiteral("No control"));
+    buildMenus();
+    recordEvent(
+        SUCCEEDED(m_created)
+            ? QStringLiteral("Created %1").arg(StringFromGUID(control))
+            : QStringLiteral("Creation failed: 0x%1").arg(quint32(m_created), 8, 16, QLatin1Char('0')));
+}
+
+AnalysisHost::~AnalysisHost()
+{
+    // The control and the graph leave the window before it goes; their references end them.
+    if (m_data)
+        m_data->RemoveAllData();
+    if (m_widget)
+        m_widget->setParent(nullptr);
+    if (m_graph)
+        m_graph->setParent(nullptr);
+    m_data = nullptr;
+    m_object = nullptr;
+    m_graph = nullptr;
+}
+
+void AnalysisHost::buildMenus()
+{
+    QMenu* data = menuBar()->addMenu(QStringLiteral("&Data"));
+    QAction* add = data->addAction(QStringLiteral("&Add Test Spectrum"), this, [this] { addTestSpectrum(); });
+    add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    QAction* remove = data->addAction(QStringLiteral("&Remove All Data"), this, [this] { removeAllData(); });
+    remove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    data->addSeparator();
+    QAction* close = data->addAction(QStringLiteral("&Close"), this, &QWidget::close);
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+QStringList AnalysisHost::events() const
+{
+    QStringList out;
+    for (int i = 0; i < m_events->count(); ++i)
+        out << m_events->item(i)->text();
+    return out;
+}
+
+void AnalysisHost::recordEvent(const QString& text)
+{
+    m_events->addItem(text);
+    m_events->scrollToBottom();
+}
+
+QString AnalysisHost::addTestSpectrum()
+{
+    auto spectrum = std::make_unique<Spectrum>();
+    const int number = m_next++;
+    spectrum->name = QStringLiteral("TestSpectrum%1.spc?RawData|Scan %1").arg(number);
+    // 400 to 700 nm every 0.5 nm: three absorbance bands on a sloping base.
+    for (int i = 0; i <= 600; ++i) {
+        const double x = 400.0 + 0.5 * i;
+        const double y = 0.1 + 0.0002 * (x - 400.0) + 0.8 * std::exp(-std::pow((x - 450.0) / 8.0, 2)) +
+                         0.5 * std::exp(-std::pow((x - 540.0 - 5.0 * number) / 12.0, 2)) +
+                         0.3 * std::exp(-std::pow((x - 630.0) / 6.0, 2));
+        spectrum->x.push_back(x);
+        spectrum->y.push_back(y);
+    }
+    const QByteArray name = spectrum->name.toUtf8();
+    const LONG count = LONG(spectrum->x.size());
+    m_graph->AddData(name.constData(), spectrum->x.data(), spectrum->y.data(), count, 2, 0, 0, 0);
+    m_graph->AutoScale(TRUE);
+    const HRESULT hr =
+        m_data ? m_data->AddData(name.constData(), spectrum->x.data(), spectrum->y.data(), count, 2)
+               : E_NOINTERFACE;
+    recordEvent(
+        QStringLiteral("AddData %1: 0x%2").arg(spectrum->name).arg(quint32(hr), 8, 16, QLatin1Char('0')));
+    const QString added = hr == S_OK ? spectrum->name : QString();
+    m_spectra.push_back(std::move(spectrum));
+    return added;
+}
+
+void AnalysisHost::removeAllData()
+{
+    if (m_data)
+        m_data->RemoveAllData();
+    m_graph->RemoveAllData();
+    m_spectra.clear();
+    recordEvent(QStringLiteral("RemoveAllData"));
+}
+
+} // namespace Testing
