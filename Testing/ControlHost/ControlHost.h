@@ -5,8 +5,10 @@
 #pragma once
 
 #include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Com/PropertyPage.h"
+#include "Platform/Com/Unknown.h"
 #include "Testing/StorageHelpers.h"
 
 #include <QImage>
@@ -61,6 +63,20 @@ template <class I> ComPtr<I> queryAs(IUnknown* object)
     return out;
 }
 
+// A document's menu provider that adds no commands and allows or refuses the control's standard
+// ones (print, properties), as a container's document does.
+class StandardCommandsProvider : public Platform::Com::ComObject<ITevContextMenu> {
+public:
+    explicit StandardCommandsProvider(bool allow = true) : allow(allow) {}
+    HRESULT AddMenuItems(QMenu*, UINT index, IUnknown*) override { return HRESULT(index); }
+    HRESULT InvokeCommand(UINT, IUnknown*) override { return S_OK; }
+    HRESULT GetCommandString(UINT, char*, UINT, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT GetCommandState(UINT, TevContextMenuUI*, IUnknown*) override { return S_OK; }
+    HRESULT OnMenuEvent(UINT, quintptr, qintptr, IUnknown*) override { return S_OK; }
+    HRESULT IsStandardCommandAllowed(UINT, IUnknown*) override { return allow ? S_OK : S_FALSE; }
+    bool allow;
+};
+
 // The control drawn through its view object's path into an image of size filled with background.
 inline QImage drawControl(TevOcx::CTevOleControl* control, QSize size, QColor background = Qt::white,
                           QImage::Format format = QImage::Format_RGB32)
@@ -79,6 +95,12 @@ inline QStringList messageTexts(const TevUtil::RecordingMessageService& messages
     for (const TevUtil::Message& m : messages.messages())
         out << m.text;
     return out;
+}
+
+// Bytes written as hexadecimal text, spaces allowed between them ("01000000 0161").
+inline QByteArray hexBytes(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
 inline void saveShot(const QImage& image, const char* name)

@@ -1,27 +1,19 @@
 #include "Testing/SpecFileHost/SpecFileTestHost.h"
 
 #include "Platform/Com/Activation.h"
+#include "Report/MethodView/MethodViewCtrl.h"
 
 namespace Testing {
 
 namespace {
 
-// One registration of the method text fake for every document alive at a time.
-std::shared_ptr<FakeMethodTextRegistration> methodTextRegistration()
-{
-    static std::weak_ptr<FakeMethodTextRegistration> shared;
-    std::shared_ptr<FakeMethodTextRegistration> r = shared.lock();
-    if (!r)
-        shared = r = std::make_shared<FakeMethodTextRegistration>();
-    return r;
-}
-
 constexpr CLSID kPaneClasses[] = {CLSID_PeakFinderPane, CLSID_PointFinderPane, CLSID_PeakAreaPane};
 
 } // namespace
 
-SpecFileTestHost::SpecFileTestHost(Panes paneMode) : m_methodText(methodTextRegistration())
+SpecFileTestHost::SpecFileTestHost(Panes paneMode)
 {
+    MethodView::CMethodViewCtrl::registerClass();
     graph = new SpectrumGraph::CSpectrumGraph;
     graphRef = ComPtr<SpectrumGraph::ISpectrumGraph>(static_cast<SpectrumGraph::ISpectrumGraph*>(graph));
     for (size_t i = 0; i < panes.size(); ++i) {
@@ -59,22 +51,27 @@ ComPtr<IUnknown> SpecFileTestHost::CreateMethodControl()
 
 QStringList SpecFileTestHost::methodPagesOf(const Spectrum::CMemoryStorage* method)
 {
-    ComPtr<IDispatch> control(new FakeMethodText);
-    if (!method || !method->Load(control.get(), TRUE, FALSE))
+    auto* control = new MethodView::CMethodViewCtrl;
+    ComPtr<IDispatch> ref(static_cast<IDispatch*>(control));
+    if (!method || !method->Load(ref.get(), TRUE, FALSE))
         return {};
     QStringList pages;
-    for (const FakeMethodText::Paragraph& p : FakeMethodText::fromUnknown(control.get())->paragraphs)
-        pages << p.title + QLatin1Char('\n') + p.rows.value(0).second;
+    for (const auto& page : control->pages())
+        pages << page->title + QLatin1Char('\n') + page->values.value(0);
     return pages;
 }
 
 std::unique_ptr<Spectrum::CMemoryStorage> SpecFileTestHost::methodOf(const QStringList& pages)
 {
-    ComPtr<IDispatch> control(new FakeMethodText);
-    for (const QString& page : pages)
-        FakeMethodText::fromUnknown(control.get())->paragraphs.append({page, {{QStringLiteral("Page"), page}}});
+    auto* control = new MethodView::CMethodViewCtrl;
+    ComPtr<IDispatch> ref(static_cast<IDispatch*>(control));
+    for (const QString& page : pages) {
+        Platform::Com::Variant table;
+        MethodText::makeTable({{QStringLiteral("Page"), page}}, &table);
+        control->AddParagraph(page.toUtf8().constData(), table);
+    }
     auto method = std::make_unique<Spectrum::CMemoryStorage>();
-    method->Store(control.get(), TRUE, FALSE);
+    method->Store(ref.get(), TRUE, FALSE);
     return method;
 }
 

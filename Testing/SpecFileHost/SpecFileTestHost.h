@@ -1,14 +1,13 @@
 // A spectrum document as the data file reader and writer reach it: a data-set memory, the real
 // spectrum graph as the overlay graph, the three analysis pane fakes (created by class id from the
-// test registry, or made in the process) and hidden method text controls (the method text fake,
-// created by its class id).
+// test registry, or made in the process) and hidden method text controls (the real method text
+// control, created by its class id).
 #pragma once
 
 #include "Spectro/Spectrum/DataFile/SpecFileHost.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/AnalysisPaneFakes/AnalysisPaneFakes.h"
-#include "Testing/MethodTextFake/FakeMethodText.h"
 
 #include <QStringList>
 
@@ -31,8 +30,8 @@ public:
                     long mode, double seed, const Spectrum::CHistoryEventArray& history = {},
                     const QStringList& methodPages = {});
 
-    // The method text kept in a memory storage, one "title\nvalue" text per paragraph, and the
-    // memory storage of such a text (each page a paragraph with one row).
+    // The method text kept in a memory storage, one "title\nvalue" text per page, and the memory
+    // storage of such a text (each page with one line).
     static QStringList methodPagesOf(const Spectrum::CMemoryStorage* method);
     static std::unique_ptr<Spectrum::CMemoryStorage> methodOf(const QStringList& pages);
 
@@ -59,9 +58,6 @@ public:
     int limitChecks = 0;
     int limitAllowed = -1;             // the check answers FALSE once it has run this often (-1: never)
     bool methodControlAvailable = true; // false: CreateMethodControl answers null
-
-private:
-    std::shared_ptr<FakeMethodTextRegistration> m_methodText;
 };
 
 } // namespace Testing

@@ -217,6 +217,19 @@ public:
     }
     int RemoveReferenceLine(const QString& name) { return m_pGraph->RemoveReferenceLine(name); }
     int RemoveAllReferenceLines() { return m_pGraph->RemoveAllReferenceLines(); }
+    int AddAreaData(const QString& name, short id, long from, long to, int mode, DWORD color, int hatch)
+    {
+        return m_pGraph->AddAreaData(name, id, from, to, mode, color, hatch);
+    }
+    int UpdateAreaData(const QString& name, short id, long from, long to, int mode, DWORD color, int hatch)
+    {
+        return m_pGraph->UpdateAreaData(name, id, from, to, mode, color, hatch);
+    }
+    int RemoveAreaData(const QString& name, short id, long from, long to)
+    {
+        return m_pGraph->RemoveAreaData(name, id, from, to);
+    }
+    int RemoveAllAreaData(const QString& name) { return m_pGraph->RemoveAllAreaData(name); }
 
     // Axes, titles, fonts and ticks.
     int SetGraphTitle(const QString& text) { return m_pGraph->SetGraphTitle(text); }

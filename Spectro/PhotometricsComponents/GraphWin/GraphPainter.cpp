@@ -136,6 +136,7 @@ void CGraphPrv::PlotPoints(QPainter& painter, const PlotDevice& device)
     painter.save();
     const Rect& p = m_s.plotRect;
     painter.setClipRect(QRect(p.left, p.top, p.width() + 1, p.height() + 1), Qt::IntersectClip);
+    bool anyAreas = false;
     for (auto& [name, series] : m_series) {
         if (series->m_nLineType != 5 && series->m_nNumPoints >= 1)
             PlotPixels(painter, device, *series);
@@ -144,7 +145,10 @@ void CGraphPrv::PlotPoints(QPainter& painter, const PlotDevice& device)
         if (!series->m_strLabelKeys.isEmpty())
             PlotSeriesLabels(painter, device, *series);
         PlotSeriesHighlights(painter, device, *series);
+        anyAreas = anyAreas || !series->m_areaList.empty();
     }
+    if (anyAreas)
+        PlotAreas(painter, device);
     m_s.pointsMustBeTransformed = 0;
     painter.restore();
 }

@@ -290,6 +290,14 @@ public:
     int RemoveAllReferenceLines();
     const std::map<QString, CRefLineData>& referenceLines() const { return m_refLines; }
 
+    // Shaded areas of a series by id (per series): a run of points from..to (either order) closed
+    // along its chord (mode 0 or below), y = 100 (mode 2) or y = 0 (other modes), filled solid
+    // (hatch 10) or with a hatch 0..5; drawn after the series, cut to the points it has then.
+    int AddAreaData(const QString& name, short id, long from, long to, int mode, DWORD color, int hatch);
+    int UpdateAreaData(const QString& name, short id, long from, long to, int mode, DWORD color, int hatch);
+    int RemoveAreaData(const QString& name, short id, long from, long to);
+    int RemoveAllAreaData(const QString& name);
+
 Q_SIGNALS:
     // A line of the marker moved (1 the first, 2 the second), delivered at once.
     void markerLineMoved(int line);
@@ -391,6 +399,9 @@ private:
     void ClipHighlightRegions(CPlotData& series);
     void PaintPointHighlights(QPainter& painter) const;
     void PlotSeriesHighlights(QPainter& painter, const GraphWin::PlotDevice& device, const CPlotData& series);
+    void PlotAreas(QPainter& painter, const GraphWin::PlotDevice& device);
+    int ShadeArea(QPainter& painter, const GraphWin::PlotDevice& device, const CAreaData& area,
+                  const CPlotData& series);
     void LayOut(const GraphWin::TextMetrics& m, bool rightAxis);
 
     GraphWin::GraphState m_s;

@@ -5,6 +5,7 @@
 #include "Platform/Archive/Archive.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphTypes.h"
 
+#include <QBrush>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,16 @@ class DrawSink;
 inline constexpr float kSeriesLargeX = 1.7014117e37f;
 inline constexpr float kSeriesLargeY = 3.4028233e32f;
 } // namespace GraphWin
+
+// A shaded area between a run of a series' points and their chord or the line y = 0 or y = 100.
+struct CAreaData {
+    short m_nId = 0;
+    int m_nFrom = 0, m_nTo = 0; // indices of the series' values, from <= to
+    int m_nFillMode = 0;        // 0 or below: chord; 2: y = 100; other above 0: y = 0
+    QBrush m_colorBrush;        // solid (hatch style 10) or the hatch in the colour
+    QBrush m_monoBrush;         // the same pattern in black
+    DWORD m_crColor = 0;
+};
 
 // A highlighted range of point indices of a series; the working range follows the point reduction.
 struct CHighlightRegionData {
@@ -77,6 +88,7 @@ public:
     PixelBasis m_pixelBasis;
 
     std::vector<CHighlightRegionData> m_highlightRegions;
+    std::vector<CAreaData> m_areaList; // in the order added
 
     QStringList m_strLabelKeys, m_strLabelTexts;
     std::vector<double> m_dLabelX, m_dLabelY;

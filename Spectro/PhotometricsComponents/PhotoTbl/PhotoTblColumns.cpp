@@ -341,10 +341,9 @@ void CPhotoTblCtrl::DeleteColumnByName(const QString& name)
 
 double CPhotoTblCtrl::GetOperandValue(const QString& column, int row)
 {
-    CColumnNode* c = FindColumnByName(column, FALSE);
     double value = kInvalidValue;
-    if (c)
-        c->GetValue(short(row), value);
+    if (!GetOperandValue(short(row), column, value))
+        return kInvalidValue;
     return value;
 }
 
@@ -370,8 +369,9 @@ bool CPhotoTblCtrl::OperandsValid(const QStringList& columns, int row)
 
 bool CPhotoTblCtrl::GetWavelengthValues(const QStringList& columns, std::vector<double>& wavelengths)
 {
-    for (const QString& name : columns) {
-        auto* c = GetWavelengthColumn(name);
+    // The start wavelengths of the first three, up to the first that is no wavelength column.
+    for (int i = 0; i < columns.size() && i < 3; ++i) {
+        auto* c = GetWavelengthColumn(columns[i]);
         if (!c)
             return false;
         wavelengths.push_back(c->m_dRangeStart);

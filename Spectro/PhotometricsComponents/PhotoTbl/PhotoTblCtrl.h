@@ -33,6 +33,7 @@
 namespace PhotoTbl {
 
 class CTblGrid;
+class CEquationColNode;
 
 // An error inside a table operation (the column or row it needs is missing).
 struct ORVEXA_EXPORT CTableError {};
@@ -212,6 +213,49 @@ public:
     short GetRowType(short row) const { return GetSampleIDType(row); }
     BYTE UndoPending() const { return m_bUndoPending; }
 
+    // ---- custom equations ----
+    // The formulas of a ratio (1), difference (2) or three-wavelength (5) calibration from the
+    // record's wavelength columns; FALSE when it lists none.
+    BOOL BuildCustomEquation(CEquationColNode& column, const CTableCalibrationData& record);
+    // Indices 0…2 of three values, largest first.
+    static void SortThreeDescending(const double values[3], int& largest, int& middle, int& smallest);
+    // The names an equation refers to, in order.
+    static void GetEquationOperands(const QString& equation, QStringList& names);
+    // Writes a computed value into its cell; answers the value as written (see the definition).
+    double PutCellValue(CEquationColNode& column, short row, short gridCol, const QString& text, double value,
+                        BOOL write);
+    // The column form over every row; TRUE when the last evaluation succeeded.
+    BOOL EvaluateColumn(CEquationColNode* column, double& value, BOOL write);
+    // The row form; 1 success, 0 failure, -1 for a locked row.
+    int EvaluateRow(CEquationColNode& column, short row, double& value, BOOL write);
+    // An operand's value in a row, with the row's blank applied when one applies.
+    BOOL GetOperandValue(short row, const QString& name, double& value);
+    void SetRawWrite(BOOL on) { m_bRawWrite = on; }
+    void SetDigitFormat(int places) { m_nDigitFormat = places; }
+    void SetAveragingFlag(BOOL on) { m_bAveraging = on; }
+
+    // ---- names and equations a host hands in ----
+    // Result codes of the name and equation checks.
+    static constexpr HRESULT kNameExists = HRESULT(0x80040200);
+    static constexpr HRESULT kNameNotStorable = HRESULT(0x80040201);
+    static constexpr HRESULT kNameReserved = HRESULT(0x80040202);
+    static constexpr HRESULT kEquationSyntax = HRESULT(0x80040203);
+    static constexpr HRESULT kEquationParentheses = HRESULT(0x80040204);
+    static constexpr HRESULT kEquationUnknownName = HRESULT(0x80040205);
+    // 0, 1 for an empty name, or one of the codes above. A column name is also its stream name,
+    // so it must fit one (1 to 31 units, none of / \ : !).
+    HRESULT ValidateColumnName(const QString& name) const;
+    // Whether a wavelength column of that name can also store its modified data (" Modified").
+    static bool IsStorableWavelengthName(const QString& name);
+    // Checks an equation against the table's operand columns; the rebuilt text on success.
+    HRESULT ValidateEquation(const QString& equation, QString& rebuilt) const;
+    // New names of the fixed columns; 1 when the name cannot be used or the column is missing.
+    long ChangeCommentsColName(const QString& name) { return changeFixedName(colComments, name); }
+    long ChangeConcColName(const QString& name) { return changeFixedName(colConcentration, name); }
+    long ChangeSampleIDColName(const QString& name) { return changeFixedName(colSampleId, name); }
+    // The sample IDs in table order, empty where the window does not show the row.
+    QStringList GetSampleIds() const;
+
     // ---- VARIANT arrays ----
     // VT_ARRAY | VT_BSTR; an empty list leaves the VARIANT empty.
     static void StringArrayToVariant(VARIANT* out, const QStringList& texts);
@@ -295,8 +339,14 @@ public:
     virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
     virtual BOOL CreateDefaultColumns();
     virtual BOOL DeleteRowHelper(short row) = 0;
-    virtual BOOL DoCustomEquation(CColumnNode& column, short row) { return FALSE; }
-    virtual BOOL DoCustomEquation(CColumnNode& column) { return FALSE; }
+    virtual int DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
+    {
+        return EvaluateRow(column, row, value, write);
+    }
+    virtual BOOL DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
+    {
+        return EvaluateColumn(column, value, write);
+    }
     virtual QString GetSampleTypeText(short type) = 0;
     virtual short ComputeColumnWidth(const QString& name, short type) const;
     virtual QString GetRepeatTypeText() { return {}; }
@@ -375,11 +425,14 @@ public:
     virtual void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) {}
     virtual BOOL ValidateCellEntry(short row, short col, const QString& text) = 0;
     virtual BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers) { return FALSE; }
-    virtual BOOL ToggleExclude(short row, short tablePos) { return FALSE; }
+    // Flips a row's exclude check cell; blank, repeat and statistics rows and rows without all
+    // their readings stay clear (a blank row says so).
+    virtual BOOL ToggleExclude(short row, short tablePos);
     // The table's recalculation (after a load, after blank marks changed).
     virtual void Recalculate() = 0;
     virtual long RemovePostAnalysisRowsFromTemplateFile() { return 0; }
-    virtual void NumberRowHeaders() {}
+    // Row numbers in the row headers, then the next row to read.
+    virtual void NumberRowHeaders();
     virtual void AutoFillSampleIds(short row, BOOL withRepeats) = 0;
     virtual int GetColumnInsertPosition(int type, int freeColumn) = 0;
     virtual void ApplyColumnStyle(TevGrid::CGXStyle& style, const CColumnNode& column) const;
@@ -498,6 +551,8 @@ protected:
     BOOL m_bSilentSave = FALSE;
     BYTE m_bUndoPending = 0;
     BOOL m_bDontSerializeFont = FALSE;
+    BOOL m_bRawWrite = FALSE;
+    BOOL m_bAveraging = FALSE;
     DWORD m_dwPersistVersion = 0x10000;
     std::vector<std::pair<QString, int>> m_duplicates;
     BOOL m_bRowEntrySuspended = FALSE;
@@ -540,6 +595,7 @@ protected:
 
 private:
     void placePendingColumns();
+    long changeFixedName(short type, const QString& name);
     bool m_created = false;
 };
 

@@ -18,4 +18,12 @@ inline constexpr unsigned IDS_CAPTION = 128;
 inline constexpr unsigned IDS_DEBUG_PAGE = 110;
 inline constexpr unsigned IDS_DEBUG_PAGE_NAME = 111;
 
+// The Y headings of the table by photometric mode.
+inline constexpr unsigned IDS_HEADING_ABS = 105;
+inline constexpr unsigned IDS_HEADING_T = 106;
+inline constexpr unsigned IDS_HEADING_R = 107;
+inline constexpr unsigned IDS_HEADING_ENERGY = 108;
+inline constexpr unsigned IDS_HEADING_INTENSITY = 109;
+inline constexpr unsigned IDS_HEADING_NONE = 114;
+
 } // namespace PeakFinder

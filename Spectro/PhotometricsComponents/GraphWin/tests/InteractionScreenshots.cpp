@@ -1,6 +1,6 @@
 // Draws a graph offscreen with its crosshair and value windows, a zoom box in the middle of its
-// drag, its context menu, a marker-line pair being dragged, and grid, highlight and reference lines, into PNG
-// files in the folder named by the first argument.
+// drag, its context menu, a marker-line pair being dragged, and grid, highlight, areas and reference lines,
+// into PNG files in the folder named by the first argument.
 #include "Spectro/PhotometricsComponents/GraphWin/Graph.h"
 
 #include <QApplication>
@@ -77,12 +77,14 @@ int main(int argc, char** argv)
     send(QEvent::MouseButtonRelease, QPoint(g->DataToPixelX(4), y), Qt::LeftButton, Qt::NoButton);
     graph.RemoveMarkerLine();
 
-    // Grid, a highlighted stretch of the fit and two reference lines.
+    // Grid, a highlighted stretch of a line, two shaded areas under it and two reference lines.
     graph.SetYAxisLabel(1, QString()); // a grid follows one tick table only
     graph.SetGridAttributes(8 | 16, 0xC0C0C0, 2);
     const double lx[] = {0, 1, 2, 3, 4, 5, 6, 7}, ly[] = {0.01, 0.17, 0.33, 0.49, 0.65, 0.81, 0.97, 1.13};
     graph.AddPlotData(QStringLiteral("Line"), 1, lx, ly, 8, 0x008000, 0, 0);
     graph.AddHighlightRegion(QStringLiteral("Line"), 1, 2, 5, 0xFF00FF, 0);
+    graph.AddAreaData(QStringLiteral("Line"), 1, 0, 2, 1, 0xFFC080, 10);
+    graph.AddAreaData(QStringLiteral("Line"), 2, 5, 7, 1, 0x0080FF, 4);
     graph.AddReferenceLine(QStringLiteral("Reference concentration"), 1, 3.5);
     graph.AddReferenceLine(QStringLiteral("Reference absorbance"), 0, 0.75);
     graph.Replot();

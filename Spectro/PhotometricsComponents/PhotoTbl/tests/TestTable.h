@@ -107,6 +107,7 @@ public:
             if (!GetColumnAt(i)->m_bDeleted)
                 GetColumnAt(i)->FillGrid(*this, 0);
     }
+    void UseMeasuringMode(int mode) { m_nMeasuringMode = mode; }
     using CPhotoTblCtrl::Columns;
     using CPhotoTblCtrl::m_pendingColumns;
 

@@ -1,0 +1,13 @@
+#include "Report/LegendCtl/LegendCtlPage.h"
+
+namespace LegendCtl {
+
+CLegendCtlPropPage::CLegendCtlPropPage() : CTevOlePpg(200, 0)
+{
+    setObjectName(QStringLiteral("LegendCtlPropPage"));
+    QString caption;
+    legendBuiltInResources()->findString(IDS_PAGE_GENERAL, caption);
+    setWindowTitle(caption);
+}
+
+} // namespace LegendCtl

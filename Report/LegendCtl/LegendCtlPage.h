@@ -1,0 +1,16 @@
+// The legend's property page: empty; it only finishes the property exchange.
+#pragma once
+
+#include "Common/TevOcx/TevOlePpg.h"
+#include "Report/LegendCtl/ILegendCtl.h"
+
+namespace LegendCtl {
+
+class ORVEXA_EXPORT CLegendCtlPropPage : public TevOcx::CTevOlePpg {
+    Q_OBJECT
+public:
+    CLegendCtlPropPage();
+    CLSID GetPageClassID() const override { return CLSID_LegendCtlPropPage; }
+};
+
+} // namespace LegendCtl

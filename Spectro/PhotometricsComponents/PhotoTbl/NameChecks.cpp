@@ -1,0 +1,111 @@
+// Names and equations that a host hands to the table.
+#include "Common/TevCalc/ValidateEquation.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+
+namespace PhotoTbl {
+
+namespace {
+
+// The words the equation parser reserves.
+const char* const kReserved[] = {"sqrt", "abs", "trans", "loginv", "log10inv", "inv", "log10", "km", "SUM",
+                                 "ln",   "&",   "|",     "=",      "<=",       ">=",  "~",     "^",  ">",
+                                 "<",    "+",   "-",     "*",      "/",        "(",   ")",     "!="};
+
+// Compound-file element names: 1 to 31 UTF-16 units without / \ : !.
+bool storable(const QString& name, int room = 0)
+{
+    if (name.isEmpty() || name.size() + room > 31)
+        return false;
+    for (QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QLatin1Char('!'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool CPhotoTblCtrl::IsStorableWavelengthName(const QString& name)
+{
+    return storable(name, int(QStringLiteral(" Modified").size()));
+}
+
+HRESULT CPhotoTblCtrl::ValidateColumnName(const QString& name) const
+{
+    if (name.isEmpty())
+        return 1;
+    for (const char* word : kReserved)
+        if (name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return kNameReserved;
+    if (!storable(name))
+        return kNameNotStorable;
+    for (const auto& c : m_columns)
+        if (c->m_strName.compare(name, Qt::CaseInsensitive) == 0)
+            return kNameExists;
+    for (UINT id : {IDS_NAME_LAB_CONC, IDS_NAME_PREDICTED_CONC, IDS_NAME_DIFF})
+        if (name.compare(tableString(id), Qt::CaseInsensitive) == 0)
+            return kNameReserved;
+    return S_OK;
+}
+
+HRESULT CPhotoTblCtrl::ValidateEquation(const QString& equation, QString& rebuilt) const
+{
+    QStringList names;
+    for (short type : {short(colWavelength), short(colConcentration), short(colFactor), short(colEquation)})
+        GetColNamesOfType(names, type);
+    TevCalc::CValidateEquation validator;
+    QString text;
+    const int result = validator.ValidateString(equation, text, names);
+    rebuilt.clear();
+    switch (result) {
+    case TevCalc::CValidateEquation::VALID:
+        rebuilt = text;
+        return S_OK;
+    case TevCalc::CValidateEquation::SYNTAX_ERROR:
+        return kEquationSyntax;
+    case TevCalc::CValidateEquation::UNBALANCED_PARENS:
+        return kEquationParentheses;
+    case TevCalc::CValidateEquation::UNKNOWN_NAME:
+        return kEquationUnknownName;
+    default:
+        return S_OK;
+    }
+}
+
+long CPhotoTblCtrl::changeFixedName(short type, const QString& name)
+{
+    CColumnNode* column = FindColumnByType(type);
+    // The name becomes a stream name too.
+    if (!column || !storable(name))
+        return 1;
+    column->m_strName = name;
+    if (m_pGrid && column->m_nTablePos >= 1)
+        m_pGrid->SetValueRange(TevGrid::CGXRange(0, TevGrid::ROWCOL(column->m_nTablePos)), name);
+    AddColumnHistory(name, 3);
+    MarkModified();
+    return 0;
+}
+
+QStringList CPhotoTblCtrl::GetSampleIds() const
+{
+    QStringList names;
+    GetSampleIdNames(names);
+    if (!m_pGrid) {
+        // Columns read before the window exist only in the pending list.
+        for (const auto& c : m_pendingColumns)
+            if (c->m_nColumnType == colSampleId)
+                for (int i = 0; i < c->CellArraySize(); ++i)
+                    if (!c->CellAt(i)->RowName().isEmpty())
+                        names.append(c->CellAt(i)->RowName());
+    }
+    QStringList out;
+    for (const QString& id : names) {
+        const short row = GetRowPosBySampleIdName(id);
+        const bool shown = m_pGrid && row >= 1 && !m_pGrid->IsRowHidden(TevGrid::ROWCOL(row));
+        out.append(shown ? id : QString());
+    }
+    return out;
+}
+
+} // namespace PhotoTbl

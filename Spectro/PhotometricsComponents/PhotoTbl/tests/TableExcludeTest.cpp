@@ -1,0 +1,113 @@
+// The exclude check cell (by keyboard and by call) and the row numbers.
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "TestTable.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace PhotoTbl;
+using PhotoTblTest::TestTable;
+using TevGrid::ROWCOL;
+
+namespace {
+
+class ReadTable : public TestTable {
+public:
+    BOOL HasAllWavelengthReadings(short row) override { return row != unread; }
+    void FindNextRowToRead(int) override { ++nextRowCalls; }
+    short unread = -1;
+    int nextRowCalls = 0;
+};
+
+struct Held {
+    Held() : t(new ReadTable)
+    {
+        t->AddRef();
+        EXPECT_EQ(t->OnCreate(), 0);
+    }
+    ~Held() { t->Release(); }
+    ReadTable* operator->() const { return t; }
+    ReadTable* t;
+};
+
+UINT control(TestTable& t, short row)
+{
+    return t.Grid()->ComposeStyleRowCol(ROWCOL(row), 3).GetControl();
+}
+
+TEST(TableExclude, RowsThatMayBeExcludedFlip)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Held t;
+    struct Row {
+        const char* id;
+        short type;
+        bool flips;
+    } rows[] = {{"S1", sampleUnknown, true},
+                {"S1-1", sampleRepeat, false},
+                {"S1-SD", sampleStdDev, false},
+                {"S2", sampleUnknown, false}};
+    for (const Row& r : rows)
+        t->AddSample(QString::fromLatin1(r.id), r.type);
+    t->unread = 4; // S2 has no readings yet
+    for (short row = 1; row <= 4; ++row) {
+        const Row& r = rows[row - 1];
+        SCOPED_TRACE(r.id);
+        t->edits.clear();
+        EXPECT_EQ(bool(t->ToggleExclude(row, 3)), r.flips);
+        EXPECT_EQ(control(*t.t, row), r.flips ? kCellCheckBitmap : kCellBlankBitmap);
+        EXPECT_EQ(t->edits, r.flips ? QStringList{QStringLiteral("1")} : QStringList());
+    }
+    // Checked flips back to clear.
+    t->edits.clear();
+    EXPECT_TRUE(t->ToggleExclude(1, 3));
+    EXPECT_EQ(control(*t.t, 1), kCellBlankBitmap);
+    EXPECT_EQ(t->edits, QStringList{QString()});
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST(TableExclude, ABlankRowCannotBeExcluded)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Held t;
+    t->AddSample(QStringLiteral("B1"), sampleBlank);
+    ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("B1"), 1));
+    EXPECT_FALSE(t->ToggleExclude(1, 3));
+    EXPECT_EQ(control(*t.t, 1), kCellBlankBitmap);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Blank row cannot be excluded."));
+    EXPECT_TRUE(messages.messages()[0].style & MB_ICONWARNING);
+}
+
+TEST(TableExclude, SpaceOnTheExcludeCellTogglesIt)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Held t;
+    t->resize(600, 200);
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t.t));
+    t->AddSample(QStringLiteral("S1"), sampleUnknown);
+    t->Grid()->setFocus();
+    t->Grid()->SetCurrentCell(1, 3);
+    QTest::keyClick(t->Grid(), Qt::Key_Space);
+    EXPECT_EQ(control(*t.t, 1), kCellCheckBitmap);
+    QTest::keyClick(t->Grid(), Qt::Key_Space);
+    EXPECT_EQ(control(*t.t, 1), kCellBlankBitmap);
+    t->hide();
+}
+
+TEST(TableExclude, RowNumbersInTheRowHeaders)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Held t;
+    for (const char* id : {"S1", "S2", "S3"})
+        t->AddSample(QString::fromLatin1(id), sampleUnknown);
+    t->NumberRowHeaders();
+    for (ROWCOL row = 1; row <= 3; ++row)
+        EXPECT_EQ(t->Grid()->GetValueRowCol(row, 0), QString::number(row));
+    EXPECT_EQ(t->Grid()->GetValueRowCol(4, 0), QString()); // the entry row has none
+    EXPECT_EQ(t->nextRowCalls, 1);
+}
+
+} // namespace
