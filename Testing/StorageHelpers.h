@@ -28,6 +28,12 @@ inline QByteArray streamBytes(IStorage* storage, const QString& name)
     return out;
 }
 
+// Bytes written as hexadecimal text, spaces allowed between them ("01000000 0161").
+inline QByteArray hexBytes(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
 // The whole content of a file; empty when it cannot be read.
 inline QByteArray fileBytes(const QString& path)
 {

@@ -97,12 +97,6 @@ inline QStringList messageTexts(const TevUtil::RecordingMessageService& messages
     return out;
 }
 
-// Bytes written as hexadecimal text, spaces allowed between them ("01000000 0161").
-inline QByteArray hexBytes(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
 inline void saveShot(const QImage& image, const char* name)
 {
     if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS"))

@@ -2,6 +2,7 @@
 // what a blank does to the wavelength columns' readings.
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
@@ -9,10 +10,8 @@ namespace PhotoTbl {
 
 QString CPhotoTblCtrl::AverageRowName(const QString& sampleId)
 {
-    const QString separator = tableString(IDS_REPEAT_SEPARATOR);
-    const int dash = sampleId.indexOf(separator);
-    const QString stem = dash < 0 ? sampleId : sampleId.left(dash);
-    return stem + separator + tableString(IDS_AVERAGE_SUFFIX);
+    const int dash = sampleId.indexOf(tableString(IDS_REPEAT_SEPARATOR));
+    return AverageName(dash < 0 ? sampleId : sampleId.left(dash));
 }
 
 bool CPhotoTblCtrl::IsBlankRow(int row)

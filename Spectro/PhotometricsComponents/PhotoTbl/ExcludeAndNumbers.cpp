@@ -1,4 +1,5 @@
-// The exclude check cell of a row and the row numbers in the row headers.
+// The exclude check cell of a row, the row numbers in the row headers and the row that takes a
+// sample's next repeat or average.
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
@@ -44,6 +45,52 @@ void CPhotoTblCtrl::NumberRowHeaders()
             m_pGrid->SetValueRange(TevGrid::CGXRange(row, 0), QString::number(row));
     }
     FindNextRowToRead(TRUE);
+}
+
+short CPhotoTblCtrl::InsertRowAfter(const QString& sampleName)
+{
+    if (!m_pGrid)
+        return 0;
+    const short rows = short(m_pGrid->GetRowCount());
+    short r = GetRowPosBySampleIdName(sampleName);
+    const QString separator = tableString(IDS_REPEAT_SEPARATOR);
+    const int dash = sampleName.indexOf(separator);
+    const QString stem = dash < 0 ? sampleName : sampleName.left(dash);
+    QString name;
+    short target = 0;
+    if (m_nRepetitionCount < 2) {
+        if (r != 0 && r <= rows) {
+            name = sampleName;
+            target = short(r + 1);
+        }
+    } else if (m_nCurrentRepeat == m_nRepetitionCount && m_bAverageDue) {
+        name = AverageRowName(stem);
+        if (r == -1)
+            r = short(m_nCurrentEntryRow + 1);
+        target = r;
+    } else {
+        name = stem + separator + QString::number(m_nCurrentRepeat);
+        target = short(r + 1);
+    }
+    if (target <= 0 || target > rows)
+        target = rows;
+    if (r == -1)
+        return rows;
+    if (r == rows) {
+        m_pGrid->AcceptRowCountToken(r);
+        return r;
+    }
+    const QString shown = SampleIdAtRow(target);
+    if (shown.compare(name, Qt::CaseInsensitive) == 0)
+        return target;
+    if (shown.isEmpty() && target == r)
+        return r;
+    m_pGrid->InsertRows(ROWCOL(target), 1);
+    m_pGrid->AddEntryRow();
+    if (m_nDataAcquireMode == 0)
+        NumberRowHeaders();
+    RenumberRows(short(target + 1), short(m_pGrid->GetRowCount()), short(target + 1));
+    return target;
 }
 
 } // namespace PhotoTbl

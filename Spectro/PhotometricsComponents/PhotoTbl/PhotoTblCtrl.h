@@ -233,6 +233,10 @@ public:
     void SetRawWrite(BOOL on) { m_bRawWrite = on; }
     void SetDigitFormat(int places) { m_nDigitFormat = places; }
     void SetAveragingFlag(BOOL on) { m_bAveraging = on; }
+    // Repeat state the row placement reads.
+    void SetCurrentRepeat(short repeat) { m_nCurrentRepeat = repeat; }
+    void SetAverageDue(BOOL due) { m_bAverageDue = due; }
+    void SetCurrentEntryRow(short row) { m_nCurrentEntryRow = row; }
 
     // ---- names and equations a host hands in ----
     // Result codes of the name and equation checks.
@@ -324,8 +328,8 @@ public:
     // the operations with bodies here are the framework's own.
     virtual BOOL AddColumnCell(CColumnNode& column, const QString& sampleId, short row, const QString& text,
                                double value);
-    // The grid row of a new row after `row` (rows, repeats).
-    virtual short InsertRowAfter(short row, const QString& sampleId) { return 0; }
+    // The grid row that takes the sample's next repeat or its average row, inserted when needed.
+    virtual short InsertRowAfter(const QString& sampleName);
     // A reading from the instrument (the unknown-sample table takes it).
     virtual long AddInstrumentEntry(const QString& column, const QString& sampleId, double value)
     {
@@ -553,6 +557,8 @@ protected:
     BOOL m_bDontSerializeFont = FALSE;
     BOOL m_bRawWrite = FALSE;
     BOOL m_bAveraging = FALSE;
+    BOOL m_bAverageDue = FALSE;
+    short m_nCurrentEntryRow = 0;
     DWORD m_dwPersistVersion = 0x10000;
     std::vector<std::pair<QString, int>> m_duplicates;
     BOOL m_bRowEntrySuspended = FALSE;

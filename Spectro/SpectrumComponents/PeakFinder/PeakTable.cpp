@@ -71,6 +71,32 @@ QStringList MarkTexts(const StoredDataSet& results, bool peaks, LONG labelType, 
     return texts;
 }
 
+std::optional<MarkPointArgs> BuildMarkPoint(const StoredDataSet& results, const QStringList& keys, bool peaks,
+                                            const NumberText& number)
+{
+    const std::vector<double>& xs = peaks ? results.peakX : results.valleyX;
+    const std::vector<double>& ys = peaks ? results.peakY : results.valleyY;
+    if (xs.empty() || keys.isEmpty())
+        return std::nullopt;
+    MarkPointArgs args;
+    args.x = QVector<double>(xs.begin(), xs.end());
+    args.y = QVector<double>(ys.begin(), ys.end());
+    args.count = LONG(xs.size());
+    args.labels = MarkTexts(results, peaks,
+                            peaks ? results.marks.peakLabelType : results.marks.valleyLabelType, number);
+    args.markStyle = peaks ? results.marks.peakMarkStyle : results.marks.valleyMarkStyle;
+    args.keys = keys;
+    return args;
+}
+
+std::optional<UnMarkPointArgs> BuildUnMarkPoint(const StoredDataSet& results, const QStringList& keys,
+                                                bool peaks)
+{
+    if (keys.isEmpty())
+        return std::nullopt;
+    return UnMarkPointArgs{LONG(peaks ? results.peakX.size() : results.valleyX.size()), keys};
+}
+
 RowTarget DescriptionTarget(const StoredDataSet& results, int row)
 {
     const size_t peaks = results.peakX.size();

@@ -8,7 +8,10 @@
 
 #include <QStringList>
 
+#include <QVector>
+
 #include <functional>
+#include <optional>
 
 namespace PeakFinder {
 
@@ -28,6 +31,25 @@ std::vector<PeakTableRow> BuildTableRows(const StoredDataSet& results, const Num
 // The mark texts of one kind: the parts the label type selects, each followed by two spaces,
 // trailing spaces removed; empty texts for a label type of 0.
 QStringList MarkTexts(const StoredDataSet& results, bool peaks, LONG labelType, const NumberText& number);
+
+// The arguments of the events that put one kind of marks on the host's graph and take them off.
+// None when the kind has no results (nothing is sent then). The count is the number found,
+// whatever the listing flags.
+struct MarkPointArgs {
+    QVector<double> x, y;
+    LONG count = 0;
+    QStringList labels;
+    SHORT markStyle = 0;
+    QStringList keys;
+};
+struct UnMarkPointArgs {
+    LONG count = 0;
+    QStringList keys;
+};
+std::optional<MarkPointArgs> BuildMarkPoint(const StoredDataSet& results, const QStringList& keys, bool peaks,
+                                            const NumberText& number);
+std::optional<UnMarkPointArgs> BuildUnMarkPoint(const StoredDataSet& results, const QStringList& keys,
+                                                bool peaks);
 
 // Where a description typed into a table row (1-based) is kept.
 struct RowTarget {

@@ -1,5 +1,5 @@
-// CVantorDevice's data acquisition: the scan worker and its buffer, stop and cancel, the baseline
-// and the current value.
+// CVantorDevice's data acquisition: a run planned and started (ScanAcquisition keeps its worker and
+// buffer), its points, stop and cancel, the baseline and the current value.
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorDeviceSteps.h"
 
@@ -20,21 +20,6 @@
 #include <chrono>
 #include <new>
 
-namespace {
-
-constexpr int EmptyReadLimit = 10;
-
-// The worker's message goes to the GUI thread, queued: the worker never waits for the box.
-void postNoDataMessage()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QMetaObject::invokeMethod(
-        app, [] { TevUtil::AfxMessageBox(IDS_NO_SCAN_DATA, MB_OK); }, Qt::QueuedConnection);
-}
-
-} // namespace
 
 using namespace VantorSteps;
 using UVCom::LinkFault;
@@ -64,11 +49,12 @@ UVCom::LinkStatus CVantorDevice::StartAcquisition(int kind)
             return LinkFault::InvalidArgument;
         points = (s.scanStart - s.scanEnd) / s.samplingInterval + 1;
     }
-    // The last worker has ended before its buffer is replaced.
-    joinWorker();
-    m_buffer.reset(new (std::nothrow) float[points]());
-    if (!m_buffer)
+    if (!m_scan.prepare(points))
         return LinkFault::OutOfMemory;
+    ScanAcquisition::Plan plan;
+    plan.kind = kind;
+    plan.points = points;
+    plan.stairCorrection = s.stairCorrection;
 
     int error = 0;
     BOOL exchanged = TRUE;
@@ -79,7 +65,7 @@ UVCom::LinkStatus CVantorDevice::StartAcquisition(int kind)
         int wavelength = 0;
         exchanged = Uv3GetWavelength(m_handle, &error, &wavelength);
         if (exchanged && (error == 0 || error == UV3ERR_REFUSED)) {
-            m_timeScanWavelength = wavelength;
+            plan.timeScanWavelength = wavelength;
             error = 0;
         }
     }
@@ -89,105 +75,21 @@ UVCom::LinkStatus CVantorDevice::StartAcquisition(int kind)
     if (exchanged && error == 0)
         exchanged = Uv3CheckDataAcquisition(m_handle, &error, &progress);
     if (!exchanged || error != 0) {
-        m_buffer.reset();
+        m_scan.discard();
         return fail(exchanged);
     }
 
-    m_scanKind = kind;
-    m_scanPhotometricMode = s.photometricMode;
-    m_received = 0;
     if (kind == 1) {
-        m_scanTimeInterval = s.timeInterval;
+        plan.timeInterval = s.timeInterval;
         m_state = TimeScan;
     } else {
-        m_scanStart = s.scanStart;
-        m_scanEnd = s.scanEnd;
-        m_scanInterval = s.samplingInterval;
+        plan.start = s.scanStart;
+        plan.end = s.scanEnd;
+        plan.interval = s.samplingInterval;
         m_state = WavelengthScan;
     }
-    m_job.handle = m_handle;
-    m_job.points = points;
-    m_job.running = true;
-    m_job.stop = false;
-    m_job.stairCorrection = s.stairCorrection;
-    m_job.buffer = m_buffer.get();
-    m_job.received = &m_received;
-    m_job.lastError = 0;
-    m_job.failed = false;
-    m_worker = std::thread(&CVantorDevice::ScanThreadProc, &m_job);
+    m_scan.start(m_handle, plan);
     return {};
-}
-
-bool CVantorDevice::FetchScanData(ScanJob* job, int* emptyReads, Pacer* pacer)
-{
-    const int have = job->received->load();
-    int count = job->points - have;
-    int state = 0, first = 0, acquired = 0, error = 0;
-    pacer->pace();
-    const BOOL exchanged = Uv3GetScanData(job->handle, &error, job->stairCorrection, have == 0 ? 0 : 1, &count,
-                                          &state, &first, &acquired, job->buffer + have);
-    if (!exchanged || error != 0) {
-        job->lastError = GetLastUv3SystemError(job->handle, nullptr);
-        job->failed = !exchanged;
-        return false;
-    }
-    if (count < 0)
-        count = 0;
-    if (count > job->points - have)
-        count = job->points - have;
-    // The points are in the buffer; the count publishes them.
-    job->received->fetch_add(count);
-    *emptyReads = count > 0 ? 0 : *emptyReads + 1;
-    return true;
-}
-
-void CVantorDevice::ScanThreadProc(ScanJob* job)
-{
-    int emptyReads = 0;
-    Pacer pacer;
-    auto endWithError = [job](BOOL exchanged) {
-        job->lastError = GetLastUv3SystemError(job->handle, nullptr);
-        job->failed = !exchanged;
-        job->running = false;
-    };
-    bool cancelled = false;
-    for (;;) {
-        int error = 0;
-        if (job->stop && !cancelled) {
-            pacer.pace();
-            const BOOL exchanged = Uv3CancelDataAcquisition(job->handle, &error);
-            if (!exchanged || error != 0)
-                return endWithError(exchanged);
-            cancelled = true;
-        }
-        WORD progress = 0;
-        pacer.pace();
-        const BOOL exchanged = Uv3CheckDataAcquisition(job->handle, &error, &progress);
-        if (!exchanged || error != 0)
-            return endWithError(exchanged);
-        if (progress == ProgressRunning && !cancelled) {
-            if (*job->received < job->points && !FetchScanData(job, &emptyReads, &pacer)) {
-                job->running = false;
-                return;
-            }
-            continue;
-        }
-        // Complete (or cancelled): one more read at most after a stop, else all that is missing.
-        while (*job->received < job->points) {
-            if (!FetchScanData(job, &emptyReads, &pacer)) {
-                job->running = false;
-                return;
-            }
-            if (emptyReads >= EmptyReadLimit) {
-                postNoDataMessage();
-                break;
-            }
-            if (job->stop)
-                break;
-        }
-        job->running = false;
-        return;
-    }
 }
 
 UVCom::LinkStatus CVantorDevice::Stop()
@@ -225,17 +127,11 @@ UVCom::LinkStatus CVantorDevice::endJob(bool stopping)
     }
     case WavelengthScan:
     case TimeScan: {
-        m_job.stop = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_stopWaitMs);
-        while (m_job.running) {
-            if (stopping && std::chrono::steady_clock::now() > deadline)
-                return LinkFault::Timeout;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        joinWorker();
-        if (!m_job.failed)
+        if (!m_scan.stop(std::chrono::milliseconds(m_stopWaitMs), stopping))
+            return LinkFault::Timeout;
+        if (!m_scan.failed())
             m_state = Idle;
-        return uv3Fault(m_job.lastError);
+        return uv3Fault(m_scan.lastError());
     }
     default:
         return LinkFault::NotAvailable;
@@ -246,22 +142,19 @@ UVCom::LinkResult<int> CVantorDevice::GetReceivedCount()
 {
     if (m_waiting)
         return LinkFault::Busy;
-    if (m_scanKind != 0 && m_scanKind != 1)
+    if (!m_scan.started())
         return LinkFault::NotAvailable;
-    return m_received.load();
+    return m_scan.received();
 }
 
 UVCom::LinkResult<CVantorDevice::ScanPoint> CVantorDevice::GetDataPoint(int index)
 {
     if (m_waiting)
         return LinkFault::Busy;
-    if ((m_scanKind != 0 && m_scanKind != 1) || !m_buffer || index < 0 || index >= m_received)
+    const auto point = m_scan.point(index);
+    if (!point)
         return LinkFault::NotAvailable;
-    ScanPoint point;
-    point.y = m_buffer[index];
-    point.x = m_scanKind == 0 ? (m_scanStart - double(index) * m_scanInterval) * 0.01
-                              : double(index) * m_scanTimeInterval;
-    return point;
+    return *point;
 }
 
 UVCom::LinkResult<float> CVantorDevice::GetCurrentData()
@@ -290,10 +183,8 @@ UVCom::LinkResult<float> CVantorDevice::GetCurrentData()
     }
     switch (m_state) {
     case WavelengthScan:
-    case TimeScan: {
-        const int received = m_received;
-        return received > 0 ? m_buffer[received - 1] : 0.0f;
-    }
+    case TimeScan:
+        return m_scan.newest();
     case Baseline:
         return 0.0f;
     default:
@@ -311,9 +202,8 @@ UVCom::LinkResult<int> CVantorDevice::GetCurrentWavelength()
         case Initialising:
             return LinkFault::Busy;
         case WavelengthScan:
-            return m_scanStart - m_received * m_scanInterval;
         case TimeScan:
-            return m_timeScanWavelength;
+            return m_scan.wavelengthNow();
         default:
             break;
         }

@@ -81,7 +81,7 @@ CVantorDevice::~CVantorDevice()
     CloseStageStatus();
     if (m_handle)
         closeLink();
-    joinWorker();
+    m_scan.join();
 }
 
 UVCom::LinkStatus CVantorDevice::ready() const
@@ -102,14 +102,6 @@ UVCom::LinkFault CVantorDevice::fail(BOOL exchanged)
     if (!exchanged && m_handle)
         closeLink();
     return fault;
-}
-
-void CVantorDevice::joinWorker()
-{
-    if (m_worker.joinable()) {
-        m_job.stop = true;
-        m_worker.join();
-    }
 }
 
 UVCom::LinkStatus CVantorDevice::Open(const char* instrumentKey)
@@ -143,9 +135,7 @@ UVCom::LinkStatus CVantorDevice::closeLink()
     if (m_state >= Initialising && m_state <= Baseline)
         endJob(false);
     // The worker may still use the buffer and the link: it ends before either goes away.
-    joinWorker();
-    m_buffer.reset();
-    m_job.buffer = nullptr;
+    m_scan.discard();
     CloseStageStatus();
     m_settings.filterNormal = 0;
     m_settings.mirrorProtectDisabled = 0;
@@ -198,11 +188,11 @@ UVCom::LinkResult<bool> CVantorDevice::PollBusy()
     }
     case WavelengthScan:
     case TimeScan: {
-        if (m_job.running)
+        if (m_scan.running())
             return true;
-        joinWorker();
-        const LinkFault fault = uv3Fault(m_job.lastError);
-        if (m_job.failed)
+        m_scan.join();
+        const LinkFault fault = uv3Fault(m_scan.lastError());
+        if (m_scan.failed())
             closeLink();
         else
             m_state = Idle;

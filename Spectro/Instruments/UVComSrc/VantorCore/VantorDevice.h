@@ -10,6 +10,7 @@
 #include "Spectro/Instruments/CmdLink3/CmdLink3.h"
 #include "Spectro/Instruments/UVComSrc/Shared/LinkResult.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/StageStatus.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorScan.h"
 
 #include <atomic>
 #include <functional>
@@ -25,19 +26,6 @@ inline constexpr UINT IDS_PBS_TOO_HOT = 5299;
 
 // A cmdlink3 code by name. An instrument refusal (100) is Refused, which counts as done.
 UVCom::LinkFault uv3Fault(int code);
-
-// Shared with the acquisition worker; the worker writes a point before it raises the count.
-struct ScanJob {
-    Uv3SystemHandle handle = nullptr;
-    int points = 0;
-    std::atomic<bool> running{false};
-    std::atomic<bool> stop{false};
-    int stairCorrection = 0;
-    float* buffer = nullptr;
-    std::atomic<int>* received = nullptr;
-    std::atomic<int> lastError{0};
-    std::atomic<bool> failed{false};
-};
 
 class CVantorDevice {
 public:
@@ -81,10 +69,7 @@ public:
     using LinkStatus = UVCom::LinkStatus;
     template <class T> using LinkResult = UVCom::LinkResult<T>;
 
-    struct ScanPoint {
-        double x = 0;
-        double y = 0;
-    };
+    using ScanPoint = ScanAcquisition::Point;
     struct StagePosition {
         int value[4] = {0, 0, 0, 0};
     };
@@ -257,7 +242,6 @@ private:
     template <class T, class Command> LinkResult<T> read(Command command);
     // The answer of an exchange that read value: fail() unless it was done; a refusal keeps the value.
     template <class T> LinkResult<T> answer(BOOL exchanged, int error, T value);
-    void joinWorker();
     // Stop (true) or Cancel (false) of the running job.
     LinkStatus endJob(bool stopping);
     LinkStatus sendLightSource();
@@ -279,25 +263,11 @@ private:
     // The unit's gains (detectors it lacks skipped): the settings' values, or 0 each.
     LinkStatus sendGains(int unit, bool zero);
     LinkStatus cleanUpStageSequence();
-    static void ScanThreadProc(ScanJob* job);
-    class Pacer;
-    static bool FetchScanData(ScanJob* job, int* emptyReads, Pacer* pacer);
 
     Settings m_settings;
     Uv3SystemHandle m_handle = nullptr;
     int m_state = NoLink;
-    // Recorded when an acquisition starts.
-    int m_scanKind = -1;
-    int m_scanPhotometricMode = 0;
-    int m_scanInterval = 0;
-    int m_scanStart = 0;
-    int m_scanEnd = 0;
-    int m_scanTimeInterval = 0;
-    int m_timeScanWavelength = 0;
-    std::atomic<int> m_received{0};
-    std::unique_ptr<float[]> m_buffer;
-    ScanJob m_job;
-    std::thread m_worker;
+    ScanAcquisition m_scan;
     int m_stopWaitMs = 60000;
     int m_waitTimeoutMs = 60000;
     int m_measurementMode = 0;

@@ -48,21 +48,6 @@ inline bool onGuiThread()
 
 } // namespace VantorSteps
 
-// Holds each exchange back until VantorSteps::PollPause has passed since the one before.
-class CVantorDevice::Pacer {
-public:
-    void pace()
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (now < m_next)
-            std::this_thread::sleep_until(m_next);
-        m_next = std::chrono::steady_clock::now() + VantorSteps::PollPause;
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_next{};
-};
-
 template <class Command> UVCom::LinkStatus CVantorDevice::run(Command command)
 {
     if (const LinkStatus status = ready(); !status)
@@ -98,7 +83,7 @@ template <class Check> UVCom::LinkStatus CVantorDevice::waitOperation(Check chec
 {
     const VantorSteps::WaitScope scope(m_waiting);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_waitTimeoutMs);
-    Pacer pacer;
+    VantorSteps::Pacer pacer;
     for (;;) {
         int error = 0;
         WORD progress = 0;

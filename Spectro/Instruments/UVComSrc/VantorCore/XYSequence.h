@@ -12,6 +12,7 @@
 // exclusive OR of every 16-bit word before it. Every number is big-endian.
 #pragma once
 
+#include "Spectro/Instruments/CmdLink3/Protocol.h"
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -34,13 +35,13 @@ struct XYAxisLimits {
 };
 XYAxisLimits xyAxisLimits(int axisType);
 
-// The stage's command codes.
+// The stage's command codes: a stored sequence names its steps by the stage's command groups.
 enum XYSequenceCommand : unsigned short {
-    XYCommandBase = 0x2D21,
-    XYCommandMove = 0x2D22,
-    XYCommandSampleType = 0x2D24,
-    XYCommandAxisType = 0x2D25,
-    XYCommandPlacement = 0x2D26,
+    XYCommandBase = CmdLink3::Protocol::Group::XYStageBasePosition,
+    XYCommandMove = CmdLink3::Protocol::Group::XYStagePosition,
+    XYCommandSampleType = CmdLink3::Protocol::Group::XYStageMeasurementMode,
+    XYCommandAxisType = CmdLink3::Protocol::Group::XYStageAxisType,
+    XYCommandPlacement = CmdLink3::Protocol::Group::XYStageDetachPosition,
 };
 
 struct XYSequenceParse {

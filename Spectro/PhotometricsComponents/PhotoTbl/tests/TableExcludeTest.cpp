@@ -111,3 +111,59 @@ TEST(TableExclude, RowNumbersInTheRowHeaders)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TableRowPlacement, TheLastRowGetsAnEntryRowAndKeepsItsNumber)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Held t;
+    t->AddSample(QStringLiteral("S1"), sampleUnknown);
+    // Make the sample's row the last one.
+    t->Grid()->CGXGridCore::RemoveRows(2, 2);
+    t->Grid()->SetEntryRowCount(1);
+    ASSERT_EQ(t->Grid()->GetRowCount(), ROWCOL(1));
+    EXPECT_EQ(t->InsertRowAfter(QStringLiteral("S1")), 1);
+    EXPECT_EQ(t->Grid()->GetRowCount(), ROWCOL(2));
+    EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
+    // A sample the table does not have: the last row.
+    EXPECT_EQ(t->InsertRowAfter(QStringLiteral("none")), 2);
+}
+
+TEST(TableRowPlacement, ARowIsInsertedAfterTheSampleAndTheRowsBelowMoveDown)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Held t;
+    t->AddSample(QStringLiteral("S1"), sampleUnknown);
+    t->AddSample(QStringLiteral("S2"), sampleUnknown);
+    ASSERT_EQ(t->Grid()->GetRowCount(), ROWCOL(3));
+    EXPECT_EQ(t->InsertRowAfter(QStringLiteral("S1")), 2);
+    EXPECT_EQ(t->Grid()->GetRowCount(), ROWCOL(4));
+    EXPECT_EQ(t->Grid()->GetValueRowCol(2, 1), QString());
+    EXPECT_EQ(t->Grid()->GetValueRowCol(3, 1), QStringLiteral("S2"));
+    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 3);
+}
+
+TEST(TableRowPlacement, RepeatsAndTheAverageRow)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Held t;
+    t->SetRepetitionCount(2);
+    t->AddSample(QStringLiteral("S1-1"), sampleRepeat);
+    t->AddSample(QStringLiteral("S1-2"), sampleRepeat);
+    t->AddSample(QStringLiteral("S2"), sampleUnknown);
+    // The second repeat already stands after the first.
+    t->SetCurrentRepeat(2);
+    EXPECT_EQ(t->InsertRowAfter(QStringLiteral("S1-1")), 2);
+    EXPECT_EQ(t->Grid()->GetRowCount(), ROWCOL(4));
+    // The average is due: the stem has no row of its own, its row goes in after the current
+    // entry row (the last repeat), and the rows below move down.
+    t->SetAverageDue(TRUE);
+    t->SetCurrentEntryRow(2);
+    EXPECT_EQ(t->InsertRowAfter(QStringLiteral("S1")), 3);
+    EXPECT_EQ(t->Grid()->GetRowCount(), ROWCOL(5));
+    EXPECT_EQ(t->Grid()->GetValueRowCol(4, 1), QStringLiteral("S2"));
+    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
+}
+
+} // namespace

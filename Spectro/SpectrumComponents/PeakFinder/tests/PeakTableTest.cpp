@@ -110,6 +110,32 @@ TEST(PeakTable, MarkTextsHoldTheSelectedPartsWithoutTrailingSpaces)
     EXPECT_TRUE(MarkTexts(StoredDataSet{}, true, LabelNumber, text).isEmpty()); // no results, no marks
 }
 
+TEST(PeakTable, MarkEventsCarryEveryResultFoundAndNothingForAnEmptyKind)
+{
+    StoredDataSet d = results();
+    d.marks = {LabelNumber | LabelX, LabelNumber, 9, 8};
+    d.listPeaks = false; // listing does not change what is marked
+    const QStringList peakKeys{"峰450", "峰540", "峰630"}, valleyKeys{"谷500", "谷600"};
+    const std::optional<MarkPointArgs> peaks = BuildMarkPoint(d, peakKeys, true, text);
+    ASSERT_TRUE(peaks);
+    EXPECT_EQ(peaks->count, 3);
+    EXPECT_EQ(peaks->x, (QVector<double>{450.0, 540.0, 630.0}));
+    EXPECT_EQ(peaks->labels, (QStringList{"1  450.0", "2  540.0", "3  630.0"}));
+    EXPECT_EQ(peaks->markStyle, 9);
+    EXPECT_EQ(peaks->keys, peakKeys);
+    const std::optional<MarkPointArgs> valleys = BuildMarkPoint(d, valleyKeys, false, text);
+    ASSERT_TRUE(valleys);
+    EXPECT_EQ(valleys->labels, (QStringList{"4", "5"}));
+    EXPECT_EQ(valleys->markStyle, 8);
+    const std::optional<UnMarkPointArgs> off = BuildUnMarkPoint(d, valleyKeys, false);
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->count, 2);
+
+    StoredDataSet none;
+    EXPECT_FALSE(BuildMarkPoint(none, {}, true, text));
+    EXPECT_FALSE(BuildUnMarkPoint(none, {}, false));
+}
+
 TEST(PeakTable, ATypedDescriptionLandsOnTheResultOfItsRow)
 {
     StoredDataSet d = results();

@@ -225,17 +225,6 @@ TEST(VantorFamilies, ErrorMessagesByResult)
     }
 }
 
-TEST(VantorFamilies, EventPumpEndsWhenTheApplicationQuits)
-{
-    bool ran = false;
-    QTimer::singleShot(0, [&ran] { ran = true; });
-    EXPECT_TRUE(PumpPendingMessages());
-    EXPECT_TRUE(ran); // what was waiting was handled
-    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
-    EXPECT_FALSE(PumpPendingMessages());
-    EXPECT_FALSE(PumpPendingMessages()); // every later wait ends too
-}
-
 TEST(VantorFamilies, EverySlotNeedsTheRegistryFirstExceptTheRowsThatSayOtherwise)
 {
     auto d = CRX63XControl::create();

@@ -59,20 +59,19 @@ protected:
         out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
     }
-    // Polls until the job ends; the answer of the poll that saw it end.
+    // Polls until the job ends; the answer of the poll that saw it end. Events are not processed
+    // meanwhile: what the worker posts to this thread stays queued for the test to look at.
     LinkFault waitJob()
     {
-        LinkFault last = LinkFault::None;
-        const bool ended = Testing::waitFor(
-            [&] {
-                const auto busy = device->PollBusy();
-                last = busy.fault();
-                return !succeeded(last) || !busy.valueOr(true);
-            },
-            std::chrono::seconds(30));
-        if (!ended)
-            ADD_FAILURE() << "job did not end";
-        return ended ? last : LinkFault::Unexpected;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            const auto busy = device->PollBusy();
+            if (!succeeded(busy.fault()) || !busy.valueOr(true))
+                return busy.fault();
+            std::this_thread::yield();
+        } while (std::chrono::steady_clock::now() < deadline);
+        ADD_FAILURE() << "job did not end";
+        return LinkFault::Unexpected;
     }
     // The requests of a group and operation, each request's payload.
     std::vector<std::string> payloads(int group, int operation) const

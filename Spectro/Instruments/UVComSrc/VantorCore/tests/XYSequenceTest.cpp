@@ -114,13 +114,13 @@ TEST(XYSequenceParser, RecordsAndCheckWord)
     const XYSequenceParse b = parseXYSequence("B\n");
     ASSERT_EQ(b.block.size(), 26);
     EXPECT_EQ(word16(b.block, 2), 1);
-    EXPECT_EQ(word16(b.block, 4), 0x2D21);
+    EXPECT_EQ(word16(b.block, 4), XYCommandBase);
     EXPECT_EQ(word16(b.block, 24), 0x2D20);
 
     const XYSequenceParse p = parseXYSequence("A 1\nS 1\nM 100 -0\nD\nA 0\nM 20 295\n");
     ASSERT_TRUE(p.ok());
     ASSERT_EQ(p.records, 6);
-    const int codes[] = {0x2D25, 0x2D24, 0x2D22, 0x2D26, 0x2D25, 0x2D22};
+    const int codes[] = {XYCommandAxisType, XYCommandSampleType, XYCommandMove, XYCommandPlacement, XYCommandAxisType, XYCommandMove};
     const int firsts[] = {1, 1, 100, 0, 0, 20};
     const int seconds[] = {0, 0, 0, 0, 0, 295};
     int check = 0;
