@@ -231,6 +231,10 @@ public:
     }
     int RemoveAllAreaData(const QString& name) { return m_pGraph->RemoveAllAreaData(name); }
 
+    // Settings in the registry.
+    int SaveToRegistry(const Platform::Registry::Key& key) { return m_pGraph->SaveToRegistry(key); }
+    int LoadFromRegistry(const Platform::Registry::Key& key) { return m_pGraph->LoadFromRegistry(key); }
+
     // Axes, titles, fonts and ticks.
     int SetGraphTitle(const QString& text) { return m_pGraph->SetGraphTitle(text); }
     int GetGraphTitle(QString& text) const { return m_pGraph->GetGraphTitle(text); }

@@ -298,6 +298,14 @@ public:
     int RemoveAreaData(const QString& name, short id, long from, long to);
     int RemoveAllAreaData(const QString& name);
 
+    // Settings under the client's key (the custom colours under the library's machine key first).
+    // 0 when a step fails as the groups report it; a null key answers 0 after the custom colours.
+    int SaveToRegistry(const Platform::Registry::Key& key);
+    int LoadFromRegistry(const Platform::Registry::Key& key);
+    // "RadarType" (2 bytes), "RadarXPercent", "RadarYPercent"; a null key does nothing and answers 1.
+    int SaveRadarSettingsToRegistry(const Platform::Registry::Key& key) const;
+    int LoadRadarSettingsFromRegistry(const Platform::Registry::Key& key);
+
 Q_SIGNALS:
     // A line of the marker moved (1 the first, 2 the second), delivered at once.
     void markerLineMoved(int line);

@@ -220,6 +220,13 @@ void CLegend::Relayout()
         setGeometry(m_hidden ? StripRect() : m_rect);
 }
 
+void CLegend::SetStoredSize(int width, int height)
+{
+    m_width = std::max(25, width);
+    m_height = std::max(30, height);
+    Relayout();
+}
+
 void CLegend::SetPosition(int position)
 {
     m_position = std::clamp(position, int(Top), int(Right));

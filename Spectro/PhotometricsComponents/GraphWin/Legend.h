@@ -57,6 +57,7 @@ public:
     int GetPosition() const { return m_position; }
     void SetPosition(int position); // as the menu does: relayout and tell the graph
     int StoredWidth() const { return m_width; }
+    void SetStoredSize(int width, int height);
     int StoredHeight() const { return m_height; }
     QRect FullRect() const { return m_rect; }
     // The strip a collapsed legend keeps along its edge.
