@@ -532,7 +532,12 @@ public:
     HRESULT GetFieldText(const GUID* group, const QString* groupName, const QString* fieldName, QString* text,
                          LONG* state) override;
     HRESULT GetFileType(QString* extension, QString* filter) override;
-    HRESULT IsReportFile(const QString*) override { return S_FALSE; }
+    // The files IsReportFile takes for reports (none unless a test names them).
+    QStringList reportFiles;
+    HRESULT IsReportFile(const QString* file) override
+    {
+        return file && reportFiles.contains(*file) ? S_OK : S_FALSE;
+    }
     HRESULT BrowseReport(QWidget*, QString*) override { return E_NOTIMPL; }
     HRESULT Reserved1(LONG) override { return E_NOTIMPL; }
     HRESULT ShowReport(const QString*) override { return E_NOTIMPL; }
