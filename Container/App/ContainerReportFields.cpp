@@ -62,6 +62,27 @@ HRESULT CContainerApp::GetRegisteredInfo(RegisteredValue which, QString* text) c
     return S_OK;
 }
 
+namespace {
+
+// The registered name of a class and the version of the library that serves it ("Unknown
+// Version" when the library says none).
+std::pair<QString, QString> classNameAndVersion(const CLSID& clsid)
+{
+    const QString classKey = QStringLiteral("CLSID\\") + StringFromGUID(clsid);
+    Key key;
+    QString name, path;
+    if (Key::classesRoot().open(classKey, key, Access::Read) == ERROR_SUCCESS)
+        name = key.stringValue(QString());
+    if (Key::classesRoot().open(classKey + QStringLiteral("\\InprocServer32"), key, Access::Read) ==
+        ERROR_SUCCESS)
+        path = key.stringValue(QString());
+    const QString version = path.isEmpty() ? QString() : Platform::Resources::componentVersion(path);
+    return {name,
+            version.isEmpty() ? containerString(IDS_UNKNOWN_VERSION) : QStringLiteral("v%1").arg(version)};
+}
+
+} // namespace
+
 std::vector<CAboutDlg::Component> CContainerApp::installedComponents() const
 {
     std::vector<CAboutDlg::Component> rows;
@@ -70,6 +91,29 @@ std::vector<CAboutDlg::Component> CContainerApp::installedComponents() const
         rows.push_back({GetModuleIcon(m_report), containerString(IDS_REPORT), m_report.GetVersionText()});
     for (const ModuleInfo& m : m_modules)
         rows.push_back({GetModuleIcon(m), m.name, m.GetVersionText()});
+    // The loaded extensions (configuration object, instrument bar, the others) by their menu text,
+    // else their class name.
+    for (const ExtensionInfo& e : extensions()) {
+        auto [name, version] = classNameAndVersion(e.clsid);
+        QString caption = e.caption;
+        caption.remove(QLatin1Char('&'));
+        rows.push_back({QIcon(), !caption.isEmpty() ? caption : !name.isEmpty() ? name : e.keyName, version});
+    }
+    // The instrument drivers the add-instrument wizard offers, by model.
+    Key drivers;
+    if (Key::localMachine().open(m_settings.profile().appKeyPath() +
+                                     QStringLiteral("\\InstalledInstrumentDrivers"),
+                                 drivers, Access::Read) == ERROR_SUCCESS) {
+        for (const QString& model : drivers.subKeyNames()) {
+            Key driver;
+            CLSID clsid{};
+            QString version = containerString(IDS_UNKNOWN_VERSION);
+            if (drivers.open(model, driver, Access::Read) == ERROR_SUCCESS &&
+                SUCCEEDED(CLSIDFromProgID(driver.stringValue(QString()), clsid)))
+                version = classNameAndVersion(clsid).second;
+            rows.push_back({QIcon(), model, version});
+        }
+    }
     return rows;
 }
 

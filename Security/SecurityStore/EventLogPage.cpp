@@ -202,12 +202,21 @@ BOOL CEventLogPropertyPage::OnInitDialog()
             s->EndDialog(3);
         return FALSE;
     }
-    // 40, 30 and 30 % of the width, room kept for a vertical scroll bar.
-    const int client = m_list->contentsRect().width() - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    m_list->header()->resizeSection(0, client * 40 / 100);
-    m_list->header()->resizeSection(1, client * 30 / 100);
-    m_list->header()->resizeSection(2, client * 30 / 100);
+    // 40, 30 and 30 % of the width, room kept for a vertical scroll bar; the user and time
+    // columns widen to what they hold (a time must not be cut), the event takes what is left
+    // and at least its share (the list then scrolls sideways).
+    const int client =
+        m_list->contentsRect().width() - m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     FillList();
+    int others = 0;
+    for (int column : {1, 2}) {
+        const int wanted =
+            std::max({client * 30 / 100, static_cast<QAbstractItemView*>(m_list)->sizeHintForColumn(column),
+                      m_list->header()->sectionSizeHint(column)});
+        m_list->header()->resizeSection(column, wanted);
+        others += wanted;
+    }
+    m_list->header()->resizeSection(0, std::max(client - others, client * 40 / 100));
     for (const TemplatePlace& p : kPlaces)
         SetControlHelpId(this, UINT(p.id), p.helpId);
     ILIMSConnection* lims = m_pOwner->limsConnection();

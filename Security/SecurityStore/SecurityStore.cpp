@@ -810,12 +810,23 @@ int CSecurityStore::ConfirmUser(const QString& caption, const QIcon* icon, const
                 return recordAttempt(typedUser, false);
             }
             bool ok = false;
+            QString stored;
             try {
                 SqlStatement row(db(), R"(SELECT "Password" FROM "Users" WHERE "ID" = ?)");
                 row.bindInt(1, userId);
-                ok = row.next() && VerifyStoredPassword(row.textValue(0), password);
+                if (row.next())
+                    stored = row.textValue(0);
             } catch (const DatabaseError&) {
-                ok = false;
+            }
+            if (!stored.isEmpty()) {
+                ok = VerifyStoredPassword(stored, password);
+            } else if (m_bLoginMode && m_helper) {
+                // A password just changed at the server has no local copy yet: the server decides,
+                // and the copy is kept as a login keeps it.
+                const LONG answer = m_helper->AuthenticateUser(name, password);
+                ok = answer == 0;
+                if (ok)
+                    m_helper->RefreshLoginPassword(userId, password);
             }
             if (m_bLoginMode) {
                 if (ok)

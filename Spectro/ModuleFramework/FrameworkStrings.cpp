@@ -61,6 +61,11 @@ QString moduleString(const Platform::Resources::ResourceModule& table, UINT id)
     return text;
 }
 
+const Platform::Resources::ResourceModule& frameworkBuiltInResources()
+{
+    return builtIn();
+}
+
 QString frameworkString(UINT id)
 {
     return moduleString(builtIn(), id);

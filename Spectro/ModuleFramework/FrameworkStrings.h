@@ -53,6 +53,8 @@ enum : UINT {
 ORVEXA_EXPORT QString frameworkString(UINT id);
 // Shows a framework string (its id recorded with the message); the answer.
 ORVEXA_EXPORT int frameworkMessage(UINT id, UINT style, QWidget* parent = nullptr, const QString& detail = {});
+// The framework's own texts (what a language library for the module replaces).
+ORVEXA_EXPORT const Platform::Resources::ResourceModule& frameworkBuiltInResources();
 // The same lookup for a module's own built-in table.
 ORVEXA_EXPORT QString moduleString(const Platform::Resources::ResourceModule& builtIn, UINT id);
 

@@ -89,6 +89,12 @@ Platform::Resources::ResourceHandle moduleBuiltInResources()
 
 QString spectrumString(UINT id)
 {
+    // The module's own language library serves its texts even where a caller has not made the
+    // module's resources current (a sheet's title is read before the sheet opens).
+    QString text;
+    if (const Platform::Resources::ResourceHandle library = moduleResources();
+        library != moduleBuiltInResources() && library->findString(id, text))
+        return text;
     return moduleString(*moduleBuiltInResources(), id);
 }
 

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -326,8 +327,9 @@ public:
     bool initialised() const { return initializedFromRegistry || connected; }
     // The driver answers no request for this interface.
     std::optional<IID> missingInterface;
-    // Each call stays inside the driver this long, so that overlapping calls meet.
-    int callDurationMs = 0;
+    // Runs inside every call (the driver's own lock not held) with the call's name, so that a test
+    // can keep a call inside until another one has come in.
+    std::function<void(const QString& call)> whileInside;
     QStringList calls() const;
     void clearCalls();
     int overlappingCalls() const { return m_overlaps; }
@@ -530,7 +532,12 @@ public:
     HRESULT GetFieldText(const GUID* group, const QString* groupName, const QString* fieldName, QString* text,
                          LONG* state) override;
     HRESULT GetFileType(QString* extension, QString* filter) override;
-    HRESULT IsReportFile(const QString*) override { return S_FALSE; }
+    // The files IsReportFile takes for reports (none unless a test names them).
+    QStringList reportFiles;
+    HRESULT IsReportFile(const QString* file) override
+    {
+        return file && reportFiles.contains(*file) ? S_OK : S_FALSE;
+    }
     HRESULT BrowseReport(QWidget*, QString*) override { return E_NOTIMPL; }
     HRESULT Reserved1(LONG) override { return E_NOTIMPL; }
     HRESULT ShowReport(const QString*) override { return E_NOTIMPL; }

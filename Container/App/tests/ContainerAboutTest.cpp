@@ -92,6 +92,12 @@ TEST_F(ContainerAppTest, AboutBoxListsTheComponents)
     standardSetup();
     appKey(QStringLiteral("RegisteredInfo")).setString(QStringLiteral("Name"), QStringLiteral("Ada Lovelace"));
     appKey(QStringLiteral("RegisteredInfo")).setString(QStringLiteral("Company"), QStringLiteral("Analytical Engines"));
+    // Drivers the add-instrument wizard offers: one served by the doubles' library, one whose
+    // class is not registered.
+    appKey(QStringLiteral("InstalledInstrumentDrivers\\RX-210"))
+        .setString(QString(), QString::fromLatin1(Testing::FakeDriver::progId));
+    appKey(QStringLiteral("InstalledInstrumentDrivers\\RX-999"))
+        .setString(QString(), QStringLiteral("Nowhere.Driver.1"));
     ASSERT_TRUE(start());
     QStringList seen;
     QTimer::singleShot(0, [&] {
@@ -114,7 +120,14 @@ TEST_F(ContainerAppTest, AboutBoxListsTheComponents)
                                  QStringLiteral("Report ") + app->reportRecord().GetVersionText(),
                                  QStringLiteral("Alpha ") + app->modules()[0].GetVersionText(),
                                  QStringLiteral("Beta ") + app->modules()[1].GetVersionText(),
-                                 QStringLiteral("Gamma ") + app->modules()[2].GetVersionText()}));
+                                 QStringLiteral("Gamma ") + app->modules()[2].GetVersionText(),
+                                 // the extensions and drivers: the doubles' library version
+                                 QStringLiteral("Instrument Bar ") + app->modules()[0].GetVersionText(),
+                                 QStringLiteral("ExtA Bar ") + app->modules()[0].GetVersionText(),
+                                 QStringLiteral("ExtB Bar ") + app->modules()[0].GetVersionText(),
+                                 QStringLiteral("RX-210 ") + app->modules()[0].GetVersionText(),
+                                 QStringLiteral("RX-999 Unknown Version")}));
+    EXPECT_TRUE(app->modules()[0].GetVersionText().startsWith(u'v'));
 }
 
 TEST_F(ContainerAppTest, TheStartUpPictureStepsAsideForTheLogin)

@@ -9,6 +9,9 @@
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
+#include "Spectro/ModuleFramework/FrameworkStrings.h"
+#include "Spectro/Spectrum/SpectrumLibrary.h"
+#include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QDir>
@@ -28,6 +31,8 @@ struct Component {
     const char* name;
     ResourceHandle (*builtIn)();
     const char* library;
+    // A second table the same library replaces (a module's framework texts).
+    ResourceHandle (*alsoBuiltIn)() = nullptr;
 };
 
 const Component kComponents[] = {
@@ -39,6 +44,8 @@ const Component kComponents[] = {
     {"securitystore", &Security::securityStoreBuiltInResources, "libsecuritystore-en.so"},
     {"tevui", [] { return TevUI::TevUIModule().builtIn; }, "libtevui-en.so"},
     {"tevutil", [] { return TevUtil::TevUtilModule().builtIn; }, "libtevutil-en.so"},
+    {"spectrum", &Spectrum::moduleBuiltInResources, "libspectrum-en.so",
+     [] { return ResourceHandle(&Spectrum::frameworkBuiltInResources()); }},
 };
 
 // printf conversions in their order, numbered inserts (%1..) in any order: what a text's caller
@@ -81,12 +88,19 @@ TEST(EnglishLanguageTest, EveryBuiltInTextHasAPlainEnglishTextWithTheSameInserts
         const ResourceHandle english =
             Platform::Resources::loadLanguageLibrary(Testing::buildLibDir() + u'/' + QLatin1String(c.library));
         ASSERT_NE(english, nullptr);
-        const ResourceHandle builtIn = c.builtIn();
-        ASSERT_GT(builtIn->stringCount(), 0);
-        EXPECT_EQ(english->stringCount(), builtIn->stringCount()) << "an English text for an unknown id";
+        std::vector<ResourceHandle> tables{c.builtIn()};
+        if (c.alsoBuiltIn)
+            tables.push_back(c.alsoBuiltIn());
+        std::map<UINT, ResourceHandle> builtInIds;
+        for (const ResourceHandle table : tables) {
+            ASSERT_GT(table->stringCount(), 0);
+            for (const UINT id : table->ids())
+                EXPECT_TRUE(builtInIds.emplace(id, table).second) << "id " << id << " in two tables";
+        }
+        EXPECT_EQ(english->stringCount(), int(builtInIds.size())) << "an English text for an unknown id";
 
         std::map<UINT, QList<QChar>> dialogMnemonics; // per dialog template
-        for (const UINT id : builtIn->ids()) {
+        for (const auto& [id, builtIn] : builtInIds) {
             SCOPED_TRACE(id);
             QString original, text;
             ASSERT_TRUE(builtIn->findString(id, original));
@@ -166,6 +180,12 @@ TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglis
               QStringLiteral("&User ID:"));
     EXPECT_EQ(Security::securityStoreString(Security::IDS_ADMINISTRATION_CAPTION),
               QStringLiteral("Security Administration"));
+    {
+        Platform::Resources::ResourceScope scope(
+            TevUtil::GetResourceHandle(Spectrum::CLSID_SpectrumModule, Platform::Locale::threadLocale()));
+        EXPECT_EQ(Spectrum::spectrumString(Spectrum::IDS_METHOD_SHEET_TITLE), QStringLiteral("Spectrum Method"));
+        EXPECT_EQ(Spectrum::frameworkString(Spectrum::IDS_ENTER_FILE_NAME), QStringLiteral("Please enter a file name."));
+    }
 
     Platform::Resources::resetResourceChain();
     TevUI::ResetTevUILanguage();

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QStyle>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -181,14 +182,48 @@ TEST_F(AdministrationTest, EventLogShowsNewestFirstAndSortsByHeader)
         EXPECT_EQ(page->sortColumn(), c.column);
         EXPECT_EQ(column(0), c.events);
     }
-    // 40, 30 and 30 % of the width.
+    // 40, 30 and 30 % of the width; the user and time columns never cut what they hold.
     const QHeaderView* header = page->list()->header();
+    auto* view = static_cast<QAbstractItemView*>(page->list());
+    // The width the columns share: a vertical scroll bar's room is kept.
+    const int client =
+        page->list()->contentsRect().width() - page->list()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int total = header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2);
-    EXPECT_LE(total, page->list()->viewport()->width());
-    EXPECT_NEAR(header->sectionSize(0) * 3.0, header->sectionSize(1) * 4.0, 4.0);
-    EXPECT_EQ(header->sectionSize(1), header->sectionSize(2));
+    EXPECT_GE(header->sectionSize(0), client * 40 / 100 - 4);
+    for (int c : {1, 2}) {
+        EXPECT_GE(header->sectionSize(c), view->sizeHintForColumn(c)) << c;
+        EXPECT_GE(header->sectionSize(c), client * 30 / 100 - 4) << c;
+    }
+    if (view->sizeHintForColumn(1) <= client * 30 / 100 && view->sizeHintForColumn(2) <= client * 30 / 100) {
+        EXPECT_LE(total, client);
+        EXPECT_NEAR(header->sectionSize(0) * 3.0, header->sectionSize(1) * 4.0, 8.0);
+        EXPECT_EQ(header->sectionSize(1), header->sectionSize(2));
+    } else {
+        EXPECT_GT(total, client - 8); // wider contents: the whole row is used, and more
+    }
     EXPECT_EQ(page->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
               securityStoreString(IDS_COLUMN_FULL_NAME));
+}
+
+// A user name wider than its share: its column widens to it, the event keeps its share.
+TEST_F(AdministrationTest, EventLogColumnsWidenToALongUserName)
+{
+    open();
+    setLog({{"a-added", "2026-02-28 23:59:59"}});
+    SqlStatement add(db(), R"(INSERT INTO "EventLog" ("User Name", "Date/Time", "Event") VALUES (?, ?, ?))");
+    add.bindText(1, QStringLiteral("Maximiliane Wolkenstein-Hohenb"))
+        .bindText(2, QStringLiteral("2026-03-01 09:00:00"))
+        .bindText(3, QStringLiteral("b-login"));
+    add.run();
+    showPage();
+    const QHeaderView* header = page->list()->header();
+    auto* view = static_cast<QAbstractItemView*>(page->list());
+    const int client =
+        page->list()->contentsRect().width() - page->list()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    ASSERT_GT(view->sizeHintForColumn(1), client * 30 / 100) << "the name must be wider than its share";
+    EXPECT_GE(header->sectionSize(1), view->sizeHintForColumn(1));
+    EXPECT_GE(header->sectionSize(2), view->sizeHintForColumn(2));
+    EXPECT_GE(header->sectionSize(0), client * 40 / 100 - 4);
 }
 
 TEST_F(AdministrationTest, DeleteAndTransferFollowTheLimsAndGlpMode)

@@ -461,6 +461,50 @@ TEST_F(SecurityStoreTest, TheDefaultAdministratorPasswordMustBeReplacedAtLogin)
     EXPECT_EQ(store->Login(QStringLiteral("Administrator"), kAdminPassword), TEV_LOGIN_WRONG);
 }
 
+// The password that replaced the default one at login ends a lock: the server knows it, the local
+// copy of the old one is gone; the old one does not.
+TEST_F(SecurityStoreTest, ThePasswordThatReplacedTheDefaultOneEndsALock)
+{
+    const QString replaced = QStringLiteral("Replaced#1");
+    attest->script->reachable = true;
+    attest->script->users = {
+        {QStringLiteral("Administrator"), QStringLiteral("Administrator"), kAdminPassword, true}};
+    attest->script->changeDialogResult = -1;
+    auto store = openStore(TRUE);
+    QString shown, user;
+    {
+        Script login = answerLogin(&shown, QStringLiteral("Administrator"), kAdminPassword);
+        ASSERT_EQ(store->LoginDialog(&user, nullptr, nullptr, nullptr), TEV_LOGIN_OK);
+        ASSERT_TRUE(login.finished());
+    }
+    ASSERT_EQ(attest->script->changeDialogCalls, 1);
+    attest->script->find(QStringLiteral("Administrator"))->password = replaced; // what the dialog did
+    messages.clear();
+    bool oldRefused = false, endedByNewPassword = false;
+    Script unlock({{[] { return qobject_cast<CLockDialog*>(QApplication::activeModalWidget()) != nullptr; },
+                    [&] {
+                        auto* lock = qobject_cast<CLockDialog*>(QApplication::activeModalWidget());
+                        lock->passwordEdit()->setText(kAdminPassword);
+                        lock->okButton()->click();
+                        oldRefused = lock->isVisible();
+                        lock->passwordEdit()->setText(replaced);
+                        lock->okButton()->click();
+                        endedByNewPassword = !lock->isVisible();
+                        if (!endedByNewPassword)
+                            lock->done(QDialog::Rejected); // lets the test go on to report it
+                    }}});
+    EXPECT_EQ(store->ConfirmUser(QStringLiteral("Locked"), nullptr, nullptr), 0);
+    EXPECT_TRUE(unlock.finished());
+    EXPECT_TRUE(oldRefused);
+    EXPECT_TRUE(endedByNewPassword);
+    // The old password: the server's refusal in its words, then the lock's own message.
+    ASSERT_EQ(messages.ids(), (QList<UINT>{0, IDS_INVALID_PASSWORD}));
+    EXPECT_EQ(messages.messages()[0].text, attest->script->errorText);
+    const std::vector<QString> texts = eventTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), text(IDS_EVENT_UNLOCKED));
+}
+
 TEST_F(SecurityStoreTest, ApplyRightsHandsTheGroupsTokensToTheObject)
 {
     setRight(adminGroup, FALSE);

@@ -305,6 +305,7 @@ public:
     // "RadarType" (2 bytes), "RadarXPercent", "RadarYPercent"; a null key does nothing and answers 1.
     int SaveRadarSettingsToRegistry(const Platform::Registry::Key& key) const;
     int LoadRadarSettingsFromRegistry(const Platform::Registry::Key& key);
+    int SaveValuesToRegistry(const Platform::Registry::Key& key);
 
 Q_SIGNALS:
     // A line of the marker moved (1 the first, 2 the second), delivered at once.

@@ -6,6 +6,8 @@
 #include "Spectro/PhotometricsComponents/GraphWin/LogFontCodec.h"
 #include "Spectro/PhotometricsComponents/GraphWin/RegValueFunctions.h"
 
+#include "Platform/Registry/Batch.h"
+
 #include <QtEndian>
 
 #include <bit>
@@ -89,6 +91,14 @@ int CGraphPrv::LoadRadarSettingsFromRegistry(const Key& key)
 }
 
 int CGraphPrv::SaveToRegistry(const Key& key)
+{
+    // One write of the hive for the whole save instead of one per value.
+    Platform::Registry::Batch batch;
+    const int saved = SaveValuesToRegistry(key);
+    return batch.commit() == ERROR_SUCCESS ? saved : 0;
+}
+
+int CGraphPrv::SaveValuesToRegistry(const Key& key)
 {
     if (!SaveCustomColors())
         return 0;

@@ -28,7 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace Spectrum;
@@ -48,7 +50,7 @@ public:
     CInstrument* instrument = nullptr;
     BOOL glp = FALSE;
     QString status;
-    // Refuses every report file.
+    // Takes only the report files a test names.
     ComPtr<Testing::RecordingReportMaker> reports = Testing::RecordingReportMaker::create();
 };
 
@@ -260,26 +262,42 @@ TEST_F(MeasurePageTest, LeavingThePageChecksWhatTheModeNeeds)
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogOpened; }, 5000));
     host.glp = FALSE;
 
-    // Automatic printing with a report the report generator refuses.
+    // Automatic printing: the report generator decides what is a report.
     auto* print = qobject_cast<QCheckBox*>(TevUtil::FindControl(page.get(), CMeasurePPG::IDC_AUTO_PRINT));
     print->setFocus();
     QTest::keyClick(print, Qt::Key_Space);
-    type(page.get(), CMeasurePPG::IDC_REPORT_FILE, QStringLiteral("/r/report.txt"));
-    messages.clear();
-    EXPECT_FALSE(page->OnKillActive());
-    EXPECT_EQ(messages.ids(), QList<UINT>{IDS_MEASURE_INVALID_REPORT});
-    EXPECT_TRUE(page->GetReportFileName().isEmpty());
+    host.reports->reportFiles = {QStringLiteral("/r/report.rpt")};
+    const struct {
+        const char* typed;
+        BOOL result;
+        QList<UINT> ids;
+        const char* kept;
+    } reports[] = {
+        {"/r/report.txt", FALSE, {IDS_MEASURE_INVALID_REPORT}, ""},
+        {"/r/report.rpt", TRUE, {}, "/r/report.rpt"},
+        {"/r/other.rpt", FALSE, {IDS_MEASURE_INVALID_REPORT}, ""},
+    };
+    for (const auto& c : reports) {
+        type(page.get(), CMeasurePPG::IDC_REPORT_FILE, QString::fromLatin1(c.typed));
+        messages.clear();
+        EXPECT_EQ(page->OnKillActive(), c.result) << c.typed;
+        EXPECT_EQ(messages.ids(), c.ids) << c.typed;
+        EXPECT_EQ(page->GetReportFileName(), QString::fromLatin1(c.kept)) << c.typed;
+    }
     page->grab().save(QStringLiteral("/tmp/spectrum-measure-page.png"));
 }
 
 TEST_F(MeasurePageTest, OkSwapsTheRangeAndSendsItThenIntervalThenSpeed)
 {
+    ASSERT_EQ(driver->Connect(), S_OK); // the status text needs an answering instrument
     auto page = openPage();
     type(page.get(), CMeasurePPG::IDC_START, QStringLiteral("200"));
     type(page.get(), CMeasurePPG::IDC_END, QStringLiteral("800"));
     ASSERT_TRUE(page->OnKillActive());
     driver->clearCalls();
+    host.status.clear();
     page->OnOK();
+    EXPECT_EQ(host.status, spectrumString(IDS_MEASURE_PHOTOMETER_SETTINGS));
     EXPECT_EQ(page->m_dStartWL, 800.0);
     EXPECT_EQ(page->m_dEndWL, 200.0);
     QStringList sent;
@@ -290,6 +308,15 @@ TEST_F(MeasurePageTest, OkSwapsTheRangeAndSendsItThenIntervalThenSpeed)
                                  QStringLiteral("SetScanSpeed")}));
     EXPECT_EQ(driver->scanStart, 800.0);
     EXPECT_EQ(driver->scanEnd, 200.0);
+    // An instrument that does not answer: no status text, the settings are still sent.
+    host.status.clear();
+    driver->scriptResult(QStringLiteral("CheckCommunication"), INSTR_E_NO_COMMUNICATION);
+    driver->clearCalls();
+    page->OnOK();
+    EXPECT_TRUE(host.status.isEmpty()) << host.status.toStdString();
+    const QStringList afterFailure = driver->calls();
+    EXPECT_TRUE(std::any_of(afterFailure.begin(), afterFailure.end(),
+                            [](const QString& c) { return c.startsWith(QStringLiteral("SetScanRange")); }));
 
     ComPtr<IPersistStreamInit> persist;
     page->GetPersistStreamInit(persist.put());
@@ -393,6 +420,81 @@ TEST_F(MeasurePageTest, TheSheetKeepsItsTwoPagesInItsFilesAndChecksPaths)
     EXPECT_FALSE(sheet.ValidateMethodPaths());
     ASSERT_EQ(messages.ids(), (QList<UINT>{IDS_METHOD_FOLDER_MISSING, IDS_METHOD_REPORT_MISSING}));
     EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("'/missing/folder'")));
+}
+
+// Every field of both pages, saved by one sheet and opened by another whose fields all differ.
+TEST_F(MeasurePageTest, AMethodOpenedInAnotherSheetHasEveryFieldItWasSavedWith)
+{
+    struct Field {
+        const char* name;
+        std::function<void(CMeasurePPG&, CSampPrepPPG&, int)> set; // variant 0 or 1
+        std::function<QVariant(const CMeasurePPG&, const CSampPrepPPG&)> get;
+    };
+    auto text = [](const char* base, int variant) {
+        return QString::fromUtf8(base) + QString::number(variant) + QStringLiteral("\r\n第二行");
+    };
+    const Field fields[] = {
+        {"start", [](auto& m, auto&, int v) { m.m_dStartWL = 700.5 + v; },
+         [](auto& m, auto&) { return QVariant(m.m_dStartWL); }},
+        {"end", [](auto& m, auto&, int v) { m.m_dEndWL = 300.5 + v; },
+         [](auto& m, auto&) { return QVariant(m.m_dEndWL); }},
+        {"speed", [](auto& m, auto&, int v) { m.m_nScanSpeed = 1 + v; },
+         [](auto& m, auto&) { return QVariant(m.m_nScanSpeed); }},
+        {"interval", [](auto& m, auto&, int v) { m.m_nSamplingInterval = 2 + v; },
+         [](auto& m, auto&) { return QVariant(m.m_nSamplingInterval); }},
+        {"automatic interval", [](auto& m, auto&, int v) { m.m_bAutoSamplingInterval = v; },
+         [](auto& m, auto&) { return QVariant(m.m_bAutoSamplingInterval); }},
+        {"mode", [](auto& m, auto&, int v) { m.m_nScanMode = 1 + v; },
+         [](auto& m, auto&) { return QVariant(m.m_nScanMode); }},
+        {"repeat count", [](auto& m, auto&, int v) { m.m_nRepeatCount = 5 + v; },
+         [](auto& m, auto&) { return QVariant(m.m_nRepeatCount); }},
+        {"time interval", [](auto& m, auto&, int v) { m.m_nTimeInterval = 60 + v; },
+         [](auto& m, auto&) { return QVariant(m.m_nTimeInterval); }},
+        {"file", [&](auto& m, auto&, int v) { m.m_strFileName = text("/data/series", v); },
+         [](auto& m, auto&) { return QVariant(m.m_strFileName); }},
+        {"auto print", [](auto& m, auto&, int v) { m.m_bAutoPrint = 1 - v; },
+         [](auto& m, auto&) { return QVariant(m.m_bAutoPrint); }},
+        {"report", [&](auto& m, auto&, int v) { m.m_strReportFile = text("/r/report", v); },
+         [](auto& m, auto&) { return QVariant(m.m_strReportFile); }},
+        {"analyst", [&](auto& m, auto&, int v) { m.m_strAnalyst = text("Ada", v); },
+         [](auto& m, auto&) { return QVariant(m.m_strAnalyst); }},
+        {"comment", [&](auto& m, auto&, int v) { m.m_strComment = text("note", v); },
+         [](auto& m, auto&) { return QVariant(m.m_strComment); }},
+        {"weight", [&](auto&, auto& p, int v) { p.m_strWeight = text("1 g", v); },
+         [](auto&, auto& p) { return QVariant(p.m_strWeight); }},
+        {"volume", [&](auto&, auto& p, int v) { p.m_strVolume = text("2 ml", v); },
+         [](auto&, auto& p) { return QVariant(p.m_strVolume); }},
+        {"dilution", [&](auto&, auto& p, int v) { p.m_strDilution = text("1:10", v); },
+         [](auto&, auto& p) { return QVariant(p.m_strDilution); }},
+        {"path length", [&](auto&, auto& p, int v) { p.m_strPathLength = text("10 mm", v); },
+         [](auto&, auto& p) { return QVariant(p.m_strPathLength); }},
+        {"additional", [&](auto&, auto& p, int v) { p.m_strAdditionalInfo = text("info", v); },
+         [](auto&, auto& p) { return QVariant(p.m_strAdditionalInfo); }},
+    };
+    auto pagesOf = [](CMethodPropSheet& sheet) {
+        return std::pair<CMeasurePPG*, CSampPrepPPG*>{sheet.GetMeasurePage(),
+                                                      qobject_cast<CSampPrepPPG*>(sheet.GetPage(1))};
+    };
+    const QString method = env().homeDir() + QStringLiteral("/fields.smd");
+    CMethodPropSheet saving(spectrumString(IDS_METHOD_SHEET_TITLE));
+    ASSERT_TRUE(saving.CreatePages());
+    const auto [measure, prep] = pagesOf(saving);
+    ASSERT_TRUE(measure && prep);
+    for (const Field& f : fields)
+        f.set(*measure, *prep, 0);
+    ASSERT_TRUE(saving.SaveConfigFile(method));
+
+    CMethodPropSheet opening(spectrumString(IDS_METHOD_SHEET_TITLE));
+    ASSERT_TRUE(opening.CreatePages());
+    const auto [measure2, prep2] = pagesOf(opening);
+    ASSERT_TRUE(measure2 && prep2);
+    for (const Field& f : fields) {
+        f.set(*measure2, *prep2, 1);
+        ASSERT_NE(f.get(*measure2, *prep2), f.get(*measure, *prep)) << f.name;
+    }
+    ASSERT_TRUE(opening.OpenMethodFile(method, FALSE));
+    for (const Field& f : fields)
+        EXPECT_EQ(f.get(*measure2, *prep2), f.get(*measure, *prep)) << f.name;
 }
 
 TEST_F(MeasurePageTest, Screenshot)
