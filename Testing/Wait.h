@@ -21,7 +21,9 @@ bool waitFor(Condition&& condition, std::chrono::milliseconds deadline = std::ch
     while (!condition()) {
         if (timer.hasExpired())
             return condition();
-        if (QCoreApplication::instance())
+        // Another thread (a fake's worker, say) only waits: the application's events are not its own.
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (app && app->thread() == QThread::currentThread())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::yieldCurrentThread();
     }

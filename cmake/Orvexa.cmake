@@ -106,17 +106,28 @@ function(orvexa_test name)
   if(ARG_QT_PCH)
     target_precompile_headers(${name} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
   endif()
-  set(environment "QT_QPA_PLATFORM=offscreen;ORVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${ARG_ENVIRONMENT}")
+  set(environment QT_QPA_PLATFORM=offscreen "ORVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_ENVIRONMENT})
   if(ARG_WHOLE_PROGRAM)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
     return()
   endif()
+  # Discovery writes a list-valued property out as separate words (the tests then got the first
+  # variable only and no time-out), so the whole environment is set by a script CTest runs once the
+  # discovered tests are known. The single values below also reach a test left out of that list.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}"
+    TEST_LIST ${name}_TESTS
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
                TIMEOUT 300)
+  file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake" @ONLY CONTENT
+"if(${name}_TESTS)
+  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==] TIMEOUT 300)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+               "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
 endfunction()
 
 # orvexa_benchmark(<name> SOURCES ... LIBS ...)

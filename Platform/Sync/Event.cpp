@@ -76,6 +76,12 @@ bool Event::isSet() const
     return d->set;
 }
 
+size_t Event::waiters() const
+{
+    std::lock_guard lock(eventLock());
+    return d->waiters.size();
+}
+
 DWORD Event::wait(DWORD timeoutMs)
 {
     Event* self = this;

@@ -41,6 +41,8 @@ public:
 
     // WaitForSingleObject: WAIT_OBJECT_0 or WAIT_TIMEOUT.
     DWORD wait(DWORD timeoutMs = INFINITE);
+    // The waits on this event in progress right now: a set() or pulse() from here on reaches them.
+    size_t waiters() const;
 
 private:
     friend struct EventAccess;

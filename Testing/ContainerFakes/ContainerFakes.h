@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -326,8 +327,9 @@ public:
     bool initialised() const { return initializedFromRegistry || connected; }
     // The driver answers no request for this interface.
     std::optional<IID> missingInterface;
-    // Each call stays inside the driver this long, so that overlapping calls meet.
-    int callDurationMs = 0;
+    // Runs inside every call (the driver's own lock not held) with the call's name, so that a test
+    // can keep a call inside until another one has come in.
+    std::function<void(const QString& call)> whileInside;
     QStringList calls() const;
     void clearCalls();
     int overlappingCalls() const { return m_overlaps; }

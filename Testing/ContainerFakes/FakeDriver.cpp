@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
-#include <QThread>
 
 #include <cstring>
 
@@ -118,9 +117,9 @@ std::optional<HRESULT> FakeDriver::enter(const char* name)
     std::unique_lock lock(m_mutex);
     const QString call = QString::fromLatin1(name);
     m_calls << call;
-    if (callDurationMs > 0) {
+    if (whileInside) {
         lock.unlock();
-        QThread::msleep(ulong(callDurationMs));
+        whileInside(call);
         lock.lock();
     }
     if (auto it = m_script.find(call); it != m_script.end() && !it->second.empty()) {

@@ -4,6 +4,7 @@
 #include "Container/App/SplashScreen.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QThread>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -188,11 +188,7 @@ TEST_F(AboutSplashTest, SplashOpensCentredAndClosesOnAKeyOrClick)
     TEVSplashScreen timed(30);
     ASSERT_TRUE(timed.CreateFromFile(path));
     EXPECT_TRUE(timed.timerRunning());
-    for (int i = 0; i < 200 && timed.isVisible(); ++i) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    EXPECT_FALSE(timed.isVisible());
+    EXPECT_TRUE(Testing::waitFor([&] { return !timed.isVisible(); }));
     EXPECT_FALSE(timed.timerRunning());
 }
 

@@ -11,10 +11,10 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Testing/ContainerFakes/ContainerDoubles.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -93,10 +93,7 @@ protected:
     static bool activate(QWidget* w)
     {
         w->activateWindow();
-        QDeadlineTimer deadline(5000);
-        while (QApplication::activeWindow() != w && !deadline.hasExpired())
-            QTest::qWait(10);
-        return QApplication::activeWindow() == w;
+        return Testing::waitFor([&] { return QApplication::activeWindow() == w; }, std::chrono::seconds(5));
     }
     // A sheet with the General and Scale pages of one object, active as the user's window.
     COlePinnedPropertySheet* openActive(bool pinned)

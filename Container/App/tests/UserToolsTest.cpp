@@ -1,23 +1,23 @@
 // The user's Tools-menu entries in the registry, the starting of a tool, and the two dialogs
 // that edit them.
-#include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/App/UserTools.h"
+#include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/App/UserToolsDialog.h"
 #include "Container/Settings/ContainerSettings.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
-#include <QFileDialog>
 
 #include <gtest/gtest.h>
 
@@ -206,12 +206,12 @@ TEST_F(UserToolsTest, RunsProgramsWithoutAShell)
     EXPECT_EQ(tools.RunTool(30085), UserTools::NotFound);
     // The arguments arrive as quoted, with nothing interpreted.
     QStringList lines;
-    for (int i = 0; i < 200 && lines.size() < 4; ++i) {
-        QThread::msleep(20);
+    Testing::waitFor([&] {
         QFile f(out);
         if (f.open(QIODevice::ReadOnly))
             lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+        return lines.size() >= 4;
+    });
     EXPECT_EQ(lines, (QStringList{QStringLiteral("two words"), QStringLiteral("plain"), QStringLiteral("$HOME;x"),
                                   QStringLiteral(">redirect")}));
     EXPECT_EQ(UserTools::runMessage(UserTools::ProgramNotFound), QStringLiteral("Error running tool : Executable not found."));

@@ -1,13 +1,13 @@
 // Starting programs: arguments passed unchanged, detached and waited starts, failure kinds.
 #include "Platform/Process/Process.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
 #include <chrono>
 #include <csignal>
@@ -33,14 +33,16 @@ protected:
     QString probe() const { return Testing::buildBinDir() + QStringLiteral("/process_args_probe"); }
     std::optional<QJsonObject> probeOutput(int waitMs = 0) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        do {
-            QFile f(out);
-            if (f.open(QIODevice::ReadOnly))
-                return QJsonDocument::fromJson(f.readAll()).object();
-            QThread::msleep(10);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return std::nullopt;
+        std::optional<QJsonObject> result;
+        Testing::waitFor(
+            [&] {
+                QFile f(out);
+                if (f.open(QIODevice::ReadOnly))
+                    result = QJsonDocument::fromJson(f.readAll()).object();
+                return result.has_value();
+            },
+            std::chrono::milliseconds(waitMs));
+        return result;
     }
     static QStringList strings(const QJsonValue& v)
     {

@@ -1,5 +1,6 @@
 // Events: reset modes, timed waits, waits on several events, and hand-over between threads.
 #include "Platform/Sync/Event.h"
+#include "Testing/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Waits (without a time limit assertion) until cond holds; the test fails by its own time-out.
 template <typename F> void eventually(F cond)
 {
-    while (!cond())
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(Testing::waitFor(cond));
+}
+
+// Sets the event from another thread once a wait on it is in progress, so the set ends a blocked
+// wait rather than one that has not started.
+std::thread setOnceWaiting(Event& e)
+{
+    return std::thread([&e] {
+        EXPECT_TRUE(Testing::waitFor([&] { return e.waiters() > 0; }));
+        e.set();
+    });
 }
 
 } // namespace
@@ -66,8 +75,8 @@ TEST(EventTest, AnAutomaticEventReleasesOneWaiterPerSet)
         });
     for (int expected = 1; expected <= 3; ++expected) {
         e.set();
-        eventually([&] { return released.load() == expected; });
-        std::this_thread::sleep_for(20ms); // a second waiter would have woken by now
+        // Released one, and the others are back waiting: nothing else can wake them.
+        eventually([&] { return released.load() == expected && e.waiters() == size_t(3 - expected); });
         EXPECT_EQ(released.load(), expected);
         EXPECT_FALSE(e.isSet());
     }
@@ -105,10 +114,7 @@ TEST(EventTest, WaitingForAnyAnswersTheLowestSetIndexAndConsumesOnlyThat)
 
     // Another thread's set ends a blocked wait with that event's index.
     Event x, y;
-    std::thread t([&] {
-        std::this_thread::sleep_for(30ms);
-        y.set();
-    });
+    std::thread t = setOnceWaiting(y);
     EXPECT_EQ(waitForMultiple({&x, &y}, false, 10000), WAIT_OBJECT_0 + 1);
     t.join();
 }
@@ -121,10 +127,7 @@ TEST(EventTest, WaitingForAllConsumesNothingUntilEveryEventIsSet)
     EXPECT_EQ(waitForMultiple({&a, &b, &m}, true, 20), WAIT_TIMEOUT);
     EXPECT_TRUE(a.isSet()) << "a failed wait-all must not consume a set event";
 
-    std::thread t([&] {
-        std::this_thread::sleep_for(30ms);
-        b.set();
-    });
+    std::thread t = setOnceWaiting(b);
     EXPECT_EQ(waitForMultiple({&a, &b, &m}, true, 10000), WAIT_OBJECT_0);
     t.join();
     EXPECT_FALSE(a.isSet());
@@ -140,21 +143,30 @@ TEST(EventTest, APulseReleasesCurrentWaitersAndLeavesTheEventClear)
         EXPECT_EQ(e.wait(0), WAIT_TIMEOUT);
 
         const int waiters = 3;
-        std::atomic<int> waiting{0}, released{0};
+        std::atomic<int> released{0};
         std::vector<std::thread> threads;
         for (int i = 0; i < waiters; ++i)
             threads.emplace_back([&] {
-                ++waiting;
-                if (e.wait(500) == WAIT_OBJECT_0)
+                if (e.wait(INFINITE) == WAIT_OBJECT_0)
                     ++released;
             });
-        eventually([&] { return waiting.load() == waiters; });
-        std::this_thread::sleep_for(30ms); // let them block
+        eventually([&] { return e.waiters() == size_t(waiters); });
         e.pulse();
+        // The released ones have left and the others wait again: nothing else can wake them.
+        const int expected = mode == Event::Reset::Manual ? waiters : 1;
+        eventually([&] { return released.load() == expected && e.waiters() == size_t(waiters - expected); });
+        EXPECT_EQ(released.load(), expected);
+        EXPECT_FALSE(e.isSet());
+        // Lets the rest go, one set at a time.
+        EXPECT_TRUE(Testing::waitFor([&] {
+            if (released.load() == waiters)
+                return true;
+            if (!e.isSet())
+                e.set();
+            return false;
+        }));
         for (auto& t : threads)
             t.join();
-        EXPECT_EQ(released.load(), mode == Event::Reset::Manual ? waiters : 1);
-        EXPECT_FALSE(e.isSet());
     }
 }
 

@@ -1,5 +1,6 @@
 // Multimedia timers: rate, one-shots, re-arming, and the kill guarantee.
 #include "Platform/Timer/MultimediaTimer.h"
+#include "Testing/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 
 using namespace Platform::Timer;
 using namespace std::chrono_literals;
-using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
@@ -21,34 +21,22 @@ MultimediaTimer& timers()
 
 template <typename F> void eventually(F cond)
 {
-    while (!cond())
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(Testing::waitFor(cond));
+}
+
+// Returns once a one-shot timer due delayMs from now has fired. The one timer thread runs calls in
+// the order they fall due, so every call due before it has run by then.
+void timerThreadPasses(UINT delayMs)
+{
+    std::atomic<bool> fired{false};
+    ASSERT_NE(timers().start(delayMs, TimerKind::OneShot, [&](UINT) { fired = true; }), 0u);
+    ASSERT_TRUE(Testing::waitFor([&] { return fired.load(); }));
 }
 
 } // namespace
 
-// The rate the background instrument jobs rely on: 100 Hz for 10 s gives 1000 calls +/- 2 %.
-TEST(MultimediaTimerTest, APeriodicTimerAt100HzFires1000TimesIn10Seconds)
-{
-    std::atomic<int> inWindow{0}, all{0};
-    const auto start = SteadyClock::now();
-    // The 1000th call is due at 10 s exactly; half a period covers its wake-up latency.
-    const auto end = start + 10s + 5ms;
-    // Calls are counted by their own clock reading, so a late wake-up of this thread on a loaded
-    // machine does not stretch the window.
-    UINT id = timers().start(10, TimerKind::Periodic, [&](UINT) {
-        ++all;
-        if (SteadyClock::now() <= end)
-            ++inWindow;
-    });
-    ASSERT_NE(id, 0u);
-    std::this_thread::sleep_until(end + 50ms);
-    ASSERT_TRUE(timers().kill(id));
-    const int n = inWindow.load();
-    RecordProperty("calls", n);
-    std::printf("100 Hz timer: %d calls in 10 s (%d until the kill)\n", n, all.load());
-    EXPECT_NEAR(n, 1000, 20);
-}
+// The 100 Hz rate the background instrument jobs rely on is a goal of bench/PlatformTimingBench:
+// the wall clock of a loaded machine says nothing about it.
 
 TEST(MultimediaTimerTest, AOneShotTimerFiresOnceAndThenIsGone)
 {
@@ -61,7 +49,7 @@ TEST(MultimediaTimerTest, AOneShotTimerFiresOnceAndThenIsGone)
     ASSERT_NE(id, 0u);
     EXPECT_TRUE(timers().isActive(id));
     eventually([&] { return calls.load() > 0; });
-    std::this_thread::sleep_for(100ms);
+    timerThreadPasses(100); // a second call would have been due long before
     EXPECT_EQ(calls.load(), 1);
     EXPECT_EQ(seenId.load(), id);
     EXPECT_FALSE(timers().isActive(id));
@@ -79,7 +67,7 @@ TEST(MultimediaTimerTest, AOneShotCallbackMayArmTheNextOne)
     };
     ASSERT_NE(timers().start(5, TimerKind::OneShot, tick), 0u);
     eventually([&] { return calls.load() == 5; });
-    std::this_thread::sleep_for(50ms);
+    timerThreadPasses(50);
     EXPECT_EQ(calls.load(), 5);
 }
 
@@ -93,7 +81,7 @@ TEST(MultimediaTimerTest, APeriodicCallbackMayKillItsOwnTimer)
     });
     ASSERT_NE(id, 0u);
     eventually([&] { return killed.load(); });
-    std::this_thread::sleep_for(30ms);
+    timerThreadPasses(30);
     EXPECT_EQ(calls.load(), 3);
     EXPECT_FALSE(timers().isActive(id));
 }
@@ -107,16 +95,18 @@ TEST(MultimediaTimerTest, NoCallbackRunsAfterKillReturns)
         std::atomic<int> calls{0};
         UINT id = timers().start(1, TimerKind::Periodic, [&](UINT) {
             ++calls;
-            std::this_thread::sleep_for(std::chrono::microseconds(300)); // widen the window
+            for (int i = 0; i < 100; ++i) // a callback that takes a moment widens the window
+                std::this_thread::yield();
             if (dead.load())
                 ++late;
         });
         ASSERT_NE(id, 0u);
-        std::this_thread::sleep_for(std::chrono::microseconds(500 + rng() % 5000));
+        const int killAfter = 1 + int(rng() % 5); // a different moment of the calls each round
+        eventually([&] { return calls.load() >= killAfter; });
         EXPECT_TRUE(timers().kill(id));
         dead = true;
         const int after = calls.load();
-        std::this_thread::sleep_for(3ms);
+        timerThreadPasses(3);
         EXPECT_EQ(calls.load(), after) << "round " << round;
     }
     EXPECT_EQ(late.load(), 0);

@@ -1,18 +1,22 @@
 // Tick counts and the replaceable clock behind them.
 #include "Platform/Timer/TickClock.h"
+#include "Testing/Wait.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <chrono>
 
 using namespace Platform::Timer;
 
 TEST(TickClockTest, TheSteadyClockCountsMillisecondsAndNeverGoesBack)
 {
+    const auto start = std::chrono::steady_clock::now();
     const ULONGLONG a = GetTickCount64();
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(Testing::waitFor([&] { return GetTickCount64() - a >= 26; }));
     const ULONGLONG b = GetTickCount64();
-    EXPECT_GE(b - a, 25u);
+    // 26 counts (the first read may have been late in its millisecond) took at least 25 ms of the
+    // system's steady clock: the count is in milliseconds.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(25));
     EXPECT_LT(b - a, 60000u);
     EXPECT_LE(DWORD(timeGetTime() - DWORD(b)), 60000u);
 }

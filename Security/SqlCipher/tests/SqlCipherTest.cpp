@@ -2,6 +2,7 @@
 #include "Security/SqlCipher/KeyFile.h"
 #include "Security/SqlCipher/PasswordHash.h"
 #include "Security/SqlCipher/SqlDatabase.h"
+#include "Testing/Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <thread>
@@ -208,6 +210,18 @@ TEST_F(SqlCipherTest, OnlyAPrivateRegularKeyFileOfTheUserIsUsed)
     }
 }
 
+// True while another thread runs a statement on the connection.
+bool insideAStatement(SqlDatabase& db)
+{
+    sqlite3_mutex* mutex = sqlite3_db_mutex(db.handle());
+    if (!mutex)
+        return true; // a library built without connection mutexes: nothing to watch
+    if (sqlite3_mutex_try(mutex) != SQLITE_OK)
+        return true;
+    sqlite3_mutex_leave(mutex);
+    return false;
+}
+
 TEST_F(SqlCipherTest, AWriterWaitsForAnotherConnectionsTransactionInsteadOfFailing)
 {
     const QString path = tempPath(QStringLiteral("shared.db"));
@@ -217,16 +231,21 @@ TEST_F(SqlCipherTest, AWriterWaitsForAnotherConnectionsTransactionInsteadOfFaili
     auto second = SqlDatabase::open(path, key);
 
     std::promise<void> started;
+    std::atomic<bool> stepping{false};
     std::thread holder([&] {
         SqlTransaction t(*first);
         first->prepare("INSERT INTO events (v) VALUES ('first')").run();
         started.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Commits once the other connection is inside its insert (a connection holds its mutex for
+        // the whole step), which cannot finish while this transaction holds the file.
+        EXPECT_TRUE(Testing::waitFor([&] { return stepping.load() && insideAStatement(*second); }));
         t.commit();
     });
     started.get_future().wait();
+    SqlStatement insert = second->prepare("INSERT INTO events (v) VALUES ('second')");
+    stepping = true;
     // The file is locked by the other connection's open transaction right now.
-    EXPECT_NO_THROW(second->prepare("INSERT INTO events (v) VALUES ('second')").run());
+    EXPECT_NO_THROW(insert.run());
     holder.join();
 
     auto q = second->prepare("SELECT count(*) FROM events");

@@ -386,7 +386,11 @@ TEST(Instrument, UserInfoIsCopiedInAndOut)
 TEST(Instrument, CallsIntoOneDriverAreSerialisedAcrossWrappers)
 {
     auto driver = connectedDriver();
-    driver->callDurationMs = 1;
+    // Each call lingers inside, so that an unserialised call from the other thread would meet it.
+    driver->whileInside = [](const QString&) {
+        for (int i = 0; i < 100; ++i)
+            std::this_thread::yield();
+    };
     CInstrument first(unknownOf(driver), nullptr);
     CInstrument second(unknownOf(driver), nullptr);
     ASSERT_EQ(first.Connect(), S_OK);

@@ -4,6 +4,7 @@
 #include "Platform/Registry/Registry.h"
 #include "Platform/Storage/Storage.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -290,11 +291,10 @@ TEST(SpectrumGraph, LiveDataFromAWorkerArrivesInOrder)
     worker.join();
     // The points wait in the queue until this thread merges them.
     EXPECT_EQ(QThread::currentThread(), uiThread);
-    QTest::qWait(3 * kLiveRepaintMs);
     std::vector<double> x, y;
     LONG count = 0;
-    ASSERT_TRUE(g->GetDataArrays("Live", &x, &y, &count));
-    ASSERT_EQ(count, 10000);
+    ASSERT_TRUE(Testing::waitFor([&] { return g->GetDataArrays("Live", &x, &y, &count) && count == 10000; }))
+        << count << " points merged";
     for (int i = 0; i < 10000; ++i) {
         ASSERT_EQ(x[size_t(i)], i);
         ASSERT_EQ(y[size_t(i)], i * 0.5);

@@ -3,11 +3,13 @@
 #include "Testing/ContainerFakes/ContainerDoubles.h"
 #include "Testing/ContainerFakes/FakeLIMSConnection.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
 
 #include <QIcon>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace Testing;
@@ -263,12 +265,17 @@ TEST(FakeDriverTest, ScriptsResultsLogsCallsAndSeesOverlaps)
     ASSERT_EQ(persist->Load(stream.get()), S_OK);
     EXPECT_EQ(driver->settings, QByteArrayLiteral("range 190-1100"));
 
-    // Two threads inside at once are counted.
-    driver->callDurationMs = 300;
+    // Two threads inside at once are counted: the first call stays inside until the second comes in.
+    std::atomic<bool> secondIn{false};
+    driver->whileInside = [&](const QString& call) {
+        if (call == QStringLiteral("GetScanSpeed"))
+            EXPECT_TRUE(Testing::waitFor([&] { return secondIn.load(); }));
+        else
+            secondIn = true;
+    };
     std::thread other([&] { driver->GetScanSpeed(nullptr); });
-    while (!driver->calls().contains(QStringLiteral("GetScanSpeed")))
-        std::this_thread::yield();
-    driver->GetSlitWidth(nullptr); // while the other call sleeps inside
+    ASSERT_TRUE(Testing::waitFor([&] { return driver->calls().contains(QStringLiteral("GetScanSpeed")); }));
+    driver->GetSlitWidth(nullptr); // while the other call is inside
     other.join();
     EXPECT_EQ(driver->overlappingCalls(), 1);
 }
