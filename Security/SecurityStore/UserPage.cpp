@@ -118,7 +118,7 @@ BOOL CUserPropertyPage::OnInitDialog()
     }
     m_list->SetImageList({userPicture()}, CListCtrlEx::LVSIL_SMALL);
     // The state column takes what its texts need; the three name columns share the rest, so
-    // every column is in view without scrolling.
+    // every column is in view without scrolling (see fitNameColumns once the rows are in).
     const QFontMetrics metrics(m_list->font());
     int stateWidth = 0;
     for (const UINT text : {IDS_COLUMN_STATE, IDS_STATE_ENABLED, IDS_STATE_DISABLED})
@@ -132,9 +132,37 @@ BOOL CUserPropertyPage::OnInitDialog()
         m_list->InsertColumn(column, securityStoreString(titles[column]), CListCtrlEx::LVCFMT_LEFT,
                              column == 3 ? stateWidth : width);
     FillList();
+    fitNameColumns(client - stateWidth);
     for (const TemplatePlace& p : kPlaces)
         SetControlHelpId(this, UINT(p.id), p.helpId);
     return TRUE;
+}
+
+// Each name column gets what its widest text needs and the room left is shared alike, so
+// nothing is cut when it can be helped. When the names need more than there is, the full name
+// gives way first (down to its title), then the user ID and the group share the cut.
+void CUserPropertyPage::fitNameColumns(int available)
+{
+    auto* view = static_cast<QAbstractItemView*>(m_list);
+    int need[3];
+    for (int c = 0; c < 3; ++c)
+        need[c] = std::max(view->sizeHintForColumn(c), m_list->header()->sectionSizeHint(c));
+    int width[3];
+    const int total = need[0] + need[1] + need[2];
+    if (total <= available) {
+        const int spare = available - total;
+        for (int c = 0; c < 3; ++c)
+            width[c] = need[c] + spare / 3 + (c == 2 ? spare % 3 : 0);
+    } else {
+        const int fullNameLeast = std::min(need[1], m_list->header()->sectionSizeHint(1));
+        width[1] = std::max(available - need[0] - need[2], fullNameLeast);
+        const int rest = std::max(available - width[1], 0);
+        const int identifiers = need[0] + need[2];
+        width[0] = identifiers > rest ? int(qint64(rest) * need[0] / identifiers) : need[0];
+        width[2] = identifiers > rest ? rest - width[0] : need[2];
+    }
+    for (int c = 0; c < 3; ++c)
+        m_list->header()->resizeSection(c, width[c]);
 }
 
 BOOL CUserPropertyPage::OnSetActive()

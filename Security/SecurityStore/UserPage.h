@@ -46,6 +46,7 @@ private:
     void showRows();
     const UserListRow* selectedRow() const;
     QString groupName(qint64 groupId) const;
+    void fitNameColumns(int available);
 
     CUserListCtrl* m_list;
     QPushButton* m_disable;

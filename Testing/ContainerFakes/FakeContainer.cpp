@@ -1,5 +1,7 @@
 #include "Testing/ContainerFakes/ContainerFakes.h"
 
+#include "Container/Interfaces/IPinnedOlePropertySheet.h"
+
 namespace Testing {
 
 void FakeContainer::addModule(REFCLSID clsid, ComPtr<IUnknown> module, const Platform::Registry::Key& key)
@@ -168,11 +170,16 @@ HRESULT FakeContainer::GetOutputTab(QWidget** out)
     return outputTab ? S_OK : E_NOINTERFACE;
 }
 
+// The sheet is the object a test gave answerInterface for IPinnedOlePropertySheet, if any.
 HRESULT FakeContainer::GetPinnedPropertySheet(IPinnedOlePropertySheet** out)
 {
-    if (out)
-        *out = nullptr;
-    return E_NOINTERFACE;
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    const auto it = m_answers.find(IPinnedOlePropertySheet::iid);
+    if (it == m_answers.end() || !it->second)
+        return E_NOINTERFACE;
+    return it->second->QueryInterface(IPinnedOlePropertySheet::iid, reinterpret_cast<void**>(out));
 }
 
 HRESULT FakeContainer::GetReportMaker(ITEVReportMaker** out)

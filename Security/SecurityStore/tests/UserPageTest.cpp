@@ -123,10 +123,43 @@ TEST_F(UserPageTest, ListsEveryUserWithGroupAndState)
     EXPECT_LE(right, page->list()->viewport()->width());
     EXPECT_GE(page->list()->GetColumnWidth(3),
               page->list()->fontMetrics().horizontalAdvance(securityStoreString(IDS_STATE_DISABLED)));
-    EXPECT_EQ(page->list()->GetColumnWidth(0), page->list()->GetColumnWidth(2));
+    // User IDs and group names are shown whole; the full name gives way, not below its title.
+    auto* view = static_cast<QAbstractItemView*>(page->list());
+    EXPECT_GE(page->list()->GetColumnWidth(0), view->sizeHintForColumn(0));
+    EXPECT_GE(page->list()->GetColumnWidth(2), view->sizeHintForColumn(2));
+    EXPECT_GE(page->list()->GetColumnWidth(1), page->list()->header()->sectionSizeHint(1));
     EXPECT_FALSE(page->propertiesButton()->isEnabled());
     EXPECT_FALSE(page->disableButton()->isEnabled());
     EXPECT_EQ(page->selection(), -1);
+}
+
+// Names that need more than the list has: every column stays in view, the full name keeps its
+// title, the longer group name takes the larger part of what is left.
+TEST_F(UserPageTest, ColumnsStayInViewWhenTheNamesNeedMoreThanTheList)
+{
+    const QString longName = QStringLiteral("Laboratory Supervisors of the Second Floor");
+    {
+        CTruncatingRecordSet rows(*store->database(), groupsTable());
+        rows.Edit(user("ito").groupId);
+        rows.SetFieldValue("Name", longName);
+        rows.Update();
+    }
+    sheet.reset();
+    page = std::make_unique<CUserPropertyPage>(store.get());
+    showSheet({page.get()});
+    ASSERT_EQ(column(2)[rowOf("ito")], longName);
+    auto* view = static_cast<QAbstractItemView*>(page->list());
+    ASSERT_GT(view->sizeHintForColumn(0) + view->sizeHintForColumn(1) + view->sizeHintForColumn(2),
+              page->list()->viewport()->width())
+        << "the names must need more than the list";
+    int right = 0;
+    for (int c = 0; c < 4; ++c)
+        right += page->list()->GetColumnWidth(c);
+    EXPECT_LE(right, page->list()->viewport()->width());
+    EXPECT_EQ(page->list()->GetColumnWidth(1), page->list()->header()->sectionSizeHint(1));
+    EXPECT_GT(page->list()->GetColumnWidth(2), page->list()->GetColumnWidth(0));
+    EXPECT_GE(page->list()->GetColumnWidth(3),
+              page->list()->fontMetrics().horizontalAdvance(securityStoreString(IDS_STATE_DISABLED)));
 }
 
 TEST_F(UserPageTest, ButtonsFollowTheSelection)
