@@ -10,6 +10,11 @@
 
 IMPLEMENT_SERIAL(CGraph, CObject, 0)
 
+void CGraph::Serialize(CArchive& ar)
+{
+    m_pGraph->Serialize(ar);
+}
+
 CGraphNotify::~CGraphNotify() = default;
 
 CGraph::CGraph() : m_pGraph(std::make_unique<CGraphPrv>()) {}

@@ -30,6 +30,7 @@ public:
     CGraph(const CGraph&) = delete;
 
     CGraphPrv* impl() const { return m_pGraph.get(); }
+    void Serialize(CArchive& ar) override;
 
     // Life cycle and window.
     int CreateGraph(QWidget* parent, const GraphWin::Rect& rect, DWORD flags, UINT id, long menuConfiguration)

@@ -26,12 +26,9 @@ int CGraphPrv::AddFloatingLabel()
     return AddFloatingLabel(QCursor::pos());
 }
 
-int CGraphPrv::AddFloatingLabel(const QPoint& screenPoint)
+CFloatingLabel& CGraphPrv::MakeFloatingLabel(int id, const QPoint& at, double dataX, double dataY, bool visible)
 {
-    const QPoint at = HasWindow() ? mapFromGlobal(screenPoint) : screenPoint;
-    const double dataX = PixelToDataX(at.x()), dataY = PixelToDataY(at.y(), 0);
-    const int id = ++m_s.lastLabelId;
-    auto label = std::make_unique<CFloatingLabel>(this, id, at.x(), at.y(), dataX, dataY, HasWindow());
+    auto label = std::make_unique<CFloatingLabel>(this, id, at.x(), at.y(), dataX, dataY, visible);
     CFloatingEditWnd* editor = label->editor();
     // Queued, so that a label deleted meanwhile is simply not found; the font travels by value.
     connect(
@@ -49,8 +46,17 @@ int CGraphPrv::AddFloatingLabel(const QPoint& screenPoint)
     connect(
         editor, &CFloatingEditWnd::fontChosen, this,
         [this](int i, const LogFont& lf) { OnSetLabelFont(i, lf); }, Qt::QueuedConnection);
-    CFloatingLabel* added = label.get();
+    CFloatingLabel& made = *label;
     m_labels.emplace(id, std::move(label));
+    return made;
+}
+
+int CGraphPrv::AddFloatingLabel(const QPoint& screenPoint)
+{
+    const QPoint at = HasWindow() ? mapFromGlobal(screenPoint) : screenPoint;
+    const double dataX = PixelToDataX(at.x()), dataY = PixelToDataY(at.y(), 0);
+    const int id = ++m_s.lastLabelId;
+    CFloatingLabel* added = &MakeFloatingLabel(id, at, dataX, dataY, HasWindow());
     QRect rect = added->rect();
     KeepRectInArea(rect, 1);
     added->moveTo(rect.topLeft());

@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 
+class CArchive;
 class CGraphNotify;
 class CLegend;
 class CCrossHair;
@@ -307,6 +308,11 @@ public:
     int LoadRadarSettingsFromRegistry(const Platform::Registry::Key& key);
     int SaveValuesToRegistry(const Platform::Registry::Key& key);
 
+    // The settings archive (not the series). Reading adds reference lines and floating labels to
+    // those the graph holds; a damaged archive throws CArchiveException and what was read before
+    // the damage stays applied; a number format the setters refuse counts as damage.
+    void Serialize(CArchive& ar);
+
 Q_SIGNALS:
     // A line of the marker moved (1 the first, 2 the second), delivered at once.
     void markerLineMoved(int line);
@@ -383,6 +389,9 @@ private:
     void PlotSeriesLabels(QPainter& painter, const GraphWin::PlotDevice& device, const CPlotData& series);
     int FillPlotData(CPlotData& series, DWORD flags, long count, DWORD color, int lineType, int pointStyle);
     void CreateLabelFont();
+    GraphWin::CFloatingLabel& MakeFloatingLabel(int id, const QPoint& at, double dataX, double dataY, bool visible);
+    void StoreSettings(CArchive& ar) const;
+    void LoadSettings(CArchive& ar);
     void Select(GraphWin::CFloatingLabel& label);
     void DrawFloatingLabel(QPainter& painter, const GraphWin::PlotDevice& device);
     void LegendSeriesAdded(const CPlotData& series);

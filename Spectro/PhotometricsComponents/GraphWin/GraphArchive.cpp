@@ -1,0 +1,189 @@
+// The graph's settings in the class library's archive: titles, formats, colours, grid, ticks,
+// reference lines, label font, automatic scaling, limits and floating labels (not the series).
+#include "Spectro/PhotometricsComponents/GraphWin/FloatingLabel.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
+#include "Spectro/PhotometricsComponents/GraphWin/NumberFormat.h"
+#include "Spectro/PhotometricsComponents/GraphWin/TextMetrics.h"
+
+#include "Platform/Archive/Archive.h"
+
+using namespace GraphWin;
+
+namespace {
+
+const QString kVersion = QStringLiteral("GRAPHWIN 1.0");
+
+// The fewest bytes a reference line (empty name, style, value) and a floating label (rectangle,
+// anchor, colour, empty text, size, empty face, weight, italic) take in the file.
+constexpr quint64 kMinRefLineBytes = 1 + 4 + 4;
+constexpr quint64 kMinLabelBytes = 16 + 8 + 8 + 4 + 1 + 4 + 1 + 4 + 1;
+
+DWORD readDword(CArchive& ar)
+{
+    DWORD v;
+    ar >> v;
+    return v;
+}
+
+QString readString(CArchive& ar)
+{
+    QString s;
+    ar >> s;
+    return s;
+}
+
+double readDouble(CArchive& ar)
+{
+    double v;
+    ar >> v;
+    return v;
+}
+
+void storeLabel(CArchive& ar, const CFloatingLabel& label)
+{
+    const QRect& r = label.rect();
+    ar << qint32(r.left()) << qint32(r.top()) << qint32(r.left() + r.width()) << qint32(r.top() + r.height());
+    ar << label.dataX() << label.dataY() << DWORD(label.color()) << label.text();
+    const int pointSize = label.editor() ? label.editor()->pointSize() : label.pointSize();
+    ar << qint32(pointSize) << FaceNameOf(label.logFont()) << qint32(label.logFont().lfWeight)
+       << BYTE(label.logFont().lfItalic);
+}
+
+void loadLabel(CArchive& ar, CFloatingLabel& label)
+{
+    qint32 left, top, right, bottom;
+    ar >> left >> top >> right >> bottom;
+    const double x = readDouble(ar), y = readDouble(ar);
+    const DWORD color = readDword(ar);
+    const QString text = readString(ar);
+    qint32 pointSize, weight;
+    ar >> pointSize;
+    const QString face = readString(ar);
+    ar >> weight;
+    BYTE italic;
+    ar >> italic;
+
+    label.setAnchor(x, y);
+    if (label.editor())
+        label.editor()->setPlainText(text);
+    label.setColor(color);
+    label.setPointSize(pointSize);
+    LogFont lf = label.logFont();
+    SetFaceName(lf, face);
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    label.setLogFont(lf);
+    // The size follows the text in the label's font, whatever the file says.
+    label.setRect(QRect(QPoint(left, top), QSize(std::max(0, right - left), std::max(0, bottom - top))));
+}
+
+} // namespace
+
+void CGraphPrv::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        StoreSettings(ar);
+        return;
+    }
+    LoadSettings(ar);
+}
+
+void CGraphPrv::StoreSettings(CArchive& ar) const
+{
+    ar << kVersion << DWORD(m_s.style) << m_s.title << m_s.xTitle << m_s.yTitle << m_s.y2Title;
+    ar << m_s.xFormat << m_s.yFormat << m_s.y2Format;
+    ar << DWORD(m_s.backgroundColor) << DWORD(m_s.lineWidth) << DWORD(m_s.autoScale);
+    ar << DWORD(m_s.gridStyle) << DWORD(m_s.gridColor) << DWORD(m_s.gridLineType);
+    ar << DWORD(m_s.rightAxisDisplayed);
+    for (const AxisTicks& t : m_s.ticks)
+        ar << DWORD(t.style);
+    ar << DWORD(m_refLines.size());
+    for (const auto& [name, line] : m_refLines)
+        ar << name << DWORD(line.style) << line.value;
+    ar << DWORD(m_s.minorTicks) << DWORD(m_s.labelPointSize) << DWORD(m_s.labelColor) << m_s.labelFaceName;
+    ar << DWORD(m_s.labelWeight) << DWORD(BYTE(m_s.labelItalic));
+    ar << WORD(m_s.radarType) << m_s.radarPercent[0] << m_s.radarPercent[1];
+    ar << m_s.xHigh << m_s.xLow << m_s.yHigh[0] << m_s.yHigh[1] << m_s.yLow[0] << m_s.yLow[1];
+    ar << DWORD(m_labels.size());
+    for (const auto& [id, label] : m_labels)
+        storeLabel(ar, *label);
+}
+
+void CGraphPrv::LoadSettings(CArchive& ar)
+{
+    readString(ar); // the version: the format has only one
+    m_s.style = readDword(ar);
+    m_s.title = readString(ar);
+    m_s.xTitle = readString(ar);
+    m_s.yTitle = readString(ar);
+    m_s.y2Title = readString(ar);
+    // The formats reach the printing code only through their setters, which check them (below).
+    const QString formats[3] = {readString(ar), readString(ar), readString(ar)};
+    m_s.backgroundColor = readDword(ar);
+    m_s.lineWidth = int(readDword(ar));
+    m_s.autoScale = int(readDword(ar));
+    m_s.gridStyle = readDword(ar);
+    m_s.gridColor = readDword(ar);
+    m_s.gridLineType = int(readDword(ar));
+    m_s.rightAxisDisplayed = int(readDword(ar));
+    for (AxisTicks& t : m_s.ticks)
+        t.style = int(readDword(ar));
+
+    const DWORD lines = readDword(ar);
+    ar.CheckCount(lines, kMinRefLineBytes, "the reference lines");
+    for (DWORD i = 0; i < lines; ++i) {
+        const QString name = readString(ar);
+        const DWORD style = readDword(ar);
+        float value;
+        ar >> value;
+        CRefLineData& line = m_refLines[name];
+        line.style = style;
+        line.value = value;
+    }
+
+    m_s.minorTicks = int(readDword(ar));
+    const int pointSize = int(readDword(ar));
+    const COLORREF labelColor = readDword(ar);
+    const QString face = readString(ar);
+    const LONG weight = LONG(readDword(ar));
+    const BYTE italic = BYTE(readDword(ar));
+    LogFont lf = m_s.labelLogFont;
+    SetFaceName(lf, face);
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    lf.lfHeight = -pointSize;
+    SetLabelFont(lf, pointSize, labelColor);
+
+    WORD radarType;
+    ar >> radarType;
+    m_s.radarType = radarType;
+    m_s.radarPercent[0] = readDouble(ar);
+    m_s.radarPercent[1] = readDouble(ar);
+    m_s.xHigh = readDouble(ar);
+    m_s.xLow = readDouble(ar);
+    m_s.yHigh[0] = readDouble(ar);
+    m_s.yHigh[1] = readDouble(ar);
+    m_s.yLow[0] = readDouble(ar);
+    m_s.yLow[1] = readDouble(ar);
+
+    const DWORD labels = readDword(ar);
+    ar.CheckCount(labels, kMinLabelBytes, "the floating labels");
+    for (DWORD i = 0; i < labels; ++i) {
+        const int id = ++m_s.lastLabelId;
+        // Hidden until selected, as a label the user placed would be after deselection.
+        loadLabel(ar, MakeFloatingLabel(id, QPoint(0, 0), 0.0, 0.0, false));
+    }
+
+    const char* names[3] = {"the X number format", "the left Y number format", "the right Y number format"};
+    for (int i = 0; i < 3; ++i) {
+        const int rc = i == 0 ? SetXAxisNumFmt(formats[0]) : SetYAxisNumFmt(i == 1 ? 0 : 1, formats[i]);
+        if (rc != 1)
+            ar.ThrowError(CArchiveException::badSchema,
+                          QStringLiteral("%1 \"%2\" is not a number format")
+                              .arg(QLatin1String(names[i]), formats[i].left(40)));
+    }
+    CalcXTicValues();
+    CalcYTicValues(0);
+    CalcYTicValues(1);
+    CalcTicMarkPixels();
+}
