@@ -1,5 +1,6 @@
 #include "Testing/InstrumentSim/NewerInstrument.h"
 
+#include "Spectro/Instruments/CmdLink3/CommandTable.h"
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
 
 #include <algorithm>
@@ -119,20 +120,6 @@ bool isAction(std::uint16_t group)
         return true;
     default:
         return false;
-    }
-}
-
-// Sizes of the stage's status records.
-int stageRecordBytes(std::uint16_t group)
-{
-    switch (group) {
-    case G::XYStageInitialization: return 8;
-    case G::XYStageBasePosition: case G::XYStageDetachPosition: return 2;
-    case G::XYStagePosition: case G::XYStageMeasurementMode: case G::XYStageAxisType: return 18;
-    case G::XYStagePositionPulse: return 14;
-    case G::XYStageSequence: return 22;
-    case G::XYStageSequenceData: case G::XYStageEmergencyStop: return 10;
-    default: return -1;
     }
 }
 
@@ -495,8 +482,10 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         return ok(v);
     }
     default: {
-        const int bytes = stageRecordBytes(group);
-        return bytes > 0 ? ok(std::string(size_t(bytes), '\0')) : unknown();
+        // Any other record the command set reads answers zeros of its size.
+        const P::CommandLayout* layout = P::findLayout(group, op);
+        return layout && !layout->reply.empty() ? ok(std::string(size_t(P::layoutBytes(layout->reply)), '\0'))
+                                                 : unknown();
     }
     }
 }

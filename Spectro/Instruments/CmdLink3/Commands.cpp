@@ -4,6 +4,7 @@
 // checks), Check (a progress word) and Get (operation 4, or 5 for modes). Arguments out of range
 // give UV3ERR_ARGUMENT before anything is sent; out-arguments are written only on success.
 #include "Spectro/Instruments/CmdLink3/CmdLink3.h"
+#include "Spectro/Instruments/CmdLink3/CommandTable.h"
 #include "Spectro/Instruments/CmdLink3/Link.h"
 #include "Spectro/Instruments/CmdLink3/Protocol.h"
 
@@ -52,9 +53,9 @@ BOOL cancel(H h, int* e, std::uint16_t group)
 
 BOOL check(H h, int* e, std::uint16_t group, WORD* progress)
 {
-    unsigned char word[2] = {};
+    unsigned char word[P::layoutBytes(P::CheckLayout.reply)] = {};
     int error = 0;
-    const BOOL r = ExchangeRecord(h, &error, group, P::OpCheck, {}, word, 2);
+    const BOOL r = ExchangeRecord(h, &error, group, P::OpCheck, {}, word, int(sizeof word));
     if (e)
         *e = error;
     if (r && error == 0 && progress)
@@ -62,10 +63,13 @@ BOOL check(H h, int* e, std::uint16_t group, WORD* progress)
     return r;
 }
 
-// A Get whose reply is `bytes` long: the payload when it succeeded (result nonzero, error 0).
+// A Get whose reply is as long as the command table says: the payload when it succeeded (result
+// nonzero, error 0).
 BOOL get(H h, int* e, std::uint16_t group, std::uint16_t op, const std::string& selector, std::vector<unsigned char>& out,
-         int bytes, bool* replied = nullptr)
+         bool* replied = nullptr)
 {
+    const P::CommandLayout* layout = P::findLayout(group, op);
+    const int bytes = layout ? P::layoutBytes(layout->reply) : 0;
     out.assign(size_t(bytes), 0);
     int error = 0;
     const BOOL r = ExchangeRecord(h, &error, group, op, selector, out.data(), bytes);
@@ -81,7 +85,7 @@ template <class Decode>
 BOOL getWord(H h, int* e, std::uint16_t group, std::uint16_t op, const std::string& selector, int* out, Decode decode)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, group, op, selector, reply, 4);
+    const BOOL r = get(h, e, group, op, selector, reply);
     if (!reply.empty() && out)
         *out = decode(P::get32(reply.data()));
     return r;
@@ -156,11 +160,10 @@ BOOL getText(H h, int* e, std::uint16_t group, char* text, int size)
 {
     if (!text || size <= 0)
         return badArgument(h, e);
-    constexpr int TextBytes = 16;
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, group, P::OpGet, {}, reply, TextBytes);
+    const BOOL r = get(h, e, group, P::OpGet, {}, reply);
     if (!reply.empty())
-        copyText(text, std::min(size, TextBytes), reply.data(), reply.size());
+        copyText(text, std::min(size, int(reply.size())), reply.data(), reply.size());
     return r;
 }
 
@@ -279,7 +282,7 @@ CMD(Uv3GetSlitWidthMode, int* mode) { return getWord(h, e, G::SlitWidth, P::OpGe
 CMD(Uv3GetSlitWidth, int* index, int* width)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, G::SlitWidth, P::OpGet, {}, reply, 8);
+    const BOOL r = get(h, e, G::SlitWidth, P::OpGet, {}, reply);
     if (!reply.empty()) {
         if (index)
             *index = P::get32(reply.data()) - 1;
@@ -294,7 +297,7 @@ CMD(Uv3GetFilterMode, int* mode) { return getWord(h, e, G::Filter, P::OpGetMode,
 CMD(Uv3GetFilter, int* index, char* name, int nameSize)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, G::Filter, P::OpGet, {}, reply, 12);
+    const BOOL r = get(h, e, G::Filter, P::OpGet, {}, reply);
     if (!reply.empty()) {
         if (index)
             *index = P::get32(reply.data()) - 1;
@@ -424,7 +427,7 @@ CMD(Uv3GetAccumulationCount, int* count) { return getWord(h, e, G::Accumulation,
 CMD(Uv3GetCurrentData, float* value)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, G::CurrentData, P::OpGet, {}, reply, 4);
+    const BOOL r = get(h, e, G::CurrentData, P::OpGet, {}, reply);
     if (!reply.empty() && value)
         *value = P::getFloat(reply.data());
     return r;
@@ -434,7 +437,7 @@ CMD(Uv3SetWLScanParam, int start, int end, int interval) { return set(h, e, G::W
 CMD(Uv3GetWLScanParam, int* start, int* end, int* interval, BYTE* last)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, G::WavelengthScanParameters, P::OpGet, {}, reply, 13);
+    const BOOL r = get(h, e, G::WavelengthScanParameters, P::OpGet, {}, reply);
     if (!reply.empty()) {
         if (start)
             *start = P::get32(reply.data());
@@ -454,7 +457,7 @@ CMD(Uv3SetTimeScanParam, int first, int measurementTime, int interval)
 CMD(Uv3GetTimeScanParam, int* first, int* measurementTime, int* interval)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, G::TimeScanParameters, P::OpGet, {}, reply, 12);
+    const BOOL r = get(h, e, G::TimeScanParameters, P::OpGet, {}, reply);
     if (!reply.empty()) {
         int* outs[] = {first, measurementTime, interval};
         for (int i = 0; i < 3; ++i)
@@ -556,27 +559,24 @@ CMD(Uv3GetASCSignalStatus, int* signal) { return getWord(h, e, G::SampleChangerS
 
 namespace {
 
-// Packed records: 'H' a 16-bit field, 'L' a 32-bit field, 'x' two bytes not used; each field is
-// stored in the next of the caller's slots (WORD or LONG as the letter says).
-BOOL getRecord(H h, int* e, std::uint16_t group, const std::string& selector, const char* layout,
-               std::initializer_list<void*> outs)
+// Packed records, laid out as the command table says ('H' a 16-bit field, 'L' a 32-bit field, 'x'
+// two bytes not used); each field is stored in the next of the caller's slots (WORD or LONG as the
+// letter says).
+BOOL getRecord(H h, int* e, std::uint16_t group, const std::string& selector, std::initializer_list<void*> outs)
 {
-    int bytes = 0;
-    for (const char* c = layout; *c; ++c)
-        bytes += *c == 'L' ? 4 : 2;
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, group, P::OpGet, selector, reply, bytes);
+    const BOOL r = get(h, e, group, P::OpGet, selector, reply);
     if (reply.empty())
         return r;
     const unsigned char* p = reply.data();
     auto slot = outs.begin();
-    for (const char* c = layout; *c; ++c) {
-        if (*c == 'x') {
+    for (const char c : P::replyLayout(group, P::OpGet)) {
+        if (c == 'x') {
             p += 2;
             continue;
         }
         void* out = slot == outs.end() ? nullptr : *slot++;
-        if (*c == 'H') {
+        if (c == 'H') {
             if (out)
                 *static_cast<WORD*>(out) = P::get16(p);
             p += 2;
@@ -598,12 +598,12 @@ CMD(Uv3GetXYStageInitializationStatus, Uv3XYStageInitStatus* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, G::XYStageInitialization, {}, "HHHH", {&r->word[0], &r->word[1], &r->word[2], &r->word[3]});
+    return getRecord(h, e, G::XYStageInitialization, {}, {&r->word[0], &r->word[1], &r->word[2], &r->word[3]});
 }
 CMD(Uv3MoveXYStageBasePosition) { return execute(h, e, G::XYStageBasePosition); }
 CMD(Uv3CancelMoveXYStageBasePosition) { return cancel(h, e, G::XYStageBasePosition); }
 CMD(Uv3CheckMoveXYStageBasePosition, WORD* progress) { return check(h, e, G::XYStageBasePosition, progress); }
-CMD(Uv3GetXYStageBasePositionStatus, WORD* status) { return getRecord(h, e, G::XYStageBasePosition, {}, "H", {status}); }
+CMD(Uv3GetXYStageBasePositionStatus, WORD* status) { return getRecord(h, e, G::XYStageBasePosition, {}, {status}); }
 CMD(Uv3MoveXYStagePosition, int x, int y) { return execute(h, e, G::XYStagePosition, words({x, y})); }
 CMD(Uv3CancelMoveXYStagePosition) { return cancel(h, e, G::XYStagePosition); }
 CMD(Uv3CheckMoveXYStagePosition, WORD* progress) { return check(h, e, G::XYStagePosition, progress); }
@@ -611,7 +611,7 @@ CMD(Uv3GetXYStagePositionStatus, Uv3XYStageStatus* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, G::XYStagePosition, {}, "HLLLL", {&r->status, &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
+    return getRecord(h, e, G::XYStagePosition, {}, {&r->status, &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
 }
 CMD(Uv3MoveXYStagePositionPulse, int axis, int pulses)
 {
@@ -623,7 +623,7 @@ CMD(Uv3GetXYStagePositionPulseStatus, int axis, Uv3XYStagePulseStatus* r)
 {
     if (!inRange(axis, 0, 2) || !r)
         return badArgument(h, e);
-    return getRecord(h, e, G::XYStagePositionPulse, words({axis}), "HLLL", {&r->status, &r->value[0], &r->value[1], &r->value[2]});
+    return getRecord(h, e, G::XYStagePositionPulse, words({axis}), {&r->status, &r->value[0], &r->value[1], &r->value[2]});
 }
 CMD(Uv3SetXYStageMeasurementMode, int mode)
 {
@@ -635,7 +635,7 @@ CMD(Uv3GetXYStageMeasurementMode, Uv3XYStageStatus* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, G::XYStageMeasurementMode, {}, "HLLLL", {&r->status, &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
+    return getRecord(h, e, G::XYStageMeasurementMode, {}, {&r->status, &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
 }
 CMD(Uv3SetXYStageAxisType, int type)
 {
@@ -647,7 +647,7 @@ CMD(Uv3GetXYStageAxisType, int* types)
         return badArgument(h, e);
     LONG v[4] = {};
     int error = 0;
-    const BOOL r = getRecord(h, &error, G::XYStageAxisType, {}, "xLLLL", {&v[0], &v[1], &v[2], &v[3]});
+    const BOOL r = getRecord(h, &error, G::XYStageAxisType, {}, {&v[0], &v[1], &v[2], &v[3]});
     if (r && error == 0)
         for (int i = 0; i < 4; ++i)
             types[i] = v[i];
@@ -658,7 +658,7 @@ CMD(Uv3GetXYStageAxisType, int* types)
 CMD(Uv3MoveXYStageDetachPosition) { return execute(h, e, G::XYStageDetachPosition); }
 CMD(Uv3CancelMoveXYStageDetachPosition) { return cancel(h, e, G::XYStageDetachPosition); }
 CMD(Uv3CheckMoveXYStageDetachPosition, WORD* progress) { return check(h, e, G::XYStageDetachPosition, progress); }
-CMD(Uv3GetXYStageDetachPositionStatus, WORD* status) { return getRecord(h, e, G::XYStageDetachPosition, {}, "H", {status}); }
+CMD(Uv3GetXYStageDetachPositionStatus, WORD* status) { return getRecord(h, e, G::XYStageDetachPosition, {}, {status}); }
 CMD(Uv3ExecuteXYStageSequence, int mode, int value)
 {
     return inRange(mode, 0, 1) ? execute(h, e, G::XYStageSequence, words({mode, value})) : badArgument(h, e);
@@ -669,8 +669,7 @@ CMD(Uv3GetXYStageSequenceStatus, Uv3XYStageSequenceStatus* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, G::XYStageSequence, {}, "HHHLLLL",
-                     {&r->word[0], &r->word[1], &r->word[2], &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
+    return getRecord(h, e, G::XYStageSequence, {}, {&r->word[0], &r->word[1], &r->word[2], &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
 }
 CMD(Uv3SetXYStageSequenceFlag, int flag)
 {
@@ -680,7 +679,7 @@ CMD(Uv3GetXYStageSequenceFlag, int* flag)
 {
     LONG v = 0;
     int error = 0;
-    const BOOL r = getRecord(h, &error, G::XYStageSequenceFlag, {}, "xL", {&v});
+    const BOOL r = getRecord(h, &error, G::XYStageSequenceFlag, {}, {&v});
     if (r && error == 0 && flag)
         *flag = v;
     if (e)
@@ -697,7 +696,7 @@ CMD(Uv3GetXYStageSequenceInfo, Uv3XYStageSequenceInfo* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, G::XYStageSequenceData, {}, "HHHL", {&r->word[0], &r->word[1], &r->word[2], &r->value});
+    return getRecord(h, e, G::XYStageSequenceData, {}, {&r->word[0], &r->word[1], &r->word[2], &r->value});
 }
 CMD(Uv3DeleteXYStageSequenceData) { return set(h, e, G::XYStageSequenceDelete); }
 CMD(Uv3SetXYEmergencyStopDisable, int disable)
@@ -708,7 +707,7 @@ CMD(Uv3GetXYStageEmergencyStopStatus, int* first, int* second)
 {
     LONG v[2] = {};
     int error = 0;
-    const BOOL r = getRecord(h, &error, G::XYStageEmergencyStop, {}, "xLL", {&v[0], &v[1]});
+    const BOOL r = getRecord(h, &error, G::XYStageEmergencyStop, {}, {&v[0], &v[1]});
     if (r && error == 0 && first && second) {
         *first = v[0];
         *second = v[1];
@@ -721,7 +720,7 @@ CMD(Uv3GetXYStageVersionInfo, Uv3XYStageVersionInfo* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, G::XYStageVersion, {}, "HHL", {&r->major, &r->minor, &r->build});
+    return getRecord(h, e, G::XYStageVersion, {}, {&r->major, &r->minor, &r->build});
 }
 
 // Protocol, detectors, slit program, lamps, system -----------------------------------------------
@@ -754,7 +753,7 @@ CMD(Uv3SetSlitProgramMode, int mode)
 CMD(Uv3GetSlitProgramMode, int* mode)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, G::SlitProgram, P::OpGet, {}, reply, 4);
+    const BOOL r = get(h, e, G::SlitProgram, P::OpGet, {}, reply);
     if (!reply.empty() && mode)
         *mode = (reply[0] | reply[1] | reply[2] | reply[3]) ? 1 : 0;
     return r;
@@ -783,7 +782,7 @@ CMD(Uv3TcCurrentDataExec) { return set(h, e, G::TcCurrentData); }
 CMD(Uv3TcCurrentDataCheck, float* value)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, G::TcCurrentData, P::OpGet, {}, reply, 4);
+    const BOOL r = get(h, e, G::TcCurrentData, P::OpGet, {}, reply);
     if (!reply.empty() && value)
         *value = P::getFloat(reply.data());
     return r;
@@ -796,7 +795,7 @@ CMD(Uv3GetSectorSpeed, int* speed, WORD* second, WORD* third)
     LONG v = 0;
     WORD w[2] = {};
     int error = 0;
-    const BOOL r = getRecord(h, &error, G::SectorSpeed, {}, "LHH", {&v, &w[0], &w[1]});
+    const BOOL r = getRecord(h, &error, G::SectorSpeed, {}, {&v, &w[0], &w[1]});
     if (r && error == 0) {
         if (speed)
             *speed = v;
@@ -840,7 +839,7 @@ CMD(Uv3SetTimeConstant, int index, int value)
 CMD(Uv3GetTimeConstant, int* index, int* value)
 {
     std::vector<unsigned char> reply;
-    const BOOL r = get(h, e, G::TimeConstant, P::OpGet, {}, reply, 8);
+    const BOOL r = get(h, e, G::TimeConstant, P::OpGet, {}, reply);
     if (!reply.empty()) {
         if (index)
             *index = P::get32(reply.data()) - 1;
@@ -856,8 +855,7 @@ CMD(Uv3GetSystemVersion, SystemVersionRecord* r)
     SystemVersionRecord v{};
     int error = 0;
     // 32 bytes, of which the first 28 are the record.
-    const BOOL result = getRecord(h, &error, G::SystemVersion, {}, "HHHHLHHLHHLxx",
-                                  {&v.v1Major, &v.v1Minor, &v.v2Major, &v.v2Minor, &v.value2, &v.v3Major, &v.v3Minor,
+    const BOOL result = getRecord(h, &error, G::SystemVersion, {}, {&v.v1Major, &v.v1Minor, &v.v2Major, &v.v2Minor, &v.value2, &v.v3Major, &v.v3Minor,
                                    &v.value3, &v.v4Major, &v.v4Minor, &v.value4});
     if (result && error == 0)
         *r = v;
