@@ -98,7 +98,8 @@ void BM_CrossHairMove70Series(benchmark::State& state)
     for (auto _ : state) {
         const QPoint at(p.left + 5 + step % (p.width() - 10), p.top + 5 + (step * 7) % (p.height() - 10));
         ++step;
-        QMouseEvent move(QEvent::MouseMove, at, g->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, g->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QCoreApplication::sendEvent(g, &move);
         g->repaint();
     }

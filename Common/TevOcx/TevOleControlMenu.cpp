@@ -1,7 +1,7 @@
 #include "Common/TevOcx/TevOleControl.h"
 
-#include "Container/Interfaces/ActionCmdUI.h"
 #include "Common/TevUtil/TevUtil.h"
+#include "Container/Interfaces/ActionCmdUI.h"
 #include "Platform/Resources/Resources.h"
 
 #include <QAction>
@@ -58,7 +58,6 @@ bool CTevOleControl::GetContextMenu(QMenu& menu, const QPoint& pt)
 }
 
 namespace {
-
 
 void collectActions(QMenu* menu, QList<QAction*>& out)
 {

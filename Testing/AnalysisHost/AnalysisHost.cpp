@@ -109,8 +109,9 @@ void AnalysisHost::wireControlSignals()
     }
 }
 
-void AnalysisHost::onMarkPoint(const QString& name, const QVector<double>& x, const QVector<double>& y, LONG count,
-                               const QStringList& labels, SHORT markStyle, const QStringList& keys)
+void AnalysisHost::onMarkPoint(const QString& name, const QVector<double>& x, const QVector<double>& y,
+                               LONG count, const QStringList& labels, SHORT markStyle,
+                               const QStringList& keys)
 {
     const QByteArray set = name.toUtf8();
     for (LONG i = 0; i < count && i < x.size() && i < y.size() && i < keys.size(); ++i) {
@@ -121,7 +122,8 @@ void AnalysisHost::onMarkPoint(const QString& name, const QVector<double>& x, co
         const QByteArray text = (i < labels.size() ? labels[i] : QString()).toUtf8();
         m_graph->AddPointLabel(set.constData(), it->second, x[i], y[i], text.constData(), markStyle);
     }
-    recordEvent(QStringLiteral("MarkPoint %1: %2 (%3)").arg(name).arg(count).arg(keys.join(QLatin1Char(' '))));
+    recordEvent(
+        QStringLiteral("MarkPoint %1: %2 (%3)").arg(name).arg(count).arg(keys.join(QLatin1Char(' '))));
 }
 
 void AnalysisHost::onUnMarkPoint(const QString& name, LONG count, const QStringList& keys)

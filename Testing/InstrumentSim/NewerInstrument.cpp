@@ -485,7 +485,7 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         // Any other record the command set reads answers zeros of its size.
         const P::CommandLayout* layout = P::findLayout(group, op);
         return layout && !layout->reply.empty() ? ok(std::string(size_t(P::layoutBytes(layout->reply)), '\0'))
-                                                 : unknown();
+                                                : unknown();
     }
     }
 }

@@ -4,8 +4,8 @@
 // control, created by its class id).
 #pragma once
 
-#include "Spectro/Spectrum/DataFile/SpecFileHost.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
+#include "Spectro/Spectrum/DataFile/SpecFileHost.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/AnalysisPaneFakes/AnalysisPaneFakes.h"
 

@@ -5,13 +5,13 @@
 #include "Report/LegendCtl/ILegendCtl.h"
 #include "Report/LinkList/ILinkList.h"
 #include "Report/MethodView/IMethodView.h"
-#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
-#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QDir>
@@ -183,8 +183,10 @@ TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglis
     {
         Platform::Resources::ResourceScope scope(
             TevUtil::GetResourceHandle(Spectrum::CLSID_SpectrumModule, Platform::Locale::threadLocale()));
-        EXPECT_EQ(Spectrum::spectrumString(Spectrum::IDS_METHOD_SHEET_TITLE), QStringLiteral("Spectrum Method"));
-        EXPECT_EQ(Spectrum::frameworkString(Spectrum::IDS_ENTER_FILE_NAME), QStringLiteral("Please enter a file name."));
+        EXPECT_EQ(Spectrum::spectrumString(Spectrum::IDS_METHOD_SHEET_TITLE),
+                  QStringLiteral("Spectrum Method"));
+        EXPECT_EQ(Spectrum::frameworkString(Spectrum::IDS_ENTER_FILE_NAME),
+                  QStringLiteral("Please enter a file name."));
     }
 
     Platform::Resources::resetResourceChain();

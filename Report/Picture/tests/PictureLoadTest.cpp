@@ -41,7 +41,8 @@ TEST(PictureLoad, ExtensionsOfTheFileNameDecide)
         host->SetImage(testImage());
         host->SetImageName("old.bmp");
         EXPECT_EQ(host->LoadImage(dir.filePath(QLatin1String(c.name)).toUtf8().constData()), c.result);
-        EXPECT_EQ(Testing::messageTexts(messages), c.message ? QStringList{QLatin1String(c.message)} : QStringList{});
+        EXPECT_EQ(Testing::messageTexts(messages),
+                  c.message ? QStringList{QLatin1String(c.message)} : QStringList{});
         if (c.result) {
             EXPECT_EQ(host->image().size(), QSize(8, 8));
             EXPECT_EQ(host->GetImageName(), QStringLiteral("No Image")) << "the held picture was replaced";

@@ -22,19 +22,19 @@
 #include "Testing/ContainerFakes/FakeLIMSConnection.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QTreeWidget>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
-#include <QStyle>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <csignal>
 #include <cstdio>

@@ -65,8 +65,8 @@ BOOL check(H h, int* e, std::uint16_t group, WORD* progress)
 
 // A Get whose reply is as long as the command table says: the payload when it succeeded (result
 // nonzero, error 0).
-BOOL get(H h, int* e, std::uint16_t group, std::uint16_t op, const std::string& selector, std::vector<unsigned char>& out,
-         bool* replied = nullptr)
+BOOL get(H h, int* e, std::uint16_t group, std::uint16_t op, const std::string& selector,
+         std::vector<unsigned char>& out, bool* replied = nullptr)
 {
     const P::CommandLayout* layout = P::findLayout(group, op);
     const int bytes = layout ? P::layoutBytes(layout->reply) : 0;
@@ -562,7 +562,8 @@ namespace {
 // Packed records, laid out as the command table says ('H' a 16-bit field, 'L' a 32-bit field, 'x'
 // two bytes not used); each field is stored in the next of the caller's slots (WORD or LONG as the
 // letter says).
-BOOL getRecord(H h, int* e, std::uint16_t group, const std::string& selector, std::initializer_list<void*> outs)
+BOOL getRecord(H h, int* e, std::uint16_t group, const std::string& selector,
+               std::initializer_list<void*> outs)
 {
     std::vector<unsigned char> reply;
     const BOOL r = get(h, e, group, P::OpGet, selector, reply);
@@ -598,12 +599,16 @@ CMD(Uv3GetXYStageInitializationStatus, Uv3XYStageInitStatus* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, G::XYStageInitialization, {}, {&r->word[0], &r->word[1], &r->word[2], &r->word[3]});
+    return getRecord(h, e, G::XYStageInitialization, {},
+                     {&r->word[0], &r->word[1], &r->word[2], &r->word[3]});
 }
 CMD(Uv3MoveXYStageBasePosition) { return execute(h, e, G::XYStageBasePosition); }
 CMD(Uv3CancelMoveXYStageBasePosition) { return cancel(h, e, G::XYStageBasePosition); }
 CMD(Uv3CheckMoveXYStageBasePosition, WORD* progress) { return check(h, e, G::XYStageBasePosition, progress); }
-CMD(Uv3GetXYStageBasePositionStatus, WORD* status) { return getRecord(h, e, G::XYStageBasePosition, {}, {status}); }
+CMD(Uv3GetXYStageBasePositionStatus, WORD* status)
+{
+    return getRecord(h, e, G::XYStageBasePosition, {}, {status});
+}
 CMD(Uv3MoveXYStagePosition, int x, int y) { return execute(h, e, G::XYStagePosition, words({x, y})); }
 CMD(Uv3CancelMoveXYStagePosition) { return cancel(h, e, G::XYStagePosition); }
 CMD(Uv3CheckMoveXYStagePosition, WORD* progress) { return check(h, e, G::XYStagePosition, progress); }
@@ -611,7 +616,8 @@ CMD(Uv3GetXYStagePositionStatus, Uv3XYStageStatus* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, G::XYStagePosition, {}, {&r->status, &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
+    return getRecord(h, e, G::XYStagePosition, {},
+                     {&r->status, &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
 }
 CMD(Uv3MoveXYStagePositionPulse, int axis, int pulses)
 {
@@ -623,7 +629,8 @@ CMD(Uv3GetXYStagePositionPulseStatus, int axis, Uv3XYStagePulseStatus* r)
 {
     if (!inRange(axis, 0, 2) || !r)
         return badArgument(h, e);
-    return getRecord(h, e, G::XYStagePositionPulse, words({axis}), {&r->status, &r->value[0], &r->value[1], &r->value[2]});
+    return getRecord(h, e, G::XYStagePositionPulse, words({axis}),
+                     {&r->status, &r->value[0], &r->value[1], &r->value[2]});
 }
 CMD(Uv3SetXYStageMeasurementMode, int mode)
 {
@@ -635,7 +642,8 @@ CMD(Uv3GetXYStageMeasurementMode, Uv3XYStageStatus* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, G::XYStageMeasurementMode, {}, {&r->status, &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
+    return getRecord(h, e, G::XYStageMeasurementMode, {},
+                     {&r->status, &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
 }
 CMD(Uv3SetXYStageAxisType, int type)
 {
@@ -658,7 +666,10 @@ CMD(Uv3GetXYStageAxisType, int* types)
 CMD(Uv3MoveXYStageDetachPosition) { return execute(h, e, G::XYStageDetachPosition); }
 CMD(Uv3CancelMoveXYStageDetachPosition) { return cancel(h, e, G::XYStageDetachPosition); }
 CMD(Uv3CheckMoveXYStageDetachPosition, WORD* progress) { return check(h, e, G::XYStageDetachPosition, progress); }
-CMD(Uv3GetXYStageDetachPositionStatus, WORD* status) { return getRecord(h, e, G::XYStageDetachPosition, {}, {status}); }
+CMD(Uv3GetXYStageDetachPositionStatus, WORD* status)
+{
+    return getRecord(h, e, G::XYStageDetachPosition, {}, {status});
+}
 CMD(Uv3ExecuteXYStageSequence, int mode, int value)
 {
     return inRange(mode, 0, 1) ? execute(h, e, G::XYStageSequence, words({mode, value})) : badArgument(h, e);
@@ -669,7 +680,9 @@ CMD(Uv3GetXYStageSequenceStatus, Uv3XYStageSequenceStatus* r)
 {
     if (!r)
         return badArgument(h, e);
-    return getRecord(h, e, G::XYStageSequence, {}, {&r->word[0], &r->word[1], &r->word[2], &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
+    return getRecord(
+        h, e, G::XYStageSequence, {},
+        {&r->word[0], &r->word[1], &r->word[2], &r->value[0], &r->value[1], &r->value[2], &r->value[3]});
 }
 CMD(Uv3SetXYStageSequenceFlag, int flag)
 {
@@ -855,8 +868,9 @@ CMD(Uv3GetSystemVersion, SystemVersionRecord* r)
     SystemVersionRecord v{};
     int error = 0;
     // 32 bytes, of which the first 28 are the record.
-    const BOOL result = getRecord(h, &error, G::SystemVersion, {}, {&v.v1Major, &v.v1Minor, &v.v2Major, &v.v2Minor, &v.value2, &v.v3Major, &v.v3Minor,
-                                   &v.value3, &v.v4Major, &v.v4Minor, &v.value4});
+    const BOOL result = getRecord(h, &error, G::SystemVersion, {},
+                                  {&v.v1Major, &v.v1Minor, &v.v2Major, &v.v2Minor, &v.value2, &v.v3Major,
+                                   &v.v3Minor, &v.value3, &v.v4Major, &v.v4Minor, &v.value4});
     if (result && error == 0)
         *r = v;
     if (e)

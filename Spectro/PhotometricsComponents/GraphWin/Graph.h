@@ -180,8 +180,14 @@ public:
         return m_pGraph->AddMarkerLine(owner, style, series, first, second, notify);
     }
     int SetMarkerLinePos(long which, double* value) { return m_pGraph->SetMarkerLinePos(which, value); }
-    int GetMarkerLinePos(double& first, double& second) const { return m_pGraph->GetMarkerLinePos(first, second); }
-    int GetMarkerLineStyle(long& style, QString& series) const { return m_pGraph->GetMarkerLineStyle(style, series); }
+    int GetMarkerLinePos(double& first, double& second) const
+    {
+        return m_pGraph->GetMarkerLinePos(first, second);
+    }
+    int GetMarkerLineStyle(long& style, QString& series) const
+    {
+        return m_pGraph->GetMarkerLineStyle(style, series);
+    }
     int RemoveMarkerLine() { return m_pGraph->RemoveMarkerLine(); }
     BOOL IsMarkerLineEnabled() const { return m_pGraph->IsMarkerLineEnabled(); }
     int UpdateMarkerLinePos() { return m_pGraph->UpdateMarkerLinePos(); }
@@ -200,9 +206,15 @@ public:
     {
         return m_pGraph->AddHighlightRegion(name, id, first, last, color, penStyle);
     }
-    int RemoveHighlightRegion(const QString& name, short id) { return m_pGraph->RemoveHighlightRegion(name, id); }
+    int RemoveHighlightRegion(const QString& name, short id)
+    {
+        return m_pGraph->RemoveHighlightRegion(name, id);
+    }
     int RemoveAllHighlightRegions(const QString& name) { return m_pGraph->RemoveAllHighlightRegions(name); }
-    int HighlightPoint(double x, double y, int axis, int style) { return m_pGraph->HighlightPoint(x, y, axis, style); }
+    int HighlightPoint(double x, double y, int axis, int style)
+    {
+        return m_pGraph->HighlightPoint(x, y, axis, style);
+    }
     int AddPlotDataHighlight(const QString& name, const QString& key, double x, double y, int style)
     {
         return m_pGraph->AddPlotDataHighlight(name, key, x, y, style);
@@ -211,7 +223,10 @@ public:
     {
         return m_pGraph->RemovePlotDataHighlight(name, key);
     }
-    int RemoveAllPlotDataHighlights(const QString& name) { return m_pGraph->RemoveAllPlotDataHighlights(name); }
+    int RemoveAllPlotDataHighlights(const QString& name)
+    {
+        return m_pGraph->RemoveAllPlotDataHighlights(name);
+    }
     int AddReferenceLine(const QString& name, DWORD style, double value)
     {
         return m_pGraph->AddReferenceLine(name, style, value);

@@ -26,7 +26,8 @@ int CGraphPrv::AddFloatingLabel()
     return AddFloatingLabel(QCursor::pos());
 }
 
-CFloatingLabel& CGraphPrv::MakeFloatingLabel(int id, const QPoint& at, double dataX, double dataY, bool visible)
+CFloatingLabel& CGraphPrv::MakeFloatingLabel(int id, const QPoint& at, double dataX, double dataY,
+                                             bool visible)
 {
     auto label = std::make_unique<CFloatingLabel>(this, id, at.x(), at.y(), dataX, dataY, visible);
     CFloatingEditWnd* editor = label->editor();

@@ -154,7 +154,7 @@ public:
     int RemoveAllPlotDataLabels(const QString& name);
 
     // Floating labels: free texts anchored to a data position (ids from 2002, never reused).
-    int AddFloatingLabel();                         // at the cursor
+    int AddFloatingLabel();                          // at the cursor
     int AddFloatingLabel(const QPoint& screenPoint); // a point of the window, in screen coordinates
     void RemoveAllFloatingLabels();
     const std::map<int, std::unique_ptr<GraphWin::CFloatingLabel>>& floatingLabels() const
@@ -318,7 +318,6 @@ Q_SIGNALS:
     void markerLineMoved(int line);
 
 public:
-
     // Titles, number formats and the label font.
     int SetGraphTitle(const QString& text);
     int GetGraphTitle(QString& text) const;
@@ -389,7 +388,8 @@ private:
     void PlotSeriesLabels(QPainter& painter, const GraphWin::PlotDevice& device, const CPlotData& series);
     int FillPlotData(CPlotData& series, DWORD flags, long count, DWORD color, int lineType, int pointStyle);
     void CreateLabelFont();
-    GraphWin::CFloatingLabel& MakeFloatingLabel(int id, const QPoint& at, double dataX, double dataY, bool visible);
+    GraphWin::CFloatingLabel& MakeFloatingLabel(int id, const QPoint& at, double dataX, double dataY,
+                                                bool visible);
     void StoreSettings(CArchive& ar) const;
     void LoadSettings(CArchive& ar);
     void Select(GraphWin::CFloatingLabel& label);

@@ -181,4 +181,3 @@ int CGraphPrv::CopyToClipboard()
     QGuiApplication::clipboard()->setImage(image);
     return GRAPH_OK;
 }
-

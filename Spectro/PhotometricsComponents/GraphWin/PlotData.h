@@ -70,7 +70,7 @@ public:
     int m_nLineType = 0;
     int m_nLineWidth = 1;
     float m_fRadarExtents[4] = {0, 0, 0, 0}; // x first, x second, y first, y second
-    bool m_bRadarValid = false;               // the series has finite points to scale by
+    bool m_bRadarValid = false;              // the series has finite points to scale by
     int m_nStartIndex = 0;                   // always 0: the series keeps only its plotted values
     int m_nAxis = 0;                         // 0 left, 1 right
     int m_nPointStyle = 0;

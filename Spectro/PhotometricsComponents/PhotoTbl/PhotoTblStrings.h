@@ -47,12 +47,12 @@ enum : UINT {
     IDS_NO_MORE_COLUMNS = 507,
     IDS_UNKNOWN_FORMULA = 511,
     IDS_UNKNOWN_FORMAT = 516,
-    IDS_INVALID_VALUE = 519,       // "*****"
+    IDS_INVALID_VALUE = 519, // "*****"
     IDS_BLANK_NOT_EXCLUDED = 527,
     IDS_NOT_MEASURED = 523,
     IDS_NO_PASTE_AUTOFILL = 540,
     IDS_GRID_CREATE_FAILED = 541,
-    IDS_TYPE_UNKNOWN = 1004,       // also the text of an unknown evaluation
+    IDS_TYPE_UNKNOWN = 1004, // also the text of an unknown evaluation
     IDS_TYPE_REPEAT = 1006,
     IDS_TYPE_AVERAGE = 1007,
     IDS_NEXT_SAMPLE_MARK = 1008, // "*"

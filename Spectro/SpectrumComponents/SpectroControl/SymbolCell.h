@@ -43,8 +43,8 @@ public:
     // A whole number above 100 is refused with "Values greater 100 are invalid!".
     BOOL ValidateString(const QString& text) override;
 
-    void Draw(QPainter* painter, const QRect& rect, TevGrid::ROWCOL row, TevGrid::ROWCOL col, const TevGrid::CGXStyle& style,
-              const TevGrid::CGXStyle* standard) override;
+    void Draw(QPainter* painter, const QRect& rect, TevGrid::ROWCOL row, TevGrid::ROWCOL col,
+              const TevGrid::CGXStyle& style, const TevGrid::CGXStyle* standard) override;
     bool OwnDrawing() const override { return true; }
 
     // The data list's cells: 111 up, 112 down, 113 blank, from the left edge.

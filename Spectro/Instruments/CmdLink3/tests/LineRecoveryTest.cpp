@@ -25,7 +25,7 @@ namespace {
 
 // serialproto's code for a message that the instrument ended before its last block.
 constexpr int RetriesExhausted = 2;
-constexpr std::uint16_t CountGroup = G::Accumulation;    // accumulation count: a word
+constexpr std::uint16_t CountGroup = G::Accumulation;          // accumulation count: a word
 constexpr std::uint16_t TimeScanGroup = G::TimeScanParameters; // time-scan parameters: three words
 constexpr std::uint16_t ScanGroup = G::ScanData;
 constexpr int ScanPoints = 301;

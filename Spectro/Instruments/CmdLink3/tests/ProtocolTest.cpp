@@ -15,7 +15,8 @@ TEST(CmdLink3Records, RequestAndReplyLayouts)
     P::put32(payload, -3);
     P::put16(payload, 0xFFF3);
     EXPECT_EQ(payload, std::string("\x00\x01\x19\x40\xFF\xFF\xFF\xFD\xFF\xF3", 10));
-    EXPECT_EQ(P::requestRecord(G::LampStatus, P::OpExecute, payload).substr(0, 4), std::string("\x06\x00\x00\x01", 4));
+    EXPECT_EQ(P::requestRecord(G::LampStatus, P::OpExecute, payload).substr(0, 4),
+              std::string("\x06\x00\x00\x01", 4));
     EXPECT_EQ(P::get32(payload.data()), 72000);
     EXPECT_EQ(P::get32(payload.data() + 4), -3);
     EXPECT_EQ(P::get16(payload.data() + 8), 0xFFF3);

@@ -70,7 +70,8 @@ struct RunBuffer {
     float value(long i) { return BkgMeasurementValues(job())[i]; }
     bool finish(int timeoutMs = 20000)
     {
-        return Testing::waitFor([this] { return job()->running.load() == 0; }, std::chrono::milliseconds(timeoutMs));
+        return Testing::waitFor([this] { return job()->running.load() == 0; },
+                                std::chrono::milliseconds(timeoutMs));
     }
     size_t bytes;
     std::vector<std::uint64_t> storage;

@@ -20,7 +20,6 @@
 #include <chrono>
 #include <new>
 
-
 using namespace VantorSteps;
 using UVCom::LinkFault;
 using UVCom::succeeded;

@@ -92,7 +92,8 @@ std::optional<ScanAcquisition::Point> ScanAcquisition::point(int index) const
         return std::nullopt;
     Point p;
     p.y = m_buffer[index];
-    p.x = m_plan.kind == 0 ? (m_plan.start - double(index) * m_plan.interval) * 0.01 : double(index) * m_plan.timeInterval;
+    p.x = m_plan.kind == 0 ? (m_plan.start - double(index) * m_plan.interval) * 0.01
+                           : double(index) * m_plan.timeInterval;
     return p;
 }
 
@@ -120,8 +121,8 @@ bool ScanAcquisition::fetch(int* emptyReads, VantorSteps::Pacer* pacer)
     int count = m_plan.points - have;
     int state = 0, first = 0, acquired = 0, error = 0;
     pacer->pace();
-    const BOOL exchanged = Uv3GetScanData(m_handle, &error, m_plan.stairCorrection, have == 0 ? 0 : 1, &count, &state,
-                                          &first, &acquired, m_buffer.get() + have);
+    const BOOL exchanged = Uv3GetScanData(m_handle, &error, m_plan.stairCorrection, have == 0 ? 0 : 1, &count,
+                                          &state, &first, &acquired, m_buffer.get() + have);
     if (!exchanged || error != 0) {
         m_lastError = GetLastUv3SystemError(m_handle, nullptr);
         m_failed = !exchanged;

@@ -3,10 +3,10 @@
 #include "Spectro/Instruments/UVComSrc/RX23X/RX23XControl.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
-#include "Testing/Wait.h"
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/tests/SimulatedInstrument.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The serial-generation driver against the simulated instrument through the COMn mapping.
 #include "Spectro/Instruments/UVComSrc/RX23X/RX23XControl.h"
 
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Platform/Com/Activation.h"
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/tests/SimulatedInstrument.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
-#include "Platform/Com/Activation.h"
 #include "Testing/TestEnvironment.h"
 #include "Testing/Wait.h"
-#include "Common/TevUtil/RecordingMessageService.h"
 
 #include <gtest/gtest.h>
 

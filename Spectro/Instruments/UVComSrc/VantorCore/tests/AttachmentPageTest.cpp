@@ -442,7 +442,9 @@ TEST_F(AttachmentPage, PanelCommandsDriveTheInstrument)
             EXPECT_EQ(sent(s.group, s.operation), s.words) << std::hex << s.group;
         EXPECT_EQ(messages.ids(), asked);
     };
-    constexpr std::uint16_t MultiCell = G::MultiCell, Pump = G::Sipper, SyringeInit = G::SyringeSipperInitialization, Syringe = G::SyringeSipper, Led = G::SipperKey;
+    constexpr std::uint16_t MultiCell = G::MultiCell, Pump = G::Sipper,
+                            SyringeInit = G::SyringeSipperInitialization, Syringe = G::SyringeSipper,
+                            Led = G::SipperKey;
     const struct {
         int code;
         UINT asked;

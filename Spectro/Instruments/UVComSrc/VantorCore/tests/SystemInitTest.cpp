@@ -255,7 +255,8 @@ TEST_F(VantorSystemInit, CancelAsksThenClosesTheLinkAndLeavesPerformEnabled)
     std::vector<std::uint16_t> order;
     for (const std::string& r : sim->requests()) {
         P::Request q;
-        if (P::parseRequest(r, q) && q.operation == P::OpExecute && (q.group == G::StartSwitchLED || q.group == G::Initialization))
+        if (P::parseRequest(r, q) && q.operation == P::OpExecute &&
+            (q.group == G::StartSwitchLED || q.group == G::Initialization))
             order.push_back(q.group);
     }
     ASSERT_GE(order.size(), 2u);

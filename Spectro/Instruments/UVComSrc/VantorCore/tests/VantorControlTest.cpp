@@ -453,10 +453,12 @@ TEST_F(VantorDriver, StopMeasurementMidScan)
     double x = 0, y = 0;
     long state = -1;
     // Point 2 has arrived (state 0, or 1 when it is the last so far).
-    Testing::waitFor([&] {
-        driver->GetDataPoint(&x, &y, 2, &state);
-        return state == 1;
-    }, std::chrono::seconds(5));
+    Testing::waitFor(
+        [&] {
+            driver->GetDataPoint(&x, &y, 2, &state);
+            return state == 1;
+        },
+        std::chrono::seconds(5));
     ASSERT_EQ(state == 0 || state == 1, true);
     EXPECT_EQ(driver->SetScanRange(400.0, 500.0), S_OK); // settings may change meanwhile
     EXPECT_EQ(driver->ApplySettings(), INSTR_E_BUSY);
@@ -482,11 +484,13 @@ TEST_F(VantorDriver, AnInstrumentFallingSilentMidScanClosesTheLink)
         sim->queueFault(f);
     }
     HRESULT hr = S_OK;
-    Testing::waitFor([&] {
-        BOOL busy = TRUE;
-        hr = driver->IsBusy(&busy);
-        return hr != S_OK || !busy;
-    }, std::chrono::seconds(30));
+    Testing::waitFor(
+        [&] {
+            BOOL busy = TRUE;
+            hr = driver->IsBusy(&busy);
+            return hr != S_OK || !busy;
+        },
+        std::chrono::seconds(30));
     EXPECT_EQ(hr, INSTR_E_TIMEOUT);
     EXPECT_EQ(driver->device().state(), CVantorDevice::NoLink);
     double wl = 0, value = 0;
@@ -515,7 +519,9 @@ TEST_F(VantorDriver, BaselinesRunDownwardOverAtLeastOneStep)
         ASSERT_EQ(driver->StartBaselineCorrection(r.wl1, r.wl2), S_OK) << r.wl1;
         EXPECT_EQ(driver->GetInstrumentStatus(&status), S_OK);
         EXPECT_EQ(status, 0); // cleared by the start
-        EXPECT_EQ(sent(G::WavelengthScanParameters, P::OpExecute), std::vector<std::vector<std::int32_t>>{r.sent}) << r.wl1;
+        EXPECT_EQ(sent(G::WavelengthScanParameters, P::OpExecute),
+                  std::vector<std::vector<std::int32_t>>{r.sent})
+            << r.wl1;
         ASSERT_EQ(waitIdle(), S_OK);
         EXPECT_EQ(driver->GetInstrumentStatus(&status), S_OK);
         EXPECT_EQ(status, 65512);
@@ -674,10 +680,12 @@ TEST_F(VantorDriver, TheLibraryServesTheFamilyByProgId)
     ASSERT_EQ(instrument->StartMeasurement(), S_OK);
     BOOL busy = TRUE;
     HRESULT polled = S_OK;
-    ASSERT_TRUE(Testing::waitFor([&] {
-        polled = instrument->IsBusy(&busy);
-        return polled != S_OK || !busy;
-    }, std::chrono::seconds(20)));
+    ASSERT_TRUE(Testing::waitFor(
+        [&] {
+            polled = instrument->IsBusy(&busy);
+            return polled != S_OK || !busy;
+        },
+        std::chrono::seconds(20)));
     ASSERT_EQ(polled, S_OK);
     double x = 0, y = 0;
     long state = -1;

@@ -144,7 +144,8 @@ TEST_F(VantorDeviceTest, ZeroOrderLightAndItsRestore)
     ASSERT_EQ(device->SetZeroOrderLight().fault(), LinkFault::None);
     // Energy unit, the WI lamp on through its mirror, then every present detector's gain 0, then
     // the move to 0 and its wait.
-    EXPECT_TRUE(contains(groups(), {G::DataUnit, G::LampStatus, G::LampMirror, G::DetectorGain, G::Wavelength}));
+    EXPECT_TRUE(
+        contains(groups(), {G::DataUnit, G::LampStatus, G::LampMirror, G::DetectorGain, G::Wavelength}));
     EXPECT_EQ(payloads(G::DetectorGain, OpExecute).size(), 8u) << "unit 2 lacks detector 1";
     for (const std::string& gain : payloads(G::DetectorGain, OpExecute))
         EXPECT_EQ(lastWord(gain), 0);

@@ -71,13 +71,14 @@ TEST_F(VantorStageTest, CancelPressedDuringAWaitSendsThatOperationsCancel)
         bool reportsReached;
     };
     const Case cases[] = {
-        {"base", G::XYStageBasePosition, 1, [](CVantorDevice& d, BOOL* r) { return into(d.MoveXYStageToBase(), r); }, true},
-        {"detach", G::XYStageDetachPosition, 1, [](CVantorDevice& d, BOOL* r) { return into(d.MoveXYStageToDetach(), r); },
-         true},
-        {"position", G::XYStagePosition, 1, [](CVantorDevice& d, BOOL*) { return d.MoveXYStage(100, 200).fault(); },
-         false},
-        {"origin", G::XYStageInitialization, 2, [](CVantorDevice& d, BOOL* c) { return into(d.InitializeXYStage(), c); },
-         false},
+        {"base", G::XYStageBasePosition, 1,
+         [](CVantorDevice& d, BOOL* r) { return into(d.MoveXYStageToBase(), r); }, true},
+        {"detach", G::XYStageDetachPosition, 1,
+         [](CVantorDevice& d, BOOL* r) { return into(d.MoveXYStageToDetach(), r); }, true},
+        {"position", G::XYStagePosition, 1,
+         [](CVantorDevice& d, BOOL*) { return d.MoveXYStage(100, 200).fault(); }, false},
+        {"origin", G::XYStageInitialization, 2,
+         [](CVantorDevice& d, BOOL* c) { return into(d.InitializeXYStage(), c); }, false},
     };
     NewerModelOptions slow;
     slow.busyChecks = 50;

@@ -93,7 +93,8 @@ TEST_F(VantorDeviceTest, OpenReadsStageVersionAndCloseLeavesInstrumentNeutral)
     sim->clearRecord();
     EXPECT_EQ(device->Close().fault(), LinkFault::None);
     EXPECT_EQ(device->state(), CVantorDevice::NoLink);
-    EXPECT_EQ(groups(), (std::vector<int>{G::XYStageSequence, G::MirrorProtect, G::XYStageEmergencyStop, G::StartSwitchLED, G::ProtocolChange}));
+    EXPECT_EQ(groups(), (std::vector<int>{G::XYStageSequence, G::MirrorProtect, G::XYStageEmergencyStop,
+                                          G::StartSwitchLED, G::ProtocolChange}));
     BOOL busy = FALSE;
     EXPECT_EQ(into(device->PollBusy(), &busy), LinkFault::NoLink);
 }

@@ -1,10 +1,10 @@
 // The link object against a fresh simulated newer-generation instrument (an RX-630) on COM5.
 #pragma once
 
+#include "Spectro/Instruments/CmdLink3/Protocol.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/tests/LinkAnswers.h"
 #include "Testing/InstrumentSim/NewerInstrument.h"
-#include "Spectro/Instruments/CmdLink3/Protocol.h"
 #include "Testing/InstrumentSim/SimFixture.h"
 #include "Testing/Wait.h"
 

@@ -120,7 +120,8 @@ TEST(XYSequenceParser, RecordsAndCheckWord)
     const XYSequenceParse p = parseXYSequence("A 1\nS 1\nM 100 -0\nD\nA 0\nM 20 295\n");
     ASSERT_TRUE(p.ok());
     ASSERT_EQ(p.records, 6);
-    const int codes[] = {XYCommandAxisType, XYCommandSampleType, XYCommandMove, XYCommandPlacement, XYCommandAxisType, XYCommandMove};
+    const int codes[] = {XYCommandAxisType,  XYCommandSampleType, XYCommandMove,
+                         XYCommandPlacement, XYCommandAxisType,   XYCommandMove};
     const int firsts[] = {1, 1, 100, 0, 0, 20};
     const int seconds[] = {0, 0, 0, 0, 0, 295};
     int check = 0;

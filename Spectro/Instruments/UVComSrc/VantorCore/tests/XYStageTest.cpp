@@ -223,7 +223,8 @@ TEST_F(XYStageTest, MoveChecksTheAxisLimitsBeforeSendingAnything)
             EXPECT_EQ(child<QSpinBox>(c.focus)->findChild<QLineEdit*>()->selectedText(), QString::number(c.focus[0] == 'x' ? c.x : c.y));
         } else {
             EXPECT_TRUE(messages.messages().isEmpty());
-            EXPECT_EQ(sent(G::XYStagePosition, Execute), (std::vector<std::vector<std::int32_t>>{{c.x, c.y}}));
+            EXPECT_EQ(sent(G::XYStagePosition, Execute),
+                      (std::vector<std::vector<std::int32_t>>{{c.x, c.y}}));
             EXPECT_EQ(child<QSpinBox>("x")->text(), QString::number(c.x)); // read back from the stage
         }
     }
@@ -262,7 +263,8 @@ TEST_F(XYStageTest, CancelledOriginSearchAndCommandsHeldWhileTheStageMoves)
     child("initialize")->click();
     EXPECT_TRUE(checked);
     EXPECT_EQ(sent(G::XYStageInitialization, Cancel).size(), 1u);
-    EXPECT_EQ(sent(G::StartSwitchLED, Execute).front(), std::vector<std::int32_t>{0}); // the start switch lamp off first
+    EXPECT_EQ(sent(G::StartSwitchLED, Execute).front(),
+              std::vector<std::int32_t>{0}); // the start switch lamp off first
     EXPECT_FALSE(panel->stageInitialised());
     EXPECT_TRUE(panel->isEnabled());
     EXPECT_EQ(statusDialog(), nullptr);
@@ -331,7 +333,8 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
 
     messages.clear();
     panel->chooseSequenceFile(path);
-    EXPECT_EQ(sent(G::XYStageSequenceDelete, Execute).size(), 1u); // not the registered file: the stored one goes
+    EXPECT_EQ(sent(G::XYStageSequenceDelete, Execute).size(),
+              1u); // not the registered file: the stored one goes
     sim->clearRecord();
     child("transfer")->click();
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -426,7 +429,8 @@ TEST_F(XYStageTest, SequenceCheckStepsTheStoredSequence)
     EXPECT_FALSE(dialog.nextButton()->isEnabled());
     dialog.prevButton()->click();
     EXPECT_EQ(dialog.sequenceText(), "4/5");
-    EXPECT_EQ(sent(G::XYStageSequence, Execute), (std::vector<std::vector<std::int32_t>>{{0, 0}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, -1}}));
+    EXPECT_EQ(sent(G::XYStageSequence, Execute),
+              (std::vector<std::vector<std::int32_t>>{{0, 0}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, -1}}));
 
     // A failed step leaves only "Exit".
     ASSERT_EQ(device().DeleteXYStageSequence().fault(), LinkFault::None);
@@ -475,11 +479,13 @@ TEST_F(XYStageTest, SamplePlacementEndsWhereTheChoiceSays)
         EXPECT_EQ(sent(G::XYStageDetachPosition, Execute).size(), 1u);
         EXPECT_EQ(panel->placement(), c.placement);
         EXPECT_EQ(sent(G::XYStageInitialization, Execute).size(), c.searchedOrigin ? 1u : 0u);
-        const auto back = c.fromBase ? sent(G::XYStageBasePosition, Execute) : sent(G::XYStagePosition, Execute);
+        const auto back =
+            c.fromBase ? sent(G::XYStageBasePosition, Execute) : sent(G::XYStagePosition, Execute);
         EXPECT_EQ(back.size(), c.movedBack ? 1u : 0u);
         if (c.movedBack && !c.fromBase) {
             EXPECT_EQ(back.front(), (std::vector<std::int32_t>{100, 200}));
-            EXPECT_EQ(sent(G::XYStageAxisType, Execute).back(), std::vector<std::int32_t>{1}); // the kept axis type
+            EXPECT_EQ(sent(G::XYStageAxisType, Execute).back(),
+                      std::vector<std::int32_t>{1}); // the kept axis type
         }
         EXPECT_TRUE(panel->stageInitialised());
     }
@@ -645,10 +651,12 @@ TEST_F(XYStageTest, SequenceRunStepsFromAModulesWorkerThread)
         done = true;
     });
     bool sawWindowOverDisabledMain = false;
-    EXPECT_TRUE(Testing::waitFor([&] {
-        sawWindowOverDisabledMain |= statusDialog() != nullptr && !main.isEnabled();
-        return done.load();
-    }, std::chrono::seconds(30)));
+    EXPECT_TRUE(Testing::waitFor(
+        [&] {
+            sawWindowOverDisabledMain |= statusDialog() != nullptr && !main.isEnabled();
+            return done.load();
+        },
+        std::chrono::seconds(30)));
     worker.join();
     QCoreApplication::processEvents();
     EXPECT_EQ(result, S_OK);
