@@ -79,6 +79,15 @@ void loadLabel(CArchive& ar, CFloatingLabel& label)
 
 } // namespace
 
+void CGraphPrv::CRefLineData::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << style << value;
+    } else {
+        ar >> style >> value;
+    }
+}
+
 void CGraphPrv::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
@@ -99,7 +108,11 @@ void CGraphPrv::StoreSettings(CArchive& ar) const
         ar << DWORD(t.style);
     ar << DWORD(m_refLines.size());
     for (const auto& [name, line] : m_refLines)
-        ar << name << DWORD(line.style) << line.value;
+    {
+        ar << name;
+        CRefLineData copy = line;
+        copy.Serialize(ar);
+    }
     ar << DWORD(m_s.minorTicks) << DWORD(m_s.labelPointSize) << DWORD(m_s.labelColor) << m_s.labelFaceName;
     ar << DWORD(m_s.labelWeight) << DWORD(BYTE(m_s.labelItalic));
     ar << WORD(m_s.radarType) << m_s.radarPercent[0] << m_s.radarPercent[1];
@@ -133,12 +146,9 @@ void CGraphPrv::LoadSettings(CArchive& ar)
     ar.CheckCount(lines, kMinRefLineBytes, "the reference lines");
     for (DWORD i = 0; i < lines; ++i) {
         const QString name = readString(ar);
-        const DWORD style = readDword(ar);
-        float value;
-        ar >> value;
-        CRefLineData& line = m_refLines[name];
-        line.style = style;
-        line.value = value;
+        CRefLineData read;
+        read.Serialize(ar);
+        m_refLines[name] = read; // an existing line of that name takes the style and value
     }
 
     m_s.minorTicks = int(readDword(ar));

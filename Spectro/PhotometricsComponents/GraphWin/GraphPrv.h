@@ -285,6 +285,8 @@ public:
     struct CRefLineData {
         DWORD style = 1;
         float value = 0.0f;
+        // Schema 0: the style as a DWORD, then the value's four bytes (the name is the map's).
+        void Serialize(CArchive& ar);
     };
     int AddReferenceLine(const QString& name, DWORD style, double value);
     int RemoveReferenceLine(const QString& name);

@@ -188,6 +188,27 @@ TEST(GraphArchive, ReferenceLinesAndLongTitles)
     EXPECT_EQ(got.at(QStringLiteral("B")).value, 0.25f);
 }
 
+// A reference line serialises itself: the style as a DWORD, then the value's four bytes.
+TEST(GraphArchive, AReferenceLineWritesAndReadsItsStyleThenItsValue)
+{
+    CGraphPrv::CRefLineData line{2, -12.75f};
+    QByteArray bytes;
+    {
+        CArchive ar(&bytes, CArchive::store, QStringLiteral("line"));
+        line.Serialize(ar);
+        ar.Close();
+    }
+    Bytes expected;
+    expected.dw(2).f(-12.75f);
+    EXPECT_EQ(bytes, expected.b);
+
+    CGraphPrv::CRefLineData read;
+    CArchive ar(&bytes, CArchive::load, QStringLiteral("line"));
+    read.Serialize(ar);
+    EXPECT_EQ(read.style, 2u);
+    EXPECT_EQ(read.value, -12.75f);
+}
+
 TEST(GraphArchive, ReadingAddsToWhatTheGraphHolds)
 {
     Fixture fx;
