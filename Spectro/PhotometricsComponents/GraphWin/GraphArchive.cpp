@@ -107,8 +107,7 @@ void CGraphPrv::StoreSettings(CArchive& ar) const
     for (const AxisTicks& t : m_s.ticks)
         ar << DWORD(t.style);
     ar << DWORD(m_refLines.size());
-    for (const auto& [name, line] : m_refLines)
-    {
+    for (const auto& [name, line] : m_refLines) {
         ar << name;
         CRefLineData copy = line;
         copy.Serialize(ar);
