@@ -2,6 +2,7 @@
 // every byte. None may crash, allocate beyond what the bytes left can hold, or change the column;
 // each failure names the stream.
 #include "TableTestSupport.h"
+#include "Testing/AllocationWatch/AllocationWatch.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
@@ -13,36 +14,8 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Testing/TestEnvironment.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <functional>
-#include <new>
-
-namespace {
-std::atomic<bool> g_watch{false};
-std::atomic<size_t> g_largest{0};
-} // namespace
-
-// The largest single allocation while a damaged stream is read.
-void* operator new(size_t n)
-{
-    if (g_watch.load(std::memory_order_relaxed)) {
-        size_t seen = g_largest.load(std::memory_order_relaxed);
-        while (n > seen && !g_largest.compare_exchange_weak(seen, n)) {
-        }
-    }
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 using namespace PhotoTbl;
 using namespace PhotoTblTest;
@@ -182,11 +155,9 @@ HRESULT readDamaged(const Seed& seed, const QByteArray& damaged, const QByteArra
     auto storage = memoryStorage();
     putStream(storage.get(), QStringLiteral("Col"), damaged);
     messages.clear();
-    g_largest = 0;
-    g_watch = true;
+    Testing::startAllocationWatch();
     const HRESULT hr = target->ReadColFromStg(storage.get(), QStringLiteral("Col"));
-    g_watch = false;
-    largest = g_largest;
+    largest = Testing::stopAllocationWatch();
     if (hr != S_OK) {
         EXPECT_EQ(written(*target), reference) << seed.what << ": a failed read changed the column";
         bool named = false;
@@ -276,11 +247,9 @@ TEST_F(HostileStreamTest, CalibrationRecordRefusesAnInflatedNameCount)
     bytes.replace(bytes.size() - 6, 4, Bytes().i32(0x7FFFFFFF).get());
     CTableCalibrationData back;
     CArchive in(&bytes, CArchive::load, QStringLiteral("Calibration"));
-    g_largest = 0;
-    g_watch = true;
+    Testing::startAllocationWatch();
     EXPECT_THROW(back.Serialize(in), CArchiveException);
-    g_watch = false;
-    EXPECT_LE(g_largest.load(), 64u * 1024u);
+    EXPECT_LE(Testing::stopAllocationWatch(), 64u * 1024u);
 }
 
 TEST_F(HostileStreamTest, WavelengthStreamRefusesInflatedCounts)

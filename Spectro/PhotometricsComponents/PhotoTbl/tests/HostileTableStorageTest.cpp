@@ -6,36 +6,10 @@
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "TableTestSupport.h"
 #include "TestTable.h"
+#include "Testing/AllocationWatch/AllocationWatch.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
-
-namespace {
-std::atomic<bool> g_watch{false};
-std::atomic<size_t> g_largest{0};
-} // namespace
-
-void* operator new(size_t n)
-{
-    if (g_watch.load(std::memory_order_relaxed)) {
-        size_t seen = g_largest.load(std::memory_order_relaxed);
-        while (n > seen && !g_largest.compare_exchange_weak(seen, n)) {
-        }
-    }
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 using namespace PhotoTbl;
 using namespace PhotoTblTest;
@@ -94,11 +68,9 @@ protected:
     {
         const QStringList before = state(*table.t);
         messages.clear();
-        g_largest = 0;
-        g_watch = true;
+        Testing::startAllocationWatch();
         const HRESULT hr = table->ReadFromStg(storage);
-        g_watch = false;
-        EXPECT_LE(g_largest.load(), kAllocationBound) << what;
+        EXPECT_LE(Testing::stopAllocationWatch(), kAllocationBound) << what;
         if (hr == S_OK) {
             ++accepted;
             reset();
