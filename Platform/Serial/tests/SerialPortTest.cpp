@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace Platform::Serial;
@@ -43,6 +44,20 @@ protected:
     {
         Testing::waitFor([&] { return pty.slaveBytesWaiting() >= bytes; });
         ASSERT_EQ(pty.slaveBytesWaiting(), bytes);
+    }
+    // Waits until the thread sleeps in the kernel (a read waiting for input), so that what the
+    // caller writes next arrives during that read.
+    static void waitUntilBlocked(pid_t tid)
+    {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        Testing::waitFor([&] {
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray line = stat.readAll();
+            stat.close();
+            const qsizetype end = line.lastIndexOf(") ");
+            return end >= 0 && line.size() > end + 2 && line[end + 2] == 'S';
+        });
     }
     Testing::PtyPair pty;
 };
@@ -171,9 +186,10 @@ TEST_F(SerialPortTest, TimeoutsFollowTheCommTimeoutsRules)
     EXPECT_EQ(port.read(buf, sizeof buf), 3);
 
     // Return on the first byte, waiting at most the constant.
+    const pid_t reader = pid_t(::syscall(SYS_gettid));
     port.setTimeouts({MAXDWORD, MAXDWORD, 3000, 0, 0});
     std::thread late([&] {
-        std::this_thread::sleep_for(50ms); // most likely into the read; sooner gives the same answer
+        waitUntilBlocked(reader); // the byte comes into the read (before it gives the same answer)
         pty.write("q");
     });
     EXPECT_EQ(port.read(buf, sizeof buf), 1);
@@ -200,7 +216,7 @@ TEST_F(SerialPortTest, TimeoutsFollowTheCommTimeoutsRules)
     // The total time-out grows with the count asked for: 4 bytes x 150 ms.
     port.setTimeouts({0, 150, 0, 0, 0});
     std::thread two([&] {
-        std::this_thread::sleep_for(50ms); // most likely into the read; sooner gives the same answer
+        waitUntilBlocked(reader);
         pty.write("12");
     });
     const auto start = SteadyClock::now();
