@@ -9,8 +9,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Platform::Serial;
