@@ -189,8 +189,12 @@ int ExecuteAndWait(Uv3System* handle, int* error, std::uint16_t group, std::uint
         std::this_thread::sleep_for(std::chrono::milliseconds(PollIntervalMs));
         unsigned char word[2] = {};
         result = ExchangeRecord(handle, nullptr, group, P::OpCheck, {}, word, 2);
-        if (!result || handle->lastError != UV3ERR_NONE)
+        if (!result || handle->lastError != UV3ERR_NONE) {
+            // A check cut short by the call's own deadline is the wait timing out, not a line fault.
+            if (!result && CallDeadline::remaining(handle) == 0)
+                result = Fail(handle, nullptr, UV3ERR_TIMEOUT);
             break;
+        }
         const std::uint16_t progress = P::get16(word);
         if (progress == P::ProgressRunning || progress == P::ProgressRunningToo) {
             if (CallDeadline::remaining(handle) == 0) {
