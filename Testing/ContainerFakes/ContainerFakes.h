@@ -543,11 +543,21 @@ public:
     HRESULT ShowReport(const QString*) override { return E_NOTIMPL; }
     HRESULT Reserved2(LONG) override { return E_NOTIMPL; }
     HRESULT PrintReport(const QString*, LONG) override { return E_NOTIMPL; }
-    HRESULT AddPrintableItem(const GUID*, const GUID*, const QString*, VARIANT*, VARIANT*, VARIANT*, LONG,
-                             const GUID*, const QString*) override
-    {
-        return S_OK;
-    }
+    // One printable item as it was registered (the link lists read as texts).
+    struct PrintableItem {
+        CLSID group, control, linkControl;
+        QString name, menuText;
+        QStringList firstNames, secondNames;
+        VARTYPE flagType = VT_EMPTY;
+        LONG flag = 0;
+        LONG kind = 0;
+    };
+    std::vector<PrintableItem> printableItems;
+    // "AddClient", "AddPrintableItem" and "AddTextGroup" in the order they came.
+    QStringList callOrder;
+    HRESULT AddPrintableItem(const GUID* group, const GUID* control, const QString* name, VARIANT* firstNames,
+                             VARIANT* secondNames, VARIANT* flag, LONG kind, const GUID* linkControl,
+                             const QString* menuText) override;
     HRESULT Reserved3(LONG) override { return E_NOTIMPL; }
     HRESULT OpenReportFile(const QString*) override { return E_NOTIMPL; }
     HRESULT EnableObjectMenu(BOOL) override { return S_OK; }

@@ -24,7 +24,29 @@ BOOL FakeSecurityStore::GetCurrentUser(QString* user, QString* full, QString* gr
 HRESULT RecordingReportMaker::AddClient(const GUID* client, const QString* group, const QString* menuText)
 {
     clients.push_back({client ? *client : GUID_NULL, group ? *group : QString(), menuText ? *menuText : QString()});
+    callOrder << QStringLiteral("AddClient");
     return addClientResult;
+}
+
+HRESULT RecordingReportMaker::AddPrintableItem(const GUID* group, const GUID* control, const QString* name,
+                                               VARIANT* firstNames, VARIANT* secondNames, VARIANT* flag,
+                                               LONG kind, const GUID* linkControl, const QString* menuText)
+{
+    PrintableItem item{group ? *group : GUID_NULL,
+                       control ? *control : GUID_NULL,
+                       linkControl ? *linkControl : GUID_NULL,
+                       name ? *name : QString(),
+                       menuText ? *menuText : QString(),
+                       Platform::Com::ReadBstrVector(firstNames),
+                       Platform::Com::ReadBstrVector(secondNames),
+                       flag ? flag->vt : VARTYPE(VT_EMPTY),
+                       0,
+                       kind};
+    if (flag && flag->vt == VT_BOOL)
+        item.flag = flag->boolVal ? 1 : 0;
+    printableItems.push_back(std::move(item));
+    callOrder << QStringLiteral("AddPrintableItem");
+    return S_OK;
 }
 
 HRESULT RecordingReportMaker::AddTextGroup(const GUID* client, const QString* title, VARIANT* fields)
@@ -34,6 +56,7 @@ HRESULT RecordingReportMaker::AddTextGroup(const GUID* client, const QString* ti
     if (fields)
         VariantClear(fields);
     textGroups.push_back(std::move(g));
+    callOrder << QStringLiteral("AddTextGroup");
     return S_OK;
 }
 
