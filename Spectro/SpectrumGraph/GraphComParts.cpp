@@ -26,6 +26,12 @@ HRESULT CSpectrumGraph::DataSetObject::GetClassID(CLSID* clsid)
     return S_OK;
 }
 
+HRESULT CSpectrumGraph::DataSetObject::IsDirty()
+{
+    const DataSet* set = target();
+    return set && set->revision != set->savedRevision ? S_OK : S_FALSE;
+}
+
 HRESULT CSpectrumGraph::DataSetObject::Load(IStorage* storage)
 {
     DataSet* set = target();
@@ -37,7 +43,7 @@ HRESULT CSpectrumGraph::DataSetObject::Load(IStorage* storage)
         return hr;
     GraphModel::applyRecord(*set, record);
     m_g->dataChanged(set);
-    m_dirty = false;
+    set->savedRevision = set->revision;
     return S_OK;
 }
 
@@ -45,12 +51,12 @@ HRESULT CSpectrumGraph::DataSetObject::Save(IStorage* storage, BOOL)
 {
     if (m_g)
         m_g->flushLiveData();
-    const DataSet* set = target();
+    DataSet* set = target();
     if (!set)
         return E_UNEXPECTED;
     const HRESULT hr = SaveSpectrumRecord(storage, GraphModel::recordOf(*set));
     if (SUCCEEDED(hr))
-        m_dirty = false;
+        set->savedRevision = set->revision;
     return hr;
 }
 

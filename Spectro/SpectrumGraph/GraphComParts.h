@@ -63,12 +63,13 @@ private:
 };
 
 // Keeps the graph by a guarded pointer and the data set by name; once either is gone it answers
-// E_UNEXPECTED.
+// E_UNEXPECTED. Dirty while the data set changed since its state was last saved or loaded (by
+// any object of it: a host asks a new object each time).
 class CSpectrumGraph::DataSetObject final : public Platform::Com::ComObject<IPersistStorage> {
 public:
     DataSetObject(CSpectrumGraph* g, const QString& name) : m_g(g), m_name(name) {}
     HRESULT GetClassID(CLSID* clsid) override;
-    HRESULT IsDirty() override { return m_dirty ? S_OK : S_FALSE; }
+    HRESULT IsDirty() override;
     HRESULT InitNew(IStorage*) override { return S_OK; }
     HRESULT Load(IStorage* storage) override;
     HRESULT Save(IStorage* storage, BOOL) override;
@@ -79,7 +80,6 @@ private:
     DataSet* target() const { return m_g ? m_g->m_model.find(m_name) : nullptr; }
     QPointer<CSpectrumGraph> m_g;
     QString m_name;
-    bool m_dirty = true;
 };
 
 } // namespace SpectrumGraph

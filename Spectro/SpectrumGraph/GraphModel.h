@@ -65,6 +65,8 @@ struct DataSet {
     std::optional<RangeMarker> marker;
     QStringList group;
     quint64 revision = 0; // grows with every change of the points
+    // The revision last saved or loaded through the data set's object (none yet: never equal).
+    quint64 savedRevision = ~quint64(0);
 
     DataSet() = default;
     DataSet(const DataSet&) = delete;

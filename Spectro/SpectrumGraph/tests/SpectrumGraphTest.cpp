@@ -136,6 +136,35 @@ TEST(SpectrumGraph, OcxDataAddsByReferenceAndTakesOverMemoryWhenAsked)
     EXPECT_LT(data->GetDataSetIUnk("Set", object.put()), 0);
 }
 
+// A host asks a new object of a data set each time it wants to know whether to save it.
+TEST(SpectrumGraph, ADataSetIsDirtyUntilAnyOfItsObjectsSavedItAndAgainAfterAChange)
+{
+    Graph g;
+    ASSERT_TRUE(g->AddData("S", kX, kY, 5, 3, 0, 0, 0));
+    ComPtr<IOcxData> data;
+    g->QueryInterface(IOcxData::iid, reinterpret_cast<void**>(data.put()));
+    auto objectOf = [&] {
+        ComPtr<IUnknown> object;
+        ComPtr<IPersistStorage> persist;
+        if (SUCCEEDED(data->GetDataSetIUnk("S", object.put())))
+            object->QueryInterface(IPersistStorage::iid, reinterpret_cast<void**>(persist.put()));
+        return persist;
+    };
+    ASSERT_TRUE(objectOf());
+    EXPECT_EQ(objectOf()->IsDirty(), S_OK);
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.put()),
+              S_OK);
+    ASSERT_EQ(objectOf()->Save(storage.get(), FALSE), S_OK);
+    EXPECT_EQ(objectOf()->IsDirty(), S_FALSE);
+    ASSERT_TRUE(g->SetDataAttributes("S", 0x0000FF, 1, 2, 0, 0));
+    EXPECT_EQ(objectOf()->IsDirty(), S_OK);
+    g->RemoveAllData();
+}
+
 TEST(SpectrumGraph, DataSetObjectSavedAndLoadedIntoASecondGraph)
 {
     Graph one, two;
