@@ -1,0 +1,158 @@
+#include "Spectro/Spectrum/Controls/ControlHelpers.h"
+
+#include "Common/TevOcx/TevOcxInterfaces.h"
+#include "Common/TevOcx/TevOleControl.h"
+#include "Platform/Storage/Storage.h"
+#include "Spectro/Spectrum/Controls/ControlWrapper.h"
+
+#include <QDrag>
+#include <QMimeData>
+
+namespace Spectrum {
+
+namespace {
+
+constexpr DWORD kCreateMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kReadMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
+
+} // namespace
+
+ComPtr<IOcxClipboard> GetOcxClipboard(CControlWrapper* control)
+{
+    ComPtr<IOcxClipboard> clipboard;
+    if (control && control->GetControlUnknown())
+        control->GetControlUnknown()->QueryInterface(IOcxClipboard::iid, clipboard.putVoid());
+    return clipboard;
+}
+
+void OcxClipboardCommand(CControlWrapper* control, int command)
+{
+    if (command < OcxCut || command > OcxSelectAll)
+        return;
+    const ComPtr<IOcxClipboard> clipboard = GetOcxClipboard(control);
+    if (!clipboard)
+        return;
+    switch (command) {
+    case OcxCut:
+        clipboard->Cut();
+        break;
+    case OcxCopy:
+        clipboard->Copy();
+        break;
+    case OcxPaste:
+        clipboard->Paste();
+        break;
+    case OcxSelectAll:
+        clipboard->SelectAll();
+        break;
+    }
+}
+
+LONG OcxClipboardQuery(CControlWrapper* control, int command)
+{
+    if (command < OcxCut || command > OcxSelectAll)
+        return 0;
+    const ComPtr<IOcxClipboard> clipboard = GetOcxClipboard(control);
+    if (!clipboard)
+        return 0;
+    switch (command) {
+    case OcxCut:
+        return clipboard->CanCut();
+    case OcxCopy:
+        return clipboard->CanCopy();
+    case OcxPaste:
+        return clipboard->CanPaste();
+    default:
+        return clipboard->CanSelectAll();
+    }
+}
+
+BOOL CopyControlState(IUnknown* source, IUnknown* target)
+{
+    if (!source || !target)
+        return FALSE;
+    ComPtr<IPersistStorage> from, to;
+    if (FAILED(source->QueryInterface(IPersistStorage::iid, from.putVoid())) ||
+        FAILED(target->QueryInterface(IPersistStorage::iid, to.putVoid())))
+        return FALSE; // asked before anything is written, so a target that cannot load stays as it was
+    ComPtr<ILockBytes> bytes;
+    if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())))
+        return FALSE;
+    {
+        ComPtr<IStorage> storage;
+        if (FAILED(StgCreateDocfileOnILockBytes(bytes.get(), kCreateMode, 0, storage.put())))
+            return FALSE;
+        if (FAILED(from->Save(storage.get(), FALSE)))
+            return FALSE;
+        from->SaveCompleted(nullptr);
+        if (FAILED(storage->Commit(STGC_DEFAULT)))
+            return FALSE;
+    }
+    ComPtr<IStorage> storage;
+    if (FAILED(StgOpenStorageOnILockBytes(bytes.get(), nullptr, kReadMode, nullptr, 0, storage.put())))
+        return FALSE;
+    return SUCCEEDED(to->Load(storage.get())) ? TRUE : FALSE;
+}
+
+QRect CControlDragSource::StartRect(const QPoint& point, const QRect* rect)
+{
+    if (rect)
+        return *rect;
+    return QRect(point, QSize(0, 0));
+}
+
+QMimeData* CControlDragSource::MakeData(IUnknown* control)
+{
+    ComPtr<IPersistStorage> persist;
+    if (!control || FAILED(control->QueryInterface(IPersistStorage::iid, persist.putVoid())))
+        return nullptr;
+    ComPtr<ILockBytes> bytes;
+    if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())))
+        return nullptr;
+    {
+        ComPtr<IStorage> storage;
+        if (FAILED(StgCreateDocfileOnILockBytes(bytes.get(), kCreateMode, 0, storage.put())) ||
+            FAILED(OleSave(persist.get(), storage.get(), FALSE)))
+            return nullptr;
+        persist->SaveCompleted(nullptr);
+        if (FAILED(storage->Commit(STGC_DEFAULT)))
+            return nullptr;
+    }
+    QByteArray data;
+    if (FAILED(GetHGlobalFromILockBytes(bytes.get(), &data)))
+        return nullptr;
+    auto* mime = new QMimeData;
+    mime->setData(TevOcx::EmbeddedObjectMimeType(), data);
+    return mime;
+}
+
+DWORD CControlDragSource::DoDrag(const QPoint* point, DWORD allowedEffects, const QRect* startRect,
+                                 CControlWrapper* control)
+{
+    m_lastStart = StartRect(point ? *point : QPoint(), startRect);
+    QMimeData* data = control ? MakeData(control->GetControlUnknown()) : nullptr;
+    if (!data)
+        return DROPEFFECT_NONE;
+    auto* drag = new QDrag(control);
+    drag->setMimeData(data);
+    drag->setHotSpot(m_lastStart.topLeft() - control->rect().topLeft());
+    Qt::DropActions actions;
+    if (allowedEffects & DROPEFFECT_COPY)
+        actions |= Qt::CopyAction;
+    if (allowedEffects & DROPEFFECT_MOVE)
+        actions |= Qt::MoveAction;
+    if (allowedEffects & DROPEFFECT_LINK)
+        actions |= Qt::LinkAction;
+    switch (drag->exec(actions)) {
+    case Qt::CopyAction:
+        return DROPEFFECT_COPY;
+    case Qt::MoveAction:
+        return DROPEFFECT_MOVE;
+    case Qt::LinkAction:
+        return DROPEFFECT_LINK;
+    default:
+        return DROPEFFECT_NONE;
+    }
+}
+
+} // namespace Spectrum

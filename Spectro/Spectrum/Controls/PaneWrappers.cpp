@@ -1,0 +1,243 @@
+#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+
+namespace Spectrum {
+
+using Platform::Com::Variant;
+
+namespace {
+
+Variant shortValue(short value)
+{
+    Variant v;
+    v.vt = VT_I2;
+    v.iVal = value;
+    return v;
+}
+
+} // namespace
+
+// ---- Peak area ------------------------------------------------------------------------------
+
+void CAreameter::SetResultsDecPts(short places)
+{
+    put(DISPID_RESULTSDECPTS, shortValue(places));
+}
+
+void CAreameter::SetRangeDecPts(short places)
+{
+    put(DISPID_RANGEDECPTS, shortValue(places));
+}
+
+BOOL CAreameter::LoadTemplate(const QString& file)
+{
+    const Variant f = Variant::fromString(file);
+    return call(DISPID_LOADTEMPLATE, {&f});
+}
+
+BOOL CAreameter::SaveTemplate(const QString& file)
+{
+    const Variant f = Variant::fromString(file);
+    return call(DISPID_SAVETEMPLATE, {&f});
+}
+
+BOOL CAreameter::GetDataSetIUnk(const QString& name, IUnknown** out)
+{
+    return callForObject(DISPID_GETDATASETIUNK, name, out);
+}
+
+void CAreameter::SetRange(double start, double end)
+{
+    const Variant a = Variant::fromDouble(start), b = Variant::fromDouble(end);
+    call(DISPID_SETRANGE, {&a, &b});
+}
+
+BOOL CAreameter::SaveAsAscii(const QString& name, const QString& path, const QString& delimiter,
+                             const QString& qualifier)
+{
+    const Variant a = Variant::fromString(name), b = Variant::fromString(path),
+                  c = Variant::fromString(delimiter), d = Variant::fromString(qualifier);
+    return call(DISPID_SAVEASASCII, {&a, &b, &c, &d});
+}
+
+void CAreameter::SetHatchBkColor(long colour)
+{
+    const Variant c = Variant::fromLong(colour);
+    call(DISPID_SETHATCHBKCOLOR, {&c});
+}
+
+// ---- Data list ------------------------------------------------------------------------------
+
+short CDataList::GetNumDataSets()
+{
+    return short(getLong(DISPID_NUMDATASETS));
+}
+
+void CDataList::SetXDecimalPoints(short places)
+{
+    put(DISPID_XDECIMALPOINTS, shortValue(places));
+}
+
+void CDataList::SetYDecimalPoints(short places)
+{
+    put(DISPID_YDECIMALPOINTS, shortValue(places));
+}
+
+void CDataList::SetLimitDisplay(long limit)
+{
+    put(DISPID_LIMITDISPLAY, Variant::fromLong(limit));
+}
+
+BOOL CDataList::GetDataSetIUnk(const QString& name, IUnknown** out)
+{
+    return callForObject(DISPID_GETDATASETIUNK, name, out);
+}
+
+void CDataList::InitRange(double start, double end)
+{
+    const Variant a = Variant::fromDouble(start), b = Variant::fromDouble(end);
+    call(DISPID_INITRANGE, {&a, &b});
+}
+
+BOOL CDataList::SaveAsAscii(const QString& name, const QString& path, const QString& delimiter,
+                            const QString& qualifier)
+{
+    const Variant a = Variant::fromString(name), b = Variant::fromString(path),
+                  c = Variant::fromString(delimiter), d = Variant::fromString(qualifier);
+    return call(DISPID_SAVEASASCII, {&a, &b, &c, &d});
+}
+
+BOOL CDataList::SetDataSetNameFormat(short format)
+{
+    const Variant f = shortValue(format);
+    return call(DISPID_SETDATASETNAMEFORMAT, {&f});
+}
+
+void CDataList::SpeedPrint()
+{
+    call(DISPID_SPEEDPRINT, {});
+}
+
+// ---- Peak finder ----------------------------------------------------------------------------
+
+void CPeakFinder::SetXDecimalPoints(short places)
+{
+    put(DISPID_XDECIMALPOINTS, shortValue(places));
+}
+
+void CPeakFinder::SetYDecimalPoints(short places)
+{
+    put(DISPID_YDECIMALPOINTS, shortValue(places));
+}
+
+BOOL CPeakFinder::GetDataSetIUnk(const QString& name, IUnknown** out)
+{
+    return callForObject(DISPID_GETDATASETIUNK, name, out);
+}
+
+BOOL CPeakFinder::SaveAsAscii(const QString& name, const QString& path, const QString& delimiter,
+                              const QString& qualifier)
+{
+    const Variant a = Variant::fromString(name), b = Variant::fromString(path),
+                  c = Variant::fromString(delimiter), d = Variant::fromString(qualifier);
+    return call(DISPID_SAVEASASCII, {&a, &b, &c, &d});
+}
+
+// ---- Point finder ---------------------------------------------------------------------------
+
+void CPointFinder::SetDecimalPoints(long places)
+{
+    put(DISPID_DECIMALPOINTS, Variant::fromLong(places));
+}
+
+void CPointFinder::SetYDecimalPoints(long places)
+{
+    put(DISPID_YDECIMALPOINTS, Variant::fromLong(places));
+}
+
+BOOL CPointFinder::AddPoint(const QString& name, double x)
+{
+    const Variant n = Variant::fromString(name), v = Variant::fromDouble(x);
+    return call(DISPID_ADDPOINT, {&n, &v});
+}
+
+BOOL CPointFinder::GetDataSetIUnk(const QString& name, IUnknown** out)
+{
+    return callForObject(DISPID_GETDATASETIUNK, name, out);
+}
+
+BOOL CPointFinder::LoadTemplate(const QString& file)
+{
+    const Variant f = Variant::fromString(file);
+    return call(DISPID_LOADTEMPLATE, {&f});
+}
+
+BOOL CPointFinder::SaveTemplate(const QString& file)
+{
+    const Variant f = Variant::fromString(file);
+    return call(DISPID_SAVETEMPLATE, {&f});
+}
+
+BOOL CPointFinder::SaveAsAscii(const QString& name, const QString& path, const QString& delimiter,
+                               const QString& qualifier)
+{
+    const Variant a = Variant::fromString(name), b = Variant::fromString(path),
+                  c = Variant::fromString(delimiter), d = Variant::fromString(qualifier);
+    return call(DISPID_SAVEASASCII, {&a, &b, &c, &d});
+}
+
+// ---- Manipulation panel, splicer, data tree -------------------------------------------------
+
+void CManipulator::SetUnits(const QString& units)
+{
+    put(DISPID_UNITS, Variant::fromString(units));
+}
+
+BOOL CSplicer::SetRange(const QString& name, double start, double end)
+{
+    const Variant n = Variant::fromString(name), a = Variant::fromDouble(start), b = Variant::fromDouble(end);
+    return call(DISPID_SETRANGE, {&n, &a, &b});
+}
+
+void CDataNav::SetNotifyUsingCanonicalName(BOOL on)
+{
+    put(DISPID_NOTIFYUSINGCANONICALNAME, Variant::fromBool(on != FALSE));
+}
+
+void CDataNav::SetShortFilenames(BOOL on)
+{
+    put(DISPID_SHORTFILENAMES, Variant::fromBool(on != FALSE));
+}
+
+void CDataNav::SetShowSelAlways(BOOL on)
+{
+    put(DISPID_SHOWSELALWAYS, Variant::fromBool(on != FALSE));
+}
+
+short CDataNav::GetSelectionEx(QString* selection)
+{
+    BSTR text = nullptr;
+    Variant ref;
+    ref.vt = VT_BSTR | VT_BYREF;
+    ref.pbstrVal = &text;
+    Variant result, answer;
+    const HRESULT hr = invoke(DISPID_GETSELECTIONEX, DISPATCH_METHOD, {&ref}, &result);
+    ref.vt = VT_EMPTY;
+    if (selection)
+        *selection = QStringFromBSTR(text);
+    SysFreeString(text);
+    if (FAILED(hr) || FAILED(VariantChangeType(&answer, &result, 0, VT_I2)))
+        return 0;
+    return answer.iVal;
+}
+
+SCODE CDataNav::SetData(IUnknown* source)
+{
+    const Variant s = Variant::fromUnknown(source);
+    Variant result, answer;
+    const HRESULT hr = invoke(DISPID_SETDATA, DISPATCH_METHOD, {&s}, &result);
+    if (FAILED(hr))
+        return hr;
+    return SUCCEEDED(VariantChangeType(&answer, &result, 0, VT_I4)) ? SCODE(answer.lVal) : S_OK;
+}
+
+} // namespace Spectrum

@@ -1,0 +1,188 @@
+// The spectrum module's wrappers of the analysis, manipulation and presentation controls: each
+// names its control's class id and turns member calls into dispatch calls by the control's ids
+// (the tables below). The attachable forms are put over a control that a report holds.
+#pragma once
+
+#include "Spectro/Spectrum/Controls/ControlWrapper.h"
+
+namespace Spectrum {
+
+inline constexpr CLSID CLSID_AreaMeterControl = makeGuid("{60F779CB-D341-11CF-91E2-0800096BCA1F}");
+inline constexpr CLSID CLSID_DataListControl = makeGuid("{243D0A43-F443-11CF-AFE6-0800096B7523}");
+inline constexpr CLSID CLSID_PeakFinderControl = makeGuid("{D069DE03-FFBB-11CF-A7AD-0800096A3C5E}");
+inline constexpr CLSID CLSID_PointFinderControl = makeGuid("{2303D603-1C5B-11D0-9649-0800096BAA1D}");
+inline constexpr CLSID CLSID_ManipulatorControl = makeGuid("{34976AC3-F524-11CF-9649-0800096BAA1D}");
+inline constexpr CLSID CLSID_SplicerControl = makeGuid("{85CC8503-37F6-11D0-954C-0800096B7523}");
+inline constexpr CLSID CLSID_DataNavControl = makeGuid("{79559687-39AE-11D1-9DCE-080009EC5D5D}");
+inline constexpr CLSID CLSID_HistoryControl = makeGuid("{9A1CFE03-D129-11D0-954C-0800096B7523}");
+inline constexpr CLSID CLSID_SummaryControl = makeGuid("{1379A7C5-7E96-437A-9E7F-0D5AA597AFE7}");
+inline constexpr CLSID CLSID_LinkListControl = makeGuid("{2524DB23-5D9F-11D0-BE5E-0800096BBA6E}");
+
+// The peak area table.
+class ORVEXA_EXPORT CAreameter : public CControlWrapper {
+    Q_OBJECT
+public:
+    enum : DISPID {
+        DISPID_RESULTSDECPTS = 4,
+        DISPID_RANGEDECPTS = 5,
+        DISPID_LOADTEMPLATE = 10,
+        DISPID_SAVETEMPLATE = 11,
+        DISPID_GETDATASETIUNK = 12,
+        DISPID_SETRANGE = 15,
+        DISPID_SAVEASASCII = 18,
+        DISPID_SETHATCHBKCOLOR = 23,
+    };
+    explicit CAreameter(QWidget* parent = nullptr) : CControlWrapper(CLSID_AreaMeterControl, parent) {}
+    void SetResultsDecPts(short places);
+    void SetRangeDecPts(short places);
+    BOOL LoadTemplate(const QString& file);
+    BOOL SaveTemplate(const QString& file);
+    BOOL GetDataSetIUnk(const QString& name, IUnknown** out);
+    void SetRange(double start, double end);
+    BOOL SaveAsAscii(const QString& name, const QString& path, const QString& delimiter,
+                     const QString& qualifier);
+    void SetHatchBkColor(long colour);
+};
+
+// The data list table.
+class ORVEXA_EXPORT CDataList : public CControlWrapper {
+    Q_OBJECT
+public:
+    enum : DISPID {
+        DISPID_NUMDATASETS = 2,
+        DISPID_XDECIMALPOINTS = 12,
+        DISPID_YDECIMALPOINTS = 13,
+        DISPID_LIMITDISPLAY = 15,
+        DISPID_GETDATASETIUNK = 25,
+        DISPID_INITRANGE = 26,
+        DISPID_SAVEASASCII = 27,
+        DISPID_SETDATASETNAMEFORMAT = 32,
+        DISPID_SPEEDPRINT = 35,
+    };
+    explicit CDataList(QWidget* parent = nullptr) : CControlWrapper(CLSID_DataListControl, parent) {}
+    short GetNumDataSets();
+    void SetXDecimalPoints(short places);
+    void SetYDecimalPoints(short places);
+    void SetLimitDisplay(long limit);
+    BOOL GetDataSetIUnk(const QString& name, IUnknown** out);
+    void InitRange(double start, double end);
+    BOOL SaveAsAscii(const QString& name, const QString& path, const QString& delimiter,
+                     const QString& qualifier);
+    BOOL SetDataSetNameFormat(short format);
+    void SpeedPrint();
+};
+
+// The peak finder table.
+class ORVEXA_EXPORT CPeakFinder : public CControlWrapper {
+    Q_OBJECT
+public:
+    enum : DISPID {
+        DISPID_XDECIMALPOINTS = 13,
+        DISPID_YDECIMALPOINTS = 14,
+        DISPID_GETDATASETIUNK = 19,
+        DISPID_SAVEASASCII = 21,
+    };
+    explicit CPeakFinder(QWidget* parent = nullptr) : CControlWrapper(CLSID_PeakFinderControl, parent) {}
+    void SetXDecimalPoints(short places);
+    void SetYDecimalPoints(short places);
+    BOOL GetDataSetIUnk(const QString& name, IUnknown** out);
+    BOOL SaveAsAscii(const QString& name, const QString& path, const QString& delimiter,
+                     const QString& qualifier);
+};
+
+// The point finder table.
+class ORVEXA_EXPORT CPointFinder : public CControlWrapper {
+    Q_OBJECT
+public:
+    enum : DISPID {
+        DISPID_DECIMALPOINTS = 2,
+        DISPID_YDECIMALPOINTS = 7,
+        DISPID_ADDPOINT = 10,
+        DISPID_GETDATASETIUNK = 12,
+        DISPID_LOADTEMPLATE = 13,
+        DISPID_SAVETEMPLATE = 18,
+        DISPID_SAVEASASCII = 20,
+    };
+    explicit CPointFinder(QWidget* parent = nullptr) : CControlWrapper(CLSID_PointFinderControl, parent) {}
+    void SetDecimalPoints(long places);
+    void SetYDecimalPoints(long places);
+    BOOL AddPoint(const QString& name, double x);
+    BOOL GetDataSetIUnk(const QString& name, IUnknown** out);
+    BOOL LoadTemplate(const QString& file);
+    BOOL SaveTemplate(const QString& file);
+    BOOL SaveAsAscii(const QString& name, const QString& path, const QString& delimiter,
+                     const QString& qualifier);
+};
+
+// The manipulation panel.
+class ORVEXA_EXPORT CManipulator : public CControlWrapper {
+    Q_OBJECT
+public:
+    enum : DISPID { DISPID_UNITS = 3 };
+    explicit CManipulator(QWidget* parent = nullptr) : CControlWrapper(CLSID_ManipulatorControl, parent) {}
+    void SetUnits(const QString& units);
+};
+
+// The data-set trimming and joining control.
+class ORVEXA_EXPORT CSplicer : public CControlWrapper {
+    Q_OBJECT
+public:
+    enum : DISPID { DISPID_SETRANGE = 17 };
+    explicit CSplicer(QWidget* parent = nullptr) : CControlWrapper(CLSID_SplicerControl, parent) {}
+    BOOL SetRange(const QString& name, double start, double end);
+};
+
+// The data tree.
+class ORVEXA_EXPORT CDataNav : public CControlWrapper {
+    Q_OBJECT
+public:
+    enum : DISPID {
+        DISPID_NOTIFYUSINGCANONICALNAME = 1,
+        DISPID_SHORTFILENAMES = 2,
+        DISPID_SHOWSELALWAYS = 3,
+        DISPID_GETSELECTIONEX = 17,
+        DISPID_SETDATA = 18,
+    };
+    explicit CDataNav(QWidget* parent = nullptr) : CControlWrapper(CLSID_DataNavControl, parent) {}
+    void SetNotifyUsingCanonicalName(BOOL on);
+    void SetShortFilenames(BOOL on);
+    void SetShowSelAlways(BOOL on);
+    // The selected item's packed name into selection; the control's answer.
+    short GetSelectionEx(QString* selection);
+    // Hands the control a source of ITevEnumDatasets; the control's answer.
+    SCODE SetData(IUnknown* source);
+};
+
+// The history and summary controls, which the module only attaches to.
+class ORVEXA_EXPORT CHistory : public CControlWrapper {
+    Q_OBJECT
+public:
+    explicit CHistory(QWidget* parent = nullptr) : CControlWrapper(CLSID_HistoryControl, parent) {}
+};
+
+class ORVEXA_EXPORT CSummary : public CControlWrapper {
+    Q_OBJECT
+public:
+    explicit CSummary(QWidget* parent = nullptr) : CControlWrapper(CLSID_SummaryControl, parent) {}
+};
+
+// Attachable forms, put over controls that report objects hold (AttachControl, DetachControl).
+class ORVEXA_EXPORT CDataListWrapper : public CDataList {
+    Q_OBJECT
+public:
+    using CDataList::CDataList;
+};
+
+class ORVEXA_EXPORT CHistoryWrapper : public CHistory {
+    Q_OBJECT
+public:
+    using CHistory::CHistory;
+};
+
+class ORVEXA_EXPORT CSummaryWrapper : public CSummary {
+    Q_OBJECT
+public:
+    using CSummary::CSummary;
+};
+
+} // namespace Spectrum
