@@ -2,6 +2,7 @@
 // built-in texts of both are Simplified Chinese).
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
+#include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 namespace {
@@ -128,6 +129,58 @@ const OrvexaStringEntry kStrings[] = {
      "to continue."},
     {IDS_SAVE_FOLDER_NOT_WRITABLE,
      "The file ( %s ) cannot be saved because its folder does not exist or is read-only. Please check."},
+    // The spectrum document: report items, panes, links and messages.
+    {IDS_NONE, "None"},
+    {IDS_FILE_LOAD_FAILED, "The file %s could not be loaded."},
+    {IDS_SUMMARY_ITEM, "Insert a spectrum summary\nSpectrum Summary"},
+    {IDS_SUMMARY_MENU, "&Summary"},
+    {IDS_GRAPH_MENU, "&Graph"},
+    {IDS_PEAK_AREA_MENU, "Peak &Area Table"},
+    {IDS_PEAK_FINDER_MENU, "&Peak Finder Table"},
+    {IDS_POINT_FINDER_MENU, "P&oint Finder Table"},
+    {IDS_DATA_LIST_MENU, "&Data List Table"},
+    {IDS_METHOD_MENU, "&Method"},
+    {IDS_HISTORY_MENU, "Data Set &History"},
+    {IDS_REPORT_CLIENT_MENU, "&Spectrum"},
+    {IDS_LOAD_FILE_ERROR, "Error loading the file!"},
+    {IDS_SAVE_FILE_FAILED, "The file %s could not be saved!"},
+    {IDS_UNSAVED_DATA_QUESTION,
+     "Some spectrum data have not been saved!\nDo you want to quit and lose the unsaved changes?"},
+    {IDS_PANE_DATA_LIST, "Data List"},
+    {IDS_PANE_PEAK_FINDER, "Peak Finder"},
+    {IDS_PANE_POINT_FINDER, "Point Finder"},
+    {IDS_PANE_PEAK_AREA, "Peak Area"},
+    {IDS_PANE_MANIPULATOR, "Manipulation"},
+    {IDS_PANE_SPLICER, "Splicer"},
+    {IDS_GRAPH_ITEM, "Insert a spectrum graph\nSpectrum Graph"},
+    {IDS_PEAK_AREA_ITEM, "Insert a spectrum peak area table\nSpectrum Peak Area"},
+    {IDS_PEAK_FINDER_ITEM, "Insert a spectrum peak finder table\nSpectrum Peak Finder"},
+    {IDS_POINT_FINDER_ITEM, "Insert a spectrum point finder table\nSpectrum Point Finder"},
+    {IDS_DATA_LIST_ITEM, "Insert a spectrum data list table\nSpectrum Data List"},
+    {IDS_METHOD_ITEM, "Insert a spectrum method text\nSpectrum Method"},
+    {IDS_HISTORY_ITEM, "Insert a spectrum data set history\nSpectrum History"},
+    {IDS_CREATE_SINGLE_GRAPH_FAILED, "The single spectrum graph could not be created."},
+    {IDS_CREATE_OVERLAY_GRAPH_FAILED, "The overlay spectrum graph could not be created."},
+    {IDS_CREATE_PEAK_AREA_FAILED, "The peak area table could not be created."},
+    {IDS_CREATE_PEAK_FINDER_FAILED, "The peak finder table could not be created."},
+    {IDS_CREATE_POINT_FINDER_FAILED, "The point finder table could not be created."},
+    {IDS_CREATE_MANIPULATOR_FAILED, "The manipulation panel could not be created."},
+    {IDS_CREATE_DATA_LIST_FAILED, "The data list table could not be created."},
+    {IDS_CREATE_SPLICER_FAILED, "The splicer could not be created."},
+    {IDS_CREATE_METHOD_VIEW_FAILED, "The method view could not be created."},
+    {IDS_SAVING_FILE, "Saving file %s"},
+    {IDS_SPECTRUM_TEXT_GROUP, "Spectrum"},
+    {IDS_LINK_ACTIVE, "Active Spectrum File"},
+    {IDS_LINK_OVERLAY, "Overlay Spectrum File"},
+    {IDS_LINK_STACKED, "Stacked Spectrum File"},
+    {IDS_LINK_RECENT, "Recent Spectrum File"},
+    {IDS_VIEW_LINKS, "View Links"},
+    {IDS_STOP_ACQUISITION_FIRST, "Please stop the data acquisition before closing."},
+    {IDS_OPEN_NEW_FILE_ERROR, "Error opening the new spectrum data file."},
+    {IDS_UNITS_NM, "nm."},
+    {IDS_LEGEND_ITEM, "Insert a spectrum legend\nSpectrum Legend"},
+    {IDS_LEGEND_MENU, "&Legend"},
+    {IDS_MODE_AXIS_TITLES, "Dummy\nT%\nAbs\nEnergy\nR%"},
 };
 
 } // namespace

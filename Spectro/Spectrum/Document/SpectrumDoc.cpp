@@ -1,0 +1,335 @@
+// The spectrum document's life: construction, the new-document step with its report registration,
+// the close, the destruction, the registry helpers and the small accessors.
+#include "Spectro/Spectrum/Document/SpectrumDoc.h"
+
+#include "Common/TevUtil/ContextMenu.h"
+#include "Common/TevUtil/DatasetName.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/IPhotometerStatus.h"
+#include "Container/Interfaces/ITEVUndoManager.h"
+#include "Platform/Com/Unknown.h"
+#include "Spectro/ModuleFramework/DataSetNames.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/Legend.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Document/SpectrumDocFileHost.h"
+#include "Spectro/Spectrum/MemoryStatus.h"
+#include "Spectro/Spectrum/MethodPropSheet.h"
+
+namespace Spectrum {
+
+using Platform::Registry::Access;
+using Platform::Registry::Key;
+
+// The document's COM identity: its undo client and its (empty) automation interface. It outlives
+// the document only as a husk that answers nothing.
+class CSpectrumDoc::Identity final
+    : public Platform::Com::ComObject<ITEVUndoManagerClient, ISpectrumDocument> {
+public:
+    explicit Identity(CSpectrumDoc* doc) : m_doc(doc) {}
+    void forget() { m_doc = nullptr; }
+
+    HRESULT InitUndoRedo(IUnknown* manager, UINT ownerId) override
+    {
+        if (!m_doc)
+            return E_UNEXPECTED;
+        m_doc->m_pUndoManager = manager;
+        m_doc->m_nUndoContext = ownerId;
+        return S_OK;
+    }
+
+private:
+    CSpectrumDoc* m_doc;
+};
+
+namespace {
+
+// The printable items that the new-document step registers beside the graph and the legend.
+struct ReportItem {
+    CLSID control;
+    UINT nameText, menuText;
+};
+const ReportItem kDocumentItems[] = {
+    {CLSID_SummaryControl, IDS_SUMMARY_ITEM, IDS_SUMMARY_MENU},
+    {makeGuid("{7FAC4E0B-5987-11D0-954C-0800096B7523}"), IDS_METHOD_ITEM, IDS_METHOD_MENU},
+    {CLSID_HistoryControl, IDS_HISTORY_ITEM, IDS_HISTORY_MENU},
+};
+
+} // namespace
+
+CSpectrumDoc::CSpectrumDoc()
+{
+    auto* identity = new Identity(this);
+    m_pIdentity = identity;
+    m_identity = ComPtr<IUnknown>(static_cast<ITEVUndoManagerClient*>(identity));
+    SetStoreMode(0);
+}
+
+CSpectrumDoc::~CSpectrumDoc()
+{
+    ReleaseUndoContext();
+    m_pInstrument.reset();
+    m_pPhotometerStatus.reset();
+    m_pReportMaker.reset();
+    m_pSecurityStore.reset();
+    m_pInstrumentSettings.reset();
+    DestroyProcessingPanes();
+    delete m_pSingleGraph;
+    delete m_pOverlayGraph;
+    m_pSingleGraph = m_pOverlayGraph = nullptr;
+    // No data set stays loaded once the document is gone.
+    Spectrum::CheckDataSetLimits(0);
+    FlushDataSetsLoaded();
+    m_pIdentity->forget();
+}
+
+IUnknown* CSpectrumDoc::GetControllingUnknown() const
+{
+    return m_identity.get();
+}
+
+bool CSpectrumDoc::OnNewDocument()
+{
+    if (!CBaseDoc::OnNewDocument())
+        return false;
+    CTEVManageState state(moduleResources());
+    if (ITEVContainer* container = TEVGetContainer()) {
+        ComPtr<ITEVContainer> hold = ComPtr<ITEVContainer>::attach(container);
+        ComPtr<IUnknown> module;
+        ComPtr<ISpcModPtr> modPtr;
+        if (SUCCEEDED(container->GetModule(CLSID_SpectrumModule, module.put())) && module &&
+            SUCCEEDED(module->QueryInterface(ISpcModPtr::iid, modPtr.putVoid())) && modPtr)
+            modPtr->SetDocument(this);
+
+        if (FAILED(container->GetModuleRegKey(CLSID_SpectrumModule, &m_hModuleKey)))
+            m_hModuleKey = Key();
+        if (FAILED(container->GetSecurityStore(m_pSecurityStore.put())))
+            m_pSecurityStore.reset();
+        if (FAILED(container->GetOutputTab(&m_pOutputTab)))
+            m_pOutputTab = nullptr;
+        LONG value = 0;
+        container->GetAmbientProperty(TEV_AMBIENT_GLP_COMPLIANT, VT_BOOL, &value);
+        m_bGLPCompliant = value ? TRUE : FALSE;
+        value = 0;
+        container->GetAmbientProperty(TEV_AMBIENT_SECURITY_ENABLE, VT_BOOL, &value);
+        m_bSecurityEnabled = value ? TRUE : FALSE;
+
+        if (SUCCEEDED(container->GetReportMaker(m_pReportMaker.put())) && m_pReportMaker) {
+            QString typeName;
+            if (!GetDocTemplate() ||
+                !GetDocTemplate()->GetDocString(typeName, TevUI::CDocTemplate::docName) ||
+                typeName.isEmpty()) {
+                m_pReportMaker.reset();
+                return false; // a template without a document name cannot make this document
+            }
+            const QString menu = documentString(IDS_REPORT_CLIENT_MENU);
+            m_pReportMaker->AddClient(&CLSID_SpectrumModule, &typeName, &menu);
+            RegisterGraphReportItem();
+            SetUpLegend();
+            for (const ReportItem& item : kDocumentItems)
+                registerPrintableItem(item.control, item.nameText, item.menuText, false, false, 1);
+            const QString group = documentString(IDS_SPECTRUM_TEXT_GROUP);
+            Platform::Com::Variant fields;
+            PutBstrVector(&fields, {group});
+            m_pReportMaker->AddTextGroup(&CLSID_SpectrumModule, &group, &fields);
+        } else {
+            m_pReportMaker.reset();
+        }
+    }
+    // The ASCII import plug-in joins m_arrImporters with the import road.
+    TEVEnableUndoRedo(GetControllingUnknown());
+    return true;
+}
+
+void CSpectrumDoc::registerPrintableItem(REFCLSID control, UINT nameText, UINT menuText, bool graphLinks,
+                                         bool flag, LONG kind)
+{
+    if (!m_pReportMaker)
+        return;
+    const QString name = documentString(nameText), menu = documentString(menuText);
+    Platform::Com::Variant keys =
+        graphLinks ? m_reportLinks.GetGraphLinkKeysVariant() : m_reportLinks.GetSingleLinkKeysVariant();
+    Platform::Com::Variant texts =
+        graphLinks ? m_reportLinks.GetGraphLinkTextsVariant() : m_reportLinks.GetSingleLinkTextsVariant();
+    Platform::Com::Variant value;
+    value.vt = VT_BOOL;
+    value.boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
+    m_pReportMaker->AddPrintableItem(&CLSID_SpectrumModule, &control, &name, &keys, &texts, &value, kind,
+                                     &CLSID_LinkListControl, &menu);
+}
+
+void CSpectrumDoc::saveControlSettings(const QString& subKey, CControlWrapper* control)
+{
+    Key key;
+    if (!control || !m_hModuleKey.isOpen() || m_hModuleKey.create(subKey, key) != ERROR_SUCCESS)
+        return;
+    if (auto* graph = qobject_cast<CSpectrum*>(control))
+        graph->SaveSettings(key);
+    else
+        control->SaveToRegistry(key);
+}
+
+void CSpectrumDoc::OnCloseDocument()
+{
+    {
+        CTEVManageState state(moduleResources());
+        saveControlSettings(QStringLiteral("SingleGraph"), m_pSingleGraph);
+        saveControlSettings(QStringLiteral("OverlayGraph"), m_pOverlayGraph);
+        for (CSpectrum** graph : {&m_pSingleGraph, &m_pOverlayGraph}) {
+            if (*graph && (*graph)->GetControlUnknown())
+                TevUtil::TevRevokeContextMenu(GetControllingUnknown(), (*graph)->GetControlUnknown());
+            delete *graph;
+            *graph = nullptr;
+        }
+        m_reportLinks.SetGraph(nullptr);
+        saveControlSettings(QStringLiteral("Data List"),
+                            qobject_cast<CControlWrapper*>(FindPane(CDataList::staticMetaObject)));
+        saveControlSettings(QStringLiteral("Peak Finder"),
+                            qobject_cast<CControlWrapper*>(FindPane(CPeakFinder::staticMetaObject)));
+        saveControlSettings(QStringLiteral("Peak Area"),
+                            qobject_cast<CControlWrapper*>(FindPane(CAreameter::staticMetaObject)));
+        saveControlSettings(QStringLiteral("Point Finder"),
+                            qobject_cast<CControlWrapper*>(FindPane(CPointFinder::staticMetaObject)));
+        DestroyProcessingPanes();
+        m_arrImporters.clear();
+        m_pReportMaker.reset();
+        m_pActiveView = nullptr;
+        m_pMethodSheet.reset();
+    }
+    CBaseDoc::OnCloseDocument();
+}
+
+BOOL CSpectrumDoc::GetRegistryInt(const QString& subKey, const QString& name, DWORD* value,
+                                  DWORD defaultValue) const
+{
+    Key key;
+    if (!value || !m_hModuleKey.isOpen() || m_hModuleKey.open(QString(), key, Access::Read) != ERROR_SUCCESS)
+        return FALSE;
+    Key from = key;
+    if (!subKey.isEmpty() && key.open(subKey, from, Access::Read) != ERROR_SUCCESS) {
+        *value = defaultValue;
+        return TRUE;
+    }
+    DWORD read = 0;
+    *value = from.queryDWord(name, read) == ERROR_SUCCESS ? read : defaultValue;
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::SetRegistryInt(const QString& subKey, const QString& name, DWORD value) const
+{
+    Key key;
+    if (!m_hModuleKey.isOpen() || m_hModuleKey.open(QString(), key, Access::ReadWrite) != ERROR_SUCCESS)
+        return FALSE;
+    Key to = key;
+    if (!subKey.isEmpty() && key.create(subKey, to) != ERROR_SUCCESS)
+        return FALSE;
+    return to.setDWord(name, value) == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
+long CSpectrumDoc::GetDataSetMode(const QString& packedName) const
+{
+    if (packedName.isNull())
+        return -1;
+    CKineDataSetName name;
+    name.ParsePackedName(packedName);
+    double *x = nullptr, *y = nullptr;
+    long count = 0, mode = -1;
+    if (!m_memoryManager.GetDataSet(name.m_strFile, name.m_strStorage, name.m_strDataSet, &x, &y, &count,
+                                    &mode))
+        return -1;
+    return mode;
+}
+
+int CSpectrumDoc::GetLoadedDataSetCount()
+{
+    if (auto* list = qobject_cast<CDataList*>(FindPane(CDataList::staticMetaObject)))
+        return list->GetNumDataSets();
+    QStringList names;
+    m_memoryManager.GetAllDataSetNames(names);
+    return int(names.size());
+}
+
+QString CSpectrumDoc::GetActiveViewName() const
+{
+    // Views and frames name themselves here once the module's windows are built; without a
+    // report generator nothing can be printed or linked.
+    return QString();
+}
+
+void CSpectrumDoc::ReleaseUndoContext()
+{
+    ComPtr<ITEVUndoManager> manager;
+    if (m_pUndoManager && SUCCEEDED(m_pUndoManager->QueryInterface(ITEVUndoManager::iid, manager.putVoid())))
+        manager->ReleaseContext(0);
+}
+
+BOOL CSpectrumDoc::GetSecurityStore(ITEVSecurityStore** out) const
+{
+    if (!out || !m_pSecurityStore)
+        return FALSE;
+    *out = m_pSecurityStore.get();
+    return TRUE;
+}
+
+void CSpectrumDoc::SetStoreInfo(const QString& name, int mode)
+{
+    m_strStoreName = name;
+    m_nStoreMode = mode;
+}
+
+int CSpectrumDoc::GetStoreInfo(QString& name) const
+{
+    name = m_strStoreName;
+    return m_nStoreMode;
+}
+
+BOOL CSpectrumDoc::SetSaveCount(const QString& file, long count)
+{
+    return m_memoryManager.SetSaveCount(file, count);
+}
+
+long CSpectrumDoc::GetSaveCount(const QString& file) const
+{
+    long count = 1;
+    return m_memoryManager.GetSaveCount(file, &count) ? count : 1;
+}
+
+BOOL CSpectrumDoc::IncrementSaveCount(const QString& file)
+{
+    return m_memoryManager.IncrementSaveCount(file);
+}
+
+void CSpectrumDoc::SelectDataSet(const QString& fullName)
+{
+    m_strSelectedDataSet = fullName;
+    m_reportLinks.SetActiveDataSet(fullName);
+}
+
+BOOL CSpectrumDoc::CheckDataSetLimits()
+{
+    return Spectrum::CheckDataSetLimits(DWORD(GetLoadedDataSetCount()));
+}
+
+BOOL CSpectrumDoc::CanPrintReport()
+{
+    // Without security every user may print; the module's rights table answers otherwise.
+    return m_bSecurityEnabled ? FALSE : TRUE;
+}
+
+int GetNameFormat()
+{
+    int format = 0;
+    CTEVModuleRegKey(CLSID_SpectrumModule)
+        .GetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NameFormat"), format, 0);
+    return format;
+}
+
+void FormatDataSetName(const QString& packedName, QString& text)
+{
+    text = TevUtil::CDatasetName(packedName).GetString(TevUtil::CDatasetName::Format(GetNameFormat()));
+}
+
+} // namespace Spectrum

@@ -1,0 +1,44 @@
+// The spectrum document as the data file reader and writer reach it (inside the document only).
+#pragma once
+
+#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/Spectrum/Document/SpectrumDoc.h"
+
+namespace Spectrum {
+
+// The document as the data file reader and writer reach it.
+class CSpectrumDoc::FileHost final : public CSpecFileHost {
+public:
+    explicit FileHost(CSpectrumDoc& doc) : m_doc(doc) {}
+    CMemoryManager& GetMemoryManager() override { return m_doc.m_memoryManager; }
+    QString GetLoadPath() const override { return m_doc.m_strLoadPath; }
+    QString GetSaveTarget() const override { return m_doc.m_strSaveTarget; }
+    QString GetSaveFile() const override { return m_doc.m_strSaveFile; }
+    SpectrumGraph::ISpectrumGraph* GetOverlayGraph() override
+    {
+        return m_doc.m_pOverlayGraph ? m_doc.m_pOverlayGraph->graph() : nullptr;
+    }
+    IOcxData* FindPane(AnalysisPane kind) override
+    {
+        const QMetaObject& cls = kind == AnalysisPane::PeakFinder    ? CPeakFinder::staticMetaObject
+                                 : kind == AnalysisPane::PointFinder ? CPointFinder::staticMetaObject
+                                                                     : CAreameter::staticMetaObject;
+        for (size_t i = 0; i < m_doc.m_arrPaneWnds.size(); ++i)
+            if (m_doc.m_arrPaneWnds[i] && m_doc.m_arrPaneWnds[i]->metaObject()->inherits(&cls))
+                return m_doc.m_arrOcxData[i].get();
+        return nullptr;
+    }
+    ComPtr<IUnknown> CreateMethodControl() override { return CSpectrumDoc::CreateHiddenMethodControl(); }
+    BOOL AddDataSetToPanes(const QString& fullName, double* x, double* y, long count, long mode) override
+    {
+        return m_doc.AddDataSetToPanes(fullName, x, y, count, mode, TRUE);
+    }
+    void SelectDataSet(const QString& fullName) override { m_doc.SelectDataSet(fullName); }
+    BOOL CheckDataSetLimits() override { return m_doc.CheckDataSetLimits(); }
+
+private:
+    CSpectrumDoc& m_doc;
+};
+
+} // namespace Spectrum

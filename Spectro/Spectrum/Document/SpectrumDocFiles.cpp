@@ -1,0 +1,290 @@
+// The spectrum document's files: its own serialisation (version record and spectrum data file),
+// saving a file with unsaved changes, the hand-over to the LIMS program, the close check, the
+// unsaved-data check and the method files.
+#include "Spectro/Spectrum/Document/SpectrumDoc.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ILIMSConnection.h"
+#include "Container/Interfaces/ITEVInstrumentBar.h"
+#include "Platform/Resources/Resources.h"
+#include "Spectro/ModuleFramework/DataSetNames.h"
+#include "Spectro/ModuleFramework/FrameworkStrings.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/VersionInfo.h"
+#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
+#include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Document/SpectrumDocFileHost.h"
+#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/SpectrumStrings.h"
+
+#include <QFileInfo>
+#include <QtEndian>
+
+namespace Spectrum {
+
+namespace {
+
+// The module's version: the library that holds this code, or (linked into a program that carries
+// no version of its own) the version compiled into the platform layer of the same build.
+bool moduleVersion(DWORD* ms, DWORD* ls)
+{
+    if (GetModuleFileVersion(reinterpret_cast<const void*>(&moduleVersion), ms, ls))
+        return true;
+    const QStringList parts = Platform::Resources::platformVersion().split(u'.');
+    if (parts.isEmpty() || parts.size() > 4)
+        return false;
+    DWORD n[4] = {};
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        n[i] = parts[i].toUInt(&ok);
+        if (!ok || n[i] > 0xFFFF)
+            return false;
+    }
+    *ms = n[0] << 16 | n[1];
+    *ls = n[2] << 16 | n[3];
+    return true;
+}
+
+// The class library's archive of a compound document: its "Contents" stream.
+bool writeContents(IStorage* root)
+{
+    const ComPtr<IStream> stream = CreateSubStream(root, QStringLiteral("Contents"));
+    if (!stream)
+        return false;
+    char bytes[4];
+    qToLittleEndian<quint32>(1, bytes);
+    ULONG written = 0;
+    return SUCCEEDED(stream->Write(bytes, 4, &written)) && written == 4;
+}
+
+class ProgressScope {
+public:
+    explicit ProgressScope(const QString& text)
+        : m_meter(ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter()))
+    {
+        if (m_meter)
+            m_meter->Begin(0, 100, text);
+    }
+    ~ProgressScope()
+    {
+        if (m_meter)
+            m_meter->End();
+    }
+
+private:
+    ComPtr<ITEVProgressMeter> m_meter;
+};
+
+} // namespace
+
+CSpecFileHost& CSpectrumDoc::GetFileHost()
+{
+    if (!m_fileHost)
+        m_fileHost = std::make_unique<FileHost>(*this);
+    return *m_fileHost;
+}
+
+bool CSpectrumDoc::SaveToStorage(IStorage* root)
+{
+    ProgressScope progress(documentString(IDS_SAVING_FILE, m_strSaveFile));
+    m_bSaveOK = FALSE;
+    DWORD ms = 0, ls = 0;
+    if (!moduleVersion(&ms, &ls) ||
+        !CVersionInfo(CLSID_SpectrumModule, ms, ls, kSpectrumFileFormatVersion).WriteVersionInfo(root)) {
+        frameworkMessage(IDS_SAVE_FILE_ERROR, MB_OK);
+        return false;
+    }
+    CSpecFileStruct file(&GetFileHost(), kSpectrumFileFormatVersion);
+    m_bSaveOK = file.Save(root);
+    if (!m_bSaveOK) {
+        // The partial file is discarded; the user learns which element failed.
+        if (!file.GetProblem().message.isEmpty())
+            TevUtil::AfxMessageBox(file.GetProblem().message, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return writeContents(root);
+}
+
+bool CSpectrumDoc::LoadFromStorage(IStorage* root)
+{
+    m_bLoadOK = FALSE;
+    DWORD ms = 0, ls = 0;
+    if (!moduleVersion(&ms, &ls)) {
+        documentMessage(IDS_OPEN_NEW_FILE_ERROR, MB_OK);
+        return false;
+    }
+    CVersionInfo version;
+    if (!version.ReadVersionInfo(root)) {
+        documentMessage(IDS_LOAD_FILE_ERROR, MB_OK);
+        return false;
+    }
+    CSpecFileStruct file(&GetFileHost(), version.m_dwFileFormatVersion);
+    m_bLoadOK = file.Load(root);
+    return m_bLoadOK != FALSE;
+}
+
+BOOL CSpectrumDoc::SaveDirtyFile(const QString& file)
+{
+    if (!IsFileModified(file))
+        return TRUE;
+    m_strSaveTarget = m_strSaveFile = file;
+    m_bSaveOK = FALSE;
+    if (!OnSaveDocument(m_strSaveFile) || !m_bSaveOK)
+        return FALSE;
+    m_memoryManager.SetFileModified(file, FALSE);
+    IncrementSaveCount(file);
+    Transfer2Lims(file, TRUE, "SaveDirtyFile");
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::Transfer2Lims(const QString& file, BOOL enabled, const char*)
+{
+    if (!enabled)
+        return FALSE;
+    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<ILIMSConnection> lims;
+    if (!container || FAILED(container->QueryInterface(ILIMSConnection::iid, lims.putVoid())) || !lims)
+        return TRUE;
+    QString user, fullName, group;
+    if (m_pSecurityStore)
+        m_pSecurityStore->GetCurrentUser(&user, &fullName, &group);
+    lims->Transfer(file, 1, fullName);
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::CanClose()
+{
+    CTEVManageState state(moduleResources());
+    IUnknown* driver = nullptr;
+    QString name;
+    const HRESULT hr = TEVGetCurrentInstrument(driver, name);
+    if (driver)
+        driver->Release();
+    if ((m_bInstrumentConnected && m_bInstrumentBusy) || hr == TEV_E_INSTRUMENT_LOCKED) {
+        documentMessage(IDS_STOP_ACQUISITION_FIRST, MB_OK);
+        return FALSE;
+    }
+    QString file;
+    if (!FindModifiedFile(file))
+        return TRUE;
+    if (m_bGLPCompliant) {
+        QStringList saved;
+        do {
+            // A file that still counts as modified right after its own successful save (a pane
+            // that keeps reporting changes) is not written again and again.
+            if (saved.contains(file))
+                return TRUE;
+            if (!SaveDirtyFile(file))
+                return FALSE;
+            saved << file;
+        } while (FindModifiedFile(file));
+        return TRUE;
+    }
+    return documentMessage(IDS_UNSAVED_DATA_QUESTION, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+BOOL CSpectrumDoc::IsFileModified(const QString& file)
+{
+    if (m_memoryManager.IsFileModified(file))
+        return TRUE;
+    auto dirty = [](IUnknown* object) {
+        ComPtr<IPersistStorage> persist;
+        const bool answer = object &&
+                            SUCCEEDED(object->QueryInterface(IPersistStorage::iid, persist.putVoid())) &&
+                            persist->IsDirty() == S_OK;
+        if (object)
+            object->Release();
+        return answer;
+    };
+    auto* peaks = qobject_cast<CPeakFinder*>(FindPane(CPeakFinder::staticMetaObject));
+    auto* points = qobject_cast<CPointFinder*>(FindPane(CPointFinder::staticMetaObject));
+    auto* areas = qobject_cast<CAreameter*>(FindPane(CAreameter::staticMetaObject));
+    BOOL modified = FALSE;
+    QStringList storages;
+    m_memoryManager.GetStorageNames(file, storages);
+    for (const QString& stg : storages) {
+        QStringList dataSets;
+        m_memoryManager.GetDataSetNames(file, stg, dataSets);
+        for (const QString& ds : dataSets) {
+            const QString name = CKineDataSetName(file, stg, ds).GetPackedName();
+            auto asks = [&](auto* pane) {
+                IUnknown* object = nullptr;
+                return pane && pane->GetDataSetIUnk(name, &object) && dirty(object);
+            };
+            if (asks(m_pOverlayGraph) || asks(peaks) || asks(points) || asks(areas)) {
+                modified = TRUE;
+                break;
+            }
+        }
+        if (modified)
+            break;
+    }
+    m_memoryManager.SetFileModified(file, modified);
+    return modified;
+}
+
+BOOL CSpectrumDoc::FindModifiedFile(QString& file)
+{
+    file.clear();
+    QStringList files;
+    if (!m_memoryManager.GetFileNames(files))
+        return FALSE;
+    for (const QString& f : files)
+        if (IsFileModified(f)) {
+            file = f;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+BOOL CSpectrumDoc::IsNextDataSetName(const QString& name) const
+{
+    return name.compare(m_strNextDataSetName, Qt::CaseInsensitive) == 0 ? TRUE : FALSE;
+}
+
+BOOL CSpectrumDoc::CreateMethodSheet()
+{
+    CTEVManageState state(moduleResources());
+    m_pMethodSheet =
+        std::make_unique<CMethodPropSheet>(spectrumString(IDS_METHOD_SHEET_TITLE), GetFirstView(), 0);
+    m_pMethodSheet->CreatePages();
+    m_pMethodSheet->SetDocument(this);
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::LoadMethodFile(const QString& path)
+{
+    if (!m_pMethodSheet)
+        return FALSE;
+    if (!QFileInfo(path).isFile()) {
+        documentMessage(IDS_FILE_LOAD_FAILED, MB_OK | MB_ICONEXCLAMATION,
+                        documentString(IDS_FILE_LOAD_FAILED, path));
+        return FALSE;
+    }
+    if (!m_pMethodSheet->OpenMethodFile(path, TRUE))
+        return FALSE;
+    m_pMethodSheet->ValidateMethodPaths();
+    CheckRepeatScanLimit();
+    ApplyMethodToInstrument();
+    return TRUE;
+}
+
+void CSpectrumDoc::SaveMethodFile(const QString& path)
+{
+    if (m_pMethodSheet && !m_pMethodSheet->SaveConfigFile(path))
+        documentMessage(IDS_SAVE_FILE_FAILED, MB_OK | MB_ICONEXCLAMATION,
+                        documentString(IDS_SAVE_FILE_FAILED, path));
+}
+
+void CSpectrumDoc::ApplyMethodToInstrument()
+{
+    // The cell changer's position and count are read back with the instrument notifications.
+    if (m_pInstrument && m_pInstrument->CheckCommunication())
+        m_pInstrument->ApplySettings();
+}
+
+} // namespace Spectrum
