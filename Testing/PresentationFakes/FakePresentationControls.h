@@ -13,7 +13,8 @@ inline constexpr CLSID CLSID_DataTreeFake = makeGuid("{79559687-39AE-11D1-9DCE-0
 
 class FakePresentationRegistration : public FakePaneRegistration {
 public:
-    FakePresentationRegistration() : FakePaneRegistration({CLSID_HistoryFake, CLSID_SummaryFake, CLSID_DataTreeFake})
+    FakePresentationRegistration()
+        : FakePaneRegistration({CLSID_HistoryFake, CLSID_SummaryFake, CLSID_DataTreeFake})
     {
     }
 };

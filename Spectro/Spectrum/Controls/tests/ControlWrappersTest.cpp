@@ -151,7 +151,8 @@ TEST_F(ControlWrappersTest, PresentationWrappersAttachAndTheDataTreeIsCalledById
     EXPECT_TRUE(historyWrapper.AttachControl(history.get()));
     EXPECT_TRUE(summaryWrapper.AttachControl(summary.get()));
     EXPECT_FALSE(summaryWrapper.AttachControl(history.get()));
-    EXPECT_EQ(FakePaneControl::fromUnknown(summaryWrapper.GetControlUnknown())->clsid(), Testing::CLSID_SummaryFake);
+    EXPECT_EQ(FakePaneControl::fromUnknown(summaryWrapper.GetControlUnknown())->clsid(),
+              Testing::CLSID_SummaryFake);
     historyWrapper.DetachControl();
     summaryWrapper.DetachControl();
 
