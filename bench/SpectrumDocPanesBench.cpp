@@ -1,8 +1,8 @@
 // The spectrum document showing new data sets: AddDataSetToPanes into six processing panes (the
 // pane fakes, which keep the pointers as the controls do), the two real graphs and the legend
-// (goal: under 10 ms per data set), 150 data sets of 10,000 points each. The points stay in the
-// memory manager's buffers: the counter "MB" is the process's resident growth over the run, which
-// stays near the 24 MB that the buffers themselves take (no copies in panes or graphs).
+// (goal: under 10 ms per data set), 150 data sets of 10,000 points each. The points (24 MB, "MB of
+// points") stay in the memory manager's buffers: "MB added" is the process's resident growth while
+// the data sets are handed over, which stays far below that (no copies in panes or graphs).
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
@@ -63,7 +63,6 @@ void BM_AddDataSetToPanes(benchmark::State& state)
         doc->SetLegend(legend);
         doc->CreateGraphs(&view);
         doc->CreateProcessingPanes(&view);
-        const long before = residentKiB();
         std::vector<QString> names;
         std::vector<std::pair<double*, double*>> arrays;
         const QString file = QStringLiteral("/bench/file.spc");
@@ -83,19 +82,20 @@ void BM_AddDataSetToPanes(benchmark::State& state)
             doc->m_memoryManager.AddDataSet(file, QStringLiteral("S"), x, y, kPoints, 2, method, &info);
             names.push_back(CKineDataSetName(file, QStringLiteral("S"), info.m_strName).GetPackedName());
         }
+        const long before = residentKiB();
         state.ResumeTiming();
         for (int d = 0; d < kDataSets; ++d)
             doc->AddDataSetToPanes(names[size_t(d)], arrays[size_t(d)].first, arrays[size_t(d)].second,
                                    kPoints, 2, TRUE);
         state.PauseTiming();
-        state.counters["MB"] = double(residentKiB() - before) / 1024.0;
+        state.counters["MB added"] = double(residentKiB() - before) / 1024.0;
         doc->DestroyProcessingPanes();
         doc.reset();
         state.ResumeTiming();
     }
-    state.counters["ms per data set"] =
-        benchmark::Counter(double(kDataSets) * double(state.iterations()) / 1000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per data set"] = benchmark::Counter(double(kDataSets) * double(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["MB of points"] = double(kDataSets) * double(kPoints) * 2.0 * sizeof(double) / 1e6;
 }
 
 BENCHMARK(BM_AddDataSetToPanes)->Unit(benchmark::kMillisecond)->Iterations(3);
