@@ -10,6 +10,7 @@
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
 #include "Testing/TestEnvironment.h"
@@ -37,6 +38,7 @@ struct Component {
 
 const Component kComponents[] = {
     {"areameter", &AreaMeter::areaMeterBuiltInResources, "libareameter-en.so"},
+    {"graphwin", &GraphWin::graphBuiltInResources, "libgraphwin-en.so"},
     {"legendctl", &LegendCtl::legendBuiltInResources, "liblegendctl-en.so"},
     {"linklist", &LinkList::linkListBuiltInResources, "liblinklist-en.so"},
     {"methodview", &MethodView::methodViewBuiltInResources, "libmethodview-en.so"},
