@@ -69,6 +69,8 @@ CPickerButton::CPickerButton(UINT message, int controlId, QWidget* parent)
 {
     withId(this, controlId);
     setMinimumSize(64, 22);
+    // Enter belongs to the dialog's default button, not to a focused picker.
+    setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { OpenWell(); });
 }
 
