@@ -64,9 +64,11 @@ TEST_P(DriverGateTest, WindowLetsTheLockGoAndCallsMeanwhileAnswerBusy)
     const int shown = gate.runWindow(guard, [&] {
         EXPECT_FALSE(gate.heldHere());
         EXPECT_TRUE(gate.windowOpen());
-        const SlotGuard sameThread(gate, GetParam());
-        EXPECT_EQ(sameThread.result(), INSTR_E_BUSY);
-        EXPECT_FALSE(sameThread.cameBackIn()); // busy because of the window, not by coming back in
+        {
+            const SlotGuard sameThread(gate, GetParam());
+            EXPECT_EQ(sameThread.result(), INSTR_E_BUSY);
+            EXPECT_FALSE(sameThread.cameBackIn()); // busy because of the window, not by coming back in
+        }
         // Another thread is not kept waiting behind the window.
         EXPECT_EQ(answerFromAnotherThread(gate, GetParam()), INSTR_E_BUSY);
         return 7;
