@@ -2,11 +2,14 @@
 // their weights, and samples leaving or rejoining the curve (ExcludeSampleID).
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include <new>
 
 namespace PhotoTbl {
+
+using TevGrid::ROWCOL;
 
 namespace {
 
@@ -78,6 +81,47 @@ void CPhotoTblCtrl::SendExcludedSampleIDToClient(const QString& sampleId, BOOL e
         emit ExcludeSampleID(sampleId, value, excluded != FALSE);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SendExcludedSampleIDToClient()."));
+    }
+}
+
+BOOL CPhotoTblCtrl::HasValidCell(const QString& columnName, short row, BOOL acceptMarker)
+{
+    // A row beyond the grid (or none) is not checked.
+    if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+        return TRUE;
+    const CColumnNode& column = checkedColumn(FindColumnByName(columnName, FALSE));
+    const QString text = m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos));
+    return !text.isEmpty() && (acceptMarker || text != InvalidText());
+}
+
+void CPhotoTblCtrl::ComputeForRow(const QString& sampleName, const QString& columnName, short row,
+                                  double value)
+{
+    const auto changed = [this] {
+        MarkModified();
+        m_bHasRowData = TRUE;
+    };
+    const short blankRow = GetRowPosBySampleIdName(sampleName);
+    if (!m_strCurveColumnName.isEmpty() &&
+        columnName.compare(m_strCurveColumnName, Qt::CaseInsensitive) == 0) {
+        if (!IsBlankRow(blankRow))
+            SendCalCurveDataEvent(sampleName, columnName, value);
+        changed();
+    }
+    const BOOL acceptMarker = m_nDataAcquireMode != 0;
+    for (const auto& c : m_columns) {
+        if (c->m_bDeleted || c->m_nColumnType != colEquation)
+            continue;
+        auto& equation = static_cast<CEquationColNode&>(*c);
+        double computed = kInvalidValue;
+        if (DoCustomEquation(equation, row, computed, TRUE) == -1 ||
+            !HasValidCell(equation.m_strName, row, acceptMarker))
+            continue;
+        if (m_bEventFlag)
+            emit EquationData(GetSampleIDCurrentTblPos(sampleName), equation.m_strName, computed, sampleName);
+        if (equation.m_strName.compare(m_strCurveColumnName, Qt::CaseInsensitive) == 0)
+            SendCalCurveDataEvent(sampleName, equation.m_strName, computed);
+        changed();
     }
 }
 

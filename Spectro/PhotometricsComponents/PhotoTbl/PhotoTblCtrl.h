@@ -390,6 +390,50 @@ public:
     // CalCurveData for a value (never for a blank row) and for a value given as text.
     void SendCalCurveDataEvent(const QString& sampleId, const QString& column, double value);
     void FireCalCurveData(const QString& sampleId, const QString& column, const QString& valueText);
+    // ---- user entry ----
+    // Stores one typed reading of a wavelength column with its time and date.
+    void AddUserEntryData(const QString& columnName, const QString& sampleName, const QString& valueText,
+                          const QString& typeText, const QString& timeText, const QString& dateText);
+    void UpdateCurrentStem(const QString& sampleName);
+    void SetUpRepeatRow(short row);
+    // The text before the first "-" of a row name; whether the rest is "Avg".
+    static QString BaseSampleName(const QString& rowName);
+    static BOOL IsAverageRowName(const QString& rowName);
+    // Set the edit flags before an existing entry is changed.
+    BOOL PrepareRepeatEdit(short row, short col);
+    BOOL PrepareRowEdit(short row);
+    BOOL IsSingleRepeatRow(short row);
+    BOOL IsEditOfAveraged() const { return m_bEditOfAveraged; }
+    // After an edit of an averaged repeat: its average and statistics rows, or the typed
+    // concentration or factor on the sample's other rows.
+    void RecalculateAverageAfterEdit(const QString& sampleName, short col, short editedRow,
+                                     const QString& text);
+    void PropagateConcEdit(const QString& sampleName, short col, short editedRow, const QString& text);
+    void PropagateFactorEdit(const QString& sampleName, short col, short editedRow, const QString& text);
+
+    // ---- repeats ----
+    // -1 no statistics row, 0 an SD row, 1 an SEM row after each average.
+    void SetStatisticsRowSetting(int setting) { m_nStatisticsRow = setting; }
+    int GetStatisticsRowSetting() const { return m_nStatisticsRow; }
+    // The sample the average and statistics rows are named after.
+    void SetCurrentStem(const QString& stem) { m_strCurrentRepeatSample = stem; }
+    const QStringList& RepeatNames() const { return m_repeatNames; }
+    BOOL IsStatisticsRowPending() const { return m_bSDPending || m_bSEMPending; }
+    // Resets the repeat state; nothing while a statistics row is still to be written.
+    void ClearRepeatData(BOOL keepStem);
+    // Counts one repeat reading of a wavelength column; the column's mean once the count is
+    // complete, else the invalid value.
+    double AddRepeatReading(const QString& column, const QString& sampleName);
+    // The statistics row the setting asks for after an average row.
+    void WriteStatisticsRow(const QString& averageRow);
+    BOOL ReadyForStatistics() const;
+    // The curve value and equation values of an average row (or an edited repeat).
+    void ComputeForRow(const QString& sampleName, const QString& columnName, short row, double value);
+    LONG ClearTakeOverHold()
+    {
+        SetTakeOverHold(FALSE);
+        return 0;
+    }
     // Makes the cells of every column of the type editable.
     void UpdateColumnCellsForEdit(short type);
     // The column whose values feed the calibration curve (empty: none).
@@ -480,7 +524,9 @@ public:
     virtual BOOL AddSampleIdRow(const QString& sampleId);
     virtual void ClearAllRows() {}
     virtual void ResetSaveState();
-    virtual void ComputeForCurveAll() = 0;
+    // After a reading of a wavelength column arrived for a sample.
+    virtual void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
+                                    double value) = 0;
     virtual void ComputeForCurve(short row) {}
     virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
     virtual BOOL CreateDefaultColumns();
@@ -528,14 +574,17 @@ public:
         return 1;
     }
     virtual void AutoFillNextSample() {}
-    virtual BOOL AddAvgRow(short row) { return FALSE; }
+    // Writes the average row after the current sample's repeats; its name, empty when no row
+    // could be placed.
+    virtual QString AddAvgRow(const QString& sampleName);
     // TRUE when the table took the settings.
     virtual BOOL SetCalibrationParameters(const CTableCalibrationData& record) = 0;
     virtual BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
                                    const QString& unmodifiedFormula, const QString& operand1,
                                    const QString& operand2, const QString& operand3,
                                    const QString& operators) = 0;
-    virtual BOOL AddStatsRow(short row) { return FALSE; }
+    // Writes the SD (isSD) or SEM row after a sample's row; its name, empty after a failure.
+    virtual QString AddStatsRow(BOOL isSD, const QString& afterSample);
     virtual void RecordCellEditUndo(short row, short tablePos, const QString& before) {}
     // Records a row deletion for undo.
     virtual void RecordRowUndo(short row, int count, const QString& sampleId) {}
@@ -549,14 +598,17 @@ public:
     virtual BOOL CanEditCell(short row, short tablePos);
     virtual void ClearTableSettings(BOOL full);
     virtual void ResetUndoState() {}
-    virtual void OnCellEntry(short row, short col, const QString& text, short kind) {}
+    // A value typed into a cell (the grid hands over accepted cells).
+    virtual void OnCellEntry(short row, short col, const QString& text, short columnType);
     // After the stored columns are in place (the concrete tables recompute).
     virtual void AfterLoad() = 0;
     virtual void DeleteRepeatRows(const QString& sampleId) {}
     virtual BOOL DeleteTblRows() { return FALSE; }
-    virtual BOOL HasValidCell(short row) { return FALSE; }
+    // A row beyond the grid counts as valid; "*****" only with acceptMarker.
+    virtual BOOL HasValidCell(const QString& column, short row, BOOL acceptMarker);
     virtual BOOL IsRowComplete(short row) { return FALSE; }
-    virtual BOOL HasAllWavelengthReadings(short row) { return FALSE; }
+    // Whether every wavelength column shows a reading in the row (statistics-column rows need none).
+    virtual BOOL HasAllWavelengthReadings(short row);
     virtual BOOL AutoFillAfterEdit(short row) { return FALSE; }
     virtual QString GetExtraColumnName() { return {}; }
     virtual QString GetExtraColumnName2() { return {}; }
@@ -569,15 +621,18 @@ public:
     virtual BOOL HasStatisticsColumns() { return FALSE; }
     virtual BOOL IsPostAnalysisRow(short row) { return FALSE; }
     // Whether the sample's readings are complete (its repeats averaged).
-    virtual BOOL IsSampleAveraged(const QString& sampleId) { return FALSE; }
-    virtual BOOL RepeatSequenceOpen() { return FALSE; }
+    virtual BOOL IsSampleAveraged(const QString& sampleId);
+    // Whether the current sample's repeats (with their average and statistics rows) are still open.
+    virtual BOOL RepeatSequenceOpen();
     virtual BOOL IsStandardsTable() const { return FALSE; }
     virtual BOOL UsesCalibrationCurve() const { return FALSE; }
     virtual BOOL GetCurveColumnType() const { return FALSE; }
     // The worker of Save; the framework writes nothing (1), the concrete tables write.
     virtual HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) { return 1; }
-    virtual void RecordRepeat(const QString& sampleId) {}
-    virtual void TakeOverCheck() {}
+    // Registers a complete repeat and advances the repeat number; FALSE while readings are missing.
+    virtual BOOL RecordRepeat(const QString& sampleName);
+    // Whether the next entry is held (the curve takes over); force sets the hold.
+    virtual BOOL TakeOverCheck(BOOL force);
     virtual void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
     // Withdraws (or applies) a blank's correction from the rows after it.
     virtual void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) {}
@@ -768,8 +823,18 @@ protected:
     BOOL m_bDirty = FALSE;
     BYTE m_bEventFlag = 1;
     BOOL m_bGLP = FALSE;
+    QStringList m_repeatNames;
+    QStringList m_averagedColumns;
+    std::vector<double> m_means;
+    int m_nStatisticsRow = -1;
+    BOOL m_bSDPending = FALSE;
+    BOOL m_bSEMPending = FALSE;
+    BOOL m_bSDDone = FALSE;
+    BOOL m_bSEMDone = FALSE;
     BOOL m_bSecurityMode = FALSE;
     BOOL m_bEditInProgress = FALSE;
+    BOOL m_bEditOfAveraged = FALSE;
+    short m_nEditedRepeat = 0;
     BOOL m_bCheckCompletedSamples = FALSE;
     std::vector<int> m_columnLayout = std::vector<int>(kMaxColumns, -1);
     int m_nEnterDirection = 4;
@@ -778,6 +843,12 @@ protected:
 private:
     void placePendingColumns();
     LONG changeFixedName(short type, const QString& name);
+    void writeRowCell(short row, short type, const QString& text);
+    double repeatValue(CWavelengthColNode& column, const QString& repeatName, const QString& rowName,
+                       double& raw, bool& blankApplied, bool& averagingBlanks);
+    void finishRepeatCycle(short row, BOOL keepRepeat);
+    void advanceRepeatNumber(const QString& sampleName);
+    void propagateEdit(short col, short editedRow, const QString& valueText);
     QString firstUndeletedName(short type) const;
     bool m_created = false;
 };

@@ -49,7 +49,10 @@ public:
     void AutoFillSampleIds(short, BOOL) override {}
     int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
     // The operations every concrete table supplies; this table records the ones it is asked for.
-    void ComputeForCurveAll() override { calls.append(QStringLiteral("ComputeForCurveAll")); }
+    void ComputeForCurveAll(const QString&, const QString&, short, double) override
+    {
+        calls.append(QStringLiteral("ComputeForCurveAll"));
+    }
     BOOL DeleteRowHelper(const QString&) override { return FALSE; }
     void MakeCellsEditable(const QString&, short) override {}
     QString GetPropertiesObjectName() override { return QStringLiteral("Test table"); }
