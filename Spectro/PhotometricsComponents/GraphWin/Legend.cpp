@@ -334,7 +334,8 @@ QMenu* CLegend::ShowMenu(const QPoint& at)
     QAction* properties = menu->addAction(graphString(IDS_GRAPH_LEGEND_PROPERTIES_ITEM));
     properties->setObjectName(QString::number(ID_LEGEND_PROPERTIES));
     // Queued: the sheet is modal and the menu must be gone first.
-    connect(properties, &QAction::triggered, this, [this] { ShowProperties(); }, Qt::QueuedConnection);
+    connect(
+        properties, &QAction::triggered, this, [this] { ShowProperties(); }, Qt::QueuedConnection);
     m_menuOpen = true;
     connect(menu, &QMenu::aboutToHide, this, [this] { m_menuOpen = false; });
     menu->popup(mapToGlobal(at));
