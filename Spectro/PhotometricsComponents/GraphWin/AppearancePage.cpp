@@ -149,15 +149,19 @@ BOOL CAppearancePage::OnInitDialog()
     return TRUE;
 }
 
+QList<int> CAppearancePage::SizeList(bool scalable, QList<int> ownSizes)
+{
+    if (scalable)
+        return {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24};
+    std::sort(ownSizes.begin(), ownSizes.end());
+    ownSizes.erase(std::unique(ownSizes.begin(), ownSizes.end()), ownSizes.end());
+    return ownSizes;
+}
+
 QList<int> CAppearancePage::SizesFor(const QString& family)
 {
-    if (!family.isEmpty() && !QFontDatabase::isScalable(family)) {
-        QList<int> sizes = QFontDatabase::pointSizes(family);
-        std::sort(sizes.begin(), sizes.end());
-        sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
-        return sizes;
-    }
-    return {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24};
+    const bool scalable = family.isEmpty() || QFontDatabase::isScalable(family);
+    return SizeList(scalable, scalable ? QList<int>() : QFontDatabase::pointSizes(family));
 }
 
 void CAppearancePage::FillSizeList()

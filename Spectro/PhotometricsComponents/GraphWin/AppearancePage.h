@@ -58,6 +58,8 @@ public:
     void FillSizeList();
     // The sizes offered for a face.
     static QList<int> SizesFor(const QString& family);
+    // A bitmap font's own sizes (each once, ascending); for any other font 8 to 24.
+    static QList<int> SizeList(bool scalable, QList<int> ownSizes);
 
     // Draws the preview into area (of the preview frame 1035).
     void DrawPreview(QPainter& painter, const QRect& area);

@@ -358,8 +358,9 @@ void CColorWell::ChooseOtherColor()
     QPointer<CColorWell> self = this;
     m_chooserOpen = true;
     hide();
+    const ColorChooser& chooser = otherColorChooser();
     const std::optional<QColor> chosen =
-        otherColorChooser()(QColor(Qt::black), button ? button->parentWidget() : nullptr);
+        chooser ? chooser(QColor(Qt::black), button ? button->parentWidget() : nullptr) : std::nullopt;
     if (self) {
         m_chooserOpen = false;
         close();

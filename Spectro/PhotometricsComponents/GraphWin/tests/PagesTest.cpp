@@ -13,7 +13,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -296,31 +295,30 @@ TEST_F(PagesTest, AppearancePageEnablesItsControlsByItem)
     });
 }
 
-// A one-size bitmap font (BDF): 8 pixels high at 75 dpi.
-QByteArray bitmapFont()
-{
-    QByteArray bdf =
-        "STARTFONT 2.1\nFONT -orvexa-Orvexa Bitmap-medium-r-normal--8-80-75-75-c-50-iso10646-1\n"
-        "SIZE 8 75 75\nFONTBOUNDINGBOX 5 8 0 -1\nSTARTPROPERTIES 4\nFAMILY_NAME \"Orvexa Bitmap\"\n"
-        "PIXEL_SIZE 8\nFONT_ASCENT 7\nFONT_DESCENT 1\nENDPROPERTIES\nCHARS 1\n"
-        "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 5 0\nBBX 5 8 0 -1\nBITMAP\n"
-        "20\n50\n88\n88\nF8\n88\n88\n00\nENDCHAR\nENDFONT\n";
-    return bdf;
-}
-
 TEST_F(PagesTest, AppearanceSizesABitmapFontsOwnOthersTheElevenFixed)
 {
     const QList<int> fixed{8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24};
+    const struct {
+        bool scalable;
+        QList<int> own, expected;
+    } cases[] = {
+        {true, {}, fixed},   {true, {13}, fixed}, {false, {12, 8, 12, 10}, {8, 10, 12}},
+        {false, {13}, {13}}, {false, {}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CAppearancePage::SizeList(c.scalable, c.own), c.expected);
+    // A font of this system (the fonts here are all scalable).
     EXPECT_EQ(CAppearancePage::SizesFor(QStringLiteral("DejaVu Sans")), fixed);
-    const int id = QFontDatabase::addApplicationFontFromData(bitmapFont());
-    if (id < 0)
-        GTEST_SKIP() << "this font engine does not load BDF fonts";
-    const QString family = QFontDatabase::applicationFontFamilies(id).value(0);
-    ASSERT_FALSE(QFontDatabase::isScalable(family));
-    const QList<int> own = CAppearancePage::SizesFor(family);
-    EXPECT_NE(own, fixed);
-    EXPECT_EQ(own, QFontDatabase::pointSizes(family));
-    QFontDatabase::removeApplicationFont(id);
+    // The page's size list follows the face.
+    graph.SetPropertyPageConfiguration(1);
+    runSheet(graph, [&](CBasePropSheet& sheet) {
+        auto* page = findPage<CAppearancePage>(sheet);
+        QStringList listed;
+        for (int i = 0; i < page->sizeCombo()->count(); ++i)
+            listed << page->sizeCombo()->itemText(i);
+        EXPECT_EQ(listed, QStringList({"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24"}));
+        sheet.PressButton(PSBTN_CANCEL);
+    });
 }
 
 TEST_F(PagesTest, AppearanceOkTakesBackgroundFontAndGridIntoTheGraph)

@@ -35,7 +35,8 @@ struct PickerHost : ::testing::Test {
         pressKey(&b, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         return b.well();
     }
-    void TearDown() override { otherColorChooser() = nullptr; }
+    void TearDown() override { otherColorChooser() = m_chooser; }
+    const ColorChooser m_chooser = otherColorChooser();
 };
 
 TEST_F(PickerHost, WellsOpenAtTheButtonsLowerLeftCornerWithTheirCells)
