@@ -1,0 +1,43 @@
+// A tick clock for tests that runs as the steady clock and remembers every reading. Code that
+// waits reads the tick clock once per slice of its wait, so the readings show whether it sleeps
+// between looks (a few readings, far apart) or spins (thousands, close together), whatever the
+// load of the machine. Install it with Platform::Timer::ScopedTickClock; link PlatformTimer.
+#pragma once
+
+#include "Platform/Timer/TickClock.h"
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace Testing {
+
+class RecordingClock final : public Platform::Timer::Clock {
+public:
+    ULONGLONG milliseconds() const override
+    {
+        const ULONGLONG now = m_steady.milliseconds();
+        std::lock_guard lock(m_mutex);
+        m_readings.push_back(now);
+        return now;
+    }
+
+    std::vector<ULONGLONG> readings() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_readings;
+    }
+
+    std::size_t count() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_readings.size();
+    }
+
+private:
+    Platform::Timer::SteadyClock m_steady;
+    mutable std::mutex m_mutex;
+    mutable std::vector<ULONGLONG> m_readings;
+};
+
+} // namespace Testing
