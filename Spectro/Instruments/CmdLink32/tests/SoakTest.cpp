@@ -143,16 +143,26 @@ TEST_F(CmdLink32Sim, WaitingForASilentInstrumentCostsNoProcessorTime)
         const BOOL ok = GetUVSystemType(handle, &type);
         return std::make_pair(ok, GetLastUVSystemError(handle));
     });
-    // Looked at once the command has gone out and the link waits for the answer.
+    // Looked at once the command has gone out and the link waits for the answer: from its first
+    // whole slice of sleep on, every look at the clock follows another one (the looks before that
+    // belong to sending the command).
     ASSERT_TRUE(Testing::waitFor([&] { return sim->bytesReceived() > receivedBefore; }));
-    // Six looks at the clock, after two more that may still belong to sending the command.
-    const size_t first = clock.count() + 2;
-    const size_t looks = 6;
-    ASSERT_TRUE(Testing::waitFor([&] { return clock.count() >= first + looks; }));
-    const std::vector<ULONGLONG> readings = clock.readings();
-    EXPECT_GE(readings[first + looks - 1] - readings[first],
-              ULONGLONG(looks - 1) * (CmdLink32::WaitSliceMs - 1))
+    const ULONGLONG slice = CmdLink32::WaitSliceMs - 1;
+    const auto slicesSlept = [&clock, slice] {
+        const std::vector<ULONGLONG> readings = clock.readings();
+        size_t slices = 0;
+        for (size_t i = 1; i < readings.size(); ++i)
+            slices += readings[i] - readings[i - 1] >= slice ? 1 : 0;
+        return slices;
+    };
+    ASSERT_TRUE(Testing::waitFor([&] { return slicesSlept() >= 5; }))
         << "the wait did not sleep between its looks at the clock";
+    const std::vector<ULONGLONG> readings = clock.readings();
+    size_t look = 1;
+    while (readings[look] - readings[look - 1] < slice)
+        ++look;
+    for (; look < readings.size(); ++look)
+        EXPECT_GE(readings[look] - readings[look - 1], slice) << "look " << look << " of " << readings.size();
     EXPECT_EQ(call.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
     sim->stop();

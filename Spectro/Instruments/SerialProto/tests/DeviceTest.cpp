@@ -143,6 +143,8 @@ TEST_F(SerialProtoDevice, RefusedBlocksAreSentAgainUntilTheAttemptsRunOut)
             read(16, &n);
             EXPECT_EQ(n, 2);
             EXPECT_EQ(sim->requests(), std::vector<std::string>{request});
+            // The instrument counts the transfer once the host's last answer has reached it.
+            ASSERT_TRUE(sim->waitIdle());
         } else {
             EXPECT_EQ(result, -1);
             EXPECT_EQ(DeviceGetStatus(device), SPERR_RETRY);
@@ -245,7 +247,7 @@ TEST_F(SerialProtoDevice, SilentInstrumentTimesOutWithoutBusyWaiting)
     ASSERT_GE(readings.size(), 2u);
     EXPECT_GE(readings.back() - readings.front(), 1500u);
     // The slices of the wait, its first reading, and the short drain of the line afterwards.
-    EXPECT_LE(readings.size(), 1500u / 100 + 8) << readings.size() << " readings";
+    EXPECT_LE(clock.count(), 1500u / 100 + 8) << clock.count() << " readings";
 }
 
 TEST_F(SerialProtoDevice, AStrayAckLeftOnTheLineIsNotTakenForTheHandshake)
