@@ -2,6 +2,7 @@
 
 #include "Report/DataNav/DataNavImages.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -49,6 +50,23 @@ void CDataNavTree::setShowSelectionAlways(bool always)
     viewport()->update();
 }
 
+QPoint CDataNavTree::menuPoint() const
+{
+    const QRect at = currentItem() ? visualItemRect(currentItem()) : QRect();
+    return at.isValid() ? viewport()->mapToGlobal(at.bottomLeft()) : mapToGlobal(QPoint(0, 0));
+}
+
+void CDataNavTree::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu key's menu belongs to the current item; a mouse's goes to the control as it is.
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        event->ignore();
+        return;
+    }
+    emit menuKey(menuPoint());
+    event->accept();
+}
+
 void CDataNavTree::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
@@ -86,10 +104,8 @@ void CDataNavTree::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Menu ||
-        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
-        const QRect at = currentItem() ? visualItemRect(currentItem()) : QRect();
-        emit menuKey(at.isValid() ? viewport()->mapToGlobal(at.bottomLeft()) : mapToGlobal(QPoint(0, 0)));
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        emit menuKey(menuPoint());
         event->accept();
         return;
     }

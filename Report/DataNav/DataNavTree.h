@@ -29,7 +29,8 @@ signals:
     void doubleClickedAt(QTreeWidgetItem* item);
     // Enter or Return on the current item.
     void activatedByKey(QTreeWidgetItem* item);
-    // The menu key or Shift+F10, at a global point (the current item's corner, else the tree's).
+    // The menu key (a keyboard context menu) or Shift+F10, at a global point: the current
+    // item's corner, else the tree's.
     void menuKey(QPoint globalPos);
 
 protected:
@@ -37,6 +38,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QPoint menuPoint() const;
 };
 
 } // namespace DataNav

@@ -10,6 +10,7 @@
 #include <QMenu>
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -108,16 +109,35 @@ TEST(DataNavView, KeyboardMovesSelectsExpandsAndEnterDoubleClicksTheCurrentItem)
     EXPECT_EQ(h.selected.last(), QStringLiteral("/data/first.spc?Storage 1"));
 }
 
-TEST(DataNavView, TheMenuKeyOpensTheHostsMenuForTheTree)
+TEST(DataNavView, TheMenuKeyShiftF10AndTheRightButtonOpenTheHostsMenu)
 {
     ShownTree h;
     ComPtr<HostCommands> commands(new HostCommands);
     ASSERT_EQ(h->RegisterContextMenu(commands.get()), S_OK);
-    QTest::keyClick(h.tree(), Qt::Key_Menu);
-    ASSERT_TRUE(Testing::waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_R);
-    ASSERT_TRUE(Testing::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
-    EXPECT_EQ(commands->invoked, QList<UINT>({42001}));
+    QTest::keyClick(h.tree(), Qt::Key_Down);
+    const std::function<void()> requests[] = {
+        // What the platform makes of the menu key.
+        [&] {
+            QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                      h.tree()->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(h.tree(), &menuKey);
+        },
+        [&] { QTest::keyClick(h.tree(), Qt::Key_F10, Qt::ShiftModifier); },
+        // A right click's request reaches the control at the mouse.
+        [&] {
+            QWidget* viewport = h.tree()->viewport();
+            QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    viewport->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(viewport, &click);
+        },
+    };
+    for (const auto& request : requests) {
+        request();
+        ASSERT_TRUE(Testing::waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_R);
+        ASSERT_TRUE(Testing::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+    EXPECT_EQ(commands->invoked, QList<UINT>({42001, 42001, 42001}));
 }
 
 TEST(DataNavView, DoubleClicksReportTheItemHitOrNoneAndTheRightButtonIsSwallowed)

@@ -239,6 +239,7 @@ public:
     // Repeat state the row placement reads.
     void SetCurrentRepeat(short repeat) { m_nCurrentRepeat = repeat; }
     void SetAverageDue(BOOL due) { m_bAverageDue = due; }
+    BOOL IsAverageDue() const { return m_bAverageDue; }
     void SetCurrentEntryRow(short row) { m_nCurrentEntryRow = row; }
 
     // ---- names and equations a host hands in ----
@@ -527,7 +528,10 @@ public:
     // After a reading of a wavelength column arrived for a sample.
     virtual void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                                     double value) = 0;
-    virtual void ComputeForCurve(short row) {}
+    // After a reading of a wavelength column arrived: the curve point, the equation columns of
+    // the row and their events, or, with repeats, whether the average is due.
+    virtual void ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
+                                 double value);
     virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
     virtual BOOL CreateDefaultColumns();
     // 1 when the sample's row was deleted.
@@ -590,10 +594,12 @@ public:
     virtual void RecordRowUndo(short row, int count, const QString& sampleId) {}
     virtual BOOL IsBlankExcluded(const QString& sampleId);
     virtual BOOL HasDependentRows(const QString& sampleId) { return FALSE; }
-    virtual void CalculateAllAvgEquationCols(short averageRow) {}
-    virtual void CalculateAllAvgEquationCols() {}
-    virtual void CalculateRowEquationCols(short row) {}
-    virtual void CalculateAllEquationCols() {}
+    // The recalculation passes; write puts the computed values into the grid. An average row (or
+    // every sample's row) with the averaging flag set, one row, every equation column.
+    virtual void CalculateAllAvgEquationCols(short averageRow, BOOL write);
+    virtual void CalculateAllAvgEquationCols(BOOL write);
+    virtual void CalculateRowEquationCols(short row, BOOL write);
+    virtual void CalculateAllEquationCols(BOOL write);
     virtual BOOL CanAddEntryRow() = 0;
     virtual BOOL CanEditCell(short row, short tablePos);
     virtual void ClearTableSettings(BOOL full);
@@ -606,7 +612,8 @@ public:
     virtual BOOL DeleteTblRows() { return FALSE; }
     // A row beyond the grid counts as valid; "*****" only with acceptMarker.
     virtual BOOL HasValidCell(const QString& column, short row, BOOL acceptMarker);
-    virtual BOOL IsRowComplete(short row) { return FALSE; }
+    // Whether every column but the exclude and comments columns shows a text in the row.
+    virtual BOOL IsRowComplete(short row);
     // Whether every wavelength column shows a reading in the row (statistics-column rows need none).
     virtual BOOL HasAllWavelengthReadings(short row);
     virtual BOOL AutoFillAfterEdit(short row) { return FALSE; }
@@ -849,6 +856,11 @@ private:
     void finishRepeatCycle(short row, BOOL keepRepeat);
     void advanceRepeatNumber(const QString& sampleName);
     void propagateEdit(short col, short editedRow, const QString& valueText);
+    // Whether the formula can be evaluated, and whether it reads a wavelength column with repeats.
+    bool formulaUsable(const CEquationColNode& column) const;
+    BOOL dependsOnRepeatedWavelength(const CEquationColNode& column);
+    BOOL averageOperandsReady(const CEquationColNode& column, short row);
+    BOOL operandCellsValid(const QStringList& operands, short row, BOOL acceptMarker);
     QString firstUndeletedName(short type) const;
     bool m_created = false;
 };
