@@ -2,12 +2,14 @@
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Resources/Resources.h"
+#include "Report/DataNav/IDataNav.h"
 #include "Report/LegendCtl/ILegendCtl.h"
 #include "Report/LinkList/ILinkList.h"
 #include "Report/MethodView/IMethodView.h"
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
@@ -37,6 +39,8 @@ struct Component {
 
 const Component kComponents[] = {
     {"areameter", &AreaMeter::areaMeterBuiltInResources, "libareameter-en.so"},
+    {"datanav", &DataNav::dataNavBuiltInResources, "libdatanav-en.so"},
+    {"graphwin", &GraphWin::graphBuiltInResources, "libgraphwin-en.so"},
     {"legendctl", &LegendCtl::legendBuiltInResources, "liblegendctl-en.so"},
     {"linklist", &LinkList::linkListBuiltInResources, "liblinklist-en.so"},
     {"methodview", &MethodView::methodViewBuiltInResources, "libmethodview-en.so"},

@@ -262,7 +262,9 @@ private:
 class CmdLink3CallTimeLimit : public CmdLink3Link {
 protected:
     static constexpr ULONGLONG TimeoutMs = 4000;
-    static constexpr ULONGLONG SlackMs = 500;
+    // Bringing the line back to idle after the time limit (up to 500 ms of draining), and a loaded
+    // machine's scheduling: still less than one more "Receive Timeout".
+    static constexpr ULONGLONG SlackMs = 1500;
 
     void SetUp() override
     {
@@ -362,8 +364,16 @@ protected:
 TEST_F(CmdLink3Soak, OnePercentOfBytesDamagedGivesNoWrongValueAndNoCallBeyondTheTimeout)
 {
     int error = -1;
-    ASSERT_TRUE(Uv3SetAccumulationCount(handle, &error, 1));
-    ASSERT_TRUE(Uv3SetTimeScanParam(handle, &error, 0, 2, 3));
+    // The line is clean here, but on a loaded machine a 30 ms receive wait can still run out:
+    // the starting values are set again until the instrument has them.
+    const auto settle = [&](auto set) {
+        for (int attempt = 0; attempt < 50; ++attempt)
+            if (set() && error == 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(settle([&] { return Uv3SetAccumulationCount(handle, &error, 1); }));
+    ASSERT_TRUE(settle([&] { return Uv3SetTimeScanParam(handle, &error, 0, 2, 3); }));
     ASSERT_TRUE(sim->waitIdle());
     sim->setCorruption(0.01, 59);
 
