@@ -93,8 +93,9 @@ void BM_AddDataSetToPanes(benchmark::State& state)
         doc.reset();
         state.ResumeTiming();
     }
-    state.counters["per data set"] = benchmark::Counter(double(kDataSets) * double(state.iterations()),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per data set"] =
+        benchmark::Counter(double(kDataSets) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["MB of points"] = double(kDataSets) * double(kPoints) * 2.0 * sizeof(double) / 1e6;
 }
 

@@ -61,8 +61,10 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_MEASURE_PHOTOMETER_SETTINGS, "光度计设置"},
     {IDS_MEASURE_CAPTION, "测定"},
     {IDS_METHOD_SHEET_TITLE, "光谱方法"},
-    {IDS_METHOD_FOLDER_MISSING, "在该方法文件的自动和重复扫描方式中指定的文件夹'%1'不存在.请在方法中编辑文件名或手工设定文件夹."},
-    {IDS_METHOD_REPORT_MISSING, "该方法中自动打印指定的报告文件'%1'不存在.\n因为测量开始后自动打印不能工作,所以请在方法中编辑文件名或通过报告生成器手工指定文件."},
+    {IDS_METHOD_FOLDER_MISSING,
+     "在该方法文件的自动和重复扫描方式中指定的文件夹'%1'不存在.请在方法中编辑文件名或手工设定文件夹."},
+    {IDS_METHOD_REPORT_MISSING, "该方法中自动打印指定的报告文件'%1'不存在.\n因为测量开始后自动打印不能工作,"
+                                "所以请在方法中编辑文件名或通过报告生成器手工指定文件."},
     {IDS_MEASURE_RANGE, "波长范围(nm):"},
     {IDS_MEASURE_START, "开始(&S):"},
     {IDS_MEASURE_END, "结束(&E):"},
