@@ -35,8 +35,10 @@ CPeakFinderCtrl::CPeakFinderCtrl()
 {
     setWindowTitle(text(IDS_CAPTION));
     resize(400, 300);
-    m_table = new CTblGrid(this);
-    m_table->SetHeadings({text(IDS_NUMBER_HEADING), text(IDS_KIND_HEADING), text(IDS_X_COLUMN),
+    m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxPaste | TevOcx::OcxSelectAll;
+    m_xColumnText = text(IDS_X_COLUMN);
+    m_table = new CTblGrid(this, this);
+    m_table->SetHeadings({text(IDS_NUMBER_HEADING), text(IDS_KIND_HEADING), m_xColumnText,
                           text(IDS_HEADING_NONE), text(IDS_DESCRIPTION_HEADING)});
     m_index = new CIndexCtrl;
     m_index->Create(CIndexCtrl::BottomTabs, rect(), this, kIndexStripId);
@@ -48,6 +50,7 @@ CPeakFinderCtrl::~CPeakFinderCtrl()
     for (auto& [name, set] : m_sets)
         set->Detach();
     m_sets.clear();
+    RemoveAllUndoRedoTasks();
 }
 
 CLSID CPeakFinderCtrl::GetControlClassID() const
@@ -66,19 +69,31 @@ const CPeakFinderCtrl::DispatchTable& CPeakFinderCtrl::dispatchTable()
     using T = DispatchTable;
     static const T table{
         T::property<&C::GetNumDataSets, &C::SetNumDataSets>(DISPID_NNUMDATASETS, "nNumDataSets"),
+        T::property<&C::GetXColumnText, &C::SetXColumnText>(DISPID_XCOLUMNTEXT, "XColumnText"),
+        T::property<&C::GetInterpolate, &C::SetInterpolate>(DISPID_BINTERPOLATE, "bInterpolate"),
+        T::property<&C::GetAverage, &C::SetAverage>(DISPID_BAVERAGE, "bAverage"),
         T::property<&C::GetPointsPerPeak, &C::SetPointsPerPeak>(DISPID_NPOINTSPERPEAK, "nPointsPerPeak"),
+        T::property<&C::GetPkMarkStyle, &C::SetPkMarkStyle>(DISPID_NPKMARKSTYLE, "nPkMarkStyle"),
+        T::property<&C::GetVlyMarkStyle, &C::SetVlyMarkStyle>(DISPID_NVLYMARKSTYLE, "nVlyMarkStyle"),
+        T::property<&C::GetInterval, &C::SetInterval>(DISPID_INTERVAL, "Interval"),
         T::property<&C::GetPeakThreshold, &C::SetPeakThreshold>(DISPID_PEAKTHRESHOLD, "PeakThreshold"),
         T::property<&C::GetEnableHistory, &C::SetEnableHistory>(DISPID_ENABLEHISTORY, "EnableHistory"),
         T::property<&C::GetPkLabelType, &C::SetPkLabelType>(DISPID_LPKLABELTYPE, "lPkLabelType"),
         T::property<&C::GetVlyLabelType, &C::SetVlyLabelType>(DISPID_LVLYLABELTYPE, "lVlyLabelType"),
         T::property<&C::GetXDecimalPoints, &C::PutXDecimalPoints>(DISPID_XDECIMALPOINTS, "XDecimalPoints"),
         T::property<&C::GetYDecimalPoints, &C::PutYDecimalPoints>(DISPID_YDECIMALPOINTS, "YDecimalPoints"),
+        T::method<&C::CopyToClipboard>(DISPID_COPYTOCLIPBOARD, "CopyToClipboard"),
         T::method<&C::DispRemoveAllData>(DISPID_REMOVEALLDATA, "RemoveAllData"),
         T::method<&C::RemoveData>(DISPID_REMOVEDATA, "RemoveData"),
+        T::method<&C::SelectAll>(DISPID_SELECTALL, "SelectAll"),
         T::method<&C::DispGetDataSetIUnk>(DISPID_GETDATASETIUNK, "GetDataSetIUnk"),
         T::method<&C::AddData>(DISPID_ADDDATA, "AddData"),
+        T::method<&C::SaveAsAscii>(DISPID_SAVEASASCII, "SaveAsAscii"),
         T::method<&C::FreeDataMemory>(DISPID_FREEDATAMEMORY, "FreeDataMemory"),
+        T::method<&C::DispLoadFromRegistry>(DISPID_LOADFROMREGISTRY, "LoadFromRegistry"),
+        T::method<&C::DispSaveToRegistry>(DISPID_SAVETOREGISTRY, "SaveToRegistry"),
         T::method<&C::SetDataSetNameFormat>(DISPID_SETDATASETNAMEFORMAT, "SetDataSetNameFormat"),
+        T::method<&C::AboutBox>(DISPID_ABOUTBOX, "AboutBox"),
     };
     return table;
 }
@@ -193,6 +208,7 @@ void CPeakFinderCtrl::RemoveAllData()
     m_rules.ResetProperties();
     fillTable(nullptr);
     m_index->DeleteAllItems();
+    RemoveAllUndoRedoTasks();
 }
 
 BOOL CPeakFinderCtrl::RemoveData(const char* name)
@@ -207,8 +223,10 @@ BOOL CPeakFinderCtrl::RemoveData(const char* name)
     if (key == m_active) {
         m_active.clear();
         m_rules.SetActive(nullptr);
-        if (CDataSetObj* next = findByOrder(int(m_index->GetCurSel())))
+        if (CDataSetObj* next = findByOrder(int(m_index->GetCurSel()))) {
             select(*next, true);
+            RemoveAllUndoRedoTasks();
+        }
         else if (m_sets.empty()) {
             m_rules.ResetProperties();
             fillTable(nullptr);
@@ -305,6 +323,7 @@ void CPeakFinderCtrl::select(CDataSetObj& set, bool byUser)
     if (byUser)
         emit DataSetSelected(set.name);
     m_rules.properties = set.detection().settings;
+    m_baseline = m_rules.properties;
     m_markPeaksDefault = set.markPeaks;
     m_markValleysDefault = set.markValleys;
     if (set.markPeaks)
@@ -322,6 +341,7 @@ bool CPeakFinderCtrl::event(QEvent* e)
         if (notice->wParam == kIndexStripId) {
             if (CDataSetObj* set = findByOrder(int(notice->lParam)))
                 select(*set, true);
+            RemoveAllUndoRedoTasks();
         }
         return true;
     }
@@ -386,35 +406,6 @@ QString CPeakFinderCtrl::number(double value, bool isX) const
 QString CPeakFinderCtrl::MarkKey(bool peak, double x) const
 {
     return (peak ? QStringLiteral("峰") : QStringLiteral("谷")) + QLocale().toString(x, 'f', m_yDecimals);
-}
-
-// ---- settings ----
-
-void CPeakFinderCtrl::SetPeakThreshold(double threshold)
-{
-    m_rules.properties.threshold = threshold;
-    m_rules.OnThresholdChanged();
-}
-
-void CPeakFinderCtrl::SetPointsPerPeak(SHORT points)
-{
-    m_rules.properties.pointsPerPeak = points;
-    m_rules.OnPointsPerPeakChanged();
-}
-
-void CPeakFinderCtrl::SetLabelType(bool peaks, LONG type)
-{
-    for (auto& [name, set] : m_sets)
-        unmark(*set, peaks);
-    (peaks ? m_marks.peakLabelType : m_marks.valleyLabelType) = type;
-    const bool on = type != 0 || (peaks ? m_marks.peakMarkStyle : m_marks.valleyMarkStyle) != 0;
-    (peaks ? m_markPeaksDefault : m_markValleysDefault) = on;
-    for (auto& [name, set] : m_sets) {
-        (peaks ? set->markPeaks : set->markValleys) = on;
-        if (on)
-            mark(*set, peaks);
-    }
-    SetModifiedFlag();
 }
 
 // ---- DetectionHost ----
