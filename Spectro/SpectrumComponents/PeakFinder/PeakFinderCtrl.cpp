@@ -226,8 +226,7 @@ BOOL CPeakFinderCtrl::RemoveData(const char* name)
         if (CDataSetObj* next = findByOrder(int(m_index->GetCurSel()))) {
             select(*next, true);
             RemoveAllUndoRedoTasks();
-        }
-        else if (m_sets.empty()) {
+        } else if (m_sets.empty()) {
             m_rules.ResetProperties();
             fillTable(nullptr);
         }

@@ -24,7 +24,6 @@ class CIndexCtrl;
 
 namespace PeakFinder {
 
-
 class ORVEXA_EXPORT CPeakFinderCtrl : public SpectroControl::CSpectroControl,
                                       private DataSetOwner,
                                       private DetectionHost,

@@ -73,7 +73,8 @@ struct MarkRow {
     UINT labelUndo, styleUndo;
 };
 constexpr MarkRow kPeakMarks{DISPID_LPKLABELTYPE, DISPID_NPKMARKSTYLE, IDS_UNDO_PK_LABEL, IDS_UNDO_PK_MARK};
-constexpr MarkRow kValleyMarks{DISPID_LVLYLABELTYPE, DISPID_NVLYMARKSTYLE, IDS_UNDO_VLY_LABEL, IDS_UNDO_VLY_MARK};
+constexpr MarkRow kValleyMarks{DISPID_LVLYLABELTYPE, DISPID_NVLYMARKSTYLE, IDS_UNDO_VLY_LABEL,
+                               IDS_UNDO_VLY_MARK};
 
 } // namespace
 
@@ -93,14 +94,16 @@ void CPeakFinderCtrl::RecordSetting(int kind, double before, double after)
         switch (kind) {
         case KindThreshold:
         case KindInterval:
-            task = new CNumberTask<double>(text(row->undoText), before, after, kind, *this, m_savedDescriptions);
+            task =
+                new CNumberTask<double>(text(row->undoText), before, after, kind, *this, m_savedDescriptions);
             break;
         case KindPoints:
             task = new CNumberTask<short>(text(row->undoText), short(before), short(after), kind, *this,
                                           m_savedDescriptions);
             break;
         default:
-            task = new CNumberTask<int>(text(row->undoText), int(before), int(after), kind, *this, m_savedDescriptions);
+            task = new CNumberTask<int>(text(row->undoText), int(before), int(after), kind, *this,
+                                        m_savedDescriptions);
             break;
         }
         AddUndoTask(task);
@@ -209,7 +212,7 @@ void CPeakFinderCtrl::SetLabelType(bool peaks, LONG type)
         RemarkAll(peaks);
         if (CanUndoRedo())
             AddUndoTask(new TevOcx::UndoProp<LONG>(*this, row.labelId, VT_I4, baseline, type,
-                                                          text(row.labelUndo).toUtf8().constData()));
+                                                   text(row.labelUndo).toUtf8().constData()));
         emit BoundPropertyChanged(row.labelId);
     }
     SetModifiedFlag();
@@ -225,7 +228,7 @@ void CPeakFinderCtrl::SetMarkStyle(bool peaks, SHORT style)
         RemarkAll(peaks);
         if (CanUndoRedo())
             AddUndoTask(new TevOcx::UndoProp<LONG>(*this, row.styleId, VT_I2, baseline, style,
-                                                          text(row.styleUndo).toUtf8().constData()));
+                                                   text(row.styleUndo).toUtf8().constData()));
     }
     SetModifiedFlag();
     baseline = style;

@@ -67,7 +67,8 @@ void CPeakFinderCtrl::DescriptionEdited(int tab, int row, const QString& oldText
 void CPeakFinderCtrl::SetRowDescription(const QString& description, int row)
 {
     if (row >= 1 && TevGrid::ROWCOL(row) <= m_table->GetRowCount() && m_table->HasDataRows())
-        m_table->SetValueRange(TevGrid::CGXRange(TevGrid::ROWCOL(row), CTblGrid::kDescriptionColumn), description);
+        m_table->SetValueRange(TevGrid::CGXRange(TevGrid::ROWCOL(row), CTblGrid::kDescriptionColumn),
+                               description);
     if (CDataSetObj* set = activeSet())
         StoreDescription(*set, row, description);
     SetModifiedFlag();
@@ -114,7 +115,8 @@ BOOL CPeakFinderCtrl::CacheData(QMimeData* data, int option) const
 
 // ---- text file and registry ----
 
-BOOL CPeakFinderCtrl::SaveAsAscii(const char* name, const char* file, const char* delimiter, const char* qualifier)
+BOOL CPeakFinderCtrl::SaveAsAscii(const char* name, const char* file, const char* delimiter,
+                                  const char* qualifier)
 {
     // The name is checked before the file is touched, and the rows are the named data set's.
     const CDataSetObj* set = find(QString::fromUtf8(name ? name : ""));

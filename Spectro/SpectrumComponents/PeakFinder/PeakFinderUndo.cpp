@@ -15,9 +15,10 @@ template class CNumberTask<double>;
 template class CNumberTask<short>;
 template class CNumberTask<int>;
 
-CDescripTask::CDescripTask(CPeakFinderCtrl& control, const QString& newText, const QString& oldText, int index,
-                           const QString& description)
-    : CTevUndoRedoTask(description.toUtf8().constData()), m_new(newText), m_old(oldText), m_index(index), m_control(&control)
+CDescripTask::CDescripTask(CPeakFinderCtrl& control, const QString& newText, const QString& oldText,
+                           int index, const QString& description)
+    : CTevUndoRedoTask(description.toUtf8().constData()), m_new(newText), m_old(oldText), m_index(index),
+      m_control(&control)
 {
     m_bValid = true;
 }

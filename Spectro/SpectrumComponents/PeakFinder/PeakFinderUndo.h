@@ -16,7 +16,13 @@ namespace PeakFinder {
 class CPeakFinderCtrl;
 
 // The detection settings by the kind a task carries, with the value type each one has.
-enum SettingKind : int { KindThreshold = 0, KindPoints = 1, KindInterpolate = 2, KindInterval = 3, KindAverage = 4 };
+enum SettingKind : int {
+    KindThreshold = 0,
+    KindPoints = 1,
+    KindInterpolate = 2,
+    KindInterval = 3,
+    KindAverage = 4
+};
 
 // Whether a kind's setting has the value type T (double, short or int).
 template <class T> constexpr bool KindHasType(int kind)
@@ -36,8 +42,8 @@ template <class T> class CNumberTask final : public TevUtil::CTevUndoRedoTask {
 public:
     CNumberTask(const QString& description, T before, T after, int kind, CPeakFinderCtrl& control,
                 std::vector<std::string> saved)
-        : CTevUndoRedoTask(description.toUtf8().constData()), m_new(after), m_old(before), m_control(&control), m_kind(kind),
-          m_saved(std::move(saved))
+        : CTevUndoRedoTask(description.toUtf8().constData()), m_new(after), m_old(before),
+          m_control(&control), m_kind(kind), m_saved(std::move(saved))
     {
         m_bValid = true;
     }

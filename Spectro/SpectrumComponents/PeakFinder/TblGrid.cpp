@@ -129,7 +129,8 @@ void CTblGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
     // Tab and Enter in an open description editor end the edit, then move as without one.
     ROWCOL row = 0, col = 0;
     const bool description = GetCurrentCell(row, col) && col == kDescriptionColumn;
-    if (description && (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::SubmitModelCache)) {
+    if (description &&
+        (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::SubmitModelCache)) {
         CGXGridWnd::closeEditor(editor, QAbstractItemDelegate::NoHint);
         moveFromDescription(hint == QAbstractItemDelegate::EditNextItem);
         return;

@@ -163,11 +163,10 @@ TEST_F(PeakFinderTableEditTest, TabAndEnterInTheDescriptionColumn)
         ROWCOL toRow, toCol;
     };
     const Case cases[] = {
-        {1, 5, Qt::Key_Tab, 2, 1},    // to the next row's first column
-        {3, 5, Qt::Key_Tab, 3, 5},    // the last row stays
-        {1, 5, Qt::Key_Return, 2, 5}, // one row down
-        {3, 5, Qt::Key_Return, 3, 5},
-        {1, 3, Qt::Key_Right, 1, 4},  // elsewhere the grid's own keys
+        {1, 5, Qt::Key_Tab, 2, 1},                                 // to the next row's first column
+        {3, 5, Qt::Key_Tab, 3, 5},                                 // the last row stays
+        {1, 5, Qt::Key_Return, 2, 5},                              // one row down
+        {3, 5, Qt::Key_Return, 3, 5}, {1, 3, Qt::Key_Right, 1, 4}, // elsewhere the grid's own keys
     };
     for (const Case& c : cases) {
         table.setFocus();
@@ -175,7 +174,8 @@ TEST_F(PeakFinderTableEditTest, TabAndEnterInTheDescriptionColumn)
         QTest::keyClick(&table, c.key);
         ROWCOL row = 0, col = 0;
         ASSERT_TRUE(table.GetCurrentCell(row, col));
-        EXPECT_EQ(std::pair(row, col), std::pair(c.toRow, c.toCol)) << c.row << "," << c.col << " key " << c.key;
+        EXPECT_EQ(std::pair(row, col), std::pair(c.toRow, c.toCol))
+            << c.row << "," << c.col << " key " << c.key;
     }
 }
 
@@ -266,11 +266,12 @@ TEST_F(PeakFinderTableEditTest, SaveAsAsciiWritesTheNamedDataSetWhateverIsShown)
     const QString path = QDir(env().root()).filePath(QStringLiteral("peaks.txt"));
     ASSERT_TRUE(ctrl->SaveAsAscii("s1", path.toUtf8().constData(), ",", "\""));
     const QByteArray title = TevUtil::CDatasetName("s1").GetString(TevUtil::CDatasetName::Format(0)).toUtf8();
-    EXPECT_EQ(fileBytes(path), "\"" + title + "\"\r\n"
-                                          "\"No.\",\"P/V\",\"波长(nm)\",\"吸收值\",\"描述\"\r\n"
-                                          "1,\"峰\",450.0,0.9,\"say \"\"hi\"\"\"\r\n"
-                                          "2,\"峰\",550.0,0.9,\"\"\r\n"
-                                          "3,\"谷\",500.0,0.1,\"\"\r\n");
+    EXPECT_EQ(fileBytes(path), "\"" + title +
+                                   "\"\r\n"
+                                   "\"No.\",\"P/V\",\"波长(nm)\",\"吸收值\",\"描述\"\r\n"
+                                   "1,\"峰\",450.0,0.9,\"say \"\"hi\"\"\"\r\n"
+                                   "2,\"峰\",550.0,0.9,\"\"\r\n"
+                                   "3,\"谷\",500.0,0.1,\"\"\r\n");
 
     // A name not held: FALSE, and the file stays as it was.
     EXPECT_FALSE(ctrl->SaveAsAscii("S1", path.toUtf8().constData(), "\t", ""));
@@ -278,8 +279,9 @@ TEST_F(PeakFinderTableEditTest, SaveAsAsciiWritesTheNamedDataSetWhateverIsShown)
     // Tab, no qualifier, a data set with no results: title and heading only.
     ctrl->SetXColumnText("X");
     ASSERT_TRUE(ctrl->SaveAsAscii("flat", path.toUtf8().constData(), "\t", ""));
-    EXPECT_EQ(fileBytes(path), TevUtil::CDatasetName("flat").GetString(TevUtil::CDatasetName::Format(0)).toUtf8() +
-                                   "\r\nNo.\tP/V\tX\tT%\t描述\r\n");
+    EXPECT_EQ(fileBytes(path),
+              TevUtil::CDatasetName("flat").GetString(TevUtil::CDatasetName::Format(0)).toUtf8() +
+                  "\r\nNo.\tP/V\tX\tT%\t描述\r\n");
     EXPECT_EQ(ctrl->table().GetValueRowCol(0, 3), QStringLiteral("X"));
 }
 
@@ -289,8 +291,9 @@ TEST_F(PeakFinderTableEditTest, RegistrySettingsGoThroughTheHostsKeyWithoutRedoi
     ctrl->SetPeakThreshold(0.02);
     ctrl->SetPointsPerPeak(5);
     Platform::Registry::Key key;
-    ASSERT_EQ(Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Test\\PeakFinder"), key),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Test\\PeakFinder"), key),
+        ERROR_SUCCESS);
     ASSERT_TRUE(ctrl->SaveToRegistry(key));
 
     ComPtr<CPeakFinderCtrl> other(new CPeakFinderCtrl);

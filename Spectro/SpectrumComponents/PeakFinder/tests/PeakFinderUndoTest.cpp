@@ -2,8 +2,8 @@
 // undo and redo put the value back through the control without recording again, a detection
 // setting's undo brings back the descriptions typed before it, a label type's undo re-marks with
 // the old labels; the control drops its tasks when a user selects another data set or all data go.
-#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderIds.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderUndo.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderIds.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakTable.h"
 #include "Spectro/SpectrumComponents/PeakFinder/tests/PeakFinderFixture.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
@@ -179,8 +179,7 @@ TEST_F(PeakFinderUndoTest, ANumberTaskOfAnotherKindDoesNothing)
     };
     const Case cases[] = {
         {"double as points", [&] { return new CNumberTask<double>("t", 0.5, 0.6, KindPoints, *ctrl, {}); }},
-        {"short as threshold",
-         [&] { return new CNumberTask<short>("p", 2, 3, KindThreshold, *ctrl, {}); }},
+        {"short as threshold", [&] { return new CNumberTask<short>("p", 2, 3, KindThreshold, *ctrl, {}); }},
         {"int as interval", [&] { return new CNumberTask<int>("i", 0, 1, KindInterval, *ctrl, {}); }},
         {"unknown kind", [&] { return new CNumberTask<double>("t", 0.5, 0.6, 9, *ctrl, {}); }},
     };
