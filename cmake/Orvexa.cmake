@@ -85,16 +85,18 @@ function(orvexa_program name)
   install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endfunction()
 
-# orvexa_test(<name> [GUI] [QT_PCH] [WHOLE_PROGRAM] SOURCES ... LIBS ... [ENVIRONMENT ...])
+# orvexa_test(<name> [GUI] [QT_PCH] [WHOLE_PROGRAM] SOURCES ... LIBS ... [ENVIRONMENT ...]
+#             [RUN_ALONE <regex>])
 # One GoogleTest program per component, run under CTest with offscreen Qt. GUI tests get a
 # QApplication, the others a QCoreApplication. CTest runs each test case in a process of its own,
 # except for a WHOLE_PROGRAM test, which is one CTest test (for programs whose cases share an
-# expensive fixture, such as a database server).
+# expensive fixture, such as a database server). Cases whose names match RUN_ALONE run while no
+# other test runs (soaks whose short line time-outs model an instrument that answers in time).
 function(orvexa_test name)
   if(NOT ORVEXA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;QT_PCH;WHOLE_PROGRAM" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;QT_PCH;WHOLE_PROGRAM" "RUN_ALONE" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE OrvexaTestMainGui Qt6::Test)
@@ -124,6 +126,13 @@ function(orvexa_test name)
   file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake" @ONLY CONTENT
 "if(${name}_TESTS)
   set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==] TIMEOUT 300)
+  if(NOT [==[${ARG_RUN_ALONE}]==] STREQUAL \"\")
+    foreach(test IN LISTS ${name}_TESTS)
+      if(test MATCHES [==[${ARG_RUN_ALONE}]==])
+        set_tests_properties(\${test} PROPERTIES RUN_SERIAL TRUE)
+      endif()
+    endforeach()
+  endif()
 endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES

@@ -362,8 +362,16 @@ protected:
 TEST_F(CmdLink3Soak, OnePercentOfBytesDamagedGivesNoWrongValueAndNoCallBeyondTheTimeout)
 {
     int error = -1;
-    ASSERT_TRUE(Uv3SetAccumulationCount(handle, &error, 1));
-    ASSERT_TRUE(Uv3SetTimeScanParam(handle, &error, 0, 2, 3));
+    // The line is clean here, but on a loaded machine a 30 ms receive wait can still run out:
+    // the starting values are set again until the instrument has them.
+    const auto settle = [&](auto set) {
+        for (int attempt = 0; attempt < 50; ++attempt)
+            if (set() && error == 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(settle([&] { return Uv3SetAccumulationCount(handle, &error, 1); }));
+    ASSERT_TRUE(settle([&] { return Uv3SetTimeScanParam(handle, &error, 0, 2, 3); }));
     ASSERT_TRUE(sim->waitIdle());
     sim->setCorruption(0.01, 59);
 
