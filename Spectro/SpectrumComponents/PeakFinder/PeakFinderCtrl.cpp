@@ -1,6 +1,7 @@
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderCtrl.h"
 
 #include "Common/Index/IndexCtrl.h"
+#include "Common/TevGrid/GridPrint.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakTable.h"
@@ -8,7 +9,11 @@
 
 #include <QLocale>
 #include <QResizeEvent>
+#include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace PeakFinder {
 
@@ -42,6 +47,10 @@ CPeakFinderCtrl::CPeakFinderCtrl()
                           text(IDS_HEADING_NONE), text(IDS_DESCRIPTION_HEADING)});
     m_index = new CIndexCtrl;
     m_index->Create(CIndexCtrl::BottomTabs, rect(), this, kIndexStripId);
+    // The strip's arrows scroll the table by columns.
+    m_index->EnableScrollBar(TRUE, FALSE);
+    m_index->SetScrollRange(0, int(m_table->GetColCount()) - 1);
+    connect(m_index, &CIndexCtrl::hScroll, this, &CPeakFinderCtrl::ScrollTable);
     m_index->show();
 }
 
@@ -472,6 +481,66 @@ void CPeakFinderCtrl::History(HistoryCode code)
 }
 
 // ---- window ----
+
+void CPeakFinderCtrl::ScrollTable(int action, int position)
+{
+    const int last = int(m_table->GetColCount());
+    int left = m_leftColumn;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderPageStepAdd:
+        ++left;
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+    case QAbstractSlider::SliderPageStepSub:
+        --left;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        left = 1;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        left = last;
+        break;
+    default:
+        left = position + 1;
+        break;
+    }
+    left = std::clamp(left, 1, std::max(last, 1));
+    QScrollBar* bar = m_table->horizontalScrollBar();
+    if (m_table->horizontalScrollMode() == QAbstractItemView::ScrollPerItem)
+        bar->setValue(left - 1);
+    else
+        bar->setValue(m_table->horizontalHeader()->sectionPosition(left - 1));
+    // The column the table shows first now (it stops where the last column fits).
+    m_leftColumn = std::max(1, m_table->columnAt(0) + 1);
+    m_index->SetScrollPos(m_leftColumn - 1);
+}
+
+void CPeakFinderCtrl::OnFontChanged()
+{
+    CSpectroControl::OnFontChanged();
+    m_table->SetDefaultRowHeight(QFontMetrics(GetControlFont()).height() + 6);
+    m_table->Redraw();
+    SetModifiedFlag();
+}
+
+void CPeakFinderCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
+{
+    QPainter* p = dc.painter;
+    if (!p)
+        return;
+    p->fillRect(rc, Qt::white);
+    // The table as the window shows it: its widths, from the first visible column.
+    m_table->Initialize();
+    const BOOL locked = m_table->LockUpdate(TRUE);
+    const auto hidden = TevGrid::ROWCOL(m_leftColumn - 1);
+    if (hidden > 0)
+        m_table->HideCols(1, hidden);
+    TevGrid::DrawGrid(*m_table, dc, rc);
+    if (hidden > 0)
+        m_table->HideCols(1, hidden, FALSE);
+    m_table->LockUpdate(locked);
+}
 
 void CPeakFinderCtrl::resizeEvent(QResizeEvent* e)
 {

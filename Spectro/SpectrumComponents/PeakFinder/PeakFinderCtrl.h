@@ -118,6 +118,9 @@ public:
     void ReplayRowDescription(const QString& text, int row);
     bool replayingUndo() const { return m_replayingUndo; }
 
+    // The main page, the peaks and valleys pages and the stock font page.
+    const GUID* const* GetRawPropPageIDs() const override;
+
     // The batch of a property page: settings stored, the active data set redone once at the end.
     void PropPageHook(int begin, int saveAndValidate) override;
 
@@ -125,6 +128,8 @@ public:
     CTblGrid& table() const { return *m_table; }
     CIndexCtrl& indexStrip() const { return *m_index; }
     QString activeDataSet() const { return m_active; }
+    // The first table column shown (the strip's arrows move it).
+    int leftColumn() const { return m_leftColumn; }
 
 signals:
     void Print();
@@ -150,10 +155,20 @@ protected:
     void OnMenuCommand(UINT id) override;
     bool OnCfgSysColors() override;
 
+    // Persistence: properties, then the tree of data sets in the host's storage.
+    void DoPropExchange(TevOcx::CPropExchange* px) override;
+    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+    HRESULT Load(IStorage* storage) override;
+
+    // Window: the strip's arrows, the font, drawing into a host's painter.
+    void ScrollTable(int action, int position);
+    void OnFontChanged() override;
+    void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
+
 private:
     // DataSetOwner.
     MarkSettings GetMarkSettings() const override { return m_marks; }
-    void SetMarkSettings(const MarkSettings& marks) override { m_marks = marks; }
+    void SetMarkSettings(const MarkSettings& marks) override { m_marks = m_markBaseline = marks; }
     std::array<LONG, 5> GetColumnWidths() const override { return m_columnWidths; }
     void SetColumnWidths(const std::array<LONG, 5>& widths) override { m_columnWidths = widths; }
     void SetUndoBaselines(const DetectionSettings& settings) override { m_baseline = settings; }
@@ -172,6 +187,7 @@ private:
     bool CanEditDescriptions() const override { return IsTokenEnabled(kEditRight) != FALSE; }
     int SelectedTab() const override;
     void DescriptionEdited(int tab, int row, const QString& oldText, const QString& newText) override;
+    void ColumnWidthChanged(int col, int width) override;
 
     CDataSetObj* find(const QString& name) const;
     CDataSetObj* findByDetection(const DataSetDetection& set) const;
@@ -206,6 +222,7 @@ private:
     bool m_markPeaksDefault = true, m_markValleysDefault = true;
     bool m_selecting = false;
     int m_counter = 0;
+    int m_leftColumn = 1;
     QString m_xColumnText;
     bool m_replayingUndo = false;
     std::vector<std::string> m_savedDescriptions;

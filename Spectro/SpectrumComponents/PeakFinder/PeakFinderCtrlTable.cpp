@@ -13,6 +13,8 @@
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderUndo.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakTable.h"
 
+#include "Platform/Com/PropertyPage.h"
+
 #include <QAction>
 #include <QLocale>
 #include <QMenu>
@@ -79,6 +81,12 @@ void CPeakFinderCtrl::ReplayRowDescription(const QString& description, int row)
     m_replayingUndo = true;
     SetRowDescription(description, row);
     m_replayingUndo = false;
+}
+
+void CPeakFinderCtrl::ColumnWidthChanged(int col, int width)
+{
+    m_columnWidths[size_t(col - 1)] = width;
+    SetModifiedFlag();
 }
 
 // ---- clipboard ----
@@ -176,7 +184,14 @@ BOOL CPeakFinderCtrl::LoadFromRegistry(const Platform::Registry::Key& key)
     return ok;
 }
 
-// ---- rights, colours, about ----
+// ---- pages, rights, colours, about ----
+
+const GUID* const* CPeakFinderCtrl::GetRawPropPageIDs() const
+{
+    static const GUID* const pages[] = {&CLSID_PeakFinderPropPage, &CLSID_PeaksPage, &CLSID_ValleysPage,
+                                        &CLSID_StockFontPage, nullptr};
+    return pages;
+}
 
 BOOL CPeakFinderCtrl::InitRights()
 {

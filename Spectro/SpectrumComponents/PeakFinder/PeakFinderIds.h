@@ -59,6 +59,27 @@ inline constexpr unsigned IDS_UNDO_PK_LABEL = 162;
 inline constexpr unsigned IDS_UNDO_PK_MARK = 163;
 inline constexpr unsigned IDS_UNDO_DESCRIPTION = 165;
 
+// The property pages: names, captions, label parts, mark symbols and the pages' own texts.
+inline constexpr unsigned IDS_PAGE_NAME = 2;
+inline constexpr unsigned IDS_PAGE_GENERAL = 100;
+inline constexpr unsigned IDS_PEAKS_PAGE_NAME = 137;
+inline constexpr unsigned IDS_PEAKS_PAGE = 138;
+inline constexpr unsigned IDS_VALLEYS_PAGE_NAME = 139;
+inline constexpr unsigned IDS_VALLEYS_PAGE = 140;
+inline constexpr unsigned IDS_LABEL_NUMBER = 142;
+inline constexpr unsigned IDS_LABEL_Y = 143;
+inline constexpr unsigned IDS_LABEL_DESCRIPTION = 144;
+inline constexpr unsigned IDS_SYMBOL_FIRST = 145; // 145-154: none, triangle ... down arrow
+inline constexpr unsigned IDS_SYMBOL_LAST = 154;
+inline constexpr unsigned IDS_LABEL_X = 168;
+inline constexpr unsigned IDS_PAGE_THRESHOLD = 1101;
+inline constexpr unsigned IDS_PAGE_POINTS = 1102;
+inline constexpr unsigned IDS_PAGE_INTERPOLATE = 1103;
+inline constexpr unsigned IDS_PAGE_INTERVAL = 1104;
+inline constexpr unsigned IDS_PAGE_AVERAGE = 1105;
+inline constexpr unsigned IDS_PAGE_LABELS = 1106;
+inline constexpr unsigned IDS_PAGE_MARKS = 1107;
+
 // The context menu (205) and its commands; each command's text is the string of its id.
 inline constexpr unsigned IDR_CONTEXT_MENU = 205;
 inline constexpr unsigned ID_COPY = 32768;

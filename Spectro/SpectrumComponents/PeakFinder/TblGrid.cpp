@@ -96,6 +96,14 @@ BOOL CTblGrid::OnEndEditing(ROWCOL row, ROWCOL col)
     return TRUE;
 }
 
+BOOL CTblGrid::OnTrackColWidthEnd(ROWCOL col, int width)
+{
+    CGXGridWnd::OnTrackColWidthEnd(col, width);
+    if (m_owner && col >= 1 && col <= ROWCOL(kColumns))
+        m_owner->ColumnWidthChanged(int(col), width);
+    return TRUE;
+}
+
 // ---- keys ----
 
 bool CTblGrid::moveFromDescription(bool tab)

@@ -21,6 +21,8 @@ public:
     virtual int SelectedTab() const = 0;
     // A description cell of row (1-based) changed while the data set of tab was shown.
     virtual void DescriptionEdited(int tab, int row, const QString& oldText, const QString& newText) = 0;
+    // The user gave column col (1-5) a width.
+    virtual void ColumnWidthChanged(int col, int width) = 0;
 };
 
 class ORVEXA_EXPORT CTblGrid : public TevGrid::CGXGridWnd {
@@ -52,6 +54,8 @@ public:
 
     BOOL OnStartEditing(TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
     BOOL OnEndEditing(TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
+    // Widths the user sets are the control's to store.
+    BOOL OnTrackColWidthEnd(TevGrid::ROWCOL col, int width) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
