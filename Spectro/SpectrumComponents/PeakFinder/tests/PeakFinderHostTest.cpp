@@ -89,12 +89,13 @@ TEST_F(PeakFinderHostTest, TestSpectraAreMarkedOnTheGraphAndListedInTheTable)
 
 TEST_F(PeakFinderHostTest, TheStripsArrowKeysSelectDataSetsAndTheMenuKeyTogglesTheMarks)
 {
+    // The container's undo manager (it outlives the control), and a document that allows the mark
+    // commands.
+    auto undo = Testing::FakeUndoManager::create();
     Testing::AnalysisHost host(CLSID_PeakFinderCtrl);
     ASSERT_EQ(host.creationResult(), S_OK);
     auto* finder = dynamic_cast<CPeakFinderCtrl*>(host.control());
     ASSERT_TRUE(finder);
-    // The container's undo manager, and a document that allows the mark commands.
-    auto undo = Testing::FakeUndoManager::create();
     finder->InitUndoRedo(undo.get(), 3);
     ComPtr<Testing::StandardCommandsProvider> document(new Testing::StandardCommandsProvider(true));
     ASSERT_EQ(finder->RegisterContextMenu(document.get()), S_OK);
