@@ -7,10 +7,10 @@
 #include "Spectro/SpectrumComponents/PeakFinder/PeakTable.h"
 #include "Spectro/SpectrumComponents/PeakFinder/TblGrid.h"
 
-#include <QLocale>
-#include <QResizeEvent>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>

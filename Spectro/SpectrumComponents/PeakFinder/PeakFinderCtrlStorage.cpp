@@ -56,7 +56,8 @@ HRESULT CPeakFinderCtrl::Save(IStorage* storage, BOOL)
     std::vector<CDataSetObj*> sets;
     for (const auto& [name, set] : m_sets)
         sets.push_back(set.get());
-    std::sort(sets.begin(), sets.end(), [](const CDataSetObj* a, const CDataSetObj* b) { return a->order < b->order; });
+    std::sort(sets.begin(), sets.end(),
+              [](const CDataSetObj* a, const CDataSetObj* b) { return a->order < b->order; });
     try {
         return SaveControlTree(storage, tree, sets);
     } catch (...) {

@@ -41,7 +41,8 @@ struct LabelPart {
     UINT text;
     LONG bit;
 };
-constexpr LabelPart kLabelParts[] = {{IDS_LABEL_NUMBER, 1}, {IDS_LABEL_X, 8}, {IDS_LABEL_Y, 2}, {IDS_LABEL_DESCRIPTION, 4}};
+constexpr LabelPart kLabelParts[] = {
+    {IDS_LABEL_NUMBER, 1}, {IDS_LABEL_X, 8}, {IDS_LABEL_Y, 2}, {IDS_LABEL_DESCRIPTION, 4}};
 
 } // namespace
 
@@ -253,8 +254,7 @@ void CLabelsPPG::DoDataExchange(TevUtil::CDataExchange* pDX)
     m_exchanging = false;
 }
 
-CPeaksPPG::CPeaksPPG()
-    : CLabelsPPG(211, IDS_PEAKS_PAGE, 240, 241, DISPID_LPKLABELTYPE, DISPID_NPKMARKSTYLE)
+CPeaksPPG::CPeaksPPG() : CLabelsPPG(211, IDS_PEAKS_PAGE, 240, 241, DISPID_LPKLABELTYPE, DISPID_NPKMARKSTYLE)
 {
     setObjectName(QStringLiteral("PeaksPage"));
 }

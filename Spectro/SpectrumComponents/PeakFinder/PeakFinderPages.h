@@ -17,7 +17,13 @@ class ORVEXA_EXPORT CPeakFinderPPG : public TevOcx::CTevOlePpg {
     Q_OBJECT
 public:
     // Control ids of the page's controls.
-    enum : int { IDC_THRESHOLD = 201, IDC_POINTS = 202, IDC_INTERPOLATE = 205, IDC_AVERAGE = 206, IDC_INTERVAL = 237 };
+    enum : int {
+        IDC_THRESHOLD = 201,
+        IDC_POINTS = 202,
+        IDC_INTERPOLATE = 205,
+        IDC_AVERAGE = 206,
+        IDC_INTERVAL = 237
+    };
 
     CPeakFinderPPG();
     CLSID GetPageClassID() const override { return CLSID_PeakFinderPropPage; }
@@ -56,7 +62,8 @@ public:
     LONG labelType() const { return m_labelType; }
 
 protected:
-    CLabelsPPG(UINT dialog, UINT caption, int partsId, int symbolsId, DISPID labelProperty, DISPID styleProperty);
+    CLabelsPPG(UINT dialog, UINT caption, int partsId, int symbolsId, DISPID labelProperty,
+               DISPID styleProperty);
     void OnSetPageSite() override;
     void DoDataExchange(TevUtil::CDataExchange* pDX) override;
     bool event(QEvent* event) override;

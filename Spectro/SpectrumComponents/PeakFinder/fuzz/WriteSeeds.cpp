@@ -53,7 +53,8 @@ int main(int argc, char** argv)
     one.descriptions = {"Band A", "第二", "say \"hi\""};
     ComPtr<IStream> stream;
     QByteArray streamBytes;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put())) || FAILED(WriteStoredDataSet(stream.get(), one)))
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.put())) ||
+        FAILED(WriteStoredDataSet(stream.get(), one)))
         return 1;
     if (FAILED(GetHGlobalFromStream(stream.get(), &streamBytes)))
         return 1;
@@ -84,8 +85,8 @@ int main(int argc, char** argv)
     ComPtr<ILockBytes> bytes;
     ComPtr<IStorage> root;
     if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) ||
-        FAILED(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                            root.put())) ||
+        FAILED(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                            0, root.put())) ||
         FAILED(SaveControlTree(root.get(), tree, sets)) || FAILED(root->Commit(0)))
         return 1;
     root = nullptr;

@@ -3,10 +3,10 @@
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderCtrl.h"
 
 #include "Common/Index/IndexCtrl.h"
+#include "Common/TevUtil/ContextMenu.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderIds.h"
 #include "Spectro/SpectrumComponents/PeakFinder/TblGrid.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
-#include "Common/TevUtil/ContextMenu.h"
 #include "Testing/AnalysisHost/AnalysisHost.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ControlHost/ControlHost.h"

@@ -2,10 +2,10 @@
 // recomputation and refuses values out of range without changing anything; an interval it cannot
 // show opens as ".01"; the label pages map their items to the label bits and their list to the
 // mark style.
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderPages.h"
 #include "Common/TevUI/CheckListBoxEx.h"
 #include "Common/TevUI/IntlEdit.h"
 #include "Common/TevUtil/RecordingMessageService.h"
-#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderPages.h"
 #include "Spectro/SpectrumComponents/PeakFinder/tests/PeakFinderFixture.h"
 #include "Testing/ControlHost/ControlHost.h"
 
@@ -77,8 +77,9 @@ TEST_F(PeakFinderPagesTest, ValuesOutOfRangeAreRefusedAndChangeNothing)
         const char* text;
     };
     const Case cases[] = {
-        {"threshold above", 0, "101"},  {"threshold below", 0, "0.00000001"}, {"points none", 1, "0"},
-        {"points above", 1, "101"},     {"interval above", 2, "100.5"},      {"interval below", 2, "0.0000001"},
+        {"threshold above", 0, "101"},  {"threshold below", 0, "0.00000001"},
+        {"points none", 1, "0"},        {"points above", 1, "101"},
+        {"interval above", 2, "100.5"}, {"interval below", 2, "0.0000001"},
         {"not a number", 0, "-"},
     };
     for (const Case& c : cases) {
