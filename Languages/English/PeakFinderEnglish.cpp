@@ -77,6 +77,16 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_PAGE_AVERAGE, "&Average"},
     {IDS_PAGE_LABELS, "&Labels:"},
     {IDS_PAGE_MARKS, "&Mark Type:"},
+    {IDS_DEBUG_ADD, "Add Data"},
+    {IDS_DEBUG_REMOVE, "Remove Data"},
+    {IDS_DEBUG_REMOVE_ALL, "Remove All Data"},
+    {IDS_DEBUG_SAVE_ASCII, "Save As ASCII"},
+    {IDS_DEBUG_SELECT_ALL, "Select All"},
+    {IDS_DEBUG_SECURITY, "Enable Security"},
+    {IDS_DEBUG_X_TEXT, "X Column Text:"},
+    {IDS_DEBUG_X_DECIMALS, "X Decimal Places:"},
+    {IDS_DEBUG_Y_DECIMALS, "Y Decimal Places:"},
+    {IDS_DEBUG_OK, "OK"},
 };
 
 } // namespace

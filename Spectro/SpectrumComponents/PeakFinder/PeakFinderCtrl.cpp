@@ -116,6 +116,14 @@ HRESULT CPeakFinderCtrl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, V
 
 // ---- data sets ----
 
+QStringList CPeakFinderCtrl::dataSetNames() const
+{
+    QStringList names;
+    for (const auto& [name, set] : m_sets)
+        names << name;
+    return names;
+}
+
 CDataSetObj* CPeakFinderCtrl::find(const QString& name) const
 {
     const auto it = m_sets.find(name);

@@ -128,6 +128,8 @@ public:
     CTblGrid& table() const { return *m_table; }
     CIndexCtrl& indexStrip() const { return *m_index; }
     QString activeDataSet() const { return m_active; }
+    // The canonical names of the data sets held, in name order.
+    QStringList dataSetNames() const;
     // The first table column shown (the strip's arrows move it).
     int leftColumn() const { return m_leftColumn; }
 

@@ -80,6 +80,18 @@ inline constexpr unsigned IDS_PAGE_AVERAGE = 1105;
 inline constexpr unsigned IDS_PAGE_LABELS = 1106;
 inline constexpr unsigned IDS_PAGE_MARKS = 1107;
 
+// The debug page's own texts.
+inline constexpr unsigned IDS_DEBUG_ADD = 1110;
+inline constexpr unsigned IDS_DEBUG_REMOVE = 1111;
+inline constexpr unsigned IDS_DEBUG_REMOVE_ALL = 1112;
+inline constexpr unsigned IDS_DEBUG_SAVE_ASCII = 1113;
+inline constexpr unsigned IDS_DEBUG_SELECT_ALL = 1114;
+inline constexpr unsigned IDS_DEBUG_SECURITY = 1115;
+inline constexpr unsigned IDS_DEBUG_X_TEXT = 1116;
+inline constexpr unsigned IDS_DEBUG_X_DECIMALS = 1117;
+inline constexpr unsigned IDS_DEBUG_Y_DECIMALS = 1118;
+inline constexpr unsigned IDS_DEBUG_OK = 1119;
+
 // The context menu (205) and its commands; each command's text is the string of its id.
 inline constexpr unsigned IDR_CONTEXT_MENU = 205;
 inline constexpr unsigned ID_COPY = 32768;

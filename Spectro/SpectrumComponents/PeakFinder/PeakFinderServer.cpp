@@ -1,5 +1,6 @@
 // The exports of peakfinder: the peak finder control's classes, registration and secure object.
 // A class without a factory is registered and not made yet.
+#include "Spectro/SpectrumComponents/PeakFinder/DebugPage.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderCtrl.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderPages.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
@@ -19,7 +20,8 @@ const Platform::Com::ServerClass kClasses[] = {
      &Platform::Com::createFactoryFor<CPeaksPPG>},
     {CLSID_ValleysPage, "PeakFinder.CValleysPPG", "PeakFinder.CValleysPPG", nullptr, nullptr,
      &Platform::Com::createFactoryFor<CValleysPPG>},
-    {CLSID_DebugPage, "Peak Finder Property Page - Debug", "PeakFinder.CDebugPPG", nullptr, nullptr, nullptr},
+    {CLSID_DebugPage, "Peak Finder Property Page - Debug", "PeakFinder.CDebugPPG", nullptr, nullptr,
+     &Platform::Com::createFactoryFor<CDebugPPG>},
     {CLSID_DataSetObj, "PeakFinder.DataSetObj", "PeakFinder.DataSetObj", nullptr, nullptr, nullptr},
 };
 

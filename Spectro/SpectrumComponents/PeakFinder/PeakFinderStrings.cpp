@@ -74,6 +74,16 @@ const OrvexaStringEntry kPeakFinderStrings[] = {
     {IDS_PAGE_AVERAGE, "平均值(&A)"},
     {IDS_PAGE_LABELS, "标注(&L):"},
     {IDS_PAGE_MARKS, "标记类型(&M):"},
+    {IDS_DEBUG_ADD, "加入数据"},
+    {IDS_DEBUG_REMOVE, "删除数据"},
+    {IDS_DEBUG_REMOVE_ALL, "删除全部数据"},
+    {IDS_DEBUG_SAVE_ASCII, "另存为ASCII"},
+    {IDS_DEBUG_SELECT_ALL, "全选"},
+    {IDS_DEBUG_SECURITY, "启用安全"},
+    {IDS_DEBUG_X_TEXT, "X列文本:"},
+    {IDS_DEBUG_X_DECIMALS, "X小数位数:"},
+    {IDS_DEBUG_Y_DECIMALS, "Y小数位数:"},
+    {IDS_DEBUG_OK, "确 定"},
 };
 const size_t kPeakFinderStringCount = std::size(kPeakFinderStrings);
 
