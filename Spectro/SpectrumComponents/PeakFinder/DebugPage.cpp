@@ -134,7 +134,9 @@ CASCIIDlg::CASCIIDlg(CPeakFinderCtrl& control, QWidget* parent) : CDialog(209, p
     grid->addWidget(m_qualifier, 3, 1);
     layout->addWidget(group);
     layout->addWidget(okCancel(this));
-    chooseFile = [](QWidget* parent, const QString& filter) { return defaultChooseFile(parent, filter, true); };
+    chooseFile = [](QWidget* parent, const QString& filter) {
+        return defaultChooseFile(parent, filter, true);
+    };
     connect(m_browse, &QPushButton::clicked, this, [this] {
         const QString path = chooseFile(this, QStringLiteral("Text Files (*.txt)"));
         if (!path.isEmpty())
@@ -163,7 +165,9 @@ CDebugPPG::CDebugPPG() : CTevOlePpg(101, 0)
 {
     setObjectName(QStringLiteral("PeakFinderDebugPage"));
     setWindowTitle(text(IDS_DEBUG_PAGE));
-    chooseFile = [](QWidget* parent, const QString& filter) { return defaultChooseFile(parent, filter, false); };
+    chooseFile = [](QWidget* parent, const QString& filter) {
+        return defaultChooseFile(parent, filter, false);
+    };
     runDialog = [](CDialog& dialog) { return dialog.DoModal(); };
 }
 
