@@ -45,6 +45,10 @@ CPeakFinderCtrl::CPeakFinderCtrl()
     m_table = new CTblGrid(this, this);
     m_table->SetHeadings({text(IDS_NUMBER_HEADING), text(IDS_KIND_HEADING), m_xColumnText,
                           text(IDS_HEADING_NONE), text(IDS_DESCRIPTION_HEADING)});
+    // A host prints the table page by page.
+    auto printing = std::make_unique<TevGrid::CTevPrintHelper>();
+    printing->SetGrid(m_table);
+    SetPrintHelper(std::move(printing));
     m_index = new CIndexCtrl;
     m_index->Create(CIndexCtrl::BottomTabs, rect(), this, kIndexStripId);
     // The strip's arrows scroll the table by columns.

@@ -3,11 +3,13 @@
 // columns and the active data set come back; the window's font, the strip's scrolling and drawing
 // into a host's painter.
 #include "Common/Index/IndexCtrl.h"
+#include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Spectro/SpectrumComponents/PeakFinder/tests/PeakFinderFixture.h"
 #include "Testing/ControlHost/ControlHost.h"
 #include "Testing/StorageHelpers.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -110,6 +112,32 @@ TEST_F(PeakFinderPersistTest, DrawingShowsTheTableFromItsFirstVisibleColumn)
     ASSERT_EQ(ctrl->leftColumn(), 2);
     EXPECT_NE(Testing::drawControl(ctrl.get(), QSize(300, 160)), filled) << "column 1 is left out";
     EXPECT_EQ(ctrl->table().GetColWidth(1), 40) << "and shown again in the window";
+}
+
+TEST_F(PeakFinderPersistTest, AHostPrintsTheTablePageByPage)
+{
+    ASSERT_TRUE(add("s1", spectrum.x, spectrum.y));
+    CTblGrid& table = ctrl->table();
+    // A page holds the heading row and two rows.
+    const int height = table.GetRowHeight(0) + table.GetRowHeight(1) + table.GetRowHeight(2);
+    ctrl->resize(300, height);
+    ComPtr<ITEVPrint> print;
+    ASSERT_EQ(ctrl->QueryInterface(ITEVPrint::iid, print.putVoid()), S_OK);
+    QImage image(300, height, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    std::vector<std::pair<LONG, LONG>> pages;
+    ASSERT_EQ(print->SetStartRow(&painter, &image, 1), S_OK);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(print->SetPrintRange(&painter, &image), S_OK);
+        LONG first = 0, last = 0, left = -1;
+        ASSERT_EQ(print->GetPrintRange(first, last), S_OK);
+        ASSERT_EQ(print->GetRemainingLength(&painter, &image, &left), S_OK);
+        pages.emplace_back(first, last);
+        if (left <= 0)
+            break;
+        print->SetStartRow(&painter, &image, last + 1);
+    }
+    EXPECT_EQ(pages, (std::vector<std::pair<LONG, LONG>>{{1, 2}, {3, 3}}));
 }
 
 TEST_F(PeakFinderPersistTest, TheFontSizesTheRows)
