@@ -45,6 +45,14 @@ void CTblGrid::ApplyColumnWidths(const std::array<LONG, kColumns>& widths)
 
 void CTblGrid::Fill(const std::vector<PeakTableRow>& rows)
 {
+    // The view takes the rows once, when they are all in.
+    const BOOL locked = LockUpdate(TRUE);
+    fillRows(rows);
+    LockUpdate(locked);
+}
+
+void CTblGrid::fillRows(const std::vector<PeakTableRow>& rows)
+{
     SetRowCount(0);
     m_dataRows = !rows.empty();
     if (rows.empty()) {

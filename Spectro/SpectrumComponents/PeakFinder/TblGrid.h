@@ -65,6 +65,7 @@ private:
     // Tab in the description column: to column 1 of the next row (the last row stays); Enter: one
     // row down. FALSE when the key is not one of these.
     bool moveFromDescription(bool tab);
+    void fillRows(const std::vector<PeakTableRow>& rows);
 
     TableOwner* m_owner;
     bool m_dataRows = false;
