@@ -19,8 +19,8 @@ struct RunTable {
     std::vector<size_t>& end;
     std::vector<long>& nextQualifying;
 
-    RunTable(std::vector<size_t>& endBuffer, std::vector<long>& nextBuffer, const double* y, size_t n, int turning,
-             int minRun)
+    RunTable(std::vector<size_t>& endBuffer, std::vector<long>& nextBuffer, const double* y, size_t n,
+             int turning, int minRun)
         : end(endBuffer), nextQualifying(nextBuffer)
     {
         end.resize(n - 1);
