@@ -55,6 +55,15 @@ HRESULT DispatchCall::answer(const QString& value) const
     return S_OK;
 }
 
+HRESULT DispatchCall::answer(const VARIANT& value) const
+{
+    if (m_result) {
+        VariantClear(m_result);
+        return VariantCopy(m_result, &value);
+    }
+    return S_OK;
+}
+
 HRESULT DispatchCall::answer(double value) const
 {
     if (m_result) {
@@ -127,6 +136,13 @@ HRESULT ReadDispatchObject(const VARIANT& v, IUnknown*& out)
     }
 }
 
+HRESULT ReadDispatchVariant(const VARIANT& v, Variant& out)
+{
+    // Other references are copied as references: the member decides whether to read them.
+    VariantClear(&out);
+    return FAILED(VariantCopy(&out, &dereferenced(v))) ? DISP_E_TYPEMISMATCH : S_OK;
+}
+
 HRESULT ReadDispatchReference(const VARIANT& v, VARTYPE vt, void*& out)
 {
     if (v.vt != (VT_BYREF | vt))
@@ -163,6 +179,15 @@ HRESULT WriteDispatchTexts(VARIANT* out, const QStringList& values)
 {
     VariantClear(out);
     return Platform::Com::PutBstrVector(out, values);
+}
+
+HRESULT WriteDispatchString(BSTR* out, const QString& value)
+{
+    if (!out)
+        return S_OK;
+    SysFreeString(*out);
+    *out = SysAllocQString(value);
+    return S_OK;
 }
 
 } // namespace TevOcx

@@ -26,10 +26,13 @@
 //   IUnknown*, an interface I*     VT_UNKNOWN or VT_DISPATCH (empty for none), queried for I
 //   IUnknown**                     VT_BYREF | VT_UNKNOWN
 //   const QStringList&             VT_ARRAY | VT_BSTR (directly or through a VARIANT reference)
+//   const QString&                 VT_BSTR as a QString (numbers convert to text)
+//   QString*                       VT_BYREF | VT_BSTR: the caller's string, replaced after the call
+//   const VARIANT&                 any VARIANT, a copy (a VARIANT reference is followed)
 //   QStringList*, std::vector<double>*  VT_BYREF | VT_VARIANT: receives a new array that the
 //                                  caller owns, written only when the member answers nonzero
 // A result of BOOL or LONG is answered as VT_I4, SHORT as VT_I2, double as VT_R8, QString as
-// VT_BSTR; void answers
+// VT_BSTR, a Platform::Com::Variant as itself (copied); void answers
 // nothing. A property row answers DISPATCH_PROPERTYGET (no arguments) from its getter and any
 // other call with one argument through its setter.
 #pragma once
@@ -64,6 +67,7 @@ public:
     HRESULT answer(SHORT value) const;
     HRESULT answer(double value) const;
     HRESULT answer(const QString& value) const;
+    HRESULT answer(const VARIANT& value) const;
 
 private:
     DISPPARAMS* m_params;
@@ -77,6 +81,7 @@ ORVEXA_EXPORT HRESULT ReadDispatchLong(const VARIANT& v, LONG& out);
 ORVEXA_EXPORT HRESULT ReadDispatchDouble(const VARIANT& v, double& out);
 ORVEXA_EXPORT HRESULT ReadDispatchTexts(const VARIANT& v, QStringList& out);
 ORVEXA_EXPORT HRESULT ReadDispatchObject(const VARIANT& v, IUnknown*& out);
+ORVEXA_EXPORT HRESULT ReadDispatchVariant(const VARIANT& v, Platform::Com::Variant& out);
 // The pointer of a by-reference argument of exactly type VT_BYREF | vt.
 ORVEXA_EXPORT HRESULT ReadDispatchReference(const VARIANT& v, VARTYPE vt, void*& out);
 // The VARIANT an out argument (VT_BYREF | VT_VARIANT) points to; never null on success.
@@ -84,6 +89,8 @@ ORVEXA_EXPORT HRESULT ReadDispatchOutVariant(const VARIANT& v, VARIANT*& out);
 // Makes out a new VT_ARRAY | VT_R8 or VT_ARRAY | VT_BSTR value (what it held is cleared).
 ORVEXA_EXPORT HRESULT WriteDispatchDoubles(VARIANT* out, const std::vector<double>& values);
 ORVEXA_EXPORT HRESULT WriteDispatchTexts(VARIANT* out, const QStringList& values);
+// Replaces the string a VT_BYREF | VT_BSTR argument points to.
+ORVEXA_EXPORT HRESULT WriteDispatchString(BSTR* out, const QString& value);
 
 // How an argument of C++ type T travels: its VARTYPE, read before the call, written back after it.
 template <class T> struct DispatchArg;
@@ -93,6 +100,41 @@ template <> struct DispatchArg<const char*> {
     QByteArray value;
     HRESULT read(const VARIANT& v) { return ReadDispatchText(v, value); }
     const char* get() { return value.constData(); }
+};
+
+template <> struct DispatchArg<QString> {
+    static constexpr VARTYPE type = VT_BSTR;
+    QString value;
+    HRESULT read(const VARIANT& v)
+    {
+        QByteArray text;
+        const HRESULT hr = ReadDispatchText(v, text);
+        value = QString::fromUtf8(text);
+        return hr;
+    }
+    const QString& get() { return value; }
+};
+
+template <> struct DispatchArg<QString*> {
+    static constexpr VARTYPE type = VT_BYREF | VT_BSTR;
+    BSTR* target = nullptr;
+    QString value;
+    HRESULT read(const VARIANT& v)
+    {
+        void* p = nullptr;
+        const HRESULT hr = ReadDispatchReference(v, VT_BSTR, p);
+        target = static_cast<BSTR*>(p);
+        return hr;
+    }
+    QString* get() { return &value; }
+    HRESULT write() { return WriteDispatchString(target, value); }
+};
+
+template <> struct DispatchArg<VARIANT> {
+    static constexpr VARTYPE type = VT_VARIANT;
+    Platform::Com::Variant value;
+    HRESULT read(const VARIANT& v) { return ReadDispatchVariant(v, value); }
+    const VARIANT& get() { return value; }
 };
 
 template <> struct DispatchArg<SHORT> {
@@ -210,17 +252,22 @@ template <class A> HRESULT writeBack(A& arg)
         return S_OK;
 }
 
-template <class R> HRESULT answer(DispatchCall& call, R value)
+template <class R> HRESULT answer(DispatchCall& call, const R& value)
 {
-    if constexpr (std::is_same_v<R, SHORT> || std::is_same_v<R, double> || std::is_same_v<R, QString>)
+    if constexpr (std::is_base_of_v<VARIANT, R>)
+        return call.answer(static_cast<const VARIANT&>(value));
+    else if constexpr (std::is_same_v<R, SHORT> || std::is_same_v<R, double> || std::is_same_v<R, QString>)
         return call.answer(value);
     else
         return call.answer(LONG(value));
 }
 
 // Reads every argument, calls the member, writes the out arguments back when it succeeded.
-template <class Control, class Object, class R, class... A, size_t... I>
-HRESULT invokeMember(Control& control, R (Object::*member)(A...), DispatchCall& call,
+template <class R, class... A> struct MemberShape {
+};
+
+template <class Control, class M, class R, class... A, size_t... I>
+HRESULT invokeMember(Control& control, M member, MemberShape<R, A...>, DispatchCall& call,
                      std::index_sequence<I...>)
 {
     std::tuple<DispatchArgOf<A>...> args;
@@ -247,11 +294,20 @@ HRESULT invokeMember(Control& control, R (Object::*member)(A...), DispatchCall& 
 template <class Control, class Object, class R, class... A>
 HRESULT invokeMember(Control& control, R (Object::*member)(A...), DispatchCall& call)
 {
-    return invokeMember(control, member, call, std::index_sequence_for<A...>{});
+    return invokeMember(control, member, MemberShape<R, A...>{}, call, std::index_sequence_for<A...>{});
+}
+
+template <class Control, class Object, class R, class... A>
+HRESULT invokeMember(Control& control, R (Object::*member)(A...) const, DispatchCall& call)
+{
+    return invokeMember(control, member, MemberShape<R, A...>{}, call, std::index_sequence_for<A...>{});
 }
 
 template <class M> struct Signature;
 template <class Object, class R, class... A> struct Signature<R (Object::*)(A...)> {
+    static constexpr std::span<const VARTYPE> args{kDispatchArgTypes<A...>};
+};
+template <class Object, class R, class... A> struct Signature<R (Object::*)(A...) const> {
     static constexpr std::span<const VARTYPE> args{kDispatchArgTypes<A...>};
 };
 

@@ -13,6 +13,8 @@
 
 #include <map>
 
+class QTreeWidgetItem;
+
 namespace DataNav {
 
 // Names ordered as their UTF-8 bytes compare (case-sensitive).
@@ -20,21 +22,26 @@ struct Utf8Less {
     bool operator()(const QString& a, const QString& b) const { return a.toUtf8() < b.toUtf8(); }
 };
 
+// Each item knows its tree item once drawn (null before, and never stored); items compare by
+// their values alone.
 struct CDataSetItem {
     BOOL show = FALSE;
     DWORD color = 0; // an OLE colour
-    bool operator==(const CDataSetItem&) const = default;
+    QTreeWidgetItem* item = nullptr;
+    bool operator==(const CDataSetItem& o) const { return show == o.show && color == o.color; }
 };
 
 struct CStorageItem {
     std::map<QString, CDataSetItem, Utf8Less> datasets;
-    bool operator==(const CStorageItem&) const = default;
+    QTreeWidgetItem* item = nullptr;
+    bool operator==(const CStorageItem& o) const { return datasets == o.datasets; }
 };
 
 struct CFileItem {
     BOOL saved = FALSE;
     std::map<QString, CStorageItem, Utf8Less> storages;
-    bool operator==(const CFileItem&) const = default;
+    QTreeWidgetItem* item = nullptr;
+    bool operator==(const CFileItem& o) const { return saved == o.saved && storages == o.storages; }
 };
 
 using CFileMap = std::map<QString, CFileItem, Utf8Less>;

@@ -485,6 +485,7 @@ void SerialInstrument::serve(Exchange& ex)
                 c = corrupt(c, false);
             if (!write(wire))
                 return;
+            ++m_reportsSent;
         }
         return;
     case Response::Refuse:

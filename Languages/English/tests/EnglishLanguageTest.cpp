@@ -2,6 +2,7 @@
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Resources/Resources.h"
+#include "Report/DataNav/IDataNav.h"
 #include "Report/LegendCtl/ILegendCtl.h"
 #include "Report/LinkList/ILinkList.h"
 #include "Report/MethodView/IMethodView.h"
@@ -37,6 +38,7 @@ struct Component {
 
 const Component kComponents[] = {
     {"areameter", &AreaMeter::areaMeterBuiltInResources, "libareameter-en.so"},
+    {"datanav", &DataNav::dataNavBuiltInResources, "libdatanav-en.so"},
     {"legendctl", &LegendCtl::legendBuiltInResources, "liblegendctl-en.so"},
     {"linklist", &LinkList::linkListBuiltInResources, "liblinklist-en.so"},
     {"methodview", &MethodView::methodViewBuiltInResources, "libmethodview-en.so"},

@@ -3,10 +3,13 @@
 #include "Report/History/HistoryCtrl.h"
 #include "Report/History/HistoryGrid.h"
 #include "Testing/ControlHost/ControlHost.h"
+#include "Testing/Wait.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -147,4 +150,32 @@ TEST(HistoryCtrl, CtrlCCopiesTheSelectionAsTabSeparatedText)
     const QStringList lines = QGuiApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.last().split('\t').size(), 3);
+}
+
+// By keyboard alone: the menu key's menu (as the platform delivers it to the grid) selects all,
+// then copies.
+TEST(HistoryCtrl, TheMenuKeysMenuSelectsAllAndCopies)
+{
+    HistoryHost h;
+    h->SetHistoryEvents(kTwo);
+    h.window.show();
+    h.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+    h->grid()->setFocus();
+    QGuiApplication::clipboard()->clear();
+    const QList<Qt::Key> commands = {Qt::Key_S, Qt::Key_C}; // "&Select All", "&Copy"
+    for (const Qt::Key command : commands) {
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                  h->grid()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(h->grid(), &menuKey);
+        ASSERT_TRUE(Testing::waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+        QTest::keyClick(QApplication::activePopupWidget(), command);
+        ASSERT_TRUE(Testing::waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+    const QStringList lines = QGuiApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
+    // The headers, then both rows of the three columns.
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Description\tDate/Time\tUser"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("first\t")) && lines[1].endsWith(QStringLiteral("\tadam")))
+        << lines[1].toStdString();
 }

@@ -73,7 +73,7 @@ HRESULT CPhotoTblCtrl::ValidateEquation(const QString& equation, QString& rebuil
     }
 }
 
-long CPhotoTblCtrl::changeFixedName(short type, const QString& name)
+LONG CPhotoTblCtrl::changeFixedName(short type, const QString& name)
 {
     CColumnNode* column = FindColumnByType(type);
     // The name becomes a stream name too.

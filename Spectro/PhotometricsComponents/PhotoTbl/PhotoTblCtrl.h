@@ -16,11 +16,13 @@
 #pragma once
 
 #include "Common/TevGrid/GridPrint.h"
+#include "Common/TevOcx/DispatchTable.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/BlankManager.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationHost.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
 
@@ -44,7 +46,10 @@ inline constexpr CLSID CLSID_PhotoTblCtrl = makeGuid("{B4E2D84C-E46C-11CF-9B12-0
 // Table kinds.
 enum TableKind : short { tableUnknown = 0, tableStandards = 1, tableSep = 2 };
 
-class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl, public IColumnGrid, public IEquationHost {
+class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
+                                    public IColumnGrid,
+                                    public IEquationHost,
+                                    public IPhotoTable {
     Q_OBJECT
 public:
     static constexpr short kMaxColumns = 100;
@@ -152,15 +157,12 @@ public:
     void ApplyConfiguration(TableConfigRecord& record);
     void PrepareSaveState(LONG templateFlag, BOOL skip);
     void RestoreSaveState();
-    // The two template flags for the next write.
-    void SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds);
     BOOL GetModifiedDuringLoad() const { return m_bModifiedDuringLoad; }
     void SetModifiedDuringLoad(BOOL on) { m_bModifiedDuringLoad = on; }
     // The entries of the column list: undeleted columns, modified wavelength columns twice.
     short GetColumnCount(BOOL undeletedOnly);
-    BOOL GetGLPStatus() const { return m_bGLPStatus; }
+    BOOL GetGLPStatus() const override { return m_bGLPStatus; }
     LONG GetTemplateMode() const { return m_nTemplateMode; }
-    BOOL HaveMeasurement() const { return m_bHaveMeasurement; }
     // ---- templates and unmeasured samples before a save ----
     BOOL ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids, HRESULT& result);
     BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
@@ -173,7 +175,8 @@ public:
     const std::vector<std::pair<QString, int>>& DuplicateList() const { return m_duplicates; }
     void ClearDuplicateList() { m_duplicates.clear(); }
     void SetSilentSaveConfirmation(BOOL on) { m_bSilentSave = on; }
-    void SetHaveMeasurement(BOOL on) { m_bHaveMeasurement = on; }
+    // Fires HaveMeasurement when the flag turns on.
+    void SetHaveMeasurement(BOOL on);
 
     // ---- persistence state ----
     HRESULT IsDirty() override;
@@ -231,7 +234,7 @@ public:
     // An operand's value in a row, with the row's blank applied when one applies.
     BOOL GetOperandValue(short row, const QString& name, double& value);
     void SetRawWrite(BOOL on) { m_bRawWrite = on; }
-    void SetDigitFormat(int places) { m_nDigitFormat = places; }
+    void SetDecimalPlaces(int places) { m_nDigitFormat = places; }
     void SetAveragingFlag(BOOL on) { m_bAveraging = on; }
     // Repeat state the row placement reads.
     void SetCurrentRepeat(short repeat) { m_nCurrentRepeat = repeat; }
@@ -248,17 +251,199 @@ public:
     static constexpr HRESULT kEquationUnknownName = HRESULT(0x80040205);
     // 0, 1 for an empty name, or one of the codes above. A column name is also its stream name,
     // so it must fit one (1 to 31 units, none of / \ : !).
-    HRESULT ValidateColumnName(const QString& name) const;
+    HRESULT ValidateColumnName(const QString& name) const override;
     // Whether a wavelength column of that name can also store its modified data (" Modified").
     static bool IsStorableWavelengthName(const QString& name);
     // Checks an equation against the table's operand columns; the rebuilt text on success.
-    HRESULT ValidateEquation(const QString& equation, QString& rebuilt) const;
+    HRESULT ValidateEquation(const QString& equation, QString& rebuilt) const override;
     // New names of the fixed columns; 1 when the name cannot be used or the column is missing.
-    long ChangeCommentsColName(const QString& name) { return changeFixedName(colComments, name); }
-    long ChangeConcColName(const QString& name) { return changeFixedName(colConcentration, name); }
-    long ChangeSampleIDColName(const QString& name) { return changeFixedName(colSampleId, name); }
+    LONG ChangeCommentsColName(const QString& name) override { return changeFixedName(colComments, name); }
+    LONG ChangeConcColName(const QString& name) override { return changeFixedName(colConcentration, name); }
+    LONG ChangeSampleIDColName(const QString& name) override { return changeFixedName(colSampleId, name); }
     // The sample IDs in table order, empty where the window does not show the row.
-    QStringList GetSampleIds() const;
+    QStringList GetSampleIds() const override;
+
+    // ---- automation (IPhotoTable.h describes each member) ----
+    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
+    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
+    using DispatchTable = TevOcx::DispatchTable<CPhotoTblCtrl>;
+    static const DispatchTable& dispatchTable();
+
+    SHORT GetMaint1Method() override { return 0; }
+    void SetMaint1Method(SHORT) override {}
+    BOOL GetAutoFillSelected() override { return FALSE; }
+    void SetAutoFillSelected(BOOL on) override;
+    SHORT GetStepValue() override { return 0; }
+    void SetStepValue(SHORT step) override;
+    BOOL GetUpdateList() override { return TRUE; }
+    void SetUpdateList(BOOL on) override;
+    LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data) override;
+    LONG AddFactorColumn(const QString& name, BOOL show) override;
+    LONG AddFactorData(const QString& column, double factor) override;
+    LONG AddMenuItem(const QString&) override { return kScodeNotImplemented; }
+    LONG AddWavelengthColumn(const QString& name, BOOL show, const QString& description) override;
+    void ClearAllData(BOOL keepBlank) override { ClearAllRows(); }
+    LONG DeleteColumn(const QString& name) override;
+    LONG DeleteRow(const QString& sampleId) override;
+    LONG SetDigitFormat(SHORT places) override;
+    LONG ShowAllRows(BOOL) override { return kScodeNotImplemented; }
+    LONG ShowColumn(const QString& name, BOOL show) override;
+    QString GetExcludeColName() override { return firstUndeletedName(colExclude); }
+    QString GetTypeColName() override { return firstUndeletedName(colType); }
+    QString GetTimeColName() override { return firstUndeletedName(colTime); }
+    QString GetDateColName() override { return firstUndeletedName(colDate); }
+    QString GetSampleIDColName() override { return firstUndeletedName(colSampleId); }
+    QString GetConcColName() override { return firstUndeletedName(colConcentration); }
+    QString GetCommentsColName() override { return firstUndeletedName(colComments); }
+    Platform::Com::Variant GetAllColNames(BOOL fromGrid) override;
+    Platform::Com::Variant GetWLColNames() override { return {}; }
+    Platform::Com::Variant GetFactorColNames() override;
+    LONG AddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
+                           const VARIANT& x, const VARIANT& y, const QString& time,
+                           const QString& date) override
+    {
+        return DoAddInstrumentData(column, sampleId, sampleType, x, y, time, date);
+    }
+    LONG AddRow(const QString& sampleId) override { return AddSampleIdRow(sampleId) ? 0 : 1; }
+    Platform::Com::Variant GetColumnData(const QString& column) override;
+    Platform::Com::Variant GetColDataType(const QString& column) override;
+    Platform::Com::Variant GetData(const QString& sampleId, const QString& column) override;
+    LONG AddEquationColumn(const QString& name, BOOL show, const QString& description,
+                           const QString& equation, const QString& historyText) override;
+    LONG AddWavelengthColParams(const QString& column, SHORT type, SHORT range, double start,
+                                double end) override;
+    LONG GetWavelengthColParams(const QString& column, LONG* type, LONG* range, double* start,
+                                double* end) override;
+    QString GetNextSampleIDToRead() override;
+    LONG AddEquationsColParams(const QString& column, SHORT type, const QString& formula,
+                               const QString& unmodifiedFormula, const QString& operand1,
+                               const QString& operand2, const QString& operand3,
+                               const QString& operators) override
+    {
+        return SetEquationParams(column, type, formula, unmodifiedFormula, operand1, operand2, operand3,
+                                 operators) == 1
+                   ? 0
+                   : 1;
+    }
+    LONG AddCurveColumn(const QString& name, BOOL show, const QString& description) override;
+    LONG AddCalcCurveParams(const CTableCalibrationData& record) override
+    {
+        return SetCalibrationParameters(record) ? 0 : 1;
+    }
+    std::optional<CTableCalibrationData> GetCalcCurveParams() override;
+    Platform::Com::Variant GetEquationColNames() override;
+    SHORT GetDigitFormatValue() override { return SHORT(m_nDigitFormat); }
+    LONG SetGLPMode(BOOL) override;
+    LONG SetSecurityMode(BOOL on) override;
+    LONG SetDataAcquireMode(BOOL fromInstrument) override
+    {
+        return SetDataAcquireModeHelper(fromInstrument) ? 0 : 1;
+    }
+    LONG SetSampleRepetitionsCnt(SHORT repeats) override;
+    // The two template flags for the next write.
+    LONG SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds) override;
+    LONG FreezeView(BOOL lockOut, BOOL repaint) override;
+    Platform::Com::Variant GetSamplesReadCount() override;
+    QString GetCurrentSampleRepeatName() override { return m_strCurrentRepeatSample; }
+    SHORT GetCurrentSampleRepeatPos(const QString&) override { return m_nCurrentRepeat; }
+    QString GetSampleIDByRowPos(SHORT row) override;
+    SHORT GetSampleIDTblPos(const QString& sampleId) override { return GetSampleIDCurrentTblPos(sampleId); }
+    BOOL IsSampleSelected(const QString& sampleId, const QString& column) override;
+    Platform::Com::Variant GetBlankList() override;
+    LONG DoBlanks(LONG on) override
+    {
+        SetDoingBlanks(on);
+        return 0;
+    }
+    SHORT GetSampleSequencePos(const QString&) override { return m_nSampleSequence; }
+    SHORT GetSampleType(const QString& sampleId) override;
+    BOOL HaveMeasuredData() override { return m_bHaveMeasurement; }
+    LONG CheckForCompletedSamples(BOOL check) override
+    {
+        m_bCheckCompletedSamples = check & 1;
+        return 0;
+    }
+    void DontSerializeFont(BOOL on) override;
+    // The forms Invoke answers where the typed member does not travel as a VARIANT.
+    LONG AddCalcCurveParamsById(const VARIANT&) { return 1; }
+    Platform::Com::Variant GetCalcCurveParamsById() { return {}; }
+    Platform::Com::Variant GetSampleIdsById();
+    enum class Scode : LONG {};
+    Scode ValidateEquationById(const QString& equation, QString* rebuilt);
+
+    // ---- automation state ----
+    // The control changed: modified, with the ModifiedTable event.
+    void SetTableModified(BOOL modified);
+    // The GLP flag of the configuration (cleared by SetGLPMode).
+    BOOL IsGLPOn() const { return m_bGLP; }
+    void SetGLPOn(BOOL on) { m_bGLP = on; }
+    BOOL GetEventFlag() const { return m_bEventFlag; }
+    void SetEventFlag(BOOL on) { m_bEventFlag = on ? 1 : 0; }
+    BOOL CheckCompletedSamples() const { return m_bCheckCompletedSamples; }
+    BOOL IsTakeOverHeld() const { return m_bRowEntrySuspended; }
+    // Sets or clears the take-over hold (the table's and the grid's switch).
+    void SetTakeOverHold(BOOL on);
+    // ---- calibration-curve events ----
+    // A point's weight: DBL_MAX in a standards table without a factor column, the sample's value
+    // of a weighting factor column (kind 19), else 1.0.
+    double CurveWeight(const QString& sampleId) const;
+    // CalCurveData for a value (never for a blank row) and for a value given as text.
+    void SendCalCurveDataEvent(const QString& sampleId, const QString& column, double value);
+    void FireCalCurveData(const QString& sampleId, const QString& column, const QString& valueText);
+    // ---- user entry ----
+    // Stores one typed reading of a wavelength column with its time and date.
+    void AddUserEntryData(const QString& columnName, const QString& sampleName, const QString& valueText,
+                          const QString& typeText, const QString& timeText, const QString& dateText);
+    void UpdateCurrentStem(const QString& sampleName);
+    void SetUpRepeatRow(short row);
+    // The text before the first "-" of a row name; whether the rest is "Avg".
+    static QString BaseSampleName(const QString& rowName);
+    static BOOL IsAverageRowName(const QString& rowName);
+    // Set the edit flags before an existing entry is changed.
+    BOOL PrepareRepeatEdit(short row, short col);
+    BOOL PrepareRowEdit(short row);
+    BOOL IsSingleRepeatRow(short row);
+    BOOL IsEditOfAveraged() const { return m_bEditOfAveraged; }
+    // After an edit of an averaged repeat: its average and statistics rows, or the typed
+    // concentration or factor on the sample's other rows.
+    void RecalculateAverageAfterEdit(const QString& sampleName, short col, short editedRow,
+                                     const QString& text);
+    void PropagateConcEdit(const QString& sampleName, short col, short editedRow, const QString& text);
+    void PropagateFactorEdit(const QString& sampleName, short col, short editedRow, const QString& text);
+
+    // ---- repeats ----
+    // -1 no statistics row, 0 an SD row, 1 an SEM row after each average.
+    void SetStatisticsRowSetting(int setting) { m_nStatisticsRow = setting; }
+    int GetStatisticsRowSetting() const { return m_nStatisticsRow; }
+    // The sample the average and statistics rows are named after.
+    void SetCurrentStem(const QString& stem) { m_strCurrentRepeatSample = stem; }
+    const QStringList& RepeatNames() const { return m_repeatNames; }
+    BOOL IsStatisticsRowPending() const { return m_bSDPending || m_bSEMPending; }
+    // Resets the repeat state; nothing while a statistics row is still to be written.
+    void ClearRepeatData(BOOL keepStem);
+    // Counts one repeat reading of a wavelength column; the column's mean once the count is
+    // complete, else the invalid value.
+    double AddRepeatReading(const QString& column, const QString& sampleName);
+    // The statistics row the setting asks for after an average row.
+    void WriteStatisticsRow(const QString& averageRow);
+    BOOL ReadyForStatistics() const;
+    // The curve value and equation values of an average row (or an edited repeat).
+    void ComputeForRow(const QString& sampleName, const QString& columnName, short row, double value);
+    LONG ClearTakeOverHold()
+    {
+        SetTakeOverHold(FALSE);
+        return 0;
+    }
+    // Makes the cells of every column of the type editable.
+    void UpdateColumnCellsForEdit(short type);
+    // The column whose values feed the calibration curve (empty: none).
+    const QString& GetCurveColumnName() const { return m_strCurveColumnName; }
+    void SetCurveColumnName(const QString& name) { m_strCurveColumnName = name; }
+    // The curve's settings are the table's own record rather than a column's.
+    void SetHasCalibrationRecord(BOOL on) { m_bHasCalibrationRecord = on; }
+    // The edit-in-progress flag of user entry.
+    BOOL IsEditInProgress() const { return m_bEditInProgress; }
+    void SetEditInProgress(BOOL on) { m_bEditInProgress = on; }
 
     // ---- VARIANT arrays ----
     // VT_ARRAY | VT_BSTR; an empty list leaves the VARIANT empty.
@@ -280,19 +465,18 @@ public:
     short GetRepetitionCount() const { return m_nRepetitionCount; }
     void SetRepetitionCount(short n) { m_nRepetitionCount = n; }
     int GetDataAcquireMode() const { return m_nDataAcquireMode; }
-    void SetDataAcquireMode(int mode) { m_nDataAcquireMode = mode; }
+    void SetAcquisitionMode(int mode) { m_nDataAcquireMode = mode; }
     BOOL IsAutoFillActive() const { return m_bAutoFillActive; }
     void SetAutoFillActive(BOOL on) { m_bAutoFillActive = on; }
     int GetDigitFormat() const { return m_nDigitFormat; }
     void SetGridRows(short rows) { m_nGridRows = rows; }
     short GetGridRows() const { return m_nGridRows; }
-    BOOL GetSecurityStatus() const { return HasSecurity(); }
-    void SetSecurityMode(BOOL on) { m_bHasSecurity = on; }
+    BOOL GetSecurityStatus() const override { return HasSecurity(); }
     BOOL IsRowDeletionAllowed() const { return IsTokenEnabled(0); }
     BOOL IsClipboardAllowed() const { return IsTokenEnabled(TevOcx::kClipboardRight); }
-    void FreezeView(BOOL frozen) { m_bViewFrozen = frozen; }
-    BOOL IsTableEmpty() const { return m_bTableEmpty; }
-    BOOL IsTableWithRowData() const { return m_bHasRowData; }
+    BOOL IsViewFrozen() const { return m_bViewFrozen; }
+    BOOL IsTableEmpty() const override { return m_bTableEmpty; }
+    BOOL IsTableWithRowData() const override { return m_bHasRowData; }
     void SetColumnLayoutValue(short tablePos, int width);
     const std::vector<int>& ColumnLayout() const { return m_columnLayout; }
     CBlankManager& BlankManager() { return m_blankManager; }
@@ -335,14 +519,19 @@ public:
     {
         return 0;
     }
-    virtual long AddSampleIdRow(const QString& sampleId) { return 1; }
+    // Writes a new sample ID into the first free entry row; FALSE for an empty or existing ID and
+    // while the take-over hold suspends row entry.
+    virtual BOOL AddSampleIdRow(const QString& sampleId);
     virtual void ClearAllRows() {}
     virtual void ResetSaveState();
-    virtual void ComputeForCurveAll() = 0;
+    // After a reading of a wavelength column arrived for a sample.
+    virtual void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
+                                    double value) = 0;
     virtual void ComputeForCurve(short row) {}
     virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
     virtual BOOL CreateDefaultColumns();
-    virtual BOOL DeleteRowHelper(short row) = 0;
+    // 1 when the sample's row was deleted.
+    virtual BOOL DeleteRowHelper(const QString& sampleId) = 0;
     virtual int DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
     {
         return EvaluateRow(column, row, value, write);
@@ -367,8 +556,9 @@ public:
     virtual QString GetPropertiesObjectName() = 0;
     virtual void PurgeDeletedColumn(const QString& name);
     virtual void RunGridTransaction() {}
-    virtual void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) {}
-    virtual BOOL SetDataAcquireModeHelper(long mode) { return FALSE; }
+    // ExcludeSampleID with the sample's curve value, when it has a valid one.
+    virtual void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded);
+    virtual BOOL SetDataAcquireModeHelper(BOOL fromInstrument) { return FALSE; }
     virtual void SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
                                      int* columnCount = nullptr);
     virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly);
@@ -376,12 +566,25 @@ public:
     virtual void MarkAllCellsRead();
     virtual void UpdateColumnsToDigitFormat(int places) = 0;
     virtual long RepaintTable() { return 0; }
-    virtual BOOL DoAddInstrumentData() { return TRUE; }
+    // A reading from the instrument; the framework takes none (1).
+    virtual LONG DoAddInstrumentData(const QString& column, const QString& sampleId,
+                                     const QString& sampleType, const VARIANT& x, const VARIANT& y,
+                                     const QString& time, const QString& date)
+    {
+        return 1;
+    }
     virtual void AutoFillNextSample() {}
-    virtual BOOL AddAvgRow(short row) { return FALSE; }
-    virtual void SetCalibrationParameters(const CTableCalibrationData& record) = 0;
-    virtual void SetEquationParams(CColumnNode& column) = 0;
-    virtual BOOL AddStatsRow(short row) { return FALSE; }
+    // Writes the average row after the current sample's repeats; its name, empty when no row
+    // could be placed.
+    virtual QString AddAvgRow(const QString& sampleName);
+    // TRUE when the table took the settings.
+    virtual BOOL SetCalibrationParameters(const CTableCalibrationData& record) = 0;
+    virtual BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
+                                   const QString& unmodifiedFormula, const QString& operand1,
+                                   const QString& operand2, const QString& operand3,
+                                   const QString& operators) = 0;
+    // Writes the SD (isSD) or SEM row after a sample's row; its name, empty after a failure.
+    virtual QString AddStatsRow(BOOL isSD, const QString& afterSample);
     virtual void RecordCellEditUndo(short row, short tablePos, const QString& before) {}
     // Records a row deletion for undo.
     virtual void RecordRowUndo(short row, int count, const QString& sampleId) {}
@@ -395,14 +598,17 @@ public:
     virtual BOOL CanEditCell(short row, short tablePos);
     virtual void ClearTableSettings(BOOL full);
     virtual void ResetUndoState() {}
-    virtual void OnCellEntry(short row, short col, const QString& text, short kind) {}
+    // A value typed into a cell (the grid hands over accepted cells).
+    virtual void OnCellEntry(short row, short col, const QString& text, short columnType);
     // After the stored columns are in place (the concrete tables recompute).
     virtual void AfterLoad() = 0;
     virtual void DeleteRepeatRows(const QString& sampleId) {}
     virtual BOOL DeleteTblRows() { return FALSE; }
-    virtual BOOL HasValidCell(short row) { return FALSE; }
+    // A row beyond the grid counts as valid; "*****" only with acceptMarker.
+    virtual BOOL HasValidCell(const QString& column, short row, BOOL acceptMarker);
     virtual BOOL IsRowComplete(short row) { return FALSE; }
-    virtual BOOL HasAllWavelengthReadings(short row) { return FALSE; }
+    // Whether every wavelength column shows a reading in the row (statistics-column rows need none).
+    virtual BOOL HasAllWavelengthReadings(short row);
     virtual BOOL AutoFillAfterEdit(short row) { return FALSE; }
     virtual QString GetExtraColumnName() { return {}; }
     virtual QString GetExtraColumnName2() { return {}; }
@@ -415,15 +621,18 @@ public:
     virtual BOOL HasStatisticsColumns() { return FALSE; }
     virtual BOOL IsPostAnalysisRow(short row) { return FALSE; }
     // Whether the sample's readings are complete (its repeats averaged).
-    virtual BOOL IsSampleAveraged(const QString& sampleId) { return FALSE; }
-    virtual BOOL RepeatSequenceOpen() { return FALSE; }
+    virtual BOOL IsSampleAveraged(const QString& sampleId);
+    // Whether the current sample's repeats (with their average and statistics rows) are still open.
+    virtual BOOL RepeatSequenceOpen();
     virtual BOOL IsStandardsTable() const { return FALSE; }
     virtual BOOL UsesCalibrationCurve() const { return FALSE; }
     virtual BOOL GetCurveColumnType() const { return FALSE; }
     // The worker of Save; the framework writes nothing (1), the concrete tables write.
     virtual HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) { return 1; }
-    virtual void RecordRepeat(const QString& sampleId) {}
-    virtual void TakeOverCheck() {}
+    // Registers a complete repeat and advances the repeat number; FALSE while readings are missing.
+    virtual BOOL RecordRepeat(const QString& sampleName);
+    // Whether the next entry is held (the curve takes over); force sets the hold.
+    virtual BOOL TakeOverCheck(BOOL force);
     virtual void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
     // Withdraws (or applies) a blank's correction from the rows after it.
     virtual void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) {}
@@ -468,7 +677,7 @@ public:
     // ---- blanks ----
     // Only 1 switches blank mode on.
     void SetDoingBlanks(long value) { m_blankManager.m_bDoingBlanks = value == 1; }
-    BOOL IsDoingBlanks() const { return m_blankManager.m_bDoingBlanks; }
+    BOOL IsDoingBlanks() const override { return m_blankManager.m_bDoingBlanks; }
     void GetBlankSampleIds(QStringList& ids) const;
     BOOL StoreBlankSample(const QString& sampleId, short position);
     void DeleteBlank(const QString& sampleId);
@@ -480,12 +689,30 @@ public:
     static QString AverageRowName(const QString& sampleId);
 
 signals:
+    // The table's events (numbers in IPhotoTable.h, TableEvent).
+    void DoBlankDlg();
+    void DoStatsDlg();
+    void Print();
+    void AddedWavelengthCol(const QString& column);
+    void AddedEquationsCol(const QString& column);
+    void EquationData(short tablePos, const QString& column, double value, const QString& sampleId);
+    void MethodDialog();
+    void CalCurveData(short tablePos, const QString& column, double value, double weight);
+    void AddedCalCurveParams(const QString& column);
+    void DoProperties(IUnknown* object, const QString& caption);
+    void ModifiedTable(bool modified);
+    void AddedInstrumentData(short tablePos, const QString& column, double value);
+    void ExcludeSampleID(const QString& sampleId, double value, bool status);
+    void ModifiedWgtFactor();
+    void HaveMeasurement();
+    void RecalibratedTable();
+    void DataPointSelected(const QString& sampleId, const QString& column, double value);
     // The grid is down to one row.
     void NoRowData();
+    void DeletedRow(const QString& sampleId);
     // A blank row was deleted.
     void DeletedBlank(const QString& sampleId);
-    void ModifiedTable(bool modified);
-    void AddedCalCurveParams(const QString& column);
+    void HistoryUpdate(const QString& text);
 
 protected:
     // The property version first, then the control base's properties.
@@ -595,13 +822,34 @@ protected:
     IStorage* m_pHeldStorage = nullptr; // the host's, not referenced
     BOOL m_bDirty = FALSE;
     BYTE m_bEventFlag = 1;
+    BOOL m_bGLP = FALSE;
+    QStringList m_repeatNames;
+    QStringList m_averagedColumns;
+    std::vector<double> m_means;
+    int m_nStatisticsRow = -1;
+    BOOL m_bSDPending = FALSE;
+    BOOL m_bSEMPending = FALSE;
+    BOOL m_bSDDone = FALSE;
+    BOOL m_bSEMDone = FALSE;
+    BOOL m_bSecurityMode = FALSE;
+    BOOL m_bEditInProgress = FALSE;
+    BOOL m_bEditOfAveraged = FALSE;
+    short m_nEditedRepeat = 0;
+    BOOL m_bCheckCompletedSamples = FALSE;
     std::vector<int> m_columnLayout = std::vector<int>(kMaxColumns, -1);
     int m_nEnterDirection = 4;
     TevGrid::CTevPrintHelper* m_pPrintHelper = nullptr; // owned by the control base
 
 private:
     void placePendingColumns();
-    long changeFixedName(short type, const QString& name);
+    LONG changeFixedName(short type, const QString& name);
+    void writeRowCell(short row, short type, const QString& text);
+    double repeatValue(CWavelengthColNode& column, const QString& repeatName, const QString& rowName,
+                       double& raw, bool& blankApplied, bool& averagingBlanks);
+    void finishRepeatCycle(short row, BOOL keepRepeat);
+    void advanceRepeatNumber(const QString& sampleName);
+    void propagateEdit(short col, short editedRow, const QString& valueText);
+    QString firstUndeletedName(short type) const;
     bool m_created = false;
 };
 

@@ -260,10 +260,11 @@ int CPhotoTblCtrl::WriteTblConfig(IStorage* storage)
     return 0;
 }
 
-void CPhotoTblCtrl::SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds)
+LONG CPhotoTblCtrl::SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds)
 {
     m_bSaveAsTemplate = asTemplate;
     m_bSaveSampleIds = withSampleIds;
+    return 0;
 }
 
 short CPhotoTblCtrl::GetColumnCount(BOOL undeletedOnly)

@@ -344,7 +344,7 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
             AddEntryRows(0);
     }
     if (c.UsesCalibrationCurve())
-        c.TakeOverCheck();
+        c.TakeOverCheck(FALSE);
     return TRUE;
 }
 

@@ -129,6 +129,8 @@ TEST_F(SerialProtoDevice, RefusedBlocksAreSentAgainUntilTheAttemptsRunOut)
     open();
     const std::string request = pattern(20);
     for (int naks : {4, 5}) {
+        // The instrument counts a transfer after its EOT, which may reach us first.
+        ASSERT_TRUE(sim->waitIdle());
         sim->clearRecord();
         BinaryFault f;
         f.nakBlocks = naks;

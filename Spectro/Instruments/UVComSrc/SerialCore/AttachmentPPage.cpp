@@ -121,7 +121,7 @@ CAttachmentPPage::~CAttachmentPPage() = default;
 void CAttachmentPPage::OpenPage()
 {
     {
-        std::lock_guard lock(m_driver->m_gate.mutex());
+        const DriverGate::Hold hold(m_driver->m_gate);
         const CUVControl& d = *m_driver;
         m_cells = d.m_cellsUsed;
         m_sipper = {d.m_sipperSpeed, d.m_sipTime, d.m_rinseTime, d.m_sipperDwell, d.m_sipperRinseCount,
@@ -146,7 +146,7 @@ void CAttachmentPPage::OpenPage()
     m_entries = accessoriesFor(QString::fromLocal8Bit(name), initialised != FALSE, level);
     int type = 0;
     {
-        std::lock_guard lock(m_driver->m_gate.mutex());
+        const DriverGate::Hold hold(m_driver->m_gate);
         type = m_driver->m_accessory;
     }
     setPanel(nullptr);
@@ -216,7 +216,7 @@ void CAttachmentPPage::OnOK()
     CAttachmentPageBase::OnOK();
     if (!openedHere())
         return;
-    std::lock_guard lock(m_driver->m_gate.mutex());
+    const DriverGate::Hold hold(m_driver->m_gate);
     CUVControl& d = *m_driver;
     if (const int type = m_entries.typeOf(chosenRow()); type >= 0)
         d.m_accessory = type;
@@ -252,7 +252,7 @@ QString CAttachmentPPage::title() const
 
 MethodText::Rows CAttachmentPPage::textRows() const
 {
-    std::lock_guard lock(m_driver->m_gate.mutex());
+    const DriverGate::Hold hold(m_driver->m_gate);
     const CUVControl& d = *m_driver;
     const auto seconds = [](int s) { return QString::asprintf("%i sec.", s); };
     const auto yesNo = [](int v) { return driverString(v ? IDS_ATTACH_YES : IDS_ATTACH_NO); };

@@ -170,7 +170,7 @@ void CInstrumentPPage::build()
 void CInstrumentPPage::OpenPage()
 {
     {
-        std::lock_guard lock(m_driver->m_gate.mutex());
+        const DriverGate::Hold hold(m_driver->m_gate);
         m_photometricMode = m_driver->m_photometricMode;
         m_slitIndex = m_driver->m_slitIndex;
         m_counterDirection = m_driver->m_counterDirection;
@@ -290,7 +290,7 @@ void CInstrumentPPage::OnOK()
     CDriverPage::OnOK();
     if (!openedHere())
         return;
-    std::lock_guard lock(m_driver->m_gate.mutex());
+    const DriverGate::Hold hold(m_driver->m_gate);
     m_driver->m_photometricMode = m_photometricMode;
     if (m_slitList)
         m_driver->m_slitIndex = m_slitIndex;
@@ -331,7 +331,7 @@ MethodText::Rows CInstrumentPPage::textRows() const
     // Read from the driver's members, not from the controls.
     char name[128] = {};
     m_driver->GetName(name, int(sizeof name));
-    std::lock_guard lock(m_driver->m_gate.mutex());
+    const DriverGate::Hold hold(m_driver->m_gate);
     const CUVControl& d = *m_driver;
     const bool detectorVariant = m_data.variant == InstrumentPageVariant::Detector;
     const auto pick = [](int value, std::initializer_list<int> ids) {

@@ -86,7 +86,7 @@ CUVControl::CUVControl(const FamilyModel& model, const CLSID& classId)
 CUVControl::~CUVControl()
 {
     {
-        Lock lock(m_gate.mutex());
+        const DriverGate::Hold hold(m_gate);
         disconnectLocked();
     }
     m_attachmentPage.reset();
@@ -139,7 +139,7 @@ HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
     CCommConfigPpg portPage;
     int stored = 1;
     {
-        Lock lock(m_gate.mutex());
+        const DriverGate::Hold hold(m_gate);
         stored = m_port;
     }
     portPage.m_nPort = stored > 30 ? 1 : stored;
@@ -164,7 +164,7 @@ HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
         sheet.RemovePage(maintenancePage.get());
     sheet.RemovePage(&portPage);
     if (result == IDOK && portPage.m_nPort != stored) {
-        Lock lock(m_gate.mutex());
+        const DriverGate::Hold hold(m_gate);
         m_port = portPage.m_nPort;
         // The new port serves from the next Connect; a registry failure leaves it in the object.
         if (m_initialised) {
@@ -260,7 +260,7 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
         m_state = Idle;
         hr = applyLocked();
         if (SUCCEEDED(hr))
-            hr = GoToWavelength(m_scanStart / 10.0);
+            hr = goToWavelengthLocked(m_scanStart / 10.0);
         if (SUCCEEDED(hr) && result > 0)
             hr = INSTR_S_INIT_STEP_FAILED;
     }
@@ -274,8 +274,8 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
         addHistory(lines);
         double wi = 0, d2 = 0;
         // The WI lamp first: firmware without the command gives no lamp lines and stays connected.
-        if (m_state == Idle && SUCCEEDED(GetLampUsedTime(1, &wi))) {
-            if (FAILED(GetLampUsedTime(0, &d2)))
+        if (SUCCEEDED(needLinkIdle()) && SUCCEEDED(lampUsedTimeLocked(1, &wi))) {
+            if (FAILED(lampUsedTimeLocked(0, &d2)))
                 disconnectLocked();
             else
                 addHistory({QString::asprintf(text(IDS_HISTORY_WI_LAMP_TIME).toUtf8().constData(), int(std::ceil(wi / 60.0))),
@@ -293,6 +293,11 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
 HRESULT CUVControl::GetLampUsedTime(int lamp, double* minutes)
 {
     ENTER_SLOT(m_gate, NeedInstrument, (lamp == 0 || lamp == 1) && minutes);
+    return lampUsedTimeLocked(lamp, minutes);
+}
+
+HRESULT CUVControl::lampUsedTimeLocked(int lamp, double* minutes)
+{
     // The driver's lamp 0 is the D2 lamp, cmdlink32's lamp 1.
     if (GetUVLampUsedTime(m_link, BYTE(1 - lamp), minutes))
         return S_OK;
@@ -310,7 +315,7 @@ HRESULT CUVControl::ResetLampUsedTime(int lamp)
 
 void CUVControl::addHistoryLines(const QStringList& lines)
 {
-    Lock lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     if (m_history)
         addHistory(lines);
 }
@@ -359,7 +364,7 @@ HRESULT CUVControl::isBusyLocked(BOOL* busy)
 HRESULT CUVControl::IsBusy(BOOL* busy)
 {
     const SlotGuard guard(m_gate, NeedInitialised);
-    if (m_gate.windowOpen())
+    if (m_gate.windowOpen() || guard.cameBackIn())
         return DriverGate::busyDuringWindow(busy);
     if (!guard)
         return guard.result();

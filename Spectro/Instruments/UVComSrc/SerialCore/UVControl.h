@@ -256,6 +256,10 @@ private:
     HRESULT failAndDisconnect();                   // the link's code, translated; the link closed
     HRESULT validate();                            // before apply, run start and baseline start
     HRESULT applyLocked();
+    HRESULT goToWavelengthLocked(double nm);
+    HRESULT lampUsedTimeLocked(int lamp, double* minutes);
+    HRESULT initializeChangerLocked(int changerType);
+    HRESULT dataPointLocked(double* x, double* y, long index, long* state);
     HRESULT isBusyLocked(BOOL* busy);
     HRESULT stopLocked();
     void disconnectLocked();

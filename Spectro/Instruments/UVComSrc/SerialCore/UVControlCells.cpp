@@ -236,12 +236,19 @@ HRESULT CUVControl::InitializeCellChanger()
     const CellChangerModel* changer = findCellChanger(m_accessory);
     if (!changer)
         return S_OK;
-    return InitializeChanger(changer->changerType);
+    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+        return hr;
+    return initializeChangerLocked(changer->changerType);
 }
 
 HRESULT CUVControl::InitializeChanger(int changerType)
 {
     ENTER_SLOT(m_gate, NeedLink | NeedIdle, changerType >= 1 && changerType <= CellChangerTypes);
+    return initializeChangerLocked(changerType);
+}
+
+HRESULT CUVControl::initializeChangerLocked(int changerType)
+{
     int level = 0;
     if (HRESULT hr = commandLevel(&level); FAILED(hr))
         return hr;

@@ -53,7 +53,7 @@ HRESULT CUVControl::LockPhotometer()
 
 HRESULT CUVControl::PumpSipper(int speed, int seconds)
 {
-    std::lock_guard lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     if (speed < 0 || speed > 2 || seconds < -64 || seconds > 64)
         return E_INVALIDARG;
     if (HRESULT hr = needLinkIdle(); FAILED(hr))
@@ -63,19 +63,19 @@ HRESULT CUVControl::PumpSipper(int speed, int seconds)
 
 HRESULT CUVControl::SetSipperLed(bool on)
 {
-    std::lock_guard lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     return sipperLed(on);
 }
 
 HRESULT CUVControl::DriveSyringe(int speed, int mode, int amount)
 {
-    std::lock_guard lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     return syringeCommand(speed, mode, amount);
 }
 
 HRESULT CUVControl::IsSyringeInitialized(BOOL* initialized)
 {
-    std::lock_guard lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     if (!initialized)
         return E_POINTER;
     if (HRESULT hr = needLinkIdle(); FAILED(hr))

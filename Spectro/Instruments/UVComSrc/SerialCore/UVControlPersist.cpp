@@ -101,7 +101,7 @@ HRESULT CUVControl::GetClassID(CLSID* clsid)
 
 HRESULT CUVControl::IsDirty()
 {
-    std::lock_guard lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     return m_settingsChanged ? S_OK : S_FALSE;
 }
 
@@ -117,7 +117,7 @@ HRESULT CUVControl::Save(IStream* stream, BOOL clearDirty)
 {
     if (!stream)
         return E_POINTER;
-    std::lock_guard lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     HRESULT hr = WriteClassStm(stream, m_classId);
     if (FAILED(hr))
         return hr;

@@ -163,6 +163,11 @@ HRESULT CUVControl::StopMeasurement()
 HRESULT CUVControl::GetDataPoint(double* x, double* y, long index, long* state)
 {
     ENTER_SLOT(m_gate, NeedInitialised | NeedLink);
+    return dataPointLocked(x, y, index, state);
+}
+
+HRESULT CUVControl::dataPointLocked(double* x, double* y, long index, long* state)
+{
     if (state)
         *state = 2;
     if (!scanHeader())
@@ -275,7 +280,7 @@ HRESULT CUVControl::GetCurrentData(double* wavelength, double* value)
             return S_OK;
         }
         long state = 0;
-        return GetDataPoint(wavelength, value, scanHeader()->count.load(), &state);
+        return dataPointLocked(wavelength, value, scanHeader()->count.load(), &state);
     }
     short wl = 0;
     double reading = 0;
@@ -331,6 +336,11 @@ HRESULT CUVControl::SetSlitWidth(int index)
 HRESULT CUVControl::GoToWavelength(double nm)
 {
     ENTER_SLOT(m_gate, NeedInitialised);
+    return goToWavelengthLocked(nm);
+}
+
+HRESULT CUVControl::goToWavelengthLocked(double nm)
+{
     const int target = tenths(nm);
     const int t = m_systemType;
     if (t >= 0 && !typeKnown(t))

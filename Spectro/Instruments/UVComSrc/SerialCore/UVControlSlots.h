@@ -1,5 +1,4 @@
-// What the serial driver's slot files share: the lock type and the small conversions of the slots'
-// arguments.
+// What the serial driver's slot files share: the small conversions of the slots' arguments.
 #pragma once
 
 #include "Spectro/Instruments/UVComSrc/SerialCore/UVControl.h"
@@ -7,13 +6,10 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <mutex>
 
 namespace UVCom {
 
 namespace SerialSlots {
-
-using Lock = std::lock_guard<std::recursive_mutex>;
 
 inline HRESULT stringArray(VARIANT* out, std::initializer_list<int> ids, const CLSID& family)
 {

@@ -9,7 +9,6 @@ namespace UVCom {
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
 
 } // namespace
 

@@ -14,7 +14,6 @@ using namespace VantorIds;
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
 using Clock = std::chrono::steady_clock;
 
 constexpr int PumpSpeedCodes[3] = {10, 5, 2};                 // Fast, Medium, Slow
@@ -65,13 +64,13 @@ HRESULT CVantorControl::syringeOperation(int speed, int operation, int amount)
 
 HRESULT CVantorControl::PumpSipper(int speed, int seconds)
 {
-    Lock lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     return pumpOperation(speed, seconds);
 }
 
 HRESULT CVantorControl::DriveSyringe(int speed, int operation, int amount)
 {
-    Lock lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     return syringeOperation(speed, operation, amount);
 }
 

@@ -26,7 +26,6 @@ using namespace VantorIds;
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
 
 constexpr int ConnectAttempts = 5;
 constexpr int TypeBufferBytes = 32;
@@ -233,7 +232,7 @@ QString detectorTypeName(int type)
 
 void CVantorControl::setBeam(bool singleBeam, bool srInverse)
 {
-    Lock lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     m_singleBeam = singleBeam;
     m_srInverse = srInverse;
     markChanged();
@@ -241,7 +240,7 @@ void CVantorControl::setBeam(bool singleBeam, bool srInverse)
 
 void CVantorControl::setAttachmentType(int attachment, int usedCells)
 {
-    Lock lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     m_attachment = attachment;
     m_usedCells = usedCells;
     markChanged();
@@ -250,7 +249,7 @@ void CVantorControl::setAttachmentType(int attachment, int usedCells)
 void CVantorControl::takeAttachmentSettings(int attachment, int usedCells, const SipperParameters& sipper,
                                            const SyringeParameters& syringe, const QByteArray& sequenceFile)
 {
-    Lock lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     m_attachment = attachment;
     m_usedCells = usedCells;
     m_sipper = sipper;
@@ -263,7 +262,7 @@ void CVantorControl::takeAttachmentSettings(int attachment, int usedCells, const
 
 MoveTimeInputs CVantorControl::moveTimeInputs() const
 {
-    Lock lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     const CVantorDevice::Settings& s = m_device.settings();
     MoveTimeInputs in;
     in.timeConstantCode = s.timeConstant;
@@ -422,7 +421,7 @@ void CVantorControl::addHistory(const QStringList& lines)
 
 HRESULT CVantorControl::switchStartSwitchLampOff()
 {
-    Lock lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     m_startSwitchLampLit = false;
     return UVCom::toHResult(m_device.SetStartSwitchLED(false));
 }
@@ -436,7 +435,7 @@ HRESULT CVantorControl::CheckCommunication()
 HRESULT CVantorControl::IsBusy(BOOL* busy)
 {
     const SlotGuard guard(m_gate, NeedInitialised);
-    if (m_gate.windowOpen())
+    if (m_gate.windowOpen() || guard.cameBackIn())
         return DriverGate::busyDuringWindow(busy);
     if (!guard)
         return guard.result();

@@ -338,6 +338,7 @@ private:
     StoredSettings storedSettings() const;
     // Sampling interval, beam mode, S/R data and accumulation from the object's own state (locked).
     void deriveSettings();
+    HRESULT sendSettingsLocked();
     void takeStoredSettings(const StoredSettings& s);
     // The sequence file that the X-Y stage holds, as the registry names it.
     QByteArray registeredSequenceFile() const;

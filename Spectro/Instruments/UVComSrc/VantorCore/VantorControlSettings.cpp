@@ -25,7 +25,6 @@ using namespace VantorIds;
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
 
 constexpr int AccumulationOfSpeed[4] = {1, 2, 4, 8};
 constexpr double MinTimeInterval = double(0.1f); // the single-precision 0.1, widened
@@ -265,12 +264,17 @@ HRESULT CVantorControl::SetPhotometricMode(int mode)
 HRESULT CVantorControl::ApplySettings()
 {
     ENTER_SLOT(m_gate, NeedInitialised);
-    return sendSettings();
+    return sendSettingsLocked();
 }
 
 HRESULT CVantorControl::sendSettings()
 {
-    Lock lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
+    return sendSettingsLocked();
+}
+
+HRESULT CVantorControl::sendSettingsLocked()
+{
     deriveSettings();
     return UVCom::toHResult(m_device.ApplySettings());
 }
@@ -288,14 +292,14 @@ void CVantorControl::deriveSettings()
 
 CVantorDevice::Settings CVantorControl::settingsCopy() const
 {
-    Lock lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     return m_device.settings();
 }
 
 void CVantorControl::takeInstrumentSettings(const std::function<void(CVantorDevice::Settings&)>& change,
                                             bool singleBeam, bool srInverse)
 {
-    Lock lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     change(m_device.settings());
     m_singleBeam = singleBeam;
     m_srInverse = srInverse;
@@ -305,7 +309,7 @@ void CVantorControl::takeInstrumentSettings(const std::function<void(CVantorDevi
 
 void CVantorControl::setReferenceDetectorUnit(int unit)
 {
-    Lock lock(m_gate.mutex());
+    const DriverGate::Hold hold(m_gate);
     m_device.settings().referenceDetectorUnit = unit;
     markChanged();
 }

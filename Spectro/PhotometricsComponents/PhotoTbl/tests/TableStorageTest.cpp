@@ -76,7 +76,7 @@ void fill(TestTable& t)
     t.AddSample(QStringLiteral("S1"), sampleUnknown);
     t.AddSample(QStringLiteral("S2"), sampleUnknown);
     t.SetRepetitionCount(3);
-    t.SetDataAcquireMode(0);
+    t.SetAcquisitionMode(0);
     t.SetColumnLayoutValue(8, 120);
 }
 
@@ -159,7 +159,7 @@ TEST(TableStorage, RecordFieldsStandAtTheirOffsets)
     TevUtil::ScopedRecordingMessages messages;
     Held a;
     a->SetRepetitionCount(2);
-    a->SetDataAcquireMode(0);
+    a->SetAcquisitionMode(0);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(a->WriteToStg(storage.get()), S_OK);
     const QByteArray data = streamBytes(
@@ -237,7 +237,7 @@ TEST(TableStorage, TemplateWithoutSampleIds)
     a->SaveAsTemplate(TRUE, FALSE);
     ComPtr<IStorage> storage = memoryStorage();
     ASSERT_EQ(a->SaveToStorage(storage.get(), FALSE), S_OK);
-    EXPECT_TRUE(a->HaveMeasurement()); // the live table gets it back
+    EXPECT_TRUE(a->HaveMeasuredData()); // the live table gets it back
     EXPECT_EQ(a->GetTemplateMode(), 2);
     EXPECT_EQ(elementNames(subStorage(storage.get(), QStringLiteral("Column Data")).get()),
               (QStringList{QStringLiteral("Conc"), QStringLiteral("Sample ID")}));
@@ -249,7 +249,7 @@ TEST(TableStorage, TemplateWithoutSampleIds)
     Held b;
     ASSERT_EQ(b->ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(b->GetTemplateMode(), 2);
-    EXPECT_FALSE(b->HaveMeasurement());
+    EXPECT_FALSE(b->HaveMeasuredData());
     EXPECT_EQ(b->ExcludeResult(), 1);
     // Read back, the flags are cleared: the next save is an ordinary one.
     ComPtr<IStorage> again = memoryStorage();

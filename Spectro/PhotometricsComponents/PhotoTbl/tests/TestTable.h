@@ -49,13 +49,20 @@ public:
     void AutoFillSampleIds(short, BOOL) override {}
     int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
     // The operations every concrete table supplies; this table records the ones it is asked for.
-    void ComputeForCurveAll() override { calls.append(QStringLiteral("ComputeForCurveAll")); }
-    BOOL DeleteRowHelper(short) override { return FALSE; }
+    void ComputeForCurveAll(const QString&, const QString&, short, double) override
+    {
+        calls.append(QStringLiteral("ComputeForCurveAll"));
+    }
+    BOOL DeleteRowHelper(const QString&) override { return FALSE; }
     void MakeCellsEditable(const QString&, short) override {}
     QString GetPropertiesObjectName() override { return QStringLiteral("Test table"); }
     void UpdateColumnsToDigitFormat(int) override {}
-    void SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override {}
-    void SetEquationParams(PhotoTbl::CColumnNode&) override {}
+    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
+    BOOL SetEquationParams(const QString&, SHORT, const QString&, const QString&, const QString&,
+                           const QString&, const QString&, const QString&) override
+    {
+        return FALSE;
+    }
     void AfterLoad() override { calls.append(QStringLiteral("AfterLoad")); }
     void Recalculate() override { calls.append(QStringLiteral("Recalculate")); }
     void AddHistoryText(int code, const QString& text) override
@@ -64,9 +71,10 @@ public:
     }
     void ShowRestoredSampleRow(const QString&, short) override {}
     // A typed sample ID in an empty row makes the row a sample.
-    void GetUserEdit(short row, short col, const QString& text, double) override
+    void GetUserEdit(short row, short col, const QString& text, double value) override
     {
         edits.append(text);
+        editValues.push_back(value);
         if (col == 1 && !FindColumnByType(PhotoTbl::colSampleId)->FindCellNoCase(text))
             AddSample(text, PhotoTbl::sampleUnknown, row);
     }
@@ -112,6 +120,7 @@ public:
     using CPhotoTblCtrl::m_pendingColumns;
 
     QStringList edits;
+    std::vector<double> editValues;
     QStringList calls;
 };
 

@@ -9,6 +9,7 @@
 #include "Spectro/Instruments/UVComSrc/SerialCore/tests/SimulatedInstrument.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <QTest>
 #include <QDialog>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,19 +56,35 @@ protected:
         link = ConnectUVSystem(Port, &error);
         ASSERT_NE(link, nullptr) << error;
     }
-    // Ticks the sequence as the dialog's timer would, with the clock advanced by step each tick,
-    // until it ends (or maxTicks).
+    // Ticks the sequence as the dialog's timer would, until it ends (or maxTicks once every report
+    // is read). The instrument sends its reports without its pauses; each is waited for with the
+    // clock standing (a tick that finds no report then changes nothing). Then the clock advances
+    // step a tick, so that a step whose report never comes times out.
     InitializationRun::Outcome play(InitializationRun& run, Platform::Timer::ManualClock& clock,
                                     LONGLONG step = 500, int maxTicks = 400)
     {
-        for (int i = 0; i < maxTicks; ++i) {
-            QThread::msleep(20); // the simulator sends the next report meanwhile
-            clock.advance(step);
-            const InitializationRun::Outcome outcome = run.tick();
-            if (outcome != InitializationRun::Running)
-                return outcome;
+        InitializationRun::Outcome outcome = InitializationRun::Running;
+        sim->setDelayScale(0);
+        if (!sim->waitIdle(20000)) {
+            ADD_FAILURE() << "the instrument did not end its reports";
+            return outcome;
         }
-        return InitializationRun::Running;
+        const long reports = sim->reportsSent();
+        long read = 0;
+        const bool allRead = Testing::waitFor([&] {
+            if (read < reports && outcome == InitializationRun::Running) {
+                const std::vector<int> before = run.statuses();
+                outcome = run.tick();
+                read += run.statuses() != before ? 1 : 0;
+            }
+            return read >= reports || outcome != InitializationRun::Running;
+        });
+        EXPECT_TRUE(allRead) << read << " of " << reports << " reports read";
+        for (int i = 0; i < maxTicks && outcome == InitializationRun::Running; ++i) {
+            clock.advance(step);
+            outcome = run.tick();
+        }
+        return outcome;
     }
     std::unique_ptr<SerialInstrument> sim;
     UVSystemHandle link = nullptr;

@@ -41,6 +41,19 @@ CXYStageStatusDlg* statusDialog()
     return nullptr;
 }
 
+// Whether the stage's status window was shown while the main window was disabled.
+struct StatusShownOverDisabledMain : QObject {
+    explicit StatusShownOverDisabledMain(const QWidget& main) : main(main) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<CXYStageStatusDlg*>(watched))
+            seen = seen || !main.isEnabled();
+        return false;
+    }
+    const QWidget& main;
+    bool seen = false;
+};
+
 // The window as the user's active one, so that its mnemonics work.
 void activate(QWidget* window)
 {
@@ -637,31 +650,28 @@ TEST_F(XYStageTest, SequenceRunStepsFromAModulesWorkerThread)
     ASSERT_EQ(device().SetXYStageSequenceFlag(TRUE).fault(), LinkFault::None);
     driver->setAttachmentType(AttachXYStage, 0);
 
-    // The windows change on the application's thread while the worker polls.
+    // The windows change on the application's thread while the worker polls; the status window
+    // is judged as it is shown, however quickly the run ends.
+    StatusShownOverDisabledMain shown(main);
+    qApp->installEventFilter(&shown);
     std::atomic<bool> done{false};
     HRESULT result = E_FAIL;
     BOOL pressed = FALSE;
     std::thread worker([&] {
         long report = 0;
         result = driver->AdvanceSipperSequence(&report, 0);
-        for (int i = 0; i < 1000 && result == S_OK && !pressed; ++i) {
+        // The step ends after the instrument's busy checks, one a poll: the polls are counted.
+        for (int i = 0; i < 1000 && result == S_OK && !pressed; ++i)
             result = driver->GetStartKeyStatus(&pressed);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
         done = true;
     });
-    bool sawWindowOverDisabledMain = false;
-    EXPECT_TRUE(Testing::waitFor(
-        [&] {
-            sawWindowOverDisabledMain |= statusDialog() != nullptr && !main.isEnabled();
-            return done.load();
-        },
-        std::chrono::seconds(30)));
+    EXPECT_TRUE(Testing::waitFor([&] { return done.load(); }, std::chrono::seconds(30)));
     worker.join();
     QCoreApplication::processEvents();
+    qApp->removeEventFilter(&shown);
     EXPECT_EQ(result, S_OK);
     EXPECT_TRUE(pressed);
-    EXPECT_TRUE(sawWindowOverDisabledMain);
+    EXPECT_TRUE(shown.seen);
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(statusDialog(), nullptr);
     app.setMainWindow(nullptr);

@@ -1,0 +1,367 @@
+// The rows of a sample's repeat readings: the average row written after the last repeat, the SD
+// or SEM row after it, the count of the instrument's repeat readings and the reset of the repeat
+// state once a sample's cycle is over.
+#include "Platform/Locale/Locale.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <new>
+
+namespace PhotoTbl {
+
+using TevGrid::ROWCOL;
+
+namespace {
+
+// The sample type of a blank's average row.
+constexpr short kBlankAverageType = 9;
+
+QString nowTime()
+{
+    return Platform::Locale::userLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+}
+
+QString nowDate()
+{
+    return Platform::Locale::userLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+void CPhotoTblCtrl::writeRowCell(short row, short type, const QString& text)
+{
+    const short pos = GetLastColumnTblPosOfType(type);
+    if (m_pGrid && pos >= 1)
+        m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(pos), text, kInvalidValue);
+}
+
+double CPhotoTblCtrl::repeatValue(CWavelengthColNode& column, const QString& repeatName,
+                                  const QString& rowName, double& raw, bool& blankApplied,
+                                  bool& averagingBlanks)
+{
+    raw = column.GetCellValue(repeatName, nullptr);
+    if (!(IsDoingBlanks() && IsBlankActive()))
+        return raw;
+    // A pending blank is averaged as it was read; other readings with their blank applied.
+    if (m_blankManager.IsPendingBlank(&rowName)) {
+        averagingBlanks = true;
+        return raw;
+    }
+    const QString blank = column.GetCellBlankName(repeatName);
+    if (blank.isEmpty() || IsBlankExcluded(blank))
+        return raw;
+    blankApplied = true;
+    return column.GetCellValue(repeatName, &blank);
+}
+
+QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
+{
+    try {
+        m_repeatNames.append(sampleName);
+        const QString name = AverageName(m_strCurrentRepeatSample);
+        // The average goes after the reading that completed the sample.
+        if (const short last = GetRowPosBySampleIdName(sampleName); last >= 1)
+            m_nCurrentEntryRow = last;
+        const short row = InsertRowAfter(name);
+        if (row < 1 || !m_pGrid)
+            return {};
+        m_bAveraging = TRUE;
+        m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
+        const short typePos = GetTypeColumnTblPos();
+        if (typePos >= 1)
+            m_pGrid->SetCellText(ROWCOL(row), ROWCOL(typePos), tableString(IDS_TYPE_AVERAGE));
+        writeRowCell(row, colExclude, QString());
+        writeRowCell(row, colTime, nowTime());
+        writeRowCell(row, colDate, nowDate());
+        MakeCellsEditable(name, row);
+        UpdateFactorColumnsForRepeats();
+        writeRowCell(row, colComments, AverageComment(m_nRepetitionCount));
+        const short rowType = m_blankManager.IsPendingBlank(&name)
+                                  ? kBlankAverageType
+                                  : GetSampleTypeFromText(tableString(IDS_TYPE_AVERAGE));
+        SetSampleType(name, rowType);
+
+        m_means.resize(size_t(m_averagedColumns.size()), kInvalidValue);
+        for (int i = 0; i < m_averagedColumns.size(); ++i) {
+            auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(m_averagedColumns[i], FALSE));
+            if (!column)
+                continue;
+            double sum = 0.0;
+            bool averagingBlanks = false;
+            for (const QString& repeat : m_repeatNames) {
+                double raw = kInvalidValue;
+                bool blankApplied = false;
+                const double value = repeatValue(*column, repeat, name, raw, blankApplied, averagingBlanks);
+                // One invalid reading makes the sum invalid for good.
+                if (sum != kInvalidValue)
+                    sum = isValidValue(value) ? sum + value : kInvalidValue;
+                column->SetCellAveraged(repeat, 1, FALSE);
+            }
+            const double mean =
+                sum != kInvalidValue && m_nRepetitionCount > 0 ? sum / m_nRepetitionCount : kInvalidValue;
+            m_means[size_t(i)] = mean;
+            column->SetCellAveraged(name, 1, TRUE);
+            const bool valid = mean != kInvalidValue;
+            const QString text = valid ? FormatNumber(mean, m_nDigitFormat) : InvalidText();
+            m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text, mean);
+            if (!averagingBlanks && m_bEventFlag)
+                emit AddedInstrumentData(short(row), column->m_strName, mean);
+            SetSampleReadStatus(name, column->m_strName, TRUE);
+        }
+        for (int i = 0; i < m_averagedColumns.size(); ++i)
+            ComputeForRow(name, m_averagedColumns[i], row, m_means[size_t(i)]);
+
+        SetSampleType(name, rowType);
+        m_bAveraging = FALSE;
+        FindNextRowToRead(FALSE);
+        LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
+        MakeCellsEditable(name, row);
+
+        m_bSDPending = m_nStatisticsRow == statsStdDev;
+        m_bSEMPending = m_nStatisticsRow == statsStdErr;
+        m_bSDDone = !m_bSDPending;
+        m_bSEMDone = !m_bSEMPending;
+        m_bAverageDue = FALSE;
+        if (!m_bSDPending && !m_bSEMPending)
+            finishRepeatCycle(row, TRUE);
+        return name;
+    } catch (const CTableError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    m_bAveraging = FALSE;
+    ReportTableFailure(QStringLiteral("Table: AddAvgRow()."));
+    return {};
+}
+
+void CPhotoTblCtrl::finishRepeatCycle(short row, BOOL keepRepeat)
+{
+    const short repeat = m_nCurrentRepeat;
+    ClearRepeatData(IsAutoFillActive() && m_nDataAcquireMode == 0);
+    if (keepRepeat)
+        m_nCurrentRepeat = repeat;
+    if (!TakeOverCheck(FALSE)) {
+        if (m_pGrid)
+            m_pGrid->AcceptRowCountToken(row);
+        AutoFillNextSample();
+        m_nCurrentRepeat = 1;
+    }
+}
+
+void CPhotoTblCtrl::WriteStatisticsRow(const QString& averageRow)
+{
+    if (m_nStatisticsRow == statsStdDev)
+        AddStatsRow(TRUE, averageRow);
+    else if (m_nStatisticsRow == statsStdErr)
+        AddStatsRow(FALSE, averageRow);
+}
+
+QString CPhotoTblCtrl::AddStatsRow(BOOL isSD, const QString& afterSample)
+{
+    try {
+        if (!m_pGrid)
+            return {};
+        const bool sd = isSD != FALSE;
+        const QString name = StatisticsName(m_strCurrentRepeatSample, sd);
+        const QString typeText = StatisticsTypeText(sd);
+        const short after = GetRowPosBySampleIdName(afterSample);
+        short row = short(after + 1);
+        if (after < 1 || ROWCOL(row) > m_pGrid->GetRowCount() || SampleIdAtRow(row) != name) {
+            row = InsertRowAfter(afterSample);
+            // The row after the one named, never the named row itself.
+            if (row <= after) {
+                row = short(after + 1);
+                if (ROWCOL(row) > m_pGrid->GetRowCount())
+                    m_pGrid->AddEntryRow();
+            }
+            m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
+        }
+        (sd ? m_bSDDone : m_bSEMDone) = TRUE;
+        const short typePos = GetTypeColumnTblPos();
+        if (typePos >= 1)
+            m_pGrid->SetCellText(ROWCOL(row), ROWCOL(typePos), typeText);
+        writeRowCell(row, colExclude, QString());
+        writeRowCell(row, colTime, nowTime());
+        writeRowCell(row, colDate, nowDate());
+        writeRowCell(row, colConcentration, QString());
+        const short rowType = GetSampleTypeFromText(typeText);
+        SetSampleType(name, rowType);
+        MakeCellsEditable(name, row);
+        writeRowCell(row, colComments, StatisticsComment(sd, m_nRepetitionCount));
+
+        m_means.resize(size_t(m_averagedColumns.size()), kInvalidValue);
+        std::vector<CWavelengthColNode*> columns;
+        for (int i = 0; i < m_averagedColumns.size(); ++i) {
+            auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(m_averagedColumns[i], FALSE));
+            columns.push_back(column);
+            if (!column)
+                continue;
+            std::vector<double> values;
+            double sum = 0.0;
+            bool averagingBlanks = false;
+            for (const QString& repeat : m_repeatNames) {
+                double raw = kInvalidValue;
+                bool blankApplied = false;
+                const double value = repeatValue(*column, repeat, name, raw, blankApplied, averagingBlanks);
+                values.push_back(isValidValue(value) ? value : kInvalidValue);
+                if (isValidValue(value))
+                    sum += value;
+            }
+            const double mean = m_nRepetitionCount > 0 ? sum / m_nRepetitionCount : kInvalidValue;
+            m_means[size_t(i)] = sd ? StandardDeviation(mean, values) : StandardErrorOfMean(mean, values);
+            column->SetCellAveraged(name, 1, FALSE);
+        }
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (!columns[i])
+                continue;
+            const double value = m_means[i];
+            const QString text = value == kInvalidValue ? InvalidText() : FormatNumber(value, m_nDigitFormat);
+            m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(columns[i]->m_nTablePos), text, value);
+            SetSampleReadStatus(name, columns[i]->m_strName, TRUE);
+        }
+
+        SetSampleType(name, rowType);
+        m_bSDDone = m_bSEMDone = FALSE;
+        FindNextRowToRead(FALSE);
+        LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
+        MakeCellsEditable(name, row);
+        if (!TakeOverCheck(FALSE)) {
+            m_pGrid->AcceptRowCountToken(row);
+            AutoFillNextSample();
+        }
+        (sd ? m_bSDPending : m_bSEMPending) = FALSE;
+        ClearRepeatData(IsAutoFillActive() && m_nDataAcquireMode == 0);
+        return name;
+    } catch (const CTableError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    ReportTableFailure(QStringLiteral("Table:AddStatsRow()"));
+    return {};
+}
+
+void CPhotoTblCtrl::ClearRepeatData(BOOL keepStem)
+{
+    // A statistics row still to come keeps the sample's repeats.
+    if (m_nStatisticsRow != statsNone && (m_bSDPending || m_bSEMPending))
+        return;
+    if (!keepStem)
+        m_strCurrentRepeatSample.clear();
+    m_bSDDone = m_bSEMDone = FALSE;
+    m_bAveraging = FALSE;
+    m_means.clear();
+    m_averagedColumns.clear();
+    m_repeatNames.clear();
+    m_nCurrentRepeat = 1;
+    m_nSampleSequence = 1;
+}
+
+double CPhotoTblCtrl::AddRepeatReading(const QString& columnName, const QString& sampleName)
+{
+    auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
+    if (!column)
+        throw std::bad_alloc();
+    if (m_nRepetitionCount <= 1) {
+        if (column->m_nRepeatCount > 0)
+            column->m_nRepeatCount = 0;
+        return kInvalidValue;
+    }
+    ++column->m_nRepeatsReceived;
+    column->m_nRepeatCount = m_nRepetitionCount;
+    if (column->m_nRepeatsReceived < m_nRepetitionCount)
+        return kInvalidValue;
+    const short row = GetRowPosBySampleIdName(sampleName);
+    const double mean = row >= 1 ? column->MeanOverRepeats(unsigned(row), nullptr) : kInvalidValue;
+    m_means.push_back(mean);
+    m_averagedColumns.append(column->m_strName);
+    column->m_nRepeatsReceived = 0;
+    return mean;
+}
+
+BOOL CPhotoTblCtrl::ReadyForStatistics() const
+{
+    if (m_nCurrentRepeat != m_nRepetitionCount || !m_bAveraging)
+        return FALSE;
+    return m_nStatisticsRow == statsNone || (m_bSDDone && m_bSEMDone);
+}
+
+BOOL CPhotoTblCtrl::RepeatSequenceOpen()
+{
+    if (m_nCurrentRepeat != m_nRepetitionCount)
+        return TRUE;
+    if (m_bAveraging)
+        return TRUE;
+    if (m_nStatisticsRow == statsNone)
+        return FALSE;
+    return m_bSDDone && m_bSEMDone;
+}
+
+BOOL CPhotoTblCtrl::HasAllWavelengthReadings(short row)
+{
+    if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+        return FALSE;
+    const short type = GetSampleIDType(row);
+    if (type == sampleStatMean || type == sampleStatStdDev)
+        return TRUE;
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted && c->m_nColumnType == colWavelength &&
+            m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
+            return FALSE;
+    return TRUE;
+}
+
+void CPhotoTblCtrl::advanceRepeatNumber(const QString& sampleName)
+{
+    if (HasAllWavelengthReadings(GetRowPosBySampleIdName(sampleName)) &&
+        m_nCurrentRepeat < m_nRepetitionCount)
+        ++m_nCurrentRepeat;
+}
+
+BOOL CPhotoTblCtrl::RecordRepeat(const QString& sampleName)
+{
+    if (!HasAllWavelengthReadings(GetRowPosBySampleIdName(sampleName)))
+        return FALSE;
+    // A repeat read again takes its place back; the ones after it start over.
+    const qsizetype at = m_repeatNames.indexOf(sampleName);
+    if (at >= 0) {
+        m_nCurrentRepeat = short(at + 1);
+        m_repeatNames.resize(at + 1);
+    } else {
+        m_repeatNames.append(sampleName);
+    }
+    advanceRepeatNumber(sampleName);
+    return TRUE;
+}
+
+BOOL CPhotoTblCtrl::TakeOverCheck(BOOL force)
+{
+    if (force) {
+        SetTakeOverHold(TRUE);
+        return TRUE;
+    }
+    if (!UsesCalibrationCurve() || (GetTableKind() == tableUnknown && m_bTableCoupled))
+        return FALSE;
+    BOOL hold = TRUE;
+    if (m_nRepetitionCount > 1) {
+        if (ReadyForStatistics()) {
+            const ROWCOL last = m_pGrid ? m_pGrid->GetRowCount() : 0;
+            const QString pending = m_blankManager.GetCurrentBlank();
+            if (last >= 1 && !pending.isEmpty() &&
+                SampleIdAtRow(int(last)).compare(pending, Qt::CaseInsensitive) == 0) {
+                ClearTakeOverHold();
+                return FALSE;
+            }
+        } else {
+            hold = m_pGrid && m_pGrid->GetRowCount() == 1;
+        }
+    }
+    if (hold)
+        SetTakeOverHold(TRUE);
+    return hold;
+}
+
+} // namespace PhotoTbl

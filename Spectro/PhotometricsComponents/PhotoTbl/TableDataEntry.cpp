@@ -1,0 +1,189 @@
+// What a host hands in: single values (AddData), factor values and new sample rows, and the
+// marks every change leaves (modified, dirty, have-measurement, the take-over hold).
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+
+#include <cmath>
+
+namespace PhotoTbl {
+
+using TevGrid::ROWCOL;
+
+void CPhotoTblCtrl::SetTableModified(BOOL modified)
+{
+    SetModifiedFlag(modified != FALSE);
+    emit ModifiedTable(modified != FALSE);
+}
+
+void CPhotoTblCtrl::SetHaveMeasurement(BOOL on)
+{
+    const BOOL was = m_bHaveMeasurement;
+    m_bHaveMeasurement = on;
+    if (on && !was)
+        emit HaveMeasurement();
+}
+
+void CPhotoTblCtrl::SetTakeOverHold(BOOL on)
+{
+    m_bRowEntrySuspended = on;
+    if (m_pGrid)
+        m_pGrid->SetNoAutomaticEntryRows(on);
+}
+
+LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, const VARIANT& data)
+{
+    const short row = GetRowPosBySampleIdName(sampleId);
+    if (row < 1)
+        return 1;
+    CColumnNode* column = FindColumnByName(columnName, FALSE);
+    const short tablePos = column ? column->m_nTablePos : short(-1);
+    const bool isConc = column && column->m_nColumnType == colConcentration;
+    bool failed = false;
+    bool written = false;
+    QString text;
+    double value = kInvalidValue;
+    bool hasText = false;
+    switch (data.vt) {
+    case VT_I2:
+        text = QString::number(data.iVal);
+        hasText = true;
+        break;
+    case VT_R8:
+        value = data.dblVal;
+        // Every value that is not a finite number is stored as the invalid marker.
+        if (value == kInvalidValue || !std::isfinite(value)) {
+            value = kInvalidValue;
+            text = InvalidText();
+        } else {
+            text = FormatNumber(value, m_nDigitFormat);
+        }
+        hasText = true;
+        // A typed concentration recalculates the row without telling the curve.
+        if (isConc && GetTableKind() == tableUnknown)
+            m_bEventFlag = 0;
+        break;
+    case VT_BSTR:
+        text = QStringFromBSTR(data.bstrVal);
+        if (text.isEmpty()) {
+            failed = true;
+            break;
+        }
+        if (column && column->m_nColumnType == colType) {
+            bool number = false;
+            const short type = short(text.toShort(&number));
+            if (number && !GetSampleTypeText(type).isEmpty())
+                text = GetSampleTypeText(type);
+        }
+        hasText = true;
+        break;
+    default:
+        break;
+    }
+    if (hasText) {
+        if (!column) {
+            failed = true;
+        } else if (tablePos > 0 && m_pGrid) {
+            m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(tablePos), text, value);
+            SetTableModified(TRUE);
+            m_bDirty = TRUE;
+            m_bTableEmpty = FALSE;
+            m_pGrid->Redraw();
+            written = true;
+        }
+    }
+    if (!failed) {
+        if (GetTableKind() == tableStandards) {
+            const short typePos = GetTypeColumnTblPos();
+            const QString typeText =
+                m_pGrid && typePos > 0 ? m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();
+            const bool average = typeText.compare(tableString(IDS_TYPE_AVERAGE), Qt::CaseInsensitive) == 0;
+            SetSampleType(sampleId, short(average ? sampleAverage : 1));
+        }
+        if (written) {
+            const bool withStatistics = GetTableKind() == tableUnknown && HasStatisticsColumns();
+            if (withStatistics && HasDependentRows(sampleId))
+                Recalculate();
+            else if (m_nRepetitionCount < 2)
+                CalculateRowEquationCols(row);
+            else
+                CalculateAllAvgEquationCols(row);
+        }
+        m_bEventFlag = 1;
+        if (GetTableKind() == tableStandards && m_nRepetitionCount > 1) {
+            if (IsRowComplete(row)) {
+                const short curvePos = GetColumnTblPos(m_strCurveColumnName);
+                const QString curveText = m_pGrid && curvePos > 0
+                                              ? m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
+                                              : QString();
+                FireCalCurveData(sampleId, m_strCurveColumnName, curveText);
+                FindNextRowToRead(TRUE);
+            }
+        } else if (GetTableKind() == tableUnknown) {
+            m_bEditInProgress = FALSE;
+        }
+    }
+    return failed ? 1 : 0;
+}
+
+LONG CPhotoTblCtrl::AddFactorData(const QString& columnName, double factor)
+{
+    auto* column = dynamic_cast<CFactorColNode*>(FindColumnByName(columnName, FALSE));
+    if (!column || column->m_nColumnType != colFactor)
+        return 1;
+    column->m_dInitialFactor = factor;
+    {
+        ChangeLock lock(*this);
+        QStringList ids;
+        GetSampleIdNames(ids);
+        CColumnNode* idColumn = FindColumnByType(colSampleId);
+        for (const QString& id : ids) {
+            if (!idColumn || idColumn->GetCellDeleteStatus(id))
+                continue;
+            const short row = GetRowPosBySampleIdName(id);
+            if (row < 1 || column->GetCellReadStatus(id))
+                continue;
+            const short type = GetSampleIDType(row);
+            const bool statistics = type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
+                                    type == sampleStatStdDev;
+            const QString text = statistics ? QString() : FormatNumber(factor, m_nDigitFormat);
+            MakeCellsEditable(id, row);
+            GetUserEdit(row, column->m_nTablePos, text, statistics ? kInvalidValue : factor);
+            if (m_pGrid && column->m_nTablePos > 0)
+                m_pGrid->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
+        }
+    }
+    SetTableModified(TRUE);
+    m_bDirty = TRUE;
+    if (m_pGrid)
+        m_pGrid->Redraw();
+    return 0;
+}
+
+BOOL CPhotoTblCtrl::AddSampleIdRow(const QString& sampleId)
+{
+    if (sampleId.isEmpty() || m_bRowEntrySuspended || !m_pGrid)
+        return FALSE;
+    if (CColumnNode* ids = FindColumnByType(colSampleId); ids && ids->FindCellNoCase(sampleId))
+        return FALSE;
+    const int empty = m_pGrid->FindFirstEmptyRow();
+    if (empty < 1)
+        return FALSE;
+    // The row after the last typed row above the empty one.
+    int row = empty - 1;
+    while (row >= 1 && GetSampleIDType(short(row)) == sampleNone)
+        --row;
+    row = row < 1 ? 1 : row + 1;
+    // Written as if typed: the derived table makes the row a sample.
+    m_pGrid->SetCellText(ROWCOL(row), 1, sampleId);
+    GetUserEdit(short(row), 1, sampleId, kInvalidValue);
+    m_pGrid->AcceptRowCountToken(empty);
+    ResetUndoState();
+    SetTableModified(TRUE);
+    m_bDirty = TRUE;
+    m_pGrid->Redraw();
+    return TRUE;
+}
+
+} // namespace PhotoTbl

@@ -1,0 +1,35 @@
+// A test table that keeps what the grid hands it in its columns, as a concrete table does, so
+// that refilling the grid shows it again, and that names the repeat rows' sample types.
+#pragma once
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "TestTable.h"
+
+namespace PhotoTblTest {
+
+class StoringTable : public TestTable {
+public:
+    void GetUserEdit(short row, short col, const QString& text, double value) override
+    {
+        using namespace PhotoTbl;
+        TestTable::GetUserEdit(row, col, text, value);
+        CColumnNode* column = FindColumnByTblPos(col, FALSE);
+        if (auto* w = dynamic_cast<CWavelengthColNode*>(column))
+            w->SetCellValueAtPos(row, text, value == kInvalidValue ? 0.0 : value, nullptr);
+        else if (column && col != 1)
+            column->SetCellTextAtRow(row, text);
+    }
+    short GetSampleTypeFromText(const QString& text) const override
+    {
+        using namespace PhotoTbl;
+        if (text == QLatin1String("Average"))
+            return sampleAverage;
+        if (text == QLatin1String("Std-Dev"))
+            return sampleStdDev;
+        if (text == QLatin1String("Std-ErrMean"))
+            return sampleStdErr;
+        return TestTable::GetSampleTypeFromText(text);
+    }
+};
+
+} // namespace PhotoTblTest
