@@ -175,6 +175,21 @@ TEST(DataNavView, DataSetsTakeTheirColourUnlessSelected)
     Testing::saveShot(Testing::drawControl(h.control, size), "datanav-drawn");
 }
 
+TEST(DataNavView, WithoutFocusTheSelectionShowsOnlyWhileShowSelAlwaysIsSet)
+{
+    DataNavHost h; // never shown: drawn as an inactive window
+    h.add("f", "s", "d");
+    h->Expand("", "", EXPAND_EXPAND);
+    h.tree()->setCurrentItem(h->items().at("f").storages.at("s").item);
+    const QColor highlight = QPalette().color(QPalette::Active, QPalette::Highlight);
+    const QSize size(240, 300);
+    EXPECT_GT(countNear(Testing::drawControl(h.control, size), highlight), 100);
+    h->SetShowSelAlways(FALSE);
+    EXPECT_EQ(countNear(Testing::drawControl(h.control, size), highlight), 0);
+    h->SetShowSelAlways(TRUE);
+    EXPECT_GT(countNear(Testing::drawControl(h.control, size), highlight), 100);
+}
+
 TEST(DataNavView, TheEightImagesAreDistinctAndTheDataSetsShareTheirSelectedImage)
 {
     const QPixmap& strip = treeImageStrip();

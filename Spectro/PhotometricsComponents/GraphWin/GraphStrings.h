@@ -23,6 +23,7 @@ enum : UINT {
     IDS_GRAPH_LABEL_FACE = 14514, // "宋体": face name of the label font
     IDS_GRAPH_PROPERTIES = 14515,
     IDS_GRAPH_LEGEND_PROPERTIES = 14516,
+    IDS_GRAPH_LEGEND_PROPERTIES_ITEM = 14517, // the legend menu's item 14712
 };
 
 // The library's own resources (the texts built into it).

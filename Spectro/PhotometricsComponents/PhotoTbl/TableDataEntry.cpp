@@ -106,9 +106,9 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
             if (withStatistics && HasDependentRows(sampleId))
                 Recalculate();
             else if (m_nRepetitionCount < 2)
-                CalculateRowEquationCols(row);
+                CalculateRowEquationCols(row, TRUE);
             else
-                CalculateAllAvgEquationCols(row);
+                CalculateAllAvgEquationCols(row, TRUE);
         }
         m_bEventFlag = 1;
         if (GetTableKind() == tableStandards && m_nRepetitionCount > 1) {

@@ -10,8 +10,8 @@ CRX63XControl::CRX63XControl() : CVantorFamilyControl(clsid, "RX-630")
     s.sampleDetectorUnit = 1;
     s.referenceDetectorUnit = 1;
     s.photometricMode = 0;
-    m_sipper.speed = m_sipper.sipTime = m_sipper.purgeTime = m_sipper.dwellTime = 0;
-    m_syringe.speed = m_syringe.sipVolume = m_syringe.purgeVolume = m_syringe.dwellTime = 0;
+    // This family has no sipper: its stored parameters are zero.
+    sipperCycle().setParameters({0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0});
 }
 
 } // namespace UVCom

@@ -70,8 +70,8 @@ void CAttachmentPpg::OpenPage()
 {
     m_code = m_driver->attachmentType();
     m_cells = m_driver->usedCells();
-    m_sipper = m_driver->m_sipper;
-    m_syringe = m_driver->m_syringe;
+    m_sipper = m_driver->sipperCycle().sipper();
+    m_syringe = m_driver->sipperCycle().syringe();
     m_sequenceFile = m_driver->m_sequenceFileName;
     setPanel(nullptr);
     {
@@ -184,7 +184,7 @@ MethodText::Rows CAttachmentPpg::textRows() const
     if (vantorCellCount(code)) {
         rows.append({vantorString(IDS_NUMBER_OF_CELLS), QString::asprintf("%i", m_driver->usedCells())});
     } else if (code == AttachSipper) {
-        const auto& s = m_driver->m_sipper;
+        const auto& s = m_driver->sipperCycle().sipper();
         rows.append({vantorString(IDS_SIP_SPEED), s.speed >= 0 && s.speed < 3 ? vantorString(UINT(IDS_PUMP_SPEED_FAST + s.speed)) : QString()});
         rows.append({vantorString(IDS_SIP_TIME), seconds(s.sipTime)});
         rows.append({vantorString(IDS_PURGE_TIME), seconds(s.purgeTime)});
@@ -192,7 +192,7 @@ MethodText::Rows CAttachmentPpg::textRows() const
         rows.append({vantorString(IDS_RINSES), QString::asprintf("%i", s.rinseCount)});
         rows.append({vantorString(IDS_SAMPLE_RECOVERY), yesNo(s.sampleRecovery)});
     } else if (code == AttachSyringeSipper) {
-        const auto& s = m_driver->m_syringe;
+        const auto& s = m_driver->sipperCycle().syringe();
         rows.append({vantorString(IDS_SIP_SPEED), s.speed >= 0 && s.speed < 5 ? vantorString(UINT(IDS_SYRINGE_SPEED_1_2 + s.speed)) + " ml/sec." : QString()});
         rows.append({vantorString(IDS_SIP_VOLUME), QString::asprintf("%2.2f ml", s.sipVolume / 100.0)});
         rows.append({vantorString(IDS_PURGE_VOLUME), QString::asprintf("%2.2f ml", s.purgeVolume / 100.0)});

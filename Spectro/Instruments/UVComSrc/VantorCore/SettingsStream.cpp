@@ -43,8 +43,8 @@ StoredSettings CVantorControl::storedSettings() const
     s.stairCorrection = d.stairCorrection;
     s.attachment = m_attachment;
     s.usedCells = m_usedCells;
-    const SipperParameters& p = m_sipper;
-    const SyringeParameters& y = m_syringe;
+    const SipperParameters& p = m_sipperCycle.sipper();
+    const SyringeParameters& y = m_sipperCycle.syringe();
     const std::int32_t sipper[6] = {p.speed, p.sipTime, p.purgeTime, p.dwellTime, p.rinseCount, p.sampleRecovery};
     const std::int32_t syringe[6] = {y.speed, y.sipVolume, y.purgeVolume, y.dwellTime, y.rinseCount, y.sampleRecovery};
     std::copy(std::begin(sipper), std::end(sipper), s.sipper);
@@ -86,8 +86,8 @@ void CVantorControl::takeStoredSettings(const StoredSettings& s)
         d.samplingInterval = int(m_samplingIntervals[size_t(m_samplingIndex)]);
     m_attachment = s.attachment;
     m_usedCells = s.usedCells;
-    m_sipper = {s.sipper[0], s.sipper[1], s.sipper[2], s.sipper[3], s.sipper[4], s.sipper[5]};
-    m_syringe = {s.syringe[0], s.syringe[1], s.syringe[2], s.syringe[3], s.syringe[4], s.syringe[5]};
+    m_sipperCycle.setParameters({s.sipper[0], s.sipper[1], s.sipper[2], s.sipper[3], s.sipper[4], s.sipper[5]},
+                                {s.syringe[0], s.syringe[1], s.syringe[2], s.syringe[3], s.syringe[4], s.syringe[5]});
     m_sequenceFileName = QByteArray::fromStdString(s.sequenceFile);
 }
 

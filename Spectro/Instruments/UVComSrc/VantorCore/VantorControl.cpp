@@ -252,11 +252,9 @@ void CVantorControl::takeAttachmentSettings(int attachment, int usedCells, const
     const DriverGate::Hold hold(m_gate);
     m_attachment = attachment;
     m_usedCells = usedCells;
-    m_sipper = sipper;
-    m_syringe = syringe;
+    m_sipperCycle.setParameters(sipper, syringe);
     m_sequenceFileName = sequenceFile.left(511);
-    m_cycleCounter = 0;
-    m_sequenceState = 0;
+    m_sipperCycle.restart();
     markChanged();
 }
 

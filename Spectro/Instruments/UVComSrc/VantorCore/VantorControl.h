@@ -13,6 +13,7 @@
 #include "Spectro/Instruments/UVComSrc/VantorCore/FamilyIcon.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorStringIds.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/SipperCycle.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/XYSequenceRun.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
 #include "Spectro/Instruments/UVComSrc/Shared/SlotGuard.h"
@@ -249,28 +250,13 @@ public:
     HRESULT switchStartSwitchLampOff();
 
     // The sip-and-rinse cycle: rinses done, and 0 rinsing, 1 sip next, 2 purge next.
-    int sipperCycles() const { return m_cycleCounter; }
+    int sipperCycles() const { return m_sipperCycle.rinses(); }
     int sipperSequenceState() const { return m_sequenceState; }
+    const CSipperCycle& sipperCycle() const { return m_sipperCycle; }
+    CSipperCycle& sipperCycle() { return m_sipperCycle; }
 
-    // Sipper parameters (seconds) and syringe sipper parameters (hundredths of a millilitre).
-    struct SipperParameters {
-        int speed = 0;
-        int sipTime = 4;
-        int purgeTime = 4;
-        int dwellTime = 2;
-        int rinseCount = 0;
-        int sampleRecovery = 0;
-    };
-    struct SyringeParameters {
-        int speed = 0;
-        int sipVolume = 200;
-        int purgeVolume = 200;
-        int dwellTime = 2;
-        int rinseCount = 0;
-        int sampleRecovery = 0;
-    };
-    SipperParameters m_sipper;
-    SyringeParameters m_syringe;
+    using SipperParameters = UVCom::SipperParameters;
+    using SyringeParameters = UVCom::SyringeParameters;
     QByteArray m_sequenceFileName; // X-Y stage sequence file, at most 511 bytes
     // What the attachment page's OK stores: the whole attachment record; the sequence counters restart.
     void takeAttachmentSettings(int attachment, int usedCells, const SipperParameters& sipper,
@@ -326,15 +312,6 @@ private:
     {
         return readStoredValue(m_gate, out, value);
     }
-    // Sipper steps (SipperControl.cpp); every failing call ends a step with its result.
-    HRESULT pumpOperation(int speed, int seconds);
-    HRESULT syringeOperation(int speed, int operation, int amount);
-    HRESULT sipStep(bool withSignals);
-    HRESULT purgeStep(bool withSignals);
-    HRESULT waitKeyReleased();
-    // Sleeps until the time has passed since start; false when StopPump asked to end.
-    bool waitUntil(std::chrono::steady_clock::time_point start, int ms);
-    HRESULT sipperOperation(long operation, BOOL flag);
     StoredSettings storedSettings() const;
     // Sampling interval, beam mode, S/R data and accumulation from the object's own state (locked).
     void deriveSettings();
@@ -361,13 +338,13 @@ private:
     bool m_singleBeam = false;
     bool m_srInverse = false;
     bool m_startSwitchLampLit = false;
-    int m_cycleCounter = 0;
     int m_sequenceState = 0;
     // A transferred X-Y stage sequence stepped by the start switch (sipper interface, X-Y stage).
     CXYSequenceRun m_xyRun{m_device, m_startSwitchLampLit, m_sequenceState};
-    std::atomic<bool> m_stopPump{false};
     int m_runKind = -1; // the measurement mode of the last acquisition started
     int m_attachment = AttachNone;
+    // The sipper or syringe sipper and its sip-and-rinse cycle (sipper interface).
+    CSipperCycle m_sipperCycle{m_device, m_attachment, m_sequenceState};
     int m_usedCells = 0;
     std::vector<unsigned> m_samplingIntervals; // hundredths of a nanometre
     Platform::Registry::Key m_root;

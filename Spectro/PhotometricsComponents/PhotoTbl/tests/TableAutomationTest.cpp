@@ -26,7 +26,7 @@ public:
         received.push_back(record.m_nCalibrationType);
         return TRUE;
     }
-    void CalculateRowEquationCols(short row) override { eventFlagDuringRecalc.push_back(GetEventFlag()); }
+    void CalculateRowEquationCols(short, BOOL) override { eventFlagDuringRecalc.push_back(GetEventFlag()); }
     std::vector<int> received;
     std::vector<BOOL> eventFlagDuringRecalc;
 };

@@ -129,8 +129,8 @@ TEST_F(AttachmentPage, OkStoresTheChosenCodeAndKeepsTheOtherValues)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         d->setAttachmentType(c.stored, c.cells);
-        d->m_syringe.sipVolume = 29;
-        d->m_sipper.sipTime = 7;
+        d->sipperCycle().syringe().sipVolume = 29;
+        d->sipperCycle().sipper().sipTime = 7;
         d->m_sequenceFileName = "C:\\seq\\plate.xys";
         d->setSettingsChanged(false);
         Host host(page);
@@ -141,8 +141,8 @@ TEST_F(AttachmentPage, OkStoresTheChosenCodeAndKeepsTheOtherValues)
         ASSERT_TRUE(host.ok());
         EXPECT_EQ(d->attachmentType(), c.code);
         EXPECT_EQ(d->usedCells(), c.storedCells);
-        EXPECT_EQ(d->m_syringe.sipVolume, 29);
-        EXPECT_EQ(d->m_sipper.sipTime, 7);
+        EXPECT_EQ(d->sipperCycle().syringe().sipVolume, 29);
+        EXPECT_EQ(d->sipperCycle().sipper().sipTime, 7);
         EXPECT_EQ(d->m_sequenceFileName, QByteArray("C:\\seq\\plate.xys"));
         EXPECT_TRUE(d->settingsChanged());
     }
@@ -153,8 +153,8 @@ TEST_F(AttachmentPage, MethodTextFollowsTheStoredAttachment)
     ComPtr<CVantorControl> d = rx62x();
     CAttachmentPpg* page = attachmentPage(*d);
     ASSERT_NE(page, nullptr);
-    d->m_sipper = {1, 5, 6, 3, 2, 1};
-    d->m_syringe = {4, 29, 150, 2, 1, 0};
+    d->sipperCycle().sipper() = {1, 5, 6, 3, 2, 1};
+    d->sipperCycle().syringe() = {4, 29, 150, 2, 1, 0};
     const struct {
         int code;
         QByteArray file;
@@ -274,8 +274,8 @@ TEST_F(AttachmentPage, PanelsShowTheStoredValuesAndOkStoresWhatTheyHold)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         d->setAttachmentType(c.code, c.cells);
-        d->m_sipper = sipper;
-        d->m_syringe = syringe;
+        d->sipperCycle().sipper() = sipper;
+        d->sipperCycle().syringe() = syringe;
         Host host(page);
         for (const auto& [id, text] : c.shown) {
             QWidget* w = control(page, id);
@@ -296,8 +296,8 @@ TEST_F(AttachmentPage, PanelsShowTheStoredValuesAndOkStoresWhatTheyHold)
         ASSERT_TRUE(host.ok());
         EXPECT_EQ(d->attachmentType(), c.code);
         EXPECT_EQ(d->usedCells(), c.storedCells);
-        EXPECT_EQ(sipperOf(d->m_sipper), sipperOf(c.storedSipper));
-        EXPECT_EQ(syringeOf(d->m_syringe), syringeOf(c.storedSyringe));
+        EXPECT_EQ(sipperOf(d->sipperCycle().sipper()), sipperOf(c.storedSipper));
+        EXPECT_EQ(syringeOf(d->sipperCycle().syringe()), syringeOf(c.storedSyringe));
     }
 }
 
@@ -325,8 +325,8 @@ TEST_F(AttachmentPage, ARefusedValueKeepsThePageAndTheDriversValues)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         d->setAttachmentType(c.code, 2);
-        d->m_sipper = {};
-        d->m_syringe = {};
+        d->sipperCycle().sipper() = {};
+        d->sipperCycle().syringe() = {};
         d->setSettingsChanged(false);
         TevUtil::ScopedRecordingMessages messages;
         Host host(page);
@@ -341,8 +341,8 @@ TEST_F(AttachmentPage, ARefusedValueKeepsThePageAndTheDriversValues)
         EXPECT_EQ(page->panel(), shown);
         EXPECT_FALSE(d->settingsChanged());
         EXPECT_EQ(d->usedCells(), 2);
-        EXPECT_EQ(d->m_sipper.sipTime, 4);
-        EXPECT_EQ(d->m_syringe.sipVolume, 200);
+        EXPECT_EQ(d->sipperCycle().sipper().sipTime, 4);
+        EXPECT_EQ(d->sipperCycle().syringe().sipVolume, 200);
         host.sheet.PressButton(PSBTN_CANCEL);
     }
 }
@@ -465,7 +465,7 @@ TEST_F(AttachmentPage, PanelCommandsDriveTheInstrument)
 
     // Sipper: the sip time forward, the purge time forward, or back with sample recovery.
     driver->setAttachmentType(AttachSipper, 0);
-    driver->m_sipper = {2, 5, 3, 0, 0, 0};
+    driver->sipperCycle().sipper() = {2, 5, 3, 0, 0, 0};
     {
         Host host(page);
         press(5252, {{Pump, P::OpExecute, {{2, 50, 1}}}});
@@ -481,7 +481,7 @@ TEST_F(AttachmentPage, PanelCommandsDriveTheInstrument)
     // and on; Sip draws, dwells and discharges to the drain, or back to the sample (the instrument's
     // modes: 1 draw or back to the sample, 2 to the drain).
     driver->setAttachmentType(AttachSyringeSipper, 0);
-    driver->m_syringe = {0, 29, 100, 0, 0, 0};
+    driver->sipperCycle().syringe() = {0, 29, 100, 0, 0, 0};
     {
         Host host(page);
         EXPECT_FALSE(control(page, 5252)->isEnabled());

@@ -128,8 +128,8 @@ TEST_F(VantorSettingsStream, FixtureRoundTripsButForTheReservedField)
     EXPECT_EQ(s.lampChangeWL, 32000);
     EXPECT_EQ(s.stairCorrection, 1);
     EXPECT_EQ(driver->attachmentType(), AttachXYStage);
-    EXPECT_EQ(driver->m_sipper.dwellTime, 30);
-    EXPECT_EQ(driver->m_syringe.purgeVolume, 600);
+    EXPECT_EQ(driver->sipperCycle().sipper().dwellTime, 30);
+    EXPECT_EQ(driver->sipperCycle().syringe().purgeVolume, 600);
     EXPECT_EQ(driver->m_sequenceFileName, "C:\\Data\\plate.xys");
 
     QByteArray expected = fixture;
@@ -156,7 +156,7 @@ TEST_F(VantorSettingsStream, RecordsOfOtherLengths)
     const QByteArray longer = fixtureRecord(900) + QByteArray(156, '\x7F') + QByteArray("NEXT");
     ComPtr<IStream> stream = streamOf(withClassId(CRX63XControl::clsid, longer));
     ASSERT_EQ(driver->Load(stream.get()), S_OK);
-    EXPECT_EQ(driver->m_syringe.sipVolume, 500);
+    EXPECT_EQ(driver->sipperCycle().syringe().sipVolume, 500);
     char next[4] = {};
     ULONG read = 0;
     ASSERT_EQ(stream->Read(next, 4, &read), S_OK);

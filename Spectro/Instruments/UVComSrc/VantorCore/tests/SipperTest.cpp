@@ -28,12 +28,12 @@ protected:
     void sipper(int rinses, int recovery, int dwell = 0)
     {
         driver->setAttachmentType(AttachSipper, 0);
-        driver->m_sipper = {0, 1, 1, dwell, rinses, recovery};
+        driver->sipperCycle().sipper() = {0, 1, 1, dwell, rinses, recovery};
     }
     void syringe(int rinses, int recovery = 0)
     {
         driver->setAttachmentType(AttachSyringeSipper, 0);
-        driver->m_syringe = {0, 50, 30, 0, rinses, recovery};
+        driver->sipperCycle().syringe() = {0, 50, 30, 0, rinses, recovery};
     }
     // The sipper key lamp's settings, in order (1 on, 0 off).
     std::vector<int> keyLamp() const

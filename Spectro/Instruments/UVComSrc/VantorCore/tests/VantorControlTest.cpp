@@ -86,13 +86,13 @@ TEST(VantorFamilies, IdentityListsAndDefaults)
     EXPECT_EQ(rx63->device().settings().referenceDetectorUnit, 1);
     EXPECT_EQ(rx62->device().settings().photometricMode, 1);
     EXPECT_EQ(rx63->device().settings().photometricMode, 0);
-    EXPECT_EQ(rx62->m_sipper.sipTime, 4);
-    EXPECT_EQ(rx62->m_syringe.sipVolume, 200);
-    EXPECT_EQ(rx63->m_sipper.speed + rx63->m_sipper.sipTime + rx63->m_sipper.purgeTime + rx63->m_sipper.dwellTime, 0);
-    EXPECT_EQ(rx63->m_syringe.speed + rx63->m_syringe.sipVolume + rx63->m_syringe.purgeVolume +
-                  rx63->m_syringe.dwellTime,
+    EXPECT_EQ(rx62->sipperCycle().sipper().sipTime, 4);
+    EXPECT_EQ(rx62->sipperCycle().syringe().sipVolume, 200);
+    EXPECT_EQ(rx63->sipperCycle().sipper().speed + rx63->sipperCycle().sipper().sipTime + rx63->sipperCycle().sipper().purgeTime + rx63->sipperCycle().sipper().dwellTime, 0);
+    EXPECT_EQ(rx63->sipperCycle().syringe().speed + rx63->sipperCycle().syringe().sipVolume + rx63->sipperCycle().syringe().purgeVolume +
+                  rx63->sipperCycle().syringe().dwellTime,
               0);
-    EXPECT_EQ(rx63->m_syringe.rinseCount, 0);
+    EXPECT_EQ(rx63->sipperCycle().syringe().rinseCount, 0);
 
     // The time-constant tables: "Minimum" for codes 0..2.
     for (int i = 0; i < 8; ++i)

@@ -1,0 +1,219 @@
+// What follows a reading: the equation columns evaluated for its row (or over the whole table),
+// and the equation and curve events they send. Equation kinds 3, 4 and 5 work row by row, every
+// other kind over its whole column.
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+
+#include <new>
+
+namespace PhotoTbl {
+
+using TevGrid::ROWCOL;
+
+namespace {
+
+// The equation kind of a statistics column's SD that an operand may take from another row.
+constexpr short kStatisticsSdKind = 7;
+
+bool rowWise(short kind)
+{
+    return kind == 3 || kind == 4 || kind == 5;
+}
+
+} // namespace
+
+BOOL CPhotoTblCtrl::IsRowComplete(short row)
+{
+    if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+        return FALSE;
+    for (const auto& c : m_columns) {
+        if (c->m_bDeleted || c->m_nColumnType == colExclude || c->m_nColumnType == colComments)
+            continue;
+        if (m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
+            return FALSE;
+    }
+    return TRUE;
+}
+
+bool CPhotoTblCtrl::formulaUsable(const CEquationColNode& column) const
+{
+    return !column.m_strFormula.isEmpty() && column.m_strFormula != tableString(IDS_UNKNOWN_FORMULA);
+}
+
+BOOL CPhotoTblCtrl::dependsOnRepeatedWavelength(const CEquationColNode& column)
+{
+    if (!formulaUsable(column))
+        return FALSE;
+    QStringList operands;
+    GetEquationOperands(column.m_strFormula, operands);
+    for (const QString& name : operands)
+        if (auto* w = GetWavelengthColumn(name); w && w->m_nRepeatCount > 0)
+            return TRUE;
+    return FALSE;
+}
+
+BOOL CPhotoTblCtrl::operandCellsValid(const QStringList& operands, short row, BOOL acceptMarker)
+{
+    if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+        return TRUE;
+    for (const QString& name : operands) {
+        const CColumnNode* c = FindColumnByName(name, FALSE);
+        const auto* equation = dynamic_cast<const CEquationColNode*>(c);
+        if (equation && equation->m_nEquationKind == kStatisticsSdKind) {
+            // A statistics column's SD stands in a row of its own.
+            bool found = false;
+            const short top = short(std::max<ROWCOL>(m_pGrid->GetRowCount(), ROWCOL(row)));
+            for (short r = top; r >= 2 && !found; --r) {
+                const short type = GetSampleIDType(r);
+                found = (type == sampleStatMean || type == sampleStatStdDev) &&
+                        ROWCOL(r) <= m_pGrid->GetRowCount() &&
+                        !m_pGrid->GetValueRowCol(ROWCOL(r), ROWCOL(c->m_nTablePos)).isEmpty();
+            }
+            if (!found)
+                return FALSE;
+            continue;
+        }
+        if (!HasValidCell(name, row, acceptMarker))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CPhotoTblCtrl::averageOperandsReady(const CEquationColNode& column, short row)
+{
+    if (m_nCurrentRepeat != m_nRepetitionCount || !formulaUsable(column))
+        return FALSE;
+    QStringList operands;
+    GetEquationOperands(column.m_strFormula, operands);
+    return operandCellsValid(operands, row, TRUE);
+}
+
+void CPhotoTblCtrl::ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
+                                    double value)
+{
+    try {
+        const BOOL complete = sampleName.isEmpty() || HasAllWavelengthReadings(row);
+        const bool repeats = m_nRepetitionCount > 1;
+        const BOOL lastRepeatIn = complete && m_nCurrentRepeat == m_nRepetitionCount;
+        if (!m_strCurveColumnName.isEmpty() &&
+            columnName.compare(m_strCurveColumnName, Qt::CaseInsensitive) == 0) {
+            if (!repeats)
+                SendCalCurveDataEvent(sampleName, columnName, value);
+            else
+                m_bAverageDue = lastRepeatIn;
+        }
+        bool anyEquation = false;
+        for (const auto& c : m_columns)
+            anyEquation = anyEquation || (!c->m_bDeleted && c->m_nColumnType == colEquation);
+        if (!anyEquation) {
+            if (repeats)
+                m_bAverageDue = lastRepeatIn;
+            return;
+        }
+        for (const auto& c : m_columns) {
+            if (c->m_bDeleted || c->m_nColumnType != colEquation)
+                continue;
+            auto& equation = static_cast<CEquationColNode&>(*c);
+            if (dependsOnRepeatedWavelength(equation)) {
+                // The average row computes it once the repeats are in.
+                if (repeats)
+                    m_bAverageDue = complete && averageOperandsReady(equation, row);
+                continue;
+            }
+            if (!complete)
+                continue;
+            const bool blankRow = IsBlankRow(row);
+            if (blankRow && !UsesCalibrationCurve())
+                continue;
+            double computed = kInvalidValue;
+            DoCustomEquation(equation, row, computed, TRUE);
+            if (!HasValidCell(equation.m_strName, row, FALSE))
+                continue;
+            if (GetTableKind() != tableSep && !blankRow) {
+                if (m_bEventFlag)
+                    emit EquationData(GetSampleIDCurrentTblPos(sampleName), equation.m_strName, computed,
+                                      sampleName);
+                if (equation.m_strName.compare(m_strCurveColumnName, Qt::CaseInsensitive) == 0)
+                    SendCalCurveDataEvent(sampleName, equation.m_strName, computed);
+            }
+            MarkModified();
+            m_bHasRowData = TRUE;
+        }
+    } catch (const CTableError&) {
+        ReportTableFailure(QStringLiteral("Table: ComputeForCurve()."));
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("Table: ComputeForCurve()."));
+    }
+}
+
+void CPhotoTblCtrl::CalculateAllEquationCols(BOOL write)
+{
+    QStringList ids;
+    GetSampleIdNames(ids);
+    CColumnNode* idColumn = FindColumnByType(colSampleId);
+    for (const auto& c : m_columns) {
+        if (c->m_bDeleted || c->m_nColumnType != colEquation)
+            continue;
+        auto& equation = static_cast<CEquationColNode&>(*c);
+        double value = kInvalidValue;
+        if (!rowWise(equation.m_nEquationKind)) {
+            DoCustomEquation(&equation, value, write);
+            continue;
+        }
+        for (const QString& id : ids) {
+            const short row = GetRowPosBySampleIdName(id);
+            if (row < 1 || !HasAllWavelengthReadings(row) ||
+                (idColumn && idColumn->GetCellType(id, FALSE) == sampleBlank))
+                continue;
+            DoCustomEquation(equation, row, value, write);
+        }
+    }
+}
+
+void CPhotoTblCtrl::CalculateRowEquationCols(short row, BOOL write)
+{
+    for (const auto& c : m_columns) {
+        if (c->m_bDeleted || c->m_nColumnType != colEquation)
+            continue;
+        double value = kInvalidValue;
+        DoCustomEquation(static_cast<CEquationColNode&>(*c), row, value, write);
+    }
+}
+
+void CPhotoTblCtrl::CalculateAllAvgEquationCols(BOOL write)
+{
+    try {
+        QStringList ids;
+        GetSampleIdNames(ids);
+        for (const QString& id : ids) {
+            const short row = GetSampleIDCurrentTblPos(id);
+            m_bAveraging = TRUE;
+            CalculateRowEquationCols(row, write);
+            m_bAveraging = FALSE;
+        }
+    } catch (...) {
+        m_bAveraging = FALSE;
+        ReportTableFailure(QStringLiteral("Table: CalculateAllAvgEquationCols()."));
+    }
+}
+
+void CPhotoTblCtrl::CalculateAllAvgEquationCols(short row, BOOL write)
+{
+    try {
+        if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+            return;
+        if (GetSampleIDType(row) != sampleAverage || !HasAllWavelengthReadings(row))
+            return;
+        m_bAveraging = TRUE;
+        CalculateRowEquationCols(row, write);
+        m_bAveraging = FALSE;
+    } catch (...) {
+        m_bAveraging = FALSE;
+        ReportTableFailure(QStringLiteral("Table: CalculateAllAvgEquationCols()-2."));
+    }
+}
+
+} // namespace PhotoTbl
