@@ -24,6 +24,10 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_GRAPH_PROPERTIES, "图象属性"},
     {IDS_GRAPH_LEGEND_PROPERTIES, "图例属性"},
     {IDS_GRAPH_LEGEND_PROPERTIES_ITEM, "属性(&R)"},
+    {IDS_GRAPH_LEGEND_TOP, "顶端(&T)"},
+    {IDS_GRAPH_LEGEND_BOTTOM, "底部(&B)"},
+    {IDS_GRAPH_LEGEND_LEFT, "左边(&L)"},
+    {IDS_GRAPH_LEGEND_RIGHT, "右边(&H)"},
     // Limits page.
     {dialogTextId(IDD_LIMITS_PAGE, 0), "限制"},
     {dialogTextId(IDD_LIMITS_PAGE, 1059), "X轴"},

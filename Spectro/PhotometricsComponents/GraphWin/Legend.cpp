@@ -314,15 +314,15 @@ QMenu* CLegend::ShowMenu(const QPoint& at)
     auto* group = new QActionGroup(menu);
     const struct {
         int id, position;
-        const char* text;
+        UINT text;
     } sides[] = {
-        {ID_LEGEND_TOP, Top, "顶端(&T)"},
-        {ID_LEGEND_BOTTOM, Bottom, "底部(&B)"},
-        {ID_LEGEND_LEFT, Left, "左边(&L)"},
-        {ID_LEGEND_RIGHT, Right, "右边(&H)"},
+        {ID_LEGEND_TOP, Top, IDS_GRAPH_LEGEND_TOP},
+        {ID_LEGEND_BOTTOM, Bottom, IDS_GRAPH_LEGEND_BOTTOM},
+        {ID_LEGEND_LEFT, Left, IDS_GRAPH_LEGEND_LEFT},
+        {ID_LEGEND_RIGHT, Right, IDS_GRAPH_LEGEND_RIGHT},
     };
     for (const auto& side : sides) {
-        QAction* a = menu->addAction(QString::fromUtf8(side.text));
+        QAction* a = menu->addAction(graphString(side.text));
         a->setObjectName(QString::number(side.id));
         a->setCheckable(true);
         a->setChecked(side.position == m_position);

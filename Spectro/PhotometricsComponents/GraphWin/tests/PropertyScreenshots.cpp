@@ -1,8 +1,11 @@
 // Draws the graph's property pages, the legend's sheet, the colour dialog and the picker wells
-// into PNG files for looking at: graphwin_property_screenshots DIR.
+// into PNG files for looking at: graphwin_property_screenshots DIR [LANGUAGE-LIBRARY] (the graph's
+// texts from that library, e.g. build/lib/libgraphwin-en.so).
+#include "Platform/Resources/Resources.h"
 #include "Spectro/PhotometricsComponents/GraphWin/ColorDialog.h"
 #include "Spectro/PhotometricsComponents/GraphWin/Graph.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPropBase.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
 #include "Spectro/PhotometricsComponents/GraphWin/Legend.h"
 #include "Spectro/PhotometricsComponents/GraphWin/Pickers.h"
 
@@ -39,6 +42,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(dir);
+    if (argc > 2)
+        GraphWin::setGraphResources(
+            Platform::Resources::loadLanguageLibrary(QString::fromLocal8Bit(argv[2])));
 
     QWidget host;
     host.resize(520, 360);
