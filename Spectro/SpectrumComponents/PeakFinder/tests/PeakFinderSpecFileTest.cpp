@@ -50,7 +50,8 @@ TEST_F(PeakFinderSpecFileTest, ADocumentBringsBackTheStoredResultsAndDescription
     Spectrum::CSpcDataSetInfo info;
     info.m_strName = QStringLiteral("D0");
     writer.addDataSet(file, QStringLiteral("S"), info, 200, 2, 0.1);
-    const QString full = Spectrum::CKineDataSetName(file, QStringLiteral("S"), QStringLiteral("D0")).GetPackedName();
+    const QString full =
+        Spectrum::CKineDataSetName(file, QStringLiteral("S"), QStringLiteral("D0")).GetPackedName();
     ASSERT_EQ(finder->dataSetNames(), QStringList{full});
     const TevGrid::ROWCOL rows = finder->table().GetRowCount();
     ASSERT_GT(rows, 1u);
@@ -58,7 +59,8 @@ TEST_F(PeakFinderSpecFileTest, ADocumentBringsBackTheStoredResultsAndDescription
     ASSERT_TRUE(finder->table().EditCell(1, 5, QStringLiteral("Band A")));
     {
         ComPtr<IStorage> root;
-        ASSERT_EQ(StgCreateDocfile(file, STGM_READWRITE | STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE,
+        ASSERT_EQ(StgCreateDocfile(file,
+                                   STGM_READWRITE | STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE,
                                    root.put()),
                   S_OK);
         Spectrum::CSpecFileStruct save(&writer, Spectrum::CSpecFileStruct::CurrentFormatVersion);
