@@ -35,12 +35,12 @@ function(_orvexa_add_version target)
   target_sources(${target} PRIVATE "${src}")
 endfunction()
 
-# orvexa_library(<name> [SHARED|STATIC|INTERFACE] [COM_SERVER] [QT_PCH] [TEST_ONLY]
+# orvexa_library(<name> [SHARED|STATIC|INTERFACE] [COM_SERVER] [TEST_ONLY]
 #                SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ...)
 # COM_SERVER libraries hide every symbol but their exports so that they can be unloaded, and
 # are registered by scripts/run. TEST_ONLY libraries are neither installed nor registered.
 function(orvexa_library name)
-  cmake_parse_arguments(ARG "SHARED;STATIC;INTERFACE;COM_SERVER;QT_PCH;TEST_ONLY" ""
+  cmake_parse_arguments(ARG "SHARED;STATIC;INTERFACE;COM_SERVER;TEST_ONLY" ""
                         "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   if(ARG_INTERFACE)
     add_library(${name} INTERFACE)
@@ -68,24 +68,18 @@ function(orvexa_library name)
       set_property(GLOBAL APPEND PROPERTY ORVEXA_COM_SERVERS ${name})
     endif()
   endif()
-  if(ARG_QT_PCH)
-    target_precompile_headers(${name} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
-  endif()
 endfunction()
 
 # orvexa_program(<name> SOURCES ... LIBS ...)
 function(orvexa_program name)
-  cmake_parse_arguments(ARG "QT_PCH" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  if(ARG_QT_PCH)
-    target_precompile_headers(${name} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
-  endif()
   install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endfunction()
 
-# orvexa_test(<name> [GUI] [QT_PCH] [WHOLE_PROGRAM] SOURCES ... LIBS ... [ENVIRONMENT ...]
+# orvexa_test(<name> [GUI] [WHOLE_PROGRAM] SOURCES ... LIBS ... [ENVIRONMENT ...]
 #             [RUN_ALONE <regex>])
 # One GoogleTest program per component, run under CTest with offscreen Qt. GUI tests get a
 # QApplication, the others a QCoreApplication. CTest runs each test case in a process of its own,
@@ -96,7 +90,7 @@ function(orvexa_test name)
   if(NOT ORVEXA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;QT_PCH;WHOLE_PROGRAM" "RUN_ALONE" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WHOLE_PROGRAM" "RUN_ALONE" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE OrvexaTestMainGui Qt6::Test)
@@ -105,9 +99,6 @@ function(orvexa_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} OrvexaTesting GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  if(ARG_QT_PCH)
-    target_precompile_headers(${name} PRIVATE <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets>)
-  endif()
   set(environment QT_QPA_PLATFORM=offscreen "ORVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_ENVIRONMENT})
   if(ARG_WHOLE_PROGRAM)
     add_test(NAME ${name} COMMAND ${name})

@@ -2,6 +2,7 @@
 
 #include "Common/TevUtil/ObjectStorage.h"
 
+#include <QClipboard>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QGuiApplication>

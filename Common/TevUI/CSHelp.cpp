@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 QEvent::Type CHelpRequestEvent::eventType()
 {

@@ -5,9 +5,8 @@
 #include "Platform/Base/Export.h"
 
 #include <QPointer>
+#include <QProgressBar>
 #include <QStatusBar>
-
-class QProgressBar;
 
 namespace Container {
 

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QTest>
 #include <QToolBar>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 

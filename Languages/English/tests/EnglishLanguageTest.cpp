@@ -9,6 +9,7 @@
 #include "Security/SecurityStore/SecurityStoreIds.h"
 #include "Security/SecurityStore/SecurityStoreResources.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
@@ -39,6 +40,7 @@ struct Component {
 const Component kComponents[] = {
     {"areameter", &AreaMeter::areaMeterBuiltInResources, "libareameter-en.so"},
     {"datanav", &DataNav::dataNavBuiltInResources, "libdatanav-en.so"},
+    {"graphwin", &GraphWin::graphBuiltInResources, "libgraphwin-en.so"},
     {"legendctl", &LegendCtl::legendBuiltInResources, "liblegendctl-en.so"},
     {"linklist", &LinkList::linkListBuiltInResources, "liblinklist-en.so"},
     {"methodview", &MethodView::methodViewBuiltInResources, "libmethodview-en.so"},

@@ -172,6 +172,9 @@ public:
     int RemoveMenuItem(DWORD id) { return m_pGraph->RemoveMenuItem(id); }
     int RemoveAllMenuItems() { return m_pGraph->RemoveAllMenuItems(); }
     int Properties(const QString& title) { return m_pGraph->Properties(title); }
+    int AddPropertyPage(CPropertyPage* page, DWORD id) { return m_pGraph->AddPropertyPage(page, id); }
+    int RemovePropertyPage(DWORD id) { return m_pGraph->RemovePropertyPage(id); }
+    int SetPropertyPageConfiguration(long bits) { return m_pGraph->SetPropertyPageConfiguration(bits); }
 
     // The marker line.
     int AddMarkerLine(QObject* owner, long style, const QString& series, double* first, double* second,

@@ -144,12 +144,6 @@ int CGraphPrv::OnCommand(int id, qintptr lParam)
     return GRAPH_OK;
 }
 
-int CGraphPrv::Properties(const QString&)
-{
-    // The property sheet is not built yet: answered as cancelled.
-    return 2;
-}
-
 void CGraphPrv::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Menu) {

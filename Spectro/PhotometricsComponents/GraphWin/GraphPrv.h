@@ -24,6 +24,7 @@
 #include <mutex>
 
 class CArchive;
+class CPropertyPage;
 class CGraphNotify;
 class CLegend;
 class CCrossHair;
@@ -242,8 +243,13 @@ public:
     int RemoveAllMenuItems();
     QMenu* DisplayMenu(const QPoint& screenPoint);
     int OnCommand(int id, qintptr lParam);
-    // The property sheet is not built yet: answers 2 (cancelled) and shows nothing.
+    // The property sheet (modal): 1 after OK, 2 after Cancel. The page configuration (bits 1
+    // appearance, 2 line colours, 4 limits, 8 settings) chooses the standard pages; the client's
+    // pages follow in the order they were added (they stay the client's).
     int Properties(const QString& title);
+    int AddPropertyPage(CPropertyPage* page, DWORD id);
+    int RemovePropertyPage(DWORD id);
+    int SetPropertyPageConfiguration(long bits);
 
     // The marker line (at most one line or pair): style 1 single, 2 pair, 8 horizontal, 16 on the
     // right axis. A vertical line snaps to the X values of its series, looked up at each use; it
@@ -464,4 +470,9 @@ private:
         int style = 0;
     };
     std::vector<PointHighlight> m_pointHighlights;
+    struct ClientPage {
+        CPropertyPage* page = nullptr;
+        DWORD id = 0;
+    };
+    std::vector<ClientPage> m_clientPages;
 };

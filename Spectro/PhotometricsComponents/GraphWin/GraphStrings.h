@@ -23,6 +23,11 @@ enum : UINT {
     IDS_GRAPH_LABEL_FACE = 14514, // "宋体": face name of the label font
     IDS_GRAPH_PROPERTIES = 14515,
     IDS_GRAPH_LEGEND_PROPERTIES = 14516,
+    IDS_GRAPH_LEGEND_PROPERTIES_ITEM = 14517, // the legend menu's item 14712
+    IDS_GRAPH_LEGEND_TOP = 14518,             // the legend menu's sides (items 14708..14711)
+    IDS_GRAPH_LEGEND_BOTTOM = 14519,
+    IDS_GRAPH_LEGEND_LEFT = 14520,
+    IDS_GRAPH_LEGEND_RIGHT = 14521,
 };
 
 // The library's own resources (the texts built into it).

@@ -2,6 +2,8 @@
 
 #include "Spectro/PhotometricsComponents/GraphWin/ColorRef.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
+#include "Spectro/PhotometricsComponents/GraphWin/LegendOptions.h"
 #include "Spectro/PhotometricsComponents/GraphWin/Markers.h"
 
 #include <QActionGroup>
@@ -312,15 +314,15 @@ QMenu* CLegend::ShowMenu(const QPoint& at)
     auto* group = new QActionGroup(menu);
     const struct {
         int id, position;
-        const char* text;
+        UINT text;
     } sides[] = {
-        {ID_LEGEND_TOP, Top, "顶端(&T)"},
-        {ID_LEGEND_BOTTOM, Bottom, "底部(&B)"},
-        {ID_LEGEND_LEFT, Left, "左边(&L)"},
-        {ID_LEGEND_RIGHT, Right, "右边(&H)"},
+        {ID_LEGEND_TOP, Top, IDS_GRAPH_LEGEND_TOP},
+        {ID_LEGEND_BOTTOM, Bottom, IDS_GRAPH_LEGEND_BOTTOM},
+        {ID_LEGEND_LEFT, Left, IDS_GRAPH_LEGEND_LEFT},
+        {ID_LEGEND_RIGHT, Right, IDS_GRAPH_LEGEND_RIGHT},
     };
     for (const auto& side : sides) {
-        QAction* a = menu->addAction(QString::fromUtf8(side.text));
+        QAction* a = menu->addAction(graphString(side.text));
         a->setObjectName(QString::number(side.id));
         a->setCheckable(true);
         a->setChecked(side.position == m_position);
@@ -328,6 +330,12 @@ QMenu* CLegend::ShowMenu(const QPoint& at)
         const int position = side.position;
         connect(a, &QAction::triggered, this, [this, position] { SetPosition(position); });
     }
+    menu->addSeparator();
+    QAction* properties = menu->addAction(graphString(IDS_GRAPH_LEGEND_PROPERTIES_ITEM));
+    properties->setObjectName(QString::number(ID_LEGEND_PROPERTIES));
+    // Queued: the sheet is modal and the menu must be gone first.
+    connect(
+        properties, &QAction::triggered, this, [this] { ShowProperties(); }, Qt::QueuedConnection);
     m_menuOpen = true;
     connect(menu, &QMenu::aboutToHide, this, [this] { m_menuOpen = false; });
     menu->popup(mapToGlobal(at));
@@ -453,4 +461,18 @@ bool CLegend::viewportEvent(QEvent* event)
         break;
     }
     return QListWidget::viewportEvent(event);
+}
+
+int CLegend::ShowProperties()
+{
+    CBasePropSheet sheet(IDS_GRAPH_LEGEND_PROPERTIES, this);
+    CLegendOptions page;
+    page.m_bAutoHide = m_autoHide ? 1 : 0;
+    sheet.AddPage(&page);
+    const int answer = sheet.DoModal();
+    if (answer == IDOK) {
+        SetAutoHide(page.m_bAutoHide != 0);
+        NotifyGraph();
+    }
+    return answer;
 }

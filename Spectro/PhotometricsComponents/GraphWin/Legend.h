@@ -33,6 +33,7 @@ public:
         ID_LEGEND_BOTTOM = 14709,
         ID_LEGEND_LEFT = 14710,
         ID_LEGEND_RIGHT = 14711,
+        ID_LEGEND_PROPERTIES = 14712,
     };
     static constexpr int kItemHeight = 20;
     static constexpr int kHideMs = 500; // timer 1: collapse when the cursor has left
@@ -72,6 +73,8 @@ public:
     // Where the cursor is, in global coordinates (the real cursor unless replaced).
     void SetCursorSource(std::function<QPoint()> source) { m_cursor = std::move(source); }
     QMenu* ShowMenu(const QPoint& at);
+    // The legend's own property sheet (auto hide), modal: IDOK or IDCANCEL.
+    int ShowProperties();
     bool MenuOpen() const { return m_menuOpen; }
     bool Sizing() const { return m_sizing; }
     // Sizing on the inner edge, from the edge's mouse handling.

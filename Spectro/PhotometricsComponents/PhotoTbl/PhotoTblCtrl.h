@@ -391,6 +391,34 @@ public:
     // CalCurveData for a value (never for a blank row) and for a value given as text.
     void SendCalCurveDataEvent(const QString& sampleId, const QString& column, double value);
     void FireCalCurveData(const QString& sampleId, const QString& column, const QString& valueText);
+    // ---- rows: deletion, visibility, reset and sample IDs ----
+    static constexpr UINT kCmdShowRepeats = 32789; // "S&how Repeats"
+    BOOL DeleteTblRowsWithUndo(short row, BOOL undo) { return DeleteTblRows(row, TRUE, undo, 0); }
+    // Applies the show-repeats setting to one sample's row, or to every sample row.
+    void HideOrShowRepeat(const QString& sampleName);
+    void HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw);
+    void HideOrShowRow(BOOL redraw);
+    void ApplyInitialRowVisibility();
+    BOOL GetShowRepeats() const { return m_bShowRepeats; }
+    // The "S&how Repeats" command and its state: checked while repeats show, enabled only with
+    // repeats and average rows.
+    void OnMenuColShowRepeats();
+    void GetShowRepeatsState(bool& enabled, bool& checked) const;
+    void UpdateSampleIDColShowRepeatsStatus();
+    BOOL HasAverageRows() const;
+    // Automatic sample IDs (the sample-ID column's settings).
+    BOOL IsAutoFillSelected() const;
+    BOOL ClearAutoFillSelected(BOOL resetStem);
+    int GetAutoStepValue() const;
+    QString GetAutoSampleName() const;
+    // FALSE (after its message) for a sample ID the table cannot take.
+    BOOL ValidateSampleIdText(const QString& text);
+    // TRUE (after its message) when another row already has the ID.
+    BOOL IsSampleIdInUse(const QString& text);
+    // The grid row of the sample's current repeat.
+    short GetGridRowOfSample(const QString& sampleName) const;
+    void FireDeletedRow(const QString& sampleName) { emit DeletedRow(sampleName); }
+
     // ---- user entry ----
     // Stores one typed reading of a wavelength column with its time and date.
     void AddUserEntryData(const QString& columnName, const QString& sampleName, const QString& valueText,
@@ -523,7 +551,8 @@ public:
     // Writes a new sample ID into the first free entry row; FALSE for an empty or existing ID and
     // while the take-over hold suspends row entry.
     virtual BOOL AddSampleIdRow(const QString& sampleId);
-    virtual void ClearAllRows() {}
+    // Deletes every sample row, resets the table's settings and records "Row Data" (code 6).
+    virtual void ClearAllRows();
     virtual void ResetSaveState();
     // After a reading of a wavelength column arrived for a sample.
     virtual void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
@@ -577,7 +606,9 @@ public:
     {
         return 1;
     }
-    virtual void AutoFillNextSample() {}
+    // With automatic sample IDs: the row after a complete row (after an average, its average or
+    // statistics row) gets the next ID when it has none.
+    virtual void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage);
     // Writes the average row after the current sample's repeats; its name, empty when no row
     // could be placed.
     virtual QString AddAvgRow(const QString& sampleName);
@@ -608,8 +639,11 @@ public:
     virtual void OnCellEntry(short row, short col, const QString& text, short columnType);
     // After the stored columns are in place (the concrete tables recompute).
     virtual void AfterLoad() = 0;
-    virtual void DeleteRepeatRows(const QString& sampleId) {}
-    virtual BOOL DeleteTblRows() { return FALSE; }
+    // In instrument mode: every repeat row of the first given row's sample.
+    virtual void DeleteRepeatRows(const std::vector<short>& rows, BOOL undo);
+    // The given row (useRow) or the grid's selected rows; an average row goes with its repeats.
+    // 1, or 0 after a failure.
+    virtual BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra);
     // A row beyond the grid counts as valid; "*****" only with acceptMarker.
     virtual BOOL HasValidCell(const QString& column, short row, BOOL acceptMarker);
     // Whether every column but the exclude and comments columns shows a text in the row.
@@ -673,7 +707,8 @@ public:
     virtual void ShowRestoredSampleRow(const QString& sampleId, short row) = 0;
     virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
                                         const QString& sampleId, const QString& blankId);
-    virtual void OnRowDeleted(short row) {}
+    // The sample-ID column forgets its next sample when that row went away.
+    virtual void OnRowDeleted(short row);
     // The curve refresh after rows went away, and the repeat follow-up of a sample whose repeat
     // row was removed (their bodies come with curves and repeats).
     virtual void RefreshCurve() {}
@@ -830,6 +865,7 @@ protected:
     BOOL m_bDirty = FALSE;
     BYTE m_bEventFlag = 1;
     BOOL m_bGLP = FALSE;
+    BOOL m_bInitialVisibility = FALSE;
     QStringList m_repeatNames;
     QStringList m_averagedColumns;
     std::vector<double> m_means;
@@ -853,7 +889,7 @@ private:
     void writeRowCell(short row, short type, const QString& text);
     double repeatValue(CWavelengthColNode& column, const QString& repeatName, const QString& rowName,
                        double& raw, bool& blankApplied, bool& averagingBlanks);
-    void finishRepeatCycle(short row, BOOL keepRepeat);
+    void finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat);
     void advanceRepeatNumber(const QString& sampleName);
     void propagateEdit(short col, short editedRow, const QString& valueText);
     // Whether the formula can be evaluated, and whether it reads a wavelength column with repeats.

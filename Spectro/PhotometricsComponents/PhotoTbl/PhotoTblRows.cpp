@@ -527,10 +527,4 @@ void CPhotoTblCtrl::MarkAllCellsRead()
     }
 }
 
-void CPhotoTblCtrl::ClearTableSettings(BOOL)
-{
-    m_bTableEmpty = TRUE;
-    ResetBlanks();
-}
-
 } // namespace PhotoTbl

@@ -69,6 +69,15 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_STD_REPEAT, "Std-Repeat"},
     {IDS_BLANK_REPEAT, "Blnk-Repeat"},
     {IDS_BLANK_ROW, "Blank Row"},
+    {IDS_SAMPLE_ID_IN_USE, "Sample ID name already in use. Please enter different name."},
+    {IDS_INVALID_SAMPLE_NAME, "Invalid Sample name."},
+    {IDS_INVALID_SAMPLE_NUMBER, "Invalid numeric Sample id.\nPlease enter number from 1 to 32767."},
+    {IDS_INVALID_AUTOFILL_NUMBER,
+     "Invalid number in Sample id, when Auto Fill selected.\nPlease enter number from 1 "
+     "to 32767 following '_' character."},
+    {IDS_SAMPLE_ID_TOO_LONG, "Sample ID is too long. Please enter it up to 50 characters."},
+    {IDS_SAMPLE_ID_SEPARATOR, "Invalid Sample ID. Sample ID cannot contain the character '-'."},
+    {IDS_ROW_DATA, "Row Data"},
 };
 
 } // namespace

@@ -136,7 +136,7 @@ void CPhotoTblCtrl::AddUserEntryData(const QString& columnName, const QString& s
             if (row == m_pGrid->GetEntryRowCount())
                 m_pGrid->AcceptRowCountToken(row);
             if (m_nRepetitionCount < 2)
-                AutoFillNextSample();
+                AutoFillNextSample(sampleName, row, FALSE);
         }
         if (m_nRepetitionCount < 2 && m_bEventFlag)
             emit AddedInstrumentData(GetSampleIDCurrentTblPos(sampleName), columnName, value);

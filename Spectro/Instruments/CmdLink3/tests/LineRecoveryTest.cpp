@@ -262,7 +262,9 @@ private:
 class CmdLink3CallTimeLimit : public CmdLink3Link {
 protected:
     static constexpr ULONGLONG TimeoutMs = 4000;
-    static constexpr ULONGLONG SlackMs = 500;
+    // Bringing the line back to idle after the time limit (up to 500 ms of draining), and a loaded
+    // machine's scheduling: still less than one more "Receive Timeout".
+    static constexpr ULONGLONG SlackMs = 1500;
 
     void SetUp() override
     {

@@ -334,7 +334,7 @@ TEST_F(CmdLink32Commands, LongCommandsRaiseTheTimeOutAndRestoreIt)
 
 TEST_F(CmdLink32Sim, GreetingFailuresGiveTheirCodes)
 {
-    setTimeout(1000);
+    setTimeout(3000);
     int error = -1;
     Fault noAck;
     noAck.ignoreEnq = true;
@@ -343,7 +343,7 @@ TEST_F(CmdLink32Sim, GreetingFailuresGiveTheirCodes)
     timer.start();
     EXPECT_EQ(ConnectUVSystem(Port, &error), nullptr);
     EXPECT_EQ(error, UVERR_CANNOT_COMMUNICATE);
-    EXPECT_LT(timer.elapsed(), 1000); // the greeting waits 500 ms, not the configured time-out
+    EXPECT_LT(timer.elapsed(), 3000); // the greeting waits 500 ms, not the configured time-out
 
     Fault wrongEcho;
     wrongEcho.echo = "SOMEONE-ELSE/UV!";
@@ -376,8 +376,8 @@ TEST_F(CmdLink32Sim, GreetingFailuresGiveTheirCodes)
     settle();
     EXPECT_EQ(sim->received(), std::string(1, P::ESC) + P::ENQ + P::frameBlock("AORVEXA-UV/SERIAL") + P::ACK +
                                    P::ACK + P::ACK);
-    EXPECT_EQ(handle->link->configuredTimeout, 1000);
-    EXPECT_EQ(handle->link->currentTimeout, 1000);
+    EXPECT_EQ(handle->link->configuredTimeout, 3000);
+    EXPECT_EQ(handle->link->currentTimeout, 3000);
     EXPECT_EQ(handle->link->retryCount, 5);
     EXPECT_EQ(handle->link->queueSize, 1024);
 

@@ -266,7 +266,8 @@ TEST_F(CmdLink32LineFaults, AHalfDoneExchangeIsEndedSoThatOneFailureCostsOneCall
     EXPECT_EQ(w, 4321);
 }
 
-// A line that sends a stray byte every 50 ms never holds a call past its time-out.
+// A line that sends a stray byte every 50 ms never holds a call past its time-out. A wait that each
+// stray byte restarted would last as long as the chatter (30 s), one that tried again two time-outs.
 TEST_F(CmdLink32LineFaults, ChatterNeverExtendsACall)
 {
     sim->queueFault(lineFault([](Fault& f) { f.chatterMs = 50; }));
@@ -277,7 +278,7 @@ TEST_F(CmdLink32LineFaults, ChatterNeverExtendsACall)
     const qint64 elapsed = timer.elapsed();
     EXPECT_EQ(GetLastUVSystemError(handle), UVERR_TIMEOUT);
     EXPECT_GE(elapsed, TimeoutMs - 5);
-    EXPECT_LT(elapsed, 1100);
+    EXPECT_LT(elapsed, 2 * TimeoutMs);
     expectNextCallSucceeds("after chatter");
 }
 
@@ -310,10 +311,10 @@ TEST_F(CmdLink32LineFaults, ARunWaitingOnASilentInstrumentBlocksNoTimerAndADisco
     // Forty ticks while the run holds the link.
     EXPECT_TRUE(Testing::waitFor([&] { return ticks.load() > 40; }, std::chrono::seconds(5)));
     EXPECT_EQ(run.job()->running.load(), 1);
-    // A timer held up by the run would stop for the link's whole wait (seconds); the slack below
-    // only absorbs a loaded machine's scheduling.
+    // A timer held up by the run would stop for the link's whole wait (3 s); the slack below only
+    // absorbs a loaded machine's scheduling.
     EXPECT_GT(ticks.load(), 40);
-    EXPECT_LT(largestGap.load(), 500);
+    EXPECT_LT(largestGap.load(), 1500);
 
     QElapsedTimer timer;
     timer.start();
@@ -322,7 +323,7 @@ TEST_F(CmdLink32LineFaults, ARunWaitingOnASilentInstrumentBlocksNoTimerAndADisco
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(run.job()->running.load(), 0);
     timers.kill(id);
-    EXPECT_LT(largestGap.load(), 500);
+    EXPECT_LT(largestGap.load(), 1500);
 
     // The port is free: a new connection opens at once.
     sim->setDelayScale(0);

@@ -1,14 +1,14 @@
 // The link on a noisy line and against a silent instrument.
 #include "Spectro/Instruments/CmdLink32/tests/LinkFixture.h"
+#include "Testing/RecordingClock.h"
 #include "Testing/Wait.h"
 
+#include "Platform/Timer/TickClock.h"
 #include "Spectro/Instruments/CmdLink32/Link.h"
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
 
 #include <QElapsedTimer>
 #include <QThread>
-
-#include <sys/resource.h>
 
 #include <future>
 #include <map>
@@ -18,14 +18,6 @@ using namespace CmdLink32Test;
 namespace P = CmdLink32::Protocol;
 
 namespace {
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 bool transportCode(int code)
 {
@@ -131,9 +123,10 @@ TEST_F(CmdLink32Sim, OnALineWithCorruptedBytesEveryExchangeIsExactOrFailsWithIts
         ASSERT_EQ(values[i], float(P::quantizePhotometric(expected[size_t(i)]))) << i;
 }
 
-// The instrument falls silent while the link waits for it with the default 60 s time-out. The
-// process is measured over five seconds of that wait; then the instrument goes away entirely and
-// the link reports it at once.
+// The instrument falls silent while the link waits for it with the default 60 s time-out. The wait
+// sleeps in poll() between looks at the tick clock (a slice of 100 ms each; a wait that spun would
+// read the clock over and over); then the instrument goes away entirely and the link reports it at
+// once.
 TEST_F(CmdLink32Sim, WaitingForASilentInstrumentCostsNoProcessorTime)
 {
     connect();
@@ -142,21 +135,35 @@ TEST_F(CmdLink32Sim, WaitingForASilentInstrumentCostsNoProcessorTime)
     silent.silent = true;
     sim->queueFault(silent);
 
+    Testing::RecordingClock clock;
+    const Platform::Timer::ScopedTickClock useClock(clock);
     const long receivedBefore = sim->bytesReceived();
     auto call = std::async(std::launch::async, [this] {
         int type = 0;
         const BOOL ok = GetUVSystemType(handle, &type);
         return std::make_pair(ok, GetLastUVSystemError(handle));
     });
-    // Measured once the command has gone out and the link waits for the answer.
+    // Looked at once the command has gone out and the link waits for the answer: from its first
+    // whole slice of sleep on, every look at the clock follows another one (the looks before that
+    // belong to sending the command).
     ASSERT_TRUE(Testing::waitFor([&] { return sim->bytesReceived() > receivedBefore; }));
-    const double before = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    ASSERT_EQ(call.wait_for(std::chrono::seconds(5)), std::future_status::timeout);
-    const double used = cpuSeconds() - before;
-    const double elapsed = wall.elapsed() / 1000.0;
-    EXPECT_LT(used / elapsed, 0.01) << used << " s of processor time in " << elapsed << " s";
+    const ULONGLONG slice = CmdLink32::WaitSliceMs - 1;
+    const auto slicesSlept = [&clock, slice] {
+        const std::vector<ULONGLONG> readings = clock.readings();
+        size_t slices = 0;
+        for (size_t i = 1; i < readings.size(); ++i)
+            slices += readings[i] - readings[i - 1] >= slice ? 1 : 0;
+        return slices;
+    };
+    ASSERT_TRUE(Testing::waitFor([&] { return slicesSlept() >= 5; }))
+        << "the wait did not sleep between its looks at the clock";
+    const std::vector<ULONGLONG> readings = clock.readings();
+    size_t look = 1;
+    while (readings[look] - readings[look - 1] < slice)
+        ++look;
+    for (; look < readings.size(); ++look)
+        EXPECT_GE(readings[look] - readings[look - 1], slice) << "look " << look << " of " << readings.size();
+    EXPECT_EQ(call.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
     sim->stop();
     ASSERT_EQ(call.wait_for(std::chrono::seconds(5)), std::future_status::ready);

@@ -3,14 +3,16 @@
 #include "Spectro/Instruments/SerialProto/SerialProto.h"
 
 #include "Platform/Registry/Registry.h"
+#include "Platform/Timer/TickClock.h"
 #include "Testing/InstrumentSim/BinaryInstrument.h"
+#include "Testing/RecordingClock.h"
 #include "Testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
+#include <vector>
 
 using Platform::Registry::Key;
 using Testing::InstrumentSim::BinaryFault;
@@ -143,6 +145,8 @@ TEST_F(SerialProtoDevice, RefusedBlocksAreSentAgainUntilTheAttemptsRunOut)
             read(16, &n);
             EXPECT_EQ(n, 2);
             EXPECT_EQ(sim->requests(), std::vector<std::string>{request});
+            // The instrument counts the transfer once the host's last answer has reached it.
+            ASSERT_TRUE(sim->waitIdle());
         } else {
             EXPECT_EQ(result, -1);
             EXPECT_EQ(DeviceGetStatus(device), SPERR_RETRY);
@@ -224,6 +228,8 @@ TEST_F(SerialProtoDevice, SilenceMakesTheSenderAskAgainWithEnq)
     EXPECT_EQ(sim->transfers(), 1);
 }
 
+// Every wait sleeps in poll() for a slice of at most 100 ms and reads the tick clock once per slice:
+// a 1.5 s wait reads it about 16 times (a wait that spun would read it thousands of times).
 TEST_F(SerialProtoDevice, SilentInstrumentTimesOutWithoutBusyWaiting)
 {
     writeSetting("Receive Timeout", 1500);
@@ -233,18 +239,17 @@ TEST_F(SerialProtoDevice, SilentInstrumentTimesOutWithoutBusyWaiting)
     sim->queueFault(f);
     ASSERT_EQ(write(pattern(6)), 6);
 
-    timespec cpu0{}, cpu1{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
-    const auto t0 = std::chrono::steady_clock::now();
+    Testing::RecordingClock clock;
+    const Platform::Timer::ScopedTickClock useClock(clock);
     int n = 0;
     read(16, &n);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
-    const double cpu = double(cpu1.tv_sec - cpu0.tv_sec) + double(cpu1.tv_nsec - cpu0.tv_nsec) * 1e-9;
     EXPECT_EQ(n, -1);
     EXPECT_EQ(DeviceGetStatus(device), SPERR_TIMEOUT);
-    EXPECT_GE(wall, 1.4);
-    EXPECT_LT(cpu, 0.01 * wall);
+    const std::vector<ULONGLONG> readings = clock.readings();
+    ASSERT_GE(readings.size(), 2u);
+    EXPECT_GE(readings.back() - readings.front(), 1500u);
+    // The slices of the wait, its first reading, and the short drain of the line afterwards.
+    EXPECT_LE(clock.count(), 1500u / 100 + 8) << clock.count() << " readings";
 }
 
 TEST_F(SerialProtoDevice, AStrayAckLeftOnTheLineIsNotTakenForTheHandshake)

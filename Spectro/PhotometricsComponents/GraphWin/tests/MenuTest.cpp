@@ -8,6 +8,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
 
 using namespace GraphWin;
 using Testing::waitFor;
@@ -131,6 +132,11 @@ TEST(GraphMenu, CommandsAndTheirEvents)
     GraphHost h;
     Recorder recorder;
     h.graph.EnableNotifications(&recorder, 1);
+    // The property sheet, cancelled: 2.
+    QTimer::singleShot(0, [] {
+        if (QWidget* sheet = QApplication::activeModalWidget())
+            sheet->close();
+    });
     EXPECT_EQ(h.g().OnCommand(ID_GRAPH_PROPERTIES, 0), 2);
     h.g().OnCommand(ID_GRAPH_COPY, 0);
     EXPECT_EQ(recorder.events, std::vector<UINT>{GE_COPIED});

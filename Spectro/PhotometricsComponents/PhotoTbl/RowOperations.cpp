@@ -1,0 +1,419 @@
+// Row operations of the table: selected rows deleted (an average row with its repeats), repeat
+// rows hidden or shown ("S&how Repeats"), the table's settings and rows cleared, and the checks
+// and settings of automatic sample IDs.
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+
+#include <algorithm>
+#include <new>
+
+namespace PhotoTbl {
+
+using TevGrid::ROWCOL;
+
+namespace {
+
+// The history code of clearing the rows.
+constexpr int kHistoryCleared = 6;
+
+bool isRepeatType(short type)
+{
+    return type == sampleRepeat || type == sampleBlankRepeat;
+}
+
+void showMessage(UINT id, UINT style = MB_OK)
+{
+    TevUtil::Message m;
+    m.text = tableString(id);
+    m.id = id;
+    m.style = style;
+    TevUtil::messageService().show(m);
+}
+
+} // namespace
+
+// ---- deletion ----
+
+BOOL CPhotoTblCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
+{
+    if (!m_pGrid)
+        return 1;
+    try {
+        std::vector<ROWCOL> listed;
+        if (useRow) {
+            listed.push_back(ROWCOL(row));
+        } else {
+            for (ROWCOL r : m_pGrid->GetSelectedRows())
+                if (r >= 1)
+                    listed.push_back(r);
+        }
+        QStringList ids;
+        m_pGrid->GetRowSampleIds(listed, ids);
+        // The rows are found again by their IDs after each deletion: the rows below move up.
+        const auto removeCollected = [this](std::vector<short>& collected) {
+            std::sort(collected.begin(), collected.end());
+            std::vector<ROWCOL> rows(collected.begin(), collected.end());
+            m_pGrid->RemoveRows(rows);
+            collected.clear();
+        };
+        std::vector<short> collected;
+        int i = 0;
+        while (i < ids.size()) {
+            const QString id = ids[i];
+            const short at = id.isEmpty() ? short(-1) : GetRowPosBySampleIdName(id);
+            if (at < 1) {
+                ++i;
+                continue;
+            }
+            if (m_nRepetitionCount < 2) {
+                DeleteSampleRow(id, ids, at, collected, undo);
+                removeCollected(collected);
+                i = 0;
+                continue;
+            }
+            const short type = GetSampleIDType(at);
+            if (isRepeatType(type)) {
+                if (GetSampleIDCurrentTblPos(AverageRowName(BaseSampleName(id))) > 0) {
+                    // An averaged repeat stays; it is only selected.
+                    m_pGrid->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(at)));
+                    ++i;
+                } else if (m_nDataAcquireMode != 0) {
+                    DeleteRepeatRows({at}, undo);
+                    RemoveNameFromList(ids, id);
+                } else {
+                    DeleteSampleRow(id, ids, at, collected, undo);
+                    removeCollected(collected);
+                }
+                continue;
+            }
+            if (type == sampleAverage || type == 9) {
+                DeleteSampleRowWithRepeats(id, ids, at, collected, undo);
+                removeCollected(collected);
+                i = 0;
+            } else if (type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
+                       type == sampleStatStdDev) {
+                DeleteSampleRow(id, ids, at, collected, undo);
+                removeCollected(collected);
+                i = 0;
+            } else if (type == sampleNone) {
+                // The row now in this place is the next one to look at.
+                DeleteSampleRow(id, ids, at, collected, undo);
+                removeCollected(collected);
+            } else {
+                ++i;
+            }
+        }
+    } catch (const CTableError&) {
+        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
+        return 0;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
+        return 0;
+    }
+    return 1;
+}
+
+void CPhotoTblCtrl::DeleteRepeatRows(const std::vector<short>& rows, BOOL)
+{
+    if (rows.empty() || !m_pGrid)
+        return;
+    const QString base = BaseSampleName(SampleIdAtRow(rows.front()));
+    std::vector<ROWCOL> collected;
+    for (ROWCOL r = ROWCOL(rows.front()); r <= m_pGrid->GetRowCount(); ++r) {
+        const QString id = SampleIdAtRow(int(r));
+        if (id.isEmpty() || BaseSampleName(id) != base)
+            continue;
+        DeleteSample(id);
+        AddRowHistory(id, 1);
+        collected.push_back(r);
+    }
+    m_pGrid->RemoveRows(collected);
+    ClearRepeatData(FALSE);
+    for (const auto& c : m_columns)
+        if (auto* w = dynamic_cast<CWavelengthColNode*>(c.get()))
+            w->m_nRepeatsReceived = 0;
+}
+
+void CPhotoTblCtrl::OnRowDeleted(short tablePosition)
+{
+    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    if (ids && ids->m_nNextSampleRow == tablePosition)
+        ids->SetCurrentSample(nullptr, 0);
+}
+
+// ---- visibility ----
+
+void CPhotoTblCtrl::HideOrShowRepeat(const QString& sampleName)
+{
+    m_bDirty = TRUE;
+    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    if (!ids)
+        return;
+    const BOOL shown = ids->GetShowByName(sampleName);
+    if (m_bShowRepeats && !shown)
+        ShowSampleRow(sampleName, TRUE);
+    else if (!m_bShowRepeats && shown)
+        HideSampleRow(sampleName, TRUE);
+}
+
+void CPhotoTblCtrl::HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw)
+{
+    if (m_nRepetitionCount <= 1 || !m_pGrid)
+        return;
+    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    if (!ids)
+        return;
+    {
+        ChangeLock lock(*this);
+        QStringList names;
+        GetSampleIdNames(names);
+        for (const QString& id : names) {
+            const short type = ids->GetCellType(id, FALSE);
+            if (type == sampleNone)
+                continue;
+            if (repeatsOnly) {
+                if (!isRepeatType(type))
+                    continue;
+                if (m_bShowRepeats)
+                    ShowSampleRow(id, TRUE);
+                else
+                    HideSampleRow(id, TRUE);
+            } else if (ids->GetShowByName(id)) {
+                ShowSampleRow(id, TRUE);
+            } else {
+                HideSampleRow(id, TRUE);
+            }
+        }
+    }
+    if (redraw || repeatsOnly)
+        m_pGrid->Redraw();
+}
+
+void CPhotoTblCtrl::HideOrShowRow(BOOL redraw)
+{
+    if (m_nRepetitionCount > 1 || !m_pGrid)
+        return;
+    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    if (!ids)
+        return;
+    {
+        ChangeLock lock(*this);
+        QStringList names;
+        GetSampleIdNames(names);
+        for (const QString& id : names) {
+            if (ids->GetShowByName(id))
+                ShowSampleRow(id, TRUE);
+            else
+                HideSampleRow(id, TRUE);
+        }
+    }
+    if (redraw)
+        m_pGrid->Redraw();
+}
+
+void CPhotoTblCtrl::ApplyInitialRowVisibility()
+{
+    if (!m_pGrid)
+        return;
+    if (m_nRepetitionCount <= 1)
+        HideOrShowRow(TRUE);
+    else
+        HideOrShowRepeat(FALSE, TRUE);
+    m_bInitialVisibility = TRUE;
+}
+
+void CPhotoTblCtrl::UpdateSampleIDColShowRepeatsStatus()
+{
+    if (auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId)))
+        ids->m_bShowRepeats = m_bShowRepeats;
+}
+
+BOOL CPhotoTblCtrl::HasAverageRows() const
+{
+    QStringList averages;
+    GetGridSampleIds(averages, TRUE);
+    return !averages.isEmpty();
+}
+
+void CPhotoTblCtrl::GetShowRepeatsState(bool& enabled, bool& checked) const
+{
+    checked = m_bShowRepeats != FALSE;
+    enabled = m_nRepetitionCount > 1 && HasAverageRows();
+}
+
+void CPhotoTblCtrl::OnMenuColShowRepeats()
+{
+    try {
+        SetShowRepeats(!m_bShowRepeats);
+        UpdateSampleIDColShowRepeatsStatus();
+        HideOrShowRepeat(TRUE, FALSE);
+        NotifyRepeatCountChanged();
+        m_bDirty = TRUE;
+    } catch (...) {
+        ReportTableFailure(QStringLiteral("Table: OnMenuColShowRepeats()."));
+    }
+}
+
+// ---- reset ----
+
+void CPhotoTblCtrl::ClearTableSettings(BOOL full)
+{
+    try {
+        SetHaveMeasurement(FALSE);
+        m_bTableEmpty = TRUE;
+        m_bInstrumentReading = FALSE;
+        ClearAutoFillSelected(TRUE);
+        if (full) {
+            if (CColumnNode* ids = FindColumnByType(colSampleId))
+                ids->ResetSettings();
+            NotifyStatisticsChanged();
+            NotifyPagesChanged();
+            NotifyRepeatCountChanged();
+            m_bCheckCompletedSamples = FALSE;
+            m_nSampleSequence = 1;
+            if (m_nRepetitionCount > 1)
+                ClearRepeatData(FALSE);
+            m_nStatisticsRow = statsNone;
+            ResetUndoState();
+            m_blankManager.ClearDeletedBlanks();
+            ResetBlanks();
+        }
+        m_nCurrentEntryRow = 0;
+        m_nGridRows = 1;
+        m_bAverageDue = FALSE;
+        m_bEditInProgress = m_bEditOfAveraged = FALSE;
+        ClearTakeOverHold();
+        if (m_pGrid)
+            m_pGrid->Redraw();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("Table: ClearTableSettings()."));
+    }
+}
+
+void CPhotoTblCtrl::ClearAllRows()
+{
+    if (!FindColumnByType(colSampleId) || !m_pGrid)
+        return;
+    {
+        ChangeLock lock(*this);
+        QStringList names;
+        GetSampleIdNames(names);
+        for (const QString& id : names)
+            if (const short row = GetSampleIDCurrentTblPos(id); row >= 1)
+                DeleteTblRowsWithUndo(row, FALSE);
+        ClearTableSettings(TRUE);
+        AddHistoryText(kHistoryCleared, tableString(IDS_ROW_DATA));
+        m_pGrid->SetCurrentCell(1, 1);
+    }
+    m_pGrid->Redraw();
+}
+
+// ---- automatic sample IDs ----
+
+BOOL CPhotoTblCtrl::IsAutoFillSelected() const
+{
+    const auto* ids = dynamic_cast<const CSampleIDColNode*>(FindColumnByType(colSampleId));
+    return ids ? ids->m_bAutoFill : FALSE;
+}
+
+BOOL CPhotoTblCtrl::ClearAutoFillSelected(BOOL resetStem)
+{
+    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    if (!ids)
+        return 0;
+    ids->m_bAutoFill = FALSE;
+    if (resetStem) {
+        ids->m_strDefaultName = tableString(IDS_DEFAULT_SAMPLE_NAME);
+        if (m_nRepetitionCount > 1)
+            m_strCurrentRepeatSample.clear();
+        m_bAutoFillActive = FALSE;
+    }
+    return 1;
+}
+
+int CPhotoTblCtrl::GetAutoStepValue() const
+{
+    const auto* ids = dynamic_cast<const CSampleIDColNode*>(FindColumnByType(colSampleId));
+    return ids ? ids->m_nStepValue : 0;
+}
+
+QString CPhotoTblCtrl::GetAutoSampleName() const
+{
+    const auto* ids = dynamic_cast<const CSampleIDColNode*>(FindColumnByType(colSampleId));
+    return ids ? ids->m_strDefaultName : QString();
+}
+
+BOOL CPhotoTblCtrl::ValidateSampleIdText(const QString& text)
+{
+    if (text.isEmpty())
+        return FALSE;
+    switch (CheckSampleIdText(text, IsAutoFillSelected())) {
+    case sampleIdHasSeparator:
+        showMessage(IDS_SAMPLE_ID_SEPARATOR);
+        return FALSE;
+    case sampleIdEmpty:
+        showMessage(IDS_INVALID_SAMPLE_NAME);
+        return FALSE;
+    case sampleIdNumberTooLarge:
+        showMessage(IsAutoFillSelected() && text.contains(QLatin1Char('_')) ? IDS_INVALID_AUTOFILL_NUMBER
+                                                                            : IDS_INVALID_SAMPLE_NUMBER);
+        return FALSE;
+    case sampleIdTooLong:
+        showMessage(IDS_SAMPLE_ID_TOO_LONG);
+        return FALSE;
+    default:
+        return TRUE;
+    }
+}
+
+BOOL CPhotoTblCtrl::IsSampleIdInUse(const QString& text)
+{
+    if (!FindColumnByType(colSampleId) || !m_pGrid)
+        return FALSE;
+    const bool repeats = m_nRepetitionCount > 1;
+    for (ROWCOL row = 1; row < m_pGrid->GetRowCount(); ++row) {
+        QString id = SampleIdAtRow(int(row));
+        if (repeats)
+            id = BaseSampleName(id);
+        if (!id.isEmpty() && id.compare(text, Qt::CaseInsensitive) == 0) {
+            showMessage(IDS_SAMPLE_ID_IN_USE);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CPhotoTblCtrl::AutoFillNextSample(const QString&, short row, BOOL afterAverage)
+{
+    if (!IsAutoFillSelected() || !m_pGrid)
+        return;
+    BOOL complete = FALSE;
+    if (afterAverage) {
+        const short type = GetSampleIDType(row);
+        if (type == sampleAverage || type == sampleStatMean || type == 9)
+            complete = IsRowComplete(row);
+        else if (type == sampleStdDev || type == sampleStdErr)
+            complete = HasAllWavelengthReadings(row);
+    } else {
+        complete = HasAllWavelengthReadings(row);
+    }
+    const short next = short(row + 1);
+    if (!complete || (ROWCOL(next) <= m_pGrid->GetRowCount() && !SampleIdAtRow(next).isEmpty()))
+        return;
+    AutoFillSampleIds(next, TRUE);
+    if (afterAverage)
+        UpdateCurrentStem(QString());
+}
+
+short CPhotoTblCtrl::GetGridRowOfSample(const QString& sampleName) const
+{
+    return short(GetRowPosBySampleIdName(sampleName) + m_nCurrentRepeat - 1);
+}
+
+} // namespace PhotoTbl

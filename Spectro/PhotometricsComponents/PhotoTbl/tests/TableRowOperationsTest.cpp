@@ -1,0 +1,204 @@
+// Row operations: deleting rows (average rows with their repeats), showing and hiding repeats,
+// clearing the table, and the sample-ID checks with their messages.
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "TestTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace PhotoTbl;
+using PhotoTblTest::TestTable;
+using TevGrid::ROWCOL;
+
+namespace {
+
+struct Held {
+    Held() : t(new TestTable)
+    {
+        t->AddRef();
+        EXPECT_EQ(t->OnCreate(), 0);
+    }
+    ~Held() { t->Release(); }
+    TestTable* operator->() const { return t; }
+    TestTable* t;
+};
+
+// Two samples with two repeats each and their average rows (rows 1–6).
+void addTwoAveragedSamples(TestTable& t)
+{
+    t.SetSampleRepetitionsCnt(2);
+    for (const char* s : {"S1", "S2"}) {
+        const QString stem = QString::fromLatin1(s);
+        t.AddSample(stem, sampleRepeat);
+        t.AddSample(stem + QStringLiteral("-2"), sampleRepeat);
+        t.AddSample(stem + QStringLiteral("-Avg"), sampleAverage);
+    }
+}
+
+QStringList shownIds(TestTable& t)
+{
+    QStringList ids;
+    for (ROWCOL row = 1; row <= t.Grid()->GetRowCount(); ++row)
+        if (!t.Grid()->GetValueRowCol(row, 1).isEmpty())
+            ids.append(t.Grid()->GetValueRowCol(row, 1));
+    return ids;
+}
+
+TEST(TableRowOperations, AnAverageRowGoesWithItsRepeats)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    struct Case {
+        const char* what;
+        std::vector<ROWCOL> selected;
+        QStringList left;
+    } cases[] = {
+        {"one average", {3}, {QStringLiteral("S2"), QStringLiteral("S2-2"), QStringLiteral("S2-Avg")}},
+        {"both averages", {3, 6}, {}},
+        // A repeat of a sample that has its average stays (it is only selected).
+        {"an averaged repeat",
+         {2},
+         {QStringLiteral("S1"), QStringLiteral("S1-2"), QStringLiteral("S1-Avg"), QStringLiteral("S2"),
+          QStringLiteral("S2-2"), QStringLiteral("S2-Avg")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Held t;
+        addTwoAveragedSamples(*t.t);
+        for (ROWCOL row : c.selected)
+            t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(row));
+        EXPECT_EQ(t->DeleteTblRows(0, FALSE, FALSE, 0), 1);
+        EXPECT_EQ(shownIds(*t.t), c.left);
+        for (int i = 0; i < c.left.size(); ++i)
+            EXPECT_EQ(t->GetRowPosBySampleIdName(c.left[i]), i + 1);
+    }
+}
+
+TEST(TableRowOperations, ShowRepeatsNeedsRepeatsAndAverageRows)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Held t;
+    bool enabled = true, checked = false;
+    t->AddSample(QStringLiteral("S1"), sampleUnknown);
+    t->GetShowRepeatsState(enabled, checked);
+    EXPECT_FALSE(enabled); // repetition count 0
+    t->SetSampleRepetitionsCnt(1);
+    t->GetShowRepeatsState(enabled, checked);
+    EXPECT_FALSE(enabled);
+
+    Held r;
+    addTwoAveragedSamples(*r.t);
+    r->GetShowRepeatsState(enabled, checked);
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(checked); // setting the count switches repeats on
+    // Off: the repeat rows hide, the average rows stay.
+    r->OnMenuColShowRepeats();
+    r->GetShowRepeatsState(enabled, checked);
+    EXPECT_FALSE(checked);
+    struct Row {
+        ROWCOL row;
+        bool hidden;
+    } rows[] = {{1, true}, {2, true}, {3, false}, {4, true}, {5, true}, {6, false}};
+    for (const Row& row : rows)
+        EXPECT_EQ(bool(r->Grid()->IsRowHidden(row.row)), row.hidden) << row.row;
+    r->OnMenuColShowRepeats();
+    for (const Row& row : rows)
+        EXPECT_FALSE(r->Grid()->IsRowHidden(row.row)) << row.row;
+}
+
+TEST(TableRowOperations, ClearAllRowsRecordsRowData)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Held t;
+    addTwoAveragedSamples(*t.t);
+    t->SetStatisticsRowSetting(0);
+    t->SetHaveMeasurement(TRUE);
+    t->calls.clear();
+    t->ClearAllData(FALSE);
+    EXPECT_TRUE(shownIds(*t.t).isEmpty());
+    EXPECT_EQ(t->calls, QStringList{QStringLiteral("6 Row Data")});
+    EXPECT_EQ(t->GetStatisticsRowSetting(), -1);
+    EXPECT_FALSE(t->HaveMeasuredData());
+    EXPECT_TRUE(t->IsTableEmpty());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST(TableRowOperations, SampleIdTextsAndTheirMessages)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Held t;
+    struct Case {
+        QString text;
+        bool ok;
+        const char* message; // null: none
+    } cases[] = {
+        {QString(51, QLatin1Char('s')), false, "Sample ID is too long. Please enter it up to 50 characters."},
+        {QString(50, QLatin1Char('s')), true, nullptr},
+        {QStringLiteral("a-b"), false, "Invalid Sample ID. Sample ID cannot contain the character '-'."},
+        {QStringLiteral("40000"), false, "Invalid numeric Sample id.\nPlease enter number from 1 to 32767."},
+        {QString(), false, nullptr},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        EXPECT_EQ(bool(t->ValidateSampleIdText(c.text)), c.ok) << c.text.toStdString();
+        if (c.message) {
+            ASSERT_EQ(messages.messages().size(), 1);
+            EXPECT_EQ(messages.messages()[0].text, QString::fromLatin1(c.message));
+        } else {
+            EXPECT_TRUE(messages.messages().isEmpty());
+        }
+    }
+    t->AddSample(QStringLiteral("S1"), sampleUnknown);
+    t->AddSample(QStringLiteral("S2"), sampleUnknown);
+    messages.clear();
+    EXPECT_TRUE(t->IsSampleIdInUse(QStringLiteral("s2")));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text,
+              QStringLiteral("Sample ID name already in use. Please enter different name."));
+    EXPECT_FALSE(t->IsSampleIdInUse(QStringLiteral("S3")));
+}
+
+// Records which rows the derived table is asked to fill with the next automatic sample ID.
+class FillTable : public TestTable {
+public:
+    void AutoFillSampleIds(short row, BOOL) override { filled.push_back(row); }
+    std::vector<short> filled;
+};
+
+TEST(TableRowOperations, TheNextSampleIdFollowsACompleteRow)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    struct Case {
+        const char* what;
+        bool autoFill;
+        bool read;
+        bool nextTaken;
+        short type;
+        bool afterAverage;
+        bool fills;
+    } cases[] = {
+        {"a read row", true, true, false, sampleUnknown, false, true},
+        {"auto fill off", false, true, false, sampleUnknown, false, false},
+        {"not read yet", true, false, false, sampleUnknown, false, false},
+        {"next row taken", true, true, true, sampleUnknown, false, false},
+        {"an SD row", true, true, false, sampleStdDev, true, true},
+        {"a repeat after an average", true, true, false, sampleRepeat, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* t = new FillTable;
+        t->AddRef();
+        ASSERT_EQ(t->OnCreate(), 0);
+        ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
+        t->AddSample(QStringLiteral("S1"), c.type);
+        if (c.nextTaken)
+            t->AddSample(QStringLiteral("S2"), sampleUnknown);
+        if (c.read)
+            t->Grid()->SetCellText(1, ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))),
+                                   QStringLiteral("1.000"));
+        t->SetAutoFillSelected(c.autoFill);
+        t->AutoFillNextSample(QStringLiteral("S1"), 1, c.afterAverage);
+        EXPECT_EQ(t->filled, c.fills ? std::vector<short>{2} : std::vector<short>{});
+        t->Release();
+    }
+}
+
+} // namespace
