@@ -83,12 +83,14 @@ void CPhotoTblCtrl::OnCellEntry(short row, short col, const QString& text, short
     if (!m_bAverageDue) {
         if (RecordRepeat(sample)) {
             const short next = InsertRowAfter(sample);
+            HideOrShowRepeat(sample);
             SetUpRepeatRow(next);
             if (m_pGrid && next == m_pGrid->GetEntryRowCount())
                 m_pGrid->AcceptRowCountToken(next);
         }
         return;
     }
+    HideOrShowRepeat(TRUE, FALSE);
     const QString average = AddAvgRow(sample);
     if (!average.isEmpty())
         WriteStatisticsRow(average);
