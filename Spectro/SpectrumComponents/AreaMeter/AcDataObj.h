@@ -9,6 +9,8 @@
 
 namespace AreaMeter {
 
+class CAreaMeterGridWnd;
+
 class CAcDataObj {
 public:
     QString name;
@@ -22,6 +24,8 @@ public:
     // The table's current row; 0 when the table has no current cell.
     int currentRow = 0;
     bool modified = false;
+    // The data set's table (a child of the control), shown while the data set is.
+    CAreaMeterGridWnd* table = nullptr;
 
     PointSpan Span() const { return {points.x(), points.y(), points.count()}; }
     // The region's area and result from this data set's points with the given settings.

@@ -2,6 +2,7 @@
 
 #include "Common/Index/IndexCtrl.h"
 #include "Common/TevUtil/DatasetName.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
 #include "Spectro/SpectrumComponents/SpectroControl/RegistryBinary.h"
 
@@ -126,7 +127,9 @@ BOOL CAreaMeterCtrl::AddData(const char* name, double* x, double* y, LONG count,
     if (m_shown.isEmpty())
         m_shown = key;
     m_index->AddItem(QString::number(set.number), set.displayName, nullptr, UINT(set.number));
+    CreateTable(set);
     AppendNewRegionRow(set, 1);
+    Refill(set);
     m_index->SetCurSel(UINT(set.number));
     showDataSet(set, false);
     return TRUE;
@@ -152,6 +155,7 @@ BOOL CAreaMeterCtrl::RemoveData(const char* name)
     RemoveAllRegions(name);
     DoRemoveRegion(key, kNoValue, kNoValue);
     RemoveAllUndoRedoTasks();
+    delete set->table;
     m_sets.erase(key);
     if (m_sets.empty())
         emit EnableRangeSelection(FALSE, QString());
@@ -203,8 +207,33 @@ BOOL CAreaMeterCtrl::SelectData(const char* name)
     return TRUE;
 }
 
+void CAreaMeterCtrl::CreateTable(CAcDataObj& set)
+{
+    set.table = new CAreaMeterGridWnd(*this, this);
+    QStringList headings;
+    for (UINT id = IDS_HEADING_REGION; id <= IDS_HEADING_DESCRIPTION; ++id)
+        headings << text(id);
+    set.table->SetHeadings(headings);
+    set.table->setVisible(false);
+    PlaceTables();
+}
+
+void CAreaMeterCtrl::PlaceTables()
+{
+    const int strip = m_index->height();
+    for (auto& [name, set] : m_sets)
+        if (set->table)
+            set->table->setGeometry(0, 0, width(), std::max(0, height() - strip));
+    m_index->raise();
+}
+
 void CAreaMeterCtrl::showDataSet(CAcDataObj& set, bool byUser)
 {
+    for (auto& [name, other] : m_sets)
+        if (other->table && other.get() != &set)
+            other->table->setVisible(false);
+    if (set.table)
+        set.table->setVisible(true);
     m_shown = set.name;
     m_zeroBaseline = set.zeroBaseline;
     m_factor = set.factor;
@@ -271,6 +300,7 @@ void CAreaMeterCtrl::resizeEvent(QResizeEvent* e)
     CSpectroControl::resizeEvent(e);
     const int strip = m_index->height();
     m_index->setGeometry(0, std::max(0, height() - strip), width(), strip);
+    PlaceTables();
 }
 
 void CAreaMeterCtrl::OnShowVerb()

@@ -24,6 +24,8 @@ class CIndexCtrl;
 
 namespace AreaMeter {
 
+class CAreaMeterGridWnd;
+
 class ORVEXA_EXPORT CAreaMeterCtrl : public SpectroControl::CSpectroControl {
     Q_OBJECT
 public:
@@ -100,6 +102,8 @@ public:
     void DeleteKey();
     // The cell texts of a row of the shown table (columns 1 to 7), empty for a missing value.
     QStringList RowTexts(int row) const;
+    // The shown data set's table; none while no data set is held.
+    CAreaMeterGridWnd* shownTable() const;
 
     // What the control shows (tests and the host).
     QString shownName() const { return m_shown; }
@@ -134,6 +138,11 @@ private:
     void Announce(bool added, const QString& name, const CAcRegionObj& r, BOOL zero);
     void History(const QString& text);
     void HistoryLimits(UINT id, int row, double start, double end);
+    QStringList RowTexts(const CAcDataObj& set, int row) const;
+    void CreateTable(CAcDataObj& set);
+    // The data set's table filled again from its regions.
+    void Refill(CAcDataObj& set);
+    void PlaceTables();
     void DefaultDivisor(const CAcDataObj& set, CAcRegionObj& region, int row) const;
 
     std::map<QString, std::unique_ptr<CAcDataObj>> m_sets;

@@ -4,6 +4,7 @@
 #include "Common/TevOcx/PropExchange.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
 
 namespace AreaMeter {
@@ -124,6 +125,7 @@ BOOL CAreaMeterCtrl::DoAddRegion(const QString& name, double start, double end, 
     if (copy)
         *copy = *r;
     AppendNewRegionRow(*set, row + 1);
+    Refill(*set);
     set->modified = true;
     return TRUE;
 }
@@ -152,6 +154,7 @@ BOOL CAreaMeterCtrl::DoRemoveRegion(const QString& name, double start, double en
         emit RemoveArea(name, removed->areaId, removed->start, removed->end);
         HistoryLimits(IDS_HISTORY_REMOVE, removed->row, removed->start, removed->end);
     }
+    Refill(*set);
     set->modified = true;
     return TRUE;
 }
@@ -168,6 +171,7 @@ void CAreaMeterCtrl::RemoveAllRegions(const char* name)
             emit RemoveArea(key, removed->areaId, removed->start, removed->end);
     }
     AppendNewRegionRow(*set, 1);
+    Refill(*set);
 }
 
 void CAreaMeterCtrl::ReinsertRegion(const QString& name, const CAcRegionObj& region)
@@ -178,8 +182,10 @@ void CAreaMeterCtrl::ReinsertRegion(const QString& name, const CAcRegionObj& reg
     CAcRegionObj& r = set->regions.Reinsert(region);
     if (r.HasLimits())
         set->Calculate(r, m_zeroBaseline, m_factor);
-    Announce(true, name, r, m_zeroBaseline);
-    HistoryLimits(IDS_HISTORY_ADD, r.row, r.start, r.end);
+    const CAcRegionObj back = r;
+    Refill(*set);
+    Announce(true, name, back, m_zeroBaseline);
+    HistoryLimits(IDS_HISTORY_ADD, back.row, back.start, back.end);
 }
 
 int CAreaMeterCtrl::CurrentRow(CAcDataObj& set) const
@@ -221,6 +227,7 @@ void CAreaMeterCtrl::SetRange(double start, double end)
     r->start = start;
     r->end = end;
     set->Calculate(*r, m_zeroBaseline, m_factor);
+    Refill(*set);
     Announce(false, set->name, *r, m_zeroBaseline);
     const int p = m_rangeDecPts;
     History(QString::asprintf(text(IDS_HISTORY_RANGE).toUtf8().constData(), row, p, oldStart, p, oldEnd, p,
@@ -241,6 +248,7 @@ void CAreaMeterCtrl::SetRegionDivisor(double divisor)
     SetModifiedFlag();
     r->divisor = divisor;
     set->Calculate(*r, m_zeroBaseline, m_factor);
+    Refill(*set);
     Announce(false, set->name, *r, m_zeroBaseline);
     const int p = m_resultsDecPts;
     History(QString::asprintf(text(IDS_HISTORY_DIVISOR).toUtf8().constData(), row, p, old, p, divisor));
@@ -255,13 +263,16 @@ void CAreaMeterCtrl::SetRegionColor(int row, LONG colour, LONG hatch)
     r->colour = toColorRef(colour);
     r->hatch = hatch;
     set->modified = true;
+    Refill(*set);
 }
 
 void CAreaMeterCtrl::SetRegionDescription(int row, const QString& value)
 {
     CAcDataObj* set = shown();
-    if (CAcRegionObj* r = set ? set->regions.FindByRow(row) : nullptr)
+    if (CAcRegionObj* r = set ? set->regions.FindByRow(row) : nullptr) {
         r->description = value;
+        Refill(*set);
+    }
 }
 
 BOOL CAreaMeterCtrl::GetRegionValue(int row, double& value, int kind) const
@@ -317,6 +328,7 @@ void CAreaMeterCtrl::RecalcAreas(const QString& name)
             set->Calculate(*r, set->zeroBaseline, set->factor);
             Announce(false, key, *r, set->zeroBaseline);
         }
+        Refill(*set);
     }
 }
 
@@ -325,7 +337,12 @@ void CAreaMeterCtrl::RecalcAreas(const QString& name)
 QStringList CAreaMeterCtrl::RowTexts(int row) const
 {
     const CAcDataObj* set = shown();
-    const CAcRegionObj* r = set ? set->regions.FindByRow(row) : nullptr;
+    return set ? RowTexts(*set, row) : QStringList();
+}
+
+QStringList CAreaMeterCtrl::RowTexts(const CAcDataObj& set, int row) const
+{
+    const CAcRegionObj* r = set.regions.FindByRow(row);
     if (!r)
         return {};
     return {QString::number(r->hatch),
@@ -335,6 +352,25 @@ QStringList CAreaMeterCtrl::RowTexts(int row) const
             cell(r->area, m_resultsDecPts),
             cell(r->result, m_resultsDecPts),
             r->description};
+}
+
+CAreaMeterGridWnd* CAreaMeterCtrl::shownTable() const
+{
+    const CAcDataObj* set = shown();
+    return set ? set->table : nullptr;
+}
+
+void CAreaMeterCtrl::Refill(CAcDataObj& set)
+{
+    if (!set.table)
+        return;
+    const auto rows = TevGrid::ROWCOL(set.regions.RowCount());
+    if (set.table->GetRowCount() != rows)
+        set.table->SetRowCount(rows);
+    for (const CAcRegionObj* r : set.regions.InRowOrder())
+        set.table->FillRow(
+            r->row, RowTexts(set, r->row),
+            QColor(int(r->colour & 0xFF), int((r->colour >> 8) & 0xFF), int((r->colour >> 16) & 0xFF)));
 }
 
 void CAreaMeterCtrl::SetCurrentCell(int row)
@@ -365,6 +401,12 @@ BOOL CAreaMeterCtrl::CommitCell(int row, int column, const QString& typed)
     CAcRegionObj* r = set ? set->regions.FindByRow(row) : nullptr;
     if (!r)
         return FALSE;
+    // The row shows the region afterwards, whether the text was taken or refused.
+    struct Refiller {
+        CAreaMeterCtrl& ctrl;
+        CAcDataObj& set;
+        ~Refiller() { ctrl.Refill(set); }
+    } refiller{*this, *set};
     const double oldStart = r->start, oldEnd = r->end, oldDivisor = r->divisor;
     double v = 0;
     if (column != kColumnDescription) {
@@ -451,6 +493,7 @@ void CAreaMeterCtrl::OnDeleteRegions(int first, int last)
         SetModifiedFlag();
         HistoryLimits(IDS_HISTORY_REMOVE, row, removed->start, removed->end);
     }
+    Refill(*set);
 }
 
 void CAreaMeterCtrl::DeleteKey()
