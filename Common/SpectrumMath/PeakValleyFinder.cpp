@@ -14,12 +14,18 @@ int stepClass(const double* y, size_t i)
 
 // For one run direction, per start s < n-1: where the run from s ends (the first step at or after
 // s that turns against it, else n-1), and the smallest start at or after s whose run qualifies.
+// The tables live in the caller's buffers, every element written.
 struct RunTable {
-    std::vector<size_t> end;
-    std::vector<long> nextQualifying;
+    std::vector<size_t>& end;
+    std::vector<long>& nextQualifying;
 
-    RunTable(const double* y, size_t n, int turning, int minRun) : end(n - 1), nextQualifying(n, -1)
+    RunTable(std::vector<size_t>& endBuffer, std::vector<long>& nextBuffer, const double* y, size_t n,
+             int turning, int minRun)
+        : end(endBuffer), nextQualifying(nextBuffer)
     {
+        end.resize(n - 1);
+        nextQualifying.resize(n);
+        nextQualifying[n - 1] = -1;
         size_t after = n - 1;
         for (size_t i = n - 1; i-- > 0;) {
             if (stepClass(y, i) == turning)
@@ -101,15 +107,17 @@ void CPeakValleyFinder::SetValleys(std::vector<double> x, std::vector<double> y)
     m_lowestValley = lastExtremum(m_valleyY, false);
 }
 
-void CPeakValleyFinder::findExtrema(Dir first, std::vector<double>& xs, std::vector<double>& ys) const
+void CPeakValleyFinder::findExtrema(Dir first, std::vector<double>& xs, std::vector<double>& ys)
 {
     const bool peak = first == Dir::rising;
     const size_t n = m_count;
     // A rising run ends at a falling step and the reverse.
-    const RunTable firstRuns(m_y, n, peak ? -1 : 1, m_minRun);
-    const RunTable secondRuns(m_y, n, peak ? 1 : -1, m_minRun);
+    const RunTable firstRuns(m_runEnd[0], m_runNext[0], m_y, n, peak ? -1 : 1, m_minRun);
+    const RunTable secondRuns(m_runEnd[1], m_runNext[1], m_y, n, peak ? 1 : -1, m_minRun);
     // The first step after i of another direction than step i (n-1: none).
-    std::vector<size_t> nextTurn(n - 1, n - 1);
+    std::vector<size_t>& nextTurn = m_nextTurn;
+    nextTurn.resize(n - 1);
+    nextTurn[n - 2] = n - 1;
     for (size_t i = n - 1; i-- > 1;)
         nextTurn[i - 1] = stepClass(m_y, i) != stepClass(m_y, i - 1) ? i : nextTurn[i];
     SlidingExtremum extremum(m_y, peak);

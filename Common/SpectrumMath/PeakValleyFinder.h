@@ -45,7 +45,7 @@ public:
 
 private:
     enum class Dir { rising, falling };
-    void findExtrema(Dir first, std::vector<double>& xs, std::vector<double>& ys) const;
+    void findExtrema(Dir first, std::vector<double>& xs, std::vector<double>& ys);
     static long lastExtremum(const std::vector<double>& values, bool largest);
 
     const double* m_x = nullptr;
@@ -54,6 +54,9 @@ private:
     double m_threshold = kDefaultThreshold;
     int m_minRun = kDefaultMinRun;
     std::vector<double> m_peakX, m_peakY, m_valleyX, m_valleyY;
+    // The search's tables, kept between searches so that a repeated search reuses their memory.
+    std::vector<size_t> m_runEnd[2], m_nextTurn;
+    std::vector<long> m_runNext[2];
     long m_highestPeak = -1;
     long m_lowestValley = -1;
 };

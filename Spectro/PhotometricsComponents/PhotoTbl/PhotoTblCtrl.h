@@ -606,7 +606,9 @@ public:
     {
         return 1;
     }
-    virtual void AutoFillNextSample() {}
+    // With automatic sample IDs: the row after a complete row (after an average, its average or
+    // statistics row) gets the next ID when it has none.
+    virtual void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage);
     // Writes the average row after the current sample's repeats; its name, empty when no row
     // could be placed.
     virtual QString AddAvgRow(const QString& sampleName);
@@ -887,7 +889,7 @@ private:
     void writeRowCell(short row, short type, const QString& text);
     double repeatValue(CWavelengthColNode& column, const QString& repeatName, const QString& rowName,
                        double& raw, bool& blankApplied, bool& averagingBlanks);
-    void finishRepeatCycle(short row, BOOL keepRepeat);
+    void finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat);
     void advanceRepeatNumber(const QString& sampleName);
     void propagateEdit(short col, short editedRow, const QString& valueText);
     // Whether the formula can be evaluated, and whether it reads a wavelength column with repeats.

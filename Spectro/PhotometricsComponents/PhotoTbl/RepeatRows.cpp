@@ -129,7 +129,7 @@ QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
         m_bSEMDone = !m_bSEMPending;
         m_bAverageDue = FALSE;
         if (!m_bSDPending && !m_bSEMPending)
-            finishRepeatCycle(row, TRUE);
+            finishRepeatCycle(name, row, TRUE);
         return name;
     } catch (const CTableError&) {
     } catch (const std::bad_alloc&) {
@@ -139,16 +139,16 @@ QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
     return {};
 }
 
-void CPhotoTblCtrl::finishRepeatCycle(short row, BOOL keepRepeat)
+void CPhotoTblCtrl::finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat)
 {
     const short repeat = m_nCurrentRepeat;
-    ClearRepeatData(IsAutoFillActive() && m_nDataAcquireMode == 0);
+    ClearRepeatData(IsAutoFillSelected() && m_nDataAcquireMode == 0);
     if (keepRepeat)
         m_nCurrentRepeat = repeat;
     if (!TakeOverCheck(FALSE)) {
         if (m_pGrid)
             m_pGrid->AcceptRowCountToken(row);
-        AutoFillNextSample();
+        AutoFillNextSample(rowName, row, TRUE);
         m_nCurrentRepeat = 1;
     }
 }
@@ -232,10 +232,10 @@ QString CPhotoTblCtrl::AddStatsRow(BOOL isSD, const QString& afterSample)
         MakeCellsEditable(name, row);
         if (!TakeOverCheck(FALSE)) {
             m_pGrid->AcceptRowCountToken(row);
-            AutoFillNextSample();
+            AutoFillNextSample(name, row, TRUE);
         }
         (sd ? m_bSDPending : m_bSEMPending) = FALSE;
-        ClearRepeatData(IsAutoFillActive() && m_nDataAcquireMode == 0);
+        ClearRepeatData(IsAutoFillSelected() && m_nDataAcquireMode == 0);
         return name;
     } catch (const CTableError&) {
     } catch (const std::bad_alloc&) {

@@ -389,6 +389,28 @@ BOOL CPhotoTblCtrl::IsSampleIdInUse(const QString& text)
     return FALSE;
 }
 
+void CPhotoTblCtrl::AutoFillNextSample(const QString&, short row, BOOL afterAverage)
+{
+    if (!IsAutoFillSelected() || !m_pGrid)
+        return;
+    BOOL complete = FALSE;
+    if (afterAverage) {
+        const short type = GetSampleIDType(row);
+        if (type == sampleAverage || type == sampleStatMean || type == 9)
+            complete = IsRowComplete(row);
+        else if (type == sampleStdDev || type == sampleStdErr)
+            complete = HasAllWavelengthReadings(row);
+    } else {
+        complete = HasAllWavelengthReadings(row);
+    }
+    const short next = short(row + 1);
+    if (!complete || (ROWCOL(next) <= m_pGrid->GetRowCount() && !SampleIdAtRow(next).isEmpty()))
+        return;
+    AutoFillSampleIds(next, TRUE);
+    if (afterAverage)
+        UpdateCurrentStem(QString());
+}
+
 short CPhotoTblCtrl::GetGridRowOfSample(const QString& sampleName) const
 {
     return short(GetRowPosBySampleIdName(sampleName) + m_nCurrentRepeat - 1);

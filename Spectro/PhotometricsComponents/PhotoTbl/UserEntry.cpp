@@ -83,12 +83,14 @@ void CPhotoTblCtrl::OnCellEntry(short row, short col, const QString& text, short
     if (!m_bAverageDue) {
         if (RecordRepeat(sample)) {
             const short next = InsertRowAfter(sample);
+            HideOrShowRepeat(sample);
             SetUpRepeatRow(next);
             if (m_pGrid && next == m_pGrid->GetEntryRowCount())
                 m_pGrid->AcceptRowCountToken(next);
         }
         return;
     }
+    HideOrShowRepeat(TRUE, FALSE);
     const QString average = AddAvgRow(sample);
     if (!average.isEmpty())
         WriteStatisticsRow(average);
@@ -136,7 +138,7 @@ void CPhotoTblCtrl::AddUserEntryData(const QString& columnName, const QString& s
             if (row == m_pGrid->GetEntryRowCount())
                 m_pGrid->AcceptRowCountToken(row);
             if (m_nRepetitionCount < 2)
-                AutoFillNextSample();
+                AutoFillNextSample(sampleName, row, FALSE);
         }
         if (m_nRepetitionCount < 2 && m_bEventFlag)
             emit AddedInstrumentData(GetSampleIDCurrentTblPos(sampleName), columnName, value);

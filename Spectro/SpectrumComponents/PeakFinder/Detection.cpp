@@ -108,7 +108,9 @@ DataSetDetection::Snapshot DataSetDetection::snapshot() const
 void DataSetDetection::CarryOver(const Snapshot& previous, const std::vector<std::string>* saved)
 {
     if (saved) {
+        // One per result, whatever was saved: the table and the marks index them by result.
         descriptions = *saved;
+        descriptions.resize(m_detector.PeakX().size() + m_detector.ValleyX().size());
         return;
     }
     std::unordered_map<long long, size_t> firstWithKey;
@@ -231,6 +233,23 @@ void DetectionRules::EndBatch()
         searchAndShow(nullptr);
     }
     m_pending = false;
+    m_host.SetModified();
+}
+
+void DetectionRules::Reapply(const std::vector<std::string>* savedDescriptions)
+{
+    if (!m_active)
+        return;
+    if (m_defer) {
+        m_pending = true;
+        return;
+    }
+    m_active->settings = properties;
+    if (properties.interpolate)
+        m_active->Resample();
+    if (properties.average)
+        m_active->Smooth(properties.interpolate);
+    searchAndShow(savedDescriptions);
     m_host.SetModified();
 }
 

@@ -148,6 +148,10 @@ public:
     // Redoes the active data set with its own settings (undo and redo of a setting bring their
     // saved descriptions).
     void Recompute(const std::vector<std::string>* savedDescriptions = nullptr);
+    // The properties as they stand into the active data set (resampled and smoothed as they say)
+    // and a new search, with savedDescriptions taken as they stand (undo and redo of a setting);
+    // only noted while a batch is open.
+    void Reapply(const std::vector<std::string>* savedDescriptions);
 
     // The defaults, when the last data set has gone.
     void ResetProperties() { properties = DetectionSettings{}; }

@@ -1,5 +1,5 @@
-// The peak finder control's dispatch ids: its properties (1-14) and methods (15-25), and the ids
-// of its events (the control's Qt signals of the same names).
+// The peak finder control's dispatch ids: its properties (1-14) and methods (15-25 and AboutBox),
+// and the ids of its events (the control's Qt signals of the same names).
 #pragma once
 
 #include "Platform/Com/Automation.h"
@@ -32,6 +32,7 @@ enum : DISPID {
     DISPID_LOADFROMREGISTRY = 23,
     DISPID_SAVETOREGISTRY = 24,
     DISPID_SETDATASETNAMEFORMAT = 25,
+    DISPID_ABOUTBOX = -552,
 };
 
 // Event ids.

@@ -1,14 +1,19 @@
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderCtrl.h"
 
 #include "Common/Index/IndexCtrl.h"
+#include "Common/TevGrid/GridPrint.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakTable.h"
 #include "Spectro/SpectrumComponents/PeakFinder/TblGrid.h"
 
+#include <QHeaderView>
 #include <QLocale>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace PeakFinder {
 
@@ -35,11 +40,21 @@ CPeakFinderCtrl::CPeakFinderCtrl()
 {
     setWindowTitle(text(IDS_CAPTION));
     resize(400, 300);
-    m_table = new CTblGrid(this);
-    m_table->SetHeadings({text(IDS_NUMBER_HEADING), text(IDS_KIND_HEADING), text(IDS_X_COLUMN),
+    m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxPaste | TevOcx::OcxSelectAll;
+    m_xColumnText = text(IDS_X_COLUMN);
+    m_table = new CTblGrid(this, this);
+    m_table->SetHeadings({text(IDS_NUMBER_HEADING), text(IDS_KIND_HEADING), m_xColumnText,
                           text(IDS_HEADING_NONE), text(IDS_DESCRIPTION_HEADING)});
+    // A host prints the table page by page.
+    auto printing = std::make_unique<TevGrid::CTevPrintHelper>();
+    printing->SetGrid(m_table);
+    SetPrintHelper(std::move(printing));
     m_index = new CIndexCtrl;
     m_index->Create(CIndexCtrl::BottomTabs, rect(), this, kIndexStripId);
+    // The strip's arrows scroll the table by columns.
+    m_index->EnableScrollBar(TRUE, FALSE);
+    m_index->SetScrollRange(0, int(m_table->GetColCount()) - 1);
+    connect(m_index, &CIndexCtrl::hScroll, this, &CPeakFinderCtrl::ScrollTable);
     m_index->show();
 }
 
@@ -48,6 +63,7 @@ CPeakFinderCtrl::~CPeakFinderCtrl()
     for (auto& [name, set] : m_sets)
         set->Detach();
     m_sets.clear();
+    RemoveAllUndoRedoTasks();
 }
 
 CLSID CPeakFinderCtrl::GetControlClassID() const
@@ -66,19 +82,31 @@ const CPeakFinderCtrl::DispatchTable& CPeakFinderCtrl::dispatchTable()
     using T = DispatchTable;
     static const T table{
         T::property<&C::GetNumDataSets, &C::SetNumDataSets>(DISPID_NNUMDATASETS, "nNumDataSets"),
+        T::property<&C::GetXColumnText, &C::SetXColumnText>(DISPID_XCOLUMNTEXT, "XColumnText"),
+        T::property<&C::GetInterpolate, &C::SetInterpolate>(DISPID_BINTERPOLATE, "bInterpolate"),
+        T::property<&C::GetAverage, &C::SetAverage>(DISPID_BAVERAGE, "bAverage"),
         T::property<&C::GetPointsPerPeak, &C::SetPointsPerPeak>(DISPID_NPOINTSPERPEAK, "nPointsPerPeak"),
+        T::property<&C::GetPkMarkStyle, &C::SetPkMarkStyle>(DISPID_NPKMARKSTYLE, "nPkMarkStyle"),
+        T::property<&C::GetVlyMarkStyle, &C::SetVlyMarkStyle>(DISPID_NVLYMARKSTYLE, "nVlyMarkStyle"),
+        T::property<&C::GetInterval, &C::SetInterval>(DISPID_INTERVAL, "Interval"),
         T::property<&C::GetPeakThreshold, &C::SetPeakThreshold>(DISPID_PEAKTHRESHOLD, "PeakThreshold"),
         T::property<&C::GetEnableHistory, &C::SetEnableHistory>(DISPID_ENABLEHISTORY, "EnableHistory"),
         T::property<&C::GetPkLabelType, &C::SetPkLabelType>(DISPID_LPKLABELTYPE, "lPkLabelType"),
         T::property<&C::GetVlyLabelType, &C::SetVlyLabelType>(DISPID_LVLYLABELTYPE, "lVlyLabelType"),
         T::property<&C::GetXDecimalPoints, &C::PutXDecimalPoints>(DISPID_XDECIMALPOINTS, "XDecimalPoints"),
         T::property<&C::GetYDecimalPoints, &C::PutYDecimalPoints>(DISPID_YDECIMALPOINTS, "YDecimalPoints"),
+        T::method<&C::CopyToClipboard>(DISPID_COPYTOCLIPBOARD, "CopyToClipboard"),
         T::method<&C::DispRemoveAllData>(DISPID_REMOVEALLDATA, "RemoveAllData"),
         T::method<&C::RemoveData>(DISPID_REMOVEDATA, "RemoveData"),
+        T::method<&C::SelectAll>(DISPID_SELECTALL, "SelectAll"),
         T::method<&C::DispGetDataSetIUnk>(DISPID_GETDATASETIUNK, "GetDataSetIUnk"),
         T::method<&C::AddData>(DISPID_ADDDATA, "AddData"),
+        T::method<&C::SaveAsAscii>(DISPID_SAVEASASCII, "SaveAsAscii"),
         T::method<&C::FreeDataMemory>(DISPID_FREEDATAMEMORY, "FreeDataMemory"),
+        T::method<&C::DispLoadFromRegistry>(DISPID_LOADFROMREGISTRY, "LoadFromRegistry"),
+        T::method<&C::DispSaveToRegistry>(DISPID_SAVETOREGISTRY, "SaveToRegistry"),
         T::method<&C::SetDataSetNameFormat>(DISPID_SETDATASETNAMEFORMAT, "SetDataSetNameFormat"),
+        T::method<&C::AboutBox>(DISPID_ABOUTBOX, "AboutBox"),
     };
     return table;
 }
@@ -91,6 +119,14 @@ HRESULT CPeakFinderCtrl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, V
 }
 
 // ---- data sets ----
+
+QStringList CPeakFinderCtrl::dataSetNames() const
+{
+    QStringList names;
+    for (const auto& [name, set] : m_sets)
+        names << name;
+    return names;
+}
 
 CDataSetObj* CPeakFinderCtrl::find(const QString& name) const
 {
@@ -158,7 +194,10 @@ BOOL CPeakFinderCtrl::AddData(const char* name, double* x, double* y, LONG count
 BOOL CPeakFinderCtrl::CreateDataSet(const char* name)
 {
     IUnknown* object = nullptr;
-    return GetDataSetIUnk(name, &object);
+    const BOOL made = GetDataSetIUnk(name, &object);
+    if (object)
+        object->Release();
+    return made;
 }
 
 BOOL CPeakFinderCtrl::GetDataSetIUnk(const char* name, IUnknown** object)
@@ -173,7 +212,9 @@ BOOL CPeakFinderCtrl::GetDataSetIUnk(const char* name, IUnknown** object)
         m_counter = std::max(m_counter, next - 1);
         set = &enter(key, ++m_counter);
     }
+    // The caller's reference: hosts hold the object in a ComPtr and release it.
     *object = static_cast<IPersistStorage*>(set);
+    (*object)->AddRef();
     return TRUE;
 }
 
@@ -193,6 +234,7 @@ void CPeakFinderCtrl::RemoveAllData()
     m_rules.ResetProperties();
     fillTable(nullptr);
     m_index->DeleteAllItems();
+    RemoveAllUndoRedoTasks();
 }
 
 BOOL CPeakFinderCtrl::RemoveData(const char* name)
@@ -207,9 +249,10 @@ BOOL CPeakFinderCtrl::RemoveData(const char* name)
     if (key == m_active) {
         m_active.clear();
         m_rules.SetActive(nullptr);
-        if (CDataSetObj* next = findByOrder(int(m_index->GetCurSel())))
+        if (CDataSetObj* next = findByOrder(int(m_index->GetCurSel()))) {
             select(*next, true);
-        else if (m_sets.empty()) {
+            RemoveAllUndoRedoTasks();
+        } else if (m_sets.empty()) {
             m_rules.ResetProperties();
             fillTable(nullptr);
         }
@@ -305,6 +348,7 @@ void CPeakFinderCtrl::select(CDataSetObj& set, bool byUser)
     if (byUser)
         emit DataSetSelected(set.name);
     m_rules.properties = set.detection().settings;
+    m_baseline = m_rules.properties;
     m_markPeaksDefault = set.markPeaks;
     m_markValleysDefault = set.markValleys;
     if (set.markPeaks)
@@ -322,6 +366,7 @@ bool CPeakFinderCtrl::event(QEvent* e)
         if (notice->wParam == kIndexStripId) {
             if (CDataSetObj* set = findByOrder(int(notice->lParam)))
                 select(*set, true);
+            RemoveAllUndoRedoTasks();
         }
         return true;
     }
@@ -386,35 +431,6 @@ QString CPeakFinderCtrl::number(double value, bool isX) const
 QString CPeakFinderCtrl::MarkKey(bool peak, double x) const
 {
     return (peak ? QStringLiteral("峰") : QStringLiteral("谷")) + QLocale().toString(x, 'f', m_yDecimals);
-}
-
-// ---- settings ----
-
-void CPeakFinderCtrl::SetPeakThreshold(double threshold)
-{
-    m_rules.properties.threshold = threshold;
-    m_rules.OnThresholdChanged();
-}
-
-void CPeakFinderCtrl::SetPointsPerPeak(SHORT points)
-{
-    m_rules.properties.pointsPerPeak = points;
-    m_rules.OnPointsPerPeakChanged();
-}
-
-void CPeakFinderCtrl::SetLabelType(bool peaks, LONG type)
-{
-    for (auto& [name, set] : m_sets)
-        unmark(*set, peaks);
-    (peaks ? m_marks.peakLabelType : m_marks.valleyLabelType) = type;
-    const bool on = type != 0 || (peaks ? m_marks.peakMarkStyle : m_marks.valleyMarkStyle) != 0;
-    (peaks ? m_markPeaksDefault : m_markValleysDefault) = on;
-    for (auto& [name, set] : m_sets) {
-        (peaks ? set->markPeaks : set->markValleys) = on;
-        if (on)
-            mark(*set, peaks);
-    }
-    SetModifiedFlag();
 }
 
 // ---- DetectionHost ----
@@ -482,6 +498,66 @@ void CPeakFinderCtrl::History(HistoryCode code)
 }
 
 // ---- window ----
+
+void CPeakFinderCtrl::ScrollTable(int action, int position)
+{
+    const int last = int(m_table->GetColCount());
+    int left = m_leftColumn;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderPageStepAdd:
+        ++left;
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+    case QAbstractSlider::SliderPageStepSub:
+        --left;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        left = 1;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        left = last;
+        break;
+    default:
+        left = position + 1;
+        break;
+    }
+    left = std::clamp(left, 1, std::max(last, 1));
+    QScrollBar* bar = m_table->horizontalScrollBar();
+    if (m_table->horizontalScrollMode() == QAbstractItemView::ScrollPerItem)
+        bar->setValue(left - 1);
+    else
+        bar->setValue(m_table->horizontalHeader()->sectionPosition(left - 1));
+    // The column the table shows first now (it stops where the last column fits).
+    m_leftColumn = std::max(1, m_table->columnAt(0) + 1);
+    m_index->SetScrollPos(m_leftColumn - 1);
+}
+
+void CPeakFinderCtrl::OnFontChanged()
+{
+    CSpectroControl::OnFontChanged();
+    m_table->SetDefaultRowHeight(QFontMetrics(GetControlFont()).height() + 6);
+    m_table->Redraw();
+    SetModifiedFlag();
+}
+
+void CPeakFinderCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
+{
+    QPainter* p = dc.painter;
+    if (!p)
+        return;
+    p->fillRect(rc, Qt::white);
+    // The table as the window shows it: its widths, from the first visible column.
+    m_table->Initialize();
+    const BOOL locked = m_table->LockUpdate(TRUE);
+    const auto hidden = TevGrid::ROWCOL(m_leftColumn - 1);
+    if (hidden > 0)
+        m_table->HideCols(1, hidden);
+    TevGrid::DrawGrid(*m_table, dc, rc);
+    if (hidden > 0)
+        m_table->HideCols(1, hidden, FALSE);
+    m_table->LockUpdate(locked);
+}
 
 void CPeakFinderCtrl::resizeEvent(QResizeEvent* e)
 {

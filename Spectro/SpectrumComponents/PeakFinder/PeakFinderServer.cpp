@@ -1,6 +1,8 @@
 // The exports of peakfinder: the peak finder control's classes, registration and secure object.
 // A class without a factory is registered and not made yet.
+#include "Spectro/SpectrumComponents/PeakFinder/DebugPage.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderCtrl.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderPages.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
 #include "Spectro/SpectrumComponents/SpectroControl/ControlLibrary.h"
 
@@ -13,10 +15,13 @@ const Platform::Com::ServerClass kClasses[] = {
      "Tessarin.PEAKFINDER.PeakFinderCtrl", "1.0", &Platform::Com::createFactoryFor<CPeakFinderCtrl>, false,
      SpectroControl::kAnalysisControlMiscStatus},
     {CLSID_PeakFinderPropPage, "PEAKFINDER.PeakFinderPropPage.1", "PEAKFINDER.PeakFinderPropPage.1", nullptr,
-     nullptr, nullptr},
-    {CLSID_PeaksPage, "PeakFinder.CPeaksPPG", "PeakFinder.CPeaksPPG", nullptr, nullptr, nullptr},
-    {CLSID_ValleysPage, "PeakFinder.CValleysPPG", "PeakFinder.CValleysPPG", nullptr, nullptr, nullptr},
-    {CLSID_DebugPage, "Peak Finder Property Page - Debug", "PeakFinder.CDebugPPG", nullptr, nullptr, nullptr},
+     nullptr, &Platform::Com::createFactoryFor<CPeakFinderPPG>},
+    {CLSID_PeaksPage, "PeakFinder.CPeaksPPG", "PeakFinder.CPeaksPPG", nullptr, nullptr,
+     &Platform::Com::createFactoryFor<CPeaksPPG>},
+    {CLSID_ValleysPage, "PeakFinder.CValleysPPG", "PeakFinder.CValleysPPG", nullptr, nullptr,
+     &Platform::Com::createFactoryFor<CValleysPPG>},
+    {CLSID_DebugPage, "Peak Finder Property Page - Debug", "PeakFinder.CDebugPPG", nullptr, nullptr,
+     &Platform::Com::createFactoryFor<CDebugPPG>},
     {CLSID_DataSetObj, "PeakFinder.DataSetObj", "PeakFinder.DataSetObj", nullptr, nullptr, nullptr},
 };
 

@@ -2,13 +2,17 @@
 
 #include "Spectro/SpectrumComponents/SpectroControl/SymbolCell.h"
 
+#include <QKeyEvent>
+
+#include <set>
+
 namespace PeakFinder {
 
 using TevGrid::CGXRange;
 using TevGrid::CGXStyle;
 using TevGrid::ROWCOL;
 
-CTblGrid::CTblGrid(QWidget* parent) : CGXGridWnd(parent)
+CTblGrid::CTblGrid(QWidget* parent, TableOwner* owner) : CGXGridWnd(parent), m_owner(owner)
 {
     setObjectName(QStringLiteral("peakTable"));
     RegisterControl(SpectroControl::kPeakSymbolCell,
@@ -41,9 +45,19 @@ void CTblGrid::ApplyColumnWidths(const std::array<LONG, kColumns>& widths)
 
 void CTblGrid::Fill(const std::vector<PeakTableRow>& rows)
 {
+    // The view takes the rows once, when they are all in.
+    const BOOL locked = LockUpdate(TRUE);
+    fillRows(rows);
+    LockUpdate(locked);
+}
+
+void CTblGrid::fillRows(const std::vector<PeakTableRow>& rows)
+{
     SetRowCount(0);
+    m_dataRows = !rows.empty();
     if (rows.empty()) {
         SetRowCount(1);
+        SetStyleRange(CGXRange(1, 1, 1, kColumns), CGXStyle().SetReadOnly(true));
         return;
     }
     SetRowCount(ROWCOL(rows.size()));
@@ -56,9 +70,132 @@ void CTblGrid::Fill(const std::vector<PeakTableRow>& rows)
                                           .SetReadOnly(true));
         SetStyleRange(CGXRange(r, 3), CGXStyle().SetValue(row.x).SetReadOnly(true));
         SetStyleRange(CGXRange(r, 4), CGXStyle().SetValue(row.y).SetReadOnly(true));
-        SetStyleRange(CGXRange(r, 5), CGXStyle().SetValue(row.description).SetReadOnly(true));
+        // Editable; whether the user may is asked when editing starts.
+        SetStyleRange(CGXRange(r, 5), CGXStyle().SetValue(row.description));
         ++r;
     }
+}
+
+// ---- descriptions ----
+
+BOOL CTblGrid::OnStartEditing(ROWCOL row, ROWCOL col)
+{
+    if (!m_owner || !m_owner->CanEditDescriptions() || !m_dataRows)
+        return FALSE;
+    if (col == kDescriptionColumn && row >= 1 && row <= GetRowCount()) {
+        m_oldDescription = GetValueRowCol(row, col);
+        m_editTab = m_owner->SelectedTab();
+    }
+    return CGXGridWnd::OnStartEditing(row, col);
+}
+
+BOOL CTblGrid::OnEndEditing(ROWCOL row, ROWCOL col)
+{
+    if (col != kDescriptionColumn || !m_dataRows || row < 1 || row > GetRowCount())
+        return CGXGridWnd::OnEndEditing(row, col);
+    const QString text = PendingEditText();
+    if (!CGXGridWnd::OnEndEditing(row, col))
+        return FALSE;
+    if (text != m_oldDescription && m_owner) {
+        const QString old = m_oldDescription;
+        m_oldDescription = text;
+        m_owner->DescriptionEdited(m_editTab, int(row), old, text);
+    }
+    return TRUE;
+}
+
+BOOL CTblGrid::OnTrackColWidthEnd(ROWCOL col, int width)
+{
+    CGXGridWnd::OnTrackColWidthEnd(col, width);
+    if (m_owner && col >= 1 && col <= ROWCOL(kColumns))
+        m_owner->ColumnWidthChanged(int(col), width);
+    return TRUE;
+}
+
+// ---- keys ----
+
+bool CTblGrid::moveFromDescription(bool tab)
+{
+    ROWCOL row = 0, col = 0;
+    if (!GetCurrentCell(row, col) || col != kDescriptionColumn || row < 1)
+        return false;
+    const ROWCOL last = GetRowCount();
+    if (tab) {
+        if (row < last)
+            setCurrentIndex(IndexOf(row + 1, 1));
+    } else if (row < last) {
+        setCurrentIndex(IndexOf(row + 1, col));
+    }
+    return true;
+}
+
+void CTblGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool tab = event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if ((tab || enter) && moveFromDescription(tab)) {
+        event->accept();
+        return;
+    }
+    CGXGridWnd::keyPressEvent(event);
+}
+
+void CTblGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab and Enter in an open description editor end the edit, then move as without one.
+    ROWCOL row = 0, col = 0;
+    const bool description = GetCurrentCell(row, col) && col == kDescriptionColumn;
+    if (description &&
+        (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::SubmitModelCache)) {
+        CGXGridWnd::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        moveFromDescription(hint == QAbstractItemDelegate::EditNextItem);
+        return;
+    }
+    CGXGridWnd::closeEditor(editor, hint);
+}
+
+// ---- copy ----
+
+QString CTblGrid::CopyText(bool all) const
+{
+    std::set<std::pair<ROWCOL, ROWCOL>> cells;
+    auto take = [&](const CGXRange& range) {
+        const CGXRange r = range.ExpandTo(GetRowCount(), GetColCount());
+        for (ROWCOL row = std::max<ROWCOL>(r.top, 1); row <= r.bottom; ++row)
+            for (ROWCOL col = std::max<ROWCOL>(r.left, 1); col <= r.right; ++col)
+                cells.emplace(row, col);
+    };
+    if (all)
+        take(CGXRange(1, 1, GetRowCount(), GetColCount()));
+    else
+        for (const CGXRange& range : GetSelection())
+            take(range);
+    auto* self = const_cast<CTblGrid*>(this);
+    if (cells.empty()) {
+        ROWCOL row = 0, col = 0;
+        if (!GetCurrentCell(row, col) || row < 1 || col < 1)
+            return {};
+        return self->GetTextRowCol(row, col);
+    }
+    QString out;
+    ROWCOL lineRow = cells.begin()->first;
+    QStringList line;
+    for (const auto& [row, col] : cells) {
+        if (row != lineRow) {
+            out += line.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+            line.clear();
+            lineRow = row;
+        }
+        line << self->GetTextRowCol(row, col);
+    }
+    out += line.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+    return out;
+}
+
+void CTblGrid::SelectAllRows()
+{
+    ClearSelection();
+    SelectRange(CGXRange().SetCols(1, kColumns));
 }
 
 } // namespace PeakFinder

@@ -124,14 +124,8 @@ void CAttachmentPPage::OpenPage()
         const DriverGate::Hold hold(m_driver->m_gate);
         const CUVControl& d = *m_driver;
         m_cells = d.m_cellsUsed;
-        m_sipper = {d.m_sipperSpeed, d.m_sipTime, d.m_rinseTime, d.m_sipperDwell, d.m_sipperRinseCount,
-                    d.m_sipperSampleReturn};
-        m_syringeSpeed = d.m_syringeSpeed;
-        m_syringeSipVolume = d.m_syringeSipVolume;
-        m_syringePurgeVolume = d.m_syringeRinseVolume;
-        m_syringeDwell = d.m_syringeDwell;
-        m_syringeRinses = d.m_syringeRinseCount;
-        m_syringeRecovery = d.m_syringeSampleReturn;
+        m_sipper = d.sipperUnit().sipper();
+        m_syringe = d.sipperUnit().syringe();
     }
     // Which accessories the firmware drives; without an answer, all that the model offers. The
     // query drops an accessory the command level cannot drive (IDS_UNSUPPORTED_ATTACHMENT).
@@ -164,15 +158,16 @@ void CAttachmentPPage::OpenPage()
 void CAttachmentPPage::keepPanelValues()
 {
     if (auto* sipper = dynamic_cast<CSipperDlg*>(m_panel.get())) {
-        m_sipper = sipper->m_values;
+        const CSipperDlg::Values& v = sipper->m_values;
+        m_sipper = {v.speed, v.sipTime, v.purgeTime, v.dwellTime, v.rinses, v.recovery};
     } else if (auto* syringe = dynamic_cast<CSyringeSipperDlg*>(m_panel.get())) {
         const CSyringeSipperDlg::Values& v = syringe->m_values;
-        m_syringeSpeed = v.speed;
-        m_syringeSipVolume = int(std::lround(v.sipVolume * 100));
-        m_syringePurgeVolume = int(std::lround(v.purgeVolume * 100));
-        m_syringeDwell = v.dwellTime;
-        m_syringeRinses = v.rinses;
-        m_syringeRecovery = v.recovery;
+        m_syringe = {v.speed,
+                     int(std::lround(v.sipVolume * 100)),
+                     int(std::lround(v.purgeVolume * 100)),
+                     v.dwellTime,
+                     v.rinses,
+                     v.recovery};
     }
 }
 
@@ -191,10 +186,13 @@ bool CAttachmentPPage::showPanel(int type)
         const int maxCells = cellCountOf(type);
         setPanel(std::make_unique<CMultiCellDlg>(commands, maxCells, std::min(m_cells, maxCells), changer, !locked));
     } else if (type == Sipper) {
-        setPanel(std::make_unique<CSipperDlg>(commands, m_sipper, !locked));
+        const CSipperDlg::Values v{m_sipper.speed, m_sipper.sipTime,    m_sipper.rinseTime,
+                                   m_sipper.dwell, m_sipper.rinseCount, m_sipper.sampleReturn};
+        setPanel(std::make_unique<CSipperDlg>(commands, v, !locked));
     } else if (type == SyringeSipper) {
-        CSyringeSipperDlg::Values v{m_syringeSpeed,  m_syringeSipVolume / 100.0, m_syringePurgeVolume / 100.0,
-                                    m_syringeDwell, m_syringeRinses,             m_syringeRecovery};
+        const CSyringeSipperDlg::Values v{
+            m_syringe.speed, m_syringe.sipVolume / 100.0, m_syringe.rinseVolume / 100.0,
+            m_syringe.dwell, m_syringe.rinseCount,        m_syringe.sampleReturn};
         setPanel(std::make_unique<CSyringeSipperDlg>(commands, v, !locked));
     }
     return true;
@@ -228,20 +226,9 @@ void CAttachmentPPage::OnOK()
             keepPanelValues();
     }
     d.m_cellsUsed = m_cells;
-    d.m_sipperSpeed = m_sipper.speed;
-    d.m_sipTime = m_sipper.sipTime;
-    d.m_rinseTime = m_sipper.purgeTime;
-    d.m_sipperDwell = m_sipper.dwellTime;
-    d.m_sipperRinseCount = m_sipper.rinses;
-    d.m_sipperSampleReturn = m_sipper.recovery;
-    d.m_syringeSpeed = m_syringeSpeed;
-    d.m_syringeSipVolume = m_syringeSipVolume;
-    d.m_syringeRinseVolume = m_syringePurgeVolume;
-    d.m_syringeDwell = m_syringeDwell;
-    d.m_syringeRinseCount = m_syringeRinses;
-    d.m_syringeSampleReturn = m_syringeRecovery;
-    d.m_rinseCounter = 0;
-    d.m_sequenceState = 0;
+    d.sipperUnit().sipper() = m_sipper;
+    d.sipperUnit().syringe() = m_syringe;
+    d.sipperUnit().restart();
     d.markSettingsChanged();
 }
 
@@ -261,20 +248,25 @@ MethodText::Rows CAttachmentPPage::textRows() const
         rows.append({driverString(IDS_ATTACH_CELL_COUNT), QString::asprintf("%i", d.m_cellsUsed)});
     } else if (d.m_accessory == Sipper) {
         static const int speeds[] = {IDS_PUMP_SPEED_FAST, IDS_PUMP_SPEED_MEDIUM, IDS_PUMP_SPEED_SLOW};
-        rows.append({driverString(IDS_ATTACH_SIP_SPEED), d.m_sipperSpeed >= 0 && d.m_sipperSpeed < 3 ? driverString(speeds[d.m_sipperSpeed]) : QString()});
-        rows.append({driverString(IDS_ATTACH_SIP_TIME), seconds(d.m_sipTime)});
-        rows.append({driverString(IDS_ATTACH_PURGE_TIME), seconds(d.m_rinseTime)});
-        rows.append({driverString(IDS_ATTACH_DWELL_TIME), seconds(d.m_sipperDwell)});
-        rows.append({driverString(IDS_ATTACH_RINSES), QString::asprintf("%i", d.m_sipperRinseCount)});
-        rows.append({driverString(IDS_ATTACH_SAMPLE_RECOVERY), yesNo(d.m_sipperSampleReturn)});
+        const SerialSipperParameters& p = d.sipperUnit().sipper();
+        rows.append({driverString(IDS_ATTACH_SIP_SPEED),
+                     p.speed >= 0 && p.speed < 3 ? driverString(speeds[p.speed]) : QString()});
+        rows.append({driverString(IDS_ATTACH_SIP_TIME), seconds(p.sipTime)});
+        rows.append({driverString(IDS_ATTACH_PURGE_TIME), seconds(p.rinseTime)});
+        rows.append({driverString(IDS_ATTACH_DWELL_TIME), seconds(p.dwell)});
+        rows.append({driverString(IDS_ATTACH_RINSES), QString::asprintf("%i", p.rinseCount)});
+        rows.append({driverString(IDS_ATTACH_SAMPLE_RECOVERY), yesNo(p.sampleReturn)});
     } else if (d.m_accessory == SyringeSipper) {
-        const int s = d.m_syringeSpeed;
+        const SerialSyringeParameters& p = d.sipperUnit().syringe();
+        const int s = p.speed;
         rows.append({driverString(IDS_ATTACH_SIP_SPEED), s >= 0 && s < 5 ? QString::asprintf("%g", SyringeSpeeds[s]) + " ml/sec." : QString()});
-        rows.append({driverString(IDS_ATTACH_SIP_VOLUME), QString::asprintf("%2.2f ml", d.m_syringeSipVolume / 100.0)});
-        rows.append({driverString(IDS_ATTACH_PURGE_VOLUME), QString::asprintf("%2.2f ml", d.m_syringeRinseVolume / 100.0)});
-        rows.append({driverString(IDS_ATTACH_DWELL_TIME), seconds(d.m_syringeDwell)});
-        rows.append({driverString(IDS_ATTACH_RINSES), QString::asprintf("%i", d.m_syringeRinseCount)});
-        rows.append({driverString(IDS_ATTACH_SAMPLE_RECOVERY), yesNo(d.m_syringeSampleReturn)});
+        rows.append(
+            {driverString(IDS_ATTACH_SIP_VOLUME), QString::asprintf("%2.2f ml", p.sipVolume / 100.0)});
+        rows.append(
+            {driverString(IDS_ATTACH_PURGE_VOLUME), QString::asprintf("%2.2f ml", p.rinseVolume / 100.0)});
+        rows.append({driverString(IDS_ATTACH_DWELL_TIME), seconds(p.dwell)});
+        rows.append({driverString(IDS_ATTACH_RINSES), QString::asprintf("%i", p.rinseCount)});
+        rows.append({driverString(IDS_ATTACH_SAMPLE_RECOVERY), yesNo(p.sampleReturn)});
     }
     return rows;
 }

@@ -4,6 +4,7 @@
 // settings changed. It asks the instrument only which accessories its firmware supports.
 #pragma once
 
+#include "Spectro/Instruments/UVComSrc/SerialCore/SerialSipper.h"
 #include "Spectro/Instruments/UVComSrc/Shared/AccessoryPanels.h"
 #include "Spectro/Instruments/UVComSrc/Shared/AttachmentPage.h"
 
@@ -50,11 +51,10 @@ private:
     std::unique_ptr<AccessoryCommands> m_commands; // what the panels drive
     AccessoryList m_entries;
     int m_type = 0;
-    // The page's copies of the driver's members.
+    // The page's copies of the driver's values.
     int m_cells = 0;
-    CSipperDlg::Values m_sipper;
-    int m_syringeSpeed = 0, m_syringeSipVolume = 200, m_syringePurgeVolume = 200; // hundredths of a ml
-    int m_syringeDwell = 2, m_syringeRinses = 0, m_syringeRecovery = 0;
+    SerialSipperParameters m_sipper;
+    SerialSyringeParameters m_syringe;
 };
 
 } // namespace UVCom

@@ -12,6 +12,7 @@
 #include "Platform/Storage/Storage.h"
 #include "Spectro/Instruments/CmdLink32/CmdLink32.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/DriverStrings.h"
+#include "Spectro/Instruments/UVComSrc/SerialCore/SerialSipper.h"
 #include "Spectro/Instruments/UVComSrc/Shared/SlotGuard.h"
 
 #include <QString>
@@ -204,6 +205,11 @@ public:
     HRESULT DriveSyringe(int speed, int mode, int amount); // one stroke, amount in hundredths of a ml
     HRESULT IsSyringeInitialized(BOOL* initialized);
 
+    // The sipper and syringe sipper with their parameters (read and written under the object's
+    // lock, as the pages do).
+    const CSerialSipper& sipperUnit() const { return m_sipper; }
+    CSerialSipper& sipperUnit() { return m_sipper; }
+
     // State, for the family classes and tests.
     const FamilyModel& model() const { return *m_model; }
     const CLSID& classId() const { return m_classId; }
@@ -219,8 +225,6 @@ public:
     int lampChangeWavelength() const { return m_lampChangeWavelength; }
     void setLampChangeWavelength(int tenths) { m_lampChangeWavelength = tenths; }
     const QStringList& slitWidths() const { return m_slitWidths; }
-    int sequenceState() const { return m_sequenceState; }
-    int rinseCounter() const { return m_rinseCounter; }
 
 protected:
     // The family's row of the model table and the build's class id.
@@ -275,16 +279,6 @@ private:
     HRESULT stepCell(int direction);     // 0 forward, 1 back
     HRESULT moveToCell(int cell);        // 0-based
     HRESULT startBaseline(bool fine);
-    // Sipper steps (each needs the link and the idle state).
-    int rinseCount() const; // of the fitted sipper
-    HRESULT sipperLed(bool on);
-    HRESULT autoSampleSignal(int signal);
-    HRESULT syringeCommand(int speed, int mode, int amount);
-    HRESULT waitKeyRelease();       // 0x8004041D after the link's time-out, E_ABORT on StopPump
-    HRESULT dwell(DWORD ms);        // E_ABORT on StopPump
-    HRESULT sip(bool autoSampler);
-    HRESULT rinse(bool autoSampler);
-    HRESULT sipperOperation(long operation, bool flag);
 
     // What the gate reads of this object (under its lock).
     struct GateState : GateView {
@@ -295,6 +289,17 @@ private:
         const CUVControl& self;
     };
     GateState m_gateState{*this};
+    // What the collaborators use of the link (under the object's lock).
+    struct LinkAccess : SerialLinkAccess {
+        explicit LinkAccess(CUVControl& control) : self(control) {}
+        UVSystemHandle handle() const override { return self.m_link; }
+        HRESULT needIdle() const override { return self.needLinkIdle(); }
+        bool idle() const override { return self.m_state == Idle; }
+        HRESULT commandLevel(int* level) override { return self.commandLevel(level); }
+        HRESULT fail() override { return self.failAndDisconnect(); }
+        CUVControl& self;
+    };
+    LinkAccess m_linkAccess{*this};
     mutable DriverGate m_gate{m_gateState}; // every slot enters through it
     UVSystemHandle m_link = nullptr;
     int m_state = NotConnected;
@@ -309,9 +314,6 @@ private:
     int m_systemType = -1;
     ComPtr<IHistoryAdviseSink> m_history;
     bool m_settingsChanged = false;
-    int m_rinseCounter = 0;
-    int m_sequenceState = 0; // 0 rinsing, 1 rinses done, 2 sample in
-    std::atomic<bool> m_pumpStop{false};
 
 public:
     // Settings (tenths of a nanometre and of a second, as stored).
@@ -335,21 +337,9 @@ public:
     int m_measurementMode = 0;
     int m_accessory = 0;
     int m_cellsUsed = 0;
-    // Sipper (accessory 3): pump speed index, sip, rinse and dwell times in seconds, rinses per
-    // sequence, sample returned after the reading.
-    int m_sipperSpeed = 0;
-    int m_sipTime = 4;
-    int m_rinseTime = 4;
-    int m_sipperDwell = 2;
-    int m_sipperRinseCount = 0;
-    int m_sipperSampleReturn = 0;
-    // Syringe sipper (accessory 7): volumes in hundredths of a millilitre, dwell in seconds.
-    int m_syringeSpeed = 0;
-    int m_syringeSipVolume = 200;
-    int m_syringeRinseVolume = 200;
-    int m_syringeDwell = 2;
-    int m_syringeRinseCount = 0;
-    int m_syringeSampleReturn = 0;
+
+private:
+    CSerialSipper m_sipper{m_linkAccess, m_accessory};
 };
 
 } // namespace UVCom

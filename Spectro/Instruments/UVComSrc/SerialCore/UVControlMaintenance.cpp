@@ -54,37 +54,25 @@ HRESULT CUVControl::LockPhotometer()
 HRESULT CUVControl::PumpSipper(int speed, int seconds)
 {
     const DriverGate::Hold hold(m_gate);
-    if (speed < 0 || speed > 2 || seconds < -64 || seconds > 64)
-        return E_INVALIDARG;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
-        return hr;
-    return ControlUVSipper(m_link, BYTE(speed), seconds) ? S_OK : failAndDisconnect();
+    return m_sipper.pump(speed, seconds);
 }
 
 HRESULT CUVControl::SetSipperLed(bool on)
 {
     const DriverGate::Hold hold(m_gate);
-    return sipperLed(on);
+    return m_sipper.led(on);
 }
 
 HRESULT CUVControl::DriveSyringe(int speed, int mode, int amount)
 {
     const DriverGate::Hold hold(m_gate);
-    return syringeCommand(speed, mode, amount);
+    return m_sipper.syringeStroke(speed, mode, amount);
 }
 
 HRESULT CUVControl::IsSyringeInitialized(BOOL* initialized)
 {
     const DriverGate::Hold hold(m_gate);
-    if (!initialized)
-        return E_POINTER;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
-        return hr;
-    int answer = 0;
-    if (!IsUVSipper2Initialized(m_link, &answer))
-        return failAndDisconnect();
-    *initialized = answer ? TRUE : FALSE;
-    return S_OK;
+    return m_sipper.syringeInitialized(initialized);
 }
 
 } // namespace UVCom

@@ -31,8 +31,24 @@ constexpr Bounds Free{INT_MIN, INT_MAX};
 
 enum class Limit { Fixed, Slit, Sampling };
 
+// A field's place: a member of the driver object or of a sipper's parameters (none: the lamp
+// change wavelength, the family's member).
+using Place = int& (*)(CUVControl&);
+template <int CUVControl::*M> int& driver(CUVControl& c)
+{
+    return c.*M;
+}
+template <int SerialSipperParameters::*M> int& sipper(CUVControl& c)
+{
+    return c.sipperUnit().sipper().*M;
+}
+template <int SerialSyringeParameters::*M> int& syringe(CUVControl& c)
+{
+    return c.sipperUnit().syringe().*M;
+}
+
 struct Field {
-    int CUVControl::*member;
+    Place place;
     Bounds bounds;
     Limit limit = Limit::Fixed;
 };
@@ -41,38 +57,38 @@ struct Field {
 const std::array<Field, FieldCount>& fields()
 {
     static const std::array<Field, FieldCount> table = {{
-        {&CUVControl::m_photometricMode, {0, 3}},
-        {&CUVControl::m_slitIndex, Free, Limit::Slit},
-        {&CUVControl::m_scanSpeed, {0, 3}},
-        {&CUVControl::m_samplingIndex, Free, Limit::Sampling},
-        {&CUVControl::m_timeInterval, Free},     // tenths of a second
-        {&CUVControl::m_measurementTime, Free},  // tenths of a second
-        {&CUVControl::m_detector, {0, 1}},
-        {&CUVControl::m_pmtGain, {0, 7}},
-        {&CUVControl::m_pbsGain, {0, 3}},
-        {&CUVControl::m_lightSourceMode, {0, 2}},
-        {&CUVControl::m_scanStart, Free},        // tenths of a nanometre, checked at apply
-        {&CUVControl::m_scanEnd, Free},
-        {&CUVControl::m_detectorChangeWavelength, Free},
-        {nullptr, Free},                         // lamp change wavelength (the family's member)
-        {&CUVControl::m_counterDirection, {0, 1}},
-        {&CUVControl::m_detectorMode, {0, 2}},
-        {&CUVControl::m_slitProgram, {0, 1}},
-        {&CUVControl::m_measurementMode, {0, 1}},
-        {&CUVControl::m_accessory, {0, 7}},
-        {&CUVControl::m_cellsUsed, {0, 16}},
-        {&CUVControl::m_sipperSpeed, {0, 2}},    // "Fast", "Medium", "Slow"
-        {&CUVControl::m_sipTime, {0, 64}},
-        {&CUVControl::m_rinseTime, {0, 64}},
-        {&CUVControl::m_sipperDwell, {0, 99}},
-        {&CUVControl::m_sipperRinseCount, {0, 4}},
-        {&CUVControl::m_sipperSampleReturn, {0, 1}},
-        {&CUVControl::m_syringeSpeed, {0, 4}},   // 1.2, 0.6, 0.3, 0.2, 0.1 ml/s
-        {&CUVControl::m_syringeSipVolume, {0, 999}},
-        {&CUVControl::m_syringeRinseVolume, {0, 999}},
-        {&CUVControl::m_syringeDwell, {0, 99}},
-        {&CUVControl::m_syringeRinseCount, {0, 4}},
-        {&CUVControl::m_syringeSampleReturn, {0, 1}},
+        {&driver<&CUVControl::m_photometricMode>, {0, 3}},
+        {&driver<&CUVControl::m_slitIndex>, Free, Limit::Slit},
+        {&driver<&CUVControl::m_scanSpeed>, {0, 3}},
+        {&driver<&CUVControl::m_samplingIndex>, Free, Limit::Sampling},
+        {&driver<&CUVControl::m_timeInterval>, Free},    // tenths of a second
+        {&driver<&CUVControl::m_measurementTime>, Free}, // tenths of a second
+        {&driver<&CUVControl::m_detector>, {0, 1}},
+        {&driver<&CUVControl::m_pmtGain>, {0, 7}},
+        {&driver<&CUVControl::m_pbsGain>, {0, 3}},
+        {&driver<&CUVControl::m_lightSourceMode>, {0, 2}},
+        {&driver<&CUVControl::m_scanStart>, Free}, // tenths of a nanometre, checked at apply
+        {&driver<&CUVControl::m_scanEnd>, Free},
+        {&driver<&CUVControl::m_detectorChangeWavelength>, Free},
+        {nullptr, Free}, // lamp change wavelength (the family's member)
+        {&driver<&CUVControl::m_counterDirection>, {0, 1}},
+        {&driver<&CUVControl::m_detectorMode>, {0, 2}},
+        {&driver<&CUVControl::m_slitProgram>, {0, 1}},
+        {&driver<&CUVControl::m_measurementMode>, {0, 1}},
+        {&driver<&CUVControl::m_accessory>, {0, 7}},
+        {&driver<&CUVControl::m_cellsUsed>, {0, 16}},
+        {&sipper<&SerialSipperParameters::speed>, {0, 2}}, // "Fast", "Medium", "Slow"
+        {&sipper<&SerialSipperParameters::sipTime>, {0, 64}},
+        {&sipper<&SerialSipperParameters::rinseTime>, {0, 64}},
+        {&sipper<&SerialSipperParameters::dwell>, {0, 99}},
+        {&sipper<&SerialSipperParameters::rinseCount>, {0, 4}},
+        {&sipper<&SerialSipperParameters::sampleReturn>, {0, 1}},
+        {&syringe<&SerialSyringeParameters::speed>, {0, 4}}, // 1.2, 0.6, 0.3, 0.2, 0.1 ml/s
+        {&syringe<&SerialSyringeParameters::sipVolume>, {0, 999}},
+        {&syringe<&SerialSyringeParameters::rinseVolume>, {0, 999}},
+        {&syringe<&SerialSyringeParameters::dwell>, {0, 99}},
+        {&syringe<&SerialSyringeParameters::rinseCount>, {0, 4}},
+        {&syringe<&SerialSyringeParameters::sampleReturn>, {0, 1}},
     }};
     return table;
 }
@@ -124,7 +140,7 @@ HRESULT CUVControl::Save(IStream* stream, BOOL clearDirty)
     std::array<uchar, RecordBytes> record{};
     for (int i = 0; i < FieldCount; ++i) {
         const Field& f = fields()[size_t(i)];
-        qToLittleEndian<qint32>(f.member ? this->*f.member : m_lampChangeWavelength, record.data() + 4 * i);
+        qToLittleEndian<qint32>(f.place ? f.place(*this) : m_lampChangeWavelength, record.data() + 4 * i);
     }
     ULONG written = 0;
     hr = stream->Write(record.data(), RecordBytes, &written);
@@ -175,7 +191,7 @@ HRESULT CUVControl::Load(IStream* stream)
 
     for (int i = 0; i < FieldCount; ++i) {
         const Field& f = fields()[size_t(i)];
-        (f.member ? this->*f.member : m_lampChangeWavelength) = values[size_t(i)];
+        (f.place ? f.place(*this) : m_lampChangeWavelength) = values[size_t(i)];
     }
     m_settingsChanged = false;
     return hr;

@@ -156,4 +156,49 @@ TEST(TableRowOperations, SampleIdTextsAndTheirMessages)
     EXPECT_FALSE(t->IsSampleIdInUse(QStringLiteral("S3")));
 }
 
+// Records which rows the derived table is asked to fill with the next automatic sample ID.
+class FillTable : public TestTable {
+public:
+    void AutoFillSampleIds(short row, BOOL) override { filled.push_back(row); }
+    std::vector<short> filled;
+};
+
+TEST(TableRowOperations, TheNextSampleIdFollowsACompleteRow)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    struct Case {
+        const char* what;
+        bool autoFill;
+        bool read;
+        bool nextTaken;
+        short type;
+        bool afterAverage;
+        bool fills;
+    } cases[] = {
+        {"a read row", true, true, false, sampleUnknown, false, true},
+        {"auto fill off", false, true, false, sampleUnknown, false, false},
+        {"not read yet", true, false, false, sampleUnknown, false, false},
+        {"next row taken", true, true, true, sampleUnknown, false, false},
+        {"an SD row", true, true, false, sampleStdDev, true, true},
+        {"a repeat after an average", true, true, false, sampleRepeat, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* t = new FillTable;
+        t->AddRef();
+        ASSERT_EQ(t->OnCreate(), 0);
+        ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
+        t->AddSample(QStringLiteral("S1"), c.type);
+        if (c.nextTaken)
+            t->AddSample(QStringLiteral("S2"), sampleUnknown);
+        if (c.read)
+            t->Grid()->SetCellText(1, ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))),
+                                   QStringLiteral("1.000"));
+        t->SetAutoFillSelected(c.autoFill);
+        t->AutoFillNextSample(QStringLiteral("S1"), 1, c.afterAverage);
+        EXPECT_EQ(t->filled, c.fills ? std::vector<short>{2} : std::vector<short>{});
+        t->Release();
+    }
+}
+
 } // namespace

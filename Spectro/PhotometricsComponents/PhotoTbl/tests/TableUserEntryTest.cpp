@@ -112,6 +112,15 @@ TEST_F(UserEntry, WithoutRepeatsEachReadingIsSentAsItArrives)
     EXPECT_EQ(id(2), QString()); // no repeat row
 }
 
+TEST_F(UserEntry, WithRepeatsHiddenARecordedRepeatHides)
+{
+    t->SetShowRepeats(FALSE);
+    type(1, "1");
+    EXPECT_TRUE(t->Grid()->IsRowHidden(1));
+    EXPECT_EQ(id(2), QStringLiteral("S1-2"));
+    EXPECT_FALSE(t->Grid()->IsRowHidden(2));
+}
+
 TEST(UserEntryNames, BaseNamesAndAverageNames)
 {
     struct Case {

@@ -126,9 +126,9 @@ TEST_F(AttachmentPage, SyringeValuesSurviveAnotherChoiceAndOkStoresThem)
         ASSERT_TRUE(host.ok());
     }
     EXPECT_EQ(driver->m_accessory, SyringeSipper);
-    EXPECT_EQ(driver->m_syringeSipVolume, 29);
-    EXPECT_EQ(driver->m_syringeSpeed, 1);
-    EXPECT_EQ(driver->m_syringeSampleReturn, 1);
+    EXPECT_EQ(driver->sipperUnit().syringe().sipVolume, 29);
+    EXPECT_EQ(driver->sipperUnit().syringe().speed, 1);
+    EXPECT_EQ(driver->sipperUnit().syringe().sampleReturn, 1);
     EXPECT_EQ(driver->IsDirty(), S_OK);
     EXPECT_EQ(text(), (Rows{{"Attachment", "Syringe Sipper"},
                             {"Sip Speed", "0.6 ml/sec."},
@@ -156,7 +156,7 @@ TEST_F(AttachmentPage, OutOfRangeValuesKeepThePanelAndTheDriver)
     list()->setCurrentRow(1);
     EXPECT_EQ(list()->currentRow(), 6);
     EXPECT_TRUE(dynamic_cast<CSyringeSipperDlg*>(page->panel()));
-    EXPECT_EQ(driver->m_syringeSipVolume, 200);
+    EXPECT_EQ(driver->sipperUnit().syringe().sipVolume, 200);
     EXPECT_EQ(driver->IsDirty(), S_FALSE);
 
     // A sipper time beyond 64 s, likewise.
@@ -170,8 +170,8 @@ TEST_F(AttachmentPage, OutOfRangeValuesKeepThePanelAndTheDriver)
     control<CIntlEdit>(page, 5248)->setText(QStringLiteral("64"));
     ASSERT_TRUE(host.ok());
     EXPECT_EQ(driver->m_accessory, Sipper);
-    EXPECT_EQ(driver->m_sipTime, 64);
-    EXPECT_EQ(driver->m_syringeSipVolume, 999); // kept from the syringe panel
+    EXPECT_EQ(driver->sipperUnit().sipper().sipTime, 64);
+    EXPECT_EQ(driver->sipperUnit().syringe().sipVolume, 999); // kept from the syringe panel
     EXPECT_EQ(text().size(), 7);
     EXPECT_EQ(text()[2], (QPair<QString, QString>{"Sip Time", "64 sec."}));
 }

@@ -113,9 +113,9 @@ TEST_F(SettingsStream, ARecordLoadsIntoTheFieldsAndSavesBackByteForByte)
     EXPECT_EQ(driver->lampChangeWavelength(), 3300);
     EXPECT_EQ(driver->m_accessory, 6); // not connected: taken as stored
     EXPECT_EQ(driver->m_cellsUsed, 12);
-    EXPECT_EQ(driver->m_sipTime, 64);
-    EXPECT_EQ(driver->m_syringeSipVolume, 29);
-    EXPECT_EQ(driver->m_syringeSampleReturn, 1);
+    EXPECT_EQ(driver->sipperUnit().sipper().sipTime, 64);
+    EXPECT_EQ(driver->sipperUnit().syringe().sipVolume, 29);
+    EXPECT_EQ(driver->sipperUnit().syringe().sampleReturn, 1);
     EXPECT_EQ(saved(*driver), fixture);
 
     // A fresh object of the family takes all 32 fields over from a save.
@@ -133,6 +133,39 @@ TEST_F(SettingsStream, ARecordLoadsIntoTheFieldsAndSavesBackByteForByte)
     EXPECT_EQ(size.QuadPart, 128u);
     EXPECT_EQ(driver->Load(nullptr), E_POINTER);
     EXPECT_EQ(driver->Save(nullptr, TRUE), E_POINTER);
+}
+
+// Fields 20..31 of the record are the sipper's and the syringe sipper's parameters, which the
+// sipper unit owns: a load fills them in order, and a change made through the unit is what a save
+// writes at that field.
+TEST_F(SettingsStream, TheSipperFieldsAreTheSipperUnitsParameters)
+{
+    using Place = int& (*)(CSerialSipper&);
+    const std::array<Place, 12> places = {
+        [](CSerialSipper& s) -> int& { return s.sipper().speed; },
+        [](CSerialSipper& s) -> int& { return s.sipper().sipTime; },
+        [](CSerialSipper& s) -> int& { return s.sipper().rinseTime; },
+        [](CSerialSipper& s) -> int& { return s.sipper().dwell; },
+        [](CSerialSipper& s) -> int& { return s.sipper().rinseCount; },
+        [](CSerialSipper& s) -> int& { return s.sipper().sampleReturn; },
+        [](CSerialSipper& s) -> int& { return s.syringe().speed; },
+        [](CSerialSipper& s) -> int& { return s.syringe().sipVolume; },
+        [](CSerialSipper& s) -> int& { return s.syringe().rinseVolume; },
+        [](CSerialSipper& s) -> int& { return s.syringe().dwell; },
+        [](CSerialSipper& s) -> int& { return s.syringe().rinseCount; },
+        [](CSerialSipper& s) -> int& { return s.syringe().sampleReturn; },
+    };
+    ASSERT_EQ(load(*driver, streamBytes(CRX23XControl::clsid, Sample)), S_OK);
+    for (size_t i = 0; i < places.size(); ++i) {
+        const size_t field = 20 + i;
+        SCOPED_TRACE(field);
+        int& place = places[i](driver->sipperUnit());
+        EXPECT_EQ(place, Sample[field]);
+        std::array<qint32, 32> expected = Sample;
+        expected[field] = place = Sample[field] == 0 ? 1 : 0; // in bounds for every field
+        EXPECT_EQ(saved(*driver), streamBytes(CRX23XControl::clsid, expected));
+        place = Sample[field];
+    }
 }
 
 TEST_F(SettingsStream, ARefusedStreamChangesNothing)
@@ -203,7 +236,7 @@ TEST_F(SettingsStreamOnInstrument, AnAccessoryBeyondTheCommandLevelIsResetOnlyWh
     ASSERT_EQ(load(*driver, stream), S_OK);
     EXPECT_EQ(driver->m_accessory, NoAccessory);
     EXPECT_EQ(messages.ids(), QList<UINT>{5165});
-    EXPECT_EQ(driver->m_syringeSipVolume, 29); // the rest is taken over
+    EXPECT_EQ(driver->sipperUnit().syringe().sipVolume, 29); // the rest is taken over
 
     // At command level 2 the accessory stays.
     setCommandLevel(2);

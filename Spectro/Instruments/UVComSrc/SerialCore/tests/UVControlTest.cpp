@@ -580,7 +580,7 @@ TEST_F(RX23XDriver, SipAndRinseWithTheAutoSampler)
 {
     connect();
     driver->m_accessory = 3;
-    driver->m_sipperDwell = 0;
+    driver->sipperUnit().sipper().dwell = 0;
     struct Case {
         const char* what;
         long operation;
@@ -598,7 +598,7 @@ TEST_F(RX23XDriver, SipAndRinseWithTheAutoSampler)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        driver->m_sipperSampleReturn = c.sampleReturn;
+        driver->sipperUnit().sipper().sampleReturn = c.sampleReturn;
         {
             std::lock_guard lock(sim->modelLock());
             sim->model().pressStartKey(c.keyReads);
@@ -609,7 +609,7 @@ TEST_F(RX23XDriver, SipAndRinseWithTheAutoSampler)
     }
 
     // A key never released: the wait ends with the link's time-out (1 s here), still connected.
-    driver->m_sipperSampleReturn = 0;
+    driver->sipperUnit().sipper().sampleReturn = 0;
     {
         std::lock_guard lock(sim->modelLock());
         sim->model().pressStartKey(-1);
@@ -639,8 +639,8 @@ TEST_F(RX23XDriver, TheSipSequenceRinsesFirstThenSipsThenRinsesAndStartsOver)
 {
     connect();
     driver->m_accessory = 3;
-    driver->m_sipperDwell = 0;
-    driver->m_sipperRinseCount = 2;
+    driver->sipperUnit().sipper().dwell = 0;
+    driver->sipperUnit().sipper().rinseCount = 2;
     struct Step {
         long advanced, status, remaining;
         int pumpStrokes; // "T" commands of the step
@@ -667,7 +667,7 @@ TEST_F(RX23XDriver, TheSyringeSipperChecksItsInitialisedState)
 {
     connect();
     driver->m_accessory = 7;
-    driver->m_syringeDwell = 0;
+    driver->sipperUnit().syringe().dwell = 0;
     // Not initialised: only initialise and reset are allowed; the LED is lit again afterwards.
     sim->clearRecord();
     EXPECT_EQ(driver->ExecuteSipperOperation(1, FALSE), E_INVALIDARG);

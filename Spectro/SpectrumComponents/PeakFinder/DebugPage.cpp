@@ -1,0 +1,296 @@
+#include "Spectro/SpectrumComponents/PeakFinder/DebugPage.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/SpectrumComponents/PeakFinder/IPeakFinder.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderCtrl.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
+#include "Spectro/SpectrumComponents/SpectroControl/LumetaSpectrum.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace PeakFinder {
+
+using Platform::Com::Variant;
+
+namespace {
+
+QString text(UINT id)
+{
+    QString s;
+    if (Platform::Resources::loadString(id, s))
+        return s;
+    Platform::Resources::loadString(peakFinderBuiltInResources(), id, s);
+    return s;
+}
+
+void showMessage(QWidget* parent, const QString& message)
+{
+    TevUtil::Message m;
+    m.text = message;
+    m.parent = parent;
+    TevUtil::messageService().show(m);
+}
+
+// OK and Cancel under a dialog's fields.
+QDialogButtonBox* okCancel(QDialog* dialog)
+{
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(text(IDS_DEBUG_OK), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("ok"));
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+QComboBox* newNameList(QWidget* parent, int id)
+{
+    auto* names = new QComboBox(parent);
+    TevUtil::SetControlId(names, id);
+    return names;
+}
+
+void fillNames(QComboBox* names, const CPeakFinderCtrl& control)
+{
+    names->clear();
+    names->addItems(control.dataSetNames());
+    names->setCurrentIndex(names->count() > 0 ? 0 : -1);
+}
+
+QString defaultChooseFile(QWidget* parent, const QString& filter, bool save)
+{
+    return save ? QFileDialog::getSaveFileName(parent, {}, {}, filter)
+                : QFileDialog::getOpenFileName(parent, {}, {}, filter);
+}
+
+} // namespace
+
+// ---- CRemovDlg ----
+
+CRemovDlg::CRemovDlg(CPeakFinderCtrl& control, QWidget* parent) : CDialog(207, parent), m_control(control)
+{
+    setWindowTitle(QStringLiteral("Remove Data - DEBUG"));
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("Remove DataSet"), this);
+    auto* form = new QFormLayout(group);
+    m_names = newNameList(group, 229);
+    form->addRow(QStringLiteral("Name:"), m_names);
+    layout->addWidget(group);
+    layout->addWidget(okCancel(this));
+}
+
+BOOL CRemovDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    fillNames(m_names, m_control);
+    return TRUE;
+}
+
+void CRemovDlg::OnOK()
+{
+    m_name = m_names->currentText();
+    m_control.RemoveData(m_name.toUtf8().constData());
+    CDialog::OnOK();
+}
+
+// ---- CASCIIDlg ----
+
+CASCIIDlg::CASCIIDlg(CPeakFinderCtrl& control, QWidget* parent) : CDialog(209, parent), m_control(control)
+{
+    setWindowTitle(QStringLiteral("Save As ASCII - DEBUG"));
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("SAVE AS ASCII"), this);
+    auto* grid = new QGridLayout(group);
+    m_path = new QLineEdit(group);
+    TevUtil::SetControlId(m_path, 230);
+    m_browse = new QPushButton(QStringLiteral("Browse"), group);
+    TevUtil::SetControlId(m_browse, 231);
+    m_names = newNameList(group, 232);
+    m_delimiter = new QLineEdit(group);
+    TevUtil::SetControlId(m_delimiter, 233);
+    m_delimiter->setMaxLength(1);
+    m_qualifier = new QLineEdit(group);
+    TevUtil::SetControlId(m_qualifier, 245);
+    m_qualifier->setMaxLength(1);
+    grid->addWidget(new QLabel(QStringLiteral("File Name and Path:"), group), 0, 0);
+    grid->addWidget(m_path, 0, 1);
+    grid->addWidget(m_browse, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Name:"), group), 1, 0);
+    grid->addWidget(m_names, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Delimiter:"), group), 2, 0);
+    grid->addWidget(m_delimiter, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Text Qualifier:"), group), 3, 0);
+    grid->addWidget(m_qualifier, 3, 1);
+    layout->addWidget(group);
+    layout->addWidget(okCancel(this));
+    chooseFile = [](QWidget* parent, const QString& filter) {
+        return defaultChooseFile(parent, filter, true);
+    };
+    connect(m_browse, &QPushButton::clicked, this, [this] {
+        const QString path = chooseFile(this, QStringLiteral("Text Files (*.txt)"));
+        if (!path.isEmpty())
+            m_path->setText(path);
+    });
+}
+
+BOOL CASCIIDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    fillNames(m_names, m_control);
+    return TRUE;
+}
+
+void CASCIIDlg::OnOK()
+{
+    const QString delimiter = m_delimiter->text().isEmpty() ? QStringLiteral(",") : m_delimiter->text();
+    m_control.SaveAsAscii(m_names->currentText().toUtf8().constData(), m_path->text().toUtf8().constData(),
+                          delimiter.toUtf8().constData(), m_qualifier->text().toUtf8().constData());
+    CDialog::OnOK();
+}
+
+// ---- CDebugPPG ----
+
+CDebugPPG::CDebugPPG() : CTevOlePpg(101, 0)
+{
+    setObjectName(QStringLiteral("PeakFinderDebugPage"));
+    setWindowTitle(text(IDS_DEBUG_PAGE));
+    chooseFile = [](QWidget* parent, const QString& filter) {
+        return defaultChooseFile(parent, filter, false);
+    };
+    runDialog = [](CDialog& dialog) { return dialog.DoModal(); };
+}
+
+CPeakFinderCtrl* CDebugPPG::control() const
+{
+    const QList<TevOcx::CTevOleControl*> list = controls();
+    return list.isEmpty() ? nullptr : qobject_cast<CPeakFinderCtrl*>(list.first());
+}
+
+QPushButton* CDebugPPG::button(int id) const
+{
+    return qobject_cast<QPushButton*>(TevUtil::FindControl(this, id));
+}
+
+QLineEdit* CDebugPPG::edit(int id) const
+{
+    return qobject_cast<QLineEdit*>(TevUtil::FindControl(this, id));
+}
+
+void CDebugPPG::OnSetPageSite()
+{
+    auto* layout = new QGridLayout(this);
+    auto addButton = [&](int id, UINT label, int row, int col, std::function<void()> action) {
+        auto* b = new QPushButton(text(label), this);
+        TevUtil::SetControlId(b, id);
+        layout->addWidget(b, row, col);
+        connect(b, &QPushButton::clicked, this, std::move(action));
+    };
+    addButton(IDC_ADD, IDS_DEBUG_ADD, 0, 0, [this] { addData(); });
+    addButton(IDC_REMOVE, IDS_DEBUG_REMOVE, 1, 0, [this] {
+        if (CPeakFinderCtrl* c = control()) {
+            CRemovDlg dialog(*c, this);
+            runDialog(dialog);
+        }
+    });
+    addButton(IDC_REMOVE_ALL, IDS_DEBUG_REMOVE_ALL, 2, 0, [this] {
+        if (CPeakFinderCtrl* c = control())
+            c->RemoveAllData();
+    });
+    addButton(IDC_SAVE_ASCII, IDS_DEBUG_SAVE_ASCII, 3, 0, [this] {
+        if (CPeakFinderCtrl* c = control()) {
+            CASCIIDlg dialog(*c, this);
+            runDialog(dialog);
+        }
+    });
+    addButton(IDC_SELECT_ALL, IDS_DEBUG_SELECT_ALL, 4, 0, [this] {
+        if (CPeakFinderCtrl* c = control())
+            c->SelectAll();
+    });
+    m_security = new QCheckBox(text(IDS_DEBUG_SECURITY), this);
+    TevUtil::SetControlId(m_security, IDC_SECURITY);
+    layout->addWidget(m_security, 0, 1, 1, 2);
+    auto addEdit = [&](int id, UINT label, int row) {
+        auto* e = new QLineEdit(this);
+        TevUtil::SetControlId(e, id);
+        auto* l = new QLabel(text(label), this);
+        l->setBuddy(e);
+        layout->addWidget(l, row, 1);
+        layout->addWidget(e, row, 2);
+        connect(e, &QLineEdit::textEdited, this, [this] { SetModified(); });
+    };
+    addEdit(IDC_X_TEXT, IDS_DEBUG_X_TEXT, 1);
+    addEdit(IDC_X_DECIMALS, IDS_DEBUG_X_DECIMALS, 2);
+    addEdit(IDC_Y_DECIMALS, IDS_DEBUG_Y_DECIMALS, 3);
+    layout->setRowStretch(5, 1);
+}
+
+void CDebugPPG::DoDataExchange(TevUtil::CDataExchange* pDX)
+{
+    if (!m_security)
+        OnSetPageSite();
+    struct Field {
+        int id;
+        DISPID property;
+        bool number;
+    };
+    // The security box names a property the peak finder does not have: it changes nothing.
+    const Field fields[] = {{IDC_X_TEXT, DISPID_XCOLUMNTEXT, false},
+                            {IDC_X_DECIMALS, DISPID_XDECIMALPOINTS, true},
+                            {IDC_Y_DECIMALS, DISPID_YDECIMALPOINTS, true}};
+    for (const Field& f : fields) {
+        QLineEdit* e = edit(f.id);
+        Variant value;
+        if (pDX->m_bSaveAndValidate) {
+            bool ok = true;
+            const int n = e->text().toInt(&ok);
+            if (f.number && !ok) {
+                pDX->PrepareEditCtrl(f.id);
+                showMessage(this, QStringLiteral("Please enter an integer."));
+                pDX->Fail();
+            }
+            value = f.number ? Variant::fromLong(n) : Variant::fromString(e->text());
+            DDP_Property(pDX, f.property, value);
+        } else {
+            DDP_Property(pDX, f.property, value);
+            Variant shown;
+            VariantChangeType(&shown, &value, 0, VT_BSTR);
+            e->setText(QStringFromBSTR(shown.bstrVal));
+        }
+    }
+    DDP_PostProcessing(pDX);
+}
+
+void CDebugPPG::addData()
+{
+    CPeakFinderCtrl* c = control();
+    if (!c)
+        return;
+    const QString path = chooseFile(this, QStringLiteral("Spectrum Files (*.spc)"));
+    if (path.isEmpty())
+        return;
+    SpectroControl::LumetaSpectrum spectrum;
+    if (!SpectroControl::LoadLumetaSpectrum(path, spectrum)) {
+        showMessage(this, QString::fromLatin1(SpectroControl::kErrorOpeningSpectrum));
+        return;
+    }
+    const QByteArray name = (path + QLatin1Char('|') + QFileInfo(path).completeBaseName()).toUtf8();
+    if (c->AddData(name.constData(), spectrum.x.get(), spectrum.y.get(), spectrum.count, spectrum.mode)) {
+        // The data set owns the arrays from now on.
+        c->FreeDataMemory(name.constData(), TRUE);
+        spectrum.x.release();
+        spectrum.y.release();
+    }
+}
+
+} // namespace PeakFinder

@@ -1,0 +1,268 @@
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderPages.h"
+
+#include "Common/TevUI/CheckListBoxEx.h"
+#include "Common/TevUI/ControlNotify.h"
+#include "Common/TevUI/IntlEdit.h"
+#include "Common/TevUtil/Validation.h"
+#include "Spectro/SpectrumComponents/PeakFinder/IPeakFinder.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace PeakFinder {
+
+using Platform::Com::Variant;
+
+namespace {
+
+QString text(UINT id)
+{
+    QString s;
+    if (Platform::Resources::loadString(id, s))
+        return s;
+    Platform::Resources::loadString(peakFinderBuiltInResources(), id, s);
+    return s;
+}
+
+double number(const Variant& v)
+{
+    Variant d;
+    return SUCCEEDED(VariantChangeType(&d, &v, 0, VT_R8)) ? d.dblVal : 0.0;
+}
+
+// The label parts in list order and the bit each stands for.
+struct LabelPart {
+    UINT text;
+    LONG bit;
+};
+constexpr LabelPart kLabelParts[] = {
+    {IDS_LABEL_NUMBER, 1}, {IDS_LABEL_X, 8}, {IDS_LABEL_Y, 2}, {IDS_LABEL_DESCRIPTION, 4}};
+
+} // namespace
+
+// ---- main page ----
+
+CPeakFinderPPG::CPeakFinderPPG() : CTevOlePpg(100, 0)
+{
+    setObjectName(QStringLiteral("PeakFinderPropPage"));
+    setWindowTitle(text(IDS_PAGE_GENERAL));
+}
+
+void CPeakFinderPPG::OnSetPageSite()
+{
+    setWindowTitle(text(IDS_PAGE_GENERAL));
+    auto* grid = new QGridLayout(this);
+    auto edit = [&](int id, UINT label, int row) {
+        auto* e = new CIntlEdit(this);
+        TevUtil::SetControlId(e, id);
+        auto* l = new QLabel(text(label), this);
+        l->setBuddy(e);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(e, row, 1);
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (!m_exchanging)
+                SetModified();
+        });
+        return e;
+    };
+    auto box = [&](int id, UINT label, int row) {
+        auto* b = new QCheckBox(text(label), this);
+        TevUtil::SetControlId(b, id);
+        grid->addWidget(b, row, 0, 1, 2);
+        connect(b, &QCheckBox::toggled, this, [this] {
+            if (!m_exchanging)
+                SetModified();
+        });
+        return b;
+    };
+    m_threshold = edit(IDC_THRESHOLD, IDS_PAGE_THRESHOLD, 0);
+    m_points = edit(IDC_POINTS, IDS_PAGE_POINTS, 1);
+    m_interpolate = box(IDC_INTERPOLATE, IDS_PAGE_INTERPOLATE, 2);
+    m_interval = edit(IDC_INTERVAL, IDS_PAGE_INTERVAL, 3);
+    m_average = box(IDC_AVERAGE, IDS_PAGE_AVERAGE, 4);
+    grid->setRowStretch(5, 1);
+    grid->setColumnStretch(2, 1);
+    connect(m_interpolate, &QCheckBox::clicked, this, [this] { checkInterval(); });
+}
+
+void CPeakFinderPPG::checkInterval()
+{
+    double value = 0;
+    const QString shown = m_interval->text();
+    if (shown.isEmpty() || !CIntlEdit::SimpleFloatParse(shown, value) || value < 6e-6 || value > 100)
+        m_interval->setText(QStringLiteral(".01"));
+    m_interval->setEnabled(m_interpolate->isChecked());
+}
+
+BOOL CPeakFinderPPG::OnInitDialog()
+{
+    const BOOL ok = CTevOlePpg::OnInitDialog();
+    checkInterval();
+    return ok;
+}
+
+void CPeakFinderPPG::exchangeNumber(TevUtil::CDataExchange* pDX, int id, DISPID property, double minimum,
+                                    double maximum, bool integer)
+{
+    auto* edit = static_cast<CIntlEdit*>(pDX->PrepareEditCtrl(id));
+    Variant value;
+    if (!pDX->m_bSaveAndValidate) {
+        DDP_Property(pDX, property, value);
+        if (integer)
+            edit->setText(QString::number(std::lround(number(value))));
+        else
+            edit->SetFloat(number(value));
+        return;
+    }
+    double typed = 0;
+    if (!edit->GetFloat(typed) || (integer && typed != std::floor(typed)))
+        typed = minimum - 1; // not a number: the range message says what is wanted
+    TevUtil::DDV_MinMaxDouble(pDX, typed, minimum, maximum);
+    value = integer ? Variant::fromLong(LONG(typed)) : Variant::fromDouble(typed);
+    DDP_Property(pDX, property, value);
+}
+
+void CPeakFinderPPG::DoDataExchange(TevUtil::CDataExchange* pDX)
+{
+    if (!m_threshold)
+        OnSetPageSite();
+    // The page's own notices during the exchange do not mark it modified.
+    m_exchanging = true;
+    try {
+        auto check = [&](QCheckBox* box, DISPID property) {
+            Variant value;
+            if (pDX->m_bSaveAndValidate) {
+                value = Variant::fromLong(box->isChecked() ? 1 : 0);
+                DDP_Property(pDX, property, value);
+            } else {
+                DDP_Property(pDX, property, value);
+                box->setChecked(number(value) != 0);
+            }
+        };
+        check(m_average, DISPID_BAVERAGE);
+        check(m_interpolate, DISPID_BINTERPOLATE);
+        exchangeNumber(pDX, IDC_POINTS, DISPID_NPOINTSPERPEAK, 1, 100, true);
+        exchangeNumber(pDX, IDC_THRESHOLD, DISPID_PEAKTHRESHOLD, 1e-7, 100, false);
+        exchangeNumber(pDX, IDC_INTERVAL, DISPID_INTERVAL, 1e-6, 100, false);
+        // The values are written together, inside the control's batch: one recomputation.
+        DDP_PostProcessing(pDX);
+    } catch (...) {
+        m_exchanging = false;
+        throw;
+    }
+    m_exchanging = false;
+    if (!pDX->m_bSaveAndValidate)
+        m_interval->setEnabled(m_interpolate->isChecked());
+}
+
+// ---- label pages ----
+
+CLabelsPPG::CLabelsPPG(UINT dialog, UINT caption, int partsId, int symbolsId, DISPID labelProperty,
+                       DISPID styleProperty)
+    : CTevOlePpg(dialog, 0), m_partsId(partsId), m_symbolsId(symbolsId), m_labelProperty(labelProperty),
+      m_styleProperty(styleProperty)
+{
+    setWindowTitle(text(caption));
+}
+
+void CLabelsPPG::OnSetPageSite()
+{
+    auto* layout = new QVBoxLayout(this);
+    m_parts = new CCheckListBoxEx(this);
+    TevUtil::SetControlId(m_parts, m_partsId);
+    QString spec;
+    for (const LabelPart& part : kLabelParts)
+        spec += QStringLiteral("|,%1,%2").arg(text(part.text)).arg(part.bit);
+    m_parts->Init(spec);
+    auto* partsLabel = new QLabel(text(IDS_PAGE_LABELS), this);
+    partsLabel->setBuddy(m_parts);
+    m_symbols = new QListWidget(this);
+    TevUtil::SetControlId(m_symbols, m_symbolsId);
+    for (UINT id = IDS_SYMBOL_FIRST; id <= IDS_SYMBOL_LAST; ++id)
+        m_symbols->addItem(text(id));
+    auto* symbolsLabel = new QLabel(text(IDS_PAGE_MARKS), this);
+    symbolsLabel->setBuddy(m_symbols);
+    layout->addWidget(partsLabel);
+    layout->addWidget(m_parts);
+    layout->addWidget(symbolsLabel);
+    layout->addWidget(m_symbols);
+    connect(m_symbols, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_exchanging)
+            SetModified();
+    });
+}
+
+bool CLabelsPPG::event(QEvent* e)
+{
+    if (e->type() == CCommandEvent::eventType()) {
+        auto* notice = static_cast<CCommandEvent*>(e);
+        if (notice->controlId() == m_partsId && notice->code() == CCheckListBoxEx::CLBN_CHKCHANGE) {
+            // The label type is the sum of the checked parts (other bits go with the first change).
+            LONG type = 0;
+            for (int i = 0; i < m_parts->count(); ++i)
+                if (m_parts->GetCheck(i) == 1)
+                    type |= LONG(m_parts->GetItemValue(i));
+            m_labelType = type;
+            if (!m_exchanging)
+                SetModified();
+            e->accept();
+            return true;
+        }
+    }
+    return CTevOlePpg::event(e);
+}
+
+void CLabelsPPG::showLabelType()
+{
+    for (int i = 0; i < m_parts->count(); ++i)
+        m_parts->SetCheck(i, (m_labelType & LONG(m_parts->GetItemValue(i))) ? 1 : 0);
+}
+
+void CLabelsPPG::DoDataExchange(TevUtil::CDataExchange* pDX)
+{
+    if (!m_parts)
+        OnSetPageSite();
+    m_exchanging = true;
+    Variant label = Variant::fromLong(m_labelType);
+    Variant style = Variant::fromLong(std::max(0, m_symbols->currentRow()));
+    if (pDX->m_bSaveAndValidate) {
+        Variant shortStyle;
+        VariantChangeType(&shortStyle, &style, 0, VT_I2);
+        DDP_Property(pDX, m_labelProperty, label);
+        DDP_Property(pDX, m_styleProperty, shortStyle);
+    } else {
+        DDP_Property(pDX, m_labelProperty, label);
+        DDP_Property(pDX, m_styleProperty, style);
+    }
+    try {
+        DDP_PostProcessing(pDX);
+    } catch (...) {
+        m_exchanging = false;
+        throw;
+    }
+    if (!pDX->m_bSaveAndValidate) {
+        m_labelType = LONG(number(label));
+        showLabelType();
+        m_symbols->setCurrentRow(int(number(style)));
+    }
+    m_exchanging = false;
+}
+
+CPeaksPPG::CPeaksPPG() : CLabelsPPG(211, IDS_PEAKS_PAGE, 240, 241, DISPID_LPKLABELTYPE, DISPID_NPKMARKSTYLE)
+{
+    setObjectName(QStringLiteral("PeaksPage"));
+}
+
+CValleysPPG::CValleysPPG()
+    : CLabelsPPG(212, IDS_VALLEYS_PAGE, 242, 243, DISPID_LVLYLABELTYPE, DISPID_NVLYMARKSTYLE)
+{
+    setObjectName(QStringLiteral("ValleysPage"));
+}
+
+} // namespace PeakFinder
