@@ -194,7 +194,10 @@ BOOL CPeakFinderCtrl::AddData(const char* name, double* x, double* y, LONG count
 BOOL CPeakFinderCtrl::CreateDataSet(const char* name)
 {
     IUnknown* object = nullptr;
-    return GetDataSetIUnk(name, &object);
+    const BOOL made = GetDataSetIUnk(name, &object);
+    if (object)
+        object->Release();
+    return made;
 }
 
 BOOL CPeakFinderCtrl::GetDataSetIUnk(const char* name, IUnknown** object)
@@ -209,7 +212,9 @@ BOOL CPeakFinderCtrl::GetDataSetIUnk(const char* name, IUnknown** object)
         m_counter = std::max(m_counter, next - 1);
         set = &enter(key, ++m_counter);
     }
+    // The caller's reference: hosts hold the object in a ComPtr and release it.
     *object = static_cast<IPersistStorage*>(set);
+    (*object)->AddRef();
     return TRUE;
 }
 

@@ -72,7 +72,9 @@ HRESULT CPeakFinderCtrl::Load(IStorage* storage)
     try {
         hr = LoadControlTree(storage, tree, [this](const QString& name) -> CDataSetObj* {
             IUnknown* object = nullptr;
-            if (!GetOrCreateDataSetIUnk(name.toUtf8().constData(), &object) || !object)
+            const BOOL made = GetOrCreateDataSetIUnk(name.toUtf8().constData(), &object);
+            const ComPtr<IUnknown> held = ComPtr<IUnknown>::attach(object); // the map keeps its own
+            if (!made || !object)
                 return nullptr;
             return static_cast<CDataSetObj*>(static_cast<IPersistStorage*>(object));
         });

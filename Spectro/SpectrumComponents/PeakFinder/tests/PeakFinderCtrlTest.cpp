@@ -181,17 +181,18 @@ TEST_F(PeakFinderCtrlTest, RemovingEverythingClearsTheActiveDataSetSoSettingsAct
 TEST_F(PeakFinderCtrlTest, OrderNumbersContinuePastLoadedOnes)
 {
     // A storage load makes data sets by name (orders 1 and 2); a later AddData takes 3.
-    IUnknown* object = nullptr;
-    ASSERT_TRUE(ctrl->GetDataSetIUnk("loaded1", &object));
-    ASSERT_TRUE(ctrl->GetDataSetIUnk("loaded2", &object));
+    ComPtr<IUnknown> first, second;
+    ASSERT_TRUE(ctrl->GetDataSetIUnk("loaded1", first.put()));
+    ASSERT_TRUE(ctrl->GetDataSetIUnk("loaded2", second.put()));
     ASSERT_TRUE(add("new", spectrum.x, spectrum.y));
     QString text, tip;
     EXPECT_TRUE(ctrl->indexStrip().GetItem(3, text, tip));
     EXPECT_EQ(text, QStringLiteral("3"));
     EXPECT_EQ(ctrl->indexStrip().GetItemCount(), 3);
     // A known name gives its object and makes nothing.
-    IUnknown* again = nullptr;
-    ASSERT_TRUE(ctrl->GetDataSetIUnk("loaded1", &again));
+    ComPtr<IUnknown> again;
+    ASSERT_TRUE(ctrl->GetDataSetIUnk("loaded1", again.put()));
+    EXPECT_EQ(again.get(), first.get());
     EXPECT_EQ(ctrl->GetNumDataSets(), 3);
     ctrl->RemoveAllData();
 }

@@ -88,9 +88,9 @@ TEST_F(PeakFinderDebugPageTest, AddDataReadsAnEarlierSpectrumFileIntoADataSetTha
     ASSERT_EQ(ctrl->dataSetNames(), QStringList{path + QStringLiteral("|band")});
     EXPECT_EQ(ctrl->table().GetRowCount(), 3u);
     EXPECT_EQ(ctrl->table().GetValueRowCol(0, 4), QStringLiteral("吸收值"));
-    IUnknown* set = nullptr;
-    ASSERT_TRUE(ctrl->GetDataSetIUnk((path + QStringLiteral("|band")).toUtf8().constData(), &set));
-    EXPECT_TRUE(static_cast<CDataSetObj*>(static_cast<IPersistStorage*>(set))->ownsData());
+    ComPtr<IUnknown> set;
+    ASSERT_TRUE(ctrl->GetDataSetIUnk((path + QStringLiteral("|band")).toUtf8().constData(), set.put()));
+    EXPECT_TRUE(static_cast<CDataSetObj*>(static_cast<IPersistStorage*>(set.get()))->ownsData());
     EXPECT_TRUE(messages.messages().isEmpty());
     Testing::saveShot(page.window.grab().toImage(), "peakfinder-page-debug");
 

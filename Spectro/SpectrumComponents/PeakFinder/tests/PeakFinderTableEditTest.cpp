@@ -37,6 +37,7 @@ protected:
     {
         IUnknown* object = nullptr;
         EXPECT_TRUE(ctrl->GetDataSetIUnk(name, &object));
+        const ComPtr<IUnknown> held = ComPtr<IUnknown>::attach(object);
         return static_cast<CDataSetObj*>(static_cast<IPersistStorage*>(object))->detection().descriptions;
     }
     // The context menu as the menu key opens it; null when none opened.

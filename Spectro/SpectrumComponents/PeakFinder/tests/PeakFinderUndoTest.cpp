@@ -40,6 +40,7 @@ protected:
     {
         IUnknown* object = nullptr;
         EXPECT_TRUE(ctrl->GetDataSetIUnk("s1", &object));
+        const ComPtr<IUnknown> held = ComPtr<IUnknown>::attach(object);
         return static_cast<CDataSetObj*>(static_cast<IPersistStorage*>(object))->detection().descriptions;
     }
     // A property's value as a number.

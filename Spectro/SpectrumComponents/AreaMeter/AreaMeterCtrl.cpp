@@ -1,0 +1,396 @@
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
+
+#include "Common/Index/IndexCtrl.h"
+#include "Common/TevUtil/DatasetName.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
+#include "Spectro/SpectrumComponents/SpectroControl/RegistryBinary.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace AreaMeter {
+
+namespace {
+
+// A text of the library: the resource chain (the language library), else the built-in one.
+QString text(UINT id)
+{
+    QString s;
+    if (Platform::Resources::loadString(id, s))
+        return s;
+    Platform::Resources::loadString(areaMeterBuiltInResources(), id, s);
+    return s;
+}
+
+QByteArray format(UINT id)
+{
+    return text(id).toUtf8();
+}
+
+} // namespace
+
+CAreaMeterCtrl::CAreaMeterCtrl()
+{
+    setWindowTitle(text(IDS_CAPTION));
+    resize(200, 100);
+    m_index = new CIndexCtrl;
+    m_index->Create(CIndexCtrl::BottomTabs, rect(), this, kIndexStripId);
+    m_index->show();
+}
+
+CAreaMeterCtrl::~CAreaMeterCtrl()
+{
+    // Quietly: the host's connections may already be gone.
+    blockSignals(true);
+    RemoveAllData();
+}
+
+CLSID CAreaMeterCtrl::GetControlClassID() const
+{
+    return CLSID_AreameterCtrl;
+}
+
+void CAreaMeterCtrl::GetSecureObjectName(QString& name) const
+{
+    name = text(IDS_TYPE_NAME);
+}
+
+const CAreaMeterCtrl::DispatchTable& CAreaMeterCtrl::dispatchTable()
+{
+    using C = CAreaMeterCtrl;
+    using T = DispatchTable;
+    static const T table{
+        T::property<&C::GetZeroBaseline, &C::SetZeroBaseline>(DISPID_ZEROBASELINE, "ZeroBaseline"),
+        T::property<&C::GetFactor, &C::SetFactor>(DISPID_FACTOR, "Factor"),
+        T::property<&C::GetXDataText, &C::SetXDataText>(DISPID_XDATATEXT, "XDataText"),
+        T::property<&C::GetResultsDecPts, &C::SetResultsDecPts>(DISPID_RESULTSDECPTS, "ResultsDecPts"),
+        T::property<&C::GetRangeDecPts, &C::SetRangeDecPts>(DISPID_RANGEDECPTS, "RangeDecPts"),
+        T::method<&C::RemoveData>(DISPID_REMOVEDATA, "RemoveData"),
+        T::method<&C::RemoveRegion>(DISPID_REMOVEREGION, "RemoveRegion"),
+        T::method<&C::RemoveAllRegions>(DISPID_REMOVEALLREGIONS, "RemoveAllRegions"),
+        T::method<&C::RemoveAllData>(DISPID_REMOVEALLDATA, "RemoveAllData"),
+        T::method<&C::SetRange>(DISPID_SETRANGE, "SetRange"),
+        T::method<&C::AddData>(DISPID_ADDDATA, "AddData"),
+        T::method<&C::AddRegion>(DISPID_ADDREGION, "AddRegion"),
+        T::method<&C::FreeDataMemory>(DISPID_FREEDATAMEMORY, "FreeDataMemory"),
+        T::method<&C::SetDataSetNameFormat>(DISPID_SETDATASETNAMEFORMAT, "SetDataSetNameFormat"),
+    };
+    return table;
+}
+
+HRESULT CAreaMeterCtrl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
+{
+    if (dispatchTable().contains(member))
+        return dispatchTable().Invoke(*this, member, flags, params, result);
+    return CSpectroControl::Invoke(member, flags, params, result);
+}
+
+// ---- data sets ----
+
+CAcDataObj* CAreaMeterCtrl::find(const QString& name) const
+{
+    const auto it = m_sets.find(name);
+    return it == m_sets.end() ? nullptr : it->second.get();
+}
+
+CAcDataObj* CAreaMeterCtrl::findByNumber(int number) const
+{
+    for (const auto& [name, set] : m_sets)
+        if (set->number == number)
+            return set.get();
+    return nullptr;
+}
+
+QString CAreaMeterCtrl::displayName(const QString& name) const
+{
+    return TevUtil::CDatasetName(name).GetString(TevUtil::CDatasetName::Format(m_nameFormat));
+}
+
+BOOL CAreaMeterCtrl::AddData(const char* name, double* x, double* y, LONG count, LONG photometricMode)
+{
+    const QString key = QString::fromUtf8(name ? name : "");
+    if (!name || find(key) || count < 0)
+        return FALSE;
+    auto obj = std::make_unique<CAcDataObj>();
+    CAcDataObj& set = *obj;
+    set.name = key;
+    set.number = ++m_counter;
+    set.points.Borrow(x, y, count);
+    set.photometricMode = photometricMode;
+    set.zeroBaseline = m_zeroBaseline;
+    set.factor = m_factor;
+    set.displayName = displayName(key);
+    m_sets.emplace(key, std::move(obj));
+    if (m_shown.isEmpty())
+        m_shown = key;
+    m_index->AddItem(QString::number(set.number), set.displayName, nullptr, UINT(set.number));
+    CreateTable(set);
+    AppendNewRegionRow(set, 1);
+    Refill(set);
+    m_index->SetCurSel(UINT(set.number));
+    showDataSet(set, false);
+    return TRUE;
+}
+
+BOOL CAreaMeterCtrl::RemoveData(const char* name)
+{
+    const QString key = QString::fromUtf8(name ? name : "");
+    CAcDataObj* set = find(key);
+    if (!set)
+        return FALSE;
+    if (key == m_shown) {
+        m_shown.clear();
+        for (const auto& [other, obj] : m_sets) {
+            if (other != key) {
+                m_index->SetCurSel(UINT(obj->number));
+                showDataSet(*obj, true);
+                break;
+            }
+        }
+    }
+    m_index->DeleteItem(UINT(set->number));
+    RemoveAllRegions(name);
+    DoRemoveRegion(key, kNoValue, kNoValue);
+    RemoveAllUndoRedoTasks();
+    delete set->table;
+    m_sets.erase(key);
+    if (m_sets.empty())
+        emit EnableRangeSelection(FALSE, QString());
+    return TRUE;
+}
+
+void CAreaMeterCtrl::RemoveAllData()
+{
+    while (!m_sets.empty()) {
+        const QByteArray name = m_sets.begin()->first.toUtf8();
+        RemoveData(name.constData());
+    }
+}
+
+BOOL CAreaMeterCtrl::RenameData(const char* oldName, const char* newName)
+{
+    const QString from = QString::fromUtf8(oldName ? oldName : "");
+    const QString to = QString::fromUtf8(newName ? newName : "");
+    // A held name is refused: taking it over would leave the other data set's tab and regions.
+    if (!newName || !find(from) || find(to))
+        return FALSE;
+    auto node = m_sets.extract(from);
+    node.key() = to;
+    CAcDataObj& set = *node.mapped();
+    m_sets.insert(std::move(node));
+    set.name = to;
+    if (m_shown == from)
+        m_shown = to;
+    for (const CAcRegionObj* r : set.regions.InRowOrder())
+        if (r->HasLimits())
+            Announce(true, to, *r, set.zeroBaseline);
+    set.displayName = displayName(to);
+    m_index->SetItem(UINT(set.number), QString::number(set.number), set.displayName);
+    return TRUE;
+}
+
+BOOL CAreaMeterCtrl::SelectData(const char* name)
+{
+    CAcDataObj* set = find(QString::fromUtf8(name ? name : ""));
+    if (!set)
+        return FALSE;
+    if (m_shown.isEmpty())
+        return TRUE;
+    m_index->SetCurSel(UINT(set->number));
+    showDataSet(*set, false);
+    for (const CAcRegionObj* r : set->regions.InRowOrder())
+        if (r->HasLimits())
+            Announce(true, set->name, *r, set->zeroBaseline);
+    return TRUE;
+}
+
+void CAreaMeterCtrl::CreateTable(CAcDataObj& set)
+{
+    set.table = new CAreaMeterGridWnd(*this, this);
+    QStringList headings;
+    for (UINT id = IDS_HEADING_REGION; id <= IDS_HEADING_DESCRIPTION; ++id)
+        headings << text(id);
+    set.table->SetHeadings(headings);
+    set.table->setVisible(false);
+    PlaceTables();
+}
+
+void CAreaMeterCtrl::PlaceTables()
+{
+    const int strip = m_index->height();
+    for (auto& [name, set] : m_sets)
+        if (set->table)
+            set->table->setGeometry(0, 0, width(), std::max(0, height() - strip));
+    m_index->raise();
+}
+
+void CAreaMeterCtrl::showDataSet(CAcDataObj& set, bool byUser)
+{
+    for (auto& [name, other] : m_sets)
+        if (other->table && other.get() != &set)
+            other->table->setVisible(false);
+    if (set.table)
+        set.table->setVisible(true);
+    m_shown = set.name;
+    m_zeroBaseline = set.zeroBaseline;
+    m_factor = set.factor;
+    m_previousZeroBaseline = m_zeroBaseline;
+    m_previousFactor = m_factor;
+    if (byUser)
+        emit DataSetSelected(set.name);
+}
+
+BOOL CAreaMeterCtrl::FreeDataMemory(const char* name, BOOL free)
+{
+    CAcDataObj* set = find(QString::fromUtf8(name ? name : ""));
+    if (!set)
+        return FALSE;
+    set->points.SetOwned(free != FALSE);
+    return TRUE;
+}
+
+BOOL CAreaMeterCtrl::SetDataSetNameFormat(SHORT format)
+{
+    if (format < 0 || format > 14)
+        return FALSE;
+    m_nameFormat = format;
+    for (auto& [name, set] : m_sets) {
+        set->displayName = displayName(name);
+        m_index->SetItem(UINT(set->number), QString::number(set->number), set->displayName);
+    }
+    return TRUE;
+}
+
+BOOL CAreaMeterCtrl::SetXDecimalPoints(SHORT places)
+{
+    m_rangeDecPts = places;
+    RecalcAreas();
+    SetModifiedFlag();
+    return TRUE;
+}
+
+BOOL CAreaMeterCtrl::SetYDecimalPoints(SHORT places)
+{
+    m_resultsDecPts = places;
+    RecalcAreas();
+    SetModifiedFlag();
+    return TRUE;
+}
+
+bool CAreaMeterCtrl::event(QEvent* e)
+{
+    if (e->type() == CIndexSelectEvent::eventType()) {
+        const auto* notice = static_cast<CIndexSelectEvent*>(e);
+        if (notice->wParam == kIndexStripId) {
+            if (CAcDataObj* set = findByNumber(int(notice->lParam))) {
+                showDataSet(*set, true);
+                RemoveAllUndoRedoTasks();
+            }
+        }
+        return true;
+    }
+    return CSpectroControl::event(e);
+}
+
+void CAreaMeterCtrl::resizeEvent(QResizeEvent* e)
+{
+    CSpectroControl::resizeEvent(e);
+    const int strip = m_index->height();
+    m_index->setGeometry(0, std::max(0, height() - strip), width(), strip);
+    PlaceTables();
+}
+
+void CAreaMeterCtrl::OnShowVerb()
+{
+    if (IsTokenEnabled(kTokenEdit))
+        emit EnableRangeSelection(TRUE, m_shown);
+}
+
+void CAreaMeterCtrl::OnHideVerb()
+{
+    if (IsTokenEnabled(kTokenEdit))
+        emit EnableRangeSelection(FALSE, m_shown);
+}
+
+// ---- properties ----
+
+void CAreaMeterCtrl::SetZeroBaseline(BOOL on)
+{
+    m_zeroBaseline = on ? TRUE : FALSE;
+    if (CAcDataObj* set = shown()) {
+        set->zeroBaseline = m_zeroBaseline;
+        RecalcAreas(set->name);
+        const QString was = text(m_previousZeroBaseline ? IDS_ON : IDS_OFF);
+        const QString now = text(m_previousZeroBaseline ? IDS_OFF : IDS_ON);
+        History(QString::asprintf(format(IDS_HISTORY_ZERO_BASELINE).constData(), was.toUtf8().constData(),
+                                  now.toUtf8().constData()));
+        set->modified = true;
+    }
+    SetModifiedFlag();
+    m_previousZeroBaseline = m_zeroBaseline;
+}
+
+void CAreaMeterCtrl::SetFactor(double factor)
+{
+    m_factor = factor;
+    if (CAcDataObj* set = shown()) {
+        set->factor = factor;
+        RecalcAreas(set->name);
+        History(QString::asprintf(format(IDS_HISTORY_FACTOR).constData(), m_previousFactor, factor));
+        set->modified = true;
+    }
+    SetModifiedFlag();
+    m_previousFactor = factor;
+}
+
+void CAreaMeterCtrl::SetXDataText(const QString& value)
+{
+    m_xDataText = value;
+    SetModifiedFlag();
+}
+
+void CAreaMeterCtrl::SetResultsDecPts(SHORT places)
+{
+    m_resultsDecPts = places;
+    RecalcAreas();
+    SetModifiedFlag();
+}
+
+void CAreaMeterCtrl::SetRangeDecPts(SHORT places)
+{
+    m_rangeDecPts = places;
+    RecalcAreas();
+    SetModifiedFlag();
+}
+
+BOOL CAreaMeterCtrl::SaveToRegistry(const Platform::Registry::Key& key)
+{
+    if (!key.isOpen())
+        return TRUE;
+    const LONG zero = m_zeroBaseline;
+    const bool factor =
+        SpectroControl::RegWriteBinaryValue(key, nullptr, "Factor", &m_factor, sizeof m_factor);
+    const bool baseline =
+        SpectroControl::RegWriteBinaryValue(key, nullptr, "ZeroBaseline", &zero, sizeof zero);
+    return factor && baseline;
+}
+
+BOOL CAreaMeterCtrl::LoadFromRegistry(const Platform::Registry::Key& key)
+{
+    if (!key.isOpen())
+        return TRUE;
+    double factor = 0;
+    if (!SpectroControl::RegReadBinaryValue(key, "Factor", &factor, sizeof factor))
+        return FALSE;
+    m_factor = m_previousFactor = factor;
+    LONG zero = 0;
+    if (!SpectroControl::RegReadBinaryValue(key, "ZeroBaseline", &zero, sizeof zero))
+        return FALSE;
+    m_zeroBaseline = m_previousZeroBaseline = zero ? TRUE : FALSE;
+    return TRUE;
+}
+
+} // namespace AreaMeter

@@ -1,0 +1,165 @@
+// CAreaMeterCtrl: the area meter control. It keeps the host's spectrum data sets by canonical
+// name, holds integration regions on each, computes their areas and tells the host about every
+// region through its signals (AddArea, UpdateArea, RemoveArea) so that the host can shade them on
+// its graph; the host hands it the ranges dragged on the graph through SetRange. One data set is
+// shown at a time, chosen on a tab strip. Dispatch ids in IAreaMeter.h; Invoke answers them
+// through the dispatch table.
+//
+// The table's edits arrive through CommitCell and SetCurrentCell, so the rules of the table are
+// the control's and work without a window.
+//
+// User-interface thread only.
+#pragma once
+
+#include "Common/TevOcx/DispatchTable.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AcDataObj.h"
+#include "Spectro/SpectrumComponents/AreaMeter/IAreaMeter.h"
+#include "Spectro/SpectrumComponents/SpectroControl/SpectroControl.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+class CIndexCtrl;
+
+namespace AreaMeter {
+
+class CAreaMeterGridWnd;
+
+class ORVEXA_EXPORT CAreaMeterCtrl : public SpectroControl::CSpectroControl {
+    Q_OBJECT
+public:
+    CAreaMeterCtrl();
+    ~CAreaMeterCtrl() override;
+
+    CLSID GetControlClassID() const override;
+    void GetSecureObjectName(QString& name) const override;
+
+    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
+    using DispatchTable = TevOcx::DispatchTable<CAreaMeterCtrl>;
+    static const DispatchTable& dispatchTable();
+
+    // The data-set operations.
+    BOOL RenameData(const char* oldName, const char* newName) override;
+    BOOL AddData(const char* name, double* x, double* y, LONG count, LONG photometricMode) override;
+    void RemoveAllData() override;
+    BOOL RemoveData(const char* name) override;
+    BOOL SelectData(const char* name) override;
+    BOOL FreeDataMemory(const char* name, BOOL free) override;
+    BOOL SetDataSetNameFormat(SHORT format) override;
+    BOOL SetXDecimalPoints(SHORT places) override;
+    BOOL SetYDecimalPoints(SHORT places) override;
+
+    // Registry: "Factor" (8 bytes) and "ZeroBaseline" (4 bytes) directly under the key.
+    BOOL SaveToRegistry(const Platform::Registry::Key& key) override;
+    BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;
+
+    // Properties.
+    BOOL GetZeroBaseline() { return m_zeroBaseline; }
+    void SetZeroBaseline(BOOL on);
+    double GetFactor() { return m_factor; }
+    void SetFactor(double factor);
+    QString GetXDataText() { return m_xDataText; }
+    void SetXDataText(const QString& text);
+    SHORT GetResultsDecPts() { return m_resultsDecPts; }
+    void SetResultsDecPts(SHORT places);
+    SHORT GetRangeDecPts() { return m_rangeDecPts; }
+    void SetRangeDecPts(SHORT places);
+
+    // Region operations (data sets by canonical name, rows 1-based).
+    BOOL AddRegion(const char* name, double start, double end, LONG colour, SHORT hatch,
+                   const char* description);
+    BOOL AddRegionWithDivisor(const char* name, double start, double end, LONG colour, SHORT hatch,
+                              const char* description, double divisor);
+    // Fills the data set's new-region row with a region; colour -1 and hatch -1 keep the row's. No
+    // divisor: the region above's, or 1.0. FALSE for an unknown name, a data set of fewer than
+    // two points or a limit outside its range.
+    BOOL DoAddRegion(const QString& name, double start, double end, LONG colour, SHORT hatch,
+                     const QString& description, CAcRegionObj* copy = nullptr,
+                     std::optional<double> divisor = std::nullopt);
+    BOOL RemoveRegion(const char* name, double start, double end);
+    BOOL DoRemoveRegion(const QString& name, double start, double end, CAcRegionObj* copy = nullptr);
+    void RemoveAllRegions(const char* name);
+    void ReinsertRegion(const QString& name, const CAcRegionObj& region);
+    void SetRange(double start, double end);
+    void SetRegionDivisor(double divisor);
+    void SetRegionColor(int row, LONG colour, LONG hatch);
+    void SetRegionDescription(int row, const QString& text);
+    // kind 0 AreaID, 2 start, 3 end, 4 divisor, 5 area, 6 result.
+    BOOL GetRegionValue(int row, double& value, int kind) const;
+    BOOL GetRegionColor(int row, LONG& colour, LONG& hatch) const;
+    // One data set's regions recomputed with its own settings, or every data set's (empty name).
+    void RecalcAreas(const QString& name = {});
+    COLORREF_t NextDefaultColor() { return m_colours.Next(); }
+
+    // The table. CommitCell takes a typed cell (columns 2, 3, 4 and 7); FALSE when refused.
+    // SetCurrentCell moves the current row (0: none) and announces its region.
+    BOOL CommitCell(int row, int column, const QString& text);
+    void SetCurrentCell(int row);
+    // The delete command on the rows first..last of the shown table (the new-region row left out).
+    void OnDeleteRegions(int first, int last);
+    // The Delete key: the command on the current row, with the right of token 1.
+    void DeleteKey();
+    // The cell texts of a row of the shown table (columns 1 to 7), empty for a missing value.
+    QStringList RowTexts(int row) const;
+    // The shown data set's table; none while no data set is held.
+    CAreaMeterGridWnd* shownTable() const;
+
+    // What the control shows (tests and the host).
+    QString shownName() const { return m_shown; }
+    const CAcDataObj* dataSet(const QString& name) const { return find(name); }
+    CIndexCtrl& indexStrip() const { return *m_index; }
+
+signals:
+    void Print();
+    void EnableRangeSelection(BOOL state, const QString& name);
+    void AddArea(const QString& name, SHORT areaId, double start, double end, LONG colour, SHORT hatch,
+                 BOOL zeroBaseline);
+    void UpdateArea(const QString& name, SHORT areaId, double start, double end, LONG colour, SHORT hatch,
+                    BOOL zeroBaseline);
+    void RemoveArea(const QString& name, SHORT areaId, double start, double end);
+    void DataSetSelected(const QString& name);
+    void HistoryChange(const QString& name, const QString& text, LONG category);
+
+protected:
+    void OnShowVerb() override;
+    void OnHideVerb() override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CAcDataObj* find(const QString& name) const;
+    CAcDataObj* findByNumber(int number) const;
+    CAcDataObj* shown() const { return find(m_shown); }
+    QString displayName(const QString& name) const;
+    void showDataSet(CAcDataObj& set, bool byUser);
+    void AppendNewRegionRow(CAcDataObj& set, int row);
+    int CurrentRow(CAcDataObj& set) const;
+    void Announce(bool added, const QString& name, const CAcRegionObj& r, BOOL zero);
+    void History(const QString& text);
+    void HistoryLimits(UINT id, int row, double start, double end);
+    QStringList RowTexts(const CAcDataObj& set, int row) const;
+    void CreateTable(CAcDataObj& set);
+    // The data set's table filled again from its regions.
+    void Refill(CAcDataObj& set);
+    void PlaceTables();
+    void DefaultDivisor(const CAcDataObj& set, CAcRegionObj& region, int row) const;
+
+    std::map<QString, std::unique_ptr<CAcDataObj>> m_sets;
+    QString m_shown;
+    DefaultColourCycle m_colours;
+    BOOL m_zeroBaseline = FALSE;
+    BOOL m_previousZeroBaseline = FALSE;
+    double m_factor = 1.0;
+    double m_previousFactor = 1.0;
+    QString m_xDataText;
+    SHORT m_resultsDecPts = 2;
+    SHORT m_rangeDecPts = 2;
+    SHORT m_nameFormat = 0;
+    int m_counter = 0;
+    bool m_replaying = false;
+    bool m_committing = false;
+    CIndexCtrl* m_index = nullptr;
+};
+
+} // namespace AreaMeter

@@ -1,0 +1,36 @@
+// CAreaMeterGridWnd: the table of one area meter data set. One row per region, the last row the
+// empty new-region row; columns colour, start, end, divisor, area, result, description. The table
+// keeps no region itself: typed cells, the current row and the Delete key go to the control,
+// which decides and refills the rows.
+#pragma once
+
+#include "Common/TevGrid/GridWnd.h"
+
+#include <QStringList>
+
+namespace AreaMeter {
+
+class CAreaMeterCtrl;
+
+class ORVEXA_EXPORT CAreaMeterGridWnd : public TevGrid::CGXGridWnd {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 7;
+
+    CAreaMeterGridWnd(CAreaMeterCtrl& owner, QWidget* parent);
+
+    // Headings of columns 0-7 ("," title "," width, as the string table gives them).
+    void SetHeadings(const QStringList& headings);
+    // One row's texts (columns 1-7) and its colour swatch.
+    void FillRow(int row, const QStringList& texts, QColor colour);
+
+protected:
+    BOOL OnEndEditing(TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
+    void OnMovedCurrentCell(TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CAreaMeterCtrl& m_owner;
+};
+
+} // namespace AreaMeter

@@ -1,0 +1,140 @@
+// The area meter's table on screen: headings, typed limits through the grid's editing, the current
+// row announcing its region, the Delete key with and without its right, the tables following the
+// tab strip.
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
+
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+using namespace AreaMeter;
+using TevGrid::ROWCOL;
+
+namespace {
+
+class RightsControl : public CAreaMeterCtrl {
+public:
+    std::set<UINT> denied;
+    BOOL IsTokenEnabled(UINT id) const override { return denied.count(id) ? FALSE : TRUE; }
+};
+
+class AreaMeterTableTest : public Testing::TempEnvTest {
+protected:
+    void SetUp() override
+    {
+        TempEnvTest::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ctrl = ComPtr<RightsControl>(new RightsControl);
+        ctrl->resize(600, 300);
+        ctrl->SetZeroBaseline(TRUE);
+        QObject::connect(ctrl.get(), &CAreaMeterCtrl::AddArea,
+                         [this](const QString&, SHORT id, double, double, LONG, SHORT, BOOL) {
+                             events << 'A' + QString::number(id);
+                         });
+        QObject::connect(ctrl.get(), &CAreaMeterCtrl::UpdateArea,
+                         [this](const QString&, SHORT id, double, double, LONG, SHORT, BOOL) {
+                             events << 'U' + QString::number(id);
+                         });
+        QObject::connect(
+            ctrl.get(), &CAreaMeterCtrl::RemoveArea,
+            [this](const QString&, SHORT id, double, double) { events << 'R' + QString::number(id); });
+    }
+    void TearDown() override
+    {
+        ctrl = nullptr;
+        QLocale::setDefault(QLocale::c());
+        TempEnvTest::TearDown();
+    }
+    QString cell(int row, int col) const
+    {
+        return ctrl->shownTable()->GetValueRowCol(ROWCOL(row), ROWCOL(col));
+    }
+
+    ComPtr<RightsControl> ctrl;
+    QStringList events;
+    TevUtil::ScopedRecordingMessages messages;
+    std::vector<double> x{0, 1, 2, 3, 4}, y{1, 2, 3, 2, 1};
+};
+
+} // namespace
+
+TEST_F(AreaMeterTableTest, TypedCellsBecomeRegionsAndRowsFollow)
+{
+    ASSERT_TRUE(ctrl->AddData("s", x.data(), y.data(), 5, 2));
+    CAreaMeterGridWnd* table = ctrl->shownTable();
+    ASSERT_NE(table, nullptr);
+    const QStringList headings{"区域", "颜色", "开始", "结束", "除数", "面积", "结果", "描述"};
+    for (int c = 0; c <= 7; ++c)
+        EXPECT_EQ(table->GetValueRowCol(0, ROWCOL(c)), headings[c]) << c;
+    EXPECT_EQ(table->GetRowCount(), 1u);
+
+    EXPECT_TRUE(table->EditCell(1, kColumnStart, "1"));
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(table->EditCell(1, kColumnEnd, "3"));
+    EXPECT_EQ(events, QStringList{"A1"});
+    ASSERT_EQ(table->GetRowCount(), 2u);
+    EXPECT_EQ(cell(1, kColumnArea), "5.00");
+    EXPECT_EQ(cell(1, kColumnResult), "5.00");
+    EXPECT_EQ(cell(2, kColumnStart), "");
+
+    // Refused: the cell shows the old value again.
+    EXPECT_FALSE(table->EditCell(1, kColumnEnd, "9"));
+    EXPECT_EQ(cell(1, kColumnEnd), "3.00");
+    EXPECT_EQ(messages.ids(), QList<UINT>{32777});
+
+    events.clear();
+    table->setCurrentIndex(table->IndexOf(1, kColumnStart)); // as a click does
+    EXPECT_EQ(events, QStringList{"U1"});
+    QTest::keyClick(table, Qt::Key_Down); // the new-region row announces nothing
+    EXPECT_EQ(events, QStringList{"U1"});
+    QTest::keyClick(table, Qt::Key_Up);
+    EXPECT_EQ(events, (QStringList{"U1", "U1"}));
+}
+
+TEST_F(AreaMeterTableTest, DeleteKeyRemovesWithTheRightOnly)
+{
+    ASSERT_TRUE(ctrl->AddData("s", x.data(), y.data(), 5, 2));
+    ASSERT_TRUE(ctrl->AddRegion("s", 1, 3, -1, -1, ""));
+    CAreaMeterGridWnd* table = ctrl->shownTable();
+    table->setCurrentIndex(table->IndexOf(1, kColumnStart));
+    events.clear();
+    ctrl->denied = {kTokenDelete};
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_EQ(table->GetRowCount(), 2u);
+    EXPECT_EQ(cell(1, kColumnStart), "1.00"); // not cleared by the grid either
+
+    ctrl->denied.clear();
+    messages.queueAnswer(IDYES);
+    QTest::keyClick(table, Qt::Key_Delete);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, "是否除去 1到1的区域?");
+    EXPECT_EQ(events, QStringList{"R1"});
+    EXPECT_EQ(table->GetRowCount(), 1u);
+}
+
+TEST_F(AreaMeterTableTest, OnlyTheShownDataSetsTableIsVisible)
+{
+    ctrl->show();
+    ASSERT_TRUE(ctrl->AddData("a", x.data(), y.data(), 5, 2));
+    CAreaMeterGridWnd* first = ctrl->shownTable();
+    ASSERT_TRUE(ctrl->AddData("b", x.data(), y.data(), 5, 2));
+    CAreaMeterGridWnd* second = ctrl->shownTable();
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    ASSERT_TRUE(ctrl->SelectData("a"));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_LE(first->geometry().bottom(), ctrl->height());
+    ctrl->hide();
+}
