@@ -123,7 +123,7 @@ void CAttachmentPPage::OpenPage()
     {
         const DriverGate::Hold hold(m_driver->m_gate);
         const CUVControl& d = *m_driver;
-        m_cells = d.m_cellsUsed;
+        m_cells = d.cellChanger().usedCells();
         m_sipper = d.sipperUnit().sipper();
         m_syringe = d.sipperUnit().syringe();
     }
@@ -225,7 +225,7 @@ void CAttachmentPPage::OnOK()
                  (d.m_accessory == SyringeSipper && dynamic_cast<CSyringeSipperDlg*>(m_panel.get())))
             keepPanelValues();
     }
-    d.m_cellsUsed = m_cells;
+    d.cellChanger().usedCells() = m_cells;
     d.sipperUnit().sipper() = m_sipper;
     d.sipperUnit().syringe() = m_syringe;
     d.sipperUnit().restart();
@@ -245,7 +245,8 @@ MethodText::Rows CAttachmentPPage::textRows() const
     const auto yesNo = [](int v) { return driverString(v ? IDS_ATTACH_YES : IDS_ATTACH_NO); };
     MethodText::Rows rows{{driverString(IDS_ATTACH_ATTACHMENT), accessoryName(d.m_accessory)}};
     if (changerTypeOf(d.m_accessory)) {
-        rows.append({driverString(IDS_ATTACH_CELL_COUNT), QString::asprintf("%i", d.m_cellsUsed)});
+        rows.append(
+            {driverString(IDS_ATTACH_CELL_COUNT), QString::asprintf("%i", d.cellChanger().usedCells())});
     } else if (d.m_accessory == Sipper) {
         static const int speeds[] = {IDS_PUMP_SPEED_FAST, IDS_PUMP_SPEED_MEDIUM, IDS_PUMP_SPEED_SLOW};
         const SerialSipperParameters& p = d.sipperUnit().sipper();

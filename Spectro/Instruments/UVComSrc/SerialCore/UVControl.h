@@ -12,6 +12,7 @@
 #include "Platform/Storage/Storage.h"
 #include "Spectro/Instruments/CmdLink32/CmdLink32.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/DriverStrings.h"
+#include "Spectro/Instruments/UVComSrc/SerialCore/SerialCellChanger.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/SerialSipper.h"
 #include "Spectro/Instruments/UVComSrc/Shared/SlotGuard.h"
 
@@ -209,6 +210,9 @@ public:
     // lock, as the pages do).
     const CSerialSipper& sipperUnit() const { return m_sipper; }
     CSerialSipper& sipperUnit() { return m_sipper; }
+    // The multi-cell unit and the cells a method uses (under the object's lock, as above).
+    const CSerialCellChanger& cellChanger() const { return m_cells; }
+    CSerialCellChanger& cellChanger() { return m_cells; }
 
     // State, for the family classes and tests.
     const FamilyModel& model() const { return *m_model; }
@@ -262,7 +266,6 @@ private:
     HRESULT applyLocked();
     HRESULT goToWavelengthLocked(double nm);
     HRESULT lampUsedTimeLocked(int lamp, double* minutes);
-    HRESULT initializeChangerLocked(int changerType);
     HRESULT dataPointLocked(double* x, double* y, long index, long* state);
     HRESULT isBusyLocked(BOOL* busy);
     HRESULT stopLocked();
@@ -272,12 +275,7 @@ private:
     // Both ends in tenths (*a, *b); true when both lie in the family's range.
     bool rangeInTenths(double wl1, double wl2, int* a, int* b);
     BkgMeasurementHeader* scanHeader();
-    // Cell-changer steps over the command library (each needs the link and the idle state).
-    HRESULT commandLevel(int* level);
-    HRESULT changerType(int* type);      // 0 none, 1..5
-    HRESULT cellPosition(int* position); // 1-based
-    HRESULT stepCell(int direction);     // 0 forward, 1 back
-    HRESULT moveToCell(int cell);        // 0-based
+    HRESULT commandLevel(int* level); // the instrument's, over the link
     HRESULT startBaseline(bool fine);
 
     // What the gate reads of this object (under its lock).
@@ -336,10 +334,10 @@ public:
     int m_slitProgram = 0;
     int m_measurementMode = 0;
     int m_accessory = 0;
-    int m_cellsUsed = 0;
 
 private:
     CSerialSipper m_sipper{m_linkAccess, m_accessory};
+    CSerialCellChanger m_cells{m_linkAccess, m_accessory};
 };
 
 } // namespace UVCom

@@ -31,12 +31,16 @@ constexpr Bounds Free{INT_MIN, INT_MAX};
 
 enum class Limit { Fixed, Slit, Sampling };
 
-// A field's place: a member of the driver object or of a sipper's parameters (none: the lamp
+// A field's place: a member of the driver object, its cell changer or a sipper's parameters (none: the lamp
 // change wavelength, the family's member).
 using Place = int& (*)(CUVControl&);
 template <int CUVControl::*M> int& driver(CUVControl& c)
 {
     return c.*M;
+}
+int& usedCells(CUVControl& c)
+{
+    return c.cellChanger().usedCells();
 }
 template <int SerialSipperParameters::*M> int& sipper(CUVControl& c)
 {
@@ -76,7 +80,7 @@ const std::array<Field, FieldCount>& fields()
         {&driver<&CUVControl::m_slitProgram>, {0, 1}},
         {&driver<&CUVControl::m_measurementMode>, {0, 1}},
         {&driver<&CUVControl::m_accessory>, {0, 7}},
-        {&driver<&CUVControl::m_cellsUsed>, {0, 16}},
+        {&usedCells, {0, 16}},
         {&sipper<&SerialSipperParameters::speed>, {0, 2}}, // "Fast", "Medium", "Slow"
         {&sipper<&SerialSipperParameters::sipTime>, {0, 64}},
         {&sipper<&SerialSipperParameters::rinseTime>, {0, 64}},

@@ -35,7 +35,7 @@ public:
     void fitCellChanger(bool fitted) override
     {
         m_driver->m_accessory = fitted ? UVCom::SixCell : UVCom::NoAccessory;
-        m_driver->m_cellsUsed = fitted ? 6 : 0;
+        m_driver->cellChanger().usedCells() = fitted ? 6 : 0;
     }
     void shortRuns(bool) override {}
     void loseLink() override { m_sim->stop(); }

@@ -179,7 +179,7 @@ TEST_F(AttachmentPage, OutOfRangeValuesKeepThePanelAndTheDriver)
 TEST_F(AttachmentPage, MultiCellCountsAndALockedPage)
 {
     driver->m_accessory = TwelveCell;
-    driver->m_cellsUsed = 16;
+    driver->cellChanger().usedCells() = 16;
     {
         Host host(page);
         auto* cells = control<CIntlEdit>(page, 5245);
@@ -191,7 +191,7 @@ TEST_F(AttachmentPage, MultiCellCountsAndALockedPage)
     EXPECT_EQ(text(), (Rows{{"Attachment", "12-Cell"}, {"Number of cells", "16"}}));
     // The focus entering the list (as the sheet opens, or by Tab) gives it a current row but no
     // choice: the panel stays and OK keeps the unlisted attachment.
-    driver->m_cellsUsed = 12;
+    driver->cellChanger().usedCells() = 12;
     {
         Host host(page);
         host.sheet.activateWindow();
@@ -202,7 +202,7 @@ TEST_F(AttachmentPage, MultiCellCountsAndALockedPage)
         ASSERT_TRUE(host.ok());
     }
     EXPECT_EQ(driver->m_accessory, TwelveCell);
-    driver->m_cellsUsed = 16;
+    driver->cellChanger().usedCells() = 16;
     driver->m_accessory = EightMicrocell;
     ComPtr<IUnknown>(page->unknown()).as<ISpectroInstrumentPage>()->SetEditable(FALSE);
     {
@@ -213,7 +213,7 @@ TEST_F(AttachmentPage, MultiCellCountsAndALockedPage)
         shot(&host.sheet, "attachment-page-locked");
         ASSERT_TRUE(host.ok());
     }
-    EXPECT_EQ(driver->m_cellsUsed, 8);
+    EXPECT_EQ(driver->cellChanger().usedCells(), 8);
     driver->m_accessory = NoAccessory;
     EXPECT_EQ(text(), (Rows{{"Attachment", "None"}}));
     char title[64];

@@ -112,7 +112,7 @@ TEST_F(SettingsStream, ARecordLoadsIntoTheFieldsAndSavesBackByteForByte)
     EXPECT_EQ(driver->m_measurementTime, 600);
     EXPECT_EQ(driver->lampChangeWavelength(), 3300);
     EXPECT_EQ(driver->m_accessory, 6); // not connected: taken as stored
-    EXPECT_EQ(driver->m_cellsUsed, 12);
+    EXPECT_EQ(driver->cellChanger().usedCells(), 12);
     EXPECT_EQ(driver->sipperUnit().sipper().sipTime, 64);
     EXPECT_EQ(driver->sipperUnit().syringe().sipVolume, 29);
     EXPECT_EQ(driver->sipperUnit().syringe().sampleReturn, 1);

@@ -19,8 +19,9 @@
 #include <QFile>
 #include <QThread>
 
-#include <dlfcn.h>
+#include <algorithm>
 #include <cmath>
+#include <dlfcn.h>
 #include <future>
 #include <memory>
 
@@ -502,6 +503,52 @@ TEST_F(RX23XDriver, CellChangersCountMoveAndTime)
     sim->clearRecord();
     EXPECT_EQ(driver->MoveToCell(3), INSTR_E_HARDWARE);
     EXPECT_EQ(stepsOf("Q1"), 7);
+}
+
+// The relative moves: -1 one cell forward, -2 one back, -3 to the first. The positioner steps
+// both ways; the other units reach a cell going round forward, and -3 takes them one step back.
+TEST_F(RX23XDriver, RelativeCellMovesStepTheWayTheUnitGoes)
+{
+    connect();
+    struct Case {
+        const char* what;
+        int accessory, from; // from: the unit's cell, 1-based
+        long move, to;       // to: the cell read afterwards, 0-based
+        int forward, back;   // steps sent
+    };
+    const Case cases[] = {
+        {"6-cell, one forward", 1, 3, -1, 3, 1, 0},
+        {"6-cell, one back goes round forward", 1, 3, -2, 1, 5, 0},
+        {"6-cell, back from the first to the last", 1, 1, -2, 5, 5, 0},
+        {"6-cell, -3 one step back", 1, 3, -3, 1, 0, 1},
+        {"positioner, one forward", 2, 3, -1, 3, 1, 0},
+        {"positioner, one back", 2, 3, -2, 1, 0, 1},
+        {"positioner, to the first going back", 2, 3, -3, 0, 0, 2},
+        {"positioner, to the first round from 5", 2, 5, -3, 0, 2, 0},
+    };
+    const auto sent = [&](const std::string& command) {
+        const std::vector<std::string> commands = sim->commands();
+        return int(std::count(commands.begin(), commands.end(), command));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver->m_accessory = c.accessory;
+        {
+            std::lock_guard lock(sim->modelLock());
+            sim->model().setMultiCellType(c.accessory);
+            sim->model().setCellPosition(c.from);
+        }
+        sim->clearRecord();
+        ASSERT_EQ(driver->MoveToCell(c.move), S_OK);
+        EXPECT_EQ(sent("Q1"), c.forward);
+        EXPECT_EQ(sent("Q2"), c.back);
+        long cell = -9;
+        ASSERT_EQ(driver->GetCellPosition(&cell), S_OK);
+        EXPECT_EQ(cell, c.to);
+    }
+    sim->clearRecord();
+    EXPECT_EQ(driver->MoveToCell(-4), E_INVALIDARG);
+    EXPECT_EQ(sent("Q1") + sent("Q2"), 0);
 }
 
 namespace {
