@@ -75,6 +75,7 @@ const CAreaMeterCtrl::DispatchTable& CAreaMeterCtrl::dispatchTable()
         T::method<&C::SetRange>(DISPID_SETRANGE, "SetRange"),
         T::method<&C::AddData>(DISPID_ADDDATA, "AddData"),
         T::method<&C::AddRegion>(DISPID_ADDREGION, "AddRegion"),
+        T::method<&C::SaveAsAscii>(DISPID_SAVEASASCII, "SaveAsAscii"),
         T::method<&C::FreeDataMemory>(DISPID_FREEDATAMEMORY, "FreeDataMemory"),
         T::method<&C::SetDataSetNameFormat>(DISPID_SETDATASETNAMEFORMAT, "SetDataSetNameFormat"),
     };

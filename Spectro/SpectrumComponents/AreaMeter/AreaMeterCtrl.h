@@ -50,6 +50,11 @@ public:
     BOOL SetXDecimalPoints(SHORT places) override;
     BOOL SetYDecimalPoints(SHORT places) override;
 
+    // The named data set's regions as text: a name line, the titles, one line per row with a
+    // limit; a missing value is "****". FALSE for an unknown name or a file that cannot be written
+    // (an existing file is then left as it was).
+    BOOL SaveAsAscii(const char* name, const char* fileName, const char* delimiter, const char* qualifier);
+
     // Registry: "Factor" (8 bytes) and "ZeroBaseline" (4 bytes) directly under the key.
     BOOL SaveToRegistry(const Platform::Registry::Key& key) override;
     BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;

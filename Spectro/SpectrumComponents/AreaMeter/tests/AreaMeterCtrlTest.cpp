@@ -3,11 +3,14 @@
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
 
 #include "Common/Index/IndexCtrl.h"
+#include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Registry/Registry.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterIds.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -418,4 +421,31 @@ TEST_F(AreaMeterCtrlTest, RegistryKeepsFactorAndZeroBaselineAsBinaryValues)
     EXPECT_EQ(third->GetFactor(), 1.0);
     EXPECT_EQ(third->GetZeroBaseline(), FALSE);
     EXPECT_TRUE(third->LoadFromRegistry(Key()));
+}
+
+TEST_F(AreaMeterCtrlTest, TextExportWritesTheNamedDataSetsRows)
+{
+    Points other = Triangle();
+    ASSERT_TRUE(add("s", tri));
+    ASSERT_TRUE(ctrl->AddRegion("s", 1, 3, -1, -1, "peak \"a\""));
+    ASSERT_TRUE(ctrl->CommitCell(2, kColumnStart, "0")); // one limit only: still written
+    ASSERT_TRUE(add("other", other));                    // shown now; the export names "s"
+    const QString path = QDir(env().root()).filePath("regions.txt");
+    ASSERT_TRUE(ctrl->SaveAsAscii("s", path.toUtf8().constData(), "\t", "'"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // The name line holds the display name in the current name format.
+    const QString shownAs = TevUtil::CDatasetName("s").GetString(TevUtil::CDatasetName::Format(0));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              "'" + shownAs + "'\r\n'开始'\t'结束'\t'除数'\t'面积'\t'结果'\t'描述'\r\n"
+              "1.00\t3.00\t1.00\t5.00\t5.00\t'peak \"a\"'\r\n"
+              "0.00\t****\t****\t****\t****\t''\r\n");
+    file.close();
+
+    // An unknown name or an unwritable place: FALSE, the file as it was.
+    EXPECT_FALSE(ctrl->SaveAsAscii("nothing", path.toUtf8().constData(), ",", ""));
+    const QString missingDir = QDir(env().root()).filePath("no/such/dir/x.txt");
+    EXPECT_FALSE(ctrl->SaveAsAscii("s", missingDir.toUtf8().constData(), ",", ""));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).endsWith("''\r\n"));
 }
