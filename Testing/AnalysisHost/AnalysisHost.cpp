@@ -42,6 +42,8 @@ AnalysisHost::AnalysisHost(REFCLSID control, QWidget* parent) : QMainWindow(pare
     m_graph = ComPtr<SpectrumGraph::CSpectrumGraph>(new SpectrumGraph::CSpectrumGraph);
     m_graph->setParent(splitter);
     splitter->addWidget(m_graph.get());
+    connect(m_graph.get(), &SpectrumGraph::CSpectrumGraph::rangeSelected, this,
+            &AnalysisHost::onRangeSelected);
 
     m_events = new QListWidget(splitter);
     m_events->setObjectName(QStringLiteral("events"));
@@ -101,6 +103,13 @@ void AnalysisHost::wireControlSignals()
          SLOT(onMarkPoint(QString, QVector<double>, QVector<double>, LONG, QStringList, SHORT, QStringList))},
         {SIGNAL(UnMarkPoint(QString, LONG, QStringList)), SLOT(onUnMarkPoint(QString, LONG, QStringList))},
         {SIGNAL(HistoryChange(QString, QString, LONG)), SLOT(onHistoryChange(QString, QString, LONG))},
+        {SIGNAL(AddArea(QString, SHORT, double, double, LONG, SHORT, BOOL)),
+         SLOT(onAddArea(QString, SHORT, double, double, LONG, SHORT, BOOL))},
+        {SIGNAL(UpdateArea(QString, SHORT, double, double, LONG, SHORT, BOOL)),
+         SLOT(onUpdateArea(QString, SHORT, double, double, LONG, SHORT, BOOL))},
+        {SIGNAL(RemoveArea(QString, SHORT, double, double)),
+         SLOT(onRemoveArea(QString, SHORT, double, double))},
+        {SIGNAL(EnableRangeSelection(BOOL, QString)), SLOT(onEnableRangeSelection(BOOL, QString))},
     };
     for (const auto& w : wires) {
         const QByteArray signature = QMetaObject::normalizedSignature(w.signal + 1);
@@ -137,6 +146,54 @@ void AnalysisHost::onUnMarkPoint(const QString& name, LONG count, const QStringL
         m_labels.erase(it);
     }
     recordEvent(QStringLiteral("UnMarkPoint %1: %2").arg(name).arg(count));
+}
+
+void AnalysisHost::onAddArea(const QString& name, SHORT areaId, double start, double end, LONG colour,
+                             SHORT hatch, BOOL zeroBaseline)
+{
+    m_graph->AddArea(name.toUtf8().constData(), areaId, start, end, SHORT(zeroBaseline), colour, hatch);
+    recordEvent(QStringLiteral("AddArea %1: %2 (%3 to %4)").arg(name).arg(areaId).arg(start).arg(end));
+}
+
+void AnalysisHost::onUpdateArea(const QString& name, SHORT areaId, double start, double end, LONG colour,
+                                SHORT hatch, BOOL zeroBaseline)
+{
+    m_graph->UpdateArea(name.toUtf8().constData(), areaId, start, end, SHORT(zeroBaseline), colour, hatch);
+    recordEvent(QStringLiteral("UpdateArea %1: %2 (%3 to %4)").arg(name).arg(areaId).arg(start).arg(end));
+}
+
+void AnalysisHost::onRemoveArea(const QString& name, SHORT areaId, double start, double end)
+{
+    m_graph->RemoveArea(name.toUtf8().constData(), areaId, start, end);
+    recordEvent(QStringLiteral("RemoveArea %1: %2").arg(name).arg(areaId));
+}
+
+void AnalysisHost::onEnableRangeSelection(BOOL on, const QString& name)
+{
+    m_rangeSelection = on != FALSE;
+    m_rangeName = name;
+    recordEvent(QStringLiteral("EnableRangeSelection %1 %2").arg(on).arg(name));
+    if (m_rangeSelection)
+        startRangeSelection();
+    else
+        m_graph->ClearHighlight();
+}
+
+void AnalysisHost::startRangeSelection()
+{
+    // The control may ask before it holds data: the first spectrum then starts the selection.
+    QString name = m_rangeName;
+    if (name.isEmpty() && !m_spectra.empty())
+        name = m_spectra.front()->name;
+    if (!name.isEmpty())
+        m_graph->HighlightData(name.toUtf8().constData(), SpectrumGraph::SelectRange);
+}
+
+void AnalysisHost::onRangeSelected(LONG, double from, double to)
+{
+    // Handed to the control's SetRange member, found by name.
+    if (m_widget && m_rangeSelection)
+        QMetaObject::invokeMethod(m_widget, "SetRange", Q_ARG(double, from), Q_ARG(double, to));
 }
 
 void AnalysisHost::onHistoryChange(const QString& name, const QString& text, LONG)
@@ -183,6 +240,8 @@ QString AnalysisHost::addTestSpectrum()
         QStringLiteral("AddData %1: 0x%2").arg(spectrum->name).arg(quint32(hr), 8, 16, QLatin1Char('0')));
     const QString added = hr == S_OK ? spectrum->name : QString();
     m_spectra.push_back(std::move(spectrum));
+    if (m_rangeSelection && m_graph->selectionMode() == 0)
+        startRangeSelection();
     return added;
 }
 

@@ -55,9 +55,19 @@ private slots:
                      const QStringList& labels, SHORT markStyle, const QStringList& keys);
     void onUnMarkPoint(const QString& name, LONG count, const QStringList& keys);
     void onHistoryChange(const QString& name, const QString& text, LONG one);
+    // A control's regions for the graph (the area meter): shaded areas, and range selection on the
+    // graph handed back to the control's SetRange.
+    void onAddArea(const QString& name, SHORT areaId, double start, double end, LONG colour, SHORT hatch,
+                   BOOL zeroBaseline);
+    void onUpdateArea(const QString& name, SHORT areaId, double start, double end, LONG colour, SHORT hatch,
+                      BOOL zeroBaseline);
+    void onRemoveArea(const QString& name, SHORT areaId, double start, double end);
+    void onEnableRangeSelection(BOOL on, const QString& name);
+    void onRangeSelected(LONG id, double from, double to);
 
 private:
     void wireControlSignals();
+    void startRangeSelection();
     struct Spectrum {
         QString name;
         std::vector<double> x, y;
@@ -75,6 +85,8 @@ private:
     int m_next = 1;
     std::map<QString, LONG> m_labels; // data set and key -> the graph's label id
     LONG m_nextLabel = 1;
+    bool m_rangeSelection = false; // the control asked for range selection on the graph
+    QString m_rangeName;
 };
 
 } // namespace Testing

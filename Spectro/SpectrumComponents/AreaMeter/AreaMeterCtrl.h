@@ -86,7 +86,8 @@ public:
     BOOL DoRemoveRegion(const QString& name, double start, double end, CAcRegionObj* copy = nullptr);
     void RemoveAllRegions(const char* name);
     void ReinsertRegion(const QString& name, const CAcRegionObj& region);
-    void SetRange(double start, double end);
+    // Also invokable by name, so a host hands over the ranges dragged on its graph.
+    Q_INVOKABLE void SetRange(double start, double end);
     void SetRegionDivisor(double divisor);
     void SetRegionColor(int row, LONG colour, LONG hatch);
     void SetRegionDescription(int row, const QString& text);

@@ -436,10 +436,10 @@ TEST_F(AreaMeterCtrlTest, TextExportWritesTheNamedDataSetsRows)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     // The name line holds the display name in the current name format.
     const QString shownAs = TevUtil::CDatasetName("s").GetString(TevUtil::CDatasetName::Format(0));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()),
-              "'" + shownAs + "'\r\n'开始'\t'结束'\t'除数'\t'面积'\t'结果'\t'描述'\r\n"
-              "1.00\t3.00\t1.00\t5.00\t5.00\t'peak \"a\"'\r\n"
-              "0.00\t****\t****\t****\t****\t''\r\n");
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), "'" + shownAs +
+                                                     "'\r\n'开始'\t'结束'\t'除数'\t'面积'\t'结果'\t'描述'\r\n"
+                                                     "1.00\t3.00\t1.00\t5.00\t5.00\t'peak \"a\"'\r\n"
+                                                     "0.00\t****\t****\t****\t****\t''\r\n");
     file.close();
 
     // An unknown name or an unwritable place: FALSE, the file as it was.
