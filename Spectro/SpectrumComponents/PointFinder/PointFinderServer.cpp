@@ -1,5 +1,6 @@
 // The exports of pointfinder: the point finder control's classes, registration and secure object.
 // A class without a factory is registered and not made yet.
+#include "Spectro/SpectrumComponents/PointFinder/PointFinderCtrl.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderStrings.h"
 #include "Spectro/SpectrumComponents/SpectroControl/ControlLibrary.h"
 
@@ -9,7 +10,7 @@ using namespace PointFinder;
 
 const Platform::Com::ServerClass kClasses[] = {
     {CLSID_PointFinderCtrl, "Tessarin PointFinder Control", "Tessarin.POINTFINDER.PointFinderCtrl.1",
-     "Tessarin.POINTFINDER.PointFinderCtrl", "1.0", nullptr, false,
+     "Tessarin.POINTFINDER.PointFinderCtrl", "1.0", &Platform::Com::createFactoryFor<CPointFinderCtrl>, false,
      SpectroControl::kAnalysisControlMiscStatus},
     {CLSID_PointFinderPropPage, "Tessarin PointFinder Property Page", "POINTFINDER.PointFinderPropPage.1",
      nullptr, nullptr, nullptr},

@@ -119,9 +119,10 @@ TEST_F(ControlLibraryTest, OnlyBuiltControlsAreMadeAndTheStartKeepsTheCLocale)
     for (const LibraryCase& lib : libraries()) {
         auto* get = entry<HRESULT(REFCLSID, REFIID, void**)>(lib.file, "DllGetClassObject");
         ASSERT_TRUE(get) << lib.file;
-        // The peak finder's and the area meter's controls are built; the others are not yet.
-        const bool built =
-            lib.control == PeakFinder::CLSID_PeakFinderCtrl || lib.control == AreaMeter::CLSID_AreameterCtrl;
+        // The data list's control is the only one not built yet.
+        const bool built = lib.control == PeakFinder::CLSID_PeakFinderCtrl ||
+                           lib.control == AreaMeter::CLSID_AreameterCtrl ||
+                           lib.control == PointFinder::CLSID_PointFinderCtrl;
         void* factory = reinterpret_cast<void*>(0x1);
         EXPECT_EQ(get(lib.control, IClassFactory::iid, &factory), built ? S_OK : CLASS_E_CLASSNOTAVAILABLE)
             << lib.file;
