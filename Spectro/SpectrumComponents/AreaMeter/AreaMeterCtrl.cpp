@@ -4,6 +4,7 @@
 #include "Common/TevUtil/DatasetName.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterUndo.h"
 #include "Spectro/SpectrumComponents/SpectroControl/RegistryBinary.h"
 
 #include <QResizeEvent>
@@ -321,6 +322,7 @@ void CAreaMeterCtrl::OnHideVerb()
 void CAreaMeterCtrl::SetZeroBaseline(BOOL on)
 {
     m_zeroBaseline = on ? TRUE : FALSE;
+    Record(TaskZeroBaseline, m_shown, CAcRegionObj(), m_previousZeroBaseline, 0, m_zeroBaseline, 0);
     if (CAcDataObj* set = shown()) {
         set->zeroBaseline = m_zeroBaseline;
         RecalcAreas(set->name);
@@ -337,6 +339,7 @@ void CAreaMeterCtrl::SetZeroBaseline(BOOL on)
 void CAreaMeterCtrl::SetFactor(double factor)
 {
     m_factor = factor;
+    Record(TaskFactor, m_shown, CAcRegionObj(), m_previousFactor, 0, factor, 0);
     if (CAcDataObj* set = shown()) {
         set->factor = factor;
         RecalcAreas(set->name);

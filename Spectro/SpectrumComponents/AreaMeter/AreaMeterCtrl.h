@@ -111,6 +111,32 @@ public:
     // The shown data set's table; none while no data set is held.
     CAreaMeterGridWnd* shownTable() const;
 
+    // Undo: a task replays its change inside a ReplayScope (on its table row), so nothing is
+    // recorded again. The colour chooser records its change through RecordColorTask.
+    class ReplayScope {
+    public:
+        ReplayScope(CAreaMeterCtrl& c, int row) : m_c(c), m_was(c.m_replaying), m_row(c.m_replayRow)
+        {
+            c.m_replaying = true;
+            c.m_replayRow = row;
+        }
+        ~ReplayScope()
+        {
+            m_c.m_replaying = m_was;
+            m_c.m_replayRow = m_row;
+        }
+
+    private:
+        CAreaMeterCtrl& m_c;
+        bool m_was;
+        int m_row;
+    };
+    void RecordColorTask(int row, LONG oldColour, LONG oldHatch, LONG newColour, LONG newHatch);
+    // A replayed colour change: stored, and announced when the region has limits.
+    void ReplayRegionColor(int row, LONG colour, LONG hatch);
+    // A text of the library (the language library's, else the built-in one).
+    static QString Text(UINT id);
+
     // What the control shows (tests and the host).
     QString shownName() const { return m_shown; }
     const CAcDataObj* dataSet(const QString& name) const { return find(name); }
@@ -149,6 +175,8 @@ private:
     // The data set's table filled again from its regions.
     void Refill(CAcDataObj& set);
     void PlaceTables();
+    void Record(int kind, const QString& dataSet, const CAcRegionObj& region, double oldA, double oldB,
+                double newA, double newB, const QString& oldText = {}, const QString& newText = {});
     void DefaultDivisor(const CAcDataObj& set, CAcRegionObj& region, int row) const;
 
     std::map<QString, std::unique_ptr<CAcDataObj>> m_sets;
@@ -164,6 +192,7 @@ private:
     SHORT m_nameFormat = 0;
     int m_counter = 0;
     bool m_replaying = false;
+    int m_replayRow = 0;
     bool m_committing = false;
     CIndexCtrl* m_index = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterUndo.h"
 
 namespace AreaMeter {
 
@@ -42,6 +43,44 @@ QString cell(double value, int decimals)
 
 } // namespace
 
+QString CAreaMeterCtrl::Text(UINT id)
+{
+    return text(id);
+}
+
+void CAreaMeterCtrl::Record(int kind, const QString& dataSet, const CAcRegionObj& region, double oldA,
+                            double oldB, double newA, double newB, const QString& oldText,
+                            const QString& newText)
+{
+    if (m_replaying)
+        return;
+    auto* task = new CAreaMeterTask(*this, TaskKind(kind), dataSet, region);
+    task->oldA = oldA;
+    task->oldB = oldB;
+    task->newA = newA;
+    task->newB = newB;
+    task->oldText = oldText;
+    task->newText = newText;
+    AddUndoTask(task);
+}
+
+void CAreaMeterCtrl::RecordColorTask(int row, LONG oldColour, LONG oldHatch, LONG newColour, LONG newHatch)
+{
+    CAcDataObj* set = shown();
+    const CAcRegionObj* r = set ? set->regions.FindByRow(row) : nullptr;
+    if (r)
+        Record(TaskColour, set->name, *r, oldColour, oldHatch, newColour, newHatch);
+}
+
+void CAreaMeterCtrl::ReplayRegionColor(int row, LONG colour, LONG hatch)
+{
+    SetRegionColor(row, colour, hatch);
+    CAcDataObj* set = shown();
+    const CAcRegionObj* r = set ? set->regions.FindByRow(row) : nullptr;
+    if (r && r->HasLimits())
+        Announce(false, set->name, *r, m_zeroBaseline);
+}
+
 void CAreaMeterCtrl::AppendNewRegionRow(CAcDataObj& set, int row)
 {
     set.regions.AppendNewRegionRow(row, NextDefaultColor());
@@ -77,9 +116,12 @@ void CAreaMeterCtrl::DefaultDivisor(const CAcDataObj& set, CAcRegionObj& region,
 BOOL CAreaMeterCtrl::AddRegion(const char* name, double start, double end, LONG colour, SHORT hatch,
                                const char* description)
 {
-    if (!DoAddRegion(QString::fromUtf8(name ? name : ""), start, end, colour, hatch,
-                     QString::fromUtf8(description ? description : "")))
+    const QString key = QString::fromUtf8(name ? name : "");
+    CAcRegionObj added;
+    if (!DoAddRegion(key, start, end, colour, hatch, QString::fromUtf8(description ? description : ""),
+                     &added))
         return FALSE;
+    Record(TaskAddRegion, key, added, 0, 0, 0, 0);
     SetModifiedFlag();
     return TRUE;
 }
@@ -87,9 +129,12 @@ BOOL CAreaMeterCtrl::AddRegion(const char* name, double start, double end, LONG 
 BOOL CAreaMeterCtrl::AddRegionWithDivisor(const char* name, double start, double end, LONG colour,
                                           SHORT hatch, const char* description, double divisor)
 {
-    if (!DoAddRegion(QString::fromUtf8(name ? name : ""), start, end, colour, hatch,
-                     QString::fromUtf8(description ? description : ""), nullptr, divisor))
+    const QString key = QString::fromUtf8(name ? name : "");
+    CAcRegionObj added;
+    if (!DoAddRegion(key, start, end, colour, hatch, QString::fromUtf8(description ? description : ""),
+                     &added, divisor))
         return FALSE;
+    Record(TaskAddRegion, key, added, 0, 0, 0, 0);
     SetModifiedFlag();
     return TRUE;
 }
@@ -132,10 +177,14 @@ BOOL CAreaMeterCtrl::DoAddRegion(const QString& name, double start, double end, 
 
 BOOL CAreaMeterCtrl::RemoveRegion(const char* name, double start, double end)
 {
-    if (!DoRemoveRegion(QString::fromUtf8(name ? name : ""), start, end))
+    const QString key = QString::fromUtf8(name ? name : "");
+    CAcRegionObj removed;
+    if (!DoRemoveRegion(key, start, end, &removed))
         return FALSE;
-    if (IsSet(start) && IsSet(end))
+    if (IsSet(start) && IsSet(end)) {
+        Record(TaskRemoveRegion, key, removed, 0, 0, 0, 0);
         SetModifiedFlag();
+    }
     return TRUE;
 }
 
@@ -190,6 +239,8 @@ void CAreaMeterCtrl::ReinsertRegion(const QString& name, const CAcRegionObj& reg
 
 int CAreaMeterCtrl::CurrentRow(CAcDataObj& set) const
 {
+    if (m_replaying)
+        return m_replayRow;
     // No current cell: the new-region row becomes current.
     if (set.currentRow < 1 || set.currentRow > set.regions.RowCount())
         set.currentRow = set.regions.RowCount();
@@ -214,14 +265,18 @@ void CAreaMeterCtrl::SetRange(double start, double end)
     SnapToDataPoint(span, end);
     const int row = CurrentRow(*set);
     if (row == set->regions.RowCount()) {
-        if (DoAddRegion(set->name, start, end, -1, -1, QString()))
+        CAcRegionObj added;
+        if (DoAddRegion(set->name, start, end, -1, -1, QString(), &added)) {
+            Record(TaskAddRegion, set->name, added, 0, 0, 0, 0);
             SetModifiedFlag();
+        }
         return;
     }
     CAcRegionObj* r = set->regions.FindByRow(row);
     if (!r || (r->start == start && r->end == end))
         return;
     const double oldStart = r->start, oldEnd = r->end;
+    Record(TaskRange, set->name, *r, oldStart, oldEnd, start, end);
     set->modified = true;
     SetModifiedFlag();
     r->start = start;
@@ -244,6 +299,7 @@ void CAreaMeterCtrl::SetRegionDivisor(double divisor)
     if (!r || r->divisor == divisor)
         return;
     const double old = r->divisor;
+    Record(TaskDivisor, set->name, *r, old, 0, divisor, 0);
     set->modified = true;
     SetModifiedFlag();
     r->divisor = divisor;
@@ -408,6 +464,7 @@ BOOL CAreaMeterCtrl::CommitCell(int row, int column, const QString& typed)
         ~Refiller() { ctrl.Refill(set); }
     } refiller{*this, *set};
     const double oldStart = r->start, oldEnd = r->end, oldDivisor = r->divisor;
+    const QString oldDescription = r->description;
     double v = 0;
     if (column != kColumnDescription) {
         TevUtil::CIntlNumber number;
@@ -452,15 +509,19 @@ BOOL CAreaMeterCtrl::CommitCell(int row, int column, const QString& typed)
         const CAcRegionObj added = *r;
         AppendNewRegionRow(*set, row + 1);
         HistoryLimits(IDS_HISTORY_ADD, row, added.start, added.end);
+        Record(TaskAddRegion, set->name, added, 0, 0, 0, 0);
     } else {
         Announce(false, set->name, *r, m_zeroBaseline);
         if (column == kColumnDescription) {
+            Record(TaskDescription, set->name, *r, 0, 0, 0, 0, oldDescription, r->description);
             History(QString::asprintf(text(IDS_HISTORY_DESCRIPTION).toUtf8().constData(), row));
         } else if (column == kColumnDivisor) {
+            Record(TaskDivisor, set->name, *r, oldDivisor, 0, r->divisor, 0);
             const int p = m_resultsDecPts;
             History(QString::asprintf(text(IDS_HISTORY_DIVISOR).toUtf8().constData(), row, p, oldDivisor, p,
                                       r->divisor));
         } else {
+            Record(TaskRange, set->name, *r, oldStart, oldEnd, r->start, r->end);
             const int p = m_rangeDecPts;
             History(QString::asprintf(text(IDS_HISTORY_RANGE).toUtf8().constData(), row, p, oldStart, p,
                                       oldEnd, p, r->start, p, r->end));
@@ -489,6 +550,7 @@ void CAreaMeterCtrl::OnDeleteRegions(int first, int last)
         if (!removed)
             continue;
         emit RemoveArea(set->name, removed->areaId, removed->start, removed->end);
+        Record(TaskRemoveRegion, set->name, *removed, 0, 0, 0, 0);
         set->modified = true;
         SetModifiedFlag();
         HistoryLimits(IDS_HISTORY_REMOVE, row, removed->start, removed->end);
