@@ -1,6 +1,7 @@
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
 
 #include "Common/Index/IndexCtrl.h"
+#include "Common/TevOcx/PropExchange.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
@@ -76,7 +77,9 @@ const CAreaMeterCtrl::DispatchTable& CAreaMeterCtrl::dispatchTable()
         T::method<&C::SetRange>(DISPID_SETRANGE, "SetRange"),
         T::method<&C::AddData>(DISPID_ADDDATA, "AddData"),
         T::method<&C::AddRegion>(DISPID_ADDREGION, "AddRegion"),
+        T::method<&C::SelectAll>(DISPID_SELECTALL, "SelectAll"),
         T::method<&C::SaveAsAscii>(DISPID_SAVEASASCII, "SaveAsAscii"),
+        T::method<&C::SetHatchBkColor>(DISPID_SETHATCHBKCOLOR, "SetHatchBkColor"),
         T::method<&C::FreeDataMemory>(DISPID_FREEDATAMEMORY, "FreeDataMemory"),
         T::method<&C::SetDataSetNameFormat>(DISPID_SETDATASETNAMEFORMAT, "SetDataSetNameFormat"),
     };
@@ -315,6 +318,22 @@ void CAreaMeterCtrl::OnHideVerb()
 {
     if (IsTokenEnabled(kTokenEdit))
         emit EnableRangeSelection(FALSE, m_shown);
+}
+
+void CAreaMeterCtrl::SelectAll()
+{
+    CAcDataObj* set = shown();
+    if (!set || !set->table)
+        return;
+    set->table->selectAll();
+}
+
+void CAreaMeterCtrl::SetHatchBkColor(LONG colour)
+{
+    const QColor c = TevOcx::TranslateColor(TevOcx::OLE_COLOR(colour));
+    m_hatchBackground = COLORREF_t(c.red() | (c.green() << 8) | (c.blue() << 16));
+    if (CAreaMeterGridWnd* table = shownTable())
+        table->viewport()->update();
 }
 
 // ---- properties ----

@@ -55,6 +55,12 @@ public:
     // (an existing file is then left as it was).
     BOOL SaveAsAscii(const char* name, const char* fileName, const char* delimiter, const char* qualifier);
 
+    // Selects the whole shown table.
+    void SelectAll();
+    // The background of hatched colour cells.
+    void SetHatchBkColor(LONG colour);
+    COLORREF_t GetHatchBkColor() const { return m_hatchBackground; }
+
     // Registry: "Factor" (8 bytes) and "ZeroBaseline" (4 bytes) directly under the key.
     BOOL SaveToRegistry(const Platform::Registry::Key& key) override;
     BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;
@@ -191,6 +197,7 @@ private:
     SHORT m_rangeDecPts = 2;
     SHORT m_nameFormat = 0;
     int m_counter = 0;
+    COLORREF_t m_hatchBackground = 0xFFFFFF;
     bool m_replaying = false;
     int m_replayRow = 0;
     bool m_committing = false;

@@ -138,3 +138,21 @@ TEST_F(AreaMeterTableTest, OnlyTheShownDataSetsTableIsVisible)
     EXPECT_LE(first->geometry().bottom(), ctrl->height());
     ctrl->hide();
 }
+
+TEST_F(AreaMeterTableTest, SelectAllAndHatchBackgroundThroughInvoke)
+{
+    using Platform::Com::Variant;
+    ASSERT_TRUE(ctrl->AddData("s", x.data(), y.data(), 5, 2));
+    ASSERT_TRUE(ctrl->AddRegion("s", 1, 3, -1, -1, ""));
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    ASSERT_EQ(ctrl->Invoke(DISPID_SELECTALL, DISPATCH_METHOD, &none, nullptr), S_OK);
+    CAreaMeterGridWnd* table = ctrl->shownTable();
+    EXPECT_TRUE(table->selectionModel()->isSelected(table->IndexOf(1, kColumnStart)));
+    EXPECT_TRUE(table->selectionModel()->isSelected(table->IndexOf(2, kColumnDescription)));
+
+    EXPECT_EQ(ctrl->GetHatchBkColor(), 0xFFFFFFu);
+    Variant colour[1] = {Variant::fromLong(0x123456)};
+    DISPPARAMS one{colour, nullptr, 1, 0};
+    ASSERT_EQ(ctrl->Invoke(DISPID_SETHATCHBKCOLOR, DISPATCH_METHOD, &one, nullptr), S_OK);
+    EXPECT_EQ(ctrl->GetHatchBkColor(), 0x123456u);
+}
