@@ -5,6 +5,7 @@
 #include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Spectro/SpectrumComponents/PointFinder/PointFinderFiles.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderStrings.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointTasks.h"
 
@@ -93,6 +94,9 @@ const CPointFinderCtrl::DispatchTable& CPointFinderCtrl::dispatchTable()
         T::method<&C::RemoveAllPoints>(DISPID_REMOVEALLPOINTS, "RemoveAllPoints"),
         T::method<&C::RemoveData>(DISPID_REMOVEDATA, "RemoveData"),
         T::method<&C::RemovePoint>(DISPID_REMOVEPOINT, "RemovePoint"),
+        T::method<&C::LoadTemplate>(DISPID_LOADTEMPLATE, "LoadTemplate"),
+        T::method<&C::SaveTemplate>(DISPID_SAVETEMPLATE, "SaveTemplate"),
+        T::method<&C::SaveAsAscii>(DISPID_SAVEASASCII, "SaveAsAscii"),
         T::method<&C::FreeDataMemory>(DISPID_FREEDATAMEMORY, "FreeDataMemory"),
         T::method<&C::SetDataSetNameFormat>(DISPID_SETDATASETNAMEFORMAT, "SetDataSetNameFormat"),
     };
@@ -655,6 +659,74 @@ BOOL CPointFinderCtrl::RemoveRows(int first, int last)
         }
     }
     return TRUE;
+}
+
+// ---- files and settings ----
+
+BOOL CPointFinderCtrl::SaveAsAscii(const char* name, const QString& fileName, const QString& delimiter,
+                                   const QString& qualifier)
+{
+    // The name is checked before the file is touched.
+    const CDataSet* set = FindDataSet(QString::fromUtf8(name ? name : ""));
+    if (!name || !set || fileName.isEmpty())
+        return FALSE;
+    PointTableText table;
+    table.title = set->displayName;
+    table.xHeading = m_xColumnText;
+    table.yHeading = ModeHeading(set->photometricMode);
+    table.descriptionHeading = text(IDS_DESCRIPTION_HEADING);
+    table.noPoints = text(IDS_NO_DATA_POINTS);
+    for (const CDataPoint& p : set->points.points())
+        table.rows.push_back({number(p.x, int(m_xDecimals)), number(p.y, int(m_yDecimals)), p.description});
+    return WritePointTable(fileName, table, delimiter, qualifier) ? TRUE : FALSE;
+}
+
+BOOL CPointFinderCtrl::LoadTemplate(const QString& fileName)
+{
+    CDataSet* set = CurrentDataSet();
+    if (!set)
+        return FALSE;
+    std::vector<StoredPoint> stored;
+    if (!ReadPointTemplate(fileName, stored)) {
+        QString message = text(IDS_TEMPLATE_UNREADABLE);
+        message.replace(QLatin1String("%s"), fileName);
+        TevUtil::AfxMessageBox(message, MB_OK);
+        return FALSE;
+    }
+    markAll(*set, false);
+    set->points.DeleteAllPoints();
+    const bool all = ApplyStoredPoints(stored, set->range(), set->serial, set->points);
+    set->dirty = true;
+    set->currentRow = std::min(std::max(set->currentRow, 1), set->rowCount());
+    markAll(*set, true);
+    // Rows of the old points are gone: their tasks no longer apply.
+    RemoveAllUndoRedoTasks();
+    if (!all)
+        TevUtil::AfxMessageBox(text(IDS_POINTS_DROPPED), MB_OK);
+    SetModifiedFlag();
+    return TRUE;
+}
+
+BOOL CPointFinderCtrl::SaveTemplate(const QString& fileName)
+{
+    const CDataSet* set = CurrentDataSet();
+    return set && !fileName.isEmpty() && WritePointTemplate(fileName, set->points.points()) ? TRUE : FALSE;
+}
+
+BOOL CPointFinderCtrl::LoadFromRegistry(const Platform::Registry::Key& key)
+{
+    // Straight into the properties: no marks sent again, nothing recorded, not modified.
+    LONG label = m_labelType;
+    SHORT style = m_markStyle;
+    const BOOL ok = LoadMarkSettings(key, label, style);
+    m_labelType = m_committedLabelType = label;
+    m_markStyle = m_committedMarkStyle = style;
+    return ok;
+}
+
+BOOL CPointFinderCtrl::SaveToRegistry(const Platform::Registry::Key& key)
+{
+    return SaveMarkSettings(key, m_labelType, m_markStyle);
 }
 
 // ---- properties ----

@@ -51,6 +51,15 @@ public:
     BOOL RemovePoint(const char* name, double x);
     BOOL RemoveAllPoints(const char* name);
 
+    // Files and settings.
+    BOOL SaveAsAscii(const char* name, const QString& fileName, const QString& delimiter,
+                     const QString& qualifier);
+    // The current table's data set; the points are replaced only when the whole template was read.
+    BOOL LoadTemplate(const QString& fileName);
+    BOOL SaveTemplate(const QString& fileName);
+    BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;
+    BOOL SaveToRegistry(const Platform::Registry::Key& key) override;
+
     // Point operations of the table and the undo tasks. Each names its data set; false when it
     // is gone or the row holds no point.
     bool ChangePointX(const QString& set, int row, double x, double* oldX = nullptr);
