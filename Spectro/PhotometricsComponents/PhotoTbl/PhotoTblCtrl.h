@@ -241,6 +241,8 @@ public:
     void SetAverageDue(BOOL due) { m_bAverageDue = due; }
     BOOL IsAverageDue() const { return m_bAverageDue; }
     void SetCurrentEntryRow(short row) { m_nCurrentEntryRow = row; }
+    // The sample-sequence position (the row of the next sample without repeats).
+    void SetRepeatState(short position) { m_nSampleSequence = position; }
 
     // ---- names and equations a host hands in ----
     // Result codes of the name and equation checks.
@@ -382,6 +384,7 @@ public:
     void SetEventFlag(BOOL on) { m_bEventFlag = on ? 1 : 0; }
     BOOL CheckCompletedSamples() const { return m_bCheckCompletedSamples; }
     BOOL IsTakeOverHeld() const { return m_bRowEntrySuspended; }
+    BOOL IsRowEntryFlagSet() const { return m_bRowEntry; }
     // Sets or clears the take-over hold (the table's and the grid's switch).
     void SetTakeOverHold(BOOL on);
     // ---- calibration-curve events ----
@@ -437,6 +440,9 @@ public:
     // concentration or factor on the sample's other rows.
     void RecalculateAverageAfterEdit(const QString& sampleName, short col, short editedRow,
                                      const QString& text);
+    // Rewrites one statistics cell from the sample's repeat values (blank applied).
+    void RecalculateRawStatistics(const QString& column, const QString& statsRowName, short gridColumn,
+                                  short gridRow);
     void PropagateConcEdit(const QString& sampleName, short col, short editedRow, const QString& text);
     void PropagateFactorEdit(const QString& sampleName, short col, short editedRow, const QString& text);
 
@@ -472,6 +478,9 @@ public:
     void SetHasCalibrationRecord(BOOL on) { m_bHasCalibrationRecord = on; }
     // The edit-in-progress flag of user entry.
     BOOL IsEditInProgress() const { return m_bEditInProgress; }
+    // Set by a derived table after a load: typed values wait for its own recalculation.
+    void SetRecalculationPending(BOOL on) { m_bRecalculationPending = on; }
+    BOOL IsRecalculationPending() const { return m_bRecalculationPending; }
     void SetEditInProgress(BOOL on) { m_bEditInProgress = on; }
 
     // ---- VARIANT arrays ----
@@ -625,6 +634,8 @@ public:
     virtual void RecordRowUndo(short row, int count, const QString& sampleId) {}
     virtual BOOL IsBlankExcluded(const QString& sampleId);
     virtual BOOL HasDependentRows(const QString& sampleId) { return FALSE; }
+    // After a value reached a row while a recalculation was pending.
+    virtual void EndPendingRecalculation(short row) { m_bRecalculationPending = FALSE; }
     // The recalculation passes; write puts the computed values into the grid. An average row (or
     // every sample's row) with the averaging flag set, one row, every equation column.
     virtual void CalculateAllAvgEquationCols(short averageRow, BOOL write);
@@ -650,14 +661,17 @@ public:
     virtual BOOL IsRowComplete(short row);
     // Whether every wavelength column shows a reading in the row (statistics-column rows need none).
     virtual BOOL HasAllWavelengthReadings(short row);
-    virtual BOOL AutoFillAfterEdit(short row) { return FALSE; }
+    // After a sample-ID edit with automatic IDs: the typed ID (base name) to the derived table, or
+    // the next automatic ID into the row when the cell was left empty. Always 0.
+    virtual BOOL AutoFillAfterEdit(short row, short mode);
     virtual QString GetExtraColumnName() { return {}; }
     virtual QString GetExtraColumnName2() { return {}; }
     virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
     virtual short FindGridColumnOfType(short type) { return -1; }
     virtual short GetSampleIDType(short row) const;
     virtual short GetSampleTypeFromText(const QString& text) const { return -1; }
-    virtual short GetTableKind() const { return 0; }
+    // The kind the table was made with; a concrete table may answer its own.
+    virtual short GetTableKind() const { return m_nTableKind; }
     virtual void GetUserEdit(short row, short col, const QString& text, double value) {}
     virtual BOOL HasStatisticsColumns() { return FALSE; }
     virtual BOOL IsPostAnalysisRow(short row) { return FALSE; }
@@ -691,7 +705,9 @@ public:
     virtual int GetColumnInsertPosition(int type, int freeColumn) = 0;
     virtual void ApplyColumnStyle(TevGrid::CGXStyle& style, const CColumnNode& column) const;
     virtual void AddColumnHistory(const QString& name, int kind) {}
-    virtual void SetForNextSampleToRead(short row) {}
+    // In instrument mode: moves the next-sample mark on once the named sample (empty: the current
+    // entry row's) is read.
+    virtual void SetForNextSampleToRead(const QString& sampleName);
     virtual void AddHistoryText(int code, const QString& text) = 0;
     virtual void FindNextRowToRead(int flag) {}
     virtual void AddRowHistory(const QString& sampleId, int kind) {}
@@ -831,6 +847,7 @@ protected:
     DWORD m_dwPersistVersion = 0x10000;
     std::vector<std::pair<QString, int>> m_duplicates;
     BOOL m_bRowEntrySuspended = FALSE;
+    BOOL m_bRowEntry = TRUE;
     short m_nStoredWord = 1;
     short m_nStoredWord2 = 0;
     LONG m_nMeasureSelector = -1;
@@ -876,6 +893,7 @@ protected:
     BOOL m_bSEMDone = FALSE;
     BOOL m_bSecurityMode = FALSE;
     BOOL m_bEditInProgress = FALSE;
+    BOOL m_bRecalculationPending = FALSE;
     BOOL m_bEditOfAveraged = FALSE;
     short m_nEditedRepeat = 0;
     BOOL m_bCheckCompletedSamples = FALSE;
@@ -889,6 +907,10 @@ private:
     void writeRowCell(short row, short type, const QString& text);
     double repeatValue(CWavelengthColNode& column, const QString& repeatName, const QString& rowName,
                        double& raw, bool& blankApplied, bool& averagingBlanks);
+    // The repeat values of the rows from first on, their blank applied as for the average; a
+    // pending blank's values count in the sum only. The sum, invalid once a value is.
+    double collectRepeatValues(CWavelengthColNode& column, const QString& baseSample, short first,
+                               std::vector<double>& values);
     void finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat);
     void advanceRepeatNumber(const QString& sampleName);
     void propagateEdit(short col, short editedRow, const QString& valueText);

@@ -60,9 +60,64 @@ double CPhotoTblCtrl::repeatValue(CWavelengthColNode& column, const QString& rep
     return column.GetCellValue(repeatName, &blank);
 }
 
+double CPhotoTblCtrl::collectRepeatValues(CWavelengthColNode& column, const QString& baseSample, short first,
+                                          std::vector<double>& values)
+{
+    // Readings are corrected only where the sample was read against a blank.
+    const bool blankRules = IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
+    const bool pendingBlank = blankRules && m_blankManager.IsPendingBlank(&baseSample);
+    double sum = 0.0;
+    for (short row = first; row < first + m_nRepetitionCount; ++row) {
+        const QString id = SampleIdAtRow(row);
+        double value = column.GetCellValue(id, nullptr);
+        if (blankRules && !pendingBlank) {
+            const QString blank = column.GetCellBlankName(id);
+            if (!blank.isEmpty() && !IsBlankExcluded(blank))
+                value = column.GetCellValue(id, &blank);
+        }
+        if (sum != kInvalidValue)
+            sum = isValidValue(value) ? sum + value : kInvalidValue;
+        if (!pendingBlank)
+            values.push_back(value);
+    }
+    return sum;
+}
+
+void CPhotoTblCtrl::RecalculateRawStatistics(const QString& columnName, const QString& statsRowName,
+                                             short gridColumn, short gridRow)
+{
+    try {
+        auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
+        if (!column || !m_pGrid)
+            return;
+        const QString base = BaseSampleName(statsRowName);
+        const short first = short(GetRowPosBySampleIdName(base) - column->GetCellRepeatPos(base) + 1);
+        std::vector<double> values;
+        const double sum = collectRepeatValues(*column, base, first, values);
+        if (values.empty())
+            return;
+        const int completed = column->m_nRepeatCount > 0 ? column->m_nRepeatCount : m_nRepetitionCount;
+        const double mean = sum != kInvalidValue ? sum / completed : kInvalidValue;
+        double statistic = kInvalidValue;
+        if (m_nStatisticsRow == statsStdDev)
+            statistic = StandardDeviation(mean, values);
+        else if (m_nStatisticsRow == statsStdErr)
+            statistic = StandardErrorOfMean(mean, values);
+        // An invalid statistic leaves the cell as it was.
+        if (statistic != kInvalidValue)
+            m_pGrid->SetCellText(ROWCOL(gridRow), ROWCOL(gridColumn),
+                                 FormatNumber(statistic, m_nDigitFormat));
+    } catch (const CTableError&) {
+        ReportTableFailure(QStringLiteral("Table: RecalculateRawStatistics()."));
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("Table: RecalculateRawStatistics()."));
+    }
+}
+
 QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
 {
     try {
+        m_bRowEntry = TRUE;
         m_repeatNames.append(sampleName);
         const QString name = AverageName(m_strCurrentRepeatSample);
         // The average goes after the reading that completed the sample.
@@ -166,6 +221,7 @@ QString CPhotoTblCtrl::AddStatsRow(BOOL isSD, const QString& afterSample)
     try {
         if (!m_pGrid)
             return {};
+        m_bRowEntry = TRUE;
         const bool sd = isSD != FALSE;
         const QString name = StatisticsName(m_strCurrentRepeatSample, sd);
         const QString typeText = StatisticsTypeText(sd);

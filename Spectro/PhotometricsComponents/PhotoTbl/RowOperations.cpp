@@ -316,6 +316,80 @@ void CPhotoTblCtrl::ClearAllRows()
 
 // ---- automatic sample IDs ----
 
+void CPhotoTblCtrl::SetForNextSampleToRead(const QString& sampleName)
+{
+    if (m_nDataAcquireMode == 0)
+        return;
+    try {
+        auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+        if (!ids || !m_pGrid)
+            return;
+        QString name = sampleName;
+        if (name.isEmpty()) {
+            if (m_nCurrentEntryRow < 1) {
+                ids->SetCurrentSampleByRow(1);
+                SetRepeatState(1);
+                ids->MarkNextSample(*this);
+                return;
+            }
+            name = m_pGrid->GetValueRowCol(ROWCOL(m_nCurrentEntryRow), 1);
+        }
+        const bool repeats = m_nRepetitionCount > 1;
+        if (repeats)
+            name = BaseSampleName(name);
+        if (name.compare(ids->m_strNextSample, Qt::CaseInsensitive) != 0 &&
+            !(repeats && !IsAutoFillSelected()))
+            return;
+        int row = m_nSampleSequence;
+        if (repeats) {
+            // The sample's cycle is over once the row the setting asks for is written.
+            const BOOL done = m_nStatisticsRow == statsStdDev   ? m_bSDDone
+                              : m_nStatisticsRow == statsStdErr ? m_bSEMDone
+                                                                : m_bAveraging;
+            if (done)
+                row =
+                    (m_nStatisticsRow != statsNone ? 1 : 0) + ids->m_nNextSampleRow + m_nRepetitionCount + 1;
+        }
+        ids->SetCurrentSampleByRow(row);
+        ids->ShowRowNumber(*this);
+        ids->MarkNextSample(*this);
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("Table: SetForNextSampleToRead()."));
+    }
+}
+
+BOOL CPhotoTblCtrl::AutoFillAfterEdit(short row, short mode)
+{
+    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    if (!ids || !m_pGrid)
+        return 0;
+    ROWCOL curRow = 0;
+    ROWCOL curCol = 0;
+    m_pGrid->GetCurrentCell(curRow, curCol);
+    if (curCol == 0)
+        curCol = 1;
+    const QString text = m_pGrid->GetValueRowCol(curRow, curCol);
+    const bool autoFill = IsAutoFillSelected();
+    const bool repeats = m_nRepetitionCount > 1;
+    bool leftEmpty = false;
+    if (autoFill && mode == 1) {
+        if (text.isEmpty()) {
+            leftEmpty = true;
+        } else {
+            const QString id = repeats ? BaseSampleName(text) : text;
+            // The stem itself, or a row before the stem's, is no typed ID.
+            if (id != ids->m_strDefaultName && curRow >= ROWCOL(ids->GetSampleRowPos(ids->m_strDefaultName)))
+                GetUserEdit(short(curRow), short(curCol), id, kInvalidValue);
+        }
+    }
+    const bool wavelengthCell = IsWavelengthColumn(short(curCol));
+    if (m_nDataAcquireMode == 0 && repeats && autoFill)
+        m_bRowEntry = !(wavelengthCell && !text.isEmpty());
+    if (leftEmpty && !wavelengthCell)
+        AutoFillSampleIds(row, repeats);
+    return 0;
+}
+
 BOOL CPhotoTblCtrl::IsAutoFillSelected() const
 {
     const auto* ids = dynamic_cast<const CSampleIDColNode*>(FindColumnByType(colSampleId));

@@ -101,8 +101,9 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
             const bool average = typeText.compare(tableString(IDS_TYPE_AVERAGE), Qt::CaseInsensitive) == 0;
             SetSampleType(sampleId, short(average ? sampleAverage : 1));
         }
-        if (written) {
-            const bool withStatistics = GetTableKind() == tableUnknown && HasStatisticsColumns();
+        const bool withStatistics = GetTableKind() == tableUnknown && HasStatisticsColumns();
+        // While a load's recalculation is pending the derived table recalculates afterwards.
+        if (written && !(withStatistics && m_bRecalculationPending)) {
             if (withStatistics && HasDependentRows(sampleId))
                 Recalculate();
             else if (m_nRepetitionCount < 2)
@@ -124,6 +125,8 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
             m_bEditInProgress = FALSE;
         }
     }
+    if (m_bRecalculationPending)
+        EndPendingRecalculation(row);
     return failed ? 1 : 0;
 }
 

@@ -256,13 +256,7 @@ void CPhotoTblCtrl::RecalculateAverageAfterEdit(const QString& sampleName, short
     const short first = short(editedRow - d + 1);
     const short averageRow = short(first + m_nRepetitionCount);
     std::vector<double> values;
-    double sum = 0.0;
-    for (short row = first; row < averageRow; ++row) {
-        const double value = column->GetCellValue(SampleIdAtRow(row), nullptr);
-        values.push_back(value);
-        if (sum != kInvalidValue)
-            sum = isValidValue(value) ? sum + value : kInvalidValue;
-    }
+    const double sum = collectRepeatValues(*column, BaseSampleName(sampleName), first, values);
     const int completed = column->m_nRepeatCount > 0 ? column->m_nRepeatCount : m_nRepetitionCount;
     const double mean = sum != kInvalidValue ? sum / completed : kInvalidValue;
     m_pGrid->SetValueToGridUpdateCol(

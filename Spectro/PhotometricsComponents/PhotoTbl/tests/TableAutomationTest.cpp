@@ -145,6 +145,51 @@ TEST(TableAutomation, AConcentrationInAnUnknownSampleTableRecalculatesWithoutCur
     }
 }
 
+TEST(TableAutomation, APendingRecalculationHoldsBackTheRowRecalculationOnce)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    // A table with statistics columns; what a typed value recalculates and whether the mark stays.
+    class StatisticsTable : public HostTable {
+    public:
+        using HostTable::HostTable;
+        BOOL HasStatisticsColumns() override { return statistics; }
+        BOOL HasDependentRows(const QString&) override { return dependent; }
+        BOOL statistics = FALSE;
+        BOOL dependent = FALSE;
+    };
+    struct Case {
+        const char* what;
+        BOOL statistics, dependent, pending;
+        const char* sample;
+        size_t rowPasses;
+        bool whole;
+        BOOL pendingAfter;
+    } cases[] = {
+        {"statistics, pending", TRUE, TRUE, TRUE, "S1", 0, false, FALSE},
+        {"statistics, dependent rows", TRUE, TRUE, FALSE, "S1", 0, true, FALSE},
+        {"statistics, no dependent rows", TRUE, FALSE, FALSE, "S1", 1, false, FALSE},
+        {"no statistics, pending", FALSE, TRUE, TRUE, "S1", 1, false, FALSE},
+        {"unknown sample, pending", TRUE, FALSE, TRUE, "S9", 0, false, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* table = new StatisticsTable(tableUnknown);
+        table->AddRef();
+        ASSERT_EQ(table->OnCreate(), 0);
+        table->AddSample(QStringLiteral("S1"), sampleUnknown);
+        table->statistics = c.statistics;
+        table->dependent = c.dependent;
+        table->SetRecalculationPending(c.pending);
+        table->calls.clear();
+        table->AddData(table->GetCommentsColName(), QString::fromLatin1(c.sample), text(QStringLiteral("x")));
+        EXPECT_EQ(table->eventFlagDuringRecalc.size(), c.rowPasses);
+        EXPECT_EQ(table->calls.contains(QStringLiteral("Recalculate")), c.whole);
+        EXPECT_EQ(table->IsRecalculationPending(), c.pendingAfter);
+        table->Release();
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
 TEST(TableAutomation, TheCalibrationRecordTravelsTypedOnly)
 {
     TevUtil::ScopedRecordingMessages messages;

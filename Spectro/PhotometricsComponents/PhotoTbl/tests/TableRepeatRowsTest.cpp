@@ -30,7 +30,8 @@ protected:
 
     // Three repeats of S1 read as the instrument would: rows S1, S1-2, S1-3, the first two
     // recorded as repeats, every reading counted; the average is then due.
-    void readRepeats(const std::vector<double>& values)
+    // With a blank name the readings are stored against that blank.
+    void readRepeats(const std::vector<double>& values, const QString& blank = QString())
     {
         const QStringList names{QStringLiteral("S1"), QStringLiteral("S1-2"), QStringLiteral("S1-3")};
         t->SetCurrentStem(QStringLiteral("S1"));
@@ -38,10 +39,14 @@ protected:
         for (int i = 0; i < 3; ++i) {
             t->AddSample(names[i], i == 0 ? sampleUnknown : sampleRepeat);
             const short row = t->GetRowPosBySampleIdName(names[i]);
-            t->Grid()->SetValueToGridUpdateCol(
-                ROWCOL(row), ROWCOL(w->m_nTablePos),
-                values[size_t(i)] == DBL_MAX ? QStringLiteral("*****") : QString::number(values[size_t(i)]),
-                values[size_t(i)]);
+            double v = values[size_t(i)];
+            if (!blank.isEmpty()) {
+                ASSERT_TRUE(t->StoreWavelengthReading(*w, row, w->m_nTablePos, v, names[i], blank));
+            } else {
+                setReading(names[i], v);
+            }
+            // The repeat number stays with the reading, as the instrument path keeps it.
+            static_cast<CWaveLengthData*>(w->FindCell(names[i]))->m_nRepeatPos = short(i + 1);
             t->AddRepeatReading(QStringLiteral("A"), names[i]);
             if (i < 2) {
                 ASSERT_TRUE(t->RecordRepeat(names[i]));
@@ -49,6 +54,12 @@ protected:
         }
         ASSERT_EQ(t->GetCurrentSampleRepeatPos(QString()), 3);
         t->SetAverageDue(TRUE);
+    }
+    void setReading(const QString& sample, double v)
+    {
+        t->Grid()->SetValueToGridUpdateCol(ROWCOL(t->GetRowPosBySampleIdName(sample)),
+                                           ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))),
+                                           v == DBL_MAX ? QStringLiteral("*****") : QString::number(v), v);
     }
     QString cell(const QString& row, const QString& column)
     {
@@ -159,3 +170,71 @@ TEST_F(RepeatRows, ARepeatReadAgainTakesItsPlaceBack)
 }
 
 } // namespace
+
+TEST_F(RepeatRows, AStatisticsCellIsRecomputedFromTheRepeats)
+{
+    struct Case {
+        const char* what;
+        int writtenWith; // the statistics row written
+        int recomputedWith;
+        double secondRepeat; // S1-2's value changed to this
+        const char* shown;
+    } cases[] = {
+        {"SD", 0, 0, 5.0, "2.000"},
+        {"SEM", 1, 1, 5.0, "1.414"},
+        {"invalid repeat keeps the old text", 0, 0, DBL_MAX, "1.000"},
+        {"no statistics setting keeps the old text", 0, -1, 5.0, "1.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        t->SetStatisticsRowSetting(c.writtenWith);
+        readRepeats({1.0, 2.0, 3.0});
+        t->WriteStatisticsRow(t->AddAvgRow(QStringLiteral("S1-3")));
+        const QString stats = QLatin1String(c.writtenWith == 0 ? "S1-SD" : "S1-SEM");
+        const short statsRow = t->GetRowPosBySampleIdName(stats);
+        ASSERT_EQ(statsRow, 5);
+        setReading(QStringLiteral("S1-2"), c.secondRepeat);
+        t->SetStatisticsRowSetting(c.recomputedWith);
+        t->RecalculateRawStatistics(QStringLiteral("A"), stats, t->GetColumnTblPos(QStringLiteral("A")),
+                                    statsRow);
+        EXPECT_EQ(cell(stats, QStringLiteral("A")), QString::fromLatin1(c.shown));
+        EXPECT_EQ(cell(QStringLiteral("S1-Avg"), QStringLiteral("A")), QStringLiteral("2.000")); // untouched
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(RepeatRows, RepeatsReadAgainstABlankAverageWithTheBlankApplied)
+{
+    struct Case {
+        const char* what;
+        bool blankExcluded;
+        const char* average;
+    } cases[] = {{"blank applied", false, "1.750"}, {"blank excluded", true, "2.000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        t->UseMeasuringMode(modeAbsorbance);
+        t->SetStatisticsRowSetting(0);
+        auto* w = t->GetWavelengthColumn(QStringLiteral("A"));
+        // A blank read once (with repeats the blank would be its average row).
+        t->SetSampleRepetitionsCnt(1);
+        t->AddSample(QStringLiteral("B1"), sampleBlank);
+        ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("B1"), 1));
+        double blank = 0.25;
+        ASSERT_TRUE(t->StoreWavelengthReading(*w, 1, w->m_nTablePos, blank, QStringLiteral("B1"), QString()));
+        ASSERT_TRUE(w->SetBlankCellValue(w->FindCell(QStringLiteral("B1"))->m_nArrayPos, QString(), blank));
+        t->SetSampleRepetitionsCnt(3);
+        t->SetDoingBlanks(1);
+        if (c.blankExcluded)
+            t->ExcludeBlank(QStringLiteral("B1"), TRUE);
+        readRepeats({1.0, 2.0, 3.0}, QStringLiteral("B1"));
+        const QString average = t->AddAvgRow(QStringLiteral("S1-3"));
+        EXPECT_EQ(cell(average, QStringLiteral("A")), QString::fromLatin1(c.average));
+        t->WriteStatisticsRow(average);
+        // The blank shifts every repeat alike: the spread stays.
+        EXPECT_EQ(cell(QStringLiteral("S1-SD"), QStringLiteral("A")), QStringLiteral("1.000"));
+    }
+}

@@ -1,9 +1,12 @@
 // Row operations: deleting rows (average rows with their repeats), showing and hiding repeats,
 // clearing the table, and the sample-ID checks with their messages.
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "TestTable.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 using namespace PhotoTbl;
 using PhotoTblTest::TestTable;
@@ -199,6 +202,111 @@ TEST(TableRowOperations, TheNextSampleIdFollowsACompleteRow)
         EXPECT_EQ(t->filled, c.fills ? std::vector<short>{2} : std::vector<short>{});
         t->Release();
     }
+}
+
+TEST(TableRowOperations, AfterASampleIdEditTheTypedIdOrTheNextAutomaticOne)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    struct Case {
+        const char* what;
+        BOOL autoFill;
+        short mode;
+        int acquisition; // 0 user entry
+        short repeats;
+        bool inWavelengthColumn;
+        const char* text; // typed into row 2
+        bool fills;
+        const char* edit; // null: none
+        BOOL rowEntryFlag;
+    } cases[] = {
+        {"an empty cell gets the next ID", TRUE, 1, 1, 1, false, "", true, nullptr, TRUE},
+        {"a typed ID goes to the table", TRUE, 1, 1, 1, false, "S5", false, "S5", TRUE},
+        {"a repeat's base name", TRUE, 1, 1, 2, false, "S5-2", false, "S5", TRUE},
+        {"the stem itself", TRUE, 1, 1, 1, false, "Std", false, nullptr, TRUE},
+        {"automatic IDs off", FALSE, 1, 1, 1, false, "", false, nullptr, TRUE},
+        {"another mode", TRUE, 0, 1, 1, false, "", false, nullptr, TRUE},
+        {"user entry with repeats, a reading typed", TRUE, 0, 0, 2, true, "1.0", false, nullptr, FALSE},
+        {"user entry with repeats, an empty reading cell", TRUE, 1, 0, 2, true, "", false, nullptr, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* t = new FillTable;
+        t->AddRef();
+        ASSERT_EQ(t->OnCreate(), 0);
+        ASSERT_EQ(t->CreateColumn(colWavelength, TRUE, QStringLiteral("A"), QString()), 1);
+        t->SetSampleRepetitionsCnt(c.repeats);
+        t->AddSample(QStringLiteral("S1"), sampleUnknown);
+        auto* ids = dynamic_cast<CSampleIDColNode*>(t->FindColumnByType(colSampleId));
+        ASSERT_NE(ids, nullptr);
+        t->SetAutoFillSelected(c.autoFill);
+        ids->m_strDefaultName = QStringLiteral("Std");
+        t->SetAcquisitionMode(c.acquisition);
+        const ROWCOL col = c.inWavelengthColumn ? ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))) : 1;
+        t->Grid()->SetCellText(2, col, QString::fromLatin1(c.text));
+        t->Grid()->SetCurrentCell(2, col);
+        t->edits.clear();
+        EXPECT_EQ(t->AutoFillAfterEdit(2, c.mode), 0);
+        EXPECT_EQ(t->filled, c.fills ? std::vector<short>{2} : std::vector<short>{});
+        EXPECT_EQ(t->edits, c.edit ? QStringList{QString::fromLatin1(c.edit)} : QStringList{});
+        EXPECT_EQ(t->IsRowEntryFlagSet(), c.rowEntryFlag);
+        t->Release();
+    }
+}
+
+TEST(TableRowOperations, TheNextSampleMarkMovesOnOnceItsSampleIsRead)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    struct Case {
+        const char* what;
+        int mode; // 0 user entry, 1 instrument
+        short repeats;
+        BOOL averaged;
+        short entryRow, sequence;
+        const char* name;
+        const char* next;
+        short markedRow;
+    } cases[] = {
+        {"the entry row's sample was read", 1, 1, FALSE, 1, 2, "", "S2", 2},
+        {"named in another case", 1, 1, FALSE, 1, 2, "s1", "S2", 2},
+        {"another sample named", 1, 1, FALSE, 1, 2, "S3", "S1", 1},
+        {"user entry", 0, 1, FALSE, 1, 2, "", "S1", 1},
+        {"repeats: after the average the next sample", 1, 2, TRUE, 3, 2, "", "S2", 4},
+        {"repeats: within the sample the sequence, a repeat unmarked", 1, 2, FALSE, 1, 2, "", "S1-2", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Held t;
+        t->SetSampleRepetitionsCnt(c.repeats);
+        const char* const withRepeats[] = {"S1", "S1-2", "S1-Avg", "S2"};
+        const char* const single[] = {"S1", "S2", "S3"};
+        for (const char* id : c.repeats > 1
+                                  ? std::vector<const char*>(std::begin(withRepeats), std::end(withRepeats))
+                                  : std::vector<const char*>(std::begin(single), std::end(single)))
+            t->AddSample(QString::fromLatin1(id), sampleUnknown);
+        auto* column = dynamic_cast<CSampleIDColNode*>(t->FindColumnByType(colSampleId));
+        ASSERT_NE(column, nullptr);
+        t->SetAutoFillSelected(TRUE);
+        // Before any reading the first row is next.
+        t->SetCurrentEntryRow(0);
+        t->SetForNextSampleToRead(QString());
+        ASSERT_EQ(column->m_strNextSample, QStringLiteral("S1"));
+        ASSERT_EQ(t->Grid()->GetValueRowCol(1, 0), QStringLiteral("1 *"));
+
+        t->SetAcquisitionMode(c.mode);
+        t->SetCurrentEntryRow(c.entryRow);
+        t->SetRepeatState(c.sequence);
+        t->SetAveragingFlag(c.averaged);
+        t->SetForNextSampleToRead(QString::fromLatin1(c.name));
+        EXPECT_EQ(column->m_strNextSample, QString::fromLatin1(c.next));
+        if (c.markedRow > 0) {
+            EXPECT_EQ(t->Grid()->GetValueRowCol(ROWCOL(c.markedRow), 0),
+                      QStringLiteral("%1 *").arg(c.markedRow));
+        }
+        if (c.markedRow != 1) {
+            EXPECT_EQ(t->Grid()->GetValueRowCol(1, 0), QStringLiteral("1"));
+        }
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 } // namespace

@@ -40,7 +40,6 @@ public:
             return PhotoTbl::sampleBlank;
         return PhotoTbl::sampleNone;
     }
-    short GetTableKind() const override { return m_nTableKind; }
     BOOL CanAddEntryRow() override { return TRUE; }
     BOOL ValidateCellEntry(short, short col, const QString& text) override
     {
