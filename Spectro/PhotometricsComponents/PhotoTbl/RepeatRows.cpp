@@ -148,7 +148,9 @@ QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
             if (!column)
                 continue;
             double sum = 0.0;
+            double rawSum = 0.0;
             bool averagingBlanks = false;
+            bool anyBlankApplied = false;
             for (const QString& repeat : m_repeatNames) {
                 double raw = kInvalidValue;
                 bool blankApplied = false;
@@ -156,15 +158,30 @@ QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
                 // One invalid reading makes the sum invalid for good.
                 if (sum != kInvalidValue)
                     sum = isValidValue(value) ? sum + value : kInvalidValue;
+                if (rawSum != kInvalidValue)
+                    rawSum = isValidValue(raw) ? rawSum + raw : kInvalidValue;
+                anyBlankApplied = anyBlankApplied || blankApplied;
                 column->SetCellAveraged(repeat, 1, FALSE);
             }
-            const double mean =
-                sum != kInvalidValue && m_nRepetitionCount > 0 ? sum / m_nRepetitionCount : kInvalidValue;
+            const int count = m_nRepetitionCount > 0 ? m_nRepetitionCount : 1;
+            const double mean = sum != kInvalidValue ? sum / count : kInvalidValue;
             m_means[size_t(i)] = mean;
+            // A corrected average keeps the raw mean and its blank, so that it is corrected again
+            // when the blank changes; the grid shows the corrected mean.
+            const bool keepRaw = anyBlankApplied && column->FindCell(name);
+            if (keepRaw) {
+                const double rawMean = rawSum != kInvalidValue ? rawSum / count : kInvalidValue;
+                const QString blank = column->GetCellBlankName(sampleName);
+                column->SetCellValueAtPos(row, FormatNumber(rawMean, m_nDigitFormat), rawMean,
+                                          m_blankManager.IsPendingBlank(&name) ? nullptr : &blank);
+            }
             column->SetCellAveraged(name, 1, TRUE);
             const bool valid = mean != kInvalidValue;
             const QString text = valid ? FormatNumber(mean, m_nDigitFormat) : InvalidText();
-            m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text, mean);
+            if (keepRaw && valid)
+                m_pGrid->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
+            else
+                m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text, mean);
             if (!averagingBlanks && m_bEventFlag)
                 emit AddedInstrumentData(short(row), column->m_strName, mean);
             SetSampleReadStatus(name, column->m_strName, TRUE);

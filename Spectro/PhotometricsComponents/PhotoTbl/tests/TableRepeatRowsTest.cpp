@@ -233,6 +233,9 @@ TEST_F(RepeatRows, RepeatsReadAgainstABlankAverageWithTheBlankApplied)
         readRepeats({1.0, 2.0, 3.0}, QStringLiteral("B1"));
         const QString average = t->AddAvgRow(QStringLiteral("S1-3"));
         EXPECT_EQ(cell(average, QStringLiteral("A")), QString::fromLatin1(c.average));
+        // The average's cell keeps the raw mean and its blank where the blank was applied.
+        EXPECT_DOUBLE_EQ(w->GetCellValue(average, nullptr), 2.0);
+        EXPECT_EQ(w->GetCellBlankName(average), c.blankExcluded ? QString() : QStringLiteral("B1"));
         t->WriteStatisticsRow(average);
         // The blank shifts every repeat alike: the spread stays.
         EXPECT_EQ(cell(QStringLiteral("S1-SD"), QStringLiteral("A")), QStringLiteral("1.000"));
