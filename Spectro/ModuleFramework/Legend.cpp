@@ -167,4 +167,34 @@ BOOL CTEVLegend::GetItem(const QString& name, long* a, long* b, long* c, long* d
     return ok;
 }
 
+CDTEVLegend::~CDTEVLegend()
+{
+    DetachControl();
+}
+
+BOOL CDTEVLegend::AttachControl(IUnknown* control)
+{
+    if (!control || HasControl())
+        return FALSE;
+    ComPtr<IDispatch> dispatch;
+    if (FAILED(control->QueryInterface(IDispatch::iid, dispatch.putVoid())) || !dispatch)
+        return FALSE;
+    SetControl(std::move(dispatch));
+    m_attached = true;
+    return TRUE;
+}
+
+void CDTEVLegend::DetachControl()
+{
+    if (!m_attached)
+        return;
+    SetControl({});
+    m_attached = false;
+}
+
+BOOL CDTEVLegend::RemoveAllItems()
+{
+    return call(DISPID_LEGEND_REMOVEALLITEMS, {});
+}
+
 } // namespace Spectrum

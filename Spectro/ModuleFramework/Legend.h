@@ -1,6 +1,6 @@
 // CTEVLegend: the window of the suite's legend control and the module's calls into it through
 // its dispatch ids. The control's ItemDblClick and ItemChecked events come out as this window's
-// signals.
+// signals. CDTEVLegend is its attachable form, put over a legend object that a report holds.
 #pragma once
 
 #include "Platform/Com/Automation.h"
@@ -22,6 +22,7 @@ enum : DISPID {
     DISPID_LEGEND_UPDATEITEM = 4,
     DISPID_LEGEND_CHECKITEM = 5,
     DISPID_LEGEND_SELECTITEM = 7,
+    DISPID_LEGEND_REMOVEALLITEMS = 8,
     DISPID_LEGEND_SETCONTEXTMENUSOURCE = 10,
     DISPID_LEGEND_ADDITEM = 11,
     DISPID_LEGEND_GETITEM = 13,
@@ -53,12 +54,36 @@ signals:
     void ItemDblClick(const QString& name);
     void ItemChecked(const QString& name, long state);
 
-private:
+protected:
+    bool HasControl() const { return m_control.get() != nullptr; }
+    void SetControl(ComPtr<IDispatch> control) { m_control = std::move(control); }
     // Arguments in their order; the answer in result (may be null).
     HRESULT invoke(DISPID member, WORD flags, std::initializer_list<const VARIANT*> args, VARIANT* result);
     BOOL call(DISPID member, std::initializer_list<const VARIANT*> args);
 
+private:
     ComPtr<IDispatch> m_control;
+};
+
+// The legend wrapper over an existing legend object: no window of its own, it only forwards
+// calls. Detaching releases the object without destroying the control.
+class ORVEXA_EXPORT CDTEVLegend : public CTEVLegend {
+    Q_OBJECT
+public:
+    using CTEVLegend::CTEVLegend;
+    ~CDTEVLegend() override;
+
+    // FALSE for null, for an object without IDispatch, or when a control is held already (the
+    // first one stays).
+    BOOL AttachControl(IUnknown* control);
+    // Only an attached object is let go; a created control stays with its window.
+    void DetachControl();
+    bool IsAttached() const { return m_attached; }
+
+    BOOL RemoveAllItems();
+
+private:
+    bool m_attached = false;
 };
 
 } // namespace Spectrum

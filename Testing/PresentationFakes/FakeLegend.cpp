@@ -81,8 +81,8 @@ FakeLegend::~FakeLegend()
 
 HRESULT FakeLegend::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
 {
-    static const std::pair<DISPID, UINT> kArgs[] = {{2, 1}, {3, 2},  {4, 6},  {5, 2},
-                                                    {7, 1}, {10, 1}, {11, 7}, {13, 7}};
+    static const std::pair<DISPID, UINT> kArgs[] = {{2, 1}, {3, 2},  {4, 6},  {5, 2}, {7, 1},
+                                                    {8, 0}, {10, 1}, {11, 7}, {13, 7}};
     const UINT count = params ? params->cArgs : 0;
     if (member == 1) {
         m_log->calls.push_back(
@@ -111,7 +111,7 @@ HRESULT FakeLegend::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIAN
     for (UINT i = 0; i < count; ++i)
         call.args << describe(arg(params, i));
     m_log->calls.push_back(call);
-    const QString name = describe(arg(params, 0));
+    const QString name = count ? describe(arg(params, 0)) : QString();
     switch (member) {
     case 2:
         return answerBool(result, items.remove(name) > 0);
@@ -135,6 +135,9 @@ HRESULT FakeLegend::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIAN
     case 5:
     case 7:
         return answerBool(result, items.contains(name));
+    case 8:
+        items.clear();
+        return answerBool(result, true);
     case 10:
         contextMenuSource = longArg(params, 0) != 0;
         return S_OK;
