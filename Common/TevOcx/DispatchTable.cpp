@@ -1,4 +1,5 @@
 #include "Common/TevOcx/DispatchTable.h"
+#include "Common/TevOcx/InvokeMember.h"
 
 #include <cstring>
 
@@ -188,6 +189,21 @@ HRESULT WriteDispatchString(BSTR* out, const QString& value)
     SysFreeString(*out);
     *out = SysAllocQString(value);
     return S_OK;
+}
+
+HRESULT InvokeMember(IDispatch* object, DISPID member, WORD flags, std::initializer_list<const VARIANT*> args,
+                     VARIANT* result)
+{
+    if (!object)
+        return E_FAIL;
+    std::vector<VARIANT> reversed(args.size());
+    size_t i = args.size();
+    for (const VARIANT* arg : args)
+        reversed[--i] = *arg;
+    DISPPARAMS params{};
+    params.rgvarg = reversed.empty() ? nullptr : reversed.data();
+    params.cArgs = UINT(reversed.size());
+    return object->Invoke(member, flags, &params, result);
 }
 
 } // namespace TevOcx

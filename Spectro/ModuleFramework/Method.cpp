@@ -1,12 +1,12 @@
 #include "Spectro/ModuleFramework/Method.h"
 
+#include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Platform/Com/Activation.h"
 
 #include <QVBoxLayout>
 
-#include <vector>
 
 namespace Spectrum {
 
@@ -48,17 +48,8 @@ IUnknown* CMethod::GetControlUnknown() const
 
 BOOL CMethod::call(DISPID member, std::initializer_list<const VARIANT*> args)
 {
-    if (!m_control)
-        return FALSE;
-    std::vector<VARIANT> reversed(args.size());
-    size_t i = args.size();
-    for (const VARIANT* arg : args)
-        reversed[--i] = *arg; // shallow: the callers own the values for the call's length
-    DISPPARAMS params;
-    params.rgvarg = reversed.empty() ? nullptr : reversed.data();
-    params.cArgs = UINT(reversed.size());
     Variant result;
-    if (FAILED(m_control->Invoke(member, DISPATCH_METHOD, &params, &result)))
+    if (FAILED(TevOcx::InvokeMember(m_control.get(), member, DISPATCH_METHOD, args, &result)))
         return FALSE;
     if (result.vt == VT_EMPTY)
         return TRUE;

@@ -1,6 +1,7 @@
 #include "Spectro/Spectrum/Controls/ControlWrapper.h"
 
 #include "Common/TevOcx/OcxRegistrySettings.h"
+#include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Platform/Com/Activation.h"
@@ -8,7 +9,6 @@
 
 #include <QVBoxLayout>
 
-#include <vector>
 
 namespace Spectrum {
 
@@ -92,16 +92,7 @@ BOOL CControlWrapper::SaveToRegistry(const Platform::Registry::Key& key)
 HRESULT CControlWrapper::invoke(DISPID member, WORD flags, std::initializer_list<const VARIANT*> args,
                                 VARIANT* result)
 {
-    if (!m_control)
-        return E_FAIL;
-    std::vector<VARIANT> reversed(args.size());
-    size_t i = args.size();
-    for (const VARIANT* arg : args)
-        reversed[--i] = *arg; // shallow: the callers own the values for the call's length
-    DISPPARAMS params;
-    params.rgvarg = reversed.empty() ? nullptr : reversed.data();
-    params.cArgs = UINT(reversed.size());
-    return m_control->Invoke(member, flags, &params, result);
+    return TevOcx::InvokeMember(m_control.get(), member, flags, args, result);
 }
 
 BOOL CControlWrapper::call(DISPID member, std::initializer_list<const VARIANT*> args)
