@@ -7,7 +7,6 @@
 
 #include <QVBoxLayout>
 
-
 namespace Spectrum {
 
 using Platform::Com::Variant;

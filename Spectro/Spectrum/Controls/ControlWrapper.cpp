@@ -1,14 +1,13 @@
 #include "Spectro/Spectrum/Controls/ControlWrapper.h"
 
-#include "Common/TevOcx/OcxRegistrySettings.h"
 #include "Common/TevOcx/InvokeMember.h"
+#include "Common/TevOcx/OcxRegistrySettings.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Registry/Registry.h"
 
 #include <QVBoxLayout>
-
 
 namespace Spectrum {
 
