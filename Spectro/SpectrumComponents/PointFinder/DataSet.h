@@ -1,8 +1,10 @@
 // CDataSet: one data set of the point finder: the host's arrays (borrowed until the host hands
 // them over), its names, serial and photometric mode, its picked points and where its table's
-// current row is. Owned by the control; the table window comes with the window parts.
+// current row is. Owned by the control; its storage object (persist) is what hosts hold a
+// reference to. The table window comes with the window parts.
 #pragma once
 
+#include "Spectro/SpectrumComponents/PointFinder/DataSetPersist.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointList.h"
 #include "Spectro/SpectrumComponents/SpectroControl/PointArrays.h"
 
@@ -10,6 +12,15 @@ namespace PointFinder {
 
 class ORVEXA_EXPORT CDataSet {
 public:
+    CDataSet() = default;
+    CDataSet(const CDataSet&) = delete;
+    CDataSet& operator=(const CDataSet&) = delete;
+    ~CDataSet()
+    {
+        if (persist)
+            persist->Detach();
+    }
+
     QString name;        // the canonical data-set name: the control's key
     QString displayName; // in the control's name format
     int serial = 0;
@@ -20,6 +31,7 @@ public:
     PointList points;
     // The table's current row: 1..n a point, n + 1 the entry row, 0 none.
     int currentRow = 0;
+    ComPtr<CDataSetPersist> persist;
 
     DataRange range() const { return DataRange(arrays.x(), arrays.y(), int(arrays.count())); }
     int rowCount() const { return points.size() + 1; }

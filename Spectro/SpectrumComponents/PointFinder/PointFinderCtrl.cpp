@@ -149,10 +149,17 @@ CDataSet& CPointFinderCtrl::enter(const QString& name, int serial)
     auto set = std::make_unique<CDataSet>();
     set->name = name;
     set->serial = serial;
-    set->displayName = displayName(name);
+    set->persist = ComPtr<CDataSetPersist>(new CDataSetPersist(*set, *this));
+    set->persist->InitNew(nullptr);
+    return enter(std::move(set));
+}
+
+CDataSet& CPointFinderCtrl::enter(std::unique_ptr<CDataSet> set)
+{
+    set->displayName = displayName(set->name);
     CDataSet& ref = *set;
-    m_sets.emplace(name, std::move(set));
-    m_index->AddItem(QString::number(serial), ref.displayName, nullptr, UINT(serial));
+    m_sets.emplace(ref.name, std::move(set));
+    m_index->AddItem(QString::number(ref.serial), ref.displayName, nullptr, UINT(ref.serial));
     return ref;
 }
 

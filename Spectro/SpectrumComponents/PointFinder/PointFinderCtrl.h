@@ -20,7 +20,7 @@ class CIndexCtrl;
 
 namespace PointFinder {
 
-class ORVEXA_EXPORT CPointFinderCtrl : public SpectroControl::CSpectroControl {
+class ORVEXA_EXPORT CPointFinderCtrl : public SpectroControl::CSpectroControl, public DataSetHost {
     Q_OBJECT
 public:
     CPointFinderCtrl();
@@ -38,6 +38,7 @@ public:
     BOOL RenameData(const char* oldName, const char* newName) override;
     BOOL AddData(const char* name, double* x, double* y, LONG count, LONG photometricMode) override;
     void RemoveAllData() override;
+    BOOL GetDataSetIUnk(const char* name, IUnknown** object) override;
     BOOL RemoveData(const char* name) override;
     BOOL GetSelectedData(QString* name) override;
     BOOL SelectData(const char* name) override;
@@ -144,7 +145,19 @@ signals:
                         const QString& label, SHORT mark);
     void UnHighlightPoint(const QString& name, const QString& uniqueId, double wl, double value);
 
+public:
+    // The widths of the tables' columns No., X, Y and Description (-1 not set), shared by all tables.
+    ColumnWidths GetColumnWidths() const override { return m_columnWidths; }
+    void SetColumnWidths(const ColumnWidths& widths) override { m_columnWidths = widths; }
+    void ReplacePoints(CDataSet& set, PointList&& points) override;
+
+    // The data sets with their spectra and points in "Data.1" of the host's storage. A load reads
+    // everything first and then replaces every data set held; on any failure nothing changes.
+    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+    HRESULT Load(IStorage* storage) override;
+
 protected:
+    BOOL CreateDataSet(const char* name) override;
     void OnShowVerb() override;
     void OnHideVerb() override;
     void resizeEvent(QResizeEvent* event) override;
@@ -160,6 +173,7 @@ private:
     void record(TevUtil::CTevUndoRedoTask* task);
     void dropPointTasks();
     CDataSet& enter(const QString& name, int serial);
+    CDataSet& enter(std::unique_ptr<CDataSet> set);
     QString displayName(const QString& name) const;
     QString number(double value, int decimals) const;
     int nextSerial();
@@ -177,6 +191,7 @@ private:
     BOOL m_enableSecurity = FALSE;
     bool m_pointUndoRunning = false;
     bool m_marksSuspended = false;
+    ColumnWidths m_columnWidths{-1, -1, -1, -1};
 };
 
 } // namespace PointFinder
