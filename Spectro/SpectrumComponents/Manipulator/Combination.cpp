@@ -41,6 +41,19 @@ Result combineTrimmed(const Curve& a, const Curve& b, int operation, bool percen
     return trimmed(a, combined.y, lo, hi);
 }
 
+// Both curves on the very same X values: every point of A meets a knot of B, so B's spline is
+// never needed and the values combine point by point.
+bool sameGrid(const Curve& a, const Curve& b)
+{
+    if (a.count != b.count)
+        return false;
+    for (int i = 0; i < a.count; ++i) {
+        if (a.x[i] != b.x[i])
+            return false;
+    }
+    return true;
+}
+
 template <class F> Result guarded(F compute)
 {
     try {
@@ -61,8 +74,14 @@ Result CombineOnGrid(const Curve& a, const Curve& b, int operation, bool percent
     return guarded([&] {
         Result r;
         r.y.resize(size_t(a.count));
-        if (!SpectrumMath::kSpectraArithmetic[operation](dataSet(a), dataSet(b), r.y.data(), percent, true))
+        if (sameGrid(a, b)) {
+            const SpectrumMath::PairArithmetic op = SpectrumMath::kPairArithmetic[operation];
+            for (int i = 0; i < a.count; ++i)
+                r.y[size_t(i)] = op(a.y[i], b.y[i], percent);
+        } else if (!SpectrumMath::kSpectraArithmetic[operation](dataSet(a), dataSet(b), r.y.data(), percent,
+                                                                true)) {
             return Result::refused(kMathFailure);
+        }
         r.x.assign(a.x, a.x + a.count);
         r.type = a.type;
         return r;
@@ -129,9 +148,11 @@ Result EnsembleAverage(const std::vector<Curve>& curves)
         r.x.assign(first.x, first.x + first.count);
         r.y.assign(first.y, first.y + first.count);
         for (size_t i = 1; i < curves.size(); ++i) {
-            const SpectrumMath::DataSet sum{r.x.data(), r.y.data(), r.y.size()};
-            if (!SpectrumMath::AddSpectra(sum, dataSet(curves[i]), r.y.data(), false, true))
-                return Result::refused(kMathFailure);
+            const Curve sum{r.x.data(), r.y.data(), first.count, first.type};
+            Result added = CombineOnGrid(sum, curves[i], 0, false);
+            if (!added.ok())
+                return added;
+            r.y = std::move(added.y);
         }
         SpectrumMath::DivideScalar(r.y.data(), r.y.size(), double(curves.size()), r.y.data());
         r.type = first.type;

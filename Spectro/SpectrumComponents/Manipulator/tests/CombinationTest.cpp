@@ -232,3 +232,23 @@ TEST(ManipulationShortCurveTest, FewerThanTwoPointsRefused)
     std::array<double, 4> choices{};
     EXPECT_EQ(PitchChoices({xs, ys, 2, kAbsorbance}, choices), kTooFewPoints);
 }
+
+TEST(ManipulationCombinationTest, SameGridGivesWhatTheKnotWalkGives)
+{
+    // B on A's grid, and B with one more point (so its grid differs and the knots are walked).
+    for (const double dx : {0.7, -0.7}) {
+        const OwnedCurve a = OwnedCurve::grid(300, dx, 50, [](double x) { return std::cos(x) + 2; });
+        const OwnedCurve b = OwnedCurve::grid(300, dx, 50, [](double x) { return std::sin(x) + 3; });
+        OwnedCurve longer = b;
+        longer.x.push_back(300 + 50 * dx);
+        longer.y.push_back(1.0);
+        for (int op = 0; op < kOperationCount; ++op) {
+            for (const bool percent : {false, true}) {
+                const Result same = CombineOnGrid(a.curve(), b.curve(), op, percent);
+                const Result walked = CombineOnGrid(a.curve(), longer.curve(), op, percent);
+                ASSERT_TRUE(same.ok() && walked.ok());
+                EXPECT_EQ(same.y, walked.y) << "operation " << op << " percent " << percent << " dx " << dx;
+            }
+        }
+    }
+}
