@@ -197,6 +197,7 @@ protected:
     bool LoadContextMenu(UINT id, QMenu& menu) override;
     void OnMenuCommand(UINT id) override;
     void DoPropExchange(TevOcx::CPropExchange* px) override;
+    const GUID* const* GetRawPropPageIDs() const override;
     void OnFontChanged() override;
 
 private:

@@ -6,6 +6,7 @@
 #include "Common/TevOcx/PropExchange.h"
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Platform/Com/PropertyPage.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderStrings.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointTasks.h"
 
@@ -261,6 +262,12 @@ void CPointFinderCtrl::DoPropExchange(TevOcx::CPropExchange* px)
     });
     if (const CDataSet* set = CurrentDataSet(); set && set->table)
         set->table->SetYHeading(ModeHeading(set->photometricMode));
+}
+
+const GUID* const* CPointFinderCtrl::GetRawPropPageIDs() const
+{
+    static const GUID* const pages[] = {&CLSID_PointFinderPropPage, &CLSID_StockFontPage, nullptr};
+    return pages;
 }
 
 void CPointFinderCtrl::AboutBox()

@@ -53,6 +53,8 @@ const OrvexaStringEntry kPointFinderStrings[] = {
     {IDS_HISTORY_REMOVED_ALL, "PointFinder - Removed all points"},
     {IDS_HISTORY_REMOVED, "PointFinder - Removed point at %.*f %s"},
     {IDS_HISTORY_DESCRIPTION, "PointFinder - Changed description for point at %.*f %s"},
+    {IDS_PAGE_LABELS, "&Labels:"},
+    {IDS_PAGE_MARK_STYLE, "&Mark Style:"},
     {ID_COPY, "&Copy"},
     {ID_MARK_POINTS, "&Mark Points"},
     {ID_REMOVE_POINTS, "R&emove Points"},
