@@ -49,6 +49,11 @@ public:
 
     // Points (automation members).
     BOOL AddPoint(const char* name, double x);
+    // A point picked on a host's graph (AddPoint by its Qt name).
+    Q_INVOKABLE BOOL PickPoint(const QString& name, double x)
+    {
+        return AddPoint(name.toUtf8().constData(), x);
+    }
     BOOL RemovePoint(const char* name, double x);
     BOOL RemoveAllPoints(const char* name);
 

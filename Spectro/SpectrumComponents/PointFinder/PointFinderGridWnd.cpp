@@ -7,6 +7,7 @@
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderStrings.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -192,8 +193,10 @@ void CPointFinderGridWnd::MoveCurrentCell(int row, ROWCOL col)
     ROWCOL r = 0, c = 0;
     if (GetCurrentCell(r, c) && r == ROWCOL(row) && c == col)
         return;
+    // A move the control asks for selects nothing.
+    ClearSelection();
     SetCurrentCell(ROWCOL(row), col);
-    setCurrentIndex(IndexOf(ROWCOL(row), col));
+    selectionModel()->setCurrentIndex(IndexOf(ROWCOL(row), col), QItemSelectionModel::NoUpdate);
 }
 
 void CPointFinderGridWnd::EndEditing()
