@@ -118,6 +118,13 @@ public:
     void SelectAll();
     void AboutBox();
 
+    // What a property browser shows for LabelType and MarkStyle: the value's name (empty for a
+    // value without one), the names it offers with their cookies, and the number a cookie stands
+    // for. Other properties: false, the browser's own texts.
+    bool GetDisplayString(DISPID id, QString& text) const;
+    bool GetPredefinedStrings(DISPID id, QStringList& texts, QList<LONG>& cookies) const;
+    bool GetPredefinedValue(DISPID id, LONG cookie, VARIANT* value) const;
+
     // The table side: what a table asks of its control.
     CPointFinderGridWnd* CurrentTable() const;
     QString FormatX(double x) const { return number(x, int(m_xDecimals)); }

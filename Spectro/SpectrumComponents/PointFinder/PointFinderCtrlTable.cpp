@@ -264,6 +264,71 @@ void CPointFinderCtrl::DoPropExchange(TevOcx::CPropExchange* px)
         set->table->SetYHeading(ModeHeading(set->photometricMode));
 }
 
+// ---- property browser ----
+
+namespace {
+
+// The names of a property's values: LabelType 0-3 (text 150 + value, the first empty), MarkStyle 0-9.
+bool valueNames(DISPID id, UINT& first, LONG& count)
+{
+    if (id == DISPID_LABELTYPE) {
+        first = IDS_LABEL_NONE;
+        count = 4;
+        return true;
+    }
+    if (id == DISPID_MARKSTYLE) {
+        first = IDS_MARK_STYLE_FIRST;
+        count = 10;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CPointFinderCtrl::GetDisplayString(DISPID id, QString& textOut) const
+{
+    UINT first = 0;
+    LONG count = 0;
+    if (!valueNames(id, first, count))
+        return false;
+    const LONG value = id == DISPID_LABELTYPE ? m_labelType : LONG(m_markStyle);
+    textOut = value >= 0 && value < count ? text(first + UINT(value)) : QString();
+    return true;
+}
+
+bool CPointFinderCtrl::GetPredefinedStrings(DISPID id, QStringList& texts, QList<LONG>& cookies) const
+{
+    UINT first = 0;
+    LONG count = 0;
+    if (!valueNames(id, first, count))
+        return false;
+    texts.clear();
+    cookies.clear();
+    for (LONG v = 0; v < count; ++v) {
+        texts << text(first + UINT(v));
+        cookies << v;
+    }
+    return true;
+}
+
+bool CPointFinderCtrl::GetPredefinedValue(DISPID id, LONG cookie, VARIANT* value) const
+{
+    UINT first = 0;
+    LONG count = 0;
+    if (!value || !valueNames(id, first, count) || cookie < 0 || cookie >= count)
+        return false;
+    VariantInit(value);
+    if (id == DISPID_MARKSTYLE) {
+        value->vt = VT_I2;
+        value->iVal = SHORT(cookie);
+    } else {
+        value->vt = VT_I4;
+        value->lVal = cookie;
+    }
+    return true;
+}
+
 const GUID* const* CPointFinderCtrl::GetRawPropPageIDs() const
 {
     static const GUID* const pages[] = {&CLSID_PointFinderPropPage, &CLSID_StockFontPage, nullptr};

@@ -4,6 +4,7 @@
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderPropPage.h"
 
 #include "Common/TevUI/CheckListBoxEx.h"
+#include "Spectro/SpectrumComponents/PointFinder/IPointFinder.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderCtrl.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ControlHost/ControlHost.h"
@@ -13,6 +14,13 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace {
 
@@ -85,6 +93,49 @@ TEST_F(PointFinderPageTest, LabelChecksAndTheMarkListReachTheControl)
     EXPECT_EQ(ctrl->GetMarkStyle(), 9);
     EXPECT_EQ(ctrl->GetLabelType(), 1 | 2 | 4);
     EXPECT_EQ(manager->undoList().size(), before + 2) << "one task for each property";
+}
+
+TEST_F(PointFinderPageTest, ThePropertyBrowserNamesLabelTypeAndMarkStyle)
+{
+    struct Case {
+        DISPID id;
+        LONG value;
+        const char* shown;
+    };
+    const Case cases[] = {{DISPID_LABELTYPE, 1, "Number"}, {DISPID_LABELTYPE, 3, "Description"},
+                          {DISPID_LABELTYPE, 0, ""},       {DISPID_LABELTYPE, 7, ""},
+                          {DISPID_MARKSTYLE, 0, "None"},   {DISPID_MARKSTYLE, 9, "Down Arrow"},
+                          {DISPID_MARKSTYLE, 12, ""}};
+    for (const Case& c : cases) {
+        if (c.id == DISPID_LABELTYPE)
+            ctrl->SetLabelType(c.value);
+        else
+            ctrl->SetMarkStyle(SHORT(c.value));
+        QString shown = "unset";
+        ASSERT_TRUE(ctrl->GetDisplayString(c.id, shown));
+        EXPECT_EQ(shown, c.shown) << c.id << " " << c.value;
+    }
+    QString unused;
+    EXPECT_FALSE(ctrl->GetDisplayString(DISPID_DECIMALPOINTS, unused)) << "the browser's own text";
+
+    QStringList texts;
+    QList<LONG> cookies;
+    ASSERT_TRUE(ctrl->GetPredefinedStrings(DISPID_LABELTYPE, texts, cookies));
+    EXPECT_EQ(texts, (QStringList{"", "Number", "Value", "Description"}));
+    EXPECT_EQ(cookies, (QList<LONG>{0, 1, 2, 3}));
+    ASSERT_TRUE(ctrl->GetPredefinedStrings(DISPID_MARKSTYLE, texts, cookies));
+    EXPECT_EQ(texts.size(), 10);
+    EXPECT_EQ(texts[5], "Large Line");
+    EXPECT_EQ(cookies.back(), 9);
+
+    VARIANT v;
+    ASSERT_TRUE(ctrl->GetPredefinedValue(DISPID_MARKSTYLE, 4, &v));
+    EXPECT_EQ(v.vt, VT_I2);
+    EXPECT_EQ(v.iVal, 4);
+    ASSERT_TRUE(ctrl->GetPredefinedValue(DISPID_LABELTYPE, 2, &v));
+    EXPECT_EQ(v.vt, VT_I4);
+    EXPECT_EQ(v.lVal, 2);
+    EXPECT_FALSE(ctrl->GetPredefinedValue(DISPID_LABELTYPE, 4, &v));
 }
 
 TEST_F(PointFinderPageTest, TheControlListsItsPageAndTheFontPage)
