@@ -61,7 +61,7 @@ HRESULT CUVControl::StartMeasurement()
     ENTER_SLOT(m_gate, NeedInitialised);
     if (m_measurementMode != 0 && m_measurementMode != 1)
         return E_INVALIDARG;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+    if (HRESULT hr = m_link.needIdle(); FAILED(hr))
         return hr;
     if (HRESULT hr = validate(); FAILED(hr))
         return hr;
@@ -100,20 +100,21 @@ HRESULT CUVControl::StartMeasurement()
     }
     m_scanBytes = bytes;
     BkgMeasurementHeader* job = scanHeader();
-    const BOOL started = timeCourse ? ExecuteUVBkgTMCMeasurement(m_link, job, DWORD(bytes), int(n) + 1, m_timeInterval,
-                                                                 0, nullptr, 0)
-                                    : ExecuteUVBkgSPCMeasurement(m_link, job, DWORD(bytes), WORD(m_scanStart),
-                                                                 WORD(m_scanEnd), BYTE(samplingCode()), 0, nullptr, 0);
+    const BOOL started =
+        timeCourse ? ExecuteUVBkgTMCMeasurement(m_link.handle(), job, DWORD(bytes), int(n) + 1,
+                                                m_timeInterval, 0, nullptr, 0)
+                   : ExecuteUVBkgSPCMeasurement(m_link.handle(), job, DWORD(bytes), WORD(m_scanStart),
+                                                WORD(m_scanEnd), BYTE(samplingCode()), 0, nullptr, 0);
     if (!started) {
-        const HRESULT hr = translateLinkError(GetLastUVSystemError(m_link));
+        const HRESULT hr = translateLinkError(GetLastUVSystemError(m_link.handle()));
         m_scanBuffer.clear();
         m_scanBytes = 0;
-        disconnectLocked();
+        m_link.close();
         return hr;
     }
     m_runPhotometricMode = m_appliedPhotometricMode;
     m_runKind = timeCourse ? TimeCourseRun : SpectrumRun;
-    m_state = m_runKind;
+    m_link.setState(m_runKind);
     m_runStart = m_scanStart;
     m_runEnd = m_scanEnd;
     m_runSampling = m_samplingIndex;
@@ -122,16 +123,16 @@ HRESULT CUVControl::StartMeasurement()
 
 HRESULT CUVControl::stopLocked()
 {
-    if (m_state < SpectrumRun)
+    if (m_link.state() < SpectrumRun)
         return INSTR_E_NOT_AVAILABLE;
     BOOL busy = FALSE;
     if (HRESULT hr = isBusyLocked(&busy); FAILED(hr))
         return hr;
     if (!busy) {
-        m_state = Idle;
+        m_link.setState(Idle);
         return S_OK;
     }
-    if (m_state == BaselineRun)
+    if (m_link.state() == BaselineRun)
         reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data())->stopRequest.store(1);
     else
         scanHeader()->stopRequest.store(1);
@@ -147,7 +148,7 @@ HRESULT CUVControl::stopLocked()
             start = now;
         last = now;
         if (DWORD(now - start) > StopWaitMs) {
-            disconnectLocked(); // cmdlink32 ends the run before it frees the port
+            m_link.close(); // cmdlink32 ends the run before it frees the port
             return INSTR_E_TIMEOUT;
         }
         std::this_thread::sleep_for(StopPollInterval);
@@ -174,7 +175,7 @@ HRESULT CUVControl::dataPointLocked(double* x, double* y, long index, long* stat
         return INSTR_E_NOT_AVAILABLE;
     BOOL busy = FALSE;
     if (FAILED(isBusyLocked(&busy))) {
-        disconnectLocked();
+        m_link.close();
         return INSTR_E_TIMEOUT;
     }
     if (m_runKind != SpectrumRun && m_runKind != TimeCourseRun)
@@ -183,7 +184,7 @@ HRESULT CUVControl::dataPointLocked(double* x, double* y, long index, long* stat
     if (const LONG error = job->error.load(); error != 0) {
         const HRESULT hr = translateLinkError(error);
         if (error == UVERR_TIMEOUT)
-            disconnectLocked();
+            m_link.close();
         return hr;
     }
     if (index < 0)
@@ -241,7 +242,7 @@ HRESULT CUVControl::StartFineBaseline()
 
 HRESULT CUVControl::startBaseline(bool fine)
 {
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+    if (HRESULT hr = m_link.needIdle(); FAILED(hr))
         return hr;
     if (HRESULT hr = validate(); FAILED(hr))
         return hr;
@@ -252,16 +253,16 @@ HRESULT CUVControl::startBaseline(bool fine)
         return E_OUTOFMEMORY;
     }
     auto* job = reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data());
-    const BOOL started = fine ? ExecuteUVBkgBLCorrectionFine(m_link, job, 0, nullptr, 0)
-                              : ExecuteUVBkgBLCorrectionCoarse(m_link, job, WORD(m_scanStart), WORD(m_scanEnd), 0,
-                                                               nullptr, 0);
+    const BOOL started = fine ? ExecuteUVBkgBLCorrectionFine(m_link.handle(), job, 0, nullptr, 0)
+                              : ExecuteUVBkgBLCorrectionCoarse(m_link.handle(), job, WORD(m_scanStart),
+                                                               WORD(m_scanEnd), 0, nullptr, 0);
     if (!started) {
-        const HRESULT hr = translateLinkError(GetLastUVSystemError(m_link));
+        const HRESULT hr = translateLinkError(GetLastUVSystemError(m_link.handle()));
         m_baselineBuffer.clear();
-        disconnectLocked();
+        m_link.close();
         return hr;
     }
-    m_state = BaselineRun;
+    m_link.setState(BaselineRun);
     return S_OK;
 }
 
@@ -272,7 +273,7 @@ HRESULT CUVControl::GetCurrentData(double* wavelength, double* value)
     if (HRESULT hr = isBusyLocked(&busy); FAILED(hr))
         return hr;
     if (busy) {
-        if (m_state == BaselineRun) {
+        if (m_link.state() == BaselineRun) {
             if (wavelength)
                 *wavelength = reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data())->currentWavelength.load() * 0.1;
             if (value)
@@ -284,8 +285,8 @@ HRESULT CUVControl::GetCurrentData(double* wavelength, double* value)
     }
     short wl = 0;
     double reading = 0;
-    if (!GetUVScanWavelength(m_link, &wl) || !GetUVOneData(m_link, &reading))
-        return failAndDisconnect();
+    if (!GetUVScanWavelength(m_link.handle(), &wl) || !GetUVOneData(m_link.handle(), &reading))
+        return m_link.fail();
     if (wavelength)
         *wavelength = wl * 0.1;
     if (value)
@@ -342,22 +343,22 @@ HRESULT CUVControl::GoToWavelength(double nm)
 HRESULT CUVControl::goToWavelengthLocked(double nm)
 {
     const int target = tenths(nm);
-    const int t = m_systemType;
+    const int t = m_link.systemType();
     if (t >= 0 && !typeKnown(t))
         return INSTR_E_TYPE;
     if (!wavelengthInRange(target))
         return E_INVALIDARG;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+    if (HRESULT hr = m_link.needIdle(); FAILED(hr))
         return hr;
-    return SetUVScanWavelength(m_link, WORD(target)) ? S_OK : failAndDisconnect();
+    return SetUVScanWavelength(m_link.handle(), WORD(target)) ? S_OK : m_link.fail();
 }
 
 HRESULT CUVControl::GetInstrumentStatus(long* status)
 {
     ENTER_SLOT(m_gate, NeedInstrument);
     short word = 0;
-    if (!GetUVSystemStatus(m_link, &word))
-        return failAndDisconnect();
+    if (!GetUVSystemStatus(m_link.handle(), &word))
+        return m_link.fail();
     if (status)
         *status = (*status & ~0xFFFFL) | (long(word) & 0xFFFF); // the high half is not written
     return S_OK;
