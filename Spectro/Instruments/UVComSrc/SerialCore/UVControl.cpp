@@ -79,7 +79,7 @@ CUVControl::CUVControl(const FamilyModel& model, const CLSID& classId)
 {
     if (model.lampChangeWavelength > 0)
         m_lampChangeWavelength = model.lampChangeWavelength;
-    m_link.setCloseHandlers([this] { requestRunStop(); }, [this] { releaseRunBuffers(); });
+    m_link.setCloseHandlers([this] { m_runs.requestStop(); }, [this] { m_runs.release(); });
 }
 
 CUVControl::~CUVControl()
@@ -93,25 +93,6 @@ CUVControl::~CUVControl()
 }
 
 // ---- Connection -------------------------------------------------------------------------------
-
-void CUVControl::requestRunStop()
-{
-    // cmdlink32 stops a run that still reads the port before it frees the port.
-    const int state = m_link.state();
-    if (state >= SpectrumRun) {
-        if (BkgMeasurementHeader* h = scanHeader(); h && (state == SpectrumRun || state == TimeCourseRun))
-            h->stopRequest.store(1);
-        if (state == BaselineRun && !m_baselineBuffer.empty())
-            reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data())->stopRequest.store(1);
-    }
-}
-
-void CUVControl::releaseRunBuffers()
-{
-    m_scanBuffer.clear();
-    m_scanBytes = 0;
-    m_baselineBuffer.clear();
-}
 
 HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
 {
@@ -197,7 +178,7 @@ HRESULT CUVControl::Disconnect()
 {
     ENTER_SLOT(m_gate, NeedInitialised | NeedLink);
     if (m_link.state() >= SpectrumRun)
-        stopLocked();
+        m_runs.stop();
     m_link.close();
     return S_OK;
 }
@@ -292,36 +273,6 @@ HRESULT CUVControl::CheckCommunication()
     return CheckUVCommunication(m_link.handle()) ? S_OK : m_link.fail();
 }
 
-HRESULT CUVControl::isBusyLocked(BOOL* busy)
-{
-    if (!m_link.handle())
-        return E_HANDLE;
-    bool running = false;
-    switch (m_link.state()) {
-    case Idle:
-        break;
-    case SpectrumRun:
-    case TimeCourseRun:
-        running = scanHeader() && scanHeader()->running.load() != 0;
-        if (!running)
-            m_link.setState(Idle); // the buffer stays for GetDataPoint
-        break;
-    case BaselineRun:
-        running = !m_baselineBuffer.empty() &&
-                  reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data())->running.load() != 0;
-        if (!running) {
-            m_baselineBuffer.clear();
-            m_link.setState(Idle);
-        }
-        break;
-    default:
-        running = true;
-    }
-    if (busy)
-        *busy = running ? TRUE : FALSE;
-    return S_OK;
-}
-
 HRESULT CUVControl::IsBusy(BOOL* busy)
 {
     const SlotGuard guard(m_gate, NeedInitialised);
@@ -329,7 +280,7 @@ HRESULT CUVControl::IsBusy(BOOL* busy)
         return DriverGate::busyDuringWindow(busy);
     if (!guard)
         return guard.result();
-    return isBusyLocked(busy);
+    return m_runs.poll(busy);
 }
 
 HRESULT CUVControl::GetInitStatus(BOOL* initialized)
@@ -341,7 +292,7 @@ HRESULT CUVControl::readInitStatus(BOOL* initialized, int* commandLevel)
 {
     ENTER_SLOT(m_gate, NeedInitialised | NeedLink);
     BOOL busy = FALSE;
-    isBusyLocked(&busy);
+    m_runs.poll(&busy);
     if (busy)
         return INSTR_E_BUSY; // a run owns the port
     int init = 0, level = 0;

@@ -1,6 +1,7 @@
-// CUVControl: the driver object that every serial-generation family shares. It holds the link to
-// cmdlink32, the measurement settings, the run buffers and the history sink, and implements the
-// instrument interfaces over the cmdlink32 exports. A family class fixes its system type, lamp
+// CUVControl: the driver object that every serial-generation family shares. It holds the
+// measurement settings and the history sink and implements the instrument interfaces over the
+// cmdlink32 exports, with collaborators for the link (SerialLink.h), the runs (SerialRuns.h), the
+// cell changer, the sipper units and the settings record. A family class fixes its system type, lamp
 // change wavelength, ranges, move-time rule, name and lists.
 //
 // Calls into one object are serialised by the object's gate (SlotGuard.h): no window runs under
@@ -14,6 +15,7 @@
 #include "Spectro/Instruments/UVComSrc/SerialCore/DriverStrings.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/SerialCellChanger.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/SerialLink.h"
+#include "Spectro/Instruments/UVComSrc/SerialCore/SerialRuns.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/SerialSipper.h"
 #include "Spectro/Instruments/UVComSrc/Shared/SlotGuard.h"
 
@@ -223,7 +225,7 @@ public:
     int state() const { return m_link.state(); }
     int systemType() const { return m_link.systemType(); }
     int port() const { return m_port; }
-    size_t scanBufferBytes() const { return m_scanBytes; }
+    size_t scanBufferBytes() const { return m_runs.scanBufferBytes(); }
     int familyCode() const { return m_familyCode; }
     bool settingsChanged() const { return m_settingsChanged; }
     void markSettingsChanged() { m_settingsChanged = true; }
@@ -266,16 +268,10 @@ private:
     HRESULT goToWavelengthLocked(double nm);
     HRESULT lampUsedTimeLocked(int lamp, double* minutes);
     HRESULT dataPointLocked(double* x, double* y, long index, long* state);
-    HRESULT isBusyLocked(BOOL* busy);
-    HRESULT stopLocked();
-    // A run still reading the port is asked to stop before the link closes; its buffers go after.
-    void requestRunStop();
-    void releaseRunBuffers();
     int samplingCode() const;
     bool wavelengthInRange(int tenths) const;     // by system type
     // Both ends in tenths (*a, *b); true when both lie in the family's range.
     bool rangeInTenths(double wl1, double wl2, int* a, int* b);
-    BkgMeasurementHeader* scanHeader();
     HRESULT startBaseline(bool fine);
 
     // What the gate reads of this object (under its lock).
@@ -289,13 +285,10 @@ private:
     GateState m_gateState{*this};
     mutable DriverGate m_gate{m_gateState}; // every slot enters through it
     CSerialLink m_link; // its collaborators' access to the link too (under the object's lock)
+    CSerialRuns m_runs{m_link};
     bool m_initialised = false;
     Platform::Registry::Key m_registryRoot; // the root InitFromRegistry was given
     QString m_portSettingsKey;
-    std::vector<std::uint64_t> m_scanBuffer; // a BkgMeasurementHeader and its values
-    size_t m_scanBytes = 0;
-    std::vector<std::uint64_t> m_baselineBuffer;
-    int m_runStart = 0, m_runEnd = 0, m_runSampling = 0, m_runKind = 0, m_runPhotometricMode = 0;
     int m_appliedPhotometricMode = 1;
     ComPtr<IHistoryAdviseSink> m_history;
     bool m_settingsChanged = false;

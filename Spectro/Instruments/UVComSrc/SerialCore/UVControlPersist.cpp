@@ -51,7 +51,7 @@ HRESULT CUVControl::Load(IStream* stream)
     // only when it is connected and idle, so a run that owns the port is never disturbed.
     int& accessory = values[SerialSettingsRecord::AccessoryField];
     BOOL busy = TRUE;
-    if (m_link.handle() && SUCCEEDED(isBusyLocked(&busy)) && !busy && m_link.state() == Idle &&
+    if (m_link.handle() && SUCCEEDED(m_runs.poll(&busy)) && !busy && m_link.state() == Idle &&
         accessory > 3) {
         int init = 0, level = 0;
         if (!IsUVSystemInitialized(m_link.handle(), &init, &level)) {
