@@ -8,6 +8,8 @@
 #include "Platform/Archive/Archive.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderCtrl.h"
 
+#include <QAbstractSlider>
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -86,6 +88,8 @@ void CPointFinderCtrl::ReplacePoints(CDataSet& set, PointList&& points)
         markAll(set, false);
     set.points = std::move(points);
     set.currentRow = std::min(set.currentRow, set.rowCount());
+    if (set.table)
+        set.table->Rebuild();
     if (held && set.serial == m_currentTab && set.marked)
         markAll(set, true);
 }
@@ -103,8 +107,9 @@ HRESULT CPointFinderCtrl::Save(IStorage* storage, BOOL)
         sets.push_back(set.get());
     std::sort(sets.begin(), sets.end(),
               [](const CDataSet* a, const CDataSet* b) { return a->serial < b->serial; });
+    const int firstColumn = m_firstColumn;
     hr = WriteWholeStream(data.get(), kHeaderStream, archived([&](CArchive& ar) {
-                              ar << qint32(sets.size()) << qint32(m_currentTab) << qint32(1);
+                              ar << qint32(sets.size()) << qint32(m_currentTab) << qint32(firstColumn);
                               for (LONG w : m_columnWidths)
                                   ar << qint32(w);
                           }));
@@ -189,6 +194,7 @@ HRESULT CPointFinderCtrl::Load(IStorage* storage)
     const ColumnWidths newWidths = loaded.empty() ? widths : m_columnWidths;
     RemoveAllData();
     m_columnWidths = newWidths;
+    m_firstColumn = std::clamp<int>(left, 1, CPointFinderGridWnd::kColumns);
     for (auto& set : loaded)
         enter(std::move(set));
     CDataSet* shown = DataSetBySerial(int(current));
@@ -197,6 +203,9 @@ HRESULT CPointFinderCtrl::Load(IStorage* storage)
     if (shown) {
         m_index->SetCurSel(UINT(shown->serial));
         ShowDataSetTab(shown->serial, false);
+        // A table on screen scrolls to it; otherwise it is kept for drawing and the next save.
+        if (shown->table->isVisible())
+            ScrollTable(QAbstractSlider::SliderMove, m_firstColumn - 1);
     }
     return S_OK;
 }
