@@ -322,6 +322,40 @@ void CManipulatorCtrl::DoPropExchange(TevOcx::CPropExchange* px)
         SetManipulationType(type);
 }
 
+// ---- property browser ----
+
+bool CManipulatorCtrl::GetDisplayString(DISPID id, QString& shown) const
+{
+    if (id != DISPID_MANIPULATIONTYPE)
+        return false;
+    shown =
+        m_type >= 0 && m_type < kManipulationTypeCount ? text(IDS_TYPE_FIRST + unsigned(m_type)) : QString();
+    return true;
+}
+
+bool CManipulatorCtrl::GetPredefinedStrings(DISPID id, QStringList& texts, QList<LONG>& cookies) const
+{
+    if (id != DISPID_MANIPULATIONTYPE)
+        return false;
+    texts.clear();
+    cookies.clear();
+    for (LONG type = 0; type < kManipulationTypeCount; ++type) {
+        texts << text(IDS_TYPE_FIRST + unsigned(type));
+        cookies << type;
+    }
+    return true;
+}
+
+bool CManipulatorCtrl::GetPredefinedValue(DISPID id, LONG cookie, VARIANT* value) const
+{
+    if (!value || id != DISPID_MANIPULATIONTYPE || cookie < 0 || cookie >= kManipulationTypeCount)
+        return false;
+    VariantInit(value);
+    value->vt = VT_I2;
+    value->iVal = SHORT(cookie);
+    return true;
+}
+
 // ---- panels ----
 
 int CManipulatorCtrl::TypeItem(int type) const

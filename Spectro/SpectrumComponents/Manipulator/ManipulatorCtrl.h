@@ -65,6 +65,13 @@ public:
     SHORT GetManipulationType() { return m_type; }
     void SetManipulationType(SHORT type);
 
+    // What a property browser shows for ManipulationType: the current type's title, the seven
+    // titles with the types as cookies, and the value a cookie stands for. Other properties:
+    // false, the browser's own texts.
+    bool GetDisplayString(DISPID id, QString& text) const;
+    bool GetPredefinedStrings(DISPID id, QStringList& texts, QList<LONG>& cookies) const;
+    bool GetPredefinedValue(DISPID id, LONG cookie, VARIANT* value) const;
+
     // Dispatch forms.
     void DispRemoveAllData() { RemoveAllData(); }
     // Kept for hosts that call it; it computes nothing.

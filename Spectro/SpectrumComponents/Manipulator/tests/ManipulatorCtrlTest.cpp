@@ -330,3 +330,24 @@ TEST_F(ManipulatorCtrlTest, ManipulationTypeIsStoredAndAppliedAfterALoad)
     EXPECT_EQ(other->typeBox()->currentText(), "Blank Subtract");
     EXPECT_EQ(other->GetUnits(), "");
 }
+
+TEST_F(ManipulatorCtrlTest, PropertyBrowserNamesTheTypes)
+{
+    QStringList texts;
+    QList<LONG> cookies;
+    ASSERT_TRUE(ctrl->GetPredefinedStrings(DISPID_MANIPULATIONTYPE, texts, cookies));
+    EXPECT_EQ(texts, QStringList({"Arithmetic", "Data Set", "Transformations", "Ensemble Average",
+                                  "Interpolation", "Normalization", "Blank Subtract"}));
+    EXPECT_EQ(cookies, QList<LONG>({0, 1, 2, 3, 4, 5, 6}));
+    Variant value;
+    ASSERT_TRUE(ctrl->GetPredefinedValue(DISPID_MANIPULATIONTYPE, 6, &value));
+    EXPECT_EQ(value.vt, VT_I2);
+    EXPECT_EQ(value.iVal, 6);
+    EXPECT_FALSE(ctrl->GetPredefinedValue(DISPID_MANIPULATIONTYPE, 7, &value));
+    QString shown;
+    ctrl->SetManipulationType(kEnsembleAverage);
+    ASSERT_TRUE(ctrl->GetDisplayString(DISPID_MANIPULATIONTYPE, shown));
+    EXPECT_EQ(shown, "Ensemble Average");
+    EXPECT_FALSE(ctrl->GetDisplayString(DISPID_UNITS, shown));
+    EXPECT_FALSE(ctrl->GetPredefinedStrings(DISPID_XDECIMALPOINTS, texts, cookies));
+}
