@@ -96,6 +96,7 @@ BOOL CColumnsDlg::OnInitDialog()
             m_pList->topLevelItem(i)->setText(0, listed[size_t(i)]->m_strName);
             setStatus(i, listed[size_t(i)]->m_bShown == 1);
         }
+        m_pList->resizeColumnToContents(0);
     }
     if (m_pList->topLevelItemCount() > 0)
         m_pList->selectionModel()->setCurrentIndex(m_pList->model()->index(0, 0),

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace PhotoTbl {
 
 using TevGrid::CGXRange;
@@ -33,8 +35,14 @@ BOOL CPhotoTblCtrl::CacheData(QMimeData* data, int wholeTable) const
         ranges = m_pGrid->GetSelection();
     QString text;
     if (!ranges.empty()) {
-        for (const CGXRange& range : ranges)
-            text += m_pGrid->CopyText(range.ExpandTo(m_pGrid->GetRowCount(), m_pGrid->GetColCount()));
+        // The row numbers and column names are no data.
+        for (const CGXRange& range : ranges) {
+            CGXRange cells = range.ExpandTo(m_pGrid->GetRowCount(), m_pGrid->GetColCount());
+            cells.top = std::max<ROWCOL>(cells.top, 1);
+            cells.left = std::max<ROWCOL>(cells.left, 1);
+            if (cells.top <= cells.bottom && cells.left <= cells.right)
+                text += m_pGrid->CopyText(cells);
+        }
     } else if (ROWCOL row = 0, col = 0; m_pGrid->GetCurrentCell(row, col)) {
         text = m_pGrid->CopyText(CGXRange(row, col));
     }
