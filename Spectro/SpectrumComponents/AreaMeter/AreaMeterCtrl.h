@@ -26,7 +26,7 @@ namespace AreaMeter {
 
 class CAreaMeterGridWnd;
 
-class ORVEXA_EXPORT CAreaMeterCtrl : public SpectroControl::CSpectroControl {
+class ORVEXA_EXPORT CAreaMeterCtrl : public SpectroControl::CSpectroControl, private AcDataHost {
     Q_OBJECT
 public:
     CAreaMeterCtrl();
@@ -49,6 +49,32 @@ public:
     BOOL SetDataSetNameFormat(SHORT format) override;
     BOOL SetXDecimalPoints(SHORT places) override;
     BOOL SetYDecimalPoints(SHORT places) override;
+    // The data set's storage object, with the caller's reference; FALSE for a name not held.
+    BOOL GetDataSetIUnk(const char* name, IUnknown** object) override;
+
+    // The data sets in the host's storage ("Data.1"): every data set is read before any held one
+    // is replaced, so a failure leaves the control as it was.
+    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+    HRESULT Load(IStorage* storage) override;
+    void DoPropExchange(TevOcx::CPropExchange* px) override;
+
+    // Region templates of the shown data set. Loading replaces its regions; regions outside its
+    // range are left out (one message). FALSE when the file does not read (nothing changes).
+    BOOL LoadTemplate(const char* fileName);
+    BOOL SaveTemplate(const char* fileName);
+
+    // Column widths shared by every table (0 to 7; -1 automatic).
+    int GetColumnWidth(int column) const;
+    // Stores the width (when automatic until now, or forced) and gives it to the column of every
+    // table but the reporting one.
+    void SetColumnWidth(int column, int width, const CAreaMeterGridWnd* reporter, bool force);
+
+    // Dispatch forms. A registry handle cannot be opened here: hosts go through
+    // IOcxRegistrySettings; a null handle does nothing, as with a key.
+    BOOL DispGetDataSetIUnk(const char* name, IUnknown** object) { return GetDataSetIUnk(name, object); }
+    BOOL DispSaveToRegistry(LONG key) { return key == 0; }
+    BOOL DispLoadFromRegistry(LONG key) { return key == 0; }
+    ColumnWidths GetColumnWidths() const override { return m_columnWidths; }
 
     // The named data set's regions as text: a name line, the titles, one line per row with a
     // limit; a missing value is "****". FALSE for an unknown name or a file that cannot be written
@@ -160,12 +186,16 @@ signals:
     void HistoryChange(const QString& name, const QString& text, LONG category);
 
 protected:
+    BOOL CreateDataSet(const char* name) override;
     void OnShowVerb() override;
     void OnHideVerb() override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void TakeStoredRegions(CAcDataObj& set, StoredRegions&& stored) override;
+    // Holds a new data set: map entry, tab, table and new-region row; shown as by a tab pick.
+    CAcDataObj& Enter(std::unique_ptr<CAcDataObj> obj);
     CAcDataObj* find(const QString& name) const;
     CAcDataObj* findByNumber(int number) const;
     CAcDataObj* shown() const { return find(m_shown); }
@@ -181,6 +211,8 @@ private:
     // The data set's table filled again from its regions.
     void Refill(CAcDataObj& set);
     void PlaceTables();
+    // The stored widths (those not automatic) given to every table.
+    void ApplyColumnWidths();
     void Record(int kind, const QString& dataSet, const CAcRegionObj& region, double oldA, double oldB,
                 double newA, double newB, const QString& oldText = {}, const QString& newText = {});
     void DefaultDivisor(const CAcDataObj& set, CAcRegionObj& region, int row) const;
@@ -197,6 +229,8 @@ private:
     SHORT m_rangeDecPts = 2;
     SHORT m_nameFormat = 0;
     int m_counter = 0;
+    ColumnWidths m_columnWidths = kAutomaticWidths;
+    int m_firstColumn = 1;
     COLORREF_t m_hatchBackground = 0xFFFFFF;
     bool m_replaying = false;
     int m_replayRow = 0;

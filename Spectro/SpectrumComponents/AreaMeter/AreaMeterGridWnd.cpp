@@ -53,6 +53,13 @@ BOOL CAreaMeterGridWnd::OnEndEditing(ROWCOL row, ROWCOL col)
     return m_owner.CommitCell(int(row), int(col), PendingEditText());
 }
 
+BOOL CAreaMeterGridWnd::OnTrackColWidthEnd(ROWCOL col, int width)
+{
+    const BOOL done = CGXGridWnd::OnTrackColWidthEnd(col, width);
+    m_owner.SetColumnWidth(int(col), width, this, true);
+    return done;
+}
+
 void CAreaMeterGridWnd::OnMovedCurrentCell(ROWCOL row, ROWCOL col)
 {
     CGXGridWnd::OnMovedCurrentCell(row, col);

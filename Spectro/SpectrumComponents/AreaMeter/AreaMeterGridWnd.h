@@ -26,6 +26,8 @@ public:
 
 protected:
     BOOL OnEndEditing(TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
+    // A width the user gives a column holds for every table.
+    BOOL OnTrackColWidthEnd(TevGrid::ROWCOL col, int width) override;
     void OnMovedCurrentCell(TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
     void keyPressEvent(QKeyEvent* event) override;
 
