@@ -41,6 +41,7 @@ CAreaMeterCtrl::CAreaMeterCtrl()
     m_index = new CIndexCtrl;
     m_index->Create(CIndexCtrl::BottomTabs, rect(), this, kIndexStripId);
     m_index->show();
+    m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxSelectAll;
 }
 
 CAreaMeterCtrl::~CAreaMeterCtrl()
@@ -87,6 +88,8 @@ const CAreaMeterCtrl::DispatchTable& CAreaMeterCtrl::dispatchTable()
         T::method<&C::DispGetDataSetIUnk>(DISPID_GETDATASETIUNK, "GetDataSetIUnk"),
         T::method<&C::DispLoadFromRegistry>(DISPID_LOADFROMREGISTRY, "LoadFromRegistry"),
         T::method<&C::DispSaveToRegistry>(DISPID_SAVETOREGISTRY, "SaveToRegistry"),
+        T::method<&C::CopyToClipboard>(DISPID_COPYTOCLIPBOARD, "CopyToClipboard"),
+        T::method<&C::AboutBox>(DISPID_ABOUTBOX, "AboutBox"),
     };
     return table;
 }

@@ -83,6 +83,10 @@ public:
 
     // Selects the whole shown table.
     void SelectAll();
+    // The shown table's selection (or current cell) as text on the clipboard, with the clipboard
+    // right.
+    BOOL CopyToClipboard() { return DoCopy(0); }
+    void AboutBox();
     // The background of hatched colour cells.
     void SetHatchBkColor(LONG colour);
     COLORREF_t GetHatchBkColor() const { return m_hatchBackground; }
@@ -164,6 +168,11 @@ public:
         int m_row;
     };
     void RecordColorTask(int row, LONG oldColour, LONG oldHatch, LONG newColour, LONG newHatch);
+    // The chooser of a row of the shown table: what it starts with (the region's colour and hatch;
+    // the new-region row has its default colour and hatch 5), and what it ends with: a change is recorded,
+    // the region takes the colour and hatch and, with limits, is announced again (also when nothing changed).
+    BOOL ChooserStart(int row, LONG& colour, LONG& hatch);
+    void ApplyChosenColour(int row, LONG colour, int hatch);
     // A replayed colour change: stored, and announced when the region has limits.
     void ReplayRegionColor(int row, LONG colour, LONG hatch);
     // A text of the library (the language library's, else the built-in one).
@@ -187,6 +196,17 @@ signals:
 
 protected:
     BOOL CreateDataSet(const char* name) override;
+    // Rights: editing (0), the clipboard (4104), deleting regions (1).
+    BOOL InitRights() override;
+    // The stock font page and the area meter's page.
+    const GUID* const* GetRawPropPageIDs() const override;
+    // Clipboard and context menu (copy, select all, delete regions).
+    BOOL CacheData(QMimeData* data, int option) const override;
+    BOOL IsEnabled(TevOcx::OcxClipOp op) const override;
+    BOOL DoSelectAll() override;
+    UINT GetContextMenuID(const QPoint&) const override;
+    bool LoadContextMenu(UINT id, QMenu& menu) override;
+    void OnMenuCommand(UINT id) override;
     void OnShowVerb() override;
     void OnHideVerb() override;
     bool event(QEvent* event) override;

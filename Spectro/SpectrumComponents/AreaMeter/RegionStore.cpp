@@ -136,15 +136,23 @@ bool WriteTemplateFile(const QString& path, const std::vector<const CAcRegionObj
 
 TemplateResult ReadTemplateFile(const QString& path, std::vector<CAcRegionObj>& regions, QString* error)
 {
-    ComPtr<IStorage> file, root;
+    ComPtr<IStorage> file;
+    if (FAILED(StgOpenStorage(path, kRead, file.put())))
+        return TemplateResult::Unopened;
+    return ReadTemplateStorage(file.get(), path, regions, error);
+}
+
+TemplateResult ReadTemplateStorage(IStorage* file, const QString& fileName,
+                                   std::vector<CAcRegionObj>& regions, QString* error)
+{
+    ComPtr<IStorage> root;
     QByteArray version, records;
-    if (FAILED(StgOpenStorage(path, kRead, file.put())) ||
-        FAILED(ReadWholeStream(file.get(), kContents, kMaxStreamBytes, &version)) ||
+    if (!file || FAILED(ReadWholeStream(file, kContents, kMaxStreamBytes, &version)) ||
         FAILED(file->OpenStorage(olestr(kRootStore), nullptr, kRead, nullptr, 0, root.put())) ||
         FAILED(ReadWholeStream(root.get(), kContents, kMaxStreamBytes, &records)))
         return TemplateResult::Unopened;
     try {
-        regions = DecodeTemplateRegions(records, path);
+        regions = DecodeTemplateRegions(records, fileName);
     } catch (const CArchiveException& e) {
         if (error)
             *error = e.message();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Platform/Base/Export.h"
+#include "Platform/Storage/Storage.h"
 #include "Spectro/SpectrumComponents/AreaMeter/Regions.h"
 
 #include <QByteArray>
@@ -52,5 +53,9 @@ ORVEXA_EXPORT bool WriteTemplateFile(const QString& path, const std::vector<cons
 // Damaged: the records do not read (*error says why, naming the file).
 ORVEXA_EXPORT TemplateResult ReadTemplateFile(const QString& path, std::vector<CAcRegionObj>& regions,
                                               QString* error = nullptr);
+// The same from an open template; fileName names it in errors.
+ORVEXA_EXPORT TemplateResult ReadTemplateStorage(IStorage* file, const QString& fileName,
+                                                 std::vector<CAcRegionObj>& regions,
+                                                 QString* error = nullptr);
 
 } // namespace AreaMeter
