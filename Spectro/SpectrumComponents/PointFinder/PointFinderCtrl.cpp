@@ -37,6 +37,10 @@ CPointFinderCtrl::CPointFinderCtrl()
     m_index->Create(CIndexCtrl::BottomTabs, rect(), this, kIndexStripId);
     m_index->show();
     m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxSelectAll;
+    // The strip's arrows scroll the shown table by columns.
+    m_index->EnableScrollBar(TRUE, FALSE);
+    m_index->SetScrollRange(0, CPointFinderGridWnd::kColumns - 1);
+    connect(m_index, &CIndexCtrl::hScroll, this, &CPointFinderCtrl::ScrollTable);
     connect(m_index, &CIndexCtrl::selChanged, this, [this](UINT serial) {
         // A click on a tab: shown with DataSetSelected, current cell on the entry row, and the
         // tasks recorded so far no longer apply to what is shown.
