@@ -1,6 +1,7 @@
 #include "Spectro/SpectrumComponents/Manipulator/ManipulatorCtrl.h"
 
 #include "Common/TevOcx/PropExchange.h"
+#include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/SpectrumComponents/Manipulator/ManipulatorStrings.h"
@@ -61,7 +62,10 @@ void CManipulatorCtrl::buildForm()
     m_typeBox = new QComboBox(this);
     m_typeBox->setGeometry(at(31, 5, 100, 12));
     m_typeLabel->setBuddy(m_typeBox);
+    TevUI::SetWindowContextHelpId(m_typeLabel, 21519);
+    TevUI::SetWindowContextHelpId(m_typeBox, 21519);
     m_calculate = new QPushButton(text(IDS_CALCULATE), this);
+    TevUI::SetWindowContextHelpId(m_calculate, 21520);
     m_calculate->setGeometry(at(137, 4, 45, 14));
     m_placeholder = new QFrame(this);
     m_placeholder->setGeometry(at(5, 23, 177, 99));

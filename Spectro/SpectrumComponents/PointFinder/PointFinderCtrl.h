@@ -17,6 +17,9 @@
 #include <memory>
 
 class CIndexCtrl;
+namespace TevGrid {
+class CTevPrintHelper;
+}
 
 namespace PointFinder {
 
@@ -256,6 +259,7 @@ private:
     bool m_marksSuspended = false;
     ColumnWidths m_columnWidths{-1, -1, -1, -1};
     int m_firstColumn = 1;
+    TevGrid::CTevPrintHelper* m_printing = nullptr; // owned by the base
 };
 
 } // namespace PointFinder

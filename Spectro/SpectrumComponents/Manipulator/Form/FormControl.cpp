@@ -1,5 +1,7 @@
 #include "Spectro/SpectrumComponents/Manipulator/Form/FormControl.h"
 
+#include "Common/TevUI/Help.h"
+
 #include <QApplication>
 #include <QChildEvent>
 #include <QClipboard>
@@ -135,6 +137,9 @@ bool CFormControl::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ChildAdded)
         watch(static_cast<QChildEvent*>(event)->child());
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        watched->isWidgetType() && showHelpFor(static_cast<QWidget*>(watched)))
+        return true;
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         if (w != this && isAncestorOf(w)) {
@@ -143,6 +148,22 @@ bool CFormControl::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return CSpectroControl::eventFilter(watched, event);
+}
+
+bool CFormControl::showHelpFor(QWidget* item) const
+{
+    // The item's help context id, or that of the nearest parent inside the form that has one.
+    for (QWidget* w = item; w && w != this && isAncestorOf(w); w = w->parentWidget()) {
+        if (const DWORD id = TevUI::GetWindowContextHelpId(w)) {
+            TevUI::HelpCall call;
+            call.command = HELP_CONTEXT;
+            call.helpId = id;
+            call.control = w;
+            TevUI::WinHelp(call);
+            return true;
+        }
+    }
+    return false;
 }
 
 QLineEdit* CFormControl::focusedEdit() const

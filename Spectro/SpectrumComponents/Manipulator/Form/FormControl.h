@@ -67,6 +67,8 @@ protected:
     void childEvent(QChildEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
+    // F1 on an item: the help of its context id (or its nearest parent's); false when none has one.
+    bool showHelpFor(QWidget* item) const;
     // Every widget of the form that takes the focus, in focus-chain order.
     QList<QWidget*> focusItems() const;
 

@@ -15,9 +15,9 @@ CEnsembleAveragePanel::CEnsembleAveragePanel(CManipulatorCtrl& control, QWidget*
     : CManipulationPanel(control, parent)
 {
     addLabel(QStringLiteral("File"), dlu(5, 7, 55, 8));
-    m_files = addBox(dlu(62, 5, 110, 12));
+    m_files = help(addBox(dlu(62, 5, 110, 12)), 21508);
     addLabel(QStringLiteral("Data Sets:"), dlu(5, 22, 55, 8));
-    m_list = addCheckList(dlu(5, 32, 167, 62));
+    m_list = help(addCheckList(dlu(5, 32, 167, 62)), 21509);
     connect(m_files, &QComboBox::activated, this, [this](int) { FillList(); });
     connect(m_list, &ManipulatorForm::CDataSetCheckList::checkChanged, this, [this] { ApplyFilter(); });
 }

@@ -3,6 +3,8 @@
 #include "Spectro/SpectrumComponents/Manipulator/ManipulatorCtrl.h"
 #include "Spectro/SpectrumComponents/Manipulator/ManipulatorStrings.h"
 
+#include "Common/TevUI/Help.h"
+
 #include <QComboBox>
 #include <QLabel>
 
@@ -41,7 +43,24 @@ QLabel* CManipulationPanel::addLabel(const QString& text, const QRect& r)
 {
     auto* label = new QLabel(text, this);
     label->setGeometry(r);
+    m_pendingLabel = label;
     return label;
+}
+
+void CManipulationPanel::attach(QWidget* field)
+{
+    if (m_pendingLabel && !m_pendingLabel->buddy())
+        m_pendingLabel->setBuddy(field);
+    m_pendingLabel = nullptr;
+}
+
+void CManipulationPanel::setHelpId(QWidget* field, DWORD helpId)
+{
+    TevUI::SetWindowContextHelpId(field, helpId);
+    for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->buddy() == field)
+            TevUI::SetWindowContextHelpId(label, helpId);
+    }
 }
 
 CDataSetCombo* CManipulationPanel::addDataSetBox(const QRect& r, bool first)
@@ -49,6 +68,7 @@ CDataSetCombo* CManipulationPanel::addDataSetBox(const QRect& r, bool first)
     auto* box = stretchable(new CDataSetCombo(this));
     box->setGeometry(r);
     box->SetNameFormat(m_nameFormat);
+    attach(box);
     m_dataSetBoxes.push_back(box);
     if (first) {
         m_first = box;
@@ -61,6 +81,7 @@ CDataSetCheckList* CManipulationPanel::addCheckList(const QRect& r)
 {
     auto* list = stretchable(new CDataSetCheckList(this));
     list->setGeometry(r);
+    attach(list);
     m_dataSetBoxes.push_back(list);
     return list;
 }
@@ -69,6 +90,7 @@ QComboBox* CManipulationPanel::addBox(const QRect& r)
 {
     auto* box = stretchable(new QComboBox(this));
     box->setGeometry(r);
+    attach(box);
     return box;
 }
 

@@ -67,6 +67,15 @@ protected:
     ManipulatorForm::CDataSetCombo* addDataSetBox(const QRect& r, bool first);
     ManipulatorForm::CDataSetCheckList* addCheckList(const QRect& r);
     QComboBox* addBox(const QRect& r);
+    // The field becomes the buddy of the label made last; the help context id goes to both.
+    template <class W> W* help(W* field, DWORD helpId)
+    {
+        attach(field);
+        setHelpId(field, helpId);
+        return field;
+    }
+    void attach(QWidget* field);
+    void setHelpId(QWidget* field, DWORD helpId);
 
     // The first box's choice changed (by the user or SelectData/AddData): dependent boxes follow.
     virtual void RefreshDependents() {}
@@ -96,6 +105,7 @@ protected:
     ManipulatorForm::CDataSetCombo* m_first = nullptr;
     std::vector<QWidget*> m_dataSetBoxes;
     std::vector<QWidget*> m_stretch;
+    QLabel* m_pendingLabel = nullptr;
     short m_nameFormat = 0;
     short m_decimals = 3;
     QString m_units;

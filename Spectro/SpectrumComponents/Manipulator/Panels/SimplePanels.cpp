@@ -42,14 +42,14 @@ CArithmeticPanel::CArithmeticPanel(CManipulatorCtrl& control, QWidget* parent)
     : CManipulationPanel(control, parent)
 {
     addLabel(QStringLiteral("Data Set:"), dlu(5, 9, 55, 8));
-    addDataSetBox(dlu(62, 7, 110, 12), true);
+    help(addDataSetBox(dlu(62, 7, 110, 12), true), 21500);
     addLabel(QStringLiteral("Operation:"), dlu(5, 29, 55, 8));
-    m_operation = addBox(dlu(62, 27, 110, 12));
+    m_operation = help(addBox(dlu(62, 27, 110, 12)), 21501);
     for (int op = 0; op < kOperationCount; ++op)
         m_operation->addItem(text(IDS_OPERATION_FIRST + unsigned(op)), op);
     m_operation->setCurrentIndex(0);
     addLabel(QStringLiteral("Constant:"), dlu(5, 49, 55, 8));
-    m_constant = stretchable(new CIntlEdit(this));
+    m_constant = help(stretchable(new CIntlEdit(this)), 21502);
     m_constant->setGeometry(dlu(62, 47, 110, 12));
     m_constant->SetFloat(1.0);
 }
@@ -96,9 +96,9 @@ CInterpolationPanel::CInterpolationPanel(CManipulatorCtrl& control, QWidget* par
     : CManipulationPanel(control, parent)
 {
     addLabel(QStringLiteral("Source:"), dlu(5, 9, 55, 8));
-    addDataSetBox(dlu(62, 7, 110, 12), true);
+    help(addDataSetBox(dlu(62, 7, 110, 12), true), 21510);
     addLabel(QStringLiteral("Pitch:"), dlu(5, 29, 55, 8));
-    m_pitch = addBox(dlu(62, 27, 110, 12));
+    m_pitch = help(addBox(dlu(62, 27, 110, 12)), 21511);
 }
 
 void CInterpolationPanel::RefreshDependents()
@@ -153,9 +153,9 @@ CNormalizationPanel::CNormalizationPanel(CManipulatorCtrl& control, QWidget* par
     : CManipulationPanel(control, parent)
 {
     addLabel(QStringLiteral("Reference:"), dlu(5, 9, 55, 8));
-    addDataSetBox(dlu(62, 7, 110, 12), true);
+    help(addDataSetBox(dlu(62, 7, 110, 12), true), 21512);
     addLabel(QStringLiteral("Normalized:"), dlu(5, 29, 55, 8));
-    m_normalized = addDataSetBox(dlu(62, 27, 110, 12), false);
+    m_normalized = help(addDataSetBox(dlu(62, 27, 110, 12), false), 21513);
 }
 
 void CNormalizationPanel::Filled()

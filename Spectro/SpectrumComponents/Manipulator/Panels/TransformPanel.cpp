@@ -47,19 +47,19 @@ CTransformPanel::CTransformPanel(CManipulatorCtrl& control, QWidget* parent)
     : CManipulationPanel(control, parent)
 {
     addLabel(QStringLiteral("Source:"), dlu(5, 7, 60, 8));
-    addDataSetBox(dlu(67, 5, 105, 12), true);
+    help(addDataSetBox(dlu(67, 5, 105, 12), true), 21514);
     addLabel(QStringLiteral("Transformation:"), dlu(5, 23, 60, 8));
-    m_transformation = addBox(dlu(67, 21, 105, 12));
+    m_transformation = help(addBox(dlu(67, 21, 105, 12)), 21515);
 
     QLabel* orderLabel = addLabel(QStringLiteral("Order:"), dlu(5, 39, 60, 8));
-    m_order = addBox(dlu(67, 37, 105, 12));
+    m_order = help(addBox(dlu(67, 37, 105, 12)), 21516);
     for (int o = 0; o <= 4; ++o)
         m_order->addItem(text(IDS_ORDER_FIRST + unsigned(o)), o);
     m_order->setCurrentIndex(0);
     QLabel* deltaLabel = addLabel(QStringLiteral("Delta Lambda:"), dlu(5, 55, 60, 8));
-    m_delta = addBox(dlu(67, 53, 105, 12));
+    m_delta = help(addBox(dlu(67, 53, 105, 12)), 21517);
     QLabel* scalingLabel = addLabel(QStringLiteral("Scaling Factor:"), dlu(5, 71, 60, 8));
-    m_scaling = stretchable(new CIntlEdit(this));
+    m_scaling = help(stretchable(new CIntlEdit(this)), 21518);
     m_scaling->setGeometry(dlu(67, 69, 105, 12));
     m_scaling->SetFloat(1.0);
     m_derivativeRow = {orderLabel, m_order, deltaLabel, m_delta, scalingLabel, m_scaling};
@@ -67,6 +67,7 @@ CTransformPanel::CTransformPanel(CManipulatorCtrl& control, QWidget* parent)
     // The exponent takes the order row's place.
     QLabel* exponentLabel = addLabel(QStringLiteral("Exponent:"), dlu(5, 39, 60, 8));
     m_exponent = stretchable(new QLineEdit(this));
+    attach(m_exponent);
     m_exponent->setGeometry(dlu(67, 37, 105, 12));
     m_exponent->setValidator(new QIntValidator(-999, 999, m_exponent));
     m_exponent->setText(QStringLiteral("0"));

@@ -29,14 +29,14 @@ CDataSetPanel::CDataSetPanel(CManipulatorCtrl& control, QWidget* parent) : CMani
 {
     addLabel(QStringLiteral("A op B = C"), dlu(5, 5, 100, 8));
     addLabel(QStringLiteral("Source A:"), dlu(5, 22, 55, 8));
-    addDataSetBox(dlu(62, 20, 110, 12), true);
+    help(addDataSetBox(dlu(62, 20, 110, 12), true), 21505);
     addLabel(QStringLiteral("Operation:"), dlu(5, 42, 55, 8));
-    m_operation = addBox(dlu(62, 40, 110, 12));
+    m_operation = help(addBox(dlu(62, 40, 110, 12)), 21506);
     for (int op = 0; op < kOperationCount; ++op)
         m_operation->addItem(text(IDS_OPERATION_FIRST + unsigned(op)), op);
     m_operation->setCurrentIndex(0);
     addLabel(QStringLiteral("Source B:"), dlu(5, 62, 55, 8));
-    m_sourceB = addDataSetBox(dlu(62, 60, 110, 12), false);
+    m_sourceB = help(addDataSetBox(dlu(62, 60, 110, 12), false), 21507);
 }
 
 void CDataSetPanel::RefreshDependents()
@@ -100,9 +100,9 @@ CBlankSubtractPanel::CBlankSubtractPanel(CManipulatorCtrl& control, QWidget* par
     : CManipulationPanel(control, parent)
 {
     addLabel(QStringLiteral("Blank:"), dlu(5, 7, 55, 8));
-    addDataSetBox(dlu(62, 5, 110, 12), true);
+    help(addDataSetBox(dlu(62, 5, 110, 12), true), 21503);
     addLabel(QStringLiteral("Samples:"), dlu(5, 22, 55, 8));
-    m_samples = addCheckList(dlu(5, 32, 167, 62));
+    m_samples = help(addCheckList(dlu(5, 32, 167, 62)), 21504);
 }
 
 void CBlankSubtractPanel::RefreshDependents()

@@ -1,12 +1,16 @@
 // The form around the panels: the focus enters at the first or the last item and leaves at the
 // ends to the host; widening the control widens the type box, the panel's place and its boxes,
-// never below the template; the clipboard acts on the focused edit; pictures of the seven panels
+// never below the template; the clipboard acts on the focused edit; F1 gives the focused item's
+// help and the labels carry their fields' help ids; pictures of the seven panels
 // (offscreen, into ORVEXA_SCREENSHOT_DIR when it is set).
 #include "PanelFixture.h"
+
+#include "Common/TevUI/Help.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFrame>
+#include <QLabel>
 
 using namespace ManipulatorTesting;
 
@@ -119,5 +123,36 @@ TEST_F(PanelTest, PicturesOfTheSevenPanels)
         EXPECT_FALSE(shot.isNull());
         if (!dir.isEmpty())
             shot.save(QDir(dir).filePath(QStringLiteral("manipulator-panel-%1.png").arg(type)));
+    }
+}
+
+TEST_F(PanelTest, F1ShowsTheHelpOfTheFocusedItem)
+{
+    TevUI::RecordingHelpHandler help;
+    Spectrum s(400, 1, 5, [](double) { return 1.0; });
+    add("s", s, 2);
+    auto* p = panel<CArithmeticPanel>();
+    tabTo(p->operationBox());
+    QTest::keyClick(p->operationBox(), Qt::Key_F1);
+    tabTo(p->constantEdit());
+    QTest::keyClick(p->constantEdit(), Qt::Key_F1);
+    tabTo(ctrl->calculateButton());
+    QTest::keyClick(ctrl->calculateButton(), Qt::Key_F1);
+    tabTo(ctrl->typeBox());
+    QTest::keyClick(ctrl->typeBox(), Qt::Key_F1);
+    QList<DWORD> ids;
+    for (const TevUI::HelpCall& call : help.calls()) {
+        EXPECT_EQ(call.command, HELP_CONTEXT);
+        ids << call.helpId;
+    }
+    EXPECT_EQ(ids, QList<DWORD>({21501, 21502, 21520, 21519}));
+    // The labels carry their fields' ids.
+    setType(kBlankSubtract);
+    auto* blank = panel<CBlankSubtractPanel>();
+    for (QLabel* label : blank->findChildren<QLabel*>()) {
+        if (label->text() == "Samples:") {
+            EXPECT_EQ(label->buddy(), blank->samples());
+            EXPECT_EQ(TevUI::GetWindowContextHelpId(label), 21504u);
+        }
     }
 }

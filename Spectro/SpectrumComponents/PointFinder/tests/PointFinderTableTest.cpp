@@ -5,6 +5,7 @@
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderCtrl.h"
 
 #include "Common/Index/IndexCtrl.h"
+#include "Common/TevGrid/GridPrint.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderIds.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
@@ -537,4 +538,18 @@ TEST_F(PointFinderTableTest, ClearingAnXInItsEditorRemovesTheRowAfterAsking)
     EXPECT_EQ(xs(), (std::vector<double>{300, 500}));
     EXPECT_EQ(table().GetRowCount(), 3u);
     EXPECT_EQ(cell(2, 1), "500.00");
+}
+
+TEST_F(PointFinderTableTest, AHostPrintsTheShownTable)
+{
+    type({"300", "400", "500"});
+    auto* helper = dynamic_cast<TevGrid::CTevPrintHelper*>(ctrl->printHelper());
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->Grid(), &table());
+    ASSERT_TRUE(add("t"));
+    EXPECT_EQ(helper->Grid(), &table("t"));
+    ASSERT_TRUE(ctrl->RemoveData("t"));
+    EXPECT_EQ(helper->Grid(), &table("s")) << "the table shown again";
+    ctrl->RemoveAllData();
+    EXPECT_EQ(helper->Grid(), nullptr) << "no table left to print";
 }
