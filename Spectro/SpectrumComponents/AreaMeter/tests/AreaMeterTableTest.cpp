@@ -9,8 +9,8 @@
 #include "Testing/TestEnvironment.h"
 
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
