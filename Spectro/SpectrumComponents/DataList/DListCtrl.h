@@ -132,6 +132,11 @@ public:
     CYDataObj* dataSetInColumn(int col) const;
     const std::vector<CYDataObj*>& columnOrder() const { return m_byColumn; }
 
+    // The control's tree in its host's storage (after the properties, which the base exchanges):
+    // the grid's font and the data sets. A load reads everything before it takes anything.
+    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+    HRESULT Load(IStorage* storage) override;
+
     // Table operations.
     BOOL FillXColumn();
     BOOL FillDataSetColumn(CYDataObj& set);
@@ -159,10 +164,7 @@ protected:
     bool OnCfgSysColors() override;
     const GUID* const* GetRawPropPageIDs() const override;
 
-    // Persistence: properties, then the grid's font and the tree of data sets.
     void DoPropExchange(TevOcx::CPropExchange* px) override;
-    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
-    HRESULT Load(IStorage* storage) override;
 
     void OnFontChanged() override;
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
