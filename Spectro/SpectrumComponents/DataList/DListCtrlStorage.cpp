@@ -316,23 +316,23 @@ BOOL CDListCtrl::LoadColumnOrder(IUnknown* object)
 
 BOOL CDListCtrl::ApplyColumnOrder(const std::vector<ColumnLayoutEntry>& layout)
 {
-    // Each data set at most once: a layout naming one twice places it at its last entry.
-    int t = int(m_sets.size()) - int(layout.size()) + 2;
+    // Each listed data set in turn goes to the last column: the listed ones end in the last
+    // columns in layout order, the others keep their order in front of them.
+    const int last = int(m_sets.size()) + 1;
     bool applied = false;
     for (const ColumnLayoutEntry& entry : layout) {
         CYDataObj* set = dataSet(entry.name);
-        if (!set || t < 2)
+        if (!set || set->column < 2)
             continue;
-        if (set->column != t && set->column >= 2) {
-            const int from = set->column;
-            const int dest = t > from ? t + 1 : t;
-            if (m_table->MoveCols(TevGrid::ROWCOL(from), TevGrid::ROWCOL(from), TevGrid::ROWCOL(dest)))
-                m_table->RenumberMovedColumns(from, from, t, 1);
-        }
-        styleColumn(*set);
+        const int from = set->column;
+        if (from != last &&
+            m_table->MoveCols(TevGrid::ROWCOL(from), TevGrid::ROWCOL(from), TevGrid::ROWCOL(last + 1)))
+            m_table->RenumberMovedColumns(from, from, last, 1);
         applied = true;
-        ++t;
     }
+    for (const ColumnLayoutEntry& entry : layout)
+        if (CYDataObj* set = dataSet(entry.name))
+            styleColumn(*set);
     m_table->Redraw();
     return applied ? TRUE : FALSE;
 }

@@ -132,13 +132,6 @@ BOOL CTblGrid::OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT, QPoint point
     return TRUE;
 }
 
-void CTblGrid::OnMovedCurrentCell(ROWCOL, ROWCOL col)
-{
-    // A cell of another column reached by keyboard counts as clicked there.
-    if (col != m_lastClicked)
-        m_lastClicked = col;
-}
-
 void CTblGrid::keyPressEvent(QKeyEvent* event)
 {
     // Space acts as a click on the heading of the current cell's column.

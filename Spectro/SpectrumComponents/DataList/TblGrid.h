@@ -64,7 +64,6 @@ public:
     BOOL OnDropRows(TevGrid::ROWCOL, TevGrid::ROWCOL, TevGrid::ROWCOL) override { return FALSE; }
     BOOL OnTrackColWidthEnd(TevGrid::ROWCOL col, int width) override;
     BOOL OnRButtonClickedRowCol(TevGrid::ROWCOL row, TevGrid::ROWCOL col, UINT flags, QPoint point) override;
-    void OnMovedCurrentCell(TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
 
     QFont tableFont;
 

@@ -4,6 +4,7 @@
 // the column order list's live drag.
 #include "Spectro/SpectrumComponents/DataList/OrderList.h"
 #include "Spectro/SpectrumComponents/DataList/tests/DataListFixture.h"
+#include "Testing/Wait.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -70,7 +71,9 @@ TEST_F(DataListGridTest, AHeaderChoosesItsDataSetOnceUntilAnotherColumnIsClicked
     // By mouse on the header, and by keyboard (Space on a cell) with AutoFit 1, which refits.
     ctrl->resize(600, 300);
     ctrl->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ctrl.get()));
     QHeaderView* header = t.horizontalHeader();
+    ASSERT_TRUE(Testing::waitFor([&] { return header->sectionSize(5) > 0 && header->isVisible(); }));
     const QPoint onS5(header->sectionViewportPosition(5) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onS5);
     EXPECT_EQ(selected.last(), "s5");
@@ -125,6 +128,7 @@ TEST_F(DataListGridTest, KeepsDraggedWidthsWithTheirDataSetsAndRefitsTheHeader)
     Series s(0, 10, 1, [](double x) { return x; });
     ASSERT_TRUE(add("C:/data/a very long file name.spc?Storage|a long data set name", s));
     CTblGrid& t = ctrl->table();
+    t.OnTrackColWidthEnd(2, 600);
     const QString wide = cell(0, 2);
     t.OnTrackColWidthEnd(2, 30);
     CYDataObj* set = ctrl->dataSetInColumn(2);
