@@ -110,6 +110,17 @@ void AnalysisHost::wireControlSignals()
         {SIGNAL(RemoveArea(QString, SHORT, double, double)),
          SLOT(onRemoveArea(QString, SHORT, double, double))},
         {SIGNAL(EnableRangeSelection(BOOL, QString)), SLOT(onEnableRangeSelection(BOOL, QString))},
+        {SIGNAL(MarkPoint(QString, QString, double, double, QString, SHORT)),
+         SLOT(onPointMarked(QString, QString, double, double, QString, SHORT))},
+        {SIGNAL(UnMarkPoint(QString, QString, double, double)),
+         SLOT(onPointUnmarked(QString, QString, double, double))},
+        {SIGNAL(HighlightPoint(QString, QString, double, double, QString, SHORT)),
+         SLOT(onPointHighlighted(QString, QString, double, double, QString, SHORT))},
+        {SIGNAL(UnHighlightPoint(QString, QString, double, double)),
+         SLOT(onPointUnhighlighted(QString, QString, double, double))},
+        {SIGNAL(EnablePointSelection(BOOL, QString)), SLOT(onEnablePointSelection(BOOL, QString))},
+        {SIGNAL(DataSetSelected(QString)), SLOT(onDataSetSelected(QString))},
+        {SIGNAL(SetSelectionPos(double)), SLOT(onSelectionPos(double))},
     };
     for (const auto& w : wires) {
         const QByteArray signature = QMetaObject::normalizedSignature(w.signal + 1);
@@ -191,9 +202,86 @@ void AnalysisHost::startRangeSelection()
 
 void AnalysisHost::onRangeSelected(LONG, double from, double to)
 {
-    // Handed to the control's SetRange member, found by name.
+    // Handed to the control's SetRange member, found by name; a picked point to its PickPoint.
     if (m_widget && m_rangeSelection)
         QMetaObject::invokeMethod(m_widget, "SetRange", Q_ARG(double, from), Q_ARG(double, to));
+    if (m_widget && m_pointSelection) {
+        const QString name = !m_rangeName.isEmpty() ? m_rangeName
+                             : m_spectra.empty()    ? QString()
+                                                    : m_spectra.front()->name;
+        QMetaObject::invokeMethod(m_widget, "PickPoint", Q_ARG(QString, name), Q_ARG(double, from));
+    }
+}
+
+LONG AnalysisHost::labelFor(const QString& name, const QString& key)
+{
+    const QString k = name + QLatin1Char('\n') + key;
+    auto it = m_labels.find(k);
+    if (it == m_labels.end())
+        it = m_labels.emplace(k, m_nextLabel++).first;
+    return it->second;
+}
+
+void AnalysisHost::onPointMarked(const QString& name, const QString& id, double x, double y,
+                                 const QString& label, SHORT mark)
+{
+    m_graph->AddPointLabel(name.toUtf8().constData(), labelFor(name, id), x, y, label.toUtf8().constData(),
+                           mark);
+    recordEvent(QStringLiteral("MarkPoint %1: %2 %3").arg(name, id, label));
+}
+
+void AnalysisHost::onPointUnmarked(const QString& name, const QString& id, double, double)
+{
+    const auto it = m_labels.find(name + QLatin1Char('\n') + id);
+    if (it != m_labels.end()) {
+        m_graph->RemovePointLabel(name.toUtf8().constData(), it->second);
+        m_labels.erase(it);
+    }
+    recordEvent(QStringLiteral("UnMarkPoint %1: %2").arg(name, id));
+}
+
+void AnalysisHost::onPointHighlighted(const QString& name, const QString& id, double x, double y,
+                                      const QString&, SHORT mark)
+{
+    m_graph->HighlightPoint(name.toUtf8().constData(), labelFor(name, id), x, y, mark);
+    recordEvent(QStringLiteral("HighlightPoint %1: %2").arg(name, id));
+}
+
+void AnalysisHost::onPointUnhighlighted(const QString& name, const QString& id, double, double)
+{
+    const auto it = m_labels.find(name + QLatin1Char('\n') + id);
+    if (it != m_labels.end())
+        m_graph->UnhighlightPoint(name.toUtf8().constData(), it->second);
+    recordEvent(QStringLiteral("UnHighlightPoint %1: %2").arg(name, id));
+}
+
+void AnalysisHost::onEnablePointSelection(BOOL on, const QString& name)
+{
+    m_pointSelection = on != FALSE;
+    m_rangeName = name;
+    recordEvent(QStringLiteral("EnablePointSelection %1 %2").arg(on).arg(name));
+    if (!m_pointSelection) {
+        m_graph->ClearHighlight();
+        return;
+    }
+    const QString set = !name.isEmpty() ? name : m_spectra.empty() ? QString() : m_spectra.front()->name;
+    if (!set.isEmpty())
+        m_graph->HighlightData(set.toUtf8().constData(), SpectrumGraph::SelectPoint);
+}
+
+void AnalysisHost::onDataSetSelected(const QString& name)
+{
+    recordEvent(QStringLiteral("DataSetSelected %1").arg(name));
+    // Points are picked on the data set the control shows.
+    if (m_pointSelection) {
+        m_rangeName = name;
+        m_graph->HighlightData(name.toUtf8().constData(), SpectrumGraph::SelectPoint);
+    }
+}
+
+void AnalysisHost::onSelectionPos(double x)
+{
+    recordEvent(QStringLiteral("SetSelectionPos %1").arg(x));
 }
 
 void AnalysisHost::onHistoryChange(const QString& name, const QString& text, LONG)
@@ -242,6 +330,8 @@ QString AnalysisHost::addTestSpectrum()
     m_spectra.push_back(std::move(spectrum));
     if (m_rangeSelection && m_graph->selectionMode() == 0)
         startRangeSelection();
+    if (m_pointSelection && m_graph->selectionMode() == 0)
+        m_graph->HighlightData(name.constData(), SpectrumGraph::SelectPoint);
     return added;
 }
 

@@ -64,10 +64,22 @@ private slots:
     void onRemoveArea(const QString& name, SHORT areaId, double start, double end);
     void onEnableRangeSelection(BOOL on, const QString& name);
     void onRangeSelected(LONG id, double from, double to);
+    // A control's single points for the graph (the point finder): labels keyed by the point's id,
+    // highlights, and a point clicked on the graph handed to the control's PickPoint.
+    void onPointMarked(const QString& name, const QString& id, double x, double y, const QString& label,
+                       SHORT mark);
+    void onPointUnmarked(const QString& name, const QString& id, double x, double y);
+    void onPointHighlighted(const QString& name, const QString& id, double x, double y, const QString& label,
+                            SHORT mark);
+    void onPointUnhighlighted(const QString& name, const QString& id, double x, double y);
+    void onEnablePointSelection(BOOL on, const QString& name);
+    void onDataSetSelected(const QString& name);
+    void onSelectionPos(double x);
 
 private:
     void wireControlSignals();
     void startRangeSelection();
+    LONG labelFor(const QString& name, const QString& key);
     struct Spectrum {
         QString name;
         std::vector<double> x, y;
@@ -87,6 +99,7 @@ private:
     LONG m_nextLabel = 1;
     bool m_rangeSelection = false; // the control asked for range selection on the graph
     QString m_rangeName;
+    bool m_pointSelection = false; // the control asked for point selection on the graph
 };
 
 } // namespace Testing

@@ -1,12 +1,15 @@
 // CDataSet: one data set of the point finder: the host's arrays (borrowed until the host hands
 // them over), its names, serial and photometric mode, its picked points and where its table's
 // current row is. Owned by the control; its storage object (persist) is what hosts hold a
-// reference to. The table window comes with the window parts.
+// reference to, and its table the window that lists the points.
 #pragma once
 
 #include "Spectro/SpectrumComponents/PointFinder/DataSetPersist.h"
+#include "Spectro/SpectrumComponents/PointFinder/PointFinderGridWnd.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointList.h"
 #include "Spectro/SpectrumComponents/SpectroControl/PointArrays.h"
+
+#include <memory>
 
 namespace PointFinder {
 
@@ -32,6 +35,8 @@ public:
     // The table's current row: 1..n a point, n + 1 the entry row, 0 none.
     int currentRow = 0;
     ComPtr<CDataSetPersist> persist;
+    // Last: it refers to the rest while it goes.
+    std::unique_ptr<CPointFinderGridWnd> table;
 
     DataRange range() const { return DataRange(arrays.x(), arrays.y(), int(arrays.count())); }
     int rowCount() const { return points.size() + 1; }

@@ -18,14 +18,9 @@ namespace PointFinder {
 
 namespace {
 
-// A text of the library: the resource chain (the language library), else the built-in one.
 QString text(UINT id)
 {
-    QString s;
-    if (Platform::Resources::loadString(id, s))
-        return s;
-    Platform::Resources::loadString(pointFinderBuiltInResources(), id, s);
-    return s;
+    return PointFinderText(id);
 }
 
 // The table uses the largest single-precision value for "no value".
@@ -41,6 +36,7 @@ CPointFinderCtrl::CPointFinderCtrl()
     m_index = new CIndexCtrl;
     m_index->Create(CIndexCtrl::BottomTabs, rect(), this, kIndexStripId);
     m_index->show();
+    m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxSelectAll;
     connect(m_index, &CIndexCtrl::selChanged, this, [this](UINT serial) {
         // A click on a tab: shown with DataSetSelected, current cell on the entry row, and the
         // tasks recorded so far no longer apply to what is shown.
@@ -99,6 +95,12 @@ const CPointFinderCtrl::DispatchTable& CPointFinderCtrl::dispatchTable()
         T::method<&C::SaveAsAscii>(DISPID_SAVEASASCII, "SaveAsAscii"),
         T::method<&C::FreeDataMemory>(DISPID_FREEDATAMEMORY, "FreeDataMemory"),
         T::method<&C::SetDataSetNameFormat>(DISPID_SETDATASETNAMEFORMAT, "SetDataSetNameFormat"),
+        T::method<&C::CopyToClipboard>(DISPID_COPYTOCLIPBOARD, "CopyToClipboard"),
+        T::method<&C::DispGetDataSetIUnk>(DISPID_GETDATASETIUNK, "GetDataSetIUnk"),
+        T::method<&C::SelectAll>(DISPID_SELECTALL, "SelectAll"),
+        T::method<&C::DispLoadFromRegistry>(DISPID_LOADFROMREGISTRY, "LoadFromRegistry"),
+        T::method<&C::DispSaveToRegistry>(DISPID_SAVETOREGISTRY, "SaveToRegistry"),
+        T::method<&C::AboutBox>(DISPID_ABOUTBOX, "AboutBox"),
     };
     return table;
 }
@@ -160,7 +162,30 @@ CDataSet& CPointFinderCtrl::enter(std::unique_ptr<CDataSet> set)
     CDataSet& ref = *set;
     m_sets.emplace(ref.name, std::move(set));
     m_index->AddItem(QString::number(ref.serial), ref.displayName, nullptr, UINT(ref.serial));
+    makeTable(ref);
     return ref;
+}
+
+QRect CPointFinderCtrl::tableRect() const
+{
+    return QRect(0, 0, width(), std::max(0, height() - m_index->stripHeight()));
+}
+
+void CPointFinderCtrl::makeTable(CDataSet& set)
+{
+    if (set.table)
+        return;
+    set.table = std::make_unique<CPointFinderGridWnd>(*this, set, this);
+    CPointFinderGridWnd& table = *set.table;
+    table.hide();
+    table.setGeometry(tableRect());
+    table.SetHeadings(
+        {text(IDS_NUMBER_HEADING), m_xColumnText, m_yColumnText, text(IDS_DESCRIPTION_HEADING)});
+    table.SetTableFont(GetControlFont());
+    table.ApplyColumnWidths(m_columnWidths);
+    table.ApplyEditRights(IsTokenEnabled(kRightEdit) != FALSE);
+    table.Initialize();
+    table.Rebuild();
 }
 
 BOOL CPointFinderCtrl::AddData(const char* name, double* x, double* y, LONG count, LONG photometricMode)
@@ -313,10 +338,20 @@ void CPointFinderCtrl::ShowDataSetTab(int serial, bool fireSelected)
     CDataSet* set = DataSetBySerial(serial);
     if (!set)
         return;
-    if (CDataSet* old = CurrentDataSet())
+    if (CDataSet* old = CurrentDataSet()) {
+        if (old->table && old != set)
+            old->table->hide();
         if (const CDataPoint* p = old->pointInRow(old->currentRow))
             fire(Mark::UnHighlight, *old, old->currentRow, *p);
+    }
     m_currentTab = serial;
+    if (set->table) {
+        set->table->SetYHeading(ModeHeading(set->photometricMode));
+        set->table->setGeometry(tableRect());
+        set->table->show();
+        if (set->currentRow > 0)
+            set->table->MoveCurrentCell(set->currentRow, CPointFinderGridWnd::kColumnX);
+    }
     if (set->marked)
         markAll(*set, true, false);
     if (fireSelected)
@@ -426,6 +461,11 @@ void CPointFinderCtrl::SetCurrentRow(int row)
     if (!set)
         return;
     row = std::clamp(row, 1, set->rowCount());
+    if (set->table && set->table->GetCurrentPointRow() != row) {
+        TevGrid::ROWCOL r = 0, c = 0;
+        if (!set->table->GetCurrentCell(r, c) || int(r) != row)
+            set->table->MoveCurrentCell(row, c ? c : CPointFinderGridWnd::kColumnX);
+    }
     const int old = set->currentRow;
     set->currentRow = row;
     if (row == old)
@@ -509,6 +549,8 @@ BOOL CPointFinderCtrl::AddPoint(const char* name, double x)
             return FALSE;
         set->dirty = true;
         const int added = set->points.size();
+        if (set->table)
+            set->table->FillRow(added, *set->pointInRow(added), false);
         markRow(*set, added);
         ReportHistory(*set, HistoryKind::Added, 0, x);
         selectionPos(x);
@@ -540,6 +582,8 @@ bool CPointFinderCtrl::ChangePointX(const QString& setName, int row, double x, d
     p->x = x;
     p->y = range.GetYAt(x);
     p->uniqueId = QString::fromStdString(PointUniqueId(set->serial, x));
+    if (set->table)
+        set->table->FillRow(row, *p, false);
     selectionPos(x);
     markRow(*set, row);
     fire(Mark::Highlight, *set, row, *p);
@@ -578,6 +622,8 @@ BOOL CPointFinderCtrl::DeletePoint(const QString& setName, double x, int* row, Q
     markAll(*set, false);
     ReportHistory(*set, HistoryKind::Removed, 0, point.x);
     set->points.RemovePointAt(index);
+    if (set->table)
+        set->table->RemoveRow(index + 1);
     set->dirty = true;
     if (set->currentRow > index + 1)
         --set->currentRow;
@@ -596,6 +642,8 @@ BOOL CPointFinderCtrl::InsertPoint(const QString& setName, double x, const QStri
     const DataRange range = set->range();
     markAll(*set, false);
     const int index = set->points.InsertPoint(row - 1, {x, range.GetYAt(x), description, uniqueId});
+    if (set->table)
+        set->table->FillRow(index + 1, *set->points.at(index), true);
     set->dirty = true;
     if (set->currentRow >= index + 1)
         ++set->currentRow;
@@ -616,6 +664,8 @@ bool CPointFinderCtrl::SetPointDescription(const QString& setName, int row, cons
     if (!p)
         return false;
     p->description = textValue;
+    if (set->table)
+        set->table->FillRow(row, *p, false);
     set->dirty = true;
     markRow(*set, row);
     fire(Mark::Highlight, *set, row, *p);
@@ -630,6 +680,8 @@ BOOL CPointFinderCtrl::RemoveAllPoints(const char* name)
         return FALSE;
     markAll(*set, false);
     set->points.DeleteAllPoints();
+    if (set->table)
+        set->table->ClearRows();
     set->dirty = true;
     set->currentRow = set->currentRow > 0 ? 1 : 0;
     ReportHistory(*set, HistoryKind::RemovedAll, 0, 0);
@@ -703,6 +755,8 @@ BOOL CPointFinderCtrl::LoadTemplate(const QString& fileName)
     markAll(*set, false);
     set->points.DeleteAllPoints();
     const bool all = ApplyStoredPoints(stored, set->range(), set->serial, set->points);
+    if (set->table)
+        set->table->Rebuild();
     set->dirty = true;
     set->currentRow = std::min(std::max(set->currentRow, 1), set->rowCount());
     markAll(*set, true);
@@ -770,12 +824,14 @@ void CPointFinderCtrl::SetMarkStyle(SHORT style)
 void CPointFinderCtrl::SetDecimalPoints(LONG places)
 {
     m_xDecimals = places;
+    forEachTable([](CPointFinderGridWnd& t) { t.ReformatValues(); });
     SetModifiedFlag();
 }
 
 void CPointFinderCtrl::PutYDecimalPoints(LONG places)
 {
     m_yDecimals = places;
+    forEachTable([](CPointFinderGridWnd& t) { t.ReformatValues(); });
     // The labels may show Y.
     if (CDataSet* set = CurrentDataSet())
         remarkAll(*set);
@@ -785,18 +841,24 @@ void CPointFinderCtrl::PutYDecimalPoints(LONG places)
 void CPointFinderCtrl::SetXColumnText(const QString& textValue)
 {
     m_xColumnText = textValue;
+    forEachTable([&](CPointFinderGridWnd& t) {
+        t.SetValueRange(TevGrid::CGXRange(0, CPointFinderGridWnd::kColumnX), textValue);
+    });
     SetModifiedFlag();
 }
 
 void CPointFinderCtrl::SetYColumnText(const QString& textValue)
 {
     m_yColumnText = textValue;
+    forEachTable([&](CPointFinderGridWnd& t) { t.SetYHeading(textValue); });
     SetModifiedFlag();
 }
 
 void CPointFinderCtrl::SetEnableSecurity(BOOL on)
 {
     m_enableSecurity = on;
+    const bool canEdit = IsTokenEnabled(kRightEdit) != FALSE;
+    forEachTable([canEdit](CPointFinderGridWnd& t) { t.ApplyEditRights(canEdit); });
     SetModifiedFlag();
 }
 
@@ -823,6 +885,8 @@ void CPointFinderCtrl::resizeEvent(QResizeEvent* event)
     CSpectroControl::resizeEvent(event);
     const int h = m_index->stripHeight();
     m_index->setGeometry(0, height() - h, width(), h);
+    const QRect area = tableRect();
+    forEachTable([&area](CPointFinderGridWnd& t) { t.setGeometry(area); });
 }
 
 } // namespace PointFinder

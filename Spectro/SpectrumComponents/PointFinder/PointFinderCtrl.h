@@ -49,6 +49,11 @@ public:
 
     // Points (automation members).
     BOOL AddPoint(const char* name, double x);
+    // A point picked on a host's graph (AddPoint by its Qt name).
+    Q_INVOKABLE BOOL PickPoint(const QString& name, double x)
+    {
+        return AddPoint(name.toUtf8().constData(), x);
+    }
     BOOL RemovePoint(const char* name, double x);
     BOOL RemoveAllPoints(const char* name);
 
@@ -102,6 +107,39 @@ public:
 
     // Dispatch forms.
     void DispRemoveAllData() { RemoveAllData(); }
+    BOOL DispGetDataSetIUnk(const char* name, IUnknown** object) { return GetDataSetIUnk(name, object); }
+    // Automation's key handles name no key here: 0 answers TRUE as "no key", any other FALSE.
+    BOOL DispSaveToRegistry(LONG key) { return key == 0; }
+    BOOL DispLoadFromRegistry(LONG key) { return key == 0; }
+
+    // Clipboard, selection, About (PointFinderCtrlTable.cpp).
+    BOOL CopyToClipboard() { return DoCopy(0); }
+    // Selects every cell of the current table when its data set has points.
+    void SelectAll();
+    void AboutBox();
+
+    // What a property browser shows for LabelType and MarkStyle: the value's name (empty for a
+    // value without one), the names it offers with their cookies, and the number a cookie stands
+    // for. Other properties: false, the browser's own texts.
+    bool GetDisplayString(DISPID id, QString& text) const;
+    bool GetPredefinedStrings(DISPID id, QStringList& texts, QList<LONG>& cookies) const;
+    bool GetPredefinedValue(DISPID id, LONG cookie, VARIANT* value) const;
+
+    // The table side: what a table asks of its control.
+    CPointFinderGridWnd* CurrentTable() const;
+    QString FormatX(double x) const { return number(x, int(m_xDecimals)); }
+    QString FormatY(double y) const { return number(y, int(m_yDecimals)); }
+    bool CanRemovePoints() const { return IsTokenEnabled(kRightRemovePoints) != FALSE; }
+    // A typed X that passed the checks (history was reported then): a new point on the entry
+    // row, else the row's point moves; each with its task.
+    void TableCommitX(CDataSet& set, int row, double x, const QString& description);
+    void TableCommitDescription(CDataSet& set, int row, const QString& text);
+    void TableRowMoved(CDataSet& set, int row);
+    // A width the user gave a column in one table reaches every other table.
+    void ShareColumnWidth(int col, int width, CPointFinderGridWnd* from);
+    // The current table's selected whole rows, after asking (Delete, Remove Points, a cleared X).
+    BOOL RemoveSelectedPoints();
+    void TableContextMenu(const QPoint& global);
 
     // What the control holds (tests, the table and the host).
     CDataSet* FindDataSet(const QString& name) const;
@@ -161,6 +199,18 @@ protected:
     void OnShowVerb() override;
     void OnHideVerb() override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // Clipboard, context menu, properties, font.
+    BOOL CacheData(QMimeData* data, int option) const override;
+    BOOL IsEnabled(TevOcx::OcxClipOp op) const override;
+    BOOL DoSelectAll() override;
+    UINT GetContextMenuID(const QPoint&) const override;
+    bool LoadContextMenu(UINT id, QMenu& menu) override;
+    void OnMenuCommand(UINT id) override;
+    void DoPropExchange(TevOcx::CPropExchange* px) override;
+    const GUID* const* GetRawPropPageIDs() const override;
+    void OnFontChanged() override;
 
 private:
     enum class Mark { Mark, UnMark, Highlight, UnHighlight };
@@ -174,6 +224,14 @@ private:
     void dropPointTasks();
     CDataSet& enter(const QString& name, int serial);
     CDataSet& enter(std::unique_ptr<CDataSet> set);
+    void makeTable(CDataSet& set);
+    QRect tableRect() const;
+    template <typename F> void forEachTable(F f)
+    {
+        for (auto& [name, set] : m_sets)
+            if (set->table)
+                f(*set->table);
+    }
     QString displayName(const QString& name) const;
     QString number(double value, int decimals) const;
     int nextSerial();
@@ -192,6 +250,7 @@ private:
     bool m_pointUndoRunning = false;
     bool m_marksSuspended = false;
     ColumnWidths m_columnWidths{-1, -1, -1, -1};
+    int m_firstColumn = 1;
 };
 
 } // namespace PointFinder

@@ -86,6 +86,8 @@ void CPointFinderCtrl::ReplacePoints(CDataSet& set, PointList&& points)
         markAll(set, false);
     set.points = std::move(points);
     set.currentRow = std::min(set.currentRow, set.rowCount());
+    if (set.table)
+        set.table->Rebuild();
     if (held && set.serial == m_currentTab && set.marked)
         markAll(set, true);
 }
@@ -103,8 +105,12 @@ HRESULT CPointFinderCtrl::Save(IStorage* storage, BOOL)
         sets.push_back(set.get());
     std::sort(sets.begin(), sets.end(),
               [](const CDataSet* a, const CDataSet* b) { return a->serial < b->serial; });
+    // The first column the shown table shows (1 without one).
+    int firstColumn = m_firstColumn;
+    if (const CPointFinderGridWnd* table = CurrentTable(); table && table->isVisible())
+        firstColumn = std::max(1, table->columnAt(0) + 1);
     hr = WriteWholeStream(data.get(), kHeaderStream, archived([&](CArchive& ar) {
-                              ar << qint32(sets.size()) << qint32(m_currentTab) << qint32(1);
+                              ar << qint32(sets.size()) << qint32(m_currentTab) << qint32(firstColumn);
                               for (LONG w : m_columnWidths)
                                   ar << qint32(w);
                           }));
@@ -189,6 +195,7 @@ HRESULT CPointFinderCtrl::Load(IStorage* storage)
     const ColumnWidths newWidths = loaded.empty() ? widths : m_columnWidths;
     RemoveAllData();
     m_columnWidths = newWidths;
+    m_firstColumn = std::clamp<int>(left, 1, CPointFinderGridWnd::kColumns);
     for (auto& set : loaded)
         enter(std::move(set));
     CDataSet* shown = DataSetBySerial(int(current));
@@ -197,6 +204,8 @@ HRESULT CPointFinderCtrl::Load(IStorage* storage)
     if (shown) {
         m_index->SetCurSel(UINT(shown->serial));
         ShowDataSetTab(shown->serial, false);
+        shown->table->scrollTo(shown->table->IndexOf(1, TevGrid::ROWCOL(m_firstColumn)),
+                               QAbstractItemView::PositionAtTop);
     }
     return S_OK;
 }

@@ -52,5 +52,13 @@ inline constexpr unsigned IDS_HISTORY_CHANGED = 232;
 inline constexpr unsigned IDS_HISTORY_REMOVED_ALL = 233;
 inline constexpr unsigned IDS_HISTORY_REMOVED = 234;
 inline constexpr unsigned IDS_HISTORY_DESCRIPTION = 235;
+// The page's captions of its lists.
+inline constexpr unsigned IDS_PAGE_LABELS = 236;
+inline constexpr unsigned IDS_PAGE_MARK_STYLE = 237;
+// Context menu commands (their texts have the same ids).
+inline constexpr unsigned ID_COPY = 32768;
+inline constexpr unsigned ID_MARK_POINTS = 32769;
+inline constexpr unsigned ID_REMOVE_POINTS = 32772;
+inline constexpr unsigned ID_SELECT_ALL = 32774;
 
 } // namespace PointFinder

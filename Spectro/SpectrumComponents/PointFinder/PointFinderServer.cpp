@@ -1,6 +1,7 @@
 // The exports of pointfinder: the point finder control's classes, registration and secure object.
 // A class without a factory is registered and not made yet.
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderCtrl.h"
+#include "Spectro/SpectrumComponents/PointFinder/PointFinderPropPage.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderStrings.h"
 #include "Spectro/SpectrumComponents/SpectroControl/ControlLibrary.h"
 
@@ -13,7 +14,7 @@ const Platform::Com::ServerClass kClasses[] = {
      "Tessarin.POINTFINDER.PointFinderCtrl", "1.0", &Platform::Com::createFactoryFor<CPointFinderCtrl>, false,
      SpectroControl::kAnalysisControlMiscStatus},
     {CLSID_PointFinderPropPage, "Tessarin PointFinder Property Page", "POINTFINDER.PointFinderPropPage.1",
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, &Platform::Com::createFactoryFor<CPointFinderPropPage>},
 };
 
 const SpectroControl::ControlLibraryFrame kFrame{

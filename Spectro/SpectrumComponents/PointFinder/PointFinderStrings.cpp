@@ -53,6 +53,12 @@ const OrvexaStringEntry kPointFinderStrings[] = {
     {IDS_HISTORY_REMOVED_ALL, "PointFinder - Removed all points"},
     {IDS_HISTORY_REMOVED, "PointFinder - Removed point at %.*f %s"},
     {IDS_HISTORY_DESCRIPTION, "PointFinder - Changed description for point at %.*f %s"},
+    {IDS_PAGE_LABELS, "&Labels:"},
+    {IDS_PAGE_MARK_STYLE, "&Mark Style:"},
+    {ID_COPY, "&Copy"},
+    {ID_MARK_POINTS, "&Mark Points"},
+    {ID_REMOVE_POINTS, "R&emove Points"},
+    {ID_SELECT_ALL, "&Select All"},
 };
 const size_t kPointFinderStringCount = std::size(kPointFinderStrings);
 
@@ -61,6 +67,15 @@ Platform::Resources::ResourceHandle pointFinderBuiltInResources()
     static const Platform::Resources::ResourceModule builtIn(QStringLiteral("pointfinder"),
                                                              kPointFinderStrings);
     return &builtIn;
+}
+
+QString PointFinderText(unsigned id)
+{
+    QString s;
+    if (Platform::Resources::loadString(id, s))
+        return s;
+    Platform::Resources::loadString(pointFinderBuiltInResources(), id, s);
+    return s;
 }
 
 } // namespace PointFinder
