@@ -8,6 +8,12 @@ using namespace AreaMeter;
 
 const OrvexaStringEntry kStrings[] = {
     {IDS_TYPE_NAME, "Tessarin Peak Area Control"},
+    {IDS_PAGE_NAME, "Tessarin Peak Area Property Page"},
+    {IDS_PAGE_GENERAL, "General"},
+    {IDS_PAGE_FACTOR, "&Factor:"},
+    {IDS_PAGE_ZERO_BASELINE, "Zero &baseline:"},
+    {IDS_INVALID_INTERVAL, "The interval must be greater than zero."},
+    {IDS_INVALID_NUMBER, "Invalid characters in a floating-point number!"},
     {IDS_DEBUG_PAGE_NAME, "Debug Property Page"},
     {IDS_DEBUG_PAGE, "Debug"},
     {IDS_HEADING_REGION, ",Region,64"},
@@ -45,6 +51,9 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_ASK_REMOVE, "Remove the regions %d to %d?"},
     {IDS_REGIONS_SKIPPED,
      "Some regions lie outside the data set's range and were not loaded into the table."},
+    {ID_COPY, "&Copy"},
+    {ID_DELETE_REGIONS, "&Delete Regions"},
+    {ID_SELECT_ALL, "Select &All"},
 };
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "Common/TevUtil/SecureObject.h"
 #include "Platform/Com/ComServer.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
+#include "Spectro/Spectrum/Window/SpectrumChildFrame.h"
+#include "Spectro/Spectrum/Window/SpectrumModule.h"
 
 #include <dlfcn.h>
 
@@ -11,11 +13,11 @@ namespace {
 
 using Platform::Com::ServerClass;
 
-// The module object's factory joins this table with the module shell; until then the class is
-// registered but not made here.
+// The module object; its name key "Spectrum" is the name under the container's "Modules" key.
 const ServerClass kClasses[] = {
     {Spectrum::CLSID_SpectrumModule, Spectrum::kModuleName, Spectrum::kModuleProgId,
-     Spectrum::kModuleVersionIndependentProgId, Spectrum::kModuleVersion, nullptr, true},
+     Spectrum::kModuleVersionIndependentProgId, Spectrum::kModuleVersion,
+     &Platform::Com::createFactoryFor<Spectrum::CSpectrumModule>, true},
 };
 
 struct LibraryAttach {

@@ -1,5 +1,6 @@
 #include "Spectro/SpectrumGraph/GraphPainter.h"
 
+#include "Common/TevUI/HatchStyle.h"
 #include "Spectro/SpectrumGraph/AxisTicks.h"
 
 #include <QLocale>
@@ -275,7 +276,9 @@ void GraphPainter::drawMarks(QPainter& p, const DataSet& set, const PlotMapping&
             continue;
         const QColor fill = fromColorRef(a.colour);
         p.setPen(Qt::NoPen);
-        p.setBrush(a.hatch ? QBrush(fill, Qt::BDiagPattern) : QBrush(fill.lighter(130)));
+        const Qt::BrushStyle style = TevUI::HatchBrushStyle(a.hatch);
+        // A solid area is lightened so that the curve stays visible over it.
+        p.setBrush(style == Qt::SolidPattern ? QBrush(fill.lighter(130)) : QBrush(fill, style));
         p.drawPath(path);
         p.setBrush(Qt::NoBrush);
     }

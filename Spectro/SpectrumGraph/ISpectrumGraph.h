@@ -168,7 +168,7 @@ struct ISpectrumGraph : IUnknown {
     virtual BOOL EndLiveData(const char* name) = 0;
 
     // 28 AddArea, 36 UpdateArea: a filled region of a data set between start and end (to zero
-    // when zeroBaseline, else to the chord), in colour, hatched when hatch is nonzero.
+    // when zeroBaseline, else to the chord), in colour, hatched by its code (TevUI::HatchBrushStyle).
     virtual BOOL AddArea(const char* name, SHORT areaId, double start, double end, SHORT zeroBaseline,
                          LONG colour, SHORT hatch) = 0;
     virtual BOOL UpdateArea(const char* name, SHORT areaId, double start, double end, SHORT zeroBaseline,

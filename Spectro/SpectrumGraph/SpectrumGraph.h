@@ -143,6 +143,8 @@ public:
     QString xLabel() const { return m_look.xLabel; }
     QString yLabel(int axis) const { return m_look.yLabel[axis ? 1 : 0]; }
     SHORT displayMode() const { return m_look.displayMode; }
+    LONG xDecimals() const { return m_look.xDecimals; }
+    LONG yDecimals() const { return m_look.yDecimals; }
     QString selectedDataSet() const { return m_view.selected; }
     LONG selectionMode() const { return m_view.selectionMode; }
     std::optional<std::pair<double, double>> region() const { return m_view.region; }

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Testing {
@@ -121,6 +122,8 @@ void AnalysisHost::wireControlSignals()
         {SIGNAL(EnablePointSelection(BOOL, QString)), SLOT(onEnablePointSelection(BOOL, QString))},
         {SIGNAL(DataSetSelected(QString)), SLOT(onDataSetSelected(QString))},
         {SIGNAL(SetSelectionPos(double)), SLOT(onSelectionPos(double))},
+        {SIGNAL(CalculationPerformed(QString, QVector<double>, QVector<double>, LONG, LONG, QString)),
+         SLOT(onCalculationPerformed(QString, QVector<double>, QVector<double>, LONG, LONG, QString))},
     };
     for (const auto& w : wires) {
         const QByteArray signature = QMetaObject::normalizedSignature(w.signal + 1);
@@ -333,6 +336,26 @@ QString AnalysisHost::addTestSpectrum()
     if (m_pointSelection && m_graph->selectionMode() == 0)
         m_graph->HighlightData(name.constData(), SpectrumGraph::SelectPoint);
     return added;
+}
+
+void AnalysisHost::onCalculationPerformed(const QString& name, const QVector<double>& x,
+                                          const QVector<double>& y, LONG count, LONG type,
+                                          const QString& history)
+{
+    auto result = std::make_unique<Spectrum>();
+    result->name = QStringLiteral("%1 - Result %2").arg(name).arg(m_next++);
+    const LONG n = std::min<LONG>(count, LONG(std::min(x.size(), y.size())));
+    result->x.assign(x.begin(), x.begin() + n);
+    result->y.assign(y.begin(), y.begin() + n);
+    const QByteArray key = result->name.toUtf8();
+    m_graph->AddData(key.constData(), result->x.data(), result->y.data(), n, type, 0, 0, 0);
+    m_graph->AutoScale(TRUE);
+    const HRESULT hr = m_data ? m_data->AddData(key.constData(), result->x.data(), result->y.data(), n, type)
+                              : E_NOINTERFACE;
+    recordEvent(QStringLiteral("CalculationPerformed %1: %2 (AddData 0x%3)")
+                    .arg(name, history)
+                    .arg(quint32(hr), 8, 16, QLatin1Char('0')));
+    m_spectra.push_back(std::move(result));
 }
 
 void AnalysisHost::removeAllData()

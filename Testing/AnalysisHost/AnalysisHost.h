@@ -75,6 +75,10 @@ private slots:
     void onEnablePointSelection(BOOL on, const QString& name);
     void onDataSetSelected(const QString& name);
     void onSelectionPos(double x);
+    // A computed curve (the manipulation control): the host names it after its source, keeps its
+    // arrays and adds it to the graph and the control as a data set of its own.
+    void onCalculationPerformed(const QString& name, const QVector<double>& x, const QVector<double>& y,
+                                LONG count, LONG type, const QString& history);
 
 private:
     void wireControlSignals();

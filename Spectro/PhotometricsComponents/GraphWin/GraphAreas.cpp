@@ -1,6 +1,7 @@
 // Shaded areas of a series: a run of its points closed along its chord or a base line.
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
+#include "Common/TevUI/HatchStyle.h"
 #include "Spectro/PhotometricsComponents/GraphWin/ColorRef.h"
 
 #include <QPainter>
@@ -10,34 +11,14 @@ using namespace GraphWin;
 
 namespace {
 
-Qt::BrushStyle hatchStyle(int hatch)
-{
-    switch (hatch) {
-    case 0:
-        return Qt::HorPattern;
-    case 1:
-        return Qt::VerPattern;
-    case 2:
-        return Qt::FDiagPattern;
-    case 3:
-        return Qt::BDiagPattern;
-    case 4:
-        return Qt::CrossPattern;
-    case 5:
-        return Qt::DiagCrossPattern;
-    default:
-        return Qt::SolidPattern; // 10
-    }
-}
-
 void setArea(CAreaData& a, long from, long to, int mode, DWORD color, int hatch)
 {
     a.m_nFrom = int(std::min(from, to));
     a.m_nTo = int(std::max(from, to));
     a.m_nFillMode = mode;
     a.m_crColor = color;
-    a.m_colorBrush = QBrush(ToQColor(color), hatchStyle(hatch));
-    a.m_monoBrush = QBrush(Qt::black, hatchStyle(hatch));
+    a.m_colorBrush = QBrush(ToQColor(color), TevUI::HatchBrushStyle(hatch));
+    a.m_monoBrush = QBrush(Qt::black, TevUI::HatchBrushStyle(hatch));
 }
 
 } // namespace

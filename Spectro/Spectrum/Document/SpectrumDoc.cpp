@@ -254,9 +254,10 @@ int CSpectrumDoc::GetLoadedDataSetCount()
 
 QString CSpectrumDoc::GetActiveViewName() const
 {
-    // Views and frames name themselves here once the module's windows are built; without a
-    // report generator nothing can be printed or linked.
-    return QString();
+    // Without a report generator nothing can be printed or linked.
+    if (!m_pReportMaker || !m_activeViewName)
+        return QString();
+    return m_activeViewName();
 }
 
 void CSpectrumDoc::ReleaseUndoContext()

@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,12 +97,15 @@ public:
     long GetDataSetMode(const QString& packedName) const;
     int GetLoadedDataSetCount();
     QString GetActiveViewName() const;
+    // The window's views name the one that prints (the frame installs it while it exists).
+    void SetActiveViewNameSource(std::function<QString()> source) { m_activeViewName = std::move(source); }
     void ReleaseUndoContext();
 
     // ---- Accessors --------------------------------------------------------------------------
     BOOL HasFiles() const { return m_memoryManager.HasFiles(); }
     BOOL IsGLPCompliant() override { return m_bGLPCompliant; }
     BOOL IsSecurityEnabled() const { return m_bSecurityEnabled; }
+    IPhotometerStatus* GetPhotometerStatusBar() const { return m_pPhotometerStatus.get(); }
     const Platform::Registry::Key& GetModuleKey() const { return m_hModuleKey; }
     BOOL GetSecurityStore(ITEVSecurityStore** out) const;
     IUnknown* GetUndoManager() const { return m_pUndoManager.get(); }
@@ -257,6 +261,7 @@ private:
     Identity* m_pIdentity = nullptr;
     QPointer<CTEVLegend> m_pLegend;
     QSet<QString> m_reportedMissing;
+    std::function<QString()> m_activeViewName;
 };
 
 // The module key's "Settings"\"NameFormat" (0 when it cannot be read).

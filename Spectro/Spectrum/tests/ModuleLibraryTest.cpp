@@ -1,5 +1,6 @@
 // The spectrum module library as the installer and the container meet it: its six exports, the
 // keys its registration writes and removes, and its start-up with or without a language library.
+#include "Container/Interfaces/ITEVModule.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
@@ -128,13 +129,22 @@ TEST_F(ModuleLibraryTest, RegistrationWritesExactlyTheModuleKeysAndRemovesThemWi
     EXPECT_EQ(left, beforeWithoutClsid);
 }
 
-TEST_F(ModuleLibraryTest, TheModuleClassIsNotMadeYetAndTheLibraryMayUnload)
+TEST_F(ModuleLibraryTest, TheModuleClassIsMadeAndHoldsTheLibraryWhileItLives)
 {
     ComPtr<IClassFactory> factory;
-    EXPECT_EQ(entry<HRESULT(REFCLSID, REFIID, void**)>("DllGetClassObject")(
+    ASSERT_EQ(entry<HRESULT(REFCLSID, REFIID, void**)>("DllGetClassObject")(
                   Spectrum::CLSID_SpectrumModule, IClassFactory::iid, factory.putVoid()),
-              CLASS_E_CLASSNOTAVAILABLE);
-    EXPECT_FALSE(factory);
+              S_OK);
+    ASSERT_TRUE(factory);
+    ComPtr<ITEVModule> module;
+    ASSERT_EQ(factory->CreateInstance(nullptr, ITEVModule::iid, module.putVoid()), S_OK);
+    ASSERT_TRUE(module);
+    factory.reset();
+    EXPECT_EQ(entry<HRESULT()>("DllCanUnloadNow")(), S_FALSE);
+    QString name;
+    EXPECT_EQ(module->GetName(&name), S_OK);
+    EXPECT_FALSE(name.isEmpty());
+    module.reset();
     EXPECT_EQ(entry<HRESULT()>("DllCanUnloadNow")(), S_OK);
 }
 

@@ -1,7 +1,9 @@
 // CAcDataObj: one data set of the area meter: the host's points, its own ZeroBaseline and Factor,
-// its regions and the table row the user is on.
+// its regions and the table row the user is on. Owned by the control; its storage object (persist)
+// is what hosts hold a reference to.
 #pragma once
 
+#include "Spectro/SpectrumComponents/AreaMeter/AcDataPersist.h"
 #include "Spectro/SpectrumComponents/AreaMeter/Regions.h"
 #include "Spectro/SpectrumComponents/SpectroControl/PointArrays.h"
 
@@ -13,6 +15,15 @@ class CAreaMeterGridWnd;
 
 class CAcDataObj {
 public:
+    CAcDataObj() = default;
+    CAcDataObj(const CAcDataObj&) = delete;
+    CAcDataObj& operator=(const CAcDataObj&) = delete;
+    ~CAcDataObj()
+    {
+        if (persist)
+            persist->Detach();
+    }
+
     QString name;
     QString displayName;
     int number = 0;
@@ -26,6 +37,7 @@ public:
     bool modified = false;
     // The data set's table (a child of the control), shown while the data set is.
     CAreaMeterGridWnd* table = nullptr;
+    ComPtr<CAcDataPersist> persist;
 
     PointSpan Span() const { return {points.x(), points.y(), points.count()}; }
     // The region's area and result from this data set's points with the given settings.

@@ -41,6 +41,7 @@ CAreaMeterCtrl::CAreaMeterCtrl()
     m_index = new CIndexCtrl;
     m_index->Create(CIndexCtrl::BottomTabs, rect(), this, kIndexStripId);
     m_index->show();
+    m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxSelectAll;
 }
 
 CAreaMeterCtrl::~CAreaMeterCtrl()
@@ -82,6 +83,13 @@ const CAreaMeterCtrl::DispatchTable& CAreaMeterCtrl::dispatchTable()
         T::method<&C::SetHatchBkColor>(DISPID_SETHATCHBKCOLOR, "SetHatchBkColor"),
         T::method<&C::FreeDataMemory>(DISPID_FREEDATAMEMORY, "FreeDataMemory"),
         T::method<&C::SetDataSetNameFormat>(DISPID_SETDATASETNAMEFORMAT, "SetDataSetNameFormat"),
+        T::method<&C::LoadTemplate>(DISPID_LOADTEMPLATE, "LoadTemplate"),
+        T::method<&C::SaveTemplate>(DISPID_SAVETEMPLATE, "SaveTemplate"),
+        T::method<&C::DispGetDataSetIUnk>(DISPID_GETDATASETIUNK, "GetDataSetIUnk"),
+        T::method<&C::DispLoadFromRegistry>(DISPID_LOADFROMREGISTRY, "LoadFromRegistry"),
+        T::method<&C::DispSaveToRegistry>(DISPID_SAVETOREGISTRY, "SaveToRegistry"),
+        T::method<&C::CopyToClipboard>(DISPID_COPYTOCLIPBOARD, "CopyToClipboard"),
+        T::method<&C::AboutBox>(DISPID_ABOUTBOX, "AboutBox"),
     };
     return table;
 }
@@ -120,24 +128,35 @@ BOOL CAreaMeterCtrl::AddData(const char* name, double* x, double* y, LONG count,
     if (!name || find(key) || count < 0)
         return FALSE;
     auto obj = std::make_unique<CAcDataObj>();
+    obj->name = key;
+    obj->number = ++m_counter;
+    obj->points.Borrow(x, y, count);
+    obj->photometricMode = photometricMode;
+    obj->zeroBaseline = m_zeroBaseline;
+    obj->factor = m_factor;
+    Enter(std::move(obj));
+    return TRUE;
+}
+
+CAcDataObj& CAreaMeterCtrl::Enter(std::unique_ptr<CAcDataObj> obj)
+{
     CAcDataObj& set = *obj;
-    set.name = key;
-    set.number = ++m_counter;
-    set.points.Borrow(x, y, count);
-    set.photometricMode = photometricMode;
-    set.zeroBaseline = m_zeroBaseline;
-    set.factor = m_factor;
-    set.displayName = displayName(key);
-    m_sets.emplace(key, std::move(obj));
+    set.displayName = displayName(set.name);
+    if (!set.persist) {
+        set.persist = ComPtr<CAcDataPersist>(new CAcDataPersist(set, *this));
+        set.persist->InitNew(nullptr);
+    }
+    m_sets.emplace(set.name, std::move(obj));
     if (m_shown.isEmpty())
-        m_shown = key;
+        m_shown = set.name;
     m_index->AddItem(QString::number(set.number), set.displayName, nullptr, UINT(set.number));
     CreateTable(set);
-    AppendNewRegionRow(set, 1);
+    if (set.regions.RowCount() == 0)
+        AppendNewRegionRow(set, 1);
     Refill(set);
     m_index->SetCurSel(UINT(set.number));
     showDataSet(set, false);
-    return TRUE;
+    return set;
 }
 
 BOOL CAreaMeterCtrl::RemoveData(const char* name)
@@ -219,6 +238,9 @@ void CAreaMeterCtrl::CreateTable(CAcDataObj& set)
     for (UINT id = IDS_HEADING_REGION; id <= IDS_HEADING_DESCRIPTION; ++id)
         headings << text(id);
     set.table->SetHeadings(headings);
+    for (int c = 0; c < int(m_columnWidths.size()); ++c)
+        if (m_columnWidths[size_t(c)] > 0)
+            set.table->SetColWidth(TevGrid::ROWCOL(c), TevGrid::ROWCOL(c), m_columnWidths[size_t(c)]);
     set.table->setVisible(false);
     PlaceTables();
 }

@@ -26,7 +26,7 @@ namespace AreaMeter {
 
 class CAreaMeterGridWnd;
 
-class ORVEXA_EXPORT CAreaMeterCtrl : public SpectroControl::CSpectroControl {
+class ORVEXA_EXPORT CAreaMeterCtrl : public SpectroControl::CSpectroControl, private AcDataHost {
     Q_OBJECT
 public:
     CAreaMeterCtrl();
@@ -49,6 +49,32 @@ public:
     BOOL SetDataSetNameFormat(SHORT format) override;
     BOOL SetXDecimalPoints(SHORT places) override;
     BOOL SetYDecimalPoints(SHORT places) override;
+    // The data set's storage object, with the caller's reference; FALSE for a name not held.
+    BOOL GetDataSetIUnk(const char* name, IUnknown** object) override;
+
+    // The data sets in the host's storage ("Data.1"): every data set is read before any held one
+    // is replaced, so a failure leaves the control as it was.
+    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+    HRESULT Load(IStorage* storage) override;
+    void DoPropExchange(TevOcx::CPropExchange* px) override;
+
+    // Region templates of the shown data set. Loading replaces its regions; regions outside its
+    // range are left out (one message). FALSE when the file does not read (nothing changes).
+    BOOL LoadTemplate(const char* fileName);
+    BOOL SaveTemplate(const char* fileName);
+
+    // Column widths shared by every table (0 to 7; -1 automatic).
+    int GetColumnWidth(int column) const;
+    // Stores the width (when automatic until now, or forced) and gives it to the column of every
+    // table but the reporting one.
+    void SetColumnWidth(int column, int width, const CAreaMeterGridWnd* reporter, bool force);
+
+    // Dispatch forms. A registry handle cannot be opened here: hosts go through
+    // IOcxRegistrySettings; a null handle does nothing, as with a key.
+    BOOL DispGetDataSetIUnk(const char* name, IUnknown** object) { return GetDataSetIUnk(name, object); }
+    BOOL DispSaveToRegistry(LONG key) { return key == 0; }
+    BOOL DispLoadFromRegistry(LONG key) { return key == 0; }
+    ColumnWidths GetColumnWidths() const override { return m_columnWidths; }
 
     // The named data set's regions as text: a name line, the titles, one line per row with a
     // limit; a missing value is "****". FALSE for an unknown name or a file that cannot be written
@@ -57,6 +83,10 @@ public:
 
     // Selects the whole shown table.
     void SelectAll();
+    // The shown table's selection (or current cell) as text on the clipboard, with the clipboard
+    // right.
+    BOOL CopyToClipboard() { return DoCopy(0); }
+    void AboutBox();
     // The background of hatched colour cells.
     void SetHatchBkColor(LONG colour);
     COLORREF_t GetHatchBkColor() const { return m_hatchBackground; }
@@ -138,6 +168,11 @@ public:
         int m_row;
     };
     void RecordColorTask(int row, LONG oldColour, LONG oldHatch, LONG newColour, LONG newHatch);
+    // The chooser of a row of the shown table: what it starts with (the region's colour and hatch;
+    // the new-region row has its default colour and hatch 5), and what it ends with: a change is recorded,
+    // the region takes the colour and hatch and, with limits, is announced again (also when nothing changed).
+    BOOL ChooserStart(int row, LONG& colour, LONG& hatch);
+    void ApplyChosenColour(int row, LONG colour, int hatch);
     // A replayed colour change: stored, and announced when the region has limits.
     void ReplayRegionColor(int row, LONG colour, LONG hatch);
     // A text of the library (the language library's, else the built-in one).
@@ -160,12 +195,27 @@ signals:
     void HistoryChange(const QString& name, const QString& text, LONG category);
 
 protected:
+    BOOL CreateDataSet(const char* name) override;
+    // Rights: editing (0), the clipboard (4104), deleting regions (1).
+    BOOL InitRights() override;
+    // The stock font page and the area meter's page.
+    const GUID* const* GetRawPropPageIDs() const override;
+    // Clipboard and context menu (copy, select all, delete regions).
+    BOOL CacheData(QMimeData* data, int option) const override;
+    BOOL IsEnabled(TevOcx::OcxClipOp op) const override;
+    BOOL DoSelectAll() override;
+    UINT GetContextMenuID(const QPoint&) const override;
+    bool LoadContextMenu(UINT id, QMenu& menu) override;
+    void OnMenuCommand(UINT id) override;
     void OnShowVerb() override;
     void OnHideVerb() override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void TakeStoredRegions(CAcDataObj& set, StoredRegions&& stored) override;
+    // Holds a new data set: map entry, tab, table and new-region row; shown as by a tab pick.
+    CAcDataObj& Enter(std::unique_ptr<CAcDataObj> obj);
     CAcDataObj* find(const QString& name) const;
     CAcDataObj* findByNumber(int number) const;
     CAcDataObj* shown() const { return find(m_shown); }
@@ -181,6 +231,8 @@ private:
     // The data set's table filled again from its regions.
     void Refill(CAcDataObj& set);
     void PlaceTables();
+    // The stored widths (those not automatic) given to every table.
+    void ApplyColumnWidths();
     void Record(int kind, const QString& dataSet, const CAcRegionObj& region, double oldA, double oldB,
                 double newA, double newB, const QString& oldText = {}, const QString& newText = {});
     void DefaultDivisor(const CAcDataObj& set, CAcRegionObj& region, int row) const;
@@ -197,6 +249,8 @@ private:
     SHORT m_rangeDecPts = 2;
     SHORT m_nameFormat = 0;
     int m_counter = 0;
+    ColumnWidths m_columnWidths = kAutomaticWidths;
+    int m_firstColumn = 1;
     COLORREF_t m_hatchBackground = 0xFFFFFF;
     bool m_replaying = false;
     int m_replayRow = 0;

@@ -2,7 +2,13 @@
 
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
 
+#include "Common/TevUI/HatchStyle.h"
+#include "Spectro/SpectrumComponents/AreaMeter/HatchWell.h"
+
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace AreaMeter {
 
@@ -10,10 +16,62 @@ using TevGrid::CGXRange;
 using TevGrid::CGXStyle;
 using TevGrid::ROWCOL;
 
+namespace {
+
+QColor fromColorRef(LONG c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// The colour cell: the region's colour in its hatch on the hatch background, framed, with the
+// arrow that says a chooser opens here; a narrow cell shows the swatch alone.
+class ColourCellDelegate : public QStyledItemDelegate {
+public:
+    ColourCellDelegate(CAreaMeterCtrl& owner, QObject* parent) : QStyledItemDelegate(parent), m_owner(owner)
+    {
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        LONG colour = 0, hatch = kDefaultHatch;
+        if (!m_owner.GetRegionColor(index.row() + 1, colour, hatch))
+            return;
+        const QRect cell = option.rect;
+        p->save();
+        p->fillRect(cell, option.palette.button());
+        const int arrowRoom = option.fontMetrics.maxWidth();
+        const bool narrow = cell.width() < arrowRoom + 12;
+        const QRect swatch = narrow ? cell.adjusted(1, 1, -1, -1) : cell.adjusted(3, 4, -3 - arrowRoom, -4);
+        p->fillRect(swatch, fromColorRef(LONG(m_owner.GetHatchBkColor())));
+        p->fillRect(swatch, QBrush(fromColorRef(colour), TevUI::HatchBrushStyle(int(hatch))));
+        if (!narrow) {
+            p->setPen(Qt::black);
+            p->drawRect(swatch.adjusted(0, 0, -1, -1));
+            const int sep = swatch.right() + 3;
+            p->setPen(option.palette.dark().color());
+            p->drawLine(sep, cell.top() + 2, sep, cell.bottom() - 2);
+            const int mid = cell.center().y(), cx = sep + 3 + arrowRoom / 2;
+            p->setPen(option.palette.buttonText().color());
+            for (int i = 0; i < 3; ++i)
+                p->drawLine(cx - (2 - i), mid - 1 + i, cx + (2 - i), mid - 1 + i);
+        }
+        if (option.state & QStyle::State_HasFocus) {
+            p->setPen(QPen(option.palette.highlight().color(), 1, Qt::DotLine));
+            p->drawRect(cell.adjusted(0, 0, -1, -1));
+        }
+        p->restore();
+    }
+
+private:
+    CAreaMeterCtrl& m_owner;
+};
+
+} // namespace
+
 CAreaMeterGridWnd::CAreaMeterGridWnd(CAreaMeterCtrl& owner, QWidget* parent)
     : CGXGridWnd(parent), m_owner(owner)
 {
     setObjectName(QStringLiteral("areaTable"));
+    setItemDelegateForColumn(kColumnColour - 1, new ColourCellDelegate(owner, this));
     SetColCount(kColumns);
     SetRowCount(1);
 }
@@ -35,6 +93,7 @@ void CAreaMeterGridWnd::FillRow(int row, const QStringList& texts, QColor colour
 {
     if (ROWCOL(row) > GetRowCount())
         SetRowCount(ROWCOL(row));
+    SetValueRange(CGXRange(ROWCOL(row), 0), QString::number(row));
     SetStyleRange(CGXRange(ROWCOL(row), kColumnColour), CGXStyle().SetInterior(colour).SetReadOnly(true));
     for (int c = kColumnStart; c <= kColumnDescription && c - 1 < texts.size(); ++c) {
         CGXStyle style;
@@ -53,15 +112,51 @@ BOOL CAreaMeterGridWnd::OnEndEditing(ROWCOL row, ROWCOL col)
     return m_owner.CommitCell(int(row), int(col), PendingEditText());
 }
 
+BOOL CAreaMeterGridWnd::OnTrackColWidthEnd(ROWCOL col, int width)
+{
+    const BOOL done = CGXGridWnd::OnTrackColWidthEnd(col, width);
+    m_owner.SetColumnWidth(int(col), width, this, true);
+    return done;
+}
+
 void CAreaMeterGridWnd::OnMovedCurrentCell(ROWCOL row, ROWCOL col)
 {
     CGXGridWnd::OnMovedCurrentCell(row, col);
     m_owner.SetCurrentCell(int(row));
 }
 
+CHatchWell* CAreaMeterGridWnd::OpenChooser(int row)
+{
+    LONG colour = 0, hatch = kDefaultHatch;
+    if (!m_owner.ChooserStart(row, colour, hatch))
+        return nullptr;
+    auto* well = new CHatchWell(m_owner.GetHatchBkColor(), this);
+    well->Preselect(std::uint32_t(colour), int(hatch));
+    connect(well, &CHatchWell::chosen, this,
+            [this, row](std::uint32_t c, int h) { m_owner.ApplyChosenColour(row, LONG(c), h); });
+    const QRect cell = visualRect(IndexOf(ROWCOL(row), kColumnColour));
+    well->move(viewport()->mapToGlobal(cell.bottomLeft()));
+    well->show();
+    well->setFocus();
+    return well;
+}
+
+void CAreaMeterGridWnd::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    CGXGridWnd::mouseReleaseEvent(event);
+    if (at.isValid() && at.column() == kColumnColour - 1 && event->button() == Qt::LeftButton)
+        OpenChooser(at.row() + 1);
+}
+
 void CAreaMeterGridWnd::keyPressEvent(QKeyEvent* event)
 {
     ROWCOL row = 0, col = 0;
+    if (event->key() == Qt::Key_Space && GetCurrentCell(row, col) && col == kColumnColour) {
+        OpenChooser(int(row));
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Delete && GetCurrentCell(row, col)) {
         // Taken here whether or not the user may delete: never the grid's own clearing.
         m_owner.DeleteKey();

@@ -11,6 +11,7 @@
 namespace AreaMeter {
 
 class CAreaMeterCtrl;
+class CHatchWell;
 
 class ORVEXA_EXPORT CAreaMeterGridWnd : public TevGrid::CGXGridWnd {
     Q_OBJECT
@@ -23,11 +24,17 @@ public:
     void SetHeadings(const QStringList& headings);
     // One row's texts (columns 1-7) and its colour swatch.
     void FillRow(int row, const QStringList& texts, QColor colour);
+    // The colour and hatch chooser for a row, below its colour cell (a click on the cell or Space
+    // on it opens it). It reports to the control when it closes.
+    CHatchWell* OpenChooser(int row);
 
 protected:
     BOOL OnEndEditing(TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
+    // A width the user gives a column holds for every table.
+    BOOL OnTrackColWidthEnd(TevGrid::ROWCOL col, int width) override;
     void OnMovedCurrentCell(TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     CAreaMeterCtrl& m_owner;

@@ -11,6 +11,12 @@ inline constexpr CLSID CLSID_AreameterPropPage = makeGuid("{60F779CC-D341-11CF-9
 inline constexpr CLSID CLSID_DebugPage = makeGuid("{58507903-D4E2-11CF-91E2-0800096BCA1F}");
 
 inline constexpr unsigned IDS_TYPE_NAME = 1;
+inline constexpr unsigned IDS_PAGE_NAME = 2;
+inline constexpr unsigned IDS_PAGE_GENERAL = 100;
+inline constexpr unsigned IDS_PAGE_FACTOR = 140;
+inline constexpr unsigned IDS_PAGE_ZERO_BASELINE = 141;
+inline constexpr unsigned IDS_INVALID_INTERVAL = 142;
+inline constexpr unsigned IDS_INVALID_NUMBER = 32774;
 inline constexpr unsigned IDS_DEBUG_PAGE_NAME = 101;
 inline constexpr unsigned IDS_DEBUG_PAGE = 102;
 inline constexpr unsigned IDS_HEADING_REGION = 103;
@@ -46,5 +52,11 @@ inline constexpr unsigned IDS_HISTORY_DIVISOR = 32795;
 inline constexpr unsigned IDS_ZERO_DIVISOR = 32796;
 inline constexpr unsigned IDS_ASK_REMOVE = 32797;
 inline constexpr unsigned IDS_REGIONS_SKIPPED = 32801;
+
+// The context menu and its commands (their texts under the same ids).
+inline constexpr unsigned IDR_CONTEXT_MENU = 213;
+inline constexpr unsigned ID_COPY = 32768;
+inline constexpr unsigned ID_DELETE_REGIONS = 32769;
+inline constexpr unsigned ID_SELECT_ALL = 32772;
 
 } // namespace AreaMeter

@@ -72,6 +72,32 @@ void CAreaMeterCtrl::RecordColorTask(int row, LONG oldColour, LONG oldHatch, LON
         Record(TaskColour, set->name, *r, oldColour, oldHatch, newColour, newHatch);
 }
 
+BOOL CAreaMeterCtrl::ChooserStart(int row, LONG& colour, LONG& hatch)
+{
+    CAcDataObj* set = shown();
+    const CAcRegionObj* r = set ? set->regions.FindByRow(row) : nullptr;
+    if (!r)
+        return FALSE;
+    colour = LONG(r->colour);
+    hatch = r->hatch;
+    return TRUE;
+}
+
+void CAreaMeterCtrl::ApplyChosenColour(int row, LONG colour, int hatch)
+{
+    CAcDataObj* set = shown();
+    const CAcRegionObj* r = set ? set->regions.FindByRow(row) : nullptr;
+    if (!r)
+        return;
+    if (LONG(r->colour) != colour || r->hatch != hatch)
+        RecordColorTask(row, LONG(r->colour), r->hatch, colour, hatch);
+    SetRegionColor(row, colour, hatch);
+    r = set->regions.FindByRow(row);
+    if (r && r->HasLimits())
+        Announce(false, set->name, *r, m_zeroBaseline);
+    SetModifiedFlag();
+}
+
 void CAreaMeterCtrl::ReplayRegionColor(int row, LONG colour, LONG hatch)
 {
     SetRegionColor(row, colour, hatch);

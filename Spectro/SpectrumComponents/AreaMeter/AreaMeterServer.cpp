@@ -1,6 +1,7 @@
 // The exports of areameter: the area meter control's classes, registration and secure object.
 // A class without a factory is registered and not made yet.
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterPages.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
 #include "Spectro/SpectrumComponents/SpectroControl/ControlLibrary.h"
 
@@ -13,8 +14,9 @@ const Platform::Com::ServerClass kClasses[] = {
      "Tessarin.AREAMETER.AreameterCtrl", "1.0", &Platform::Com::createFactoryFor<CAreaMeterCtrl>, false,
      SpectroControl::kAnalysisControlMiscStatus},
     {CLSID_AreameterPropPage, "AREAMETER.AreameterPropPage.1", "AREAMETER.AreameterPropPage.1", nullptr,
-     nullptr, nullptr},
-    {CLSID_DebugPage, "Debug Property Page", "areameter.CDebugPpg", nullptr, nullptr, nullptr},
+     nullptr, &Platform::Com::createFactoryFor<CAreaMeterPropPage>},
+    {CLSID_DebugPage, "Debug Property Page", "areameter.CDebugPpg", nullptr, nullptr,
+     &Platform::Com::createFactoryFor<CDebugPpg>},
 };
 
 const SpectroControl::ControlLibraryFrame kFrame{

@@ -5,6 +5,12 @@ namespace AreaMeter {
 
 const OrvexaStringEntry kAreaMeterStrings[] = {
     {IDS_TYPE_NAME, "Tessarin峰面积控件"},
+    {IDS_PAGE_NAME, "Tessarin峰面积属性页"},
+    {IDS_PAGE_GENERAL, "常规"},
+    {IDS_PAGE_FACTOR, "因子(&F):"},
+    {IDS_PAGE_ZERO_BASELINE, "基线到零(&B):"},
+    {IDS_INVALID_INTERVAL, "间隔必须大于零."},
+    {IDS_INVALID_NUMBER, "浮点数中使用了无效的字符!"},
     {IDS_DEBUG_PAGE_NAME, "Debug Property Page"},
     {IDS_DEBUG_PAGE, "Debug"},
     {IDS_HEADING_REGION, ",区域,64"},
@@ -41,6 +47,9 @@ const OrvexaStringEntry kAreaMeterStrings[] = {
     {IDS_ZERO_DIVISOR, "无效除数值! 请输入一个非零值."},
     {IDS_ASK_REMOVE, "是否除去 %d到%d的区域?"},
     {IDS_REGIONS_SKIPPED, "由于一些区域超出数据集的范围,因此不能加载到表中."},
+    {ID_COPY, "复制(&C)"},
+    {ID_DELETE_REGIONS, "删除域(&D)"},
+    {ID_SELECT_ALL, "全选(&S)"},
 };
 const size_t kAreaMeterStringCount = std::size(kAreaMeterStrings);
 

@@ -1,10 +1,9 @@
 #include "Spectro/SpectrumComponents/PeakFinder/TblGrid.h"
 
+#include "Common/TevGrid/CellBlockText.h"
 #include "Spectro/SpectrumComponents/SpectroControl/SymbolCell.h"
 
 #include <QKeyEvent>
-
-#include <set>
 
 namespace PeakFinder {
 
@@ -158,38 +157,7 @@ void CTblGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
 
 QString CTblGrid::CopyText(bool all) const
 {
-    std::set<std::pair<ROWCOL, ROWCOL>> cells;
-    auto take = [&](const CGXRange& range) {
-        const CGXRange r = range.ExpandTo(GetRowCount(), GetColCount());
-        for (ROWCOL row = std::max<ROWCOL>(r.top, 1); row <= r.bottom; ++row)
-            for (ROWCOL col = std::max<ROWCOL>(r.left, 1); col <= r.right; ++col)
-                cells.emplace(row, col);
-    };
-    if (all)
-        take(CGXRange(1, 1, GetRowCount(), GetColCount()));
-    else
-        for (const CGXRange& range : GetSelection())
-            take(range);
-    auto* self = const_cast<CTblGrid*>(this);
-    if (cells.empty()) {
-        ROWCOL row = 0, col = 0;
-        if (!GetCurrentCell(row, col) || row < 1 || col < 1)
-            return {};
-        return self->GetTextRowCol(row, col);
-    }
-    QString out;
-    ROWCOL lineRow = cells.begin()->first;
-    QStringList line;
-    for (const auto& [row, col] : cells) {
-        if (row != lineRow) {
-            out += line.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
-            line.clear();
-            lineRow = row;
-        }
-        line << self->GetTextRowCol(row, col);
-    }
-    out += line.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
-    return out;
+    return TevGrid::CellBlockText(*this, all);
 }
 
 void CTblGrid::SelectAllRows()

@@ -1,6 +1,7 @@
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderCtrl.h"
 
 #include "Common/Index/IndexCtrl.h"
+#include "Common/TevGrid/GridPrint.h"
 #include "Common/TevOcx/UndoProp.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/IntlNumber.h"
@@ -37,6 +38,14 @@ CPointFinderCtrl::CPointFinderCtrl()
     m_index->Create(CIndexCtrl::BottomTabs, rect(), this, kIndexStripId);
     m_index->show();
     m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxSelectAll;
+    // A host prints the shown table page by page.
+    auto printing = std::make_unique<TevGrid::CTevPrintHelper>();
+    m_printing = printing.get();
+    SetPrintHelper(std::move(printing));
+    // The strip's arrows scroll the shown table by columns.
+    m_index->EnableScrollBar(TRUE, FALSE);
+    m_index->SetScrollRange(0, CPointFinderGridWnd::kColumns - 1);
+    connect(m_index, &CIndexCtrl::hScroll, this, &CPointFinderCtrl::ScrollTable);
     connect(m_index, &CIndexCtrl::selChanged, this, [this](UINT serial) {
         // A click on a tab: shown with DataSetSelected, current cell on the entry row, and the
         // tasks recorded so far no longer apply to what is shown.
@@ -234,6 +243,8 @@ BOOL CPointFinderCtrl::RemoveData(const char* name)
     markAll(*set, false);
     RemoveAllUndoRedoTasks();
     const bool wasCurrent = set->serial == m_currentTab;
+    if (m_printing->Grid() == set->table.get())
+        m_printing->SetGrid(nullptr);
     m_index->DeleteItem(UINT(set->serial));
     m_sets.erase(set->name);
     --m_addedCount;
@@ -254,6 +265,7 @@ void CPointFinderCtrl::RemoveAllData()
     for (auto& [name, set] : m_sets)
         markAll(*set, false);
     m_index->DeleteAllItems();
+    m_printing->SetGrid(nullptr);
     m_sets.clear();
     m_addedCount = 0;
     m_currentTab = 0;
@@ -347,6 +359,8 @@ void CPointFinderCtrl::ShowDataSetTab(int serial, bool fireSelected)
     m_currentTab = serial;
     if (set->table) {
         set->table->SetYHeading(ModeHeading(set->photometricMode));
+        m_printing->SetGrid(set->table.get());
+        m_printing->Reset();
         set->table->setGeometry(tableRect());
         set->table->show();
         if (set->currentRow > 0)

@@ -17,6 +17,9 @@
 #include <memory>
 
 class CIndexCtrl;
+namespace TevGrid {
+class CTevPrintHelper;
+}
 
 namespace PointFinder {
 
@@ -140,6 +143,9 @@ public:
     // The current table's selected whole rows, after asking (Delete, Remove Points, a cleared X).
     BOOL RemoveSelectedPoints();
     void TableContextMenu(const QPoint& global);
+    // The strip's arrows: the shown table's first visible column moves (a QAbstractSlider action).
+    void ScrollTable(int action, int position);
+    int firstColumn() const { return m_firstColumn; }
 
     // What the control holds (tests, the table and the host).
     CDataSet* FindDataSet(const QString& name) const;
@@ -211,6 +217,8 @@ protected:
     void DoPropExchange(TevOcx::CPropExchange* px) override;
     const GUID* const* GetRawPropPageIDs() const override;
     void OnFontChanged() override;
+    // Printing and pictures: the shown table from the remembered first column, else the caption.
+    void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
 
 private:
     enum class Mark { Mark, UnMark, Highlight, UnHighlight };
@@ -251,6 +259,7 @@ private:
     bool m_marksSuspended = false;
     ColumnWidths m_columnWidths{-1, -1, -1, -1};
     int m_firstColumn = 1;
+    TevGrid::CTevPrintHelper* m_printing = nullptr; // owned by the base
 };
 
 } // namespace PointFinder

@@ -8,6 +8,8 @@
 #include "Platform/Archive/Archive.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderCtrl.h"
 
+#include <QAbstractSlider>
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -105,10 +107,7 @@ HRESULT CPointFinderCtrl::Save(IStorage* storage, BOOL)
         sets.push_back(set.get());
     std::sort(sets.begin(), sets.end(),
               [](const CDataSet* a, const CDataSet* b) { return a->serial < b->serial; });
-    // The first column the shown table shows (1 without one).
-    int firstColumn = m_firstColumn;
-    if (const CPointFinderGridWnd* table = CurrentTable(); table && table->isVisible())
-        firstColumn = std::max(1, table->columnAt(0) + 1);
+    const int firstColumn = m_firstColumn;
     hr = WriteWholeStream(data.get(), kHeaderStream, archived([&](CArchive& ar) {
                               ar << qint32(sets.size()) << qint32(m_currentTab) << qint32(firstColumn);
                               for (LONG w : m_columnWidths)
@@ -204,8 +203,9 @@ HRESULT CPointFinderCtrl::Load(IStorage* storage)
     if (shown) {
         m_index->SetCurSel(UINT(shown->serial));
         ShowDataSetTab(shown->serial, false);
-        shown->table->scrollTo(shown->table->IndexOf(1, TevGrid::ROWCOL(m_firstColumn)),
-                               QAbstractItemView::PositionAtTop);
+        // A table on screen scrolls to it; otherwise it is kept for drawing and the next save.
+        if (shown->table->isVisible())
+            ScrollTable(QAbstractSlider::SliderMove, m_firstColumn - 1);
     }
     return S_OK;
 }

@@ -3,6 +3,8 @@
 // menu, the property exchange, the font and the About box.
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderCtrl.h"
 
+#include "Common/Index/IndexCtrl.h"
+#include "Common/TevGrid/GridPrint.h"
 #include "Common/TevOcx/PropExchange.h"
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/MessageService.h"
@@ -10,11 +12,17 @@
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderStrings.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointTasks.h"
 
+#include <QAbstractSlider>
 #include <QAction>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace PointFinder {
 
@@ -262,6 +270,73 @@ void CPointFinderCtrl::DoPropExchange(TevOcx::CPropExchange* px)
     });
     if (const CDataSet* set = CurrentDataSet(); set && set->table)
         set->table->SetYHeading(ModeHeading(set->photometricMode));
+}
+
+// ---- the strip's arrows ----
+
+void CPointFinderCtrl::ScrollTable(int action, int position)
+{
+    CPointFinderGridWnd* table = CurrentTable();
+    if (!table)
+        return;
+    int left = m_firstColumn;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderPageStepAdd:
+        ++left;
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+    case QAbstractSlider::SliderPageStepSub:
+        --left;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        left = 1;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        left = CPointFinderGridWnd::kColumns;
+        break;
+    default:
+        left = position + 1;
+        break;
+    }
+    left = std::clamp(left, 1, CPointFinderGridWnd::kColumns);
+    QScrollBar* bar = table->horizontalScrollBar();
+    if (table->horizontalScrollMode() == QAbstractItemView::ScrollPerItem)
+        bar->setValue(left - 1);
+    else
+        bar->setValue(table->horizontalHeader()->sectionPosition(left - 1));
+    // The column the table shows first now (it stops where the last column fits).
+    m_firstColumn = std::max(1, table->columnAt(0) + 1);
+    m_index->SetScrollPos(m_firstColumn - 1);
+}
+
+// ---- drawing into a host's painter ----
+
+void CPointFinderCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
+{
+    QPainter* p = dc.painter;
+    if (!p)
+        return;
+    p->fillRect(rc, Qt::white);
+    CPointFinderGridWnd* table = CurrentTable();
+    if (!table || m_sets.empty()) {
+        p->setFont(GetControlFont());
+        p->drawText(rc, Qt::AlignCenter | Qt::TextSingleLine, windowTitle());
+        return;
+    }
+    // The live window shows the table windows themselves; drawing one here would disturb its
+    // editing.
+    if (p->device() == this)
+        return;
+    const BOOL locked = table->LockUpdate(TRUE);
+    table->ApplyColumnWidths(m_columnWidths);
+    const auto hidden = TevGrid::ROWCOL(m_firstColumn - 1);
+    if (hidden > 0)
+        table->HideCols(1, hidden);
+    TevGrid::DrawGrid(*table, dc, rc);
+    if (hidden > 0)
+        table->HideCols(1, hidden, FALSE);
+    table->LockUpdate(locked);
 }
 
 // ---- property browser ----

@@ -39,8 +39,6 @@ using namespace SerialSlots;
 
 namespace {
 
-constexpr int ConnectAttempts = 5;
-
 // The driver's icons: the instrument's case with its sample lid and a spectrum across its front.
 // Icon 106 is the compact case of the RX-2xx instruments; icon 129 the larger two-compartment case
 // of the PC-controlled ones, with its sample and reference lids.
@@ -81,55 +79,20 @@ CUVControl::CUVControl(const FamilyModel& model, const CLSID& classId)
 {
     if (model.lampChangeWavelength > 0)
         m_lampChangeWavelength = model.lampChangeWavelength;
+    m_link.setCloseHandlers([this] { m_runs.requestStop(); }, [this] { m_runs.release(); });
 }
 
 CUVControl::~CUVControl()
 {
     {
         const DriverGate::Hold hold(m_gate);
-        disconnectLocked();
+        m_link.close();
     }
     m_attachmentPage.reset();
     m_instrumentPage.reset();
 }
 
 // ---- Connection -------------------------------------------------------------------------------
-
-HRESULT CUVControl::needLinkIdle() const
-{
-    if (!m_link)
-        return E_HANDLE;
-    if (m_state != Idle)
-        return INSTR_E_BUSY;
-    return S_OK;
-}
-
-HRESULT CUVControl::failAndDisconnect()
-{
-    const HRESULT hr = translateLinkError(m_link ? GetLastUVSystemError(m_link) : UVERR_INVALID_HANDLE);
-    disconnectLocked();
-    return hr;
-}
-
-void CUVControl::disconnectLocked()
-{
-    if (!m_link)
-        return;
-    // cmdlink32 stops a run that still reads the port before it frees the port.
-    if (m_state >= SpectrumRun) {
-        if (BkgMeasurementHeader* h = scanHeader(); h && (m_state == SpectrumRun || m_state == TimeCourseRun))
-            h->stopRequest.store(1);
-        if (m_state == BaselineRun && !m_baselineBuffer.empty())
-            reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data())->stopRequest.store(1);
-    }
-    DisconnectUVSystem(m_link);
-    m_link = nullptr;
-    m_state = NotConnected;
-    m_systemType = -1;
-    m_scanBuffer.clear();
-    m_scanBytes = 0;
-    m_baselineBuffer.clear();
-}
 
 HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
 {
@@ -153,7 +116,7 @@ HRESULT CUVControl::ShowConfigDialog(QWidget* parent)
     }
     std::unique_ptr<CLampUsedTimePpg> lampPage;
     // Type 0 (RX-610PC) and type 2 (RX-210) keep no lamp times.
-    if (connected && m_systemType != 0 && m_systemType != 2) {
+    if (connected && m_link.systemType() != 0 && m_link.systemType() != 2) {
         lampPage = std::make_unique<CLampUsedTimePpg>(this);
         sheet.AddPage(lampPage.get());
     }
@@ -208,37 +171,15 @@ HRESULT CUVControl::InitFromRegistry(const Platform::Registry::Key& root, const 
 HRESULT CUVControl::Connect()
 {
     ENTER_SLOT(m_gate, NeedInitialised);
-    HRESULT hr = E_FAIL;
-    for (int attempt = 0; attempt < ConnectAttempts; ++attempt) {
-        disconnectLocked();
-        int error = 0;
-        m_link = ConnectUVSystem(m_port, &error);
-        if (!m_link) {
-            hr = translateLinkError(error);
-            continue;
-        }
-        int type = -1;
-        if (!GetUVSystemType(m_link, &type)) {
-            hr = failAndDisconnect();
-            continue;
-        }
-        if (type != m_familyCode) {
-            disconnectLocked();
-            return INSTR_E_TYPE;
-        }
-        m_systemType = type;
-        m_state = Idle;
-        return S_OK;
-    }
-    return hr;
+    return m_link.connect(m_port, m_familyCode);
 }
 
 HRESULT CUVControl::Disconnect()
 {
     ENTER_SLOT(m_gate, NeedInitialised | NeedLink);
-    if (m_state >= SpectrumRun)
-        stopLocked();
-    disconnectLocked();
+    if (m_link.state() >= SpectrumRun)
+        m_runs.stop();
+    m_link.close();
     return S_OK;
 }
 
@@ -246,18 +187,18 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
 {
     ENTER_SLOT(m_gate, NeedInstrument);
     // The dialog drives the link itself; calls that its event loop delivers meanwhile answer busy.
-    CInitializationDlg dialog(m_systemType, m_link, parent);
+    CInitializationDlg dialog(m_link.systemType(), m_link.handle(), parent);
     m_gate.runWindow(guard, [&] { return dialog.exec(); });
     const InitializationRun& run = dialog.run();
     const int result = run.driverResult();
     HRESULT hr = S_OK;
     if (result < 0) {
-        disconnectLocked();
+        m_link.close();
         hr = INSTR_E_HARDWARE;
-    } else if (!CheckUVCommunication(m_link)) {
-        hr = failAndDisconnect();
+    } else if (!CheckUVCommunication(m_link.handle())) {
+        hr = m_link.fail();
     } else {
-        m_state = Idle;
+        m_link.setState(Idle);
         hr = applyLocked();
         if (SUCCEEDED(hr))
             hr = goToWavelengthLocked(m_scanStart / 10.0);
@@ -274,9 +215,9 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
         addHistory(lines);
         double wi = 0, d2 = 0;
         // The WI lamp first: firmware without the command gives no lamp lines and stays connected.
-        if (SUCCEEDED(needLinkIdle()) && SUCCEEDED(lampUsedTimeLocked(1, &wi))) {
+        if (SUCCEEDED(m_link.needIdle()) && SUCCEEDED(lampUsedTimeLocked(1, &wi))) {
             if (FAILED(lampUsedTimeLocked(0, &d2)))
-                disconnectLocked();
+                m_link.close();
             else
                 addHistory({QString::asprintf(text(IDS_HISTORY_WI_LAMP_TIME).toUtf8().constData(), int(std::ceil(wi / 60.0))),
                             QString::asprintf(text(IDS_HISTORY_D2_LAMP_TIME).toUtf8().constData(), int(std::ceil(d2 / 60.0)))});
@@ -285,7 +226,8 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
     if (FAILED(hr))
         return hr;
     int init = 0, level = 0;
-    if (m_link && IsUVSystemInitialized(m_link, &init, &level) && resetUnsupportedAccessory(level, m_accessory))
+    if (m_link.handle() && IsUVSystemInitialized(m_link.handle(), &init, &level) &&
+        resetUnsupportedAccessory(level, m_accessory))
         showUnsupportedAccessory(guard);
     return hr;
 }
@@ -299,18 +241,18 @@ HRESULT CUVControl::GetLampUsedTime(int lamp, double* minutes)
 HRESULT CUVControl::lampUsedTimeLocked(int lamp, double* minutes)
 {
     // The driver's lamp 0 is the D2 lamp, cmdlink32's lamp 1.
-    if (GetUVLampUsedTime(m_link, BYTE(1 - lamp), minutes))
+    if (GetUVLampUsedTime(m_link.handle(), BYTE(1 - lamp), minutes))
         return S_OK;
     int init = 0, level = 0;
-    if (IsUVSystemInitialized(m_link, &init, &level))
+    if (IsUVSystemInitialized(m_link.handle(), &init, &level))
         return E_UNEXPECTED; // the firmware lacks the command
-    return failAndDisconnect();
+    return m_link.fail();
 }
 
 HRESULT CUVControl::ResetLampUsedTime(int lamp)
 {
     ENTER_SLOT(m_gate, NeedInstrument, lamp == 0 || lamp == 1);
-    return ResetUVLampUsedTime(m_link, BYTE(1 - lamp)) ? S_OK : failAndDisconnect();
+    return ResetUVLampUsedTime(m_link.handle(), BYTE(1 - lamp)) ? S_OK : m_link.fail();
 }
 
 void CUVControl::addHistoryLines(const QStringList& lines)
@@ -328,37 +270,7 @@ void CUVControl::addHistory(const QStringList& lines)
 HRESULT CUVControl::CheckCommunication()
 {
     ENTER_SLOT(m_gate, NeedInstrument);
-    return CheckUVCommunication(m_link) ? S_OK : failAndDisconnect();
-}
-
-HRESULT CUVControl::isBusyLocked(BOOL* busy)
-{
-    if (!m_link)
-        return E_HANDLE;
-    bool running = false;
-    switch (m_state) {
-    case Idle:
-        break;
-    case SpectrumRun:
-    case TimeCourseRun:
-        running = scanHeader() && scanHeader()->running.load() != 0;
-        if (!running)
-            m_state = Idle; // the buffer stays for GetDataPoint
-        break;
-    case BaselineRun:
-        running = !m_baselineBuffer.empty() &&
-                  reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data())->running.load() != 0;
-        if (!running) {
-            m_baselineBuffer.clear();
-            m_state = Idle;
-        }
-        break;
-    default:
-        running = true;
-    }
-    if (busy)
-        *busy = running ? TRUE : FALSE;
-    return S_OK;
+    return CheckUVCommunication(m_link.handle()) ? S_OK : m_link.fail();
 }
 
 HRESULT CUVControl::IsBusy(BOOL* busy)
@@ -368,7 +280,7 @@ HRESULT CUVControl::IsBusy(BOOL* busy)
         return DriverGate::busyDuringWindow(busy);
     if (!guard)
         return guard.result();
-    return isBusyLocked(busy);
+    return m_runs.poll(busy);
 }
 
 HRESULT CUVControl::GetInitStatus(BOOL* initialized)
@@ -380,12 +292,12 @@ HRESULT CUVControl::readInitStatus(BOOL* initialized, int* commandLevel)
 {
     ENTER_SLOT(m_gate, NeedInitialised | NeedLink);
     BOOL busy = FALSE;
-    isBusyLocked(&busy);
+    m_runs.poll(&busy);
     if (busy)
         return INSTR_E_BUSY; // a run owns the port
     int init = 0, level = 0;
-    if (!IsUVSystemInitialized(m_link, &init, &level))
-        return failAndDisconnect();
+    if (!IsUVSystemInitialized(m_link.handle(), &init, &level))
+        return m_link.fail();
     if (initialized)
         *initialized = init ? TRUE : FALSE;
     if (commandLevel)

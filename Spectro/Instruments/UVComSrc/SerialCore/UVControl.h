@@ -1,6 +1,7 @@
-// CUVControl: the driver object that every serial-generation family shares. It holds the link to
-// cmdlink32, the measurement settings, the run buffers and the history sink, and implements the
-// instrument interfaces over the cmdlink32 exports. A family class fixes its system type, lamp
+// CUVControl: the driver object that every serial-generation family shares. It holds the
+// measurement settings and the history sink and implements the instrument interfaces over the
+// cmdlink32 exports, with collaborators for the link (SerialLink.h), the runs (SerialRuns.h), the
+// cell changer, the sipper units and the settings record. A family class fixes its system type, lamp
 // change wavelength, ranges, move-time rule, name and lists.
 //
 // Calls into one object are serialised by the object's gate (SlotGuard.h): no window runs under
@@ -13,6 +14,8 @@
 #include "Spectro/Instruments/CmdLink32/CmdLink32.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/DriverStrings.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/SerialCellChanger.h"
+#include "Spectro/Instruments/UVComSrc/SerialCore/SerialLink.h"
+#include "Spectro/Instruments/UVComSrc/SerialCore/SerialRuns.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/SerialSipper.h"
 #include "Spectro/Instruments/UVComSrc/Shared/SlotGuard.h"
 
@@ -169,7 +172,7 @@ public:
     HRESULT StopPump() override;
     HRESULT GetSipperType(long* type) override;
 
-    // IPersistStream: the class id, then the 32 settings fields (UVControlPersist.cpp).
+    // IPersistStream: the class id, then the 32 settings fields (SerialSettingsRecord.h).
     HRESULT GetClassID(CLSID* clsid) override;
     HRESULT IsDirty() override;
     HRESULT Load(IStream* stream) override;
@@ -219,10 +222,10 @@ public:
     const CLSID& classId() const { return m_classId; }
     // A text of the string table in this build's language (its class id's language library).
     QString text(int id) const { return driverString(id, m_classId); }
-    int state() const { return m_state; }
-    int systemType() const { return m_systemType; }
+    int state() const { return m_link.state(); }
+    int systemType() const { return m_link.systemType(); }
     int port() const { return m_port; }
-    size_t scanBufferBytes() const { return m_scanBytes; }
+    size_t scanBufferBytes() const { return m_runs.scanBufferBytes(); }
     int familyCode() const { return m_familyCode; }
     bool settingsChanged() const { return m_settingsChanged; }
     void markSettingsChanged() { m_settingsChanged = true; }
@@ -255,61 +258,38 @@ private:
     }
     // A setting stored when valid (E_INVALIDARG otherwise), marking the settings changed.
     HRESULT storeSetting(int& field, int value, bool valid);
-    HRESULT needLinkIdle() const;                  // E_HANDLE, 0x800400AA or S_OK
     void addHistory(const QStringList& lines); // to the history sink, one array
     // An accessory above 3 at a command level below 2 becomes none (true when it did); the
     // message that says so is shown outside the lock.
     bool resetUnsupportedAccessory(int level, int& accessory) const;
     void showUnsupportedAccessory(SlotGuard& guard);
-    HRESULT failAndDisconnect();                   // the link's code, translated; the link closed
     HRESULT validate();                            // before apply, run start and baseline start
     HRESULT applyLocked();
     HRESULT goToWavelengthLocked(double nm);
     HRESULT lampUsedTimeLocked(int lamp, double* minutes);
     HRESULT dataPointLocked(double* x, double* y, long index, long* state);
-    HRESULT isBusyLocked(BOOL* busy);
-    HRESULT stopLocked();
-    void disconnectLocked();
     int samplingCode() const;
     bool wavelengthInRange(int tenths) const;     // by system type
     // Both ends in tenths (*a, *b); true when both lie in the family's range.
     bool rangeInTenths(double wl1, double wl2, int* a, int* b);
-    BkgMeasurementHeader* scanHeader();
-    HRESULT commandLevel(int* level); // the instrument's, over the link
     HRESULT startBaseline(bool fine);
 
     // What the gate reads of this object (under its lock).
     struct GateState : GateView {
         explicit GateState(const CUVControl& control) : self(control) {}
         bool initialised() const override { return self.m_initialised; }
-        bool linked() const override { return self.m_link != nullptr; }
-        bool idle() const override { return self.m_state == Idle; }
+        bool linked() const override { return self.m_link.handle() != nullptr; }
+        bool idle() const override { return self.m_link.state() == Idle; }
         const CUVControl& self;
     };
     GateState m_gateState{*this};
-    // What the collaborators use of the link (under the object's lock).
-    struct LinkAccess : SerialLinkAccess {
-        explicit LinkAccess(CUVControl& control) : self(control) {}
-        UVSystemHandle handle() const override { return self.m_link; }
-        HRESULT needIdle() const override { return self.needLinkIdle(); }
-        bool idle() const override { return self.m_state == Idle; }
-        HRESULT commandLevel(int* level) override { return self.commandLevel(level); }
-        HRESULT fail() override { return self.failAndDisconnect(); }
-        CUVControl& self;
-    };
-    LinkAccess m_linkAccess{*this};
     mutable DriverGate m_gate{m_gateState}; // every slot enters through it
-    UVSystemHandle m_link = nullptr;
-    int m_state = NotConnected;
+    CSerialLink m_link; // its collaborators' access to the link too (under the object's lock)
+    CSerialRuns m_runs{m_link};
     bool m_initialised = false;
     Platform::Registry::Key m_registryRoot; // the root InitFromRegistry was given
     QString m_portSettingsKey;
-    std::vector<std::uint64_t> m_scanBuffer; // a BkgMeasurementHeader and its values
-    size_t m_scanBytes = 0;
-    std::vector<std::uint64_t> m_baselineBuffer;
-    int m_runStart = 0, m_runEnd = 0, m_runSampling = 0, m_runKind = 0, m_runPhotometricMode = 0;
     int m_appliedPhotometricMode = 1;
-    int m_systemType = -1;
     ComPtr<IHistoryAdviseSink> m_history;
     bool m_settingsChanged = false;
 
@@ -336,8 +316,8 @@ public:
     int m_accessory = 0;
 
 private:
-    CSerialSipper m_sipper{m_linkAccess, m_accessory};
-    CSerialCellChanger m_cells{m_linkAccess, m_accessory};
+    CSerialSipper m_sipper{m_link, m_accessory};
+    CSerialCellChanger m_cells{m_link, m_accessory};
 };
 
 } // namespace UVCom

@@ -35,14 +35,6 @@ int cellTravelTimeOf(int accessory, long cells)
     return value != 0 ? value : changer->otherTravelMs;
 }
 
-HRESULT CUVControl::commandLevel(int* level)
-{
-    int init = 0;
-    if (!IsUVSystemInitialized(m_link, &init, level))
-        return failAndDisconnect();
-    return S_OK;
-}
-
 HRESULT CUVControl::GetCellPosition(long* cell)
 {
     ENTER_SLOT(m_gate, NeedInitialised);

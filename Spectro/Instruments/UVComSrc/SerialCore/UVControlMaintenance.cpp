@@ -10,8 +10,8 @@ HRESULT CUVControl::GetScanWavelength(int* tenths)
 {
     ENTER_SLOT(m_gate, NeedInstrument, tenths != nullptr);
     short wavelength = 0;
-    if (!GetUVScanWavelength(m_link, &wavelength))
-        return failAndDisconnect();
+    if (!GetUVScanWavelength(m_link.handle(), &wavelength))
+        return m_link.fail();
     *tenths = wavelength;
     return S_OK;
 }
@@ -19,17 +19,18 @@ HRESULT CUVControl::GetScanWavelength(int* tenths)
 HRESULT CUVControl::SetZeroOrderLight()
 {
     ENTER_SLOT(m_gate, NeedInstrument);
-    const int t = m_systemType;
+    const int t = m_link.systemType();
     // The gains that the zero-order beam must not overdrive, by system type.
     const bool pbs = t == 0 || t == 2 || t == 6 || t == 9;
     const bool pmt = t == 0 || t == 1 || t == 3 || t == 4;
     if (!pbs && !pmt)
         return INSTR_E_TYPE;
     int wiOn = 0;
-    if (!SetUVScanMode(m_link, 2) || !GetUVWILampStatus(m_link, &wiOn) || (!wiOn && !SetUVWILampStatus(m_link, 1)) ||
-        !SetUVLightSource(m_link, 0) || (pbs && !SetUVPbsGain(m_link, 0)) || (pmt && !SetUVPMTGain(m_link, 0)) ||
-        !SetUVScanWavelength(m_link, 0))
-        return failAndDisconnect();
+    if (!SetUVScanMode(m_link.handle(), 2) || !GetUVWILampStatus(m_link.handle(), &wiOn) ||
+        (!wiOn && !SetUVWILampStatus(m_link.handle(), 1)) || !SetUVLightSource(m_link.handle(), 0) ||
+        (pbs && !SetUVPbsGain(m_link.handle(), 0)) || (pmt && !SetUVPMTGain(m_link.handle(), 0)) ||
+        !SetUVScanWavelength(m_link.handle(), 0))
+        return m_link.fail();
     return S_OK;
 }
 
@@ -45,9 +46,9 @@ HRESULT CUVControl::LeaveZeroOrderLight(int returnTenths)
 HRESULT CUVControl::LockPhotometer()
 {
     ENTER_SLOT(m_gate, NeedInstrument);
-    const bool locked = SetUVSystemLock(m_link, 0x80);
-    const HRESULT hr = locked ? S_OK : translateLinkError(GetLastUVSystemError(m_link));
-    disconnectLocked(); // a locked bench answers nothing more until it is switched off
+    const bool locked = SetUVSystemLock(m_link.handle(), 0x80);
+    const HRESULT hr = locked ? S_OK : translateLinkError(GetLastUVSystemError(m_link.handle()));
+    m_link.close(); // a locked bench answers nothing more until it is switched off
     return hr;
 }
 

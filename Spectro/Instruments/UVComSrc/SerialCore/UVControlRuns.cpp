@@ -1,4 +1,5 @@
-// CUVControl's runs (spectrum, time course, baseline) and the scan slots around them.
+// CUVControl's run slots (spectrum, time course, baseline; CSerialRuns runs them) and the scan slots
+// around them.
 #include "Spectro/Instruments/UVComSrc/SerialCore/UVControl.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/UVControlSlots.h"
 
@@ -34,34 +35,16 @@
 
 namespace UVCom {
 
-namespace {
-
-// Extra values a run buffer holds beyond those the run is expected to deliver, and the bytes
-// beyond the values: the header and the first value.
-constexpr size_t RunBufferSlack = 260;
-constexpr size_t BaselineBufferBytes = 256;
-// Stopping a run: how long to wait for it, how often to look, and what counts as a clock jump.
-constexpr DWORD StopWaitMs = 60000;
-constexpr DWORD StopClockJumpMs = 1000;
-constexpr auto StopPollInterval = std::chrono::milliseconds(5);
-
-} // namespace
-
 using namespace SerialSlots;
 
 // ---- Runs -------------------------------------------------------------------------------------
-
-BkgMeasurementHeader* CUVControl::scanHeader()
-{
-    return m_scanBuffer.empty() ? nullptr : reinterpret_cast<BkgMeasurementHeader*>(m_scanBuffer.data());
-}
 
 HRESULT CUVControl::StartMeasurement()
 {
     ENTER_SLOT(m_gate, NeedInitialised);
     if (m_measurementMode != 0 && m_measurementMode != 1)
         return E_INVALIDARG;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+    if (HRESULT hr = m_link.needIdle(); FAILED(hr))
         return hr;
     if (HRESULT hr = validate(); FAILED(hr))
         return hr;
@@ -91,73 +74,22 @@ HRESULT CUVControl::StartMeasurement()
             break;
         }
     }
-    const size_t bytes = 4 * size_t(std::max<long>(n, 0)) + RunBufferSlack;
-    try {
-        m_scanBuffer.assign(bytes / sizeof(std::uint64_t) + 1, 0);
-    } catch (const std::bad_alloc&) {
-        m_scanBuffer.clear();
-        return E_OUTOFMEMORY;
-    }
-    m_scanBytes = bytes;
-    BkgMeasurementHeader* job = scanHeader();
-    const BOOL started = timeCourse ? ExecuteUVBkgTMCMeasurement(m_link, job, DWORD(bytes), int(n) + 1, m_timeInterval,
-                                                                 0, nullptr, 0)
-                                    : ExecuteUVBkgSPCMeasurement(m_link, job, DWORD(bytes), WORD(m_scanStart),
-                                                                 WORD(m_scanEnd), BYTE(samplingCode()), 0, nullptr, 0);
-    if (!started) {
-        const HRESULT hr = translateLinkError(GetLastUVSystemError(m_link));
-        m_scanBuffer.clear();
-        m_scanBytes = 0;
-        disconnectLocked();
-        return hr;
-    }
-    m_runPhotometricMode = m_appliedPhotometricMode;
-    m_runKind = timeCourse ? TimeCourseRun : SpectrumRun;
-    m_state = m_runKind;
-    m_runStart = m_scanStart;
-    m_runEnd = m_scanEnd;
-    m_runSampling = m_samplingIndex;
-    return S_OK;
-}
-
-HRESULT CUVControl::stopLocked()
-{
-    if (m_state < SpectrumRun)
-        return INSTR_E_NOT_AVAILABLE;
-    BOOL busy = FALSE;
-    if (HRESULT hr = isBusyLocked(&busy); FAILED(hr))
-        return hr;
-    if (!busy) {
-        m_state = Idle;
-        return S_OK;
-    }
-    if (m_state == BaselineRun)
-        reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data())->stopRequest.store(1);
-    else
-        scanHeader()->stopRequest.store(1);
-    DWORD start = Platform::Timer::GetTickCount();
-    DWORD last = start;
-    for (;;) {
-        if (HRESULT hr = isBusyLocked(&busy); FAILED(hr))
-            return hr;
-        if (!busy)
-            return S_OK;
-        const DWORD now = Platform::Timer::GetTickCount();
-        if (DWORD(now - last) > StopClockJumpMs)
-            start = now;
-        last = now;
-        if (DWORD(now - start) > StopWaitMs) {
-            disconnectLocked(); // cmdlink32 ends the run before it frees the port
-            return INSTR_E_TIMEOUT;
-        }
-        std::this_thread::sleep_for(StopPollInterval);
-    }
+    CSerialRuns::Plan plan;
+    plan.timeCourse = timeCourse;
+    plan.values = n;
+    plan.start = m_scanStart;
+    plan.end = m_scanEnd;
+    plan.samplingCode = samplingCode();
+    plan.samplingIndex = m_samplingIndex;
+    plan.timeInterval = m_timeInterval;
+    plan.photometricMode = m_appliedPhotometricMode;
+    return m_runs.startScan(plan);
 }
 
 HRESULT CUVControl::StopMeasurement()
 {
     ENTER_SLOT(m_gate, NeedInitialised | NeedLink);
-    return stopLocked();
+    return m_runs.stop();
 }
 
 HRESULT CUVControl::GetDataPoint(double* x, double* y, long index, long* state)
@@ -168,41 +100,7 @@ HRESULT CUVControl::GetDataPoint(double* x, double* y, long index, long* state)
 
 HRESULT CUVControl::dataPointLocked(double* x, double* y, long index, long* state)
 {
-    if (state)
-        *state = 2;
-    if (!scanHeader())
-        return INSTR_E_NOT_AVAILABLE;
-    BOOL busy = FALSE;
-    if (FAILED(isBusyLocked(&busy))) {
-        disconnectLocked();
-        return INSTR_E_TIMEOUT;
-    }
-    if (m_runKind != SpectrumRun && m_runKind != TimeCourseRun)
-        return INSTR_E_NOT_AVAILABLE;
-    BkgMeasurementHeader* job = scanHeader();
-    if (const LONG error = job->error.load(); error != 0) {
-        const HRESULT hr = translateLinkError(error);
-        if (error == UVERR_TIMEOUT)
-            disconnectLocked();
-        return hr;
-    }
-    if (index < 0)
-        return E_INVALIDARG; // never before the buffer
-    const LONG count = job->count.load();
-    if (index > count)
-        return S_OK; // not measured yet
-    const double value = BkgMeasurementValues(job)[index];
-    if (y)
-        *y = m_runPhotometricMode == 1 ? value : value * 100.0;
-    if (state)
-        *state = index == count ? 1 : 0;
-    if (x) {
-        if (m_runKind == SpectrumRun)
-            *x = m_runStart * 0.1 - double(index) * m_samplingIntervals[size_t(m_runSampling)] * 0.01;
-        else
-            *x = double(index) * m_timeInterval; // tenths of a second
-    }
-    return S_OK;
+    return m_runs.dataPoint(x, y, index, state, m_samplingIntervals, m_timeInterval);
 }
 
 // ---- Scan -------------------------------------------------------------------------------------
@@ -241,51 +139,34 @@ HRESULT CUVControl::StartFineBaseline()
 
 HRESULT CUVControl::startBaseline(bool fine)
 {
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+    if (HRESULT hr = m_link.needIdle(); FAILED(hr))
         return hr;
     if (HRESULT hr = validate(); FAILED(hr))
         return hr;
-    try {
-        m_baselineBuffer.assign(BaselineBufferBytes / sizeof(std::uint64_t) + sizeof(BkgBaselineHeader) / 8 + 1, 0);
-    } catch (const std::bad_alloc&) {
-        m_baselineBuffer.clear();
-        return E_OUTOFMEMORY;
-    }
-    auto* job = reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data());
-    const BOOL started = fine ? ExecuteUVBkgBLCorrectionFine(m_link, job, 0, nullptr, 0)
-                              : ExecuteUVBkgBLCorrectionCoarse(m_link, job, WORD(m_scanStart), WORD(m_scanEnd), 0,
-                                                               nullptr, 0);
-    if (!started) {
-        const HRESULT hr = translateLinkError(GetLastUVSystemError(m_link));
-        m_baselineBuffer.clear();
-        disconnectLocked();
-        return hr;
-    }
-    m_state = BaselineRun;
-    return S_OK;
+    return m_runs.startBaseline(fine, m_scanStart, m_scanEnd);
 }
 
 HRESULT CUVControl::GetCurrentData(double* wavelength, double* value)
 {
     ENTER_SLOT(m_gate, NeedInitialised | NeedLink);
     BOOL busy = FALSE;
-    if (HRESULT hr = isBusyLocked(&busy); FAILED(hr))
+    if (HRESULT hr = m_runs.poll(&busy); FAILED(hr))
         return hr;
     if (busy) {
-        if (m_state == BaselineRun) {
+        if (m_link.state() == BaselineRun) {
             if (wavelength)
-                *wavelength = reinterpret_cast<BkgBaselineHeader*>(m_baselineBuffer.data())->currentWavelength.load() * 0.1;
+                *wavelength = m_runs.baselineWavelength() * 0.1;
             if (value)
                 *value = 0;
             return S_OK;
         }
         long state = 0;
-        return dataPointLocked(wavelength, value, scanHeader()->count.load(), &state);
+        return dataPointLocked(wavelength, value, m_runs.scanCount(), &state);
     }
     short wl = 0;
     double reading = 0;
-    if (!GetUVScanWavelength(m_link, &wl) || !GetUVOneData(m_link, &reading))
-        return failAndDisconnect();
+    if (!GetUVScanWavelength(m_link.handle(), &wl) || !GetUVOneData(m_link.handle(), &reading))
+        return m_link.fail();
     if (wavelength)
         *wavelength = wl * 0.1;
     if (value)
@@ -342,22 +223,22 @@ HRESULT CUVControl::GoToWavelength(double nm)
 HRESULT CUVControl::goToWavelengthLocked(double nm)
 {
     const int target = tenths(nm);
-    const int t = m_systemType;
+    const int t = m_link.systemType();
     if (t >= 0 && !typeKnown(t))
         return INSTR_E_TYPE;
     if (!wavelengthInRange(target))
         return E_INVALIDARG;
-    if (HRESULT hr = needLinkIdle(); FAILED(hr))
+    if (HRESULT hr = m_link.needIdle(); FAILED(hr))
         return hr;
-    return SetUVScanWavelength(m_link, WORD(target)) ? S_OK : failAndDisconnect();
+    return SetUVScanWavelength(m_link.handle(), WORD(target)) ? S_OK : m_link.fail();
 }
 
 HRESULT CUVControl::GetInstrumentStatus(long* status)
 {
     ENTER_SLOT(m_gate, NeedInstrument);
     short word = 0;
-    if (!GetUVSystemStatus(m_link, &word))
-        return failAndDisconnect();
+    if (!GetUVSystemStatus(m_link.handle(), &word))
+        return m_link.fail();
     if (status)
         *status = (*status & ~0xFFFFL) | (long(word) & 0xFFFF); // the high half is not written
     return S_OK;

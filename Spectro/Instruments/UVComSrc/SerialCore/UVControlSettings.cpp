@@ -54,14 +54,14 @@ HRESULT CUVControl::storeSetting(int& field, int value, bool valid)
 
 HRESULT CUVControl::validate()
 {
-    if (!m_link)
+    if (!m_link.handle())
         return E_HANDLE;
     if (m_photometricMode < 0 || m_photometricMode > 3 || m_scanSpeed < 0 || m_scanSpeed > 3 || m_timeInterval <= 0 ||
         m_pmtGain < 0 || m_pmtGain > 7 || m_pbsGain < 0 || m_pbsGain > 3 || m_detectorChangeWavelength < 7500 ||
         m_detectorChangeWavelength > 8950 || m_detectorMode < 0 || m_detectorMode > 2 || m_slitProgram < 0 ||
         m_slitProgram > 1 || m_counterDirection < 0 || m_counterDirection > 1)
         return E_INVALIDARG;
-    const int t = m_systemType;
+    const int t = m_link.systemType();
     if (!typeKnown(t))
         return INSTR_E_TYPE;
     const bool fixedSlit = t == 2 || t == 6 || t == 9;
@@ -80,70 +80,73 @@ HRESULT CUVControl::validate()
 
 bool CUVControl::wavelengthInRange(int tenths) const
 {
-    const int high = m_systemType == 0 ? 32000 : m_systemType == 1 ? 9000 : 11000;
+    const int high = m_link.systemType() == 0 ? 32000 : m_link.systemType() == 1 ? 9000 : 11000;
     return tenths >= 1900 && tenths <= high;
 }
 
 int CUVControl::samplingCode() const
 {
-    return m_samplingIndex + ((m_systemType == 2 || m_systemType == 6) ? 2 : 1);
+    return m_samplingIndex + ((m_link.systemType() == 2 || m_link.systemType() == 6) ? 2 : 1);
 }
 
 HRESULT CUVControl::applyLocked()
 {
     if (HRESULT hr = validate(); FAILED(hr))
         return hr;
-    const int t = m_systemType;
+    const int t = m_link.systemType();
     static const BYTE scanModes[4] = {0, 1, 2, 0};
-    if (!SetUVScanMode(m_link, scanModes[m_photometricMode]))
-        return failAndDisconnect();
+    if (!SetUVScanMode(m_link.handle(), scanModes[m_photometricMode]))
+        return m_link.fail();
     m_appliedPhotometricMode = m_photometricMode;
     const bool fixedSlit = t == 2 || t == 6 || t == 9;
     if (m_photometricMode == 2) { // energy
-        if (t == 0 && (!SetUVDetectorChangeWavelength(m_link, WORD(m_detectorChangeWavelength)) ||
-                       !SetUVDetector(m_link, BYTE(m_detector))))
-            return failAndDisconnect();
+        if (t == 0 && (!SetUVDetectorChangeWavelength(m_link.handle(), WORD(m_detectorChangeWavelength)) ||
+                       !SetUVDetector(m_link.handle(), BYTE(m_detector))))
+            return m_link.fail();
         const bool pbs = fixedSlit || (t == 0 && m_detector == 1);
-        if (!(pbs ? SetUVPbsGain(m_link, BYTE(m_pbsGain)) : SetUVPMTGain(m_link, BYTE(m_pmtGain))))
-            return failAndDisconnect();
+        if (!(pbs ? SetUVPbsGain(m_link.handle(), BYTE(m_pbsGain))
+                  : SetUVPMTGain(m_link.handle(), BYTE(m_pmtGain))))
+            return m_link.fail();
         int on = 0;
         switch (m_lightSourceMode) {
         case 0:
-            if (!SetUVD2LampStatus(m_link, 0) || !SetUVWILampStatus(m_link, 0))
-                return failAndDisconnect();
-            if ((t == 2 || t == 3 || t == 4 || t == 6 || t == 9) && !SetUVLightSource(m_link, 2))
-                return failAndDisconnect();
+            if (!SetUVD2LampStatus(m_link.handle(), 0) || !SetUVWILampStatus(m_link.handle(), 0))
+                return m_link.fail();
+            if ((t == 2 || t == 3 || t == 4 || t == 6 || t == 9) && !SetUVLightSource(m_link.handle(), 2))
+                return m_link.fail();
             break;
         case 1:
-            if (SetUVWILampStatus(m_link, 0)) {
-                if (!GetUVD2LampStatus(m_link, &on) || (!on && !SetUVD2LampStatus(m_link, 1)) ||
-                    !SetUVLightSource(m_link, 1))
-                    return failAndDisconnect();
+            if (SetUVWILampStatus(m_link.handle(), 0)) {
+                if (!GetUVD2LampStatus(m_link.handle(), &on) ||
+                    (!on && !SetUVD2LampStatus(m_link.handle(), 1)) || !SetUVLightSource(m_link.handle(), 1))
+                    return m_link.fail();
             }
             break;
         default:
-            if (!SetUVD2LampStatus(m_link, 0) || !GetUVWILampStatus(m_link, &on) ||
-                (!on && !SetUVWILampStatus(m_link, 1)) || !SetUVLightSource(m_link, 0))
-                return failAndDisconnect();
+            if (!SetUVD2LampStatus(m_link.handle(), 0) || !GetUVWILampStatus(m_link.handle(), &on) ||
+                (!on && !SetUVWILampStatus(m_link.handle(), 1)) || !SetUVLightSource(m_link.handle(), 0))
+                return m_link.fail();
         }
     } else if (t == 0) {
-        if (!SetUVDetectorChangeWavelength(m_link, WORD(m_detectorChangeWavelength)))
-            return failAndDisconnect();
-        if (m_detectorMode == 0 ? !SetUVSystemLock(m_link, 0)
-                                : (!SetUVSystemLock(m_link, 1) || !SetUVDetector(m_link, BYTE(m_detectorMode - 1))))
-            return failAndDisconnect();
+        if (!SetUVDetectorChangeWavelength(m_link.handle(), WORD(m_detectorChangeWavelength)))
+            return m_link.fail();
+        if (m_detectorMode == 0 ? !SetUVSystemLock(m_link.handle(), 0)
+                                : (!SetUVSystemLock(m_link.handle(), 1) ||
+                                   !SetUVDetector(m_link.handle(), BYTE(m_detectorMode - 1))))
+            return m_link.fail();
     }
     if (!fixedSlit) {
         static const BYTE slitCodes34[6] = {0, 1, 3, 5, 6, 7};
         const BYTE code = (t == 3 || t == 4) ? slitCodes34[m_slitIndex] : BYTE(m_slitIndex);
-        if (!SetUVSlitWidth(m_link, code))
-            return failAndDisconnect();
+        if (!SetUVSlitWidth(m_link.handle(), code))
+            return m_link.fail();
     }
-    if (!SetUVScanSpeed(m_link, BYTE(m_scanSpeed)) || !SetUVCounterDirection(m_link, BYTE(m_counterDirection)) ||
-        !SetUVLightChangeWavelength(m_link, WORD(m_lampChangeWavelength)))
-        return failAndDisconnect();
-    if (t == 0 && !SetUVSlitProgram(m_link, BYTE(1 - m_slitProgram)))
-        return failAndDisconnect();
+    if (!SetUVScanSpeed(m_link.handle(), BYTE(m_scanSpeed)) ||
+        !SetUVCounterDirection(m_link.handle(), BYTE(m_counterDirection)) ||
+        !SetUVLightChangeWavelength(m_link.handle(), WORD(m_lampChangeWavelength)))
+        return m_link.fail();
+    if (t == 0 && !SetUVSlitProgram(m_link.handle(), BYTE(1 - m_slitProgram)))
+        return m_link.fail();
     return S_OK;
 }
 
@@ -157,22 +160,22 @@ HRESULT CUVControl::ReadSettings()
 {
     ENTER_SLOT(m_gate, NeedInstrument);
     BYTE mode = 0;
-    if (!GetUVScanMode(m_link, &mode))
-        return failAndDisconnect();
+    if (!GetUVScanMode(m_link.handle(), &mode))
+        return m_link.fail();
     if (mode > 2) {
-        disconnectLocked();
+        m_link.close();
         return E_UNEXPECTED;
     }
     if (!(mode == 0 && m_photometricMode == 3))
         m_photometricMode = mode == 0 ? 0 : mode;
     m_appliedPhotometricMode = m_photometricMode;
-    const int t = m_systemType;
+    const int t = m_link.systemType();
     if (t == 2 || t == 6 || t == 9) {
         m_slitIndex = 0;
     } else {
         BYTE code = 0;
-        if (!GetUVSlitWidth(m_link, &code))
-            return failAndDisconnect();
+        if (!GetUVSlitWidth(m_link.handle(), &code))
+            return m_link.fail();
         static const BYTE slitCodes34[6] = {0, 1, 3, 5, 6, 7};
         int index = -1;
         if (t == 3 || t == 4) {
@@ -183,29 +186,29 @@ HRESULT CUVControl::ReadSettings()
             index = code;
         }
         if (index < 0) {
-            disconnectLocked();
+            m_link.close();
             return E_UNEXPECTED;
         }
         m_slitIndex = index;
     }
     BYTE speed = 0, direction = 0;
     short lamp = 0;
-    if (!GetUVScanSpeed(m_link, &speed) || !GetUVCounterDirection(m_link, &direction) ||
-        !GetUVLightChangeWavelength(m_link, &lamp))
-        return failAndDisconnect();
+    if (!GetUVScanSpeed(m_link.handle(), &speed) || !GetUVCounterDirection(m_link.handle(), &direction) ||
+        !GetUVLightChangeWavelength(m_link.handle(), &lamp))
+        return m_link.fail();
     m_scanSpeed = speed;
     m_counterDirection = direction;
     const bool fixedSlit = t == 2 || t == 6 || t == 9;
     if (fixedSlit ? (lamp < 2950 || lamp > 3640) : (lamp < 2820 || lamp > 3930)) {
-        disconnectLocked();
+        m_link.close();
         return E_UNEXPECTED;
     }
     m_lampChangeWavelength = lamp;
     if (t == 0) {
         short wl = 0;
-        if (GetUVDetectorChangeWavelength(m_link, &wl)) {
+        if (GetUVDetectorChangeWavelength(m_link.handle(), &wl)) {
             if (wl < 7500 || wl > 8950) {
-                disconnectLocked();
+                m_link.close();
                 return E_UNEXPECTED;
             }
             m_detectorChangeWavelength = wl;
@@ -217,7 +220,7 @@ HRESULT CUVControl::ReadSettings()
 HRESULT CUVControl::AutoZero()
 {
     ENTER_SLOT(m_gate, NeedInstrument);
-    return ExecuteUVAutoZero(m_link) ? S_OK : failAndDisconnect();
+    return ExecuteUVAutoZero(m_link.handle()) ? S_OK : m_link.fail();
 }
 
 HRESULT CUVControl::GetMeasurementMode(int* mode)
@@ -239,8 +242,9 @@ HRESULT CUVControl::GetLampStatus(long lamp, BOOL* on)
 {
     ENTER_SLOT(m_gate, NeedInstrument, (lamp == 0 || lamp == 1) && on);
     int value = 0;
-    if (!(lamp == 0 ? GetUVD2LampStatus(m_link, &value) : GetUVWILampStatus(m_link, &value)))
-        return failAndDisconnect();
+    if (!(lamp == 0 ? GetUVD2LampStatus(m_link.handle(), &value)
+                    : GetUVWILampStatus(m_link.handle(), &value)))
+        return m_link.fail();
     *on = value ? TRUE : FALSE;
     return S_OK;
 }
@@ -248,7 +252,9 @@ HRESULT CUVControl::GetLampStatus(long lamp, BOOL* on)
 HRESULT CUVControl::SetLampStatus(long lamp, BOOL on)
 {
     ENTER_SLOT(m_gate, NeedInstrument, lamp == 0 || lamp == 1);
-    return (lamp == 0 ? SetUVD2LampStatus(m_link, on) : SetUVWILampStatus(m_link, on)) ? S_OK : failAndDisconnect();
+    return (lamp == 0 ? SetUVD2LampStatus(m_link.handle(), on) : SetUVWILampStatus(m_link.handle(), on))
+               ? S_OK
+               : m_link.fail();
 }
 
 HRESULT CUVControl::GetPhotometricMode(int* mode)

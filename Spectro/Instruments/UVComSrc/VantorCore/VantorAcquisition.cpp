@@ -31,7 +31,7 @@ UVCom::LinkStatus CVantorDevice::ValidateScanSettings()
 
 UVCom::LinkStatus CVantorDevice::StartAcquisition(int kind)
 {
-    if (const LinkStatus status = ready(); !status)
+    if (const LinkStatus status = m_link.ready(); !status)
         return status;
     if (kind != 0 && kind != 1)
         return LinkFault::InvalidArgument;
@@ -58,78 +58,79 @@ UVCom::LinkStatus CVantorDevice::StartAcquisition(int kind)
     int error = 0;
     BOOL exchanged = TRUE;
     if (kind == 0) {
-        exchanged = Uv3SetWLScanParam(m_handle, &error, s.scanStart, s.scanEnd, s.samplingInterval);
+        exchanged = Uv3SetWLScanParam(m_link.handle(), &error, s.scanStart, s.scanEnd, s.samplingInterval);
     } else {
         // The worker owns the link during the scan: the wavelength is read now and answered then.
         int wavelength = 0;
-        exchanged = Uv3GetWavelength(m_handle, &error, &wavelength);
+        exchanged = Uv3GetWavelength(m_link.handle(), &error, &wavelength);
         if (exchanged && (error == 0 || error == UV3ERR_REFUSED)) {
             plan.timeScanWavelength = wavelength;
             error = 0;
         }
     }
     if (exchanged && error == 0)
-        exchanged = Uv3StartDataAcquisition(m_handle, &error, kind, FALSE);
+        exchanged = Uv3StartDataAcquisition(m_link.handle(), &error, kind, FALSE);
     WORD progress = 0;
     if (exchanged && error == 0)
-        exchanged = Uv3CheckDataAcquisition(m_handle, &error, &progress);
+        exchanged = Uv3CheckDataAcquisition(m_link.handle(), &error, &progress);
     if (!exchanged || error != 0) {
         m_scan.discard();
-        return fail(exchanged);
+        return m_link.fail(exchanged);
     }
 
     if (kind == 1) {
         plan.timeInterval = s.timeInterval;
-        m_state = TimeScan;
+        m_link.setState(TimeScan);
     } else {
         plan.start = s.scanStart;
         plan.end = s.scanEnd;
         plan.interval = s.samplingInterval;
-        m_state = WavelengthScan;
+        m_link.setState(WavelengthScan);
     }
-    m_scan.start(m_handle, plan);
+    m_scan.start(m_link.handle(), plan);
     return {};
 }
 
 UVCom::LinkStatus CVantorDevice::Stop()
 {
-    if (m_handle && m_waiting)
+    if (m_link.handle() && m_link.waiting())
         return LinkFault::Busy;
     return endJob(true);
 }
 
 UVCom::LinkStatus CVantorDevice::Cancel()
 {
-    if (m_handle && m_waiting)
+    if (m_link.handle() && m_link.waiting())
         return LinkFault::Busy;
     return endJob(false);
 }
 
 UVCom::LinkStatus CVantorDevice::endJob(bool stopping)
 {
-    if (!m_handle)
+    if (!m_link.handle())
         return LinkFault::NoLink;
     int error = 0;
-    switch (m_state) {
+    switch (m_link.state()) {
     case Initialising:
     case Baseline: {
-        const BOOL exchanged = m_state == Initialising ? Uv3CancelInitialization(m_handle, &error)
-                                                       : Uv3CancelBaseline(m_handle, &error);
+        const BOOL exchanged = m_link.state() == Initialising
+                                   ? Uv3CancelInitialization(m_link.handle(), &error)
+                                   : Uv3CancelBaseline(m_link.handle(), &error);
         if (exchanged && error == 0) {
-            m_state = Idle;
+            m_link.setState(Idle);
             return {};
         }
         if (!stopping)
-            return uv3Fault(GetLastUv3SystemError(m_handle, nullptr));
-        m_state = Idle;
-        return fail(exchanged);
+            return uv3Fault(GetLastUv3SystemError(m_link.handle(), nullptr));
+        m_link.setState(Idle);
+        return m_link.fail(exchanged);
     }
     case WavelengthScan:
     case TimeScan: {
         if (!m_scan.stop(std::chrono::milliseconds(m_stopWaitMs), stopping))
             return LinkFault::Timeout;
         if (!m_scan.failed())
-            m_state = Idle;
+            m_link.setState(Idle);
         return uv3Fault(m_scan.lastError());
     }
     default:
@@ -139,7 +140,7 @@ UVCom::LinkStatus CVantorDevice::endJob(bool stopping)
 
 UVCom::LinkResult<int> CVantorDevice::GetReceivedCount()
 {
-    if (m_waiting)
+    if (m_link.waiting())
         return LinkFault::Busy;
     if (!m_scan.started())
         return LinkFault::NotAvailable;
@@ -148,7 +149,7 @@ UVCom::LinkResult<int> CVantorDevice::GetReceivedCount()
 
 UVCom::LinkResult<CVantorDevice::ScanPoint> CVantorDevice::GetDataPoint(int index)
 {
-    if (m_waiting)
+    if (m_link.waiting())
         return LinkFault::Busy;
     const auto point = m_scan.point(index);
     if (!point)
@@ -162,25 +163,25 @@ UVCom::LinkResult<float> CVantorDevice::GetCurrentData()
     if (!succeeded(busy.fault()))
         return busy.fault();
     if (!busy.valueOr(false)) {
-        if (!m_handle)
+        if (!m_link.handle())
             return LinkFault::NoLink;
         int error = 0;
         BOOL exchanged = TRUE;
         float value = 0;
         if (m_tcReading) {
             if (m_tcFirstPending) {
-                exchanged = Uv3TcCurrentDataExec(m_handle, &error);
+                exchanged = Uv3TcCurrentDataExec(m_link.handle(), &error);
                 if (!exchanged || error != 0)
-                    return fail(exchanged);
+                    return m_link.fail(exchanged);
                 m_tcFirstPending = false;
             }
-            exchanged = Uv3TcCurrentDataCheck(m_handle, &error, &value);
+            exchanged = Uv3TcCurrentDataCheck(m_link.handle(), &error, &value);
         } else {
-            exchanged = Uv3GetCurrentData(m_handle, &error, &value);
+            exchanged = Uv3GetCurrentData(m_link.handle(), &error, &value);
         }
-        return answer(exchanged, error, value);
+        return m_link.answer(exchanged, error, value);
     }
-    switch (m_state) {
+    switch (m_link.state()) {
     case WavelengthScan:
     case TimeScan:
         return m_scan.newest();
@@ -197,7 +198,7 @@ UVCom::LinkResult<int> CVantorDevice::GetCurrentWavelength()
     if (!succeeded(busy.fault()))
         return busy.fault();
     if (busy.valueOr(false)) {
-        switch (m_state) {
+        switch (m_link.state()) {
         case Initialising:
             return LinkFault::Busy;
         case WavelengthScan:
@@ -207,35 +208,36 @@ UVCom::LinkResult<int> CVantorDevice::GetCurrentWavelength()
             break;
         }
     }
-    if (!m_handle)
+    if (!m_link.handle())
         return LinkFault::NoLink;
     int error = 0;
     int wavelength = 0;
-    const BOOL exchanged = Uv3GetWavelength(m_handle, &error, &wavelength);
+    const BOOL exchanged = Uv3GetWavelength(m_link.handle(), &error, &wavelength);
     if (exchanged && error == 0)
         return wavelength;
     WORD status = 0;
-    if (exchanged && GetLastUv3SystemError(m_handle, &status) == UV3ERR_REFUSED && status == 0xFFEB)
+    if (exchanged && GetLastUv3SystemError(m_link.handle(), &status) == UV3ERR_REFUSED && status == 0xFFEB)
         return wavelength;
-    return answer(exchanged, error, wavelength);
+    return m_link.answer(exchanged, error, wavelength);
 }
 
 UVCom::LinkStatus CVantorDevice::StartBaseline(int start, int end, int interval)
 {
-    if (const LinkStatus status = ready(); !status)
+    if (const LinkStatus status = m_link.ready(); !status)
         return status;
     if (!(m_settings.sampleDetectorUnit == 2 && m_settings.referenceDetectorUnit == 2)) {
         int error = 0, pbs = 0;
-        const BOOL exchanged = Uv3PbSTempPIDCheck(m_handle, &error, &pbs);
+        const BOOL exchanged = Uv3PbSTempPIDCheck(m_link.handle(), &error, &pbs);
         if (!exchanged)
-            return fail(exchanged);
+            return m_link.fail(exchanged);
         if (error == 0 && pbs == 4)
             showNotice(IDS_PBS_TOO_HOT);
     }
     Chain c;
-    if (!c(Uv3SetWLScanParam(m_handle, &c.error, start, end, interval)) || !c(Uv3ExecuteBaseline(m_handle, &c.error)))
-        return fail(c.exchanged);
+    if (!c(Uv3SetWLScanParam(m_link.handle(), &c.error, start, end, interval)) ||
+        !c(Uv3ExecuteBaseline(m_link.handle(), &c.error)))
+        return m_link.fail(c.exchanged);
     m_baselineEndStatus = 0;
-    m_state = Baseline;
+    m_link.setState(Baseline);
     return {};
 }

@@ -1,8 +1,10 @@
-// The instrument link object of the newer-generation drivers: the cmdlink3 link, the state of the
-// instrument's long-running jobs, the settings block, and the buffer and worker thread of a data
-// acquisition. Every operation answers a LinkResult: NoLink without a link, Busy when the link is
-// not idle and InvalidArgument for bad arguments; otherwise it runs its commands and names
-// cmdlink3's last code, closing the link when an exchange itself failed.
+// The instrument link object of the newer-generation drivers: the settings block, the instrument's
+// long-running jobs, and the buffer and worker thread of a data acquisition, over the exchange core
+// (CVantorLink) that holds the cmdlink3 link; the stage, the cell changer and the sipper units are
+// collaborators over the same core, reached through this object. Every operation answers a
+// LinkResult: NoLink without a link, Busy when the link is not idle and InvalidArgument for bad
+// arguments; otherwise it runs its commands and names cmdlink3's last code, closing the link when an
+// exchange itself failed.
 #pragma once
 
 #include "Container/Interfaces/ISpectroInstrument.h"
@@ -10,7 +12,11 @@
 #include "Spectro/Instruments/CmdLink3/CmdLink3.h"
 #include "Spectro/Instruments/UVComSrc/Shared/LinkResult.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/StageStatus.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorCellChanger.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorLink.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorScan.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorSipper.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorStage.h"
 
 #include <atomic>
 #include <functional>
@@ -24,12 +30,10 @@
 inline constexpr UINT IDS_NO_SCAN_DATA = 5278;
 inline constexpr UINT IDS_PBS_TOO_HOT = 5299;
 
-// A cmdlink3 code by name. An instrument refusal (100) is Refused, which counts as done.
-UVCom::LinkFault uv3Fault(int code);
-
 class CVantorDevice {
 public:
-    enum State { NoLink = 0, Idle = 1, Initialising = 2, WavelengthScan = 3, TimeScan = 4, Baseline = 5 };
+    using State = CVantorLink::State;
+    using enum CVantorLink::State;
 
     // The settings block, in its stored order; wavelengths in 0.01 nm.
     struct Settings {
@@ -70,13 +74,8 @@ public:
     template <class T> using LinkResult = UVCom::LinkResult<T>;
 
     using ScanPoint = ScanAcquisition::Point;
-    struct StagePosition {
-        int value[4] = {0, 0, 0, 0};
-    };
-    struct StageEmergencyStop {
-        bool first = false;
-        bool second = false;
-    };
+    using StagePosition = CVantorStage::Position;
+    using StageEmergencyStop = CVantorStage::EmergencyStop;
 
     LinkStatus Open(const char* instrumentKey);
     LinkStatus Close();
@@ -90,8 +89,8 @@ public:
     LinkResult<float> GetCurrentData();
     LinkResult<int> GetCurrentWavelength();
     LinkStatus ValidateScanSettings();
-    LinkResult<Uv3XYStageVersionInfo> GetXYStageVersion();
-    LinkStatus SetEmergencyStopDisable(bool disable);
+    LinkResult<Uv3XYStageVersionInfo> GetXYStageVersion() { return m_stage.GetXYStageVersion(); }
+    LinkStatus SetEmergencyStopDisable(bool disable) { return m_stage.SetEmergencyStopDisable(disable); }
     // The instrument's type text, at most size - 1 characters (the link's text buffer).
     LinkResult<std::string> GetInstrumentType(int size = 64);
     LinkStatus ReadSettings();
@@ -105,12 +104,12 @@ public:
     LinkResult<SystemVersionRecord> GetSystemVersion();
     LinkStatus StartInitialization(bool mode);
     LinkStatus AutoZero(bool mode);
-    LinkStatus InitializeMultiCell(int attachmentType);
-    LinkResult<int> GetMultiCellType();
-    LinkStatus MoveToCell(int cell);
-    // The changer's cell (the instrument's answer); Hardware without a changer. Every answer past
-    // the link checks carries a cell (0 unless the instrument sent one).
-    LinkResult<int> GetCellPosition();
+    // The multi-cell changer (CVantorCellChanger holds what these do).
+    CVantorCellChanger& cellChanger() { return m_cells; }
+    LinkStatus InitializeMultiCell(int attachmentType) { return m_cells.InitializeMultiCell(attachmentType); }
+    LinkResult<int> GetMultiCellType() { return m_cells.GetMultiCellType(); }
+    LinkStatus MoveToCell(int cell) { return m_cells.MoveToCell(cell); }
+    LinkResult<int> GetCellPosition() { return m_cells.GetCellPosition(); }
 
     // Any link state but the acquisition's (the worker owns the link then): read while an
     // initialisation runs. size bytes, zero-filled past the instrument's answer.
@@ -128,82 +127,85 @@ public:
     LinkResult<bool> GetMirrorProtectDisable();
     LinkResult<int> GetPbSTemperatureState();
     LinkStatus ResetPbSTemperatureControl();
-    LinkStatus SetSampleChangerSignal(int signal);
-    // direction 0..2 (the instrument's 1, 2, 0).
-    LinkStatus ControlSipper(int speed, int time, int direction);
-    LinkStatus InitializeSyringeSipper();
-    LinkStatus ControlSyringeSipper(int speed, int amount, int mode);
-    LinkResult<bool> IsSyringeSipperInitialized();
-    LinkStatus SetSipperLED(bool on);
-    LinkResult<int> GetSipperKey();
-    LinkStatus SetStartSwitchLED(bool on);
+    // The sipper units, the sample changer's signal and the start switch (CVantorSipper holds what
+    // these do).
+    CVantorSipper& sipper() { return m_sipper; }
+    LinkStatus SetSampleChangerSignal(int signal) { return m_sipper.SetSampleChangerSignal(signal); }
+    LinkStatus ControlSipper(int speed, int time, int direction)
+    {
+        return m_sipper.ControlSipper(speed, time, direction);
+    }
+    LinkStatus InitializeSyringeSipper() { return m_sipper.InitializeSyringeSipper(); }
+    LinkStatus ControlSyringeSipper(int speed, int amount, int mode)
+    {
+        return m_sipper.ControlSyringeSipper(speed, amount, mode);
+    }
+    LinkResult<bool> IsSyringeSipperInitialized() { return m_sipper.IsSyringeSipperInitialized(); }
+    LinkStatus SetSipperLED(bool on) { return m_sipper.SetSipperLED(on); }
+    LinkResult<int> GetSipperKey() { return m_sipper.GetSipperKey(); }
+    LinkStatus SetStartSwitchLED(bool on) { return m_sipper.SetStartSwitchLED(on); }
 
-    // X-Y stage. The stage waits show the status window and send the operation's cancel when the
-    // user asks for it (the wait then ends done, answering true for "cancelled"). Once the wait has
-    // begun, its answer carries "cancelled" (or "reached") whatever the fault.
-    LinkResult<bool> InitializeXYStage();
-    LinkResult<bool> IsXYStageInitialized();
-    LinkStatus MoveXYStage(int x, int y);
-    // true when the stage ended at the place.
-    LinkResult<bool> MoveXYStageToBase();
-    LinkResult<bool> MoveXYStageToDetach();
-    LinkResult<StagePosition> GetXYStagePosition();
-    LinkStatus SetXYStageAxisType(int type);
-    LinkStatus SetXYStageMeasurementMode(int mode);
-    LinkStatus SetXYStageSequenceFlag(bool flag);
-    LinkResult<bool> GetXYStageSequenceFlag();
-    LinkStatus WriteXYStageSequence(std::span<const BYTE> data);
-    LinkStatus DeleteXYStageSequence();
-    LinkStatus StartXYStageSequence(int mode, int value);
-    LinkResult<WORD> CheckXYStageSequence();
-    LinkStatus CancelXYStageSequence();
-    LinkResult<Uv3XYStageSequenceStatus> GetXYStageSequenceStatus();
-    LinkResult<StageEmergencyStop> GetXYStageEmergencyStop();
-    // A step of the stored sequence (StartXYStageSequence) waited for as the moves are: the status
-    // window in its moving form, the sequence's cancel when asked (true: cancelled).
-    LinkResult<bool> WaitXYStageSequence();
+    // The X-Y stage (CVantorStage holds what these do).
+    CVantorStage& stage() { return m_stage; }
+    LinkResult<bool> InitializeXYStage() { return m_stage.InitializeXYStage(); }
+    LinkResult<bool> IsXYStageInitialized() { return m_stage.IsXYStageInitialized(); }
+    LinkStatus MoveXYStage(int x, int y) { return m_stage.MoveXYStage(x, y); }
+    LinkResult<bool> MoveXYStageToBase() { return m_stage.MoveXYStageToBase(); }
+    LinkResult<bool> MoveXYStageToDetach() { return m_stage.MoveXYStageToDetach(); }
+    LinkResult<StagePosition> GetXYStagePosition() { return m_stage.GetXYStagePosition(); }
+    LinkStatus SetXYStageAxisType(int type) { return m_stage.SetXYStageAxisType(type); }
+    LinkStatus SetXYStageMeasurementMode(int mode) { return m_stage.SetXYStageMeasurementMode(mode); }
+    LinkStatus SetXYStageSequenceFlag(bool flag) { return m_stage.SetXYStageSequenceFlag(flag); }
+    LinkResult<bool> GetXYStageSequenceFlag() { return m_stage.GetXYStageSequenceFlag(); }
+    LinkStatus WriteXYStageSequence(std::span<const BYTE> data) { return m_stage.WriteXYStageSequence(data); }
+    LinkStatus DeleteXYStageSequence() { return m_stage.DeleteXYStageSequence(); }
+    LinkStatus StartXYStageSequence(int mode, int value) { return m_stage.StartXYStageSequence(mode, value); }
+    LinkResult<WORD> CheckXYStageSequence() { return m_stage.CheckXYStageSequence(); }
+    LinkStatus CancelXYStageSequence() { return m_stage.CancelXYStageSequence(); }
+    LinkResult<Uv3XYStageSequenceStatus> GetXYStageSequenceStatus()
+    {
+        return m_stage.GetXYStageSequenceStatus();
+    }
+    LinkResult<StageEmergencyStop> GetXYStageEmergencyStop() { return m_stage.GetXYStageEmergencyStop(); }
+    LinkResult<bool> WaitXYStageSequence() { return m_stage.WaitXYStageSequence(); }
 
     // Shows a message of the string table in the middle of an operation (a message box by
     // default); the driver object puts its own, which lets go of its lock for the box.
     void setNoticeHandler(std::function<void(UINT)> handler) { m_noticeHandler = std::move(handler); }
     void showNotice(UINT id);
 
-    // The status window (see StageStatus.h); the link keeps it and opens it for its stage waits.
-    void setStageStatusWindow(std::shared_ptr<IStageStatusWindow> window) { m_stageWindow = std::move(window); }
-    const std::shared_ptr<IStageStatusWindow>& stageStatusWindow() const { return m_stageWindow; }
-    // Opens the window in mode 1 (moving) or 2 (origin search), closing an open one first.
-    LinkStatus ShowStageStatus(int mode);
-    void CloseStageStatus();
-    bool stageStatusShown() const { return m_stageWindowOpen; }
-    // One round of a wait: on the GUI thread the events are processed, elsewhere the thread only
-    // sleeps. false when the application is quitting.
-    bool PumpWaitMessages();
-    // When the user pressed Cancel: that operation's cancel (true: it was sent; false: nothing was
-    // asked).
-    LinkResult<bool> CancelPositionMoveIfRequested();
-    LinkResult<bool> CancelDetachMoveIfRequested();
-    LinkResult<bool> CancelBaseMoveIfRequested();
-    LinkResult<bool> CancelStageInitializationIfRequested();
-    // Also clears the request, whatever the instrument answers.
-    LinkResult<bool> CancelSequenceIfRequested();
-    // Disables the application's main window (remembering the focus) or enables it again and gives
-    // the focus back; false when there is no main window.
-    static bool EnableMainWindow(bool enable);
-
-    // The stored stage sequence: deleted by the next ApplySettings when the cleanup flag is set.
-    void setStageSequenceCleanup(bool cleanup) { m_stageSequenceCleanup = cleanup; }
-    bool stageSequenceCleanup() const { return m_stageSequenceCleanup; }
-    void setSequenceTransferred(bool transferred) { m_sequenceTransferred = transferred; }
-    bool sequenceTransferred() const { return m_sequenceTransferred; }
-    // Whether the stage's urgency stop is off; Open clears it when it switched the stop on.
-    void setEmergencyStopDisabled(bool disabled) { m_emergencyStopDisabled = disabled; }
-    bool emergencyStopDisabled() const { return m_emergencyStopDisabled; }
+    void setStageStatusWindow(std::shared_ptr<IStageStatusWindow> window)
+    {
+        m_stage.setStatusWindow(std::move(window));
+    }
+    const std::shared_ptr<IStageStatusWindow>& stageStatusWindow() const { return m_stage.statusWindow(); }
+    LinkStatus ShowStageStatus(int mode) { return m_stage.ShowStatus(mode); }
+    void CloseStageStatus() { m_stage.CloseStatus(); }
+    bool stageStatusShown() const { return m_stage.statusShown(); }
+    LinkResult<bool> CancelPositionMoveIfRequested() { return m_stage.CancelPositionMoveIfRequested(); }
+    LinkResult<bool> CancelDetachMoveIfRequested() { return m_stage.CancelDetachMoveIfRequested(); }
+    LinkResult<bool> CancelBaseMoveIfRequested() { return m_stage.CancelBaseMoveIfRequested(); }
+    LinkResult<bool> CancelStageInitializationIfRequested()
+    {
+        return m_stage.CancelStageInitializationIfRequested();
+    }
+    LinkResult<bool> CancelSequenceIfRequested() { return m_stage.CancelSequenceIfRequested(); }
+    static bool EnableMainWindow(bool enable) { return CVantorStage::EnableMainWindow(enable); }
+    void setStageSequenceCleanup(bool cleanup) { m_stage.setSequenceCleanup(cleanup); }
+    bool stageSequenceCleanup() const { return m_stage.sequenceCleanup(); }
+    void setSequenceTransferred(bool transferred) { m_stage.setSequenceTransferred(transferred); }
+    bool sequenceTransferred() const { return m_stage.sequenceTransferred(); }
+    void setEmergencyStopDisabled(bool disabled) { m_stage.setEmergencyStopDisabled(disabled); }
+    bool emergencyStopDisabled() const { return m_stage.emergencyStopDisabled(); }
 
     // The current value through the Tc commands (the first reading starts one).
     void setTcReading(bool on) { m_tcReading = on, m_tcFirstPending = on; }
     bool tcReading() const { return m_tcReading; }
     // The instrument's multi-cell type for an attachment type 1..6 (0 for any other).
-    static int MultiCellTypeOf(int attachmentType);
+    static int MultiCellTypeOf(int attachmentType)
+    {
+        return CVantorCellChanger::MultiCellTypeOf(attachmentType);
+    }
 
     // Detector 0's gain steps; the settings keep an index into them.
     static constexpr int GainSteps[8] = {10, 39, 53, 73, 99, 134, 185, 220};
@@ -214,13 +216,13 @@ public:
     void setMeasurementMode(int mode) { m_measurementMode = mode; }
     // How long an operation or stage wait lets the instrument run: Open takes the link's
     // "Timeout" (milliseconds, 60 s when it is not set).
-    void setWaitTimeoutMs(int ms) { m_waitTimeoutMs = ms; }
-    int waitTimeoutMs() const { return m_waitTimeoutMs; }
+    void setWaitTimeoutMs(int ms) { m_link.setWaitTimeoutMs(ms); }
+    int waitTimeoutMs() const { return m_link.waitTimeoutMs(); }
     // True while a stage or operation wait runs; every other call then answers Busy.
-    bool waiting() const { return m_waiting; }
+    bool waiting() const { return m_link.waiting(); }
 
-    int state() const { return m_state; }
-    Uv3SystemHandle handle() const { return m_handle; }
+    int state() const { return m_link.state(); }
+    Uv3SystemHandle handle() const { return m_link.handle(); }
     Settings& settings() { return m_settings; }
     const Settings& settings() const { return m_settings; }
 
@@ -229,57 +231,27 @@ public:
     void setStopWaitMs(int ms) { m_stopWaitMs = ms; }
 
 private:
-    // The common pattern: link and idle state, then the commands; fail() names the last code and
-    // closes the link when the exchange itself failed.
-    LinkStatus ready() const;
-    // Link open, idle and no wait running: only then are arguments worth checking.
-    bool idle() const;
-    LinkFault fail(BOOL exchanged);
     // Close without the wait guard (a failing exchange inside a wait closes the link too).
     LinkStatus closeLink();
-    template <class Command> LinkStatus run(Command command);
-    // run() for a reading: the value comes with a done or refused answer.
-    template <class T, class Command> LinkResult<T> read(Command command);
-    // The answer of an exchange that read value: fail() unless it was done; a refusal keeps the value.
-    template <class T> LinkResult<T> answer(BOOL exchanged, int error, T value);
+    // What the link ends and resets before it closes, whatever closes it.
+    void linkClosing();
     // Stop (true) or Cancel (false) of the running job.
     LinkStatus endJob(bool stopping);
     LinkStatus sendLightSource();
     LinkStatus sendDetectorUnit(int unit);
-    // Repeats a check until the operation ends, paced, at most the wait time-out.
-    template <class Check> LinkStatus waitOperation(Check check);
-    // The stage wait: the status window in that mode, the check until the operation ends, the
-    // cancel when asked. *ended: the progress the operation ended with (only when it ended).
-    template <class Check, class CancelCommand>
-    LinkStatus waitStage(int mode, Check check, CancelCommand cancel, WORD* ended, bool* cancelled);
-    template <class CancelCommand> LinkResult<bool> cancelIfRequested(CancelCommand cancel);
-    using Uv3Action = BOOL (*)(Uv3SystemHandle, int*);
-    using Uv3Check = BOOL (*)(Uv3SystemHandle, int*, WORD*);
-    // A move to a fixed place under the stage wait; true when it ended there.
-    LinkResult<bool> moveStageTo(Uv3Action move, Uv3Check check, Uv3Action cancel);
-    // The stage wait of an operation whose answer is "cancelled".
-    template <class Check, class CancelCommand>
-    LinkResult<bool> waitStageCancellable(int mode, Check check, CancelCommand cancel);
     // The unit's gains (detectors it lacks skipped): the settings' values, or 0 each.
     LinkStatus sendGains(int unit, bool zero);
-    LinkStatus cleanUpStageSequence();
 
+    CVantorLink m_link;
+    CVantorStage m_stage{m_link};
+    CVantorCellChanger m_cells{m_link};
+    CVantorSipper m_sipper{m_link};
     Settings m_settings;
-    Uv3SystemHandle m_handle = nullptr;
-    int m_state = NoLink;
     ScanAcquisition m_scan;
     int m_stopWaitMs = 60000;
-    int m_waitTimeoutMs = 60000;
     int m_measurementMode = 0;
     WORD m_baselineEndStatus = 0;
     bool m_tcReading = false;
     bool m_tcFirstPending = false;
-    bool m_stageSequenceCleanup = false;
-    bool m_sequenceTransferred = false;
-    bool m_emergencyStopDisabled = false;
-    std::atomic<bool> m_waiting{false};
-    std::atomic<bool> m_quitSeen{false};
-    std::shared_ptr<IStageStatusWindow> m_stageWindow;
-    bool m_stageWindowOpen = false;
     std::function<void(UINT)> m_noticeHandler;
 };

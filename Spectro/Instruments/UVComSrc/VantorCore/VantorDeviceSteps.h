@@ -1,8 +1,9 @@
-// What CVantorDevice's files share: the running progress word, the pacing of exchanges, the wait
-// flag, and the command patterns (one exchange; a chain of them; an operation waited for).
+// What the link's users share: the running progress word, the pacing of exchanges, the wait flag,
+// and the command patterns (one exchange; a chain of them; an operation waited for).
 #pragma once
 
-#include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorLink.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorScan.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -48,7 +49,7 @@ inline bool onGuiThread()
 
 } // namespace VantorSteps
 
-template <class Command> UVCom::LinkStatus CVantorDevice::run(Command command)
+template <class Command> UVCom::LinkStatus CVantorLink::run(Command command)
 {
     if (const LinkStatus status = ready(); !status)
         return status;
@@ -59,7 +60,7 @@ template <class Command> UVCom::LinkStatus CVantorDevice::run(Command command)
     return fail(exchanged);
 }
 
-template <class T, class Command> UVCom::LinkResult<T> CVantorDevice::read(Command command)
+template <class T, class Command> UVCom::LinkResult<T> CVantorLink::read(Command command)
 {
     if (const LinkStatus status = ready(); !status)
         return status.fault();
@@ -69,7 +70,7 @@ template <class T, class Command> UVCom::LinkResult<T> CVantorDevice::read(Comma
     return answer(exchanged, error, std::move(value));
 }
 
-template <class T> UVCom::LinkResult<T> CVantorDevice::answer(BOOL exchanged, int error, T value)
+template <class T> UVCom::LinkResult<T> CVantorLink::answer(BOOL exchanged, int error, T value)
 {
     if (exchanged && error == 0)
         return value;
@@ -79,7 +80,7 @@ template <class T> UVCom::LinkResult<T> CVantorDevice::answer(BOOL exchanged, in
     return fault;
 }
 
-template <class Check> UVCom::LinkStatus CVantorDevice::waitOperation(Check check)
+template <class Check> UVCom::LinkStatus CVantorLink::waitOperation(Check check)
 {
     const VantorSteps::WaitScope scope(m_waiting);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_waitTimeoutMs);

@@ -1,6 +1,6 @@
-// CVantorDevice's X-Y stage: moves and sequences under the stage wait with its status window and
-// cancel, the urgency stop, the main window disabled meanwhile.
-#include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
+// CVantorStage: moves and sequences under the stage wait with its status window and cancel, the
+// urgency stop, the main window disabled meanwhile.
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorStage.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorDeviceSteps.h"
 
 #include "Common/TevUI/DocView.h"
@@ -48,76 +48,79 @@ private:
 using namespace VantorSteps;
 using UVCom::LinkFault;
 
-UVCom::LinkResult<Uv3XYStageVersionInfo> CVantorDevice::GetXYStageVersion()
+UVCom::LinkResult<Uv3XYStageVersionInfo> CVantorStage::GetXYStageVersion()
 {
-    return read<Uv3XYStageVersionInfo>(
-        [&](int* e, Uv3XYStageVersionInfo* record) { return Uv3GetXYStageVersionInfo(m_handle, e, record); });
+    return m_link.read<Uv3XYStageVersionInfo>([&](int* e, Uv3XYStageVersionInfo* record) {
+        return Uv3GetXYStageVersionInfo(m_link.handle(), e, record);
+    });
 }
 
-UVCom::LinkStatus CVantorDevice::SetEmergencyStopDisable(bool disable)
+UVCom::LinkStatus CVantorStage::SetEmergencyStopDisable(bool disable)
 {
-    return run([&](int* e) { return Uv3SetXYEmergencyStopDisable(m_handle, e, disable ? 1 : 0); });
+    return m_link.run(
+        [&](int* e) { return Uv3SetXYEmergencyStopDisable(m_link.handle(), e, disable ? 1 : 0); });
 }
 
-UVCom::LinkStatus CVantorDevice::cleanUpStageSequence()
+UVCom::LinkStatus CVantorStage::cleanUpSequence()
 {
     Uv3XYStageSequenceStatus status{};
     Chain c;
-    if (!c(Uv3GetXYStageSequenceStatus(m_handle, &c.error, &status)))
+    if (!c(Uv3GetXYStageSequenceStatus(m_link.handle(), &c.error, &status)))
         return c.exchanged ? LinkStatus()
-                           : LinkStatus(fail(c.exchanged)); // a stage that cannot tell keeps the flag
-    if (status.word[2] != 0 && !c(Uv3DeleteXYStageSequenceData(m_handle, &c.error)))
-        return fail(c.exchanged);
-    m_stageSequenceCleanup = false;
+                           : LinkStatus(m_link.fail(c.exchanged)); // a stage that cannot tell keeps the flag
+    if (status.word[2] != 0 && !c(Uv3DeleteXYStageSequenceData(m_link.handle(), &c.error)))
+        return m_link.fail(c.exchanged);
+    m_sequenceCleanup = false;
     return {};
 }
 
-UVCom::LinkStatus CVantorDevice::ShowStageStatus(int mode)
+UVCom::LinkStatus CVantorStage::ShowStatus(int mode)
 {
     if (mode != IStageStatusWindow::Moving && mode != IStageStatusWindow::OriginSearch)
         return LinkFault::InvalidArgument;
-    CloseStageStatus();
-    if (m_stageWindow) {
-        m_stageWindow->open(mode);
-        m_stageWindowOpen = true;
+    CloseStatus();
+    if (m_window) {
+        m_window->open(mode);
+        m_windowOpen = true;
     }
     return {};
 }
 
-void CVantorDevice::CloseStageStatus()
+void CVantorStage::CloseStatus()
 {
-    if (m_stageWindow && m_stageWindowOpen)
-        m_stageWindow->close();
-    m_stageWindowOpen = false;
+    if (m_window && m_windowOpen)
+        m_window->close();
+    m_windowOpen = false;
 }
 
-template <class CancelCommand> UVCom::LinkResult<bool> CVantorDevice::cancelIfRequested(CancelCommand cancel)
+template <class CancelCommand> UVCom::LinkResult<bool> CVantorStage::cancelIfRequested(CancelCommand cancel)
 {
-    if (!m_stageWindow || !m_stageWindowOpen || !m_stageWindow->cancelRequested())
+    if (!m_window || !m_windowOpen || !m_window->cancelRequested())
         return false;
     int error = 0;
     const BOOL exchanged = cancel(&error);
     if (exchanged && error == 0)
         return true;
-    return fail(exchanged);
+    return m_link.fail(exchanged);
 }
 
 template <class Check, class CancelCommand>
-UVCom::LinkStatus CVantorDevice::waitStage(int mode, Check check, CancelCommand cancel, WORD* ended,
-                                           bool* cancelled)
+UVCom::LinkStatus CVantorStage::waitStage(int mode, Check check, CancelCommand cancel, WORD* ended,
+                                          bool* cancelled)
 {
-    const WaitScope scope(m_waiting);
-    const QuitWatch quit(&m_quitSeen);
+    const WaitScope scope(m_link.waitFlag());
+    const QuitWatch quit(&m_link.quitSeen());
     *cancelled = false;
-    ShowStageStatus(mode);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_waitTimeoutMs);
+    ShowStatus(mode);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(m_link.waitTimeoutMs());
     LinkStatus status;
     for (;;) {
         int error = 0;
         WORD progress = 0;
         const BOOL exchanged = check(&error, &progress);
         if (!exchanged || error != 0) {
-            status = fail(exchanged);
+            status = m_link.fail(exchanged);
             break;
         }
         if (progress != ProgressRunning) {
@@ -130,11 +133,11 @@ UVCom::LinkStatus CVantorDevice::waitStage(int mode, Check check, CancelCommand 
             *cancelled = true;
             break;
         }
-        if (!m_handle) { // the cancel's exchange failed and took the link with it
+        if (!m_link.handle()) { // the cancel's exchange failed and took the link with it
             status = cancelSent.fault();
             break;
         }
-        if (!PumpWaitMessages())
+        if (!m_link.pumpWaitMessages())
             break;
         if (std::chrono::steady_clock::now() > deadline) {
             // The stage does not go on moving unattended.
@@ -144,12 +147,12 @@ UVCom::LinkStatus CVantorDevice::waitStage(int mode, Check check, CancelCommand 
             break;
         }
     }
-    CloseStageStatus();
+    CloseStatus();
     return status;
 }
 
 template <class Check, class CancelCommand>
-UVCom::LinkResult<bool> CVantorDevice::waitStageCancellable(int mode, Check check, CancelCommand cancel)
+UVCom::LinkResult<bool> CVantorStage::waitCancellable(int mode, Check check, CancelCommand cancel)
 {
     WORD ended = 0;
     bool cancelled = false;
@@ -157,206 +160,214 @@ UVCom::LinkResult<bool> CVantorDevice::waitStageCancellable(int mode, Check chec
     return {status.fault(), cancelled};
 }
 
-UVCom::LinkResult<bool> CVantorDevice::InitializeXYStage()
+UVCom::LinkResult<bool> CVantorStage::InitializeXYStage()
 {
-    if (const LinkStatus status = ready(); !status)
+    if (const LinkStatus status = m_link.ready(); !status)
         return status.fault();
-    if (const LinkStatus status = run([&](int* e) { return Uv3ExecuteXYStageInitialization(m_handle, e); });
+    if (const LinkStatus status =
+            m_link.run([&](int* e) { return Uv3ExecuteXYStageInitialization(m_link.handle(), e); });
         !status)
         return {status.fault(), false};
-    return waitStageCancellable(
+    return waitCancellable(
         IStageStatusWindow::OriginSearch,
-        [&](int* e, WORD* p) { return Uv3CheckXYStageInitialization(m_handle, e, p); },
-        [&](int* e) { return Uv3CancelXYStageInitialization(m_handle, e); });
+        [&](int* e, WORD* p) { return Uv3CheckXYStageInitialization(m_link.handle(), e, p); },
+        [&](int* e) { return Uv3CancelXYStageInitialization(m_link.handle(), e); });
 }
 
-UVCom::LinkResult<bool> CVantorDevice::IsXYStageInitialized()
+UVCom::LinkResult<bool> CVantorStage::IsXYStageInitialized()
 {
     Uv3XYStageInitStatus status{};
-    if (const LinkStatus done =
-            run([&](int* e) { return Uv3GetXYStageInitializationStatus(m_handle, e, &status); });
+    if (const LinkStatus done = m_link.run(
+            [&](int* e) { return Uv3GetXYStageInitializationStatus(m_link.handle(), e, &status); });
         !done)
         return done.fault();
     return status.word[0] == 0;
 }
 
-UVCom::LinkStatus CVantorDevice::MoveXYStage(int x, int y)
+UVCom::LinkStatus CVantorStage::MoveXYStage(int x, int y)
 {
-    if (const LinkStatus status = run([&](int* e) { return Uv3MoveXYStagePosition(m_handle, e, x, y); });
+    if (const LinkStatus status =
+            m_link.run([&](int* e) { return Uv3MoveXYStagePosition(m_link.handle(), e, x, y); });
         !status)
         return status;
     WORD ended = 0;
     bool cancelled = false;
     return waitStage(
-        IStageStatusWindow::Moving, [&](int* e, WORD* p) { return Uv3CheckMoveXYStagePosition(m_handle, e, p); },
-        [&](int* e) { return Uv3CancelMoveXYStagePosition(m_handle, e); }, &ended, &cancelled);
+        IStageStatusWindow::Moving,
+        [&](int* e, WORD* p) { return Uv3CheckMoveXYStagePosition(m_link.handle(), e, p); },
+        [&](int* e) { return Uv3CancelMoveXYStagePosition(m_link.handle(), e); }, &ended, &cancelled);
 }
 
-UVCom::LinkResult<bool> CVantorDevice::moveStageTo(Uv3Action move, Uv3Check check, Uv3Action cancel)
+UVCom::LinkResult<bool> CVantorStage::moveTo(Uv3Action move, Uv3Check check, Uv3Action cancel)
 {
-    if (const LinkStatus status = run([&](int* e) { return move(m_handle, e); }); !status)
+    if (const LinkStatus status = m_link.run([&](int* e) { return move(m_link.handle(), e); }); !status)
         return {status.fault(), false};
     WORD ended = ProgressRunning;
     bool cancelled = false;
     const LinkStatus status = waitStage(
-        IStageStatusWindow::Moving, [&](int* e, WORD* p) { return check(m_handle, e, p); },
-        [&](int* e) { return cancel(m_handle, e); }, &ended, &cancelled);
+        IStageStatusWindow::Moving, [&](int* e, WORD* p) { return check(m_link.handle(), e, p); },
+        [&](int* e) { return cancel(m_link.handle(), e); }, &ended, &cancelled);
     return {status.fault(), ended == 0};
 }
 
-UVCom::LinkResult<bool> CVantorDevice::MoveXYStageToBase()
+UVCom::LinkResult<bool> CVantorStage::MoveXYStageToBase()
 {
-    return moveStageTo(Uv3MoveXYStageBasePosition, Uv3CheckMoveXYStageBasePosition,
-                       Uv3CancelMoveXYStageBasePosition);
+    return moveTo(Uv3MoveXYStageBasePosition, Uv3CheckMoveXYStageBasePosition,
+                  Uv3CancelMoveXYStageBasePosition);
 }
 
-UVCom::LinkResult<bool> CVantorDevice::MoveXYStageToDetach()
+UVCom::LinkResult<bool> CVantorStage::MoveXYStageToDetach()
 {
-    return moveStageTo(Uv3MoveXYStageDetachPosition, Uv3CheckMoveXYStageDetachPosition,
-                       Uv3CancelMoveXYStageDetachPosition);
+    return moveTo(Uv3MoveXYStageDetachPosition, Uv3CheckMoveXYStageDetachPosition,
+                  Uv3CancelMoveXYStageDetachPosition);
 }
 
-UVCom::LinkResult<CVantorDevice::StagePosition> CVantorDevice::GetXYStagePosition()
+UVCom::LinkResult<CVantorStage::Position> CVantorStage::GetXYStagePosition()
 {
     Uv3XYStageStatus status{};
     if (const LinkStatus done =
-            run([&](int* e) { return Uv3GetXYStagePositionStatus(m_handle, e, &status); });
+            m_link.run([&](int* e) { return Uv3GetXYStagePositionStatus(m_link.handle(), e, &status); });
         !done)
         return done.fault();
-    StagePosition position;
+    Position position;
     std::copy(status.value, status.value + 4, position.value);
     return position;
 }
 
-UVCom::LinkStatus CVantorDevice::SetXYStageAxisType(int type)
+UVCom::LinkStatus CVantorStage::SetXYStageAxisType(int type)
 {
-    if (idle() && (type < 0 || type > 1))
+    if (m_link.idle() && (type < 0 || type > 1))
         return LinkFault::InvalidArgument;
-    return run([&](int* e) { return Uv3SetXYStageAxisType(m_handle, e, type); });
+    return m_link.run([&](int* e) { return Uv3SetXYStageAxisType(m_link.handle(), e, type); });
 }
 
-UVCom::LinkStatus CVantorDevice::SetXYStageMeasurementMode(int mode)
+UVCom::LinkStatus CVantorStage::SetXYStageMeasurementMode(int mode)
 {
-    if (idle() && (mode < 0 || mode > 1))
+    if (m_link.idle() && (mode < 0 || mode > 1))
         return LinkFault::InvalidArgument;
     if (const LinkStatus status =
-            run([&](int* e) { return Uv3SetXYStageMeasurementMode(m_handle, e, mode); });
+            m_link.run([&](int* e) { return Uv3SetXYStageMeasurementMode(m_link.handle(), e, mode); });
         !status)
         return status;
-    return waitOperation([&](int* e, WORD* p) { return Uv3CheckSetXYStageMeasurementMode(m_handle, e, p); });
+    return m_link.waitOperation(
+        [&](int* e, WORD* p) { return Uv3CheckSetXYStageMeasurementMode(m_link.handle(), e, p); });
 }
 
-UVCom::LinkStatus CVantorDevice::SetXYStageSequenceFlag(bool flag)
+UVCom::LinkStatus CVantorStage::SetXYStageSequenceFlag(bool flag)
 {
-    return run([&](int* e) { return Uv3SetXYStageSequenceFlag(m_handle, e, flag ? 1 : 0); });
+    return m_link.run([&](int* e) { return Uv3SetXYStageSequenceFlag(m_link.handle(), e, flag ? 1 : 0); });
 }
 
-UVCom::LinkResult<bool> CVantorDevice::GetXYStageSequenceFlag()
+UVCom::LinkResult<bool> CVantorStage::GetXYStageSequenceFlag()
 {
     int value = 0;
-    if (const LinkStatus done = run([&](int* e) { return Uv3GetXYStageSequenceFlag(m_handle, e, &value); });
+    if (const LinkStatus done =
+            m_link.run([&](int* e) { return Uv3GetXYStageSequenceFlag(m_link.handle(), e, &value); });
         !done)
         return done.fault();
     return value != 0;
 }
 
-UVCom::LinkStatus CVantorDevice::WriteXYStageSequence(std::span<const BYTE> data)
+UVCom::LinkStatus CVantorStage::WriteXYStageSequence(std::span<const BYTE> data)
 {
-    if (idle() && data.empty())
+    if (m_link.idle() && data.empty())
         return LinkFault::InvalidArgument;
-    return run(
-        [&](int* e) { return Uv3WriteXYStageSequenceData(m_handle, e, data.data(), int(data.size())); });
-}
-
-UVCom::LinkStatus CVantorDevice::DeleteXYStageSequence()
-{
-    return run([&](int* e) { return Uv3DeleteXYStageSequenceData(m_handle, e); });
-}
-
-UVCom::LinkStatus CVantorDevice::StartXYStageSequence(int mode, int value)
-{
-    if (idle() && (mode < 0 || mode > 1))
-        return LinkFault::InvalidArgument;
-    return run([&](int* e) { return Uv3ExecuteXYStageSequence(m_handle, e, mode, value); });
-}
-
-UVCom::LinkResult<WORD> CVantorDevice::CheckXYStageSequence()
-{
-    return read<WORD>([&](int* e, WORD* progress) { return Uv3CheckXYStageSequence(m_handle, e, progress); });
-}
-
-UVCom::LinkStatus CVantorDevice::CancelXYStageSequence()
-{
-    return run([&](int* e) { return Uv3CancelXYStageSequence(m_handle, e); });
-}
-
-UVCom::LinkResult<Uv3XYStageSequenceStatus> CVantorDevice::GetXYStageSequenceStatus()
-{
-    return read<Uv3XYStageSequenceStatus>([&](int* e, Uv3XYStageSequenceStatus* status) {
-        return Uv3GetXYStageSequenceStatus(m_handle, e, status);
+    return m_link.run([&](int* e) {
+        return Uv3WriteXYStageSequenceData(m_link.handle(), e, data.data(), int(data.size()));
     });
 }
 
-UVCom::LinkResult<bool> CVantorDevice::WaitXYStageSequence()
+UVCom::LinkStatus CVantorStage::DeleteXYStageSequence()
 {
-    if (const LinkStatus status = ready(); !status)
-        return status.fault();
-    return waitStageCancellable(
-        IStageStatusWindow::Moving, [&](int* e, WORD* p) { return Uv3CheckXYStageSequence(m_handle, e, p); },
-        [&](int* e) { return Uv3CancelXYStageSequence(m_handle, e); });
+    return m_link.run([&](int* e) { return Uv3DeleteXYStageSequenceData(m_link.handle(), e); });
 }
 
-UVCom::LinkResult<CVantorDevice::StageEmergencyStop> CVantorDevice::GetXYStageEmergencyStop()
+UVCom::LinkStatus CVantorStage::StartXYStageSequence(int mode, int value)
+{
+    if (m_link.idle() && (mode < 0 || mode > 1))
+        return LinkFault::InvalidArgument;
+    return m_link.run([&](int* e) { return Uv3ExecuteXYStageSequence(m_link.handle(), e, mode, value); });
+}
+
+UVCom::LinkResult<WORD> CVantorStage::CheckXYStageSequence()
+{
+    return m_link.read<WORD>(
+        [&](int* e, WORD* progress) { return Uv3CheckXYStageSequence(m_link.handle(), e, progress); });
+}
+
+UVCom::LinkStatus CVantorStage::CancelXYStageSequence()
+{
+    return m_link.run([&](int* e) { return Uv3CancelXYStageSequence(m_link.handle(), e); });
+}
+
+UVCom::LinkResult<Uv3XYStageSequenceStatus> CVantorStage::GetXYStageSequenceStatus()
+{
+    return m_link.read<Uv3XYStageSequenceStatus>([&](int* e, Uv3XYStageSequenceStatus* status) {
+        return Uv3GetXYStageSequenceStatus(m_link.handle(), e, status);
+    });
+}
+
+UVCom::LinkResult<bool> CVantorStage::WaitXYStageSequence()
+{
+    if (const LinkStatus status = m_link.ready(); !status)
+        return status.fault();
+    return waitCancellable(
+        IStageStatusWindow::Moving,
+        [&](int* e, WORD* p) { return Uv3CheckXYStageSequence(m_link.handle(), e, p); },
+        [&](int* e) { return Uv3CancelXYStageSequence(m_link.handle(), e); });
+}
+
+UVCom::LinkResult<CVantorStage::EmergencyStop> CVantorStage::GetXYStageEmergencyStop()
 {
     int a = 0, b = 0;
     if (const LinkStatus done =
-            run([&](int* e) { return Uv3GetXYStageEmergencyStopStatus(m_handle, e, &a, &b); });
+            m_link.run([&](int* e) { return Uv3GetXYStageEmergencyStopStatus(m_link.handle(), e, &a, &b); });
         !done)
         return done.fault();
-    return StageEmergencyStop{a != 0, b != 0};
+    return EmergencyStop{a != 0, b != 0};
 }
 
-UVCom::LinkResult<bool> CVantorDevice::CancelPositionMoveIfRequested()
+UVCom::LinkResult<bool> CVantorStage::CancelPositionMoveIfRequested()
 {
-    if (const LinkStatus status = ready(); !status)
+    if (const LinkStatus status = m_link.ready(); !status)
         return status.fault();
-    return cancelIfRequested([&](int* e) { return Uv3CancelMoveXYStagePosition(m_handle, e); });
+    return cancelIfRequested([&](int* e) { return Uv3CancelMoveXYStagePosition(m_link.handle(), e); });
 }
 
-UVCom::LinkResult<bool> CVantorDevice::CancelDetachMoveIfRequested()
+UVCom::LinkResult<bool> CVantorStage::CancelDetachMoveIfRequested()
 {
-    if (const LinkStatus status = ready(); !status)
+    if (const LinkStatus status = m_link.ready(); !status)
         return status.fault();
-    return cancelIfRequested([&](int* e) { return Uv3CancelMoveXYStageDetachPosition(m_handle, e); });
+    return cancelIfRequested([&](int* e) { return Uv3CancelMoveXYStageDetachPosition(m_link.handle(), e); });
 }
 
-UVCom::LinkResult<bool> CVantorDevice::CancelBaseMoveIfRequested()
+UVCom::LinkResult<bool> CVantorStage::CancelBaseMoveIfRequested()
 {
-    if (const LinkStatus status = ready(); !status)
+    if (const LinkStatus status = m_link.ready(); !status)
         return status.fault();
-    return cancelIfRequested([&](int* e) { return Uv3CancelMoveXYStageBasePosition(m_handle, e); });
+    return cancelIfRequested([&](int* e) { return Uv3CancelMoveXYStageBasePosition(m_link.handle(), e); });
 }
 
-UVCom::LinkResult<bool> CVantorDevice::CancelStageInitializationIfRequested()
+UVCom::LinkResult<bool> CVantorStage::CancelStageInitializationIfRequested()
 {
-    if (const LinkStatus status = ready(); !status)
+    if (const LinkStatus status = m_link.ready(); !status)
         return status.fault();
-    return cancelIfRequested([&](int* e) { return Uv3CancelXYStageInitialization(m_handle, e); });
+    return cancelIfRequested([&](int* e) { return Uv3CancelXYStageInitialization(m_link.handle(), e); });
 }
 
-UVCom::LinkResult<bool> CVantorDevice::CancelSequenceIfRequested()
+UVCom::LinkResult<bool> CVantorStage::CancelSequenceIfRequested()
 {
-    if (const LinkStatus status = ready(); !status)
+    if (const LinkStatus status = m_link.ready(); !status)
         return status.fault();
     const LinkResult<bool> cancelSent =
-        cancelIfRequested([&](int* e) { return Uv3CancelXYStageSequence(m_handle, e); });
+        cancelIfRequested([&](int* e) { return Uv3CancelXYStageSequence(m_link.handle(), e); });
     const bool nothingAsked = cancelSent.ok() && !*cancelSent;
-    if (!nothingAsked && m_stageWindow)
-        m_stageWindow->clearCancelRequest();
+    if (!nothingAsked && m_window)
+        m_window->clearCancelRequest();
     return cancelSent;
 }
 
-bool CVantorDevice::EnableMainWindow(bool enable)
+bool CVantorStage::EnableMainWindow(bool enable)
 {
     static QPointer<QWidget> focus;
     TevUI::CWinApp* app = TevUI::AfxGetApp();

@@ -8,7 +8,7 @@
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/AnalysisHost/AnalysisHost.h"
-#include "Testing/TestEnvironment.h"
+#include "Testing/AnalysisHost/HostTestFixture.h"
 #include "Testing/Wait.h"
 
 #include <QApplication>
@@ -22,31 +22,8 @@ namespace {
 
 using namespace AreaMeter;
 
-class AreaMeterHostTest : public Testing::TempEnvTest {
-protected:
-    void SetUp() override
-    {
-        TempEnvTest::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ASSERT_EQ(TevOcx::RegisterControlClass<CAreaMeterCtrl>(CLSID_AreameterCtrl, &m_cookie), S_OK);
-    }
-    void TearDown() override
-    {
-        CoRevokeClassObject(m_cookie);
-        QLocale::setDefault(QLocale::c());
-        TempEnvTest::TearDown();
-    }
-    DWORD m_cookie = 0;
-};
-
-QStringList startingWith(const QStringList& lines, const QString& prefix)
-{
-    QStringList out;
-    for (const QString& l : lines)
-        if (l.startsWith(prefix))
-            out << l;
-    return out;
-}
+using AreaMeterHostTest = Testing::HostTestFixture<CAreaMeterCtrl, CLSID_AreameterCtrl>;
+using Testing::startingWith;
 
 void drag(QWidget* w, QPoint from, QPoint to)
 {

@@ -8,9 +8,9 @@
 #include "Spectro/SpectrumComponents/PeakFinder/TblGrid.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/AnalysisHost/AnalysisHost.h"
+#include "Testing/AnalysisHost/HostTestFixture.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ControlHost/ControlHost.h"
-#include "Testing/TestEnvironment.h"
 #include "Testing/Wait.h"
 
 #include <QApplication>
@@ -26,31 +26,8 @@ namespace {
 
 using namespace PeakFinder;
 
-class PeakFinderHostTest : public Testing::TempEnvTest {
-protected:
-    void SetUp() override
-    {
-        TempEnvTest::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        ASSERT_EQ(TevOcx::RegisterControlClass<CPeakFinderCtrl>(CLSID_PeakFinderCtrl, &m_cookie), S_OK);
-    }
-    void TearDown() override
-    {
-        CoRevokeClassObject(m_cookie);
-        QLocale::setDefault(QLocale::c());
-        TempEnvTest::TearDown();
-    }
-    DWORD m_cookie = 0;
-};
-
-QStringList startingWith(const QStringList& lines, const QString& prefix)
-{
-    QStringList out;
-    for (const QString& l : lines)
-        if (l.startsWith(prefix))
-            out << l;
-    return out;
-}
+using PeakFinderHostTest = Testing::HostTestFixture<CPeakFinderCtrl, CLSID_PeakFinderCtrl>;
+using Testing::startingWith;
 
 TEST_F(PeakFinderHostTest, TestSpectraAreMarkedOnTheGraphAndListedInTheTable)
 {

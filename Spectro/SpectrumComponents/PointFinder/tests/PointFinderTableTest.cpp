@@ -4,9 +4,12 @@
 // and the properties kept through the host's storage.
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderCtrl.h"
 
+#include "Common/Index/IndexCtrl.h"
+#include "Common/TevGrid/GridPrint.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderIds.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/ControlHost/ControlHost.h"
 #include "Testing/StorageHelpers.h"
 #include "Testing/TestEnvironment.h"
 
@@ -15,6 +18,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -461,4 +465,91 @@ TEST_F(PointFinderTableTest, PropertiesComeBackFromTheHostsStorage)
     EXPECT_EQ(t.GetValueRowCol(1, 1), "400.000");
     EXPECT_EQ(t.GetValueRowCol(1, 2), "0.4000");
     EXPECT_EQ(t.GetValueRowCol(0, 2), "Absorbance") << "the shown table names its mode";
+}
+
+TEST_F(PointFinderTableTest, DrawingForAHostShowsTheTableOrTheCaption)
+{
+    auto inked = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return dark;
+    };
+    const QSize size(360, 200);
+    type({"300", "400", "500"});
+    const QImage picture = Testing::drawControl(ctrl.get(), size);
+    // The rows' texts stand in the upper part of the picture.
+    EXPECT_GT(inked(picture.copy(0, 0, 360, 100)), 50);
+    EXPECT_EQ(picture, Testing::drawControl(ctrl.get(), size)) << "drawing leaves the table as it was";
+
+    ctrl->RemoveAllData();
+    const QImage caption = Testing::drawControl(ctrl.get(), size);
+    EXPECT_EQ(inked(caption.copy(0, 0, 360, 80)), 0) << "one line in the middle only";
+    EXPECT_GT(inked(caption.copy(0, 80, 360, 40)), 20);
+}
+
+TEST_F(PointFinderTableTest, TheStripsArrowsScrollTheShownTableByColumns)
+{
+    ctrl->resize(160, 200);
+    ctrl->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ctrl.get()));
+    int lo = -1, hi = -1;
+    ctrl->indexStrip().GetScrollRange(&lo, &hi);
+    EXPECT_EQ(std::pair(lo, hi), std::pair(0, 2));
+    QScrollBar* arrows = ctrl->indexStrip().scrollBar();
+    ASSERT_TRUE(arrows);
+    arrows->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(ctrl->firstColumn(), 2);
+    EXPECT_EQ(table().columnAt(0), 1);
+    EXPECT_EQ(ctrl->indexStrip().GetScrollPos(), 1);
+
+    // The host's storage keeps it.
+    ComPtr<IPersistStorage> persist;
+    ASSERT_EQ(ctrl->QueryInterface(IPersistStorage::iid, persist.putVoid()), S_OK);
+    ComPtr<IStorage> storage = Testing::memoryStorage();
+    ASSERT_EQ(persist->Save(storage.get(), FALSE), S_OK);
+    ComPtr<CPointFinderCtrl> other(new CPointFinderCtrl);
+    ComPtr<IPersistStorage> otherPersist;
+    ASSERT_EQ(other->QueryInterface(IPersistStorage::iid, otherPersist.putVoid()), S_OK);
+    ASSERT_EQ(otherPersist->Load(storage.get()), S_OK);
+    EXPECT_EQ(other->firstColumn(), 2);
+
+    arrows->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(ctrl->firstColumn(), 1);
+    EXPECT_EQ(table().columnAt(0), 0);
+    EXPECT_EQ(ctrl->indexStrip().GetScrollPos(), 0);
+}
+
+TEST_F(PointFinderTableTest, ClearingAnXInItsEditorRemovesTheRowAfterAsking)
+{
+    type({"300", "400", "500"});
+    showAndFocus();
+    table().MoveCurrentCell(2, 1);
+    QTest::keyClick(&table(), Qt::Key_F2);
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor(), Qt::Key_Delete);
+    messages.queueAnswer(IDYES);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    ASSERT_TRUE(editorClosed());
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, "Are you sure you want to remove points 2 through 2?");
+    EXPECT_EQ(xs(), (std::vector<double>{300, 500}));
+    EXPECT_EQ(table().GetRowCount(), 3u);
+    EXPECT_EQ(cell(2, 1), "500.00");
+}
+
+TEST_F(PointFinderTableTest, AHostPrintsTheShownTable)
+{
+    type({"300", "400", "500"});
+    auto* helper = dynamic_cast<TevGrid::CTevPrintHelper*>(ctrl->printHelper());
+    ASSERT_TRUE(helper);
+    EXPECT_EQ(helper->Grid(), &table());
+    ASSERT_TRUE(add("t"));
+    EXPECT_EQ(helper->Grid(), &table("t"));
+    ASSERT_TRUE(ctrl->RemoveData("t"));
+    EXPECT_EQ(helper->Grid(), &table("s")) << "the table shown again";
+    ctrl->RemoveAllData();
+    EXPECT_EQ(helper->Grid(), nullptr) << "no table left to print";
 }

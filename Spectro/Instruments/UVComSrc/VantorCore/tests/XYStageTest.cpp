@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -133,9 +134,10 @@ protected:
         });
         timer->start();
     }
+    // In a folder of this test's own: copies of the program running side by side do not share files.
     QString writeFile(const QString& name, const QByteArray& text)
     {
-        const QString path = QDir::temp().filePath(name);
+        const QString path = files.filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
@@ -150,6 +152,7 @@ protected:
     }
 
     TevUtil::ScopedRecordingMessages messages;
+    QTemporaryDir files;
     std::unique_ptr<CXYStageDlg> panel;
 };
 
@@ -331,7 +334,7 @@ TEST_F(XYStageTest, TransferSendsTheParsedBlockAndRemembersTheFile)
     EXPECT_TRUE(sim->requests().empty());
     // A file that cannot be read.
     messages.clear();
-    const QString missing = QDir::temp().filePath(QStringLiteral("missing.xys"));
+    const QString missing = files.filePath(QStringLiteral("missing.xys"));
     panel->chooseSequenceFile(missing);
     sim->clearRecord();
     EXPECT_EQ(panel->transfer(), E_FAIL);

@@ -1,0 +1,269 @@
+#include "Spectro/Spectrum/Window/InstrumentToolBar.h"
+
+#include "Platform/Resources/ToolBarStrip.h"
+#include "Spectro/Spectrum/Window/WindowStrings.h"
+
+#include <QMenu>
+#include <QPixmap>
+
+namespace Spectrum {
+
+namespace {
+
+const char kCommandId[] = "commandId";
+
+struct MenuItem {
+    UINT command;
+    UINT text;
+};
+const MenuItem kMenuTexts[] = {
+    {ID_AUTO_ZERO, IDS_MENU_AUTO_ZERO},
+    {ID_BASELINE, IDS_MENU_BASELINE},
+    {ID_GOTO_WAVELENGTH, IDS_MENU_GOTO_WAVELENGTH},
+    {ID_START, IDS_MENU_START},
+    {ID_STOP, IDS_MENU_STOP},
+    {ID_CELL_UP, IDS_MENU_CELL_UP},
+    {ID_CELL_HOME, IDS_MENU_CELL_HOME},
+    {ID_SIPPER_RUN, IDS_MENU_SIPPER_RUN},
+    {ID_SIPPER_WASH, IDS_MENU_SIPPER_WASH},
+    {ID_CONNECT, IDS_MENU_CONNECT},
+    {ID_DISCONNECT, IDS_MENU_DISCONNECT},
+    {ID_CELL_INIT, IDS_MENU_CELL_INIT},
+    {ID_SIPPER_RESET, IDS_MENU_SIPPER_RESET},
+};
+
+// The accessories' buttons as they follow the base buttons.
+const UINT kCellChangerButtons[] = {ID_CELL_UP, ID_CELL_HOME, ID_CELL_INIT};
+const UINT kSipperButtons[] = {ID_SIPPER_RUN, ID_SIPPER_WASH, ID_SIPPER_RESET};
+
+} // namespace
+
+CInstrumentToolBar::CInstrumentToolBar(QWidget* parent)
+    : QToolBar(parent), m_nStopCmd(ID_STOP), m_nStartCmd(ID_START)
+{
+    setObjectName(QStringLiteral("InstrumentToolBar"));
+    connect(this, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        if (const UINT id = commandOf(a))
+            emit commandTriggered(id);
+    });
+}
+
+UINT CInstrumentToolBar::commandOf(const QAction* action)
+{
+    return action ? action->property(kCommandId).toUInt() : 0;
+}
+
+QString CInstrumentToolBar::menuText(UINT command)
+{
+    for (const MenuItem& item : kMenuTexts)
+        if (item.command == command)
+            return windowString(item.text);
+    return QString();
+}
+
+BOOL CInstrumentToolBar::LoadToolBar(UINT resourceId)
+{
+    const Platform::Resources::ToolBarStrip* strip = Platform::Resources::findToolBarStrip(resourceId);
+    if (!strip)
+        return FALSE;
+    clear();
+    m_images.clear();
+    for (const QImage& image : Platform::Resources::toolBarImages(*strip))
+        m_images.append(QIcon(QPixmap::fromImage(image)));
+    setIconSize(strip->imageSize);
+    int image = 0;
+    for (UINT command : strip->commands) {
+        if (command == 0) {
+            addSeparator();
+            continue;
+        }
+        appendButton(command, m_images.value(image))->setProperty("image", image);
+        ++image;
+    }
+    return TRUE;
+}
+
+BOOL CInstrumentToolBar::Init()
+{
+    return AddButtons() && TrimButtons();
+}
+
+BOOL CInstrumentToolBar::AddButtons()
+{
+    for (QAction* a : actions())
+        if (!a->isSeparator())
+            m_mapImages[commandOf(a)] = a->property("image").toInt();
+    return TRUE;
+}
+
+BOOL CInstrumentToolBar::TrimButtons()
+{
+    const QList<QAction*> all = actions();
+    for (qsizetype i = all.size() - 1; i >= kBaseButtons; --i) {
+        removeAction(all[i]);
+        delete all[i];
+    }
+    return TRUE;
+}
+
+BOOL CInstrumentToolBar::AddButton(UINT command, int image)
+{
+    appendButton(command, m_images.value(image))->setProperty("image", image);
+    return TRUE;
+}
+
+BOOL CInstrumentToolBar::AddSeparator()
+{
+    addSeparator();
+    return TRUE;
+}
+
+QAction* CInstrumentToolBar::appendButton(UINT command, const QIcon& icon)
+{
+    QAction* a = addAction(icon, QString());
+    a->setProperty(kCommandId, command);
+    refreshTexts(a);
+    return a;
+}
+
+QIcon CInstrumentToolBar::imageOf(UINT command) const
+{
+    const auto it = m_mapImages.find(command);
+    return it == m_mapImages.end() ? QIcon() : m_images.value(it->second);
+}
+
+void CInstrumentToolBar::SetAccessoryMode(int mode)
+{
+    if (mode == m_nAccessoryMode)
+        return;
+    auto append = [this](const UINT(&commands)[3]) {
+        for (UINT command : commands) {
+            AddSeparator();
+            const auto it = m_mapImages.find(command);
+            AddButton(command, it == m_mapImages.end() ? -1 : it->second);
+        }
+    };
+    if (mode == CellChanger) {
+        if (hasCommand(ID_SIPPER_RUN))
+            TrimButtons();
+        append(kCellChangerButtons);
+    } else if (mode == Sipper) {
+        if (hasCommand(ID_CELL_UP))
+            TrimButtons();
+        append(kSipperButtons);
+    } else {
+        TrimButtons();
+    }
+    m_nAccessoryMode = mode;
+}
+
+BOOL CInstrumentToolBar::SetStartState(int state)
+{
+    if (state == m_nStartState)
+        return TRUE;
+    QAction* button = FindButton(m_nStartCmd);
+    const UINT command = state == 0 ? ID_CONNECT : ID_START;
+    if (button) {
+        button->setProperty(kCommandId, command);
+        button->setIcon(imageOf(state == 0 ? ID_CONNECT : ID_START_IMAGE));
+    }
+    m_nStartCmd = command;
+    m_nStartState = state;
+    if (button)
+        refreshTexts(button);
+    return TRUE;
+}
+
+BOOL CInstrumentToolBar::SetStopState(int state)
+{
+    if (state == m_nStopState)
+        return TRUE;
+    QAction* button = FindButton(m_nStopCmd);
+    const UINT command = state == 0 ? ID_DISCONNECT : ID_STOP;
+    if (button) {
+        button->setProperty(kCommandId, command);
+        button->setIcon(imageOf(state == 0 ? ID_DISCONNECT : ID_STOP_IMAGE));
+    }
+    m_nStopCmd = command;
+    m_nStopState = state;
+    if (button)
+        refreshTexts(button);
+    return TRUE;
+}
+
+QAction* CInstrumentToolBar::FindButton(UINT command) const
+{
+    for (QAction* a : actions())
+        if (!a->isSeparator() && commandOf(a) == command)
+            return a;
+    return nullptr;
+}
+
+UINT CInstrumentToolBar::MapStatusCommand(UINT command) const
+{
+    if (command == ID_START)
+        return m_nStartState == 0 ? ID_CONNECT : m_nStartState == 1 ? ID_START_IMAGE : command;
+    if (command == ID_STOP)
+        return m_nStopState == 0 ? ID_DISCONNECT : m_nStopState == 1 ? ID_STOP_IMAGE : command;
+    return command;
+}
+
+void CInstrumentToolBar::refreshTexts(QAction* button) const
+{
+    // A command's string is "status line\ntool tip".
+    const UINT command = commandOf(button);
+    const QString text = windowString(MapStatusCommand(command == ID_CONNECT      ? ID_START
+                                                       : command == ID_DISCONNECT ? ID_STOP
+                                                                                  : command));
+    const qsizetype nl = text.indexOf(QLatin1Char('\n'));
+    button->setStatusTip(nl < 0 ? text : text.left(nl));
+    button->setToolTip(nl < 0 ? text : text.mid(nl + 1));
+    button->setText(nl < 0 ? text : text.mid(nl + 1));
+}
+
+BOOL CInstrumentToolBar::BuildMenu(QMenu* menu) const
+{
+    if (!menu)
+        return FALSE;
+    menu->clear();
+    std::vector<UINT> items = {ID_AUTO_ZERO, ID_BASELINE, ID_GOTO_WAVELENGTH,
+                               m_nStartState == 0 ? UINT(ID_CONNECT) : UINT(ID_START),
+                               m_nStopState == 0 ? UINT(ID_DISCONNECT) : UINT(ID_STOP)};
+    if (m_nAccessoryMode == CellChanger)
+        items.insert(items.end(), std::begin(kCellChangerButtons), std::end(kCellChangerButtons));
+    else if (m_nAccessoryMode == Sipper)
+        items.insert(items.end(), std::begin(kSipperButtons), std::end(kSipperButtons));
+    for (UINT command : items) {
+        QString text = menuText(command);
+        QKeySequence shortcut;
+        if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
+            shortcut = QKeySequence(text.mid(tab + 1));
+            text.truncate(tab);
+        }
+        QAction* a = menu->addAction(text);
+        a->setProperty(kCommandId, command);
+        a->setShortcut(shortcut);
+    }
+    return TRUE;
+}
+
+// ---- CInstrumentData ---------------------------------------------------------------------------
+
+void CInstrumentData::Clear()
+{
+    m_strModel.clear();
+    m_arrListA.clear();
+    m_arrListB.clear();
+}
+
+int CInstrumentData::find(const QStringList& list, const QString& text)
+{
+    if (list.isEmpty() || text.compare(QLatin1String("non"), Qt::CaseInsensitive) == 0)
+        return -1;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i].compare(text, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+} // namespace Spectrum

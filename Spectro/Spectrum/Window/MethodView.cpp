@@ -1,0 +1,82 @@
+#include "Spectro/Spectrum/Window/MethodView.h"
+
+#include "Common/TevUtil/ContextMenu.h"
+#include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/Spectrum/Document/SpectrumDoc.h"
+#include "Spectro/Spectrum/MemoryStorage.h"
+#include "Spectro/Spectrum/Window/ModuleHelpers.h"
+#include "Spectro/Spectrum/Window/WindowStrings.h"
+
+namespace Spectrum {
+
+CMethodView::CMethodView(CSpectrumDoc* document, QWidget* parent) : CSpcBaseView(document, parent)
+{
+    setObjectName(QStringLiteral("MethodView"));
+}
+
+CMethodView::~CMethodView()
+{
+    if (m_pMethodCtrl && m_pMethodCtrl->GetControlUnknown())
+        if (CSpectrumDoc* doc = GetDocument())
+            TevUtil::TevRevokeContextMenu(doc->GetControllingUnknown(), m_pMethodCtrl->GetControlUnknown());
+}
+
+void CMethodView::OnInitialUpdate()
+{
+    if (m_bInitialized)
+        return;
+    CSpectrumDoc* doc = GetDocument();
+    if (doc) {
+        doc->SetActiveView(this);
+        m_pMethodCtrl.reset(doc->CreateMethodControl(this, rect()));
+        if (m_pMethodCtrl) {
+            if (IUnknown* control = m_pMethodCtrl->GetControlUnknown())
+                TevUtil::TevRegisterContextMenu(doc->GetControllingUnknown(), control);
+            m_pMethodCtrl->setGeometry(rect());
+            m_pMethodCtrl->show();
+        }
+        doc->CreateMethodSheet();
+    }
+    m_bInitialized = true;
+}
+
+void CMethodView::OnActivateView(BOOL activate, CSpcBaseView* activated, CSpcBaseView* deactivated)
+{
+    CSpcBaseView::OnActivateView(activate, activated, deactivated);
+    if (activate && activated != deactivated && IsPinnedPropertySheetShown())
+        ShowInPinnedPropertySheet(m_pMethodCtrl ? m_pMethodCtrl->GetControlUnknown() : nullptr,
+                                  windowString(IDS_PROPERTIES_CAPTION, windowString(IDS_METHOD_TITLE)), TRUE,
+                                  FALSE);
+}
+
+void CMethodView::GetActivePane(QWidget** pane, QString& title) const
+{
+    if (pane)
+        *pane = m_pMethodCtrl.get();
+    title = windowString(IDS_METHOD_TITLE);
+}
+
+void CMethodView::SetActivePane(QWidget*, UINT titleId)
+{
+    if (titleId == 0 && m_pMethodCtrl)
+        m_pMethodCtrl->ResetControl();
+}
+
+void CMethodView::ShowDataSetMethod(CMemoryStorage* method)
+{
+    if (!m_pMethodCtrl)
+        return;
+    m_pMethodCtrl->ResetControl();
+    if (method && m_pMethodCtrl->GetControlUnknown())
+        method->Load(m_pMethodCtrl->GetControlUnknown(), FALSE, FALSE);
+    m_pMethodCtrl->repaint();
+}
+
+void CMethodView::resizeEvent(QResizeEvent* event)
+{
+    CSpcBaseView::resizeEvent(event);
+    if (m_pMethodCtrl)
+        m_pMethodCtrl->resize(size());
+}
+
+} // namespace Spectrum

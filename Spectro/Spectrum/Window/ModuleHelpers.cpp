@@ -1,0 +1,84 @@
+#include "Spectro/Spectrum/Window/ModuleHelpers.h"
+
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/IPinnedOlePropertySheet.h"
+#include "Container/Interfaces/ITEVContainer.h"
+#include "Spectro/Spectrum/Document/SpectrumDoc.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace Spectrum {
+
+namespace {
+
+ComPtr<IPinnedOlePropertySheet> pinnedSheet()
+{
+    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<IPinnedOlePropertySheet> sheet;
+    if (container)
+        container->GetPinnedPropertySheet(sheet.put());
+    return sheet;
+}
+
+} // namespace
+
+void HidePinnedPropertySheet()
+{
+    if (ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet())
+        sheet->Hide();
+}
+
+void ShowPinnedPropertySheet()
+{
+    if (ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet())
+        sheet->Show();
+}
+
+BOOL IsPinnedPropertySheetShown()
+{
+    ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet();
+    return sheet && sheet->IsOpen() == S_FALSE ? FALSE : TRUE;
+}
+
+BOOL ShowInPinnedPropertySheet(IUnknown* object, const QString& caption, BOOL replace, BOOL create)
+{
+    ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet();
+    if (!sheet)
+        return FALSE;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sheet->SetObjects(object, caption, replace, create);
+    QApplication::restoreOverrideCursor();
+    return TRUE;
+}
+
+CDecPtsTask::CDecPtsTask(CSpectrumDoc* document, int newX, int oldX, int newY, int oldY,
+                         const char* description)
+    : CTevUndoRedoTask(description), m_nNewXDecimals(newX), m_nOldXDecimals(oldX), m_nNewYDecimals(newY),
+      m_nOldYDecimals(oldY), m_pDocument(document)
+{
+    m_bValid = true;
+}
+
+HRESULT CDecPtsTask::Undo()
+{
+    return apply(m_nOldXDecimals, m_nOldYDecimals);
+}
+
+HRESULT CDecPtsTask::Redo()
+{
+    return apply(m_nNewXDecimals, m_nNewYDecimals);
+}
+
+HRESULT CDecPtsTask::apply(int x, int y)
+{
+    // The document may have closed while the task waited in the container's lists.
+    if (!m_pDocument)
+        return S_OK;
+    m_pDocument->SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("XDecimals"), DWORD(x));
+    m_pDocument->SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("YDecimals"), DWORD(y));
+    m_pDocument->SetDecimals(x, y);
+    return S_OK;
+}
+
+} // namespace Spectrum

@@ -1,0 +1,521 @@
+#include "Spectro/Spectrum/Window/SpectrumChildFrame.h"
+
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/IPhotometerStatus.h"
+#include "Container/Interfaces/ITEVContainer.h"
+#include "Container/Interfaces/ITEVModule.h"
+#include "Platform/Registry/Registry.h"
+#include "Platform/Resources/ToolBarStrip.h"
+#include "Spectro/ModuleFramework/Legend.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/ModuleFramework/VariableSplitter.h"
+#include "Spectro/Spectrum/Controls/ControlWrapper.h"
+#include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/SpectrumLibrary.h"
+#include "Spectro/Spectrum/Window/InstrumentToolBar.h"
+#include "Spectro/Spectrum/Window/LegendBar.h"
+#include "Spectro/Spectrum/Window/ManipView.h"
+#include "Spectro/Spectrum/Window/MethodView.h"
+#include "Spectro/Spectrum/Window/ModuleHelpers.h"
+#include "Spectro/Spectrum/Window/SpectrumModule.h"
+#include "Spectro/Spectrum/Window/SpectrumView.h"
+#include "Spectro/Spectrum/Window/ToolBarImages.h"
+#include "Spectro/Spectrum/Window/WindowStrings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace Spectrum {
+
+namespace {
+
+const QString kPaneLayout = QStringLiteral("Pane Layout");
+
+struct PaneSlot {
+    int row, column;
+    const char* value;
+};
+// By pane number: graph, processing, method.
+const PaneSlot kPanes[] = {{0, 1, "ShowGraph"}, {0, 0, "ShowManipulation"}, {1, 0, "ShowMethod"}};
+
+const char kCommandId[] = "commandId";
+
+} // namespace
+
+CSpectrumChildFrame::CSpectrumChildFrame()
+{
+    setObjectName(QStringLiteral("SpectrumChildFrame"));
+    m_pollTimer.setSingleShot(true);
+    connect(&m_pollTimer, &QTimer::timeout, this, [this] {
+        if (!IsPollTimerRunning())
+            return;
+        StopPollTimer();
+        emit pollTimerFired();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+}
+
+CSpectrumChildFrame::~CSpectrumChildFrame()
+{
+    if (m_bCreated)
+        writePaneLayout();
+    // The document may have let go of the frame already (its template does so before deleting it).
+    if (CSpectrumDoc* doc = m_client) {
+        doc->SetActiveViewNameSource({});
+        // The document keeps its method sheet, which was made over the frame's views.
+        if (QWidget* sheet = doc->GetMethodSheet())
+            for (QObject* o = sheet->parent(); o; o = o->parent())
+                if (o == this) {
+                    sheet->setParent(nullptr, sheet->windowFlags());
+                    break;
+                }
+    }
+    OnFrameActivation(FALSE);
+    // The bars live in the main window; they go with the frame.
+    delete m_wndToolBar.data();
+    delete m_wndInstrumentBar.data();
+    delete m_wndLegendBar.data();
+    for (QPointer<QLabel>& pane : m_statusPanes)
+        delete pane.data();
+}
+
+CSpectrumDoc* CSpectrumChildFrame::GetSpectrumDoc() const
+{
+    return qobject_cast<CSpectrumDoc*>(GetActiveDocument());
+}
+
+void CSpectrumChildFrame::SetModule(ISpcModPtr* module)
+{
+    m_pModule = ComPtr<ISpcModPtr>(module);
+}
+
+QWidget* CSpectrumChildFrame::CreateClient(CSpectrumDoc* document)
+{
+    CTEVManageState state(moduleResources());
+    m_client = document;
+    m_wndSplitter = new CVariableSplitterWnd;
+    m_wndSplitter->Create(this, 1001, CVariableSplitterWnd::ColumnsFirst);
+    m_pManipView = new CManipView(document, m_wndSplitter);
+    m_pGraphView = new CSpectrumView(document, m_wndSplitter);
+    m_pMethodView = new CMethodView(document, m_wndSplitter);
+    m_wndSplitter->AddPane(0, 0, m_pManipView);
+    m_wndSplitter->AddPane(0, 1, m_pGraphView);
+    m_wndSplitter->AddPane(1, 0, m_pMethodView);
+    if (document)
+        document->SetActiveViewNameSource([this] { return GetActiveViewName(); });
+    return m_wndSplitter;
+}
+
+BOOL CSpectrumChildFrame::InitialUpdateFrame()
+{
+    if (m_bCreated)
+        return TRUE;
+    m_bCreated = true;
+    CTEVManageState state(moduleResources());
+    CSpectrumDoc* doc = GetSpectrumDoc();
+    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    if (container) {
+        ComPtr<IUnknown> module;
+        ComPtr<ISpcModPtr> modPtr;
+        if (SUCCEEDED(container->GetModule(CLSID_SpectrumModule, module.put())) && module &&
+            SUCCEEDED(module->QueryInterface(ISpcModPtr::iid, modPtr.putVoid())) && modPtr)
+            modPtr->SetFrame(this);
+    }
+    for (int pane : {PaneProcessing, PaneGraph, PaneMethod}) {
+        DWORD shown = 1;
+        if (doc)
+            doc->GetRegistryInt(kPaneLayout, QString::fromLatin1(kPanes[pane].value), &shown, 1);
+        ShowPane(pane, shown != 0);
+    }
+    if (doc)
+        m_wndSplitter->LoadLayout(&doc->GetModuleKey(), kPaneLayout, true);
+
+    QWidget* owner = TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr;
+    createBars(owner);
+    if (CDTEVLegend* legend = GetLegend()) {
+        DWORD format = 0;
+        if (!doc ||
+            !doc->GetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NameFormat"), &format, 0))
+            format = 1;
+        legend->SetnDataSetNameFormat(short(format));
+        if (doc)
+            doc->SetLegend(legend);
+        connect(legend, &CTEVLegend::ItemDblClick, this, [this](const QString& name) {
+            if (CSpectrumDoc* d = GetSpectrumDoc())
+                d->SelectDataSet(name);
+        });
+    }
+    if (container) {
+        container->AppendContainerMenus(sharedMenu());
+        if (SUCCEEDED(container->DockModuleBar(m_wndLegendBar)))
+            if (auto* main = qobject_cast<QMainWindow*>(owner))
+                main->addDockWidget(Qt::LeftDockWidgetArea, m_wndLegendBar);
+        for (UINT strip :
+             {UINT(IDR_SPECTRUM_TOOLBAR), UINT(IDR_DATE_TIME_TOOLBAR), UINT(IDR_INSTRUMENT_MENU_IMAGES)})
+            container->AddMenuImages(strip);
+    }
+    m_pMenuHandler = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
+
+    connectMenus();
+    if (doc)
+        connect(doc, &CSpectrumDoc::viewsUpdated, this, [this] {
+            if (m_bActive)
+                refreshStatusPanes();
+        });
+    if (QMdiArea* area = mdiArea())
+        connect(area, &QMdiArea::subWindowActivated, this, &CSpectrumChildFrame::onSubWindowActivated);
+    m_pManipView->OnInitialUpdate();
+    m_pGraphView->OnInitialUpdate();
+    m_pMethodView->OnInitialUpdate();
+    SetActiveView(m_pGraphView);
+    return TRUE;
+}
+
+void CSpectrumChildFrame::createBars(QWidget* owner)
+{
+    registerWindowToolBarStrips();
+    auto* main = qobject_cast<QMainWindow*>(owner);
+
+    m_wndToolBar = new QToolBar(windowString(IDS_SPECTRUM_TOOLBAR), owner);
+    m_wndToolBar->setObjectName(QStringLiteral("SpectrumToolBar"));
+    if (const auto* strip = Platform::Resources::findToolBarStrip(IDR_SPECTRUM_TOOLBAR)) {
+        m_wndToolBar->setIconSize(strip->imageSize);
+        for (UINT command : strip->commands) {
+            if (command == 0) {
+                m_wndToolBar->addSeparator();
+                continue;
+            }
+            const QString text = windowString(command);
+            const qsizetype nl = text.indexOf(QLatin1Char('\n'));
+            QAction* a = m_wndToolBar->addAction(
+                QIcon(QPixmap::fromImage(Platform::Resources::toolBarImage(*strip, command))),
+                nl < 0 ? text : text.mid(nl + 1));
+            a->setProperty(kCommandId, command);
+            a->setStatusTip(nl < 0 ? text : text.left(nl));
+        }
+    }
+    connect(m_wndToolBar, &QToolBar::actionTriggered, this,
+            [this](QAction* a) { OnCommand(a->property(kCommandId).toUInt()); });
+
+    m_wndInstrumentBar = new CInstrumentToolBar(owner);
+    m_wndInstrumentBar->setWindowTitle(windowString(IDS_INSTRUMENT_TOOLBAR));
+    m_wndInstrumentBar->LoadToolBar(IDR_INSTRUMENT_TOOLBAR);
+    m_wndInstrumentBar->Init();
+    connect(m_wndInstrumentBar, &CInstrumentToolBar::commandTriggered, this,
+            [this](UINT id) { OnCommand(id); });
+
+    m_wndLegendBar = new CLegendBar;
+    m_wndLegendBar->Create(owner, 0x4100, ID_LEGEND_BAR);
+    if (main) {
+        main->addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+        main->addToolBar(Qt::BottomToolBarArea, m_wndInstrumentBar);
+        m_wndToolBar->hide();
+        m_wndInstrumentBar->hide();
+    }
+}
+
+void CSpectrumChildFrame::ActivateFrame(int showCommand)
+{
+    InitialUpdateFrame();
+    TevUI::CMDIChildWnd::ActivateFrame(showCommand);
+}
+
+// ---- Panes --------------------------------------------------------------------------------------
+
+QWidget* CSpectrumChildFrame::paneView(int pane) const
+{
+    switch (pane) {
+    case PaneGraph:
+        return m_pGraphView;
+    case PaneProcessing:
+        return m_pManipView;
+    case PaneMethod:
+        return m_pMethodView;
+    default:
+        return nullptr;
+    }
+}
+
+void CSpectrumChildFrame::ShowPane(int pane, BOOL show)
+{
+    QWidget* view = paneView(pane);
+    if (!view || !m_wndSplitter)
+        return;
+    const PaneSlot& slot = kPanes[pane];
+    if (show && !m_wndSplitter->GetPane(slot.row, slot.column)) {
+        view->show();
+        m_wndSplitter->AddPane(slot.row, slot.column, view);
+    } else if (!show && m_wndSplitter->GetPane(slot.row, slot.column)) {
+        view->hide();
+        m_wndSplitter->RemovePaneWindow(slot.row, slot.column);
+    }
+}
+
+BOOL CSpectrumChildFrame::IsPaneShown(int pane) const
+{
+    if (pane < 0 || pane > PaneMethod || !m_wndSplitter)
+        return FALSE;
+    return m_wndSplitter->GetPane(kPanes[pane].row, kPanes[pane].column) ? TRUE : FALSE;
+}
+
+void CSpectrumChildFrame::writePaneLayout()
+{
+    CSpectrumDoc* doc = m_client;
+    if (!doc || !m_wndSplitter)
+        return;
+    m_wndSplitter->SaveLayout(doc->GetModuleKey(), kPaneLayout);
+    for (int pane : {PaneGraph, PaneProcessing, PaneMethod})
+        doc->SetRegistryInt(kPaneLayout, QString::fromLatin1(kPanes[pane].value), IsPaneShown(pane) ? 1 : 0);
+}
+
+// ---- Timer, legend, instrument bar, properties --------------------------------------------------
+
+BOOL CSpectrumChildFrame::StartPollTimer(UINT milliseconds)
+{
+    if (IsPollTimerRunning())
+        return FALSE;
+    m_pollTimer.start(int(milliseconds));
+    m_nTimerId = kPollTimerId;
+    return TRUE;
+}
+
+BOOL CSpectrumChildFrame::StopPollTimer()
+{
+    if (!IsPollTimerRunning())
+        return FALSE;
+    m_pollTimer.stop();
+    m_nTimerId = 0;
+    return TRUE;
+}
+
+CDTEVLegend* CSpectrumChildFrame::GetLegend() const
+{
+    return m_wndLegendBar ? m_wndLegendBar->legend() : nullptr;
+}
+
+void CSpectrumChildFrame::SetStartState(int state)
+{
+    if (m_wndInstrumentBar)
+        m_wndInstrumentBar->SetStartState(state);
+}
+
+void CSpectrumChildFrame::SetStopState(int state)
+{
+    if (m_wndInstrumentBar)
+        m_wndInstrumentBar->SetStopState(state);
+}
+
+void CSpectrumChildFrame::ShowProperties(ULONG, BOOL create)
+{
+    QWidget* control = nullptr;
+    QString title;
+    if (CSpcBaseView* view = m_pActiveView)
+        view->GetActivePane(&control, title);
+    IUnknown* object = nullptr;
+    if (auto* wrapper = qobject_cast<CControlWrapper*>(control))
+        object = wrapper->GetControlUnknown();
+    else if (auto* method = m_pMethodView ? m_pMethodView->methodControl() : nullptr;
+             method && method == control)
+        object = method->GetControlUnknown();
+    ShowInPinnedPropertySheet(object, windowString(IDS_PROPERTIES_CAPTION, title), TRUE, create);
+}
+
+void CSpectrumChildFrame::SelectGraphMode(int mode)
+{
+    if (m_pGraphView)
+        m_pGraphView->SetDisplayMode(mode);
+    if (!IsPaneShown(PaneGraph))
+        ShowPane(PaneGraph, TRUE);
+}
+
+void CSpectrumChildFrame::ShowModuleBars(BOOL show)
+{
+    QWidget* main = TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr;
+    if (!main)
+        return;
+    if (m_wndToolBar)
+        m_wndToolBar->setVisible(show);
+    if (m_wndInstrumentBar)
+        m_wndInstrumentBar->setVisible(show);
+    if (m_wndLegendBar)
+        m_wndLegendBar->setVisible(show);
+    if (CSpectrumDoc* doc = GetSpectrumDoc())
+        if (IPhotometerStatus* status = doc->GetPhotometerStatusBar())
+            status->Show(show, FALSE);
+}
+
+// ---- Activation ---------------------------------------------------------------------------------
+
+bool CSpectrumChildFrame::isActiveFrame() const
+{
+    QMdiArea* area = mdiArea();
+    return area && area->activeSubWindow() == this;
+}
+
+void CSpectrumChildFrame::onSubWindowActivated(QMdiSubWindow* window)
+{
+    if (window == this && !m_bActive)
+        OnFrameActivation(TRUE);
+    else if (window != this && m_bActive)
+        OnFrameActivation(FALSE);
+}
+
+void CSpectrumChildFrame::showStatusPanes(bool show)
+{
+    auto* main = qobject_cast<QMainWindow*>(TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr);
+    if (!main)
+        return;
+    const UINT ids[] = {IDS_STATUS_ACTIVE, IDS_STATUS_REPEAT, IDS_STATUS_CELL};
+    for (int i = 0; i < 3; ++i) {
+        QPointer<QLabel>& pane = m_statusPanes[i];
+        if (!show) {
+            if (pane) {
+                main->statusBar()->removeWidget(pane);
+                pane->hide();
+            }
+            continue;
+        }
+        if (!pane) {
+            pane = new QLabel;
+            pane->setObjectName(QString::number(ids[i]));
+        }
+        main->statusBar()->addPermanentWidget(pane);
+        pane->show();
+    }
+    if (show) {
+        refreshStatusPanes();
+    }
+}
+
+void CSpectrumChildFrame::refreshStatusPanes()
+{
+    if (m_statusPanes[0])
+        m_statusPanes[0]->setText(activeDataSetText());
+    // The repeat count and the cell position come with the measuring.
+    if (m_statusPanes[1])
+        m_statusPanes[1]->setText(
+            windowString(IDS_STATUS_REPEAT).replace(QStringLiteral("%d"), QStringLiteral("0")));
+    if (m_statusPanes[2])
+        m_statusPanes[2]->setText(windowString(IDS_STATUS_CELL, windowString(IDS_NONE)));
+}
+
+void CSpectrumChildFrame::OnFrameActivation(BOOL active)
+{
+    m_bActive = active != FALSE;
+    showStatusPanes(m_bActive);
+    CSpectrumDoc* doc = GetSpectrumDoc();
+    if (active) {
+        if (doc && doc->IsSecurityEnabled() && !rightEnabled(RIGHT_PROPERTIES)) {
+            HidePinnedPropertySheet();
+            m_bSheetHidden = TRUE;
+        } else if (IsPinnedPropertySheetShown()) {
+            ShowProperties(1, FALSE);
+        }
+        updateToolBars();
+    } else if (m_bSheetHidden) {
+        ShowPinnedPropertySheet();
+        m_bSheetHidden = FALSE;
+    }
+}
+
+QList<QLabel*> CSpectrumChildFrame::statusPanes() const
+{
+    QList<QLabel*> panes;
+    for (const QPointer<QLabel>& pane : m_statusPanes)
+        if (pane)
+            panes.append(pane);
+    return panes;
+}
+
+void CSpectrumChildFrame::onFocusChanged(QWidget* now)
+{
+    for (QWidget* w = now; w && w != this; w = w->parentWidget())
+        if (auto* view = qobject_cast<CSpcBaseView*>(w)) {
+            if (view == m_pManipView || view == m_pGraphView || view == m_pMethodView)
+                SetActiveView(view);
+            return;
+        }
+}
+
+void CSpectrumChildFrame::SetActiveView(CSpcBaseView* view)
+{
+    CSpcBaseView* old = m_pActiveView;
+    if (view == old)
+        return;
+    m_pActiveView = view;
+    if (old)
+        old->OnActivateView(FALSE, view, old);
+    if (view)
+        view->OnActivateView(TRUE, view, old);
+}
+
+// ---- Events -------------------------------------------------------------------------------------
+
+bool CSpectrumChildFrame::event(QEvent* event)
+{
+    if (event->type() == TEV_CONTAINER_EVENT) {
+        auto* e = static_cast<TEVContainerEvent*>(event);
+        OnContainerEvent(e->code(), e->data());
+        return true;
+    }
+    if (event->type() == CInstrumentNotifyEvent::kType) {
+        auto* e = static_cast<CInstrumentNotifyEvent*>(event);
+        emit instrumentNotified(e->wParam, e->lParam);
+        return true;
+    }
+    return TevUI::CMDIChildWnd::event(event);
+}
+
+void CSpectrumChildFrame::OnContainerEvent(int code, VARIANT*)
+{
+    CSpectrumDoc* doc = GetSpectrumDoc();
+    if (!doc)
+        return;
+    switch (code) {
+    case TEV_EVENT_INSTRUMENT_CHANGED:
+    case TEV_EVENT_INSTRUMENT_UPDATED:
+        // The bar polls again with the current instrument; the instrument wrapper's part comes with
+        // the measuring.
+        if (IPhotometerStatus* status = doc->GetPhotometerStatusBar())
+            status->SetUpdating();
+        break;
+    default:
+        break;
+    }
+}
+
+void CSpectrumChildFrame::closeEvent(QCloseEvent* event)
+{
+    // The document closes its frames for good; the user's close only hides the frame.
+    if (!GetActiveDocument()) {
+        TevUI::CMDIChildWnd::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    bool otherVisible = false;
+    if (QMdiArea* area = mdiArea())
+        for (QMdiSubWindow* w : area->subWindowList())
+            if (w != this && w->isVisible() && qobject_cast<TevUI::CMDIChildWnd*>(w))
+                otherVisible = true;
+    if (!otherVisible) {
+        m_bWasZoomed = isMaximized();
+        if (m_bWasZoomed)
+            showNormal();
+    }
+    ActivateFrame(TevUI::SW_HIDE);
+    if (m_bClosedOnce)
+        if (auto* main = qobject_cast<TevUI::CMDIFrameWnd*>(
+                TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr))
+            main->OnUpdateFrameTitle(true);
+    m_bClosedOnce = true;
+    hide();
+}
+
+} // namespace Spectrum

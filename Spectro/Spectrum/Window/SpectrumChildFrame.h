@@ -1,0 +1,157 @@
+// CSpectrumChildFrame: the window of the spectrum document. Its splitter holds the processing view
+// (top left), the graph tabs (top right) and the method view (bottom left); it owns the module tool
+// bar, the instrument tool bar and the legend bar (docked in the main window), shows the module's
+// status panes while it is active, passes the container's events and the scan's end to the
+// document, and runs the document's one-shot poll timer. The user's close only hides it: the
+// frame lives as long as its document.
+#pragma once
+
+#include "Common/TevUI/DocView.h"
+#include "Container/Interfaces/ITEVContainerMenuHandler.h"
+#include "Platform/Base/Export.h"
+#include "Spectro/Spectrum/Document/SpectrumDoc.h"
+#include "Spectro/Spectrum/Window/InstrumentToolBar.h"
+#include "Spectro/Spectrum/Window/LegendBar.h"
+#include "Spectro/Spectrum/Window/SpcBaseView.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+
+class CCmdUI;
+class QLabel;
+
+namespace Spectrum {
+
+class CInstrumentToolBar;
+class CLegendBar;
+class CDTEVLegend;
+class CManipView;
+class CMethodView;
+class CSpcBaseView;
+class CSpectrumView;
+class CVariableSplitterWnd;
+
+// The scan worker's end message (wParam 1 after a scan, 2 after a baseline), posted to the frame.
+class CInstrumentNotifyEvent : public QEvent {
+public:
+    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 100);
+    CInstrumentNotifyEvent(quintptr wParam, qintptr lParam) : QEvent(kType), wParam(wParam), lParam(lParam) {}
+    quintptr wParam;
+    qintptr lParam;
+};
+
+class ORVEXA_EXPORT CSpectrumChildFrame : public TevUI::CMDIChildWnd {
+    Q_OBJECT
+public:
+    enum Pane { PaneGraph = 0, PaneProcessing = 1, PaneMethod = 2 };
+    static constexpr UINT kPollTimerId = 702;
+
+    CSpectrumChildFrame();
+    ~CSpectrumChildFrame() override;
+
+    // The splitter and its three views for the document (the template's view).
+    QWidget* CreateClient(CSpectrumDoc* document);
+    // The frame's creation steps (module, panes, bars, container) and the views' first showing;
+    // once. FALSE when a bar could not be made.
+    BOOL InitialUpdateFrame();
+    void ActivateFrame(int showCommand = -1) override;
+
+    // Set by the module when the frame registers.
+    void SetModule(ISpcModPtr* module);
+    ISpcModPtr* GetModule() const { return m_pModule.get(); }
+    CSpectrumDoc* GetSpectrumDoc() const;
+
+    void ShowPane(int pane, BOOL show);
+    BOOL IsPaneShown(int pane) const;
+    BOOL StartPollTimer(UINT milliseconds);
+    BOOL StopPollTimer();
+    BOOL IsPollTimerRunning() const { return m_nTimerId == kPollTimerId; }
+    int pollInterval() const { return m_pollTimer.interval(); }
+    CDTEVLegend* GetLegend() const;
+    void SetStartState(int state);
+    void SetStopState(int state);
+    void ShowProperties(ULONG count, BOOL create);
+    void SelectGraphMode(int mode);
+    void ShowModuleBars(BOOL show);
+    // The name under which the active view prints (empty for none).
+    QString GetActiveViewName() const;
+
+    // Commands of the frame and of its active view; FALSE for ids it does not know.
+    BOOL OnCommand(UINT id);
+    BOOL OnUpdateCommand(UINT id, CCmdUI* ui);
+    // Runs the update handlers of the actions (menu items or buttons).
+    void UpdateActions(const QList<QAction*>& actions);
+
+    // The view that the user works in; the views hear of the switch.
+    void SetActiveView(CSpcBaseView* view);
+    CSpcBaseView* GetActiveView() const { return m_pActiveView; }
+
+    CVariableSplitterWnd* splitter() const { return m_wndSplitter; }
+    CSpectrumView* graphView() const { return m_pGraphView; }
+    CManipView* manipView() const { return m_pManipView; }
+    CMethodView* methodView() const { return m_pMethodView; }
+    QToolBar* moduleToolBar() const { return m_wndToolBar; }
+    CInstrumentToolBar* instrumentToolBar() const { return m_wndInstrumentBar; }
+    CLegendBar* legendBar() const { return m_wndLegendBar; }
+    bool wasZoomed() const { return m_bWasZoomed; }
+    // The text of the active data set's status pane.
+    QString activeDataSetText() const;
+    QList<QLabel*> statusPanes() const;
+
+signals:
+    // Timer 702 ran out (the document polls its instrument).
+    void pollTimerFired();
+    // The scan worker's end message (wParam, lParam).
+    void instrumentNotified(quintptr wParam, qintptr lParam);
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void OnContainerEvent(int code, VARIANT* data);
+    void OnFrameActivation(BOOL active);
+
+private:
+    struct Command;
+    static const Command* findCommand(UINT id);
+    void createBars(QWidget* owner);
+    void connectMenus();
+    void OnOperation(UINT id);
+    void OnUpdateOperation(UINT id, CCmdUI* ui);
+    void OnUpdateActiveDataSet(CCmdUI* ui);
+    void toggleBar(QWidget* bar);
+    QWidget* paneView(int pane) const;
+    bool isActiveFrame() const;
+    void onSubWindowActivated(QMdiSubWindow* window);
+    void onFocusChanged(QWidget* now);
+    BOOL rightEnabled(UINT right) const;
+    void writePaneLayout();
+    void showStatusPanes(bool show);
+    void refreshStatusPanes();
+    void updateToolBars();
+
+    UINT m_nTimerId = 0;
+    QTimer m_pollTimer;
+    BOOL m_bSheetHidden = FALSE;
+    ComPtr<ISpcModPtr> m_pModule;
+    QPointer<QToolBar> m_wndToolBar;
+    QPointer<CInstrumentToolBar> m_wndInstrumentBar;
+    CVariableSplitterWnd* m_wndSplitter = nullptr;
+    QPointer<CLegendBar> m_wndLegendBar;
+    CMethodView* m_pMethodView = nullptr;
+    CSpectrumView* m_pGraphView = nullptr;
+    CManipView* m_pManipView = nullptr;
+    ComPtr<ITEVContainerMenuHandler> m_pMenuHandler;
+    BOOL m_bWasZoomed = FALSE;
+    bool m_bCreated = false;
+    bool m_bActive = false;
+    bool m_bClosedOnce = false;
+    QPointer<CSpcBaseView> m_pActiveView;
+    QPointer<QLabel> m_statusPanes[3];
+    QPointer<CSpectrumDoc> m_client; // the document whose views the frame holds
+};
+
+} // namespace Spectrum

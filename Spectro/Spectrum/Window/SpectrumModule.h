@@ -1,0 +1,106 @@
+// CSpectrumModule: the object through which the container loads the spectrum module. It adds the
+// module's document template, answers its name and icons, shows the frame's bars when the module
+// becomes active, asks the document before the container closes, and keeps the module's rights
+// tokens for the security store. The document and the frame register with it (ISpcModPtr); it
+// holds them weakly, so a closed window or document is simply gone for it.
+#pragma once
+
+#include "Common/TevUtil/SecureObject.h"
+#include "Container/Interfaces/ITEVModule.h"
+#include "Platform/Com/Unknown.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/Spectrum/Document/SpectrumDoc.h"
+#include "Spectro/Spectrum/Window/SpectrumChildFrame.h"
+
+#include <QPointer>
+
+namespace Spectrum {
+
+class CSpectrumChildFrame;
+
+// The module's automation interface: no members of its own.
+struct ISpectrumModule : IDispatch {
+    static constexpr IID iid = makeGuid("{24EC9628-1CFE-11D0-BFE1-080009A418EF}");
+    using Base = IDispatch;
+};
+
+// The module's rights, by right id.
+enum ModuleRight : UINT {
+    RIGHT_FILE_PROPERTIES = 0,
+    RIGHT_SAVE_FILE,
+    RIGHT_LOAD_FILE,
+    RIGHT_PRINT_REPORT,
+    RIGHT_EDIT_METHOD,
+    RIGHT_EDIT_SETTINGS,
+    RIGHT_DATA_LIST,
+    RIGHT_PEAK_FINDER,
+    RIGHT_POINT_FINDER,
+    RIGHT_PEAK_AREA,
+    RIGHT_MANIPULATOR,
+    RIGHT_SPLICER,
+    RIGHT_AUTO_ZERO,
+    RIGHT_BASELINE,
+    RIGHT_GOTO_WAVELENGTH,
+    RIGHT_ACQUIRE,
+    RIGHT_PROPERTIES,
+    kModuleRightCount
+};
+
+class ORVEXA_EXPORT CSpectrumModule final
+    : public Platform::Com::ComObject<ITEVModule, ISecurity, ISpectrumModule, ISpcModPtr,
+                                      ITEVContainerClient> {
+public:
+    CSpectrumModule();
+
+    // ITEVModule
+    HRESULT GetIcons(Platform::Resources::ResourceHandle* resources, QIcon* small, QIcon* large) override;
+    HRESULT Initialize(LONG reserved) override;
+    HRESULT Activate(BOOL active) override;
+    HRESULT GetMessageString(UINT commandId, QString* text) override;
+    HRESULT GetName(QString* name) override;
+
+    // ISecurity
+    LONG Reserved(LONG, LONG) override { return 0; }
+    LONG GetRights(SECURITY_TOKEN** tokens, LONG* count) override;
+    LONG SetRights(SECURITY_TOKEN* tokens, LONG count) override;
+    LONG GetDefaultRights(SECURITY_TOKEN** tokens, LONG* count) override { return GetRights(tokens, count); }
+    LONG GetClassID(CLSID* clsid) override;
+    // At most size - 1 characters, always terminated (nothing for a null buffer or size 0).
+    LONG GetName(OLECHAR* buffer, UINT size) override;
+    LONG IsTokenEnabled(UINT rightId) override;
+
+    // ISpcModPtr
+    HRESULT SetDocument(CSpectrumDoc* document) override;
+    HRESULT SetFrame(CSpectrumChildFrame* frame) override;
+
+    // ITEVContainerClient
+    HRESULT CanClose(BOOL* canClose) override;
+
+    CSpectrumDoc* document() const { return m_pDoc; }
+    CSpectrumChildFrame* frame() const { return m_pFrame; }
+    const SECURITY_TOKEN* tokens() const { return m_tokens; }
+
+private:
+    ~CSpectrumModule() override;
+
+    QPointer<CSpectrumChildFrame> m_pFrame;
+    QPointer<CSpectrumDoc> m_pDoc;
+    BOOL m_bWarnTruncation = TRUE;
+    SECURITY_TOKEN m_tokens[kModuleRightCount];
+};
+
+// The module's document template (the spectrum files it claims).
+class ORVEXA_EXPORT CSpectrumDocTemplate : public CTEVMultiDocTemplate {
+    Q_OBJECT
+public:
+    CSpectrumDocTemplate(Platform::Resources::ResourceHandle module, UINT resourceId,
+                         DocumentFactory document, FrameFactory frame, ViewFactory view,
+                         const MenuFactory& menu = {});
+    // 5 (the open document of that path), 4 for the module's own extensions, 3 for anything else.
+    Confidence MatchDocType(const QString& path, TevUI::CDocument*& match) const override;
+};
+
+// Makes the template with the module's document, frame, view and menu.
+ORVEXA_EXPORT CSpectrumDocTemplate* CreateSpectrumDocTemplate();
+
+} // namespace Spectrum

@@ -1,0 +1,203 @@
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterPages.h"
+
+#include "Common/TevUI/ControlNotify.h"
+#include "Common/TevUI/Dialog.h"
+#include "Common/TevUI/IntlEdit.h"
+#include "Common/TevUtil/Validation.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterDialogs.h"
+#include "Spectro/SpectrumComponents/AreaMeter/IAreaMeter.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace AreaMeter {
+
+using Platform::Com::Variant;
+
+namespace {
+
+double number(const Variant& v)
+{
+    Variant d;
+    return SUCCEEDED(VariantChangeType(&d, &v, 0, VT_R8)) ? d.dblVal : 0.0;
+}
+
+} // namespace
+
+// ---- property page ----
+
+CAreaMeterPropPage::CAreaMeterPropPage() : CTevOlePpg(100, 0)
+{
+    setObjectName(QStringLiteral("AreaMeterPropPage"));
+    setWindowTitle(CAreaMeterCtrl::Text(IDS_PAGE_GENERAL));
+}
+
+void CAreaMeterPropPage::OnSetPageSite()
+{
+    setWindowTitle(CAreaMeterCtrl::Text(IDS_PAGE_GENERAL));
+    auto* grid = new QGridLayout(this);
+    m_factor = new CIntlEdit(this);
+    TevUtil::SetControlId(m_factor, IDC_FACTOR);
+    auto* label = new QLabel(CAreaMeterCtrl::Text(IDS_PAGE_FACTOR), this);
+    label->setBuddy(m_factor);
+    m_zero = new QCheckBox(CAreaMeterCtrl::Text(IDS_PAGE_ZERO_BASELINE), this);
+    TevUtil::SetControlId(m_zero, IDC_ZERO_BASELINE);
+    // The box's text stands left of it.
+    m_zero->setLayoutDirection(Qt::RightToLeft);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(m_factor, 0, 1);
+    grid->addWidget(m_zero, 1, 0, 1, 2, Qt::AlignLeft);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(2, 1);
+    // Filling the fields does not mark the page changed; the user's edits do.
+    connect(m_factor, &QLineEdit::textEdited, this, [this] {
+        if (!m_exchanging)
+            SetModified();
+    });
+    connect(m_zero, &QCheckBox::toggled, this, [this] {
+        if (!m_exchanging)
+            SetModified();
+    });
+}
+
+void CAreaMeterPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
+{
+    if (!m_factor)
+        OnSetPageSite();
+    m_exchanging = true;
+    try {
+        Variant zero, factor;
+        if (pDX->m_bSaveAndValidate) {
+            zero = Variant::fromLong(m_zero->isChecked() ? 1 : 0);
+            DDP_Property(pDX, DISPID_ZEROBASELINE, zero);
+            double typed = 0;
+            if (!m_factor->GetFloat(typed)) {
+                pDX->PrepareEditCtrl(IDC_FACTOR);
+                TevUtil::AfxMessageBox(CAreaMeterCtrl::Text(IDS_INVALID_NUMBER), MB_OK | MB_ICONEXCLAMATION);
+                pDX->Fail();
+            }
+            factor = Variant::fromDouble(typed);
+            DDP_Property(pDX, DISPID_FACTOR, factor);
+        } else {
+            DDP_Property(pDX, DISPID_ZEROBASELINE, zero);
+            m_zero->setChecked(number(zero) != 0);
+            DDP_Property(pDX, DISPID_FACTOR, factor);
+            m_factor->SetFloat(number(factor));
+        }
+        DDP_PostProcessing(pDX);
+    } catch (...) {
+        m_exchanging = false;
+        throw;
+    }
+    m_exchanging = false;
+}
+
+// ---- debug page ----
+
+CDebugPpg::CDebugPpg() : CTevOlePpg(202, 0)
+{
+    setObjectName(QStringLiteral("AreaMeterDebugPage"));
+    setWindowTitle(CAreaMeterCtrl::Text(IDS_DEBUG_PAGE));
+    runDialog = [](CDialog& dialog) { return dialog.DoModal(); };
+}
+
+CAreaMeterCtrl* CDebugPpg::control() const
+{
+    const QList<TevOcx::CTevOleControl*> list = controls();
+    return list.isEmpty() ? nullptr : qobject_cast<CAreaMeterCtrl*>(list.first());
+}
+
+QPushButton* CDebugPpg::button(int id) const
+{
+    return qobject_cast<QPushButton*>(TevUtil::FindControl(this, id));
+}
+
+QLineEdit* CDebugPpg::edit(int id) const
+{
+    return qobject_cast<QLineEdit*>(TevUtil::FindControl(this, id));
+}
+
+void CDebugPpg::OnSetPageSite()
+{
+    auto* layout = new QGridLayout(this);
+    // Each button opens its dialog on the control, modally.
+    auto addButton = [&](int id, const QString& label, int row, int col,
+                         std::function<void(CAreaMeterCtrl&)> open) {
+        auto* b = new QPushButton(label, this);
+        TevUtil::SetControlId(b, id);
+        layout->addWidget(b, row, col);
+        connect(b, &QPushButton::clicked, this, [this, open = std::move(open)] {
+            if (CAreaMeterCtrl* c = control())
+                open(*c);
+        });
+    };
+    addButton(IDC_DATA_SETS, QStringLiteral("加入/删除数据集(&D)"), 0, 0, [this](CAreaMeterCtrl& c) {
+        CAddDataDlg dialog(c, this);
+        runDialog(dialog);
+    });
+    addButton(IDC_REGIONS, QStringLiteral("加入/删除区域(&R)"), 1, 0, [this](CAreaMeterCtrl& c) {
+        CAddRegionDlg dialog(c, this);
+        runDialog(dialog);
+    });
+    addButton(IDC_TEMPLATE, QStringLiteral("保存模板(&T)"), 2, 0, [this](CAreaMeterCtrl& c) {
+        CSaveTemplateDlg dialog(c, this);
+        runDialog(dialog);
+    });
+    addButton(IDC_ASCII, QStringLiteral("保存Ascii文件(&A)"), 3, 0, [this](CAreaMeterCtrl& c) {
+        CAsciiSaveDlg dialog(c, this);
+        runDialog(dialog);
+    });
+    addButton(IDC_SET_RANGE, QStringLiteral("设置范围"), 4, 0, [this](CAreaMeterCtrl& c) {
+        CSetRangeDlg dialog(c, this);
+        runDialog(dialog);
+    });
+    // The language library of the control is chosen by the host's locale: nothing to do here.
+    addButton(IDC_LANGUAGE, QStringLiteral("语言DLL..."), 5, 0, [](CAreaMeterCtrl&) {});
+    auto addEdit = [&](int id, const QString& label, int row) {
+        auto* e = new QLineEdit(this);
+        TevUtil::SetControlId(e, id);
+        auto* l = new QLabel(label, this);
+        l->setBuddy(e);
+        layout->addWidget(l, row, 1);
+        layout->addWidget(e, row, 2);
+        connect(e, &QLineEdit::textEdited, this, [this] { SetModified(); });
+        return e;
+    };
+    m_units = addEdit(IDC_X_UNITS, QStringLiteral("数据集单元:"), 0);
+    addEdit(IDC_RESULTS_DECIMALS, QStringLiteral("除数,面积,结果小数位数:"), 1);
+    addEdit(IDC_RANGE_DECIMALS, QStringLiteral("开始和结束小数点:"), 2);
+    layout->setRowStretch(6, 1);
+}
+
+void CDebugPpg::DoDataExchange(TevUtil::CDataExchange* pDX)
+{
+    if (!m_units)
+        OnSetPageSite();
+    // The X units edit names a property the area meter does not have: it changes nothing.
+    struct Field {
+        int id;
+        DISPID property;
+    };
+    for (const Field& f :
+         {Field{IDC_RESULTS_DECIMALS, DISPID_RESULTSDECPTS}, Field{IDC_RANGE_DECIMALS, DISPID_RANGEDECPTS}}) {
+        Variant value;
+        if (pDX->m_bSaveAndValidate) {
+            int places = 0;
+            TevUtil::DDX_Text(pDX, f.id, places);
+            TevUtil::DDV_MinMaxInt(pDX, places, 0, 4);
+            value = Variant::fromLong(places);
+            DDP_Property(pDX, f.property, value);
+        } else {
+            DDP_Property(pDX, f.property, value);
+            int places = int(number(value));
+            TevUtil::DDX_Text(pDX, f.id, places);
+        }
+    }
+    DDP_PostProcessing(pDX);
+}
+
+} // namespace AreaMeter
