@@ -175,8 +175,11 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         const ROWCOL row = ROWCOL(index.row() + 1), col = ROWCOL(index.column() + 1);
-        if (CGXControl* control = m_grid->GetControl(row, col))
-            m_grid->storeEditedText(row, col, control->GetEditorText(editor));
+        if (CGXControl* control = m_grid->GetControl(row, col)) {
+            const QString text = control->GetEditorText(editor);
+            if (!m_grid->storeEditedText(row, col, text))
+                m_grid->OnEditRefused(row, col, text);
+        }
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override

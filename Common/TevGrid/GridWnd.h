@@ -50,6 +50,9 @@ public:
     virtual BOOL OnDropCols(ROWCOL first, ROWCOL last, ROWCOL dest);
     // The user finished dragging the width of col.
     virtual BOOL OnTrackColWidthEnd(ROWCOL col, int width);
+    // The text typed into the cell's editor was refused when the editor closed (the base does
+    // nothing: the cell keeps its value).
+    virtual void OnEditRefused(ROWCOL /*row*/, ROWCOL /*col*/, const QString& /*text*/) {}
 
     // The corner cell (row 0, column 0), which shows column 0's title.
     QAbstractButton* cornerButton() const { return m_corner; }
@@ -62,6 +65,8 @@ protected:
 
     // The text being stored by OnEndEditing (valid while an edit ends).
     const QString& PendingEditText() const { return m_editText; }
+    // Replaces the text OnEndEditing stores (a derived check that rewrites the typed text).
+    void SetPendingEditText(const QString& text) { m_editText = text; }
     // The value a cell had before the last button click changed it.
     const QString& ValueBeforeClick() const { return m_valueBeforeClick; }
 

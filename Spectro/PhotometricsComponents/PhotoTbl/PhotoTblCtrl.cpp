@@ -6,6 +6,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnStyle.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/IntlFloatCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
@@ -111,6 +112,8 @@ CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent) : m_nTableKind(ta
 
 CPhotoTblCtrl::~CPhotoTblCtrl()
 {
+    // The undo list outlives a closed document; its tasks must not reach a table that is gone.
+    RemoveAllUndoRedoTasks();
     m_pendingColumns.clear();
     DeleteAllColumns();
 }
@@ -173,8 +176,7 @@ int CPhotoTblCtrl::CreateGrid(BOOL create)
         m_pGrid = grid;
         m_pGrid->Initialize();
         m_pGrid->RegisterBitmapControls();
-        m_pGrid->RegisterControl(kCellNumberEdit,
-                                 std::make_unique<TevGrid::CGXFloat>(m_pGrid, 0, 0, 0, kCellNumberEdit));
+        m_pGrid->RegisterControl(kCellNumberEdit, std::make_unique<CIntlFloatCtrl>(m_pGrid));
         // A press on a column header selects nothing; the last grid column keeps its width.
         m_pGrid->horizontalHeader()->setSectionsClickable(false);
         m_pGrid->show();
@@ -446,20 +448,16 @@ BOOL CPhotoTblCtrl::LoadColumnIntoGrid(CColumnNode& column)
 
 void CPhotoTblCtrl::SetColumnLayoutValue(short tablePos, int width)
 {
-    if (tablePos >= 0 && size_t(tablePos) < m_columnLayout.size())
-        m_columnLayout[size_t(tablePos)] = width;
-}
-
-void CPhotoTblCtrl::PurgeDeletedColumn(const QString& name)
-{
-    if (name.isEmpty())
+    if (tablePos < 0 || tablePos >= kMaxColumns)
         return;
-    for (auto& column : m_columns) {
-        if (column->m_bDeleted && !column->IsPurged() &&
-            column->m_strName.compare(name, Qt::CaseInsensitive) == 0) {
-            column->m_nColumnType = -1;
-            column->m_nColumnKind = -1;
-        }
+    if (tablePos == 0) {
+        m_columnLayout[0] = width;
+        return;
+    }
+    if (CColumnNode* column = FindColumnByTblPos(tablePos, TRUE)) {
+        column->m_nWidth = short(width);
+        if (column->m_nTablePos >= 0 && column->m_nTablePos < kMaxColumns)
+            m_columnLayout[size_t(column->m_nTablePos)] = width;
     }
 }
 

@@ -516,6 +516,9 @@ public:
     BOOL IsTableEmpty() const override { return m_bTableEmpty; }
     BOOL IsTableWithRowData() const override { return m_bHasRowData; }
     void SetColumnLayoutValue(short tablePos, int width);
+    // The last number read from a number cell (DBL_MAX: none).
+    double GetLastValue() const { return m_dLastValue; }
+    void SetLastValue(double value) { m_dLastValue = value; }
     const std::vector<int>& ColumnLayout() const { return m_columnLayout; }
     CBlankManager& BlankManager() { return m_blankManager; }
     CTableCalibrationData& CalibrationData() { return m_calibration; }
@@ -540,8 +543,77 @@ public:
     bool IsBlankRow(int row) override;
     bool IsSampleDeleted(const QString& sampleId) override;
 
+    // ---- context menu and commands ----
+    static constexpr UINT kMenuTableColumns = 203;
+    enum Command : UINT {
+        cmdColumns = 32769,
+        cmdProperties = 32772,
+        cmdCopy = 32782,
+        cmdPaste = 32785,
+        cmdMethod = 32786,
+        cmdWhatsThis = 32787,
+        cmdShowRepeats = 32789,
+        cmdBlankSubtraction = 32790,
+        cmdStatistics = 32791,
+        cmdManipulate = 32793,
+    };
+    // The cell under a global point: (table position, row); row 0 is the header, position 0 the
+    // row numbers. (-1, -1) when the point is outside the grid.
+    QPoint HitTestGrid(const QPoint& global) const;
+    // Remembers the cell under the point and shows the menu there; nothing on the corner cell.
+    void DoContextMenu(QPoint& pt) override;
+    // (table position, row) and screen point of the last context menu.
+    QPoint ContextMenuHit() const { return m_contextHit; }
+    QPoint ContextMenuPoint() const { return m_contextPoint; }
+    UINT GetContextMenuID(const QPoint&) const override { return kMenuTableColumns; }
+    bool LoadContextMenu(UINT id, QMenu& menu) override;
+    bool FilterContextMenu(QMenu*) override { return false; }
+    void OnMenuCommand(UINT id) override;
+    // Whether a command of the menu is enabled now.
+    bool IsCommandEnabled(UINT id) const;
+    // The column information at a table position: empty for none, a hidden or a deleted column.
+    QString GetWhatsThisText(short tablePos) const;
+    void OnMenuColWhatsThis();
+    // The columns dialog in a modal sheet.
+    void OnMenuColumns();
+
+    // ---- clipboard ----
+    // The control's own formats, then the whole table (option 1) or the selection as text
+    // (tabs, CR LF); the current cell when nothing is selected.
+    BOOL CacheData(QMimeData* data, int wholeTable) const override;
+    BOOL DoPaste() override;
+    // Whether the clipboard's text may go into the selected cells: the sample-ID and comments
+    // columns, the concentration column of a standards table (or of a SEP table's kind-18
+    // column), each selected row a sample with an unread cell there.
+    BOOL CanPaste() const;
+    BOOL IsEnabled(TevOcx::OcxClipOp op) const override;
+    BOOL DoSelectAll() override;
+    using CTevOleControl::DoCopy;
+
+    // ---- display, language and small hooks ----
+    void OnFontChanged() override;
+    // Every value formatted again in the user's number format.
+    bool OnCfgInternational() override;
+    // The configuration's unit in the concentration column's description ("Units: mg/l").
+    void UpdateConcColWithMeasurementUnits(const QString& unit);
+    // Every column's width into the layout table.
+    void StoreColumnLayout();
+    void SetSampleShown(const QString& sampleId, BOOL shown);
+    void SetCellTextAsCurrent(short row, short col, const QString& text);
+    // The deleted mark of the sample's cell in the sample-ID column.
+    BOOL GetSampleDeleteStatus(const QString& sampleId) const;
+    // Hands the changes between two calibration records to the parameter history.
+    void ReportCalibrationChanges(const CTableCalibrationData& newData, const CTableCalibrationData& oldData);
+
     // ---- control base ----
     CLSID GetControlClassID() const override { return CLSID_PhotoTblCtrl; }
+    // "Delete Rows" (0) and "Clipboard Operations" (4104), both enabled.
+    BOOL InitRights() override;
+    // The undo list's text for a change of a column type's cell (row deletions: "Deleted row - ").
+    static QString GetUndoDescription(short columnType);
+    void SetUndoPending(BOOL on) { m_bUndoPending = on ? 1 : 0; }
+    BOOL IsInstrumentReading() const { return m_bInstrumentReading; }
+    void SetInstrumentReading(BOOL on) { m_bInstrumentReading = on; }
     void GetSecureObjectName(QString& name) const override { name.clear(); }
 
     // ---- virtual operations, in the order the tables rely on ----
@@ -597,14 +669,14 @@ public:
     virtual void MakeCellsEditable(const QString& sampleId, short row) = 0;
     virtual QString GetPropertiesObjectName() = 0;
     virtual void PurgeDeletedColumn(const QString& name);
-    virtual void RunGridTransaction() {}
     // ExcludeSampleID with the sample's curve value, when it has a valid one.
     virtual void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded);
     virtual BOOL SetDataAcquireModeHelper(BOOL fromInstrument) { return FALSE; }
     virtual void SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
                                      int* columnCount = nullptr);
     virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly);
-    virtual void ReadGLPSetting() {}
+    // The GLP switch of the configuration (item 0x10000002).
+    virtual void ReadGLPSetting();
     virtual void MarkAllCellsRead();
     virtual void UpdateColumnsToDigitFormat(int places) = 0;
     virtual long RepaintTable() { return 0; }
@@ -629,9 +701,12 @@ public:
                                    const QString& operators) = 0;
     // Writes the SD (isSD) or SEM row after a sample's row; its name, empty after a failure.
     virtual QString AddStatsRow(BOOL isSD, const QString& afterSample);
-    virtual void RecordCellEditUndo(short row, short tablePos, const QString& before) {}
-    // Records a row deletion for undo.
-    virtual void RecordRowUndo(short row, int count, const QString& sampleId) {}
+    // An edited cell for undo (only while undo is pending): undo puts the old text back, redo the
+    // new one.
+    virtual void RecordCellEditUndo(short tablePos, short row, short columnType, const QString& newText,
+                                    const QString& oldText);
+    // A deleted row for undo (only while undo is pending), with DeletedRow.
+    virtual void RecordRowUndo(short row, int rowDeletion, const QString& sampleId);
     virtual BOOL IsBlankExcluded(const QString& sampleId);
     virtual BOOL HasDependentRows(const QString& sampleId) { return FALSE; }
     // After a value reached a row while a recalculation was pending.
@@ -645,7 +720,8 @@ public:
     virtual BOOL CanAddEntryRow() = 0;
     virtual BOOL CanEditCell(short row, short tablePos);
     virtual void ClearTableSettings(BOOL full);
-    virtual void ResetUndoState() {}
+    // Drops the control's undo tasks and the records of deleted blanks.
+    virtual void ResetUndoState();
     // A value typed into a cell (the grid hands over accepted cells).
     virtual void OnCellEntry(short row, short col, const QString& text, short columnType);
     // After the stored columns are in place (the concrete tables recompute).
@@ -692,7 +768,8 @@ public:
     // Withdraws (or applies) a blank's correction from the rows after it.
     virtual void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) {}
     virtual BOOL ValidateCellEntry(short row, short col, const QString& text) = 0;
-    virtual BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers) { return FALSE; }
+    // A key typed in the grid (not in a cell's editor); TRUE when the table handled it.
+    virtual BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Flips a row's exclude check cell; blank, repeat and statistics rows and rows without all
     // their readings stay clear (a blank row says so).
     virtual BOOL ToggleExclude(short row, short tablePos);
@@ -717,9 +794,16 @@ public:
     virtual void NotifyPagesChanged() {}
     virtual void NotifyStatisticsChanged() {}
     virtual void AddParameterHistory(const QString& text) {}
-    virtual void UnDeleteRowToTable(const QString& sampleId) {}
+    // A calibration record's settings and its changes, with the history code (3: modified).
+    virtual void AddParameterHistory(const CHistoryItemList& settings, const CHistoryItemList& changes,
+                                     int code)
+    {
+    }
+    // Puts a deleted sample back into a new grid row at row.
+    virtual void UnDeleteRowToTable(const QString& sampleId, short row, short sampleType);
     virtual void AddCellHistory(short row, short tablePos, const QString& text) {}
-    virtual void UnDeleteRowWithRepeats(const QString& sampleId) {}
+    // Undo of a row deletion; the framework restores nothing.
+    virtual void UnDeleteRowWithRepeats(short row, const QString& sampleId) {}
     virtual void ShowRestoredSampleRow(const QString& sampleId, short row) = 0;
     virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
                                         const QString& sampleId, const QString& blankId);
@@ -729,8 +813,9 @@ public:
     // row was removed (their bodies come with curves and repeats).
     virtual void RefreshCurve() {}
     virtual void RepeatFollowUp(const QString& sampleId) {}
-    // Whether the grid column's type has no column (the grid then leaves a value alone).
-    virtual BOOL IsColumnTypeMissing(short col) { return FALSE; }
+    // Whether no undeleted column of the type that stands in the grid column has a name (the grid
+    // then leaves a value alone).
+    virtual BOOL IsColumnTypeMissing(short col);
 
     // ---- blanks ----
     // Only 1 switches blank mode on.
@@ -899,6 +984,9 @@ protected:
     BOOL m_bCheckCompletedSamples = FALSE;
     std::vector<int> m_columnLayout = std::vector<int>(kMaxColumns, -1);
     int m_nEnterDirection = 4;
+    QPoint m_contextHit{-1, -1};
+    QPoint m_contextPoint;
+    double m_dLastValue = DBL_MAX;
     TevGrid::CTevPrintHelper* m_pPrintHelper = nullptr; // owned by the control base
 
 private:

@@ -78,6 +78,40 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_SAMPLE_ID_TOO_LONG, "Sample ID is too long. Please enter it up to 50 characters."},
     {IDS_SAMPLE_ID_SEPARATOR, "Invalid Sample ID. Sample ID cannot contain the character '-'."},
     {IDS_ROW_DATA, "Row Data"},
+    {IDS_RIGHT_DELETE_ROWS, "Delete Rows"},
+    {IDS_RIGHT_CLIPBOARD, "Clipboard Operations"},
+    {IDS_VALUE_LABEL, "Value:"},
+    {IDS_INITIAL_FACTOR, "Initial Factor Value:"},
+    {IDS_WL_START, "WL Start:"},
+    {IDS_WL_END, "WL End:"},
+    {IDS_FORMULA_LABEL, "Formula:"},
+    {IDS_CURVE_NOTE, "This column is used to create a standard curve."},
+    {IDS_COLUMNS, "Columns"},
+    {IDS_INTL_FLOAT_CONTROL, "Intl Float Control"},
+    {IDS_INVALID_FLOAT, "Invalid float"},
+    {IDS_NUMBER_RANGE, "Please enter number from %.*f to %.*f."},
+    {IDS_NUMBER_ROUNDED, "The input value was rounded within the range of %d places of decimals.\n-> (%s)"},
+    {IDS_STATUS, "Status"},
+    {IDS_SHOW, "Show"},
+    {IDS_HIDE, "Hide"},
+    {IDS_UNDO_COMMENTS, "Comments changed"},
+    {IDS_UNDO_FACTORS, "Factors changed"},
+    {IDS_UNDO_CONC, "Conc changed"},
+    {IDS_UNDO_DELETED_ROW, "Deleted row - "},
+    {IDS_UNITS, "Units"},
+    {IDS_MENU_TABLE_COLUMNS, "Table Columns"},
+    {IDS_MENU_COPY, "&Copy"},
+    {IDS_MENU_PASTE, "&Paste"},
+    {IDS_MENU_SHOW_REPEATS, "S&how Repeats"},
+    {IDS_MENU_WHATS_THIS, "&What's This ?"},
+    {IDS_MENU_METHOD, "&Method..."},
+    {IDS_MENU_OPERATIONS, "&Operations"},
+    {IDS_MENU_BLANK_SUBTRACTION, "&Blank Subtraction..."},
+    {IDS_MENU_STATISTICS, "&Statistical Analysis..."},
+    {IDS_MENU_MANIPULATE, "&Manipulate..."},
+    {IDS_BUTTON_HIDE, "&Hide"},
+    {IDS_BUTTON_SHOW, "&Show"},
+    {IDS_BUTTON_SHOW_ALL, "Sh&ow All"},
 };
 
 } // namespace
@@ -89,6 +123,14 @@ QString tableString(UINT id)
     QString text;
     Platform::Resources::loadString(&builtIn, id, text);
     return text;
+}
+
+QString localizedTableString(const Platform::Resources::ResourceModule* language, UINT id)
+{
+    QString text;
+    if (language && Platform::Resources::loadString(language, id, text))
+        return text;
+    return tableString(id);
 }
 
 } // namespace PhotoTbl

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+namespace Platform::Resources {
+class ResourceModule;
+}
+
 namespace PhotoTbl {
 
 enum : UINT {
@@ -75,7 +79,45 @@ enum : UINT {
     IDS_SAMPLE_ID_TOO_LONG = 531,
     IDS_SAMPLE_ID_SEPARATOR = 532,
     IDS_ROW_DATA = 1073,
+    IDS_RIGHT_DELETE_ROWS = 260,
+    IDS_RIGHT_CLIPBOARD = 261,
+    IDS_VALUE_LABEL = 304,        // "Value:"
+    IDS_INITIAL_FACTOR = 305,     // "Initial Factor Value:"
+    IDS_WL_START = 306,           // "WL Start:"
+    IDS_WL_END = 307,             // "WL End:"
+    IDS_FORMULA_LABEL = 308,      // "Formula:"
+    IDS_CURVE_NOTE = 309,         // "This column is used to create a standard curve."
+    IDS_COLUMNS = 401,            // "Columns"
+    IDS_INTL_FLOAT_CONTROL = 408, // "Intl Float Control"
+    IDS_INVALID_FLOAT = 500,      // "Invalid float"
+    IDS_NUMBER_RANGE = 528,       // "Please enter number from %.*f to %.*f."
+    IDS_NUMBER_ROUNDED = 529,     // "The input value was rounded ..."
+    IDS_STATUS = 1001,            // "Status"
+    IDS_SHOW = 1002,              // "Show"
+    IDS_HIDE = 1003,              // "Hide"
+    IDS_UNDO_COMMENTS = 1025,     // "Comments changed"
+    IDS_UNDO_FACTORS = 1026,      // "Factors changed"
+    IDS_UNDO_CONC = 1027,         // "Conc changed"
+    IDS_UNDO_DELETED_ROW = 1028,  // "Deleted row - "
+    IDS_UNITS = 1101,             // "Units"
+    // The texts of the context menu (menu 203) and of the column pages' buttons.
+    IDS_MENU_TABLE_COLUMNS = 20300,
+    IDS_MENU_COPY = 20301,
+    IDS_MENU_PASTE = 20302,
+    IDS_MENU_SHOW_REPEATS = 20303,
+    IDS_MENU_WHATS_THIS = 20304,
+    IDS_MENU_METHOD = 20305,
+    IDS_MENU_OPERATIONS = 20306,
+    IDS_MENU_BLANK_SUBTRACTION = 20307,
+    IDS_MENU_STATISTICS = 20308,
+    IDS_MENU_MANIPULATE = 20309,
+    IDS_BUTTON_HIDE = 20310,
+    IDS_BUTTON_SHOW = 20311,
+    IDS_BUTTON_SHOW_ALL = 20312,
 };
+
+// A text of the control's language library when it has one, else the framework's own.
+ORVEXA_EXPORT QString localizedTableString(const Platform::Resources::ResourceModule* language, UINT id);
 
 // The framework's English text for an id.
 ORVEXA_EXPORT QString tableString(UINT id);

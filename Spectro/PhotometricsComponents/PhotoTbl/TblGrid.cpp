@@ -3,6 +3,7 @@
 #include "Common/TevGrid/CellControls.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnStyle.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/IntlFloatCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 
@@ -577,6 +578,16 @@ BOOL CTblGrid::OnStartEditing(ROWCOL row, ROWCOL col)
 
 BOOL CTblGrid::OnEndEditing(ROWCOL row, ROWCOL col)
 {
+    m_bKeepEditing = FALSE;
+    if (auto* number = dynamic_cast<CIntlFloatCtrl*>(GetControl(row, col))) {
+        QString text = PendingEditText();
+        m_strWarning.clear();
+        if (!number->OnValidate(text)) {
+            m_bKeepEditing = TRUE;
+            return FALSE;
+        }
+        SetPendingEditText(text);
+    }
     try {
         if (!m_control.ValidateCellEntry(short(row), short(col), PendingEditText()))
             return FALSE;
@@ -673,6 +684,64 @@ BOOL CTblGrid::OnTrackColWidthEnd(ROWCOL col, int width)
         m_control.SetColumnLayoutValue(short(col), width);
     }
     return TRUE;
+}
+
+void CTblGrid::OnEditRefused(ROWCOL row, ROWCOL col, const QString& text)
+{
+    if (!m_bKeepEditing)
+        return;
+    m_bKeepEditing = FALSE;
+    // The view closes the editor after this call; it opens again with the refused text.
+    QMetaObject::invokeMethod(
+        this,
+        [this, row, col, text] {
+            const QModelIndex index = IndexOf(row, col);
+            if (!index.isValid())
+                return;
+            SetCurrentCellView(row, col);
+            edit(index);
+            if (QWidget* editor = indexWidget(index))
+                if (TevGrid::CGXControl* control = GetControl(row, col))
+                    control->SetEditorText(editor, text);
+        },
+        Qt::QueuedConnection);
+}
+
+BOOL CTblGrid::SetCurrentCellView(ROWCOL row, ROWCOL col)
+{
+    if (!SetCurrentCell(row, col))
+        return FALSE;
+    const QModelIndex index = IndexOf(row, col);
+    if (index.isValid() && currentIndex() != index)
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    return TRUE;
+}
+
+BOOL CTblGrid::MoveCurrentCell(int direction)
+{
+    ROWCOL row = 0, col = 0;
+    if (!GetCurrentCell(row, col))
+        return FALSE;
+    switch (direction) {
+    case moveUp:
+        row = row > 1 ? row - 1 : row;
+        break;
+    case moveDown:
+    case moveNextRow:
+        row = row < GetRowCount() ? row + 1 : row;
+        break;
+    case moveRight:
+        col = col < GetColCount() ? col + 1 : col;
+        while (col < GetColCount() && IsColHidden(col))
+            ++col;
+        break;
+    case moveLeft:
+        col = col > 1 ? col - 1 : col;
+        break;
+    default:
+        return FALSE;
+    }
+    return SetCurrentCellView(row, col);
 }
 
 void CTblGrid::keyPressEvent(QKeyEvent* event)

@@ -125,6 +125,16 @@ public:
     BOOL Paste();
     TevGrid::CGXRange SelectionOrCurrent() const;
 
+    // ---- current cell and editing ----
+    // Makes the cell current in the store and in the view (the view then reports the move).
+    BOOL SetCurrentCellView(ROWCOL row, ROWCOL col);
+    // Moves the current cell by a direction code (Enter-key moves).
+    enum MoveDirection : int { moveUp = 1, moveDown = 2, moveRight = 3, moveLeft = 4, moveNextRow = 9 };
+    BOOL MoveCurrentCell(int direction);
+    // The text that says why the last edit was refused ("Invalid float").
+    void SetWarningText(const QString& text) { m_strWarning = text; }
+    const QString& WarningText() const { return m_strWarning; }
+
     // ---- kit handlers ----
     BOOL OnStartEditing(ROWCOL row, ROWCOL col) override;
     BOOL OnEndEditing(ROWCOL row, ROWCOL col) override;
@@ -133,6 +143,8 @@ public:
     BOOL OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT flags, QPoint point) override;
     void OnMovedCurrentCell(ROWCOL row, ROWCOL col) override;
     BOOL OnTrackColWidthEnd(ROWCOL col, int width) override;
+    // A number the cell could not read stays in its editor.
+    void OnEditRefused(ROWCOL row, ROWCOL col, const QString& text) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -158,6 +170,8 @@ private:
     BOOL m_bEditHandled = FALSE;
     int m_nEnterDirection = 4;
     GridRecord m_stored; // the stored words and flags that nothing else changes
+    QString m_strWarning;
+    BOOL m_bKeepEditing = FALSE; // set by a check that keeps the cell in editing
 };
 
 } // namespace PhotoTbl

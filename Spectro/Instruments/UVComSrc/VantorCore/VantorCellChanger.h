@@ -4,15 +4,9 @@
 
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorLink.h"
 
-class CVantorCellChanger {
+class CVantorCellChanger : public CVantorLinkUser {
 public:
-    using LinkFault = UVCom::LinkFault;
-    using LinkStatus = UVCom::LinkStatus;
-    template <class T> using LinkResult = UVCom::LinkResult<T>;
-
-    explicit CVantorCellChanger(CVantorLink& link) : m_link(link) {}
-    CVantorCellChanger(const CVantorCellChanger&) = delete;
-    CVantorCellChanger& operator=(const CVantorCellChanger&) = delete;
+    using CVantorLinkUser::CVantorLinkUser;
 
     // The instrument's multi-cell type for an attachment type 1..6 (0 for any other).
     static int MultiCellTypeOf(int attachmentType);
@@ -23,7 +17,4 @@ public:
     // The changer's cell (the instrument's answer); Hardware without a changer. Every answer past
     // the link checks carries a cell (0 unless the instrument sent one).
     LinkResult<int> GetCellPosition();
-
-private:
-    CVantorLink& m_link;
 };

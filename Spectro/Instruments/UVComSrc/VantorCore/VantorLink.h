@@ -75,3 +75,21 @@ private:
     std::atomic<bool> m_quitSeen{false};
     std::function<void()> m_closing;
 };
+
+// What a collaborator of the link object (stage, cell changer, sipper units) shares: the exchange
+// core and the answer types. Not copied: it stays with its core.
+class CVantorLinkUser {
+public:
+    using LinkFault = UVCom::LinkFault;
+    using LinkStatus = UVCom::LinkStatus;
+    template <class T> using LinkResult = UVCom::LinkResult<T>;
+
+    explicit CVantorLinkUser(CVantorLink& link) : m_link(link) {}
+    CVantorLinkUser(const CVantorLinkUser&) = delete;
+    CVantorLinkUser& operator=(const CVantorLinkUser&) = delete;
+
+protected:
+    ~CVantorLinkUser() = default;
+
+    CVantorLink& m_link;
+};

@@ -5,15 +5,9 @@
 
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorLink.h"
 
-class CVantorSipper {
+class CVantorSipper : public CVantorLinkUser {
 public:
-    using LinkFault = UVCom::LinkFault;
-    using LinkStatus = UVCom::LinkStatus;
-    template <class T> using LinkResult = UVCom::LinkResult<T>;
-
-    explicit CVantorSipper(CVantorLink& link) : m_link(link) {}
-    CVantorSipper(const CVantorSipper&) = delete;
-    CVantorSipper& operator=(const CVantorSipper&) = delete;
+    using CVantorLinkUser::CVantorLinkUser;
 
     LinkStatus SetSampleChangerSignal(int signal);
     // direction 0..2 (the instrument's 1, 2, 0).
@@ -24,7 +18,4 @@ public:
     LinkStatus SetSipperLED(bool on);
     LinkResult<int> GetSipperKey();
     LinkStatus SetStartSwitchLED(bool on);
-
-private:
-    CVantorLink& m_link;
 };

@@ -9,12 +9,8 @@
 #include <memory>
 #include <span>
 
-class CVantorStage {
+class CVantorStage : public CVantorLinkUser {
 public:
-    using LinkFault = UVCom::LinkFault;
-    using LinkStatus = UVCom::LinkStatus;
-    template <class T> using LinkResult = UVCom::LinkResult<T>;
-
     struct Position {
         int value[4] = {0, 0, 0, 0};
     };
@@ -23,9 +19,7 @@ public:
         bool second = false;
     };
 
-    explicit CVantorStage(CVantorLink& link) : m_link(link) {}
-    CVantorStage(const CVantorStage&) = delete;
-    CVantorStage& operator=(const CVantorStage&) = delete;
+    using CVantorLinkUser::CVantorLinkUser;
 
     LinkResult<Uv3XYStageVersionInfo> GetXYStageVersion();
     LinkStatus SetEmergencyStopDisable(bool disable);
@@ -99,7 +93,6 @@ private:
     template <class Check, class CancelCommand>
     LinkResult<bool> waitCancellable(int mode, Check check, CancelCommand cancel);
 
-    CVantorLink& m_link;
     std::shared_ptr<IStageStatusWindow> m_window;
     bool m_windowOpen = false;
     bool m_sequenceCleanup = false;

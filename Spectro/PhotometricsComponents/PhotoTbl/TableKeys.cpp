@@ -1,0 +1,85 @@
+// The table control: keys typed in the grid.
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+
+namespace PhotoTbl {
+
+using TevGrid::ROWCOL;
+
+namespace {
+
+// The Enter-key modes that move by one cell; mode 4 (the default) keeps the sample-ID cell and
+// moves the comments cell to the next row.
+constexpr int kEnterOneCell = 3;
+constexpr int kEnterDefault = 4;
+
+} // namespace
+
+BOOL CPhotoTblCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (!m_pGrid)
+        return FALSE;
+    ROWCOL row = 0, col = 0;
+    if (!m_pGrid->GetCurrentCell(row, col))
+        return FALSE;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (row == 0)
+            return FALSE;
+        if (col == 0)
+            return TRUE;
+        if (col == 1) {
+            m_pGrid->SetCurrentCellView(row, 1);
+            if (m_nDataAcquireMode != 0)
+                FindNextRowToRead(TRUE);
+            if (m_nEnterDirection == kEnterOneCell)
+                m_pGrid->MoveCurrentCell(CTblGrid::moveRight);
+            return TRUE;
+        }
+        if (IsCommentsColumn(short(col))) {
+            m_pGrid->MoveCurrentCell(m_nEnterDirection == kEnterDefault ? int(CTblGrid::moveNextRow)
+                                                                        : m_nEnterDirection);
+            return TRUE;
+        }
+        return FALSE;
+    case Qt::Key_Space: {
+        // The exclude column's mark, as a click on it.
+        const CColumnNode* column = FindColumnByTblPos(short(col), FALSE);
+        if (row == 0 || col != 3 || !column || column->m_nColumnType != colExclude)
+            return FALSE;
+        if (ROWCOL(row) <= ROWCOL(m_pGrid->GetEntryRowCount()) && CanEditCell(short(row), short(col)))
+            ToggleExclude(short(row), short(col));
+        return TRUE;
+    }
+    case Qt::Key_Left:
+        if (row != 0 && col == 1)
+            AutoFillSampleIds(short(row), m_nRepetitionCount > 1);
+        return FALSE;
+    case Qt::Key_Right:
+        if (row == 0 || col != 1)
+            return FALSE;
+        m_pGrid->SetCurrentCellView(row, 2);
+        return TRUE;
+    case Qt::Key_Down:
+        if (row != 0 && col == 1)
+            AutoFillSampleIds(short(row), m_nRepetitionCount > 1);
+        return FALSE;
+    case Qt::Key_Delete:
+        // Without the right to delete rows (or under GLP) Delete changes nothing: clearing cells
+        // here would pass by the rights and the history. A cell is cleared by editing it.
+        if (m_bGLPConfigured || (GetSecurityStatus() && !IsRowDeletionAllowed()))
+            return TRUE;
+        if (m_nDataAcquireMode != 0 && IsInstrumentReading())
+            return TRUE;
+        DeleteTblRows(0, FALSE, TRUE, 0);
+        NumberRowHeaders();
+        if (m_pGrid && !IsAutoFillSelected() && m_pGrid->GetRowCount() >= 1)
+            m_pGrid->SetCurrentCellView(m_pGrid->GetRowCount(), 1);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace PhotoTbl

@@ -1,0 +1,85 @@
+// What the command tests share: a created test table whose undo tasks go to the container's
+// undo manager, and a table that restores deleted rows as a concrete table does.
+#pragma once
+
+#include "Container/Undo/UndoManager.h"
+#include "Container/Undo/UndoManagerFace.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/tests/TestTable.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace PhotoTblTest {
+
+// Restores a deleted row with its cells and records the history lines it is asked for.
+class RestoringTable : public TestTable {
+public:
+    using TestTable::TestTable;
+    void UnDeleteRowWithRepeats(short row, const QString& sampleId) override
+    {
+        UnDeleteRowToTable(sampleId, row, GetDeletedSampleIDType(sampleId));
+    }
+    void ShowRestoredSampleRow(const QString& sampleId, short row) override
+    {
+        MoveSampleCells(sampleId, row);
+        Grid()->SetCellText(TevGrid::ROWCOL(row), 1, sampleId);
+        Refill();
+    }
+    void AddRowHistory(const QString& text, int kind) override
+    {
+        history.append(QStringLiteral("%1 %2").arg(kind).arg(text));
+    }
+    QStringList history;
+};
+
+// A created table of type T (held by a reference) whose undo manager is the container's.
+template <class T = TestTable> struct UndoableTable {
+    static constexpr UINT kOwner = 7;
+    explicit UndoableTable(short kind = PhotoTbl::tableUnknown) : table(new T(kind))
+    {
+        table->AddRef();
+        EXPECT_EQ(table->OnCreate(), 0);
+        face = Container::makeUndoManagerObject(manager);
+        table->InitUndoRedo(face.get(), kOwner);
+    }
+    ~UndoableTable() { close(); }
+    // Destroys the table as a closed document does; the undo manager stays.
+    void close()
+    {
+        if (table)
+            table->Release();
+        table = nullptr;
+    }
+    T* operator->() const { return table; }
+    PhotoTbl::CTblGrid& grid() const { return *table->Grid(); }
+    void addSamples(const QStringList& ids)
+    {
+        for (const QString& id : ids)
+            table->AddSample(id, PhotoTbl::sampleUnknown);
+    }
+    // The sample IDs the grid rows show, from row 1 to the last sample.
+    QStringList rows() const
+    {
+        QStringList out;
+        for (int r = 1; r <= int(table->Grid()->GetRowCount()); ++r)
+            if (const QString id = table->SampleIdAtRow(r); !id.isEmpty())
+                out.append(id);
+        return out;
+    }
+    QStringList rowHeaders() const
+    {
+        QStringList out;
+        for (TevGrid::ROWCOL r = 1; r < table->Grid()->GetRowCount(); ++r)
+            out.append(table->Grid()->GetValueRowCol(r, 0));
+        return out;
+    }
+    void undo() { manager.undoTo(manager.NewestUndo().get(), 0); }
+    void redo() { manager.redoTo(manager.NewestRedo().get(), 0); }
+
+    Container::UndoManager manager;
+    ComPtr<ITEVUndoManager> face;
+    T* table;
+};
+
+} // namespace PhotoTblTest

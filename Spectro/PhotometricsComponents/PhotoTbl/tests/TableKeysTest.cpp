@@ -1,0 +1,141 @@
+// Keys typed in the table's grid, by the keyboard alone: Enter, Space, the arrows and Delete.
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/tests/CommandTable.h"
+#include "Testing/Wait.h"
+
+#include <QTest>
+
+#include <functional>
+
+using namespace PhotoTbl;
+using namespace PhotoTblTest;
+using TevGrid::CGXRange;
+using TevGrid::ROWCOL;
+
+namespace {
+
+// A table whose rows all have their readings (so that they may be excluded).
+class ReadTable : public TestTable {
+public:
+    using TestTable::TestTable;
+    BOOL HasAllWavelengthReadings(short) override { return TRUE; }
+};
+
+struct ShownTable : UndoableTable<ReadTable> {
+    ShownTable()
+    {
+        table->resize(700, 260);
+        table->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(table));
+        addSamples({"S1", "S2", "S3"});
+        grid().setFocus();
+    }
+    ~ShownTable() { table->hide(); }
+    void key(Qt::Key key) { QTest::keyClick(&grid(), key); }
+    void at(ROWCOL row, ROWCOL col) { ASSERT_TRUE(grid().SetCurrentCellView(row, col)); }
+    std::pair<ROWCOL, ROWCOL> current() const
+    {
+        ROWCOL row = 0, col = 0;
+        grid().GetCurrentCell(row, col);
+        return {row, col};
+    }
+    short comments() const { return table->GetColumnTblPos(table->GetCommentsColName()); }
+};
+
+using Cell = std::pair<ROWCOL, ROWCOL>;
+
+TEST(TableKeys, EnterKeepsTheSampleIdCellAndMovesTheCommentsCell)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    ShownTable t;
+    t.at(1, 1);
+    t.key(Qt::Key_Return);
+    EXPECT_EQ(t.current(), Cell(1, 1));
+    const ROWCOL comments = ROWCOL(t.comments());
+    t.at(1, comments);
+    t.key(Qt::Key_Return);
+    EXPECT_EQ(t.current(), Cell(2, comments));
+    EXPECT_EQ(t.grid().currentIndex(), t.grid().IndexOf(2, comments));
+    // Other columns leave Enter to the grid, which keeps the cell.
+    t.at(1, 2);
+    t.key(Qt::Key_Return);
+    EXPECT_EQ(t.current(), Cell(1, 2));
+}
+
+TEST(TableKeys, SpaceTogglesTheExcludeMarkAndRightArrowLeavesTheSampleId)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    ShownTable t;
+    const auto mark = [&](ROWCOL row) { return t.grid().ComposeStyleRowCol(row, 3).GetControl(); };
+    t.at(2, 3);
+    t.key(Qt::Key_Space);
+    EXPECT_EQ(mark(2), kCellCheckBitmap);
+    t.key(Qt::Key_Space);
+    EXPECT_EQ(mark(2), kCellBlankBitmap);
+
+    t.at(2, 1);
+    t.key(Qt::Key_Right);
+    EXPECT_EQ(t.current(), Cell(2, 2));
+    EXPECT_EQ(t.grid().currentIndex(), t.grid().IndexOf(2, 2));
+}
+
+TEST(TableKeys, DeleteRemovesTheSelectedRowsWithUndoAndRenumbersThem)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    ShownTable t;
+    t.grid().selectRow(0);
+    t.key(Qt::Key_Delete);
+    EXPECT_EQ(t.rows(), (QStringList{"S2", "S3"}));
+    EXPECT_EQ(t.rowHeaders(), (QStringList{"1", "2"}));
+    ASSERT_EQ(t.manager.UndoCount(), 1u);
+    EXPECT_EQ(t.manager.undoDescription(0).value_or(QString()), QStringLiteral("Deleted row - S1"));
+    // The current cell goes to the last row's sample ID.
+    EXPECT_EQ(t.current(), Cell(t.grid().GetRowCount(), 1));
+}
+
+TEST(TableKeys, DeleteDoesNothingWhileReadingOrWithoutTheRight)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    ShownTable t;
+    const short conc = t->GetConcColumnTblPos();
+    ASSERT_GT(conc, 0);
+    t.grid().MakeCellEditable(nullptr, 1, conc, FALSE);
+    ASSERT_TRUE(t.grid().EditCell(1, ROWCOL(conc), QStringLiteral("2.5")));
+    const QString concText = t.grid().GetValueRowCol(1, ROWCOL(conc));
+
+    struct Case {
+        const char* what;
+        std::function<void(ReadTable&)> set;
+        std::function<void(ReadTable&)> unset;
+    } cases[] = {
+        {"instrument reading", [](ReadTable& r) { r.SetInstrumentReading(TRUE); },
+         [](ReadTable& r) { r.SetInstrumentReading(FALSE); }},
+        {"GLP", [](ReadTable& r) { r.SetGLPConfigured(TRUE); },
+         [](ReadTable& r) { r.SetGLPConfigured(FALSE); }},
+        {"no right to delete rows",
+         [](ReadTable& r) {
+             r.SetSecurityMode(TRUE);
+             SECURITY_TOKEN denied{};
+             denied.dwRightID = 0;
+             denied.bEnabled = FALSE;
+             r.SetRights(&denied, 1);
+         },
+         [](ReadTable& r) { r.SetSecurityMode(FALSE); }},
+    };
+    for (const Case& c : cases) {
+        c.set(*t.table);
+        t.at(1, ROWCOL(conc));
+        t.grid().selectRow(0);
+        t.key(Qt::Key_Delete);
+        EXPECT_EQ(t.rows(), (QStringList{"S1", "S2", "S3"})) << c.what;
+        EXPECT_EQ(t.grid().GetValueRowCol(1, ROWCOL(conc)), concText) << c.what;
+        EXPECT_EQ(t.manager.UndoCount(), 0u) << c.what;
+        c.unset(*t.table);
+    }
+    // Once allowed, the same key deletes.
+    t.grid().selectRow(0);
+    t.key(Qt::Key_Delete);
+    EXPECT_EQ(t.rows(), (QStringList{"S2", "S3"}));
+}
+
+} // namespace
