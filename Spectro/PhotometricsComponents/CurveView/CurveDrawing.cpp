@@ -337,7 +337,8 @@ void CCalCrvBaseCtrl::OnMenuCommand(UINT id)
 {
     switch (id) {
     case ID_CURVE_COPY:
-        DoCopy(FALSE);
+        if (IsEnabled(TevOcx::OcxCopy))
+            DoCopy(FALSE);
         break;
     case ID_CURVE_AUTOSCALE:
         RadarGraph(3);
@@ -423,7 +424,9 @@ void CCalCrvBaseCtrl::OnGraphEvent(UINT, UINT code)
         emit SettingsChanged();
         break;
     case 0x800:
-        DoCopy(FALSE);
+        // The rights token decides, as for the menu's Copy.
+        if (IsEnabled(TevOcx::OcxCopy))
+            DoCopy(FALSE);
         break;
     default:
         break;

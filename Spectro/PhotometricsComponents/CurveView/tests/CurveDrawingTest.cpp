@@ -301,3 +301,22 @@ TEST_F(CurveDrawingTest, CopyGivesImageAndText)
     EXPECT_EQ(textOnly.pixel(textOnly.width() - 2, textOnly.height() - 2), qRgb(255, 255, 255));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("y = 0.50000 x - 0.01000"));
 }
+
+TEST_F(CurveDrawingTest, CopyRefusedByTheClipboardRight)
+{
+    CurveHost h;
+    h.addLine({1, 2, 3});
+    h.put(DISPID_SHOWEQUATION, i4(TRUE));
+    h.put(DISPID_BENABLESECURITY, i4(TRUE));
+    SECURITY_TOKEN refused{};
+    refused.dwRightID = TevOcx::kClipboardRight;
+    refused.bEnabled = FALSE;
+    ASSERT_TRUE(h.control->SetRights(&refused, 1));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    h.control->OnGraphEvent(kGraphId, 0x800);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << "nothing copied";
+    refused.bEnabled = TRUE;
+    ASSERT_TRUE(h.control->SetRights(&refused, 1));
+    h.control->OnGraphEvent(kGraphId, 0x800);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("y = 0.50000 x - 0.01000"));
+}
