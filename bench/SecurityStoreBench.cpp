@@ -8,6 +8,7 @@
 
 #include "Common/TevUtil/SecureObject.h"
 #include "Platform/Com/Activation.h"
+#include "Platform/Com/FunctionClassFactory.h"
 #include "Platform/Registry/Registry.h"
 
 #include <QDir>
@@ -60,20 +61,6 @@ private:
     CLSID m_clsid;
 };
 
-class BenchFactory final : public Platform::Com::ComObject<IClassFactory> {
-public:
-    explicit BenchFactory(CLSID clsid) : m_clsid(clsid) {}
-    HRESULT CreateInstance(IUnknown*, REFIID riid, void** ppv) override
-    {
-        ComPtr<BenchObject> object(new BenchObject(m_clsid));
-        return object->QueryInterface(riid, ppv);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    CLSID m_clsid;
-};
-
 struct Setup {
     QTemporaryDir dir;
     std::vector<DWORD> cookies;
@@ -88,7 +75,8 @@ struct Setup {
             CLSID clsid = makeGuid("{6D2C4B1A-0E9F-4A8B-9C7D-000000000000}");
             clsid.Data4[6] = BYTE(i >> 8);
             clsid.Data4[7] = BYTE(i);
-            ComPtr<BenchFactory> factory(new BenchFactory(clsid));
+            const ComPtr<IClassFactory> factory =
+                Platform::Com::makeClassFactory([clsid] { return new BenchObject(clsid); });
             DWORD cookie = 0;
             CoRegisterClassObject(clsid, factory.get(), &cookie);
             cookies.push_back(cookie);

@@ -1,6 +1,7 @@
 #include "Testing/AttestFake/FakeAttestControl.h"
 
 #include "Platform/Com/Activation.h"
+#include "Platform/Com/FunctionClassFactory.h"
 #include "Platform/Registry/Registry.h"
 
 namespace Testing {
@@ -30,22 +31,6 @@ void setVariant(VARIANT* out, const Variant& value)
     VariantInit(out);
     VariantCopy(out, &value);
 }
-
-class FakeFactory final : public Platform::Com::ComObject<IClassFactory> {
-public:
-    explicit FakeFactory(std::shared_ptr<FakeAttestScript> script) : m_script(std::move(script)) {}
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
-    {
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        ComPtr<FakeAttestControl> control(new FakeAttestControl(m_script));
-        return control->QueryInterface(riid, ppv);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    std::shared_ptr<FakeAttestScript> m_script;
-};
 
 } // namespace
 
@@ -388,7 +373,8 @@ HRESULT FakeAttestControl::FindConnectionPoint(REFIID riid, IConnectionPoint** o
 
 FakeAttestRegistration::FakeAttestRegistration() : script(std::make_shared<FakeAttestScript>())
 {
-    ComPtr<FakeFactory> factory(new FakeFactory(script));
+    const ComPtr<IClassFactory> factory =
+        Platform::Com::makeClassFactory([script = script] { return new FakeAttestControl(script); });
     CoRegisterClassObject(CLSID_TsrAttestCtrl, factory.get(), &m_cookie);
     Platform::Registry::Key key;
     Platform::Registry::Key::classesRoot().create(

@@ -1,7 +1,9 @@
 #include "Testing/MethodTextFake/FakeMethodText.h"
 
 #include "Platform/Com/Activation.h"
+#include "Platform/Com/FunctionClassFactory.h"
 #include "Platform/Registry/Registry.h"
+#include "Testing/DispatchResults.h"
 
 #include <QPainter>
 
@@ -42,35 +44,6 @@ QString argText(DISPPARAMS* params, UINT fromLeft)
         return {};
     return describe(params->rgvarg[params->cArgs - 1 - fromLeft]);
 }
-
-HRESULT setBool(VARIANT* result, bool value)
-{
-    if (result) {
-        VariantClear(result);
-        result->vt = VT_BOOL;
-        result->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    }
-    return S_OK;
-}
-
-class Factory final : public Platform::Com::ComObject<IClassFactory> {
-public:
-    explicit Factory(std::shared_ptr<FakeMethodTextLog> log) : m_log(std::move(log)) {}
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        ComPtr<IDispatch> control(new FakeMethodText(m_log));
-        return control->QueryInterface(riid, ppv);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    std::shared_ptr<FakeMethodTextLog> m_log;
-};
 
 } // namespace
 
@@ -120,7 +93,7 @@ HRESULT FakeMethodText::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VA
             SetModifiedFlag();
             return S_OK;
         }
-        return setBool(result, menuEnabled);
+        return answerBool(result, menuEnabled);
     case DISPID_METHODTEXT_REGISTERPROPERTYSHEET:
     case DISPID_METHODTEXT_UPDATETEXT:
     case DISPID_METHODTEXT_ADDPARAGRAPH:
@@ -150,18 +123,18 @@ HRESULT FakeMethodText::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VA
         IUnknown* sheet = (arg.vt == VT_UNKNOWN || arg.vt == VT_DISPATCH) ? arg.punkVal : nullptr;
         m_sheet.reset();
         if (sheet && FAILED(sheet->QueryInterface(ITEVMethodPropertySheet::iid, m_sheet.putVoid())))
-            return setBool(result, false);
-        return setBool(result, true);
+            return answerBool(result, false);
+        return answerBool(result, true);
     }
     case DISPID_METHODTEXT_UPDATETEXT:
-        return setBool(result, updateText());
+        return answerBool(result, updateText());
     case DISPID_METHODTEXT_ADDPARAGRAPH: {
         const VARIANT& rows = params->rgvarg[0];
         paragraphs.append({call.args.value(0),
                            MethodText::readTable(rows.vt == (VT_BYREF | VT_VARIANT) ? *rows.pvarVal : rows)});
         SetModifiedFlag();
         update();
-        return setBool(result, true);
+        return answerBool(result, true);
     }
     case DISPID_METHODTEXT_RESETCONTROL:
         paragraphs.clear();
@@ -175,9 +148,9 @@ HRESULT FakeMethodText::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VA
                     value = call.args.value(1);
                     SetModifiedFlag();
                     update();
-                    return setBool(result, true);
+                    return answerBool(result, true);
                 }
-        return setBool(result, false);
+        return answerBool(result, false);
     }
     }
 }
@@ -255,7 +228,8 @@ void FakeMethodText::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 
 FakeMethodTextRegistration::FakeMethodTextRegistration() : log(std::make_shared<FakeMethodTextLog>())
 {
-    ComPtr<IClassFactory> factory(new Factory(log));
+    const ComPtr<IClassFactory> factory =
+        Platform::Com::makeClassFactory([log = log] { return new FakeMethodText(log); });
     CoRegisterClassObject(CLSID_MethodTextControl, factory.get(), &m_cookie);
     RegisterLoadableClass(CLSID_MethodTextControl);
     Platform::Registry::Key key;

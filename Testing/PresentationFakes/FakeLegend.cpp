@@ -1,7 +1,9 @@
 #include "Testing/PresentationFakes/FakeLegend.h"
 
 #include "Platform/Com/Activation.h"
+#include "Platform/Com/FunctionClassFactory.h"
 #include "Platform/Registry/Registry.h"
+#include "Testing/DispatchResults.h"
 
 #include <QPainter>
 
@@ -34,35 +36,6 @@ LONG longArg(DISPPARAMS* params, UINT fromLeft)
     Variant v;
     return SUCCEEDED(VariantChangeType(&v, &arg(params, fromLeft), 0, VT_I4)) ? v.lVal : 0;
 }
-
-HRESULT answerBool(VARIANT* result, bool value)
-{
-    if (result) {
-        VariantClear(result);
-        result->vt = VT_BOOL;
-        result->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-    }
-    return S_OK;
-}
-
-class Factory final : public Platform::Com::ComObject<IClassFactory> {
-public:
-    explicit Factory(std::shared_ptr<FakeLegendLog> log) : m_log(std::move(log)) {}
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
-    {
-        if (!ppv)
-            return E_POINTER;
-        *ppv = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        ComPtr<IDispatch> control(new FakeLegend(m_log));
-        return control->QueryInterface(riid, ppv);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    std::shared_ptr<FakeLegendLog> m_log;
-};
 
 } // namespace
 
@@ -164,7 +137,8 @@ void FakeLegend::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 
 FakeLegendRegistration::FakeLegendRegistration() : log(std::make_shared<FakeLegendLog>())
 {
-    ComPtr<IClassFactory> factory(new Factory(log));
+    const ComPtr<IClassFactory> factory =
+        Platform::Com::makeClassFactory([log = log] { return new FakeLegend(log); });
     CoRegisterClassObject(CLSID_FakeLegend, factory.get(), &m_cookie);
     RegisterLoadableClass(CLSID_FakeLegend);
     Platform::Registry::Key key;

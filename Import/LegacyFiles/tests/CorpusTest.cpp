@@ -2,64 +2,9 @@
 // crashes, and never allocates more than the bytes present can fill.
 #include "LumetaFixture.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "Testing/AllocationWatch/AllocationWatch.h"
 
 using namespace LegacyFiles;
-
-namespace {
-
-std::atomic<bool> g_watching{false};
-std::atomic<size_t> g_largest{0};
-
-} // namespace
-
-void* operator new(size_t size)
-{
-    if (g_watching && size > g_largest)
-        g_largest = size;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[](size_t size)
-{
-    return operator new(size);
-}
-
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    if (g_watching && size > g_largest)
-        g_largest = size;
-    return std::malloc(size ? size : 1);
-}
-
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete[](void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -72,13 +17,12 @@ protected:
         for (int filter : {kFilterSpectra, kFilterTimeCourses}) {
             // Answers for slit questions a flipped slit code may raise.
             m_messages.queueAnswer(IDNO);
-            g_largest = 0;
-            g_watching = true;
+            Testing::startAllocationWatch();
             Read r = read(path, filter);
-            g_watching = false;
+            const size_t largest = Testing::stopAllocationWatch();
             // Two arrays of doubles for at most (size / 4) floats, or the file's own buffers.
             const size_t bound = std::max<size_t>(2 * size_t(bytes.size()), 64 * 1024);
-            EXPECT_LE(g_largest.load(), bound) << qPrintable(what);
+            EXPECT_LE(largest, bound) << qPrintable(what);
             if (r.ok) {
                 ASSERT_TRUE(r.x && r.y) << qPrintable(what);
                 EXPECT_GE(r.count, kMinPoints) << qPrintable(what);

@@ -7,6 +7,7 @@
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Com/Activation.h"
+#include "Platform/Com/FunctionClassFactory.h"
 #include "Platform/Registry/Registry.h"
 #include "Testing/TestEnvironment.h"
 
@@ -94,22 +95,6 @@ private:
     std::shared_ptr<FakeSpec> m_spec;
 };
 
-class FakeFactory final : public Platform::Com::ComObject<IClassFactory> {
-public:
-    explicit FakeFactory(std::shared_ptr<FakeSpec> spec) : m_spec(std::move(spec)) {}
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
-    {
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        ComPtr<FakeSecureObject> object(new FakeSecureObject(m_spec));
-        return object->QueryInterface(riid, ppv);
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-
-private:
-    std::shared_ptr<FakeSpec> m_spec;
-};
-
 inline Platform::Registry::Key securityKey()
 {
     Platform::Registry::Key key;
@@ -137,7 +122,8 @@ public:
         spec->clsid = clsid;
         spec->name = std::move(name);
         spec->tokens = std::move(tokens);
-        ComPtr<FakeFactory> factory(new FakeFactory(spec));
+        const ComPtr<IClassFactory> factory =
+            Platform::Com::makeClassFactory([spec = spec] { return new FakeSecureObject(spec); });
         CoRegisterClassObject(clsid, factory.get(), &m_cookie);
         if (list) {
             const QByteArray p = parent.toUtf8();

@@ -2,9 +2,9 @@
 // reads, null roots, the compiled-in module version, and damaged records.
 #include "Spectro/ModuleFramework/VersionInfo.h"
 
+#include "Testing/OleListing.h"
 #include "Testing/TestEnvironment.h"
 
-#include <QProcess>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -16,25 +16,10 @@ namespace {
 constexpr CLSID kSpectrum = makeGuid("{24EC9629-1CFE-11D0-BFE1-080009A418EF}");
 constexpr DWORD kFileMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
-// "Version/CLSID 16 <hex>" lines for every element, as python3-olefile reads the file.
+// "Version/CLSID 16 <hex>" lines for every element, sorted.
 QStringList oleListing(const QString& path)
 {
-    const char* script = R"(
-import olefile, sys
-ole = olefile.OleFileIO(sys.argv[1])
-for entry in ole.listdir(streams=True, storages=True):
-    name = "/".join(entry)
-    if ole.get_type(entry) == olefile.STGTY_STORAGE:
-        print(name, "storage")
-    else:
-        data = ole.openstream(entry).read()
-        print(name, len(data), data.hex())
-)";
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines = Testing::oleListing(path);
     lines.sort();
     return lines;
 }

@@ -342,6 +342,8 @@ void CSpectrumChildFrame::updateToolBars()
 {
     if (m_wndToolBar)
         UpdateActions(m_wndToolBar->actions());
+    if (m_wndInstrumentBar)
+        UpdateActions(m_wndInstrumentBar->actions());
 }
 
 void CSpectrumChildFrame::connectMenus()

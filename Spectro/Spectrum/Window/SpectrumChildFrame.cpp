@@ -26,9 +26,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -155,8 +157,10 @@ BOOL CSpectrumChildFrame::InitialUpdateFrame()
     if (container) {
         container->AppendContainerMenus(sharedMenu());
         if (SUCCEEDED(container->DockModuleBar(m_wndLegendBar)))
-            if (auto* main = qobject_cast<QMainWindow*>(owner))
+            if (auto* main = qobject_cast<QMainWindow*>(owner)) {
                 main->addDockWidget(Qt::LeftDockWidgetArea, m_wndLegendBar);
+                main->resizeDocks({m_wndLegendBar}, {160}, Qt::Horizontal);
+            }
         for (UINT strip :
              {UINT(IDR_SPECTRUM_TOOLBAR), UINT(IDR_DATE_TIME_TOOLBAR), UINT(IDR_INSTRUMENT_MENU_IMAGES)})
             container->AddMenuImages(strip);
@@ -169,8 +173,13 @@ BOOL CSpectrumChildFrame::InitialUpdateFrame()
             if (m_bActive)
                 refreshStatusPanes();
         });
-    if (QMdiArea* area = mdiArea())
+    if (QMdiArea* area = mdiArea()) {
         connect(area, &QMdiArea::subWindowActivated, this, &CSpectrumChildFrame::onSubWindowActivated);
+        // A first showing fills most of the work area (the views have no size of their own).
+        resize(area->size() * 9 / 10);
+    } else {
+        resize(800, 600);
+    }
     m_pManipView->OnInitialUpdate();
     m_pGraphView->OnInitialUpdate();
     m_pMethodView->OnInitialUpdate();
@@ -361,7 +370,8 @@ bool CSpectrumChildFrame::isActiveFrame() const
 
 void CSpectrumChildFrame::onSubWindowActivated(QMdiSubWindow* window)
 {
-    if (window == this && !m_bActive)
+    // A hidden frame may stay the area's active one; it is not the window the user works in.
+    if (window == this && !m_bActive && !isHidden())
         OnFrameActivation(TRUE);
     else if (window != this && m_bActive)
         OnFrameActivation(FALSE);
@@ -406,10 +416,23 @@ void CSpectrumChildFrame::refreshStatusPanes()
         m_statusPanes[2]->setText(windowString(IDS_STATUS_CELL, windowString(IDS_NONE)));
 }
 
+void CSpectrumChildFrame::setVisible(bool visible)
+{
+    // Shown and hidden also while the main window is not on screen yet (no show or hide events).
+    TevUI::CMDIChildWnd::setVisible(visible);
+    if (!visible && m_bActive)
+        OnFrameActivation(FALSE);
+    else if (visible && !m_bActive && isActiveFrame())
+        OnFrameActivation(TRUE);
+}
+
 void CSpectrumChildFrame::OnFrameActivation(BOOL active)
 {
     m_bActive = active != FALSE;
     showStatusPanes(m_bActive);
+    // The module's bars stand while its window is the active one.
+    if (m_bCreated)
+        ShowModuleBars(active);
     CSpectrumDoc* doc = GetSpectrumDoc();
     if (active) {
         if (doc && doc->IsSecurityEnabled() && !rightEnabled(RIGHT_PROPERTIES)) {

@@ -59,6 +59,7 @@ public:
     // once. FALSE when a bar could not be made.
     BOOL InitialUpdateFrame();
     void ActivateFrame(int showCommand = -1) override;
+    void setVisible(bool visible) override;
 
     // Set by the module when the frame registers.
     void SetModule(ISpcModPtr* module);

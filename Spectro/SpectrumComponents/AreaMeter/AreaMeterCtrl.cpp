@@ -42,6 +42,23 @@ CAreaMeterCtrl::CAreaMeterCtrl()
     m_index->Create(CIndexCtrl::BottomTabs, rect(), this, kIndexStripId);
     m_index->show();
     m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxSelectAll;
+    // The strip's scroll bar scrolls the shown table's columns.
+    m_index->EnableScrollBar(TRUE, FALSE);
+    m_index->SetScrollRange(0, CAreaMeterGridWnd::kColumns - 1);
+    connect(m_index, &CIndexCtrl::hScroll, this, [this](int, int pos) { SetFirstColumn(pos + 1); });
+}
+
+void CAreaMeterCtrl::SetFirstColumn(int column)
+{
+    m_firstColumn = std::clamp(column, 1, int(CAreaMeterGridWnd::kColumns));
+    m_index->SetScrollPos(m_firstColumn - 1);
+    if (CAreaMeterGridWnd* table = shownTable())
+        ApplyFirstColumn(*table);
+}
+
+void CAreaMeterCtrl::ApplyFirstColumn(CAreaMeterGridWnd& table)
+{
+    table.horizontalScrollBar()->setValue(m_firstColumn - 1);
 }
 
 CAreaMeterCtrl::~CAreaMeterCtrl()
@@ -242,6 +259,14 @@ void CAreaMeterCtrl::CreateTable(CAcDataObj& set)
         if (m_columnWidths[size_t(c)] > 0)
             set.table->SetColWidth(TevGrid::ROWCOL(c), TevGrid::ROWCOL(c), m_columnWidths[size_t(c)]);
     set.table->setVisible(false);
+    // The table's own scrolling (the current cell moved out of sight) moves the strip's bar too.
+    CAreaMeterGridWnd* table = set.table;
+    connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, table](int value) {
+        if (table == shownTable() && value + 1 != m_firstColumn) {
+            m_firstColumn = value + 1;
+            m_index->SetScrollPos(value);
+        }
+    });
     PlaceTables();
 }
 
@@ -259,8 +284,10 @@ void CAreaMeterCtrl::showDataSet(CAcDataObj& set, bool byUser)
     for (auto& [name, other] : m_sets)
         if (other->table && other.get() != &set)
             other->table->setVisible(false);
-    if (set.table)
+    if (set.table) {
         set.table->setVisible(true);
+        ApplyFirstColumn(*set.table);
+    }
     m_shown = set.name;
     m_zeroBaseline = set.zeroBaseline;
     m_factor = set.factor;

@@ -65,6 +65,10 @@ public:
 
     // Column widths shared by every table (0 to 7; -1 automatic).
     int GetColumnWidth(int column) const;
+    // The first column the shown table shows (1 to 7), kept with the strip's scroll bar; every
+    // table shown takes it.
+    int GetFirstColumn() const { return m_firstColumn; }
+    void SetFirstColumn(int column);
     // Stores the width (when automatic until now, or forced) and gives it to the column of every
     // table but the reporting one.
     void SetColumnWidth(int column, int width, const CAreaMeterGridWnd* reporter, bool force);
@@ -233,6 +237,7 @@ private:
     void PlaceTables();
     // The stored widths (those not automatic) given to every table.
     void ApplyColumnWidths();
+    void ApplyFirstColumn(CAreaMeterGridWnd& table);
     void Record(int kind, const QString& dataSet, const CAcRegionObj& region, double oldA, double oldB,
                 double newA, double newB, const QString& oldText = {}, const QString& newText = {});
     void DefaultDivisor(const CAcDataObj& set, CAcRegionObj& region, int row) const;

@@ -72,6 +72,9 @@ CAreaMeterGridWnd::CAreaMeterGridWnd(CAreaMeterCtrl& owner, QWidget* parent)
 {
     setObjectName(QStringLiteral("areaTable"));
     setItemDelegateForColumn(kColumnColour - 1, new ColourCellDelegate(owner, this));
+    // Columns scroll whole, by the control's strip.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetColCount(kColumns);
     SetRowCount(1);
 }

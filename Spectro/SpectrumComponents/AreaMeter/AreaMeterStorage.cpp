@@ -252,7 +252,8 @@ HRESULT CAreaMeterCtrl::Load(IStorage* storage)
     }
 
     RemoveAllData();
-    m_firstColumn = std::max(1, int(firstColumn));
+    m_firstColumn = std::clamp(int(firstColumn), 1, int(CAreaMeterGridWnd::kColumns));
+    m_index->SetScrollPos(m_firstColumn - 1);
     m_columnWidths = widths;
     for (LoadedSet& one : loaded) {
         CAcDataObj& set = Enter(std::move(one.set));

@@ -3,39 +3,19 @@
 #include "Spectro/Instruments/InstrumentBar/EventLog.h"
 
 #include "Spectro/Instruments/InstrumentBar/tests/InstrumentBarFixture.h"
+#include "Testing/OleListing.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 using namespace InstrumentBar;
+using Testing::oleListing;
 
 namespace {
 
 constexpr DWORD kFileMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED;
-
-// Every element of the file with its size and, for streams, its bytes in hexadecimal, as
-// python3-olefile reads them: "EventLog/Version 13 08..." or "EventLog/Descriptions storage".
-QStringList oleListing(const QString& path)
-{
-    const char* script = R"(
-import olefile, sys
-ole = olefile.OleFileIO(sys.argv[1])
-for entry in ole.listdir(streams=True, storages=True):
-    name = "/".join(entry)
-    if ole.get_type(entry) == olefile.STGTY_STORAGE:
-        print(name, "storage")
-    else:
-        data = ole.openstream(entry).read()
-        print(name, len(data), data.hex())
-)";
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 class EventLogTest : public Testing::TempEnvTest {
 protected:

@@ -1,5 +1,5 @@
 // Draws a sample graph offscreen into the PNG file named by the first argument (for looking at).
-#include "Spectro/PhotometricsComponents/GraphWin/Graph.h"
+#include "ScreenshotGraph.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -9,20 +9,16 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    GraphScreenshots::drawOffscreenByDefault();
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
     _InitializeGraphWin();
-    QWidget host;
-    host.resize(820, 620);
-    CGraph graph;
-    graph.CreateGraph(&host, GraphWin::Rect{10, 10, 810, 610}, 0x73, 100, 0x3F);
-    graph.SetGraphTitle(QStringLiteral("Calibration of nitrate at 220 nm"));
-    graph.SetXAxisLabel(QStringLiteral("Concentration (mg/L)"));
-    graph.SetYAxisLabel(0, QStringLiteral("Absorbance"));
-    graph.SetYAxisLabel(1, QStringLiteral("Transmittance (%)"));
+    GraphScreenshots::CalibrationGraph shot(QSize(820, 620), GraphWin::Rect{10, 10, 810, 610}, 0x73,
+                                            QStringLiteral("Calibration of nitrate at 220 nm"),
+                                            QStringLiteral("Transmittance (%)"));
+    QWidget& host = shot.host;
+    CGraph& graph = shot.graph;
     graph.SetXAxisNumFmt(QStringLiteral("%.1f"));
     graph.SetYAxisNumFmt(0, QStringLiteral("%.3f"));
     graph.SetYAxisNumFmt(1, QStringLiteral("%.0f"));

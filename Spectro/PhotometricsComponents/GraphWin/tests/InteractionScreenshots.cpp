@@ -1,7 +1,7 @@
 // Draws a graph offscreen with its crosshair and value windows, a zoom box in the middle of its
 // drag, its context menu, a marker-line pair being dragged, and grid, highlight, areas and reference lines,
 // into PNG files in the folder named by the first argument.
-#include "Spectro/PhotometricsComponents/GraphWin/Graph.h"
+#include "ScreenshotGraph.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,21 +13,17 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    GraphScreenshots::drawOffscreenByDefault();
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     _InitializeGraphWin();
-    QWidget host;
-    host.resize(640, 440);
-    CGraph graph;
-    graph.CreateGraph(&host, GraphWin::Rect{0, 0, 640, 440}, 0x71, 100, 0x3F);
-    graph.SetGraphTitle(QStringLiteral("Nitrate at 220 nm"));
-    graph.SetXAxisLabel(QStringLiteral("Concentration (mg/L)"));
-    graph.SetYAxisLabel(0, QStringLiteral("Absorbance"));
-    graph.SetYAxisLabel(1, QStringLiteral("Transmittance (%)"));
+    GraphScreenshots::CalibrationGraph shot(QSize(640, 440), GraphWin::Rect{0, 0, 640, 440}, 0x71,
+                                            QStringLiteral("Nitrate at 220 nm"),
+                                            QStringLiteral("Transmittance (%)"));
+    QWidget& host = shot.host;
+    CGraph& graph = shot.graph;
     graph.SetXAxisNumFmt(QStringLiteral("%.2f"));
     graph.SetYAxisNumFmt(0, QStringLiteral("%.3f"));
     graph.SetYAxisNumFmt(1, QStringLiteral("%.1f"));

@@ -1,7 +1,7 @@
 // Draws a graph offscreen with a selected floating label, its legend docked right and top, and an
 // open limit box, into PNG files in the folder named by the first argument (for looking at).
+#include "ScreenshotGraph.h"
 #include "Spectro/PhotometricsComponents/GraphWin/FloatingLabel.h"
-#include "Spectro/PhotometricsComponents/GraphWin/Graph.h"
 #include "Spectro/PhotometricsComponents/GraphWin/Legend.h"
 
 #include <QApplication>
@@ -14,20 +14,16 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    GraphScreenshots::drawOffscreenByDefault();
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     _InitializeGraphWin();
-    QWidget host;
-    host.resize(640, 440);
-    CGraph graph;
-    graph.CreateGraph(&host, GraphWin::Rect{0, 0, 640, 440}, 0x71, 100, 0x3F);
-    graph.SetGraphTitle(QStringLiteral("Nitrate at 220 nm"));
-    graph.SetXAxisLabel(QStringLiteral("Concentration (mg/L)"));
-    graph.SetYAxisLabel(0, QStringLiteral("Absorbance"));
+    GraphScreenshots::CalibrationGraph shot(QSize(640, 440), GraphWin::Rect{0, 0, 640, 440}, 0x71,
+                                            QStringLiteral("Nitrate at 220 nm"));
+    QWidget& host = shot.host;
+    CGraph& graph = shot.graph;
     graph.SetXAxisNumFmt(QStringLiteral("%.1f"));
     graph.SetYAxisNumFmt(0, QStringLiteral("%.3f"));
     graph.SetXAxisLimits(0, 7);

@@ -4,11 +4,13 @@
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
 
+#include "Common/Index/IndexCtrl.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QKeyEvent>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,4 +157,27 @@ TEST_F(AreaMeterTableTest, SelectAllAndHatchBackgroundThroughInvoke)
     DISPPARAMS one{colour, nullptr, 1, 0};
     ASSERT_EQ(ctrl->Invoke(DISPID_SETHATCHBKCOLOR, DISPATCH_METHOD, &one, nullptr), S_OK);
     EXPECT_EQ(ctrl->GetHatchBkColor(), 0x123456u);
+}
+
+TEST_F(AreaMeterTableTest, TheStripsScrollBarScrollsTheShownTablesColumns)
+{
+    ASSERT_TRUE(ctrl->AddData("one", x.data(), y.data(), 5, 2));
+    ASSERT_TRUE(ctrl->AddData("two", x.data(), y.data(), 5, 2));
+    ctrl->resize(260, 200);
+    ctrl->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ctrl.get()));
+    QScrollBar* bar = ctrl->indexStrip().scrollBar();
+    ASSERT_TRUE(bar);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(ctrl->GetFirstColumn(), 3);
+    EXPECT_EQ(ctrl->shownTable()->columnAt(0), kColumnEnd - 1);
+    // The other data set's table shows from the same column.
+    ASSERT_TRUE(ctrl->SelectData("one"));
+    EXPECT_EQ(ctrl->shownTable()->columnAt(0), kColumnEnd - 1);
+    // Moving the current cell back into sight moves the bar with it.
+    ASSERT_TRUE(ctrl->shownTable()->SetCurrentCell(1, kColumnColour));
+    ctrl->shownTable()->scrollTo(ctrl->shownTable()->IndexOf(1, kColumnColour));
+    EXPECT_EQ(ctrl->GetFirstColumn(), 1);
+    EXPECT_EQ(bar->value(), 0);
 }
