@@ -35,11 +35,24 @@ template <class Getter> double valueOr0(Getter get)
 
 CCalCrvBaseCtrl::CCalCrvBaseCtrl(QWidget* parent) : CTevOleControl(parent)
 {
+    Construct(true);
+}
+
+CCalCrvBaseCtrl::CCalCrvBaseCtrl(WithoutGraph, QWidget* parent) : CTevOleControl(parent)
+{
+    Construct(false);
+}
+
+void CCalCrvBaseCtrl::Construct(bool withGraph)
+{
     resize(kInitialSize, kInitialSize);
     m_standard = std::make_unique<CStandard>();
     m_standard->Create(curveString(IDS_STANDARD), kStandardFlags, kStandardColour, 0, 1, nullptr, TRUE);
-    m_graph = std::make_unique<CGraph>();
-    SetDefaultGraphTexts();
+    m_graphTitle = curveString(IDS_GRAPH_TITLE);
+    if (withGraph) {
+        m_graph = std::make_unique<CGraph>();
+        SetDefaultGraphTexts();
+    }
     m_dwClipOps = TevOcx::OcxCopy;
     CreateGraphWindow();
     InitRights();

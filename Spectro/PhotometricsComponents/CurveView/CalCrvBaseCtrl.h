@@ -57,6 +57,9 @@ public:
     using DispatchTable = TevOcx::DispatchTable<CCalCrvBaseCtrl>;
 
     explicit CCalCrvBaseCtrl(QWidget* parent = nullptr);
+    // A control that has no graph object (its graph members answer as without one).
+    struct WithoutGraph {};
+    explicit CCalCrvBaseCtrl(WithoutGraph, QWidget* parent = nullptr);
     ~CCalCrvBaseCtrl() override;
 
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
@@ -291,6 +294,7 @@ private:
     // After a calibration setter the model accepted: modified, repaint, statistics, Update.
     void CurveChanged(bool notify, bool update);
     void SetDefaultGraphTexts();
+    void Construct(bool withGraph);
     void CreateGraphWindow();
     void RecordGraphChange(UINT descriptionId);
     void ReadGraphView();
