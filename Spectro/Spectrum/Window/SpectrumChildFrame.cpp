@@ -14,6 +14,7 @@
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
+#include "Spectro/Spectrum/Window/FrameContextMenu.h"
 #include "Spectro/Spectrum/Window/InstrumentToolBar.h"
 #include "Spectro/Spectrum/Window/LegendBar.h"
 #include "Spectro/Spectrum/Window/ManipView.h"
@@ -54,6 +55,7 @@ const char kCommandId[] = "commandId";
 CSpectrumChildFrame::CSpectrumChildFrame()
 {
     setObjectName(QStringLiteral("SpectrumChildFrame"));
+    CSpectrumContextMenu::SetFrameAccess(ActiveSpectrumFrameAccess());
     m_pollTimer.setSingleShot(true);
     connect(&m_pollTimer, &QTimer::timeout, this, [this] {
         if (!IsPollTimerRunning())
