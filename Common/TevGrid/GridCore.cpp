@@ -495,10 +495,19 @@ CGXStyle CGXGridCore::ComposeStyleRowCol(ROWCOL row, ROWCOL col) const
     s.ChangeStyle(m_colInfo[col].style);
     s.ChangeStyle(m_rowInfo[row].style);
     s.ChangeStyle(*c);
+    QString value;
+    UINT control = s.GetControl();
+    if (GetSuppliedCell(row, col, value, control))
+        s.SetValue(value).SetControl(control);
     if (!s.GetIncludeHorizontalAlignment())
         if (const CGXControl* control = GetRegisteredControl(s.GetControl()))
             s.SetDefaultHorizontalAlignment(control->DefaultHorizontalAlignment());
     return s;
+}
+
+BOOL CGXGridCore::GetSuppliedCell(ROWCOL, ROWCOL, QString&, UINT&) const
+{
+    return FALSE;
 }
 
 QString CGXGridCore::GetValueRowCol(ROWCOL row, ROWCOL col) const

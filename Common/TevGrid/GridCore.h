@@ -300,6 +300,10 @@ public:
     QString GetValueRowCol(ROWCOL row, ROWCOL col) const;
     // The text the cell shows (through its control).
     QString GetTextRowCol(ROWCOL row, ROWCOL col);
+    // A grid that computes its cells on request answers a cell's value and control kind here
+    // (TRUE), in place of the stored ones; FALSE keeps the store's. Every reader of a cell (the
+    // view, drawing, copy, export) composes its style and so asks this.
+    virtual BOOL GetSuppliedCell(ROWCOL row, ROWCOL col, QString& value, UINT& control) const;
     CGXStyle& StandardStyle() { return m_standard; }
     const CGXStyle& StandardStyle() const { return m_standard; }
 

@@ -22,7 +22,8 @@
 // The argument types follow from the member's C++ parameters (DispatchArg below):
 //   const char*                    VT_BSTR, handed over as UTF-8 (numbers convert to text)
 //   SHORT, LONG (and BOOL), double VT_I2, VT_I4, VT_R8 (anything VariantChangeType converts)
-//   LONG*, double*, const double*  VT_BYREF | VT_I4 or VT_R8 (the pointer may be null)
+//   SHORT*, LONG*, double*, const double*  VT_BYREF | VT_I2, VT_I4 or VT_R8 (the pointer may be null)
+//   VARIANT*                       VT_BYREF | VT_VARIANT: the caller's VARIANT, filled by the member
 //   IUnknown*, an interface I*     VT_UNKNOWN or VT_DISPATCH (empty for none), queried for I
 //   IUnknown**                     VT_BYREF | VT_UNKNOWN
 //   const QStringList&             VT_ARRAY | VT_BSTR (directly or through a VARIANT reference)
@@ -178,6 +179,16 @@ template <> struct DispatchArg<double*> : DispatchReference<double, VT_R8> {
 template <> struct DispatchArg<const double*> : DispatchReference<double, VT_R8> {
 };
 template <> struct DispatchArg<IUnknown**> : DispatchReference<IUnknown*, VT_UNKNOWN> {
+};
+template <> struct DispatchArg<SHORT*> : DispatchReference<SHORT, VT_I2> {
+};
+
+// A VARIANT the member fills itself (VT_BYREF | VT_VARIANT).
+template <> struct DispatchArg<VARIANT*> {
+    static constexpr VARTYPE type = VT_BYREF | VT_VARIANT;
+    VARIANT* value = nullptr;
+    HRESULT read(const VARIANT& v) { return ReadDispatchOutVariant(v, value); }
+    VARIANT* get() { return value; }
 };
 
 template <> struct DispatchArg<IUnknown*> {

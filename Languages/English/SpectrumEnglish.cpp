@@ -26,6 +26,17 @@ const OrvexaStringEntry kStrings[] = {
     // Analyst and baseline dialogs.
     {IDS_ANALYST_REQUIRED, "An analyst name is required in GLP mode."},
     {IDS_WAVELENGTHS_MUST_DIFFER, "The wavelengths must differ."},
+    // Store-name dialog.
+    {IDS_FILE_NAME_REQUIRED, "A file name is needed to save the data."},
+    {IDS_STORAGE_NAME_REQUIRED, "A storage name is needed to save the data."},
+    {IDS_DATASET_NAME_REQUIRED, "A data set name is needed to save the data."},
+    {IDS_FILE_IN_MEMORY, "The file \"%s\" is already in memory."},
+    {IDS_STORAGE_IN_MEMORY, "The storage \"%s\" is already in memory."},
+    {IDS_DATASET_IN_MEMORY, "The data set \"%s\" is already in memory."},
+    {IDS_INVALID_NAME_CHARACTER, "' ? ' and ' | ' are invalid characters in names."},
+    {IDS_OVERWRITE_FILE, "The file %s already exists on disk.\nDo you want to overwrite it?"},
+    {IDS_CANNOT_OVERWRITE_SPECTRUM_FILE,
+     "An existing spectrum data file cannot be overwritten.\nEnter another name."},
     {IDS_ANALYST_COMMENT_TITLE, "Analyst and Comment"},
     {IDS_ANALYST_LABEL, "&Analyst:"},
     {IDS_COMMENT_LABEL, "&Comment:"},

@@ -1,11 +1,10 @@
 #include "Spectro/ModuleFramework/Legend.h"
 
+#include "Common/TevOcx/ControlSite.h"
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Platform/Com/Activation.h"
-
-#include <QVBoxLayout>
 
 namespace Spectrum {
 
@@ -37,7 +36,7 @@ BOOL CTEVLegend::Create(const QString& windowName, DWORD style, const QRect& rec
     ComPtr<IDispatch> control;
     if (FAILED(CoCreateInstance(CLSID_LegendControl, control)) || !control)
         return FALSE;
-    QWidget* window = TevOcx::CTevOleControl::FromUnknown(control.get());
+    TevOcx::CTevOleControl* window = TevOcx::CTevOleControl::FromUnknown(control.get());
     if (!window)
         return FALSE;
     m_control = control;
@@ -46,10 +45,7 @@ BOOL CTEVLegend::Create(const QString& windowName, DWORD style, const QRect& rec
         setObjectName(windowName);
     TevUtil::SetControlId(this, int(id));
     setGeometry(rect);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(window);
-    setFocusProxy(window);
+    TevOcx::SiteControl(this, window);
     // The control's events, by name: the wrapper needs no header of the control.
     connect(window, SIGNAL(ItemDblClick(QString)), this, SIGNAL(ItemDblClick(QString)));
     connect(window, SIGNAL(ItemChecked(QString, long)), this, SIGNAL(ItemChecked(QString, long)));

@@ -1,11 +1,10 @@
 #include "Spectro/ModuleFramework/Method.h"
 
+#include "Common/TevOcx/ControlSite.h"
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Platform/Com/Activation.h"
-
-#include <QVBoxLayout>
 
 namespace Spectrum {
 
@@ -23,7 +22,7 @@ BOOL CMethod::Create(const QString& windowName, DWORD style, const QRect& rect, 
     ComPtr<IDispatch> control;
     if (FAILED(CoCreateInstance(CLSID_MethodTextControl, control)) || !control)
         return FALSE;
-    QWidget* window = TevOcx::CTevOleControl::FromUnknown(control.get());
+    TevOcx::CTevOleControl* window = TevOcx::CTevOleControl::FromUnknown(control.get());
     if (!window)
         return FALSE;
     m_control = control;
@@ -32,10 +31,7 @@ BOOL CMethod::Create(const QString& windowName, DWORD style, const QRect& rect, 
         setObjectName(windowName);
     TevUtil::SetControlId(this, int(id));
     setGeometry(rect);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(window);
-    setFocusProxy(window);
+    TevOcx::SiteControl(this, window);
     setVisible((style & WS_VISIBLE) != 0);
     return TRUE;
 }

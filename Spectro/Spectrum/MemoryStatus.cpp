@@ -112,7 +112,13 @@ void CMemoryStatusInfo::Refresh()
         m_nMemoryUsageLimit = DefaultMemoryUsageLimit;
     if (!readFourBytes(QStringLiteral("DataSetsAllowed"), m_nDataSetsAllowed))
         m_nDataSetsAllowed = DefaultDataSetsAllowed;
+    ReadDataSetsLoaded();
+}
+
+DWORD CMemoryStatusInfo::ReadDataSetsLoaded()
+{
     readFourBytes(QStringLiteral("DataSetsLoaded"), m_nDataSetsLoaded);
+    return m_nDataSetsLoaded;
 }
 
 BOOL CheckDataSetLimits(DWORD loadedDataSets)
@@ -137,6 +143,15 @@ void FlushDataSetsLoaded()
     const std::int64_t count = g_pendingCount.exchange(kNoCount);
     if (count != kNoCount)
         writeDataSetsLoaded(DWORD(count));
+}
+
+void RecordDataSetRemoved()
+{
+    // A count still waiting for the end of the turn is the one to lower.
+    FlushDataSetsLoaded();
+    CMemoryStatusInfo status;
+    const DWORD loaded = status.ReadDataSetsLoaded();
+    writeDataSetsLoaded(loaded > 0 ? loaded - 1 : 0);
 }
 
 } // namespace Spectrum

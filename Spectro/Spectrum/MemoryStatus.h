@@ -48,6 +48,8 @@ class CMemoryStatusInfo {
 public:
     // The caller sets the three limit fields before Refresh (normally to 0).
     void Refresh();
+    // Reads the recorded "DataSetsLoaded" into m_nDataSetsLoaded (kept when it cannot be read).
+    DWORD ReadDataSetsLoaded();
 
     MEMORYSTATUS m_memoryStatus;
     MemoryFigures m_memory; // the same figures, uncapped
@@ -64,5 +66,8 @@ public:
 BOOL CheckDataSetLimits(DWORD loadedDataSets);
 // Writes a pending "DataSetsLoaded" now (a document that closes records 0 and flushes).
 void FlushDataSetsLoaded();
+// Lowers the recorded "DataSetsLoaded" by one after a data set left memory, never below 0 (a
+// count already at 0 stays there). Writes nothing when the ambient key does not exist.
+void RecordDataSetRemoved();
 
 } // namespace Spectrum

@@ -42,6 +42,19 @@ enum : UINT {
     IDS_METHOD_REPORT_MISSING = 21541,  // %1: the report file
 };
 
+// The store-name dialog's refusals (%s: the name).
+enum : UINT {
+    IDS_FILE_NAME_REQUIRED = 21299,
+    IDS_STORAGE_NAME_REQUIRED = 21300,
+    IDS_DATASET_NAME_REQUIRED = 21301,
+    IDS_FILE_IN_MEMORY = 21302,
+    IDS_STORAGE_IN_MEMORY = 21303,
+    IDS_DATASET_IN_MEMORY = 21240,
+    IDS_INVALID_NAME_CHARACTER = 21453,
+    IDS_OVERWRITE_FILE = 21480,
+    IDS_CANNOT_OVERWRITE_SPECTRUM_FILE = 21534,
+};
+
 // The string id of a dialog control's text (control 0: the caption), which a language library
 // can replace like any other string.
 constexpr UINT dialogTextId(UINT templateId, int controlId)

@@ -1,9 +1,11 @@
 // Copying a control to the clipboard and back, and the context menu with a provider's items.
 #include "TevOcxTestSupport.h"
 
+#include "Common/TevOcx/ControlSite.h"
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/ObjectStorage.h"
 #include "Common/TevUtil/TevUtil.h"
+#include "Platform/Locale/Locale.h"
 
 #include <QAction>
 #include <QApplication>
@@ -185,6 +187,28 @@ TEST_F(ContextMenuTest, TextsComeFromTheLanguageOfTheHost)
     QMenu german;
     ASSERT_TRUE(c->GetContextMenu(german, QPoint(1, 1)));
     EXPECT_EQ(german.actions().first()->text(), QStringLiteral("Spektrum"));
+    QString text;
+    EXPECT_TRUE(c->GetMessageString(101, text));
+    EXPECT_EQ(text, QStringLiteral("Wellenlänge"));
+}
+
+TEST_F(ContextMenuTest, ASitedControlTakesTheLanguageOfTheThreadLocale)
+{
+    ASSERT_TRUE(
+        TevUtil::AddLanguageDLL(Testing::CLSID_TestControl, 7,
+                                Testing::buildLibDir() + QStringLiteral("/libOrvexaTestLanguageDE.so")));
+    const LCID before = Platform::Locale::threadLocale();
+    ASSERT_TRUE(Platform::Locale::setThreadLocale(0x0407));
+    auto c = makeControl();
+    {
+        QWidget host;
+        TevOcx::SiteControl(&host, c.get());
+        EXPECT_EQ(c->parentWidget(), &host);
+        EXPECT_EQ(host.focusProxy(), c.get());
+        c->setParent(nullptr); // the control object outlives its host window
+    }
+    Platform::Locale::setThreadLocale(before);
+    ASSERT_NE(c->languageLibrary(), nullptr);
     QString text;
     EXPECT_TRUE(c->GetMessageString(101, text));
     EXPECT_EQ(text, QStringLiteral("Wellenlänge"));

@@ -36,6 +36,7 @@ namespace PhotoTbl {
 
 class CTblGrid;
 class CEquationColNode;
+class CGridTransaction;
 
 // An error inside a table operation (the column or row it needs is missing).
 struct ORVEXA_EXPORT CTableError {};
@@ -669,6 +670,11 @@ public:
     virtual void MakeCellsEditable(const QString& sampleId, short row) = 0;
     virtual QString GetPropertiesObjectName() = 0;
     virtual void PurgeDeletedColumn(const QString& name);
+    // Runs the change on the grid rows first to last as one undo step described by the string
+    // descriptionId: the selection is reset, the change applied, the rows redrawn, its second step
+    // run, the rows redrawn again.
+    virtual void RunGridTransaction(short first, short last, std::unique_ptr<CGridTransaction> task,
+                                    UINT descriptionId);
     // ExcludeSampleID with the sample's curve value, when it has a valid one.
     virtual void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded);
     virtual BOOL SetDataAcquireModeHelper(BOOL fromInstrument) { return FALSE; }

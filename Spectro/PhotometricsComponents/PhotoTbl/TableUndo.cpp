@@ -1,6 +1,7 @@
-// The table control: rights, undo recording of deleted rows and edited cells, restoring a deleted
-// row, and purging a deleted column's name.
+// The table control: rights, undo recording of deleted rows, edited cells and wrapped grid
+// changes, restoring a deleted row, and purging a deleted column's name.
 #include "Spectro/PhotometricsComponents/PhotoTbl/DescripTask.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/GridTransaction.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
@@ -65,6 +66,22 @@ void CPhotoTblCtrl::RecordRowUndo(short row, int rowDeletion, const QString& sam
     if (task->IsValid() && m_bEventFlag)
         emit DeletedRow(sampleId);
     AddUndoTask(task);
+}
+
+void CPhotoTblCtrl::RunGridTransaction(short first, short last, std::unique_ptr<CGridTransaction> task,
+                                       UINT descriptionId)
+{
+    if (!task)
+        return;
+    // The table's step describes the change; the change's own text would list it twice.
+    task->SetDescription(QString());
+    if (m_pGrid)
+        m_pGrid->SetRowSelectionMode(FALSE);
+    CGridTransaction& change = *task;
+    auto* step = new CGridTransactionTask(*this, first, last, std::move(task),
+                                          localizedTableString(languageLibrary(), descriptionId));
+    CGridTransactionTask::Run(*this, first, last, change, false);
+    AddUndoTask(step);
 }
 
 void CPhotoTblCtrl::ResetUndoState()

@@ -276,6 +276,11 @@ void CTblGrid::SetRowSelectionMode(BOOL on)
     }
 }
 
+void CTblGrid::RedrawRows(ROWCOL first, ROWCOL last)
+{
+    cellsChanged(CGXRange(first, 0, last, GetColCount()));
+}
+
 void CTblGrid::SetEditContext(ROWCOL row, ROWCOL col, double value)
 {
     m_contextRow = row;

@@ -92,6 +92,8 @@ public:
     int SetValueToGridUpdateCol(ROWCOL row, ROWCOL col, const QString& text, double value);
     // Whole rows selected across all columns, or the selection cleared.
     void SetRowSelectionMode(BOOL on);
+    // Shows rows first to last (with their headers) again from the store.
+    void RedrawRows(ROWCOL first, ROWCOL last);
     BOOL RowSelectionMode() const { return m_bSelectionMode; }
     void SetEditContext(ROWCOL row, ROWCOL col, double value);
     void ClearEditContext();

@@ -1,13 +1,12 @@
 #include "Spectro/Spectrum/Controls/ControlWrapper.h"
 
+#include "Common/TevOcx/ControlSite.h"
 #include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevOcx/OcxRegistrySettings.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Registry/Registry.h"
-
-#include <QVBoxLayout>
 
 namespace Spectrum {
 
@@ -29,7 +28,7 @@ BOOL CControlWrapper::Create(const QString& windowName, DWORD style, const QRect
             m_createResult = E_NOINTERFACE;
         return FALSE;
     }
-    QWidget* window = TevOcx::CTevOleControl::FromUnknown(control.get());
+    TevOcx::CTevOleControl* window = TevOcx::CTevOleControl::FromUnknown(control.get());
     if (!window) {
         m_createResult = E_NOINTERFACE;
         return FALSE;
@@ -41,10 +40,7 @@ BOOL CControlWrapper::Create(const QString& windowName, DWORD style, const QRect
         setObjectName(windowName);
     TevUtil::SetControlId(this, int(id));
     setGeometry(rect);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(window);
-    setFocusProxy(window);
+    TevOcx::SiteControl(this, window);
     setVisible((style & kStyleVisible) != 0);
     OnControlChanged();
     return TRUE;

@@ -147,6 +147,15 @@ public:
     const std::vector<ComPtr<IOcxData>>& GetPaneData() const { return m_arrOcxData; }
     static ComPtr<IOcxData> QueryOcxData(CControlWrapper* control);
     BOOL AddDataSetToPanes(const QString& name, double* x, double* y, long count, long mode, BOOL toOverlay);
+
+    // ---- Data operations: every view first, then memory -------------------------------------
+    // The first file in memory; empty and FALSE without one.
+    BOOL GetFirstFileName(QString& name) const;
+    // FALSE when memory does not hold the data set, or a pane refuses (the panes before it have
+    // let it go already). The selection stays; the caller selects another data set where needed.
+    BOOL RemoveDataSet(const QString& file, const QString& storage, const QString& dataSet);
+    // FALSE for a storage without data sets (nothing is removed).
+    BOOL RemoveStorage(const QString& file, const QString& storage);
     BOOL ShowInSingleGraph(const QString& name, double* x, double* y, long count, long mode);
     BOOL SetDecimals(int xDecimals, int yDecimals);
     void SetPaneDecimals(int x, int y);

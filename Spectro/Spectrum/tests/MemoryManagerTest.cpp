@@ -336,6 +336,34 @@ TEST_F(MemoryStatus, ChecksFromWorkersAndTheGuiThreadKeepTheNewestCount)
     EXPECT_EQ(value, 9u);
 }
 
+TEST_F(MemoryStatus, ARemovalLowersTheRecordedCountByOneAndNeverBelowZero)
+{
+    // Without the ambient key nothing is written, and no key is made.
+    RecordDataSetRemoved();
+    Platform::Registry::Key key;
+    EXPECT_NE(
+        Platform::Registry::Key::localMachine().open(AmbientPropsKey, key, Platform::Registry::Access::Read),
+        ERROR_SUCCESS);
+
+    ASSERT_EQ(Platform::Registry::Key::localMachine().create(AmbientPropsKey, key), ERROR_SUCCESS);
+    key.setDWord(QStringLiteral("DataSetsLoaded"), 2);
+    DWORD value = 0;
+    for (DWORD expected : {1u, 0u, 0u}) {
+        RecordDataSetRemoved();
+        ASSERT_EQ(key.queryDWord(QStringLiteral("DataSetsLoaded"), value), ERROR_SUCCESS);
+        EXPECT_EQ(value, expected);
+    }
+    // A count waiting for the end of the turn is the one lowered, and is not written over later.
+    CheckDataSetLimits(5);
+    RecordDataSetRemoved();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(key.queryDWord(QStringLiteral("DataSetsLoaded"), value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 4u);
+    CMemoryStatusInfo status;
+    EXPECT_EQ(status.ReadDataSetsLoaded(), 4u);
+    EXPECT_EQ(status.m_nDataSetsLoaded, 4u);
+}
+
 TEST(MemoryFigures, ASixteenGigabyteMachineIsNotCappedInsideAndSaturatedAtTheFace)
 {
     struct Case {

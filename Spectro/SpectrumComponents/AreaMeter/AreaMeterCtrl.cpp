@@ -88,6 +88,7 @@ const CAreaMeterCtrl::DispatchTable& CAreaMeterCtrl::dispatchTable()
         T::property<&C::GetXDataText, &C::SetXDataText>(DISPID_XDATATEXT, "XDataText"),
         T::property<&C::GetResultsDecPts, &C::SetResultsDecPts>(DISPID_RESULTSDECPTS, "ResultsDecPts"),
         T::property<&C::GetRangeDecPts, &C::SetRangeDecPts>(DISPID_RANGEDECPTS, "RangeDecPts"),
+        T::property<&C::GetCaption, &C::SetCaption>(DISPID_CAPTION, "Caption"),
         T::method<&C::RemoveData>(DISPID_REMOVEDATA, "RemoveData"),
         T::method<&C::RemoveRegion>(DISPID_REMOVEREGION, "RemoveRegion"),
         T::method<&C::RemoveAllRegions>(DISPID_REMOVEALLREGIONS, "RemoveAllRegions"),
@@ -255,6 +256,8 @@ void CAreaMeterCtrl::CreateTable(CAcDataObj& set)
     for (UINT id = IDS_HEADING_REGION; id <= IDS_HEADING_DESCRIPTION; ++id)
         headings << text(id);
     set.table->SetHeadings(headings);
+    set.table->SetTableFont(GetControlFont());
+    set.table->Initialize();
     for (int c = 0; c < int(m_columnWidths.size()); ++c)
         if (m_columnWidths[size_t(c)] > 0)
             set.table->SetColWidth(TevGrid::ROWCOL(c), TevGrid::ROWCOL(c), m_columnWidths[size_t(c)]);

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class CIndexCtrl;
 
@@ -110,6 +111,9 @@ public:
     void SetResultsDecPts(SHORT places);
     SHORT GetRangeDecPts() { return m_rangeDecPts; }
     void SetRangeDecPts(SHORT places);
+    // The stock caption: the text drawn while no table is shown.
+    QString GetCaption() { return windowTitle(); }
+    void SetCaption(const QString& caption);
 
     // Region operations (data sets by canonical name, rows 1-based).
     BOOL AddRegion(const char* name, double start, double end, LONG colour, SHORT hatch,
@@ -140,7 +144,10 @@ public:
 
     // The table. CommitCell takes a typed cell (columns 2, 3, 4 and 7); FALSE when refused.
     // SetCurrentCell moves the current row (0: none) and announces its region.
+    // A number cell's text that does not read as a number is refused with message 32774.
     BOOL CommitCell(int row, int column, const QString& text);
+    // Whether the last refusal was such a text (the table keeps it in its editor); clears it.
+    bool TakeUnreadNumber() { return std::exchange(m_unreadNumber, false); }
     void SetCurrentCell(int row);
     // The delete command on the rows first..last of the shown table (the new-region row left out).
     void OnDeleteRegions(int first, int last);
@@ -215,6 +222,10 @@ protected:
     void OnHideVerb() override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The stock font goes to every table.
+    void OnFontChanged() override;
+    // Printing and pictures: the shown table from the first column, else the caption.
+    void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
 
 private:
     void TakeStoredRegions(CAcDataObj& set, StoredRegions&& stored) override;
@@ -260,6 +271,7 @@ private:
     bool m_replaying = false;
     int m_replayRow = 0;
     bool m_committing = false;
+    bool m_unreadNumber = false;
     CIndexCtrl* m_index = nullptr;
 };
 

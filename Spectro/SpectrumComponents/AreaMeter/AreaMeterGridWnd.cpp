@@ -3,9 +3,13 @@
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
 
 #include "Common/TevUI/HatchStyle.h"
+#include "Common/TevUtil/IntlNumber.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterIds.h"
 #include "Spectro/SpectrumComponents/AreaMeter/HatchWell.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -65,6 +69,51 @@ private:
     CAreaMeterCtrl& m_owner;
 };
 
+// Lets through only the characters the user's number format uses; pasted text is read when the
+// cell is committed.
+class NumberKeyFilter : public QObject {
+public:
+    explicit NumberKeyFilter(QObject* parent) : QObject(parent)
+    {
+        const TevUtil::CIntlNumber format;
+        m_accepted = QStringLiteral("0123456789") + format.DecimalSeparator() + format.ThousandSeparator() +
+                     format.NegativeSign();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const QString typed = key->text();
+        for (const QChar c : typed)
+            if (c.isPrint() && !m_accepted.contains(c))
+                return true;
+        return false;
+    }
+
+private:
+    QString m_accepted;
+};
+
+// The start, end and divisor cells: typed right-aligned, letters kept out.
+class NumberCell : public TevGrid::CGXControl {
+public:
+    using CGXControl::CGXControl;
+    QWidget* CreateEditor(QWidget* parent, ROWCOL row, ROWCOL col, const CGXStyle& style) override
+    {
+        QWidget* editor = CGXControl::CreateEditor(parent, row, col, style);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        editor->installEventFilter(new NumberKeyFilter(editor));
+        return editor;
+    }
+    CGXStyle::HorzAlign DefaultHorizontalAlignment() const override { return CGXStyle::right; }
+};
+
 } // namespace
 
 CAreaMeterGridWnd::CAreaMeterGridWnd(CAreaMeterCtrl& owner, QWidget* parent)
@@ -75,8 +124,17 @@ CAreaMeterGridWnd::CAreaMeterGridWnd(CAreaMeterCtrl& owner, QWidget* parent)
     // Columns scroll whole, by the control's strip.
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RegisterControl(kNumberCellKind, std::make_unique<NumberCell>(this));
     SetColCount(kColumns);
     SetRowCount(1);
+}
+
+void CAreaMeterGridWnd::SetTableFont(const QFont& font)
+{
+    setFont(font);
+    QFont bold = font;
+    bold.setWeight(QFont::Bold);
+    horizontalHeader()->setFont(bold);
 }
 
 void CAreaMeterGridWnd::SetHeadings(const QStringList& headings)
@@ -105,6 +163,8 @@ void CAreaMeterGridWnd::FillRow(int row, const QStringList& texts, QColor colour
             style.SetReadOnly(true);
         if (c != kColumnDescription)
             style.SetHorizontalAlignment(CGXStyle::right);
+        if (c == kColumnStart || c == kColumnEnd || c == kColumnDivisor)
+            style.SetControl(kNumberCellKind);
         SetStyleRange(CGXRange(ROWCOL(row), ROWCOL(c)), style);
     }
 }
@@ -113,6 +173,26 @@ BOOL CAreaMeterGridWnd::OnEndEditing(ROWCOL row, ROWCOL col)
 {
     // The control stores the region and refills the row, refused or not.
     return m_owner.CommitCell(int(row), int(col), PendingEditText());
+}
+
+void CAreaMeterGridWnd::OnEditRefused(ROWCOL row, ROWCOL col, const QString& text)
+{
+    if (!m_owner.TakeUnreadNumber())
+        return;
+    // The view closes the editor after this call; it opens again with the text refused.
+    QMetaObject::invokeMethod(
+        this,
+        [this, row, col, text] {
+            const QModelIndex index = IndexOf(row, col);
+            if (!index.isValid() || !isVisible())
+                return;
+            setCurrentIndex(index);
+            edit(index);
+            if (QWidget* editor = indexWidget(index))
+                if (TevGrid::CGXControl* control = GetControl(row, col))
+                    control->SetEditorText(editor, text);
+        },
+        Qt::QueuedConnection);
 }
 
 BOOL CAreaMeterGridWnd::OnTrackColWidthEnd(ROWCOL col, int width)

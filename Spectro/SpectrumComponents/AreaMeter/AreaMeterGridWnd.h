@@ -22,6 +22,8 @@ public:
 
     // Headings of columns 0-7 ("," title "," width, as the string table gives them).
     void SetHeadings(const QStringList& headings);
+    // The control's font for the cells, in bold for the headings.
+    void SetTableFont(const QFont& font);
     // One row's texts (columns 1-7) and its colour swatch.
     void FillRow(int row, const QStringList& texts, QColor colour);
     // The colour and hatch chooser for a row, below its colour cell (a click on the cell or Space
@@ -30,6 +32,8 @@ public:
 
 protected:
     BOOL OnEndEditing(TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;
+    // A number the control could not read stays in its editor.
+    void OnEditRefused(TevGrid::ROWCOL row, TevGrid::ROWCOL col, const QString& text) override;
     // A width the user gives a column holds for every table.
     BOOL OnTrackColWidthEnd(TevGrid::ROWCOL col, int width) override;
     void OnMovedCurrentCell(TevGrid::ROWCOL row, TevGrid::ROWCOL col) override;

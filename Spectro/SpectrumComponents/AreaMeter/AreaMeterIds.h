@@ -17,6 +17,8 @@ inline constexpr unsigned IDS_PAGE_FACTOR = 140;
 inline constexpr unsigned IDS_PAGE_ZERO_BASELINE = 141;
 inline constexpr unsigned IDS_INVALID_INTERVAL = 142;
 inline constexpr unsigned IDS_INVALID_NUMBER = 32774;
+// The cell kind of the start, end and divisor cells.
+inline constexpr unsigned kNumberCellKind = 32773;
 inline constexpr unsigned IDS_DEBUG_PAGE_NAME = 101;
 inline constexpr unsigned IDS_DEBUG_PAGE = 102;
 inline constexpr unsigned IDS_HEADING_REGION = 103;

@@ -472,6 +472,7 @@ BOOL CAreaMeterCtrl::CommitCell(int row, int column, const QString& typed)
     if (m_committing)
         return TRUE;
     m_committing = true;
+    m_unreadNumber = false;
     struct Clear {
         bool& flag;
         ~Clear() { flag = false; }
@@ -494,8 +495,11 @@ BOOL CAreaMeterCtrl::CommitCell(int row, int column, const QString& typed)
     double v = 0;
     if (column != kColumnDescription) {
         TevUtil::CIntlNumber number;
-        if (!number.Parse(typed))
+        if (!number.Parse(typed)) {
+            ask(text(IDS_INVALID_NUMBER), IDS_INVALID_NUMBER, MB_OK | MB_ICONEXCLAMATION);
+            m_unreadNumber = true;
             return FALSE;
+        }
         v = number.GetNumber();
     }
     const PointSpan span = set->Span();

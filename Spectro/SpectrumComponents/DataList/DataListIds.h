@@ -25,5 +25,31 @@ inline constexpr unsigned IDS_DEBUG_PAGE = 105;
 inline constexpr unsigned IDS_DEBUG_PAGE_NAME = 106;
 inline constexpr unsigned IDS_SYMBOL_PAGE_NAME = 116;
 inline constexpr unsigned IDS_SYMBOL_PAGE = 117;
+inline constexpr unsigned IDS_MAIN_COLUMN = 110;
+inline constexpr unsigned IDS_UP_ARROW = 111;
+inline constexpr unsigned IDS_DOWN_ARROW = 112;
+inline constexpr unsigned IDS_BLANK = 113;
+inline constexpr unsigned IDS_PROPERTIES_TITLE = 115;
+inline constexpr unsigned IDS_RIGHT_CLIPBOARD = 122;
+inline constexpr unsigned IDS_MOVE_COLUMNS = 129;
+inline constexpr unsigned IDS_SET_THRESHOLD = 130;
+inline constexpr unsigned IDS_SET_RANGE = 131;
+inline constexpr unsigned IDS_SET_INTERVAL = 132;
+inline constexpr unsigned IDS_SET_VALLEY_LABELS = 133;
+inline constexpr unsigned IDS_SET_VALLEY_MARK = 134;
+inline constexpr unsigned IDS_SET_PEAK_LABELS = 135;
+inline constexpr unsigned IDS_SET_PEAK_MARK = 136;
+inline constexpr unsigned IDS_ROW_CAPACITY = 147;
+
+// The context menu and its commands (the command ids are also the texts' ids).
+inline constexpr unsigned IDR_CONTEXT_MENU = 205;
+inline constexpr unsigned ID_COPY = 32768;
+inline constexpr unsigned ID_HIDE = 32769;
+inline constexpr unsigned ID_MARK_PEAKS = 32770;
+inline constexpr unsigned ID_MARK_VALLEYS = 32771;
+inline constexpr unsigned ID_PRINT = 32772;
+inline constexpr unsigned ID_PROPERTIES = 32773;
+inline constexpr unsigned ID_SELECT_ALL = 32774;
+inline constexpr unsigned ID_FIT_TO_ACTIVE = 32775;
 
 } // namespace DataList

@@ -1,5 +1,6 @@
 // The exports of datalist: the data list control's classes, registration and secure object.
 // A class without a factory is registered and not made yet.
+#include "Spectro/SpectrumComponents/DataList/DListCtrl.h"
 #include "Spectro/SpectrumComponents/DataList/DataListStrings.h"
 #include "Spectro/SpectrumComponents/SpectroControl/ControlLibrary.h"
 
@@ -9,7 +10,8 @@ using namespace DataList;
 
 const Platform::Com::ServerClass kClasses[] = {
     {CLSID_DataListCtrl, "Tessarin Data List Control", "Tessarin.DATALIST.DataListCtrl.1",
-     "Tessarin.DATALIST.DataListCtrl", "1.0", nullptr, false, SpectroControl::kAnalysisControlMiscStatus},
+     "Tessarin.DATALIST.DataListCtrl", "1.0", &Platform::Com::createFactoryFor<CDListCtrl>, false,
+     SpectroControl::kAnalysisControlMiscStatus},
     {CLSID_DataListPropPage, "Tessarin Data List Property Page", "DATALIST.DataListPropPage.1", nullptr,
      nullptr, nullptr},
     {CLSID_ColumnsPage, "DataLst Property Page - Columns", "DataList.CColsPPG", nullptr, nullptr, nullptr},

@@ -1,6 +1,7 @@
 #include "Spectro/Instruments/UVComSrc/VantorCore/SipperCycle.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -8,17 +9,17 @@ namespace UVCom {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int PumpSpeedCodes[3] = {10, 5, 2};               // Fast, Medium, Slow
 constexpr int SyringeSpeedCodes[5] = {120, 60, 30, 20, 10}; // hundredths of a ml per second
 constexpr int MaxPumpSeconds = 64;
 constexpr int MaxSyringeAmount = 1000; // hundredths of a millilitre
 // The key is read this often while the cycle waits for its release.
 constexpr auto KeyPollInterval = std::chrono::milliseconds(50);
-constexpr auto WaitSlice = std::chrono::milliseconds(20);
+constexpr ULONGLONG WaitSliceMs = 20;
 
 } // namespace
+
+const Platform::Timer::SteadyClock CSipperCycle::s_steadyClock;
 
 bool CSipperCycle::attached() const
 {
@@ -102,13 +103,14 @@ HRESULT CSipperCycle::stopSyringe()
 
 // ---- The cycle's steps ------------------------------------------------------------------------
 
-bool CSipperCycle::waitUntil(Clock::time_point start, int ms)
+bool CSipperCycle::waitUntil(ULONGLONG start, int ms)
 {
-    const auto end = start + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
+    // One look at the clock per slice: the last look is the first one at or past the end.
+    const ULONGLONG end = start + ULONGLONG(std::max(ms, 0));
+    for (ULONGLONG at = now(); at < end; at = now()) {
         if (m_stop)
             return false;
-        std::this_thread::sleep_for(std::min<Clock::duration>(WaitSlice, end - Clock::now()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(WaitSliceMs, end - at)));
     }
     return true;
 }
@@ -117,7 +119,7 @@ HRESULT CSipperCycle::waitKeyReleased()
 {
     // Bounded by the link's time-out and ended by a stop: a key that never reads released must
     // not hold the driver.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(m_device.waitTimeoutMs());
+    const ULONGLONG deadline = now() + ULONGLONG(std::max(m_device.waitTimeoutMs(), 0));
     for (;;) {
         int pressed = 0;
         if (HRESULT hr = toHResult(m_device.GetSipperKey(), &pressed); FAILED(hr))
@@ -126,7 +128,7 @@ HRESULT CSipperCycle::waitKeyReleased()
             return S_OK;
         if (m_stop)
             return E_ABORT;
-        if (Clock::now() >= deadline)
+        if (now() >= deadline)
             return INSTR_E_TIMEOUT;
         std::this_thread::sleep_for(KeyPollInterval);
     }
@@ -141,12 +143,12 @@ HRESULT CSipperCycle::sipStep(bool withSignals)
         const SyringeParameters& y = m_syringe;
         if (HRESULT hr = driveSyringe(y.speed, 1, y.sipVolume); FAILED(hr))
             return hr;
-        return waitUntil(Clock::now(), y.dwellTime * 1000) ? S_OK : E_ABORT;
+        return waitUntil(now(), y.dwellTime * 1000) ? S_OK : E_ABORT;
     }
     const SipperParameters& p = m_sipper;
     if (HRESULT hr = pump(p.speed, p.sipTime); FAILED(hr))
         return hr;
-    const auto pumped = Clock::now();
+    const ULONGLONG pumped = now();
     if (p.sampleRecovery)
         return waitUntil(pumped, p.dwellTime * 1000) ? S_OK : E_ABORT;
     if (withSignals)

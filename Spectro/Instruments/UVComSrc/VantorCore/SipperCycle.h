@@ -4,6 +4,7 @@
 // link's time-out or when a stop is asked for.
 #pragma once
 
+#include "Platform/Timer/TickClock.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
 
 #include <atomic>
@@ -62,6 +63,10 @@ public:
     void requestStop() { m_stop = true; }
     void clearStop() { m_stop = false; }
 
+    // The clock the key waits and dwells read (the steady clock unless set; tests pass one that
+    // records its readings). The caller keeps it alive while the cycle uses it.
+    void setClock(const Platform::Timer::Clock& clock) { m_clock = &clock; }
+
     // The pump for seconds (negative: the other way), speed 0..2 (fast, medium, slow).
     HRESULT pump(int speed, int seconds);
     // Syringe: 0 initialise, 1 draw, 2 to the drain, 3 back to the sample; speed 0..4.
@@ -82,8 +87,9 @@ private:
     HRESULT sipStep(bool withSignals);
     HRESULT purgeStep(bool withSignals);
     HRESULT waitKeyReleased();
-    // Sleeps until ms have passed since start; false when a stop was asked for.
-    bool waitUntil(std::chrono::steady_clock::time_point start, int ms);
+    // Sleeps until ms have passed since start (a reading of now()); false when a stop was asked for.
+    bool waitUntil(ULONGLONG start, int ms);
+    ULONGLONG now() const { return m_clock->milliseconds(); }
     int rinseCount() const;
 
     CVantorDevice& m_device;
@@ -93,6 +99,8 @@ private:
     SyringeParameters m_syringe;
     int m_rinses = 0;
     std::atomic<bool> m_stop{false};
+    const Platform::Timer::Clock* m_clock = &s_steadyClock;
+    static const Platform::Timer::SteadyClock s_steadyClock;
 };
 
 } // namespace UVCom

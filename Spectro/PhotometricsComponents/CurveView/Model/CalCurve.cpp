@@ -183,6 +183,12 @@ long CCalCurve::AddStandards(const VARIANT& x, const VARIANT& y, const VARIANT& 
 {
     if (m_calibrationType != 0)
         return kCurveNotAvailable;
+    return AppendPoints(x, y, wf, sd, true);
+}
+
+long CCalCurve::AppendPoints(const VARIANT& x, const VARIANT& y, const VARIANT& wf, const VARIANT& sd,
+                             bool fit)
+{
     // The list checks every array before it appends anything.
     if (FAILED(m_raw.AddFromVariants(x, y, wf, sd)))
         return kCurveInvalidArgument;
@@ -192,7 +198,7 @@ long CCalCurve::AddStandards(const VARIANT& x, const VARIANT& y, const VARIANT& 
         m_replicateAveraging = FALSE;
     BuildReplicateStatistics();
     const bool all = LoadTemplateStandards();
-    const long rc = RecomputeCoefficients();
+    const long rc = fit ? RecomputeCoefficients() : kCurveOk;
     return all ? rc : long(RL_E_WEIGHT);
 }
 

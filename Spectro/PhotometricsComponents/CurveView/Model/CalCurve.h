@@ -100,6 +100,11 @@ public:
     BOOL IsReplicateAveraging() const { return m_replicateAveraging; }
 
 protected:
+    // The points appended (checked first: nothing changes for arrays the list refuses), sorted and
+    // averaged, and the template loaded; refitted when asked. The model's code.
+    long AppendPoints(const VARIANT& x, const VARIANT& y, const VARIANT& wf, const VARIANT& sd, bool fit);
+    CDataList& RawPoints() { return m_raw; }
+    CDataList& WorkingPoints() { return m_working; }
     void BuildReplicateStatistics();
     // The template's standards from the working list; false when it refused any.
     bool LoadTemplateStandards();

@@ -2,12 +2,10 @@
 // into a new control brings back the data set's regions, their settings and AreaIDs.
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
+#include "Testing/SpecFileHost/SpecFileControlTest.h"
 #include "Testing/SpecFileHost/SpecFileTestHost.h"
-#include "Testing/TestEnvironment.h"
 
 #include <QDir>
-#include <QLocale>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,27 +15,7 @@ using namespace AreaMeter;
 using Spectrum::AnalysisPane;
 using Testing::SpecFileTestHost;
 
-ComPtr<IOcxData> paneOf(CAreaMeterCtrl* meter)
-{
-    ComPtr<IOcxData> data;
-    EXPECT_EQ(meter->QueryInterface(IOcxData::iid, data.putVoid()), S_OK);
-    return data;
-}
-
-class AreaMeterSpecFileTest : public Testing::TempEnvTest {
-protected:
-    void SetUp() override
-    {
-        TempEnvTest::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    void TearDown() override
-    {
-        QLocale::setDefault(QLocale::c());
-        TempEnvTest::TearDown();
-    }
-    QTemporaryDir m_dir;
-};
+class AreaMeterSpecFileTest : public Testing::SpecFileControlTest {};
 
 TEST_F(AreaMeterSpecFileTest, ADocumentBringsBackTheRegions)
 {

@@ -1,14 +1,19 @@
 // The area meter's table on screen: headings, typed limits through the grid's editing, the current
 // row announcing its region, the Delete key with and without its right, the tables following the
-// tab strip.
+// tab strip, the number cells' key filter, the font and drawing for a host.
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
 
 #include "Common/Index/IndexCtrl.h"
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Testing/ControlHost/ControlHost.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QScrollBar>
 #include <QTest>
@@ -180,4 +185,115 @@ TEST_F(AreaMeterTableTest, TheStripsScrollBarScrollsTheShownTablesColumns)
     ctrl->shownTable()->scrollTo(ctrl->shownTable()->IndexOf(1, kColumnColour));
     EXPECT_EQ(ctrl->GetFirstColumn(), 1);
     EXPECT_EQ(bar->value(), 0);
+}
+
+namespace {
+
+// Dark pixels of a picture (text and frames).
+int inked(const QImage& image)
+{
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
+
+} // namespace
+
+TEST_F(AreaMeterTableTest, DrawingForAHostShowsTheShownTableOrTheCaption)
+{
+    using Platform::Com::Variant;
+    const QSize size(360, 200);
+    // No data set: the caption alone, on one line in the middle.
+    const QImage caption = Testing::drawControl(ctrl.get(), size);
+    EXPECT_EQ(inked(caption.copy(0, 0, 360, 80)), 0);
+    EXPECT_GT(inked(caption.copy(0, 80, 360, 40)), 10);
+    Variant text[1] = {Variant::fromString("Integration regions of the sample")};
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS put{text, &named, 1, 1};
+    ASSERT_EQ(ctrl->Invoke(DISPID_CAPTION, DISPATCH_PROPERTYPUT, &put, nullptr), S_OK);
+    Variant got;
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    ASSERT_EQ(ctrl->Invoke(DISPID_CAPTION, DISPATCH_PROPERTYGET, &none, &got), S_OK);
+    ASSERT_EQ(got.vt, VT_BSTR);
+    EXPECT_EQ(QStringFromBSTR(got.bstrVal), "Integration regions of the sample");
+    EXPECT_NE(Testing::drawControl(ctrl.get(), size), caption) << "the new caption is drawn";
+
+    // A data set: its table, from the first column kept by the strip.
+    ASSERT_TRUE(ctrl->AddData("s", x.data(), y.data(), 5, 2));
+    ASSERT_TRUE(ctrl->AddRegion("s", 1, 3, -1, -1, "peak"));
+    const QImage table = Testing::drawControl(ctrl.get(), size);
+    EXPECT_GT(inked(table.copy(0, 0, 360, 60)), 50) << "headings and the region's row at the top";
+    EXPECT_EQ(table, Testing::drawControl(ctrl.get(), size)) << "drawing leaves the table as it was";
+    ctrl->SetFirstColumn(3);
+    const QImage scrolled = Testing::drawControl(ctrl.get(), size);
+    EXPECT_NE(scrolled, table);
+    EXPECT_FALSE(ctrl->shownTable()->isColumnHidden(kColumnColour - 1)) << "columns shown again";
+    ctrl->SetFirstColumn(1);
+    EXPECT_EQ(Testing::drawControl(ctrl.get(), size), table);
+}
+
+TEST_F(AreaMeterTableTest, TheFontGoesToEveryTableAndItsHeadingsInBold)
+{
+    ASSERT_TRUE(ctrl->AddData("a", x.data(), y.data(), 5, 2));
+    ASSERT_TRUE(ctrl->AddData("b", x.data(), y.data(), 5, 2));
+    ctrl->SetModifiedFlag(false);
+    QFont font = ctrl->GetControlFont();
+    font.setPointSize(font.pointSize() + 9);
+    ctrl->SetControlFont(font);
+    EXPECT_TRUE(ctrl->IsModified());
+    ASSERT_TRUE(ctrl->AddData("c", x.data(), y.data(), 5, 2)); // a table made afterwards
+    for (const char* name : {"a", "b", "c"}) {
+        const CAreaMeterGridWnd* table = ctrl->dataSet(name)->table;
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->font().pointSize(), font.pointSize()) << name;
+        EXPECT_EQ(table->horizontalHeader()->font().pointSize(), font.pointSize()) << name;
+        EXPECT_EQ(table->horizontalHeader()->font().weight(), QFont::Bold) << name;
+    }
+}
+
+TEST_F(AreaMeterTableTest, NumberCellsKeepLettersOutAndRefuseAnUnreadablePaste)
+{
+    ASSERT_TRUE(ctrl->AddData("s", x.data(), y.data(), 5, 2));
+    ctrl->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ctrl.get()));
+    CAreaMeterGridWnd* table = ctrl->shownTable();
+    table->setFocus();
+    table->setCurrentIndex(table->IndexOf(1, kColumnStart));
+    auto editor = [table] { return qobject_cast<QLineEdit*>(table->indexWidget(table->currentIndex())); };
+
+    // Typing opens the editor; letters do not get in, the number's own characters do.
+    QTest::keyClick(table, Qt::Key_1);
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClicks(editor(), "x.e0q");
+    EXPECT_EQ(editor()->text(), "1.0");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 5000));
+    EXPECT_EQ(cell(1, kColumnStart), "1.00");
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    // Pasted text is not filtered: it is read on commit, refused with its message and stays in
+    // the editor; nothing is announced.
+    table->setCurrentIndex(table->IndexOf(1, kColumnEnd));
+    QTest::keyClick(table, Qt::Key_F2);
+    ASSERT_NE(editor(), nullptr);
+    QApplication::clipboard()->setText("3a");
+    QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor()->text(), "3a");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.messages().isEmpty(); }, 5000));
+    ASSERT_EQ(messages.ids(), QList<UINT>{32774});
+    EXPECT_EQ(messages.messages()[0].text, "浮点数中使用了无效的字符!");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() != nullptr && editor()->text() == "3a"; }, 5000));
+    EXPECT_EQ(cell(1, kColumnEnd), "");
+    EXPECT_TRUE(events.isEmpty());
+
+    // Mended in the editor, it becomes the region.
+    QTest::keyClick(editor(), Qt::Key_Backspace);
+    QTest::keyClick(editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() == nullptr; }, 5000));
+    EXPECT_EQ(events, QStringList{"A1"});
+    EXPECT_EQ(cell(1, kColumnEnd), "3.00");
+    ctrl->hide();
 }

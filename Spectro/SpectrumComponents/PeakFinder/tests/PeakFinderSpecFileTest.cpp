@@ -2,12 +2,10 @@
 // into a new control (with other settings) brings back the stored results and a typed description.
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderCtrl.h"
+#include "Testing/SpecFileHost/SpecFileControlTest.h"
 #include "Testing/SpecFileHost/SpecFileTestHost.h"
-#include "Testing/TestEnvironment.h"
 
 #include <QDir>
-#include <QLocale>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,27 +15,7 @@ using namespace PeakFinder;
 using Spectrum::AnalysisPane;
 using Testing::SpecFileTestHost;
 
-ComPtr<IOcxData> paneOf(CPeakFinderCtrl* finder)
-{
-    ComPtr<IOcxData> data;
-    EXPECT_EQ(finder->QueryInterface(IOcxData::iid, data.putVoid()), S_OK);
-    return data;
-}
-
-class PeakFinderSpecFileTest : public Testing::TempEnvTest {
-protected:
-    void SetUp() override
-    {
-        TempEnvTest::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    void TearDown() override
-    {
-        QLocale::setDefault(QLocale::c());
-        TempEnvTest::TearDown();
-    }
-    QTemporaryDir m_dir;
-};
+class PeakFinderSpecFileTest : public Testing::SpecFileControlTest {};
 
 TEST_F(PeakFinderSpecFileTest, ADocumentBringsBackTheStoredResultsAndDescriptions)
 {

@@ -2,12 +2,10 @@
 // table and a description come back, with their rows, in a new control that reads the document.
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderCtrl.h"
+#include "Testing/SpecFileHost/SpecFileControlTest.h"
 #include "Testing/SpecFileHost/SpecFileTestHost.h"
-#include "Testing/TestEnvironment.h"
 
 #include <QDir>
-#include <QLocale>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,27 +15,7 @@ using namespace PointFinder;
 using Spectrum::AnalysisPane;
 using Testing::SpecFileTestHost;
 
-ComPtr<IOcxData> paneOf(CPointFinderCtrl* finder)
-{
-    ComPtr<IOcxData> data;
-    EXPECT_EQ(finder->QueryInterface(IOcxData::iid, data.putVoid()), S_OK);
-    return data;
-}
-
-class PointFinderSpecFileTest : public Testing::TempEnvTest {
-protected:
-    void SetUp() override
-    {
-        TempEnvTest::SetUp();
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    void TearDown() override
-    {
-        QLocale::setDefault(QLocale::c());
-        TempEnvTest::TearDown();
-    }
-    QTemporaryDir m_dir;
-};
+class PointFinderSpecFileTest : public Testing::SpecFileControlTest {};
 
 TEST_F(PointFinderSpecFileTest, ADocumentBringsBackThePointsAndTheirTable)
 {

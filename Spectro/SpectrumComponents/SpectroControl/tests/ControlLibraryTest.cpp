@@ -113,23 +113,17 @@ TEST_F(ControlLibraryTest, EveryClassIsRegisteredWithItsServerAndTheControlWithI
     }
 }
 
-TEST_F(ControlLibraryTest, OnlyBuiltControlsAreMadeAndTheStartKeepsTheCLocale)
+TEST_F(ControlLibraryTest, EveryControlIsMadeAndTheStartKeepsTheCLocale)
 {
     const std::string before = std::setlocale(LC_ALL, nullptr);
     for (const LibraryCase& lib : libraries()) {
         auto* get = entry<HRESULT(REFCLSID, REFIID, void**)>(lib.file, "DllGetClassObject");
         ASSERT_TRUE(get) << lib.file;
-        // The data list's control is the only one not built yet.
-        const bool built = lib.control == PeakFinder::CLSID_PeakFinderCtrl ||
-                           lib.control == AreaMeter::CLSID_AreameterCtrl ||
-                           lib.control == PointFinder::CLSID_PointFinderCtrl;
+        // Every library makes its control.
         void* factory = reinterpret_cast<void*>(0x1);
-        EXPECT_EQ(get(lib.control, IClassFactory::iid, &factory), built ? S_OK : CLASS_E_CLASSNOTAVAILABLE)
-            << lib.file;
-        if (built) {
-            ASSERT_NE(factory, nullptr);
-            static_cast<IClassFactory*>(factory)->Release();
-        }
+        EXPECT_EQ(get(lib.control, IClassFactory::iid, &factory), S_OK) << lib.file;
+        ASSERT_NE(factory, nullptr);
+        static_cast<IClassFactory*>(factory)->Release();
         EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), before) << lib.file;
         char text[16];
         std::snprintf(text, sizeof text, "%.1f", 0.5);

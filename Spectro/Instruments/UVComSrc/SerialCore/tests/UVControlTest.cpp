@@ -661,24 +661,31 @@ TEST_F(RX23XDriver, SipAndRinseWithTheAutoSampler)
         std::lock_guard lock(sim->modelLock());
         sim->model().pressStartKey(-1);
     }
+    auto keyReads = [&] { return commandsOf(*sim, "?").size(); };
+    sim->clearRecord();
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(driver->ExecuteSipperOperation(1, TRUE), INSTR_E_TIMEOUT);
     EXPECT_GE(t.elapsed(), 1000);
-    EXPECT_LT(t.elapsed(), 5000);
+    // The reads are at least 50 ms apart and the wait ends at its first look past the second: 21
+    // reads at most, one more for a pause that ends a little early. A wait that went on would read on.
+    EXPECT_GE(keyReads(), 1u);
+    EXPECT_LE(keyReads(), 1000u / 50u + 2u);
     EXPECT_EQ(driver->state(), Idle);
 
     // StopPump from another thread ends the wait at once.
     UVComTesting::setLinkTimeout(60000);
+    sim->clearRecord();
     const long exchangesBefore = sim->exchanges();
     auto operation = std::async(std::launch::async, [&] { return driver->ExecuteSipperOperation(1, TRUE); });
     // StopPump once the operation talks to the instrument (it then waits for the key).
     ASSERT_TRUE(Testing::waitFor([&] { return sim->exchanges() > exchangesBefore; }));
-    t.restart();
+    const std::size_t readsBeforeStop = keyReads();
     EXPECT_EQ(driver->StopPump(), S_OK);
     ASSERT_EQ(operation.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_EQ(operation.get(), E_ABORT);
-    EXPECT_LT(t.elapsed(), 3000);
+    // It ended at its next look at the key: one more read at most, besides one on its way.
+    EXPECT_LE(keyReads(), readsBeforeStop + 2);
     EXPECT_EQ(driver->state(), Idle);
 }
 

@@ -11,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -341,20 +340,27 @@ TEST_F(VantorConfigPages, ResetControlShowsTheStateAndAStuckControlNeverHangs)
         host(sheet, page);
         ScopedRecordingMessages messages;
         bool sawBusy = false;
+        auto stateReads = [&] { return sent(G::PbSTemperatureControl, P::OpGet).size(); };
+        std::size_t readsAtCancel = 0;
         QTimer poke;
         QObject::connect(&poke, &QTimer::timeout, [&] {
             // Shown, not merely built: the settle pause after a reset keeps the window unshown.
             if (QProgressDialog* busy = page.pbsBusyWindow(); busy && busy->isVisible()) {
                 sawBusy = true;
-                if (c.cancel)
+                if (c.cancel) {
+                    readsAtCancel = stateReads();
                     busy->cancel();
+                }
             }
         });
         poke.start(100);
-        QElapsedTimer clock;
-        clock.start();
         page.resetControlButton()->click();
-        EXPECT_LT(clock.elapsed(), 20000);
+        if (c.cancel) { // the wait ends at its next look, without reading the state again
+            EXPECT_EQ(stateReads(), readsAtCancel);
+        }
+        if (c.timedOut) { // reads at least 20 ms apart, until the first look past the time-out
+            EXPECT_LE(stateReads(), std::size_t(c.timeoutMs / 20 + 2));
+        }
         EXPECT_EQ(page.pbsStateLine(), QString::fromLatin1(c.line)) << c.after;
         EXPECT_EQ(sawBusy, c.after == 2);
         EXPECT_EQ(texts(messages).contains("The PbS temperature control did not settle in time."), c.timedOut);

@@ -3,9 +3,11 @@
 #include "Spectro/Instruments/UVComSrc/VantorCore/tests/DriverFixture.h"
 
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
+#include "Testing/RecordingClock.h"
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <future>
 
 using namespace VantorTest;
@@ -18,7 +20,17 @@ protected:
     {
         VantorDriver::SetUp();
         connect();
+        driver->sipperCycle().setClock(clock);
     }
+    // True when every reading in [from, to) is before the time given.
+    static bool allBefore(std::vector<ULONGLONG>::const_iterator from,
+                          std::vector<ULONGLONG>::const_iterator to, ULONGLONG time)
+    {
+        return std::all_of(from, to, [time](ULONGLONG reading) { return reading < time; });
+    }
+
+    // The clock the sipper cycle reads: its readings show when a wait ended, whatever the load.
+    Testing::RecordingClock clock;
     // The words of the last request of one group and operation.
     std::vector<std::int32_t> last(std::uint16_t group, std::uint16_t operation) const
     {
@@ -164,11 +176,21 @@ TEST_F(VantorSipper, SipWaitsForTheKeyOnlyWithoutSampleRecovery)
     sipper(0, 0, 2);
     sim->clearRecord();
     model->pressSipperKey(20);
+    const std::size_t before = clock.readings().size();
     t.restart();
     ASSERT_EQ(driver->ExecuteSipperOperation(1, FALSE), S_OK);
-    EXPECT_GE(t.elapsed(), 2000); // the dwell time, counted from the pump command
-    EXPECT_LT(t.elapsed(), 2900); // not added after the key's release
+    EXPECT_GE(t.elapsed(), 2000);
     EXPECT_EQ(sent(G::SipperKey, P::OpGet).size(), 21u);
+    // The cycle's looks at its clock: after the pump command, at the key wait's start, one per read
+    // of the held key, then the dwell's. The dwell counts from the pump command: it ends at its
+    // first look at or past that + 2 s (counted from the key's release it would look on for a second).
+    std::vector<ULONGLONG> readings = clock.readings();
+    readings.erase(readings.begin(), readings.begin() + long(before));
+    const std::size_t dwellFrom = 1 + 1 + 20;
+    ASSERT_GT(readings.size(), dwellFrom);
+    const ULONGLONG dwellEnd = readings.front() + 2000;
+    EXPECT_GE(readings.back(), dwellEnd);
+    EXPECT_TRUE(allBefore(readings.begin() + long(dwellFrom), readings.end() - 1, dwellEnd));
     EXPECT_EQ(sent(G::SampleChangerSignal, P::OpExecute), (std::vector<std::vector<std::int32_t>>{{0}, {1}}));
 }
 
@@ -177,21 +199,27 @@ TEST_F(VantorSipper, TheKeyWaitEndsWithTheTimeOutOrStopPump)
     sipper(0, 0, 0);
     driver->device().setWaitTimeoutMs(300);
     model->pressSipperKey(1000);
-    QElapsedTimer t;
-    t.start();
     EXPECT_EQ(driver->ExecuteSipperOperation(1, FALSE), INSTR_E_TIMEOUT);
-    EXPECT_LT(t.elapsed(), 3000);
-    EXPECT_LT(sent(G::SipperKey, P::OpGet).size(), 40u); // paced, not spinning
+    const std::size_t keyReads = sent(G::SipperKey, P::OpGet).size();
+    EXPECT_LT(keyReads, 40u); // paced, not spinning
+    // The looks at the clock: after the pump command, at the key wait's start (the time-out counts
+    // from there), one per read of the held key; the wait ends at the first at or past the time-out.
+    const std::vector<ULONGLONG> readings = clock.readings();
+    ASSERT_EQ(readings.size(), 2 + keyReads);
+    const ULONGLONG timeout = readings[1] + 300;
+    EXPECT_GE(readings.back(), timeout);
+    EXPECT_TRUE(allBefore(readings.begin() + 1, readings.end() - 1, timeout));
 
     driver->device().setWaitTimeoutMs(60000);
     sim->clearRecord();
-    t.restart();
     auto running = std::async(std::launch::async, [this] { return driver->ExecuteSipperOperation(1, FALSE); });
     // StopPump while the operation waits for the key.
     ASSERT_TRUE(Testing::waitFor([&] { return !sent(G::SipperKey, P::OpGet).empty(); }));
+    const std::size_t readsBeforeStop = sent(G::SipperKey, P::OpGet).size();
     EXPECT_EQ(driver->StopPump(), S_OK);
     EXPECT_EQ(running.get(), E_ABORT);
-    EXPECT_LT(t.elapsed(), 5000);
+    // The wait ended at its next look at the key: one more read at most, besides one on its way.
+    EXPECT_LE(sent(G::SipperKey, P::OpGet).size(), readsBeforeStop + 2);
 }
 
 TEST_F(VantorSipper, SyringeKeyLampIsOffWhileItWorksAndAfterAFailure)

@@ -1,0 +1,347 @@
+// The calibration-curve control: it keeps the standards a host hands it, fits them, converts
+// readings into concentrations and back, and draws standards, curve and bands in a graph window
+// with a block of statistics text below. Every member answers under the dispatch id of
+// ICurveView.h through Invoke (CurveDispatch.cpp); the events are the signals below, each also
+// reported by eventFired with its number.
+//
+// Setters guard against re-entry per control (a host's handler of one control's event may set a
+// property of another control while the first is still setting its own).
+#pragma once
+
+#include "Common/TevOcx/DispatchTable.h"
+#include "Common/TevOcx/TevOleControl.h"
+#include "Spectro/PhotometricsComponents/CurveView/ICurveView.h"
+#include "Spectro/PhotometricsComponents/CurveView/Standard.h"
+#include "Spectro/PhotometricsComponents/GraphWin/Graph.h"
+
+#include <QPoint>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+namespace CurveView {
+
+// The context menu's commands.
+enum : UINT {
+    ID_CURVE_MENU = 202,
+    ID_CURVE_CUSTOMIZE = 32768,
+    ID_CURVE_COPY = 32769,
+    ID_CURVE_CROSSHAIR = 32771,
+    ID_CURVE_CROSSHAIR_LOCK = 32772,
+    ID_CURVE_LABEL = 32773,
+    ID_CURVE_LEGEND = 32774,
+    ID_CURVE_AUTOSCALE = 32775,
+};
+
+// How the graph is made at window creation.
+inline constexpr DWORD kGraphStyle = 0x71;
+inline constexpr UINT kGraphId = 100;
+inline constexpr long kGraphMenuConfiguration = 0x3F;
+
+// The view of a graph that an undo task restores.
+struct GraphView {
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    double radarLow = 0, radarHigh = 0;
+    WORD radarType = 0;
+    bool operator==(const GraphView&) const = default;
+};
+
+// The graph's area of a control area: without a window the whole area; without the graph no
+// height; else the area less the text's height, at least 150 wide and 100 high.
+QRect LayoutGraphArea(QRect area, bool hasWindow, bool showGraph, int textHeight);
+
+class CCalCrvBaseCtrl : public TevOcx::CTevOleControl, public CGraphNotify {
+    Q_OBJECT
+public:
+    using DispatchTable = TevOcx::DispatchTable<CCalCrvBaseCtrl>;
+
+    explicit CCalCrvBaseCtrl(QWidget* parent = nullptr);
+    // A control that has no graph object (its graph members answer as without one).
+    struct WithoutGraph {};
+    explicit CCalCrvBaseCtrl(WithoutGraph, QWidget* parent = nullptr);
+    ~CCalCrvBaseCtrl() override;
+
+    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
+    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
+    static const DispatchTable& dispatchTable();
+
+    // Properties of the calibration.
+    double GetBasicStandardDeviation();
+    SHORT GetCalibrationType();
+    void SetCalibrationType(SHORT value);
+    double GetChiSquare();
+    double GetCorrelationCoefficient();
+    SHORT GetDistribution();
+    void SetDistribution(SHORT value);
+    SHORT GetEquation();
+    void SetEquation(SHORT value);
+    double GetEstStdDevOfError();
+    double GetEstimatedSolution();
+    void SetEstimatedSolution(double value);
+    double GetMVCorrelation();
+    SHORT GetOrder();
+    void SetOrder(SHORT value);
+    SHORT GetSelectSolution();
+    void SetSelectSolution(SHORT value);
+    LONG GetStats();
+    void SetStats(LONG value);
+    double GetSumofSquaresofErrors();
+    BOOL GetThroughZero();
+    void SetThroughZero(BOOL value);
+    SHORT GetXAxisTransform();
+    void SetXAxisTransform(SHORT value);
+    SHORT GetYAxisTransform();
+    void SetYAxisTransform(SHORT value);
+    double GetK0();
+    void SetK0(double value);
+    double GetK1();
+    void SetK1(double value);
+    double GetK2();
+    void SetK2(double value);
+    double GetK3();
+    void SetK3(double value);
+    // The Show… properties: single bits of Stats.
+    BOOL GetStatsBit(LONG bit) const;
+    void SetStatsBit(DISPID id, LONG bit, BOOL on);
+    template <LONG Bit> BOOL GetShow() { return GetStatsBit(Bit); }
+    template <DISPID Id, LONG Bit> void SetShow(BOOL on) { SetStatsBit(Id, Bit, on); }
+    // The setter row of a read-only property (Invoke refuses the set before it).
+    void SetReadOnly(double) {}
+    BOOL GetbEnableSecurity() { return HasSecurity(); }
+    void SetbEnableSecurity(BOOL value);
+    BOOL GetbTestData() { return FALSE; }
+    void SetbTestData(BOOL) {}
+    LONG GetXDecimalPoints() { return m_xDecimals; }
+    void SetXDecimalPoints(LONG decimals);
+    LONG GetYDecimalPoints() { return m_yDecimals; }
+    void SetYDecimalPoints(LONG decimals);
+
+    // Methods of the calibration.
+    LONG Get95Confidence(double value, double* upper, double* lower);
+    LONG GetErrorPrediction(double value, double* upper, double* lower);
+    LONG IsIntervalValid();
+    LONG IsWorkingCurveValid();
+    LONG DeleteAllReferenceData();
+    LONG DeleteAllStandards();
+    LONG DeleteReferenceDataSet(const QString& name);
+    LONG GetNumReferences(const QString& name, LONG* count);
+    LONG GetNumStandards(LONG* count);
+    LONG XtoY(double x, double* y);
+    LONG YtoX(double y, double* x);
+    LONG AddStandards(const VARIANT& x, const VARIANT& y, const VARIANT& wf, const VARIANT& sd);
+    LONG AddReferenceData(const QString& name, const VARIANT& x, const VARIANT& y, const VARIANT& wf,
+                          const VARIANT& sd);
+    LONG GetStandards(VARIANT* x, VARIANT* y, VARIANT* wf, VARIANT* sd);
+    LONG DeleteStandards(VARIANT* x, VARIANT* y, VARIANT* wf);
+    LONG GetCoefficients(VARIANT* coefficients);
+    LONG GetReplicateInfo(VARIANT* x, VARIANT* y, VARIANT* wf, VARIANT* sd);
+    LONG SetCoefficients(VARIANT* coefficients);
+    LONG GetReferenceData(const QString& name, VARIANT* x, VARIANT* y, VARIANT* wf, VARIANT* sd);
+    LONG GetZScores(LONG kind, VARIANT* x, VARIANT* y, VARIANT* wf, VARIANT* z);
+    LONG DeleteReferenceData(const QString& name, const VARIANT& x, const VARIANT& y, const VARIANT& wf);
+    LONG CreateReferenceDataSet(const QString& name, LONG style, LONG colour, SHORT lineType,
+                                SHORT annotation);
+    LONG GetDetectionLimit(SHORT method, SHORT variance, double* limit, double userConstant);
+    LONG GetDetectionLimitDeviation(SHORT variance, double* deviation);
+    LONG GetQuantitationLimit(SHORT method, SHORT variance, double* limit, double userConstant);
+    LONG GetReferenceLineNames(VARIANT* names);
+
+    // Methods of the control.
+    BOOL GetDataIUnk(IUnknown** object);
+    BOOL FreezeUpdate(BOOL freeze);
+    void ShowStandardDataPoints(BOOL show);
+    void ShowStandardCurve(BOOL show);
+    BOOL SaveToRegistryMember(LONG) { return FALSE; }
+    BOOL LoadFromRegistryMember(LONG) { return FALSE; }
+    void ClearControl();
+    void AboutBoxMember() { AboutBox(); }
+    virtual void AboutBox() {}
+
+    // Graph members (CurveGraphMembers.cpp): 0 when the graph did it, else 1.
+    LONG CopyGraph();
+    LONG GetGraphLogFont(IUnknown*) { return 1; }
+    LONG GetLimitFlip(LONG* style);
+    LONG GetMatchingColor(const QString& name, LONG* colour);
+    LONG GetNextRotating(LONG* colour);
+    LONG GetXAxisLimits(double* min, double* max);
+    LONG GraphProperties(const QString& caption);
+    LONG RadarGraph(LONG axis);
+    LONG RadarPlotData(const QString& name, LONG axis);
+    LONG ReferenceLine(LONG style, double value);
+    LONG ReleaseCustomColors();
+    LONG RemoveMarkerLine();
+    LONG Replot();
+    LONG ResetRotatingColors();
+    LONG RightAxisDisplayed();
+    LONG SetAutoScaleMode(BOOL state);
+    LONG SetCustomColors(LONG) { return 1; }
+    LONG SetGraphBackgroundColor(LONG colour);
+    LONG SetGraphColors(const VARIANT&) { return 1; }
+    LONG SetGraphLogFont(IUnknown*) { return 1; }
+    LONG SetGraphTitle(const QString& title);
+    LONG SetGridAttributes(LONG style, LONG colour, SHORT lineType);
+    LONG SetLimitFlip(LONG style);
+    LONG SetPlotDataAttributes(const QString& name, LONG colour, SHORT lineType, SHORT width,
+                               SHORT annotation, LONG annotationColour);
+    LONG SetRadarType(LONG axis);
+    LONG SetTicMarkType(SHORT type, SHORT minor);
+    LONG SetXAxisLabel(const QString& label);
+    LONG SetXAxisLimits(double min, double max);
+    LONG ShowGrid(LONG style);
+    LONG GetRadarType(SHORT* axis);
+    LONG SetXAxisNumFmt(const QString& format);
+    LONG GetCustomColors(LONG*) { return 1; }
+    LONG GetGraphBackgroundColor(LONG* colour);
+    LONG GetGridAttributes(LONG* style, LONG* colour, LONG* lineType);
+    LONG GetPlotDataAttributes(const QString& name, LONG* colour, LONG* lineType, LONG* width,
+                               LONG* annotation, LONG* annotationColour);
+    LONG AnnotateLine(const QString& name, LONG mark, LONG skip);
+    LONG AnnotatePoint(double x, double y, LONG axis, LONG colour, LONG mark);
+    LONG GetTicMarkType(LONG* type, LONG* minor);
+    LONG LabelPoint(double x, double y, LONG axis, LONG colour, LONG mark, const QString& label);
+    LONG SetGraphColorsMode(LONG mode);
+    LONG HiLitePoint(double x, double y, LONG axis, LONG mark);
+    LONG SetMarkerLinePos(LONG style, double* value);
+    LONG SetYAxisLabel(LONG axis, const QString& label);
+    LONG SetYAxisNumFmt(LONG axis, const QString& format);
+    LONG SetYAxisLimits(double min, double max, LONG axis);
+    LONG GetYAxisLimits(double* min, double* max, LONG axis);
+
+    // Window and drawing (CurveDrawing.cpp).
+    QRect LayoutGraph(const QRect& area) const;
+    // The statistics text, lines joined by CR LF; false when no line is switched on.
+    BOOL BuildStatisticsText(QString& text) const;
+    void ApplyGraphVisibility(BOOL show);
+    void RefreshLines();
+    BOOL RestoreGraphView(const GraphView& view);
+    GraphView CurrentGraphView() const;
+    // Draws the control into any painter with the graph laid out for its device.
+    void DrawCurve(TevOcx::CDC& dc, const QRect& rc);
+
+    CGraph* graph() const { return m_graph.get(); }
+    CStandard& standard() const { return *m_standard; }
+    const QString& graphTitle() const { return m_graphTitle; }
+    QPoint contextPoint() const { return m_contextPoint; }
+    bool IsGraphHidden() const { return m_graphHidden; }
+
+    // CGraphNotify.
+    void OnGraphMouse(UINT controlId, UINT message, UINT keyFlags, int screenX, int screenY) override;
+    void OnGraphEvent(UINT controlId, UINT eventCode) override;
+    void OnGraphPageApplied(UINT, DWORD) override {}
+    void OnGraphMenuCommand(UINT, quintptr, qintptr) override {}
+    void OnGraphContextMenu(UINT controlId, int screenX, int screenY) override;
+
+    CLSID GetControlClassID() const override { return CLSID_CalCrvBaseCtrl; }
+    void GetSecureObjectName(QString& name) const override;
+    BOOL InitRights() override;
+
+signals:
+    // Every event by its number, before its own signal.
+    void eventFired(LONG number);
+    void Update();
+    void Modified(BOOL modified);
+    void Limits();
+    void Radar();
+    void Zoom();
+    void LineColorsChanged();
+    void AppearanceChanged();
+    void SettingsChanged();
+    void LButtonDown(LONG flags, LONG x, LONG y);
+
+protected:
+    // Marks the control modified (or not) and fires Modified.
+    void SetModified(bool modified = true);
+    // Fires Update, or keeps it pending while updates are frozen.
+    void FireUpdate();
+    // Property-change notifications of the fitted values.
+    void NotifyStatistics();
+    void Repaint() { update(); }
+
+    void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
+    BOOL CacheData(QMimeData* data, int option) const override;
+    UINT GetContextMenuID(const QPoint& pt) const override;
+    bool LoadContextMenu(UINT id, QMenu& menu) override;
+    void OnMenuCommand(UINT id) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+    // The guard of one setter: the setter runs only when it is not already running on this control.
+    class SetterGuard {
+    public:
+        SetterGuard(CCalCrvBaseCtrl& control, DISPID id)
+            : m_control(control), m_id(id), m_entered(!control.m_activeSetters.contains(id))
+        {
+            if (m_entered)
+                control.m_activeSetters.insert(id);
+        }
+        ~SetterGuard()
+        {
+            if (m_entered)
+                m_control.m_activeSetters.remove(m_id);
+        }
+        explicit operator bool() const { return m_entered; }
+
+    private:
+        CCalCrvBaseCtrl& m_control;
+        DISPID m_id;
+        bool m_entered;
+    };
+
+private:
+    friend class CGraphViewTask;
+    void fire(LONG number);
+    // After a calibration setter the model accepted: modified, repaint, statistics, Update.
+    void CurveChanged(bool notify, bool update);
+    void SetDefaultGraphTexts();
+    void Construct(bool withGraph);
+    void CreateGraphWindow();
+    void RecordGraphChange(UINT descriptionId);
+    void ReadGraphView();
+    int TextHeight(const QString& text, int width, const QPaintDevice* device) const;
+    void LayOutGraphWindow();
+
+    std::unique_ptr<CStandard> m_standard;
+    std::unique_ptr<CGraph> m_graph;
+    bool m_graphHidden = false;
+    bool m_updatePending = false;
+    bool m_freezeUpdate = false;
+    bool m_notifying = false;
+    bool m_applyingVisibility = false;
+    bool m_graphWindow = false;
+    QSet<DISPID> m_activeSetters;
+    QString m_xFormat = QStringLiteral("%6.2f");
+    QString m_yFormat = QStringLiteral("%6.2f");
+    LONG m_xDecimals = 2;
+    LONG m_yDecimals = 2;
+    GraphView m_view; // the last known view: the "before" of the next undoable change
+    QString m_graphTitle;
+    QPoint m_contextPoint;
+};
+
+// The registered control: CurveType decides which statistics and property pages it offers.
+class CCurveViewCtrl : public CCalCrvBaseCtrl {
+    Q_OBJECT
+public:
+    explicit CCurveViewCtrl(QWidget* parent = nullptr);
+
+    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
+    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
+
+    SHORT GetCurveType() const { return m_curveType; }
+    void SetCurveType(SHORT type);
+    BOOL DoesReferenceDataSetExist(const QString& name);
+
+    // No pages at all while CurveType offers neither equation nor statistics.
+    HRESULT GetPropPageIDs(CAUUID* pages) const override;
+    const GUID* const* GetRawPropPageIDs() const override;
+    using CDispatchTable = TevOcx::DispatchTable<CCurveViewCtrl>;
+    static const CDispatchTable& ownDispatchTable();
+    CLSID GetControlClassID() const override { return CLSID_CurveViewCtrl; }
+
+private:
+    void OnCurveTypeChanged();
+    SHORT m_curveType = 3;
+};
+
+} // namespace CurveView

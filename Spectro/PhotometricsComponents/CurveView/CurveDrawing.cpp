@@ -1,0 +1,474 @@
+// The control as a window: layout of graph and statistics text, drawing into any device, the
+// statistics text, the clipboard content, the context menu and the graph's notifications.
+#include "Spectro/PhotometricsComponents/CurveView/CalCrvBaseCtrl.h"
+
+#include "Spectro/PhotometricsComponents/CurveView/CurveViewStrings.h"
+#include "Spectro/PhotometricsComponents/CurveView/GraphViewTask.h"
+#include "Spectro/PhotometricsComponents/CurveView/Model/CurveTables.h"
+
+#include "Common/TevUtil/ContextMenu.h"
+#include "Common/TevUtil/IntlNumber.h"
+#include "Spectro/PhotometricsComponents/GraphWin/PlotDevice.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace CurveView {
+
+namespace {
+
+constexpr int kMinGraphWidth = 150;
+constexpr int kMinGraphHeight = 100;
+constexpr UINT kDoubleClick = 0x203;
+constexpr int kTextIndent = 4;
+
+QString number(double value)
+{
+    TevUtil::CIntlNumber n;
+    return n.Format(value, 5);
+}
+
+// A coefficient with its sign in front; the leading one shows none when it is not negative.
+QString term(double value, bool leading)
+{
+    const QString magnitude = number(std::fabs(value));
+    if (value < 0)
+        return QStringLiteral("- ") + magnitude;
+    return leading ? magnitude : QStringLiteral("+ ") + magnitude;
+}
+
+QString fillFormat(QString format, const QStringList& args)
+{
+    for (const QString& a : args) {
+        const qsizetype at = format.indexOf(QLatin1String("%s"));
+        if (at < 0)
+            break;
+        format.replace(at, 2, a);
+    }
+    return format;
+}
+
+GraphWin::Rect toGraphRect(const QRect& r)
+{
+    return GraphWin::Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+} // namespace
+
+QRect LayoutGraphArea(QRect area, bool hasWindow, bool showGraph, int textHeight)
+{
+    if (!hasWindow)
+        return area;
+    if (!showGraph) {
+        area.setHeight(0);
+        return area;
+    }
+    area.setHeight(area.height() - std::max(0, textHeight));
+    if (area.width() < kMinGraphWidth)
+        area.setWidth(kMinGraphWidth);
+    if (area.height() < kMinGraphHeight)
+        area.setHeight(kMinGraphHeight);
+    return area;
+}
+
+int CCalCrvBaseCtrl::TextHeight(const QString& text, int width, const QPaintDevice* device) const
+{
+    const QFontMetrics metrics(GetControlFont(), const_cast<QPaintDevice*>(device));
+    return metrics.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::AlignLeft | Qt::AlignTop, text)
+        .height();
+}
+
+QRect CCalCrvBaseCtrl::LayoutGraph(const QRect& area) const
+{
+    int textHeight = 0;
+    QString text;
+    if (GetStatsBit(STATS_TEXT_MASK) && BuildStatisticsText(text))
+        textHeight = TextHeight(text, area.width(), nullptr);
+    return LayoutGraphArea(area, m_graphWindow, GetStatsBit(STATS_GRAPH), textHeight);
+}
+
+BOOL CCalCrvBaseCtrl::BuildStatisticsText(QString& text) const
+{
+    text.clear();
+    long stats = 0;
+    m_standard->GetStats(&stats);
+    if (stats == 0)
+        return FALSE;
+    QStringList lines;
+    short order = 0, equation = 0;
+    m_standard->GetOrder(&order);
+    m_standard->GetEquation(&equation);
+    if ((stats & STATS_EQUATION) && order != kSplineOrder) {
+        Platform::Com::Variant coefficients;
+        if (m_standard->GetCoefficients(&coefficients) != kCurveOk || coefficients.vt != (VT_ARRAY | VT_R8) ||
+            !coefficients.parray) {
+            lines << QStringLiteral(" ");
+        } else {
+            const auto* k = static_cast<const double*>(coefficients.parray->pvData);
+            const int n = int(coefficients.parray->rgsabound[0].cElements);
+            auto K = [&](int i) { return i < n ? k[i] : 0.0; };
+            const QString left = curveString(equation == 0 ? IDS_VARIABLE_Y : IDS_VARIABLE_X);
+            const QString var = curveString(equation == 0 ? IDS_VARIABLE_X : IDS_VARIABLE_Y);
+            if (order == kSecondOrder)
+                lines << fillFormat(curveString(IDS_EQUATION_2),
+                                    {left, term(K(2), true), var, term(K(1), false), var, term(K(0), false)});
+            else if (order == kThirdOrder)
+                lines << fillFormat(curveString(IDS_EQUATION_3),
+                                    {left, term(K(3), true), var, term(K(2), false), var, term(K(1), false),
+                                     var, term(K(0), false)});
+            else
+                lines << fillFormat(curveString(IDS_EQUATION_1),
+                                    {left, term(K(1), true), var, term(K(0), false)});
+        }
+    }
+    struct Item {
+        LONG bit;
+        UINT label;
+        long (CCalCurve::*get)(double*) const;
+        bool squared;
+    };
+    static const Item kItems[] = {
+        {STATS_CORRCOEF, IDS_CORRELATION, &CCalCurve::GetCorrelationCoefficient, true},
+        {STATS_CHISQUARE, IDS_CHI_SQUARE, &CCalCurve::GetChiSquare, false},
+        {STATS_ESTSD, IDS_EST_SD, &CCalCurve::GetEstStdDevOfError, false},
+        {STATS_BASICSD, IDS_BASIC_SD, &CCalCurve::GetBasicStandardDeviation, false},
+        {STATS_SSE, IDS_SSE, &CCalCurve::GetSumofSquaresofErrors, false},
+        {STATS_MVCORR, IDS_MV_CORRELATION, &CCalCurve::GetMVCorrelation, true},
+    };
+    for (const Item& item : kItems) {
+        if (!(stats & item.bit))
+            continue;
+        double v = 0;
+        const bool ok = (m_standard.get()->*item.get)(&v) == kCurveOk;
+        lines << curveString(item.label) +
+                     (ok ? number(item.squared ? v * v : v) : curveString(IDS_UNAVAILABLE));
+    }
+    text = lines.join(QStringLiteral("\r\n"));
+    return lines.isEmpty() ? FALSE : TRUE;
+}
+
+void CCalCrvBaseCtrl::LayOutGraphWindow()
+{
+    if (m_graph && m_graphWindow)
+        m_graph->ReSizeGraph(toGraphRect(LayoutGraph(rect())));
+}
+
+void CCalCrvBaseCtrl::ApplyGraphVisibility(BOOL show)
+{
+    if (m_applyingVisibility || !m_graph)
+        return;
+    m_applyingVisibility = true;
+    if (!show) {
+        m_graph->HideGraph();
+        m_graphHidden = true;
+    } else if (m_graphHidden) {
+        m_graph->ShowGraph();
+        m_graphHidden = false;
+    }
+    LayOutGraphWindow();
+    m_applyingVisibility = false;
+}
+
+void CCalCrvBaseCtrl::RefreshLines()
+{
+    if (!m_graph || !m_graphWindow)
+        return;
+    m_standard->UpdateGraph();
+    m_graph->Replot();
+}
+
+void CCalCrvBaseCtrl::resizeEvent(QResizeEvent* event)
+{
+    CTevOleControl::resizeEvent(event);
+    LayOutGraphWindow();
+}
+
+void CCalCrvBaseCtrl::mousePressEvent(QMouseEvent* event)
+{
+    CTevOleControl::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    LONG keys = 0;
+    if (event->buttons() & Qt::LeftButton)
+        keys |= 0x1;
+    if (event->modifiers() & Qt::ShiftModifier)
+        keys |= 0x4;
+    if (event->modifiers() & Qt::ControlModifier)
+        keys |= 0x8;
+    const QPoint p = event->position().toPoint();
+    fire(EVENT_LBUTTONDOWN);
+    emit LButtonDown(keys, p.x(), p.y());
+}
+
+void CCalCrvBaseCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
+{
+    QPainter& p = *dc.painter;
+    if (!m_graph || !m_standard) {
+        p.fillRect(rc, Qt::white);
+        p.setPen(Qt::black);
+        p.drawEllipse(rc);
+        p.drawText(rc, Qt::AlignCenter, QStringLiteral("Your container needs to call OLEIVERB_SHOW"));
+        return;
+    }
+    const bool ownWindow = dc.painter->device() == this;
+    p.fillRect(rc, palette().color(QPalette::Base));
+    const QRect area = LayoutGraph(rc);
+    if (GetStatsBit(STATS_GRAPH)) {
+        p.save();
+        if (ownWindow) {
+            // The graph window paints itself.
+            if (m_graph->impl()->geometry() != area)
+                m_graph->ReSizeGraph(toGraphRect(area));
+        } else {
+            DrawCurve(dc, area);
+        }
+        p.restore();
+    }
+    if (rc.bottom() > area.bottom()) {
+        QString text;
+        if (BuildStatisticsText(text)) {
+            p.save();
+            p.setFont(GetControlFont());
+            p.setPen(palette().color(QPalette::Text));
+            const QRect textRect(QPoint(area.left() + kTextIndent, area.top() + area.height()),
+                                 QPoint(area.right(), rc.bottom()));
+            p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
+            p.restore();
+        }
+    }
+}
+
+void CCalCrvBaseCtrl::DrawCurve(TevOcx::CDC& dc, const QRect& rc)
+{
+    if (!m_graph)
+        return;
+    QPainter& p = *dc.painter;
+    const QPaintDevice* device = dc.output();
+    // The graph is laid out in the device's own pixels, so fonts and lines keep their size there.
+    const QRect onDevice = p.worldTransform().mapRect(rc);
+    p.save();
+    p.resetTransform();
+    m_graph->SizeGraph(device, onDevice.left(), onDevice.top(), onDevice.width(), onDevice.height(),
+                       m_graph->RightAxisDisplayed());
+    m_graph->Plot(p, GraphWin::PlotDevice::of(device), FALSE);
+    p.restore();
+    // The window's own layout again.
+    LayOutGraphWindow();
+}
+
+BOOL CCalCrvBaseCtrl::CacheData(QMimeData* data, int option) const
+{
+    if (!data)
+        return FALSE;
+    CTevOleControl::CacheData(data, option);
+    auto* self = const_cast<CCalCrvBaseCtrl*>(this);
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        TevOcx::CDC dc;
+        dc.painter = &painter;
+        dc.attrib = &image;
+        const QRect all(QPoint(0, 0), size());
+        const QRect area = LayoutGraph(all);
+        if (GetStatsBit(STATS_GRAPH))
+            self->DrawCurve(dc, area);
+        QString text;
+        if (BuildStatisticsText(text)) {
+            painter.setFont(GetControlFont());
+            painter.setPen(Qt::black);
+            painter.drawText(
+                QRect(QPoint(area.left() + kTextIndent, area.top() + area.height()), all.bottomRight()),
+                Qt::AlignLeft | Qt::AlignTop, text);
+        }
+    }
+    data->setImageData(image);
+    QString text;
+    if (BuildStatisticsText(text))
+        data->setText(text);
+    return TRUE;
+}
+
+// ---- Context menu ----------------------------------------------------------------------------------
+
+UINT CCalCrvBaseCtrl::GetContextMenuID(const QPoint& pt) const
+{
+    const_cast<CCalCrvBaseCtrl*>(this)->m_contextPoint = pt;
+    return ID_CURVE_MENU;
+}
+
+bool CCalCrvBaseCtrl::LoadContextMenu(UINT id, QMenu& menu)
+{
+    if (id != ID_CURVE_MENU)
+        return false;
+    QAction* copy = TevUtil::InsertContextMenuCommand(&menu, 99, ID_CURVE_COPY, QStringLiteral("&Copy"));
+    copy->setEnabled(IsEnabled(TevOcx::OcxCopy));
+    menu.addSeparator();
+    TevUtil::InsertContextMenuCommand(&menu, 99, ID_CURVE_AUTOSCALE, QStringLiteral("&Auto Scale"));
+    QMenu* crossHair = menu.addMenu(QStringLiteral("Cross &Hair"));
+    QAction* display =
+        TevUtil::InsertContextMenuCommand(crossHair, 0, ID_CURVE_CROSSHAIR, QStringLiteral("&Display"));
+    QAction* lock =
+        TevUtil::InsertContextMenuCommand(crossHair, 1, ID_CURVE_CROSSHAIR_LOCK, QStringLiteral("Loc&k"));
+    const bool visible = m_graph && m_graph->IsCrossHairVisible() == 1;
+    display->setCheckable(true);
+    display->setChecked(visible);
+    lock->setEnabled(visible);
+    lock->setCheckable(true);
+    lock->setChecked(m_graph && m_graph->IsCrossHairLocked() == 1);
+    TevUtil::InsertContextMenuCommand(&menu, 99, ID_CURVE_CUSTOMIZE, QStringLiteral("C&ustomize..."));
+    TevUtil::InsertContextMenuCommand(&menu, 99, ID_CURVE_LABEL, QStringLiteral("&Label"));
+    QAction* legend =
+        TevUtil::InsertContextMenuCommand(&menu, 99, ID_CURVE_LEGEND, QStringLiteral("L&egend"));
+    legend->setCheckable(true);
+    legend->setChecked(m_graph && m_graph->IsLegendVisible() == 1);
+    return true;
+}
+
+void CCalCrvBaseCtrl::OnMenuCommand(UINT id)
+{
+    switch (id) {
+    case ID_CURVE_COPY:
+        if (IsEnabled(TevOcx::OcxCopy))
+            DoCopy(FALSE);
+        break;
+    case ID_CURVE_AUTOSCALE:
+        RadarGraph(3);
+        if (m_graph)
+            m_graph->Replot();
+        break;
+    case ID_CURVE_CROSSHAIR:
+        if (m_graph)
+            m_graph->DisplayCrossHair();
+        break;
+    case ID_CURVE_CROSSHAIR_LOCK:
+        if (m_graph)
+            m_graph->LockCrossHair(m_graph->IsCrossHairLocked() != 1);
+        break;
+    case ID_CURVE_CUSTOMIZE:
+        GraphProperties(QString());
+        break;
+    case ID_CURVE_LABEL:
+        if (m_graph)
+            m_graph->AddFloatingLabel(mapToGlobal(m_contextPoint));
+        break;
+    case ID_CURVE_LEGEND:
+        if (m_graph) {
+            m_graph->ShowLegend();
+            LayOutGraphWindow();
+            repaint();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Graph notifications -----------------------------------------------------------------------------
+
+void CCalCrvBaseCtrl::OnGraphMouse(UINT, UINT message, UINT, int, int)
+{
+    if (message == kDoubleClick)
+        RadarGraph(3);
+}
+
+void CCalCrvBaseCtrl::OnGraphContextMenu(UINT, int screenX, int screenY)
+{
+    QPoint pt(screenX, screenY);
+    DoContextMenu(pt);
+}
+
+void CCalCrvBaseCtrl::OnGraphEvent(UINT, UINT code)
+{
+    switch (code) {
+    case 0x1:
+        RefreshLines();
+        RecordGraphChange(IDS_UNDO_SET_LIMITS);
+        fire(EVENT_LIMITS);
+        emit Limits();
+        break;
+    case 0x40:
+        RefreshLines();
+        RecordGraphChange(IDS_UNDO_RADAR);
+        fire(EVENT_RADAR);
+        emit Radar();
+        break;
+    case 0x80:
+        RefreshLines();
+        RecordGraphChange(IDS_UNDO_ZOOM);
+        fire(EVENT_ZOOM);
+        emit Zoom();
+        break;
+    case 0x100:
+        m_standard->ReadAttributes();
+        SetModified();
+        fire(EVENT_LINECOLORSCHANGED);
+        emit LineColorsChanged();
+        break;
+    case 0x200:
+        SetModified();
+        fire(EVENT_APPEARANCECHANGED);
+        emit AppearanceChanged();
+        break;
+    case 0x400:
+        SetModified();
+        fire(EVENT_SETTINGSCHANGED);
+        emit SettingsChanged();
+        break;
+    case 0x800:
+        // The rights token decides, as for the menu's Copy.
+        if (IsEnabled(TevOcx::OcxCopy))
+            DoCopy(FALSE);
+        break;
+    default:
+        break;
+    }
+}
+
+GraphView CCalCrvBaseCtrl::CurrentGraphView() const
+{
+    GraphView v;
+    if (!m_graph)
+        return v;
+    m_graph->GetXAxisLimits(&v.xMin, &v.xMax);
+    m_graph->GetYAxisLimits(&v.yMin, &v.yMax, 0);
+    m_graph->GetRadarPercent(v.radarLow, v.radarHigh);
+    m_graph->GetRadarType(&v.radarType);
+    return v;
+}
+
+void CCalCrvBaseCtrl::ReadGraphView()
+{
+    m_view = CurrentGraphView();
+}
+
+void CCalCrvBaseCtrl::RecordGraphChange(UINT descriptionId)
+{
+    const GraphView now = CurrentGraphView();
+    auto* task = new CGraphViewTask(curveString(descriptionId), this, m_view, now);
+    // The manager takes the task when the container has one; otherwise it goes.
+    AddUndoTask(task);
+    m_view = now;
+}
+
+BOOL CCalCrvBaseCtrl::RestoreGraphView(const GraphView& view)
+{
+    SetXAxisLimits(view.xMin, view.xMax);
+    SetYAxisLimits(view.yMin, view.yMax, 0);
+    if (m_graph)
+        m_graph->SetRadarPercent(view.radarLow, view.radarHigh);
+    SetRadarType(LONG(view.radarType));
+    RefreshLines();
+    m_view = CurrentGraphView();
+    return TRUE;
+}
+
+} // namespace CurveView

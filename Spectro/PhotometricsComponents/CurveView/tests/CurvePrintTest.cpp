@@ -1,0 +1,170 @@
+// The control drawn for hosts and reports on high-resolution devices, and a control that has no
+// graph object.
+#include "Spectro/PhotometricsComponents/CurveView/tests/CurveControlSupport.h"
+
+#include "Testing/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+
+#include <functional>
+#include <utility>
+
+using namespace CurveView;
+using namespace CurveViewTest;
+
+class CurvePrintTest : public Testing::TempEnvTest {};
+
+namespace {
+
+constexpr int kPrintDpi = 600;
+constexpr LONG kMarkColour = 0xFF00FF;
+
+HRESULT drawThroughView(CCalCrvBaseCtrl* control, QPainter& painter, const QRect& bounds)
+{
+    ComPtr<IViewObject> view;
+    EXPECT_EQ(control->QueryInterface(IViewObject::iid, reinterpret_cast<void**>(view.put())), S_OK);
+    if (!view)
+        return E_NOINTERFACE;
+    return view->Draw(DVASPECT_CONTENT, -1, nullptr, &painter, &bounds);
+}
+
+// The centre of the box around the mark's pixels near a place; none found gives a point far off.
+QPointF markNear(const QImage& image, QPointF at, int radius)
+{
+    QRect box;
+    for (int y = int(at.y()) - radius; y <= int(at.y()) + radius; ++y)
+        for (int x = int(at.x()) - radius; x <= int(at.x()) + radius; ++x) {
+            if (!image.rect().contains(x, y))
+                continue;
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() > 200)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box.isNull() ? QPointF(-1e6, -1e6) : QRectF(box).center();
+}
+
+} // namespace
+
+TEST_F(CurvePrintTest, PointsKeepTheirPlaceInThePlotAt600Dpi)
+{
+    CurveHost h;
+    EXPECT_EQ(h.put(DISPID_STATS, i4(STATS_GRAPH)), S_OK); // the graph fills the control
+    const std::vector<double> xs{1, 2, 3, 4};
+    ASSERT_EQ(h.addLine(xs), 0);
+    ASSERT_EQ(h.control->SetPlotDataAttributes(QStringLiteral("Standard"), kMarkColour, SHORT(kNoLine), 1, 1,
+                                               kMarkColour),
+              0);
+    ASSERT_EQ(h.control->SetXAxisLimits(0, 5), 0);
+    ASSERT_EQ(h.control->SetYAxisLimits(-0.5, 2.5, 0), 0);
+    CGraph* graph = h.control->graph();
+    GraphWin::Rect screen;
+    graph->GetPlotRect(screen);
+    ASSERT_GT(screen.width(), 0);
+    ASSERT_GT(screen.height(), 0);
+    std::vector<QPointF> onScreen;
+    for (double x : xs)
+        onScreen.emplace_back(graph->DataToPixelX(x) - screen.left,
+                              graph->DataToPixelY(0.5 * x - 0.01, 0) - screen.top);
+
+    const double scale = double(kPrintDpi) / h.control->logicalDpiX();
+    const QSize printed(qRound(h.control->width() * scale), qRound(h.control->height() * scale));
+    QImage image(printed, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(qRound(kPrintDpi / 0.0254));
+    image.setDotsPerMeterY(qRound(kPrintDpi / 0.0254));
+    {
+        QPainter painter(&image);
+        ASSERT_EQ(drawThroughView(h.control, painter, QRect(QPoint(0, 0), printed)), S_OK);
+    }
+    // The plot as the graph lays it out on that device.
+    graph->SizeGraph(&image, 0, 0, printed.width(), printed.height(), graph->RightAxisDisplayed());
+    GraphWin::Rect plot;
+    graph->GetPlotRect(plot);
+    const double rx = double(plot.width()) / screen.width(), ry = double(plot.height()) / screen.height();
+    EXPECT_GT(rx, scale * 0.8);
+    // Half a screen pixel of rounding, scaled, and two device pixels.
+    const double tolerance = std::max(rx, ry) / 2 + 2;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const QPointF expected(plot.left + onScreen[i].x() * rx, plot.top + onScreen[i].y() * ry);
+        const QPointF found = markNear(image, expected, int(8 * scale));
+        EXPECT_NEAR(found.x(), expected.x(), tolerance) << "standard " << i;
+        EXPECT_NEAR(found.y(), expected.y(), tolerance) << "standard " << i;
+    }
+
+    // A PDF printer at the same resolution takes the same drawing.
+    const QString pdf = QDir(env().root()).filePath("curve.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setResolution(kPrintDpi);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        ASSERT_EQ(printer.resolution(), kPrintDpi);
+        QPainter painter(&printer);
+        ASSERT_EQ(drawThroughView(h.control, painter, QRect(QPoint(0, 0), printed)), S_OK);
+    }
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+    EXPECT_GT(file.size(), 1000);
+}
+
+TEST_F(CurvePrintTest, GraphMembersWithoutAGraphObject)
+{
+    CurveView::StartCurveViewLibrary();
+    CCalCrvBaseCtrl c{CCalCrvBaseCtrl::WithoutGraph{}};
+    ASSERT_EQ(c.graph(), nullptr);
+    LONG l1 = 0, l2 = 0, l3 = 0, l4 = 0, l5 = 0;
+    SHORT s = 0;
+    double a = 0, b = 0, at = 0.5;
+    const QString data = QStringLiteral("Standard");
+    const std::pair<const char*, std::function<LONG()>> members[] = {
+        {"CopyGraph", [&] { return c.CopyGraph(); }},
+        {"GetLimitFlip", [&] { return c.GetLimitFlip(&l1); }},
+        {"GetMatchingColor", [&] { return c.GetMatchingColor(data, &l1); }},
+        {"GetNextRotating", [&] { return c.GetNextRotating(&l1); }},
+        {"GetXAxisLimits", [&] { return c.GetXAxisLimits(&a, &b); }},
+        {"GraphProperties", [&] { return c.GraphProperties(QString()); }},
+        {"RadarGraph", [&] { return c.RadarGraph(1); }},
+        {"RadarPlotData", [&] { return c.RadarPlotData(data, 0); }},
+        {"ReferenceLine", [&] { return c.ReferenceLine(1, 0.5); }},
+        {"ReleaseCustomColors", [&] { return c.ReleaseCustomColors(); }},
+        {"RemoveMarkerLine", [&] { return c.RemoveMarkerLine(); }},
+        {"Replot", [&] { return c.Replot(); }},
+        {"ResetRotatingColors", [&] { return c.ResetRotatingColors(); }},
+        {"RightAxisDisplayed", [&] { return c.RightAxisDisplayed(); }},
+        {"SetAutoScaleMode", [&] { return c.SetAutoScaleMode(TRUE); }},
+        {"SetGraphBackgroundColor", [&] { return c.SetGraphBackgroundColor(0xFFFFFF); }},
+        {"SetGridAttributes", [&] { return c.SetGridAttributes(1, 0, 0); }},
+        {"SetLimitFlip", [&] { return c.SetLimitFlip(0); }},
+        {"SetPlotDataAttributes", [&] { return c.SetPlotDataAttributes(data, 0xFF, 0, 1, 1, 0xFF); }},
+        {"SetRadarType", [&] { return c.SetRadarType(1); }},
+        {"SetTicMarkType", [&] { return c.SetTicMarkType(1, 1); }},
+        {"SetXAxisLabel", [&] { return c.SetXAxisLabel(QStringLiteral("x")); }},
+        {"SetXAxisLimits", [&] { return c.SetXAxisLimits(0, 1); }},
+        {"ShowGrid", [&] { return c.ShowGrid(1); }},
+        {"GetRadarType", [&] { return c.GetRadarType(&s); }},
+        {"SetXAxisNumFmt", [&] { return c.SetXAxisNumFmt(QStringLiteral("%.2f")); }},
+        {"GetGraphBackgroundColor", [&] { return c.GetGraphBackgroundColor(&l1); }},
+        {"GetPlotDataAttributes", [&] { return c.GetPlotDataAttributes(data, &l1, &l2, &l3, &l4, &l5); }},
+        {"AnnotateLine", [&] { return c.AnnotateLine(data, 1, 0); }},
+        {"AnnotatePoint", [&] { return c.AnnotatePoint(1, 1, 0, 0, 1); }},
+        {"GetTicMarkType", [&] { return c.GetTicMarkType(&l1, &l2); }},
+        {"LabelPoint", [&] { return c.LabelPoint(1, 1, 0, 0, 1, QStringLiteral("p")); }},
+        {"SetGraphColorsMode", [&] { return c.SetGraphColorsMode(1); }},
+        {"HiLitePoint", [&] { return c.HiLitePoint(1, 1, 0, 1); }},
+        {"SetMarkerLinePos", [&] { return c.SetMarkerLinePos(1, &at); }},
+        {"SetYAxisLabel", [&] { return c.SetYAxisLabel(0, QStringLiteral("y")); }},
+        {"SetYAxisNumFmt", [&] { return c.SetYAxisNumFmt(0, QStringLiteral("%.2f")); }},
+        {"SetYAxisLimits", [&] { return c.SetYAxisLimits(0, 1, 0); }},
+    };
+    for (const auto& [name, call] : members)
+        EXPECT_EQ(call(), 1) << name;
+    EXPECT_EQ(c.GetGridAttributes(&l1, &l2, &l3), 0);
+    EXPECT_EQ(c.GetYAxisLimits(&a, &b, 0), 0);
+    EXPECT_EQ(c.SetGraphTitle(QStringLiteral("Nitrate")), 1);
+    EXPECT_EQ(c.graphTitle(), QStringLiteral("Nitrate"));
+}

@@ -1,0 +1,62 @@
+// The data list control's dispatch ids (properties 1-17, methods 18-35, the stock Font and Caption,
+// AboutBox) and the ids of its events (the control's Qt signals of the same names).
+#pragma once
+
+#include "Platform/Com/Automation.h"
+
+namespace DataList {
+
+enum : DISPID {
+    DISPID_MAINCOLUMNTEXT = 1,
+    DISPID_NUMDATASETS = 2,
+    DISPID_NSORTTYPE = 3,
+    DISPID_NPKLABELTYPE = 4,
+    DISPID_NVLYMARKSTYLE = 5,
+    DISPID_NPKMARKSTYLE = 6,
+    DISPID_NVLYLABELTYPE = 7,
+    DISPID_ENDVALUE = 8,
+    DISPID_INTERVAL = 9,
+    DISPID_PEAKTHRESHOLD = 10,
+    DISPID_STARTVALUE = 11,
+    DISPID_XDECIMALPOINTS = 12,
+    DISPID_YDECIMALPOINTS = 13,
+    DISPID_AUTOFIT = 14,
+    DISPID_NLIMITDISPLAY = 15,
+    DISPID_COLUMNINFO = 16,
+    DISPID_BMAINCOL = 17,
+    DISPID_COPYTOCLIPBOARD = 18,
+    DISPID_HIDEDATA = 19,
+    DISPID_REMOVEALLDATA = 20,
+    DISPID_REMOVEDATA = 21,
+    DISPID_SELECTALL = 22,
+    DISPID_SHOWDATA = 23,
+    DISPID_ADDDATA = 24,
+    DISPID_GETDATASETIUNK = 25,
+    DISPID_INITRANGE = 26,
+    DISPID_SAVEASASCII = 27,
+    DISPID_FREEDATAMEMORY = 28,
+    DISPID_SAVETOREGISTRY = 29,
+    DISPID_LOADFROMREGISTRY = 30,
+    DISPID_FREEZEUPDATE = 31,
+    DISPID_SETDATASETNAMEFORMAT = 32,
+    DISPID_LOADCOLUMNORDER = 33,
+    DISPID_SAVECOLUMNORDER = 34,
+    DISPID_SPEEDPRINT = 35,
+    DISPID_FONT = -512,
+    DISPID_CAPTION = -518,
+    DISPID_ABOUTBOX = -552,
+};
+
+// Event ids.
+enum : DISPID {
+    EVENTID_DATASETSELECTED = 1,
+    EVENTID_PROPERTIES = 2,
+    EVENTID_PRINT = 3,
+    EVENTID_MARKPOINT = 4,
+    EVENTID_UNMARKPOINT = 5,
+};
+
+// The table window's child id.
+inline constexpr UINT kTableId = 100;
+
+} // namespace DataList
