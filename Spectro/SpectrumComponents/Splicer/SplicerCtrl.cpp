@@ -94,6 +94,12 @@ void CSplicerCtrl::GetSecureObjectName(QString& name) const
     name = text(IDS_TYPE_NAME);
 }
 
+const GUID* const* CSplicerCtrl::GetRawPropPageIDs() const
+{
+    static const GUID* const pages[] = {&CLSID_SplicerPropPage, nullptr};
+    return pages;
+}
+
 BOOL CSplicerCtrl::InitRights()
 {
     for (int op = 0; op < kOperationCount; ++op)

@@ -37,6 +37,8 @@ public:
     CLSID GetControlClassID() const override;
     void GetSecureObjectName(QString& name) const override;
     BOOL InitRights() override;
+    // The control lists its "General" page only; the debug page is shown by its class id.
+    const GUID* const* GetRawPropPageIDs() const override;
 
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
     using DispatchTable = TevOcx::DispatchTable<CSplicerCtrl>;

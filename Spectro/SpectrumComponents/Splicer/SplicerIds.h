@@ -51,6 +51,8 @@ enum Operation : short { kTrim = 0, kStitch = 1, kOperationCount = 2 };
 inline constexpr unsigned IDS_TYPE_NAME = 1;
 inline constexpr unsigned IDS_PAGE_NAME = 2;
 inline constexpr unsigned IDS_PAGE_CAPTION = 100;
+inline constexpr unsigned IDS_DEBUG_PAGE_NAME = 104;
+inline constexpr unsigned IDS_DEBUG_PAGE_CAPTION = 105;
 inline constexpr unsigned IDS_OPERATION_FIRST = 101;
 inline constexpr unsigned IDS_TOKEN_FIRST = 106;
 inline constexpr unsigned IDS_CAPTION = 108;
@@ -79,5 +81,11 @@ inline constexpr unsigned IDS_LABEL_SHIFT = 147;
 inline constexpr unsigned IDS_LABEL_DATA_SET1 = 148;
 inline constexpr unsigned IDS_LABEL_DATA_SET2 = 149;
 inline constexpr unsigned IDS_RANGE_MESSAGE = 150;
+inline constexpr unsigned IDS_LABEL_OPTIMIZER = 151;
+// The debug page's buttons.
+inline constexpr unsigned IDS_DEBUG_ADD = 152;
+inline constexpr unsigned IDS_DEBUG_REMOVE_ALL = 153;
+inline constexpr unsigned IDS_DEBUG_REMOVE = 154;
+inline constexpr unsigned IDS_DEBUG_SET_RANGE = 155;
 
 } // namespace Splicer

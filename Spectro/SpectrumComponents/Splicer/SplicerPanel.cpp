@@ -126,6 +126,24 @@ void CSplicerPanel::SnapBoth(const CDataSetObj* set, double& a, double& b)
     }
 }
 
+bool CSplicerPanel::TakeRange(QLineEdit* startEdit, QLineEdit* endEdit, const CDataSetObj* set, double& start,
+                              double& end)
+{
+    double a = 0, b = 0;
+    if (!set || !Parse(startEdit, a) || !Parse(endEdit, b))
+        return false;
+    const auto inside = [set](double v) { return v >= set->rangeMin() && v <= set->rangeMax(); };
+    if (!inside(a) || !inside(b))
+        return false;
+    set->SnapToPoint(a);
+    set->SnapToPoint(b);
+    start = a;
+    end = b;
+    startEdit->setText(Shown(start));
+    endEdit->setText(Shown(end));
+    return true;
+}
+
 QString CSplicerPanel::Number(double v) const
 {
     return QString::asprintf("%.*f", int(m_decimals), v);

@@ -58,6 +58,11 @@ protected:
     static bool Parse(const QLineEdit* edit, double& value);
     // Both values snapped to points when they lie within the set's range.
     static void SnapBoth(const CDataSetObj* set, double& a, double& b);
+    // A range edit lost the focus: when both edits hold numbers within the data set's range, they
+    // become start and end, snapped to points and shown, and true (the range is to be raised).
+    // Otherwise start and end keep their last good values, which the calculation's check puts back.
+    static bool TakeRange(QLineEdit* startEdit, QLineEdit* endEdit, const CDataSetObj* set, double& start,
+                          double& end);
 
     CSplicerCtrl& m_control;
     QCheckBox* m_shiftBox = nullptr;

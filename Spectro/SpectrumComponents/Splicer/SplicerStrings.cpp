@@ -10,6 +10,8 @@ const OrvexaStringEntry kSplicerStrings[] = {
     {IDS_TYPE_NAME, "Tessarin Splicer Control"},
     {IDS_PAGE_NAME, "Splicer Property Page"},
     {IDS_PAGE_CAPTION, "General"},
+    {IDS_DEBUG_PAGE_NAME, "Debug Property Page"},
+    {IDS_DEBUG_PAGE_CAPTION, "Debug"},
     {101, "Trim"},
     {102, "Stitch"},
     {106, "Trim"},
@@ -43,6 +45,11 @@ const OrvexaStringEntry kSplicerStrings[] = {
     {IDS_LABEL_DATA_SET1, "Data Set &1:"},
     {IDS_LABEL_DATA_SET2, "Data Set &2:"},
     {IDS_RANGE_MESSAGE, "Please enter a number between %1 and %2."},
+    {IDS_LABEL_OPTIMIZER, "Optimal &value:"},
+    {IDS_DEBUG_ADD, "&Add Data"},
+    {IDS_DEBUG_REMOVE_ALL, "Remove A&ll Data"},
+    {IDS_DEBUG_REMOVE, "&Remove Data"},
+    {IDS_DEBUG_SET_RANGE, "&Set Range"},
 };
 const size_t kSplicerStringCount = std::size(kSplicerStrings);
 

@@ -241,21 +241,8 @@ void CStitchPanel::EditEntered(int k)
 
 void CStitchPanel::EditLeft(int k)
 {
-    const CDataSetObj* set = m_control.Find(m_name[k]);
-    double start = m_start[k], end = m_end[k];
-    if (!Parse(m_startEdit[k], start) || !Parse(m_endEdit[k], end)) {
-        Refresh();
-        return;
-    }
-    m_start[k] = start;
-    m_end[k] = end;
-    if (!set || start < set->rangeMin() || start > set->rangeMax() || end < set->rangeMin() ||
-        end > set->rangeMax())
-        return;
-    SnapBoth(set, m_start[k], m_end[k]);
-    m_startEdit[k]->setText(Shown(m_start[k]));
-    m_endEdit[k]->setText(Shown(m_end[k]));
-    m_control.FireRangeSelected(m_name[k], m_start[k], m_end[k]);
+    if (TakeRange(m_startEdit[k], m_endEdit[k], m_control.Find(m_name[k]), m_start[k], m_end[k]))
+        m_control.FireRangeSelected(m_name[k], m_start[k], m_end[k]);
 }
 
 bool CStitchPanel::Calculate()

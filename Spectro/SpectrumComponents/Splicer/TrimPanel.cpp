@@ -170,21 +170,8 @@ bool CTrimPanel::eventFilter(QObject* watched, QEvent* event)
 
 void CTrimPanel::EditLeft()
 {
-    const CDataSetObj* set = m_control.Find(m_name);
-    double start = m_start, end = m_end;
-    if (!Parse(m_startEdit, start) || !Parse(m_endEdit, end)) {
-        Refresh();
-        return;
-    }
-    m_start = start;
-    m_end = end;
-    if (!set || start < set->rangeMin() || start > set->rangeMax() || end < set->rangeMin() ||
-        end > set->rangeMax())
-        return;
-    SnapBoth(set, m_start, m_end);
-    m_startEdit->setText(Shown(m_start));
-    m_endEdit->setText(Shown(m_end));
-    m_control.FireRangeSelected(m_name, m_start, m_end);
+    if (TakeRange(m_startEdit, m_endEdit, m_control.Find(m_name), m_start, m_end))
+        m_control.FireRangeSelected(m_name, m_start, m_end);
 }
 
 bool CTrimPanel::Calculate()

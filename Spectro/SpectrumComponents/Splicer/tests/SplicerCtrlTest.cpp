@@ -6,6 +6,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 using namespace SplicerTesting;
 
 namespace {
@@ -54,15 +61,18 @@ TEST_F(SplicerTest, LeavingARangeEditSnapsAndRaisesTheRange)
     EXPECT_EQ(events.last(), "range a 250 380");
     EXPECT_EQ(trim()->startEdit()->text(), "250");
 
-    // Even while the host is inside one of its calls.
-    events.clear();
-    type(trim()->endEdit(), "300.7");
-    QObject::connect(ctrl.get(), &TevOcx::CTevOleControl::BoundPropertyChanged, host.get(),
-                     [this](DISPID) { after->setFocus(Qt::OtherFocusReason); });
+    // Even while the host is inside one of its calls (the host moves the focus while it removes
+    // another data set).
     Spectrum b(0, 1, 50);
     add("b", b);
+    ASSERT_TRUE(ctrl->SelectData("a"));
+    type(trim()->endEdit(), "300.7");
+    events.clear();
+    QObject::connect(ctrl.get(), &TevOcx::CTevOleControl::BoundPropertyChanged, host.get(),
+                     [this](DISPID) { after->setFocus(Qt::OtherFocusReason); });
+    EXPECT_TRUE(ctrl->RemoveData("b"));
     ASSERT_EQ(events.size(), 1) << events.join(", ").toStdString();
-    EXPECT_EQ(events.last(), "range a 250 301");
+    EXPECT_EQ(events.last(), "range a 220 301");
 }
 
 TEST_F(SplicerTest, TrimByKeyboardAndItsRefusals)
@@ -107,8 +117,12 @@ TEST_F(SplicerTest, TrimByKeyboardAndItsRefusals)
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_MORE_THAN_ONE_POINT});
     messages.clear();
     type(trim()->endEdit(), "460");
-    tabTo(trim()->insideButton());
+    // Tab reaches the checked button of the group only.
+    tabTo(trim()->outsideButton());
     QTest::keyClick(trim()->outsideButton(), Qt::Key_Left);
+    ASSERT_TRUE(trim()->insideButton()->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), trim()->insideButton());
+    EXPECT_EQ(ctrl->GetRegionType(), 0);
     ctrl->SetIntervalLimit(0.01);
     calculate();
     // Six points kept: too few.
@@ -186,13 +200,15 @@ TEST_F(SplicerTest, StitchBoxesTakeTheLastTwoAndSwap)
 
 TEST_F(SplicerTest, StitchByKeyboardAndTheHistoryForms)
 {
-    Spectrum a(400, 1, 101), b(550, 1, 151);
-    add("b", b);
-    add("a", a);
+    // The new panel receives the data sets in the table's (name) order: the last, "b", becomes
+    // data set 1 and "a" data set 2.
+    Spectrum first(400, 1, 101), second(550, 1, 151);
+    add("run.spc?scan|a", second);
+    add("run.spc?scan|b", first);
     chooseOperation(1);
     ASSERT_NE(stitch(), nullptr);
-    ASSERT_EQ(stitch()->name(0), "a");
-    ASSERT_EQ(stitch()->name(1), "b");
+    ASSERT_EQ(stitch()->name(0), "run.spc?scan|b");
+    ASSERT_EQ(stitch()->name(1), "run.spc?scan|a");
     type(stitch()->startEdit(0), "400");
     type(stitch()->endEdit(0), "500");
     type(stitch()->startEdit(1), "600");
@@ -203,7 +219,8 @@ TEST_F(SplicerTest, StitchByKeyboardAndTheHistoryForms)
     EXPECT_EQ(calculations[0].x[101], 501);
     EXPECT_NEAR(calculations[0].y[101], 0.5 * 600 + 1, 1e-9);
     EXPECT_EQ(calculations[0].history,
-              "Splicer - Stitch a, Range 400.000 ~ 500.000, ~ b, Range 600.000 ~ 650.000. Interval 1.000.");
+              "Splicer - Stitch scan - b - run.spc, Range 400.000 ~ 500.000, ~ scan - a - run.spc, Range "
+              "600.000 ~ 650.000. Interval 1.000.");
     EXPECT_EQ(ctrl->GetStartingValue2(), 600);
     EXPECT_EQ(ctrl->GetEndingValue2(), 650);
 
@@ -217,8 +234,8 @@ TEST_F(SplicerTest, StitchByKeyboardAndTheHistoryForms)
     EXPECT_EQ(calculations[1].x.front(), 0);
     EXPECT_EQ(calculations[1].x.back(), 150);
     EXPECT_EQ(calculations[1].history,
-              "Splicer - Stitch a, Range 400.00000 ~ 500.00000, ~ b, Range 600.00000 ~ "
-              "650.00000. Shift - On, Interval 1.00000.");
+              "Splicer - Stitch scan - b - run.spc, Range 400.00000 ~ 500.00000, ~ scan - a - run.spc, "
+              "Range 600.00000 ~ 650.00000. Shift - On, Interval 1.00000.");
 
     // The new panel writes 3 decimals again; the shift item follows the box being offered.
     chooseOperation(0);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -111,15 +112,16 @@ protected:
         for (int i = 0; i < item; ++i)
             QTest::keyClick(ctrl->operationBox(), Qt::Key_Down);
     }
+    // One arrow key per item between the box's item and the target: a box that refuses the choice
+    // goes back, so the keys are counted rather than repeated until the box shows the target.
     void chooseName(ManipulatorForm::CDataSetCombo* box, const QString& canonical)
     {
         tabTo(box);
         const int target = box->FindName(canonical);
         ASSERT_GE(target, 0);
-        while (box->currentIndex() > target)
-            QTest::keyClick(box, Qt::Key_Up);
-        while (box->currentIndex() < target)
-            QTest::keyClick(box, Qt::Key_Down);
+        const int steps = target - box->currentIndex();
+        for (int i = 0; i < std::abs(steps); ++i)
+            QTest::keyClick(box, steps < 0 ? Qt::Key_Up : Qt::Key_Down);
     }
     void type(QLineEdit* edit, const QString& text)
     {
