@@ -75,7 +75,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_MENU_PROPERTIES, "P&roperties"},
     {IDS_PROMPT_PRINT, "Print the currently selected report."},
     {IDS_PROMPT_PROPERTIES, "Edit the properties of the current selection"},
-    {IDS_MENU_QUICK_PRINT, "Quick Print"},
+    {IDS_MENU_QUICK_PRINT, "Quick Print of the &Data List"},
     {IDS_PROMPT_QUICK_PRINT, "Print the whole data list table"},
     {IDS_ANALYST_COMMENT_TITLE, "Analyst and Comment"},
     {IDS_ANALYST_LABEL, "&Analyst:"},
