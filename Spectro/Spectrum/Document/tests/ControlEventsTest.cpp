@@ -7,6 +7,9 @@
 #include "Spectro/Spectrum/Controls/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 
+#include "Container/Interfaces/IPinnedOlePropertySheet.h"
+#include "Container/Interfaces/IPrintPresets.h"
+
 #include <QSignalSpy>
 
 using namespace Spectrum;
@@ -232,6 +235,59 @@ TEST_F(ControlEventsTest, NormalizeShowsTheOverlayAndSetsBothAxesFirst)
     EXPECT_EQ(GraphSpy::of(kOverlay),
               (QStringList{QStringLiteral("SetAxisMode 1 3"), QStringLiteral("SetAxisMode 2 1"),
                            QStringLiteral("CompareDataSets %1 %2").arg(a, b)}));
+}
+
+// The print presets' answer: the report chosen for an item.
+class ReportChoice : public Platform::Com::ComObject<IPrintPresets> {
+public:
+    HRESULT CreatePage(QWidget**, IPrintPresetsPPG**) override { return E_NOTIMPL; }
+    BOOL GetReportPath(const CLSID* module, const QString& item, QString* path) override
+    {
+        asked << item;
+        *path = *module == CLSID_SpectrumModule ? item + QStringLiteral(".rpt") : QString();
+        return TRUE;
+    }
+    QStringList asked;
+};
+
+class PinnedSheet : public Platform::Com::ComObject<IPinnedOlePropertySheet> {
+public:
+    HRESULT IsOpen() override { return S_OK; }
+    HRESULT SetObjects(IUnknown* object, const QString& caption, BOOL, BOOL) override
+    {
+        objects << object;
+        captions << caption;
+        return S_OK;
+    }
+    HRESULT SetPages(const CAUUID*, IUnknown**, ULONG, const QString&, BOOL) override { return S_OK; }
+    HRESULT Clear() override { return S_OK; }
+    HRESULT IsVisible() override { return S_OK; }
+    HRESULT Hide() override { return S_OK; }
+    HRESULT Show() override { return S_OK; }
+    HRESULT UpdateObjects(IUnknown*, const QString&, BOOL, BOOL) override { return S_OK; }
+    QList<IUnknown*> objects;
+    QStringList captions;
+};
+
+TEST_F(ControlEventsTest, PrintingAsksForTheReportOfTheViewShownAndPropertiesOpenThePinnedSheet)
+{
+    auto choice = ComPtr<ReportChoice>(new ReportChoice);
+    container->addExtension(CLSID_PrintPresets, ComPtr<IUnknown>(static_cast<IUnknown*>(choice.get())));
+    auto sheet = ComPtr<PinnedSheet>(new PinnedSheet);
+    container->answerInterface(IPinnedOlePropertySheet::iid, ComPtr<IUnknown>(static_cast<IUnknown*>(sheet.get())));
+    TestDoc* doc = shownDocument();
+
+    // Nothing prints while no view names what it shows.
+    EXPECT_FALSE(doc->OnControlPrint());
+    EXPECT_TRUE(choice->asked.isEmpty());
+    doc->SetActiveViewNameSource([] { return QStringLiteral("Peak Area"); });
+    EXPECT_TRUE(doc->OnControlPrint());
+    EXPECT_EQ(choice->asked, QStringList{QStringLiteral("Peak Area")});
+
+    IUnknown* control = doc->GetPanes()[0]->GetControlUnknown();
+    EXPECT_TRUE(doc->OnControlProperties(control, QStringLiteral("Table")));
+    EXPECT_EQ(sheet->objects, QList<IUnknown*>{control});
+    EXPECT_EQ(sheet->captions, QStringList{documentString(IDS_PROPERTIES_CAPTION, QStringLiteral("Table"))});
 }
 
 } // namespace
