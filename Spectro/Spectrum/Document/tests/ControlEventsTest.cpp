@@ -274,7 +274,8 @@ TEST_F(ControlEventsTest, PrintingAsksForTheReportOfTheViewShownAndPropertiesOpe
     auto choice = ComPtr<ReportChoice>(new ReportChoice);
     container->addExtension(CLSID_PrintPresets, ComPtr<IUnknown>(static_cast<IUnknown*>(choice.get())));
     auto sheet = ComPtr<PinnedSheet>(new PinnedSheet);
-    container->answerInterface(IPinnedOlePropertySheet::iid, ComPtr<IUnknown>(static_cast<IUnknown*>(sheet.get())));
+    container->answerInterface(IPinnedOlePropertySheet::iid,
+                               ComPtr<IUnknown>(static_cast<IUnknown*>(sheet.get())));
     TestDoc* doc = shownDocument();
 
     // Nothing prints while no view names what it shows.
