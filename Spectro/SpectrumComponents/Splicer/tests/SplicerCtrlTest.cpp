@@ -326,3 +326,27 @@ TEST_F(SplicerTest, F1GivesEachFieldsHelp)
     }
     EXPECT_EQ(ids, expected);
 }
+
+TEST_F(SplicerTest, TabAndShiftTabCrossTheFormAndThePanel)
+{
+    Spectrum a(200, 1, 201);
+    add("a", a);
+    const QList<QWidget*> forward = {ctrl->operationBox(), ctrl->calculateButton(), trim()->box(),
+                                     trim()->startEdit(),  trim()->endEdit(),       trim()->insideButton(),
+                                     trim()->interpolateBox(), after};
+    before->setFocus(Qt::OtherFocusReason);
+    QList<QWidget*> seen;
+    for (int i = 0; i < forward.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget();
+    }
+    EXPECT_EQ(seen, forward);
+    seen.clear();
+    for (int i = 0; i < forward.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        seen << QApplication::focusWidget();
+    }
+    QList<QWidget*> backward(forward.rbegin() + 1, forward.rend());
+    backward << before;
+    EXPECT_EQ(seen, backward);
+}
