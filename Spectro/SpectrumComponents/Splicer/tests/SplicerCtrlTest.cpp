@@ -331,9 +331,14 @@ TEST_F(SplicerTest, TabAndShiftTabCrossTheFormAndThePanel)
 {
     Spectrum a(200, 1, 201);
     add("a", a);
-    const QList<QWidget*> forward = {ctrl->operationBox(), ctrl->calculateButton(), trim()->box(),
-                                     trim()->startEdit(),  trim()->endEdit(),       trim()->insideButton(),
-                                     trim()->interpolateBox(), after};
+    const QList<QWidget*> forward = {ctrl->operationBox(),
+                                     ctrl->calculateButton(),
+                                     trim()->box(),
+                                     trim()->startEdit(),
+                                     trim()->endEdit(),
+                                     trim()->insideButton(),
+                                     trim()->interpolateBox(),
+                                     after};
     before->setFocus(Qt::OtherFocusReason);
     QList<QWidget*> seen;
     for (int i = 0; i < forward.size(); ++i) {
