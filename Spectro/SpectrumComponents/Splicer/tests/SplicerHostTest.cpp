@@ -1,7 +1,8 @@
 // The splicer in the analysis host, made by class id above a real spectrum graph, by keyboard:
 // choosing a data set puts the graph into range selection on it with the data set's range as the
 // graph's region; a range typed in the panel moves the region; a range dragged on the graph lands
-// snapped in the panel's edits; a trim comes back to the host as a data set of its own.
+// snapped in the panel's edits; a trim comes back to the host as a data set of its own; hiding the
+// control ends the graph's range selection and showing it announces the host's data set again.
 // ORVEXA_SCREENSHOT_DIR=dir keeps pictures of both panels in the host.
 #include "Spectro/SpectrumComponents/Splicer/SplicerCtrl.h"
 #include "Spectro/SpectrumComponents/Splicer/SplicerPanels.h"
@@ -122,6 +123,18 @@ TEST_F(SplicerHostTest, TheGraphsRangeFollowsThePanelAndADraggedRangeComesBack)
     QTest::keyClick(ctrl->operationBox(), Qt::Key_Down);
     ASSERT_NE(dynamic_cast<CStitchPanel*>(ctrl->currentPanel()), nullptr);
     shot(host, "splicer-host-stitch.png");
+
+    // Hidden, the control ends range selection on the graph; shown again, it announces the data
+    // set the host selected, with its default range.
+    ASSERT_EQ(host.controlData()->SelectData(name.toUtf8().constData()), S_OK);
+    ctrl->hide();
+    EXPECT_EQ(host.events().last(), "EnableRangeSelection 0 ");
+    EXPECT_EQ(host.graph()->selectionMode(), 0);
+    EXPECT_FALSE(host.graph()->region().has_value());
+    ctrl->show();
+    EXPECT_EQ(host.events().last(), "RangeSelected " + name + ": 430 to 670");
+    EXPECT_EQ(host.graph()->selectionMode(), LONG(SpectrumGraph::SelectRange));
+    EXPECT_EQ(host.graph()->region(), (std::pair{430.0, 670.0}));
 }
 
 } // namespace
