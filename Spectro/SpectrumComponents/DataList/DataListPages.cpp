@@ -51,6 +51,14 @@ QString g15(double value)
 
 } // namespace
 
+void SetPageHelp(QWidget* page, DWORD helpId)
+{
+    TevUI::SetWindowContextHelpId(page, helpId);
+    for (QWidget* control : page->findChildren<QWidget*>())
+        if (TevUtil::ControlId(control) != 0)
+            TevUI::SetWindowContextHelpId(control, helpId);
+}
+
 double PageRowCount(double start, double end, double interval)
 {
     if (std::fabs(interval) <= double(FLT_MIN))
@@ -119,7 +127,7 @@ void CDListPPG::OnSetPageSite()
     m_mainCol->setVisible(false);
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(1, 1);
-    TevUI::SetWindowContextHelpId(this, kHelpContext);
+    SetPageHelp(this, kHelpContext);
 }
 
 BOOL CDListPPG::OnInitDialog()
@@ -312,7 +320,7 @@ void CColsPPG::OnSetPageSite()
     connect(m_list, &QTreeWidget::itemActivated, this, [this] { toggleShown(); });
     connect(m_list, &COrderList::dragStarted, this, [this](int index) { m_dragSource = index + 2; });
     connect(m_list, &COrderList::dropped, this, [this](int index) { dropped(index); });
-    TevUI::SetWindowContextHelpId(this, kHelpContext);
+    SetPageHelp(this, kHelpContext);
 }
 
 BOOL CColsPPG::OnInitDialog()

@@ -16,6 +16,9 @@ namespace DataList {
 class CDListCtrl;
 class COrderList;
 
+// The page's help context for the page and each of its controls (F1, what's-this, right click).
+void SetPageHelp(QWidget* page, DWORD helpId);
+
 // The rows the general page's range asks for (0 for an interval of about zero); the end counts
 // when it lies within 0.01 % of an interval of the next position.
 double PageRowCount(double start, double end, double interval);

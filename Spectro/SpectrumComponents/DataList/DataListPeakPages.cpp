@@ -1,8 +1,8 @@
 #include "Spectro/SpectrumComponents/DataList/DataListPeakPages.h"
 
-#include "Common/TevUI/Help.h"
 #include "Common/TevUI/IntlEdit.h"
 #include "Common/TevUtil/Validation.h"
+#include "Spectro/SpectrumComponents/DataList/DataListPages.h"
 #include "Spectro/SpectrumComponents/DataList/DataListStrings.h"
 #include "Spectro/SpectrumComponents/DataList/IDataList.h"
 
@@ -63,7 +63,7 @@ void CPeaksPPG::OnSetPageSite()
         if (!m_exchanging)
             SetModified();
     });
-    TevUI::SetWindowContextHelpId(this, kHelpContext);
+    SetPageHelp(this, kHelpContext);
 }
 
 void CPeaksPPG::DoDataExchange(TevUtil::CDataExchange* pDX)

@@ -79,11 +79,12 @@ TableSnapshot SnapshotTable(const CTblGrid& table)
 CTablePages::CTablePages(TableSnapshot snapshot) : m_snapshot(std::move(snapshot))
 {
     m_grid = std::make_unique<CTblGrid>(nullptr, static_cast<GridOwner*>(this));
+    m_grid->Initialize();
     m_grid->RegisterCellControls();
     m_grid->setFont(m_snapshot.font);
     m_grid->SetDefaultRowHeight(m_snapshot.rowHeight);
     m_grid->SetRowCount(m_snapshot.rows);
-    m_grid->SetColWidth(0, 0, 0);
+    m_grid->HideCols(0, 0, TRUE); // no row headers on paper
 }
 
 CTablePages::~CTablePages() = default;
