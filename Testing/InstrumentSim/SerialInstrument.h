@@ -163,7 +163,8 @@ private:
     std::vector<std::string> m_commands;
     std::string m_received;
     std::atomic<long> m_naksReceived{0}, m_escapesReceived{0}, m_blocksSent{0}, m_corrupted{0},
-        m_exchanges{0}, m_completed{0}, m_bytesSent{0}, m_bytesReceived{0}, m_reportsSent{0}, m_chattersRunOut{0};
+        m_exchanges{0}, m_completed{0}, m_bytesSent{0}, m_bytesReceived{0}, m_reportsSent{0},
+        m_chattersRunOut{0};
 
     std::mutex m_modelMutex;
     InstrumentModel m_model;
