@@ -55,6 +55,11 @@ public:
     BOOL SetDataSetNameFormat(SHORT format) override;
     // A range from the host graph for the current panel; always TRUE.
     BOOL SetRange(const char* name, double start, double end);
+    // The same for hosts that call by Qt's meta-object (a range dragged on their graph).
+    Q_INVOKABLE BOOL SetDataSetRange(const QString& name, double start, double end)
+    {
+        return SetRange(name.toUtf8().constData(), start, end);
+    }
     void DispRemoveAllData() { RemoveAllData(); }
 
     // Properties.

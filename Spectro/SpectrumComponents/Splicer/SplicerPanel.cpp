@@ -57,7 +57,8 @@ QLineEdit* CSplicerPanel::addEdit(const QRect& r, QLabel* label)
 ManipulatorForm::CDataSetCombo* CSplicerPanel::addBox(const QRect& r, QLabel* label)
 {
     auto* box = new ManipulatorForm::CDataSetCombo(this);
-    box->setGeometry(r);
+    // The template's height is the dropped list's; the closed box is one line high.
+    box->setGeometry(r.x(), r.y(), r.width(), box->sizeHint().height());
     if (label)
         label->setBuddy(box);
     m_stretch.push_back(box);

@@ -2,9 +2,13 @@
 // host calls, operations, the data-set boxes, calculations and their history texts.
 #include "SplicerFixture.h"
 
+#include "Common/TevUI/Help.h"
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <functional>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -273,4 +277,81 @@ TEST_F(SplicerTest, RenameByCaseRekeysAndOptimizerBelowOneIsRefused)
     }
     ctrl->SetOptimizer(1);
     EXPECT_EQ(ctrl->GetOptimizer(), 1);
+}
+
+TEST_F(SplicerTest, F1GivesEachFieldsHelp)
+{
+    TevUI::RecordingHelpHandler help;
+    Spectrum a(400, 1, 101), b(550, 1, 151);
+    add("a", a);
+    add("b", b);
+    ctrl->SetEnableShiftData(TRUE);
+    struct Field {
+        std::function<QWidget*()> widget;
+        DWORD id;
+    };
+    const Field trimFields[] = {
+        {[&] { return ctrl->operationBox(); }, 21614},
+        {[&] { return ctrl->calculateButton(); }, 21615},
+        {[&] { return trim()->box(); }, 21601},
+        {[&] { return trim()->startEdit(); }, 21602},
+        {[&] { return trim()->endEdit(); }, 21603},
+        {[&] { return trim()->insideButton(); }, 21604},
+        {[&] { return trim()->interpolateBox(); }, 21605},
+        {[&] { return trim()->shiftBox(); }, 21606},
+    };
+    const Field stitchFields[] = {
+        {[&] { return stitch()->box(0); }, 21607},       {[&] { return stitch()->startEdit(0); }, 21608},
+        {[&] { return stitch()->endEdit(0); }, 21609},   {[&] { return stitch()->box(1); }, 21610},
+        {[&] { return stitch()->startEdit(1); }, 21611}, {[&] { return stitch()->endEdit(1); }, 21612},
+        {[&] { return stitch()->shiftBox(); }, 21613},
+    };
+    QList<DWORD> expected;
+    for (const Field& f : trimFields) {
+        tabTo(f.widget());
+        QTest::keyClick(f.widget(), Qt::Key_F1);
+        expected << f.id;
+    }
+    chooseOperation(1);
+    ASSERT_NE(stitch(), nullptr);
+    for (const Field& f : stitchFields) {
+        tabTo(f.widget());
+        QTest::keyClick(f.widget(), Qt::Key_F1);
+        expected << f.id;
+    }
+    QList<DWORD> ids;
+    for (const TevUI::HelpCall& call : help.calls()) {
+        EXPECT_EQ(call.command, HELP_CONTEXT);
+        ids << call.helpId;
+    }
+    EXPECT_EQ(ids, expected);
+}
+
+TEST_F(SplicerTest, TabAndShiftTabCrossTheFormAndThePanel)
+{
+    Spectrum a(200, 1, 201);
+    add("a", a);
+    const QList<QWidget*> forward = {ctrl->operationBox(),
+                                     ctrl->calculateButton(),
+                                     trim()->box(),
+                                     trim()->startEdit(),
+                                     trim()->endEdit(),
+                                     trim()->insideButton(),
+                                     trim()->interpolateBox(),
+                                     after};
+    before->setFocus(Qt::OtherFocusReason);
+    QList<QWidget*> seen;
+    for (int i = 0; i < forward.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget();
+    }
+    EXPECT_EQ(seen, forward);
+    seen.clear();
+    for (int i = 0; i < forward.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        seen << QApplication::focusWidget();
+    }
+    QList<QWidget*> backward(forward.rbegin() + 1, forward.rend());
+    backward << before;
+    EXPECT_EQ(seen, backward);
 }
