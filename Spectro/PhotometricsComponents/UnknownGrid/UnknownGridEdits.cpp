@@ -2,6 +2,7 @@
 // sample IDs kept unique and numbered, and the history lines of changes.
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
@@ -150,8 +151,12 @@ void CUnknownGridCtrl::addSampleAtRow(const QString& name, short row)
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids || !Grid())
         return;
+    while (Grid()->GetRowCount() < ROWCOL(row))
+        Grid()->AddEntryRow();
     AddColumnCell(*ids, name, row, name, 0);
     AddRowToColumns(name, row, QString(), kNoValue);
+    // A typed row is an unknown sample until a reading says otherwise.
+    SetSampleType(name, sampleUnknown);
     SetCellText(row, 1, name);
     MakeCellsEditable(name, row);
     if (row >= Grid()->GetEntryRowCount())
@@ -209,12 +214,21 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
     switch (column->m_nColumnType) {
     case colExclude: {
         const BOOL excluded = !text.isEmpty();
-        if (SetSampleExcluded(sample, excluded)) {
-            if (IsBlankRow(row))
-                ExcludeBlank(sample, excluded);
-            else
-                SendExcludedSampleIDToClient(sample, excluded);
+        const bool changed = (IsSampleIdExcludeBitOn(sample) != 0) != (excluded != FALSE);
+        SetSampleExcluded(sample, excluded);
+        if (!changed)
+            return;
+        if (IsBlankRow(row)) {
+            ExcludeBlank(sample, excluded);
+            // The host hears of its blank too, with the blank's reading.
+            if (GetEventFlag())
+                if (auto* w =
+                        dynamic_cast<CWavelengthColNode*>(FindColumnByName(GetCurveColumnName(), FALSE)))
+                    emit ExcludeSampleID(sample, w->GetCellValue(sample, nullptr), excluded != FALSE);
+        } else {
+            SendExcludedSampleIDToClient(sample, excluded);
         }
+        MarkModified();
         return;
     }
     case colConcentration:
@@ -224,10 +238,13 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
         if (!text.isEmpty() && !ParseNumber(text, number))
             return;
         const QString shown = text.isEmpty() ? text : FormatNumber(number, m_nDigitFormat);
+        CCellData* cell = column->FindCell(sample);
         if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(column))
             wavelength->SetCellValueAtPos(row, shown, number, nullptr);
-        else
-            column->SetCellTextAtRow(row, shown);
+        else if (auto* conc = dynamic_cast<CConcColNode*>(column); conc && cell)
+            conc->SetCellAt(cell->m_nArrayPos, shown, number);
+        else if (auto* factor = dynamic_cast<CFactorColNode*>(column); factor && cell)
+            factor->SetCellAt(cell->m_nArrayPos, shown, number);
         SetCellText(row, col, shown);
         if (!oldText.isEmpty() && oldText.compare(shown, Qt::CaseInsensitive) != 0)
             AddCellHistoryLine(column->m_nColumnType, sample, column->m_strName, oldText, shown);

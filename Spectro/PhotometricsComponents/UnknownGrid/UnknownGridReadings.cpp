@@ -186,6 +186,10 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
             // After a blank (and while blanks are measured) a reading is stored against it.
             const QString blankName = blank || !IsDoingBlanks() ? QString() : blankAbove(row);
             StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
+            // The blank's own reading is what the rows after it are corrected by.
+            if (blank && IsDoingBlanks())
+                if (CCellData* cell = column->FindCell(sampleId))
+                    column->SetBlankCellValue(cell->m_nArrayPos, FormatNumber(value, m_nDigitFormat), value);
         }
         SetSampleReadStatus(sampleId, columnName, TRUE);
         if (m_nRepetitionCount < 2 && !blank && GetEventFlag())
