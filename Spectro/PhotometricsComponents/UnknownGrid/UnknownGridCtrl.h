@@ -91,6 +91,8 @@ public:
     void RecheckExcludedBlanks();
     void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) override;
     BOOL ExcludeBlank(const QString& sampleId, BOOL exclude) override;
+    // A blank read once keeps its own name; the rows of a repeated blank are known by its average.
+    bool IsBlankRow(int row) override;
 
     // ---- framework operations ----
     BOOL CanAddEntryRow() override { return !IsTakeOverHeld(); }

@@ -50,8 +50,19 @@ short CUnknownGridCtrl::rowOfSample(const QString& name) const
 
 QString CUnknownGridCtrl::blankNameAt(short row) const
 {
+    // A blank read once (a leading blank) is known by its own name, a repeated one by its average.
     const QString id = SampleIdAtRow(row);
-    return m_nRepetitionCount > 1 ? AverageRowName(id) : id;
+    if (m_nRepetitionCount < 2 || m_blankManager.IsPendingBlank(&id))
+        return id;
+    return AverageRowName(id);
+}
+
+bool CUnknownGridCtrl::IsBlankRow(int row)
+{
+    if (!m_blankManager.HasPendingBlanks())
+        return false;
+    const QString name = blankNameAt(short(row));
+    return !name.isEmpty() && m_blankManager.IsPendingBlank(&name);
 }
 
 QString CUnknownGridCtrl::blankAbove(short row)

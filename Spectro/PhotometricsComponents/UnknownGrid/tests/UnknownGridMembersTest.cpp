@@ -155,3 +155,27 @@ TEST(UnknownGridMembers, ChangeWLColumnNameRenamesOperandsAndTheCurveColumn)
     }
     EXPECT_EQ(e->m_strFormula, QStringLiteral("(AB/X)"));
 }
+
+TEST(UnknownGridMembers, ClearTableLeavesAnEmptyTable)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
+    ASSERT_TRUE(t->SetCalibrationParameters(t->CalibrationData()));
+    ASSERT_TRUE(t->HaveCalibrationData());
+    t->TableCoupled(TRUE);
+    QSignalSpy bound(t.control, &CUnknownGridCtrl::BoundPropertyChanged);
+
+    t->ClearTable();
+    EXPECT_FALSE(t->HaveCalibrationData());
+    EXPECT_FALSE(t->HaveMeasuredData());
+    EXPECT_FALSE(t->IsColumnName(QStringLiteral("A")));
+    EXPECT_EQ(t->GetSampleIdNamesCnt(), 0);
+    EXPECT_EQ(t.cellAt(1, 1), QString());
+    EXPECT_FALSE(t->GetSampleIDColName().isEmpty()) << "the fixed columns are back";
+    ASSERT_EQ(bound.count(), 1);
+    EXPECT_EQ(bound[0][0].toInt(), DISPID_UNK_UPDATEUNKPAGE);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}

@@ -57,6 +57,22 @@ public:
                                    QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
     }
 
+    // An active table with a blank, a sample's three repeats, their average and SD row.
+    void fillShowcase()
+    {
+        addWavelength(QStringLiteral("A260"));
+        control->SetMeasuringMode(2);
+        control->DoBlanks(1);
+        ASSERT_EQ(control->AddRow(QStringLiteral("Blank1")), 0);
+        read(QStringLiteral("A260"), QStringLiteral("Blank1"), 0.05, "B");
+        control->SetRepeatCount(3);
+        control->SetStandardDistribution(1);
+        ASSERT_EQ(control->AddRow(QStringLiteral("S1")), 0);
+        for (double v : {0.45, 0.55, 0.50})
+            read(QStringLiteral("A260"), QStringLiteral("S1"), v);
+        control->SetTableActive(TRUE);
+    }
+
     UnknownGrid::CUnknownGridCtrl* control = nullptr;
 };
 
