@@ -106,7 +106,6 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_SAVE_FILE_ERROR, "The file could not be saved."},
     {IDS_DEFAULT_FILE_NAME, "%s/File_%%y%%m%%d_%%H%%M%%S.%s"},
     {IDS_DEFAULT_STORAGE_NAME, "Storage %H%M%S"},
-    {IDS_DEFAULT_DATASET_NAME, "Dataset %H%M%S"},
     {IDS_SELECT_FILE, "Select File"},
     {IDS_OTHER_INSTRUMENT_TYPE,
      "The file was made with another type of instrument than the one selected.\nSome settings could "
@@ -144,6 +143,13 @@ const OrvexaStringEntry kStrings[] = {
     // The spectrum document: report items, panes, links and messages.
     {IDS_NONE, "None"},
     {IDS_FILE_LOAD_FAILED, "The file %s could not be loaded."},
+    {IDS_DEFAULT_DATASET_NAME, "Dataset %H%M%S"},
+    {IDS_DATASET_EXISTS_CONTINUE, "The data set name already exists.\nDo you want to continue?"},
+    {IDS_PROCESSING, "Processing"},
+    {IDS_CALCULATION_NO_MEMORY, "Memory allocation failed!\nThe calculation was not carried out."},
+    {IDS_HISTORY_DATASET_RENAMED, "Data set renamed; its previous name was %s"},
+    {IDS_HISTORY_FILE_RENAMED, "File renamed; its previous file name was %s"},
+    {IDS_HISTORY_STORAGE_RENAMED, "Storage renamed; its previous name was %s"},
     {IDS_SUMMARY_ITEM, "Insert a spectrum summary\nSpectrum Summary"},
     {IDS_SUMMARY_MENU, "&Summary"},
     {IDS_GRAPH_MENU, "&Graph"},

@@ -94,6 +94,12 @@ const OrvexaStringEntry kStrings[] = {
     // The spectrum document.
     {IDS_NONE, "无"},
     {IDS_FILE_LOAD_FAILED, "加载文件失败 %s."},
+    {IDS_DATASET_EXISTS_CONTINUE, "数据集名字已经存在.\n 您想继续吗?"},
+    {IDS_PROCESSING, "处理"},
+    {IDS_CALCULATION_NO_MEMORY, "内存定位失败! \n之前的计算没有执行."},
+    {IDS_HISTORY_DATASET_RENAMED, "数据集重命名, 以前的名字为 %s"},
+    {IDS_HISTORY_FILE_RENAMED, "文件重命名, 以前的文件名为 %s"},
+    {IDS_HISTORY_STORAGE_RENAMED, "储元重命名, 以前的名字为 %s"},
     {IDS_SUMMARY_ITEM, "插入光谱概要\n光谱概要"},
     {IDS_SUMMARY_MENU, "概要(&S)"},
     {IDS_GRAPH_MENU, "图象(&G)"},

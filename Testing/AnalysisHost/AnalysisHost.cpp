@@ -111,6 +111,8 @@ void AnalysisHost::wireControlSignals()
         {SIGNAL(RemoveArea(QString, SHORT, double, double)),
          SLOT(onRemoveArea(QString, SHORT, double, double))},
         {SIGNAL(EnableRangeSelection(BOOL, QString)), SLOT(onEnableRangeSelection(BOOL, QString))},
+        {SIGNAL(RangeSelected(QString, double, double)),
+         SLOT(onControlRangeSelected(QString, double, double))},
         {SIGNAL(MarkPoint(QString, QString, double, double, QString, SHORT)),
          SLOT(onPointMarked(QString, QString, double, double, QString, SHORT))},
         {SIGNAL(UnMarkPoint(QString, QString, double, double)),
@@ -205,15 +207,28 @@ void AnalysisHost::startRangeSelection()
 
 void AnalysisHost::onRangeSelected(LONG, double from, double to)
 {
-    // Handed to the control's SetRange member, found by name; a picked point to its PickPoint.
-    if (m_widget && m_rangeSelection)
-        QMetaObject::invokeMethod(m_widget, "SetRange", Q_ARG(double, from), Q_ARG(double, to));
+    // Handed to the control's SetRange member, found by name (with the data set's name where the
+    // control takes one); a picked point to its PickPoint.
+    if (m_widget && m_rangeSelection) {
+        if (m_widget->metaObject()->indexOfMethod("SetDataSetRange(QString,double,double)") >= 0)
+            QMetaObject::invokeMethod(m_widget, "SetDataSetRange", Q_ARG(QString, m_rangeName),
+                                      Q_ARG(double, from), Q_ARG(double, to));
+        else
+            QMetaObject::invokeMethod(m_widget, "SetRange", Q_ARG(double, from), Q_ARG(double, to));
+    }
     if (m_widget && m_pointSelection) {
         const QString name = !m_rangeName.isEmpty() ? m_rangeName
                              : m_spectra.empty()    ? QString()
                                                     : m_spectra.front()->name;
         QMetaObject::invokeMethod(m_widget, "PickPoint", Q_ARG(QString, name), Q_ARG(double, from));
     }
+}
+
+void AnalysisHost::onControlRangeSelected(const QString& name, double start, double end)
+{
+    recordEvent(QStringLiteral("RangeSelected %1: %2 to %3").arg(name).arg(start).arg(end));
+    if (m_rangeSelection && name == m_rangeName)
+        m_graph->SetRegion(start, end);
 }
 
 LONG AnalysisHost::labelFor(const QString& name, const QString& key)

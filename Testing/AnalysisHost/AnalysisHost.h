@@ -64,6 +64,8 @@ private slots:
     void onRemoveArea(const QString& name, SHORT areaId, double start, double end);
     void onEnableRangeSelection(BOOL on, const QString& name);
     void onRangeSelected(LONG id, double from, double to);
+    // A data set's range announced by the control (the splicer): the graph's region follows it.
+    void onControlRangeSelected(const QString& name, double start, double end);
     // A control's single points for the graph (the point finder): labels keyed by the point's id,
     // highlights, and a point clicked on the graph handed to the control's PickPoint.
     void onPointMarked(const QString& name, const QString& id, double x, double y, const QString& label,

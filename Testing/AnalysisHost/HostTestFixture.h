@@ -5,7 +5,9 @@
 #include "Common/TevOcx/TevOleControl.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QApplication>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,19 @@ inline QStringList startingWith(const QStringList& lines, const QString& prefix)
         if (l.startsWith(prefix))
             out << l;
     return out;
+}
+
+// A left-button drag on a widget (a range picked on the host's graph).
+inline void drag(QWidget* w, QPoint from, QPoint to)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
 }
 
 } // namespace Testing

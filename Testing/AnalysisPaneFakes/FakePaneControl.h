@@ -7,7 +7,8 @@
 //   - answers IOcxData by reference: it keeps the caller's x and y pointers, never a copy;
 //   - answers IOcxRegistrySettings with the scripted result, recording the key's path;
 //   - hands out one object per data set (IPersistStorage, with IsDirty from MarkDirty);
-//   - fires the panes' events (DataSetSelected, CalculationPerformed, Normalize) when asked.
+//   - fires the panes' events (DataSetSelected, CalculationPerformed, Normalize, HistoryChange)
+//     when asked, with the signatures of the real controls.
 #pragma once
 
 #include "Common/TevOcx/OcxData.h"
@@ -18,6 +19,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <map>
 #include <memory>
@@ -81,12 +83,16 @@ public:
     bool MarkDirty(const QString& name, bool dirty = true);
 
     void fireDataSetSelected(const QString& name) { emit DataSetSelected(name); }
-    void fireCalculationPerformed(const QString& name, double* x, double* y, long count, long mode,
-                                  const QString& history)
+    void fireCalculationPerformed(const QString& name, const QVector<double>& x, const QVector<double>& y,
+                                  LONG count, LONG mode, const QString& history)
     {
         emit CalculationPerformed(name, x, y, count, mode, history);
     }
     void fireNormalize(const QString& first, const QString& second) { emit Normalize(first, second); }
+    void fireHistoryChange(const QString& name, const QString& text, LONG source)
+    {
+        emit HistoryChange(name, text, source);
+    }
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
@@ -95,9 +101,10 @@ public:
 
 signals:
     void DataSetSelected(const QString& name);
-    void CalculationPerformed(const QString& name, double* x, double* y, long count, long mode,
-                              const QString& history);
+    void CalculationPerformed(const QString& name, const QVector<double>& x, const QVector<double>& y,
+                              LONG count, LONG mode, const QString& history);
     void Normalize(const QString& first, const QString& second);
+    void HistoryChange(const QString& name, const QString& text, LONG source);
 
 protected:
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;

@@ -189,6 +189,63 @@ BOOL CSpectrum::Normalize(const QString& first, const QString& second)
     return m_graph ? m_graph->CompareDataSets(utf8(first).constData(), utf8(second).constData()) : FALSE;
 }
 
+BOOL CSpectrum::AddRegion(const QString& name, short region, double start, double end, short zeroBaseline,
+                          long colour, short hatch)
+{
+    return m_graph ? m_graph->AddArea(utf8(name).constData(), region, start, end, zeroBaseline, colour, hatch)
+                   : FALSE;
+}
+
+BOOL CSpectrum::UpdateRegion(const QString& name, short region, double start, double end, short zeroBaseline,
+                             long colour, short hatch)
+{
+    return m_graph
+               ? m_graph->UpdateArea(utf8(name).constData(), region, start, end, zeroBaseline, colour, hatch)
+               : FALSE;
+}
+
+BOOL CSpectrum::RemoveRegion(const QString& name, short region, double start, double end)
+{
+    return m_graph ? m_graph->RemoveArea(utf8(name).constData(), region, start, end) : FALSE;
+}
+
+BOOL CSpectrum::BeginSelection(const QString& name, long kind)
+{
+    return m_graph ? m_graph->HighlightData(utf8(name).constData(), kind) : FALSE;
+}
+
+BOOL CSpectrum::ClearGraph()
+{
+    return m_graph ? m_graph->ClearHighlight() : FALSE;
+}
+
+BOOL CSpectrum::SetSelection(double from, double to)
+{
+    return m_graph ? m_graph->SetRegion(from, to) : FALSE;
+}
+
+BOOL CSpectrum::AddPointLabel(const QString& name, long label, double x, double y, const QString& text,
+                              short mark)
+{
+    return m_graph ? m_graph->AddPointLabel(utf8(name).constData(), label, x, y, utf8(text).constData(), mark)
+                   : FALSE;
+}
+
+BOOL CSpectrum::RemoveLabel(const QString& name, long label)
+{
+    return m_graph ? m_graph->RemovePointLabel(utf8(name).constData(), label) : FALSE;
+}
+
+BOOL CSpectrum::HighlightLabel(const QString& name, long label, double x, double y, short mark)
+{
+    return m_graph ? m_graph->HighlightPoint(utf8(name).constData(), label, x, y, mark) : FALSE;
+}
+
+BOOL CSpectrum::UnhighlightLabel(const QString& name, long label)
+{
+    return m_graph ? m_graph->UnhighlightPoint(utf8(name).constData(), label) : FALSE;
+}
+
 BOOL CSpectrum::Invoke82(long value)
 {
     if (!m_graph)

@@ -78,6 +78,22 @@ public:
     void SetAxisMode(short axis, short mode);
     // 80
     BOOL Normalize(const QString& first, const QString& second);
+    // 28, 36, 31: a shaded region of a data set.
+    BOOL AddRegion(const QString& name, short region, double start, double end, short zeroBaseline,
+                   long colour, short hatch);
+    BOOL UpdateRegion(const QString& name, short region, double start, double end, short zeroBaseline,
+                      long colour, short hatch);
+    BOOL RemoveRegion(const QString& name, short region, double start, double end);
+    // 33: starts a selection on a data set (SpectrumGraph::SelectionMode); 34 ends it.
+    BOOL BeginSelection(const QString& name, long kind);
+    BOOL ClearGraph();
+    // 35: the selected X range.
+    BOOL SetSelection(double from, double to);
+    // 49, 42, 50, 51: labels of points.
+    BOOL AddPointLabel(const QString& name, long label, double x, double y, const QString& text, short mark);
+    BOOL RemoveLabel(const QString& name, long label);
+    BOOL HighlightLabel(const QString& name, long label, double x, double y, short mark);
+    BOOL UnhighlightLabel(const QString& name, long label);
     // 82
     BOOL Invoke82(long value);
     // The graph's IOcxData: SetDataSetNameFormat.

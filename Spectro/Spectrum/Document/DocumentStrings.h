@@ -11,9 +11,17 @@ class QWidget;
 namespace Spectrum {
 
 enum : UINT {
-    IDS_NONE = 21105,             // "无"
-    IDS_FILE_LOAD_FAILED = 21114, // "加载文件失败 %s."
-    IDS_SUMMARY_ITEM = 21126,     // name text \n short name
+    IDS_STATUS_ACTIVE = 21102,           // "激活光谱: %s" (the status pane of the active data set)
+    IDS_NONE = 21105,                    // "无"
+    IDS_FILE_LOAD_FAILED = 21114,        // "加载文件失败 %s."
+    IDS_HISTORY_DATASET_RENAMED = 21119, // history texts, each with the old packed name
+    IDS_HISTORY_FILE_RENAMED = 21120,
+    IDS_HISTORY_STORAGE_RENAMED = 21121,
+    IDS_SUMMARY_ITEM = 21126,       // name text \n short name
+    IDS_PROPERTIES_CAPTION = 21207, // "%s 属性"
+    IDS_DATASET_EXISTS_CONTINUE = 21397,
+    IDS_PROCESSING = 21436, // "处理", the undo task of a computed data set
+    IDS_CALCULATION_NO_MEMORY = 21489,
     IDS_SUMMARY_MENU = 21128,
     IDS_GRAPH_MENU = 21136,
     IDS_PEAK_AREA_MENU = 21137,

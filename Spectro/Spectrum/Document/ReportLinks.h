@@ -42,6 +42,7 @@ public:
     // Takes out the newest place holding exactly name.
     void RemoveRecent(const QString& name);
     void SetActiveDataSet(const QString& name) { m_strActiveDataSet = name; }
+    QString GetActiveDataSet() const { return m_strActiveDataSet; }
     void SetGraph(CSpectrum* graph) { m_pGraph = graph; }
 
     // The number in a key's or text's last two characters, less one; -1 when they are no number.

@@ -303,12 +303,6 @@ BOOL CSpectrumDoc::IncrementSaveCount(const QString& file)
     return m_memoryManager.IncrementSaveCount(file);
 }
 
-void CSpectrumDoc::SelectDataSet(const QString& fullName)
-{
-    m_strSelectedDataSet = fullName;
-    m_reportLinks.SetActiveDataSet(fullName);
-}
-
 BOOL CSpectrumDoc::CheckDataSetLimits()
 {
     return Spectrum::CheckDataSetLimits(DWORD(GetLoadedDataSetCount()));

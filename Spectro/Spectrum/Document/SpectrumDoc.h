@@ -18,10 +18,13 @@
 #include "Spectro/Spectrum/MemoryManager.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 
+#include <QHash>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -29,6 +32,7 @@
 
 struct IPhotometerStatus;
 struct ILockBytes;
+class QStatusBar;
 
 namespace Spectrum {
 
@@ -156,6 +160,24 @@ public:
     BOOL RemoveDataSet(const QString& file, const QString& storage, const QString& dataSet);
     // FALSE for a storage without data sets (nothing is removed).
     BOOL RemoveStorage(const QString& file, const QString& storage);
+    // FALSE for a file without storages. The active file moves to the first one left; without
+    // any the selection is cleared.
+    BOOL RemoveFile(const QString& file);
+    // Each data set is renamed in every view, gets a history event under its old name, and then
+    // memory renames it.
+    BOOL RenameDataSet(const QString& file, const QString& storage, const QString& oldName,
+                       const QString& newName);
+    BOOL RenameStorage(const QString& file, const QString& oldStorage, const QString& newStorage);
+    BOOL RenameFile(const QString& oldFile, const QString& newFile, BOOL addHistory);
+    // Renames one data set everywhere but in memory; FALSE when a graph or a pane refuses.
+    BOOL RenameInViews(const QString& oldName, const QString& newName);
+    BOOL ShowDataSet(const QString& file, const QString& storage, const QString& dataSet);
+    // Shows a hidden data set in the overlay graph or hides a shown one, and ticks the legend.
+    BOOL ToggleOverlayDataSet(const QString& packedName);
+    // The selected data set of the document, the status bar and the report links (empty: none).
+    void SetActiveDataSet(const QString& packedName);
+    // The main window's message bar; null without a main window.
+    static QStatusBar* GetMainStatusBar();
     BOOL ShowInSingleGraph(const QString& name, double* x, double* y, long count, long mode);
     BOOL SetDecimals(int xDecimals, int yDecimals);
     void SetPaneDecimals(int x, int y);
@@ -165,13 +187,75 @@ public:
     void ApplyGraphNameFormat();
     BOOL ApplyControlRights(IUnknown* control);
     void DestroyProcessingPanes();
-    // The method view stores itself here when it is first shown.
-    void SetActiveView(QWidget* view) { m_pActiveView = view; }
+    // The method view stores itself here when it is first shown, with how it shows a data set's
+    // method (null: the empty method).
+    void SetActiveView(QWidget* view, std::function<void(CMemoryStorage*)> showMethod = {})
+    {
+        m_pActiveView = view;
+        m_showMethod = std::move(showMethod);
+    }
     // Repaints every view of the document (no hint).
     void UpdateAllViews();
 
+    // ---- Control events and computed data sets ----------------------------------------------
+    // What the naming dialog of a new data set shows and answers.
+    struct DataSetNaming {
+        QString file, storage, dataSet, analyst, comment;
+    };
+    // Shows the naming dialog over the fields; TRUE for OK. The window installs the store-name
+    // dialog; a document without one cannot name (and so not keep) a computed data set.
+    using NamingDialog = std::function<BOOL(DataSetNaming&)>;
+    void SetNamingDialog(NamingDialog dialog) { m_namingDialog = std::move(dialog); }
+    // A computed result of the manipulation panel (21005) or the splicer (21004) becomes a data
+    // set of the source's file, named by the user. FALSE when the user cancelled or a limit
+    // stopped the work.
+    BOOL AddComputedDataSet(const QString& sourceName, std::unique_ptr<double[]> x,
+                            std::unique_ptr<double[]> y, long count, long mode, const QString& history,
+                            long sourceId);
+    // Undo and redo of a computed data set.
+    BOOL RemoveComputedDataSet(const QString& file, const QString& storage, const QString& dataSet);
+    BOOL RestoreComputedDataSet(const QString& name, std::unique_ptr<double[]> x, std::unique_ptr<double[]> y,
+                                long count, long mode, std::unique_ptr<CMemoryStorage> method,
+                                const QString& history, const QString& analyst, const QString& comment,
+                                long sourceId);
+    // The controls' events (connected by the controls' window ids when the document makes them).
+    BOOL OnManipCalculationPerformed(const QString& name, std::unique_ptr<double[]> x,
+                                     std::unique_ptr<double[]> y, long count, long mode,
+                                     const QString& history);
+    BOOL OnSplicerCalculationPerformed(const QString& name, std::unique_ptr<double[]> x,
+                                       std::unique_ptr<double[]> y, long count, long mode,
+                                       const QString& history);
+    BOOL OnGraphRangeSelected(double from, double to);
+    BOOL OnSingleGraphAttributesChanged();
+    BOOL OnOverlayGraphAttributesChanged();
+    BOOL OnSingleGraphBackColorChanged();
+    BOOL OnEnableRangeSelection(BOOL enable, const QString& name);
+    BOOL OnEnablePointSelection(BOOL enable, const QString& name);
+    BOOL OnSetSelectionPos(double position);
+    BOOL OnRangeSelected(const QString& name, double start, double end);
+    BOOL OnAddArea(const QString& name, short region, double start, double end, long colour, short hatch,
+                   BOOL selected);
+    BOOL OnUpdateArea(const QString& name, short region, double start, double end, long colour, short hatch,
+                      BOOL selected);
+    BOOL OnRemoveArea(const QString& name, short region, double start, double end);
+    // Peaks: texts shown at the points, keys naming the labels.
+    BOOL OnMarkPeaks(const QString& name, const QVector<double>& x, const QVector<double>& y, long count,
+                     const QStringList& texts, short style, const QStringList& keys);
+    BOOL OnUnmarkPeaks(const QString& name, long count, const QStringList& keys);
+    BOOL OnMarkPoint(const QString& name, const QString& label, double x, double y, const QString& text,
+                     short style);
+    BOOL OnUnmarkPoint(const QString& name, const QString& label, double x, double y);
+    BOOL OnHighlightPoint(const QString& name, const QString& label, double x, double y, const QString& text,
+                          short style);
+    BOOL OnUnhighlightPoint(const QString& name, const QString& label, double x, double y);
+    BOOL OnNormalize(const QString& first, const QString& second);
+    BOOL OnControlPrint();
+    BOOL OnControlProperties(IUnknown* control, const QString& title);
+
 signals:
     void viewsUpdated();
+    // The spectrum view is to show its overlay display.
+    void overlayDisplayRequested();
 
 public:
     // ---- What the data file reader and writer reach (through GetFileHost) ------------------
@@ -181,8 +265,11 @@ public:
     QString GetSaveFile() const { return m_strSaveFile; }
     // A new hidden method text control (its IUnknown); null when it cannot be made.
     static ComPtr<IUnknown> CreateHiddenMethodControl();
-    // Makes a data set the active one.
+    // Makes a data set the active one in every view.
     void SelectDataSet(const QString& fullName);
+    // Appends a history event numbered by the document's counter (which advances even when the
+    // data set is unknown) with the logged-in user's full name. FALSE for an unknown data set.
+    BOOL AddHistoryEvent(const QString& name, const QString& text, long source);
     BOOL CheckDataSetLimits();
     CSpecFileHost& GetFileHost();
 
@@ -271,11 +358,23 @@ private:
     QPointer<CTEVLegend> m_pLegend;
     QSet<QString> m_reportedMissing;
     std::function<QString()> m_activeViewName;
+    std::function<void(CMemoryStorage*)> m_showMethod;
+    NamingDialog m_namingDialog;
+    // The graphs know a point label by a number, the controls by a key of their own.
+    long graphLabel(const QString& name, const QString& key);
+    QHash<QString, long> m_graphLabels;
+    long m_nNextGraphLabel = 1;
+    // Connects the events of a control the document made to their handlers, by its window id.
+    void connectEvents(IUnknown* control, QObject* owner, UINT id);
 };
 
 // The module key's "Settings"\"NameFormat" (0 when it cannot be read).
 ORVEXA_EXPORT int GetNameFormat();
 // A packed data-set name shown in the GetNameFormat style.
 ORVEXA_EXPORT void FormatDataSetName(const QString& packedName, QString& text);
+// The method texts of computed points: the wavelength range (lowest to highest) and the sampling
+// interval, with as many decimals as a small interval needs. FALSE, texts untouched, for fewer
+// than two points.
+ORVEXA_EXPORT BOOL ComputedRangeTexts(const double* x, long count, QString& range, QString& interval);
 
 } // namespace Spectrum

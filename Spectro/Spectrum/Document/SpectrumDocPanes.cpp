@@ -13,6 +13,7 @@
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/Spectrum/Document/DocEventSink.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 
 namespace Spectrum {
@@ -21,17 +22,6 @@ using Platform::Registry::Key;
 
 namespace {
 
-enum : UINT {
-    ID_PEAK_AREA = 21000,
-    ID_PEAK_FINDER = 21001,
-    ID_DATA_LIST = 21002,
-    ID_POINT_FINDER = 21003,
-    ID_SPLICER = 21004,
-    ID_MANIPULATOR = 21005,
-    ID_SINGLE_GRAPH = 21006,
-    ID_OVERLAY_GRAPH = 21007,
-    ID_METHOD_TEXT = 21008,
-};
 constexpr DWORD kStyleBorder = 0x00800000; // WS_BORDER
 constexpr DWORD kStyleChild = 0x40000000;
 constexpr DWORD kStyleClip = 0x04000000 | 0x02000000; // WS_CLIPSIBLINGS | WS_CLIPCHILDREN
@@ -67,8 +57,10 @@ void CSpectrumDoc::tellOutputWindowOnce(const QString& what)
 bool CSpectrumDoc::createControl(CControlWrapper* wrapper, QWidget* parent, DWORD style, UINT id,
                                  UINT failureText)
 {
-    if (wrapper->Create(QString(), style, clientRect(parent), parent, id))
+    if (wrapper->Create(QString(), style, clientRect(parent), parent, id)) {
+        connectEvents(wrapper->GetControlUnknown(), wrapper, id);
         return true;
+    }
     // A control that is not installed (its subsystem ships later) is simply absent; one that is
     // installed and fails is reported to the user.
     if (wrapper->CreateResult() == REGDB_E_CLASSNOTREG)
@@ -279,11 +271,17 @@ CMethod* CSpectrumDoc::CreateMethodControl(QWidget* parent, const QRect& rect)
     }
     method->hide();
     IUnknown* control = method->GetControlUnknown();
+    connectEvents(control, method.get(), ID_METHOD_TEXT);
     ShowControlFontPage(control, FALSE);
     if (m_pSecurityStore)
         ApplyControlRights(control);
     SetControlHelpFile(control);
     return method.release();
+}
+
+void CSpectrumDoc::connectEvents(IUnknown* control, QObject* owner, UINT id)
+{
+    CDocEventSink::Connect(this, control, owner, id);
 }
 
 ComPtr<IUnknown> CSpectrumDoc::CreateHiddenMethodControl()

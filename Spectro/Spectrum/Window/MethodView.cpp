@@ -27,7 +27,7 @@ void CMethodView::OnInitialUpdate()
         return;
     CSpectrumDoc* doc = GetDocument();
     if (doc) {
-        doc->SetActiveView(this);
+        doc->SetActiveView(this, [this](CMemoryStorage* method) { ShowDataSetMethod(method); });
         m_pMethodCtrl.reset(doc->CreateMethodControl(this, rect()));
         if (m_pMethodCtrl) {
             if (IUnknown* control = m_pMethodCtrl->GetControlUnknown())

@@ -168,11 +168,15 @@ BOOL CSpectrumChildFrame::InitialUpdateFrame()
     m_pMenuHandler = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
 
     connectMenus();
-    if (doc)
+    if (doc) {
         connect(doc, &CSpectrumDoc::viewsUpdated, this, [this] {
             if (m_bActive)
                 refreshStatusPanes();
         });
+        // A normalisation is shown in the overlay display, as the overlay command shows it.
+        connect(doc, &CSpectrumDoc::overlayDisplayRequested, this,
+                [this] { SelectGraphMode(int(ID_GRAPH_OVERLAY - ID_GRAPH_ACTIVE)); });
+    }
     if (QMdiArea* area = mdiArea()) {
         connect(area, &QMdiArea::subWindowActivated, this, &CSpectrumChildFrame::onSubWindowActivated);
         // A first showing fills most of the work area (the views have no size of their own).

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/Spectrum/Document/DocumentStrings.h"
 
 #include <QString>
 
@@ -29,9 +30,7 @@ enum : UINT {
     IDS_INSTRUMENT_TOOLBAR = 21389, // "光度计按键"
     IDS_LEGEND_BAR = 21152,         // "图例"
     IDS_STATUS_CELL = 21101,        // "池位置: %s"
-    IDS_STATUS_ACTIVE = 21102,      // "激活光谱: %s"
     IDS_STATUS_REPEAT = 21103,      // "重复扫描: %d"
-    IDS_PROPERTIES_CAPTION = 21207, // "%s 属性"
     IDS_EMPTY_PANE_TITLE = 21206,   // "操作面板"
     IDS_TAB_ACTIVE = 21208,
     IDS_TAB_OVERLAY = 21209,

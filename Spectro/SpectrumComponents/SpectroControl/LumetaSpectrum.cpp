@@ -55,7 +55,7 @@ bool readHeader(QFile& file, int version, Axis& axis, int& mode)
 
 } // namespace
 
-bool LoadLumetaSpectrum(const QString& path, LumetaSpectrum& spectrum)
+bool LoadLumetaSpectrum(const QString& path, LumetaSpectrum& spectrum, StepPrecision precision)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -96,12 +96,19 @@ bool LoadLumetaSpectrum(const QString& path, LumetaSpectrum& spectrum)
     if (!x || !y)
         return false;
     const auto* raw = reinterpret_cast<const uchar*>(values.constData());
+    const bool single = precision == StepPrecision::Single;
+    const double offset = single ? double(float(axis.index) * float(axis.step)) : axis.index * axis.step;
+    double step = 0; // version 0: the distance from one point to the next, downwards
+    if (!axis.stepped && n > 1) {
+        step = single ? double((float(axis.first) - float(axis.last)) / float(n - 1))
+                      : (axis.first - axis.last) / (n - 1);
+    }
     for (int k = 0; k < n; ++k) {
         y[k] = std::bit_cast<float>(qFromLittleEndian<quint32>(raw + 4 * k));
         if (axis.stepped)
-            x[k] = axis.index * axis.step + k * axis.step;
+            x[k] = offset + k * axis.step;
         else // one point has no step: it stands at the first X
-            x[k] = n > 1 ? axis.first - (axis.first - axis.last) / (n - 1) * k : axis.first;
+            x[k] = axis.first - step * k;
     }
     spectrum.x = std::move(x);
     spectrum.y = std::move(y);

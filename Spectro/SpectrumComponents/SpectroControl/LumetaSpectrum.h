@@ -29,10 +29,15 @@ inline constexpr char kErrorOpeningFile[] = "Error opening file.";
 inline constexpr char kReadError[] = "Read error.";
 inline constexpr char kErrorOpeningSpectrum[] = "Error opening spectrum file.";
 
+// How the X step is worked out: in double precision, or as some readers of these files did it, in
+// single precision (version 0: the step (first - last) / (n - 1); version 2: index * step).
+enum class StepPrecision { Double, Single };
+
 // Reads a file. False when it does not open ("Error opening file." shown), when its first two
 // bytes do not come ("Read error." shown), and silently for another version, a short header or
 // block, or a version-2 point count that is negative or differs from the number of values. One
 // value gets the first X.
-ORVEXA_EXPORT bool LoadLumetaSpectrum(const QString& path, LumetaSpectrum& spectrum);
+ORVEXA_EXPORT bool LoadLumetaSpectrum(const QString& path, LumetaSpectrum& spectrum,
+                                      StepPrecision precision = StepPrecision::Double);
 
 } // namespace SpectroControl

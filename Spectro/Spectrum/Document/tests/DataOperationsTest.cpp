@@ -1,9 +1,16 @@
-// The document's data operations: a removed data set leaves every view, then memory, and lowers
-// the recorded count of loaded data sets.
+// The document's data operations: a removed or renamed data set leaves or changes every view,
+// then memory; removals lower the recorded count of loaded data sets; the active data set shows
+// in the status bar.
 #include "DocumentFixture.h"
 
+#include "Common/TevUI/DocView.h"
 #include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/MemoryStatus.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
 
 using namespace Spectrum;
 using namespace DocTesting;
@@ -69,6 +76,184 @@ TEST_F(DataOperationsTest, ARemovedDataSetLeavesEveryViewAndMemoryAndLowersTheCo
     QString firstFile;
     EXPECT_TRUE(doc->GetFirstFileName(firstFile));
     EXPECT_EQ(firstFile, file);
+}
+
+// The history texts each data set got, in order.
+QStringList historyTexts(TestDoc* doc, const QString& packedName)
+{
+    CKineDataSetName name;
+    name.ParsePackedName(packedName);
+    CHistoryEventArray* history = nullptr;
+    QStringList texts;
+    if (doc->m_memoryManager.GetHistory(name.m_strFile, name.m_strStorage, name.m_strDataSet, &history) &&
+        history)
+        for (const CHistoryEvent& event : *history)
+            texts << event.m_strDescription;
+    return texts;
+}
+
+QStringList graphNames(CSpectrum* graph)
+{
+    QStringList names;
+    graph->GetDataNames(&names);
+    return names;
+}
+
+TEST_F(DataOperationsTest, RemovingFilesMovesTheActiveFileAndClearsTheSelectionWithTheLast)
+{
+    TevUI::CWinApp app;
+    QMainWindow main;
+    app.setMainWindow(&main);
+    auto* pane = new QLabel;
+    pane->setObjectName(QString::number(IDS_STATUS_ACTIVE));
+    main.statusBar()->addPermanentWidget(pane);
+
+    TestDoc* doc = newDocument();
+    buildWindows(doc);
+    QList<CMemoryStorage*> shownMethods;
+    QWidget methodView;
+    doc->SetActiveView(&methodView, [&](CMemoryStorage* method) { shownMethods << method; });
+    const QString a = addData(doc, QStringLiteral("/a.spc"), QStringLiteral("A"));
+    const QString b = addData(doc, QStringLiteral("/b.spc"), QStringLiteral("B"));
+    doc->SelectDataSet(b);
+    ASSERT_EQ(shownMethods.size(), 1);
+    EXPECT_NE(shownMethods.last(), nullptr);
+    EXPECT_EQ(doc->m_strActiveFile, QStringLiteral("/b.spc"));
+    EXPECT_TRUE(pane->text().contains(QStringLiteral("B")));
+
+    // The active file goes: the first one left becomes active, the selection stays (it is the
+    // caller's to change), and the selected data set's method leaves the method view.
+    ASSERT_TRUE(doc->RemoveFile(QStringLiteral("/b.spc")));
+    EXPECT_EQ(doc->m_strActiveFile, QStringLiteral("/a.spc"));
+    EXPECT_EQ(doc->GetSelectedDataSet(), b);
+    ASSERT_EQ(shownMethods.size(), 2);
+    EXPECT_EQ(shownMethods.last(), nullptr);
+    expectShownNowhere(doc, b);
+
+    // Removing a data set that is not selected leaves the method view alone.
+    doc->SelectDataSet(a);
+    ASSERT_TRUE(doc->RemoveFile(QStringLiteral("/a.spc")) == TRUE);
+    EXPECT_TRUE(doc->GetSelectedDataSet().isEmpty());
+    EXPECT_EQ(pane->text(), documentString(IDS_STATUS_ACTIVE, documentString(IDS_NONE)));
+    EXPECT_GE(pane->minimumWidth(), pane->fontMetrics().horizontalAdvance(pane->text()));
+    EXPECT_TRUE(doc->GetReportLinks().GetActiveDataSet().isEmpty());
+    EXPECT_FALSE(doc->RemoveFile(QStringLiteral("/a.spc")));
+}
+
+TEST_F(DataOperationsTest, RenamingTheSelectedDataSetMovesTheSelectionAnotherLeavesTheSingleGraph)
+{
+    TestDoc* doc = newDocument();
+    buildWindows(doc);
+    const QString file = QStringLiteral("/r.spc"), storage = QStringLiteral("Storage 1");
+    const QString a = addData(doc, file, QStringLiteral("A"));
+    const QString b = addData(doc, file, QStringLiteral("B"));
+    doc->SelectDataSet(a);
+    ASSERT_EQ(graphNames(doc->GetSingleGraph()), QStringList{a});
+
+    ASSERT_TRUE(doc->RenameDataSet(file, storage, QStringLiteral("B"), QStringLiteral("B2")));
+    const QString b2 = CKineDataSetName(file, storage, QStringLiteral("B2")).GetPackedName();
+    EXPECT_EQ(graphNames(doc->GetSingleGraph()), QStringList{a});
+    EXPECT_EQ(doc->GetSelectedDataSet(), a);
+    EXPECT_TRUE(graphNames(doc->GetOverlayGraph()).contains(b2));
+    EXPECT_TRUE(doc->m_memoryManager.FullNameExists(b2));
+    EXPECT_EQ(historyTexts(doc, b2), QStringList{documentString(IDS_HISTORY_DATASET_RENAMED, b)});
+
+    ASSERT_TRUE(doc->RenameDataSet(file, storage, QStringLiteral("A"), QStringLiteral("A2")));
+    const QString a2 = CKineDataSetName(file, storage, QStringLiteral("A2")).GetPackedName();
+    EXPECT_EQ(doc->GetSelectedDataSet(), a2);
+    EXPECT_EQ(graphNames(doc->GetSingleGraph()), QStringList{a2});
+    for (const CLSID& id : Testing::processingPaneClasses()) {
+        EXPECT_EQ(panes->log->find(id)->selected(), a2);
+        EXPECT_EQ(panes->log->find(id)->entry(a), nullptr);
+    }
+    EXPECT_TRUE(legendClass.log->last->items.contains(a2));
+    EXPECT_EQ(doc->GetReportLinks().GetRecent().value(0), a2);
+    expectShownNowhere(doc, a);
+}
+
+TEST_F(DataOperationsTest, RenamingAStorageRenamesEachDataSetEverywhereWithOneEventEach)
+{
+    TestDoc* doc = newDocument();
+    buildWindows(doc);
+    const QString file = QStringLiteral("/s.spc");
+    QStringList before;
+    for (const char* ds : {"A", "B", "C"})
+        before << addData(doc, file, QString::fromLatin1(ds));
+    doc->SelectDataSet(before.last());
+
+    ASSERT_TRUE(doc->RenameStorage(file, QStringLiteral("Storage 1"), QStringLiteral("Run 2")));
+    for (int i = 0; i < before.size(); ++i) {
+        const QString renamed =
+            CKineDataSetName(file, QStringLiteral("Run 2"), QStringList{"A", "B", "C"}[i]).GetPackedName();
+        EXPECT_EQ(historyTexts(doc, renamed),
+                  QStringList{documentString(IDS_HISTORY_STORAGE_RENAMED, before[i])});
+        EXPECT_TRUE(graphNames(doc->GetOverlayGraph()).contains(renamed));
+        EXPECT_TRUE(legendClass.log->last->items.contains(renamed));
+        for (const CLSID& id : Testing::processingPaneClasses())
+            EXPECT_NE(panes->log->find(id)->entry(renamed), nullptr) << renamed.toStdString();
+        expectShownNowhere(doc, before[i]);
+    }
+}
+
+TEST_F(DataOperationsTest, RenamingAFileMovesTheStoreTargetAndWritesEventsOnlyWhenAsked)
+{
+    struct Case {
+        const char* storeName;
+        int storeMode;
+        BOOL addHistory;
+        const char* storeAfter;
+    };
+    const Case cases[] = {
+        {"/OLD.SPC", 1, TRUE, "/new.spc"},      // the target compares without letter case
+        {"/old.spc", 0, FALSE, "/old.spc"},     // no target set: the name stays
+        {"/other.spc", 2, FALSE, "/other.spc"}, // another file's target stays
+    };
+    for (const Case& c : cases) {
+        TestDoc* doc = newDocument();
+        buildWindows(doc);
+        const QString old = addData(doc, QStringLiteral("/old.spc"), QStringLiteral("A"));
+        doc->SetStoreInfo(QString::fromLatin1(c.storeName), c.storeMode);
+
+        ASSERT_TRUE(doc->RenameFile(QStringLiteral("/old.spc"), QStringLiteral("/new.spc"), c.addHistory));
+        const QString renamed =
+            CKineDataSetName(QStringLiteral("/new.spc"), QStringLiteral("Storage 1"), QStringLiteral("A"))
+                .GetPackedName();
+        QString target;
+        EXPECT_EQ(doc->GetStoreInfo(target), c.storeMode);
+        EXPECT_EQ(target, QString::fromLatin1(c.storeAfter));
+        EXPECT_EQ(historyTexts(doc, renamed),
+                  c.addHistory ? QStringList{documentString(IDS_HISTORY_FILE_RENAMED, old)} : QStringList{});
+        EXPECT_TRUE(graphNames(doc->GetOverlayGraph()).contains(renamed));
+    }
+}
+
+TEST_F(DataOperationsTest, TogglingTwiceRestoresTheOverlayGraphAndTheLegend)
+{
+    TestDoc* doc = newDocument();
+    buildWindows(doc);
+    const QString name = addData(doc, QStringLiteral("/t.spc"), QStringLiteral("A"));
+    // The tick the legend was last given for the name.
+    const auto lastTick = [&] {
+        QString state;
+        for (const Testing::FakeLegendCall& call : legendClass.log->calls)
+            if (call.id == 5 && call.args.value(0) == name)
+                state = call.args.value(1);
+        return state;
+    };
+    ASSERT_TRUE(doc->GetOverlayGraph()->IsDataVisible(name));
+    ASSERT_EQ(lastTick(), QStringLiteral("1"));
+
+    ASSERT_TRUE(doc->ShowDataSet(QStringLiteral("/t.spc"), QStringLiteral("Storage 1"), QStringLiteral("A")));
+    EXPECT_FALSE(doc->GetOverlayGraph()->IsDataVisible(name));
+    EXPECT_EQ(lastTick(), QStringLiteral("0"));
+    ASSERT_TRUE(doc->ToggleOverlayDataSet(name));
+    EXPECT_TRUE(doc->GetOverlayGraph()->IsDataVisible(name));
+    EXPECT_EQ(lastTick(), QStringLiteral("1"));
+
+    // A data set the graph does not hold cannot be shown; the legend is left alone.
+    const size_t calls = legendClass.log->calls.size();
+    EXPECT_FALSE(doc->ToggleOverlayDataSet(QStringLiteral("/t.spc?Storage 1|none")));
+    EXPECT_EQ(legendClass.log->calls.size(), calls);
 }
 
 TEST_F(DataOperationsTest, WithoutFilesThereIsNoFirstFile)

@@ -35,7 +35,9 @@ public:
     using CSpectrumDoc::m_bInstrumentConnected;
     using CSpectrumDoc::m_bSaveOK;
     using CSpectrumDoc::m_memoryManager;
+    using CSpectrumDoc::m_nStoreMode;
     using CSpectrumDoc::m_pSecurityStore;
+    using CSpectrumDoc::m_strActiveFile;
     using CSpectrumDoc::m_strLoadPath;
     using CSpectrumDoc::m_strNextDataSetName;
     using CSpectrumDoc::m_strSaveFile;

@@ -300,3 +300,12 @@ TEST_F(SpectrumViewsTest, TheLinksPageWidensItsColumnsToTheirTexts)
 }
 
 } // namespace
+
+TEST_F(SpectrumViewsTest, ANormalisationIsShownInTheOverlayDisplay)
+{
+    ASSERT_TRUE(open());
+    frame->graphView()->SelectTab(CSpectrumView::TabActive);
+    // As the manipulation panel asks; the names need not be in memory for the display to change.
+    doc->OnNormalize(QStringLiteral("a.spc?S|A"), QStringLiteral("a.spc?S|B"));
+    EXPECT_EQ(frame->graphView()->GetCurrentTab(), CSpectrumView::TabOverlay);
+}

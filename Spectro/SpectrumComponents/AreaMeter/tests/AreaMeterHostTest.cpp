@@ -23,19 +23,8 @@ namespace {
 using namespace AreaMeter;
 
 using AreaMeterHostTest = Testing::HostTestFixture<CAreaMeterCtrl, CLSID_AreameterCtrl>;
+using Testing::drag;
 using Testing::startingWith;
-
-void drag(QWidget* w, QPoint from, QPoint to)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
 
 TEST_F(AreaMeterHostTest, ARangeDraggedOnTheGraphBecomesAShadedListedRegion)
 {

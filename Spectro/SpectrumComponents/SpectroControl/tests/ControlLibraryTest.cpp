@@ -1,4 +1,4 @@
-// The four analysis control libraries as the installer meets them: their classes and control keys
+// The analysis control libraries as the installer meets them: their classes and control keys
 // written and removed, the secure object, failures when the registry cannot be written, and the
 // module start with and without a language library.
 #include "Spectro/SpectrumComponents/SpectroControl/ControlLibrary.h"
@@ -11,6 +11,7 @@
 #include "Spectro/SpectrumComponents/DataList/DataListIds.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderIds.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderIds.h"
+#include "Spectro/SpectrumComponents/Splicer/SplicerIds.h"
 #include "Testing/TestEnvironment.h"
 #include "Testing/UnwritableRegistry.h"
 
@@ -58,6 +59,11 @@ const std::vector<LibraryCase>& libraries()
          PointFinder::CLSID_PointFinderCtrl,
          {{PointFinder::CLSID_PointFinderCtrl, "Tessarin.POINTFINDER.PointFinderCtrl.1"},
           {PointFinder::CLSID_PointFinderPropPage, "POINTFINDER.PointFinderPropPage.1"}}},
+        {SPLICER_LIBRARY,
+         Splicer::CLSID_SplicerCtrl,
+         {{Splicer::CLSID_SplicerCtrl, "Tessarin.SPLICER.SplicerCtrl.1"},
+          {Splicer::CLSID_SplicerPropPage, "Splicer.CSplicerPPG"},
+          {Splicer::CLSID_SplicerDebugPage, "Splicer.CDebugPPG"}}},
     };
     return cases;
 }

@@ -3,6 +3,7 @@
 #include "Spectro/SpectrumComponents/SpectroControl/LumetaSpectrum.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Spectro/SpectrumComponents/SpectroControl/tests/LumetaSpectrumFiles.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QFile>
@@ -14,90 +15,9 @@
 #include <functional>
 
 using namespace SpectroControl;
+using namespace LumetaTesting;
 
 namespace {
-
-// A file built field by field.
-struct FileBytes {
-    QByteArray bytes;
-    FileBytes& i16(int v)
-    {
-        char raw[2];
-        qToLittleEndian<qint16>(qint16(v), raw);
-        bytes.append(raw, 2);
-        return *this;
-    }
-    FileBytes& u16(int v)
-    {
-        char raw[2];
-        qToLittleEndian<quint16>(quint16(v), raw);
-        bytes.append(raw, 2);
-        return *this;
-    }
-    FileBytes& f32(float v)
-    {
-        char raw[4];
-        qToLittleEndian<quint32>(std::bit_cast<quint32>(v), raw);
-        bytes.append(raw, 4);
-        return *this;
-    }
-    FileBytes& zeros(int n)
-    {
-        bytes.append(QByteArray(n, '\0'));
-        return *this;
-    }
-};
-
-float yValue(int k)
-{
-    return 0.25f * float(k % 17) - 1.0f;
-}
-
-// Version 0: the 37-byte header with the mode, the first and the last X.
-QByteArray versionZero(int mode, float first, float last, int n, int headerBytes = 37, int valuesGiven = -1)
-{
-    FileBytes f;
-    f.bytes.append('\1').append('\0');
-    FileBytes header;
-    header.i16(mode)
-        .i16(1)
-        .i16(2)
-        .i16(0)
-        .f32(first)
-        .f32(last)
-        .f32(100.0f)
-        .zeros(4)
-        .i16(0)
-        .i16(1)
-        .zeros(7)
-        .i16(0);
-    f.bytes.append(header.bytes.left(headerBytes));
-    if (headerBytes < 37)
-        return f.bytes;
-    if (mode == 3)
-        f.zeros(8);
-    f.zeros(61 + 9 + 9).u16(n);
-    for (int k = 0; k < (valuesGiven < 0 ? n : valuesGiven); ++k)
-        f.f32(yValue(k));
-    return f.bytes;
-}
-
-// Version 2: the 32-byte header with the mode, the X step, the count and the first X index.
-QByteArray versionTwo(int mode, float step, int headerCount, int index, int n)
-{
-    FileBytes f;
-    f.bytes.append('\0').append('\2');
-    FileBytes header;
-    header.i16(mode).zeros(20).f32(step).i16(headerCount).zeros(2).i16(index);
-    EXPECT_EQ(header.bytes.size(), 32);
-    f.bytes.append(header.bytes);
-    if (mode == 3)
-        f.zeros(8);
-    f.zeros(79).u16(n);
-    for (int k = 0; k < n; ++k)
-        f.f32(yValue(k));
-    return f.bytes;
-}
 
 struct LoadCase {
     const char* name;
@@ -162,6 +82,35 @@ TEST_F(LumetaSpectrumTest, HandMadeFilesLoadOrAreRefusedSilently)
         for (LONG k = 0; k < c.count; ++k)
             ASSERT_EQ(spectrum.y[k], double(yValue(int(k)))) << c.name << " " << k;
     }
+}
+
+TEST_F(LumetaSpectrumTest, TheStepInSinglePrecision)
+{
+    // A third is not exact in either precision, so the two readings differ in the last digits.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        double doubleSecond, singleSecond;
+    } cases[] = {
+        {"VersionZero", versionZero(2, 1.0f, 0.0f, 4), 1.0 - 1.0 / 3.0, 1.0 - double(1.0f / 3.0f)},
+        {"VersionTwo", versionTwo(2, 1.0f / 3.0f, 3, 7, 3), 8.0 * double(1.0f / 3.0f),
+         double(7.0f * (1.0f / 3.0f)) + double(1.0f / 3.0f)},
+    };
+    for (const auto& c : cases) {
+        const QString path = write(c.bytes);
+        LumetaSpectrum wide, narrow;
+        ASSERT_TRUE(LoadLumetaSpectrum(path, wide)) << c.name;
+        ASSERT_TRUE(LoadLumetaSpectrum(path, narrow, StepPrecision::Single)) << c.name;
+        EXPECT_EQ(wide.x[1], c.doubleSecond) << c.name;
+        EXPECT_EQ(narrow.x[1], c.singleSecond) << c.name;
+        EXPECT_NE(wide.x[1], narrow.x[1]) << c.name;
+    }
+    // Whole steps come out the same: 800 to 200 in 601 values.
+    const QString path = write(versionZero(2, 800.0f, 200.0f, 601));
+    LumetaSpectrum narrow;
+    ASSERT_TRUE(LoadLumetaSpectrum(path, narrow, StepPrecision::Single));
+    for (LONG k = 0; k < narrow.count; ++k)
+        ASSERT_EQ(narrow.x[k], 800.0 - k) << k;
 }
 
 TEST_F(LumetaSpectrumTest, AFileThatDoesNotOpenOrEndsAtOnceIsReported)

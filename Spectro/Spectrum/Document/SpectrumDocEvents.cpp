@@ -1,0 +1,380 @@
+// The spectrum document's answers to what the user does in the processing panes and the graphs:
+// the selection of a data set mirrored everywhere, history events, ranges, areas and point labels
+// drawn on the graphs, plot attributes kept alike in both graphs and the legend, printing and
+// property sheets started from a control.
+#include "Spectro/Spectrum/Document/SpectrumDoc.h"
+
+#include "Common/TevUtil/IntlDateTime.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/IPinnedOlePropertySheet.h"
+#include "Container/Interfaces/IPrintPresets.h"
+#include "Spectro/ModuleFramework/DataSetNames.h"
+#include "Spectro/ModuleFramework/HistoryEvent.h"
+#include "Spectro/ModuleFramework/Legend.h"
+#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/SpectrumGraph/ISpectrumGraph.h"
+
+#include <QApplication>
+
+namespace Spectrum {
+
+namespace {
+
+CKineDataSetName splitName(const QString& packedName)
+{
+    CKineDataSetName parts;
+    parts.ParsePackedName(packedName);
+    return parts;
+}
+
+QString labelKey(const QString& name, const QString& key)
+{
+    return name + QLatin1Char('\n') + key;
+}
+
+// The graphs report every change of attributes, also the ones the document makes when it mirrors
+// one graph in the other: those must not be mirrored back.
+bool g_mirroringAttributes = false;
+
+class MirrorGuard {
+public:
+    MirrorGuard() { g_mirroringAttributes = true; }
+    ~MirrorGuard() { g_mirroringAttributes = false; }
+    MirrorGuard(const MirrorGuard&) = delete;
+    MirrorGuard& operator=(const MirrorGuard&) = delete;
+};
+
+} // namespace
+
+void CSpectrumDoc::SelectDataSet(const QString& fullName)
+{
+    SetActiveDataSet(fullName);
+    if (m_pLegend)
+        m_pLegend->SelectItem(fullName);
+    const CKineDataSetName parts = splitName(fullName);
+    m_strActiveFile = parts.m_strFile;
+    double *x = nullptr, *y = nullptr;
+    long count = 0, mode = 0;
+    const bool held = m_memoryManager.GetDataSet(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet, &x,
+                                                 &y, &count, &mode);
+    if (held) {
+        ShowInSingleGraph(fullName, x, y, count, mode);
+        if (m_pActiveView && m_showMethod) {
+            CMemoryStorage* method = nullptr;
+            m_memoryManager.GetMethodStorage(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet,
+                                             &method);
+            m_showMethod(method);
+        }
+        UpdateAllViews();
+    }
+    const QByteArray packed = fullName.toUtf8();
+    for (const ComPtr<IOcxData>& pane : m_arrOcxData)
+        if (pane)
+            pane->SelectData(packed.constData());
+    if (held && m_pOverlayGraph)
+        m_pOverlayGraph->SetAxisMode(1, short(mode));
+    QWidget* active = GetActivePane();
+    if (!active || !active->isVisible())
+        return;
+    // The pane shown picks its range or its points in the graphs.
+    if (qobject_cast<CAreameter*>(active) || qobject_cast<CSplicer*>(active)) {
+        if (m_pSingleGraph) {
+            m_pSingleGraph->ClearGraph();
+            m_pSingleGraph->BeginSelection(fullName, SpectrumGraph::SelectRange);
+        }
+    } else if (qobject_cast<CPointFinder*>(active)) {
+        for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+            if (graph) {
+                graph->ClearGraph();
+                graph->BeginSelection(fullName, SpectrumGraph::SelectPoint);
+            }
+    }
+}
+
+BOOL CSpectrumDoc::AddHistoryEvent(const QString& name, const QString& text, long source)
+{
+    const DATE now = TevUtil::CIntlDateTime::GetCurrentTime();
+    QString user, fullName, group;
+    if (m_pSecurityStore && !m_pSecurityStore->GetCurrentUser(&user, &fullName, &group))
+        fullName.clear();
+    const CHistoryEvent event(int(m_nHistoryCounter++), now, int(source), fullName, text);
+    const CKineDataSetName parts = splitName(name);
+    return m_memoryManager.AddHistoryEvent(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet, event);
+}
+
+long CSpectrumDoc::graphLabel(const QString& name, const QString& key)
+{
+    auto it = m_graphLabels.find(labelKey(name, key));
+    if (it == m_graphLabels.end())
+        it = m_graphLabels.insert(labelKey(name, key), m_nNextGraphLabel++);
+    return it.value();
+}
+
+BOOL CSpectrumDoc::OnEnableRangeSelection(BOOL enable, const QString& name)
+{
+    if (!m_pSingleGraph)
+        return TRUE;
+    if (!enable) {
+        m_pSingleGraph->ClearGraph();
+        return TRUE;
+    }
+    if (name.isEmpty())
+        return FALSE;
+    if (m_memoryManager.FullNameExists(name))
+        m_pSingleGraph->BeginSelection(name, SpectrumGraph::SelectRange);
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnEnablePointSelection(BOOL enable, const QString& name)
+{
+    if (enable && (name.isEmpty() || !m_memoryManager.FullNameExists(name)))
+        return TRUE;
+    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+        if (graph) {
+            if (enable)
+                graph->BeginSelection(name, SpectrumGraph::SelectPoint);
+            else
+                graph->ClearGraph();
+        }
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnGraphRangeSelected(double from, double to)
+{
+    QWidget* active = GetActivePane();
+    if (auto* areas = qobject_cast<CAreameter*>(active)) {
+        areas->SetRange(from, to);
+    } else if (auto* points = qobject_cast<CPointFinder*>(active)) {
+        points->AddPoint(m_strSelectedDataSet, from);
+        // The graph that was not clicked shows the same place.
+        CSpectrum* other = m_pSingleGraph && m_pSingleGraph->isVisible() ? m_pOverlayGraph : m_pSingleGraph;
+        if (other)
+            other->SetSelection(from, to);
+    } else if (auto* splicer = qobject_cast<CSplicer*>(active)) {
+        splicer->SetRange(m_strSelectedDataSet, from, to);
+    }
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnSetSelectionPos(double position)
+{
+    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+        if (graph)
+            graph->SetSelection(position, 0.0);
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnRangeSelected(const QString&, double start, double end)
+{
+    if (m_pSingleGraph)
+        m_pSingleGraph->SetSelection(start, end);
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnAddArea(const QString& name, short region, double start, double end, long colour,
+                             short hatch, BOOL selected)
+{
+    // Only the data set the single graph shows gets its areas drawn.
+    if (!m_pSingleGraph || name != m_strSelectedDataSet)
+        return TRUE;
+    m_pSingleGraph->AddRegion(name, region, start, end, selected ? 1 : 0, colour, hatch);
+    m_pSingleGraph->update();
+    m_pSingleGraph->SetSelection(start, end);
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnUpdateArea(const QString& name, short region, double start, double end, long colour,
+                                short hatch, BOOL selected)
+{
+    if (!m_pSingleGraph || name != m_strSelectedDataSet)
+        return TRUE;
+    m_pSingleGraph->UpdateRegion(name, region, start, end, selected ? 1 : 0, colour, hatch);
+    m_pSingleGraph->update();
+    m_pSingleGraph->SetSelection(start, end);
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnRemoveArea(const QString& name, short region, double start, double end)
+{
+    if (!m_pSingleGraph)
+        return TRUE;
+    m_pSingleGraph->RemoveRegion(name, region, start, end);
+    m_pSingleGraph->update();
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnMarkPeaks(const QString& name, const QVector<double>& x, const QVector<double>& y,
+                               long count, const QStringList& texts, short style, const QStringList& keys)
+{
+    const qsizetype marks =
+        std::min({qsizetype(std::max(count, 0L)), texts.size(), keys.size(), x.size(), y.size()});
+    for (qsizetype i = 0; i < marks; ++i) {
+        const long label = graphLabel(name, keys[i]);
+        for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+            if (graph)
+                graph->AddPointLabel(name, label, x[i], y[i], texts[i], style);
+    }
+    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+        if (graph)
+            graph->update();
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnUnmarkPeaks(const QString& name, long count, const QStringList& keys)
+{
+    const qsizetype marks = std::min(qsizetype(std::max(count, 0L)), keys.size());
+    for (qsizetype i = 0; i < marks; ++i)
+        OnUnmarkPoint(name, keys[i], 0.0, 0.0);
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnMarkPoint(const QString& name, const QString& label, double x, double y,
+                               const QString& text, short style)
+{
+    const long id = graphLabel(name, label);
+    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+        if (graph) {
+            graph->AddPointLabel(name, id, x, y, text, style);
+            graph->update();
+        }
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnUnmarkPoint(const QString& name, const QString& label, double, double)
+{
+    // A label the graphs never got has nothing to remove.
+    const auto it = m_graphLabels.constFind(labelKey(name, label));
+    if (it == m_graphLabels.constEnd())
+        return TRUE;
+    const long id = it.value();
+    m_graphLabels.erase(it);
+    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+        if (graph) {
+            graph->RemoveLabel(name, id);
+            graph->update();
+        }
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnHighlightPoint(const QString& name, const QString& label, double x, double y,
+                                    const QString&, short style)
+{
+    const long id = graphLabel(name, label);
+    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+        if (graph) {
+            graph->HighlightLabel(name, id, x, y, style);
+            graph->update();
+        }
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnUnhighlightPoint(const QString& name, const QString& label, double, double)
+{
+    const long id = graphLabel(name, label);
+    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+        if (graph) {
+            graph->UnhighlightLabel(name, id);
+            graph->update();
+        }
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnSingleGraphAttributesChanged()
+{
+    if (g_mirroringAttributes)
+        return TRUE;
+    const MirrorGuard guard;
+    long kind = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
+    if (m_strSelectedDataSet.isEmpty() || !m_pSingleGraph ||
+        !m_pSingleGraph->GetDataAttributes(m_strSelectedDataSet, &kind, &colour, &style, &width, &marker,
+                                           &colour2))
+        return TRUE;
+    if (m_pOverlayGraph)
+        m_pOverlayGraph->SetDataAttributes(m_strSelectedDataSet, colour, style, width, marker, colour2);
+    if (m_pLegend) {
+        m_pLegend->UpdateItem(m_strSelectedDataSet, colour, style, width, marker,
+                              m_pOverlayGraph ? m_pOverlayGraph->GetBackColor() : 0);
+        m_pLegend->update();
+    }
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnOverlayGraphAttributesChanged()
+{
+    if (!m_pOverlayGraph || g_mirroringAttributes)
+        return TRUE;
+    const MirrorGuard guard;
+    long kind = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
+    if (!m_strSelectedDataSet.isEmpty() && m_pSingleGraph &&
+        m_pOverlayGraph->GetDataAttributes(m_strSelectedDataSet, &kind, &colour, &style, &width, &marker,
+                                           &colour2))
+        m_pSingleGraph->SetDataAttributes(m_strSelectedDataSet, colour, style, width, marker, colour2);
+    if (!m_pLegend)
+        return TRUE;
+    QStringList names;
+    m_memoryManager.GetAllDataSetNames(names);
+    const long back = m_pOverlayGraph->GetBackColor();
+    for (const QString& name : names)
+        if (m_pOverlayGraph->GetDataAttributes(name, &kind, &colour, &style, &width, &marker, &colour2)) {
+            m_pLegend->UpdateItem(name, colour, style, width, marker, back);
+            m_pLegend->update();
+        }
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnSingleGraphBackColorChanged()
+{
+    auto* areas = qobject_cast<CAreameter*>(FindPane(CAreameter::staticMetaObject));
+    if (areas && m_pSingleGraph)
+        areas->SetHatchBkColor(m_pSingleGraph->GetBackColor());
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnNormalize(const QString& first, const QString& second)
+{
+    emit overlayDisplayRequested();
+    if (!m_pOverlayGraph)
+        return TRUE;
+    const QString names[] = {first, second};
+    for (short axis = 1; axis <= 2; ++axis) {
+        const long mode = GetDataSetMode(names[axis - 1]);
+        if (mode >= 0 && m_memoryManager.FullNameExists(names[axis - 1]))
+            m_pOverlayGraph->SetAxisMode(axis, short(mode));
+    }
+    m_pOverlayGraph->Normalize(first, second);
+    m_pOverlayGraph->update();
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnControlPrint()
+{
+    const QString item = GetActiveViewName();
+    if (item.isEmpty())
+        return FALSE;
+    QString report;
+    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<IUnknown> extension;
+    ComPtr<IPrintPresets> presets;
+    if (container && SUCCEEDED(container->GetExtension(CLSID_PrintPresets, extension.put())) && extension &&
+        SUCCEEDED(extension->QueryInterface(IPrintPresets::iid, presets.putVoid())) && presets)
+        presets->GetReportPath(&CLSID_SpectrumModule, item, &report);
+    if (m_pReportMaker)
+        m_pReportMaker->PrintReport(&report, TRUE);
+    return TRUE;
+}
+
+BOOL CSpectrumDoc::OnControlProperties(IUnknown* control, const QString& title)
+{
+    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<IPinnedOlePropertySheet> sheet;
+    if (!container || FAILED(container->GetPinnedPropertySheet(sheet.put())) || !sheet)
+        return TRUE;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sheet->SetObjects(control, documentString(IDS_PROPERTIES_CAPTION, title), TRUE, TRUE);
+    QApplication::restoreOverrideCursor();
+    return TRUE;
+}
+
+} // namespace Spectrum
