@@ -285,6 +285,7 @@ bool SerialInstrument::chatter(int periodMs)
             return true;
         }
     }
+    ++m_chattersRunOut;
     return true;
 }
 

@@ -113,6 +113,8 @@ public:
     long blocksSent() const { return m_blocksSent.load(); }
     long corruptedBytes() const { return m_corrupted.load(); }
     long exchanges() const { return m_exchanges.load(); }
+    // Chatters that ran their whole length: no ESC or ENQ of the host ended them.
+    long chattersRunOut() const { return m_chattersRunOut.load(); }
     // Start-up reports written after "I" (each whole).
     long reportsSent() const { return m_reportsSent.load(); }
     // Bytes on the line both ways, for the time a paced line takes.
@@ -161,7 +163,8 @@ private:
     std::vector<std::string> m_commands;
     std::string m_received;
     std::atomic<long> m_naksReceived{0}, m_escapesReceived{0}, m_blocksSent{0}, m_corrupted{0},
-        m_exchanges{0}, m_completed{0}, m_bytesSent{0}, m_bytesReceived{0}, m_reportsSent{0};
+        m_exchanges{0}, m_completed{0}, m_bytesSent{0}, m_bytesReceived{0}, m_reportsSent{0},
+        m_chattersRunOut{0};
 
     std::mutex m_modelMutex;
     InstrumentModel m_model;

@@ -142,12 +142,11 @@ TEST_F(ProcessTest, ProgramsAreFoundOnThePathOnly)
 
 TEST_F(ProcessTest, AProgramThatOutlivesItsTimeLimitIsKilled)
 {
-    const auto start = std::chrono::steady_clock::now();
-    const RunResult r = run(QStringLiteral("sleep"), {QStringLiteral("30")}, 100);
+    // The program never ends by itself: run returns only because the time limit killed it.
+    const RunResult r = run(QStringLiteral("sleep"), {QStringLiteral("infinity")}, 100);
     EXPECT_TRUE(r.timedOut);
     EXPECT_EQ(r.signal, SIGKILL);
     EXPECT_FALSE(r.ok());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(CommandLineTest, CommandLinesSplitOnBlanksOutsideQuotes)

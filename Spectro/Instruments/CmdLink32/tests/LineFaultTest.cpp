@@ -267,9 +267,12 @@ TEST_F(CmdLink32LineFaults, AHalfDoneExchangeIsEndedSoThatOneFailureCostsOneCall
 }
 
 // A line that sends a stray byte every 50 ms never holds a call past its time-out. A wait that each
-// stray byte restarted would last as long as the chatter (30 s), one that tried again two time-outs.
+// stray byte restarted would last as long as the chatter (30 s): the chatter would run out before
+// the call's ESC ends it. A call that tried again would begin a second exchange.
 TEST_F(CmdLink32LineFaults, ChatterNeverExtendsACall)
 {
+    ASSERT_TRUE(sim->waitIdle());
+    const long exchanges = sim->exchanges();
     sim->queueFault(lineFault([](Fault& f) { f.chatterMs = 50; }));
     QElapsedTimer timer;
     timer.start();
@@ -278,7 +281,9 @@ TEST_F(CmdLink32LineFaults, ChatterNeverExtendsACall)
     const qint64 elapsed = timer.elapsed();
     EXPECT_EQ(GetLastUVSystemError(handle), UVERR_TIMEOUT);
     EXPECT_GE(elapsed, TimeoutMs - 5);
-    EXPECT_LT(elapsed, 2 * TimeoutMs);
+    ASSERT_TRUE(sim->waitIdle());
+    EXPECT_EQ(sim->chattersRunOut(), 0);
+    EXPECT_EQ(sim->exchanges(), exchanges + 1);
     expectNextCallSucceeds("after chatter");
 }
 

@@ -141,6 +141,7 @@ HRESULT CSerialRuns::stop()
         return hr;
     if (!busy) {
         m_link.setState(Idle);
+        ++m_stopCounts.runEnded;
         return S_OK;
     }
     if (m_link.state() == BaselineRun)
@@ -152,13 +153,16 @@ HRESULT CSerialRuns::stop()
     for (;;) {
         if (HRESULT hr = poll(&busy); FAILED(hr))
             return hr;
-        if (!busy)
+        if (!busy) {
+            ++m_stopCounts.runEnded;
             return S_OK;
+        }
         const DWORD now = Platform::Timer::GetTickCount();
         if (DWORD(now - last) > StopClockJumpMs)
             start = now;
         last = now;
         if (DWORD(now - start) > StopWaitMs) {
+            ++m_stopCounts.waitRanOut;
             m_link.close(); // cmdlink32 ends the run before it frees the port
             return INSTR_E_TIMEOUT;
         }

@@ -36,6 +36,13 @@ public:
     // Asks the running run to stop and waits for it (closing the link after a minute without an
     // end); INSTR_E_NOT_AVAILABLE when none runs.
     HRESULT stop();
+    // How the stops so far ended: the run ended (before or while stop waited), or the wait ran out
+    // and the link was closed under the run.
+    struct StopCounts {
+        int runEnded = 0;
+        int waitRanOut = 0;
+    };
+    const StopCounts& stopCounts() const { return m_stopCounts; }
     // A point of the last scan: x in nanometres (a spectrum; intervals are the family's sampling
     // intervals, hundredths of a nanometre) or tenths of a second (a time course, at
     // timeInterval); state 1 for the newest point, 0 for an older one, 2 when there is none.
@@ -63,6 +70,7 @@ private:
     size_t m_scanBytes = 0;
     std::vector<std::uint64_t> m_baselineBuffer;
     int m_runStart = 0, m_runSampling = 0, m_runKind = 0, m_runPhotometricMode = 0;
+    StopCounts m_stopCounts;
 };
 
 } // namespace UVCom

@@ -226,6 +226,7 @@ public:
     int systemType() const { return m_link.systemType(); }
     int port() const { return m_port; }
     size_t scanBufferBytes() const { return m_runs.scanBufferBytes(); }
+    const CSerialRuns::StopCounts& runStops() const { return m_runs.stopCounts(); }
     int familyCode() const { return m_familyCode; }
     bool settingsChanged() const { return m_settingsChanged; }
     void markSettingsChanged() { m_settingsChanged = true; }

@@ -137,6 +137,9 @@ TEST_F(ComputedDataSetTest, AResultIsStoredWithItsMethodHeaderAndHistoryAndUndoA
     EXPECT_EQ(info->m_strComment, QStringLiteral("smoothed"));
     EXPECT_EQ(info->m_strCompany, QStringLiteral("Tessarin Labs"));
     EXPECT_EQ(info->m_strInstrumentName, QStringLiteral("UV-2600"));
+    EXPECT_EQ(info->m_bGLPMode, 0);
+    EXPECT_EQ(info->m_bSecurityMode, 1);
+    EXPECT_EQ(info->m_strSoftwareName + u' ' + info->m_strSoftwareVersion, QStringLiteral("Orvexa 1.0"));
 
     CHistoryEventArray* history = nullptr;
     ASSERT_TRUE(doc->m_memoryManager.GetHistory(file, QStringLiteral("Storage 1"), QStringLiteral("Result"),

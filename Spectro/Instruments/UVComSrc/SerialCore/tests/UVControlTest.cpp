@@ -376,10 +376,10 @@ TEST_F(RX23XDriver, ADisconnectInTheMiddleOfARunStopsItBeforeThePortGoes)
         long arrived = 2;
         return driver->GetDataPoint(&x, &y, 0, &arrived) == S_OK && arrived != 2;
     }));
-    QElapsedTimer t;
-    t.start();
     EXPECT_EQ(driver->Disconnect(), S_OK);
-    EXPECT_LT(t.elapsed(), 3000);
+    // The run ended before the port closed: a stop whose wait ran out closes the port under the run.
+    EXPECT_EQ(driver->runStops().runEnded, 1);
+    EXPECT_EQ(driver->runStops().waitRanOut, 0);
     EXPECT_EQ(driver->state(), NotConnected);
     sim->setDelayScale(0);
     ASSERT_TRUE(sim->waitIdle(3000));
