@@ -7,6 +7,7 @@
 #include "Spectro/SpectrumComponents/DataList/DListCtrl.h"
 
 #include "Platform/Archive/Archive.h"
+#include "Spectro/SpectrumComponents/SpectroControl/DataSetTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,17 +24,9 @@ constexpr qint32 kFontRecordVersion = 1;
 const QString kVersionStream = QStringLiteral("Version");
 const QString kSettingsStorage = QStringLiteral("ControlSettings.1");
 const QString kGridStream = QStringLiteral("Grid.1");
-const QString kDataStorage = QStringLiteral("Data.1");
-const QString kHeaderStream = QStringLiteral("DataHeader.1");
-const QString kNameStream = QStringLiteral("DataSetName.1");
 const QString kLayoutStorage = QStringLiteral("ColumnNumber.1");
 const QString kLayoutHeader = QStringLiteral("ColumnNumberHeader.1");
 const QString kColumnInfo = QStringLiteral("ColInfo.1");
-
-QString dataSetStorageName(int i)
-{
-    return QStringLiteral("DataSet%1.1").arg(i);
-}
 
 QByteArray archived(const std::function<void(CArchive&)>& write)
 {
@@ -155,37 +148,17 @@ HRESULT CDListCtrl::Save(IStorage* storage, BOOL)
             return hr;
         settings = nullptr;
 
-        ComPtr<IStorage> data;
-        hr = storage->CreateStorage(olestr(kDataStorage), kCreate, 0, 0, data.put());
-        if (FAILED(hr))
-            return hr;
-        hr = WriteWholeStream(data.get(), kHeaderStream, archived([&](CArchive& ar) {
-                                  ar << qint16(m_nameFormat) << qint32(m_sets.size())
-                                     << qint32(m_xColumnWidth);
-                              }));
-        if (FAILED(hr))
-            return hr;
-        int i = 0;
-        for (auto& [name, set] : m_sets) {
-            ComPtr<IStorage> sub;
-            hr = data->CreateStorage(olestr(dataSetStorageName(++i)), kCreate, 0, 0, sub.put());
-            if (SUCCEEDED(hr))
-                hr = WriteWholeStream(sub.get(), kNameStream, archived([&](CArchive& ar) { ar << name; }));
-            if (SUCCEEDED(hr))
-                hr = SpectroControl::WriteDataSetArrays(sub.get(), set->points().x(), set->points().y(),
-                                                        set->points().count(), set->photometricMode);
-            if (SUCCEEDED(hr))
-                hr = set->InitNew(sub.get());
-            if (SUCCEEDED(hr))
-                hr = set->Save(sub.get(), FALSE);
-            if (SUCCEEDED(hr))
-                hr = set->HandsOffStorage();
-            if (SUCCEEDED(hr))
-                hr = set->SaveCompleted(sub.get());
-            if (FAILED(hr))
-                return hr;
-        }
-        return S_OK;
+        const QByteArray header = archived([&](CArchive& ar) {
+            ar << qint16(m_nameFormat) << qint32(m_sets.size()) << qint32(m_xColumnWidth);
+        });
+        auto next = m_sets.begin();
+        return SpectroControl::WriteDataTree(
+            storage, header, int(m_sets.size()), [&](IStorage* sub, int) -> HRESULT {
+                auto& [name, set] = *next++;
+                const HRESULT hr = SpectroControl::WriteDataSetStreams(
+                    sub, archived([&](CArchive& ar) { ar << name; }), set->points(), set->photometricMode);
+                return FAILED(hr) ? hr : SpectroControl::SaveDataSetObject(set.get(), sub, true);
+            });
     } catch (...) {
         return E_FAIL;
     }
@@ -266,7 +239,8 @@ BOOL CDListCtrl::SaveColumnOrder(IUnknown** out)
         int i = 0;
         for (const auto& [name, set] : m_sets) {
             ComPtr<IStorage> sub;
-            if (FAILED(layout->CreateStorage(olestr(dataSetStorageName(++i)), kCreate, 0, 0, sub.put())) ||
+            if (FAILED(layout->CreateStorage(olestr(SpectroControl::DataSetStorageName(++i)), kCreate, 0, 0,
+                                             sub.put())) ||
                 FAILED(WriteWholeStream(sub.get(), kColumnInfo,
                                         archived([&](CArchive& ar) { ar << name << qint32(set->column); }))))
                 break;
