@@ -32,28 +32,10 @@ constexpr double kSmallestDivisor = 2.220446e-16;
 const QString kHeaderStream = QStringLiteral("DataHeader.1");
 const QString kNameStream = QString::fromLatin1(SpectroControl::kDataSetNameStream);
 
-QByteArray archived(const std::function<void(CArchive&)>& write)
-{
-    QByteArray bytes;
-    CArchive ar(&bytes, CArchive::store);
-    write(ar);
-    ar.Close();
-    return bytes;
-}
-
 // STG_E_FILENOTFOUND when the stream is missing, STG_E_READFAULT when it does not read.
 HRESULT readArchived(IStorage* storage, const QString& name, const std::function<void(CArchive&)>& read)
 {
-    QByteArray bytes;
-    if (FAILED(ReadWholeStream(storage, name, kMaxArchiveBytes, &bytes)))
-        return STG_E_FILENOTFOUND;
-    try {
-        CArchive ar(&bytes, CArchive::load, name);
-        read(ar);
-    } catch (const CArchiveException&) {
-        return STG_E_READFAULT;
-    }
-    return S_OK;
+    return SpectroControl::ReadArchived(storage, name, kMaxArchiveBytes, read);
 }
 
 // One data set as read from the storage, before it is held.
@@ -158,7 +140,7 @@ HRESULT CAreaMeterCtrl::Save(IStorage* storage, BOOL)
         sets.push_back(set.get());
     std::sort(sets.begin(), sets.end(), [](const auto* a, const auto* b) { return a->number < b->number; });
     const CAcDataObj* shownSet = shown();
-    const QByteArray header = archived([&](CArchive& ar) {
+    const QByteArray header = SpectroControl::Archived([&](CArchive& ar) {
         ar << qint32(sets.size()) << qint32(shownSet ? shownSet->number : 0) << qint32(m_firstColumn);
         for (std::int32_t w : m_columnWidths)
             ar << qint32(w);
@@ -168,8 +150,8 @@ HRESULT CAreaMeterCtrl::Save(IStorage* storage, BOOL)
         storage, header, int(sets.size()), [&](IStorage* sub, int k) -> HRESULT {
             const CAcDataObj* set = sets[size_t(k - 1)];
             const HRESULT hr = SpectroControl::WriteDataSetStreams(
-                sub, archived([&](CArchive& ar) { ar << set->name << qint32(set->number); }), set->points,
-                set->photometricMode);
+                sub, SpectroControl::Archived([&](CArchive& ar) { ar << set->name << qint32(set->number); }),
+                set->points, set->photometricMode);
             return FAILED(hr) ? hr : SpectroControl::SaveDataSetObject(set->persist.get(), sub);
         });
 }

@@ -28,15 +28,6 @@ const QString kLayoutStorage = QStringLiteral("ColumnNumber.1");
 const QString kLayoutHeader = QStringLiteral("ColumnNumberHeader.1");
 const QString kColumnInfo = QStringLiteral("ColInfo.1");
 
-QByteArray archived(const std::function<void(CArchive&)>& write)
-{
-    QByteArray bytes;
-    CArchive ar(&bytes, CArchive::store);
-    write(ar);
-    ar.Close();
-    return bytes;
-}
-
 } // namespace
 
 void CDListCtrl::DoPropExchange(TevOcx::CPropExchange* px)
@@ -133,13 +124,13 @@ HRESULT CDListCtrl::Save(IStorage* storage, BOOL)
     if (!storage)
         return E_POINTER;
     try {
-        WriteWholeStream(storage, kVersionStream, archived([](CArchive& ar) { ar << 1.0f; }));
+        WriteWholeStream(storage, kVersionStream, SpectroControl::Archived([](CArchive& ar) { ar << 1.0f; }));
         ComPtr<IStorage> settings;
         HRESULT hr = storage->CreateStorage(olestr(kSettingsStorage), kCreate, 0, 0, settings.put());
         if (FAILED(hr))
             return hr;
         const QFont font = GetControlFont();
-        hr = WriteWholeStream(settings.get(), kGridStream, archived([&](CArchive& ar) {
+        hr = WriteWholeStream(settings.get(), kGridStream, SpectroControl::Archived([&](CArchive& ar) {
                                   ar << kFontRecordVersion << font.family()
                                      << qint32(std::lround(font.pointSizeF())) << qint32(font.weight())
                                      << qint32(font.italic() ? 1 : 0);
@@ -148,7 +139,7 @@ HRESULT CDListCtrl::Save(IStorage* storage, BOOL)
             return hr;
         settings = nullptr;
 
-        const QByteArray header = archived([&](CArchive& ar) {
+        const QByteArray header = SpectroControl::Archived([&](CArchive& ar) {
             ar << qint16(m_nameFormat) << qint32(m_sets.size()) << qint32(m_xColumnWidth);
         });
         auto next = m_sets.begin();
@@ -156,7 +147,8 @@ HRESULT CDListCtrl::Save(IStorage* storage, BOOL)
             storage, header, int(m_sets.size()), [&](IStorage* sub, int) -> HRESULT {
                 auto& [name, set] = *next++;
                 const HRESULT hr = SpectroControl::WriteDataSetStreams(
-                    sub, archived([&](CArchive& ar) { ar << name; }), set->points(), set->photometricMode);
+                    sub, SpectroControl::Archived([&](CArchive& ar) { ar << name; }), set->points(),
+                    set->photometricMode);
                 return FAILED(hr) ? hr : SpectroControl::SaveDataSetObject(set.get(), sub, true);
             });
     } catch (...) {
@@ -233,7 +225,7 @@ BOOL CDListCtrl::SaveColumnOrder(IUnknown** out)
         return FALSE;
     ComPtr<IStorage> layout;
     if (SUCCEEDED(root->CreateStorage(olestr(kLayoutStorage), kCreate, 0, 0, layout.put())) &&
-        SUCCEEDED(WriteWholeStream(layout.get(), kLayoutHeader, archived([&](CArchive& ar) {
+        SUCCEEDED(WriteWholeStream(layout.get(), kLayoutHeader, SpectroControl::Archived([&](CArchive& ar) {
                                        ar << qint32(m_sets.size()) << qint32(m_xColumnWidth);
                                    })))) {
         int i = 0;
@@ -241,8 +233,9 @@ BOOL CDListCtrl::SaveColumnOrder(IUnknown** out)
             ComPtr<IStorage> sub;
             if (FAILED(layout->CreateStorage(olestr(SpectroControl::DataSetStorageName(++i)), kCreate, 0, 0,
                                              sub.put())) ||
-                FAILED(WriteWholeStream(sub.get(), kColumnInfo,
-                                        archived([&](CArchive& ar) { ar << name << qint32(set->column); }))))
+                FAILED(WriteWholeStream(sub.get(), kColumnInfo, SpectroControl::Archived([&](CArchive& ar) {
+                                            ar << name << qint32(set->column);
+                                        }))))
                 break;
         }
     }

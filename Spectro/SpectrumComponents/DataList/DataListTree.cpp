@@ -16,16 +16,7 @@ constexpr quint64 kMaxSmallStream = 1u << 16;
 
 bool readArchived(IStorage* storage, const QString& name, const std::function<void(CArchive&)>& read)
 {
-    QByteArray bytes;
-    if (FAILED(ReadWholeStream(storage, name, kMaxSmallStream, &bytes)))
-        return false;
-    try {
-        CArchive ar(&bytes, CArchive::load);
-        read(ar);
-    } catch (const CArchiveException&) {
-        return false;
-    }
-    return true;
+    return SUCCEEDED(SpectroControl::ReadArchived(storage, name, kMaxSmallStream, read));
 }
 
 // How many elements a storage holds: no count read from it may announce more.

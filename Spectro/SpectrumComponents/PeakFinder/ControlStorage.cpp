@@ -21,34 +21,17 @@ const QString kHeaderStream = QStringLiteral("DataHeader.1");
 const QString kNameStream = QString::fromLatin1(SpectroControl::kDataSetNameStream);
 const QString kActiveStream = QStringLiteral("Active Dataset.1");
 
-QByteArray archived(const std::function<void(CArchive&)>& write)
-{
-    QByteArray bytes;
-    CArchive ar(&bytes, CArchive::store);
-    write(ar);
-    ar.Close();
-    return bytes;
-}
-
 // Reads an archive over a stream's whole content; false when it is missing or does not read.
 bool readArchived(IStorage* storage, const QString& name, const std::function<void(CArchive&)>& read)
 {
-    QByteArray bytes;
-    if (FAILED(ReadWholeStream(storage, name, quint64(64) << 20, &bytes)))
-        return false;
-    try {
-        CArchive ar(&bytes, CArchive::load);
-        read(ar);
-    } catch (const CArchiveException&) {
-        return false;
-    }
-    return true;
+    return SUCCEEDED(SpectroControl::ReadArchived(storage, name, quint64(64) << 20, read));
 }
 
 HRESULT saveDataSet(IStorage* sub, CDataSetObj& set)
 {
     const HRESULT hr = SpectroControl::WriteDataSetStreams(
-        sub, archived([&](CArchive& ar) { ar << set.name; }), set.points(), set.photometricMode);
+        sub, SpectroControl::Archived([&](CArchive& ar) { ar << set.name; }), set.points(),
+        set.photometricMode);
     return FAILED(hr) ? hr : SpectroControl::SaveDataSetObject(&set, sub, true);
 }
 
@@ -82,7 +65,7 @@ HRESULT SaveControlTree(IStorage* root, const ControlTree& tree, const std::vect
     HRESULT hr = root->CreateStorage(olestr(kSettingsStorage), kCreate, 0, 0, settings.put());
     if (FAILED(hr))
         return hr;
-    hr = WriteWholeStream(settings.get(), kGridStream, archived([&](CArchive& ar) {
+    hr = WriteWholeStream(settings.get(), kGridStream, SpectroControl::Archived([&](CArchive& ar) {
                               ar << kFontRecordVersion << tree.font.face << qint32(tree.font.points)
                                  << qint32(tree.font.weight) << qint32(tree.font.italic ? 1 : 0);
                           }));
@@ -90,7 +73,7 @@ HRESULT SaveControlTree(IStorage* root, const ControlTree& tree, const std::vect
         return hr;
     settings = nullptr;
 
-    const QByteArray header = archived([&](CArchive& ar) {
+    const QByteArray header = SpectroControl::Archived([&](CArchive& ar) {
         ar << qint16(tree.header.nameFormat) << qint32(sets.size()) << qint32(tree.header.leftColumn);
         for (LONG w : tree.header.columnWidths)
             ar << qint32(w);
@@ -101,7 +84,8 @@ HRESULT SaveControlTree(IStorage* root, const ControlTree& tree, const std::vect
     });
     if (FAILED(hr))
         return hr;
-    return WriteWholeStream(root, kActiveStream, archived([&](CArchive& ar) { ar << tree.activeName; }));
+    return WriteWholeStream(root, kActiveStream,
+                            SpectroControl::Archived([&](CArchive& ar) { ar << tree.activeName; }));
 }
 
 HRESULT LoadControlTree(IStorage* root, ControlTree& tree,

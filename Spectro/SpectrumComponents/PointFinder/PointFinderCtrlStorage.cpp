@@ -26,28 +26,10 @@ constexpr qint32 kMaxDataSets = 100000;
 const QString kHeaderStream = QStringLiteral("DataHeader.1");
 const QString kNameStream = QString::fromLatin1(SpectroControl::kDataSetNameStream);
 
-QByteArray archived(const std::function<void(CArchive&)>& write)
-{
-    QByteArray bytes;
-    CArchive ar(&bytes, CArchive::store);
-    write(ar);
-    ar.Close();
-    return bytes;
-}
-
 // STG_E_FILENOTFOUND when the stream is missing, STG_E_READFAULT when it does not read.
 HRESULT readArchived(IStorage* storage, const QString& name, const std::function<void(CArchive&)>& read)
 {
-    QByteArray bytes;
-    if (FAILED(ReadWholeStream(storage, name, kMaxArchiveBytes, &bytes)))
-        return STG_E_FILENOTFOUND;
-    try {
-        CArchive ar(&bytes, CArchive::load);
-        read(ar);
-    } catch (const CArchiveException&) {
-        return STG_E_READFAULT;
-    }
-    return S_OK;
+    return SpectroControl::ReadArchived(storage, name, kMaxArchiveBytes, read);
 }
 
 } // namespace
@@ -97,7 +79,7 @@ HRESULT CPointFinderCtrl::Save(IStorage* storage, BOOL)
     std::sort(sets.begin(), sets.end(),
               [](const CDataSet* a, const CDataSet* b) { return a->serial < b->serial; });
     const int firstColumn = m_firstColumn;
-    const QByteArray header = archived([&](CArchive& ar) {
+    const QByteArray header = SpectroControl::Archived([&](CArchive& ar) {
         ar << qint32(sets.size()) << qint32(m_currentTab) << qint32(firstColumn);
         for (LONG w : m_columnWidths)
             ar << qint32(w);
@@ -106,8 +88,8 @@ HRESULT CPointFinderCtrl::Save(IStorage* storage, BOOL)
         storage, header, int(sets.size()), [&](IStorage* sub, int i) -> HRESULT {
             const CDataSet* set = sets[size_t(i - 1)];
             const HRESULT hr = SpectroControl::WriteDataSetStreams(
-                sub, archived([&](CArchive& ar) { ar << set->name << qint32(set->serial); }), set->arrays,
-                set->photometricMode);
+                sub, SpectroControl::Archived([&](CArchive& ar) { ar << set->name << qint32(set->serial); }),
+                set->arrays, set->photometricMode);
             return FAILED(hr) ? hr : SpectroControl::SaveDataSetObject(set->persist.get(), sub);
         });
 }

@@ -1,5 +1,7 @@
 #include "Spectro/SpectrumComponents/SpectroControl/DataSetTree.h"
 
+#include "Platform/Archive/Archive.h"
+
 namespace SpectroControl {
 
 namespace {
@@ -55,6 +57,30 @@ HRESULT ReadDataTree(IStorage* root, const std::function<HRESULT(IStorage* data,
             return STG_E_READFAULT;
         if (FAILED(hr = read(set.get(), i)))
             return hr;
+    }
+    return S_OK;
+}
+
+QByteArray Archived(const std::function<void(CArchive&)>& write)
+{
+    QByteArray bytes;
+    CArchive ar(&bytes, CArchive::store);
+    write(ar);
+    ar.Close();
+    return bytes;
+}
+
+HRESULT ReadArchived(IStorage* storage, const QString& name, quint64 maxBytes,
+                     const std::function<void(CArchive&)>& read)
+{
+    QByteArray bytes;
+    if (FAILED(ReadWholeStream(storage, name, maxBytes, &bytes)))
+        return STG_E_FILENOTFOUND;
+    try {
+        CArchive ar(&bytes, CArchive::load, name);
+        read(ar);
+    } catch (const CArchiveException&) {
+        return STG_E_READFAULT;
     }
     return S_OK;
 }

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class CArchive;
+
 namespace SpectroControl {
 
 inline constexpr char kDataSetNameStream[] = "DataSetName.1";
@@ -36,6 +38,13 @@ ORVEXA_EXPORT HRESULT WriteDataTree(IStorage* root, const QByteArray& header, in
 ORVEXA_EXPORT HRESULT ReadDataTree(IStorage* root,
                                    const std::function<HRESULT(IStorage* data, int& count)>& readHeader,
                                    const DataSetStep& read);
+
+// A record written through an archive: the bytes of its stream.
+ORVEXA_EXPORT QByteArray Archived(const std::function<void(CArchive&)>& write);
+// Reads a stream of at most maxBytes through an archive: STG_E_FILENOTFOUND when it is missing (or
+// larger), STG_E_READFAULT when it does not read.
+ORVEXA_EXPORT HRESULT ReadArchived(IStorage* storage, const QString& name, quint64 maxBytes,
+                                   const std::function<void(CArchive&)>& read);
 
 // What each stored data set begins with: its name record in "DataSetName.1", then its points.
 ORVEXA_EXPORT HRESULT WriteDataSetStreams(IStorage* set, const QByteArray& nameRecord,

@@ -2,6 +2,7 @@
 // in, where it stops, and how a data set's object is saved into its storage.
 #include "Spectro/SpectrumComponents/SpectroControl/DataSetTree.h"
 
+#include "Platform/Archive/Archive.h"
 #include "Platform/Com/Unknown.h"
 #include "Testing/StorageHelpers.h"
 
@@ -181,6 +182,37 @@ TEST(DataSetTree, ADataSetBeginsWithItsNameRecordAndItsPoints)
     EXPECT_EQ(mode, 1);
     ASSERT_EQ(back.count(), 2);
     EXPECT_EQ(back.y()[1], 0.5);
+}
+
+TEST(DataSetTree, ArchivedRecordsReadBackAndAMissingOrDamagedOneSaysWhich)
+{
+    ComPtr<IStorage> storage = Testing::memoryStorage();
+    const QByteArray record = Archived([](CArchive& ar) { ar << QStringLiteral("name") << qint32(7); });
+    ASSERT_EQ(WriteWholeStream(storage.get(), QStringLiteral("R"), record), S_OK);
+    ASSERT_EQ(WriteWholeStream(storage.get(), QStringLiteral("Short"), record.left(3)), S_OK);
+    struct Case {
+        const char* stream;
+        quint64 maxBytes;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {"R", 1024, S_OK},
+        {"Missing", 1024, STG_E_FILENOTFOUND},
+        {"R", quint64(record.size() - 1), STG_E_FILENOTFOUND}, // larger than allowed
+        {"Short", 1024, STG_E_READFAULT},
+    };
+    for (const Case& c : cases) {
+        QString name;
+        qint32 number = 0;
+        EXPECT_EQ(ReadArchived(storage.get(), QString::fromLatin1(c.stream), c.maxBytes,
+                               [&](CArchive& ar) { ar >> name >> number; }),
+                  c.result)
+            << c.stream << " " << c.maxBytes;
+        if (c.result == S_OK) {
+            EXPECT_EQ(name, QStringLiteral("name"));
+            EXPECT_EQ(number, 7);
+        }
+    }
 }
 
 } // namespace
