@@ -1,7 +1,13 @@
 // The data list control: a refill of 32,000 rows x 20 data sets (positions, and per data set the
-// point and symbol of every row; goal under 150 ms), and a threshold change with one data set of
-// 32,000 points (detection and its column; goal under 20 ms). Runs offscreen.
+// point and symbol of every row; goal under 150 ms), a threshold change with one data set of
+// 32,000 points (detection and its column; goal under 20 ms), and, on 32,000 rows x 20 data sets,
+// the text export of a data set and a copy of the whole table for the clipboard (goal under
+// 500 ms each). Runs offscreen.
 #include "Spectro/SpectrumComponents/DataList/DListCtrl.h"
+
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -25,20 +31,30 @@ struct Data {
     }
 };
 
+// A control listing 32,000 rows of sets data sets.
+struct Listed {
+    std::vector<Data> data;
+    ComPtr<CDListCtrl> ctrl{new CDListCtrl};
+    explicit Listed(int sets)
+    {
+        for (int i = 0; i < sets; ++i)
+            data.emplace_back(i * 10);
+        ctrl->FreezeUpdate(TRUE);
+        for (int i = 0; i < sets; ++i)
+            ctrl->AddData(QStringLiteral("set %1").arg(i).toUtf8().constData(), data[size_t(i)].x.data(),
+                          data[size_t(i)].y.data(), kRows, 2);
+        ctrl->SetAutoFit(2);
+        ctrl->FreezeUpdate(FALSE);
+    }
+    bool full() const { return ctrl->table().GetRowCount() == kRows; }
+};
+
 void BM_Refill(benchmark::State& state)
 {
     const int sets = int(state.range(0));
-    std::vector<Data> data;
-    for (int i = 0; i < sets; ++i)
-        data.emplace_back(i * 10);
-    ComPtr<CDListCtrl> ctrl(new CDListCtrl);
-    ctrl->FreezeUpdate(TRUE);
-    for (int i = 0; i < sets; ++i)
-        ctrl->AddData(QStringLiteral("set %1").arg(i).toUtf8().constData(), data[size_t(i)].x.data(),
-                      data[size_t(i)].y.data(), kRows, 2);
-    ctrl->SetAutoFit(2);
-    ctrl->FreezeUpdate(FALSE);
-    if (ctrl->table().GetRowCount() != kRows) {
+    Listed listed(sets);
+    ComPtr<CDListCtrl>& ctrl = listed.ctrl;
+    if (!listed.full()) {
         state.SkipWithError("not 32,000 rows");
         return;
     }
@@ -69,5 +85,48 @@ void BM_ThresholdChange(benchmark::State& state)
     state.counters["peaks"] = double(ctrl->dataSet("bench")->detector().GetPeakCount());
 }
 BENCHMARK(BM_ThresholdChange)->Unit(benchmark::kMillisecond);
+
+void BM_TextExport(benchmark::State& state)
+{
+    Listed listed(20);
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("export.txt")).toUtf8();
+    if (!listed.full() || !dir.isValid()) {
+        state.SkipWithError("no table or folder");
+        return;
+    }
+    for (auto _ : state)
+        if (!listed.ctrl->SaveAsAscii("set 19", path.constData(), ",", "\"")) {
+            state.SkipWithError("export failed");
+            return;
+        }
+    // Name, headings and one line per row.
+    QFile f(QString::fromUtf8(path));
+    if (!f.open(QIODevice::ReadOnly) || f.readAll().count('\n') != kRows + 2)
+        state.SkipWithError("not every row exported");
+}
+BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond);
+
+void BM_WholeTableCopy(benchmark::State& state)
+{
+    Listed listed(20);
+    if (!listed.full()) {
+        state.SkipWithError("not 32,000 rows");
+        return;
+    }
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        QMimeData data;
+        if (!listed.ctrl->CacheData(&data, 1)) {
+            state.SkipWithError("copy refused");
+            return;
+        }
+        lines = data.text().count(QLatin1Char('\n'));
+    }
+    if (lines != kRows)
+        state.SkipWithError("not every row copied");
+    state.counters["cells"] = double(kRows) * 21;
+}
+BENCHMARK(BM_WholeTableCopy)->Unit(benchmark::kMillisecond);
 
 } // namespace

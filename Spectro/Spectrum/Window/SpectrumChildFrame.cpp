@@ -11,6 +11,7 @@
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 #include "Spectro/Spectrum/Controls/ControlWrapper.h"
+#include "Spectro/Spectrum/Controls/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
@@ -152,6 +153,15 @@ BOOL CSpectrumChildFrame::InitialUpdateFrame()
         connect(legend, &CTEVLegend::ItemDblClick, this, [this](const QString& name) {
             if (CSpectrumDoc* d = GetSpectrumDoc())
                 d->SelectDataSet(name);
+        });
+        // A tick shows or hides the data set in the overlay graph (the state comes from the graph).
+        connect(legend, &CTEVLegend::ItemChecked, this, [this](const QString& name, long) {
+            CSpectrumDoc* d = GetSpectrumDoc();
+            if (!d)
+                return;
+            d->ToggleOverlayDataSet(name);
+            if (CSpectrum* overlay = d->GetOverlayGraph(); overlay && overlay->isVisible())
+                overlay->update();
         });
     }
     if (container) {

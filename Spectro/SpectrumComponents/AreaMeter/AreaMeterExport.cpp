@@ -3,8 +3,7 @@
 
 #include "Common/TevUtil/IntlNumber.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
-
-#include <QSaveFile>
+#include "Spectro/SpectrumComponents/SpectroControl/TextExport.h"
 
 namespace AreaMeter {
 
@@ -49,13 +48,7 @@ BOOL CAreaMeterCtrl::SaveAsAscii(const char* name, const char* fileName, const c
                number(r->result, m_resultsDecPts) + d + q + r->description + q + eol;
     }
     // Written beside the target and renamed, so a failure leaves an existing file as it was.
-    QSaveFile file(QString::fromUtf8(fileName));
-    if (!file.open(QIODevice::WriteOnly))
-        return FALSE;
-    const QByteArray bytes = out.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return FALSE;
-    return file.commit() ? TRUE : FALSE;
+    return SpectroControl::WriteTextBeside(QString::fromUtf8(fileName), out) ? TRUE : FALSE;
 }
 
 } // namespace AreaMeter

@@ -106,6 +106,11 @@ const CDListCtrl::DispatchTable& CDListCtrl::dispatchTable()
         T::method<&C::SetDataSetNameFormat>(DISPID_SETDATASETNAMEFORMAT, "SetDataSetNameFormat"),
         T::method<&C::LoadColumnOrder>(DISPID_LOADCOLUMNORDER, "LoadColumnOrder"),
         T::method<&C::SaveColumnOrder>(DISPID_SAVECOLUMNORDER, "SaveColumnOrder"),
+        T::method<&C::CopyToClipboard>(DISPID_COPYTOCLIPBOARD, "CopyToClipboard"),
+        T::method<&C::SaveAsAscii>(DISPID_SAVEASASCII, "SaveAsAscii"),
+        T::method<&C::DispSaveToRegistry>(DISPID_SAVETOREGISTRY, "SaveToRegistry"),
+        T::method<&C::DispLoadFromRegistry>(DISPID_LOADFROMREGISTRY, "LoadFromRegistry"),
+        T::method<&C::SpeedPrint>(DISPID_SPEEDPRINT, "SpeedPrint"),
         T::method<&C::AboutBox>(DISPID_ABOUTBOX, "AboutBox"),
     };
     return table;
@@ -320,9 +325,17 @@ BOOL CDListCtrl::showData(const char* name, bool show)
     CYDataObj* set = dataSet(QString::fromUtf8(name ? name : ""));
     if (!set)
         return FALSE;
-    set->shown = show;
     if (show)
         set->width = kDefaultColumnWidth;
+    return SetDataShown(set->name, show);
+}
+
+BOOL CDListCtrl::SetDataShown(const QString& name, bool show)
+{
+    CYDataObj* set = dataSet(name);
+    if (!set)
+        return FALSE;
+    set->shown = show;
     styleColumn(*set);
     ComputeDataRange();
     ApplyAutoFit();

@@ -20,10 +20,19 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <map>
 #include <vector>
 
+class QPrinter;
+
 namespace DataList {
+
+class CSpeedPrintDlg;
+struct PrintTarget;
+
+// The Y unit heading of a photometric mode ("..." for -1, empty for unknown modes).
+ORVEXA_EXPORT QString UnitText(LONG photometricMode);
 
 class ORVEXA_EXPORT CDListCtrl : public SpectroControl::CSpectroControl,
                                  private DataSetHost,
@@ -68,6 +77,30 @@ public:
     BOOL SaveColumnOrder(IUnknown** lockBytes);
     BOOL LoadColumnOrder(IUnknown* lockBytes);
     void AboutBox();
+    BOOL CopyToClipboard() { return DoCopy(0); }
+    // The base's formats, then the table's text: the whole table (option 1), else the selection,
+    // else the current cell. FALSE when none of them gives text or a long copy was cancelled.
+    BOOL CacheData(QMimeData* data, int option) const override;
+    // One data set's column beside the X column as a text file: FALSE, the file untouched, for a
+    // name not held or a file that cannot be written (it is written beside and renamed over).
+    BOOL SaveAsAscii(const char* name, const char* fileName, const char* delimiter, const char* qualifier);
+    // "Start", "End", "Interval", "Threshold", "AutoFit", "XColumnWidth" (REG_BINARY) under the key.
+    // A key that is not open: TRUE, nothing done. Loading takes values of exactly their size and
+    // type that pass the range rule, up to the first that does not (then FALSE).
+    BOOL SaveToRegistry(const Platform::Registry::Key& key) override;
+    BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;
+    // Automation's key handles name no key here: 0 answers TRUE as "no key", any other FALSE.
+    BOOL DispSaveToRegistry(LONG key) { return key == 0; }
+    BOOL DispLoadFromRegistry(LONG key) { return key == 0; }
+    // The print dialog, then the table's pages on the printer chosen (a PDF file when no printer is
+    // set up), from a snapshot taken when the job starts; the control is disabled meanwhile.
+    void SpeedPrint();
+    // The same onto a given target, without the print dialog.
+    void PrintTable(PrintTarget& target);
+    // The print dialog (replaced by tests): false when not confirmed.
+    std::function<bool(QPrinter&, QWidget*)> choosePrinter;
+    // Told each page as the progress dialog shows it (tests, screenshots).
+    std::function<void(CSpeedPrintDlg&, unsigned page)> printPageShown;
 
     // Properties (setters run the change handlers).
     QString GetMainColumnText() { return m_mainColumnText; }
@@ -143,6 +176,9 @@ public:
     void RefillTable();
     void ComputeDataRange();
     void ApplyAutoFit();
+    // Shows or hides a data set's column (its own width back when shown), refits and refills.
+    BOOL SetDataShown(const QString& name, bool shown);
+    double rangeSpacing() const { return m_rangeSpacing; }
     BOOL ApplyColumnOrder(const std::vector<ColumnLayoutEntry>& layout);
 
 signals:

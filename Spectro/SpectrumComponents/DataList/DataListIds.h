@@ -39,7 +39,44 @@ inline constexpr unsigned IDS_SET_VALLEY_LABELS = 133;
 inline constexpr unsigned IDS_SET_VALLEY_MARK = 134;
 inline constexpr unsigned IDS_SET_PEAK_LABELS = 135;
 inline constexpr unsigned IDS_SET_PEAK_MARK = 136;
+inline constexpr unsigned IDS_COLUMN = 107;
+inline constexpr unsigned IDS_DATA_SET = 108;
+inline constexpr unsigned IDS_DISPLAY = 109;
+inline constexpr unsigned IDS_START_LABEL = 118;
+inline constexpr unsigned IDS_END_LABEL = 119;
+inline constexpr unsigned IDS_SHOW = 126;
+inline constexpr unsigned IDS_HIDE = 127;
+inline constexpr unsigned IDS_UNIT_UNKNOWN = 139;
+inline constexpr unsigned IDS_UNIT_TRANSMITTANCE = 140; // 140-144 by photometric mode 1-5
+inline constexpr unsigned IDS_PRINT_PAGE = 145;
 inline constexpr unsigned IDS_ROW_CAPACITY = 147;
+inline constexpr unsigned IDS_INTERVAL_RANGE = 148;
+
+// Texts of the pages and dialogs.
+inline constexpr unsigned IDS_PAGE_START = 1000;
+inline constexpr unsigned IDS_PAGE_END = 1001;
+inline constexpr unsigned IDS_PAGE_INTERVAL = 1002;
+inline constexpr unsigned IDS_PAGE_AUTO_FIT = 1003;
+inline constexpr unsigned IDS_PAGE_FIT_NONE = 1004;
+inline constexpr unsigned IDS_PAGE_FIT_ACTIVE = 1005;
+inline constexpr unsigned IDS_PAGE_FIT_ALL = 1006;
+inline constexpr unsigned IDS_PAGE_THRESHOLD = 1007;
+inline constexpr unsigned IDS_PAGE_PEAKS = 1008;
+inline constexpr unsigned IDS_PAGE_VALLEYS = 1009;
+inline constexpr unsigned IDS_PAGE_LABEL = 1010;
+inline constexpr unsigned IDS_PAGE_MARK = 1011;
+inline constexpr unsigned IDS_LABEL_NONE = 1020; // 1020-1021: "None", "Value"
+inline constexpr unsigned IDS_MARK_FIRST = 1030; // 1030-1039: "None" .. "Down Arrow"
+inline constexpr unsigned IDS_MARK_LAST = 1039;
+inline constexpr unsigned IDS_DEBUG_ADD = 1040;
+inline constexpr unsigned IDS_DEBUG_REMOVE_ALL = 1041;
+inline constexpr unsigned IDS_DEBUG_SELECT_ALL = 1042;
+inline constexpr unsigned IDS_DEBUG_REMOVE = 1043;
+inline constexpr unsigned IDS_DEBUG_SAVE_ASCII = 1044;
+inline constexpr unsigned IDS_DEBUG_MAIN_TEXT = 1045;
+inline constexpr unsigned IDS_DEBUG_X_DECIMALS = 1046;
+inline constexpr unsigned IDS_DEBUG_Y_DECIMALS = 1047;
+inline constexpr unsigned IDS_PRINTING = 1050; // 1050-1052: the print dialog's fixed lines
 
 // The context menu and its commands (the command ids are also the texts' ids).
 inline constexpr unsigned IDR_CONTEXT_MENU = 205;

@@ -1,6 +1,8 @@
 // The exports of datalist: the data list control's classes, registration and secure object.
-// A class without a factory is registered and not made yet.
 #include "Spectro/SpectrumComponents/DataList/DListCtrl.h"
+#include "Spectro/SpectrumComponents/DataList/DataListDebugPage.h"
+#include "Spectro/SpectrumComponents/DataList/DataListPages.h"
+#include "Spectro/SpectrumComponents/DataList/DataListPeakPages.h"
 #include "Spectro/SpectrumComponents/DataList/DataListStrings.h"
 #include "Spectro/SpectrumComponents/SpectroControl/ControlLibrary.h"
 
@@ -13,12 +15,15 @@ const Platform::Com::ServerClass kClasses[] = {
      "Tessarin.DATALIST.DataListCtrl", "1.0", &Platform::Com::createFactoryFor<CDListCtrl>, false,
      SpectroControl::kAnalysisControlMiscStatus},
     {CLSID_DataListPropPage, "Tessarin Data List Property Page", "DATALIST.DataListPropPage.1", nullptr,
-     nullptr, nullptr},
-    {CLSID_ColumnsPage, "DataLst Property Page - Columns", "DataList.CColsPPG", nullptr, nullptr, nullptr},
-    {CLSID_PeaksPage, "DataLst Property Page - Peaks", "DataList.CPeaksPPG", nullptr, nullptr, nullptr},
+     nullptr, &Platform::Com::createFactoryFor<CDListPPG>},
+    {CLSID_ColumnsPage, "DataLst Property Page - Columns", "DataList.CColsPPG", nullptr, nullptr,
+     &Platform::Com::createFactoryFor<CColsPPG>},
+    {CLSID_PeaksPage, "DataLst Property Page - Peaks", "DataList.CPeaksPPG", nullptr, nullptr,
+     &Platform::Com::createFactoryFor<CPeaksPPG>},
     {CLSID_SymbolPage, "DataLst Property Page - Identifiers", "DataList.CSymbolPPG", nullptr, nullptr,
-     nullptr},
-    {CLSID_DebugPage, "DataLst Property Page - Debug", "DataList.CDebugPPG", nullptr, nullptr, nullptr},
+     &Platform::Com::createFactoryFor<CSymbolPPG>},
+    {CLSID_DebugPage, "DataLst Property Page - Debug", "DataList.CDebugPPG", nullptr, nullptr,
+     &Platform::Com::createFactoryFor<CDebugPPG>},
 };
 
 const SpectroControl::ControlLibraryFrame kFrame{

@@ -58,12 +58,24 @@ BOOL COrderList::InsertColumns()
         labels << t.title;
     setColumnCount(int(m_titles.size()));
     setHeaderLabels(labels);
+    fitColumns();
+    return TRUE;
+}
+
+void COrderList::fitColumns()
+{
     const int client = viewport()->width();
-    for (size_t i = 0; i < m_titles.size(); ++i) {
+    for (size_t i = 0; i < m_titles.size() && int(i) < columnCount(); ++i) {
         const CPropTitleItem& t = m_titles[i];
         setColumnWidth(int(i), t.kind == 0 ? t.width : int(client * t.fraction));
     }
-    return TRUE;
+}
+
+void COrderList::resizeEvent(QResizeEvent* event)
+{
+    QTreeWidget::resizeEvent(event);
+    // Fraction columns keep their share of the list's width.
+    fitColumns();
 }
 
 BOOL COrderList::InsertItems()

@@ -54,10 +54,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void moveTo(int drop);
     void refreshRow(int row);
+    void fitColumns();
 
     std::vector<CPropOrderItem*> m_items;
     std::vector<CPropTitleItem> m_titles;

@@ -1,5 +1,6 @@
 #include "Spectro/SpectrumComponents/DataList/TblGrid.h"
 
+#include "Common/TevGrid/LongOperation.h"
 #include "Spectro/SpectrumComponents/SpectroControl/SymbolCell.h"
 
 #include <QHeaderView>
@@ -130,6 +131,83 @@ BOOL CTblGrid::OnRButtonClickedRowCol(ROWCOL row, ROWCOL col, UINT, QPoint point
     if (m_owner)
         m_owner->ContextMenuAt(point);
     return TRUE;
+}
+
+QString CTblGrid::CellText(ROWCOL row, ROWCOL col) const
+{
+    // Listed cells come straight from the owner; headings through the grid's styles.
+    QString value;
+    UINT kind = 0;
+    if (row > 0 && col > 0 && m_owner && m_owner->SupplyCell(row, col, value, kind))
+        return value;
+    return const_cast<CTblGrid*>(this)->GetTextRowCol(row, col);
+}
+
+BOOL CTblGrid::WriteRangeText(QIODevice& file, const TevGrid::CGXRange& range) const
+{
+    return CopyTextToFile(file, TevGrid::CGXRangeList{range});
+}
+
+BOOL CTblGrid::CopyTextToFile(QIODevice& file, const TevGrid::CGXRangeList& ranges) const
+{
+    std::vector<ROWCOL> rows, cols;
+    for (const TevGrid::CGXRange& range : ranges) {
+        const TevGrid::CGXRange r = range.ExpandTo(GetRowCount(), GetColCount());
+        // The heading row and the row headers are never copied.
+        for (ROWCOL row = std::max<ROWCOL>(r.top, 1); row <= r.bottom && row <= GetRowCount(); ++row)
+            rows.push_back(row);
+        for (ROWCOL col = std::max<ROWCOL>(r.left, 1); col <= r.right && col <= GetColCount(); ++col)
+            cols.push_back(col);
+    }
+    if (rows.empty() || cols.empty())
+        return FALSE;
+    const QString separator = copySeparator.isEmpty() ? QStringLiteral("\t") : copySeparator;
+    const double total = double(rows.size()) * double(cols.size());
+    std::vector<bool> hidden(cols.size());
+    int shownColumns = 0;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        hidden[i] = GetColWidth(cols[i]) == 0;
+        shownColumns += hidden[i] ? 0 : 1;
+    }
+    TevGrid::CGXLongOperation progress(const_cast<CTblGrid*>(this), QStringLiteral("Copying..."));
+    QString out;
+    bool anyText = false;
+    double done = 0;
+    auto flush = [&] {
+        const QByteArray bytes = out.toUtf8();
+        out.clear();
+        return file.write(bytes) == bytes.size();
+    };
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (r > 0)
+            out += QLatin1String("\r\n");
+        for (size_t c = 0; c < cols.size(); ++c) {
+            if (hidden[c])
+                continue;
+            if (c > 0)
+                out += separator;
+            QString text = CellText(rows[r], cols[c]);
+            if (!text.isEmpty()) {
+                anyText = true;
+                if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+                    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+                    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+                    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+                }
+                out += text;
+            }
+        }
+        done += double(cols.size());
+        if (!progress.SetPercentDone(int(std::min(100.0, done * 100.0 / total))))
+            return FALSE;
+        if (out.size() > 65536 && !flush())
+            return FALSE;
+    }
+    if (rows.size() > 1 || shownColumns > 1)
+        out += QLatin1String("\r\n");
+    if (!flush())
+        return FALSE;
+    return anyText ? TRUE : FALSE;
 }
 
 void CTblGrid::keyPressEvent(QKeyEvent* event)

@@ -8,6 +8,7 @@
 #include "Common/TevGrid/GridWnd.h"
 
 #include <QFont>
+#include <QIODevice>
 
 #include <vector>
 
@@ -65,7 +66,18 @@ public:
     BOOL OnTrackColWidthEnd(TevGrid::ROWCOL col, int width) override;
     BOOL OnRButtonClickedRowCol(TevGrid::ROWCOL row, TevGrid::ROWCOL col, UINT flags, QPoint point) override;
 
+    // The text form of cells (copy, clipboard): rows in the ranges' order with CR LF between them;
+    // hidden columns left out, the separator (a tab unless set) before every column but a row's
+    // first, even when that one is hidden; a line break inside a cell becomes one blank; a final
+    // CR LF when more than one row or column was written. A long copy shows its progress and can
+    // be cancelled. FALSE when cancelled, not written, or no cell had text.
+    BOOL CopyTextToFile(QIODevice& file, const TevGrid::CGXRangeList& ranges) const;
+    BOOL WriteRangeText(QIODevice& file, const TevGrid::CGXRange& range) const;
+    // A cell's text as the copy takes it.
+    QString CellText(TevGrid::ROWCOL row, TevGrid::ROWCOL col) const;
+
     QFont tableFont;
+    QString copySeparator;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -43,120 +43,27 @@ void showMessage(QWidget* parent, const QString& message)
     TevUtil::messageService().show(m);
 }
 
-// OK and Cancel under a dialog's fields.
-QDialogButtonBox* okCancel(QDialog* dialog)
-{
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(text(IDS_DEBUG_OK), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("ok"));
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
-QComboBox* newNameList(QWidget* parent, int id)
-{
-    auto* names = new QComboBox(parent);
-    TevUtil::SetControlId(names, id);
-    return names;
-}
-
-void fillNames(QComboBox* names, const CPeakFinderCtrl& control)
-{
-    names->clear();
-    names->addItems(control.dataSetNames());
-    names->setCurrentIndex(names->count() > 0 ? 0 : -1);
-}
-
-QString defaultChooseFile(QWidget* parent, const QString& filter, bool save)
-{
-    return save ? QFileDialog::getSaveFileName(parent, {}, {}, filter)
-                : QFileDialog::getOpenFileName(parent, {}, {}, filter);
-}
-
 } // namespace
 
-// ---- CRemovDlg ----
+// ---- the dialogs ----
 
-CRemovDlg::CRemovDlg(CPeakFinderCtrl& control, QWidget* parent) : CDialog(207, parent), m_control(control)
+CRemovDlg::CRemovDlg(CPeakFinderCtrl& control, QWidget* parent)
+    : CRemoveDataDlg(
+          {207, 229, QStringLiteral("Remove DataSet"), text(IDS_DEBUG_OK)},
+          [&control] { return control.dataSetNames(); },
+          [&control](const QString& name) { control.RemoveData(name.toUtf8().constData()); }, parent)
 {
-    setWindowTitle(QStringLiteral("Remove Data - DEBUG"));
-    auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("Remove DataSet"), this);
-    auto* form = new QFormLayout(group);
-    m_names = newNameList(group, 229);
-    form->addRow(QStringLiteral("Name:"), m_names);
-    layout->addWidget(group);
-    layout->addWidget(okCancel(this));
 }
 
-BOOL CRemovDlg::OnInitDialog()
+CASCIIDlg::CASCIIDlg(CPeakFinderCtrl& control, QWidget* parent)
+    : CSaveTextDlg(
+          {209, 230, 231, 232, 233, 245, text(IDS_DEBUG_OK)}, [&control] { return control.dataSetNames(); },
+          [&control](const QString& name, const QString& path, const QString& d, const QString& q) {
+              control.SaveAsAscii(name.toUtf8().constData(), path.toUtf8().constData(),
+                                  d.toUtf8().constData(), q.toUtf8().constData());
+          },
+          parent)
 {
-    CDialog::OnInitDialog();
-    fillNames(m_names, m_control);
-    return TRUE;
-}
-
-void CRemovDlg::OnOK()
-{
-    m_name = m_names->currentText();
-    m_control.RemoveData(m_name.toUtf8().constData());
-    CDialog::OnOK();
-}
-
-// ---- CASCIIDlg ----
-
-CASCIIDlg::CASCIIDlg(CPeakFinderCtrl& control, QWidget* parent) : CDialog(209, parent), m_control(control)
-{
-    setWindowTitle(QStringLiteral("Save As ASCII - DEBUG"));
-    auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("SAVE AS ASCII"), this);
-    auto* grid = new QGridLayout(group);
-    m_path = new QLineEdit(group);
-    TevUtil::SetControlId(m_path, 230);
-    m_browse = new QPushButton(QStringLiteral("Browse"), group);
-    TevUtil::SetControlId(m_browse, 231);
-    m_names = newNameList(group, 232);
-    m_delimiter = new QLineEdit(group);
-    TevUtil::SetControlId(m_delimiter, 233);
-    m_delimiter->setMaxLength(1);
-    m_qualifier = new QLineEdit(group);
-    TevUtil::SetControlId(m_qualifier, 245);
-    m_qualifier->setMaxLength(1);
-    grid->addWidget(new QLabel(QStringLiteral("File Name and Path:"), group), 0, 0);
-    grid->addWidget(m_path, 0, 1);
-    grid->addWidget(m_browse, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Name:"), group), 1, 0);
-    grid->addWidget(m_names, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Delimiter:"), group), 2, 0);
-    grid->addWidget(m_delimiter, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Text Qualifier:"), group), 3, 0);
-    grid->addWidget(m_qualifier, 3, 1);
-    layout->addWidget(group);
-    layout->addWidget(okCancel(this));
-    chooseFile = [](QWidget* parent, const QString& filter) {
-        return defaultChooseFile(parent, filter, true);
-    };
-    connect(m_browse, &QPushButton::clicked, this, [this] {
-        const QString path = chooseFile(this, QStringLiteral("Text Files (*.txt)"));
-        if (!path.isEmpty())
-            m_path->setText(path);
-    });
-}
-
-BOOL CASCIIDlg::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    fillNames(m_names, m_control);
-    return TRUE;
-}
-
-void CASCIIDlg::OnOK()
-{
-    const QString delimiter = m_delimiter->text().isEmpty() ? QStringLiteral(",") : m_delimiter->text();
-    m_control.SaveAsAscii(m_names->currentText().toUtf8().constData(), m_path->text().toUtf8().constData(),
-                          delimiter.toUtf8().constData(), m_qualifier->text().toUtf8().constData());
-    CDialog::OnOK();
 }
 
 // ---- CDebugPPG ----
@@ -166,7 +73,7 @@ CDebugPPG::CDebugPPG() : CTevOlePpg(101, 0)
     setObjectName(QStringLiteral("PeakFinderDebugPage"));
     setWindowTitle(text(IDS_DEBUG_PAGE));
     chooseFile = [](QWidget* parent, const QString& filter) {
-        return defaultChooseFile(parent, filter, false);
+        return SpectroControl::ChooseDebugFile(parent, filter, false);
     };
     runDialog = [](CDialog& dialog) { return dialog.DoModal(); };
 }

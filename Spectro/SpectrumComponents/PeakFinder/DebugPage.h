@@ -6,6 +6,7 @@
 #include "Common/TevOcx/TevOlePpg.h"
 #include "Common/TevUI/Dialog.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderIds.h"
+#include "Spectro/SpectrumComponents/SpectroControl/DebugDialogs.h"
 
 #include <functional>
 
@@ -18,48 +19,17 @@ namespace PeakFinder {
 
 class CPeakFinderCtrl;
 
-// "Remove Data - DEBUG": OK removes the chosen data set.
-class ORVEXA_EXPORT CRemovDlg : public CDialog {
+// "Remove Data - DEBUG" and "Save As ASCII - DEBUG" with the peak finder's ids and texts.
+class ORVEXA_EXPORT CRemovDlg : public SpectroControl::CRemoveDataDlg {
     Q_OBJECT
 public:
     CRemovDlg(CPeakFinderCtrl& control, QWidget* parent = nullptr);
-    QComboBox* nameList() const { return m_names; }
-    QString chosen() const { return m_name; }
-
-protected:
-    BOOL OnInitDialog() override;
-    void OnOK() override;
-
-private:
-    CPeakFinderCtrl& m_control;
-    QComboBox* m_names;
-    QString m_name;
 };
 
-// "Save As ASCII - DEBUG": OK writes the chosen data set's table (an empty delimiter is ",").
-class ORVEXA_EXPORT CASCIIDlg : public CDialog {
+class ORVEXA_EXPORT CASCIIDlg : public SpectroControl::CSaveTextDlg {
     Q_OBJECT
 public:
     CASCIIDlg(CPeakFinderCtrl& control, QWidget* parent = nullptr);
-    QLineEdit* pathEdit() const { return m_path; }
-    QComboBox* nameList() const { return m_names; }
-    QLineEdit* delimiterEdit() const { return m_delimiter; }
-    QLineEdit* qualifierEdit() const { return m_qualifier; }
-    QPushButton* browseButton() const { return m_browse; }
-    // The save-file dialog (replaced by tests); an empty path when cancelled.
-    std::function<QString(QWidget*, const QString& filter)> chooseFile;
-
-protected:
-    BOOL OnInitDialog() override;
-    void OnOK() override;
-
-private:
-    CPeakFinderCtrl& m_control;
-    QLineEdit* m_path;
-    QPushButton* m_browse;
-    QComboBox* m_names;
-    QLineEdit* m_delimiter;
-    QLineEdit* m_qualifier;
 };
 
 class ORVEXA_EXPORT CDebugPPG : public TevOcx::CTevOlePpg {

@@ -1,8 +1,7 @@
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderSettings.h"
 
 #include "Spectro/SpectrumComponents/SpectroControl/RegistryBinary.h"
-
-#include <QSaveFile>
+#include "Spectro/SpectrumComponents/SpectroControl/TextExport.h"
 
 namespace PeakFinder {
 
@@ -45,25 +44,11 @@ BOOL LoadSettingsFromRegistry(const Platform::Registry::Key& key, RegistrySettin
     });
 }
 
-namespace {
-
-// A field between qualifiers, the qualifier doubled inside it.
-QString qualified(const QString& text, const QString& qualifier)
-{
-    if (qualifier.isEmpty())
-        return text;
-    QString inner = text;
-    inner.replace(qualifier, qualifier + qualifier);
-    return qualifier + inner + qualifier;
-}
-
-} // namespace
-
 bool WritePeakTable(const QString& path, const PeakTableTexts& texts, const std::vector<PeakTableRow>& rows,
                     const QString& delimiter, const QString& qualifier)
 {
     const QString& d = delimiter;
-    auto q = [&](const QString& text) { return qualified(text, qualifier); };
+    auto q = [&](const QString& text) { return SpectroControl::QualifiedText(text, qualifier); };
     QString out;
     out += q(texts.title) + QStringLiteral("\r\n");
     out += q(texts.numberHeading) + d + q(texts.kindHeading) + d + q(texts.xHeading) + d + q(texts.yHeading) +
@@ -71,13 +56,7 @@ bool WritePeakTable(const QString& path, const PeakTableTexts& texts, const std:
     for (const PeakTableRow& row : rows)
         out += row.number + d + q(row.peak ? texts.peak : texts.valley) + d + row.x + d + row.y + d +
                q(row.description) + QStringLiteral("\r\n");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = out.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return SpectroControl::WriteTextBeside(path, out);
 }
 
 } // namespace PeakFinder

@@ -2,24 +2,15 @@
 
 #include "Platform/Storage/Storage.h"
 #include "Spectro/SpectrumComponents/SpectroControl/RegistryBinary.h"
+#include "Spectro/SpectrumComponents/SpectroControl/TextExport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace PointFinder {
 
 namespace {
-
-QString qualified(const QString& text, const QString& qualifier)
-{
-    if (qualifier.isEmpty())
-        return text;
-    QString inner = text;
-    inner.replace(qualifier, qualifier + qualifier);
-    return qualifier + inner + qualifier;
-}
 
 // A whole stream, read up to its end.
 bool readAll(IStream* stream, QByteArray& out)
@@ -43,7 +34,7 @@ bool readAll(IStream* stream, QByteArray& out)
 
 bool WritePointTable(const QString& path, const PointTableText& t, const QString& d, const QString& qualifier)
 {
-    const auto q = [&](const QString& text) { return qualified(text, qualifier); };
+    const auto q = [&](const QString& text) { return SpectroControl::QualifiedText(text, qualifier); };
     QString out = q(t.title) + QStringLiteral("\r\n");
     if (t.rows.empty()) {
         out += q(t.noPoints) + QStringLiteral("\r\n");
@@ -52,13 +43,7 @@ bool WritePointTable(const QString& path, const PointTableText& t, const QString
         for (const PointTableText::Row& row : t.rows)
             out += row.x + d + row.y + d + q(row.description) + QStringLiteral("\r\n");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = out.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return SpectroControl::WriteTextBeside(path, out);
 }
 
 bool WritePointTemplate(const QString& path, const std::vector<CDataPoint>& points)

@@ -309,3 +309,18 @@ TEST_F(SpectrumViewsTest, ANormalisationIsShownInTheOverlayDisplay)
     doc->OnNormalize(QStringLiteral("a.spc?S|A"), QStringLiteral("a.spc?S|B"));
     EXPECT_EQ(frame->graphView()->GetCurrentTab(), CSpectrumView::TabOverlay);
 }
+
+TEST_F(SpectrumViewsTest, ALegendTickShowsOrHidesTheDataSetInTheOverlayGraph)
+{
+    ASSERT_TRUE(open());
+    double x[] = {400, 401}, y[] = {0.1, 0.2};
+    const QString name = QStringLiteral("t.spc?Storage 1|A");
+    doc->AddDataSetToPanes(name, x, y, 2, 2, TRUE);
+    Spectrum::CSpectrum* overlay = doc->GetOverlayGraph();
+    ASSERT_TRUE(overlay && overlay->IsDataVisible(name));
+    legendClass->log->last->fireItemChecked(name, 0);
+    EXPECT_FALSE(overlay->IsDataVisible(name));
+    legendClass->log->last->fireItemChecked(name, 1);
+    EXPECT_TRUE(overlay->IsDataVisible(name));
+    closeDocument(doc); // before the points go
+}

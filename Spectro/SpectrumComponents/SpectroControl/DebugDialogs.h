@@ -1,0 +1,81 @@
+// The two small dialogs of the analysis controls' debug pages: "Remove Data - DEBUG" (OK removes
+// the data set chosen) and "Save As ASCII - DEBUG" (OK writes the chosen data set's table as text,
+// an empty delimiter being ","). Each library gives its own control ids and texts and the
+// control's operations.
+#pragma once
+
+#include "Common/TevUI/Dialog.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace SpectroControl {
+
+class ORVEXA_EXPORT CRemoveDataDlg : public CDialog {
+    Q_OBJECT
+public:
+    struct Layout {
+        UINT dialog;
+        int nameList;
+        QString group;
+        QString ok;
+    };
+    CRemoveDataDlg(const Layout& layout, std::function<QStringList()> names,
+                   std::function<void(const QString&)> remove, QWidget* parent = nullptr);
+    QComboBox* nameList() const { return m_names; }
+    QString chosen() const { return m_name; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    std::function<QStringList()> m_list;
+    std::function<void(const QString&)> m_remove;
+    QComboBox* m_names;
+    QString m_name;
+};
+
+class ORVEXA_EXPORT CSaveTextDlg : public CDialog {
+    Q_OBJECT
+public:
+    struct Layout {
+        UINT dialog;
+        int path, browse, nameList, delimiter, qualifier;
+        QString ok;
+    };
+    using Save = std::function<void(const QString& name, const QString& path, const QString& delimiter,
+                                    const QString& qualifier)>;
+    CSaveTextDlg(const Layout& layout, std::function<QStringList()> names, Save save,
+                 QWidget* parent = nullptr);
+    QLineEdit* pathEdit() const { return m_path; }
+    QComboBox* nameList() const { return m_names; }
+    QLineEdit* delimiterEdit() const { return m_delimiter; }
+    QLineEdit* qualifierEdit() const { return m_qualifier; }
+    QPushButton* browseButton() const { return m_browse; }
+    // The save-file dialog (replaced by tests); an empty path when cancelled.
+    std::function<QString(QWidget*, const QString& filter)> chooseFile;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    std::function<QStringList()> m_list;
+    Save m_save;
+    QLineEdit* m_path;
+    QPushButton* m_browse;
+    QComboBox* m_names;
+    QLineEdit* m_delimiter;
+    QLineEdit* m_qualifier;
+};
+
+// The file dialogs of the debug pages: open (spectrum files) or save (text files).
+ORVEXA_EXPORT QString ChooseDebugFile(QWidget* parent, const QString& filter, bool save);
+
+} // namespace SpectroControl
