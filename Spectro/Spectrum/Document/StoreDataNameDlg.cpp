@@ -219,8 +219,9 @@ bool CStoreDataNameDlg::confirmOverwrite(const QString& fullName)
         text.replace(at, 2, fullName);
     CDontAskAgainDlg box;
     const int answer = box.DoMessageBox(text, QString(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    m_pDoc->SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NotifyOverwriting"),
-                           box.OptionSelected() ? 0 : 1);
+    if (m_pDoc)
+        m_pDoc->SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NotifyOverwriting"),
+                               box.OptionSelected() ? 0 : 1);
     return answer == IDYES;
 }
 

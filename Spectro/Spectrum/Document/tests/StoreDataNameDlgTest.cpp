@@ -211,6 +211,24 @@ TEST_F(StoreDataNameDlgTest, YesWithoutTheBoxKeepsAsking)
     EXPECT_EQ(notifyOverwriting(), 1u);
 }
 
+TEST_F(StoreDataNameDlgTest, WithoutADocumentTheQuestionIsAskedAndNothingIsStored)
+{
+    makeFile(QStringLiteral("old.spc"));
+    messages.queueAnswer(IDYES);
+    messages.queueCheck(true);
+    CStoreDataNameDlg dialog;
+    dialog.m_bStorageMode = TRUE;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    type(dialog.fileEdit(), path(QStringLiteral("old")));
+    type(dialog.storageEdit(), QStringLiteral("S"));
+    pressEnter(dialog.storageEdit());
+    EXPECT_EQ(messages.messages().size(), 1);
+    ASSERT_TRUE(dialog.hasEnded());
+    EXPECT_EQ(dialog.m_strFile, path(QStringLiteral("old.spc")));
+    EXPECT_EQ(notifyOverwriting(), 1u); // the document's setting is untouched
+}
+
 TEST_F(StoreDataNameDlgTest, RefusalsKeepTheDialogOpenAndPointAtTheEdit)
 {
     makeFile(QStringLiteral("disk.spc"));
