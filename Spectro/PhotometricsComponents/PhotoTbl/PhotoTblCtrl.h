@@ -666,7 +666,8 @@ public:
         if (out)
             out->vt = VT_EMPTY;
     }
-    virtual long UpdateFactorColumnsForRepeats() { return 0; }
+    // A repeat or average row at row takes over the factors of the row above it.
+    virtual long UpdateFactorColumnsForRepeats(short row) { return 0; }
     virtual void MakeCellsEditable(const QString& sampleId, short row) = 0;
     virtual QString GetPropertiesObjectName() = 0;
     virtual void PurgeDeletedColumn(const QString& name);

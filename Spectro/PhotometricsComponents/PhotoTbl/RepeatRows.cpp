@@ -135,7 +135,7 @@ QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
         writeRowCell(row, colTime, nowTime());
         writeRowCell(row, colDate, nowDate());
         MakeCellsEditable(name, row);
-        UpdateFactorColumnsForRepeats();
+        UpdateFactorColumnsForRepeats(row);
         writeRowCell(row, colComments, AverageComment(m_nRepetitionCount));
         const short rowType = m_blankManager.IsPendingBlank(&name)
                                   ? kBlankAverageType

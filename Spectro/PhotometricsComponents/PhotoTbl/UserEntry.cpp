@@ -199,7 +199,7 @@ void CPhotoTblCtrl::SetUpRepeatRow(short row)
         UpdateColumnCellsForEdit(colWavelength);
     if (const short excludePos = GetLastColumnTblPosOfType(colExclude); excludePos >= 1)
         GetUserEdit(row, excludePos, QString(), kInvalidValue);
-    UpdateFactorColumnsForRepeats();
+    UpdateFactorColumnsForRepeats(row);
 }
 
 BOOL CPhotoTblCtrl::PrepareRepeatEdit(short row, short col)

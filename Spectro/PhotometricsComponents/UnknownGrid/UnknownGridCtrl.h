@@ -120,6 +120,11 @@ public:
     // Ignored once the table holds a measurement; user entry shows repeats and opens the
     // wavelength cells of existing rows. FALSE without a sample-ID column.
     BOOL SetDataAcquireModeHelper(BOOL fromInstrument) override;
+    // The current entry row becomes the last measured row (from the start or from the current
+    // entry row on); in instrument mode the next sample follows it.
+    void FindNextRowToRead(int fromStart) override;
+    // Row 1 changes nothing.
+    long UpdateFactorColumnsForRepeats(short row) override;
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
@@ -149,6 +154,7 @@ private:
     void layoutTitle();
     // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.
     void storeSampleIdEdit(short row, const QString& text);
+    bool rowStopsWalk(short row, bool hasWavelength, const QStringList& equations);
     void storeValueEdit(short row, short col, const QString& text, double value);
     bool isIdShownElsewhere(const QString& id, short row) const;
     // The message of a string id (through the message service).

@@ -103,6 +103,7 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
             if (row < 1)
                 return 0;
             addSampleAtRow(name, row);
+            UpdateFactorColumnsForRepeats(row);
         }
         if (const short lastRow = rowOfSample(last); lastRow >= 1)
             if (const short lastType = GetSampleIDType(lastRow); lastType == sampleBlankRepeat)

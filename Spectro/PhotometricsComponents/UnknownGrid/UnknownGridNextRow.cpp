@@ -1,0 +1,93 @@
+// Where the next reading goes: the walk to the first row not yet measured, and the factors a
+// repeat or average row takes over from the row above it.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+
+namespace UnknownGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+bool CUnknownGridCtrl::rowStopsWalk(short row, bool hasWavelength, const QStringList& equations)
+{
+    if (hasWavelength && !HasAllWavelengthReadings(row))
+        return true;
+    // Without wavelength readings to wait for, a row is done once its equations have values.
+    return m_nRepetitionCount <= 1 && !equations.isEmpty() && GetSampleIDType(row) != sampleBlank &&
+           !OperandsValid(equations, row);
+}
+
+void CUnknownGridCtrl::FindNextRowToRead(int fromStart)
+{
+    if (!Grid())
+        return;
+    if (GetSampleIdNamesCnt() == 0) {
+        m_nCurrentEntryRow = 0;
+        return;
+    }
+    bool hasWavelength = false;
+    QStringList equations;
+    for (const auto& column : Columns()) {
+        if (column->m_bDeleted)
+            continue;
+        hasWavelength = hasWavelength || column->m_nColumnType == colWavelength;
+        if (column->m_nColumnType == colEquation)
+            equations << column->m_strName;
+    }
+    const bool lockIds = m_nRepetitionCount > 1 || IsAutoFillSelected();
+    short last = fromStart ? 0 : std::max<short>(m_nCurrentEntryRow, 0);
+    for (short r = short(last + 1); ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
+        const QString id = SampleIdAtRow(r);
+        if (id.isEmpty() || rowStopsWalk(r, hasWavelength, equations))
+            break;
+        // A measured row keeps its name.
+        if (lockIds && HasAllWavelengthReadings(r))
+            if (CColumnNode* ids = FindColumnByType(colSampleId))
+                MakeCellEditable(*ids, r, ids->m_nTablePos, TRUE);
+        last = r;
+    }
+    m_nCurrentEntryRow = last;
+    Grid()->SetEntryRowCount(short(m_nCurrentEntryRow + 1));
+    if (m_nDataAcquireMode != 0 && fromStart)
+        if (CSampleIDColNode* ids = sampleIdColumn()) {
+            const short next = short(m_nCurrentEntryRow + 1);
+            if (m_nCurrentEntryRow == 0) {
+                ids->SetCurrentSample(nullptr, 1);
+            } else if (const QString id = SampleIdAtRow(next); !id.isEmpty()) {
+                ids->SetCurrentSample(&id, next);
+                ids->MarkNextSample(*this);
+            }
+        }
+    SetForNextSampleToRead(QString());
+}
+
+long CUnknownGridCtrl::UpdateFactorColumnsForRepeats(short row)
+{
+    if (!Grid() || row <= 1)
+        return 1;
+    const QString above = SampleIdAtRow(short(row - 1));
+    const QString own = SampleIdAtRow(row);
+    if (above.isEmpty() || own.isEmpty())
+        return 1;
+    for (const auto& node : Columns()) {
+        auto* column = dynamic_cast<CFactorColNode*>(node.get());
+        if (!column || column->m_bDeleted || column->m_nTablePos < 1)
+            continue;
+        const double factor = column->GetFactorValue(above);
+        if (factor == column->GetFactorValue(own))
+            continue;
+        auto* from = static_cast<CFactorData*>(column->FindCellNoCase(above));
+        auto* to = static_cast<CFactorData*>(column->FindCellNoCase(own));
+        if (!from || !to)
+            continue;
+        to->SetValue(factor);
+        to->SetText(from->m_strText);
+        SetCellText(row, column->m_nTablePos, from->m_strText);
+    }
+    return 1;
+}
+
+} // namespace UnknownGrid

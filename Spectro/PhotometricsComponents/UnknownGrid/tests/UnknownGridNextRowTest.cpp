@@ -1,0 +1,85 @@
+// Where the next reading goes, and the factors repeat and average rows take over.
+#include "UnknownGridTestSupport.h"
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+
+using namespace UnknownGrid;
+using TevGrid::ROWCOL;
+using UnknownGridTest::Table;
+
+namespace {
+
+QString nextSample(Table& t)
+{
+    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId));
+    return ids ? ids->m_strNextSample : QStringLiteral("<no column>");
+}
+
+} // namespace
+
+TEST(UnknownGridNextRow, TheWalkStopsAtTheFirstUnmeasuredRow)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    for (const char* id : {"S1", "S2", "S3"})
+        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+    struct Step {
+        const char* read; // null: nothing read
+        short entryRows;  // the grid's entry row: the current entry row + 1
+        const char* next;
+    } steps[] = {
+        {nullptr, 1, "S1"},
+        {"S1", 2, "S2"},
+        {"S2", 3, "S3"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.read ? s.read : "none");
+        if (s.read)
+            t.read(QStringLiteral("A"), QString::fromLatin1(s.read), 0.5);
+        t->FindNextRowToRead(TRUE);
+        EXPECT_EQ(t->Grid()->GetEntryRowCount(), s.entryRows);
+        EXPECT_EQ(nextSample(t), QString::fromLatin1(s.next));
+    }
+    // A gap stops the walk: S3 read while S2's row is emptied of its reading does not count.
+    t->Grid()->SetCellText(2, ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))), QString());
+    t.read(QStringLiteral("A"), QStringLiteral("S3"), 0.5);
+    t->FindNextRowToRead(TRUE);
+    EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
+    EXPECT_EQ(nextSample(t), QStringLiteral("S2"));
+}
+
+TEST(UnknownGridNextRow, AnEmptyTableHasNoEntryRow)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    t->SetCurrentEntryRow(3);
+    t->FindNextRowToRead(FALSE);
+    // The entry row went back to none, so a walk from it starts at row 1 again.
+    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
+    t->FindNextRowToRead(FALSE);
+    EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
+}
+
+TEST(UnknownGridNextRow, RepeatAndAverageRowsTakeTheFirstRepeatsFactor)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("F"), TRUE), 0);
+    const ROWCOL factorCol = ROWCOL(t->GetColumnTblPos(QStringLiteral("F")));
+    t->SetRepeatCount(3);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
+    t.read(QStringLiteral("A"), QStringLiteral("S"), 1.0);
+    ASSERT_TRUE(t->ValidateCellEntry(1, short(factorCol), QStringLiteral("2")));
+    t->Grid()->SetValueToGridUpdateCol(1, factorCol, QStringLiteral("2.000"), DBL_MAX);
+    ASSERT_EQ(t.cellAt(1, int(factorCol)), QStringLiteral("2.000"));
+    for (double v : {2.0, 3.0})
+        t.read(QStringLiteral("A"), QStringLiteral("S"), v);
+    for (const char* id : {"S-2", "S-3", "S-Avg"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(t.cell(QString::fromLatin1(id), QStringLiteral("F")), QStringLiteral("2.000"));
+    }
+    // Row 1 has no row above to take a factor from.
+    EXPECT_EQ(t->UpdateFactorColumnsForRepeats(1), 1);
+    EXPECT_EQ(t.cellAt(1, int(factorCol)), QStringLiteral("2.000"));
+}
