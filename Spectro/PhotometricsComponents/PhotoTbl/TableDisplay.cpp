@@ -125,7 +125,7 @@ void CPhotoTblCtrl::ReportCalibrationChanges(const CTableCalibrationData& newDat
 {
     const CTableCalibrationData now(newData), before(oldData);
     CHistoryItemList settings, changes;
-    now.ListAll(settings);
+    before.ListAll(settings); // the earlier values, which the history lines show
     now.ListChanges(before, changes);
     AddParameterHistory(settings, changes, kHistoryModified);
 }

@@ -129,7 +129,18 @@ public:
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
 
+    // ---- clearing ----
+    void ClearAllData(BOOL keepBlank) override { ClearAllRows(keepBlank); }
+    void ClearAllRows() override { ClearAllRows(FALSE); }
+    // Deletes the sample rows; keepBlank keeps a blank that stands in row 1 with its reading.
+    void ClearAllRows(BOOL keepBlank);
+    void ClearTableSettings(BOOL full) override;
+
     // ---- history ----
+    using CPhotoTblCtrl::AddParameterHistory;
+    // One line per changed calibration item, with its earlier and its new value.
+    void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
+                             const PhotoTbl::CHistoryItemList& changes, int code) override;
     // "Sample - action name what", or "Sample - action what" without a name.
     void AddHistoryLine(int code, const QString& name, const QString& what);
     // A sample-ID change ("Row [old]->[new]") or a value change of a column's cell.

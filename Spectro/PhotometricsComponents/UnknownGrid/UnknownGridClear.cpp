@@ -1,0 +1,68 @@
+// Clearing the table's rows (optionally keeping the leading blank) and the history of changed
+// calibration settings.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/ParameterHistory.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+
+namespace UnknownGrid {
+
+using namespace PhotoTbl;
+
+namespace {
+
+constexpr int kHistoryClearedAll = 6;
+
+} // namespace
+
+void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
+{
+    if (!FindColumnByType(colSampleId) || !Grid())
+        return;
+    bool held = false;
+    {
+        ChangeLock lock(*this);
+        QStringList names;
+        GetSampleIdNames(names);
+        // Only a blank in row 1 survives, and only one.
+        const QString kept = keepBlank && GetSampleIDType(1) == sampleBlank ? SampleIdAtRow(1) : QString();
+        for (const QString& id : names) {
+            if (id.isEmpty() || (!kept.isEmpty() && id.compare(kept, Qt::CaseInsensitive) == 0))
+                continue;
+            if (const short row = GetSampleIDCurrentTblPos(id); row >= 1) {
+                DeleteTblRowsWithUndo(row, FALSE);
+                held = true;
+            }
+        }
+        ClearTableSettings(!keepBlank);
+        if (keepBlank)
+            SetHaveMeasurement(!kept.isEmpty());
+        FindNextRowToRead(TRUE);
+        if (keepBlank)
+            if (CSampleIDColNode* ids = sampleIdColumn())
+                ids->SetDefaultCurrentSample();
+        if (held)
+            AddHistoryText(kHistoryClearedAll, tableString(IDS_ROW_DATA));
+        Grid()->SetCurrentCell(1, 1);
+    }
+    Grid()->Redraw();
+    emit RecalibratedTable();
+}
+
+void CUnknownGridCtrl::ClearTableSettings(BOOL full)
+{
+    CPhotoTblCtrl::ClearTableSettings(full);
+    if (full)
+        emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
+}
+
+void CUnknownGridCtrl::AddParameterHistory(const CHistoryItemList& earlier, const CHistoryItemList& changes,
+                                           int code)
+{
+    for (const QString& line : ParameterHistoryLines(earlier, changes))
+        AddHistoryLine(code, QString(), line);
+}
+
+} // namespace UnknownGrid
