@@ -280,6 +280,7 @@ protected:
     void Repaint() { update(); }
 
     void DoPropExchange(TevOcx::CPropExchange* px) override;
+    void OnResetState() override;
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     BOOL CacheData(QMimeData* data, int option) const override;
     UINT GetContextMenuID(const QPoint& pt) const override;

@@ -245,6 +245,15 @@ HRESULT CCalCrvBaseCtrl::LoadCalibration(IStorage* storage)
     return S_OK;
 }
 
+void CCalCrvBaseCtrl::OnResetState()
+{
+    // The reset's default configuration sets the default font too: a kept font survives it.
+    const QFont font = GetControlFont();
+    CTevOleControl::OnResetState();
+    if (m_keepFont)
+        SetControlFont(font);
+}
+
 BOOL CCalCrvBaseCtrl::DontSerializeOnFont(BOOL keep)
 {
     m_keepFont = keep != FALSE;
