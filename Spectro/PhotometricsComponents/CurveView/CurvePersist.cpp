@@ -213,8 +213,12 @@ void CCalCrvBaseCtrl::TakeCalibration(LoadedCalibration&& loaded)
         for (const auto& entry : m_references)
             entry.set->AttachGraph(m_graph.get());
         if (!loaded.graphSettings.isEmpty()) {
-            CArchive ar(&loaded.graphSettings, CArchive::load, kGraphProperties);
-            m_graph->Serialize(ar);
+            // Read once already into a graph of its own: the same bytes read here alike.
+            try {
+                CArchive ar(&loaded.graphSettings, CArchive::load, kGraphProperties);
+                m_graph->Serialize(ar);
+            } catch (const CArchiveException&) {
+            }
         }
         ReadGraphView();
         m_standard->ApplyAttributes();
