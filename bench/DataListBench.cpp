@@ -2,9 +2,11 @@
 // point and symbol of every row; goal under 150 ms), a threshold change with one data set of
 // 32,000 points (detection and its column; goal under 20 ms), and, on 32,000 rows x 20 data sets,
 // the text export of a data set and a copy of the whole table for the clipboard (goal under
-// 500 ms each). Runs offscreen.
+// 500 ms each; the copy also saves the control as its own clipboard format, so the table's text
+// alone is measured too). Runs offscreen.
 #include "Spectro/SpectrumComponents/DataList/DListCtrl.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -128,5 +130,25 @@ void BM_WholeTableCopy(benchmark::State& state)
     state.counters["cells"] = double(kRows) * 21;
 }
 BENCHMARK(BM_WholeTableCopy)->Unit(benchmark::kMillisecond);
+
+// The table's text alone: what the copy adds to the control's own clipboard format.
+void BM_WholeTableText(benchmark::State& state)
+{
+    Listed listed(20);
+    CTblGrid& table = listed.ctrl->table();
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        if (!table.CopyTextToFile(file,
+                                  {TevGrid::CGXRange(1, 1, table.GetRowCount(), table.GetColCount())})) {
+            state.SkipWithError("copy refused");
+            return;
+        }
+        bytes = file.data().size();
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_WholeTableText)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Platform/Archive/Archive.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterIds.h"
+#include "Spectro/SpectrumComponents/SpectroControl/DataSetTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,45 +23,19 @@ namespace AreaMeter {
 
 namespace {
 
-constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-constexpr DWORD kOpen = STGM_READ | STGM_SHARE_EXCLUSIVE;
 constexpr quint64 kMaxArchiveBytes = quint64(1) << 20;
 // The most data sets a header may announce: each needs a storage of its own.
 constexpr qint32 kMaxDataSets = 100000;
 // A template divisor this close to 0 becomes 1.
 constexpr double kSmallestDivisor = 2.220446e-16;
 
-const QString kDataStorage = QStringLiteral("Data.1");
 const QString kHeaderStream = QStringLiteral("DataHeader.1");
-const QString kNameStream = QStringLiteral("DataSetName.1");
-
-QString dataSetStorageName(int k)
-{
-    return QStringLiteral("DataSet%1.1").arg(k);
-}
-
-QByteArray archived(const std::function<void(CArchive&)>& write)
-{
-    QByteArray bytes;
-    CArchive ar(&bytes, CArchive::store);
-    write(ar);
-    ar.Close();
-    return bytes;
-}
+const QString kNameStream = QString::fromLatin1(SpectroControl::kDataSetNameStream);
 
 // STG_E_FILENOTFOUND when the stream is missing, STG_E_READFAULT when it does not read.
 HRESULT readArchived(IStorage* storage, const QString& name, const std::function<void(CArchive&)>& read)
 {
-    QByteArray bytes;
-    if (FAILED(ReadWholeStream(storage, name, kMaxArchiveBytes, &bytes)))
-        return STG_E_FILENOTFOUND;
-    try {
-        CArchive ar(&bytes, CArchive::load, name);
-        read(ar);
-    } catch (const CArchiveException&) {
-        return STG_E_READFAULT;
-    }
-    return S_OK;
+    return SpectroControl::ReadArchived(storage, name, kMaxArchiveBytes, read);
 }
 
 // One data set as read from the storage, before it is held.
@@ -160,96 +135,78 @@ HRESULT CAreaMeterCtrl::Save(IStorage* storage, BOOL)
 {
     if (!storage)
         return E_POINTER;
-    ComPtr<IStorage> data;
-    HRESULT hr = storage->CreateStorage(olestr(kDataStorage), kCreate, 0, 0, data.put());
-    if (FAILED(hr))
-        return hr;
     std::vector<CAcDataObj*> sets;
     for (const auto& [name, set] : m_sets)
         sets.push_back(set.get());
     std::sort(sets.begin(), sets.end(), [](const auto* a, const auto* b) { return a->number < b->number; });
     const CAcDataObj* shownSet = shown();
-    hr = WriteWholeStream(data.get(), kHeaderStream, archived([&](CArchive& ar) {
-                              ar << qint32(sets.size()) << qint32(shownSet ? shownSet->number : 0)
-                                 << qint32(m_firstColumn);
-                              for (std::int32_t w : m_columnWidths)
-                                  ar << qint32(w);
-                          }));
-    if (FAILED(hr))
-        return hr;
-    int k = 0;
-    for (CAcDataObj* set : sets) {
-        // A data set that is not written fails the save: the document would lose it silently.
-        ComPtr<IStorage> sub;
-        if (FAILED(hr = data->CreateStorage(olestr(dataSetStorageName(++k)), kCreate, 0, 0, sub.put())))
-            return hr;
-        hr = WriteWholeStream(sub.get(), kNameStream,
-                              archived([&](CArchive& ar) { ar << set->name << qint32(set->number); }));
-        if (SUCCEEDED(hr))
-            hr = SpectroControl::WriteDataSetArrays(sub.get(), set->points.x(), set->points.y(),
-                                                    set->points.count(), set->photometricMode);
-        if (SUCCEEDED(hr))
-            hr = set->persist->Save(sub.get(), FALSE);
-        if (SUCCEEDED(hr))
-            hr = set->persist->HandsOffStorage();
-        if (SUCCEEDED(hr))
-            hr = set->persist->SaveCompleted(sub.get());
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
+    const QByteArray header = SpectroControl::Archived([&](CArchive& ar) {
+        ar << qint32(sets.size()) << qint32(shownSet ? shownSet->number : 0) << qint32(m_firstColumn);
+        for (std::int32_t w : m_columnWidths)
+            ar << qint32(w);
+    });
+    // A data set that is not written fails the save: the document would lose it silently.
+    return SpectroControl::WriteDataTree(
+        storage, header, int(sets.size()), [&](IStorage* sub, int k) -> HRESULT {
+            const CAcDataObj* set = sets[size_t(k - 1)];
+            const HRESULT hr = SpectroControl::WriteDataSetStreams(
+                sub, SpectroControl::Archived([&](CArchive& ar) { ar << set->name << qint32(set->number); }),
+                set->points, set->photometricMode);
+            return FAILED(hr) ? hr : SpectroControl::SaveDataSetObject(set->persist.get(), sub);
+        });
 }
 
 HRESULT CAreaMeterCtrl::Load(IStorage* storage)
 {
     if (!storage)
         return E_POINTER;
-    ComPtr<IStorage> data;
-    HRESULT hr = storage->OpenStorage(olestr(kDataStorage), nullptr, kOpen, nullptr, 0, data.put());
-    if (FAILED(hr))
-        return hr;
-    qint32 count = 0, shownNumber = 0, firstColumn = 1;
+    qint32 shownNumber = 0, firstColumn = 1;
     ColumnWidths widths = kAutomaticWidths;
-    hr = readArchived(data.get(), kHeaderStream, [&](CArchive& ar) {
-        ar >> count >> shownNumber >> firstColumn;
-        for (std::int32_t& w : widths) {
-            qint32 v = 0;
-            ar >> v;
-            w = v;
-        }
-    });
-    if (hr == STG_E_FILENOTFOUND)
-        return S_FALSE; // no data sets stored
-    if (FAILED(hr) || count < 0 || count > kMaxDataSets)
-        return STG_E_READFAULT;
+    const auto readHeader = [&](IStorage* data, int& count) -> HRESULT {
+        qint32 stored = 0;
+        const HRESULT hr = readArchived(data, kHeaderStream, [&](CArchive& ar) {
+            ar >> stored >> shownNumber >> firstColumn;
+            for (std::int32_t& w : widths) {
+                qint32 v = 0;
+                ar >> v;
+                w = v;
+            }
+        });
+        if (hr == STG_E_FILENOTFOUND)
+            return S_FALSE; // no data sets stored
+        if (FAILED(hr) || stored < 0 || stored > kMaxDataSets)
+            return STG_E_READFAULT;
+        count = stored;
+        return S_OK;
+    };
 
     // Everything is read into new data sets first: a failure leaves the control as it was.
     std::vector<LoadedSet> loaded;
     std::set<QString> names;
     std::set<int> numbers;
-    for (int k = 1; k <= count; ++k) {
-        ComPtr<IStorage> sub;
-        if (FAILED(data->OpenStorage(olestr(dataSetStorageName(k)), nullptr, kOpen, nullptr, 0, sub.put())))
-            return STG_E_READFAULT;
+    const auto readSet = [&](IStorage* sub, int) -> HRESULT {
         LoadedSet one{std::make_unique<CAcDataObj>(), {}};
         CAcDataObj& set = *one.set;
         qint32 number = 0;
-        if (FAILED(readArchived(sub.get(), kNameStream, [&](CArchive& ar) { ar >> set.name >> number; })) ||
+        if (FAILED(readArchived(sub, kNameStream, [&](CArchive& ar) { ar >> set.name >> number; })) ||
             number <= 0 || !names.insert(set.name).second || !numbers.insert(number).second)
             return STG_E_READFAULT;
         set.number = number;
         LONG mode = 0;
-        if (FAILED(SpectroControl::ReadDataSetArrays(sub.get(), set.points, mode)))
+        if (FAILED(SpectroControl::ReadDataSetArrays(sub, set.points, mode)))
             return STG_E_READFAULT;
         set.photometricMode = mode;
         QString error;
-        if (FAILED(hr = CAcDataPersist::Read(sub.get(), one.regions, &error))) {
+        if (const HRESULT hr = CAcDataPersist::Read(sub, one.regions, &error); FAILED(hr)) {
             if (!error.isEmpty())
                 TevUtil::AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
             return hr;
         }
         loaded.push_back(std::move(one));
-    }
+        return S_OK;
+    };
+    if (const HRESULT hr = SpectroControl::ReadDataTree(storage, readHeader, readSet); hr != S_OK)
+        return hr;
 
     RemoveAllData();
     m_firstColumn = std::clamp(int(firstColumn), 1, int(CAreaMeterGridWnd::kColumns));

@@ -7,6 +7,7 @@
 #include "Spectro/SpectrumComponents/DataList/DListCtrl.h"
 
 #include "Platform/Archive/Archive.h"
+#include "Spectro/SpectrumComponents/SpectroControl/DataSetTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,26 +24,9 @@ constexpr qint32 kFontRecordVersion = 1;
 const QString kVersionStream = QStringLiteral("Version");
 const QString kSettingsStorage = QStringLiteral("ControlSettings.1");
 const QString kGridStream = QStringLiteral("Grid.1");
-const QString kDataStorage = QStringLiteral("Data.1");
-const QString kHeaderStream = QStringLiteral("DataHeader.1");
-const QString kNameStream = QStringLiteral("DataSetName.1");
 const QString kLayoutStorage = QStringLiteral("ColumnNumber.1");
 const QString kLayoutHeader = QStringLiteral("ColumnNumberHeader.1");
 const QString kColumnInfo = QStringLiteral("ColInfo.1");
-
-QString dataSetStorageName(int i)
-{
-    return QStringLiteral("DataSet%1.1").arg(i);
-}
-
-QByteArray archived(const std::function<void(CArchive&)>& write)
-{
-    QByteArray bytes;
-    CArchive ar(&bytes, CArchive::store);
-    write(ar);
-    ar.Close();
-    return bytes;
-}
 
 } // namespace
 
@@ -140,13 +124,13 @@ HRESULT CDListCtrl::Save(IStorage* storage, BOOL)
     if (!storage)
         return E_POINTER;
     try {
-        WriteWholeStream(storage, kVersionStream, archived([](CArchive& ar) { ar << 1.0f; }));
+        WriteWholeStream(storage, kVersionStream, SpectroControl::Archived([](CArchive& ar) { ar << 1.0f; }));
         ComPtr<IStorage> settings;
         HRESULT hr = storage->CreateStorage(olestr(kSettingsStorage), kCreate, 0, 0, settings.put());
         if (FAILED(hr))
             return hr;
         const QFont font = GetControlFont();
-        hr = WriteWholeStream(settings.get(), kGridStream, archived([&](CArchive& ar) {
+        hr = WriteWholeStream(settings.get(), kGridStream, SpectroControl::Archived([&](CArchive& ar) {
                                   ar << kFontRecordVersion << font.family()
                                      << qint32(std::lround(font.pointSizeF())) << qint32(font.weight())
                                      << qint32(font.italic() ? 1 : 0);
@@ -155,37 +139,18 @@ HRESULT CDListCtrl::Save(IStorage* storage, BOOL)
             return hr;
         settings = nullptr;
 
-        ComPtr<IStorage> data;
-        hr = storage->CreateStorage(olestr(kDataStorage), kCreate, 0, 0, data.put());
-        if (FAILED(hr))
-            return hr;
-        hr = WriteWholeStream(data.get(), kHeaderStream, archived([&](CArchive& ar) {
-                                  ar << qint16(m_nameFormat) << qint32(m_sets.size())
-                                     << qint32(m_xColumnWidth);
-                              }));
-        if (FAILED(hr))
-            return hr;
-        int i = 0;
-        for (auto& [name, set] : m_sets) {
-            ComPtr<IStorage> sub;
-            hr = data->CreateStorage(olestr(dataSetStorageName(++i)), kCreate, 0, 0, sub.put());
-            if (SUCCEEDED(hr))
-                hr = WriteWholeStream(sub.get(), kNameStream, archived([&](CArchive& ar) { ar << name; }));
-            if (SUCCEEDED(hr))
-                hr = SpectroControl::WriteDataSetArrays(sub.get(), set->points().x(), set->points().y(),
-                                                        set->points().count(), set->photometricMode);
-            if (SUCCEEDED(hr))
-                hr = set->InitNew(sub.get());
-            if (SUCCEEDED(hr))
-                hr = set->Save(sub.get(), FALSE);
-            if (SUCCEEDED(hr))
-                hr = set->HandsOffStorage();
-            if (SUCCEEDED(hr))
-                hr = set->SaveCompleted(sub.get());
-            if (FAILED(hr))
-                return hr;
-        }
-        return S_OK;
+        const QByteArray header = SpectroControl::Archived([&](CArchive& ar) {
+            ar << qint16(m_nameFormat) << qint32(m_sets.size()) << qint32(m_xColumnWidth);
+        });
+        auto next = m_sets.begin();
+        return SpectroControl::WriteDataTree(
+            storage, header, int(m_sets.size()), [&](IStorage* sub, int) -> HRESULT {
+                auto& [name, set] = *next++;
+                const HRESULT hr = SpectroControl::WriteDataSetStreams(
+                    sub, SpectroControl::Archived([&](CArchive& ar) { ar << name; }), set->points(),
+                    set->photometricMode);
+                return FAILED(hr) ? hr : SpectroControl::SaveDataSetObject(set.get(), sub, true);
+            });
     } catch (...) {
         return E_FAIL;
     }
@@ -260,15 +225,17 @@ BOOL CDListCtrl::SaveColumnOrder(IUnknown** out)
         return FALSE;
     ComPtr<IStorage> layout;
     if (SUCCEEDED(root->CreateStorage(olestr(kLayoutStorage), kCreate, 0, 0, layout.put())) &&
-        SUCCEEDED(WriteWholeStream(layout.get(), kLayoutHeader, archived([&](CArchive& ar) {
+        SUCCEEDED(WriteWholeStream(layout.get(), kLayoutHeader, SpectroControl::Archived([&](CArchive& ar) {
                                        ar << qint32(m_sets.size()) << qint32(m_xColumnWidth);
                                    })))) {
         int i = 0;
         for (const auto& [name, set] : m_sets) {
             ComPtr<IStorage> sub;
-            if (FAILED(layout->CreateStorage(olestr(dataSetStorageName(++i)), kCreate, 0, 0, sub.put())) ||
-                FAILED(WriteWholeStream(sub.get(), kColumnInfo,
-                                        archived([&](CArchive& ar) { ar << name << qint32(set->column); }))))
+            if (FAILED(layout->CreateStorage(olestr(SpectroControl::DataSetStorageName(++i)), kCreate, 0, 0,
+                                             sub.put())) ||
+                FAILED(WriteWholeStream(sub.get(), kColumnInfo, SpectroControl::Archived([&](CArchive& ar) {
+                                            ar << name << qint32(set->column);
+                                        }))))
                 break;
         }
     }

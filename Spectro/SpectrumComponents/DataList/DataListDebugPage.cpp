@@ -3,9 +3,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/SpectrumComponents/DataList/DListCtrl.h"
 #include "Spectro/SpectrumComponents/DataList/DataListStrings.h"
-#include "Spectro/SpectrumComponents/SpectroControl/LumetaSpectrum.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,19 +154,7 @@ void CDebugPPG::addData()
     const QString path = chooseFile(this, QStringLiteral("Spectrum Files (*.spc)"));
     if (path.isEmpty())
         return;
-    SpectroControl::LumetaSpectrum spectrum;
-    if (!SpectroControl::LoadLumetaSpectrum(path, spectrum)) {
-        TevUtil::AfxMessageBox(QString::fromLatin1(SpectroControl::kErrorOpeningSpectrum), MB_OK, this);
-        return;
-    }
-    const QByteArray name =
-        (path + QLatin1Char('|') + QFileInfo(path).completeBaseName() + QStringLiteral("?RawData")).toUtf8();
-    if (c->AddData(name.constData(), spectrum.x.get(), spectrum.y.get(), spectrum.count, spectrum.mode)) {
-        // The data set owns the arrays from now on.
-        c->FreeDataMemory(name.constData(), TRUE);
-        spectrum.x.release();
-        spectrum.y.release();
-    }
+    SpectroControl::AddSpectrumFile(*c, path, QStringLiteral("?RawData"), this);
 }
 
 } // namespace DataList

@@ -1,6 +1,7 @@
 #include "Spectro/SpectrumComponents/DataList/DataListTree.h"
 
 #include "Platform/Archive/Archive.h"
+#include "Spectro/SpectrumComponents/SpectroControl/DataSetTree.h"
 
 #include <functional>
 
@@ -15,16 +16,7 @@ constexpr quint64 kMaxSmallStream = 1u << 16;
 
 bool readArchived(IStorage* storage, const QString& name, const std::function<void(CArchive&)>& read)
 {
-    QByteArray bytes;
-    if (FAILED(ReadWholeStream(storage, name, kMaxSmallStream, &bytes)))
-        return false;
-    try {
-        CArchive ar(&bytes, CArchive::load);
-        read(ar);
-    } catch (const CArchiveException&) {
-        return false;
-    }
-    return true;
+    return SUCCEEDED(SpectroControl::ReadArchived(storage, name, kMaxSmallStream, read));
 }
 
 // How many elements a storage holds: no count read from it may announce more.
@@ -42,23 +34,16 @@ int elementCount(IStorage* storage)
     return n;
 }
 
-QString dataSetStorageName(int i)
+HRESULT readDataSet(IStorage* sub, StoredDataSet& set)
 {
-    return QStringLiteral("DataSet%1.1").arg(i);
-}
-
-HRESULT readDataSet(IStorage* data, int i, StoredDataSet& set)
-{
-    ComPtr<IStorage> sub;
-    if (FAILED(data->OpenStorage(olestr(dataSetStorageName(i)), nullptr, kOpen, nullptr, 0, sub.put())))
+    if (!readArchived(sub, QString::fromLatin1(SpectroControl::kDataSetNameStream),
+                      [&](CArchive& ar) { ar >> set.name; }))
         return STG_E_READFAULT;
-    if (!readArchived(sub.get(), QStringLiteral("DataSetName.1"), [&](CArchive& ar) { ar >> set.name; }))
-        return STG_E_READFAULT;
-    const HRESULT hr = SpectroControl::ReadDataSetArrays(sub.get(), set.points, set.photometricMode);
+    const HRESULT hr = SpectroControl::ReadDataSetArrays(sub, set.points, set.photometricMode);
     if (FAILED(hr))
         return hr;
     set.points.SetOwned(true);
-    if (FAILED(ReadWholeStream(sub.get(), QStringLiteral("DataList"), kMaxSmallStream, &set.settings)))
+    if (FAILED(ReadWholeStream(sub, QStringLiteral("DataList"), kMaxSmallStream, &set.settings)))
         return STG_E_READFAULT;
     return S_OK;
 }
@@ -88,30 +73,29 @@ HRESULT ReadControlTree(IStorage* root, StoredTree& tree)
     if (tree.fontRead)
         tree.font = font;
 
-    ComPtr<IStorage> data;
-    hr = root->OpenStorage(olestr(QStringLiteral("Data.1")), nullptr, kOpen, nullptr, 0, data.put());
-    if (FAILED(hr))
-        return hr;
-    QByteArray header;
-    tree.headerRead =
-        SUCCEEDED(ReadWholeStream(data.get(), QStringLiteral("DataHeader.1"), kMaxSmallStream, &header));
-    if (!tree.headerRead)
+    const auto readHeader = [&](IStorage* data, int& n) -> HRESULT {
+        QByteArray header;
+        tree.headerRead =
+            SUCCEEDED(ReadWholeStream(data, QStringLiteral("DataHeader.1"), kMaxSmallStream, &header));
+        if (!tree.headerRead)
+            return S_FALSE;
+        qint16 format = 0;
+        qint32 count = 0, xWidth = 0;
+        if (!readArchived(data, QStringLiteral("DataHeader.1"),
+                          [&](CArchive& ar) { ar >> format >> count >> xWidth; }))
+            return STG_E_READFAULT;
+        // Every data set is a storage of its own beside the header.
+        if (count < 0 || count > elementCount(data) - 1)
+            return STG_E_READFAULT;
+        tree.nameFormat = format;
+        tree.xColumnWidth = xWidth;
+        tree.sets.resize(size_t(count));
+        n = count;
         return S_OK;
-    qint16 format = 0;
-    qint32 count = 0, xWidth = 0;
-    if (!readArchived(data.get(), QStringLiteral("DataHeader.1"),
-                      [&](CArchive& ar) { ar >> format >> count >> xWidth; }))
-        return STG_E_READFAULT;
-    // Every data set is a storage of its own beside the header.
-    if (count < 0 || count > elementCount(data.get()) - 1)
-        return STG_E_READFAULT;
-    tree.nameFormat = format;
-    tree.xColumnWidth = xWidth;
-    tree.sets.resize(size_t(count));
-    for (int i = 1; i <= count; ++i)
-        if (FAILED(hr = readDataSet(data.get(), i, tree.sets[size_t(i - 1)])))
-            return hr;
-    return S_OK;
+    };
+    hr = SpectroControl::ReadDataTree(
+        root, readHeader, [&](IStorage* sub, int i) { return readDataSet(sub, tree.sets[size_t(i - 1)]); });
+    return hr == S_FALSE ? S_OK : hr; // no header: nothing stored
 }
 
 bool ReadColumnLayout(IStorage* root, StoredLayout& layout)
@@ -135,8 +119,8 @@ bool ReadColumnLayout(IStorage* root, StoredLayout& layout)
         ComPtr<IStorage> sub;
         ColumnLayoutEntry entry;
         qint32 column = 0;
-        layout.lastRead = SUCCEEDED(storage->OpenStorage(olestr(dataSetStorageName(i)), nullptr, kOpen,
-                                                         nullptr, 0, sub.put())) &&
+        layout.lastRead = SUCCEEDED(storage->OpenStorage(olestr(SpectroControl::DataSetStorageName(i)),
+                                                         nullptr, kOpen, nullptr, 0, sub.put())) &&
                           readArchived(sub.get(), QStringLiteral("ColInfo.1"),
                                        [&](CArchive& ar) { ar >> entry.name >> column; });
         entry.column = column;

@@ -1,6 +1,7 @@
 #include "Spectro/SpectrumComponents/PeakFinder/ControlStorage.h"
 
 #include "Platform/Archive/Archive.h"
+#include "Spectro/SpectrumComponents/SpectroControl/DataSetTree.h"
 
 #include <QtEndian>
 
@@ -16,83 +17,42 @@ constexpr qint32 kMaxDataSets = 100000;
 
 const QString kSettingsStorage = QStringLiteral("ControlSettings.1");
 const QString kGridStream = QStringLiteral("Grid.1");
-const QString kDataStorage = QStringLiteral("Data.1");
 const QString kHeaderStream = QStringLiteral("DataHeader.1");
-const QString kNameStream = QStringLiteral("DataSetName.1");
+const QString kNameStream = QString::fromLatin1(SpectroControl::kDataSetNameStream);
 const QString kActiveStream = QStringLiteral("Active Dataset.1");
-
-QString dataSetStorageName(int i)
-{
-    return QStringLiteral("DataSet%1.1").arg(i);
-}
-
-QByteArray archived(const std::function<void(CArchive&)>& write)
-{
-    QByteArray bytes;
-    CArchive ar(&bytes, CArchive::store);
-    write(ar);
-    ar.Close();
-    return bytes;
-}
 
 // Reads an archive over a stream's whole content; false when it is missing or does not read.
 bool readArchived(IStorage* storage, const QString& name, const std::function<void(CArchive&)>& read)
 {
-    QByteArray bytes;
-    if (FAILED(ReadWholeStream(storage, name, quint64(64) << 20, &bytes)))
-        return false;
-    try {
-        CArchive ar(&bytes, CArchive::load);
-        read(ar);
-    } catch (const CArchiveException&) {
-        return false;
-    }
-    return true;
+    return SUCCEEDED(SpectroControl::ReadArchived(storage, name, quint64(64) << 20, read));
 }
 
-HRESULT saveDataSet(IStorage* data, int i, CDataSetObj& set)
+HRESULT saveDataSet(IStorage* sub, CDataSetObj& set)
 {
-    ComPtr<IStorage> sub;
-    HRESULT hr = data->CreateStorage(olestr(dataSetStorageName(i)), kCreate, 0, 0, sub.put());
-    if (FAILED(hr))
-        return hr;
-    hr = WriteWholeStream(sub.get(), kNameStream, archived([&](CArchive& ar) { ar << set.name; }));
-    if (SUCCEEDED(hr))
-        hr = SpectroControl::WriteDataSetArrays(sub.get(), set.points().x(), set.points().y(),
-                                                set.points().count(), set.photometricMode);
-    if (SUCCEEDED(hr))
-        hr = set.InitNew(sub.get());
-    if (SUCCEEDED(hr))
-        hr = set.Save(sub.get(), FALSE);
-    // The object keeps the storage it was saved into.
-    if (SUCCEEDED(hr))
-        hr = set.HandsOffStorage();
-    if (SUCCEEDED(hr))
-        hr = set.SaveCompleted(sub.get());
-    return hr;
+    const HRESULT hr = SpectroControl::WriteDataSetStreams(
+        sub, SpectroControl::Archived([&](CArchive& ar) { ar << set.name; }), set.points(),
+        set.photometricMode);
+    return FAILED(hr) ? hr : SpectroControl::SaveDataSetObject(&set, sub, true);
 }
 
-HRESULT loadDataSet(IStorage* data, int i, const std::function<CDataSetObj*(const QString&)>& obtain)
+HRESULT loadDataSet(IStorage* sub, const std::function<CDataSetObj*(const QString&)>& obtain)
 {
-    ComPtr<IStorage> sub;
-    if (FAILED(data->OpenStorage(olestr(dataSetStorageName(i)), nullptr, kOpen, nullptr, 0, sub.put())))
-        return STG_E_READFAULT;
     QString name;
-    if (!readArchived(sub.get(), kNameStream, [&](CArchive& ar) { ar >> name; }))
+    if (!readArchived(sub, kNameStream, [&](CArchive& ar) { ar >> name; }))
         return STG_E_READFAULT;
     CDataSetObj* set = obtain(name);
     if (!set)
         return STG_E_READFAULT;
     SpectroControl::PointArrays points;
     LONG mode = -1;
-    HRESULT hr = SpectroControl::ReadDataSetArrays(sub.get(), points, mode);
+    HRESULT hr = SpectroControl::ReadDataSetArrays(sub, points, mode);
     if (FAILED(hr))
         return hr;
     const LONG count = points.count();
     set->points() = std::move(points); // owned: the control frees what it loaded
     set->detection().SetPoints(set->points().x(), set->points().y(), int(count));
     set->photometricMode = mode;
-    return set->Load(sub.get());
+    return set->Load(sub);
 }
 
 } // namespace
@@ -105,7 +65,7 @@ HRESULT SaveControlTree(IStorage* root, const ControlTree& tree, const std::vect
     HRESULT hr = root->CreateStorage(olestr(kSettingsStorage), kCreate, 0, 0, settings.put());
     if (FAILED(hr))
         return hr;
-    hr = WriteWholeStream(settings.get(), kGridStream, archived([&](CArchive& ar) {
+    hr = WriteWholeStream(settings.get(), kGridStream, SpectroControl::Archived([&](CArchive& ar) {
                               ar << kFontRecordVersion << tree.font.face << qint32(tree.font.points)
                                  << qint32(tree.font.weight) << qint32(tree.font.italic ? 1 : 0);
                           }));
@@ -113,25 +73,19 @@ HRESULT SaveControlTree(IStorage* root, const ControlTree& tree, const std::vect
         return hr;
     settings = nullptr;
 
-    ComPtr<IStorage> data;
-    hr = root->CreateStorage(olestr(kDataStorage), kCreate, 0, 0, data.put());
+    const QByteArray header = SpectroControl::Archived([&](CArchive& ar) {
+        ar << qint16(tree.header.nameFormat) << qint32(sets.size()) << qint32(tree.header.leftColumn);
+        for (LONG w : tree.header.columnWidths)
+            ar << qint32(w);
+    });
+    hr = SpectroControl::WriteDataTree(root, header, int(sets.size()), [&](IStorage* sub, int i) -> HRESULT {
+        CDataSetObj* set = sets[size_t(i - 1)];
+        return set ? saveDataSet(sub, *set) : E_POINTER;
+    });
     if (FAILED(hr))
         return hr;
-    hr = WriteWholeStream(data.get(), kHeaderStream, archived([&](CArchive& ar) {
-                              ar << qint16(tree.header.nameFormat) << qint32(sets.size())
-                                 << qint32(tree.header.leftColumn);
-                              for (LONG w : tree.header.columnWidths)
-                                  ar << qint32(w);
-                          }));
-    if (FAILED(hr))
-        return hr;
-    int i = 0;
-    for (CDataSetObj* set : sets) {
-        if (!set || FAILED(hr = saveDataSet(data.get(), ++i, *set)))
-            return FAILED(hr) ? hr : E_POINTER;
-    }
-    data = nullptr;
-    return WriteWholeStream(root, kActiveStream, archived([&](CArchive& ar) { ar << tree.activeName; }));
+    return WriteWholeStream(root, kActiveStream,
+                            SpectroControl::Archived([&](CArchive& ar) { ar << tree.activeName; }));
 }
 
 HRESULT LoadControlTree(IStorage* root, ControlTree& tree,
@@ -158,32 +112,32 @@ HRESULT LoadControlTree(IStorage* root, ControlTree& tree,
             tree.fontRead = true;
         }
     }
-    ComPtr<IStorage> data;
-    HRESULT hr = root->OpenStorage(olestr(kDataStorage), nullptr, kOpen, nullptr, 0, data.put());
+    ControlHeader header;
+    const auto readHeader = [&](IStorage* data, int& n) -> HRESULT {
+        qint32 count = 0;
+        if (!readArchived(data, kHeaderStream,
+                          [&](CArchive& ar) {
+                              qint16 format = 0;
+                              qint32 left = 0;
+                              ar >> format >> count >> left;
+                              header.nameFormat = format;
+                              header.leftColumn = left;
+                              for (LONG& w : header.columnWidths) {
+                                  qint32 v = 0;
+                                  ar >> v;
+                                  w = v;
+                              }
+                          }) ||
+            count < 0 || count > kMaxDataSets)
+            return STG_E_READFAULT;
+        tree.header = header;
+        n = count;
+        return S_OK;
+    };
+    const HRESULT hr = SpectroControl::ReadDataTree(
+        root, readHeader, [&](IStorage* sub, int) { return loadDataSet(sub, obtain); });
     if (FAILED(hr))
         return hr;
-    ControlHeader header;
-    qint32 count = 0;
-    if (!readArchived(data.get(), kHeaderStream,
-                      [&](CArchive& ar) {
-                          qint16 format = 0;
-                          qint32 left = 0;
-                          ar >> format >> count >> left;
-                          header.nameFormat = format;
-                          header.leftColumn = left;
-                          for (LONG& w : header.columnWidths) {
-                              qint32 v = 0;
-                              ar >> v;
-                              w = v;
-                          }
-                      }) ||
-        count < 0 || count > kMaxDataSets)
-        return STG_E_READFAULT;
-    tree.header = header;
-    for (int i = 1; i <= count; ++i) {
-        if (FAILED(hr = loadDataSet(data.get(), i, obtain)))
-            return hr;
-    }
     QString active;
     if (readArchived(root, kActiveStream, [&](CArchive& ar) { ar >> active; }))
         tree.activeName = active;

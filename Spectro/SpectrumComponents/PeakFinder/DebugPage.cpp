@@ -4,13 +4,11 @@
 #include "Spectro/SpectrumComponents/PeakFinder/IPeakFinder.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderCtrl.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
-#include "Spectro/SpectrumComponents/SpectroControl/LumetaSpectrum.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -186,18 +184,7 @@ void CDebugPPG::addData()
     const QString path = chooseFile(this, QStringLiteral("Spectrum Files (*.spc)"));
     if (path.isEmpty())
         return;
-    SpectroControl::LumetaSpectrum spectrum;
-    if (!SpectroControl::LoadLumetaSpectrum(path, spectrum)) {
-        showMessage(this, QString::fromLatin1(SpectroControl::kErrorOpeningSpectrum));
-        return;
-    }
-    const QByteArray name = (path + QLatin1Char('|') + QFileInfo(path).completeBaseName()).toUtf8();
-    if (c->AddData(name.constData(), spectrum.x.get(), spectrum.y.get(), spectrum.count, spectrum.mode)) {
-        // The data set owns the arrays from now on.
-        c->FreeDataMemory(name.constData(), TRUE);
-        spectrum.x.release();
-        spectrum.y.release();
-    }
+    SpectroControl::AddSpectrumFile(*c, path, QString(), this);
 }
 
 } // namespace PeakFinder

@@ -7,6 +7,7 @@
 #include "Common/Index/IndexCtrl.h"
 #include "Platform/Archive/Archive.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderCtrl.h"
+#include "Spectro/SpectrumComponents/SpectroControl/DataSetTree.h"
 
 #include <QAbstractSlider>
 
@@ -18,43 +19,17 @@ namespace PointFinder {
 
 namespace {
 
-constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-constexpr DWORD kOpen = STGM_READ | STGM_SHARE_EXCLUSIVE;
 constexpr quint64 kMaxArchiveBytes = quint64(1) << 20;
 // The most data sets a header may announce: each needs a storage of its own.
 constexpr qint32 kMaxDataSets = 100000;
 
-const QString kDataStorage = QStringLiteral("Data.1");
 const QString kHeaderStream = QStringLiteral("DataHeader.1");
-const QString kNameStream = QStringLiteral("DataSetName.1");
-
-QString dataSetStorageName(int i)
-{
-    return QStringLiteral("DataSet%1.1").arg(i);
-}
-
-QByteArray archived(const std::function<void(CArchive&)>& write)
-{
-    QByteArray bytes;
-    CArchive ar(&bytes, CArchive::store);
-    write(ar);
-    ar.Close();
-    return bytes;
-}
+const QString kNameStream = QString::fromLatin1(SpectroControl::kDataSetNameStream);
 
 // STG_E_FILENOTFOUND when the stream is missing, STG_E_READFAULT when it does not read.
 HRESULT readArchived(IStorage* storage, const QString& name, const std::function<void(CArchive&)>& read)
 {
-    QByteArray bytes;
-    if (FAILED(ReadWholeStream(storage, name, kMaxArchiveBytes, &bytes)))
-        return STG_E_FILENOTFOUND;
-    try {
-        CArchive ar(&bytes, CArchive::load);
-        read(ar);
-    } catch (const CArchiveException&) {
-        return STG_E_READFAULT;
-    }
-    return S_OK;
+    return SpectroControl::ReadArchived(storage, name, kMaxArchiveBytes, read);
 }
 
 } // namespace
@@ -98,96 +73,76 @@ HRESULT CPointFinderCtrl::Save(IStorage* storage, BOOL)
 {
     if (!storage)
         return E_POINTER;
-    ComPtr<IStorage> data;
-    HRESULT hr = storage->CreateStorage(olestr(kDataStorage), kCreate, 0, 0, data.put());
-    if (FAILED(hr))
-        return hr;
     std::vector<CDataSet*> sets;
     for (const auto& [name, set] : m_sets)
         sets.push_back(set.get());
     std::sort(sets.begin(), sets.end(),
               [](const CDataSet* a, const CDataSet* b) { return a->serial < b->serial; });
     const int firstColumn = m_firstColumn;
-    hr = WriteWholeStream(data.get(), kHeaderStream, archived([&](CArchive& ar) {
-                              ar << qint32(sets.size()) << qint32(m_currentTab) << qint32(firstColumn);
-                              for (LONG w : m_columnWidths)
-                                  ar << qint32(w);
-                          }));
-    if (FAILED(hr))
-        return hr;
-    int i = 0;
-    for (CDataSet* set : sets) {
-        ComPtr<IStorage> sub;
-        if (FAILED(hr = data->CreateStorage(olestr(dataSetStorageName(++i)), kCreate, 0, 0, sub.put())))
-            return hr;
-        hr = WriteWholeStream(sub.get(), kNameStream,
-                              archived([&](CArchive& ar) { ar << set->name << qint32(set->serial); }));
-        if (SUCCEEDED(hr))
-            hr = SpectroControl::WriteDataSetArrays(sub.get(), set->arrays.x(), set->arrays.y(),
-                                                    set->arrays.count(), set->photometricMode);
-        if (SUCCEEDED(hr))
-            hr = set->persist->Save(sub.get(), FALSE);
-        // The object keeps the storage it was saved into.
-        if (SUCCEEDED(hr))
-            hr = set->persist->HandsOffStorage();
-        if (SUCCEEDED(hr))
-            hr = set->persist->SaveCompleted(sub.get());
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
+    const QByteArray header = SpectroControl::Archived([&](CArchive& ar) {
+        ar << qint32(sets.size()) << qint32(m_currentTab) << qint32(firstColumn);
+        for (LONG w : m_columnWidths)
+            ar << qint32(w);
+    });
+    return SpectroControl::WriteDataTree(
+        storage, header, int(sets.size()), [&](IStorage* sub, int i) -> HRESULT {
+            const CDataSet* set = sets[size_t(i - 1)];
+            const HRESULT hr = SpectroControl::WriteDataSetStreams(
+                sub, SpectroControl::Archived([&](CArchive& ar) { ar << set->name << qint32(set->serial); }),
+                set->arrays, set->photometricMode);
+            return FAILED(hr) ? hr : SpectroControl::SaveDataSetObject(set->persist.get(), sub);
+        });
 }
 
 HRESULT CPointFinderCtrl::Load(IStorage* storage)
 {
     if (!storage)
         return E_POINTER;
-    ComPtr<IStorage> data;
-    HRESULT hr = storage->OpenStorage(olestr(kDataStorage), nullptr, kOpen, nullptr, 0, data.put());
-    if (FAILED(hr))
-        return hr;
-    qint32 count = 0, current = 0, left = 0;
+    qint32 current = 0, left = 0;
     ColumnWidths widths{};
-    hr = readArchived(data.get(), kHeaderStream, [&](CArchive& ar) {
-        ar >> count >> current >> left;
-        for (LONG& w : widths) {
-            qint32 v = 0;
-            ar >> v;
-            w = v;
-        }
-    });
-    if (hr == STG_E_FILENOTFOUND)
-        return S_FALSE; // no data sets stored
-    if (FAILED(hr) || count < 0 || count > kMaxDataSets)
-        return STG_E_READFAULT;
+    const auto readHeader = [&](IStorage* data, int& count) -> HRESULT {
+        qint32 stored = 0;
+        const HRESULT hr = readArchived(data, kHeaderStream, [&](CArchive& ar) {
+            ar >> stored >> current >> left;
+            for (LONG& w : widths) {
+                qint32 v = 0;
+                ar >> v;
+                w = v;
+            }
+        });
+        if (hr == STG_E_FILENOTFOUND)
+            return S_FALSE; // no data sets stored
+        if (FAILED(hr) || stored < 0 || stored > kMaxDataSets)
+            return STG_E_READFAULT;
+        count = stored;
+        return S_OK;
+    };
 
     // Everything is read into new data sets first: a failure leaves the control as it was.
     const ColumnWidths oldWidths = m_columnWidths;
     std::vector<std::unique_ptr<CDataSet>> loaded;
     std::set<QString> names;
     std::set<int> serials;
-    auto fail = [&](HRESULT error) {
-        m_columnWidths = oldWidths;
-        return error;
-    };
-    for (int i = 1; i <= count; ++i) {
-        ComPtr<IStorage> sub;
-        if (FAILED(data->OpenStorage(olestr(dataSetStorageName(i)), nullptr, kOpen, nullptr, 0, sub.put())))
-            return fail(STG_E_READFAULT);
+    const auto readSet = [&](IStorage* sub, int) -> HRESULT {
         auto set = std::make_unique<CDataSet>();
         qint32 serial = 0;
-        if (FAILED(readArchived(sub.get(), kNameStream, [&](CArchive& ar) { ar >> set->name >> serial; })) ||
+        if (FAILED(readArchived(sub, kNameStream, [&](CArchive& ar) { ar >> set->name >> serial; })) ||
             serial <= 0 || !names.insert(set->name).second || !serials.insert(serial).second)
-            return fail(STG_E_READFAULT);
+            return STG_E_READFAULT;
         set->serial = serial;
         LONG mode = 0;
-        if (FAILED(SpectroControl::ReadDataSetArrays(sub.get(), set->arrays, mode)))
-            return fail(STG_E_READFAULT);
+        if (FAILED(SpectroControl::ReadDataSetArrays(sub, set->arrays, mode)))
+            return STG_E_READFAULT;
         set->photometricMode = mode;
         set->persist = ComPtr<CDataSetPersist>(new CDataSetPersist(*set, *this));
-        if (FAILED(hr = set->persist->Load(sub.get())))
-            return fail(hr);
+        if (const HRESULT hr = set->persist->Load(sub); FAILED(hr))
+            return hr;
         loaded.push_back(std::move(set));
+        return S_OK;
+    };
+    if (const HRESULT hr = SpectroControl::ReadDataTree(storage, readHeader, readSet); hr != S_OK) {
+        m_columnWidths = oldWidths; // a data set's load may have set them
+        return hr;
     }
 
     // Each data set's load set the widths; the header's stand when there is none.

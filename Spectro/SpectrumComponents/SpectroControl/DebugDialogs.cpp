@@ -1,10 +1,14 @@
 #include "Spectro/SpectrumComponents/SpectroControl/DebugDialogs.h"
 
 #include "Common/TevUtil/DataExchange.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/SpectrumComponents/SpectroControl/LumetaSpectrum.h"
+#include "Spectro/SpectrumComponents/SpectroControl/SpectroControl.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,6 +51,26 @@ QString ChooseDebugFile(QWidget* parent, const QString& filter, bool save)
 {
     return save ? QFileDialog::getSaveFileName(parent, {}, {}, filter)
                 : QFileDialog::getOpenFileName(parent, {}, {}, filter);
+}
+
+bool AddSpectrumFile(CSpectroControl& control, const QString& path, const QString& suffix, QWidget* parent)
+{
+    LumetaSpectrum spectrum;
+    if (!LoadLumetaSpectrum(path, spectrum)) {
+        TevUtil::Message m;
+        m.text = QString::fromLatin1(kErrorOpeningSpectrum);
+        m.parent = parent;
+        TevUtil::messageService().show(m);
+        return false;
+    }
+    const QByteArray name = (path + QLatin1Char('|') + QFileInfo(path).completeBaseName() + suffix).toUtf8();
+    if (!control.AddData(name.constData(), spectrum.x.get(), spectrum.y.get(), spectrum.count, spectrum.mode))
+        return false;
+    // The data set owns the arrays from now on.
+    control.FreeDataMemory(name.constData(), TRUE);
+    spectrum.x.release();
+    spectrum.y.release();
+    return true;
 }
 
 // ---- CRemoveDataDlg ----

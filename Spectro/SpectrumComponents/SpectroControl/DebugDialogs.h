@@ -78,4 +78,13 @@ private:
 // The file dialogs of the debug pages: open (spectrum files) or save (text files).
 ORVEXA_EXPORT QString ChooseDebugFile(QWidget* parent, const QString& filter, bool save);
 
+class CSpectroControl;
+
+// "Add Data" of the debug pages: reads an earlier-package spectrum file and adds it to the control
+// under "path|title" and the suffix (the title is the file's name without folder and extension);
+// the data set then owns the points. A file that cannot be read shows "Error opening spectrum
+// file." (after any message of the reader). False when nothing was added.
+ORVEXA_EXPORT bool AddSpectrumFile(CSpectroControl& control, const QString& path, const QString& suffix,
+                                   QWidget* parent);
+
 } // namespace SpectroControl

@@ -334,17 +334,17 @@ TEST_F(CmdLink32Commands, LongCommandsRaiseTheTimeOutAndRestoreIt)
 
 TEST_F(CmdLink32Sim, GreetingFailuresGiveTheirCodes)
 {
-    setTimeout(3000);
+    // The greeting waits 500 ms, not the configured time-out: a greeting that waited an hour
+    // would not end before the test's time limit.
+    setTimeout(3600000);
     int error = -1;
     Fault noAck;
     noAck.ignoreEnq = true;
     sim->queueFault(noAck);
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(ConnectUVSystem(Port, &error), nullptr);
     EXPECT_EQ(error, UVERR_CANNOT_COMMUNICATE);
-    EXPECT_LT(timer.elapsed(), 3000); // the greeting waits 500 ms, not the configured time-out
 
+    setTimeout(3000);
     Fault wrongEcho;
     wrongEcho.echo = "SOMEONE-ELSE/UV!";
     sim->queueFault(wrongEcho);

@@ -1,0 +1,83 @@
+// The unknown-sample table's face to its hosts: class ids, the dispatch ids of its own members
+// (1-42, the stock Font and Caption, AboutBox) and of its events 22-25. The framework's members
+// keep their ids (0x10000 plus their place, PhotoTbl/IPhotoTable.h) and its events 1-21.
+//
+// Members answer 0 for success and 1 when the named column was not found or nothing was done.
+#pragma once
+
+#include "Platform/Com/Automation.h"
+
+namespace UnknownGrid {
+
+inline constexpr CLSID CLSID_UnknownGridCtrl = makeGuid("{1175B9D1-67D4-11D0-BF7E-0800096B09FF}");
+inline constexpr IID IID_DUnknownGrid = makeGuid("{1175B9CF-67D4-11D0-BF7E-0800096B09FF}");
+inline constexpr IID IID_DUnknownGridEvents = makeGuid("{1175B9D0-67D4-11D0-BF7E-0800096B09FF}");
+inline constexpr GUID LIBID_UNKNOWNGRIDLib = makeGuid("{1175B9CE-67D4-11D0-BF7E-0800096B09FF}");
+
+inline constexpr char kUnknownGridProgId[] = "Tessarin.UNKNOWNGRID.UnknownGridCtrl.1";
+inline constexpr char kUnknownGridTypeName[] = "Tessarin Sample Table Control";
+
+enum : DISPID {
+    DISPID_UNK_STEPVALUE = 1,
+    DISPID_UNK_AUTOFILLSELECTED = 2,
+    DISPID_UNK_DEFAULTSAMPLEIDNAME = 3,
+    DISPID_UNK_DATAACQUIREDSETTING = 4,
+    DISPID_UNK_INITIALFACTORVALUE = 5,
+    DISPID_UNK_REPEATCOUNT = 6,
+    DISPID_UNK_SHOWREPEATS = 7,
+    DISPID_UNK_STANDARDDISTRIBUTION = 8,
+    DISPID_UNK_UPDATEUNKPAGE = 9,
+    DISPID_UNK_SETTABLEACTIVE = 10,
+    DISPID_UNK_GETTABLEACTIVE = 11,
+    DISPID_UNK_ADDPASSFAILCOLUMN = 12,
+    DISPID_UNK_ADDPASSFAILCOLPARAMS = 13,
+    DISPID_UNK_HAVECALIBRATIONDATA = 14,
+    DISPID_UNK_SETMEASUREMODE = 15,
+    DISPID_UNK_ADDARITHMETICCOLUMN = 16,
+    DISPID_UNK_ADDARITHMETICCOLPARAMS = 17,
+    DISPID_UNK_ADDTRANSFORMSCOLUMN = 18,
+    DISPID_UNK_ADDTRANSFORMSCOLPARAMS = 19,
+    DISPID_UNK_ADDDATACALCCOLUMN = 20,
+    DISPID_UNK_ADDDATACALCCOLPARAMS = 21,
+    DISPID_UNK_ADDSTATISTICSCOLUMN = 22,
+    DISPID_UNK_ADDSTATISTICSCOLPARAMS = 23,
+    DISPID_UNK_ADDBLANKCOLUMN = 24,
+    DISPID_UNK_ADDBLANKCOLPARAMS = 25,
+    DISPID_UNK_GETTRANSFORMSCOLNAMES = 26,
+    DISPID_UNK_GETBLANKCOLNAMES = 27,
+    DISPID_UNK_GETDATASETCALCCOLNAMES = 28,
+    DISPID_UNK_GETSTATISTICSCOLNAMES = 29,
+    DISPID_UNK_GETTRANSFORMSCOLPARAMS = 30,
+    DISPID_UNK_GETARITHMETICCOLPARAMS = 31,
+    DISPID_UNK_GETDATACALCCOLPARAMS = 32,
+    DISPID_UNK_GETSTATISTICSCOLPARAMS = 33,
+    DISPID_UNK_TABLECOUPLED = 34,
+    DISPID_UNK_CLEARTABLE = 35,
+    DISPID_UNK_SETINSTRUMENTREADING = 36,
+    DISPID_UNK_ADDBLANKROW = 37,
+    DISPID_UNK_AUTOSAVING = 38,
+    DISPID_UNK_CHANGEWLCOLUMNNAME = 39,
+    DISPID_UNK_SETMEASURINGMODE = 40,
+    DISPID_UNK_GETMEASURINGMODE = 41,
+    DISPID_UNK_GETDATAINASCII = 42,
+    DISPID_UNK_FONT = -512,
+    DISPID_UNK_CAPTION = -518,
+    DISPID_UNK_ABOUTBOX = -552,
+};
+
+// The control's own events, after the framework's 21 (the control's Qt signals of these names).
+enum : DISPID {
+    EVENTID_UNK_TABLEACTIVE = 22,
+    EVENTID_UNK_DELETEDSTATSCOLUMN = 23,
+    EVENTID_UNK_UNDELETEDSTATSCOLUMN = 24,
+    EVENTID_UNK_DOMANIPULATE = 25,
+};
+
+// Rights tokens of the context menu's host dialogs.
+enum : UINT {
+    kTokenMethod = 1020,
+    kTokenBlankSubtraction = 1021,
+    kTokenStatistics = 1022,
+};
+
+} // namespace UnknownGrid

@@ -1,0 +1,274 @@
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
+
+#include "Common/TevGrid/GridPrint.h"
+#include "Common/TevUtil/MessageService.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace UnknownGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+struct TypeText {
+    UINT id;
+    short code;
+};
+
+// The row kinds by their type texts (compared ignoring case).
+constexpr TypeText kTypeTexts[] = {
+    {IDS_UNK_TYPE_UNKNOWN, sampleUnknown}, {IDS_UNK_TYPE_UNK_REPEAT, sampleRepeat},
+    {IDS_UNK_TYPE_AVERAGE, sampleAverage}, {IDS_UNK_TYPE_BLANK_AVERAGE, sampleAverage},
+    {IDS_UNK_TYPE_BLANK, sampleBlank},     {IDS_UNK_TYPE_STD_DEV, sampleStdDev},
+    {IDS_UNK_TYPE_STD_ERR, sampleStdErr},  {IDS_UNK_TYPE_BLANK_REPEAT, sampleBlankRepeat},
+};
+
+} // namespace
+
+CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent) : CPhotoTblCtrl(tableUnknown, parent)
+{
+    m_strCaption = unkString(IDS_UNK_CAPTION);
+    layoutTitle();
+}
+
+CUnknownGridCtrl::~CUnknownGridCtrl() = default;
+
+CSampleIDColNode* CUnknownGridCtrl::sampleIdColumn() const
+{
+    return dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+}
+
+// ---- title strip and activation ----
+
+void CUnknownGridCtrl::layoutTitle()
+{
+    m_title.Layout(rect(), QFontMetrics(font()).height());
+}
+
+void CUnknownGridCtrl::resizeEvent(QResizeEvent* event)
+{
+    layoutTitle();
+    CPhotoTblCtrl::resizeEvent(event);
+}
+
+QString CUnknownGridCtrl::TitleText() const
+{
+    return CUnkTitleWnd::CaptionText(m_strCaption, m_bActive);
+}
+
+void CUnknownGridCtrl::SetCaption(const QString& caption)
+{
+    m_strCaption = caption;
+    SetModifiedFlag();
+    update();
+}
+
+LONG CUnknownGridCtrl::SetTableActive(BOOL active)
+{
+    m_bActive = active ? TRUE : FALSE;
+    update();
+    return 0;
+}
+
+void CUnknownGridCtrl::SetTableActiveState(BOOL active)
+{
+    m_bActive = active ? TRUE : FALSE;
+    update();
+    emit TableActive(active != FALSE);
+}
+
+void CUnknownGridCtrl::activateByClick()
+{
+    m_bActive = TRUE;
+    update();
+    emit TableActive(true);
+}
+
+void CUnknownGridCtrl::mousePressEvent(QMouseEvent* event)
+{
+    // The grid activates the table for presses on its cells; here only the strip's count.
+    const bool onStrip = !Grid() || event->position().y() < m_title.Height();
+    if (onStrip && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
+        activateByClick();
+    CPhotoTblCtrl::mousePressEvent(event);
+}
+
+void CUnknownGridCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid)
+{
+    if (!dc.painter)
+        return;
+    QPainter& painter = *dc.painter;
+    if (dc.painter->device() == this) {
+        // In place the grid window paints itself below the strip.
+        m_title.DrawInPlace(painter, rc, TitleText(), font().family());
+        return;
+    }
+    const int slice = m_title.DrawForReport(painter, rc, TitleText(), GetControlFont());
+    if (!Grid())
+        return;
+    const std::vector<int>& widths = ColumnLayout();
+    for (size_t col = 0; col < widths.size() && ROWCOL(col) <= Grid()->GetColCount(); ++col)
+        if (widths[col] != -1)
+            Grid()->SetColWidth(ROWCOL(col), ROWCOL(col), widths[col]);
+    TevGrid::DrawGrid(*Grid(), dc, QRect(rc.left(), rc.top() + slice, rc.width(), rc.height() - slice));
+}
+
+void CUnknownGridCtrl::AboutBox()
+{
+    TevUtil::Message about;
+    about.caption = m_strCaption;
+    about.text = unkString(IDS_UNK_TYPE_NAME) + QStringLiteral("\nVersion 1.0");
+    about.parent = this;
+    TevUtil::messageService().show(about);
+}
+
+QString CUnknownGridCtrl::GetControlName()
+{
+    return unkString(IDS_UNK_TYPE_NAME);
+}
+
+QString CUnknownGridCtrl::GetPropertiesObjectName()
+{
+    return unkString(IDS_UNK_TYPE_NAME);
+}
+
+// ---- row kinds ----
+
+QString CUnknownGridCtrl::TypeTextFromKey(const QString& key)
+{
+    switch (key.isEmpty() ? u'\0' : key.at(0).toUpper().unicode()) {
+    case u'A':
+        return unkString(IDS_UNK_TYPE_AVERAGE);
+    case u'B':
+        return unkString(IDS_UNK_TYPE_BLANK);
+    case u'R':
+        return unkString(IDS_UNK_TYPE_REPEAT);
+    case u'U':
+        return unkString(IDS_UNK_TYPE_UNKNOWN);
+    default:
+        return {};
+    }
+}
+
+QString CUnknownGridCtrl::GetSampleTypeText(short type)
+{
+    for (const TypeText& t : kTypeTexts)
+        if (t.code == type)
+            return unkString(t.id);
+    return {};
+}
+
+short CUnknownGridCtrl::GetSampleTypeFromText(const QString& text) const
+{
+    for (const TypeText& t : kTypeTexts)
+        if (text.compare(unkString(t.id), Qt::CaseInsensitive) == 0)
+            return t.code;
+    return sampleNone;
+}
+
+QString CUnknownGridCtrl::GetRepeatTypeText()
+{
+    return unkString(IDS_UNK_TYPE_UNK_REPEAT);
+}
+
+QString CUnknownGridCtrl::GetNewRowTypeText()
+{
+    return unkString(m_nRepetitionCount < 2 ? IDS_UNK_TYPE_UNKNOWN : IDS_UNK_TYPE_UNK_REPEAT);
+}
+
+// ---- framework operations ----
+
+void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
+{
+    for (const auto& column : Columns())
+        if (!column->m_bDeleted)
+            column->SetDigitFormat(*this, places, IsBlankSubtractionApplied());
+    RecheckExcludedBlanks();
+}
+
+BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& record)
+{
+    if (!CopyCalibrationData(*this, record))
+        return FALSE;
+    m_bHaveCalibrationData = TRUE;
+    return TRUE;
+}
+
+BOOL CUnknownGridCtrl::SetEquationParams(const QString& column, SHORT type, const QString& formula,
+                                         const QString& unmodifiedFormula, const QString& operand1,
+                                         const QString& operand2, const QString& operand3, const QString&)
+{
+    auto* equation = dynamic_cast<CEquationColNode*>(FindColumnByName(column, FALSE));
+    if (!equation)
+        return FALSE;
+    equation->m_nEquationKind = type;
+    equation->m_strFormula = formula;
+    equation->m_strUnmodifiedFormula = unmodifiedFormula;
+    equation->m_operands[0] = operand1;
+    equation->m_operands[1] = operand2;
+    equation->m_operands[2] = operand3;
+    MarkModified();
+    return TRUE;
+}
+
+void CUnknownGridCtrl::AfterLoad()
+{
+    RecheckExcludedBlanks();
+}
+
+void CUnknownGridCtrl::Recalculate()
+{
+    m_bRecalculating = 1;
+    CalculateAllEquationCols(TRUE);
+    m_bRecalculating = 0;
+}
+
+void CUnknownGridCtrl::ShowRestoredSampleRow(const QString&, short)
+{
+    for (const auto& column : Columns())
+        if (!column->m_bDeleted)
+            column->FillGrid(*this, IsBlankSubtractionApplied());
+}
+
+// ---- history ----
+
+void CUnknownGridCtrl::AddHistoryLine(int code, const QString& name, const QString& what)
+{
+    const QString action = historyActionText(code);
+    const QString line = name.isEmpty() ? unkString(IDS_UNK_HISTORY).arg(action, what)
+                                        : unkString(IDS_UNK_HISTORY_NAMED).arg(action, name, what);
+    emit HistoryUpdate(line);
+}
+
+void CUnknownGridCtrl::AddHistoryText(int code, const QString& text)
+{
+    AddHistoryLine(code, text, QString());
+}
+
+void CUnknownGridCtrl::AddCellHistoryLine(short columnType, const QString& rowName, const QString& columnName,
+                                          const QString& oldText, const QString& newText)
+{
+    QString what;
+    if (columnType == colSampleId) {
+        what = QStringLiteral("%1 %2").arg(unkString(IDS_UNK_ROW),
+                                           unkString(IDS_UNK_OLD_NEW).arg(oldText, newText));
+    } else {
+        what = QStringLiteral("%1(%2)").arg(unkString(IDS_UNK_ROW), rowName) +
+               QStringLiteral("/%1(%2)").arg(unkString(IDS_UNK_COL), columnName) + QLatin1Char(' ') +
+               unkString(IDS_UNK_DATA_OLD_NEW).arg(oldText, newText);
+    }
+    AddHistoryLine(3, QString(), what);
+}
+
+} // namespace UnknownGrid

@@ -1,0 +1,177 @@
+// CUnknownGridCtrl: the table in which the photometric module lists its unknown samples, one row
+// per sample, repeat, blank, average and statistics row. It adds to the framework's table its
+// title strip and activation, its own automation members (IUnknownGrid.h), the row kinds of
+// readings and blanks, the checks and storing of user edits, automatic sample IDs and the
+// history lines it reports.
+//
+// User-interface thread only; no threads, no locks.
+#pragma once
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/IUnknownGrid.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnkTitleWnd.h"
+
+namespace UnknownGrid {
+
+class CUnknownGridCtrl : public PhotoTbl::CPhotoTblCtrl {
+    Q_OBJECT
+public:
+    explicit CUnknownGridCtrl(QWidget* parent = nullptr);
+    ~CUnknownGridCtrl() override;
+
+    // ---- automation ----
+    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
+    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
+    using OwnDispatchTable = TevOcx::DispatchTable<CUnknownGridCtrl>;
+    static const OwnDispatchTable& ownDispatchTable();
+
+    SHORT GetStepValue() override;
+    // 1 to 100, as the page offers; anything else leaves the step as it is.
+    void SetStepValue(SHORT step) override;
+    BOOL GetAutoFillSelected() override;
+    void SetAutoFillSelected(BOOL on) override;
+    QString GetDefaultSampleIDName();
+    void SetDefaultSampleIDName(const QString& name);
+    QString GetDataAcquiredSetting();
+    void SetDataAcquiredSetting(const QString&) {}
+    double GetInitialFactorValue();
+    void SetInitialFactorValue(double value);
+    SHORT GetRepeatCount();
+    void SetRepeatCount(SHORT count);
+    BOOL GetShowRepeatsMember();
+    void SetShowRepeatsMember(BOOL show);
+    SHORT GetStandardDistribution();
+    void SetStandardDistribution(SHORT value);
+    BOOL GetUpdateUnkPage() { return TRUE; }
+    void SetUpdateUnkPage(BOOL);
+    LONG SetTableActive(BOOL active);
+    BOOL GetTableActive() const { return m_bActive; }
+    BOOL HaveCalibrationData() { return m_bHaveCalibrationData; }
+    LONG SetMeasureMode(SHORT) { return 0; }
+    LONG AddBlankColumn(const QString&, BOOL, const QString&) { return 0; }
+    LONG AddBlankColParams(const QString&, const QString&, const VARIANT&) { return 0; }
+    void TableCoupled(BOOL coupled) { m_bTableCoupled = coupled; }
+    void ClearTable();
+    void SetInstrumentReadingMember(BOOL on);
+    LONG AddBlankRow(const QString& blankName, QString* newBlankName);
+    LONG AutoSaving(BOOL on);
+    LONG ChangeWLColumnName(const QString& oldName, const QString& newName);
+    void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
+    SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
+    QString GetCaption() const { return m_strCaption; }
+    void SetCaption(const QString& caption);
+    void AboutBox();
+    // The result-column members that later work fills; until then they do nothing and say so.
+    LONG NoResultColumn5(const QString&, BOOL, const QString&, const QString&, const QString&) { return 1; }
+    Platform::Com::Variant NoResultColumnNames() { return {}; }
+
+    // ---- title strip and activation ----
+    // The caption as the title strip shows it.
+    QString TitleText() const;
+    const CUnkTitleWnd& TitleWnd() const { return m_title; }
+    void SetTableActiveState(BOOL active) override;
+    BOOL IsAutoSaving() const { return m_bAutoSaving; }
+
+    // ---- context menu ----
+    bool LoadContextMenu(UINT id, QMenu& menu) override;
+    void OnMenuCommand(UINT id) override;
+
+    // ---- row kinds ----
+    QString GetSampleTypeText(short type) override;
+    short GetSampleTypeFromText(const QString& text) const override;
+    QString GetRepeatTypeText() override;
+    QString GetNewRowTypeText() override;
+    // The type text of a one-letter type key (A, B, R, U); empty for any other.
+    static QString TypeTextFromKey(const QString& key);
+
+    // ---- blanks ----
+    // Withdraws again every excluded blank of the grid (after an exclusion, a digit change or
+    // a load; never while painting).
+    void RecheckExcludedBlanks();
+    void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) override;
+    BOOL ExcludeBlank(const QString& sampleId, BOOL exclude) override;
+    // A blank read once keeps its own name; the rows of a repeated blank are known by its average.
+    bool IsBlankRow(int row) override;
+
+    // ---- framework operations ----
+    BOOL CanAddEntryRow() override { return !IsTakeOverHeld(); }
+    BOOL ValidateCellEntry(short row, short col, const QString& text) override;
+    void GetUserEdit(short row, short col, const QString& text, double value) override;
+    void AutoFillSampleIds(short row, BOOL withRepeats) override;
+    int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
+    void ComputeForCurveAll(const QString&, const QString&, short, double) override {}
+    BOOL DeleteRowHelper(const QString&) override { return FALSE; }
+    void MakeCellsEditable(const QString& sampleId, short row) override;
+    QString GetPropertiesObjectName() override;
+    void UpdateColumnsToDigitFormat(int places) override;
+    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
+    BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
+                           const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
+                           const QString& operand3, const QString& operators) override;
+    void AfterLoad() override;
+    void Recalculate() override;
+    void AddHistoryText(int code, const QString& text) override;
+    void AddRowHistory(const QString& sampleId, int kind) override;
+    void AddColumnHistory(const QString& name, int kind) override;
+    void ShowRestoredSampleRow(const QString& sampleId, short row) override;
+    CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
+    QString GetControlName() override;
+    LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
+                             const VARIANT& x, const VARIANT& y, const QString& time,
+                             const QString& date) override;
+
+    // ---- history ----
+    // "Sample - action name what", or "Sample - action what" without a name.
+    void AddHistoryLine(int code, const QString& name, const QString& what);
+    // A sample-ID change ("Row [old]->[new]") or a value change of a column's cell.
+    void AddCellHistoryLine(short columnType, const QString& rowName, const QString& columnName,
+                            const QString& oldText, const QString& newText);
+
+signals:
+    void TableActive(bool active);
+    void DeletedStatsColumn(const QString& name);
+    void UnDeletedStatsColumn(const QString& name);
+    void DoManipulate();
+
+protected:
+    int GridTopOffset() const override { return m_title.Height(); }
+    void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    PhotoTbl::CSampleIDColNode* sampleIdColumn() const;
+    void activateByClick();
+    void layoutTitle();
+    // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.
+    void storeSampleIdEdit(short row, const QString& text);
+    void storeValueEdit(short row, short col, const QString& text, double value);
+    bool isIdShownElsewhere(const QString& id, short row) const;
+    // The message of a string id (through the message service).
+    void showMessage(UINT id);
+    // A new sample at an empty row: its cells in every column.
+    void addSampleAtRow(const QString& name, short row);
+    // The grid row of a sample: its cells' row, else a row that shows its ID.
+    short rowOfSample(const QString& name) const;
+    // The blank (as the blank manager names it) nearest above a row; empty when none.
+    QString blankAbove(short row);
+    // The blank manager's name of the blank shown at a row.
+    QString blankNameAt(short row) const;
+    // A reading into a wavelength column; 1 written, 0 not.
+    long enterReading(const QString& column, const QString& sampleId, const QString& typeText,
+                      const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
+
+    CUnkTitleWnd m_title;
+    QStringList m_removedRowNames;
+    std::vector<short> m_removedRowPositions;
+    BOOL m_bActive = FALSE;
+    BYTE m_bWritingMeanRows = 0;
+    BYTE m_bWritingSDRows = 0;
+    BYTE m_bRecalculating = 0;
+    BOOL m_bAutoSaving = FALSE;
+    BOOL m_bDefaultNameChanged = FALSE;
+    QString m_strCaption;
+};
+
+} // namespace UnknownGrid

@@ -1,0 +1,68 @@
+// The unknown-sample table's own dispatch members: one row per dispatch id, in id order. Ids the
+// table does not hold go to the framework's members and the stock properties.
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+
+namespace UnknownGrid {
+
+const CUnknownGridCtrl::OwnDispatchTable& CUnknownGridCtrl::ownDispatchTable()
+{
+    using C = CUnknownGridCtrl;
+    using T = OwnDispatchTable;
+    static const T table{
+        T::property<&C::GetStepValue, &C::SetStepValue>(DISPID_UNK_STEPVALUE, "StepValue"),
+        T::property<&C::GetAutoFillSelected, &C::SetAutoFillSelected>(DISPID_UNK_AUTOFILLSELECTED,
+                                                                      "AutoFillSelected"),
+        T::property<&C::GetDefaultSampleIDName, &C::SetDefaultSampleIDName>(DISPID_UNK_DEFAULTSAMPLEIDNAME,
+                                                                            "DefaultSampleIDName"),
+        T::property<&C::GetDataAcquiredSetting, &C::SetDataAcquiredSetting>(DISPID_UNK_DATAACQUIREDSETTING,
+                                                                            "DataAcquiredSetting"),
+        T::property<&C::GetInitialFactorValue, &C::SetInitialFactorValue>(DISPID_UNK_INITIALFACTORVALUE,
+                                                                          "InitialFactorValue"),
+        T::property<&C::GetRepeatCount, &C::SetRepeatCount>(DISPID_UNK_REPEATCOUNT, "RepeatCount"),
+        T::property<&C::GetShowRepeatsMember, &C::SetShowRepeatsMember>(DISPID_UNK_SHOWREPEATS,
+                                                                        "ShowRepeats"),
+        T::property<&C::GetStandardDistribution, &C::SetStandardDistribution>(DISPID_UNK_STANDARDDISTRIBUTION,
+                                                                              "StandardDistribution"),
+        T::property<&C::GetUpdateUnkPage, &C::SetUpdateUnkPage>(DISPID_UNK_UPDATEUNKPAGE, "UpdateUnkPage"),
+        T::method<&C::SetTableActive>(DISPID_UNK_SETTABLEACTIVE, "SetTableActive"),
+        T::method<&C::GetTableActive>(DISPID_UNK_GETTABLEACTIVE, "GetTableActive"),
+        T::method<&C::NoResultColumn5>(DISPID_UNK_ADDPASSFAILCOLUMN, "AddPassFailColumn"),
+        T::method<&C::HaveCalibrationData>(DISPID_UNK_HAVECALIBRATIONDATA, "HaveCalibrationData"),
+        T::method<&C::SetMeasureMode>(DISPID_UNK_SETMEASUREMODE, "SetMeasureMode"),
+        T::method<&C::NoResultColumn5>(DISPID_UNK_ADDARITHMETICCOLUMN, "AddArithmeticColumn"),
+        T::method<&C::NoResultColumn5>(DISPID_UNK_ADDTRANSFORMSCOLUMN, "AddTransformsColumn"),
+        T::method<&C::NoResultColumn5>(DISPID_UNK_ADDDATACALCCOLUMN, "AddDataCalcColumn"),
+        T::method<&C::AddBlankColumn>(DISPID_UNK_ADDBLANKCOLUMN, "AddBlankColumn"),
+        T::method<&C::AddBlankColParams>(DISPID_UNK_ADDBLANKCOLPARAMS, "AddBlankColParams"),
+        T::method<&C::NoResultColumnNames>(DISPID_UNK_GETTRANSFORMSCOLNAMES, "GetTransformsColNames"),
+        T::method<&C::NoResultColumnNames>(DISPID_UNK_GETBLANKCOLNAMES, "GetBlankColNames"),
+        T::method<&C::NoResultColumnNames>(DISPID_UNK_GETDATASETCALCCOLNAMES, "GetDataSetCalcColNames"),
+        T::method<&C::NoResultColumnNames>(DISPID_UNK_GETSTATISTICSCOLNAMES, "GetStatisticsColNames"),
+        T::method<&C::TableCoupled>(DISPID_UNK_TABLECOUPLED, "TableCoupled"),
+        T::method<&C::ClearTable>(DISPID_UNK_CLEARTABLE, "ClearTable"),
+        T::method<&C::SetInstrumentReadingMember>(DISPID_UNK_SETINSTRUMENTREADING, "SetInstrumentReading"),
+        T::method<&C::AddBlankRow>(DISPID_UNK_ADDBLANKROW, "AddBlankRow"),
+        T::method<&C::AutoSaving>(DISPID_UNK_AUTOSAVING, "AutoSaving"),
+        T::method<&C::ChangeWLColumnName>(DISPID_UNK_CHANGEWLCOLUMNNAME, "ChangeWLColumnName"),
+        T::method<&C::SetMeasuringMode>(DISPID_UNK_SETMEASURINGMODE, "SetMeasuringMode"),
+        T::method<&C::GetMeasuringMode>(DISPID_UNK_GETMEASURINGMODE, "GetMeasuringMode"),
+        T::property<&C::GetCaption, &C::SetCaption>(DISPID_UNK_CAPTION, "Caption"),
+        T::method<&C::AboutBox>(DISPID_UNK_ABOUTBOX, "AboutBox"),
+    };
+    return table;
+}
+
+HRESULT CUnknownGridCtrl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
+{
+    if (ownDispatchTable().contains(member))
+        return ownDispatchTable().Invoke(*this, member, flags, params, result);
+    return CPhotoTblCtrl::Invoke(member, flags, params, result);
+}
+
+HRESULT CUnknownGridCtrl::GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids)
+{
+    const HRESULT own = ownDispatchTable().GetIDsOfNames(names, count, ids);
+    return own == S_OK ? own : CPhotoTblCtrl::GetIDsOfNames(names, count, ids);
+}
+
+} // namespace UnknownGrid

@@ -1,0 +1,327 @@
+// What the user types into the table: the checks before a cell takes a text, storing the text,
+// sample IDs kept unique and numbered, and the history lines of changes.
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/SampleNaming.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
+
+namespace UnknownGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+UINT sampleIdMessage(int check, bool autoFill, const QString& text)
+{
+    switch (check) {
+    case sampleIdHasSeparator:
+        return IDS_SAMPLE_ID_SEPARATOR;
+    case sampleIdEmpty:
+        return IDS_INVALID_SAMPLE_NAME;
+    case sampleIdNumberTooLarge:
+        return autoFill && text.contains(u'_') ? IDS_INVALID_AUTOFILL_NUMBER : IDS_INVALID_SAMPLE_NUMBER;
+    case sampleIdTooLong:
+        return IDS_SAMPLE_ID_TOO_LONG;
+    default:
+        return 0;
+    }
+}
+
+QString messageText(UINT id)
+{
+    const QString own = unkString(id);
+    return own.isEmpty() ? tableString(id) : own;
+}
+
+} // namespace
+
+void CUnknownGridCtrl::showMessage(UINT id)
+{
+    TevUtil::Message message;
+    message.text = messageText(id);
+    message.id = id;
+    message.parent = this;
+    TevUtil::messageService().show(message);
+}
+
+void CUnknownGridCtrl::AddRowHistory(const QString& sampleId, int kind)
+{
+    AddHistoryLine(kind, sampleId, unkString(IDS_UNK_ROW));
+}
+
+void CUnknownGridCtrl::AddColumnHistory(const QString& name, int kind)
+{
+    AddHistoryLine(kind, name, unkString(IDS_UNK_COLUMN));
+}
+
+bool CUnknownGridCtrl::isIdShownElsewhere(const QString& id, short row) const
+{
+    if (!Grid() || id.isEmpty())
+        return false;
+    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
+        if (short(r) != row && SampleIdAtRow(int(r)).compare(id, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// ---- checks ----
+
+BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
+{
+    CColumnNode* column = FindColumnByTblPos(col, FALSE);
+    if (!column)
+        return TRUE;
+    const bool repeats = m_nRepetitionCount > 1;
+    double value = 0.0;
+    switch (column->m_nColumnType) {
+    case colSampleId: {
+        if (text.isEmpty())
+            return TRUE;
+        const bool autoFill = IsAutoFillSelected();
+        if (const UINT message = sampleIdMessage(CheckSampleIdText(text, autoFill), autoFill, text)) {
+            showMessage(message);
+            return FALSE;
+        }
+        if (m_calibration.m_strName.isEmpty()) {
+            showMessage(IDS_UNK_NO_METHOD);
+            return FALSE;
+        }
+        const QString id = autoFill ? NormaliseTypedSampleId(text) : text;
+        if (autoFill && isIdShownElsewhere(id, row)) {
+            showMessage(IDS_UNK_ID_IN_USE);
+            return FALSE;
+        }
+        MarkModified();
+        return TRUE;
+    }
+    case colConcentration:
+    case colFactor:
+    case colWavelength:
+        if (column->m_nColumnType == colWavelength && m_nDataAcquireMode != 0)
+            return TRUE;
+        if (column->m_nColumnType != colFactor && repeats && m_nDataAcquireMode == 0 &&
+            row > m_nCurrentEntryRow + 1) {
+            showMessage(IDS_UNK_COMPLETE_PREVIOUS);
+            return FALSE;
+        }
+        if (text.isEmpty() && column->m_nColumnType == colConcentration)
+            return TRUE;
+        if (!ParseNumber(text, value)) {
+            showMessage(IDS_UNK_NUMBERS_ONLY);
+            return FALSE;
+        }
+        return TRUE;
+    case colComments:
+        MarkModified();
+        return TRUE;
+    default:
+        return TRUE;
+    }
+}
+
+// ---- storing ----
+
+void CUnknownGridCtrl::GetUserEdit(short row, short col, const QString& text, double value)
+{
+    CColumnNode* column = FindColumnByTblPos(col, FALSE);
+    if (!column)
+        return;
+    try {
+        if (column->m_nColumnType == colSampleId)
+            storeSampleIdEdit(row, text);
+        else
+            storeValueEdit(row, col, text, value);
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: GetUserEdit()."));
+    }
+    emit BoundPropertyChanged(DISPID_UNK_DEFAULTSAMPLEIDNAME);
+}
+
+void CUnknownGridCtrl::addSampleAtRow(const QString& name, short row)
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids || !Grid())
+        return;
+    while (Grid()->GetRowCount() < ROWCOL(row))
+        Grid()->AddEntryRow();
+    AddColumnCell(*ids, name, row, name, 0);
+    AddRowToColumns(name, row, QString(), kNoValue);
+    // A typed row is an unknown sample until a reading says otherwise.
+    SetSampleType(name, sampleUnknown);
+    SetCellText(row, 1, name);
+    MakeCellsEditable(name, row);
+    if (row >= Grid()->GetEntryRowCount())
+        Grid()->AddEntryRow();
+    m_bHasRowData = TRUE;
+}
+
+void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids)
+        throw std::bad_alloc();
+    const QString old = ids->GetRowNameAtRow(row);
+    const QString name = IsAutoFillSelected() ? NormaliseTypedSampleId(text) : text;
+    if (name.isEmpty())
+        return;
+    // An ID another row shows is never taken: the cell gets back what it showed, so the row
+    // keeps its sample and no sample leaves its row.
+    if (name.compare(old, Qt::CaseInsensitive) != 0 && isIdShownElsewhere(name, row)) {
+        showMessage(IDS_UNK_ID_IN_USE);
+        SetCellText(row, 1, old);
+        return;
+    }
+    if (!old.isEmpty() && name != old) {
+        SetCellText(row, 1, name);
+        RenameSampleId(name, old);
+        AddCellHistoryLine(colSampleId, old, ids->m_strName, old, name);
+        if (IsAutoFillSelected() && !HasWavelengthReading(name))
+            ids->m_strDefaultName = name;
+        MarkModified();
+        return;
+    }
+    if (!old.isEmpty())
+        return;
+    if (ids->FindCellNoCase(name)) {
+        MoveSampleCells(name, row);
+        SetCellText(row, 1, name);
+    } else {
+        addSampleAtRow(name, row);
+    }
+    if (IsAutoFillSelected() && ids->m_strDefaultName.isEmpty())
+        ids->m_strDefaultName = name;
+    PurgeDeletedSample(name);
+    MarkModified();
+}
+
+void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text, double)
+{
+    CColumnNode* column = FindColumnByTblPos(col, FALSE);
+    const QString sample = SampleIdAtRow(row);
+    if (!column || sample.isEmpty())
+        return;
+    QString oldText;
+    column->GetCellText(row, oldText);
+    switch (column->m_nColumnType) {
+    case colExclude: {
+        const BOOL excluded = !text.isEmpty();
+        const bool changed = (IsSampleIdExcludeBitOn(sample) != 0) != (excluded != FALSE);
+        SetSampleExcluded(sample, excluded);
+        if (!changed)
+            return;
+        if (IsBlankRow(row)) {
+            ExcludeBlank(sample, excluded);
+            // The host hears of its blank too, with the blank's reading.
+            if (GetEventFlag())
+                if (auto* w =
+                        dynamic_cast<CWavelengthColNode*>(FindColumnByName(GetCurveColumnName(), FALSE)))
+                    emit ExcludeSampleID(sample, w->GetCellValue(sample, nullptr), excluded != FALSE);
+        } else {
+            SendExcludedSampleIDToClient(sample, excluded);
+        }
+        MarkModified();
+        return;
+    }
+    case colConcentration:
+    case colFactor:
+    case colWavelength: {
+        double number = kInvalidValue;
+        if (!text.isEmpty() && !ParseNumber(text, number))
+            return;
+        const QString shown = text.isEmpty() ? text : FormatNumber(number, m_nDigitFormat);
+        CCellData* cell = column->FindCell(sample);
+        if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(column))
+            wavelength->SetCellValueAtPos(row, shown, number, nullptr);
+        else if (auto* conc = dynamic_cast<CConcColNode*>(column); conc && cell)
+            conc->SetCellAt(cell->m_nArrayPos, shown, number);
+        else if (auto* factor = dynamic_cast<CFactorColNode*>(column); factor && cell)
+            factor->SetCellAt(cell->m_nArrayPos, shown, number);
+        SetCellText(row, col, shown);
+        if (!oldText.isEmpty() && oldText.compare(shown, Qt::CaseInsensitive) != 0)
+            AddCellHistoryLine(column->m_nColumnType, sample, column->m_strName, oldText, shown);
+        MarkModified();
+        return;
+    }
+    default:
+        column->SetCellTextAtRow(row, text);
+        MarkModified();
+        return;
+    }
+}
+
+void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
+{
+    if (sampleId.isEmpty())
+        return;
+    const short type = GetSampleIDType(row);
+    for (const auto& column : Columns()) {
+        if (column->m_bDeleted || column->m_nTablePos < 1)
+            continue;
+        BOOL locked = TRUE;
+        switch (column->m_nColumnType) {
+        case colComments:
+            locked = FALSE;
+            break;
+        case colWavelength:
+            locked = m_nDataAcquireMode != 0 || type == sampleAverage;
+            break;
+        case colConcentration:
+        case colFactor:
+            locked = type == sampleAverage || type == sampleStdDev || type == sampleStdErr ||
+                     type == sampleStatMean || type == sampleStatStdDev;
+            break;
+        default:
+            break;
+        }
+        MakeCellEditable(*column, row, column->m_nTablePos, locked);
+    }
+}
+
+// ---- automatic sample IDs ----
+
+void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL)
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids || !ids->m_bAutoFill || !Grid() || row < 1)
+        return;
+    if (!SampleIdAtRow(row).isEmpty())
+        return;
+    const auto inUse = [this](const QString& id) { return isIdShownElsewhere(id, 0); };
+    QString id;
+    if (row == 1) {
+        if (m_bHaveMeasurement)
+            return;
+        const QString& stem = ids->m_strDefaultName;
+        bool number = false;
+        stem.toInt(&number);
+        id = number || stem.isEmpty() ? stem : QStringLiteral("%1_1").arg(stem);
+    } else {
+        QString stem = m_bDefaultNameChanged ? ids->m_strDefaultName : QString();
+        for (short above = short(row - 1); stem.isEmpty() && above >= 1; --above) {
+            const short type = GetSampleIDType(above);
+            if (type != sampleStatMean && type != sampleStatStdDev)
+                stem = m_nRepetitionCount > 1 ? BaseSampleName(SampleIdAtRow(above)) : SampleIdAtRow(above);
+        }
+        const auto next = NextAutomaticSampleId(stem, ids->m_nStepValue, inUse);
+        if (!next) {
+            showMessage(IDS_UNK_ID_IN_USE);
+            return;
+        }
+        id = *next;
+        m_bDefaultNameChanged = FALSE;
+    }
+    if (id.isEmpty() || inUse(id))
+        return;
+    addSampleAtRow(id, row);
+}
+
+} // namespace UnknownGrid

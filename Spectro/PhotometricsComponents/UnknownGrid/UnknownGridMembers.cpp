@@ -1,0 +1,299 @@
+// The unknown-sample table's property members and the simple methods.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/SampleNaming.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
+
+namespace UnknownGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+// A missing sample-ID column makes these members fail as a memory failure does.
+CSampleIDColNode& checked(CSampleIDColNode* ids)
+{
+    if (!ids)
+        throw std::bad_alloc();
+    return *ids;
+}
+
+} // namespace
+
+SHORT CUnknownGridCtrl::GetStepValue()
+{
+    try {
+        return SHORT(checked(sampleIdColumn()).m_nStepValue);
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: GetStepValue()."));
+    }
+    return 0;
+}
+
+void CUnknownGridCtrl::SetStepValue(SHORT step)
+{
+    try {
+        CSampleIDColNode& ids = checked(sampleIdColumn());
+        if (step < kMinStepValue || step > kMaxStepValue)
+            return;
+        ids.m_nStepValue = step;
+        SetModifiedFlag();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: SetStepValue()."));
+    }
+}
+
+BOOL CUnknownGridCtrl::GetAutoFillSelected()
+{
+    try {
+        return checked(sampleIdColumn()).m_bAutoFill;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: GetAutoFillSelected()."));
+    }
+    return FALSE;
+}
+
+void CUnknownGridCtrl::SetAutoFillSelected(BOOL on)
+{
+    try {
+        checked(sampleIdColumn()).m_bAutoFill = on;
+        SetModifiedFlag();
+        if (!m_bHaveMeasurement) {
+            AutoFillSampleIds(1, m_nRepetitionCount > 1);
+            MarkModified();
+        }
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: SetAutoFillSelected()."));
+    }
+}
+
+QString CUnknownGridCtrl::GetDefaultSampleIDName()
+{
+    try {
+        CSampleIDColNode& ids = checked(sampleIdColumn());
+        QString stem = ids.m_strDefaultName;
+        if (Grid() && Grid()->GetRowCount() > 1) {
+            short row = short(Grid()->GetRowCount());
+            while (row > 2 &&
+                   (GetSampleIDType(row) == sampleStatMean || GetSampleIDType(row) == sampleStatStdDev))
+                --row;
+            QString shown = SampleIdAtRow(row);
+            if (m_nRepetitionCount > 1)
+                shown = BaseSampleName(shown);
+            if (!shown.isEmpty() && shown != stem)
+                stem = shown;
+        }
+        return stem;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: GetDefaultSampleIDName()."));
+    }
+    return {};
+}
+
+void CUnknownGridCtrl::SetDefaultSampleIDName(const QString& name)
+{
+    try {
+        CSampleIDColNode& ids = checked(sampleIdColumn());
+        if (name.isEmpty() || !ids.m_bAutoFill || ids.m_strDefaultName.isEmpty() ||
+            ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) == 0)
+            return;
+        const QString old = ids.m_strDefaultName;
+        m_bDefaultNameChanged = TRUE;
+        ids.m_strDefaultName = name;
+        // The row that showed the old stem takes the new one while it holds no data.
+        const short row = GetRowPosBySampleIdName(old);
+        if (row >= 1 && !HasWavelengthReading(old) && Grid()) {
+            RenameSampleId(name, old);
+            Grid()->SetCellText(ROWCOL(row), 1, name);
+        }
+        emit BoundPropertyChanged(DISPID_UPDATELIST);
+        MarkModified();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: SetDefaultSampleIDName()."));
+    }
+}
+
+QString CUnknownGridCtrl::GetDataAcquiredSetting()
+{
+    return unkString(m_nDataAcquireMode == 1 ? IDS_UNK_INSTRUMENT : IDS_UNK_USER_ENTRY);
+}
+
+double CUnknownGridCtrl::GetInitialFactorValue()
+{
+    try {
+        const auto* factor = dynamic_cast<const CFactorColNode*>(FindColumnByType(colFactor));
+        return factor ? factor->m_dInitialFactor : 1.0;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl:GetInitialFactorValue()."));
+    }
+    return 0.0;
+}
+
+void CUnknownGridCtrl::SetInitialFactorValue(double value)
+{
+    if (auto* factor = dynamic_cast<CFactorColNode*>(FindColumnByType(colFactor))) {
+        factor->m_dInitialFactor = value;
+        emit BoundPropertyChanged(DISPID_UPDATELIST);
+    }
+    SetModifiedFlag();
+}
+
+SHORT CUnknownGridCtrl::GetRepeatCount()
+{
+    try {
+        return SHORT(checked(sampleIdColumn()).m_nRepeatCount);
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: GetRepeatCount()."));
+    }
+    return 0;
+}
+
+void CUnknownGridCtrl::SetRepeatCount(SHORT count)
+{
+    try {
+        checked(sampleIdColumn());
+        SetSampleRepetitionsCnt(count);
+        emit BoundPropertyChanged(DISPID_UPDATELIST);
+        MarkModified();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: SetRepeatCount()."));
+    }
+}
+
+BOOL CUnknownGridCtrl::GetShowRepeatsMember()
+{
+    try {
+        const BOOL show = checked(sampleIdColumn()).m_bShowRepeats;
+        m_bShowRepeats = show;
+        return show;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: GetShowRepeats()."));
+    }
+    return FALSE;
+}
+
+void CUnknownGridCtrl::SetShowRepeatsMember(BOOL show)
+{
+    try {
+        checked(sampleIdColumn()).m_bShowRepeats = show;
+        SetShowRepeats(show);
+        HideOrShowRepeat(TRUE, TRUE);
+        SetModifiedFlag();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: SetShowRepeats()."));
+    }
+}
+
+SHORT CUnknownGridCtrl::GetStandardDistribution()
+{
+    return SHORT(GetStatisticsRowSetting() + 1);
+}
+
+void CUnknownGridCtrl::SetStandardDistribution(SHORT value)
+{
+    SetStatisticsRowSetting(value == 1 ? statsStdDev : value == 2 ? statsStdErr : statsNone);
+    emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
+    SetModifiedFlag();
+}
+
+void CUnknownGridCtrl::SetUpdateUnkPage(BOOL)
+{
+    emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
+    SetModifiedFlag();
+}
+
+LONG CUnknownGridCtrl::AutoSaving(BOOL on)
+{
+    m_bAutoSaving = on;
+    return 0;
+}
+
+void CUnknownGridCtrl::SetInstrumentReadingMember(BOOL on)
+{
+    SetInstrumentReading(on);
+    if (!Grid())
+        return;
+    short row = m_nCurrentEntryRow > 0 ? m_nCurrentEntryRow : short(1);
+    if (!on && row > 1)
+        ++row;
+    LockOutColumnExistingRowData(short(Grid()->GetRowCount()), row, sampleIdColumn(), on);
+    if (GetSampleIDType(1) == sampleBlank)
+        LockOutExistingRowData(1, 1, FALSE, FALSE, FALSE);
+    emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
+}
+
+void CUnknownGridCtrl::ClearTable()
+{
+    {
+        ChangeLock lock(*this);
+        if (Grid()) {
+            if (Grid()->GetRowCount() > 0)
+                Grid()->CGXGridCore::RemoveRows(1, Grid()->GetRowCount());
+            if (Grid()->GetColCount() > 0)
+                Grid()->CGXGridCore::RemoveCols(1, Grid()->GetColCount());
+        }
+        m_nGridRows = 1;
+        m_nCurrentEntryRow = 0;
+        m_bTableCoupled = FALSE;
+        m_bHaveMeasurement = FALSE;
+        DeleteAllColumns();
+        CreateGrid(FALSE);
+        ResetTable();
+        m_calibration = CTableCalibrationData();
+        m_bHaveCalibrationData = FALSE;
+    }
+    emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
+    if (Grid())
+        Grid()->Redraw();
+}
+
+// ---- renaming a wavelength column ----
+
+LONG CUnknownGridCtrl::ChangeWLColumnName(const QString& oldName, const QString& newName)
+{
+    try {
+        CColumnNode* column = FindColumnByName(oldName, FALSE);
+        if (!column || column->m_nColumnType != colWavelength || newName.isEmpty())
+            return 1;
+        // The new name must be one a column can take (another column's name, a reserved or
+        // unstorable one is refused); the same name in other letter case is a rename of itself.
+        if (newName.compare(oldName, Qt::CaseInsensitive) != 0 && ValidateColumnName(newName) != 0)
+            return 1;
+        if (!IsStorableWavelengthName(newName))
+            return 1;
+        const QString previous = column->m_strName;
+        column->SetColumnName(newName);
+        if (Grid() && column->m_nTablePos >= 1)
+            Grid()->SetCellText(0, ROWCOL(column->m_nTablePos), newName);
+        for (const auto& node : Columns()) {
+            auto* equation = dynamic_cast<CEquationColNode*>(node.get());
+            if (!equation)
+                continue;
+            equation->m_strFormula = RenameOperand(equation->m_strFormula, previous, newName);
+            equation->m_strUnmodifiedFormula =
+                RenameOperand(equation->m_strUnmodifiedFormula, previous, newName);
+            for (QString& operand : equation->m_operands)
+                if (operand.compare(previous, Qt::CaseInsensitive) == 0)
+                    operand = newName;
+        }
+        if (GetCurveColumnName().compare(previous, Qt::CaseInsensitive) == 0)
+            SetCurveColumnName(newName);
+        MarkModified();
+        emit BoundPropertyChanged(DISPID_UPDATELIST);
+        AddHistoryLine(3, newName, unkString(IDS_UNK_OLD_NEW).arg(previous, newName));
+        if (Grid())
+            Grid()->Redraw();
+        return 0;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: ChangeWLColumnName()."));
+    }
+    return 1;
+}
+
+} // namespace UnknownGrid

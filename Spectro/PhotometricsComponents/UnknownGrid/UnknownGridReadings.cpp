@@ -1,0 +1,318 @@
+// Readings from the instrument: the row kind of a reading, repeats and their average, blank rows
+// and blank corrections of the rows after a blank.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/SampleNaming.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+
+namespace UnknownGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+// External data-set columns take no blank.
+constexpr short kExternalDataSetKind = 20;
+
+bool isDoubleArray(const VARIANT& v)
+{
+    return v.vt == (VT_ARRAY | VT_R8);
+}
+
+bool calibrationKeepsBlanks(int type)
+{
+    return type == 2 || type == 3; // K factor, raw data
+}
+
+} // namespace
+
+short CUnknownGridCtrl::rowOfSample(const QString& name) const
+{
+    if (const short row = GetRowPosBySampleIdName(name); row >= 1)
+        return row;
+    if (!Grid())
+        return -1;
+    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
+        if (SampleIdAtRow(int(r)).compare(name, Qt::CaseInsensitive) == 0)
+            return short(r);
+    return -1;
+}
+
+QString CUnknownGridCtrl::blankNameAt(short row) const
+{
+    // A blank read once (a leading blank) is known by its own name, a repeated one by its average.
+    const QString id = SampleIdAtRow(row);
+    if (m_nRepetitionCount < 2 || m_blankManager.IsPendingBlank(&id))
+        return id;
+    return AverageRowName(id);
+}
+
+bool CUnknownGridCtrl::IsBlankRow(int row)
+{
+    if (!m_blankManager.HasPendingBlanks())
+        return false;
+    const QString name = blankNameAt(short(row));
+    return !name.isEmpty() && m_blankManager.IsPendingBlank(&name);
+}
+
+QString CUnknownGridCtrl::blankAbove(short row)
+{
+    for (short r = short(row - 1); r >= 1; --r)
+        if (IsBlankRow(r))
+            return blankNameAt(r);
+    return {};
+}
+
+LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString& sampleId,
+                                           const QString& sampleType, const VARIANT& x, const VARIANT& y,
+                                           const QString& time, const QString& date)
+{
+    const QString blankText = unkString(IDS_UNK_TYPE_BLANK);
+    const QString typeText = TypeTextFromKey(sampleType);
+    const bool blankKey = typeText == blankText;
+    if (m_nRepetitionCount < 2 ||
+        (blankKey && m_nCurrentEntryRow == 0 && !calibrationKeepsBlanks(m_calibration.m_nCalibrationType))) {
+        // Without repeats, and a leading blank, the reading is entered once.
+        if (enterReading(column, sampleId, typeText, x, y, time, date)) {
+            m_nCurrentEntryRow = std::max<short>(m_nCurrentEntryRow, rowOfSample(sampleId));
+            if (m_nCurrentEntryRow == 1 && IsBlankRow(1))
+                if (CSampleIDColNode* ids = sampleIdColumn())
+                    ids->m_strDefaultName = sampleId;
+        }
+        return 0;
+    }
+    // A repeat of the current sample goes into the row after its last repeat.
+    QString name = sampleId;
+    QString repeatType = unkString(blankKey ? IDS_UNK_TYPE_BLANK_REPEAT : IDS_UNK_TYPE_UNK_REPEAT);
+    if (!m_strCurrentRepeatSample.isEmpty() && !RepeatNames().isEmpty()) {
+        const QString last = RepeatNames().last();
+        name =
+            m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) + QString::number(m_nCurrentRepeat);
+        if (rowOfSample(name) < 1) {
+            const short row = InsertRowAfter(last);
+            if (row < 1)
+                return 0;
+            addSampleAtRow(name, row);
+        }
+        if (const short lastRow = rowOfSample(last); lastRow >= 1)
+            if (const short lastType = GetSampleIDType(lastRow); lastType == sampleBlankRepeat)
+                repeatType = unkString(IDS_UNK_TYPE_BLANK_REPEAT);
+    } else {
+        SetCurrentStem(BaseSampleName(sampleId));
+        SetCurrentRepeat(1);
+    }
+    if (!enterReading(column, name, repeatType, x, y, time, date))
+        return 0;
+    const short row = rowOfSample(name);
+    m_nCurrentEntryRow = row;
+    AddRepeatReading(column, name);
+    if (!HasAllWavelengthReadings(row))
+        return 0;
+    if (m_nCurrentRepeat < m_nRepetitionCount) {
+        RecordRepeat(name);
+        return 0;
+    }
+    SetAverageDue(TRUE);
+    HideOrShowRepeat(name);
+    const bool blankRepeats = GetSampleIDType(row) == sampleBlankRepeat;
+    const QString average = AddAvgRow(name);
+    if (average.isEmpty())
+        return 0;
+    const short averageRow = rowOfSample(average);
+    if (blankRepeats && averageRow >= 1) {
+        SetCellText(averageRow, GetTypeColumnTblPos(), unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
+        StoreBlankSample(average, averageRow);
+    }
+    if (IsStatisticsRowPending())
+        WriteStatisticsRow(average);
+    return 0;
+}
+
+long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sampleId,
+                                    const QString& typeText, const VARIANT& x, const VARIANT& y,
+                                    const QString& time, const QString& date)
+{
+    try {
+        auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
+        short row = rowOfSample(sampleId);
+        if (!column || row < 1 || column->m_nTablePos < 1)
+            return 0;
+        if (GetRowPosBySampleIdName(sampleId) < 1)
+            addSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
+        const bool blank = typeText == unkString(IDS_UNK_TYPE_BLANK);
+
+        // The value: a spectrum evaluated as the column is set up, or the plain reading.
+        double value = kInvalidValue;
+        const bool evaluatesSpectra = column->m_nRangeKind != 0;
+        if (evaluatesSpectra && isDoubleArray(x) && isDoubleArray(y)) {
+            std::vector<double> xs, ys;
+            if (VariantToDoubleArray(x, xs) && VariantToDoubleArray(y, ys)) {
+                column->SetSpectrum(ys, xs);
+                value = column->Evaluate();
+            }
+        } else if (x.vt == VT_R8 && y.vt == VT_R8 && (!evaluatesSpectra || blank)) {
+            value = y.dblVal;
+        }
+        if (!isValidValue(value))
+            value = kInvalidValue;
+
+        const short typePos = GetTypeColumnTblPos();
+        QString type = typePos >= 1 ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();
+        if (type.isEmpty())
+            type = typeText;
+        if (typePos >= 1 && !type.isEmpty()) {
+            SetCellText(row, typePos, type);
+            if (CColumnNode* types = FindColumnByType(colType))
+                types->SetCellTextAtRow(row, type);
+        }
+        const short sampleType = GetSampleTypeFromText(type);
+        SetSampleType(sampleId, sampleType);
+        if (blank)
+            StoreBlankSample(sampleId, row);
+        const auto writeFixed = [&](short columnType, const QString& text) {
+            if (CColumnNode* fixed = FindColumnByType(columnType);
+                fixed && fixed->m_nTablePos >= 1 && !text.isEmpty()) {
+                fixed->SetCellTextAtRow(row, text);
+                SetCellText(row, fixed->m_nTablePos, text);
+            }
+        };
+        writeFixed(colTime, time);
+        writeFixed(colDate, date);
+        SetHaveMeasurement(TRUE);
+
+        if (value == kInvalidValue) {
+            column->SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
+            SetCellText(row, column->m_nTablePos, InvalidText());
+        } else {
+            // After a blank (and while blanks are measured) a reading is stored against it.
+            const QString blankName = blank || !IsDoingBlanks() ? QString() : blankAbove(row);
+            StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
+            // The blank's own reading is what the rows after it are corrected by.
+            if (blank && IsDoingBlanks())
+                if (CCellData* cell = column->FindCell(sampleId))
+                    column->SetBlankCellValue(cell->m_nArrayPos, FormatNumber(value, m_nDigitFormat), value);
+        }
+        SetSampleReadStatus(sampleId, columnName, TRUE);
+        if (m_nRepetitionCount < 2 && !blank && GetEventFlag())
+            emit AddedInstrumentData(row, columnName, value);
+        SetTableModified(TRUE);
+        MarkModified();
+        emit BoundPropertyChanged(DISPID_UPDATELIST);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnknownGrid: AddInstrumentEntry()."));
+    }
+    return 0;
+}
+
+LONG CUnknownGridCtrl::AddBlankRow(const QString& blankName, QString* newBlankName)
+{
+    if (!Grid())
+        return 0;
+    QString name = blankName;
+    if (IsAverageRowName(name)) {
+        name = BlankNameFromAverage(name);
+        if (newBlankName)
+            *newBlankName = name;
+    }
+    const CColumnNode* ids = FindColumnByType(colSampleId);
+    const auto inUse = [this, ids](const QString& id) {
+        return (ids && ids->FindCellNoCase(id)) || isIdShownElsewhere(id, 0);
+    };
+    // Numbered until no sample has the name, so no reading goes to another row.
+    const QString unique = UniqueBlankRowName(name, inUse);
+    if (unique != name) {
+        name = unique;
+        if (newBlankName)
+            *newBlankName = name;
+    }
+    const bool showedIds = !SampleIdAtRow(1).isEmpty();
+    Grid()->InsertRows(1, 1);
+    Grid()->SetEntryRowCount(short(Grid()->GetEntryRowCount() + 1));
+    if (showedIds && !calibrationKeepsBlanks(m_calibration.m_nCalibrationType))
+        for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
+            SetRowHeaderText(short(r), QString::number(r));
+    RenumberRows(2, short(Grid()->GetRowCount()), 2);
+    SetCellText(1, 1, name);
+    return 0;
+}
+
+// ---- blanks applied to the rows after them ----
+
+void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw)
+{
+    if (!Grid() || row < 1)
+        return;
+    const QString blank = blankNameAt(row);
+    bool changed = false;
+    {
+        ChangeLock lock(*this);
+        short start = short(row + 1);
+        if (!(m_nRepetitionCount > 1 && GetSampleIDType(row) == sampleBlank) &&
+            GetStatisticsRowSetting() != statsNone && m_nRepetitionCount > 1)
+            start = short(row + 2);
+        for (const auto& node : Columns()) {
+            auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
+            if (!column || column->m_bDeleted || column->m_nColumnKind == kExternalDataSetKind ||
+                column->m_nTablePos < 1)
+                continue;
+            for (short r = start; ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
+                const QString sample = SampleIdAtRow(r);
+                if (sample.isEmpty() || IsBlankRow(r))
+                    break;
+                const short type = GetSampleIDType(r);
+                if (type == sampleStdDev || type == sampleStdErr)
+                    continue;
+                if (!column->FindCell(sample) ||
+                    column->GetCellBlankName(sample).compare(blank, Qt::CaseInsensitive) != 0)
+                    continue;
+                column->SetCellMarker(withdraw ? 0 : 1, &sample);
+                const double value = column->GetCellValue(sample, withdraw ? nullptr : &blank);
+                SetCellText(r, column->m_nTablePos,
+                            isValidValue(value) ? FormatNumber(value, m_nDigitFormat) : InvalidText());
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        SetBlankSubtractionApplied(!withdraw);
+        Recalculate();
+    }
+    if (redraw)
+        Grid()->Redraw();
+}
+
+BOOL CUnknownGridCtrl::ExcludeBlank(const QString& sampleId, BOOL exclude)
+{
+    const BOOL known =
+        CPhotoTblCtrl::ExcludeBlank(m_nRepetitionCount > 1 ? AverageRowName(sampleId) : sampleId, exclude);
+    if (const short row = rowOfSample(sampleId); row >= 1)
+        ApplyBlankToFollowingRows(row, exclude, TRUE);
+    return known;
+}
+
+void CUnknownGridCtrl::RecheckExcludedBlanks()
+{
+    if (!Grid() || !IsDoingBlanks())
+        return;
+    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
+        const QString sample = SampleIdAtRow(int(r));
+        if (sample.isEmpty() || !IsBlankRow(int(r)) || IsSampleIdExcludeBitOn(sample) == 0)
+            continue;
+        CPhotoTblCtrl::ExcludeBlank(blankNameAt(short(r)), TRUE);
+        ApplyBlankToFollowingRows(short(r), TRUE, FALSE);
+    }
+    SetBlankSubtractionApplied(FALSE);
+}
+
+} // namespace UnknownGrid

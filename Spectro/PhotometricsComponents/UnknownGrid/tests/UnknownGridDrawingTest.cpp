@@ -1,0 +1,94 @@
+// The table drawn in place, into an image and onto a PDF printer: the caption in its strip, the
+// rows below it, and nothing changed or fired by drawing.
+#include "UnknownGridTestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace UnknownGrid;
+using PhotoTbl::CPhotoTblCtrl;
+using UnknownGridTest::Table;
+
+namespace {
+
+// Rows of the image that hold a dark pixel.
+int darkRows(const QImage& image, int top, int bottom)
+{
+    int rows = 0;
+    for (int y = std::max(0, top); y < std::min(image.height(), bottom); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+QStringList cells(const Table& t)
+{
+    QStringList out;
+    for (int r = 1; r <= int(t->Grid()->GetRowCount()); ++r)
+        for (int c = 1; c <= 9; ++c)
+            out << t.cellAt(r, c);
+    return out;
+}
+
+} // namespace
+
+TEST(UnknownGridDrawing, ShowcaseRows)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.fillShowcase();
+    const char* ids[] = {"Blank1", "S1", "S1-2", "S1-3", "S1-Avg", "S1-SD"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(t.cellAt(i + 1, 1), QString::fromLatin1(ids[i]));
+    EXPECT_EQ(t.cell(QStringLiteral("S1-Avg"), QStringLiteral("A260")), QStringLiteral("0.450"));
+    EXPECT_EQ(t.cell(QStringLiteral("S1-SD"), QStringLiteral("A260")), QStringLiteral("0.050"));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST(UnknownGridDrawing, IntoAnImageAndOntoAPrinterWithoutChangingTheTable)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.fillShowcase();
+    const QStringList before = cells(t);
+    QSignalSpy modified(t.control, &CPhotoTblCtrl::ModifiedTable);
+    QSignalSpy excluded(t.control, &CPhotoTblCtrl::ExcludeSampleID);
+    QSignalSpy active(t.control, &CUnknownGridCtrl::TableActive);
+
+    QImage image(760, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ASSERT_EQ(t->DrawTo(&painter, image.rect()), S_OK);
+    }
+    const int strip = QFontMetrics(t->GetControlFont()).height() * 5 / 4;
+    EXPECT_GT(darkRows(image, 0, strip), 3) << "the caption";
+    EXPECT_GT(darkRows(image, strip, image.height()), 40) << "the rows";
+
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("table.pdf")));
+    {
+        QPainter painter(&printer);
+        ASSERT_EQ(t->DrawTo(&painter, printer.pageLayout().paintRectPixels(printer.resolution())), S_OK);
+    }
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("table.pdf"))).size(), 1000);
+
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
+    const QImage shown = t->grab().toImage();
+    EXPECT_GT(darkRows(shown, 0, strip), 3);
+    t->hide();
+
+    EXPECT_EQ(cells(t), before);
+    EXPECT_EQ(modified.count() + excluded.count() + active.count(), 0);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}

@@ -1,0 +1,133 @@
+// What the user types into the table: refused texts and their messages, sample IDs kept unique,
+// automatic IDs, and the history lines of changes.
+#include "UnknownGridTestSupport.h"
+
+#include <QSignalSpy>
+
+using namespace UnknownGrid;
+using PhotoTbl::CPhotoTblCtrl;
+using TevGrid::ROWCOL;
+using UnknownGridTest::Table;
+
+namespace {
+
+// Types a text into a cell as the grid hands it over: checked first, then stored.
+bool type(Table& t, int row, int col, const QString& text)
+{
+    if (!t->ValidateCellEntry(short(row), short(col), text))
+        return false;
+    t->Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(col), text, DBL_MAX);
+    return true;
+}
+
+} // namespace
+
+TEST(UnknownGridEdits, RefusedTexts)
+{
+    struct Case {
+        const char* column; // null: the sample-ID column
+        QString text;
+        bool method;
+        UINT message;
+    } cases[] = {
+        {"Conc", QStringLiteral("12a"), true, 509},
+        {nullptr, QStringLiteral("S-1"), true, 532},
+        {nullptr, QString(51, u'x'), true, 531},
+        {nullptr, QStringLiteral("S1"), false, 524},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        if (!c.method)
+            t->CalibrationData().m_strName.clear();
+        const int col = c.column ? t->GetColumnTblPos(QString::fromLatin1(c.column)) : 1;
+        EXPECT_FALSE(type(t, 1, col, c.text));
+        EXPECT_EQ(messages.ids(), QList<UINT>{c.message});
+        EXPECT_EQ(t->GetSampleIdNamesCnt(), 0);
+    }
+}
+
+TEST(UnknownGridEdits, TypedIdsWithAutomaticIds)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t->SetAutoFillSelected(TRUE);
+    EXPECT_TRUE(type(t, 1, 1, QStringLiteral("abc")));
+    EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("abc_1"));
+    EXPECT_TRUE(type(t, 2, 1, QStringLiteral("abc_007")));
+    EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("abc_7"));
+    // With automatic IDs an ID another row shows is refused before it is taken.
+    EXPECT_FALSE(type(t, 3, 1, QStringLiteral("abc_7")));
+    EXPECT_EQ(messages.ids(), QList<UINT>{508});
+}
+
+TEST(UnknownGridEdits, AutomaticIdsFollowTheStep)
+{
+    struct Case {
+        QStringList rows;
+        short step;
+        const char* next;
+    } cases[] = {
+        {{"s_3"}, 2, "s_5"},
+        {{"s_5", "s_7", "s_3"}, 2, "s_9"},
+        {{"32767"}, 1, "1"},
+        {{"9"}, 100, "109"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows.join(u',').toStdString());
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        for (const QString& id : c.rows)
+            ASSERT_EQ(t->AddRow(id), 0);
+        t->SetAutoFillSelected(TRUE);
+        t->SetStepValue(c.step);
+        const short row = short(c.rows.size() + 1);
+        t->AutoFillSampleIds(row, FALSE);
+        EXPECT_EQ(t.cellAt(row, 1), QString::fromLatin1(c.next));
+        EXPECT_EQ(t->GetRowPosBySampleIdName(QString::fromLatin1(c.next)), row);
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+TEST(UnknownGridEdits, ARenameToAnIdInUseKeepsTheRow)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S2")), 0);
+    QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
+    type(t, 2, 1, QStringLiteral("s1"));
+    EXPECT_EQ(messages.ids(), QList<UINT>{508});
+    EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("S2"));
+    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 2);
+    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S1")), 1);
+    // An empty row does not take another row's sample away either.
+    messages.clear();
+    type(t, 3, 1, QStringLiteral("S1"));
+    EXPECT_EQ(messages.ids(), QList<UINT>{508});
+    EXPECT_EQ(t.cellAt(3, 1), QString());
+    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S1")), 1);
+    EXPECT_EQ(history.count(), 0);
+}
+
+TEST(UnknownGridEdits, HistoryLinesOfChanges)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    const int conc = t->GetColumnTblPos(QStringLiteral("Conc"));
+    ASSERT_TRUE(type(t, 1, conc, QStringLiteral("1")));
+    QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
+    ASSERT_TRUE(type(t, 1, conc, QStringLiteral("2")));
+    ASSERT_TRUE(type(t, 1, 1, QStringLiteral("S2")));
+    QStringList lines;
+    for (const auto& args : history)
+        lines << args[0].toString();
+    EXPECT_EQ(lines,
+              QStringList({QStringLiteral("Sample - Modified Row(S1)/Col.(Conc) data [1.000]->[2.000]"),
+                           QStringLiteral("Sample - Modified Row [S1]->[S2]")}));
+    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 1);
+    EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("Conc")), QStringLiteral("2.000"));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}

@@ -1,0 +1,169 @@
+// Readings from the instrument: repeat rows and their average, blank rows and the correction of
+// the readings after a blank, blank-row names.
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "UnknownGridTestSupport.h"
+
+#include <QSignalSpy>
+
+using namespace UnknownGrid;
+using PhotoTbl::CPhotoTblCtrl;
+using UnknownGridTest::Table;
+
+namespace {
+
+struct Row {
+    const char* id;
+    const char* type;
+    const char* reading;
+};
+
+void expectRows(const Table& t, const std::vector<Row>& rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].id);
+        const int row = int(i + 1);
+        EXPECT_EQ(t.cellAt(row, 1), QString::fromLatin1(rows[i].id));
+        EXPECT_EQ(t.cellAt(row, t->GetTypeColumnTblPos()), QString::fromLatin1(rows[i].type));
+        EXPECT_EQ(t.cellAt(row, t->GetColumnTblPos(QStringLiteral("A"))),
+                  QString::fromLatin1(rows[i].reading));
+    }
+}
+
+// A VARIANT holding a double array (the caller clears it).
+VARIANT doubles(const std::vector<double>& values)
+{
+    VARIANT v{};
+    v.vt = VT_ARRAY | VT_R8;
+    v.parray = SafeArrayCreateVector(VT_R8, 0, ULONG(values.size()));
+    for (LONG i = 0; i < LONG(values.size()); ++i)
+        SafeArrayPutElement(v.parray, &i, &values[size_t(i)]);
+    return v;
+}
+
+} // namespace
+
+TEST(UnknownGridReadings, RepeatsThenTheirAverage)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    t->SetRepeatCount(3);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
+    QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
+    for (double v : {1.0, 2.0, 3.0})
+        t.read(QStringLiteral("A"), QStringLiteral("S"), v);
+    expectRows(t, {{"S", "Unk-Repeat", "1.000"},
+                   {"S-2", "Unk-Repeat", "2.000"},
+                   {"S-3", "Unk-Repeat", "3.000"},
+                   {"S-Avg", "Average", "2.000"}});
+    EXPECT_EQ(t.cell(QStringLiteral("S-Avg"), t->GetCommentsColName()),
+              QStringLiteral("Avg of preceding  3 Samples"));
+    // Only the average reaches the host as a reading.
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_DOUBLE_EQ(added[0][2].toDouble(), 2.0);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST(UnknownGridReadings, ABlankWithRepeats)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    t->SetRepeatCount(2);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
+    for (double v : {1.0, 3.0})
+        t.read(QStringLiteral("A"), QStringLiteral("S"), v);
+    ASSERT_EQ(t->AddRow(QStringLiteral("B")), 0);
+    for (double v : {0.1, 0.3})
+        t.read(QStringLiteral("A"), QStringLiteral("B"), v, "B");
+    expectRows(t, {{"S", "Unk-Repeat", "1.000"},
+                   {"S-2", "Unk-Repeat", "3.000"},
+                   {"S-Avg", "Average", "2.000"},
+                   {"B", "Blnk-Repeat", "0.100"},
+                   {"B-2", "Blnk-Repeat", "0.300"},
+                   {"B-Avg", "Blnk_Avg", "0.200"}});
+}
+
+TEST(UnknownGridReadings, ASpectrumForAFixedPointColumnIsNoReading)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    VARIANT x = doubles({400, 500, 600}), y = doubles({0.1, 0.2, 0.3});
+    QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
+    t->AddInstrumentData(QStringLiteral("A"), QStringLiteral("S1"), QStringLiteral("U"), x, y, QString(),
+                         QString());
+    VariantClear(&x);
+    VariantClear(&y);
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("*****"));
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added[0][2].toDouble(), DBL_MAX);
+}
+
+TEST(UnknownGridReadings, ReadingsAfterABlankAreCorrectedUntilTheBlankIsExcluded)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->SetCurveColumnName(QStringLiteral("A"));
+    t->DoBlanks(1);
+    ASSERT_EQ(t->AddRow(QStringLiteral("B")), 0);
+    t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
+    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
+    EXPECT_EQ(t.cell(QStringLiteral("B"), t->GetTypeColName()), QStringLiteral("Blank"));
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.400"));
+
+    // The check box refuses a blank row.
+    const short exclude = t->GetColumnTblPos(t->GetExcludeColName());
+    EXPECT_FALSE(t->ToggleExclude(1, exclude));
+    EXPECT_EQ(messages.ids(), QList<UINT>{527});
+
+    // The host excludes the blank: the readings after it are raw again, and it is told.
+    QSignalSpy excluded(t.control, &CPhotoTblCtrl::ExcludeSampleID);
+    Platform::Com::Variant on = Platform::Com::Variant::fromString(QStringLiteral("1"));
+    EXPECT_EQ(t->AddData(t->GetExcludeColName(), QStringLiteral("B"), on), 0);
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.500"));
+    ASSERT_EQ(excluded.count(), 1);
+    EXPECT_EQ(excluded[0][0].toString(), QStringLiteral("B"));
+    EXPECT_TRUE(excluded[0][2].toBool());
+
+    // A repaint changes nothing and fires nothing.
+    QSignalSpy anything(t.control, &CPhotoTblCtrl::ModifiedTable);
+    t->show();
+    t->repaint();
+    t->grab();
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("A")), QStringLiteral("0.500"));
+    EXPECT_EQ(anything.count(), 0);
+    EXPECT_EQ(excluded.count(), 1);
+    t->hide();
+}
+
+TEST(UnknownGridReadings, BlankRowNames)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    struct Case {
+        const char* name;
+        const char* answered; // what the out name holds afterwards
+        const char* row1;
+    } cases[] = {
+        {"B-Avg", "BAvg", "BAvg"},
+        {"B-1", "untouched", "B-1"},
+        {"S1", "S1(B)", "S1(B)"},
+        {"S1", "S1(B2)", "S1(B2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString out = QStringLiteral("untouched");
+        EXPECT_EQ(t->AddBlankRow(QString::fromLatin1(c.name), &out), 0);
+        EXPECT_EQ(out, QString::fromLatin1(c.answered));
+        EXPECT_EQ(t.cellAt(1, 1), QString::fromLatin1(c.row1));
+    }
+    // The sample keeps its own row, now below the blank rows.
+    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S1")), 5);
+    EXPECT_EQ(t.cellAt(5, 1), QStringLiteral("S1"));
+}

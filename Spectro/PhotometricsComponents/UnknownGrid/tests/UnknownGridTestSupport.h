@@ -1,0 +1,79 @@
+// What the unknown-table tests share: the control made directly, with a method and a
+// wavelength column, and the cells of a row by column name.
+#pragma once
+
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+
+#include <gtest/gtest.h>
+
+namespace UnknownGridTest {
+
+// The control held as a host holds it (one reference), with its window and columns made.
+class Table {
+public:
+    Table()
+    {
+        control = new UnknownGrid::CUnknownGridCtrl;
+        control->AddRef();
+        control->resize(760, 300);
+        EXPECT_EQ(control->OnCreate(), 0);
+        control->CalibrationData().m_strName = QStringLiteral("Method1");
+    }
+    ~Table() { control->Release(); }
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    UnknownGrid::CUnknownGridCtrl* operator->() const { return control; }
+    UnknownGrid::CUnknownGridCtrl& operator*() const { return *control; }
+
+    // A point-evaluated wavelength column.
+    void addWavelength(const QString& name)
+    {
+        ASSERT_EQ(control->AddWavelengthColumn(name, TRUE, QString()), 0);
+        ASSERT_EQ(control->AddWavelengthColParams(name, 0, 0, 500.0, 500.0), 0);
+    }
+    QString cell(const QString& sample, const QString& column) const
+    {
+        const short row = control->GetRowPosBySampleIdName(sample);
+        return control->Grid()->GetValueRowCol(TevGrid::ROWCOL(row),
+                                               TevGrid::ROWCOL(control->GetColumnTblPos(column)));
+    }
+    QString cellAt(int row, int col) const
+    {
+        return control->Grid()->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col));
+    }
+    // A reading as the instrument sends it: two plain doubles (the value is the second).
+    void read(const QString& column, const QString& sample, double value, const char* type = "U")
+    {
+        VARIANT x{}, y{};
+        x.vt = VT_R8;
+        x.dblVal = 500.0;
+        y.vt = VT_R8;
+        y.dblVal = value;
+        control->AddInstrumentData(column, sample, QString::fromLatin1(type), x, y,
+                                   QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+    }
+
+    // An active table with a blank, a sample's three repeats, their average and SD row.
+    void fillShowcase()
+    {
+        addWavelength(QStringLiteral("A260"));
+        control->SetMeasuringMode(2);
+        control->DoBlanks(1);
+        ASSERT_EQ(control->AddRow(QStringLiteral("Blank1")), 0);
+        read(QStringLiteral("A260"), QStringLiteral("Blank1"), 0.05, "B");
+        control->SetRepeatCount(3);
+        control->SetStandardDistribution(1);
+        ASSERT_EQ(control->AddRow(QStringLiteral("S1")), 0);
+        for (double v : {0.45, 0.55, 0.50})
+            read(QStringLiteral("A260"), QStringLiteral("S1"), v);
+        control->SetTableActive(TRUE);
+    }
+
+    UnknownGrid::CUnknownGridCtrl* control = nullptr;
+};
+
+} // namespace UnknownGridTest
