@@ -178,6 +178,8 @@ private:
     QString blankAbove(short row);
     // The blank manager's name of the blank shown at a row.
     QString blankNameAt(short row) const;
+    // Samples read before the blank at blankRow arrived get its correction in the column.
+    void correctReadSamplesAfterBlank(PhotoTbl::CWavelengthColNode& column, short blankRow);
     // A reading into a wavelength column; 1 written, 0 not.
     long enterReading(const QString& column, const QString& sampleId, const QString& typeText,
                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);

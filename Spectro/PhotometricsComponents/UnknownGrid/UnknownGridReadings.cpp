@@ -202,6 +202,9 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
             if (blank && IsDoingBlanks())
                 if (CCellData* cell = column->FindCell(sampleId))
                     column->SetBlankCellValue(cell->m_nArrayPos, FormatNumber(value, m_nDigitFormat), value);
+            // K-factor and raw-data calibrations keep the readings as they are.
+            if (blank && IsDoingBlanks() && !calibrationKeepsBlanks(m_calibration.m_nCalibrationType))
+                correctReadSamplesAfterBlank(*column, row);
         }
         SetSampleReadStatus(sampleId, columnName, TRUE);
         if (m_nRepetitionCount < 2 && !blank && GetEventFlag())
