@@ -1,5 +1,6 @@
-// The unknown-sample table library: its control, its pages and its type library.
+// The unknown-sample table library: its control (made here), its pages and its type library.
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
 
 namespace {
 
@@ -10,8 +11,9 @@ using Platform::Com::kRegInsertable;
 
 // The two view pages of the framework carry the same class ids in every table library.
 const Platform::Com::ServerClass kClasses[] = {
-    TableControl(makeGuid("{1175B9D1-67D4-11D0-BF7E-0800096B09FF}"), "Tessarin Sample Table Control",
-                 "TESSARIN.UNKNOWNGRID.UnknownGridCtrl.1", kRegInsertable | kRegApartment),
+    TableControl(UnknownGrid::CLSID_UnknownGridCtrl, UnknownGrid::kUnknownGridTypeName,
+                 "TESSARIN.UNKNOWNGRID.UnknownGridCtrl.1", kRegInsertable | kRegApartment,
+                 &Platform::Com::createFactoryFor<UnknownGrid::CUnknownGridCtrl>),
     TablePage(makeGuid("{1175B9D2-67D4-11D0-BF7E-0800096B09FF}"), "UnknownGrid Property Page"),
     TablePage(makeGuid("{73E91481-BD51-11D0-BF7E-0800096B09FF}"), "UnknownViewColsPropPage"),
     TablePage(makeGuid("{73E91484-BD51-11D0-BF7E-0800096B09FF}"), "UnknownViewRowsPropPage"),
@@ -21,7 +23,7 @@ const Platform::Com::ServerClass kClasses[] = {
 
 const PhotoTbl::TableModule kModule{
     kClasses,
-    {makeGuid("{1175B9CE-67D4-11D0-BF7E-0800096B09FF}"), "1.0", "UnknownGrid OLE Control module"},
+    {UnknownGrid::LIBID_UNKNOWNGRIDLib, "1.0", "UnknownGrid OLE Control module"},
     &PhotoTbl::StartTableModule};
 
 } // namespace

@@ -1,9 +1,11 @@
 // The three table libraries as an installer and a host meet them: registration key by key in a
 // temporary registry, unregistration of one beside the others, the secure-object entry and the
 // class objects they hand out.
+#include "Common/TevOcx/InvokeMember.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/ControlRegistration.h"
 #include "Platform/Resources/Resources.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/IUnknownGrid.h"
 #include "Testing/ControlRegistration.h"
 #include "Testing/TestEnvironment.h"
 #include "Testing/UnwritableRegistry.h"
@@ -263,9 +265,11 @@ TEST_F(TableModuleTest, SecureObjectEntriesListTheControl)
 TEST_F(TableModuleTest, ClassesNotMadeYetAreRegisteredButHandOutNoFactory)
 {
     // Until the standards and SEP tables and the pages exist, only their registration does.
-    for (const Module* m : {&kStandard, &kSep}) {
+    for (const Module* m : kModules) {
         SCOPED_TRACE(m->progId);
-        std::vector<const char*> classes{m->control};
+        std::vector<const char*> classes;
+        if (m != &kUnknown)
+            classes.push_back(m->control);
         for (const Page& p : m->pages)
             classes.push_back(p.clsid);
         for (const char* clsid : classes) {
@@ -273,6 +277,23 @@ TEST_F(TableModuleTest, ClassesNotMadeYetAreRegisteredButHandOutNoFactory)
             EXPECT_EQ(classObject(*m, clsid, &factory), CLASS_E_CLASSNOTAVAILABLE) << clsid;
             EXPECT_EQ(factory, nullptr);
         }
+    }
+}
+
+TEST_F(TableModuleTest, TheSampleTableIsMadeByProgramIdInEitherSpelling)
+{
+    ASSERT_TRUE(Testing::loadAndRegister(kUnknown.path));
+    g_started.insert(&kUnknown);
+    for (const char* progId : {kUnknown.progId, UnknownGrid::kUnknownGridProgId}) {
+        SCOPED_TRACE(progId);
+        ComPtr<IDispatch> table;
+        ASSERT_EQ(CoCreateInstanceByProgID(QLatin1String(progId), IDispatch::iid, table.putVoid()), S_OK);
+        Platform::Com::Variant answer;
+        ASSERT_EQ(TevOcx::InvokeMember(table.get(), UnknownGrid::DISPID_UNK_DATAACQUIREDSETTING,
+                                       DISPATCH_PROPERTYGET, {}, &answer),
+                  S_OK);
+        ASSERT_EQ(answer.vt, VT_BSTR);
+        EXPECT_EQ(QStringFromBSTR(answer.bstrVal), QStringLiteral("Instrument     "));
     }
 }
 
