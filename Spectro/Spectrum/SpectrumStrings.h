@@ -55,6 +55,21 @@ enum : UINT {
     IDS_CANNOT_OVERWRITE_SPECTRUM_FILE = 21534,
 };
 
+// The store-name dialog's and the settings sheet's own texts.
+enum : UINT {
+    IDS_STORE_FILE_BROWSE = 21130, // "!title!filter!extension" of the file edit's file dialog
+    IDS_DECIMAL_POINT = 21435,     // the decimal-places undo task's description
+    IDS_SETTINGS_CAPTION = 21370,  // "设置"
+    IDS_MENU_PRINT = 21123,        // the document's context-menu items and their prompts
+    IDS_MENU_LEGEND = 21124,
+    IDS_MENU_PROPERTIES = 21125,
+    IDS_PROMPT_PRINT = 21127,
+    IDS_PROMPT_PROPERTIES = 21129,
+    IDS_PROMPT_LEGEND = 21037,
+    IDS_MENU_QUICK_PRINT = 21401,
+    IDS_PROMPT_QUICK_PRINT = 21402,
+};
+
 // The string id of a dialog control's text (control 0: the caption), which a language library
 // can replace like any other string.
 constexpr UINT dialogTextId(UINT templateId, int controlId)
@@ -66,6 +81,22 @@ enum : UINT {
     IDS_ANALYST_COMMENT_TITLE = dialogTextId(21508, 0),
     IDS_ANALYST_LABEL = dialogTextId(21508, 1065),
     IDS_COMMENT_LABEL = dialogTextId(21508, 1066),
+    IDS_STORE_TITLE = dialogTextId(21466, 0),
+    IDS_STORE_FILE_LABEL = dialogTextId(21466, 1062),
+    IDS_STORE_STORAGE_LABEL = dialogTextId(21466, 1063),
+    IDS_STORE_DATASET_LABEL = dialogTextId(21466, 1064),
+    IDS_STORE_ANALYST_LABEL = dialogTextId(21466, 1065),
+    IDS_STORE_COMMENT_LABEL = dialogTextId(21466, 1066),
+    IDS_MISC_CAPTION = dialogTextId(21473, 0),
+    IDS_MISC_GENERAL = dialogTextId(21473, 1),
+    IDS_MISC_DECIMALS = dialogTextId(21473, 2),
+    IDS_MISC_NOTIFY_CONVERTING = dialogTextId(21473, 1032),
+    IDS_MISC_NOTIFY_OVERWRITING = dialogTextId(21473, 1026),
+    IDS_MISC_NOTIFY_DELETE = dialogTextId(21473, 1035),
+    IDS_MISC_X_DECIMALS = dialogTextId(21473, 1043),
+    IDS_MISC_Y_DECIMALS = dialogTextId(21473, 1044),
+    IDS_MISC_NAME_FORMAT = dialogTextId(21473, 1077),
+    IDS_MISC_NAME_FORMAT_FIRST = dialogTextId(21473, 0x800), // the list's 15 entries follow
     IDS_BASELINE_TITLE = dialogTextId(21447, 0),
     IDS_BASELINE_RANGE = dialogTextId(21447, 1059),
     IDS_BASELINE_START = dialogTextId(21447, 1060),

@@ -33,6 +33,13 @@ template <class Getter> double valueOr0(Getter get)
 
 } // namespace
 
+std::unique_ptr<CStandard> CCalCrvBaseCtrl::NewStandard()
+{
+    auto standard = std::make_unique<CStandard>();
+    standard->Create(curveString(IDS_STANDARD), kStandardFlags, kStandardColour, 0, 1, nullptr, TRUE);
+    return standard;
+}
+
 CCalCrvBaseCtrl::CCalCrvBaseCtrl(QWidget* parent) : CTevOleControl(parent)
 {
     Construct(true);
@@ -46,8 +53,7 @@ CCalCrvBaseCtrl::CCalCrvBaseCtrl(WithoutGraph, QWidget* parent) : CTevOleControl
 void CCalCrvBaseCtrl::Construct(bool withGraph)
 {
     resize(kInitialSize, kInitialSize);
-    m_standard = std::make_unique<CStandard>();
-    m_standard->Create(curveString(IDS_STANDARD), kStandardFlags, kStandardColour, 0, 1, nullptr, TRUE);
+    m_standard = NewStandard();
     m_graphTitle = curveString(IDS_GRAPH_TITLE);
     if (withGraph) {
         m_graph = std::make_unique<CGraph>();
@@ -61,6 +67,9 @@ void CCalCrvBaseCtrl::Construct(bool withGraph)
 CCalCrvBaseCtrl::~CCalCrvBaseCtrl()
 {
     // The lines leave the graph before the graph goes.
+    if (m_dataObject)
+        m_dataObject->Detach();
+    m_references.clear();
     if (m_standard)
         m_standard->DetachGraph();
     m_standard.reset();
@@ -121,6 +130,8 @@ void CCalCrvBaseCtrl::fire(LONG number)
 void CCalCrvBaseCtrl::SetModified(bool modified)
 {
     SetModifiedFlag(modified);
+    if (modified && m_dataObject)
+        m_dataObject->SetDirty();
     fire(EVENT_MODIFIED);
     emit Modified(modified ? TRUE : FALSE);
 }
@@ -304,6 +315,7 @@ void CCalCrvBaseCtrl::SetEquation(SHORT value)
 {
     if (const SetterGuard guard(*this, DISPID_EQUATION); guard) {
         m_standard->SetEquation(value);
+        PassOnToReferences(&CStandard::SetEquation, value);
         CurveChanged(true, true);
     }
 }
@@ -312,6 +324,7 @@ void CCalCrvBaseCtrl::SetOrder(SHORT value)
 {
     if (const SetterGuard guard(*this, DISPID_ORDER); guard) {
         m_standard->SetOrder(value);
+        PassOnToReferences(&CStandard::SetOrder, value);
         CurveChanged(true, true);
     }
 }
@@ -320,6 +333,7 @@ void CCalCrvBaseCtrl::SetThroughZero(BOOL value)
 {
     if (const SetterGuard guard(*this, DISPID_THROUGHZERO); guard) {
         m_standard->SetThroughZero(value);
+        PassOnToReferences(&CStandard::SetThroughZero, value);
         CurveChanged(true, true);
     }
 }
@@ -328,6 +342,7 @@ void CCalCrvBaseCtrl::SetXAxisTransform(SHORT value)
 {
     if (const SetterGuard guard(*this, DISPID_XAXISTRANSFORM); guard) {
         m_standard->SetXAxisTransform(value);
+        PassOnToReferences(&CStandard::SetXAxisTransform, value);
         CurveChanged(true, true);
     }
 }
@@ -336,6 +351,7 @@ void CCalCrvBaseCtrl::SetYAxisTransform(SHORT value)
 {
     if (const SetterGuard guard(*this, DISPID_YAXISTRANSFORM); guard) {
         m_standard->SetYAxisTransform(value);
+        PassOnToReferences(&CStandard::SetYAxisTransform, value);
         CurveChanged(true, true);
     }
 }
@@ -581,56 +597,23 @@ LONG CCalCrvBaseCtrl::GetQuantitationLimit(SHORT method, SHORT variance, double*
                : m_standard->GetQuantitationLimit(method, variance, limit, userConstant);
 }
 
-// Reference data sets come with the control's persistence; until then there are none.
-LONG CCalCrvBaseCtrl::DeleteAllReferenceData()
-{
-    return kCurveOk;
-}
-
-LONG CCalCrvBaseCtrl::DeleteReferenceDataSet(const QString&)
-{
-    return kCurveNoSuchSet;
-}
-
-LONG CCalCrvBaseCtrl::GetNumReferences(const QString&, LONG*)
-{
-    return kCurveNoSuchSet;
-}
-
-LONG CCalCrvBaseCtrl::AddReferenceData(const QString&, const VARIANT&, const VARIANT&, const VARIANT&,
-                                       const VARIANT&)
-{
-    return kCurveNoSuchSet;
-}
-
-LONG CCalCrvBaseCtrl::GetReferenceData(const QString&, VARIANT*, VARIANT*, VARIANT*, VARIANT*)
-{
-    return kCurveNoSuchSet;
-}
-
-LONG CCalCrvBaseCtrl::DeleteReferenceData(const QString&, const VARIANT&, const VARIANT&, const VARIANT&)
-{
-    return kCurveNoSuchSet;
-}
-
-LONG CCalCrvBaseCtrl::CreateReferenceDataSet(const QString&, LONG, LONG, SHORT, SHORT)
-{
-    return kCurveNoSuchSet;
-}
-
-LONG CCalCrvBaseCtrl::GetReferenceLineNames(VARIANT*)
-{
-    return kCurveNoSuchSet;
-}
-
 // ---- Methods of the control ----------------------------------------------------------------------
 
 BOOL CCalCrvBaseCtrl::GetDataIUnk(IUnknown** object)
 {
-    // The calibration data object comes with the control's persistence.
-    if (object)
-        *object = nullptr;
-    return FALSE;
+    if (!object)
+        return FALSE;
+    *object = nullptr;
+    if (!m_dataObject) {
+        // The object comes with the control's window.
+        if (!testAttribute(Qt::WA_WState_Created))
+            return FALSE;
+        m_dataObject = ComPtr<CCalDataObj>(new CCalDataObj(this));
+    }
+    // A reference of the caller's own: reports keep the object after the control goes.
+    *object = m_dataObject->unknown();
+    (*object)->AddRef();
+    return TRUE;
 }
 
 void CCalCrvBaseCtrl::ShowStandardDataPoints(BOOL show)

@@ -10,7 +10,9 @@
 
 #include "Common/TevOcx/DispatchTable.h"
 #include "Common/TevOcx/TevOleControl.h"
+#include "Spectro/PhotometricsComponents/CurveView/CalDataObj.h"
 #include "Spectro/PhotometricsComponents/CurveView/ICurveView.h"
+#include "Spectro/PhotometricsComponents/CurveView/ReferenceSets.h"
 #include "Spectro/PhotometricsComponents/CurveView/Standard.h"
 #include "Spectro/PhotometricsComponents/GraphWin/Graph.h"
 
@@ -152,6 +154,7 @@ public:
     BOOL FreezeUpdate(BOOL freeze);
     void ShowStandardDataPoints(BOOL show);
     void ShowStandardCurve(BOOL show);
+    // Automation's key handles name no key here: hosts pass a typed key to SaveToRegistry.
     BOOL SaveToRegistryMember(LONG) { return FALSE; }
     BOOL LoadFromRegistryMember(LONG) { return FALSE; }
     void ClearControl();
@@ -221,6 +224,7 @@ public:
 
     CGraph* graph() const { return m_graph.get(); }
     CStandard& standard() const { return *m_standard; }
+    const ReferenceSets& references() const { return m_references; }
     const QString& graphTitle() const { return m_graphTitle; }
     QPoint contextPoint() const { return m_contextPoint; }
     bool IsGraphHidden() const { return m_graphHidden; }
@@ -231,6 +235,23 @@ public:
     void OnGraphPageApplied(UINT, DWORD) override {}
     void OnGraphMenuCommand(UINT, quintptr, qintptr) override {}
     void OnGraphContextMenu(UINT controlId, int screenX, int screenY) override;
+
+    // Persistence (CurvePersist.cpp). The calibration in a storage: settings, standards, reference
+    // sets and graph settings. A load reads everything into new data sets first and takes them
+    // only when all of it read: a failure leaves the control as it was, reports the element that
+    // failed (thread error information) and fires no Update.
+    HRESULT SaveCalibration(IStorage* storage);
+    HRESULT LoadCalibration(IStorage* storage);
+    HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+    HRESULT Load(IStorage* storage) override;
+    HRESULT PreLoad(IStorage* storage) override;
+    BOOL DontSerializeOnFont(BOOL keep) override;
+    // The graph's settings and the standards' line looks (subkey "Standard"), in one batch.
+    BOOL SaveToRegistry(const Platform::Registry::Key& key) override;
+    BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;
+    // The calibration data object (a new reference the caller releases); FALSE before the
+    // control's window exists.
+    CCalDataObj* dataObject() const { return m_dataObject.get(); }
 
     CLSID GetControlClassID() const override { return CLSID_CalCrvBaseCtrl; }
     void GetSecureObjectName(QString& name) const override;
@@ -258,6 +279,8 @@ protected:
     void NotifyStatistics();
     void Repaint() { update(); }
 
+    void DoPropExchange(TevOcx::CPropExchange* px) override;
+    void OnResetState() override;
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     BOOL CacheData(QMimeData* data, int option) const override;
     UINT GetContextMenuID(const QPoint& pt) const override;
@@ -290,10 +313,25 @@ protected:
 
 private:
     friend class CGraphViewTask;
+    // A setting of the standards given to every reference set too; modified once more after.
+    template <class Value, class Arg> void PassOnToReferences(long (CStandard::*set)(Value), Arg value)
+    {
+        for (const auto& entry : m_references)
+            (entry.set.get()->*set)(Value(value));
+        SetModified();
+    }
     void fire(LONG number);
     // After a calibration setter the model accepted: modified, repaint, statistics, Update.
     void CurveChanged(bool notify, bool update);
     void SetDefaultGraphTexts();
+    // A reference set with its lines, given the settings of the standards `from`.
+    static std::unique_ptr<CReference> NewReference(const CStandard& from, const QString& name,
+                                                    COLORREF colour, LONG lineType, LONG annotation,
+                                                    CGraph* graph, BOOL standards);
+    static std::unique_ptr<CStandard> NewStandard();
+    struct LoadedCalibration;
+    HRESULT ReadCalibration(IStorage* storage, LoadedCalibration& loaded, QString& failed) const;
+    void TakeCalibration(LoadedCalibration&& loaded);
     void Construct(bool withGraph);
     void CreateGraphWindow();
     void RecordGraphChange(UINT descriptionId);
@@ -303,6 +341,9 @@ private:
 
     std::unique_ptr<CStandard> m_standard;
     std::unique_ptr<CGraph> m_graph;
+    ReferenceSets m_references;
+    ComPtr<CCalDataObj> m_dataObject;
+    bool m_keepFont = false;
     bool m_graphHidden = false;
     bool m_updatePending = false;
     bool m_freezeUpdate = false;

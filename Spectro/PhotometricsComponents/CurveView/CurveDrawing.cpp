@@ -182,6 +182,8 @@ void CCalCrvBaseCtrl::RefreshLines()
     if (!m_graph || !m_graphWindow)
         return;
     m_standard->UpdateGraph();
+    for (const auto& entry : m_references)
+        entry.set->UpdateGraph();
     m_graph->Replot();
 }
 
@@ -409,6 +411,8 @@ void CCalCrvBaseCtrl::OnGraphEvent(UINT, UINT code)
         break;
     case 0x100:
         m_standard->ReadAttributes();
+        for (const auto& entry : m_references)
+            entry.set->ReadAttributes();
         SetModified();
         fire(EVENT_LINECOLORSCHANGED);
         emit LineColorsChanged();

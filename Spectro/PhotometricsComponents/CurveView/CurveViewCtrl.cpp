@@ -63,10 +63,9 @@ void CCurveViewCtrl::OnCurveTypeChanged()
     SetModified();
 }
 
-BOOL CCurveViewCtrl::DoesReferenceDataSetExist(const QString&)
+BOOL CCurveViewCtrl::DoesReferenceDataSetExist(const QString& name)
 {
-    // No reference data sets are kept yet.
-    return FALSE;
+    return references().find(name) ? TRUE : FALSE;
 }
 
 const GUID* const* CCurveViewCtrl::GetRawPropPageIDs() const

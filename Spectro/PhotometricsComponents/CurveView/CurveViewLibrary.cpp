@@ -1,6 +1,7 @@
 #include "Spectro/PhotometricsComponents/CurveView/CurveViewLibrary.h"
 
 #include "Spectro/PhotometricsComponents/CurveView/CalCrvBaseCtrl.h"
+#include "Spectro/PhotometricsComponents/CurveView/CurvePages.h"
 #include "Spectro/PhotometricsComponents/CurveView/CurveViewStrings.h"
 
 #include "Common/RegressLib/RegressLib.h"
@@ -17,11 +18,10 @@ namespace {
 const Platform::Com::ServerClass kClasses[] = {
     {CLSID_CurveViewCtrl, "Tessarin Photometric Calibration Curve Control", kCurveViewProgId, nullptr, "1.0",
      &Platform::Com::createFactoryFor<CCurveViewCtrl>, false, kCurveViewMiscStatus},
-    // The pages are made by their own classes; registered here with the control.
     {CLSID_EquationPropPage, "Tessarin Equation Property Page", "Calibration.CEquationPropPage", nullptr,
-     nullptr, nullptr},
+     nullptr, &Platform::Com::createFactoryFor<CEquationPropPage>},
     {CLSID_StatsPropPage, "Tessarin Statistics Property Page", "Photometric.CalCrvStatsPPG", nullptr, nullptr,
-     nullptr},
+     &Platform::Com::createFactoryFor<CStatsPropPage>},
 };
 
 const Platform::Com::TypeLibrary kTypeLibrary{LIBID_CURVEVIEWLib, "1.0", "CurveView ActiveX Control module"};

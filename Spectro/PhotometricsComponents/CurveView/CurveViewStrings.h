@@ -15,6 +15,11 @@ enum : UINT {
     IDS_EQUATION_PAGE_TYPE_NAME = 3,
     IDS_APP_NAME = 4,
     IDS_STATS_PAGE_TYPE_NAME = 6,
+    IDS_TRUE = 7,
+    IDS_FALSE = 8,
+    IDS_EQUATION_PAGE = 101,
+    IDS_STATS_PAGE = 104,
+    IDS_ORDER_1ST = 112, // the order texts, 112 to 116 for orders 0 to 4
     IDS_STANDARD = 204,
     IDS_DATA_LINE = 205,  // "%s Data"
     IDS_CURVE_LINE = 206, // "%s Curve"

@@ -6,6 +6,8 @@
 #include "Spectro/PhotometricsComponents/CurveView/GraphLines.h"
 #include "Spectro/PhotometricsComponents/CurveView/Model/CalCurve.h"
 
+struct IStorage;
+
 namespace CurveView {
 
 class CStandard : public CCalCurve {
@@ -40,6 +42,12 @@ public:
 
     virtual void AttachGraph(CGraph* graph);
     virtual CGraph* DetachGraph();
+
+    // The data set in its own storage: "Line Attributes" (its lines' looks), then "Original Data"
+    // (flags and points). Load first removes every point; on failure *failedStream names the
+    // stream that failed.
+    HRESULT Save(IStorage* storage);
+    HRESULT Load(IStorage* storage, QString* failedStream = nullptr);
 
     void ShowDataPoints(BOOL show);
     void ShowCurve(BOOL show);

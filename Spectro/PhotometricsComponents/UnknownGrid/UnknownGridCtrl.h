@@ -117,6 +117,9 @@ public:
     void ShowRestoredSampleRow(const QString& sampleId, short row) override;
     CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
     QString GetControlName() override;
+    // Ignored once the table holds a measurement; user entry shows repeats and opens the
+    // wavelength cells of existing rows. FALSE without a sample-ID column.
+    BOOL SetDataAcquireModeHelper(BOOL fromInstrument) override;
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;

@@ -228,6 +228,24 @@ void CUnknownGridCtrl::SetInstrumentReadingMember(BOOL on)
     emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
 }
 
+BOOL CUnknownGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
+{
+    if (m_bHaveMeasurement)
+        return TRUE;
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids) {
+        ReportTableFailure(QStringLiteral("UnkCtl: SetDataAcquireModeHelper()."));
+        return FALSE;
+    }
+    m_nDataAcquireMode = fromInstrument ? 1 : 0;
+    if (!fromInstrument && m_nRepetitionCount > 0)
+        ids->m_bShowRepeats = TRUE;
+    if (!fromInstrument && ids->GetUndeletedCellCount() > 0)
+        UpdateColumnCellsForEdit(colWavelength);
+    emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
+    return TRUE;
+}
+
 void CUnknownGridCtrl::ClearTable()
 {
     {

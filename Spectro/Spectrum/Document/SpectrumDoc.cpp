@@ -15,6 +15,7 @@
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Controls/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Document/SpectrumContextMenu.h"
 #include "Spectro/Spectrum/Document/SpectrumDocFileHost.h"
 #include "Spectro/Spectrum/MemoryStatus.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
@@ -29,8 +30,12 @@ using Platform::Registry::Key;
 class CSpectrumDoc::Identity final
     : public Platform::Com::ComObject<ITEVUndoManagerClient, ISpectrumDocument> {
 public:
-    explicit Identity(CSpectrumDoc* doc) : m_doc(doc) {}
-    void forget() { m_doc = nullptr; }
+    explicit Identity(CSpectrumDoc* doc) : m_doc(doc), m_contextMenu(doc, unknown()) {}
+    void forget()
+    {
+        m_doc = nullptr;
+        m_contextMenu.forget();
+    }
 
     HRESULT InitUndoRedo(IUnknown* manager, UINT ownerId) override
     {
@@ -41,8 +46,15 @@ public:
         return S_OK;
     }
 
+protected:
+    void* queryExtraInterface(REFIID riid) override
+    {
+        return riid == ITevContextMenu::iid ? static_cast<ITevContextMenu*>(&m_contextMenu) : nullptr;
+    }
+
 private:
     CSpectrumDoc* m_doc;
+    CSpectrumContextMenu m_contextMenu;
 };
 
 namespace {
@@ -77,6 +89,10 @@ CSpectrumDoc::~CSpectrumDoc()
     m_pSecurityStore.reset();
     m_pInstrumentSettings.reset();
     DestroyProcessingPanes();
+    // A graph holds its context-menu provider until it is revoked.
+    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+        if (graph && graph->GetControlUnknown())
+            TevUtil::TevRevokeContextMenu(GetControllingUnknown(), graph->GetControlUnknown());
     delete m_pSingleGraph;
     delete m_pOverlayGraph;
     m_pSingleGraph = m_pOverlayGraph = nullptr;

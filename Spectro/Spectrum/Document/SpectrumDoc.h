@@ -202,8 +202,8 @@ public:
     struct DataSetNaming {
         QString file, storage, dataSet, analyst, comment;
     };
-    // Shows the naming dialog over the fields; TRUE for OK. The window installs the store-name
-    // dialog; a document without one cannot name (and so not keep) a computed data set.
+    // Shows the naming dialog over the fields; TRUE for OK. Without one installed the store-name
+    // dialog is shown (tests install their own).
     using NamingDialog = std::function<BOOL(DataSetNaming&)>;
     void SetNamingDialog(NamingDialog dialog) { m_namingDialog = std::move(dialog); }
     // A computed result of the manipulation panel (21005) or the splicer (21004) becomes a data

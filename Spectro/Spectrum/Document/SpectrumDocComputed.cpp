@@ -20,7 +20,10 @@
 #include "Spectro/Spectrum/Document/DocEventSink.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/ManipTask.h"
+#include "Spectro/Spectrum/Document/StoreDataNameDlg.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
+
+#include <QApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +74,26 @@ QString heldDataSetName(const CMemoryManager& memory, const QString& file, const
     return typed;
 }
 
+// The store-name dialog over the fields: the file and the storage are the source's and fixed, the
+// data set, the analyst and the comment are the user's.
+BOOL showStoreDataNameDlg(CSpectrumDoc* document, CSpectrumDoc::DataSetNaming& naming)
+{
+    CStoreDataNameDlg dialog(FALSE, QApplication::activeWindow());
+    dialog.m_pDoc = document;
+    dialog.m_strFile = naming.file;
+    dialog.m_strStorage = naming.storage;
+    dialog.m_strDataSet = naming.dataSet;
+    dialog.m_strAnalyst = naming.analyst;
+    dialog.m_strComment = naming.comment;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    naming.storage = dialog.m_strStorage;
+    naming.dataSet = dialog.m_strDataSet;
+    naming.analyst = dialog.m_strAnalyst;
+    naming.comment = dialog.m_strComment;
+    return TRUE;
+}
+
 } // namespace
 
 BOOL ComputedRangeTexts(const double* x, long count, QString& range, QString& interval)
@@ -110,7 +133,7 @@ BOOL CSpectrumDoc::AddComputedDataSet(const QString& sourceName, std::unique_ptr
     }();
     DataSetNaming naming{source.m_strFile, source.m_strStorage, defaultDataSetName(), QString(), QString()};
     for (;;) {
-        if (!m_namingDialog || !m_namingDialog(naming))
+        if (!(m_namingDialog ? m_namingDialog(naming) : showStoreDataNameDlg(this, naming)))
             return FALSE;
         naming.file = source.m_strFile;
         if (!m_memoryManager.DataSetExists(source.m_strFile, naming.storage, naming.dataSet))

@@ -15,6 +15,7 @@
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
+#include "Spectro/Spectrum/Window/FrameContextMenu.h"
 #include "Spectro/Spectrum/Window/InstrumentToolBar.h"
 #include "Spectro/Spectrum/Window/LegendBar.h"
 #include "Spectro/Spectrum/Window/ManipView.h"
@@ -55,6 +56,7 @@ const char kCommandId[] = "commandId";
 CSpectrumChildFrame::CSpectrumChildFrame()
 {
     setObjectName(QStringLiteral("SpectrumChildFrame"));
+    CSpectrumContextMenu::SetFrameAccess(ActiveSpectrumFrameAccess());
     m_pollTimer.setSingleShot(true);
     connect(&m_pollTimer, &QTimer::timeout, this, [this] {
         if (!IsPollTimerRunning())

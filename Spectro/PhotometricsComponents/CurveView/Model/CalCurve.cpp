@@ -77,6 +77,50 @@ long CCalCurve::UpdateTemplate()
     return RecomputeCoefficients();
 }
 
+CalibrationSettings CCalCurve::Settings() const
+{
+    CalibrationSettings s;
+    s.calibrationType = m_calibrationType;
+    s.equation = m_equation;
+    s.order = m_order;
+    s.throughZero = m_throughZero;
+    s.xAxisTransform = m_xAxisTransform;
+    s.yAxisTransform = m_yAxisTransform;
+    s.k0 = m_k0;
+    s.k1 = m_k1;
+    s.k2 = m_k2;
+    s.k3 = m_k3;
+    s.distribution = m_distribution;
+    s.estimatedSolution = m_estimatedSolution;
+    s.selectSolution = short(m_selectSolution);
+    s.stats = m_stats;
+    return s;
+}
+
+long CCalCurve::TakeSettings(const CalibrationSettings& s)
+{
+    if (!validCode(s.calibrationType, kCalibrationTypes) || !validCode(s.equation, kEquations) ||
+        !validCode(s.order, kOrders) || !validCode(s.xAxisTransform, kTransforms) ||
+        !validCode(s.yAxisTransform, kTransforms))
+        return kCurveInvalidArgument;
+    m_calibrationType = s.calibrationType;
+    m_equation = s.equation;
+    m_raw.SetSortByY(s.equation == 1);
+    m_order = s.order;
+    m_throughZero = s.throughZero;
+    m_xAxisTransform = s.xAxisTransform;
+    m_yAxisTransform = s.yAxisTransform;
+    m_k0 = s.k0;
+    m_k1 = s.k1;
+    m_k2 = s.k2;
+    m_k3 = s.k3;
+    m_distribution = s.distribution;
+    m_estimatedSolution = s.estimatedSolution;
+    m_selectSolution = static_cast<unsigned short>(s.selectSolution);
+    m_stats = s.stats;
+    return UpdateTemplate();
+}
+
 void CCalCurve::BuildReplicateStatistics()
 {
     if (m_calibrationType != 0)

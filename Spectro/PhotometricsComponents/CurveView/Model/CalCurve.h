@@ -26,6 +26,22 @@ inline constexpr long kCurveInvalidArgument = long(E_INVALIDARG);
 inline constexpr double kChopLimit = 1e-07;
 double Chop(double value);
 
+// The settings of a calibration as they are kept with it (everything but the points).
+struct CalibrationSettings {
+    short calibrationType = 0;
+    short equation = 0;
+    short order = 0;
+    long throughZero = 0;
+    short xAxisTransform = 0;
+    short yAxisTransform = 0;
+    double k0 = 0.0, k1 = 0.0, k2 = 0.0, k3 = 0.0;
+    short distribution = 1;
+    double estimatedSolution = 0.0;
+    short selectSolution = 0x202;
+    long stats = 0x8000;
+    bool operator==(const CalibrationSettings&) const = default;
+};
+
 class CCalCurve {
 public:
     CCalCurve();
@@ -93,6 +109,10 @@ public:
     long IsIntervalValid() const;
     // Rebuilds the template and everything derived; RecomputeCoefficients' code.
     long UpdateTemplate();
+    CalibrationSettings Settings() const;
+    // All settings at once, then the template rebuilt. E_INVALIDARG, nothing changed, for a code
+    // outside its table (calibration type, equation, order, axis transforms).
+    long TakeSettings(const CalibrationSettings& settings);
 
     const RegressLib::CBaseCCTemplate* Template() const { return m_template.get(); }
     const CDataList& RawList() const { return m_raw; }

@@ -40,6 +40,22 @@ inline Platform::Com::Variant i2(SHORT v)
     return r;
 }
 
+inline Platform::Com::Variant text(const QString& s)
+{
+    Platform::Com::Variant r;
+    r.vt = VT_BSTR;
+    r.bstrVal = SysAllocQString(s);
+    return r;
+}
+
+inline Platform::Com::Variant byRef(LONG* p)
+{
+    Platform::Com::Variant r;
+    r.vt = VT_BYREF | VT_I4;
+    r.plVal = p;
+    return r;
+}
+
 inline Platform::Com::Variant byRef(double* p)
 {
     Platform::Com::Variant r;
@@ -76,6 +92,22 @@ struct CurveHost : Testing::ControlHost<CurveView::CCurveViewCtrl> {
     HRESULT put(DISPID id, const VARIANT& value)
     {
         return TevOcx::InvokeMember(ref.get(), id, DISPATCH_PROPERTYPUT, {&value}, nullptr);
+    }
+    // A reference set with a black line of type 0 and annotation 1.
+    LONG createReference(const QString& name)
+    {
+        const Platform::Com::Variant n = text(name), style = i4(0), colour = i4(0), type = i2(0),
+                                     mark = i2(1);
+        return call(CurveView::DISPID_CREATEREFERENCEDATASET, {&n, &style, &colour, &type, &mark}).lVal;
+    }
+    LONG addReference(const QString& name, const std::vector<double>& x, const std::vector<double>& y)
+    {
+        const Platform::Com::Variant n = text(name), vx = doubles(x), vy = doubles(y), empty;
+        return call(CurveView::DISPID_ADDREFERENCEDATA, {&n, &vx, &vy, &empty, &empty}).lVal;
+    }
+    const CPlotData* series(const QString& name) const
+    {
+        return control->graph()->impl()->FindPlotData(name);
     }
     long count(LONG event) const { return std::count(events.begin(), events.end(), event); }
     // Exact standards on y = 0.5 x - 0.01.

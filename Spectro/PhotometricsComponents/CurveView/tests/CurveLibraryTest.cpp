@@ -7,6 +7,7 @@
 #include "Common/TevOcx/TevOleControl.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/ControlRegistration.h"
+#include "Platform/Com/PropertyPage.h"
 #include "Testing/ControlRegistration.h"
 #include "Testing/TestEnvironment.h"
 #include "Testing/UnwritableRegistry.h"
@@ -58,6 +59,22 @@ TEST(CurveLibraryTest, RegistersTheControlItsTypeLibraryAndPages)
     EXPECT_EQ(defaultValue(kTypeLibKey), QStringLiteral("CurveView ActiveX Control module"));
     Testing::expectRegisteredClass("Calibration.CEquationPropPage", CLSID_EquationPropPage, false);
     Testing::expectRegisteredClass("Photometric.CalCrvStatsPPG", CLSID_StatsPropPage, false);
+}
+
+TEST(CurveLibraryTest, PagesAreMadeByTheirProgramIds)
+{
+    Testing::ScopedTestEnvironment env;
+    ASSERT_TRUE(Testing::loadAndRegister(CURVEVIEW_LIBRARY));
+    for (const char* progId : {"Calibration.CEquationPropPage", "Photometric.CalCrvStatsPPG"}) {
+        ComPtr<IPropertyPage> page;
+        EXPECT_EQ(CoCreateInstanceByProgID(QString::fromLatin1(progId), IPropertyPage::iid, page.putVoid()),
+                  S_OK)
+            << progId;
+        PROPPAGEINFO info;
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->GetPageInfo(&info), S_OK);
+        EXPECT_FALSE(info.title.isEmpty()) << progId;
+    }
 }
 
 TEST(CurveLibraryTest, AHostScriptOnAControlMadeByProgramId)

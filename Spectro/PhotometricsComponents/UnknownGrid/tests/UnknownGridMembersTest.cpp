@@ -179,3 +179,29 @@ TEST(UnknownGridMembers, ClearTableLeavesAnEmptyTable)
     EXPECT_EQ(bound[0][0].toInt(), DISPID_UNK_UPDATEUNKPAGE);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+TEST(UnknownGridMembers, AcquisitionModeUntilTheFirstMeasurement)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    t->SetRepeatCount(2);
+    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    EXPECT_EQ(t->GetDataAcquiredSetting(), QStringLiteral("User Entry"));
+    EXPECT_TRUE(t->GetShowRepeatsMember());
+    const TevGrid::CGXStyle style =
+        t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(t->GetColumnTblPos(QStringLiteral("A"))));
+    EXPECT_FALSE(style.GetReadOnly()) << "typed readings go into existing rows";
+    // In user entry the next-sample mark stays where it is.
+    const QString next = t->GetNextSampleIDToRead();
+    t->SetForNextSampleToRead(QStringLiteral("S1"));
+    EXPECT_EQ(t->GetNextSampleIDToRead(), next);
+
+    ASSERT_EQ(t->SetDataAcquireMode(TRUE), 0);
+    t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
+    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    EXPECT_EQ(t->GetDataAcquiredSetting(), QStringLiteral("Instrument     "))
+        << "measured tables keep their mode";
+    EXPECT_TRUE(messages.messages().isEmpty());
+}

@@ -3,11 +3,18 @@
 #include "EventsFixture.h"
 
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/ManipTask.h"
+#include "Spectro/Spectrum/Document/StoreDataNameDlg.h"
 #include "Testing/ContainerFakes/FakeLIMSConnection.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 
 using namespace Spectrum;
 using namespace DocTesting;
@@ -250,6 +257,37 @@ TEST_F(ComputedDataSetTest, ANameInUseInOtherCaseIsAskedAboutAndRefusedUnderGlp)
         doc->m_memoryManager.GetDataSetNames(file, QStringLiteral("Storage 1"), names);
         EXPECT_EQ(names, c.after);
     }
+}
+
+TEST_F(ComputedDataSetTest, WithoutADialogOfItsOwnTheDocumentAsksWithTheStoreNameDialog)
+{
+    TestDoc* doc = shownDocument();
+    const QString file = QStringLiteral("/d.spc");
+    const QString source = addSource(doc, file, QStringLiteral("Source"), {400, 401});
+    bool found = false, storageFixed = false, fileFixed = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            QPointer<CStoreDataNameDlg> dialog = qobject_cast<CStoreDataNameDlg*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            found = true;
+            storageFixed = !dialog->storageEdit()->isEnabled();
+            fileFixed = !dialog->fileEdit()->isEnabled();
+            dialog->dataSetEdit()->setFocus();
+            dialog->dataSetEdit()->selectAll();
+            QTest::keyClicks(dialog->dataSetEdit(), QStringLiteral("Typed"));
+            QTest::keyClick(dialog->dataSetEdit(), Qt::Key_Return);
+            if (dialog && dialog->isVisible())
+                dialog->EndDialog(IDCANCEL); // not taken: the test fails below instead of waiting
+        }
+    });
+    ASSERT_TRUE(
+        doc->AddComputedDataSet(source, points({1, 2}), points({3, 4}), 2, 2, QStringLiteral("x"), 21005));
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(storageFixed);
+    EXPECT_TRUE(fileFixed);
+    EXPECT_TRUE(
+        doc->m_memoryManager.DataSetExists(file, QStringLiteral("Storage 1"), QStringLiteral("Typed")));
 }
 
 TEST_F(ComputedDataSetTest, UnderGlpTheFileIsSavedAtOnceAndHandedToTheLims)
