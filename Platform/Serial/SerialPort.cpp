@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace Platform::Serial {
@@ -411,6 +412,16 @@ void SerialPort::close()
     d->fd = -1;
 }
 
+void SerialPort::finishAndClose(int drainMs)
+{
+    if (d->fd < 0)
+        return;
+    waitForBytesWritten(drainMs);
+    setDtr(false);
+    purge(PURGE_RXCLEAR | (bytesToWrite() > 0 ? PURGE_TXCLEAR : 0));
+    close();
+}
+
 bool SerialPort::isOpen() const
 {
     return d->fd >= 0;
@@ -640,6 +651,31 @@ bool SerialPort::purge(DWORD flags)
     if (in)
         d->pendingMark.clear();
     return true;
+}
+
+bool SerialPort::waitForBytesWritten(int timeoutMs)
+{
+    if (d->notOpen())
+        return false;
+    // The kernel gives no event for an emptied output queue: look every millisecond.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        const qint64 left = bytesToWrite();
+        if (left < 0) {
+            d->ioFailure("Waiting for output");
+            return false;
+        }
+        if (left == 0) {
+            d->ok();
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            d->fail(SerialError::Timeout, 0,
+                    QStringLiteral("Serial port %1: output not sent.").arg(d->label()));
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool SerialPort::waitForReadyRead(int timeoutMs)

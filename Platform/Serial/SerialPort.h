@@ -127,6 +127,10 @@ public:
     bool open(const QString& portName);
     bool open(int portNumber);
     void close();
+    // Ends a session: lets what was written last (a stop command) go out for up to drainMs, drops
+    // DTR, discards the input and only output the line did not take (so close() never waits on a
+    // stalled line), then closes.
+    void finishAndClose(int drainMs);
     bool isOpen() const;
     QString portName() const;
     QString deviceName() const;
@@ -147,6 +151,8 @@ public:
 
     qint64 bytesWaiting() const; // received, not yet read
     qint64 bytesToWrite() const; // written, not yet sent
+    // True once the output queue is empty; false after timeoutMs or on failure.
+    bool waitForBytesWritten(int timeoutMs);
     // Discards the input queue (PURGE_RXCLEAR) and/or the output queue (PURGE_TXCLEAR).
     bool purge(DWORD flags);
     // True as soon as a received byte waits; false after timeoutMs (-1: no limit) or on failure.

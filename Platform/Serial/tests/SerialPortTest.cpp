@@ -243,6 +243,22 @@ TEST_F(SerialPortTest, PurgeEmptiesTheInputQueue)
     EXPECT_EQ(buf[0], 'Z');
 }
 
+// The last thing a driver writes before it closes is often a stop command: it must reach the
+// instrument, while what the instrument sent is dropped with the port.
+TEST_F(SerialPortTest, FinishingSendsTheLastBytesAndDropsTheInput)
+{
+    SerialPort port;
+    openPort(port);
+    ASSERT_TRUE(pty.write("stale"));
+    waitForQueued(5);
+    const char stop[] = "\x1b\x1b\x1b";
+    ASSERT_EQ(port.write(stop, 3), 3);
+    port.finishAndClose(500);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(pty.read(3, 2000), QByteArray("\x1b\x1b\x1b"));
+    EXPECT_EQ(pty.slaveBytesWaiting(), 0);
+}
+
 TEST_F(SerialPortTest, ASecondOpenOfTheSamePortFailsClearlyUntilTheFirstCloses)
 {
     SerialPort first, second;

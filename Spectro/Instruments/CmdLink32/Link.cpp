@@ -629,11 +629,8 @@ void LinkCloser::operator()(LinkRecord* link) const
 {
     if (!link)
         return;
-    if (std::unique_ptr<SerialPort> port{portOf(*link)}) {
-        port->setDtr(false);
-        port->purge(Platform::Serial::PURGE_RXCLEAR | Platform::Serial::PURGE_TXCLEAR);
-        port->close();
-    }
+    if (std::unique_ptr<SerialPort> port{portOf(*link)})
+        port->finishAndClose(CloseDrainMs); // the ESC of a stopped run must still go out
     delete link;
 }
 

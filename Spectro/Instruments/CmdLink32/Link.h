@@ -41,6 +41,8 @@ inline constexpr int BrokenBlockDrainMs = 100;
 // Bringing the instrument back to idle after a failure: ESC, then at most this long for the
 // line to fall quiet, then the input is purged.
 inline constexpr int RecoveryDrainMs = 50;
+// How long a closing link lets its last bytes go out before it discards them.
+inline constexpr int CloseDrainMs = 500;
 
 // Result of a wait that was given an abort flag and saw it raised.
 inline constexpr int Aborted = -3;

@@ -25,6 +25,7 @@ namespace {
 
 // The instrument must answer the opening ENQ within this time.
 constexpr int OpenCheckTimeoutMs = 500;
+constexpr int CloseDrainMs = 500; // the last bytes' time to go out before the port closes
 // Waits are cut into slices this long, so that the tick clock (and a deadline) is read often.
 constexpr DWORD WaitSliceMs = 100;
 // Two successive readings of the tick clock further apart than this mean the clock jumped (a
@@ -329,9 +330,7 @@ int DeviceClose(DeviceHandle device)
     SerialPortRecord* r = record(device);
     if (!r)
         return 0;
-    r->port.setDtr(false);
-    r->port.purge(Platform::Serial::PURGE_RXCLEAR | Platform::Serial::PURGE_TXCLEAR);
-    r->port.close();
+    r->port.finishAndClose(CloseDrainMs);
 
     int result = 0;
     Key key;
