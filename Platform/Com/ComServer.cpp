@@ -1,6 +1,8 @@
 #include "Platform/Com/ComServer.h"
 #include "Platform/Registry/Registry.h"
 
+#include <QFileInfo>
+
 using Platform::Registry::Key;
 
 namespace Platform::Com {
@@ -38,7 +40,8 @@ HRESULT registerServerClasses(std::span<const ServerClass> classes, const QStrin
         ok &= setDefault(clsidKey, name);
         ok &= setDefault(clsidKey + QStringLiteral("\\InprocServer32"), libraryPath);
         Key inproc;
-        if (Key::classesRoot().open(clsidKey + QStringLiteral("\\InprocServer32"), inproc,
+        if ((c.regFlags & kRegApartment) &&
+            Key::classesRoot().open(clsidKey + QStringLiteral("\\InprocServer32"), inproc,
                                     Platform::Registry::Access::ReadWrite) == ERROR_SUCCESS)
             inproc.setString(QStringLiteral("ThreadingModel"), QStringLiteral("Apartment"));
         if (c.progId) {
@@ -58,7 +61,8 @@ HRESULT registerServerClasses(std::span<const ServerClass> classes, const QStrin
         if (c.version)
             ok &= setDefault(clsidKey + QStringLiteral("\\Version"), QString::fromUtf8(c.version));
         if (c.miscStatus) {
-            ok &= setDefault(clsidKey + QStringLiteral("\\Insertable"), QString());
+            if (c.regFlags & kRegInsertable)
+                ok &= setDefault(clsidKey + QStringLiteral("\\Insertable"), QString());
             ok &= setDefault(clsidKey + QStringLiteral("\\Control"), QString());
             ok &= setDefault(clsidKey + QStringLiteral("\\MiscStatus"), QString::number(c.miscStatus));
         }
@@ -70,10 +74,32 @@ HRESULT registerServerClasses(std::span<const ServerClass> classes, const QStrin
     return ok ? S_OK : SELFREG_E_CLASS;
 }
 
-HRESULT unregisterServerClasses(std::span<const ServerClass> classes)
+namespace {
+
+QString canonicalLibrary(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+} // namespace
+
+bool classServedElsewhere(REFCLSID clsid, const QString& libraryPath)
+{
+    Key inproc;
+    if (Key::classesRoot().open(QStringLiteral("CLSID\\%1\\InprocServer32").arg(StringFromGUID(clsid)),
+                                inproc) != ERROR_SUCCESS)
+        return false;
+    const QString served = inproc.stringValue(QString());
+    return !served.isEmpty() && canonicalLibrary(served) != canonicalLibrary(libraryPath);
+}
+
+HRESULT unregisterServerClasses(std::span<const ServerClass> classes, const QString& libraryPath)
 {
     const Key root = Key::classesRoot();
     for (const ServerClass& c : classes) {
+        if (!libraryPath.isEmpty() && classServedElsewhere(c.clsid, libraryPath))
+            continue;
         root.deleteTree(QStringLiteral("CLSID\\") + StringFromGUID(c.clsid));
         if (c.progId)
             root.deleteTree(QString::fromUtf8(c.progId));

@@ -49,7 +49,8 @@ HRESULT registerControlLibrary(std::span<const ServerClass> classes, const TypeL
     return S_OK;
 }
 
-HRESULT unregisterControlLibrary(std::span<const ServerClass> classes, const TypeLibrary& typeLibrary)
+HRESULT unregisterControlLibrary(std::span<const ServerClass> classes, const TypeLibrary& typeLibrary,
+                                 const QString& libraryPath)
 {
     const Key root = Key::classesRoot();
     Key version;
@@ -65,7 +66,24 @@ HRESULT unregisterControlLibrary(std::span<const ServerClass> classes, const Typ
         library.close();
         root.deleteKey(libraryKey);
     }
-    return unregisterServerClasses(classes);
+    return unregisterServerClasses(classes, libraryPath);
+}
+
+HRESULT serverGetClassObject(const ControlServer& server, REFCLSID clsid, REFIID riid, void** ppv)
+{
+    if (server.start)
+        std::call_once(server.started, server.start);
+    return serverGetClassObject(server.classes, clsid, riid, ppv);
+}
+
+HRESULT registerServerClasses(const ControlServer& server, const QString& libraryPath)
+{
+    return registerControlLibrary(server.classes, server.typeLibrary, libraryPath);
+}
+
+HRESULT unregisterServerClasses(const ControlServer& server, const QString& libraryPath)
+{
+    return unregisterControlLibrary(server.classes, server.typeLibrary, libraryPath);
 }
 
 } // namespace Platform::Com

@@ -4,6 +4,8 @@
 
 #include "Platform/Com/ComServer.h"
 
+#include <mutex>
+
 namespace Platform::Com {
 
 inline constexpr HRESULT SELFREG_E_TYPELIB = static_cast<HRESULT>(0x80040200);
@@ -22,8 +24,23 @@ ORVEXA_EXPORT HRESULT registerControlLibrary(std::span<const ServerClass> classe
                                              const TypeLibrary& typeLibrary, const QString& libraryPath,
                                              int toolboxResource = 1);
 // Removes the type library's version key (SELFREG_E_TYPELIB, and nothing else touched, when it is
-// not there), then the classes' entries.
+// not there), then the classes' entries (given the library's path, only those it serves).
 ORVEXA_EXPORT HRESULT unregisterControlLibrary(std::span<const ServerClass> classes,
-                                               const TypeLibrary& typeLibrary);
+                                               const TypeLibrary& typeLibrary,
+                                               const QString& libraryPath = QString());
+
+// A control library as ORVEXA_COM_SERVER_EXPORTS serves it: its classes (the control first), their
+// type library and the library's start, run once before its first class object is handed out.
+struct ControlServer {
+    std::span<const ServerClass> classes;
+    TypeLibrary typeLibrary;
+    void (*start)() = nullptr;
+    mutable std::once_flag started{};
+};
+
+ORVEXA_EXPORT HRESULT serverGetClassObject(const ControlServer& server, REFCLSID clsid, REFIID riid,
+                                           void** ppv);
+ORVEXA_EXPORT HRESULT registerServerClasses(const ControlServer& server, const QString& libraryPath);
+ORVEXA_EXPORT HRESULT unregisterServerClasses(const ControlServer& server, const QString& libraryPath);
 
 } // namespace Platform::Com

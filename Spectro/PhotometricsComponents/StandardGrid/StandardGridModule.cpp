@@ -1,0 +1,30 @@
+// The standards table library: its control, its pages and its type library. The control is
+// insertable but not apartment-threaded.
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
+
+namespace {
+
+using PhotoTbl::TableControl;
+using PhotoTbl::TablePage;
+using Platform::Com::kRegInsertable;
+
+// The two view pages of the framework carry the same class ids in every table library.
+const Platform::Com::ServerClass kClasses[] = {
+    TableControl(makeGuid("{1175B9C9-67D4-11D0-BF7E-0800096B09FF}"), "Tessarin Standard Table Control",
+                 "TESSARIN.STANDARDGRID.StandardGridCtrl.1", kRegInsertable),
+    TablePage(makeGuid("{1175B9CA-67D4-11D0-BF7E-0800096B09FF}"), "StandardGrid Property Page"),
+    TablePage(makeGuid("{4F55C762-1EC4-11D1-BF7E-0800096B09FF}"), "StandardFactorPropPage"),
+    TablePage(makeGuid("{BDA68421-BC95-11D0-BF7E-0800096B09FF}"), "StandardViewColsPropPage "),
+    TablePage(makeGuid("{BDA68425-BC95-11D0-BF7E-0800096B09FF}"), "StandardViewRowsPropPage"),
+    TablePage(makeGuid("{90007DC1-E6C9-11CF-9B12-0800096BCA25}"), " "),
+    TablePage(makeGuid("{7CF74DE1-E6CD-11CF-9B12-0800096BCA25}"), " "),
+};
+
+const PhotoTbl::TableModule kModule{
+    kClasses,
+    {makeGuid("{1175B9C6-67D4-11D0-BF7E-0800096B09FF}"), "1.0", "StandardGrid OLE Control module"},
+    &PhotoTbl::StartTableModule};
+
+} // namespace
+
+PHOTOTBL_TABLE_MODULE_EXPORTS(kModule)
