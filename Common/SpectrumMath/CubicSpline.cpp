@@ -12,7 +12,12 @@ bool CubicSplineSecondDerivatives(const double* x, const double* y, int n, doubl
     if (n < 2)
         return false;
     std::unique_ptr<double[]> u(new (std::nothrow) double[n]);
-    if (!u)
+    return u && CubicSplineSecondDerivatives(x, y, n, y2, u.get());
+}
+
+bool CubicSplineSecondDerivatives(const double* x, const double* y, int n, double* y2, double* u)
+{
+    if (n < 2)
         return false;
     y2[0] = 0.0;
     y2[n - 1] = 0.0;

@@ -7,6 +7,8 @@ namespace SpectrumMath {
 // Second derivatives y2[0..n-1] of the natural spline through (x[i], y[i]). False, with y2
 // untouched, when n is below 2 or the work array cannot be had.
 bool CubicSplineSecondDerivatives(const double* x, const double* y, int n, double* y2);
+// The same with the caller's work array u of n values (nothing allocated); u is not y2.
+bool CubicSplineSecondDerivatives(const double* x, const double* y, int n, double* y2, double* u);
 
 // The value of the spline on the interval [x[i], x[i+1]] at xv. The caller picks the interval;
 // xv outside it extrapolates with that interval's cubic.

@@ -16,4 +16,14 @@ inline constexpr int kMaxResampledPoints = 1000000;
 bool ResampleByCubicSpline(const double* x, const double* y, int n, double step,
                            std::unique_ptr<double[]>& newX, std::unique_ptr<double[]>& newY, int& newCount);
 
+// The number of points ResampleByCubicSpline gives for these arguments; 0 for those it refuses.
+int ResampledCount(const double* x, const double* y, int n, double step);
+
+// ResampleByCubicSpline into the caller's arrays, nothing allocated: newX and newY of
+// ResampledCount(x, y, n, step) values each; y2 and u, the spline's work, of n values each. No
+// two of them overlap each other or x or y. The same values as ResampleByCubicSpline; false for
+// the arguments it refuses.
+bool ResampleByCubicSplineInto(const double* x, const double* y, int n, double step, double* newX,
+                               double* newY, double* y2, double* u);
+
 } // namespace SpectrumMath

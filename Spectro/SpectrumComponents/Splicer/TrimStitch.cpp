@@ -126,13 +126,56 @@ void CDataSetObj::DefaultRange(double& lo, double& hi) const
 
 // ---- trim ----
 
+namespace {
+
+// The trimmed points (n of them) of X/Y between grid indices i1 <= i2 into x and y.
+void CopyTrimmed(const CDataSetObj& source, long long i1, long long i2, const TrimRequest& request, double* x,
+                 double* y)
+{
+    const double* X = source.x();
+    const double* Y = source.y();
+    const int N = source.count();
+    const double s = source.interval();
+    const bool ascending = source.ascending();
+    if (request.region != 0) {
+        const double m = request.moveToZero ? (ascending ? X[0] : X[N - 1]) : 0.0;
+        const double gap = double(i2 - i1 - 1) * s;
+        for (long long i = 0; i <= i1; ++i) {
+            x[i] = ascending ? X[i] - m : X[i] - m - gap;
+            y[i] = Y[i];
+        }
+        for (long long i = i2; i < N; ++i) {
+            const long long j = i - i2 + i1 + 1;
+            x[j] = ascending ? X[i] - m - gap : X[i] - m;
+            y[j] = Y[i];
+        }
+    } else {
+        const double m = request.moveToZero ? X[i1] : 0.0;
+        for (long long i = i1; i <= i2; ++i) {
+            x[i - i1] = X[i] - m;
+            y[i - i1] = Y[i];
+        }
+    }
+}
+
+SpliceResult IntervalTooSmall(double limit)
+{
+    SpliceResult refused = Refused(kIntervalTooSmall);
+    // C conventions whatever the process's locale.
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, limit, std::chars_format::fixed, 3);
+    refused.argument.assign(text, written.ec == std::errc() ? written.ptr : text);
+    return refused;
+}
+
+} // namespace
+
 SpliceResult CTrimCalculator::Trim(const CDataSetObj& source, const TrimRequest& request)
 {
     const int N = source.count();
     if (N < 2 || !source.x() || !source.y())
         return Refused(kNotEnoughPoints);
     const double* X = source.x();
-    const double* Y = source.y();
     const double s = source.interval();
     const bool ascending = source.ascending();
 
@@ -142,70 +185,55 @@ SpliceResult CTrimCalculator::Trim(const CDataSetObj& source, const TrimRequest&
         return {};
     if (i1 > i2)
         std::swap(i1, i2);
+    const long long n = request.region != 0 ? N + i1 - i2 + 1 : i2 - i1 + 1;
+    if (n <= kFewestPoints)
+        return Refused(kNotEnoughPoints);
 
     SpliceResult r;
     r.interval = s;
-    try {
-        if (request.region != 0) {
-            const long long n = N + i1 - i2 + 1;
-            if (n <= kFewestPoints)
-                return Refused(kNotEnoughPoints);
+    if (!request.interpolate) {
+        try {
             r.x.resize(n);
             r.y.resize(n);
-            const double m = request.moveToZero ? (ascending ? X[0] : X[N - 1]) : 0.0;
-            const double gap = double(i2 - i1 - 1) * s;
-            for (long long i = 0; i <= i1; ++i) {
-                r.x[i] = ascending ? X[i] - m : X[i] - m - gap;
-                r.y[i] = Y[i];
-            }
-            for (long long i = i2; i < N; ++i) {
-                const long long j = i - i2 + i1 + 1;
-                r.x[j] = ascending ? X[i] - m - gap : X[i] - m;
-                r.y[j] = Y[i];
-            }
-        } else {
-            const long long n = i2 - i1 + 1;
-            if (n <= kFewestPoints)
-                return Refused(kNotEnoughPoints);
-            r.x.resize(n);
-            r.y.resize(n);
-            const double m = request.moveToZero ? X[i1] : 0.0;
-            for (long long i = i1; i <= i2; ++i) {
-                r.x[i - i1] = X[i] - m;
-                r.y[i - i1] = Y[i];
-            }
+        } catch (const std::bad_alloc&) {
+            return {};
         }
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-    if (!request.interpolate)
+        CopyTrimmed(source, i1, i2, request, r.x.data(), r.y.data());
         return r;
+    }
 
-    const int n = int(r.x.size());
-    const double c = NiceInterval(std::fabs(r.x[n - 1] - r.x[0]), request.optimizer);
+    // The spline's input: the source's own points when the trim keeps them as they are, else a
+    // copy; the copy and the spline's work share one block. Fresh memory costs page faults, so
+    // only the resampled curve gets arrays of its own.
+    const bool copied = request.region != 0 || request.moveToZero;
+    std::unique_ptr<double[]> block(new (std::nothrow) double[(copied ? 4 : 2) * size_t(n)]);
+    if (!block)
+        return {};
+    const double* x = X + i1;
+    const double* y = source.y() + i1;
+    if (copied) {
+        CopyTrimmed(source, i1, i2, request, block.get() + 2 * n, block.get() + 3 * n);
+        x = block.get() + 2 * n;
+        y = block.get() + 3 * n;
+    }
+    const double c = NiceInterval(std::fabs(x[n - 1] - x[0]), request.optimizer);
     if (!std::isfinite(c) || c <= 0.0)
         return {};
-    if (c <= request.intervalLimit - kGridEpsilon) {
-        SpliceResult refused = Refused(kIntervalTooSmall);
-        // C conventions whatever the process's locale.
-        char text[400];
-        const auto written =
-            std::to_chars(text, text + sizeof text, request.intervalLimit, std::chars_format::fixed, 3);
-        refused.argument.assign(text, written.ec == std::errc() ? written.ptr : text);
-        return refused;
-    }
-    std::unique_ptr<double[]> gx, gy;
-    int count = 0;
-    if (!SpectrumMath::ResampleByCubicSpline(r.x.data(), r.y.data(), n, c, gx, gy, count))
+    if (c <= request.intervalLimit - kGridEpsilon)
+        return IntervalTooSmall(request.intervalLimit);
+    const int count = SpectrumMath::ResampledCount(x, y, int(n), c);
+    if (count < 1)
         return {};
-    const bool resultAscending = n < 2 || r.x[1] - r.x[0] > 0;
     try {
-        r.x.assign(gx.get(), gx.get() + count);
-        r.y.assign(gy.get(), gy.get() + count);
+        r.x.resize(count);
+        r.y.resize(count);
     } catch (const std::bad_alloc&) {
         return {};
     }
-    r.interval = resultAscending ? c : -c;
+    if (!SpectrumMath::ResampleByCubicSplineInto(x, y, int(n), c, r.x.data(), r.y.data(), block.get(),
+                                                 block.get() + n))
+        return {};
+    r.interval = x[1] - x[0] > 0 ? c : -c;
     return r;
 }
 
@@ -237,11 +265,11 @@ SpliceResult CStitchCalculator::Stitch(const CDataSetObj& first, const CDataSetO
     if (first.count() < 2 || second.count() < 2 || !first.x() || !first.y() || !second.x() || !second.y())
         return Refused(kNotEnoughPoints);
     const double* X2 = second.x();
+    const double* Y2 = second.y();
     const int n2 = second.count();
     const double H = NiceInterval(std::fabs(X2[n2 - 1] - X2[0]), request.optimizer);
-    std::unique_ptr<double[]> gx, gy;
-    int gridCount = 0;
-    if (!SpectrumMath::ResampleByCubicSpline(X2, second.y(), n2, H, gx, gy, gridCount))
+    const int gridCount = SpectrumMath::ResampledCount(X2, Y2, n2, H);
+    if (gridCount < 1)
         return {};
     const bool gridAscending = second.ascending();
 
@@ -275,11 +303,24 @@ SpliceResult CStitchCalculator::Stitch(const CDataSetObj& first, const CDataSetO
     } catch (const std::bad_alloc&) {
         return {};
     }
+    // Fresh memory costs page faults: the spline's work (two arrays of n2 values) borrows the
+    // result's arrays when they are long enough, since they are filled only after the grid.
+    const bool workInResult = n >= n2;
+    std::unique_ptr<double[]> grid(
+        new (std::nothrow) double[2 * (size_t(gridCount) + (workInResult ? 0 : size_t(n2)))]);
+    if (!grid)
+        return {};
+    double* const gx = grid.get();
+    double* const gy = gx + gridCount;
+    double* const y2 = workInResult ? r.x.data() : gy + gridCount;
+    double* const u = workInResult ? r.y.data() : y2 + n2;
+    if (!SpectrumMath::ResampleByCubicSplineInto(X2, Y2, n2, H, gx, gy, y2, u))
+        return {};
     const double base = request.moveToZero ? X1[f] : 0.0;
     const double o = request.moveToZero ? request.lo2 - double(k) * s1 : request.lo2 - (request.hi1 + s1);
     auto sample = [&](double x) {
         double y = 0.0;
-        return SampleSecond(gx.get(), gy.get(), gridCount, H, gridAscending, x, y) ? y : 0.0;
+        return SampleSecond(gx, gy, gridCount, H, gridAscending, x, y) ? y : 0.0;
     };
     if (a1) {
         for (long long i = f; i <= g; ++i) {

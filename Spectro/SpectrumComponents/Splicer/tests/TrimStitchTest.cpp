@@ -1,10 +1,13 @@
 // The splicer's record, helpers, trim and stitch on small regular grids.
 #include "Spectro/SpectrumComponents/Splicer/TrimStitch.h"
 
+#include "Common/SpectrumMath/Resample.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace Splicer;
@@ -348,4 +351,59 @@ TEST(SplicerStitch, SampleSecondUsesTheNearerPointsSegment)
     EXPECT_TRUE(SampleSecond(fx, fy, 4, 1, false, 1.75, y));
     EXPECT_DOUBLE_EQ(y, 25);
     EXPECT_FALSE(SampleSecond(fx, fy, 4, 1, false, -0.5, y));
+}
+
+// The computations resample into the result's own memory; the values must be exactly those of the
+// shared resampler applied to the points they keep, whichever way the work is laid out.
+TEST(SplicerResampling, SameValuesAsTheSharedResampler)
+{
+    const Grid up = Rising(), down = Falling();
+    for (const Grid* g : {&up, &down}) {
+        const CDataSetObj rec = g->record();
+        for (int region : {0, 1}) {
+            for (bool moveToZero : {false, true}) {
+                TrimRequest q{450, 500, region, moveToZero};
+                const SpliceResult kept = CTrimCalculator::Trim(rec, q);
+                ASSERT_TRUE(kept.ok());
+                q.interpolate = true;
+                q.optimizer = 700;
+                const SpliceResult r = CTrimCalculator::Trim(rec, q);
+                std::unique_ptr<double[]> gx, gy;
+                int count = 0;
+                ASSERT_TRUE(SpectrumMath::ResampleByCubicSpline(
+                    kept.x.data(), kept.y.data(), int(kept.x.size()), std::fabs(r.interval), gx, gy, count));
+                EXPECT_EQ(r.x, std::vector<double>(gx.get(), gx.get() + count)) << region << moveToZero;
+                EXPECT_EQ(r.y, std::vector<double>(gy.get(), gy.get() + count)) << region << moveToZero;
+            }
+        }
+    }
+
+    // A result at least as long as the second data set lends it the spline's work; a shorter one
+    // does not.
+    const Grid second(550, 1, 151, Signal);
+    const CDataSetObj b = second.record("b");
+    std::unique_ptr<double[]> gx, gy;
+    int count = 0;
+    const double H = NiceInterval(150, 1800);
+    ASSERT_TRUE(SpectrumMath::ResampleByCubicSpline(second.x.data(), second.y.data(), 151, H, gx, gy, count));
+    for (const Grid* g : {&up, &down}) {
+        const CDataSetObj a = g->record("a");
+        for (double hi1 : {500.0, 420.0}) {
+            const SpliceResult r = CStitchCalculator::Stitch(a, b, StitchRequest{400, hi1, 600.5, 650.5});
+            const size_t k = size_t(hi1 - 400) + 1, c = 50;
+            ASSERT_EQ(r.x.size(), k + c);
+            const size_t firstAt = g == &up ? 0 : c, secondAt = g == &up ? k : 0;
+            for (size_t i = 0; i < k; ++i) {
+                const double x = g == &up ? 400 + double(i) : hi1 - double(i);
+                EXPECT_EQ(r.x[firstAt + i], x) << hi1 << " point " << firstAt + i;
+                EXPECT_EQ(r.y[firstAt + i], Signal(x)) << hi1 << " point " << firstAt + i;
+            }
+            for (size_t i = 0; i < c; ++i) {
+                double expected = 0;
+                ASSERT_TRUE(SampleSecond(gx.get(), gy.get(), count, H, true,
+                                         g == &up ? 600.5 + double(i) : 650.5 - double(i), expected));
+                EXPECT_EQ(r.y[secondAt + i], expected) << hi1 << " point " << secondAt + i;
+            }
+        }
+    }
 }
