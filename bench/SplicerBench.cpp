@@ -1,5 +1,6 @@
 // The splicer's computations on 100,000-point curves: a trim with resampling and a stitch of two
 // whole curves (goal: under 20 ms each).
+#include "Platform/Process/MemoryTuning.h"
 #include "Spectro/SpectrumComponents/Splicer/TrimStitch.h"
 
 #include <benchmark/benchmark.h>
@@ -79,4 +80,14 @@ BENCHMARK(BM_Stitch)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Measured with the program's own allocator settings.
+int main(int argc, char** argv)
+{
+    Platform::Process::keepFreedSpectrumMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,6 +6,7 @@
 #include "Common/TevUI/PlatformTranslations.h"
 #include "Container/App/ContainerApp.h"
 #include "Platform/Locale/Locale.h"
+#include "Platform/Process/MemoryTuning.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    Platform::Process::keepFreedSpectrumMemory();
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tessarin"));
     // Qt's own texts (standard buttons, its dialogs) follow the user's language.
