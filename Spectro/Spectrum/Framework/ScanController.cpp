@@ -1,0 +1,147 @@
+#include "Spectro/Spectrum/Framework/ScanController.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace Spectrum {
+
+CScanController::CScanController(CScanDataThreadInfo::Pause pause)
+    : m_pThreadInfo(std::make_unique<CScanDataThreadInfo>(std::move(pause)))
+{
+}
+
+CScanController::~CScanController() = default;
+
+void CScanController::Setup(CInstrument* instrument, IPhotometerStatus* status, const QString& name,
+                            CScanDataThreadInfo::Notify notify, double start, double end,
+                            SpectrumGraph::ILiveGraphData* graph, DWORD tag, int scanSpeed, double interval,
+                            int intervalIndex, int param, WORD param2)
+{
+    m_pInstrument = instrument;
+    m_pStatus = status;
+    m_strName = name;
+    m_notify = std::move(notify);
+    m_dStart = start;
+    m_dEnd = end;
+    m_pGraph = graph;
+    m_wTag = tag;
+    m_nScanSpeed = scanSpeed;
+    m_dInterval = interval;
+    m_nInterval = intervalIndex;
+    m_nParam = param;
+    m_wParam2 = param2;
+    m_nMode = 0;
+}
+
+void CScanController::SetClient(IPhotometerStatus* status)
+{
+    m_pStatus = status;
+    m_pThreadInfo->SetStatus(status);
+}
+
+BOOL CScanController::ApplyScanSettings()
+{
+    // Each setting the instrument refuses keeps its own value; the start reports what matters.
+    m_pInstrument->SetMeasurementMode(0);
+    m_pInstrument->SetScanRange(m_dStart, m_dEnd);
+    m_pInstrument->SetSamplingInterval(m_nInterval);
+    m_pInstrument->SetScanSpeed(m_nScanSpeed);
+    m_pInstrument->ApplySettings();
+    return TRUE;
+}
+
+long CScanController::PointCount(double start, double end, double interval)
+{
+    if (!(interval > 0.0) || !std::isfinite(start) || !std::isfinite(end))
+        return 0;
+    const double steps = std::trunc(std::fabs(start - end) / interval);
+    if (!(steps + 1.0 <= double(MaxPoints)))
+        return 0;
+    return long(steps) + 1;
+}
+
+BOOL CScanController::StartScan(int mode)
+{
+    m_nMode = mode;
+    BOOL busy = TRUE;
+    if (!m_pInstrument || !m_pInstrument->CheckCommunication() || FAILED(m_pInstrument->IsBusy(&busy)) ||
+        busy)
+        return FALSE;
+    const long points = PointCount(m_dStart, m_dEnd, m_dInterval);
+    if (points == 0) {
+        TevUtil::Message message;
+        const QLocale locale;
+        message.text = m_texts.badPointCount.arg(locale.toString(m_dStart), locale.toString(m_dEnd),
+                                                 locale.toString(m_dInterval));
+        message.style = MB_OK | MB_ICONEXCLAMATION;
+        TevUtil::messageService().show(message);
+        return FALSE;
+    }
+    int photometricMode = 0;
+    m_pInstrument->GetPhotometricMode(&photometricMode);
+    if (!m_pGraph)
+        return FALSE;
+    const QByteArray name = m_strName.toUtf8();
+    m_pGraph->BeginLiveData(name.constData(), LONG(points), LONG(SHORT(photometricMode)), m_nParam,
+                            SHORT(m_wParam2));
+    if (m_pStatus)
+        m_pStatus->SetText(m_texts.scanStart);
+    ApplyScanSettings();
+    if (FAILED(m_pInstrument->StartMeasurement())) {
+        m_pGraph->EndLiveData(name.constData());
+        return FALSE;
+    }
+    m_pThreadInfo->Start(mode, WORD(m_wTag & 0xFFFF), int(points), m_notify, m_pStatus, m_pInstrument,
+                         m_pGraph, m_strName);
+    return TRUE;
+}
+
+BOOL CScanController::DoBaseline(const AskBaselineRange& ask, int mode)
+{
+    m_nMode = mode;
+    BOOL busy = TRUE;
+    if (!m_pInstrument || FAILED(m_pInstrument->IsBusy(&busy)) || busy)
+        return FALSE;
+    if (m_pStatus)
+        m_pStatus->StopUpdate();
+    const auto giveUp = [this] {
+        if (m_pStatus)
+            m_pStatus->StartUpdate();
+        return FALSE;
+    };
+    double minimum = 0.0, maximum = 0.0;
+    if (const HRESULT hr = m_pInstrument->GetWavelengthRange(&minimum, &maximum); FAILED(hr)) {
+        m_pInstrument->ReportError(hr);
+        return giveUp();
+    }
+    double start = 700.0, end = 300.0;
+    if (m_dStart != NoRange || m_dEnd != NoRange) {
+        start = m_dStart;
+        end = m_dEnd;
+    }
+    if (!ask || !ask(minimum, maximum, start, end))
+        return giveUp();
+    if (m_pStatus)
+        m_pStatus->SetText(m_texts.baselineStart);
+    if (const HRESULT hr = m_pInstrument->StartBaselineCorrection(start, end); FAILED(hr)) {
+        // Nothing runs, so no end message would ever come: say why and give the bar back.
+        m_pInstrument->ReportError(hr);
+        return giveUp();
+    }
+    m_pThreadInfo->Start(mode, 0, 0, m_notify, m_pStatus, m_pInstrument, nullptr, QString());
+    return TRUE;
+}
+
+void CScanController::StopScan()
+{
+    m_pThreadInfo->RequestUserStop();
+    if (m_pInstrument)
+        m_pInstrument->StopMeasurement();
+    m_pThreadInfo->Stop();
+}
+
+} // namespace Spectrum

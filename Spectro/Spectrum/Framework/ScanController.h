@@ -1,0 +1,81 @@
+// CScanController: the settings of a document's next scan or baseline, sent to the instrument,
+// and the worker that collects the run. The document fills it from its method, takes the
+// instrument lock, starts the run, and gets the end through the notifier it handed to Setup.
+// All operations run on the user-interface thread.
+#pragma once
+
+#include "Spectro/Spectrum/Framework/ScanDataThreadInfo.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace Spectrum {
+
+class CScanController {
+public:
+    // A range that is not given (both ends).
+    static constexpr double NoRange = -999.9;
+    // The most points a scan may take.
+    static constexpr long MaxPoints = 1000000;
+
+    // The texts the controller shows; each module gives its own.
+    struct Texts {
+        QString scanStart = QStringLiteral("Photometer Setup"); // on the status bar as a scan starts
+        QString baselineStart = QStringLiteral("Slewing ...");  // ... and as a baseline starts
+        // A range and interval that give no usable scan; %1 start, %2 end, %3 interval.
+        QString badPointCount = QStringLiteral(
+            "A scan from %1 nm to %2 nm every %3 nm is not possible: it must take 1 to 1,000,000 points.");
+    };
+
+    // Asks for a baseline's range inside the instrument's (minimum, maximum), starting from start
+    // and end; false: cancelled.
+    using AskBaselineRange = std::function<bool(double minimum, double maximum, double& start, double& end)>;
+
+    explicit CScanController(CScanDataThreadInfo::Pause pause = {});
+    ~CScanController();
+    CScanController(const CScanController&) = delete;
+    CScanController& operator=(const CScanController&) = delete;
+
+    // For a baseline the document passes no graph, tag 0, interval NoRange and its method's range
+    // (NoRange twice when it has none).
+    void Setup(CInstrument* instrument, IPhotometerStatus* status, const QString& name,
+               CScanDataThreadInfo::Notify notify, double start, double end,
+               SpectrumGraph::ILiveGraphData* graph, DWORD tag, int scanSpeed, double interval,
+               int intervalIndex, int param, WORD param2);
+    void SetClient(IPhotometerStatus* status);
+    void SetTexts(const Texts& texts) { m_texts = texts; }
+    BOOL ApplyScanSettings();
+    // FALSE when the instrument cannot start or the range gives no usable scan (with a message).
+    BOOL StartScan(int mode);
+    // FALSE when the instrument cannot start, the user cancels or the driver refuses the baseline
+    // (with its message); the status bar polls again in every case that starts nothing.
+    BOOL DoBaseline(const AskBaselineRange& ask, int mode);
+    void StopScan();
+
+    // The points of a scan from start to end every interval nm (both ends counted); 0 when the
+    // interval is not positive or the count is outside 1 to MaxPoints.
+    static long PointCount(double start, double end, double interval);
+
+    CScanDataThreadInfo& worker() { return *m_pThreadInfo; }
+    int mode() const { return m_nMode; }
+
+private:
+    DWORD m_wTag = 0;
+    CInstrument* m_pInstrument = nullptr;
+    IPhotometerStatus* m_pStatus = nullptr;
+    SpectrumGraph::ILiveGraphData* m_pGraph = nullptr;
+    int m_nScanSpeed = 0;
+    double m_dInterval = 0.0;
+    int m_nInterval = 0;
+    double m_dStart = 0.0, m_dEnd = 0.0;
+    QString m_strName;
+    int m_nMode = 0;
+    CScanDataThreadInfo::Notify m_notify;
+    int m_nParam = 0;
+    WORD m_wParam2 = 0;
+    Texts m_texts;
+    std::unique_ptr<CScanDataThreadInfo> m_pThreadInfo;
+};
+
+} // namespace Spectrum

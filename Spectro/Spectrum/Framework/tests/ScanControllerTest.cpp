@@ -1,0 +1,403 @@
+// The scan controller and its worker over the fake driver: the points of a scan reach the graph in
+// order, every run ends with exactly one end message of the right code, and a worker that waits
+// pauses instead of polling again at once.
+#include "Spectro/Spectrum/Framework/ScanController.h"
+
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Testing/ContainerFakes/ContainerFakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace Spectrum;
+using Platform::Sync::Event;
+using Testing::FakeDriver;
+
+namespace {
+
+constexpr DWORD kDeadlineMs = 20000;
+
+struct Point {
+    double x, y;
+    bool operator==(const Point&) const = default;
+};
+
+// The graph's live data: what it was told, in order, and on which threads the points came.
+class RecordingGraph : public Platform::Com::ComObject<SpectrumGraph::ILiveGraphData> {
+public:
+    HRESULT BeginLiveData(const char* name, LONG points, LONG mode, LONG, SHORT) override
+    {
+        std::lock_guard lock(m_mutex);
+        log.push_back(QStringLiteral("Begin %1 %2 %3").arg(QString::fromUtf8(name)).arg(points).arg(mode));
+        return S_OK;
+    }
+    HRESULT EndLiveData(const char* name) override
+    {
+        std::lock_guard lock(m_mutex);
+        log.push_back(QStringLiteral("End %1").arg(QString::fromUtf8(name)));
+        return S_OK;
+    }
+    HRESULT AddPoint(const char*, double x, double y) override
+    {
+        std::lock_guard lock(m_mutex);
+        points.push_back({x, y});
+        return S_OK;
+    }
+    std::vector<QString> log;
+    std::vector<Point> points;
+
+private:
+    std::mutex m_mutex;
+};
+
+class RecordingStatus : public Platform::Com::ComObject<IPhotometerStatus> {
+public:
+    HRESULT SetUpdating() override { return S_OK; }
+    HRESULT SetData(double x, double y) override
+    {
+        std::lock_guard lock(m_mutex);
+        data.push_back({x, y});
+        return S_OK;
+    }
+    HRESULT Properties() override { return S_OK; }
+    HRESULT ShowControls(BOOL) override { return S_OK; }
+    HRESULT EnableControls(BOOL) override { return S_OK; }
+    HRESULT RefreshControls(int*, int*) override { return S_OK; }
+    HRESULT SetDataFormat(const QString&) override { return S_OK; }
+    HRESULT SaveConfiguration(const Platform::Registry::Key&) override { return S_OK; }
+    HRESULT RestoreConfiguration(const Platform::Registry::Key&) override { return S_OK; }
+    HRESULT SetText(const QString& text) override
+    {
+        std::lock_guard lock(m_mutex);
+        texts.push_back(text);
+        return S_OK;
+    }
+    HRESULT SetWavelengthNotification(void (*)(double)) override { return S_OK; }
+    HRESULT SetMeasuringModeSelections(QString*, int) override { return S_OK; }
+    HRESULT SetCurrentMeasuringMode(int) override { return S_OK; }
+    HRESULT SetMeasuringModeNotification(void (*)(int)) override { return S_OK; }
+    HRESULT SetDisplayMode(int) override { return S_OK; }
+    HRESULT GetDisplayMode(int*) override { return S_OK; }
+    HRESULT SetWLRange(double, double) override { return S_OK; }
+    HRESULT StartUpdate() override
+    {
+        ++starts;
+        return S_OK;
+    }
+    HRESULT StopUpdate() override
+    {
+        ++stops;
+        return S_OK;
+    }
+    HRESULT Show(BOOL, BOOL) override { return S_OK; }
+    HRESULT IsVisible() override { return S_OK; }
+    HRESULT Advise(ISpectroInstrumentAdviseSink*) override { return S_OK; }
+    HRESULT SetTimeUnits(int) override { return S_OK; }
+    HRESULT GetTimeUnits(int*) override { return S_OK; }
+    HRESULT SetAcquisitionMode(int) override { return S_OK; }
+    HRESULT GetAcquisitionMode(int*) override { return S_OK; }
+    std::vector<Point> data;
+    std::vector<QString> texts;
+    int starts = 0, stops = 0;
+
+private:
+    std::mutex m_mutex;
+};
+
+class ScanControllerTest : public ::testing::Test {
+protected:
+    ScanControllerTest()
+    {
+        driver->InitFromRegistry(Platform::Registry::Key::localMachine(), "Instrument");
+        driver->Connect();
+        instrument = std::make_unique<CInstrument>(static_cast<ISpectroInstrument*>(driver.get()), nullptr);
+        controller = std::make_unique<CScanController>([this](DWORD ms) {
+            {
+                std::lock_guard lock(m_mutex);
+                pauses.push_back(ms);
+            }
+            paused.set();
+            release.wait(INFINITE);
+        });
+    }
+    ~ScanControllerTest() override
+    {
+        release.set();
+        controller.reset();
+    }
+
+    void setupScan(double start, double end, double interval, DWORD tag = 0x00010007)
+    {
+        controller->Setup(instrument.get(), status.get(), QStringLiteral("RawData"), notifier(), start, end,
+                          graph.get(), tag, 1, interval, 3, 0, 0);
+    }
+    void setupBaseline(double start = CScanController::NoRange, double end = CScanController::NoRange)
+    {
+        controller->Setup(instrument.get(), status.get(), QString(), notifier(), start, end, nullptr, 0, 0,
+                          CScanController::NoRange, 0, 0, 1);
+    }
+    CScanDataThreadInfo::Notify notifier()
+    {
+        return [this](int kind, DWORD lParam) {
+            {
+                std::lock_guard lock(m_mutex);
+                ends.push_back({kind, lParam});
+            }
+            ended.set();
+        };
+    }
+    // Waits for the run's end message and for the worker to be idle again.
+    std::vector<std::pair<int, DWORD>> waitForEnd()
+    {
+        EXPECT_EQ(ended.wait(kDeadlineMs), WAIT_OBJECT_0);
+        EXPECT_EQ(controller->worker().WaitIdle(kDeadlineMs), WAIT_OBJECT_0);
+        std::lock_guard lock(m_mutex);
+        return ends;
+    }
+    // A baseline the fake runs for `busyPolls` polls (-1: until stopped).
+    void runBaselineFor(int busyPolls)
+    {
+        driver->scriptResult(QStringLiteral("StartBaselineCorrection"), S_OK);
+        driver->whileInside = [this, busyPolls](const QString& call) {
+            if (call == QLatin1String("StartBaselineCorrection")) {
+                driver->running = true;
+                driver->runLength = busyPolls;
+            }
+        };
+    }
+    std::vector<DWORD> pausesSoFar()
+    {
+        std::lock_guard lock(m_mutex);
+        return pauses;
+    }
+
+    ComPtr<FakeDriver> driver = FakeDriver::create();
+    std::unique_ptr<CInstrument> instrument;
+    ComPtr<RecordingGraph> graph{new RecordingGraph};
+    ComPtr<RecordingStatus> status{new RecordingStatus};
+    TevUtil::ScopedRecordingMessages messages;
+    Event ended{Event::Reset::Manual, false};
+    Event paused{Event::Reset::Manual, false};
+    Event release{Event::Reset::Manual, true}; // reset: the worker's next pause holds until set
+    std::mutex m_mutex;
+    std::vector<std::pair<int, DWORD>> ends;
+    std::vector<DWORD> pauses;
+    std::unique_ptr<CScanController> controller;
+};
+
+TEST_F(ScanControllerTest, AScanOf800To200At1nmHandsEveryPointToTheGraphInOrder)
+{
+    std::vector<Point> expected;
+    for (int i = 0; i <= 600; ++i)
+        expected.push_back({800.0 - i, std::sin(i / 50.0)});
+    for (const Point& p : expected)
+        driver->points.push_back({p.x, p.y});
+    driver->runLength = 601 + 3; // three polls find the instrument busy past the last point
+    setupScan(800.0, 200.0, 1.0);
+
+    ASSERT_TRUE(controller->StartScan(2));
+    const auto end = waitForEnd();
+
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0], std::make_pair(int(ScanRun), ScanEndParam(ScanCompleted, 7)));
+    EXPECT_EQ(graph->log,
+              (std::vector<QString>{QStringLiteral("Begin RawData 601 2"), QStringLiteral("End RawData")}));
+    EXPECT_EQ(graph->points, expected);
+    EXPECT_EQ(status->data, expected);
+    EXPECT_EQ(status->texts, std::vector<QString>{QStringLiteral("Photometer Setup")});
+    // The settings went out before the start, and the worker paused on each point not yet there.
+    const QStringList calls = driver->calls();
+    EXPECT_LT(calls.indexOf(QStringLiteral("ApplySettings")),
+              calls.indexOf(QStringLiteral("StartMeasurement")));
+    EXPECT_EQ(pausesSoFar(), (std::vector<DWORD>{10, 10, 10}));
+    EXPECT_TRUE(controller->worker().IsDone());
+}
+
+TEST_F(ScanControllerTest, PointCountsOfRangesAndIntervals)
+{
+    struct Case {
+        double start, end, interval;
+        long points; // 0: refused
+    };
+    const Case cases[] = {
+        {800.0, 200.0, 1.0, 601}, {200.0, 800.0, 1.0, 601},  {500.0, 500.0, 0.5, 1},
+        {800.0, 200.0, 0.7, 858}, {800.0, 200.0, -1.0, 0},   {800.0, 200.0, 0.0, 0},
+        {NAN, 200.0, 1.0, 0},     {800.0, 200.0, NAN, 0},    {0.0, 999999.0, 1.0, 1000000},
+        {0.0, 1000000.0, 1.0, 0}, {800.0, 200.0, 1e-300, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CScanController::PointCount(c.start, c.end, c.interval), c.points)
+            << c.start << " " << c.end << " " << c.interval;
+}
+
+TEST_F(ScanControllerTest, ARangeWithoutAUsableCountIsRefusedWithAMessageAndStartsNothing)
+{
+    for (const double interval : {-1.0, 0.0, 1e-4}) {
+        messages.clear();
+        setupScan(800.0, 200.0, interval);
+        EXPECT_FALSE(controller->StartScan(2)) << interval;
+        EXPECT_EQ(messages.messages().size(), 1) << interval;
+    }
+    EXPECT_EQ(driver->starts, 0);
+    EXPECT_TRUE(graph->log.empty());
+    EXPECT_TRUE(controller->worker().IsIdle());
+}
+
+TEST_F(ScanControllerTest, EveryScanEndGivesOneMessageWithItsCodeAndTheWorkerStopsCalling)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FakeDriver&)> fail; // null: the user stops the scan
+        int code;
+    };
+    const Case cases[] = {
+        {"stopped", nullptr, ScanStopped},
+        {"time-out", [](FakeDriver& d) { d.loseLink(); }, ScanTimedOut},
+        {"failure", [](FakeDriver& d) { d.scriptResult(QStringLiteral("GetDataPoint"), E_FAIL); },
+         ScanFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver->Connect();
+        driver->runLength = -1;
+        driver->points = {{800.0, 0.1}, {799.0, 0.2}};
+        ends.clear();
+        ended.reset();
+        paused.reset();
+        release.reset();
+        graph->log.clear();
+        setupScan(800.0, 200.0, 1.0, 0x00050003);
+        ASSERT_TRUE(controller->StartScan(2));
+        // The worker has both points and waits for a third that does not come.
+        ASSERT_EQ(paused.wait(kDeadlineMs), WAIT_OBJECT_0);
+        if (c.fail)
+            c.fail(*driver);
+        else
+            controller->StopScan();
+        const qsizetype callsAtFailure = driver->calls().size();
+        release.set();
+        const auto end = waitForEnd();
+        ASSERT_EQ(end.size(), 1u);
+        EXPECT_EQ(end[0], std::make_pair(int(ScanRun), ScanEndParam(WORD(c.code), 3)));
+        EXPECT_EQ(graph->log.back(), QStringLiteral("End RawData"));
+        EXPECT_FALSE(controller->worker().IsDone());
+        // One more poll finds the stop or the failure; nothing follows it.
+        EXPECT_LE(driver->calls().size() - callsAtFailure, 2);
+        if (c.code == ScanTimedOut) {
+            EXPECT_FALSE(driver->connected);
+        }
+        controller->StopScan(); // an idle worker ignores a stop
+        driver->Disconnect();
+    }
+}
+
+TEST_F(ScanControllerTest, ABaselineShowsTheMarkerWhileBusyAndEndsCompleted)
+{
+    runBaselineFor(3);
+    setupBaseline();
+    double offeredStart = 0, offeredEnd = 0, offeredMin = 0, offeredMax = 0;
+    ASSERT_TRUE(controller->DoBaseline(
+        [&](double minimum, double maximum, double& start, double& end) {
+            offeredMin = minimum, offeredMax = maximum, offeredStart = start, offeredEnd = end;
+            start = 650.5;
+            return true;
+        },
+        1));
+    const auto end = waitForEnd();
+
+    EXPECT_EQ(std::make_pair(offeredMin, offeredMax), std::make_pair(190.0, 1100.0));
+    EXPECT_EQ(std::make_pair(offeredStart, offeredEnd), std::make_pair(700.0, 300.0));
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0], std::make_pair(int(BaselineRun), DWORD(ScanCompleted)));
+    EXPECT_EQ(status->texts,
+              (std::vector<QString>{QStringLiteral("Slewing ..."), QStringLiteral("500.0 ---   "),
+                                    QStringLiteral("500.0  ---  "), QStringLiteral("500.0   --- ")}));
+    EXPECT_EQ(status->stops, 1);
+    EXPECT_EQ(status->starts, 0); // the document gives the bar back when it handles the end
+    EXPECT_EQ(pausesSoFar(), (std::vector<DWORD>{100, 100, 100}));
+}
+
+TEST_F(ScanControllerTest, BaselineEndsOfStopsAndFailures)
+{
+    struct Case {
+        const char* what;
+        HRESULT busyFailure; // S_OK: the user stops the baseline
+        DWORD code;
+    };
+    const Case cases[] = {
+        {"stopped", S_OK, ScanStopped},
+        {"busy query timed out", INSTR_E_TIMEOUT, ScanTimedOut},
+        {"busy query failed", E_FAIL, ScanFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver->Connect();
+        ends.clear();
+        ended.reset();
+        paused.reset();
+        release.reset();
+        runBaselineFor(-1);
+        setupBaseline(600.0, 400.0);
+        ASSERT_TRUE(controller->DoBaseline([](double, double, double&, double&) { return true; }, 1));
+        ASSERT_EQ(paused.wait(kDeadlineMs), WAIT_OBJECT_0);
+        if (c.busyFailure == S_OK)
+            controller->StopScan();
+        else
+            driver->scriptResult(QStringLiteral("IsBusy"), c.busyFailure);
+        const qsizetype callsBefore = driver->calls().size();
+        release.set();
+        const auto end = waitForEnd();
+        ASSERT_EQ(end.size(), 1u);
+        EXPECT_EQ(end[0], std::make_pair(int(BaselineRun), c.code));
+        // A stop is seen before the next poll; a failed busy query is the baseline's last call.
+        const QStringList after = driver->calls().mid(callsBefore);
+        EXPECT_EQ(after, c.busyFailure == S_OK ? QStringList() : QStringList{QStringLiteral("IsBusy")});
+        driver->running = false;
+        driver->Disconnect();
+    }
+}
+
+TEST_F(ScanControllerTest, AFailingReadingDuringABaselinePausesBeforeTheNextPoll)
+{
+    runBaselineFor(3);
+    driver->scriptResult(QStringLiteral("GetCurrentData"), E_FAIL, -1);
+    setupBaseline(600.0, 400.0);
+    ASSERT_TRUE(controller->DoBaseline([](double, double, double&, double&) { return true; }, 1));
+    const auto end = waitForEnd();
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0], std::make_pair(int(BaselineRun), DWORD(ScanCompleted)));
+    EXPECT_EQ(driver->calls().count(QStringLiteral("GetCurrentData")), 3);
+    EXPECT_EQ(pausesSoFar(), (std::vector<DWORD>{100, 100, 100}));
+    EXPECT_EQ(status->texts, std::vector<QString>{QStringLiteral("Slewing ...")});
+}
+
+TEST_F(ScanControllerTest, ABaselineThatDoesNotStartAnswersFalseAndGivesTheStatusBarBack)
+{
+    struct Case {
+        const char* what;
+        bool refused; // the driver refuses; else the user cancels
+        int messages;
+    };
+    for (const Case& c : {Case{"cancelled", false, 0}, Case{"refused", true, 1}}) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        status->starts = status->stops = 0;
+        if (c.refused)
+            driver->scriptResult(QStringLiteral("StartBaselineCorrection"), E_FAIL);
+        setupBaseline();
+        EXPECT_FALSE(controller->DoBaseline([&](double, double, double&, double&) { return c.refused; }, 1));
+        EXPECT_EQ(messages.messages().size(), c.messages);
+        EXPECT_EQ(status->stops, 1);
+        EXPECT_EQ(status->starts, 1);
+        EXPECT_TRUE(controller->worker().IsIdle());
+        EXPECT_EQ(driver->calls().count(QStringLiteral("StartBaselineCorrection")), c.refused ? 1 : 0);
+    }
+    EXPECT_TRUE(ends.empty());
+}
+
+} // namespace
