@@ -84,6 +84,8 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_BASELINE_RANGE, "Wavelength range"},
     {IDS_BASELINE_START, "&Start:"},
     {IDS_BASELINE_END, "&End:"},
+    {IDS_GOTO_TITLE, "Go To Wavelength"},
+    {IDS_GOTO_WAVELENGTH, "&Wavelength (nm.):"},
     // Sample preparation page.
     {IDS_SAMPLE_WEIGHT, "Weight"},
     {IDS_SAMPLE_VOLUME, "Volume"},

@@ -80,6 +80,8 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_BASELINE_RANGE, "波长范围"},
     {IDS_BASELINE_START, "开始(&S):"},
     {IDS_BASELINE_END, "结束(&E):"},
+    {IDS_GOTO_TITLE, "到波长"},
+    {IDS_GOTO_WAVELENGTH, "波长(&W) (nm.):"},
     {IDS_SAMPLE_WEIGHT, "重量"},
     {IDS_SAMPLE_VOLUME, "体积"},
     {IDS_SAMPLE_DILUTION, "稀释"},

@@ -101,6 +101,8 @@ enum : UINT {
     IDS_BASELINE_RANGE = dialogTextId(21447, 1059),
     IDS_BASELINE_START = dialogTextId(21447, 1060),
     IDS_BASELINE_END = dialogTextId(21447, 1061),
+    IDS_GOTO_TITLE = dialogTextId(21444, 0),
+    IDS_GOTO_WAVELENGTH = dialogTextId(21444, 1058),
     IDS_SAMPLE_PREP_CAPTION = dialogTextId(21457, 0),
     IDS_SAMPLE_PREP_HEADING = dialogTextId(21457, 1),
     IDS_SAMPLE_WEIGHT_LABEL = dialogTextId(21457, 1053),

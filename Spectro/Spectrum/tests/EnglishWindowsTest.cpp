@@ -3,6 +3,7 @@
 #include "Spectro/Spectrum/AnalystCommentDlg.h"
 #include "Spectro/Spectrum/BaselineParamsDialog.h"
 #include "Spectro/Spectrum/DateTimeToolBar.h"
+#include "Spectro/Spectrum/GotoWLDialog.h"
 #include "Spectro/Spectrum/MeasurePage.h"
 #include "Spectro/Spectrum/MeasurePageHost.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
@@ -217,6 +218,17 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         ASSERT_EQ(messages.ids(), QList<UINT>{IDS_WAVELENGTHS_MUST_DIFFER});
         shown[QStringLiteral("baseline message")] = {messages.messages()[0].text};
         EXPECT_EQ(messages.messages()[0].text, QStringLiteral("The wavelengths must differ."));
+    }
+    {
+        CGotoWLDialog dialog(190.0, 1100.0);
+        dialog.m_dWavelength = 546.1;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        shown[QStringLiteral("go-to-wavelength dialog")] = windowTexts(&dialog);
+        keepPicture(&dialog, "goto-wavelength");
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Go To Wavelength"));
+        EXPECT_TRUE(
+            shown[QStringLiteral("go-to-wavelength dialog")].contains(QStringLiteral("&Wavelength (nm.):")));
     }
 
     for (const auto& [window, texts] : shown) {

@@ -3,6 +3,7 @@
 #include "Spectro/Spectrum/AnalystCommentDlg.h"
 #include "Spectro/Spectrum/BaselineParamsDialog.h"
 #include "Spectro/Spectrum/DateTimeToolBar.h"
+#include "Spectro/Spectrum/GotoWLDialog.h"
 #include "Spectro/Spectrum/MeasurePageHost.h"
 #include "Spectro/Spectrum/SampPrepPage.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
@@ -213,6 +214,51 @@ TEST_F(MethodDialogsTest, BaselineEndsRoundToOneDecimalMustDifferAndStayInRange)
             EXPECT_EQ(messages.messages().size(), 1) << c.start; // the range or number message
         }
     }
+}
+
+TEST_F(MethodDialogsTest, GoToWavelengthRoundsToOneDecimalAndStaysInRange)
+{
+    struct Case {
+        double minimum, maximum;
+        const char* typed;
+        bool closes;
+        double wavelength; // after OK
+    };
+    const Case cases[] = {
+        {200.0, 1100.0, "500.25", true, 500.3},  {-10.0, 1100.0, "-0.05", true, -0.1},
+        {200.0, 1100.0, "199.94", false, 0},     {200.0, 1100.0, "199.95", true, 200.0},
+        {200.0, 1100.0, "1100", true, 1100.0},   {200.0, 1100.0, "1100.05", false, 0},
+        {200.0, 1100.0, "abc", true, 486.0}, // letters are not taken: the current wavelength stays
+        {0.0, 1e7, "12345678", true, 1234567.0},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        CGotoWLDialog dialog(c.minimum, c.maximum);
+        dialog.m_dWavelength = 486.04;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        // The edit opens with the focus on the current wavelength, all of it selected.
+        ASSERT_TRUE(dialog.wavelengthEdit()->hasFocus());
+        EXPECT_EQ(dialog.wavelengthEdit()->selectedText(), QStringLiteral("486"));
+        QTest::keyClicks(dialog.wavelengthEdit(), QString::fromLatin1(c.typed));
+        EXPECT_LE(dialog.wavelengthEdit()->text().size(), 7) << c.typed;
+        QTest::keyClick(dialog.wavelengthEdit(), Qt::Key_Return);
+        EXPECT_EQ(dialog.hasEnded(), c.closes) << c.typed;
+        if (c.closes) {
+            EXPECT_DOUBLE_EQ(dialog.m_dWavelength, c.wavelength) << c.typed;
+            EXPECT_TRUE(messages.messages().isEmpty()) << c.typed;
+        } else {
+            EXPECT_EQ(messages.messages().size(), 1) << c.typed; // the range or number message
+            EXPECT_TRUE(dialog.wavelengthEdit()->hasFocus()) << c.typed;
+        }
+    }
+    // Escape closes without a move.
+    CGotoWLDialog dialog(200.0, 1100.0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(dialog.wavelengthEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog.hasEnded());
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 } // namespace
