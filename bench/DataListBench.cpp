@@ -2,8 +2,9 @@
 // point and symbol of every row; goal under 150 ms), a threshold change with one data set of
 // 32,000 points (detection and its column; goal under 20 ms), and, on 32,000 rows x 20 data sets,
 // the text export of a data set and a copy of the whole table for the clipboard (goal under
-// 500 ms each; the copy also saves the control as its own clipboard format, so the table's text
-// alone is measured too). Runs offscreen.
+// 500 ms each; the copy also saves the control for its own clipboard format, whose bytes are
+// written only when a paste target asks, so the table's text alone is measured too). Runs offscreen.
+#include "Common/TevOcx/ClipboardData.h"
 #include "Spectro/SpectrumComponents/DataList/DListCtrl.h"
 
 #include <QBuffer>
@@ -118,7 +119,7 @@ void BM_WholeTableCopy(benchmark::State& state)
     }
     qsizetype lines = 0;
     for (auto _ : state) {
-        QMimeData data;
+        TevOcx::CClipboardData data; // what a copy puts on the clipboard
         if (!listed.ctrl->CacheData(&data, 1)) {
             state.SkipWithError("copy refused");
             return;

@@ -1,6 +1,6 @@
 #include "Common/TevOcx/TevOleControl.h"
 
-#include "Common/TevUtil/ObjectStorage.h"
+#include "Common/TevOcx/ClipboardData.h"
 
 #include <QClipboard>
 #include <QDrag>
@@ -31,15 +31,16 @@ BOOL CTevOleControl::CacheData(QMimeData* data, int) const
 {
     if (!data)
         return FALSE;
-    auto* self = const_cast<CTevOleControl*>(this);
-    ILockBytes* bytes = nullptr;
-    HRESULT hr = TevUtil::SaveToLockBytes(static_cast<IDispatch*>(self), bytes, TRUE);
-    if (FAILED(hr) || !bytes)
+    CSavedObject saved;
+    if (FAILED(saved.Save(static_cast<IDispatch*>(const_cast<CTevOleControl*>(this)))))
         return FALSE;
-    QByteArray content;
-    hr = GetHGlobalFromILockBytes(bytes, &content);
-    bytes->Release();
-    if (FAILED(hr))
+    // Our own clipboard data writes the object's bytes when a paste target asks for them.
+    if (auto* deferred = dynamic_cast<CClipboardData*>(data)) {
+        deferred->SetDeferred(EmbeddedObjectMimeType(), std::move(saved));
+        return TRUE;
+    }
+    const QByteArray content = saved.Bytes();
+    if (content.isNull())
         return FALSE;
     data->setData(EmbeddedObjectMimeType(), content);
     return TRUE;
@@ -47,21 +48,21 @@ BOOL CTevOleControl::CacheData(QMimeData* data, int) const
 
 BOOL CTevOleControl::DoCopy(int option)
 {
-    auto data = std::make_unique<QMimeData>();
+    auto data = std::make_unique<CClipboardData>();
     try {
         if (!CacheData(data.get(), option))
             return FALSE;
     } catch (...) {
         return FALSE;
     }
-    // The data is rendered already: it outlives the control on the clipboard.
+    // The data holds its own snapshot: it outlives the control on the clipboard.
     QGuiApplication::clipboard()->setMimeData(data.release());
     return TRUE;
 }
 
 Qt::DropAction CTevOleControl::DoDragDrop(Qt::DropActions actions, int option)
 {
-    auto* data = new QMimeData;
+    auto* data = new CClipboardData;
     if (!CacheData(data, option)) {
         delete data;
         return Qt::IgnoreAction;

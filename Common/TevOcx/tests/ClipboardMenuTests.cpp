@@ -108,6 +108,32 @@ TEST_F(ClipboardTest, CopyPutsAnEmbeddedObjectThatLoadsIntoAnotherControl)
     EXPECT_EQ(c->label(), QStringLiteral("Cuvette 3"));
 }
 
+TEST_F(ClipboardTest, CopiedObjectIsTheStateAtCopyTimeWrittenWhenFirstAsked)
+{
+    auto a = makeControl();
+    a->setClipOps(TevOcx::OcxCopy);
+    a->setValue(7);
+    a->setLabel(QStringLiteral("Before"));
+    ASSERT_EQ(as<IOcxClipboard>(a.get())->Copy(), TRUE);
+
+    // Changed and gone before any paste target asks.
+    a->setValue(8);
+    a->setLabel(QStringLiteral("After"));
+    a.reset();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    ASSERT_TRUE(data->formats().contains(TevOcx::EmbeddedObjectMimeType()));
+    const QByteArray bytes = data->data(TevOcx::EmbeddedObjectMimeType());
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(data->data(TevOcx::EmbeddedObjectMimeType()), bytes); // written once, kept
+
+    auto b = makeControl();
+    b->setClipOps(TevOcx::OcxPaste);
+    ASSERT_EQ(as<IOcxClipboard>(b.get())->Paste(), TRUE);
+    EXPECT_EQ(b->value(), 7);
+    EXPECT_EQ(b->label(), QStringLiteral("Before"));
+}
+
 TEST_F(ClipboardTest, DroppedCopyLoadsIntoTheControlUnderTheMouse)
 {
     auto a = makeControl();

@@ -5,6 +5,7 @@
 // range settings in the registry (order, sizes, a damaged key).
 #include "Common/TevGrid/LongOperation.h"
 #include "Common/TevUtil/DatasetName.h"
+#include "Common/TevUtil/ObjectStorage.h"
 #include "Platform/Registry/Registry.h"
 #include "Spectro/SpectrumComponents/DataList/tests/DataListFixture.h"
 
@@ -237,6 +238,24 @@ TEST_F(DataListExportTest, TheClipboardGetsTheTableTheSelectionOrTheCurrentCell)
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(), "200.0\r\n201.0\r\n202.0\r\n203.0\r\n204.0\r\n");
     EXPECT_GE(data->formats().size(), 2);
+}
+
+TEST_F(DataListExportTest, CopiedControlIsTheOneAtCopyTime)
+{
+    listFive();
+    const QString before = copied(1);
+    ASSERT_FALSE(before.isEmpty());
+    grid().SelectRange(TevGrid::CGXRange().SetCols(1, grid().GetColCount()));
+    ASSERT_TRUE(ctrl->CopyToClipboard());
+    ctrl->RemoveAllData(); // before any paste target asks for the control's own format
+    const QByteArray bytes = QGuiApplication::clipboard()->mimeData()->data(TevOcx::EmbeddedObjectMimeType());
+    ComPtr<ILockBytes> lockBytes;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(&bytes, TRUE, lockBytes.put()), S_OK);
+    ComPtr<CDListCtrl> pasted(new CDListCtrl);
+    ASSERT_EQ(TevUtil::LoadFromLockBytes(static_cast<IDispatch*>(pasted.get()), lockBytes.get()), S_OK);
+    QMimeData again;
+    ASSERT_TRUE(pasted->CacheData(&again, 1));
+    EXPECT_EQ(again.text().toStdString(), before.toStdString());
 }
 
 TEST_F(DataListExportTest, ALongCopyShowsItsProgressAndCanBeCancelled)
