@@ -1,33 +1,13 @@
 #include "Common/TevOcx/ClipboardData.h"
+#include "Common/TevUtil/ObjectStorage.h"
 
 namespace TevOcx {
 
 HRESULT CSavedObject::Save(IUnknown* object)
 {
-    m_storage = nullptr;
-    m_bytes = nullptr;
     m_content = QByteArray();
-    if (!object)
-        return E_FAIL;
-    ComPtr<IPersistStorage> persist;
-    HRESULT hr = object->QueryInterface(IPersistStorage::iid, persist.putVoid());
-    if (FAILED(hr))
-        return hr;
-    ComPtr<ILockBytes> bytes;
-    hr = CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
-    if (FAILED(hr))
-        return hr;
     // Transacted: a copy nobody pasted is dropped without writing its file.
-    ComPtr<IStorage> storage;
-    hr = StgCreateDocfileOnILockBytes(
-        bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, 0, storage.put());
-    if (SUCCEEDED(hr))
-        hr = OleSave(persist.get(), storage.get(), FALSE);
-    if (FAILED(hr))
-        return hr;
-    m_bytes = std::move(bytes);
-    m_storage = std::move(storage);
-    return S_OK;
+    return TevUtil::SaveToMemoryStorage(object, STGM_TRANSACTED, TRUE, m_bytes, m_storage);
 }
 
 QByteArray CSavedObject::Bytes()

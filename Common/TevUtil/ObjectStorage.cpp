@@ -11,9 +11,11 @@ void ReleaseStgMedium(STGMEDIUM& medium)
     medium = STGMEDIUM();
 }
 
-HRESULT SaveToLockBytes(IUnknown* object, ILockBytes*& bytes, int useOleSave)
+HRESULT SaveToMemoryStorage(IUnknown* object, DWORD extraMode, int useOleSave, ComPtr<ILockBytes>& bytes,
+                            ComPtr<IStorage>& storage)
 {
     bytes = nullptr;
+    storage = nullptr;
     if (!object)
         return E_FAIL;
     ComPtr<IPersistStorage> persist;
@@ -24,19 +26,33 @@ HRESULT SaveToLockBytes(IUnknown* object, ILockBytes*& bytes, int useOleSave)
     hr = CreateILockBytesOnHGlobal(nullptr, TRUE, memory.put());
     if (FAILED(hr))
         return hr;
+    ComPtr<IStorage> file;
+    hr = StgCreateDocfileOnILockBytes(
+        memory.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | extraMode, 0, file.put());
+    if (FAILED(hr))
+        return hr;
+    if (useOleSave) {
+        hr = OleSave(persist.get(), file.get(), FALSE);
+    } else {
+        hr = persist->Save(file.get(), FALSE);
+        if (SUCCEEDED(hr))
+            hr = persist->SaveCompleted(nullptr);
+    }
+    if (FAILED(hr))
+        return hr;
+    bytes = std::move(memory);
+    storage = std::move(file);
+    return S_OK;
+}
+
+HRESULT SaveToLockBytes(IUnknown* object, ILockBytes*& bytes, int useOleSave)
+{
+    bytes = nullptr;
+    ComPtr<ILockBytes> memory;
+    HRESULT hr;
     {
         ComPtr<IStorage> storage;
-        hr = StgCreateDocfileOnILockBytes(memory.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                          0, storage.put());
-        if (FAILED(hr))
-            return hr;
-        if (useOleSave) {
-            hr = OleSave(persist.get(), storage.get(), FALSE);
-        } else {
-            hr = persist->Save(storage.get(), FALSE);
-            if (SUCCEEDED(hr))
-                hr = persist->SaveCompleted(nullptr);
-        }
+        hr = SaveToMemoryStorage(object, 0, useOleSave, memory, storage);
         if (SUCCEEDED(hr))
             hr = storage->Commit(STGC_DEFAULT);
     } // the storage's release writes the compound file into memory

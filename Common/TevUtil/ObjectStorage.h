@@ -24,6 +24,10 @@ ORVEXA_EXPORT void ReleaseStgMedium(STGMEDIUM& medium);
 // Saves object (IPersistStorage) into a new compound file in memory; bytes receives it (the
 // caller releases it) and is null after a failure. useOleSave also records the class id.
 ORVEXA_EXPORT HRESULT SaveToLockBytes(IUnknown* object, ILockBytes*& bytes, int useOleSave);
+// The same, leaving the compound file open: with STGM_TRANSACTED in extraMode nothing reaches
+// bytes until the caller commits storage (a copy written only when someone asks for it).
+ORVEXA_EXPORT HRESULT SaveToMemoryStorage(IUnknown* object, DWORD extraMode, int useOleSave,
+                                          ComPtr<ILockBytes>& bytes, ComPtr<IStorage>& storage);
 // Loads object from the compound file in bytes.
 ORVEXA_EXPORT HRESULT LoadFromLockBytes(IUnknown* object, ILockBytes* bytes);
 // source's state into target through memory; target stays unchanged when it cannot load.
