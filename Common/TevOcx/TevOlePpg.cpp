@@ -131,12 +131,18 @@ HRESULT CTevOlePpg::IsPageDirty()
 
 HRESULT CTevOlePpg::Apply()
 {
+    // A failed exchange leaves the writes it queued before the failure: they must not reach
+    // the controls with the next apply.
     try {
-        if (!UpdateData(TRUE))
+        if (!UpdateData(TRUE)) {
+            m_pending.clear();
             return E_FAIL;
+        }
     } catch (const PropertyPutError& e) {
+        m_pending.clear();
         return e.hr;
     } catch (...) {
+        m_pending.clear();
         return E_FAIL;
     }
     SetModified(FALSE);

@@ -242,6 +242,11 @@ public:
     void SetAverageDue(BOOL due) { m_bAverageDue = due; }
     BOOL IsAverageDue() const { return m_bAverageDue; }
     void SetCurrentEntryRow(short row) { m_nCurrentEntryRow = row; }
+    short GetCurrentEntryRow() const { return m_nCurrentEntryRow; }
+    // A recalibration the table asked for and has not done yet (the general page then keeps
+    // the statistics choice locked).
+    BOOL IsRecalibrationPending() const { return m_bRecalibrationPending; }
+    void SetRecalibrationPending(BOOL on) { m_bRecalibrationPending = on; }
     // The sample-sequence position (the row of the next sample without repeats).
     void SetRepeatState(short position) { m_nSampleSequence = position; }
 
@@ -798,7 +803,8 @@ public:
     virtual void SetShowRepeats(BOOL show) { m_bShowRepeats = show; }
     virtual void NotifyRepeatCountChanged() {}
     virtual void SetTableActiveState(BOOL active) {}
-    virtual void NotifyPagesChanged() {}
+    // Open view pages read the table again.
+    virtual void NotifyPagesChanged() { emit BoundPropertyChanged(DISPID_UPDATELIST); }
     virtual void NotifyStatisticsChanged() {}
     virtual void AddParameterHistory(const QString& text) {}
     // A calibration record's settings and its changes, with the history code (3: modified).
@@ -936,6 +942,7 @@ protected:
     BOOL m_bAveraging = FALSE;
     BOOL m_bAverageDue = FALSE;
     short m_nCurrentEntryRow = 0;
+    BOOL m_bRecalibrationPending = FALSE;
     DWORD m_dwPersistVersion = 0x10000;
     std::vector<std::pair<QString, int>> m_duplicates;
     BOOL m_bRowEntrySuspended = FALSE;

@@ -87,6 +87,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_FORMULA_LABEL, "Formula:"},
     {IDS_CURVE_NOTE, "This column is used to create a standard curve."},
     {IDS_COLUMNS, "Columns"},
+    {IDS_ROWS, "Rows"},
     {IDS_INTL_FLOAT_CONTROL, "Intl Float Control"},
     {IDS_INVALID_FLOAT, "Invalid float"},
     {IDS_NUMBER_RANGE, "Please enter number from %.*f to %.*f."},

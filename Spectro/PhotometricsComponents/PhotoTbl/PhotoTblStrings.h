@@ -88,6 +88,7 @@ enum : UINT {
     IDS_FORMULA_LABEL = 308,      // "Formula:"
     IDS_CURVE_NOTE = 309,         // "This column is used to create a standard curve."
     IDS_COLUMNS = 401,            // "Columns"
+    IDS_ROWS = 402,               // "Rows"
     IDS_INTL_FLOAT_CONTROL = 408, // "Intl Float Control"
     IDS_INVALID_FLOAT = 500,      // "Invalid float"
     IDS_NUMBER_RANGE = 528,       // "Please enter number from %.*f to %.*f."

@@ -1,6 +1,7 @@
 // The SEP table library: its control, its pages and its type library. Its texts are Chinese; the
 // control is apartment-threaded but not insertable.
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 
 namespace {
 
@@ -15,8 +16,10 @@ const Platform::Com::ServerClass kClasses[] = {
     TablePage(makeGuid("{644AC58A-FEB2-11D0-BF7E-0800096B09FF}"), "SEP 表属性页"),
     TablePage(makeGuid("{8F097662-FF46-11D0-BF7E-0800096B09FF}"), "SepViewColsPropPage"),
     TablePage(makeGuid("{8F097665-FF46-11D0-BF7E-0800096B09FF}"), "SepViewRowsPropPage"),
-    TablePage(makeGuid("{90007DC1-E6C9-11CF-9B12-0800096BCA25}"), "ViewColsPropPage"),
-    TablePage(makeGuid("{7CF74DE1-E6CD-11CF-9B12-0800096BCA25}"), "ViewRowsPropPage"),
+    TablePage(PhotoTbl::CLSID_ViewColsPropPage, "ViewColsPropPage",
+              &Platform::Com::createFactoryFor<PhotoTbl::CViewColsPropPage>),
+    TablePage(PhotoTbl::CLSID_ViewRowsPropPage, "ViewRowsPropPage",
+              &Platform::Com::createFactoryFor<PhotoTbl::CViewRowsPropPage>),
 };
 
 const PhotoTbl::TableModule kModule{

@@ -1,6 +1,7 @@
 // The standards table library: its control, its pages and its type library. The control is
 // insertable but not apartment-threaded.
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 
 namespace {
 
@@ -16,8 +17,10 @@ const Platform::Com::ServerClass kClasses[] = {
     TablePage(makeGuid("{4F55C762-1EC4-11D1-BF7E-0800096B09FF}"), "StandardFactorPropPage"),
     TablePage(makeGuid("{BDA68421-BC95-11D0-BF7E-0800096B09FF}"), "StandardViewColsPropPage "),
     TablePage(makeGuid("{BDA68425-BC95-11D0-BF7E-0800096B09FF}"), "StandardViewRowsPropPage"),
-    TablePage(makeGuid("{90007DC1-E6C9-11CF-9B12-0800096BCA25}"), " "),
-    TablePage(makeGuid("{7CF74DE1-E6CD-11CF-9B12-0800096BCA25}"), " "),
+    TablePage(PhotoTbl::CLSID_ViewColsPropPage, " ",
+              &Platform::Com::createFactoryFor<PhotoTbl::CViewColsPropPage>),
+    TablePage(PhotoTbl::CLSID_ViewRowsPropPage, " ",
+              &Platform::Com::createFactoryFor<PhotoTbl::CViewRowsPropPage>),
 };
 
 const PhotoTbl::TableModule kModule{

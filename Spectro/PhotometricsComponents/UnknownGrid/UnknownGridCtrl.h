@@ -116,6 +116,8 @@ public:
     void AddColumnHistory(const QString& name, int kind) override;
     void ShowRestoredSampleRow(const QString& sampleId, short row) override;
     CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
+    // General, columns, rows and the stock font page.
+    const GUID* const* GetRawPropPageIDs() const override;
     QString GetControlName() override;
     // Ignored once the table holds a measurement; user entry shows repeats and opens the
     // wavelength cells of existing rows. FALSE without a sample-ID column.

@@ -1,6 +1,8 @@
 // The unknown-sample table library: its control (made here), its pages and its type library.
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridPages.h"
 
 namespace {
 
@@ -14,11 +16,16 @@ const Platform::Com::ServerClass kClasses[] = {
     TableControl(UnknownGrid::CLSID_UnknownGridCtrl, UnknownGrid::kUnknownGridTypeName,
                  "TESSARIN.UNKNOWNGRID.UnknownGridCtrl.1", kRegInsertable | kRegApartment,
                  &Platform::Com::createFactoryFor<UnknownGrid::CUnknownGridCtrl>),
-    TablePage(makeGuid("{1175B9D2-67D4-11D0-BF7E-0800096B09FF}"), "UnknownGrid Property Page"),
-    TablePage(makeGuid("{73E91481-BD51-11D0-BF7E-0800096B09FF}"), "UnknownViewColsPropPage"),
-    TablePage(makeGuid("{73E91484-BD51-11D0-BF7E-0800096B09FF}"), "UnknownViewRowsPropPage"),
-    TablePage(makeGuid("{90007DC1-E6C9-11CF-9B12-0800096BCA25}"), " "),
-    TablePage(makeGuid("{7CF74DE1-E6CD-11CF-9B12-0800096BCA25}"), " "),
+    TablePage(UnknownGrid::CLSID_UnknownGridPropPage, "UnknownGrid Property Page",
+              &Platform::Com::createFactoryFor<UnknownGrid::CUnknownGridPropPage>),
+    TablePage(UnknownGrid::CLSID_UnkViewColsPropPage, "UnknownViewColsPropPage",
+              &Platform::Com::createFactoryFor<UnknownGrid::CUnkViewColsPropPage>),
+    TablePage(UnknownGrid::CLSID_UnkViewRowsPropPage, "UnknownViewRowsPropPage",
+              &Platform::Com::createFactoryFor<UnknownGrid::CUnkViewRowsPropPage>),
+    TablePage(PhotoTbl::CLSID_ViewColsPropPage, " ",
+              &Platform::Com::createFactoryFor<PhotoTbl::CViewColsPropPage>),
+    TablePage(PhotoTbl::CLSID_ViewRowsPropPage, " ",
+              &Platform::Com::createFactoryFor<PhotoTbl::CViewRowsPropPage>),
 };
 
 const PhotoTbl::TableModule kModule{

@@ -4,6 +4,7 @@
 #include "Common/TevOcx/InvokeMember.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/ControlRegistration.h"
+#include "Platform/Com/PropertyPage.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/IUnknownGrid.h"
 #include "Testing/ControlRegistration.h"
@@ -264,7 +265,11 @@ TEST_F(TableModuleTest, SecureObjectEntriesListTheControl)
 
 TEST_F(TableModuleTest, ClassesNotMadeYetAreRegisteredButHandOutNoFactory)
 {
-    // Until the standards and SEP tables and the pages exist, only their registration does.
+    // Until the standards and SEP tables and their own pages exist, only their registration does.
+    // The framework's view pages are made in every library, the sample table's pages in its own.
+    const std::set<QString> made{
+        QLatin1String(kViewCols), QLatin1String(kViewRows), QLatin1String(kUnknown.pages[0].clsid),
+        QLatin1String(kUnknown.pages[1].clsid), QLatin1String(kUnknown.pages[2].clsid)};
     for (const Module* m : kModules) {
         SCOPED_TRACE(m->progId);
         std::vector<const char*> classes;
@@ -274,8 +279,18 @@ TEST_F(TableModuleTest, ClassesNotMadeYetAreRegisteredButHandOutNoFactory)
             classes.push_back(p.clsid);
         for (const char* clsid : classes) {
             void* factory = &factory;
-            EXPECT_EQ(classObject(*m, clsid, &factory), CLASS_E_CLASSNOTAVAILABLE) << clsid;
-            EXPECT_EQ(factory, nullptr);
+            if (!made.count(QLatin1String(clsid))) {
+                EXPECT_EQ(classObject(*m, clsid, &factory), CLASS_E_CLASSNOTAVAILABLE) << clsid;
+                EXPECT_EQ(factory, nullptr);
+                continue;
+            }
+            // A made page comes out of its factory as a property page.
+            ASSERT_EQ(classObject(*m, clsid, &factory), S_OK) << clsid;
+            ComPtr<IClassFactory> pages(static_cast<IClassFactory*>(factory));
+            static_cast<IClassFactory*>(factory)->Release();
+            ComPtr<IPropertyPage> page;
+            EXPECT_EQ(pages->CreateInstance(nullptr, IPropertyPage::iid, page.putVoid()), S_OK) << clsid;
+            EXPECT_TRUE(page) << clsid;
         }
     }
 }
@@ -307,7 +322,12 @@ TEST_F(TableModuleTest, EachLibraryStartsOnceWithItsFirstClassObject)
         void* factory = nullptr;
         classObject(*m, m->pages.front().clsid, &factory);
         EXPECT_EQ(Platform::Resources::resourceChainLength(), before + added);
+        if (factory)
+            static_cast<IClassFactory*>(factory)->Release();
+        factory = nullptr;
         classObject(*m, m->pages.front().clsid, &factory);
+        if (factory)
+            static_cast<IClassFactory*>(factory)->Release();
         EXPECT_EQ(Platform::Resources::resourceChainLength(), before + added);
     }
 }

@@ -1,0 +1,389 @@
+#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
+
+#include "Common/TevUI/Help.h"
+#include "Common/TevUtil/DataExchange.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/Validation.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <new>
+
+namespace PhotoTbl {
+
+using Platform::Com::Variant;
+
+namespace {
+
+struct ButtonRow {
+    int id;
+    UINT text;
+};
+const ButtonRow kButtons[] = {
+    {CViewPropPage::idHide, IDS_BUTTON_HIDE},
+    {CViewPropPage::idShow, IDS_BUTTON_SHOW},
+    {CViewPropPage::idShowAll, IDS_BUTTON_SHOW_ALL},
+};
+
+CSampleIDColNode* sampleIdColumn(const CPhotoTblCtrl& table)
+{
+    return dynamic_cast<CSampleIDColNode*>(table.FindColumnByType(colSampleId));
+}
+
+} // namespace
+
+// ---- common ----
+
+CViewPropPage::CViewPropPage(UINT captionId, DWORD helpId)
+    : CTevOlePpg(kTemplate, 0), m_captionId(captionId), m_helpId(helpId)
+{
+    setWindowTitle(tableString(captionId));
+}
+
+CViewPropPage::~CViewPropPage() = default;
+
+QString CViewPropPage::text(UINT id) const
+{
+    return localizedTableString(languageLibrary(), id);
+}
+
+QPushButton* CViewPropPage::Button(int id) const
+{
+    return qobject_cast<QPushButton*>(TevUtil::FindControl(this, id));
+}
+
+HRESULT CViewPropPage::SetObjects(ULONG count, IUnknown** objects)
+{
+    for (const auto& c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    m_table = nullptr;
+    if (count && objects && objects[0])
+        m_table = dynamic_cast<CPhotoTblCtrl*>(TevOcx::CTevOleControl::FromUnknown(objects[0]));
+    const HRESULT hr = CTevOlePpg::SetObjects(count, objects);
+    for (TevOcx::CTevOleControl* control : controls())
+        m_connections.append(
+            connect(control, &TevOcx::CTevOleControl::BoundPropertyChanged, this, [this](DISPID id) {
+                if (id == DISPID_UPDATELIST)
+                    reload();
+            }));
+    return hr;
+}
+
+void CViewPropPage::reload()
+{
+    if (isInitialized() && !m_bExchanging)
+        UpdateData(FALSE);
+}
+
+HRESULT CViewPropPage::Help(const QString&)
+{
+    if (!m_helpId)
+        return E_NOTIMPL;
+    TevUI::HelpCall call;
+    call.command = HELP_CONTEXT;
+    call.helpId = m_helpId;
+    call.control = this;
+    TevUI::WinHelp(call);
+    return S_OK;
+}
+
+void CViewPropPage::OnSetPageSite()
+{
+    setWindowTitle(text(m_captionId));
+    auto* layout = new QGridLayout(this);
+    m_pPlaceHolder = new QLabel(this);
+    TevUtil::SetControlId(m_pPlaceHolder, idList);
+    m_pPlaceHolder->setMinimumSize(265, 150);
+    layout->addWidget(m_pPlaceHolder, 0, 0);
+    auto* buttons = new QVBoxLayout;
+    for (const ButtonRow& b : kButtons) {
+        auto* button = new QPushButton(text(b.text), this);
+        TevUtil::SetControlId(button, b.id);
+        // The buttons act on the table at once: they never make the page modified.
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, id = b.id] {
+            if (id == idHide)
+                OnHide();
+            else if (id == idShow)
+                OnShow();
+            else
+                OnShowAll();
+        });
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons, 0, 1);
+    m_pUpdate = new QCheckBox(this);
+    TevUtil::SetControlId(m_pUpdate, idUpdateList);
+    m_pUpdate->setEnabled(false);
+    m_pUpdate->hide();
+    resize(375, 165);
+}
+
+BOOL CViewPropPage::OnInitDialog()
+{
+    CTevOlePpg::OnInitDialog();
+    m_pPlaceHolder->hide();
+    m_pList = new CEntriesListCtrl(this, this);
+    m_pList->SetEntryCount(2);
+    m_pList->SetColumnCaption(0, EntriesHeader());
+    m_pList->SetColumnCaption(1, text(IDS_STATUS));
+    m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TevUtil::SetControlId(m_pList, idList);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(m_pList, 0, 0);
+    // The list comes first in the tab order, before the buttons.
+    if (QPushButton* first = Button(idHide))
+        setTabOrder(m_pList, first);
+    if (!m_bListFilled)
+        UpdateListCtrl();
+    m_pList->show();
+    m_pList->setFocus();
+    return TRUE;
+}
+
+void CViewPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
+{
+    if (!m_pUpdate)
+        OnSetPageSite();
+    m_bExchanging = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_bExchanging};
+    if (pDX->m_bSaveAndValidate) {
+        TevUtil::DDX_Check(pDX, idUpdateList, m_bUpdateList);
+        Variant value = Variant::fromBool(m_bUpdateList != 0);
+        DDP_Property(pDX, DISPID_UPDATELIST, value);
+    } else {
+        Variant value;
+        DDP_Property(pDX, DISPID_UPDATELIST, value);
+        Variant flag;
+        m_bUpdateList = SUCCEEDED(VariantChangeType(&flag, &value, 0, VT_I4)) && flag.lVal != 0;
+        TevUtil::DDX_Check(pDX, idUpdateList, m_bUpdateList);
+        UpdateListCtrl();
+    }
+    DDP_PostProcessing(pDX);
+}
+
+void CViewPropPage::showEvent(QShowEvent* event)
+{
+    CTevOlePpg::showEvent(event);
+    if (!event->spontaneous() && isInitialized()) {
+        if (RefillWhenShown())
+            UpdateListCtrl();
+        m_bListFilled = FALSE;
+    }
+}
+
+void CViewPropPage::finishFill()
+{
+    if (m_pList->topLevelItemCount() > 0)
+        m_pList->setCurrentItem(m_pList->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+    m_pList->resizeColumnToContents(0);
+    m_bListFilled = TRUE;
+}
+
+void CViewPropPage::setStatus(int entry, bool shown)
+{
+    if (QTreeWidgetItem* item = m_pList ? m_pList->topLevelItem(entry) : nullptr)
+        item->setText(1, text(shown ? IDS_SHOW : IDS_HIDE));
+}
+
+int CViewPropPage::entryOf(const QString& name) const
+{
+    for (int i = 0; m_pList && i < m_pList->topLevelItemCount(); ++i)
+        if (m_pList->topLevelItem(i)->text(0).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void CViewPropPage::showOrHideSelected(bool show)
+{
+    if (!m_pList || !m_table)
+        return;
+    const int n = m_pList->CollectSelection();
+    for (int i = 0; i < n; ++i)
+        if (ShowEntry(m_pList->GetSelectedText(i), show))
+            setStatus(m_pList->GetSelectedRow(i), show);
+    m_pList->ClearSelection();
+}
+
+// ---- columns ----
+
+CViewColsPropPage::CViewColsPropPage() : CViewColsPropPage(IDS_COLUMNS, 0) {}
+
+CViewColsPropPage::CViewColsPropPage(UINT captionId, DWORD helpId) : CViewPropPage(captionId, helpId)
+{
+    setObjectName(QStringLiteral("ViewColumnsPage"));
+}
+
+QString CViewColsPropPage::EntriesHeader() const
+{
+    return text(IDS_COLUMNS);
+}
+
+BOOL CViewColsPropPage::ShowEntry(const QString& name, bool show)
+{
+    return show ? Table()->ShowColumnByName(name) : Table()->HideColumnByName(name);
+}
+
+void CViewColsPropPage::UpdateListCtrl()
+{
+    CEntriesListCtrl* list = List();
+    CPhotoTblCtrl* table = Table();
+    if (!list || !table)
+        return;
+    try {
+        list->clear();
+        // The sample-ID column names the rows: it is never listed, nor is a deleted column.
+        std::vector<const CColumnNode*> listed;
+        for (int i = 0; i < table->GetColumnListCount(); ++i) {
+            const CColumnNode* column = table->GetColumnAt(i);
+            if (column && column->m_nColumnType != colSampleId && !column->m_bDeleted && !column->IsPurged())
+                listed.push_back(column);
+        }
+        list->SetRowCount(int(listed.size()));
+        list->CreateEntries();
+        for (int i = 0; i < int(listed.size()) && i < list->topLevelItemCount(); ++i) {
+            list->topLevelItem(i)->setText(0, listed[size_t(i)]->m_strName);
+            setStatus(i, listed[size_t(i)]->m_bShown == 1);
+        }
+        finishFill();
+    } catch (const std::bad_alloc&) {
+        TevUtil::AfxMessageBox(QStringLiteral("ViewCols:UpdateListCtrl()."));
+    }
+}
+
+void CViewColsPropPage::OnShowAll()
+{
+    CPhotoTblCtrl* table = Table();
+    if (!List() || !table)
+        return;
+    for (int i = 0; i < table->GetColumnListCount(); ++i) {
+        const CColumnNode* column = table->GetColumnAt(i);
+        if (!column || column->m_bDeleted || column->IsPurged())
+            continue;
+        const QString name = column->m_strName;
+        if (table->ShowColumnByName(name))
+            setStatus(entryOf(name), true);
+    }
+    List()->ClearSelection();
+}
+
+void CViewColsPropPage::OnEntryDoubleClick(const QString& column, int entry)
+{
+    CPhotoTblCtrl* table = Table();
+    if (!List() || !table)
+        return;
+    if (table->GetColumnShownFlag(column)) {
+        if (table->HideColumnByName(column))
+            setStatus(entry, false);
+    } else if (table->ShowColumnByName(column)) {
+        setStatus(entry, true);
+    }
+    List()->ClearSelection();
+}
+
+// ---- rows ----
+
+CViewRowsPropPage::CViewRowsPropPage() : CViewRowsPropPage(IDS_ROWS, 0) {}
+
+CViewRowsPropPage::CViewRowsPropPage(UINT captionId, DWORD helpId) : CViewPropPage(captionId, helpId)
+{
+    setObjectName(QStringLiteral("ViewRowsPage"));
+}
+
+QString CViewRowsPropPage::EntriesHeader() const
+{
+    return text(IDS_ROWS);
+}
+
+BOOL CViewRowsPropPage::ShowEntry(const QString& name, bool show)
+{
+    return show ? Table()->ShowSampleRow(name, FALSE) : Table()->HideSampleRow(name, FALSE);
+}
+
+void CViewRowsPropPage::UpdateListCtrl()
+{
+    CEntriesListCtrl* list = List();
+    CPhotoTblCtrl* table = Table();
+    if (!list || !table)
+        return;
+    try {
+        const CSampleIDColNode* ids = sampleIdColumn(*table);
+        const int n = ids ? ids->GetUndeletedCellCount() : 0;
+        list->clear();
+        if (n == 0)
+            return;
+        QStringList rows;
+        table->GetGridSampleIds(rows, FALSE);
+        // One entry per sample the grid shows: an entry without a row would name nothing.
+        const int entries = std::min(n, int(rows.size()));
+        list->SetRowCount(entries);
+        list->CreateEntries();
+        for (int i = 0; i < entries && i < list->topLevelItemCount(); ++i) {
+            list->topLevelItem(i)->setText(0, rows[i]);
+            setStatus(i, ids->GetShowByName(rows[i]) == 1);
+        }
+        finishFill();
+    } catch (const std::bad_alloc&) {
+        TevUtil::AfxMessageBox(QStringLiteral("ViewRows: UpdateListCtrl()."));
+    }
+}
+
+void CViewRowsPropPage::OnShowAll()
+{
+    CPhotoTblCtrl* table = Table();
+    if (!List() || !table)
+        return;
+    try {
+        // Repeats are rows too: they show from now on.
+        table->SetShowRepeats(TRUE);
+        table->UpdateSampleIDColShowRepeatsStatus();
+        if (const CSampleIDColNode* ids = sampleIdColumn(*table)) {
+            for (int i = 0; i < ids->CellArraySize(); ++i) {
+                const CCellData* cell = ids->CellAt(i);
+                if (!cell || cell->m_bDeleted || cell->RowName().isEmpty())
+                    continue;
+                const QString name = cell->RowName();
+                if (table->ShowSampleRow(name, FALSE))
+                    setStatus(entryOf(name), true);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        TevUtil::AfxMessageBox(QStringLiteral("ViewRows: OnShowAll()."));
+    }
+    List()->ClearSelection();
+}
+
+void CViewRowsPropPage::OnEntryDoubleClick(const QString& sampleId, int entry)
+{
+    CPhotoTblCtrl* table = Table();
+    if (!List() || !table || sampleId.isEmpty())
+        return;
+    try {
+        const CSampleIDColNode* ids = sampleIdColumn(*table);
+        if (ids && ids->GetShowByName(sampleId)) {
+            if (table->HideSampleRow(sampleId, FALSE))
+                setStatus(entry, false);
+        } else if (table->ShowSampleRow(sampleId, FALSE)) {
+            setStatus(entry, true);
+        }
+    } catch (const std::bad_alloc&) {
+        TevUtil::AfxMessageBox(QStringLiteral("ViewRows: SetItemStatus()."));
+    }
+    List()->ClearSelection();
+}
+
+} // namespace PhotoTbl

@@ -1,0 +1,125 @@
+// The unknown-sample table's property pages: General (automatic sample IDs, how data are
+// acquired, repeats and the statistics row) and its columns and rows pages. Each takes its texts
+// from the language library registered for its class id and the site's locale, and loads its
+// values again when the table reports a bound property changed.
+#pragma once
+
+#include "Common/TevOcx/TevOlePpg.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace PhotoTbl {
+class CPhotoTblCtrl;
+}
+
+namespace UnknownGrid {
+
+inline constexpr CLSID CLSID_UnknownGridPropPage = makeGuid("{1175B9D2-67D4-11D0-BF7E-0800096B09FF}");
+inline constexpr CLSID CLSID_UnkViewColsPropPage = makeGuid("{73E91481-BD51-11D0-BF7E-0800096B09FF}");
+inline constexpr CLSID CLSID_UnkViewRowsPropPage = makeGuid("{73E91484-BD51-11D0-BF7E-0800096B09FF}");
+
+// The captions of the three pages.
+enum : UINT { IDS_UNK_PAGE_GENERAL = 100, IDS_UNK_PAGE_COLUMNS = 101, IDS_UNK_PAGE_ROWS = 102 };
+
+// A page text of the language library, else the table's own.
+QString unkPageString(Platform::Resources::ResourceHandle language, UINT id);
+
+class ORVEXA_EXPORT CUnkViewColsPropPage : public PhotoTbl::CViewColsPropPage {
+    Q_OBJECT
+public:
+    CUnkViewColsPropPage();
+    CLSID GetPageClassID() const override { return CLSID_UnkViewColsPropPage; }
+
+protected:
+    QString text(UINT id) const override;
+};
+
+class ORVEXA_EXPORT CUnkViewRowsPropPage : public PhotoTbl::CViewRowsPropPage {
+    Q_OBJECT
+public:
+    CUnkViewRowsPropPage();
+    CLSID GetPageClassID() const override { return CLSID_UnkViewRowsPropPage; }
+
+protected:
+    QString text(UINT id) const override;
+};
+
+class ORVEXA_EXPORT CUnknownGridPropPage : public TevOcx::CTevOlePpg {
+    Q_OBJECT
+public:
+    static constexpr UINT kTemplate = 100;
+    static constexpr DWORD kHelpContext = 22400;
+    static constexpr int kMaxStep = 100;
+    enum ControlId : int {
+        IDC_DATA_ACQUIRED_LABEL = 260,
+        IDC_DATA_ACQUIRED = 259,
+        IDC_SAMPLE_ID_LABEL = 255,
+        IDC_SAMPLE_ID = 256,
+        IDC_AUTO_FILL = 227,
+        IDC_STEP_LABEL = 230,
+        IDC_STEP = 229,
+        IDC_REPEAT_LABEL = 264,
+        IDC_REPEAT_COUNT = 265,
+        IDC_SHOW_REPEATS = 261,
+        IDC_STATISTICS_LABEL = 271,
+        IDC_STATISTICS = 270,
+        IDC_UPDATE = 272,
+    };
+
+    CUnknownGridPropPage();
+    ~CUnknownGridPropPage() override;
+    CLSID GetPageClassID() const override { return CLSID_UnknownGridPropPage; }
+    PhotoTbl::CPhotoTblCtrl* Table() const { return m_table; }
+    QWidget* Control(int id) const;
+
+    HRESULT SetObjects(ULONG count, IUnknown** objects) override;
+    HRESULT Help(const QString& helpDir) override;
+
+    // Which controls the table's state allows.
+    void UpdateControls();
+    // Auto Fill clicked: clearing it stops the table's automatic IDs at once.
+    void OnAutoFill();
+
+protected:
+    void OnSetPageSite() override;
+    BOOL OnInitDialog() override;
+    void DoDataExchange(TevUtil::CDataExchange* pDX) override;
+
+private:
+    void applyStatisticsRule();
+    void applyEditRules();
+    // Saving: fails the exchange for a stem a row uses already or the table refuses.
+    void checkSampleId(TevUtil::CDataExchange* pDX, const QString& text);
+    void reload();
+    void changed();
+
+    int m_bAutoFill = 0;
+    int m_nStepValue = 1;
+    QString m_strSampleIdName;
+    QString m_strDataAcquired;
+    QString m_strRepeatCount;
+    int m_bShowRepeats = 0;
+    int m_nStatistics = -1;
+    int m_bUpdate = 0;
+    QPointer<PhotoTbl::CPhotoTblCtrl> m_table;
+    bool m_bInExchange = false;
+    QList<QMetaObject::Connection> m_connections;
+    QCheckBox* m_autoFill = nullptr;
+    QLineEdit* m_step = nullptr;
+    QLineEdit* m_sampleId = nullptr;
+    QLabel* m_dataAcquired = nullptr;
+    QLabel* m_repeatCount = nullptr;
+    QCheckBox* m_showRepeats = nullptr;
+    QLabel* m_statisticsLabel = nullptr;
+    QComboBox* m_statistics = nullptr;
+    QCheckBox* m_update = nullptr;
+};
+
+} // namespace UnknownGrid
