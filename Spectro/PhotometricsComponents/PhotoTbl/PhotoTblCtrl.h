@@ -803,8 +803,7 @@ public:
     virtual void SetShowRepeats(BOOL show) { m_bShowRepeats = show; }
     virtual void NotifyRepeatCountChanged() {}
     virtual void SetTableActiveState(BOOL active) {}
-    // Open view pages read the table again.
-    virtual void NotifyPagesChanged() { emit BoundPropertyChanged(DISPID_UPDATELIST); }
+    virtual void NotifyPagesChanged() {}
     virtual void NotifyStatisticsChanged() {}
     virtual void AddParameterHistory(const QString& text) {}
     // A calibration record's settings and its changes, with the history code (3: modified).

@@ -56,6 +56,11 @@ QString CViewPropPage::text(UINT id) const
     return localizedTableString(languageLibrary(), id);
 }
 
+CPhotoTblCtrl* CViewPropPage::Table() const
+{
+    return m_table;
+}
+
 QPushButton* CViewPropPage::Button(int id) const
 {
     return qobject_cast<QPushButton*>(TevUtil::FindControl(this, id));

@@ -38,7 +38,7 @@ public:
     ~CViewPropPage() override;
 
     // The first bound object, when it is a table.
-    CPhotoTblCtrl* Table() const { return m_table; }
+    CPhotoTblCtrl* Table() const;
     CEntriesListCtrl* List() const { return m_pList; }
     QPushButton* Button(int id) const;
     BOOL IsListFilled() const { return m_bListFilled; }

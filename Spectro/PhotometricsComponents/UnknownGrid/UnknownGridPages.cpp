@@ -107,6 +107,11 @@ CUnknownGridPropPage::CUnknownGridPropPage() : CTevOlePpg(kTemplate, 0)
 
 CUnknownGridPropPage::~CUnknownGridPropPage() = default;
 
+CPhotoTblCtrl* CUnknownGridPropPage::Table() const
+{
+    return m_table;
+}
+
 QWidget* CUnknownGridPropPage::Control(int id) const
 {
     return TevUtil::FindControl(this, id);

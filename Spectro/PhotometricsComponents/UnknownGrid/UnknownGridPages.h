@@ -76,7 +76,7 @@ public:
     CUnknownGridPropPage();
     ~CUnknownGridPropPage() override;
     CLSID GetPageClassID() const override { return CLSID_UnknownGridPropPage; }
-    PhotoTbl::CPhotoTblCtrl* Table() const { return m_table; }
+    PhotoTbl::CPhotoTblCtrl* Table() const;
     QWidget* Control(int id) const;
 
     HRESULT SetObjects(ULONG count, IUnknown** objects) override;

@@ -1,5 +1,6 @@
 // The columns and rows pages on an unknown-sample table, as the property frame shows them: what
 // they list, when they read the table again, and the buttons and keys that hide and show.
+#include "Common/TevUtil/TevUtil.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridPages.h"
 #include "Testing/ControlHost/ControlHost.h"
@@ -67,6 +68,20 @@ void pressButton(PhotoTbl::CViewPropPage& page, int id, Qt::Key key)
     QTest::keyClick(page.List(), key, Qt::AltModifier);
     ASSERT_TRUE(Testing::waitFor([&] { return clicks == 1; })) << id;
 }
+
+// A page site in a given locale.
+class LocaleSite final : public Platform::Com::ComObject<IPropertyPageSite> {
+public:
+    explicit LocaleSite(LCID locale) : locale(locale) {}
+    HRESULT OnStatusChange(DWORD) override { return S_OK; }
+    HRESULT GetLocaleID(LCID* out) override
+    {
+        *out = locale;
+        return S_OK;
+    }
+    HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
+    LCID locale;
+};
 
 } // namespace
 
@@ -148,7 +163,7 @@ TEST_F(UnknownGridViewPages, ShowingThePageAgainReadsRowsAlwaysAndColumnsOnlyWit
         ASSERT_EQ(status(*page, name), QStringLiteral("Show"));
         page->hide();
         if (c.fillWhileHidden)
-            t->SetUpdateList(TRUE); // the table reports its columns or rows changed
+            t->SetRepeatCount(1); // the table reports its columns and rows as changed
         if (c.rows)
             t->HideSampleRow(name, FALSE);
         else
@@ -288,5 +303,49 @@ TEST_F(UnknownGridViewPages, TheControlListsItsPagesAndTheFrameMakesThem)
         ASSERT_EQ(page->GetPageInfo(&info), S_OK);
         EXPECT_EQ(info.title, QLatin1String(m.title));
         EXPECT_EQ(static_cast<TevOcx::CTevOlePpg*>(page.get())->GetPageClassID(), m.clsid);
+    }
+}
+
+TEST_F(UnknownGridViewPages, PagesTakeTheirTextsFromTheLanguageLibraryOfTheirClassAndTheSiteLocale)
+{
+    // German texts registered for the sample table's pages only; the framework's own view pages
+    // and an English site keep the built-in texts.
+    const QString german = Testing::buildLibDir() + QStringLiteral("/libUnknownGridTestLanguageDE.so");
+    for (const CLSID& clsid :
+         {CLSID_UnknownGridPropPage, CLSID_UnkViewColsPropPage, CLSID_UnkViewRowsPropPage})
+        ASSERT_TRUE(TevUtil::AddLanguageDLL(clsid, 7, german));
+    const struct {
+        std::function<TevOcx::CTevOlePpg*()> make;
+        LCID locale;
+        const char* title;
+        const char* statusHeader; // view pages only
+    } cases[] = {
+        {[] { return new CUnknownGridPropPage; }, 0x0407, "Allgemein", nullptr},
+        {[] { return new CUnkViewColsPropPage; }, 0x0407, "Spalten", "Zustand"},
+        {[] { return new CUnkViewRowsPropPage; }, 0x0407, "Zeilen", "Zustand"},
+        {[] { return new CUnkViewColsPropPage; }, 0x0409, "Columns", "Status"},
+        {[] { return new PhotoTbl::CViewColsPropPage; }, 0x0407, "Columns", "Status"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Table t;
+        addSamples(t);
+        QWidget window; // outlives the page, its child
+        TevOcx::CTevOlePpg* made = c.make();
+        ComPtr<IPropertyPage> page(static_cast<IPropertyPage*>(made));
+        ComPtr<IPropertyPageSite> site(new LocaleSite(c.locale));
+        ASSERT_EQ(page->SetPageSite(site.get()), S_OK);
+        IUnknown* object = t.control;
+        ASSERT_EQ(page->SetObjects(1, &object), S_OK);
+        ASSERT_EQ(page->Activate(&window), S_OK);
+        PROPPAGEINFO info;
+        ASSERT_EQ(page->GetPageInfo(&info), S_OK);
+        EXPECT_EQ(info.title, QLatin1String(c.title));
+        if (auto* view = dynamic_cast<PhotoTbl::CViewPropPage*>(made)) {
+            EXPECT_EQ(view->List()->headerItem()->text(1), QLatin1String(c.statusHeader));
+        }
+        EXPECT_EQ(page->Deactivate(), S_OK);
+        page->SetObjects(0, nullptr);
+        page->SetPageSite(nullptr);
     }
 }
