@@ -65,7 +65,8 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
             if (id.isEmpty() || (!kept.isEmpty() && id.compare(kept, Qt::CaseInsensitive) == 0))
                 continue;
             if (const short row = GetSampleIDCurrentTblPos(id); row >= 1) {
-                DeleteTblRowsWithUndo(row, FALSE);
+                // Every row goes, typed repeats too (the table's own deletion only hides those).
+                CPhotoTblCtrl::DeleteTblRows(row, TRUE, FALSE, 0);
                 held = true;
             }
         }

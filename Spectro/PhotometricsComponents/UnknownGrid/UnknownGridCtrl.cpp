@@ -197,14 +197,6 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
     RecheckExcludedBlanks();
 }
 
-BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& record)
-{
-    if (!CopyCalibrationData(*this, record))
-        return FALSE;
-    m_bHaveCalibrationData = TRUE;
-    return TRUE;
-}
-
 BOOL CUnknownGridCtrl::SetEquationParams(const QString& column, SHORT type, const QString& formula,
                                          const QString& unmodifiedFormula, const QString& operand1,
                                          const QString& operand2, const QString& operand3, const QString&)

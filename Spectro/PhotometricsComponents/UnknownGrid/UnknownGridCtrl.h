@@ -101,11 +101,9 @@ public:
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
     int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
     void ComputeForCurveAll(const QString&, const QString&, short, double) override {}
-    BOOL DeleteRowHelper(const QString&) override { return FALSE; }
     void MakeCellsEditable(const QString& sampleId, short row) override;
     QString GetPropertiesObjectName() override;
     void UpdateColumnsToDigitFormat(int places) override;
-    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
     BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
                            const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
                            const QString& operand3, const QString& operators) override;
@@ -131,6 +129,18 @@ public:
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
+
+    // ---- recalculation, calibration and deletion ----
+    // Only the typed record: the automation form that carried a record's address is refused.
+    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
+    // "Unknown Formula." fails with the control's message and leaves the cells as they were.
+    BOOL DoCustomEquation(PhotoTbl::CEquationColNode* column, double& value, BOOL write) override;
+    using CPhotoTblCtrl::DoCustomEquation;
+    // The wavelength columns less the external data-set ones, as an array of names.
+    void GetCurveSourceColumns(VARIANT* out) override;
+    // Average rows take their repeats along; in user entry a single repeat is only hidden.
+    BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
+    BOOL DeleteRowHelper(const QString& sampleId) override;
 
     // ---- clearing ----
     void ClearAllData(BOOL keepBlank) override { ClearAllRows(keepBlank); }
@@ -183,6 +193,8 @@ private:
     QString blankNameAt(short row) const;
     // Samples read before the blank at blankRow arrived get its correction in the column.
     bool isStatisticsRow(short row) const;
+    QString chooseCurveColumn(const PhotoTbl::CTableCalibrationData& record) const;
+    BOOL applyCurveRecord(PhotoTbl::CColumnNode& column, const PhotoTbl::CTableCalibrationData& record);
     bool reportsReadingsOf(const PhotoTbl::CColumnNode& column) const;
     void reapplyRestoredBlank(const QString& sampleId, short row, short type);
     // Whether the current entry row ends a group of repeats (so the next row may take an ID).
