@@ -17,14 +17,7 @@ using Platform::Com::Variant;
 
 namespace {
 
-QString text(UINT id)
-{
-    QString s;
-    if (Platform::Resources::loadString(id, s))
-        return s;
-    Platform::Resources::loadString(peakFinderBuiltInResources(), id, s);
-    return s;
-}
+const auto text = &PeakFinderText;
 
 double number(const Variant& v)
 {
