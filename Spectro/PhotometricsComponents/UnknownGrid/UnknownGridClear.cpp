@@ -57,6 +57,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
     bool held = false;
     {
         ChangeLock lock(*this);
+        m_bClearingRows = 1;
         QStringList names;
         GetSampleIdNames(names);
         // Only a blank in row 1 survives, and only one.
@@ -86,6 +87,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
         if (held)
             AddHistoryText(kHistoryClearedAll, tableString(IDS_ROW_DATA));
         Grid()->SetCurrentCell(1, 1);
+        m_bClearingRows = 0;
     }
     Grid()->Redraw();
     emit RecalibratedTable();

@@ -222,8 +222,15 @@ void CUnknownGridCtrl::AfterLoad()
 void CUnknownGridCtrl::Recalculate()
 {
     m_bRecalculating = 1;
-    CalculateAllEquationCols(TRUE);
+    // With repeats the equations stand on the averages.
+    if (m_nRepetitionCount > 1)
+        CalculateAllAvgEquationCols(TRUE);
+    else
+        CalculateAllEquationCols(TRUE);
     m_bRecalculating = 0;
+    // Clearing the rows tells the host once, at its end.
+    if (GetEventFlag() && !m_bClearingRows)
+        emit RecalibratedTable();
 }
 
 // ---- history ----

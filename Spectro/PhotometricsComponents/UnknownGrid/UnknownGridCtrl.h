@@ -100,7 +100,11 @@ public:
     void GetUserEdit(short row, short col, const QString& text, double value) override;
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
     int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
-    void ComputeForCurveAll(const QString&, const QString&, short, double) override {}
+    void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
+                            double value) override
+    {
+        ComputeForCurve(sampleName, columnName, row, value);
+    }
     void MakeCellsEditable(const QString& sampleId, short row) override;
     QString GetPropertiesObjectName() override;
     void UpdateColumnsToDigitFormat(int places) override;
@@ -215,6 +219,7 @@ private:
     BYTE m_bWritingMeanRows = 0;
     BYTE m_bWritingSDRows = 0;
     BYTE m_bRecalculating = 0;
+    BYTE m_bClearingRows = 0;
     BOOL m_bAutoSaving = FALSE;
     BOOL m_bDefaultNameChanged = FALSE;
     QString m_strCaption;

@@ -2,6 +2,7 @@
 // the columns a curve reads, and row deletion with repeats.
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "UnknownGridTestSupport.h"
 
 #include <QSignalSpy>
@@ -162,4 +163,25 @@ TEST(UnknownGridRecalc, TheCurveReadsWavelengthColumnsButNoExternalDataSets)
     t->GetCurveSourceColumns(&names);
     EXPECT_EQ(Platform::Com::ReadBstrVector(&names), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     VariantClear(&names);
+}
+
+TEST(UnknownGridRecalc, RecalculatingTellsTheHostOnceButNotWhileRowsAreCleared)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A"));
+    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->DoBlanks(1);
+    for (const char* id : {"B", "S1"})
+        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+    t.read(QStringLiteral("A"), QStringLiteral("B"), 0.1, "B");
+    t.read(QStringLiteral("A"), QStringLiteral("S1"), 0.5);
+    QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
+    t->Recalculate();
+    EXPECT_EQ(recalibrated.count(), 1);
+    // Deleting the blank recalculates the rows after it; the clearing tells the host once.
+    recalibrated.clear();
+    t->ClearAllData(FALSE);
+    EXPECT_EQ(recalibrated.count(), 1);
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
