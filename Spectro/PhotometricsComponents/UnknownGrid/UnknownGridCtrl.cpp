@@ -222,11 +222,6 @@ BOOL CUnknownGridCtrl::SetEquationParams(const QString& column, SHORT type, cons
     return TRUE;
 }
 
-void CUnknownGridCtrl::AfterLoad()
-{
-    RecheckExcludedBlanks();
-}
-
 void CUnknownGridCtrl::Recalculate()
 {
     m_bRecalculating = 1;
