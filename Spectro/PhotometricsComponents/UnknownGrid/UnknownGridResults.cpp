@@ -362,6 +362,34 @@ LONG CUnknownGridCtrl::AddStatisticsColParams(const QString& name, SHORT calcTyp
     return 0;
 }
 
+// ---- plain equations ----
+
+BOOL CUnknownGridCtrl::SetEquationParams(const QString& name, SHORT type, const QString& formula,
+                                         const QString& unmodifiedFormula, const QString& operand1,
+                                         const QString& operand2, const QString& operand3, const QString& operators)
+{
+    CEquationColNode* column = equationColumn(name);
+    if (column) {
+        column->m_nEquationKind = type;
+        if (type == 6) {
+            column->SetFormulas(formula, unmodifiedFormula);
+        } else {
+            // Ratio and difference calibrations keep the typed form, bracketed as the calculator reads it.
+            const QString stored = type == 1 || type == 2 ? QStringLiteral("(%1)").arg(unmodifiedFormula) : formula;
+            column->SetFormulas(stored, unmodifiedFormula);
+            column->m_operands[0] = operand1;
+            column->m_operands[1] = operand2;
+            column->m_operands[2] = operand3;
+            column->m_strSpare = operators;
+        }
+        MarkModified();
+        NotifyPagesChanged();
+        Recalculate();
+    }
+    relockResultRows();
+    return column != nullptr;
+}
+
 // ---- reports ----
 
 LONG CUnknownGridCtrl::GetTransformsColParams(const QString& name, SHORT* type, QString* formula,
