@@ -4,11 +4,10 @@
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/GlueServices.h"
-#include "Container/Interfaces/IInstrumentHistory.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Automation.h"
-#include "Spectro/Instruments/PhotometerBar/PhotometerBarWindow.h"
 #include "Spectro/Instruments/PhotometerBar/PhotoStatusSheet.h"
+#include "Spectro/Instruments/PhotometerBar/PhotometerBarWindow.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -100,21 +99,6 @@ bool SafeArrayToStringArray(const VARIANT* v, QStringList& out)
         SysFreeString(text);
     }
     return true;
-}
-
-BOOL AddInstrumentHistoryEntry(const char* text)
-{
-    ComPtr<ITEVContainer> container = Glue::container();
-    if (!container)
-        return FALSE;
-    ComPtr<IUnknown> extension;
-    if (FAILED(container->GetExtension(CLSID_InstrumentHistoryExtension, extension.put())) || !extension)
-        return FALSE;
-    ComPtr<IInstrumentHistory> history = extension.as<IInstrumentHistory>();
-    if (!history)
-        return FALSE;
-    history->AddEntry(text ? text : "");
-    return TRUE;
 }
 
 // ---- Life -----------------------------------------------------------------------------------------

@@ -212,13 +212,6 @@ void CUnknownGridCtrl::Recalculate()
     m_bRecalculating = 0;
 }
 
-void CUnknownGridCtrl::ShowRestoredSampleRow(const QString&, short)
-{
-    for (const auto& column : Columns())
-        if (!column->m_bDeleted)
-            column->FillGrid(*this, IsBlankSubtractionApplied());
-}
-
 // ---- history ----
 
 void CUnknownGridCtrl::AddHistoryLine(int code, const QString& name, const QString& what)

@@ -187,7 +187,10 @@ public:
     void AddHistoryText(int code, const QString& text) override;
     void AddRowHistory(const QString& sampleId, int kind) override;
     void AddColumnHistory(const QString& name, int kind) override;
+    // Cell by cell, as its column shows such a row; a blank corrects its rows again.
     void ShowRestoredSampleRow(const QString& sampleId, short row) override;
+    // A deleted row back in place; an average brings its repeats and spread row along.
+    void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
     CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
     QString GetControlName() override;
     // Ignored once the table holds a measurement; user entry shows repeats and opens the
@@ -276,6 +279,15 @@ private:
     // The blank manager's name of the blank shown at a row.
     QString blankNameAt(short row) const;
     // Samples read before the blank at blankRow arrived get its correction in the column.
+    bool isStatisticsRow(short row) const;
+    bool reportsReadingsOf(const PhotoTbl::CColumnNode& column) const;
+    void reapplyRestoredBlank(const QString& sampleId, short row, short type);
+    // Whether the current entry row ends a group of repeats (so the next row may take an ID).
+    bool repeatGroupComplete(short row);
+    // Rows from row on that hold no reading take automatic IDs from the stem again.
+    void renumberUnreadSampleIds(short row);
+    // Data-set calculation and external data-set columns leave the table for good.
+    void removeDataSetColumns();
     void correctReadSamplesAfterBlank(PhotoTbl::CWavelengthColNode& column, short blankRow);
     // A reading into a wavelength column; 1 written, 0 not.
     long enterReading(const QString& column, const QString& sampleId, const QString& typeText,
