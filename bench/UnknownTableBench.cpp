@@ -103,7 +103,8 @@ ComPtr<IStorage> memoryStorage()
     ComPtr<ILockBytes> bytes;
     CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
     ComPtr<IStorage> storage;
-    StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, storage.put());
+    StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                 storage.put());
     return storage;
 }
 

@@ -366,7 +366,8 @@ LONG CUnknownGridCtrl::AddStatisticsColParams(const QString& name, SHORT calcTyp
 
 BOOL CUnknownGridCtrl::SetEquationParams(const QString& name, SHORT type, const QString& formula,
                                          const QString& unmodifiedFormula, const QString& operand1,
-                                         const QString& operand2, const QString& operand3, const QString& operators)
+                                         const QString& operand2, const QString& operand3,
+                                         const QString& operators)
 {
     CEquationColNode* column = equationColumn(name);
     if (column) {
@@ -375,7 +376,8 @@ BOOL CUnknownGridCtrl::SetEquationParams(const QString& name, SHORT type, const 
             column->SetFormulas(formula, unmodifiedFormula);
         } else {
             // Ratio and difference calibrations keep the typed form, bracketed as the calculator reads it.
-            const QString stored = type == 1 || type == 2 ? QStringLiteral("(%1)").arg(unmodifiedFormula) : formula;
+            const QString stored =
+                type == 1 || type == 2 ? QStringLiteral("(%1)").arg(unmodifiedFormula) : formula;
             column->SetFormulas(stored, unmodifiedFormula);
             column->m_operands[0] = operand1;
             column->m_operands[1] = operand2;
