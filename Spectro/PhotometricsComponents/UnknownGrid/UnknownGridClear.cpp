@@ -57,6 +57,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
     bool held = false;
     {
         ChangeLock lock(*this);
+        m_bClearingRows = 1;
         QStringList names;
         GetSampleIdNames(names);
         // Only a blank in row 1 survives, and only one.
@@ -65,7 +66,8 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
             if (id.isEmpty() || (!kept.isEmpty() && id.compare(kept, Qt::CaseInsensitive) == 0))
                 continue;
             if (const short row = GetSampleIDCurrentTblPos(id); row >= 1) {
-                DeleteTblRowsWithUndo(row, FALSE);
+                // Every row goes, typed repeats too (the table's own deletion only hides those).
+                CPhotoTblCtrl::DeleteTblRows(row, TRUE, FALSE, 0);
                 held = true;
             }
         }
@@ -85,6 +87,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
         if (held)
             AddHistoryText(kHistoryClearedAll, tableString(IDS_ROW_DATA));
         Grid()->SetCurrentCell(1, 1);
+        m_bClearingRows = 0;
     }
     Grid()->Redraw();
     emit RecalibratedTable();

@@ -197,19 +197,18 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
     RecheckExcludedBlanks();
 }
 
-BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& record)
-{
-    if (!CopyCalibrationData(*this, record))
-        return FALSE;
-    m_bHaveCalibrationData = TRUE;
-    return TRUE;
-}
-
 void CUnknownGridCtrl::Recalculate()
 {
     m_bRecalculating = 1;
-    CalculateAllEquationCols(TRUE);
+    // With repeats the equations stand on the averages.
+    if (m_nRepetitionCount > 1)
+        CalculateAllAvgEquationCols(TRUE);
+    else
+        CalculateAllEquationCols(TRUE);
     m_bRecalculating = 0;
+    // Clearing the rows tells the host once, at its end.
+    if (GetEventFlag() && !m_bClearingRows)
+        emit RecalibratedTable();
 }
 
 // ---- history ----

@@ -173,12 +173,14 @@ public:
     BOOL ValidateCellEntry(short row, short col, const QString& text) override;
     void GetUserEdit(short row, short col, const QString& text, double value) override;
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
-    void ComputeForCurveAll(const QString&, const QString&, short, double) override {}
-    BOOL DeleteRowHelper(const QString&) override { return FALSE; }
+    void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
+                            double value) override
+    {
+        ComputeForCurve(sampleName, columnName, row, value);
+    }
     void MakeCellsEditable(const QString& sampleId, short row) override;
     QString GetPropertiesObjectName() override;
     void UpdateColumnsToDigitFormat(int places) override;
-    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
     BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
                            const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
                            const QString& operand3, const QString& operators) override;
@@ -219,7 +221,6 @@ public:
     long RemovePostAnalysisRowsFromTemplateFile() override;
     void RestorePostAnalysisRows(int state, int count, const QStringList& ids, int first);
     BOOL CreateDefaultColumns() override;
-    void GetCurveSourceColumns(VARIANT* out) override;
     // A cell's value for the host: a pass/fail column's text, else the number; empty when the
     // column or row is not shown.
     Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
@@ -228,6 +229,17 @@ public:
     BOOL IsRowComplete(short row) override;
     // Typed values end the recalculation a load left pending.
     void EndPendingRecalculation(short row) override;
+    // ---- recalculation, calibration and deletion ----
+    // Only the typed record: the automation form that carried a record's address is refused.
+    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
+    // "Unknown Formula." fails with the control's message and leaves the cells as they were.
+    BOOL DoCustomEquation(PhotoTbl::CEquationColNode* column, double& value, BOOL write) override;
+    using CPhotoTblCtrl::DoCustomEquation;
+    // The wavelength columns less the external data-set ones, as an array of names.
+    void GetCurveSourceColumns(VARIANT* out) override;
+    // Average rows take their repeats along; in user entry a single repeat is only hidden.
+    BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
+    BOOL DeleteRowHelper(const QString& sampleId) override;
 
     // ---- clearing ----
     void ClearAllData(BOOL keepBlank) override { ClearAllRows(keepBlank); }
@@ -280,6 +292,8 @@ private:
     QString blankNameAt(short row) const;
     // Samples read before the blank at blankRow arrived get its correction in the column.
     bool isStatisticsRow(short row) const;
+    QString chooseCurveColumn(const PhotoTbl::CTableCalibrationData& record) const;
+    BOOL applyCurveRecord(PhotoTbl::CColumnNode& column, const PhotoTbl::CTableCalibrationData& record);
     bool reportsReadingsOf(const PhotoTbl::CColumnNode& column) const;
     void reapplyRestoredBlank(const QString& sampleId, short row, short type);
     // Whether the current entry row ends a group of repeats (so the next row may take an ID).
@@ -319,6 +333,7 @@ private:
     BYTE m_bWritingMeanRows = 0;
     BYTE m_bWritingSDRows = 0;
     BYTE m_bRecalculating = 0;
+    BYTE m_bClearingRows = 0;
     BOOL m_bAutoSaving = FALSE;
     BOOL m_bDefaultNameChanged = FALSE;
     QString m_strCaption;

@@ -337,17 +337,6 @@ BOOL CUnknownGridCtrl::CreateDefaultColumns()
     return ok;
 }
 
-void CUnknownGridCtrl::GetCurveSourceColumns(VARIANT* out)
-{
-    if (!out)
-        return;
-    QStringList names;
-    for (const auto& c : Columns())
-        if (!c->m_bDeleted && c->m_nColumnType == colWavelength && c->m_nColumnKind != kindExternalData)
-            names.append(c->m_strName);
-    StringArrayToVariant(out, names);
-}
-
 Platform::Com::Variant CUnknownGridCtrl::GetDataInAscii(const QString& sampleId, const QString& name)
 {
     Platform::Com::Variant out;
