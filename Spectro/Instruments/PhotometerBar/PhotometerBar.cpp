@@ -102,21 +102,6 @@ bool SafeArrayToStringArray(const VARIANT* v, QStringList& out)
     return true;
 }
 
-BOOL AddInstrumentHistoryEntry(const char* text)
-{
-    ComPtr<ITEVContainer> container = Glue::container();
-    if (!container)
-        return FALSE;
-    ComPtr<IUnknown> extension;
-    if (FAILED(container->GetExtension(CLSID_InstrumentHistoryExtension, extension.put())) || !extension)
-        return FALSE;
-    ComPtr<IInstrumentHistory> history = extension.as<IInstrumentHistory>();
-    if (!history)
-        return FALSE;
-    history->AddEntry(text ? text : "");
-    return TRUE;
-}
-
 // ---- Life -----------------------------------------------------------------------------------------
 
 CPhotometerBar::CPhotometerBar() : m_thread(std::make_unique<CPhotoStatThreadInfo>())

@@ -18,6 +18,7 @@
 #include "Spectro/Instruments/PhotometerBar/Pacing.h"
 #include "Spectro/Instruments/PhotometerBar/PhotometerBarWindow.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentHistoryEntry.h"
 
 #include <QObject>
 #include <QPointer>
@@ -37,7 +38,7 @@ namespace PhotometerBar {
 class CPhotoStatusPropertySheet;
 
 inline constexpr CLSID CLSID_PhotometerBar = makeGuid("{AFC29F2A-7469-11D0-ACA7-444553540000}");
-inline constexpr CLSID CLSID_InstrumentHistoryExtension = makeGuid("{88E49143-CF92-11D0-9D90-0020AF233A70}");
+using Spectrum::CLSID_InstrumentHistoryExtension;
 
 // Control ids, also the widgets' object names.
 enum : UINT {
@@ -55,11 +56,8 @@ bool ComputeUserValue(int type, double r, double value, double factor, double* o
 double RoundToTenth(double value);
 // The lines of a VT_ARRAY | VT_BSTR; false for anything else.
 bool SafeArrayToStringArray(const VARIANT* v, QStringList& out);
-// Writes a line into the current instrument's history through the history extension: TRUE when
-// the extension took the call (whatever it answered), FALSE without container or extension.
-BOOL AddInstrumentHistoryEntry(const char* text);
-
-
+// The modules' one copy (the module framework's).
+using Spectrum::AddInstrumentHistoryEntry;
 
 // What one poll read from the driver (made on the worker or, for DoRead, on the caller's thread).
 struct PollResult {
