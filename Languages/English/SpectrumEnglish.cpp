@@ -3,7 +3,11 @@
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
+<<<<<<< HEAD
 #include "Spectro/Spectrum/Document/ScanStrings.h"
+=======
+#include "Spectro/Spectrum/Document/InstrumentStrings.h"
+>>>>>>> main
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
@@ -27,6 +31,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_SCAN_STORE_FAILED, "An error occurred while saving the last scan to memory!"},
     {IDS_SCAN_NO_INSTRUMENT, "No instrument is installed!\nInstall an instrument before trying to connect."},
     {IDS_SCAN_STATUS_OFF, "OFF"},
+    {IDS_SCAN_RINSING, "Rinsing ..."},
     {IDS_SCAN_WASHING, "Washing ..."},
     {IDS_SCAN_FILE_LOADED, "The file \" %s \" is already loaded. Do you want to give a new file name?"},
     {IDS_SCAN_STATUS_WAITING, "Waiting..."},
@@ -297,6 +302,23 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_STATUS_CELL, "Cell Position: %s"},
     {IDS_STATUS_ACTIVE, "Active Spectrum: %s"},
     {IDS_STATUS_REPEAT, "Repeat Scan: %d"},
+    // Instrument commands, baseline and scan series.
+    {IDS_WASH_FAILED, "Error while washing!\r\nPlease check all connections to the sipper unit and "
+                      "initialise it again if necessary."},
+    {IDS_SIP_FAILED, "Error while sipping!\r\nPlease check all connections to the sipper unit and initialise "
+                     "it again if necessary."},
+    {IDS_BASELINE_OVERFLOW, "Baseline energy overflow!"},
+    {IDS_AUTO_ZERO_DONE, "Auto zero"},
+    {IDS_BASELINE_HISTORY,
+     "Baseline start - range: %.1f nm - %.1f nm; slit width: %s; sampling interval: %.1f"},
+    {IDS_BASELINE_HISTORY_SPEED,
+     "Baseline start - range: %.1f nm - %.1f nm; slit width: %s; scan speed: %s; sampling interval: %s"},
+    {IDS_SLIT_UNKNOWN, "Unknown"},
+    {IDS_SLEWING, "Slewing ..."},
+    {IDS_MOVING_CELL, "Moving the cell position ..."},
+    {IDS_SIPPING, "Sipping ..."},
+    {IDS_BASELINE_COMPLETED, "Baseline completed"},
+    {IDS_BASELINE_STOPPED, "Baseline stopped"},
     {IDS_PROPERTIES_CAPTION, "%s Properties"},
     {IDS_EMPTY_PANE_TITLE, "Operation Panel"},
     {IDS_TAB_ACTIVE, "Active"},

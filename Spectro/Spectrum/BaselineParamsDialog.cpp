@@ -70,6 +70,19 @@ CBaselineParamsDialog::CBaselineParamsDialog(double minimum, double maximum, QWi
     layout->addWidget(buttons);
 }
 
+bool CBaselineParamsDialog::AskRange(QWidget* parent, double minimum, double maximum, double& start,
+                                     double& end)
+{
+    CBaselineParamsDialog dialog(minimum, maximum, parent);
+    dialog.m_dStart = start;
+    dialog.m_dEnd = end;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    start = dialog.m_dStart;
+    end = dialog.m_dEnd;
+    return true;
+}
+
 BOOL CBaselineParamsDialog::OnInitDialog()
 {
     Platform::Resources::ResourceScope scope(moduleResources());

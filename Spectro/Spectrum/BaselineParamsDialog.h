@@ -13,6 +13,9 @@ class CBaselineParamsDialog : public CCSHelpDialog {
 public:
     enum : int { IDC_START = 1044, IDC_END = 1045 };
     CBaselineParamsDialog(double minimum, double maximum, QWidget* parent = nullptr);
+    // Asks for a baseline's range inside (minimum, maximum) starting from start and end; false when
+    // cancelled, else start and end hold the user's range.
+    static bool AskRange(QWidget* parent, double minimum, double maximum, double& start, double& end);
 
     double m_dMin, m_dMax;
     double m_dEnd = 0.0;

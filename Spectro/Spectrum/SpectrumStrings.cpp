@@ -1,6 +1,7 @@
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Document/InstrumentStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
@@ -27,6 +28,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_SCAN_STORE_FAILED, "当保存最后扫描到内存时发生错误!"},
     {IDS_SCAN_NO_INSTRUMENT, "没有安装仪器!\n试图建立一个连接前请安装一个仪器."},
     {IDS_SCAN_STATUS_OFF, "OFF"},
+    {IDS_SCAN_RINSING, "冲洗 ..."},
     {IDS_SCAN_WASHING, "清洗 ..."},
     {IDS_SCAN_FILE_LOADED, "文件 \" %s \"已经加载. 您想指定一个新的文件名吗?"},
     {IDS_SCAN_STATUS_WAITING, "等待..."},
@@ -244,6 +246,20 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_STATUS_CELL, "池位置: %s"},
     {IDS_STATUS_ACTIVE, "激活光谱: %s"},
     {IDS_STATUS_REPEAT, "重复扫描: %d"},
+    // Instrument commands, baseline and scan series.
+    {IDS_WASH_FAILED, "执行清洗出错!\r\n请检测所有到抽吸单元的连接如果有必要并重新初始化抽吸单元."},
+    {IDS_SIP_FAILED, "执行抽吸出错!\r\n请检测所有到抽吸单元的连接如果有必要并重新初始化抽吸单元."},
+    {IDS_BASELINE_OVERFLOW, "基线能量溢出!"},
+    {IDS_AUTO_ZERO_DONE, "自动归零"},
+    {IDS_BASELINE_HISTORY, "基线开始-范围: %.1f nm - %.1f nm; 狭缝宽: %s; 采样间隔: %.1f"},
+    {IDS_BASELINE_HISTORY_SPEED,
+     "基线开始 - 范围: %.1f nm - %.1f nm; 狭缝宽度: %s; 扫描速度: %s; 采样间隔: %s"},
+    {IDS_SLIT_UNKNOWN, "未知"},
+    {IDS_SLEWING, "转动..."},
+    {IDS_MOVING_CELL, "移动池位置 ..."},
+    {IDS_SIPPING, "抽吸 ..."},
+    {IDS_BASELINE_COMPLETED, "基线完成"},
+    {IDS_BASELINE_STOPPED, "基线停止"},
     {IDS_PROPERTIES_CAPTION, "%s 属性"},
     {IDS_EMPTY_PANE_TITLE, "操作面板"},
     {IDS_TAB_ACTIVE, "激活"},

@@ -4,11 +4,10 @@
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Container/Glue/GlueServices.h"
-#include "Container/Interfaces/IInstrumentHistory.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Automation.h"
-#include "Spectro/Instruments/PhotometerBar/PhotometerBarWindow.h"
 #include "Spectro/Instruments/PhotometerBar/PhotoStatusSheet.h"
+#include "Spectro/Instruments/PhotometerBar/PhotometerBarWindow.h"
 
 #include <QApplication>
 #include <QMainWindow>

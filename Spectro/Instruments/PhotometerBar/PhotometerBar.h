@@ -18,7 +18,7 @@
 #include "Spectro/Instruments/PhotometerBar/Pacing.h"
 #include "Spectro/Instruments/PhotometerBar/PhotometerBarWindow.h"
 #include "Spectro/ModuleFramework/Instrument.h"
-#include "Spectro/ModuleFramework/InstrumentHistoryEntry.h"
+#include "Spectro/ModuleFramework/InstrumentHistory.h"
 
 #include <QObject>
 #include <QPointer>
@@ -56,7 +56,7 @@ bool ComputeUserValue(int type, double r, double value, double factor, double* o
 double RoundToTenth(double value);
 // The lines of a VT_ARRAY | VT_BSTR; false for anything else.
 bool SafeArrayToStringArray(const VARIANT* v, QStringList& out);
-// The modules' one copy (the module framework's).
+// The framework's one copy (every module writes the history through it).
 using Spectrum::AddInstrumentHistoryEntry;
 
 // What one poll read from the driver (made on the worker or, for DoRead, on the caller's thread).

@@ -1,16 +1,36 @@
 #include "Spectro/Spectrum/Framework/ScanController.h"
 
 #include "Common/TevUtil/MessageService.h"
+#include "Platform/Com/Automation.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentHistory.h"
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Spectrum {
 
+namespace {
+
+// The entry at the instrument's current index of one of its text lists; empty when either call
+// fails or the index is outside the list.
+template <class GetList, class GetIndex> QString currentListText(GetList getList, GetIndex getIndex)
+{
+    Platform::Com::Variant list;
+    int index = -1;
+    if (FAILED(getList(&list)) || FAILED(getIndex(&index)))
+        return QString();
+    const QStringList texts = Platform::Com::ReadBstrVector(&list);
+    return index >= 0 && index < texts.size() ? texts[index] : QString();
+}
+
+} // namespace
+
 CScanController::CScanController(CScanDataThreadInfo::Pause pause)
-    : m_pThreadInfo(std::make_unique<CScanDataThreadInfo>(std::move(pause)))
+    : m_history([](const QString& line) { AddInstrumentHistoryEntry(line.toUtf8().constData()); }),
+      m_pThreadInfo(std::make_unique<CScanDataThreadInfo>(std::move(pause)))
 {
 }
 
@@ -86,6 +106,14 @@ BOOL CScanController::StartScan(int mode)
     if (!m_pGraph)
         return FALSE;
     const QByteArray name = m_strName.toUtf8();
+    // The axis shows the whole range from the start, whichever way the scan runs.
+    SpectrumGraph::ISpectrumGraph* graph = nullptr;
+    if (SUCCEEDED(
+            m_pGraph->QueryInterface(SpectrumGraph::ISpectrumGraph::iid, reinterpret_cast<void**>(&graph))) &&
+        graph) {
+        graph->SetXRange(std::min(m_dStart, m_dEnd), std::max(m_dStart, m_dEnd));
+        graph->Release();
+    }
     m_pGraph->BeginLiveData(name.constData(), LONG(points), LONG(SHORT(photometricMode)), m_nParam,
                             SHORT(m_wParam2));
     if (m_pStatus)
@@ -100,7 +128,8 @@ BOOL CScanController::StartScan(int mode)
     return TRUE;
 }
 
-BOOL CScanController::DoBaseline(const AskBaselineRange& ask, int mode)
+BOOL CScanController::DoBaseline(const Platform::Registry::Key& moduleKey, const AskBaselineRange& ask,
+                                 int mode)
 {
     m_nMode = mode;
     BOOL busy = TRUE;
@@ -113,18 +142,31 @@ BOOL CScanController::DoBaseline(const AskBaselineRange& ask, int mode)
             m_pStatus->StartUpdate();
         return FALSE;
     };
+    const QString slit = currentListText([this](VARIANT* v) { return m_pInstrument->GetSlitWidthList(v); },
+                                         [this](int* i) { return m_pInstrument->GetSlitWidth(i); });
     double minimum = 0.0, maximum = 0.0;
     if (const HRESULT hr = m_pInstrument->GetWavelengthRange(&minimum, &maximum); FAILED(hr)) {
         m_pInstrument->ReportError(hr);
         return giveUp();
     }
     double start = 700.0, end = 300.0;
-    if (m_dStart != NoRange || m_dEnd != NoRange) {
+    const bool remembered = m_dStart == NoRange && m_dEnd == NoRange;
+    if (remembered) {
+        if (moduleKey.isOpen()) {
+            start = moduleKey.dwordValue(QString::fromLatin1(BaselineStartValue), 7000) / 10.0;
+            end = moduleKey.dwordValue(QString::fromLatin1(BaselineEndValue), 3000) / 10.0;
+        }
+    } else {
         start = m_dStart;
         end = m_dEnd;
     }
     if (!ask || !ask(minimum, maximum, start, end))
         return giveUp();
+    if (remembered && moduleKey.isOpen()) {
+        // Rounded, not truncated: a tenth held a hair below itself must not lose 0.1 nm.
+        moduleKey.setDWord(QString::fromLatin1(BaselineStartValue), DWORD(std::lround(start * 10.0)));
+        moduleKey.setDWord(QString::fromLatin1(BaselineEndValue), DWORD(std::lround(end * 10.0)));
+    }
     if (m_pStatus)
         m_pStatus->SetText(m_texts.baselineStart);
     if (const HRESULT hr = m_pInstrument->StartBaselineCorrection(start, end); FAILED(hr)) {
@@ -133,7 +175,33 @@ BOOL CScanController::DoBaseline(const AskBaselineRange& ask, int mode)
         return giveUp();
     }
     m_pThreadInfo->Start(mode, 0, 0, m_notify, m_pStatus, m_pInstrument, nullptr, QString());
+    if (m_history)
+        m_history(baselineHistoryLine(start, end, slit));
     return TRUE;
+}
+
+QString CScanController::baselineHistoryLine(double start, double end, const QString& slit)
+{
+    const QByteArray slitText = (slit.isEmpty() ? m_texts.unknownSlit : slit).toUtf8();
+    char model[256] = {};
+    m_pInstrument->GetName(model, int(sizeof model));
+    model[sizeof model - 1] = 0;
+    const QString name = QString::fromLocal8Bit(model);
+    // Models that list scan speeds name speed and interval by their texts.
+    if (name.contains(QLatin1String("-63")) || name.contains(QLatin1String("-62"))) {
+        const QByteArray speed =
+            currentListText([this](VARIANT* v) { return m_pInstrument->GetScanSpeedList(v); },
+                            [this](int* i) { return m_pInstrument->GetScanSpeed(i); })
+                .toUtf8();
+        const QByteArray interval =
+            currentListText([this](VARIANT* v) { return m_pInstrument->GetSamplingIntervalList(v); },
+                            [this](int* i) { return m_pInstrument->GetSamplingInterval(i); })
+                .toUtf8();
+        return QString::asprintf(m_texts.baselineHistoryWithSpeed.toUtf8().constData(), start, end,
+                                 slitText.constData(), speed.constData(), interval.constData());
+    }
+    return QString::asprintf(m_texts.baselineHistory.toUtf8().constData(), start, end, slitText.constData(),
+                             1.6);
 }
 
 void CScanController::StopScan()

@@ -4,6 +4,7 @@
 // All operations run on the user-interface thread.
 #pragma once
 
+#include "Platform/Registry/Registry.h"
 #include "Spectro/Spectrum/Framework/ScanDataThreadInfo.h"
 
 #include <QString>
@@ -26,7 +27,20 @@ public:
         // A range and interval that give no usable scan; %1 start, %2 end, %3 interval.
         QString badPointCount = QStringLiteral(
             "A scan from %1 nm to %2 nm every %3 nm is not possible: it must take 1 to 1,000,000 points.");
+        // The instrument history's line as a baseline starts (printf forms): start, end, slit and
+        // the sampling interval 1.6; for models that list scan speeds, start, end, slit, speed and
+        // interval as texts.
+        QString baselineHistory = QStringLiteral(
+            "Baseline start - range: %.1f nm - %.1f nm; slit width: %s; sampling interval: %.1f");
+        QString baselineHistoryWithSpeed = QStringLiteral("Baseline start - range: %.1f nm - %.1f nm; slit "
+                                                          "width: %s; scan speed: %s; sampling interval: %s");
+        QString unknownSlit = QStringLiteral("Unknown"); // the slit when the instrument names none
     };
+    // Where the baseline's history line goes (the instrument history unless a caller says else).
+    using History = std::function<void(const QString& line)>;
+    // The module key's remembered baseline range, in tenths of a nm.
+    static constexpr const char* BaselineStartValue = "Baseline Start WL";
+    static constexpr const char* BaselineEndValue = "Baseline End WL";
 
     // Asks for a baseline's range inside the instrument's (minimum, maximum), starting from start
     // and end; false: cancelled.
@@ -45,12 +59,15 @@ public:
                int intervalIndex, int param, WORD param2);
     void SetClient(IPhotometerStatus* status);
     void SetTexts(const Texts& texts) { m_texts = texts; }
+    void SetHistory(History history) { m_history = std::move(history); }
     BOOL ApplyScanSettings();
     // FALSE when the instrument cannot start or the range gives no usable scan (with a message).
     BOOL StartScan(int mode);
     // FALSE when the instrument cannot start, the user cancels or the driver refuses the baseline
-    // (with its message); the status bar polls again in every case that starts nothing.
-    BOOL DoBaseline(const AskBaselineRange& ask, int mode);
+    // (with its message); the status bar polls again in every case that starts nothing. Without a
+    // range from the method the user starts from the range remembered under the module key (700
+    // to 300 nm when there is none), and an accepted range is remembered there.
+    BOOL DoBaseline(const Platform::Registry::Key& moduleKey, const AskBaselineRange& ask, int mode);
     void StopScan();
 
     // The points of a scan from start to end every interval nm (both ends counted); 0 when the
@@ -61,6 +78,8 @@ public:
     int mode() const { return m_nMode; }
 
 private:
+    QString baselineHistoryLine(double start, double end, const QString& slit);
+
     DWORD m_wTag = 0;
     CInstrument* m_pInstrument = nullptr;
     IPhotometerStatus* m_pStatus = nullptr;
@@ -75,6 +94,7 @@ private:
     int m_nParam = 0;
     WORD m_wParam2 = 0;
     Texts m_texts;
+    History m_history;
     std::unique_ptr<CScanDataThreadInfo> m_pThreadInfo;
 };
 

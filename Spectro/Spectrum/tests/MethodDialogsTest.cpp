@@ -16,9 +16,11 @@
 #include "Testing/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -213,6 +215,51 @@ TEST_F(MethodDialogsTest, BaselineEndsRoundToOneDecimalMustDifferAndStayInRange)
         } else {
             EXPECT_EQ(messages.messages().size(), 1) << c.start; // the range or number message
         }
+    }
+}
+
+TEST_F(MethodDialogsTest, AskingForABaselineRangeAnswersTheUsersRangeOrFalse)
+{
+    struct Case {
+        const char* what;
+        const char* start; // typed over the offered value (null: kept)
+        const char* end;
+        Qt::Key key; // Return: OK, Escape: Cancel
+        bool answered;
+        double startAfter, endAfter;
+    };
+    const Case cases[] = {
+        {"offered range taken", nullptr, nullptr, Qt::Key_Return, true, 700.0, 300.0},
+        {"typed range", "650.5", "250", Qt::Key_Return, true, 650.5, 250.0},
+        {"cancelled", "650.5", "250", Qt::Key_Escape, false, 700.0, 300.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString shownStart, shownEnd;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CBaselineParamsDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shownStart = dialog->startEdit()->text();
+            shownEnd = dialog->endEdit()->text();
+            if (c.start) {
+                dialog->startEdit()->setFocus();
+                dialog->startEdit()->selectAll();
+                QTest::keyClicks(dialog->startEdit(), QString::fromLatin1(c.start));
+                QTest::keyClick(dialog->startEdit(), Qt::Key_Tab);
+                dialog->endEdit()->selectAll();
+                QTest::keyClicks(dialog->endEdit(), QString::fromLatin1(c.end));
+            }
+            if (c.key == Qt::Key_Return && !c.start)
+                dialog->grab().save(QStringLiteral("/tmp/orvexa-baseline-range.png"));
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, c.key);
+        });
+        double start = 700.0, end = 300.0;
+        EXPECT_EQ(CBaselineParamsDialog::AskRange(nullptr, 190.0, 1100.0, start, end), c.answered);
+        EXPECT_EQ(shownStart, QStringLiteral("700"));
+        EXPECT_EQ(shownEnd, QStringLiteral("300"));
+        EXPECT_DOUBLE_EQ(start, c.startAfter);
+        EXPECT_DOUBLE_EQ(end, c.endAfter);
+        EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
 

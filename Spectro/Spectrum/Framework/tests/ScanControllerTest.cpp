@@ -6,6 +6,7 @@
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,8 @@ class ScanControllerTest : public ::testing::Test {
 protected:
     ScanControllerTest()
     {
+        Platform::Registry::Key::currentUser().create(QStringLiteral("Software\\Orvexa\\ScanTest"),
+                                                      moduleKey);
         driver->InitFromRegistry(Platform::Registry::Key::localMachine(), "Instrument");
         driver->Connect();
         instrument = std::make_unique<CInstrument>(static_cast<ISpectroInstrument*>(driver.get()), nullptr);
@@ -124,6 +127,7 @@ protected:
             paused.set();
             release.wait(INFINITE);
         });
+        controller->SetHistory([this](const QString& line) { history.push_back(line); });
     }
     ~ScanControllerTest() override
     {
@@ -176,6 +180,9 @@ protected:
         return pauses;
     }
 
+    Testing::ScopedTestEnvironment env; // a fresh registry for the driver and the module key
+    Platform::Registry::Key moduleKey;
+    QStringList history;
     ComPtr<FakeDriver> driver = FakeDriver::create();
     std::unique_ptr<CInstrument> instrument;
     ComPtr<RecordingGraph> graph{new RecordingGraph};
@@ -315,13 +322,21 @@ TEST_F(ScanControllerTest, ABaselineShowsTheMarkerWhileBusyAndEndsCompleted)
     setupBaseline();
     double offeredStart = 0, offeredEnd = 0, offeredMin = 0, offeredMax = 0;
     ASSERT_TRUE(controller->DoBaseline(
+        moduleKey,
         [&](double minimum, double maximum, double& start, double& end) {
             offeredMin = minimum, offeredMax = maximum, offeredStart = start, offeredEnd = end;
             start = 650.5;
+            end = 250.0;
             return true;
         },
         1));
     const auto end = waitForEnd();
+    // The accepted range is remembered in tenths of a nm, and the history has the run's settings.
+    EXPECT_EQ(moduleKey.dwordValue(QStringLiteral("Baseline Start WL")), 6505u);
+    EXPECT_EQ(moduleKey.dwordValue(QStringLiteral("Baseline End WL")), 2500u);
+    EXPECT_EQ(history,
+              QStringList{QStringLiteral(
+                  "Baseline start - range: 650.5 nm - 250.0 nm; slit width: 1.0; sampling interval: 1.6")});
 
     EXPECT_EQ(std::make_pair(offeredMin, offeredMax), std::make_pair(190.0, 1100.0));
     EXPECT_EQ(std::make_pair(offeredStart, offeredEnd), std::make_pair(700.0, 300.0));
@@ -356,7 +371,8 @@ TEST_F(ScanControllerTest, BaselineEndsOfStopsAndFailures)
         release.reset();
         runBaselineFor(-1);
         setupBaseline(600.0, 400.0);
-        ASSERT_TRUE(controller->DoBaseline([](double, double, double&, double&) { return true; }, 1));
+        ASSERT_TRUE(controller->DoBaseline(
+            moduleKey, [](double, double, double&, double&) { return true; }, 1));
         ASSERT_EQ(paused.wait(kDeadlineMs), WAIT_OBJECT_0);
         if (c.busyFailure == S_OK)
             controller->StopScan();
@@ -380,7 +396,8 @@ TEST_F(ScanControllerTest, AFailingReadingDuringABaselinePausesBeforeTheNextPoll
     runBaselineFor(3);
     driver->scriptResult(QStringLiteral("GetCurrentData"), E_FAIL, -1);
     setupBaseline(600.0, 400.0);
-    ASSERT_TRUE(controller->DoBaseline([](double, double, double&, double&) { return true; }, 1));
+    ASSERT_TRUE(controller->DoBaseline(
+        moduleKey, [](double, double, double&, double&) { return true; }, 1));
     const auto end = waitForEnd();
     ASSERT_EQ(end.size(), 1u);
     EXPECT_EQ(end[0], std::make_pair(int(BaselineRun), DWORD(ScanCompleted)));
@@ -403,14 +420,124 @@ TEST_F(ScanControllerTest, ABaselineThatDoesNotStartAnswersFalseAndGivesTheStatu
         if (c.refused)
             driver->scriptResult(QStringLiteral("StartBaselineCorrection"), E_FAIL);
         setupBaseline();
-        EXPECT_FALSE(controller->DoBaseline([&](double, double, double&, double&) { return c.refused; }, 1));
+        EXPECT_FALSE(controller->DoBaseline(
+            moduleKey, [&](double, double, double&, double&) { return c.refused; }, 1));
         EXPECT_EQ(messages.messages().size(), c.messages);
         EXPECT_EQ(status->stops, 1);
         EXPECT_EQ(status->starts, 1);
         EXPECT_TRUE(controller->worker().IsIdle());
         EXPECT_EQ(driver->calls().count(QStringLiteral("StartBaselineCorrection")), c.refused ? 1 : 0);
+        if (!c.refused) { // a cancelled range is not remembered
+            EXPECT_FALSE(moduleKey.valueNames().contains(QStringLiteral("Baseline Start WL")));
+        }
     }
     EXPECT_TRUE(ends.empty());
+    EXPECT_TRUE(history.isEmpty()); // nothing ran, so nothing goes into the history
+}
+
+TEST_F(ScanControllerTest, TheOfferedBaselineRangeComesFromTheMethodOrTheModuleKey)
+{
+    struct Case {
+        const char* what;
+        double methodStart, methodEnd; // NoRange twice: the method has none
+        bool keyOpen;
+        int storedStart, storedEnd; // remembered before (-1: nothing)
+        double offeredStart, offeredEnd;
+        double takenStart, takenEnd;
+        int rememberedStart, rememberedEnd; // in the key afterwards (-1: nothing)
+    };
+    const double none = CScanController::NoRange;
+    const Case cases[] = {
+        {"empty key", none, none, true, -1, -1, 700.0, 300.0, 650.5, 250.0, 6505, 2500},
+        {"remembered range", none, none, true, 5004, 2001, 500.4, 200.1, 500.4, 200.1, 5004, 2001},
+        {"method's range wins and is not remembered", 600.0, 400.0, true, 5004, 2001, 600.0, 400.0, 550.0,
+         450.0, 5004, 2001},
+        {"no module key", none, none, false, -1, -1, 700.0, 300.0, 650.0, 350.0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        moduleKey.deleteValue(QStringLiteral("Baseline Start WL"));
+        moduleKey.deleteValue(QStringLiteral("Baseline End WL"));
+        if (c.storedStart >= 0) {
+            moduleKey.setDWord(QStringLiteral("Baseline Start WL"), DWORD(c.storedStart));
+            moduleKey.setDWord(QStringLiteral("Baseline End WL"), DWORD(c.storedEnd));
+        }
+        ends.clear();
+        ended.reset();
+        history.clear();
+        runBaselineFor(1);
+        setupBaseline(c.methodStart, c.methodEnd);
+        double offeredStart = 0, offeredEnd = 0;
+        ASSERT_TRUE(controller->DoBaseline(
+            c.keyOpen ? moduleKey : Platform::Registry::Key(),
+            [&](double, double, double& start, double& end) {
+                offeredStart = start, offeredEnd = end;
+                start = c.takenStart, end = c.takenEnd;
+                return true;
+            },
+            1));
+        waitForEnd();
+        EXPECT_DOUBLE_EQ(offeredStart, c.offeredStart);
+        EXPECT_DOUBLE_EQ(offeredEnd, c.offeredEnd);
+        EXPECT_EQ(driver->calls().filter(QStringLiteral("StartBaselineCorrection")).size(), 1);
+        const auto remembered = [&](const char* name) {
+            DWORD v = 0;
+            return moduleKey.queryDWord(QString::fromLatin1(name), v) == ERROR_SUCCESS ? int(v) : -1;
+        };
+        EXPECT_EQ(remembered("Baseline Start WL"), c.rememberedStart);
+        EXPECT_EQ(remembered("Baseline End WL"), c.rememberedEnd);
+        ASSERT_EQ(history.size(), 1);
+        EXPECT_TRUE(history[0].startsWith(
+            QString::asprintf("Baseline start - range: %.1f nm - %.1f nm;", c.takenStart, c.takenEnd)))
+            << history[0].toStdString();
+        driver->clearCalls();
+    }
+}
+
+TEST_F(ScanControllerTest, TheBaselineHistoryLineNamesTheInstrumentsSettings)
+{
+    struct Case {
+        const char* model;
+        int slit; // -1: the slit list cannot be read
+        int speed, interval;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"UV-1800", 1, 2, 3,
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; sampling interval: 1.6"},
+        {"UV-1800", -1, 2, 3,
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: Unknown; sampling interval: 1.6"},
+        {"UV-1800", 7, 2, 3, // an index outside the list names no slit
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: Unknown; sampling interval: 1.6"},
+        {"UV-2600-63", 0, 2, 3,
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 1.0; scan speed: Slow; sampling interval: "
+         "1.0"},
+        {"RX-62", 1, 0, 1,
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; scan speed: Fast; sampling interval: "
+         "0.2"},
+        {"RX-6", 1, 0, 1,
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; sampling interval: 1.6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " slit " + std::to_string(c.slit));
+        driver->name = QString::fromLatin1(c.model);
+        driver->slitWidth = std::max(c.slit, 0);
+        if (c.slit < 0)
+            driver->scriptResult(QStringLiteral("GetSlitWidthList"), E_FAIL);
+        else
+            driver->slitWidth = c.slit;
+        driver->scanSpeed = c.speed;
+        driver->samplingInterval = c.interval;
+        ends.clear();
+        ended.reset();
+        history.clear();
+        runBaselineFor(1);
+        setupBaseline();
+        ASSERT_TRUE(controller->DoBaseline(
+            moduleKey, [](double, double, double&, double&) { return true; }, 1));
+        waitForEnd();
+        EXPECT_EQ(history, QStringList{QString::fromLatin1(c.line)});
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-#include "Spectro/ModuleFramework/InstrumentHistoryEntry.h"
+#include "Spectro/ModuleFramework/InstrumentHistory.h"
 
 #include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/IInstrumentHistory.h"
+#include "Container/Interfaces/ITEVContainer.h"
 
 namespace Spectrum {
 
