@@ -3,11 +3,8 @@
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
-<<<<<<< HEAD
-#include "Spectro/Spectrum/Document/ScanStrings.h"
-=======
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
->>>>>>> main
+#include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
