@@ -4,6 +4,7 @@
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
+#include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
@@ -12,6 +13,26 @@ namespace {
 using namespace Spectrum;
 
 const OrvexaStringEntry kStrings[] = {
+    // The measuring road.
+    {IDS_SCAN_AUTO_PANE, "Auto Scan"},
+    {IDS_SCAN_OVERWRITE_FAILED, "Could not overwrite the file. It may be in use or read-only."},
+    {IDS_SCAN_SERIES_TIME, "%H%M%S"},
+    {IDS_SCAN_CELL_SUFFIX, "_Cell%d"},
+    {IDS_SCAN_RAW_DATA, "RawData"},
+    {IDS_SCAN_DATASET_CREATED, "Created new data set:  %s."},
+    {IDS_SCAN_CELL_MOVE_FAILED, "Error moving the cell positioner."},
+    {IDS_SCAN_LOCKED_BY_OTHER, "The active instrument is locked by another module."},
+    {IDS_SCAN_STATUS_LOCKED, "Locked"},
+    {IDS_SCAN_TOO_FEW_POINTS,
+     "The minimum number of data points was not detected!\nThe data set will not be saved."},
+    {IDS_SCAN_STORE_FAILED, "An error occurred while saving the last scan to memory!"},
+    {IDS_SCAN_NO_INSTRUMENT, "No instrument is installed!\nInstall an instrument before trying to connect."},
+    {IDS_SCAN_STATUS_OFF, "OFF"},
+    {IDS_SCAN_WASHING, "Washing ..."},
+    {IDS_SCAN_FILE_LOADED, "The file \" %s \" is already loaded. Do you want to give a new file name?"},
+    {IDS_SCAN_STATUS_WAITING, "Waiting..."},
+    {IDS_SCAN_UNLOCK_FAILED, "The lock of instrument %s could not be given back (%s); it is tried again on "
+                             "the next close or window change."},
     // The module's data model.
     {IDS_DATA_RAW, "Raw"},
     {IDS_DATA_MODIFIED, "Modified"},

@@ -2,6 +2,7 @@
 
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
+#include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
 #include "Platform/Resources/Resources.h"
@@ -13,6 +14,24 @@ namespace Spectrum {
 namespace {
 
 const OrvexaStringEntry kStrings[] = {
+    // The measuring road.
+    {IDS_SCAN_AUTO_PANE, "自动扫描"},
+    {IDS_SCAN_OVERWRITE_FAILED, "覆盖已有文件时失败! 文件可能正在使用或设了只读属性."},
+    {IDS_SCAN_SERIES_TIME, "%H%M%S"},
+    {IDS_SCAN_CELL_SUFFIX, "_Cell%d"},
+    {IDS_SCAN_RAW_DATA, "RawData"},
+    {IDS_SCAN_DATASET_CREATED, "创建新的数据集:  %s."},
+    {IDS_SCAN_CELL_MOVE_FAILED, "移动池定位装置出错."},
+    {IDS_SCAN_LOCKED_BY_OTHER, "激活仪器被其他模块锁定."},
+    {IDS_SCAN_STATUS_LOCKED, "锁定"},
+    {IDS_SCAN_TOO_FEW_POINTS, "没有检测到最小个数的数据点!\n数据集将不被保存."},
+    {IDS_SCAN_STORE_FAILED, "当保存最后扫描到内存时发生错误!"},
+    {IDS_SCAN_NO_INSTRUMENT, "没有安装仪器!\n试图建立一个连接前请安装一个仪器."},
+    {IDS_SCAN_STATUS_OFF, "OFF"},
+    {IDS_SCAN_WASHING, "清洗 ..."},
+    {IDS_SCAN_FILE_LOADED, "文件 \" %s \"已经加载. 您想指定一个新的文件名吗?"},
+    {IDS_SCAN_STATUS_WAITING, "等待..."},
+    {IDS_SCAN_UNLOCK_FAILED, "仪器 %s 的锁定无法释放 (%s); 关闭或切换窗口时再试."},
     {IDS_DATA_RAW, "原始的"},
     {IDS_DATA_MODIFIED, "修改的"},
     {IDS_MODE_GLP, "GLP 模式"},

@@ -78,10 +78,16 @@ CSpectrumDoc::CSpectrumDoc()
     m_pIdentity = identity;
     m_identity = ComPtr<IUnknown>(static_cast<ITEVUndoManagerClient*>(identity));
     SetStoreMode(0);
+    m_pScanController = std::make_unique<CScanController>();
+    SetSpectrumFrame(nullptr);
+    createInstrumentSink();
 }
 
 CSpectrumDoc::~CSpectrumDoc()
 {
+    // The worker uses the instrument wrapper until it has ended.
+    m_pScanController.reset();
+    dropInstrumentSink();
     ReleaseUndoContext();
     m_pInstrument.reset();
     m_pPhotometerStatus.reset();
@@ -192,6 +198,7 @@ void CSpectrumDoc::OnCloseDocument()
 {
     {
         CTEVManageState state(moduleResources());
+        endMeasuringForClose();
         saveControlSettings(QStringLiteral("SingleGraph"), m_pSingleGraph);
         saveControlSettings(QStringLiteral("OverlayGraph"), m_pOverlayGraph);
         for (CSpectrum** graph : {&m_pSingleGraph, &m_pOverlayGraph}) {

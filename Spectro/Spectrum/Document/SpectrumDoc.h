@@ -14,10 +14,13 @@
 #include "Spectro/ModuleFramework/BaseDoc.h"
 #include "Spectro/Spectrum/DataFile/SpecFileHost.h"
 #include "Spectro/Spectrum/Document/ReportLinks.h"
+#include "Spectro/Spectrum/Document/ScanFrameSite.h"
+#include "Spectro/Spectrum/Framework/ScanController.h"
 #include "Spectro/Spectrum/MeasurePageHost.h"
 #include "Spectro/Spectrum/MemoryManager.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QMetaObject>
 #include <QPointer>
@@ -31,8 +34,11 @@
 #include <vector>
 
 struct IPhotometerStatus;
+struct ISpectroInstrumentAdviseSink;
+struct ITEVInstrumentBarSink;
 struct ILockBytes;
 class QStatusBar;
+class CCmdUI;
 
 namespace Spectrum {
 
@@ -197,6 +203,123 @@ public:
     // Repaints every view of the document (no hint).
     void UpdateAllViews();
 
+    // ---- Measuring: the instrument, the scan, the series ------------------------------------
+    // Acquisition state: nothing runs, a baseline correction runs, a scan (or a series) runs.
+    enum AcquisitionState { AcqIdle = 0, AcqBaseline = 1, AcqScan = 2 };
+    // Scan modes of the measurement page.
+    enum ScanMode { ScanSingle = 0, ScanAutomatic = 1, ScanRepeat = 2 };
+    // Results of the three stores of a finished scan.
+    enum StoreResult { StoreOK = 0, StoreTooFewPoints = 1, StoreNoStorage = 2, StoreCancelled = 3 };
+
+    // The frame's activation: takes the current instrument (TRUE when a wrapper was held on entry)
+    // and lets it go when idle (FALSE, wrapper kept, while a measurement runs).
+    BOOL AcquireInstrument();
+    BOOL ReleaseInstrument();
+    // The container's instrument lock, held by cookie. Lock: FALSE without a wrapper or with a lock
+    // held already (the glue is not called). Unlock: FALSE when no lock is held or the glue
+    // refuses (the cookie is kept, to be given back on the next release or close).
+    BOOL LockInstrument();
+    BOOL UnlockInstrument();
+    // F9 (21046 start, 21087 connect) and F10 (21047 stop, 21088 disconnect).
+    void OnStartScan();
+    void OnStopScan();
+    void OnUpdateStartScan(CCmdUI* ui);
+    void OnUpdateStopScan(CCmdUI* ui);
+    // Names and starts one scan of the method; TRUE when it runs. Scan number: 0 for a single
+    // scan, the automatic scan number, or the repeat index.
+    BOOL PrepareAndStartScan(int scanNumber);
+    // The frame's repeat timer ran out (the frame has killed it).
+    void OnRepeatTimer();
+    // Connected, busy, accessory and the tool bar from the instrument; TRUE.
+    BOOL UpdateInstrumentState();
+    // A text of the module on the photometer status bar; FALSE without a bar or when it refuses.
+    BOOL ShowStatusText(UINT id);
+    // The window the document measures in (the frame registers itself); null without one.
+    CScanFrameSite* GetSpectrumFrame() const { return m_pFrameSite; }
+    void SetSpectrumFrame(CScanFrameSite* frame);
+    BOOL IsRepeatTimerRunning() const;
+    // The scan worker's end message, handed over by the frame on the user-interface thread; 0.
+    long OnInstrumentNotify(quintptr wParam, qintptr lParam);
+    // The document's commands (those the frame does not handle itself); FALSE for other ids.
+    BOOL OnDocumentCommand(UINT id);
+    BOOL OnUpdateDocumentCommand(UINT id, CCmdUI* ui);
+    // A line in the module's output window.
+    void WriteOutput(const QString& text);
+
+    // The acquisition state as the series and the instrument commands read and move it.
+    int GetAcquisitionState() const { return m_bAcquiring; }
+    void SetAcquisitionState(int state) { m_bAcquiring = state; }
+    BOOL IsInstrumentConnected() const { return m_bInstrumentConnected; }
+    BOOL IsInstrumentBusy() const { return m_bInstrumentBusy; }
+    BOOL IsLockedByOther() const { return m_bLockedByOther; }
+    DWORD GetLockCookie() const { return m_dwInstrumentLock; }
+    const QString& GetInstrumentName() const { return m_strInstrumentName; }
+    BOOL IsWaitingForTimer() const { return m_bWaitingForTimer; }
+    void SetWaitingForTimer(BOOL waiting) { m_bWaitingForTimer = waiting; }
+    int GetRepeatIndex() const { return m_nRepeatScansDone; }
+    void SetRepeatIndex(int index) { m_nRepeatScansDone = index; }
+    int GetAutoScanNumber() const { return m_nAutoScanIndex; }
+    void SetAutoScanNumber(int number) { m_nAutoScanIndex = number; }
+    int GetCellRound() const { return m_nRepeatCellNumber; }
+    void SetCellRound(int round) { m_nRepeatCellNumber = round; }
+    int GetSeriesCount() const { return m_nRepeatSeriesIndex; }
+    void SetSeriesCount(int count) { m_nRepeatSeriesIndex = count; }
+    const QString& GetSeriesStartTime() const { return m_strSeriesTime; }
+    void SetSeriesStartTime(const QString& time) { m_strSeriesTime = time; }
+    QString& SeriesStorageBase() { return m_strSeriesStorageBase; }
+    const QString& GetLastRepeatDataName() const { return m_strRepeatName; }
+    void SetLastRepeatDataName(const QString& name) { m_strRepeatName = name; }
+    void ClearPendingNameCopy() { m_strPendingNameCopy.clear(); }
+    CScanController& GetScanController() { return *m_pScanController; }
+    // The measurement page's scan mode (single without a method sheet).
+    int GetScanMode() const;
+    // The current time in the series' "%H%M%S" form (the clock is replaceable for tests).
+    QString SeriesTimeNow() const;
+    using Clock = std::function<QDateTime()>;
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // The buttons after a run: F9 start or connect, F10 disconnect or stop.
+    void SetButtonModes(int start, int stop);
+    // The status bar polls the instrument again (or stops doing so).
+    void StartStatusUpdate();
+    void StopStatusUpdate();
+    // Unlock, status bar polling, idle, the pending name copy cleared, F9 start and F10
+    // disconnect: what every failed start and ended run leaves.
+    void EndAcquisition();
+    // The cell changer's used cell count and position (0-based), -1 each when not attached.
+    void RefreshCellPosition();
+    long GetUsedCellCount() const { return m_nUsedCellCount; }
+    long GetCellPosition() const { return m_nCellPosition; }
+    BOOL IsCellChangerAttached() const;
+    // Next cell (-1), back to the first after the last used one; or the first cell (-3).
+    BOOL MoveCell(BOOL toStart, BOOL asCommand = TRUE);
+
+    // ---- Storing a finished scan, and what follows it -----------------------------------------
+    int StoreScanData(QString& fileName);
+    int StoreAutoScanData(int scanNumber, QString& fileName);
+    int StoreRepeatScanData(int scanNumber, QString& fileName);
+    BOOL AddDataSetToViews(const QString& file, const QString& storage, const QString& curve,
+                           std::unique_ptr<CMemoryStorage> method, const QString& analyst,
+                           const QString& comment, const QString& dataSet);
+    // Page folder, base, "_", series start time, extension.
+    QString MakeSeriesFileName() const;
+    // The base (set to the time now when empty), plus "_Cell%d" with a cell changer.
+    QString MakeSeriesStorageName(QString& base) const;
+    void ReturnToStartWavelength();
+    void AdvanceSipperAfterScan();
+    void RedrawGraphPanes();
+    // After each scan of an automatic or repeated series: the next scan, or the series' end.
+    void AutoScanProcessing(int status, const QString& fileName);
+    void RepeatScanProcessing(int scanNumber, int status, const QString& reportFile, const QString& fileName);
+    // The end of a baseline correction (status 0 done, 1 stopped, 2 time-out, 3 failure).
+    void OnBaselineNotify(int status);
+    // Saves a file of the document at once (GLP) and hands it to the LIMS program.
+    BOOL SaveScanFile(const QString& file, const char* caller);
+    // The instrument's start key (the photometer status bar reports it).
+    void OnInstrumentStartKey();
+    // Status panes 21103 (series progress) and 21101 (cell position).
+    void OnUpdateRepeatPane(CCmdUI* ui);
+    void OnUpdateCellPane(CCmdUI* ui);
+
     // ---- Control events and computed data sets ----------------------------------------------
     // What the naming dialog of a new data set shows and answers.
     struct DataSetNaming {
@@ -340,10 +463,43 @@ protected:
     QString m_strAutoName;
     BOOL m_bRepeatSeriesRunning = FALSE;
     BOOL m_bLockedByOther = FALSE;
+    BOOL m_bWaitingForTimer = FALSE;
+    QString m_strSeriesStorageBase;
+    QString m_strPendingNameCopy;
+    std::unique_ptr<CScanController> m_pScanController;
+    CScanFrameSite* m_pFrameSite = nullptr; // the frame; it unregisters before it goes
+    Clock m_clock;
 
 private:
     class Identity;
     class FileHost;
+    class InstrumentSink;
+    struct NotifyRelay;
+    // Takes the glue's current instrument into a new wrapper (the glue's result).
+    HRESULT takeCurrentInstrument(BOOL sendDefaults);
+    ISpectroInstrumentAdviseSink* adviseSink() const;
+    CScanDataThreadInfo::Notify scanNotifier() const;
+    // Security off, or the logged-in user may acquire data.
+    BOOL mayAcquire() const;
+    // The first scan of a series: its file loaded already, or on disk for a repeated series.
+    BOOL checkSeriesFile(int mode);
+    void createInstrumentSink();
+    // A run in progress is stopped, the lock given back (again, when an earlier unlock failed).
+    void endMeasuringForClose();
+    void dropInstrumentSink();
+    ITEVInstrumentBarSink* instrumentBarSink() const;
+    // The graph that collects a scan's curve, and the curve's steps to a stored data set.
+    CSpectrum* scanGraph() const;
+    long scanPointCount(const QString& curve) const;
+    void dropScanCurve(const QString& curve);
+    std::unique_ptr<CMemoryStorage> methodSnapshot(const QString& curve);
+    int storeCurve(QString& fileName, const QString& storage, const QString& curve, const QString& analyst,
+                   const QString& comment, const QString& dataSet, BOOL createStorage);
+    void seriesAnalyst(QString& analyst, QString& comment) const;
+    void recordDataSetsLoaded();
+    std::shared_ptr<NotifyRelay> m_notifyRelay;
+    ComPtr<IUnknown> m_instrumentSink;
+    InstrumentSink* m_pInstrumentSink = nullptr;
     CControlWrapper* createTablePane(CControlWrapper* wrapper, QWidget* parent, UINT id, UINT failureText,
                                      const QString& settingsKey);
     bool createControl(CControlWrapper* wrapper, QWidget* parent, DWORD style, UINT id, UINT failureText);

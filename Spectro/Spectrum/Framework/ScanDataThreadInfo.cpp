@@ -133,8 +133,11 @@ void CScanDataThreadInfo::ThreadProc()
                 break;
             RunBaselinePass(run, end);
         }
+        // A run stopped before its first step still ends with its message: the document waits for it.
         if (stopped && run.mode == BaselineMode && end.kind == 0)
             end = {BaselineRun, ScanStopped};
+        if (stopped && run.mode == ScanMode && end.kind == 0)
+            end = {ScanRun, ScanEndParam(WORD(ScanStopped), run.tag)};
         if (run.liveData) { // a scan that never began its loop still closes its data set
             run.liveData->EndLiveData(run.name.toUtf8().constData());
             run.liveData = nullptr;

@@ -179,8 +179,10 @@ BOOL CSpectrumChildFrame::OnCommand(UINT id)
         case ID_VIEW_PROPERTIES:
             ShowProperties(1, TRUE);
             break;
-        default:
-            handled = FALSE;
+        default: {
+            CSpectrumDoc* doc = GetSpectrumDoc();
+            handled = doc && doc->OnDocumentCommand(id) ? TRUE : FALSE;
+        }
         }
     }
     updateToolBars();
@@ -251,8 +253,10 @@ BOOL CSpectrumChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
     case ID_FILE_NEW:
         ui->Enable(FALSE);
         return TRUE;
-    default:
-        return FALSE;
+    default: {
+        CSpectrumDoc* doc = GetSpectrumDoc();
+        return doc && doc->OnUpdateDocumentCommand(id, ui) ? TRUE : FALSE;
+    }
     }
 }
 

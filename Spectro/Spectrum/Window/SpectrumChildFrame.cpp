@@ -83,6 +83,8 @@ CSpectrumChildFrame::~CSpectrumChildFrame()
                 }
     }
     OnFrameActivation(FALSE);
+    if (m_client && m_client->GetSpectrumFrame() == this)
+        m_client->SetSpectrumFrame(nullptr);
     // The bars live in the main window; they go with the frame.
     delete m_wndToolBar.data();
     delete m_wndInstrumentBar.data();
@@ -105,6 +107,14 @@ QWidget* CSpectrumChildFrame::CreateClient(CSpectrumDoc* document)
 {
     CTEVManageState state(moduleResources());
     m_client = document;
+    if (document) {
+        // The document measures in this window: its buttons, its timer, its scan's end message.
+        document->SetSpectrumFrame(this);
+        connect(this, &CSpectrumChildFrame::pollTimerFired, document, &CSpectrumDoc::OnRepeatTimer);
+        connect(
+            this, &CSpectrumChildFrame::instrumentNotified, document,
+            [document](quintptr wParam, qintptr lParam) { document->OnInstrumentNotify(wParam, lParam); });
+    }
     m_wndSplitter = new CVariableSplitterWnd;
     m_wndSplitter->Create(this, 1001, CVariableSplitterWnd::ColumnsFirst);
     m_pManipView = new CManipView(document, m_wndSplitter);
@@ -424,12 +434,37 @@ void CSpectrumChildFrame::refreshStatusPanes()
 {
     if (m_statusPanes[0])
         m_statusPanes[0]->setText(activeDataSetText());
-    // The repeat count and the cell position come with the measuring.
-    if (m_statusPanes[1])
-        m_statusPanes[1]->setText(
-            windowString(IDS_STATUS_REPEAT).replace(QStringLiteral("%d"), QStringLiteral("0")));
-    if (m_statusPanes[2])
-        m_statusPanes[2]->setText(windowString(IDS_STATUS_CELL, windowString(IDS_NONE)));
+    // The series' progress and the cell position, as the document has them.
+    CSpectrumDoc* doc = GetSpectrumDoc();
+    const auto show = [doc](QLabel* pane, void (CSpectrumDoc::*update)(CCmdUI*)) {
+        if (!pane)
+            return;
+        CCmdUI ui;
+        if (doc)
+            (doc->*update)(&ui);
+        pane->setText(ui.text());
+        pane->setEnabled(!ui.enableSet() || ui.enabled());
+    };
+    show(m_statusPanes[1], &CSpectrumDoc::OnUpdateRepeatPane);
+    show(m_statusPanes[2], &CSpectrumDoc::OnUpdateCellPane);
+}
+
+void CSpectrumChildFrame::SetAccessoryButtons(int accessory)
+{
+    if (m_wndInstrumentBar && m_wndInstrumentBar->GetAccessoryMode() != accessory)
+        m_wndInstrumentBar->SetAccessoryMode(accessory);
+}
+
+void CSpectrumChildFrame::RefreshToolBar()
+{
+    updateToolBars();
+    if (m_bActive)
+        refreshStatusPanes();
+}
+
+void CSpectrumChildFrame::ShowOverlayGraph()
+{
+    SelectGraphMode(int(ID_GRAPH_OVERLAY - ID_GRAPH_ACTIVE));
 }
 
 void CSpectrumChildFrame::setVisible(bool visible)
@@ -457,10 +492,17 @@ void CSpectrumChildFrame::OnFrameActivation(BOOL active)
         } else if (IsPinnedPropertySheetShown()) {
             ShowProperties(1, FALSE);
         }
+        // The document holds the instrument while its window is the active one.
+        if (doc)
+            doc->AcquireInstrument();
         updateToolBars();
-    } else if (m_bSheetHidden) {
-        ShowPinnedPropertySheet();
-        m_bSheetHidden = FALSE;
+    } else {
+        if (m_bSheetHidden) {
+            ShowPinnedPropertySheet();
+            m_bSheetHidden = FALSE;
+        }
+        if (doc)
+            doc->ReleaseInstrument();
     }
 }
 

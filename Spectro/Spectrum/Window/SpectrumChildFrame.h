@@ -35,16 +35,7 @@ class CSpcBaseView;
 class CSpectrumView;
 class CVariableSplitterWnd;
 
-// The scan worker's end message (wParam 1 after a scan, 2 after a baseline), posted to the frame.
-class CInstrumentNotifyEvent : public QEvent {
-public:
-    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 100);
-    CInstrumentNotifyEvent(quintptr wParam, qintptr lParam) : QEvent(kType), wParam(wParam), lParam(lParam) {}
-    quintptr wParam;
-    qintptr lParam;
-};
-
-class ORVEXA_EXPORT CSpectrumChildFrame : public TevUI::CMDIChildWnd {
+class ORVEXA_EXPORT CSpectrumChildFrame : public TevUI::CMDIChildWnd, public CScanFrameSite {
     Q_OBJECT
 public:
     enum Pane { PaneGraph = 0, PaneProcessing = 1, PaneMethod = 2 };
@@ -80,6 +71,17 @@ public:
     void ShowModuleBars(BOOL show);
     // The name under which the active view prints (empty for none).
     QString GetActiveViewName() const;
+
+    // CScanFrameSite: what the document's measuring asks of its window.
+    void SetStartButtonMode(int mode) override { SetStartState(mode); }
+    void SetStopButtonMode(int mode) override { SetStopState(mode); }
+    BOOL StartRepeatTimer(UINT milliseconds) override { return StartPollTimer(milliseconds); }
+    BOOL StopRepeatTimer() override { return StopPollTimer(); }
+    BOOL IsRepeatTimerSet() const override { return IsPollTimerRunning(); }
+    void SetAccessoryButtons(int accessory) override;
+    void RefreshToolBar() override;
+    void ShowOverlayGraph() override;
+    QObject* NotifyTarget() override { return this; }
 
     // Commands of the frame and of its active view; FALSE for ids it does not know.
     BOOL OnCommand(UINT id);

@@ -42,6 +42,13 @@ public:
     using CSpectrumDoc::m_strNextDataSetName;
     using CSpectrumDoc::m_strSaveFile;
     using CSpectrumDoc::m_strSaveTarget;
+    // The measuring road's record.
+    using CSpectrumDoc::m_bAcquiring;
+    using CSpectrumDoc::m_bLockedByOther;
+    using CSpectrumDoc::m_bSecurityEnabled;
+    using CSpectrumDoc::m_dwInstrumentLock;
+    using CSpectrumDoc::m_pPhotometerStatus;
+    using CSpectrumDoc::m_strStoreName;
 };
 
 // The module object as far as the document reaches it.

@@ -225,6 +225,19 @@ TEST_F(ScanControllerTest, AScanOf800To200At1nmHandsEveryPointToTheGraphInOrder)
     EXPECT_TRUE(controller->worker().IsDone());
 }
 
+TEST_F(ScanControllerTest, AStopRightAfterTheStartStillEndsTheScanAsStopped)
+{
+    // Whether the worker has begun its first step or not, the stop gives one end message.
+    driver->runLength = -1;
+    driver->points = {{800.0, 0.1}};
+    setupScan(800.0, 700.0, 1.0);
+    ASSERT_TRUE(controller->StartScan(2));
+    controller->StopScan();
+    const auto ends = waitForEnd();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0], (std::pair<int, DWORD>(1, ScanEndParam(1, 7))));
+}
+
 TEST_F(ScanControllerTest, PointCountsOfRangesAndIntervals)
 {
     struct Case {

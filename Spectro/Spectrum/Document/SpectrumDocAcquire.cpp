@@ -1,0 +1,510 @@
+// The end of a scan: the worker's end message turns the curve that the graph collected into a data
+// set in memory (file, storage, "RawData" or a numbered series name), with its header, a snapshot
+// of the method and the views' copies; a single scan is named by the user, series scans by the
+// series' file and time. GLP saves at once; an automatic report is printed.
+#include "Spectro/Spectrum/Document/SpectrumDoc.h"
+
+#include "Common/TevOcx/InvokeMember.h"
+#include "Common/TevUtil/IntlDateTime.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/IPhotometerStatus.h"
+#include "Container/Interfaces/ITEVMethodText.h"
+#include "Spectro/ModuleFramework/DataFolder.h"
+#include "Spectro/ModuleFramework/DataSetNames.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/Legend.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/Spectrum/DataSetInfo.h"
+#include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Document/ScanStrings.h"
+#include "Spectro/Spectrum/Document/StoreDataNameDlg.h"
+#include "Spectro/Spectrum/MemoryStatus.h"
+#include "Spectro/Spectrum/MemoryStorage.h"
+#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/SpectrumStrings.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <algorithm>
+#include <new>
+
+namespace Spectrum {
+
+namespace {
+
+// A scan with fewer points is not kept.
+constexpr long kMinimumPoints = 10;
+
+QString seriesCurveName(int number)
+{
+    return documentString(IDS_SCAN_RAW_DATA) + QString::asprintf("-%.3d", number);
+}
+
+// The store-name dialog of a single scan: the data set is "RawData" and fixed.
+BOOL askScanNames(CSpectrumDoc* document, CSpectrumDoc::DataSetNaming& naming, BOOL existingFile)
+{
+    CStoreDataNameDlg dialog(FALSE, QApplication::activeWindow());
+    dialog.m_pDoc = document;
+    dialog.m_strFile = naming.file;
+    dialog.m_strStorage = naming.storage;
+    dialog.m_strDataSet = naming.dataSet;
+    dialog.m_bExistingFile = existingFile;
+    dialog.m_bStorageMode = TRUE;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    naming.file = dialog.m_strFile;
+    naming.storage = dialog.m_strStorage;
+    naming.analyst = dialog.m_strAnalyst;
+    naming.comment = dialog.m_strComment;
+    return TRUE;
+}
+
+} // namespace
+
+// ---- The end message ----------------------------------------------------------------------------
+
+long CSpectrumDoc::OnInstrumentNotify(quintptr wParam, qintptr lParam)
+{
+    CTEVManageState state(moduleResources());
+    const int status = int(lParam & 0xFFFF);
+    const int scanNumber = int((quint32(lParam) >> 16) & 0xFFFF);
+    if (wParam == 2) {
+        OnBaselineNotify(status);
+    } else if (wParam == 1) {
+        const int mode = GetScanMode();
+        QString report;
+        if (m_pMethodSheet)
+            m_pMethodSheet->GetReportFileName(&report);
+        int code = status;
+        QString file;
+        switch (mode) {
+        case ScanAutomatic: {
+            if (code != 2)
+                AdvanceSipperAfterScan();
+            const int result = StoreAutoScanData(m_nAutoScanIndex, file);
+            ++m_nAutoScanIndex;
+            if (result == StoreNoStorage) {
+                documentMessage(IDS_SCAN_STORE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+                code = 3;
+            } else if (result == StoreOK) {
+                recordDataSetsLoaded();
+            }
+            AutoScanProcessing(code, file);
+            if (!report.isEmpty() && m_pReportMaker)
+                m_pReportMaker->PrintReport(&report, 1);
+            break;
+        }
+        case ScanRepeat: {
+            const int result = StoreRepeatScanData(scanNumber, file);
+            m_strRepeatName = file;
+            if (result == StoreNoStorage) {
+                documentMessage(IDS_SCAN_STORE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+                code = 3;
+            } else if (result == StoreOK) {
+                recordDataSetsLoaded();
+            } else if (result == StoreTooFewPoints && code == 0) {
+                code = 1;
+            }
+            RepeatScanProcessing(scanNumber, code, report, file);
+            break;
+        }
+        default: {
+            if (code != 2)
+                AdvanceSipperAfterScan();
+            ReturnToStartWavelength();
+            const int result = StoreScanData(file);
+            if (result == StoreNoStorage) {
+                documentMessage(IDS_SCAN_STORE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+                code = 3;
+            } else if (result == StoreOK) {
+                recordDataSetsLoaded();
+            }
+            UnlockInstrument();
+            if (code != 2)
+                RefreshCellPosition();
+            m_bAcquiring = AcqIdle;
+            m_strPendingNameCopy.clear();
+            SetButtonModes(m_bInstrumentConnected || code != 2 ? 1 : 0, 0);
+            if (result == StoreOK) {
+                if (m_bGLPCompliant && !file.isEmpty())
+                    SaveScanFile(file, "OnInstrumentNotify:DISABLED");
+                if (!report.isEmpty() && m_pReportMaker)
+                    m_pReportMaker->PrintReport(&report, 1);
+            }
+            StartStatusUpdate();
+            break;
+        }
+        }
+        if (code == 2) {
+            // The wrapper has counted the time-out as a lost connection.
+            m_bInstrumentConnected = m_pInstrument ? m_pInstrument->IsConnected() : FALSE;
+            SetButtonModes(m_bInstrumentConnected ? 1 : 0, 0);
+        }
+    }
+    if (status == 2)
+        documentMessage(IDS_SCAN_TIMEOUT, MB_OK | MB_ICONEXCLAMATION);
+    if (CScanFrameSite* frame = GetSpectrumFrame())
+        frame->RefreshToolBar();
+    return 0;
+}
+
+void CSpectrumDoc::recordDataSetsLoaded()
+{
+    Spectrum::CheckDataSetLimits(DWORD(GetLoadedDataSetCount()));
+    FlushDataSetsLoaded();
+}
+
+BOOL CSpectrumDoc::SaveScanFile(const QString& file, const char* caller)
+{
+    m_strSaveTarget = m_strSaveFile = file;
+    m_bSaveOK = FALSE;
+    if (!OnSaveDocument(m_strSaveFile) || !m_bSaveOK)
+        return FALSE;
+    m_memoryManager.SetFileModified(file, FALSE);
+    IncrementSaveCount(file);
+    Transfer2Lims(file, TRUE, caller);
+    return TRUE;
+}
+
+// ---- Names ----------------------------------------------------------------------------------------
+
+QString CSpectrumDoc::MakeSeriesFileName() const
+{
+    QString page;
+    if (m_pMethodSheet)
+        m_pMethodSheet->GetFileName(&page);
+    const QFileInfo info(page);
+    QString folder = page.left(page.size() - info.fileName().size());
+    const QString base = info.completeBaseName();
+    const QString extension = info.suffix();
+    return folder + base + QLatin1Char('_') + m_strSeriesTime + QLatin1Char('.') + extension;
+}
+
+QString CSpectrumDoc::MakeSeriesStorageName(QString& base) const
+{
+    if (base.isEmpty())
+        base = SeriesTimeNow();
+    QString name = base;
+    if (IsCellChangerAttached() && m_nCellPosition >= 0)
+        name += documentString(IDS_SCAN_CELL_SUFFIX)
+                    .replace(QStringLiteral("%d"), QString::number(m_nCellPosition + 1));
+    return name;
+}
+
+// ---- The three stores -------------------------------------------------------------------------------
+
+CSpectrum* CSpectrumDoc::scanGraph() const
+{
+    return m_pOverlayGraph;
+}
+
+long CSpectrumDoc::scanPointCount(const QString& curve) const
+{
+    std::vector<double> x, y;
+    long count = 0;
+    CSpectrum* graph = scanGraph();
+    if (!graph || !graph->GetDataArrays(curve, &x, &y, &count))
+        return 0;
+    return count;
+}
+
+void CSpectrumDoc::dropScanCurve(const QString& curve)
+{
+    if (CSpectrum* graph = scanGraph())
+        graph->RemoveData(curve);
+    RedrawGraphPanes();
+}
+
+std::unique_ptr<CMemoryStorage> CSpectrumDoc::methodSnapshot(const QString& curve)
+{
+    // The method as it was measured: its range is the curve's own.
+    std::unique_ptr<CMemoryStorage> snapshot;
+    const ComPtr<IUnknown> control = CreateHiddenMethodControl();
+    if (!control || !m_pMethodSheet)
+        return snapshot;
+    std::vector<double> x, y;
+    long count = 0;
+    double first = 0.0, second = 0.0;
+    m_pMethodSheet->GetScanRange(&first, &second);
+    CSpectrum* graph = scanGraph();
+    if (graph && graph->GetDataArrays(curve, &x, &y, &count) && count > 0) {
+        const auto [low, high] = std::minmax_element(x.begin(), x.begin() + count);
+        m_pMethodSheet->SetScanRange(first >= second ? *high : *low, first >= second ? *low : *high);
+    }
+    // Attached for the moment of one re-read of the pages, then detached again.
+    ComPtr<IDispatch> text;
+    if (SUCCEEDED(control->QueryInterface(IDispatch::iid, text.putVoid())) && text) {
+        const Platform::Com::Variant sheet =
+            Platform::Com::Variant::fromUnknown(m_pMethodSheet->GetControllingUnknown());
+        const Platform::Com::Variant none = Platform::Com::Variant::fromUnknown(nullptr);
+        Platform::Com::Variant answer;
+        TevOcx::InvokeMember(text.get(), DISPID_METHODTEXT_REGISTERPROPERTYSHEET, DISPATCH_METHOD, {&sheet},
+                             &answer);
+        TevOcx::InvokeMember(text.get(), DISPID_METHODTEXT_UPDATETEXT, DISPATCH_METHOD, {}, &answer);
+        TevOcx::InvokeMember(text.get(), DISPID_METHODTEXT_REGISTERPROPERTYSHEET, DISPATCH_METHOD, {&none},
+                             &answer);
+    }
+    snapshot = std::make_unique<CMemoryStorage>();
+    if (!snapshot->Store(control.get(), TRUE, FALSE))
+        snapshot.reset();
+    m_pMethodSheet->SetScanRange(first, second);
+    return snapshot;
+}
+
+int CSpectrumDoc::StoreScanData(QString& fileName)
+{
+    const QString curve = documentString(IDS_SCAN_RAW_DATA);
+    if (scanPointCount(curve) < kMinimumPoints) {
+        documentMessage(IDS_SCAN_TOO_FEW_POINTS, MB_OK | MB_ICONEXCLAMATION);
+        dropScanCurve(curve);
+        return StoreTooFewPoints;
+    }
+    const BOOL pending = m_nStoreMode == 1;
+    QString proposed = m_strStoreName;
+    if (!pending)
+        CDefaultNames(m_clock).GetDefaultFileName(GetDefaultDataDir(CLSID_SpectrumModule),
+                                                  QStringLiteral("spc"), &proposed);
+    // The dialog must not open under a menu or a list that is still dropped down.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    DataSetNaming naming{proposed, QString(), curve, QString(), QString()};
+    if (!(m_namingDialog ? m_namingDialog(naming) : askScanNames(this, naming, pending))) {
+        dropScanCurve(curve);
+        return StoreCancelled;
+    }
+    const bool hasPath = !m_strActiveFile.isEmpty();
+    if (!pending || !hasPath) {
+        fileName = naming.file;
+        if (!m_memoryManager.FileExists(fileName))
+            m_memoryManager.AddFile(fileName, TRUE);
+    } else {
+        fileName = m_strStoreName;
+    }
+    if (m_strActiveFile.isEmpty()) {
+        m_strActiveFile = fileName;
+        QString canonical;
+        MakeFullDataSetName(canonical, fileName, naming.storage, curve);
+        if (m_pPhotometerStatus)
+            SetActiveDataSet(canonical);
+    }
+    return storeCurve(fileName, naming.storage, curve, naming.analyst, naming.comment, QString(), TRUE);
+}
+
+int CSpectrumDoc::storeCurve(QString& fileName, const QString& storage, const QString& curve,
+                             const QString& analyst, const QString& comment, const QString& dataSet,
+                             BOOL createStorage)
+{
+    std::unique_ptr<CMemoryStorage> method;
+    try {
+        method = methodSnapshot(curve);
+    } catch (const std::bad_alloc&) {
+        dropScanCurve(curve);
+        fileName.clear();
+        return StoreNoStorage;
+    }
+    if (!m_memoryManager.FileExists(fileName))
+        m_memoryManager.AddFile(fileName, TRUE);
+    if (createStorage && m_memoryManager.GetDataSetCount(fileName, storage) < 0 &&
+        !m_memoryManager.AddStorage(fileName, storage)) {
+        dropScanCurve(curve);
+        fileName.clear();
+        return StoreNoStorage;
+    }
+    if (m_memoryManager.GetDataSetCount(fileName, storage) < 0) {
+        dropScanCurve(curve);
+        fileName.clear();
+        return StoreNoStorage;
+    }
+    if (!AddDataSetToViews(fileName, storage, curve, std::move(method), analyst, comment, dataSet))
+        fileName.clear();
+    return StoreOK;
+}
+
+int CSpectrumDoc::StoreAutoScanData(int scanNumber, QString& fileName)
+{
+    const QString curve = seriesCurveName(scanNumber);
+    if (scanPointCount(curve) < kMinimumPoints) {
+        documentMessage(IDS_SCAN_TOO_FEW_POINTS, MB_OK | MB_ICONEXCLAMATION);
+        dropScanCurve(curve);
+        return StoreTooFewPoints;
+    }
+    const BOOL pending = m_nStoreMode == 1;
+    if (pending && !m_strActiveFile.isEmpty()) {
+        fileName = m_strStoreName;
+    } else {
+        fileName = MakeSeriesFileName();
+        if (!m_memoryManager.FileExists(fileName))
+            m_memoryManager.AddFile(fileName, TRUE);
+    }
+    m_strPendingNameCopy = fileName;
+    if (m_strActiveFile.isEmpty())
+        m_strActiveFile = fileName;
+    QString base; // every automatic scan gets a storage of its own
+    const QString storage = MakeSeriesStorageName(base);
+    QString analyst, comment;
+    seriesAnalyst(analyst, comment);
+    return storeCurve(fileName, storage, curve, analyst, comment, documentString(IDS_SCAN_RAW_DATA), TRUE);
+}
+
+int CSpectrumDoc::StoreRepeatScanData(int scanNumber, QString& fileName)
+{
+    const QString curve = seriesCurveName(scanNumber);
+    const long points = scanPointCount(curve);
+    if (points < kMinimumPoints) {
+        // An empty curve is dropped without a word.
+        if (points > 0)
+            documentMessage(IDS_SCAN_TOO_FEW_POINTS, MB_OK | MB_ICONEXCLAMATION);
+        dropScanCurve(curve);
+        return StoreTooFewPoints;
+    }
+    long used = 0;
+    const bool cells =
+        IsCellChangerAttached() && SUCCEEDED(m_pInstrument->GetUsedCellCount(&used)) && used > 0;
+    int suffix = scanNumber + 1;
+    if (cells) {
+        suffix = m_nRepeatCellNumber;
+        if ((scanNumber + 1) % used == 0 && scanNumber + 1 >= used)
+            ++m_nRepeatCellNumber;
+    }
+    const QString dataSet = documentString(IDS_SCAN_RAW_DATA) + QString::asprintf("-%.3d", suffix);
+    const BOOL pending = m_nStoreMode == 1;
+    if (pending && !m_strActiveFile.isEmpty())
+        fileName = m_strStoreName;
+    else
+        fileName = MakeSeriesFileName();
+    if (((m_strActiveFile.isEmpty() && pending) || (scanNumber == 0 && !pending)) &&
+        !m_memoryManager.FileExists(fileName))
+        m_memoryManager.AddFile(fileName, TRUE);
+    m_strPendingNameCopy = fileName;
+    if (m_strActiveFile.isEmpty())
+        m_strActiveFile = fileName;
+    const QString storage = MakeSeriesStorageName(m_strSeriesStorageBase);
+    QString analyst, comment;
+    seriesAnalyst(analyst, comment);
+    const BOOL firstOfStorage = cells ? scanNumber < used : scanNumber == 0;
+    return storeCurve(fileName, storage, curve, analyst, comment, dataSet, firstOfStorage);
+}
+
+void CSpectrumDoc::seriesAnalyst(QString& analyst, QString& comment) const
+{
+    ITEVSecurityStore* store = m_pSecurityStore.get();
+    QString user, fullName, group;
+    if (store && store->IsLoginMode() && store->IsAccessAllowed() &&
+        store->GetCurrentUser(&user, &fullName, &group)) {
+        analyst = fullName;
+        comment.clear();
+        return;
+    }
+    if (m_pMethodSheet) {
+        analyst = m_pMethodSheet->GetAnalyst();
+        comment = m_pMethodSheet->GetComment();
+    }
+}
+
+BOOL CSpectrumDoc::AddDataSetToViews(const QString& file, const QString& storage, const QString& curve,
+                                     std::unique_ptr<CMemoryStorage> method, const QString& analyst,
+                                     const QString& comment, const QString& dataSet)
+{
+    CSpectrum* graph = scanGraph();
+    std::vector<double> xs, ys;
+    long count = 0;
+    if (!graph || !graph->GetDataArrays(curve, &xs, &ys, &count) || count <= 0) {
+        dropScanCurve(curve);
+        return FALSE;
+    }
+    long mode = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
+    graph->GetDataAttributes(curve, &mode, &colour, &style, &width, &marker, &colour2);
+
+    CSpcDataSetInfo info;
+    info.m_strName = dataSet.isEmpty() ? curve : dataSet;
+    info.m_dtCreated = TevUtil::CIntlDateTime::GetCurrentTime();
+    info.m_strAnalyst = analyst;
+    info.m_strComment = comment;
+    info.m_nDataState = 0;
+    QString registeredName, company;
+    if (!TEVGetRegisteredUserInfo(registeredName, company))
+        company.clear();
+    info.m_strCompany = company;
+    info.m_bGLPMode = m_bGLPCompliant;
+    info.m_bSecurityMode = m_bSecurityEnabled;
+    SetSoftwareInfo(&info);
+    if (m_pInstrument) {
+        CInstrumentUserInfo instrument;
+        m_pInstrument->GetUserInfo(&instrument);
+        info.m_strInstrumentName = instrument.m_strName;
+        info.m_strInstrumentType = instrument.m_strInfo;
+        SetAttachments(&info, &instrument);
+    }
+
+    auto x = std::make_unique<double[]>(size_t(count));
+    auto y = std::make_unique<double[]>(size_t(count));
+    std::copy_n(xs.data(), count, x.get());
+    std::copy_n(ys.data(), count, y.get());
+    double *xHeld = x.get(), *yHeld = y.get();
+    if (!method)
+        method = std::make_unique<CMemoryStorage>();
+    if (!m_memoryManager.AddDataSet(file, storage, x, y, count, mode, method, &info)) {
+        dropScanCurve(curve);
+        return FALSE;
+    }
+    m_memoryManager.SetFileModified(file, TRUE);
+    QString canonical;
+    MakeFullDataSetName(canonical, file, storage, info.m_strName);
+    // The graph's own live curve gives way to the stored data set under its full name.
+    graph->RemoveData(curve);
+    AddDataSetToPanes(canonical, xHeld, yHeld, count, mode, TRUE);
+    SetActiveDataSet(canonical);
+    SelectDataSet(canonical);
+    QString shown;
+    FormatDataSetName(canonical, shown);
+    WriteOutput(documentString(IDS_SCAN_DATASET_CREATED, shown));
+    RedrawGraphPanes();
+    return TRUE;
+}
+
+// ---- Around the store ------------------------------------------------------------------------------
+
+void CSpectrumDoc::ReturnToStartWavelength()
+{
+    if (!m_pInstrument || !m_pMethodSheet)
+        return;
+    double minimum = 0.0, maximum = 0.0;
+    if (FAILED(m_pInstrument->GetWavelengthRange(&minimum, &maximum)) || maximum <= 3000.0)
+        return;
+    if (m_pInstrument->CheckCommunication())
+        ShowStatusText(IDS_SCAN_STATUS_SETUP);
+    double first = 0.0, second = 0.0;
+    m_pMethodSheet->GetScanRange(&first, &second);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_pInstrument->GoToWavelength(first);
+    QApplication::restoreOverrideCursor();
+}
+
+void CSpectrumDoc::AdvanceSipperAfterScan()
+{
+    if (!m_pInstrument || !m_bStartKeyPending)
+        return;
+    long sequence = 0, remaining = 0;
+    if (FAILED(m_pInstrument->GetSipperSequenceStatus(&sequence, &remaining)) || !(sequence & 0x4))
+        return;
+    VARIANT speeds;
+    VariantInit(&speeds);
+    if (SUCCEEDED(m_pInstrument->GetPumpSpeedList(&speeds)))
+        ShowStatusText(IDS_SCAN_WASHING);
+    VariantClear(&speeds);
+    long next = 0;
+    m_pInstrument->AdvanceSipperSequence(&next, 1);
+    m_bStartKeyPending = FALSE;
+}
+
+void CSpectrumDoc::RedrawGraphPanes()
+{
+    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+        if (graph)
+            graph->update();
+}
+
+} // namespace Spectrum
