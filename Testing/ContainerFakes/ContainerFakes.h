@@ -542,13 +542,7 @@ public:
     HRESULT Reserved1(LONG) override { return E_NOTIMPL; }
     HRESULT ShowReport(const QString*) override { return E_NOTIMPL; }
     HRESULT Reserved2(LONG) override { return E_NOTIMPL; }
-    // Printed reports as "path|flag", in order.
-    HRESULT PrintReport(const QString* path, LONG flag) override
-    {
-        printed << QStringLiteral("%1|%2").arg(path ? *path : QStringLiteral("<null>")).arg(flag);
-        return S_OK;
-    }
-    QStringList printed;
+    HRESULT PrintReport(const QString*, LONG) override { return E_NOTIMPL; }
     // One printable item as it was registered (the link lists read as texts).
     struct PrintableItem {
         CLSID group, control, linkControl;

@@ -174,6 +174,9 @@ TEST_F(InstrumentCommandsTest, GoToWavelengthMovesToTheTypedWavelengthAndSaysWhe
         });
         EXPECT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_GOTO_WAVELENGTH_COMMAND));
         EXPECT_EQ(offered, QStringLiteral("546.1")); // the instrument's wavelength now
+        if (c.typed) {                               // the status bar says the monochromator turns
+            EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("转动..."));
+        }
         EXPECT_DOUBLE_EQ(driver->wavelength, c.wavelength);
         EXPECT_EQ(messages.messages().size(), c.messages);
         EXPECT_EQ(doc->GetLockCookie(), 0u);
@@ -246,6 +249,7 @@ TEST_F(InstrumentCommandsTest, ABaselineStartsFromTheRememberedRangeAndItsEndGiv
 
 TEST_F(InstrumentCommandsTest, ACancelledBaselineStartsNothingAndGivesTheLockBack)
 {
+    const int startsBefore = status->starts;
     answerNextDialog([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_BASELINE_COMMAND));
     EXPECT_FALSE(driver->calls().contains(QStringLiteral("StartBaselineCorrection")));
@@ -253,6 +257,28 @@ TEST_F(InstrumentCommandsTest, ACancelledBaselineStartsNothingAndGivesTheLockBac
     EXPECT_EQ(doc->GetLockCookie(), 0u);
     EXPECT_TRUE(lockFree());
     EXPECT_TRUE(history->lines.isEmpty());
+    EXPECT_EQ(status->starts, startsBefore + 1); // the status bar polls again
+    EXPECT_TRUE(status->polling);
+}
+
+TEST_F(InstrumentCommandsTest, AfterASeriesScanTheChangerGoesOnOrBackToTheFirstCell)
+{
+    struct Case {
+        long used, position;
+        int moves;
+        long after;
+    };
+    const Case cases[] = {{6, 2, 1, 3}, {6, 5, 1, 0}, {1, 0, 0, 0}};
+    driver->cellChangerAttached = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.used) + " cells at " + std::to_string(c.position));
+        driver->usedCellCount = c.used;
+        driver->cellPosition = c.position;
+        driver->clearCalls();
+        EXPECT_TRUE(doc->MoveCell(FALSE, FALSE));
+        EXPECT_EQ(driver->calls().count(QStringLiteral("MoveToCell")), c.moves);
+        EXPECT_EQ(driver->cellPosition, c.after);
+    }
 }
 
 TEST_F(InstrumentCommandsTest, TheAccessoryKeysActOnTheAccessoryTheToolBarShows)
