@@ -28,6 +28,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_SCAN_STORE_FAILED, "An error occurred while saving the last scan to memory!"},
     {IDS_SCAN_NO_INSTRUMENT, "No instrument is installed!\nInstall an instrument before trying to connect."},
     {IDS_SCAN_STATUS_OFF, "OFF"},
+    {IDS_SCAN_RINSING, "Rinsing ..."},
     {IDS_SCAN_WASHING, "Washing ..."},
     {IDS_SCAN_FILE_LOADED, "The file \" %s \" is already loaded. Do you want to give a new file name?"},
     {IDS_SCAN_STATUS_WAITING, "Waiting..."},

@@ -28,6 +28,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_SCAN_STORE_FAILED, "当保存最后扫描到内存时发生错误!"},
     {IDS_SCAN_NO_INSTRUMENT, "没有安装仪器!\n试图建立一个连接前请安装一个仪器."},
     {IDS_SCAN_STATUS_OFF, "OFF"},
+    {IDS_SCAN_RINSING, "冲洗 ..."},
     {IDS_SCAN_WASHING, "清洗 ..."},
     {IDS_SCAN_FILE_LOADED, "文件 \" %s \"已经加载. 您想指定一个新的文件名吗?"},
     {IDS_SCAN_STATUS_WAITING, "等待..."},

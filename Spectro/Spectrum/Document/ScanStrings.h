@@ -23,6 +23,7 @@ enum : UINT {
     IDS_SCAN_NO_INSTRUMENT = 21484,    // no instrument installed
     IDS_SCAN_STATUS_OFF = 21490,       // "OFF"
     IDS_SCAN_STATUS_SETUP = 21491,     // "光度计设置"
+    IDS_SCAN_RINSING = 21494,          // "冲洗 ..."
     IDS_SCAN_WASHING = 21496,          // "清洗 ..."
     IDS_SCAN_FILE_LOADED = 21497,      // a series file of that name is loaded; rename?
     IDS_SCAN_STATUS_WAITING = 21498,   // "等待..."

@@ -130,7 +130,8 @@ BOOL CSpectrumDoc::ReleaseInstrument()
 {
     CTEVManageState state(moduleResources());
     BOOL released = FALSE;
-    if (m_bAcquiring == AcqIdle) {
+    // A stopped run's worker may still be inside the driver through the wrapper until it is idle.
+    if (m_bAcquiring == AcqIdle && m_pScanController->worker().IsIdle()) {
         if (m_pInstrument) {
             if (m_pMethodSheet)
                 m_pMethodSheet->DetachInstrument();
@@ -394,7 +395,9 @@ void CSpectrumDoc::OnUpdateStartScan(CCmdUI* ui)
         return;
     if (!m_bInstrumentConnected)
         SetButtonModes(0, 0);
-    ui->Enable(!IsRepeatTimerRunning() && (!m_bInstrumentConnected || !m_bInstrumentBusy) && mayAcquire() &&
+    // The busy flag is that of the last state refresh; a run of this document counts as busy too.
+    const BOOL busy = m_bInstrumentBusy || m_bAcquiring != AcqIdle;
+    ui->Enable(!IsRepeatTimerRunning() && (!m_bInstrumentConnected || !busy) && mayAcquire() &&
                (m_bInstrumentConnected || !m_bLockedByOther));
 }
 

@@ -11,6 +11,8 @@
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Document/InstrumentStrings.h"
+#include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
@@ -22,7 +24,7 @@ namespace Spectrum {
 namespace {
 
 // The sipper's texts by the sequence state's bits: sipping, rinsing, purging.
-const UINT kSipperTexts[] = {21495, 21494, 21496};
+const UINT kSipperTexts[] = {IDS_SIPPING, IDS_SCAN_RINSING, IDS_SCAN_WASHING};
 
 // A modal dialog is up over the main window.
 bool inModalState()

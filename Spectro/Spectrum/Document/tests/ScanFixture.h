@@ -185,6 +185,7 @@ protected:
         page->m_dEndWL = end;
         page->m_nSamplingInterval = intervalIndex;
         page->m_dSamplingInterval = interval;
+        page->m_bAutoSamplingInterval = FALSE;
     }
     // The driver's points of a scan from start down to end every step nm (y = 0.5 + x / 10000).
     void scriptScan(double start, double end, double step, int extraBusyPolls = 3)
