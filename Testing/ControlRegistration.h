@@ -1,12 +1,15 @@
 // What a host finds after a control library registers itself: shared by the libraries' tests.
 #pragma once
 
+#include "Platform/Com/ComServer.h"
 #include "Platform/Com/Guid.h"
 #include "Platform/Registry/Registry.h"
 
 #include <QString>
 
 #include <dlfcn.h>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -35,8 +38,12 @@ inline void* loadAndRegister(const char* path)
 }
 
 // The program id names the class; a control has the class keys a host looks for (with the
-// MiscStatus bits of an insertable, activate-when-visible control), a page none of them.
-inline void expectRegisteredClass(const char* progId, const CLSID& clsid, bool control)
+// MiscStatus bits of an activate-when-visible control), a page none of them. Without flags a
+// control is "Insertable" and the threading model is not looked at; with the class's registration
+// flags (Platform::Com::kRegInsertable, kRegApartment) a control has "Insertable" only with the
+// first, and InprocServer32's "ThreadingModel" is "Apartment" with the second, else absent.
+inline void expectRegisteredClass(const char* progId, const CLSID& clsid, bool control,
+                                  std::optional<DWORD> regFlags = std::nullopt)
 {
     SCOPED_TRACE(progId);
     using Platform::Registry::Key;
@@ -44,13 +51,24 @@ inline void expectRegisteredClass(const char* progId, const CLSID& clsid, bool c
     EXPECT_EQ(CLSIDFromProgID(QString::fromLatin1(progId), found), S_OK);
     EXPECT_EQ(found, clsid);
     const QString key = QStringLiteral("CLSID\\") + StringFromGUID(clsid);
-    Key k;
-    for (const char* sub : {"Insertable", "Control", "MiscStatus"})
-        EXPECT_EQ(Key::classesRoot().open(key + QLatin1Char('\\') + QLatin1String(sub), k) == ERROR_SUCCESS,
-                  control)
-            << sub;
+    auto has = [&key](const char* sub) {
+        Key k;
+        return Key::classesRoot().open(key + QLatin1Char('\\') + QLatin1String(sub), k) == ERROR_SUCCESS;
+    };
+    const bool insertable = control && (!regFlags || (*regFlags & Platform::Com::kRegInsertable));
+    EXPECT_EQ(has("Insertable"), insertable) << "Insertable";
+    for (const char* sub : {"Control", "MiscStatus"})
+        EXPECT_EQ(has(sub), control) << sub;
+    if (regFlags) {
+        Key inproc;
+        ASSERT_EQ(Key::classesRoot().open(key + QStringLiteral("\\InprocServer32"), inproc), ERROR_SUCCESS);
+        const bool apartment = *regFlags & Platform::Com::kRegApartment;
+        EXPECT_EQ(inproc.stringValue(QStringLiteral("ThreadingModel"), QStringLiteral("<no value>")),
+                  apartment ? QStringLiteral("Apartment") : QStringLiteral("<no value>"));
+    }
     if (!control)
         return;
+    Key k;
     QString misc;
     ASSERT_EQ(Key::classesRoot().open(key + QStringLiteral("\\MiscStatus"), k), ERROR_SUCCESS);
     ASSERT_EQ(k.queryString(QString(), misc), ERROR_SUCCESS);

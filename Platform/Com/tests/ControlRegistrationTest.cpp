@@ -2,6 +2,7 @@
 // that share a class id leaving each other's registration alone.
 #include "Platform/Com/ControlRegistration.h"
 #include "Platform/Registry/Registry.h"
+#include "Testing/ControlRegistration.h"
 #include "Testing/TestEnvironment.h"
 
 using Platform::Com::ServerClass;
@@ -70,6 +71,7 @@ TEST_F(ControlRegistrationTest, FlagsDecideInsertableAndThreadingModelOfAControl
         EXPECT_EQ(value(classKey(kControl, "TypeLib")), StringFromGUID(kLibId));
         EXPECT_EQ(value(classKey(kControl, "Version")), QStringLiteral("1.0"));
         EXPECT_EQ(value(QStringLiteral("Test.Control.1\\CLSID")), StringFromGUID(kControl));
+        Testing::expectRegisteredClass("Test.Control.1", kControl, true, c.flags);
         ASSERT_EQ(
             Platform::Com::unregisterControlLibrary(classes, {kLibId, "1.0", "Test module"}, kFirstLibrary),
             S_OK);

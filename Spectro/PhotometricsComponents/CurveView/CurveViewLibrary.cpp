@@ -55,9 +55,9 @@ HRESULT RegisterCurveViewLibrary(const QString& libraryPath)
     return Platform::Com::registerControlLibrary(kClasses, kTypeLibrary, libraryPath);
 }
 
-HRESULT UnregisterCurveViewLibrary()
+HRESULT UnregisterCurveViewLibrary(const QString& libraryPath)
 {
-    return Platform::Com::unregisterControlLibrary(kClasses, kTypeLibrary);
+    return Platform::Com::unregisterControlLibrary(kClasses, kTypeLibrary, libraryPath);
 }
 
 LONG RegisterCurveViewSecureObject(const char* parent)

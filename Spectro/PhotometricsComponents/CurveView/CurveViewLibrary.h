@@ -18,7 +18,9 @@ const Platform::Com::TypeLibrary& CurveViewTypeLibrary();
 // the control's language library joins the resource chain when one is registered.
 void StartCurveViewLibrary();
 HRESULT RegisterCurveViewLibrary(const QString& libraryPath);
-HRESULT UnregisterCurveViewLibrary();
+// Given the library's path, only the classes it serves: another library's registration of a shared
+// class id stays.
+HRESULT UnregisterCurveViewLibrary(const QString& libraryPath = QString());
 // 0, or 1013 when the secure-object entry cannot be written.
 LONG RegisterCurveViewSecureObject(const char* parent);
 LONG UnregisterCurveViewSecureObject(const char* parent);

@@ -22,7 +22,8 @@ extern "C" ORVEXA_EXPORT HRESULT DllRegisterServer()
 
 extern "C" ORVEXA_EXPORT HRESULT DllUnregisterServer()
 {
-    return CurveView::UnregisterCurveViewLibrary();
+    return CurveView::UnregisterCurveViewLibrary(
+        libraryPathOf(reinterpret_cast<const void*>(&DllUnregisterServer)));
 }
 
 extern "C" ORVEXA_EXPORT LONG DllRegisterSecureObject(const char* parent)

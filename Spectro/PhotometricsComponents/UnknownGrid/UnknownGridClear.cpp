@@ -1,9 +1,11 @@
 // Clearing the table's rows (optionally keeping the leading blank) and the history of changed
 // calibration settings.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/ParameterHistory.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
 
@@ -14,8 +16,39 @@ using namespace PhotoTbl;
 namespace {
 
 constexpr int kHistoryClearedAll = 6;
+constexpr short kExternalDataSetKind = 20;
+
+// Columns that only hold what the cleared samples brought with them.
+bool holdsSampleDataSets(const CColumnNode& column)
+{
+    if (const auto* equation = dynamic_cast<const CEquationColNode*>(&column))
+        return equation->m_nEquationKind == CEquationColNode::kindDataSet ||
+               equation->m_nColumnKind == CEquationColNode::kindDataSet;
+    return column.m_nColumnType == colWavelength && column.m_nColumnKind == kExternalDataSetKind;
+}
 
 } // namespace
+
+void CUnknownGridCtrl::removeDataSetColumns()
+{
+    QStringList names;
+    for (const auto& column : Columns())
+        if (holdsSampleDataSets(*column))
+            names << column->m_strName;
+    for (const QString& name : names) {
+        CColumnNode* column = FindColumnByName(name, TRUE);
+        if (!column)
+            continue;
+        if (column->m_nTablePos >= 1 && !column->m_bDeleted && Grid()) {
+            column->m_bDeleteProtected = FALSE;
+            Grid()->DeleteTblCol(TevGrid::ROWCOL(column->m_nTablePos));
+        }
+        auto& columns = Columns();
+        std::erase_if(columns, [column](const auto& node) { return node.get() == column; });
+    }
+    if (!names.isEmpty())
+        SyncColumnTblPositions(FALSE);
+}
 
 void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
 {
@@ -24,6 +57,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
     bool held = false;
     {
         ChangeLock lock(*this);
+        m_bClearingRows = 1;
         QStringList names;
         GetSampleIdNames(names);
         // Only a blank in row 1 survives, and only one.
@@ -32,10 +66,17 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
             if (id.isEmpty() || (!kept.isEmpty() && id.compare(kept, Qt::CaseInsensitive) == 0))
                 continue;
             if (const short row = GetSampleIDCurrentTblPos(id); row >= 1) {
-                DeleteTblRowsWithUndo(row, FALSE);
+                // Every row goes, typed repeats too (the table's own deletion only hides those).
+                CPhotoTblCtrl::DeleteTblRows(row, TRUE, FALSE, 0);
                 held = true;
             }
         }
+        // The next sample's repeats count from the first again.
+        if (m_nRepetitionCount > 1)
+            for (const auto& column : Columns())
+                if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
+                    w->m_nRepeatsReceived = 0;
+        removeDataSetColumns();
         ClearTableSettings(!keepBlank);
         if (keepBlank)
             SetHaveMeasurement(!kept.isEmpty());
@@ -46,6 +87,7 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
         if (held)
             AddHistoryText(kHistoryClearedAll, tableString(IDS_ROW_DATA));
         Grid()->SetCurrentCell(1, 1);
+        m_bClearingRows = 0;
     }
     Grid()->Redraw();
     emit RecalibratedTable();

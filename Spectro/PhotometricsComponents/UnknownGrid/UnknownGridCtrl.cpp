@@ -197,14 +197,6 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
     RecheckExcludedBlanks();
 }
 
-BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& record)
-{
-    if (!CopyCalibrationData(*this, record))
-        return FALSE;
-    m_bHaveCalibrationData = TRUE;
-    return TRUE;
-}
-
 BOOL CUnknownGridCtrl::SetEquationParams(const QString& column, SHORT type, const QString& formula,
                                          const QString& unmodifiedFormula, const QString& operand1,
                                          const QString& operand2, const QString& operand3, const QString&)
@@ -230,15 +222,15 @@ void CUnknownGridCtrl::AfterLoad()
 void CUnknownGridCtrl::Recalculate()
 {
     m_bRecalculating = 1;
-    CalculateAllEquationCols(TRUE);
+    // With repeats the equations stand on the averages.
+    if (m_nRepetitionCount > 1)
+        CalculateAllAvgEquationCols(TRUE);
+    else
+        CalculateAllEquationCols(TRUE);
     m_bRecalculating = 0;
-}
-
-void CUnknownGridCtrl::ShowRestoredSampleRow(const QString&, short)
-{
-    for (const auto& column : Columns())
-        if (!column->m_bDeleted)
-            column->FillGrid(*this, IsBlankSubtractionApplied());
+    // Clearing the rows tells the host once, at its end.
+    if (GetEventFlag() && !m_bClearingRows)
+        emit RecalibratedTable();
 }
 
 // ---- history ----

@@ -100,12 +100,14 @@ public:
     void GetUserEdit(short row, short col, const QString& text, double value) override;
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
     int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
-    void ComputeForCurveAll(const QString&, const QString&, short, double) override {}
-    BOOL DeleteRowHelper(const QString&) override { return FALSE; }
+    void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
+                            double value) override
+    {
+        ComputeForCurve(sampleName, columnName, row, value);
+    }
     void MakeCellsEditable(const QString& sampleId, short row) override;
     QString GetPropertiesObjectName() override;
     void UpdateColumnsToDigitFormat(int places) override;
-    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
     BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
                            const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
                            const QString& operand3, const QString& operators) override;
@@ -114,7 +116,10 @@ public:
     void AddHistoryText(int code, const QString& text) override;
     void AddRowHistory(const QString& sampleId, int kind) override;
     void AddColumnHistory(const QString& name, int kind) override;
+    // Cell by cell, as its column shows such a row; a blank corrects its rows again.
     void ShowRestoredSampleRow(const QString& sampleId, short row) override;
+    // A deleted row back in place; an average brings its repeats and spread row along.
+    void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
     CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
     QString GetControlName() override;
     // Ignored once the table holds a measurement; user entry shows repeats and opens the
@@ -128,6 +133,18 @@ public:
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
+
+    // ---- recalculation, calibration and deletion ----
+    // Only the typed record: the automation form that carried a record's address is refused.
+    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
+    // "Unknown Formula." fails with the control's message and leaves the cells as they were.
+    BOOL DoCustomEquation(PhotoTbl::CEquationColNode* column, double& value, BOOL write) override;
+    using CPhotoTblCtrl::DoCustomEquation;
+    // The wavelength columns less the external data-set ones, as an array of names.
+    void GetCurveSourceColumns(VARIANT* out) override;
+    // Average rows take their repeats along; in user entry a single repeat is only hidden.
+    BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
+    BOOL DeleteRowHelper(const QString& sampleId) override;
 
     // ---- clearing ----
     void ClearAllData(BOOL keepBlank) override { ClearAllRows(keepBlank); }
@@ -179,6 +196,17 @@ private:
     // The blank manager's name of the blank shown at a row.
     QString blankNameAt(short row) const;
     // Samples read before the blank at blankRow arrived get its correction in the column.
+    bool isStatisticsRow(short row) const;
+    QString chooseCurveColumn(const PhotoTbl::CTableCalibrationData& record) const;
+    BOOL applyCurveRecord(PhotoTbl::CColumnNode& column, const PhotoTbl::CTableCalibrationData& record);
+    bool reportsReadingsOf(const PhotoTbl::CColumnNode& column) const;
+    void reapplyRestoredBlank(const QString& sampleId, short row, short type);
+    // Whether the current entry row ends a group of repeats (so the next row may take an ID).
+    bool repeatGroupComplete(short row);
+    // Rows from row on that hold no reading take automatic IDs from the stem again.
+    void renumberUnreadSampleIds(short row);
+    // Data-set calculation and external data-set columns leave the table for good.
+    void removeDataSetColumns();
     void correctReadSamplesAfterBlank(PhotoTbl::CWavelengthColNode& column, short blankRow);
     // A reading into a wavelength column; 1 written, 0 not.
     long enterReading(const QString& column, const QString& sampleId, const QString& typeText,
@@ -191,6 +219,7 @@ private:
     BYTE m_bWritingMeanRows = 0;
     BYTE m_bWritingSDRows = 0;
     BYTE m_bRecalculating = 0;
+    BYTE m_bClearingRows = 0;
     BOOL m_bAutoSaving = FALSE;
     BOOL m_bDefaultNameChanged = FALSE;
     QString m_strCaption;

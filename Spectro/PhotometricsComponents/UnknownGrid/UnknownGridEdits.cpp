@@ -4,6 +4,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
@@ -288,12 +289,41 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 
 // ---- automatic sample IDs ----
 
-void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL)
+bool CUnknownGridCtrl::isStatisticsRow(short row) const
+{
+    const short type = GetSampleIDType(row);
+    return type == sampleStatMean || type == sampleStatStdDev;
+}
+
+bool CUnknownGridCtrl::repeatGroupComplete(short row)
+{
+    short m = m_nCurrentEntryRow;
+    if (m < 1)
+        return true;
+    const bool leadingBlank = GetSampleIDType(1) == sampleBlank;
+    if (row == 2 && m == 1 && leadingBlank)
+        return true;
+    if (leadingBlank)
+        --m;
+    if (HasStatisticsColumns())
+        for (short r = 1; r < m_nCurrentEntryRow; ++r)
+            if (isStatisticsRow(r))
+                --m;
+    // A group: the repeats, the average and, when one is written, the statistics row.
+    const int group = m_nRepetitionCount + 1 + (GetStatisticsRowSetting() != statsNone ? 1 : 0);
+    return (m == 1 && leadingBlank) || m % group == 0 || isStatisticsRow(m);
+}
+
+void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
 {
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids || !ids->m_bAutoFill || !Grid() || row < 1)
         return;
     if (!SampleIdAtRow(row).isEmpty())
+        return;
+    // While a sample's repeats are being read the next row belongs to them, not to a new ID.
+    const bool repeats = withRepeats && m_nRepetitionCount > 1;
+    if (repeats && !repeatGroupComplete(row))
         return;
     const auto inUse = [this](const QString& id) { return isIdShownElsewhere(id, 0); };
     QString id;
@@ -322,6 +352,14 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL)
     if (id.isEmpty() || inUse(id))
         return;
     addSampleAtRow(id, row);
+    if (row == 1) {
+        if (m_nDataAcquireMode == 1)
+            ids->SetCurrentSample(&id, 1);
+        if (repeats) {
+            SetCurrentStem(id);
+            SetCurrentRepeat(1);
+        }
+    }
 }
 
 } // namespace UnknownGrid

@@ -112,10 +112,55 @@ void CUnknownGridCtrl::SetDefaultSampleIDName(const QString& name)
             RenameSampleId(name, old);
             Grid()->SetCellText(ROWCOL(row), 1, name);
         }
+        // The samples still to be read follow the new stem: after the last read one, or from
+        // the first repeat of a sample whose repeats are running.
+        short from = short(std::max<int>(2, m_nCurrentEntryRow + 1));
+        if (m_nRepetitionCount > 1 && m_nCurrentEntryRow >= 1) {
+            const int group = m_nRepetitionCount + 1;
+            const int into = m_nCurrentEntryRow % group;
+            if (into != 0)
+                from = short(std::max(2, m_nCurrentEntryRow - into + 1));
+        }
+        renumberUnreadSampleIds(from);
+        if (m_nDataAcquireMode == 1) {
+            ids.m_strNextSample.clear();
+            SetForNextSampleToRead(QString());
+        }
         emit BoundPropertyChanged(DISPID_UPDATELIST);
         MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl: SetDefaultSampleIDName()."));
+    }
+}
+
+void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids || !Grid())
+        return;
+    const int step = ids->m_nStepValue;
+    QString previous;
+    for (short r = from; ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
+        const QString id = SampleIdAtRow(r);
+        // Read samples, repeat and result rows keep their names.
+        if (id.isEmpty() || HasWavelengthReading(id) || isStatisticsRow(r) ||
+            (m_nRepetitionCount > 1 && BaseSampleName(id) != id))
+            continue;
+        const auto inUse = [this, r](const QString& candidate) { return isIdShownElsewhere(candidate, r); };
+        std::optional<QString> next;
+        if (previous.isEmpty()) {
+            const QString first = NormaliseTypedSampleId(ids->m_strDefaultName);
+            next = inUse(first) ? NextAutomaticSampleId(first, step, inUse) : std::optional<QString>(first);
+        } else {
+            next = NextAutomaticSampleId(previous, step, inUse);
+        }
+        if (!next)
+            return;
+        previous = *next;
+        if (*next == id)
+            continue;
+        RenameSampleId(*next, id);
+        Grid()->SetCellText(ROWCOL(r), 1, *next);
     }
 }
 

@@ -82,8 +82,13 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
     const bool blankKey = typeText == blankText;
     if (m_nRepetitionCount < 2 ||
         (blankKey && m_nCurrentEntryRow == 0 && !calibrationKeepsBlanks(m_calibration.m_nCalibrationType))) {
-        // Without repeats, and a leading blank, the reading is entered once.
-        if (enterReading(column, sampleId, typeText, x, y, time, date)) {
+        // Without repeats, and a leading blank, the reading is entered once: the blank is then
+        // known by its own name, not by an average it never gets.
+        const short repeats = m_nRepetitionCount;
+        m_nRepetitionCount = 1;
+        const long entered = enterReading(column, sampleId, typeText, x, y, time, date);
+        m_nRepetitionCount = repeats;
+        if (entered) {
             m_nCurrentEntryRow = std::max<short>(m_nCurrentEntryRow, rowOfSample(sampleId));
             if (m_nCurrentEntryRow == 1 && IsBlankRow(1))
                 if (CSampleIDColNode* ids = sampleIdColumn())
@@ -150,7 +155,13 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
             return 0;
         if (GetRowPosBySampleIdName(sampleId) < 1)
             addSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
-        const bool blank = typeText == unkString(IDS_UNK_TYPE_BLANK);
+        const bool plainBlank = typeText == unkString(IDS_UNK_TYPE_BLANK);
+        // K-factor and raw-data tables read their blank with repeats: each repeat is a blank too,
+        // held after the group it starts.
+        const bool blankRepeat = !plainBlank && m_nRepetitionCount > 1 &&
+                                 calibrationKeepsBlanks(m_calibration.m_nCalibrationType) &&
+                                 typeText == unkString(IDS_UNK_TYPE_BLANK_REPEAT);
+        const bool blank = plainBlank || blankRepeat;
 
         // The value: a spectrum evaluated as the column is set up, or the plain reading.
         double value = kInvalidValue;
@@ -178,8 +189,10 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         }
         const short sampleType = GetSampleTypeFromText(type);
         SetSampleType(sampleId, sampleType);
-        if (blank)
+        if (plainBlank)
             StoreBlankSample(sampleId, row);
+        else if (blankRepeat)
+            StoreBlankSample(BaseSampleName(sampleId), short(m_nRepetitionCount + 1));
         const auto writeFixed = [&](short columnType, const QString& text) {
             if (CColumnNode* fixed = FindColumnByType(columnType);
                 fixed && fixed->m_nTablePos >= 1 && !text.isEmpty()) {
@@ -275,8 +288,12 @@ void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL 
                 if (sample.isEmpty() || IsBlankRow(r))
                     break;
                 const short type = GetSampleIDType(r);
-                if (type == sampleStdDev || type == sampleStdErr)
+                if (type == sampleStdDev || type == sampleStdErr) {
+                    // The spread of the repeats follows the blank too (a ratio mode scales it).
+                    RecalculateRawStatistics(column->m_strName, sample, column->m_nTablePos, r);
+                    changed = true;
                     continue;
+                }
                 if (!column->FindCell(sample) ||
                     column->GetCellBlankName(sample).compare(blank, Qt::CaseInsensitive) != 0)
                     continue;

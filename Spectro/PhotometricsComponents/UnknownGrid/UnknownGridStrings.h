@@ -34,14 +34,18 @@ enum : UINT {
     IDS_UNK_MODIFIED = 1061,
     IDS_UNK_COLUMN = 1062,
     IDS_UNK_ROW = 1063,
-    IDS_UNK_OLD_NEW = 1066,      // "[%s]->[%s]"
-    IDS_UNK_DATA_OLD_NEW = 1068, // "data [%s]->[%s]"
+    IDS_UNK_PARAMETERS = 1064,
+    IDS_UNK_CURVE_PARAMETERS_TO = 1067, // "Curve Parameters to "
+    IDS_UNK_OLD_NEW = 1066,             // "[%s]->[%s]"
+    IDS_UNK_DATA_OLD_NEW = 1068,        // "data [%s]->[%s]"
     IDS_UNK_SAVED = 1069,
     IDS_UNK_NOT_SAVED = 1070,
     IDS_UNK_CLEARED_ALL = 1074, // "Cleared All "
-    IDS_UNK_CAPTION = 57344,    // "Sample Table"
-    IDS_UNK_HISTORY = 57345,    // "Sample - %s %s"
-    IDS_UNK_COL = 57346,        // "Col."
+    IDS_UNK_K_FACTOR = 1114,
+    IDS_UNK_RAW_DATA = 1115,
+    IDS_UNK_CAPTION = 57344, // "Sample Table"
+    IDS_UNK_HISTORY = 57345, // "Sample - %s %s"
+    IDS_UNK_COL = 57346,     // "Col."
 };
 
 QString unkString(UINT id);

@@ -98,78 +98,52 @@ void CAreaMeterPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
 
 // ---- debug page ----
 
-CDebugPpg::CDebugPpg() : CTevOlePpg(202, 0)
+CDebugPpg::CDebugPpg()
+    : CDebugPage(202, QStringLiteral("AreaMeterDebugPage"), CAreaMeterCtrl::Text(IDS_DEBUG_PAGE))
 {
-    setObjectName(QStringLiteral("AreaMeterDebugPage"));
-    setWindowTitle(CAreaMeterCtrl::Text(IDS_DEBUG_PAGE));
-    runDialog = [](CDialog& dialog) { return dialog.DoModal(); };
 }
 
 CAreaMeterCtrl* CDebugPpg::control() const
 {
-    const QList<TevOcx::CTevOleControl*> list = controls();
-    return list.isEmpty() ? nullptr : qobject_cast<CAreaMeterCtrl*>(list.first());
-}
-
-QPushButton* CDebugPpg::button(int id) const
-{
-    return qobject_cast<QPushButton*>(TevUtil::FindControl(this, id));
-}
-
-QLineEdit* CDebugPpg::edit(int id) const
-{
-    return qobject_cast<QLineEdit*>(TevUtil::FindControl(this, id));
+    return firstControl<CAreaMeterCtrl>();
 }
 
 void CDebugPpg::OnSetPageSite()
 {
     auto* layout = new QGridLayout(this);
     // Each button opens its dialog on the control, modally.
-    auto addButton = [&](int id, const QString& label, int row, int col,
-                         std::function<void(CAreaMeterCtrl&)> open) {
-        auto* b = new QPushButton(label, this);
-        TevUtil::SetControlId(b, id);
-        layout->addWidget(b, row, col);
-        connect(b, &QPushButton::clicked, this, [this, open = std::move(open)] {
+    auto addDialogButton = [&](int id, const QString& label, int row, int col,
+                               std::function<void(CAreaMeterCtrl&)> open) {
+        addButton(layout, id, label, row, col, [this, open = std::move(open)] {
             if (CAreaMeterCtrl* c = control())
                 open(*c);
         });
     };
-    addButton(IDC_DATA_SETS, QStringLiteral("加入/删除数据集(&D)"), 0, 0, [this](CAreaMeterCtrl& c) {
+    addDialogButton(IDC_DATA_SETS, QStringLiteral("加入/删除数据集(&D)"), 0, 0, [this](CAreaMeterCtrl& c) {
         CAddDataDlg dialog(c, this);
         runDialog(dialog);
     });
-    addButton(IDC_REGIONS, QStringLiteral("加入/删除区域(&R)"), 1, 0, [this](CAreaMeterCtrl& c) {
+    addDialogButton(IDC_REGIONS, QStringLiteral("加入/删除区域(&R)"), 1, 0, [this](CAreaMeterCtrl& c) {
         CAddRegionDlg dialog(c, this);
         runDialog(dialog);
     });
-    addButton(IDC_TEMPLATE, QStringLiteral("保存模板(&T)"), 2, 0, [this](CAreaMeterCtrl& c) {
+    addDialogButton(IDC_TEMPLATE, QStringLiteral("保存模板(&T)"), 2, 0, [this](CAreaMeterCtrl& c) {
         CSaveTemplateDlg dialog(c, this);
         runDialog(dialog);
     });
-    addButton(IDC_ASCII, QStringLiteral("保存Ascii文件(&A)"), 3, 0, [this](CAreaMeterCtrl& c) {
+    addDialogButton(IDC_ASCII, QStringLiteral("保存Ascii文件(&A)"), 3, 0, [this](CAreaMeterCtrl& c) {
         CAsciiSaveDlg dialog(c, this);
         runDialog(dialog);
     });
-    addButton(IDC_SET_RANGE, QStringLiteral("设置范围"), 4, 0, [this](CAreaMeterCtrl& c) {
+    addDialogButton(IDC_SET_RANGE, QStringLiteral("设置范围"), 4, 0, [this](CAreaMeterCtrl& c) {
         CSetRangeDlg dialog(c, this);
         runDialog(dialog);
     });
     // The language library of the control is chosen by the host's locale: nothing to do here.
-    addButton(IDC_LANGUAGE, QStringLiteral("语言DLL..."), 5, 0, [](CAreaMeterCtrl&) {});
-    auto addEdit = [&](int id, const QString& label, int row) {
-        auto* e = new QLineEdit(this);
-        TevUtil::SetControlId(e, id);
-        auto* l = new QLabel(label, this);
-        l->setBuddy(e);
-        layout->addWidget(l, row, 1);
-        layout->addWidget(e, row, 2);
-        connect(e, &QLineEdit::textEdited, this, [this] { SetModified(); });
-        return e;
-    };
-    m_units = addEdit(IDC_X_UNITS, QStringLiteral("数据集单元:"), 0);
-    addEdit(IDC_RESULTS_DECIMALS, QStringLiteral("除数,面积,结果小数位数:"), 1);
-    addEdit(IDC_RANGE_DECIMALS, QStringLiteral("开始和结束小数点:"), 2);
+    addDialogButton(IDC_LANGUAGE, QStringLiteral("语言DLL..."), 5, 0, [](CAreaMeterCtrl&) {});
+    m_units = addEdit(layout, IDC_X_UNITS, QStringLiteral("数据集单元:"), 0);
+    addEdit(layout, IDC_RESULTS_DECIMALS, QStringLiteral("除数,面积,结果小数位数:"), 1);
+    addEdit(layout, IDC_RANGE_DECIMALS, QStringLiteral("开始和结束小数点:"), 2);
     layout->setRowStretch(6, 1);
 }
 

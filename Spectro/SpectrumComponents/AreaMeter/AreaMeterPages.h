@@ -5,6 +5,7 @@
 
 #include "Common/TevOcx/TevOlePpg.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterIds.h"
+#include "Spectro/SpectrumComponents/SpectroControl/DebugPage.h"
 
 #include <functional>
 
@@ -39,7 +40,7 @@ private:
     bool m_exchanging = false;
 };
 
-class ORVEXA_EXPORT CDebugPpg : public TevOcx::CTevOlePpg {
+class ORVEXA_EXPORT CDebugPpg : public SpectroControl::CDebugPage {
     Q_OBJECT
 public:
     enum : int {
@@ -56,11 +57,6 @@ public:
 
     CDebugPpg();
     CLSID GetPageClassID() const override { return CLSID_DebugPage; }
-
-    QPushButton* button(int id) const;
-    QLineEdit* edit(int id) const;
-    // How a dialog runs (replaced by tests).
-    std::function<int(CDialog&)> runDialog;
 
 protected:
     void OnSetPageSite() override;

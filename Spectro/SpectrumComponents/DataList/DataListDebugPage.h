@@ -4,14 +4,9 @@
 // save-as-text dialogs are the analysis controls' shared ones with the data list's ids.
 #pragma once
 
-#include "Common/TevOcx/TevOlePpg.h"
 #include "Spectro/SpectrumComponents/DataList/DataListIds.h"
 #include "Spectro/SpectrumComponents/SpectroControl/DebugDialogs.h"
-
-#include <functional>
-
-class QLineEdit;
-class QPushButton;
+#include "Spectro/SpectrumComponents/SpectroControl/DebugPage.h"
 
 namespace DataList {
 
@@ -31,7 +26,7 @@ public:
     explicit CASCIIDlg(CDListCtrl& control, QWidget* parent = nullptr);
 };
 
-class ORVEXA_EXPORT CDebugPPG : public TevOcx::CTevOlePpg {
+class ORVEXA_EXPORT CDebugPPG : public SpectroControl::CDebugPage {
     Q_OBJECT
 public:
     enum : int {
@@ -48,19 +43,12 @@ public:
     CDebugPPG();
     CLSID GetPageClassID() const override { return CLSID_DebugPage; }
 
-    QPushButton* button(int id) const;
-    QLineEdit* edit(int id) const;
-    // The open-file dialog and the way a dialog runs (replaced by tests).
-    std::function<QString(QWidget*, const QString& filter)> chooseFile;
-    std::function<int(CDialog&)> runDialog;
-
 protected:
     void OnSetPageSite() override;
     void DoDataExchange(TevUtil::CDataExchange* pDX) override;
 
 private:
     CDListCtrl* control() const;
-    void addData();
 
     bool m_built = false;
 };

@@ -1,17 +1,12 @@
 #include "Spectro/SpectrumComponents/Manipulator/ManipulatorCtrl.h"
 
 #include "Common/TevOcx/PropExchange.h"
-#include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DatasetName.h"
-#include "Common/TevUtil/MessageService.h"
 #include "Spectro/SpectrumComponents/Manipulator/ManipulatorStrings.h"
 #include "Spectro/SpectrumComponents/Manipulator/Panels/Panels.h"
 
 #include <QComboBox>
-#include <QFrame>
-#include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 
 namespace Manipulator {
 
@@ -33,11 +28,8 @@ void CManipDataSet::SetName(const QString& canonical)
     dataset = parts.GetDataset();
 }
 
-CManipulatorCtrl::CManipulatorCtrl() : CFormControl(kFormUnits, false)
+CManipulatorCtrl::CManipulatorCtrl() : COperationForm(kFormUnits, text(IDS_CAPTION))
 {
-    setWindowTitle(text(IDS_CAPTION));
-    setCaption(text(IDS_CAPTION));
-    m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxCut | TevOcx::OcxPaste | TevOcx::OcxSelectAll;
     buildForm();
     initialUpdate();
 }
@@ -52,27 +44,15 @@ CManipulatorCtrl::~CManipulatorCtrl()
 
 void CManipulatorCtrl::buildForm()
 {
-    auto at = [this](int x, int y, int w, int h) {
-        const QSize o = ManipulatorForm::DialogUnitsToPixels(QSize(x, y), font());
-        const QSize s = ManipulatorForm::DialogUnitsToPixels(QSize(w, h), font());
-        return QRect(QPoint(o.width(), o.height()), s);
-    };
-    m_typeLabel = new QLabel(text(IDS_LABEL_TYPE), this);
-    m_typeLabel->setGeometry(at(5, 7, 24, 8));
-    m_typeBox = new QComboBox(this);
-    m_typeBox->setGeometry(at(31, 5, 100, 12));
-    m_typeLabel->setBuddy(m_typeBox);
-    TevUI::SetWindowContextHelpId(m_typeLabel, 21519);
-    TevUI::SetWindowContextHelpId(m_typeBox, 21519);
-    m_calculate = new QPushButton(text(IDS_CALCULATE), this);
-    TevUI::SetWindowContextHelpId(m_calculate, 21520);
-    m_calculate->setGeometry(at(137, 4, 45, 14));
-    m_placeholder = new QFrame(this);
-    m_placeholder->setGeometry(at(5, 23, 177, 99));
-    m_placeholder->hide();
-    m_lastWidth = templateSize().width();
-    connect(m_typeBox, &QComboBox::activated, this, &CManipulatorCtrl::OnTypeChosen);
-    connect(m_calculate, &QPushButton::clicked, this, &CManipulatorCtrl::OnCalculate);
+    buildOperationRow(text(IDS_LABEL_TYPE), text(IDS_CALCULATE),
+                      {.label = QRect(5, 7, 24, 8),
+                       .box = QRect(31, 5, 100, 12),
+                       .calculate = QRect(137, 4, 45, 14),
+                       .page = QRect(5, 23, 177, 99),
+                       .boxHelpId = 21519,
+                       .calculateHelpId = 21520});
+    connect(operationBox(), &QComboBox::activated, this, &CManipulatorCtrl::OnTypeChosen);
+    connect(calculateButton(), &QPushButton::clicked, this, &CManipulatorCtrl::OnCalculate);
 }
 
 void CManipulatorCtrl::OnInitialUpdate()
@@ -87,11 +67,11 @@ void CManipulatorCtrl::OnInitialUpdate()
     std::sort(order.begin(), order.end(),
               [&](int a, int b) { return titles[a].compare(titles[b], Qt::CaseInsensitive) < 0; });
     for (int type : order)
-        m_typeBox->addItem(titles[type], type);
-    m_typeBox->setCurrentIndex(TypeItem(m_type));
-    if (!SwitchPanel() && m_typeBox->count() > 0) {
-        m_type = SHORT(m_typeBox->itemData(0).toInt());
-        m_typeBox->setCurrentIndex(0);
+        operationBox()->addItem(titles[type], type);
+    operationBox()->setCurrentIndex(itemOf(m_type));
+    if (!SwitchPanel() && operationBox()->count() > 0) {
+        m_type = SHORT(operationBox()->itemData(0).toInt());
+        operationBox()->setCurrentIndex(0);
         SwitchPanel();
     }
     UpdateCalculateButton();
@@ -144,7 +124,7 @@ HRESULT CManipulatorCtrl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, 
         return CTL_E_SETNOTSUPPORTED;
     if (dispatchTable().contains(member))
         return dispatchTable().Invoke(*this, member, flags, params, result);
-    return CFormControl::Invoke(member, flags, params, result);
+    return COperationForm::Invoke(member, flags, params, result);
 }
 
 // ---- data sets ----
@@ -297,9 +277,9 @@ void CManipulatorCtrl::SetManipulationType(SHORT type)
 {
     if (type == m_type)
         return;
-    const int item = TypeItem(type);
+    const int item = itemOf(type);
     if (item >= 0) {
-        m_typeBox->setCurrentIndex(item);
+        operationBox()->setCurrentIndex(item);
         m_type = type;
         SwitchPanel();
     }
@@ -318,7 +298,7 @@ void CManipulatorCtrl::DoPropExchange(TevOcx::CPropExchange* px)
 {
     DWORD version = 0x10000;
     px->ExchangeVersion(version, 0x10000);
-    CFormControl::DoPropExchange(px);
+    COperationForm::DoPropExchange(px);
     SHORT type = m_type;
     TevOcx::PX_Short(px, QStringLiteral("ManipulationType"), type, kArithmetic);
     // A loaded type applies as if the host had set it.
@@ -362,64 +342,37 @@ bool CManipulatorCtrl::GetPredefinedValue(DISPID id, LONG cookie, VARIANT* value
 
 // ---- panels ----
 
-int CManipulatorCtrl::TypeItem(int type) const
-{
-    for (int i = 0; i < m_typeBox->count(); ++i) {
-        if (m_typeBox->itemData(i).toInt() == type)
-            return i;
-    }
-    return -1;
-}
-
 void CManipulatorCtrl::OnTypeChosen(int index)
 {
     if (m_panel)
         m_panel->hide();
-    m_type = SHORT(m_typeBox->itemData(index).toInt());
+    m_type = SHORT(operationBox()->itemData(index).toInt());
     SwitchPanel();
     UpdateCalculateButton();
 }
 
 bool CManipulatorCtrl::SwitchPanel()
 {
-    const bool hadFocus = m_panel && m_panel->isAncestorOf(focusWidget());
+    const bool hadFocus = panelHasFocus();
     delete m_panel;
     m_panel = CreatePanel(m_type, *this, this);
     if (!m_panel)
         return false;
-    const QRect place = m_placeholder->geometry();
-    m_panel->setGeometry(place.left() + 1, place.top(), place.width(), place.height());
+    placePanel(m_panel);
     m_panel->RemoveAllData();
     for (const CManipDataSet* set : DataSetsInOrder())
         m_panel->AddData(*set);
     m_panel->Filled();
     m_panel->SetNameFormat(m_nameFormat);
     m_panel->SetDecimals(m_xDecimals);
-    m_panel->show();
-    m_panel->Stretch(place.width() - m_panel->templateSize().width(), 0);
     m_panel->SetUnits(m_units);
-    // Focus order: the type box, "Calculate...", then the panel's items.
-    // The items are collected first: each move changes the chain being walked.
-    QList<QWidget*> items;
-    for (QWidget* w = m_panel->nextInFocusChain(); w && w != m_panel && m_panel->isAncestorOf(w);
-         w = w->nextInFocusChain()) {
-        if (w->focusPolicy() & Qt::TabFocus)
-            items.append(w);
-    }
-    QWidget::setTabOrder(m_typeBox, m_calculate);
-    QWidget* previous = m_calculate;
-    for (QWidget* w : items) {
-        QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
-    if (hadFocus)
-        m_typeBox->setFocus(Qt::OtherFocusReason);
+    showPanel(hadFocus);
     return true;
 }
 
 void CManipulatorCtrl::UpdateCalculateButton()
 {
-    m_calculate->setEnabled(IsTokenEnabled(UINT(m_type)));
+    calculateButton()->setEnabled(IsTokenEnabled(UINT(m_type)));
 }
 
 void CManipulatorCtrl::OnShowVerb()
@@ -431,24 +384,6 @@ void CManipulatorCtrl::OnCalculate()
 {
     if (m_panel)
         m_panel->Calculate();
-}
-
-void CManipulatorCtrl::resizeEvent(QResizeEvent* event)
-{
-    CFormControl::resizeEvent(event);
-    // The form never lays out below its template size.
-    const int width = std::max(event->size().width(), templateSize().width());
-    const int d = width - m_lastWidth;
-    if (d == 0)
-        return;
-    m_placeholder->resize(m_placeholder->width() + d, m_placeholder->height());
-    m_typeBox->resize(m_typeBox->width() + d, m_typeBox->height());
-    m_calculate->move(m_calculate->x() + d, m_calculate->y());
-    if (m_panel) {
-        m_panel->resize(m_placeholder->size());
-        m_panel->Stretch(d, 0);
-    }
-    m_lastWidth = width;
 }
 
 // ---- events ----
@@ -469,17 +404,6 @@ void CManipulatorCtrl::FireNormalize(const QString& reference, const QString& no
 void CManipulatorCtrl::FireDataSetSelected(const QString& name)
 {
     emit DataSetSelected(name);
-}
-
-void CManipulatorCtrl::ShowMessage(const QString& message, unsigned id)
-{
-    TevUtil::Message m;
-    m.text = message;
-    m.caption = text(IDS_CAPTION);
-    m.style = MB_OK;
-    m.id = id;
-    m.parent = this;
-    TevUtil::messageService().show(m);
 }
 
 } // namespace Manipulator

@@ -10,7 +10,7 @@
 
 #include "Common/TevOcx/DispatchTable.h"
 #include "Spectro/SpectrumComponents/Manipulator/DataSetRecord.h"
-#include "Spectro/SpectrumComponents/Manipulator/Form/FormControl.h"
+#include "Spectro/SpectrumComponents/Manipulator/Form/OperationForm.h"
 #include "Spectro/SpectrumComponents/Manipulator/IManipulator.h"
 
 #include <QVector>
@@ -19,16 +19,11 @@
 #include <memory>
 #include <vector>
 
-class QComboBox;
-class QFrame;
-class QLabel;
-class QPushButton;
-
 namespace Manipulator {
 
 class CManipulationPanel;
 
-class ORVEXA_EXPORT CManipulatorCtrl : public ManipulatorForm::CFormControl {
+class ORVEXA_EXPORT CManipulatorCtrl : public ManipulatorForm::COperationForm {
     Q_OBJECT
 public:
     CManipulatorCtrl();
@@ -82,9 +77,7 @@ public:
     const CManipDataSet* FindDataSet(const QString& name) const;
     std::vector<const CManipDataSet*> DataSetsInOrder() const;
     CManipulationPanel* currentPanel() const { return m_panel; }
-    QComboBox* typeBox() const { return m_typeBox; }
-    QPushButton* calculateButton() const { return m_calculate; }
-    QFrame* placeholder() const { return m_placeholder; }
+    QComboBox* typeBox() const { return operationBox(); }
     SHORT nameFormat() const { return m_nameFormat; }
     // Runs the current panel's calculation ("Calculate...").
     void OnCalculate();
@@ -94,8 +87,6 @@ public:
                                   const std::vector<double>& y, LONG type, const QString& history);
     void FireNormalize(const QString& reference, const QString& normalized);
     void FireDataSetSelected(const QString& name);
-    // A message box with the control's caption; id names the text for the message service.
-    void ShowMessage(const QString& text, unsigned id);
 
 signals:
     void Normalize(const QString& referenceName, const QString& normalizedName);
@@ -108,7 +99,6 @@ protected:
     void OnInitialUpdate() override;
     void DoPropExchange(TevOcx::CPropExchange* px) override;
     void OnShowVerb() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildForm();
@@ -117,7 +107,6 @@ private:
     // Destroys the current panel and makes the one of the current type, filled from the table.
     bool SwitchPanel();
     void UpdateCalculateButton();
-    int TypeItem(int type) const;
 
     std::map<QString, std::unique_ptr<CManipDataSet>> m_sets;
     SHORT m_type = kArithmetic;
@@ -126,12 +115,7 @@ private:
     SHORT m_yDecimals = 0;
     QString m_units;
     double m_intervalLimit = 0.01;
-    int m_lastWidth = 0;
 
-    QLabel* m_typeLabel = nullptr;
-    QComboBox* m_typeBox = nullptr;
-    QPushButton* m_calculate = nullptr;
-    QFrame* m_placeholder = nullptr;
     CManipulationPanel* m_panel = nullptr;
 };
 

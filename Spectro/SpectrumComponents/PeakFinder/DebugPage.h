@@ -3,17 +3,11 @@
 // set's table as text, selects the table, and edits the X heading and the decimal places.
 #pragma once
 
-#include "Common/TevOcx/TevOlePpg.h"
-#include "Common/TevUI/Dialog.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderIds.h"
 #include "Spectro/SpectrumComponents/SpectroControl/DebugDialogs.h"
-
-#include <functional>
+#include "Spectro/SpectrumComponents/SpectroControl/DebugPage.h"
 
 class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
 
 namespace PeakFinder {
 
@@ -32,7 +26,7 @@ public:
     CASCIIDlg(CPeakFinderCtrl& control, QWidget* parent = nullptr);
 };
 
-class ORVEXA_EXPORT CDebugPPG : public TevOcx::CTevOlePpg {
+class ORVEXA_EXPORT CDebugPPG : public SpectroControl::CDebugPage {
     Q_OBJECT
 public:
     enum : int {
@@ -50,19 +44,12 @@ public:
     CDebugPPG();
     CLSID GetPageClassID() const override { return CLSID_DebugPage; }
 
-    QPushButton* button(int id) const;
-    QLineEdit* edit(int id) const;
-    // The open-file dialog and the way a dialog runs (replaced by tests).
-    std::function<QString(QWidget*, const QString& filter)> chooseFile;
-    std::function<int(CDialog&)> runDialog;
-
 protected:
     void OnSetPageSite() override;
     void DoDataExchange(TevUtil::CDataExchange* pDX) override;
 
 private:
     CPeakFinderCtrl* control() const;
-    void addData();
 
     QCheckBox* m_security = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderPages.h"
 
-#include "Common/TevUI/CheckListBoxEx.h"
-#include "Common/TevUI/ControlNotify.h"
 #include "Common/TevUI/IntlEdit.h"
 #include "Common/TevUtil/Validation.h"
 #include "Spectro/SpectrumComponents/PeakFinder/IPeakFinder.h"
@@ -10,8 +8,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QListWidget>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -35,14 +31,6 @@ double number(const Variant& v)
     Variant d;
     return SUCCEEDED(VariantChangeType(&d, &v, 0, VT_R8)) ? d.dblVal : 0.0;
 }
-
-// The label parts in list order and the bit each stands for.
-struct LabelPart {
-    UINT text;
-    LONG bit;
-};
-constexpr LabelPart kLabelParts[] = {
-    {IDS_LABEL_NUMBER, 1}, {IDS_LABEL_X, 8}, {IDS_LABEL_Y, 2}, {IDS_LABEL_DESCRIPTION, 4}};
 
 } // namespace
 
@@ -165,93 +153,22 @@ void CPeakFinderPPG::DoDataExchange(TevUtil::CDataExchange* pDX)
 
 CLabelsPPG::CLabelsPPG(UINT dialog, UINT caption, int partsId, int symbolsId, DISPID labelProperty,
                        DISPID styleProperty)
-    : CTevOlePpg(dialog, 0), m_partsId(partsId), m_symbolsId(symbolsId), m_labelProperty(labelProperty),
-      m_styleProperty(styleProperty)
+    : CLabelPage(
+          dialog,
+          {.partsId = partsId,
+           .symbolsId = symbolsId,
+           .labelProperty = labelProperty,
+           .styleProperty = styleProperty,
+           .text = text,
+           .partsCaption = IDS_PAGE_LABELS,
+           .symbolsCaption = IDS_PAGE_MARKS,
+           // The label parts in list order and the bit each stands for.
+           .parts = {{IDS_LABEL_NUMBER, 1}, {IDS_LABEL_X, 8}, {IDS_LABEL_Y, 2}, {IDS_LABEL_DESCRIPTION, 4}},
+           .firstSymbol = IDS_SYMBOL_FIRST,
+           .symbolCount = int(IDS_SYMBOL_LAST - IDS_SYMBOL_FIRST + 1),
+           .clampStyle = false})
 {
     setWindowTitle(text(caption));
-}
-
-void CLabelsPPG::OnSetPageSite()
-{
-    auto* layout = new QVBoxLayout(this);
-    m_parts = new CCheckListBoxEx(this);
-    TevUtil::SetControlId(m_parts, m_partsId);
-    QString spec;
-    for (const LabelPart& part : kLabelParts)
-        spec += QStringLiteral("|,%1,%2").arg(text(part.text)).arg(part.bit);
-    m_parts->Init(spec);
-    auto* partsLabel = new QLabel(text(IDS_PAGE_LABELS), this);
-    partsLabel->setBuddy(m_parts);
-    m_symbols = new QListWidget(this);
-    TevUtil::SetControlId(m_symbols, m_symbolsId);
-    for (UINT id = IDS_SYMBOL_FIRST; id <= IDS_SYMBOL_LAST; ++id)
-        m_symbols->addItem(text(id));
-    auto* symbolsLabel = new QLabel(text(IDS_PAGE_MARKS), this);
-    symbolsLabel->setBuddy(m_symbols);
-    layout->addWidget(partsLabel);
-    layout->addWidget(m_parts);
-    layout->addWidget(symbolsLabel);
-    layout->addWidget(m_symbols);
-    connect(m_symbols, &QListWidget::currentRowChanged, this, [this] {
-        if (!m_exchanging)
-            SetModified();
-    });
-}
-
-bool CLabelsPPG::event(QEvent* e)
-{
-    if (e->type() == CCommandEvent::eventType()) {
-        auto* notice = static_cast<CCommandEvent*>(e);
-        if (notice->controlId() == m_partsId && notice->code() == CCheckListBoxEx::CLBN_CHKCHANGE) {
-            // The label type is the sum of the checked parts (other bits go with the first change).
-            LONG type = 0;
-            for (int i = 0; i < m_parts->count(); ++i)
-                if (m_parts->GetCheck(i) == 1)
-                    type |= LONG(m_parts->GetItemValue(i));
-            m_labelType = type;
-            if (!m_exchanging)
-                SetModified();
-            e->accept();
-            return true;
-        }
-    }
-    return CTevOlePpg::event(e);
-}
-
-void CLabelsPPG::showLabelType()
-{
-    for (int i = 0; i < m_parts->count(); ++i)
-        m_parts->SetCheck(i, (m_labelType & LONG(m_parts->GetItemValue(i))) ? 1 : 0);
-}
-
-void CLabelsPPG::DoDataExchange(TevUtil::CDataExchange* pDX)
-{
-    if (!m_parts)
-        OnSetPageSite();
-    m_exchanging = true;
-    Variant label = Variant::fromLong(m_labelType);
-    Variant style = Variant::fromLong(std::max(0, m_symbols->currentRow()));
-    if (pDX->m_bSaveAndValidate) {
-        Variant shortStyle;
-        VariantChangeType(&shortStyle, &style, 0, VT_I2);
-        DDP_Property(pDX, m_labelProperty, label);
-        DDP_Property(pDX, m_styleProperty, shortStyle);
-    } else {
-        DDP_Property(pDX, m_labelProperty, label);
-        DDP_Property(pDX, m_styleProperty, style);
-    }
-    try {
-        DDP_PostProcessing(pDX);
-    } catch (...) {
-        m_exchanging = false;
-        throw;
-    }
-    if (!pDX->m_bSaveAndValidate) {
-        m_labelType = LONG(number(label));
-        showLabelType();
-        m_symbols->setCurrentRow(int(number(style)));
-    }
-    m_exchanging = false;
 }
 
 CPeaksPPG::CPeaksPPG() : CLabelsPPG(211, IDS_PEAKS_PAGE, 240, 241, DISPID_LPKLABELTYPE, DISPID_NPKMARKSTYLE)

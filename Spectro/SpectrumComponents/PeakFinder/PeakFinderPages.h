@@ -5,11 +5,10 @@
 
 #include "Common/TevOcx/TevOlePpg.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderIds.h"
+#include "Spectro/SpectrumComponents/SpectroControl/LabelPage.h"
 
-class CCheckListBoxEx;
 class CIntlEdit;
 class QCheckBox;
-class QListWidget;
 
 namespace PeakFinder {
 
@@ -54,29 +53,11 @@ private:
 };
 
 // The label page of one kind of marks.
-class ORVEXA_EXPORT CLabelsPPG : public TevOcx::CTevOlePpg {
+class ORVEXA_EXPORT CLabelsPPG : public SpectroControl::CLabelPage {
     Q_OBJECT
-public:
-    CCheckListBoxEx* partsList() const { return m_parts; }
-    QListWidget* symbolList() const { return m_symbols; }
-    LONG labelType() const { return m_labelType; }
-
 protected:
     CLabelsPPG(UINT dialog, UINT caption, int partsId, int symbolsId, DISPID labelProperty,
                DISPID styleProperty);
-    void OnSetPageSite() override;
-    void DoDataExchange(TevUtil::CDataExchange* pDX) override;
-    bool event(QEvent* event) override;
-
-private:
-    void showLabelType();
-
-    int m_partsId, m_symbolsId;
-    DISPID m_labelProperty, m_styleProperty;
-    CCheckListBoxEx* m_parts = nullptr;
-    QListWidget* m_symbols = nullptr;
-    LONG m_labelType = 0;
-    bool m_exchanging = false;
 };
 
 class ORVEXA_EXPORT CPeaksPPG : public CLabelsPPG {

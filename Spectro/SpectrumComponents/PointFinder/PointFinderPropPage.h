@@ -3,15 +3,12 @@
 // It reaches the control through its dispatch properties only.
 #pragma once
 
-#include "Common/TevOcx/TevOlePpg.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderIds.h"
-
-class CCheckListBoxEx;
-class QListWidget;
+#include "Spectro/SpectrumComponents/SpectroControl/LabelPage.h"
 
 namespace PointFinder {
 
-class ORVEXA_EXPORT CPointFinderPropPage : public TevOcx::CTevOlePpg {
+class ORVEXA_EXPORT CPointFinderPropPage : public SpectroControl::CLabelPage {
     Q_OBJECT
 public:
     // Control ids of the page's lists.
@@ -21,22 +18,11 @@ public:
     CPointFinderPropPage();
     CLSID GetPageClassID() const override { return CLSID_PointFinderPropPage; }
 
-    CCheckListBoxEx* labelList() const { return m_labels; }
-    QListWidget* markList() const { return m_marks; }
-    LONG labelType() const { return m_labelType; }
+    CCheckListBoxEx* labelList() const { return partsList(); }
+    QListWidget* markList() const { return symbolList(); }
 
 protected:
     void OnSetPageSite() override;
-    void DoDataExchange(TevUtil::CDataExchange* pDX) override;
-    bool event(QEvent* event) override;
-
-private:
-    void showLabelType();
-
-    CCheckListBoxEx* m_labels = nullptr;
-    QListWidget* m_marks = nullptr;
-    LONG m_labelType = 0;
-    bool m_exchanging = false;
 };
 
 } // namespace PointFinder

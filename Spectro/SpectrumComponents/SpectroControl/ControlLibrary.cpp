@@ -105,9 +105,9 @@ HRESULT RegisterControlLibrary(const ControlLibraryFrame& frame, const QString& 
     return S_OK;
 }
 
-HRESULT UnregisterControlLibrary(const ControlLibraryFrame& frame)
+HRESULT UnregisterControlLibrary(const ControlLibraryFrame& frame, const QString& libraryPath)
 {
-    return Platform::Com::unregisterServerClasses(frame.classes);
+    return Platform::Com::unregisterServerClasses(frame.classes, libraryPath);
 }
 
 } // namespace SpectroControl

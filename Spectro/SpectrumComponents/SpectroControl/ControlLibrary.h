@@ -44,7 +44,10 @@ ORVEXA_EXPORT QString ControlLibraryString(const ControlLibraryFrame& frame, UIN
 // DllRegisterServer's body: the classes with their keys, and for the control "ToolboxBitmap32".
 // S_OK, or SELFREG_E_CLASS when a key cannot be written.
 ORVEXA_EXPORT HRESULT RegisterControlLibrary(const ControlLibraryFrame& frame, const QString& libraryPath);
-ORVEXA_EXPORT HRESULT UnregisterControlLibrary(const ControlLibraryFrame& frame);
+// DllUnregisterServer's body: given the library's path, only the classes whose InprocServer32 names
+// it (or that have none): a library that shares a class id leaves the other's registration alone.
+ORVEXA_EXPORT HRESULT UnregisterControlLibrary(const ControlLibraryFrame& frame,
+                                               const QString& libraryPath = QString());
 
 } // namespace SpectroControl
 
@@ -68,6 +71,7 @@ ORVEXA_EXPORT HRESULT UnregisterControlLibrary(const ControlLibraryFrame& frame)
     }                                                                                                        \
     extern "C" ORVEXA_EXPORT HRESULT DllUnregisterServer()                                                   \
     {                                                                                                        \
-        return SpectroControl::UnregisterControlLibrary(frame);                                              \
+        return SpectroControl::UnregisterControlLibrary(                                                     \
+            frame, libraryPathOf(reinterpret_cast<const void*>(&DllUnregisterServer)));                      \
     }                                                                                                        \
     TEV_SECURE_OBJECT_EXPORTS(frame.classes.front().clsid)

@@ -27,6 +27,14 @@ public:
     };
     CRemoveDataDlg(const Layout& layout, std::function<QStringList()> names,
                    std::function<void(const QString&)> remove, QWidget* parent = nullptr);
+    // On a control that lists its data sets (dataSetNames) and removes one (RemoveData).
+    template <class Control>
+    CRemoveDataDlg(const Layout& layout, Control& control, QWidget* parent = nullptr)
+        : CRemoveDataDlg(
+              layout, [&control] { return control.dataSetNames(); },
+              [&control](const QString& name) { control.RemoveData(name.toUtf8().constData()); }, parent)
+    {
+    }
     QComboBox* nameList() const { return m_names; }
     QString chosen() const { return m_name; }
 
@@ -53,6 +61,18 @@ public:
                                     const QString& qualifier)>;
     CSaveTextDlg(const Layout& layout, std::function<QStringList()> names, Save save,
                  QWidget* parent = nullptr);
+    // On a control that lists its data sets (dataSetNames) and writes one as text (SaveAsAscii).
+    template <class Control>
+    CSaveTextDlg(const Layout& layout, Control& control, QWidget* parent = nullptr)
+        : CSaveTextDlg(
+              layout, [&control] { return control.dataSetNames(); },
+              [&control](const QString& name, const QString& path, const QString& d, const QString& q) {
+                  control.SaveAsAscii(name.toUtf8().constData(), path.toUtf8().constData(),
+                                      d.toUtf8().constData(), q.toUtf8().constData());
+              },
+              parent)
+    {
+    }
     QLineEdit* pathEdit() const { return m_path; }
     QComboBox* nameList() const { return m_names; }
     QLineEdit* delimiterEdit() const { return m_delimiter; }

@@ -1,16 +1,11 @@
 #include "Spectro/SpectrumComponents/Splicer/SplicerCtrl.h"
 
 #include "Common/TevOcx/PropExchange.h"
-#include "Common/TevUI/Help.h"
-#include "Common/TevUtil/MessageService.h"
 #include "Spectro/SpectrumComponents/Splicer/SplicerPanels.h"
 #include "Spectro/SpectrumComponents/Splicer/SplicerStrings.h"
 
 #include <QComboBox>
-#include <QFrame>
-#include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 
 namespace Splicer {
 
@@ -29,11 +24,8 @@ private:
     bool m_was;
 };
 
-CSplicerCtrl::CSplicerCtrl() : CFormControl(kFormUnits, false)
+CSplicerCtrl::CSplicerCtrl() : COperationForm(kFormUnits, text(IDS_CAPTION))
 {
-    setWindowTitle(text(IDS_CAPTION));
-    setCaption(text(IDS_CAPTION));
-    m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxCut | TevOcx::OcxPaste | TevOcx::OcxSelectAll;
     buildForm();
     initialUpdate();
 }
@@ -48,37 +40,25 @@ CSplicerCtrl::~CSplicerCtrl()
 
 void CSplicerCtrl::buildForm()
 {
-    auto at = [this](int x, int y, int w, int h) {
-        const QSize o = ManipulatorForm::DialogUnitsToPixels(QSize(x, y), font());
-        const QSize s = ManipulatorForm::DialogUnitsToPixels(QSize(w, h), font());
-        return QRect(QPoint(o.width(), o.height()), s);
-    };
-    auto* label = new QLabel(text(IDS_LABEL_OPERATION), this);
-    label->setGeometry(at(5, 7, 40, 8));
-    m_operationBox = new QComboBox(this);
-    m_operationBox->setGeometry(at(48, 5, 100, 12));
-    label->setBuddy(m_operationBox);
-    TevUI::SetWindowContextHelpId(label, 21614);
-    TevUI::SetWindowContextHelpId(m_operationBox, 21614);
-    m_calculate = new QPushButton(text(IDS_CALCULATE), this);
-    m_calculate->setGeometry(at(155, 4, 48, 14));
-    TevUI::SetWindowContextHelpId(m_calculate, 21615);
-    m_placeholder = new QFrame(this);
-    m_placeholder->setGeometry(at(4, 23, 198, 100));
-    m_placeholder->hide();
-    m_lastWidth = templateSize().width();
-    connect(m_operationBox, &QComboBox::activated, this, &CSplicerCtrl::OnOperationChosen);
-    connect(m_calculate, &QPushButton::clicked, this, &CSplicerCtrl::OnCalculate);
+    buildOperationRow(text(IDS_LABEL_OPERATION), text(IDS_CALCULATE),
+                      {.label = QRect(5, 7, 40, 8),
+                       .box = QRect(48, 5, 100, 12),
+                       .calculate = QRect(155, 4, 48, 14),
+                       .page = QRect(4, 23, 198, 100),
+                       .boxHelpId = 21614,
+                       .calculateHelpId = 21615});
+    connect(operationBox(), &QComboBox::activated, this, &CSplicerCtrl::OnOperationChosen);
+    connect(calculateButton(), &QPushButton::clicked, this, &CSplicerCtrl::OnCalculate);
 }
 
 void CSplicerCtrl::OnInitialUpdate()
 {
     for (int op = 0; op < kOperationCount; ++op)
-        m_operationBox->addItem(text(IDS_OPERATION_FIRST + unsigned(op)), op);
-    m_operationBox->setCurrentIndex(OperationItem(m_operation));
-    if (!BuildPanel() && m_operationBox->count() > 0) {
-        m_operation = SHORT(m_operationBox->itemData(0).toInt());
-        m_operationBox->setCurrentIndex(0);
+        operationBox()->addItem(text(IDS_OPERATION_FIRST + unsigned(op)), op);
+    operationBox()->setCurrentIndex(itemOf(m_operation));
+    if (!BuildPanel() && operationBox()->count() > 0) {
+        m_operation = SHORT(operationBox()->itemData(0).toInt());
+        operationBox()->setCurrentIndex(0);
         BuildPanel();
     }
     UpdateCalculateButton();
@@ -142,7 +122,7 @@ HRESULT CSplicerCtrl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARI
 {
     if (dispatchTable().contains(member))
         return dispatchTable().Invoke(*this, member, flags, params, result);
-    return CFormControl::Invoke(member, flags, params, result);
+    return COperationForm::Invoke(member, flags, params, result);
 }
 
 // ---- data sets ----
@@ -402,12 +382,12 @@ void CSplicerCtrl::DoPropExchange(TevOcx::CPropExchange* px)
 {
     DWORD version = 0x10000;
     px->ExchangeVersion(version, 0x10000);
-    CFormControl::DoPropExchange(px);
+    COperationForm::DoPropExchange(px);
     TevOcx::PX_Short(px, QStringLiteral("OperationType"), m_operation, kTrim);
     TevOcx::PX_Bool(px, QStringLiteral("EnableSecurity"), m_bHasSecurity, FALSE);
-    if (px->IsLoading() && m_operationBox->count() > 0) {
-        const int item = OperationItem(m_operation);
-        m_operationBox->setCurrentIndex(item >= 0 ? item : 0);
+    if (px->IsLoading() && operationBox()->count() > 0) {
+        const int item = itemOf(m_operation);
+        operationBox()->setCurrentIndex(item >= 0 ? item : 0);
         if (item < 0)
             m_operation = kTrim;
         BuildPanel();
@@ -417,24 +397,15 @@ void CSplicerCtrl::DoPropExchange(TevOcx::CPropExchange* px)
 
 // ---- operations and panels ----
 
-int CSplicerCtrl::OperationItem(int operation) const
-{
-    for (int i = 0; i < m_operationBox->count(); ++i) {
-        if (m_operationBox->itemData(i).toInt() == operation)
-            return i;
-    }
-    return -1;
-}
-
 void CSplicerCtrl::OnOperationChosen(int index)
 {
     if (m_sets.size() < 2) {
-        if (!m_quiet && m_operationBox->itemData(index).toInt() != kTrim)
+        if (!m_quiet && operationBox()->itemData(index).toInt() != kTrim)
             ShowMessage(text(IDS_STITCH_NEEDS_TWO), IDS_STITCH_NEEDS_TWO);
         index = 0;
-        m_operationBox->setCurrentIndex(0);
+        operationBox()->setCurrentIndex(0);
     }
-    const SHORT operation = SHORT(m_operationBox->itemData(index).toInt());
+    const SHORT operation = SHORT(operationBox()->itemData(index).toInt());
     const bool changed = operation != m_operation || !m_panel;
     m_operation = operation;
     if (changed)
@@ -448,10 +419,10 @@ void CSplicerCtrl::SwitchOperation(SHORT operation, bool quiet)
 {
     if (operation == m_operation)
         return;
-    const int item = OperationItem(operation);
+    const int item = itemOf(operation);
     if (item < 0)
         return;
-    m_operationBox->setCurrentIndex(item);
+    operationBox()->setCurrentIndex(item);
     m_quiet = quiet;
     OnOperationChosen(item);
     m_quiet = false;
@@ -461,44 +432,27 @@ void CSplicerCtrl::SwitchOperation(SHORT operation, bool quiet)
 
 bool CSplicerCtrl::BuildPanel()
 {
-    const bool hadFocus = m_panel && m_panel->isAncestorOf(focusWidget());
+    const bool hadFocus = panelHasFocus();
     delete m_panel;
     m_panel = CreatePanel(m_operation, *this, this);
     if (!m_panel)
         return false;
     m_panel->SetShift(m_shift != FALSE);
     m_panel->ShowShiftOption(m_enableShift != FALSE);
-    const QRect place = m_placeholder->geometry();
-    m_panel->setGeometry(place.left() + 1, place.top(), place.width(), place.height());
+    placePanel(m_panel);
     {
         HostCall call(*this);
         for (const CDataSetObj* set : DataSetsInOrder())
             m_panel->AddData(*set);
     }
     m_panel->SetNameFormat(m_nameFormat);
-    m_panel->show();
-    m_panel->Stretch(place.width() - m_panel->templateSize().width(), 0);
-    // Focus order: the operation box, "Calculate...", then the panel's items.
-    QList<QWidget*> items;
-    for (QWidget* w = m_panel->nextInFocusChain(); w && w != m_panel && m_panel->isAncestorOf(w);
-         w = w->nextInFocusChain()) {
-        if (w->focusPolicy() & Qt::TabFocus)
-            items.append(w);
-    }
-    QWidget::setTabOrder(m_operationBox, m_calculate);
-    QWidget* previous = m_calculate;
-    for (QWidget* w : items) {
-        QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
-    if (hadFocus)
-        m_operationBox->setFocus(Qt::OtherFocusReason);
+    showPanel(hadFocus);
     return true;
 }
 
 void CSplicerCtrl::UpdateCalculateButton()
 {
-    m_calculate->setEnabled(IsTokenEnabled(UINT(m_operation)));
+    calculateButton()->setEnabled(IsTokenEnabled(UINT(m_operation)));
 }
 
 void CSplicerCtrl::OnShowVerb()
@@ -521,23 +475,6 @@ void CSplicerCtrl::OnCalculate()
 {
     if (m_panel)
         m_panel->Calculate();
-}
-
-void CSplicerCtrl::resizeEvent(QResizeEvent* event)
-{
-    CFormControl::resizeEvent(event);
-    const int width = std::max(event->size().width(), templateSize().width());
-    const int d = width - m_lastWidth;
-    if (d == 0)
-        return;
-    m_placeholder->resize(m_placeholder->width() + d, m_placeholder->height());
-    m_operationBox->resize(m_operationBox->width() + d, m_operationBox->height());
-    m_calculate->move(m_calculate->x() + d, m_calculate->y());
-    if (m_panel) {
-        m_panel->resize(m_placeholder->size());
-        m_panel->Stretch(d, 0);
-    }
-    m_lastWidth = width;
 }
 
 // ---- events ----
@@ -565,17 +502,6 @@ void CSplicerCtrl::FireCalculationPerformed(const QString& name, const std::vect
 {
     const QVector<double> xs(x.begin(), x.end()), ys(y.begin(), y.end());
     emit CalculationPerformed(name, xs, ys, LONG(ys.size()), type, history);
-}
-
-void CSplicerCtrl::ShowMessage(const QString& message, unsigned id)
-{
-    TevUtil::Message m;
-    m.text = message;
-    m.caption = text(IDS_CAPTION);
-    m.style = MB_OK;
-    m.id = id;
-    m.parent = this;
-    TevUtil::messageService().show(m);
 }
 
 } // namespace Splicer

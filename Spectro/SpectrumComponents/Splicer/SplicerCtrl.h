@@ -9,7 +9,7 @@
 #pragma once
 
 #include "Common/TevOcx/DispatchTable.h"
-#include "Spectro/SpectrumComponents/Manipulator/Form/FormControl.h"
+#include "Spectro/SpectrumComponents/Manipulator/Form/OperationForm.h"
 #include "Spectro/SpectrumComponents/Splicer/SplicerIds.h"
 #include "Spectro/SpectrumComponents/Splicer/TrimStitch.h"
 
@@ -19,16 +19,11 @@
 #include <memory>
 #include <vector>
 
-class QComboBox;
-class QFrame;
-class QLabel;
-class QPushButton;
-
 namespace Splicer {
 
 class CSplicerPanel;
 
-class ORVEXA_EXPORT CSplicerCtrl : public ManipulatorForm::CFormControl {
+class ORVEXA_EXPORT CSplicerCtrl : public ManipulatorForm::COperationForm {
     Q_OBJECT
 public:
     CSplicerCtrl();
@@ -100,7 +95,6 @@ public:
     void FireRangeSelected(const QString& name, double start, double end);
     void FireCalculationPerformed(const QString& name, const std::vector<double>& x,
                                   const std::vector<double>& y, LONG type, const QString& history);
-    void ShowMessage(const QString& text, unsigned id);
     void SetLastNames(const QString& first, const QString& second);
     QString firstName() const { return m_firstName; }
     QString secondName() const { return m_secondName; }
@@ -111,8 +105,6 @@ public:
     bool eventsAllowed() const { return m_eventsAllowed; }
 
     CSplicerPanel* currentPanel() const { return m_panel; }
-    QComboBox* operationBox() const { return m_operationBox; }
-    QPushButton* calculateButton() const { return m_calculate; }
     // "Calculate...".
     void OnCalculate();
 
@@ -129,7 +121,6 @@ protected:
     void DoPropExchange(TevOcx::CPropExchange* px) override;
     void OnShowVerb() override;
     void OnHideVerb() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class HostCall;
@@ -139,7 +130,6 @@ private:
     void SwitchOperation(SHORT operation, bool quiet);
     bool BuildPanel();
     void UpdateCalculateButton();
-    int OperationItem(int operation) const;
     QString HeldName(const QString& name) const;
 
     std::map<QString, std::unique_ptr<CDataSetObj>> m_sets;
@@ -158,11 +148,7 @@ private:
     bool m_eventsAllowed = true;
     bool m_quiet = false;
     SHORT m_nameFormat = 0;
-    int m_lastWidth = 0;
 
-    QComboBox* m_operationBox = nullptr;
-    QPushButton* m_calculate = nullptr;
-    QFrame* m_placeholder = nullptr;
     CSplicerPanel* m_panel = nullptr;
 };
 

@@ -17,7 +17,7 @@ namespace {
 constexpr QSize kPanelUnits(198, 100);
 } // namespace
 
-CSplicerPanel::CSplicerPanel(CSplicerCtrl& control, QWidget* parent) : QWidget(parent), m_control(control)
+CSplicerPanel::CSplicerPanel(CSplicerCtrl& control, QWidget* parent) : CFormPanel(parent), m_control(control)
 {
     resize(templateSize());
     m_shiftBox = new QCheckBox(text(IDS_LABEL_SHIFT), this);

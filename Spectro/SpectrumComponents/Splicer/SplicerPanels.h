@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Spectro/SpectrumComponents/Manipulator/Form/DataSetBoxes.h"
+#include "Spectro/SpectrumComponents/Manipulator/Form/OperationForm.h"
 #include "Spectro/SpectrumComponents/Splicer/TrimStitch.h"
 
 #include <QCheckBox>
@@ -18,7 +19,7 @@ namespace Splicer {
 
 class CSplicerCtrl;
 
-class ORVEXA_EXPORT CSplicerPanel : public QWidget {
+class ORVEXA_EXPORT CSplicerPanel : public ManipulatorForm::CFormPanel {
     Q_OBJECT
 public:
     CSplicerPanel(CSplicerCtrl& control, QWidget* parent);
@@ -34,12 +35,12 @@ public:
     // Reloads the edits and buttons from the panel's values.
     virtual void Refresh() = 0;
     // Widens the data-set boxes by dx.
-    void Stretch(int dx, int dy);
+    void Stretch(int dx, int dy) override;
     void SetDecimals(short decimals) { m_decimals = decimals; }
     void ShowShiftOption(bool show);
     bool shiftOptionShown() const { return !m_shiftBox->isHidden(); }
     void SetShift(bool on);
-    QSize templateSize() const;
+    QSize templateSize() const override;
     QCheckBox* shiftBox() const { return m_shiftBox; }
 
 protected:

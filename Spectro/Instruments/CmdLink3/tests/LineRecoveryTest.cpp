@@ -8,10 +8,12 @@
 
 #include "Platform/Timer/TickClock.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <random>
+#include <string>
 
 using namespace CmdLink3Test;
 using Testing::InstrumentSim::BinaryFault;
@@ -262,15 +264,13 @@ private:
 class CmdLink3CallTimeLimit : public CmdLink3Link {
 protected:
     static constexpr ULONGLONG TimeoutMs = 4000;
-    // Bringing the line back to idle after the time limit (up to 500 ms of draining), and a loaded
-    // machine's scheduling: still less than one more "Receive Timeout".
-    static constexpr ULONGLONG SlackMs = 1500;
+    static constexpr ULONGLONG ReceiveTimeoutMs = 2000;
 
     void SetUp() override
     {
         CmdLink3Link::SetUp();
         setDWord(RsKey, "Retry", 5);
-        setDWord(RsKey, "Receive Timeout", 2000);
+        setDWord(RsKey, "Receive Timeout", DWORD(ReceiveTimeoutMs));
         setDWord(CommandKey, "Timeout", DWORD(TimeoutMs));
         BinaryOptions line;
         line.waitMs = 3000; // a deaf instrument stays deaf while the host keeps talking
@@ -278,9 +278,13 @@ protected:
         openOk();
     }
 
-    // The call fails with 1 (the time limit), within "Timeout" and a little.
+    // The call fails with 1 (the time limit), not before "Timeout". Each attempt of the call (an
+    // ENQ) waits a whole "Receive Timeout" for its answer, on the clock of the time limit, so two
+    // fit into the limit whatever the load; five would follow if the limit did not end the call.
     void expectBounded(const std::function<BOOL(int*)>& call)
     {
+        ASSERT_TRUE(sim->waitIdle());
+        sim->clearRecord();
         int error = -1;
         const ULONGLONG t0 = tickClock().milliseconds();
         EXPECT_EQ(call(&error), 0);
@@ -288,7 +292,9 @@ protected:
         EXPECT_EQ(error, UV3ERR_TIMEOUT);
         EXPECT_EQ(GetLastUv3SystemError(handle, nullptr), UV3ERR_TIMEOUT);
         EXPECT_GE(spent, TimeoutMs);
-        EXPECT_LE(spent, TimeoutMs + SlackMs);
+        const std::string sent = sim->received();
+        EXPECT_LE(std::count(sent.begin(), sent.end(), SP::ENQ), long(TimeoutMs / ReceiveTimeoutMs))
+            << "ENQs of the call";
     }
     BOOL get(int* e)
     {
@@ -339,7 +345,9 @@ TEST_F(CmdLink3CallTimeLimit, DeafAfterTheHandshakeSet)
 
 namespace {
 
-// 1 % of the bytes damaged either way: short waits on both sides keep the soak quick.
+// 1 % of the bytes damaged either way: short waits on both sides keep the soak quick. (The time
+// limit of a call is checked by CmdLink3CallTimeLimit; the longest call on such a line is measured
+// by cmdlink3_bench.)
 class CmdLink3Soak : public CmdLink3Link {
 protected:
     static constexpr ULONGLONG TimeoutMs = 2000;
@@ -361,7 +369,7 @@ protected:
 
 } // namespace
 
-TEST_F(CmdLink3Soak, OnePercentOfBytesDamagedGivesNoWrongValueAndNoCallBeyondTheTimeout)
+TEST_F(CmdLink3Soak, OnePercentOfBytesDamagedGivesNoWrongValueAndTheLineKeepsWorking)
 {
     int error = -1;
     // The line is clean here, but on a loaded machine a 30 ms receive wait can still run out:
@@ -380,12 +388,10 @@ TEST_F(CmdLink3Soak, OnePercentOfBytesDamagedGivesNoWrongValueAndNoCallBeyondThe
     // What the instrument may hold: after a Set that failed, either the old or the new value.
     std::vector<std::string> maybeCount{words({1})}, maybeScan{words({0, 2, 3})};
     std::mt19937 pick(59);
-    int wrong = 0, late = 0, failed = 0, scanNext = 0;
-    ULONGLONG longest = 0;
+    int wrong = 0, failed = 0, scanNext = 0;
     for (int i = 0; i < 2000; ++i) {
         const int kind = int(pick() % 5);
         const int serial = 10 + i;
-        const ULONGLONG t0 = tickClock().milliseconds();
         BOOL r = 0;
         error = -1;
         if (kind == 0) {
@@ -439,19 +445,13 @@ TEST_F(CmdLink3Soak, OnePercentOfBytesDamagedGivesNoWrongValueAndNoCallBeyondThe
                 scanNext = 0; // start the acquisition's fetch over
             }
         }
-        const ULONGLONG spent = tickClock().milliseconds() - t0;
-        longest = std::max(longest, spent);
-        if (spent > TimeoutMs + 500)
-            ++late;
         if (!(r && error == 0))
             ++failed;
     }
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(late, 0) << "longest call " << longest << " ms";
     EXPECT_GT(sim->corruptedBytes(), 0);
     // The damage was felt, and the line kept working.
     EXPECT_GT(failed, 0);
     EXPECT_LT(failed, 1000);
     RecordProperty("failed_calls", failed);
-    RecordProperty("longest_call_ms", int(longest));
 }

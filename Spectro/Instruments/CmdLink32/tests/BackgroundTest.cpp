@@ -5,7 +5,6 @@
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <QThread>
@@ -273,10 +272,7 @@ TEST_F(CmdLink32Background, BaselinesReportTheirWavelengthsAndPostTheirEnd)
     ASSERT_TRUE(waitUntilIdle(&job));
     EXPECT_EQ(job.error.load(), 0);
     EXPECT_EQ(job.currentWavelength.load(), 4500);
-    QElapsedTimer timer;
-    timer.start();
-    while (receiver.events == 0 && timer.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(Testing::waitFor([&receiver] { return receiver.events != 0; }));
     EXPECT_EQ(receiver.events, 1);
     EXPECT_EQ(sim->commands(), std::vector<std::string>{"M13881194"});
 

@@ -5,6 +5,7 @@
 #include "Testing/Wait.h"
 
 #include "Platform/Timer/MultimediaTimer.h"
+#include "Platform/Timer/TickClock.h"
 #include "Spectro/Instruments/CmdLink32/Protocol.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <vector>
 
 using namespace CmdLink32Test;
@@ -288,47 +290,41 @@ TEST_F(CmdLink32LineFaults, ChatterNeverExtendsACall)
 }
 
 // A run waiting on a silent instrument leaves the process's timers alone, and a disconnect in the
-// middle of it stops the run before the port goes.
+// middle of it stops the run before the port goes. The tick clock is held still: the run's wait for
+// its next block (which never comes) cannot run out, so a run that held up the timer thread would
+// hold it for good, and only the disconnect's abort can end the run.
 TEST_F(CmdLink32LineFaults, ARunWaitingOnASilentInstrumentBlocksNoTimerAndADisconnectStopsIt)
 {
     reconnect(3000);
-    sim->setDelayScale(1000.0); // 20 s between blocks: silent for the link
+    sim->setDelayScale(1e6); // the first block at once, the next after hours: silent for the link
+    {
+        Platform::Timer::ManualClock clock(Platform::Timer::tickClock().milliseconds());
+        const Platform::Timer::ScopedTickClock holdStill(clock);
 
-    std::atomic<long> ticks{0};
-    std::atomic<long long> lastTick{0}, largestGap{0};
-    auto nowMs = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    };
-    auto& timers = Platform::Timer::MultimediaTimer::instance();
-    const UINT id = timers.start(10, Platform::Timer::TimerKind::Periodic, [&](UINT) {
-        const long long now = nowMs();
-        const long long last = lastTick.exchange(now);
-        if (last != 0)
-            largestGap.store(std::max(largestGap.load(), now - last));
-        ++ticks;
-    });
-    ASSERT_NE(id, 0u);
+        RunBuffer run(400);
+        ASSERT_TRUE(
+            ExecuteUVBkgSPCMeasurement(handle, run.job(), DWORD(run.bytes), 5000, 4900, 4, 0, nullptr, 0));
+        std::atomic<long> ticks{0};
+        auto& timers = Platform::Timer::MultimediaTimer::instance();
+        const UINT id = timers.start(10, Platform::Timer::TimerKind::Periodic, [&](UINT) { ++ticks; });
+        ASSERT_NE(id, 0u);
+        EXPECT_TRUE(Testing::waitFor([&] { return ticks.load() > 40; }, std::chrono::seconds(30)))
+            << ticks.load() << " ticks: the run holds up the timer thread";
+        timers.kill(id);
+        EXPECT_EQ(run.job()->running.load(), 1);
 
-    RunBuffer run(400);
-    ASSERT_TRUE(ExecuteUVBkgSPCMeasurement(handle, run.job(), DWORD(run.bytes), 5000, 4900, 4, 0, nullptr, 0));
-    // Forty ticks while the run holds the link.
-    EXPECT_TRUE(Testing::waitFor([&] { return ticks.load() > 40; }, std::chrono::seconds(5)));
-    EXPECT_EQ(run.job()->running.load(), 1);
-    // A timer held up by the run would stop for the link's whole wait (3 s); the slack below only
-    // absorbs a loaded machine's scheduling.
-    EXPECT_GT(ticks.load(), 40);
-    EXPECT_LT(largestGap.load(), 1500);
-
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_TRUE(DisconnectUVSystem(handle));
-    handle = nullptr;
-    EXPECT_LT(timer.elapsed(), 3000);
-    EXPECT_EQ(run.job()->running.load(), 0);
-    timers.kill(id);
-    EXPECT_LT(largestGap.load(), 1500);
+        auto disconnect = std::async(std::launch::async, [this] { return DisconnectUVSystem(handle); });
+        const bool returned = Testing::waitFor(
+            [&] { return disconnect.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            std::chrono::seconds(60));
+        EXPECT_TRUE(returned) << "the disconnect waits for a run that cannot end by itself";
+        if (!returned)
+            clock.advance(5000); // past the run's time-out (and short of a clock jump): let it end
+        EXPECT_TRUE(disconnect.get());
+        handle = nullptr;
+        EXPECT_EQ(run.job()->running.load(), 0);
+        EXPECT_EQ(run.job()->error.load(), 0); // ended by the abort, not by a time-out
+    }
 
     // The port is free: a new connection opens at once.
     sim->setDelayScale(0);

@@ -1,5 +1,6 @@
 // The control library as a host meets it: registration in a temporary registry, creation by
-// program id and a host's script through IDispatch, unregistration and the secure-object entry.
+// program id and a host's script through IDispatch, unregistration (leaving classes another library
+// serves) and the secure-object entry.
 #include "Spectro/PhotometricsComponents/CurveView/ICurveView.h"
 #include "Spectro/PhotometricsComponents/CurveView/tests/CurveTestSupport.h"
 
@@ -133,6 +134,34 @@ TEST(CurveLibraryTest, UnregisteringWithoutTheTypeLibraryLeavesTheClasses)
     Key k;
     EXPECT_NE(Key::classesRoot().open(kClassKey, k), ERROR_SUCCESS);
     EXPECT_NE(Key::classesRoot().open(kTypeLibKey, k), ERROR_SUCCESS);
+}
+
+TEST(CurveLibraryTest, UnregisteringLeavesAClassAnotherLibraryServes)
+{
+    Testing::ScopedTestEnvironment env;
+    void* handle = Testing::loadAndRegister(CURVEVIEW_LIBRARY);
+    ASSERT_TRUE(handle);
+    Testing::expectRegisteredClass("Tessarin.CurveViewCtrl.1", CLSID_CurveViewCtrl, true,
+                                   Platform::Com::kRegInsertable | Platform::Com::kRegApartment);
+    // Another library registered the statistics page's class id after this one.
+    const QString statsKey = QStringLiteral("CLSID\\") + StringFromGUID(CLSID_StatsPropPage);
+    const QString other = QStringLiteral("/opt/other/libothercurve.so");
+    Key inproc;
+    ASSERT_EQ(Key::classesRoot().create(statsKey + QStringLiteral("\\InprocServer32"), inproc),
+              ERROR_SUCCESS);
+    ASSERT_EQ(inproc.setString(QString(), other), ERROR_SUCCESS);
+    auto unregister = reinterpret_cast<HRESULT (*)()>(::dlsym(handle, "DllUnregisterServer"));
+    ASSERT_TRUE(unregister);
+    EXPECT_EQ(unregister(), S_OK);
+    Key k;
+    EXPECT_NE(Key::classesRoot().open(kClassKey, k), ERROR_SUCCESS);
+    EXPECT_NE(Key::classesRoot().open(QStringLiteral("Tessarin.CurveViewCtrl.1"), k), ERROR_SUCCESS);
+    EXPECT_NE(Key::classesRoot().open(QStringLiteral("CLSID\\") + StringFromGUID(CLSID_EquationPropPage), k),
+              ERROR_SUCCESS);
+    EXPECT_NE(Key::classesRoot().open(kTypeLibKey, k), ERROR_SUCCESS);
+    EXPECT_EQ(defaultValue(statsKey + QStringLiteral("\\InprocServer32")), other);
+    EXPECT_EQ(defaultValue(QStringLiteral("Photometric.CalCrvStatsPPG\\CLSID")),
+              StringFromGUID(CLSID_StatsPropPage));
 }
 
 TEST(CurveLibraryTest, SecureObjectEntryAnswersAWin32Code)

@@ -2,6 +2,8 @@
 // settings.
 #include "UnknownGridTestSupport.h"
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/ParameterHistory.h"
 
 #include <QSignalSpy>
@@ -113,4 +115,45 @@ TEST(UnknownGridClear, NewCalibrationSettingsReachTheHistoryWithTheirEarlierValu
     ASSERT_EQ(history.count(), 1);
     EXPECT_EQ(history[0][0].toString(),
               QStringLiteral("Sample - Modified Calib. Param. K Factor0 [1.000]->[2.000]"));
+}
+
+// Data-set calculation and external data-set columns hold only what the cleared samples brought:
+// they leave the table, the other columns keep their order, and the next sample's repeats count
+// from the first.
+TEST(UnknownGridClear, ClearingRemovesDataSetColumnsAndRestartsRepeats)
+{
+    for (BOOL keepBlank : {TRUE, FALSE}) {
+        SCOPED_TRACE(keepBlank);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A"));
+        t.addWavelength(QStringLiteral("Ext"));
+        t->FindColumnByName(QStringLiteral("Ext"), FALSE)->m_nColumnKind = 20;
+        ASSERT_EQ(t->AddEquationColumn(QStringLiteral("Set"), TRUE, QString(), QString(), QString()), 0);
+        auto* set =
+            dynamic_cast<PhotoTbl::CEquationColNode*>(t->FindColumnByName(QStringLiteral("Set"), FALSE));
+        ASSERT_NE(set, nullptr);
+        set->m_nEquationKind = PhotoTbl::CEquationColNode::kindDataSet;
+        ASSERT_EQ(t->AddEquationColumn(QStringLiteral("Twice"), TRUE, QString(), QString(), QString()), 0);
+        t->SetRepeatCount(2);
+        ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
+        t.read(QStringLiteral("A"), QStringLiteral("S"), 0.5); // one repeat of two
+        t->ClearAllData(keepBlank);
+        EXPECT_EQ(t->FindColumnByName(QStringLiteral("Ext"), TRUE), nullptr);
+        EXPECT_EQ(t->FindColumnByName(QStringLiteral("Set"), TRUE), nullptr);
+        for (const char* name : {"A", "Twice"}) {
+            const short pos = t->GetColumnTblPos(QString::fromLatin1(name));
+            ASSERT_GE(pos, 1) << name;
+            EXPECT_EQ(t.cellAt(0, pos), QString::fromLatin1(name));
+        }
+        auto* a =
+            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A"), FALSE));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->m_nRepeatsReceived, 0);
+        // The next sample's two repeats give its average.
+        ASSERT_EQ(t->AddRow(QStringLiteral("T")), 0);
+        t.read(QStringLiteral("A"), QStringLiteral("T"), 1.0);
+        t.read(QStringLiteral("A"), QStringLiteral("T"), 3.0);
+        EXPECT_EQ(t.cell(QStringLiteral("T-Avg"), QStringLiteral("A")), QStringLiteral("2.000"));
+    }
 }

@@ -20,7 +20,7 @@ constexpr QSize kPageUnits(177, 99);
 } // namespace
 
 CManipulationPanel::CManipulationPanel(CManipulatorCtrl& control, QWidget* parent)
-    : QWidget(parent), m_control(control), m_nameFormat(control.nameFormat())
+    : CFormPanel(parent), m_control(control), m_nameFormat(control.nameFormat())
 {
     resize(templateSize());
 }

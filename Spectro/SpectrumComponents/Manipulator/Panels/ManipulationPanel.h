@@ -10,6 +10,7 @@
 
 #include "Spectro/SpectrumComponents/Manipulator/DataSetRecord.h"
 #include "Spectro/SpectrumComponents/Manipulator/Form/DataSetBoxes.h"
+#include "Spectro/SpectrumComponents/Manipulator/Form/OperationForm.h"
 
 #include <QWidget>
 
@@ -22,7 +23,7 @@ namespace Manipulator {
 
 class CManipulatorCtrl;
 
-class ORVEXA_EXPORT CManipulationPanel : public QWidget {
+class ORVEXA_EXPORT CManipulationPanel : public ManipulatorForm::CFormPanel {
     Q_OBJECT
 public:
     CManipulationPanel(CManipulatorCtrl& control, QWidget* parent);
@@ -40,13 +41,13 @@ public:
     // Every data set of the control has been handed over to a new panel.
     virtual void Filled() {}
     // Widens the panel's boxes and edits by dx.
-    void Stretch(int dx, int dy);
+    void Stretch(int dx, int dy) override;
     void SetDecimals(short decimals) { m_decimals = decimals; }
     // Also passed to every data-set box.
     void SetNameFormat(short format);
     void SetUnits(const QString& units) { m_units = units; }
     // The page's size in pixels.
-    QSize templateSize() const;
+    QSize templateSize() const override;
 
     // 57377 shown when the values cannot be handed on; true when they can.
     bool ValidateResult(const std::vector<double>& y);

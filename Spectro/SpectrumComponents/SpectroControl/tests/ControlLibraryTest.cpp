@@ -1,6 +1,6 @@
 // The analysis control libraries as the installer meets them: their classes and control keys
-// written and removed, the secure object, failures when the registry cannot be written, and the
-// module start with and without a language library.
+// written and removed (leaving the classes another library serves), the secure object, failures when the
+// registry cannot be written, and the module start with and without a language library.
 #include "Spectro/SpectrumComponents/SpectroControl/ControlLibrary.h"
 
 #include "Common/TevUtil/SecureObject.h"
@@ -116,6 +116,31 @@ TEST_F(ControlLibraryTest, EveryClassIsRegisteredWithItsServerAndTheControlWithI
             EXPECT_FALSE(classesKeyExists(QStringLiteral("CLSID\\") + StringFromGUID(clsid))) << progId;
             EXPECT_FALSE(classesKeyExists(QString::fromUtf8(progId))) << progId;
         }
+    }
+}
+
+TEST_F(ControlLibraryTest, UnregisteringLeavesTheClassesAnotherLibraryServes)
+{
+    const QString other = QStringLiteral("/opt/other/libothercontrol.so");
+    for (const LibraryCase& lib : libraries()) {
+        SCOPED_TRACE(lib.file);
+        ASSERT_EQ(entry<HRESULT()>(lib.file, "DllRegisterServer")(), S_OK);
+        // Another library registered the last class id of the table after this one.
+        const auto& [shared, sharedProgId] = lib.classes.back();
+        const QString sharedKey = QStringLiteral("CLSID\\") + StringFromGUID(shared);
+        Key inproc;
+        ASSERT_EQ(Key::classesRoot().create(sharedKey + QStringLiteral("\\InprocServer32"), inproc),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(inproc.setString(QString(), other), ERROR_SUCCESS);
+        ASSERT_EQ(entry<HRESULT()>(lib.file, "DllUnregisterServer")(), S_OK);
+        for (const auto& [clsid, progId] : lib.classes) {
+            const bool kept = clsid == shared;
+            EXPECT_EQ(classesKeyExists(QStringLiteral("CLSID\\") + StringFromGUID(clsid)), kept) << progId;
+            EXPECT_EQ(classesKeyExists(QString::fromUtf8(progId)), kept) << progId;
+        }
+        EXPECT_EQ(defaultValue(sharedKey + QStringLiteral("\\InprocServer32")), other);
+        ASSERT_EQ(Key::classesRoot().deleteTree(sharedKey), ERROR_SUCCESS);
+        ASSERT_EQ(Key::classesRoot().deleteTree(QString::fromUtf8(sharedProgId)), ERROR_SUCCESS);
     }
 }
 

@@ -1,0 +1,217 @@
+// What the host's method hands over and takes away: calibration parameters, whole-column
+// equations, the columns that feed the curve, and deleted rows.
+#include "Platform/Com/Automation.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
+
+#include <QGuiApplication>
+
+namespace UnknownGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+constexpr short kExternalDataSetKind = 20;
+constexpr int kKFactor = 2;
+constexpr int kRawData = 3;
+constexpr int kHistoryAdded = 0;
+constexpr int kHistoryModified = 3;
+
+bool hidesOnlyInUserEntry(short type)
+{
+    return type == sampleRepeat || type == sampleStdDev || type == sampleStdErr || type == sampleBlankRepeat;
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+// ---- calibration parameters ----
+
+QString CUnknownGridCtrl::chooseCurveColumn(const CTableCalibrationData& record) const
+{
+    const QString& wanted = record.m_strName;
+    const QString& previous = record.m_strPrevName;
+    const bool previousDiffers = !previous.isEmpty() && previous.compare(wanted, Qt::CaseInsensitive) != 0;
+    const CColumnNode* named = FindColumnByName(wanted, FALSE);
+    // A name that is no column, or no column a curve reads, gives way to the earlier one.
+    if ((!named || (named->m_nColumnType != colWavelength && named->m_nColumnType != colEquation)) &&
+        previousDiffers)
+        return previous;
+    return wanted;
+}
+
+BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& record)
+{
+    try {
+        const bool hadCurve = !GetCurveColumnName().isEmpty();
+        const bool changed = record.m_nFlag != 0;
+        if (!changed && hadCurve)
+            return TRUE;
+        const CTableCalibrationData earlier = m_calibration;
+        const int type = record.m_nCalibrationType;
+        const QString curve = chooseCurveColumn(record);
+        UpdateConcColWithMeasurementUnits(record.m_strUnits);
+        if (type == kRawData) {
+            const QString oldCurve = GetCurveColumnName();
+            CopyCalibrationData(*this, record);
+            HideColumnByName(GetConcColName());
+            // An equation that was the curve goes, unless readings already stand on it.
+            const CColumnNode* old = oldCurve.isEmpty() ? nullptr : FindColumnByName(oldCurve, FALSE);
+            if (old && old->m_nColumnType == colEquation && !m_bHaveMeasurement &&
+                oldCurve.compare(record.m_strName, Qt::CaseInsensitive) != 0)
+                DeleteColumnByName(oldCurve);
+            SetCurveColumnName(record.m_strName);
+            MarkModified();
+            if (changed && hadCurve)
+                AddHistoryLine(kHistoryModified, unkString(IDS_UNK_CURVE_PARAMETERS_TO),
+                               unkString(IDS_UNK_RAW_DATA));
+            else
+                AddHistoryLine(kHistoryAdded, unkString(IDS_UNK_RAW_DATA), unkString(IDS_UNK_PARAMETERS));
+            m_bHaveCalibrationData = TRUE;
+            if (CColumnNode* column = FindColumnByName(record.m_strName, FALSE))
+                applyCurveRecord(*column, record);
+            NotifyPagesChanged();
+            return TRUE;
+        }
+        ShowColumnByName(GetConcColName());
+        if (type == kKFactor && changed && hadCurve && earlier.m_nCalibrationType == kKFactor)
+            ReportCalibrationChanges(record, earlier);
+        else if (type == kKFactor)
+            AddHistoryLine(kHistoryAdded, curve,
+                           QStringLiteral("%1 %2").arg(unkString(IDS_UNK_K_FACTOR),
+                                                       unkString(IDS_UNK_CURVE_PARAMETERS_TO)));
+        // The table keeps the record's type and curve settings whatever the type.
+        CopyCalibrationData(*this, record);
+        SetCurveColumnName(curve);
+        m_bHaveCalibrationData = TRUE;
+        BOOL accepted = TRUE;
+        if (CColumnNode* column = FindColumnByName(curve, FALSE))
+            accepted = applyCurveRecord(*column, record);
+        MarkModified();
+        NotifyPagesChanged();
+        return accepted;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: SetCalibrationParameters()."));
+    }
+    return FALSE;
+}
+
+BOOL CUnknownGridCtrl::applyCurveRecord(CColumnNode& column, const CTableCalibrationData& record)
+{
+    if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column))
+        wavelength->m_calibration = record;
+    else if (auto* equation = dynamic_cast<CEquationColNode*>(&column))
+        equation->m_calibration = record;
+    else
+        return TRUE; // another column takes no curve record
+    emit AddedCalCurveParams(column.m_strName);
+    return TRUE;
+}
+
+// ---- equations over a whole column ----
+
+BOOL CUnknownGridCtrl::DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
+{
+    if (column && column->m_strFormula == tableString(IDS_UNKNOWN_FORMULA)) {
+        ReportTableFailure(QStringLiteral("UnkCtl: DoCustomEquation()."));
+        return FALSE;
+    }
+    return CPhotoTblCtrl::DoCustomEquation(column, value, write);
+}
+
+// ---- the columns a curve reads ----
+
+void CUnknownGridCtrl::GetCurveSourceColumns(VARIANT* out)
+{
+    if (!out)
+        return;
+    QStringList names;
+    for (const auto& column : Columns())
+        if (!column->m_bDeleted && column->m_nColumnType == colWavelength &&
+            column->m_nColumnKind != kExternalDataSetKind)
+            names << column->m_strName;
+    Platform::Com::PutBstrVector(out, names);
+}
+
+// ---- deleting rows ----
+
+BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra)
+{
+    if (!Grid())
+        return 0;
+    WaitCursor wait;
+    BOOL result = 1;
+    try {
+        std::vector<ROWCOL> listed;
+        if (useRow)
+            listed.push_back(ROWCOL(row));
+        else
+            for (ROWCOL r : Grid()->GetSelectedRows())
+                if (r >= 1)
+                    listed.push_back(r);
+        QStringList ids;
+        Grid()->GetRowSampleIds(listed, ids);
+        for (const QString& id : ids) {
+            const short at = id.isEmpty() ? short(-1) : GetRowPosBySampleIdName(id);
+            if (at < 1)
+                continue;
+            // Typed repeats belong to their sample: one of them is only hidden.
+            if (m_nRepetitionCount > 1 && m_nDataAcquireMode == 0 &&
+                hidesOnlyInUserEntry(GetSampleIDType(at))) {
+                Grid()->HideRows(ROWCOL(at), ROWCOL(at), TRUE);
+                continue;
+            }
+            result = CPhotoTblCtrl::DeleteTblRows(at, TRUE, undo, extra) && result;
+        }
+        MarkModified();
+        NotifyPagesChanged();
+        FindNextRowToRead(TRUE);
+        Recalculate();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
+        return 0;
+    }
+    return result;
+}
+
+BOOL CUnknownGridCtrl::DeleteRowHelper(const QString& sampleId)
+{
+    try {
+        const short row = GetRowPosBySampleIdName(sampleId);
+        if (row < 1 || !Grid())
+            return 0;
+        const BOOL result = DeleteTblRows(row, TRUE, TRUE, 0);
+        if (Grid()->GetEntryRowCount() < 1)
+            Grid()->SetEntryRowCount(1);
+        // With repeats and automatic IDs the row after the entry row waits with its ID.
+        const short next = short(m_nCurrentEntryRow + 1);
+        if (m_nRepetitionCount > 1 && IsAutoFillSelected() && SampleIdAtRow(next).isEmpty())
+            AutoFillSampleIds(next, TRUE);
+        MarkModified();
+        NotifyPagesChanged();
+        const short shown = std::min<short>(next, short(Grid()->GetRowCount()));
+        if (shown >= 1)
+            Grid()->scrollTo(Grid()->IndexOf(ROWCOL(shown), 1));
+        Grid()->Redraw();
+        return result;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl:DeleteRowHelper()."));
+    }
+    return 0;
+}
+
+} // namespace UnknownGrid

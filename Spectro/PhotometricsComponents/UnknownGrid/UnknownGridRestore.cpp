@@ -1,0 +1,223 @@
+// Undoing a row deletion: a row comes back with its repeats, its average and its statistics row,
+// and each of its cells shows again what it held.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+
+#include <QGuiApplication>
+
+namespace UnknownGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+constexpr short kBlankAverageType = 9;
+constexpr short kExternalDataSetKind = 20;
+constexpr short kRawDataCurve = 3;
+
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+bool isStatisticsType(short type)
+{
+    return type == sampleStatMean || type == sampleStatStdDev;
+}
+
+bool isSpreadType(short type)
+{
+    return type == sampleStdDev || type == sampleStdErr;
+}
+
+// Rows that carry no concentration or result of their own: blanks, spreads, statistics, blank
+// repeats and averages, and empty rows.
+bool carriesNoResult(short type)
+{
+    return type == sampleNone || (type >= sampleBlank && type <= sampleStdErr) ||
+           (type >= sampleStatMean && type <= sampleBlankRepeat);
+}
+
+bool isEquationLikeKind(short kind)
+{
+    return (kind >= 9 && kind <= 12) || kind == 14 || kind == 15;
+}
+
+} // namespace
+
+void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
+{
+    if (!Grid() || SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
+        return;
+    WaitCursor wait;
+    const short type = GetDeletedSampleIDType(sampleId);
+    short lastType = type;
+    // Only rows that are really gone come back (a statistics row may have stayed).
+    const auto restore = [this](const QString& name, short at, short sampleType) {
+        if (GetSampleDeleteStatus(name))
+            UnDeleteRowToTable(name, at, sampleType);
+    };
+    if (m_nRepetitionCount < 2) {
+        if (isStatisticsType(type))
+            SetEventFlag(FALSE);
+        UnDeleteRowToTable(sampleId, row, sampleNone);
+    } else {
+        ChangeLock lock(*this);
+        if (type == sampleAverage || type == kBlankAverageType) {
+            const short repeatType = type == sampleAverage ? sampleRepeat : sampleBlankRepeat;
+            const QString base = BaseSampleName(sampleId);
+            const short first = short(row - m_nRepetitionCount);
+            restore(base, first, repeatType);
+            for (short n = 2; n <= m_nRepetitionCount; ++n)
+                restore(base + tableString(IDS_REPEAT_SEPARATOR) + QString::number(n), short(first + n - 1),
+                        repeatType);
+            UnDeleteRowToTable(sampleId, row, type);
+            if (GetStatisticsRowSetting() != statsNone) {
+                const bool sd = GetStatisticsRowSetting() == statsStdDev;
+                restore(StatisticsName(base, sd), short(row + 1), sd ? sampleStdDev : sampleStdErr);
+            }
+        } else {
+            if (isSpreadType(type) || isStatisticsType(type))
+                SetEventFlag(FALSE);
+            UnDeleteRowToTable(sampleId, row, type);
+        }
+    }
+    Grid()->Redraw();
+    Recalculate();
+    SetEventFlag(TRUE);
+    if (isStatisticsType(lastType))
+        for (const auto& column : Columns()) {
+            const auto* equation = dynamic_cast<const CEquationColNode*>(column.get());
+            if (equation && !equation->m_bDeleted &&
+                (equation->m_strMeanRowName.compare(sampleId, Qt::CaseInsensitive) == 0 ||
+                 equation->m_strSDRowName.compare(sampleId, Qt::CaseInsensitive) == 0)) {
+                emit UnDeletedStatsColumn(equation->m_strName);
+                break;
+            }
+        }
+}
+
+bool CUnknownGridCtrl::reportsReadingsOf(const CColumnNode& column) const
+{
+    // Readings reach the host from the curve's kind of column, or from any with raw data.
+    const QString& curve = GetCurveColumnName();
+    if (curve.isEmpty() || m_calibration.m_nCalibrationType == kRawDataCurve)
+        return true;
+    const CColumnNode* curveColumn = FindColumnByName(curve, FALSE);
+    return !curveColumn || curveColumn->m_nColumnType == column.m_nColumnType;
+}
+
+void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
+{
+    if (!Grid() || row < 1)
+        return;
+    MoveSampleCells(sampleId, row);
+    const short type = GetSampleType(sampleId);
+    const bool instrument = m_nDataAcquireMode == 1;
+    const bool repeats = m_nRepetitionCount > 1;
+    const bool statisticsOrEmpty = type == sampleNone || isStatisticsType(type);
+    bool readingSent = false, equationSent = false;
+    for (const auto& node : Columns()) {
+        CColumnNode& column = *node;
+        const short pos = column.m_nTablePos;
+        if (column.m_bDeleted || pos < 1)
+            continue;
+        if (column.m_nColumnType == colSampleId) {
+            SetCellText(row, pos, sampleId);
+            continue;
+        }
+        QString text;
+        if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column)) {
+            // Shown corrected by its blank unless the blank is excluded.
+            const QString blank = wavelength->GetCellBlankName(sampleId);
+            const bool corrected = !blank.isEmpty() && !IsBlankExcluded(blank);
+            text = wavelength->GetCellTextAtPos(row, corrected ? &blank : nullptr);
+        } else {
+            column.GetCellText(row, text);
+        }
+        if (column.m_nColumnType == colType && text.isEmpty())
+            text = GetSampleTypeText(type);
+        double value = kInvalidValue;
+        const bool valid = ParseNumber(text, value) && isValidValue(value);
+        const short kind = column.m_nColumnKind != -1 ? column.m_nColumnKind : column.m_nColumnType;
+        if (column.m_nColumnType == colExclude) {
+            SetExcludeCell(row, pos, IsSampleIdExcludeBitOn(sampleId) != 0 ? 1 : 0);
+        } else if (column.m_nColumnType == colConcentration) {
+            if (carriesNoResult(type) || (repeats && type == sampleRepeat))
+                text.clear();
+            else if (text.isEmpty() && instrument)
+                text = InvalidText();
+            SetCellText(row, pos, text);
+        } else if (column.m_nColumnType == colWavelength) {
+            if (statisticsOrEmpty)
+                continue;
+            if (text.isEmpty() && instrument && kind != kExternalDataSetKind)
+                text = InvalidText();
+            SetCellText(row, pos, text);
+            SetHaveMeasurement(TRUE);
+            if (!readingSent && valid && reportsReadingsOf(column) && GetEventFlag()) {
+                readingSent = true;
+                emit AddedInstrumentData(row, column.m_strName, value);
+            }
+        } else if (column.m_nColumnType == colFactor) {
+            if (statisticsOrEmpty || isSpreadType(type))
+                text.clear();
+            SetCellText(row, pos, text);
+        } else if (kind == CEquationColNode::kindStatistics) {
+            continue; // the statistics columns refresh their inputs themselves
+        } else if (column.m_nColumnType == colEquation || isEquationLikeKind(kind)) {
+            if (carriesNoResult(type))
+                continue;
+            const auto* equation = dynamic_cast<const CEquationColNode*>(&column);
+            if (equation && equation->m_nEquationKind == CEquationColNode::kindDataSet &&
+                size_t(row) > equation->m_storedValues.size())
+                continue;
+            if (repeats && type == sampleRepeat)
+                text.clear();
+            else if (text.isEmpty() && instrument &&
+                     (!repeats || column.m_strName.compare(GetCurveColumnName(), Qt::CaseInsensitive) == 0))
+                text = InvalidText();
+            SetCellText(row, pos, text);
+            if (!equationSent && valid && GetEventFlag()) {
+                equationSent = true;
+                emit EquationData(row, column.m_strName, value, sampleId);
+            }
+        } else {
+            SetCellText(row, pos, text);
+        }
+    }
+    MakeCellsEditable(sampleId, row);
+    reapplyRestoredBlank(sampleId, row, type);
+}
+
+void CUnknownGridCtrl::reapplyRestoredBlank(const QString& sampleId, short row, short type)
+{
+    // A blank's rows are corrected again once the blank's own rows are back: at once, or, when a
+    // spread row follows a blank's average, when that row is back too.
+    short blankRow = -1;
+    QString blank = sampleId;
+    const bool spreadRows = GetStatisticsRowSetting() != statsNone && m_nRepetitionCount > 1;
+    if ((type == sampleBlank || type == kBlankAverageType) &&
+        (!spreadRows || (type == sampleBlank && m_nRepetitionCount > 1)))
+        blankRow = row;
+    else if (isSpreadType(type) && row > 1 && GetSampleIDType(short(row - 1)) == kBlankAverageType) {
+        blankRow = short(row - 1);
+        blank = SampleIdAtRow(blankRow);
+    }
+    if (blankRow < 1 || IsSampleIdExcludeBitOn(blank) != 0)
+        return;
+    BlankManager().RestoreBlank(&blank);
+    ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
+    Recalculate();
+}
+
+} // namespace UnknownGrid
