@@ -85,7 +85,9 @@ CSpectrumDoc::CSpectrumDoc()
 
 CSpectrumDoc::~CSpectrumDoc()
 {
-    // The worker uses the instrument wrapper until it has ended.
+    // The worker uses the instrument wrapper until it has ended; a run still going is stopped.
+    if (!m_pScanController->worker().IsIdle())
+        m_pScanController->StopScan();
     m_pScanController.reset();
     dropInstrumentSink();
     ReleaseUndoContext();

@@ -17,15 +17,7 @@ namespace AreaMeter {
 
 namespace {
 
-// A text of the library: the resource chain (the language library), else the built-in one.
-QString text(UINT id)
-{
-    QString s;
-    if (Platform::Resources::loadString(id, s))
-        return s;
-    Platform::Resources::loadString(areaMeterBuiltInResources(), id, s);
-    return s;
-}
+const auto text = &CAreaMeterCtrl::Text;
 
 QByteArray format(UINT id)
 {

@@ -46,6 +46,21 @@ QDialogButtonBox* okCancel(CDialog* dialog)
     return buttons;
 }
 
+// The "add" and "remove" choice at the top of an add/remove dialog, "add" chosen.
+void addModes(QWidget* dialog, QVBoxLayout* layout, QRadioButton*& add, const QString& addText, int addId,
+              QRadioButton*& remove, const QString& removeText, int removeId)
+{
+    auto* modes = new QHBoxLayout;
+    add = new QRadioButton(addText, dialog);
+    TevUtil::SetControlId(add, addId);
+    remove = new QRadioButton(removeText, dialog);
+    TevUtil::SetControlId(remove, removeId);
+    add->setChecked(true);
+    modes->addWidget(add);
+    modes->addWidget(remove);
+    layout->addLayout(modes);
+}
+
 QString textOf(const QWidget* dialog, int id)
 {
     const auto* e = qobject_cast<const QLineEdit*>(TevUtil::FindControl(dialog, id));
@@ -86,15 +101,8 @@ CAddDataDlg::CAddDataDlg(CAreaMeterCtrl& control, QWidget* parent) : CDialog(204
 {
     setWindowTitle(QStringLiteral("加入/除去数据集"));
     auto* layout = new QVBoxLayout(this);
-    auto* modes = new QHBoxLayout;
-    m_add = new QRadioButton(QStringLiteral("加入(&A)"), this);
-    TevUtil::SetControlId(m_add, IDC_ADD_MODE);
-    m_remove = new QRadioButton(QStringLiteral("除去(&R)"), this);
-    TevUtil::SetControlId(m_remove, IDC_REMOVE_MODE);
-    m_add->setChecked(true);
-    modes->addWidget(m_add);
-    modes->addWidget(m_remove);
-    layout->addLayout(modes);
+    addModes(this, layout, m_add, QStringLiteral("加入(&A)"), IDC_ADD_MODE, m_remove,
+             QStringLiteral("除去(&R)"), IDC_REMOVE_MODE);
     auto* grid = new QGridLayout;
     field(this, grid, IDC_START, QStringLiteral("开始(&S):"), 0);
     field(this, grid, IDC_END, QStringLiteral("结束(&E):"), 1);
@@ -192,15 +200,8 @@ CAddRegionDlg::CAddRegionDlg(CAreaMeterCtrl& control, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("加入/除去域"));
     auto* layout = new QVBoxLayout(this);
-    auto* modes = new QHBoxLayout;
-    m_add = new QRadioButton(QStringLiteral("加入"), this);
-    TevUtil::SetControlId(m_add, IDC_ADD_MODE);
-    m_remove = new QRadioButton(QStringLiteral("除去"), this);
-    TevUtil::SetControlId(m_remove, IDC_REMOVE_MODE);
-    m_add->setChecked(true);
-    modes->addWidget(m_add);
-    modes->addWidget(m_remove);
-    layout->addLayout(modes);
+    addModes(this, layout, m_add, QStringLiteral("加入"), IDC_ADD_MODE, m_remove, QStringLiteral("除去"),
+             IDC_REMOVE_MODE);
     auto* grid = new QGridLayout;
     field(this, grid, IDC_NAME, QStringLiteral("数据集名称:"), 0);
     field(this, grid, IDC_START, QStringLiteral("开始:"), 1);

@@ -7,6 +7,7 @@
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterDialogs.h"
 #include "Spectro/SpectrumComponents/AreaMeter/IAreaMeter.h"
+#include "Spectro/SpectrumComponents/SpectroControl/PageValues.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,11 +21,7 @@ using Platform::Com::Variant;
 
 namespace {
 
-double number(const Variant& v)
-{
-    Variant d;
-    return SUCCEEDED(VariantChangeType(&d, &v, 0, VT_R8)) ? d.dblVal : 0.0;
-}
+const auto number = &SpectroControl::PropertyNumber;
 
 } // namespace
 

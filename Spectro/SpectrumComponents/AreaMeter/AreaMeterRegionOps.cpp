@@ -12,6 +12,7 @@ namespace AreaMeter {
 
 namespace {
 
+// A text of the library: the resource chain (the language library), else the built-in one.
 QString text(UINT id)
 {
     QString s;

@@ -13,14 +13,7 @@ namespace DataList {
 
 namespace {
 
-QString text(UINT id)
-{
-    QString s;
-    if (Platform::Resources::loadString(id, s))
-        return s;
-    Platform::Resources::loadString(dataListBuiltInResources(), id, s);
-    return s;
-}
+const auto text = &DataListText;
 
 // The committed value becomes the property's value when a handler is left, however it is left.
 template <class T> struct CommitOnExit {

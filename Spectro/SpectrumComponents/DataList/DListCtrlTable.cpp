@@ -20,14 +20,7 @@ namespace DataList {
 
 namespace {
 
-QString text(UINT id)
-{
-    QString s;
-    if (Platform::Resources::loadString(id, s))
-        return s;
-    Platform::Resources::loadString(dataListBuiltInResources(), id, s);
-    return s;
-}
+const auto text = &DataListText;
 
 } // namespace
 

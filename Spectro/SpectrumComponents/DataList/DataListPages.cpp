@@ -8,6 +8,7 @@
 #include "Spectro/SpectrumComponents/DataList/DListCtrl.h"
 #include "Spectro/SpectrumComponents/DataList/DataListStrings.h"
 #include "Spectro/SpectrumComponents/DataList/OrderList.h"
+#include "Spectro/SpectrumComponents/SpectroControl/PageValues.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -25,11 +26,7 @@ using Platform::Com::Variant;
 
 namespace {
 
-double number(const Variant& v)
-{
-    Variant d;
-    return SUCCEEDED(VariantChangeType(&d, &v, 0, VT_R8)) ? d.dblVal : 0.0;
-}
+const auto number = &SpectroControl::PropertyNumber;
 
 CDListCtrl* firstControl(const TevOcx::CTevOlePpg& page)
 {

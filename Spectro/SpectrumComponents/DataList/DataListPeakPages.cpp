@@ -5,6 +5,7 @@
 #include "Spectro/SpectrumComponents/DataList/DataListPages.h"
 #include "Spectro/SpectrumComponents/DataList/DataListStrings.h"
 #include "Spectro/SpectrumComponents/DataList/IDataList.h"
+#include "Spectro/SpectrumComponents/SpectroControl/PageValues.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,11 +17,7 @@ using Platform::Com::Variant;
 
 namespace {
 
-double number(const Variant& v)
-{
-    Variant d;
-    return SUCCEEDED(VariantChangeType(&d, &v, 0, VT_R8)) ? d.dblVal : 0.0;
-}
+const auto number = &SpectroControl::PropertyNumber;
 
 // The lists of the symbol page: control id, property, first text, entries.
 struct SymbolList {

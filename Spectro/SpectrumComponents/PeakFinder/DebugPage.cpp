@@ -12,14 +12,7 @@ namespace PeakFinder {
 
 namespace {
 
-QString text(UINT id)
-{
-    QString s;
-    if (Platform::Resources::loadString(id, s))
-        return s;
-    Platform::Resources::loadString(peakFinderBuiltInResources(), id, s);
-    return s;
-}
+const auto text = &PeakFinderText;
 
 } // namespace
 

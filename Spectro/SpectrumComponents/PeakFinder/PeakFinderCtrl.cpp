@@ -6,6 +6,7 @@
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakTable.h"
 #include "Spectro/SpectrumComponents/PeakFinder/TblGrid.h"
+#include "Spectro/SpectrumComponents/SpectroControl/TableStrip.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -19,15 +20,7 @@ namespace PeakFinder {
 
 namespace {
 
-// A text of the library: the resource chain (the language library), else the built-in one.
-QString text(UINT id)
-{
-    QString s;
-    if (Platform::Resources::loadString(id, s))
-        return s;
-    Platform::Resources::loadString(peakFinderBuiltInResources(), id, s);
-    return s;
-}
+const auto text = &PeakFinderText;
 
 QStringList toList(const std::vector<QString>& keys)
 {
@@ -501,35 +494,8 @@ void CPeakFinderCtrl::History(HistoryCode code)
 
 void CPeakFinderCtrl::ScrollTable(int action, int position)
 {
-    const int last = int(m_table->GetColCount());
-    int left = m_leftColumn;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-    case QAbstractSlider::SliderPageStepAdd:
-        ++left;
-        break;
-    case QAbstractSlider::SliderSingleStepSub:
-    case QAbstractSlider::SliderPageStepSub:
-        --left;
-        break;
-    case QAbstractSlider::SliderToMinimum:
-        left = 1;
-        break;
-    case QAbstractSlider::SliderToMaximum:
-        left = last;
-        break;
-    default:
-        left = position + 1;
-        break;
-    }
-    left = std::clamp(left, 1, std::max(last, 1));
-    QScrollBar* bar = m_table->horizontalScrollBar();
-    if (m_table->horizontalScrollMode() == QAbstractItemView::ScrollPerItem)
-        bar->setValue(left - 1);
-    else
-        bar->setValue(m_table->horizontalHeader()->sectionPosition(left - 1));
-    // The column the table shows first now (it stops where the last column fits).
-    m_leftColumn = std::max(1, m_table->columnAt(0) + 1);
+    m_leftColumn = SpectroControl::ScrollTableToColumn(*m_table, action, position, m_leftColumn,
+                                                       int(m_table->GetColCount()));
     m_index->SetScrollPos(m_leftColumn - 1);
 }
 

@@ -12,15 +12,7 @@ namespace PeakFinder {
 
 namespace {
 
-// A text of the library: the resource chain (the language library), else the built-in one.
-QString text(UINT id)
-{
-    QString s;
-    if (Platform::Resources::loadString(id, s))
-        return s;
-    Platform::Resources::loadString(peakFinderBuiltInResources(), id, s);
-    return s;
-}
+const auto text = &PeakFinderText;
 
 // Each detection setting's kind: its dispatch id, its undo text and its value in the settings.
 struct SettingRow {

@@ -4,6 +4,7 @@
 #include "Common/TevUtil/Validation.h"
 #include "Spectro/SpectrumComponents/PeakFinder/IPeakFinder.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
+#include "Spectro/SpectrumComponents/SpectroControl/PageValues.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -17,20 +18,9 @@ using Platform::Com::Variant;
 
 namespace {
 
-QString text(UINT id)
-{
-    QString s;
-    if (Platform::Resources::loadString(id, s))
-        return s;
-    Platform::Resources::loadString(peakFinderBuiltInResources(), id, s);
-    return s;
-}
+const auto text = &PeakFinderText;
 
-double number(const Variant& v)
-{
-    Variant d;
-    return SUCCEEDED(VariantChangeType(&d, &v, 0, VT_R8)) ? d.dblVal : 0.0;
-}
+const auto number = &SpectroControl::PropertyNumber;
 
 } // namespace
 

@@ -94,4 +94,13 @@ Platform::Resources::ResourceHandle peakFinderBuiltInResources()
     return &builtIn;
 }
 
+QString PeakFinderText(UINT id)
+{
+    QString s;
+    if (Platform::Resources::loadString(id, s))
+        return s;
+    Platform::Resources::loadString(peakFinderBuiltInResources(), id, s);
+    return s;
+}
+
 } // namespace PeakFinder

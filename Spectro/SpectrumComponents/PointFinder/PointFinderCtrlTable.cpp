@@ -11,6 +11,7 @@
 #include "Platform/Com/PropertyPage.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderStrings.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointTasks.h"
+#include "Spectro/SpectrumComponents/SpectroControl/TableStrip.h"
 
 #include <QAbstractSlider>
 #include <QAction>
@@ -279,34 +280,8 @@ void CPointFinderCtrl::ScrollTable(int action, int position)
     CPointFinderGridWnd* table = CurrentTable();
     if (!table)
         return;
-    int left = m_firstColumn;
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-    case QAbstractSlider::SliderPageStepAdd:
-        ++left;
-        break;
-    case QAbstractSlider::SliderSingleStepSub:
-    case QAbstractSlider::SliderPageStepSub:
-        --left;
-        break;
-    case QAbstractSlider::SliderToMinimum:
-        left = 1;
-        break;
-    case QAbstractSlider::SliderToMaximum:
-        left = CPointFinderGridWnd::kColumns;
-        break;
-    default:
-        left = position + 1;
-        break;
-    }
-    left = std::clamp(left, 1, CPointFinderGridWnd::kColumns);
-    QScrollBar* bar = table->horizontalScrollBar();
-    if (table->horizontalScrollMode() == QAbstractItemView::ScrollPerItem)
-        bar->setValue(left - 1);
-    else
-        bar->setValue(table->horizontalHeader()->sectionPosition(left - 1));
-    // The column the table shows first now (it stops where the last column fits).
-    m_firstColumn = std::max(1, table->columnAt(0) + 1);
+    m_firstColumn = SpectroControl::ScrollTableToColumn(*table, action, position, m_firstColumn,
+                                                        CPointFinderGridWnd::kColumns);
     m_index->SetScrollPos(m_firstColumn - 1);
 }
 

@@ -9,10 +9,7 @@ namespace {
 
 QByteArray description(UINT id)
 {
-    QString s;
-    if (!Platform::Resources::loadString(id, s))
-        Platform::Resources::loadString(pointFinderBuiltInResources(), id, s);
-    return s.toUtf8();
+    return PointFinderText(id).toUtf8();
 }
 
 // Replays with both the point-undo state and the base's undo state on.

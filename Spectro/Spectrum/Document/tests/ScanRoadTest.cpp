@@ -238,6 +238,8 @@ TEST_F(ScanTest, SeriesScansAreNamedByTheirNumberAndTheSeriesFileByItsStartTime)
     EXPECT_EQ(doc->MakeSeriesStorageName(base), QStringLiteral("090000")) << "a kept base stays";
 
     connect();
+    // A stopped scan may have enough points to be stored: the naming is cancelled.
+    answerNaming(QString(), QString(), false);
     struct Case {
         int mode, number;
         const char* curve;
@@ -368,6 +370,7 @@ TEST_F(ScanTest, TheStartKeyObeysTheRightTheAnalystRuleAndOpenDialogs)
         if (c.security)
             secure->SetDocument(doc);
         connect();
+        answerNaming(QString(), QString(), false);
         doc->m_bSecurityEnabled = c.security;
         doc->m_bGLPCompliant = c.glp;
         page->m_nScanMode = c.mode;
