@@ -118,8 +118,9 @@ public:
     short GetColumnListCount() const { return short(m_columns.size()); }
 
     // ---- samples and rows ----
-    void DeleteSample(const QString& sampleId);
-    void UnDeleteSample(const QString& sampleId);
+    // Virtual: a derived table keeps its result rows and columns in step.
+    virtual void DeleteSample(const QString& sampleId);
+    virtual void UnDeleteSample(const QString& sampleId);
     void PurgeDeletedSample(const QString& sampleId);
     void SetSampleType(const QString& sampleId, short type);
     BOOL SetSampleExcluded(const QString& sampleId, BOOL excluded);
@@ -162,6 +163,8 @@ public:
     void SetModifiedDuringLoad(BOOL on) { m_bModifiedDuringLoad = on; }
     // The entries of the column list: undeleted columns, modified wavelength columns twice.
     short GetColumnCount(BOOL undeletedOnly);
+    // Whether the write adds a column's modified data as a second entry of the list.
+    virtual BOOL WritesModifiedColumn(CColumnNode& column);
     BOOL GetGLPStatus() const override { return m_bGLPStatus; }
     LONG GetTemplateMode() const { return m_nTemplateMode; }
     // ---- templates and unmeasured samples before a save ----

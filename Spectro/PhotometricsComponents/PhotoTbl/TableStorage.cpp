@@ -267,11 +267,16 @@ LONG CPhotoTblCtrl::SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds)
     return 0;
 }
 
+BOOL CPhotoTblCtrl::WritesModifiedColumn(CColumnNode& column)
+{
+    return column.m_nColumnType == colWavelength && column.HasModifiedData();
+}
+
 short CPhotoTblCtrl::GetColumnCount(BOOL undeletedOnly)
 {
     short n = undeletedOnly ? GetUndeletedColumnCount() : GetColumnListCount();
     for (const auto& c : m_columns)
-        if (!c->m_bDeleted && c->m_nColumnType == colWavelength && c->HasModifiedData())
+        if (!c->m_bDeleted && WritesModifiedColumn(*c))
             ++n;
     return n;
 }
@@ -331,7 +336,7 @@ HRESULT CPhotoTblCtrl::WriteToStg(IStorage* storage)
             break;
         }
         entries.emplace_back(name, c->GetRuntimeClass());
-        if (c->m_nColumnType == colWavelength && c->HasModifiedData()) {
+        if (WritesModifiedColumn(*c)) {
             QString modified;
             c->GetColumnName(modified);
             if (c->WriteModColToStg(columns.get(), configOnly) != 0) {

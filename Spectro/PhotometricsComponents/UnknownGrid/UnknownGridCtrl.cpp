@@ -197,28 +197,6 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
     RecheckExcludedBlanks();
 }
 
-BOOL CUnknownGridCtrl::SetEquationParams(const QString& column, SHORT type, const QString& formula,
-                                         const QString& unmodifiedFormula, const QString& operand1,
-                                         const QString& operand2, const QString& operand3, const QString&)
-{
-    auto* equation = dynamic_cast<CEquationColNode*>(FindColumnByName(column, FALSE));
-    if (!equation)
-        return FALSE;
-    equation->m_nEquationKind = type;
-    equation->m_strFormula = formula;
-    equation->m_strUnmodifiedFormula = unmodifiedFormula;
-    equation->m_operands[0] = operand1;
-    equation->m_operands[1] = operand2;
-    equation->m_operands[2] = operand3;
-    MarkModified();
-    return TRUE;
-}
-
-void CUnknownGridCtrl::AfterLoad()
-{
-    RecheckExcludedBlanks();
-}
-
 void CUnknownGridCtrl::Recalculate()
 {
     m_bRecalculating = 1;

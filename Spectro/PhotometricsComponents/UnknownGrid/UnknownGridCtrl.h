@@ -62,9 +62,83 @@ public:
     QString GetCaption() const { return m_strCaption; }
     void SetCaption(const QString& caption);
     void AboutBox();
-    // The result-column members that later work fills; until then they do nothing and say so.
-    LONG NoResultColumn5(const QString&, BOOL, const QString&, const QString&, const QString&) { return 1; }
-    Platform::Com::Variant NoResultColumnNames() { return {}; }
+
+    // ---- derived result columns (members 12, 13, 16-23, 26-33) ----
+    // pModEqu names an existing column to change; empty creates the column. 1 when it is missing.
+    LONG AddPassFailColumn(const QString& name, BOOL show, const QString& desc, const QString& modEqu,
+                           const QString& addEqu);
+    LONG AddArithmeticColumn(const QString& name, BOOL show, const QString& desc, const QString& modEqu,
+                             const QString& addEqu);
+    LONG AddTransformsColumn(const QString& name, BOOL show, const QString& desc, const QString& modEqu,
+                             const QString& addEqu);
+    LONG AddDataCalcColumn(const QString& name, BOOL show, const QString& desc, const QString& modEqu,
+                           const QString& addEqu);
+    // Replaces any statistics column: the table holds at most one.
+    LONG AddStatisticsColumn(const QString& name, BOOL show, const QString& desc);
+    LONG AddPassFailColParams(const QString& name, SHORT type, const QString& formula,
+                              const QString& unmodifiedFormula, const QString& passedText,
+                              const QString& failedText);
+    LONG AddArithmeticColParams(const QString& name, SHORT type, const QString& formula,
+                                const QString& unmodifiedFormula, const QString& source, double value);
+    LONG AddTransformsColParams(const QString& name, SHORT type, const QString& formula,
+                                const QString& unmodifiedFormula, const QString& source);
+    // The values go, in table order, to the rows that are neither blanks nor result rows; surplus
+    // values are dropped, rows beyond the values stay unused.
+    LONG AddDataCalcColParams(const QString& name, SHORT type, const QString& formula,
+                              const QString& unmodifiedFormula, const QString& source,
+                              const QString& fileName, const VARIANT& data);
+    // Bit 0 of measurementType writes the SD row, bit 1 the mean row (in that order, at the end).
+    LONG AddStatisticsColParams(const QString& name, SHORT calcType, SHORT measurementType,
+                                const QString& averagedColumn, const QString& sdName, const QString& meanName,
+                                const VARIANT& usedSamples);
+    Platform::Com::Variant GetTransformsColNames() { return resultColumnNames(kindTransforms); }
+    Platform::Com::Variant GetBlankColNames() { return resultColumnNames(kindBlankColumn); }
+    Platform::Com::Variant GetDataSetCalcColNames() { return resultColumnNames(kindDataSetCalc); }
+    Platform::Com::Variant GetStatisticsColNames() { return resultColumnNames(kindStatisticsCol); }
+    LONG GetTransformsColParams(const QString& name, SHORT* type, QString* formula,
+                                QString* unmodifiedFormula, QString* source);
+    LONG GetArithmeticColParams(const QString& name, SHORT* type, QString* formula,
+                                QString* unmodifiedFormula, QString* source, double* value);
+    LONG GetDataCalcColParams(const QString& name, SHORT* type, QString* formula, QString* unmodifiedFormula,
+                              QString* source, QString* fileName, VARIANT* externalData);
+    // measurementType = has SD row + 2 x has mean row.
+    LONG GetStatisticsColParams(const QString& name, SHORT* calcType, SHORT* measurementType,
+                                QString* averagedColumn, QString* sdName, QString* meanName,
+                                VARIANT* usedSamples);
+
+    // Column kinds of the result columns (the equation column's kind field).
+    enum ResultKind : short {
+        kindPassFailCol = 10,
+        kindArithmeticCol = 11,
+        kindTransforms = 12,
+        kindDataSetCalc = 14,
+        kindBlankColumn = 15,
+        kindStatisticsCol = 16,
+        kindExternalData = 20,
+    };
+    static constexpr short kEquationKindStatistics = 7;
+    // Row types of the statistics column's result rows.
+    static constexpr short kMeanRowType = 8;
+    static constexpr short kSDRowType = 10;
+
+    // ---- statistics rows and their deletion ----
+    BOOL HasStatisticsColumns() override;
+    // The mean or SD row of a statistics column: its value (written with write), the row's type.
+    // FALSE for any other row.
+    BOOL EvaluateStatisticsRow(PhotoTbl::CEquationColNode& column, short row, double& value, BOOL write);
+    // Used samples = the initial ones still in the table (and, exclusionAware, not excluded), with
+    // their values from the averaged column.
+    void RefreshStatisticsInputs(BOOL exclusionAware);
+    // The statistics column (deleted ones included) whose mean or SD row has that name; empty: none.
+    QString StatisticsColumnOfRow(const QString& rowName) const;
+    // Deletes the result rows of statistics columns none of whose samples is left.
+    void RemoveStatisticalCols(BOOL undo);
+    // Drops the undo history, then removes data-set calculations whose values are all gone.
+    void ResetUndoState() override;
+    void DeleteSample(const QString& sampleId) override;
+    void UnDeleteSample(const QString& sampleId) override;
+    int GetColumnInsertPosition(int kind, int freeColumn) override;
+    short FindGridColumnOfType(short kind) override;
 
     // ---- title strip and activation ----
     // The caption as the title strip shows it.
@@ -99,7 +173,6 @@ public:
     BOOL ValidateCellEntry(short row, short col, const QString& text) override;
     void GetUserEdit(short row, short col, const QString& text, double value) override;
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
-    int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                             double value) override
     {
@@ -134,6 +207,28 @@ public:
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
 
+    // ---- saving and loading ----
+    // The table into a host storage: a normal save (asking about unmeasured samples at the end),
+    // or a template with or without sample IDs. The live table is the same afterwards, whatever
+    // the write answered.
+    HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) override;
+    // The framework's write; statistics inputs refreshed first.
+    HRESULT WriteToStg(IStorage* storage);
+    BOOL WritesModifiedColumn(PhotoTbl::CColumnNode& column) override;
+    // Trailing samples to drop before a normal save: how many are kept (position); TRUE when some
+    // are dropped, FALSE when none are or the user declined (result E_ABORT).
+    BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
+    long RemovePostAnalysisRowsFromTemplateFile() override;
+    void RestorePostAnalysisRows(int state, int count, const QStringList& ids, int first);
+    BOOL CreateDefaultColumns() override;
+    // A cell's value for the host: a pass/fail column's text, else the number; empty when the
+    // column or row is not shown.
+    Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
+    // The wavelength columns (external data-set columns included) show a reading in the row.
+    BOOL HasAllWavelengthReadings(short row) override;
+    BOOL IsRowComplete(short row) override;
+    // Typed values end the recalculation a load left pending.
+    void EndPendingRecalculation(short row) override;
     // ---- recalculation, calibration and deletion ----
     // Only the typed record: the automation form that carried a record's address is refused.
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
@@ -211,6 +306,25 @@ private:
     // A reading into a wavelength column; 1 written, 0 not.
     long enterReading(const QString& column, const QString& sampleId, const QString& typeText,
                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
+
+    // ---- result columns ----
+    Platform::Com::Variant resultColumnNames(short kind) const;
+    PhotoTbl::CEquationColNode* equationColumn(const QString& name, BOOL includeDeleted = FALSE) const;
+    LONG addResultColumn(short kind, UINT descriptionId, const QString& name, BOOL show, const QString& desc,
+                         const QString& modEqu, const QString& addEqu);
+    // Evaluates the column over all rows with writing, re-locks the result rows, marks, refreshes.
+    void finishColumnParams(PhotoTbl::CEquationColNode& column);
+    void relockResultRows();
+    // The mean (mean) or SD row of the column at the end of the table.
+    void writeResultRow(PhotoTbl::CEquationColNode& column, const QString& name, BOOL mean);
+    // Sample IDs in table order, repeat rows included when repeats run.
+    QStringList tableSampleIds() const;
+    void checkDataSetColumns();
+    // Template reductions, remembered for the restore.
+    QStringList m_removedColumnNames;
+    std::vector<short> m_removedColumnPositions;
+    int m_nStatisticsCleanupDepth = 0;
+    BOOL m_bPostAnalysis = FALSE;
 
     CUnkTitleWnd m_title;
     QStringList m_removedRowNames;

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace DocTesting {
@@ -222,6 +224,24 @@ TEST_F(ScanTest, EveryEndOfAScanLeavesTheDocumentIdleUnlockedAndPolling)
         docs.clear();
         doc = nullptr;
     }
+}
+
+TEST_F(ScanTest, UnderGlpAStoredSingleScanIsSavedToItsFileAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("glp.spc"));
+    open();
+    doc->m_bGLPCompliant = TRUE;
+    connect();
+    scriptScan(800.0, 780.0, 1.0);
+    answerNaming(file, QStringLiteral("Storage 1"));
+    doc->OnStartScan();
+    ASSERT_TRUE(frame->waitForEnds(1));
+    EXPECT_TRUE(messages.ids().isEmpty()) << messages.ids().size();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(doc->IsFileModified(file));
+    EXPECT_TRUE(idleAfterRun());
 }
 
 TEST_F(ScanTest, SeriesScansAreNamedByTheirNumberAndTheSeriesFileByItsStartTime)

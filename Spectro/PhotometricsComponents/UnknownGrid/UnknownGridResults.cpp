@@ -1,0 +1,462 @@
+// The derived result columns a host's manipulation and statistics dialogs define: pass/fail,
+// arithmetic, transforms, data-set calculation (with the external data set it brings in as a
+// reading column) and statistics (with its mean and SD rows at the end of the table). Each is an
+// equation column whose kind says what it is.
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/ResultColumnTexts.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
+
+#include <new>
+
+namespace UnknownGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+// Rows that take no data-set value: blanks and every result row.
+bool takesNoDataSetValue(short type)
+{
+    return type >= sampleBlank && type <= 10;
+}
+
+// Result rows whose data stays locked after a change of the result columns.
+bool isLockedResultRow(short type)
+{
+    return type >= sampleAverage && type <= 10 && type != sampleBlank && type != 7;
+}
+
+} // namespace
+
+CEquationColNode* CUnknownGridCtrl::equationColumn(const QString& name, BOOL includeDeleted) const
+{
+    return name.isEmpty() ? nullptr : dynamic_cast<CEquationColNode*>(FindColumnByName(name, includeDeleted));
+}
+
+QStringList CUnknownGridCtrl::tableSampleIds() const
+{
+    QStringList ids;
+    if (!Grid())
+        return ids;
+    for (short row = 1; ROWCOL(row) <= Grid()->GetRowCount(); ++row) {
+        const QString id = SampleIdAtRow(row);
+        if (id.isEmpty())
+            continue;
+        if (m_nRepetitionCount <= 1 && GetSampleIDType(row) == sampleRepeat)
+            continue;
+        ids.append(id);
+    }
+    return ids;
+}
+
+Platform::Com::Variant CUnknownGridCtrl::resultColumnNames(short kind) const
+{
+    QStringList names;
+    for (const auto& c : Columns())
+        if (!c->m_bDeleted && c->m_nColumnKind == kind)
+            names.append(c->m_strName);
+    Platform::Com::Variant out;
+    StringArrayToVariant(&out, names);
+    return out;
+}
+
+// ---- creation ----
+
+LONG CUnknownGridCtrl::addResultColumn(short kind, UINT descriptionId, const QString& name, BOOL show,
+                                       const QString& desc, const QString& modEqu, const QString& addEqu)
+{
+    if (modEqu.isEmpty()) {
+        CreateColumn(colEquation, show, name, desc);
+        if (Grid())
+            Grid()->Redraw();
+    }
+    CEquationColNode* column = equationColumn(name);
+    if (!column)
+        return 1;
+    const bool ownDescription = (kind == kindDataSetCalc || kind == kindStatisticsCol) && !desc.isEmpty();
+    column->m_strDescription = ownDescription ? desc : resultString(descriptionId);
+    column->m_nColumnKind = kind;
+    column->SetHost(this);
+    // Samples already in the table get their (empty) cells in the new column.
+    for (const QString& id : tableSampleIds())
+        if (!column->FindCell(id) && !column->FindDeletedCell(id))
+            AddColumnCell(*column, id, GetRowPosBySampleIdName(id), QString(), kNoValue);
+    MarkModified();
+    if (!modEqu.isEmpty())
+        AddHistoryLine(3, name, modEqu);
+    else
+        AddHistoryLine(0, name, addEqu.isEmpty() ? unkString(IDS_UNK_COLUMN) : addEqu);
+    NotifyPagesChanged();
+    return 0;
+}
+
+LONG CUnknownGridCtrl::AddPassFailColumn(const QString& name, BOOL show, const QString& desc,
+                                         const QString& modEqu, const QString& addEqu)
+{
+    return addResultColumn(kindPassFailCol, IDS_RES_PASSFAIL, name, show, desc, modEqu, addEqu);
+}
+
+LONG CUnknownGridCtrl::AddArithmeticColumn(const QString& name, BOOL show, const QString& desc,
+                                           const QString& modEqu, const QString& addEqu)
+{
+    return addResultColumn(kindArithmeticCol, IDS_RES_ARITHMETIC, name, show, desc, modEqu, addEqu);
+}
+
+LONG CUnknownGridCtrl::AddTransformsColumn(const QString& name, BOOL show, const QString& desc,
+                                           const QString& modEqu, const QString& addEqu)
+{
+    return addResultColumn(kindTransforms, IDS_RES_TRANSFORMS, name, show, desc, modEqu, addEqu);
+}
+
+LONG CUnknownGridCtrl::AddDataCalcColumn(const QString& name, BOOL show, const QString& desc,
+                                         const QString& modEqu, const QString& addEqu)
+{
+    return addResultColumn(kindDataSetCalc, IDS_RES_DATASET, name, show, desc, modEqu, addEqu);
+}
+
+LONG CUnknownGridCtrl::AddStatisticsColumn(const QString& name, BOOL show, const QString& desc)
+{
+    // At most one statistics column: an earlier one leaves the grid and the list for good.
+    for (const auto& c : Columns()) {
+        if (c->m_nColumnKind != kindStatisticsCol)
+            continue;
+        if (!c->m_bDeleted && Grid() && c->m_nTablePos >= 1) {
+            c->m_bDeleteProtected = FALSE;
+            Grid()->DeleteTblCol(ROWCOL(c->m_nTablePos));
+        }
+        c->SetDeleted(TRUE);
+        c->m_nColumnType = -1;
+        c->m_nColumnKind = -1;
+    }
+    return addResultColumn(kindStatisticsCol, IDS_RES_STATISTICS, name, show, desc, QString(), QString());
+}
+
+// ---- parameters ----
+
+void CUnknownGridCtrl::relockResultRows()
+{
+    if (m_nRepetitionCount <= 1 && !HasStatisticsColumns())
+        return;
+    for (const QString& id : tableSampleIds()) {
+        const short row = GetRowPosBySampleIdName(id);
+        if (row < 1 || !isLockedResultRow(GetSampleIDType(row)))
+            continue;
+        LockOutExistingRowData(row, row, FALSE, TRUE, FALSE);
+        if (const short comments = GetLastColumnTblPosOfType(colComments); comments >= 1 && Grid())
+            if (CColumnNode* c = FindColumnByTblPos(comments, FALSE))
+                Grid()->MakeCellEditable(c, ROWCOL(row), ROWCOL(comments), FALSE);
+    }
+}
+
+void CUnknownGridCtrl::finishColumnParams(CEquationColNode& column)
+{
+    double value = kInvalidValue;
+    DoCustomEquation(&column, value, TRUE);
+    relockResultRows();
+    MarkModified();
+    NotifyPagesChanged();
+}
+
+LONG CUnknownGridCtrl::AddPassFailColParams(const QString& name, SHORT type, const QString& formula,
+                                            const QString& unmodifiedFormula, const QString& passedText,
+                                            const QString& failedText)
+{
+    CEquationColNode* column = equationColumn(name);
+    if (!column)
+        return 1;
+    column->m_nEquationKind = type;
+    column->SetFormulas(formula, unmodifiedFormula);
+    column->m_operands[0] = passedText;
+    column->m_operands[1] = failedText;
+    finishColumnParams(*column);
+    return 0;
+}
+
+LONG CUnknownGridCtrl::AddArithmeticColParams(const QString& name, SHORT type, const QString& formula,
+                                              const QString& unmodifiedFormula, const QString& source,
+                                              double value)
+{
+    CEquationColNode* column = equationColumn(name);
+    if (!column)
+        return 1;
+    column->m_nEquationKind = type;
+    column->SetFormulas(formula, unmodifiedFormula);
+    column->m_operands[0] = source;
+    column->m_dScalar = value;
+    finishColumnParams(*column);
+    return 0;
+}
+
+LONG CUnknownGridCtrl::AddTransformsColParams(const QString& name, SHORT type, const QString& formula,
+                                              const QString& unmodifiedFormula, const QString& source)
+{
+    CEquationColNode* column = equationColumn(name);
+    if (!column)
+        return 1;
+    column->m_nEquationKind = type;
+    column->SetFormulas(formula, unmodifiedFormula);
+    column->m_operands[0] = source;
+    finishColumnParams(*column);
+    return 0;
+}
+
+LONG CUnknownGridCtrl::AddDataCalcColParams(const QString& name, SHORT type, const QString& formula,
+                                            const QString& unmodifiedFormula, const QString& source,
+                                            const QString& fileName, const VARIANT& data)
+{
+    try {
+        CEquationColNode* column = equationColumn(name);
+        if (!column)
+            return 1;
+        column->m_nEquationKind = type;
+        column->SetFormulas(formula, unmodifiedFormula);
+        column->m_operands[0] = source;
+        column->m_operands[1] = fileName;
+        column->m_strDescription += unmodifiedFormula;
+        std::vector<double> values;
+        VariantToDoubleArray(data, values);
+
+        const QString externalDescription = resultString(IDS_RES_EXTERNAL) + fileName;
+        // A source name already in use cannot take the external data set.
+        if (IsColumnName(source) || AddWavelengthColumn(source, TRUE, externalDescription) != 0) {
+            // The source name is taken: the calculation cannot bring its data set in.
+            const QString invalid = InvalidText();
+            for (const QString& id : tableSampleIds()) {
+                const short row = GetRowPosBySampleIdName(id);
+                if (row >= 1 && column->m_nTablePos >= 1)
+                    SetCellText(row, column->m_nTablePos, invalid);
+            }
+            TevUtil::Message m;
+            m.text = resultString(IDS_RES_DATASET_FAILED);
+            m.id = IDS_RES_DATASET_FAILED;
+            TevUtil::messageService().show(m);
+            return 1;
+        }
+        AddWavelengthColParams(source, FALSE, 0, 0.0, 0.0);
+        auto* external = dynamic_cast<CWavelengthColNode*>(FindColumnByName(source, FALSE));
+        if (!external)
+            return 1;
+        external->m_nColumnKind = kindExternalData;
+        external->m_strDescription = externalDescription;
+
+        QStringList used;
+        std::vector<double> usedValues;
+        size_t next = 0;
+        for (const QString& id : tableSampleIds()) {
+            if (next >= values.size())
+                break;
+            const short row = GetRowPosBySampleIdName(id);
+            if (row < 1 || takesNoDataSetValue(GetSampleIDType(row)))
+                continue;
+            if (!external->FindCell(id))
+                AddColumnCell(*external, id, row, QString(), kNoValue);
+            const double v = values[next++];
+            const QString text = FormatNumber(v, m_nDigitFormat);
+            external->SetCellValueAtPos(row, text, v, nullptr);
+            if (Grid() && external->m_nTablePos >= 1) {
+                Grid()->MakeCellEditable(external, ROWCOL(row), ROWCOL(external->m_nTablePos), FALSE);
+                SetCellText(row, external->m_nTablePos, text);
+            }
+            used.append(id);
+            usedValues.push_back(v);
+        }
+        column->SetUsedSamples(used);
+        if (column->m_initialUsedSamples.isEmpty())
+            column->m_initialUsedSamples = used;
+        column->m_storedValues = usedValues;
+        finishColumnParams(*column);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: AddDataCalcColParams()."));
+        return 1;
+    }
+}
+
+void CUnknownGridCtrl::writeResultRow(CEquationColNode& column, const QString& name, BOOL mean)
+{
+    if (!Grid() || name.isEmpty())
+        return;
+    BYTE& flag = mean ? m_bWritingMeanRows : m_bWritingSDRows;
+    flag = 1;
+    if (GetRowPosBySampleIdName(name) < 1)
+        AddSampleIdRow(name);
+    const short row = GetRowPosBySampleIdName(name);
+    if (row < 1) {
+        flag = 0;
+        return;
+    }
+    const short typePos = GetTypeColumnTblPos();
+    if (typePos >= 1)
+        SetCellText(row, typePos, unkString(mean ? IDS_UNK_TYPE_AVERAGE : IDS_UNK_TYPE_STD_DEV));
+    SetSampleType(name, mean ? kMeanRowType : kSDRowType);
+    const QLocale locale;
+    auto write = [&](short type, const QString& text) {
+        const short pos = GetLastColumnTblPosOfType(type);
+        if (pos >= 1)
+            Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(pos), text, kInvalidValue);
+    };
+    write(colTime, locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+    write(colDate, locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    write(colComments, QString());
+    double value = kInvalidValue;
+    EvaluateStatisticsRow(column, row, value, TRUE);
+    if (CColumnNode* ids = FindColumnByType(colSampleId))
+        ids->SetCellReadStatus(name, TRUE);
+    SetForNextSampleToRead(QString());
+    LockOutExistingRowData(row, row, FALSE, TRUE, FALSE);
+    if (const short comments = GetLastColumnTblPosOfType(colComments); comments >= 1)
+        if (CColumnNode* c = FindColumnByTblPos(comments, FALSE))
+            Grid()->MakeCellEditable(c, ROWCOL(row), ROWCOL(comments), FALSE);
+    flag = 0;
+}
+
+LONG CUnknownGridCtrl::AddStatisticsColParams(const QString& name, SHORT calcType, SHORT measurementType,
+                                              const QString& averagedColumn, const QString& sdName,
+                                              const QString& meanName, const VARIANT& usedSamples)
+{
+    CEquationColNode* column = equationColumn(name);
+    if (!column)
+        return 1;
+    column->m_strDescription = QStringLiteral("%1 %2%3 %4.")
+                                   .arg(column->m_strDescription, resultString(IDS_RES_FROM), averagedColumn,
+                                        unkString(IDS_UNK_COLUMN));
+    column->m_nEquationKind = calcType;
+    column->SetFormulas(QString(), QString());
+    column->m_operands[0] = averagedColumn;
+    column->m_strSDRowName = sdName;
+    column->m_strMeanRowName = meanName;
+    QStringList used;
+    VariantToStringArray(usedSamples, used);
+    column->SetUsedSamples(used);
+    column->m_initialUsedSamples = used;
+    column->m_storedValues.clear();
+    GetColumnValues(averagedColumn, column->m_storedValues, used);
+
+    const bool repeats = m_nRepetitionCount > 1;
+    if (repeats)
+        SetAveragingFlag(TRUE);
+    if (measurementType & 1) {
+        column->m_bHasSDRow = 1;
+        writeResultRow(*column, sdName, FALSE);
+    }
+    if (measurementType & 2) {
+        column->m_bHasMeanRow = 1;
+        writeResultRow(*column, meanName, TRUE);
+    }
+    if (repeats)
+        SetAveragingFlag(FALSE);
+    if (IsAutoFillSelected())
+        AutoFillSampleIds(short(m_nCurrentEntryRow + 1), repeats);
+    m_bPostAnalysis = TRUE;
+    SetForNextSampleToRead(QString());
+    MarkModified();
+    NotifyPagesChanged();
+    return 0;
+}
+
+// ---- plain equations ----
+
+BOOL CUnknownGridCtrl::SetEquationParams(const QString& name, SHORT type, const QString& formula,
+                                         const QString& unmodifiedFormula, const QString& operand1,
+                                         const QString& operand2, const QString& operand3,
+                                         const QString& operators)
+{
+    CEquationColNode* column = equationColumn(name);
+    if (column) {
+        column->m_nEquationKind = type;
+        if (type == 6) {
+            column->SetFormulas(formula, unmodifiedFormula);
+        } else {
+            // Ratio and difference calibrations keep the typed form, bracketed as the calculator reads it.
+            const QString stored =
+                type == 1 || type == 2 ? QStringLiteral("(%1)").arg(unmodifiedFormula) : formula;
+            column->SetFormulas(stored, unmodifiedFormula);
+            column->m_operands[0] = operand1;
+            column->m_operands[1] = operand2;
+            column->m_operands[2] = operand3;
+            column->m_strSpare = operators;
+        }
+        MarkModified();
+        NotifyPagesChanged();
+        Recalculate();
+    }
+    relockResultRows();
+    return column != nullptr;
+}
+
+// ---- reports ----
+
+LONG CUnknownGridCtrl::GetTransformsColParams(const QString& name, SHORT* type, QString* formula,
+                                              QString* unmodifiedFormula, QString* source)
+{
+    const CEquationColNode* column = equationColumn(name);
+    if (!column)
+        return 1;
+    if (type)
+        *type = column->m_nEquationKind;
+    if (formula)
+        *formula = column->m_strFormula;
+    if (unmodifiedFormula)
+        *unmodifiedFormula = column->m_strUnmodifiedFormula;
+    if (source)
+        *source = column->m_operands[0];
+    return 0;
+}
+
+LONG CUnknownGridCtrl::GetArithmeticColParams(const QString& name, SHORT* type, QString* formula,
+                                              QString* unmodifiedFormula, QString* source, double* value)
+{
+    if (GetTransformsColParams(name, type, formula, unmodifiedFormula, source) != 0)
+        return 1;
+    if (value)
+        *value = equationColumn(name)->m_dScalar;
+    return 0;
+}
+
+LONG CUnknownGridCtrl::GetDataCalcColParams(const QString& name, SHORT* type, QString* formula,
+                                            QString* unmodifiedFormula, QString* source, QString* fileName,
+                                            VARIANT* externalData)
+{
+    if (GetTransformsColParams(name, type, formula, unmodifiedFormula, source) != 0)
+        return 1;
+    if (fileName)
+        *fileName = equationColumn(name)->m_operands[1];
+    if (externalData)
+        externalData->vt = VT_EMPTY;
+    return 0;
+}
+
+LONG CUnknownGridCtrl::GetStatisticsColParams(const QString& name, SHORT* calcType, SHORT* measurementType,
+                                              QString* averagedColumn, QString* sdName, QString* meanName,
+                                              VARIANT* usedSamples)
+{
+    const CEquationColNode* column = equationColumn(name);
+    if (!column)
+        return 1;
+    if (calcType)
+        *calcType = column->m_nEquationKind;
+    if (measurementType)
+        *measurementType = SHORT((column->m_bHasSDRow ? 1 : 0) + 2 * (column->m_bHasMeanRow ? 1 : 0));
+    if (averagedColumn)
+        *averagedColumn = column->m_operands[0];
+    if (sdName)
+        *sdName = column->m_strSDRowName;
+    if (meanName)
+        *meanName = column->m_strMeanRowName;
+    if (usedSamples) {
+        StringArrayToVariant(usedSamples, column->m_usedSamples);
+        if (usedSamples->vt == VT_EMPTY && !column->m_usedSamples.isEmpty())
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace UnknownGrid

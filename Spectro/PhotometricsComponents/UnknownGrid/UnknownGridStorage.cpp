@@ -1,0 +1,387 @@
+// The unknown-sample table in its host's storage: the save driver (a normal save that may leave
+// out unmeasured samples at the end, or a template with or without sample IDs that leaves out
+// result rows and data-set columns), the differences of its write, the steps after a load, and
+// the single values and default columns a host asks for.
+//
+// The driver takes samples and columns out of the live table only for the write; a guard puts
+// them back on every way out (a refused question, a failed write, an exception), so the open
+// document is never left reduced.
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+
+#include <algorithm>
+
+namespace UnknownGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+// Runs its action when it goes out of scope, whichever way that happens.
+template <class F> class ScopeExit {
+public:
+    explicit ScopeExit(F f) : m_f(std::move(f)) {}
+    ~ScopeExit() { m_f(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    F m_f;
+};
+
+} // namespace
+
+// ---- row states ----
+
+BOOL CUnknownGridCtrl::HasAllWavelengthReadings(short row)
+{
+    const QString id = SampleIdAtRow(row);
+    if (id.isEmpty())
+        return TRUE;
+    const short type = GetSampleIDType(row);
+    if (type == kMeanRowType || type == kSDRowType)
+        return TRUE;
+    for (const auto& c : Columns()) {
+        if (c->m_bDeleted || c->m_nColumnType != colWavelength || c->m_nColumnKind == kindExternalData)
+            continue;
+        if (c->m_nTablePos < 1 || !Grid() ||
+            Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CUnknownGridCtrl::IsRowComplete(short row)
+{
+    const QString id = SampleIdAtRow(row);
+    if (id.isEmpty() || !Grid())
+        return FALSE;
+    bool hasWavelength = false;
+    for (const auto& c : Columns())
+        hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
+    const bool fixedCellsCount = GetDataAcquireMode() == 1 || hasWavelength;
+    for (const auto& c : Columns()) {
+        if (c->m_bDeleted || c->m_nTablePos < 1)
+            continue;
+        const short type = c->m_nColumnType;
+        if (type == colExclude || type == colComments || c->m_nColumnKind == kindStatisticsCol)
+            continue;
+        const bool empty = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty();
+        if (type == colType || type == colDate || type == colTime) {
+            if (fixedCellsCount && empty)
+                return FALSE;
+            continue;
+        }
+        if (type == colConcentration) {
+            if (fixedCellsCount && empty && m_calibration.m_nCalibrationType != 3)
+                return FALSE;
+            continue;
+        }
+        if (empty)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void CUnknownGridCtrl::EndPendingRecalculation(short row)
+{
+    if (!HasStatisticsColumns()) {
+        SetRecalculationPending(FALSE);
+        return;
+    }
+    if (row < 1)
+        return;
+    short statisticsRows = 0;
+    for (short r = 1; r < m_nCurrentEntryRow; ++r) {
+        const short type = GetSampleIDType(r);
+        statisticsRows += type == kMeanRowType || type == kSDRowType;
+    }
+    if (row + statisticsRows == m_nCurrentEntryRow)
+        SetRecalculationPending(FALSE);
+}
+
+// ---- saving ----
+
+BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids,
+                                             HRESULT& result)
+{
+    if (count < 1 || ids.isEmpty())
+        return FALSE;
+    bool hasWavelength = false;
+    for (const auto& c : Columns())
+        hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
+    const bool readings = GetDataAcquireMode() == 1 || hasWavelength;
+    position = std::min(count, int(ids.size()));
+    const int last = position;
+    while (position >= 1) {
+        const short row = GetRowPosBySampleIdName(ids[position - 1]);
+        const bool unmeasured = readings
+                                    ? GetSampleIDType(row) == sampleNone || !HasAllWavelengthReadings(row)
+                                    : !IsRowComplete(row);
+        if (!unmeasured)
+            break;
+        --position;
+    }
+    if (position == last)
+        return FALSE;
+    const QString first = ids[position];
+    if (!first.isEmpty() && ConfirmSaveUnmeasured(first, ids[last - 1]) == IDNO) {
+        result = E_ABORT;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+long CUnknownGridCtrl::RemovePostAnalysisRowsFromTemplateFile()
+{
+    long removed = 0;
+    try {
+        for (const QString& id : tableSampleIds()) {
+            const short row = GetRowPosBySampleIdName(id);
+            const short type = GetSampleIDType(row);
+            if (type != kMeanRowType && type != kSDRowType) {
+                // Data-set calculations belong to this run's data, not to the template.
+                for (const auto& c : Columns()) {
+                    if (c->m_bDeleted ||
+                        (c->m_nColumnKind != kindDataSetCalc && c->m_nColumnKind != kindExternalData))
+                        continue;
+                    m_removedColumnNames.append(c->m_strName);
+                    m_removedColumnPositions.push_back(c->m_nTablePos);
+                    c->SetDeleted(TRUE);
+                }
+                continue;
+            }
+            const QString column = StatisticsColumnOfRow(id);
+            CColumnNode* statistics = FindColumnByName(column, TRUE);
+            if (!statistics)
+                continue;
+            const bool wasDeleted = statistics->m_bDeleted;
+            DeleteSample(id);
+            m_removedRowNames.append(id);
+            m_removedRowPositions.push_back(row);
+            ++removed;
+            if (!wasDeleted && !m_removedColumnNames.contains(column, Qt::CaseInsensitive)) {
+                m_removedColumnNames.append(column);
+                m_removedColumnPositions.push_back(statistics->m_nTablePos);
+                statistics->SetDeleted(TRUE);
+            }
+        }
+    } catch (const CTableError&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: RemovePostAnalysisRowsFromTemplateFile()."));
+        return 0;
+    }
+    return removed;
+}
+
+void CUnknownGridCtrl::RestorePostAnalysisRows(int state, int count, const QStringList& ids, int first)
+{
+    // Columns first: a sample's cells come back only in columns that are not deleted.
+    for (int i = 0; i < m_removedColumnNames.size(); ++i) {
+        CColumnNode* c = FindColumnByName(m_removedColumnNames[i], TRUE);
+        if (!c || !c->m_bDeleted || c->IsPurged())
+            continue;
+        c->SetDeleted(FALSE);
+        if (m_removedColumnPositions[size_t(i)] >= 1)
+            c->m_nTablePos = m_removedColumnPositions[size_t(i)];
+        if (c->m_bShown)
+            ShowColumnByName(c->m_strName);
+    }
+    m_removedColumnNames.clear();
+    m_removedColumnPositions.clear();
+    for (const QString& id : std::as_const(m_removedRowNames))
+        if (!FindSampleIdInGrid(id) || !FindColumnByType(colSampleId)->FindCell(id))
+            UnDeleteSample(id);
+    m_removedRowNames.clear();
+    m_removedRowPositions.clear();
+    if (state != 1)
+        for (int i = std::max(0, first); i < count && i < ids.size(); ++i)
+            if (CColumnNode* idColumn = FindColumnByType(colSampleId);
+                idColumn && !idColumn->FindCell(ids[i]))
+                UnDeleteSample(ids[i]);
+}
+
+HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
+{
+    if (!storage)
+        return STG_E_INVALIDPOINTER;
+    const int state = m_bSaveAsTemplate ? (m_bSaveSampleIds ? 1 : 2) : 0;
+    const QStringList ids = tableSampleIds();
+    const int count = int(ids.size());
+    CColumnNode* idColumn = FindColumnByType(colSampleId);
+    const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
+    bool prepared = false;
+    const BOOL events = GetEventFlag();
+
+    // Whatever is taken out below comes back here, on every way out of this function.
+    ScopeExit restore([&] {
+        SetEventFlag(FALSE);
+        RestorePostAnalysisRows(1, 0, {}, 0);
+        if (idColumn)
+            for (const QString& id : ids)
+                if (!idColumn->FindCell(id) && idColumn->FindDeletedCell(id))
+                    UnDeleteSample(id);
+        ClearDuplicateList();
+        if (prepared)
+            RestoreSaveState();
+        if (Grid())
+            Grid()->SetEntryRowCount(entryRows);
+        SetEventFlag(events);
+    });
+    // The live table does not change, so the host hears of no deleted rows or columns.
+    SetEventFlag(FALSE);
+
+    if (state == 1) {
+        if (m_nRepetitionCount > 1)
+            DeleteAllSampleDuplicatesFromTemplateFile(count, ids);
+        int remaining = 0;
+        for (const QString& id : ids)
+            remaining += idColumn && idColumn->FindCell(id) != nullptr;
+        const long removed = RemovePostAnalysisRowsFromTemplateFile();
+        const int rows = remaining - int(removed);
+        if (Grid())
+            Grid()->SetEntryRowCount(short(rows + (rows == int(removed) ? 1 : 0)));
+    } else if (state == 0 && CheckCompletedSamples()) {
+        int kept = 0;
+        HRESULT result = S_OK;
+        const BOOL drop = m_nRepetitionCount < 2 ? ConfirmUnmeasuredTail(count, kept, ids, result)
+                                                 : ConfirmUnmeasuredSamples(count, kept, ids, result);
+        if (result == E_ABORT)
+            return E_ABORT;
+        ResetSaveState();
+        ResetUndoState();
+        if (drop) {
+            if (kept == 0) {
+                PrepareSaveState(0, FALSE);
+                prepared = true;
+            }
+            for (int i = kept; i < count; ++i) {
+                DeleteSample(ids[i]);
+                AddRowHistory(ids[i], 5);
+            }
+            if (Grid())
+                Grid()->SetEntryRowCount(short(kept));
+        } else {
+            if (count == 0) {
+                PrepareSaveState(0, FALSE);
+                prepared = true;
+            }
+            if (Grid())
+                Grid()->SetEntryRowCount(short(count));
+        }
+    } else if (state == 2 && Grid()) {
+        Grid()->SetEntryRowCount(1);
+    }
+    SetEventFlag(events);
+    const HRESULT hr = WriteToStg(storage);
+    CheckForCompletedSamples(FALSE);
+    return hr;
+}
+
+HRESULT CUnknownGridCtrl::WriteToStg(IStorage* storage)
+{
+    RefreshStatisticsInputs(FALSE);
+    return CPhotoTblCtrl::WriteToStg(storage);
+}
+
+BOOL CUnknownGridCtrl::WritesModifiedColumn(CColumnNode& column)
+{
+    // An external data set holds the file's values as they are; it has no corrected form.
+    return column.m_nColumnKind != kindExternalData && CPhotoTblCtrl::WritesModifiedColumn(column);
+}
+
+// ---- loading ----
+
+void CUnknownGridCtrl::AfterLoad()
+{
+    const LONG kind = GetTemplateMode();
+    if (Grid()) {
+        if (kind == 0) {
+            SetRecalculationPending(TRUE);
+            if (SampleIdAtRow(1).isEmpty()) {
+                m_bTableEmpty = TRUE;
+                SetCurrentEntryRow(0);
+            } else {
+                m_bHasRowData = TRUE;
+            }
+            RecheckExcludedBlanks();
+            RefreshStatisticsInputs(TRUE);
+        } else if (kind == 2) {
+            m_bHaveMeasurement = FALSE;
+            SetCurrentEntryRow(0);
+        } else if (kind == 1) {
+            QStringList names;
+            GetSampleIdNames(names);
+            for (const QString& id : names)
+                SetSampleType(id, sampleNone);
+            m_bHasRowData = !names.isEmpty();
+        }
+        FindNextRowToRead(0);
+    }
+    m_nTemplateMode = -1;
+}
+
+// ---- host reads ----
+
+BOOL CUnknownGridCtrl::CreateDefaultColumns()
+{
+    const BOOL ok = CPhotoTblCtrl::CreateDefaultColumns();
+    // Readings carry their own time and date; the columns are there for reports.
+    HideColumnByName(GetTimeColName());
+    HideColumnByName(GetDateColName());
+    return ok;
+}
+
+Platform::Com::Variant CUnknownGridCtrl::GetDataInAscii(const QString& sampleId, const QString& name)
+{
+    Platform::Com::Variant out;
+    if (sampleId.isEmpty() || name.isEmpty())
+        return out;
+    CColumnNode* c = FindColumnByName(name, FALSE);
+    if (!c || !c->m_bShown)
+        return out;
+    const short row = GetRowPosBySampleIdName(sampleId);
+    if (row < 1 || !Grid() || Grid()->IsRowHidden(ROWCOL(row)))
+        return out;
+    const short type = GetSampleIDType(row);
+    const bool resultRow =
+        type == sampleStdDev || type == sampleStdErr || type == kMeanRowType || type == kSDRowType;
+    if (c->m_nColumnKind == kindPassFailCol) {
+        if (resultRow || type == sampleNone)
+            return out;
+        out.vt = VT_BSTR;
+        if (!c->GetData(sampleId, &out, 1))
+            VariantClear(&out);
+        return out;
+    }
+    if (c->m_nColumnType == colFactor && resultRow)
+        return out;
+    out.vt = VARTYPE(c->m_nValueType);
+    if (c->m_nColumnType == colWavelength && IsDoingBlanks()) {
+        QStringList blanks;
+        GetBlankSampleIds(blanks);
+        c->SetBlankSampleIDs(blanks);
+        if (type == sampleStdDev || type == sampleStdErr) {
+            double v = 0.0;
+            out.vt = VT_R8;
+            if (!ParseNumber(Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)), v))
+                VariantClear(&out);
+            else
+                out.dblVal = v;
+            return out;
+        }
+        if (!c->GetData(sampleId, &out, IsBlankActive() ? 1 : 0))
+            VariantClear(&out);
+        return out;
+    }
+    if (!c->GetData(sampleId, &out, 0))
+        VariantClear(&out);
+    return out;
+}
+
+} // namespace UnknownGrid

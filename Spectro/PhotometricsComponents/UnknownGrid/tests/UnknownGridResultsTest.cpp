@@ -1,0 +1,406 @@
+// The derived result columns: creation and parameters, the statistics column's result rows and
+// what deleting and restoring them does, data-set calculations, clean-ups and column placement.
+#include "UnknownGridTestSupport.h"
+
+#include "Common/TevOcx/DispatchTable.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+
+#include <QSignalSpy>
+
+#include <cmath>
+
+using namespace UnknownGrid;
+using PhotoTbl::CEquationColNode;
+using PhotoTbl::CPhotoTblCtrl;
+using UnknownGridTest::Table;
+
+namespace {
+
+const QString kA = QStringLiteral("A");
+const QString kDoubled = QStringLiteral("Dbl");
+const QString kStats = QStringLiteral("Stats");
+const QString kSD = QStringLiteral("SD1");
+const QString kMean = QStringLiteral("Mean1");
+
+Platform::Com::Variant texts(const QStringList& list)
+{
+    Platform::Com::Variant v;
+    CPhotoTblCtrl::StringArrayToVariant(&v, list);
+    return v;
+}
+
+Platform::Com::Variant doubles(const std::vector<double>& values)
+{
+    Platform::Com::Variant v;
+    EXPECT_EQ(TevOcx::WriteDispatchDoubles(&v, values), S_OK);
+    return v;
+}
+
+QStringList variantTexts(const VARIANT& v)
+{
+    QStringList list;
+    CPhotoTblCtrl::VariantToStringArray(v, list);
+    return list;
+}
+
+// S1..S3 read 0.1, 0.2, 0.6 into A, and Dbl = A * 2 as an arithmetic column.
+void fillSamples(Table& t)
+{
+    t.addWavelength(kA);
+    const double values[] = {0.1, 0.2, 0.6};
+    for (int i = 0; i < 3; ++i) {
+        const QString id = QStringLiteral("S%1").arg(i + 1);
+        ASSERT_EQ(t->AddRow(id), 0);
+        t.read(kA, id, values[i]);
+    }
+    ASSERT_EQ(t->AddArithmeticColumn(kDoubled, TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->AddArithmeticColParams(kDoubled, 1, QStringLiteral("(A*2)"), QStringLiteral("A*2"), kA, 2.0),
+              0);
+}
+
+void addStatistics(Table& t, SHORT measurementType)
+{
+    ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
+    ASSERT_EQ(t->AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, measurementType,
+                                        kDoubled, kSD, kMean, texts({"S1", "S2", "S3"})),
+              0);
+}
+
+SHORT measurementType(Table& t)
+{
+    SHORT calc = 0, measured = -1;
+    QString averaged, sd, mean;
+    Platform::Com::Variant used;
+    EXPECT_EQ(t->GetStatisticsColParams(kStats, &calc, &measured, &averaged, &sd, &mean, &used), 0);
+    return measured;
+}
+
+} // namespace
+
+TEST(UnknownGridResults, ArithmeticColumnComputesEveryRow)
+{
+    Table t;
+    fillSamples(t);
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), kDoubled), QStringLiteral("0.200"));
+    EXPECT_EQ(t.cell(QStringLiteral("S3"), kDoubled), QStringLiteral("1.200"));
+    SHORT type = 0;
+    QString formula, typed, source;
+    double scalar = 0;
+    ASSERT_EQ(t->GetArithmeticColParams(kDoubled, &type, &formula, &typed, &source, &scalar), 0);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(formula, QStringLiteral("(A*2)"));
+    EXPECT_EQ(typed, QStringLiteral("A*2"));
+    EXPECT_EQ(source, kA);
+    EXPECT_EQ(scalar, 2.0);
+    EXPECT_EQ(t->GetArithmeticColParams(QStringLiteral("nope"), &type, &formula, &typed, &source, &scalar),
+              1);
+}
+
+TEST(UnknownGridResults, CreationSetsKindDescriptionAndHistory)
+{
+    struct Case {
+        LONG (CUnknownGridCtrl::*add)(const QString&, BOOL, const QString&, const QString&, const QString&);
+        short kind;
+        const char* description;
+    } cases[] = {
+        {&CUnknownGridCtrl::AddPassFailColumn, 10, "Performs logical operation"},
+        {&CUnknownGridCtrl::AddArithmeticColumn, 11, "Performs scalar operations"},
+        {&CUnknownGridCtrl::AddTransformsColumn, 12, "Performs function operations"},
+        {&CUnknownGridCtrl::AddDataCalcColumn, 14, "Performs vector operations"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Table t;
+        QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
+        // A change of a column that does not exist is refused and creates nothing.
+        EXPECT_EQ(((*t).*c.add)(QStringLiteral("R"), TRUE, QString(), QStringLiteral("Ghost"), QString()), 1);
+        EXPECT_EQ(t->FindColumnByName(QStringLiteral("R"), TRUE), nullptr);
+        ASSERT_EQ(((*t).*c.add)(QStringLiteral("R"), TRUE, QString(), QString(), QString()), 0);
+        const auto* column = dynamic_cast<CEquationColNode*>(t->FindColumnByName(QStringLiteral("R"), FALSE));
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->m_nColumnKind, c.kind);
+        EXPECT_TRUE(column->m_strDescription.startsWith(QString::fromLatin1(c.description)));
+        ASSERT_GE(history.count(), 1);
+        EXPECT_EQ(history.last()[0].toString(), QStringLiteral("Sample - Added R Column"));
+        // Changing it names the change.
+        ASSERT_EQ(((*t).*c.add)(QStringLiteral("R"), TRUE, QString(), QStringLiteral("R=A+1"), QString()), 0);
+        EXPECT_EQ(history.last()[0].toString(), QStringLiteral("Sample - Modified R R=A+1"));
+    }
+}
+
+TEST(UnknownGridResults, ASecondStatisticsColumnReplacesTheFirst)
+{
+    Table t;
+    ASSERT_EQ(t->AddStatisticsColumn(QStringLiteral("First"), TRUE, QStringLiteral("mine")), 0);
+    ASSERT_EQ(t->AddStatisticsColumn(QStringLiteral("Second"), TRUE, QString()), 0);
+    EXPECT_EQ(variantTexts(t->GetStatisticsColNames()), QStringList{QStringLiteral("Second")});
+    EXPECT_EQ(t->FindColumnByName(QStringLiteral("First"), FALSE), nullptr);
+    EXPECT_TRUE(t->HasStatisticsColumns());
+}
+
+TEST(UnknownGridResults, MeasurementTypeChoosesTheResultRows)
+{
+    struct Case {
+        SHORT type;
+        QStringList tail; // the rows after S3, in order
+    } cases[] = {
+        {0, {}},
+        {1, {QStringLiteral("SD1")}},
+        {2, {QStringLiteral("Mean1")}},
+        {3, {QStringLiteral("SD1"), QStringLiteral("Mean1")}},
+    };
+    // Dbl over S1..S3 is 0.2, 0.4, 1.2: mean 0.6, sample SD sqrt(0.28) = 0.529.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Table t;
+        fillSamples(t);
+        addStatistics(t, c.type);
+        QStringList tail;
+        for (int row = 4; !t.cellAt(row, 1).isEmpty(); ++row)
+            tail.append(t.cellAt(row, 1));
+        EXPECT_EQ(tail, c.tail);
+        EXPECT_EQ(measurementType(t), c.type);
+        if (c.type & 1) {
+            EXPECT_EQ(t.cell(kSD, kStats), QStringLiteral("0.529"));
+            EXPECT_EQ(t->GetSampleIDType(t->GetRowPosBySampleIdName(kSD)), CUnknownGridCtrl::kSDRowType);
+            EXPECT_EQ(t.cell(kSD, QStringLiteral("Type")), QStringLiteral("Std-Dev"));
+        }
+        if (c.type & 2) {
+            EXPECT_EQ(t.cell(kMean, kStats), QStringLiteral("0.600"));
+            EXPECT_EQ(t->GetSampleIDType(t->GetRowPosBySampleIdName(kMean)), CUnknownGridCtrl::kMeanRowType);
+        }
+    }
+}
+
+TEST(UnknownGridResults, DeletingAndRestoringResultRows)
+{
+    Table t;
+    fillSamples(t);
+    addStatistics(t, 3);
+    QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
+    QSignalSpy restored(t.control, &CUnknownGridCtrl::UnDeletedStatsColumn);
+
+    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kMean), FALSE);
+    EXPECT_EQ(measurementType(t), 1);
+    EXPECT_EQ(deleted.count(), 0);
+    EXPECT_EQ(t->StatisticsColumnOfRow(kMean), kStats);
+
+    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kSD), FALSE);
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted[0][0].toString(), kStats);
+    EXPECT_TRUE(variantTexts(t->GetStatisticsColNames()).isEmpty());
+    EXPECT_FALSE(t->HasStatisticsColumns());
+
+    // Either row coming back brings the column back.
+    t->UnDeleteSample(kSD);
+    ASSERT_EQ(restored.count(), 1);
+    EXPECT_EQ(restored[0][0].toString(), kStats);
+    EXPECT_EQ(variantTexts(t->GetStatisticsColNames()), QStringList{kStats});
+    EXPECT_EQ(measurementType(t), 1);
+    EXPECT_EQ(deleted.count(), 1);
+}
+
+TEST(UnknownGridResults, EventsOffDeleteSilently)
+{
+    Table t;
+    fillSamples(t);
+    addStatistics(t, 2);
+    QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
+    t->SetEventFlag(FALSE);
+    t->DeleteSample(kMean);
+    t->SetEventFlag(TRUE);
+    EXPECT_EQ(deleted.count(), 0);
+    EXPECT_FALSE(t->HasStatisticsColumns());
+}
+
+TEST(UnknownGridResults, StaleStatisticsLoseTheirRows)
+{
+    Table t;
+    fillSamples(t);
+    ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
+    ASSERT_EQ(t->AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, 3, kDoubled, kSD,
+                                        kMean, texts({"S1", "S2"})),
+              0);
+    QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
+    // One used sample left: nothing goes.
+    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE);
+    t->RemoveStatisticalCols(FALSE);
+    EXPECT_GE(t->GetRowPosBySampleIdName(kMean), 1);
+    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("S2")), FALSE);
+    t->RemoveStatisticalCols(FALSE);
+    EXPECT_LT(t->GetRowPosBySampleIdName(kMean), 1);
+    EXPECT_LT(t->GetRowPosBySampleIdName(kSD), 1);
+    EXPECT_EQ(deleted.count(), 1);
+    EXPECT_GE(t->GetRowPosBySampleIdName(QStringLiteral("S3")), 1);
+}
+
+TEST(UnknownGridResults, DataSetValuesGoToEligibleRowsInOrder)
+{
+    struct Case {
+        std::vector<double> values;
+        QStringList used;
+        QStringList shown; // the external column's cells of S1..S3
+    } cases[] = {
+        {{1.5, 2.5, 3.5, 4.5, 5.5}, {"S1", "S2", "S3"}, {"1.500", "2.500", "3.500"}},
+        {{1.5, 2.5}, {"S1", "S2"}, {"1.500", "2.500", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values.size());
+        Table t;
+        t.addWavelength(kA);
+        t->SetMeasuringMode(2);
+        t->DoBlanks(1);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+        t.read(kA, QStringLiteral("Blank1"), 0.0, "B");
+        for (const char* id : {"S1", "S2", "S3"}) {
+            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            t.read(kA, QString::fromLatin1(id), 1.0);
+        }
+        ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(Ext-A)"),
+                                          QStringLiteral("Ext-A"), QStringLiteral("Ext"),
+                                          QStringLiteral("run7.spc"), doubles(c.values)),
+                  0);
+        const auto* column =
+            dynamic_cast<CEquationColNode*>(t->FindColumnByName(QStringLiteral("Diff"), FALSE));
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->m_usedSamples, c.used);
+        EXPECT_EQ(t.cell(QStringLiteral("Blank1"), QStringLiteral("Ext")), QString());
+        QStringList shown;
+        for (const char* id : {"S1", "S2", "S3"})
+            shown.append(t.cell(QString::fromLatin1(id), QStringLiteral("Ext")));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("Diff")), QStringLiteral("1.500"));
+        const auto* external = t->FindColumnByName(QStringLiteral("Ext"), FALSE);
+        ASSERT_NE(external, nullptr);
+        EXPECT_EQ(external->m_nColumnKind, CUnknownGridCtrl::kindExternalData);
+        EXPECT_TRUE(external->m_strDescription.endsWith(QStringLiteral("FileName: run7.spc")));
+        EXPECT_EQ(variantTexts(t->GetDataSetCalcColNames()), QStringList{QStringLiteral("Diff")});
+        // The curve never reads the external data set.
+        Platform::Com::Variant sources;
+        t->GetCurveSourceColumns(&sources);
+        EXPECT_EQ(variantTexts(sources), QStringList{kA});
+    }
+}
+
+TEST(UnknownGridResults, ADataSetWhoseSourceNameIsTakenFails)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    fillSamples(t);
+    ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
+    EXPECT_EQ(t->AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(A-A)"),
+                                      QStringLiteral("A-A"), kA, QStringLiteral("f.spc"), doubles({1.0})),
+              1);
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_EQ(messages.messages().last().text,
+              QStringLiteral("Unable to complete Data Set Calculation process."));
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("Diff")), QStringLiteral("*****"));
+}
+
+TEST(UnknownGridResults, ADataSetWithoutValuesLeftIsRemoved)
+{
+    Table t;
+    t.addWavelength(kA);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    t.read(kA, QStringLiteral("S1"), 1.0);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S2")), 0);
+    t.read(kA, QStringLiteral("S2"), 1.0);
+    ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(Ext-A)"),
+                                      QStringLiteral("Ext-A"), QStringLiteral("Ext"), QStringLiteral("f.spc"),
+                                      doubles({3.0})),
+              0);
+    QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
+    // S2 took no value: its going changes nothing.
+    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("S2")), FALSE);
+    t->ResetUndoState();
+    EXPECT_NE(t->FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
+    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("S1")), FALSE);
+    t->ResetUndoState();
+    EXPECT_EQ(t->FindColumnByName(QStringLiteral("Diff"), FALSE), nullptr);
+    EXPECT_EQ(t->FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted[0][0].toString(), QStringLiteral("Diff"));
+}
+
+TEST(UnknownGridResults, NewColumnsGoBesideTheirKind)
+{
+    Table t;
+    t.addWavelength(kA);
+    ASSERT_EQ(t->AddArithmeticColumn(kDoubled, TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
+    t.addWavelength(QStringLiteral("B"));
+    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("F"), TRUE), 0);
+    ASSERT_EQ(t->AddTransformsColumn(QStringLiteral("T"), TRUE, QString(), QString(), QString()), 0);
+    auto pos = [&](const QString& name) { return t->GetColumnTblPos(name); };
+    EXPECT_EQ(pos(QStringLiteral("B")), pos(kA) + 1);
+    EXPECT_EQ(pos(QStringLiteral("F")), pos(QStringLiteral("B")) + 1);
+    EXPECT_LT(pos(QStringLiteral("F")), pos(kDoubled));
+    // Result columns form one group, in the order they came.
+    EXPECT_EQ(pos(kStats), pos(kDoubled) + 1);
+    EXPECT_EQ(pos(QStringLiteral("T")), pos(kStats) + 1);
+    // Every column keeps its own header.
+    for (const QString& name :
+         {kA, QStringLiteral("B"), QStringLiteral("F"), kDoubled, QStringLiteral("T"), kStats})
+        EXPECT_EQ(t.cellAt(0, pos(name)), name);
+}
+
+TEST(UnknownGridResults, PassFailTextsThroughDispatch)
+{
+    using Platform::Com::Variant;
+    Table t;
+    fillSamples(t);
+    ASSERT_EQ(t->AddPassFailColumn(QStringLiteral("P"), TRUE, QString(), QString(), QString()), 0);
+    // Arguments travel in reverse order.
+    Variant params[] = {Variant::fromString(QStringLiteral("Fail")),
+                        Variant::fromString(QStringLiteral("Pass")),
+                        Variant::fromString(QStringLiteral("A>0.3")),
+                        Variant::fromString(QStringLiteral("(A>0.3)")),
+                        Variant::fromLong(1),
+                        Variant::fromString(QStringLiteral("P"))};
+    for (Variant& v : params)
+        if (v.vt == VT_I4)
+            VariantChangeType(&v, &v, 0, VT_I2);
+    DISPPARAMS setParams{params, nullptr, 6, 0};
+    Variant answer;
+    ASSERT_EQ(t->Invoke(DISPID_UNK_ADDPASSFAILCOLPARAMS, DISPATCH_METHOD, &setParams, &answer), S_OK);
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("P")), QStringLiteral("Fail"));
+    EXPECT_EQ(t.cell(QStringLiteral("S3"), QStringLiteral("P")), QStringLiteral("Pass"));
+
+    struct Case {
+        const char* sample;
+        const char* column;
+        VARTYPE vt;
+        const char* text;
+    } cases[] = {
+        {"S3", "P", VT_BSTR, "Pass"},
+        {"S1", "P", VT_BSTR, "Fail"},
+        {"", "P", VT_EMPTY, ""},
+        {"S1", "Nope", VT_EMPTY, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sample);
+        Variant args[] = {Variant::fromString(QString::fromLatin1(c.column)),
+                          Variant::fromString(QString::fromLatin1(c.sample))};
+        DISPPARAMS p{args, nullptr, 2, 0};
+        Variant out;
+        ASSERT_EQ(t->Invoke(DISPID_UNK_GETDATAINASCII, DISPATCH_METHOD, &p, &out), S_OK);
+        EXPECT_EQ(out.vt, c.vt);
+        if (c.vt == VT_BSTR) {
+            EXPECT_EQ(QStringFromBSTR(out.bstrVal), QString::fromLatin1(c.text));
+        }
+    }
+    // A number column answers the number; a hidden column answers nothing.
+    const Variant doubled = t->GetDataInAscii(QStringLiteral("S3"), kDoubled);
+    ASSERT_EQ(doubled.vt, VT_R8);
+    EXPECT_NEAR(doubled.dblVal, 1.2, 1e-9);
+    t->ShowColumn(kDoubled, FALSE);
+    EXPECT_EQ(t->GetDataInAscii(QStringLiteral("S3"), kDoubled).vt, VT_EMPTY);
+
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    Variant names;
+    ASSERT_EQ(t->Invoke(DISPID_UNK_GETTRANSFORMSCOLNAMES, DISPATCH_METHOD, &none, &names), S_OK);
+    EXPECT_EQ(names.vt, VT_EMPTY);
+}

@@ -1,0 +1,277 @@
+// Saving the unknown-sample table: the question about unmeasured samples at the end, templates
+// that leave out result rows and data-set columns, a failed write that leaves the open table as it
+// was, the column list of the write, and the state after a load.
+#include "UnknownGridTestSupport.h"
+
+#include "Common/TevOcx/DispatchTable.h"
+#include "Platform/Archive/Archive.h"
+#include "Platform/Storage/Storage.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+
+#include <QSignalSpy>
+
+using namespace UnknownGrid;
+using PhotoTbl::CColumnNode;
+using PhotoTbl::CPhotoTblCtrl;
+using UnknownGridTest::Table;
+
+namespace {
+
+const QString kA = QStringLiteral("A");
+const QString kDoubled = QStringLiteral("Dbl");
+const QString kStats = QStringLiteral("Stats");
+
+ComPtr<IStorage> memoryStorage()
+{
+    ComPtr<ILockBytes> bytes;
+    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+    ComPtr<IStorage> storage;
+    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.put()),
+              S_OK);
+    return storage;
+}
+
+bool hasElement(IStorage* storage, const QString& name)
+{
+    ComPtr<IStorage> sub;
+    return SUCCEEDED(
+        storage->OpenStorage(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, sub.put()));
+}
+
+// Everything a user could see of the table, and what the columns hold.
+QStringList snapshot(Table& t)
+{
+    QStringList out;
+    const auto* grid = t->Grid();
+    out << QStringLiteral("rows %1 entry %2").arg(grid->GetRowCount()).arg(grid->GetEntryRowCount());
+    for (TevGrid::ROWCOL r = 0; r <= grid->GetRowCount(); ++r) {
+        QStringList row;
+        for (TevGrid::ROWCOL c = 1; c <= grid->GetColCount(); ++c)
+            row << grid->GetValueRowCol(r, c) + (grid->IsColHidden(c) ? QStringLiteral("#") : QString());
+        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
+    }
+    for (int i = 0; i < t->GetColumnListCount(); ++i) {
+        const CColumnNode* c = t->GetColumnAt(i);
+        out << QStringLiteral("%1 del %2 kind %3 pos %4 cells %5")
+                   .arg(c->m_strName)
+                   .arg(c->m_bDeleted)
+                   .arg(c->m_nColumnKind)
+                   .arg(c->m_nTablePos)
+                   .arg(c->GetUndeletedCellCount());
+        if (const auto* e = dynamic_cast<const PhotoTbl::CEquationColNode*>(c))
+            out << QStringLiteral("  mean %1 sd %2 used %3")
+                       .arg(e->m_bHasMeanRow)
+                       .arg(e->m_bHasSDRow)
+                       .arg(e->m_usedSamples.join(QLatin1Char(',')));
+    }
+    return out;
+}
+
+Platform::Com::Variant texts(const QStringList& list)
+{
+    Platform::Com::Variant v;
+    CPhotoTblCtrl::StringArrayToVariant(&v, list);
+    return v;
+}
+
+// S1, S2 read into A; Dbl = A * 2; statistics of Dbl over both; a data-set calculation with its
+// external data set.
+void fillResults(Table& t)
+{
+    t.addWavelength(kA);
+    for (const char* id : {"S1", "S2"}) {
+        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        t.read(kA, QString::fromLatin1(id), id[1] == '1' ? 0.1 : 0.3);
+    }
+    ASSERT_EQ(t->AddArithmeticColumn(kDoubled, TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->AddArithmeticColParams(kDoubled, 1, QStringLiteral("(A*2)"), QStringLiteral("A*2"), kA, 2.0),
+              0);
+    ASSERT_EQ(t->AddDataCalcColumn(QStringLiteral("Diff"), TRUE, QString(), QString(), QString()), 0);
+    Platform::Com::Variant values;
+    ASSERT_EQ(TevOcx::WriteDispatchDoubles(&values, {1.0, 2.0}), S_OK);
+    ASSERT_EQ(t->AddDataCalcColParams(QStringLiteral("Diff"), 1, QStringLiteral("(Ext-A)"),
+                                      QStringLiteral("Ext-A"), QStringLiteral("Ext"), QStringLiteral("f.spc"),
+                                      values),
+              0);
+    ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
+    ASSERT_EQ(t->AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, 3, kDoubled,
+                                        QStringLiteral("SD1"), QStringLiteral("Mean1"), texts({"S1", "S2"})),
+              0);
+}
+
+QStringList sampleIds(Table& t)
+{
+    QStringList ids;
+    t->GetSampleIdNames(ids);
+    return ids;
+}
+
+} // namespace
+
+TEST(UnknownGridStorage, UnmeasuredSamplesAtTheEndAskFirst)
+{
+    struct Case {
+        int answer;
+        HRESULT result;
+        QStringList stored;
+    } cases[] = {
+        {IDNO, E_ABORT, {}},
+        {IDYES, S_OK, {QStringLiteral("S1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        for (const char* id : {"S1", "S2", "S3"})
+            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        t.read(kA, QStringLiteral("S1"), 0.5);
+        const QStringList before = snapshot(t);
+        QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
+        t->CheckForCompletedSamples(TRUE);
+        messages.queueAnswer(c.answer);
+        ComPtr<IStorage> storage = memoryStorage();
+        EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), c.result);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("S2 - S3")));
+        EXPECT_EQ(snapshot(t), before);
+        if (c.result == E_ABORT) {
+            EXPECT_FALSE(hasElement(storage.get(), QStringLiteral("Table Configuration")));
+            EXPECT_EQ(history.count(), 0);
+            continue;
+        }
+        // The two unsaved samples are recorded as such.
+        ASSERT_EQ(history.count(), 2);
+        EXPECT_EQ(history[0][0].toString(), QStringLiteral("Sample - Not saved S2 Row"));
+        Table back;
+        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        EXPECT_EQ(sampleIds(back), c.stored);
+    }
+}
+
+TEST(UnknownGridStorage, MeasuredTablesSaveWithoutAsking)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(kA);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    t.read(kA, QStringLiteral("S1"), 0.5);
+    t->CheckForCompletedSamples(TRUE);
+    ComPtr<IStorage> storage = memoryStorage();
+    EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    EXPECT_TRUE(messages.messages().isEmpty());
+    EXPECT_FALSE(t->CheckCompletedSamples());
+}
+
+TEST(UnknownGridStorage, TemplateWithIdsLeavesResultsOutOfTheFileOnly)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    fillResults(t);
+    const QStringList before = snapshot(t);
+    QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
+    t->SaveAsTemplate(TRUE, TRUE);
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    EXPECT_EQ(snapshot(t), before);
+    EXPECT_EQ(deleted.count(), 0);
+
+    Table back;
+    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    EXPECT_EQ(sampleIds(back), (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
+    for (const char* gone : {"Diff", "Ext", "Stats"})
+        EXPECT_EQ(back->FindColumnByName(QString::fromLatin1(gone), FALSE), nullptr) << gone;
+    EXPECT_NE(back->FindColumnByName(kDoubled, FALSE), nullptr);
+    // A template's samples are not measured yet.
+    EXPECT_EQ(back->GetSampleIDType(1), PhotoTbl::sampleNone);
+}
+
+TEST(UnknownGridStorage, AFailedWriteLeavesTheOpenTableAsItWas)
+{
+    struct Case {
+        BOOL asTemplate, withIds, checkCompleted;
+    } cases[] = {
+        {TRUE, TRUE, FALSE},
+        {FALSE, FALSE, TRUE},
+        {TRUE, FALSE, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.asTemplate << c.withIds << c.checkCompleted);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        fillResults(t);
+        ASSERT_EQ(t->AddRow(QStringLiteral("S9")), 0); // unmeasured, at the end
+        // A column no stream can carry makes the write fail after others were written.
+        ASSERT_EQ(t->CreateColumn(PhotoTbl::colFactor, TRUE, QString(40, QLatin1Char('n')), QString()), 1);
+        messages.queueAnswer(IDYES);
+        const QStringList before = snapshot(t);
+        t->CheckForCompletedSamples(c.checkCompleted);
+        t->SaveAsTemplate(c.asTemplate, c.withIds);
+        ComPtr<IStorage> storage = memoryStorage();
+        EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
+        EXPECT_EQ(snapshot(t), before);
+        t->SaveAsTemplate(FALSE, FALSE);
+    }
+}
+
+TEST(UnknownGridStorage, TheColumnListCountsTheEntriesWritten)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    fillResults(t);
+    // Both reading columns hold corrected data; the external data set writes it no second time.
+    for (const char* name : {"A", "Ext"})
+        static_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QString::fromLatin1(name), FALSE))
+            ->m_bModified = 1;
+    t->BlankManager().m_bBlankActive = TRUE;
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+
+    ComPtr<IStorage> columns;
+    ASSERT_EQ(storage->OpenStorage(olestr(QStringLiteral("Column Configuration")), nullptr,
+                                   STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, columns.put()),
+              S_OK);
+    ComPtr<IStream> list;
+    ASSERT_EQ(columns->OpenStream(olestr(QStringLiteral("#ColNodes#")), nullptr,
+                                  STGM_READ | STGM_SHARE_EXCLUSIVE, 0, list.put()),
+              S_OK);
+    CArchive ar(list.get(), CArchive::load, QStringLiteral("list"));
+    qint16 count = 0;
+    ar >> count;
+    EXPECT_EQ(count, t->GetUndeletedColumnCount() + 1);
+    EXPECT_EQ(count, t->GetColumnCount(TRUE));
+    Table back;
+    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    EXPECT_NE(back->FindColumnByName(QStringLiteral("Ext"), FALSE), nullptr);
+}
+
+TEST(UnknownGridStorage, ALoadedDataFileWaitsForATypedValue)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(kA);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    t.read(kA, QStringLiteral("S1"), 0.5);
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+
+    Table back;
+    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    EXPECT_TRUE(back->IsRecalculationPending());
+    EXPECT_TRUE(back->IsTableWithRowData());
+    EXPECT_EQ(back->GetTemplateMode(), -1);
+    Platform::Com::Variant value = Platform::Com::Variant::fromString(QStringLiteral("note"));
+    EXPECT_EQ(back->AddData(back->GetCommentsColName(), QStringLiteral("S1"), value), 0);
+    EXPECT_FALSE(back->IsRecalculationPending());
+}
+
+TEST(UnknownGridStorage, DefaultColumnsHideTimeAndDate)
+{
+    Table t;
+    EXPECT_FALSE(t->GetColumnShownFlag(t->GetTimeColName()));
+    EXPECT_FALSE(t->GetColumnShownFlag(t->GetDateColName()));
+    EXPECT_TRUE(t->GetColumnShownFlag(t->GetSampleIDColName()));
+    EXPECT_TRUE(t->GetColumnShownFlag(t->GetConcColName()));
+}
