@@ -68,7 +68,7 @@ public:
 
 signals:
     void ItemDblClick(const QString& name);
-    void ItemChecked(const QString& name, LONG state);
+    void ItemChecked(const QString& name, long state);
 
 protected:
     void DoPropExchange(TevOcx::CPropExchange* px) override;

@@ -637,6 +637,10 @@ HRESULT FakeDriver::MoveToCell(long cell)
         return E_INVALIDARG;
     if (cell >= 0)
         cellPosition = cell;
+    else if (cell == -1) // the next used cell, round to the first
+        cellPosition = usedCellCount > 0 ? (cellPosition + 1) % usedCellCount : cellPosition;
+    else if (cell == -3) // the first cell
+        cellPosition = 0;
     return S_OK;
 }
 

@@ -16,7 +16,7 @@ struct LegendHost : Testing::ControlHost<LegendCtl::CLegendCtlCtrl> {
         QObject::connect(control, &LegendCtl::CLegendCtlCtrl::ItemDblClick,
                          [this](const QString& name) { doubleClicked << name; });
         QObject::connect(control, &LegendCtl::CLegendCtlCtrl::ItemChecked,
-                         [this](const QString& name, LONG state) {
+                         [this](const QString& name, long state) {
                              checked << QStringLiteral("%1=%2").arg(name).arg(state);
                          });
     }

@@ -8,6 +8,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace LegendCtl;
@@ -131,6 +132,30 @@ TEST(LegendItems, ChecksAndDoubleClicksByKeyboard)
         << "both selected items take b's next state; a had it";
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(host.doubleClicked, (QStringList{"a", "b"})) << "one event per selected item";
+}
+
+// Hosts connect to the events by name (the module's legend wrapper needs no header of the control),
+// so the signatures must be exactly the ones they name.
+TEST(LegendItems, EventsReachAHostThatConnectsByName)
+{
+    LegendHost host;
+    host.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.window));
+    host.add("a");
+    QSignalSpy checks(static_cast<QObject*>(host.control), SIGNAL(ItemChecked(QString, long)));
+    QSignalSpy doubleClicks(static_cast<QObject*>(host.control), SIGNAL(ItemDblClick(QString)));
+    ASSERT_TRUE(checks.isValid());
+    ASSERT_TRUE(doubleClicks.isValid());
+    CLegend* list = host.list();
+    ASSERT_TRUE(list);
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Space);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks.at(0).at(0).toString(), QStringLiteral("a"));
+    EXPECT_EQ(checks.at(0).at(1).toLongLong(), 1);
+    EXPECT_EQ(doubleClicks.size(), 1);
 }
 
 namespace {

@@ -147,10 +147,8 @@ bool CWavelengthColNode::isPending(const QString& blank) const
 
 CWaveLengthData* CWavelengthColNode::firstActive(const QString& sampleId) const
 {
-    for (const auto& c : m_cells)
-        if (!c->m_bDeleted && c->RowName().compare(sampleId, Qt::CaseInsensitive) == 0)
-            return static_cast<CWaveLengthData*>(c.get());
-    return nullptr;
+    // Through the column's name index: a recalculation asks once per row and operand.
+    return static_cast<CWaveLengthData*>(FindCellNoCase(sampleId));
 }
 
 CWaveLengthData* CWavelengthColNode::firstActiveAt(unsigned pos) const

@@ -404,6 +404,74 @@ public:
     ITEVReportMaker* GetReportMaker() override { return m_pReportMaker.get(); }
     void SetStatusBarText(const QString&) override {}
 
+    // ---- Instrument utility commands ---------------------------------------------------------
+    // What the tool bar shows of the instrument's accessories (F11, F12 and Ctrl+F12 act on it).
+    enum Accessory { AccessoryNone = 0, AccessoryCellChanger = 1, AccessorySipper = 2 };
+    enum : UINT {
+        ID_AUTO_ZERO_COMMAND = 21043,         // F6
+        ID_BASELINE_COMMAND = 21044,          // F7
+        ID_GOTO_WAVELENGTH_COMMAND = 21045,   // F8
+        ID_RUN_SIPPER_COMMAND = 21064,        // F11 with the sipper shown
+        ID_NEXT_CELL_COMMAND = 21083,         // F11 with the cell changer shown
+        ID_CELL_START_COMMAND = 21084,        // F12 with the cell changer shown
+        ID_WASH_SIPPER_COMMAND = 21086,       // F12 with the sipper shown
+        ID_ACCESSORY_F11_COMMAND = 21152,     // F11
+        ID_ACCESSORY_F12_COMMAND = 21153,     // F12
+        ID_INIT_CELL_CHANGER_COMMAND = 21529, // Ctrl+F12 with a cell changer
+        ID_RESET_SIPPER_COMMAND = 21531,      // Esc, and Ctrl+F12 with a sipper
+        ID_ACCESSORY_RESET_COMMAND = 21538,   // Ctrl+F12
+    };
+    // The instrument commands run only when enabled; FALSE for other ids.
+    BOOL OnInstrumentCommand(UINT id);
+    BOOL OnUpdateInstrumentCommand(UINT id, CCmdUI* ui);
+    void OnAutoZero();
+    void OnUpdateAutoZero(CCmdUI* ui);
+    void OnBaseline();
+    void OnUpdateBaseline(CCmdUI* ui);
+    void OnGoToWavelength();
+    void OnUpdateGoToWavelength(CCmdUI* ui);
+    void OnNextCell();
+    void OnCellStartPosition();
+    void OnInitializeCellChanger();
+    void OnUpdateCellCommand(CCmdUI* ui);
+    void OnRunSipper();
+    void OnUpdateRunSipper(CCmdUI* ui);
+    void OnWashSipper();
+    void OnUpdateWashSipper(CCmdUI* ui);
+    void OnResetSipper();
+    void OnUpdateResetSipper(CCmdUI* ui);
+    void OnAccessoryKeyF11();
+    void OnUpdateAccessoryKeyF11(CCmdUI* ui);
+    void OnAccessoryKeyF12();
+    void OnUpdateAccessoryKeyF12(CCmdUI* ui);
+    void OnAccessoryReset();
+    void OnUpdateAccessoryReset(CCmdUI* ui);
+    // The tool bar's state, then the used cell count and position; FALSE without a communicating
+    // instrument.
+    BOOL RefreshCellChangerState();
+    int GetAccessoryShown() const { return m_nAccessoryShown; }
+
+private:
+    struct InstrumentCommandRow {
+        UINT id;
+        void (CSpectrumDoc::*run)();
+        void (CSpectrumDoc::*update)(CCmdUI*);
+    };
+    static const InstrumentCommandRow* findInstrumentCommand(UINT id);
+    BOOL commandRightEnabled(UINT token) const;
+    // Connected and busy from a busy check (both cleared without an instrument or when it fails).
+    void refreshBusyFlags();
+    // The busy check answers idle; a failing check is reported when asked.
+    BOOL instrumentIdleNow(BOOL report);
+    BOOL cellCommandPossible();
+    long sipperType() const;
+    BOOL isSipperAttached() const;
+    // The end of an automatic series, and of a repeated one (complete: it ran to its end or was
+    // stopped; else its next start failed).
+    void endAutoSeries(int status);
+    void endRepeatSeries(int status, const QString& reportFile, const QString& fileName, bool complete);
+    int m_nAccessoryShown = AccessoryNone;
+
 protected:
     // The spectrum data file with its version record, read from and written into the root.
     bool LoadFromStorage(IStorage* root) override;

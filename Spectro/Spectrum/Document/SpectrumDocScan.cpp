@@ -220,9 +220,10 @@ BOOL CSpectrumDoc::UpdateInstrumentState()
         m_bInstrumentConnected = FALSE;
         m_bInstrumentBusy = FALSE;
     }
-    frame->SetAccessoryButtons(m_bInstrumentConnected && sipper        ? 2
-                               : m_bInstrumentConnected && cellChanger ? 1
-                                                                       : 0);
+    m_nAccessoryShown = m_bInstrumentConnected && sipper        ? AccessorySipper
+                        : m_bInstrumentConnected && cellChanger ? AccessoryCellChanger
+                                                                : AccessoryNone;
+    frame->SetAccessoryButtons(m_nAccessoryShown);
     const BOOL active = m_bInstrumentConnected || m_bInstrumentBusy;
     frame->SetStartButtonMode(active ? 1 : 0);
     frame->SetStopButtonMode(active && (m_bInstrumentBusy || m_bWaitingForTimer) ? 1 : 0);
@@ -709,7 +710,7 @@ BOOL CSpectrumDoc::OnDocumentCommand(UINT id)
 {
     const DocCommand* command = findDocCommand(id);
     if (!command)
-        return FALSE;
+        return OnInstrumentCommand(id);
     CCmdUI ui(id);
     (this->*command->update)(&ui);
     if (!ui.enableSet() || ui.enabled())
@@ -720,7 +721,9 @@ BOOL CSpectrumDoc::OnDocumentCommand(UINT id)
 BOOL CSpectrumDoc::OnUpdateDocumentCommand(UINT id, CCmdUI* ui)
 {
     const DocCommand* command = findDocCommand(id);
-    if (!command || !ui)
+    if (!command)
+        return OnUpdateInstrumentCommand(id, ui);
+    if (!ui)
         return FALSE;
     (this->*command->update)(ui);
     return TRUE;

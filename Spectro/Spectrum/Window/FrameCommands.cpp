@@ -348,6 +348,7 @@ void CSpectrumChildFrame::updateToolBars()
         UpdateActions(m_wndToolBar->actions());
     if (m_wndInstrumentBar)
         UpdateActions(m_wndInstrumentBar->actions());
+    updateEscapeKey();
 }
 
 void CSpectrumChildFrame::connectMenus()

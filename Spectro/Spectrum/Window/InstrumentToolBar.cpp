@@ -243,6 +243,8 @@ BOOL CInstrumentToolBar::BuildMenu(QMenu* menu) const
         QAction* a = menu->addAction(text);
         a->setProperty(kCommandId, command);
         a->setShortcut(shortcut);
+        // The frame's accelerators run the keys; the menu only shows them.
+        a->setShortcutContext(Qt::WidgetShortcut);
     }
     return TRUE;
 }

@@ -190,6 +190,7 @@ BOOL CSpectrumChildFrame::InitialUpdateFrame()
     m_pMenuHandler = ComPtr<ITEVContainerMenuHandler>::attach(TEVGetMenuHandler());
 
     connectMenus();
+    installAccelerators();
     if (doc) {
         connect(doc, &CSpectrumDoc::viewsUpdated, this, [this] {
             if (m_bActive)

@@ -23,6 +23,7 @@
 
 class CCmdUI;
 class QLabel;
+class QShortcut;
 
 namespace Spectrum {
 
@@ -135,6 +136,10 @@ private:
     void showStatusPanes(bool show);
     void refreshStatusPanes();
     void updateToolBars();
+    // The accelerator keys of the module (FrameAccelerators.cpp).
+    void installAccelerators();
+    void updateEscapeKey();
+    QPointer<QShortcut> m_escapeShortcut;
 
     UINT m_nTimerId = 0;
     QTimer m_pollTimer;

@@ -247,6 +247,7 @@ TEST_F(ScanTest, UnderGlpAStoredSingleScanIsSavedToItsFileAtOnce)
 TEST_F(ScanTest, SeriesScansAreNamedByTheirNumberAndTheSeriesFileByItsStartTime)
 {
     open();
+    doc->m_bGLPCompliant = FALSE; // a stopped series scan is not saved into the working folder
     doc->SetClock([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 30, 0)); });
     page->m_strFileName = QStringLiteral("/data/Sample.spc");
     doc->SetSeriesStartTime(doc->SeriesTimeNow());
@@ -284,6 +285,7 @@ TEST_F(ScanTest, ARepeatedSeriesSetsTheTimerOncePerRoundAndNotAgainWhileItRuns)
 {
     open();
     connect();
+    doc->m_bGLPCompliant = FALSE; // a stopped series scan is not saved into the working folder
     page->m_nScanMode = 2;
     page->m_nRepeatCount = 3;
     page->m_nTimeInterval = 60;

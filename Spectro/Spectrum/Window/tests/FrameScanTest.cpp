@@ -10,8 +10,10 @@
 #include "Spectro/Spectrum/MethodPropSheet.h"
 #include "Spectro/Spectrum/Window/InstrumentToolBar.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QTest>
 
 #include <cmath>
 
@@ -112,6 +114,40 @@ TEST_F(FrameScanTest, TheActiveWindowScansByItsCommandsAndShowsTheCurveAsItComes
         main->grab().save(
             QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("spectrum-window-stored.png")));
     }
+}
+
+TEST_F(FrameScanTest, F9ConnectsAndScansAndF10StopsByKeys)
+{
+    TestDoc* doc = openWindow();
+    CSpectrumChildFrame* frame = frameOf(doc);
+    ASSERT_NE(frame, nullptr);
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWMAXIMIZED);
+    QApplication::setActiveWindow(main.get()); // the keys go to the active window's shortcuts
+    ASSERT_TRUE(waitFor(
+        [&] { return doc->GetInstrument() != nullptr && QApplication::activeWindow() == main.get(); }));
+    doc->m_bGLPCompliant = FALSE;
+    QTest::keyClick(main.get(), Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return doc->IsInstrumentConnected() != FALSE; }));
+    EXPECT_EQ(driver->starts, 0);
+
+    Spectrum::CMeasurePPG* page = doc->GetMethodSheet()->GetMeasurePage();
+    page->m_dStartWL = 800.0;
+    page->m_dEndWL = 790.0;
+    page->m_nSamplingInterval = 3;
+    page->m_dSamplingInterval = 1.0;
+    page->m_bAutoSamplingInterval = FALSE;
+    driver->points = {{800.0, 0.1}, {799.0, 0.2}};
+    driver->runLength = -1;
+    doc->SetNamingDialog([](CSpectrumDoc::DataSetNaming&) { return FALSE; });
+    QTest::keyClick(main.get(), Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return driver->starts == 1; }));
+    EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqScan);
+    QTest::keyClick(main.get(), Qt::Key_F10);
+    ASSERT_TRUE(
+        waitFor([&] { return driver->stops == 1 && doc->GetAcquisitionState() == CSpectrumDoc::AcqIdle; }));
+    ASSERT_TRUE(waitFor([&] { return messages.ids().contains(21457); })) << "the stopped two-point scan ends";
+    EXPECT_EQ(doc->GetLockCookie(), 0u);
 }
 
 TEST_F(FrameScanTest, TheInstrumentBarMayNotChangeTheInstrumentWhileTheActiveSpectrumWindowMeasures)

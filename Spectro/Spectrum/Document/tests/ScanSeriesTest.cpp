@@ -1,0 +1,295 @@
+// Repeated and automatic scan series over the fake driver: the names and files of the series'
+// scans, the repeat timer (fired by the test, never waited for) and the waiting text, the end of a
+// series with its GLP save and report, and the cell changer's way back to the first cell.
+#include "Spectro/Spectrum/Document/tests/ScanFixture.h"
+
+#include "Spectro/Spectrum/Document/ScanStrings.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace DocTesting {
+namespace {
+
+using Spectrum::CSpectrumDoc;
+
+// The report generator of the print tests: hands every call on to the recording fake and records
+// the reports printed, as "report|flag".
+class PrintingReportMaker : public Platform::Com::ComObject<ITEVReportMaker> {
+public:
+    explicit PrintingReportMaker(ComPtr<Testing::RecordingReportMaker> inner) : m_inner(std::move(inner)) {}
+    QStringList printed;
+
+    HRESULT PrintReport(const QString* path, LONG flag) override
+    {
+        printed << QStringLiteral("%1|%2").arg(path ? *path : QStringLiteral("<null>")).arg(flag);
+        return S_OK;
+    }
+    HRESULT AddTextGroup(const GUID* c, const QString* g, VARIANT* f) override
+    {
+        return m_inner->AddTextGroup(c, g, f);
+    }
+    HRESULT AddClient(const GUID* c, const QString* g, const QString* m) override
+    {
+        return m_inner->AddClient(c, g, m);
+    }
+    HRESULT GetNextTextGroup(GUID* c, QString* g, VARIANT* f) override
+    {
+        return m_inner->GetNextTextGroup(c, g, f);
+    }
+    HRESULT GetFileType(QString* e, QString* f) override { return m_inner->GetFileType(e, f); }
+    HRESULT IsReportFile(const QString* p) override { return m_inner->IsReportFile(p); }
+    HRESULT BrowseReport(QWidget* w, QString* p) override { return m_inner->BrowseReport(w, p); }
+    HRESULT Reserved1(LONG v) override { return m_inner->Reserved1(v); }
+    HRESULT ShowReport(const QString* p) override { return m_inner->ShowReport(p); }
+    HRESULT Reserved2(LONG v) override { return m_inner->Reserved2(v); }
+    HRESULT AddPrintableItem(const GUID* c, const GUID* i, const QString* n, VARIANT* a, VARIANT* b,
+                             VARIANT* v, LONG k, const GUID* l, const QString* m) override
+    {
+        return m_inner->AddPrintableItem(c, i, n, a, b, v, k, l, m);
+    }
+    HRESULT Reserved3(LONG v) override { return m_inner->Reserved3(v); }
+    HRESULT OpenReportFile(const QString* p) override { return m_inner->OpenReportFile(p); }
+    HRESULT EnableObjectMenu(BOOL e) override { return m_inner->EnableObjectMenu(e); }
+    HRESULT IsSilentMode() override { return m_inner->IsSilentMode(); }
+    HRESULT SetSilentMode(BOOL on) override { return m_inner->SetSilentMode(on); }
+    BOOL IsBusy() override { return m_inner->IsBusy(); }
+
+private:
+    ComPtr<Testing::RecordingReportMaker> m_inner;
+};
+
+class ScanSeriesTest : public ScanTest {
+protected:
+    void SetUp() override
+    {
+        ScanTest::SetUp();
+        container->setReportMaker(kReportMakerClass, ComPtr<ITEVReportMaker>(printer.get()));
+        open();
+        connect();
+        ASSERT_NE(doc->GetInstrument(), nullptr);
+        // A short scan of 11 points, the same for every start of the series.
+        scriptScan(410.0, 400.0, 1.0);
+        const int run = driver->runLength;
+        driver->whileInside = [this, run](const QString& call) {
+            if (call == QLatin1String("StartMeasurement"))
+                driver->runLength = run;
+        };
+        setRange(410.0, 400.0, 3, 1.0);
+        folder = env().homeDir();
+        page->m_strFileName = QDir(folder).filePath(QStringLiteral("Sample.spc"));
+        // The clock of the series: 10:30:00, one second later at every reading.
+        doc->SetClock([this] { return QDateTime(QDate(2026, 12, 14), QTime(10, 30, 0).addSecs(ticks++)); });
+        doc->m_bGLPCompliant = FALSE;
+        page->m_strAnalyst = QStringLiteral("Ada"); // a series under GLP needs one
+    }
+    void TearDown() override
+    {
+        driver->whileInside = nullptr;
+        ScanTest::TearDown();
+    }
+    void repeatMode(int count, int seconds)
+    {
+        page->m_nScanMode = CSpectrumDoc::ScanRepeat;
+        page->m_nRepeatCount = count;
+        page->m_nTimeInterval = seconds;
+    }
+    void cellChanger(long usedCells)
+    {
+        driver->cellChangerAttached = true;
+        driver->usedCellCount = usedCells;
+        driver->cellPosition = 0;
+        doc->UpdateInstrumentState();
+    }
+    // Fires the frame's repeat timer as the frame does: killed first, then the document's round.
+    void fireRepeatTimer()
+    {
+        ASSERT_TRUE(frame->timerSet);
+        frame->timerSet = false;
+        doc->OnRepeatTimer();
+    }
+    QStringList seriesFiles() const
+    {
+        QStringList all, files;
+        doc->m_memoryManager.GetFileNames(all);
+        for (const QString& file : all)
+            if (QFileInfo(file).fileName().startsWith(QStringLiteral("Sample_")))
+                files << QFileInfo(file).fileName();
+        files.sort();
+        return files;
+    }
+
+    ComPtr<PrintingReportMaker> printer{new PrintingReportMaker(reports)};
+    QString folder;
+    int ticks = 0;
+};
+
+TEST_F(ScanSeriesTest, ARepeatOf3WithoutIntervalStoresRawData001To003InOneStorageOfOneFile)
+{
+    repeatMode(3, 0);
+    doc->OnStartScan();
+    ASSERT_TRUE(frame->waitForEnds(3));
+    EXPECT_EQ(driver->starts, 3);
+    EXPECT_TRUE(frame->timerStarts.empty()); // no interval, no timer
+    ASSERT_EQ(seriesFiles(), QStringList{QStringLiteral("Sample_103000.spc")});
+    const QString file = QDir(folder).filePath(QStringLiteral("Sample_103000.spc"));
+    QStringList storages;
+    doc->m_memoryManager.GetStorageNames(file, storages);
+    ASSERT_EQ(storages.size(), 1) << storages.join(QLatin1Char(',')).toStdString();
+    for (const char* name : {"RawData-001", "RawData-002", "RawData-003"}) {
+        double *x = nullptr, *y = nullptr;
+        long count = 0, mode = 0;
+        EXPECT_TRUE(doc->m_memoryManager.GetDataSet(file, storages[0], QString::fromLatin1(name), &x, &y,
+                                                    &count, &mode))
+            << name;
+        EXPECT_EQ(count, 11) << name;
+    }
+    EXPECT_TRUE(idleAfterRun());
+    EXPECT_EQ(doc->GetSeriesCount(), 1);
+    EXPECT_EQ(doc->GetRepeatIndex(), 0);
+    EXPECT_EQ(doc->GetCellRound(), 1);
+    EXPECT_TRUE(doc->GetSeriesStartTime().isEmpty());
+    EXPECT_FALSE(frame->timerSet);
+}
+
+TEST_F(ScanSeriesTest, ARepeatOf2On6CellsScans12TimesAndWaitsForTheTimerBetweenRounds)
+{
+    cellChanger(6);
+    repeatMode(2, 1);
+    doc->OnStartScan();
+    ASSERT_TRUE(frame->waitForEnds(6));
+    // The first round is done: the series waits for the timer set at its start.
+    EXPECT_EQ(frame->timerStarts, std::vector<UINT>{1000});
+    EXPECT_TRUE(doc->IsWaitingForTimer());
+    EXPECT_EQ(status->textsSoFar().back(), QStringLiteral("等待..."));
+    EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqScan);
+    EXPECT_NE(doc->GetLockCookie(), 0u); // held across the wait
+    EXPECT_EQ(driver->cellPosition, 0);  // back at the first cell for the next round
+    EXPECT_EQ(driver->starts, 6);
+    fireRepeatTimer();
+    ASSERT_TRUE(frame->waitForEnds(12));
+    EXPECT_EQ(driver->starts, 12);
+    EXPECT_EQ(frame->timerStarts, (std::vector<UINT>{1000, 1000})); // at repeat indexes 0 and 6
+    EXPECT_EQ(driver->cellPosition, 0);
+    EXPECT_TRUE(idleAfterRun());
+    EXPECT_FALSE(frame->timerSet);
+    EXPECT_FALSE(doc->IsWaitingForTimer());
+}
+
+TEST_F(ScanSeriesTest, StopWhileWaitingEndsTheSeriesPrintsItsReportAndSavesItUnderGlp)
+{
+    doc->m_bGLPCompliant = TRUE;
+    repeatMode(3, 5);
+    page->m_bAutoPrint = TRUE;
+    page->m_strReportFile = QStringLiteral("/reports/series.rpt");
+    doc->OnStartScan();
+    ASSERT_TRUE(frame->waitForEnds(1));
+    ASSERT_TRUE(doc->IsWaitingForTimer());
+    doc->OnStopScan();
+    EXPECT_EQ(driver->starts, 1);
+    EXPECT_EQ(printer->printed, QStringList{QStringLiteral("/reports/series.rpt|1")});
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Sample_103000.spc"))));
+    EXPECT_TRUE(idleAfterRun());
+    EXPECT_FALSE(frame->timerSet);
+    EXPECT_FALSE(doc->IsWaitingForTimer());
+    EXPECT_EQ(doc->GetRepeatIndex(), 0);
+}
+
+TEST_F(ScanSeriesTest, ASeriesWhoseNextStartFailsEndsAndIsStillSavedUnderGlp)
+{
+    doc->m_bGLPCompliant = TRUE;
+    repeatMode(3, 0);
+    page->m_bAutoPrint = TRUE;
+    page->m_strReportFile = QStringLiteral("/reports/series.rpt");
+    driver->whileInside = [this, run = driver->runLength](const QString& call) {
+        if (call == QLatin1String("StartMeasurement"))
+            driver->runLength = run;
+        // The instrument goes away after the first scan: the second start fails.
+        if (call == QLatin1String("GetDataPoint") && driver->starts == 1)
+            driver->scriptResult(QStringLiteral("StartMeasurement"), E_FAIL, -1);
+    };
+    doc->OnStartScan();
+    ASSERT_TRUE(frame->waitForEnds(1));
+    EXPECT_EQ(frame->ends.size(), 1u);
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Sample_103000.spc"))));
+    EXPECT_TRUE(printer->printed.isEmpty()); // the report is for a series that ran
+    EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqIdle);
+    EXPECT_EQ(doc->GetLockCookie(), 0u);
+    EXPECT_EQ(doc->GetRepeatIndex(), 0); // the next series starts afresh
+    EXPECT_FALSE(frame->timerSet);
+}
+
+TEST_F(ScanSeriesTest, AnAutomaticSeriesOn6CellsGivesSixFilesAndTheChangerGoesBackToTheFirstCell)
+{
+    cellChanger(6);
+    page->m_nScanMode = CSpectrumDoc::ScanAutomatic;
+    doc->OnStartScan();
+    ASSERT_TRUE(frame->waitForEnds(6));
+    EXPECT_EQ(driver->starts, 6);
+    const QStringList files = seriesFiles();
+    ASSERT_EQ(files.size(), 6) << files.join(QLatin1Char(',')).toStdString();
+    for (const QString& file : files) {
+        QStringList storages;
+        doc->m_memoryManager.GetStorageNames(QDir(folder).filePath(file), storages);
+        EXPECT_EQ(storages.size(), 1) << file.toStdString();
+    }
+    EXPECT_EQ(driver->cellPosition, 0);
+    EXPECT_EQ(doc->GetAutoScanNumber(), 6); // it keeps counting across series
+    EXPECT_TRUE(idleAfterRun());
+    EXPECT_TRUE(doc->GetSeriesStartTime().isEmpty());
+}
+
+TEST_F(ScanSeriesTest, AHundredRoundsLeaveNoTimerRunning)
+{
+    repeatMode(100, 1);
+    doc->OnStartScan();
+    for (size_t round = 1; round < 100; ++round) {
+        ASSERT_TRUE(frame->waitForEnds(round));
+        ASSERT_TRUE(doc->IsWaitingForTimer()) << round;
+        fireRepeatTimer();
+    }
+    ASSERT_TRUE(frame->waitForEnds(100));
+    EXPECT_EQ(driver->starts, 100);
+    EXPECT_EQ(frame->timerStarts.size(), 100u);
+    EXPECT_FALSE(frame->timerSet);
+    EXPECT_TRUE(idleAfterRun());
+}
+
+TEST_F(ScanSeriesTest, TheRepeatPaneCountsRoundsOrScansAndTheCellPaneShowsTheCell)
+{
+    struct Case {
+        int mode;
+        bool cellChanger;
+        int acquiring, repeatIndex, cellRound;
+        const char* repeatText;
+    };
+    const Case cases[] = {
+        {CSpectrumDoc::ScanAutomatic, false, CSpectrumDoc::AcqScan, 0, 1, "自动扫描"},
+        {CSpectrumDoc::ScanAutomatic, false, CSpectrumDoc::AcqIdle, 0, 1, ""},
+        {CSpectrumDoc::ScanRepeat, false, CSpectrumDoc::AcqScan, 4, 1, "重复扫描: 5"},
+        {CSpectrumDoc::ScanRepeat, true, CSpectrumDoc::AcqScan, 4, 2, "重复扫描: 2"},
+        {CSpectrumDoc::ScanRepeat, false, CSpectrumDoc::AcqIdle, 0, 1, ""},
+        {CSpectrumDoc::ScanSingle, false, CSpectrumDoc::AcqScan, 0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.repeatText);
+        page->m_nScanMode = c.mode;
+        driver->cellChangerAttached = c.cellChanger;
+        driver->cellPosition = 2;
+        doc->RefreshCellPosition();
+        doc->SetAcquisitionState(c.acquiring);
+        doc->SetRepeatIndex(c.repeatIndex);
+        doc->SetCellRound(c.cellRound);
+        CCmdUI repeat(21103);
+        doc->OnUpdateRepeatPane(&repeat);
+        EXPECT_EQ(repeat.enabled(), c.mode != CSpectrumDoc::ScanSingle);
+        EXPECT_EQ(repeat.text(), QString::fromUtf8(c.repeatText));
+        CCmdUI cell(21101);
+        doc->OnUpdateCellPane(&cell);
+        EXPECT_EQ(cell.text(), c.cellChanger ? QStringLiteral("池位置: 3") : QString());
+    }
+    doc->SetAcquisitionState(CSpectrumDoc::AcqIdle);
+}
+
+} // namespace
+} // namespace DocTesting

@@ -1,0 +1,101 @@
+// The spectrum window by keyboard: the module's accelerator keys reach the document's instrument
+// commands while the window is the active one, and Escape resets the sipper only while the tool
+// bar shows one.
+#include "Spectro/Spectrum/Window/tests/WindowFixture.h"
+
+#include "Spectro/Spectrum/Window/InstrumentToolBar.h"
+
+#include <QMdiArea>
+#include <QMenu>
+#include <QTest>
+
+using namespace WindowTesting;
+using Spectrum::CSpectrumChildFrame;
+
+namespace {
+
+class FrameKeysTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        bar = Testing::FakeInstrumentBar::create();
+        container->instrumentBar = ComPtr<ITEVInstrumentBar>(bar.get());
+        driver->InitFromRegistry(Platform::Registry::Key::localMachine(), "Instrument");
+        driver->Connect();
+        bar->addInstrument(QStringLiteral("RX-230"),
+                           ComPtr<IUnknown>(static_cast<ISpectroInstrument*>(driver.get())));
+    }
+    // The window opened and made the active one: it takes the instrument.
+    void open()
+    {
+        doc = openWindow();
+        frame = frameOf(doc);
+        ASSERT_NE(frame, nullptr);
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        frame->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetInstrument() != nullptr; }, 20000));
+    }
+    void press(QKeyCombination key)
+    {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.get(), key.key(),
+                        key.keyboardModifiers());
+    }
+
+    ComPtr<Testing::FakeInstrumentBar> bar;
+    ComPtr<Testing::FakeDriver> driver = Testing::FakeDriver::create();
+    TestDoc* doc = nullptr;
+    CSpectrumChildFrame* frame = nullptr;
+};
+
+TEST_F(FrameKeysTest, TheAcceleratorKeysRunTheInstrumentCommands)
+{
+    struct Case {
+        const char* what;
+        bool cellChanger, sipper;
+        QKeyCombination key;
+        const char* call; // the driver call the key leads to
+        int count;
+    };
+    const Case cases[] = {
+        {"F6 zeroes", false, false, QKeyCombination(Qt::Key_F6), "AutoZero", 1},
+        {"F11 moves the cell changer", true, false, QKeyCombination(Qt::Key_F11), "MoveToCell", 1},
+        {"F12 moves it to the first cell", true, false, QKeyCombination(Qt::Key_F12), "MoveToCell", 1},
+        {"Ctrl+F12 initialises it", true, false, QKeyCombination(Qt::CTRL, Qt::Key_F12),
+         "InitializeCellChanger", 1},
+        {"F11 sips", false, true, QKeyCombination(Qt::Key_F11), "ExecuteSipperOperation", 2},
+        {"Escape resets the sipper", false, true, QKeyCombination(Qt::Key_Escape), "StopPump", 1},
+        {"Escape without a sipper resets nothing", true, false, QKeyCombination(Qt::Key_Escape), "StopPump",
+         0},
+    };
+    driver->sipperType = 1;
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver->cellChangerAttached = c.cellChanger;
+        driver->sipperAttached = c.sipper;
+        doc->UpdateInstrumentState();
+        frame->OnCommand(0); // the tool bars and keys follow the new state
+        driver->clearCalls();
+        messages.clear();
+        press(c.key);
+        EXPECT_EQ(driver->calls().count(QString::fromLatin1(c.call)), c.count)
+            << driver->calls().join(' ').toStdString();
+        EXPECT_EQ(doc->GetLockCookie(), 0u);
+    }
+}
+
+TEST_F(FrameKeysTest, TheMenuShowsTheKeysWithoutTakingThemFromTheWindow)
+{
+    open();
+    QMenu menu;
+    ASSERT_TRUE(frame->instrumentToolBar()->BuildMenu(&menu));
+    ASSERT_FALSE(menu.actions().isEmpty());
+    EXPECT_EQ(menu.actions().first()->shortcut(), QKeySequence(Qt::Key_F6));
+    EXPECT_EQ(menu.actions().first()->shortcutContext(), Qt::WidgetShortcut);
+    press(QKeyCombination(Qt::Key_F6));
+    EXPECT_EQ(driver->autoZeros, 1);
+}
+
+} // namespace
