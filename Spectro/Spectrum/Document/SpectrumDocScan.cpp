@@ -12,6 +12,7 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Spectrum/Controls/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Document/InstrumentStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
@@ -366,6 +367,7 @@ BOOL CSpectrumDoc::MoveCell(BOOL toStart, BOOL asCommand)
         if (used > 1 && position >= used - 1)
             target = -3;
     }
+    ShowStatusText(IDS_MOVING_CELL);
     const HRESULT hr = m_pInstrument->MoveToCell(target);
     if (FAILED(hr)) {
         if (asCommand)

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace Spectrum;
 using namespace DocTesting;
 
@@ -275,9 +277,16 @@ TEST_F(InstrumentCommandsTest, AfterASeriesScanTheChangerGoesOnOrBackToTheFirstC
         driver->usedCellCount = c.used;
         driver->cellPosition = c.position;
         driver->clearCalls();
+        const auto movingTexts = [this] {
+            const std::vector<QString> texts = status->textsSoFar();
+            return std::count(texts.begin(), texts.end(), QStringLiteral("移动池位置 ..."));
+        };
+        const auto textsBefore = movingTexts();
         EXPECT_TRUE(doc->MoveCell(FALSE, FALSE));
         EXPECT_EQ(driver->calls().count(QStringLiteral("MoveToCell")), c.moves);
         EXPECT_EQ(driver->cellPosition, c.after);
+        // The status bar says the changer moves, and only when it does.
+        EXPECT_EQ(movingTexts() - textsBefore, c.moves);
     }
 }
 
