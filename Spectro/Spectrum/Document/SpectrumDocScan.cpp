@@ -357,14 +357,24 @@ BOOL CSpectrumDoc::MoveCell(BOOL toStart, BOOL asCommand)
 {
     if (!m_pInstrument)
         return FALSE;
-    long used = 0, position = 0;
     long target = toStart ? -3 : -1;
-    if (!toStart && SUCCEEDED(m_pInstrument->GetUsedCellCount(&used)) &&
-        SUCCEEDED(m_pInstrument->GetCellPosition(&position))) {
-        // With one used cell nothing moves; after the last used cell the changer goes back to the first.
-        if (used == 1)
+    if (!toStart) {
+        long used = 0, position = 0;
+        const bool countRead = SUCCEEDED(m_pInstrument->GetUsedCellCount(&used));
+        if (!asCommand && (!countRead || used <= 0)) {
+            // After a series scan a changer that cannot say how many cells are in use stays put.
+            RefreshCellPosition();
             return TRUE;
-        if (used > 1 && position >= used - 1)
+        }
+        const bool positionRead = countRead && SUCCEEDED(m_pInstrument->GetCellPosition(&position));
+        if (!asCommand && !positionRead) {
+            documentMessage(IDS_SCAN_CELL_MOVE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        // With one used cell nothing moves; after the last used cell the changer goes back to the first.
+        if (positionRead && used == 1)
+            return TRUE;
+        if (positionRead && used > 1 && position >= used - 1)
             target = -3;
     }
     ShowStatusText(IDS_MOVING_CELL);

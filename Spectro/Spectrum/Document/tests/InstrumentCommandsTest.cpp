@@ -270,7 +270,8 @@ TEST_F(InstrumentCommandsTest, AfterASeriesScanTheChangerGoesOnOrBackToTheFirstC
         int moves;
         long after;
     };
-    const Case cases[] = {{6, 2, 1, 3}, {6, 5, 1, 0}, {1, 0, 0, 0}};
+    // A used-cell count of 0 stays put as well.
+    const Case cases[] = {{6, 2, 1, 3}, {6, 5, 1, 0}, {1, 0, 0, 0}, {0, 2, 0, 2}};
     driver->cellChangerAttached = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.used) + " cells at " + std::to_string(c.position));
@@ -288,6 +289,27 @@ TEST_F(InstrumentCommandsTest, AfterASeriesScanTheChangerGoesOnOrBackToTheFirstC
         // The status bar says the changer moves, and only when it does.
         EXPECT_EQ(movingTexts() - textsBefore, c.moves);
     }
+}
+
+// After a series scan the changer is not moved blindly: an unreadable used-cell count leaves it where
+// it is; an unreadable position is the cell positioner's error.
+TEST_F(InstrumentCommandsTest, AfterASeriesScanAnUnreadableChangerDoesNotMove)
+{
+    driver->cellChangerAttached = true;
+    driver->usedCellCount = 6;
+    driver->cellPosition = 2;
+    driver->clearCalls();
+    driver->scriptResult(QStringLiteral("GetUsedCellCount"), E_FAIL);
+    EXPECT_TRUE(doc->MoveCell(FALSE, FALSE));
+    EXPECT_EQ(driver->calls().count(QStringLiteral("MoveToCell")), 0);
+    EXPECT_EQ(driver->cellPosition, 2);
+
+    driver->scriptResult(QStringLiteral("GetCellPosition"), E_FAIL);
+    driver->clearCalls();
+    messages.clear();
+    EXPECT_FALSE(doc->MoveCell(FALSE, FALSE));
+    EXPECT_EQ(driver->calls().count(QStringLiteral("MoveToCell")), 0);
+    EXPECT_EQ(messages.messages().size(), 1) << "the cell positioner's error";
 }
 
 TEST_F(InstrumentCommandsTest, TheAccessoryKeysActOnTheAccessoryTheToolBarShows)
