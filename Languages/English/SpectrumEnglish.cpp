@@ -107,6 +107,16 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_BASELINE_RANGE, "Wavelength range"},
     {IDS_BASELINE_START, "&Start:"},
     {IDS_BASELINE_END, "&End:"},
+    // Rename dialogs.
+    {IDS_EMPTY_TEXT, "Empty text is not allowed."},
+    {IDS_FILE_ON_DISK,
+     "The file %s already exists on disk!\nUse another file name, or remove or rename the existing file."},
+    {IDS_RENAME_DATASET_TITLE, "Rename Data Set"},
+    {IDS_RENAME_STORAGE_TITLE, "Rename Storage"},
+    {IDS_RENAME_STORAGE_FILE, "&File name:"},
+    {IDS_RENAME_STORAGE_NEW, "New st&orage:"},
+    {IDS_RENAME_FILE_TITLE, "Rename File"},
+    {IDS_RENAME_FILE_NEW, "New &file name:"},
     {IDS_GOTO_TITLE, "Go To Wavelength"},
     {IDS_GOTO_WAVELENGTH, "&Wavelength (nm.):"},
     // Sample preparation page.

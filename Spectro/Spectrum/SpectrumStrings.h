@@ -53,6 +53,8 @@ enum : UINT {
     IDS_INVALID_NAME_CHARACTER = 21453,
     IDS_OVERWRITE_FILE = 21480,
     IDS_CANNOT_OVERWRITE_SPECTRUM_FILE = 21534,
+    IDS_EMPTY_TEXT = 21398,
+    IDS_FILE_ON_DISK = 21488, // %s: the path
 };
 
 // The store-name dialog's and the settings sheet's own texts.
@@ -101,6 +103,12 @@ enum : UINT {
     IDS_BASELINE_RANGE = dialogTextId(21447, 1059),
     IDS_BASELINE_START = dialogTextId(21447, 1060),
     IDS_BASELINE_END = dialogTextId(21447, 1061),
+    IDS_RENAME_DATASET_TITLE = dialogTextId(21468, 0),
+    IDS_RENAME_STORAGE_TITLE = dialogTextId(21467, 0),
+    IDS_RENAME_STORAGE_FILE = dialogTextId(21467, 1075),
+    IDS_RENAME_STORAGE_NEW = dialogTextId(21467, 1076),
+    IDS_RENAME_FILE_TITLE = dialogTextId(21449, 0),
+    IDS_RENAME_FILE_NEW = dialogTextId(21449, 1075),
     IDS_GOTO_TITLE = dialogTextId(21444, 0),
     IDS_GOTO_WAVELENGTH = dialogTextId(21444, 1058),
     IDS_SAMPLE_PREP_CAPTION = dialogTextId(21457, 0),

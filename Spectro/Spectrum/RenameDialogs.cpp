@@ -1,0 +1,267 @@
+#include "Spectro/Spectrum/RenameDialogs.h"
+
+#include "Common/TevUI/Help.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/TevUtil.h"
+#include "Platform/Resources/Resources.h"
+#include "Spectro/ModuleFramework/BaseDoc.h"
+#include "Spectro/ModuleFramework/FrameworkStrings.h"
+#include "Spectro/Spectrum/MemoryManager.h"
+#include "Spectro/Spectrum/SpectrumLibrary.h"
+#include "Spectro/Spectrum/SpectrumStrings.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace Spectrum {
+
+namespace {
+
+// Storage and data-set names are shown in lists split at these two.
+bool hasListCharacter(const QString& name)
+{
+    return name.contains(QLatin1Char('?')) || name.contains(QLatin1Char('|'));
+}
+
+bool hasFileNameCharacter(const QString& path)
+{
+    static const QString kForbidden = QStringLiteral("\\/:*?\"<>|");
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    for (const QChar c : name)
+        if (kForbidden.contains(c))
+            return true;
+    return false;
+}
+
+QLineEdit* addEdit(QWidget* dialog, QFormLayout* form, UINT textId, int labelId, int editId, bool readOnly)
+{
+    auto* edit = new QLineEdit(dialog);
+    edit->setReadOnly(readOnly);
+    TevUtil::SetControlId(edit, editId);
+    auto* label = new QLabel(spectrumString(textId), dialog);
+    TevUtil::SetControlId(label, labelId);
+    label->setBuddy(edit);
+    form->addRow(label, edit);
+    return edit;
+}
+
+// OK and Cancel below the form; Enter in an edit presses OK.
+void addButtons(CRenameDlgBase* dialog, QVBoxLayout* layout, const std::function<void()>& ok,
+                const std::function<void()>& cancel)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
+    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, ok);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, cancel);
+    layout->addWidget(buttons);
+}
+
+} // namespace
+
+bool IsNameTaken(const QStringList& names, const QString& newName, const QString& oldName)
+{
+    if (newName.compare(oldName, Qt::CaseInsensitive) == 0)
+        return false;
+    for (const QString& name : names)
+        if (name.compare(newName, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void CRenameDlgBase::refuse(UINT messageId, int focusId, const QString& argument)
+{
+    QString text = messageId == IDS_ENTER_FILE_NAME || messageId == IDS_INVALID_FILE_NAME
+                       ? frameworkString(messageId)
+                       : spectrumString(messageId);
+    if (const qsizetype at = text.indexOf(QStringLiteral("%s")); at >= 0)
+        text.replace(at, 2, argument);
+    TevUtil::Message message;
+    message.text = text;
+    message.id = messageId;
+    message.style = MB_OK | MB_ICONEXCLAMATION;
+    message.parent = this;
+    TevUtil::messageService().show(message);
+    if (QWidget* focus = TevUtil::FindControl(this, focusId))
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+CRenameDataSetDlg::CRenameDataSetDlg(const QString& analyst, const QString& comment, const QString& file,
+                                     const QString& storage, const QString& name, QWidget* parent)
+    : CRenameDlgBase(IDD, parent), m_strAnalyst(analyst), m_strComment(comment), m_strFile(file),
+      m_strStorage(storage), m_strOldName(name)
+{
+    Platform::Resources::ResourceScope scope(moduleResources());
+    m_strNewName = name;
+    setWindowTitle(spectrumString(IDS_RENAME_DATASET_TITLE));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    m_file = addEdit(this, form, IDS_STORE_FILE_LABEL, 1070, IDC_FILE, true);
+    m_storage = addEdit(this, form, IDS_STORE_STORAGE_LABEL, 1071, IDC_STORAGE, true);
+    m_name = addEdit(this, form, IDS_STORE_DATASET_LABEL, 1072, IDC_NAME, false);
+    m_analyst = addEdit(this, form, IDS_STORE_ANALYST_LABEL, 1073, IDC_ANALYST, true);
+    m_comment = new QPlainTextEdit(this);
+    m_comment->setTabChangesFocus(true);
+    TevUtil::SetControlId(m_comment, IDC_COMMENT);
+    auto* commentLabel = new QLabel(spectrumString(IDS_STORE_COMMENT_LABEL), this);
+    TevUtil::SetControlId(commentLabel, 1074);
+    commentLabel->setBuddy(m_comment);
+    form->addRow(commentLabel, m_comment);
+    addButtons(
+        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
+}
+
+BOOL CRenameDataSetDlg::OnInitDialog()
+{
+    Platform::Resources::ResourceScope scope(moduleResources());
+    CCSHelpDialog::OnInitDialog();
+    if (m_pMemory) {
+        m_arrNames.clear();
+        m_pMemory->GetDataSetNames(m_strFile, m_strStorage, m_arrNames);
+    }
+    m_file->setText(m_strFile);
+    m_storage->setText(m_strStorage);
+    m_name->setText(m_strNewName);
+    m_analyst->setText(m_strAnalyst);
+    m_comment->setPlainText(m_strComment);
+    SetDlgItemHelpIDs(this, 1070, IDC_FILE, 12060);
+    SetDlgItemHelpIDs(this, 1071, IDC_STORAGE, 12061);
+    SetDlgItemHelpIDs(this, 1072, IDC_NAME, 12062);
+    SetDlgItemHelpIDs(this, 1073, IDC_ANALYST, 12063);
+    SetDlgItemHelpIDs(this, 1074, IDC_COMMENT, 12064);
+    SetDlgItemHelpID(this, IDOK, 12065);
+    SetDlgItemHelpID(this, IDCANCEL, 12066);
+    m_name->selectAll();
+    m_name->setFocus();
+    return FALSE; // the focus is set
+}
+
+void CRenameDataSetDlg::OnOK()
+{
+    Platform::Resources::ResourceScope scope(moduleResources());
+    m_strFile = m_file->text();
+    m_strStorage = m_storage->text();
+    m_strNewName = m_name->text();
+    m_strComment = m_comment->toPlainText();
+    if (m_strFile.isEmpty())
+        return refuse(IDS_EMPTY_TEXT, IDC_FILE);
+    if (m_strStorage.isEmpty())
+        return refuse(IDS_EMPTY_TEXT, IDC_STORAGE);
+    if (m_strNewName.isEmpty())
+        return refuse(IDS_EMPTY_TEXT, IDC_NAME);
+    if (hasListCharacter(m_strNewName))
+        return refuse(IDS_INVALID_NAME_CHARACTER, IDC_NAME);
+    if (IsNameTaken(m_arrNames, m_strNewName, m_strOldName))
+        return refuse(IDS_DATASET_IN_MEMORY, IDC_NAME, m_strNewName);
+    EndDialog(IDOK);
+}
+
+CRenameStgDlg::CRenameStgDlg(const QString& file, const QString& storage, QWidget* parent)
+    : CRenameDlgBase(IDD, parent), m_strFile(file), m_strOldName(storage)
+{
+    Platform::Resources::ResourceScope scope(moduleResources());
+    m_strNewName = storage;
+    setWindowTitle(spectrumString(IDS_RENAME_STORAGE_TITLE));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    m_file = addEdit(this, form, IDS_RENAME_STORAGE_FILE, 1075, IDC_FILE, true);
+    m_name = addEdit(this, form, IDS_RENAME_STORAGE_NEW, 1076, IDC_NAME, false);
+    addButtons(
+        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
+}
+
+BOOL CRenameStgDlg::OnInitDialog()
+{
+    Platform::Resources::ResourceScope scope(moduleResources());
+    CCSHelpDialog::OnInitDialog();
+    if (m_pMemory) {
+        m_arrNames.clear();
+        m_pMemory->GetStorageNames(m_strFile, m_arrNames);
+    }
+    m_file->setText(m_strFile);
+    m_name->setText(m_strNewName);
+    SetDlgItemHelpIDs(this, 1075, IDC_FILE, 12056);
+    SetDlgItemHelpIDs(this, 1076, IDC_NAME, 12057);
+    SetDlgItemHelpID(this, IDOK, 12058);
+    SetDlgItemHelpID(this, IDCANCEL, 12059);
+    m_name->selectAll();
+    m_name->setFocus();
+    return FALSE; // the focus is set
+}
+
+void CRenameStgDlg::OnOK()
+{
+    Platform::Resources::ResourceScope scope(moduleResources());
+    m_strFile = m_file->text();
+    m_strNewName = m_name->text();
+    if (m_strFile.isEmpty())
+        return refuse(IDS_EMPTY_TEXT, IDC_FILE);
+    if (m_strNewName.isEmpty())
+        return refuse(IDS_EMPTY_TEXT, IDC_NAME);
+    if (hasListCharacter(m_strNewName))
+        return refuse(IDS_INVALID_NAME_CHARACTER, IDC_NAME);
+    if (IsNameTaken(m_arrNames, m_strNewName, m_strOldName))
+        return refuse(IDS_STORAGE_IN_MEMORY, IDC_NAME, m_strNewName);
+    EndDialog(IDOK);
+}
+
+CRenameFileDlg::CRenameFileDlg(const QString& path, QWidget* parent)
+    : CRenameDlgBase(IDD, parent), m_strOldName(path)
+{
+    Platform::Resources::ResourceScope scope(moduleResources());
+    m_strNewName = path;
+    setWindowTitle(spectrumString(IDS_RENAME_FILE_TITLE));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    m_name = addEdit(this, form, IDS_RENAME_FILE_NEW, 1075, IDC_NAME, false);
+    addButtons(
+        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
+}
+
+BOOL CRenameFileDlg::OnInitDialog()
+{
+    Platform::Resources::ResourceScope scope(moduleResources());
+    CCSHelpDialog::OnInitDialog();
+    if (m_pMemory) {
+        m_arrNames.clear();
+        m_pMemory->GetFileNames(m_arrNames);
+    }
+    m_name->setText(m_strNewName);
+    SetDlgItemHelpIDs(this, 1075, IDC_NAME, 12056);
+    SetDlgItemHelpID(this, IDOK, 12058);
+    SetDlgItemHelpID(this, IDCANCEL, 12059);
+    m_name->setFocus();
+    return FALSE; // the focus is set
+}
+
+void CRenameFileDlg::OnOK()
+{
+    Platform::Resources::ResourceScope scope(moduleResources());
+    QString name = m_name->text().trimmed();
+    if (name.isEmpty())
+        return refuse(IDS_ENTER_FILE_NAME, IDC_NAME);
+    if (hasFileNameCharacter(name))
+        return refuse(IDS_INVALID_FILE_NAME, IDC_NAME);
+    if (hasListCharacter(name))
+        return refuse(IDS_INVALID_NAME_CHARACTER, IDC_NAME);
+    ReplaceExtension(name, &name, m_strExtension);
+    m_strNewName = name;
+    if (IsNameTaken(m_arrNames, name, m_strOldName))
+        return refuse(IDS_FILE_IN_MEMORY, IDC_NAME, name);
+    if (QFileInfo::exists(name))
+        return refuse(IDS_FILE_ON_DISK, IDC_NAME, name);
+    EndDialog(IDOK);
+}
+
+} // namespace Spectrum

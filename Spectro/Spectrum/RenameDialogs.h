@@ -1,0 +1,115 @@
+// The dialogs that give a new name to a data set (with its comment), a storage or a file in
+// memory. Each refuses names that cannot be used, says why and keeps the focus on the edit; the
+// caller reads the new name after OK and hands it to the document.
+#pragma once
+
+#include "Common/TevUI/CSHelp.h"
+#include "Platform/Base/WinTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace Spectrum {
+
+class CMemoryManager;
+
+// A name is taken when another entry of names has it in any letter case; the old name itself
+// (in any case) stays free, so that a rename may change only the case.
+ORVEXA_EXPORT bool IsNameTaken(const QStringList& names, const QString& newName, const QString& oldName);
+
+// Common to the three: shows a refusal (%s: argument) and puts the focus on the control.
+class ORVEXA_EXPORT CRenameDlgBase : public CCSHelpDialog {
+    Q_OBJECT
+public:
+    using CCSHelpDialog::CCSHelpDialog;
+
+    // Names taken beside the one renamed; filled from m_pMemory when that is set.
+    QStringList m_arrNames;
+    const CMemoryManager* m_pMemory = nullptr;
+    QString m_strNewName;
+
+protected:
+    void refuse(UINT messageId, int focusId, const QString& argument = {});
+};
+
+class ORVEXA_EXPORT CRenameDataSetDlg : public CRenameDlgBase {
+    Q_OBJECT
+public:
+    enum : int {
+        IDD = 21468,
+        IDC_ANALYST = 304,
+        IDC_COMMENT = 306,
+        IDC_FILE = 1024,
+        IDC_STORAGE = 1025,
+        IDC_NAME = 1026,
+    };
+    CRenameDataSetDlg(const QString& analyst, const QString& comment, const QString& file,
+                      const QString& storage, const QString& name, QWidget* parent = nullptr);
+
+    QString m_strAnalyst;
+    QString m_strComment;
+    QString m_strFile;
+    QString m_strStorage;
+    QString m_strOldName;
+
+    QLineEdit* nameEdit() const { return m_name; }
+    QPlainTextEdit* commentEdit() const { return m_comment; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    QLineEdit* m_file;
+    QLineEdit* m_storage;
+    QLineEdit* m_name;
+    QLineEdit* m_analyst;
+    QPlainTextEdit* m_comment;
+};
+
+class ORVEXA_EXPORT CRenameStgDlg : public CRenameDlgBase {
+    Q_OBJECT
+public:
+    enum : int { IDD = 21467, IDC_FILE = 1023, IDC_NAME = 1024 };
+    // The caller puts the file's storage names into m_arrNames (or sets m_pMemory).
+    CRenameStgDlg(const QString& file, const QString& storage, QWidget* parent = nullptr);
+
+    QString m_strFile;
+    QString m_strOldName;
+
+    QLineEdit* nameEdit() const { return m_name; }
+    QLineEdit* fileEdit() const { return m_file; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    QLineEdit* m_file;
+    QLineEdit* m_name;
+};
+
+class ORVEXA_EXPORT CRenameFileDlg : public CRenameDlgBase {
+    Q_OBJECT
+public:
+    enum : int { IDD = 21449, IDC_NAME = 1023 };
+    // m_strNewName after OK: the new path, always with a spectrum file's extension.
+    explicit CRenameFileDlg(const QString& path, QWidget* parent = nullptr);
+
+    QString m_strExtension = QStringLiteral("SPC");
+    QString m_strOldName;
+
+    QLineEdit* nameEdit() const { return m_name; }
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    QLineEdit* m_name;
+};
+
+} // namespace Spectrum
