@@ -446,6 +446,11 @@ public:
     void OnUpdateAccessoryKeyF12(CCmdUI* ui);
     void OnAccessoryReset();
     void OnUpdateAccessoryReset(CCmdUI* ui);
+    // F11 and F12 act on the accessory the tool bar shows: one command each for a cell changer and
+    // a sipper.
+    void runAccessoryKey(void (CSpectrumDoc::*cellChanger)(), void (CSpectrumDoc::*sipper)());
+    void updateAccessoryKey(CCmdUI* ui, void (CSpectrumDoc::*cellChanger)(CCmdUI*),
+                            void (CSpectrumDoc::*sipper)(CCmdUI*));
     // The tool bar's state, then the used cell count and position; FALSE without a communicating
     // instrument.
     BOOL RefreshCellChangerState();

@@ -438,40 +438,43 @@ void CSpectrumDoc::OnResetSipper()
 
 // ---- Accessory keys -------------------------------------------------------------------------------
 
-void CSpectrumDoc::OnUpdateAccessoryKeyF11(CCmdUI* ui)
+void CSpectrumDoc::updateAccessoryKey(CCmdUI* ui, void (CSpectrumDoc::*cellChanger)(CCmdUI*),
+                                      void (CSpectrumDoc::*sipper)(CCmdUI*))
 {
     if (m_nAccessoryShown == AccessoryCellChanger)
-        OnUpdateCellCommand(ui);
+        (this->*cellChanger)(ui);
     else if (m_nAccessoryShown == AccessorySipper)
-        OnUpdateRunSipper(ui);
+        (this->*sipper)(ui);
+}
+
+void CSpectrumDoc::runAccessoryKey(void (CSpectrumDoc::*cellChanger)(), void (CSpectrumDoc::*sipper)())
+{
+    if (!m_pInstrument)
+        return;
+    if (m_nAccessoryShown == AccessoryCellChanger)
+        (this->*cellChanger)();
+    else if (m_nAccessoryShown == AccessorySipper)
+        (this->*sipper)();
+}
+
+void CSpectrumDoc::OnUpdateAccessoryKeyF11(CCmdUI* ui)
+{
+    updateAccessoryKey(ui, &CSpectrumDoc::OnUpdateCellCommand, &CSpectrumDoc::OnUpdateRunSipper);
 }
 
 void CSpectrumDoc::OnAccessoryKeyF11()
 {
-    if (!m_pInstrument)
-        return;
-    if (m_nAccessoryShown == AccessoryCellChanger)
-        OnNextCell();
-    else if (m_nAccessoryShown == AccessorySipper)
-        OnRunSipper();
+    runAccessoryKey(&CSpectrumDoc::OnNextCell, &CSpectrumDoc::OnRunSipper);
 }
 
 void CSpectrumDoc::OnUpdateAccessoryKeyF12(CCmdUI* ui)
 {
-    if (m_nAccessoryShown == AccessoryCellChanger)
-        OnUpdateCellCommand(ui);
-    else if (m_nAccessoryShown == AccessorySipper)
-        OnUpdateWashSipper(ui);
+    updateAccessoryKey(ui, &CSpectrumDoc::OnUpdateCellCommand, &CSpectrumDoc::OnUpdateWashSipper);
 }
 
 void CSpectrumDoc::OnAccessoryKeyF12()
 {
-    if (!m_pInstrument)
-        return;
-    if (m_nAccessoryShown == AccessoryCellChanger)
-        OnCellStartPosition();
-    else if (m_nAccessoryShown == AccessorySipper)
-        OnWashSipper();
+    runAccessoryKey(&CSpectrumDoc::OnCellStartPosition, &CSpectrumDoc::OnWashSipper);
 }
 
 void CSpectrumDoc::OnUpdateAccessoryReset(CCmdUI* ui)
