@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <new>
+
 namespace UnknownGrid {
 
 using namespace PhotoTbl;
@@ -191,10 +193,32 @@ QString CUnknownGridCtrl::GetNewRowTypeText()
 
 void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
 {
-    for (const auto& column : Columns())
-        if (!column->m_bDeleted)
+    try {
+        m_nDigitFormat = places;
+        QStringList blanks;
+        if (IsDoingBlanks())
+            GetBlankSampleIds(blanks);
+        for (const auto& column : Columns()) {
+            if (column->IsPurged())
+                continue;
+            // A pass/fail column shows its texts, which no digit count changes; a deleted column
+            // keeps the digits for when it comes back, its grid place may be another's by now.
+            if (column->m_nColumnKind == kindPassFailCol || column->m_bDeleted) {
+                column->m_nDecimals = places;
+                for (int i = 0; i < column->CellArraySize(); ++i)
+                    column->CellAt(i)->m_nDecimals = places;
+                continue;
+            }
+            column->m_nDecimals = places;
+            if (column->m_nColumnType == colWavelength && IsDoingBlanks())
+                column->SetBlankSampleIDs(blanks);
             column->SetDigitFormat(*this, places, IsBlankSubtractionApplied());
-    RecheckExcludedBlanks();
+        }
+        RecheckExcludedBlanks();
+        MarkModified();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: UpdateColumnsToDigitFormat()."));
+    }
 }
 
 void CUnknownGridCtrl::Recalculate()

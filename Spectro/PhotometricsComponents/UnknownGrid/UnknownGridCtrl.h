@@ -314,6 +314,11 @@ private:
     PhotoTbl::CEquationColNode* equationColumn(const QString& name, BOOL includeDeleted = FALSE) const;
     LONG addResultColumn(short kind, UINT descriptionId, const QString& name, BOOL show, const QString& desc,
                          const QString& modEqu, const QString& addEqu);
+    // Equation kind, formula, typed formula and first operand of a result column; null when no
+    // equation column has the name.
+    PhotoTbl::CEquationColNode* setColumnFormula(const QString& name, SHORT type, const QString& formula,
+                                                 const QString& unmodifiedFormula,
+                                                 const QString& firstOperand);
     // Evaluates the column over all rows with writing, re-locks the result rows, marks, refreshes.
     void finishColumnParams(PhotoTbl::CEquationColNode& column);
     void relockResultRows();
@@ -322,6 +327,8 @@ private:
     // Sample IDs in table order, repeat rows included when repeats run.
     QStringList tableSampleIds() const;
     void checkDataSetColumns();
+    // Every grid row's cell of a result column gets the column's (locked) cell style again.
+    void restyleColumnCells(PhotoTbl::CColumnNode& column);
     // Template reductions, remembered for the restore.
     QStringList m_removedColumnNames;
     std::vector<short> m_removedColumnPositions;

@@ -165,16 +165,26 @@ void CUnknownGridCtrl::finishColumnParams(CEquationColNode& column)
     NotifyPagesChanged();
 }
 
+CEquationColNode* CUnknownGridCtrl::setColumnFormula(const QString& name, SHORT type, const QString& formula,
+                                                     const QString& unmodifiedFormula,
+                                                     const QString& firstOperand)
+{
+    CEquationColNode* column = equationColumn(name);
+    if (!column)
+        return nullptr;
+    column->m_nEquationKind = type;
+    column->SetFormulas(formula, unmodifiedFormula);
+    column->m_operands[0] = firstOperand;
+    return column;
+}
+
 LONG CUnknownGridCtrl::AddPassFailColParams(const QString& name, SHORT type, const QString& formula,
                                             const QString& unmodifiedFormula, const QString& passedText,
                                             const QString& failedText)
 {
-    CEquationColNode* column = equationColumn(name);
+    CEquationColNode* column = setColumnFormula(name, type, formula, unmodifiedFormula, passedText);
     if (!column)
         return 1;
-    column->m_nEquationKind = type;
-    column->SetFormulas(formula, unmodifiedFormula);
-    column->m_operands[0] = passedText;
     column->m_operands[1] = failedText;
     finishColumnParams(*column);
     return 0;
@@ -184,12 +194,9 @@ LONG CUnknownGridCtrl::AddArithmeticColParams(const QString& name, SHORT type, c
                                               const QString& unmodifiedFormula, const QString& source,
                                               double value)
 {
-    CEquationColNode* column = equationColumn(name);
+    CEquationColNode* column = setColumnFormula(name, type, formula, unmodifiedFormula, source);
     if (!column)
         return 1;
-    column->m_nEquationKind = type;
-    column->SetFormulas(formula, unmodifiedFormula);
-    column->m_operands[0] = source;
     column->m_dScalar = value;
     finishColumnParams(*column);
     return 0;
@@ -198,12 +205,9 @@ LONG CUnknownGridCtrl::AddArithmeticColParams(const QString& name, SHORT type, c
 LONG CUnknownGridCtrl::AddTransformsColParams(const QString& name, SHORT type, const QString& formula,
                                               const QString& unmodifiedFormula, const QString& source)
 {
-    CEquationColNode* column = equationColumn(name);
+    CEquationColNode* column = setColumnFormula(name, type, formula, unmodifiedFormula, source);
     if (!column)
         return 1;
-    column->m_nEquationKind = type;
-    column->SetFormulas(formula, unmodifiedFormula);
-    column->m_operands[0] = source;
     finishColumnParams(*column);
     return 0;
 }
@@ -213,12 +217,9 @@ LONG CUnknownGridCtrl::AddDataCalcColParams(const QString& name, SHORT type, con
                                             const QString& fileName, const VARIANT& data)
 {
     try {
-        CEquationColNode* column = equationColumn(name);
+        CEquationColNode* column = setColumnFormula(name, type, formula, unmodifiedFormula, source);
         if (!column)
             return 1;
-        column->m_nEquationKind = type;
-        column->SetFormulas(formula, unmodifiedFormula);
-        column->m_operands[0] = source;
         column->m_operands[1] = fileName;
         column->m_strDescription += unmodifiedFormula;
         std::vector<double> values;
@@ -353,6 +354,7 @@ LONG CUnknownGridCtrl::AddStatisticsColParams(const QString& name, SHORT calcTyp
     }
     if (repeats)
         SetAveragingFlag(FALSE);
+    restyleColumnCells(*column);
     if (IsAutoFillSelected())
         AutoFillSampleIds(short(m_nCurrentEntryRow + 1), repeats);
     m_bPostAnalysis = TRUE;

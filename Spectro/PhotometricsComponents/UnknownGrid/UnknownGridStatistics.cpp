@@ -2,6 +2,7 @@
 // clean-up of result columns whose samples are gone, and where a new column goes in the grid.
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnStyle.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
@@ -81,6 +82,23 @@ void CUnknownGridCtrl::RefreshStatisticsInputs(BOOL exclusionAware)
         column->m_storedValues.clear();
         GetColumnValues(column->m_operands[0], column->m_storedValues, used);
     }
+}
+
+void CUnknownGridCtrl::restyleColumnCells(CColumnNode& column)
+{
+    if (!Grid() || column.m_nTablePos < 1 || Grid()->GetRowCount() < 1)
+        return;
+    // Result cells are computed, never typed: static text in the column's own alignment, the
+    // same in every row however the row came into the grid.
+    TevGrid::CGXStyle style;
+    ApplyColumnStyle(style, column);
+    style.SetControl(GridControlFor(kCellStatic)).SetReadOnly(true);
+    const BOOL wasReadOnly = Grid()->IsReadOnly();
+    Grid()->SetReadOnly(FALSE);
+    Grid()->SetStyleRange(
+        TevGrid::CGXRange(1, ROWCOL(column.m_nTablePos), Grid()->GetRowCount(), ROWCOL(column.m_nTablePos)),
+        style);
+    Grid()->SetReadOnly(wasReadOnly);
 }
 
 QString CUnknownGridCtrl::StatisticsColumnOfRow(const QString& rowName) const

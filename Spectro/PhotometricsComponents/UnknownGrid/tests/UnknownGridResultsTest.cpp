@@ -404,3 +404,41 @@ TEST(UnknownGridResults, PassFailTextsThroughDispatch)
     ASSERT_EQ(t->Invoke(DISPID_UNK_GETTRANSFORMSCOLNAMES, DISPATCH_METHOD, &none, &names), S_OK);
     EXPECT_EQ(names.vt, VT_EMPTY);
 }
+
+TEST(UnknownGridResults, ADigitChangeLeavesPassFailTextsAlone)
+{
+    Table t;
+    fillSamples(t);
+    ASSERT_EQ(t->AddPassFailColumn(QStringLiteral("P"), TRUE, QString(), QString(), QString()), 0);
+    ASSERT_EQ(t->AddPassFailColParams(QStringLiteral("P"), 1, QStringLiteral("(A>0.3)"),
+                                      QStringLiteral("A>0.3"), QStringLiteral("Pass"),
+                                      QStringLiteral("Fail")),
+              0);
+    ASSERT_EQ(t->SetDigitFormat(1), 0);
+    EXPECT_EQ(t.cell(QStringLiteral("S3"), kA), QStringLiteral("0.6"));
+    EXPECT_EQ(t.cell(QStringLiteral("S3"), kDoubled), QStringLiteral("1.2"));
+    EXPECT_EQ(t.cell(QStringLiteral("S3"), QStringLiteral("P")), QStringLiteral("Pass"));
+    EXPECT_EQ(t.cell(QStringLiteral("S1"), QStringLiteral("P")), QStringLiteral("Fail"));
+    // The pass/fail column holds the digits all the same.
+    EXPECT_EQ(t->FindColumnByName(QStringLiteral("P"), FALSE)->m_nDecimals, 1);
+    EXPECT_TRUE(t->GetDirtyFlag());
+}
+
+TEST(UnknownGridResults, StatisticsCellsLookAlikeInEveryRow)
+{
+    Table t;
+    fillSamples(t);
+    addStatistics(t, 3);
+    const auto* column = t->FindColumnByName(kStats, FALSE);
+    ASSERT_NE(column, nullptr);
+    const auto* grid = t->Grid();
+    // The sample rows, both result rows and the entry row after them.
+    ASSERT_GE(grid->GetRowCount(), 6u);
+    for (TevGrid::ROWCOL r = 1; r <= grid->GetRowCount(); ++r) {
+        SCOPED_TRACE(r);
+        const auto style = grid->ComposeStyleRowCol(r, TevGrid::ROWCOL(column->m_nTablePos));
+        EXPECT_EQ(style.GetControl(), TevGrid::GX_IDS_CTRL_STATIC);
+        EXPECT_TRUE(style.GetReadOnly());
+        EXPECT_EQ(style.GetHorizontalAlignment(), TevGrid::CGXStyle::right);
+    }
+}
