@@ -23,6 +23,39 @@ using TevGrid::ROWCOL;
 
 namespace {
 
+// The grid positions of the samples' cells in every column, to put back after a template write
+// moved them.
+class CellPositions {
+public:
+    CellPositions(const std::vector<std::unique_ptr<CColumnNode>>& columns, const QStringList& ids)
+    {
+        for (const auto& c : columns) {
+            if (c->m_bDeleted)
+                continue;
+            for (const QString& id : ids)
+                if (const CCellData* cell = c->FindCell(id))
+                    m_entries.push_back({c.get(), id, cell->m_nInitPos, cell->m_nCurPos});
+        }
+    }
+    void Restore() const
+    {
+        for (const Entry& e : m_entries)
+            if (CCellData* cell = e.column->FindCell(e.id)) {
+                cell->m_nInitPos = e.init;
+                cell->m_nCurPos = e.current;
+            }
+    }
+
+private:
+    struct Entry {
+        CColumnNode* column;
+        QString id;
+        short init;
+        short current;
+    };
+    std::vector<Entry> m_entries;
+};
+
 // Runs its action when it goes out of scope, whichever way that happens.
 template <class F> class ScopeExit {
 public:
@@ -142,9 +175,16 @@ long CUnknownGridCtrl::RemovePostAnalysisRowsFromTemplateFile()
 {
     long removed = 0;
     try {
-        for (const QString& id : tableSampleIds()) {
+        CColumnNode* idColumn = FindColumnByType(colSampleId);
+        if (!idColumn)
+            return 0;
+        const QStringList ids = tableSampleIds();
+        for (int i = 0; i < ids.size(); ++i) {
+            const QString& id = ids[i];
+            // By the sample's own cell: the rows after a removed one no longer stand where the
+            // grid shows them.
             const short row = GetRowPosBySampleIdName(id);
-            const short type = GetSampleIDType(row);
+            const short type = idColumn->GetCellType(id, FALSE);
             if (type != kMeanRowType && type != kSDRowType) {
                 // Data-set calculations belong to this run's data, not to the template.
                 for (const auto& c : Columns()) {
@@ -171,6 +211,10 @@ long CUnknownGridCtrl::RemovePostAnalysisRowsFromTemplateFile()
                 m_removedColumnPositions.push_back(statistics->m_nTablePos);
                 statistics->SetDeleted(TRUE);
             }
+            // The file holds no gap where the row stood.
+            for (int later = i + 1; later < ids.size(); ++later)
+                if (const short pos = GetSampleIDCurrentTblPos(ids[later]); pos > 1)
+                    MoveSampleCells(ids[later], short(pos - 1));
         }
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("UnkCtl: RemovePostAnalysisRowsFromTemplateFile()."));
@@ -217,6 +261,8 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
     bool prepared = false;
     const BOOL events = GetEventFlag();
+    // Only a template with IDs moves samples up into the places of the rows it leaves out.
+    const CellPositions positions(Columns(), state == 1 ? ids : QStringList());
 
     // Whatever is taken out below comes back here, on every way out of this function.
     ScopeExit restore([&] {
@@ -226,6 +272,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
             for (const QString& id : ids)
                 if (!idColumn->FindCell(id) && idColumn->FindDeletedCell(id))
                     UnDeleteSample(id);
+        positions.Restore();
         ClearDuplicateList();
         if (prepared)
             RestoreSaveState();

@@ -188,6 +188,34 @@ TEST(UnknownGridStorage, TemplateWithIdsLeavesResultsOutOfTheFileOnly)
     EXPECT_EQ(back->GetSampleIDType(1), PhotoTbl::sampleNone);
 }
 
+TEST(UnknownGridStorage, ATemplateClosesTheGapOfItsResultRows)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    fillResults(t);
+    // A sample read after the statistics rows.
+    ASSERT_EQ(t->AddRow(QStringLiteral("S3")), 0);
+    t.read(kA, QStringLiteral("S3"), 0.5);
+    ASSERT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S3")), 5);
+    const QStringList before = snapshot(t);
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        t->SaveAsTemplate(TRUE, TRUE);
+        ComPtr<IStorage> storage = memoryStorage();
+        ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+        EXPECT_EQ(snapshot(t), before);
+        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S3")), 5);
+        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Mean1")), 4);
+
+        Table back;
+        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        EXPECT_EQ(sampleIds(back),
+                  (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")}));
+        EXPECT_EQ(back->GetRowPosBySampleIdName(QStringLiteral("S3")), 3);
+        EXPECT_EQ(back.cellAt(3, 1), QStringLiteral("S3"));
+    }
+}
+
 TEST(UnknownGridStorage, AFailedWriteLeavesTheOpenTableAsItWas)
 {
     struct Case {
