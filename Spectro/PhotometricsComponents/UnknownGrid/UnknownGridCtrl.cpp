@@ -224,11 +224,20 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
 void CUnknownGridCtrl::Recalculate()
 {
     m_bRecalculating = 1;
+    const bool statistics = HasStatisticsColumns();
+    if (statistics)
+        RefreshStatisticsInputs(TRUE);
     // With repeats the equations stand on the averages.
-    if (m_nRepetitionCount > 1)
+    if (m_nRepetitionCount > 1) {
         CalculateAllAvgEquationCols(TRUE);
-    else
+        if (statistics) {
+            SetAveragingFlag(TRUE);
+            calculateEquationCols(TRUE, true);
+            SetAveragingFlag(FALSE);
+        }
+    } else {
         CalculateAllEquationCols(TRUE);
+    }
     m_bRecalculating = 0;
     // Clearing the rows tells the host once, at its end.
     if (GetEventFlag() && !m_bClearingRows)

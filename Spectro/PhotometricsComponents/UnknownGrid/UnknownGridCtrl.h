@@ -243,6 +243,31 @@ public:
     BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
     BOOL DeleteRowHelper(const QString& sampleId) override;
 
+    // ---- evaluations and row states ----
+    // Area (3), nothing (4) and three-wavelength (5) columns row by row for the measured samples,
+    // statistics (7) at its result rows, every other kind over its whole column.
+    void CalculateAllEquationCols(BOOL write) override;
+    // One row of one column; -1 for a blank row. With repeats only while averaging.
+    int DoCustomEquationForRow(PhotoTbl::CEquationColNode& column, short row, double& value, BOOL write);
+    int DoCustomEquation(PhotoTbl::CEquationColNode& column, short row, double& value, BOOL write) override
+    {
+        return DoCustomEquationForRow(column, row, value, write);
+    }
+    // After a reading reached a column: the curve point and the row's equation columns with their
+    // events, or, with repeats, whether the sequence is complete.
+    void ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
+                         double value) override;
+    // Every wavelength column but the external data-set ones marks the sample's cell as averaged.
+    BOOL IsSampleAveraged(const QString& sampleId) override;
+    // Outside a recalculation, a complete row.
+    BOOL IsPostAnalysisRow(short row) override;
+    // An unknown or average sample that a statistics column started from.
+    BOOL HasDependentRows(const QString& sampleId) override;
+    using CPhotoTblCtrl::OperandsValid;
+    // Each operand shows a text in the row ("*****" only with acceptMarker); a statistics column
+    // by one of its result rows; other equations pass while result columns stand in the table.
+    BOOL OperandsValid(const QStringList& operands, short row, BOOL acceptMarker);
+
     // ---- clearing ----
     void ClearAllData(BOOL keepBlank) override { ClearAllRows(keepBlank); }
     void ClearAllRows() override { ClearAllRows(FALSE); }
@@ -308,6 +333,15 @@ private:
     // A reading into a wavelength column; 1 written, 0 not.
     long enterReading(const QString& column, const QString& sampleId, const QString& typeText,
                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
+
+    // ---- evaluations ----
+    bool hasWavelengthColumns() const;
+    // statisticsOnly: the averaged pass, which evaluates the statistics columns only.
+    void calculateEquationCols(BOOL write, bool statisticsOnly);
+    // The whole-column evaluation's answer for one row (status of the computation; the value out).
+    int evaluateFormulaRow(PhotoTbl::CEquationColNode& column, short row, const QStringList& operands,
+                           BOOL acceptMarker, double& value, BOOL write);
+    bool repeatReady(const PhotoTbl::CEquationColNode& column, short row);
 
     // ---- result columns ----
     Platform::Com::Variant resultColumnNames(short kind) const;

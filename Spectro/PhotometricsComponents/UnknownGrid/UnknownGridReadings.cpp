@@ -219,6 +219,8 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
             if (blank && IsDoingBlanks() && !calibrationKeepsBlanks(m_calibration.m_nCalibrationType))
                 correctReadSamplesAfterBlank(*column, row);
         }
+        // The row's equations, the curve point and their events follow the reading.
+        ComputeForCurveAll(sampleId, columnName, row, value);
         SetSampleReadStatus(sampleId, columnName, TRUE);
         if (m_nRepetitionCount < 2 && !blank && GetEventFlag())
             emit AddedInstrumentData(row, columnName, value);

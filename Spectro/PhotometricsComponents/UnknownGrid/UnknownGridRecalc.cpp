@@ -122,17 +122,6 @@ BOOL CUnknownGridCtrl::applyCurveRecord(CColumnNode& column, const CTableCalibra
     return TRUE;
 }
 
-// ---- equations over a whole column ----
-
-BOOL CUnknownGridCtrl::DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
-{
-    if (column && column->m_strFormula == tableString(IDS_UNKNOWN_FORMULA)) {
-        ReportTableFailure(QStringLiteral("UnkCtl: DoCustomEquation()."));
-        return FALSE;
-    }
-    return CPhotoTblCtrl::DoCustomEquation(column, value, write);
-}
-
 // ---- the columns a curve reads ----
 
 void CUnknownGridCtrl::GetCurveSourceColumns(VARIANT* out)
