@@ -361,6 +361,8 @@ private:
     // Sample IDs in table order, repeat rows included when repeats run.
     QStringList tableSampleIds() const;
     void checkDataSetColumns();
+    // After a data file with repeats: the stem, names and number of a group still being read.
+    void rebuildRepeatState();
     // Every grid row's cell of a result column gets the column's (locked) cell style again.
     void restyleColumnCells(PhotoTbl::CColumnNode& column);
     // Template reductions, remembered for the restore.

@@ -11,6 +11,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
@@ -344,12 +345,47 @@ BOOL CUnknownGridCtrl::WritesModifiedColumn(CColumnNode& column)
 
 // ---- loading ----
 
+void CUnknownGridCtrl::rebuildRepeatState()
+{
+    ClearRepeatData(FALSE);
+    bool hasWavelength = false;
+    for (const auto& c : Columns())
+        hasWavelength = hasWavelength || (!c->m_bDeleted && c->m_nColumnType == colWavelength);
+    if (!Grid() || !hasWavelength)
+        return;
+    const auto isRepeat = [this](short row) {
+        const short type = GetSampleIDType(row);
+        return (type == sampleRepeat || type == sampleBlankRepeat) && HasAllWavelengthReadings(row);
+    };
+    // The file keeps the repeat number; the group it belongs to is the run of read repeats that
+    // ends the table's readings.
+    short last = 0;
+    for (short row = 1; ROWCOL(row) <= Grid()->GetRowCount(); ++row)
+        if (!SampleIdAtRow(row).isEmpty() && GetSampleIDType(row) != sampleNone &&
+            HasAllWavelengthReadings(row))
+            last = row;
+    if (last < 1 || !isRepeat(last))
+        return;
+    const QString stem = BaseSampleName(SampleIdAtRow(last));
+    QStringList names;
+    for (short row = last; row >= 1 && isRepeat(row) && BaseSampleName(SampleIdAtRow(row)) == stem; --row)
+        names.prepend(SampleIdAtRow(row));
+    if (names.size() >= m_nRepetitionCount)
+        return;
+    SetCurrentStem(stem);
+    SetCurrentRepeat(1);
+    for (const QString& name : std::as_const(names))
+        RecordRepeat(name);
+}
+
 void CUnknownGridCtrl::AfterLoad()
 {
     const LONG kind = GetTemplateMode();
     if (Grid()) {
         if (kind == 0) {
             SetRecalculationPending(TRUE);
+            if (m_nRepetitionCount > 1)
+                rebuildRepeatState();
             if (SampleIdAtRow(1).isEmpty()) {
                 m_bTableEmpty = TRUE;
                 SetCurrentEntryRow(0);
@@ -358,6 +394,12 @@ void CUnknownGridCtrl::AfterLoad()
             }
             RecheckExcludedBlanks();
             RefreshStatisticsInputs(TRUE);
+            if (GetDataAcquireMode() == 0) {
+                // Typed tables read no next sample: row 1 keeps only its number.
+                const QString header = Grid()->GetValueRowCol(1, 0);
+                if (const qsizetype mark = header.indexOf(tableString(IDS_NEXT_SAMPLE_MARK)); mark >= 0)
+                    SetRowHeaderText(1, header.left(std::max<qsizetype>(0, mark - 1)));
+            }
         } else if (kind == 2) {
             m_bHaveMeasurement = FALSE;
             SetCurrentEntryRow(0);
@@ -369,6 +411,8 @@ void CUnknownGridCtrl::AfterLoad()
             m_bHasRowData = !names.isEmpty();
         }
         FindNextRowToRead(0);
+        if (kind == 0 && GetDataAcquireMode() == 1 && IsAutoFillSelected())
+            AutoFillSampleIds(short(m_nCurrentEntryRow + 1), m_nRepetitionCount > 1);
     }
     m_nTemplateMode = -1;
 }

@@ -7,6 +7,7 @@
 #include "Platform/Archive/Archive.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include <QSignalSpy>
@@ -302,4 +303,74 @@ TEST(UnknownGridStorage, DefaultColumnsHideTimeAndDate)
     EXPECT_FALSE(t->GetColumnShownFlag(t->GetDateColName()));
     EXPECT_TRUE(t->GetColumnShownFlag(t->GetSampleIDColName()));
     EXPECT_TRUE(t->GetColumnShownFlag(t->GetConcColName()));
+}
+
+TEST(UnknownGridStorage, RepeatsGoOnAfterALoad)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(kA);
+    t->SetRepeatCount(3);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+    t.read(kA, QStringLiteral("S1"), 0.4);
+    t.read(kA, QStringLiteral("S1"), 0.5);
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+
+    Table back;
+    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    EXPECT_EQ(back->GetCurrentSampleRepeatName(), QStringLiteral("S1"));
+    back.read(kA, QStringLiteral("S1"), 0.9);
+    QStringList rows;
+    for (int row = 1; !back.cellAt(row, 1).isEmpty(); ++row)
+        rows << back.cellAt(row, 1);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("S1"), QStringLiteral("S1-2"), QStringLiteral("S1-3"),
+                                 QStringLiteral("S1-Avg")}));
+    EXPECT_EQ(back.cell(QStringLiteral("S1-3"), kA), QStringLiteral("0.900"));
+    EXPECT_EQ(back.cell(QStringLiteral("S1-Avg"), kA), QStringLiteral("0.600"));
+}
+
+TEST(UnknownGridStorage, ATypedTableLoadsWithoutTheNextSampleMark)
+{
+    struct Case {
+        BOOL fromInstrument;
+        const char* header;
+    } cases[] = {{TRUE, "1 *"}, {FALSE, "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fromInstrument);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        ASSERT_TRUE(t->SetDataAcquireModeHelper(c.fromInstrument));
+        for (const char* id : {"S1", "S2"})
+            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        if (auto* ids =
+                dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId))) {
+            const QString first = QStringLiteral("S1");
+            ids->SetCurrentSample(&first, 1);
+        }
+        ComPtr<IStorage> storage = memoryStorage();
+        ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+        Table back;
+        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        EXPECT_EQ(back.cellAt(1, 0), QString::fromLatin1(c.header));
+    }
+}
+
+TEST(UnknownGridStorage, ALoadedDataFileNamesItsNextSample)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(kA);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    t->SetAutoFillSelected(TRUE);
+    t.read(kA, QStringLiteral("S_1"), 0.5);
+    ASSERT_TRUE(t.cellAt(2, 1).isEmpty());
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+
+    Table back;
+    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    EXPECT_EQ(back.cellAt(2, 1), QStringLiteral("S_2"));
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
