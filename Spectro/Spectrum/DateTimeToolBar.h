@@ -5,6 +5,7 @@
 
 #include "Platform/Base/WinTypes.h"
 
+#include <QKeySequence>
 #include <QToolBar>
 
 class QLineEdit;
@@ -13,6 +14,10 @@ class QPlainTextEdit;
 namespace Spectrum {
 
 enum : UINT { ID_INSERT_TIME = 21050, ID_INSERT_DATE = 21051 };
+
+// The buttons' keys, which work anywhere in the bar's window.
+inline const QKeySequence kTimeKey(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
+inline const QKeySequence kDateKey(Qt::CTRL | Qt::SHIFT | Qt::Key_D);
 
 class CDateTimeToolBar : public QToolBar {
     Q_OBJECT

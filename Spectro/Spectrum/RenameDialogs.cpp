@@ -5,14 +5,18 @@
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/BaseDoc.h"
+#include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
+#include "Spectro/Spectrum/DateTimeToolBar.h"
 #include "Spectro/Spectrum/MemoryManager.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,16 +34,6 @@ bool hasListCharacter(const QString& name)
     return name.contains(QLatin1Char('?')) || name.contains(QLatin1Char('|'));
 }
 
-bool hasFileNameCharacter(const QString& path)
-{
-    static const QString kForbidden = QStringLiteral("\\/:*?\"<>|");
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    for (const QChar c : name)
-        if (kForbidden.contains(c))
-            return true;
-    return false;
-}
-
 QLineEdit* addEdit(QWidget* dialog, QFormLayout* form, UINT textId, int labelId, int editId, bool readOnly)
 {
     auto* edit = new QLineEdit(dialog);
@@ -50,6 +44,17 @@ QLineEdit* addEdit(QWidget* dialog, QFormLayout* form, UINT textId, int labelId,
     label->setBuddy(edit);
     form->addRow(label, edit);
     return edit;
+}
+
+// The date and time bar's place: the top right corner, above the form.
+void addBarPlace(QWidget* dialog, QVBoxLayout* layout)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* place = new QWidget(dialog);
+    TevUtil::SetControlId(place, CRenameDlgBase::IDC_TOOLBAR_PLACE);
+    row->addWidget(place);
+    layout->addLayout(row);
 }
 
 // OK and Cancel below the form; Enter in an edit presses OK.
@@ -94,6 +99,37 @@ void CRenameDlgBase::refuse(UINT messageId, int focusId, const QString& argument
         focus->setFocus(Qt::OtherFocusReason);
 }
 
+void CRenameDlgBase::createDateTimeBar(std::initializer_list<QWidget*> targets)
+{
+    m_dateTimeBar = new CDateTimeToolBar(this);
+    if (!m_dateTimeBar->CreateInPlace(this, IDC_TOOLBAR_PLACE))
+        m_dateTimeBar->hide();
+    const QList<QWidget*> edits(targets);
+    const auto typable = [edits](QWidget* w) {
+        auto* line = qobject_cast<QLineEdit*>(w);
+        auto* plain = qobject_cast<QPlainTextEdit*>(w);
+        return edits.contains(w) && w->isEnabled() &&
+               ((line && !line->isReadOnly()) || (plain && !plain->isReadOnly()));
+    };
+    // A keyboard user who tabbed to a button has left the edit: the text goes to the target
+    // focused last.
+    connect(qApp, &QApplication::focusChanged, this, [this, typable](QWidget*, QWidget* now) {
+        if (now && typable(now))
+            m_lastTarget = now;
+    });
+    if (QWidget* focus = QApplication::focusWidget(); focus && typable(focus))
+        m_lastTarget = focus;
+    connect(m_dateTimeBar, &CDateTimeToolBar::command, this, [this, typable](UINT id) {
+        Platform::Resources::ResourceScope scope(moduleResources());
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* into = focus && m_dateTimeBar->isAncestorOf(focus) ? m_lastTarget.data()
+                        : focus && typable(focus)                   ? focus
+                                                                    : nullptr;
+        if (into)
+            CDateTimeToolBar::InsertDateTime(id, into);
+    });
+}
+
 CRenameDataSetDlg::CRenameDataSetDlg(const QString& analyst, const QString& comment, const QString& file,
                                      const QString& storage, const QString& name, QWidget* parent)
     : CRenameDlgBase(IDD, parent), m_strAnalyst(analyst), m_strComment(comment), m_strFile(file),
@@ -103,6 +139,7 @@ CRenameDataSetDlg::CRenameDataSetDlg(const QString& analyst, const QString& comm
     m_strNewName = name;
     setWindowTitle(spectrumString(IDS_RENAME_DATASET_TITLE));
     auto* layout = new QVBoxLayout(this);
+    addBarPlace(this, layout);
     auto* form = new QFormLayout;
     layout->addLayout(form);
     m_file = addEdit(this, form, IDS_STORE_FILE_LABEL, 1070, IDC_FILE, true);
@@ -128,6 +165,8 @@ BOOL CRenameDataSetDlg::OnInitDialog()
         m_arrNames.clear();
         m_pMemory->GetDataSetNames(m_strFile, m_strStorage, m_arrNames);
     }
+    // The name and the comment take a date or time; the analyst is shown read-only.
+    createDateTimeBar({m_name, m_analyst, m_comment});
     m_file->setText(m_strFile);
     m_storage->setText(m_strStorage);
     m_name->setText(m_strNewName);
@@ -140,6 +179,7 @@ BOOL CRenameDataSetDlg::OnInitDialog()
     SetDlgItemHelpIDs(this, 1074, IDC_COMMENT, 12064);
     SetDlgItemHelpID(this, IDOK, 12065);
     SetDlgItemHelpID(this, IDCANCEL, 12066);
+    SetDlgItemHelpID(this, IDC_TOOLBAR_PLACE, 12068);
     m_name->selectAll();
     m_name->setFocus();
     return FALSE; // the focus is set
@@ -172,6 +212,7 @@ CRenameStgDlg::CRenameStgDlg(const QString& file, const QString& storage, QWidge
     m_strNewName = storage;
     setWindowTitle(spectrumString(IDS_RENAME_STORAGE_TITLE));
     auto* layout = new QVBoxLayout(this);
+    addBarPlace(this, layout);
     auto* form = new QFormLayout;
     layout->addLayout(form);
     m_file = addEdit(this, form, IDS_RENAME_STORAGE_FILE, 1075, IDC_FILE, true);
@@ -188,6 +229,7 @@ BOOL CRenameStgDlg::OnInitDialog()
         m_arrNames.clear();
         m_pMemory->GetStorageNames(m_strFile, m_arrNames);
     }
+    createDateTimeBar({m_name});
     m_file->setText(m_strFile);
     m_name->setText(m_strNewName);
     SetDlgItemHelpIDs(this, 1075, IDC_FILE, 12056);
@@ -224,7 +266,15 @@ CRenameFileDlg::CRenameFileDlg(const QString& path, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
-    m_name = addEdit(this, form, IDS_RENAME_FILE_NEW, 1075, IDC_NAME, false);
+    m_name = new CTEVBrowseFileEdit(this);
+    TevUtil::SetControlId(m_name, IDC_NAME);
+    auto* label = new QLabel(spectrumString(IDS_RENAME_FILE_NEW), this);
+    TevUtil::SetControlId(label, 1075);
+    label->setBuddy(m_name);
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_name);
+    form->addRow(label, row);
+    m_name->setMinimumWidth(m_name->fontMetrics().averageCharWidth() * 48);
     addButtons(
         this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
 }
@@ -233,6 +283,14 @@ BOOL CRenameFileDlg::OnInitDialog()
 {
     Platform::Resources::ResourceScope scope(moduleResources());
     CCSHelpDialog::OnInitDialog();
+    if (!m_name->button())
+        m_name->SubclassDlgItem(IDC_NAME, this);
+    // "!title!filter!extension": the first character delimits.
+    const QString browse = spectrumString(IDS_STORE_FILE_BROWSE);
+    const QStringList parts = browse.mid(1).split(browse.left(1));
+    m_name->m_strTitle = parts.value(0);
+    m_name->m_strFilter = parts.value(1);
+    m_name->m_strDefExt = parts.value(2).trimmed();
     if (m_pMemory) {
         m_arrNames.clear();
         m_pMemory->GetFileNames(m_arrNames);
@@ -248,11 +306,14 @@ BOOL CRenameFileDlg::OnInitDialog()
 void CRenameFileDlg::OnOK()
 {
     Platform::Resources::ResourceScope scope(moduleResources());
-    QString name = m_name->text().trimmed();
-    if (name.isEmpty())
-        return refuse(IDS_ENTER_FILE_NAME, IDC_NAME);
-    if (hasFileNameCharacter(name))
-        return refuse(IDS_INVALID_FILE_NAME, IDC_NAME);
+    m_name->setText(m_name->text().trimmed());
+    // The edit's own check: a name at all (a bare one goes into the data folder), no character
+    // that a file name cannot hold, and a folder that exists or that the user lets it create.
+    if (!ValidateFileNameEdit(m_name, CLSID_SpectrumModule)) {
+        m_name->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QString name = m_name->text();
     if (hasListCharacter(name))
         return refuse(IDS_INVALID_NAME_CHARACTER, IDC_NAME);
     ReplaceExtension(name, &name, m_strExtension);

@@ -6,24 +6,31 @@
 #include "Common/TevUI/CSHelp.h"
 #include "Platform/Base/WinTypes.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <initializer_list>
 
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace Spectrum {
 
+class CDateTimeToolBar;
 class CMemoryManager;
+class CTEVBrowseFileEdit;
 
 // A name is taken when another entry of names has it in any letter case; the old name itself
 // (in any case) stays free, so that a rename may change only the case.
 ORVEXA_EXPORT bool IsNameTaken(const QStringList& names, const QString& newName, const QString& oldName);
 
-// Common to the three: shows a refusal (%s: argument) and puts the focus on the control.
+// Common to the three: shows a refusal (%s: argument) and puts the focus on the control; the
+// data-set and storage dialogs put the date and time bar at the top right.
 class ORVEXA_EXPORT CRenameDlgBase : public CCSHelpDialog {
     Q_OBJECT
 public:
+    enum : int { IDC_TOOLBAR_PLACE = 1003 };
     using CCSHelpDialog::CCSHelpDialog;
 
     // Names taken beside the one renamed; filled from m_pMemory when that is set.
@@ -31,8 +38,19 @@ public:
     const CMemoryManager* m_pMemory = nullptr;
     QString m_strNewName;
 
+    // Null in the file dialog, which has no bar.
+    CDateTimeToolBar* dateTimeBar() const { return m_dateTimeBar; }
+
 protected:
     void refuse(UINT messageId, int focusId, const QString& argument = {});
+    // Puts the bar over the placeholder. Its text goes to the focused target when it can be typed
+    // in (nowhere when another control has the focus), or, when a bar button has the focus, to the
+    // target focused last.
+    void createDateTimeBar(std::initializer_list<QWidget*> targets);
+
+private:
+    CDateTimeToolBar* m_dateTimeBar = nullptr;
+    QPointer<QWidget> m_lastTarget;
 };
 
 class ORVEXA_EXPORT CRenameDataSetDlg : public CRenameDlgBase {
@@ -96,20 +114,21 @@ class ORVEXA_EXPORT CRenameFileDlg : public CRenameDlgBase {
     Q_OBJECT
 public:
     enum : int { IDD = 21449, IDC_NAME = 1023 };
-    // m_strNewName after OK: the new path, always with a spectrum file's extension.
+    // m_strNewName after OK: the new path, always with a spectrum file's extension. The edit has
+    // a browse button and takes a bare name into the module's data folder.
     explicit CRenameFileDlg(const QString& path, QWidget* parent = nullptr);
 
     QString m_strExtension = QStringLiteral("SPC");
     QString m_strOldName;
 
-    QLineEdit* nameEdit() const { return m_name; }
+    CTEVBrowseFileEdit* nameEdit() const { return m_name; }
 
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
 private:
-    QLineEdit* m_name;
+    CTEVBrowseFileEdit* m_name;
 };
 
 } // namespace Spectrum

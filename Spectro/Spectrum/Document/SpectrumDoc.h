@@ -300,7 +300,8 @@ public:
     BOOL AddDataSetToViews(const QString& file, const QString& storage, const QString& curve,
                            std::unique_ptr<CMemoryStorage> method, const QString& analyst,
                            const QString& comment, const QString& dataSet);
-    // Page folder, base, "_", series start time, extension.
+    // Page folder, base, "_", series start time, extension; the name the user gave the series in
+    // place of a loaded file's, while the series lasts.
     QString MakeSeriesFileName() const;
     // The base (set to the time now when empty), plus "_Cell%d" with a cell changer.
     QString MakeSeriesStorageName(QString& base) const;
@@ -491,6 +492,7 @@ protected:
     ISpcModPtr* m_pModule = nullptr; // not owned: the module outlives its documents
     std::unique_ptr<CMethodPropSheet> m_pMethodSheet;
     QString m_strSeriesTime;
+    QString m_strSeriesFileName; // chosen by the user for this series; empty: made from the time
     int m_nAutoScanIndex = 0;
     int m_nRepeatSeriesIndex = 0;
     int m_nRepeatScansDone = 0;

@@ -173,6 +173,8 @@ BOOL CSpectrumDoc::SaveScanFile(const QString& file, const char* caller)
 
 QString CSpectrumDoc::MakeSeriesFileName() const
 {
+    if (!m_strSeriesFileName.isEmpty())
+        return m_strSeriesFileName;
     QString page;
     if (m_pMethodSheet)
         m_pMethodSheet->GetFileName(&page);

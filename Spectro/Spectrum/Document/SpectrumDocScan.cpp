@@ -15,8 +15,10 @@
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/RenameDialogs.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -475,8 +477,10 @@ void CSpectrumDoc::OnStartScan()
         m_bAcquiring = AcqScan;
         mode = GetScanMode();
         const int scanNumber = mode == ScanAutomatic ? m_nAutoScanIndex : 0;
-        if (mode == ScanAutomatic || mode == ScanRepeat)
+        if (mode == ScanAutomatic || mode == ScanRepeat) {
             m_strSeriesTime = SeriesTimeNow();
+            m_strSeriesFileName.clear();
+        }
         const auto cleanUp = [this] {
             SetButtonModes(1, 0);
             StartStatusUpdate();
@@ -605,11 +609,13 @@ BOOL CSpectrumDoc::checkSeriesFile(int mode)
         if (documentMessage(IDS_SCAN_FILE_LOADED, MB_YESNO | MB_ICONQUESTION,
                             documentString(IDS_SCAN_FILE_LOADED, file)) != IDYES)
             return FALSE;
-        // A new name for the series: the series time is what differs between series files.
-        m_strSeriesTime = SeriesTimeNow();
-        if (m_memoryManager.FileExists(MakeSeriesFileName()))
+        // The user names the series' file; it keeps that name until the series ends.
+        CRenameFileDlg dialog(file, QApplication::activeWindow());
+        dialog.m_pMemory = &m_memoryManager;
+        if (dialog.DoModal() != IDOK)
             return FALSE;
-        file = MakeSeriesFileName();
+        file = dialog.m_strNewName;
+        m_strSeriesFileName = file;
     }
     if (mode == ScanRepeat && QFileInfo::exists(file)) {
         DWORD notify = 1;

@@ -44,6 +44,7 @@ void CSpectrumDoc::AutoScanProcessing(int status, const QString& fileName)
     MoveCell(FALSE, FALSE);
     RefreshCellPosition();
     m_strSeriesTime = SeriesTimeNow();
+    m_strSeriesFileName.clear();
     if (!PrepareAndStartScan(m_nAutoScanIndex))
         EndAcquisition();
 }
@@ -62,6 +63,7 @@ void CSpectrumDoc::endAutoSeries(int status)
     if (CScanFrameSite* frame = GetSpectrumFrame())
         frame->SetStopButtonMode(0);
     m_strSeriesTime.clear();
+    m_strSeriesFileName.clear();
     ReturnToStartWavelength();
 }
 
@@ -129,6 +131,7 @@ void CSpectrumDoc::endRepeatSeries(int status, const QString& reportFile, const 
     m_nRepeatCellNumber = 1;
     m_strSeriesStorageBase.clear();
     m_strSeriesTime.clear();
+    m_strSeriesFileName.clear();
     m_bWaitingForTimer = FALSE;
 }
 

@@ -60,6 +60,13 @@ CStoreDataNameDlg::CStoreDataNameDlg(BOOL suggestStorage, QWidget* parent)
     Platform::Resources::ResourceScope scope(moduleResources());
     setWindowTitle(spectrumString(IDS_STORE_TITLE));
     auto* layout = new QVBoxLayout(this);
+    // The date and time bar's place: the top right corner, above the names.
+    auto* barRow = new QHBoxLayout;
+    barRow->addStretch();
+    auto* placeholder = new QWidget(this);
+    TevUtil::SetControlId(placeholder, IDC_TOOLBAR_PLACE);
+    barRow->addWidget(placeholder);
+    layout->addLayout(barRow);
     auto* form = new QFormLayout;
     layout->addLayout(form);
 
@@ -83,9 +90,6 @@ CStoreDataNameDlg::CStoreDataNameDlg(BOOL suggestStorage, QWidget* parent)
     TevUtil::SetControlId(m_comment, IDC_STORE_COMMENT);
     form->addRow(labelFor(this, IDS_STORE_COMMENT_LABEL, IDC_COMMENT_LABEL, m_comment), m_comment);
 
-    auto* placeholder = new QWidget(this);
-    TevUtil::SetControlId(placeholder, IDC_TOOLBAR_PLACE);
-    layout->addWidget(placeholder);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
     TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);

@@ -3,10 +3,15 @@
 // series with its GLP save and report, and the cell changer's way back to the first cell.
 #include "Spectro/Spectrum/Document/tests/ScanFixture.h"
 
+#include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
+#include "Spectro/Spectrum/RenameDialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
+#include <QTimer>
 
 namespace DocTesting {
 namespace {
@@ -289,6 +294,82 @@ TEST_F(ScanSeriesTest, TheRepeatPaneCountsRoundsOrScansAndTheCellPaneShowsTheCel
         EXPECT_EQ(cell.text(), c.cellChanger ? QStringLiteral("池位置: 3") : QString());
     }
     doc->SetAcquisitionState(CSpectrumDoc::AcqIdle);
+}
+
+// A series whose file is loaded already: 21497 asks for another name; Yes opens the rename-file
+// dialog on the loaded name, whose new name (typed by keys) the series keeps; No or Cancel ends the
+// start. Each row: the answer, the name typed (empty: the dialog is cancelled with Escape), the
+// scans started, the file the scan went into.
+TEST_F(ScanSeriesTest, ASeriesFileThatIsLoadedAlreadyIsRenamedInTheRenameFileDialog)
+{
+    struct Case {
+        int answer;
+        const char* typed;
+        int starts;
+        const char* file;
+    };
+    const Case cases[] = {
+        {IDYES, "Renamed", 1, "Renamed.SPC"},
+        {IDYES, "Other.spc", 1, "Other.spc"},
+        {IDYES, "", 0, ""},
+        {IDNO, "", 0, ""},
+    };
+    const QString loaded = QDir(folder).filePath(QStringLiteral("Sample_103000.spc"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ticks = 0;
+        driver->starts = 0;
+        doc->m_memoryManager.RemoveFile(QDir(folder).filePath(QString::fromUtf8(c.file)));
+        doc->m_memoryManager.AddFile(loaded, FALSE);
+        page->m_nScanMode = CSpectrumDoc::ScanAutomatic;
+        messages.clear();
+        messages.queueAnswer(c.answer);
+        QString shownName;
+        bool dialogSeen = false;
+        // Answers the dialog once it runs.
+        QTimer answerer;
+        answerer.setInterval(0);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<Spectrum::CRenameFileDlg*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            answerer.stop();
+            dialogSeen = true;
+            shownName = dialog->nameEdit()->text();
+            if (!*c.typed) {
+                QTest::keyClick(dialog->nameEdit(), Qt::Key_Escape);
+                return;
+            }
+            dialog->nameEdit()->selectAll();
+            QTest::keyClicks(dialog->nameEdit(), QDir(folder).filePath(QString::fromUtf8(c.typed)));
+            QTest::keyClick(dialog->nameEdit(), Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->EndDialog(IDCANCEL); // refused: the checks below fail instead of a hang
+        });
+        answerer.start();
+        doc->OnStartScan();
+        answerer.stop();
+        EXPECT_EQ(messages.ids().value(0), UINT(Spectrum::IDS_SCAN_FILE_LOADED));
+        EXPECT_TRUE(messages.messages().value(0).text.contains(loaded));
+        EXPECT_EQ(dialogSeen, c.answer == IDYES);
+        if (c.answer == IDYES) {
+            EXPECT_EQ(shownName, loaded);
+        }
+        if (c.starts) {
+            ASSERT_TRUE(frame->waitForEnds(1));
+            frame->ends.clear();
+        }
+        EXPECT_EQ(driver->starts, c.starts);
+        EXPECT_TRUE(idleAfterRun());
+        EXPECT_EQ(doc->m_memoryManager.GetStorageCount(loaded), 0); // the loaded file is left alone
+        if (*c.file) {
+            const QString renamed = QDir(folder).filePath(QString::fromUtf8(c.file));
+            EXPECT_EQ(doc->m_memoryManager.GetStorageCount(renamed), 1);
+            // Once the series has ended the next one is named by its time again.
+            EXPECT_TRUE(doc->GetSeriesStartTime().isEmpty());
+            EXPECT_EQ(QFileInfo(doc->MakeSeriesFileName()).fileName(), QStringLiteral("Sample_.spc"));
+        }
+    }
 }
 
 } // namespace
