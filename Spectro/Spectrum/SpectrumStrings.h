@@ -137,6 +137,31 @@ enum : UINT {
     IDS_MEASURE_REPORT_FILE = dialogTextId(21456, 1052),
 };
 
+// Saving: the save-as dialog and the export to the earlier package's data files.
+enum : UINT {
+    IDS_SAVEAS_FILTER = 21110,         // "description|pattern|..." of the nine file types
+    IDS_SAVEAS_SOURCE_FILE = 21443,    // "数据文件(&F)"
+    IDS_SAVEAS_SOURCE_DATASET = 21444, // "数据集(&S)"
+    IDS_SAVEAS_TITLE = 21481,          // "保存光谱文件"
+    IDS_SAVEAS_SELECT = dialogTextId(21122, 1080),
+    IDS_LUMETA_TOO_MANY_POINTS = 21511, // more than 16000 points
+    IDS_LUMETA_ENERGY_MODE = 21512,
+    IDS_LUMETA_INTERPOLATION_NOTE = 21533,
+    IDS_LUMETA_SELECT_INSTRUMENT = 21546,
+    IDS_LUMETA_TOO_FEW_POINTS = 21555, // fewer than 2 points: no interval
+    IDS_SAVE_FOLDER_MISSING = 21551,   // %1 the folder, %2 the file name
+    IDS_SAVE_ALL_NOT_SAVED = 21552,    // %s the quoted file names
+    IDS_LUMETA_TITLE = dialogTextId(21511, 0),
+    IDS_LUMETA_PARAMETERS = dialogTextId(21511, 1),
+    IDS_LUMETA_INSTRUMENT = dialogTextId(21511, 1088),
+    IDS_LUMETA_SPEED = dialogTextId(21511, 1087),
+    IDS_LUMETA_SLIT = dialogTextId(21511, 1089),
+    IDS_LUMETA_SAMPLING = dialogTextId(21511, 1086),
+    IDS_LUMETA_COMMENT = dialogTextId(21511, 1090),
+    IDS_LUMETA_FAMILY_FIRST = dialogTextId(21511, 0x800), // the six families follow
+    IDS_LUMETA_SPEED_FIRST = dialogTextId(21511, 0x810),  // the four speeds follow
+};
+
 // The module's text for an id (a language library's when one serves it).
 QString spectrumString(UINT id);
 
