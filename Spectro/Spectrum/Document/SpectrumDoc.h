@@ -49,6 +49,8 @@ class CTEVLegend;
 class CMethodPropSheet;
 class CControlWrapper;
 class CMethod;
+class CSaveAsDlg;
+class CLumetaFileExportDlg;
 
 // The format version of the spectrum data files written now.
 inline constexpr DWORD kSpectrumFileFormatVersion = 288;
@@ -98,6 +100,34 @@ public:
     void SaveMethodFile(const QString& path);
     void ApplyMethodToInstrument();
     void CheckRepeatScanLimit() {} // the limit belongs to 16-bit system resources; none here
+
+    // ---- Saving files: save, save all, save as, export to the earlier package ----------------
+    enum : UINT { ID_SAVE_COMMAND = 57603, ID_SAVE_ALL_COMMAND = 21068, ID_SAVE_AS_COMMAND = 57604 };
+    // The points a file of the earlier package holds at most.
+    static constexpr long kMaxLumetaPoints = 16000;
+    // Saving writes the new file beside the old one and renames it over the old one once it is
+    // complete: a failed save leaves the file on disk as it was.
+    void OnFileSave();
+    void OnUpdateFileSave(CCmdUI* ui);
+    void OnFileSaveAll();
+    void OnUpdateFileSaveAll(CCmdUI* ui);
+    void OnFileSaveAs();
+    void OnUpdateFileSaveAs(CCmdUI* ui);
+    // The rename of every data set of target into its history, before it is saved as newPath
+    // (nothing for a change of letter case only). TRUE.
+    BOOL PrepareSaveAs(const QString& target, const QString& newPath);
+    // What the save-as dialog chose is written: type is the file type (1 to 9), m_strSaveFile the
+    // path, m_strSaveTarget the source file, sourceDataSet the source's packed name.
+    void SaveAsType(int type, const QString& sourceDataSet);
+    // The data set into a file of the earlier package at path, after the export dialog; FALSE
+    // when nothing was written.
+    BOOL ExportToLumeta(const QString& sourceDataSet, const QString& path);
+    // Runs a dialog and answers its result (tests drive the dialogs here; by default they run
+    // modally).
+    using SaveAsDialogRunner = std::function<int(CSaveAsDlg&)>;
+    using ExportDialogRunner = std::function<int(CLumetaFileExportDlg&)>;
+    void SetSaveAsDialogRunner(SaveAsDialogRunner runner) { m_saveAsRunner = std::move(runner); }
+    void SetExportDialogRunner(ExportDialogRunner runner) { m_exportRunner = std::move(runner); }
 
     // ---- Registry and names -----------------------------------------------------------------
     // A DWORD of the module key (of its subkey when one is given); FALSE, value untouched, when the
@@ -591,6 +621,8 @@ private:
     std::function<QString()> m_activeViewName;
     std::function<void(CMemoryStorage*)> m_showMethod;
     NamingDialog m_namingDialog;
+    SaveAsDialogRunner m_saveAsRunner;
+    ExportDialogRunner m_exportRunner;
     // The graphs know a point label by a number, the controls by a key of their own.
     long graphLabel(const QString& name, const QString& key);
     QHash<QString, long> m_graphLabels;

@@ -712,6 +712,9 @@ const DocCommand kDocCommands[] = {
     {ID_CONNECT, &CSpectrumDoc::OnStartScan, &CSpectrumDoc::OnUpdateStartScan},
     {ID_STOP_SCAN, &CSpectrumDoc::OnStopScan, &CSpectrumDoc::OnUpdateStopScan},
     {ID_DISCONNECT, &CSpectrumDoc::OnStopScan, &CSpectrumDoc::OnUpdateStopScan},
+    {CSpectrumDoc::ID_SAVE_COMMAND, &CSpectrumDoc::OnFileSave, &CSpectrumDoc::OnUpdateFileSave},
+    {CSpectrumDoc::ID_SAVE_ALL_COMMAND, &CSpectrumDoc::OnFileSaveAll, &CSpectrumDoc::OnUpdateFileSaveAll},
+    {CSpectrumDoc::ID_SAVE_AS_COMMAND, &CSpectrumDoc::OnFileSaveAs, &CSpectrumDoc::OnUpdateFileSaveAs},
 };
 
 const DocCommand* findDocCommand(UINT id)

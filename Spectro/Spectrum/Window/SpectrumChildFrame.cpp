@@ -561,6 +561,9 @@ void CSpectrumChildFrame::OnContainerEvent(int code, VARIANT*)
     if (!doc)
         return;
     switch (code) {
+    case TEV_EVENT_AUTOSAVE:
+        doc->OnFileSaveAll();
+        break;
     case TEV_EVENT_INSTRUMENT_CHANGED:
     case TEV_EVENT_INSTRUMENT_UPDATED:
         // The bar polls again with the current instrument; the instrument wrapper's part comes with

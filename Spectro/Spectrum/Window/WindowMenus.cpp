@@ -26,6 +26,7 @@ const MenuItemRow kMenu[] = {
     {ID_FILE_OPEN, 1},
     {ID_FILE_SAVE, 2},
     {ID_FILE_SAVE_AS, 3},
+    {ID_FILE_SAVE_ALL, 4},
     {kSeparator, 0},
     {ID_FILE_PROPERTIES, 5},
     {ID_SETTINGS, 6},

@@ -9,11 +9,16 @@
 #include "Spectro/Spectrum/Window/ManipView.h"
 #include "Spectro/Spectrum/Window/MethodView.h"
 #include "Spectro/Spectrum/Window/SpectrumView.h"
+#include "Spectro/Spectrum/Window/WindowMenus.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 
 using namespace WindowTesting;
 using Spectrum::CSpectrumChildFrame;
@@ -185,6 +190,31 @@ TEST_F(SpectrumFrameTest, InstrumentEventsRestartTheStatusBarAndSettingsEventsCh
         EXPECT_EQ(status->updating, c.updating) << c.code;
     }
     doc->m_pPhotometerStatus.reset();
+}
+
+TEST_F(SpectrumFrameTest, SaveAllIsInTheFileMenuAndRunsOnTheAutoSaveTick)
+{
+    ASSERT_TRUE(open());
+    std::unique_ptr<QMenuBar> bar(Spectrum::CreateSpectrumMenu());
+    const QList<QAction*> file = bar->actions().first()->menu()->actions();
+    QStringList commands;
+    for (const QAction* a : file)
+        commands << a->property("commandId").toString();
+    EXPECT_EQ(commands.mid(2, 3), (QStringList{"57603", "57604", "21068"}));
+    EXPECT_FALSE(update(Spectrum::ID_FILE_SAVE_ALL).enabled()); // nothing in memory
+
+    const QString first = QDir(env().homeDir()).filePath(QStringLiteral("menu.spc"));
+    addFile(doc, first);
+    EXPECT_TRUE(update(Spectrum::ID_FILE_SAVE_ALL).enabled());
+    ASSERT_TRUE(frame->OnCommand(Spectrum::ID_FILE_SAVE_ALL));
+    EXPECT_TRUE(QFileInfo(first).isFile());
+
+    const QString second = QDir(env().homeDir()).filePath(QStringLiteral("tick.spc"));
+    addFile(doc, second);
+    TEVContainerEvent tick(TEV_EVENT_AUTOSAVE, nullptr);
+    QCoreApplication::sendEvent(frame, &tick);
+    EXPECT_TRUE(QFileInfo(second).isFile());
+    EXPECT_FALSE(doc->m_memoryManager.IsFileModified(second));
 }
 
 TEST_F(SpectrumFrameTest, TheScanEndMessageReachesTheFrameUnchanged)
