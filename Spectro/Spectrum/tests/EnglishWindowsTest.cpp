@@ -4,10 +4,12 @@
 #include "Spectro/Spectrum/BaselineParamsDialog.h"
 #include "Spectro/Spectrum/DateTimeToolBar.h"
 #include "Spectro/Spectrum/GotoWLDialog.h"
+#include "Spectro/Spectrum/LumetaFileExportDlg.h"
 #include "Spectro/Spectrum/MeasurePage.h"
 #include "Spectro/Spectrum/MeasurePageHost.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
 #include "Spectro/Spectrum/SampPrepPage.h"
+#include "Spectro/Spectrum/SaveAsDlg.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
@@ -229,6 +231,31 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Go To Wavelength"));
         EXPECT_TRUE(
             shown[QStringLiteral("go-to-wavelength dialog")].contains(QStringLiteral("&Wavelength (nm.):")));
+    }
+
+    {
+        CLumetaFileExportDlg dialog(0.5);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        shown[QStringLiteral("earlier-package export dialog")] = windowTexts(&dialog);
+        keepPicture(&dialog, "lumeta-export");
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lumeta File Export"));
+        EXPECT_EQ(dialog.instrumentCombo()->currentText(), QStringLiteral("RX-210 Series"));
+        EXPECT_EQ(dialog.speedCombo()->currentText(), QStringLiteral("Fast"));
+    }
+
+    {
+        CSaveAsDlg dialog(QStringLiteral("spc"), QStringLiteral("first.spc"), 0,
+                          spectrumString(IDS_SAVEAS_FILTER), nullptr, nullptr);
+        dialog.setDirectory(env().homeDir());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        shown[QStringLiteral("save-as dialog")] = windowTexts(&dialog);
+        keepPicture(&dialog, "save-as");
+        EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("Spectrum File (*.spc)"));
+        EXPECT_EQ(dialog.sourceLabel()->text(), QStringLiteral("Data &file:"));
+        dialog.SetFilterIndex(CSaveAsDlg::TypeDataListTable);
+        EXPECT_EQ(dialog.sourceLabel()->text(), QStringLiteral("Data &set:"));
     }
 
     for (const auto& [window, texts] : shown) {
