@@ -11,11 +11,13 @@
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -225,6 +227,34 @@ void CSaveAsDlg::showEvent(QShowEvent* event)
     updateOkButton();
     if (QLineEdit* box = fileNameBox())
         box->setFocus(Qt::OtherFocusReason);
+}
+
+bool CSaveAsDlg::showHelp(QWidget* control, UINT command)
+{
+    const DWORD helpId = control ? TevUI::GetWindowContextHelpId(control) : 0;
+    if (!helpId)
+        return false;
+    TevUI::HelpCall call;
+    call.command = command;
+    call.controlId = DWORD(TevUtil::ControlId(control));
+    call.helpId = helpId;
+    call.control = control;
+    TevUI::WinHelp(call);
+    return true;
+}
+
+void CSaveAsDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && showHelp(focusWidget(), HELP_WM_HELP))
+        return;
+    QFileDialog::keyPressEvent(event);
+}
+
+void CSaveAsDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (showHelp(childAt(event->pos()), HELP_CONTEXTMENU))
+        return;
+    QFileDialog::contextMenuEvent(event);
 }
 
 void CSaveAsDlg::updateSourceText()

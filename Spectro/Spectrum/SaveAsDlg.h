@@ -84,6 +84,9 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Help for the source row's controls: F1 on the focused one, a right click on one.
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // The name checks on OK; false (the dialog stays open) when the name is refused.
@@ -94,6 +97,8 @@ private:
     void updateSourceText();
     void updateOkButton();
     bool okAllowed() const;
+    // FALSE for a control without a help id.
+    bool showHelp(QWidget* control, UINT command);
 
     CSpectrumDoc* m_pDoc;
     QStringList m_extensions; // per file type, from the filter's patterns

@@ -3,6 +3,7 @@
 // was, and the export of a data set to the earlier package's files.
 #include "DocumentFixture.h"
 
+#include "Common/TevUI/Help.h"
 #include "Import/LegacyFiles/LegacyFiles.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
@@ -14,6 +15,7 @@
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -494,6 +496,28 @@ TEST_F(SaveFlowsTest, TheFileTypeSetsTheSourceTheExtensionAndOk)
     }
     if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS"))
         dialog.grab().save(qEnvironmentVariable("ORVEXA_SCREENSHOTS") + QStringLiteral("/save-as.png"));
+}
+
+TEST_F(SaveFlowsTest, TheSourceRowGivesHelpByF1AndRightClick)
+{
+    TevUI::RecordingHelpHandler help;
+    TestDoc* doc = newDocument();
+    CSaveAsDlg dialog(QStringLiteral("spc"), QString(), 0, spectrumString(IDS_SAVEAS_FILTER), nullptr, doc);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_F, Qt::AltModifier); // the label's key
+    ASSERT_TRUE(dialog.sourceEdit()->hasFocus());
+    QTest::keyClick(dialog.sourceEdit(), Qt::Key_F1);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, dialog.selectButton()->rect().center(),
+                            dialog.selectButton()->mapToGlobal(dialog.selectButton()->rect().center()));
+    QCoreApplication::sendEvent(dialog.selectButton(), &click);
+    ASSERT_EQ(help.calls().size(), 2);
+    EXPECT_EQ(help.calls()[0].command, HELP_WM_HELP);
+    EXPECT_EQ(help.calls()[0].controlId, DWORD(CSaveAsDlg::IDC_SOURCE));
+    EXPECT_EQ(help.calls()[0].helpId, 12052u);
+    EXPECT_EQ(help.calls()[1].command, HELP_CONTEXTMENU);
+    EXPECT_EQ(help.calls()[1].controlId, DWORD(CSaveAsDlg::IDC_SELECT));
+    EXPECT_EQ(help.calls()[1].helpId, 12053u);
 }
 
 // ---- Export to the earlier package -------------------------------------------------------------
