@@ -263,6 +263,12 @@ public:
     BOOL IsPostAnalysisRow(short row) override;
     // An unknown or average sample that a statistics column started from.
     BOOL HasDependentRows(const QString& sampleId) override;
+    // Deleted columns of the name give it up for good; a data-set calculation takes its source
+    // column along.
+    void PurgeDeletedColumn(const QString& name) override;
+    // Takes a column out of the grid for good: its grid column, its width entry, and the positions
+    // of the columns after it move up by one.
+    BOOL PermanentlyDeleteColFromGrid(const QString& name, short gridColumn);
     using CPhotoTblCtrl::OperandsValid;
     // Each operand shows a text in the row ("*****" only with acceptMarker); a statistics column
     // by one of its result rows; other equations pass while result columns stand in the table.

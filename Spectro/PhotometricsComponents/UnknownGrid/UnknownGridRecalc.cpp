@@ -158,14 +158,23 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
             const short at = id.isEmpty() ? short(-1) : GetRowPosBySampleIdName(id);
             if (at < 1)
                 continue;
+            const short type = GetSampleIDType(at);
             // Typed repeats belong to their sample: one of them is only hidden.
-            if (m_nRepetitionCount > 1 && m_nDataAcquireMode == 0 &&
-                hidesOnlyInUserEntry(GetSampleIDType(at))) {
+            if (m_nRepetitionCount > 1 && m_nDataAcquireMode == 0 && hidesOnlyInUserEntry(type)) {
                 Grid()->HideRows(ROWCOL(at), ROWCOL(at), TRUE);
+                continue;
+            }
+            // A blank read once stands alone between the groups of repeats.
+            if (m_nRepetitionCount > 1 && type == sampleBlank) {
+                QStringList names{id};
+                std::vector<short> rows;
+                DeleteSampleRow(id, names, at, rows, undo);
+                Grid()->RemoveRows(std::vector<ROWCOL>(rows.begin(), rows.end()));
                 continue;
             }
             result = CPhotoTblCtrl::DeleteTblRows(at, TRUE, undo, extra) && result;
         }
+        RemoveStatisticalCols(undo);
         MarkModified();
         NotifyPagesChanged();
         FindNextRowToRead(TRUE);
@@ -186,6 +195,12 @@ BOOL CUnknownGridCtrl::DeleteRowHelper(const QString& sampleId)
         const BOOL result = DeleteTblRows(row, TRUE, TRUE, 0);
         if (Grid()->GetEntryRowCount() < 1)
             Grid()->SetEntryRowCount(1);
+        if (HasStatisticsColumns()) {
+            RemoveStatisticalCols(TRUE);
+            if (Grid()->GetEntryRowCount() < 1)
+                Grid()->SetEntryRowCount(1);
+        }
+        checkDataSetColumns();
         // With repeats and automatic IDs the row after the entry row waits with its ID.
         const short next = short(m_nCurrentEntryRow + 1);
         if (m_nRepetitionCount > 1 && IsAutoFillSelected() && SampleIdAtRow(next).isEmpty())
@@ -201,6 +216,70 @@ BOOL CUnknownGridCtrl::DeleteRowHelper(const QString& sampleId)
         ReportTableFailure(QStringLiteral("UnkCtl:DeleteRowHelper()."));
     }
     return 0;
+}
+
+// ---- removing columns for good ----
+
+void CUnknownGridCtrl::PurgeDeletedColumn(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    try {
+        // The names are gathered first: purging clears the kind that says a source goes along,
+        // and a source that names its own column must not send the purge round again.
+        QStringList names{name};
+        for (const auto& c : Columns()) {
+            const auto* column = dynamic_cast<const CEquationColNode*>(c.get());
+            if (column && !column->IsPurged() && column->m_nColumnKind == kindDataSetCalc &&
+                column->m_strName.compare(name, Qt::CaseInsensitive) == 0 &&
+                !column->m_operands[0].isEmpty() &&
+                !names.contains(column->m_operands[0], Qt::CaseInsensitive))
+                names << column->m_operands[0];
+        }
+        for (const auto& c : Columns()) {
+            if (c->m_bDeleted && !c->IsPurged() && names.contains(c->m_strName, Qt::CaseInsensitive)) {
+                c->m_nColumnType = -1;
+                c->m_nColumnKind = -1;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl: PurgeDeletedColumn()."));
+    }
+}
+
+BOOL CUnknownGridCtrl::PermanentlyDeleteColFromGrid(const QString& name, short gridColumn)
+{
+    if (name.isEmpty() || !Grid())
+        return TRUE;
+    try {
+        if (gridColumn < 1 || ROWCOL(gridColumn) > Grid()->GetColCount())
+            return TRUE;
+        // The width table is indexed by grid column: the entries after it move up.
+        if (size_t(gridColumn) < m_columnLayout.size()) {
+            m_columnLayout.erase(m_columnLayout.begin() + gridColumn);
+            m_columnLayout.push_back(-1);
+        }
+        Grid()->RemoveColumnType(gridColumn);
+        Grid()->RemoveCols(ROWCOL(gridColumn), ROWCOL(gridColumn));
+        // The grid keeps its size: a spare hidden column at the end.
+        Grid()->SetColCount(Grid()->GetColCount() + 1);
+        Grid()->HideCols(Grid()->GetColCount(), Grid()->GetColCount());
+        if (Grid()->GetUsedColumnCount() > 0)
+            Grid()->SetUsedColumnCount(short(Grid()->GetUsedColumnCount() - 1));
+        // Hidden deleted columns move too: their grid column comes back with them.
+        for (const auto& c : Columns()) {
+            if (c->IsPurged())
+                continue;
+            if (c->m_nTablePos == gridColumn && c->m_strName.compare(name, Qt::CaseInsensitive) == 0)
+                c->m_nTablePos = -1;
+            else if (c->m_nTablePos > gridColumn)
+                --c->m_nTablePos;
+        }
+        return TRUE;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("UnkCtl:PermanentlyDeleteColFromGrid()."));
+    }
+    return FALSE;
 }
 
 } // namespace UnknownGrid

@@ -124,17 +124,21 @@ LONG CUnknownGridCtrl::AddDataCalcColumn(const QString& name, BOOL show, const Q
 
 LONG CUnknownGridCtrl::AddStatisticsColumn(const QString& name, BOOL show, const QString& desc)
 {
-    // At most one statistics column: an earlier one leaves the grid and the list for good.
-    for (const auto& c : Columns()) {
-        if (c->m_nColumnKind != kindStatisticsCol)
-            continue;
-        if (!c->m_bDeleted && Grid() && c->m_nTablePos >= 1) {
-            c->m_bDeleteProtected = FALSE;
-            Grid()->DeleteTblCol(ROWCOL(c->m_nTablePos));
+    // At most one statistics column: an earlier one leaves the grid and the list for good, also
+    // one that lost its result rows and only stands hidden.
+    QStringList earlier;
+    for (const auto& c : Columns())
+        if (c->m_nColumnKind == kindStatisticsCol && !c->IsPurged())
+            earlier << c->m_strName;
+    for (const QString& old : earlier) {
+        for (const auto& c : Columns()) {
+            if (c->m_nColumnKind != kindStatisticsCol || c->m_strName != old)
+                continue;
+            if (c->m_nTablePos >= 1)
+                PermanentlyDeleteColFromGrid(old, c->m_nTablePos);
+            c->SetDeleted(TRUE);
         }
-        c->SetDeleted(TRUE);
-        c->m_nColumnType = -1;
-        c->m_nColumnKind = -1;
+        PurgeDeletedColumn(old);
     }
     return addResultColumn(kindStatisticsCol, IDS_RES_STATISTICS, name, show, desc, QString(), QString());
 }
