@@ -498,6 +498,47 @@ TEST_F(SaveFlowsTest, TheFileTypeSetsTheSourceTheExtensionAndOk)
         dialog.grab().save(qEnvironmentVariable("ORVEXA_SCREENSHOTS") + QStringLiteral("/save-as.png"));
 }
 
+TEST_F(SaveFlowsTest, SelectTakesTheChosenFileOrDataSetAsTheSource)
+{
+    TestDoc* doc = newDocument();
+    buildWindows(doc);
+    const QString first = path(QStringLiteral("first.spc"));
+    const QString second = path(QStringLiteral("second.spc"));
+    doc->SetActiveDataSet(addData(doc, first, QStringLiteral("A")));
+    const QString b = addData(doc, second, QStringLiteral("B"));
+    QList<int> modes;
+    CSaveAsDlg dialog(QStringLiteral("spc"), QString(), 0, spectrumString(IDS_SAVEAS_FILTER), nullptr, doc);
+    dialog.SetSourceChooser([&](CSpectrumDoc* asked, int mode, CKineDataSetName& chosen) {
+        EXPECT_EQ(asked, doc);
+        modes << mode;
+        chosen.ParsePackedName(b);
+        return true;
+    });
+    dialog.setDirectory(m_home);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_E, Qt::AltModifier); // the button's key clicks it a moment later
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modes.isEmpty(); }));
+    EXPECT_EQ(dialog.GetSourceFile(), second);
+    EXPECT_EQ(dialog.GetSourceDataSet(), CKineDataSetName(second, QString(), QString()).GetPackedName());
+    EXPECT_EQ(dialog.fileNameBox()->text(), QStringLiteral("second.spc"));
+    EXPECT_EQ(dialog.sourceEdit()->text(), second);
+
+    dialog.SetFilterIndex(CSaveAsDlg::TypeDataListTable);
+    EXPECT_EQ(dialog.GetSourceFile(), first); // the type change starts from the active data set again
+    dialog.OnSelect();
+    EXPECT_EQ(dialog.GetSourceDataSet(), b);
+    EXPECT_EQ(dialog.fileNameBox()->text(), QStringLiteral("second.spc.txt")); // the type's extension added
+    QString display;
+    FormatDataSetName(b, display);
+    EXPECT_EQ(dialog.sourceEdit()->text(), display);
+    EXPECT_EQ(modes, (QList<int>{0, 2}));
+
+    // A template's source is the active data set: Select is off.
+    dialog.SetFilterIndex(CSaveAsDlg::TypePeakAreaTemplate);
+    EXPECT_FALSE(dialog.selectButton()->isEnabled());
+}
+
 TEST_F(SaveFlowsTest, TheSourceRowGivesHelpByF1AndRightClick)
 {
     TevUI::RecordingHelpHandler help;
