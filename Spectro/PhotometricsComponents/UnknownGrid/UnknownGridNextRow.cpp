@@ -17,7 +17,7 @@ bool CUnknownGridCtrl::rowStopsWalk(short row, bool hasWavelength, const QString
         return true;
     // Without wavelength readings to wait for, a row is done once its equations have values.
     return m_nRepetitionCount <= 1 && !equations.isEmpty() && GetSampleIDType(row) != sampleBlank &&
-           !OperandsValid(equations, row);
+           !OperandsValid(equations, row, TRUE);
 }
 
 void CUnknownGridCtrl::FindNextRowToRead(int fromStart)

@@ -300,3 +300,19 @@ TEST(UnknownGridEvaluation, ACompleteRowIsLockedOutsideARecalculation)
     double value = 0.0;
     EXPECT_EQ(t->CPhotoTblCtrl::DoCustomEquation(*e, 1, value, TRUE), -1);
 }
+
+TEST(UnknownGridEvaluation, ARowWhoseEquationCannotBeComputedIsStillRead)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(kA);
+    ASSERT_NE(addEquation(t, kE, QStringLiteral("1/(A-A)")), nullptr);
+    for (const char* id : {"S1", "S2"})
+        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+    t.read(kA, QStringLiteral("S1"), 0.5);
+    ASSERT_EQ(t.cell(QStringLiteral("S1"), kE), QStringLiteral("*****"));
+    // "*****" is the row's result: the next reading goes to S2, not to S1 again.
+    t->FindNextRowToRead(TRUE);
+    EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
+    EXPECT_EQ(t->GetNextSampleIDToRead(), QStringLiteral("S2"));
+}
