@@ -152,6 +152,9 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_LUMETA_SPEED_FIRST + 1, "Medium"},
     {IDS_LUMETA_SPEED_FIRST + 2, "Slow"},
     {IDS_LUMETA_SPEED_FIRST + 3, "Very slow"},
+    // Data tree dialogs.
+    {IDS_DATA_NAV_TITLE, "Data Set Selection"},
+    {IDS_FILE_TREE_TITLE, "Select Data Set"},
     {IDS_GOTO_TITLE, "Go To Wavelength"},
     {IDS_GOTO_WAVELENGTH, "&Wavelength (nm.):"},
     // Sample preparation page.

@@ -141,6 +141,8 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_LUMETA_SPEED_FIRST + 1, "中速"},
     {IDS_LUMETA_SPEED_FIRST + 2, "低速"},
     {IDS_LUMETA_SPEED_FIRST + 3, "超低速"},
+    {IDS_DATA_NAV_TITLE, "数据集选择"},
+    {IDS_FILE_TREE_TITLE, "选择数据集"},
     {IDS_GOTO_TITLE, "到波长"},
     {IDS_GOTO_WAVELENGTH, "波长(&W) (nm.):"},
     {IDS_SAMPLE_WEIGHT, "重量"},

@@ -109,6 +109,8 @@ enum : UINT {
     IDS_RENAME_STORAGE_NEW = dialogTextId(21467, 1076),
     IDS_RENAME_FILE_TITLE = dialogTextId(21449, 0),
     IDS_RENAME_FILE_NEW = dialogTextId(21449, 1075),
+    IDS_DATA_NAV_TITLE = dialogTextId(21124, 0),
+    IDS_FILE_TREE_TITLE = dialogTextId(21135, 0),
     IDS_GOTO_TITLE = dialogTextId(21444, 0),
     IDS_GOTO_WAVELENGTH = dialogTextId(21444, 1058),
     IDS_SAMPLE_PREP_CAPTION = dialogTextId(21457, 0),
