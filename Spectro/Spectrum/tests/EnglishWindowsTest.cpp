@@ -3,11 +3,13 @@
 #include "Spectro/Spectrum/AnalystCommentDlg.h"
 #include "Spectro/Spectrum/BaselineParamsDialog.h"
 #include "Spectro/Spectrum/DateTimeToolBar.h"
+#include "Spectro/Spectrum/FileDataSetTreeDlg.h"
 #include "Spectro/Spectrum/GotoWLDialog.h"
 #include "Spectro/Spectrum/LumetaFileExportDlg.h"
 #include "Spectro/Spectrum/MeasurePage.h"
 #include "Spectro/Spectrum/MeasurePageHost.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/Spectrum/RenameDialogs.h"
 #include "Spectro/Spectrum/SampPrepPage.h"
 #include "Spectro/Spectrum/SaveAsDlg.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
@@ -231,6 +233,35 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Go To Wavelength"));
         EXPECT_TRUE(
             shown[QStringLiteral("go-to-wavelength dialog")].contains(QStringLiteral("&Wavelength (nm.):")));
+    }
+
+    // The naming dialogs with the date and time bar, and the data file's tree.
+    {
+        CRenameDataSetDlg dialog(QStringLiteral("Ada"), QString(), QStringLiteral("/d/a.spc"),
+                                 QStringLiteral("Storage 1"), QStringLiteral("Sample"));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        shown[QStringLiteral("rename data-set dialog")] = windowTexts(&dialog);
+        keepPicture(&dialog, "rename-dataset");
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Rename Data Set"));
+        for (const char* expected : {"Time", "Date", "Insert the time (Ctrl+Shift+T)"})
+            EXPECT_TRUE(shown[QStringLiteral("rename data-set dialog")].contains(QLatin1String(expected)))
+                << expected;
+    }
+    {
+        CRenameFileDlg dialog(QStringLiteral("/d/a.spc"));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        shown[QStringLiteral("rename file dialog")] = windowTexts(&dialog);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Rename File"));
+    }
+    {
+        CFileDataSetTreeDlg dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        shown[QStringLiteral("file data-set tree dialog")] = windowTexts(&dialog);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Data Set"));
+        EXPECT_EQ(spectrumString(IDS_DATA_NAV_TITLE), QStringLiteral("Data Set Selection"));
     }
 
     {
