@@ -165,6 +165,8 @@ public:
     short GetColumnCount(BOOL undeletedOnly);
     // Whether the write adds a column's modified data as a second entry of the list.
     virtual BOOL WritesModifiedColumn(CColumnNode& column);
+    // The report of a memory failure in the write's configuration part or its column data.
+    virtual QString WriteFailureText(BOOL columnData) const;
     BOOL GetGLPStatus() const override { return m_bGLPStatus; }
     LONG GetTemplateMode() const { return m_nTemplateMode; }
     // ---- templates and unmeasured samples before a save ----

@@ -18,6 +18,8 @@
 
 #include <QRegularExpression>
 
+#include <new>
+
 namespace PhotoTbl {
 
 namespace {
@@ -272,6 +274,11 @@ BOOL CPhotoTblCtrl::WritesModifiedColumn(CColumnNode& column)
     return column.m_nColumnType == colWavelength && column.HasModifiedData();
 }
 
+QString CPhotoTblCtrl::WriteFailureText(BOOL columnData) const
+{
+    return columnData ? QStringLiteral("TableIO: WriteToStg()-2.") : QStringLiteral("TableIO: WriteToStg().");
+}
+
 short CPhotoTblCtrl::GetColumnCount(BOOL undeletedOnly)
 {
     short n = undeletedOnly ? GetUndeletedColumnCount() : GetColumnListCount();
@@ -304,81 +311,92 @@ HRESULT CPhotoTblCtrl::WriteToStg(IStorage* storage)
     const BOOL configOnlyBoth = asTemplate && !(m_bSaveAsTemplate && m_bSaveSampleIds);
     const bool anyTemplate = m_bSaveAsTemplate || m_bSaveSampleIds;
     std::vector<std::pair<QString, const CRuntimeClass*>> entries;
-    for (const auto& c : m_columns) {
-        if (c->m_bDeleted || failed)
-            continue;
-        BOOL configOnly = asTemplate;
-        switch (c->m_nColumnType) {
-        case colSampleId:
-            static_cast<CSampleIDColNode&>(*c).m_bTemplateWrite = anyTemplate;
-            configOnly = configOnlyBoth;
-            break;
-        case colExclude:
-            static_cast<CExcludeColNode&>(*c).m_bNoCells = asTemplate && !m_bSaveSampleIds;
-            break;
-        case colComments:
-            configOnly = configOnlyBoth;
-            break;
-        case colConcentration:
-            configOnly = GetTableKind() == tableStandards ? configOnlyBoth : asTemplate;
-            break;
-        case colFactor:
-            static_cast<CFactorColNode&>(*c).m_bNoCells = asTemplate && !m_bSaveSampleIds;
-            configOnly = GetTableKind() == tableStandards ? configOnlyBoth : asTemplate;
-            break;
-        default:
-            break;
-        }
-        QString name;
-        c->GetColumnName(name);
-        if (c->WriteColToStg(columns.get(), configOnly) != 0) {
-            failed = true;
-            break;
-        }
-        entries.emplace_back(name, c->GetRuntimeClass());
-        if (WritesModifiedColumn(*c)) {
-            QString modified;
-            c->GetColumnName(modified);
-            if (c->WriteModColToStg(columns.get(), configOnly) != 0) {
-                failed = true;
-                break;
-            }
-            entries.emplace_back(modified, c->GetRuntimeClass());
-        }
-    }
-    if (!failed) {
-        ComPtr<IStream> list;
-        if (FAILED(columns->CreateStream(olestr(kColumnList), kCreateMode, 0, 0, list.put()))) {
-            report("TableIO: WriteToStg().",
-                   QStringLiteral("The stream \"%1\" cannot be created.").arg(kColumnList));
-            failed = true;
-        } else {
-            try {
-                CArchive ar(list.get(), CArchive::store, DescribeStorageElement(list.get()));
-                ar << qint16(entries.size());
-                for (const auto& [name, cls] : entries) {
-                    ar << name;
-                    ar.WriteClass(cls);
-                }
-                ar.Close();
-            } catch (const CArchiveException& e) {
-                report("TableIO: WriteToStg().", e.message());
-                failed = true;
-            }
-        }
-    }
-    if (!failed) {
+    // A memory failure ends the part it happens in; the write then fails as a whole.
+    try {
         for (const auto& c : m_columns) {
-            if (c->m_bDeleted)
+            if (c->m_bDeleted || failed)
                 continue;
-            const short type = c->m_nColumnType;
-            if (asTemplate && type != colSampleId && type != colConcentration &&
-                !(m_bSaveSampleIds && type == colFactor))
-                continue;
-            if (c->WriteColDataToStg(data.get()) != 0) {
+            BOOL configOnly = asTemplate;
+            switch (c->m_nColumnType) {
+            case colSampleId:
+                static_cast<CSampleIDColNode&>(*c).m_bTemplateWrite = anyTemplate;
+                configOnly = configOnlyBoth;
+                break;
+            case colExclude:
+                static_cast<CExcludeColNode&>(*c).m_bNoCells = asTemplate && !m_bSaveSampleIds;
+                break;
+            case colComments:
+                configOnly = configOnlyBoth;
+                break;
+            case colConcentration:
+                configOnly = GetTableKind() == tableStandards ? configOnlyBoth : asTemplate;
+                break;
+            case colFactor:
+                static_cast<CFactorColNode&>(*c).m_bNoCells = asTemplate && !m_bSaveSampleIds;
+                configOnly = GetTableKind() == tableStandards ? configOnlyBoth : asTemplate;
+                break;
+            default:
+                break;
+            }
+            QString name;
+            c->GetColumnName(name);
+            if (c->WriteColToStg(columns.get(), configOnly) != 0) {
                 failed = true;
                 break;
             }
+            entries.emplace_back(name, c->GetRuntimeClass());
+            if (WritesModifiedColumn(*c)) {
+                QString modified;
+                c->GetColumnName(modified);
+                if (c->WriteModColToStg(columns.get(), configOnly) != 0) {
+                    failed = true;
+                    break;
+                }
+                entries.emplace_back(modified, c->GetRuntimeClass());
+            }
+        }
+        if (!failed) {
+            ComPtr<IStream> list;
+            if (FAILED(columns->CreateStream(olestr(kColumnList), kCreateMode, 0, 0, list.put()))) {
+                report("TableIO: WriteToStg().",
+                       QStringLiteral("The stream \"%1\" cannot be created.").arg(kColumnList));
+                failed = true;
+            } else {
+                try {
+                    CArchive ar(list.get(), CArchive::store, DescribeStorageElement(list.get()));
+                    ar << qint16(entries.size());
+                    for (const auto& [name, cls] : entries) {
+                        ar << name;
+                        ar.WriteClass(cls);
+                    }
+                    ar.Close();
+                } catch (const CArchiveException& e) {
+                    report("TableIO: WriteToStg().", e.message());
+                    failed = true;
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(WriteFailureText(FALSE));
+        failed = true;
+    }
+    if (!failed) {
+        try {
+            for (const auto& c : m_columns) {
+                if (c->m_bDeleted)
+                    continue;
+                const short type = c->m_nColumnType;
+                if (asTemplate && type != colSampleId && type != colConcentration &&
+                    !(m_bSaveSampleIds && type == colFactor))
+                    continue;
+                if (c->WriteColDataToStg(data.get()) != 0) {
+                    failed = true;
+                    break;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            ReportTableFailure(WriteFailureText(TRUE));
+            failed = true;
         }
     }
     for (IStorage* s : {config.get(), columns.get(), data.get()})

@@ -217,6 +217,7 @@ public:
     // The framework's write; statistics inputs refreshed first.
     HRESULT WriteToStg(IStorage* storage);
     BOOL WritesModifiedColumn(PhotoTbl::CColumnNode& column) override;
+    QString WriteFailureText(BOOL columnData) const override;
     // Trailing samples to drop before a normal save: how many are kept (position); TRUE when some
     // are dropped, FALSE when none are or the user declined (result E_ABORT).
     BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);

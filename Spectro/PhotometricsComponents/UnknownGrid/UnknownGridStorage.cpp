@@ -337,6 +337,11 @@ HRESULT CUnknownGridCtrl::WriteToStg(IStorage* storage)
     return CPhotoTblCtrl::WriteToStg(storage);
 }
 
+QString CUnknownGridCtrl::WriteFailureText(BOOL columnData) const
+{
+    return columnData ? QStringLiteral("UnkCtl: WriteToStg().") : CPhotoTblCtrl::WriteFailureText(FALSE);
+}
+
 BOOL CUnknownGridCtrl::WritesModifiedColumn(CColumnNode& column)
 {
     // An external data set holds the file's values as they are; it has no corrected form.

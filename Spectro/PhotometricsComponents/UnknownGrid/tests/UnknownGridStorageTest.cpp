@@ -7,6 +7,7 @@
 #include "Platform/Archive/Archive.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
@@ -373,4 +374,63 @@ TEST(UnknownGridStorage, ALoadedDataFileNamesItsNextSample)
     ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(back.cellAt(2, 1), QStringLiteral("S_2"));
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+namespace {
+
+// A factor column that runs out of memory in one part of the write.
+class OutOfMemoryColumn : public PhotoTbl::CFactorColNode {
+public:
+    explicit OutOfMemoryColumn(bool inData) : m_inData(inData)
+    {
+        m_nColumnType = PhotoTbl::colFactor;
+        m_strName = QStringLiteral("Scarce");
+    }
+    HRESULT WriteColToStg(IStorage* storage, BOOL configOnly) override
+    {
+        if (!m_inData)
+            throw std::bad_alloc();
+        return CFactorColNode::WriteColToStg(storage, configOnly);
+    }
+    HRESULT WriteColDataToStg(IStorage*) override
+    {
+        if (m_inData)
+            throw std::bad_alloc();
+        return S_OK;
+    }
+
+private:
+    bool m_inData;
+};
+
+// The control with its column list in reach, held as a host holds it.
+class ExposedTable : public CUnknownGridCtrl {
+public:
+    using CPhotoTblCtrl::Columns;
+};
+
+} // namespace
+
+TEST(UnknownGridStorage, AWriteOutOfMemoryNamesItsPart)
+{
+    struct Case {
+        bool inData;
+        const char* text;
+    } cases[] = {{true, "UnkCtl: WriteToStg()."}, {false, "TableIO: WriteToStg()."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TevUtil::ScopedRecordingMessages messages;
+        auto* control = new ExposedTable;
+        control->AddRef();
+        control->resize(760, 300);
+        ASSERT_EQ(control->OnCreate(), 0);
+        ASSERT_EQ(control->AddRow(QStringLiteral("S1")), 0);
+        control->Columns().push_back(std::make_unique<OutOfMemoryColumn>(c.inData));
+        ComPtr<IStorage> storage = memoryStorage();
+        EXPECT_EQ(control->SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages()[0].text, QString::fromLatin1(c.text));
+        EXPECT_GE(control->GetRowPosBySampleIdName(QStringLiteral("S1")), 1);
+        control->Release();
+    }
 }
