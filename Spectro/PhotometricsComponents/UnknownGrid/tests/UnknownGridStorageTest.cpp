@@ -434,3 +434,44 @@ TEST(UnknownGridStorage, AWriteOutOfMemoryNamesItsPart)
         control->Release();
     }
 }
+
+TEST(UnknownGridStorage, WithRepeatsResultRowsCountAsMeasured)
+{
+    struct Case {
+        bool unreadAfter;
+        int questions;
+        QStringList stored;
+    } cases[] = {
+        {false, 0, {"S1", "S1-2", "S1-Avg", "Mean1"}},
+        {true, 1, {"S1", "S1-2", "S1-Avg", "Mean1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unreadAfter);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        t->SetRepeatCount(2);
+        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+        t.read(kA, QStringLiteral("S1"), 0.4);
+        t.read(kA, QStringLiteral("S1"), 0.6);
+        ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
+        ASSERT_EQ(t->AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, 2, kA,
+                                            QStringLiteral("SD1"), QStringLiteral("Mean1"),
+                                            texts({"S1-Avg"})),
+                  0);
+        if (c.unreadAfter) {
+            ASSERT_EQ(t->AddRow(QStringLiteral("S2")), 0);
+        }
+        t->CheckForCompletedSamples(TRUE);
+        messages.queueAnswer(IDYES);
+        ComPtr<IStorage> storage = memoryStorage();
+        ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+        ASSERT_EQ(messages.messages().size(), c.questions);
+        if (c.questions) {
+            EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("S2 - S2")));
+        }
+        Table back;
+        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        EXPECT_EQ(sampleIds(back), c.stored);
+    }
+}
