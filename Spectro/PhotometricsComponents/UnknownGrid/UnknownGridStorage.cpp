@@ -455,6 +455,14 @@ void CUnknownGridCtrl::AfterLoad()
             m_bHasRowData = !names.isEmpty();
         }
         FindNextRowToRead(0);
+        // The grid shows the stored cells in their columns' plain styles: rows read before the
+        // save are locked as they were, and a template's rows open what a run may type.
+        const short lockedRows = kind == 1   ? short(Grid()->GetRowCount())
+                                 : kind == 0 ? m_nCurrentEntryRow
+                                             : 0;
+        for (short row = 1; row <= lockedRows; ++row)
+            if (const QString id = SampleIdAtRow(row); !id.isEmpty())
+                MakeCellsEditable(id, row);
         if (kind == 0 && GetDataAcquireMode() == 1 && IsAutoFillSelected())
             AutoFillSampleIds(short(m_nCurrentEntryRow + 1), m_nRepetitionCount > 1);
     }

@@ -475,3 +475,68 @@ TEST(UnknownGridStorage, WithRepeatsResultRowsCountAsMeasured)
         EXPECT_EQ(sampleIds(back), c.stored);
     }
 }
+
+namespace {
+
+// How the cells of a grid row look: control and lock of each column.
+QString rowStyles(const Table& t, int row)
+{
+    QStringList styles;
+    for (int c = 1; c <= int(t->Grid()->GetColCount()) && !t.cellAt(0, c).isEmpty(); ++c) {
+        const auto style = t->Grid()->ComposeStyleRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c));
+        styles
+            << QStringLiteral("%1:%2%3").arg(t.cellAt(0, c)).arg(style.GetControl()).arg(style.GetReadOnly());
+    }
+    return styles.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(UnknownGridStorage, RowsReadBeforeASaveStayLockedAfterTheLoad)
+{
+    for (BOOL fromInstrument : {TRUE, FALSE}) {
+        SCOPED_TRACE(fromInstrument);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        ASSERT_TRUE(t->SetDataAcquireModeHelper(fromInstrument));
+        for (const char* id : {"S1", "S2"}) {
+            const QString name = QString::fromLatin1(id);
+            ASSERT_EQ(t->AddRow(name), 0);
+            if (fromInstrument)
+                t.read(kA, name, 0.5);
+            else
+                ASSERT_EQ(t->AddData(kA, name, Platform::Com::Variant::fromString(QStringLiteral("0.5"))), 0);
+        }
+        ComPtr<IStorage> storage = memoryStorage();
+        ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+        Table back;
+        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        for (int row : {1, 2})
+            EXPECT_EQ(rowStyles(back, row), rowStyles(t, row)) << row;
+    }
+}
+
+TEST(UnknownGridStorage, ATemplatesRowsOpenWhatARunTypes)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(kA);
+    for (const char* id : {"S1", "S2"}) {
+        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        t.read(kA, QString::fromLatin1(id), 0.5);
+    }
+    t->SaveAsTemplate(TRUE, TRUE);
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    Table back;
+    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    const auto style = [&](const QString& column) {
+        return back->Grid()->ComposeStyleRowCol(2, TevGrid::ROWCOL(back->GetColumnTblPos(column)));
+    };
+    // Readings come from the instrument; a concentration and a comment may be typed.
+    EXPECT_TRUE(style(kA).GetReadOnly());
+    EXPECT_TRUE(style(back->GetSampleIDColName()).GetReadOnly());
+    EXPECT_FALSE(style(back->GetConcColName()).GetReadOnly());
+    EXPECT_FALSE(style(back->GetCommentsColName()).GetReadOnly());
+}
