@@ -324,8 +324,14 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     SetEventFlag(FALSE);
 
     if (state == 1) {
-        if (m_nRepetitionCount > 1)
+        if (m_nRepetitionCount > 1) {
             DeleteAllSampleDuplicatesFromTemplateFile(count, ids);
+            // The samples left stand in the template's first rows, one after the other.
+            short position = 1;
+            for (const QString& id : ids)
+                if (idColumn && idColumn->FindCell(id))
+                    MoveSampleCells(id, position++);
+        }
         int remaining = 0;
         for (const QString& id : ids)
             remaining += idColumn && idColumn->FindCell(id) != nullptr;

@@ -540,3 +540,30 @@ TEST(UnknownGridStorage, ATemplatesRowsOpenWhatARunTypes)
     EXPECT_FALSE(style(back->GetConcColName()).GetReadOnly());
     EXPECT_FALSE(style(back->GetCommentsColName()).GetReadOnly());
 }
+
+TEST(UnknownGridStorage, ATemplateWithRepeatsHoldsEachSampleOnceInItsFirstRows)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(kA);
+    t->SetRepeatCount(2);
+    for (const char* id : {"S1", "S2"}) {
+        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        t.read(kA, QString::fromLatin1(id), 0.5);
+        t.read(kA, QString::fromLatin1(id), 0.7);
+    }
+    // S1, S1-2, S1-Avg, S2, S2-2, S2-Avg
+    ASSERT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
+    const QStringList before = snapshot(t);
+    t->SaveAsTemplate(TRUE, TRUE);
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    EXPECT_EQ(snapshot(t), before);
+    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
+
+    Table back;
+    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    EXPECT_EQ(sampleIds(back), (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
+    EXPECT_EQ(back.cellAt(1, 1), QStringLiteral("S1"));
+    EXPECT_EQ(back.cellAt(2, 1), QStringLiteral("S2"));
+}
