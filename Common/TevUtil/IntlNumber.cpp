@@ -34,7 +34,30 @@ QChar firstOr(const QString& text, QChar fallback)
     return text.isEmpty() ? fallback : text.at(0);
 }
 
+// The settings read inside the thread's open scopes, by locale.
+struct SettingsRead {
+    DWORD locale;
+    QString decimal, thousand, negative, accepted;
+    NUMBERFMT fmt;
+};
+struct SettingsCache {
+    int scopes = 0;
+    std::vector<SettingsRead> read;
+};
+thread_local SettingsCache t_settings;
+
 } // namespace
+
+CIntlNumberSettingsScope::CIntlNumberSettingsScope()
+{
+    ++t_settings.scopes;
+}
+
+CIntlNumberSettingsScope::~CIntlNumberSettingsScope()
+{
+    if (--t_settings.scopes == 0)
+        t_settings.read.clear();
+}
 
 CIntlNumber::CIntlNumber(double value, int digits) : m_value(value)
 {
@@ -57,6 +80,18 @@ CIntlNumber::~CIntlNumber() = default;
 
 void CIntlNumber::InitFormat()
 {
+    if (t_settings.scopes > 0) {
+        for (const SettingsRead& r : t_settings.read) {
+            if (r.locale == m_locale) {
+                m_decimal = r.decimal;
+                m_thousand = r.thousand;
+                m_negative = r.negative;
+                m_accepted = r.accepted;
+                m_fmt = r.fmt;
+                return;
+            }
+        }
+    }
     using namespace Platform::Locale;
     auto item = [this](LCTYPE type) { return localeInfo(m_locale, type); };
     m_decimal = item(LOCALE_SDECIMAL);
@@ -81,6 +116,8 @@ void CIntlNumber::InitFormat()
     m_fmt.DecimalSep = m_decimal;
     m_fmt.ThousandSep = m_thousand;
     m_accepted = QStringLiteral("0123456789") + m_decimal + m_thousand + m_negative;
+    if (t_settings.scopes > 0)
+        t_settings.read.push_back({m_locale, m_decimal, m_thousand, m_negative, m_accepted, m_fmt});
 }
 
 void CIntlNumber::Set_Locale(DWORD locale)

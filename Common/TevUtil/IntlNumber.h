@@ -89,4 +89,15 @@ protected:
     double m_sign = 1.0;
 };
 
+// While one exists, numbers take their locale's settings as read the first time in the scope
+// instead of reading them for every number: for passes over many numbers, which cannot see the
+// settings change. Scopes nest and hold for the thread that made them.
+class ORVEXA_EXPORT CIntlNumberSettingsScope {
+public:
+    CIntlNumberSettingsScope();
+    ~CIntlNumberSettingsScope();
+    CIntlNumberSettingsScope(const CIntlNumberSettingsScope&) = delete;
+    CIntlNumberSettingsScope& operator=(const CIntlNumberSettingsScope&) = delete;
+};
+
 } // namespace TevUtil

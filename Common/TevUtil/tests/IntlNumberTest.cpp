@@ -231,3 +231,34 @@ TEST_F(IntlNumberTest, PadFormatDigitsLocaleAndParts)
     EXPECT_EQ(old.DecimalSep, QStringLiteral("."));
     EXPECT_EQ(n.Format(1.5, -1), QStringLiteral("1;5"));
 }
+
+// Inside a settings scope numbers keep the settings read first; once the last scope ends a change
+// is read again.
+TEST_F(IntlNumberTest, ASettingsScopeReadsTheSettingsOnceUntilItEnds)
+{
+    Platform::Registry::Key intl;
+    ASSERT_EQ(
+        Platform::Registry::Key::currentUser().create(QStringLiteral("Control Panel\\International"), intl),
+        ERROR_SUCCESS);
+    intl.setString(QStringLiteral("LocaleName"), QStringLiteral("en-US"));
+    intl.setString(QStringLiteral("sDecimal"), QStringLiteral(","));
+    intl.setString(QStringLiteral("sThousand"), QStringLiteral("'"));
+    Platform::Locale::refreshUserLocale();
+    {
+        const CIntlNumberSettingsScope outer;
+        EXPECT_EQ(CIntlNumber(2.5, 1).Text(), QStringLiteral("2,5"));
+        intl.setString(QStringLiteral("sDecimal"), QStringLiteral("."));
+        Platform::Locale::refreshUserLocale();
+        {
+            const CIntlNumberSettingsScope inner;
+            EXPECT_EQ(CIntlNumber(2.5, 1).Text(), QStringLiteral("2,5"));
+        }
+        CIntlNumber typed(0.0, 2);
+        EXPECT_TRUE(typed.Parse(QStringLiteral("1,25")));
+        EXPECT_DOUBLE_EQ(typed.GetNumber(), 1.25);
+        // Another locale is read on its own.
+        EXPECT_EQ(CIntlNumber(kComma, 2.5, 1).Text(), QStringLiteral("2,5"));
+        EXPECT_EQ(CIntlNumber(kDot, 2.5, 1).Text(), QStringLiteral("2.5"));
+    }
+    EXPECT_EQ(CIntlNumber(2.5, 1).Text(), QStringLiteral("2.5"));
+}

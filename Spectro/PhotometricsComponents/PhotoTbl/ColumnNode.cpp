@@ -41,6 +41,22 @@ QString InvalidText()
     return tableString(IDS_INVALID_VALUE);
 }
 
+// ---- CellRow --------------------------------------------------------------------------------
+
+namespace {
+quint64 g_rowGeneration = 0;
+}
+
+quint64 CellRow::Generation()
+{
+    return g_rowGeneration;
+}
+
+void CellRow::changed()
+{
+    ++g_rowGeneration;
+}
+
 // ---- CCellData -------------------------------------------------------------------------------
 
 CCellData::CCellData(const CCellData& o)
@@ -94,7 +110,7 @@ int CCellData::Write(CArchive& ar)
         return 1;
     bool inFields = false;
     try {
-        ar << m_nSampleType << m_nInitPos << m_nCurPos << m_nArrayPos;
+        ar << m_nSampleType << m_nInitPos << short(m_nCurPos) << m_nArrayPos;
         ar << qint32(m_bDeleted) << qint32(m_bExcluded) << qint32(m_bShown) << qint32(m_nDecimals);
         ar << m_strRowName;
         inFields = true;
@@ -114,8 +130,10 @@ int CCellData::Read(CArchive& ar)
     bool inFields = false;
     try {
         qint32 deleted, excluded, shown, decimals;
+        short row = -1;
         QString name;
-        ar >> m_nSampleType >> m_nInitPos >> m_nCurPos >> m_nArrayPos;
+        ar >> m_nSampleType >> m_nInitPos >> row >> m_nArrayPos;
+        m_nCurPos = row;
         ar >> deleted >> excluded >> shown >> decimals;
         ar >> name;
         m_bDeleted = deleted;
@@ -227,6 +245,7 @@ short CColumnNode::appendCell(std::unique_ptr<CCellData> cell)
 void CColumnNode::clearCells()
 {
     m_cells.clear();
+    CellRow::changed();
     rebuildIndex();
 }
 
@@ -242,27 +261,67 @@ void CColumnNode::reportFailure(const char* text, const QString& detail) const
 
 // ---- look-ups ---------------------------------------------------------------------------------
 
+std::pair<const int*, const int*> CColumnNode::cellsAtRow(short row) const
+{
+    RowIndex& x = m_byRow;
+    if (x.generation != CellRow::Generation() || x.cells != m_cells.size()) {
+        // Counting sort by row: one pass to size the rows, one to place the indexes.
+        int low = 0, high = -1;
+        for (const auto& c : m_cells) {
+            const int r = c->m_nCurPos;
+            if (high < low)
+                low = high = r;
+            low = std::min(low, r);
+            high = std::max(high, r);
+        }
+        x.first = low;
+        x.begin.assign(size_t(high - low + 2), 0);
+        for (const auto& c : m_cells)
+            ++x.begin[size_t(c->m_nCurPos - low + 1)];
+        for (size_t i = 1; i < x.begin.size(); ++i)
+            x.begin[i] += x.begin[i - 1];
+        x.order.resize(m_cells.size());
+        std::vector<int> next(x.begin.begin(), x.begin.end() - 1);
+        for (int i = 0; i < int(m_cells.size()); ++i)
+            x.order[size_t(next[size_t(m_cells[size_t(i)]->m_nCurPos - low)]++)] = i;
+        x.generation = CellRow::Generation();
+        x.cells = m_cells.size();
+    }
+    const int at = row - x.first;
+    if (at < 0 || at + 1 >= int(x.begin.size()))
+        return {nullptr, nullptr};
+    const int* base = x.order.data();
+    return {base + x.begin[size_t(at)], base + x.begin[size_t(at) + 1]};
+}
+
+const std::vector<int>& CColumnNode::cellsNamed(const QString& id) const
+{
+    static const IndexList none;
+    auto it = m_byName.constFind(id);
+    return it == m_byName.cend() ? none : *it;
+}
+
 CCellData* CColumnNode::FindCellAtRow(short row)
 {
-    for (const auto& c : m_cells)
-        if (c->m_nCurPos == row)
-            return c.get();
-    return nullptr;
+    const auto [from, to] = cellsAtRow(row);
+    return from != to ? m_cells[size_t(*from)].get() : nullptr;
 }
 
 CCellData* CColumnNode::lastUndeletedCellAtRow(short row) const
 {
-    for (auto it = m_cells.rbegin(); it != m_cells.rend(); ++it)
-        if ((*it)->m_nCurPos == row && !(*it)->m_bDeleted)
-            return it->get();
+    const auto [from, to] = cellsAtRow(row);
+    for (const int* i = to; i != from; --i)
+        if (!m_cells[size_t(i[-1])]->m_bDeleted)
+            return m_cells[size_t(i[-1])].get();
     return nullptr;
 }
 
 CCellData* CColumnNode::firstUndeletedCellAtRow(short row) const
 {
-    for (const auto& c : m_cells)
-        if (c->m_nCurPos == row && !c->m_bDeleted)
-            return c.get();
+    const auto [from, to] = cellsAtRow(row);
+    for (const int* i = from; i != to; ++i)
+        if (!m_cells[size_t(*i)]->m_bDeleted)
+            return m_cells[size_t(*i)].get();
     return nullptr;
 }
 
@@ -614,6 +673,7 @@ void CColumnNode::adoptBase(CColumnNode& f)
     m_cells = std::move(f.m_cells);
     for (auto& c : m_cells)
         c->m_owner = this;
+    CellRow::changed();
     rebuildIndex();
     f.rebuildIndex();
 }

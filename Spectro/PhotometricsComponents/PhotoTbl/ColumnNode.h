@@ -26,11 +26,37 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace PhotoTbl {
 
 class CColumnNode;
+
+// A cell's grid row. Every change of a row is counted, so that the columns' row look-ups know
+// when their index must be built again.
+class ORVEXA_EXPORT CellRow {
+public:
+    CellRow() = default;
+    CellRow(const CellRow&) = default;
+    CellRow& operator=(const CellRow& other) { return *this = short(other); }
+    CellRow& operator=(short row)
+    {
+        if (row != m_row) {
+            m_row = row;
+            changed();
+        }
+        return *this;
+    }
+    operator short() const { return m_row; }
+
+    // Counts the changes of every cell's row (and of the cells a column holds).
+    static quint64 Generation();
+    static void changed();
+
+private:
+    short m_row = -1;
+};
 
 // One row's cell of a column; each column type appends its own fields.
 class ORVEXA_EXPORT CCellData {
@@ -57,7 +83,7 @@ public:
     int m_nDecimals = 3;
     short m_nSampleType = sampleNone;
     short m_nInitPos = -1;
-    short m_nCurPos = -1;
+    CellRow m_nCurPos;
     short m_nArrayPos = -1;
     BOOL m_bDeleted = FALSE;
     BOOL m_bExcluded = FALSE;
@@ -225,6 +251,11 @@ protected:
     // The cell at a grid row: the last undeleted one (value and text look-ups).
     CCellData* lastUndeletedCellAtRow(short row) const;
     CCellData* firstUndeletedCellAtRow(short row) const;
+    // The indexes of the cells at a grid row, in array order, through an index by row that is
+    // built again after any cell's row changed.
+    std::pair<const int*, const int*> cellsAtRow(short row) const;
+    // The indexes of the cells whose row name is id (case-sensitive), in array order.
+    const std::vector<int>& cellsNamed(const QString& id) const;
 
     std::vector<std::unique_ptr<CCellData>> m_cells;
 
@@ -240,6 +271,17 @@ private:
     static void indexInsert(QHash<QString, IndexList>& index, const QString& key, int i);
     static void indexErase(QHash<QString, IndexList>& index, const QString& key, int i);
     QHash<QString, IndexList> m_byName, m_bySaved, m_byNameFolded, m_bySavedFolded;
+
+    // Cells by grid row: the array indexes sorted by row (then index), and where each row from
+    // first on begins in them.
+    struct RowIndex {
+        quint64 generation = ~quint64(0);
+        size_t cells = 0;
+        int first = 0;
+        std::vector<int> begin;
+        std::vector<int> order;
+    };
+    mutable RowIndex m_byRow;
 };
 
 // Reports a failure text through the message service (OK button); a detail goes on a second line.

@@ -6,6 +6,7 @@
 // answer STG_E_WRITEFAULT, so the host keeps its previous file. Reading checks everything first:
 // the record and every listed column are read into new objects, and only a complete read replaces
 // the table's columns and settings; damage is reported naming the file and the stream.
+#include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
@@ -294,6 +295,7 @@ HRESULT CPhotoTblCtrl::WriteToStg(IStorage* storage)
 {
     if (!storage)
         return STG_E_INVALIDPOINTER;
+    const TevUtil::CIntlNumberSettingsScope numbers;
     ComPtr<IStorage> config, columns, data;
     for (auto [name, out] : {std::pair{kTableConfiguration, &config},
                              std::pair{kColumnConfiguration, &columns}, std::pair{kColumnData, &data}}) {
@@ -411,6 +413,7 @@ HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
 {
     if (!storage)
         return STG_E_INVALIDPOINTER;
+    const TevUtil::CIntlNumberSettingsScope numbers;
     ComPtr<IStorage> config, columns, data;
     if (const HRESULT hr = openStorage(storage, kTableConfiguration, config); hr != S_OK)
         return hr;

@@ -153,10 +153,7 @@ CWaveLengthData* CWavelengthColNode::firstActive(const QString& sampleId) const
 
 CWaveLengthData* CWavelengthColNode::firstActiveAt(unsigned pos) const
 {
-    for (const auto& c : m_cells)
-        if (!c->m_bDeleted && c->m_nCurPos >= 0 && unsigned(c->m_nCurPos) == pos)
-            return static_cast<CWaveLengthData*>(c.get());
-    return nullptr;
+    return pos <= 0x7FFF ? static_cast<CWaveLengthData*>(firstUndeletedCellAtRow(short(pos))) : nullptr;
 }
 
 short CWavelengthColNode::AddCell(const QString& sampleId, short pos, const QString& text, double value,
@@ -307,9 +304,13 @@ BOOL CWavelengthColNode::SetBlankCellValue(short index, const QString& text, dou
 
 void CWavelengthColNode::SetCellMarker(int marker, const QString* sampleId)
 {
-    for (const auto& c : m_cells)
-        if (!sampleId || c->RowName() == *sampleId)
+    if (!sampleId) {
+        for (const auto& c : m_cells)
             static_cast<CWaveLengthData&>(*c).m_nMarker = marker;
+    } else {
+        for (int i : cellsNamed(*sampleId))
+            static_cast<CWaveLengthData&>(*m_cells[size_t(i)]).m_nMarker = marker;
+    }
     if (marker != 0 && m_nMarker == 0)
         m_nMarker = marker;
 }

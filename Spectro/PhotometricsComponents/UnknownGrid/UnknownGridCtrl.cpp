@@ -8,6 +8,7 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
 
 #include "Common/TevGrid/GridPrint.h"
+#include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 
 #include <QFontMetrics>
@@ -224,19 +225,24 @@ void CUnknownGridCtrl::UpdateColumnsToDigitFormat(int places)
 void CUnknownGridCtrl::Recalculate()
 {
     m_bRecalculating = 1;
-    const bool statistics = HasStatisticsColumns();
-    if (statistics)
-        RefreshStatisticsInputs(TRUE);
-    // With repeats the equations stand on the averages.
-    if (m_nRepetitionCount > 1) {
-        CalculateAllAvgEquationCols(TRUE);
-        if (statistics) {
-            SetAveragingFlag(TRUE);
-            calculateEquationCols(TRUE, true);
-            SetAveragingFlag(FALSE);
+    {
+        // The view shows the cells once at the end, and numbers take the settings read once.
+        const ChangeLock lock(*this);
+        const TevUtil::CIntlNumberSettingsScope numbers;
+        const bool statistics = HasStatisticsColumns();
+        if (statistics)
+            RefreshStatisticsInputs(TRUE);
+        // With repeats the equations stand on the averages.
+        if (m_nRepetitionCount > 1) {
+            CalculateAllAvgEquationCols(TRUE);
+            if (statistics) {
+                SetAveragingFlag(TRUE);
+                calculateEquationCols(TRUE, true);
+                SetAveragingFlag(FALSE);
+            }
+        } else {
+            CalculateAllEquationCols(TRUE);
         }
-    } else {
-        CalculateAllEquationCols(TRUE);
     }
     m_bRecalculating = 0;
     // Clearing the rows tells the host once, at its end.

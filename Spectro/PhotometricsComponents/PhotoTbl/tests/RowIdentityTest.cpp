@@ -115,3 +115,36 @@ TEST_F(RowIdentityTest, CellPassesOverTenThousandRowsUseTheIndex)
     EXPECT_EQ(found, n / 2);
     EXPECT_TRUE(ids.GetDeleteStatusBySavedName(QStringLiteral("R0")));
 }
+
+// Rows by grid position: the look-ups see every move, deletion and new cell at once.
+TEST_F(RowIdentityTest, RowLookUpsFollowMovesDeletionsAndNewCells)
+{
+    const QString s3 = QStringLiteral("S3");
+    auto valueAt = [&](short row) {
+        double v = 0.0;
+        conc.GetValue(row, v);
+        return v;
+    };
+    EXPECT_EQ(conc.FindCellAtRow(2), conc.FindCell(s2));
+    EXPECT_EQ(valueAt(3), 3.0);
+
+    conc.SetCurrentCellPos(s3, 2);
+    conc.FindCell(s2)->m_nCurPos = 3; // a position written directly counts as well
+    EXPECT_EQ(conc.FindCellAtRow(2), conc.FindCell(s3));
+    EXPECT_EQ(conc.FindCellAtRow(3), conc.FindCell(s2));
+    EXPECT_EQ(valueAt(2), 3.0);
+    EXPECT_EQ(valueAt(3), 2.0);
+
+    // A deleted cell keeps its row for FindCellAtRow, while values come from the live one.
+    CCellData* deleted = conc.FindCell(s3);
+    conc.DeleteCell(s3);
+    EXPECT_EQ(conc.FindCellAtRow(2), deleted);
+    EXPECT_EQ(valueAt(2), kInvalidValue);
+    conc.AddCell(QStringLiteral("S4"), 2, QString(), 4.0, FALSE, 3);
+    EXPECT_EQ(conc.FindCellAtRow(2), deleted);
+    EXPECT_EQ(valueAt(2), 4.0);
+
+    EXPECT_EQ(conc.FindCellAtRow(0), nullptr);
+    EXPECT_EQ(conc.FindCellAtRow(-1), nullptr);
+    EXPECT_EQ(conc.FindCellAtRow(9), nullptr);
+}
