@@ -1,6 +1,9 @@
-// The spectrum frame's accelerator keys: each key runs its command as the menu item would, only
-// while the frame is the one the user works in and the command is enabled. Escape resets the
-// sipper only while the tool bar shows one, so that it keeps its ordinary meaning otherwise.
+// The spectrum frame's accelerator keys: each key runs its command as the menu item would, on the
+// spectrum window the user works in and only while the command is enabled. The function keys
+// belong to the main window, so that they act wherever the focus is inside it (a dock bar too) but
+// not in a modal dialog; an MDI child's own window keys would need the focus inside the child.
+// Escape resets the sipper only while the tool bar shows one, and only from the window itself, so
+// that it keeps its ordinary meaning otherwise.
 #include "Spectro/Spectrum/Window/SpectrumChildFrame.h"
 
 #include "Spectro/Spectrum/Window/WindowStrings.h"
@@ -25,26 +28,42 @@ const Accelerator kAccelerators[] = {
     {QKeyCombination(Qt::Key_F11), CSpectrumDoc::ID_ACCESSORY_F11_COMMAND},
     {QKeyCombination(Qt::Key_F12), CSpectrumDoc::ID_ACCESSORY_F12_COMMAND},
     {QKeyCombination(Qt::CTRL, Qt::Key_F12), CSpectrumDoc::ID_ACCESSORY_RESET_COMMAND},
-    {QKeyCombination(Qt::Key_Escape), CSpectrumDoc::ID_RESET_SIPPER_COMMAND},
 };
+
+// The spectrum windows of one main window share one set of keys.
+const char kKeysName[] = "spectrumAccelerators";
 
 } // namespace
 
 void CSpectrumChildFrame::installAccelerators()
 {
-    for (const Accelerator& a : kAccelerators) {
-        auto* shortcut = new QShortcut(QKeySequence(a.key), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        const UINT command = a.command;
-        connect(shortcut, &QShortcut::activated, this, [this, command] {
-            if (isActiveFrame() || !mdiArea())
-                OnCommand(command);
-        });
-        if (a.command == CSpectrumDoc::ID_RESET_SIPPER_COMMAND) {
-            m_escapeShortcut = shortcut;
-            shortcut->setEnabled(false);
+    QMdiArea* area = mdiArea();
+    QWidget* host = area ? area->window() : this;
+    if (!host->findChild<QShortcut*>(QLatin1String(kKeysName), Qt::FindDirectChildrenOnly)) {
+        QPointer<QMdiArea> keysArea(area);
+        for (const Accelerator& a : kAccelerators) {
+            auto* shortcut = new QShortcut(QKeySequence(a.key), host);
+            shortcut->setObjectName(QLatin1String(kKeysName));
+            shortcut->setContext(Qt::WindowShortcut);
+            const UINT command = a.command;
+            connect(shortcut, &QShortcut::activated, host, [host, keysArea, command] {
+                auto* frame = qobject_cast<CSpectrumChildFrame*>(
+                    keysArea ? static_cast<QWidget*>(keysArea->activeSubWindow()) : host);
+                // A hidden frame may stay the area's active one; it is not the window the user
+                // works in.
+                if (frame && frame->isVisible())
+                    frame->OnCommand(command);
+            });
         }
     }
+
+    m_escapeShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escapeShortcut->setContext(Qt::WindowShortcut);
+    m_escapeShortcut->setEnabled(false);
+    connect(m_escapeShortcut, &QShortcut::activated, this, [this] {
+        if (isActiveFrame() || !mdiArea())
+            OnCommand(CSpectrumDoc::ID_RESET_SIPPER_COMMAND);
+    });
 }
 
 void CSpectrumChildFrame::updateEscapeKey()

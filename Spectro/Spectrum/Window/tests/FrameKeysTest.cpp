@@ -1,13 +1,18 @@
 // The spectrum window by keyboard: the module's accelerator keys reach the document's instrument
-// commands while the window is the active one, and Escape resets the sipper only while the tool
+// commands while the window is the active one, wherever the focus is in the main window (its dock
+// bars too) but not in a modal dialog, and Escape resets the sipper only while the tool
 // bar shows one.
 #include "Spectro/Spectrum/Window/tests/WindowFixture.h"
 
 #include "Spectro/Spectrum/Window/InstrumentToolBar.h"
 
+#include <QDialog>
+#include <QDockWidget>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace WindowTesting;
 using Spectrum::CSpectrumChildFrame;
@@ -84,6 +89,68 @@ TEST_F(FrameKeysTest, TheAcceleratorKeysRunTheInstrumentCommands)
             << driver->calls().join(' ').toStdString();
         EXPECT_EQ(doc->GetLockCookie(), 0u);
     }
+}
+
+TEST_F(FrameKeysTest, TheKeysActOnTheActiveWindowWhereverTheFocusIsInTheMainWindow)
+{
+    open();
+    // The window's legend bar and a tree bar of the main window, docked as the container docks them.
+    main->addDockWidget(Qt::LeftDockWidgetArea, frame->legendBar());
+    auto* treeBar = new QDockWidget(QStringLiteral("Data"), main.get());
+    auto* tree = new QTreeWidget(treeBar);
+    treeBar->setWidget(tree);
+    main->addDockWidget(Qt::RightDockWidgetArea, treeBar);
+    frame->legendBar()->show();
+    QWidget* legend = frame->legendBar()->widget() ? frame->legendBar()->widget() : frame->legendBar();
+    legend->setFocusPolicy(Qt::StrongFocus);
+
+    struct Case {
+        const char* what;
+        QWidget* focus;
+    };
+    const Case cases[] = {{"the window", frame}, {"the legend bar", legend}, {"the tree bar", tree}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.focus->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QWidget* now = QApplication::focusWidget();
+            return now == c.focus || c.focus->isAncestorOf(now);
+        }));
+        driver->autoZeros = 0;
+        press(QKeyCombination(Qt::Key_F6));
+        EXPECT_EQ(driver->autoZeros, 1);
+    }
+
+    // A second window made the active one takes the keys.
+    TestDoc* second = openWindow();
+    ASSERT_NE(frameOf(second), nullptr);
+    main->mdiArea()->setActiveSubWindow(frameOf(second));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->GetInstrument() != nullptr; }, 20000));
+    tree->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tree; }));
+    driver->autoZeros = 0;
+    press(QKeyCombination(Qt::Key_F6));
+    EXPECT_EQ(driver->autoZeros, 1) << "one zero, by the active window";
+}
+
+TEST_F(FrameKeysTest, TheKeysDoNotActInAModalDialog)
+{
+    open();
+    QDialog dialog(main.get());
+    dialog.setModal(true);
+    auto* edit = new QLineEdit(&dialog);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }));
+    press(QKeyCombination(Qt::Key_F6));
+    EXPECT_EQ(driver->autoZeros, 0);
+    dialog.close();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    frame->setFocus();
+    press(QKeyCombination(Qt::Key_F6));
+    EXPECT_EQ(driver->autoZeros, 1) << "back in the main window the key acts again";
 }
 
 TEST_F(FrameKeysTest, TheMenuShowsTheKeysWithoutTakingThemFromTheWindow)
