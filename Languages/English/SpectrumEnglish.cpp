@@ -4,6 +4,7 @@
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
+#include "Spectro/Spectrum/Document/OpenStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
@@ -468,6 +469,60 @@ const OrvexaStringEntry kStrings[] = {
     {menuTextId(4, 5), "&Customize..."},
     {menuTextId(4, 6), "&Legend"},
     {menuTextId(kMenuBar, 5), "&Instrument"},
+    // Opening and importing files.
+    {IDS_OPEN_FILTER_WITH_DATA,
+     "Spectrum files (*.spc);;ASCII files (*.asc *.txt *.csv);;All files (*);;Peak area "
+     "templates (*.spa);;Point pick templates (*.spt);;Method files (*.smd)"},
+    {IDS_OPEN_FILTER_EMPTY,
+     "Spectrum files (*.spc);;ASCII files (*.asc *.txt *.csv);;Method files (*.smd);;All files (*)"},
+    {IDS_OPEN_OLD_PACKAGE,
+     "This file was created by an older version of Tessarin software.\nA new copy named %s will be created."},
+    {IDS_OPEN_INVALID_VERSION, "Invalid version format!"},
+    {IDS_OPEN_TEMPLATE_NO_DATA, "A template cannot be loaded while no data set is active in memory."},
+    {IDS_OPEN_REPLACE_QUESTION,
+     "This data file is loaded already. Do you want to replace the version in memory by loading it again?"},
+    {IDS_OPEN_CONVERT_FAILED,
+     "An error occurred while converting a Lumeta data file.\nThe file was not loaded into memory."},
+    {IDS_OPEN_MANIPULATED, "Manipulated"},
+    {IDS_OPEN_LOADING, "Loading file %s"},
+    {IDS_OPEN_IMPORTING, "Importing file %s"},
+    {IDS_OPEN_HISTORY_LUMETA, "Loaded a Lumeta data file. The new data set is: %s."},
+    {IDS_OPEN_HISTORY_ASCII, "Loaded an ASCII data file. The new data set is: %s"},
+    {IDS_OPEN_FILE_MISSING, "The file %s was not found! Check the path and the file name."},
+    {IDS_OPEN_DIALOG_TITLE, "Open Spectrum File"},
+    {IDS_OPEN_OTHER_VERSION,
+     "This file was created by a different version of Orvexa.\nA copy named %s will be created."},
+    {IDS_OPEN_RX230_NOTICE,
+     "This file was created by an RX-230 spectrophotometer.\nThe new file will be named %s"},
+    {IDS_OPEN_HISTORY_RX230, "Read an RX-230 data file. The new data set is: %s"},
+    {IDS_OPEN_METHOD_WHILE_BUSY,
+     "A method file cannot be read while data are acquired or the baseline is corrected."},
+    {IDS_OPEN_READ_IN_PART,
+     "The file \"%1\" was read only in part: data set %2 of storage \"%3\" and the data "
+     "after it were not read.\nWhat was read is kept in memory as %4."},
+    {IDS_OPEN_NO_IMPORTER, "No import plug-in could be made, so the file %s cannot be imported. Check that "
+                           "the text import is installed."},
+    {IDS_OPEN_PANE_NOT_READ, "%1 of data set %2 was not read: its analysis control is not installed."},
+    {IDS_LEGACY_OPEN_ERROR, "Error opening the file!"},
+    {IDS_LEGACY_MODE_FIRST + 0, "Transmittance"},
+    {IDS_LEGACY_MODE_FIRST + 1, "Absorbance"},
+    {IDS_LEGACY_MODE_FIRST + 2, "Energy"},
+    {IDS_LEGACY_MODE_FIRST + 3, "Reflectance"},
+    {IDS_LEGACY_MODE_FIRST + 4, "Intensity"},
+    {IDS_LEGACY_SPEED_FIRST + 0, "Fast"},
+    {IDS_LEGACY_SPEED_FIRST + 1, "Medium"},
+    {IDS_LEGACY_SPEED_FIRST + 2, "Slow"},
+    {IDS_LEGACY_SPEED_FIRST + 3, "Very slow"},
+    {IDS_LEGACY_SLIT, "Slit width"},
+    {IDS_LEGACY_SPEED, "Scan speed"},
+    {IDS_LEGACY_MODE, "Measuring mode"},
+    {IDS_LEGACY_INTERVAL, "Sampling interval"},
+    {IDS_LEGACY_WAVELENGTH, "Wavelength"},
+    {IDS_LEGACY_PARAGRAPH_MARKER, "METHOD_TEXT_PARAGRAPH"},
+    {IDS_LEGACY_INSTRUMENT, "Instrument Properties"},
+    {IDS_LEGACY_INSTRUMENT_TYPE, "Instrument type"},
+    {IDS_LEGACY_SLIT_QUESTION, "To get the right slit width, please answer the following.\n\nWere these data "
+                               "measured with an RX-610 or in RX-610 emulation mode?"},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
+#include "Spectro/Spectrum/Document/OpenStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
@@ -406,6 +407,51 @@ const OrvexaStringEntry kStrings[] = {
     {menuTextId(4, 5), "自定义(&C)..."},
     {menuTextId(4, 6), "图例(&L)"},
     {menuTextId(kMenuBar, 5), "仪器(&I)"},
+    // Opening and importing files.
+    {IDS_OPEN_FILTER_WITH_DATA, "光谱文件 (*.spc);;ASCII 文件 (*.asc *.txt *.csv);;所有文件 (*);;峰面积模板 "
+                                "(*.spa);;选点检测模板 (*.spt);;方法文件 (*.smd)"},
+    {IDS_OPEN_FILTER_EMPTY,
+     "光谱文件 (*.spc);;ASCII 文件 (*.asc *.txt *.csv);;方法文件 (*.smd);;所有文件 (*)"},
+    {IDS_OPEN_OLD_PACKAGE, "这个文件是旧版本的Tessarin软件生成的.\n将生成以 %s为文件名的新的副本."},
+    {IDS_OPEN_INVALID_VERSION, "无效的版本格式!"},
+    {IDS_OPEN_TEMPLATE_NO_DATA, "当内存中没有激活数据集时不能加载模板."},
+    {IDS_OPEN_REPLACE_QUESTION, "这个数据文件已经被加载,您想通过加载它覆盖内存中已有的版本吗?"},
+    {IDS_OPEN_CONVERT_FAILED, "当试图转换一个Lumeta 数据文件时发生错误.\n 这个文件没有加载到内存中."},
+    {IDS_OPEN_MANIPULATED, "Manipulated"},
+    {IDS_OPEN_LOADING, "加载文件 %s"},
+    {IDS_OPEN_IMPORTING, "导入文件 %s"},
+    {IDS_OPEN_HISTORY_LUMETA, "加载 Lumeta 数据文件.新的数据集名字是: %s."},
+    {IDS_OPEN_HISTORY_ASCII, "加载ASCII 数据文件.新的数据集名字是: %s"},
+    {IDS_OPEN_FILE_MISSING, "文件没有发现! 请检测路径和文件名的有效性."},
+    {IDS_OPEN_DIALOG_TITLE, "打开光谱文件"},
+    {IDS_OPEN_OTHER_VERSION, "该文件是不同版本的Orvexa所创建的.\n以 %s为文件名的副本将被创建."},
+    {IDS_OPEN_RX230_NOTICE, "本文件由 RX-230 分光光度计创建。\n新文件将会被命名为 %s"},
+    {IDS_OPEN_HISTORY_RX230, "读取 RX-230 数据文件。新数据集名为: %s"},
+    {IDS_OPEN_METHOD_WHILE_BUSY, "采集数据或者校准基线的时候不能读取方法文件。"},
+    {IDS_OPEN_READ_IN_PART, "文件 \"%1\" 只读取了一部分: 数据储元 \"%3\" 的第 %2 "
+                            "个数据集及其后的数据没有读取.\n已读取的数据以 %4 为文件名保存在内存中."},
+    {IDS_OPEN_NO_IMPORTER, "无法创建导入插件, 不能导入文件 %s. 请检查文本导入组件是否已安装."},
+    {IDS_OPEN_PANE_NOT_READ, "数据集 %2 的 %1 没有读取: 其分析控件没有安装."},
+    {IDS_LEGACY_OPEN_ERROR, "打开文件出错!"},
+    {IDS_LEGACY_MODE_FIRST + 0, "透射率"},
+    {IDS_LEGACY_MODE_FIRST + 1, "吸收值"},
+    {IDS_LEGACY_MODE_FIRST + 2, "能量"},
+    {IDS_LEGACY_MODE_FIRST + 3, "反射率"},
+    {IDS_LEGACY_MODE_FIRST + 4, "强度"},
+    {IDS_LEGACY_SPEED_FIRST + 0, "高速"},
+    {IDS_LEGACY_SPEED_FIRST + 1, "中速"},
+    {IDS_LEGACY_SPEED_FIRST + 2, "低速"},
+    {IDS_LEGACY_SPEED_FIRST + 3, "超低速"},
+    {IDS_LEGACY_SLIT, "狭缝宽"},
+    {IDS_LEGACY_SPEED, "扫描速度"},
+    {IDS_LEGACY_MODE, "测定模式"},
+    {IDS_LEGACY_INTERVAL, "采样间隔"},
+    {IDS_LEGACY_WAVELENGTH, "波长"},
+    {IDS_LEGACY_PARAGRAPH_MARKER, "METHOD_TEXT_PARAGRAPH"},
+    {IDS_LEGACY_INSTRUMENT, "仪器属性"},
+    {IDS_LEGACY_INSTRUMENT_TYPE, "仪器类型"},
+    {IDS_LEGACY_SLIT_QUESTION,
+     "如要获得正确的狭缝宽度，请阅读下面的辅助信息。\n\n这个数据是RX-610或者在虚拟RX-610模式下采集的么？"},
 };
 
 } // namespace

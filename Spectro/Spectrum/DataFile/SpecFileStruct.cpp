@@ -444,6 +444,7 @@ void CSpecFileStruct::loadStorage(IStorage* root, quint32 n)
     m_walk->read(storage.get(), DataStorageName, [&](CArchive& ar) { ar >> m_strStorageName; });
     if (!isValidName(m_strStorageName))
         m_walk->fail(DataStorageName, STG_E_DOCFILECORRUPT, QStringLiteral("holds a storage name that is not valid"));
+    m_problem.storageName = m_strStorageName;
     step();
 
     ComPtr<IStorage> group = m_walk->open(storage.get(), DataSetGroup);

@@ -56,6 +56,7 @@ struct CSpecFileProblem {
     Kind kind = None;
     int storage = 0;   // 1-based data storage where it stopped (0: at the root)
     int dataSet = 0;   // 1-based data set of that storage's group (0: not inside a data set)
+    QString storageName; // the name of that storage, once read
     QString element;   // the element's path inside the file, "DataStorage1\DataSetGroup\DataSet3"
     QString fileName;  // the file, as the storage or the document names it
     HRESULT hr = S_OK; // the storage's or object's result, when there was one

@@ -163,7 +163,8 @@ bool CSpectrumDoc::OnNewDocument()
             m_pReportMaker.reset();
         }
     }
-    // The ASCII import plug-in joins m_arrImporters with the import road.
+    // Without the plug-in the document works on; a text file then says why it does not open.
+    CreateImporters();
     TEVEnableUndoRedo(GetControllingUnknown());
     return true;
 }
@@ -219,7 +220,7 @@ void CSpectrumDoc::OnCloseDocument()
         saveControlSettings(QStringLiteral("Point Finder"),
                             qobject_cast<CControlWrapper*>(FindPane(CPointFinder::staticMetaObject)));
         DestroyProcessingPanes();
-        m_arrImporters.clear();
+        ReleaseImporters();
         m_pReportMaker.reset();
         m_pActiveView = nullptr;
         m_pMethodSheet.reset();

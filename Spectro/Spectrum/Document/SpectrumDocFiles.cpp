@@ -124,6 +124,7 @@ bool CSpectrumDoc::LoadFromStorage(IStorage* root)
     }
     CSpecFileStruct file(&GetFileHost(), version.m_dwFileFormatVersion);
     m_bLoadOK = file.Load(root);
+    m_lastLoadProblem = file.GetProblem();
     return m_bLoadOK != FALSE;
 }
 

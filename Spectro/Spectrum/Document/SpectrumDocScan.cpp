@@ -700,7 +700,13 @@ void CSpectrumDoc::OnUpdateCellPane(CCmdUI* ui)
 
 namespace {
 
-enum : UINT { ID_START_SCAN = 21046, ID_STOP_SCAN = 21047, ID_CONNECT = 21087, ID_DISCONNECT = 21088 };
+enum : UINT {
+    ID_START_SCAN = 21046,
+    ID_STOP_SCAN = 21047,
+    ID_CONNECT = 21087,
+    ID_DISCONNECT = 21088,
+    ID_FILE_OPEN_COMMAND = 57601,
+};
 
 struct DocCommand {
     UINT id;
@@ -715,6 +721,7 @@ const DocCommand kDocCommands[] = {
     {CSpectrumDoc::ID_SAVE_COMMAND, &CSpectrumDoc::OnFileSave, &CSpectrumDoc::OnUpdateFileSave},
     {CSpectrumDoc::ID_SAVE_ALL_COMMAND, &CSpectrumDoc::OnFileSaveAll, &CSpectrumDoc::OnUpdateFileSaveAll},
     {CSpectrumDoc::ID_SAVE_AS_COMMAND, &CSpectrumDoc::OnFileSaveAs, &CSpectrumDoc::OnUpdateFileSaveAs},
+    {ID_FILE_OPEN_COMMAND, &CSpectrumDoc::OnFileOpen, &CSpectrumDoc::OnUpdateFileOpen},
 };
 
 const DocCommand* findDocCommand(UINT id)

@@ -111,7 +111,8 @@ TEST_F(DocumentFilesTest, AFileWithoutAReadableVersionFailsTheOpenWith21145)
     TestDoc* doc = newDocument();
     doc->m_strLoadPath = file;
     EXPECT_FALSE(doc->OnOpenDocument(file));
-    EXPECT_EQ(messages.ids(), QList<UINT>{IDS_LOAD_FILE_ERROR});
+    // The reader's own message, then the open's.
+    EXPECT_EQ(messages.ids(), (QList<UINT>{IDS_LOAD_FILE_ERROR, IDS_OPEN_NEW_FILE_ERROR}));
     EXPECT_FALSE(doc->HasFiles());
 }
 

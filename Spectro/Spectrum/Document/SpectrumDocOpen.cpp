@@ -1,0 +1,423 @@
+// Opening files into the spectrum document: the open command, the dispatch by kind (spectrum data
+// files, older or earlier-package files converted under a new name, analysis templates, method
+// files, text files for the import), the question before a loaded file is replaced, and the data
+// set that converted or imported points become.
+#include "Spectro/Spectrum/Document/SpectrumDoc.h"
+
+#include "Common/TevOcx/InvokeMember.h"
+#include "Common/TevUI/DontAskAgainDlg.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/ITEVMethodText.h"
+#include "Import/LegacyFiles/LegacyFiles.h"
+#include "Platform/Storage/Storage.h"
+#include "Spectro/ModuleFramework/DataFolder.h"
+#include "Spectro/ModuleFramework/DataSetNames.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/Spectrum/DataSetInfo.h"
+#include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Document/OpenStrings.h"
+#include "Spectro/Spectrum/Document/ScanStrings.h"
+#include "Spectro/Spectrum/MemoryStorage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace Spectrum {
+
+namespace {
+
+constexpr UINT kLoadFileRight = 2;
+const QString kSettings = QStringLiteral("Settings");
+const QString kNotifyOverwriting = QStringLiteral("NotifyOverwriting");
+const QString kNotifyConverting = QStringLiteral("NotifyConverting");
+
+class ProgressScope {
+public:
+    explicit ProgressScope(const QString& text)
+        : m_meter(ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter()))
+    {
+        if (m_meter)
+            m_meter->Begin(0, 100, text);
+    }
+    ~ProgressScope()
+    {
+        if (m_meter)
+            m_meter->End();
+    }
+
+private:
+    ComPtr<ITEVProgressMeter> m_meter;
+};
+
+// The parts of a path the dispatch works with: the title between the last separator and the last
+// dot, the extension from the last dot on.
+struct PathParts {
+    QString folder, title, extension;
+};
+PathParts splitPath(const QString& path)
+{
+    PathParts parts;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    parts.folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    parts.title = dot < 0 ? name : name.left(dot);
+    parts.extension = dot < 0 ? QString() : name.mid(dot);
+    return parts;
+}
+
+QString formatted(UINT id, const QString& fill)
+{
+    return documentString(id, fill);
+}
+
+} // namespace
+
+// ---- The open command -------------------------------------------------------------------------
+
+void CSpectrumDoc::OnUpdateFileOpen(CCmdUI* ui)
+{
+    if (ui)
+        ui->Enable(commandRightEnabled(kLoadFileRight));
+}
+
+QStringList CSpectrumDoc::chooseFilesToOpen()
+{
+    QWidget* owner = QApplication::activeWindow();
+    QFileDialog dialog(owner, documentString(IDS_OPEN_DIALOG_TITLE));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setDefaultSuffix(QStringLiteral("spc"));
+    // Templates belong to data in memory: without any the filter does not offer them.
+    dialog.setNameFilters(documentString(HasFiles() ? IDS_OPEN_FILTER_WITH_DATA : IDS_OPEN_FILTER_EMPTY)
+                              .split(QStringLiteral(";;")));
+    QString folder = GetDefaultDataDir(CLSID_SpectrumModule);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::currentPath() + u'/';
+    dialog.setDirectory(folder);
+    if (m_openFilesChooser)
+        return m_openFilesChooser(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+void CSpectrumDoc::OnFileOpen()
+{
+    CTEVManageState state(moduleResources());
+    const QStringList paths = chooseFilesToOpen();
+    // The first file that does not open ends the round: a refused replacement stops the rest.
+    for (const QString& path : paths)
+        if (!OnOpenDocument(path))
+            break;
+}
+
+// ---- The dispatch -----------------------------------------------------------------------------
+
+bool CSpectrumDoc::OnOpenDocument(const QString& path)
+{
+    CTEVManageState state(moduleResources());
+    if (!commandRightEnabled(kLoadFileRight))
+        return false;
+    if (!QFileInfo(path).isFile()) {
+        documentMessage(IDS_OPEN_FILE_MISSING, MB_OK | MB_ICONEXCLAMATION,
+                        formatted(IDS_OPEN_FILE_MISSING, path));
+        return false;
+    }
+    const PathParts parts = splitPath(path);
+    const QString extension = parts.extension.toUpper();
+    const QString name = parts.title + parts.extension;
+
+    BOOL loaded = FALSE;
+    if (extension == QLatin1String(".SPC"))
+        loaded = openSpectrumFile(path, name, extension);
+    else if (extension == QLatin1String(".SPA") || extension == QLatin1String(".SPT"))
+        loaded = openTemplate(path, extension == QLatin1String(".SPT"));
+    else if (extension == QLatin1String(".SMD"))
+        loaded = openMethodFile(path);
+    else
+        // A text import touches neither the data folder nor the undo context.
+        return importTextFile(path) != FALSE;
+
+    if (loaded) {
+        SetDefaultDataDir(CLSID_SpectrumModule, path);
+        ReleaseUndoContext();
+    }
+    return loaded != FALSE;
+}
+
+BOOL CSpectrumDoc::IsFileLoaded(const QString& file) const
+{
+    QStringList files;
+    m_memoryManager.GetFileNames(files);
+    return files.contains(file, Qt::CaseSensitive) ? TRUE : FALSE;
+}
+
+QString CSpectrumDoc::MakeConvertedFileName(const QString& path, const QString& extension,
+                                            QString& newTitle) const
+{
+    const PathParts parts = splitPath(path);
+    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    newTitle = parts.title + u'_' + now.toString(QStringLiteral("HHmmss"));
+    return parts.folder + newTitle + extension;
+}
+
+BOOL CSpectrumDoc::replaceLoadedFile(const QString& file)
+{
+    if (!IsFileLoaded(file))
+        return TRUE;
+    DWORD notify = 1;
+    GetRegistryInt(kSettings, kNotifyOverwriting, &notify, 1);
+    if (notify != 0) {
+        CDontAskAgainDlg box;
+        const int answer = box.DoMessageBox(documentString(IDS_OPEN_REPLACE_QUESTION), QString(),
+                                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        SetRegistryInt(kSettings, kNotifyOverwriting, box.OptionSelected() ? 0 : 1);
+        if (answer != IDYES)
+            return FALSE;
+    }
+    RemoveFile(file);
+    // A file key without storages is not taken by RemoveFile; the new load must not meet it.
+    if (IsFileLoaded(file))
+        m_memoryManager.RemoveFile(file);
+    return TRUE;
+}
+
+void CSpectrumDoc::notifyConverted(UINT text, const QString& convertedName)
+{
+    DWORD notify = 1;
+    GetRegistryInt(kSettings, kNotifyConverting, &notify, 1);
+    if (notify == 0)
+        return;
+    CDontAskAgainDlg box;
+    box.DoMessageBox(formatted(text, convertedName), QString(), MB_OK | MB_ICONINFORMATION);
+    SetRegistryInt(kSettings, kNotifyConverting, box.OptionSelected() ? 0 : 1);
+}
+
+void CSpectrumDoc::finishLoad(const QString& path)
+{
+    SetPathName(path, TRUE);
+    SetTitle(documentString(IDS_OPEN_TITLE_DOCUMENT));
+    CheckDataSetLimits();
+    UpdateAllViews();
+}
+
+// ---- Spectrum files ---------------------------------------------------------------------------
+
+BOOL CSpectrumDoc::openSpectrumFile(const QString& path, const QString& name, const QString& extension)
+{
+    m_strLoadPath = path;
+    if (!replaceLoadedFile(path))
+        return FALSE;
+
+    if (StgIsStorageFile(path) == S_OK) {
+        ProgressScope progress(formatted(IDS_OPEN_LOADING, name));
+        const QString selectedBefore = m_strSelectedDataSet;
+        m_strActiveFile = path;
+        m_bLoadOK = FALSE;
+        m_lastLoadProblem = {};
+        if (!CBaseDoc::OnOpenDocument(path) || !m_bLoadOK) {
+            documentMessage(IDS_OPEN_NEW_FILE_ERROR, MB_OK | MB_ICONEXCLAMATION);
+            if (!selectedBefore.isEmpty())
+                SelectDataSet(selectedBefore);
+            return FALSE;
+        }
+        IncrementSaveCount(path);
+        long version = 0;
+        m_memoryManager.GetFileVersion(path, &version);
+        // A file read only in part records no version either; its copy gets the same new name,
+        // but the user learns what was not read rather than that another version made it.
+        if (version != long(kSpectrumFileFormatVersion)) {
+            QString title;
+            const QString converted = MakeConvertedFileName(path, extension, title);
+            RenameFile(path, converted, TRUE);
+            if (m_strActiveFile == path)
+                m_strActiveFile = converted;
+            if (m_lastLoadProblem.kind == CSpecFileProblem::Partial) {
+                const QString text =
+                    documentString(IDS_OPEN_READ_IN_PART)
+                        .arg(QDir::toNativeSeparators(path))
+                        .arg(m_lastLoadProblem.dataSet)
+                        .arg(m_lastLoadProblem.storageName, QDir::toNativeSeparators(converted));
+                documentMessage(IDS_OPEN_READ_IN_PART, MB_OK | MB_ICONEXCLAMATION, text);
+            } else {
+                notifyConverted(IDS_OPEN_OTHER_VERSION, converted);
+            }
+        }
+    } else {
+        QString title;
+        const QString converted = MakeConvertedFileName(path, extension, title);
+        // A file that cannot be opened (the reader has said so) counts as an earlier-package file.
+        int type = -1;
+        LegacyFiles::GetLumetaFileType(path, &type);
+        const bool rx230 = type == LegacyFiles::kRx230FileFlag;
+        if (rx230) {
+            if (m_bRx230Notice) {
+                CDontAskAgainDlg box;
+                box.DoMessageBox(formatted(IDS_OPEN_RX230_NOTICE, converted), QString(),
+                                 MB_OK | MB_ICONINFORMATION);
+                m_bRx230Notice = box.OptionSelected() ? FALSE : TRUE;
+            }
+        } else {
+            notifyConverted(IDS_OPEN_OLD_PACKAGE, converted);
+        }
+        if (!replaceLoadedFile(converted))
+            return FALSE;
+
+        std::unique_ptr<double[]> x, y;
+        int count = 0, mode = 0, raw = 0;
+        TevUtil::CIntlDateTime time;
+        QString comment;
+        QStringList labels, values;
+        BOOL read = FALSE;
+        {
+            ProgressScope progress(formatted(IDS_OPEN_IMPORTING, name));
+            read = LegacyFiles::ReadLumetaDataFile(path, x, y, &count, &mode, &time, &comment, &raw, &labels,
+                                                   &values, LegacyFiles::kFilterSpectra);
+        }
+        if (!read) {
+            documentMessage(IDS_OPEN_CONVERT_FAILED, MB_OK | MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+        if (!AddImportedDataSet(converted, title, std::move(x), std::move(y), count, mode, time, comment,
+                                raw != 0, labels, values, rx230 ? 3 : 1))
+            return FALSE;
+        m_strActiveFile = converted;
+        SetSaveCount(converted, 1);
+    }
+    finishLoad(path);
+    return TRUE;
+}
+
+// ---- Templates and method files ---------------------------------------------------------------
+
+BOOL CSpectrumDoc::openTemplate(const QString& path, bool pointPick)
+{
+    if (m_strSelectedDataSet.isEmpty()) {
+        documentMessage(IDS_OPEN_TEMPLATE_NO_DATA, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (pointPick) {
+        auto* pane = qobject_cast<CPointFinder*>(FindPane(CPointFinder::staticMetaObject));
+        return pane && pane->LoadTemplate(path) ? TRUE : FALSE;
+    }
+    auto* pane = qobject_cast<CAreameter*>(FindPane(CAreameter::staticMetaObject));
+    return pane && pane->LoadTemplate(path) ? TRUE : FALSE;
+}
+
+BOOL CSpectrumDoc::openMethodFile(const QString& path)
+{
+    BOOL busy = FALSE;
+    const bool measuring =
+        (m_pInstrument && m_bInstrumentConnected && SUCCEEDED(m_pInstrument->IsBusy(&busy)) && busy) ||
+        IsRepeatTimerRunning();
+    if (measuring) {
+        documentMessage(IDS_OPEN_METHOD_WHILE_BUSY, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return LoadMethodFile(path);
+}
+
+// ---- Text files -------------------------------------------------------------------------------
+
+BOOL CSpectrumDoc::importTextFile(const QString& path)
+{
+    QString title;
+    const QString converted = MakeConvertedFileName(path, QStringLiteral(".spc"), title);
+    if (!replaceLoadedFile(converted))
+        return FALSE;
+    const int result = ImportAsciiFile(path, converted);
+    if (result == ImportRefused)
+        documentMessage(IDS_OPEN_INVALID_VERSION, MB_OK | MB_ICONEXCLAMATION);
+    if (result != ImportDone)
+        return FALSE;
+    m_strActiveFile = converted;
+    finishLoad(path);
+    SetSaveCount(converted, 1);
+    UpdateAllViews();
+    return TRUE;
+}
+
+// ---- The data set of converted and imported points --------------------------------------------
+
+BOOL CSpectrumDoc::AddImportedDataSet(const QString& file, const QString& /*title*/,
+                                      std::unique_ptr<double[]> x, std::unique_ptr<double[]> y, long count,
+                                      long mode, const TevUtil::CIntlDateTime& time, const QString& comment,
+                                      BOOL raw, const QStringList& names, const QStringList& values, int kind)
+{
+    CTEVManageState state(moduleResources());
+    // The method text: each marker row closes a paragraph of the rows before it, its value the title.
+    std::unique_ptr<CMemoryStorage> method;
+    if (const ComPtr<IUnknown> control = CreateHiddenMethodControl()) {
+        ComPtr<IDispatch> text;
+        control->QueryInterface(IDispatch::iid, text.putVoid());
+        const QString marker = documentString(IDS_LEGACY_PARAGRAPH_MARKER);
+        const qsizetype rows = std::min(names.size(), values.size());
+        QList<QPair<QString, QString>> paragraph;
+        for (qsizetype i = 0; i < rows; ++i) {
+            if (names[i] != marker) {
+                paragraph.append({names[i], values[i]});
+                continue;
+            }
+            CPropPageSafeArray table;
+            if (text && table.CreateTable(LONG(paragraph.size()))) {
+                for (qsizetype row = 0; row < paragraph.size(); ++row)
+                    table.SetElement(LONG(row), paragraph[row].first, paragraph[row].second);
+                const Platform::Com::Variant title = Platform::Com::Variant::fromString(values[i]);
+                Platform::Com::Variant answer;
+                TevOcx::InvokeMember(text.get(), DISPID_METHODTEXT_ADDPARAGRAPH, DISPATCH_METHOD,
+                                     {&title, &table.value()}, &answer);
+            }
+            paragraph.clear();
+        }
+        method = std::make_unique<CMemoryStorage>();
+        if (!method->Store(control.get(), TRUE, FALSE))
+            method = std::make_unique<CMemoryStorage>();
+    } else {
+        method = std::make_unique<CMemoryStorage>();
+    }
+
+    if (!m_memoryManager.AddFile(file, FALSE))
+        return FALSE;
+    QString storage;
+    CDefaultNames(m_clock).GetDefaultStorageName(&storage);
+    if (!m_memoryManager.AddStorage(file, storage))
+        return FALSE;
+
+    CSpcDataSetInfo info;
+    info.m_strName = documentString(raw ? UINT(IDS_SCAN_RAW_DATA) : UINT(IDS_OPEN_MANIPULATED));
+    info.m_dtCreated = time;
+    info.m_nDataState = raw ? 0 : 1;
+    info.m_strComment = comment;
+    if (kind == 1)
+        SetLumetaInfo(&info);
+    else if (kind == 3)
+        SetInstrumentFileInfo(&info);
+    else
+        ClearSourceInfo(&info);
+
+    double* xs = x.get();
+    double* ys = y.get();
+    if (!m_memoryManager.AddDataSet(file, storage, x, y, count, mode, method, &info))
+        return FALSE;
+
+    QString name;
+    MakeFullDataSetName(name, file, storage, info.m_strName);
+    AddDataSetToPanes(name, xs, ys, count, mode, TRUE);
+    SelectDataSet(name);
+    const UINT history = kind == 1   ? IDS_OPEN_HISTORY_LUMETA
+                         : kind == 3 ? IDS_OPEN_HISTORY_RX230
+                                     : IDS_OPEN_HISTORY_ASCII;
+    AddHistoryEvent(name, formatted(history, name), 1);
+    m_memoryManager.SetFileModified(file, TRUE);
+    return TRUE;
+}
+
+} // namespace Spectrum
