@@ -5,11 +5,14 @@
 #include "Spectro/Spectrum/Window/tests/WindowFixture.h"
 
 #include "Spectro/Spectrum/Window/InstrumentToolBar.h"
+#include "Spectro/Spectrum/Window/WindowStrings.h"
 
 #include <QDialog>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -166,3 +169,27 @@ TEST_F(FrameKeysTest, TheMenuShowsTheKeysWithoutTakingThemFromTheWindow)
 }
 
 } // namespace
+
+TEST_F(FrameKeysTest, FileOpenRunsTheDocumentsOpenFromTheMenuTheToolBarAndCtrlO)
+{
+    open();
+    int shown = 0;
+    doc->SetOpenFilesChooser([&](QFileDialog&) {
+        ++shown;
+        return QStringList();
+    });
+    EXPECT_TRUE(frame->OnCommand(Spectrum::ID_FILE_OPEN));
+    EXPECT_EQ(shown, 1);
+    QAction* item = nullptr;
+    for (QAction* top : frame->sharedMenu()->actions())
+        if (top->menu())
+            for (QAction* a : top->menu()->actions())
+                if (a->property("commandId").toUInt() == Spectrum::ID_FILE_OPEN)
+                    item = a;
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    frame->UpdateActions({item});
+    EXPECT_TRUE(item->isEnabled());
+    press(QKeyCombination(Qt::CTRL, Qt::Key_O));
+    EXPECT_EQ(shown, 2);
+}
