@@ -488,7 +488,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_OPEN_IMPORTING, "Importing file %s"},
     {IDS_OPEN_HISTORY_LUMETA, "Loaded a Lumeta data file. The new data set is: %s."},
     {IDS_OPEN_HISTORY_ASCII, "Loaded an ASCII data file. The new data set is: %s"},
-    {IDS_OPEN_FILE_MISSING, "The file %s was not found! Check the path and the file name."},
+    {IDS_OPEN_FILE_MISSING, "File not found! Check that the path and the file name are valid."},
     {IDS_OPEN_DIALOG_TITLE, "Open Spectrum File"},
     {IDS_OPEN_OTHER_VERSION,
      "This file was created by a different version of Orvexa.\nA copy named %s will be created."},

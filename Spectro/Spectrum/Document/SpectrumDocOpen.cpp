@@ -127,8 +127,12 @@ bool CSpectrumDoc::OnOpenDocument(const QString& path)
     if (!commandRightEnabled(kLoadFileRight))
         return false;
     if (!QFileInfo(path).isFile()) {
-        documentMessage(IDS_OPEN_FILE_MISSING, MB_OK | MB_ICONEXCLAMATION,
-                        formatted(IDS_OPEN_FILE_MISSING, path));
+        // The text has no place for the path: it goes below, so that the user sees which file.
+        QString text = documentString(IDS_OPEN_FILE_MISSING);
+        text = text.contains(QStringLiteral("%s"))
+                   ? formatted(IDS_OPEN_FILE_MISSING, path)
+                   : text + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+        documentMessage(IDS_OPEN_FILE_MISSING, MB_OK | MB_ICONEXCLAMATION, text);
         return false;
     }
     const PathParts parts = splitPath(path);

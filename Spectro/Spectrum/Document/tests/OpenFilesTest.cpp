@@ -365,6 +365,8 @@ TEST_F(OpenTest, AMissingFileSays21399AndChangesNothing)
     EXPECT_FALSE(doc->OnOpenDocument(file));
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_OPEN_FILE_MISSING});
     EXPECT_EQ(messages.messages().first().style & MB_ICONMASK, MB_ICONEXCLAMATION);
+    EXPECT_TRUE(messages.messages().first().text.endsWith(file))
+        << messages.messages().first().text.toStdString();
     EXPECT_FALSE(doc->HasFiles());
 }
 

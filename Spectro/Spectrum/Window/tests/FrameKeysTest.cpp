@@ -12,8 +12,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMenuBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
 
