@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <functional>
 #include <map>
@@ -168,27 +170,42 @@ TEST_F(ModuleLibraryTest, SecureObjectEntriesAnswerZeroOr1013)
     EXPECT_EQ(remove("Orvexa"), LONG(ERROR_CANTWRITE));
 }
 
-// The start-up runs when the library loads, so each case below loads it afresh in its own process.
+// The start-up runs once per process, when the library loads, so the cases below load it in a
+// fresh run of this program, whatever this run loaded before. There, under the thread language and
+// with the English language library registered, the library loads and the run tells what it found
+// and exits 0 when the resource chain and the module's string are the expected ones.
+[[noreturn]] void loadAndReport(LCID language, const QString& rawData)
+{
+    const bool setUp =
+        Platform::Locale::setThreadLocale(language) &&
+        TevUtil::AddLanguageDLL(Spectrum::CLSID_SpectrumModule, 9, QStringLiteral(SPECTRUM_TEST_LANGUAGE));
+    Platform::Resources::resetResourceChain();
+    void* handle = ::dlopen(SPECTRUM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    const int chain = Platform::Resources::resourceChainLength();
+    const QString text = Platform::Resources::loadString(Spectrum::IDS_DATA_RAW);
+    std::fprintf(
+        stderr, "set up %d, loaded %d %s, chain %d (the module, tevui, tevutil: 3), raw data \"%s\"\n",
+        int(setUp), int(handle != nullptr), handle ? "" : ::dlerror(), chain, text.toUtf8().constData());
+    std::fflush(stderr);
+    std::_Exit(setUp && handle && chain == 3 && text == rawData ? 0 : 1);
+}
+
+void expectStartUp(LCID language, const QString& rawData)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a new run of the program, not a fork of this one
+    EXPECT_EXIT(loadAndReport(language, rawData), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
 TEST_F(ModuleLibraryTest, ARegisteredLanguageLibraryReplacesTheModulesStrings)
 {
-    ASSERT_TRUE(Platform::Locale::setThreadLocale(0x0409));
-    ASSERT_TRUE(
-        TevUtil::AddLanguageDLL(Spectrum::CLSID_SpectrumModule, 9, QStringLiteral(SPECTRUM_TEST_LANGUAGE)));
-    Platform::Resources::resetResourceChain();
-    ASSERT_TRUE(library());
-    EXPECT_EQ(Platform::Resources::resourceChainLength(), 3); // the module, tevui, tevutil
-    EXPECT_EQ(Platform::Resources::loadString(Spectrum::IDS_DATA_RAW), QStringLiteral("raw"));
+    expectStartUp(0x0409, QStringLiteral("raw"));
 }
 
 TEST_F(ModuleLibraryTest, WithoutALanguageLibraryTheModuleServesItsOwnStrings)
 {
-    ASSERT_TRUE(Platform::Locale::setThreadLocale(0x0407)); // nothing registered for German
-    ASSERT_TRUE(
-        TevUtil::AddLanguageDLL(Spectrum::CLSID_SpectrumModule, 9, QStringLiteral(SPECTRUM_TEST_LANGUAGE)));
-    Platform::Resources::resetResourceChain();
-    ASSERT_TRUE(library());
-    EXPECT_EQ(Platform::Resources::resourceChainLength(), 3);
-    EXPECT_EQ(Platform::Resources::loadString(Spectrum::IDS_DATA_RAW), QStringLiteral("原始的"));
+    expectStartUp(0x0407, QStringLiteral("原始的")); // nothing registered for German
 }
 
 } // namespace
