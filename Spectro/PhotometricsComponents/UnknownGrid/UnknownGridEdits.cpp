@@ -171,7 +171,9 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     if (!ids)
         throw std::bad_alloc();
     const QString old = ids->GetRowNameAtRow(row);
-    const QString name = IsAutoFillSelected() ? NormaliseTypedSampleId(text) : text;
+    // A statistics column names its result rows itself; they are no typed samples to number.
+    const bool resultRow = m_bWritingMeanRows || m_bWritingSDRows;
+    const QString name = IsAutoFillSelected() && !resultRow ? NormaliseTypedSampleId(text) : text;
     if (name.isEmpty())
         return;
     // An ID another row shows is never taken: the cell gets back what it showed, so the row

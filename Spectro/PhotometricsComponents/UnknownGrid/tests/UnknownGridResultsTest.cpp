@@ -442,3 +442,18 @@ TEST(UnknownGridResults, StatisticsCellsLookAlikeInEveryRow)
         EXPECT_EQ(style.GetHorizontalAlignment(), TevGrid::CGXStyle::right);
     }
 }
+
+TEST(UnknownGridResults, ResultRowsKeepTheirNamesWithAutomaticIds)
+{
+    Table t;
+    fillSamples(t);
+    t->SetAutoFillSelected(TRUE);
+    addStatistics(t, 3);
+    // Automatic IDs number typed samples; the result rows are named by their column.
+    EXPECT_EQ(t.cell(kSD, kStats), QStringLiteral("0.529"));
+    EXPECT_EQ(t.cell(kMean, kStats), QStringLiteral("0.600"));
+    EXPECT_EQ(t->GetSampleIDType(t->GetRowPosBySampleIdName(kMean)), CUnknownGridCtrl::kMeanRowType);
+    EXPECT_EQ(measurementType(t), 3);
+    for (TevGrid::ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
+        EXPECT_FALSE(t.cellAt(int(r), 1).endsWith(QStringLiteral("_1"))) << r;
+}
