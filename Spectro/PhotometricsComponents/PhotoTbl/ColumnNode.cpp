@@ -242,6 +242,13 @@ short CColumnNode::appendCell(std::unique_ptr<CCellData> cell)
     }
 }
 
+void CColumnNode::reserveCells(int count)
+{
+    m_cells.reserve(size_t(count));
+    for (auto* index : {&m_byName, &m_byNameFolded})
+        index->reserve(count);
+}
+
 void CColumnNode::clearCells()
 {
     m_cells.clear();
@@ -674,7 +681,11 @@ void CColumnNode::adoptBase(CColumnNode& f)
     for (auto& c : m_cells)
         c->m_owner = this;
     CellRow::changed();
-    rebuildIndex();
+    // The cells keep their order, so the name indexes move with them.
+    m_byName = std::move(f.m_byName);
+    m_bySaved = std::move(f.m_bySaved);
+    m_byNameFolded = std::move(f.m_byNameFolded);
+    m_bySavedFolded = std::move(f.m_bySavedFolded);
     f.rebuildIndex();
 }
 
@@ -715,6 +726,7 @@ HRESULT CColumnNode::ReadColFromStg(IStorage* storage, const QString& streamName
                 throw CArchiveException(CArchiveException::badIndex, where,
                                         QStringLiteral("a cell count of %1").arg(count));
             ar.CheckCount(quint64(count), CCellData::kMinRecordSize, "the cell count");
+            fresh->reserveCells(count);
             for (int i = 0; i < count; ++i) {
                 std::unique_ptr<CCellData> cell = fresh->newCell();
                 if (cell->Read(ar) != 0)

@@ -264,6 +264,8 @@ private:
     void cellRenamed(CCellData* cell, const QString& oldName, const QString& oldSaved);
     void indexCell(int index);
     void rebuildIndex();
+    // Room for count cells (a stream names its count first).
+    void reserveCells(int count);
     void reportFailure(const char* text, const QString& detail = {}) const;
     void adoptBase(CColumnNode& fresh);
 
