@@ -7,6 +7,7 @@
 #include "Common/TevUtil/TevUtil.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/BaseDoc.h"
+#include "Spectro/Spectrum/Document/DataNavDlg.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
@@ -49,10 +50,17 @@ constexpr int kTypeCount = int(std::size(kTypes));
 const char* const kForcedExtension[kTypeCount] = {"spc", "spc", "txt", "txt", "txt",
                                                   "txt", "spa", "spt", "smd"};
 
-CSaveAsDlg::SourceChooser& defaultChooser()
+// The data tree dialog over the document: a file (mode 0) or a data set (mode 2).
+bool chooseInDataTree(CSpectrumDoc* doc, int mode, CKineDataSetName& chosen, QWidget* parent)
 {
-    static CSaveAsDlg::SourceChooser chooser;
-    return chooser;
+    CDataNavDlg dialog(doc, mode, parent);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    if (mode == CDataNavDlg::ChooseFile)
+        chosen = CKineDataSetName(dialog.m_strFile, QString(), QString());
+    else
+        chosen.ParsePackedName(dialog.m_strDataSet);
+    return !chosen.m_strFile.isEmpty();
 }
 
 // "description|pattern|description|pattern||" as Qt's name filters and each pattern's extension.
@@ -81,15 +89,13 @@ QString extensionOf(const QString& path)
 
 } // namespace
 
-void CSaveAsDlg::SetDefaultSourceChooser(SourceChooser chooser)
-{
-    defaultChooser() = std::move(chooser);
-}
-
 CSaveAsDlg::CSaveAsDlg(const QString& defaultExtension, const QString& fileName, DWORD, const QString& filter,
                        QWidget* parent, CSpectrumDoc* doc)
-    : QFileDialog(parent), m_pDoc(doc), m_chooseSource(defaultChooser())
+    : QFileDialog(parent), m_pDoc(doc)
 {
+    m_chooseSource = [this](CSpectrumDoc* document, int mode, CKineDataSetName& chosen) {
+        return chooseInDataTree(document, mode, chosen, this);
+    };
     Platform::Resources::ResourceScope scope(moduleResources());
     setOption(QFileDialog::DontUseNativeDialog);
     // The overwrite question is the dialog's own (with its "do not ask again" box).

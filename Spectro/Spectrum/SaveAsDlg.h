@@ -43,7 +43,7 @@ public:
         TypeMethodFile = 9,
     };
     // Chooses the source in the document's data tree (mode 0 a file, 2 a data set); false when
-    // the user cancelled.
+    // the user cancelled. By default the data tree dialog asks the user.
     using SourceChooser = std::function<bool(CSpectrumDoc* doc, int mode, CKineDataSetName& chosen)>;
 
     // filter: the "description|pattern|...||" form; flags: OFN_* (the dialog always confirms an
@@ -61,8 +61,6 @@ public:
     void EnsureExtension(QString& name) const;
 
     void SetSourceChooser(SourceChooser chooser) { m_chooseSource = std::move(chooser); }
-    // The chooser of the document's data-tree dialog, installed where that dialog is built.
-    static void SetDefaultSourceChooser(SourceChooser chooser);
 
     int m_nSaveType = SaveFile;
     int m_nMethodOnly = 0;

@@ -5,9 +5,13 @@
 
 #include "Common/TevUI/Help.h"
 #include "Import/LegacyFiles/LegacyFiles.h"
+#include "Report/DataNav/DataNavCtrl.h"
+#include "Report/DataNav/DataNavTree.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
+#include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/Spectrum/Document/DataNavDlg.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/ScanFrameSite.h"
 #include "Spectro/Spectrum/LumetaFileExportDlg.h"
@@ -23,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -537,6 +543,76 @@ TEST_F(SaveFlowsTest, SelectTakesTheChosenFileOrDataSetAsTheSource)
     // A template's source is the active data set: Select is off.
     dialog.SetFilterIndex(CSaveAsDlg::TypePeakAreaTemplate);
     EXPECT_FALSE(dialog.selectButton()->isEnabled());
+}
+
+// Runs a function on each data tree dialog once it shows (inside its modal loop).
+class DataTreeDriver : public QObject {
+public:
+    explicit DataTreeDriver(std::function<void(CDataNavDlg&)> drive) : m_drive(std::move(drive))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~DataTreeDriver() override { qApp->removeEventFilter(this); }
+    int opened = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<CDataNavDlg*>(watched)) {
+                ++opened;
+                QPointer<CDataNavDlg> guard(dialog);
+                QTimer::singleShot(0, dialog, [this, guard] {
+                    if (guard)
+                        m_drive(*guard);
+                });
+            }
+        return false;
+    }
+
+private:
+    std::function<void(CDataNavDlg&)> m_drive;
+};
+
+TEST_F(SaveFlowsTest, SelectChoosesTheSourceInTheDataTreeByKeys)
+{
+    DataNav::CDataNavCtrl::registerClass();
+    TestDoc* doc = newDocument();
+    const QString file = path(QStringLiteral("tree.spc"));
+    const QString name = addData(doc, file, QStringLiteral("Only"));
+    QList<int> modes;
+    DataTreeDriver driver([&](CDataNavDlg& dialog) {
+        modes << dialog.m_nMode;
+        auto* control = qobject_cast<DataNav::CDataNavCtrl*>(dialog.dataTree()->GetControlWindow());
+        QTreeWidget* tree = control ? control->tree() : nullptr;
+        if (!tree || !QTest::qWaitForWindowActive(&dialog)) {
+            static_cast<QDialog&>(dialog).reject();
+            return;
+        }
+        tree->setFocus();
+        // The file, or down to the data set of its first storage; then Space on OK.
+        QTest::keyClick(tree, Qt::Key_Home);
+        QTest::keyClick(tree, Qt::Key_Space);
+        for (int level = 0; level < dialog.m_nMode; ++level) {
+            QTest::keyClick(tree, Qt::Key_Right);
+            QTest::keyClick(tree, Qt::Key_Down);
+        }
+        QTest::keyClick(dialog.okButton(), Qt::Key_Space);
+        if (dialog.isVisible()) // the keys did not choose: the test fails, the dialog closes
+            static_cast<QDialog&>(dialog).reject();
+    });
+    CSaveAsDlg dialog(QStringLiteral("spc"), QString(), 0, spectrumString(IDS_SAVEAS_FILTER), nullptr, doc);
+    dialog.setDirectory(m_home);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(dialog.GetSourceFile().isEmpty()); // no active data set
+    dialog.OnSelect();
+    EXPECT_EQ(dialog.GetSourceFile(), file);
+    EXPECT_EQ(dialog.fileNameBox()->text(), QStringLiteral("tree.spc"));
+    dialog.SetFilterIndex(CSaveAsDlg::TypeLumetaFile);
+    dialog.OnSelect();
+    EXPECT_EQ(dialog.GetSourceDataSet(), name);
+    EXPECT_EQ(modes, (QList<int>{CDataNavDlg::ChooseFile, CDataNavDlg::ChooseDataSet}));
 }
 
 TEST_F(SaveFlowsTest, TheSourceRowGivesHelpByF1AndRightClick)
