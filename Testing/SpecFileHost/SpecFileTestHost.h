@@ -48,6 +48,10 @@ public:
     BOOL AddDataSetToPanes(const QString& fullName, double* x, double* y, long count, long mode) override;
     void SelectDataSet(const QString& fullName) override { selected << fullName; }
     BOOL CheckDataSetLimits() override;
+    void ReportStorageNotRead(const QString& fullName, const QString& storage) override
+    {
+        notRead << fullName + QStringLiteral(": ") + storage;
+    }
 
     Spectrum::CMemoryManager memory; // first in, last out: the graph and panes refer to its arrays
     QString loadPath, saveTarget, saveFile;
@@ -55,6 +59,7 @@ public:
     ComPtr<SpectrumGraph::ISpectrumGraph> graphRef;
     std::array<ComPtr<IOcxData>, 3> panes;
     QStringList selected;
+    QStringList notRead; // "data set: storage" of each storage left unread for a missing pane
     int limitChecks = 0;
     int limitAllowed = -1;             // the check answers FALSE once it has run this often (-1: never)
     bool methodControlAvailable = true; // false: CreateMethodControl answers null

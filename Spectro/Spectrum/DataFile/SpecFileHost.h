@@ -42,6 +42,13 @@ public:
     virtual void SelectDataSet(const QString& fullName) = 0;
     // The limit check that runs after each data set loaded; FALSE stops the load.
     virtual BOOL CheckDataSetLimits() = 0;
+    // A storage of a data set that was not read because its analysis pane is not installed
+    // (storage is the element's name, fullName the data set's). The document tells the user.
+    virtual void ReportStorageNotRead(const QString& fullName, const QString& storage)
+    {
+        Q_UNUSED(fullName);
+        Q_UNUSED(storage);
+    }
 };
 
 } // namespace Spectrum

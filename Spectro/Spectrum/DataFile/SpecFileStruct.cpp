@@ -560,21 +560,31 @@ void CSpecFileStruct::loadDataSet(IStorage* group, quint32 m)
     m_pDoc->AddDataSetToPanes(m_strFullName, xRef, yRef, count, mode);
     step();
 
-    // The analysis panes' objects: a pane without one, or a file without its storage, keeps the
-    // pane's default for the data set.
+    // The analysis panes' objects, each from its storage. A pane whose control is not installed
+    // skips its storage (the document says so), and the peak-area pane may keep no object for a
+    // data set; any other missing object or storage, or a failed load, ends the load.
     for (const PaneElement& p : kPanes) {
-        ComPtr<IUnknown> object;
-        if (IOcxData* pane = m_pDoc->FindPane(p.kind))
-            pane->GetDataSetIUnk(utf8Name.constData(), object.put());
-        ComPtr<IPersistStorage> persist = object.as<IPersistStorage>();
-        if (persist) {
-            if (ComPtr<IStorage> storage = m_walk->open(dataSet.get(), *p.element, true)) {
-                CLSID clsid;
-                ReadClassStg(storage.get(), &clsid);
-                if (const HRESULT hr = persist->Load(storage.get()); FAILED(hr))
-                    m_walk->fail(*p.element, hr, QStringLiteral("cannot be read (%1)").arg(resultText(hr)));
-            }
+        IOcxData* pane = m_pDoc->FindPane(p.kind);
+        if (!pane) {
+            m_pDoc->ReportStorageNotRead(m_strFullName, *p.element);
+            step();
+            continue;
         }
+        ComPtr<IUnknown> object;
+        pane->GetDataSetIUnk(utf8Name.constData(), object.put());
+        ComPtr<IPersistStorage> persist = object.as<IPersistStorage>();
+        if (!persist) {
+            if (p.kind != AnalysisPane::PeakArea)
+                m_walk->fail(*p.element, E_FAIL,
+                             QStringLiteral("cannot be read: its pane has no object for it"));
+            step();
+            continue;
+        }
+        ComPtr<IStorage> storage = m_walk->open(dataSet.get(), *p.element);
+        CLSID clsid;
+        ReadClassStg(storage.get(), &clsid);
+        if (const HRESULT hr = persist->Load(storage.get()); FAILED(hr))
+            m_walk->fail(*p.element, hr, QStringLiteral("cannot be read (%1)").arg(resultText(hr)));
         step();
     }
 

@@ -28,8 +28,10 @@
 // Every element of the layout that cannot be created or written fails a save; only the objects of
 // panes the document does not have (or that keep nothing for a data set) are left out, and the
 // summary information is optional. A load stops at the first element that is missing or cannot be
-// read, except that analysis-pane storages and objects are optional; what was read before stays
-// loaded, and GetProblem() says where the load stopped and whether it was partial.
+// read; only the storage of an analysis pane that the document lacks (its control is not
+// installed) is skipped, with a word to the document, and a peak-area pane may keep no object for
+// a data set. What was read before stays loaded, and GetProblem() says where the load stopped and
+// whether it was partial.
 #pragma once
 
 #include "Spectro/Spectrum/DataFile/SpecFileHost.h"

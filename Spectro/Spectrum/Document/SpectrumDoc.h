@@ -661,6 +661,8 @@ private:
     // The recent-file path, the title, the limit check and the views after a load.
     void finishLoad(const QString& path);
     QStringList chooseFilesToOpen();
+    // One line in the output window per storage a missing pane left unread.
+    void reportStorageNotRead(const QString& fullName, const QString& storage);
     OpenFilesChooser m_openFilesChooser;
     CSpecFileProblem m_lastLoadProblem; // of the last spectrum data file read
     BOOL m_bRx230Notice = TRUE;         // the RX-230-series notice: in memory only

@@ -36,6 +36,10 @@ public:
     }
     void SelectDataSet(const QString& fullName) override { m_doc.SelectDataSet(fullName); }
     BOOL CheckDataSetLimits() override { return m_doc.CheckDataSetLimits(); }
+    void ReportStorageNotRead(const QString& fullName, const QString& storage) override
+    {
+        m_doc.reportStorageNotRead(fullName, storage);
+    }
 
 private:
     CSpectrumDoc& m_doc;

@@ -300,6 +300,14 @@ BOOL CSpectrumDoc::openSpectrumFile(const QString& path, const QString& name, co
     return TRUE;
 }
 
+void CSpectrumDoc::reportStorageNotRead(const QString& fullName, const QString& storage)
+{
+    QString shown;
+    FormatDataSetName(fullName, shown);
+    tellOutputWindowOnce(
+        documentString(IDS_OPEN_PANE_NOT_READ).arg(storage, shown.isEmpty() ? fullName : shown));
+}
+
 // ---- Templates and method files ---------------------------------------------------------------
 
 BOOL CSpectrumDoc::openTemplate(const QString& path, bool pointPick)

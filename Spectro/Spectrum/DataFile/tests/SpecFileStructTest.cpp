@@ -504,61 +504,174 @@ TEST_F(SpecFile, ReadingRules)
     const QStringList one{QStringLiteral("S")}, two{QStringLiteral("S"), QStringLiteral("T")};
     const Case cases[] = {
         {"a storage count of 0 loads nothing",
-         two, 2,
+         two,
+         2,
          [](IStorage* root) {
              ASSERT_EQ(WriteWholeStream(root, QStringLiteral("DataStorageHeaderInfo"), QByteArray(4, '\0')), S_OK);
          },
-         {}, TRUE, CSpecFileProblem::None, 0, false, {}, 0, 0},
+         {},
+         TRUE,
+         CSpecFileProblem::None,
+         0,
+         false,
+         {},
+         0,
+         0},
         {"a peak area pane without an object is skipped",
-         one, 2, {},
+         one,
+         2,
+         {},
          [](SpecFileTestHost& h) { h.fake(AnalysisPane::PeakArea)->SetBehaviour(FALSE, FALSE, FALSE); },
-         TRUE, CSpecFileProblem::None, 2, true, {}, 0, 0},
-        {"a point finder pane without an object is skipped",
-         one, 2, {},
+         TRUE,
+         CSpecFileProblem::None,
+         2,
+         true,
+         {},
+         0,
+         0},
+        {"a point finder pane without an object ends the load",
+         one,
+         2,
+         {},
          [](SpecFileTestHost& h) { h.fake(AnalysisPane::PointFinder)->SetBehaviour(FALSE, FALSE, FALSE); },
-         TRUE, CSpecFileProblem::None, 2, true, {}, 0, 0},
+         FALSE,
+         CSpecFileProblem::Failed,
+         1,
+         false,
+         ds1 + "1\\DataPointFinderStorage",
+         1,
+         1},
         {"a document without a peak finder pane loads the rest",
-         one, 2, {}, [](SpecFileTestHost& h) { h.panes[size_t(AnalysisPane::PeakFinder)] = nullptr; },
-         TRUE, CSpecFileProblem::None, 2, true, {}, 0, 0},
-        {"a missing peak finder storage is skipped",
-         one, 2, [=](IStorage* root) { destroy(root, ds1 + "2\\DataPeakFinderStorage"); }, {},
-         TRUE, CSpecFileProblem::None, 2, true, {}, 0, 0},
+         one,
+         2,
+         {},
+         [](SpecFileTestHost& h) { h.panes[size_t(AnalysisPane::PeakFinder)] = nullptr; },
+         TRUE,
+         CSpecFileProblem::None,
+         2,
+         true,
+         {},
+         0,
+         0},
+        {"a missing peak finder storage ends the load at that data set",
+         one,
+         2,
+         [=](IStorage* root) { destroy(root, ds1 + "2\\DataPeakFinderStorage"); },
+         {},
+         TRUE,
+         CSpecFileProblem::Partial,
+         2,
+         false,
+         ds1 + "2\\DataPeakFinderStorage",
+         1,
+         2},
         {"a data set without its header keeps the record read before",
-         two, 2,
-         [](IStorage* root) { destroy(root, QStringLiteral("DataStorage2\\DataSetGroup\\DataSet1\\DataSetHeaderInfo")); },
-         {}, TRUE, CSpecFileProblem::None, 4, true, {}, 0, 0},
+         two,
+         2,
+         [](IStorage* root) {
+             destroy(root, QStringLiteral("DataStorage2\\DataSetGroup\\DataSet1\\DataSetHeaderInfo"));
+         },
+         {},
+         TRUE,
+         CSpecFileProblem::None,
+         4,
+         true,
+         {},
+         0,
+         0},
         {"the third of five data sets missing keeps two and reports the stop",
-         one, 5, [=](IStorage* root) { destroy(root, ds1 + "3"); }, {},
-         TRUE, CSpecFileProblem::Partial, 2, false, ds1 + "3", 1, 3},
+         one,
+         5,
+         [=](IStorage* root) { destroy(root, ds1 + "3"); },
+         {},
+         TRUE,
+         CSpecFileProblem::Partial,
+         2,
+         false,
+         ds1 + "3",
+         1,
+         3},
         {"the first data set missing fails the load",
-         one, 5, [=](IStorage* root) { destroy(root, ds1 + "1"); }, {},
-         FALSE, CSpecFileProblem::Failed, 0, false, ds1 + "1", 1, 1},
+         one,
+         5,
+         [=](IStorage* root) { destroy(root, ds1 + "1"); },
+         {},
+         FALSE,
+         CSpecFileProblem::Failed,
+         0,
+         false,
+         ds1 + "1",
+         1,
+         1},
         {"a missing history ends at that data set",
-         one, 3, [=](IStorage* root) { destroy(root, ds1 + "2\\DataHistoryStorage"); }, {},
-         TRUE, CSpecFileProblem::Partial, 2, false, ds1 + "2\\DataHistoryStorage", 1, 2},
+         one,
+         3,
+         [=](IStorage* root) { destroy(root, ds1 + "2\\DataHistoryStorage"); },
+         {},
+         TRUE,
+         CSpecFileProblem::Partial,
+         2,
+         false,
+         ds1 + "2\\DataHistoryStorage",
+         1,
+         2},
         {"a peak finder state that cannot be read ends the load",
-         one, 2, {},
+         one,
+         2,
+         {},
          [](SpecFileTestHost& h) { h.fake(AnalysisPane::PeakFinder)->SetBehaviour(TRUE, FALSE, TRUE); },
-         FALSE, CSpecFileProblem::Failed, 1, false, ds1 + "1\\DataPeakFinderStorage", 1, 1},
+         FALSE,
+         CSpecFileProblem::Failed,
+         1,
+         false,
+         ds1 + "1\\DataPeakFinderStorage",
+         1,
+         1},
         {"the limit check stops after the data set it was run for",
-         one, 4, {}, [](SpecFileTestHost& h) { h.limitAllowed = 2; },
-         TRUE, CSpecFileProblem::Partial, 2, false, ds1 + "2", 1, 2},
+         one,
+         4,
+         {},
+         [](SpecFileTestHost& h) { h.limitAllowed = 2; },
+         TRUE,
+         CSpecFileProblem::Partial,
+         2,
+         false,
+         ds1 + "2",
+         1,
+         2},
         {"a storage count beyond the storages present fails at the first one missing",
-         two, 2,
+         two,
+         2,
          [](IStorage* root) {
              ASSERT_EQ(WriteWholeStream(root, QStringLiteral("DataStorageHeaderInfo"), QByteArray(4, '\xFF')), S_OK);
          },
-         {}, FALSE, CSpecFileProblem::Failed, 4, false, QStringLiteral("DataStorage3"), 3, 0},
+         {},
+         FALSE,
+         CSpecFileProblem::Failed,
+         4,
+         false,
+         QStringLiteral("DataStorage3"),
+         3,
+         0},
         {"a data set count beyond the data sets present stops at the first one missing",
-         one, 2,
+         one,
+         2,
          [](IStorage* root) {
              ComPtr<IStorage> g = openPath(root, QStringLiteral("DataStorage1\\DataSetGroup"));
              ASSERT_EQ(WriteWholeStream(g.get(), QStringLiteral("DataSetGroupHeaderInfo"), QByteArray(4, '\xFF')),
                        S_OK);
          },
-         {}, TRUE, CSpecFileProblem::Partial, 2, false, ds1 + "3", 1, 3},
+         {},
+         TRUE,
+         CSpecFileProblem::Partial,
+         2,
+         false,
+         ds1 + "3",
+         1,
+         3},
         {"a data set name with the separator of packed names is refused",
-         one, 2,
+         one,
+         2,
          [=](IStorage* root) {
              ComPtr<IStorage> ds = openPath(root, ds1 + "2");
              CSpcDataSetInfo bad = makeInfo(QStringLiteral("a|b"), 1);
@@ -568,15 +681,30 @@ TEST_F(SpecFile, ReadingRules)
              ar.Close();
              ASSERT_EQ(WriteWholeStream(ds.get(), QStringLiteral("DataSetHeaderInfo"), bytes), S_OK);
          },
-         {}, TRUE, CSpecFileProblem::Partial, 1, false, ds1 + "2\\DataSetHeaderInfo", 1, 2},
+         {},
+         TRUE,
+         CSpecFileProblem::Partial,
+         1,
+         false,
+         ds1 + "2\\DataSetHeaderInfo",
+         1,
+         2},
         {"a history count beyond the events present ends at that data set",
-         one, 2,
+         one,
+         2,
          [=](IStorage* root) {
              ComPtr<IStorage> h = openPath(root, ds1 + "2\\DataHistoryStorage");
              ASSERT_EQ(WriteWholeStream(h.get(), QStringLiteral("HistoryHeader"), QByteArray("\xFF\xFF\xFF\x7F", 4)),
                        S_OK);
          },
-         {}, TRUE, CSpecFileProblem::Partial, 2, false, ds1 + "2\\DataHistoryStorage\\DataSetHistory", 1, 2},
+         {},
+         TRUE,
+         CSpecFileProblem::Partial,
+         2,
+         false,
+         ds1 + "2\\DataHistoryStorage\\DataSetHistory",
+         1,
+         2},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -629,14 +757,22 @@ TEST_F(SpecFile, ReadingRules)
     CSpcDataSetInfo* copied = nullptr;
     ASSERT_TRUE(reader.memory.GetDataSetInfo(file, QStringLiteral("T"), QStringLiteral("D1"), &copied));
     expectSameInfo(*copied, makeInfo(QStringLiteral("D1"), 1));
-    // The skipped peak finder storage leaves that pane's default for the data set.
+    // A document without a peak finder pane skips that storage of each data set and says which.
     SpecFileTestHost skipped;
-    const QString file4 = path("rule4.spc");
-    skipped.loadPath = file4;
-    ASSERT_TRUE(loadFrom(skipped, file4).result);
-    EXPECT_EQ(skipped.fake(AnalysisPane::PeakFinder)->State(packed(file4, "S", "D1")), QString());
-    EXPECT_EQ(skipped.fake(AnalysisPane::PeakFinder)->State(packed(file4, "S", "D0")), QStringLiteral("peaks 0"));
-    EXPECT_EQ(skipped.fake(AnalysisPane::PointFinder)->State(packed(file4, "S", "D1")), QStringLiteral("points 1"));
+    const QString file3 = path("rule3.spc");
+    skipped.loadPath = file3;
+    skipped.panes[size_t(AnalysisPane::PeakFinder)] = nullptr;
+    ASSERT_TRUE(loadFrom(skipped, file3).result);
+    EXPECT_EQ(skipped.notRead,
+              QStringList({packed(file3, "S", "D0") + QStringLiteral(": DataPeakFinderStorage"),
+                           packed(file3, "S", "D1") + QStringLiteral(": DataPeakFinderStorage")}));
+    EXPECT_EQ(skipped.fake(AnalysisPane::PointFinder)->State(packed(file3, "S", "D1")),
+              QStringLiteral("points 1"));
+    // With every pane there nothing is left unread.
+    SpecFileTestHost whole;
+    whole.loadPath = file3;
+    ASSERT_TRUE(loadFrom(whole, file3).result);
+    EXPECT_TRUE(whole.notRead.isEmpty());
 }
 
 TEST_F(SpecFile, EveryElementThatCannotBeWrittenFailsTheSaveAndKeepsThePreviousFile)
@@ -719,16 +855,25 @@ TEST_F(SpecFile, OnlyAbsentPanesAndTheSummaryMayBeLeftOut)
     SummaryInformation summary;
     EXPECT_EQ(ReadSummaryInformation(root.get(), summary), STG_E_FILENOTFOUND);
 
-    // Such a file opens again, the missing panes keeping their defaults.
+    // Such a file opens again where the point finder is not installed either (and the peak area
+    // keeps nothing); where it is, its missing storage ends the load.
     root.reset();
     ds.reset();
     SpecFileTestHost reader;
     reader.loadPath = file;
+    reader.panes[size_t(AnalysisPane::PointFinder)] = nullptr;
+    reader.fake(AnalysisPane::PeakArea)->SetBehaviour(FALSE, FALSE, FALSE);
     const LoadOutcome out = loadFrom(reader, file);
     EXPECT_TRUE(out.result);
     EXPECT_EQ(out.problem.kind, CSpecFileProblem::None) << qPrintable(out.problem.message);
-    EXPECT_EQ(reader.fake(AnalysisPane::PointFinder)->State(packed(file, "A", "D1")), QString());
+    EXPECT_EQ(reader.notRead.size(), 2);
     EXPECT_EQ(reader.fake(AnalysisPane::PeakFinder)->State(packed(file, "A", "D1")), QStringLiteral("peaks 1"));
+    SpecFileTestHost installed;
+    installed.loadPath = file;
+    const LoadOutcome stopped = loadFrom(installed, file);
+    EXPECT_FALSE(stopped.result);
+    EXPECT_EQ(stopped.problem.element,
+              QStringLiteral("DataStorage1\\DataSetGroup\\DataSet1\\DataPointFinderStorage"));
 }
 
 TEST_F(SpecFile, ProgressGoesToTheContainersMeter)

@@ -7,6 +7,7 @@
 #include "Common/TevUtil/SecureObject.h"
 #include "Import/LegacyFiles/LegacyFiles.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
+#include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 
 #include <QFileDialog>
@@ -426,6 +427,61 @@ TEST_F(OpenTest, TheLoadRightSwitchesTheCommandAndTheOpen)
         EXPECT_TRUE(messages.messages().isEmpty());
     }
     doc->SetModule(module.get());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OpenTest, WithoutAnInstalledPeakFinderAFileOpensAndTheOutputNamesEachStorageNotReadOnce)
+{
+    const QString file = path(QStringLiteral("panes.spc"));
+    writeSpectrumFile(file, {QStringLiteral("First"), QStringLiteral("Second")});
+    // From now on the peak finder's control is not installed.
+    std::vector<CLSID> installed;
+    for (const CLSID& c : Testing::processingPaneClasses())
+        if (c != Testing::CLSID_PeakFinderPane)
+            installed.push_back(c);
+    panes = std::make_unique<Testing::FakePaneRegistration>(installed);
+    TestDoc* doc = openingDocument();
+    ASSERT_EQ(doc->FindPane(CPeakFinder::staticMetaObject), nullptr);
+    setSetting(QStringLiteral("NotifyOverwriting"), 0);
+    messages.clear();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first open" : "opened again");
+        ASSERT_TRUE(doc->OnOpenDocument(file));
+        EXPECT_EQ(dataSets(doc, file), QStringList({QStringLiteral("First"), QStringLiteral("Second")}));
+        QStringList lines;
+        for (const QString& line : container->outputText.split(u'\n'))
+            if (line.contains(QStringLiteral("DataPeakFinderStorage")))
+                lines << line;
+        ASSERT_EQ(lines.size(), 2) << container->outputText.toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("First")));
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("Second")));
+        EXPECT_FALSE(container->outputText.contains(QStringLiteral("DataPointFinderStorage")));
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(OpenTest, AFileWithoutAPeakFinderStorageDoesNotOpenWhereThePeakFinderIsInstalled)
+{
+    const QString file = path(QStringLiteral("nostorage.spc"));
+    writeSpectrumFile(file, {QStringLiteral("Only")});
+    {
+        ComPtr<IStorage> root, storage, group, dataSet;
+        const DWORD rw = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+        ASSERT_EQ(StgOpenStorage(file, rw, root.put()), S_OK);
+        ASSERT_EQ(root->OpenStorage(u"DataStorage1", nullptr, rw, nullptr, 0, storage.put()), S_OK);
+        ASSERT_EQ(storage->OpenStorage(u"DataSetGroup", nullptr, rw, nullptr, 0, group.put()), S_OK);
+        ASSERT_EQ(group->OpenStorage(u"DataSet1", nullptr, rw, nullptr, 0, dataSet.put()), S_OK);
+        ASSERT_EQ(dataSet->DestroyElement(u"DataPeakFinderStorage"), S_OK);
+        for (IStorage* s : {dataSet.get(), group.get(), storage.get(), root.get()})
+            ASSERT_EQ(s->Commit(STGC_DEFAULT), S_OK);
+    }
+    TestDoc* doc = openingDocument();
+    EXPECT_FALSE(doc->OnOpenDocument(file));
+    EXPECT_EQ(messages.ids(), QList<UINT>{IDS_OPEN_NEW_FILE_ERROR});
 }
 
 } // namespace
