@@ -11,6 +11,7 @@
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 
 #include <QFileDialog>
+#include <QTest>
 
 using namespace Spectrum;
 using namespace DocTesting;
@@ -117,6 +118,14 @@ TEST_F(OpenTest, TheOpenDialogIsOursStartsInTheDataFolderAndOffersTemplatesOnlyW
             seen.title = dialog.windowTitle();
             seen.native = !dialog.testOption(QFileDialog::DontUseNativeDialog);
             seen.multiple = dialog.fileMode() == QFileDialog::ExistingFiles;
+            if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS")) {
+                dialog.show();
+                if (QTest::qWaitForWindowExposed(&dialog))
+                    dialog.grab().save(QStringLiteral("%1/spectrum-open-%2.png")
+                                           .arg(qEnvironmentVariable("ORVEXA_SCREENSHOTS"))
+                                           .arg(seen.filters.size()));
+                dialog.hide();
+            }
             return QStringList();
         });
         doc->OnFileOpen();
