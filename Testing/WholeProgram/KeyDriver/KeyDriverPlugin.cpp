@@ -1,0 +1,271 @@
+// A Qt input plugin for whole-program tests: the program under test loads it through
+// QT_QPA_GENERIC_PLUGINS=orvexakeys:<socket>, connects to the test's local socket and takes one
+// JSON command per line from it: keys to press, text to type, pictures of its windows and what
+// its windows show. Keys enter through the window system's input path, as a keyboard's would.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGenericPlugin>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+// The texts of a view's rows, its cells joined by tabs (top-level rows, at most 5000).
+QJsonArray cells(const QAbstractItemView* v)
+{
+    QJsonArray rows;
+    const QAbstractItemModel* m = v->model();
+    for (int r = 0; r < std::min(m->rowCount(v->rootIndex()), 5000); ++r) {
+        QStringList row;
+        for (int c = 0; c < m->columnCount(v->rootIndex()); ++c)
+            row << m->index(r, c, v->rootIndex()).data().toString();
+        rows.append(row.join(QLatin1Char('\t')));
+    }
+    return rows;
+}
+
+QJsonObject describe(const QWidget* w)
+{
+    QJsonObject o;
+    if (!w)
+        return o;
+    o[QStringLiteral("class")] = QString::fromLatin1(w->metaObject()->className());
+    o[QStringLiteral("name")] = w->objectName();
+    o[QStringLiteral("title")] = w->window()->windowTitle();
+    o[QStringLiteral("visible")] = w->isVisible();
+    o[QStringLiteral("enabled")] = w->isEnabled();
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        o[QStringLiteral("text")] = e->text();
+    else if (auto* l = qobject_cast<const QLabel*>(w))
+        o[QStringLiteral("text")] = l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        o[QStringLiteral("text")] = b->text();
+    else if (auto* c = qobject_cast<const QComboBox*>(w))
+        o[QStringLiteral("text")] = c->currentText();
+    else if (auto* t = qobject_cast<const QTextEdit*>(w))
+        o[QStringLiteral("text")] = t->toPlainText();
+    else if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
+        o[QStringLiteral("text")] = p->toPlainText();
+    if (auto* box = qobject_cast<const QMessageBox*>(w))
+        o[QStringLiteral("text")] = box->text();
+    if (auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model()) {
+        o[QStringLiteral("rows")] = v->model()->rowCount(v->rootIndex());
+        o[QStringLiteral("current")] = v->currentIndex().data().toString();
+    }
+    if (auto* menu = qobject_cast<const QMenu*>(w)) {
+        QJsonArray items;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                items.append(a->text());
+        o[QStringLiteral("items")] = items;
+        if (menu->activeAction())
+            o[QStringLiteral("current")] = menu->activeAction()->text();
+    }
+    return o;
+}
+
+// The window that keys go to and that a picture shows: an open menu, else the modal dialog,
+// else the active window.
+QWidget* activeTopLevel()
+{
+    if (QWidget* w = QApplication::activePopupWidget())
+        return w;
+    if (QWidget* w = QApplication::activeModalWidget())
+        return w;
+    if (QWidget* w = QApplication::activeWindow())
+        return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits("QMainWindow"))
+            return w;
+    return nullptr;
+}
+
+class KeyDriver : public QObject {
+public:
+    explicit KeyDriver(const QString& socketName)
+    {
+        connect(&m_socket, &QLocalSocket::readyRead, this, &KeyDriver::read);
+        m_socket.connectToServer(socketName);
+    }
+
+private:
+    void read()
+    {
+        while (m_socket.canReadLine())
+            m_queue.push_back(QJsonDocument::fromJson(m_socket.readLine()).object());
+        if (!m_queue.empty() && !m_scheduled) {
+            m_scheduled = true;
+            QTimer::singleShot(0, this, &KeyDriver::next);
+        }
+    }
+    void reply(const QJsonObject& o)
+    {
+        m_socket.write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
+        m_socket.flush();
+    }
+    // One command per turn of the event loop; the next one is scheduled before a key is pressed,
+    // so a dialog that the key opens (with its own event loop) still hears the test.
+    void next()
+    {
+        m_scheduled = false;
+        if (m_queue.empty() || m_busy)
+            return;
+        const QJsonObject command = m_queue.front();
+        m_queue.pop_front();
+        if (!m_queue.empty()) {
+            m_scheduled = true;
+            QTimer::singleShot(0, this, &KeyDriver::next);
+        }
+        run(command);
+    }
+    // The test's next command waits while keys of this one are still going in (a key press runs
+    // the event loop): m_busy until resume().
+    void resume()
+    {
+        m_busy = false;
+        if (!m_queue.empty() && !m_scheduled) {
+            m_scheduled = true;
+            QTimer::singleShot(0, this, &KeyDriver::next);
+        }
+    }
+    // The window that gets the keys. Like a window manager, it activates the modal dialog or the
+    // main window when no window is active (the offscreen platform activates none when a dialog
+    // closes), so that the window's focus widget and shortcuts take the keys.
+    QWindow* keyWindow()
+    {
+        QWidget* w = activeTopLevel();
+        if (!w)
+            return QGuiApplication::focusWindow();
+        if (!QApplication::activePopupWidget() && QApplication::activeWindow() != w->window()) {
+            w->window()->activateWindow();
+            QCoreApplication::processEvents();
+        }
+        return w->window()->windowHandle();
+    }
+    void run(const QJsonObject& c)
+    {
+        const QString what = c.value(QStringLiteral("cmd")).toString();
+        QJsonObject answer{{QStringLiteral("ok"), true}};
+        if (what == QLatin1String("state")) {
+            answer[QStringLiteral("active")] = describe(activeTopLevel());
+            answer[QStringLiteral("focus")] = describe(QApplication::focusWidget());
+            QJsonArray windows;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    windows.append(describe(w));
+            answer[QStringLiteral("windows")] = windows;
+            reply(answer);
+        } else if (what == QLatin1String("find")) {
+            // Every visible widget of that object name or class.
+            const QString name = c.value(QStringLiteral("name")).toString();
+            QJsonArray found;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible())
+                    continue;
+                QList<QWidget*> all = top->findChildren<QWidget*>();
+                all.prepend(top);
+                for (QWidget* w : all)
+                    if ((w->objectName() == name || w->inherits(name.toLatin1().constData())) &&
+                        w->isVisible()) {
+                        QJsonObject o = describe(w);
+                        if (auto* v = qobject_cast<QAbstractItemView*>(w);
+                            v && v->model() && c.value(QStringLiteral("cells")).toBool())
+                            o[QStringLiteral("cells")] = cells(v);
+                        found.append(o);
+                    }
+            }
+            answer[QStringLiteral("found")] = found;
+            reply(answer);
+        } else if (what == QLatin1String("grab")) {
+            QWidget* w = activeTopLevel();
+            if (c.value(QStringLiteral("main")).toBool())
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && top->inherits("QMainWindow"))
+                        w = top;
+            const QString file = c.value(QStringLiteral("file")).toString();
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            answer[QStringLiteral("ok")] = w && w->grab().save(file, "PNG");
+            reply(answer);
+        } else if (what == QLatin1String("key")) {
+            // A key sequence such as "Alt+F", "F9", "Return", "Shift+Tab"; "count" repeats it.
+            // The answer comes before the last press, which may open a dialog that runs its own
+            // event loop until it closes.
+            const QKeySequence sequence(c.value(QStringLiteral("key")).toString());
+            const QKeyCombination combination = sequence[0];
+            const int count = c.value(QStringLiteral("count")).toInt(1);
+            if (sequence.count() != 1 || combination.key() == Qt::Key_unknown || count < 1) {
+                answer[QStringLiteral("ok")] = false;
+                reply(answer);
+                return;
+            }
+            m_busy = true;
+            for (int i = 0; i < count - 1; ++i)
+                if (QWindow* window = keyWindow())
+                    QTest::keyClick(window, combination.key(), combination.keyboardModifiers());
+            QWindow* window = keyWindow();
+            reply(answer);
+            resume();
+            if (combination == QKeyCombination(Qt::AltModifier, Qt::Key_F4)) {
+                // Taken by the window manager, which asks the active window to close.
+                if (QWidget* w = activeTopLevel())
+                    w->window()->close();
+            } else if (window) {
+                QTest::keyClick(window, combination.key(), combination.keyboardModifiers());
+            }
+        } else if (what == QLatin1String("type")) {
+            // Text goes in whole before anything else happens; answered once it is in.
+            m_busy = true;
+            for (QChar ch : c.value(QStringLiteral("text")).toString())
+                if (QWindow* window = keyWindow())
+                    QTest::keyClick(window, ch.toLatin1());
+            resume();
+            reply(answer);
+        } else {
+            answer[QStringLiteral("ok")] = false;
+            reply(answer);
+        }
+    }
+
+    QLocalSocket m_socket;
+    std::deque<QJsonObject> m_queue;
+    bool m_scheduled = false;
+    bool m_busy = false;
+};
+
+} // namespace
+
+class KeyDriverPlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "keydriver.json")
+public:
+    QObject* create(const QString& key, const QString& specification) override
+    {
+        if (key.compare(QLatin1String("orvexakeys"), Qt::CaseInsensitive) != 0)
+            return nullptr;
+        return new KeyDriver(specification);
+    }
+};
+
+#include "KeyDriverPlugin.moc"

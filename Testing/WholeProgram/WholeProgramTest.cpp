@@ -1,0 +1,454 @@
+// The program as a user first meets it, by keyboard alone: on a fresh registry and home with the
+// built components registered as scripts/register does, and the simulated RX-230 on a
+// pseudo-terminal mapped to COM3. The first start logs in as Admin (changing the first password),
+// adds the instrument, opens the spectrum window, connects, scans, names the data set and saves
+// it as "first.spc"; the next start opens that file and finds the same spectrum and method.
+// Pictures of every step go to $ORVEXA_SCREENSHOTS when it is set.
+#include "Platform/Registry/Registry.h"
+#include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
+#include "Testing/WholeProgram/RemoteProgram.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Platform::Registry::Key;
+using WholeProgram::RemoteProgram;
+using WholeProgram::WindowState;
+
+const QString kProduct = QStringLiteral("Software\\Tessarin\\Orvexa");
+const QString kNewPassword = QStringLiteral("Lab-Bench-2026");
+
+QString buildDir()
+{
+    return QFileInfo(Testing::buildBinDir() + QStringLiteral("/..")).canonicalFilePath();
+}
+
+// What the whole suite shares: the registry and home, the simulator, and what the first start saw.
+struct Machine {
+    Testing::ScopedTestEnvironment env;
+    QProcess simulator;
+    QString simulatorPath;
+    int shots = 0;
+    QStringList firstCurve;
+    QString firstMethod;
+};
+std::unique_ptr<Machine> machine;
+
+class WholeProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        machine = std::make_unique<Machine>();
+        for (const char* folder : {"run", "tmp", "user"})
+            QDir(machine->env.root()).mkpath(QString::fromLatin1(folder));
+        QFile::setPermissions(machine->env.root() + QStringLiteral("/run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    static void TearDownTestSuite()
+    {
+        if (machine->simulator.state() != QProcess::NotRunning) {
+            machine->simulator.terminate();
+            machine->simulator.waitForFinished(10000);
+        }
+        machine.reset();
+    }
+
+    // The components registered as the installer does, the way scripts/run does it.
+    static void registerComponents()
+    {
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.remove(QStringLiteral("ORVEXA_AS_ADMIN"));
+        p.setProcessEnvironment(e);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(
+            QStringLiteral("bash"),
+            {qEnvironmentVariable("ORVEXA_SOURCE_DIR") + QStringLiteral("/scripts/register"), buildDir()});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    }
+    // orvexa-instrument-sim --map 3: it prints the pseudo-terminal's path once COM3 points at it.
+    static void startSimulator()
+    {
+        QProcess& sim = machine->simulator;
+        sim.start(
+            buildDir() + QStringLiteral("/bin/orvexa-instrument-sim"),
+            {QStringLiteral("--map"), QStringLiteral("3"), QStringLiteral("--scale"), QStringLiteral("0")});
+        ASSERT_TRUE(
+            Testing::waitFor([&] { return sim.canReadLine() || sim.state() == QProcess::NotRunning; }, 30s));
+        machine->simulatorPath = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        ASSERT_TRUE(machine->simulatorPath.startsWith(QStringLiteral("/dev/pts/")))
+            << sim.readAllStandardError().toStdString();
+        Key ports;
+        ASSERT_EQ(Key::localMachine().open(QStringLiteral("Software\\Tessarin\\Serial Ports"), ports),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(ports.stringValue(QStringLiteral("COM3")), machine->simulatorPath);
+    }
+
+    std::unique_ptr<RemoteProgram> startProgram()
+    {
+        const QString root = machine->env.root();
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("QT_PLUGIN_PATH"), buildDir() + QStringLiteral("/test-plugins"));
+        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
+        e.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+        e.insert(QStringLiteral("HOME"), root + QStringLiteral("/user"));
+        auto program = std::make_unique<RemoteProgram>(buildDir() + QStringLiteral("/bin/orvexa"),
+                                                       root + QStringLiteral("/run"));
+        if (!program->start(e)) {
+            ADD_FAILURE() << program->error().toStdString();
+            return nullptr;
+        }
+        return program;
+    }
+
+    // A picture of the active window (or of the main window) for the step.
+    void shot(RemoteProgram& program, const QString& step, bool mainWindow = false)
+    {
+        const QString folder = qEnvironmentVariable("ORVEXA_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        const QString file = QStringLiteral("%1/whole-program-%2-%3.png")
+                                 .arg(folder)
+                                 .arg(++machine->shots, 2, 10, QLatin1Char('0'))
+                                 .arg(step);
+        EXPECT_TRUE(program.grab(file, mainWindow)) << file.toStdString();
+    }
+
+    static bool activeIs(const WindowState& s, const QString& className)
+    {
+        return s.activeClass() == className;
+    }
+    // Waits until the window keys go to is of that class.
+    ::testing::AssertionResult waitForActive(RemoteProgram& program, const QString& className,
+                                             std::chrono::milliseconds deadline = 60s)
+    {
+        if (program.waitUntil([&](const WindowState& s) { return activeIs(s, className); }, deadline))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "waiting for " << className.toStdString() << ", the program shows\n"
+               << program.last().describe().toStdString() << (program.running() ? "" : "\n(it has ended)");
+    }
+    // Waits until a dialog of that class is active with the focus in the named widget.
+    ::testing::AssertionResult waitForDialog(RemoteProgram& program, const QString& className,
+                                             const QString& focus)
+    {
+        if (program.waitUntil(
+                [&](const WindowState& s) { return activeIs(s, className) && s.focusName() == focus; }, 60s))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "waiting for " << className.toStdString() << " with the focus in " << focus.toStdString()
+               << ", the program shows\n"
+               << program.last().describe().toStdString();
+    }
+    // The first visible widget of that object or class name.
+    static QJsonObject widget(RemoteProgram& program, const QString& name)
+    {
+        const QJsonArray found = program.find(name);
+        return found.isEmpty() ? QJsonObject() : found.first().toObject();
+    }
+    static QString text(RemoteProgram& program, const QString& name)
+    {
+        return widget(program, name).value(QStringLiteral("text")).toString();
+    }
+    // The rows of the spectrum window's data list, "wavelength<TAB>value".
+    static QStringList dataList(RemoteProgram& program)
+    {
+        QStringList rows;
+        for (const QJsonValue& v : program.find(QStringLiteral("DataList::CTblGrid"), true))
+            for (const QJsonValue& row : v.toObject().value(QStringLiteral("cells")).toArray())
+                rows << row.toString();
+        return rows;
+    }
+
+    void logIn(RemoteProgram& program, const QString& password)
+    {
+        ASSERT_TRUE(waitForActive(program, QStringLiteral("Security::CLoginDialog")));
+        shot(program, QStringLiteral("login"));
+        ASSERT_TRUE(program.type(QStringLiteral("Admin")));
+        ASSERT_TRUE(program.key(QStringLiteral("Tab")));
+        ASSERT_TRUE(program.type(password));
+        ASSERT_TRUE(program.key(QStringLiteral("Return")));
+    }
+    ::testing::AssertionResult waitForMainFrame(RemoteProgram& program)
+    {
+        if (program.waitUntil([](const WindowState& s) {
+                return activeIs(s, QStringLiteral("Container::CMainFrame")) &&
+                       s.activeTitle().startsWith(QStringLiteral("Orvexa(Admin)"));
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no main frame of Admin:\n"
+                                             << program.last().describe().toStdString();
+    }
+    // Window > "1 Spectrum": the spectrum module's window, its status pane naming no spectrum yet.
+    void openSpectrumWindow(RemoteProgram& program)
+    {
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+W")));
+        ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+            return s.activeName() == QStringLiteral("WindowMenu");
+        })) << program.last().describe().toStdString();
+        ASSERT_TRUE(program.key(QStringLiteral("1")));
+        ASSERT_TRUE(Testing::waitFor(
+            [&] {
+                return text(program, QStringLiteral("21102")).startsWith(QStringLiteral("Active Spectrum"));
+            },
+            60s));
+    }
+    // Keys pressed until the list's current item says what is wanted (at most ten presses).
+    bool moveTo(RemoteProgram& program, const QString& listClass, const QString& wanted)
+    {
+        for (int i = 0; i < 10; ++i) {
+            if (widget(program, listClass).value(QStringLiteral("current")).toString().contains(wanted))
+                return true;
+            if (!program.key(QStringLiteral("Down")))
+                return false;
+        }
+        return widget(program, listClass).value(QStringLiteral("current")).toString().contains(wanted);
+    }
+    bool toolButton(RemoteProgram& program, const QString& label, bool* enabled = nullptr)
+    {
+        for (const QJsonValue& v : program.find(QStringLiteral("QToolButton"))) {
+            const QJsonObject o = v.toObject();
+            if (o.value(QStringLiteral("text")).toString() == label) {
+                if (enabled)
+                    *enabled = o.value(QStringLiteral("enabled")).toBool();
+                return true;
+            }
+        }
+        return false;
+    }
+    bool toolButtonEnabled(RemoteProgram& program, const QString& label)
+    {
+        bool enabled = false;
+        return toolButton(program, label, &enabled) && enabled;
+    }
+    static QStringList installedInstruments()
+    {
+        Key k;
+        if (Key::localMachine().open(kProduct + QStringLiteral("\\InstrumentManager"), k) != ERROR_SUCCESS)
+            return {};
+        return k.subKeyNames();
+    }
+
+    // Edit > Add Instrument: the wizard's model page, the name, the driver's connection sheet with
+    // COM3, the serial numbers, Finish.
+    void addInstrument(RemoteProgram& program)
+    {
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+E")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+        ASSERT_TRUE(program.key(QStringLiteral("I")));
+        ASSERT_TRUE(waitForActive(program, QStringLiteral("InstrumentBar::CAddInstrumentWiz")));
+        shot(program, QStringLiteral("add-instrument"));
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.focusClass() == QStringLiteral("QListWidget"); }));
+        ASSERT_TRUE(moveTo(program, QStringLiteral("QListWidget"), QStringLiteral("RX-230")));
+        shot(program, QStringLiteral("add-instrument-model"));
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.focusClass() == QStringLiteral("QLineEdit"); }));
+        ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
+        ASSERT_TRUE(program.type(QStringLiteral("RX-230")));
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+C")));
+        ASSERT_TRUE(waitForActive(program, QStringLiteral("UVCom::CConfigPps")));
+        ASSERT_TRUE(moveTo(program, QStringLiteral("QListWidget"), QStringLiteral("(COM3)")));
+        shot(program, QStringLiteral("add-instrument-port"));
+        ASSERT_TRUE(program.key(QStringLiteral("Return")));
+        ASSERT_TRUE(waitForActive(program, QStringLiteral("InstrumentBar::CAddInstrumentWiz")));
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
+        ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+            return s.focusClass() == QStringLiteral("InstrumentBar::CDoubleEditListBox");
+        }));
+        // The first line takes both columns: typing starts the edit, Tab moves to the number.
+        ASSERT_TRUE(program.type(QStringLiteral("Instrument")));
+        ASSERT_TRUE(program.key(QStringLiteral("Tab")));
+        ASSERT_TRUE(program.type(QStringLiteral("WP-0001")));
+        ASSERT_TRUE(program.key(QStringLiteral("Return")));
+        shot(program, QStringLiteral("add-instrument-serial-numbers"));
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+F")));
+        ASSERT_TRUE(waitForMainFrame(program));
+        ASSERT_EQ(installedInstruments(), QStringList{QStringLiteral("RX-230")});
+        Key instrument;
+        ASSERT_EQ(
+            Key::localMachine().open(kProduct + QStringLiteral("\\InstrumentManager\\RX-230"), instrument),
+            ERROR_SUCCESS);
+        EXPECT_EQ(instrument.stringValue(QStringLiteral("ComName")), QStringLiteral("UVControl.RX23X.1"));
+        Key port;
+        ASSERT_EQ(instrument.open(QStringLiteral("Serial Port Settings"), port), ERROR_SUCCESS);
+        DWORD number = 0;
+        EXPECT_EQ(port.queryDWord(QStringLiteral("Port"), number), ERROR_SUCCESS);
+        EXPECT_EQ(number, 3u);
+    }
+
+    // Alt+F4, as the window manager passes it on: the frame closes and the program ends cleanly.
+    void quit(RemoteProgram& program)
+    {
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+F4")));
+        ASSERT_TRUE(program.waitForExit(60s)) << program.state().describe().toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << program.output().toStdString();
+    }
+};
+
+TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
+{
+    ASSERT_NO_FATAL_FAILURE(registerComponents());
+    ASSERT_NO_FATAL_FAILURE(startSimulator());
+    std::unique_ptr<RemoteProgram> program = startProgram();
+    ASSERT_TRUE(program);
+
+    // The first login with the default administrator password must change it.
+    QString firstPassword;
+    Key security;
+    if (Key::localMachine().open(QStringLiteral("Software\\Tessarin\\Security"), security) == ERROR_SUCCESS)
+        firstPassword = security.stringValue(QStringLiteral("Default Administrator Password"));
+    if (firstPassword.isEmpty())
+        firstPassword = QStringLiteral("Quorlind");
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, firstPassword));
+    ASSERT_TRUE(program->waitUntil([](const WindowState& s) {
+        return s.activeName() == QStringLiteral("changePasswordDialog");
+    })) << program->last().describe().toStdString();
+    shot(*program, QStringLiteral("change-password"));
+    for (const QString& text : {firstPassword, kNewPassword, kNewPassword}) {
+        ASSERT_TRUE(program->type(text));
+        ASSERT_TRUE(program->key(QStringLiteral("Tab")));
+    }
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    shot(*program, QStringLiteral("main-window"));
+
+    if (installedInstruments().isEmpty()) {
+        ASSERT_NO_FATAL_FAILURE(addInstrument(*program));
+    }
+    shot(*program, QStringLiteral("instrument-added"), true);
+
+    ASSERT_NO_FATAL_FAILURE(openSpectrumWindow(*program));
+    EXPECT_EQ(text(*program, QStringLiteral("21102")), QStringLiteral("Active Spectrum: None"));
+    shot(*program, QStringLiteral("spectrum-window"), true);
+
+    // F9 connects and initialises: the button becomes the scan's start, and F10 disconnects.
+    ASSERT_TRUE(toolButton(*program, QStringLiteral("Connect (F9)")));
+    ASSERT_TRUE(program->key(QStringLiteral("F9")));
+    ASSERT_TRUE(Testing::waitFor(
+        [&] {
+            return toolButtonEnabled(*program, QStringLiteral("Start (F9)")) &&
+                   toolButtonEnabled(*program, QStringLiteral("Disconnect (F10)"));
+        },
+        120s));
+    shot(*program, QStringLiteral("connected"), true);
+
+    // F9 scans; first the new data set is named.
+    ASSERT_TRUE(program->key(QStringLiteral("F9")));
+    ASSERT_TRUE(waitForActive(*program, QStringLiteral("Spectrum::CStoreDataNameDlg")));
+    ASSERT_TRUE(program->key(QStringLiteral("Alt+S")));
+    ASSERT_TRUE(program->type(QStringLiteral("Sample 1")));
+    ASSERT_TRUE(program->key(QStringLiteral("Alt+C")));
+    ASSERT_TRUE(program->type(QStringLiteral("First spectrum")));
+    shot(*program, QStringLiteral("name-data-set"));
+    ASSERT_TRUE(program->key(QStringLiteral("Alt+S")));
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    ASSERT_TRUE(Testing::waitFor(
+        [&] {
+            return text(*program, QStringLiteral("21102"))
+                       .startsWith(QStringLiteral("Active Spectrum: Sample 1 - RawData - ")) &&
+                   toolButtonEnabled(*program, QStringLiteral("Start (F9)"));
+        },
+        120s))
+        << text(*program, QStringLiteral("21102")).toStdString();
+
+    // The curve: the data list shows the scan's points from 400 nm up.
+    ASSERT_TRUE(program->key(QStringLiteral("Alt+O")));
+    ASSERT_TRUE(
+        program->waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+    ASSERT_TRUE(program->key(QStringLiteral("D")));
+    ASSERT_TRUE(Testing::waitFor([&] { return dataList(*program).size() > 100; }, 60s));
+    machine->firstCurve = dataList(*program);
+    EXPECT_TRUE(machine->firstCurve.first().startsWith(QStringLiteral("400.00\t")))
+        << machine->firstCurve.first().toStdString();
+    // The method view: the default method scanned 800 to 400 nm.
+    machine->firstMethod = text(*program, QStringLiteral("text"));
+    EXPECT_TRUE(machine->firstMethod.contains(QStringLiteral("Wavelength range (nm):\t400.00 to 800.00")))
+        << machine->firstMethod.toStdString();
+    const QJsonObject legend = widget(*program, QStringLiteral("legend"));
+    EXPECT_EQ(legend.value(QStringLiteral("rows")).toInt(), 1);
+    shot(*program, QStringLiteral("spectrum-measured"), true);
+
+    // File > Save As "first.spc" in the data folder it offers.
+    ASSERT_TRUE(program->key(QStringLiteral("Alt+F")));
+    ASSERT_TRUE(
+        program->waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+    ASSERT_TRUE(program->key(QStringLiteral("A")));
+    ASSERT_TRUE(
+        waitForDialog(*program, QStringLiteral("Spectrum::CSaveAsDlg"), QStringLiteral("fileNameEdit")));
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+A")));
+    ASSERT_TRUE(program->type(QStringLiteral("first.spc")));
+    shot(*program, QStringLiteral("save-as"));
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    const QString saved = machine->env.homeDir() + QStringLiteral("/first.spc");
+    ASSERT_TRUE(Testing::waitFor(
+        [&] {
+            return text(*program, QStringLiteral("21102")) ==
+                   QStringLiteral("Active Spectrum: Sample 1 - RawData - ") + saved;
+        },
+        60s))
+        << text(*program, QStringLiteral("21102")).toStdString();
+    EXPECT_GT(QFileInfo(saved).size(), 0);
+    shot(*program, QStringLiteral("saved-as-first-spc"), true);
+
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
+TEST_F(WholeProgramTest, NextStartOpensFirstSpcWithTheSameSpectrumAndMethod)
+{
+    ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
+    std::unique_ptr<RemoteProgram> program = startProgram();
+    ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    // The instrument stays installed: no wizard this time.
+    EXPECT_EQ(installedInstruments(), QStringList{QStringLiteral("RX-230")});
+
+    // File > Open (Ctrl+O) in the data folder.
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+O")));
+    ASSERT_TRUE(waitForDialog(*program, QStringLiteral("QFileDialog"), QStringLiteral("fileNameEdit")));
+    ASSERT_TRUE(program->type(QStringLiteral("first.spc")));
+    shot(*program, QStringLiteral("open-first-spc"));
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    const QString saved = machine->env.homeDir() + QStringLiteral("/first.spc");
+    ASSERT_TRUE(Testing::waitFor(
+        [&] {
+            return text(*program, QStringLiteral("21102")) ==
+                   QStringLiteral("Active Spectrum: Sample 1 - RawData - ") + saved;
+        },
+        60s))
+        << text(*program, QStringLiteral("21102")).toStdString();
+
+    ASSERT_TRUE(program->key(QStringLiteral("Alt+O")));
+    ASSERT_TRUE(
+        program->waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+    ASSERT_TRUE(program->key(QStringLiteral("D")));
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return dataList(*program).size() == machine->firstCurve.size(); }, 60s));
+    EXPECT_EQ(dataList(*program), machine->firstCurve);
+    EXPECT_EQ(text(*program, QStringLiteral("text")), machine->firstMethod);
+    shot(*program, QStringLiteral("first-spc-opened"), true);
+
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
+} // namespace
