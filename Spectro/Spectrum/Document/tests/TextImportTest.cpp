@@ -129,7 +129,9 @@ TEST_F(TextImportTest, AnImportedFileBecomesAManipulatedDataSetOfANewFileNamedBy
     CMemoryStorage* method = nullptr;
     ASSERT_TRUE(
         doc->m_memoryManager.GetMethodStorage(target, storage, QStringLiteral("Manipulated"), &method));
-    EXPECT_TRUE(method);
+    // The plug-in's rows up to the marker form one paragraph titled by the marker's value.
+    EXPECT_EQ(Testing::SpecFileTestHost::methodPagesOf(method),
+              QStringList{QStringLiteral("ASCII import\nin.txt")});
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
