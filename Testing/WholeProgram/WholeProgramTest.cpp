@@ -2,7 +2,8 @@
 // built components registered as scripts/register does, and the simulated RX-230 on a
 // pseudo-terminal mapped to COM3. The first start logs in as Admin (changing the first password),
 // adds the instrument, opens the spectrum window, connects, scans, names the data set and saves
-// it as "first.spc"; the next start opens that file and finds the same spectrum and method.
+// it as "first.spc"; the next start opens that file and finds the same spectrum and method,
+// exports it to the earlier package's format and opens that copy, and imports a CSV file.
 // Pictures of every step go to $ORVEXA_SCREENSHOTS when it is set.
 #include "Platform/Registry/Registry.h"
 #include "Testing/TestEnvironment.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -293,6 +295,162 @@ protected:
         EXPECT_EQ(number, 3u);
     }
 
+    bool anyLabelSays(RemoteProgram& program, const QString& words)
+    {
+        for (const QJsonValue& v : program.find(QStringLiteral("QLabel")))
+            if (v.toObject().value(QStringLiteral("text")).toString().contains(words))
+                return true;
+        return false;
+    }
+    // The rows of the data list once it shows columns of that many data sets.
+    QStringList dataListWithColumns(RemoteProgram& program, int dataSets)
+    {
+        QStringList rows;
+        Testing::waitFor(
+            [&] {
+                rows = dataList(program);
+                return !rows.isEmpty() && rows.first().count(QLatin1Char('\t')) == dataSets;
+            },
+            60s);
+        return rows;
+    }
+
+    // File > Save As, type "Lumeta Spectrum File": the export dialog, OK; then File > Open of the
+    // copy, which comes in under a converted name beside the original's curve, point for point.
+    void exportAndOpenTheCopy(RemoteProgram& program)
+    {
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+F")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+        ASSERT_TRUE(program.key(QStringLiteral("A")));
+        ASSERT_TRUE(
+            waitForDialog(program, QStringLiteral("Spectrum::CSaveAsDlg"), QStringLiteral("fileNameEdit")));
+        ASSERT_TRUE(program.key(QStringLiteral("Tab")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.focusName() == QStringLiteral("fileTypeCombo"); }));
+        const QString lumeta = QStringLiteral("Lumeta Spectrum File (*.spc)");
+        for (int i = 0; i < 10 && text(program, QStringLiteral("fileTypeCombo")) != lumeta; ++i)
+            ASSERT_TRUE(program.key(QStringLiteral("Down")));
+        ASSERT_EQ(text(program, QStringLiteral("fileTypeCombo")), lumeta);
+        ASSERT_TRUE(program.key(QStringLiteral("Shift+Tab")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.focusName() == QStringLiteral("fileNameEdit"); }));
+        ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
+        ASSERT_TRUE(program.type(QStringLiteral("first-lumeta.spc")));
+        shot(program, QStringLiteral("export-type"));
+        ASSERT_TRUE(program.key(QStringLiteral("Return")));
+        ASSERT_TRUE(waitForActive(program, QStringLiteral("Spectrum::CLumetaFileExportDlg")));
+        EXPECT_EQ(program.last().focusText(), QStringLiteral("RX-230 Series"));
+        shot(program, QStringLiteral("export-dialog"));
+        ASSERT_TRUE(program.key(QStringLiteral("Return")));
+        ASSERT_TRUE(waitForMainFrame(program));
+        const QString copy = machine->env.homeDir() + QStringLiteral("/first-lumeta.spc");
+        ASSERT_TRUE(Testing::waitFor([&] { return QFileInfo(copy).size() > 0; }, 60s));
+        // The document keeps its own file.
+        EXPECT_TRUE(text(program, QStringLiteral("21102")).endsWith(QStringLiteral("/first.spc")));
+
+        ASSERT_TRUE(program.key(QStringLiteral("Ctrl+O")));
+        ASSERT_TRUE(waitForDialog(program, QStringLiteral("QFileDialog"), QStringLiteral("fileNameEdit")));
+        ASSERT_TRUE(program.type(QStringLiteral("first-lumeta.spc")));
+        ASSERT_TRUE(program.key(QStringLiteral("Return")));
+        // The notice that an earlier package's file becomes a new copy, then the question of the
+        // slit width (No: not an RX-610).
+        ASSERT_TRUE(program.waitUntil(
+            [&](const WindowState& s) {
+                return s.activeClass() == QStringLiteral("QDialog") &&
+                       anyLabelSays(program, QStringLiteral("created by an older version"));
+            },
+            60s))
+            << program.last().describe().toStdString();
+        shot(program, QStringLiteral("open-export-notice"));
+        ASSERT_TRUE(program.key(QStringLiteral("Return")));
+        ASSERT_TRUE(waitForActive(program, QStringLiteral("QMessageBox")));
+        EXPECT_TRUE(program.last().activeText().contains(QStringLiteral("RX-610")))
+            << program.last().describe().toStdString();
+        shot(program, QStringLiteral("open-export-question"));
+        ASSERT_TRUE(program.key(QStringLiteral("Return")));
+        ASSERT_TRUE(waitForMainFrame(program));
+        ASSERT_TRUE(Testing::waitFor(
+            [&] {
+                const QString active = text(program, QStringLiteral("21102"));
+                return active.contains(QStringLiteral(" - Manipulated - ") + machine->env.homeDir() +
+                                       QStringLiteral("/first-lumeta_")) &&
+                       active.endsWith(QStringLiteral(".SPC"));
+            },
+            60s))
+            << text(program, QStringLiteral("21102")).toStdString();
+        const QStringList rows = dataListWithColumns(program, 2);
+        ASSERT_EQ(rows.size(), machine->firstCurve.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            const QStringList cells = rows[i].split(QLatin1Char('\t'));
+            ASSERT_EQ(cells.size(), 3) << rows[i].toStdString();
+            EXPECT_EQ(cells[0] + QLatin1Char('\t') + cells[1], machine->firstCurve[i]);
+            EXPECT_EQ(cells[2], cells[1]) << "the copy differs at " << cells[0].toStdString();
+        }
+        EXPECT_EQ(widget(program, QStringLiteral("legend")).value(QStringLiteral("rows")).toInt(), 2);
+        shot(program, QStringLiteral("export-opened"), true);
+    }
+
+    // File > Open of a CSV file: the text import wizard with comma-separated columns after a
+    // heading line; the curve comes in as a new data set.
+    void importCsv(RemoteProgram& program)
+    {
+        const QString csv = machine->env.homeDir() + QStringLiteral("/absorbance.csv");
+        {
+            QFile f(csv);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("Wavelength,Absorbance\r\n");
+            for (int nm = 400; nm <= 800; ++nm)
+                f.write(QStringLiteral("%1,%2\r\n")
+                            .arg(nm)
+                            .arg(0.5 + 0.4 * std::exp(-std::pow((nm - 550) / 30.0, 2)), 0, 'f', 4)
+                            .toLatin1());
+        }
+        ASSERT_TRUE(program.key(QStringLiteral("Ctrl+O")));
+        ASSERT_TRUE(waitForDialog(program, QStringLiteral("QFileDialog"), QStringLiteral("fileNameEdit")));
+        ASSERT_TRUE(program.type(QStringLiteral("absorbance.csv")));
+        ASSERT_TRUE(program.key(QStringLiteral("Return")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.activeName() == QStringLiteral("TextImportWizard"); }, 60s))
+            << program.last().describe().toStdString();
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+D")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.focusName() == QStringLiteral("Delimiter"); }));
+        for (int i = 0; i < 10 && text(program, QStringLiteral("Delimiter")) != QStringLiteral("Comma"); ++i)
+            ASSERT_TRUE(program.key(QStringLiteral("Down")));
+        ASSERT_EQ(text(program, QStringLiteral("Delimiter")), QStringLiteral("Comma"));
+        ASSERT_TRUE(program.key(QStringLiteral("Tab")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.focusName() == QStringLiteral("FirstDataLine"); }));
+        ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
+        ASSERT_TRUE(program.type(QStringLiteral("2")));
+        shot(program, QStringLiteral("import-format"));
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.focusName() == QStringLiteral("XColumn"); }));
+        shot(program, QStringLiteral("import-columns"));
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+F")));
+        ASSERT_TRUE(waitForMainFrame(program));
+        ASSERT_TRUE(Testing::waitFor(
+            [&] {
+                return text(program, QStringLiteral("21102"))
+                    .contains(QStringLiteral(" - Manipulated - ") + machine->env.homeDir() +
+                              QStringLiteral("/absorbance_"));
+            },
+            60s))
+            << text(program, QStringLiteral("21102")).toStdString();
+        const QString method = text(program, QStringLiteral("text"));
+        EXPECT_TRUE(method.contains(QStringLiteral("Delimiter:\tComma"))) << method.toStdString();
+        EXPECT_TRUE(method.contains(QStringLiteral("Points:\t401"))) << method.toStdString();
+        EXPECT_EQ(widget(program, QStringLiteral("legend")).value(QStringLiteral("rows")).toInt(), 3);
+        // Its column in the data list: 0.5 far from the band.
+        const QStringList rows = dataListWithColumns(program, 3);
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_TRUE(rows.first().startsWith(QStringLiteral("400.00\t"))) << rows.first().toStdString();
+        EXPECT_TRUE(rows.first().contains(QStringLiteral("\t0.500"))) << rows.first().toStdString();
+        shot(program, QStringLiteral("csv-imported"), true);
+    }
+
     // Alt+F4, as the window manager passes it on: the frame closes and the program ends cleanly.
     void quit(RemoteProgram& program)
     {
@@ -412,7 +570,7 @@ TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
 
-TEST_F(WholeProgramTest, NextStartOpensFirstSpcWithTheSameSpectrumAndMethod)
+TEST_F(WholeProgramTest, NextStartOpensFirstSpcExportsItOpensTheCopyAndImportsCsv)
 {
     ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
     std::unique_ptr<RemoteProgram> program = startProgram();
@@ -447,6 +605,9 @@ TEST_F(WholeProgramTest, NextStartOpensFirstSpcWithTheSameSpectrumAndMethod)
     EXPECT_EQ(dataList(*program), machine->firstCurve);
     EXPECT_EQ(text(*program, QStringLiteral("text")), machine->firstMethod);
     shot(*program, QStringLiteral("first-spc-opened"), true);
+
+    ASSERT_NO_FATAL_FAILURE(exportAndOpenTheCopy(*program));
+    ASSERT_NO_FATAL_FAILURE(importCsv(*program));
 
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
