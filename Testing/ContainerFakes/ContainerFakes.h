@@ -542,7 +542,14 @@ public:
     HRESULT Reserved1(LONG) override { return E_NOTIMPL; }
     HRESULT ShowReport(const QString*) override { return E_NOTIMPL; }
     HRESULT Reserved2(LONG) override { return E_NOTIMPL; }
-    HRESULT PrintReport(const QString*, LONG) override { return E_NOTIMPL; }
+    // The reports asked for, as "report|flag" ("<null>" without one), and the answer to them.
+    QStringList printed;
+    HRESULT printResult = E_NOTIMPL;
+    HRESULT PrintReport(const QString* path, LONG flag) override
+    {
+        printed << QStringLiteral("%1|%2").arg(path ? *path : QStringLiteral("<null>")).arg(flag);
+        return printResult;
+    }
     // One printable item as it was registered (the link lists read as texts).
     struct PrintableItem {
         CLSID group, control, linkControl;

@@ -291,71 +291,24 @@ TEST_F(ControlEventsTest, PrintingAsksForTheReportOfTheViewShownAndPropertiesOpe
     EXPECT_EQ(sheet->captions, QStringList{documentString(IDS_PROPERTIES_CAPTION, QStringLiteral("Table"))});
 }
 
-// The report generator of the print tests: hands every call on to the recording fake and records
-// the reports printed, as "report|direct".
-class PrintingReportMaker : public Platform::Com::ComObject<ITEVReportMaker> {
-public:
-    explicit PrintingReportMaker(ComPtr<Testing::RecordingReportMaker> inner) : m_inner(std::move(inner)) {}
-    QStringList printed;
-
-    HRESULT PrintReport(const QString* path, LONG direct) override
-    {
-        printed << QStringLiteral("%1|%2").arg(path ? *path : QStringLiteral("<null>")).arg(direct);
-        return S_OK;
-    }
-    HRESULT AddTextGroup(const GUID* c, const QString* g, VARIANT* f) override
-    {
-        return m_inner->AddTextGroup(c, g, f);
-    }
-    HRESULT AddClient(const GUID* c, const QString* g, const QString* m) override
-    {
-        return m_inner->AddClient(c, g, m);
-    }
-    HRESULT GetNextTextGroup(GUID* c, QString* g, VARIANT* f) override
-    {
-        return m_inner->GetNextTextGroup(c, g, f);
-    }
-    HRESULT GetFileType(QString* e, QString* f) override { return m_inner->GetFileType(e, f); }
-    HRESULT IsReportFile(const QString* p) override { return m_inner->IsReportFile(p); }
-    HRESULT BrowseReport(QWidget* w, QString* p) override { return m_inner->BrowseReport(w, p); }
-    HRESULT Reserved1(LONG v) override { return m_inner->Reserved1(v); }
-    HRESULT ShowReport(const QString* p) override { return m_inner->ShowReport(p); }
-    HRESULT Reserved2(LONG v) override { return m_inner->Reserved2(v); }
-    HRESULT AddPrintableItem(const GUID* c, const GUID* i, const QString* n, VARIANT* a, VARIANT* b,
-                             VARIANT* v, LONG k, const GUID* l, const QString* m) override
-    {
-        return m_inner->AddPrintableItem(c, i, n, a, b, v, k, l, m);
-    }
-    HRESULT Reserved3(LONG v) override { return m_inner->Reserved3(v); }
-    HRESULT OpenReportFile(const QString* p) override { return m_inner->OpenReportFile(p); }
-    HRESULT EnableObjectMenu(BOOL e) override { return m_inner->EnableObjectMenu(e); }
-    HRESULT IsSilentMode() override { return m_inner->IsSilentMode(); }
-    HRESULT SetSilentMode(BOOL on) override { return m_inner->SetSilentMode(on); }
-    BOOL IsBusy() override { return m_inner->IsBusy(); }
-
-private:
-    ComPtr<Testing::RecordingReportMaker> m_inner;
-};
-
 TEST_F(ControlEventsTest, APrintEventPrintsTheChosenReportDirectlyOrAnUnnamedOneWithoutPresets)
 {
-    auto printer = ComPtr<PrintingReportMaker>(new PrintingReportMaker(reports));
-    container->setReportMaker(kReportMakerClass, ComPtr<ITEVReportMaker>(printer.get()));
+    reports->printResult = S_OK;
     TestDoc* doc = shownDocument();
 
     EXPECT_FALSE(doc->OnControlPrint());
-    EXPECT_TRUE(printer->printed.isEmpty());
+    EXPECT_TRUE(reports->printed.isEmpty());
 
     // Without the presets the text stays empty and is printed all the same.
     doc->SetActiveViewNameSource([] { return QStringLiteral("Data List"); });
     EXPECT_TRUE(doc->OnControlPrint());
-    EXPECT_EQ(printer->printed, QStringList{QStringLiteral("|1")});
+    EXPECT_EQ(reports->printed, QStringList{QStringLiteral("|1")});
 
     auto choice = ComPtr<ReportChoice>(new ReportChoice);
     container->addExtension(CLSID_PrintPresets, ComPtr<IUnknown>(static_cast<IUnknown*>(choice.get())));
-    printer->printed.clear();
+    reports->printed.clear();
     EXPECT_TRUE(doc->OnControlPrint());
-    EXPECT_EQ(printer->printed, QStringList{QStringLiteral("Data List.rpt|1")});
+    EXPECT_EQ(reports->printed, QStringList{QStringLiteral("Data List.rpt|1")});
 }
 
 } // namespace

@@ -11,83 +11,15 @@
 #include "Spectro/Spectrum/Document/tests/DocumentFixture.h"
 #include "Spectro/Spectrum/MeasurePage.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include <mutex>
-
 namespace DocTesting {
 
 inline constexpr int kDeadlineMs = 20000;
-
-class RecordingStatusBar : public Platform::Com::ComObject<IPhotometerStatus> {
-public:
-    HRESULT SetUpdating() override { return S_OK; }
-    HRESULT SetData(double, double) override
-    {
-        ++data;
-        return S_OK;
-    }
-    HRESULT Properties() override { return S_OK; }
-    HRESULT ShowControls(BOOL) override { return S_OK; }
-    HRESULT EnableControls(BOOL) override { return S_OK; }
-    HRESULT RefreshControls(int*, int*) override { return S_OK; }
-    HRESULT SetDataFormat(const QString&) override { return S_OK; }
-    HRESULT SaveConfiguration(const Platform::Registry::Key&) override { return S_OK; }
-    HRESULT RestoreConfiguration(const Platform::Registry::Key&) override { return S_OK; }
-    HRESULT SetText(const QString& text) override
-    {
-        std::lock_guard lock(m_mutex);
-        texts.push_back(text);
-        return S_OK;
-    }
-    HRESULT SetWavelengthNotification(void (*)(double)) override { return S_OK; }
-    HRESULT SetMeasuringModeSelections(QString*, int) override { return S_OK; }
-    HRESULT SetCurrentMeasuringMode(int) override { return S_OK; }
-    HRESULT SetMeasuringModeNotification(void (*)(int)) override { return S_OK; }
-    HRESULT SetDisplayMode(int) override { return S_OK; }
-    HRESULT GetDisplayMode(int*) override { return S_OK; }
-    HRESULT SetWLRange(double, double) override { return S_OK; }
-    HRESULT StartUpdate() override
-    {
-        polling = true;
-        ++starts;
-        return S_OK;
-    }
-    HRESULT StopUpdate() override
-    {
-        polling = false;
-        ++stops;
-        return S_OK;
-    }
-    HRESULT Show(BOOL, BOOL) override { return S_OK; }
-    HRESULT IsVisible() override { return S_OK; }
-    HRESULT Advise(ISpectroInstrumentAdviseSink* s) override
-    {
-        sink = s;
-        return S_OK;
-    }
-    HRESULT SetTimeUnits(int) override { return S_OK; }
-    HRESULT GetTimeUnits(int*) override { return S_OK; }
-    HRESULT SetAcquisitionMode(int) override { return S_OK; }
-    HRESULT GetAcquisitionMode(int*) override { return S_OK; }
-
-    std::vector<QString> textsSoFar()
-    {
-        std::lock_guard lock(m_mutex);
-        return texts;
-    }
-    std::atomic<int> data{0};
-    int starts = 0, stops = 0;
-    bool polling = false;
-    ISpectroInstrumentAdviseSink* sink = nullptr;
-
-private:
-    std::mutex m_mutex;
-    std::vector<QString> texts;
-};
 
 // The spectrum window as the document's measuring sees it.
 class FakeScanFrame : public QObject, public Spectrum::CScanFrameSite {
@@ -230,7 +162,7 @@ protected:
 
     ComPtr<Testing::FakeInstrumentBar> bar;
     ComPtr<Testing::FakeDriver> driver = Testing::FakeDriver::create();
-    ComPtr<RecordingStatusBar> status{new RecordingStatusBar};
+    ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
     std::unique_ptr<FakeScanFrame> frame;
     TestDoc* doc = nullptr;
     Spectrum::CMeasurePPG* page = nullptr;

@@ -118,7 +118,7 @@ TEST_F(ScanOnSimulatorTest, F9ConnectsTheNextF9ScansAndTheStoredRawDataIsTheInst
     EXPECT_EQ(doc->GetLockCookie(), 0u);
     EXPECT_EQ(frame->stopMode, 0);
     EXPECT_TRUE(status->polling);
-    EXPECT_EQ(status->data.load(), 601);
+    EXPECT_EQ(status->dataCount(), 601);
 }
 
 } // namespace

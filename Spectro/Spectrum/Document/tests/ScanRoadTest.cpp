@@ -155,7 +155,7 @@ TEST_F(ScanTest, A601PointScanIsStoredAsRawDataWithItsHeaderAndTheDocumentIsIdle
     EXPECT_EQ(loaded.ReadDataSetsLoaded(), DWORD(doc->GetLoadedDataSetCount()));
     EXPECT_TRUE(idleAfterRun());
     EXPECT_EQ(frame->startMode, 1);
-    EXPECT_EQ(status->data.load(), 601);
+    EXPECT_EQ(status->dataCount(), 601);
 }
 
 TEST_F(ScanTest, EveryEndOfAScanLeavesTheDocumentIdleUnlockedAndPolling)
@@ -185,7 +185,7 @@ TEST_F(ScanTest, EveryEndOfAScanLeavesTheDocumentIdleUnlockedAndPolling)
         driver->InitFromRegistry(Platform::Registry::Key::localMachine(), "Instrument");
         bar = Testing::FakeInstrumentBar::create();
         container->instrumentBar = ComPtr<ITEVInstrumentBar>(bar.get());
-        status = ComPtr<RecordingStatusBar>(new RecordingStatusBar);
+        status = ComPtr<Testing::RecordingPhotometerStatus>(new Testing::RecordingPhotometerStatus);
         open();
         doc->m_bGLPCompliant = FALSE;
         connect();

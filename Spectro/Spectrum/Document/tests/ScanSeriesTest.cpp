@@ -18,58 +18,12 @@ namespace {
 
 using Spectrum::CSpectrumDoc;
 
-// The report generator of the print tests: hands every call on to the recording fake and records
-// the reports printed, as "report|flag".
-class PrintingReportMaker : public Platform::Com::ComObject<ITEVReportMaker> {
-public:
-    explicit PrintingReportMaker(ComPtr<Testing::RecordingReportMaker> inner) : m_inner(std::move(inner)) {}
-    QStringList printed;
-
-    HRESULT PrintReport(const QString* path, LONG flag) override
-    {
-        printed << QStringLiteral("%1|%2").arg(path ? *path : QStringLiteral("<null>")).arg(flag);
-        return S_OK;
-    }
-    HRESULT AddTextGroup(const GUID* c, const QString* g, VARIANT* f) override
-    {
-        return m_inner->AddTextGroup(c, g, f);
-    }
-    HRESULT AddClient(const GUID* c, const QString* g, const QString* m) override
-    {
-        return m_inner->AddClient(c, g, m);
-    }
-    HRESULT GetNextTextGroup(GUID* c, QString* g, VARIANT* f) override
-    {
-        return m_inner->GetNextTextGroup(c, g, f);
-    }
-    HRESULT GetFileType(QString* e, QString* f) override { return m_inner->GetFileType(e, f); }
-    HRESULT IsReportFile(const QString* p) override { return m_inner->IsReportFile(p); }
-    HRESULT BrowseReport(QWidget* w, QString* p) override { return m_inner->BrowseReport(w, p); }
-    HRESULT Reserved1(LONG v) override { return m_inner->Reserved1(v); }
-    HRESULT ShowReport(const QString* p) override { return m_inner->ShowReport(p); }
-    HRESULT Reserved2(LONG v) override { return m_inner->Reserved2(v); }
-    HRESULT AddPrintableItem(const GUID* c, const GUID* i, const QString* n, VARIANT* a, VARIANT* b,
-                             VARIANT* v, LONG k, const GUID* l, const QString* m) override
-    {
-        return m_inner->AddPrintableItem(c, i, n, a, b, v, k, l, m);
-    }
-    HRESULT Reserved3(LONG v) override { return m_inner->Reserved3(v); }
-    HRESULT OpenReportFile(const QString* p) override { return m_inner->OpenReportFile(p); }
-    HRESULT EnableObjectMenu(BOOL e) override { return m_inner->EnableObjectMenu(e); }
-    HRESULT IsSilentMode() override { return m_inner->IsSilentMode(); }
-    HRESULT SetSilentMode(BOOL on) override { return m_inner->SetSilentMode(on); }
-    BOOL IsBusy() override { return m_inner->IsBusy(); }
-
-private:
-    ComPtr<Testing::RecordingReportMaker> m_inner;
-};
-
 class ScanSeriesTest : public ScanTest {
 protected:
     void SetUp() override
     {
         ScanTest::SetUp();
-        container->setReportMaker(kReportMakerClass, ComPtr<ITEVReportMaker>(printer.get()));
+        reports->printResult = S_OK;
         open();
         connect();
         ASSERT_NE(doc->GetInstrument(), nullptr);
@@ -124,7 +78,6 @@ protected:
         return files;
     }
 
-    ComPtr<PrintingReportMaker> printer{new PrintingReportMaker(reports)};
     QString folder;
     int ticks = 0;
 };
@@ -192,7 +145,7 @@ TEST_F(ScanSeriesTest, StopWhileWaitingEndsTheSeriesPrintsItsReportAndSavesItUnd
     ASSERT_TRUE(doc->IsWaitingForTimer());
     doc->OnStopScan();
     EXPECT_EQ(driver->starts, 1);
-    EXPECT_EQ(printer->printed, QStringList{QStringLiteral("/reports/series.rpt|1")});
+    EXPECT_EQ(reports->printed, QStringList{QStringLiteral("/reports/series.rpt|1")});
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Sample_103000.spc"))));
     EXPECT_TRUE(idleAfterRun());
     EXPECT_FALSE(frame->timerSet);
@@ -217,7 +170,7 @@ TEST_F(ScanSeriesTest, ASeriesWhoseNextStartFailsEndsAndIsStillSavedUnderGlp)
     ASSERT_TRUE(frame->waitForEnds(1));
     EXPECT_EQ(frame->ends.size(), 1u);
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("Sample_103000.spc"))));
-    EXPECT_TRUE(printer->printed.isEmpty()); // the report is for a series that ran
+    EXPECT_TRUE(reports->printed.isEmpty()); // the report is for a series that ran
     EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqIdle);
     EXPECT_EQ(doc->GetLockCookie(), 0u);
     EXPECT_EQ(doc->GetRepeatIndex(), 0); // the next series starts afresh

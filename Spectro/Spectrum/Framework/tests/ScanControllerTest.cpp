@@ -6,6 +6,7 @@
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 #include "Testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,7 @@ namespace {
 
 constexpr DWORD kDeadlineMs = 20000;
 
-struct Point {
-    double x, y;
-    bool operator==(const Point&) const = default;
-};
+using Point = Testing::DataPoint;
 
 // The graph's live data: what it was told, in order, and on which threads the points came.
 class RecordingGraph : public Platform::Com::ComObject<SpectrumGraph::ILiveGraphData> {
@@ -51,60 +49,6 @@ public:
     }
     std::vector<QString> log;
     std::vector<Point> points;
-
-private:
-    std::mutex m_mutex;
-};
-
-class RecordingStatus : public Platform::Com::ComObject<IPhotometerStatus> {
-public:
-    HRESULT SetUpdating() override { return S_OK; }
-    HRESULT SetData(double x, double y) override
-    {
-        std::lock_guard lock(m_mutex);
-        data.push_back({x, y});
-        return S_OK;
-    }
-    HRESULT Properties() override { return S_OK; }
-    HRESULT ShowControls(BOOL) override { return S_OK; }
-    HRESULT EnableControls(BOOL) override { return S_OK; }
-    HRESULT RefreshControls(int*, int*) override { return S_OK; }
-    HRESULT SetDataFormat(const QString&) override { return S_OK; }
-    HRESULT SaveConfiguration(const Platform::Registry::Key&) override { return S_OK; }
-    HRESULT RestoreConfiguration(const Platform::Registry::Key&) override { return S_OK; }
-    HRESULT SetText(const QString& text) override
-    {
-        std::lock_guard lock(m_mutex);
-        texts.push_back(text);
-        return S_OK;
-    }
-    HRESULT SetWavelengthNotification(void (*)(double)) override { return S_OK; }
-    HRESULT SetMeasuringModeSelections(QString*, int) override { return S_OK; }
-    HRESULT SetCurrentMeasuringMode(int) override { return S_OK; }
-    HRESULT SetMeasuringModeNotification(void (*)(int)) override { return S_OK; }
-    HRESULT SetDisplayMode(int) override { return S_OK; }
-    HRESULT GetDisplayMode(int*) override { return S_OK; }
-    HRESULT SetWLRange(double, double) override { return S_OK; }
-    HRESULT StartUpdate() override
-    {
-        ++starts;
-        return S_OK;
-    }
-    HRESULT StopUpdate() override
-    {
-        ++stops;
-        return S_OK;
-    }
-    HRESULT Show(BOOL, BOOL) override { return S_OK; }
-    HRESULT IsVisible() override { return S_OK; }
-    HRESULT Advise(ISpectroInstrumentAdviseSink*) override { return S_OK; }
-    HRESULT SetTimeUnits(int) override { return S_OK; }
-    HRESULT GetTimeUnits(int*) override { return S_OK; }
-    HRESULT SetAcquisitionMode(int) override { return S_OK; }
-    HRESULT GetAcquisitionMode(int*) override { return S_OK; }
-    std::vector<Point> data;
-    std::vector<QString> texts;
-    int starts = 0, stops = 0;
 
 private:
     std::mutex m_mutex;
@@ -186,7 +130,7 @@ protected:
     ComPtr<FakeDriver> driver = FakeDriver::create();
     std::unique_ptr<CInstrument> instrument;
     ComPtr<RecordingGraph> graph{new RecordingGraph};
-    ComPtr<RecordingStatus> status{new RecordingStatus};
+    ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
     TevUtil::ScopedRecordingMessages messages;
     Event ended{Event::Reset::Manual, false};
     Event paused{Event::Reset::Manual, false};
@@ -215,8 +159,8 @@ TEST_F(ScanControllerTest, AScanOf800To200At1nmHandsEveryPointToTheGraphInOrder)
     EXPECT_EQ(graph->log,
               (std::vector<QString>{QStringLiteral("Begin RawData 601 2"), QStringLiteral("End RawData")}));
     EXPECT_EQ(graph->points, expected);
-    EXPECT_EQ(status->data, expected);
-    EXPECT_EQ(status->texts, std::vector<QString>{QStringLiteral("Photometer Setup")});
+    EXPECT_EQ(status->dataSoFar(), expected);
+    EXPECT_EQ(status->textsSoFar(), std::vector<QString>{QStringLiteral("Photometer Setup")});
     // The settings went out before the start, and the worker paused on each point not yet there.
     const QStringList calls = driver->calls();
     EXPECT_LT(calls.indexOf(QStringLiteral("ApplySettings")),
@@ -342,7 +286,7 @@ TEST_F(ScanControllerTest, ABaselineShowsTheMarkerWhileBusyAndEndsCompleted)
     EXPECT_EQ(std::make_pair(offeredStart, offeredEnd), std::make_pair(700.0, 300.0));
     ASSERT_EQ(end.size(), 1u);
     EXPECT_EQ(end[0], std::make_pair(int(BaselineRun), DWORD(ScanCompleted)));
-    EXPECT_EQ(status->texts,
+    EXPECT_EQ(status->textsSoFar(),
               (std::vector<QString>{QStringLiteral("Slewing ..."), QStringLiteral("500.0 ---   "),
                                     QStringLiteral("500.0  ---  "), QStringLiteral("500.0   --- ")}));
     EXPECT_EQ(status->stops, 1);
@@ -403,7 +347,7 @@ TEST_F(ScanControllerTest, AFailingReadingDuringABaselinePausesBeforeTheNextPoll
     EXPECT_EQ(end[0], std::make_pair(int(BaselineRun), DWORD(ScanCompleted)));
     EXPECT_EQ(driver->calls().count(QStringLiteral("GetCurrentData")), 3);
     EXPECT_EQ(pausesSoFar(), (std::vector<DWORD>{100, 100, 100}));
-    EXPECT_EQ(status->texts, std::vector<QString>{QStringLiteral("Slewing ...")});
+    EXPECT_EQ(status->textsSoFar(), std::vector<QString>{QStringLiteral("Slewing ...")});
 }
 
 TEST_F(ScanControllerTest, ABaselineThatDoesNotStartAnswersFalseAndGivesTheStatusBarBack)

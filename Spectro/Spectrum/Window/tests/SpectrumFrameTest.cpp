@@ -11,6 +11,7 @@
 #include "Spectro/Spectrum/Window/SpectrumView.h"
 #include "Spectro/Spectrum/Window/WindowMenus.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
+#include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -24,46 +25,6 @@ using namespace WindowTesting;
 using Spectrum::CSpectrumChildFrame;
 
 namespace {
-
-// The photometer status bar as the frame uses it: SetUpdating and Show are counted.
-class CountingStatusBar : public Platform::Com::ComObject<IPhotometerStatus> {
-public:
-    int updating = 0, shows = 0;
-    HRESULT SetUpdating() override
-    {
-        ++updating;
-        return S_OK;
-    }
-    HRESULT SetData(double, double) override { return S_OK; }
-    HRESULT Properties() override { return S_OK; }
-    HRESULT ShowControls(BOOL) override { return S_OK; }
-    HRESULT EnableControls(BOOL) override { return S_OK; }
-    HRESULT RefreshControls(int*, int*) override { return S_OK; }
-    HRESULT SetDataFormat(const QString&) override { return S_OK; }
-    HRESULT SaveConfiguration(const Platform::Registry::Key&) override { return S_OK; }
-    HRESULT RestoreConfiguration(const Platform::Registry::Key&) override { return S_OK; }
-    HRESULT SetText(const QString&) override { return S_OK; }
-    HRESULT SetWavelengthNotification(void (*)(double)) override { return S_OK; }
-    HRESULT SetMeasuringModeSelections(QString*, int) override { return S_OK; }
-    HRESULT SetCurrentMeasuringMode(int) override { return S_OK; }
-    HRESULT SetMeasuringModeNotification(void (*)(int)) override { return S_OK; }
-    HRESULT SetDisplayMode(int) override { return S_OK; }
-    HRESULT GetDisplayMode(int*) override { return S_OK; }
-    HRESULT SetWLRange(double, double) override { return S_OK; }
-    HRESULT StartUpdate() override { return S_OK; }
-    HRESULT StopUpdate() override { return S_OK; }
-    HRESULT Show(BOOL, BOOL) override
-    {
-        ++shows;
-        return S_OK;
-    }
-    HRESULT IsVisible() override { return S_OK; }
-    HRESULT Advise(ISpectroInstrumentAdviseSink*) override { return S_OK; }
-    HRESULT SetTimeUnits(int) override { return S_OK; }
-    HRESULT GetTimeUnits(int*) override { return S_OK; }
-    HRESULT SetAcquisitionMode(int) override { return S_OK; }
-    HRESULT GetAcquisitionMode(int*) override { return S_OK; }
-};
 
 class SpectrumFrameTest : public WindowTest {
 protected:
@@ -172,7 +133,7 @@ TEST_F(SpectrumFrameTest, ASecondPollTimerIsRefusedAndTheFirstRunsOut)
 TEST_F(SpectrumFrameTest, InstrumentEventsRestartTheStatusBarAndSettingsEventsChangeNothing)
 {
     ASSERT_TRUE(open());
-    ComPtr<CountingStatusBar> status(new CountingStatusBar);
+    ComPtr<Testing::RecordingPhotometerStatus> status(new Testing::RecordingPhotometerStatus);
     doc->m_pPhotometerStatus = ComPtr<IPhotometerStatus>(status.get());
     struct Case {
         int code;
