@@ -5,15 +5,20 @@
 // it as "first.spc"; the next start opens that file and finds the same spectrum and method,
 // exports it to the earlier package's format and opens that copy, and imports a CSV file.
 // Pictures of every step go to $ORVEXA_SCREENSHOTS when it is set.
+#include "Platform/Com/Activation.h"
 #include "Platform/Registry/Registry.h"
+#include "Platform/Storage/Storage.h"
+#include "Testing/StorageHelpers.h"
 #include "Testing/TestEnvironment.h"
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/RemoteProgram.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -31,6 +36,47 @@ using WholeProgram::WindowState;
 const QString kProduct = QStringLiteral("Software\\Tessarin\\Orvexa");
 const QString kNewPassword = QStringLiteral("Lab-Bench-2026");
 
+// Every stream below a compound file's storage, by its path ("Sample 1/Header"); empty when the
+// file or the storage cannot be opened.
+void collectStreams(IStorage* storage, const QString& prefix, QMap<QString, QByteArray>& out)
+{
+    ComPtr<IEnumSTATSTG> elements;
+    if (FAILED(storage->EnumElements(0, nullptr, 0, elements.put())))
+        return;
+    STATSTG stat{};
+    while (elements->Next(1, &stat, nullptr) == S_OK) {
+        const QString name = fromOleStr(stat.pwcsName);
+        CoTaskMemFree(stat.pwcsName);
+        if (stat.type == STGTY_STREAM) {
+            out.insert(prefix + name, Testing::streamBytes(storage, name));
+        } else if (stat.type == STGTY_STORAGE) {
+            ComPtr<IStorage> child;
+            if (SUCCEEDED(storage->OpenStorage(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                               nullptr, 0, child.put())))
+                collectStreams(child.get(), prefix + name + QLatin1Char('/'), out);
+        }
+    }
+}
+// Every stream of a compound file, by its path.
+QMap<QString, QByteArray> streamsOf(const QString& file)
+{
+    QMap<QString, QByteArray> out;
+    ComPtr<IStorage> root;
+    if (SUCCEEDED(StgOpenStorage(file, STGM_READ | STGM_SHARE_DENY_NONE, root.put())))
+        collectStreams(root.get(), QString(), out);
+    return out;
+}
+QMap<QString, QByteArray> streamsOf(const QString& file, const QString& storageName)
+{
+    QMap<QString, QByteArray> out;
+    ComPtr<IStorage> root, storage;
+    if (SUCCEEDED(StgOpenStorage(file, STGM_READ | STGM_SHARE_DENY_NONE, root.put())) &&
+        SUCCEEDED(root->OpenStorage(olestr(storageName), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr,
+                                    0, storage.put())))
+        collectStreams(storage.get(), storageName + QLatin1Char('/'), out);
+    return out;
+}
+
 QString buildDir()
 {
     return QFileInfo(Testing::buildBinDir() + QStringLiteral("/..")).canonicalFilePath();
@@ -44,6 +90,7 @@ struct Machine {
     int shots = 0;
     QStringList firstCurve;
     QString firstMethod;
+    QMap<QString, QByteArray> firstDataSet; // the streams of the storage "Sample 1" in first.spc
 };
 std::unique_ptr<Machine> machine;
 
@@ -565,6 +612,13 @@ TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
         60s))
         << text(*program, QStringLiteral("21102")).toStdString();
     EXPECT_GT(QFileInfo(saved).size(), 0);
+    machine->firstDataSet = streamsOf(saved, QStringLiteral("DataStorage1"));
+    EXPECT_FALSE(machine->firstDataSet.isEmpty())
+        << streamsOf(saved).keys().join(QLatin1Char(' ')).toStdString();
+    // The header keeps the comment typed when the data set was named.
+    const QByteArray header =
+        machine->firstDataSet.value(QStringLiteral("DataStorage1/DataSetGroup/DataSet1/DataSetHeaderInfo"));
+    EXPECT_TRUE(header.contains("First spectrum")) << header.toHex().toStdString();
     shot(*program, QStringLiteral("saved-as-first-spc"), true);
 
     ASSERT_NO_FATAL_FAILURE(quit(*program));
@@ -605,6 +659,25 @@ TEST_F(WholeProgramTest, NextStartOpensFirstSpcExportsItOpensTheCopyAndImportsCs
     EXPECT_EQ(dataList(*program), machine->firstCurve);
     EXPECT_EQ(text(*program, QStringLiteral("text")), machine->firstMethod);
     shot(*program, QStringLiteral("first-spc-opened"), true);
+
+    // Header, history and method as read: File > Save writes the data set's header, history and
+    // method streams of the storage "Sample 1" again byte for byte as the first start wrote them.
+    const QDateTime before = QFileInfo(saved).lastModified();
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+S")));
+    ASSERT_TRUE(Testing::waitFor([&] { return QFileInfo(saved).lastModified() != before; }, 60s));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    const QMap<QString, QByteArray> again = streamsOf(saved, QStringLiteral("DataStorage1"));
+    EXPECT_EQ(again.keys(), machine->firstDataSet.keys());
+    int compared = 0;
+    for (auto it = machine->firstDataSet.cbegin(); it != machine->firstDataSet.cend(); ++it) {
+        if (!it.key().contains(QStringLiteral("/DataSetHeaderInfo")) &&
+            !it.key().contains(QStringLiteral("/DataHistoryStorage/")) &&
+            !it.key().contains(QStringLiteral("/MethodStorage/")))
+            continue;
+        ++compared;
+        EXPECT_EQ(again.value(it.key()), it.value()) << "the stream " << it.key().toStdString() << " changed";
+    }
+    EXPECT_GE(compared, 5) << machine->firstDataSet.keys().join(QLatin1Char(' ')).toStdString();
 
     ASSERT_NO_FATAL_FAILURE(exportAndOpenTheCopy(*program));
     ASSERT_NO_FATAL_FAILURE(importCsv(*program));
