@@ -583,6 +583,16 @@ TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
     machine->firstCurve = dataList(*program);
     EXPECT_TRUE(machine->firstCurve.first().startsWith(QStringLiteral("400.00\t")))
         << machine->firstCurve.first().toStdString();
+    // The simulated sample's band at 418 nm stands above the valley at 480 nm.
+    auto valueAt = [](const QStringList& rows, const QString& nm) {
+        for (const QString& row : rows)
+            if (row.startsWith(nm + QLatin1Char('\t')))
+                return row.section(QLatin1Char('\t'), 1, 1).toDouble();
+        return -1.0;
+    };
+    EXPECT_GT(valueAt(machine->firstCurve, QStringLiteral("418.00")),
+              valueAt(machine->firstCurve, QStringLiteral("480.00")) + 0.2);
+    EXPECT_GE(valueAt(machine->firstCurve, QStringLiteral("480.00")), 0.0);
     // The method view: the default method scanned 800 to 400 nm.
     machine->firstMethod = text(*program, QStringLiteral("text"));
     EXPECT_TRUE(machine->firstMethod.contains(QStringLiteral("Wavelength range (nm):\t400.00 to 800.00")))
