@@ -10,6 +10,8 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
+#include <map>
+
 namespace TevGrid {
 
 // ---- Model -------------------------------------------------------------------------------------
@@ -462,7 +464,9 @@ void CGXGridWnd::applyViewState()
     horizontalHeader()->setVisible(!IsRowHidden(0));
     verticalHeader()->setVisible(!IsColHidden(0));
     fitCorner();
-    verticalHeader()->setDefaultSectionSize(GetDefaultRowHeight());
+    // The height most rows have is the header's default, so that only the other rows are sized
+    // one by one (each sizing moves every row below it).
+    verticalHeader()->setDefaultSectionSize(commonRowHeight());
     horizontalHeader()->setDefaultSectionSize(GetDefaultColWidth());
     if (GetRowHeight(0) > 0)
         horizontalHeader()->setFixedHeight(GetRowHeight(0));
@@ -477,7 +481,7 @@ void CGXGridWnd::applyViewState()
         const bool hidden = IsRowHidden(r);
         if (isRowHidden(int(r - 1)) != hidden)
             setRowHidden(int(r - 1), hidden);
-        if (!hidden && GetRowHeight(r) != GetDefaultRowHeight())
+        if (!hidden && rowHeight(int(r - 1)) != GetRowHeight(r))
             setRowHeight(int(r - 1), GetRowHeight(r));
     }
     clearSpans();
@@ -486,6 +490,20 @@ void CGXGridWnd::applyViewState()
             setSpan(int(c.top - 1), int(c.left - 1), int(c.bottom - c.top + 1), int(c.right - c.left + 1));
     m_syncing = false;
     viewport()->update();
+}
+
+int CGXGridWnd::commonRowHeight() const
+{
+    std::map<int, ROWCOL> rows;
+    for (ROWCOL r = 1; r <= GetRowCount(); ++r)
+        if (!IsRowHidden(r))
+            ++rows[GetRowHeight(r)];
+    int common = GetDefaultRowHeight();
+    ROWCOL most = 0;
+    for (const auto& [height, count] : rows)
+        if (count > most)
+            common = height, most = count;
+    return common;
 }
 
 void CGXGridWnd::SelectionChanged()

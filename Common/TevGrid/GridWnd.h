@@ -81,6 +81,8 @@ private:
     void LayoutChanged(bool structure) override;
     void SelectionChanged() override;
     void applyViewState();
+    // The height of most shown rows (the default one without rows).
+    int commonRowHeight() const;
     void fitCorner();
     void selectionFromView();
 

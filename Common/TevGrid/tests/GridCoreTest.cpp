@@ -247,3 +247,31 @@ TEST(GridWndTest, PrintedRowsComeFromTheStoreAndLeaveTheScreenAlone)
     for (ROWCOL r = 1; r <= 100; ++r)
         EXPECT_EQ(w.IsRowHidden(r), r == 50) << r;
 }
+
+// The view shows every row at the store's height, whichever height most rows have, and through
+// hiding and showing.
+TEST(GridWndTest, RowsKeepTheStoresHeightsWhenMostDifferFromTheDefault)
+{
+    CGXGridWnd w;
+    fill(w, 6, 2);
+    w.SetDefaultRowHeight(20);
+    w.SetRowHeight(1, 6, 30);
+    w.SetRowHeight(2, 2, 45);
+    w.SetRowHeight(5, 5, 20);
+    w.HideRows(4, 4);
+    auto heights = [&] {
+        std::vector<int> out;
+        for (int r = 0; r < 6; ++r)
+            out.push_back(w.isRowHidden(r) ? 0 : w.rowHeight(r));
+        return out;
+    };
+    EXPECT_EQ(heights(), (std::vector<int>{30, 45, 30, 0, 20, 30}));
+
+    w.HideRows(4, 4, FALSE);
+    w.SetRowHeight(2, 2, 30);
+    EXPECT_EQ(heights(), (std::vector<int>{30, 30, 30, 30, 20, 30}));
+    w.SetRowCount(8); // new rows have the default height
+    w.SetRowHeight(1, 1, 30);
+    EXPECT_EQ(w.rowHeight(6), 20);
+    EXPECT_EQ(w.rowHeight(7), 20);
+}
