@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace UnknownGrid {
 
@@ -240,7 +241,8 @@ void CUnknownGridCtrl::ResetUndoState()
 void CUnknownGridCtrl::checkDataSetColumns()
 {
     QStringList gone;
-    const QStringList samples = tableSampleIds();
+    // Read once, and only when a column needs it (a sample added to a long table asks this).
+    std::optional<QStringList> samples;
     for (const auto& c : Columns()) {
         auto* column = dynamic_cast<CEquationColNode*>(c.get());
         if (!column || column->m_bDeleted || column->m_nColumnKind != kindDataSetCalc)
@@ -248,9 +250,11 @@ void CUnknownGridCtrl::checkDataSetColumns()
         CColumnNode* source = FindColumnByName(column->m_operands[0], FALSE);
         if (!source || column->m_usedSamples.isEmpty())
             continue;
+        if (!samples)
+            samples = tableSampleIds();
         bool anyValue = false;
         for (const QString& id : column->m_usedSamples) {
-            if (!samples.contains(id, Qt::CaseInsensitive))
+            if (!samples->contains(id, Qt::CaseInsensitive))
                 continue;
             const short row = GetRowPosBySampleIdName(id);
             QString text;
