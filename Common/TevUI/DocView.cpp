@@ -410,6 +410,16 @@ void CMDIFrameWnd::OnUpdateFrameTitle(bool addToTitle)
     setWindowTitle(text);
 }
 
+bool CMDIFrameWnd::OnCommand(UINT)
+{
+    return false;
+}
+
+bool CMDIFrameWnd::OnUpdateCommand(UINT, CCmdUI*)
+{
+    return false;
+}
+
 void CMDIFrameWnd::OnChildActivated(CMDIChildWnd*)
 {
     OnUpdateFrameMenu();

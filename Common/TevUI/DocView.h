@@ -20,6 +20,7 @@
 #include <vector>
 
 class QMdiArea;
+class CCmdUI;
 #include <QMenuBar>
 
 namespace TevUI {
@@ -193,6 +194,10 @@ public:
     void OnUpdateFrameMenu();
     // Rebuilds the window text from the title and the active document.
     virtual void OnUpdateFrameTitle(bool addToTitle);
+    // A command that the active child frame leaves unhandled goes on to the main frame, which
+    // runs it (or updates its item) when it is one of its own; false otherwise.
+    virtual bool OnCommand(UINT id);
+    virtual bool OnUpdateCommand(UINT id, CCmdUI* cmdUI);
 
 protected:
     // Another child became active (null: none); the menu and the title follow it.

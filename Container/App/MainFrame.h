@@ -55,8 +55,8 @@ public:
     void RefreshWindowMenu();
 
     // The container's command handlers and their updates; false when the id is not the frame's.
-    bool OnCommand(UINT id);
-    bool OnUpdateCommand(UINT id, CCmdUI* cmdUI);
+    bool OnCommand(UINT id) override;
+    bool OnUpdateCommand(UINT id, CCmdUI* cmdUI) override;
     // Runs the updates of the actions (menu items or buttons) that carry a command id.
     void UpdateCommandStates(const QList<QAction*>& actions);
 

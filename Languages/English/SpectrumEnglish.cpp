@@ -431,6 +431,7 @@ const OrvexaStringEntry kStrings[] = {
     {menuTextId(0, 8), "&Print...\tCtrl+P"},
     {menuTextId(0, 9), "Print Pre&view"},
     {menuTextId(0, 10), "Print &Direct"},
+    {menuTextId(0, 12), "E&xit"},
     {menuTextId(kMenuBar, 1), "&Edit"},
     {menuTextId(1, 0), "&Undo\tCtrl+Z"},
     {menuTextId(1, 1), "&Redo\tCtrl+Y"},

@@ -369,6 +369,7 @@ const OrvexaStringEntry kStrings[] = {
     {menuTextId(0, 8), "打印(&P)...\tCtrl+P"},
     {menuTextId(0, 9), "打印预览(&V)"},
     {menuTextId(0, 10), "直接打印(&D)"},
+    {menuTextId(0, 12), "退出(&X)"},
     {menuTextId(kMenuBar, 1), "编辑(&E)"},
     {menuTextId(1, 0), "撤消(&U)\tCtrl+Z"},
     {menuTextId(1, 1), "重复(&R)\tCtrl+Y"},

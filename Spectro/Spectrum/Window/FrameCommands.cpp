@@ -182,6 +182,9 @@ BOOL CSpectrumChildFrame::OnCommand(UINT id)
         default: {
             CSpectrumDoc* doc = GetSpectrumDoc();
             handled = doc && doc->OnDocumentCommand(id) ? TRUE : FALSE;
+            // What neither the window nor its document runs is the main frame's (Exit, say).
+            if (!handled && GetMDIFrame())
+                handled = GetMDIFrame()->OnCommand(id) ? TRUE : FALSE;
         }
         }
     }
@@ -255,7 +258,9 @@ BOOL CSpectrumChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
         return TRUE;
     default: {
         CSpectrumDoc* doc = GetSpectrumDoc();
-        return doc && doc->OnUpdateDocumentCommand(id, ui) ? TRUE : FALSE;
+        if (doc && doc->OnUpdateDocumentCommand(id, ui))
+            return TRUE;
+        return GetMDIFrame() && GetMDIFrame()->OnUpdateCommand(id, ui) ? TRUE : FALSE;
     }
     }
 }

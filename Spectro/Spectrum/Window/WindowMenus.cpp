@@ -34,6 +34,8 @@ const MenuItemRow kMenu[] = {
     {ID_FILE_PRINT, 8},
     {ID_FILE_PRINT_PREVIEW, 9},
     {ID_FILE_PRINT_DIRECT, 10},
+    {kSeparator, 0},
+    {ID_APP_EXIT, 12},
     {kPopup, 1},
     {ID_EDIT_UNDO, 0},
     {ID_EDIT_REDO, 1},

@@ -178,6 +178,27 @@ TEST_F(SpectrumFrameTest, SaveAllIsInTheFileMenuAndRunsOnTheAutoSaveTick)
     EXPECT_FALSE(doc->m_memoryManager.IsFileModified(second));
 }
 
+TEST_F(SpectrumFrameTest, ExitEndsTheFileMenuAndGoesOnToTheMainWindow)
+{
+    ASSERT_TRUE(open());
+    std::unique_ptr<QMenuBar> bar(Spectrum::CreateSpectrumMenu());
+    const QList<QAction*> file = bar->actions().first()->menu()->actions();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(file.last()->property("commandId").toUInt(), UINT(Spectrum::ID_APP_EXIT));
+    EXPECT_TRUE(file.at(file.size() - 2)->isSeparator());
+
+    EXPECT_TRUE(update(Spectrum::ID_APP_EXIT).enabled());
+    EXPECT_TRUE(frame->OnCommand(Spectrum::ID_APP_EXIT));
+    EXPECT_EQ(main->commands, (std::vector<UINT>{Spectrum::ID_APP_EXIT}));
+
+    // A command nobody runs is still refused, after the main window had its say.
+    main->commands.clear();
+    EXPECT_FALSE(frame->OnCommand(59999));
+    EXPECT_EQ(main->commands, (std::vector<UINT>{59999}));
+    CCmdUI ui(59999);
+    EXPECT_FALSE(frame->OnUpdateCommand(59999, &ui));
+}
+
 TEST_F(SpectrumFrameTest, TheScanEndMessageReachesTheFrameUnchanged)
 {
     ASSERT_TRUE(open());

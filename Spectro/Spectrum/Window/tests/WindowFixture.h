@@ -5,6 +5,7 @@
 
 #include "Common/TevUI/DocView.h"
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Platform/Registry/Registry.h"
@@ -12,6 +13,7 @@
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/Window/SpectrumChildFrame.h"
 #include "Spectro/Spectrum/Window/SpectrumModule.h"
+#include "Spectro/Spectrum/Window/WindowStrings.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/AnalysisPaneFakes/FakePaneControl.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
@@ -25,6 +27,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace WindowTesting {
 
@@ -71,6 +74,25 @@ public:
     HRESULT UpdateObjects(IUnknown*, const QString&, BOOL, BOOL) override { return S_OK; }
 };
 
+// The main window as the container's would be: it keeps the commands that reach it and runs only
+// Exit, like the container's own frame.
+class RecordingMainFrame : public TevUI::CMDIFrameWnd {
+public:
+    std::vector<UINT> commands;
+    bool OnCommand(UINT id) override
+    {
+        commands.push_back(id);
+        return id == Spectrum::ID_APP_EXIT;
+    }
+    bool OnUpdateCommand(UINT id, CCmdUI* ui) override
+    {
+        if (id != Spectrum::ID_APP_EXIT)
+            return false;
+        ui->Enable(TRUE);
+        return true;
+    }
+};
+
 class WindowTest : public Testing::TempEnvTest {
 protected:
     void SetUp() override
@@ -86,7 +108,7 @@ protected:
         panes = std::make_unique<Testing::FakePaneRegistration>(Testing::processingPaneClasses());
         services = std::make_unique<Testing::ScopedContainerServices>(container);
         app = std::make_unique<TevUI::CWinApp>();
-        main = std::make_unique<TevUI::CMDIFrameWnd>();
+        main = std::make_unique<RecordingMainFrame>();
         main->resize(900, 700);
         app->setMainWindow(main.get());
         module->Initialize(0);
@@ -153,7 +175,7 @@ protected:
     std::optional<Testing::FakeLegendRegistration> legendClass{std::in_place};
     std::unique_ptr<Testing::ScopedContainerServices> services;
     std::unique_ptr<TevUI::CWinApp> app;
-    std::unique_ptr<TevUI::CMDIFrameWnd> main;
+    std::unique_ptr<RecordingMainFrame> main;
 };
 
 } // namespace WindowTesting
