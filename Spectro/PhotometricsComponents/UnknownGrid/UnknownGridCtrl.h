@@ -368,6 +368,7 @@ private:
     void relockResultRows();
     // The mean (mean) or SD row of the column at the end of the table.
     void writeResultRow(PhotoTbl::CEquationColNode& column, const QString& name, BOOL mean);
+    void placeResultRow(const QString& name);
     // Sample IDs in table order, repeat rows included when repeats run.
     QStringList tableSampleIds() const;
     void checkDataSetColumns();

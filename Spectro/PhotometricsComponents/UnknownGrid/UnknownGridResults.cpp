@@ -292,7 +292,7 @@ void CUnknownGridCtrl::writeResultRow(CEquationColNode& column, const QString& n
     BYTE& flag = mean ? m_bWritingMeanRows : m_bWritingSDRows;
     flag = 1;
     if (GetRowPosBySampleIdName(name) < 1)
-        AddSampleIdRow(name);
+        placeResultRow(name);
     const short row = GetRowPosBySampleIdName(name);
     if (row < 1) {
         flag = 0;
@@ -320,7 +320,30 @@ void CUnknownGridCtrl::writeResultRow(CEquationColNode& column, const QString& n
     if (const short comments = GetLastColumnTblPosOfType(colComments); comments >= 1)
         if (CColumnNode* c = FindColumnByTblPos(comments, FALSE))
             Grid()->MakeCellEditable(c, ROWCOL(row), ROWCOL(comments), FALSE);
+    // A result row standing in the entry row is done: the next reading goes below it.
+    if (row == m_nCurrentEntryRow + 1)
+        FindNextRowToRead(0);
     flag = 0;
+}
+
+void CUnknownGridCtrl::placeResultRow(const QString& name)
+{
+    const short entry = short(m_nCurrentEntryRow + 1);
+    const QString shown = SampleIdAtRow(entry);
+    if (shown.isEmpty() && ROWCOL(entry) <= Grid()->GetRowCount()) {
+        SetCellText(entry, 1, name);
+        GetUserEdit(entry, 1, name, kInvalidValue);
+        return;
+    }
+    // An automatic ID waiting in the entry row gives its row up; the IDs are numbered again after
+    // the result rows. A sample the user named keeps its row.
+    if (!shown.isEmpty() && IsAutoFillSelected() && !HasWavelengthReading(shown) &&
+        GetSampleIDType(entry) == sampleUnknown) {
+        SetCellText(entry, 1, name);
+        RenameSampleId(name, shown);
+        return;
+    }
+    AddSampleIdRow(name);
 }
 
 LONG CUnknownGridCtrl::AddStatisticsColParams(const QString& name, SHORT calcType, SHORT measurementType,

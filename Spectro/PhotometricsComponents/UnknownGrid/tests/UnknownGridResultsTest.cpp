@@ -454,6 +454,63 @@ TEST(UnknownGridResults, ResultRowsKeepTheirNamesWithAutomaticIds)
     EXPECT_EQ(t.cell(kMean, kStats), QStringLiteral("0.600"));
     EXPECT_EQ(t->GetSampleIDType(t->GetRowPosBySampleIdName(kMean)), CUnknownGridCtrl::kMeanRowType);
     EXPECT_EQ(measurementType(t), 3);
-    for (TevGrid::ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
+    // The result rows keep their names; the row after them takes the next automatic ID.
+    EXPECT_EQ(t.cellAt(4, 1), kSD);
+    EXPECT_EQ(t.cellAt(5, 1), kMean);
+    EXPECT_EQ(t.cellAt(6, 1), QStringLiteral("S3_1"));
+    for (TevGrid::ROWCOL r = 1; r <= 5; ++r)
         EXPECT_FALSE(t.cellAt(int(r), 1).endsWith(QStringLiteral("_1"))) << r;
+}
+
+TEST(UnknownGridResults, ResultRowsTakeTheEntryRow)
+{
+    struct Case {
+        const char* name;
+        bool autoFill;
+        bool typedNext;   // S_4 typed (not automatic) before the statistics
+        QStringList rows; // the IDs shown afterwards
+        const char* next; // the next sample to read ("" none)
+    } cases[] = {
+        {"empty entry row", false, false, {"S_1", "S_2", "S_3", "SD1", "Mean1"}, ""},
+        {"automatic ID", true, false, {"S_1", "S_2", "S_3", "SD1", "Mean1", "S_4"}, "S_4"},
+        {"typed sample", false, true, {"S_1", "S_2", "S_3", "S_4", "SD1", "Mean1"}, "S_4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        const double values[] = {0.1, 0.2, 0.6};
+        for (int i = 0; i < 3; ++i) {
+            const QString id = QStringLiteral("S_%1").arg(i + 1);
+            ASSERT_EQ(t->AddRow(id), 0);
+            t.read(kA, id, values[i]);
+        }
+        if (c.typedNext) {
+            ASSERT_EQ(t->AddRow(QStringLiteral("S_4")), 0);
+        }
+        // The automatic ID as the table writes it once a sample was read.
+        t->SetAutoFillSelected(c.autoFill);
+        if (c.autoFill) {
+            t->AutoFillSampleIds(4, FALSE);
+            ASSERT_EQ(t.cellAt(4, 1), QStringLiteral("S_4"));
+        }
+        ASSERT_EQ(t->AddStatisticsColumn(kStats, TRUE, QString()), 0);
+        ASSERT_EQ(t->AddStatisticsColParams(kStats, CUnknownGridCtrl::kEquationKindStatistics, 3, kA, kSD,
+                                            kMean, texts({"S_1", "S_2", "S_3"})),
+                  0);
+        QStringList rows;
+        for (int row = 1; !t.cellAt(row, 1).isEmpty(); ++row)
+            rows.append(t.cellAt(row, 1));
+        EXPECT_EQ(rows, c.rows);
+        // The next reading never lands in a result row.
+        const short entry = t->GetCurrentEntryRow();
+        EXPECT_EQ(t.cellAt(entry + 1, 1), QString::fromLatin1(c.next));
+        if (*c.next) {
+            t.read(kA, QString::fromLatin1(c.next), 0.4);
+            EXPECT_EQ(t.cell(QString::fromLatin1(c.next), kA), QStringLiteral("0.400"));
+            EXPECT_EQ(t->GetSampleIDType(t->GetRowPosBySampleIdName(kSD)), CUnknownGridCtrl::kSDRowType);
+        }
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
 }
