@@ -459,6 +459,11 @@ void CUnknownGridCtrl::AfterLoad()
             for (const QString& id : names)
                 SetSampleType(id, sampleNone);
             m_bHasRowData = !names.isEmpty();
+            // A run of the template starts at its first sample, wherever the cursor stood.
+            ROWCOL row = 0, col = 0;
+            if (!Grid()->GetCurrentCell(row, col) || col < 1)
+                col = 1;
+            Grid()->SetCurrentCell(1, col);
         }
         FindNextRowToRead(0);
         // The grid shows the stored cells in their columns' plain styles: rows read before the

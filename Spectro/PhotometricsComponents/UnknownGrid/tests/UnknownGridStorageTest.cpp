@@ -567,3 +567,32 @@ TEST(UnknownGridStorage, ATemplateWithRepeatsHoldsEachSampleOnceInItsFirstRows)
     EXPECT_EQ(back.cellAt(1, 1), QStringLiteral("S1"));
     EXPECT_EQ(back.cellAt(2, 1), QStringLiteral("S2"));
 }
+
+TEST(UnknownGridStorage, ATemplateWithIdsStartsAtItsFirstSample)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(kA);
+    for (const char* id : {"S1", "S2", "S3"}) {
+        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        t.read(kA, QString::fromLatin1(id), 0.5);
+    }
+    t->SaveAsTemplate(TRUE, TRUE);
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+
+    Table back;
+    back.addWavelength(kA);
+    ASSERT_EQ(back->AddRow(QStringLiteral("X1")), 0);
+    ASSERT_EQ(back->AddRow(QStringLiteral("X2")), 0);
+    back->Grid()->SetCurrentCell(2, 1);
+    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    TevGrid::ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(back->Grid()->GetCurrentCell(row, col));
+    EXPECT_EQ(row, 1u);
+    const auto* ids = static_cast<PhotoTbl::CSampleIDColNode*>(back->FindColumnByType(PhotoTbl::colSampleId));
+    EXPECT_EQ(ids->m_strNextSample, QStringLiteral("S1"));
+    EXPECT_EQ(ids->m_nNextSampleRow, 1);
+    EXPECT_EQ(back->GetCurrentEntryRow(), 0);
+    EXPECT_TRUE(back->Grid()->GetValueRowCol(1, 0).contains(QLatin1Char('*')));
+}
