@@ -79,18 +79,19 @@ function(orvexa_program name)
   install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endfunction()
 
-# orvexa_test(<name> [GUI] [WHOLE_PROGRAM] SOURCES ... LIBS ... [ENVIRONMENT ...]
-#             [RUN_ALONE <regex>])
+# orvexa_test(<name> [GUI] [PER_CASE] SOURCES ... LIBS ... [ENVIRONMENT ...] [RUN_ALONE <filter>])
 # One GoogleTest program per component, run under CTest with offscreen Qt. GUI tests get a
-# QApplication, the others a QCoreApplication. CTest runs each test case in a process of its own,
-# except for a WHOLE_PROGRAM test, which is one CTest test (for programs whose cases share an
-# expensive fixture, such as a database server). Cases whose names match RUN_ALONE run while no
-# other test runs (soaks whose short line time-outs model an instrument that answers in time).
+# QApplication, the others a QCoreApplication. CTest runs each program as one test: every case
+# gets a fresh registry and home from its fixture, so starting a process (libraries, Qt) once per
+# case only cost time; a failure still names its case in the program's output. A PER_CASE program
+# runs each case in a process of its own (cases that leave process-wide state behind). Cases that
+# match the GoogleTest filter RUN_ALONE run while no other test runs (soaks whose short line
+# time-outs model an instrument that answers in time). WHOLE_PROGRAM, the default, is still taken.
 function(orvexa_test name)
   if(NOT ORVEXA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;WHOLE_PROGRAM" "RUN_ALONE" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;PER_CASE;WHOLE_PROGRAM" "RUN_ALONE" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE OrvexaTestMainGui Qt6::Test)
@@ -100,9 +101,16 @@ function(orvexa_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} OrvexaTesting GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   set(environment QT_QPA_PLATFORM=offscreen "ORVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_ENVIRONMENT})
-  if(ARG_WHOLE_PROGRAM)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
+  if(NOT ARG_PER_CASE)
+    if(ARG_RUN_ALONE)
+      add_test(NAME ${name} COMMAND ${name} "--gtest_filter=-${ARG_RUN_ALONE}")
+      add_test(NAME ${name}.RunAlone COMMAND ${name} "--gtest_filter=${ARG_RUN_ALONE}")
+      set_tests_properties(${name}.RunAlone PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600
+                                                       RUN_SERIAL TRUE LABELS gtest-program)
+    else()
+      add_test(NAME ${name} COMMAND ${name})
+    endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900 LABELS gtest-program)
     return()
   endif()
   # Discovery writes a list-valued property out as separate words (the tests then got the first
@@ -114,12 +122,17 @@ function(orvexa_test name)
     TEST_LIST ${name}_TESTS
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
                TIMEOUT 300)
+  # GoogleTest's filter as a CTest pattern: '.' and '*' as GoogleTest means them, ':' between
+  # alternatives.
+  string(REPLACE "." "\\." run_alone "${ARG_RUN_ALONE}")
+  string(REPLACE "*" ".*" run_alone "${run_alone}")
+  string(REPLACE ":" "|" run_alone "${run_alone}")
   file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake" @ONLY CONTENT
 "if(${name}_TESTS)
   set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==] TIMEOUT 300)
-  if(NOT [==[${ARG_RUN_ALONE}]==] STREQUAL \"\")
+  if(NOT [==[${run_alone}]==] STREQUAL \"\")
     foreach(test IN LISTS ${name}_TESTS)
-      if(test MATCHES [==[${ARG_RUN_ALONE}]==])
+      if(test MATCHES [==[^(${run_alone})$]==])
         set_tests_properties(\${test} PROPERTIES RUN_SERIAL TRUE)
       endif()
     endforeach()

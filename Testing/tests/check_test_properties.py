@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that every discovered GoogleTest case carries the whole test environment and a time-out.
+"""Checks that every GoogleTest program and discovered case carries the whole test environment and a
+time-out.
 
 Usage: check_test_properties.py <ctest> <build dir> <source dir>
 Reads `ctest --show-only=json-v1`; prints each case that lacks something and fails if any does.
@@ -17,20 +18,21 @@ def main():
     checked = 0
     faults = []
     for test in json.loads(listing)["tests"]:
-        if not any(arg.startswith("--gtest_filter=") for arg in test.get("command", [])):
+        properties = {p["name"]: p["value"] for p in test.get("properties", [])}
+        discovered = any(arg.startswith("--gtest_filter=") for arg in test.get("command", []))
+        if not discovered and "gtest-program" not in properties.get("LABELS", []):
             continue
         checked += 1
-        properties = {p["name"]: p["value"] for p in test.get("properties", [])}
         missing = sorted(wanted - set(properties.get("ENVIRONMENT", [])))
         if missing:
             faults.append("%s: no %s" % (test["name"], ", ".join(missing)))
         if not properties.get("TIMEOUT"):
             faults.append("%s: no time-out" % test["name"])
     if checked == 0:
-        faults.append("no discovered test cases found in " + build)
+        faults.append("no test programs found in " + build)
     for fault in faults:
         print(fault)
-    print("%d discovered cases checked, %d faults" % (checked, len(faults)))
+    print("%d test programs and cases checked, %d faults" % (checked, len(faults)))
     return 1 if faults else 0
 
 
