@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace PhotoTbl {
 
@@ -370,9 +371,21 @@ BOOL CTblGrid::DeleteTblCol(ROWCOL col)
             if (!column || column->m_bDeleteProtected)
                 continue;
             const int pos = column->m_nTablePos;
+            // Deleted columns that are only hidden keep their grid columns; those to the right
+            // move left with the grid, or coming back would show another column's place.
+            std::vector<CColumnNode*> hiddenRight;
+            for (int i = 0; i < m_control.GetColumnListCount(); ++i) {
+                CColumnNode* c = m_control.GetColumnAt(i);
+                if (c && c->m_bDeleted && !c->IsPurged() && c->m_nTablePos > pos &&
+                    ROWCOL(c->m_nTablePos) <= GetColCount() &&
+                    GetValueRowCol(0, ROWCOL(c->m_nTablePos)) == c->m_strName)
+                    hiddenRight.push_back(c);
+            }
             m_control.DeleteColumnByName(name);
             RemoveColumnType(pos);
             RemoveCols(ROWCOL(pos), ROWCOL(pos));
+            for (CColumnNode* c : hiddenRight)
+                --c->m_nTablePos;
             // The grid keeps its column count: spare columns stay hidden at the end.
             SetColCount(GetColCount() + 1);
             HideCols(GetColCount(), GetColCount());

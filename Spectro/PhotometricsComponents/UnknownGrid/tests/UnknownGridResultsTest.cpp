@@ -514,3 +514,27 @@ TEST(UnknownGridResults, ResultRowsTakeTheEntryRow)
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
+
+TEST(UnknownGridResults, AHiddenStatisticsColumnComesBackInItsOwnPlace)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("B"));
+    fillSamples(t);
+    addStatistics(t, 3);
+    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kMean), FALSE);
+    t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kSD), FALSE);
+    ASSERT_FALSE(t->HasStatisticsColumns());
+    // A column left of the hidden one leaves the grid.
+    ASSERT_EQ(t->DeleteColumn(QStringLiteral("B")), 0);
+    ASSERT_EQ(t->FindColumnByName(QStringLiteral("B"), FALSE), nullptr);
+
+    t->UnDeleteSample(kSD);
+    const short pos = t->GetColumnTblPos(kStats);
+    ASSERT_GE(pos, 1);
+    EXPECT_EQ(t.cellAt(0, pos), kStats);
+    EXPECT_FALSE(t->Grid()->IsColHidden(TevGrid::ROWCOL(pos)));
+    const short doubled = t->GetColumnTblPos(kDoubled);
+    EXPECT_EQ(t.cellAt(0, doubled), kDoubled);
+    EXPECT_FALSE(t->Grid()->IsColHidden(TevGrid::ROWCOL(doubled)));
+}
