@@ -1,7 +1,8 @@
-// The standards table library: its control, its pages and its type library. The control is
-// insertable but not apartment-threaded.
+// The standards table library: its control (made here), its pages and its type library. The
+// control is insertable but not apartment-threaded.
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 
 namespace {
 
@@ -11,8 +12,9 @@ using Platform::Com::kRegInsertable;
 
 // The two view pages of the framework carry the same class ids in every table library.
 const Platform::Com::ServerClass kClasses[] = {
-    TableControl(makeGuid("{1175B9C9-67D4-11D0-BF7E-0800096B09FF}"), "Tessarin Standard Table Control",
-                 "TESSARIN.STANDARDGRID.StandardGridCtrl.1", kRegInsertable),
+    TableControl(StandardGrid::CLSID_StandardGridCtrl, StandardGrid::kStandardGridTypeName,
+                 StandardGrid::kStandardGridProgId, kRegInsertable,
+                 &Platform::Com::createFactoryFor<StandardGrid::CStandardGridCtrl>),
     TablePage(makeGuid("{1175B9CA-67D4-11D0-BF7E-0800096B09FF}"), "StandardGrid Property Page"),
     TablePage(makeGuid("{4F55C762-1EC4-11D1-BF7E-0800096B09FF}"), "StandardFactorPropPage"),
     TablePage(makeGuid("{BDA68421-BC95-11D0-BF7E-0800096B09FF}"), "StandardViewColsPropPage "),
@@ -25,7 +27,7 @@ const Platform::Com::ServerClass kClasses[] = {
 
 const PhotoTbl::TableModule kModule{
     kClasses,
-    {makeGuid("{1175B9C6-67D4-11D0-BF7E-0800096B09FF}"), "1.0", "StandardGrid OLE Control module"},
+    {StandardGrid::LIBID_STANDARDGRIDLib, "1.0", "StandardGrid OLE Control module"},
     &PhotoTbl::StartTableModule};
 
 } // namespace

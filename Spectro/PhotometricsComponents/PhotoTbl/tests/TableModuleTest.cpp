@@ -6,6 +6,7 @@
 #include "Platform/Com/ControlRegistration.h"
 #include "Platform/Com/PropertyPage.h"
 #include "Platform/Resources/Resources.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/IUnknownGrid.h"
 #include "Testing/ControlRegistration.h"
 #include "Testing/TestEnvironment.h"
@@ -265,7 +266,8 @@ TEST_F(TableModuleTest, SecureObjectEntriesListTheControl)
 
 TEST_F(TableModuleTest, ClassesNotMadeYetAreRegisteredButHandOutNoFactory)
 {
-    // Until the standards and SEP tables and their own pages exist, only their registration does.
+    // Until the SEP table and the standards and SEP tables' own pages exist, only their
+    // registration does.
     // The framework's view pages are made in every library, the sample table's pages in its own.
     const std::set<QString> made{
         QLatin1String(kViewCols), QLatin1String(kViewRows), QLatin1String(kUnknown.pages[0].clsid),
@@ -273,7 +275,7 @@ TEST_F(TableModuleTest, ClassesNotMadeYetAreRegisteredButHandOutNoFactory)
     for (const Module* m : kModules) {
         SCOPED_TRACE(m->progId);
         std::vector<const char*> classes;
-        if (m != &kUnknown)
+        if (m == &kSep)
             classes.push_back(m->control);
         for (const Page& p : m->pages)
             classes.push_back(p.clsid);
@@ -310,6 +312,21 @@ TEST_F(TableModuleTest, TheSampleTableIsMadeByProgramIdInEitherSpelling)
         ASSERT_EQ(answer.vt, VT_BSTR);
         EXPECT_EQ(QStringFromBSTR(answer.bstrVal), QStringLiteral("Instrument     "));
     }
+}
+
+TEST_F(TableModuleTest, TheStandardsTableIsMadeByProgramId)
+{
+    ASSERT_TRUE(Testing::loadAndRegister(kStandard.path));
+    g_started.insert(&kStandard);
+    ComPtr<IDispatch> table;
+    ASSERT_EQ(CoCreateInstanceByProgID(QLatin1String(kStandard.progId), IDispatch::iid, table.putVoid()),
+              S_OK);
+    Platform::Com::Variant answer;
+    ASSERT_EQ(TevOcx::InvokeMember(table.get(), StandardGrid::DISPID_STD_DATAACQUIREDSETTING,
+                                   DISPATCH_PROPERTYGET, {}, &answer),
+              S_OK);
+    ASSERT_EQ(answer.vt, VT_BSTR);
+    EXPECT_EQ(QStringFromBSTR(answer.bstrVal), QStringLiteral("Instrument     "));
 }
 
 TEST_F(TableModuleTest, EachLibraryStartsOnceWithItsFirstClassObject)

@@ -1,0 +1,281 @@
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
+
+#include "Common/TevGrid/GridPrint.h"
+#include "Common/TevUtil/ContextMenu.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Platform/Com/PropertyPage.h"
+
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <new>
+
+namespace StandardGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+struct TypeText {
+    UINT id;
+    short code;
+};
+
+// The row kinds by their type texts (compared ignoring case); the first of a code names it.
+constexpr TypeText kTypeTexts[] = {
+    {IDS_STD_TYPE_STANDARD, sampleStandard}, {IDS_STD_TYPE_STD_REPEAT, sampleRepeat},
+    {IDS_STD_TYPE_AVERAGE, sampleAverage},   {IDS_STD_TYPE_BLANK_AVERAGE, sampleAverage},
+    {IDS_STD_TYPE_BLANK, sampleBlank},       {IDS_STD_TYPE_STD_DEV, sampleStdDev},
+    {IDS_STD_TYPE_STD_ERR, sampleStdErr},    {IDS_STD_TYPE_BLANK_REPEAT, sampleBlankRepeat},
+};
+
+// The menu position of the separator before the method command in the framework's menu.
+constexpr int kMethodSeparatorPosition = 6;
+
+} // namespace
+
+CStandardGridCtrl::CStandardGridCtrl(QWidget* parent) : CPhotoTblCtrl(tableStandards, parent)
+{
+    m_strCaption = stdString(IDS_STD_CAPTION);
+    setWindowTitle(m_strCaption);
+    layoutTitle();
+}
+
+CStandardGridCtrl::~CStandardGridCtrl() = default;
+
+CSampleIDColNode* CStandardGridCtrl::sampleIdColumn() const
+{
+    return dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+}
+
+void CStandardGridCtrl::tableModified()
+{
+    SetTableModified(TRUE);
+    SetDirtyFlag(TRUE);
+}
+
+// ---- caption strip and activation ----
+
+void CStandardGridCtrl::layoutTitle()
+{
+    m_title.Layout(rect(), QFontMetrics(font()).height());
+}
+
+void CStandardGridCtrl::resizeEvent(QResizeEvent* event)
+{
+    layoutTitle();
+    CPhotoTblCtrl::resizeEvent(event);
+}
+
+QString CStandardGridCtrl::TitleText() const
+{
+    return CStdTitleStrip::CaptionText(m_strCaption, stdString(IDS_STD_ACTIVE), m_bActive);
+}
+
+void CStandardGridCtrl::SetCaption(const QString& caption)
+{
+    m_strCaption = caption;
+    SetModifiedFlag();
+    update();
+}
+
+LONG CStandardGridCtrl::SetTableActive(BOOL active)
+{
+    m_bActive = active ? TRUE : FALSE;
+    update();
+    return 0;
+}
+
+void CStandardGridCtrl::SetTableActiveState(BOOL active)
+{
+    m_bActive = active ? TRUE : FALSE;
+    update();
+    emit TableActive(active != FALSE);
+}
+
+void CStandardGridCtrl::activateByClick()
+{
+    m_bActive = TRUE;
+    update();
+    emit TableActive(true);
+}
+
+void CStandardGridCtrl::mousePressEvent(QMouseEvent* event)
+{
+    // The grid is a child window: presses that reach the control are on the strip.
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        activateByClick();
+    CPhotoTblCtrl::mousePressEvent(event);
+}
+
+void CStandardGridCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
+{
+    if (!dc.painter)
+        return;
+    QPainter& painter = *dc.painter;
+    if (painter.device() == this) {
+        // In place the grid window paints itself below the strip.
+        m_title.DrawInPlace(painter, rc, TitleText(), font().family());
+        return;
+    }
+    const int slice = CStdTitleStrip::DrawForReport(painter, rc, TitleText(), GetControlFont());
+    if (!Grid())
+        return;
+    const std::vector<int>& widths = ColumnLayout();
+    for (size_t col = 0; col < widths.size() && ROWCOL(col) <= Grid()->GetColCount(); ++col)
+        if (widths[col] != -1)
+            Grid()->SetColWidth(ROWCOL(col), ROWCOL(col), widths[col]);
+    TevGrid::DrawGrid(*Grid(), dc, QRect(rc.left(), rc.top() + slice, rc.width(), rc.height() - slice));
+}
+
+BOOL CStandardGridCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)
+{
+    if (!Grid())
+        return FALSE;
+    rect = QRect(QPoint(0, 0), size());
+    rect.setTop(rect.top() + Grid()->GetRowHeight(0));
+    return TRUE;
+}
+
+void CStandardGridCtrl::AboutBox()
+{
+    TevUtil::Message about;
+    about.caption = m_strCaption;
+    about.text = stdString(IDS_STD_TYPE_NAME) + QStringLiteral("\nVersion 1.0");
+    about.parent = this;
+    TevUtil::messageService().show(about);
+}
+
+// ---- context menu ----
+
+bool CStandardGridCtrl::FilterContextMenu(QMenu* menu)
+{
+    if (!MaybeRemoveItem(menu, kStandardCommandMethod, cmdMethod))
+        return false;
+    const QList<QAction*> actions = menu->actions();
+    if (actions.size() > kMethodSeparatorPosition) {
+        QAction* separator = actions.at(kMethodSeparatorPosition);
+        menu->removeAction(separator);
+        separator->deleteLater();
+    }
+    return true;
+}
+
+// ---- row kinds ----
+
+QString CStandardGridCtrl::ExpandSampleTypeCode(const QString& code)
+{
+    switch (code.isEmpty() ? u'\0' : code.at(0).toUpper().unicode()) {
+    case u'A':
+        return stdString(IDS_STD_TYPE_AVERAGE);
+    case u'B':
+        return stdString(IDS_STD_TYPE_BLANK);
+    case u'R':
+        return stdString(IDS_STD_TYPE_REPEAT);
+    case u'S':
+        return stdString(IDS_STD_TYPE_STANDARD);
+    default:
+        return {};
+    }
+}
+
+QString CStandardGridCtrl::GetSampleTypeText(short type)
+{
+    for (const TypeText& t : kTypeTexts)
+        if (t.code == type)
+            return stdString(t.id);
+    return {};
+}
+
+short CStandardGridCtrl::GetSampleTypeFromText(const QString& text) const
+{
+    for (const TypeText& t : kTypeTexts)
+        if (text.compare(stdString(t.id), Qt::CaseInsensitive) == 0)
+            return t.code;
+    return sampleNone;
+}
+
+QString CStandardGridCtrl::GetRepeatTypeText()
+{
+    return stdString(IDS_STD_TYPE_STD_REPEAT);
+}
+
+QString CStandardGridCtrl::GetNewRowTypeText()
+{
+    return stdString(m_nRepetitionCount < 2 ? IDS_STD_TYPE_STANDARD : IDS_STD_TYPE_STD_REPEAT);
+}
+
+// ---- framework operations ----
+
+void CStandardGridCtrl::GetSecureObjectName(QString& name) const
+{
+    name = stdString(IDS_STD_TYPE_NAME);
+}
+
+QString CStandardGridCtrl::GetControlName()
+{
+    return stdString(IDS_STD_TYPE_NAME);
+}
+
+QString CStandardGridCtrl::GetPropertiesObjectName()
+{
+    return stdString(IDS_STD_TYPE_NAME);
+}
+
+const GUID* const* CStandardGridCtrl::GetRawPropPageIDs() const
+{
+    static const GUID* const kPages[] = {&CLSID_StandardGridPropPage, &CLSID_FactorPropPage,
+                                         &CLSID_StdViewColsPropPage,  &CLSID_StdViewRowsPropPage,
+                                         &CLSID_StockFontPage,        nullptr};
+    return kPages;
+}
+
+void CStandardGridCtrl::NotifyPagesChanged()
+{
+    emit BoundPropertyChanged(DISPID_UPDATELIST);
+}
+
+void CStandardGridCtrl::ClearTableSettings(BOOL full)
+{
+    CPhotoTblCtrl::ClearTableSettings(full);
+    if (full)
+        emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
+}
+
+void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
+{
+    try {
+        m_nDigitFormat = places;
+        for (const auto& column : Columns()) {
+            if (column->IsPurged())
+                continue;
+            column->m_nDecimals = places;
+            if (!column->m_bDeleted)
+                column->SetDigitFormat(*this, places, IsBlankSubtractionApplied());
+        }
+        MarkModified();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("StdCtl: UpdateColumnsToDigitFormat()."));
+    }
+}
+
+void CStandardGridCtrl::Recalculate()
+{
+    m_bRecalculating = 1;
+    {
+        const ChangeLock lock(*this);
+        CalculateAllEquationCols(TRUE);
+    }
+    m_bRecalculating = 0;
+    if (GetEventFlag())
+        emit RecalibratedTable();
+}
+
+} // namespace StandardGrid

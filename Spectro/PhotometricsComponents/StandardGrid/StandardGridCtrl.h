@@ -1,0 +1,166 @@
+// CStandardGridCtrl: the table of calibration standards of the photometric module, one row per
+// standard (or per repeat reading, its average and statistics rows). It adds to the framework's
+// table its caption strip and activation, its own automation members (IStandardGrid.h) and the
+// row kinds of standards.
+//
+// User-interface thread only; no threads, no locks.
+#pragma once
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StdTitleStrip.h"
+
+namespace StandardGrid {
+
+// Row kinds of the standards table beside the framework's.
+inline constexpr short sampleStandard = 1;
+inline constexpr short sampleBlankAverage = 9;
+
+// The general page's range of the automatic numbering step.
+inline constexpr int kMinStepValue = 1;
+inline constexpr int kMaxStepValue = 100;
+
+class CStandardGridCtrl : public PhotoTbl::CPhotoTblCtrl {
+    Q_OBJECT
+public:
+    explicit CStandardGridCtrl(QWidget* parent = nullptr);
+    ~CStandardGridCtrl() override;
+
+    // ---- automation ----
+    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
+    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
+    using OwnDispatchTable = TevOcx::DispatchTable<CStandardGridCtrl>;
+    static const OwnDispatchTable& ownDispatchTable();
+
+    SHORT GetStepValue() override;
+    // 1 to 100, as the general page offers; anything else leaves the step as it is.
+    void SetStepValue(SHORT step) override;
+    BOOL GetAutoFillSelected() override;
+    void SetAutoFillSelected(BOOL on) override;
+    QString GetDefaultSampleIDName();
+    void SetDefaultSampleIDName(const QString& name);
+    QString GetDataAcquiredSetting();
+    void SetDataAcquiredSetting(const QString&) {}
+    // 0.0 without a factor column.
+    double GetInitialFactorValue();
+    // Above 0 only: a factor of 0 or below would take its standards out of the fit.
+    void SetInitialFactorValue(double value);
+    SHORT GetRepeatCount();
+    void SetRepeatCount(SHORT count);
+    BOOL GetShowRepeatsMember();
+    void SetShowRepeatsMember(BOOL show);
+    // 0 none, 1 an SD row, 2 an SEM row after each average.
+    SHORT GetStandardDistribution();
+    void SetStandardDistribution(SHORT value);
+    BOOL GetUpdateStdPage() { return TRUE; }
+    void SetUpdateStdPage(BOOL);
+    BOOL GetUpdateFactorPpg() { return TRUE; }
+    void SetUpdateFactorPpg(BOOL);
+    // Changes the flag and the caption; fires nothing.
+    LONG SetTableActive(BOOL active);
+    BOOL GetTableActive() const { return m_bActive; }
+    BOOL HaveCalibrationData() { return m_bHaveCalibrationData; }
+    void ClearTable();
+    void SetInstrumentReadingMember(BOOL on);
+    LONG AutoSaving(BOOL on);
+    BOOL IsAutoSaving() const { return m_bAutoSaving; }
+    void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
+    SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
+    // A shown cell's value as the column types it; empty for a hidden column or row.
+    Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
+    QString GetCaption() const { return m_strCaption; }
+    void SetCaption(const QString& caption);
+    void AboutBox();
+
+    // ---- caption strip and activation ----
+    QString TitleText() const;
+    const CStdTitleStrip& TitleStrip() const { return m_title; }
+    void SetTableActiveState(BOOL active) override;
+    // The client area less the grid's header row; FALSE without a grid.
+    BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
+
+    // ---- context menu ----
+    // The method dialog's command (and the separator before it) leave unless the host's
+    // provider allows its standard command.
+    bool FilterContextMenu(QMenu* menu) override;
+
+    // ---- row kinds ----
+    QString GetSampleTypeText(short type) override;
+    short GetSampleTypeFromText(const QString& text) const override;
+    QString GetRepeatTypeText() override;
+    QString GetNewRowTypeText() override;
+    // The type text of a one-letter type code (A, B, R, S); empty for any other.
+    static QString ExpandSampleTypeCode(const QString& code);
+
+    // ---- framework operations ----
+    CLSID GetControlClassID() const override { return CLSID_StandardGridCtrl; }
+    void GetSecureObjectName(QString& name) const override;
+    // General, weight-factor, columns, rows and the stock font page.
+    const GUID* const* GetRawPropPageIDs() const override;
+    QString GetControlName() override;
+    QString GetPropertiesObjectName() override;
+    BOOL IsStandardsTable() const override { return TRUE; }
+    void NotifyPagesChanged() override;
+    void ClearTableSettings(BOOL full) override;
+    BOOL CanAddEntryRow() override { return !IsTakeOverHeld(); }
+    BOOL ValidateCellEntry(short, short, const QString&) override { return TRUE; }
+    void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
+                            double value) override
+    {
+        ComputeForCurve(sampleName, columnName, row, value);
+    }
+    BOOL DeleteRowHelper(const QString&) override { return FALSE; }
+    void MakeCellsEditable(const QString&, short) override {}
+    void UpdateColumnsToDigitFormat(int places) override;
+    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
+    BOOL SetEquationParams(const QString&, SHORT, const QString&, const QString&, const QString&,
+                           const QString&, const QString&, const QString&) override
+    {
+        return FALSE;
+    }
+    void AfterLoad() override {}
+    void Recalculate() override;
+    void AutoFillSampleIds(short, BOOL) override {}
+    int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
+    void AddHistoryText(int, const QString&) override {}
+    void ShowRestoredSampleRow(const QString&, short) override {}
+    // Ignored once the table holds a measurement; user entry shows repeats and opens the
+    // concentration and wavelength cells again. FALSE without a sample-ID column.
+    BOOL SetDataAcquireModeHelper(BOOL fromInstrument) override;
+
+    // ---- rows and sample IDs ----
+    // AddRow's worker: the ID goes into the row after the last typed one (a new row there under
+    // auto-fill); FALSE for an empty or shown ID and while a single-point re-calibration waits.
+    // A grid without an empty row gets one for the ID.
+    BOOL AddSampleIdRow(const QString& sampleId) override;
+    // A typed sample ID in an empty row makes the row a standard.
+    void GetUserEdit(short row, short col, const QString& text, double value) override;
+
+signals:
+    void TableActive(bool active);
+    void UnDeletedBlank(const QString& sampleId, short tablePos);
+
+protected:
+    int GridTopOffset() const override { return m_title.Height(); }
+    void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    PhotoTbl::CSampleIDColNode* sampleIdColumn() const;
+    void activateByClick();
+    void layoutTitle();
+    void tableModified();
+    // A new sample at an empty row: its cells in every column, typed as a new row is.
+    void addSampleAtRow(const QString& name, short row);
+
+    CStdTitleStrip m_title;
+    QString m_strCaption;
+    BOOL m_bActive = FALSE;
+    BYTE m_bRecalculating = 0;
+    BOOL m_bAutoSaving = FALSE;
+    BOOL m_bRenaming = FALSE;
+};
+
+} // namespace StandardGrid

@@ -1,0 +1,294 @@
+// The standards table's property members and its simple methods.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
+
+#include <new>
+
+namespace StandardGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+// A missing sample-ID column makes these members fail as a memory failure does.
+CSampleIDColNode& checked(CSampleIDColNode* ids)
+{
+    if (!ids)
+        throw std::bad_alloc();
+    return *ids;
+}
+
+} // namespace
+
+SHORT CStandardGridCtrl::GetStepValue()
+{
+    try {
+        return SHORT(checked(sampleIdColumn()).m_nStepValue);
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("StdCtl: GetStepValue()."));
+    }
+    return 0;
+}
+
+void CStandardGridCtrl::SetStepValue(SHORT step)
+{
+    try {
+        CSampleIDColNode& ids = checked(sampleIdColumn());
+        if (step < kMinStepValue || step > kMaxStepValue)
+            return;
+        ids.m_nStepValue = step;
+        NotifyPagesChanged();
+        tableModified();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("StdCtl: SetStepValue()."));
+    }
+}
+
+BOOL CStandardGridCtrl::GetAutoFillSelected()
+{
+    try {
+        return checked(sampleIdColumn()).m_bAutoFill;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("StdCtl: GetAutoFillSelected()."));
+    }
+    return FALSE;
+}
+
+void CStandardGridCtrl::SetAutoFillSelected(BOOL on)
+{
+    try {
+        checked(sampleIdColumn()).m_bAutoFill = on;
+        if (!m_bHaveMeasurement)
+            AutoFillSampleIds(1, m_nRepetitionCount > 1);
+        tableModified();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("StdCtl: SetAutoFillSelected()."));
+    }
+}
+
+QString CStandardGridCtrl::GetDefaultSampleIDName()
+{
+    try {
+        CSampleIDColNode& ids = checked(sampleIdColumn());
+        if (Grid() && Grid()->GetRowCount() > 1) {
+            QString shown = SampleIdAtRow(short(Grid()->GetRowCount() - 1));
+            if (m_nRepetitionCount > 1)
+                shown = BaseSampleName(shown);
+            if (shown != ids.m_strDefaultName)
+                ids.m_strDefaultName = shown;
+        }
+        return ids.m_strDefaultName;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("StdCtl: GetDefaultSampleIDName()."));
+    }
+    return {};
+}
+
+void CStandardGridCtrl::SetDefaultSampleIDName(const QString& name)
+{
+    try {
+        CSampleIDColNode& ids = checked(sampleIdColumn());
+        if (name.isEmpty())
+            return;
+        if (ids.GetUndeletedCellCount() > 0 && !ids.m_strDefaultName.isEmpty() &&
+            ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) != 0) {
+            const QString old = ids.m_strDefaultName;
+            m_bRenaming = TRUE;
+            ids.m_strDefaultName = name;
+            const short row = GetRowPosBySampleIdName(old);
+            const short concPos = GetConcColumnTblPos();
+            const QString conc = row >= 1 && concPos >= 1 && Grid()
+                                     ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(concPos))
+                                     : QString();
+            const bool hasConc = !conc.isEmpty() && conc != InvalidText();
+            if (hasConc || HasWavelengthReading(old)) {
+                const short rows = Grid() ? short(Grid()->GetRowCount()) : short(0);
+                if (rows == m_nCurrentEntryRow + 1)
+                    AutoFillSampleIds(rows, FALSE);
+                else
+                    AutoFillSampleIds(std::max<short>(1, short(rows - 1)), m_nRepetitionCount > 1);
+            } else if (row >= 1 && Grid()) {
+                RenameSampleId(name, old);
+                Grid()->SetCellText(ROWCOL(row), 1, name);
+            }
+            m_bRenaming = FALSE;
+            if (m_nDataAcquireMode == 1) {
+                ids.m_strNextSample.clear();
+                SetForNextSampleToRead(QString());
+            }
+        }
+        NotifyPagesChanged();
+        tableModified();
+    } catch (const std::bad_alloc&) {
+        m_bRenaming = FALSE;
+        ReportTableFailure(QStringLiteral("StdCtl: SetDefaultSampleIDName()."));
+    }
+}
+
+QString CStandardGridCtrl::GetDataAcquiredSetting()
+{
+    return stdString(m_nDataAcquireMode == 1 ? IDS_STD_INSTRUMENT : IDS_STD_USER_ENTRY);
+}
+
+double CStandardGridCtrl::GetInitialFactorValue()
+{
+    const auto* factor = dynamic_cast<const CFactorColNode*>(FindColumnByType(colFactor));
+    return factor ? factor->m_dInitialFactor : 0.0;
+}
+
+void CStandardGridCtrl::SetInitialFactorValue(double value)
+{
+    auto* factor = dynamic_cast<CFactorColNode*>(FindColumnByType(colFactor));
+    if (!factor || !(value > 0.0) || !isValidValue(value))
+        return;
+    factor->m_dInitialFactor = value;
+    NotifyPagesChanged();
+    SetModifiedFlag();
+}
+
+SHORT CStandardGridCtrl::GetRepeatCount()
+{
+    try {
+        return SHORT(checked(sampleIdColumn()).m_nRepeatCount);
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("StdCtl: GetRepeatCount()."));
+    }
+    return 0;
+}
+
+void CStandardGridCtrl::SetRepeatCount(SHORT count)
+{
+    try {
+        checked(sampleIdColumn());
+        SetSampleRepetitionsCnt(count);
+        NotifyPagesChanged();
+        tableModified();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("StdCtl: SetRepeatCount()."));
+    }
+}
+
+BOOL CStandardGridCtrl::GetShowRepeatsMember()
+{
+    try {
+        const BOOL show = checked(sampleIdColumn()).m_bShowRepeats;
+        SetShowRepeats(show);
+        return show;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("StdCtl: GetShowRepeats()."));
+    }
+    return FALSE;
+}
+
+void CStandardGridCtrl::SetShowRepeatsMember(BOOL show)
+{
+    try {
+        checked(sampleIdColumn()).m_bShowRepeats = show;
+        SetShowRepeats(show);
+        HideOrShowRepeat(TRUE, TRUE);
+        SetModifiedFlag();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("StdCtl: SetShowRepeats()."));
+    }
+}
+
+SHORT CStandardGridCtrl::GetStandardDistribution()
+{
+    return SHORT(GetStatisticsRowSetting() + 1);
+}
+
+void CStandardGridCtrl::SetStandardDistribution(SHORT value)
+{
+    SetStatisticsRowSetting(value == 1 ? statsStdDev : value == 2 ? statsStdErr : statsNone);
+    emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
+    SetModifiedFlag();
+}
+
+void CStandardGridCtrl::SetUpdateStdPage(BOOL)
+{
+    emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
+    SetModifiedFlag();
+}
+
+void CStandardGridCtrl::SetUpdateFactorPpg(BOOL)
+{
+    emit BoundPropertyChanged(DISPID_STD_UPDATEFACTORPPG);
+    SetModifiedFlag();
+}
+
+LONG CStandardGridCtrl::AutoSaving(BOOL on)
+{
+    m_bAutoSaving = on;
+    return 0;
+}
+
+void CStandardGridCtrl::SetInstrumentReadingMember(BOOL on)
+{
+    SetInstrumentReading(on);
+    if (Grid()) {
+        short row = m_nCurrentEntryRow > 0 ? m_nCurrentEntryRow : short(1);
+        if (!on && row > 1)
+            ++row;
+        LockOutColumnExistingRowData(short(Grid()->GetRowCount()), row, sampleIdColumn(), on);
+        if (!on && GetSampleIDType(1) == sampleBlank)
+            LockOutExistingRowData(1, 1, FALSE, FALSE, FALSE);
+    }
+    emit BoundPropertyChanged(DISPID_STD_UPDATEFACTORPPG);
+    emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
+}
+
+void CStandardGridCtrl::ClearTable()
+{
+    {
+        ChangeLock lock(*this);
+        if (Grid()) {
+            if (Grid()->GetRowCount() > 0)
+                Grid()->CGXGridCore::RemoveRows(1, Grid()->GetRowCount());
+            if (Grid()->GetColCount() > 0)
+                Grid()->CGXGridCore::RemoveCols(1, Grid()->GetColCount());
+        }
+        m_bRecalibrationPending = FALSE;
+        m_bTableCoupled = FALSE;
+        m_nGridRows = 1;
+        m_nCurrentEntryRow = 0;
+        m_bHaveMeasurement = FALSE;
+        DeleteAllColumns();
+        CreateGrid(FALSE);
+        ResetTable();
+        m_calibration = CTableCalibrationData();
+        m_bHaveCalibrationData = FALSE;
+    }
+    emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
+    if (Grid())
+        Grid()->Redraw();
+}
+
+Platform::Com::Variant CStandardGridCtrl::GetDataInAscii(const QString& sampleId, const QString& name)
+{
+    Platform::Com::Variant out;
+    if (sampleId.isEmpty() || name.isEmpty())
+        return out;
+    CColumnNode* c = FindColumnByName(name, FALSE);
+    if (!c || !c->m_bShown)
+        return out;
+    const short row = GetRowPosBySampleIdName(sampleId);
+    if (row < 1 || !Grid() || Grid()->IsRowHidden(ROWCOL(row)))
+        return out;
+    out.vt = VARTYPE(c->m_nValueType);
+    if (c->m_nColumnType == colWavelength && IsDoingBlanks()) {
+        QStringList blanks;
+        GetBlankSampleIds(blanks);
+        c->SetBlankSampleIDs(blanks);
+    }
+    if (!c->GetData(sampleId, &out, 1))
+        VariantClear(&out);
+    return out;
+}
+
+} // namespace StandardGrid

@@ -1,0 +1,98 @@
+// Rows of the standards table: adding a standard by its ID and the acquisition mode.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+
+namespace StandardGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+BOOL CStandardGridCtrl::AddSampleIdRow(const QString& sampleId)
+{
+    if (sampleId.isEmpty() || IsTakeOverHeld() || !Grid() || m_bRecalibrationPending)
+        return FALSE;
+    if (GetRowPosBySampleIdName(sampleId) >= 1)
+        return FALSE;
+    if (CColumnNode* ids = FindColumnByType(colSampleId); !ids || ids->FindCellNoCase(sampleId))
+        return FALSE;
+    int empty = Grid()->FindFirstEmptyRow();
+    if (empty < 1) {
+        Grid()->AddEntryRow();
+        empty = int(Grid()->GetRowCount());
+    }
+    int row = empty - 1;
+    while (row >= 1 && GetSampleIDType(short(row)) == sampleNone)
+        --row;
+    row = row < 1 ? 1 : row + 1;
+    if (IsAutoFillSelected() && row < empty) {
+        // The samples behind the new row keep their cells' rows in step with the grid.
+        Grid()->InsertRows(ROWCOL(row), 1);
+        ++empty;
+        RenumberRows(short(row + 1), short(Grid()->GetRowCount()), short(row + 1));
+    }
+    Grid()->SetCellText(ROWCOL(row), 1, sampleId);
+    GetUserEdit(short(row), 1, sampleId, kInvalidValue);
+    Grid()->AcceptRowCountToken(empty);
+    NotifyPagesChanged();
+    tableModified();
+    Grid()->Redraw();
+    return TRUE;
+}
+
+void CStandardGridCtrl::addSampleAtRow(const QString& name, short row)
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids || !Grid())
+        return;
+    while (Grid()->GetRowCount() < ROWCOL(row))
+        Grid()->AddEntryRow();
+    AddColumnCell(*ids, name, row, name, 0);
+    const QString type = GetNewRowTypeText();
+    AddRowToColumns(name, row, QString(), kNoValue);
+    SetSampleType(name, GetSampleTypeFromText(type));
+    if (CColumnNode* types = FindColumnByType(colType))
+        if (auto* cell = dynamic_cast<CTextCellBase*>(types->FindCell(name))) {
+            cell->m_strText = type;
+            SetCellText(row, GetTypeColumnTblPos(), type);
+        }
+    SetCellText(row, 1, name);
+    MakeCellsEditable(name, row);
+    if (row >= Grid()->GetEntryRowCount())
+        Grid()->AddEntryRow();
+    m_bHasRowData = TRUE;
+}
+
+void CStandardGridCtrl::GetUserEdit(short row, short col, const QString& text, double)
+{
+    CColumnNode* column = FindColumnByTblPos(col, FALSE);
+    if (!column || column->m_nColumnType != colSampleId || text.isEmpty())
+        return;
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (ids && ids->GetRowNameAtRow(row).isEmpty() && !ids->FindCellNoCase(text))
+        addSampleAtRow(text, row);
+}
+
+BOOL CStandardGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
+{
+    if (m_bHaveMeasurement)
+        return TRUE;
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids) {
+        ReportTableFailure(QStringLiteral("StdCtl: SetDataAcquireModeHelper()."));
+        return FALSE;
+    }
+    m_nDataAcquireMode = fromInstrument ? 1 : 0;
+    if (!fromInstrument && ids->m_nRepeatCount > 0)
+        ids->m_bShowRepeats = TRUE;
+    if (!fromInstrument && ids->GetUndeletedCellCount() > 0) {
+        UpdateColumnCellsForEdit(colWavelength);
+        UpdateColumnCellsForEdit(colConcentration);
+    }
+    emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
+    return TRUE;
+}
+
+} // namespace StandardGrid

@@ -1,0 +1,29 @@
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
+
+#include <QHash>
+
+namespace StandardGrid {
+
+QString stdString(UINT id)
+{
+    static const QHash<UINT, QString> texts{
+        {IDS_STD_TYPE_NAME, QStringLiteral("Tessarin Standard Table Control")},
+        {IDS_STD_INSTRUMENT, QStringLiteral("Instrument     ")},
+        {IDS_STD_USER_ENTRY, QStringLiteral("User Entry")},
+        {IDS_STD_ID_IN_USE, QStringLiteral("Sample ID name already in use. Please enter different name.")},
+        {IDS_STD_ACTIVE, QStringLiteral("- ( Active )")},
+        {IDS_STD_TYPE_STANDARD, QStringLiteral("Standard")},
+        {IDS_STD_TYPE_REPEAT, QStringLiteral("Repeat")},
+        {IDS_STD_TYPE_AVERAGE, QStringLiteral("Average")},
+        {IDS_STD_TYPE_BLANK, QStringLiteral("Blank")},
+        {IDS_STD_TYPE_STD_REPEAT, QStringLiteral("Std-Repeat")},
+        {IDS_STD_TYPE_STD_DEV, QStringLiteral("Std-Dev")},
+        {IDS_STD_TYPE_STD_ERR, QStringLiteral("Std-ErrMean")},
+        {IDS_STD_TYPE_BLANK_AVERAGE, QStringLiteral("Blnk_Avg")},
+        {IDS_STD_TYPE_BLANK_REPEAT, QStringLiteral("Blnk_Repeat")},
+        {IDS_STD_CAPTION, QStringLiteral("Standard Table")},
+    };
+    return texts.value(id);
+}
+
+} // namespace StandardGrid

@@ -1,0 +1,44 @@
+// What the standards-table tests share: the control made directly, held as a host holds it, with
+// a method and a wavelength column, and the cells of a row by column name.
+#pragma once
+
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+
+#include <gtest/gtest.h>
+
+namespace StandardGridTest {
+
+class Table {
+public:
+    Table()
+    {
+        control = new StandardGrid::CStandardGridCtrl;
+        control->AddRef();
+        control->resize(760, 300);
+        EXPECT_EQ(control->OnCreate(), 0);
+        control->CalibrationData().m_strName = QStringLiteral("Method1");
+    }
+    ~Table() { control->Release(); }
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    StandardGrid::CStandardGridCtrl* operator->() const { return control; }
+    StandardGrid::CStandardGridCtrl& operator*() const { return *control; }
+
+    void addWavelength(const QString& name)
+    {
+        ASSERT_EQ(control->AddWavelengthColumn(name, TRUE, QString()), 0);
+        ASSERT_EQ(control->AddWavelengthColParams(name, 0, 0, 500.0, 500.0), 0);
+    }
+    QString cellAt(int row, int col) const
+    {
+        return control->Grid()->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col));
+    }
+
+    StandardGrid::CStandardGridCtrl* control = nullptr;
+};
+
+} // namespace StandardGridTest
