@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 
 namespace Spectrum {
@@ -129,6 +130,22 @@ void CSpectrumChildFrame::toggleBar(QWidget* bar)
         bar->setVisible(!bar->isVisible());
 }
 
+bool CSpectrumChildFrame::postToMainFrame(UINT id)
+{
+    QPointer<TevUI::CMDIFrameWnd> main(GetMDIFrame());
+    CCmdUI probe(id);
+    if (!main || !main->OnUpdateCommand(id, &probe))
+        return false;
+    QMetaObject::invokeMethod(
+        main,
+        [main, id] {
+            if (main)
+                main->OnCommand(id);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 BOOL CSpectrumChildFrame::OnCommand(UINT id)
 {
     CTEVManageState state(moduleResources());
@@ -182,9 +199,10 @@ BOOL CSpectrumChildFrame::OnCommand(UINT id)
         default: {
             CSpectrumDoc* doc = GetSpectrumDoc();
             handled = doc && doc->OnDocumentCommand(id) ? TRUE : FALSE;
-            // What neither the window nor its document runs is the main frame's (Exit, say).
-            if (!handled && GetMDIFrame())
-                handled = GetMDIFrame()->OnCommand(id) ? TRUE : FALSE;
+            // What neither the window nor its document runs is the main frame's (Exit, say). It runs
+            // once this command has returned: Exit destroys this frame.
+            if (!handled)
+                handled = postToMainFrame(id) ? TRUE : FALSE;
         }
         }
     }

@@ -127,6 +127,8 @@ private:
     void OnUpdateOperation(UINT id, CCmdUI* ui);
     void OnUpdateActiveDataSet(CCmdUI* ui);
     void toggleBar(QWidget* bar);
+    // Queues a command of the main frame's own for it; false when the main frame has no such command.
+    bool postToMainFrame(UINT id);
     QWidget* paneView(int pane) const;
     bool isActiveFrame() const;
     void onSubWindowActivated(QMdiSubWindow* window);

@@ -189,12 +189,16 @@ TEST_F(SpectrumFrameTest, ExitEndsTheFileMenuAndGoesOnToTheMainWindow)
 
     EXPECT_TRUE(update(Spectrum::ID_APP_EXIT).enabled());
     EXPECT_TRUE(frame->OnCommand(Spectrum::ID_APP_EXIT));
+    // Exit closes this frame: it runs only once the frame's command has returned.
+    EXPECT_TRUE(main->commands.empty());
+    QCoreApplication::sendPostedEvents(main.get());
     EXPECT_EQ(main->commands, (std::vector<UINT>{Spectrum::ID_APP_EXIT}));
 
-    // A command nobody runs is still refused, after the main window had its say.
+    // A command nobody runs is still refused.
     main->commands.clear();
     EXPECT_FALSE(frame->OnCommand(59999));
-    EXPECT_EQ(main->commands, (std::vector<UINT>{59999}));
+    QCoreApplication::sendPostedEvents(main.get());
+    EXPECT_TRUE(main->commands.empty());
     CCmdUI ui(59999);
     EXPECT_FALSE(frame->OnUpdateCommand(59999, &ui));
 }
