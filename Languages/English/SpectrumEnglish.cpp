@@ -524,6 +524,17 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_LEGACY_INSTRUMENT_TYPE, "Instrument type"},
     {IDS_LEGACY_SLIT_QUESTION, "To get the right slit width, please answer the following.\n\nWere these data "
                                "measured with an RX-610 or in RX-610 emulation mode?"},
+    // The method, settings and print commands.
+    {IDS_METHOD_NO_INSTRUMENT,
+     "At least one instrument must be installed before the method can be opened.\n"},
+    {IDS_PRINT_ITEM_FIRST + 0, "Peak Finder"},
+    {IDS_PRINT_ITEM_FIRST + 1, "Peak Area"},
+    {IDS_PRINT_ITEM_FIRST + 2, "Point Finder"},
+    {IDS_PRINT_ITEM_FIRST + 3, "Data List"},
+    {IDS_PRINT_ITEM_FIRST + 4, "Active Spectrum Graph"},
+    {IDS_PRINT_ITEM_FIRST + 5, "Overlay Spectrum Graph"},
+    {IDS_PRINT_ITEM_FIRST + 6, "Stacked Spectrum Graph"},
+    {IDS_PRINT_ITEM_FIRST + 7, "Method"},
 };
 
 } // namespace

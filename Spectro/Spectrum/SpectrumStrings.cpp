@@ -453,6 +453,16 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_LEGACY_INSTRUMENT_TYPE, "仪器类型"},
     {IDS_LEGACY_SLIT_QUESTION,
      "如要获得正确的狭缝宽度，请阅读下面的辅助信息。\n\n这个数据是RX-610或者在虚拟RX-610模式下采集的么？"},
+    // The method, settings and print commands.
+    {IDS_METHOD_NO_INSTRUMENT, "访问方法前至少必需安装一个仪器 .\n"},
+    {IDS_PRINT_ITEM_FIRST + 0, "峰值检测"},
+    {IDS_PRINT_ITEM_FIRST + 1, "峰面积检测"},
+    {IDS_PRINT_ITEM_FIRST + 2, "选点检测"},
+    {IDS_PRINT_ITEM_FIRST + 3, "数据打印"},
+    {IDS_PRINT_ITEM_FIRST + 4, "激活光谱图象"},
+    {IDS_PRINT_ITEM_FIRST + 5, "重叠光谱图象"},
+    {IDS_PRINT_ITEM_FIRST + 6, "堆叠光谱图象"},
+    {IDS_PRINT_ITEM_FIRST + 7, "方法"},
 };
 
 } // namespace

@@ -5,17 +5,19 @@
 //     Testing::ScopedContainerServices services(container);
 #pragma once
 
-#include "Container/Glue/TEVContainerUtl.h"
 #include "Common/TevUtil/SecureObject.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/IPrintPresets.h"
 #include "Container/Interfaces/ISpectroInstrument.h"
 #include "Container/Interfaces/ITEVExtension.h"
 #include "Container/Interfaces/ITEVModule.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
-#include "Container/Undo/UndoManagerFace.h"
 #include "Container/Interfaces/ITEVReportField.h"
+#include "Container/Undo/UndoManagerFace.h"
 #include "Platform/Com/Unknown.h"
 #include "Platform/Storage/Storage.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -540,7 +542,13 @@ public:
     }
     HRESULT BrowseReport(QWidget*, QString*) override { return E_NOTIMPL; }
     HRESULT Reserved1(LONG) override { return E_NOTIMPL; }
-    HRESULT ShowReport(const QString*) override { return E_NOTIMPL; }
+    // The reports shown in the preview ("<null>" without one).
+    QStringList shown;
+    HRESULT ShowReport(const QString* path) override
+    {
+        shown << (path ? *path : QStringLiteral("<null>"));
+        return S_OK;
+    }
     HRESULT Reserved2(LONG) override { return E_NOTIMPL; }
     // The reports asked for, as "report|flag" ("<null>" without one), and the answer to them.
     QStringList printed;
@@ -575,6 +583,37 @@ public:
 private:
     RecordingReportMaker() = default;
     size_t m_nextGroup = 0;
+};
+
+// ---- Print presets --------------------------------------------------------------------------
+
+// The print-presets extension. Each page it makes is a property page whose interface records the
+// module it was told and the items it was given; GetReportPath answers the report set for a key.
+class FakePrintPresets : public ComObject<IPrintPresets> {
+public:
+    static ComPtr<FakePrintPresets> create() { return ComPtr<FakePrintPresets>(new FakePrintPresets); }
+
+    // The reports by item key (other keys answer an empty path), and the keys asked for.
+    std::map<QString, QString> reports;
+    QStringList askedKeys;
+    std::vector<CLSID> askedModules;
+    // What CreatePage answers (a failure makes no page), and what the pages' SetModule answers
+    // (S_OK: the module's items are not known yet).
+    HRESULT createPageResult = S_OK;
+    HRESULT setModuleResult = S_OK;
+    // What the pages were told.
+    std::vector<CLSID> modulesSet;
+    QStringList itemNames, itemKeys;
+    QSize itemImageSize;
+    int pagesMade = 0;
+    int pagesAlive = 0;      // pages not deleted yet
+    int interfacesAlive = 0; // page interfaces not released yet
+
+    HRESULT CreatePage(QWidget** page, IPrintPresetsPPG** presets) override;
+    BOOL GetReportPath(const CLSID* module, const QString& itemKey, QString* path) override;
+
+private:
+    FakePrintPresets() = default;
 };
 
 // The instrument bar's instruments, current instrument and locks, with its result codes. It is

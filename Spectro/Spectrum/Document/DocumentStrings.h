@@ -71,6 +71,14 @@ enum : UINT {
     IDS_MODE_AXIS_TITLES = 21535, // "Dummy\nT%\n吸收值\n能量\nR%"
 };
 
+// The method, settings and print commands: the method without an instrument, and the printable
+// items as the print presets list them (eight in a row, in the order of their keys).
+enum : UINT {
+    IDS_METHOD_NO_INSTRUMENT = 21482,
+    IDS_PRINT_ITEM_FIRST = 21352, // "Peak Finder" .. "Method"
+    IDS_PRINT_ITEM_LAST = 21359,
+};
+
 QString documentString(UINT id);
 // A document text with its one "%s" filled in.
 QString documentString(UINT id, const QString& fill);

@@ -132,6 +132,40 @@ public:
     void SetSaveAsDialogRunner(SaveAsDialogRunner runner) { m_saveAsRunner = std::move(runner); }
     void SetExportDialogRunner(ExportDialogRunner runner) { m_exportRunner = std::move(runner); }
 
+    // ---- Method, file properties, settings and print commands -------------------------------
+    enum : UINT {
+        ID_EDIT_METHOD_COMMAND = 21021,
+        ID_FILE_PROPERTIES_COMMAND = 21063,
+        ID_SETTINGS_COMMAND = 21071,
+        ID_PROPERTIES_COMMAND = 21072, // run by the frame; the document only decides the update
+        ID_PRINT_COMMAND = 57607,
+        ID_PRINT_DIRECT_COMMAND = 57608,
+        ID_PRINT_PREVIEW_COMMAND = 57609,
+    };
+    // The method sheet with the instrument attached; after OK the method goes to the instrument and
+    // the counts of a series that is no longer selected start again.
+    void OnEditMethod();
+    void OnUpdateEditMethod(CCmdUI* ui);
+    // The settings sheet with the print presets' page; nothing without print presets.
+    void OnSettings();
+    void OnUpdateSettings(CCmdUI* ui);
+    void OnUpdateProperties(CCmdUI* ui);
+    // The report the print presets chose for the active view (empty without them), printed with
+    // the print dialog, printed directly, or previewed.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    void OnUpdateFilePrint(CCmdUI* ui);
+    // The default link of a new report object of the control class: a one-key BSTR array. S_OK.
+    HRESULT GetLinkDescription(const CLSID* control, VARIANT* out);
+    // How the method sheet and the settings sheet run (tests answer instead of the user; the frame
+    // installs the settings sheet, which lives with the window). The settings runner gets the
+    // print presets' page.
+    using MethodSheetRunner = std::function<int(CMethodPropSheet&)>;
+    using SettingsSheetRunner = std::function<int(CSpectrumDoc&, QWidget* presetsPage)>;
+    void SetMethodSheetRunner(MethodSheetRunner runner) { m_methodSheetRunner = std::move(runner); }
+    void SetSettingsSheetRunner(SettingsSheetRunner runner) { m_settingsSheetRunner = std::move(runner); }
+
     // ---- Opening and importing files --------------------------------------------------------
     // File > Open (57601): the chosen files in order, until the first that does not open.
     void OnFileOpen();
@@ -681,6 +715,11 @@ private:
     long graphLabel(const QString& name, const QString& key);
     QHash<QString, long> m_graphLabels;
     long m_nNextGraphLabel = 1;
+    // Method, settings and print commands.
+    // The report the print presets chose for a printable item; empty without them.
+    QString printPresetsReport(const QString& item) const;
+    MethodSheetRunner m_methodSheetRunner;
+    SettingsSheetRunner m_settingsSheetRunner;
     // Connects the events of a control the document made to their handlers, by its window id.
     void connectEvents(IUnknown* control, QObject* owner, UINT id);
 };

@@ -7,7 +7,6 @@
 #include "Common/TevUtil/IntlDateTime.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/IPinnedOlePropertySheet.h"
-#include "Container/Interfaces/IPrintPresets.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/HistoryEvent.h"
 #include "Spectro/ModuleFramework/Legend.h"
@@ -353,13 +352,7 @@ BOOL CSpectrumDoc::OnControlPrint()
     const QString item = GetActiveViewName();
     if (item.isEmpty())
         return FALSE;
-    QString report;
-    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
-    ComPtr<IUnknown> extension;
-    ComPtr<IPrintPresets> presets;
-    if (container && SUCCEEDED(container->GetExtension(CLSID_PrintPresets, extension.put())) && extension &&
-        SUCCEEDED(extension->QueryInterface(IPrintPresets::iid, presets.putVoid())) && presets)
-        presets->GetReportPath(&CLSID_SpectrumModule, item, &report);
+    const QString report = printPresetsReport(item);
     if (m_pReportMaker)
         m_pReportMaker->PrintReport(&report, TRUE);
     return TRUE;

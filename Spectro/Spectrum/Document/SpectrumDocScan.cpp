@@ -722,6 +722,15 @@ const DocCommand kDocCommands[] = {
     {CSpectrumDoc::ID_SAVE_ALL_COMMAND, &CSpectrumDoc::OnFileSaveAll, &CSpectrumDoc::OnUpdateFileSaveAll},
     {CSpectrumDoc::ID_SAVE_AS_COMMAND, &CSpectrumDoc::OnFileSaveAs, &CSpectrumDoc::OnUpdateFileSaveAs},
     {ID_FILE_OPEN_COMMAND, &CSpectrumDoc::OnFileOpen, &CSpectrumDoc::OnUpdateFileOpen},
+    {CSpectrumDoc::ID_EDIT_METHOD_COMMAND, &CSpectrumDoc::OnEditMethod, &CSpectrumDoc::OnUpdateEditMethod},
+    {CSpectrumDoc::ID_SETTINGS_COMMAND, &CSpectrumDoc::OnSettings, &CSpectrumDoc::OnUpdateSettings},
+    // The frame shows the properties; the document only decides whether they may be shown.
+    {CSpectrumDoc::ID_PROPERTIES_COMMAND, nullptr, &CSpectrumDoc::OnUpdateProperties},
+    {CSpectrumDoc::ID_PRINT_COMMAND, &CSpectrumDoc::OnFilePrint, &CSpectrumDoc::OnUpdateFilePrint},
+    {CSpectrumDoc::ID_PRINT_DIRECT_COMMAND, &CSpectrumDoc::OnFilePrintDirect,
+     &CSpectrumDoc::OnUpdateFilePrint},
+    {CSpectrumDoc::ID_PRINT_PREVIEW_COMMAND, &CSpectrumDoc::OnFilePrintPreview,
+     &CSpectrumDoc::OnUpdateFilePrint},
 };
 
 const DocCommand* findDocCommand(UINT id)
@@ -739,6 +748,8 @@ BOOL CSpectrumDoc::OnDocumentCommand(UINT id)
     const DocCommand* command = findDocCommand(id);
     if (!command)
         return OnInstrumentCommand(id);
+    if (!command->run)
+        return FALSE;
     CCmdUI ui(id);
     (this->*command->update)(&ui);
     if (!ui.enableSet() || ui.enabled())

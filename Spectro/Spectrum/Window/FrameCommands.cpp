@@ -193,9 +193,14 @@ BOOL CSpectrumChildFrame::OnCommand(UINT id)
             if (m_pGraphView)
                 m_pGraphView->CustomizeGraph();
             break;
-        case ID_VIEW_PROPERTIES:
-            ShowProperties(1, TRUE);
+        case ID_VIEW_PROPERTIES: {
+            // The document's rights decide, as they do for the menu item.
+            CCmdUI ui(id);
+            OnUpdateCommand(id, &ui);
+            if (ui.enabled())
+                ShowProperties(1, TRUE);
             break;
+        }
         default: {
             CSpectrumDoc* doc = GetSpectrumDoc();
             handled = doc && doc->OnDocumentCommand(id) ? TRUE : FALSE;
@@ -265,9 +270,14 @@ BOOL CSpectrumChildFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
         ui->Enable(m_pGraphView && m_pGraphView->GetCurrentTab() != CSpectrumView::TabStacked);
         return TRUE;
     case ID_GRAPH_CUSTOMIZE:
-    case ID_VIEW_PROPERTIES:
         ui->Enable(TRUE);
         return TRUE;
+    case ID_VIEW_PROPERTIES: {
+        CSpectrumDoc* doc = GetSpectrumDoc();
+        if (!doc || !doc->OnUpdateDocumentCommand(id, ui))
+            ui->Enable(TRUE);
+        return TRUE;
+    }
     case IDS_STATUS_ACTIVE:
         OnUpdateActiveDataSet(ui);
         return TRUE;

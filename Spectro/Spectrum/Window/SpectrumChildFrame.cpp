@@ -15,6 +15,7 @@
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
+#include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/FrameContextMenu.h"
 #include "Spectro/Spectrum/Window/InstrumentToolBar.h"
 #include "Spectro/Spectrum/Window/LegendBar.h"
@@ -24,6 +25,7 @@
 #include "Spectro/Spectrum/Window/SpectrumModule.h"
 #include "Spectro/Spectrum/Window/SpectrumView.h"
 #include "Spectro/Spectrum/Window/ToolBarImages.h"
+#include "Spectro/Spectrum/Window/ViewSettings.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
 #include <QApplication>
@@ -74,6 +76,7 @@ CSpectrumChildFrame::~CSpectrumChildFrame()
     // The document may have let go of the frame already (its template does so before deleting it).
     if (CSpectrumDoc* doc = m_client) {
         doc->SetActiveViewNameSource({});
+        doc->SetSettingsSheetRunner({});
         // The document keeps its method sheet, which was made over the frame's views.
         if (QWidget* sheet = doc->GetMethodSheet())
             for (QObject* o = sheet->parent(); o; o = o->parent())
@@ -123,8 +126,14 @@ QWidget* CSpectrumChildFrame::CreateClient(CSpectrumDoc* document)
     m_wndSplitter->AddPane(0, 0, m_pManipView);
     m_wndSplitter->AddPane(0, 1, m_pGraphView);
     m_wndSplitter->AddPane(1, 0, m_pMethodView);
-    if (document)
+    if (document) {
         document->SetActiveViewNameSource([this] { return GetActiveViewName(); });
+        // The settings sheet belongs to the window; the document hands it the print presets' page.
+        document->SetSettingsSheetRunner([this](CSpectrumDoc& doc, QWidget* presetsPage) {
+            CViewSettings sheet(IDS_SETTINGS_CAPTION, &doc, qobject_cast<CPropertyPage*>(presetsPage), this);
+            return sheet.DoModal();
+        });
+    }
     return m_wndSplitter;
 }
 

@@ -48,6 +48,7 @@ public:
     using CSpectrumDoc::m_bSecurityEnabled;
     using CSpectrumDoc::m_dwInstrumentLock;
     using CSpectrumDoc::m_pPhotometerStatus;
+    using CSpectrumDoc::m_pReportMaker;
     using CSpectrumDoc::m_strStoreName;
 };
 

@@ -1,0 +1,202 @@
+// The document's commands that neither load nor save data: the method sheet, the settings sheet
+// and the three print commands, and the default link of a new report object.
+#include "Spectro/Spectrum/Document/SpectrumDoc.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/IPrintPresets.h"
+#include "Spectro/ModuleFramework/Legend.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/MethodPropSheet.h"
+#include "Spectro/SpectrumGraph/ISpectrumGraph.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace Spectrum {
+
+namespace {
+
+// The module's rights tokens of these commands.
+constexpr UINT kPrintRight = 3;
+constexpr UINT kMethodRight = 4;
+constexpr UINT kSettingsRight = 5;
+constexpr UINT kPropertiesRight = 16;
+
+// The printable items' keys, as the print presets and GetActiveViewName know them, in the order of
+// their display texts.
+const char* const kPrintItemKeys[] = {
+    "Peak Finder",
+    "Peak Area",
+    "Point Finder",
+    "Data List",
+    "Active Spectrum Graph",
+    "Overlay Spectrum Graph",
+    "Stacked Spectrum Graph",
+    "Method",
+};
+constexpr int kPrintItemCount = int(std::size(kPrintItemKeys));
+static_assert(kPrintItemCount == int(IDS_PRINT_ITEM_LAST - IDS_PRINT_ITEM_FIRST + 1));
+
+// The items' pictures for the presets' list: one 16 x 16 cell each, showing the key's initial.
+QPixmap printItemImages()
+{
+    constexpr int cell = 16;
+    QPixmap strip(cell * kPrintItemCount, cell);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    for (int i = 0; i < kPrintItemCount; ++i) {
+        const QRect box(i * cell, 0, cell, cell);
+        painter.setPen(Qt::darkBlue);
+        painter.drawRect(box.adjusted(1, 1, -2, -2));
+        painter.drawText(box, Qt::AlignCenter, QString(QLatin1Char(kPrintItemKeys[i][0])));
+    }
+    return strip;
+}
+
+// The controls whose report objects show several data sets: they link to the overlay.
+bool linksToGraph(const CLSID& control)
+{
+    return control == SpectrumGraph::CLSID_SpectrumGraph || control == CLSID_DataListControl ||
+           control == CLSID_LegendControl;
+}
+
+} // namespace
+
+// ---- Method ---------------------------------------------------------------------------------------
+
+void CSpectrumDoc::OnUpdateEditMethod(CCmdUI* ui)
+{
+    ui->Enable(commandRightEnabled(kMethodRight) && m_pMethodSheet && m_bAcquiring == AcqIdle ? TRUE : FALSE);
+}
+
+void CSpectrumDoc::OnEditMethod()
+{
+    if (!m_pMethodSheet || !GetInstrument()) {
+        documentMessage(IDS_METHOD_NO_INSTRUMENT, MB_OK);
+        return;
+    }
+    if (m_bAcquiring != AcqIdle)
+        return;
+    m_pMethodSheet->SetDocument(this);
+    m_pMethodSheet->SetInstrument(GetInstrument());
+    const int result = m_methodSheetRunner ? m_methodSheetRunner(*m_pMethodSheet) : m_pMethodSheet->DoModal();
+    if (result != IDOK)
+        return;
+    CheckRepeatScanLimit();
+    ApplyMethodToInstrument();
+    int mode = ScanSingle;
+    m_pMethodSheet->GetScanMode(&mode);
+    // A series of the kind that stays selected keeps its running count.
+    if (mode != ScanAutomatic)
+        m_nAutoScanIndex = 0;
+    if (mode != ScanRepeat)
+        m_nRepeatSeriesIndex = 0;
+}
+
+// ---- Settings and properties ----------------------------------------------------------------------
+
+void CSpectrumDoc::OnUpdateSettings(CCmdUI* ui)
+{
+    ui->Enable(commandRightEnabled(kSettingsRight));
+}
+
+void CSpectrumDoc::OnSettings()
+{
+    CTEVManageState state(moduleResources());
+    QWidget* page = nullptr;
+    IPrintPresetsPPG* presets = nullptr;
+    if (!TEVGetPrintPresets(page, presets))
+        return;
+    const std::unique_ptr<QWidget> pageOwner(page);
+    const ComPtr<IPrintPresetsPPG> presetsOwner = ComPtr<IPrintPresetsPPG>::attach(presets);
+    // S_OK: the presets do not know the module's items yet.
+    if (presets->SetModule(&CLSID_SpectrumModule) == S_OK) {
+        QStringList names, keys;
+        for (int i = 0; i < kPrintItemCount; ++i) {
+            names << documentString(IDS_PRINT_ITEM_FIRST + UINT(i));
+            keys << QString::fromLatin1(kPrintItemKeys[i]);
+        }
+        const QPixmap images = printItemImages();
+        presets->AddItems(&images, names, keys);
+    }
+    if (m_settingsSheetRunner)
+        m_settingsSheetRunner(*this, page);
+}
+
+void CSpectrumDoc::OnUpdateProperties(CCmdUI* ui)
+{
+    ui->Enable(commandRightEnabled(kPropertiesRight));
+}
+
+// ---- Printing -------------------------------------------------------------------------------------
+
+QString CSpectrumDoc::printPresetsReport(const QString& item) const
+{
+    QString report;
+    const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
+    ComPtr<IUnknown> extension;
+    ComPtr<IPrintPresets> presets;
+    if (container && SUCCEEDED(container->GetExtension(CLSID_PrintPresets, extension.put())) && extension &&
+        SUCCEEDED(extension->QueryInterface(IPrintPresets::iid, presets.putVoid())) && presets)
+        presets->GetReportPath(&CLSID_SpectrumModule, item, &report);
+    return report;
+}
+
+void CSpectrumDoc::OnUpdateFilePrint(CCmdUI* ui)
+{
+    // GetActiveViewName is empty without a report generator too.
+    ui->Enable(commandRightEnabled(kPrintRight) && !GetActiveViewName().isEmpty() ? TRUE : FALSE);
+}
+
+void CSpectrumDoc::OnFilePrint()
+{
+    const QString item = GetActiveViewName();
+    if (item.isEmpty())
+        return;
+    const QString report = printPresetsReport(item);
+    m_pReportMaker->PrintReport(&report, FALSE);
+}
+
+void CSpectrumDoc::OnFilePrintDirect()
+{
+    const QString item = GetActiveViewName();
+    if (item.isEmpty())
+        return;
+    const QString report = printPresetsReport(item);
+    m_pReportMaker->PrintReport(&report, TRUE);
+}
+
+void CSpectrumDoc::OnFilePrintPreview()
+{
+    const QString item = GetActiveViewName();
+    if (item.isEmpty())
+        return;
+    const QString report = printPresetsReport(item);
+    m_pReportMaker->ShowReport(&report);
+}
+
+// ---- Report links ---------------------------------------------------------------------------------
+
+HRESULT CSpectrumDoc::GetLinkDescription(const CLSID* control, VARIANT* out)
+{
+    if (!out)
+        return S_OK;
+    QStringList keys;
+    QString key;
+    if (control && linksToGraph(*control)) {
+        m_reportLinks.GetGraphLinkKeys(keys);
+        key = keys.value(1); // "Overlay Spectrum"
+    } else {
+        m_reportLinks.GetSingleLinkKeys(keys);
+        key = keys.value(0); // "Active Spectrum"
+    }
+    VariantInit(out);
+    Platform::Com::PutBstrVector(out, {key});
+    return S_OK;
+}
+
+} // namespace Spectrum
