@@ -121,7 +121,9 @@ public:
     }
     void AfterLoad() override {}
     void Recalculate() override;
-    void AutoFillSampleIds(short, BOOL) override {}
+    // Under auto-fill: an automatic ID into an empty row (row 1 takes the stem's first ID while
+    // nothing is measured); with repeat naming only at a standard's first row.
+    void AutoFillSampleIds(short row, BOOL withRepeats) override;
     int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
     void AddHistoryText(int, const QString&) override {}
     void ShowRestoredSampleRow(const QString&, short) override {}
@@ -154,6 +156,8 @@ private:
     void tableModified();
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void addSampleAtRow(const QString& name, short row);
+    // A text of the table through the message service.
+    void showMessage(UINT id);
 
     CStdTitleStrip m_title;
     QString m_strCaption;

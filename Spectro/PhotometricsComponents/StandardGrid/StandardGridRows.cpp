@@ -1,9 +1,14 @@
 // Rows of the standards table: adding a standard by its ID and the acquisition mode.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StdSampleIds.h"
+
+#include "Common/TevUtil/MessageService.h"
 
 namespace StandardGrid {
 
@@ -73,6 +78,60 @@ void CStandardGridCtrl::GetUserEdit(short row, short col, const QString& text, d
     CSampleIDColNode* ids = sampleIdColumn();
     if (ids && ids->GetRowNameAtRow(row).isEmpty() && !ids->FindCellNoCase(text))
         addSampleAtRow(text, row);
+}
+
+void CStandardGridCtrl::showMessage(UINT id)
+{
+    TevUtil::Message message;
+    message.text = stdString(id);
+    message.id = id;
+    message.parent = this;
+    TevUtil::messageService().show(message);
+}
+
+void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids || !ids->m_bAutoFill || !Grid() || row < 1)
+        return;
+    const int rowsPerStandard = m_nRepetitionCount + 1 + (GetStatisticsRowSetting() != statsNone ? 1 : 0);
+    if (withRepeats && !StartsStandard(m_nCurrentEntryRow, int(Grid()->GetRowCount()), rowsPerStandard))
+        return;
+    const auto inUse = [this](const QString& id) { return GetRowPosBySampleIdName(id) >= 1; };
+    if (row == 1) {
+        if (m_bHaveMeasurement || !SampleIdAtRow(1).isEmpty() || ids->m_strDefaultName.isEmpty())
+            return;
+        const QString first = FirstAutomaticId(ids->m_strDefaultName);
+        addSampleAtRow(first, 1);
+        if (m_nDataAcquireMode == 1)
+            SetForNextSampleToRead(QString());
+        if (withRepeats)
+            SetCurrentStem(first);
+        return;
+    }
+    if (!SampleIdAtRow(row).isEmpty())
+        return;
+    QString source;
+    if (m_bRenaming) {
+        source = ids->m_strDefaultName;
+    } else {
+        source = SampleIdAtRow(short(row - 1));
+        if (withRepeats && GetSampleIDType(1) != sampleBlank)
+            source = BaseSampleName(source);
+    }
+    if (source.isEmpty()) {
+        m_bRenaming = FALSE;
+        Grid()->AcceptRowCountToken(row);
+        return;
+    }
+    const std::optional<QString> next = NextAutomaticId(source, ids->m_nStepValue, m_bRenaming, inUse);
+    m_bRenaming = FALSE;
+    if (!next) {
+        showMessage(IDS_STD_ID_IN_USE);
+        return;
+    }
+    addSampleAtRow(*next, row);
+    Grid()->AcceptRowCountToken(row);
 }
 
 BOOL CStandardGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
