@@ -308,6 +308,13 @@ const std::vector<int>& CColumnNode::cellsNamed(const QString& id) const
     return it == m_byName.cend() ? none : *it;
 }
 
+const std::vector<int>& CColumnNode::cellsNamedNoCase(const QString& id) const
+{
+    static const IndexList none;
+    auto it = m_byNameFolded.constFind(id.toCaseFolded());
+    return it == m_byNameFolded.cend() ? none : *it;
+}
+
 CCellData* CColumnNode::FindCellAtRow(short row)
 {
     const auto [from, to] = cellsAtRow(row);

@@ -256,6 +256,8 @@ protected:
     std::pair<const int*, const int*> cellsAtRow(short row) const;
     // The indexes of the cells whose row name is id (case-sensitive), in array order.
     const std::vector<int>& cellsNamed(const QString& id) const;
+    // The same, with the names compared case-insensitively.
+    const std::vector<int>& cellsNamedNoCase(const QString& id) const;
 
     std::vector<std::unique_ptr<CCellData>> m_cells;
 

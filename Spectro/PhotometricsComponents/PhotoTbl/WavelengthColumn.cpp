@@ -174,9 +174,10 @@ short CWavelengthColNode::AddCell(const QString& sampleId, short pos, const QStr
 
 double CWavelengthColNode::GetBlankValue(const QString& blankName) const
 {
-    for (const auto& c : m_cells) {
-        const auto& cell = static_cast<const CWaveLengthData&>(*c);
-        if (!cell.m_bDeleted && cell.m_bBlank && cell.RowName().compare(blankName, Qt::CaseInsensitive) == 0)
+    // Through the name index: the passes over a whole column ask once per cell.
+    for (int i : cellsNamedNoCase(blankName)) {
+        const auto& cell = static_cast<const CWaveLengthData&>(*m_cells[size_t(i)]);
+        if (!cell.m_bDeleted && cell.m_bBlank)
             return cell.m_dValue;
     }
     return kInvalidValue;

@@ -256,3 +256,23 @@ TEST_F(WavelengthColumnTest, DataStreamsTakeMeanRowsAndCorrectedValues)
     EXPECT_EQ(back.CellArraySize(), 4);
     EXPECT_EQ(back.m_bModified, 1);
 }
+
+// The blank's value is the first live blank cell of that name in any case: a deleted blank and a
+// cell of the same name that is no blank do not count.
+TEST_F(WavelengthColumnTest, TheBlankValueComesFromTheLiveBlankOfThatName)
+{
+    column.SetMeasuringMode(modeAbsorbance);
+    column.AddCell(QStringLiteral("B"), 1, QString(), kNoValue, 3, FALSE, 0, 0);
+    column.SetBlankCellValue(0, QString(), 0.5);
+    column.DeleteCell(QStringLiteral("B"));
+    column.AddCell(QStringLiteral("b"), 2, QString(), 0.3, 3, FALSE, 0, 0); // no blank
+    column.AddCell(QStringLiteral("B"), 3, QString(), kNoValue, 3, FALSE, 0, 0);
+    column.SetBlankCellValue(2, QString(), 0.1);
+    column.AddCell(QStringLiteral("S"), 4, QString(), 0.8, 3, FALSE, 0, 0);
+    const QString b = QStringLiteral("b");
+    column.SetCellValueAt(3, QString(), 0.8, &b);
+    column.SetCellMarker(1, nullptr);
+    EXPECT_DOUBLE_EQ(column.GetBlankValue(QStringLiteral("b")), 0.1);
+    EXPECT_EQ(column.GetCellTextAtPos(4, &b), QStringLiteral("0.700"));
+    EXPECT_EQ(column.GetBlankValue(QStringLiteral("C")), kInvalidValue);
+}
