@@ -3,6 +3,7 @@
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Document/FilePropStrings.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
 #include "Spectro/Spectrum/Document/OpenStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
@@ -14,6 +15,41 @@ namespace {
 using namespace Spectrum;
 
 const OrvexaStringEntry kStrings[] = {
+    // The file properties dialog.
+    {IDS_FILEPROP_NO_INFORMATION, "No information available"},
+    {IDS_FILEPROP_USED_BY_SCAN, "The file %s is used by the active scan!"},
+    {IDS_FILEPROP_SINGLE_ON, "Ena&bled"},
+    {IDS_FILEPROP_SINGLE_OFF, "Disa&bled"},
+    {IDS_FILEPROP_TAB_METHOD, "Method"},
+    {IDS_FILEPROP_TAB_HISTORY, "History"},
+    {IDS_FILEPROP_TAB_SUMMARY, "Summary"},
+    {IDS_FILEPROP_DATA_IS, "Data is"},
+    {IDS_FILEPROP_ANALYST, "Analyst"},
+    {IDS_FILEPROP_DATE_TIME, "Date and time"},
+    {IDS_FILEPROP_COMMENT, "Comment"},
+    {IDS_FILEPROP_LAST_DATASET,
+     "%s is the last data set of the file. The file will be removed from memory.\nDo you want to continue?"},
+    {IDS_FILEPROP_LAST_STORAGE,
+     "%s is the last storage of the file. The file will be removed from memory.\nDo you want to continue?"},
+    {IDS_FILEPROP_NOT_SAVED, "The file %s has not been saved. Do you want to continue?"},
+    {IDS_FILEPROP_HISTORY_FAILED, "Creating the history control failed"},
+    {IDS_FILEPROP_SOFTWARE, "Software information"},
+    {IDS_FILEPROP_SOFTWARE_NAME, "Software name"},
+    {IDS_FILEPROP_VERSION, "Version"},
+    {IDS_FILEPROP_MODE, "Mode"},
+    {IDS_FILEPROP_MODE_FORMAT, "%s"},
+    {IDS_FILEPROP_DATA, "Data information"},
+    {IDS_FILEPROP_INSTRUMENT, "Instrument information"},
+    {IDS_FILEPROP_INSTRUMENT_NAME, "Instrument name"},
+    {IDS_FILEPROP_MODEL_SERIAL, "Model (S/N)"},
+    {IDS_FILEPROP_GLP_SAVE_FAILED, "The file %s was not saved and cannot be removed from memory."},
+    {IDS_FILEPROP_TITLE, "File Properties"},
+    {IDS_FILEPROP_LOADED, "Loaded data:"},
+    {IDS_FILEPROP_SINGLE_LABEL, "Save all data to a single file:"},
+    {IDS_FILEPROP_DELETE, "&Delete"},
+    {IDS_FILEPROP_RENAME, "&Rename"},
+    {IDS_FILEPROP_SHOW_HIDE, "&Show/Hide"},
+    {IDS_FILEPROP_CLOSE, "&Close"},
     // The measuring road.
     {IDS_SCAN_AUTO_PANE, "Auto Scan"},
     {IDS_SCAN_OVERWRITE_FAILED, "Could not overwrite the file. It may be in use or read-only."},

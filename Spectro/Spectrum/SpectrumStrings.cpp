@@ -1,6 +1,7 @@
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Document/FilePropStrings.h"
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
 #include "Spectro/Spectrum/Document/OpenStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
@@ -15,6 +16,39 @@ namespace Spectrum {
 namespace {
 
 const OrvexaStringEntry kStrings[] = {
+    // The file properties dialog.
+    {IDS_FILEPROP_NO_INFORMATION, "没有可用的信息"},
+    {IDS_FILEPROP_USED_BY_SCAN, "文件 %s 正在被激活的扫描操作使用!"},
+    {IDS_FILEPROP_SINGLE_ON, "启用(&B)"},
+    {IDS_FILEPROP_SINGLE_OFF, "停用(&B)"},
+    {IDS_FILEPROP_TAB_METHOD, "方法"},
+    {IDS_FILEPROP_TAB_HISTORY, "履历"},
+    {IDS_FILEPROP_TAB_SUMMARY, "摘要"},
+    {IDS_FILEPROP_DATA_IS, "数据是"},
+    {IDS_FILEPROP_ANALYST, "分析者"},
+    {IDS_FILEPROP_DATE_TIME, "日期和时间"},
+    {IDS_FILEPROP_COMMENT, "注释"},
+    {IDS_FILEPROP_LAST_DATASET, "%s是从文件中除去的最后一个数据集. 这个文件将从内存中除去.\n您想继续吗?"},
+    {IDS_FILEPROP_LAST_STORAGE, "%s是从文件中删除的最后一个储元. 这个文件将从内存中除去.\n您想继续吗?"},
+    {IDS_FILEPROP_NOT_SAVED, "%s文件还没有保存. 您想继续吗 ?"},
+    {IDS_FILEPROP_HISTORY_FAILED, "产生历史 OCX 失败"},
+    {IDS_FILEPROP_SOFTWARE, "软件信息"},
+    {IDS_FILEPROP_SOFTWARE_NAME, "软件名称"},
+    {IDS_FILEPROP_VERSION, "版本"},
+    {IDS_FILEPROP_MODE, "模式"},
+    {IDS_FILEPROP_MODE_FORMAT, "%s"},
+    {IDS_FILEPROP_DATA, "数据信息"},
+    {IDS_FILEPROP_INSTRUMENT, "仪器信息"},
+    {IDS_FILEPROP_INSTRUMENT_NAME, "仪器名称"},
+    {IDS_FILEPROP_MODEL_SERIAL, "型号(S/N)"},
+    {IDS_FILEPROP_GLP_SAVE_FAILED, "文件 %s 没有保存, 不能从内存中除去."},
+    {IDS_FILEPROP_TITLE, "文件属性"},
+    {IDS_FILEPROP_LOADED, "加载数据:"},
+    {IDS_FILEPROP_SINGLE_LABEL, "保存所有数据到单一文件:"},
+    {IDS_FILEPROP_DELETE, "删除(&D)"},
+    {IDS_FILEPROP_RENAME, "重命名(&R)"},
+    {IDS_FILEPROP_SHOW_HIDE, "显示/隐藏(&S)"},
+    {IDS_FILEPROP_CLOSE, "关闭(&C)"},
     // The measuring road.
     {IDS_SCAN_AUTO_PANE, "自动扫描"},
     {IDS_SCAN_OVERWRITE_FAILED, "覆盖已有文件时失败! 文件可能正在使用或设了只读属性."},
