@@ -136,6 +136,13 @@ public:
     // auto-fill); FALSE for an empty or shown ID and while a single-point re-calibration waits.
     // A grid without an empty row gets one for the ID.
     BOOL AddSampleIdRow(const QString& sampleId) override;
+    // ---- readings ----
+    // A reading of a wavelength column for a standard: without repeats into its row; with
+    // repeats into its next repeat row, closed by the average (and statistics) row. 1, before any
+    // change, for an unknown column or sample; 0 otherwise.
+    LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
+                             const VARIANT& x, const VARIANT& y, const QString& time,
+                             const QString& date) override;
     // A typed sample ID in an empty row makes the row a standard.
     void GetUserEdit(short row, short col, const QString& text, double value) override;
 
@@ -156,6 +163,11 @@ private:
     void tableModified();
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void addSampleAtRow(const QString& name, short row);
+    // One reading into the sample's row; FALSE when it could not be entered.
+    BOOL enterReading(const QString& column, const QString& sampleId, const QString& typeText,
+                      const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
+    // The grid row of a sample: its cells' row, else a row that shows its ID; -1 for none.
+    short rowOfSample(const QString& name) const;
     // A text of the table through the message service.
     void showMessage(UINT id);
 

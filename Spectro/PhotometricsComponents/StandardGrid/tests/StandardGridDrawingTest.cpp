@@ -30,11 +30,25 @@ int darkRows(const QImage& image, int top, int bottom)
     return rows;
 }
 
+VARIANT number(double v)
+{
+    VARIANT out{};
+    out.vt = VT_R8;
+    out.dblVal = v;
+    return out;
+}
+
+// An active table with a standard's three repeats and their average, and one more standard.
 void fill(Table& t)
 {
     t.addWavelength(QStringLiteral("A500"));
-    for (const char* id : {"Std_1", "Std_2", "Std_3"})
-        ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+    t->SetRepeatCount(3);
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    for (double v : {0.100, 0.110, 0.120})
+        t->AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"), QStringLiteral("S"),
+                             number(500.0), number(v), QStringLiteral("10:00:00"),
+                             QStringLiteral("2026-12-14"));
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
     t->SetTableActive(TRUE);
 }
 
@@ -55,7 +69,7 @@ TEST(StandardGridDrawing, IntoAnImageAndOntoAPrinterWithoutChangingTheTable)
     Table t;
     fill(t);
     const QStringList before = cells(t);
-    ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
+    ASSERT_EQ(t.cellAt(4, 1), QStringLiteral("Std_1-Avg"));
     QSignalSpy modified(t.control, &CPhotoTblCtrl::ModifiedTable);
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
     QSignalSpy active(t.control, &CStandardGridCtrl::TableActive);

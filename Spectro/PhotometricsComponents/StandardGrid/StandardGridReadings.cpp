@@ -1,0 +1,191 @@
+// Readings from the instrument: the row of a reading, repeats closed by their average row, blank
+// standards and what reaches the calibration curve.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
+
+namespace StandardGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+bool isDoubleArray(const VARIANT& v)
+{
+    return v.vt == (VT_ARRAY | VT_R8);
+}
+
+} // namespace
+
+short CStandardGridCtrl::rowOfSample(const QString& name) const
+{
+    if (const short row = GetRowPosBySampleIdName(name); row >= 1)
+        return row;
+    if (!Grid())
+        return -1;
+    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
+        if (SampleIdAtRow(int(r)).compare(name, Qt::CaseInsensitive) == 0)
+            return short(r);
+    return -1;
+}
+
+LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString& sampleId,
+                                            const QString& sampleType, const VARIANT& x, const VARIANT& y,
+                                            const QString& time, const QString& date)
+{
+    // An unknown column or sample changes nothing.
+    auto* wavelength = dynamic_cast<CWavelengthColNode*>(FindColumnByName(column, FALSE));
+    if (!wavelength || wavelength->m_nTablePos < 1 || rowOfSample(sampleId) < 1 || !Grid())
+        return 1;
+    const QString typeText = ExpandSampleTypeCode(sampleType);
+    const bool blankKey = typeText == stdString(IDS_STD_TYPE_BLANK);
+    if (m_nRepetitionCount < 2) {
+        if (enterReading(column, sampleId, typeText, x, y, time, date))
+            m_nCurrentEntryRow = std::max<short>(m_nCurrentEntryRow, rowOfSample(sampleId));
+        return 0;
+    }
+    // A repeat of the current standard goes into the row after its last repeat.
+    QString name = sampleId;
+    QString repeatType = stdString(blankKey ? IDS_STD_TYPE_BLANK_REPEAT : IDS_STD_TYPE_STD_REPEAT);
+    if (!m_strCurrentRepeatSample.isEmpty() && !RepeatNames().isEmpty()) {
+        const QString last = RepeatNames().last();
+        name =
+            m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) + QString::number(m_nCurrentRepeat);
+        if (rowOfSample(name) < 1) {
+            const short row = InsertRowAfter(last);
+            if (row < 1)
+                return 0;
+            addSampleAtRow(name, row);
+            UpdateFactorColumnsForRepeats(row);
+        }
+        if (const short lastRow = rowOfSample(last);
+            lastRow >= 1 && GetSampleIDType(lastRow) == sampleBlankRepeat)
+            repeatType = stdString(IDS_STD_TYPE_BLANK_REPEAT);
+    } else {
+        SetCurrentStem(BaseSampleName(sampleId));
+        SetCurrentRepeat(1);
+    }
+    if (!enterReading(column, name, repeatType, x, y, time, date))
+        return 0;
+    const short row = rowOfSample(name);
+    m_nCurrentEntryRow = row;
+    AddRepeatReading(column, name);
+    if (!HasAllWavelengthReadings(row))
+        return 0;
+    if (m_nCurrentRepeat < m_nRepetitionCount) {
+        RecordRepeat(name);
+        return 0;
+    }
+    SetAverageDue(TRUE);
+    HideOrShowRepeat(name);
+    const bool blankRepeats = GetSampleIDType(row) == sampleBlankRepeat;
+    const QString average = AddAvgRow(name);
+    if (average.isEmpty())
+        return 0;
+    const short averageRow = rowOfSample(average);
+    // The standards table's own comment, one blank between its words.
+    if (CColumnNode* comments = FindColumnByType(colComments); comments && averageRow >= 1) {
+        const QString text = QStringLiteral("Avg of preceding %1 Samples").arg(m_nRepetitionCount);
+        comments->SetCellTextAtRow(averageRow, text);
+        SetCellText(averageRow, comments->m_nTablePos, text);
+    }
+    if (blankRepeats && averageRow >= 1) {
+        SetCellText(averageRow, GetTypeColumnTblPos(), stdString(IDS_STD_TYPE_BLANK_AVERAGE));
+        SetSampleType(average, sampleBlankAverage);
+    }
+    if (IsStatisticsRowPending())
+        WriteStatisticsRow(average);
+    return 0;
+}
+
+BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& sampleId,
+                                     const QString& typeText, const VARIANT& x, const VARIANT& y,
+                                     const QString& time, const QString& date)
+{
+    try {
+        auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
+        const short row = rowOfSample(sampleId);
+        if (!column || row < 1 || column->m_nTablePos < 1)
+            return FALSE;
+        if (GetRowPosBySampleIdName(sampleId) < 1)
+            addSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
+
+        const short typePos = GetTypeColumnTblPos();
+        QString type = typePos >= 1 ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();
+        // A new row's own type yields to the reading's.
+        if (type.isEmpty() || !HasWavelengthReading(sampleId))
+            type = typeText.isEmpty() ? type : typeText;
+        const bool blank =
+            type.compare(stdString(m_nRepetitionCount < 2 ? IDS_STD_TYPE_BLANK : IDS_STD_TYPE_BLANK_REPEAT),
+                         Qt::CaseInsensitive) == 0;
+
+        // The value: a spectrum evaluated as the column is set up, or the plain reading.
+        double value = kInvalidValue;
+        const bool evaluatesSpectra = column->m_nRangeKind != 0;
+        if (evaluatesSpectra && isDoubleArray(x) && isDoubleArray(y)) {
+            std::vector<double> xs, ys;
+            // Wavelengths and values must pair up; anything else is no reading.
+            if (VariantToDoubleArray(x, xs) && VariantToDoubleArray(y, ys) && xs.size() == ys.size() &&
+                !xs.empty()) {
+                column->SetSpectrum(ys, xs);
+                value = column->Evaluate();
+            }
+        } else if (!evaluatesSpectra && x.vt == VT_R8 && y.vt == VT_R8) {
+            value = y.dblVal;
+        }
+        if (!isValidValue(value))
+            value = kInvalidValue;
+
+        if (typePos >= 1 && !type.isEmpty()) {
+            SetCellText(row, typePos, type);
+            if (CColumnNode* types = FindColumnByType(colType))
+                types->SetCellTextAtRow(row, type);
+        }
+        SetSampleType(sampleId, GetSampleTypeFromText(type));
+        if (blank)
+            StoreBlankSample(sampleId, row);
+        const auto writeFixed = [&](short columnType, const QString& text) {
+            if (CColumnNode* fixed = FindColumnByType(columnType);
+                fixed && fixed->m_nTablePos >= 1 && !text.isEmpty()) {
+                fixed->SetCellTextAtRow(row, text);
+                SetCellText(row, fixed->m_nTablePos, text);
+            }
+        };
+        writeFixed(colTime, time);
+        writeFixed(colDate, date);
+        SetHaveMeasurement(TRUE);
+
+        if (value == kInvalidValue) {
+            column->SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
+            SetCellText(row, column->m_nTablePos, InvalidText());
+        } else {
+            StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, QString());
+        }
+        // A blank is no calibration point.
+        if (!blank)
+            ComputeForCurveAll(sampleId, columnName, row, value);
+        SetSampleReadStatus(sampleId, columnName, TRUE);
+        SetSampleType(sampleId, GetSampleTypeFromText(type));
+        if (m_nRepetitionCount < 2) {
+            Grid()->AcceptRowCountToken(row);
+            if (IsAutoFillSelected() && HasAllWavelengthReadings(row))
+                AutoFillNextSample(sampleId, row, FALSE);
+        }
+        if (!blank && m_nRepetitionCount < 2 && GetEventFlag())
+            emit AddedInstrumentData(row, columnName, value);
+        tableModified();
+        NotifyPagesChanged();
+        m_bHasRowData = TRUE;
+        return TRUE;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("StdCtl: AddInstrumentEntry()."));
+    }
+    return FALSE;
+}
+
+} // namespace StandardGrid
