@@ -369,6 +369,10 @@ private:
     // The mean (mean) or SD row of the column at the end of the table.
     void writeResultRow(PhotoTbl::CEquationColNode& column, const QString& name, BOOL mean);
     void placeResultRow(const QString& name);
+    // Grid column removal: one column out of the grid, positions after it moved up; and the empty
+    // places a template's left-out columns held.
+    void dropGridColumn(const QString& name, short gridColumn);
+    void closeColumnGaps();
     // Sample IDs in table order, repeat rows included when repeats run.
     QStringList tableSampleIds() const;
     void checkDataSetColumns();

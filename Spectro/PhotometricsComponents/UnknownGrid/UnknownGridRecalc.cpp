@@ -11,6 +11,8 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace UnknownGrid {
 
 using namespace PhotoTbl;
@@ -252,34 +254,60 @@ BOOL CUnknownGridCtrl::PermanentlyDeleteColFromGrid(const QString& name, short g
     if (name.isEmpty() || !Grid())
         return TRUE;
     try {
-        if (gridColumn < 1 || ROWCOL(gridColumn) > Grid()->GetColCount())
-            return TRUE;
-        // The width table is indexed by grid column: the entries after it move up.
-        if (size_t(gridColumn) < m_columnLayout.size()) {
-            m_columnLayout.erase(m_columnLayout.begin() + gridColumn);
-            m_columnLayout.push_back(-1);
-        }
-        Grid()->RemoveColumnType(gridColumn);
-        Grid()->RemoveCols(ROWCOL(gridColumn), ROWCOL(gridColumn));
-        // The grid keeps its size: a spare hidden column at the end.
-        Grid()->SetColCount(Grid()->GetColCount() + 1);
-        Grid()->HideCols(Grid()->GetColCount(), Grid()->GetColCount());
-        if (Grid()->GetUsedColumnCount() > 0)
-            Grid()->SetUsedColumnCount(short(Grid()->GetUsedColumnCount() - 1));
-        // Hidden deleted columns move too: their grid column comes back with them.
-        for (const auto& c : Columns()) {
-            if (c->IsPurged())
-                continue;
-            if (c->m_nTablePos == gridColumn && c->m_strName.compare(name, Qt::CaseInsensitive) == 0)
-                c->m_nTablePos = -1;
-            else if (c->m_nTablePos > gridColumn)
-                --c->m_nTablePos;
-        }
+        dropGridColumn(name, gridColumn);
         return TRUE;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl:PermanentlyDeleteColFromGrid()."));
     }
     return FALSE;
+}
+
+void CUnknownGridCtrl::dropGridColumn(const QString& name, short gridColumn)
+{
+    if (gridColumn < 1 || ROWCOL(gridColumn) > Grid()->GetColCount())
+        return;
+    // The width table is indexed by grid column: the entries after it move up.
+    if (size_t(gridColumn) < m_columnLayout.size()) {
+        m_columnLayout.erase(m_columnLayout.begin() + gridColumn);
+        m_columnLayout.push_back(-1);
+    }
+    Grid()->RemoveColumnType(gridColumn);
+    Grid()->RemoveCols(ROWCOL(gridColumn), ROWCOL(gridColumn));
+    // The grid keeps its size: a spare hidden column at the end.
+    Grid()->SetColCount(Grid()->GetColCount() + 1);
+    Grid()->HideCols(Grid()->GetColCount(), Grid()->GetColCount());
+    if (Grid()->GetUsedColumnCount() > 0)
+        Grid()->SetUsedColumnCount(short(Grid()->GetUsedColumnCount() - 1));
+    // Hidden deleted columns move too: their grid column comes back with them.
+    for (const auto& c : Columns()) {
+        if (c->IsPurged())
+            continue;
+        if (c->m_nTablePos == gridColumn && c->m_strName.compare(name, Qt::CaseInsensitive) == 0)
+            c->m_nTablePos = -1;
+        else if (c->m_nTablePos > gridColumn)
+            --c->m_nTablePos;
+    }
+}
+
+void CUnknownGridCtrl::closeColumnGaps()
+{
+    if (!Grid())
+        return;
+    short last = 0;
+    for (const auto& c : Columns())
+        if (!c->IsPurged())
+            last = std::max(last, c->m_nTablePos);
+    // A column a template left out keeps no place: the columns after it move up, and a new
+    // column finds its own group instead of the gap.
+    for (short col = short(last - 1); col >= 1; --col) {
+        if (!Grid()->GetValueRowCol(0, ROWCOL(col)).isEmpty())
+            continue;
+        const bool held = std::any_of(Columns().begin(), Columns().end(), [col](const auto& c) {
+            return !c->IsPurged() && c->m_nTablePos == col;
+        });
+        if (!held)
+            dropGridColumn(QString(), col);
+    }
 }
 
 } // namespace UnknownGrid

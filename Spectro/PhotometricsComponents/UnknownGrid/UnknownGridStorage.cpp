@@ -432,6 +432,8 @@ void CUnknownGridCtrl::AfterLoad()
 {
     const LONG kind = GetTemplateMode();
     if (Grid()) {
+        if (kind == 1 || kind == 2)
+            closeColumnGaps();
         if (kind == 0) {
             SetRecalculationPending(TRUE);
             if (m_nRepetitionCount > 1)

@@ -596,3 +596,37 @@ TEST(UnknownGridStorage, ATemplateWithIdsStartsAtItsFirstSample)
     EXPECT_EQ(back->GetCurrentEntryRow(), 0);
     EXPECT_TRUE(back->Grid()->GetValueRowCol(1, 0).contains(QLatin1Char('*')));
 }
+
+TEST(UnknownGridStorage, ATemplateKeepsNoPlaceForTheColumnsItLeftOut)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    fillResults(t);
+    t->SaveAsTemplate(TRUE, TRUE);
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    Table back;
+    ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+    // The headers up to the last column; an empty place shows as "-".
+    const auto headers = [&] {
+        QStringList shown;
+        const auto last = TevGrid::ROWCOL(back->GetColumnTblPos(back->GetCommentsColName()));
+        for (TevGrid::ROWCOL c = 1; c <= last; ++c) {
+            const QString h = back->Grid()->GetValueRowCol(0, c);
+            shown << (h.isEmpty() ? QStringLiteral("-") : h);
+        }
+        return shown;
+    };
+    const QString ids = back->GetSampleIDColName();
+    EXPECT_EQ(headers(), (QStringList{ids, "Type", "Ex", "Date", "Time", "Conc", kA, kDoubled, "Comments"}));
+    // A new arithmetic column goes beside its kind.
+    ASSERT_EQ(back->AddArithmeticColumn(QStringLiteral("New"), TRUE, QString(), QString(), QString()), 0);
+    EXPECT_EQ(headers(),
+              (QStringList{ids, "Type", "Ex", "Date", "Time", "Conc", kA, kDoubled, "New", "Comments"}));
+    for (const char* name : {"Type", "Conc", "Dbl", "Comments"}) {
+        const short pos = back->GetColumnTblPos(QString::fromLatin1(name));
+        EXPECT_EQ(back->Grid()->GetValueRowCol(0, TevGrid::ROWCOL(pos)), QString::fromLatin1(name));
+        EXPECT_FALSE(back->Grid()->IsColHidden(TevGrid::ROWCOL(pos))) << name;
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
