@@ -912,7 +912,7 @@ void CFilePropDlg::OnDelete()
     m_bInitialised = true;
     const bool filesLeft = m_pMemory->HasFiles();
     m_delete->setEnabled(filesLeft);
-    m_rename->setEnabled(filesLeft);
+    m_rename->setEnabled(filesLeft && !glp); // nothing is renamed under GLP
     m_singleToggle->setEnabled(filesLeft);
     OnSelChanged();
     m_pDocument->UpdateAllViews();

@@ -12,16 +12,19 @@
 #include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/Spectrum/Document/FilePropStrings.h"
 #include "Spectro/Spectrum/Document/tests/DocumentFixture.h"
+#include "Spectro/Spectrum/RenameDialogs.h"
 #include "Testing/Wait.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace Spectrum;
@@ -219,12 +222,17 @@ TEST_F(FilePropDlgTest, GlpSavesAnUnsavedFileBeforeItLeavesMemoryOrRefuses)
     addData(doc, unwritable, QStringLiteral("B"));
     doc->m_bGLPCompliant = TRUE;
     open();
-    // Only files go, even when a data set is selected with them.
-    select({file(0), dataSet(1, 0, 0)});
+    select({file(0)});
     dialog->OnDelete();
     EXPECT_TRUE(QFile::exists(saved)) << "saved before it was removed";
     EXPECT_FALSE(doc->IsFileLoaded(saved));
     ASSERT_EQ(dialog->tree()->topLevelItemCount(), 1);
+    EXPECT_TRUE(dialog->tree()->selectedItems().isEmpty());
+    EXPECT_FALSE(enabled(CFilePropDlg::IDC_RENAME)) << "still nothing to rename under GLP";
+    // Only files go, whatever else the selection holds.
+    select({dataSet(0, 0, 0)});
+    dialog->OnDelete();
+    EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_EQ(dataSet(0, 0, 0)->text(0), QStringLiteral("B"));
     messages.clear();
     select({file(0)});
@@ -397,6 +405,46 @@ TEST_F(FilePropDlgTest, PagesShowMethodHistoryOrNoInformationByLevel)
     dialog->SelectTab(CFilePropDlg::TabSummary);
     select({dataSet(0, 0, 0)});
     screenshot(*dialog, QStringLiteral("FilePropDlg-Summary-Shown"));
+}
+
+// Answers the naming dialog that opens next: its name edit gets the text, then OK.
+void answerNamingDialog(const QString& name, const QString& comment = {})
+{
+    QTimer::singleShot(0, [name, comment] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* d = qobject_cast<CRenameDataSetDlg*>(modal)) {
+            d->nameEdit()->setText(name);
+            d->commentEdit()->setPlainText(comment);
+        } else if (auto* s = qobject_cast<CRenameStgDlg*>(modal)) {
+            s->nameEdit()->setText(name);
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->accept();
+    });
+}
+
+TEST_F(FilePropDlgTest, RenameGivesDataSetsAndStoragesTheirNewNamesThroughTheNamingDialogs)
+{
+    const QString name = QStringLiteral("/a.spc");
+    addData(doc, name, QStringLiteral("A"));
+    saveClean(doc, name);
+    open();
+    EXPECT_EQ(dialog->itemImage(file(0)), CFilePropDlg::ImageFile);
+    select({dataSet(0, 0, 0)});
+    answerNamingDialog(QStringLiteral("Renamed"), QStringLiteral("new comment"));
+    dialog->OnRename();
+    EXPECT_EQ(dataSet(0, 0, 0)->text(0), QStringLiteral("Renamed"));
+    CMemoryManager& memory = doc->GetMemoryManager();
+    CSpcDataSetInfo* info = nullptr;
+    ASSERT_TRUE(memory.GetDataSetInfo(name, QStringLiteral("Storage 1"), QStringLiteral("Renamed"), &info));
+    EXPECT_EQ(info->m_strComment, QStringLiteral("new comment"));
+    EXPECT_EQ(dialog->itemImage(file(0)), CFilePropDlg::ImageFileModified);
+
+    select({file(0)->child(0)});
+    answerNamingDialog(QStringLiteral("Second storage"));
+    dialog->OnRename();
+    EXPECT_EQ(file(0)->child(0)->text(0), QStringLiteral("Second storage"));
+    EXPECT_TRUE(memory.DataSetExists(name, QStringLiteral("Second storage"), QStringLiteral("Renamed")));
 }
 
 class FilePropDlgNoHistoryTest : public FilePropDlgTest {
