@@ -201,6 +201,32 @@ TEST(UnknownGridResults, DeletingAndRestoringResultRows)
     EXPECT_EQ(deleted.count(), 1);
 }
 
+TEST(UnknownGridResults, RestoringEitherResultRowBringsTheColumnBack)
+{
+    struct Case {
+        const QString& restored;
+        SHORT type; // what the column then reports
+    } cases[] = {{kSD, 1}, {kMean, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.restored.toStdString());
+        Table t;
+        fillSamples(t);
+        addStatistics(t, 3);
+        QSignalSpy deleted(t.control, &CUnknownGridCtrl::DeletedStatsColumn);
+        QSignalSpy restored(t.control, &CUnknownGridCtrl::UnDeletedStatsColumn);
+        t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kSD), FALSE);
+        t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(kMean), FALSE);
+        ASSERT_EQ(deleted.count(), 1);
+        ASSERT_FALSE(t->HasStatisticsColumns());
+        t->UnDeleteSample(c.restored);
+        ASSERT_EQ(restored.count(), 1);
+        EXPECT_EQ(restored[0][0].toString(), kStats);
+        EXPECT_TRUE(t->HasStatisticsColumns());
+        EXPECT_EQ(measurementType(t), c.type);
+        EXPECT_FALSE(t->Grid()->IsColHidden(TevGrid::ROWCOL(t->GetColumnTblPos(kStats))));
+    }
+}
+
 TEST(UnknownGridResults, EventsOffDeleteSilently)
 {
     Table t;
