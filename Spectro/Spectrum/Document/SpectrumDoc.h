@@ -54,6 +54,7 @@ class CControlWrapper;
 class CMethod;
 class CSaveAsDlg;
 class CLumetaFileExportDlg;
+class CFilePropDlg;
 
 // The format version of the spectrum data files written now.
 inline constexpr DWORD kSpectrumFileFormatVersion = 288;
@@ -146,6 +147,9 @@ public:
     // the counts of a series that is no longer selected start again.
     void OnEditMethod();
     void OnUpdateEditMethod(CCmdUI* ui);
+    // The file properties dialog; the views are updated after it closed with OK.
+    void OnFileProperties();
+    void OnUpdateFileProperties(CCmdUI* ui);
     // The settings sheet with the print presets' page; nothing without print presets.
     void OnSettings();
     void OnUpdateSettings(CCmdUI* ui);
@@ -165,6 +169,8 @@ public:
     using SettingsSheetRunner = std::function<int(CSpectrumDoc&, QWidget* presetsPage)>;
     void SetMethodSheetRunner(MethodSheetRunner runner) { m_methodSheetRunner = std::move(runner); }
     void SetSettingsSheetRunner(SettingsSheetRunner runner) { m_settingsSheetRunner = std::move(runner); }
+    using FilePropertiesRunner = std::function<int(CFilePropDlg&)>;
+    void SetFilePropertiesRunner(FilePropertiesRunner runner) { m_filePropertiesRunner = std::move(runner); }
 
     // ---- Opening and importing files --------------------------------------------------------
     // File > Open (57601): the chosen files in order, until the first that does not open.
@@ -720,6 +726,7 @@ private:
     QString printPresetsReport(const QString& item) const;
     MethodSheetRunner m_methodSheetRunner;
     SettingsSheetRunner m_settingsSheetRunner;
+    FilePropertiesRunner m_filePropertiesRunner;
     // Connects the events of a control the document made to their handlers, by its window id.
     void connectEvents(IUnknown* control, QObject* owner, UINT id);
 };

@@ -10,9 +10,11 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Document/FilePropDlg.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 
@@ -21,6 +23,7 @@ namespace Spectrum {
 namespace {
 
 // The module's rights tokens of these commands.
+constexpr UINT kFilePropertiesRight = 0;
 constexpr UINT kPrintRight = 3;
 constexpr UINT kMethodRight = 4;
 constexpr UINT kSettingsRight = 5;
@@ -95,6 +98,21 @@ void CSpectrumDoc::OnEditMethod()
         m_nAutoScanIndex = 0;
     if (mode != ScanRepeat)
         m_nRepeatSeriesIndex = 0;
+}
+
+// ---- File properties ------------------------------------------------------------------------------
+
+void CSpectrumDoc::OnUpdateFileProperties(CCmdUI* ui)
+{
+    ui->Enable(commandRightEnabled(kFilePropertiesRight));
+}
+
+void CSpectrumDoc::OnFileProperties()
+{
+    CFilePropDlg dialog(this, QApplication::activeWindow());
+    const int result = m_filePropertiesRunner ? m_filePropertiesRunner(dialog) : dialog.DoModal();
+    if (result == IDOK)
+        UpdateAllViews();
 }
 
 // ---- Settings and properties ----------------------------------------------------------------------

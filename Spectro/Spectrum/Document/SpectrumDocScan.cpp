@@ -723,6 +723,8 @@ const DocCommand kDocCommands[] = {
     {CSpectrumDoc::ID_SAVE_AS_COMMAND, &CSpectrumDoc::OnFileSaveAs, &CSpectrumDoc::OnUpdateFileSaveAs},
     {ID_FILE_OPEN_COMMAND, &CSpectrumDoc::OnFileOpen, &CSpectrumDoc::OnUpdateFileOpen},
     {CSpectrumDoc::ID_EDIT_METHOD_COMMAND, &CSpectrumDoc::OnEditMethod, &CSpectrumDoc::OnUpdateEditMethod},
+    {CSpectrumDoc::ID_FILE_PROPERTIES_COMMAND, &CSpectrumDoc::OnFileProperties,
+     &CSpectrumDoc::OnUpdateFileProperties},
     {CSpectrumDoc::ID_SETTINGS_COMMAND, &CSpectrumDoc::OnSettings, &CSpectrumDoc::OnUpdateSettings},
     // The frame shows the properties; the document only decides whether they may be shown.
     {CSpectrumDoc::ID_PROPERTIES_COMMAND, nullptr, &CSpectrumDoc::OnUpdateProperties},

@@ -5,8 +5,11 @@
 #include "Container/Interfaces/CmdUI.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Document/FilePropDlg.h"
 #include "Spectro/Spectrum/MeasurePage.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
+
+#include <QTreeWidget>
 
 #include <set>
 
@@ -16,6 +19,7 @@ using namespace DocTesting;
 namespace {
 
 constexpr UINT kMethod = CSpectrumDoc::ID_EDIT_METHOD_COMMAND;
+constexpr UINT kFileProperties = CSpectrumDoc::ID_FILE_PROPERTIES_COMMAND;
 constexpr UINT kSettings = CSpectrumDoc::ID_SETTINGS_COMMAND;
 constexpr UINT kProperties = CSpectrumDoc::ID_PROPERTIES_COMMAND;
 constexpr UINT kPrint = CSpectrumDoc::ID_PRINT_COMMAND;
@@ -84,8 +88,8 @@ TEST_F(DocumentCommandsTest, EachCommandIsEnabledByItsRightUnderSecurityAndThenB
         bool offWhileAcquiring;
     };
     const Row rows[] = {
-        {kMethod, 4, true}, {kSettings, 5, false},    {kProperties, 16, false},
-        {kPrint, 3, false}, {kPrintDirect, 3, false}, {kPrintPreview, 3, false},
+        {kMethod, 4, true}, {kFileProperties, 0, false}, {kSettings, 5, false},     {kProperties, 16, false},
+        {kPrint, 3, false}, {kPrintDirect, 3, false},    {kPrintPreview, 3, false},
     };
     for (const bool security : {false, true})
         for (const bool granted : {false, true})
@@ -107,8 +111,8 @@ TEST_F(DocumentCommandsTest, EachCommandIsEnabledByItsRightUnderSecurityAndThenB
 
     // Only the command's own token counts.
     doc->m_bSecurityEnabled = TRUE;
-    rights->refused = {0, 1, 2, 6, 15, 17};
-    for (UINT id : {kMethod, kSettings, kProperties, kPrint, kPrintDirect, kPrintPreview})
+    rights->refused = {1, 2, 6, 15, 17};
+    for (UINT id : {kMethod, kFileProperties, kSettings, kProperties, kPrint, kPrintDirect, kPrintPreview})
         EXPECT_TRUE(enabled(id)) << id;
     rights->refused.clear();
     doc->m_bSecurityEnabled = FALSE;
@@ -275,6 +279,25 @@ TEST_F(DocumentCommandsTest, SettingsDoNothingWithoutThePresetsPage)
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(presets->modulesSet.empty());
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(DocumentCommandsTest, FilePropertiesShowTheDocumentsDataAndUpdateTheViewsOnlyAfterOk)
+{
+    openWithView();
+    addData(doc, QStringLiteral("/data/props.spc"), QStringLiteral("A"));
+    int updates = 0;
+    QObject::connect(doc, &CSpectrumDoc::viewsUpdated, [&] { ++updates; });
+    for (const int answer : {IDCANCEL, IDOK}) {
+        int files = -1;
+        doc->SetFilePropertiesRunner([&](CFilePropDlg& dialog) {
+            dialog.InitDialog();
+            files = dialog.tree()->topLevelItemCount();
+            return answer;
+        });
+        EXPECT_TRUE(doc->OnDocumentCommand(kFileProperties));
+        EXPECT_EQ(files, 1) << answer;
+        EXPECT_EQ(updates, answer == IDOK ? 1 : 0);
+    }
 }
 
 TEST_F(DocumentCommandsTest, TheDocumentLeavesThePropertiesCommandToTheFrame)

@@ -79,7 +79,7 @@ protected:
     CSpectrumChildFrame* frame = nullptr;
 };
 
-TEST_F(FrameDocumentCommandsTest, ThePrintItemsOfTheFileMenuPrintTheActiveViewsReport)
+TEST_F(FrameDocumentCommandsTest, ThePrintItemsOfTheFileMenuPrintTheActiveViewsReportUnderTheirRights)
 {
     open();
     for (UINT id :
@@ -97,6 +97,9 @@ TEST_F(FrameDocumentCommandsTest, ThePrintItemsOfTheFileMenuPrintTheActiveViewsR
     for (UINT id : {Spectrum::ID_FILE_PRINT, Spectrum::ID_FILE_PRINT_DIRECT, Spectrum::ID_FILE_PRINT_PREVIEW})
         EXPECT_FALSE(shownEnabled(id)) << id;
     EXPECT_TRUE(shownEnabled(Spectrum::ID_SETTINGS));
+    EXPECT_TRUE(shownEnabled(Spectrum::ID_FILE_PROPERTIES));
+    setRight(Spectrum::RIGHT_FILE_PROPERTIES, false);
+    EXPECT_FALSE(shownEnabled(Spectrum::ID_FILE_PROPERTIES));
 }
 
 TEST_F(FrameDocumentCommandsTest, TheSettingsItemShowsTheSettingsSheetWithThePresetsPage)
