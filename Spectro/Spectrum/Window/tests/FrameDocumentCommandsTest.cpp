@@ -115,6 +115,11 @@ TEST_F(FrameDocumentCommandsTest, TheSettingsItemShowsTheSettingsSheetWithThePre
         caption = sheet->windowTitle();
         for (int i = 0; i < sheet->GetPageCount(); ++i)
             pages << sheet->GetPage(i)->caption();
+        if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS")) {
+            sheet->SetActivePage(1);
+            sheet->grab().save(QStringLiteral("%1/spectrum-settings-presets.png")
+                                   .arg(qEnvironmentVariable("ORVEXA_SCREENSHOTS")));
+        }
         sheet->EndDialog(IDCANCEL);
     });
     menuItem(Spectrum::ID_SETTINGS)->trigger();
