@@ -5,6 +5,7 @@
 #include "Spectro/Spectrum/Document/InstrumentStrings.h"
 #include "Spectro/Spectrum/Document/OpenStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
+#include "Spectro/Spectrum/Window/ReportClientStrings.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
 #include "Platform/Resources/Resources.h"
@@ -497,6 +498,25 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_PRINT_ITEM_FIRST + 5, "重叠光谱图象"},
     {IDS_PRINT_ITEM_FIRST + 6, "堆叠光谱图象"},
     {IDS_PRINT_ITEM_FIRST + 7, "方法"},
+    // The report-generator client (21526 "仪器类型" is the earlier-package block's).
+    {IDS_REPORT_PROCESSING, "正在处理,请等待..."},
+    {IDS_REPORT_TRUNCATION, "光谱数据打印将自动被截断\n 到 1000 行在报告生成器中"},
+    {IDS_SUMMARY_SOFTWARE, "软件信息"},
+    {IDS_SUMMARY_SOFTWARE_NAME, "软件名称"},
+    {IDS_SUMMARY_VERSION, "版本"},
+    {IDS_SUMMARY_MODE, "模式"},
+    {IDS_SUMMARY_MODE_FORMAT, "%s"},
+    {IDS_SUMMARY_DATA, "数据信息"},
+    {IDS_SUMMARY_DATA_IS, "数据是"},
+    {IDS_SUMMARY_ANALYST, "分析者"},
+    {IDS_SUMMARY_DATE_TIME, "日期和时间"},
+    {IDS_SUMMARY_COMMENTS, "注释"},
+    {IDS_SUMMARY_INSTRUMENT, "仪器信息"},
+    {IDS_SUMMARY_INSTRUMENT_NAME, "仪器名称"},
+    {IDS_SUMMARY_SERIAL, "型号(S/N)"},
+    {IDS_LOAD_FROM_FILE_FILTER, "光谱文件 (*.spc)|*.spc||"},
+    {IDS_LOAD_FROM_FILE_OLD_FILE, "这个文件是旧版本的Tessarin软件生成的.\n以前的数据文件不支持此功能."},
+    {IDS_LOAD_FROM_FILE_NO_DATASET, "还没有选择一个数据集. 现在想选择一个吗?"},
 };
 
 } // namespace

@@ -39,6 +39,13 @@ QString describe(const VARIANT& v)
         return QStringLiteral("&");
     if (v.vt == VT_UNKNOWN || v.vt == VT_DISPATCH)
         return v.punkVal ? QStringLiteral("object") : QStringLiteral("null");
+    // A table of texts (rows x columns): its rows as "rows=<n>".
+    if (v.vt == (VT_ARRAY | VT_BSTR) && v.parray && SafeArrayGetDim(v.parray) == 2) {
+        LONG low = 0, high = -1;
+        SafeArrayGetLBound(v.parray, 1, &low);
+        SafeArrayGetUBound(v.parray, 1, &high);
+        return QStringLiteral("rows=%1").arg(high - low + 1);
+    }
     Variant text;
     if (SUCCEEDED(VariantChangeType(&text, &v, 0, VT_BSTR)))
         return QStringFromBSTR(text.bstrVal);

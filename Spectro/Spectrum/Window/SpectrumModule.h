@@ -7,6 +7,7 @@
 
 #include "Common/TevUtil/SecureObject.h"
 #include "Container/Interfaces/ITEVModule.h"
+#include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Platform/Com/Unknown.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
@@ -47,8 +48,8 @@ enum ModuleRight : UINT {
 };
 
 class ORVEXA_EXPORT CSpectrumModule final
-    : public Platform::Com::ComObject<ITEVModule, ISecurity, ISpectrumModule, ISpcModPtr,
-                                      ITEVContainerClient> {
+    : public Platform::Com::ComObject<ITEVModule, ISecurity, ISpectrumModule, ISpcModPtr, ITEVContainerClient,
+                                      ITEVReportMakerClient> {
 public:
     CSpectrumModule();
 
@@ -76,12 +77,43 @@ public:
     // ITEVContainerClient
     HRESULT CanClose(BOOL* canClose) override;
 
+    // ITEVReportMakerClient: report objects filled from the registered document's data.
+    // LinkObject answers 1 when every link step succeeded, else 0 (also for a list of no array).
+    HRESULT LinkObject(IUnknown** object, VARIANT* links, VARIANT* copy) override;
+    HRESULT LoadLinkFromFile(LONG report) override;
+    // The interface carries no link text: its fields take the active data set's.
+    HRESULT GetFieldText(LONG field, const char* name, QString* text) override;
+    // A field's text for the data set a link's display text names (UTF-8 texts).
+    HRESULT GetFieldText(LONG field, const char* name, const char* link, QString* text);
+    HRESULT ResolveLinks(void* links) override;
+    HRESULT InitObject(IUnknown** object) override;
+    HRESULT ReleaseObject(IUnknown** object) override;
+    HRESULT RefreshObject(IUnknown** object, VARIANT* links) override;
+    HRESULT GetLinkDescription(const CLSID* control, VARIANT* links) override;
+
+    // The report object's state from the pane (or graph) that shows name; link kind picks the
+    // graph (1: the single graph, else the overlay graph). FALSE when something could not be
+    // copied; an object of another class gets nothing and the answer is TRUE.
+    BOOL CopyPaneState(const QString& name, IUnknown* object, int kind);
+    BOOL LinkMethod(IUnknown* object, const QString& link);
+    BOOL LinkHistory(IUnknown* object, const QString& link);
+    BOOL LinkSummary(IUnknown* object, const QString& link);
+    BOOL LinkLegend(IUnknown* object, const QStringList& links);
+    BOOL RefreshLinks(VARIANT* links);
+    // Loads a data set of a file on disk into the report object (report: its IUnknown**).
+    HRESULT LoadDataSetLink(const QString& path, const QString& storage, const QString& dataSet,
+                            IUnknown** target);
+    // Whether the data-list truncation warning is still shown.
+    BOOL WarnsTruncation() const { return m_bWarnTruncation; }
+
     CSpectrumDoc* document() const { return m_pDoc; }
     CSpectrumChildFrame* frame() const { return m_pFrame; }
     const SECURITY_TOKEN* tokens() const { return m_tokens; }
 
 private:
     ~CSpectrumModule() override;
+    // The registered document's resolution of a link key (by key, or by display text).
+    BOOL resolveLink(const QString& link, QStringList& names, int* kind, BOOL byKey) const;
 
     QPointer<CSpectrumChildFrame> m_pFrame;
     QPointer<CSpectrumDoc> m_pDoc;

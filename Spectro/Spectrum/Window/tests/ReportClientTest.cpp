@@ -1,0 +1,223 @@
+// The module object as the report generator's client: report objects (fake panes, the summary
+// fake, the real graph) filled from the registered document.
+#include "Spectro/Spectrum/Window/tests/WindowFixture.h"
+
+#include "Common/TevUtil/DatasetName.h"
+#include "Container/Interfaces/ITEVMethodText.h"
+#include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/SpectrumStrings.h"
+#include "Spectro/Spectrum/Window/ReportClientStrings.h"
+#include "Testing/PresentationFakes/FakePresentationControls.h"
+
+#include <QFileInfo>
+
+using namespace WindowTesting;
+
+namespace {
+
+Platform::Com::Variant linkList(const QStringList& links)
+{
+    Platform::Com::Variant v;
+    SAFEARRAYBOUND bound{ULONG(links.size()), 0};
+    v.vt = VT_ARRAY | VT_BSTR;
+    v.parray = SafeArrayCreate(VT_BSTR, 1, &bound);
+    for (LONG i = 0; i < links.size(); ++i) {
+        BSTR text = SysAllocQString(links[i]);
+        SafeArrayPutElement(v.parray, &i, text);
+        SysFreeString(text);
+    }
+    return v;
+}
+
+class ReportClientTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        doc = openWindow();
+        ASSERT_TRUE(doc);
+    }
+    // A data set in memory (points 400.., values from seed), shown in the panes and graphs.
+    QString addData(const QString& file, const QString& ds, long count = 5)
+    {
+        auto x = std::make_unique<double[]>(size_t(count));
+        auto y = std::make_unique<double[]>(size_t(count));
+        for (long i = 0; i < count; ++i) {
+            x[size_t(i)] = 400.0 + double(i);
+            y[size_t(i)] = 0.1 + double(i) / 100.0;
+        }
+        double *xs = x.get(), *ys = y.get();
+        Spectrum::CSpcDataSetInfo info;
+        info.m_strName = ds;
+        info.m_strInstrumentName = QStringLiteral("UV-1");
+        std::unique_ptr<Spectrum::CMemoryStorage> method;
+        auto& memory = doc->m_memoryManager;
+        if (!memory.FileExists(file))
+            memory.AddFile(file, TRUE);
+        memory.AddStorage(file, QStringLiteral("Storage 1"));
+        EXPECT_TRUE(memory.AddDataSet(file, QStringLiteral("Storage 1"), x, y, count, 2, method, &info));
+        const QString name =
+            TevUtil::CDatasetName(file, QStringLiteral("Storage 1"), ds).GetCanonicalString();
+        doc->AddDataSetToPanes(name, xs, ys, count, 2, TRUE);
+        return name;
+    }
+    // A report object of a fake class, made as the report generator makes its objects.
+    ComPtr<IUnknown> reportObject(REFCLSID clsid)
+    {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(CoCreateInstance(clsid, object), S_OK);
+        return object;
+    }
+    Testing::FakePaneControl* fake(IUnknown* object) { return Testing::FakePaneControl::fromUnknown(object); }
+
+    TestDoc* doc = nullptr;
+};
+
+TEST_F(ReportClientTest, ALinkListThatIsNoArrayLinksNothingAndRefreshesFine)
+{
+    addData(QStringLiteral("/data/a.spc"), QStringLiteral("A"));
+    ComPtr<IUnknown> object = reportObject(Testing::CLSID_PeakFinderPane);
+    IUnknown* ref = object.get();
+    for (Platform::Com::Variant links :
+         {Platform::Com::Variant(), Platform::Com::Variant::fromLong(3),
+          Platform::Com::Variant::fromString(QStringLiteral("Active Spectrum"))}) {
+        Platform::Com::Variant copy = Platform::Com::Variant::fromBool(true);
+        EXPECT_EQ(module->LinkObject(&ref, &links, &copy), 0);
+        EXPECT_EQ(module->RefreshObject(&ref, &links), S_OK);
+    }
+    EXPECT_TRUE(fake(ref)->entries().empty());
+    EXPECT_TRUE(fake(ref)->property(Spectrum::CDataList::DISPID_LIMITDISPLAY).vt == VT_EMPTY);
+}
+
+TEST_F(ReportClientTest, ActiveSpectrumWithoutAnActiveDataSetFailsAndAddsNothing)
+{
+    addData(QStringLiteral("/data/a.spc"), QStringLiteral("A"));
+    doc->SetActiveDataSet(QString());
+    ComPtr<IUnknown> object = reportObject(Testing::CLSID_PeakFinderPane);
+    IUnknown* ref = object.get();
+    Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
+    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), 0);
+    EXPECT_TRUE(fake(ref)->entries().empty());
+}
+
+TEST_F(ReportClientTest, ADataLinkHandsEachResolvedDataSetAndANameNotInMemoryFails)
+{
+    const QString name = addData(QStringLiteral("/data/a.spc"), QStringLiteral("A"));
+    doc->SetActiveDataSet(name);
+    ComPtr<IUnknown> object = reportObject(Testing::CLSID_PointFinderPane);
+    IUnknown* ref = object.get();
+    Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
+    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), 1);
+    ASSERT_EQ(fake(ref)->entries().size(), 1u);
+    EXPECT_EQ(fake(ref)->entries()[0].name, name);
+    EXPECT_EQ(fake(ref)->entries()[0].count, 5);
+
+    // A recent name that memory no longer holds: the link fails, the object is not called.
+    doc->GetReportLinks().AddRecent(QStringLiteral("/data/gone.spc?Storage 1|B"));
+    ComPtr<IUnknown> other = reportObject(Testing::CLSID_PointFinderPane);
+    IUnknown* otherRef = other.get();
+    Platform::Com::Variant recent = linkList({QStringLiteral("Link 1")});
+    EXPECT_EQ(module->LinkObject(&otherRef, &recent, nullptr), 0);
+    EXPECT_TRUE(fake(otherRef)->entries().empty());
+}
+
+TEST_F(ReportClientTest, FieldTextsNameTheActiveDataSetOnlyForTheSpectrumField)
+{
+    setRegistryValue(QStringLiteral("Settings"), QStringLiteral("NameFormat"), 6);
+    const QByteArray spectrumField = Spectrum::spectrumString(Spectrum::IDS_SPECTRUM_TEXT_GROUP).toUtf8();
+    const QByteArray activeText = Spectrum::spectrumString(Spectrum::IDS_LINK_ACTIVE).toUtf8();
+    const QString none = Spectrum::spectrumString(Spectrum::IDS_NONE);
+
+    QString text = QStringLiteral("kept");
+    EXPECT_EQ(module->GetFieldText(0, spectrumField.constData(), activeText.constData(), &text), S_FALSE);
+    EXPECT_EQ(text, none);
+
+    doc->SetActiveDataSet(addData(QStringLiteral("/data/a.spc"), QStringLiteral("Sample A")));
+    struct Case {
+        QByteArray field, link;
+        HRESULT result;
+        QString text;
+    } cases[] = {
+        {spectrumField, activeText, S_OK, QStringLiteral("Sample A")},
+        {"Analyst", activeText, S_FALSE, QStringLiteral("kept")},
+        // By display text only: the key itself does not resolve here.
+        {spectrumField, "Active Spectrum", S_FALSE, none},
+    };
+    for (const Case& c : cases) {
+        text = QStringLiteral("kept");
+        EXPECT_EQ(module->GetFieldText(0, c.field.constData(), c.link.constData(), &text), c.result)
+            << c.field.constData();
+        EXPECT_EQ(text, c.text) << c.field.constData();
+    }
+}
+
+TEST_F(ReportClientTest, TheTruncationWarningStopsOnceTheBoxIsTicked)
+{
+    ComPtr<IUnknown> object = reportObject(Testing::CLSID_DataListPane);
+    IUnknown* ref = object.get();
+    messages.queueCheck(false);
+    EXPECT_EQ(module->InitObject(&ref), S_OK);
+    messages.queueCheck(true);
+    EXPECT_EQ(module->InitObject(&ref), S_OK);
+    EXPECT_EQ(module->InitObject(&ref), S_OK);
+    int warnings = 0;
+    for (const auto& m : messages.messages())
+        warnings += m.text == Spectrum::spectrumString(Spectrum::IDS_REPORT_TRUNCATION);
+    EXPECT_EQ(warnings, 2);
+    EXPECT_FALSE(module->WarnsTruncation());
+    const VARIANT& limit = fake(ref)->property(Spectrum::CDataList::DISPID_LIMITDISPLAY);
+    Platform::Com::Variant asLong;
+    ASSERT_EQ(VariantChangeType(&asLong, &limit, 0, VT_I4), S_OK);
+    EXPECT_EQ(asLong.lVal, 1000);
+    // Another class gets no warning.
+    ComPtr<IUnknown> finder = reportObject(Testing::CLSID_PeakFinderPane);
+    IUnknown* finderRef = finder.get();
+    EXPECT_EQ(module->InitObject(&finderRef), S_OK);
+    EXPECT_EQ(module->ReleaseObject(&finderRef), E_NOTIMPL);
+}
+
+TEST_F(ReportClientTest, ASummaryWithoutSerialPairsHasOneEmptySerialRow)
+{
+    Testing::FakePresentationRegistration presentation;
+    doc->SetActiveDataSet(addData(QStringLiteral("/data/a.spc"), QStringLiteral("A")));
+    ComPtr<IUnknown> object = reportObject(Testing::CLSID_SummaryFake);
+    IUnknown* ref = object.get();
+    Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
+    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), 1);
+    const auto calls = presentation.log->callsOf(Testing::CLSID_SummaryFake);
+    ASSERT_EQ(calls.size(), 3u);
+    const QStringList expected[] = {
+        {Spectrum::spectrumString(Spectrum::IDS_SUMMARY_SOFTWARE), QStringLiteral("rows=3")},
+        {Spectrum::spectrumString(Spectrum::IDS_SUMMARY_DATA), QStringLiteral("rows=4")},
+        {Spectrum::spectrumString(Spectrum::IDS_SUMMARY_INSTRUMENT), QStringLiteral("rows=3")},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(calls[i].id, 7);
+        EXPECT_EQ(calls[i].args, expected[i]);
+    }
+    // A data set without its header gets no paragraphs.
+    doc->GetReportLinks().AddRecent(QStringLiteral("/data/gone.spc?Storage 1|B"));
+    Platform::Com::Variant recent = linkList({QStringLiteral("Link 1")});
+    ComPtr<IUnknown> other = reportObject(Testing::CLSID_SummaryFake);
+    IUnknown* otherRef = other.get();
+    EXPECT_EQ(module->LinkObject(&otherRef, &recent, nullptr), 0);
+    EXPECT_EQ(presentation.log->callsOf(Testing::CLSID_SummaryFake).size(), 3u);
+}
+
+TEST_F(ReportClientTest, RefreshSavesEachLinkedFileWithUnsavedChanges)
+{
+    const QString path = env().root() + QStringLiteral("/linked.spc");
+    doc->SetActiveDataSet(addData(path, QStringLiteral("A")));
+    Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
+    ASSERT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(module->RefreshObject(nullptr, &links), S_OK);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(doc->m_memoryManager.IsFileModified(path));
+
+    // A file that cannot be written fails the refresh.
+    doc->SetActiveDataSet(addData(QStringLiteral("/no/such/folder/b.spc"), QStringLiteral("B")));
+    EXPECT_EQ(module->RefreshObject(nullptr, &links), E_FAIL);
+}
+
+} // namespace
