@@ -80,7 +80,12 @@ public:
         return e && e->dirty ? S_OK : S_FALSE;
     }
     HRESULT InitNew(IStorage*) override { return S_OK; }
-    HRESULT Load(IStorage*) override { return S_OK; }
+    HRESULT Load(IStorage*) override
+    {
+        const FakePaneControl::Entry* e = m_control->entry(m_name);
+        m_control->log().loads << QStringLiteral("%1:%2").arg(m_name).arg(e ? e->count : -1);
+        return S_OK;
+    }
     HRESULT Save(IStorage*, BOOL) override
     {
         m_control->MarkDirty(m_name, false);

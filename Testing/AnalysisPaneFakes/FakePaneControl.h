@@ -46,6 +46,8 @@ struct FakeControlLog {
     std::vector<FakePaneControl*> live; // in the order they were made
     // "load <key path>" and "save <key path>" for each registry call, with the class's name.
     QStringList registry;
+    // Each data-set object's Load: "<name>:<points the control holds for it>".
+    QStringList loads;
     // Classes whose LoadFromRegistry answers E_FAIL (no settings read).
     std::vector<CLSID> failRegistryLoad;
 
@@ -73,6 +75,7 @@ public:
     static FakePaneControl* fromUnknown(IUnknown* object);
 
     CLSID clsid() const { return m_clsid; }
+    FakeControlLog& log() const { return *m_log; }
     const std::vector<Entry>& entries() const { return m_entries; }
     const Entry* entry(const QString& name) const;
     QString selected() const { return m_selected; }

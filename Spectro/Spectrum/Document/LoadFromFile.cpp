@@ -22,6 +22,8 @@ namespace Spectrum {
 namespace {
 
 constexpr DWORD kRead = STGM_READ | STGM_SHARE_EXCLUSIVE;
+// STG_E_READFAULT: the file or an element the search needs cannot be read.
+constexpr HRESULT kSearchEnded = HRESULT(0x8003001E);
 // The overlay graph's window id; the hidden graph takes it for the time it lives.
 constexpr UINT kHiddenGraphId = 21007;
 constexpr quint64 kMinHistoryEventBytes = 4 + 4 + 8 + 4 + 1 + 1;
@@ -35,7 +37,7 @@ ComPtr<IStorage> openStorage(IStorage* parent, const QString& name)
 {
     ComPtr<IStorage> storage;
     if (FAILED(parent->OpenStorage(olestr(name), nullptr, kRead, nullptr, 0, storage.put())) || !storage)
-        throw SearchEnd{STG_E_FILENOTFOUND};
+        throw SearchEnd{kSearchEnded};
     return storage;
 }
 
@@ -44,13 +46,13 @@ QString readString(IStorage* parent, const QString& name)
 {
     ComPtr<IStream> stream;
     if (FAILED(parent->OpenStream(olestr(name), nullptr, kRead, 0, stream.put())) || !stream)
-        throw SearchEnd{STG_E_FILENOTFOUND};
+        throw SearchEnd{kSearchEnded};
     QString text;
     try {
         CArchive ar(stream.get(), CArchive::load);
         ar >> text;
     } catch (const CArchiveException&) {
-        throw SearchEnd{STG_E_FILENOTFOUND};
+        throw SearchEnd{kSearchEnded};
     }
     return text;
 }
@@ -96,7 +98,7 @@ void loadHistoryIntoObject(IStorage* dataSet, IUnknown* target)
             CArchive ar(stream.get(), CArchive::load);
             values(ar);
         } catch (const CArchiveException&) {
-            throw SearchEnd{STG_E_FILENOTFOUND};
+            throw SearchEnd{kSearchEnded};
         }
         return true;
     };
@@ -145,7 +147,7 @@ HRESULT loadPoints(IStorage* dataSet, const QString& fullName, IUnknown* target,
     LONG count = 0, mode = 0;
     if (!graph.graph()->GetDataArrays(utf8.constData(), &xs, &ys, &count) || count < 0 ||
         size_t(count) != xs.size() || xs.size() != ys.size())
-        throw SearchEnd{STG_E_FILENOTFOUND};
+        throw SearchEnd{kSearchEnded};
     graph.graph()->GetDataAttributes(utf8.constData(), &mode, nullptr, nullptr, nullptr, nullptr, nullptr);
 
     ComPtr<IOcxData> data;
@@ -216,8 +218,8 @@ HRESULT LoadDataSetFromFile(const QString& path, const QString& storage, const Q
 {
     ComPtr<IStorage> root;
     const HRESULT opened = StgOpenStorage(path, kRead, root.put());
-    if (!root)
-        return FAILED(opened) && opened != E_FAIL ? opened : STG_E_FILENOTFOUND;
+    if (FAILED(opened) || !root)
+        return kSearchEnded;
     IUnknown* report = target ? *target : nullptr;
     try {
         for (const QString& element : elementNames(root.get())) {

@@ -13,7 +13,7 @@ class QWidget;
 namespace Spectrum {
 
 // S_OK, also when the file holds no data set of that name (exact letter case); 0x8003001E
-// (STG_E_FILENOTFOUND) when the file cannot be opened or an element the search needs is missing;
+// (STG_E_READFAULT) when the file cannot be opened or an element the search needs is missing;
 // E_FAIL when the temporary graph cannot be made (shown to the user) or has no storage face.
 // graphParent: the window that holds the hidden graph while the points are read.
 ORVEXA_EXPORT HRESULT LoadDataSetFromFile(const QString& path, const QString& storage, const QString& dataSet,

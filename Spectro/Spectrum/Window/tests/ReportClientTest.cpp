@@ -4,13 +4,17 @@
 
 #include "Common/TevUtil/DatasetName.h"
 #include "Container/Interfaces/ITEVMethodText.h"
+#include "Report/History/HistoryCtrl.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
+#include "Spectro/Spectrum/Document/LoadFromFile.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/ReportClientStrings.h"
 #include "Testing/PresentationFakes/FakePresentationControls.h"
 
 #include <QFileInfo>
+
+#include "Platform/Storage/Storage.h"
 
 using namespace WindowTesting;
 
@@ -39,7 +43,8 @@ protected:
         ASSERT_TRUE(doc);
     }
     // A data set in memory (points 400.., values from seed), shown in the panes and graphs.
-    QString addData(const QString& file, const QString& ds, long count = 5)
+    QString addData(const QString& file, const QString& ds, long count = 5,
+                    const QString& storage = QStringLiteral("Storage 1"))
     {
         auto x = std::make_unique<double[]>(size_t(count));
         auto y = std::make_unique<double[]>(size_t(count));
@@ -55,10 +60,9 @@ protected:
         auto& memory = doc->m_memoryManager;
         if (!memory.FileExists(file))
             memory.AddFile(file, TRUE);
-        memory.AddStorage(file, QStringLiteral("Storage 1"));
-        EXPECT_TRUE(memory.AddDataSet(file, QStringLiteral("Storage 1"), x, y, count, 2, method, &info));
-        const QString name =
-            TevUtil::CDatasetName(file, QStringLiteral("Storage 1"), ds).GetCanonicalString();
+        memory.AddStorage(file, storage);
+        EXPECT_TRUE(memory.AddDataSet(file, storage, x, y, count, 2, method, &info));
+        const QString name = TevUtil::CDatasetName(file, storage, ds).GetCanonicalString();
         doc->AddDataSetToPanes(name, xs, ys, count, 2, TRUE);
         return name;
     }
@@ -218,6 +222,125 @@ TEST_F(ReportClientTest, RefreshSavesEachLinkedFileWithUnsavedChanges)
     // A file that cannot be written fails the refresh.
     doc->SetActiveDataSet(addData(QStringLiteral("/no/such/folder/b.spc"), QStringLiteral("B")));
     EXPECT_EQ(module->RefreshObject(nullptr, &links), E_FAIL);
+}
+
+// Loading a data set of a file on disk into a report object.
+class LoadFromFileTest : public ReportClientTest {
+protected:
+    // A file with data set "A" in two storages: 5 points in "First", 7 in "Second", written in
+    // the order given.
+    QString twoStorageFile(const QString& fileName, bool secondFirst)
+    {
+        const QString path = env().root() + QLatin1Char('/') + fileName;
+        const QStringList order = secondFirst
+                                      ? QStringList{QStringLiteral("Second"), QStringLiteral("First")}
+                                      : QStringList{QStringLiteral("First"), QStringLiteral("Second")};
+        for (const QString& storage : order)
+            addData(path, QStringLiteral("A"), storage == QStringLiteral("First") ? 5 : 7, storage);
+        EXPECT_TRUE(doc->SaveDirtyFile(path));
+        return path;
+    }
+    HRESULT load(const QString& path, const QString& storage, const QString& ds, IUnknown* object)
+    {
+        IUnknown* ref = object;
+        return Spectrum::LoadDataSetFromFile(path, storage, ds, &ref, main.get());
+    }
+};
+
+TEST_F(LoadFromFileTest, TheStorageWhoseNameMatchesGivesTheDataSetInEitherOrder)
+{
+    for (bool secondFirst : {false, true}) {
+        SCOPED_TRACE(secondFirst);
+        const QString path =
+            twoStorageFile(secondFirst ? QStringLiteral("b.spc") : QStringLiteral("a.spc"), secondFirst);
+        for (const auto& [storage, points] :
+             {std::pair{QStringLiteral("First"), 5}, {QStringLiteral("Second"), 7}}) {
+            ComPtr<IUnknown> object = reportObject(Testing::CLSID_PointFinderPane);
+            ASSERT_EQ(load(path, storage, QStringLiteral("A"), object.get()), S_OK);
+            ASSERT_EQ(fake(object.get())->entries().size(), 1u);
+            EXPECT_EQ(fake(object.get())->entries()[0].name, QStringLiteral("%1?%2|A").arg(path, storage));
+            EXPECT_EQ(fake(object.get())->entries()[0].count, points);
+        }
+    }
+}
+
+TEST_F(LoadFromFileTest, ANameInOtherLetterCaseIsNotFoundAndChangesNothing)
+{
+    const QString path = twoStorageFile(QStringLiteral("a.spc"), false);
+    for (const auto& [storage, ds] : {std::pair{QStringLiteral("First"), QStringLiteral("a")},
+                                      {QStringLiteral("first"), QStringLiteral("A")}}) {
+        ComPtr<IUnknown> object = reportObject(Testing::CLSID_PeakFinderPane);
+        panes->log->loads.clear();
+        EXPECT_EQ(load(path, storage, ds, object.get()), S_OK);
+        EXPECT_TRUE(fake(object.get())->entries().empty());
+        EXPECT_TRUE(panes->log->loads.isEmpty());
+    }
+}
+
+TEST_F(LoadFromFileTest, EachKindOfObjectGetsWhatItShows)
+{
+    const QString path = twoStorageFile(QStringLiteral("a.spc"), false);
+    Spectrum::CHistoryEvent event(1, 45000.0, 0, "ann", "measured");
+    ASSERT_TRUE(
+        doc->m_memoryManager.AddHistoryEvent(path, QStringLiteral("Second"), QStringLiteral("A"), event));
+    doc->m_memoryManager.SetFileModified(path, TRUE);
+    ASSERT_TRUE(doc->SaveDirtyFile(path));
+    const QString full = path + QStringLiteral("?Second|A");
+
+    // The data list: the points only.
+    ComPtr<IUnknown> list = reportObject(Testing::CLSID_DataListPane);
+    panes->log->loads.clear();
+    EXPECT_EQ(load(path, QStringLiteral("Second"), QStringLiteral("A"), list.get()), S_OK);
+    EXPECT_EQ(fake(list.get())->entries().size(), 1u);
+    EXPECT_TRUE(panes->log->loads.isEmpty());
+
+    // The peak finder: the points, then its own state for the data set.
+    ComPtr<IUnknown> peaks = reportObject(Testing::CLSID_PeakFinderPane);
+    EXPECT_EQ(load(path, QStringLiteral("Second"), QStringLiteral("A"), peaks.get()), S_OK);
+    EXPECT_EQ(panes->log->loads, QStringList{full + QStringLiteral(":7")});
+
+    // The history: the events.
+    History::CHistoryCtrl::registerClass();
+    ComPtr<IUnknown> history;
+    ASSERT_EQ(CoCreateInstance(Spectrum::CLSID_HistoryControl, history), S_OK);
+    EXPECT_EQ(load(path, QStringLiteral("Second"), QStringLiteral("A"), history.get()), S_OK);
+    auto* control = dynamic_cast<History::CHistoryCtrl*>(TevOcx::CTevOleControl::FromUnknown(history.get()));
+    ASSERT_TRUE(control);
+    ASSERT_EQ(control->GetHistoryEvents().size(), 1);
+    EXPECT_EQ(control->GetHistoryEvents()[0], event);
+}
+
+TEST_F(LoadFromFileTest, AMissingHistoryStorageEndsTheSearch)
+{
+    const QString path = twoStorageFile(QStringLiteral("a.spc"), false);
+    {
+        ComPtr<IStorage> root, storage, group, set;
+        ASSERT_EQ(StgOpenStorage(path, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root.put()), S_OK);
+        ASSERT_EQ(root->OpenStorage(olestr(QStringLiteral("DataStorage1")), nullptr,
+                                    STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, storage.put()),
+                  S_OK);
+        ASSERT_EQ(storage->OpenStorage(olestr(QStringLiteral("DataSetGroup")), nullptr,
+                                       STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, group.put()),
+                  S_OK);
+        ASSERT_EQ(group->OpenStorage(olestr(QStringLiteral("DataSet1")), nullptr,
+                                     STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, set.put()),
+                  S_OK);
+        ASSERT_EQ(set->DestroyElement(olestr(QStringLiteral("DataHistoryStorage"))), S_OK);
+        set->Commit(0);
+        group->Commit(0);
+        storage->Commit(0);
+        ASSERT_EQ(root->Commit(0), S_OK);
+    }
+    History::CHistoryCtrl::registerClass();
+    ComPtr<IUnknown> history;
+    ASSERT_EQ(CoCreateInstance(Spectrum::CLSID_HistoryControl, history), S_OK);
+    EXPECT_EQ(load(path, QStringLiteral("First"), QStringLiteral("A"), history.get()), HRESULT(0x8003001E));
+    // The other storage's data set still has its history.
+    EXPECT_EQ(load(path, QStringLiteral("Second"), QStringLiteral("A"), history.get()), S_OK);
+    // A file that is not there.
+    EXPECT_EQ(load(env().root() + QStringLiteral("/none.spc"), QStringLiteral("First"), QStringLiteral("A"),
+                   history.get()),
+              HRESULT(0x8003001E));
 }
 
 } // namespace
