@@ -515,9 +515,12 @@ BOOL CSpectrumModule::RefreshLinks(VARIANT* linkList)
     return result;
 }
 
-HRESULT CSpectrumModule::GetLinkDescription(const CLSID*, VARIANT*)
+HRESULT CSpectrumModule::GetLinkDescription(const CLSID* control, VARIANT* links)
 {
-    return E_NOTIMPL;
+    if (!m_pDoc)
+        return E_FAIL;
+    CTEVManageState state(moduleResources());
+    return m_pDoc->GetLinkDescription(control, links);
 }
 
 HRESULT CSpectrumModule::LoadLinkFromFile(LONG)

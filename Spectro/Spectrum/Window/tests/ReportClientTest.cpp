@@ -224,6 +224,19 @@ TEST_F(ReportClientTest, RefreshSavesEachLinkedFileWithUnsavedChanges)
     EXPECT_EQ(module->RefreshObject(nullptr, &links), E_FAIL);
 }
 
+TEST_F(ReportClientTest, ANewReportObjectGetsTheDocumentsDefaultLinkForItsClass)
+{
+    for (const auto& [clsid, key] :
+         {std::pair{SpectrumGraph::CLSID_SpectrumGraph, QStringLiteral("Overlay Spectrum")},
+          {Testing::CLSID_PeakFinderPane, QStringLiteral("Active Spectrum")}}) {
+        Platform::Com::Variant links;
+        EXPECT_EQ(module->GetLinkDescription(&clsid, &links), S_OK);
+        QStringList texts;
+        ASSERT_TRUE(Spectrum::SafeArrayToStringArray(links, texts));
+        EXPECT_EQ(texts, QStringList{key});
+    }
+}
+
 // Loading a data set of a file on disk into a report object.
 class LoadFromFileTest : public ReportClientTest {
 protected:
