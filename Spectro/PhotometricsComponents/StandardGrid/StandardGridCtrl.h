@@ -113,7 +113,13 @@ public:
     BOOL DeleteRowHelper(const QString&) override { return FALSE; }
     void MakeCellsEditable(const QString&, short) override {}
     void UpdateColumnsToDigitFormat(int places) override;
-    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
+    // TRUE only when the record is ignored (change flag 0 while a curve column exists); FALSE
+    // after acting on it (so AddCalcCurveParams answers 1 then).
+    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
+    BOOL IsSinglePointCalibration() const;
+    // The sample-ID ... concentration columns, then the weight-factor column "Wgt.Factor"; date and
+    // time hidden.
+    BOOL CreateDefaultColumns() override;
     BOOL SetEquationParams(const QString&, SHORT, const QString&, const QString&, const QString&,
                            const QString&, const QString&, const QString&) override
     {
@@ -125,7 +131,16 @@ public:
     // nothing is measured); with repeat naming only at a standard's first row.
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
     int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
-    void AddHistoryText(int, const QString&) override {}
+    void AddHistoryText(int code, const QString& text) override { SendHistoryUpdate(code, QString(), text); }
+    // "Standard - <action> <what> <detail>" ("Standard - <action> <detail>" without what);
+    // action 7: "<what> - Modified <detail>".
+    void SendHistoryUpdate(int action, const QString& what, const QString& detail);
+    using CPhotoTblCtrl::AddParameterHistory;
+    // One "Calib. Param." line per changed item with a label.
+    void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
+                             const PhotoTbl::CHistoryItemList& changes, int code) override;
+    // The label of a calibration item's value in history lines; empty for none.
+    static QString CalibrationItemLabel(int item, const QString& value);
     void ShowRestoredSampleRow(const QString&, short) override {}
     // Ignored once the table holds a measurement; user entry shows repeats and opens the
     // concentration and wavelength cells again. FALSE without a sample-ID column.

@@ -163,10 +163,7 @@ TEST(StandardGridMembers, StepValueKeepsThePagesRange)
 TEST(StandardGridMembers, InitialFactorAboveZeroOnly)
 {
     Table t;
-    EXPECT_EQ(t->GetInitialFactorValue(), 0.0) << "no factor column";
-    t->SetInitialFactorValue(2.0);
-    EXPECT_EQ(t->GetInitialFactorValue(), 0.0);
-    ASSERT_EQ(t->AddFactorColumn(QStringLiteral("Wgt.Factor"), TRUE), 0);
+    ASSERT_NE(t->FindColumnByType(PhotoTbl::colFactor), nullptr) << "the default weight-factor column";
     const std::pair<double, double> cases[] = {{2.5, 2.5}, {0.0, 2.5}, {-1.0, 2.5}, {0.001, 0.001}};
     for (const auto& [set, read] : cases) {
         t->SetInitialFactorValue(set);

@@ -1,0 +1,225 @@
+// Calibration settings of the standards table, its default columns and its history texts.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+
+#include <QHash>
+
+namespace StandardGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+enum CalibrationType : int { kMultiPoint = 0, kSinglePoint = 1, kKFactor = 2, kRawData = 3 };
+
+// The weight-factor column's data kind: the curve's points carry its values as weights.
+constexpr short kWeightFactorKind = 19;
+
+constexpr int kActionAdded = 0;
+constexpr int kActionParameter = 7;
+
+QString actionWord(int action)
+{
+    static const char* const kWords[] = {"Added", "Deleted",   "Undeleted",    "Modified",
+                                         "Saved", "Not saved", "Cleared All ", "Modified"};
+    return action >= 0 && action < int(std::size(kWords)) ? QString::fromLatin1(kWords[action]) : QString();
+}
+
+} // namespace
+
+BOOL CStandardGridCtrl::CreateDefaultColumns()
+{
+    BOOL ok = CPhotoTblCtrl::CreateDefaultColumns();
+    ok = CreateColumn(colFactor, TRUE, QStringLiteral("Wgt.Factor"), QString()) && ok;
+    if (CColumnNode* factor = FindColumnByType(colFactor))
+        factor->m_nColumnKind = kWeightFactorKind;
+    HideColumnByName(GetDateColName());
+    HideColumnByName(GetTimeColName());
+    m_bTableEmpty = TRUE;
+    m_bHasRowData = FALSE;
+    m_bHaveMeasurement = FALSE;
+    m_bRenaming = FALSE;
+    return ok;
+}
+
+BOOL CStandardGridCtrl::IsSinglePointCalibration() const
+{
+    if (m_calibration.m_nCalibrationType == kKFactor || m_calibration.m_nCalibrationType == kRawData)
+        return FALSE;
+    const CColumnNode* curve =
+        GetCurveColumnName().isEmpty() ? nullptr : FindColumnByName(GetCurveColumnName(), FALSE);
+    if (!curve)
+        return FALSE;
+    for (const auto& column : Columns()) {
+        if (column->m_bDeleted || column->m_nColumnType != curve->m_nColumnType)
+            continue;
+        if (const auto* w = dynamic_cast<const CWavelengthColNode*>(column.get()))
+            return w->m_calibration.m_nCalibrationType == kSinglePoint;
+        if (const auto* e = dynamic_cast<const CEquationColNode*>(column.get()))
+            return e->m_calibration.m_nCalibrationType == kSinglePoint;
+    }
+    return FALSE;
+}
+
+BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& record)
+{
+    try {
+        const bool hadCurve = !GetCurveColumnName().isEmpty();
+        if (hadCurve && record.m_nFlag == 0)
+            return TRUE;
+        const bool update = hadCurve;
+        const CColumnNode* first = FindColumnByName(record.m_strName, FALSE);
+        QString curve = record.m_strName;
+        if (!(first && first->m_nColumnType == colWavelength) && !record.m_strPrevName.isEmpty() &&
+            record.m_strPrevName.compare(record.m_strName, Qt::CaseInsensitive) != 0)
+            curve = record.m_strPrevName;
+        const CTableCalibrationData earlier = m_calibration;
+        const int oldType = earlier.m_nCalibrationType;
+        const int type = record.m_nCalibrationType;
+        UpdateConcColWithMeasurementUnits(record.m_strUnits);
+
+        if (type == kKFactor || type == kRawData) {
+            if (type == kKFactor && update)
+                ReportCalibrationChanges(record, earlier);
+            CopyCalibrationData(*this, record);
+            SetCurveColumnName(curve);
+            if (!update)
+                SendHistoryUpdate(kActionAdded, QStringLiteral("Curve Parameters to "), curve);
+            m_bHaveCalibrationData = TRUE;
+            tableModified();
+            emit AddedCalCurveParams(curve);
+            NotifyPagesChanged();
+            return FALSE;
+        }
+
+        // Multi Point or Single Point: the curve column takes the settings.
+        CColumnNode* curveColumn = FindColumnByName(curve, FALSE);
+        if (!curveColumn)
+            return FALSE;
+        bool changed = false;
+        if (curveColumn->m_nColumnType == colWavelength) {
+            for (const auto& column : Columns())
+                if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()); w && !w->m_bDeleted) {
+                    if (update)
+                        ReportCalibrationChanges(record, w->m_calibration);
+                    w->m_calibration = record;
+                    changed = true;
+                }
+        } else if (auto* equation = dynamic_cast<CEquationColNode*>(FindColumnByType(colEquation))) {
+            equation->m_calibration = record;
+            changed = true;
+        }
+        CopyCalibrationData(*this, record);
+        SetCurveColumnName(curve);
+        if (changed) {
+            emit AddedCalCurveParams(curve);
+            tableModified();
+            if (!update)
+                SendHistoryUpdate(kActionAdded, QStringLiteral("Curve Parameters to "), curve);
+            NotifyPagesChanged();
+        }
+        m_bHaveCalibrationData = TRUE;
+        if (update && type == kSinglePoint && Grid()) {
+            const short concPos = GetConcColumnTblPos();
+            const QString conc = FormatNumber(record.m_dSinglePointConc, m_nDigitFormat);
+            for (ROWCOL r = 1; concPos >= 1 && r <= Grid()->GetRowCount(); ++r)
+                SetCellText(short(r), concPos, conc);
+            SetAutoFillSelected(FALSE);
+        }
+        if (update && !m_bHaveMeasurement) {
+            const bool points = [](int t) { return t == kMultiPoint || t == kSinglePoint; }(oldType);
+            if (points && oldType == kSinglePoint && type == kMultiPoint) {
+                m_bRecalibrationPending = FALSE;
+                ClearAllData(FALSE);
+            } else if (points && oldType == kMultiPoint && type == kSinglePoint) {
+                ClearAllData(FALSE);
+                m_bRecalibrationPending = TRUE;
+            }
+        }
+        Recalculate();
+        if (changed)
+            emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
+        return FALSE;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("StdCtl: AddCalcCurveParams()."));
+    }
+    return FALSE;
+}
+
+// ---- history ----
+
+void CStandardGridCtrl::SendHistoryUpdate(int action, const QString& what, const QString& detail)
+{
+    const QString word = actionWord(action);
+    QString text;
+    if (action == kActionParameter)
+        text = QStringLiteral("%1 - %2 %3").arg(what, word, detail);
+    else if (!what.isEmpty())
+        text = QStringLiteral("Standard - %1 %2 %3").arg(word, what, detail);
+    else
+        text = QStringLiteral("Standard - %1 %2").arg(word, detail);
+    emit HistoryUpdate(text);
+}
+
+QString CStandardGridCtrl::CalibrationItemLabel(int item, const QString& value)
+{
+    static const QHash<int, QString> labels{
+        {4, QStringLiteral("Multi Point")},
+        {5, QStringLiteral("Single Point")},
+        {6, QStringLiteral("K Factor")},
+        {7, QStringLiteral("Raw Data")},
+        {9, QStringLiteral("Fixed Wavelength")},
+        {10, QStringLiteral("Ratio")},
+        {11, QStringLiteral("Difference")},
+        {12, QStringLiteral("Area")},
+        {13, QStringLiteral("Std Dev")},
+        {14, QStringLiteral("3 Wavelength")},
+        {16, QStringLiteral("1st Order")},
+        {17, QStringLiteral("2nd Order")},
+        {18, QStringLiteral("3rd Order")},
+        {20, QStringLiteral("Conc")},
+        {21, QStringLiteral("Abs")},
+        {22, QStringLiteral("Chi Squared")},
+        {23, QStringLiteral("R Squared")},
+        {25, QStringLiteral("Std Dev")},
+        {30, QStringLiteral("Est Solution ")},
+    };
+    switch (item) {
+    case 0:
+    case 2:
+    case 32:
+        return value;
+    case 24:
+        return QStringLiteral("Zero Intercept ") +
+               (value.toDouble() != 0.0 ? QStringLiteral("On") : QStringLiteral("Off"));
+    case 31:
+        return QStringLiteral("Single point conc value") + value;
+    default:
+        // The other items store item codes, labelled in turn.
+        return labels.value(value.toInt());
+    }
+}
+
+void CStandardGridCtrl::AddParameterHistory(const CHistoryItemList& earlier, const CHistoryItemList& changes,
+                                            int)
+{
+    for (const auto& [item, now] : changes.Items()) {
+        if (item >= 26 && item <= 29)
+            continue;
+        QString before;
+        earlier.Lookup(item, before);
+        if (before == now)
+            continue;
+        const QString oldLabel = CalibrationItemLabel(item, before);
+        const QString newLabel = CalibrationItemLabel(item, now);
+        if (!oldLabel.isEmpty() || !newLabel.isEmpty())
+            SendHistoryUpdate(kActionParameter, QStringLiteral("Calib. Param."),
+                              QStringLiteral("[%1]->[%2]").arg(oldLabel, newLabel));
+    }
+}
+
+} // namespace StandardGrid

@@ -1,0 +1,104 @@
+// Calibration settings handed by the host: what each record does to the table, its answer, its
+// events and its history texts; the default columns with the weight factor.
+#include "StandardGridTestSupport.h"
+
+#include <QSignalSpy>
+
+using namespace StandardGrid;
+using PhotoTbl::CPhotoTblCtrl;
+using PhotoTbl::CTableCalibrationData;
+using StandardGridTest::Table;
+
+namespace {
+
+CTableCalibrationData record(int type, int flag, double singleConc = 1.0)
+{
+    CTableCalibrationData r;
+    r.m_strName = QStringLiteral("A500");
+    r.m_nCalibrationType = type;
+    r.m_nFlag = flag;
+    r.m_dSinglePointConc = singleConc;
+    return r;
+}
+
+QStringList texts(const QSignalSpy& spy)
+{
+    QStringList out;
+    for (const QList<QVariant>& args : spy)
+        out << args.at(0).toString();
+    return out;
+}
+
+} // namespace
+
+TEST(StandardGridCalibration, DefaultColumnsEndWithTheWeightFactor)
+{
+    Table t;
+    const auto* factor = t->FindColumnByType(PhotoTbl::colFactor);
+    ASSERT_NE(factor, nullptr);
+    EXPECT_EQ(factor->m_strName, QStringLiteral("Wgt.Factor"));
+    EXPECT_EQ(factor->m_nColumnKind, 19);
+    EXPECT_FALSE(t->GetColumnShownFlag(t->GetDateColName()));
+    EXPECT_FALSE(t->GetColumnShownFlag(t->GetTimeColName()));
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    EXPECT_EQ(t->GetDataInAscii(QStringLiteral("Std_1"), t->GetDateColName()).vt, VT_EMPTY);
+}
+
+TEST(StandardGridCalibration, RecordsAsTheHostSendsThem)
+{
+    struct Case {
+        const char* name;
+        int firstType; // -1: no earlier record
+        int type;
+        int flag;
+        LONG answer;
+        int addedEvents;
+        QStringList history;
+    } cases[] = {
+        {"first K factor", -1, 2, 0, 1, 1, {"Standard - Added Curve Parameters to  A500"}},
+        {"first multi point", -1, 0, 0, 1, 1, {"Standard - Added Curve Parameters to  A500"}},
+        {"ignored update", 0, 0, 0, 0, 0, {}},
+        {"multi to K factor", 0, 2, 1, 1, 1, {"Calib. Param. - Modified [Multi Point]->[K Factor]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        if (c.firstType >= 0) {
+            ASSERT_EQ(t->AddCalcCurveParams(record(c.firstType, 0)), 1);
+        }
+        QSignalSpy added(t.control, &CPhotoTblCtrl::AddedCalCurveParams);
+        QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
+        EXPECT_EQ(t->AddCalcCurveParams(record(c.type, c.flag)), c.answer);
+        EXPECT_EQ(added.count(), c.addedEvents);
+        EXPECT_EQ(texts(history), c.history);
+        EXPECT_TRUE(t->HaveCalibrationData());
+        EXPECT_FALSE(t->IsSinglePointCalibration());
+    }
+}
+
+TEST(StandardGridCalibration, SingleToMultiWithoutDataClearsTheRows)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    ASSERT_EQ(t->AddCalcCurveParams(record(1, 0)), 1);
+    EXPECT_TRUE(t->IsSinglePointCalibration());
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
+    t->AddCalcCurveParams(record(0, 1));
+    EXPECT_GE(recalibrated.count(), 1);
+    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
+    EXPECT_FALSE(t->IsSinglePointCalibration());
+}
+
+TEST(StandardGridCalibration, SinglePointUpdateWritesItsConcentration)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    ASSERT_EQ(t->AddCalcCurveParams(record(1, 0)), 1);
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    t->SetAutoFillSelected(TRUE);
+    t->AddCalcCurveParams(record(1, 1, 2.5));
+    EXPECT_EQ(t.cellAt(1, t->GetConcColumnTblPos()), QStringLiteral("2.500"));
+    EXPECT_FALSE(t->GetAutoFillSelected());
+}
