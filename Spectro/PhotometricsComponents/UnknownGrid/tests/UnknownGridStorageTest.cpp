@@ -630,3 +630,31 @@ TEST(UnknownGridStorage, ATemplateKeepsNoPlaceForTheColumnsItLeftOut)
     }
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+TEST(UnknownGridStorage, ATemplateSaveLeavesTheCellStylesOfTheOpenTable)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    fillResults(t);
+    // Control, lock and alignment of every cell, the result rows and left-out columns included.
+    const auto styles = [&] {
+        QStringList out;
+        for (TevGrid::ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
+            for (TevGrid::ROWCOL c = 1; c <= t->Grid()->GetColCount(); ++c) {
+                const auto style = t->Grid()->ComposeStyleRowCol(r, c);
+                out << QStringLiteral("%1,%2:%3/%4/%5")
+                           .arg(r)
+                           .arg(c)
+                           .arg(style.GetControl())
+                           .arg(style.GetReadOnly())
+                           .arg(int(style.GetHorizontalAlignment()));
+            }
+        return out;
+    };
+    const QStringList before = styles();
+    t->SaveAsTemplate(TRUE, TRUE);
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    EXPECT_EQ(styles(), before);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
