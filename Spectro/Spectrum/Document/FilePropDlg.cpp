@@ -33,6 +33,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace Spectrum {
 
@@ -269,6 +270,24 @@ void CFilePropDlg::buildControls()
     place(m_showHide, IDC_SHOW_HIDE, 138, 225, 52, 14, 12021);
     m_close = new QPushButton(spectrumString(IDS_FILEPROP_CLOSE), this);
     place(m_close, IDC_CLOSE, 205, 225, 50, 14, 12022);
+    // Labels longer than their places (other languages) push the toggle and the name edit right.
+    m_loadedLabel->resize(std::max(m_loadedLabel->width(), m_loadedLabel->sizeHint().width()),
+                          m_loadedLabel->height());
+    const int extra = std::max(0, m_singleLabel->sizeHint().width() - m_singleLabel->width());
+    int toggleWidth = m_singleToggle->width();
+    for (UINT caption : {IDS_FILEPROP_SINGLE_ON, IDS_FILEPROP_SINGLE_OFF}) {
+        m_singleToggle->setText(spectrumString(caption));
+        toggleWidth = std::max(toggleWidth, m_singleToggle->sizeHint().width());
+    }
+    if (extra > 0 || toggleWidth > m_singleToggle->width()) {
+        m_singleLabel->resize(m_singleLabel->width() + extra, m_singleLabel->height());
+        m_singleToggle->setGeometry(m_singleToggle->x() + extra, m_singleToggle->y(), toggleWidth,
+                                    m_singleToggle->height());
+        const int right = m_singleName->geometry().right();
+        const int left = m_singleToggle->geometry().right() + 1 + dialogX(6);
+        m_singleName->setGeometry(left, m_singleName->y(), std::max(dialogX(30), right + 1 - left),
+                                  m_singleName->height());
+    }
     for (QPushButton* b : {m_delete, m_rename, m_showHide, m_close})
         b->setAutoDefault(false);
     m_close->setDefault(true);

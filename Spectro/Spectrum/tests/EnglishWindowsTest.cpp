@@ -3,6 +3,8 @@
 #include "Spectro/Spectrum/AnalystCommentDlg.h"
 #include "Spectro/Spectrum/BaselineParamsDialog.h"
 #include "Spectro/Spectrum/DateTimeToolBar.h"
+#include "Spectro/Spectrum/Document/FilePropDlg.h"
+#include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/FileDataSetTreeDlg.h"
 #include "Spectro/Spectrum/GotoWLDialog.h"
 #include "Spectro/Spectrum/LumetaFileExportDlg.h"
@@ -15,6 +17,7 @@
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
+#include "Common/Index/IndexCtrl.h"
 #include "Common/TevUI/IntlEdit.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/RecordingMessageService.h"
@@ -287,6 +290,30 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         EXPECT_EQ(dialog.sourceLabel()->text(), QStringLiteral("Data &file:"));
         dialog.SetFilterIndex(CSaveAsDlg::TypeDataListTable);
         EXPECT_EQ(dialog.sourceLabel()->text(), QStringLiteral("Data &set:"));
+    }
+
+    // The file properties dialog over an empty memory, with the messages it shows on opening.
+    {
+        CSpectrumDoc document;
+        messages.clear();
+        CFilePropDlg dialog(&document);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QStringList texts = windowTexts(&dialog);
+        for (UINT tab : {UINT(CFilePropDlg::TabMethod), UINT(CFilePropDlg::TabSummary)}) {
+            QString text, tip;
+            dialog.indexCtrl()->GetItem(tab, text, tip);
+            texts << text << tip;
+        }
+        texts << dialog.summaryText();
+        for (const TevUtil::Message& m : messages.messages())
+            texts << m.text;
+        shown[QStringLiteral("file properties dialog")] = texts;
+        keepPicture(&dialog, "file-properties");
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("File Properties"));
+        for (const char* expected :
+             {"&Delete", "&Show/Hide", "Disa&bled", "Summary", "No information available"})
+            EXPECT_TRUE(texts.contains(QLatin1String(expected))) << expected;
     }
 
     for (const auto& [window, texts] : shown) {

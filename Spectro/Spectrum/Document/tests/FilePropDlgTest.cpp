@@ -285,6 +285,30 @@ TEST_F(FilePropDlgTest, CloseStoresTheSingleFileSettingTheCaptionKeepsThePreviou
     }
 }
 
+TEST_F(FilePropDlgTest, TheToggleStaysOffWhileMeasuringAndFollowsRemovalOfItsFile)
+{
+    addData(doc, QStringLiteral("/a.spc"), QStringLiteral("A"));
+    ASSERT_TRUE(doc->SetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NotifyDelete"), 0));
+    open();
+    QPushButton* toggle = dialog->button(CFilePropDlg::IDC_SINGLE_FILE);
+    EXPECT_EQ(toggle->text(), spectrumString(IDS_FILEPROP_SINGLE_OFF));
+    select({file(0)});
+    doc->SetAcquisitionState(CSpectrumDoc::AcqScan);
+    toggle->click();
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(dialog->singleFileEdit()->text().isEmpty());
+    doc->SetAcquisitionState(CSpectrumDoc::AcqIdle);
+    toggle->click();
+    EXPECT_EQ(dialog->singleFileEdit()->text(), QStringLiteral("/a.spc"));
+    // The target file leaves memory: the setting goes with it.
+    dialog->OnDelete();
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_EQ(toggle->text(), spectrumString(IDS_FILEPROP_SINGLE_OFF));
+    EXPECT_FALSE(dialog->m_bSingleFile);
+    EXPECT_TRUE(dialog->m_strSingleFile.isEmpty());
+}
+
 TEST_F(FilePropDlgTest, LayoutSharesAnOddPixelBetweenTreeAndPagesByTurns)
 {
     addData(doc, QStringLiteral("/a.spc"), QStringLiteral("A"));
