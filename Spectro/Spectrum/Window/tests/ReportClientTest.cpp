@@ -6,6 +6,7 @@
 #include "Container/Interfaces/ITEVMethodText.h"
 #include "Report/History/HistoryCtrl.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/Spectrum/Controls/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/LoadFromFile.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
@@ -31,6 +32,15 @@ Platform::Com::Variant linkList(const QStringList& links)
         SafeArrayPutElement(v.parray, &i, text);
         SysFreeString(text);
     }
+    return v;
+}
+
+// The copy flag as the report generator sets it: VT_BOOL holding 1.
+Platform::Com::Variant copyFlag()
+{
+    Platform::Com::Variant v;
+    v.vt = VT_BOOL;
+    v.boolVal = 1;
     return v;
 }
 
@@ -86,7 +96,7 @@ TEST_F(ReportClientTest, ALinkListThatIsNoArrayLinksNothingAndRefreshesFine)
     for (Platform::Com::Variant links :
          {Platform::Com::Variant(), Platform::Com::Variant::fromLong(3),
           Platform::Com::Variant::fromString(QStringLiteral("Active Spectrum"))}) {
-        Platform::Com::Variant copy = Platform::Com::Variant::fromBool(true);
+        Platform::Com::Variant copy = copyFlag();
         EXPECT_EQ(module->LinkObject(&ref, &links, &copy), 0);
         EXPECT_EQ(module->RefreshObject(&ref, &links), S_OK);
     }
@@ -235,6 +245,76 @@ TEST_F(ReportClientTest, ANewReportObjectGetsTheDocumentsDefaultLinkForItsClass)
         ASSERT_TRUE(Spectrum::SafeArrayToStringArray(links, texts));
         EXPECT_EQ(texts, QStringList{key});
     }
+}
+
+TEST_F(ReportClientTest, ACopiedGraphShowsStackedDataInTheirOwnRangesAndOverlaidDataTogether)
+{
+    const QString first = addData(QStringLiteral("/data/a.spc"), QStringLiteral("A"));
+    const QString second = addData(QStringLiteral("/data/a.spc"), QStringLiteral("B"), 7);
+    SpectrumGraph::ISpectrumGraph* pane = doc->GetOverlayGraph()->graph();
+    ASSERT_TRUE(pane);
+    const QByteArray names[] = {first.toUtf8(), second.toUtf8()};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(pane->ShowDataSet(names[i].constData(), TRUE));
+        ASSERT_TRUE(pane->SetDataXRange(names[i].constData(), 410.0 + i, 420.0 + i));
+        ASSERT_TRUE(pane->SetDataYRange(names[i].constData(), -1.0 - i, 2.0 + i));
+    }
+    Platform::Com::Variant copy = copyFlag();
+
+    ComPtr<IUnknown> stacked = reportObject(SpectrumGraph::CLSID_SpectrumGraph);
+    IUnknown* ref = stacked.get();
+    Platform::Com::Variant stackedLink = linkList({QStringLiteral("Stacked Spectrum")});
+    EXPECT_EQ(module->LinkObject(&ref, &stackedLink, &copy), 1);
+    auto* graph = dynamic_cast<SpectrumGraph::CSpectrumGraph*>(TevOcx::CTevOleControl::FromUnknown(ref));
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->displayMode(), 3);
+    for (int i = 0; i < 2; ++i) {
+        double low = 0, high = 0;
+        ASSERT_TRUE(graph->GetDataXRange(names[i].constData(), &low, &high)) << i;
+        EXPECT_EQ(std::pair(low, high), std::pair(410.0 + i, 420.0 + i));
+        ASSERT_TRUE(graph->GetDataYRange(names[i].constData(), &low, &high)) << i;
+        EXPECT_EQ(std::pair(low, high), std::pair(-1.0 - i, 2.0 + i));
+    }
+
+    ComPtr<IUnknown> overlaid = reportObject(SpectrumGraph::CLSID_SpectrumGraph);
+    IUnknown* overlaidRef = overlaid.get();
+    Platform::Com::Variant overlayLink = linkList({QStringLiteral("Overlay Spectrum")});
+    EXPECT_EQ(module->LinkObject(&overlaidRef, &overlayLink, &copy), 1);
+    auto* other = dynamic_cast<SpectrumGraph::CSpectrumGraph*>(TevOcx::CTevOleControl::FromUnknown(overlaidRef));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->displayMode(), 1);
+}
+
+TEST_F(ReportClientTest, APaneWithoutTheDataSetsObjectFailsTheCopyAndLeavesTheObjectsStateAlone)
+{
+    const QString name = addData(QStringLiteral("/data/a.spc"), QStringLiteral("A"));
+    doc->SetActiveDataSet(name);
+    Testing::FakePaneControl* pane = panes->log->find(Testing::CLSID_PeakFinderPane);
+    ASSERT_TRUE(pane);
+    Platform::Com::Variant copy = copyFlag();
+    Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
+
+    // VARIANT_TRUE is not the copy flag: only the points go over.
+    ComPtr<IUnknown> plain = reportObject(Testing::CLSID_PeakFinderPane);
+    IUnknown* plainRef = plain.get();
+    Platform::Com::Variant notTheFlag = Platform::Com::Variant::fromBool(true);
+    panes->log->loads.clear();
+    EXPECT_EQ(module->LinkObject(&plainRef, &links, &notTheFlag), 1);
+    EXPECT_TRUE(panes->log->loads.isEmpty());
+
+    ComPtr<IUnknown> object = reportObject(Testing::CLSID_PeakFinderPane);
+    IUnknown* ref = object.get();
+    EXPECT_EQ(module->LinkObject(&ref, &links, &copy), 1);
+    EXPECT_EQ(panes->log->loads, QStringList{name + QStringLiteral(":5")});
+
+    ComPtr<IOcxData> paneData;
+    ASSERT_EQ(static_cast<IDispatch*>(pane)->QueryInterface(IOcxData::iid, paneData.putVoid()), S_OK);
+    ASSERT_EQ(paneData->RemoveData(name.toUtf8().constData()), S_OK);
+    ComPtr<IUnknown> second = reportObject(Testing::CLSID_PeakFinderPane);
+    IUnknown* secondRef = second.get();
+    panes->log->loads.clear();
+    EXPECT_EQ(module->LinkObject(&secondRef, &links, &copy), 0);
+    EXPECT_TRUE(panes->log->loads.isEmpty());
 }
 
 // Loading a data set of a file on disk into a report object.
