@@ -280,7 +280,8 @@ TEST_F(ReportClientTest, ACopiedGraphShowsStackedDataInTheirOwnRangesAndOverlaid
     IUnknown* overlaidRef = overlaid.get();
     Platform::Com::Variant overlayLink = linkList({QStringLiteral("Overlay Spectrum")});
     EXPECT_EQ(module->LinkObject(&overlaidRef, &overlayLink, &copy), 1);
-    auto* other = dynamic_cast<SpectrumGraph::CSpectrumGraph*>(TevOcx::CTevOleControl::FromUnknown(overlaidRef));
+    auto* other =
+        dynamic_cast<SpectrumGraph::CSpectrumGraph*>(TevOcx::CTevOleControl::FromUnknown(overlaidRef));
     ASSERT_TRUE(other);
     EXPECT_EQ(other->displayMode(), 1);
 }
