@@ -441,14 +441,6 @@ void CFilePropDlg::DoDataExchange(TevUtil::CDataExchange* pDX)
     }
 }
 
-int CFilePropDlg::DoModal()
-{
-    const int result = CSizeableDlg::DoModal();
-    if (result == IDOK && m_pDocument)
-        m_pDocument->UpdateAllViews();
-    return result;
-}
-
 void CFilePropDlg::createImageList()
 {
     m_images.clear();

@@ -73,8 +73,8 @@ public:
     CFilePropDlg(CSpectrumDoc* document, QWidget* parent = nullptr);
     ~CFilePropDlg() override;
 
-    // IDOK when it ended with Close (the single-file setting went to the document).
-    int DoModal() override;
+    // DoModal answers IDOK when it ended with Close (the single-file setting went to the
+    // document); the document then updates its views.
 
     BOOL m_bSingleFile = FALSE;
     QString m_strSingleFile;
