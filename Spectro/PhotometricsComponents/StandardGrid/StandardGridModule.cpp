@@ -3,6 +3,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridPages.h"
 
 namespace {
 
@@ -16,9 +17,12 @@ const Platform::Com::ServerClass kClasses[] = {
                  StandardGrid::kStandardGridProgId, kRegInsertable,
                  &Platform::Com::createFactoryFor<StandardGrid::CStandardGridCtrl>),
     TablePage(makeGuid("{1175B9CA-67D4-11D0-BF7E-0800096B09FF}"), "StandardGrid Property Page"),
-    TablePage(makeGuid("{4F55C762-1EC4-11D1-BF7E-0800096B09FF}"), "StandardFactorPropPage"),
-    TablePage(makeGuid("{BDA68421-BC95-11D0-BF7E-0800096B09FF}"), "StandardViewColsPropPage "),
-    TablePage(makeGuid("{BDA68425-BC95-11D0-BF7E-0800096B09FF}"), "StandardViewRowsPropPage"),
+    TablePage(StandardGrid::CLSID_FactorPropPage, "StandardFactorPropPage",
+              &Platform::Com::createFactoryFor<StandardGrid::CFactorPropPage>),
+    TablePage(StandardGrid::CLSID_StdViewColsPropPage, "StandardViewColsPropPage ",
+              &Platform::Com::createFactoryFor<StandardGrid::CStdViewColsPropPage>),
+    TablePage(StandardGrid::CLSID_StdViewRowsPropPage, "StandardViewRowsPropPage",
+              &Platform::Com::createFactoryFor<StandardGrid::CStdViewRowsPropPage>),
     TablePage(PhotoTbl::CLSID_ViewColsPropPage, " ",
               &Platform::Com::createFactoryFor<PhotoTbl::CViewColsPropPage>),
     TablePage(PhotoTbl::CLSID_ViewRowsPropPage, " ",

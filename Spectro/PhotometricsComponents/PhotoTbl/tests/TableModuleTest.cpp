@@ -266,12 +266,17 @@ TEST_F(TableModuleTest, SecureObjectEntriesListTheControl)
 
 TEST_F(TableModuleTest, ClassesNotMadeYetAreRegisteredButHandOutNoFactory)
 {
-    // Until the SEP table and the standards and SEP tables' own pages exist, only their
+    // Until the SEP table, its pages and the standards table's general page exist, only their
     // registration does.
     // The framework's view pages are made in every library, the sample table's pages in its own.
-    const std::set<QString> made{
-        QLatin1String(kViewCols), QLatin1String(kViewRows), QLatin1String(kUnknown.pages[0].clsid),
-        QLatin1String(kUnknown.pages[1].clsid), QLatin1String(kUnknown.pages[2].clsid)};
+    const std::set<QString> made{QLatin1String(kViewCols),
+                                 QLatin1String(kViewRows),
+                                 QLatin1String(kUnknown.pages[0].clsid),
+                                 QLatin1String(kUnknown.pages[1].clsid),
+                                 QLatin1String(kUnknown.pages[2].clsid),
+                                 QLatin1String(kStandard.pages[1].clsid),
+                                 QLatin1String(kStandard.pages[2].clsid),
+                                 QLatin1String(kStandard.pages[3].clsid)};
     for (const Module* m : kModules) {
         SCOPED_TRACE(m->progId);
         std::vector<const char*> classes;

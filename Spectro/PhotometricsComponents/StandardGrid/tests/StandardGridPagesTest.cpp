@@ -1,0 +1,135 @@
+// The weight-factor page and the columns and rows pages on a standards table: the factor it
+// shows and writes, when its edit is closed, its help topics, keyboard use and screenshots.
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridPages.h"
+#include "Common/TevUI/Help.h"
+#include "StandardGridTestSupport.h"
+#include "Testing/ControlHost/ControlHost.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace StandardGrid;
+using StandardGridTest::Table;
+
+namespace {
+
+using Factor = Testing::PageHost<CFactorPropPage>;
+using Id = CFactorPropPage::ControlId;
+
+class StandardGridPages : public Testing::TempEnvTest {};
+
+QLineEdit* factorEdit(const Factor& f)
+{
+    return qobject_cast<QLineEdit*>(f.page->Control(Id::IDC_FACTOR));
+}
+
+void keep(QWidget* page, const char* name)
+{
+    if (const QByteArray where = qgetenv("ORVEXA_SCREENSHOTS"); !where.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(where));
+        page->grab().save(QDir(QString::fromLocal8Bit(where)).filePath(QLatin1String(name)));
+    }
+}
+
+} // namespace
+
+TEST_F(StandardGridPages, FactorPageShowsAndWritesTheInitialFactor)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t->SetInitialFactorValue(2.0);
+    Factor f(t.control);
+    EXPECT_EQ(f.page->windowTitle(), QStringLiteral("Weight Factor"));
+    QLineEdit* edit = factorEdit(f);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text().toDouble(), 2.0);
+    keep(f.page, "standardgrid-factor-page.png");
+
+    // By keyboard: the label's mnemonic reaches the edit, a new value is typed and applied.
+    QTest::keyClick(f.page, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("1.5"));
+    EXPECT_EQ(f.ref->Apply(), S_OK);
+    EXPECT_EQ(t->GetInitialFactorValue(), 1.5);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(StandardGridPages, AFactorOfZeroOrBelowIsRefused)
+{
+    for (const char* typed : {"0", "-1"}) {
+        SCOPED_TRACE(typed);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t->SetInitialFactorValue(2.0);
+        Factor f(t.control);
+        factorEdit(f)->setText(QLatin1String(typed));
+        f.page->SetModified();
+        EXPECT_NE(f.ref->Apply(), S_OK);
+        EXPECT_EQ(t->GetInitialFactorValue(), 2.0);
+        EXPECT_EQ(messages.messages().size(), 1);
+    }
+}
+
+TEST_F(StandardGridPages, FactorEditClosedWhileReadingOpenAfterReload)
+{
+    Table t;
+    Factor f(t.control);
+    EXPECT_TRUE(factorEdit(f)->isEnabled());
+    t->SetInstrumentReadingMember(TRUE);
+    EXPECT_FALSE(factorEdit(f)->isEnabled()) << "the table's notice reloads the page";
+    t->SetInstrumentReadingMember(FALSE);
+    EXPECT_TRUE(factorEdit(f)->isEnabled());
+}
+
+TEST_F(StandardGridPages, HelpOfTheFactorPage)
+{
+    Table t;
+    Factor f(t.control);
+    TevUI::RecordingHelpHandler help;
+    const struct {
+        int id;
+        bool f1;
+        UINT command;
+        DWORD topic;
+    } cases[] = {
+        {Id::IDC_FACTOR, true, HELP_WM_HELP, CFactorPropPage::kFactorHelp},
+        {Id::IDC_FACTOR, false, HELP_CONTEXTMENU, CFactorPropPage::kFactorHelp},
+        {Id::IDC_FACTOR_LABEL, false, HELP_CONTEXTMENU, CFactorPropPage::kFactorLabelHelp},
+    };
+    for (const auto& c : cases) {
+        help.clear();
+        QWidget* control = f.page->Control(c.id);
+        ASSERT_NE(control, nullptr);
+        if (c.f1) {
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_F1);
+        } else {
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                   control->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(control, &menu);
+        }
+        ASSERT_EQ(help.calls().size(), 1) << c.id;
+        EXPECT_EQ(help.calls().at(0).command, c.command);
+        EXPECT_EQ(help.calls().at(0).controlId, DWORD(c.id));
+        EXPECT_EQ(help.calls().at(0).helpId, c.topic);
+    }
+}
+
+TEST_F(StandardGridPages, ColumnsAndRowsPagesOfTheStandardsTable)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    Testing::PageHost<CStdViewColsPropPage> columns(t.control);
+    EXPECT_EQ(columns.page->GetPageClassID(), CLSID_StdViewColsPropPage);
+    EXPECT_EQ(columns.page->windowTitle(), QStringLiteral("Columns"));
+    keep(columns.page, "standardgrid-columns-page.png");
+    Testing::PageHost<CStdViewRowsPropPage> rows(t.control);
+    EXPECT_EQ(rows.page->GetPageClassID(), CLSID_StdViewRowsPropPage);
+    EXPECT_EQ(rows.page->windowTitle(), QStringLiteral("Rows"));
+    keep(rows.page, "standardgrid-rows-page.png");
+}
