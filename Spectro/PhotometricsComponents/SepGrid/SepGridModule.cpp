@@ -2,6 +2,7 @@
 // control is apartment-threaded but not insertable.
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 
 namespace {
 
@@ -11,21 +12,20 @@ using Platform::Com::kRegApartment;
 
 // The two view pages of the framework carry the same class ids in every table library.
 const Platform::Com::ServerClass kClasses[] = {
-    TableControl(makeGuid("{644AC589-FEB2-11D0-BF7E-0800096B09FF}"), "Tessarin SEP 表控件",
-                 "TESSARIN.SEPGRID.SepGridCtrl.1", kRegApartment),
-    TablePage(makeGuid("{644AC58A-FEB2-11D0-BF7E-0800096B09FF}"), "SEP 表属性页"),
-    TablePage(makeGuid("{8F097662-FF46-11D0-BF7E-0800096B09FF}"), "SepViewColsPropPage"),
-    TablePage(makeGuid("{8F097665-FF46-11D0-BF7E-0800096B09FF}"), "SepViewRowsPropPage"),
+    TableControl(SepGrid::CLSID_SepGridCtrl, SepGrid::kSepGridTypeName, SepGrid::kSepGridProgId,
+                 kRegApartment, &Platform::Com::createFactoryFor<SepGrid::CSepGridCtrl>),
+    TablePage(SepGrid::CLSID_SepGridPropPage, "SEP 表属性页"),
+    TablePage(SepGrid::CLSID_SepViewColsPropPage, "SepViewColsPropPage"),
+    TablePage(SepGrid::CLSID_SepViewRowsPropPage, "SepViewRowsPropPage"),
     TablePage(PhotoTbl::CLSID_ViewColsPropPage, "ViewColsPropPage",
               &Platform::Com::createFactoryFor<PhotoTbl::CViewColsPropPage>),
     TablePage(PhotoTbl::CLSID_ViewRowsPropPage, "ViewRowsPropPage",
               &Platform::Com::createFactoryFor<PhotoTbl::CViewRowsPropPage>),
 };
 
-const PhotoTbl::TableModule kModule{
-    kClasses,
-    {makeGuid("{644AC586-FEB2-11D0-BF7E-0800096B09FF}"), "1.0", "SepGrid ActiveX Control module"},
-    &PhotoTbl::StartTableModule};
+const PhotoTbl::TableModule kModule{kClasses,
+                                    {SepGrid::LIBID_SEPGRIDLib, "1.0", "SepGrid ActiveX Control module"},
+                                    &PhotoTbl::StartTableModule};
 
 } // namespace
 

@@ -1,0 +1,250 @@
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+
+#include "Common/TevGrid/GridPrint.h"
+#include "Common/TevUtil/MessageService.h"
+#include "Platform/Com/PropertyPage.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <new>
+
+namespace SepGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+struct TypeText {
+    UINT id;
+    short code;
+};
+
+// The row kinds by their type texts (compared ignoring case).
+constexpr TypeText kTypeTexts[] = {
+    {IDS_SEP_TYPE_STANDARD, sampleValidation},
+    {IDS_SEP_TYPE_STD_REPEAT, sampleRepeat},
+    {IDS_SEP_TYPE_AVERAGE, sampleAverage},
+};
+
+} // namespace
+
+CSepGridCtrl::CSepGridCtrl(QWidget* parent) : CPhotoTblCtrl(tableSep, parent)
+{
+    m_strCaption = sepString(IDS_SEP_CAPTION);
+    setWindowTitle(QString::fromUtf8(kSepTableName));
+    layoutTitle();
+}
+
+CSepGridCtrl::~CSepGridCtrl() = default;
+
+CSampleIDColNode* CSepGridCtrl::sampleIdColumn() const
+{
+    return dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+}
+
+void CSepGridCtrl::tableModified()
+{
+    SetTableModified(TRUE);
+    SetDirtyFlag(TRUE);
+}
+
+// ---- caption strip and activation ----
+
+void CSepGridCtrl::layoutTitle()
+{
+    m_title.Layout(rect(), QFontMetrics(font()).height());
+}
+
+void CSepGridCtrl::resizeEvent(QResizeEvent* event)
+{
+    layoutTitle();
+    CPhotoTblCtrl::resizeEvent(event);
+}
+
+QString CSepGridCtrl::TitleText() const
+{
+    return CSepTitleStrip::CaptionText(m_strCaption, sepString(IDS_SEP_ACTIVE), m_bActive);
+}
+
+void CSepGridCtrl::SetCaption(const QString& caption)
+{
+    m_strCaption = caption;
+    SetModifiedFlag();
+    update();
+}
+
+LONG CSepGridCtrl::SetTableActive(BOOL active)
+{
+    m_bActive = active ? TRUE : FALSE;
+    update();
+    return 0;
+}
+
+void CSepGridCtrl::SetTableActiveState(BOOL active)
+{
+    m_bActive = active ? TRUE : FALSE;
+    update();
+    emit TableActive(active != FALSE);
+}
+
+void CSepGridCtrl::activateByClick()
+{
+    m_bActive = TRUE;
+    update();
+    SetTableActiveState(TRUE);
+}
+
+void CSepGridCtrl::mousePressEvent(QMouseEvent* event)
+{
+    // The grid is a child window: presses that reach the control are on the strip.
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        activateByClick();
+    CPhotoTblCtrl::mousePressEvent(event);
+}
+
+void CSepGridCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
+{
+    if (!dc.painter)
+        return;
+    QPainter& painter = *dc.painter;
+    if (painter.device() == this) {
+        // In place the grid window paints itself below the strip.
+        m_title.DrawInPlace(painter, rc, TitleText(), font().family());
+        return;
+    }
+    const int slice = CSepTitleStrip::DrawForReport(painter, rc, TitleText(), GetControlFont());
+    if (!Grid())
+        return;
+    const std::vector<int>& widths = ColumnLayout();
+    for (size_t col = 0; col < widths.size() && ROWCOL(col) <= Grid()->GetColCount(); ++col)
+        if (widths[col] != -1)
+            Grid()->SetColWidth(ROWCOL(col), ROWCOL(col), widths[col]);
+    TevGrid::DrawGrid(*Grid(), dc, QRect(rc.left(), rc.top() + slice, rc.width(), rc.height() - slice));
+}
+
+BOOL CSepGridCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)
+{
+    if (!Grid())
+        return FALSE;
+    rect = QRect(QPoint(0, 0), size());
+    rect.setTop(rect.top() + Grid()->GetRowHeight(0));
+    return TRUE;
+}
+
+void CSepGridCtrl::AboutBox()
+{
+    TevUtil::Message about;
+    about.caption = QStringLiteral("About SepGrid Control");
+    about.text = QStringLiteral("SepGrid Control, Version 1.0");
+    about.parent = this;
+    TevUtil::messageService().show(about);
+}
+
+// ---- row kinds ----
+
+QString CSepGridCtrl::ExpandSampleTypeCode(const QString& code)
+{
+    switch (code.isEmpty() ? u'\0' : code.at(0).toUpper().unicode()) {
+    case u'A':
+        return sepString(IDS_SEP_TYPE_AVERAGE);
+    case u'R':
+        return sepString(IDS_SEP_TYPE_REPEAT);
+    case u'S':
+        return sepString(IDS_SEP_TYPE_STANDARD);
+    default:
+        return {};
+    }
+}
+
+QString CSepGridCtrl::GetSampleTypeText(short type)
+{
+    for (const TypeText& t : kTypeTexts)
+        if (t.code == type)
+            return sepString(t.id);
+    return {};
+}
+
+short CSepGridCtrl::GetSampleTypeFromText(const QString& text) const
+{
+    for (const TypeText& t : kTypeTexts)
+        if (text.compare(sepString(t.id), Qt::CaseInsensitive) == 0)
+            return t.code;
+    return sampleNone;
+}
+
+QString CSepGridCtrl::GetRepeatTypeText()
+{
+    return sepString(IDS_SEP_TYPE_STD_REPEAT);
+}
+
+QString CSepGridCtrl::GetNewRowTypeText()
+{
+    return sepString(m_nRepetitionCount < 2 ? IDS_SEP_TYPE_STANDARD : IDS_SEP_TYPE_STD_REPEAT);
+}
+
+// ---- framework operations ----
+
+void CSepGridCtrl::GetSecureObjectName(QString& name) const
+{
+    name = sepString(IDS_SEP_TYPE_NAME);
+}
+
+QString CSepGridCtrl::GetControlName()
+{
+    return sepString(IDS_SEP_TYPE_NAME);
+}
+
+QString CSepGridCtrl::GetPropertiesObjectName()
+{
+    return sepString(IDS_SEP_TYPE_NAME);
+}
+
+const GUID* const* CSepGridCtrl::GetRawPropPageIDs() const
+{
+    static const GUID* const kPages[] = {&CLSID_SepGridPropPage, &CLSID_SepViewColsPropPage,
+                                         &CLSID_SepViewRowsPropPage, &CLSID_StockFontPage, nullptr};
+    return kPages;
+}
+
+void CSepGridCtrl::NotifyPagesChanged()
+{
+    emit BoundPropertyChanged(DISPID_SEP_UPDATEPAGE);
+}
+
+void CSepGridCtrl::UpdateColumnsToDigitFormat(int places)
+{
+    try {
+        m_nDigitFormat = places;
+        for (const auto& column : Columns()) {
+            if (column->IsPurged())
+                continue;
+            column->m_nDecimals = places;
+            if (!column->m_bDeleted)
+                column->SetDigitFormat(*this, places, IsBlankSubtractionApplied());
+        }
+        MarkModified();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("SepGridCtl: UpdateColumnsToDigitFormat()."));
+    }
+}
+
+void CSepGridCtrl::Recalculate()
+{
+    m_bRecalculating = 1;
+    {
+        const ChangeLock lock(*this);
+        CalculateAllEquationCols(TRUE);
+    }
+    m_bRecalculating = 0;
+    if (GetEventFlag())
+        emit RecalibratedTable();
+}
+
+} // namespace SepGrid

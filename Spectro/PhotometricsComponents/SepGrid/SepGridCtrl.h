@@ -1,0 +1,142 @@
+// CSepGridCtrl: the table that validates a calibration. The user types laboratory concentrations,
+// the host writes predicted ones, a difference column follows and a closing result row carries
+// the standard error of prediction. It adds to the framework's table its caption strip and
+// activation and its own automation members (ISepGrid.h), which are the only ones it offers.
+//
+// User-interface thread only; no threads, no locks.
+#pragma once
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/SepGrid/ISepGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepTitleStrip.h"
+
+namespace SepGrid {
+
+// Row kinds of the SEP table beside the framework's.
+inline constexpr short sampleValidation = 1;
+inline constexpr short sampleSepResult = 7;
+
+// The range of the automatic numbering step.
+inline constexpr int kMinStepValue = 1;
+inline constexpr int kMaxStepValue = 100;
+
+class CSepGridCtrl : public PhotoTbl::CPhotoTblCtrl {
+    Q_OBJECT
+public:
+    explicit CSepGridCtrl(QWidget* parent = nullptr);
+    ~CSepGridCtrl() override;
+
+    // ---- automation: the table's own members only ----
+    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
+    HRESULT GetIDsOfNames(const OLECHAR* const* names, UINT count, DISPID* ids);
+    using OwnDispatchTable = TevOcx::DispatchTable<CSepGridCtrl>;
+    static const OwnDispatchTable& ownDispatchTable();
+
+    BOOL GetAutoFillSelected() override;
+    void SetAutoFillSelected(BOOL on) override;
+    SHORT GetStepValue() override;
+    // 1 to 100; anything else leaves the step as it is.
+    void SetStepValue(SHORT step) override;
+    QString GetDefaultSampleIDName();
+    void SetDefaultSampleIDName(const QString& name);
+    BOOL GetShowRepeatsMember();
+    void SetShowRepeatsMember(BOOL show);
+    SHORT GetRepeatCount();
+    void SetRepeatCount(SHORT count);
+    SHORT GetSepSamplesCnt() const { return m_nSepSamplesCnt; }
+    void SetSepSamplesCnt(SHORT count);
+    BOOL GetUpDatePage() const { return TRUE; }
+    void SetUpDatePage(BOOL);
+    // Changes the flag and the caption; fires nothing.
+    LONG SetTableActive(BOOL active);
+    BOOL GetTableActive() const { return m_bActive; }
+    QString GetLabConcColName() const;
+    QString GetPredictedConcColName() const;
+    QString GetDiffColName() const;
+    BOOL HaveCalibrationData() const { return m_bHaveCalibrationData; }
+    // The undeleted wavelength columns' names; empty when there is none.
+    Platform::Com::Variant GetWLColNames() override;
+    // The framework's answer, never the result row.
+    QString GetNextSampleIDToRead() override;
+    LONG AutoSaving(BOOL on);
+    BOOL IsAutoSaving() const { return m_bAutoSaving; }
+    void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
+    SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
+    QString GetCaption() const { return m_strCaption; }
+    void SetCaption(const QString& caption);
+    void AboutBox();
+
+    // ---- caption strip and activation ----
+    QString TitleText() const;
+    const CSepTitleStrip& TitleStrip() const { return m_title; }
+    void SetTableActiveState(BOOL active) override;
+    // The client area less the grid's header row; FALSE without a grid.
+    BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
+    // The menu stays as the framework made it.
+    bool FilterContextMenu(QMenu*) override { return true; }
+
+    // ---- row kinds ----
+    QString GetSampleTypeText(short type) override;
+    short GetSampleTypeFromText(const QString& text) const override;
+    QString GetRepeatTypeText() override;
+    QString GetNewRowTypeText() override;
+    // The type text of a one-letter code (A, R, S); empty for any other.
+    static QString ExpandSampleTypeCode(const QString& code);
+
+    // ---- framework operations ----
+    CLSID GetControlClassID() const override { return CLSID_SepGridCtrl; }
+    void GetSecureObjectName(QString& name) const override;
+    // General, columns, rows and the stock font page.
+    const GUID* const* GetRawPropPageIDs() const override;
+    QString GetControlName() override;
+    QString GetPropertiesObjectName() override;
+    void NotifyPagesChanged() override;
+    BOOL CanAddEntryRow() override { return !IsTakeOverHeld(); }
+    BOOL ValidateCellEntry(short, short, const QString&) override { return TRUE; }
+    void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
+                            double value) override
+    {
+        ComputeForCurve(sampleName, columnName, row, value);
+    }
+    BOOL DeleteRowHelper(const QString&) override { return FALSE; }
+    void MakeCellsEditable(const QString&, short) override {}
+    void UpdateColumnsToDigitFormat(int places) override;
+    BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
+    BOOL SetEquationParams(const QString&, SHORT, const QString&, const QString&, const QString&,
+                           const QString&, const QString&, const QString&) override
+    {
+        return FALSE;
+    }
+    void AfterLoad() override {}
+    void Recalculate() override;
+    void AutoFillSampleIds(short, BOOL) override {}
+    int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
+    void AddHistoryText(int, const QString&) override {}
+    void ShowRestoredSampleRow(const QString&, short) override {}
+
+signals:
+    void TableActive(bool active);
+
+protected:
+    int GridTopOffset() const override { return m_title.Height(); }
+    void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    PhotoTbl::CSampleIDColNode* sampleIdColumn() const;
+    void activateByClick();
+    void layoutTitle();
+    void tableModified();
+
+    CSepTitleStrip m_title;
+    QString m_strCaption;
+    BOOL m_bActive = FALSE;
+    SHORT m_nSepSamplesCnt = 2;
+    BYTE m_bRecalculating = 0;
+    BOOL m_bAutoSaving = FALSE;
+    BOOL m_bRenaming = FALSE;
+};
+
+} // namespace SepGrid

@@ -1,0 +1,226 @@
+// The SEP table's property members and its simple methods.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+
+#include <new>
+
+namespace SepGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+// A missing sample-ID column makes these members fail as a memory failure does.
+CSampleIDColNode& checked(CSampleIDColNode* ids)
+{
+    if (!ids)
+        throw std::bad_alloc();
+    return *ids;
+}
+
+} // namespace
+
+BOOL CSepGridCtrl::GetAutoFillSelected()
+{
+    try {
+        return checked(sampleIdColumn()).m_bAutoFill;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("SepGridCtl: GetAutoFillSelected()."));
+    }
+    return FALSE;
+}
+
+void CSepGridCtrl::SetAutoFillSelected(BOOL on)
+{
+    try {
+        checked(sampleIdColumn()).m_bAutoFill = on;
+        if (!m_bHaveMeasurement) {
+            AutoFillSampleIds(1, m_nRepetitionCount > 1);
+            tableModified();
+        }
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("SepGridCtl: SetAutoFillSelected()."));
+    }
+}
+
+SHORT CSepGridCtrl::GetStepValue()
+{
+    try {
+        return SHORT(checked(sampleIdColumn()).m_nStepValue);
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("SepGridCtl: GetStepValue()."));
+    }
+    return 0;
+}
+
+void CSepGridCtrl::SetStepValue(SHORT step)
+{
+    try {
+        CSampleIDColNode& ids = checked(sampleIdColumn());
+        // A step below 1 would never move the automatic numbering on.
+        if (step < kMinStepValue || step > kMaxStepValue)
+            return;
+        ids.m_nStepValue = step;
+        NotifyPagesChanged();
+        tableModified();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("SepGridCtl: SetStepValue()."));
+    }
+}
+
+QString CSepGridCtrl::GetDefaultSampleIDName()
+{
+    try {
+        CSampleIDColNode& ids = checked(sampleIdColumn());
+        if (Grid() && Grid()->GetRowCount() > 1) {
+            QString shown = SampleIdAtRow(short(Grid()->GetRowCount() - 1));
+            if (m_nRepetitionCount > 1)
+                shown = BaseSampleName(shown);
+            if (shown != ids.m_strDefaultName)
+                ids.m_strDefaultName = shown;
+        }
+        return ids.m_strDefaultName;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("SepGridCtl: GetDefaultSampleIDName()."));
+    }
+    return {};
+}
+
+void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
+{
+    try {
+        CSampleIDColNode& ids = checked(sampleIdColumn());
+        if (name.isEmpty())
+            return;
+        if (ids.GetUndeletedCellCount() > 0 && !ids.m_strDefaultName.isEmpty() &&
+            ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) != 0) {
+            const QString old = ids.m_strDefaultName;
+            m_bRenaming = TRUE;
+            ids.m_strDefaultName = name;
+            const short rows = Grid() ? short(Grid()->GetRowCount()) : short(0);
+            const short row =
+                m_nCurrentEntryRow > 0 ? short(m_nCurrentEntryRow + 1) : GetRowPosBySampleIdName(old);
+            if (row >= 1 && row <= rows) {
+                RenameSampleId(name, SampleIdAtRow(row));
+                Grid()->SetCellText(ROWCOL(row), 1, name);
+            }
+            AutoFillSampleIds(rows < 3 ? short(1) : short(rows - 1), m_nRepetitionCount > 1);
+            tableModified();
+            m_bRenaming = FALSE;
+            if (IsInstrumentReading()) {
+                ids.m_strNextSample.clear();
+                SetForNextSampleToRead(QString());
+            }
+        }
+        NotifyPagesChanged();
+        tableModified();
+    } catch (const std::bad_alloc&) {
+        m_bRenaming = FALSE;
+        ReportTableFailure(QStringLiteral("SepGridCtl: SetDefaultSampleIDName()."));
+    }
+}
+
+BOOL CSepGridCtrl::GetShowRepeatsMember()
+{
+    try {
+        const BOOL show = checked(sampleIdColumn()).m_bShowRepeats;
+        SetShowRepeats(show);
+        return show;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("SepGridCtl: GetShowRepeats()."));
+    }
+    return FALSE;
+}
+
+void CSepGridCtrl::SetShowRepeatsMember(BOOL show)
+{
+    try {
+        checked(sampleIdColumn()).m_bShowRepeats = show;
+        SetShowRepeats(show);
+        HideOrShowRepeat(TRUE, TRUE);
+        SetModifiedFlag();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("SepGridCtl: SetShowRepeats()."));
+    }
+}
+
+SHORT CSepGridCtrl::GetRepeatCount()
+{
+    try {
+        CSampleIDColNode& ids = checked(sampleIdColumn());
+        if (GetSampleIdNamesCnt() == 0 && IsTableEmpty())
+            m_nRepetitionCount = short(ids.m_nRepeatCount);
+        return SHORT(ids.m_nRepeatCount);
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("SepGridCtl: GetRepeatCount()."));
+    }
+    return 0;
+}
+
+void CSepGridCtrl::SetRepeatCount(SHORT count)
+{
+    try {
+        CSampleIDColNode& ids = checked(sampleIdColumn());
+        if (!m_bHaveMeasurement) {
+            ids.m_nRepeatCount = count;
+            m_nRepetitionCount = count;
+        }
+        SetModifiedFlag();
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("SepGridCtl: SetRepeatCount()."));
+    }
+}
+
+void CSepGridCtrl::SetSepSamplesCnt(SHORT count)
+{
+    m_nSepSamplesCnt = count;
+    SetModifiedFlag();
+}
+
+void CSepGridCtrl::SetUpDatePage(BOOL)
+{
+    NotifyPagesChanged();
+    SetModifiedFlag();
+}
+
+QString CSepGridCtrl::GetLabConcColName() const
+{
+    return sepString(IDS_SEP_LAB_CONC);
+}
+
+QString CSepGridCtrl::GetPredictedConcColName() const
+{
+    return sepString(IDS_SEP_PREDICTED);
+}
+
+QString CSepGridCtrl::GetDiffColName() const
+{
+    return sepString(IDS_SEP_DIFF);
+}
+
+Platform::Com::Variant CSepGridCtrl::GetWLColNames()
+{
+    Platform::Com::Variant out;
+    QStringList names;
+    if (GetColNamesOfType(names, colWavelength))
+        StringArrayToVariant(&out, names);
+    return out;
+}
+
+QString CSepGridCtrl::GetNextSampleIDToRead()
+{
+    const QString next = CPhotoTblCtrl::GetNextSampleIDToRead();
+    return next.compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0 ? QString() : next;
+}
+
+LONG CSepGridCtrl::AutoSaving(BOOL on)
+{
+    m_bAutoSaving = on;
+    return 0;
+}
+
+} // namespace SepGrid

@@ -1,0 +1,29 @@
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+
+#include <QHash>
+
+namespace SepGrid {
+
+QString sepString(UINT id)
+{
+    static const QHash<UINT, QString> texts{
+        {IDS_SEP_TYPE_NAME, QStringLiteral("Tessarin SEP 表控件")},
+        {IDS_SEP_CAPTION, QStringLiteral("S.E.P. 表")},
+        {IDS_SEP_LAB_CONC_DESC, QStringLiteral("用户输入实验室控制浓度.")},
+        {IDS_SEP_DIFF_DESC, QStringLiteral("显示不同的预测浓度和实验室控制浓度.")},
+        {IDS_SEP_LAB_CONC, QStringLiteral("管理样浓度")},
+        {IDS_SEP_PREDICTED, QStringLiteral("预测浓度")},
+        {IDS_SEP_DIFF, QStringLiteral("差")},
+        {IDS_SEP_RESULT_ID, QStringLiteral("SepResult")},
+        {IDS_SEP_RESULT_TYPE, QStringLiteral("SEP")},
+        {IDS_SEP_RESULT_COMMENT, QStringLiteral("Sep 计算结果")},
+        {IDS_SEP_TYPE_STANDARD, QStringLiteral("Standard")},
+        {IDS_SEP_TYPE_REPEAT, QStringLiteral("Repeat")},
+        {IDS_SEP_TYPE_AVERAGE, QStringLiteral("Average")},
+        {IDS_SEP_TYPE_STD_REPEAT, QStringLiteral("Std-Repeat")},
+        {IDS_SEP_ACTIVE, QStringLiteral("- ( 激活 )")},
+    };
+    return texts.value(id);
+}
+
+} // namespace SepGrid

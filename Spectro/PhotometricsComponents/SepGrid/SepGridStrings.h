@@ -1,0 +1,31 @@
+// The SEP table's own texts, by their string ids (Chinese, as its string table ships them; the
+// framework's are in PhotoTbl/PhotoTblStrings.h).
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+
+#include <QString>
+
+namespace SepGrid {
+
+enum : UINT {
+    IDS_SEP_TYPE_NAME = 1, // the display and secure-object name
+    IDS_SEP_CAPTION = 11,  // "S.E.P. 表"
+    IDS_SEP_LAB_CONC_DESC = 224,
+    IDS_SEP_DIFF_DESC = 225,
+    IDS_SEP_LAB_CONC = 240,  // "管理样浓度"
+    IDS_SEP_PREDICTED = 241, // "预测浓度"
+    IDS_SEP_DIFF = 242,      // "差"
+    IDS_SEP_RESULT_ID = 243, // "SepResult"
+    IDS_SEP_RESULT_TYPE = 244,
+    IDS_SEP_RESULT_COMMENT = 245,
+    IDS_SEP_TYPE_STANDARD = 1005,
+    IDS_SEP_TYPE_REPEAT = 1006,
+    IDS_SEP_TYPE_AVERAGE = 1007,
+    IDS_SEP_TYPE_STD_REPEAT = 1011,
+    IDS_SEP_ACTIVE = 1023, // "- ( 激活 )"
+};
+
+QString sepString(UINT id);
+
+} // namespace SepGrid

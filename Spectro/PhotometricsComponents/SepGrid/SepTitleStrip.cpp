@@ -1,0 +1,55 @@
+#include "Spectro/PhotometricsComponents/SepGrid/SepTitleStrip.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPalette>
+
+namespace SepGrid {
+
+QString CSepTitleStrip::CaptionText(const QString& caption, const QString& activeText, bool active)
+{
+    return QStringLiteral("%1 %2").arg(caption, active ? activeText : QString());
+}
+
+void CSepTitleStrip::Layout(const QRect& client, int fontHeight)
+{
+    m_rect = QRect(client.left(), client.top(), client.width(), fontHeight + fontHeight / 4);
+}
+
+void CSepTitleStrip::DrawInPlace(QPainter& painter, const QRect& bounds, const QString& text,
+                                 const QString& face)
+{
+    const QPalette palette = QApplication::palette();
+    painter.save();
+    painter.fillRect(bounds, palette.color(QPalette::Button));
+    QFont font(face);
+    font.setPointSize(8);
+    painter.setFont(font);
+    const int h = QFontMetrics(font, painter.device()).height();
+    const QRect title(bounds.left(), bounds.top(), bounds.width(), h + h / 2);
+    painter.setPen(palette.color(QPalette::ButtonText));
+    painter.drawText(title.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     text);
+    // The etched edge: a dark line over a light one.
+    painter.setPen(palette.color(QPalette::Dark));
+    painter.drawLine(title.left(), title.bottom() - 1, title.right(), title.bottom() - 1);
+    painter.setPen(palette.color(QPalette::Light));
+    painter.drawLine(title.left(), title.bottom(), title.right(), title.bottom());
+    painter.restore();
+}
+
+int CSepTitleStrip::DrawForReport(QPainter& painter, const QRect& bounds, const QString& text,
+                                  const QFont& font)
+{
+    painter.save();
+    painter.setFont(font);
+    const int slice = QFontMetrics(font, painter.device()).height();
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(bounds.left(), bounds.top(), bounds.width(), slice),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    painter.restore();
+    return slice;
+}
+
+} // namespace SepGrid

@@ -1,0 +1,35 @@
+// The caption strip above the SEP table's grid: its rectangle and its text, drawn in place
+// (button face, etched edge) or into any painter (reports, PDF) in the control's font.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace SepGrid {
+
+class CSepTitleStrip {
+public:
+    // The caption and, while the table is active, the active mark, joined by a blank (so an
+    // inactive caption ends in one).
+    static QString CaptionText(const QString& caption, const QString& activeText, bool active);
+
+    // Left, top and right of the client rectangle; the height of the font's line and a quarter.
+    void Layout(const QRect& client, int fontHeight);
+    const QRect& Rect() const { return m_rect; }
+    int Height() const { return m_rect.height(); }
+
+    // The bounds filled with the button face, the caption in an 8-point font of the face on one
+    // line, vertically centred, an etched edge along the strip's bottom.
+    void DrawInPlace(QPainter& painter, const QRect& bounds, const QString& text, const QString& face);
+    // The caption in the font in a slice of its text height at the top of the bounds; answers
+    // the slice's height.
+    static int DrawForReport(QPainter& painter, const QRect& bounds, const QString& text, const QFont& font);
+
+private:
+    QRect m_rect;
+};
+
+} // namespace SepGrid
