@@ -280,8 +280,6 @@ TEST_F(TableModuleTest, ClassesNotMadeYetAreRegisteredButHandOutNoFactory)
     for (const Module* m : kModules) {
         SCOPED_TRACE(m->progId);
         std::vector<const char*> classes;
-        if (m == &kSep)
-            classes.push_back(m->control);
         for (const Page& p : m->pages)
             classes.push_back(p.clsid);
         for (const char* clsid : classes) {
@@ -300,6 +298,14 @@ TEST_F(TableModuleTest, ClassesNotMadeYetAreRegisteredButHandOutNoFactory)
             EXPECT_TRUE(page) << clsid;
         }
     }
+    // The SEP table's control comes out of its library's factory.
+    void* factory = nullptr;
+    ASSERT_EQ(classObject(kSep, kSep.control, &factory), S_OK);
+    ComPtr<IClassFactory> controls(static_cast<IClassFactory*>(factory));
+    static_cast<IClassFactory*>(factory)->Release();
+    ComPtr<IUnknown> control;
+    EXPECT_EQ(controls->CreateInstance(nullptr, IUnknown::iid, control.putVoid()), S_OK);
+    EXPECT_TRUE(control);
 }
 
 TEST_F(TableModuleTest, TheSampleTableIsMadeByProgramIdInEitherSpelling)
