@@ -7,6 +7,7 @@
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -222,6 +223,239 @@ bool CFactorPropPage::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return CTevOlePpg::eventFilter(watched, event);
+}
+
+} // namespace StandardGrid
+
+namespace StandardGrid {
+
+namespace {
+
+constexpr int kMaxSampleIdName = 50;
+constexpr int kMaxStep = 100;
+constexpr int kSinglePoint = 1;
+
+QString textOf(const Variant& v)
+{
+    Variant s;
+    return SUCCEEDED(VariantChangeType(&s, &v, 0, VT_BSTR)) ? QStringFromBSTR(s.bstrVal) : QString();
+}
+
+void setTabStop(QWidget* w, bool on)
+{
+    w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+} // namespace
+
+CStandardGridPropPage::CStandardGridPropPage() : CTevOlePpg(kTemplate, 0)
+{
+    setObjectName(QStringLiteral("StandardGeneralPage"));
+    setWindowTitle(stdPageString(nullptr, IDS_STD_PAGE_GENERAL));
+}
+
+CStandardGridPropPage::~CStandardGridPropPage() = default;
+
+CLSID CStandardGridPropPage::GetPageClassID() const
+{
+    return CLSID_StandardGridPropPage;
+}
+
+QWidget* CStandardGridPropPage::Control(int id) const
+{
+    return TevUtil::FindControl(this, id);
+}
+
+HRESULT CStandardGridPropPage::SetObjects(ULONG count, IUnknown** objects)
+{
+    for (const auto& c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    m_table = nullptr;
+    if (count && objects && objects[0])
+        m_table = dynamic_cast<CStandardGridCtrl*>(TevOcx::CTevOleControl::FromUnknown(objects[0]));
+    const HRESULT hr = CTevOlePpg::SetObjects(count, objects);
+    for (TevOcx::CTevOleControl* control : controls())
+        m_connections.append(
+            connect(control, &TevOcx::CTevOleControl::BoundPropertyChanged, this, [this](DISPID id) {
+                if (id == DISPID_STD_UPDATESTDPAGE)
+                    reload();
+            }));
+    return hr;
+}
+
+void CStandardGridPropPage::reload()
+{
+    if (isInitialized() && !m_bInExchange)
+        UpdateData(FALSE);
+}
+
+void CStandardGridPropPage::changed()
+{
+    if (!m_bInExchange)
+        SetModified();
+}
+
+void CStandardGridPropPage::OnSetPageSite()
+{
+    setWindowTitle(stdPageString(languageLibrary(), IDS_STD_PAGE_GENERAL));
+    auto* grid = new QGridLayout(this);
+    auto label = [&](int id, const char* text, int row) {
+        auto* l = new QLabel(QString::fromLatin1(text), this);
+        TevUtil::SetControlId(l, id);
+        grid->addWidget(l, row, 0);
+        return l;
+    };
+    label(IDC_DATA_ACQUIRED_LABEL, "Data acquired by:", 0);
+    m_dataAcquired = new QLabel(this);
+    TevUtil::SetControlId(m_dataAcquired, IDC_DATA_ACQUIRED);
+    grid->addWidget(m_dataAcquired, 0, 1);
+    QLabel* nameLabel = label(IDC_SAMPLE_ID_LABEL, "Sa&mple ID Name:", 1);
+    m_sampleId = new QLineEdit(this);
+    m_sampleId->setMaxLength(kMaxSampleIdName);
+    TevUtil::SetControlId(m_sampleId, IDC_SAMPLE_ID);
+    nameLabel->setBuddy(m_sampleId);
+    grid->addWidget(m_sampleId, 1, 1);
+    m_autoFill = new QCheckBox(QStringLiteral("&Auto Fill"), this);
+    TevUtil::SetControlId(m_autoFill, IDC_AUTO_FILL);
+    grid->addWidget(m_autoFill, 2, 0, 1, 2);
+    QLabel* stepLabel = label(IDC_STEP_LABEL, "Step &Value:", 3);
+    m_step = new QLineEdit(this);
+    TevUtil::SetControlId(m_step, IDC_STEP);
+    stepLabel->setBuddy(m_step);
+    grid->addWidget(m_step, 3, 1);
+    label(IDC_REPEAT_LABEL, "Repetition Count:", 4);
+    m_repeatCount = new QLabel(QStringLiteral("0"), this);
+    TevUtil::SetControlId(m_repeatCount, IDC_REPEAT_COUNT);
+    grid->addWidget(m_repeatCount, 4, 1);
+    m_showRepeats = new QCheckBox(QStringLiteral("&Show Repeats"), this);
+    TevUtil::SetControlId(m_showRepeats, IDC_SHOW_REPEATS);
+    grid->addWidget(m_showRepeats, 5, 0, 1, 2);
+    m_statisticsLabel = label(IDC_STATISTICS_LABEL, "Stat&istics:", 6);
+    m_statistics = new QComboBox(this);
+    m_statistics->addItems({QStringLiteral("NONE"), QStringLiteral("SD"), QStringLiteral("SEM")});
+    TevUtil::SetControlId(m_statistics, IDC_STATISTICS);
+    m_statisticsLabel->setBuddy(m_statistics);
+    grid->addWidget(m_statistics, 6, 1);
+    m_update = new QCheckBox(this);
+    TevUtil::SetControlId(m_update, IDC_UPDATE);
+    m_update->setEnabled(false);
+    m_update->hide();
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(7, 1);
+
+    connect(m_sampleId, &QLineEdit::textEdited, this, [this] { changed(); });
+    connect(m_step, &QLineEdit::textEdited, this, [this] { changed(); });
+    connect(m_autoFill, &QCheckBox::clicked, this, [this] {
+        changed();
+        applyEditRules();
+    });
+    connect(m_showRepeats, &QCheckBox::clicked, this, [this] { changed(); });
+    connect(m_statistics, &QComboBox::activated, this, [this] { changed(); });
+    resize(375, 200);
+}
+
+BOOL CStandardGridPropPage::OnInitDialog()
+{
+    CTevOlePpg::OnInitDialog();
+    UpdateControls();
+    return TRUE;
+}
+
+void CStandardGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
+{
+    if (!m_autoFill)
+        OnSetPageSite();
+    m_bInExchange = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_bInExchange};
+    // Once measured, the statistics row stays as it was chosen.
+    if (m_table && m_table->HaveMeasuredData()) {
+        m_statisticsLabel->setEnabled(false);
+        m_statistics->setEnabled(false);
+    }
+    if (pDX->m_bSaveAndValidate) {
+        TevUtil::DDX_Check(pDX, IDC_AUTO_FILL, m_bAutoFill);
+        Variant autoFill = Variant::fromBool(m_bAutoFill != 0);
+        DDP_Property(pDX, DISPID_STD_AUTOFILLSELECTED, autoFill);
+        if (m_bAutoFill) {
+            TevUtil::DDX_Text(pDX, IDC_STEP, m_nStepValue);
+            TevUtil::DDV_MinMaxInt(pDX, m_nStepValue, 1, kMaxStep);
+            Variant step = Variant::fromLong(m_nStepValue);
+            DDP_Property(pDX, DISPID_STD_STEPVALUE, step);
+        }
+        m_strSampleIdName = m_sampleId->text();
+        Variant name = Variant::fromString(m_strSampleIdName);
+        DDP_Property(pDX, DISPID_STD_DEFAULTSAMPLEIDNAME, name);
+        TevUtil::DDX_Check(pDX, IDC_SHOW_REPEATS, m_bShowRepeats);
+        Variant showRepeats = Variant::fromBool(m_bShowRepeats != 0);
+        DDP_Property(pDX, DISPID_STD_SHOWREPEATS, showRepeats);
+        TevUtil::DDX_CBIndex(pDX, IDC_STATISTICS, m_nStatistics);
+        Variant statistics = Variant::fromLong(m_nStatistics);
+        DDP_Property(pDX, DISPID_STD_STANDARDDISTRIBUTION, statistics);
+        TevUtil::DDX_Check(pDX, IDC_UPDATE, m_bUpdate);
+        Variant update = Variant::fromBool(m_bUpdate != 0);
+        DDP_Property(pDX, DISPID_STD_UPDATESTDPAGE, update);
+    } else {
+        Variant autoFill, step, name, acquired, showRepeats, repeats, statistics, update;
+        DDP_Property(pDX, DISPID_STD_AUTOFILLSELECTED, autoFill);
+        DDP_Property(pDX, DISPID_STD_STEPVALUE, step);
+        DDP_Property(pDX, DISPID_STD_DEFAULTSAMPLEIDNAME, name);
+        DDP_Property(pDX, DISPID_STD_DATAACQUIREDSETTING, acquired);
+        DDP_Property(pDX, DISPID_STD_SHOWREPEATS, showRepeats);
+        DDP_Property(pDX, DISPID_STD_REPEATCOUNT, repeats);
+        DDP_Property(pDX, DISPID_STD_STANDARDDISTRIBUTION, statistics);
+        DDP_Property(pDX, DISPID_STD_UPDATESTDPAGE, update);
+        m_bAutoFill = number(autoFill) != 0;
+        m_nStepValue = int(number(step));
+        m_strSampleIdName = textOf(name).left(kMaxSampleIdName);
+        m_bShowRepeats = number(showRepeats) != 0;
+        m_nStatistics = int(number(statistics));
+        m_bUpdate = number(update) != 0;
+        TevUtil::DDX_Check(pDX, IDC_AUTO_FILL, m_bAutoFill);
+        TevUtil::DDX_Text(pDX, IDC_STEP, m_nStepValue);
+        m_sampleId->setText(m_strSampleIdName);
+        m_dataAcquired->setText(textOf(acquired));
+        m_repeatCount->setText(textOf(repeats));
+        TevUtil::DDX_Check(pDX, IDC_SHOW_REPEATS, m_bShowRepeats);
+        TevUtil::DDX_CBIndex(pDX, IDC_STATISTICS, m_nStatistics);
+        TevUtil::DDX_Check(pDX, IDC_UPDATE, m_bUpdate);
+        UpdateControls();
+    }
+    DDP_PostProcessing(pDX);
+}
+
+void CStandardGridPropPage::applyEditRules()
+{
+    if (!m_table || !m_autoFill)
+        return;
+    const bool editable = m_autoFill->isChecked() && !m_table->IsInstrumentReading();
+    m_step->setEnabled(editable);
+    m_sampleId->setEnabled(editable);
+}
+
+void CStandardGridPropPage::UpdateControls()
+{
+    CStandardGridCtrl* table = m_table;
+    if (!table || !m_autoFill)
+        return;
+    m_autoFill->setEnabled(!table->GetCurveColumnName().isEmpty() &&
+                           table->CalibrationData().m_nCalibrationType != kSinglePoint &&
+                           !table->IsInstrumentReading());
+    applyEditRules();
+    const bool repeats = table->GetRepetitionCount() >= 2;
+    m_statisticsLabel->setVisible(repeats);
+    m_statistics->setVisible(repeats);
+    m_showRepeats->setVisible(repeats);
+    const bool averages = table->HasAverageRows();
+    m_showRepeats->setEnabled(averages);
+    setTabStop(m_showRepeats, averages);
+    const bool open = !table->HaveMeasuredData();
+    m_statisticsLabel->setEnabled(open);
+    m_statistics->setEnabled(open);
+    setTabStop(m_statistics, open && repeats);
 }
 
 } // namespace StandardGrid

@@ -9,8 +9,10 @@
 #include <QMetaObject>
 #include <QPointer>
 
-class QLineEdit;
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 
 namespace StandardGrid {
 
@@ -44,6 +46,68 @@ public:
 
 protected:
     QString text(UINT id) const override;
+};
+
+// General: automatic sample IDs, how data are acquired, repeats and the statistics row.
+class ORVEXA_EXPORT CStandardGridPropPage : public TevOcx::CTevOlePpg {
+    Q_OBJECT
+public:
+    static constexpr UINT kTemplate = 100;
+    static constexpr DWORD kHelpContext = 22300;
+    enum ControlId : int {
+        IDC_DATA_ACQUIRED_LABEL = 263,
+        IDC_DATA_ACQUIRED = 262,
+        IDC_SAMPLE_ID_LABEL = 254,
+        IDC_SAMPLE_ID = 255,
+        IDC_AUTO_FILL = 227,
+        IDC_STEP_LABEL = 230,
+        IDC_STEP = 229,
+        IDC_REPEAT_LABEL = 264,
+        IDC_REPEAT_COUNT = 265,
+        IDC_SHOW_REPEATS = 266,
+        IDC_STATISTICS_LABEL = 273,
+        IDC_STATISTICS = 272,
+        IDC_UPDATE = 274,
+    };
+
+    CStandardGridPropPage();
+    ~CStandardGridPropPage() override;
+    CLSID GetPageClassID() const override;
+    QWidget* Control(int id) const;
+
+    HRESULT SetObjects(ULONG count, IUnknown** objects) override;
+    // The page itself offers no help.
+    HRESULT Help(const QString&) override { return S_OK; }
+    void UpdateControls();
+
+protected:
+    void OnSetPageSite() override;
+    BOOL OnInitDialog() override;
+    void DoDataExchange(TevUtil::CDataExchange* pDX) override;
+
+private:
+    void applyEditRules();
+    void reload();
+    void changed();
+
+    int m_bAutoFill = 0;
+    int m_nStepValue = 1;
+    QString m_strSampleIdName;
+    int m_bShowRepeats = 0;
+    int m_nStatistics = 0;
+    int m_bUpdate = 0;
+    bool m_bInExchange = false;
+    QPointer<CStandardGridCtrl> m_table;
+    QList<QMetaObject::Connection> m_connections;
+    QCheckBox* m_autoFill = nullptr;
+    QLineEdit* m_step = nullptr;
+    QLineEdit* m_sampleId = nullptr;
+    QLabel* m_dataAcquired = nullptr;
+    QLabel* m_repeatCount = nullptr;
+    QCheckBox* m_showRepeats = nullptr;
+    QLabel* m_statisticsLabel = nullptr;
+    QComboBox* m_statistics = nullptr;
+    QCheckBox* m_update = nullptr;
 };
 
 class ORVEXA_EXPORT CFactorPropPage : public TevOcx::CTevOlePpg {

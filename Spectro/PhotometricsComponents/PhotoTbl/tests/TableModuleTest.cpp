@@ -266,14 +266,14 @@ TEST_F(TableModuleTest, SecureObjectEntriesListTheControl)
 
 TEST_F(TableModuleTest, ClassesNotMadeYetAreRegisteredButHandOutNoFactory)
 {
-    // Until the SEP table, its pages and the standards table's general page exist, only their
-    // registration does.
+    // Until the SEP table and its pages exist, only their registration does.
     // The framework's view pages are made in every library, the sample table's pages in its own.
     const std::set<QString> made{QLatin1String(kViewCols),
                                  QLatin1String(kViewRows),
                                  QLatin1String(kUnknown.pages[0].clsid),
                                  QLatin1String(kUnknown.pages[1].clsid),
                                  QLatin1String(kUnknown.pages[2].clsid),
+                                 QLatin1String(kStandard.pages[0].clsid),
                                  QLatin1String(kStandard.pages[1].clsid),
                                  QLatin1String(kStandard.pages[2].clsid),
                                  QLatin1String(kStandard.pages[3].clsid)};

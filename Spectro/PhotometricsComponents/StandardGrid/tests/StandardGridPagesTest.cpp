@@ -6,6 +6,7 @@
 #include "Testing/ControlHost/ControlHost.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,4 +133,73 @@ TEST_F(StandardGridPages, ColumnsAndRowsPagesOfTheStandardsTable)
     EXPECT_EQ(rows.page->GetPageClassID(), CLSID_StdViewRowsPropPage);
     EXPECT_EQ(rows.page->windowTitle(), QStringLiteral("Rows"));
     keep(rows.page, "standardgrid-rows-page.png");
+}
+
+namespace {
+
+using General = Testing::PageHost<CStandardGridPropPage>;
+using GeneralId = CStandardGridPropPage::ControlId;
+
+VARIANT number(double v)
+{
+    VARIANT out{};
+    out.vt = VT_R8;
+    out.dblVal = v;
+    return out;
+}
+
+} // namespace
+
+TEST_F(StandardGridPages, GeneralPageShowsTheTablesSettings)
+{
+    Table t;
+    t->SetRepeatCount(3);
+    t->SetStandardDistribution(1);
+    General g(t.control);
+    EXPECT_EQ(g.page->windowTitle(), QStringLiteral("General"));
+    EXPECT_EQ(qobject_cast<QLabel*>(g.page->Control(GeneralId::IDC_DATA_ACQUIRED))->text(),
+              QStringLiteral("Instrument     "));
+    EXPECT_EQ(qobject_cast<QLabel*>(g.page->Control(GeneralId::IDC_REPEAT_COUNT))->text(),
+              QStringLiteral("3"));
+    auto* statistics = qobject_cast<QComboBox*>(g.page->Control(GeneralId::IDC_STATISTICS));
+    ASSERT_NE(statistics, nullptr);
+    EXPECT_FALSE(statistics->isHidden());
+    EXPECT_EQ(statistics->currentIndex(), 1);
+    EXPECT_TRUE(statistics->isEnabled());
+    keep(g.page, "standardgrid-general-page.png");
+
+    // By keyboard: Alt+I reaches the statistics list, Down picks SEM, the apply writes it.
+    QTest::keyClick(g.page, Qt::Key_I, Qt::AltModifier);
+    EXPECT_TRUE(statistics->hasFocus());
+    QTest::keyClick(statistics, Qt::Key_Down);
+    g.page->SetModified();
+    EXPECT_EQ(g.ref->Apply(), S_OK);
+    EXPECT_EQ(t->GetStandardDistribution(), 2);
+}
+
+TEST_F(StandardGridPages, StatisticsStayClosedAfterTheFirstMeasurement)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    t->AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"), QStringLiteral("S"), number(500.0),
+                         number(0.2), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+    ASSERT_TRUE(t->HaveMeasuredData());
+    t->SetRepeatCount(3);
+    General g(t.control);
+    auto* statistics = qobject_cast<QComboBox*>(g.page->Control(GeneralId::IDC_STATISTICS));
+    EXPECT_FALSE(statistics->isEnabled());
+    t->SetUpdateStdPage(TRUE);
+    EXPECT_FALSE(statistics->isEnabled()) << "after a reload too";
+}
+
+TEST_F(StandardGridPages, GeneralPageAsksForNoHelp)
+{
+    Table t;
+    General g(t.control);
+    TevUI::RecordingHelpHandler help;
+    QWidget* step = g.page->Control(GeneralId::IDC_SAMPLE_ID);
+    step->setFocus();
+    QTest::keyClick(step, Qt::Key_F1);
+    EXPECT_TRUE(help.calls().isEmpty());
 }
