@@ -181,6 +181,25 @@ TEST_F(FilePropDlgTest, DeletingTheOnlyDataSetAsksAndRemovesTheFile)
     EXPECT_FALSE(enabled(CFilePropDlg::IDC_DELETE));
 }
 
+TEST_F(FilePropDlgTest, DeletingTheOnlyStorageAsksForTheStorageAndRemovesTheFile)
+{
+    const QString name = QStringLiteral("/a.spc");
+    addData(doc, name, QStringLiteral("A"));
+    addData(doc, name, QStringLiteral("B"));
+    addData(doc, QStringLiteral("/b.spc"), QStringLiteral("C"));
+    open();
+    select({file(0)->child(0)});
+    messages.queueAnswer(IDYES);
+    messages.queueAnswer(IDYES);
+    dialog->OnDelete();
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(messages.messages()[0].text, filled(IDS_FILEPROP_LAST_STORAGE, QStringLiteral("Storage 1")));
+    ASSERT_EQ(dialog->tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(file(0)->text(0), QStringLiteral("/b.spc"));
+    EXPECT_FALSE(doc->IsFileLoaded(name));
+    EXPECT_TRUE(enabled(CFilePropDlg::IDC_DELETE)) << "a file is left";
+}
+
 TEST_F(FilePropDlgTest, NoAnswerKeepsTheDataSetAndOneOfSeveralGoesAlone)
 {
     addData(doc, QStringLiteral("/a.spc"), QStringLiteral("A"));
