@@ -21,6 +21,8 @@ inline constexpr short sampleBlankAverage = 9;
 inline constexpr int kMinStepValue = 1;
 inline constexpr int kMaxStepValue = 100;
 
+using PhotoTbl::CColumnNode;
+
 class CStandardGridCtrl : public PhotoTbl::CPhotoTblCtrl {
     Q_OBJECT
 public:
@@ -104,7 +106,8 @@ public:
     void NotifyPagesChanged() override;
     void ClearTableSettings(BOOL full) override;
     BOOL CanAddEntryRow() override { return !IsTakeOverHeld(); }
-    BOOL ValidateCellEntry(short, short, const QString&) override { return TRUE; }
+    // A refused text shows its message and keeps the edit open.
+    BOOL ValidateCellEntry(short row, short col, const QString& text) override;
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                             double value) override
     {
@@ -158,8 +161,11 @@ public:
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
-    // A typed sample ID in an empty row makes the row a standard.
+    // A typed sample ID: a new standard in an empty row, else a rename (under auto-fill in the
+    // automatic form); concentration and weight-factor values stored with their history.
     void GetUserEdit(short row, short col, const QString& text, double value) override;
+    // Under auto-fill: "<text>_1" for a text without "_", the number after "_" as a whole number.
+    static QString AutoFillForm(const QString& text);
 
 signals:
     void TableActive(bool active);
@@ -183,6 +189,9 @@ private:
                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
     // The grid row of a sample: its cells' row, else a row that shows its ID; -1 for none.
     short rowOfSample(const QString& name) const;
+    bool isIdShownElsewhere(const QString& id, short row) const;
+    void storeSampleIdEdit(short row, const QString& text);
+    void storeNumberEdit(CColumnNode& column, short row, const QString& text);
     // A text of the table through the message service.
     void showMessage(UINT id);
 

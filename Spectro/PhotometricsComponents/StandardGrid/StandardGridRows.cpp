@@ -70,16 +70,6 @@ void CStandardGridCtrl::addSampleAtRow(const QString& name, short row)
     m_bHasRowData = TRUE;
 }
 
-void CStandardGridCtrl::GetUserEdit(short row, short col, const QString& text, double)
-{
-    CColumnNode* column = FindColumnByTblPos(col, FALSE);
-    if (!column || column->m_nColumnType != colSampleId || text.isEmpty())
-        return;
-    CSampleIDColNode* ids = sampleIdColumn();
-    if (ids && ids->GetRowNameAtRow(row).isEmpty() && !ids->FindCellNoCase(text))
-        addSampleAtRow(text, row);
-}
-
 void CStandardGridCtrl::showMessage(UINT id)
 {
     TevUtil::Message message;
