@@ -564,7 +564,7 @@ public:
 
     // ---- ITEVReportMakerClient: the container only gives field texts ----
     HRESULT LinkObject(IUnknown**, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
-    HRESULT LoadLinkFromFile(LONG) override { return E_NOTIMPL; }
+    HRESULT LoadLinkFromFile(IUnknown**) override { return E_NOTIMPL; }
     HRESULT GetFieldText(LONG, const char* name, QString* text) override
     {
         const QString field = m_app && name ? m_app->GetFieldText(QString::fromUtf8(name)) : QString();

@@ -9,7 +9,8 @@
 struct ITEVReportMakerClient : IUnknown {
     static constexpr IID iid = makeGuid("{FA04AFE1-C150-11D0-ACA7-444553540000}");
     virtual HRESULT LinkObject(IUnknown** object, VARIANT* links, VARIANT* copy) = 0;
-    virtual HRESULT LoadLinkFromFile(LONG report) = 0;
+    // report: the report object to load a data set of a file into.
+    virtual HRESULT LoadLinkFromFile(IUnknown** report) = 0;
     // The text of a field of one of the client's text groups (ITEVReportMaker::AddTextGroup);
     // name is UTF-8.
     virtual HRESULT GetFieldText(LONG field, const char* name, QString* text) = 0;

@@ -517,6 +517,9 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_LOAD_FROM_FILE_FILTER, "光谱文件 (*.spc)|*.spc||"},
     {IDS_LOAD_FROM_FILE_OLD_FILE, "这个文件是旧版本的Tessarin软件生成的.\n以前的数据文件不支持此功能."},
     {IDS_LOAD_FROM_FILE_NO_DATASET, "还没有选择一个数据集. 现在想选择一个吗?"},
+    {IDS_LOAD_FROM_FILE_CAPTION, "Load From File"},
+    {IDS_LOAD_FROM_FILE_LABEL, "数据集(&D):"},
+    {IDS_LOAD_FROM_FILE_SELECT, "选择(&S)"},
 };
 
 } // namespace

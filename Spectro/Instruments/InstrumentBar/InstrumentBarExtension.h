@@ -44,7 +44,7 @@ public:
 
     // ITEVReportMakerClient
     HRESULT LinkObject(IUnknown**, VARIANT*, VARIANT*) override { return E_NOTIMPL; }
-    HRESULT LoadLinkFromFile(LONG) override { return E_NOTIMPL; }
+    HRESULT LoadLinkFromFile(IUnknown**) override { return E_NOTIMPL; }
     HRESULT GetFieldText(LONG field, const char* name, QString* text) override;
     HRESULT ResolveLinks(void*) override { return E_NOTIMPL; }
     HRESULT InitObject(IUnknown**) override { return S_OK; }

@@ -2,23 +2,28 @@
 // lists, analysis panes, method, history and summary texts) get the registered document's data
 // by their link keys.
 #include "Common/TevOcx/TevOleControl.h"
+#include "Common/TevUI/DocView.h"
 #include "Common/TevUI/DontAskAgainDlg.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ITEVMethodText.h"
 #include "Container/Interfaces/ITEVProgressMeter.h"
+#include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Controls/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/LoadFromFile.h"
+#include "Spectro/Spectrum/Document/OpenStrings.h"
+#include "Spectro/Spectrum/LoadFromFileDlg.h"
 #include "Spectro/Spectrum/MemoryStorage.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/ReportClientStrings.h"
 #include "Spectro/Spectrum/Window/SpectrumModule.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace Spectrum {
@@ -523,9 +528,22 @@ HRESULT CSpectrumModule::GetLinkDescription(const CLSID* control, VARIANT* links
     return m_pDoc->GetLinkDescription(control, links);
 }
 
-HRESULT CSpectrumModule::LoadLinkFromFile(LONG)
+HRESULT CSpectrumModule::LoadLinkFromFile(IUnknown** report)
 {
-    return E_NOTIMPL;
+    CTEVManageState state(moduleResources());
+    QWidget* main = TevUI::AfxGetApp() ? TevUI::AfxGetApp()->mainWindow() : nullptr;
+    CLoadFromFileDlg dialog(QStringLiteral("spc"), QString(), spectrumString(IDS_LOAD_FROM_FILE_FILTER),
+                            main);
+    dialog.setWindowTitle(spectrumString(IDS_OPEN_DIALOG_TITLE));
+    const QString folder = GetDefaultDataDir(CLSID_SpectrumModule);
+    if (QFileInfo(folder).isDir())
+        dialog.setDirectory(folder);
+    const int answer = m_loadFromFileRunner ? m_loadFromFileRunner(dialog)
+                                            : (dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL);
+    QString storage, dataSet;
+    if (answer != IDOK || !dialog.GetSelection(storage, dataSet))
+        return E_FAIL;
+    return LoadDataSetLink(dialog.GetPathName(), storage, dataSet, report);
 }
 
 HRESULT CSpectrumModule::LoadDataSetLink(const QString& path, const QString& storage, const QString& dataSet,

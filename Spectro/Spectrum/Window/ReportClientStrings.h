@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/Spectrum/SpectrumStrings.h"
 
 namespace Spectrum {
 
@@ -22,9 +23,12 @@ enum : UINT {
     IDS_SUMMARY_INSTRUMENT_NAME = 21525,
     IDS_SUMMARY_INSTRUMENT_TYPE = 21526,
     IDS_SUMMARY_SERIAL = 21527,
-    IDS_LOAD_FROM_FILE_FILTER = 21108,    // "光谱文件 (*.spc)|*.spc||"
-    IDS_LOAD_FROM_FILE_OLD_FILE = 21106,  // the file's data sets cannot be listed
-    IDS_LOAD_FROM_FILE_NO_DATASET = 21485 // "还没有选择一个数据集. 现在想选择一个吗?"
+    IDS_LOAD_FROM_FILE_FILTER = 21108,     // "光谱文件 (*.spc)|*.spc||"
+    IDS_LOAD_FROM_FILE_OLD_FILE = 21106,   // the file's data sets cannot be listed
+    IDS_LOAD_FROM_FILE_NO_DATASET = 21485, // "还没有选择一个数据集. 现在想选择一个吗?"
+    IDS_LOAD_FROM_FILE_CAPTION = dialogTextId(21126, 0),
+    IDS_LOAD_FROM_FILE_LABEL = dialogTextId(21126, 1069),
+    IDS_LOAD_FROM_FILE_SELECT = dialogTextId(21126, 1004),
 };
 
 } // namespace Spectrum

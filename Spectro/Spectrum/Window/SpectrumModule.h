@@ -15,9 +15,12 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace Spectrum {
 
 class CSpectrumChildFrame;
+class CLoadFromFileDlg;
 
 // The module's automation interface: no members of its own.
 struct ISpectrumModule : IDispatch {
@@ -80,7 +83,10 @@ public:
     // ITEVReportMakerClient: report objects filled from the registered document's data.
     // LinkObject answers 1 when every link step succeeded, else 0 (also for a list of no array).
     HRESULT LinkObject(IUnknown** object, VARIANT* links, VARIANT* copy) override;
-    HRESULT LoadLinkFromFile(LONG report) override;
+    HRESULT LoadLinkFromFile(IUnknown** report) override;
+    // Runs the load-from-file dialog and answers its result (tests answer instead of the user).
+    using LoadFromFileRunner = std::function<int(CLoadFromFileDlg&)>;
+    void SetLoadFromFileRunner(LoadFromFileRunner runner) { m_loadFromFileRunner = std::move(runner); }
     // The interface carries no link text: its fields take the active data set's.
     HRESULT GetFieldText(LONG field, const char* name, QString* text) override;
     // A field's text for the data set a link's display text names (UTF-8 texts).
@@ -118,6 +124,7 @@ private:
     QPointer<CSpectrumChildFrame> m_pFrame;
     QPointer<CSpectrumDoc> m_pDoc;
     BOOL m_bWarnTruncation = TRUE;
+    LoadFromFileRunner m_loadFromFileRunner;
     SECURITY_TOKEN m_tokens[kModuleRightCount];
 };
 

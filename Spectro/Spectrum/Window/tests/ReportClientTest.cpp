@@ -9,11 +9,17 @@
 #include "Spectro/Spectrum/Controls/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/LoadFromFile.h"
+#include "Spectro/Spectrum/Document/OpenStrings.h"
+#include "Spectro/Spectrum/FileDataSetTreeDlg.h"
+#include "Spectro/Spectrum/LoadFromFileDlg.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/ReportClientStrings.h"
 #include "Testing/PresentationFakes/FakePresentationControls.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "Platform/Storage/Storage.h"
 
@@ -435,6 +441,131 @@ TEST_F(LoadFromFileTest, AMissingHistoryStorageEndsTheSearch)
     EXPECT_EQ(load(env().root() + QStringLiteral("/none.spc"), QStringLiteral("First"), QStringLiteral("A"),
                    history.get()),
               HRESULT(0x8003001E));
+}
+
+TEST(LoadFromFileDlgSelection, SplitsAtTheFirstSeparator)
+{
+    struct Case {
+        QString chosen, storage, dataSet;
+        BOOL result;
+    } cases[] = {
+        {QStringLiteral("Storage 1 - Sample"), QStringLiteral("Storage 1"), QStringLiteral("Sample"), TRUE},
+        {QStringLiteral("Run - 2 - Sample"), QStringLiteral("Run"), QStringLiteral("2 - Sample"), TRUE},
+        {QStringLiteral("Storage-Sample"), QStringLiteral("kept"), QStringLiteral("kept"), FALSE},
+        {QString(), QStringLiteral("kept"), QStringLiteral("kept"), FALSE},
+    };
+    for (const Case& c : cases) {
+        Spectrum::CLoadFromFileDlg dialog(QStringLiteral("spc"), QString(),
+                                          QStringLiteral("Spectra (*.spc)|*.spc||"));
+        dialog.m_strDataSet = c.chosen;
+        QString storage = QStringLiteral("kept"), dataSet = QStringLiteral("kept");
+        EXPECT_EQ(dialog.GetSelection(storage, dataSet), c.result) << c.chosen.toStdString();
+        EXPECT_EQ(storage, c.storage);
+        EXPECT_EQ(dataSet, c.dataSet);
+    }
+}
+
+// The load-from-file dialog over files on disk.
+class LoadFromFileDlgTest : public LoadFromFileTest {
+protected:
+    std::unique_ptr<Spectrum::CLoadFromFileDlg> dialogOn(const QString& path)
+    {
+        auto dialog = std::make_unique<Spectrum::CLoadFromFileDlg>(
+            QStringLiteral("spc"), QString(), Spectrum::spectrumString(Spectrum::IDS_LOAD_FROM_FILE_FILTER),
+            main.get());
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        dialog->selectFile(QFileInfo(path).fileName());
+        dialog->SetTreeRunner([this](Spectrum::CFileDataSetTreeDlg& tree) {
+            ++treeRuns;
+            tree.m_strStorage = QStringLiteral("Second");
+            tree.m_strDataSet = QStringLiteral("A");
+            return IDOK;
+        });
+        return dialog;
+    }
+    int countOf(UINT id) const
+    {
+        int n = 0;
+        for (const auto& m : messages.messages())
+            n += m.id == id;
+        return n;
+    }
+    int treeRuns = 0;
+};
+
+TEST_F(LoadFromFileDlgTest, OkIsRefusedUntilADataSetIsChosenAndYesRunsSelect)
+{
+    const QString path = twoStorageFile(QStringLiteral("a.spc"), false);
+    auto dialog = dialogOn(path);
+    dialog->show();
+    ASSERT_TRUE(dialog->selectButton()->isEnabled());
+    messages.queueAnswer(IDNO);
+    dialog->accept();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(countOf(Spectrum::IDS_LOAD_FROM_FILE_NO_DATASET), 1);
+    EXPECT_EQ(treeRuns, 0);
+
+    messages.queueAnswer(IDYES);
+    dialog->accept();
+    EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open after Yes too";
+    EXPECT_EQ(treeRuns, 1);
+    EXPECT_EQ(dialog->dataSetEdit()->text(), QStringLiteral("Second - A"));
+    if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS"))
+        dialog->grab().save(qEnvironmentVariable("ORVEXA_SCREENSHOTS") +
+                            QStringLiteral("/load-from-file.png"));
+
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(countOf(Spectrum::IDS_LOAD_FROM_FILE_NO_DATASET), 2);
+}
+
+TEST_F(LoadFromFileDlgTest, AnotherFileEmptiesTheFieldAndAnUnreadableFileIsReported)
+{
+    const QString path = twoStorageFile(QStringLiteral("a.spc"), false);
+    const QString junk = env().root() + QStringLiteral("/junk.spc");
+    {
+        QFile file(junk);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a compound file");
+    }
+    auto dialog = dialogOn(path);
+    dialog->show();
+    dialog->OnSelect();
+    ASSERT_EQ(dialog->m_strDataSet, QStringLiteral("Second - A"));
+
+    dialog->selectFile(QStringLiteral("junk.spc"));
+    EXPECT_TRUE(dialog->m_strDataSet.isEmpty());
+    EXPECT_TRUE(dialog->dataSetEdit()->text().isEmpty());
+    dialog->OnSelect();
+    EXPECT_EQ(countOf(Spectrum::IDS_LOAD_FROM_FILE_OLD_FILE), 1);
+    EXPECT_EQ(treeRuns, 1);
+    EXPECT_TRUE(dialog->m_strDataSet.isEmpty());
+}
+
+TEST_F(LoadFromFileDlgTest, LoadLinkFromFileLoadsTheChosenDataSetIntoTheReportObject)
+{
+    const QString path = twoStorageFile(QStringLiteral("a.spc"), false);
+    ComPtr<IUnknown> object = reportObject(Testing::CLSID_PointFinderPane);
+    IUnknown* ref = object.get();
+    module->SetLoadFromFileRunner([&](Spectrum::CLoadFromFileDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), Spectrum::spectrumString(Spectrum::IDS_OPEN_DIALOG_TITLE));
+        dialog.setDirectory(QFileInfo(path).absolutePath());
+        dialog.selectFile(QFileInfo(path).fileName());
+        dialog.m_strDataSet = QStringLiteral("Second - A");
+        return IDOK;
+    });
+    EXPECT_EQ(module->LoadLinkFromFile(&ref), S_OK);
+    ASSERT_EQ(fake(ref)->entries().size(), 1u);
+    EXPECT_EQ(fake(ref)->entries()[0].count, 7);
+
+    // Cancelled, or no data set chosen: nothing is loaded.
+    for (int answer : {IDCANCEL, IDOK}) {
+        ComPtr<IUnknown> other = reportObject(Testing::CLSID_PointFinderPane);
+        IUnknown* otherRef = other.get();
+        module->SetLoadFromFileRunner([answer](Spectrum::CLoadFromFileDlg&) { return answer; });
+        EXPECT_EQ(module->LoadLinkFromFile(&otherRef), E_FAIL);
+        EXPECT_TRUE(fake(otherRef)->entries().empty());
+    }
 }
 
 } // namespace
