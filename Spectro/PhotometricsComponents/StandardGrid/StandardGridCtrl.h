@@ -113,7 +113,11 @@ public:
     {
         ComputeForCurve(sampleName, columnName, row, value);
     }
-    BOOL DeleteRowHelper(const QString&) override { return FALSE; }
+    // The sample's row as a single row, without undo.
+    BOOL DeleteRowHelper(const QString& sampleId) override;
+    // Every sample row goes (keepBlank: but a blank in row 1); RecalibratedTable fires once.
+    void ClearAllData(BOOL keepBlank) override;
+    void ClearAllRows() override { ClearAllData(FALSE); }
     void MakeCellsEditable(const QString&, short) override {}
     void UpdateColumnsToDigitFormat(int places) override;
     // TRUE only when the record is ignored (change flag 0 while a curve column exists); FALSE

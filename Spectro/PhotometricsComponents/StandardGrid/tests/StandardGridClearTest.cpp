@@ -1,0 +1,66 @@
+// Clearing the standards and deleting one for the host.
+#include "StandardGridTestSupport.h"
+
+#include <QSignalSpy>
+
+using namespace StandardGrid;
+using PhotoTbl::CPhotoTblCtrl;
+using StandardGridTest::Table;
+
+namespace {
+
+VARIANT number(double v)
+{
+    VARIANT out{};
+    out.vt = VT_R8;
+    out.dblVal = v;
+    return out;
+}
+
+void read(Table& t, const char* sample, double value, const char* type)
+{
+    t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), number(500.0),
+                         number(value), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+}
+
+} // namespace
+
+TEST(StandardGridClear, ClearAllDataKeepsOnlyALeadingBlankWhenAsked)
+{
+    struct Case {
+        BOOL keep;
+        const char* first;
+    } cases[] = {{TRUE, "Blank1"}, {FALSE, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keep);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        for (const char* id : {"Blank1", "Std_1", "Std_2"})
+            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        read(t, "Blank1", 0.05, "B");
+        read(t, "Std_1", 0.2, "S");
+        QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
+        QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
+        t->ClearAllData(c.keep);
+        EXPECT_EQ(recalibrated.count(), 1);
+        EXPECT_EQ(t.cellAt(1, 1), QLatin1String(c.first));
+        EXPECT_EQ(t.cellAt(2, 1), QString());
+        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
+        ASSERT_EQ(history.count(), 1);
+        EXPECT_EQ(history.at(0).at(0).toString(), QStringLiteral("Standard - Cleared All  Row Data"));
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+TEST(StandardGridClear, DeleteRowTakesOneStandard)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    for (const char* id : {"Std_1", "Std_2", "Std_3"})
+        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+    EXPECT_EQ(t->DeleteRow(QStringLiteral("Std_2")), 0);
+    EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
+    EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("Std_3"));
+    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_3")), 2);
+}
