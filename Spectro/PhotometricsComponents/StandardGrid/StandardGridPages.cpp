@@ -3,6 +3,7 @@
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/Validation.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 
@@ -116,7 +117,8 @@ HRESULT CFactorPropPage::SetObjects(ULONG count, IUnknown** objects)
     for (TevOcx::CTevOleControl* control : controls())
         m_connections.append(
             connect(control, &TevOcx::CTevOleControl::BoundPropertyChanged, this, [this](DISPID id) {
-                if (id == DISPID_STD_UPDATEFACTORPPG)
+                // Its own property, and the table's notice that every page needs an update.
+                if (id == DISPID_STD_UPDATEFACTORPPG || id == PhotoTbl::DISPID_UPDATELIST)
                     reload();
             }));
     return hr;
@@ -232,6 +234,7 @@ namespace StandardGrid {
 namespace {
 
 constexpr int kMaxSampleIdName = 50;
+constexpr int kMaxSettingText = 255;
 constexpr int kMaxStep = 100;
 constexpr int kSinglePoint = 1;
 
@@ -244,6 +247,15 @@ QString textOf(const Variant& v)
 void setTabStop(QWidget* w, bool on)
 {
     w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+// The number a text starts with (0 when it starts with none), as the sample-ID suffix rule reads it.
+long leadingNumber(const QString& text)
+{
+    qsizetype digits = 0;
+    while (digits < text.size() && digits < 9 && text[digits].isDigit())
+        ++digits;
+    return digits ? text.left(digits).toLong() : 0;
 }
 
 } // namespace
@@ -278,7 +290,7 @@ HRESULT CStandardGridPropPage::SetObjects(ULONG count, IUnknown** objects)
     for (TevOcx::CTevOleControl* control : controls())
         m_connections.append(
             connect(control, &TevOcx::CTevOleControl::BoundPropertyChanged, this, [this](DISPID id) {
-                if (id == DISPID_STD_UPDATESTDPAGE)
+                if (id == DISPID_STD_UPDATESTDPAGE || id == PhotoTbl::DISPID_UPDATELIST)
                     reload();
             }));
     return hr;
@@ -294,6 +306,30 @@ void CStandardGridPropPage::changed()
 {
     if (!m_bInExchange)
         SetModified();
+}
+
+HRESULT CStandardGridPropPage::Help(const QString&)
+{
+    TevUI::HelpCall call;
+    call.command = HELP_CONTEXT;
+    call.helpId = kHelpContext;
+    call.control = this;
+    TevUI::WinHelp(call);
+    return S_OK;
+}
+
+void CStandardGridPropPage::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+}
+
+void CStandardGridPropPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    CTevOlePpg::keyPressEvent(event);
 }
 
 void CStandardGridPropPage::OnSetPageSite()
@@ -348,7 +384,7 @@ void CStandardGridPropPage::OnSetPageSite()
     connect(m_step, &QLineEdit::textEdited, this, [this] { changed(); });
     connect(m_autoFill, &QCheckBox::clicked, this, [this] {
         changed();
-        applyEditRules();
+        OnAutoFill();
     });
     connect(m_showRepeats, &QCheckBox::clicked, this, [this] { changed(); });
     connect(m_statistics, &QComboBox::activated, this, [this] { changed(); });
@@ -386,12 +422,19 @@ void CStandardGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
             Variant step = Variant::fromLong(m_nStepValue);
             DDP_Property(pDX, DISPID_STD_STEPVALUE, step);
         }
-        m_strSampleIdName = m_sampleId->text();
+        pDX->PrepareEditCtrl(IDC_SAMPLE_ID);
+        const QString typed = m_sampleId->text();
+        checkSampleId(pDX, typed);
+        m_strSampleIdName = typed;
         Variant name = Variant::fromString(m_strSampleIdName);
         DDP_Property(pDX, DISPID_STD_DEFAULTSAMPLEIDNAME, name);
+        Variant acquired = Variant::fromString(m_dataAcquired->text().left(kMaxSettingText));
+        DDP_Property(pDX, DISPID_STD_DATAACQUIREDSETTING, acquired);
         TevUtil::DDX_Check(pDX, IDC_SHOW_REPEATS, m_bShowRepeats);
         Variant showRepeats = Variant::fromBool(m_bShowRepeats != 0);
         DDP_Property(pDX, DISPID_STD_SHOWREPEATS, showRepeats);
+        Variant repeats = Variant::fromString(m_repeatCount->text().left(kMaxSettingText));
+        DDP_Property(pDX, DISPID_STD_REPEATCOUNT, repeats);
         TevUtil::DDX_CBIndex(pDX, IDC_STATISTICS, m_nStatistics);
         Variant statistics = Variant::fromLong(m_nStatistics);
         DDP_Property(pDX, DISPID_STD_STANDARDDISTRIBUTION, statistics);
@@ -417,8 +460,8 @@ void CStandardGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         TevUtil::DDX_Check(pDX, IDC_AUTO_FILL, m_bAutoFill);
         TevUtil::DDX_Text(pDX, IDC_STEP, m_nStepValue);
         m_sampleId->setText(m_strSampleIdName);
-        m_dataAcquired->setText(textOf(acquired));
-        m_repeatCount->setText(textOf(repeats));
+        m_dataAcquired->setText(textOf(acquired).left(kMaxSettingText));
+        m_repeatCount->setText(textOf(repeats).left(kMaxSettingText));
         TevUtil::DDX_Check(pDX, IDC_SHOW_REPEATS, m_bShowRepeats);
         TevUtil::DDX_CBIndex(pDX, IDC_STATISTICS, m_nStatistics);
         TevUtil::DDX_Check(pDX, IDC_UPDATE, m_bUpdate);
@@ -427,12 +470,39 @@ void CStandardGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
     DDP_PostProcessing(pDX);
 }
 
+void CStandardGridPropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QString& text)
+{
+    CStandardGridCtrl* table = m_table;
+    if (!table)
+        return;
+    const QString stem = table->GetAutoSampleName();
+    if (text.compare(stem, Qt::CaseInsensitive) == 0)
+        return;
+    // With repeats the first automatic ID of a stem carries "_1"; that is the one that must be free.
+    QString candidate = text;
+    if (table->GetRepetitionCount() > 1 && leadingNumber(text) == 0)
+        candidate += QStringLiteral("_1");
+    if (table->IsSampleIdInUse(candidate) || !table->ValidateSampleIdText(candidate)) {
+        m_sampleId->setText(stem);
+        pDX->Fail();
+    }
+}
+
+void CStandardGridPropPage::OnAutoFill()
+{
+    if (m_table && !m_autoFill->isChecked())
+        m_table->ClearAutoFillSelected(FALSE);
+    applyEditRules();
+}
+
 void CStandardGridPropPage::applyEditRules()
 {
     if (!m_table || !m_autoFill)
         return;
     const bool editable = m_autoFill->isChecked() && !m_table->IsInstrumentReading();
     m_step->setEnabled(editable);
+    if (!editable && m_step->text().isEmpty())
+        m_step->setText(QStringLiteral("1"));
     m_sampleId->setEnabled(editable);
 }
 

@@ -76,16 +76,23 @@ public:
     QWidget* Control(int id) const;
 
     HRESULT SetObjects(ULONG count, IUnknown** objects) override;
-    // The page itself offers no help.
-    HRESULT Help(const QString&) override { return S_OK; }
+    // The frame's Help button: the page's topic.
+    HRESULT Help(const QString& helpDir) override;
     void UpdateControls();
+    // Auto Fill clicked: clearing it stops the table's automatic IDs at once.
+    void OnAutoFill();
 
 protected:
     void OnSetPageSite() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(TevUtil::CDataExchange* pDX) override;
+    // Neither a right click nor F1 inside the page brings up help from the page.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Saving: fails the exchange for a stem a row uses already or the table refuses.
+    void checkSampleId(TevUtil::CDataExchange* pDX, const QString& text);
     void applyEditRules();
     void reload();
     void changed();
