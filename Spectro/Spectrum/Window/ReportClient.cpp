@@ -20,6 +20,7 @@
 #include "Spectro/Spectrum/MemoryStorage.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/ReportClientStrings.h"
+#include "Spectro/Spectrum/Window/ResolveLinks.h"
 #include "Spectro/Spectrum/Window/SpectrumModule.h"
 
 #include <QApplication>
@@ -465,8 +466,15 @@ HRESULT CSpectrumModule::GetFieldText(LONG, const char* fieldName, const char* l
     return S_OK;
 }
 
-HRESULT CSpectrumModule::ResolveLinks(void*)
+HRESULT CSpectrumModule::ResolveLinks(void* links)
 {
+    CTEVManageState state(moduleResources());
+    const CLSID control = links ? *static_cast<const CLSID*>(links) : CLSID{};
+    CResolveLinks sheet(IDS_VIEW_LINKS, m_pDoc, control, nullptr, 0);
+    if (m_resolveLinksRunner)
+        m_resolveLinksRunner(sheet);
+    else
+        sheet.DoModal();
     return S_OK;
 }
 

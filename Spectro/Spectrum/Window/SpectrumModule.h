@@ -21,6 +21,7 @@ namespace Spectrum {
 
 class CSpectrumChildFrame;
 class CLoadFromFileDlg;
+class CResolveLinks;
 
 // The module's automation interface: no members of its own.
 struct ISpectrumModule : IDispatch {
@@ -87,10 +88,14 @@ public:
     // Runs the load-from-file dialog and answers its result (tests answer instead of the user).
     using LoadFromFileRunner = std::function<int(CLoadFromFileDlg&)>;
     void SetLoadFromFileRunner(LoadFromFileRunner runner) { m_loadFromFileRunner = std::move(runner); }
+    // Runs the view-links sheet (tests look at it instead of the user).
+    using ResolveLinksRunner = std::function<int(CResolveLinks&)>;
+    void SetResolveLinksRunner(ResolveLinksRunner runner) { m_resolveLinksRunner = std::move(runner); }
     // The interface carries no link text: its fields take the active data set's.
     HRESULT GetFieldText(LONG field, const char* name, QString* text) override;
     // A field's text for the data set a link's display text names (UTF-8 texts).
     HRESULT GetFieldText(LONG field, const char* name, const char* link, QString* text);
+    // links: the report object's control class id (const CLSID*).
     HRESULT ResolveLinks(void* links) override;
     HRESULT InitObject(IUnknown** object) override;
     HRESULT ReleaseObject(IUnknown** object) override;
@@ -125,6 +130,7 @@ private:
     QPointer<CSpectrumDoc> m_pDoc;
     BOOL m_bWarnTruncation = TRUE;
     LoadFromFileRunner m_loadFromFileRunner;
+    ResolveLinksRunner m_resolveLinksRunner;
     SECURITY_TOKEN m_tokens[kModuleRightCount];
 };
 

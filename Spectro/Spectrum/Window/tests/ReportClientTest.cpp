@@ -14,18 +14,28 @@
 #include "Spectro/Spectrum/LoadFromFileDlg.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/ReportClientStrings.h"
+#include "Spectro/Spectrum/Window/ResolveLinks.h"
 #include "Testing/PresentationFakes/FakePresentationControls.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include "Platform/Storage/Storage.h"
 
 using namespace WindowTesting;
 
 namespace {
+
+// A data-set name as the module shows it.
+QString shown(const QString& name)
+{
+    QString text;
+    Spectrum::FormatDataSetName(name, text);
+    return text;
+}
 
 Platform::Com::Variant linkList(const QStringList& links)
 {
@@ -322,6 +332,50 @@ TEST_F(ReportClientTest, APaneWithoutTheDataSetsObjectFailsTheCopyAndLeavesTheOb
     panes->log->loads.clear();
     EXPECT_EQ(module->LinkObject(&secondRef, &links, &copy), 0);
     EXPECT_TRUE(panes->log->loads.isEmpty());
+}
+
+TEST_F(ReportClientTest, TheViewLinksSheetShowsOneRowPerKeyWithABlankForWhatDoesNotResolve)
+{
+    const QString name = addData(QStringLiteral("/data/a.spc"), QStringLiteral("A"));
+    doc->SetActiveDataSet(name);
+    doc->GetReportLinks().AddRecent(name);
+    struct Case {
+        CLSID control;
+        int rows; // the active key, (overlay and stacked,) the 25 numbered keys
+    } cases[] = {{SpectrumGraph::CLSID_SpectrumGraph, 28}, {Testing::CLSID_PeakFinderPane, 26}};
+    for (Case& c : cases) {
+        int runs = 0;
+        module->SetResolveLinksRunner([&](Spectrum::CResolveLinks& sheet) -> int {
+            ++runs;
+            EXPECT_TRUE(sheet.InitDialog());
+            EXPECT_EQ(sheet.windowTitle(), Spectrum::spectrumString(Spectrum::IDS_VIEW_LINKS));
+            EXPECT_TRUE(!sheet.button(PSBTN_APPLYNOW) || sheet.button(PSBTN_APPLYNOW)->isHidden());
+            EXPECT_TRUE(sheet.button(PSBTN_CANCEL) && sheet.button(PSBTN_CANCEL)->isHidden());
+            EXPECT_FALSE(sheet.button(PSBTN_OK)->isHidden());
+            sheet.linksPage().InitPage();
+            QTreeWidget* list = sheet.linksPage().list();
+            EXPECT_EQ(list->topLevelItemCount(), c.rows);
+            // The active key and the numbered keys of the recent list name the data set; the
+            // next numbered key names nothing.
+            const int link1 = c.rows - 25;
+            const int recent = doc->GetReportLinks().GetRecentCount();
+            EXPECT_EQ(list->topLevelItem(0)->text(1), shown(name));
+            EXPECT_EQ(list->topLevelItem(link1 + recent - 1)->text(1), shown(name));
+            EXPECT_EQ(list->topLevelItem(link1 + recent)->text(1), QStringLiteral(" "));
+            EXPECT_EQ(list->topLevelItem(link1 + recent)->text(0),
+                      QStringLiteral("%1 %2")
+                          .arg(Spectrum::spectrumString(Spectrum::IDS_LINK_RECENT))
+                          .arg(recent + 1));
+            if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS") && c.rows == 28) {
+                sheet.show();
+                sheet.grab().save(qEnvironmentVariable("ORVEXA_SCREENSHOTS") +
+                                  QStringLiteral("/view-links.png"));
+            }
+            return IDOK;
+        });
+        EXPECT_EQ(module->ResolveLinks(&c.control), S_OK);
+        EXPECT_EQ(runs, 1);
+    }
 }
 
 // Loading a data set of a file on disk into a report object.
