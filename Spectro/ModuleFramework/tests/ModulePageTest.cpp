@@ -3,6 +3,7 @@
 #include "Testing/StorageHelpers.h"
 #include "Spectro/ModuleFramework/ModuleBasePropPage.h"
 
+#include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QLineEdit>
@@ -338,41 +339,9 @@ TEST(ModulePage, AHostThatKeepsThePageObjectFindsThePageGone)
     EXPECT_EQ(kept->IsDirty(), E_UNEXPECTED);
 }
 
-// Counts the status bar's stops and starts; every other member is not used here.
-class CountingStatusBar final : public Platform::Com::ComObject<IPhotometerStatus> {
-public:
-    int stops = 0, starts = 0;
-    HRESULT StopUpdate() override { return ++stops, S_OK; }
-    HRESULT StartUpdate() override { return ++starts, S_OK; }
-    HRESULT SetUpdating() override { return E_NOTIMPL; }
-    HRESULT SetData(double, double) override { return E_NOTIMPL; }
-    HRESULT Properties() override { return E_NOTIMPL; }
-    HRESULT ShowControls(BOOL) override { return E_NOTIMPL; }
-    HRESULT EnableControls(BOOL) override { return E_NOTIMPL; }
-    HRESULT RefreshControls(int*, int*) override { return E_NOTIMPL; }
-    HRESULT SetDataFormat(const QString&) override { return E_NOTIMPL; }
-    HRESULT SaveConfiguration(const Platform::Registry::Key&) override { return E_NOTIMPL; }
-    HRESULT RestoreConfiguration(const Platform::Registry::Key&) override { return E_NOTIMPL; }
-    HRESULT SetText(const QString&) override { return E_NOTIMPL; }
-    HRESULT SetWavelengthNotification(void (*)(double)) override { return E_NOTIMPL; }
-    HRESULT SetMeasuringModeSelections(QString*, int) override { return E_NOTIMPL; }
-    HRESULT SetCurrentMeasuringMode(int) override { return E_NOTIMPL; }
-    HRESULT SetMeasuringModeNotification(void (*)(int)) override { return E_NOTIMPL; }
-    HRESULT SetDisplayMode(int) override { return E_NOTIMPL; }
-    HRESULT GetDisplayMode(int*) override { return E_NOTIMPL; }
-    HRESULT SetWLRange(double, double) override { return E_NOTIMPL; }
-    HRESULT Show(BOOL, BOOL) override { return E_NOTIMPL; }
-    HRESULT IsVisible() override { return E_NOTIMPL; }
-    HRESULT Advise(ISpectroInstrumentAdviseSink*) override { return E_NOTIMPL; }
-    HRESULT SetTimeUnits(int) override { return E_NOTIMPL; }
-    HRESULT GetTimeUnits(int*) override { return E_NOTIMPL; }
-    HRESULT SetAcquisitionMode(int) override { return E_NOTIMPL; }
-    HRESULT GetAcquisitionMode(int*) override { return E_NOTIMPL; }
-};
-
 TEST(ModulePage, PreventUpdateStopsThePollingForItsScope)
 {
-    ComPtr<CountingStatusBar> bar(new CountingStatusBar);
+    ComPtr<Testing::RecordingPhotometerStatus> bar(new Testing::RecordingPhotometerStatus);
     {
         CPreventUpdate guard(bar.get());
         EXPECT_EQ(bar->stops, 1);
