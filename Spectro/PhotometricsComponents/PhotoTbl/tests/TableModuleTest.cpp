@@ -139,18 +139,13 @@ void expectRegistered(const Module& m, bool ownsViewPages)
 {
     SCOPED_TRACE(m.progId);
     const QString library = canonical(m.path);
-    CLSID byProgId = GUID_NULL;
-    EXPECT_EQ(CLSIDFromProgID(QLatin1String(m.progId), byProgId), S_OK);
-    EXPECT_EQ(byProgId, guid(m.control));
+    Testing::expectRegisteredClass(m.progId, guid(m.control), true,
+                                   (m.insertable ? Platform::Com::kRegInsertable : 0) |
+                                       (m.apartment ? Platform::Com::kRegApartment : 0));
     EXPECT_EQ(value(QLatin1String(m.progId) + QStringLiteral("\\CLSID")), QLatin1String(m.control));
-    EXPECT_TRUE(hasKey(classKey(m.control, "Control")));
-    EXPECT_EQ(value(classKey(m.control, "MiscStatus")), QStringLiteral("131473"));
     EXPECT_EQ(value(classKey(m.control)), QString::fromUtf8(m.typeName));
     EXPECT_EQ(value(classKey(m.control, "InprocServer32")), library);
     EXPECT_EQ(value(classKey(m.control, "ProgID")), QLatin1String(m.progId));
-    EXPECT_EQ(hasKey(classKey(m.control, "Insertable")), m.insertable);
-    EXPECT_EQ(value(classKey(m.control, "InprocServer32"), QStringLiteral("ThreadingModel")),
-              m.apartment ? QStringLiteral("Apartment") : QStringLiteral("<no value>"));
     EXPECT_EQ(value(classKey(m.control, "TypeLib")), QLatin1String(m.libid));
     EXPECT_EQ(value(classKey(m.control, "Version")), QStringLiteral("1.0"));
     EXPECT_EQ(value(classKey(m.control, "ToolboxBitmap32")), library + QStringLiteral(", 1"));
