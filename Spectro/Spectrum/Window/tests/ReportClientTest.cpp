@@ -5,6 +5,7 @@
 #include "Common/TevUtil/DatasetName.h"
 #include "Container/Interfaces/ITEVMethodText.h"
 #include "Report/History/HistoryCtrl.h"
+#include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Controls/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
@@ -376,6 +377,52 @@ TEST_F(ReportClientTest, TheViewLinksSheetShowsOneRowPerKeyWithABlankForWhatDoes
         EXPECT_EQ(module->ResolveLinks(&c.control), S_OK);
         EXPECT_EQ(runs, 1);
     }
+}
+
+TEST_F(ReportClientTest, ALegendTakesTheSourceLegendsItemsOfItsLinks)
+{
+    const QString name = addData(QStringLiteral("/data/a.spc"), QStringLiteral("A"));
+    doc->SetActiveDataSet(name);
+    auto* source = qobject_cast<Spectrum::CTEVLegend*>(doc->FindPane(Spectrum::CTEVLegend::staticMetaObject));
+    ASSERT_TRUE(source);
+    long a = 0, b = 0, c = 0, d = 0, e = 0, f = 0;
+    ASSERT_TRUE(source->GetItem(name, &a, &b, &c, &d, &e, &f)) << "the document's legend lists the data set";
+    source->SetnDataSetNameFormat(4);
+
+    ComPtr<IUnknown> object = reportObject(Testing::CLSID_FakeLegend);
+    IUnknown* ref = object.get();
+    auto* legend = dynamic_cast<Testing::FakeLegend*>(TevOcx::CTevOleControl::FromUnknown(ref));
+    ASSERT_TRUE(legend);
+    legend->items.insert(QStringLiteral("old"), {1, 1, 1, 1, 1, 1});
+    Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
+    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), 1);
+    EXPECT_EQ(legend->items.keys(), QStringList{name});
+    const std::array<LONG, 6> expected{LONG(a), LONG(b), LONG(c), LONG(d), LONG(e), 2};
+    EXPECT_EQ(legend->items.value(name), expected);
+    EXPECT_EQ(legend->nameFormat, 4);
+
+    // A link that does not resolve fails the legend.
+    Platform::Com::Variant missing = linkList({QStringLiteral("Link 9")});
+    EXPECT_EQ(module->LinkObject(&ref, &missing, nullptr), 0);
+}
+
+TEST_F(ReportClientTest, AHistoryGetsTheDataSetsEvents)
+{
+    const QString name = addData(QStringLiteral("/data/a.spc"), QStringLiteral("A"));
+    doc->SetActiveDataSet(name);
+    const Spectrum::CHistoryEvent event(1, 45000.0, 0, "ann", "measured");
+    ASSERT_TRUE(doc->m_memoryManager.AddHistoryEvent(
+        QStringLiteral("/data/a.spc"), QStringLiteral("Storage 1"), QStringLiteral("A"), event));
+    History::CHistoryCtrl::registerClass();
+    ComPtr<IUnknown> history;
+    ASSERT_EQ(CoCreateInstance(Spectrum::CLSID_HistoryControl, history), S_OK);
+    IUnknown* ref = history.get();
+    Platform::Com::Variant links = linkList({QStringLiteral("Active Spectrum")});
+    EXPECT_EQ(module->LinkObject(&ref, &links, nullptr), 1);
+    auto* control = dynamic_cast<History::CHistoryCtrl*>(TevOcx::CTevOleControl::FromUnknown(ref));
+    ASSERT_TRUE(control);
+    ASSERT_EQ(control->GetHistoryEvents().size(), 1);
+    EXPECT_EQ(control->GetHistoryEvents()[0], event);
 }
 
 // Loading a data set of a file on disk into a report object.
