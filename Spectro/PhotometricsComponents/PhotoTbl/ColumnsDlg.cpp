@@ -90,12 +90,12 @@ BOOL CColumnsDlg::OnInitDialog()
             if (column->m_nColumnType != colSampleId && !column->m_bDeleted && !column->IsPurged())
                 listed.push_back(column);
         }
-        m_pList->SetRowCount(int(listed.size()));
-        m_pList->CreateEntries();
-        for (int i = 0; i < int(listed.size()) && i < m_pList->topLevelItemCount(); ++i) {
-            m_pList->topLevelItem(i)->setText(0, listed[size_t(i)]->m_strName);
+        QStringList names;
+        for (const CColumnNode* column : listed)
+            names.append(column->m_strName);
+        m_pList->SetEntries(names);
+        for (int i = 0; i < int(listed.size()); ++i)
             setStatus(i, listed[size_t(i)]->m_bShown == 1);
-        }
         m_pList->resizeColumnToContents(0);
     }
     if (m_pList->topLevelItemCount() > 0)
@@ -108,29 +108,24 @@ BOOL CColumnsDlg::OnInitDialog()
 
 void CColumnsDlg::setStatus(int entry, bool shown)
 {
-    if (QTreeWidgetItem* item = m_pList ? m_pList->topLevelItem(entry) : nullptr)
-        item->setText(1, tableString(shown ? IDS_SHOW : IDS_HIDE));
+    if (m_pList)
+        m_pList->SetEntryStatus(entry, tableString(shown ? IDS_SHOW : IDS_HIDE));
 }
 
 int CColumnsDlg::entryOf(const QString& column) const
 {
-    for (int i = 0; m_pList && i < m_pList->topLevelItemCount(); ++i)
-        if (m_pList->topLevelItem(i)->text(0).compare(column, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return m_pList ? m_pList->EntryOf(column) : -1;
 }
 
 void CColumnsDlg::showOrHideSelected(bool show)
 {
     if (!m_pList || !m_table)
         return;
-    const int n = m_pList->CollectSelection();
-    for (int i = 0; i < n; ++i) {
-        const QString name = m_pList->GetSelectedText(i);
-        if (show ? m_table->ShowColumnByName(name) : m_table->HideColumnByName(name))
-            setStatus(m_pList->GetSelectedRow(i), show);
-    }
-    m_pList->ClearSelection();
+    m_pList->ApplyToSelection(
+        [this, show](const QString& name) {
+            return show ? m_table->ShowColumnByName(name) : m_table->HideColumnByName(name);
+        },
+        tableString(show ? IDS_SHOW : IDS_HIDE));
 }
 
 void CColumnsDlg::OnHide()

@@ -61,6 +61,38 @@ void CEntriesListCtrl::CreateEntries()
         addTopLevelItem(new QTreeWidgetItem(QStringList(QVector<QString>(m_nColumns))));
 }
 
+void CEntriesListCtrl::SetEntries(const QStringList& texts)
+{
+    SetRowCount(int(texts.size()));
+    CreateEntries();
+    for (int i = 0; i < int(texts.size()) && i < topLevelItemCount(); ++i)
+        topLevelItem(i)->setText(0, texts[i]);
+}
+
+int CEntriesListCtrl::EntryOf(const QString& text) const
+{
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->text(0).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void CEntriesListCtrl::SetEntryStatus(int row, const QString& status)
+{
+    if (QTreeWidgetItem* item = topLevelItem(row))
+        item->setText(1, status);
+}
+
+void CEntriesListCtrl::ApplyToSelection(const std::function<bool(const QString&)>& apply,
+                                        const QString& status)
+{
+    const int n = CollectSelection();
+    for (int i = 0; i < n; ++i)
+        if (apply(GetSelectedText(i)))
+            SetEntryStatus(GetSelectedRow(i), status);
+    ClearSelection();
+}
+
 int CEntriesListCtrl::ClearSelection()
 {
     m_selectedTexts.clear();

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+#include <functional>
 #include <vector>
 
 namespace PhotoTbl {
@@ -30,6 +31,15 @@ public:
     int GetRowCount() const { return m_nRows; }
     // Builds the columns (widths from the captions, the rest of the width shared) and the rows.
     void CreateEntries();
+    // One row for each text, the text in its first column (the columns built as above).
+    void SetEntries(const QStringList& texts);
+    // The row whose first column names text, case aside; -1 when none does.
+    int EntryOf(const QString& text) const;
+    // The second column: whether the entry is shown or hidden.
+    void SetEntryStatus(int row, const QString& status);
+    // Hands each selected row's text to apply, sets the status of those it answers true for, and
+    // clears the selection.
+    void ApplyToSelection(const std::function<bool(const QString&)>& apply, const QString& status);
     // Empties the collection and deselects the rows; answers the row count.
     int ClearSelection();
     // Collects the selected rows' indices and first-column texts unless a collection is held;

@@ -201,27 +201,21 @@ void CViewPropPage::finishFill()
 
 void CViewPropPage::setStatus(int entry, bool shown)
 {
-    if (QTreeWidgetItem* item = m_pList ? m_pList->topLevelItem(entry) : nullptr)
-        item->setText(1, text(shown ? IDS_SHOW : IDS_HIDE));
+    if (m_pList)
+        m_pList->SetEntryStatus(entry, text(shown ? IDS_SHOW : IDS_HIDE));
 }
 
 int CViewPropPage::entryOf(const QString& name) const
 {
-    for (int i = 0; m_pList && i < m_pList->topLevelItemCount(); ++i)
-        if (m_pList->topLevelItem(i)->text(0).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return m_pList ? m_pList->EntryOf(name) : -1;
 }
 
 void CViewPropPage::showOrHideSelected(bool show)
 {
     if (!m_pList || !m_table)
         return;
-    const int n = m_pList->CollectSelection();
-    for (int i = 0; i < n; ++i)
-        if (ShowEntry(m_pList->GetSelectedText(i), show))
-            setStatus(m_pList->GetSelectedRow(i), show);
-    m_pList->ClearSelection();
+    m_pList->ApplyToSelection([this, show](const QString& name) { return ShowEntry(name, show); },
+                              text(show ? IDS_SHOW : IDS_HIDE));
 }
 
 // ---- columns ----
@@ -258,12 +252,12 @@ void CViewColsPropPage::UpdateListCtrl()
             if (column && column->m_nColumnType != colSampleId && !column->m_bDeleted && !column->IsPurged())
                 listed.push_back(column);
         }
-        list->SetRowCount(int(listed.size()));
-        list->CreateEntries();
-        for (int i = 0; i < int(listed.size()) && i < list->topLevelItemCount(); ++i) {
-            list->topLevelItem(i)->setText(0, listed[size_t(i)]->m_strName);
+        QStringList names;
+        for (const CColumnNode* column : listed)
+            names.append(column->m_strName);
+        list->SetEntries(names);
+        for (int i = 0; i < int(listed.size()); ++i)
             setStatus(i, listed[size_t(i)]->m_bShown == 1);
-        }
         finishFill();
     } catch (const std::bad_alloc&) {
         TevUtil::AfxMessageBox(QStringLiteral("ViewCols:UpdateListCtrl()."));
@@ -335,12 +329,9 @@ void CViewRowsPropPage::UpdateListCtrl()
         table->GetGridSampleIds(rows, FALSE);
         // One entry per sample the grid shows: an entry without a row would name nothing.
         const int entries = std::min(n, int(rows.size()));
-        list->SetRowCount(entries);
-        list->CreateEntries();
-        for (int i = 0; i < entries && i < list->topLevelItemCount(); ++i) {
-            list->topLevelItem(i)->setText(0, rows[i]);
+        list->SetEntries(rows.mid(0, entries));
+        for (int i = 0; i < entries; ++i)
             setStatus(i, ids->GetShowByName(rows[i]) == 1);
-        }
         finishFill();
     } catch (const std::bad_alloc&) {
         TevUtil::AfxMessageBox(QStringLiteral("ViewRows: UpdateListCtrl()."));
