@@ -6,10 +6,7 @@
 #include "Spectro/PhotometricsComponents/CurveView/CalibrationStreams.h"
 #include "Spectro/PhotometricsComponents/CurveView/CurveViewLibrary.h"
 #include "Testing/AllocationWatch/AllocationWatch.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
+#include "Testing/FuzzHost.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,33 +15,10 @@ namespace {
 
 using namespace CurveView;
 
-QApplication* application()
+void application()
 {
-    static int argc = 1;
-    static char name[] = "curveview_storage_fuzz";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QTemporaryDir dir;
-    qputenv("ORVEXA_REGISTRY", QDir(dir.path()).filePath("registry").toUtf8());
-    qputenv("ORVEXA_MACHINE_REGISTRY", QDir(dir.path()).filePath("machine").toUtf8());
-    qputenv("ORVEXA_HOME", QDir(dir.path()).filePath("home").toUtf8());
-    static QApplication* app = new QApplication(argc, argv);
+    Testing::fuzzApplication("curveview_storage_fuzz");
     StartCurveViewLibrary();
-    return app;
-}
-
-ComPtr<IStorage> compoundFile(const QByteArray& bytes)
-{
-    ComPtr<ILockBytes> lock;
-    ComPtr<IStorage> storage;
-    if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, lock.put())))
-        return {};
-    ULONG written = 0;
-    if (FAILED(lock->WriteAt(ULARGE_INTEGER{}, bytes.constData(), ULONG(bytes.size()), &written)) ||
-        FAILED(StgOpenStorageOnILockBytes(lock.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                          storage.put())))
-        return {};
-    return storage;
 }
 
 } // namespace
@@ -66,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeOriginalData(bytes, points);
     QString name;
     DecodeReferenceName(bytes, name);
-    if (ComPtr<IStorage> file = compoundFile(bytes)) {
+    if (ComPtr<IStorage> file = Testing::fuzzCompoundFile(bytes)) {
         control->Load(file.get());
         CStandard set;
         set.Create(QStringLiteral("Fuzz"), 0x300, 0, 0, 1, nullptr, TRUE);

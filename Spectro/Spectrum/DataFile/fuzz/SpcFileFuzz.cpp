@@ -3,11 +3,10 @@
 // the graph keeps no data set that memory does not hold, and (in the replay build) no single
 // allocation is larger than the bytes given, with a small allowance for the reader's buffers.
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
+#include "Testing/FuzzHost.h"
 #include "Testing/SpecFileHost/SpecFileTestHost.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -55,21 +54,6 @@ namespace {
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-QApplication* application()
-{
-    static int argc = 1;
-    static char name[] = "spc_file_fuzz";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The fakes register their classes: in a registry of this run's own.
-    static QTemporaryDir dir;
-    qputenv("ORVEXA_REGISTRY", QDir(dir.path()).filePath("registry").toUtf8());
-    qputenv("ORVEXA_MACHINE_REGISTRY", QDir(dir.path()).filePath("machine").toUtf8());
-    qputenv("ORVEXA_HOME", QDir(dir.path()).filePath("home").toUtf8());
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
-
 [[noreturn]] void fail(const char* what, const QString& detail)
 {
     std::fprintf(stderr, "spc fuzz: %s: %s\n", what, qPrintable(detail));
@@ -80,7 +64,8 @@ QApplication* application()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QApplication* app = (qInstallMessageHandler(quiet), application());
+    // The fakes register their classes: in a registry of this run's own.
+    static QApplication* app = (qInstallMessageHandler(quiet), Testing::fuzzApplication("spc_file_fuzz"));
     (void)app;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     ComPtr<ILockBytes> lb;

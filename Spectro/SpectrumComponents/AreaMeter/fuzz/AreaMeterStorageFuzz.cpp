@@ -7,10 +7,7 @@
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
 #include "Spectro/SpectrumComponents/AreaMeter/RegionStore.h"
 #include "Testing/AllocationWatch/AllocationWatch.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
+#include "Testing/FuzzHost.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,20 +16,6 @@
 namespace {
 
 using namespace AreaMeter;
-
-QApplication* application()
-{
-    static int argc = 1;
-    static char name[] = "areameter_storage_fuzz";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QTemporaryDir dir;
-    qputenv("ORVEXA_REGISTRY", QDir(dir.path()).filePath("registry").toUtf8());
-    qputenv("ORVEXA_MACHINE_REGISTRY", QDir(dir.path()).filePath("machine").toUtf8());
-    qputenv("ORVEXA_HOME", QDir(dir.path()).filePath("home").toUtf8());
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
 
 // X 0..9, the points every decoded region list is applied to.
 const std::vector<double>& xs()
@@ -53,25 +36,11 @@ void apply(std::vector<CAcRegionObj> regions)
     list.RecalcAll({xs().data(), ys().data(), LONG(xs().size())}, false, 2.0);
 }
 
-ComPtr<IStorage> compoundFile(const QByteArray& bytes)
-{
-    ComPtr<ILockBytes> lock;
-    ComPtr<IStorage> storage;
-    if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, lock.put())))
-        return {};
-    ULONG written = 0;
-    if (FAILED(lock->WriteAt(ULARGE_INTEGER{}, bytes.constData(), ULONG(bytes.size()), &written)) ||
-        FAILED(StgOpenStorageOnILockBytes(lock.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                          storage.put())))
-        return {};
-    return storage;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    application();
+    Testing::fuzzApplication("areameter_storage_fuzz");
     static TevUtil::ScopedRecordingMessages messages;
     static CAreaMeterCtrl* meter = [] {
         auto* c = new CAreaMeterCtrl;
@@ -90,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         apply(DecodeTemplateRegions(bytes));
     } catch (const CArchiveException&) {
     }
-    if (ComPtr<IStorage> file = compoundFile(bytes)) {
+    if (ComPtr<IStorage> file = Testing::fuzzCompoundFile(bytes)) {
         meter->Load(file.get());
         std::vector<CAcRegionObj> regions;
         if (ReadTemplateStorage(file.get(), QStringLiteral("fuzz"), regions) == TemplateResult::Ok)
