@@ -106,8 +106,23 @@ BOOL CLoadFromFileDlg::GetSelection(QString& storage, QString& dataSet) const
     return TRUE;
 }
 
+void CLoadFromFileDlg::holdOkButton()
+{
+    // OK stays off until a data set has been chosen once; the dialog's own checks may turn it on
+    // again after that.
+    if (QPushButton* ok = okButton(); ok && !m_chosenOnce)
+        ok->setEnabled(false);
+}
+
+void CLoadFromFileDlg::showEvent(QShowEvent* event)
+{
+    QFileDialog::showEvent(event);
+    holdOkButton();
+}
+
 void CLoadFromFileDlg::onFileChanged(const QString& path)
 {
+    holdOkButton();
     const bool isFile = QFileInfo(path).isFile();
     m_select->setEnabled(isFile);
     if (isFile) {
@@ -130,6 +145,9 @@ void CLoadFromFileDlg::OnSelect()
         return;
     if (!tree.m_strDataSet.isEmpty()) {
         m_strDataSet = tree.m_strStorage + kSeparator + tree.m_strDataSet;
+        m_chosenOnce = true;
+        if (QPushButton* ok = okButton())
+            ok->setEnabled(true);
     } else {
         m_strDataSet.clear();
     }

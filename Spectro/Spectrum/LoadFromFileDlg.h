@@ -51,13 +51,18 @@ public slots:
     // Closes only once a data set is chosen; otherwise offers to choose one now.
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void onFileChanged(const QString& path);
+    void holdOkButton();
 
     QLabel* m_label;
     QLineEdit* m_edit;
     QPushButton* m_select;
     TreeRunner m_treeRunner;
+    bool m_chosenOnce = false;
 };
 
 } // namespace Spectrum

@@ -600,6 +600,8 @@ TEST_F(LoadFromFileDlgTest, OkIsRefusedUntilADataSetIsChosenAndYesRunsSelect)
     auto dialog = dialogOn(path);
     dialog->show();
     ASSERT_TRUE(dialog->selectButton()->isEnabled());
+    ASSERT_TRUE(dialog->okButton());
+    EXPECT_FALSE(dialog->okButton()->isEnabled()) << "OK waits for a data set";
     messages.queueAnswer(IDNO);
     dialog->accept();
     EXPECT_TRUE(dialog->isVisible());
@@ -611,6 +613,7 @@ TEST_F(LoadFromFileDlgTest, OkIsRefusedUntilADataSetIsChosenAndYesRunsSelect)
     EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open after Yes too";
     EXPECT_EQ(treeRuns, 1);
     EXPECT_EQ(dialog->dataSetEdit()->text(), QStringLiteral("Second - A"));
+    EXPECT_TRUE(dialog->okButton()->isEnabled());
     if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS"))
         dialog->grab().save(qEnvironmentVariable("ORVEXA_SCREENSHOTS") +
                             QStringLiteral("/load-from-file.png"));
