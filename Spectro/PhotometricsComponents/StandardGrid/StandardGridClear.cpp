@@ -47,6 +47,37 @@ BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
     return result;
 }
 
+BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra)
+{
+    if (!Grid())
+        return FALSE;
+    const WaitCursor wait;
+    if (m_nRepetitionCount > 1 && m_nDataAcquireMode == 0) {
+        const auto staysRow = [this](ROWCOL r) {
+            const short type = GetSampleIDType(short(r));
+            return type == sampleRepeat || type == sampleStdDev || type == sampleStdErr ||
+                   type == sampleBlankRepeat;
+        };
+        if (useRow) {
+            if (staysRow(ROWCOL(row))) {
+                Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(row)), FALSE);
+                return TRUE;
+            }
+        } else {
+            bool left = false;
+            for (ROWCOL r : Grid()->GetSelectedRows()) {
+                if (r >= 1 && staysRow(r))
+                    Grid()->SelectRange(TevGrid::CGXRange().SetRows(r), FALSE);
+                else if (r >= 1)
+                    left = true;
+            }
+            if (!left)
+                return TRUE;
+        }
+    }
+    return CPhotoTblCtrl::DeleteTblRows(row, useRow, undo, extra);
+}
+
 void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
 {
     if (!sampleIdColumn() || !Grid())

@@ -118,6 +118,9 @@ public:
     // Every sample row goes (keepBlank: but a blank in row 1); RecalibratedTable fires once.
     void ClearAllData(BOOL keepBlank) override;
     void ClearAllRows() override { ClearAllData(FALSE); }
+    // In user entry with repeats a repeat, statistics or blank-repeat row is only deselected: it
+    // stays; the other rows go as the framework deletes them.
+    BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
     void MakeCellsEditable(const QString&, short) override {}
     void UpdateColumnsToDigitFormat(int places) override;
     // TRUE only when the record is ignored (change flag 0 while a curve column exists); FALSE

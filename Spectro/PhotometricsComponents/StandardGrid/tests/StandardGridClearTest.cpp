@@ -64,3 +64,25 @@ TEST(StandardGridClear, DeleteRowTakesOneStandard)
     EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("Std_3"));
     EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_3")), 2);
 }
+
+TEST(StandardGridClear, ARepeatRowTypedByTheUserStaysOnlyDeselected)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    t->SetDataAcquireMode(FALSE);
+    t->SetRepeatCount(3);
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+    ASSERT_EQ(t->GetSampleIDType(1), PhotoTbl::sampleRepeat);
+    TevGrid::CGXRange rows;
+    rows.SetRows(1);
+    t->Grid()->SelectRange(rows, TRUE);
+    EXPECT_TRUE(t->DeleteTblRows(0, FALSE, FALSE, 0));
+    EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
+    EXPECT_TRUE(t->Grid()->GetSelectedRows().empty());
+    // In instrument mode the framework deletes it.
+    t->SetDataAcquireMode(TRUE);
+    t->Grid()->SelectRange(rows, TRUE);
+    t->DeleteTblRows(0, FALSE, FALSE, 0);
+    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
+}
