@@ -35,12 +35,19 @@ function(_orvexa_add_version target)
   target_sources(${target} PRIVATE "${src}")
 endfunction()
 
-# orvexa_library(<name> [SHARED|STATIC|INTERFACE] [COM_SERVER] [TEST_ONLY]
+# UNITY targets compile their sources in batches of eight files per compiler run: most of a
+# compile is reading the Qt headers, which a batch reads once. A target takes UNITY when its
+# files keep their file-local names apart (a batch is one translation unit).
+function(_orvexa_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
+# orvexa_library(<name> [SHARED|STATIC|INTERFACE] [COM_SERVER] [TEST_ONLY] [UNITY]
 #                SOURCES ... PUBLIC_LIBS ... PRIVATE_LIBS ...)
 # COM_SERVER libraries hide every symbol but their exports so that they can be unloaded, and
 # are registered by scripts/run. TEST_ONLY libraries are neither installed nor registered.
 function(orvexa_library name)
-  cmake_parse_arguments(ARG "SHARED;STATIC;INTERFACE;COM_SERVER;TEST_ONLY" ""
+  cmake_parse_arguments(ARG "SHARED;STATIC;INTERFACE;COM_SERVER;TEST_ONLY;UNITY" ""
                         "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   if(ARG_INTERFACE)
     add_library(${name} INTERFACE)
@@ -60,6 +67,9 @@ function(orvexa_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  if(ARG_UNITY)
+    _orvexa_unity(${name})
+  endif()
   if(ARG_COM_SERVER)
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                              VISIBILITY_INLINES_HIDDEN ON)
@@ -79,7 +89,7 @@ function(orvexa_program name)
   install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endfunction()
 
-# orvexa_test(<name> [GUI] [PER_CASE] SOURCES ... LIBS ... [ENVIRONMENT ...] [RUN_ALONE <filter>])
+# orvexa_test(<name> [GUI] [PER_CASE] [UNITY] SOURCES ... LIBS ... [ENVIRONMENT ...] [RUN_ALONE <filter>])
 # One GoogleTest program per component, run under CTest with offscreen Qt. GUI tests get a
 # QApplication, the others a QCoreApplication. CTest runs each program as one test: every case
 # gets a fresh registry and home from its fixture, so starting a process (libraries, Qt) once per
@@ -91,7 +101,7 @@ function(orvexa_test name)
   if(NOT ORVEXA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;PER_CASE;WHOLE_PROGRAM" "RUN_ALONE" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;PER_CASE;UNITY;WHOLE_PROGRAM" "RUN_ALONE" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE OrvexaTestMainGui Qt6::Test)
@@ -100,6 +110,9 @@ function(orvexa_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} OrvexaTesting GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  if(ARG_UNITY)
+    _orvexa_unity(${name})
+  endif()
   set(environment QT_QPA_PLATFORM=offscreen "ORVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_ENVIRONMENT})
   if(NOT ARG_PER_CASE)
     if(ARG_RUN_ALONE)
