@@ -3,6 +3,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModule.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridPages.h"
 
 namespace {
 
@@ -14,9 +15,12 @@ using Platform::Com::kRegApartment;
 const Platform::Com::ServerClass kClasses[] = {
     TableControl(SepGrid::CLSID_SepGridCtrl, SepGrid::kSepGridTypeName, SepGrid::kSepGridProgId,
                  kRegApartment, &Platform::Com::createFactoryFor<SepGrid::CSepGridCtrl>),
-    TablePage(SepGrid::CLSID_SepGridPropPage, "SEP 表属性页"),
-    TablePage(SepGrid::CLSID_SepViewColsPropPage, "SepViewColsPropPage"),
-    TablePage(SepGrid::CLSID_SepViewRowsPropPage, "SepViewRowsPropPage"),
+    TablePage(SepGrid::CLSID_SepGridPropPage, "SEP 表属性页",
+              &Platform::Com::createFactoryFor<SepGrid::CSepGridPropPage>),
+    TablePage(SepGrid::CLSID_SepViewColsPropPage, "SepViewColsPropPage",
+              &Platform::Com::createFactoryFor<SepGrid::CSepViewColsPropPage>),
+    TablePage(SepGrid::CLSID_SepViewRowsPropPage, "SepViewRowsPropPage",
+              &Platform::Com::createFactoryFor<SepGrid::CSepViewRowsPropPage>),
     TablePage(PhotoTbl::CLSID_ViewColsPropPage, "ViewColsPropPage",
               &Platform::Com::createFactoryFor<PhotoTbl::CViewColsPropPage>),
     TablePage(PhotoTbl::CLSID_ViewRowsPropPage, "ViewRowsPropPage",

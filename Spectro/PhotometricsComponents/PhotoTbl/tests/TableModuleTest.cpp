@@ -261,8 +261,7 @@ TEST_F(TableModuleTest, SecureObjectEntriesListTheControl)
 
 TEST_F(TableModuleTest, ClassesNotMadeYetAreRegisteredButHandOutNoFactory)
 {
-    // Until the SEP table and its pages exist, only their registration does.
-    // The framework's view pages are made in every library, the sample table's pages in its own.
+    // The framework's view pages are made in every library, each table's pages in its own.
     const std::set<QString> made{QLatin1String(kViewCols),
                                  QLatin1String(kViewRows),
                                  QLatin1String(kUnknown.pages[0].clsid),
@@ -271,7 +270,10 @@ TEST_F(TableModuleTest, ClassesNotMadeYetAreRegisteredButHandOutNoFactory)
                                  QLatin1String(kStandard.pages[0].clsid),
                                  QLatin1String(kStandard.pages[1].clsid),
                                  QLatin1String(kStandard.pages[2].clsid),
-                                 QLatin1String(kStandard.pages[3].clsid)};
+                                 QLatin1String(kStandard.pages[3].clsid),
+                                 QLatin1String(kSep.pages[0].clsid),
+                                 QLatin1String(kSep.pages[1].clsid),
+                                 QLatin1String(kSep.pages[2].clsid)};
     for (const Module* m : kModules) {
         SCOPED_TRACE(m->progId);
         std::vector<const char*> classes;

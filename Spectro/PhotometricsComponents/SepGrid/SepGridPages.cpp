@@ -1,0 +1,405 @@
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridPages.h"
+
+#include "Common/TevUI/Help.h"
+#include "Common/TevUtil/DataExchange.h"
+#include "Common/TevUtil/Validation.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/SepGrid/ISepGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace SepGrid {
+
+using Platform::Com::Variant;
+
+namespace {
+
+// The table's own page texts; English ones come from its language library.
+const OrvexaStringEntry kPageStrings[] = {
+    {IDS_SEP_PAGE_GENERAL, "常规"},
+    {IDS_SEP_PAGE_COLUMNS, "列"},
+    {IDS_SEP_PAGE_ROWS, "行"},
+    {IDS_SEP_PAGE_SAMPLE_ID, "样品ID名称(&M):"},
+    {IDS_SEP_PAGE_AUTO_FILL, "自动填充(&A)"},
+    {IDS_SEP_PAGE_STEP, "步长值(&T):"},
+    {IDS_SEP_PAGE_SAMPLES, "样品数(&P):"},
+    {IDS_SEP_PAGE_REPEATS, "重复次数(&R):"},
+    {IDS_SEP_PAGE_SHOW_REPEATS, "显示重复(&S)"},
+    {PhotoTbl::IDS_COLUMNS, "列"},
+    {PhotoTbl::IDS_ROWS, "行"},
+    {PhotoTbl::IDS_STATUS, "状态"},
+    {PhotoTbl::IDS_SHOW, "显示"},
+    {PhotoTbl::IDS_HIDE, "隐藏"},
+    {PhotoTbl::IDS_BUTTON_HIDE, "隐藏(&H)"},
+    {PhotoTbl::IDS_BUTTON_SHOW, "显示(&S)"},
+    {PhotoTbl::IDS_BUTTON_SHOW_ALL, "全部显示(&O)"},
+};
+
+constexpr DWORD kColumnsHelp = 22502;
+constexpr DWORD kRowsHelp = 22501;
+
+double number(const Variant& v)
+{
+    Variant d;
+    return SUCCEEDED(VariantChangeType(&d, &v, 0, VT_R8)) ? d.dblVal : 0.0;
+}
+
+QString textOf(const Variant& v)
+{
+    Variant s;
+    return SUCCEEDED(VariantChangeType(&s, &v, 0, VT_BSTR)) ? QStringFromBSTR(s.bstrVal) : QString();
+}
+
+// The number a text starts with (0 when it starts with none), as the sample-ID suffix rule reads it.
+long leadingNumber(const QString& text)
+{
+    qsizetype digits = 0;
+    while (digits < text.size() && digits < 9 && text[digits].isDigit())
+        ++digits;
+    return digits ? text.left(digits).toLong() : 0;
+}
+
+void setTabStop(QWidget* w, bool on)
+{
+    w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+} // namespace
+
+QString sepPageString(Platform::Resources::ResourceHandle language, UINT id)
+{
+    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("SepGridPages"), kPageStrings);
+    QString text;
+    if (language && Platform::Resources::loadString(language, id, text))
+        return text;
+    Platform::Resources::loadString(&builtIn, id, text);
+    return text;
+}
+
+// ---- view pages ----
+
+CSepViewColsPropPage::CSepViewColsPropPage() : CViewColsPropPage(IDS_SEP_PAGE_COLUMNS, kColumnsHelp)
+{
+    setObjectName(QStringLiteral("SepColumnsPage"));
+    setWindowTitle(sepPageString(nullptr, IDS_SEP_PAGE_COLUMNS));
+}
+
+CLSID CSepViewColsPropPage::GetPageClassID() const
+{
+    return CLSID_SepViewColsPropPage;
+}
+
+QString CSepViewColsPropPage::text(UINT id) const
+{
+    return sepPageString(languageLibrary(), id);
+}
+
+CSepViewRowsPropPage::CSepViewRowsPropPage() : CViewRowsPropPage(IDS_SEP_PAGE_ROWS, kRowsHelp)
+{
+    setObjectName(QStringLiteral("SepRowsPage"));
+    setWindowTitle(sepPageString(nullptr, IDS_SEP_PAGE_ROWS));
+}
+
+CLSID CSepViewRowsPropPage::GetPageClassID() const
+{
+    return CLSID_SepViewRowsPropPage;
+}
+
+QString CSepViewRowsPropPage::text(UINT id) const
+{
+    return sepPageString(languageLibrary(), id);
+}
+
+// ---- general page ----
+
+CSepGridPropPage::CSepGridPropPage() : CTevOlePpg(kTemplate, 0)
+{
+    setObjectName(QStringLiteral("SepGeneralPage"));
+    setWindowTitle(sepPageString(nullptr, IDS_SEP_PAGE_GENERAL));
+}
+
+CSepGridPropPage::~CSepGridPropPage() = default;
+
+CLSID CSepGridPropPage::GetPageClassID() const
+{
+    return CLSID_SepGridPropPage;
+}
+
+QWidget* CSepGridPropPage::Control(int id) const
+{
+    return TevUtil::FindControl(this, id);
+}
+
+HRESULT CSepGridPropPage::SetObjects(ULONG count, IUnknown** objects)
+{
+    for (const auto& c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    m_table = nullptr;
+    if (count && objects && objects[0])
+        m_table = dynamic_cast<CSepGridCtrl*>(TevOcx::CTevOleControl::FromUnknown(objects[0]));
+    const HRESULT hr = CTevOlePpg::SetObjects(count, objects);
+    for (TevOcx::CTevOleControl* control : controls())
+        m_connections.append(
+            connect(control, &TevOcx::CTevOleControl::BoundPropertyChanged, this, [this](DISPID id) {
+                if (id == DISPID_SEP_UPDATEPAGE || id == kSepUpdateListId)
+                    reload();
+            }));
+    return hr;
+}
+
+void CSepGridPropPage::reload()
+{
+    // The page's own writes come back as notices: they do not reload it half-way.
+    if (isInitialized() && !m_bInExchange)
+        UpdateData(FALSE);
+}
+
+void CSepGridPropPage::changed()
+{
+    if (!m_bInExchange)
+        SetModified();
+}
+
+HRESULT CSepGridPropPage::Help(const QString&)
+{
+    TevUI::HelpCall call;
+    call.command = HELP_CONTEXT;
+    call.helpId = kHelpContext;
+    call.control = this;
+    TevUI::WinHelp(call);
+    return S_OK;
+}
+
+void CSepGridPropPage::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+}
+
+void CSepGridPropPage::OnSetPageSite()
+{
+    const Platform::Resources::ResourceHandle language = languageLibrary();
+    setWindowTitle(sepPageString(language, IDS_SEP_PAGE_GENERAL));
+    auto* grid = new QGridLayout(this);
+    auto edit = [&](int labelId, UINT text, int editId, int row) {
+        auto* label = new QLabel(sepPageString(language, text), this);
+        TevUtil::SetControlId(label, labelId);
+        grid->addWidget(label, row, 0);
+        auto* e = new QLineEdit(this);
+        TevUtil::SetControlId(e, editId);
+        label->setBuddy(e);
+        grid->addWidget(e, row, 1);
+        connect(e, &QLineEdit::textEdited, this, [this] { changed(); });
+        return e;
+    };
+    m_sampleId = edit(IDC_SAMPLE_ID_LABEL, IDS_SEP_PAGE_SAMPLE_ID, IDC_SAMPLE_ID, 0);
+    m_sampleId->setMaxLength(kMaxSampleIdName);
+    m_autoFill = new QCheckBox(sepPageString(language, IDS_SEP_PAGE_AUTO_FILL), this);
+    TevUtil::SetControlId(m_autoFill, IDC_AUTO_FILL);
+    grid->addWidget(m_autoFill, 1, 0, 1, 2);
+    m_step = edit(IDC_STEP_LABEL, IDS_SEP_PAGE_STEP, IDC_STEP, 2);
+    m_samples = edit(IDC_SAMPLES_LABEL, IDS_SEP_PAGE_SAMPLES, IDC_SAMPLES, 3);
+    m_repeatCount = edit(IDC_REPEAT_LABEL, IDS_SEP_PAGE_REPEATS, IDC_REPEAT_COUNT, 4);
+    m_showRepeats = new QCheckBox(sepPageString(language, IDS_SEP_PAGE_SHOW_REPEATS), this);
+    TevUtil::SetControlId(m_showRepeats, IDC_SHOW_REPEATS);
+    grid->addWidget(m_showRepeats, 5, 0, 1, 2);
+    m_update = new QCheckBox(this);
+    TevUtil::SetControlId(m_update, IDC_UPDATE);
+    m_update->setEnabled(false);
+    m_update->hide();
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(6, 1);
+
+    connect(m_autoFill, &QCheckBox::clicked, this, [this] {
+        changed();
+        OnAutoFill();
+    });
+    connect(m_showRepeats, &QCheckBox::clicked, this, [this] { changed(); });
+    resize(375, 165);
+}
+
+BOOL CSepGridPropPage::OnInitDialog()
+{
+    CTevOlePpg::OnInitDialog();
+    UpdateControls();
+    return TRUE;
+}
+
+void CSepGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
+{
+    if (!m_autoFill)
+        OnSetPageSite();
+    m_bInExchange = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_bInExchange};
+    CSepGridCtrl* table = m_table;
+    const bool measured = table && table->HaveMeasuredData();
+    if (pDX->m_bSaveAndValidate) {
+        TevUtil::DDX_Check(pDX, IDC_UPDATE, m_bUpdate);
+        Variant update = Variant::fromBool(m_bUpdate != 0);
+        DDP_Property(pDX, DISPID_SEP_UPDATEPAGE, update);
+        TevUtil::DDX_Check(pDX, IDC_AUTO_FILL, m_bAutoFill);
+        Variant autoFill = Variant::fromBool(m_bAutoFill != 0);
+        DDP_Property(pDX, DISPID_SEP_AUTOFILLSELECTED, autoFill);
+        // Without Auto Fill the step stays the table's.
+        if (m_bAutoFill) {
+            TevUtil::DDX_Text(pDX, IDC_STEP, m_nStepValue);
+            TevUtil::DDV_MinMaxInt(pDX, m_nStepValue, kMinStep, kMaxStep);
+            Variant step = Variant::fromLong(m_nStepValue);
+            DDP_Property(pDX, DISPID_SEP_STEPVALUE, step);
+        }
+        pDX->PrepareEditCtrl(IDC_SAMPLE_ID);
+        const QString typed = m_sampleId->text();
+        checkSampleId(pDX, typed);
+        m_strSampleIdName = typed;
+        Variant name = Variant::fromString(m_strSampleIdName);
+        DDP_Property(pDX, DISPID_SEP_DEFAULTSAMPLEIDNAME, name);
+        const int previousRepeats = m_nRepeatCount;
+        TevUtil::DDX_Text(pDX, IDC_REPEAT_COUNT, m_nRepeatCount);
+        TevUtil::DDV_MinMaxInt(pDX, m_nRepeatCount, kMinRepeats, kMaxRepeats);
+        Variant repeats = Variant::fromLong(m_nRepeatCount);
+        DDP_Property(pDX, DISPID_SEP_REPEATCOUNT, repeats);
+        if (!measured && m_nRepeatCount != previousRepeats)
+            m_showRepeats->setVisible(m_nRepeatCount >= 2);
+        TevUtil::DDX_Check(pDX, IDC_SHOW_REPEATS, m_bShowRepeats);
+        Variant showRepeats = Variant::fromBool(m_bShowRepeats != 0);
+        DDP_Property(pDX, DISPID_SEP_SHOWREPEATS, showRepeats);
+        TevUtil::DDX_Text(pDX, IDC_SAMPLES, m_nSamples);
+        TevUtil::DDV_MinMaxInt(pDX, m_nSamples, kMinSamples, kMaxSamples);
+        Variant samples = Variant::fromLong(m_nSamples);
+        DDP_Property(pDX, DISPID_SEP_SEPSAMPLESCNT, samples);
+        // A full-size set takes no more automatic IDs.
+        m_autoFill->setEnabled(m_nSamples < kMaxSamples && !measured);
+        applyEditRules();
+    } else {
+        Variant autoFill, name, step, showRepeats, repeats, samples, update;
+        DDP_Property(pDX, DISPID_SEP_AUTOFILLSELECTED, autoFill);
+        DDP_Property(pDX, DISPID_SEP_DEFAULTSAMPLEIDNAME, name);
+        DDP_Property(pDX, DISPID_SEP_STEPVALUE, step);
+        DDP_Property(pDX, DISPID_SEP_SHOWREPEATS, showRepeats);
+        DDP_Property(pDX, DISPID_SEP_REPEATCOUNT, repeats);
+        DDP_Property(pDX, DISPID_SEP_SEPSAMPLESCNT, samples);
+        DDP_Property(pDX, DISPID_SEP_UPDATEPAGE, update);
+        m_bAutoFill = number(autoFill) != 0;
+        m_strSampleIdName = textOf(name).left(kMaxSampleIdName);
+        m_nStepValue = int(number(step));
+        m_bShowRepeats = number(showRepeats) != 0;
+        m_nRepeatCount = int(number(repeats));
+        m_nSamples = int(number(samples));
+        m_bUpdate = number(update) != 0;
+        TevUtil::DDX_Check(pDX, IDC_AUTO_FILL, m_bAutoFill);
+        m_sampleId->setText(m_strSampleIdName);
+        TevUtil::DDX_Text(pDX, IDC_STEP, m_nStepValue);
+        TevUtil::DDX_Check(pDX, IDC_SHOW_REPEATS, m_bShowRepeats);
+        TevUtil::DDX_Text(pDX, IDC_REPEAT_COUNT, m_nRepeatCount);
+        TevUtil::DDX_Text(pDX, IDC_SAMPLES, m_nSamples);
+        TevUtil::DDX_Check(pDX, IDC_UPDATE, m_bUpdate);
+        UpdateControls();
+    }
+    DDP_PostProcessing(pDX);
+}
+
+void CSepGridPropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QString& text)
+{
+    CSepGridCtrl* table = m_table;
+    if (!table)
+        return;
+    const QString stem = table->GetAutoSampleName();
+    if (text.compare(stem, Qt::CaseInsensitive) == 0)
+        return;
+    // With repeats the first automatic ID of a stem carries "_1"; that is the one that must be free.
+    QString candidate = text;
+    if (table->GetRepetitionCount() > 1 && leadingNumber(text) == 0)
+        candidate += QStringLiteral("_1");
+    if (text.isEmpty() || table->IsSampleIdInUse(candidate) || !table->ValidateSampleIdText(candidate)) {
+        m_sampleId->setText(stem);
+        pDX->Fail();
+    }
+}
+
+void CSepGridPropPage::OnAutoFill()
+{
+    CSepGridCtrl* table = m_table;
+    if (!table || !m_autoFill)
+        return;
+    if (!m_autoFill->isChecked())
+        table->ClearAutoFillSelected(FALSE);
+    applyEditRules();
+    // The reading state is not asked here: a click comes only while the box is open.
+    m_samples->setEnabled(!table->HaveMeasuredData() && gridRows() <= 1);
+}
+
+void CSepGridPropPage::applyEditRules()
+{
+    CSepGridCtrl* table = m_table;
+    if (!table || !m_autoFill)
+        return;
+    const bool editable = m_autoFill->isChecked() && !table->IsInstrumentReading();
+    m_step->setEnabled(editable);
+    if (!editable && m_step->text().isEmpty())
+        m_step->setText(QStringLiteral("1"));
+    m_sampleId->setEnabled(editable);
+}
+
+bool CSepGridPropPage::setComplete() const
+{
+    QStringList ids;
+    m_table->GetGridSampleIds(ids, FALSE);
+    return !ids.isEmpty() && ids.last() == sepString(IDS_SEP_RESULT_ID);
+}
+
+int CSepGridPropPage::gridRows() const
+{
+    QStringList ids;
+    m_table->GetGridSampleIds(ids, FALSE);
+    return int(ids.size());
+}
+
+bool CSepGridPropPage::canTakeSampleRows() const
+{
+    // Every sample of the set has a row (each with its repeats) once the rows reach the count.
+    const int repeats = m_table->GetRepetitionCount();
+    const int rowsPerSample = repeats > 1 ? repeats + 1 : 1;
+    return gridRows() < int(m_table->GetSepSamplesCnt()) * rowsPerSample;
+}
+
+void CSepGridPropPage::UpdateControls()
+{
+    CSepGridCtrl* table = m_table;
+    if (!table || !m_autoFill)
+        return;
+    const bool repeats = table->GetRepetitionCount() >= 2;
+    const bool averages = table->HasAverageRows();
+    if (!table->HaveCalibrationData() || setComplete()) {
+        for (QWidget* w : {static_cast<QWidget*>(m_sampleId), static_cast<QWidget*>(m_autoFill),
+                           static_cast<QWidget*>(m_step), static_cast<QWidget*>(m_samples),
+                           static_cast<QWidget*>(m_repeatCount)})
+            w->setEnabled(false);
+        m_showRepeats->setVisible(repeats);
+        if (averages) {
+            m_showRepeats->setEnabled(true);
+            setTabStop(m_showRepeats, true);
+        }
+        return;
+    }
+    const bool reading = table->IsInstrumentReading();
+    m_autoFill->setEnabled(canTakeSampleRows() && !reading);
+    applyEditRules();
+    const bool sizeOpen = !table->HaveMeasuredData() && gridRows() <= 1 && !reading;
+    m_samples->setEnabled(sizeOpen);
+    m_repeatCount->setEnabled(sizeOpen);
+    m_showRepeats->setVisible(repeats);
+    const bool showOpen = averages && !reading;
+    m_showRepeats->setEnabled(showOpen);
+    setTabStop(m_showRepeats, showOpen);
+}
+
+} // namespace SepGrid

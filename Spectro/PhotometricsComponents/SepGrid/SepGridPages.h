@@ -1,0 +1,129 @@
+// The SEP table's property pages: General (automatic sample IDs, the size of the SEP set and the
+// repeats) and its columns and rows pages. Each takes its texts from the language library
+// registered for its class id and the site's locale, else the table's own (Chinese), and loads its
+// values again when the table reports its update property changed.
+#pragma once
+
+#include "Common/TevOcx/TevOlePpg.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace SepGrid {
+
+class CSepGridCtrl;
+
+// The page texts: captions, the general page's labels, the view pages' headers and buttons.
+enum : UINT {
+    IDS_SEP_PAGE_GENERAL = 200,
+    IDS_SEP_PAGE_COLUMNS = 201,
+    IDS_SEP_PAGE_ROWS = 202,
+    IDS_SEP_PAGE_SAMPLE_ID = 20201,
+    IDS_SEP_PAGE_AUTO_FILL = 20227,
+    IDS_SEP_PAGE_STEP = 20230,
+    IDS_SEP_PAGE_SAMPLES = 20208,
+    IDS_SEP_PAGE_REPEATS = 20206,
+    IDS_SEP_PAGE_SHOW_REPEATS = 20205,
+};
+
+// A page text of the language library, else the table's own.
+QString sepPageString(Platform::Resources::ResourceHandle language, UINT id);
+
+class ORVEXA_EXPORT CSepViewColsPropPage : public PhotoTbl::CViewColsPropPage {
+    Q_OBJECT
+public:
+    CSepViewColsPropPage();
+    CLSID GetPageClassID() const override;
+
+protected:
+    QString text(UINT id) const override;
+};
+
+class ORVEXA_EXPORT CSepViewRowsPropPage : public PhotoTbl::CViewRowsPropPage {
+    Q_OBJECT
+public:
+    CSepViewRowsPropPage();
+    CLSID GetPageClassID() const override;
+
+protected:
+    QString text(UINT id) const override;
+};
+
+class ORVEXA_EXPORT CSepGridPropPage : public TevOcx::CTevOlePpg {
+    Q_OBJECT
+public:
+    static constexpr UINT kTemplate = 200;
+    static constexpr DWORD kHelpContext = 22500;
+    static constexpr int kMaxSampleIdName = 50;
+    static constexpr int kMinStep = 1, kMaxStep = 100;
+    static constexpr int kMinRepeats = 1, kMaxRepeats = 100;
+    static constexpr int kMinSamples = 2, kMaxSamples = 1000;
+    enum ControlId : int {
+        IDC_SAMPLE_ID_LABEL = 201,
+        IDC_SAMPLE_ID = 202,
+        IDC_AUTO_FILL = 227,
+        IDC_STEP_LABEL = 230,
+        IDC_STEP = 229,
+        IDC_SAMPLES_LABEL = 208,
+        IDC_SAMPLES = 209,
+        IDC_REPEAT_LABEL = 206,
+        IDC_REPEAT_COUNT = 231,
+        IDC_SHOW_REPEATS = 205,
+        IDC_UPDATE = 210,
+    };
+
+    CSepGridPropPage();
+    ~CSepGridPropPage() override;
+    CLSID GetPageClassID() const override;
+    QWidget* Control(int id) const;
+
+    HRESULT SetObjects(ULONG count, IUnknown** objects) override;
+    HRESULT Help(const QString& helpDir) override;
+
+    // Which controls the table's state allows: all locked without calibration data and once the
+    // SEP set is complete.
+    void UpdateControls();
+    // Auto Fill clicked: clearing it stops the table's automatic IDs at once.
+    void OnAutoFill();
+
+protected:
+    void OnSetPageSite() override;
+    BOOL OnInitDialog() override;
+    void DoDataExchange(TevUtil::CDataExchange* pDX) override;
+    // A right click inside the page brings up nothing.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // Saving: fails the exchange for an empty, used or refused stem and shows the table's again.
+    void checkSampleId(TevUtil::CDataExchange* pDX, const QString& text);
+    void applyEditRules();
+    bool setComplete() const;
+    bool canTakeSampleRows() const;
+    int gridRows() const;
+    void reload();
+    void changed();
+
+    int m_bAutoFill = 0;
+    QString m_strSampleIdName;
+    int m_nStepValue = 0;
+    int m_bShowRepeats = 1;
+    int m_nRepeatCount = 1;
+    int m_nSamples = 2;
+    int m_bUpdate = 0;
+    QPointer<CSepGridCtrl> m_table;
+    bool m_bInExchange = false;
+    QList<QMetaObject::Connection> m_connections;
+    QLineEdit* m_sampleId = nullptr;
+    QCheckBox* m_autoFill = nullptr;
+    QLineEdit* m_step = nullptr;
+    QLineEdit* m_samples = nullptr;
+    QLineEdit* m_repeatCount = nullptr;
+    QCheckBox* m_showRepeats = nullptr;
+    QCheckBox* m_update = nullptr;
+};
+
+} // namespace SepGrid

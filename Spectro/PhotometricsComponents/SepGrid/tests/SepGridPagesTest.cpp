@@ -1,0 +1,348 @@
+// The SEP table's pages: the General page's ranges, its locks by the table's state, what an apply
+// writes and what it refuses while the page stays open, keyboard use; the view pages' identities
+// and texts.
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridPages.h"
+#include "SepGridTestSupport.h"
+#include "Testing/ControlHost/ControlHost.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace SepGrid;
+
+namespace {
+
+// The table in the states the page reads, set directly.
+class StatedSepTable : public CSepGridCtrl {
+public:
+    void setCalibration(bool on) { m_bHaveCalibrationData = on; }
+    void setMeasured(bool on) { m_bHaveMeasurement = on; }
+    // Sample IDs in the grid's first rows, an empty entry row below them.
+    void addRows(const QStringList& ids)
+    {
+        Grid()->SetRowCount(TevGrid::ROWCOL(ids.size() + 1));
+        for (int row = 1; row <= ids.size(); ++row)
+            Grid()->SetCellText(TevGrid::ROWCOL(row), 1, ids[row - 1]);
+    }
+};
+
+class Table {
+public:
+    Table()
+    {
+        control = new StatedSepTable;
+        control->AddRef();
+        control->resize(760, 300);
+        EXPECT_EQ(control->OnCreate(), 0);
+        control->setCalibration(true);
+    }
+    ~Table() { control->Release(); }
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+    StatedSepTable* operator->() const { return control; }
+    StatedSepTable* control = nullptr;
+};
+
+using General = Testing::PageHost<CSepGridPropPage>;
+using Id = CSepGridPropPage::ControlId;
+
+class SepGridPages : public Testing::TempEnvTest {};
+
+QLineEdit* edit(const General& g, int id)
+{
+    return qobject_cast<QLineEdit*>(g.page->Control(id));
+}
+
+QCheckBox* check(const General& g, int id)
+{
+    return qobject_cast<QCheckBox*>(g.page->Control(id));
+}
+
+const int kEditable[] = {Id::IDC_SAMPLE_ID, Id::IDC_AUTO_FILL, Id::IDC_STEP, Id::IDC_SAMPLES,
+                         Id::IDC_REPEAT_COUNT};
+
+} // namespace
+
+TEST_F(SepGridPages, GeneralPageIsLockedWithoutCalibrationDataAndOnceTheSetIsComplete)
+{
+    const struct {
+        const char* what;
+        bool calibration;
+        const char* lastRow;
+        bool open;
+    } cases[] = {
+        {"no calibration data", false, nullptr, false},
+        {"calibrated, empty", true, nullptr, true},
+        {"calibrated, a sample row", true, "S1", true},
+        {"the result row closes the set", true, "SepResult", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t->SetAutoFillSelected(TRUE);
+        t->setCalibration(c.calibration);
+        if (c.lastRow) {
+            ASSERT_EQ(t->AddRow(QString::fromLatin1(c.lastRow)), 0);
+        }
+        General g(t.control);
+        for (int id : kEditable)
+            EXPECT_EQ(g.page->Control(id)->isEnabled(), c.open) << id;
+    }
+}
+
+TEST_F(SepGridPages, ClearingTheTableLocksAnOpenPageAgainOnItsNextLoad)
+{
+    Table t;
+    t->SetAutoFillSelected(TRUE);
+    General g(t.control);
+    ASSERT_TRUE(g.page->Control(Id::IDC_SAMPLES)->isEnabled());
+    t->setCalibration(false);
+    // The table's update property reloads every open page.
+    t->SetUpDatePage(TRUE);
+    for (int id : kEditable)
+        EXPECT_FALSE(g.page->Control(id)->isEnabled()) << id;
+}
+
+TEST_F(SepGridPages, NumberOfSamplesIsTwoToThousandAndAFullSizeSetClosesAutoFill)
+{
+    const struct {
+        const char* typed;
+        bool applies;
+        int stored;
+        bool autoFillOpen;
+    } cases[] = {
+        {"2", true, 2, true},  {"999", true, 999, true}, {"1000", true, 1000, false},
+        {"1", false, 5, true}, {"1001", false, 5, true}, {"x", false, 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t->SetSepSamplesCnt(5);
+        General g(t.control);
+        ASSERT_TRUE(check(g, Id::IDC_AUTO_FILL)->isEnabled());
+        edit(g, Id::IDC_SAMPLES)->setText(QString::fromLatin1(c.typed));
+        g.page->SetModified();
+        if (c.applies) {
+            EXPECT_EQ(g.ref->Apply(), S_OK);
+            EXPECT_TRUE(messages.messages().isEmpty());
+        } else {
+            // The frame keeps the page open with the focus on the refused edit.
+            EXPECT_TRUE(FAILED(g.ref->Apply()));
+            EXPECT_EQ(messages.messages().size(), 1);
+            EXPECT_TRUE(edit(g, Id::IDC_SAMPLES)->hasFocus());
+        }
+        EXPECT_EQ(t->GetSepSamplesCnt(), c.stored);
+        EXPECT_EQ(check(g, Id::IDC_AUTO_FILL)->isEnabled(), c.autoFillOpen);
+    }
+}
+
+TEST_F(SepGridPages, RepeatCountIsOneToHundredAndShowsShowRepeatsAtOnce)
+{
+    const struct {
+        int before;
+        const char* typed;
+        bool applies;
+        int stored;
+        bool showRepeatsShown;
+    } cases[] = {
+        {1, "3", true, 3, true},   {3, "1", true, 1, false},    {1, "100", true, 100, true},
+        {1, "0", false, 1, false}, {1, "101", false, 1, false}, {3, "", false, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t->SetRepeatCount(SHORT(c.before));
+        General g(t.control);
+        ASSERT_EQ(!check(g, Id::IDC_SHOW_REPEATS)->isHidden(), c.before >= 2);
+        edit(g, Id::IDC_REPEAT_COUNT)->setText(QString::fromLatin1(c.typed));
+        g.page->SetModified();
+        EXPECT_EQ(SUCCEEDED(g.ref->Apply()), c.applies);
+        EXPECT_EQ(messages.messages().size(), c.applies ? 0 : 1);
+        EXPECT_EQ(t->GetRepeatCount(), c.stored);
+        EXPECT_EQ(!check(g, Id::IDC_SHOW_REPEATS)->isHidden(), c.showRepeatsShown);
+    }
+}
+
+TEST_F(SepGridPages, StepValueIsWrittenOnlyWithAutoFillAndOnlyFromOneToHundred)
+{
+    const struct {
+        bool autoFill;
+        const char* typed;
+        bool applies;
+        int step;
+    } cases[] = {
+        {true, "7", true, 7},    {true, "100", true, 100}, {true, "0", false, 5},
+        {true, "101", false, 5}, {false, "7", true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t->SetAutoFillSelected(TRUE);
+        t->SetStepValue(5);
+        if (!c.autoFill)
+            t->ClearAutoFillSelected(FALSE);
+        General g(t.control);
+        edit(g, Id::IDC_STEP)->setText(QString::fromLatin1(c.typed));
+        g.page->SetModified();
+        EXPECT_EQ(SUCCEEDED(g.ref->Apply()), c.applies);
+        EXPECT_EQ(t->GetStepValue(), c.step);
+    }
+}
+
+TEST_F(SepGridPages, SizeEditsCloseWithTwoGridRowsMeasuredDataOrAReading)
+{
+    const struct {
+        const char* what;
+        int rows;
+        bool measured;
+        bool reading;
+        bool open;
+    } cases[] = {
+        {"empty", 0, false, false, true},     {"one row", 1, false, false, true},
+        {"two rows", 2, false, false, false}, {"measured", 0, true, false, false},
+        {"reading", 0, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        QStringList rows;
+        for (int r = 1; r <= c.rows; ++r)
+            rows.append(QStringLiteral("S%1").arg(r));
+        t->addRows(rows);
+        QStringList ids;
+        t->GetGridSampleIds(ids, FALSE);
+        ASSERT_EQ(ids.size(), c.rows);
+        t->setMeasured(c.measured);
+        t->SetInstrumentReading(c.reading);
+        General g(t.control);
+        EXPECT_EQ(g.page->Control(Id::IDC_SAMPLES)->isEnabled(), c.open);
+        EXPECT_EQ(g.page->Control(Id::IDC_REPEAT_COUNT)->isEnabled(), c.open);
+    }
+}
+
+TEST_F(SepGridPages, AnEmptyOrUsedStemIsRefusedAndTheTablesStemShownAgain)
+{
+    const struct {
+        const char* what;
+        bool autoFill;
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {"empty, Auto Fill on", true, "", false}, {"empty, Auto Fill clear", false, "", false},
+        {"used by a row", true, "S1", false},     {"the stem in other case", true, "s2", true},
+        {"a new stem", true, "Lot", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t->addRows({QStringLiteral("S1"), QStringLiteral("S2")});
+        t->SetAutoFillSelected(c.autoFill);
+        General g(t.control);
+        // The stem is the sample ID of the last row.
+        const QString stem = t->GetAutoSampleName();
+        ASSERT_EQ(stem, QStringLiteral("S2"));
+        ASSERT_EQ(edit(g, Id::IDC_SAMPLE_ID)->text(), stem);
+        edit(g, Id::IDC_SAMPLE_ID)->setText(QString::fromLatin1(c.typed));
+        g.page->SetModified();
+        EXPECT_EQ(SUCCEEDED(g.ref->Apply()), c.accepted);
+        EXPECT_EQ(edit(g, Id::IDC_SAMPLE_ID)->text(), c.accepted ? QString::fromLatin1(c.typed) : stem);
+        if (!c.accepted) {
+            EXPECT_EQ(t->GetAutoSampleName(), stem);
+        }
+    }
+}
+
+TEST_F(SepGridPages, TheTablesUpdatePropertyReloadsTheOpenPageAndIsFoundByEitherSpelling)
+{
+    Table t;
+    General g(t.control);
+    t->SetSepSamplesCnt(12);
+    EXPECT_EQ(edit(g, Id::IDC_SAMPLES)->text(), QStringLiteral("2"));
+    t->SetUpDatePage(TRUE);
+    EXPECT_EQ(edit(g, Id::IDC_SAMPLES)->text(), QStringLiteral("12"));
+    for (const char* name : {"UpdatePage", "UpDatePage"}) {
+        const QString wide = QString::fromLatin1(name);
+        std::u16string text = wide.toStdU16String();
+        const OLECHAR* names[] = {reinterpret_cast<const OLECHAR*>(text.c_str())};
+        DISPID id = 0;
+        ASSERT_EQ(t->GetIDsOfNames(names, 1, &id), S_OK) << name;
+        EXPECT_EQ(id, DISPID_SEP_UPDATEPAGE) << name;
+    }
+}
+
+TEST_F(SepGridPages, ClearingAutoFillStopsItInTheTableAtOnceByKeyboard)
+{
+    Table t;
+    t->SetAutoFillSelected(TRUE);
+    General g(t.control);
+    QCheckBox* autoFill = check(g, Id::IDC_AUTO_FILL);
+    ASSERT_TRUE(autoFill->isChecked());
+    QTest::keyClick(g.page, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(autoFill->hasFocus());
+    QTest::keyClick(autoFill, Qt::Key_Space);
+    EXPECT_FALSE(autoFill->isChecked());
+    EXPECT_FALSE(t->GetAutoFillSelected()); // before any apply
+    EXPECT_FALSE(edit(g, Id::IDC_STEP)->isEnabled());
+    EXPECT_FALSE(edit(g, Id::IDC_SAMPLE_ID)->isEnabled());
+    EXPECT_TRUE(edit(g, Id::IDC_SAMPLES)->isEnabled());
+    EXPECT_EQ(g.ref->IsPageDirty(), S_OK);
+}
+
+TEST_F(SepGridPages, EveryValueGoesToTheTableByKeyboardAlone)
+{
+    Table t;
+    t->SetAutoFillSelected(TRUE);
+    General g(t.control);
+    auto typeInto = [&](Qt::Key mnemonic, int id, const char* text) {
+        QTest::keyClick(g.page, mnemonic, Qt::AltModifier);
+        QLineEdit* e = edit(g, id);
+        ASSERT_TRUE(e->hasFocus()) << id;
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(text));
+    };
+    typeInto(Qt::Key_P, Id::IDC_SAMPLES, "8");
+    typeInto(Qt::Key_R, Id::IDC_REPEAT_COUNT, "2");
+    typeInto(Qt::Key_T, Id::IDC_STEP, "3");
+    typeInto(Qt::Key_M, Id::IDC_SAMPLE_ID, "S1");
+    EXPECT_EQ(g.ref->IsPageDirty(), S_OK);
+    EXPECT_EQ(g.ref->Apply(), S_OK);
+    EXPECT_EQ(t->GetSepSamplesCnt(), 8);
+    EXPECT_EQ(t->GetRepeatCount(), 2);
+    EXPECT_EQ(t->GetStepValue(), 3);
+    EXPECT_FALSE(check(g, Id::IDC_SHOW_REPEATS)->isHidden());
+    Testing::saveShot(g.window.grab().toImage(), "sepgrid-general-page");
+}
+
+TEST_F(SepGridPages, PagesCarryTheTablesIdentitiesAndChineseTexts)
+{
+    Table t;
+    {
+        General g(t.control);
+        EXPECT_EQ(g.page->GetPageClassID(), CLSID_SepGridPropPage);
+        EXPECT_EQ(g.page->windowTitle(), QStringLiteral("常规"));
+        EXPECT_EQ(check(g, Id::IDC_AUTO_FILL)->text(), QStringLiteral("自动填充(&A)"));
+    }
+    Testing::PageHost<CSepViewColsPropPage> cols(t.control);
+    EXPECT_EQ(cols.page->GetPageClassID(), CLSID_SepViewColsPropPage);
+    EXPECT_EQ(cols.page->windowTitle(), QStringLiteral("列"));
+    EXPECT_EQ(cols.page->HelpContext(), 22502u);
+    EXPECT_EQ(cols.page->Button(PhotoTbl::CViewPropPage::idShowAll)->text(), QStringLiteral("全部显示(&O)"));
+    EXPECT_EQ(cols.page->List()->headerItem()->text(1), QStringLiteral("状态"));
+    Testing::saveShot(cols.window.grab().toImage(), "sepgrid-columns-page");
+    Testing::PageHost<CSepViewRowsPropPage> rows(t.control);
+    EXPECT_EQ(rows.page->GetPageClassID(), CLSID_SepViewRowsPropPage);
+    EXPECT_EQ(rows.page->windowTitle(), QStringLiteral("行"));
+    EXPECT_EQ(rows.page->HelpContext(), 22501u);
+    EXPECT_EQ(rows.page->Button(PhotoTbl::CViewPropPage::idHide)->text(), QStringLiteral("隐藏(&H)"));
+}
