@@ -140,7 +140,10 @@ public:
     // Under auto-fill: an automatic ID into an empty row (row 1 takes the stem's first ID while
     // nothing is measured); with repeat naming only at a standard's first row.
     void AutoFillSampleIds(short row, BOOL withRepeats) override;
-    int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
+    // Fixed columns once each at the free place; concentration at its place (else 6); wavelength
+    // columns after the last wavelength (else concentration) column; factor and equation columns
+    // after their own kind, else after the wavelength, else the concentration columns.
+    int GetColumnInsertPosition(int kind, int freeColumn) override;
     void AddHistoryText(int code, const QString& text) override { SendHistoryUpdate(code, QString(), text); }
     // "Standard - <action> <what> <detail>" ("Standard - <action> <detail>" without what);
     // action 7: "<what> - Modified <detail>".

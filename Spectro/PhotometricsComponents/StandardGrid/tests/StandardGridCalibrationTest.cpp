@@ -102,3 +102,17 @@ TEST(StandardGridCalibration, SinglePointUpdateWritesItsConcentration)
     EXPECT_EQ(t.cellAt(1, t->GetConcColumnTblPos()), QStringLiteral("2.500"));
     EXPECT_FALSE(t->GetAutoFillSelected());
 }
+
+TEST(StandardGridCalibration, NewColumnsTakeTheirPlaces)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    t.addWavelength(QStringLiteral("A600"));
+    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
+    std::vector<int> places;
+    for (const char* name : {"Conc", "A500", "A600", "Wgt.Factor", "E1"})
+        places.push_back(t->GetColumnTblPos(QLatin1String(name)));
+    // Wavelength columns after the concentration, an equation after the last wavelength column:
+    // both before the weight factor.
+    EXPECT_EQ(places, (std::vector<int>{6, 7, 8, 10, 9}));
+}
