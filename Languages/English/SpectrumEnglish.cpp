@@ -8,6 +8,7 @@
 #include "Spectro/Spectrum/Document/OpenStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
+#include "Spectro/Spectrum/Window/ReportClientStrings.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
 namespace {
@@ -571,6 +572,17 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_PRINT_ITEM_FIRST + 5, "Overlay Spectrum Graph"},
     {IDS_PRINT_ITEM_FIRST + 6, "Stacked Spectrum Graph"},
     {IDS_PRINT_ITEM_FIRST + 7, "Method"},
+    // The report generator's client and loading a data set from a file.
+    {IDS_REPORT_PROCESSING, "Processing, please wait..."},
+    {IDS_REPORT_TRUNCATION, "Spectrum data printed in the report generator\n are truncated to 1000 rows"},
+    {IDS_LOAD_FROM_FILE_FILTER, "Spectrum Files (*.spc)|*.spc||"},
+    {IDS_LOAD_FROM_FILE_OLD_FILE,
+     "This file was created by an older version of Tessarin software.\nEarlier data "
+     "files do not support this function."},
+    {IDS_LOAD_FROM_FILE_NO_DATASET, "No data set has been selected yet. Do you want to select one now?"},
+    {IDS_LOAD_FROM_FILE_CAPTION, "Load From File"},
+    {IDS_LOAD_FROM_FILE_LABEL, "&Data set:"},
+    {IDS_LOAD_FROM_FILE_SELECT, "&Select"},
 };
 
 } // namespace
