@@ -2,6 +2,7 @@
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnEntries.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 
@@ -84,18 +85,7 @@ BOOL CColumnsDlg::OnInitDialog()
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(m_pList, 0, 0, 4, 1);
     if (m_table) {
-        std::vector<const CColumnNode*> listed;
-        for (int i = 0; i < m_table->GetColumnListCount(); ++i) {
-            const CColumnNode* column = m_table->GetColumnAt(i);
-            if (column->m_nColumnType != colSampleId && !column->m_bDeleted && !column->IsPurged())
-                listed.push_back(column);
-        }
-        QStringList names;
-        for (const CColumnNode* column : listed)
-            names.append(column->m_strName);
-        m_pList->SetEntries(names);
-        for (int i = 0; i < int(listed.size()); ++i)
-            setStatus(i, listed[size_t(i)]->m_bShown == 1);
+        FillColumnEntries(*m_pList, *m_table, statusText);
         m_pList->resizeColumnToContents(0);
     }
     if (m_pList->topLevelItemCount() > 0)
@@ -106,15 +96,9 @@ BOOL CColumnsDlg::OnInitDialog()
     return TRUE;
 }
 
-void CColumnsDlg::setStatus(int entry, bool shown)
+QString CColumnsDlg::statusText(bool shown)
 {
-    if (m_pList)
-        m_pList->SetEntryStatus(entry, tableString(shown ? IDS_SHOW : IDS_HIDE));
-}
-
-int CColumnsDlg::entryOf(const QString& column) const
-{
-    return m_pList ? m_pList->EntryOf(column) : -1;
+    return tableString(shown ? IDS_SHOW : IDS_HIDE);
 }
 
 void CColumnsDlg::showOrHideSelected(bool show)
@@ -125,7 +109,7 @@ void CColumnsDlg::showOrHideSelected(bool show)
         [this, show](const QString& name) {
             return show ? m_table->ShowColumnByName(name) : m_table->HideColumnByName(name);
         },
-        tableString(show ? IDS_SHOW : IDS_HIDE));
+        statusText(show));
 }
 
 void CColumnsDlg::OnHide()
@@ -140,30 +124,14 @@ void CColumnsDlg::OnShow()
 
 void CColumnsDlg::OnShowAll()
 {
-    if (!m_pList || !m_table)
-        return;
-    for (int i = 0; i < m_table->GetColumnListCount(); ++i) {
-        const CColumnNode* column = m_table->GetColumnAt(i);
-        if (column->m_bDeleted || column->IsPurged())
-            continue;
-        const QString name = column->m_strName;
-        if (m_table->ShowColumnByName(name))
-            setStatus(entryOf(name), true);
-    }
-    m_pList->ClearSelection();
+    if (m_pList && m_table)
+        ShowAllColumnEntries(*m_pList, *m_table, statusText);
 }
 
 void CColumnsDlg::OnEntryDoubleClick(const QString& column, int entry)
 {
-    if (!m_pList || !m_table)
-        return;
-    if (m_table->GetColumnShownFlag(column)) {
-        if (m_table->HideColumnByName(column))
-            setStatus(entry, false);
-    } else if (m_table->ShowColumnByName(column)) {
-        setStatus(entry, true);
-    }
-    m_pList->ClearSelection();
+    if (m_pList && m_table)
+        ToggleColumnEntry(*m_pList, *m_table, column, entry, statusText);
 }
 
 } // namespace PhotoTbl

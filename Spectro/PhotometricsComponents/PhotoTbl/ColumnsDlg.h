@@ -38,8 +38,7 @@ protected:
     BOOL OnInitDialog() override;
 
 private:
-    void setStatus(int entry, bool shown);
-    int entryOf(const QString& column) const;
+    static QString statusText(bool shown);
     void showOrHideSelected(bool show);
 
     QPointer<CPhotoTblCtrl> m_table;

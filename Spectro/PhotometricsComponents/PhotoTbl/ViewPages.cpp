@@ -4,6 +4,7 @@
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/Validation.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnEntries.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
@@ -199,10 +200,15 @@ void CViewPropPage::finishFill()
     m_bListFilled = TRUE;
 }
 
+QString CViewPropPage::statusText(bool shown) const
+{
+    return text(shown ? IDS_SHOW : IDS_HIDE);
+}
+
 void CViewPropPage::setStatus(int entry, bool shown)
 {
     if (m_pList)
-        m_pList->SetEntryStatus(entry, text(shown ? IDS_SHOW : IDS_HIDE));
+        m_pList->SetEntryStatus(entry, statusText(shown));
 }
 
 int CViewPropPage::entryOf(const QString& name) const
@@ -215,7 +221,7 @@ void CViewPropPage::showOrHideSelected(bool show)
     if (!m_pList || !m_table)
         return;
     m_pList->ApplyToSelection([this, show](const QString& name) { return ShowEntry(name, show); },
-                              text(show ? IDS_SHOW : IDS_HIDE));
+                              statusText(show));
 }
 
 // ---- columns ----
@@ -245,19 +251,7 @@ void CViewColsPropPage::UpdateListCtrl()
         return;
     try {
         list->clear();
-        // The sample-ID column names the rows: it is never listed, nor is a deleted column.
-        std::vector<const CColumnNode*> listed;
-        for (int i = 0; i < table->GetColumnListCount(); ++i) {
-            const CColumnNode* column = table->GetColumnAt(i);
-            if (column && column->m_nColumnType != colSampleId && !column->m_bDeleted && !column->IsPurged())
-                listed.push_back(column);
-        }
-        QStringList names;
-        for (const CColumnNode* column : listed)
-            names.append(column->m_strName);
-        list->SetEntries(names);
-        for (int i = 0; i < int(listed.size()); ++i)
-            setStatus(i, listed[size_t(i)]->m_bShown == 1);
+        FillColumnEntries(*list, *table, [this](bool shown) { return statusText(shown); });
         finishFill();
     } catch (const std::bad_alloc&) {
         TevUtil::AfxMessageBox(QStringLiteral("ViewCols:UpdateListCtrl()."));
@@ -266,32 +260,14 @@ void CViewColsPropPage::UpdateListCtrl()
 
 void CViewColsPropPage::OnShowAll()
 {
-    CPhotoTblCtrl* table = Table();
-    if (!List() || !table)
-        return;
-    for (int i = 0; i < table->GetColumnListCount(); ++i) {
-        const CColumnNode* column = table->GetColumnAt(i);
-        if (!column || column->m_bDeleted || column->IsPurged())
-            continue;
-        const QString name = column->m_strName;
-        if (table->ShowColumnByName(name))
-            setStatus(entryOf(name), true);
-    }
-    List()->ClearSelection();
+    if (List() && Table())
+        ShowAllColumnEntries(*List(), *Table(), [this](bool shown) { return statusText(shown); });
 }
 
 void CViewColsPropPage::OnEntryDoubleClick(const QString& column, int entry)
 {
-    CPhotoTblCtrl* table = Table();
-    if (!List() || !table)
-        return;
-    if (table->GetColumnShownFlag(column)) {
-        if (table->HideColumnByName(column))
-            setStatus(entry, false);
-    } else if (table->ShowColumnByName(column)) {
-        setStatus(entry, true);
-    }
-    List()->ClearSelection();
+    if (List() && Table())
+        ToggleColumnEntry(*List(), *Table(), column, entry, [this](bool shown) { return statusText(shown); });
 }
 
 // ---- rows ----

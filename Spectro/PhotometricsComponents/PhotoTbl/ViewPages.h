@@ -70,6 +70,8 @@ protected:
     // A text of the page's language library, else the framework's own (a table's pages add
     // their own captions).
     virtual QString text(UINT id) const;
+    // "Show" or "Hide" in the page's language.
+    QString statusText(bool shown) const;
     void setStatus(int entry, bool shown);
     int entryOf(const QString& name) const;
     void setListFilled() { m_bListFilled = TRUE; }
