@@ -10,6 +10,7 @@
 #include "Security/SecurityStore/SecurityStoreResources.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridPageTexts.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
@@ -46,6 +47,7 @@ const Component kComponents[] = {
     {"methodview", &MethodView::methodViewBuiltInResources, "libmethodview-en.so"},
     {"peakfinder", &PeakFinder::peakFinderBuiltInResources, "libpeakfinder-en.so"},
     {"securitystore", &Security::securityStoreBuiltInResources, "libsecuritystore-en.so"},
+    {"sepgridpages", &SepGrid::sepPagesBuiltInResources, "libsepgridpages-en.so"},
     {"tevui", [] { return TevUI::TevUIModule().builtIn; }, "libtevui-en.so"},
     {"tevutil", [] { return TevUtil::TevUtilModule().builtIn; }, "libtevutil-en.so"},
     {"spectrum", &Spectrum::moduleBuiltInResources, "libspectrum-en.so",

@@ -72,13 +72,18 @@ void setTabStop(QWidget* w, bool on)
 
 } // namespace
 
-QString sepPageString(Platform::Resources::ResourceHandle language, UINT id)
+Platform::Resources::ResourceHandle sepPagesBuiltInResources()
 {
     static const Platform::Resources::ResourceModule builtIn(QStringLiteral("SepGridPages"), kPageStrings);
+    return &builtIn;
+}
+
+QString sepPageString(Platform::Resources::ResourceHandle language, UINT id)
+{
     QString text;
     if (language && Platform::Resources::loadString(language, id, text))
         return text;
-    Platform::Resources::loadString(&builtIn, id, text);
+    Platform::Resources::loadString(sepPagesBuiltInResources(), id, text);
     return text;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Common/TevOcx/TevOlePpg.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridPageTexts.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -16,19 +17,6 @@ class QLineEdit;
 namespace SepGrid {
 
 class CSepGridCtrl;
-
-// The page texts: captions, the general page's labels, the view pages' headers and buttons.
-enum : UINT {
-    IDS_SEP_PAGE_GENERAL = 200,
-    IDS_SEP_PAGE_COLUMNS = 201,
-    IDS_SEP_PAGE_ROWS = 202,
-    IDS_SEP_PAGE_SAMPLE_ID = 20201,
-    IDS_SEP_PAGE_AUTO_FILL = 20227,
-    IDS_SEP_PAGE_STEP = 20230,
-    IDS_SEP_PAGE_SAMPLES = 20208,
-    IDS_SEP_PAGE_REPEATS = 20206,
-    IDS_SEP_PAGE_SHOW_REPEATS = 20205,
-};
 
 // A page text of the language library, else the table's own.
 QString sepPageString(Platform::Resources::ResourceHandle language, UINT id);

@@ -2,6 +2,7 @@
 // writes and what it refuses while the page stays open, keyboard use; the view pages' identities
 // and texts.
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridPages.h"
+#include "Common/TevUtil/TevUtil.h"
 #include "SepGridTestSupport.h"
 #include "Testing/ControlHost/ControlHost.h"
 #include "Testing/TestEnvironment.h"
@@ -46,6 +47,20 @@ public:
     Table& operator=(const Table&) = delete;
     StatedSepTable* operator->() const { return control; }
     StatedSepTable* control = nullptr;
+};
+
+// A page site with a locale.
+class LocaleSite final : public Platform::Com::ComObject<IPropertyPageSite> {
+public:
+    explicit LocaleSite(LCID locale) : locale(locale) {}
+    HRESULT OnStatusChange(DWORD) override { return S_OK; }
+    HRESULT GetLocaleID(LCID* out) override
+    {
+        *out = locale;
+        return S_OK;
+    }
+    HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
+    LCID locale;
 };
 
 using General = Testing::PageHost<CSepGridPropPage>;
@@ -345,4 +360,53 @@ TEST_F(SepGridPages, PagesCarryTheTablesIdentitiesAndChineseTexts)
     EXPECT_EQ(rows.page->windowTitle(), QStringLiteral("行"));
     EXPECT_EQ(rows.page->HelpContext(), 22501u);
     EXPECT_EQ(rows.page->Button(PhotoTbl::CViewPropPage::idHide)->text(), QStringLiteral("隐藏(&H)"));
+}
+
+TEST_F(SepGridPages, AnEnglishSiteGetsTheEnglishLibraryOfEachPagesClass)
+{
+    const QString english = Testing::buildLibDir() + QStringLiteral("/libsepgridpages-en.so");
+    for (const CLSID& clsid : {CLSID_SepGridPropPage, CLSID_SepViewColsPropPage, CLSID_SepViewRowsPropPage})
+        ASSERT_TRUE(TevUtil::AddLanguageDLL(clsid, 9, english));
+    const struct {
+        std::function<TevOcx::CTevOlePpg*()> make;
+        LCID locale;
+        const char* title;
+        const char* text; // Auto Fill, or the view pages' Show All button
+    } cases[] = {
+        {[] { return new CSepGridPropPage; }, 0x0409, "General", "&Auto Fill"},
+        {[] { return new CSepViewColsPropPage; }, 0x0409, "Columns", "Sh&ow All"},
+        {[] { return new CSepViewRowsPropPage; }, 0x0809, "Rows", "Sh&ow All"},
+        {[] { return new CSepGridPropPage; }, 0x0804, "常规", "自动填充(&A)"},
+        {[] { return new CSepViewRowsPropPage; }, 0x0804, "行", "全部显示(&O)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Table t;
+        QWidget window; // outlives the page, its child
+        TevOcx::CTevOlePpg* made = c.make();
+        ComPtr<IPropertyPage> page(static_cast<IPropertyPage*>(made));
+        ComPtr<IPropertyPageSite> site(new LocaleSite(c.locale));
+        ASSERT_EQ(page->SetPageSite(site.get()), S_OK);
+        IUnknown* object = t.control;
+        ASSERT_EQ(page->SetObjects(1, &object), S_OK);
+        ASSERT_EQ(page->Activate(&window), S_OK);
+        PROPPAGEINFO info;
+        ASSERT_EQ(page->GetPageInfo(&info), S_OK);
+        EXPECT_EQ(info.title, QString::fromUtf8(c.title));
+        QString text;
+        if (auto* view = dynamic_cast<PhotoTbl::CViewPropPage*>(made))
+            text = view->Button(PhotoTbl::CViewPropPage::idShowAll)->text();
+        else
+            text = qobject_cast<QCheckBox*>(static_cast<CSepGridPropPage*>(made)->Control(Id::IDC_AUTO_FILL))
+                       ->text();
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+        if (c.locale == 0x0409 && !dynamic_cast<PhotoTbl::CViewPropPage*>(made)) {
+            window.resize(420, 260);
+            made->setGeometry(0, 0, 420, 260);
+            Testing::saveShot(window.grab().toImage(), "sepgrid-general-page-english");
+        }
+        EXPECT_EQ(page->Deactivate(), S_OK);
+        page->SetObjects(0, nullptr);
+        page->SetPageSite(nullptr);
+    }
 }
