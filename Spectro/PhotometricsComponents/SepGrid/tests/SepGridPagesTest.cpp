@@ -2,6 +2,7 @@
 // writes and what it refuses while the page stays open, keyboard use; the view pages' identities
 // and texts.
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridPages.h"
+#include "Common/TevUI/Help.h"
 #include "Common/TevUtil/TevUtil.h"
 #include "SepGridTestSupport.h"
 #include "Testing/ControlHost/ControlHost.h"
@@ -61,6 +62,29 @@ public:
     }
     HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
     LCID locale;
+};
+
+// An object the page exchanges with that records each property read and write, by dispatch id.
+class RecordingObject final : public Platform::Com::ComObject<IDispatch> {
+public:
+    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS*, VARIANT* result) override
+    {
+        const bool put = (flags & DISPATCH_PROPERTYPUT) != 0;
+        (put ? writes : reads).append(member);
+        if (!put && result) {
+            VariantInit(result);
+            if (member == DISPID_SEP_DEFAULTSAMPLEIDNAME) {
+                result->vt = VT_BSTR;
+                result->bstrVal = SysAllocString(u"S");
+            } else {
+                result->vt = VT_I4;
+                result->lVal = member == DISPID_SEP_SEPSAMPLESCNT ? 5 : 1;
+            }
+        }
+        return S_OK;
+    }
+    QList<DISPID> reads;
+    QList<DISPID> writes;
 };
 
 using General = Testing::PageHost<CSepGridPropPage>;
@@ -409,4 +433,87 @@ TEST_F(SepGridPages, AnEnglishSiteGetsTheEnglishLibraryOfEachPagesClass)
         page->SetObjects(0, nullptr);
         page->SetPageSite(nullptr);
     }
+}
+
+TEST_F(SepGridPages, GeneralPageLoadsAndSavesInItsOrder)
+{
+    ComPtr<RecordingObject> object(new RecordingObject);
+    IUnknown* unknown = object.get();
+    General g(unknown);
+    EXPECT_EQ(object->reads,
+              (QList<DISPID>{DISPID_SEP_AUTOFILLSELECTED, DISPID_SEP_DEFAULTSAMPLEIDNAME,
+                             DISPID_SEP_STEPVALUE, DISPID_SEP_SHOWREPEATS, DISPID_SEP_REPEATCOUNT,
+                             DISPID_SEP_SEPSAMPLESCNT, DISPID_SEP_UPDATEPAGE}));
+    EXPECT_TRUE(object->writes.isEmpty());
+    EXPECT_EQ(edit(g, Id::IDC_SAMPLES)->text(), QStringLiteral("5"));
+    g.page->SetModified();
+    ASSERT_EQ(g.ref->Apply(), S_OK);
+    // Auto Fill was read as on, so the step is written too; the update flag comes first.
+    EXPECT_EQ(object->writes,
+              (QList<DISPID>{DISPID_SEP_UPDATEPAGE, DISPID_SEP_AUTOFILLSELECTED, DISPID_SEP_STEPVALUE,
+                             DISPID_SEP_DEFAULTSAMPLEIDNAME, DISPID_SEP_REPEATCOUNT, DISPID_SEP_SHOWREPEATS,
+                             DISPID_SEP_SEPSAMPLESCNT}));
+}
+
+TEST_F(SepGridPages, EachPageGivesItsOwnHelpTopic)
+{
+    TevUI::RecordingHelpHandler help;
+    const struct {
+        std::function<TevOcx::CTevOlePpg*()> make;
+        DWORD topic;
+    } cases[] = {
+        {[] { return new CSepGridPropPage; }, 22500},
+        {[] { return new CSepViewColsPropPage; }, 22502},
+        {[] { return new CSepViewRowsPropPage; }, 22501},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.topic);
+        help.clear();
+        ComPtr<IPropertyPage> page(static_cast<IPropertyPage*>(c.make()));
+        EXPECT_EQ(page->Help(QString()), S_OK);
+        ASSERT_EQ(help.calls().size(), 1);
+        EXPECT_EQ(help.calls().at(0).command, HELP_CONTEXT);
+        EXPECT_EQ(help.calls().at(0).helpId, c.topic);
+    }
+}
+
+TEST_F(SepGridPages, AutoFillClosesOnceTheSetHasAllItsRowsAndWhileReading)
+{
+    const struct {
+        const char* what;
+        int samples;
+        int rows;
+        bool reading;
+        bool open;
+    } cases[] = {
+        {"room for more", 3, 2, false, true},
+        {"every sample has its row", 2, 2, false, false},
+        {"reading", 3, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Table t;
+        t->SetSepSamplesCnt(SHORT(c.samples));
+        QStringList rows;
+        for (int r = 1; r <= c.rows; ++r)
+            rows.append(QStringLiteral("S%1").arg(r));
+        t->addRows(rows);
+        t->SetInstrumentReading(c.reading);
+        General g(t.control);
+        EXPECT_EQ(check(g, Id::IDC_AUTO_FILL)->isEnabled(), c.open);
+    }
+}
+
+TEST_F(SepGridPages, AMeasuredTableKeepsShowRepeatsAsItWasWhenTheRepeatCountIsApplied)
+{
+    Table t;
+    General g(t.control);
+    ASSERT_TRUE(check(g, Id::IDC_SHOW_REPEATS)->isHidden());
+    t->setMeasured(true);
+    edit(g, Id::IDC_REPEAT_COUNT)->setText(QStringLiteral("3"));
+    g.page->SetModified();
+    ASSERT_EQ(g.ref->Apply(), S_OK);
+    EXPECT_TRUE(check(g, Id::IDC_SHOW_REPEATS)->isHidden());
+    // The table keeps its count once measured.
+    EXPECT_EQ(t->GetRepeatCount(), 1);
 }
