@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -162,7 +163,8 @@ TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglis
 
     QFile list(Testing::buildLibDir() + QStringLiteral("/../share/orvexa/language-libraries.txt"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly | QIODevice::Text));
-    int registered = 0;
+    // A library serving several classes is registered once per class.
+    std::set<QString> registered;
     for (const QByteArray& line : list.readAll().split('\n')) {
         const QStringList fields = QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
         if (fields.isEmpty())
@@ -172,9 +174,9 @@ TEST(EnglishLanguageTest, ComponentsStartedUnderTheCLocaleUseTheRegisteredEnglis
         ASSERT_EQ(CLSIDFromString(fields[0], clsid), S_OK) << line.toStdString();
         ASSERT_TRUE(TevUtil::AddLanguageDLL(clsid, WORD(fields[1].toUInt(nullptr, 16)),
                                             Testing::buildLibDir() + u'/' + fields[2]));
-        ++registered;
+        registered.insert(fields[2]);
     }
-    EXPECT_EQ(registered, int(std::size(kComponents)));
+    EXPECT_EQ(registered.size(), std::size(kComponents));
 
     Platform::Resources::resetResourceChain();
     InitTevUI();
