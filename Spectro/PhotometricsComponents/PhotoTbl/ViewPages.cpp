@@ -50,6 +50,32 @@ CViewPropPage::CViewPropPage(UINT captionId, DWORD helpId)
     setWindowTitle(tableString(captionId));
 }
 
+void CTablePageObjects::Take(ULONG count, IUnknown** objects)
+{
+    for (const auto& c : m_connections)
+        QObject::disconnect(c);
+    m_connections.clear();
+    m_table = nullptr;
+    if (count && objects && objects[0])
+        m_table = dynamic_cast<CPhotoTblCtrl*>(TevOcx::CTevOleControl::FromUnknown(objects[0]));
+}
+
+CPhotoTblCtrl* CTablePageObjects::Table() const
+{
+    return m_table;
+}
+
+void CTablePageObjects::Watch(const QList<TevOcx::CTevOleControl*>& controls, QObject* context,
+                              const std::function<bool(DISPID)>& reloads, const std::function<void()>& reload)
+{
+    for (TevOcx::CTevOleControl* control : controls)
+        m_connections.append(QObject::connect(control, &TevOcx::CTevOleControl::BoundPropertyChanged, context,
+                                              [reloads, reload](DISPID id) {
+                                                  if (reloads(id))
+                                                      reload();
+                                              }));
+}
+
 CViewPropPage::~CViewPropPage() = default;
 
 QString CViewPropPage::text(UINT id) const
@@ -59,7 +85,7 @@ QString CViewPropPage::text(UINT id) const
 
 CPhotoTblCtrl* CViewPropPage::Table() const
 {
-    return m_table;
+    return m_objects.Table();
 }
 
 QPushButton* CViewPropPage::Button(int id) const
@@ -69,19 +95,10 @@ QPushButton* CViewPropPage::Button(int id) const
 
 HRESULT CViewPropPage::SetObjects(ULONG count, IUnknown** objects)
 {
-    for (const auto& c : m_connections)
-        disconnect(c);
-    m_connections.clear();
-    m_table = nullptr;
-    if (count && objects && objects[0])
-        m_table = dynamic_cast<CPhotoTblCtrl*>(TevOcx::CTevOleControl::FromUnknown(objects[0]));
+    m_objects.Take(count, objects);
     const HRESULT hr = CTevOlePpg::SetObjects(count, objects);
-    for (TevOcx::CTevOleControl* control : controls())
-        m_connections.append(
-            connect(control, &TevOcx::CTevOleControl::BoundPropertyChanged, this, [this](DISPID id) {
-                if (id == DISPID_UPDATELIST)
-                    reload();
-            }));
+    m_objects.Watch(
+        controls(), this, [](DISPID id) { return id == DISPID_UPDATELIST; }, [this] { reload(); });
     return hr;
 }
 
@@ -218,7 +235,7 @@ int CViewPropPage::entryOf(const QString& name) const
 
 void CViewPropPage::showOrHideSelected(bool show)
 {
-    if (!m_pList || !m_table)
+    if (!m_pList || !Table())
         return;
     m_pList->ApplyToSelection([this, show](const QString& name) { return ShowEntry(name, show); },
                               statusText(show));

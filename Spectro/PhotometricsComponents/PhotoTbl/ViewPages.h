@@ -8,8 +8,11 @@
 #include "Common/TevOcx/TevOlePpg.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EntriesListCtrl.h"
 
+#include <QList>
 #include <QMetaObject>
 #include <QPointer>
+
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -22,6 +25,23 @@ class CPhotoTblCtrl;
 // The same class ids in every table library.
 inline constexpr CLSID CLSID_ViewColsPropPage = makeGuid("{90007DC1-E6C9-11CF-9B12-0800096BCA25}");
 inline constexpr CLSID CLSID_ViewRowsPropPage = makeGuid("{7CF74DE1-E6CD-11CF-9B12-0800096BCA25}");
+
+// What a table's property page is bound to: the first of its objects, when that is a table, and
+// the notices of the bound controls that make the page reload.
+class ORVEXA_EXPORT CTablePageObjects {
+public:
+    // Ends the previous objects' notices and takes the first object as the table, if it is one.
+    void Take(ULONG count, IUnknown** objects);
+    // Calls reload (on context's thread, while context lives) whenever one of controls reports a
+    // change of a property that reloads accepts.
+    void Watch(const QList<TevOcx::CTevOleControl*>& controls, QObject* context,
+               const std::function<bool(DISPID)>& reloads, const std::function<void()>& reload);
+    CPhotoTblCtrl* Table() const;
+
+private:
+    QPointer<CPhotoTblCtrl> m_table;
+    QList<QMetaObject::Connection> m_connections;
+};
 
 class ORVEXA_EXPORT CViewPropPage : public TevOcx::CTevOlePpg, public CListViewTasks {
     Q_OBJECT
@@ -84,14 +104,13 @@ private:
 
     UINT m_captionId;
     DWORD m_helpId;
-    QPointer<CPhotoTblCtrl> m_table;
+    CTablePageObjects m_objects;
     CEntriesListCtrl* m_pList = nullptr; // a child of the page
     QLabel* m_pPlaceHolder = nullptr;
     QCheckBox* m_pUpdate = nullptr;
     int m_bUpdateList = 0;
     BOOL m_bListFilled = FALSE;
     bool m_bExchanging = false;
-    QList<QMetaObject::Connection> m_connections;
 };
 
 class ORVEXA_EXPORT CViewColsPropPage : public CViewPropPage {

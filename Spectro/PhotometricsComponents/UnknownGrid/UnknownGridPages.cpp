@@ -109,7 +109,7 @@ CUnknownGridPropPage::~CUnknownGridPropPage() = default;
 
 CPhotoTblCtrl* CUnknownGridPropPage::Table() const
 {
-    return m_table;
+    return m_objects.Table();
 }
 
 QWidget* CUnknownGridPropPage::Control(int id) const
@@ -119,19 +119,12 @@ QWidget* CUnknownGridPropPage::Control(int id) const
 
 HRESULT CUnknownGridPropPage::SetObjects(ULONG count, IUnknown** objects)
 {
-    for (const auto& c : m_connections)
-        disconnect(c);
-    m_connections.clear();
-    m_table = nullptr;
-    if (count && objects && objects[0])
-        m_table = dynamic_cast<CPhotoTblCtrl*>(TevOcx::CTevOleControl::FromUnknown(objects[0]));
+    m_objects.Take(count, objects);
     const HRESULT hr = CTevOlePpg::SetObjects(count, objects);
-    for (TevOcx::CTevOleControl* control : controls())
-        m_connections.append(
-            connect(control, &TevOcx::CTevOleControl::BoundPropertyChanged, this, [this](DISPID id) {
-                if (id == DISPID_UNK_UPDATEUNKPAGE || id == DISPID_UNK_DEFAULTSAMPLEIDNAME)
-                    reload();
-            }));
+    m_objects.Watch(
+        controls(), this,
+        [](DISPID id) { return id == DISPID_UNK_UPDATEUNKPAGE || id == DISPID_UNK_DEFAULTSAMPLEIDNAME; },
+        [this] { reload(); });
     return hr;
 }
 
@@ -241,7 +234,7 @@ void CUnknownGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         bool& flag;
         ~Done() { flag = false; }
     } done{m_bInExchange};
-    if (m_table)
+    if (Table())
         applyStatisticsRule();
     if (pDX->m_bSaveAndValidate) {
         TevUtil::DDX_Check(pDX, IDC_AUTO_FILL, m_bAutoFill);
@@ -305,7 +298,7 @@ void CUnknownGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
 
 void CUnknownGridPropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QString& text)
 {
-    CPhotoTblCtrl* table = m_table;
+    CPhotoTblCtrl* table = Table();
     if (!table)
         return;
     const QString stem = table->GetAutoSampleName();
@@ -323,14 +316,14 @@ void CUnknownGridPropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QStr
 
 void CUnknownGridPropPage::OnAutoFill()
 {
-    if (!m_autoFill->isChecked() && m_table)
-        m_table->ClearAutoFillSelected(FALSE);
+    if (!m_autoFill->isChecked() && Table())
+        Table()->ClearAutoFillSelected(FALSE);
     applyEditRules();
 }
 
 void CUnknownGridPropPage::applyEditRules()
 {
-    CPhotoTblCtrl* table = m_table;
+    CPhotoTblCtrl* table = Table();
     if (!table)
         return;
     const bool editable = m_autoFill->isChecked() && !table->IsInstrumentReading();
@@ -342,7 +335,7 @@ void CUnknownGridPropPage::applyEditRules()
 
 void CUnknownGridPropPage::applyStatisticsRule()
 {
-    CPhotoTblCtrl* table = m_table;
+    CPhotoTblCtrl* table = Table();
     if (!table || !m_statistics)
         return;
     bool enabled = false;
@@ -357,7 +350,7 @@ void CUnknownGridPropPage::applyStatisticsRule()
 
 void CUnknownGridPropPage::UpdateControls()
 {
-    CPhotoTblCtrl* table = m_table;
+    CPhotoTblCtrl* table = Table();
     if (!table || !m_autoFill)
         return;
     const bool reading = table->IsInstrumentReading();

@@ -108,9 +108,8 @@ private:
     int m_bShowRepeats = 0;
     int m_nStatistics = -1;
     int m_bUpdate = 0;
-    QPointer<PhotoTbl::CPhotoTblCtrl> m_table;
+    PhotoTbl::CTablePageObjects m_objects;
     bool m_bInExchange = false;
-    QList<QMetaObject::Connection> m_connections;
     QCheckBox* m_autoFill = nullptr;
     QLineEdit* m_step = nullptr;
     QLineEdit* m_sampleId = nullptr;
