@@ -7,6 +7,7 @@
 #include "SepGridTestSupport.h"
 #include "Testing/ControlHost/ControlHost.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -516,4 +517,35 @@ TEST_F(SepGridPages, AMeasuredTableKeepsShowRepeatsAsItWasWhenTheRepeatCountIsAp
     EXPECT_TRUE(check(g, Id::IDC_SHOW_REPEATS)->isHidden());
     // The table keeps its count once measured.
     EXPECT_EQ(t->GetRepeatCount(), 1);
+}
+
+TEST_F(SepGridPages, TheColumnsPageHidesAndShowsATableColumnByKeyboardWithTheTablesWords)
+{
+    Table t;
+    Testing::PageHost<CSepViewColsPropPage> page(t.control);
+    PhotoTbl::CEntriesListCtrl* list = page.page->List();
+    QTreeWidgetItem* comments = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == QStringLiteral("Comments"))
+            comments = list->topLevelItem(i);
+    ASSERT_NE(comments, nullptr);
+    EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("列"));
+    EXPECT_EQ(comments->text(1), QStringLiteral("显示"));
+    // Alt+H and Alt+S as the user types them in the list; the click follows the press animation.
+    const auto press = [&](int id, Qt::Key key) {
+        int clicks = 0;
+        const auto c = QObject::connect(page.page->Button(id), &QPushButton::clicked, page.page,
+                                        [&clicks] { ++clicks; });
+        list->setCurrentItem(comments);
+        QTest::keyClick(list, key, Qt::AltModifier);
+        EXPECT_TRUE(Testing::waitFor([&] { return clicks == 1; })) << id;
+        QObject::disconnect(c);
+    };
+    press(PhotoTbl::CViewPropPage::idHide, Qt::Key_H);
+    EXPECT_EQ(comments->text(1), QStringLiteral("隐藏"));
+    EXPECT_FALSE(t->GetColumnShownFlag(QStringLiteral("Comments")));
+    press(PhotoTbl::CViewPropPage::idShow, Qt::Key_S);
+    EXPECT_EQ(comments->text(1), QStringLiteral("显示"));
+    EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("Comments")));
+    EXPECT_EQ(page.ref->IsPageDirty(), S_FALSE);
 }
