@@ -121,7 +121,10 @@ public:
     // In user entry with repeats a repeat, statistics or blank-repeat row is only deselected: it
     // stays; the other rows go as the framework deletes them.
     BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
-    void MakeCellsEditable(const QString&, short) override {}
+    // Comments always editable; concentration (not on repeat, average and statistics rows in
+    // user entry) and weight factor (not on those rows nor once the row's data are locked)
+    // editable; readings only in user entry and not on average rows; the rest read-only.
+    void MakeCellsEditable(const QString& sampleId, short row) override;
     void UpdateColumnsToDigitFormat(int places) override;
     // TRUE only when the record is ignored (change flag 0 while a curve column exists); FALSE
     // after acting on it (so AddCalcCurveParams answers 1 then).

@@ -57,6 +57,40 @@ bool CStandardGridCtrl::isIdShownElsewhere(const QString& id, short row) const
     return false;
 }
 
+void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
+{
+    if (sampleId.isEmpty())
+        return;
+    const short type = GetSampleIDType(row);
+    const bool derived = type == sampleRepeat || type == sampleAverage || type == sampleStdDev ||
+                         type == sampleStdErr || type == sampleStatMean || type == sampleBlankAverage;
+    CColumnNode* ids = FindColumnByType(colSampleId);
+    const bool dataLocked = ids && ids->GetCellReadStatus(sampleId);
+    for (const auto& column : Columns()) {
+        if (column->m_bDeleted || column->m_nTablePos < 1)
+            continue;
+        BOOL locked = TRUE;
+        switch (column->m_nColumnType) {
+        case colComments:
+            locked = FALSE;
+            break;
+        case colConcentration:
+            locked = m_nDataAcquireMode == 0 && derived;
+            break;
+        case colWavelength:
+            locked = m_nDataAcquireMode != 0 || type == sampleAverage || type == sampleBlankAverage;
+            break;
+        case colFactor:
+            locked = dataLocked || type == sampleStdDev || type == sampleStdErr || type == sampleRepeat ||
+                     type == sampleAverage || type == sampleStatMean || type == sampleBlankAverage;
+            break;
+        default:
+            break;
+        }
+        MakeCellEditable(*column, row, column->m_nTablePos, locked);
+    }
+}
+
 BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
 {
     CColumnNode* column = FindColumnByTblPos(col, FALSE);

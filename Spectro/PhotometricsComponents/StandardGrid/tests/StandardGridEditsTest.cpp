@@ -123,3 +123,19 @@ TEST(StandardGridEdits, AFactorEditFiresOnceALockedFactorStays)
     EXPECT_EQ(text, QStringLiteral("2.000"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+TEST(StandardGridEdits, WhichCellsOfARowAreOpen)
+{
+    Table t;
+    withMethod(t);
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    const auto open = [&](const char* column) {
+        return !t->Grid()
+                    ->ComposeStyleRowCol(1, ROWCOL(t->GetColumnTblPos(QLatin1String(column))))
+                    .GetReadOnly();
+    };
+    const std::pair<const char*, bool> cells[] = {
+        {"Conc", true}, {"Wgt.Factor", true}, {"Comments", true}, {"Type", false}, {"A500", false}};
+    for (const auto& [column, expected] : cells)
+        EXPECT_EQ(open(column), expected) << column;
+}
