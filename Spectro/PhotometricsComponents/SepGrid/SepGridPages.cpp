@@ -102,7 +102,9 @@ CLSID CSepViewColsPropPage::GetPageClassID() const
 
 QString CSepViewColsPropPage::text(UINT id) const
 {
-    return sepPageString(languageLibrary(), id);
+    // The framework's own words for any text this table does not word itself.
+    const QString own = sepPageString(languageLibrary(), id);
+    return own.isEmpty() ? CViewColsPropPage::text(id) : own;
 }
 
 CSepViewRowsPropPage::CSepViewRowsPropPage() : CViewRowsPropPage(IDS_SEP_PAGE_ROWS, kRowsHelp)
@@ -118,7 +120,9 @@ CLSID CSepViewRowsPropPage::GetPageClassID() const
 
 QString CSepViewRowsPropPage::text(UINT id) const
 {
-    return sepPageString(languageLibrary(), id);
+    // The framework's own words for any text this table does not word itself.
+    const QString own = sepPageString(languageLibrary(), id);
+    return own.isEmpty() ? CViewRowsPropPage::text(id) : own;
 }
 
 // ---- general page ----
