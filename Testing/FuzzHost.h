@@ -3,10 +3,10 @@
 #pragma once
 
 #include "Platform/Storage/Storage.h"
+#include "Testing/RegistryAndHome.h"
 
 #include <QApplication>
 #include <QByteArray>
-#include <QDir>
 #include <QTemporaryDir>
 
 namespace Testing {
@@ -20,9 +20,7 @@ inline QApplication* fuzzApplication(const char* programName)
         static char* argv[] = {name.data(), nullptr};
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static QTemporaryDir dir;
-        qputenv("ORVEXA_REGISTRY", QDir(dir.path()).filePath("registry").toUtf8());
-        qputenv("ORVEXA_MACHINE_REGISTRY", QDir(dir.path()).filePath("machine").toUtf8());
-        qputenv("ORVEXA_HOME", QDir(dir.path()).filePath("home").toUtf8());
+        Testing::useRegistryAndHomeBelow(dir.path());
         return new QApplication(argc, argv);
     }();
     return app;

@@ -9,6 +9,7 @@
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/FileDataSetTreeDlg.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/RegistryAndHome.h"
 #include "Testing/SpecFileHost/SpecFileTestHost.h"
 
 #include <QApplication>
@@ -31,9 +32,7 @@ public:
 struct Environment {
     Environment()
     {
-        qputenv("ORVEXA_REGISTRY", QDir(dir.path()).filePath("registry").toUtf8());
-        qputenv("ORVEXA_MACHINE_REGISTRY", QDir(dir.path()).filePath("machine").toUtf8());
-        qputenv("ORVEXA_HOME", QDir(dir.path()).filePath("home").toUtf8());
+        Testing::useRegistryAndHomeBelow(dir.path());
         DataNav::CDataNavCtrl::registerClass();
         services = std::make_unique<Testing::ScopedContainerServices>(container);
     }

@@ -9,9 +9,9 @@
 #include "Testing/AnalysisPaneFakes/FakePaneControl.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/PresentationFakes/FakeLegend.h"
+#include "Testing/RegistryAndHome.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,9 +25,7 @@ constexpr long kPoints = 20000;
 void BM_StoreScanData(benchmark::State& state)
 {
     QTemporaryDir dir;
-    qputenv("ORVEXA_REGISTRY", QDir(dir.path()).filePath("registry").toUtf8());
-    qputenv("ORVEXA_MACHINE_REGISTRY", QDir(dir.path()).filePath("machine").toUtf8());
-    qputenv("ORVEXA_HOME", QDir(dir.path()).filePath("home").toUtf8());
+    Testing::useRegistryAndHomeBelow(dir.path());
     SpectrumGraph::CSpectrumGraph::registerClass();
     MethodView::CMethodViewCtrl::registerClass();
     Testing::FakePaneRegistration panes(Testing::processingPaneClasses());

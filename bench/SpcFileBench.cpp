@@ -4,6 +4,7 @@
 // data set (goal: under 3 s).
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/Spectrum/MemoryStatus.h"
+#include "Testing/RegistryAndHome.h"
 #include "Testing/SpecFileHost/SpecFileTestHost.h"
 
 #include <QApplication>
@@ -24,9 +25,7 @@ constexpr long kPoints = 3000;
 struct Environment {
     Environment()
     {
-        qputenv("ORVEXA_REGISTRY", QDir(dir.path()).filePath("registry").toUtf8());
-        qputenv("ORVEXA_MACHINE_REGISTRY", QDir(dir.path()).filePath("machine").toUtf8());
-        qputenv("ORVEXA_HOME", QDir(dir.path()).filePath("home").toUtf8());
+        Testing::useRegistryAndHomeBelow(dir.path());
         Testing::registerAnalysisPaneFakes();
     }
     QString file(const QString& name) const { return QDir(dir.path()).filePath(name); }
