@@ -145,21 +145,18 @@ QWidget* CSepGridPropPage::Control(int id) const
     return TevUtil::FindControl(this, id);
 }
 
+CSepGridCtrl* CSepGridPropPage::table() const
+{
+    return dynamic_cast<CSepGridCtrl*>(m_objects.Table());
+}
+
 HRESULT CSepGridPropPage::SetObjects(ULONG count, IUnknown** objects)
 {
-    for (const auto& c : m_connections)
-        disconnect(c);
-    m_connections.clear();
-    m_table = nullptr;
-    if (count && objects && objects[0])
-        m_table = dynamic_cast<CSepGridCtrl*>(TevOcx::CTevOleControl::FromUnknown(objects[0]));
+    m_objects.Take(count, objects);
     const HRESULT hr = CTevOlePpg::SetObjects(count, objects);
-    for (TevOcx::CTevOleControl* control : controls())
-        m_connections.append(
-            connect(control, &TevOcx::CTevOleControl::BoundPropertyChanged, this, [this](DISPID id) {
-                if (id == DISPID_SEP_UPDATEPAGE || id == kSepUpdateListId)
-                    reload();
-            }));
+    m_objects.Watch(
+        controls(), this, [](DISPID id) { return id == DISPID_SEP_UPDATEPAGE || id == kSepUpdateListId; },
+        [this] { reload(); });
     return hr;
 }
 
@@ -249,7 +246,7 @@ void CSepGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         bool& flag;
         ~Done() { flag = false; }
     } done{m_bInExchange};
-    CSepGridCtrl* table = m_table;
+    CSepGridCtrl* table = this->table();
     const bool measured = table && table->HaveMeasuredData();
     if (pDX->m_bSaveAndValidate) {
         TevUtil::DDX_Check(pDX, IDC_UPDATE, m_bUpdate);
@@ -318,7 +315,7 @@ void CSepGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
 
 void CSepGridPropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QString& text)
 {
-    CSepGridCtrl* table = m_table;
+    CSepGridCtrl* table = this->table();
     if (!table)
         return;
     const QString stem = table->GetAutoSampleName();
@@ -336,7 +333,7 @@ void CSepGridPropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QString&
 
 void CSepGridPropPage::OnAutoFill()
 {
-    CSepGridCtrl* table = m_table;
+    CSepGridCtrl* table = this->table();
     if (!table || !m_autoFill)
         return;
     if (!m_autoFill->isChecked())
@@ -348,7 +345,7 @@ void CSepGridPropPage::OnAutoFill()
 
 void CSepGridPropPage::applyEditRules()
 {
-    CSepGridCtrl* table = m_table;
+    CSepGridCtrl* table = this->table();
     if (!table || !m_autoFill)
         return;
     const bool editable = m_autoFill->isChecked() && !table->IsInstrumentReading();
@@ -361,28 +358,28 @@ void CSepGridPropPage::applyEditRules()
 bool CSepGridPropPage::setComplete() const
 {
     QStringList ids;
-    m_table->GetGridSampleIds(ids, FALSE);
+    table()->GetGridSampleIds(ids, FALSE);
     return !ids.isEmpty() && ids.last() == sepString(IDS_SEP_RESULT_ID);
 }
 
 int CSepGridPropPage::gridRows() const
 {
     QStringList ids;
-    m_table->GetGridSampleIds(ids, FALSE);
+    table()->GetGridSampleIds(ids, FALSE);
     return int(ids.size());
 }
 
 bool CSepGridPropPage::canTakeSampleRows() const
 {
     // Every sample of the set has a row (each with its repeats) once the rows reach the count.
-    const int repeats = m_table->GetRepetitionCount();
+    const int repeats = table()->GetRepetitionCount();
     const int rowsPerSample = repeats > 1 ? repeats + 1 : 1;
-    return gridRows() < int(m_table->GetSepSamplesCnt()) * rowsPerSample;
+    return gridRows() < int(table()->GetSepSamplesCnt()) * rowsPerSample;
 }
 
 void CSepGridPropPage::UpdateControls()
 {
-    CSepGridCtrl* table = m_table;
+    CSepGridCtrl* table = this->table();
     if (!table || !m_autoFill)
         return;
     const bool repeats = table->GetRepetitionCount() >= 2;

@@ -8,9 +8,6 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridPageTexts.h"
 
-#include <QMetaObject>
-#include <QPointer>
-
 class QCheckBox;
 class QLineEdit;
 
@@ -102,9 +99,11 @@ private:
     int m_nRepeatCount = 1;
     int m_nSamples = 2;
     int m_bUpdate = 0;
-    QPointer<CSepGridCtrl> m_table;
+    // The table, when the first object is the SEP table.
+    CSepGridCtrl* table() const;
+
+    PhotoTbl::CTablePageObjects m_objects;
     bool m_bInExchange = false;
-    QList<QMetaObject::Connection> m_connections;
     QLineEdit* m_sampleId = nullptr;
     QCheckBox* m_autoFill = nullptr;
     QLineEdit* m_step = nullptr;
