@@ -237,14 +237,7 @@ void CSepGridCtrl::UpdateColumnsToDigitFormat(int places)
 
 void CSepGridCtrl::Recalculate()
 {
-    m_bRecalculating = 1;
-    {
-        const ChangeLock lock(*this);
-        CalculateAllEquationCols(TRUE);
-    }
-    m_bRecalculating = 0;
-    if (GetEventFlag())
-        emit RecalibratedTable();
+    RecalculateTable(TRUE);
 }
 
 } // namespace SepGrid

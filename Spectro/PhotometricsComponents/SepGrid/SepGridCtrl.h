@@ -103,15 +103,53 @@ public:
     void MakeCellsEditable(const QString&, short) override {}
     void UpdateColumnsToDigitFormat(int places) override;
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
-    BOOL SetEquationParams(const QString&, SHORT, const QString&, const QString&, const QString&,
-                           const QString&, const QString&, const QString&) override
-    {
-        return FALSE;
-    }
     void AfterLoad() override {}
+    // The equation columns again; RecalibratedTable when events are on.
     void Recalculate() override;
     void AutoFillSampleIds(short, BOOL) override {}
-    int GetColumnInsertPosition(int, int freeColumn) override { return freeColumn; }
+
+    // ---- columns ----
+    // Column kinds of the table's own columns beside the framework's types.
+    enum SepKind : short { kindDifference = 13, kindPredicted = 17, kindLabConc = 18 };
+    // Kinds 0-7 and 9 as the framework makes them, 13, 17 and 18 as the SEP columns; 1 when made.
+    // 0 for any other kind and at the column limit (after its warning).
+    int CreateColumn(short kind, BOOL show, const QString& name, const QString& description) override;
+    // Sample ID, type, exclude, date and time (hidden), predicted, laboratory, difference, comments.
+    BOOL CreateDefaultColumns() override;
+    int GetColumnInsertPosition(int kind, int end) override;
+    // The last table position p (from <= p < to) holding a column of the kind; 0 for none.
+    short FindColumnPosOfType(short kind, short from, short to) const;
+    short GetLabConcColumnTblPos() const;
+    // 0 for an empty name; a wavelength column of the name is the calibration column (1);
+    // otherwise a new equation column.
+    LONG AddCalibrationColumn(const QString& name, BOOL show, const QString& description);
+    LONG AddCalibrationColParams(const QString& name, SHORT type, const QString& formula,
+                                 const QString& operand1, const QString& operand2, const QString& operand3,
+                                 const QString& operators);
+    // Type 5 builds the three-wavelength baseline formula (FALSE, nothing changed, with fewer
+    // than three wavelength columns); other types take the texts as given.
+    BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
+                           const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
+                           const QString& operand3, const QString& operators) override;
+
+    // ---- SEP and its result row ----
+    // The standard error of prediction over the rows' differences (excluded samples and the
+    // result row left out); DBL_MAX with fewer than two values. Stores the count of values used.
+    double ComputeSep(PhotoTbl::CColumnNode& difference);
+    // The result row's difference cell again; RecalibratedTable when fire and events are on.
+    void UpdateSepResult(BOOL fire);
+    // row -1: the grid's last row.
+    BOOL IsSepResultRow(short row) const;
+    void RecalculateTable(BOOL write);
+    LONG RecalculateSep();
+    BOOL IsSepCalcComplete() const { return IsSepResultRow(-1); }
+    // 1 for an unknown column, an empty text, another VARIANT type or a sample no row shows.
+    LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data) override;
+    PhotoTbl::CColumnNode* differenceColumn() const;
+
+    // ---- rows ----
+    // A typed sample ID in an empty row makes the row a validation sample.
+    void GetUserEdit(short row, short col, const QString& text, double value) override;
     void AddHistoryText(int, const QString&) override {}
     void ShowRestoredSampleRow(const QString&, short) override {}
 
@@ -129,6 +167,8 @@ private:
     void activateByClick();
     void layoutTitle();
     void tableModified();
+    // A new sample at an empty row: its cells in every column.
+    void addSampleAtRow(const QString& name, short row);
 
     CSepTitleStrip m_title;
     QString m_strCaption;
@@ -137,6 +177,8 @@ private:
     BYTE m_bRecalculating = 0;
     BOOL m_bAutoSaving = FALSE;
     BOOL m_bRenaming = FALSE;
+    // The kind of the SEP column being made, for its placement.
+    short m_nCreatingKind = -1;
 };
 
 } // namespace SepGrid

@@ -17,6 +17,8 @@ QString sepString(UINT id)
         {IDS_SEP_RESULT_ID, QStringLiteral("SepResult")},
         {IDS_SEP_RESULT_TYPE, QStringLiteral("SEP")},
         {IDS_SEP_RESULT_COMMENT, QStringLiteral("Sep 计算结果")},
+        {IDS_SEP_NO_MORE_COLUMNS, QStringLiteral("警告!没有更多的列可用.")},
+        {IDS_SEP_INVALID, QStringLiteral("*****")},
         {IDS_SEP_TYPE_STANDARD, QStringLiteral("Standard")},
         {IDS_SEP_TYPE_REPEAT, QStringLiteral("Repeat")},
         {IDS_SEP_TYPE_AVERAGE, QStringLiteral("Average")},

@@ -19,6 +19,8 @@ enum : UINT {
     IDS_SEP_RESULT_ID = 243, // "SepResult"
     IDS_SEP_RESULT_TYPE = 244,
     IDS_SEP_RESULT_COMMENT = 245,
+    IDS_SEP_NO_MORE_COLUMNS = 507, // "警告!没有更多的列可用."
+    IDS_SEP_INVALID = 519,         // "*****"
     IDS_SEP_TYPE_STANDARD = 1005,
     IDS_SEP_TYPE_REPEAT = 1006,
     IDS_SEP_TYPE_AVERAGE = 1007,

@@ -49,4 +49,10 @@ public:
     SepGrid::CSepGridCtrl* control = nullptr;
 };
 
+// A table whose message boxes are answered and recorded.
+struct RecordedTable {
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+};
+
 } // namespace SepGridTest

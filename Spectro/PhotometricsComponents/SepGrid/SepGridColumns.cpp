@@ -1,0 +1,257 @@
+// The SEP table's columns: what it makes, where each goes, the calibration column and its
+// formula.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+
+#include "Common/TevUtil/MessageService.h"
+
+#include <algorithm>
+
+namespace SepGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+short kindOf(const CColumnNode& column)
+{
+    return column.m_nColumnKind != -1 ? column.m_nColumnKind : column.m_nColumnType;
+}
+
+} // namespace
+
+int CSepGridCtrl::CreateColumn(short kind, BOOL show, const QString& name, const QString& description)
+{
+    if (GetColumnListCount() >= m_nMaxColumns) {
+        TevUtil::Message m;
+        m.text = sepString(IDS_SEP_NO_MORE_COLUMNS);
+        m.id = IDS_SEP_NO_MORE_COLUMNS;
+        m.parent = this;
+        TevUtil::messageService().show(m);
+        return 0;
+    }
+    short type = kind;
+    switch (kind) {
+    case kindPredicted:
+    case kindLabConc:
+        type = colConcentration;
+        break;
+    case kindDifference:
+        type = colEquation;
+        break;
+    case colSampleId:
+    case colType:
+    case colExclude:
+    case colDate:
+    case colTime:
+    case colComments:
+    case colConcentration:
+    case colWavelength:
+    case colEquation:
+        break;
+    default:
+        return 0;
+    }
+    const short before = GetColumnListCount();
+    m_nCreatingKind = kind;
+    const int made = CPhotoTblCtrl::CreateColumn(type, show, name, description);
+    m_nCreatingKind = -1;
+    if (!made || GetColumnListCount() == before)
+        return 0;
+    CColumnNode& column = *Columns().back();
+    if (kind != type)
+        column.m_nColumnKind = kind;
+    if (type == colConcentration) {
+        if (!name.isEmpty()) {
+            column.SetColumnName(name);
+            if (Grid() && column.m_nTablePos > 0)
+                Grid()->SetValueRange(TevGrid::CGXRange(0, ROWCOL(column.m_nTablePos)), name);
+        }
+        if (!description.isEmpty())
+            column.m_strDescription = description;
+    }
+    return 1;
+}
+
+BOOL CSepGridCtrl::CreateDefaultColumns()
+{
+    BOOL ok = TRUE;
+    for (short kind = colSampleId; kind <= colComments; ++kind)
+        ok = CreateColumn(kind, TRUE, QString(), QString()) && ok;
+    if (Grid())
+        Grid()->SetColWidth(0, 0, 42);
+    const QString predicted = sepString(IDS_SEP_PREDICTED);
+    const QString laboratory = sepString(IDS_SEP_LAB_CONC);
+    ok = CreateColumn(kindPredicted, TRUE, predicted, QString()) && ok;
+    ok = CreateColumn(kindLabConc, TRUE, laboratory, sepString(IDS_SEP_LAB_CONC_DESC)) && ok;
+    ok = CreateColumn(kindDifference, TRUE, sepString(IDS_SEP_DIFF), QString()) && ok;
+    if (auto* difference = dynamic_cast<CEquationColNode*>(differenceColumn())) {
+        difference->m_strDescription = sepString(IDS_SEP_DIFF_DESC);
+        difference->m_nEquationKind = 6;
+        difference->m_strFormula = QStringLiteral("(%1-%2)").arg(predicted, laboratory);
+        difference->m_strUnmodifiedFormula = QStringLiteral("%1-%2").arg(predicted, laboratory);
+    }
+    HideColumnByName(GetTimeColName());
+    HideColumnByName(GetDateColName());
+    if (Grid())
+        Grid()->Redraw();
+    m_bTableEmpty = TRUE;
+    m_bHasRowData = FALSE;
+    m_bHaveMeasurement = FALSE;
+    m_bRenaming = FALSE;
+    return ok;
+}
+
+short CSepGridCtrl::FindColumnPosOfType(short kind, short from, short to) const
+{
+    short last = 0;
+    for (const auto& column : Columns())
+        if (!column->m_bDeleted && kindOf(*column) == kind && column->m_nTablePos >= from &&
+            column->m_nTablePos < to)
+            last = std::max(last, column->m_nTablePos);
+    return last;
+}
+
+int CSepGridCtrl::GetColumnInsertPosition(int requested, int end)
+{
+    const short kind = m_nCreatingKind != -1 ? m_nCreatingKind : short(requested);
+    const short to = short(end);
+    const auto after = [&](short k) {
+        const short p = FindColumnPosOfType(k, 1, to);
+        return p > 0 ? short(p + 1) : short(0);
+    };
+    switch (kind) {
+    case colSampleId:
+    case colType:
+    case colExclude:
+    case colDate:
+    case colTime:
+    case colComments:
+        // The column being placed is in the list already, without a place.
+        return FindColumnPosOfType(kind, 1, to) > 0 ? -1 : end;
+    case colWavelength:
+        if (const short p = after(colWavelength))
+            return p;
+        return 6;
+    case colEquation:
+        for (short k : {short(colEquation), short(colWavelength), short(kindPredicted)})
+            if (const short p = after(k))
+                return p;
+        return 1;
+    case kindDifference:
+        if (const short p = after(kindDifference))
+            return p;
+        if (const short p = after(kindLabConc))
+            return p;
+        if (const short p = FindColumnPosOfType(kindPredicted, 1, to))
+            return p + 2;
+        return 1;
+    case kindPredicted:
+        if (const short p = after(kindPredicted))
+            return p;
+        if (const short p = FindColumnPosOfType(colEquation, 1, to))
+            return p;
+        if (const short p = after(colWavelength))
+            return p;
+        return 6;
+    case kindLabConc:
+        for (short k : {short(kindLabConc), short(kindPredicted), short(colWavelength)})
+            if (const short p = after(k))
+                return p;
+        return 6;
+    default:
+        return 1;
+    }
+}
+
+short CSepGridCtrl::GetLabConcColumnTblPos() const
+{
+    for (const auto& column : Columns())
+        if (!column->m_bDeleted && column->m_nColumnType == colConcentration &&
+            column->m_nColumnKind == kindLabConc)
+            return column->m_nTablePos;
+    return -1;
+}
+
+CColumnNode* CSepGridCtrl::differenceColumn() const
+{
+    CColumnNode* column = FindColumnByName(sepString(IDS_SEP_DIFF), FALSE);
+    return column && column->m_nColumnType == colEquation ? column : nullptr;
+}
+
+LONG CSepGridCtrl::AddCalibrationColumn(const QString& name, BOOL show, const QString& description)
+{
+    // Without a name there is no column to make: a failure, not a success.
+    if (name.isEmpty())
+        return 1;
+    m_bHaveCalibrationData = TRUE;
+    if (const CColumnNode* column = FindColumnByName(name, FALSE);
+        column && column->m_nColumnType == colWavelength)
+        return 1;
+    return AddEquationColumn(name, show, description, QString(), QString());
+}
+
+LONG CSepGridCtrl::AddCalibrationColParams(const QString& name, SHORT type, const QString& formula,
+                                           const QString& operand1, const QString& operand2,
+                                           const QString& operand3, const QString& operators)
+{
+    if (!FindColumnByName(name, FALSE)) {
+        for (const auto& column : Columns()) {
+            if (column->m_bDeleted || column->m_nColumnType != colEquation ||
+                kindOf(*column) == kindDifference)
+                continue;
+            column->SetColumnName(name);
+            if (Grid() && column->m_nTablePos > 0)
+                Grid()->SetValueRange(TevGrid::CGXRange(0, ROWCOL(column->m_nTablePos)), name);
+            break;
+        }
+    }
+    return AddEquationsColParams(name, type, formula, formula, operand1, operand2, operand3, operators);
+}
+
+BOOL CSepGridCtrl::SetEquationParams(const QString& name, SHORT type, const QString& formula,
+                                     const QString& unmodifiedFormula, const QString&, const QString&,
+                                     const QString&, const QString&)
+{
+    auto* column = dynamic_cast<CEquationColNode*>(FindColumnByName(name, FALSE));
+    if (!column || column->m_nColumnType != colEquation)
+        return FALSE;
+    if (type == 5) {
+        std::vector<const CWavelengthColNode*> wavelengths;
+        for (const auto& c : Columns())
+            if (!c->m_bDeleted && c->m_nColumnType == colWavelength)
+                wavelengths.push_back(static_cast<const CWavelengthColNode*>(c.get()));
+        std::sort(wavelengths.begin(), wavelengths.end(),
+                  [](const auto* a, const auto* b) { return a->m_nTablePos < b->m_nTablePos; });
+        if (wavelengths.size() < 3)
+            return FALSE;
+        std::vector<const CWavelengthColNode*> three(wavelengths.begin(), wavelengths.begin() + 3);
+        std::stable_sort(three.begin(), three.end(),
+                         [](const auto* a, const auto* b) { return a->m_dRangeStart > b->m_dRangeStart; });
+        const QString n1 = three[0]->m_strName, n2 = three[1]->m_strName, n3 = three[2]->m_strName;
+        const QString w1 = FormatNumber(three[0]->m_dRangeStart, m_nDigitFormat);
+        const QString w2 = FormatNumber(three[1]->m_dRangeStart, m_nDigitFormat);
+        const QString w3 = FormatNumber(three[2]->m_dRangeStart, m_nDigitFormat);
+        column->m_nEquationKind = type;
+        column->m_strFormula = QStringLiteral("(%1-(((%2-%3)*%4)+((%5-%6)*%7))/(%8-%9))")
+                                   .arg(n2, w1, w2, n3, w2, w3, n1, w1, w3);
+        column->m_strUnmodifiedFormula = column->m_strFormula.mid(1, column->m_strFormula.size() - 2);
+    } else {
+        column->m_nEquationKind = type;
+        column->m_strFormula = formula;
+        column->m_strUnmodifiedFormula = unmodifiedFormula.size() >= 2
+                                             ? unmodifiedFormula.mid(1, unmodifiedFormula.size() - 2)
+                                             : QString();
+    }
+    tableModified();
+    NotifyPagesChanged();
+    RecalculateTable(TRUE);
+    return TRUE;
+}
+
+} // namespace SepGrid

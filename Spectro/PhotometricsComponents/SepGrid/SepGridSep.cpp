@@ -1,0 +1,209 @@
+// The standard error of prediction, its result row and the host's values (AddData).
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+
+#include <cmath>
+
+namespace SepGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+double CSepGridCtrl::ComputeSep(CColumnNode& difference)
+{
+    QStringList ids;
+    GetGridSampleIds(ids, FALSE);
+    const QString result = sepString(IDS_SEP_RESULT_ID);
+    std::vector<double> values;
+    for (const QString& id : ids) {
+        if (id.isEmpty() || id.compare(result, Qt::CaseInsensitive) == 0 || IsSampleIdSetExcluded(id))
+            continue;
+        const short row = GetRowPosBySampleIdName(id);
+        if (row < 1)
+            continue;
+        const double value = GetOperandValue(difference.m_strName, row);
+        if (value == kInvalidValue || !std::isfinite(value))
+            continue;
+        values.push_back(value);
+    }
+    const size_t n = values.size();
+    if (n > 0)
+        m_nSepSamplesCnt = SHORT(n);
+    if (n < 2 || n > 32768)
+        return kInvalidValue;
+    double sum = 0.0;
+    for (double v : values)
+        sum += v;
+    const double mean = sum / double(n);
+    double ss = 0.0;
+    for (double v : values) {
+        const double term = (v - mean) * (v - mean);
+        if (!std::isfinite(term))
+            return kInvalidValue;
+        ss += term;
+    }
+    const double quotient = ss / double(n - 1);
+    if (!std::isfinite(quotient) || quotient < 0.0 || quotient >= kInvalidValue)
+        return kInvalidValue;
+    return std::sqrt(quotient);
+}
+
+BOOL CSepGridCtrl::IsSepResultRow(short row) const
+{
+    if (!Grid())
+        return FALSE;
+    const short at = row == -1 ? short(Grid()->GetRowCount()) : row;
+    return at >= 1 && SampleIdAtRow(at).compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0;
+}
+
+void CSepGridCtrl::UpdateSepResult(BOOL fire)
+{
+    const short row = GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID));
+    if (row < 1 || !Grid())
+        return;
+    CColumnNode* difference = differenceColumn();
+    if (!difference)
+        return;
+    const double sep = ComputeSep(*difference);
+    const QString text =
+        sep == kInvalidValue ? sepString(IDS_SEP_INVALID) : FormatNumber(sep, m_nDigitFormat);
+    Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(difference->m_nTablePos), text, sep);
+    if (fire && GetEventFlag())
+        emit RecalibratedTable();
+}
+
+void CSepGridCtrl::RecalculateTable(BOOL write)
+{
+    m_bRecalculating = 1;
+    {
+        const ChangeLock lock(*this);
+        if (m_nRepetitionCount < 2)
+            CalculateAllEquationCols(write);
+        else
+            CalculateAllAvgEquationCols(write);
+    }
+    m_bRecalculating = 0;
+    if (GetEventFlag())
+        emit RecalibratedTable();
+}
+
+LONG CSepGridCtrl::RecalculateSep()
+{
+    RecalculateTable(TRUE);
+    UpdateSepResult(TRUE);
+    return 0;
+}
+
+LONG CSepGridCtrl::AddData(const QString& columnName, const QString& sampleId, const VARIANT& data)
+{
+    CColumnNode* column = FindColumnByName(columnName, FALSE);
+    const short row = GetRowPosBySampleIdName(sampleId);
+    // Nothing is written for a column or a sample the table does not show.
+    if (!column || row < 1 || !Grid() || column->m_nTablePos < 1)
+        return 1;
+    QString text;
+    double value = kInvalidValue;
+    bool number = false;
+    switch (data.vt) {
+    case VT_I2:
+        text = QString::number(data.iVal);
+        number = true;
+        break;
+    case VT_R8:
+        value = data.dblVal;
+        if (value == kInvalidValue || !std::isfinite(value)) {
+            value = kInvalidValue;
+            text = sepString(IDS_SEP_INVALID);
+        } else {
+            text = FormatNumber(value, m_nDigitFormat);
+        }
+        number = true;
+        break;
+    case VT_BSTR:
+        text = QStringFromBSTR(data.bstrVal);
+        if (column->m_nColumnType == colType)
+            text = ExpandSampleTypeCode(text);
+        if (text.isEmpty())
+            return 1;
+        break;
+    default:
+        return 1;
+    }
+    const bool complete = IsSepCalcComplete();
+    if (complete)
+        m_bRecalculating = 1;
+    Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text, value);
+    tableModified();
+    NotifyPagesChanged();
+    Grid()->Redraw();
+    // The row's difference follows a prediction (or another number); a laboratory value typed
+    // by the host recomputes nothing.
+    if (number && (column->m_nColumnType != colConcentration || column->m_nColumnKind == kindPredicted)) {
+        if (m_nRepetitionCount > 1)
+            CalculateAllAvgEquationCols(row, TRUE);
+        else
+            CalculateRowEquationCols(row, TRUE);
+        const CColumnNode* difference = differenceColumn();
+        const QString first = difference && difference->m_nTablePos > 0
+                                  ? Grid()->GetValueRowCol(1, ROWCOL(difference->m_nTablePos))
+                                  : QString();
+        if (row > 1 && (first.isEmpty() || first == sepString(IDS_SEP_INVALID))) {
+            SetEventFlag(FALSE);
+            RecalculateTable(TRUE);
+            SetEventFlag(TRUE);
+        }
+    }
+    if (complete) {
+        UpdateSepResult(FALSE);
+        m_bRecalculating = 0;
+    }
+    return 0;
+}
+
+// ---- rows ----
+
+void CSepGridCtrl::addSampleAtRow(const QString& name, short row)
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids || !Grid())
+        return;
+    while (Grid()->GetRowCount() < ROWCOL(row))
+        Grid()->AddEntryRow();
+    AddColumnCell(*ids, name, row, name, 0);
+    AddRowToColumns(name, row, QString(), kNoValue);
+    SetSampleType(name, sampleValidation);
+    SetCellText(row, 1, name);
+    if (row >= Grid()->GetEntryRowCount())
+        Grid()->AddEntryRow();
+    m_bHasRowData = TRUE;
+}
+
+void CSepGridCtrl::GetUserEdit(short row, short col, const QString& text, double value)
+{
+    CColumnNode* column = FindColumnByTblPos(col, FALSE);
+    if (!column)
+        return;
+    if (auto* conc = dynamic_cast<CConcColNode*>(column)) {
+        // A concentration's cell keeps the number its row shows.
+        const QString sample = SampleIdAtRow(row);
+        CCellData* cell = sample.isEmpty() ? nullptr : column->FindCell(sample);
+        if (!cell)
+            return;
+        double number = value;
+        if (number == kInvalidValue && !text.isEmpty() && text != sepString(IDS_SEP_INVALID) &&
+            !ParseNumber(text, number))
+            return;
+        conc->SetCellAt(cell->m_nArrayPos, text, number);
+        return;
+    }
+    if (column->m_nColumnType != colSampleId || text.isEmpty())
+        return;
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (ids && ids->GetRowNameAtRow(row).isEmpty() && !ids->FindCellNoCase(text))
+        addSampleAtRow(text, row);
+}
+
+} // namespace SepGrid

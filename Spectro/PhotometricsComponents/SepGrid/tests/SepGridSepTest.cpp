@@ -1,0 +1,143 @@
+// The standard error of prediction over the rows' differences, and the host's values through
+// AddData.
+#include "SepGridTestSupport.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+
+#include <QSignalSpy>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+using namespace SepGrid;
+using Platform::Com::Variant;
+using SepGridTest::RecordedTable;
+
+namespace {
+
+constexpr double kExcluded = -1.0e300; // marks a sample that is excluded in a case
+
+// A sample typed into the next row, with its laboratory and predicted concentrations.
+void addSample(SepGridTest::Table& t, const QString& id, double laboratory, double predicted)
+{
+    const short row = short(t->GetSampleIdNamesCnt() + 1);
+    t->Grid()->SetCellText(TevGrid::ROWCOL(row), 1, id);
+    t->GetUserEdit(row, 1, id, DBL_MAX);
+    ASSERT_EQ(t->GetRowPosBySampleIdName(id), row) << id.toStdString();
+    ASSERT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(laboratory)), 0);
+    ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(predicted)), 0);
+}
+
+} // namespace
+
+TEST(SepGridSep, ComputedOverTheDifferences)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> differences; // kExcluded: a sample with difference 9 that is excluded
+        double sep;
+        short count; // the stored sample count afterwards
+    };
+    const Case cases[] = {
+        {"two samples", {1.0, 3.0}, std::sqrt(2.0), 2},
+        {"one sample", {1.0}, DBL_MAX, 1},
+        {"all but one excluded", {2.0, kExcluded, kExcluded}, DBL_MAX, 1},
+        {"three samples, one excluded", {1.0, kExcluded, 3.0}, std::sqrt(2.0), 2},
+        {"an invalid difference is left out", {1.0, DBL_MAX, 3.0}, std::sqrt(2.0), 2},
+        {"four samples", {1.0, 2.0, 3.0, 4.0}, std::sqrt(5.0 / 3.0), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordedTable r;
+        auto& t = r.t;
+        int i = 0;
+        for (double d : c.differences) {
+            const QString id = QStringLiteral("S_%1").arg(++i);
+            addSample(t, id, 10.0, d == kExcluded ? 19.0 : d == DBL_MAX ? DBL_MAX : 10.0 + d);
+            if (d == kExcluded) {
+                ASSERT_TRUE(t->SetSampleExcluded(id, TRUE));
+            }
+        }
+        PhotoTbl::CColumnNode* difference = t->differenceColumn();
+        ASSERT_NE(difference, nullptr);
+        const double sep = t->ComputeSep(*difference);
+        if (c.sep == DBL_MAX)
+            EXPECT_EQ(sep, DBL_MAX);
+        else
+            EXPECT_NEAR(sep, c.sep, 1e-9);
+        EXPECT_EQ(t->GetSepSamplesCnt(), c.count);
+        EXPECT_TRUE(r.messages.messages().isEmpty());
+    }
+}
+
+TEST(SepGridSep, DifferenceFollowsThePrediction)
+{
+    RecordedTable r;
+    auto& t = r.t;
+    addSample(t, QStringLiteral("S_1"), 2.0, 5.0);
+    const short diff = t->GetColumnTblPos(sepString(IDS_SEP_DIFF));
+    EXPECT_EQ(t.cellAt(1, diff), PhotoTbl::FormatNumber(3.0, t->GetDigitFormat()));
+}
+
+TEST(SepGridSep, AddDataAnswersAndTexts)
+{
+    struct Case {
+        const char* what;
+        const char* column; // nullptr: the predicted column
+        const char* sample;
+        Variant value;
+        LONG answer;
+        const char* text; // the predicted cell afterwards (nullptr: unchanged)
+    };
+    const Case cases[] = {
+        {"a number", nullptr, "S_1", Variant::fromDouble(4.5), 0, "4.500"},
+        {"DBL_MAX", nullptr, "S_1", Variant::fromDouble(DBL_MAX), 0, "*****"},
+        {"infinity", nullptr, "S_1", Variant::fromDouble(std::numeric_limits<double>::infinity()), 0,
+         "*****"},
+        {"not a number", nullptr, "S_1", Variant::fromDouble(std::nan("")), 0, "*****"},
+        {"an empty text", nullptr, "S_1", Variant::fromString(QString()), 1, nullptr},
+        {"another type", nullptr, "S_1", Variant::fromDate(1.0), 1, nullptr},
+        {"an unknown column", "Nothing", "S_1", Variant::fromDouble(1.0), 1, nullptr},
+        {"a sample no row shows", nullptr, "S_9", Variant::fromDouble(1.0), 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordedTable r;
+        auto& t = r.t;
+        addSample(t, QStringLiteral("S_1"), 1.0, 1.0);
+        const short predicted = t->GetColumnTblPos(sepString(IDS_SEP_PREDICTED));
+        const QString before = t.cellAt(1, predicted);
+        const QString column = c.column ? QString::fromLatin1(c.column) : sepString(IDS_SEP_PREDICTED);
+        Variant out;
+        ASSERT_EQ(
+            t.call(DISPID_SEP_ADDDATA,
+                   {Variant::fromString(column), Variant::fromString(QString::fromLatin1(c.sample)), c.value},
+                   &out),
+            S_OK);
+        EXPECT_EQ(out.lVal, c.answer);
+        if (c.text) {
+            const QString expected = QString::fromLatin1(c.text) == QLatin1String("4.500")
+                                         ? PhotoTbl::FormatNumber(4.5, t->GetDigitFormat())
+                                         : QString::fromLatin1(c.text);
+            EXPECT_EQ(t.cellAt(1, predicted), expected);
+        } else {
+            EXPECT_EQ(t.cellAt(1, predicted), before);
+        }
+    }
+}
+
+TEST(SepGridSep, RecalculateSepFiresRecalibratedTable)
+{
+    RecordedTable r;
+    auto& t = r.t;
+    addSample(t, QStringLiteral("S_1"), 1.0, 2.0);
+    QSignalSpy recalibrated(t.control, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
+    Variant out;
+    ASSERT_EQ(t.call(DISPID_SEP_RECALCULATESEP, {}, &out), S_OK);
+    EXPECT_EQ(out.lVal, 0);
+    // Without a result row only the recalculation tells the host.
+    EXPECT_EQ(recalibrated.count(), 1);
+    Variant complete;
+    ASSERT_EQ(t.call(DISPID_SEP_ISSEPCALCCOMPLETE, {}, &complete), S_OK);
+    EXPECT_EQ(complete.lVal, FALSE);
+}
