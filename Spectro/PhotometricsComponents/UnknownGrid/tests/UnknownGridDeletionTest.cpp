@@ -29,12 +29,7 @@ Platform::Com::Variant texts(const QStringList& list)
 void fillWithStatistics(Table& t)
 {
     t.addWavelength(kA);
-    const double values[] = {0.1, 0.2, 0.6};
-    for (int i = 0; i < 3; ++i) {
-        const QString id = QStringLiteral("S%1").arg(i + 1);
-        ASSERT_EQ(t->AddRow(id), 0);
-        t.read(kA, id, values[i]);
-    }
+    ASSERT_NO_FATAL_FAILURE(t.readSamples(kA, QStringLiteral("S"), {0.1, 0.2, 0.6}));
     ASSERT_EQ(t->AddArithmeticColumn(QStringLiteral("Dbl"), TRUE, QString(), QString(), QString()), 0);
     ASSERT_EQ(t->AddArithmeticColParams(QStringLiteral("Dbl"), 1, QStringLiteral("(A*2)"),
                                         QStringLiteral("A*2"), kA, 2.0),

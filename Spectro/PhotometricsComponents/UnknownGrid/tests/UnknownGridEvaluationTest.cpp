@@ -194,12 +194,7 @@ TEST(UnknownGridEvaluation, TypedValuesOfUsedSamplesRecalculateTheStatistics)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        const double values[] = {0.1, 0.2, 0.6};
-        for (int i = 0; i < 3; ++i) {
-            const QString id = QStringLiteral("S%1").arg(i + 1);
-            ASSERT_EQ(t->AddRow(id), 0);
-            t.read(kA, id, values[i]);
-        }
+        ASSERT_NO_FATAL_FAILURE(t.readSamples(kA, QStringLiteral("S"), {0.1, 0.2, 0.6}));
         addDoubled(t);
         ASSERT_EQ(t->AddStatisticsColumn(QStringLiteral("Stats"), TRUE, QString()), 0);
         const QStringList used =

@@ -48,12 +48,7 @@ QStringList variantTexts(const VARIANT& v)
 void fillSamples(Table& t)
 {
     t.addWavelength(kA);
-    const double values[] = {0.1, 0.2, 0.6};
-    for (int i = 0; i < 3; ++i) {
-        const QString id = QStringLiteral("S%1").arg(i + 1);
-        ASSERT_EQ(t->AddRow(id), 0);
-        t.read(kA, id, values[i]);
-    }
+    ASSERT_NO_FATAL_FAILURE(t.readSamples(kA, QStringLiteral("S"), {0.1, 0.2, 0.6}));
     ASSERT_EQ(t->AddArithmeticColumn(kDoubled, TRUE, QString(), QString(), QString()), 0);
     ASSERT_EQ(t->AddArithmeticColParams(kDoubled, 1, QStringLiteral("(A*2)"), QStringLiteral("A*2"), kA, 2.0),
               0);
@@ -506,12 +501,7 @@ TEST(UnknownGridResults, ResultRowsTakeTheEntryRow)
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         t.addWavelength(kA);
-        const double values[] = {0.1, 0.2, 0.6};
-        for (int i = 0; i < 3; ++i) {
-            const QString id = QStringLiteral("S_%1").arg(i + 1);
-            ASSERT_EQ(t->AddRow(id), 0);
-            t.read(kA, id, values[i]);
-        }
+        ASSERT_NO_FATAL_FAILURE(t.readSamples(kA, QStringLiteral("S_"), {0.1, 0.2, 0.6}));
         if (c.typedNext) {
             ASSERT_EQ(t->AddRow(QStringLiteral("S_4")), 0);
         }

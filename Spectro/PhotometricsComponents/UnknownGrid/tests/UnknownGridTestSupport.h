@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace UnknownGridTest {
 
 // The control held as a host holds it (one reference), with its window and columns made.
@@ -55,6 +57,17 @@ public:
         y.dblVal = value;
         control->AddInstrumentData(column, sample, QString::fromLatin1(type), x, y,
                                    QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+    }
+
+    // Samples <stem>1, <stem>2, ... added and read into column in turn, one for each value.
+    void readSamples(const QString& column, const QString& stem, std::initializer_list<double> values)
+    {
+        int n = 0;
+        for (double value : values) {
+            const QString id = stem + QString::number(++n);
+            ASSERT_EQ(control->AddRow(id), 0);
+            read(column, id, value);
+        }
     }
 
     // An active table with a blank, a sample's three repeats, their average and SD row.
