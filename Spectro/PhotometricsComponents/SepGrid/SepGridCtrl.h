@@ -138,6 +138,9 @@ public:
     double ComputeSep(PhotoTbl::CColumnNode& difference);
     // The result row's difference cell again; RecalibratedTable when fire and events are on.
     void UpdateSepResult(BOOL fire);
+    // Makes the closing "SepResult" row at the end of the grid with its type, time, date, the SEP
+    // and its comment; FALSE (reported) without the three SEP columns, or when no row was added.
+    BOOL AddSepResultRow();
     // row -1: the grid's last row.
     BOOL IsSepResultRow(short row) const;
     void RecalculateTable(BOOL write);

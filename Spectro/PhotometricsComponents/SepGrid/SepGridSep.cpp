@@ -5,6 +5,10 @@
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
+
+#include "Common/TevUtil/IntlDateTime.h"
+
 #include <cmath>
 
 namespace SepGrid {
@@ -73,6 +77,51 @@ void CSepGridCtrl::UpdateSepResult(BOOL fire)
     Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(difference->m_nTablePos), text, sep);
     if (fire && GetEventFlag())
         emit RecalibratedTable();
+}
+
+BOOL CSepGridCtrl::AddSepResultRow()
+{
+    const TevUtil::CIntlDateTime now = TevUtil::CIntlDateTime::GetCurrentTime();
+    CColumnNode* predicted = FindColumnByName(sepString(IDS_SEP_PREDICTED), FALSE);
+    CColumnNode* laboratory = FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE);
+    if (!predicted || !laboratory || !differenceColumn() || !Grid()) {
+        ReportTableFailure(QStringLiteral("SepGridCtl: AddSepResultRow()."));
+        return FALSE;
+    }
+    const QString id = sepString(IDS_SEP_RESULT_ID);
+    const int empty = Grid()->FindFirstEmptyRow();
+    if (empty < 1 || GetRowPosBySampleIdName(id) >= 1)
+        return FALSE;
+    addSampleAtRow(id, short(empty));
+    const short row = GetRowPosBySampleIdName(id);
+    if (row < 1)
+        return FALSE;
+    // The result row ends the grid: no entry row after it.
+    if (ROWCOL(row) < Grid()->GetRowCount())
+        Grid()->CGXGridCore::RemoveRows(Grid()->GetRowCount(), Grid()->GetRowCount());
+    SetGridRows(short(Grid()->GetRowCount()));
+    const auto writeText = [&](short type, const QString& text) {
+        CColumnNode* column = FindColumnByType(type);
+        if (!column || column->m_nTablePos < 1)
+            return;
+        if (auto* cell = dynamic_cast<CTextCellBase*>(column->FindCell(id)))
+            cell->m_strText = text;
+        SetCellText(row, column->m_nTablePos, text);
+    };
+    writeText(colType, sepString(IDS_SEP_RESULT_TYPE));
+    writeText(colTime, now.TimeFormat());
+    writeText(colDate, now.DateFormat());
+    writeText(colComments, sepString(IDS_SEP_RESULT_COMMENT));
+    // Neither the ID nor a laboratory value may be typed into the result row.
+    for (CColumnNode* column : {static_cast<CColumnNode*>(sampleIdColumn()), laboratory})
+        if (column && column->m_nTablePos > 0)
+            MakeCellEditable(*column, row, column->m_nTablePos, TRUE);
+    UpdateSepResult(FALSE);
+    if (!sepString(IDS_SEP_RESULT_TYPE).isEmpty())
+        SetSampleType(id, sampleSepResult);
+    for (short r = 1; r < short(Grid()->GetRowCount()); ++r)
+        SetRowHeaderText(r, QString::number(r));
+    return TRUE;
 }
 
 void CSepGridCtrl::RecalculateTable(BOOL write)

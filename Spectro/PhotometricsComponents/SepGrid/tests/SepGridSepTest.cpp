@@ -3,6 +3,7 @@
 #include "SepGridTestSupport.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
+#include <QDir>
 #include <QSignalSpy>
 
 #include <cfloat>
@@ -140,4 +141,41 @@ TEST(SepGridSep, RecalculateSepFiresRecalibratedTable)
     Variant complete;
     ASSERT_EQ(t.call(DISPID_SEP_ISSEPCALCCOMPLETE, {}, &complete), S_OK);
     EXPECT_EQ(complete.lVal, FALSE);
+}
+
+TEST(SepGridSep, ResultRowCarriesTheSepAndFollowsTheHostsValues)
+{
+    RecordedTable r;
+    auto& t = r.t;
+    addSample(t, QStringLiteral("S_1"), 10.0, 11.0);
+    addSample(t, QStringLiteral("S_2"), 10.0, 13.0);
+    ASSERT_TRUE(t->AddSepResultRow());
+    const short row = short(t->Grid()->GetRowCount());
+    const auto at = [&](const QString& column) { return t.cellAt(row, t->GetColumnTblPos(column)); };
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(at(t->GetSampleIDColName()), QStringLiteral("SepResult"));
+    EXPECT_EQ(at(t->GetTypeColName()), QStringLiteral("SEP"));
+    EXPECT_EQ(at(t->GetCommentsColName()), QStringLiteral("Sep 计算结果"));
+    EXPECT_FALSE(at(t->GetTimeColName()).isEmpty());
+    EXPECT_FALSE(at(t->GetDateColName()).isEmpty());
+    EXPECT_TRUE(at(sepString(IDS_SEP_LAB_CONC)).isEmpty());
+    EXPECT_EQ(at(sepString(IDS_SEP_DIFF)), PhotoTbl::FormatNumber(std::sqrt(2.0), t->GetDigitFormat()));
+    EXPECT_EQ(t->GetSampleIDType(row), sampleSepResult);
+    EXPECT_TRUE(t->IsSepCalcComplete());
+    EXPECT_NE(t->GetNextSampleIDToRead().compare(QStringLiteral("SepResult"), Qt::CaseInsensitive), 0);
+
+    // A new prediction refreshes the SEP without an event; RecalculateSep tells the host twice.
+    QSignalSpy recalibrated(t.control, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
+    ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("S_2"), Variant::fromDouble(15.0)), 0);
+    EXPECT_EQ(at(sepString(IDS_SEP_DIFF)), PhotoTbl::FormatNumber(std::sqrt(8.0), t->GetDigitFormat()));
+    EXPECT_EQ(recalibrated.count(), 0);
+    ASSERT_EQ(t->RecalculateSep(), 0);
+    EXPECT_EQ(recalibrated.count(), 2);
+    EXPECT_EQ(t->GetSepSamplesCnt(), 2);
+    EXPECT_TRUE(r.messages.messages().isEmpty());
+    if (const QByteArray where = qgetenv("ORVEXA_SCREENSHOTS"); !where.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(where));
+        t->grab().save(
+            QDir(QString::fromLocal8Bit(where)).filePath(QStringLiteral("sepgrid-result-row.png")));
+    }
 }
