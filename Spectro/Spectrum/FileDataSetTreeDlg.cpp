@@ -5,6 +5,7 @@
 #include "Platform/Archive/Archive.h"
 #include "Platform/Resources/Resources.h"
 #include "Platform/Storage/Storage.h"
+#include "Spectro/Spectrum/DialogButtons.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
@@ -100,13 +101,8 @@ CFileDataSetTreeDlg::CFileDataSetTreeDlg(QWidget* parent) : CCSHelpDialog(IDD, p
     m_tree->setMinimumSize(360, 300);
     TevUtil::SetControlId(m_tree, IDC_TREE);
     layout->addWidget(m_tree);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
-    layout->addWidget(buttons);
+    addOkCancelButtons(
+        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { takeChoice(); });
 }
 

@@ -5,6 +5,7 @@
 #include "Common/TevUtil/TevUtil.h"
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Platform/Resources/Resources.h"
+#include "Spectro/Spectrum/DialogButtons.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
@@ -158,13 +159,8 @@ CLumetaFileExportDlg::CLumetaFileExportDlg(double samplingInterval, QWidget* par
     labelled(form, IDS_LUMETA_COMMENT, IDC_COMMENT_LABEL, m_comment, IDC_COMMENT);
     layout->addWidget(group);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
-    layout->addWidget(buttons);
+    addOkCancelButtons(
+        this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
     connect(m_instrument, &QComboBox::currentIndexChanged, this, [this] { OnSelChangeInstrument(); });
 }
 

@@ -8,6 +8,7 @@
 #include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/Spectrum/DateTimeToolBar.h"
+#include "Spectro/Spectrum/DialogButtons.h"
 #include "Spectro/Spectrum/MemoryManager.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
@@ -55,19 +56,6 @@ void addBarPlace(QWidget* dialog, QVBoxLayout* layout)
     TevUtil::SetControlId(place, CRenameDlgBase::IDC_TOOLBAR_PLACE);
     row->addWidget(place);
     layout->addLayout(row);
-}
-
-// OK and Cancel below the form; Enter in an edit presses OK.
-void addButtons(CRenameDlgBase* dialog, QVBoxLayout* layout, const std::function<void()>& ok,
-                const std::function<void()>& cancel)
-{
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Ok), IDOK);
-    TevUtil::SetControlId(buttons->button(QDialogButtonBox::Cancel), IDCANCEL);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, ok);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, cancel);
-    layout->addWidget(buttons);
 }
 
 } // namespace
@@ -153,7 +141,7 @@ CRenameDataSetDlg::CRenameDataSetDlg(const QString& analyst, const QString& comm
     TevUtil::SetControlId(commentLabel, 1074);
     commentLabel->setBuddy(m_comment);
     form->addRow(commentLabel, m_comment);
-    addButtons(
+    addOkCancelButtons(
         this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
 }
 
@@ -217,7 +205,7 @@ CRenameStgDlg::CRenameStgDlg(const QString& file, const QString& storage, QWidge
     layout->addLayout(form);
     m_file = addEdit(this, form, IDS_RENAME_STORAGE_FILE, 1075, IDC_FILE, true);
     m_name = addEdit(this, form, IDS_RENAME_STORAGE_NEW, 1076, IDC_NAME, false);
-    addButtons(
+    addOkCancelButtons(
         this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
 }
 
@@ -275,7 +263,7 @@ CRenameFileDlg::CRenameFileDlg(const QString& path, QWidget* parent)
     row->addWidget(m_name);
     form->addRow(label, row);
     m_name->setMinimumWidth(m_name->fontMetrics().averageCharWidth() * 48);
-    addButtons(
+    addOkCancelButtons(
         this, layout, [this] { OnOK(); }, [this] { OnCancel(); });
 }
 
