@@ -106,7 +106,9 @@ public:
     void AfterLoad() override {}
     // The equation columns again; RecalibratedTable when events are on.
     void Recalculate() override;
-    void AutoFillSampleIds(short, BOOL) override {}
+    // With automatic fill: the next ID (from the stem for row 1, else from the row above) into an
+    // empty row within the set's size; 508 when no free ID is found.
+    void AutoFillSampleIds(short row, BOOL withRepeats) override;
 
     // ---- columns ----
     // Column kinds of the table's own columns beside the framework's types.

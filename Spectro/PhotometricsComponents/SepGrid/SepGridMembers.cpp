@@ -116,6 +116,8 @@ void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
                 SetForNextSampleToRead(QString());
             }
         }
+        // A table without samples takes the stem as it is.
+        ids.m_strDefaultName = name;
         NotifyPagesChanged();
         tableModified();
     } catch (const std::bad_alloc&) {

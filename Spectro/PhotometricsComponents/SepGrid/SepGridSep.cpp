@@ -4,6 +4,9 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepSampleIds.h"
+
+#include "Common/TevUtil/MessageService.h"
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
 
@@ -228,6 +231,45 @@ void CSepGridCtrl::addSampleAtRow(const QString& name, short row)
     if (row >= Grid()->GetEntryRowCount())
         Grid()->AddEntryRow();
     m_bHasRowData = TRUE;
+}
+
+void CSepGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids || !ids->m_bAutoFill || !Grid() || row < 1)
+        return;
+    const int limit = withRepeats ? m_nSepSamplesCnt * (m_nRepetitionCount + 1) : m_nSepSamplesCnt;
+    if (row > limit || !SampleIdAtRow(row).isEmpty())
+        return;
+    const QString stem = ids->m_strDefaultName;
+    // Without a stem there is nothing to number from.
+    if (stem.isEmpty() && row == 1)
+        return;
+    std::optional<QString> id;
+    if (row == 1) {
+        bool number = false;
+        stem.toInt(&number);
+        id = number ? stem : QStringLiteral("%1_%2").arg(stem).arg(1);
+    } else {
+        QString reference = m_bRenaming ? stem : SampleIdAtRow(short(row - 1));
+        if (withRepeats)
+            reference = BaseSampleName(reference);
+        const auto inUse = [&](const QString& candidate) {
+            return ids->FindCellNoCase(candidate) != nullptr;
+        };
+        id = NextSampleId(reference, ids->m_nStepValue, m_bRenaming != FALSE, inUse);
+        if (!id) {
+            TevUtil::Message m;
+            m.text = sepString(IDS_SEP_ID_IN_USE);
+            m.id = IDS_SEP_ID_IN_USE;
+            m.parent = this;
+            TevUtil::messageService().show(m);
+            return;
+        }
+    }
+    if (id->isEmpty() || ids->FindCellNoCase(*id))
+        return;
+    addSampleAtRow(*id, row);
 }
 
 void CSepGridCtrl::GetUserEdit(short row, short col, const QString& text, double value)

@@ -18,6 +18,7 @@ QString sepString(UINT id)
         {IDS_SEP_RESULT_TYPE, QStringLiteral("SEP")},
         {IDS_SEP_RESULT_COMMENT, QStringLiteral("Sep 计算结果")},
         {IDS_SEP_NO_MORE_COLUMNS, QStringLiteral("警告!没有更多的列可用.")},
+        {IDS_SEP_ID_IN_USE, QStringLiteral("样品ID已被使用.请输入另外一个不同的名称.")},
         {IDS_SEP_INVALID, QStringLiteral("*****")},
         {IDS_SEP_TYPE_STANDARD, QStringLiteral("Standard")},
         {IDS_SEP_TYPE_REPEAT, QStringLiteral("Repeat")},

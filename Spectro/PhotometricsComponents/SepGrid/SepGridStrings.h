@@ -20,6 +20,7 @@ enum : UINT {
     IDS_SEP_RESULT_TYPE = 244,
     IDS_SEP_RESULT_COMMENT = 245,
     IDS_SEP_NO_MORE_COLUMNS = 507, // "警告!没有更多的列可用."
+    IDS_SEP_ID_IN_USE = 508,       // "样品ID已被使用.请输入另外一个不同的名称."
     IDS_SEP_INVALID = 519,         // "*****"
     IDS_SEP_TYPE_STANDARD = 1005,
     IDS_SEP_TYPE_REPEAT = 1006,

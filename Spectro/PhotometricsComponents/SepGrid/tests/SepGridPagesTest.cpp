@@ -115,11 +115,13 @@ TEST_F(SepGridPages, GeneralPageIsLockedWithoutCalibrationDataAndOnceTheSetIsCom
         bool calibration;
         const char* lastRow;
         bool open;
+        bool sizeOpen; // the set's size, its repeats and Auto Fill: a sample's row and the entry
+                       // row below it make two grid rows
     } cases[] = {
-        {"no calibration data", false, nullptr, false},
-        {"calibrated, empty", true, nullptr, true},
-        {"calibrated, a sample row", true, "S1", true},
-        {"the result row closes the set", true, "SepResult", false},
+        {"no calibration data", false, nullptr, false, false},
+        {"calibrated, empty", true, nullptr, true, true},
+        {"calibrated, a sample row", true, "S1", true, false},
+        {"the result row closes the set", true, "SepResult", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,8 +133,10 @@ TEST_F(SepGridPages, GeneralPageIsLockedWithoutCalibrationDataAndOnceTheSetIsCom
             ASSERT_EQ(t->AddRow(QString::fromLatin1(c.lastRow)), 0);
         }
         General g(t.control);
-        for (int id : kEditable)
-            EXPECT_EQ(g.page->Control(id)->isEnabled(), c.open) << id;
+        for (int id : kEditable) {
+            const bool sized = id == Id::IDC_SAMPLES || id == Id::IDC_REPEAT_COUNT || id == Id::IDC_AUTO_FILL;
+            EXPECT_EQ(g.page->Control(id)->isEnabled(), sized ? c.sizeOpen : c.open) << id;
+        }
     }
 }
 
