@@ -22,6 +22,7 @@ inline constexpr int kMinStepValue = 1;
 inline constexpr int kMaxStepValue = 100;
 
 using PhotoTbl::CColumnNode;
+using PhotoTbl::CEquationColNode;
 
 class CStandardGridCtrl : public PhotoTbl::CPhotoTblCtrl {
     Q_OBJECT
@@ -133,11 +134,10 @@ public:
     // The sample-ID ... concentration columns, then the weight-factor column "Wgt.Factor"; date and
     // time hidden.
     BOOL CreateDefaultColumns() override;
-    BOOL SetEquationParams(const QString&, SHORT, const QString&, const QString&, const QString&,
-                           const QString&, const QString&, const QString&) override
-    {
-        return FALSE;
-    }
+    // Kind 6 takes the formula and its typed form only; the other kinds their operands too.
+    BOOL SetEquationParams(const QString& column, SHORT kind, const QString& formula,
+                           const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
+                           const QString& operand3, const QString& operators) override;
     void AfterLoad() override {}
     void Recalculate() override;
     // Under auto-fill: an automatic ID into an empty row (row 1 takes the stem's first ID while
@@ -180,6 +180,22 @@ public:
     // Under auto-fill: "<text>_1" for a text without "_", the number after "_" as a whole number.
     static QString AutoFillForm(const QString& text);
 
+    // ---- equations ----
+    // One row: blank rows are skipped (-1); with repeats only an average row being built is
+    // computed; a formula never on repeat, statistics, blank-repeat and untyped rows.
+    int DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write) override;
+    // Every row whose operands hold values, skipping repeat, blank, statistics and untyped rows; a
+    // column without formula (or "Unknown Formula.") is left alone. Whether the last evaluation
+    // succeeded, TRUE when nothing was evaluated.
+    BOOL DoCustomEquation(CEquationColNode* column, double& value, BOOL write) override;
+
+    // ---- storage ----
+    // A template keeps one row per standard (the single standard under a single-point
+    // calibration), an ordinary save may leave out unmeasured standards after asking; what is
+    // left out is back in the table on every way out.
+    HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) override;
+    QString WriteFailureText(BOOL columnData) const override;
+
 signals:
     void TableActive(bool active);
     void UnDeletedBlank(const QString& sampleId, short tablePos);
@@ -205,6 +221,13 @@ private:
     bool isIdShownElsewhere(const QString& id, short row) const;
     void storeSampleIdEdit(short row, const QString& text);
     void storeNumberEdit(CColumnNode& column, short row, const QString& text);
+    // Whether every operand's cell in the row holds a value ("*****" is none).
+    bool operandsHoldValues(const QStringList& operands, short row) const;
+    // Without repeats: asks whether the unread standards at the end may be left out of the save;
+    // kept counts the standards before them. E_ABORT through result when the user says no.
+    BOOL confirmUnreadTail(const QStringList& ids, int& kept, HRESULT& result);
+    // Left out of the write under way, with its "Not saved" history line.
+    void notSaved(const QString& sampleId);
     // A text of the table through the message service.
     void showMessage(UINT id);
 

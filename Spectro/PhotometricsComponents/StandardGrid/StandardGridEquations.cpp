@@ -1,0 +1,145 @@
+// Equation columns of the standards table: their settings from the host and their evaluation over
+// the standards' rows.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+
+namespace StandardGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+constexpr short kKindAreaUnderCurve = 3;
+constexpr short kKindNoValue = 4;
+constexpr short kKindThreeWavelength = 5;
+constexpr short kKindFormulaOnly = 6;
+
+bool usableFormula(const QString& formula)
+{
+    return !formula.isEmpty() && formula.compare(tableString(IDS_UNKNOWN_FORMULA), Qt::CaseInsensitive) != 0;
+}
+
+// Rows a formula never computes: their values come from other rows or are none.
+bool formulaSkipsType(short type, bool blanksToo)
+{
+    switch (type) {
+    case sampleRepeat:
+    case sampleStdDev:
+    case sampleStdErr:
+    case sampleStatMean:
+    case sampleStatStdDev:
+    case sampleBlankRepeat:
+    case sampleNone:
+        return true;
+    case sampleBlank:
+        return blanksToo;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+BOOL CStandardGridCtrl::SetEquationParams(const QString& name, SHORT kind, const QString& formula,
+                                          const QString& unmodifiedFormula, const QString& operand1,
+                                          const QString& operand2, const QString& operand3,
+                                          const QString& operators)
+{
+    auto* column = dynamic_cast<CEquationColNode*>(FindColumnByName(name, FALSE));
+    if (!column || column->m_nColumnType != colEquation)
+        return FALSE;
+    column->m_nEquationKind = kind;
+    column->SetFormulas(formula, unmodifiedFormula);
+    if (kind != kKindFormulaOnly) {
+        column->m_operands[0] = operand1;
+        column->m_operands[1] = operand2;
+        column->m_operands[2] = operand3;
+        column->m_strSpare = operators;
+    }
+    MarkModified();
+    NotifyPagesChanged();
+    Recalculate();
+    return TRUE;
+}
+
+bool CStandardGridCtrl::operandsHoldValues(const QStringList& operands, short row) const
+{
+    for (const QString& name : operands) {
+        const CColumnNode* c = FindColumnByName(name, FALSE);
+        const QString text = c && c->m_nTablePos >= 1 && Grid()
+                                 ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos))
+                                 : QString();
+        if (text.isEmpty() || text == InvalidText())
+            return false;
+    }
+    return true;
+}
+
+BOOL CStandardGridCtrl::DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
+{
+    if (!column) {
+        ReportTableFailure(QStringLiteral("StdCtl: DoCustomEquation()."));
+        return FALSE;
+    }
+    if (!Grid() || !usableFormula(column->m_strFormula))
+        return TRUE;
+    QStringList operands;
+    GetEquationOperands(column->m_strFormula, operands);
+    // The grid ends with its empty entry row; a single-point standard read once stands there.
+    short last = short(Grid()->GetRowCount() - 1);
+    if (IsSinglePointCalibration() && m_nRepetitionCount <= 1)
+        ++last;
+    int status = 1;
+    for (short row = 1; row <= last; ++row) {
+        if (formulaSkipsType(GetSampleIDType(row), true) || !operandsHoldValues(operands, row))
+            continue;
+        QString text;
+        double v = kInvalidValue;
+        status = column->ComputeValue(text, v, row, this);
+        if (write)
+            value = PutCellValue(*column, row, column->m_nTablePos, text, v, status);
+        else
+            GetUserEdit(row, column->m_nTablePos, text, v);
+    }
+    return status == 1;
+}
+
+int CStandardGridCtrl::DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
+{
+    if (IsBlankRow(row))
+        return -1;
+    if (m_nRepetitionCount >= 2 && !m_bAveraging)
+        return 1;
+    QString text;
+    double v = kInvalidValue;
+    int status = 0;
+    switch (column.m_nEquationKind) {
+    case kKindAreaUnderCurve:
+        status = column.ComputeAreaUnderCurve(text, v, this);
+        break;
+    case kKindNoValue:
+        return 1;
+    case kKindThreeWavelength:
+        status = column.ComputeThreeWavelength(text, v, this, row);
+        break;
+    default: {
+        if (!usableFormula(column.m_strFormula) || formulaSkipsType(GetSampleIDType(row), false))
+            return 1;
+        QStringList operands;
+        GetEquationOperands(column.m_strFormula, operands);
+        if (!operandsHoldValues(operands, row))
+            return 0;
+        status = column.ComputeValue(text, v, row, this);
+        break;
+    }
+    }
+    if (write)
+        value = PutCellValue(column, row, column.m_nTablePos, text, v, status);
+    return status == 1;
+}
+
+} // namespace StandardGrid

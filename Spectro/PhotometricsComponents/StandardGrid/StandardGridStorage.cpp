@@ -1,0 +1,173 @@
+// The standards table in its host's storage: a template keeps one row per standard (or the single
+// standard of a single-point calibration), an ordinary save may leave out unmeasured standards,
+// a template without rows writes none.
+//
+// The save takes samples out of the live table only for the write; a guard puts them back on
+// every way out (a refused question, a failed write, an exception), so the open document is never
+// left reduced.
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+
+namespace StandardGrid {
+
+using namespace PhotoTbl;
+
+namespace {
+
+// The grid positions of the samples' cells in every column, to put back after the write moved
+// them.
+class CellPositions {
+public:
+    CellPositions(const std::vector<std::unique_ptr<CColumnNode>>& columns, const QStringList& ids)
+    {
+        for (const auto& c : columns) {
+            if (c->m_bDeleted)
+                continue;
+            for (const QString& id : ids)
+                if (const CCellData* cell = c->FindCell(id))
+                    m_entries.push_back({c.get(), id, cell->m_nInitPos, cell->m_nCurPos});
+        }
+    }
+    void Restore() const
+    {
+        for (const Entry& e : m_entries)
+            if (CCellData* cell = e.column->FindCell(e.id)) {
+                cell->m_nInitPos = e.init;
+                cell->m_nCurPos = e.current;
+            }
+    }
+
+private:
+    struct Entry {
+        CColumnNode* column;
+        QString id;
+        short init;
+        short current;
+    };
+    std::vector<Entry> m_entries;
+};
+
+// Runs its action when it goes out of scope, whichever way that happens.
+template <class F> class ScopeExit {
+public:
+    explicit ScopeExit(F f) : m_f(std::move(f)) {}
+    ~ScopeExit() { m_f(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    F m_f;
+};
+
+} // namespace
+
+void CStandardGridCtrl::notSaved(const QString& sampleId)
+{
+    DeleteSample(sampleId);
+    SendHistoryUpdate(5, sampleId, QStringLiteral("Row"));
+}
+
+BOOL CStandardGridCtrl::confirmUnreadTail(const QStringList& ids, int& kept, HRESULT& result)
+{
+    // A standard's row carries its type from the start: unread is a row still without readings.
+    kept = int(ids.size());
+    while (kept >= 1 && !HasAllWavelengthReadings(GetRowPosBySampleIdName(ids[kept - 1])))
+        --kept;
+    if (kept == ids.size())
+        return FALSE;
+    if (ConfirmSaveUnmeasured(ids[kept], ids.last()) == IDNO) {
+        result = E_ABORT;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
+{
+    if (!storage)
+        return STG_E_INVALIDPOINTER;
+    const int kind = m_bSaveAsTemplate ? (m_bSaveSampleIds ? 1 : 2) : 0;
+    QStringList ids;
+    GetGridSampleIds(ids, FALSE);
+    const int count = int(ids.size());
+    CColumnNode* idColumn = FindColumnByType(colSampleId);
+    const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
+    const short currentEntryRow = m_nCurrentEntryRow;
+    bool prepared = false;
+    const CellPositions positions(Columns(), ids);
+
+    // Whatever is taken out below comes back here, on every way out of this function.
+    ScopeExit restore([&] {
+        if (idColumn)
+            for (const QString& id : ids)
+                if (!idColumn->FindCell(id) && idColumn->FindDeletedCell(id))
+                    UnDeleteSample(id);
+        positions.Restore();
+        ClearDuplicateList();
+        if (prepared)
+            RestoreSaveState();
+        if (Grid())
+            Grid()->SetEntryRowCount(entryRows);
+        m_nCurrentEntryRow = currentEntryRow;
+        CheckForCompletedSamples(FALSE);
+    });
+
+    const bool singlePoint = IsSinglePointCalibration();
+    const short gridRows = Grid() ? short(Grid()->GetRowCount()) : short(0);
+    if (kind == 1) {
+        short rows = gridRows;
+        if (m_nRepetitionCount > 1) {
+            if (singlePoint) {
+                DeleteSinglePtSampleDuplicatesFromTemplateFile(ids);
+            } else {
+                const short removed = DeleteAllSampleDuplicatesFromTemplateFile(count, ids);
+                rows = short(count - std::max<short>(removed, 0));
+                // The standards left stand in the template's first rows, one after the other.
+                short position = 1;
+                for (const QString& id : ids)
+                    if (idColumn && idColumn->FindCell(id))
+                        MoveSampleCells(id, position++);
+            }
+        } else if (singlePoint && gridRows > 1 && count > 0) {
+            notSaved(ids.first());
+            if (count > 1)
+                MoveSampleCells(ids[1], 1);
+        }
+        if (singlePoint)
+            rows = 1;
+        if (Grid())
+            Grid()->SetEntryRowCount(rows);
+    } else if (kind == 0 && CheckCompletedSamples()) {
+        int kept = 0;
+        HRESULT result = S_OK;
+        const BOOL drop = m_nRepetitionCount < 2 ? confirmUnreadTail(ids, kept, result)
+                                                 : ConfirmUnmeasuredSamples(count, kept, ids, result);
+        if (result == E_ABORT)
+            return E_ABORT;
+        ResetSaveState();
+        if (drop) {
+            if (kept == 0) {
+                PrepareSaveState(0, FALSE);
+                prepared = true;
+            }
+            for (int i = kept; i < count; ++i)
+                notSaved(ids[i]);
+            if (Grid())
+                Grid()->SetEntryRowCount(short(kept));
+        }
+    } else if (kind == 2) {
+        if (Grid())
+            Grid()->SetEntryRowCount(1);
+        m_nCurrentEntryRow = 1;
+    }
+    return WriteToStg(storage);
+}
+
+QString CStandardGridCtrl::WriteFailureText(BOOL columnData) const
+{
+    return columnData ? QStringLiteral("StdCtl: WriteToStg().") : CPhotoTblCtrl::WriteFailureText(FALSE);
+}
+
+} // namespace StandardGrid

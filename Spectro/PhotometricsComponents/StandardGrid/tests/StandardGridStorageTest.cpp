@@ -1,0 +1,287 @@
+// Equation columns of the standards table and its save: which rows a formula computes, the
+// settings the host hands an equation column, templates and unmeasured standards left out of the
+// write, and a failed write that leaves the open table as it was.
+#include "StandardGridTestSupport.h"
+
+#include "Platform/Com/Automation.h"
+#include "Platform/Storage/Storage.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+
+#include <QSignalSpy>
+
+using namespace StandardGrid;
+using PhotoTbl::CColumnNode;
+using PhotoTbl::CEquationColNode;
+using PhotoTbl::CPhotoTblCtrl;
+using PhotoTbl::CTableCalibrationData;
+using StandardGridTest::Table;
+
+namespace {
+
+const QString kA = QStringLiteral("A500");
+const QString kE = QStringLiteral("E1");
+
+VARIANT number(double v)
+{
+    VARIANT out{};
+    out.vt = VT_R8;
+    out.dblVal = v;
+    return out;
+}
+
+LONG read(Table& t, const QString& sample, double value)
+{
+    return t->AddInstrumentData(kA, sample, QStringLiteral("S"), number(500.0), number(value),
+                                QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+}
+
+CTableCalibrationData record(int type, double singleConc = 1.0)
+{
+    CTableCalibrationData r;
+    r.m_strName = kA;
+    r.m_nCalibrationType = type;
+    r.m_dSinglePointConc = singleConc;
+    return r;
+}
+
+ComPtr<IStorage> memoryStorage()
+{
+    ComPtr<ILockBytes> bytes;
+    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+    ComPtr<IStorage> storage;
+    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.put()),
+              S_OK);
+    return storage;
+}
+
+// Everything a user could see of the table, and what the columns hold.
+QStringList snapshot(Table& t)
+{
+    QStringList out;
+    const auto* grid = t->Grid();
+    out << QStringLiteral("rows %1 entry %2 current %3")
+               .arg(grid->GetRowCount())
+               .arg(grid->GetEntryRowCount())
+               .arg(t->GetCurrentEntryRow());
+    for (TevGrid::ROWCOL r = 0; r <= grid->GetRowCount(); ++r) {
+        QStringList row;
+        for (TevGrid::ROWCOL c = 1; c <= grid->GetColCount(); ++c)
+            row << grid->GetValueRowCol(r, c);
+        out << row.join(QLatin1Char('|')) + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
+    }
+    for (int i = 0; i < t->GetColumnListCount(); ++i) {
+        CColumnNode* c = t->GetColumnAt(i);
+        out << QStringLiteral("%1 del %2 pos %3 cells %4")
+                   .arg(c->m_strName)
+                   .arg(c->m_bDeleted)
+                   .arg(c->m_nTablePos)
+                   .arg(c->GetUndeletedCellCount());
+        QStringList ids;
+        t->GetSampleIdNames(ids);
+        for (const QString& id : ids)
+            if (const auto* cell = c->FindCell(id))
+                out << QStringLiteral("  %1 at %2/%3")
+                           .arg(id)
+                           .arg(cell->m_nInitPos)
+                           .arg(short(cell->m_nCurPos));
+    }
+    return out;
+}
+
+QStringList texts(const QSignalSpy& spy)
+{
+    QStringList out;
+    for (const QList<QVariant>& args : spy)
+        out << args.at(0).toString();
+    return out;
+}
+
+} // namespace
+
+TEST(StandardGridEquations, AFormulaComputesStandardsOnly)
+{
+    struct Case {
+        const char* formula;
+        const char* shown;
+    } cases[] = {
+        {"(A500*2)", "0.400"},
+        {"Unknown Formula.", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        ASSERT_EQ(t->AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->AddEquationsColParams(kE, 0, QLatin1String(c.formula), QLatin1String(c.formula), kA,
+                                           QString(), QString(), QString()),
+                  0);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+        ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.2), 0);
+        auto* column = dynamic_cast<CEquationColNode*>(t->FindColumnByName(kE, FALSE));
+        ASSERT_NE(column, nullptr);
+        double value = 0.0;
+        EXPECT_TRUE(t->DoCustomEquation(column, value, TRUE));
+        const int col = t->GetColumnTblPos(kE);
+        EXPECT_EQ(t.cellAt(1, col), QLatin1String(c.shown));
+        EXPECT_TRUE(t.cellAt(2, col).isEmpty()) << "Std_2 has no reading yet";
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+TEST(StandardGridEquations, TheKindDecidesWhatAColumnKeeps)
+{
+    struct Case {
+        SHORT kind;
+        const char* operand;
+    } cases[] = {{6, ""}, {0, "A500"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Table t;
+        t.addWavelength(kA);
+        ASSERT_EQ(t->AddEquationColumn(kE, TRUE, QString(), QString(), QString()), 0);
+        QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
+        EXPECT_EQ(t->AddEquationsColParams(kE, c.kind, QStringLiteral("(A500)"), QStringLiteral("A500"), kA,
+                                           QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("+")),
+                  0);
+        const auto* column = dynamic_cast<const CEquationColNode*>(t->FindColumnByName(kE, FALSE));
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->m_nEquationKind, c.kind);
+        EXPECT_EQ(column->m_strFormula, QStringLiteral("(A500)"));
+        EXPECT_EQ(column->m_strUnmodifiedFormula, QStringLiteral("A500"));
+        EXPECT_EQ(column->m_operands[0], QLatin1String(c.operand));
+        EXPECT_EQ(recalibrated.count(), 1);
+    }
+    Table t;
+    EXPECT_EQ(t->AddEquationsColParams(QStringLiteral("None"), 0, QStringLiteral("A500"), QString(),
+                                       QString(), QString(), QString(), QString()),
+              1);
+}
+
+TEST(StandardGridStorage, ASaveLeavesTheOpenTableAsItWas)
+{
+    struct Case {
+        const char* name;
+        BOOL asTemplate;
+        BOOL withIds;
+        short repeats;
+        int calibration;
+        QStringList history;
+        QStringList stored;
+    } cases[] = {
+        {"ordinary", FALSE, FALSE, 1, 0, {}, {"Std_1", "Std_2"}},
+        {"template with IDs, repeats", TRUE, TRUE, 3, 0, {}, {"Std_1", "Std_2"}},
+        {"template with IDs, single point", TRUE, TRUE, 1, 1, {"Standard - Not saved Std_1 Row"}, {"Std_2"}},
+        {"template without rows", TRUE, FALSE, 1, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        t->SetRepeatCount(c.repeats);
+        t->AddCalcCurveParams(record(c.calibration));
+        for (const char* id : {"Std_1", "Std_2"}) {
+            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            for (short r = 0; r < c.repeats; ++r)
+                ASSERT_EQ(read(t, QLatin1String(id), 0.1 + 0.01 * r), 0);
+        }
+        const QStringList before = snapshot(t);
+        QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
+        t->SaveAsTemplate(c.asTemplate, c.withIds);
+        ComPtr<IStorage> storage = memoryStorage();
+        EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+        EXPECT_EQ(snapshot(t), before);
+        EXPECT_EQ(texts(history), c.history);
+        EXPECT_TRUE(messages.messages().isEmpty());
+        Table back;
+        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        QStringList stored;
+        back->GetSampleIdNames(stored);
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
+TEST(StandardGridStorage, UnmeasuredStandardsAreLeftOutAfterAsking)
+{
+    struct Case {
+        int answer;
+        HRESULT result;
+        QStringList history;
+    } cases[] = {
+        {IDNO, E_ABORT, {}},
+        {IDYES, S_OK, {"Standard - Not saved Std_2 Row", "Standard - Not saved Std_3 Row"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        for (const char* id : {"Std_1", "Std_2", "Std_3"})
+            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        ASSERT_EQ(read(t, QStringLiteral("Std_1"), 0.1), 0);
+        const QStringList before = snapshot(t);
+        QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
+        messages.queueAnswer(c.answer);
+        t->CheckForCompletedSamples(TRUE);
+        ComPtr<IStorage> storage = memoryStorage();
+        EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), c.result);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("Std_2 - Std_3")));
+        EXPECT_EQ(texts(history), c.history);
+        EXPECT_EQ(snapshot(t), before);
+    }
+}
+
+namespace {
+
+// A factor column that runs out of memory while its data are written.
+class OutOfMemoryColumn : public PhotoTbl::CFactorColNode {
+public:
+    OutOfMemoryColumn()
+    {
+        m_nColumnType = PhotoTbl::colFactor;
+        m_strName = QStringLiteral("Scarce");
+    }
+    HRESULT WriteColDataToStg(IStorage*) override { throw std::bad_alloc(); }
+};
+
+class ExposedTable : public CStandardGridCtrl {
+public:
+    using CPhotoTblCtrl::Columns;
+};
+
+} // namespace
+
+TEST(StandardGridStorage, AFailedTemplateWriteLeavesTheTableAsItWas)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    // The table as the host holds it, with its column list in reach.
+    Table t;
+    auto* exposed = new ExposedTable;
+    exposed->AddRef();
+    exposed->resize(760, 300);
+    ASSERT_EQ(exposed->OnCreate(), 0);
+    exposed->CalibrationData().m_strName = QStringLiteral("Method1");
+    t.control->Release();
+    t.control = exposed;
+    t.addWavelength(kA);
+    t->SetRepeatCount(2);
+    for (const char* id : {"Std_1", "Std_2"}) {
+        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        for (double v : {0.1, 0.2})
+            ASSERT_EQ(read(t, QLatin1String(id), v), 0);
+    }
+    exposed->Columns().push_back(std::make_unique<OutOfMemoryColumn>());
+    const QStringList before = snapshot(t);
+    t->SaveAsTemplate(TRUE, TRUE);
+    ComPtr<IStorage> storage = memoryStorage();
+    EXPECT_EQ(t->SaveToStorage(storage.get(), TRUE), STG_E_WRITEFAULT);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("StdCtl: WriteToStg()."));
+    EXPECT_EQ(snapshot(t), before);
+}
