@@ -155,7 +155,15 @@ public:
     // ---- rows ----
     // A typed sample ID in an empty row makes the row a validation sample.
     void GetUserEdit(short row, short col, const QString& text, double value) override;
-    void AddHistoryText(int, const QString&) override {}
+    // ---- history and clearing ----
+    // "S.E.P. - verb target detail", or "S.E.P. - verb detail" without a target, as HistoryUpdate.
+    void SendHistoryUpdate(int action, const QString& target, const QString& detail);
+    void AddHistoryText(int code, const QString& text) override { SendHistoryUpdate(code, text, QString()); }
+    void AddRowHistory(const QString& sampleId, int kind) override;
+    void AddColumnHistory(const QString& name, int kind) override;
+    // Only with rights token 0: every sample row goes, one history text, RecalibratedTable.
+    void ClearAllSamples();
+    void ClearTableSettings(BOOL full) override;
     void ShowRestoredSampleRow(const QString&, short) override {}
 
 signals:

@@ -26,6 +26,7 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
         T::method<&C::GetPredictedConcColName>(DISPID_SEP_GETPREDICTEDCONCCOLNAME, "GetPredictedConcColName"),
         T::method<&C::GetDiffColName>(DISPID_SEP_GETDIFFCOLNAME, "GetDiffColName"),
         T::method<&C::GetTableActive>(DISPID_SEP_GETTABLEACTIVE, "GetTableActive"),
+        T::method<&C::ClearAllSamples>(DISPID_SEP_CLEARALLDATA, "ClearAllData"),
         T::method<&C::HaveCalibrationData>(DISPID_SEP_HAVECALIBRATIONDATA, "HaveCalibrationData"),
         T::method<&C::AddCalibrationColumn>(DISPID_SEP_ADDCALIBRATIONCOLUMN, "AddCalibrationColumn"),
         T::method<&C::AddCalibrationColParams>(DISPID_SEP_ADDCALIBRATIONCOLPARAMS, "AddCalibrationColParams"),

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <iterator>
+
 namespace SepGrid {
 
 QString sepString(UINT id)
@@ -25,8 +27,27 @@ QString sepString(UINT id)
         {IDS_SEP_TYPE_AVERAGE, QStringLiteral("Average")},
         {IDS_SEP_TYPE_STD_REPEAT, QStringLiteral("Std-Repeat")},
         {IDS_SEP_ACTIVE, QStringLiteral("- ( 激活 )")},
+        {IDS_SEP_HISTORY_NAMED, QStringLiteral("S.E.P. - %1 %2 %3")},
+        {IDS_SEP_ADDED, QStringLiteral("加入")},
+        {IDS_SEP_DELETED, QStringLiteral("删除")},
+        {IDS_SEP_UNDELETED, QStringLiteral("取消删除")},
+        {IDS_SEP_MODIFIED, QStringLiteral("修改")},
+        {IDS_SEP_COLUMN, QStringLiteral("列")},
+        {IDS_SEP_ROW, QStringLiteral("行")},
+        {IDS_SEP_SAVED, QStringLiteral("保存")},
+        {IDS_SEP_NOT_SAVED, QStringLiteral("不保存")},
+        {IDS_SEP_CLEARED_ALL, QStringLiteral("全部清除 ")},
+        {IDS_SEP_ROW_DATA, QStringLiteral("行数据")},
+        {IDS_SEP_HISTORY, QStringLiteral("S.E.P. - %1 %2")},
     };
     return texts.value(id);
+}
+
+QString sepHistoryVerb(int code)
+{
+    static constexpr UINT kVerbs[] = {IDS_SEP_ADDED, IDS_SEP_DELETED,   IDS_SEP_UNDELETED,  IDS_SEP_MODIFIED,
+                                      IDS_SEP_SAVED, IDS_SEP_NOT_SAVED, IDS_SEP_CLEARED_ALL};
+    return code >= 0 && code < int(std::size(kVerbs)) ? sepString(kVerbs[code]) : QString();
 }
 
 } // namespace SepGrid

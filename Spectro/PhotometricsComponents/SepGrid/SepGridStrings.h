@@ -26,9 +26,24 @@ enum : UINT {
     IDS_SEP_TYPE_REPEAT = 1006,
     IDS_SEP_TYPE_AVERAGE = 1007,
     IDS_SEP_TYPE_STD_REPEAT = 1011,
-    IDS_SEP_ACTIVE = 1023, // "- ( 激活 )"
+    IDS_SEP_ACTIVE = 1023,        // "- ( 激活 )"
+    IDS_SEP_HISTORY_NAMED = 1083, // "S.E.P. - %s %s %s"
+    IDS_SEP_ADDED = 1084,
+    IDS_SEP_DELETED = 1085,
+    IDS_SEP_UNDELETED = 1086,
+    IDS_SEP_MODIFIED = 1087,
+    IDS_SEP_COLUMN = 1088,
+    IDS_SEP_ROW = 1089,
+    IDS_SEP_SAVED = 1094,
+    IDS_SEP_NOT_SAVED = 1095,
+    IDS_SEP_CLEARED_ALL = 1098, // "全部清除 " (ends with a blank)
+    IDS_SEP_ROW_DATA = 1100,    // "行数据"
+    IDS_SEP_HISTORY = 57345,    // "S.E.P. - %s %s"
 };
 
 QString sepString(UINT id);
+
+// History action codes (0 added ... 6 cleared all) and their verbs; empty for any other.
+QString sepHistoryVerb(int code);
 
 } // namespace SepGrid

@@ -179,3 +179,35 @@ TEST(SepGridSep, ResultRowCarriesTheSepAndFollowsTheHostsValues)
             QDir(QString::fromLocal8Bit(where)).filePath(QStringLiteral("sepgrid-result-row.png")));
     }
 }
+
+TEST(SepGridSep, ClearAllDataNeedsTheDeletionRight)
+{
+    for (BOOL granted : {FALSE, TRUE}) {
+        SCOPED_TRACE(granted);
+        RecordedTable r;
+        auto& t = r.t;
+        addSample(t, QStringLiteral("S_1"), 1.0, 2.0);
+        addSample(t, QStringLiteral("S_2"), 1.0, 4.0);
+        t->SetSepSamplesCnt(5);
+        t->SetSecurityMode(TRUE);
+        SECURITY_TOKEN token{};
+        token.dwRightID = 0;
+        token.bEnabled = granted;
+        t->SetRights(&token, 1);
+        QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
+        QSignalSpy recalibrated(t.control, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
+        ASSERT_EQ(t.call(DISPID_SEP_CLEARALLDATA, {}), S_OK);
+        if (!granted) {
+            EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+            EXPECT_EQ(history.count() + recalibrated.count(), 0);
+            EXPECT_EQ(t->GetSepSamplesCnt(), 5);
+            continue;
+        }
+        EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+        EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_2")), 1);
+        ASSERT_EQ(history.count(), 1);
+        EXPECT_EQ(history[0][0].toString(), QStringLiteral("S.E.P. - 全部清除  行数据 "));
+        EXPECT_EQ(recalibrated.count(), 1);
+        EXPECT_EQ(t->GetSepSamplesCnt(), 2);
+    }
+}
