@@ -64,4 +64,51 @@ void CSepGridCtrl::ClearTableSettings(BOOL full)
     }
 }
 
+void CSepGridCtrl::ClearTable()
+{
+    {
+        const ChangeLock lock(*this);
+        if (Grid()) {
+            if (Grid()->GetRowCount() > 0)
+                Grid()->CGXGridCore::RemoveRows(1, Grid()->GetRowCount());
+            if (Grid()->GetColCount() > 0)
+                Grid()->CGXGridCore::RemoveCols(1, Grid()->GetColCount());
+        }
+        DeleteAllColumns();
+        SetGridRows(1);
+        SetCurrentEntryRow(0);
+        CreateGrid(FALSE);
+        m_nSepSamplesCnt = 2;
+        ResetTable();
+        m_calibration = CTableCalibrationData();
+        m_bHaveCalibrationData = FALSE;
+        NotifyPagesChanged();
+        ClearTableSettings(TRUE);
+    }
+    if (Grid())
+        Grid()->Redraw();
+}
+
+Platform::Com::Variant CSepGridCtrl::GetDataInAscii(const QString& sampleId, const QString& name)
+{
+    Platform::Com::Variant out;
+    if (sampleId.isEmpty() || name.isEmpty())
+        return out;
+    CColumnNode* c = FindColumnByName(name, FALSE);
+    if (!c || !c->m_bShown)
+        return out;
+    const short row = GetRowPosBySampleIdName(sampleId);
+    if (row < 1 || !Grid() || Grid()->IsRowHidden(TevGrid::ROWCOL(row)))
+        return out;
+    out.vt = VARTYPE(c->m_nValueType);
+    if (c->m_nColumnType == colWavelength && IsDoingBlanks()) {
+        QStringList blanks;
+        GetBlankSampleIds(blanks);
+        c->SetBlankSampleIDs(blanks);
+    }
+    if (!c->GetData(sampleId, &out, 1))
+        VariantClear(&out);
+    return out;
+}
+
 } // namespace SepGrid

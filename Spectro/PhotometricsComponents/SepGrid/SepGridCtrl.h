@@ -164,6 +164,10 @@ public:
     // Only with rights token 0: every sample row goes, one history text, RecalibratedTable.
     void ClearAllSamples();
     void ClearTableSettings(BOOL full) override;
+    // Back to a new table: the default columns, no rows, no calibration data, a set of 2.
+    void ClearTable();
+    // A shown cell's value as its column types it; empty for a hidden column or row.
+    Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
     void ShowRestoredSampleRow(const QString&, short) override {}
 
 signals:

@@ -72,6 +72,7 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
         T::method<&C::GetSampleSequencePos>(DISPID_SEP_GETSAMPLESEQUENCEPOS, "GetSampleSequencePos"),
         T::method<&C::GetSampleType>(DISPID_SEP_GETSAMPLETYPE, "GetSampleType"),
         T::method<&C::HaveMeasuredData>(DISPID_SEP_HAVEMEASUREDDATA, "HaveMeasuredData"),
+        T::method<&C::ClearTable>(DISPID_SEP_CLEARTABLE, "ClearTable"),
         T::method<&C::CheckForCompletedSamples>(DISPID_SEP_CHECKFORCOMPLETEDSAMPLES,
                                                 "CheckForCompletedSamples"),
         T::method<&C::RecalculateSep>(DISPID_SEP_RECALCULATESEP, "RecalculateSep"),
@@ -81,6 +82,7 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
         T::method<&C::SetMeasuringMode>(DISPID_SEP_SETMEASURINGMODE, "SetMeasuringMode"),
         T::method<&C::GetMeasuringMode>(DISPID_SEP_GETMEASURINGMODE, "GetMeasuringMode"),
         T::method<&C::IsSepCalcComplete>(DISPID_SEP_ISSEPCALCCOMPLETE, "IsSepCalcComplete"),
+        T::method<&C::GetDataInAscii>(DISPID_SEP_GETDATAINASCII, "GetDataInAscii"),
         T::method<static_cast<void (CPhotoTblCtrl::*)(BOOL)>(&CPhotoTblCtrl::DontSerializeFont)>(
             DISPID_SEP_DONTSERIALIZEFONT, "DontSerializeFont"),
         T::property<&C::GetCaption, &C::SetCaption>(DISPID_SEP_CAPTION, "Caption"),

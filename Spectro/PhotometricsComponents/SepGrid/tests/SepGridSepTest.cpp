@@ -211,3 +211,46 @@ TEST(SepGridSep, ClearAllDataNeedsTheDeletionRight)
         EXPECT_EQ(t->GetSepSamplesCnt(), 2);
     }
 }
+
+TEST(SepGridSep, ClearTableGivesANewTable)
+{
+    RecordedTable r;
+    auto& t = r.t;
+    addSample(t, QStringLiteral("S_1"), 1.0, 2.0);
+    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
+    t->SetSepSamplesCnt(7);
+    ASSERT_EQ(t.call(DISPID_SEP_CLEARTABLE, {}), S_OK);
+    EXPECT_FALSE(t->HaveCalibrationData());
+    EXPECT_EQ(t->GetSepSamplesCnt(), 2);
+    EXPECT_LT(t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
+    EXPECT_EQ(t->FindColumnByName(QStringLiteral("A500"), TRUE), nullptr);
+    EXPECT_EQ(t->GetColumnTblPos(sepString(IDS_SEP_DIFF)), 8);
+    EXPECT_TRUE(r.messages.messages().isEmpty());
+}
+
+TEST(SepGridSep, DataInAsciiOnlyForShownCells)
+{
+    RecordedTable r;
+    auto& t = r.t;
+    addSample(t, QStringLiteral("S_1"), 1.0, 2.5);
+    const std::pair<QString, bool> cases[] = {
+        {sepString(IDS_SEP_PREDICTED), true},
+        {sepString(IDS_SEP_LAB_CONC), true},
+        {t->GetDateColName(), false},
+        {QStringLiteral("Nothing"), false},
+    };
+    for (const auto& [column, shown] : cases) {
+        SCOPED_TRACE(column.toStdString());
+        Variant out;
+        ASSERT_EQ(t.call(DISPID_SEP_GETDATAINASCII,
+                         {Variant::fromString(QStringLiteral("S_1")), Variant::fromString(column)}, &out),
+                  S_OK);
+        EXPECT_EQ(out.vt != VT_EMPTY, shown);
+    }
+    Variant predicted = t->GetDataInAscii(QStringLiteral("S_1"), sepString(IDS_SEP_PREDICTED));
+    Variant number;
+    ASSERT_EQ(VariantChangeType(&number, &predicted, 0, VT_R8), S_OK);
+    EXPECT_DOUBLE_EQ(number.dblVal, 2.5);
+    EXPECT_EQ(t->GetDataInAscii(QStringLiteral("S_9"), sepString(IDS_SEP_PREDICTED)).vt, VT_EMPTY);
+}
