@@ -7,6 +7,10 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <functional>
+#include <new>
+
 namespace StandardGrid {
 
 using namespace PhotoTbl;
@@ -75,7 +79,73 @@ BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ex
                 return TRUE;
         }
     }
-    return CPhotoTblCtrl::DeleteTblRows(row, useRow, undo, extra);
+    if (m_nRepetitionCount > 1)
+        return CPhotoTblCtrl::DeleteTblRows(row, useRow, undo, extra);
+    std::vector<ROWCOL> listed;
+    if (useRow)
+        listed.push_back(ROWCOL(row));
+    else
+        for (ROWCOL r : Grid()->GetSelectedRows())
+            if (r >= 1)
+                listed.push_back(r);
+    QStringList ids;
+    Grid()->GetRowSampleIds(listed, ids);
+    try {
+        ChangeLock lock(*this);
+        deletePlainRows(ids, undo);
+    } catch (const CTableError&) {
+        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
+        return FALSE;
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
+        return FALSE;
+    }
+    tableModified();
+    NotifyPagesChanged();
+    return TRUE;
+}
+
+void CStandardGridCtrl::deletePlainRows(const QStringList& ids, BOOL undo)
+{
+    std::vector<ROWCOL> rows;
+    for (const QString& id : ids) {
+        const short at = id.isEmpty() ? short(-1) : GetRowPosBySampleIdName(id);
+        if (at < 1 || std::find(rows.begin(), rows.end(), ROWCOL(at)) != rows.end())
+            continue;
+        const bool blank = IsBlankRow(at);
+        if (blank) {
+            ApplyBlankToFollowingRows(at, TRUE, TRUE);
+            DeleteBlank(id);
+        }
+        DeleteSample(id);
+        if (undo) {
+            // The row the sample had once the rows deleted before it had gone.
+            const auto above =
+                std::count_if(rows.begin(), rows.end(), [at](ROWCOL r) { return r < ROWCOL(at); });
+            SetUndoPending(TRUE);
+            RecordRowUndo(short(at - above), 1, id);
+            if (!blank)
+                AddRowHistory(id, 1);
+        }
+        rows.push_back(ROWCOL(at));
+    }
+    removeGridRows(std::move(rows));
+}
+
+void CStandardGridCtrl::removeGridRows(std::vector<ROWCOL> rows)
+{
+    if (rows.empty())
+        return;
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    // From the bottom up, so the rows still to go keep their places.
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i + 1;
+        while (j < rows.size() && rows[j] + 1 == rows[j - 1])
+            ++j;
+        Grid()->RemoveRows(std::vector<ROWCOL>(rows.rbegin() + std::ptrdiff_t(rows.size() - j),
+                                               rows.rbegin() + std::ptrdiff_t(rows.size() - i)));
+        i = j;
+    }
 }
 
 void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
@@ -92,15 +162,16 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
         GetSampleIdNames(names);
         // Only a blank in row 1 stays, and only one.
         const QString kept = keepBlank && GetSampleIDType(1) == sampleBlank ? SampleIdAtRow(1) : QString();
+        QStringList gone;
         for (const QString& id : names) {
             if (id.isEmpty() || IsSampleDeleted(id))
                 continue;
             any = true;
             if (!kept.isEmpty() && id.compare(kept, Qt::CaseInsensitive) == 0)
                 continue;
-            if (const short row = GetSampleIDCurrentTblPos(id); row >= 1)
-                CPhotoTblCtrl::DeleteTblRows(row, TRUE, FALSE, 0);
+            gone.append(id);
         }
+        deletePlainRows(gone, FALSE);
         if (m_nRepetitionCount > 1)
             for (const auto& column : Columns())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))

@@ -231,6 +231,12 @@ private:
     // A text of the table through the message service.
     void showMessage(UINT id);
 
+    // ---- deleting rows ----
+    // Deletes the samples of rows without repeats, then takes their grid rows out at once (the
+    // rows are numbered again once per run of neighbouring rows, not once per row).
+    void deletePlainRows(const QStringList& ids, BOOL undo);
+    void removeGridRows(std::vector<TevGrid::ROWCOL> rows);
+
     CStdTitleStrip m_title;
     QString m_strCaption;
     BOOL m_bActive = FALSE;

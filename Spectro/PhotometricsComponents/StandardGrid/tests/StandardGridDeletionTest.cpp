@@ -1,0 +1,109 @@
+// Deleting selected standards: the rows go at once and the table ends as it would after deleting
+// them one by one.
+#include "StandardGridTestSupport.h"
+
+#include <QSignalSpy>
+
+#include <vector>
+
+using namespace StandardGrid;
+using PhotoTbl::CPhotoTblCtrl;
+using StandardGridTest::Table;
+using TevGrid::ROWCOL;
+
+namespace {
+
+VARIANT number(double v)
+{
+    VARIANT out{};
+    out.vt = VT_R8;
+    out.dblVal = v;
+    return out;
+}
+
+const char* const kIds[] = {"Std_1", "Std_2", "Blank1", "Std_3", "Std_4", "Std_5"};
+
+// Six read rows, the third a blank.
+void fill(Table& t)
+{
+    t.addWavelength(QStringLiteral("A500"));
+    t->SetCurveColumnName(QStringLiteral("A500"));
+    double v = 0.1;
+    for (const char* id : kIds) {
+        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        const bool blank = QByteArray(id).startsWith("Blank");
+        t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(id), QLatin1String(blank ? "B" : "S"),
+                             number(500.0), number(v), QStringLiteral("10:00:00"),
+                             QStringLiteral("2026-12-14"));
+        v += 0.1;
+    }
+}
+
+void select(Table& t, const std::vector<int>& rows)
+{
+    for (int r : rows) {
+        TevGrid::CGXRange range;
+        range.SetRows(ROWCOL(r));
+        t->Grid()->SelectRange(range, TRUE);
+    }
+}
+
+// What a deletion leaves behind and tells.
+struct Outcome {
+    QStringList cells;
+    std::vector<short> rows;
+    QStringList history;
+    QStringList deleted;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome deleteSelected(const std::vector<int>& rows, BOOL undo, bool oneByOne)
+{
+    Table t;
+    fill(t);
+    select(t, rows);
+    QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
+    QSignalSpy deleted(t.control, &CPhotoTblCtrl::DeletedRow);
+    // The framework's walk takes the rows one at a time, the grid numbered again after each.
+    const BOOL done =
+        oneByOne ? t->CPhotoTblCtrl::DeleteTblRows(0, FALSE, undo, 0) : t->DeleteTblRows(0, FALSE, undo, 0);
+    EXPECT_TRUE(done);
+    Outcome out;
+    for (ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
+        for (ROWCOL c = 1; c <= t->Grid()->GetColCount(); ++c)
+            out.cells.append(t.cellAt(int(r), int(c)));
+    for (const char* id : kIds)
+        out.rows.push_back(t->GetRowPosBySampleIdName(QLatin1String(id)));
+    for (const auto& h : history)
+        out.history.append(h.at(0).toString());
+    for (const auto& d : deleted)
+        out.deleted.append(d.at(0).toString());
+    return out;
+}
+
+} // namespace
+
+TEST(StandardGridDeletion, SelectedRowsGoAtOnceAndLeaveWhatDeletingThemOneByOneLeaves)
+{
+    struct Case {
+        std::vector<int> rows;
+        BOOL undo;
+        std::vector<short> expectedRows; // of Std_1, Std_2, Blank1, Std_3, Std_4, Std_5
+    } cases[] = {
+        {{2}, TRUE, {1, -1, 2, 3, 4, 5}},         {{1, 2}, FALSE, {-1, -1, 1, 2, 3, 4}},
+        {{2, 4, 5}, TRUE, {1, -1, 2, -1, -1, 3}}, {{3}, TRUE, {1, 2, -1, 3, 4, 5}},
+        {{1, 3, 6}, TRUE, {-1, 1, -1, 2, 3, -1}}, {{1, 2, 3, 4, 5, 6}, FALSE, {-1, -1, -1, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.rows));
+        TevUtil::ScopedRecordingMessages messages;
+        const Outcome batch = deleteSelected(c.rows, c.undo, false);
+        EXPECT_EQ(batch.rows, c.expectedRows);
+        const Outcome single = deleteSelected(c.rows, c.undo, true);
+        EXPECT_EQ(batch.cells, single.cells);
+        EXPECT_EQ(batch.history, single.history);
+        EXPECT_EQ(batch.deleted, single.deleted);
+        EXPECT_EQ(batch.deleted.size(), c.undo ? qsizetype(c.rows.size()) : 0);
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
