@@ -152,6 +152,14 @@ public:
     LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data) override;
     PhotoTbl::CColumnNode* differenceColumn() const;
 
+    // ---- readings ----
+    // A reading of a wavelength column into the sample's row (without repeats); once the set's
+    // rows are read the result row closes it. 1, before any change, for an unknown column or
+    // sample or with repeats (their rows are not kept yet).
+    LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
+                             const VARIANT& x, const VARIANT& y, const QString& time,
+                             const QString& date) override;
+
     // ---- rows ----
     // A typed sample ID in an empty row makes the row a validation sample.
     void GetUserEdit(short row, short col, const QString& text, double value) override;

@@ -254,3 +254,31 @@ TEST(SepGridSep, DataInAsciiOnlyForShownCells)
     EXPECT_DOUBLE_EQ(number.dblVal, 2.5);
     EXPECT_EQ(t->GetDataInAscii(QStringLiteral("S_9"), sepString(IDS_SEP_PREDICTED)).vt, VT_EMPTY);
 }
+
+TEST(SepGridSep, TheSetsLastReadingAppendsTheResultRow)
+{
+    RecordedTable r;
+    auto& t = r.t;
+    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S_2")), 0);
+    const auto read = [&](const char* id, double v) {
+        return t->AddInstrumentData(QStringLiteral("A500"), QString::fromLatin1(id), QStringLiteral("S"),
+                                    Variant::fromDouble(500.0), Variant::fromDouble(v),
+                                    QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+    };
+    EXPECT_EQ(read("S_1", 0.5), 0);
+    EXPECT_FALSE(t->IsSepCalcComplete());
+    EXPECT_EQ(read("S_2", 0.7), 0);
+    ASSERT_TRUE(t->IsSepCalcComplete());
+    const short row = short(t->Grid()->GetRowCount());
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(t->SampleIdAtRow(row), QStringLiteral("SepResult"));
+    EXPECT_EQ(t.cellAt(row, t->GetColumnTblPos(t->GetTypeColName())), QStringLiteral("SEP"));
+    // No row is left for a third sample, and no reading goes into the result row.
+    const int rows = int(t->Grid()->GetRowCount());
+    EXPECT_EQ(read("S_3", 0.9), 1);
+    EXPECT_EQ(read("SepResult", 0.9), 1);
+    EXPECT_EQ(int(t->Grid()->GetRowCount()), rows);
+    EXPECT_NE(t->GetNextSampleIDToRead().compare(QStringLiteral("SepResult"), Qt::CaseInsensitive), 0);
+}
