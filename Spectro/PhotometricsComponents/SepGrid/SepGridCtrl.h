@@ -153,12 +153,24 @@ public:
     PhotoTbl::CColumnNode* differenceColumn() const;
 
     // ---- readings ----
-    // A reading of a wavelength column into the sample's row (without repeats); once the set's
-    // rows are read the result row closes it. 1, before any change, for an unknown column or
-    // sample or with repeats (their rows are not kept yet).
+    // A reading of a wavelength column into the sample's row; with repeats into the current
+    // repeat's row, the last repeat adding the average row. Once the set's rows are read the result
+    // row closes it. 1, before any change, for an unknown column or sample or after the result row.
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
+
+    // ---- entry state ----
+    // FALSE once the set has all its sample rows (with repeats: every sample's repeats and average).
+    BOOL CanAddSampleRow();
+    // FALSE for the result row's type, and at the end (type -1) once the result row closes the grid.
+    BOOL WantsEmptyEntryRows(short sampleType) const;
+    // Stores the flag; before the result row the sample-ID cells of the rows read are locked.
+    void SetInstrumentReadingMember(BOOL on);
+    static QString GetSampleCountMessage();
+    static QString GetSampleLimitMessage();
+    // The rows from row 1 on that hold a sample with all its readings.
+    short CountCompletedRows();
 
     // ---- rows ----
     // A typed sample ID in an empty row makes the row a validation sample.
@@ -194,6 +206,14 @@ private:
     void tableModified();
     // A new sample at an empty row: its cells in every column.
     void addSampleAtRow(const QString& name, short row);
+    // A reading into the sample's row (written, typed, evaluated); the row, or -1 for none.
+    short enterReading(PhotoTbl::CWavelengthColNode& column, const QString& sampleId, const QString& typeText,
+                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
+    // A repeat reading: into the current repeat's row, closing the sample with its average row.
+    void enterRepeatReading(PhotoTbl::CWavelengthColNode& column, const QString& sampleId, const VARIANT& x,
+                            const VARIANT& y, const QString& time, const QString& date);
+    // The result row once the set's rows are read.
+    void closeSetWhenRead();
 
     CSepTitleStrip m_title;
     QString m_strCaption;

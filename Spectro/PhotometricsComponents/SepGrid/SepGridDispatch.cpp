@@ -83,6 +83,7 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
         T::method<&C::GetMeasuringMode>(DISPID_SEP_GETMEASURINGMODE, "GetMeasuringMode"),
         T::method<&C::IsSepCalcComplete>(DISPID_SEP_ISSEPCALCCOMPLETE, "IsSepCalcComplete"),
         T::method<&C::GetDataInAscii>(DISPID_SEP_GETDATAINASCII, "GetDataInAscii"),
+        T::method<&C::SetInstrumentReadingMember>(DISPID_SEP_SETINSTRUMENTREADING, "SetInstrumentReading"),
         T::method<static_cast<void (CPhotoTblCtrl::*)(BOOL)>(&CPhotoTblCtrl::DontSerializeFont)>(
             DISPID_SEP_DONTSERIALIZEFONT, "DontSerializeFont"),
         T::property<&C::GetCaption, &C::SetCaption>(DISPID_SEP_CAPTION, "Caption"),

@@ -215,6 +215,9 @@ Platform::Com::Variant CSepGridCtrl::GetWLColNames()
 
 QString CSepGridCtrl::GetNextSampleIDToRead()
 {
+    // The result row closes the set: nothing more to read.
+    if (IsSepResultRow(-1))
+        return {};
     const QString next = CPhotoTblCtrl::GetNextSampleIDToRead();
     return next.compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0 ? QString() : next;
 }

@@ -22,12 +22,15 @@ enum : UINT {
     IDS_SEP_NO_MORE_COLUMNS = 507, // "警告!没有更多的列可用."
     IDS_SEP_ID_IN_USE = 508,       // "样品ID已被使用.请输入另外一个不同的名称."
     IDS_SEP_INVALID = 519,         // "*****"
+    IDS_SEP_SAMPLE_COUNT = 521,    // "请切换到常规属性页并输入读取样品的数目."
+    IDS_SEP_SAMPLE_LIMIT = 522,    // "超越样品数限制."
     IDS_SEP_TYPE_STANDARD = 1005,
     IDS_SEP_TYPE_REPEAT = 1006,
     IDS_SEP_TYPE_AVERAGE = 1007,
     IDS_SEP_TYPE_STD_REPEAT = 1011,
-    IDS_SEP_ACTIVE = 1023,        // "- ( 激活 )"
-    IDS_SEP_HISTORY_NAMED = 1083, // "S.E.P. - %s %s %s"
+    IDS_SEP_AVG_OF_PRECEDING = 1013, // "平均值-前"
+    IDS_SEP_ACTIVE = 1023,           // "- ( 激活 )"
+    IDS_SEP_HISTORY_NAMED = 1083,    // "S.E.P. - %s %s %s"
     IDS_SEP_ADDED = 1084,
     IDS_SEP_DELETED = 1085,
     IDS_SEP_UNDELETED = 1086,
@@ -38,6 +41,7 @@ enum : UINT {
     IDS_SEP_NOT_SAVED = 1095,
     IDS_SEP_CLEARED_ALL = 1098, // "全部清除 " (ends with a blank)
     IDS_SEP_ROW_DATA = 1100,    // "行数据"
+    IDS_SEP_SAMPLES = 1101,     // "样品"
     IDS_SEP_HISTORY = 57345,    // "S.E.P. - %s %s"
 };
 

@@ -1,0 +1,78 @@
+// Where the set stands: the rows read so far, whether another sample row may come, and the end of
+// the set once the result row closes the grid.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+
+#include <QSet>
+
+namespace SepGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+short CSepGridCtrl::CountCompletedRows()
+{
+    if (!Grid())
+        return 0;
+    short count = 0;
+    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
+        const short row = short(r);
+        if (SampleIdAtRow(row).isEmpty() || IsSepResultRow(row) || !HasAllWavelengthReadings(row))
+            break;
+        ++count;
+    }
+    return count;
+}
+
+BOOL CSepGridCtrl::CanAddSampleRow()
+{
+    if (!Grid() || IsSepResultRow(-1))
+        return FALSE;
+    // The samples the grid lists, each counted once with its repeats and average (the empty entry
+    // row counts for nothing).
+    QSet<QString> samples;
+    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
+        const QString id = SampleIdAtRow(int(r));
+        if (id.isEmpty() || IsSepResultRow(short(r)))
+            continue;
+        samples.insert((m_nRepetitionCount > 1 ? BaseSampleName(id) : id).toCaseFolded());
+    }
+    if (m_nRepetitionCount > 1) {
+        // A sample whose repeats are still being read keeps the set open for its rows.
+        if (CountCompletedRows() % (m_nRepetitionCount + 1) != 0)
+            return TRUE;
+    }
+    return samples.size() < m_nSepSamplesCnt;
+}
+
+BOOL CSepGridCtrl::WantsEmptyEntryRows(short sampleType) const
+{
+    if (sampleType == sampleSepResult)
+        return FALSE;
+    return !(sampleType == -1 && IsSepResultRow(-1));
+}
+
+void CSepGridCtrl::SetInstrumentReadingMember(BOOL on)
+{
+    SetInstrumentReading(on);
+    // While readings come from the instrument the IDs of the rows already read stay as they are.
+    if (!IsSepResultRow(-1) && Grid())
+        if (const short completed = CountCompletedRows(); completed >= 1)
+            if (CSampleIDColNode* ids = sampleIdColumn())
+                LockOutColumnExistingRowData(completed, 1, ids, on);
+    NotifyPagesChanged();
+}
+
+QString CSepGridCtrl::GetSampleCountMessage()
+{
+    return sepString(IDS_SEP_SAMPLE_COUNT);
+}
+
+QString CSepGridCtrl::GetSampleLimitMessage()
+{
+    return sepString(IDS_SEP_SAMPLE_LIMIT);
+}
+
+} // namespace SepGrid

@@ -1,0 +1,201 @@
+// Sample rows and readings: the rows a set takes with and without repeats, the result row after
+// the set's last row, and where the set stops taking rows.
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+#include "Spectro/PhotometricsComponents/SepGrid/tests/SepGridTestSupport.h"
+
+#include <QStringList>
+
+using namespace SepGrid;
+using namespace SepGridTest;
+using Platform::Com::Variant;
+
+namespace {
+
+LONG read(Table& t, const QString& id, double value)
+{
+    return t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
+                                Variant::fromDouble(value), QStringLiteral("10:00:00"),
+                                QStringLiteral("2026-12-14"));
+}
+
+QStringList gridIds(Table& t)
+{
+    QStringList ids;
+    for (TevGrid::ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
+        ids << t->SampleIdAtRow(int(r));
+    return ids;
+}
+
+bool idLocked(Table& t, int row)
+{
+    return t->Grid()->ComposeStyleRowCol(TevGrid::ROWCOL(row), 1).GetReadOnly();
+}
+
+// A table of one wavelength column, its set size and repeat count given.
+void prepare(Table& t, short samples, short repeats)
+{
+    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    // A point column: the reading itself is the value.
+    auto* column =
+        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+    ASSERT_NE(column, nullptr);
+    column->m_nRangeKind = 0;
+    t->SetSepSamplesCnt(samples);
+    t->SetRepeatCount(repeats);
+}
+
+struct SetCase {
+    const char* name;
+    short samples;
+    short repeats;
+    QStringList rows; // the grid's IDs after every reading of the set
+};
+
+class SepGridSetRows : public testing::TestWithParam<SetCase> {};
+
+// Every sample is listed, then read once (or r times); the result row follows the set's last row
+// and nothing is read after it.
+TEST_P(SepGridSetRows, ReadingTheSetFillsItsRowsAndAppendsTheResultRow)
+{
+    const SetCase& c = GetParam();
+    RecordedTable r;
+    auto& t = r.t;
+    prepare(t, c.samples, c.repeats);
+    const int readsPerSample = c.repeats > 1 ? c.repeats : 1;
+    for (int s = 1; s <= c.samples; ++s) {
+        const QString id = QStringLiteral("S_%1").arg(s);
+        ASSERT_EQ(t->AddRow(id), 0) << id.toStdString();
+        for (int k = 1; k <= readsPerSample; ++k) {
+            EXPECT_FALSE(t->IsSepCalcComplete()) << "sample " << s << " reading " << k;
+            EXPECT_EQ(read(t, id, 0.1 * s + 0.01 * k), 0);
+        }
+    }
+    EXPECT_EQ(gridIds(t), c.rows);
+    ASSERT_TRUE(t->IsSepCalcComplete());
+    EXPECT_FALSE(t->CanAddSampleRow());
+    EXPECT_FALSE(t->WantsEmptyEntryRows(-1));
+    EXPECT_TRUE(t->GetNextSampleIDToRead().isEmpty());
+    // Nothing more is read: neither another sample nor into the result row.
+    EXPECT_EQ(read(t, QStringLiteral("S_1"), 0.9), 1);
+    EXPECT_EQ(read(t, QStringLiteral("SepResult"), 0.9), 1);
+    EXPECT_EQ(gridIds(t), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SepGridSetRows,
+    testing::Values(SetCase{"TwoSamplesNoRepeats", 2, 1, {"S_1", "S_2", "SepResult"}},
+                    SetCase{"ThreeSamplesNoRepeats", 3, 0, {"S_1", "S_2", "S_3", "SepResult"}},
+                    SetCase{"TwoSamplesThreeRepeats",
+                            2,
+                            3,
+                            {"S_1", "S_1-2", "S_1-3", "S_1-Avg", "S_2", "S_2-2", "S_2-3", "S_2-Avg",
+                             "SepResult"}},
+                    SetCase{"OneSampleTwoRepeats", 1, 2, {"S_1", "S_1-2", "S_1-Avg", "SepResult"}}),
+    [](const testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
+
+// The average row: the mean of the repeats, its type and the table's own comment.
+TEST(SepGridRows, AverageRowCarriesTheMeanTypeAndComment)
+{
+    RecordedTable r;
+    auto& t = r.t;
+    prepare(t, 2, 3);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    for (double v : {0.2, 0.4, 0.9})
+        ASSERT_EQ(read(t, QStringLiteral("S_1"), v), 0);
+    const short avg = t->GetRowPosBySampleIdName(QStringLiteral("S_1-Avg"));
+    ASSERT_EQ(avg, 4);
+    const short wl = t->GetColumnTblPos(QStringLiteral("A500"));
+    EXPECT_DOUBLE_EQ(t.cellAt(avg, wl).toDouble(), 0.5);
+    EXPECT_EQ(t.cellAt(avg, t->GetColumnTblPos(t->GetTypeColName())), QStringLiteral("Average"));
+    EXPECT_EQ(t.cellAt(2, t->GetColumnTblPos(t->GetTypeColName())), QStringLiteral("Std-Repeat"));
+    EXPECT_EQ(t.cellAt(avg, t->GetColumnTblPos(t->GetCommentsColName())), QStringLiteral("平均值-前 3 样品"));
+    EXPECT_EQ(t->GetSampleIDType(avg), 3);
+    EXPECT_EQ(t->GetSampleIDType(2), 2);
+    EXPECT_EQ(t->CountCompletedRows(), 4);
+    // One sample of two is complete: another may come.
+    EXPECT_TRUE(t->CanAddSampleRow());
+    EXPECT_FALSE(t->IsSepCalcComplete());
+}
+
+struct AddRowCase {
+    const char* name;
+    short samples;
+    short repeats;
+    int listed;    // samples listed (AddRow)
+    int readsEach; // readings of each listed sample
+    bool canAddSampleRow;
+};
+
+class SepGridCanAddSampleRow : public testing::TestWithParam<AddRowCase> {};
+
+// The empty entry row below the samples counts for nothing; a sample counts once with its
+// repeats and average.
+TEST_P(SepGridCanAddSampleRow, FollowsTheSamplesListed)
+{
+    const AddRowCase& c = GetParam();
+    RecordedTable r;
+    auto& t = r.t;
+    prepare(t, c.samples, c.repeats);
+    for (int s = 1; s <= c.listed; ++s) {
+        const QString id = QStringLiteral("S_%1").arg(s);
+        ASSERT_EQ(t->AddRow(id), 0);
+        for (int k = 0; k < c.readsEach; ++k)
+            ASSERT_EQ(read(t, id, 0.5), 0);
+    }
+    EXPECT_EQ(bool(t->CanAddSampleRow()), c.canAddSampleRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SepGridCanAddSampleRow,
+                         testing::Values(AddRowCase{"EmptyTable", 2, 1, 0, 0, true},
+                                         AddRowCase{"FirstOfTwoListed", 2, 1, 1, 0, true},
+                                         AddRowCase{"FirstOfTwoRead", 2, 1, 1, 1, true},
+                                         AddRowCase{"BothListed", 2, 1, 2, 0, false},
+                                         AddRowCase{"FirstOfTwoReadWithRepeats", 2, 3, 1, 3, true},
+                                         AddRowCase{"SecondListedWithRepeats", 2, 3, 2, 0, false},
+                                         AddRowCase{"SecondHalfReadWithRepeats", 2, 3, 2, 1, true}),
+                         [](const testing::TestParamInfo<AddRowCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(SepGridRows, EntryRowsAreWantedUntilTheResultRow)
+{
+    RecordedTable r;
+    auto& t = r.t;
+    prepare(t, 1, 1);
+    EXPECT_FALSE(t->WantsEmptyEntryRows(7));
+    EXPECT_TRUE(t->WantsEmptyEntryRows(1));
+    EXPECT_TRUE(t->WantsEmptyEntryRows(-1));
+    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.5), 0);
+    ASSERT_TRUE(t->IsSepCalcComplete());
+    EXPECT_FALSE(t->WantsEmptyEntryRows(-1));
+    EXPECT_TRUE(t->WantsEmptyEntryRows(1));
+}
+
+TEST(SepGridRows, MessagesForTheSampleCountAndLimit)
+{
+    EXPECT_EQ(CSepGridCtrl::GetSampleCountMessage(),
+              QStringLiteral("请切换到常规属性页并输入读取样品的数目."));
+    EXPECT_EQ(CSepGridCtrl::GetSampleLimitMessage(), QStringLiteral("超越样品数限制."));
+}
+
+// By dispatch id 60: the flag is stored and the IDs of the rows read can no longer be typed over.
+TEST(SepGridRows, InstrumentReadingLocksTheIdsOfTheRowsRead)
+{
+    RecordedTable r;
+    auto& t = r.t;
+    prepare(t, 3, 1);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.5), 0);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S_2")), 0);
+    EXPECT_EQ(t.call(DISPID_SEP_SETINSTRUMENTREADING, {Variant::fromBool(true)}), S_OK);
+    EXPECT_TRUE(t->IsInstrumentReading());
+    EXPECT_TRUE(idLocked(t, 1));
+    EXPECT_FALSE(idLocked(t, 2));
+    EXPECT_EQ(t.call(DISPID_SEP_SETINSTRUMENTREADING, {Variant::fromBool(false)}), S_OK);
+    EXPECT_FALSE(t->IsInstrumentReading());
+    EXPECT_FALSE(idLocked(t, 1));
+}
+
+} // namespace
