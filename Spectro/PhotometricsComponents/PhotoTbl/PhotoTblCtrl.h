@@ -710,6 +710,9 @@ public:
     // Writes the average row after the current sample's repeats; its name, empty when no row
     // could be placed.
     virtual QString AddAvgRow(const QString& sampleName);
+    // Average rows: whether AddAvgRow reports a column's mean (AddedInstrumentData) when it is not
+    // averaging blanks; every mean by default.
+    virtual bool ReportsAverageReading(double mean) const { return true; }
     // TRUE when the table took the settings.
     virtual BOOL SetCalibrationParameters(const CTableCalibrationData& record) = 0;
     virtual BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,

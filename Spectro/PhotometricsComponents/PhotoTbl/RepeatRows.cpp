@@ -182,7 +182,7 @@ QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
                 m_pGrid->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
             else
                 m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text, mean);
-            if (!averagingBlanks && m_bEventFlag)
+            if (!averagingBlanks && m_bEventFlag && ReportsAverageReading(mean))
                 emit AddedInstrumentData(short(row), column->m_strName, mean);
             SetSampleReadStatus(name, column->m_strName, TRUE);
         }

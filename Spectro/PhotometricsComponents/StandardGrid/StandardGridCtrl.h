@@ -201,6 +201,8 @@ signals:
     void UnDeletedBlank(const QString& sampleId, short tablePos);
 
 protected:
+    // Only a valid mean of standards is reported.
+    bool ReportsAverageReading(double mean) const override;
     int GridTopOffset() const override { return m_title.Height(); }
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -230,6 +232,10 @@ private:
     void notSaved(const QString& sampleId);
     // A text of the table through the message service.
     void showMessage(UINT id);
+
+    // ---- readings ----
+    // Set while the average of blank repeats is written.
+    bool m_bAveragingBlankRepeats = false;
 
     // ---- deleting rows ----
     // Deletes the samples of rows without repeats, then takes their grid rows out at once (the

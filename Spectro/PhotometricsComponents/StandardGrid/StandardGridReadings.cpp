@@ -84,7 +84,9 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
     SetAverageDue(TRUE);
     HideOrShowRepeat(name);
     const bool blankRepeats = GetSampleIDType(row) == sampleBlankRepeat;
+    m_bAveragingBlankRepeats = blankRepeats;
     const QString average = AddAvgRow(name);
+    m_bAveragingBlankRepeats = false;
     if (average.isEmpty())
         return 0;
     const short averageRow = rowOfSample(average);
@@ -101,6 +103,11 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
     if (IsStatisticsRowPending())
         WriteStatisticsRow(average);
     return 0;
+}
+
+bool CStandardGridCtrl::ReportsAverageReading(double mean) const
+{
+    return isValidValue(mean) && !m_bAveragingBlankRepeats;
 }
 
 BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& sampleId,

@@ -123,3 +123,31 @@ TEST(StandardGridReadings, BlanksNeverReachTheCurve)
     read(t, QStringLiteral("Std_1"), 0.3, "S");
     EXPECT_EQ(curve.count(), 1);
 }
+
+TEST(StandardGridReadings, OnlyAValidAverageOfStandardsIsReported)
+{
+    struct Case {
+        const char* name;
+        double second;
+        const char* type;
+        const char* shown;
+        int events;
+    } cases[] = {
+        {"valid standard repeats", 0.110, "S", "0.110", 1},
+        {"one invalid repeat", DBL_MAX, "S", "*****", 0},
+        {"blank repeats", 0.110, "B", "0.110", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        t->SetRepeatCount(3);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
+        for (double v : {0.100, c.second, 0.120})
+            EXPECT_EQ(read(t, QStringLiteral("Std_1"), v, c.type), 0);
+        EXPECT_EQ(cell(t, 4, "A500"), QLatin1String(c.shown));
+        EXPECT_EQ(added.count(), c.events);
+    }
+}
