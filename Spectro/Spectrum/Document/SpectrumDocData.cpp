@@ -77,21 +77,24 @@ BOOL CSpectrumDoc::RenameInViews(const QString& oldName, const QString& newName)
 {
     const QByteArray from = oldName.toUtf8(), to = newName.toUtf8();
     const bool selected = oldName == m_strSelectedDataSet;
+    // A view that refuses (a graph that does not hold the data set) does not keep the others under
+    // the old name: they would no longer find the data set once memory knows the new one.
+    BOOL renamed = TRUE;
     for (CSpectrum* graph : {m_pOverlayGraph, selected ? m_pSingleGraph : nullptr})
         if (const ComPtr<IOcxData> data = QueryOcxData(graph))
             if (FAILED(data->RenameData(from.constData(), to.constData())))
-                return FALSE;
+                renamed = FALSE;
     if (m_pLegend)
         m_pLegend->RenameItem(oldName, newName);
     for (const ComPtr<IOcxData>& pane : m_arrOcxData)
         if (pane && FAILED(pane->RenameData(from.constData(), to.constData())))
-            return FALSE;
+            renamed = FALSE;
     m_reportLinks.RemoveRecent(oldName);
     m_reportLinks.AddRecent(newName);
     if (selected)
         SelectDataSet(newName);
     ReleaseUndoContext();
-    return TRUE;
+    return renamed;
 }
 
 BOOL CSpectrumDoc::RenameDataSet(const QString& file, const QString& storage, const QString& oldName,

@@ -227,6 +227,29 @@ TEST_F(DataOperationsTest, RenamingAFileMovesTheStoreTargetAndWritesEventsOnlyWh
     }
 }
 
+TEST_F(DataOperationsTest, AGraphThatRefusesTheRenameLeavesNoOtherViewUnderTheOldName)
+{
+    TestDoc* doc = newDocument();
+    buildWindows(doc);
+    const QString file = QStringLiteral("/g.spc"), storage = QStringLiteral("Storage 1");
+    const QString a = addData(doc, file, QStringLiteral("A"));
+    doc->SelectDataSet(a);
+    // The selected data set is not in the single graph: that graph refuses its rename.
+    ASSERT_TRUE(doc->GetSingleGraph()->RemoveData(a));
+    ASSERT_TRUE(graphNames(doc->GetSingleGraph()).isEmpty());
+
+    const QString renamed =
+        CKineDataSetName(QStringLiteral("/h.spc"), storage, QStringLiteral("A")).GetPackedName();
+    EXPECT_FALSE(doc->RenameInViews(a, renamed));
+    EXPECT_TRUE(graphNames(doc->GetOverlayGraph()).contains(renamed));
+    EXPECT_TRUE(legendClass.log->last->items.contains(renamed));
+    for (const CLSID& id : Testing::processingPaneClasses())
+        EXPECT_NE(panes->log->find(id)->entry(renamed), nullptr) << renamed.toStdString();
+    EXPECT_EQ(doc->GetReportLinks().GetRecent().value(0), renamed);
+    EXPECT_EQ(doc->GetSelectedDataSet(), renamed);
+    expectShownNowhere(doc, a);
+}
+
 TEST_F(DataOperationsTest, TogglingTwiceRestoresTheOverlayGraphAndTheLegend)
 {
     TestDoc* doc = newDocument();
