@@ -128,6 +128,9 @@ void GraphModel::applyRecord(DataSet& set, const SpectrumRecord& r)
     set.ownY = r.y;
     set.mode = r.mode;
     set.attr = r.attributes;
+    // Records of measured data sets kept the mode only in its own field.
+    if (set.attr.kind == 0)
+        set.attr.kind = r.mode;
     set.shown = r.shown;
     set.hasXRange = r.hasXRange;
     set.hasYRange = r.hasYRange;

@@ -19,6 +19,7 @@ void begin(const LiveOp& op, DataSet& set)
     set.ownX.reserve(reserve);
     set.ownY.reserve(reserve);
     set.mode = op.mode;
+    set.attr.kind = op.mode;
     set.attr.colour = op.colour;
     set.attr.style = op.style;
 }

@@ -100,7 +100,9 @@ BOOL CSpectrumGraph::AddData(const char* name, const double* x, const double* y,
         return FALSE;
     if (!set) {
         set = &m_model.add(QString::fromUtf8(name));
+        // The first attribute is the data's photometric mode, as the mode of the stored record.
         set->attr.kind = kind;
+        set->mode = kind;
         if (colour == 0 && style == 0 && marker == 0)
             colour = m_model.nextPaletteColour();
         set->attr.colour = colour;
@@ -124,9 +126,8 @@ HRESULT CSpectrumGraph::AddDataByReference(const char* name, double* x, double* 
 {
     if (find(name))
         return E_NOTIMPL;
-    if (!AddData(name, x, y, count, 0, 0, 0, 0))
+    if (!AddData(name, x, y, count, mode, 0, 0, 0))
         return E_INVALIDARG;
-    find(name)->mode = mode;
     return S_OK;
 }
 

@@ -1,4 +1,5 @@
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
+#include "Spectro/SpectrumGraph/SpectrumRecord.h"
 
 #include "Platform/Com/Automation.h"
 #include "Platform/Registry/Registry.h"
@@ -220,6 +221,72 @@ TEST(SpectrumGraph, DataSetObjectSavedAndLoadedIntoASecondGraph)
     EXPECT_EQ(x, (std::vector<double>{10, 20}));
     two->GetDataAttributes("S", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);
     EXPECT_TRUE(std::equal(a, a + 6, b));
+}
+
+// The data's photometric mode is the first attribute, whichever way the data came in, and again
+// after the data set's object has been stored and loaded into another graph (as a file is read).
+TEST(SpectrumGraph, TheFirstAttributeIsTheModeTheDataCameInWithAlsoAfterALoad)
+{
+    Graph one, two;
+    ComPtr<IOcxData> data1, data2;
+    one->QueryInterface(IOcxData::iid, reinterpret_cast<void**>(data1.put()));
+    two->QueryInterface(IOcxData::iid, reinterpret_cast<void**>(data2.put()));
+    ComPtr<ILiveGraphData> live;
+    ASSERT_EQ(one->QueryInterface(ILiveGraphData::iid, reinterpret_cast<void**>(live.put())), S_OK);
+    double x[] = {1, 2, 3, 4, 5};
+    double y[] = {0.5, 1.5, 1.0, 2.0, 0.25};
+    ASSERT_TRUE(one->AddData("Added", kX, kY, 5, 4, 0, 0, 0));
+    ASSERT_EQ(data1->AddData("By reference", x, y, 5, 1), S_OK);
+    live->BeginLiveData("Measured", 5, 2, 0x0000FF, 0);
+    for (int i = 0; i < 5; ++i)
+        live->AddPoint("Measured", kX[i], kY[i]);
+    live->EndLiveData("Measured");
+    // A record stored before the mode was the first attribute: mode 3, first attribute 0.
+    SpectrumRecord older;
+    older.name = QStringLiteral("Older");
+    older.mode = 3;
+    older.x.assign(kX, kX + 5);
+    older.y.assign(kY, kY + 5);
+
+    const struct {
+        const char* name;
+        LONG mode;
+    } cases[] = {{"Added", 4}, {"By reference", 1}, {"Measured", 2}, {"Older", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<ILockBytes> bytes;
+        ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+        ComPtr<IStorage> storage;
+        ASSERT_EQ(StgCreateDocfileOnILockBytes(
+                      bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, storage.put()),
+                  S_OK);
+        if (c.mode == older.mode) {
+            ASSERT_EQ(SaveSpectrumRecord(storage.get(), older), S_OK);
+        } else {
+            std::vector<double> xs;
+            ASSERT_TRUE(Testing::waitFor([&] { return one->GetDataArrays(c.name, &xs, nullptr, nullptr); }));
+            LONG mode = -1;
+            ASSERT_TRUE(one->GetDataAttributes(c.name, &mode, nullptr, nullptr, nullptr, nullptr, nullptr));
+            EXPECT_EQ(mode, c.mode);
+            ComPtr<IUnknown> object;
+            ASSERT_EQ(data1->GetDataSetIUnk(c.name, object.put()), S_OK);
+            ComPtr<IPersistStorage> persist;
+            ASSERT_EQ(object->QueryInterface(IPersistStorage::iid, reinterpret_cast<void**>(persist.put())),
+                      S_OK);
+            ASSERT_EQ(persist->Save(storage.get(), FALSE), S_OK);
+        }
+        // As a file is read: an empty data set of the name, filled by loading its object.
+        ASSERT_EQ(data2->AddData(c.name, nullptr, nullptr, 0, 0), S_OK);
+        ComPtr<IUnknown> object2;
+        ASSERT_EQ(data2->GetDataSetIUnk(c.name, object2.put()), S_OK);
+        ComPtr<IPersistStorage> persist2;
+        ASSERT_EQ(object2->QueryInterface(IPersistStorage::iid, reinterpret_cast<void**>(persist2.put())),
+                  S_OK);
+        ASSERT_EQ(persist2->Load(storage.get()), S_OK);
+        LONG loaded = -1;
+        ASSERT_TRUE(two->GetDataAttributes(c.name, &loaded, nullptr, nullptr, nullptr, nullptr, nullptr));
+        EXPECT_EQ(loaded, c.mode);
+    }
 }
 
 TEST(SpectrumGraph, ZoomByDragAndEscapeStepsBack)
