@@ -214,7 +214,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_MEASURE_ON, "On"},
     {IDS_MEASURE_OFF, "Off"},
     {IDS_MEASURE_TITLE, "Measurement Properties"},
-    {IDS_MEASURE_TO, "to"},
+    {IDS_MEASURE_TO, " to "},
     {IDS_MEASURE_MODE_AUTO, "Automatic"},
     {IDS_MEASURE_MODE_REPEAT, "Repeat"},
     {IDS_MEASURE_MODE_SINGLE, "Single"},

@@ -292,7 +292,7 @@ void CMeasurePPG::GetTextTable(QStringList& labels, QStringList& values)
     CTEVModuleRegKey(CLSID_SpectrumModule)
         .GetRegistryInt(QStringLiteral("Settings"), QStringLiteral("XDecimals"), decimals, 2);
     TevUtil::CIntlNumber number;
-    values << number.Format(m_dEndWL, decimals) + u' ' + spectrumString(IDS_MEASURE_TO) + u' ' +
+    values << number.Format(m_dEndWL, decimals) + spectrumString(IDS_MEASURE_TO) +
                   number.Format(m_dStartWL, decimals);
     values << (m_nScanSpeed >= 0 ? m_arrScanSpeeds.value(m_nScanSpeed) : QString());
     values << (m_nSamplingInterval >= 0 ? m_arrSamplingIntervals.value(m_nSamplingInterval) : QString());

@@ -199,7 +199,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_MEASURE_ON, "启用"},
     {IDS_MEASURE_OFF, "停用"},
     {IDS_MEASURE_TITLE, "测定属性"},
-    {IDS_MEASURE_TO, "到"},
+    {IDS_MEASURE_TO, " 到 "},
     {IDS_MEASURE_MODE_AUTO, "自动"},
     {IDS_MEASURE_MODE_REPEAT, "重复"},
     {IDS_MEASURE_MODE_SINGLE, "单个"},

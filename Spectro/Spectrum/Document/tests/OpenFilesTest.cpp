@@ -6,11 +6,13 @@
 
 #include "Common/TevUtil/SecureObject.h"
 #include "Import/LegacyFiles/LegacyFiles.h"
+#include "Report/MethodView/MethodViewCtrl.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Spectrum;
@@ -238,6 +240,23 @@ TEST_F(OpenTest, AFileReadInPartSaysFromWhichDataSetOnNothingWasRead)
 
 // ---- Earlier-package and RX-230-series files -----------------------------------------------------
 
+// A row of a data set's method text as the method view shows it: the value beside the label.
+QString methodRow(TestDoc* doc, const QString& file, const QString& storage, const QString& dataSet,
+                  UINT label)
+{
+    CMemoryStorage* method = nullptr;
+    if (!doc->m_memoryManager.GetMethodStorage(file, storage, dataSet, &method) || !method)
+        return QStringLiteral("(no method)");
+    auto* control = new MethodView::CMethodViewCtrl;
+    ComPtr<IDispatch> ref(static_cast<IDispatch*>(control));
+    if (!method->Load(ref.get(), TRUE, FALSE))
+        return QStringLiteral("(not loaded)");
+    for (const auto& page : control->pages())
+        if (const int row = page->findLabel(documentString(label)); row >= 0)
+            return page->values.value(row);
+    return QStringLiteral("(no row)");
+}
+
 struct LegacyCase {
     const char* name;
     int secondByte;
@@ -291,6 +310,13 @@ TEST_F(OpenTest, ANonCompoundSpcIsConvertedByItsSecondByte)
         EXPECT_EQ(count, 3);
         EXPECT_EQ(ys[2], 0.125);
         EXPECT_EQ(mode, 2);
+        // The method text: the range with its words apart from the numbers, the mode by name.
+        const QString storage = name.section(u'?', 1).section(u'|', 0, 0);
+        const QString range = methodRow(doc, converted, storage, QString::fromLatin1(c.dataSet), 21340);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^498.0 \\S+ 500.0$")).match(range).hasMatch())
+            << range.toStdString();
+        EXPECT_EQ(methodRow(doc, converted, storage, QString::fromLatin1(c.dataSet), IDS_LEGACY_MODE),
+                  documentString(IDS_LEGACY_MODE_FIRST + 1));
         messages.clear();
     }
 }
