@@ -148,6 +148,23 @@ bool loadString(UINT id, QString& text)
     return false;
 }
 
+bool loadComponentString(ResourceHandle builtIn, UINT id, QString& text)
+{
+    if (!builtIn)
+        return false;
+    ResourceHandle language = nullptr;
+    {
+        auto& s = state();
+        std::lock_guard lock(s.mutex);
+        for (const ExtensionModule& m : s.chain)
+            if (m.resources && m.builtIn && m.builtIn->name() == builtIn->name()) {
+                language = m.resources;
+                break;
+            }
+    }
+    return loadString(language, id, text) || loadString(builtIn, id, text);
+}
+
 QString loadString(UINT id)
 {
     QString text;

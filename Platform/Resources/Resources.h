@@ -89,6 +89,10 @@ ORVEXA_EXPORT bool loadString(UINT id, QString& text);
 ORVEXA_EXPORT QString loadString(UINT id);
 // From one handle only.
 ORVEXA_EXPORT bool loadString(ResourceHandle handle, UINT id, QString& text);
+// A text of one component whatever the current handle and the chain's order: the language
+// library it joined the chain with (the entry whose built-in table has the same name), else its
+// built-in table. For components whose small ids other components use as well.
+ORVEXA_EXPORT bool loadComponentString(ResourceHandle builtIn, UINT id, QString& text);
 
 // The version compiled into a component library (its exported OrvexaComponentVersion), or an
 // empty text when the file has none.

@@ -76,6 +76,34 @@ TEST_F(ResourcesTest, ChainServesTheLanguageLibraryOfAnInitialisedComponent)
     EXPECT_EQ(loadString(102), QStringLiteral("Absorbance"));
 }
 
+TEST_F(ResourcesTest, AComponentsOwnTextComesFirstWhateverJoinedTheChainBeforeIt)
+{
+    const OrvexaStringEntry kOther[] = {{100, "Another component's text"}};
+    const ResourceModule other(QStringLiteral("other"), kOther);
+    const ResourceModule joined(QStringLiteral("test"), kBuiltIn);
+    registerLanguage(QStringLiteral("7"), germanLibrary());
+    addToResourceChain({&other, nullptr});
+    addToResourceChain({&joined, findLanguageLibrary(QString::fromLatin1(kClsid), 0x0407)});
+    ASSERT_EQ(loadString(100), QStringLiteral("Another component's text"));
+
+    // The component's own table (another object of the same name) finds the language library it
+    // joined with, whatever handle is current; an id that library lacks comes from the table.
+    const ResourceModule own(QStringLiteral("test"), kBuiltIn);
+    const ResourceScope scope(&other);
+    QString text;
+    ASSERT_TRUE(loadComponentString(&own, 100, text));
+    EXPECT_EQ(text, QStringLiteral("Spektrum"));
+    ASSERT_TRUE(loadComponentString(&own, 102, text));
+    EXPECT_EQ(text, QStringLiteral("Absorbance"));
+    EXPECT_FALSE(loadComponentString(&own, 999, text));
+    // A component that never joined the chain has its built-in texts.
+    const OrvexaStringEntry kAlone[] = {{100, "Alone"}};
+    const ResourceModule alone(QStringLiteral("alone"), kAlone);
+    ASSERT_TRUE(loadComponentString(&alone, 100, text));
+    EXPECT_EQ(text, QStringLiteral("Alone"));
+    EXPECT_FALSE(loadComponentString(nullptr, 100, text));
+}
+
 TEST_F(ResourcesTest, MissingOrBrokenLanguageLibrariesGiveNull)
 {
     registerLanguage(QStringLiteral("C"), env().root() + QStringLiteral("/missing.so"));

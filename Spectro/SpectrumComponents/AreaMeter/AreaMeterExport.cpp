@@ -13,8 +13,7 @@ QString title(UINT id)
 {
     // ",title,width"
     QString s;
-    if (!Platform::Resources::loadString(id, s))
-        Platform::Resources::loadString(areaMeterBuiltInResources(), id, s);
+    Platform::Resources::loadComponentString(areaMeterBuiltInResources(), id, s);
     return s.section(QLatin1Char(','), 1, 1);
 }
 

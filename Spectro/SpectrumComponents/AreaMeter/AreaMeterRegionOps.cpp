@@ -12,13 +12,12 @@ namespace AreaMeter {
 
 namespace {
 
-// A text of the library: the resource chain (the language library), else the built-in one.
+// A text of the library (its language library, else the built-in one); its small ids meet other
+// libraries' texts along the resource chain.
 QString text(UINT id)
 {
     QString s;
-    if (Platform::Resources::loadString(id, s))
-        return s;
-    Platform::Resources::loadString(areaMeterBuiltInResources(), id, s);
+    Platform::Resources::loadComponentString(areaMeterBuiltInResources(), id, s);
     return s;
 }
 

@@ -99,10 +99,9 @@ Platform::Resources::ResourceHandle dataListBuiltInResources()
 
 QString DataListText(UINT id)
 {
+    // The library's own texts: its small ids meet other libraries' texts along the resource chain.
     QString s;
-    if (Platform::Resources::loadString(id, s))
-        return s;
-    Platform::Resources::loadString(dataListBuiltInResources(), id, s);
+    Platform::Resources::loadComponentString(dataListBuiltInResources(), id, s);
     return s;
 }
 

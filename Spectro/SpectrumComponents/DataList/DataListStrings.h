@@ -13,7 +13,7 @@ extern const OrvexaStringEntry kDataListStrings[];
 extern const size_t kDataListStringCount;
 // The same texts as a resource module (for the language tests).
 Platform::Resources::ResourceHandle dataListBuiltInResources();
-// A text of the library (the current language library's, else the built-in one).
+// A text of the library: its language library when it has one, else the built-in one.
 QString DataListText(UINT id);
 
 } // namespace DataList

@@ -96,10 +96,9 @@ Platform::Resources::ResourceHandle peakFinderBuiltInResources()
 
 QString PeakFinderText(UINT id)
 {
+    // The library's own texts: its small ids meet other libraries' texts along the resource chain.
     QString s;
-    if (Platform::Resources::loadString(id, s))
-        return s;
-    Platform::Resources::loadString(peakFinderBuiltInResources(), id, s);
+    Platform::Resources::loadComponentString(peakFinderBuiltInResources(), id, s);
     return s;
 }
 

@@ -13,7 +13,7 @@ extern const OrvexaStringEntry kPeakFinderStrings[];
 extern const size_t kPeakFinderStringCount;
 // The same texts as a resource module (for the language tests).
 Platform::Resources::ResourceHandle peakFinderBuiltInResources();
-// A text of the library: the resource chain (the language library), else the built-in one.
+// A text of the library: its language library when it has one, else the built-in one.
 QString PeakFinderText(UINT id);
 
 } // namespace PeakFinder

@@ -71,10 +71,9 @@ Platform::Resources::ResourceHandle pointFinderBuiltInResources()
 
 QString PointFinderText(unsigned id)
 {
+    // The library's own texts: its small ids meet other libraries' texts along the resource chain.
     QString s;
-    if (Platform::Resources::loadString(id, s))
-        return s;
-    Platform::Resources::loadString(pointFinderBuiltInResources(), id, s);
+    Platform::Resources::loadComponentString(pointFinderBuiltInResources(), id, s);
     return s;
 }
 

@@ -48,6 +48,22 @@ TEST_F(DataListCtrlTest, ListsTheRangeAndRefusesIntervalsAndEndsThatAreNoNumbers
     EXPECT_EQ(ctrl->plan().positions[31999], 31999 * 1e-9);
 }
 
+// Another library that started first has its own text 110 (the area meter's description heading):
+// the X column's heading is still the data list's own.
+TEST_F(DataListCtrlTest, TheXHeadingIsTheLibrarysOwnWhicheverLibraryStartedFirst)
+{
+    const OrvexaStringEntry other[] = {{IDS_MAIN_COLUMN, ",Description,100"}, {IDS_CAPTION, "Peak Area"}};
+    const Platform::Resources::ResourceModule otherBuiltIn(QStringLiteral("areameter"), other);
+    Platform::Resources::resetResourceChain();
+    Platform::Resources::addToResourceChain({&otherBuiltIn, nullptr});
+    ComPtr<CDListCtrl> list(new CDListCtrl);
+    EXPECT_EQ(list->GetMainColumnText(), QStringLiteral("Wavelength nm."));
+    EXPECT_EQ(list->table().GetValueRowCol(0, 1), QStringLiteral("Wavelength nm."));
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Data List"));
+    list = nullptr;
+    Platform::Resources::resetResourceChain();
+}
+
 TEST_F(DataListCtrlTest, ShowsValuesAtCommonPositionsAndBlanksElsewhere)
 {
     Series up(200, 300, 1, [](double x) { return x + 0.5; });
