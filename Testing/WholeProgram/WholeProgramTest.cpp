@@ -435,6 +435,10 @@ protected:
             EXPECT_EQ(cells[2], cells[1]) << "the copy differs at " << cells[0].toStdString();
         }
         EXPECT_EQ(widget(program, QStringLiteral("legend")).value(QStringLiteral("rows")).toInt(), 2);
+        // The copy's method text: the range with the word apart from the numbers, the mode by name.
+        const QString method = text(program, QStringLiteral("text"));
+        EXPECT_TRUE(method.contains(QStringLiteral("400.0 to 800.0"))) << method.toStdString();
+        EXPECT_TRUE(method.contains(QStringLiteral("Measuring mode:\tAbsorbance"))) << method.toStdString();
         shot(program, QStringLiteral("export-opened"), true);
     }
 
