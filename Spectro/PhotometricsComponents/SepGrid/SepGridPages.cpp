@@ -371,10 +371,7 @@ int CSepGridPropPage::gridRows() const
 
 bool CSepGridPropPage::canTakeSampleRows() const
 {
-    // Every sample of the set has a row (each with its repeats) once the rows reach the count.
-    const int repeats = table()->GetRepetitionCount();
-    const int rowsPerSample = repeats > 1 ? repeats + 1 : 1;
-    return gridRows() < int(table()->GetSepSamplesCnt()) * rowsPerSample;
+    return table()->CanAddSampleRow();
 }
 
 void CSepGridPropPage::UpdateControls()

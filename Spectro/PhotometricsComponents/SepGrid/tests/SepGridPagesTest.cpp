@@ -116,7 +116,8 @@ TEST_F(SepGridPages, GeneralPageIsLockedWithoutCalibrationDataAndOnceTheSetIsCom
         const char* lastRow;
         bool open;
         bool sizeOpen; // the set's size, its repeats and Auto Fill: a sample's row and the entry
-                       // row below it make two grid rows
+                       // row below it make two grid rows; the automatic ID "1" of row 1 and S1
+                       // fill the set of two
     } cases[] = {
         {"no calibration data", false, nullptr, false, false},
         {"calibrated, empty", true, nullptr, true, true},
@@ -492,6 +493,7 @@ TEST_F(SepGridPages, AutoFillClosesOnceTheSetHasAllItsRowsAndWhileReading)
         bool open;
     } cases[] = {
         {"room for more", 3, 2, false, true},
+        {"the first of two samples has its row", 2, 1, false, true},
         {"every sample has its row", 2, 2, false, false},
         {"reading", 3, 1, true, false},
     };
@@ -504,6 +506,36 @@ TEST_F(SepGridPages, AutoFillClosesOnceTheSetHasAllItsRowsAndWhileReading)
             rows.append(QStringLiteral("S%1").arg(r));
         t->addRows(rows);
         t->SetInstrumentReading(c.reading);
+        General g(t.control);
+        EXPECT_EQ(check(g, Id::IDC_AUTO_FILL)->isEnabled(), c.open);
+    }
+}
+
+// The empty entry row below a sample is no sample: the set of two stays open after the first.
+TEST_F(SepGridPages, AutoFillStaysOpenUntilEverySampleOfTheSetIsListed)
+{
+    const struct {
+        const char* what;
+        short samples;
+        short repeats;
+        std::vector<const char*> listed;
+        bool open;
+    } cases[] = {
+        {"first of two", 2, 1, {"S1"}, true},
+        {"both of two", 2, 1, {"S1", "S2"}, false},
+        {"second of three", 3, 1, {"S1", "S2"}, true},
+        {"first of two with repeats", 2, 3, {"S1"}, true},
+        {"both of two with repeats", 2, 3, {"S1", "S2"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        t->SetSepSamplesCnt(c.samples);
+        t->SetRepeatCount(c.repeats);
+        for (const char* id : c.listed)
+            ASSERT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
         General g(t.control);
         EXPECT_EQ(check(g, Id::IDC_AUTO_FILL)->isEnabled(), c.open);
     }
