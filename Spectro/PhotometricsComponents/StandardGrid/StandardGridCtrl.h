@@ -157,7 +157,13 @@ public:
                              const PhotoTbl::CHistoryItemList& changes, int code) override;
     // The label of a calibration item's value in history lines; empty for none.
     static QString CalibrationItemLabel(int item, const QString& value);
-    void ShowRestoredSampleRow(const QString&, short) override {}
+    // A restored row's cells from the columns, and the row's calibration point again.
+    void ShowRestoredSampleRow(const QString& sampleId, short row) override;
+    // Restores a deleted standard: an average with its repeats and statistics row, a blank with
+    // UnDeletedBlank. Nothing happens when the row already shows the ID.
+    void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
+    // Rebuilds the sample's cells in the grid from the columns.
+    void RefreshSampleRow(const QString& sampleId);
     // Ignored once the table holds a measurement; user entry shows repeats and opens the
     // concentration and wavelength cells again. FALSE without a sample-ID column.
     BOOL SetDataAcquireModeHelper(BOOL fromInstrument) override;
@@ -236,12 +242,17 @@ private:
     // ---- readings ----
     // Set while the average of blank repeats is written.
     bool m_bAveragingBlankRepeats = false;
+    // Stores an average row's means, shown in the grid, in its wavelength columns' cells.
+    void keepAverageInColumns(const QString& average, short row);
 
     // ---- deleting rows ----
     // Deletes the samples of rows without repeats, then takes their grid rows out at once (the
     // rows are numbered again once per run of neighbouring rows, not once per row).
     void deletePlainRows(const QStringList& ids, BOOL undo);
     void removeGridRows(std::vector<TevGrid::ROWCOL> rows);
+    // A restored blank corrects its rows again: at once, or after its statistics row is back.
+    void reapplyRestoredBlank(const QString& sampleId, short row, short type);
+    QString m_strRememberedBlank;
 
     CStdTitleStrip m_title;
     QString m_strCaption;

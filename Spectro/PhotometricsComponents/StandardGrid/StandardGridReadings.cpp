@@ -90,6 +90,7 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
     if (average.isEmpty())
         return 0;
     const short averageRow = rowOfSample(average);
+    keepAverageInColumns(average, averageRow);
     // The standards table's own comment, one blank between its words.
     if (CColumnNode* comments = FindColumnByType(colComments); comments && averageRow >= 1) {
         const QString text = QStringLiteral("Avg of preceding %1 Samples").arg(m_nRepetitionCount);
@@ -103,6 +104,26 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
     if (IsStatisticsRowPending())
         WriteStatisticsRow(average);
     return 0;
+}
+
+void CStandardGridCtrl::keepAverageInColumns(const QString& average, short row)
+{
+    // The mean reaches the grid only; the column keeps it too, so the row can be shown again
+    // (after a deletion is undone, say).
+    if (row < 1)
+        return;
+    for (const auto& node : Columns()) {
+        auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
+        if (!column || column->m_bDeleted || column->m_nTablePos < 1 || !column->HasActiveCell(average))
+            continue;
+        double held = kInvalidValue;
+        column->GetValue(row, held);
+        double shown = kInvalidValue;
+        if (!isValidValue(held) &&
+            ParseNumber(Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos)), shown) &&
+            isValidValue(shown))
+            column->SetCellValueAtPos(row, FormatNumber(shown, m_nDigitFormat), shown, nullptr);
+    }
 }
 
 bool CStandardGridCtrl::ReportsAverageReading(double mean) const

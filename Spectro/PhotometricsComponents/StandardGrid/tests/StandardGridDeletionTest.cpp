@@ -107,3 +107,91 @@ TEST(StandardGridDeletion, SelectedRowsGoAtOnceAndLeaveWhatDeletingThemOneByOneL
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
+
+namespace {
+
+LONG readOne(Table& t, const char* sample, double value, const char* type = "S")
+{
+    return t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type),
+                                number(500.0), number(value), QStringLiteral("10:00:00"),
+                                QStringLiteral("2026-12-14"));
+}
+
+QStringList shownIds(const Table& t)
+{
+    QStringList ids;
+    for (ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
+        if (const QString id = t.cellAt(int(r), 1); !id.isEmpty())
+            ids.append(id);
+    return ids;
+}
+
+} // namespace
+
+TEST(StandardGridDeletion, ADeletedAverageComesBackWithItsRepeatsAndStatisticsRowInOrder)
+{
+    struct Case {
+        SHORT distribution; // 0 none, 1 SD, 2 SEM
+        QStringList rows;
+    } cases[] = {
+        {1, {"Std_1", "Std_1-2", "Std_1-3", "Std_1-Avg", "Std_1-SD", "Std_2"}},
+        {2, {"Std_1", "Std_1-2", "Std_1-3", "Std_1-Avg", "Std_1-SEM", "Std_2"}},
+        {0, {"Std_1", "Std_1-2", "Std_1-3", "Std_1-Avg", "Std_2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distribution);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        t->SetCurveColumnName(QStringLiteral("A500"));
+        t->SetRepeatCount(3);
+        t->SetStandardDistribution(c.distribution);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        for (double v : {0.100, 0.110, 0.120})
+            readOne(t, "Std_1", v);
+        const short averageRow = t->GetRowPosBySampleIdName(QStringLiteral("Std_1-Avg"));
+        ASSERT_EQ(averageRow, 4);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+        const QStringList before = shownIds(t);
+        ASSERT_EQ(before, c.rows);
+        const QString averageText = t.cellAt(4, t->GetColumnTblPos(QStringLiteral("A500")));
+
+        ASSERT_TRUE(t->DeleteTblRowsWithUndo(averageRow, TRUE));
+        ASSERT_EQ(shownIds(t), QStringList{QStringLiteral("Std_2")});
+        t->UnDeleteRowWithRepeats(averageRow, QStringLiteral("Std_1-Avg"));
+        EXPECT_EQ(shownIds(t), c.rows);
+        for (int i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(t->GetRowPosBySampleIdName(c.rows[i]), i + 1) << c.rows[i].toStdString();
+        EXPECT_EQ(t.cellAt(4, t->GetColumnTblPos(QStringLiteral("A500"))), averageText);
+        // Asking again for a row that is back changes nothing.
+        t->UnDeleteRowWithRepeats(averageRow, QStringLiteral("Std_1-Avg"));
+        EXPECT_EQ(shownIds(t), c.rows);
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+TEST(StandardGridDeletion, ARestoredBlankIsAnnouncedWithItsRow)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    for (const char* id : {"Blank1", "Std_1"})
+        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+    readOne(t, "Blank1", 0.05, "B");
+    readOne(t, "Std_1", 0.25);
+    ASSERT_TRUE(t->DeleteTblRowsWithUndo(1, TRUE));
+    ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1"));
+    QSignalSpy restored(t.control, &CStandardGridCtrl::UnDeletedBlank);
+    t->UnDeleteRowWithRepeats(1, QStringLiteral("Blank1"));
+    EXPECT_EQ(shownIds(t), (QStringList{QStringLiteral("Blank1"), QStringLiteral("Std_1")}));
+    EXPECT_EQ(t.cellAt(1, t->GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.050"));
+    ASSERT_EQ(restored.count(), 1);
+    EXPECT_EQ(restored.at(0).at(0).toString(), QStringLiteral("Blank1"));
+    EXPECT_EQ(restored.at(0).at(1).toInt(), 1);
+    // A standard that comes back announces no blank.
+    ASSERT_TRUE(t->DeleteTblRowsWithUndo(2, TRUE));
+    t->UnDeleteRowWithRepeats(2, QStringLiteral("Std_1"));
+    EXPECT_EQ(t.cellAt(2, t->GetColumnTblPos(QStringLiteral("A500"))), QStringLiteral("0.250"));
+    EXPECT_EQ(restored.count(), 1);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}

@@ -1,0 +1,175 @@
+// Undoing a row deletion: a standard comes back with its repeats, its average and its statistics
+// row, and each of its cells shows again what it held.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+
+#include <QGuiApplication>
+
+#include <utility>
+
+namespace StandardGrid {
+
+using namespace PhotoTbl;
+
+namespace {
+
+constexpr short kBlankAverageType = 9;
+constexpr short kWeightFactorKind = 19;
+
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+bool isBlankType(short type)
+{
+    return type == sampleBlank || type == kBlankAverageType;
+}
+
+bool isSpreadType(short type)
+{
+    return type == sampleStdDev || type == sampleStdErr;
+}
+
+// Rows whose equation cells stay empty.
+bool holdsNoEquation(short type)
+{
+    return type == sampleNone || type == sampleRepeat || type == sampleBlank || isSpreadType(type) ||
+           type == kBlankAverageType || type == sampleBlankRepeat;
+}
+
+} // namespace
+
+void CStandardGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
+{
+    if (!Grid() || SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
+        return;
+    const WaitCursor wait;
+    const short type = GetDeletedSampleIDType(sampleId);
+    if (m_nRepetitionCount < 2) {
+        UnDeleteRowToTable(sampleId, row, -1);
+        if (type == sampleBlank)
+            emit UnDeletedBlank(sampleId, row);
+    } else {
+        ChangeLock lock(*this);
+        // Rows that stayed (a statistics row, say) are not put in twice.
+        const auto restore = [this](const QString& name, short at, short sampleType) {
+            if (!GetSampleDeleteStatus(name))
+                return false;
+            UnDeleteRowToTable(name, at, sampleType);
+            return true;
+        };
+        const QString base = BaseSampleName(sampleId);
+        const bool average = type == sampleAverage || type == kBlankAverageType;
+        const bool withRepeats = average && GetSampleDeleteStatus(base);
+        short last = row;
+        if (withRepeats) {
+            const short repeatType = type == sampleAverage ? sampleRepeat : sampleBlankRepeat;
+            const short first = short(row - m_nRepetitionCount);
+            restore(base, first, repeatType);
+            for (short n = 2; n <= m_nRepetitionCount; ++n)
+                restore(base + tableString(IDS_REPEAT_SEPARATOR) + QString::number(n), short(first + n - 1),
+                        repeatType);
+        }
+        UnDeleteRowToTable(sampleId, row, type);
+        if (withRepeats && GetStatisticsRowSetting() != statsNone) {
+            const bool sd = GetStatisticsRowSetting() == statsStdDev;
+            if (restore(StatisticsName(base, sd), short(row + 1), sd ? sampleStdDev : sampleStdErr))
+                last = short(row + 1);
+        }
+        if (type == kBlankAverageType)
+            emit UnDeletedBlank(sampleId, last);
+    }
+    NotifyPagesChanged();
+    Recalculate();
+    Grid()->Redraw();
+}
+
+void CStandardGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
+{
+    if (!Grid() || row < 1)
+        return;
+    MoveSampleCells(sampleId, row);
+    RefreshSampleRow(sampleId);
+}
+
+void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
+{
+    if (sampleId.isEmpty() || !Grid())
+        return;
+    const short row = GetRowPosBySampleIdName(sampleId);
+    if (row < 1)
+        return;
+    const short type = GetSampleType(sampleId);
+    const bool instrument = m_nDataAcquireMode == 1;
+    for (const auto& node : Columns()) {
+        CColumnNode& column = *node;
+        const short pos = column.m_nTablePos;
+        if (column.m_bDeleted || pos < 1 || !column.HasActiveCell(sampleId))
+            continue;
+        QString text;
+        if (column.m_nColumnType == colSampleId) {
+            SetCellText(row, pos, sampleId);
+            continue;
+        }
+        if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column)) {
+            const QString blank = wavelength->GetCellBlankName(sampleId);
+            const bool corrected = !blank.isEmpty() && !IsBlankExcluded(blank);
+            text = wavelength->GetCellTextAtPos(row, corrected ? &blank : nullptr);
+        } else {
+            column.GetCellText(row, text);
+        }
+        if (column.m_nColumnType == colExclude) {
+            SetExcludeCell(row, pos, IsSampleIdExcludeBitOn(sampleId) != 0 ? 1 : 0);
+            continue;
+        }
+        if (column.m_nColumnType == colWavelength && type != sampleNone) {
+            if (text.isEmpty() && instrument)
+                text = InvalidText();
+            SetHaveMeasurement(TRUE);
+        } else if (column.m_nColumnType == colEquation && holdsNoEquation(type)) {
+            text.clear();
+        } else if (column.m_nColumnKind == kWeightFactorKind && isSpreadType(type)) {
+            text.clear();
+        }
+        SetCellText(row, pos, text);
+        double value = kInvalidValue;
+        if (column.m_strName.compare(GetCurveColumnName(), Qt::CaseInsensitive) == 0 && !isBlankType(type) &&
+            ParseNumber(text, value) && isValidValue(value))
+            ComputeForCurve(sampleId, column.m_strName, row, value);
+    }
+    MakeCellsEditable(sampleId, row);
+    reapplyRestoredBlank(sampleId, row, type);
+    Grid()->Redraw();
+}
+
+void CStandardGridCtrl::reapplyRestoredBlank(const QString& sampleId, short row, short type)
+{
+    // A blank corrects its rows again at once, or, when a statistics row follows its average,
+    // once that row is back too; the control remembers the blank meanwhile.
+    const bool statisticsRows = GetStatisticsRowSetting() != statsNone && m_nRepetitionCount > 1;
+    short blankRow = -1;
+    QString blank;
+    if (isBlankType(type) && !statisticsRows) {
+        blankRow = row;
+        blank = sampleId;
+    } else if (isBlankType(type)) {
+        m_strRememberedBlank = sampleId;
+    } else if (isSpreadType(type) && !m_strRememberedBlank.isEmpty()) {
+        blank = std::exchange(m_strRememberedBlank, QString());
+        blankRow = GetRowPosBySampleIdName(blank);
+    }
+    if (blankRow < 1 || IsSampleIdExcludeBitOn(blank) != 0)
+        return;
+    BlankManager().RestoreBlank(&blank);
+    ApplyBlankToFollowingRows(blankRow, FALSE, FALSE);
+}
+
+} // namespace StandardGrid
