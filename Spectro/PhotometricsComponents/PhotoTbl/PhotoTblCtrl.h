@@ -167,6 +167,11 @@ public:
     virtual BOOL WritesModifiedColumn(CColumnNode& column);
     // The report of a memory failure in the write's configuration part or its column data.
     virtual QString WriteFailureText(BOOL columnData) const;
+    // A table's own fields after the configuration record in "Data": written after it; read aside
+    // (damage thrown as an archive error) and taken over only once the whole table has been read.
+    virtual void WriteConfigTail(CArchive&) {}
+    virtual void ReadConfigTail(CArchive&) {}
+    virtual void ApplyConfigTail() {}
     BOOL GetGLPStatus() const override { return m_bGLPStatus; }
     LONG GetTemplateMode() const { return m_nTemplateMode; }
     // ---- templates and unmeasured samples before a save ----

@@ -255,6 +255,7 @@ int CPhotoTblCtrl::WriteTblConfig(IStorage* storage)
         const TableConfigRecord record = CaptureConfiguration();
         CArchive ar(stream.get(), CArchive::store, DescribeStorageElement(stream.get()));
         record.Write(ar);
+        WriteConfigTail(ar);
         ar.Close();
     } catch (const CArchiveException& e) {
         report("TableIO: WriteTableConfiguration().", e.message());
@@ -436,6 +437,7 @@ HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
         try {
             CArchive ar(stream.get(), CArchive::load, DescribeStorageElement(stream.get()));
             record.Read(ar);
+            ReadConfigTail(ar);
         } catch (const CArchiveException& e) {
             report("TableIO: ReadTblConfig().", e.message());
             return STG_E_READFAULT;
@@ -516,6 +518,7 @@ HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
     m_pendingColumns.clear();
     m_bModifiedDuringLoad = FALSE;
     ApplyConfiguration(record);
+    ApplyConfigTail();
     if (!m_pGrid) {
         SetPendingColumns(std::move(loaded));
         return S_OK;

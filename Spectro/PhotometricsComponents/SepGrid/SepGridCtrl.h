@@ -103,7 +103,8 @@ public:
     void MakeCellsEditable(const QString&, short) override {}
     void UpdateColumnsToDigitFormat(int places) override;
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
-    void AfterLoad() override {}
+    // A complete set ends at its result row (its SEP computed again): no entry row follows it.
+    void AfterLoad() override;
     // The equation columns again; RecalibratedTable when events are on.
     void Recalculate() override;
     // With automatic fill: the next ID (from the stem for row 1, else from the row above) into an
@@ -190,6 +191,20 @@ public:
     Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
     void ShowRestoredSampleRow(const QString&, short) override {}
 
+    // ---- storage ----
+    // Mode 0 (ordinary) may leave out an incomplete set after asking; mode 1 (template with IDs)
+    // writes nothing and answers 1; mode 2 writes a template without rows. The rows taken out
+    // for the write come back on every failure; after a confirmed ordinary save the left-out set
+    // leaves the open table.
+    HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) override;
+    // Yes without a question (clearing the flag) after AutoSaving(TRUE); otherwise asks.
+    int AskContinueWithIncompleteSet();
+    void WriteConfigTail(CArchive& ar) override;
+    // A set size outside 2 ... 1000 is damage.
+    void ReadConfigTail(CArchive& ar) override;
+    void ApplyConfigTail() override;
+    QString WriteFailureText(BOOL columnData) const override;
+
 signals:
     void TableActive(bool active);
 
@@ -214,6 +229,8 @@ private:
                             const VARIANT& y, const QString& time, const QString& date);
     // The result row once the set's rows are read.
     void closeSetWhenRead();
+    // The last grid row that has a sample type; 0 for none.
+    short lastTypedRow() const;
 
     CSepTitleStrip m_title;
     QString m_strCaption;
@@ -221,6 +238,7 @@ private:
     SHORT m_nSepSamplesCnt = 2;
     BYTE m_bRecalculating = 0;
     BOOL m_bAutoSaving = FALSE;
+    SHORT m_nLoadedSepSamplesCnt = 0;
     BOOL m_bRenaming = FALSE;
     // The kind of the SEP column being made, for its placement.
     short m_nCreatingKind = -1;

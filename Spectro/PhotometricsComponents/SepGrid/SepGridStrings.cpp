@@ -26,6 +26,7 @@ QString sepString(UINT id)
         {IDS_SEP_SAMPLE_LIMIT, QStringLiteral("超越样品数限制.")},
         {IDS_SEP_AVG_OF_PRECEDING, QStringLiteral("平均值-前")},
         {IDS_SEP_SAMPLES, QStringLiteral("样品")},
+        {IDS_SEP_SET_NOT_SAVED, QStringLiteral("未被计算.\nS.E.P.样品未被保存.\n是否从保存的地方继续?")},
         {IDS_SEP_TYPE_STANDARD, QStringLiteral("Standard")},
         {IDS_SEP_TYPE_REPEAT, QStringLiteral("Repeat")},
         {IDS_SEP_TYPE_AVERAGE, QStringLiteral("Average")},

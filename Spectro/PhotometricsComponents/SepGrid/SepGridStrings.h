@@ -24,6 +24,7 @@ enum : UINT {
     IDS_SEP_INVALID = 519,         // "*****"
     IDS_SEP_SAMPLE_COUNT = 521,    // "请切换到常规属性页并输入读取样品的数目."
     IDS_SEP_SAMPLE_LIMIT = 522,    // "超越样品数限制."
+    IDS_SEP_SET_NOT_SAVED = 526, // "未被计算.\nS.E.P.样品未被保存.\n是否从保存的地方继续?"
     IDS_SEP_TYPE_STANDARD = 1005,
     IDS_SEP_TYPE_REPEAT = 1006,
     IDS_SEP_TYPE_AVERAGE = 1007,

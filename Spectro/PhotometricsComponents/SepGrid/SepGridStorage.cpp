@@ -1,0 +1,207 @@
+// The SEP table in its host's storage: the set size after the framework's record in "Data", and
+// the save driver. An ordinary save of a set without its result row asks first and, on Yes,
+// leaves the whole set out of the file; a template without IDs writes no rows.
+//
+// The rows are taken out of the live table only for the write; a guard puts them back on every
+// way out (a refused question, a failed write, an exception), so a failed save never loses them.
+#include "Common/TevUtil/MessageService.h"
+#include "Platform/Archive/Archive.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+
+#include <vector>
+
+namespace SepGrid {
+
+using namespace PhotoTbl;
+
+namespace {
+
+// The sizes a SEP set can have.
+constexpr qint16 kMinSetSize = 2;
+constexpr qint16 kMaxSetSize = 1000;
+
+// Runs its action when it goes out of scope, whichever way that happens.
+template <class F> class ScopeExit {
+public:
+    explicit ScopeExit(F f) : m_f(std::move(f)) {}
+    ~ScopeExit() { m_f(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    F m_f;
+};
+
+} // namespace
+
+// ---- the "Data" stream ----
+
+void CSepGridCtrl::WriteConfigTail(CArchive& ar)
+{
+    ar << qint16(m_nSepSamplesCnt);
+}
+
+void CSepGridCtrl::ReadConfigTail(CArchive& ar)
+{
+    qint16 count = 0;
+    ar >> count;
+    if (count < kMinSetSize || count > kMaxSetSize)
+        ar.ThrowError(CArchiveException::badIndex, QStringLiteral("a SEP sample count of %1").arg(count));
+    m_nLoadedSepSamplesCnt = count;
+}
+
+void CSepGridCtrl::ApplyConfigTail()
+{
+    if (m_nLoadedSepSamplesCnt >= kMinSetSize)
+        m_nSepSamplesCnt = m_nLoadedSepSamplesCnt;
+    m_nLoadedSepSamplesCnt = 0;
+    NotifyPagesChanged();
+}
+
+QString CSepGridCtrl::WriteFailureText(BOOL columnData) const
+{
+    return columnData ? QStringLiteral("SepGridCtl: WriteToStg().")
+                      : QStringLiteral("SepGridCtl: WriteTblConfig().");
+}
+
+// ---- loading ----
+
+void CSepGridCtrl::AfterLoad()
+{
+    const short last = lastTypedRow();
+    if (last < 1 || !IsSepResultRow(last))
+        return;
+    std::vector<TevGrid::ROWCOL> after;
+    for (auto row = TevGrid::ROWCOL(last) + 1; row <= Grid()->GetRowCount(); ++row)
+        after.push_back(row);
+    if (!after.empty())
+        Grid()->RemoveRows(after);
+    Grid()->SetEntryRowCount(last);
+    // The file keeps no value for the result row's own cell.
+    UpdateSepResult(FALSE);
+}
+
+// ---- saving ----
+
+int CSepGridCtrl::AskContinueWithIncompleteSet()
+{
+    if (m_bAutoSaving) {
+        m_bAutoSaving = FALSE;
+        return IDYES;
+    }
+    TevUtil::Message m;
+    m.text = QStringLiteral("%1 %2").arg(sepString(IDS_SEP_RESULT_ID), sepString(IDS_SEP_SET_NOT_SAVED));
+    m.style = MB_YESNO;
+    return TevUtil::messageService().show(m);
+}
+
+short CSepGridCtrl::lastTypedRow() const
+{
+    if (!Grid())
+        return 0;
+    for (short row = short(Grid()->GetRowCount()); row >= 1; --row)
+        if (!SampleIdAtRow(row).isEmpty() && GetSampleIDType(row) != sampleNone)
+            return row;
+    return 0;
+}
+
+HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
+{
+    if (!storage)
+        return STG_E_INVALIDPOINTER;
+    const int mode = m_bSaveAsTemplate ? (m_bSaveSampleIds ? 1 : 2) : 0;
+    const bool check = CheckCompletedSamples();
+    CheckForCompletedSamples(FALSE);
+    if (mode == 1)
+        return 1;
+
+    QStringList ids;
+    GetGridSampleIds(ids, FALSE);
+    const short gridRows = Grid() ? short(Grid()->GetRowCount()) : short(0);
+    const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
+    const short currentEntryRow = m_nCurrentEntryRow;
+    CColumnNode* idColumn = FindColumnByType(colSampleId);
+    QStringList leftOut;
+    bool prepared = false;
+    HRESULT hr = E_FAIL;
+    const BOOL events = GetEventFlag();
+
+    // Whatever is taken out below comes back here, on every way out of this function; only a
+    // written file lets the left-out set go.
+    ScopeExit restore([&] {
+        SetEventFlag(FALSE);
+        if (idColumn)
+            for (const QString& id : std::as_const(leftOut))
+                if (!idColumn->FindCell(id) && idColumn->FindDeletedCell(id))
+                    UnDeleteSample(id);
+        if (prepared)
+            RestoreSaveState();
+        if (Grid())
+            Grid()->SetEntryRowCount(entryRows);
+        m_nCurrentEntryRow = currentEntryRow;
+        if (hr == S_OK && !leftOut.isEmpty()) {
+            const ChangeLock lock(*this);
+            for (const QString& id : std::as_const(leftOut))
+                if (const short row = GetRowPosBySampleIdName(id); row >= 1)
+                    DeleteTblRows(row, TRUE, FALSE, 0);
+            if (Grid())
+                Grid()->Redraw();
+        }
+        SetEventFlag(events);
+    });
+
+    if (mode == 0 && check) {
+        const short last = lastTypedRow();
+        if (gridRows > 0) {
+            const bool complete = last >= 1 && IsSepResultRow(last);
+            if (!complete && last >= 1 && AskContinueWithIncompleteSet() == IDNO)
+                return hr = E_ABORT;
+            ResetSaveState();
+            if (last < 1) {
+                PrepareSaveState(0, FALSE);
+                prepared = true;
+            }
+            if (complete) {
+                // Only the empty rows after the result row stay out of the file.
+                if (Grid())
+                    Grid()->SetEntryRowCount(last);
+            } else if (last >= 1) {
+                if (!prepared) {
+                    // Automatic fill and the measured-data flag are off for the write.
+                    PrepareSaveState(0, FALSE);
+                    prepared = true;
+                }
+                for (const QString& id : std::as_const(ids)) {
+                    if (!idColumn || !idColumn->FindCell(id))
+                        continue;
+                    DeleteSample(id);
+                    leftOut.append(id);
+                    AddRowHistory(id, 5);
+                }
+                if (Grid())
+                    Grid()->SetEntryRowCount(1);
+            }
+        } else if (Grid()) {
+            Grid()->SetEntryRowCount(gridRows);
+        }
+    } else if (mode == 2) {
+        ResetSaveState();
+        if (Grid())
+            Grid()->SetEntryRowCount(1);
+        m_nCurrentEntryRow = 1;
+        // The remembered state comes back after the write as after an ordinary one.
+        PrepareSaveState(0, FALSE);
+        prepared = true;
+    }
+
+    hr = WriteToStg(storage);
+    // The undo records end with a save that changed the set or wrote a template.
+    if (hr == S_OK && (mode == 2 || check))
+        ResetUndoState();
+    return hr;
+}
+
+} // namespace SepGrid
