@@ -7,6 +7,8 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Archive/Archive.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
@@ -126,6 +128,19 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     CColumnNode* idColumn = FindColumnByType(colSampleId);
     QStringList leftOut;
     bool prepared = false;
+    // The table's automatic fill lives in its sample-ID column: off, with the default stem, while
+    // the file is written without the set.
+    CSampleIDColNode* idNode = sampleIdColumn();
+    const BOOL autoFill = idNode ? idNode->m_bAutoFill : FALSE;
+    const QString stem = idNode ? idNode->m_strDefaultName : QString();
+    bool autoFillHeld = false;
+    const auto holdAutoFill = [&] {
+        if (!idNode || !idNode->m_bAutoFill)
+            return;
+        idNode->m_bAutoFill = FALSE;
+        idNode->m_strDefaultName = tableString(IDS_DEFAULT_SAMPLE_NAME);
+        autoFillHeld = true;
+    };
     HRESULT hr = E_FAIL;
     const BOOL events = GetEventFlag();
 
@@ -139,6 +154,10 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
                     UnDeleteSample(id);
         if (prepared)
             RestoreSaveState();
+        if (autoFillHeld) {
+            idNode->m_bAutoFill = autoFill;
+            idNode->m_strDefaultName = stem;
+        }
         if (Grid())
             Grid()->SetEntryRowCount(entryRows);
         m_nCurrentEntryRow = currentEntryRow;
@@ -174,6 +193,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
                     PrepareSaveState(0, FALSE);
                     prepared = true;
                 }
+                holdAutoFill();
                 for (const QString& id : std::as_const(ids)) {
                     if (!idColumn || !idColumn->FindCell(id))
                         continue;
@@ -195,6 +215,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         // The remembered state comes back after the write as after an ordinary one.
         PrepareSaveState(0, FALSE);
         prepared = true;
+        holdAutoFill();
     }
 
     hr = WriteToStg(storage);

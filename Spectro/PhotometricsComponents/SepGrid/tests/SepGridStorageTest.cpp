@@ -364,11 +364,18 @@ TEST(SepGridStorage, TemplatesWriteNoRows)
         auto& t = r.t;
         addSet(t, true);
         t->SetSepSamplesCnt(4);
+        t->SetDefaultSampleIDName(QStringLiteral("V"));
+        t->SetAutoFillSelected(TRUE);
         const std::string before = snapshot(t);
+        const BOOL autoFill = t->GetAutoFillSelected();
+        const QString stem = t->GetDefaultSampleIDName();
         t->SaveAsTemplate(TRUE, withIds);
         ComPtr<IStorage> storage = memoryStorage();
         const HRESULT hr = t->SaveToStorage(storage.get(), TRUE);
         EXPECT_EQ(snapshot(t), before);
+        // Automatic fill is off only while the template is written.
+        EXPECT_EQ(t->GetAutoFillSelected(), autoFill);
+        EXPECT_EQ(t->GetDefaultSampleIDName(), stem);
         EXPECT_TRUE(r.messages.messages().isEmpty());
         if (withIds) {
             EXPECT_EQ(hr, 1);
@@ -379,6 +386,7 @@ TEST(SepGridStorage, TemplatesWriteNoRows)
         RecordedTable reader;
         ASSERT_EQ(reader.t->ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(reader.t->GetSepSamplesCnt(), 4);
+        EXPECT_FALSE(reader.t->GetAutoFillSelected()) << "a template starts without automatic fill";
         EXPECT_LT(reader.t->GetRowPosBySampleIdName(QStringLiteral("S_1")), 1);
         EXPECT_EQ(reader.t->GetColumnTblPos(sepString(IDS_SEP_DIFF)),
                   t->GetColumnTblPos(sepString(IDS_SEP_DIFF)));
