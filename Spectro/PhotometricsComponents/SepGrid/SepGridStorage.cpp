@@ -13,6 +13,8 @@
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
+#include <QSignalBlocker>
+
 #include <vector>
 
 namespace SepGrid {
@@ -163,8 +165,11 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
         m_nCurrentEntryRow = currentEntryRow;
         if (hr == S_OK && !leftOut.isEmpty()) {
             const ChangeLock lock(*this);
-            for (const QString& id : std::as_const(leftOut))
-                if (const short row = GetRowPosBySampleIdName(id); row >= 1)
+            // The set's rows were reported once, as not saved; their removal tells the host nothing.
+            const QSignalBlocker quiet(this);
+            // From the last row up: an average row takes its repeat rows with it.
+            for (auto id = leftOut.crbegin(); id != leftOut.crend(); ++id)
+                if (const short row = GetRowPosBySampleIdName(*id); row >= 1)
                     DeleteTblRows(row, TRUE, FALSE, 0);
             if (Grid())
                 Grid()->Redraw();

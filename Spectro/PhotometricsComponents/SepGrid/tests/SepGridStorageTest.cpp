@@ -5,6 +5,7 @@
 
 #include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
 #include <QSignalSpy>
@@ -433,4 +434,52 @@ TEST(SepGridStorage, AFailedWriteLeavesTheTableAsItWas)
                                                        : QStringLiteral("SepGridCtl: WriteToStg()."));
         EXPECT_EQ(history.count(), c.check ? 2 : 0);
     }
+}
+
+TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
+{
+    RecordedTable r;
+    auto& t = r.t;
+    ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    auto* column =
+        dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+    ASSERT_NE(column, nullptr);
+    column->m_nRangeKind = 0;
+    t->SetSepSamplesCnt(3);
+    t->SetRepeatCount(2);
+    for (const QString& id : {QStringLiteral("S_1"), QStringLiteral("S_2")}) {
+        ASSERT_EQ(t->AddRow(id), 0);
+        for (double v : {0.1, 0.2})
+            ASSERT_EQ(t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"),
+                                           Variant::fromDouble(500.0), Variant::fromDouble(v),
+                                           QStringLiteral("10:00:00"), QStringLiteral("2026-12-14")),
+                      0);
+    }
+    QStringList rows;
+    t->GetGridSampleIds(rows, FALSE);
+    ASSERT_GE(rows.size(), 4) << rows.join(QLatin1Char(' ')).toStdString();
+    ASSERT_FALSE(t->IsSepCalcComplete());
+    const std::string before = snapshot(t);
+
+    // Refused first: every row stays.
+    r.messages.queueAnswer(IDNO);
+    t->CheckForCompletedSamples(TRUE);
+    EXPECT_EQ(t->SaveToStorage(memoryStorage().get(), TRUE), E_ABORT);
+    EXPECT_EQ(snapshot(t), before);
+
+    QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
+    r.messages.queueAnswer(IDYES);
+    t->CheckForCompletedSamples(TRUE);
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+    // One text per row left out, and nothing else.
+    QStringList expected;
+    for (const QString& id : std::as_const(rows))
+        expected << QStringLiteral("S.E.P. - 不保存 %1 行").arg(id);
+    EXPECT_EQ(texts(history), expected);
+    for (const QString& id : std::as_const(rows))
+        EXPECT_LT(t->GetRowPosBySampleIdName(id), 1) << id.toStdString();
+    RecordedTable reader;
+    ASSERT_EQ(reader.t->ReadFromStg(storage.get()), S_OK);
+    EXPECT_EQ(reader.t->GetSampleIdNamesCnt(), 0);
 }
