@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 using namespace SepGrid;
 using namespace SepGridTest;
 using Platform::Com::Variant;
@@ -157,6 +159,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, SepGridCanAddSampleRow,
                          [](const testing::TestParamInfo<AddRowCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// With repeats only the average row has a difference, so the SEP is taken over the samples'
+// averages, not over every repeat.
+TEST(SepGridRows, WithRepeatsOnlyTheAverageRowsHaveADifference)
+{
+    RecordedTable r;
+    auto& t = r.t;
+    prepare(t, 1, 2);
+    ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+    ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.4), 0);
+    ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.6), 0);
+    ASSERT_TRUE(t->IsSepCalcComplete());
+    const short diff = t->GetColumnTblPos(t->GetDiffColName());
+    const struct {
+        const char* row;
+        double predicted;
+        bool hasDifference;
+    } cases[] = {{"S_1", 2.5, false}, {"S_1-2", 1.25, false}, {"S_1-Avg", 2.75, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const QString id = QString::fromLatin1(c.row);
+        ASSERT_EQ(t->AddData(t->GetLabConcColName(), id, Variant::fromDouble(2.0)), 0);
+        ASSERT_EQ(t->AddData(t->GetPredictedConcColName(), id, Variant::fromDouble(c.predicted)), 0);
+        const QString text = t.cellAt(t->GetRowPosBySampleIdName(id), diff);
+        EXPECT_EQ(!text.isEmpty(), c.hasDifference) << text.toStdString();
+        if (c.hasDifference) {
+            EXPECT_NEAR(std::abs(text.toDouble()), c.predicted - 2.0, 1e-3);
+        }
+    }
+}
 
 TEST(SepGridRows, EntryRowsAreWantedUntilTheResultRow)
 {
