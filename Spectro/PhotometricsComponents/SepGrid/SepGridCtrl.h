@@ -172,6 +172,9 @@ public:
     static QString GetSampleLimitMessage();
     // The rows from row 1 on that hold a sample with all its readings.
     short CountCompletedRows();
+    // A sample ID typed into the row: refused (TRUE) with the limit message, the current cell one
+    // row up, when the set has all its samples in the other rows.
+    BOOL OnSampleIDEntered(short row, short col);
 
     // ---- rows ----
     // A typed sample ID in an empty row makes the row a validation sample.
@@ -227,6 +230,7 @@ private:
     // A repeat reading: into the current repeat's row, closing the sample with its average row.
     void enterRepeatReading(PhotoTbl::CWavelengthColNode& column, const QString& sampleId, const VARIANT& x,
                             const VARIANT& y, const QString& time, const QString& date);
+    BOOL canAddSampleRowBeside(short ignoredRow);
     // The result row once the set's rows are read.
     void closeSetWhenRead();
     // The last grid row that has a sample type; 0 for none.

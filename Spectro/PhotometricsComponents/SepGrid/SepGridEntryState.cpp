@@ -1,5 +1,6 @@
 // Where the set stands: the rows read so far, whether another sample row may come, and the end of
 // the set once the result row closes the grid.
+#include "Common/TevUtil/MessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
@@ -28,6 +29,11 @@ short CSepGridCtrl::CountCompletedRows()
 
 BOOL CSepGridCtrl::CanAddSampleRow()
 {
+    return canAddSampleRowBeside(0);
+}
+
+BOOL CSepGridCtrl::canAddSampleRowBeside(short ignoredRow)
+{
     if (!Grid() || IsSepResultRow(-1))
         return FALSE;
     // The samples the grid lists, each counted once with its repeats and average (the empty entry
@@ -35,7 +41,7 @@ BOOL CSepGridCtrl::CanAddSampleRow()
     QSet<QString> samples;
     for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
         const QString id = SampleIdAtRow(int(r));
-        if (id.isEmpty() || IsSepResultRow(short(r)))
+        if (id.isEmpty() || short(r) == ignoredRow || IsSepResultRow(short(r)))
             continue;
         samples.insert((m_nRepetitionCount > 1 ? BaseSampleName(id) : id).toCaseFolded());
     }
@@ -45,6 +51,21 @@ BOOL CSepGridCtrl::CanAddSampleRow()
             return TRUE;
     }
     return samples.size() < m_nSepSamplesCnt;
+}
+
+BOOL CSepGridCtrl::OnSampleIDEntered(short row, short col)
+{
+    // The row being typed into is not yet one of the set's.
+    if (canAddSampleRowBeside(row))
+        return FALSE;
+    TevUtil::Message m;
+    m.text = GetSampleLimitMessage();
+    m.id = IDS_SEP_SAMPLE_LIMIT;
+    m.parent = this;
+    TevUtil::messageService().show(m);
+    if (Grid())
+        Grid()->SetCurrentCell(ROWCOL(std::max<short>(row - 1, 1)), ROWCOL(std::max<short>(col, 1)));
+    return TRUE;
 }
 
 BOOL CSepGridCtrl::WantsEmptyEntryRows(short sampleType) const

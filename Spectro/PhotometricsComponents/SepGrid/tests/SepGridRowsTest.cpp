@@ -190,6 +190,43 @@ TEST(SepGridRows, WithRepeatsOnlyTheAverageRowsHaveADifference)
     }
 }
 
+// A typed ID beyond the set's samples is refused with the limit message and the current cell goes
+// back one row; the row being typed into does not count against the set.
+TEST(SepGridRows, TypedIdBeyondTheSetIsRefused)
+{
+    const struct {
+        const char* what;
+        short samples;
+        QStringList listed; // rows above the one typed into
+        bool refused;
+    } cases[] = {
+        {"first of two", 2, {}, false},
+        {"second of two", 2, {"S_1"}, false},
+        {"third of two", 2, {"S_1", "S_2"}, true},
+        {"third of three", 3, {"S_1", "S_2"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordedTable r;
+        auto& t = r.t;
+        prepare(t, c.samples, 1);
+        for (const QString& id : c.listed)
+            ASSERT_EQ(t->AddRow(id), 0);
+        const short row = short(c.listed.size() + 1);
+        t->Grid()->SetCellText(TevGrid::ROWCOL(row), 1, QStringLiteral("X_1"));
+        EXPECT_EQ(bool(t->OnSampleIDEntered(row, 1)), c.refused);
+        if (c.refused) {
+            ASSERT_EQ(r.messages.messages().size(), 1);
+            EXPECT_EQ(r.messages.messages().first().text, QStringLiteral("超越样品数限制."));
+            TevGrid::ROWCOL currentRow = 0, currentCol = 0;
+            ASSERT_TRUE(t->Grid()->GetCurrentCell(currentRow, currentCol));
+            EXPECT_EQ(currentRow, TevGrid::ROWCOL(row - 1));
+        } else {
+            EXPECT_TRUE(r.messages.messages().isEmpty());
+        }
+    }
+}
+
 TEST(SepGridRows, EntryRowsAreWantedUntilTheResultRow)
 {
     RecordedTable r;
