@@ -157,6 +157,11 @@ public:
                              const PhotoTbl::CHistoryItemList& changes, int code) override;
     // The label of a calibration item's value in history lines; empty for none.
     static QString CalibrationItemLabel(int item, const QString& value);
+    // ---- blanks ----
+    // A blank row was excluded (or included again): the standards after it, up to the next blank,
+    // are shown without (or with) its correction and the table is recalculated.
+    void RecomputeSampleReadings(const QString& blankId, BOOL excluded, BOOL redraw);
+    void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) override;
     // A restored row's cells from the columns, and the row's calibration point again.
     void ShowRestoredSampleRow(const QString& sampleId, short row) override;
     // Restores a deleted standard: an average with its repeats and statistics row, a blank with

@@ -192,7 +192,13 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
             column->SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
             SetCellText(row, column->m_nTablePos, InvalidText());
         } else {
-            StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, QString());
+            // While blanks are measured a standard is corrected by the latest blank; a blank is not.
+            const QString blankName =
+                blank || !IsDoingBlanks() ? QString() : BlankManager().GetCurrentBlank();
+            StoreWavelengthReading(*column, row, column->m_nTablePos, value, sampleId, blankName);
+            if (blank && IsDoingBlanks())
+                if (CCellData* cell = column->FindCell(sampleId))
+                    column->SetBlankCellValue(cell->m_nArrayPos, FormatNumber(value, m_nDigitFormat), value);
         }
         // A blank is no calibration point.
         if (!blank)

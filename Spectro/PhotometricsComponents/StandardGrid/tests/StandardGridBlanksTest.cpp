@@ -1,0 +1,82 @@
+// Blanks among the standards: standards read after a blank are corrected by it, an excluded or
+// deleted blank no longer corrects them, and a blank included again does.
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "StandardGridTestSupport.h"
+
+using namespace StandardGrid;
+using StandardGridTest::Table;
+
+namespace {
+
+VARIANT number(double v)
+{
+    VARIANT out{};
+    out.vt = VT_R8;
+    out.dblVal = v;
+    return out;
+}
+
+void read(Table& t, const char* sample, double value, const char* type)
+{
+    t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), number(500.0),
+                         number(value), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+}
+
+QString reading(const Table& t, int row)
+{
+    return t.cellAt(row, t->GetColumnTblPos(QStringLiteral("A500")));
+}
+
+// Std_1, Blank1, Std_2, Std_3 read with blanks measured.
+void fill(Table& t)
+{
+    t.addWavelength(QStringLiteral("A500"));
+    t->SetCurveColumnName(QStringLiteral("A500"));
+    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->DoBlanks(1);
+    for (const char* id : {"Std_1", "Blank1", "Std_2", "Std_3"})
+        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+    read(t, "Std_1", 0.300, "S");
+    read(t, "Blank1", 0.050, "B");
+    read(t, "Std_2", 0.250, "S");
+    read(t, "Std_3", 0.450, "S");
+}
+
+} // namespace
+
+TEST(StandardGridBlanks, StandardsAfterABlankFollowItsExclusion)
+{
+    struct Case {
+        const char* name;
+        std::vector<BOOL> exclusions;
+        const char* std2;
+        const char* std3;
+    } cases[] = {
+        {"read", {}, "0.200", "0.400"},
+        {"excluded", {TRUE}, "0.250", "0.450"},
+        {"excluded and included again", {TRUE, FALSE}, "0.200", "0.400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        fill(t);
+        for (BOOL excluded : c.exclusions)
+            t->RecomputeSampleReadings(QStringLiteral("Blank1"), excluded, TRUE);
+        EXPECT_EQ(reading(t, 1), QStringLiteral("0.300")) << "a standard before the blank";
+        EXPECT_EQ(reading(t, 2), QStringLiteral("0.050")) << "the blank itself";
+        EXPECT_EQ(reading(t, 3), QLatin1String(c.std2));
+        EXPECT_EQ(reading(t, 4), QLatin1String(c.std3));
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+TEST(StandardGridBlanks, ADeletedBlankCorrectsNothingAnyMore)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    fill(t);
+    ASSERT_TRUE(t->DeleteTblRowsWithUndo(2, FALSE));
+    EXPECT_EQ(reading(t, 2), QStringLiteral("0.250"));
+    EXPECT_EQ(reading(t, 3), QStringLiteral("0.450"));
+}
