@@ -6,6 +6,10 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 
+#include <QMetaObject>
+
+#include <utility>
+
 namespace StandardGrid {
 
 using namespace PhotoTbl;
@@ -63,6 +67,35 @@ void CStandardGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL
     }
     if (redraw)
         Grid()->Redraw();
+}
+
+void CStandardGridCtrl::schedulePendingBlank()
+{
+    // Once per burst of changes, after the change that made it due has finished.
+    if (std::exchange(m_bPendingBlankQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bPendingBlankQueued = false;
+            applyPendingBlank();
+        },
+        Qt::QueuedConnection);
+}
+
+void CStandardGridCtrl::applyPendingBlank()
+{
+    const QString blank = BlankManager().GetCurrentBlank();
+    if (blank.isEmpty() || IsSampleIdExcludeBitOn(blank) != 1)
+        return;
+    RecomputeSampleReadings(blank, TRUE, TRUE);
+    SetBlankSubtractionApplied(FALSE);
+}
+
+void CStandardGridCtrl::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
+{
+    CPhotoTblCtrl::SendExcludedSampleIDToClient(sampleId, excluded);
+    schedulePendingBlank();
 }
 
 } // namespace StandardGrid

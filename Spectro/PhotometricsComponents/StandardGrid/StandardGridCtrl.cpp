@@ -1,4 +1,5 @@
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
@@ -257,9 +258,15 @@ void CStandardGridCtrl::UpdateColumnsToDigitFormat(int places)
             if (column->IsPurged())
                 continue;
             column->m_nDecimals = places;
-            if (!column->m_bDeleted)
-                column->SetDigitFormat(*this, places, IsBlankSubtractionApplied());
+            if (column->m_bDeleted)
+                continue;
+            // While blanks are measured the readings keep the correction of blanks not excluded.
+            const bool blanks = IsDoingBlanks() && dynamic_cast<CWavelengthColNode*>(column.get());
+            if (blanks)
+                column->SetBlankSampleIDs(BlankManager().ExcludedBlanks());
+            column->SetDigitFormat(*this, places, blanks ? TRUE : IsBlankSubtractionApplied());
         }
+        schedulePendingBlank();
         MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("StdCtl: UpdateColumnsToDigitFormat()."));

@@ -162,6 +162,8 @@ public:
     // are shown without (or with) its correction and the table is recalculated.
     void RecomputeSampleReadings(const QString& blankId, BOOL excluded, BOOL redraw);
     void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) override;
+    // An exclusion sent to the host may make the latest blank's exclusion due.
+    void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override;
     // A restored row's cells from the columns, and the row's calibration point again.
     void ShowRestoredSampleRow(const QString& sampleId, short row) override;
     // Restores a deleted standard: an average with its repeats and statistics row, a blank with
@@ -258,6 +260,11 @@ private:
     // A restored blank corrects its rows again: at once, or after its statistics row is back.
     void reapplyRestoredBlank(const QString& sampleId, short row, short type);
     QString m_strRememberedBlank;
+    // The latest blank, when its row is excluded, stops correcting the standards after it: applied
+    // by a queued call after an exclusion or a digit change, never while painting.
+    void schedulePendingBlank();
+    void applyPendingBlank();
+    bool m_bPendingBlankQueued = false;
 
     CStdTitleStrip m_title;
     QString m_strCaption;

@@ -1,7 +1,10 @@
 // Blanks among the standards: standards read after a blank are corrected by it, an excluded or
 // deleted blank no longer corrects them, and a blank included again does.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "StandardGridTestSupport.h"
+
+#include <QCoreApplication>
 
 using namespace StandardGrid;
 using StandardGridTest::Table;
@@ -79,4 +82,31 @@ TEST(StandardGridBlanks, ADeletedBlankCorrectsNothingAnyMore)
     ASSERT_TRUE(t->DeleteTblRowsWithUndo(2, FALSE));
     EXPECT_EQ(reading(t, 2), QStringLiteral("0.250"));
     EXPECT_EQ(reading(t, 3), QStringLiteral("0.450"));
+}
+
+TEST(StandardGridBlanks, AnExcludedLatestBlankIsAppliedByAQueuedCallAfterADigitChange)
+{
+    struct Case {
+        const char* name;
+        short mark;
+        const char* std2;
+    } cases[] = {{"blank excluded", 1, "0.250"}, {"blank kept", 0, "0.200"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        fill(t);
+        auto* exclude = t->FindColumnByType(PhotoTbl::colExclude);
+        ASSERT_NE(exclude, nullptr);
+        auto* cell = dynamic_cast<PhotoTbl::CExcludeData*>(exclude->FindCell(QStringLiteral("Blank1")));
+        ASSERT_NE(cell, nullptr);
+        cell->m_nMark = c.mark;
+        t->UpdateColumnsToDigitFormat(3);
+        // Not inside the change itself: only once the queued call has run.
+        EXPECT_EQ(reading(t, 3), QStringLiteral("0.200"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        EXPECT_EQ(reading(t, 3), QLatin1String(c.std2));
+        EXPECT_EQ(reading(t, 1), QStringLiteral("0.300"));
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
 }
