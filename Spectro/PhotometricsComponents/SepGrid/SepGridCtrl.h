@@ -175,6 +175,12 @@ public:
     // A sample ID typed into the row: refused (TRUE) with the limit message, the current cell one
     // row up, when the set has all its samples in the other rows.
     BOOL OnSampleIDEntered(short row, short col);
+    // After a reading: the next entry row follows the rows read, and the sample to read next is
+    // the open sample (repeats) or the one in the row after them.
+    void UpdateEntryState(BOOL updateCurrentSample);
+    // With automatic IDs: the row after a read sample (with repeats after its average) gets the
+    // next ID while the set has room.
+    void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage) override;
 
     // ---- rows ----
     // A typed sample ID in an empty row makes the row a validation sample.

@@ -68,6 +68,41 @@ BOOL CSepGridCtrl::OnSampleIDEntered(short row, short col)
     return TRUE;
 }
 
+void CSepGridCtrl::AutoFillNextSample(const QString&, short row, BOOL)
+{
+    if (!IsAutoFillSelected() || !Grid() || !CanAddSampleRow())
+        return;
+    // A sample is taken once all its readings are in: with repeats at its average row.
+    const bool repeats = m_nRepetitionCount > 1;
+    if ((repeats && GetSampleIDType(row) != sampleAverage) || !HasAllWavelengthReadings(row))
+        return;
+    const short next = short(row + 1);
+    if (ROWCOL(next) <= Grid()->GetRowCount() && !SampleIdAtRow(next).isEmpty())
+        return;
+    AutoFillSampleIds(next, repeats);
+    if (repeats)
+        UpdateCurrentStem(QString());
+}
+
+void CSepGridCtrl::UpdateEntryState(BOOL)
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids || !Grid())
+        return;
+    const short completed = CountCompletedRows();
+    m_nCurrentEntryRow = std::max<short>(completed, 1);
+    // A sample whose repeats are open is read again under its own ID; otherwise the row after the
+    // rows read is next. Nothing once the result row closes the set.
+    QString next;
+    if (IsSepResultRow(-1))
+        next.clear();
+    else if (m_nRepetitionCount > 1 && !m_strCurrentRepeatSample.isEmpty() && !RepeatNames().isEmpty())
+        next = RepeatNames().first();
+    else
+        next = SampleIdAtRow(completed + 1);
+    ids->m_strNextSample = next;
+}
+
 BOOL CSepGridCtrl::WantsEmptyEntryRows(short sampleType) const
 {
     if (sampleType == sampleSepResult)

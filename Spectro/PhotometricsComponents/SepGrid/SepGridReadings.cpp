@@ -22,6 +22,7 @@ LONG CSepGridCtrl::DoAddInstrumentData(const QString& columnName, const QString&
         return 1;
     if (m_nRepetitionCount > 1) {
         enterRepeatReading(*column, sampleId, x, y, time, date);
+        UpdateEntryState(FALSE);
         return 0;
     }
     QString type = ExpandSampleTypeCode(sampleType);
@@ -30,6 +31,9 @@ LONG CSepGridCtrl::DoAddInstrumentData(const QString& columnName, const QString&
     if (enterReading(*column, sampleId, type, x, y, time, date) >= 1) {
         m_nCurrentEntryRow = std::max(m_nCurrentEntryRow, row);
         closeSetWhenRead();
+        if (!IsSepResultRow(-1))
+            AutoFillNextSample(sampleId, row, FALSE);
+        UpdateEntryState(FALSE);
     }
     return 0;
 }

@@ -238,6 +238,8 @@ void CSepGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     CSampleIDColNode* ids = sampleIdColumn();
     if (!ids || !ids->m_bAutoFill || !Grid() || row < 1)
         return;
+    // The framework asks with repeats after any complete row; only a table with repeats has them.
+    withRepeats = withRepeats && m_nRepetitionCount > 1;
     const int limit = withRepeats ? m_nSepSamplesCnt * (m_nRepetitionCount + 1) : m_nSepSamplesCnt;
     if (row > limit || !SampleIdAtRow(row).isEmpty())
         return;

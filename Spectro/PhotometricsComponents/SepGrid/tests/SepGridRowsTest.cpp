@@ -96,6 +96,38 @@ INSTANTIATE_TEST_SUITE_P(
                     SetCase{"OneSampleTwoRepeats", 1, 2, {"S_1", "S_1-2", "S_1-Avg", "SepResult"}}),
     [](const testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
 
+// The host reads whatever the table offers next: with automatic IDs the set fills itself.
+TEST(SepGridRows, AutomaticIdsLeadTheHostThroughTheSet)
+{
+    const struct {
+        const char* what;
+        short repeats;
+        int readings;
+        QStringList rows;
+    } cases[] = {
+        {"no repeats", 1, 2, {"S_1", "S_2", "SepResult"}},
+        {"three repeats",
+         3,
+         6,
+         {"S_1", "S_1-2", "S_1-3", "S_1-Avg", "S_2", "S_2-2", "S_2-3", "S_2-Avg", "SepResult"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordedTable r;
+        auto& t = r.t;
+        prepare(t, 2, c.repeats);
+        t->SetDefaultSampleIDName(QStringLiteral("S"));
+        t->SetAutoFillSelected(TRUE);
+        for (int k = 0; k < c.readings; ++k) {
+            const QString next = t->GetNextSampleIDToRead();
+            ASSERT_FALSE(next.isEmpty()) << "reading " << k;
+            ASSERT_EQ(read(t, next, 0.5), 0) << next.toStdString();
+        }
+        EXPECT_EQ(gridIds(t), c.rows);
+        EXPECT_TRUE(t->GetNextSampleIDToRead().isEmpty());
+    }
+}
+
 // The average row: the mean of the repeats, its type and the table's own comment.
 TEST(SepGridRows, AverageRowCarriesTheMeanTypeAndComment)
 {
