@@ -387,7 +387,10 @@ protected:
         shot(program, QStringLiteral("export-type"));
         ASSERT_TRUE(program.key(QStringLiteral("Return")));
         ASSERT_TRUE(waitForActive(program, QStringLiteral("Spectrum::CLumetaFileExportDlg")));
-        EXPECT_EQ(program.last().focusText(), QStringLiteral("RX-230 Series"));
+        // The dialog takes the focus once it is shown: wait for it rather than read it at once.
+        EXPECT_TRUE(program.waitUntil([](const WindowState& s) {
+            return s.focusText() == QStringLiteral("RX-230 Series");
+        })) << program.last().describe().toStdString();
         shot(program, QStringLiteral("export-dialog"));
         ASSERT_TRUE(program.key(QStringLiteral("Return")));
         ASSERT_TRUE(waitForMainFrame(program));
