@@ -68,6 +68,9 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
         return;
     }
     SetAverageDue(TRUE);
+    // Every repeat row of the sample follows the Show Repeats setting, not only the last.
+    for (const QString& repeat : RepeatNames())
+        HideOrShowRepeat(repeat);
     HideOrShowRepeat(name);
     const QString average = AddAvgRow(name);
     if (const short averageRow = GetRowPosBySampleIdName(average); averageRow >= 1) {

@@ -4,6 +4,7 @@
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 #include "Spectro/PhotometricsComponents/SepGrid/tests/SepGridTestSupport.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <cmath>
@@ -125,6 +126,12 @@ TEST(SepGridRows, AutomaticIdsLeadTheHostThroughTheSet)
         }
         EXPECT_EQ(gridIds(t), c.rows);
         EXPECT_TRUE(t->GetNextSampleIDToRead().isEmpty());
+        if (const QByteArray where = qgetenv("ORVEXA_SCREENSHOTS"); !where.isEmpty() && c.repeats > 1) {
+            QDir().mkpath(QString::fromLocal8Bit(where));
+            t->resize(900, 320);
+            t->grab().save(
+                QDir(QString::fromLocal8Bit(where)).filePath(QStringLiteral("sepgrid-repeats.png")));
+        }
     }
 }
 
@@ -147,6 +154,12 @@ TEST(SepGridRows, AverageRowCarriesTheMeanTypeAndComment)
     EXPECT_EQ(t->GetSampleIDType(avg), 3);
     EXPECT_EQ(t->GetSampleIDType(2), 2);
     EXPECT_EQ(t->CountCompletedRows(), 4);
+    // Show Repeats is off: every repeat row is hidden, the average shows.
+    auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId));
+    ASSERT_NE(ids, nullptr);
+    for (const char* repeat : {"S_1", "S_1-2", "S_1-3"})
+        EXPECT_FALSE(ids->GetShowByName(QString::fromLatin1(repeat))) << repeat;
+    EXPECT_TRUE(ids->GetShowByName(QStringLiteral("S_1-Avg")));
     // One sample of two is complete: another may come.
     EXPECT_TRUE(t->CanAddSampleRow());
     EXPECT_FALSE(t->IsSepCalcComplete());
