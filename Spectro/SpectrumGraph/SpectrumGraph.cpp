@@ -110,6 +110,10 @@ BOOL CSpectrumGraph::AddData(const char* name, const double* x, const double* y,
         set->attr.marker = marker;
     }
     // A loaded data set is taken over: the caller's arrays replace ours, the loaded look stays.
+    // Taking over the very points just loaded changes nothing, so a clean data set stays clean.
+    const bool keepsLoaded = set->markedLoaded && set->savedRevision == set->revision &&
+                             std::equal(x, x + count, set->xs(), set->xs() + set->count()) &&
+                             std::equal(y, y + count, set->ys(), set->ys() + set->count());
     set->releaseRef();
     set->ownX.clear();
     set->ownY.clear();
@@ -119,6 +123,8 @@ BOOL CSpectrumGraph::AddData(const char* name, const double* x, const double* y,
     set->refCount = count;
     set->markedLoaded = false;
     dataChanged(set);
+    if (keepsLoaded)
+        set->savedRevision = set->revision;
     return TRUE;
 }
 
@@ -238,12 +244,19 @@ BOOL CSpectrumGraph::SetDataAttributes(const char* name, LONG colour, LONG style
     DataSet* set = find(name);
     if (!set)
         return FALSE;
-    set->attr.colour = colour;
-    set->attr.style = style;
-    set->attr.width = std::max<LONG>(1, width);
-    set->attr.marker = marker;
-    set->attr.colour2 = colour2;
-    dataChanged(set);
+    DataAttributes wanted = set->attr;
+    wanted.colour = colour;
+    wanted.style = style;
+    wanted.width = std::max<LONG>(1, width);
+    wanted.marker = marker;
+    wanted.colour2 = colour2;
+    // Setting what the data set already shows is no change: it must not leave it unsaved.
+    if (wanted == set->attr) {
+        update();
+    } else {
+        set->attr = wanted;
+        dataChanged(set);
+    }
     emit dataAttributesChanged(m_controlId, set->name);
     return TRUE;
 }

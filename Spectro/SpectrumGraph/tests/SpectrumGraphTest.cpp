@@ -289,6 +289,66 @@ TEST(SpectrumGraph, TheFirstAttributeIsTheModeTheDataCameInWithAlsoAfterALoad)
     }
 }
 
+// A document takes a loaded data set over with a copy of its points and shows it again with its own
+// look: neither leaves the data set unsaved; other points or another look do.
+TEST(SpectrumGraph, TakingOverALoadedDataSetUnchangedKeepsItClean)
+{
+    struct Case {
+        const char* name;
+        bool samePoints;
+        bool sameLook;
+        HRESULT dirtyAfter;
+    };
+    const Case cases[] = {
+        {"the loaded points and look", true, true, S_FALSE},
+        {"other points", false, true, S_OK},
+        {"another colour", true, false, S_OK},
+    };
+    Graph one;
+    ASSERT_TRUE(one->AddData("S", kX, kY, 5, 3, 0x00FF00, 1, 1));
+    ComPtr<IOcxData> data1;
+    one->QueryInterface(IOcxData::iid, reinterpret_cast<void**>(data1.put()));
+    ComPtr<ILockBytes> bytes;
+    ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+    ComPtr<IStorage> storage;
+    ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.put()),
+              S_OK);
+    ComPtr<IUnknown> saved;
+    ASSERT_EQ(data1->GetDataSetIUnk("S", saved.put()), S_OK);
+    ComPtr<IPersistStorage> savedPersist;
+    saved->QueryInterface(IPersistStorage::iid, reinterpret_cast<void**>(savedPersist.put()));
+    ASSERT_EQ(savedPersist->Save(storage.get(), TRUE), S_OK);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Graph two;
+        ComPtr<IOcxData> data2;
+        two->QueryInterface(IOcxData::iid, reinterpret_cast<void**>(data2.put()));
+        ASSERT_EQ(data2->AddData("S", nullptr, nullptr, 0, 0), S_OK);
+        ComPtr<IUnknown> object;
+        ASSERT_EQ(data2->GetDataSetIUnk("S", object.put()), S_OK);
+        ComPtr<IPersistStorage> persist;
+        object->QueryInterface(IPersistStorage::iid, reinterpret_cast<void**>(persist.put()));
+        ASSERT_EQ(persist->Load(storage.get()), S_OK);
+        EXPECT_EQ(persist->IsDirty(), S_FALSE);
+
+        std::vector<double> x, y;
+        LONG count = 0;
+        ASSERT_TRUE(two->GetDataArrays("S", &x, &y, &count));
+        if (!c.samePoints)
+            y[1] += 0.5;
+        ASSERT_TRUE(two->MarkLoadedData("S"));
+        ASSERT_TRUE(two->AddData("S", x.data(), y.data(), count, 0, 0, 0, 0));
+        LONG kind, colour, style, width, marker, colour2;
+        ASSERT_TRUE(two->GetDataAttributes("S", &kind, &colour, &style, &width, &marker, &colour2));
+        ASSERT_TRUE(
+            two->SetDataAttributes("S", c.sameLook ? colour : 0x0000FF, style, width, marker, colour2));
+        EXPECT_EQ(persist->IsDirty(), c.dirtyAfter);
+        two->RemoveAllData();
+    }
+}
+
 TEST(SpectrumGraph, ZoomByDragAndEscapeStepsBack)
 {
     Graph g;

@@ -519,4 +519,76 @@ TEST_F(OpenTest, AFileWithoutAPeakFinderStorageDoesNotOpenWhereThePeakFinderIsIn
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_OPEN_NEW_FILE_ERROR});
 }
 
+// ---- Unsaved changes after an open ---------------------------------------------------------------
+
+enum class Source { Saved, OtherVersion, EarlierPackage, Text };
+
+struct ModifiedCase {
+    const char* name;
+    Source source;
+    bool modified;
+};
+
+TEST_F(OpenTest, OnlyAConvertedOrImportedFileCountsAsUnsavedAfterItOpens)
+{
+    const ModifiedCase cases[] = {
+        {"a file this program saved", Source::Saved, false},
+        {"a file of another format version", Source::OtherVersion, true},
+        {"an earlier-package file", Source::EarlierPackage, true},
+        {"a text file", Source::Text, true},
+    };
+    setSetting(QStringLiteral("NotifyConverting"), 0);
+    for (const ModifiedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString file;
+        switch (c.source) {
+        case Source::Saved:
+        case Source::OtherVersion:
+            file =
+                path(c.source == Source::Saved ? QStringLiteral("saved.spc") : QStringLiteral("older.spc"));
+            writeSpectrumFile(file, {QStringLiteral("A"), QStringLiteral("B")});
+            if (c.source == Source::OtherVersion)
+                setFormatVersion(file, 287);
+            break;
+        case Source::EarlierPackage: {
+            file = path(QStringLiteral("lumeta.spc"));
+            const double y[] = {0.5, 0.25, 0.125};
+            ASSERT_TRUE(
+                LegacyFiles::WriteLumetaSpectrumFile(file, 2, 1, 4, 12, 500.0f, 498.0f, QStringLiteral("c"),
+                                                     TevUtil::CIntlDateTime(2026, 1, 2, 3, 4, 5), 3, y));
+            break;
+        }
+        case Source::Text: {
+            file = path(QStringLiteral("sample.csv"));
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write("400,0.5\n");
+            break;
+        }
+        }
+        const QByteArray before = readAll(file);
+        TestDoc* doc = openingDocument();
+        ComPtr<FakeImporter> plugin(new FakeImporter);
+        doc->GetImporters().clear();
+        doc->GetImporters().push_back(ComPtr<ITEVSpectrumImport>(plugin.get()));
+        messages.clear();
+
+        ASSERT_TRUE(doc->OnOpenDocument(file));
+
+        const QString held = doc->m_strActiveFile;
+        ASSERT_EQ(files(doc), QStringList{held});
+        ASSERT_FALSE(doc->GetSelectedDataSet().isEmpty());
+        EXPECT_EQ(bool(doc->m_memoryManager.IsFileModified(held)), c.modified);
+        EXPECT_EQ(bool(doc->IsFileModified(held)), c.modified);
+        CCmdUI save(CSpectrumDoc::ID_SAVE_COMMAND);
+        doc->OnUpdateDocumentCommand(CSpectrumDoc::ID_SAVE_COMMAND, &save);
+        EXPECT_EQ(save.enabled(), c.modified);
+        QString unsaved;
+        EXPECT_EQ(bool(doc->FindModifiedFile(unsaved)), c.modified);
+        EXPECT_EQ(unsaved, c.modified ? held : QString());
+        EXPECT_EQ(readAll(file), before);
+        messages.clear();
+    }
+}
+
 } // namespace
