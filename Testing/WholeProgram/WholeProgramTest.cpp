@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QMap>
 #include <QProcess>
 
@@ -677,10 +678,20 @@ TEST_F(WholeProgramTest, NextStartOpensFirstSpcExportsItOpensTheCopyAndImportsCs
     EXPECT_EQ(text(*program, QStringLiteral("text")), machine->firstMethod);
     shot(*program, QStringLiteral("first-spc-opened"), true);
 
-    // Header, history and method as read: File > Save writes the data set's header, history and
+    // Nothing has changed since the file was read: File > Save is disabled.
+    ASSERT_TRUE(program->key(QStringLiteral("Alt+F")));
+    ASSERT_TRUE(
+        program->waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+    const QJsonObject fileMenu = widget(*program, QStringLiteral("QMenu"));
+    EXPECT_TRUE(fileMenu.value(QStringLiteral("items")).toArray().contains(QStringLiteral("&Save")))
+        << QJsonDocument(fileMenu).toJson().toStdString();
+    EXPECT_TRUE(fileMenu.value(QStringLiteral("disabled")).toArray().contains(QStringLiteral("&Save")))
+        << QJsonDocument(fileMenu).toJson().toStdString();
+
+    // Header, history and method as read: File > Save All writes the data set's header, history and
     // method streams of the storage "Sample 1" again byte for byte as the first start wrote them.
     const QDateTime before = QFileInfo(saved).lastModified();
-    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+S")));
+    ASSERT_TRUE(program->key(QStringLiteral("L")));
     ASSERT_TRUE(Testing::waitFor([&] { return QFileInfo(saved).lastModified() != before; }, 60s));
     ASSERT_TRUE(waitForMainFrame(*program));
     const QMap<QString, QByteArray> again = streamsOf(saved, QStringLiteral("DataStorage1"));

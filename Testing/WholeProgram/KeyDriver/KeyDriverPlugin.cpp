@@ -75,11 +75,15 @@ QJsonObject describe(const QWidget* w)
         o[QStringLiteral("current")] = v->currentIndex().data().toString();
     }
     if (auto* menu = qobject_cast<const QMenu*>(w)) {
-        QJsonArray items;
+        QJsonArray items, disabled;
         for (QAction* a : menu->actions())
-            if (!a->isSeparator())
+            if (!a->isSeparator()) {
                 items.append(a->text());
+                if (!a->isEnabled())
+                    disabled.append(a->text());
+            }
         o[QStringLiteral("items")] = items;
+        o[QStringLiteral("disabled")] = disabled;
         if (menu->activeAction())
             o[QStringLiteral("current")] = menu->activeAction()->text();
     }
