@@ -93,14 +93,11 @@ public:
     QString GetPropertiesObjectName() override;
     void NotifyPagesChanged() override;
     BOOL CanAddEntryRow() override { return !IsTakeOverHeld(); }
-    BOOL ValidateCellEntry(short, short, const QString&) override { return TRUE; }
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
                             double value) override
     {
         ComputeForCurve(sampleName, columnName, row, value);
     }
-    BOOL DeleteRowHelper(const QString&) override { return FALSE; }
-    void MakeCellsEditable(const QString&, short) override {}
     void UpdateColumnsToDigitFormat(int places) override;
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData&) override { return FALSE; }
     // A complete set ends at its result row (its SEP computed again): no entry row follows it.
@@ -182,9 +179,27 @@ public:
     // next ID while the set has room.
     void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage) override;
 
-    // ---- rows ----
-    // A typed sample ID in an empty row makes the row a validation sample.
+    // ---- editing and keys ----
+    // A refused text keeps the cell in editing with its message.
+    BOOL ValidateCellEntry(short row, short col, const QString& text) override;
+    // A typed sample ID in an empty row makes the row a validation sample; one in a sample's row
+    // renames it. Laboratory concentrations, exclusion and comments are taken per column.
     void GetUserEdit(short row, short col, const QString& text, double value) override;
+    BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    // A sample's laboratory, exclude and comments cells (and, typed by the user, its readings) are
+    // open; the rest is read-only.
+    void MakeCellsEditable(const QString& sampleId, short row) override;
+    // Only a sample's row that is not the result row; otherwise the mark is cleared (FALSE).
+    BOOL ToggleExclude(short row, short tablePos) override;
+    // ExcludeSampleID without a value.
+    void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override;
+
+    // ---- deletion ----
+    // The result row goes only with all of the set's rows (527 otherwise, nothing deleted); the
+    // set's last sample takes the result row with it.
+    BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
+    // 1 when the sample's rows went.
+    BOOL DeleteRowHelper(const QString& sampleId) override;
     // ---- history and clearing ----
     // "S.E.P. - verb target detail", or "S.E.P. - verb detail" without a target, as HistoryUpdate.
     void SendHistoryUpdate(int action, const QString& target, const QString& detail);
@@ -241,6 +256,14 @@ private:
     void closeSetWhenRead();
     // The last grid row that has a sample type; 0 for none.
     short lastTypedRow() const;
+    // editing
+    void showCellMessage(UINT id);
+    void storeSampleIdEdit(short row, const QString& text);
+    void storeLabConcEdit(PhotoTbl::CColumnNode& column, short row, const QString& text, double value);
+    bool isIdShownElsewhere(const QString& id, short row) const;
+    bool hasResultRow() const;
+    // The grid rows the set spans (its samples, with repeats their repeat and average rows).
+    int setRowCount() const;
 
     CSepTitleStrip m_title;
     QString m_strCaption;
@@ -250,6 +273,8 @@ private:
     BOOL m_bAutoSaving = FALSE;
     SHORT m_nLoadedSepSamplesCnt = 0;
     BOOL m_bRenaming = FALSE;
+    // editing: AddData's value passes through the grid; it is the host's, not a user edit.
+    BOOL m_bHostWriting = FALSE;
     // The kind of the SEP column being made, for its placement.
     short m_nCreatingKind = -1;
 };

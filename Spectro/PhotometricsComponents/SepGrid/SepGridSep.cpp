@@ -187,7 +187,9 @@ LONG CSepGridCtrl::AddData(const QString& columnName, const QString& sampleId, c
     const bool complete = IsSepCalcComplete();
     if (complete)
         m_bRecalculating = 1;
+    m_bHostWriting = TRUE;
     Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text, value);
+    m_bHostWriting = FALSE;
     tableModified();
     NotifyPagesChanged();
     Grid()->Redraw();
@@ -272,31 +274,6 @@ void CSepGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     if (id->isEmpty() || ids->FindCellNoCase(*id))
         return;
     addSampleAtRow(*id, row);
-}
-
-void CSepGridCtrl::GetUserEdit(short row, short col, const QString& text, double value)
-{
-    CColumnNode* column = FindColumnByTblPos(col, FALSE);
-    if (!column)
-        return;
-    if (auto* conc = dynamic_cast<CConcColNode*>(column)) {
-        // A concentration's cell keeps the number its row shows.
-        const QString sample = SampleIdAtRow(row);
-        CCellData* cell = sample.isEmpty() ? nullptr : column->FindCell(sample);
-        if (!cell)
-            return;
-        double number = value;
-        if (number == kInvalidValue && !text.isEmpty() && text != sepString(IDS_SEP_INVALID) &&
-            !ParseNumber(text, number))
-            return;
-        conc->SetCellAt(cell->m_nArrayPos, text, number);
-        return;
-    }
-    if (column->m_nColumnType != colSampleId || text.isEmpty())
-        return;
-    CSampleIDColNode* ids = sampleIdColumn();
-    if (ids && ids->GetRowNameAtRow(row).isEmpty() && !ids->FindCellNoCase(text))
-        addSampleAtRow(text, row);
 }
 
 } // namespace SepGrid

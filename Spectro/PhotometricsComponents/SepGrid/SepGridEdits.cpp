@@ -1,0 +1,350 @@
+// What the user types into the SEP table and the keys its grid handles: the checks of a typed
+// text, what an accepted edit changes, and the exclude mark.
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+
+#include <cfloat>
+#include <new>
+
+namespace SepGrid {
+
+using namespace PhotoTbl;
+using TevGrid::ROWCOL;
+
+namespace {
+
+UINT sampleIdMessage(int check, bool autoFill, const QString& text)
+{
+    switch (check) {
+    case sampleIdHasSeparator:
+        return IDS_SEP_ID_SEPARATOR;
+    case sampleIdEmpty:
+        return IDS_SEP_INVALID_NAME;
+    case sampleIdNumberTooLarge:
+        return autoFill && text.contains(u'_') ? IDS_SEP_INVALID_AUTOFILL : IDS_SEP_INVALID_NUMBER;
+    case sampleIdTooLong:
+        return IDS_SEP_ID_TOO_LONG;
+    default:
+        return 0;
+    }
+}
+
+// The form an ID takes under automatic fill: "S" → "S_1", "S_007" → "S_7"; numbers stay.
+QString autoFillForm(const QString& text)
+{
+    bool numeric = false;
+    text.toInt(&numeric);
+    if (numeric)
+        return text;
+    const qsizetype underscore = text.indexOf(u'_');
+    if (underscore < 0)
+        return QStringLiteral("%1_%2").arg(text).arg(1);
+    bool ok = false;
+    const long number = text.mid(underscore + 1).toLong(&ok);
+    return ok ? QStringLiteral("%1_%2").arg(text.left(underscore)).arg(number) : text;
+}
+
+} // namespace
+
+void CSepGridCtrl::showCellMessage(UINT id)
+{
+    TevUtil::Message m;
+    m.text = sepString(id);
+    m.id = id;
+    m.parent = this;
+    TevUtil::messageService().show(m);
+}
+
+bool CSepGridCtrl::isIdShownElsewhere(const QString& id, short row) const
+{
+    if (!Grid() || id.isEmpty())
+        return false;
+    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
+        if (short(r) != row && SampleIdAtRow(int(r)).compare(id, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+int CSepGridCtrl::setRowCount() const
+{
+    return m_nRepetitionCount >= 2 ? m_nSepSamplesCnt * (m_nRepetitionCount + 1) : m_nSepSamplesCnt;
+}
+
+BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
+{
+    CColumnNode* column = FindColumnByTblPos(col, FALSE);
+    if (!column)
+        return TRUE;
+    switch (column->m_nColumnType) {
+    case colSampleId: {
+        if (text.isEmpty())
+            return TRUE;
+        const bool autoFill = IsAutoFillSelected();
+        if (const UINT message = sampleIdMessage(CheckSampleIdText(text, autoFill), autoFill, text)) {
+            showCellMessage(message);
+            return FALSE;
+        }
+        if (!m_bHaveCalibrationData) {
+            showCellMessage(IDS_SEP_NO_METHOD);
+            return FALSE;
+        }
+        if (m_nSepSamplesCnt == 0) {
+            showCellMessage(IDS_SEP_SAMPLE_COUNT);
+            return FALSE;
+        }
+        // Under automatic fill the ID stored is the automatic form: that one must be free, and the
+        // edit stays open so that the row keeps its sample.
+        const QString id = autoFill ? autoFillForm(text) : text;
+        if (GetSampleIdNamesCnt() > 0 && isIdShownElsewhere(id, row)) {
+            showCellMessage(IDS_SEP_ID_IN_USE);
+            return FALSE;
+        }
+        // A new row beyond the set's samples: the limit message.
+        if (SampleIdAtRow(row).isEmpty() && OnSampleIDEntered(row, col))
+            return FALSE;
+        tableModified();
+        return TRUE;
+    }
+    case colConcentration: {
+        if (text.isEmpty() || !CanEditCell(row, col))
+            return TRUE;
+        double value = 0.0;
+        if (!ParseNumber(text, value)) {
+            showCellMessage(IDS_SEP_NUMBERS_ONLY);
+            return FALSE;
+        }
+        tableModified();
+        return TRUE;
+    }
+    case colComments:
+        tableModified();
+        return TRUE;
+    default:
+        return TRUE;
+    }
+}
+
+void CSepGridCtrl::GetUserEdit(short row, short col, const QString& text, double value)
+{
+    CColumnNode* column = FindColumnByTblPos(col, FALSE);
+    if (!column || !Grid())
+        return;
+    try {
+        const QString sample = SampleIdAtRow(row);
+        switch (column->m_nColumnType) {
+        case colSampleId:
+            storeSampleIdEdit(row, text);
+            break;
+        case colType:
+        case colDate:
+        case colTime:
+        case colComments:
+            if (!sample.isEmpty()) {
+                if (column->FindCell(sample))
+                    column->SetCellTextAtRow(row, text);
+                else
+                    AddColumnCell(*column, sample, row, text, kInvalidValue);
+            }
+            break;
+        case colExclude:
+            if (!sample.isEmpty() && !IsSepResultRow(row)) {
+                const BOOL excluded = text.isEmpty() ? FALSE : TRUE;
+                const BOOL before = column->GetCellExcludeAttribute(sample);
+                SetSampleExcluded(sample, excluded);
+                if (before != excluded)
+                    SendExcludedSampleIDToClient(sample, excluded);
+                if (hasResultRow())
+                    UpdateSepResult(TRUE);
+            }
+            break;
+        case colConcentration:
+            storeLabConcEdit(*column, row, text, value);
+            break;
+        default:
+            break;
+        }
+        emit BoundPropertyChanged(DISPID_SEP_DEFAULTSAMPLEIDNAME);
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("SepGridCtl: GetUserEdit()."));
+    }
+}
+
+void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids || text.isEmpty())
+        return;
+    const QString old = ids->GetRowNameAtRow(row);
+    if (old.isEmpty() || old == text) {
+        if (old.isEmpty() && !ids->FindCellNoCase(text) && !isIdShownElsewhere(text, row)) {
+            addSampleAtRow(text, row);
+            MakeCellsEditable(text, row);
+            m_bTableEmpty = FALSE;
+            tableModified();
+        }
+        return;
+    }
+    const QString name = IsAutoFillSelected() ? autoFillForm(text) : text;
+    if (isIdShownElsewhere(name, row)) {
+        // The columns keep the old ID: so does the cell.
+        Grid()->SetCellText(ROWCOL(row), 1, old);
+        showCellMessage(IDS_SEP_ID_IN_USE);
+        return;
+    }
+    Grid()->SetCellText(ROWCOL(row), 1, name);
+    RenameSampleId(name, old);
+    SendHistoryUpdate(3, QString(), QStringLiteral("Row [%1]->[%2]").arg(old, name));
+    if (IsAutoFillSelected() && !IsRowComplete(row))
+        ids->m_strDefaultName = name.section(u'_', 0, 0);
+    m_bTableEmpty = FALSE;
+    tableModified();
+}
+
+void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QString& text, double value)
+{
+    auto* conc = dynamic_cast<CConcColNode*>(&column);
+    const QString sample = SampleIdAtRow(row);
+    if (!conc || sample.isEmpty() || IsSepResultRow(row))
+        return;
+    CCellData* cell = column.FindCell(sample);
+    if (m_bHostWriting) {
+        // The host's value (AddData) is stored as it comes, into a cell the row already has.
+        double number = value;
+        if (!cell || (number == kInvalidValue && !text.isEmpty() && text != sepString(IDS_SEP_INVALID) &&
+                      !ParseNumber(text, number)))
+            return;
+        conc->SetCellAt(cell->m_nArrayPos, text, number);
+        return;
+    }
+    if (cell && column.GetCellReadStatus(sample))
+        return;
+    double number = value;
+    if (!text.isEmpty() && (number == kInvalidValue || number == DBL_MAX) &&
+        !ParseNumber(text, number))
+        return;
+    const QString shown = text.isEmpty() || number == kInvalidValue
+                              ? text
+                              : FormatNumber(number, m_nDigitFormat);
+    QString before;
+    if (cell)
+        column.GetCellText(row, before);
+    if (cell)
+        conc->SetCellAt(cell->m_nArrayPos, shown, text.isEmpty() ? kInvalidValue : number);
+    else
+        AddColumnCell(column, sample, row, shown, text.isEmpty() ? kInvalidValue : number);
+    SetCellText(row, column.m_nTablePos, shown);
+    // The predicted column's values are written as they come.
+    if (column.m_nColumnKind != kindLabConc)
+        return;
+    if (!before.isEmpty() && before.compare(shown, Qt::CaseInsensitive) != 0) {
+        SendHistoryUpdate(
+            3, QString(),
+            QStringLiteral("Row(%1)/%2(Col.) data [%3]->[%4]").arg(sample, column.m_strName, before, shown));
+        RecalculateTable(TRUE);
+    } else {
+        // A first entry: only its own row's difference follows.
+        CalculateRowEquationCols(row, TRUE);
+    }
+    if (hasResultRow())
+        UpdateSepResult(FALSE);
+}
+
+bool CSepGridCtrl::hasResultRow() const
+{
+    return GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)) >= 1;
+}
+
+void CSepGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
+{
+    if (sampleId.isEmpty() || IsSepResultRow(row))
+        return;
+    for (const auto& column : Columns()) {
+        // The sample-ID cell keeps its own state.
+        if (column->m_bDeleted || column->m_nTablePos < 1 || column->m_nColumnType == colSampleId)
+            continue;
+        BOOL locked = TRUE;
+        switch (column->m_nColumnType) {
+        case colExclude:
+        case colComments:
+            locked = FALSE;
+            break;
+        case colConcentration:
+            locked = column->m_nColumnKind != kindLabConc;
+            break;
+        case colWavelength:
+            locked = m_nDataAcquireMode != 0;
+            break;
+        default:
+            break;
+        }
+        MakeCellEditable(*column, row, column->m_nTablePos, locked);
+    }
+}
+
+BOOL CSepGridCtrl::ToggleExclude(short row, short tablePos)
+{
+    if (!Grid())
+        return FALSE;
+    if (SampleIdAtRow(row).isEmpty() || IsSepResultRow(row)) {
+        Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), FALSE);
+        return FALSE;
+    }
+    const UINT control = Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(tablePos)).GetControl();
+    const bool checked = control != kCellCheckBitmap;
+    const QString text = checked ? QStringLiteral("1") : QString();
+    Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(tablePos), checked);
+    Grid()->SetCellText(ROWCOL(row), ROWCOL(tablePos), text);
+    GetUserEdit(row, tablePos, text, kInvalidValue);
+    return TRUE;
+}
+
+void CSepGridCtrl::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
+{
+    if (GetEventFlag())
+        emit ExcludeSampleID(sampleId, DBL_MAX, excluded != FALSE);
+}
+
+BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    ROWCOL row = 0, col = 0;
+    if (!Grid() || !Grid()->GetCurrentCell(row, col) || row == 0)
+        return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (col == 1) {
+            Grid()->SetCurrentCellView(row, 1);
+            return TRUE;
+        }
+        if (IsAutoFillSelected()) {
+            AutoFillSampleIds(short(row + 1), m_nRepetitionCount >= 2);
+            if (row < Grid()->GetRowCount())
+                Grid()->SetCurrentCellView(row + 1, 1);
+            return TRUE;
+        }
+        Grid()->MoveCurrentCell(CTblGrid::moveDown);
+        return TRUE;
+    case Qt::Key_Space: {
+        const CColumnNode* column = FindColumnByTblPos(short(col), FALSE);
+        if (!column || column->m_nColumnType != colExclude)
+            return FALSE;
+        if (!IsSepResultRow(short(row)))
+            ToggleExclude(short(row), short(col));
+        return TRUE;
+    }
+    case Qt::Key_Down:
+        // Beyond the set's rows there is nothing to go down to.
+        if (col == 1 && int(row) >= setRowCount())
+            return TRUE;
+        return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);
+    default:
+        return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);
+    }
+}
+
+} // namespace SepGrid
