@@ -224,12 +224,10 @@ void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QStrin
     if (cell && column.GetCellReadStatus(sample))
         return;
     double number = value;
-    if (!text.isEmpty() && (number == kInvalidValue || number == DBL_MAX) &&
-        !ParseNumber(text, number))
+    if (!text.isEmpty() && (number == kInvalidValue || number == DBL_MAX) && !ParseNumber(text, number))
         return;
-    const QString shown = text.isEmpty() || number == kInvalidValue
-                              ? text
-                              : FormatNumber(number, m_nDigitFormat);
+    const QString shown =
+        text.isEmpty() || number == kInvalidValue ? text : FormatNumber(number, m_nDigitFormat);
     QString before;
     if (cell)
         column.GetCellText(row, before);
