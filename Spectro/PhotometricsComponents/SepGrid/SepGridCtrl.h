@@ -175,6 +175,9 @@ public:
     // After a reading: the next entry row follows the rows read, and the sample to read next is
     // the open sample (repeats) or the one in the row after them.
     void UpdateEntryState(BOOL updateCurrentSample);
+    // After a table was made or read: no open repeat group, the current cell at row 1, the entry
+    // state from the rows read.
+    void InitEntryState();
     // With automatic IDs: the row after a read sample (with repeats after its average) gets the
     // next ID while the set has room.
     void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage) override;

@@ -103,6 +103,17 @@ void CSepGridCtrl::UpdateEntryState(BOOL)
     ids->m_strNextSample = next;
 }
 
+void CSepGridCtrl::InitEntryState()
+{
+    // No repeat group survives a load; the rows read say where the set stands.
+    if (m_nRepetitionCount > 1)
+        ClearRepeatData(FALSE);
+    m_bHasRowData = !SampleIdAtRow(1).isEmpty();
+    if (Grid() && Grid()->GetRowCount() >= 1)
+        Grid()->SetCurrentCell(1, 1);
+    UpdateEntryState(FALSE);
+}
+
 BOOL CSepGridCtrl::WantsEmptyEntryRows(short sampleType) const
 {
     if (sampleType == sampleSepResult)

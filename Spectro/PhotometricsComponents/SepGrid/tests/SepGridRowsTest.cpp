@@ -272,6 +272,39 @@ TEST(SepGridRows, TypedIdBeyondTheSetIsRefused)
     }
 }
 
+// A table whose rows came from elsewhere (a file): the next sample is the one after the rows read,
+// and an interrupted repeat group is gone.
+TEST(SepGridRows, InitEntryStateFollowsTheRowsRead)
+{
+    const struct {
+        const char* what;
+        short repeats;
+        int readingsOfFirst;
+        const char* next;
+    } cases[] = {
+        {"first read, second listed", 1, 1, "S_2"},
+        {"nothing read", 1, 0, "S_1"},
+        {"repeats interrupted", 3, 1, "S_1-2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordedTable r;
+        auto& t = r.t;
+        prepare(t, 3, c.repeats);
+        ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+        for (int k = 0; k < c.readingsOfFirst; ++k)
+            ASSERT_EQ(read(t, QStringLiteral("S_1"), 0.5), 0);
+        if (c.repeats > 1)
+            ASSERT_EQ(t->AddRow(QStringLiteral("S_1-2")), 0);
+        else
+            ASSERT_EQ(t->AddRow(QStringLiteral("S_2")), 0);
+        t->InitEntryState();
+        EXPECT_EQ(t->GetNextSampleIDToRead(), QString::fromLatin1(c.next));
+        EXPECT_TRUE(t->IsTableWithRowData());
+        EXPECT_TRUE(t->RepeatNames().isEmpty());
+    }
+}
+
 TEST(SepGridRows, EntryRowsAreWantedUntilTheResultRow)
 {
     RecordedTable r;
