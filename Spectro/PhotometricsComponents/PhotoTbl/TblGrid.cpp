@@ -602,13 +602,20 @@ BOOL CTblGrid::OnEndEditing(ROWCOL row, ROWCOL col)
         m_strWarning.clear();
         if (!number->OnValidate(text)) {
             m_bKeepEditing = TRUE;
+            // A text that is no number: the table's own check says why in its words (the number
+            // cell only leaves its warning text), so a refused entry does not reopen without a word.
+            if (!m_strWarning.isEmpty())
+                m_control.ValidateCellEntry(short(row), short(col), text);
             return FALSE;
         }
         SetPendingEditText(text);
     }
     try {
-        if (!m_control.ValidateCellEntry(short(row), short(col), PendingEditText()))
+        if (!m_control.ValidateCellEntry(short(row), short(col), PendingEditText())) {
+            // The table showed why; the editor opens again with the typed text.
+            m_bKeepEditing = TRUE;
             return FALSE;
+        }
         if (!CGXGridWnd::OnEndEditing(row, col))
             return FALSE;
         m_bModifiedCell = TRUE;
@@ -764,6 +771,15 @@ BOOL CTblGrid::MoveCurrentCell(int direction)
 
 void CTblGrid::keyPressEvent(QKeyEvent* event)
 {
+    // A key that reaches the grid while a cell is in editing (a host may hand its keys to the
+    // grid rather than to the editor) belongs to the editor: Return there commits the entry.
+    if (state() == QAbstractItemView::EditingState && !m_bForwardingKey)
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            m_bForwardingKey = TRUE;
+            QApplication::sendEvent(editor, event);
+            m_bForwardingKey = FALSE;
+            return;
+        }
     if (m_control.OnGridKeyDown(event->key(), event->modifiers()))
         return;
     ROWCOL row = 0, col = 0;

@@ -174,6 +174,7 @@ private:
     GridRecord m_stored; // the stored words and flags that nothing else changes
     QString m_strWarning;
     BOOL m_bKeepEditing = FALSE; // set by a check that keeps the cell in editing
+    BOOL m_bForwardingKey = FALSE; // a key handed on to the open editor
 };
 
 } // namespace PhotoTbl

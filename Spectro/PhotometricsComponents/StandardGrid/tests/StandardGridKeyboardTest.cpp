@@ -1,0 +1,82 @@
+// Typing into the standards table by keyboard alone: a cell typed and closed with Return is stored
+// (numbers formatted) and the editor closes; a refused text keeps the editor open with its message.
+#include "StandardGridTestSupport.h"
+
+#include "Testing/Wait.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace StandardGrid;
+using StandardGridTest::Table;
+
+namespace {
+
+QLineEdit* openEditor(Table& t)
+{
+    return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+}
+
+} // namespace
+
+TEST(StandardGridKeyboard, ATypedCellEnteredWithReturn)
+{
+    // Return goes to the focused editor, or to the grid when a host hands the grid its keys.
+    for (const bool toGrid : {false, true}) {
+        SCOPED_TRACE(toGrid ? "Return to the grid" : "Return to the editor");
+        struct Case {
+            const char* column; // nullptr: the sample ID of the empty row
+            const char* typed;
+            const char* stored;
+            bool editorOpen;
+            QList<UINT> messages;
+        } cases[] = {
+            {"Conc", "2.5", "2.500", false, {}},       {"Conc", "12a", "", true, {509}},
+            {"Wgt.Factor", "0.5", "0.500", false, {}}, {"Wgt.Factor", "x", "", true, {509}},
+            {nullptr, "Std_9", "Std_9", false, {}},    {nullptr, "A-1", "", true, {530}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            TevUtil::ScopedRecordingMessages messages;
+            Table t;
+            t.addWavelength(QStringLiteral("A500"));
+            PhotoTbl::CTableCalibrationData method;
+            method.m_strName = QStringLiteral("A500");
+            t->AddCalcCurveParams(method);
+            ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+            t->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
+            auto* grid = t->Grid();
+            const int row = c.column ? 1 : 2;
+            const int col = c.column ? t->GetColumnTblPos(QLatin1String(c.column)) : 1;
+            const QString before = t.cellAt(row, col);
+            ASSERT_TRUE(grid->SetCurrentCellView(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col)));
+            grid->setFocus();
+            // The first key opens the cell's editor, which then has the focus.
+            const QString typed = QLatin1String(c.typed);
+            QTest::keyClick(grid, typed.at(0).toLatin1());
+            QLineEdit* editor = openEditor(t);
+            ASSERT_NE(editor, nullptr) << "typing opens the cell's editor";
+            QTest::keyClicks(editor, typed.mid(1));
+            QTest::keyClick(toGrid ? static_cast<QWidget*>(grid) : editor, Qt::Key_Return);
+            // The grid commits (or opens the editor again) once the key is handled.
+            ASSERT_TRUE(Testing::waitFor([&] {
+                return c.editorOpen ? openEditor(t) != nullptr && !messages.ids().isEmpty()
+                                    : openEditor(t) == nullptr;
+            }));
+            EXPECT_EQ(t.cellAt(row, col), c.editorOpen ? before : QLatin1String(c.stored));
+            EXPECT_EQ(openEditor(t) != nullptr, c.editorOpen);
+            EXPECT_EQ(messages.ids(), c.messages);
+            if (c.editorOpen) {
+                ASSERT_NE(openEditor(t), nullptr);
+                EXPECT_EQ(openEditor(t)->text(), typed);
+                // Escape gives the typing up: the cell stays as it was.
+                QTest::keyClick(openEditor(t), Qt::Key_Escape);
+                ASSERT_TRUE(Testing::waitFor([&] { return openEditor(t) == nullptr; }));
+                EXPECT_EQ(t.cellAt(row, col), before);
+            }
+        }
+    }
+}
