@@ -203,6 +203,11 @@ public:
     BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
     // 1 when the sample's rows went.
     BOOL DeleteRowHelper(const QString& sampleId) override;
+    // Undo of a deletion: a sample (with repeats an average brings its repeats first), or the
+    // result row, which closes the grid again.
+    void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
+    // A restored sample's cells shown again from the columns, then the SEP.
+    void ShowRestoredSampleRow(const QString& sampleId, short row) override;
     // ---- history and clearing ----
     // "S.E.P. - verb target detail", or "S.E.P. - verb detail" without a target, as HistoryUpdate.
     void SendHistoryUpdate(int action, const QString& target, const QString& detail);
@@ -216,7 +221,6 @@ public:
     void ClearTable();
     // A shown cell's value as its column types it; empty for a hidden column or row.
     Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
-    void ShowRestoredSampleRow(const QString&, short) override {}
 
     // ---- storage ----
     // Mode 0 (ordinary) may leave out an incomplete set after asking; mode 1 (template with IDs)

@@ -109,4 +109,63 @@ BOOL CSepGridCtrl::DeleteRowHelper(const QString& sampleId)
     return 0;
 }
 
+void CSepGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
+{
+    if (!Grid() || SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
+        return;
+    const short type = GetDeletedSampleIDType(sampleId);
+    if (type == sampleSepResult) {
+        UnDeleteRowToTable(sampleId, row, sampleSepResult);
+        // Nothing follows the result row.
+        const short at = GetRowPosBySampleIdName(sampleId);
+        std::vector<ROWCOL> after;
+        for (ROWCOL r = ROWCOL(at) + 1; at >= 1 && r <= Grid()->GetRowCount(); ++r)
+            if (SampleIdAtRow(int(r)).isEmpty())
+                after.push_back(r);
+        if (!after.empty())
+            Grid()->RemoveRows(after);
+        Grid()->SetEntryRowCount(short(Grid()->GetRowCount()));
+        SetHaveMeasurement(TRUE);
+        m_bHasRowData = TRUE;
+        UpdateSepResult(TRUE);
+    } else if (m_nRepetitionCount < 2) {
+        UnDeleteRowToTable(sampleId, row, sampleValidation);
+    } else {
+        const ChangeLock lock(*this);
+        if (type == sampleAverage) {
+            const QString base = BaseSampleName(sampleId);
+            const short first = short(row - m_nRepetitionCount);
+            UnDeleteRowToTable(base, first, sampleRepeat);
+            for (short n = 2; n <= m_nRepetitionCount; ++n)
+                UnDeleteRowToTable(QStringLiteral("%1%2%3").arg(base, QStringLiteral("-")).arg(n),
+                                   short(first + n - 1), sampleRepeat);
+            UnDeleteRowToTable(sampleId, row, sampleAverage);
+        } else {
+            UnDeleteRowToTable(sampleId, row, -1);
+        }
+    }
+    NotifyPagesChanged();
+}
+
+void CSepGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
+{
+    if (!Grid() || row < 1)
+        return;
+    MoveSampleCells(sampleId, row);
+    for (const auto& node : Columns()) {
+        CColumnNode& column = *node;
+        if (column.m_bDeleted || column.m_nTablePos < 1 || !column.HasActiveCell(sampleId))
+            continue;
+        QString text;
+        column.GetCellText(row, text);
+        if (column.m_nColumnType == colSampleId)
+            text = sampleId;
+        SetCellText(row, column.m_nTablePos, text);
+        if (column.m_nColumnType == colExclude)
+            Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(column.m_nTablePos), !text.isEmpty());
+    }
+    if (!IsSepResultRow(row))
+        UpdateSepResult(TRUE);
+}
+
 } // namespace SepGrid

@@ -112,3 +112,21 @@ TEST(SepGridDeletion, DeleteRowByDispatchId)
         EXPECT_GE(s.t->GetRowPosBySampleIdName(QStringLiteral("V3")), 1);
     }
 }
+
+TEST(SepGridDeletion, ADeletedSetComesBackWithItsResultRow)
+{
+    SetTable s(2);
+    const QString result = sepString(IDS_SEP_RESULT_ID);
+    const short diff = s.t->GetColumnTblPos(s.t->GetDiffColName());
+    const QString sep = s.t.cellAt(3, diff);
+    ASSERT_FALSE(sep.isEmpty());
+    s.pressDelete({1, 2});
+    ASSERT_TRUE(s.ids().isEmpty());
+    s.t->UnDeleteRowWithRepeats(1, QStringLiteral("V1"));
+    s.t->UnDeleteRowWithRepeats(2, QStringLiteral("V2"));
+    s.t->UnDeleteRowWithRepeats(3, result);
+    EXPECT_EQ(s.ids(), QStringList({QStringLiteral("V1"), QStringLiteral("V2"), result}));
+    EXPECT_TRUE(s.t->IsSepCalcComplete()) << "the result row closes the grid again";
+    EXPECT_EQ(s.t.cellAt(1, diff), QStringLiteral("1.000"));
+    EXPECT_EQ(s.t.cellAt(3, diff), sep);
+}
