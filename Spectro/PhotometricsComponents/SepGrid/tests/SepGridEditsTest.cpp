@@ -216,3 +216,33 @@ TEST(SepGridEdits, AnAutoFillRenameToAUsedIdKeepsTheOldId)
               true);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+TEST(SepGridEdits, KeysMoveTheCurrentCell)
+{
+    struct Case {
+        const char* what;
+        bool autoFill;
+        int col; // 0: the laboratory column
+        Qt::Key key;
+        int row, toRow, toCol; // toCol 0: the laboratory column
+    } cases[] = {
+        {"Enter in the ID column stays", false, 1, Qt::Key_Return, 1, 1, 1},
+        {"Enter elsewhere goes down", false, 0, Qt::Key_Return, 1, 2, 0},
+        {"Enter with automatic fill goes to the next ID", true, 0, Qt::Key_Return, 1, 2, 1},
+        {"Right in the ID column goes to column 2", false, 1, Qt::Key_Right, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        Shown t;
+        t->SetSepSamplesCnt(3);
+        t.addSample(QStringLiteral("V_1"), 10.0, 11.0);
+        t.addSample(QStringLiteral("V_2"), 10.0, 12.0);
+        t->SetAutoFillSelected(c.autoFill);
+        t.key(c.row, c.col ? c.col : t.labConc(), c.key);
+        ROWCOL row = 0, col = 0;
+        ASSERT_TRUE(t->Grid()->GetCurrentCell(row, col));
+        EXPECT_EQ(int(row), c.toRow);
+        EXPECT_EQ(int(col), c.toCol ? c.toCol : t.labConc());
+    }
+}
