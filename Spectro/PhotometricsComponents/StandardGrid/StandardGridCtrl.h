@@ -236,6 +236,8 @@ private:
     bool isIdShownElsewhere(const QString& id, short row) const;
     void storeSampleIdEdit(short row, const QString& text);
     void storeNumberEdit(CColumnNode& column, short row, const QString& text);
+    // After a concentration edit: the row's calibration point again, when the row has its reading.
+    void resendCurvePoint(const QString& sample, short row);
     // Whether every operand's cell in the row holds a value ("*****" is none).
     bool operandsHoldValues(const QStringList& operands, short row) const;
     // Without repeats: asks whether the unread standards at the end may be left out of the save;

@@ -203,6 +203,18 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
     tableModified();
 }
 
+void CStandardGridCtrl::resendCurvePoint(const QString& sample, short row)
+{
+    // The curve's point of a read standard carries its concentration: the host takes it again.
+    const QString curve = GetCurveColumnName();
+    const CColumnNode* column = curve.isEmpty() ? nullptr : FindColumnByName(curve, FALSE);
+    if (!column || column->m_nTablePos < 1 || !Grid())
+        return;
+    const QString reading = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
+    if (!reading.isEmpty() && !IsBlankRow(row))
+        FireCalCurveData(sample, curve, reading);
+}
+
 void CStandardGridCtrl::storeNumberEdit(CColumnNode& column, short row, const QString& text)
 {
     const QString sample = SampleIdAtRow(row);
@@ -210,8 +222,11 @@ void CStandardGridCtrl::storeNumberEdit(CColumnNode& column, short row, const QS
         return;
     CCellData* cell = column.FindCell(sample);
     // A locked cell keeps its value without a word.
-    if (cell && (cell->m_bDeleted || column.GetCellReadStatus(sample)))
+    if (cell && (cell->m_bDeleted || column.GetCellReadStatus(sample))) {
+        if (!cell->m_bDeleted && column.m_nColumnType == colConcentration)
+            resendCurvePoint(sample, row);
         return;
+    }
     double value = kInvalidValue;
     if (!text.isEmpty() && !ParseNumber(text, value))
         return;
@@ -225,6 +240,8 @@ void CStandardGridCtrl::storeNumberEdit(CColumnNode& column, short row, const QS
     else if (auto* factor = dynamic_cast<CFactorColNode*>(&column))
         factor->SetCellAt(cell->m_nArrayPos, shown, value);
     SetCellText(row, column.m_nTablePos, shown);
+    if (column.m_nColumnType == colConcentration)
+        resendCurvePoint(sample, row);
     if (before == shown)
         return;
     if (!before.isEmpty())

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace StandardGrid;
@@ -78,5 +79,45 @@ TEST(StandardGridKeyboard, ATypedCellEnteredWithReturn)
                 EXPECT_EQ(t.cellAt(row, col), before);
             }
         }
+    }
+}
+
+TEST(StandardGridKeyboard, AnEditedConcentrationSendsTheReadStandardsPointAgain)
+{
+    struct Case {
+        bool read;
+        int points;
+    } cases[] = {{true, 1}, {false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        PhotoTbl::CTableCalibrationData method;
+        method.m_strName = QStringLiteral("A500");
+        t->AddCalcCurveParams(method);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        if (c.read) {
+            VARIANT x{}, y{};
+            x.vt = y.vt = VT_R8;
+            x.dblVal = 500.0;
+            y.dblVal = 0.2;
+            ASSERT_EQ(t->AddInstrumentData(QStringLiteral("A500"), QStringLiteral("Std_1"),
+                                           QStringLiteral("S"), x, y, QString(), QString()),
+                      0);
+        }
+        QSignalSpy points(t.control, &PhotoTbl::CPhotoTblCtrl::CalCurveData);
+        const int conc = t->GetConcColumnTblPos();
+        ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(conc), QStringLiteral("2.5")));
+        if (!c.read) {
+            EXPECT_EQ(t.cellAt(1, conc), QStringLiteral("2.500"));
+        }
+        ASSERT_EQ(points.count(), c.points);
+        if (c.points) {
+            EXPECT_EQ(points.at(0).at(0).toInt(), 1);
+            EXPECT_EQ(points.at(0).at(1).toString(), QStringLiteral("A500"));
+            EXPECT_DOUBLE_EQ(points.at(0).at(2).toDouble(), 0.2);
+        }
+        EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
