@@ -202,6 +202,18 @@ public:
     // succeeded, TRUE when nothing was evaluated.
     BOOL DoCustomEquation(CEquationColNode* column, double& value, BOOL write) override;
 
+    // ---- entry state ----
+    // A repeat or average row: an empty concentration takes the row above's, and each weight
+    // factor the row above's when they differ. TRUE.
+    BOOL CopyConcAndFactorFromRowAbove(short row);
+    long UpdateFactorColumnsForRepeats(short row) override { return CopyConcAndFactorFromRowAbove(row); }
+    // Every cell of the row but the exclude, comments and factor cells.
+    void SetRowCellsLocked(const QString& sampleId, short row, BOOL readOnly);
+    void SetRowEditability(const QString& sampleId, short row, BOOL readOnly) override
+    {
+        SetRowCellsLocked(sampleId, row, readOnly);
+    }
+
     // ---- storage ----
     // A template keeps one row per standard (the single standard under a single-point
     // calibration), an ordinary save may leave out unmeasured standards after asking; what is

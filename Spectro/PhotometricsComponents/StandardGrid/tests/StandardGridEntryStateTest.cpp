@@ -1,0 +1,65 @@
+// Repeat and average rows take the concentration and weight factor of the standard above them; a
+// locked row keeps its exclude, comments and weight-factor cells open.
+#include "StandardGridTestSupport.h"
+
+using namespace StandardGrid;
+using StandardGridTest::Table;
+
+namespace {
+
+LONG read(Table& t, const QString& sample, double value)
+{
+    VARIANT x{}, y{};
+    x.vt = y.vt = VT_R8;
+    x.dblVal = 500.0;
+    y.dblVal = value;
+    return t->AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y, QString(),
+                                QString());
+}
+
+} // namespace
+
+TEST(StandardGridEntryState, RepeatRowsFollowTheStandardAbove)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    t->SetRepeatCount(3);
+    t->SetInitialFactorValue(0.5);
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    // New rows would take 1.0 from here on: the repeats' 0.5 comes from the standard's row.
+    t->SetInitialFactorValue(1.0);
+    const int conc = t->GetConcColumnTblPos();
+    const int factor = t->GetColumnTblPos(QStringLiteral("Wgt.Factor"));
+    ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(conc), QStringLiteral("2.5")));
+    for (double v : {0.1, 0.11, 0.12})
+        ASSERT_EQ(read(t, QStringLiteral("Std_1"), v), 0);
+    for (int row = 1; row <= 4; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(t.cellAt(row, conc), QStringLiteral("2.500"));
+        if (row > 1) {
+            EXPECT_EQ(t.cellAt(row, factor), QStringLiteral("0.500"));
+        }
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST(StandardGridEntryState, ALockedRowKeepsExcludeCommentsAndFactorOpen)
+{
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    struct Case {
+        const char* column;
+        bool readOnly;
+    } cases[] = {{"Conc", true}, {"A500", true}, {"Comments", false}, {"Wgt.Factor", false}};
+    for (const BOOL lock : {TRUE, FALSE}) {
+        t->SetRowCellsLocked(QStringLiteral("Std_1"), 1, lock);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.column);
+            const int col = t->GetColumnTblPos(QLatin1String(c.column));
+            const bool readOnly = t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(col)).GetReadOnly();
+            EXPECT_EQ(readOnly, lock && c.readOnly) << lock;
+        }
+    }
+}
