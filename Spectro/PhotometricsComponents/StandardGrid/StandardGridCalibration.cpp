@@ -98,6 +98,26 @@ BOOL CStandardGridCtrl::IsSinglePointCalibration() const
     return FALSE;
 }
 
+BOOL CStandardGridCtrl::GetSinglePointConc(double& concentration) const
+{
+    if (!IsSinglePointCalibration())
+        return FALSE;
+    const CColumnNode* curve = FindColumnByName(GetCurveColumnName(), FALSE);
+    for (const auto& column : Columns()) {
+        if (column->m_bDeleted || column->m_nColumnType != curve->m_nColumnType)
+            continue;
+        if (const auto* w = dynamic_cast<const CWavelengthColNode*>(column.get())) {
+            concentration = w->m_calibration.m_dSinglePointConc;
+            return TRUE;
+        }
+        if (const auto* e = dynamic_cast<const CEquationColNode*>(column.get())) {
+            concentration = e->m_calibration.m_dSinglePointConc;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
 BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& record)
 {
     try {

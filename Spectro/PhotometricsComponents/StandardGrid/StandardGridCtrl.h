@@ -131,6 +131,8 @@ public:
     // after acting on it (so AddCalcCurveParams answers 1 then).
     BOOL SetCalibrationParameters(const PhotoTbl::CTableCalibrationData& record) override;
     BOOL IsSinglePointCalibration() const;
+    // The single-point concentration; FALSE (out unchanged) without a single-point calibration.
+    BOOL GetSinglePointConc(double& concentration) const;
     // The sample-ID ... concentration columns, then the weight-factor column "Wgt.Factor"; date and
     // time hidden.
     BOOL CreateDefaultColumns() override;
@@ -248,6 +250,8 @@ private:
     bool isIdShownElsewhere(const QString& id, short row) const;
     void storeSampleIdEdit(short row, const QString& text);
     void storeNumberEdit(CColumnNode& column, short row, const QString& text);
+    // A standard's concentration cell under a single-point calibration.
+    void fillSinglePointConc(CColumnNode& column, const QString& sampleId, short row, double single);
     // After a concentration edit: the row's calibration point again, when the row has its reading.
     void resendCurvePoint(const QString& sample, short row);
     // Whether every operand's cell in the row holds a value ("*****" is none).

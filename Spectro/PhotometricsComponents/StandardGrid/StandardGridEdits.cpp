@@ -57,6 +57,28 @@ bool CStandardGridCtrl::isIdShownElsewhere(const QString& id, short row) const
     return false;
 }
 
+void CStandardGridCtrl::fillSinglePointConc(CColumnNode& column, const QString& sampleId, short row,
+                                            double single)
+{
+    // Every standard of a single-point calibration has its one concentration; a standard read
+    // right after a blank's repeats keeps the concentration of that row.
+    QString text = FormatNumber(single, m_nDigitFormat);
+    double value = single;
+    if (m_nDataAcquireMode == 1 && row > 1 && GetSampleIDType(short(row - 1)) == sampleBlankRepeat) {
+        column.GetCellText(short(row - 1), text);
+        if (!ParseNumber(text, value))
+            value = kInvalidValue;
+    }
+    auto* conc = dynamic_cast<CConcColNode*>(&column);
+    if (!conc)
+        return;
+    if (CCellData* cell = conc->FindCell(sampleId))
+        conc->SetCellAt(cell->m_nArrayPos, text, value);
+    else
+        AddColumnCell(*conc, sampleId, row, text, value);
+    SetCellText(row, column.m_nTablePos, text);
+}
+
 void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 {
     if (sampleId.isEmpty())
@@ -76,6 +98,10 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             break;
         case colConcentration:
             locked = m_nDataAcquireMode == 0 && derived;
+            if (double single = 0.0; GetSinglePointConc(single)) {
+                fillSinglePointConc(*column, sampleId, row, single);
+                locked = TRUE;
+            }
             break;
         case colWavelength:
             locked = m_nDataAcquireMode != 0 || type == sampleAverage || type == sampleBlankAverage;

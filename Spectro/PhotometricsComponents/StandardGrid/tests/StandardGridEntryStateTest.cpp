@@ -63,3 +63,27 @@ TEST(StandardGridEntryState, ALockedRowKeepsExcludeCommentsAndFactorOpen)
         }
     }
 }
+
+TEST(StandardGridEntryState, SinglePointStandardsShowTheirConcentrationReadOnly)
+{
+    struct Case {
+        int calibration;
+        const char* shown;
+        bool readOnly;
+    } cases[] = {{1, "2.500", true}, {0, "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calibration);
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        PhotoTbl::CTableCalibrationData method;
+        method.m_strName = QStringLiteral("A500");
+        method.m_nCalibrationType = c.calibration;
+        method.m_dSinglePointConc = 2.5;
+        t->AddCalcCurveParams(method);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        const int conc = t->GetConcColumnTblPos();
+        t->MakeCellsEditable(QStringLiteral("Std_1"), 1);
+        EXPECT_EQ(t.cellAt(1, conc), QLatin1String(c.shown));
+        EXPECT_EQ(bool(t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(conc)).GetReadOnly()), c.readOnly);
+    }
+}
