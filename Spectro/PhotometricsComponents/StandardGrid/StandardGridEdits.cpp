@@ -1,6 +1,7 @@
 // What the user types into the standards table: the checks of a typed text and what an accepted
 // edit changes.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
@@ -105,6 +106,15 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             break;
         case colWavelength:
             locked = m_nDataAcquireMode != 0 || type == sampleAverage || type == sampleBlankAverage;
+            break;
+        case colEquation:
+            // A row whose data are not locked yet shows its value as soon as its operands have one.
+            if (auto* equation = dynamic_cast<CEquationColNode*>(column.get());
+                equation && !dataLocked && Grid() &&
+                Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos)).isEmpty()) {
+                double value = kInvalidValue;
+                DoCustomEquation(*equation, row, value, TRUE);
+            }
             break;
         case colFactor:
             locked = dataLocked || type == sampleStdDev || type == sampleStdErr || type == sampleRepeat ||

@@ -2,6 +2,8 @@
 // locked row keeps its exclude, comments and weight-factor cells open.
 #include "StandardGridTestSupport.h"
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+
 using namespace StandardGrid;
 using StandardGridTest::Table;
 
@@ -86,4 +88,24 @@ TEST(StandardGridEntryState, SinglePointStandardsShowTheirConcentrationReadOnly)
         EXPECT_EQ(t.cellAt(1, conc), QLatin1String(c.shown));
         EXPECT_EQ(bool(t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(conc)).GetReadOnly()), c.readOnly);
     }
+}
+
+TEST(StandardGridEntryState, AnOpenRowShowsItsEquationValue)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(t->GetConcColumnTblPos()), QStringLiteral("1.5")));
+    // The column comes after the entry: only the row's own rule fills it.
+    ASSERT_EQ(t->AddEquationColumn(QStringLiteral("E1"), TRUE, QString(), QString(), QString()), 0);
+    auto* column =
+        dynamic_cast<PhotoTbl::CEquationColNode*>(t->FindColumnByName(QStringLiteral("E1"), FALSE));
+    ASSERT_NE(column, nullptr);
+    column->SetFormulas(QStringLiteral("(Conc*2)"), QStringLiteral("Conc*2"));
+    const int col = t->GetColumnTblPos(QStringLiteral("E1"));
+    ASSERT_TRUE(t.cellAt(1, col).isEmpty());
+    t->MakeCellsEditable(QStringLiteral("Std_1"), 1);
+    EXPECT_EQ(t.cellAt(1, col), QStringLiteral("3.000"));
+    EXPECT_TRUE(t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(col)).GetReadOnly());
 }
