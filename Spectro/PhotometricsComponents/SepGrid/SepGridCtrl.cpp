@@ -1,6 +1,7 @@
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
@@ -21,13 +22,8 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-struct TypeText {
-    UINT id;
-    short code;
-};
-
 // The row kinds by their type texts (compared ignoring case).
-constexpr TypeText kTypeTexts[] = {
+constexpr SampleTypeText kTypeTexts[] = {
     {IDS_SEP_TYPE_STANDARD, sampleValidation},
     {IDS_SEP_TYPE_STD_REPEAT, sampleRepeat},
     {IDS_SEP_TYPE_AVERAGE, sampleAverage},
@@ -165,18 +161,12 @@ QString CSepGridCtrl::ExpandSampleTypeCode(const QString& code)
 
 QString CSepGridCtrl::GetSampleTypeText(short type)
 {
-    for (const TypeText& t : kTypeTexts)
-        if (t.code == type)
-            return sepString(t.id);
-    return {};
+    return sampleTypeText(kTypeTexts, sepString, type);
 }
 
 short CSepGridCtrl::GetSampleTypeFromText(const QString& text) const
 {
-    for (const TypeText& t : kTypeTexts)
-        if (text.compare(sepString(t.id), Qt::CaseInsensitive) == 0)
-            return t.code;
-    return sampleNone;
+    return sampleTypeFromText(kTypeTexts, sepString, text);
 }
 
 QString CSepGridCtrl::GetRepeatTypeText()

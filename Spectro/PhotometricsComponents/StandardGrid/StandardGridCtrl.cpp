@@ -2,6 +2,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
 
@@ -24,13 +25,8 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-struct TypeText {
-    UINT id;
-    short code;
-};
-
 // The row kinds by their type texts (compared ignoring case); the first of a code names it.
-constexpr TypeText kTypeTexts[] = {
+constexpr SampleTypeText kTypeTexts[] = {
     {IDS_STD_TYPE_STANDARD, sampleStandard}, {IDS_STD_TYPE_STD_REPEAT, sampleRepeat},
     {IDS_STD_TYPE_AVERAGE, sampleAverage},   {IDS_STD_TYPE_BLANK_AVERAGE, sampleAverage},
     {IDS_STD_TYPE_BLANK, sampleBlank},       {IDS_STD_TYPE_STD_DEV, sampleStdDev},
@@ -189,18 +185,12 @@ QString CStandardGridCtrl::ExpandSampleTypeCode(const QString& code)
 
 QString CStandardGridCtrl::GetSampleTypeText(short type)
 {
-    for (const TypeText& t : kTypeTexts)
-        if (t.code == type)
-            return stdString(t.id);
-    return {};
+    return sampleTypeText(kTypeTexts, stdString, type);
 }
 
 short CStandardGridCtrl::GetSampleTypeFromText(const QString& text) const
 {
-    for (const TypeText& t : kTypeTexts)
-        if (text.compare(stdString(t.id), Qt::CaseInsensitive) == 0)
-            return t.code;
-    return sampleNone;
+    return sampleTypeFromText(kTypeTexts, stdString, text);
 }
 
 QString CStandardGridCtrl::GetRepeatTypeText()

@@ -4,6 +4,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
 
@@ -24,13 +25,8 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-struct TypeText {
-    UINT id;
-    short code;
-};
-
 // The row kinds by their type texts (compared ignoring case).
-constexpr TypeText kTypeTexts[] = {
+constexpr SampleTypeText kTypeTexts[] = {
     {IDS_UNK_TYPE_UNKNOWN, sampleUnknown}, {IDS_UNK_TYPE_UNK_REPEAT, sampleRepeat},
     {IDS_UNK_TYPE_AVERAGE, sampleAverage}, {IDS_UNK_TYPE_BLANK_AVERAGE, sampleAverage},
     {IDS_UNK_TYPE_BLANK, sampleBlank},     {IDS_UNK_TYPE_STD_DEV, sampleStdDev},
@@ -166,18 +162,12 @@ QString CUnknownGridCtrl::TypeTextFromKey(const QString& key)
 
 QString CUnknownGridCtrl::GetSampleTypeText(short type)
 {
-    for (const TypeText& t : kTypeTexts)
-        if (t.code == type)
-            return unkString(t.id);
-    return {};
+    return sampleTypeText(kTypeTexts, unkString, type);
 }
 
 short CUnknownGridCtrl::GetSampleTypeFromText(const QString& text) const
 {
-    for (const TypeText& t : kTypeTexts)
-        if (text.compare(unkString(t.id), Qt::CaseInsensitive) == 0)
-            return t.code;
-    return sampleNone;
+    return sampleTypeFromText(kTypeTexts, unkString, text);
 }
 
 QString CUnknownGridCtrl::GetRepeatTypeText()
