@@ -2,6 +2,8 @@
 // spectrum window the user works in and only while the command is enabled. The function keys
 // belong to the main window, so that they act wherever the focus is inside it (a dock bar too) but
 // not in a modal dialog; an MDI child's own window keys would need the focus inside the child.
+// While no spectrum window is the active one the keys are off, so that they reach the window the
+// user works in (another module's window has keys and fields of its own).
 // Escape resets the sipper only while the tool bar shows one, and only from the window itself, so
 // that it keeps its ordinary meaning otherwise.
 #include "Spectro/Spectrum/Window/SpectrumChildFrame.h"
@@ -33,6 +35,16 @@ const Accelerator kAccelerators[] = {
 // The spectrum windows of one main window share one set of keys.
 const char kKeysName[] = "spectrumAccelerators";
 
+void enableKeys(QWidget* host, const QMdiArea& area)
+{
+    // A hidden frame may stay the area's active one; it is not the window the user works in.
+    auto* frame = qobject_cast<CSpectrumChildFrame*>(area.activeSubWindow());
+    const bool on = frame && !frame->isHidden();
+    for (QShortcut* key :
+         host->findChildren<QShortcut*>(QLatin1String(kKeysName), Qt::FindDirectChildrenOnly))
+        key->setEnabled(on);
+}
+
 } // namespace
 
 void CSpectrumChildFrame::installAccelerators()
@@ -55,7 +67,13 @@ void CSpectrumChildFrame::installAccelerators()
                     frame->OnCommand(command);
             });
         }
+        if (area)
+            connect(area, &QMdiArea::subWindowActivated, host, [host, keysArea] {
+                if (keysArea)
+                    enableKeys(host, *keysArea);
+            });
     }
+    updateAcceleratorKeys();
 
     m_escapeShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_escapeShortcut->setContext(Qt::WindowShortcut);
@@ -64,6 +82,12 @@ void CSpectrumChildFrame::installAccelerators()
         if (isActiveFrame() || !mdiArea())
             OnCommand(CSpectrumDoc::ID_RESET_SIPPER_COMMAND);
     });
+}
+
+void CSpectrumChildFrame::updateAcceleratorKeys()
+{
+    if (QMdiArea* area = mdiArea())
+        enableKeys(area->window(), *area);
 }
 
 void CSpectrumChildFrame::updateEscapeKey()

@@ -485,6 +485,7 @@ void CSpectrumChildFrame::setVisible(bool visible)
         OnFrameActivation(FALSE);
     else if (visible && !m_bActive && isActiveFrame())
         OnFrameActivation(TRUE);
+    updateAcceleratorKeys();
 }
 
 void CSpectrumChildFrame::OnFrameActivation(BOOL active)

@@ -140,6 +140,8 @@ private:
     void updateToolBars();
     // The accelerator keys of the module (FrameAccelerators.cpp).
     void installAccelerators();
+    // The keys are on while a shown spectrum window is the area's active one.
+    void updateAcceleratorKeys();
     void updateEscapeKey();
     QPointer<QShortcut> m_escapeShortcut;
 

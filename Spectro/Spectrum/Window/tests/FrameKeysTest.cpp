@@ -10,8 +10,10 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -134,6 +136,56 @@ TEST_F(FrameKeysTest, TheKeysActOnTheActiveWindowWhereverTheFocusIsInTheMainWind
     driver->autoZeros = 0;
     press(QKeyCombination(Qt::Key_F6));
     EXPECT_EQ(driver->autoZeros, 1) << "one zero, by the active window";
+}
+
+// Another module's window in the same area: it keeps the keys that reach it.
+class KeyRecorder : public QWidget {
+public:
+    QList<QKeyCombination> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_Control) // pressed on its own before Ctrl+F12
+            keys.append(event->keyCombination());
+    }
+};
+
+TEST_F(FrameKeysTest, WhileAnotherModulesWindowIsActiveTheKeysReachIt)
+{
+    open();
+    auto* recorder = new KeyRecorder;
+    recorder->setFocusPolicy(Qt::StrongFocus);
+    QMdiSubWindow* other = main->mdiArea()->addSubWindow(recorder);
+    other->show();
+    main->mdiArea()->setActiveSubWindow(other);
+    recorder->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == recorder; }));
+
+    const QList<QKeyCombination> keys = {
+        QKeyCombination(Qt::Key_F6),  QKeyCombination(Qt::Key_F7),           QKeyCombination(Qt::Key_F8),
+        QKeyCombination(Qt::Key_F9),  QKeyCombination(Qt::Key_F10),          QKeyCombination(Qt::Key_F11),
+        QKeyCombination(Qt::Key_F12), QKeyCombination(Qt::CTRL, Qt::Key_F12)};
+    for (QKeyCombination key : keys)
+        press(key);
+    EXPECT_EQ(recorder->keys, keys) << "every key reaches the other window";
+    EXPECT_EQ(driver->autoZeros, 0);
+
+    // The spectrum window made the active one again takes the keys again.
+    main->mdiArea()->setActiveSubWindow(frame);
+    frame->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isAncestorOf(QApplication::focusWidget()); }));
+    press(QKeyCombination(Qt::Key_F6));
+    EXPECT_EQ(driver->autoZeros, 1);
+    EXPECT_EQ(recorder->keys.size(), keys.size());
+
+    // A hidden spectrum window left the active one does not take them either.
+    frame->hide();
+    recorder->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == recorder; }));
+    press(QKeyCombination(Qt::Key_F6));
+    EXPECT_EQ(driver->autoZeros, 1);
+    EXPECT_EQ(recorder->keys.size(), keys.size() + 1);
 }
 
 TEST_F(FrameKeysTest, TheKeysDoNotActInAModalDialog)
