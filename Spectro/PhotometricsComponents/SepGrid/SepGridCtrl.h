@@ -201,6 +201,9 @@ public:
     // The result row goes only with all of the set's rows (527 otherwise, nothing deleted); the
     // set's last sample takes the result row with it.
     BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
+    // A sample whose repeats are still open: all its rows go (history when asked), the repeat
+    // readings start again, and with automatic fill the set shrinks by one.
+    void DeleteSampleWithRepeats(const QString& sampleId, BOOL history);
     // 1 when the sample's rows went.
     BOOL DeleteRowHelper(const QString& sampleId) override;
     // Undo of a deletion: a sample (with repeats an average brings its repeats first), or the
@@ -269,6 +272,18 @@ private:
     void storeLabConcEdit(PhotoTbl::CColumnNode& column, short row, const QString& text, double value);
     bool isIdShownElsewhere(const QString& id, short row) const;
     bool hasResultRow() const;
+    // deletion: the rows that go together, the anchor being the row an undo brings back.
+    struct DeletionGroup {
+        short anchor = 0;
+        std::vector<short> rows;
+        bool openSample = false;
+    };
+    // Per listed row (ascending) its group: an average with its repeats, an open sample's repeats
+    // whole; an averaged repeat without its average stays (and leaves the selection).
+    std::vector<DeletionGroup> deletionGroups(const std::vector<TevGrid::ROWCOL>& listed);
+    // The rows from `from` on whose ID, without its repeat suffix, is the sample's.
+    std::vector<short> rowsOfSample(const QString& sampleId, short from) const;
+    void resetRepeatReadings();
     // The grid rows the set spans (its samples, with repeats their repeat and average rows).
     int setRowCount() const;
 

@@ -3,9 +3,12 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
+#include <algorithm>
+#include <functional>
 #include <new>
 
 namespace SepGrid {
@@ -13,71 +16,212 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra)
+namespace {
+
+// Grid rows removed bottom-up, one removal per run of neighbouring rows, so that the rows still to
+// go keep their places and the rows below are renumbered once per run.
+void removeRowRuns(CTblGrid& grid, std::vector<ROWCOL> rows)
+{
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i + 1;
+        while (j < rows.size() && rows[j] + 1 == rows[j - 1])
+            ++j;
+        std::vector<ROWCOL> run(rows.rend() - std::ptrdiff_t(j), rows.rend() - std::ptrdiff_t(i));
+        grid.RemoveRows(run);
+        i = j;
+    }
+}
+
+} // namespace
+
+std::vector<short> CSepGridCtrl::rowsOfSample(const QString& sampleId, short from) const
+{
+    std::vector<short> rows;
+    if (!Grid())
+        return rows;
+    const QString base = BaseSampleName(sampleId);
+    for (ROWCOL r = ROWCOL(std::max<short>(from, 1)); r <= Grid()->GetRowCount(); ++r) {
+        const QString id = SampleIdAtRow(int(r));
+        if (!id.isEmpty() && BaseSampleName(id).compare(base, Qt::CaseInsensitive) == 0)
+            rows.push_back(short(r));
+    }
+    return rows;
+}
+
+std::vector<CSepGridCtrl::DeletionGroup> CSepGridCtrl::deletionGroups(const std::vector<ROWCOL>& listed)
+{
+    std::vector<DeletionGroup> groups;
+    const auto taken = [&groups](short r) {
+        for (const DeletionGroup& g : groups)
+            if (std::find(g.rows.begin(), g.rows.end(), r) != g.rows.end())
+                return true;
+        return false;
+    };
+    const auto isListed = [&listed](short r) {
+        return r >= 1 && std::find(listed.begin(), listed.end(), ROWCOL(r)) != listed.end();
+    };
+    for (ROWCOL listedRow : listed) {
+        const short r = short(listedRow);
+        const QString id = SampleIdAtRow(r);
+        if (id.isEmpty() || taken(r))
+            continue;
+        DeletionGroup group;
+        group.anchor = r;
+        group.rows = {r};
+        if (m_nRepetitionCount >= 2 && !IsSepResultRow(r)) {
+            const short type = GetSampleIDType(r);
+            if (type == sampleRepeat) {
+                const short average = GetRowPosBySampleIdName(AverageRowName(id));
+                if (average >= 1) {
+                    // An averaged repeat goes only with its average.
+                    if (!isListed(average))
+                        Grid()->SelectRange(TevGrid::CGXRange().SetRows(listedRow), FALSE);
+                    continue;
+                }
+                // A sample whose repeats are still open goes whole.
+                group.openSample = true;
+                group.rows = rowsOfSample(id, 1);
+            } else if (type == sampleAverage) {
+                group.rows.clear();
+                for (short before : rowsOfSample(id, short(r - m_nRepetitionCount)))
+                    if (before <= r)
+                        group.rows.push_back(before);
+            }
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
 {
     if (!Grid())
         return FALSE;
     try {
-        std::vector<ROWCOL> rows;
+        std::vector<ROWCOL> listed;
         if (useRow) {
-            rows.push_back(ROWCOL(row));
+            listed.push_back(ROWCOL(row));
         } else {
             for (ROWCOL r : Grid()->GetSelectedRows())
                 if (r >= 1)
-                    rows.push_back(r);
+                    listed.push_back(r);
         }
-        QStringList selected;
-        Grid()->GetRowSampleIds(rows, selected);
-        selected.removeAll(QString());
-        const QString result = sepString(IDS_SEP_RESULT_ID);
-        const short resultRow = std::max<short>(0, GetRowPosBySampleIdName(result));
-        const bool resultSelected = resultRow > 0 && selected.contains(result, Qt::CaseInsensitive);
-        // The set's rows still in the table beside the result row.
+        std::sort(listed.begin(), listed.end());
+        std::vector<DeletionGroup> groups = deletionGroups(listed);
+        const short resultRow = std::max<short>(0, GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)));
+        const auto isResult = [resultRow](const DeletionGroup& g) { return g.anchor == resultRow; };
+        const bool resultSelected = resultRow > 0 && std::any_of(groups.begin(), groups.end(), isResult);
+        // The set's rows still in the table beside the result row, and those going.
         int remaining = 0;
         for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
             if (short(r) != resultRow && !SampleIdAtRow(int(r)).isEmpty())
                 ++remaining;
+        int going = 0;
+        int samples = 0;
+        for (const DeletionGroup& g : groups) {
+            if (isResult(g))
+                continue;
+            going += int(g.rows.size());
+            ++samples;
+        }
         bool resultGoes = resultSelected;
         if (resultSelected) {
-            if (int(selected.size()) - 1 < remaining) {
+            if (going < remaining) {
                 showCellMessage(IDS_SEP_RESULT_ROW_KEPT);
                 Grid()->ClearSelection();
                 return FALSE;
             }
-        } else if (resultRow > 0 && int(selected.size()) >= remaining && remaining > 0) {
+        } else if (resultRow > 0 && remaining > 0 && going >= remaining) {
             // The set's last samples take the result row with them.
-            selected.append(result);
+            groups.push_back(DeletionGroup{resultRow, {resultRow}, false});
             resultGoes = true;
         }
-        std::vector<ROWCOL> targets;
-        for (const QString& id : selected) {
-            const short at = GetRowPosBySampleIdName(id);
-            if (at >= 1)
-                targets.push_back(ROWCOL(at));
-        }
-        BOOL done = TRUE;
+        bool openSampleGone = false;
         {
             const ChangeLock lock(*this);
-            if (!targets.empty()) {
-                Grid()->ClearSelection();
-                for (ROWCOL r : targets)
-                    Grid()->SelectRange(TevGrid::CGXRange().SetRows(r));
-                done = CPhotoTblCtrl::DeleteTblRows(0, FALSE, undo, extra);
+            Grid()->ClearSelection();
+            std::sort(groups.begin(), groups.end(), [](const DeletionGroup& a, const DeletionGroup& b) {
+                return a.rows.front() < b.rows.front();
+            });
+            std::vector<ROWCOL> gone;
+            for (const DeletionGroup& g : groups) {
+                // Where the group's anchor stood once the groups above it had gone: there it comes back.
+                const short place = short(g.anchor - short(gone.size()));
+                const QString anchorId = SampleIdAtRow(g.anchor);
+                for (short r : g.rows) {
+                    const QString id = SampleIdAtRow(r);
+                    DeleteSample(id);
+                    // Rows cleared along with the table leave no history of their own.
+                    if (undo && r != g.anchor)
+                        AddRowHistory(id, 1);
+                }
+                if (g.openSample) {
+                    openSampleGone = true;
+                    if (undo)
+                        AddRowHistory(anchorId, 1);
+                } else if (undo) {
+                    SetUndoPending(TRUE);
+                    RecordRowUndo(place, 1, anchorId);
+                    AddRowHistory(anchorId, 1);
+                }
+                gone.insert(gone.end(), g.rows.begin(), g.rows.end());
             }
+            removeRowRuns(*Grid(), std::move(gone));
+            if (openSampleGone)
+                resetRepeatReadings();
         }
-        if (IsAutoFillSelected() && m_nSepSamplesCnt > 1) {
-            const int samples = int(selected.size()) - (resultGoes ? 1 : 0);
+        if (resultGoes && GetSampleIdNamesCnt() == 0) {
+            // The whole set went: a new one of the same size may follow.
+            m_nSepSamplesCnt = SHORT(std::max(2, samples));
+        } else if (IsAutoFillSelected() && m_nSepSamplesCnt > 1) {
             m_nSepSamplesCnt = SHORT(std::max(1, m_nSepSamplesCnt - samples));
         }
         tableModified();
         NotifyPagesChanged();
+        UpdateEntryState(TRUE);
         if (!resultGoes)
             UpdateSepResult(TRUE);
-        return done;
+        return TRUE;
+    } catch (const CTableError&) {
+        ReportTableFailure(QStringLiteral("SepGridCtl: DeleteTblRows()."));
+        return FALSE;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("SepGridCtl: DeleteTblRows()."));
         return FALSE;
     }
+}
+
+void CSepGridCtrl::resetRepeatReadings()
+{
+    ClearRepeatData(FALSE);
+    for (const auto& column : Columns())
+        if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
+            w->m_nRepeatsReceived = 0;
+}
+
+void CSepGridCtrl::DeleteSampleWithRepeats(const QString& sampleId, BOOL history)
+{
+    const short first = GetRowPosBySampleIdName(BaseSampleName(sampleId));
+    const std::vector<short> rows = rowsOfSample(sampleId, std::max<short>(first, 1));
+    if (rows.empty() || !Grid())
+        return;
+    {
+        const ChangeLock lock(*this);
+        QStringList ids;
+        for (short r : rows)
+            ids.append(SampleIdAtRow(r));
+        for (const QString& id : ids) {
+            DeleteSample(id);
+            if (history)
+                AddRowHistory(id, 1);
+        }
+        removeRowRuns(*Grid(), std::vector<ROWCOL>(rows.begin(), rows.end()));
+        resetRepeatReadings();
+    }
+    if (IsAutoFillSelected() && m_nSepSamplesCnt > 1)
+        --m_nSepSamplesCnt;
 }
 
 BOOL CSepGridCtrl::DeleteRowHelper(const QString& sampleId)

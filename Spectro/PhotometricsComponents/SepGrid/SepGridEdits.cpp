@@ -340,6 +340,19 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         if (col == 1 && int(row) >= setRowCount())
             return TRUE;
         return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);
+    case Qt::Key_Delete:
+        // Locked data, or no right to delete: the selection goes, the rows stay.
+        if (IsGLPConfigured() || (GetSecurityStatus() && !IsRowDeletionAllowed())) {
+            Grid()->ClearSelection();
+            return TRUE;
+        }
+        if (m_nDataAcquireMode != 0 && IsInstrumentReading())
+            return TRUE;
+        DeleteTblRows(0, FALSE, TRUE, 0);
+        NumberRowHeaders();
+        if (!IsAutoFillSelected() && Grid()->GetRowCount() >= 1)
+            Grid()->SetCurrentCellView(Grid()->GetRowCount(), 1);
+        return TRUE;
     default:
         return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);
     }

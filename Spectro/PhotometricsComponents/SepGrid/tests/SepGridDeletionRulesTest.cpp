@@ -1,0 +1,286 @@
+// Deleting rows of a set read with repeats, the Delete key's locks, and what a deletion leaves for
+// undo and history.
+#include "Container/Undo/UndoManager.h"
+#include "Container/Undo/UndoManagerFace.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+#include "Spectro/PhotometricsComponents/SepGrid/tests/SepGridTestSupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+using namespace SepGrid;
+using namespace SepGridTest;
+using Platform::Com::Variant;
+using TevGrid::ROWCOL;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+QString resultId()
+{
+    return sepString(IDS_SEP_RESULT_ID);
+}
+
+QString deletedText(const QString& id)
+{
+    return sepString(IDS_SEP_HISTORY_NAMED).arg(sepHistoryVerb(1), id, sepString(IDS_SEP_ROW));
+}
+
+// The undo manager outlives the table, which empties its undo list when it goes.
+struct UndoHolder {
+    Container::UndoManager manager;
+    ComPtr<ITEVUndoManager> face = Container::makeUndoManagerObject(manager);
+};
+
+// A shown table whose undo tasks go to an undo manager and whose history texts are kept.
+struct ShownTable : UndoHolder, RecordedTable {
+    static constexpr UINT kOwner = 5;
+    ShownTable()
+    {
+        t->InitUndoRedo(face.get(), kOwner);
+        QObject::connect(t.control, &CSepGridCtrl::HistoryUpdate,
+                         [this](const QString& text) { history.append(text); });
+    }
+    void show()
+    {
+        t->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
+    }
+    QStringList ids() const
+    {
+        QStringList list;
+        for (ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
+            if (!t->SampleIdAtRow(int(r)).isEmpty())
+                list << t->SampleIdAtRow(int(r));
+        return list;
+    }
+    void select(const std::vector<int>& rows)
+    {
+        t->Grid()->ClearSelection();
+        for (int r : rows)
+            t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(r)));
+    }
+    void pressDelete(const std::vector<int>& rows)
+    {
+        select(rows);
+        t->Grid()->setFocus();
+        t->Grid()->SetCurrentCell(ROWCOL(rows.front()), 1);
+        QTest::keyClick(t->Grid(), Qt::Key_Delete);
+    }
+    void undo() { manager.undoTo(manager.NewestUndo().get(), 0); }
+
+    QStringList history;
+};
+
+// A set of `samples` validation samples V1, V2, ..., each with its laboratory and predicted value,
+// closed by the result row.
+void fillSet(ShownTable& s, int samples)
+{
+    s.t->SetSepSamplesCnt(SHORT(samples));
+    for (int i = 1; i <= samples; ++i) {
+        const QString id = QStringLiteral("V%1").arg(i);
+        ASSERT_EQ(s.t->AddRow(id), 0);
+        ASSERT_EQ(s.t->AddData(sepString(IDS_SEP_LAB_CONC), id, Variant::fromDouble(10.0)), 0);
+        ASSERT_EQ(s.t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(10.0 + i)), 0);
+    }
+    if (!s.t->IsSepCalcComplete()) {
+        ASSERT_TRUE(s.t->AddSepResultRow());
+    }
+}
+
+LONG read(Table& t, const QString& id, double value)
+{
+    return t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
+                                Variant::fromDouble(value), QStringLiteral("10:00:00"),
+                                QStringLiteral("2026-12-14"));
+}
+
+PhotoTbl::CWavelengthColNode* wavelengthColumn(Table& t)
+{
+    return dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+}
+
+// A set of two samples read twice each (the second read `secondReads` times), repeats shown.
+void readSetWithRepeats(ShownTable& s, int secondReads, bool autoFill = false)
+{
+    ASSERT_EQ(s.t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+    ASSERT_NE(wavelengthColumn(s.t), nullptr);
+    wavelengthColumn(s.t)->m_nRangeKind = 0;
+    s.t->SetSepSamplesCnt(2);
+    s.t->SetRepeatCount(2);
+    s.t->SetShowRepeatsMember(TRUE);
+    ASSERT_EQ(s.t->AddRow(QStringLiteral("S_1")), 0);
+    for (int k = 1; k <= 2; ++k) {
+        ASSERT_EQ(read(s.t, QStringLiteral("S_1"), 0.1 + 0.01 * k), 0);
+    }
+    ASSERT_EQ(s.t->AddRow(QStringLiteral("S_2")), 0);
+    for (int k = 1; k <= secondReads; ++k) {
+        ASSERT_EQ(read(s.t, QStringLiteral("S_2"), 0.2 + 0.01 * k), 0);
+    }
+    s.t->SetAutoFillSelected(autoFill);
+}
+
+} // namespace
+
+TEST(SepGridRepeatDeletion, RowsGoWithTheirSample)
+{
+    const QString result = resultId();
+    const QStringList s1 = {"S_1", "S_1-2", "S_1-Avg"};
+    const QStringList s2 = {"S_2", "S_2-2", "S_2-Avg"};
+    struct Case {
+        const char* what;
+        std::vector<int> selected; // rows: S_1 1-3, S_2 4-6, result 7
+        QStringList left;
+        QStringList historyOf; // the IDs named by "deleted" history texts, in order
+        UINT message;
+    } cases[] = {
+        {"an average takes its repeats", {3}, s2 + QStringList{result}, s1, 0},
+        {"an averaged repeat stays without its average", {1}, s1 + s2 + QStringList{result}, {}, 0},
+        {"an averaged repeat with its average", {2, 3}, s2 + QStringList{result}, s1, 0},
+        {"both averages take the result row", {3, 6}, {}, s1 + s2 + QStringList{result}, 0},
+        {"the result row with one average",
+         {3, 7},
+         s1 + s2 + QStringList{result},
+         {},
+         IDS_SEP_RESULT_ROW_KEPT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownTable s;
+        readSetWithRepeats(s, 2);
+        s.show();
+        ASSERT_EQ(s.ids(), s1 + s2 + QStringList{result});
+        s.history.clear();
+        s.pressDelete(c.selected);
+        EXPECT_EQ(s.ids(), c.left);
+        QStringList expected;
+        for (const QString& id : c.historyOf)
+            expected << deletedText(id);
+        EXPECT_EQ(s.history, expected);
+        EXPECT_EQ(s.messages.ids(), c.message ? QList<UINT>{c.message} : QList<UINT>{});
+        EXPECT_TRUE(s.t->Grid()->GetSelectedRows().empty()) << "nothing stays selected";
+        EXPECT_EQ(s.t->IsSepCalcComplete(), c.left.contains(result));
+    }
+}
+
+TEST(SepGridRepeatDeletion, AnOpenSampleGoesWholeAndItsRepeatsStartAgain)
+{
+    struct Case {
+        const char* what;
+        bool autoFill;
+        SHORT count; // SepSamplesCnt afterwards
+    } cases[] = {{"without automatic fill", false, 2}, {"with automatic fill the set shrinks", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownTable s;
+        readSetWithRepeats(s, 1, c.autoFill);
+        s.show();
+        const short open = s.t->GetRowPosBySampleIdName(QStringLiteral("S_2"));
+        ASSERT_GE(open, 4);
+        ASSERT_GT(wavelengthColumn(s.t)->m_nRepeatsReceived, 0);
+        s.t->DeleteTblRows(open, TRUE, TRUE, 0);
+        EXPECT_EQ(s.ids(), (QStringList{"S_1", "S_1-2", "S_1-Avg"}));
+        EXPECT_EQ(wavelengthColumn(s.t)->m_nRepeatsReceived, 0);
+        EXPECT_EQ(s.t->GetSepSamplesCnt(), c.count);
+        EXPECT_EQ(s.manager.UndoCount(), 0u) << "an open sample cannot come back half read";
+        // The sample is read again from its first repeat.
+        ASSERT_EQ(s.t->AddRow(QStringLiteral("S_2")), 0);
+        ASSERT_EQ(read(s.t, QStringLiteral("S_2"), 0.5), 0);
+        EXPECT_EQ(s.t->GetRowPosBySampleIdName(QStringLiteral("S_2")), open);
+        EXPECT_LT(s.t->GetRowPosBySampleIdName(QStringLiteral("S_2-Avg")), 1);
+    }
+}
+
+TEST(SepGridRepeatDeletion, DeleteSampleWithRepeatsTakesEveryRowOfTheSample)
+{
+    ShownTable s;
+    readSetWithRepeats(s, 2, true);
+    s.history.clear();
+    s.t->DeleteSampleWithRepeats(QStringLiteral("S_1-Avg"), TRUE);
+    EXPECT_EQ(s.ids(), (QStringList{"S_2", "S_2-2", "S_2-Avg", resultId()}));
+    EXPECT_EQ(s.history, (QStringList{deletedText("S_1"), deletedText("S_1-2"), deletedText("S_1-Avg")}));
+    EXPECT_EQ(wavelengthColumn(s.t)->m_nRepeatsReceived, 0);
+}
+
+TEST(SepGridDeleteKey, LockedDataOrNoRightOnlyClearsTheSelection)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CSepGridCtrl&)> set;
+        bool selectionCleared;
+    } cases[] = {
+        {"locked data", [](CSepGridCtrl& t) { t.SetGLPConfigured(TRUE); }, true},
+        {"no right to delete rows",
+         [](CSepGridCtrl& t) {
+             t.SetSecurityMode(TRUE);
+             SECURITY_TOKEN denied{};
+             denied.dwRightID = 0;
+             denied.bEnabled = FALSE;
+             t.SetRights(&denied, 1);
+         },
+         true},
+        {"a reading under way",
+         [](CSepGridCtrl& t) {
+             t.SetAcquisitionMode(1);
+             t.SetInstrumentReading(TRUE);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownTable s;
+        fillSet(s, 3);
+        s.show();
+        c.set(*s.t);
+        s.history.clear();
+        s.pressDelete({2});
+        EXPECT_EQ(s.ids(), (QStringList{"V1", "V2", "V3", resultId()}));
+        EXPECT_EQ(s.t->Grid()->GetSelectedRows().empty(), c.selectionCleared);
+        EXPECT_TRUE(s.history.isEmpty());
+        EXPECT_EQ(s.manager.UndoCount(), 0u);
+    }
+}
+
+TEST(SepGridDeleteKey, DeletedSamplesComeBackInTheirPlacesByUndo)
+{
+    ShownTable s;
+    fillSet(s, 4);
+    s.show();
+    const short diff = s.t->GetColumnTblPos(s.t->GetDiffColName());
+    const QString sep = s.t.cellAt(5, diff);
+    s.history.clear();
+    s.pressDelete({1, 3});
+    EXPECT_EQ(s.ids(), (QStringList{"V2", "V4", resultId()}));
+    EXPECT_EQ(s.history, (QStringList{deletedText("V1"), deletedText("V3")}));
+    EXPECT_NE(s.t.cellAt(3, diff), sep) << "the SEP follows the samples left";
+    ASSERT_EQ(s.manager.UndoCount(), 2u);
+    s.undo();
+    EXPECT_EQ(s.ids(), (QStringList{"V2", "V3", "V4", resultId()}));
+    s.undo();
+    EXPECT_EQ(s.ids(), (QStringList{"V1", "V2", "V3", "V4", resultId()}));
+    EXPECT_EQ(s.t.cellAt(5, diff), sep);
+}
+
+TEST(SepGridClearAll, OneHistoryTextAlsoWithRepeats)
+{
+    ShownTable s;
+    readSetWithRepeats(s, 2);
+    SECURITY_TOKEN allowed{};
+    allowed.dwRightID = 0;
+    allowed.bEnabled = TRUE;
+    s.t->SetSecurityMode(TRUE);
+    s.t->SetRights(&allowed, 1);
+    s.history.clear();
+    s.t->ClearAllSamples();
+    EXPECT_TRUE(s.ids().isEmpty());
+    EXPECT_EQ(s.history.size(), 1) << s.history.join(u'\n').toStdString();
+}
