@@ -157,6 +157,22 @@ public:
     LONG DoAddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                              const VARIANT& x, const VARIANT& y, const QString& time,
                              const QString& date) override;
+    // After a reading arrived: AddedInstrumentData (no repeats, no curve column), the row's empty
+    // equation cells with their EquationData and curve point; with repeats whether the average is
+    // due.
+    void ComputeForCurve(const QString& sampleId, const QString& columnName, short row,
+                         double value) override;
+    // The row a reading of the sample goes to (with repeats the current repeat's row, or the
+    // average row after the last repeat); a row showing another sample makes room by moving the
+    // rows below it down one place.
+    short FindEntryRowForSample(const QString& sampleId);
+    // The laboratory concentration of the row above (a repeat or average row follows its sample);
+    // editable: the row's cells opened by its own rule.
+    BOOL CopyConcAndFactorFromRowAbove(short row, BOOL editable);
+    long UpdateFactorColumnsForRepeats(short row) override
+    {
+        return CopyConcAndFactorFromRowAbove(row, TRUE);
+    }
 
     // ---- entry state ----
     // FALSE once the set has all its sample rows (with repeats: every sample's repeats and average).
@@ -262,8 +278,25 @@ private:
     void enterRepeatReading(PhotoTbl::CWavelengthColNode& column, const QString& sampleId, const VARIANT& x,
                             const VARIANT& y, const QString& time, const QString& date);
     BOOL canAddSampleRowBeside(short ignoredRow);
+    short enterReadingAt(PhotoTbl::CWavelengthColNode& column, short row, const QString& sampleId,
+                         const QString& typeText, const VARIANT& x, const VARIANT& y, const QString& time,
+                         const QString& date);
     // The result row once the set's rows are read.
     void closeSetWhenRead();
+    // Whether the formula reads a wavelength column that takes repeats (its operands given back).
+    bool readsRepeatedWavelength(const PhotoTbl::CEquationColNode& equation, QStringList& operands);
+    bool operandCellsFilled(const QStringList& operands, short row) const;
+    // "ID" for the first repeat, "ID-n" for the others.
+    static QString repeatRowName(const QString& base, short repeat);
+    // A text of the row into its column and the grid (type, date, time, comments).
+    void keepRowText(short type, short row, const QString& text);
+    // The average row's means kept in the wavelength columns.
+    void keepAverageReadings(const QString& average, short row);
+    // After a load: a sample whose repeats were being read takes its next repeat.
+    void resumeOpenRepeatGroup();
+    // After a load: equation cells never computed stay empty, as they were shown.
+    void showUncomputedCellsEmpty();
+    bool hasWavelengthColumn() const;
     // The last grid row that has a sample type; 0 for none.
     short lastTypedRow() const;
     // editing

@@ -15,7 +15,9 @@ using TevGrid::ROWCOL;
 
 short CSepGridCtrl::CountCompletedRows()
 {
-    if (!Grid())
+    // Readings come through the wavelength columns only: a table without one has read nothing,
+    // whatever its rows hold (the host's predictions included).
+    if (!Grid() || !hasWavelengthColumn())
         return 0;
     short count = 0;
     for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
@@ -90,7 +92,7 @@ void CSepGridCtrl::UpdateEntryState(BOOL)
     if (!ids || !Grid())
         return;
     const short completed = CountCompletedRows();
-    m_nCurrentEntryRow = std::max<short>(completed, 1);
+    m_nCurrentEntryRow = completed;
     // A sample whose repeats are open is read again under its own ID; otherwise the row after the
     // rows read is next. Nothing once the result row closes the set.
     QString next;
@@ -105,13 +107,69 @@ void CSepGridCtrl::UpdateEntryState(BOOL)
 
 void CSepGridCtrl::InitEntryState()
 {
-    // No repeat group survives a load; the rows read say where the set stands.
-    if (m_nRepetitionCount > 1)
-        ClearRepeatData(FALSE);
-    m_bHasRowData = !SampleIdAtRow(1).isEmpty();
-    if (Grid() && Grid()->GetRowCount() >= 1)
-        Grid()->SetCurrentCell(1, 1);
+    if (m_nTemplateMode == 2) {
+        // A template without IDs: nothing of it was measured.
+        m_bHaveMeasurement = FALSE;
+        SetRecalibrationPending(FALSE);
+    } else {
+        // No repeat group survives; the rows read say where the set stands.
+        if (m_nRepetitionCount > 1)
+            ClearRepeatData(FALSE);
+        const bool rows = !SampleIdAtRow(1).isEmpty();
+        if (!rows)
+            SetRecalibrationPending(FALSE);
+        m_bHasRowData = rows;
+        if (Grid() && Grid()->GetRowCount() >= 1)
+            Grid()->SetCurrentCell(1, 1);
+        // The rows read keep their cells as they were while read: only their own cells open.
+        const short completed = CountCompletedRows();
+        for (short row = 1; row <= completed; ++row)
+            if (const QString id = SampleIdAtRow(row); !id.isEmpty())
+                MakeCellsEditable(id, row);
+        StoreColumnLayout();
+    }
+    m_nTemplateMode = -1;
     UpdateEntryState(FALSE);
+}
+
+void CSepGridCtrl::resumeOpenRepeatGroup()
+{
+    if (m_nRepetitionCount < 2 || !Grid())
+        return;
+    // The repeats read after the last complete sample (its average row) are the open group.
+    const short completed = CountCompletedRows();
+    short first = completed;
+    while (first >= 1 && GetSampleIDType(first) != sampleAverage)
+        --first;
+    ++first;
+    if (first > completed || completed - first + 1 >= m_nRepetitionCount)
+        return;
+    const QString base = BaseSampleName(SampleIdAtRow(first));
+    QStringList names;
+    for (short row = first; row <= completed; ++row) {
+        const QString id = SampleIdAtRow(row);
+        if (BaseSampleName(id).compare(base, Qt::CaseInsensitive) != 0 ||
+            GetSampleIDType(row) == sampleAverage)
+            return;
+        names << id;
+    }
+    SetCurrentStem(base);
+    SetCurrentRepeat(1);
+    for (const QString& name : std::as_const(names)) {
+        for (const auto& node : Columns())
+            if (!node->m_bDeleted && node->m_nColumnType == colWavelength && node->m_nTablePos >= 1)
+                AddRepeatReading(node->m_strName, name);
+        RecordRepeat(name);
+    }
+    UpdateEntryState(FALSE);
+}
+
+bool CSepGridCtrl::hasWavelengthColumn() const
+{
+    for (const auto& node : Columns())
+        if (!node->m_bDeleted && node->m_nColumnType == colWavelength && node->m_nTablePos >= 1)
+            return true;
+    return false;
 }
 
 BOOL CSepGridCtrl::WantsEmptyEntryRows(short sampleType) const

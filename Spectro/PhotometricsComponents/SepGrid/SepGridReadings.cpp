@@ -1,8 +1,11 @@
 // Readings from the instrument into the validation samples' rows (each sample's repeats closed by
 // its average row), and the close of the set.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
@@ -44,13 +47,13 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
     // The first reading of a sample keeps its own ID; the further ones get rows named after it.
     QString name = sampleId;
     if (!m_strCurrentRepeatSample.isEmpty() && !RepeatNames().isEmpty()) {
-        name =
-            m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) + QString::number(m_nCurrentRepeat);
+        name = repeatRowName(m_strCurrentRepeatSample, m_nCurrentRepeat);
         if (GetRowPosBySampleIdName(name) < 1) {
-            const short row = InsertRowAfter(RepeatNames().last());
-            if (row < 1)
+            const short row = FindEntryRowForSample(name);
+            if (row < 1 || !SampleIdAtRow(row).isEmpty())
                 return;
             addSampleAtRow(name, row);
+            CopyConcAndFactorFromRowAbove(row, TRUE);
         }
     } else {
         SetCurrentStem(BaseSampleName(sampleId));
@@ -79,12 +82,12 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
                                     .arg(sepString(IDS_SEP_AVG_OF_PRECEDING))
                                     .arg(m_nRepetitionCount)
                                     .arg(sepString(IDS_SEP_SAMPLES));
-        for (const auto& [type, text] :
-             {std::pair{colComments, comment}, std::pair{colType, sepString(IDS_SEP_TYPE_AVERAGE)}})
-            if (CColumnNode* fixed = FindColumnByType(type); fixed && fixed->m_nTablePos >= 1) {
-                fixed->SetCellTextAtRow(averageRow, text);
-                SetCellText(averageRow, fixed->m_nTablePos, text);
-            }
+        keepRowText(colComments, averageRow, comment);
+        keepRowText(colType, averageRow, sepString(IDS_SEP_TYPE_AVERAGE));
+        for (short type : {short(colTime), short(colDate)})
+            if (const short pos = GetLastColumnTblPosOfType(type); pos >= 1)
+                keepRowText(type, averageRow, Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(pos)));
+        keepAverageReadings(average, averageRow);
         SetSampleType(average, GetSampleTypeFromText(sepString(IDS_SEP_TYPE_AVERAGE)));
     }
     closeSetWhenRead();
@@ -96,6 +99,20 @@ short CSepGridCtrl::enterReading(CWavelengthColNode& column, const QString& samp
     const short row = GetRowPosBySampleIdName(sampleId);
     if (row < 1)
         return -1;
+    try {
+        return enterReadingAt(column, row, sampleId, typeText, x, y, time, date);
+    } catch (const std::bad_alloc&) {
+        ReportTableFailure(QStringLiteral("Table: AddInstrumentEntry()."));
+    } catch (const CTableError&) {
+        ReportTableFailure(QStringLiteral("Table: AddInstrumentEntry()."));
+    }
+    return -1;
+}
+
+short CSepGridCtrl::enterReadingAt(CWavelengthColNode& column, short row, const QString& sampleId,
+                                   const QString& typeText, const VARIANT& x, const VARIANT& y,
+                                   const QString& time, const QString& date)
+{
     // The value: a spectrum evaluated as the column is set up, or the plain reading; spectra of
     // unequal length give no reading.
     double value = kInvalidValue;
@@ -111,16 +128,11 @@ short CSepGridCtrl::enterReading(CWavelengthColNode& column, const QString& samp
     }
     if (!isValidValue(value))
         value = kInvalidValue;
-    const auto writeFixed = [&](short type, const QString& text) {
-        if (CColumnNode* fixed = FindColumnByType(type);
-            fixed && fixed->m_nTablePos >= 1 && !text.isEmpty()) {
-            fixed->SetCellTextAtRow(row, text);
-            SetCellText(row, fixed->m_nTablePos, text);
-        }
-    };
-    writeFixed(colType, typeText);
-    writeFixed(colTime, time);
-    writeFixed(colDate, date);
+    // The columns keep the texts too, so that a saved table reads back as it was shown.
+    for (const auto& [type, text] :
+         {std::pair{colType, typeText}, std::pair{colTime, time}, std::pair{colDate, date}})
+        if (!text.isEmpty())
+            keepRowText(type, row, text);
     SetSampleType(sampleId, GetSampleTypeFromText(typeText));
     SetHaveMeasurement(TRUE);
     if (value == kInvalidValue) {
@@ -130,14 +142,187 @@ short CSepGridCtrl::enterReading(CWavelengthColNode& column, const QString& samp
         StoreWavelengthReading(column, row, column.m_nTablePos, value, sampleId, QString());
     }
     SetSampleReadStatus(sampleId, column.m_strName, TRUE);
-    CalculateRowEquationCols(row, TRUE);
-    // A repeat's reading reaches the host through its average.
-    if (GetEventFlag() && m_nRepetitionCount < 2)
-        emit AddedInstrumentData(row, column.m_strName, value);
+    ComputeForCurve(sampleId, column.m_strName, row, value);
     m_bHasRowData = TRUE;
     tableModified();
     NotifyPagesChanged();
     return row;
+}
+
+void CSepGridCtrl::ComputeForCurve(const QString& sampleId, const QString& columnName, short row,
+                                   double value)
+{
+    if (!Grid() || row < 1)
+        return;
+    const bool repeats = m_nRepetitionCount > 1;
+    const bool complete = HasAllWavelengthReadings(row);
+    const bool lastRepeatIn = repeats && complete && m_nCurrentRepeat == m_nRepetitionCount;
+    if (repeats)
+        SetAverageDue(lastRepeatIn);
+    // A repeat's reading reaches the host through its average.
+    if (GetCurveColumnName().isEmpty() && GetEventFlag() && !repeats)
+        emit AddedInstrumentData(GetSampleIDCurrentTblPos(sampleId), columnName, value);
+    for (const auto& node : Columns()) {
+        auto* equation = dynamic_cast<CEquationColNode*>(node.get());
+        if (!equation || equation->m_bDeleted || equation->m_nColumnType != colEquation ||
+            equation->m_nTablePos < 1)
+            continue;
+        if (!Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)).isEmpty())
+            continue;
+        QStringList operands;
+        if (readsRepeatedWavelength(*equation, operands)) {
+            // Computed on the average row once every repeat is in.
+            if (m_nRepetitionCount > 1)
+                SetAverageDue(lastRepeatIn && operandCellsFilled(operands, row));
+            continue;
+        }
+        double computed = kInvalidValue;
+        DoCustomEquation(*equation, row, computed, TRUE);
+        if (Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)).isEmpty())
+            continue;
+        if (GetEventFlag())
+            emit EquationData(GetSampleIDCurrentTblPos(sampleId), equation->m_strName, computed, sampleId);
+        if (!GetCurveColumnName().isEmpty()) {
+            if (GetCurveColumnName().compare(equation->m_strName, Qt::CaseInsensitive) == 0)
+                FireCalCurveData(sampleId, equation->m_strName,
+                                 Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(equation->m_nTablePos)));
+            tableModified();
+            NotifyPagesChanged();
+            m_bHasRowData = TRUE;
+        }
+    }
+}
+
+bool CSepGridCtrl::readsRepeatedWavelength(const CEquationColNode& equation, QStringList& operands)
+{
+    operands.clear();
+    if (equation.m_strFormula.isEmpty() || equation.m_strFormula == tableString(IDS_UNKNOWN_FORMULA))
+        return false;
+    GetEquationOperands(equation.m_strFormula, operands);
+    for (const QString& name : std::as_const(operands))
+        if (const CWavelengthColNode* w = GetWavelengthColumn(name); w && w->m_nRepeatCount > 0)
+            return true;
+    return false;
+}
+
+bool CSepGridCtrl::operandCellsFilled(const QStringList& operands, short row) const
+{
+    for (const QString& name : operands)
+        if (const CColumnNode* c = FindColumnByName(name, FALSE);
+            c && c->m_nTablePos >= 1 && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
+            return false;
+    return true;
+}
+
+QString CSepGridCtrl::repeatRowName(const QString& base, short repeat)
+{
+    return repeat <= 1 ? base : base + tableString(IDS_REPEAT_SEPARATOR) + QString::number(repeat);
+}
+
+short CSepGridCtrl::FindEntryRowForSample(const QString& sampleId)
+{
+    if (!Grid() || sampleId.isEmpty())
+        return 0;
+    const short rows = short(Grid()->GetRowCount());
+    QString expected = sampleId;
+    short row = GetRowPosBySampleIdName(sampleId);
+    if (m_nRepetitionCount < 2) {
+        if (row < 1 || row > rows)
+            row = rows;
+    } else {
+        const QString base = BaseSampleName(sampleId);
+        const short read = GetRowPosBySampleIdName(repeatRowName(base, m_nCurrentRepeat));
+        if (m_nCurrentRepeat == m_nRepetitionCount && read >= 1 && HasAllWavelengthReadings(read)) {
+            expected = AverageRowName(base);
+            row = GetRowPosBySampleIdName(expected);
+            if (row < 1)
+                row = short(read + 1);
+        } else {
+            expected = repeatRowName(base, m_nCurrentRepeat);
+            row = GetRowPosBySampleIdName(expected);
+            if (row < 1) {
+                // After the sample's previous repeat, else after the rows read.
+                const short previous =
+                    m_nCurrentRepeat > 1
+                        ? GetRowPosBySampleIdName(repeatRowName(base, short(m_nCurrentRepeat - 1)))
+                        : short(-1);
+                row = previous >= 1 ? short(previous + 1) : short(CountCompletedRows() + 1);
+            }
+        }
+    }
+    if (row < 1)
+        row = 1;
+    // A row beyond the grid: the entry rows reach it first.
+    while (Grid()->GetRowCount() < ROWCOL(row))
+        Grid()->AddEntryRow();
+    const QString shown = SampleIdAtRow(row);
+    const bool emptyLastRow = shown.isEmpty() && ROWCOL(row) == Grid()->GetRowCount();
+    if (shown.compare(expected, Qt::CaseInsensitive) != 0 && !emptyLastRow && !shown.isEmpty()) {
+        Grid()->InsertRows(ROWCOL(row), 1);
+        Grid()->AddEntryRow();
+        RenumberRows(short(row + 1), short(Grid()->GetRowCount()), short(row + 1));
+    }
+    return row;
+}
+
+BOOL CSepGridCtrl::CopyConcAndFactorFromRowAbove(short row, BOOL editable)
+{
+    if (!Grid() || row <= 1)
+        return TRUE;
+    const QString own = SampleIdAtRow(row);
+    auto* laboratory = dynamic_cast<CConcColNode*>(FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE));
+    if (own.isEmpty() || !laboratory || laboratory->m_nTablePos < 1)
+        return TRUE;
+    const QString above = Grid()->GetValueRowCol(ROWCOL(row - 1), ROWCOL(laboratory->m_nTablePos));
+    double value = kInvalidValue;
+    if (!ParseNumber(above, value))
+        value = kInvalidValue;
+    if (CCellData* cell = laboratory->FindCellNoCase(own))
+        laboratory->SetCellAt(cell->m_nArrayPos, above, value);
+    else
+        AddColumnCell(*laboratory, own, row, above, value);
+    SetCellText(row, laboratory->m_nTablePos, above);
+    if (editable)
+        MakeCellsEditable(own, row);
+    return TRUE;
+}
+
+void CSepGridCtrl::keepRowText(short type, short row, const QString& text)
+{
+    CColumnNode* column = FindColumnByType(type);
+    const QString sample = SampleIdAtRow(row);
+    if (!column || column->m_nTablePos < 1 || sample.isEmpty())
+        return;
+    if (auto* cell = dynamic_cast<CTextCellBase*>(column->FindCell(sample))) {
+        if (auto* typeCell = dynamic_cast<CTypeData*>(cell))
+            typeCell->SetTypeText(text);
+        else
+            cell->m_strText = text;
+    } else {
+        AddColumnCell(*column, sample, row, text, kInvalidValue);
+    }
+    SetCellText(row, column->m_nTablePos, text);
+}
+
+void CSepGridCtrl::keepAverageReadings(const QString& average, short row)
+{
+    // The mean reaches the grid; the wavelength columns keep it as well, so that the average
+    // row is still read once the table was saved and read back.
+    for (const auto& node : Columns()) {
+        auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
+        if (!column || column->m_bDeleted || column->m_nTablePos < 1 || !column->HasActiveCell(average))
+            continue;
+        double held = kInvalidValue;
+        column->GetValue(row, held);
+        const QString shown = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
+        double mean = kInvalidValue;
+        if (isValidValue(held) || shown.isEmpty())
+            continue;
+        if (ParseNumber(shown, mean) && isValidValue(mean))
+            column->SetCellValueAtPos(row, FormatNumber(mean, m_nDigitFormat), mean, nullptr);
+        else
+            column->SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
+    }
 }
 
 void CSepGridCtrl::closeSetWhenRead()

@@ -7,6 +7,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Archive/Archive.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
@@ -75,17 +76,40 @@ QString CSepGridCtrl::WriteFailureText(BOOL columnData) const
 
 void CSepGridCtrl::AfterLoad()
 {
-    const short last = lastTypedRow();
-    if (last < 1 || !IsSepResultRow(last))
+    if (!Grid())
         return;
-    std::vector<TevGrid::ROWCOL> after;
-    for (auto row = TevGrid::ROWCOL(last) + 1; row <= Grid()->GetRowCount(); ++row)
-        after.push_back(row);
-    if (!after.empty())
-        Grid()->RemoveRows(after);
-    Grid()->SetEntryRowCount(last);
-    // The file keeps no value for the result row's own cell.
-    UpdateSepResult(FALSE);
+    showUncomputedCellsEmpty();
+    const short last = lastTypedRow();
+    if (last >= 1 && IsSepResultRow(last)) {
+        std::vector<TevGrid::ROWCOL> after;
+        for (auto row = TevGrid::ROWCOL(last) + 1; row <= Grid()->GetRowCount(); ++row)
+            after.push_back(row);
+        if (!after.empty())
+            Grid()->RemoveRows(after);
+        Grid()->SetEntryRowCount(last);
+        // The file keeps no value for the result row's own cell.
+        UpdateSepResult(FALSE);
+    }
+    const bool ordinary = m_nTemplateMode != 2;
+    InitEntryState();
+    // The set goes on where it stood when saved: a sample whose repeats were being read takes
+    // its next repeat.
+    if (ordinary)
+        resumeOpenRepeatGroup();
+}
+
+void CSepGridCtrl::showUncomputedCellsEmpty()
+{
+    for (const auto& node : Columns()) {
+        auto* equation = dynamic_cast<CEquationColNode*>(node.get());
+        if (!equation || equation->m_bDeleted || equation->m_nTablePos < 1)
+            continue;
+        for (int i = 0; i < equation->GetCellCount(); ++i) {
+            const auto* cell = dynamic_cast<const CEquationData*>(equation->CellAt(i));
+            if (cell && !cell->m_bDeleted && cell->m_dFirstValue == kNoValue && cell->m_nCurPos >= 1)
+                SetCellText(cell->m_nCurPos, equation->m_nTablePos, QString());
+        }
+    }
 }
 
 // ---- saving ----
