@@ -2,7 +2,8 @@
 // storage and data set in memory; below it the selected data set's method text, history or header
 // summary. From here the user removes, renames, shows and hides data, and chooses the single file
 // into which new measurements go. The dialog mirrors memory as it was when it opened and follows
-// only the changes made through it.
+// only the changes made through it. The tree with its images, the pages and the actions on memory
+// are its collaborators (FilePropTree, FilePropPages, FilePropActions).
 #pragma once
 
 #include "Common/TevUI/SizeableDlg.h"
@@ -10,9 +11,8 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPointer>
 #include <QString>
-#include <QTextBlockFormat>
+#include <memory>
 
 class CIndexCtrl;
 class QLabel;
@@ -24,11 +24,13 @@ class QTreeWidgetItem;
 
 namespace Spectrum {
 
+class CFilePropActions;
+class CFilePropPages;
+class CFilePropTree;
 class CHistory;
 class CMethod;
 class CSpectrumDoc;
 class CMemoryManager;
-struct ITEVHistoryControl;
 
 // The 19 x 16 image of a data set in the legend: line and marker in colour on the graph's
 // background, framed. Colours are the graph's (0x00BBGGRR); style, width and marker its codes.
@@ -87,14 +89,14 @@ public:
     // What tests and the keyboard reach.
     QTreeWidget* tree() const { return m_tree; }
     CIndexCtrl* indexCtrl() const { return m_index; }
-    QTextEdit* summaryEdit() const { return m_summary; }
-    CMethod* methodControl() const { return m_method; }
-    CHistory* historyControl() const { return m_history; }
+    QTextEdit* summaryEdit() const;
+    CMethod* methodControl() const;
+    CHistory* historyControl() const;
     QPushButton* button(UINT id) const;
     QLineEdit* singleFileEdit() const { return m_singleName; }
-    int currentTab() const { return m_nCurrentTab; }
+    int currentTab() const;
     // The summary text as written (CR LF line ends, tabs between the columns).
-    QString summaryText() const { return m_strSummary; }
+    QString summaryText() const;
     // The image of an item: its index and the image itself.
     int itemImage(QTreeWidgetItem* item) const;
     QImage itemImageOf(QTreeWidgetItem* item) const;
@@ -120,49 +122,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Names {
-        QString file, storage, dataSet;
-    };
-    Names namesOf(const QTreeWidgetItem* item) const;
-    static QTreeWidgetItem* fileItemOf(QTreeWidgetItem* item);
-    QTreeWidgetItem* selectedItem() const;
-    QList<QTreeWidgetItem*> selectedItems() const;
     int dialogX(int units) const;
     int dialogY(int units) const;
     QWidget* control(UINT id) const;
     void buildControls();
-    void createImageList();
-    BOOL FillTree();
-    void setItemImage(QTreeWidgetItem* item, int normal, int selected);
-    void markFileModified(QTreeWidgetItem* item);
-    // The data set's legend image added to the list; its index, or -1 when the graph refuses.
-    int addLegendImage(const QString& packedName);
-    void refreshItemIcons();
     void ShowItemContent(QTreeWidgetItem* item);
-    void ShowHistory(QTreeWidgetItem* item);
-    void ShowMethod(QTreeWidgetItem* item);
-    void ShowSummary(QTreeWidgetItem* item);
-    void AddSummaryLine(const QString& label, const QString& value);
-    void appendSummary(const QString& text);
-    void showNoInformation();
     void OnSelChanged();
-    QTreeWidgetItem* RemoveItem(QTreeWidgetItem* item, int level, int what, BOOL lastStorage,
-                                BOOL lastDataSet);
-    bool ConfirmDelete(const QString& text);
-    // The document's refusal of a file used by the running measurement.
-    bool usedByScan(const QString& file) const;
-    void applyParagraphFormat();
     void releaseControls();
     void enableEditing(bool filesLeft);
 
     CSpectrumDoc* m_pDocument;
     CMemoryManager* m_pMemory;
     int m_nLayoutCount = 0;
-    int m_nCurrentTab = TabMethod;
     bool m_bInitialised = false;
-    QList<QImage> m_images;
-    QString m_strSummary;
-    QTextBlockFormat m_paragraph; // the summary's tab stops and hanging indent
 
     QLabel* m_loadedLabel = nullptr;
     QTreeWidget* m_tree = nullptr;
@@ -175,10 +147,10 @@ private:
     QPushButton* m_showHide = nullptr;
     QPushButton* m_close = nullptr;
     CIndexCtrl* m_index = nullptr;
-    QTextEdit* m_summary = nullptr;
-    CMethod* m_method = nullptr;                    // owned until released
-    CHistory* m_history = nullptr;                  // owned until released
-    ITEVHistoryControl* m_historyControl = nullptr; // the control's own, while m_history lives
+    QTextEdit* m_summary = nullptr; // the pages' summary
+    std::unique_ptr<CFilePropTree> m_items;
+    std::unique_ptr<CFilePropPages> m_pages;
+    std::unique_ptr<CFilePropActions> m_actions;
 };
 
 } // namespace Spectrum

@@ -6,6 +6,7 @@
 #include "Common/Index/IndexCtrl.h"
 #include "Report/History/HistoryCtrl.h"
 #include "Report/History/IHistory.h"
+#include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Controls/Spectrum.h"
@@ -460,6 +461,8 @@ void answerNamingDialog(const QString& name, const QString& comment = {})
             d->commentEdit()->setPlainText(comment);
         } else if (auto* s = qobject_cast<CRenameStgDlg*>(modal)) {
             s->nameEdit()->setText(name);
+        } else if (auto* f = qobject_cast<CRenameFileDlg*>(modal)) {
+            f->nameEdit()->setText(name);
         }
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->accept();
@@ -488,6 +491,44 @@ TEST_F(FilePropDlgTest, RenameGivesDataSetsAndStoragesTheirNewNamesThroughTheNam
     dialog->OnRename();
     EXPECT_EQ(file(0)->child(0)->text(0), QStringLiteral("Second storage"));
     EXPECT_TRUE(memory.DataSetExists(name, QStringLiteral("Second storage"), QStringLiteral("Renamed")));
+}
+
+TEST_F(FilePropDlgTest, TheSingleFileSettingFollowsARenameOfItsFileOnly)
+{
+    const QDir dir(env().root());
+    addData(doc, dir.filePath(QStringLiteral("a.spc")), QStringLiteral("A"));
+    addData(doc, dir.filePath(QStringLiteral("b.spc")), QStringLiteral("B"));
+    open();
+    auto fileNamed = [&](const QString& name) {
+        const QList<QTreeWidgetItem*> found = dialog->tree()->findItems(dir.filePath(name), Qt::MatchExactly);
+        return found.size() == 1 ? found.front() : nullptr;
+    };
+    select({fileNamed(QStringLiteral("a.spc"))});
+    dialog->button(CFilePropDlg::IDC_SINGLE_FILE)->click();
+    ASSERT_TRUE(dialog->m_bSingleFile);
+
+    struct Case {
+        const char* what;
+        QString from, to, singleFile;
+    };
+    const Case cases[] = {
+        {"another file: the setting stays", QStringLiteral("b.spc"), QStringLiteral("c.spc"),
+         QStringLiteral("a.spc")},
+        {"the setting's file: it follows", QStringLiteral("a.spc"), QStringLiteral("d.spc"),
+         QStringLiteral("d.spc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTreeWidgetItem* item = fileNamed(c.from);
+        ASSERT_NE(item, nullptr);
+        select({item});
+        answerNamingDialog(dir.filePath(c.to));
+        dialog->OnRename();
+        EXPECT_EQ(item->text(0), dir.filePath(c.to));
+        EXPECT_EQ(dialog->itemImage(item), CFilePropDlg::ImageFileModifiedSelected);
+        EXPECT_EQ(dialog->m_strSingleFile, dir.filePath(c.singleFile));
+        EXPECT_EQ(dialog->singleFileEdit()->text(), dir.filePath(c.singleFile));
+    }
 }
 
 class FilePropDlgNoHistoryTest : public FilePropDlgTest {
