@@ -140,7 +140,8 @@ public:
     BOOL SetEquationParams(const QString& column, SHORT kind, const QString& formula,
                            const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
                            const QString& operand3, const QString& operators) override;
-    void AfterLoad() override {}
+    // After the stored table is in place: its rows locked and its next standard as after a reading.
+    void AfterLoad() override { InitEntryState(); }
     void Recalculate() override;
     // Under auto-fill: an automatic ID into an empty row (row 1 takes the stem's first ID while
     // nothing is measured); with repeat naming only at a standard's first row.
@@ -215,6 +216,14 @@ public:
     {
         SetRowCellsLocked(sampleId, row, readOnly);
     }
+    // The last entry row (the leading complete rows) and the next standard to read; fromStart walks
+    // from row 1 and, in instrument mode, marks the row after the complete ones as the next. Under
+    // repeats or automatic IDs a complete row's ID is locked.
+    void UpdateEntryState(BOOL fromStart);
+    void FindNextRowToRead(int fromStart) override { UpdateEntryState(fromStart != 0); }
+    // The entry state of a table just read, by what was saved: data, a template with IDs or one
+    // without rows.
+    void InitEntryState();
 
     // ---- storage ----
     // A template keeps one row per standard (the single standard under a single-point
@@ -249,6 +258,8 @@ private:
     short rowOfSample(const QString& name) const;
     bool isIdShownElsewhere(const QString& id, short row) const;
     void storeSampleIdEdit(short row, const QString& text);
+    // In instrument mode the entry state follows a typed or renamed ID.
+    void afterSampleIdEdit(const QString& name);
     void storeNumberEdit(CColumnNode& column, short row, const QString& text);
     // A standard's concentration cell under a single-point calibration.
     void fillSinglePointConc(CColumnNode& column, const QString& sampleId, short row, double single);
@@ -263,6 +274,15 @@ private:
     void notSaved(const QString& sampleId);
     // A text of the table through the message service.
     void showMessage(UINT id);
+    // Whether the row holds every reading and, without repeats, every equation value (a blank
+    // needs none).
+    bool isRowComplete(short row, const QStringList& equationColumns);
+    QStringList equationColumnNames() const;
+    // A loaded table's rows: read rows locked and marked read as after their readings, the others
+    // open as a new row is.
+    void restoreRowStates();
+    // A template's rows: to be read again, each with an open concentration.
+    void openTemplateRows();
 
     // ---- readings ----
     // Set while the average of blank repeats is written.

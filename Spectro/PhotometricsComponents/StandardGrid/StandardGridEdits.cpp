@@ -3,6 +3,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
@@ -94,6 +95,9 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             continue;
         BOOL locked = TRUE;
         switch (column->m_nColumnType) {
+        case colSampleId:
+            // Open until the row is complete (the entry state locks it then).
+            continue;
         case colComments:
             locked = FALSE;
             break;
@@ -219,6 +223,7 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
         addSampleAtRow(name, row);
         m_bTableEmpty = FALSE;
         NotifyPagesChanged();
+        afterSampleIdEdit(name);
         return;
     }
     if (old == text)
@@ -237,6 +242,15 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
         ids->m_strDefaultName = BaseSampleName(name).section(u'_', 0, 0);
     m_bTableEmpty = FALSE;
     tableModified();
+    afterSampleIdEdit(name);
+}
+
+void CStandardGridCtrl::afterSampleIdEdit(const QString& name)
+{
+    // A repeat row named while its standard is read belongs to the reading under way.
+    if (m_nDataAcquireMode == 1 &&
+        !(m_nRepetitionCount > 1 && name.contains(tableString(IDS_REPEAT_SEPARATOR))))
+        UpdateEntryState(TRUE);
 }
 
 void CStandardGridCtrl::resendCurvePoint(const QString& sample, short row)

@@ -1,6 +1,9 @@
-// Cells of a standard's row that follow the row above or are locked as a whole.
+// Where entry stands: the leading complete rows, the next standard to read, a table just read
+// from storage; cells of a standard's row that follow the row above or are locked as a whole.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 
@@ -61,6 +64,151 @@ void CStandardGridCtrl::SetRowCellsLocked(const QString& sampleId, short row, BO
             continue;
         MakeCellEditable(*c, row, c->m_nTablePos, readOnly);
     }
+}
+
+QStringList CStandardGridCtrl::equationColumnNames() const
+{
+    QStringList names;
+    for (const auto& c : Columns())
+        if (!c->m_bDeleted && c->m_nTablePos >= 1 && c->m_nColumnType == colEquation)
+            names << c->m_strName;
+    return names;
+}
+
+bool CStandardGridCtrl::isRowComplete(short row, const QStringList& equationColumns)
+{
+    if (!HasAllWavelengthReadings(row))
+        return false;
+    if (m_nRepetitionCount > 1 || IsBlankRow(row))
+        return true;
+    for (const QString& name : equationColumns)
+        if (const short col = GetColumnTblPos(name);
+            col >= 1 && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(col)).isEmpty())
+            return false;
+    return true;
+}
+
+void CStandardGridCtrl::UpdateEntryState(BOOL fromStart)
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids || !Grid())
+        return;
+    const QStringList equations = equationColumnNames();
+    // Once read, a row under automatic IDs or repeats keeps its name: the IDs that follow it and
+    // its repeat rows are derived from it.
+    const bool lockIds = m_nRepetitionCount > 1 || IsAutoFillSelected();
+    const short rows = short(Grid()->GetRowCount());
+    short last = fromStart ? short(0) : std::clamp<short>(m_nCurrentEntryRow, 0, rows);
+    for (short r = short(last + 1); r <= rows; ++r) {
+        if (SampleIdAtRow(r).isEmpty() || !isRowComplete(r, equations))
+            break;
+        if (lockIds)
+            MakeCellEditable(*ids, r, ids->m_nTablePos, TRUE);
+        last = r;
+    }
+    m_nCurrentEntryRow = last;
+    SetRepeatState(short(last + 1));
+    if (fromStart && m_nDataAcquireMode == 1) {
+        if (last < 1) {
+            ids->SetCurrentSample(nullptr, 1);
+        } else {
+            // A single-point calibration reads its last row again.
+            const short next = IsSinglePointCalibration() && last == rows ? last : short(last + 1);
+            if (const QString id = SampleIdAtRow(next); !id.isEmpty()) {
+                ids->SetCurrentSample(&id, next);
+                ids->ShowRowNumber(*this);
+                ids->MarkNextSample(*this);
+            }
+        }
+    }
+    SetForNextSampleToRead(QString());
+}
+
+void CStandardGridCtrl::restoreRowStates()
+{
+    QStringList wavelengths;
+    for (const auto& c : Columns())
+        if (!c->m_bDeleted && c->m_nColumnType == colWavelength)
+            wavelengths << c->m_strName;
+    for (short row = 1; ROWCOL(row) <= Grid()->GetRowCount(); ++row) {
+        const QString id = SampleIdAtRow(row);
+        if (id.isEmpty())
+            continue;
+        // Only what was read counts as read: an unread standard's concentration stays open to
+        // typing, as before the save.
+        bool read = false;
+        for (const QString& name : std::as_const(wavelengths))
+            if (HasValidCell(name, row, TRUE)) {
+                SetSampleReadStatus(id, name, TRUE);
+                read = true;
+            }
+        if (read)
+            LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
+        MakeCellsEditable(id, row);
+    }
+}
+
+void CStandardGridCtrl::openTemplateRows()
+{
+    const short rows = short(Grid()->GetRowCount());
+    LockOutExistingRowData(rows, 1, FALSE, FALSE, FALSE);
+    for (const auto& c : Columns())
+        if (!c->m_bDeleted && (c->m_nColumnType == colFactor || c->m_nColumnType == colComments))
+            LockOutColumnExistingRowData(rows, 1, c.get(), FALSE);
+    CColumnNode* conc = FindColumnByType(colConcentration);
+    QStringList names;
+    GetSampleIdNames(names);
+    for (const QString& id : std::as_const(names)) {
+        SetSampleType(id, sampleNone);
+        if (const short row = GetSampleIDCurrentTblPos(id); conc && row >= 1)
+            MakeCellEditable(*conc, row, conc->m_nTablePos, FALSE);
+    }
+    m_bHasRowData = !names.isEmpty();
+}
+
+void CStandardGridCtrl::InitEntryState()
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (ids && Grid()) {
+        const ChangeLock lock(*this);
+        switch (GetTemplateMode()) {
+        case 0:
+            if (m_nRepetitionCount > 1)
+                ClearRepeatData(FALSE);
+            if (SampleIdAtRow(1).isEmpty()) {
+                m_nCurrentEntryRow = 0;
+                SetRepeatState(1);
+                SetRecalibrationPending(FALSE);
+            } else {
+                m_bHasRowData = TRUE;
+            }
+            restoreRowStates();
+            schedulePendingBlank();
+            if (m_nDataAcquireMode == 0) {
+                // Typed tables read no next sample: row 1 keeps only its number.
+                const QString header = Grid()->GetValueRowCol(1, 0);
+                if (const qsizetype blank = header.indexOf(u' '); blank >= 0)
+                    SetRowHeaderText(1, header.left(blank));
+            }
+            StoreColumnLayout();
+            break;
+        case 2:
+            m_bHaveMeasurement = FALSE;
+            SetRecalibrationPending(FALSE);
+            break;
+        case 1:
+            ids->ResetSettings();
+            SetRepeatState(1);
+            m_nCurrentEntryRow = 0;
+            openTemplateRows();
+            StoreColumnLayout();
+            break;
+        default:
+            break;
+        }
+    }
+    m_nTemplateMode = -1;
+    UpdateEntryState(FALSE);
 }
 
 } // namespace StandardGrid

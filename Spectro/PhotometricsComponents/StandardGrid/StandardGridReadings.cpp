@@ -215,6 +215,7 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
         tableModified();
         NotifyPagesChanged();
         m_bHasRowData = TRUE;
+        UpdateEntryState(FALSE);
         return TRUE;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("StdCtl: AddInstrumentEntry()."));
