@@ -123,9 +123,14 @@ void CSepGridCtrl::InitEntryState()
             Grid()->SetCurrentCell(1, 1);
         // The rows read keep their cells as they were while read: only their own cells open.
         const short completed = CountCompletedRows();
+        CSampleIDColNode* ids = sampleIdColumn();
         for (short row = 1; row <= completed; ++row)
-            if (const QString id = SampleIdAtRow(row); !id.isEmpty())
+            if (const QString id = SampleIdAtRow(row); !id.isEmpty()) {
                 MakeCellsEditable(id, row);
+                // An average is named after its sample: its ID is not typed over.
+                if (ids && ids->m_nTablePos >= 1 && GetSampleIDType(row) == sampleAverage)
+                    MakeCellEditable(*ids, row, ids->m_nTablePos, TRUE);
+            }
         StoreColumnLayout();
     }
     m_nTemplateMode = -1;

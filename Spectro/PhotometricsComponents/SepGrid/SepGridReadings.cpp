@@ -142,6 +142,8 @@ short CSepGridCtrl::enterReadingAt(CWavelengthColNode& column, short row, const 
         StoreWavelengthReading(column, row, column.m_nTablePos, value, sampleId, QString());
     }
     SetSampleReadStatus(sampleId, column.m_strName, TRUE);
+    // A read row takes typing only in its own cells (laboratory value, exclude, comments).
+    MakeCellsEditable(sampleId, row);
     ComputeForCurve(sampleId, column.m_strName, row, value);
     m_bHasRowData = TRUE;
     tableModified();

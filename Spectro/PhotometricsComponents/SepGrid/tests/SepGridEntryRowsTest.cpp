@@ -64,6 +64,19 @@ std::string gridCells(Table& t)
     return rows.join(QLatin1Char('\n')).toStdString();
 }
 
+// Which cells of the rows read take no typing ('x') and which do ('.').
+std::string lockedCells(Table& t)
+{
+    QStringList rows;
+    for (TevGrid::ROWCOL r = 1; r <= TevGrid::ROWCOL(t->CountCompletedRows()); ++r) {
+        QString row;
+        for (TevGrid::ROWCOL c = 1; c <= t->Grid()->GetColCount(); ++c)
+            row += t->Grid()->ComposeStyleRowCol(r, c).GetReadOnly() ? u'x' : u'.';
+        rows << row;
+    }
+    return rows.join(QLatin1Char('\n')).toStdString();
+}
+
 // Where the set stands, as the host and the user see it.
 std::string entryState(Table& t)
 {
@@ -139,6 +152,7 @@ TEST(SepGridLoadedEntry, ASavedTableGoesOnWhereItStood)
         ASSERT_EQ(loaded->ReadFromStg(storage.get()), S_OK);
         EXPECT_EQ(entryState(loaded), entryState(t));
         EXPECT_EQ(gridCells(loaded), gridCells(t));
+        EXPECT_EQ(lockedCells(loaded), lockedCells(t));
         EXPECT_EQ(loaded->IsSepCalcComplete(), t->IsSepCalcComplete());
 
         if (c.readings) {
