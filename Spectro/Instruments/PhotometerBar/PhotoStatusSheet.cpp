@@ -1,6 +1,7 @@
 #include "Spectro/Instruments/PhotometerBar/PhotoStatusSheet.h"
 
 #include "Spectro/Instruments/PhotometerBar/PhotometerBar.h"
+#include "Spectro/Instruments/PhotometerBar/PhotometerBarShared.h"
 #include "Spectro/Instruments/PhotometerBar/PhotometerBarWindow.h"
 
 #include "Common/TevUI/Help.h"
@@ -66,12 +67,6 @@ const char* const kUserValueTypes[9] = {"None",
                                         "Reciprocal of reading",
                                         "Log 10 of Reciprocal of reading",
                                         "Standard Concentration"};
-
-QString number(double v, int digits)
-{
-    TevUtil::CIntlNumber n;
-    return n.Format(v, digits);
-}
 
 template <class W>
 W* control(W* w, int id)

@@ -7,6 +7,7 @@
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Automation.h"
 #include "Spectro/Instruments/PhotometerBar/PhotoStatusSheet.h"
+#include "Spectro/Instruments/PhotometerBar/PhotometerBarShared.h"
 #include "Spectro/Instruments/PhotometerBar/PhotometerBarWindow.h"
 
 #include <QApplication>
@@ -22,9 +23,7 @@ namespace PhotometerBar {
 namespace {
 
 constexpr double kEpsilon = 2.220446049250313e-16;
-constexpr UINT MB_ICONEXCLAMATION_ = 0x30;
 const QString kOff = QStringLiteral("OFF");
-const QString kNoInstrument = QStringLiteral("NO INSTRUMENT");
 const QString kTimedOut = QStringLiteral("Instrument timed out.");
 const QString kModeListError = QStringLiteral("Error retrieving the measurement mode list from the instrument.");
 const QString kViewItem = QStringLiteral("&Photometer Status");

@@ -4,6 +4,7 @@
 #include "Common/TevUI/SysColors.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Spectro/Instruments/PhotometerBar/PhotometerBar.h"
+#include "Spectro/Instruments/PhotometerBar/PhotometerBarShared.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -14,17 +15,6 @@
 #include <QVBoxLayout>
 
 namespace PhotometerBar {
-
-namespace {
-const QString kNoInstrument = QStringLiteral("NO INSTRUMENT");
-constexpr UINT MB_ICONEXCLAMATION_ = 0x30;
-
-QString number(double v, int digits)
-{
-    TevUtil::CIntlNumber n;
-    return n.Format(v, digits);
-}
-} // namespace
 
 QColor ResolveColor(DWORD value)
 {

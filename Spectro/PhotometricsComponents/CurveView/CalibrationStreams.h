@@ -21,6 +21,8 @@
 namespace CurveView {
 
 inline constexpr int kPropertiesBytes = 62;
+// Larger streams are not a calibration's: refused before they are read.
+inline constexpr quint64 kMaxStreamBytes = quint64(256) << 20;
 
 QByteArray EncodeProperties(const CalibrationSettings& settings);
 bool DecodeProperties(const QByteArray& bytes, CalibrationSettings& settings);

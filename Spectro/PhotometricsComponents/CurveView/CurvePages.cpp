@@ -24,7 +24,7 @@ constexpr DWORD kStatsHelpId = 22600;
 constexpr DWORD kEquationHelpId = 22601;
 constexpr int kOrderTexts = 5;
 
-double number(const Variant& v)
+double asDouble(const Variant& v)
 {
     Variant d;
     return SUCCEEDED(VariantChangeType(&d, &v, 0, VT_R8)) ? d.dblVal : 0.0;
@@ -150,11 +150,11 @@ void CEquationPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         DDP_Property(pDX, DISPID_THROUGHZERO, zero);
         DDP_Property(pDX, DISPID_XDECIMALPOINTS, xDecimals);
         DDP_Property(pDX, DISPID_YDECIMALPOINTS, yDecimals);
-        const int m_Order = int(number(order));
+        const int m_Order = int(asDouble(order));
         m_order->setCurrentIndex(m_Order >= 0 && m_Order < kOrderTexts ? m_Order : -1);
-        m_throughZero->setChecked(number(zero) != 0);
-        m_xDecimals->setText(QString::number(long(number(xDecimals))));
-        m_yDecimals->setText(QString::number(long(number(yDecimals))));
+        m_throughZero->setChecked(asDouble(zero) != 0);
+        m_xDecimals->setText(QString::number(long(asDouble(xDecimals))));
+        m_yDecimals->setText(QString::number(long(asDouble(yDecimals))));
 
         const DISPID coefficients[] = {DISPID_K0, DISPID_K1, DISPID_K2, DISPID_K3};
         const int values[] = {IDC_K0, IDC_K1, IDC_K2, IDC_K3};
@@ -162,7 +162,7 @@ void CEquationPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
             Variant v;
             DDP_Property(pDX, coefficients[k], v);
             TevUtil::CIntlNumber n;
-            label(values[k])->setText(n.Format(number(v), 5));
+            label(values[k])->setText(n.Format(asDouble(v), 5));
         }
         // The rows the curve form has; the spline and the average of tangents leave them.
         if (m_Order >= 0 && m_Order <= 2)
@@ -171,7 +171,7 @@ void CEquationPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         label(IDC_ORDER_TEXT)
             ->setText(m_Order >= 0 && m_Order < kOrderTexts ? curveString(IDS_ORDER_1ST + UINT(m_Order))
                                                             : QString());
-        label(IDC_THROUGH_ZERO_TEXT)->setText(curveString(number(zero) != 0 ? IDS_TRUE : IDS_FALSE));
+        label(IDC_THROUGH_ZERO_TEXT)->setText(curveString(asDouble(zero) != 0 ? IDS_TRUE : IDS_FALSE));
     }
     m_exchanging = false;
     DDP_PostProcessing(pDX);
@@ -274,14 +274,14 @@ void CStatsPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
                 DDP_Property(pDX, b.property, value);
             } else {
                 DDP_Property(pDX, b.property, value);
-                box(b.id)->setChecked(number(value) != 0);
+                box(b.id)->setChecked(asDouble(value) != 0);
             }
         }
         // The curve type is the control's to set: the page reads it only.
         if (!pDX->m_bSaveAndValidate) {
             Variant type;
             DDP_Property(pDX, DISPID_CURVETYPE, type);
-            m_curveType = SHORT(number(type));
+            m_curveType = SHORT(asDouble(type));
             m_curveTypeEdit->setText(QString::number(m_curveType));
         }
         DDP_PostProcessing(pDX);

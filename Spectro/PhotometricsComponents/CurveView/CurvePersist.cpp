@@ -25,7 +25,6 @@ namespace {
 
 constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kOpen = STGM_READ | STGM_SHARE_EXCLUSIVE;
-constexpr quint64 kMaxStreamBytes = quint64(256) << 20;
 
 const QString kControlInfo = QStringLiteral("Control Info");
 const QString kProperties = QStringLiteral("Properties");

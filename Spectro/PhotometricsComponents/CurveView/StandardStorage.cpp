@@ -12,8 +12,6 @@ namespace {
 
 const QString kLineAttributes = QStringLiteral("Line Attributes");
 const QString kOriginalData = QStringLiteral("Original Data");
-// Larger streams are not a data set's: refused before they are read.
-constexpr quint64 kMaxStreamBytes = quint64(256) << 20;
 
 Platform::Com::Variant arrayOf(const std::vector<double>& values)
 {

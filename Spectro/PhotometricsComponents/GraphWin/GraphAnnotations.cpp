@@ -1,20 +1,12 @@
 // Markers at the points of a series and markers stamped on the window.
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
+#include "Spectro/PhotometricsComponents/GraphWin/ColorRef.h"
 #include "Spectro/PhotometricsComponents/GraphWin/Markers.h"
 
 #include <QPainter>
 
 using namespace GraphWin;
-
-namespace {
-
-QColor toQColor(COLORREF c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-} // namespace
 
 QFont CGraphPrv::AnnotationFont(const PlotDevice& device) const
 {
@@ -26,7 +18,7 @@ QFont CGraphPrv::AnnotationFont(const PlotDevice& device) const
 
 void CGraphPrv::AnnotatePlotData(QPainter& painter, const PlotDevice& device, const CPlotData& series)
 {
-    const QColor color = device.color ? toQColor(series.m_crColor) : QColor(Qt::black);
+    const QColor color = device.color ? ToQColor(series.m_crColor) : QColor(Qt::black);
     painter.save();
     painter.setPen(QPen(color, 0));
     painter.setBrush(color);
@@ -45,7 +37,7 @@ int CGraphPrv::AnnotatePoint(double x, double y, int axis, DWORD color, int styl
     const QFont font = AnnotationFont(PlotDevice::of(this));
     AddOverlay(
         [=](QPainter& painter) {
-            const QColor c = IsColorDevice(painter.device()) ? toQColor(color) : QColor(Qt::black);
+            const QColor c = IsColorDevice(painter.device()) ? ToQColor(color) : QColor(Qt::black);
             painter.setClipRect(QRect(p.left, p.top, p.width() + 1, p.height() + 1));
             painter.setPen(QPen(c, width <= 1 ? 0 : width));
             painter.setBrush(c);
@@ -75,7 +67,7 @@ int CGraphPrv::AnnotateLine(const QString& name, int style, int step)
     const QFont font = AnnotationFont(PlotDevice::of(this));
     AddOverlay(
         [=](QPainter& painter) {
-            const QColor c = IsColorDevice(painter.device()) ? toQColor(color) : QColor(Qt::black);
+            const QColor c = IsColorDevice(painter.device()) ? ToQColor(color) : QColor(Qt::black);
             painter.setClipRect(QRect(p.left, p.top, p.width() + 1, p.height() + 1));
             painter.setBrush(c);
             painter.setPen(QPen(c, 0));

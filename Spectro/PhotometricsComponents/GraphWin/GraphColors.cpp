@@ -2,13 +2,13 @@
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
 #include "Spectro/PhotometricsComponents/GraphWin/ColorLibrary.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphWinShared.h"
 #include "Spectro/PhotometricsComponents/GraphWin/RegValueFunctions.h"
 
 using namespace GraphWin;
 
 namespace {
 
-const char kGraphKey[] = "SOFTWARE\\Tessarin\\Graph";
 const char kCustomColorsKey[] = "Custom Colors";
 const char kBackgroundValue[] = "Background Color";
 

@@ -1,6 +1,8 @@
 // Painting a graph into any painter: frame, tick marks, axis annotation and series.
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 
+#include "Spectro/PhotometricsComponents/GraphWin/ColorRef.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphWinShared.h"
 #include "Spectro/PhotometricsComponents/GraphWin/NumberFormat.h"
 
 #include <QPainter>
@@ -12,33 +14,10 @@ using namespace GraphWin;
 
 namespace {
 
-QColor toQColor(COLORREF c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-Qt::PenStyle penStyle(int lineType)
-{
-    switch (lineType) {
-    case 1:
-        return Qt::DashLine;
-    case 2:
-        return Qt::DotLine;
-    case 3:
-        return Qt::DashDotLine;
-    case 4:
-        return Qt::DashDotDotLine;
-    case 5:
-        return Qt::NoPen;
-    default:
-        return Qt::SolidLine;
-    }
-}
-
 QPen makePen(COLORREF color, int lineType, int width, bool colorDevice)
 {
-    QPen pen(colorDevice ? toQColor(color) : QColor(Qt::black));
-    pen.setStyle(penStyle(lineType));
+    QPen pen(colorDevice ? ToQColor(color) : QColor(Qt::black));
+    pen.setStyle(LinePenStyle(lineType));
     // A cosmetic one-pixel pen with square caps covers both end points, as a line's ends must be
     // (a series of two points draws both); wider pens end round.
     pen.setWidth(width <= 1 ? 0 : width);
@@ -107,7 +86,7 @@ int CGraphPrv::Plot(QPainter& painter, const PlotDevice& device, BOOL dataOnly)
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (!dataOnly) {
         const Rect& p = m_s.plotRect;
-        const QColor brush = device.color ? toQColor(m_s.backgroundColor) : QColor(Qt::white);
+        const QColor brush = device.color ? ToQColor(m_s.backgroundColor) : QColor(Qt::white);
         painter.fillRect(QRect(p.left, p.top, p.width() + 1, p.height() + 1), brush);
         painter.setPen(makePen(m_s.gridColor, 0, 1, device.color));
         painter.setBrush(Qt::NoBrush);
@@ -229,7 +208,7 @@ void CGraphPrv::PutLabels(QPainter& painter, const PlotDevice& device)
     const TextMetrics m = labelMetrics(device.device);
     painter.save();
     painter.setFont(font);
-    painter.setPen(device.color ? toQColor(m_s.labelColor) : QColor(Qt::black));
+    painter.setPen(device.color ? ToQColor(m_s.labelColor) : QColor(Qt::black));
     const int lh = m.lineHeight();
     const int q = m.tmHeight / 4 + 1;
     const int v = m.numericCharWidth + m.tmOverhang;

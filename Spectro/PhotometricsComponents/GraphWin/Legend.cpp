@@ -3,6 +3,7 @@
 #include "Spectro/PhotometricsComponents/GraphWin/ColorRef.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphWinShared.h"
 #include "Spectro/PhotometricsComponents/GraphWin/LegendOptions.h"
 #include "Spectro/PhotometricsComponents/GraphWin/Markers.h"
 
@@ -20,21 +21,6 @@ namespace {
 
 // The thickness a collapsed legend keeps along its edge.
 constexpr int kFrame = 4;
-
-enum Role : int {
-    ColorRole = Qt::UserRole + 1,
-    PenStyleRole,
-    WidthRole,
-    MarkerRole,
-    BackgroundRole,
-};
-
-Qt::PenStyle penStyle(int lineType)
-{
-    static const Qt::PenStyle styles[] = {Qt::SolidLine,   Qt::DashLine,       Qt::DotLine,
-                                          Qt::DashDotLine, Qt::DashDotDotLine, Qt::NoPen};
-    return lineType >= 0 && lineType < 6 ? styles[lineType] : Qt::SolidLine;
-}
 
 // A sample of the line and its marker, then the name.
 class LegendDelegate : public QStyledItemDelegate {
@@ -57,7 +43,7 @@ public:
         painter->setBrush(ToQColor(index.data(BackgroundRole).toUInt()));
         painter->drawRect(box);
         QPen line(color, std::max(0, index.data(WidthRole).toInt() <= 1 ? 0 : index.data(WidthRole).toInt()));
-        line.setStyle(penStyle(index.data(PenStyleRole).toInt()));
+        line.setStyle(LinePenStyle(index.data(PenStyleRole).toInt()));
         painter->setPen(line);
         painter->drawLine(r.left() + 6, mid, r.left() + 34, mid);
         if (const int marker = index.data(MarkerRole).toInt()) {

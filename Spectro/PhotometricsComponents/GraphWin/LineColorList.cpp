@@ -2,6 +2,7 @@
 
 #include "Spectro/PhotometricsComponents/GraphWin/ColorRef.h"
 #include "Spectro/PhotometricsComponents/GraphWin/DialogItems.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphWinShared.h"
 #include "Spectro/PhotometricsComponents/GraphWin/Markers.h"
 #include "Spectro/PhotometricsComponents/GraphWin/Pickers.h"
 
@@ -14,8 +15,6 @@
 using namespace GraphWin;
 
 namespace {
-
-enum Role : int { ColorRole = Qt::UserRole + 1, PenStyleRole, WidthRole, MarkerRole, BackgroundRole };
 
 class LineColorDelegate : public QStyledItemDelegate {
 public:

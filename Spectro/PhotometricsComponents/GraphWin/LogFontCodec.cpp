@@ -2,6 +2,7 @@
 
 #include "Platform/CodePage/CodePage.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphStrings.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphWinShared.h"
 #include "Spectro/PhotometricsComponents/GraphWin/RegValueFunctions.h"
 #include "Spectro/PhotometricsComponents/GraphWin/TextMetrics.h"
 
@@ -13,7 +14,6 @@ namespace GraphWin {
 
 namespace {
 
-const char kGraphKey[] = "SOFTWARE\\Tessarin\\Graph";
 const char kColorValue[] = "DefaultLabelColor";
 const char kPointSizeValue[] = "DefaultLabelPointSize";
 const char kFontValue[] = "DefaultLabelFont";

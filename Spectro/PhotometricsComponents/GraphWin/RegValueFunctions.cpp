@@ -10,7 +10,7 @@ using Platform::Registry::ValueType;
 
 namespace {
 
-QString text(const char* s)
+QString fromUtf8(const char* s)
 {
     return QString::fromUtf8(s);
 }
@@ -19,11 +19,11 @@ QString text(const char* s)
 bool readExact(const Key& key, const char* subKey, const char* name, BYTE* out, DWORD size)
 {
     Key where = key;
-    if (subKey && key.open(text(subKey), where, Access::Read) != ERROR_SUCCESS)
+    if (subKey && key.open(fromUtf8(subKey), where, Access::Read) != ERROR_SUCCESS)
         return false;
     ValueType type = ValueType::None;
     DWORD got = size;
-    return where.queryValue(text(name), &type, out, &got) == ERROR_SUCCESS && got == size;
+    return where.queryValue(fromUtf8(name), &type, out, &got) == ERROR_SUCCESS && got == size;
 }
 
 int read(const Key& key, const char* subKey, const char* name, BYTE* out, const BYTE* defaultValue,
@@ -46,9 +46,9 @@ bool write(const Key& key, const char* subKey, const char* name, ValueType type,
     if (!key.isOpen() || key.open(QString(), self, Access::ReadWrite) != ERROR_SUCCESS)
         return false;
     Key where = self;
-    if (subKey && self.create(text(subKey), where) != ERROR_SUCCESS)
+    if (subKey && self.create(fromUtf8(subKey), where) != ERROR_SUCCESS)
         return false;
-    return where.setValue(text(name), type, data, size) == ERROR_SUCCESS;
+    return where.setValue(fromUtf8(name), type, data, size) == ERROR_SUCCESS;
 }
 
 } // namespace

@@ -17,7 +17,7 @@ QString title(UINT id)
     return s.section(QLatin1Char(','), 1, 1);
 }
 
-QString number(double value, int decimals)
+QString exportNumber(double value, int decimals)
 {
     return IsSet(value) ? TevUtil::CIntlNumber(value, decimals).Format(decimals) : QStringLiteral("****");
 }
@@ -42,9 +42,9 @@ BOOL CAreaMeterCtrl::SaveAsAscii(const char* name, const char* fileName, const c
     for (const CAcRegionObj* r : set->regions.InRowOrder()) {
         if (!IsSet(r->start) && !IsSet(r->end))
             continue;
-        out += number(r->start, m_rangeDecPts) + d + number(r->end, m_rangeDecPts) + d +
-               number(r->divisor, m_resultsDecPts) + d + number(r->area, m_resultsDecPts) + d +
-               number(r->result, m_resultsDecPts) + d + q + r->description + q + eol;
+        out += exportNumber(r->start, m_rangeDecPts) + d + exportNumber(r->end, m_rangeDecPts) + d +
+               exportNumber(r->divisor, m_resultsDecPts) + d + exportNumber(r->area, m_resultsDecPts) + d +
+               exportNumber(r->result, m_resultsDecPts) + d + q + r->description + q + eol;
     }
     // Written beside the target and renamed, so a failure leaves an existing file as it was.
     return SpectroControl::WriteTextBeside(QString::fromUtf8(fileName), out) ? TRUE : FALSE;

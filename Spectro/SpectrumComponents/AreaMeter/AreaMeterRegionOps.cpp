@@ -12,15 +12,6 @@ namespace AreaMeter {
 
 namespace {
 
-// A text of the library (its language library, else the built-in one); its small ids meet other
-// libraries' texts along the resource chain.
-QString text(UINT id)
-{
-    QString s;
-    Platform::Resources::loadComponentString(areaMeterBuiltInResources(), id, s);
-    return s;
-}
-
 int ask(const QString& message, UINT id, UINT style)
 {
     TevUtil::Message m;
@@ -43,9 +34,13 @@ QString cell(double value, int decimals)
 
 } // namespace
 
+// A text of the library (its language library, else the built-in one); its small ids meet other
+// libraries' texts along the resource chain.
 QString CAreaMeterCtrl::Text(UINT id)
 {
-    return text(id);
+    QString s;
+    Platform::Resources::loadComponentString(areaMeterBuiltInResources(), id, s);
+    return s;
 }
 
 void CAreaMeterCtrl::Record(int kind, const QString& dataSet, const CAcRegionObj& region, double oldA,
@@ -130,7 +125,7 @@ void CAreaMeterCtrl::History(const QString& line)
 void CAreaMeterCtrl::HistoryLimits(UINT id, int row, double start, double end)
 {
     const int p = m_rangeDecPts;
-    History(QString::asprintf(text(id).toUtf8().constData(), row, p, start, p, end));
+    History(QString::asprintf(Text(id).toUtf8().constData(), row, p, start, p, end));
 }
 
 void CAreaMeterCtrl::DefaultDivisor(const CAcDataObj& set, CAcRegionObj& region, int row) const
@@ -284,7 +279,7 @@ void CAreaMeterCtrl::SetRange(double start, double end)
         return;
     const PointSpan span = set->Span();
     if (!span.Usable() || start < span.Lowest() || end > span.Highest()) {
-        ask(text(IDS_RANGE_OUTSIDE_DATA), IDS_RANGE_OUTSIDE_DATA, MB_OK);
+        ask(Text(IDS_RANGE_OUTSIDE_DATA), IDS_RANGE_OUTSIDE_DATA, MB_OK);
         return;
     }
     SnapToDataPoint(span, start);
@@ -311,7 +306,7 @@ void CAreaMeterCtrl::SetRange(double start, double end)
     Refill(*set);
     Announce(false, set->name, *r, m_zeroBaseline);
     const int p = m_rangeDecPts;
-    History(QString::asprintf(text(IDS_HISTORY_RANGE).toUtf8().constData(), row, p, oldStart, p, oldEnd, p,
+    History(QString::asprintf(Text(IDS_HISTORY_RANGE).toUtf8().constData(), row, p, oldStart, p, oldEnd, p,
                               start, p, end));
 }
 
@@ -333,7 +328,7 @@ void CAreaMeterCtrl::SetRegionDivisor(double divisor)
     Refill(*set);
     Announce(false, set->name, *r, m_zeroBaseline);
     const int p = m_resultsDecPts;
-    History(QString::asprintf(text(IDS_HISTORY_DIVISOR).toUtf8().constData(), row, p, old, p, divisor));
+    History(QString::asprintf(Text(IDS_HISTORY_DIVISOR).toUtf8().constData(), row, p, old, p, divisor));
 }
 
 void CAreaMeterCtrl::SetRegionColor(int row, LONG colour, LONG hatch)
@@ -496,7 +491,7 @@ BOOL CAreaMeterCtrl::CommitCell(int row, int column, const QString& typed)
     if (column != kColumnDescription) {
         TevUtil::CIntlNumber number;
         if (!number.Parse(typed)) {
-            ask(text(IDS_INVALID_NUMBER), IDS_INVALID_NUMBER, MB_OK | MB_ICONEXCLAMATION);
+            ask(Text(IDS_INVALID_NUMBER), IDS_INVALID_NUMBER, MB_OK | MB_ICONEXCLAMATION);
             m_unreadNumber = true;
             return FALSE;
         }
@@ -507,7 +502,7 @@ BOOL CAreaMeterCtrl::CommitCell(int row, int column, const QString& typed)
     case kColumnStart:
     case kColumnEnd:
         if (!span.Contains(v)) {
-            ask(text(IDS_RANGE_OUTSIDE_DATA), IDS_RANGE_OUTSIDE_DATA, MB_OK);
+            ask(Text(IDS_RANGE_OUTSIDE_DATA), IDS_RANGE_OUTSIDE_DATA, MB_OK);
             return FALSE;
         }
         SnapToDataPoint(span, v);
@@ -518,7 +513,7 @@ BOOL CAreaMeterCtrl::CommitCell(int row, int column, const QString& typed)
         break;
     case kColumnDivisor:
         if (v == 0) {
-            ask(text(IDS_ZERO_DIVISOR), IDS_ZERO_DIVISOR, MB_OK);
+            ask(Text(IDS_ZERO_DIVISOR), IDS_ZERO_DIVISOR, MB_OK);
             return FALSE;
         }
         r->divisor = v;
@@ -544,16 +539,16 @@ BOOL CAreaMeterCtrl::CommitCell(int row, int column, const QString& typed)
         Announce(false, set->name, *r, m_zeroBaseline);
         if (column == kColumnDescription) {
             Record(TaskDescription, set->name, *r, 0, 0, 0, 0, oldDescription, r->description);
-            History(QString::asprintf(text(IDS_HISTORY_DESCRIPTION).toUtf8().constData(), row));
+            History(QString::asprintf(Text(IDS_HISTORY_DESCRIPTION).toUtf8().constData(), row));
         } else if (column == kColumnDivisor) {
             Record(TaskDivisor, set->name, *r, oldDivisor, 0, r->divisor, 0);
             const int p = m_resultsDecPts;
-            History(QString::asprintf(text(IDS_HISTORY_DIVISOR).toUtf8().constData(), row, p, oldDivisor, p,
+            History(QString::asprintf(Text(IDS_HISTORY_DIVISOR).toUtf8().constData(), row, p, oldDivisor, p,
                                       r->divisor));
         } else {
             Record(TaskRange, set->name, *r, oldStart, oldEnd, r->start, r->end);
             const int p = m_rangeDecPts;
-            History(QString::asprintf(text(IDS_HISTORY_RANGE).toUtf8().constData(), row, p, oldStart, p,
+            History(QString::asprintf(Text(IDS_HISTORY_RANGE).toUtf8().constData(), row, p, oldStart, p,
                                       oldEnd, p, r->start, p, r->end));
         }
     }
@@ -572,7 +567,7 @@ void CAreaMeterCtrl::OnDeleteRegions(int first, int last)
         last = set->regions.RowCount() - 1;
     if (last < first)
         return;
-    const QString question = QString::asprintf(text(IDS_ASK_REMOVE).toUtf8().constData(), first, last);
+    const QString question = QString::asprintf(Text(IDS_ASK_REMOVE).toUtf8().constData(), first, last);
     if (ask(question, IDS_ASK_REMOVE, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     for (int row = last; row >= first; --row) {

@@ -3,7 +3,7 @@
 #include "Common/TevGrid/GridPrint.h"
 #include "Common/TevOcx/UndoProp.h"
 #include "Common/TevUtil/DatasetName.h"
-#include "Spectro/SpectrumComponents/DataList/DataListStrings.h"
+#include "Spectro/SpectrumComponents/DataList/DataListShared.h"
 
 #include <QResizeEvent>
 
@@ -12,8 +12,6 @@
 namespace DataList {
 
 namespace {
-
-const auto text = &DataListText;
 
 // The committed value becomes the property's value when a handler is left, however it is left.
 template <class T> struct CommitOnExit {

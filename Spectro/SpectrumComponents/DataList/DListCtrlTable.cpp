@@ -6,7 +6,7 @@
 #include "Common/TevGrid/GridPrint.h"
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/MessageService.h"
-#include "Spectro/SpectrumComponents/DataList/DataListStrings.h"
+#include "Spectro/SpectrumComponents/DataList/DataListShared.h"
 #include "Spectro/SpectrumComponents/DataList/MoveColTask.h"
 #include "Spectro/SpectrumComponents/SpectroControl/SymbolCell.h"
 
@@ -17,12 +17,6 @@
 #include <cfloat>
 
 namespace DataList {
-
-namespace {
-
-const auto text = &DataListText;
-
-} // namespace
 
 // ---- fills ----
 

@@ -3,18 +3,12 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/SpectrumComponents/PeakFinder/IPeakFinder.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderCtrl.h"
-#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderShared.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 
 namespace PeakFinder {
-
-namespace {
-
-const auto text = &PeakFinderText;
-
-} // namespace
 
 // ---- the dialogs ----
 

@@ -3,7 +3,7 @@
 #include "Common/Index/IndexCtrl.h"
 #include "Common/TevGrid/GridPrint.h"
 #include "Common/TevUtil/DatasetName.h"
-#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderShared.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakTable.h"
 #include "Spectro/SpectrumComponents/PeakFinder/TblGrid.h"
 #include "Spectro/SpectrumComponents/SpectroControl/TableStrip.h"
@@ -19,8 +19,6 @@
 namespace PeakFinder {
 
 namespace {
-
-const auto text = &PeakFinderText;
 
 QStringList toList(const std::vector<QString>& keys)
 {

@@ -5,14 +5,12 @@
 
 #include "Common/TevOcx/UndoProp.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderIds.h"
-#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderShared.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderUndo.h"
 
 namespace PeakFinder {
 
 namespace {
-
-const auto text = &PeakFinderText;
 
 // Each detection setting's kind: its dispatch id, its undo text and its value in the settings.
 struct SettingRow {

@@ -9,7 +9,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderIds.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderSettings.h"
-#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderShared.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderUndo.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakTable.h"
 
@@ -21,12 +21,6 @@
 #include <QMimeData>
 
 namespace PeakFinder {
-
-namespace {
-
-const auto text = &PeakFinderText;
-
-} // namespace
 
 // ---- descriptions ----
 

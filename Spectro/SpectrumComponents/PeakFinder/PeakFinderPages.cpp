@@ -3,7 +3,7 @@
 #include "Common/TevUI/IntlEdit.h"
 #include "Common/TevUtil/Validation.h"
 #include "Spectro/SpectrumComponents/PeakFinder/IPeakFinder.h"
-#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderShared.h"
 #include "Spectro/SpectrumComponents/SpectroControl/PageValues.h"
 
 #include <QCheckBox>
@@ -17,8 +17,6 @@ namespace PeakFinder {
 using Platform::Com::Variant;
 
 namespace {
-
-const auto text = &PeakFinderText;
 
 const auto number = &SpectroControl::PropertyNumber;
 

@@ -7,7 +7,7 @@
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointFinderFiles.h"
-#include "Spectro/SpectrumComponents/PointFinder/PointFinderStrings.h"
+#include "Spectro/SpectrumComponents/PointFinder/PointFinderShared.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointTasks.h"
 
 #include <QResizeEvent>
@@ -18,11 +18,6 @@
 namespace PointFinder {
 
 namespace {
-
-QString text(UINT id)
-{
-    return PointFinderText(id);
-}
 
 // The table uses the largest single-precision value for "no value".
 constexpr double kNoValue = FLT_MAX;

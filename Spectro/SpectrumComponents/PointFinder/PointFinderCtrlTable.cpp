@@ -9,7 +9,7 @@
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/PropertyPage.h"
-#include "Spectro/SpectrumComponents/PointFinder/PointFinderStrings.h"
+#include "Spectro/SpectrumComponents/PointFinder/PointFinderShared.h"
 #include "Spectro/SpectrumComponents/PointFinder/PointTasks.h"
 #include "Spectro/SpectrumComponents/SpectroControl/TableStrip.h"
 
@@ -26,15 +26,6 @@
 #include <algorithm>
 
 namespace PointFinder {
-
-namespace {
-
-QString text(UINT id)
-{
-    return PointFinderText(id);
-}
-
-} // namespace
 
 CPointFinderGridWnd* CPointFinderCtrl::CurrentTable() const
 {

@@ -13,7 +13,7 @@
 using namespace SpectrumGraph;
 using Platform::Com::Variant;
 
-namespace {
+namespace GraphDispatchTesting {
 
 // Argument codes: s text, h short, l long (and BOOL), d double, L long by reference, D double by
 // reference, U object, P object out, V VARIANT out, A array of texts.
@@ -193,8 +193,6 @@ struct Graph {
     ComPtr<ISpectrumGraph> ref;
 };
 
-} // namespace
-
 TEST(GraphDispatch, TheTableHoldsEveryMemberWithItsNameAndArgumentTypes)
 {
     const auto& table = CSpectrumGraph::dispatchTable();
@@ -284,3 +282,5 @@ TEST(GraphDispatch, APropertyAnswersItsValueAndTakesANewOne)
     EXPECT_NE(result.lVal, 0);
     EXPECT_FALSE(graph.g->GetTimeCourseReset());
 }
+
+} // namespace GraphDispatchTesting

@@ -7,7 +7,7 @@
 
 using namespace GraphWin;
 
-namespace {
+namespace GraphColorsTesting {
 
 const double kX[] = {1, 2};
 
@@ -15,8 +15,6 @@ QString seriesName(int i)
 {
     return QStringLiteral("s%1").arg(i);
 }
-
-} // namespace
 
 TEST(GraphColors, OnlyModesOneToThreeAreAccepted)
 {
@@ -173,3 +171,5 @@ TEST_F(GraphColorsRegistry, BackgroundColourUnderTheCallersKey)
     EXPECT_EQ(color, 0x00AA00u);
     EXPECT_EQ(other.LoadBackgroundColor(Platform::Registry::Key()), GRAPH_FAILED);
 }
+
+} // namespace GraphColorsTesting

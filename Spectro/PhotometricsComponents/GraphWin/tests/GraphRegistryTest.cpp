@@ -11,7 +11,7 @@ using Platform::Registry::Key;
 using Platform::Registry::Value;
 using Platform::Registry::ValueType;
 
-namespace {
+namespace GraphRegistryTesting {
 
 class GraphRegistry : public Testing::TempEnvTest {
 protected:
@@ -95,8 +95,6 @@ void changeEverything(CGraph& g)
     g.SetLogFont(&lf, 120, 0x0000FF);
 }
 
-} // namespace
-
 TEST_F(GraphRegistry, WhatIsSavedComesBackWithExactValueTypes)
 {
     const Key k = key();
@@ -176,3 +174,5 @@ TEST_F(GraphRegistry, StoredLimitsCloserThanTheSpanComeBackWidened)
     EXPECT_DOUBLE_EQ(high, 5.001);
     EXPECT_NEAR(high - low, 0.01, 1e-6);
 }
+
+} // namespace GraphRegistryTesting

@@ -12,7 +12,7 @@
 
 using namespace GraphWin;
 
-namespace {
+namespace GraphTransformTesting {
 
 class GraphTransform : public ::testing::Test {
 protected:
@@ -39,8 +39,6 @@ protected:
     CGraphPrv graph;
     Rect plot;
 };
-
-} // namespace
 
 TEST_F(GraphTransform, LimitsMapOntoThePlotEdges)
 {
@@ -176,3 +174,5 @@ TEST_F(GraphTransform, ReducedPixelsAreKeptUntilValuesLimitsOrLayoutChange)
     graph.UpdatePlotData(QStringLiteral("s"), x, y2, 0, 3);
     EXPECT_NE(graph.OptimizePoints(s).front(), (Point{-1, -1}));
 }
+
+} // namespace GraphTransformTesting

@@ -10,7 +10,7 @@
 
 using namespace GraphWin;
 
-namespace {
+namespace GraphWinCfgTesting {
 
 void putLE32(QByteArray& b, quint32 v)
 {
@@ -100,8 +100,6 @@ protected:
     QString path;
 };
 
-} // namespace
-
 TEST_F(GraphWinCfg, TheFileLivesInTheHomeFolderWhichASaveMakes)
 {
     EXPECT_EQ(graphConfigPath(), QDir(env().homeDir()).filePath(QStringLiteral("GraphWin.cfg")));
@@ -180,3 +178,5 @@ TEST_F(GraphWinCfg, ASaveThatCannotWriteIsLoggedAndLeavesNoFile)
     ASSERT_FALSE(g_messages.isEmpty());
     EXPECT_TRUE(g_messages[0].contains(blocked));
 }
+
+} // namespace GraphWinCfgTesting

@@ -13,7 +13,7 @@
 using namespace GraphWin;
 using Testing::waitFor;
 
-namespace {
+namespace MenuTesting {
 
 struct Recorder : CGraphNotify {
     std::vector<UINT> events, mouse;
@@ -54,8 +54,6 @@ QMenu* openMenu(GraphHost& h)
     EXPECT_TRUE(waitFor([&] { return menu->isVisible(); }));
     return menu;
 }
-
-} // namespace
 
 TEST(GraphMenu, ItemsByTheConfigurationBits)
 {
@@ -267,3 +265,5 @@ TEST(GraphKeyboard, TheMenuKeyReachesEveryItemAndShowsAndLocksTheCrosshair)
     EXPECT_TRUE(h.graph.IsCrossHairVisible());
     EXPECT_TRUE(h.graph.IsCrossHairLocked());
 }
+
+} // namespace MenuTesting

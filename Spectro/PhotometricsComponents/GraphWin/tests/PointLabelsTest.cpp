@@ -7,7 +7,7 @@
 
 using namespace GraphWin;
 
-namespace {
+namespace PointLabelsTesting {
 
 const QColor kRed(255, 0, 0);
 constexpr DWORD kRedRef = 0x0000FF;
@@ -42,8 +42,6 @@ struct LabelGraph {
         return n;
     }
 };
-
-} // namespace
 
 TEST(PointLabels, SymbolWithTextAboveAndClippedOutside)
 {
@@ -106,8 +104,6 @@ TEST(PointLabels, SeriesLabelsAreKeptByKeyAndDrawnAtEveryPlot)
     EXPECT_NE(plotted().pixelColor(prv->DataToPixelX(7), prv->DataToPixelY(3, 0)), kRed);
 }
 
-namespace {
-
 // The first and last columns holding ink of the window's text.
 std::pair<int, int> inkedColumns(const QImage& image)
 {
@@ -123,8 +119,6 @@ std::pair<int, int> inkedColumns(const QImage& image)
             }
     return {first, last};
 }
-
-} // namespace
 
 TEST(LabelWindow, AlignmentIsHeldAndRightAlignedTextKeepsItsLastDigitAtTheEdge)
 {
@@ -156,3 +150,5 @@ TEST(LabelWindow, AlignmentIsHeldAndRightAlignedTextKeepsItsLastDigitAtTheEdge)
     window.SetValue(3.25);
     EXPECT_LE(inkedColumns(window.grab().toImage()).first, 2);
 }
+
+} // namespace PointLabelsTesting

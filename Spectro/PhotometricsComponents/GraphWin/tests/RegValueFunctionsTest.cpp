@@ -7,7 +7,7 @@
 using namespace GraphWin;
 using Platform::Registry::Key;
 
-namespace {
+namespace RegValueFunctionsTesting {
 
 class RegValueFunctions : public Testing::TempEnvTest {
 protected:
@@ -18,8 +18,6 @@ protected:
     }
     Key key;
 };
-
-} // namespace
 
 TEST_F(RegValueFunctions, MissingValuesAndSubKeysGiveTheDefault)
 {
@@ -72,3 +70,5 @@ TEST_F(RegValueFunctions, AKeyThatIsNotOpenAnswersZero)
     const BYTE b[1] = {0};
     EXPECT_FALSE(RegWriteBinaryValue(Key(), "sub", "x", b, 1));
 }
+
+} // namespace RegValueFunctionsTesting

@@ -1,0 +1,11 @@
+// Names the control's own sources share (kept here once, as the sources are compiled in batches);
+// not part of the control's interface.
+#pragma once
+
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
+
+namespace PeakFinder {
+
+inline constexpr auto text = &PeakFinderText;
+
+} // namespace PeakFinder
