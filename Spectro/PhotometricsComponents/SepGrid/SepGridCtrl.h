@@ -227,6 +227,9 @@ public:
     void UnDeleteRowWithRepeats(short row, const QString& sampleId) override;
     // A restored sample's cells shown again from the columns, then the SEP.
     void ShowRestoredSampleRow(const QString& sampleId, short row) override;
+    // The sample's row drawn again from its cells, read cells locked; at most one event (the
+    // first valid reading, else the difference); then the SEP, unless the row is a repeat.
+    void RefreshSampleRow(const QString& sampleId);
     // ---- history and clearing ----
     // "S.E.P. - verb target detail", or "S.E.P. - verb detail" without a target, as HistoryUpdate.
     void SendHistoryUpdate(int action, const QString& target, const QString& detail);
@@ -317,6 +320,9 @@ private:
     // The rows from `from` on whose ID, without its repeat suffix, is the sample's.
     std::vector<short> rowsOfSample(const QString& sampleId, short from) const;
     void resetRepeatReadings();
+    // The text a refreshed row shows in the column: computed cells stay empty in repeat rows and,
+    // but for the SEP, in the result row; a missing instrument value shows as invalid.
+    QString refreshedText(PhotoTbl::CColumnNode& column, short row, bool repeatRow, bool resultRow) const;
     // The grid rows the set spans (its samples, with repeats their repeat and average rows).
     int setRowCount() const;
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <new>
+#include <optional>
 
 namespace SepGrid {
 
@@ -296,20 +297,99 @@ void CSepGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
     if (!Grid() || row < 1)
         return;
     MoveSampleCells(sampleId, row);
+    RefreshSampleRow(sampleId);
+}
+
+QString CSepGridCtrl::refreshedText(CColumnNode& column, short row, bool repeatRow, bool resultRow) const
+{
+    QString text;
+    if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column)) {
+        // A reading shows corrected by its blank while that blank counts.
+        const QString blank = wavelength->GetCellBlankName(SampleIdAtRow(row));
+        const bool corrected = !blank.isEmpty() && IsSampleIdExcludeBitOn(blank) == 0;
+        text = wavelength->GetCellTextAtPos(row, corrected ? &blank : nullptr);
+    } else {
+        column.GetCellText(row, text);
+    }
+    const bool instrument = m_nDataAcquireMode != 0;
+    const short kind = column.m_nColumnType == colEquation || column.m_nColumnType == colConcentration
+                           ? column.m_nColumnKind
+                           : -1;
+    if (column.m_nColumnType == colWavelength) {
+        if (resultRow)
+            return QString();
+        return text.isEmpty() && instrument ? sepString(IDS_SEP_INVALID) : text;
+    }
+    const bool difference = column.m_nColumnType == colEquation && kind == kindDifference;
+    const bool computed = column.m_nColumnType == colEquation || kind == kindPredicted;
+    if (!computed)
+        return text;
+    if (m_nRepetitionCount >= 2 && repeatRow)
+        return QString();
+    // The result row's difference cell is its SEP.
+    if (resultRow)
+        return difference ? text : QString();
+    return text.isEmpty() && instrument ? sepString(IDS_SEP_INVALID) : text;
+}
+
+void CSepGridCtrl::RefreshSampleRow(const QString& sampleId)
+{
+    if (sampleId.isEmpty() || !Grid())
+        return;
+    const short row = GetRowPosBySampleIdName(sampleId);
+    if (row < 1)
+        return;
+    const bool repeatRow = GetSampleIDType(row) == sampleRepeat;
+    const bool resultRow = IsSepResultRow(row);
+    // A pending curve column that is no wavelength column takes the readings' event itself.
+    const CColumnNode* curve = FindColumnByName(GetCurveColumnName(), FALSE);
+    const bool readingEvent = !curve || curve->m_nColumnType == colWavelength;
+    // The cells' styles first: the exclude mark and the locks of read cells come after them.
+    MakeCellsEditable(sampleId, row);
+    bool fired = false;
+    std::optional<double> differenceValue;
+    QString differenceName;
+    std::vector<CColumnNode*> readCells;
     for (const auto& node : Columns()) {
         CColumnNode& column = *node;
-        if (column.m_bDeleted || column.m_nTablePos < 1 || !column.HasActiveCell(sampleId))
+        const short pos = column.m_nTablePos;
+        if (column.m_bDeleted || pos < 1 || !column.HasActiveCell(sampleId))
             continue;
-        QString text;
-        column.GetCellText(row, text);
-        if (column.m_nColumnType == colSampleId)
-            text = sampleId;
-        SetCellText(row, column.m_nTablePos, text);
-        if (column.m_nColumnType == colExclude)
-            Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(column.m_nTablePos), !text.isEmpty());
+        if (column.GetCellReadStatus(sampleId))
+            readCells.push_back(&column);
+        if (column.m_nColumnType == colSampleId) {
+            SetCellText(row, pos, sampleId);
+            continue;
+        }
+        if (column.m_nColumnType == colExclude) {
+            // The sample's exclude state is the one every column keeps.
+            const bool excluded = IsSampleIdExcludeBitOn(sampleId) > 0 || IsSampleIdSetExcluded(sampleId);
+            SetCellText(row, pos, excluded ? QStringLiteral("1") : QString());
+            Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(pos), excluded);
+            continue;
+        }
+        const QString text = refreshedText(column, row, repeatRow, resultRow);
+        SetCellText(row, pos, text);
+        double value = kInvalidValue;
+        const bool valid = ParseNumber(text, value) && isValidValue(value);
+        if (column.m_nColumnType == colWavelength) {
+            SetHaveMeasurement(TRUE);
+            if (!fired && valid && !repeatRow && readingEvent && GetEventFlag()) {
+                fired = true;
+                emit AddedInstrumentData(row, column.m_strName, value);
+            }
+        } else if (column.m_nColumnType == colEquation && column.m_nColumnKind == kindDifference) {
+            differenceValue = valid ? std::optional<double>(value) : std::nullopt;
+            differenceName = column.m_strName;
+        }
     }
-    if (!IsSepResultRow(row))
+    if (!fired && differenceValue && GetEventFlag())
+        emit EquationData(row, differenceName, *differenceValue, sampleId);
+    for (CColumnNode* column : readCells)
+        MakeCellEditable(*column, row, column->m_nTablePos, TRUE);
+    if (!repeatRow)
         UpdateSepResult(TRUE);
+    Grid()->Redraw();
 }
 
 } // namespace SepGrid

@@ -2,6 +2,7 @@
 // text, what an accepted edit changes, and the exclude mark.
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
@@ -155,6 +156,9 @@ void CSepGridCtrl::GetUserEdit(short row, short col, const QString& text, double
             if (!sample.isEmpty() && !IsSepResultRow(row)) {
                 const BOOL excluded = text.isEmpty() ? FALSE : TRUE;
                 const BOOL before = column->GetCellExcludeAttribute(sample);
+                // The exclude cell keeps its mark (drawn and stored), every column the attribute.
+                if (auto* cell = dynamic_cast<CExcludeData*>(column->FindCell(sample)))
+                    cell->m_nMark = excluded ? 1 : 0;
                 SetSampleExcluded(sample, excluded);
                 if (before != excluded)
                     SendExcludedSampleIDToClient(sample, excluded);

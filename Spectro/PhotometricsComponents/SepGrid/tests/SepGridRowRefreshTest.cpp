@@ -1,0 +1,179 @@
+// A sample's row drawn again from its cells: the texts per column kind, the locks of read cells,
+// and the one event a refresh may send.
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+#include "Spectro/PhotometricsComponents/SepGrid/tests/SepGridTestSupport.h"
+
+#include <QSignalSpy>
+
+#include <functional>
+
+using namespace SepGrid;
+using namespace SepGridTest;
+using Platform::Com::Variant;
+using TevGrid::ROWCOL;
+
+namespace {
+
+LONG read(Table& t, const QString& id, double value)
+{
+    return t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
+                                Variant::fromDouble(value), QStringLiteral("10:00:00"),
+                                QStringLiteral("2026-12-14"));
+}
+
+// A set of three with one wavelength column: S_1 read with both values, S_2 read without a
+// prediction.
+struct ReadTable : RecordedTable {
+    explicit ReadTable(short repeats = 1)
+    {
+        EXPECT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        auto* column =
+            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+        EXPECT_NE(column, nullptr);
+        if (column)
+            column->m_nRangeKind = 0;
+        t->SetAcquisitionMode(1);
+        t->SetSepSamplesCnt(3);
+        t->SetRepeatCount(repeats);
+        t->SetShowRepeatsMember(TRUE);
+        for (const char* id : {"S_1", "S_2"}) {
+            EXPECT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            for (short k = 1; k <= std::max<short>(repeats, 1); ++k)
+                EXPECT_EQ(read(t, QString::fromLatin1(id), 0.5 + 0.1 * k), 0);
+        }
+        EXPECT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), QStringLiteral("S_1"), Variant::fromDouble(10.0)),
+                  0);
+        EXPECT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("S_1"), Variant::fromDouble(12.5)),
+                  0);
+        EXPECT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), QStringLiteral("S_2"), Variant::fromDouble(10.0)),
+                  0);
+    }
+    short col(const QString& name) const { return t->GetColumnTblPos(name); }
+    // The columns whose cells hold the row's values.
+    std::vector<short> valueColumns() const
+    {
+        return {1,
+                t->FindColumnByType(PhotoTbl::colExclude)->m_nTablePos,
+                col(QStringLiteral("A500")),
+                col(t->GetPredictedConcColName()),
+                col(t->GetLabConcColName()),
+                col(t->GetDiffColName()),
+                col(t->GetCommentsColName())};
+    }
+    QStringList rowTexts(short row) const
+    {
+        QStringList texts;
+        for (short c : valueColumns())
+            texts << t.cellAt(row, c);
+        return texts;
+    }
+    // The row's value cells overwritten in the grid only (the row keeps its ID).
+    void scribble(short row) const
+    {
+        for (short c : valueColumns())
+            if (c != 1)
+                t->Grid()->SetCellText(ROWCOL(row), ROWCOL(c), QStringLiteral("x"));
+    }
+};
+
+} // namespace
+
+TEST(SepGridRowRefresh, TheRowComesBackFromItsCellsWithOneEvent)
+{
+    struct Case {
+        const char* what;
+        const char* sample;
+        std::function<void(CSepGridCtrl&)> set;
+        int added;     // AddedInstrumentData
+        int equations; // EquationData
+    } cases[] = {
+        {"a reading sends its own event", "S_1", [](CSepGridCtrl&) {}, 1, 0},
+        {"a pending equation curve takes the reading's place: the difference is sent", "S_1",
+         [](CSepGridCtrl& t) { t.SetCurveColumnName(t.GetDiffColName()); }, 0, 1},
+        {"no valid difference, nothing to send", "S_2",
+         [](CSepGridCtrl& t) { t.SetCurveColumnName(t.GetDiffColName()); }, 0, 0},
+        {"events off", "S_1", [](CSepGridCtrl& t) { t.SetEventFlag(FALSE); }, 0, 0},
+    };
+    // S_2 has no prediction: its row shows the missing values as invalid (tested below).
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadTable r;
+        const QString id = QString::fromLatin1(c.sample);
+        const short row = r.t->GetRowPosBySampleIdName(id);
+        ASSERT_GE(row, 1);
+        const QStringList before = r.rowTexts(row);
+        c.set(*r.t);
+        r.scribble(row);
+        QSignalSpy added(r.t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
+        QSignalSpy equations(r.t.control, &PhotoTbl::CPhotoTblCtrl::EquationData);
+        r.t->RefreshSampleRow(id);
+        if (id == QStringLiteral("S_1")) {
+            EXPECT_EQ(r.rowTexts(row), before);
+        }
+        ASSERT_EQ(added.count(), c.added);
+        ASSERT_EQ(equations.count(), c.equations);
+        if (c.added) {
+            EXPECT_EQ(added.at(0).at(0).value<short>(), row);
+            EXPECT_EQ(added.at(0).at(1).toString(), QStringLiteral("A500"));
+            EXPECT_DOUBLE_EQ(added.at(0).at(2).toDouble(), 0.6);
+        }
+        if (c.equations) {
+            EXPECT_EQ(equations.at(0).at(1).toString(), r.t->GetDiffColName());
+            EXPECT_DOUBLE_EQ(equations.at(0).at(2).toDouble(), 2.5);
+            EXPECT_EQ(equations.at(0).at(3).toString(), id);
+        }
+    }
+}
+
+TEST(SepGridRowRefresh, MissingInstrumentValuesShowAsInvalid)
+{
+    ReadTable r;
+    const short row = r.t->GetRowPosBySampleIdName(QStringLiteral("S_2"));
+    r.scribble(row);
+    r.t->RefreshSampleRow(QStringLiteral("S_2"));
+    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->GetPredictedConcColName())), sepString(IDS_SEP_INVALID));
+    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->GetLabConcColName())), QStringLiteral("10.000"));
+    EXPECT_EQ(r.t.cellAt(row, 1), QStringLiteral("S_2"));
+    // Typed by the user, an empty prediction is only empty.
+    r.t->SetAcquisitionMode(0);
+    r.scribble(row);
+    r.t->RefreshSampleRow(QStringLiteral("S_2"));
+    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->GetPredictedConcColName())), QString());
+}
+
+TEST(SepGridRowRefresh, ReadCellsStayLockedAndTheExcludeMarkFollowsItsCell)
+{
+    ReadTable r;
+    const QString id = QStringLiteral("S_1");
+    const short row = r.t->GetRowPosBySampleIdName(id);
+    const short lab = r.col(r.t->GetLabConcColName());
+    const short exclude = r.t->FindColumnByType(PhotoTbl::colExclude)->m_nTablePos;
+    const short comments = r.col(r.t->GetCommentsColName());
+    r.t->FindColumnByName(r.t->GetLabConcColName(), FALSE)->SetCellReadStatus(id, TRUE);
+    ASSERT_TRUE(r.t->ToggleExclude(row, exclude));
+    EXPECT_EQ(r.t->IsSampleIdExcludeBitOn(id), 1) << "the exclude cell keeps the mark it shows";
+    r.t->Grid()->SetCellCheckValue(ROWCOL(row), ROWCOL(exclude), FALSE);
+    r.t->RefreshSampleRow(id);
+    EXPECT_TRUE(r.t->Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(lab)).GetReadOnly());
+    EXPECT_FALSE(r.t->Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(comments)).GetReadOnly());
+    EXPECT_EQ(r.t->Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(exclude)).GetControl(),
+              PhotoTbl::kCellCheckBitmap);
+}
+
+TEST(SepGridRowRefresh, RepeatRowsShowNoComputedValuesAndLeaveTheSepAlone)
+{
+    ReadTable r(2);
+    const QString repeat = QStringLiteral("S_1-2");
+    const short row = r.t->GetRowPosBySampleIdName(repeat);
+    ASSERT_GE(row, 1);
+    QSignalSpy added(r.t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
+    QSignalSpy recalibrated(r.t.control, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
+    r.scribble(row);
+    r.t->RefreshSampleRow(repeat);
+    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->GetPredictedConcColName())), QString());
+    EXPECT_EQ(r.t.cellAt(row, r.col(r.t->GetDiffColName())), QString());
+    EXPECT_EQ(r.t.cellAt(row, r.col(QStringLiteral("A500"))), QStringLiteral("0.700"));
+    EXPECT_EQ(added.count(), 0);
+    EXPECT_EQ(recalibrated.count(), 0);
+}
