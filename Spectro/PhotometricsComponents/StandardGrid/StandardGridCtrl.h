@@ -154,6 +154,10 @@ public:
     // "Standard - <action> <what> <detail>" ("Standard - <action> <detail>" without what);
     // action 7: "<what> - Modified <detail>".
     void SendHistoryUpdate(int action, const QString& what, const QString& detail);
+    // A changed cell: "Row [old]->[new]" for an ID, "<sample>(Row)/<column>(Col.) data [old]->[new]"
+    // for a number.
+    void AddCellChangeHistory(int action, short kind, const QString& sampleId, const QString& column,
+                              const QString& before, const QString& after);
     using CPhotoTblCtrl::AddParameterHistory;
     // One "Calib. Param." line per changed item with a label.
     void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
@@ -260,7 +264,22 @@ private:
     void storeSampleIdEdit(short row, const QString& text);
     // In instrument mode the entry state follows a typed or renamed ID.
     void afterSampleIdEdit(const QString& name);
-    void storeNumberEdit(CColumnNode& column, short row, const QString& text);
+    // What an accepted edit stores, by the column's kind. A cell that is deleted or whose reading
+    // is locked keeps its text (shown again in the grid).
+    bool keepsStoredText(CColumnNode& column, const QString& sample, short row);
+    void storeTextEdit(CColumnNode& column, short row, const QString& text);
+    void storeExcludeEdit(CColumnNode& column, short row, const QString& text);
+    void storeEquationEdit(CColumnNode& column, short row, const QString& text);
+    void storeConcEdit(CColumnNode& column, short row, const QString& text);
+    void storeFactorEdit(CColumnNode& column, short row, const QString& text);
+    // A reading typed in user entry.
+    void storeReadingEdit(CColumnNode& column, short row, const QString& text);
+    // FALSE for a text that is no number; an empty text is no value.
+    bool parseEdit(const QString& text, QString& shown, double& value) const;
+    // With repeats a read standard's changed concentration or factor goes to its repeat and
+    // average rows.
+    void copyToRepeatRows(short col, short row, const QString& shown, BOOL concentration);
+    bool m_bCopyingToRepeats = false;
     // A standard's concentration cell under a single-point calibration.
     void fillSinglePointConc(CColumnNode& column, const QString& sampleId, short row, double single);
     // After a concentration edit: the row's calibration point again, when the row has its reading.

@@ -2,13 +2,18 @@
 // edit changes.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
+
+#include <QScopedValueRollback>
 
 namespace StandardGrid {
 
@@ -197,9 +202,30 @@ void CStandardGridCtrl::GetUserEdit(short row, short col, const QString& text, d
         case colSampleId:
             storeSampleIdEdit(row, text);
             break;
+        case colType:
+        case colDate:
+        case colTime:
+        case colComments:
+            storeTextEdit(*column, row, text);
+            break;
+        case colExclude:
+            storeExcludeEdit(*column, row, text);
+            break;
         case colConcentration:
+            storeConcEdit(*column, row, text);
+            break;
         case colFactor:
-            storeNumberEdit(*column, row, text);
+            storeFactorEdit(*column, row, text);
+            break;
+        case colWavelength:
+            if (m_nDataAcquireMode == 0) {
+                storeReadingEdit(*column, row, text);
+                break;
+            }
+            emit BoundPropertyChanged(DISPID_STD_DEFAULTSAMPLEIDNAME);
+            break;
+        case colEquation:
+            storeEquationEdit(*column, row, text);
             break;
         default:
             emit BoundPropertyChanged(DISPID_STD_DEFAULTSAMPLEIDNAME);
@@ -218,9 +244,18 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
     const QString old = ids->GetRowNameAtRow(row);
     if (old.isEmpty()) {
         const QString name = IsAutoFillSelected() ? AutoFillForm(text) : text;
-        if (ids->FindCellNoCase(name) || isIdShownElsewhere(name, row))
+        if (isIdShownElsewhere(name, row))
             return;
-        addSampleAtRow(name, row);
+        if (const CCellData* held = ids->FindCellNoCase(name)) {
+            // The columns hold the sample without a row: its cells come to this one.
+            const QString stored = held->RowName();
+            MoveSampleCells(stored, row);
+            Grid()->SetCellText(ROWCOL(row), 1, stored);
+            RefreshSampleRow(stored);
+        } else {
+            addSampleAtRow(name, row);
+        }
+        PurgeDeletedSample(name);
         m_bTableEmpty = FALSE;
         NotifyPagesChanged();
         afterSampleIdEdit(name);
@@ -237,8 +272,10 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
     }
     Grid()->SetCellText(ROWCOL(row), 1, name);
     RenameSampleId(name, old);
-    SendHistoryUpdate(3, QString(), QStringLiteral("Row [%1]->[%2]").arg(old, name));
-    if (IsAutoFillSelected())
+    PurgeDeletedSample(name);
+    AddCellChangeHistory(3, colSampleId, old, ids->m_strName, old, name);
+    // A complete row's new name does not restart the automatic IDs.
+    if (IsAutoFillSelected() && !IsRowComplete(row))
         ids->m_strDefaultName = BaseSampleName(name).section(u'_', 0, 0);
     m_bTableEmpty = FALSE;
     tableModified();
@@ -265,42 +302,222 @@ void CStandardGridCtrl::resendCurvePoint(const QString& sample, short row)
         FireCalCurveData(sample, curve, reading);
 }
 
-void CStandardGridCtrl::storeNumberEdit(CColumnNode& column, short row, const QString& text)
+void CStandardGridCtrl::AddCellChangeHistory(int action, short kind, const QString& sampleId,
+                                             const QString& column, const QString& before,
+                                             const QString& after)
+{
+    if (kind == colSampleId)
+        SendHistoryUpdate(action, QString(), QStringLiteral("Row [%1]->[%2]").arg(before, after));
+    else
+        SendHistoryUpdate(
+            action, QString(),
+            QStringLiteral("%1(Row)/%2(Col.) data [%3]->[%4]").arg(sampleId, column, before, after));
+}
+
+bool CStandardGridCtrl::keepsStoredText(CColumnNode& column, const QString& sample, short row)
+{
+    CCellData* cell = column.FindCell(sample);
+    if (!cell || !(cell->m_bDeleted || column.GetCellReadStatus(sample)))
+        return false;
+    // The grid shows what the column holds, not what was typed.
+    QString stored;
+    column.GetCellText(row, stored);
+    SetCellText(row, column.m_nTablePos, stored);
+    return true;
+}
+
+void CStandardGridCtrl::storeTextEdit(CColumnNode& column, short row, const QString& text)
+{
+    const QString sample = SampleIdAtRow(row);
+    if (sample.isEmpty() || keepsStoredText(column, sample, row))
+        return;
+    if (auto* cell = dynamic_cast<CTextCellBase*>(column.FindCell(sample)))
+        cell->m_strText = text;
+    else
+        AddColumnCell(column, sample, row, text, kNoValue);
+    tableModified();
+}
+
+void CStandardGridCtrl::storeExcludeEdit(CColumnNode& column, short row, const QString& text)
 {
     const QString sample = SampleIdAtRow(row);
     if (sample.isEmpty())
         return;
-    CCellData* cell = column.FindCell(sample);
-    // A locked cell keeps its value without a word.
-    if (cell && (cell->m_bDeleted || column.GetCellReadStatus(sample))) {
-        if (!cell->m_bDeleted && column.m_nColumnType == colConcentration)
-            resendCurvePoint(sample, row);
+    const BOOL excluded = !text.isEmpty() && text != QLatin1String("0");
+    if (const CCellData* cell = column.FindCell(sample);
+        cell && (cell->m_bDeleted || column.GetCellReadStatus(sample))) {
+        SetExcludeCell(row, column.m_nTablePos, IsSampleIdExcludeBitOn(sample) == 1);
         return;
     }
+    auto* marks = dynamic_cast<CExcludeColNode*>(&column);
+    const CCellData* cell = column.FindCell(sample);
+    if (!marks || !cell)
+        return;
+    const bool was = marks->GetRowExcluded(cell->m_nArrayPos) == 1;
+    if (excluded)
+        marks->SetRowExcluded(cell->m_nArrayPos);
+    else
+        marks->ClearRowExcluded(cell->m_nArrayPos);
+    if (was == (excluded != FALSE))
+        return;
+    SetSampleExcluded(sample, excluded);
+    // A blank's exclusion changes the readings of the standards it corrects.
+    if (IsBlankRow(row))
+        RecomputeSampleReadings(sample, excluded, TRUE);
+    SendExcludedSampleIDToClient(sample, excluded);
+    tableModified();
+}
+
+void CStandardGridCtrl::storeEquationEdit(CColumnNode& column, short row, const QString& text)
+{
+    const QString sample = SampleIdAtRow(row);
+    auto* equation = dynamic_cast<CEquationColNode*>(&column);
+    if (sample.isEmpty() || !equation)
+        return;
     double value = kInvalidValue;
+    ParseNumber(text, value);
+    CCellData* cell = equation->FindCell(sample);
+    if (!cell)
+        AddColumnCell(*equation, sample, row, text, value);
+    else if (!cell->m_bDeleted)
+        equation->SetCellValue(cell->m_nArrayPos, text, value);
+    tableModified();
+}
+
+bool CStandardGridCtrl::parseEdit(const QString& text, QString& shown, double& value) const
+{
+    value = kInvalidValue;
     if (!text.isEmpty() && !ParseNumber(text, value))
+        return false;
+    shown = text.isEmpty() ? text : FormatNumber(value, m_nDigitFormat);
+    return true;
+}
+
+void CStandardGridCtrl::copyToRepeatRows(short col, short row, const QString& shown, BOOL concentration)
+{
+    // The repeat rows take the value through this same edit; they copy nothing further.
+    if (m_bCopyingToRepeats || m_nRepetitionCount < 2 || !HasAllWavelengthReadings(row))
+        return;
+    const QScopedValueRollback<bool> copying(m_bCopyingToRepeats, true);
+    if (concentration)
+        PropagateConcEdit(SampleIdAtRow(row), col, row, shown);
+    else
+        PropagateFactorEdit(SampleIdAtRow(row), col, row, shown);
+}
+
+void CStandardGridCtrl::storeConcEdit(CColumnNode& column, short row, const QString& text)
+{
+    const QString sample = SampleIdAtRow(row);
+    auto* conc = dynamic_cast<CConcColNode*>(&column);
+    if (sample.isEmpty() || !conc)
+        return;
+    CCellData* cell = conc->FindCell(sample);
+    if (cell && cell->m_bDeleted)
+        return;
+    // A concentration of a row whose reading is locked stays; the host still takes the point.
+    if (cell && keepsStoredText(column, sample, row)) {
+        resendCurvePoint(sample, row);
+        return;
+    }
+    QString shown;
+    double value = kInvalidValue;
+    if (!parseEdit(text, shown, value))
         return;
     QString before;
     column.GetCellText(row, before);
-    const QString shown = text.isEmpty() ? text : FormatNumber(value, m_nDigitFormat);
-    if (!cell)
-        AddColumnCell(column, sample, row, shown, value);
-    else if (auto* conc = dynamic_cast<CConcColNode*>(&column))
+    double old = kInvalidValue;
+    conc->GetValue(row, old);
+    if (cell)
         conc->SetCellAt(cell->m_nArrayPos, shown, value);
-    else if (auto* factor = dynamic_cast<CFactorColNode*>(&column))
-        factor->SetCellAt(cell->m_nArrayPos, shown, value);
+    else
+        AddColumnCell(*conc, sample, row, shown, value);
     SetCellText(row, column.m_nTablePos, shown);
-    if (column.m_nColumnType == colConcentration)
-        resendCurvePoint(sample, row);
+    tableModified();
+    const bool changed = before != shown;
+    if (changed && !before.isEmpty())
+        AddCellChangeHistory(3, colConcentration, sample, column.m_strName, before, shown);
+    if (cell && value != old && m_nRepetitionCount > 1 && !m_bCopyingToRepeats &&
+        HasAllWavelengthReadings(row)) {
+        copyToRepeatRows(column.m_nTablePos, row, shown, TRUE);
+        return;
+    }
+    resendCurvePoint(sample, row);
+}
+
+void CStandardGridCtrl::storeFactorEdit(CColumnNode& column, short row, const QString& text)
+{
+    const QString sample = SampleIdAtRow(row);
+    auto* factor = dynamic_cast<CFactorColNode*>(&column);
+    if (sample.isEmpty() || !factor)
+        return;
+    CCellData* cell = factor->FindCell(sample);
+    // A locked factor keeps its value without a word.
+    if (cell && keepsStoredText(column, sample, row))
+        return;
+    QString shown;
+    double value = kInvalidValue;
+    if (!parseEdit(text, shown, value))
+        return;
+    QString before;
+    column.GetCellText(row, before);
+    const double old = factor->GetFactorValue(sample);
+    if (cell)
+        factor->SetCellAt(cell->m_nArrayPos, shown, value);
+    else
+        AddColumnCell(*factor, sample, row, shown, value);
+    SetCellText(row, column.m_nTablePos, shown);
+    const short type = GetSampleIDType(row);
+    if (type == sampleStdDev || type == sampleStdErr) {
+        // Statistics rows weigh nothing.
+        if (const CCellData* kept = factor->FindCell(sample))
+            if (CFactorData* cell = factor->NumberCellAt(kept->m_nArrayPos)) {
+                // No value at all (the setters would make it 1).
+                cell->m_dValue = kInvalidValue;
+                cell->m_strText.clear();
+            }
+        SetCellText(row, column.m_nTablePos, QString());
+        return;
+    }
     if (before == shown)
         return;
     if (!before.isEmpty())
-        SendHistoryUpdate(
-            3, QString(),
-            QStringLiteral("Row(%1)/%2(Col.) data [%3]->[%4]").arg(sample, column.m_strName, before, shown));
-    if (column.m_nColumnType == colFactor)
+        AddCellChangeHistory(3, colFactor, sample, column.m_strName, before, shown);
+    if (value != old)
+        copyToRepeatRows(column.m_nTablePos, row, shown, FALSE);
+    if (!m_bCopyingToRepeats)
         emit ModifiedWgtFactor();
     tableModified();
+}
+
+void CStandardGridCtrl::storeReadingEdit(CColumnNode& column, short row, const QString& text)
+{
+    const QString sample = SampleIdAtRow(row);
+    auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column);
+    if (sample.isEmpty() || !wavelength)
+        return;
+    QString shown;
+    double value = kInvalidValue;
+    if (!parseEdit(text, shown, value))
+        return;
+    const QString before = wavelength->GetCellTextAtPos(row, nullptr);
+    wavelength->SetCellValueAtPos(row, shown, value, nullptr);
+    SetCellText(row, column.m_nTablePos, shown);
+    tableModified();
+    if (!before.isEmpty() && before != shown) {
+        AddCellChangeHistory(3, colWavelength, sample, column.m_strName, before, shown);
+        if (m_nRepetitionCount <= 1)
+            Recalculate();
+    }
+    // A typed blank (with repeats: one whose average row is a blank) keeps its value as a blank's.
+    bool blank = m_nRepetitionCount <= 1 && IsBlankRow(row);
+    if (m_nRepetitionCount > 1) {
+        const short average = rowOfSample(BaseSampleName(sample) + tableString(IDS_REPEAT_SEPARATOR) +
+                                          tableString(IDS_AVERAGE_SUFFIX));
+        blank = average >= 1 && GetSampleIDType(average) == sampleBlankAverage;
+    }
+    if (blank && IsDoingBlanks())
+        if (const CCellData* cell = wavelength->FindCell(sample))
+            wavelength->SetBlankCellValue(cell->m_nArrayPos, shown, value);
 }
 
 } // namespace StandardGrid
