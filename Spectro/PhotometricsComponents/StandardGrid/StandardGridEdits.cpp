@@ -173,6 +173,14 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
             showMessage(IDS_STD_COMPLETE_PREVIOUS);
             return FALSE;
         }
+        // A repeated standard's readings are averaged for its concentration: it comes first.
+        if (m_nRepetitionCount > 1 && !text.isEmpty()) {
+            const short concPos = GetConcColumnTblPos();
+            if (concPos >= 1 && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(concPos)).isEmpty()) {
+                showMessage(IDS_STD_ENTER_CONC);
+                return FALSE;
+            }
+        }
         [[fallthrough]];
     case colConcentration:
     case colFactor:

@@ -303,3 +303,36 @@ TEST(StandardGridCellEdits, AnEquationValueAndARenameAreStored)
     EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Abc")), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+TEST(StandardGridCellEdits, ATypedReadingOfARepeatedStandardNeedsItsConcentrationAndItsTurn)
+{
+    struct Case {
+        const char* name;
+        short repeats;
+        const char* conc;
+        int row;
+        QList<UINT> messages;
+    } cases[] = {
+        {"repeats, no concentration", 3, "", 1, {520}},
+        {"repeats, concentration", 3, "2", 1, {}},
+        {"repeats, a row further down", 3, "2", 2, {521}},
+        {"single readings, no concentration", 1, "", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        withMethod(t);
+        ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+        t->SetRepeatCount(c.repeats);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+        const int conc = t->GetConcColumnTblPos();
+        for (int row = 1; row <= 2 && *c.conc; ++row)
+            edit(t, row, conc, QLatin1String(c.conc));
+        const int a = t->GetColumnTblPos(kA);
+        EXPECT_EQ(t->ValidateCellEntry(short(c.row), short(a), QStringLiteral("0.5")) != FALSE,
+                  c.messages.isEmpty());
+        EXPECT_EQ(messages.ids(), c.messages);
+    }
+}
