@@ -186,8 +186,9 @@ public:
     // The rows from row 1 on that hold a sample with all its readings.
     short CountCompletedRows();
     // A sample ID typed into the row: refused (TRUE) with the limit message, the current cell one
-    // row up, when the set has all its samples in the other rows.
-    BOOL OnSampleIDEntered(short row, short col);
+    // row up, when the set has all its samples in the other rows. Under automatic fill a typed ID
+    // of another name than the stem's makes its name the stem.
+    BOOL OnSampleIDEntered(short row, short col, const QString& typed = QString());
     // After a reading: the next entry row follows the rows read, and the sample to read next is
     // the open sample (repeats) or the one in the row after them.
     void UpdateEntryState(BOOL updateCurrentSample);
@@ -300,6 +301,9 @@ private:
     // After a load: equation cells never computed stay empty, as they were shown.
     void showUncomputedCellsEmpty();
     bool hasWavelengthColumn() const;
+    // Under automatic fill a typed ID of another name than the stem's starts its own numbering:
+    // its name becomes the stem.
+    void followTypedStem(short row, QString typed);
     // The last grid row that has a sample type; 0 for none.
     short lastTypedRow() const;
     // editing

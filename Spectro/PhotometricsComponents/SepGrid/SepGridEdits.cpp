@@ -105,8 +105,9 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
             showCellMessage(IDS_SEP_ID_IN_USE);
             return FALSE;
         }
-        // A new row beyond the set's samples: the limit message.
-        if (SampleIdAtRow(row).isEmpty() && OnSampleIDEntered(row, col))
+        // A row not read yet (empty, or an automatic ID): the set's limit, and under automatic fill
+        // the stem the typed ID follows.
+        if ((SampleIdAtRow(row).isEmpty() || row > CountCompletedRows()) && OnSampleIDEntered(row, col, text))
             return FALSE;
         tableModified();
         return TRUE;
@@ -203,8 +204,6 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
     Grid()->SetCellText(ROWCOL(row), 1, name);
     RenameSampleId(name, old);
     SendHistoryUpdate(3, QString(), QStringLiteral("Row [%1]->[%2]").arg(old, name));
-    if (IsAutoFillSelected() && !IsRowComplete(row))
-        ids->m_strDefaultName = name.section(u'_', 0, 0);
     m_bTableEmpty = FALSE;
     tableModified();
 }

@@ -55,11 +55,33 @@ BOOL CSepGridCtrl::canAddSampleRowBeside(short ignoredRow)
     return samples.size() < m_nSepSamplesCnt;
 }
 
-BOOL CSepGridCtrl::OnSampleIDEntered(short row, short col)
+namespace {
+
+bool isNumber(const QString& text)
 {
-    // The row being typed into is not yet one of the set's.
-    if (canAddSampleRowBeside(row))
+    bool number = false;
+    text.toLong(&number);
+    return number;
+}
+
+// The name part of an ID: "S" of "S_12"; a number stands for itself.
+QString namePart(const QString& id)
+{
+    return isNumber(id) ? id : id.section(u'_', 0, 0);
+}
+
+} // namespace
+
+BOOL CSepGridCtrl::OnSampleIDEntered(short row, short col, const QString& typed)
+{
+    // The row being typed into is not yet one of the set's; one that holds a sample already is,
+    // and a new ID there adds no sample.
+    const CSampleIDColNode* ids = sampleIdColumn();
+    if ((ids && !ids->GetRowNameAtRow(row).isEmpty()) || canAddSampleRowBeside(row)) {
+        if (IsAutoFillSelected() && col == 1)
+            followTypedStem(row, typed);
         return FALSE;
+    }
     TevUtil::Message m;
     m.text = GetSampleLimitMessage();
     m.id = IDS_SEP_SAMPLE_LIMIT;
@@ -68,6 +90,34 @@ BOOL CSepGridCtrl::OnSampleIDEntered(short row, short col)
     if (Grid())
         Grid()->SetCurrentCell(ROWCOL(std::max<short>(row - 1, 1)), ROWCOL(std::max<short>(col, 1)));
     return TRUE;
+}
+
+void CSepGridCtrl::followTypedStem(short row, QString typed)
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids || !Grid())
+        return;
+    if (m_nRepetitionCount > 1)
+        typed = BaseSampleName(typed);
+    if (typed.isEmpty())
+        return;
+    const QString stem = namePart(ids->m_strDefaultName);
+    const auto extendsStem = [&](const QString& id) {
+        return (isNumber(stem) && isNumber(id)) || namePart(id).compare(stem, Qt::CaseInsensitive) == 0;
+    };
+    // The stem's numbering starts at its first row (or here, when no row uses it yet).
+    short stemRow = row;
+    for (short r = 1; r < row; ++r)
+        if (const QString id = SampleIdAtRow(r); !id.isEmpty() && extendsStem(BaseSampleName(id))) {
+            stemRow = r;
+            break;
+        }
+    if (!stem.isEmpty() && extendsStem(typed) && row >= stemRow)
+        return; // one more ID of the running numbering, taken as typed
+    // Another name: the automatic IDs number on from it.
+    ids->m_strDefaultName = namePart(typed);
+    emit BoundPropertyChanged(DISPID_SEP_DEFAULTSAMPLEIDNAME);
+    NotifyPagesChanged();
 }
 
 void CSepGridCtrl::AutoFillNextSample(const QString&, short row, BOOL)

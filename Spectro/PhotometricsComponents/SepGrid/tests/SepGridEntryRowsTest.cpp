@@ -5,8 +5,12 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 #include "Spectro/PhotometricsComponents/SepGrid/tests/SepGridTestSupport.h"
+#include "Testing/Wait.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <new>
 
@@ -342,4 +346,80 @@ TEST(SepGridEntryRows, AReadingThatRunsOutOfMemoryIsReported)
         << messages.messages().at(0).text.toStdString();
     EXPECT_FALSE(t->IsSepCalcComplete());
     t->Release();
+}
+
+namespace {
+
+// The table shown, with calibration data, for typing on its grid.
+struct ShownTable : Table {
+    ShownTable()
+    {
+        EXPECT_EQ(control->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        EXPECT_EQ(control->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
+        control->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(control));
+    }
+    ~ShownTable() { control->hide(); }
+
+    // Moves to the ID cell and types the text key by key; Tab ends the edit.
+    void typeId(int row, const QString& text)
+    {
+        control->Grid()->setFocus();
+        ASSERT_TRUE(control->Grid()->SetCurrentCellView(TevGrid::ROWCOL(row), 1));
+        QTest::keyClick(control->Grid(), text.at(0).toLatin1());
+        ASSERT_TRUE(Testing::waitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }));
+        QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QString stem() const
+    {
+        return static_cast<PhotoTbl::CSampleIDColNode*>(control->FindColumnByType(PhotoTbl::colSampleId))
+            ->m_strDefaultName;
+    }
+};
+
+} // namespace
+
+// Under automatic fill an ID typed into a new row keeps the stem when it is one more of the stem's
+// numbering, and otherwise makes its own name the stem the automatic IDs number on from.
+TEST(SepGridEntryRows, ATypedIdOfAnotherNameBecomesTheStem)
+{
+    const struct {
+        const char* what;
+        const char* stem;
+        bool autoFill;
+        const char* typed;
+        const char* stemAfter;
+    } cases[] = {
+        {"the stem's numbering", "S", true, "S_9", "S"},
+        {"the stem in other letters", "S", true, "s_4", "S"},
+        {"another name", "S", true, "X_4", "X"},
+        {"another name without a number", "S", true, "Blank", "Blank"},
+        {"a number under a numeric stem", "7", true, "12", "7"},
+        {"a name under a numeric stem", "7", true, "Q_2", "Q"},
+        {"without automatic fill", "S", false, "X_4", "S"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        ShownTable t;
+        t->SetSepSamplesCnt(3);
+        t->SetDefaultSampleIDName(QString::fromLatin1(c.stem));
+        t->SetAutoFillSelected(c.autoFill);
+        if (!c.autoFill) {
+            ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+        }
+        // The first row without an ID: the automatic ones stand above it.
+        short row = 1;
+        while (!t->SampleIdAtRow(row).isEmpty())
+            ++row;
+        ASSERT_GE(row, 2);
+        ASSERT_LE(row, 3);
+        t.typeId(row, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(messages.messages().isEmpty())
+            << (messages.messages().isEmpty() ? std::string()
+                                              : messages.messages().first().text.toStdString());
+        EXPECT_FALSE(t->SampleIdAtRow(row).isEmpty());
+        EXPECT_EQ(t.stem().toStdString(), c.stemAfter);
+    }
 }
