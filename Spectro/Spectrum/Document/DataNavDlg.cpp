@@ -4,6 +4,7 @@
 #include "Container/Glue/TEVContainerUtl.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/Spectrum/Document/DocumentHelpers.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
@@ -16,8 +17,7 @@ namespace Spectrum {
 
 namespace {
 
-const QString kPlacementKey = QStringLiteral("SaveAsDataNav");
-const char* const kSides[] = {"left", "top", "right", "bottom"};
+const QString kDataNavKey = QStringLiteral("SaveAsDataNav");
 
 } // namespace
 
@@ -116,7 +116,7 @@ bool CDataNavDlg::LoadFromRegistry(QRect& placement) const
     const CTEVModuleRegKey key(CLSID_SpectrumModule);
     int sides[4] = {};
     for (int i = 0; i < 4; ++i)
-        if (!key.GetRegistryInt(kPlacementKey, QString::fromLatin1(kSides[i]), sides[i], 0))
+        if (!key.GetRegistryInt(kDataNavKey, QString::fromLatin1(kPlacementSides[i]), sides[i], 0))
             return false;
     const auto [left, top, right, bottom] = sides;
     // A rectangle without width or height was never a placement of this dialog.
@@ -133,7 +133,8 @@ bool CDataNavDlg::SaveToRegistry(const QRect& placement) const
                           placement.top() + placement.height()};
     bool written = true;
     for (int i = 0; i < 4; ++i)
-        written = key.SetRegistryInt(kPlacementKey, QString::fromLatin1(kSides[i]), sides[i]) && written;
+        written =
+            key.SetRegistryInt(kDataNavKey, QString::fromLatin1(kPlacementSides[i]), sides[i]) && written;
     return written;
 }
 

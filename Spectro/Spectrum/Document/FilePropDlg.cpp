@@ -6,6 +6,7 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
+#include "Spectro/Spectrum/Document/DocumentHelpers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/FilePropActions.h"
 #include "Spectro/Spectrum/Document/FilePropPages.h"
@@ -27,8 +28,7 @@ namespace Spectrum {
 
 namespace {
 
-const QString kPlacementKey = QStringLiteral("FileProperties");
-const char* const kSides[] = {"left", "top", "right", "bottom"};
+const QString kFilePropertiesKey = QStringLiteral("FileProperties");
 
 } // namespace
 
@@ -478,7 +478,7 @@ bool CFilePropDlg::LoadFromRegistry(QRect& placement) const
         return false;
     DWORD v[4] = {};
     for (int i = 0; i < 4; ++i)
-        m_pDocument->GetRegistryInt(kPlacementKey, QLatin1String(kSides[i]), &v[i], 0);
+        m_pDocument->GetRegistryInt(kFilePropertiesKey, QLatin1String(kPlacementSides[i]), &v[i], 0);
     const int l = int(v[0]), t = int(v[1]), r = int(v[2]), b = int(v[3]);
     if (r <= l || b <= t)
         return false;
@@ -492,7 +492,7 @@ bool CFilePropDlg::SaveToRegistry(const QRect& placement) const
         return false;
     const int v[4] = {placement.left(), placement.top(), placement.right() + 1, placement.bottom() + 1};
     for (int i = 0; i < 4; ++i)
-        m_pDocument->SetRegistryInt(kPlacementKey, QLatin1String(kSides[i]), DWORD(v[i]));
+        m_pDocument->SetRegistryInt(kFilePropertiesKey, QLatin1String(kPlacementSides[i]), DWORD(v[i]));
     return true;
 }
 

@@ -1,21 +1,9 @@
 #include "Spectro/Spectrum/Document/ManipTask.h"
 
+#include "Spectro/Spectrum/Document/DocumentHelpers.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 
-#include <algorithm>
-
 namespace Spectrum {
-
-namespace {
-
-std::unique_ptr<double[]> copyOf(const double* values, long count)
-{
-    auto copy = std::make_unique<double[]>(size_t(count));
-    std::copy_n(values, count, copy.get());
-    return copy;
-}
-
-} // namespace
 
 CManipTask::CManipTask(CSpectrumDoc* document, long sourceId, const QString& dataSet,
                        std::unique_ptr<double[]> x, std::unique_ptr<double[]> y, long count, long mode,

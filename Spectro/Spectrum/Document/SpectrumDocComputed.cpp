@@ -18,6 +18,7 @@
 #include "Spectro/Spectrum/Controls/Spectrum.h"
 #include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/Spectrum/Document/DocEventSink.h"
+#include "Spectro/Spectrum/Document/DocumentHelpers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/ManipTask.h"
 #include "Spectro/Spectrum/Document/StoreDataNameDlg.h"
@@ -53,13 +54,6 @@ QString currentUserFullName(ITEVSecurityStore* store)
     if (!store || !store->GetCurrentUser(&user, &fullName, &group))
         return QString();
     return fullName;
-}
-
-std::unique_ptr<double[]> copyOf(const double* values, long count)
-{
-    auto copy = std::make_unique<double[]>(size_t(count));
-    std::copy_n(values, count, copy.get());
-    return copy;
 }
 
 // The name memory holds for a data set that may have been typed in other letter case.

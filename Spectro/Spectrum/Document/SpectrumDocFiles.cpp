@@ -16,6 +16,7 @@
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Controls/Spectrum.h"
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
+#include "Spectro/Spectrum/Document/DocumentHelpers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/SpectrumDocFileHost.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
@@ -60,24 +61,6 @@ bool writeContents(IStorage* root)
     ULONG written = 0;
     return SUCCEEDED(stream->Write(bytes, 4, &written)) && written == 4;
 }
-
-class ProgressScope {
-public:
-    explicit ProgressScope(const QString& text)
-        : m_meter(ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter()))
-    {
-        if (m_meter)
-            m_meter->Begin(0, 100, text);
-    }
-    ~ProgressScope()
-    {
-        if (m_meter)
-            m_meter->End();
-    }
-
-private:
-    ComPtr<ITEVProgressMeter> m_meter;
-};
 
 } // namespace
 

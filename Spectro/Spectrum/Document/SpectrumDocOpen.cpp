@@ -18,6 +18,7 @@
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/DataSetInfo.h"
+#include "Spectro/Spectrum/Document/DocumentHelpers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/OpenStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
@@ -36,24 +37,6 @@ constexpr UINT kLoadFileRight = 2;
 const QString kSettings = QStringLiteral("Settings");
 const QString kNotifyOverwriting = QStringLiteral("NotifyOverwriting");
 const QString kNotifyConverting = QStringLiteral("NotifyConverting");
-
-class ProgressScope {
-public:
-    explicit ProgressScope(const QString& text)
-        : m_meter(ComPtr<ITEVProgressMeter>::attach(TEVGetProgressMeter()))
-    {
-        if (m_meter)
-            m_meter->Begin(0, 100, text);
-    }
-    ~ProgressScope()
-    {
-        if (m_meter)
-            m_meter->End();
-    }
-
-private:
-    ComPtr<ITEVProgressMeter> m_meter;
-};
 
 // The parts of a path the dispatch works with: the title between the last separator and the last
 // dot, the extension from the last dot on.
