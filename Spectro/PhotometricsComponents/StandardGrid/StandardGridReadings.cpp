@@ -116,8 +116,7 @@ void CStandardGridCtrl::keepAverageInColumns(const QString& average, short row)
         auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
         if (!column || column->m_bDeleted || column->m_nTablePos < 1 || !column->HasActiveCell(average))
             continue;
-        double held = kInvalidValue;
-        column->GetValue(row, held);
+        const double held = column->GetCellValue(average, nullptr);
         double shown = kInvalidValue;
         if (!isValidValue(held) &&
             ParseNumber(Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos)), shown) &&

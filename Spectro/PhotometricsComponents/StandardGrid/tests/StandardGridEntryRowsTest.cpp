@@ -94,18 +94,21 @@ TEST(StandardGridEntryRows, ATableReadBackOffersTheStandardTheMeasuredOneOffered
 {
     struct Case {
         const char* name;
+        short repeats;
         QStringList read;
         EntryState expected;
     } cases[] = {
-        {"nothing read", {}, {0, "Std_1", 1, {1}}},
-        {"two of three read", {"Std_1", "Std_2"}, {2, "Std_3", 3, {3}}},
-        {"all read", {"Std_1", "Std_2", "Std_3"}, {3, "", 4, {}}},
+        {"nothing read", 1, {}, {0, "Std_1", 1, {1}}},
+        {"two of three read", 1, {"Std_1", "Std_2"}, {2, "Std_3", 3, {3}}},
+        {"all read", 1, {"Std_1", "Std_2", "Std_3"}, {3, "", 4, {}}},
+        {"a repeated standard averaged", 3, {"Std_1", "Std_1", "Std_1"}, {4, "Std_2", 5, {5}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
         standards(t, {"Std_1", "Std_2", "Std_3"});
+        t->SetRepeatCount(c.repeats);
         double value = 0.1;
         for (const QString& id : c.read)
             ASSERT_EQ(read(t, id, value += 0.1), 0);
@@ -121,9 +124,9 @@ TEST(StandardGridEntryRows, ATableReadBackOffersTheStandardTheMeasuredOneOffered
         }
         // Read rows keep their readings locked; the next reading still goes where it went.
         const int wavelength = back->GetColumnTblPos(kA);
-        for (int row = 1; row <= c.read.size(); ++row)
+        for (int row = 1; row <= c.expected.entryRow; ++row)
             EXPECT_TRUE(readOnly(back, row, wavelength)) << row;
-        if (c.read.size() < 3) {
+        if (!c.expected.next.isEmpty()) {
             const QString next = c.expected.next;
             ASSERT_EQ(read(back, next, 0.9), 0);
             EXPECT_EQ(back->GetCurrentEntryRow(), c.expected.entryRow + 1);
