@@ -28,17 +28,6 @@ void DDX_Radio(TevUtil::CDataExchange* pDX, int firstId, int count, int& value)
     }
 }
 
-void DDX_Text(TevUtil::CDataExchange* pDX, int id, QString& value)
-{
-    QWidget* control = pDX->PrepareEditCtrl(id);
-    if (!control)
-        return;
-    if (pDX->m_bSaveAndValidate)
-        value = TevUtil::GetControlText(control);
-    else
-        TevUtil::SetControlText(control, value);
-}
-
 void DDV_MaxChars(TevUtil::CDataExchange* pDX, const QString& value, int maxChars)
 {
     if (!pDX->m_bSaveAndValidate) {

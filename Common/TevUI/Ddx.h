@@ -10,8 +10,6 @@ namespace TevUI::detail {
 // A group of radio buttons with consecutive control ids from firstId (count of them) and the
 // index of the checked one (-1: none).
 void DDX_Radio(TevUtil::CDataExchange* pDX, int firstId, int count, int& value);
-// An edit's text.
-void DDX_Text(TevUtil::CDataExchange* pDX, int id, QString& value);
 // Limits the edit prepared last to maxChars when loading; refuses a longer text when saving.
 void DDV_MaxChars(TevUtil::CDataExchange* pDX, const QString& value, int maxChars);
 

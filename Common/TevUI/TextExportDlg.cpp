@@ -1,6 +1,7 @@
 #include "Common/TevUI/TextExportDlg.h"
 #include "Common/TevUI/Ddx.h"
 #include "Common/TevUI/TevUI.h"
+#include "Common/TevUtil/Validation.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -103,7 +104,7 @@ void CTextExportDlg::DoDataExchange(TevUtil::CDataExchange* pDX)
     CCSHelpPPG::DoDataExchange(pDX);
     TevUI::detail::DDX_Radio(pDX, int(IDC_DELIM_TAB), 5, m_nDelimiter);
     TevUI::detail::DDX_Radio(pDX, int(IDC_QUAL_DOUBLE), 3, m_nQualifier);
-    TevUI::detail::DDX_Text(pDX, int(IDC_DELIM_OTHER_EDIT), m_csOther);
+    TevUtil::DDX_Text(pDX, int(IDC_DELIM_OTHER_EDIT), m_csOther);
     TevUI::detail::DDV_MaxChars(pDX, m_csOther, 1);
 }
 

@@ -49,6 +49,17 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
     value = int(v);
 }
 
+void DDX_Text(CDataExchange* pDX, int nIDC, QString& value)
+{
+    QWidget* control = pDX->PrepareEditCtrl(nIDC);
+    if (!control)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = GetControlText(control);
+    else
+        SetControlText(control, value);
+}
+
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
 {
     QWidget* control = pDX->PrepareEditCtrl(nIDC);

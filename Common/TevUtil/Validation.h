@@ -38,6 +38,8 @@ ORVEXA_EXPORT void DDX_Text(CDataExchange* pDX, int nIDC, CIntlNumber& value, UI
 // it back, and a text that is not an integer or a number (C form, "." and "-") shows the standard
 // message and fails the exchange.
 ORVEXA_EXPORT void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+// An edit's text as it stands, no check.
+ORVEXA_EXPORT void DDX_Text(CDataExchange* pDX, int nIDC, QString& value);
 ORVEXA_EXPORT void DDX_Text(CDataExchange* pDX, int nIDC, double& value);
 // A combo box's selected index (-1: none) and a check box's state (0, 1, 2 for indeterminate).
 ORVEXA_EXPORT void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);

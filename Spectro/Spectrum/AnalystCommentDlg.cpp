@@ -3,6 +3,7 @@
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/Validation.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/Spectrum/DateTimeToolBar.h"
 #include "Spectro/Spectrum/MeasurePageHost.h"
@@ -21,15 +22,6 @@ namespace Spectrum {
 
 namespace {
 
-// An edit's text, as it stands.
-void DDX_Text(TevUtil::CDataExchange* pDX, int id, QString& value)
-{
-    QWidget* control = pDX->PrepareEditCtrl(id);
-    if (pDX->m_bSaveAndValidate)
-        value = TevUtil::GetControlText(control);
-    else
-        TevUtil::SetControlText(control, value);
-}
 constexpr int IDC_ANALYST_LABEL = 1065;
 constexpr int IDC_COMMENT_LABEL = 1066;
 } // namespace

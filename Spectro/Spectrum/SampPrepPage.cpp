@@ -2,6 +2,7 @@
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
+#include "Common/TevUtil/Validation.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/Spectrum/DateTimeToolBar.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
@@ -17,16 +18,6 @@
 namespace Spectrum {
 
 namespace {
-
-// An edit's text, as it stands.
-void DDX_Text(TevUtil::CDataExchange* pDX, int id, QString& value)
-{
-    QWidget* control = pDX->PrepareEditCtrl(id);
-    if (pDX->m_bSaveAndValidate)
-        value = TevUtil::GetControlText(control);
-    else
-        TevUtil::SetControlText(control, value);
-}
 
 struct Field {
     int control;

@@ -52,6 +52,25 @@ bool save(TwoEdits& dialog, const std::function<void(CDataExchange*)>& check)
 
 } // namespace
 
+TEST(ValidationTest, TextExchangeMovesAnEditsTextAsItStands)
+{
+    TwoEdits dialog;
+    const QString texts[] = {QStringLiteral(" two  words "), QString(), QStringLiteral("3,4")};
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        QString value = text;
+        dialog.other->setText(QStringLiteral("other"));
+        ASSERT_TRUE(
+            RunDataExchange(&dialog, false, [&](CDataExchange* dx) { DDX_Text(dx, IDC_VALUE, value); }));
+        EXPECT_EQ(dialog.value->text(), text);
+        dialog.value->setText(dialog.value->text() + QStringLiteral(" typed"));
+        ASSERT_TRUE(
+            RunDataExchange(&dialog, true, [&](CDataExchange* dx) { DDX_Text(dx, IDC_VALUE, value); }));
+        EXPECT_EQ(value, text + QStringLiteral(" typed"));
+        EXPECT_EQ(dialog.other->text(), QStringLiteral("other"));
+    }
+}
+
 TEST(ValidationTest, NumericChecksShowTheirOwnOrTheGivenMessageThroughTheService)
 {
     using Check = std::function<void(CDataExchange*)>;

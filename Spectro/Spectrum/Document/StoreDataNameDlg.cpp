@@ -4,6 +4,7 @@
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/Validation.h"
 #include "Platform/Resources/Resources.h"
 #include "Spectro/ModuleFramework/BrowseEdit.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
@@ -28,15 +29,6 @@
 namespace Spectrum {
 
 namespace {
-
-void DDX_Text(TevUtil::CDataExchange* pDX, int id, QString& value)
-{
-    QWidget* control = pDX->PrepareEditCtrl(id);
-    if (pDX->m_bSaveAndValidate)
-        value = TevUtil::GetControlText(control);
-    else
-        TevUtil::SetControlText(control, value);
-}
 
 QLabel* labelFor(QWidget* dialog, UINT textId, int labelId, QWidget* buddy)
 {
