@@ -310,6 +310,12 @@ private:
     void showCellMessage(UINT id);
     void storeSampleIdEdit(short row, const QString& text);
     void storeLabConcEdit(PhotoTbl::CColumnNode& column, short row, const QString& text, double value);
+    // A laboratory value typed into one row of a read sample goes to its other repeat rows and
+    // its average row.
+    void UpdateConcOfRepeatRows(const QString& sample, PhotoTbl::CColumnNode& column, short row,
+                                const QString& text, double value);
+    // The row's value in the curve column, when it shows one, as curve data for the sample.
+    void sendCurveData(const QString& sample, short row);
     bool isIdShownElsewhere(const QString& id, short row) const;
     bool hasResultRow() const;
     // deletion: the rows that go together, the anchor being the row an undo brings back.

@@ -9,6 +9,7 @@
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <new>
 
@@ -224,7 +225,9 @@ void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QStrin
         conc->SetCellAt(cell->m_nArrayPos, text, number);
         return;
     }
-    if (cell && column.GetCellReadStatus(sample))
+    // Readings mark a row's concentration cells read; the laboratory value is the user's own and
+    // stays open (its cell takes typing in a read row), so only other cells keep a read value.
+    if (cell && column.GetCellReadStatus(sample) && column.m_nColumnKind != kindLabConc)
         return;
     double number = value;
     if (!text.isEmpty() && (number == kInvalidValue || number == DBL_MAX) && !ParseNumber(text, number))
@@ -242,10 +245,18 @@ void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QStrin
     // The predicted column's values are written as they come.
     if (column.m_nColumnKind != kindLabConc)
         return;
-    if (!before.isEmpty() && before.compare(shown, Qt::CaseInsensitive) != 0) {
+    const bool changed = before.compare(shown, Qt::CaseInsensitive) != 0;
+    // A read sample's repeat rows and average share its laboratory value.
+    const bool repeatsUpdated = m_nRepetitionCount >= 2 && changed && HasAllWavelengthReadings(row);
+    if (repeatsUpdated)
+        UpdateConcOfRepeatRows(sample, column, row, shown, text.isEmpty() ? kInvalidValue : number);
+    sendCurveData(sample, row);
+    if (!before.isEmpty() && changed) {
         SendHistoryUpdate(
             3, QString(),
             QStringLiteral("Row(%1)/%2(Col.) data [%3]->[%4]").arg(sample, column.m_strName, before, shown));
+        RecalculateTable(TRUE);
+    } else if (repeatsUpdated) {
         RecalculateTable(TRUE);
     } else {
         // A first entry: only its own row's difference follows.
@@ -253,6 +264,34 @@ void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QStrin
     }
     if (hasResultRow())
         UpdateSepResult(FALSE);
+}
+
+void CSepGridCtrl::UpdateConcOfRepeatRows(const QString& sample, CColumnNode& column, short row,
+                                          const QString& text, double value)
+{
+    auto* conc = dynamic_cast<CConcColNode*>(&column);
+    if (!conc)
+        return;
+    const short first = GetRowPosBySampleIdName(BaseSampleName(sample));
+    for (short r : rowsOfSample(sample, std::max<short>(first, 1))) {
+        const QString id = SampleIdAtRow(r);
+        CCellData* cell = column.FindCell(id);
+        if (r == row || !cell)
+            continue;
+        conc->SetCellAt(cell->m_nArrayPos, text, value);
+        SetCellText(r, column.m_nTablePos, text);
+    }
+}
+
+void CSepGridCtrl::sendCurveData(const QString& sample, short row)
+{
+    const QString curve = GetCurveColumnName();
+    const CColumnNode* column = curve.isEmpty() ? nullptr : FindColumnByName(curve, FALSE);
+    if (!column || column->m_nTablePos < 1)
+        return;
+    const QString shown = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
+    if (!shown.isEmpty())
+        FireCalCurveData(sample, curve, shown);
 }
 
 bool CSepGridCtrl::hasResultRow() const

@@ -1,0 +1,112 @@
+// Laboratory values typed by the keyboard: a read sample's repeat rows and average share the value,
+// and the curve column's value of the row goes out as curve data.
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
+#include "Spectro/PhotometricsComponents/SepGrid/tests/SepGridTestSupport.h"
+#include "Testing/Wait.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace SepGrid;
+using namespace SepGridTest;
+using Platform::Com::Variant;
+using TevGrid::ROWCOL;
+
+namespace {
+
+LONG read(Table& t, const QString& id, double value)
+{
+    return t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
+                                Variant::fromDouble(value), QStringLiteral("10:00:00"),
+                                QStringLiteral("2026-12-14"));
+}
+
+// A shown set of two, read from the instrument (each sample `repeats` times), the second sample's
+// prediction written by the host.
+struct ReadSet : RecordedTable {
+    explicit ReadSet(short repeats)
+    {
+        EXPECT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        EXPECT_EQ(t->AddCalibrationColumn(QStringLiteral("A500"), TRUE, QString()), 1);
+        if (auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
+                t->FindColumnByName(QStringLiteral("A500"), FALSE)))
+            column->m_nRangeKind = 0;
+        t->SetAcquisitionMode(1);
+        t->SetSepSamplesCnt(2);
+        t->SetRepeatCount(repeats);
+        t->SetShowRepeatsMember(TRUE);
+        for (const char* id : {"S_1", "S_2"}) {
+            EXPECT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+            for (short k = 1; k <= std::max<short>(repeats, 1); ++k)
+                EXPECT_EQ(read(t, QString::fromLatin1(id), 0.5 + 0.1 * k), 0);
+        }
+        average = repeats > 1 ? QStringLiteral("S_1-Avg") : QStringLiteral("S_1");
+        EXPECT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), average, Variant::fromDouble(12.5)), 0);
+        t->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(t.control));
+    }
+    ~ReadSet() { t->hide(); }
+    short lab() const { return t->GetColumnTblPos(t->GetLabConcColName()); }
+    short difference() const { return t->GetColumnTblPos(t->GetDiffColName()); }
+    // The text typed into the cell key by key, Return ending the edit.
+    void typeInto(short row, short col, const QString& text)
+    {
+        t->Grid()->setFocus();
+        ASSERT_TRUE(t->Grid()->SetCurrentCellView(ROWCOL(row), ROWCOL(col)));
+        QTest::keyClick(t->Grid(), text.at(0).toLatin1());
+        ASSERT_TRUE(Testing::waitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }));
+        QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QString average;
+};
+
+} // namespace
+
+TEST(SepGridLabConc, ATypedValueReachesTheSamplesRepeatRowsAndAverage)
+{
+    ReadSet s(2);
+    const short first = s.t->GetRowPosBySampleIdName(QStringLiteral("S_1"));
+    const short avg = s.t->GetRowPosBySampleIdName(s.average);
+    ASSERT_GE(first, 1);
+    ASSERT_EQ(avg, first + 2);
+    QSignalSpy recalibrated(s.t.control, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
+    s.typeInto(first, s.lab(), QStringLiteral("10"));
+    EXPECT_TRUE(s.messages.messages().isEmpty());
+    for (short row = first; row <= avg; ++row)
+        EXPECT_EQ(s.t.cellAt(row, s.lab()), QStringLiteral("10.000")) << "row " << row;
+    EXPECT_EQ(s.t.cellAt(avg, s.difference()), QStringLiteral("2.500")) << "the average's difference follows";
+    EXPECT_GE(recalibrated.count(), 1);
+    // A change of the value again reaches every row of the sample.
+    s.typeInto(first + 1, s.lab(), QStringLiteral("11"));
+    for (short row = first; row <= avg; ++row)
+        EXPECT_EQ(s.t.cellAt(row, s.lab()), QStringLiteral("11.000")) << "row " << row;
+    EXPECT_EQ(s.t.cellAt(avg, s.difference()), QStringLiteral("1.500"));
+}
+
+TEST(SepGridLabConc, TheCurveColumnsValueGoesOutAsCurveData)
+{
+    struct Case {
+        const char* what;
+        const char* curve; // the curve column's name
+        int sent;
+    } cases[] = {{"the reading of the curve column", "A500", 1}, {"no curve column", "", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadSet s(1);
+        s.t->SetCurveColumnName(QString::fromLatin1(c.curve));
+        const short row = s.t->GetRowPosBySampleIdName(QStringLiteral("S_1"));
+        QSignalSpy curve(s.t.control, &PhotoTbl::CPhotoTblCtrl::CalCurveData);
+        s.typeInto(row, s.lab(), QStringLiteral("10"));
+        EXPECT_EQ(s.t.cellAt(row, s.lab()), QStringLiteral("10.000"));
+        ASSERT_EQ(curve.count(), c.sent);
+        if (c.sent) {
+            EXPECT_EQ(curve.at(0).at(0).value<short>(), row);
+            EXPECT_EQ(curve.at(0).at(1).toString(), QStringLiteral("A500"));
+            EXPECT_DOUBLE_EQ(curve.at(0).at(2).toDouble(), 0.6);
+        }
+    }
+}
