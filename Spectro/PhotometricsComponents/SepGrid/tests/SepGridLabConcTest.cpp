@@ -6,9 +6,12 @@
 #include "Testing/Wait.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
 
 using namespace SepGrid;
 using namespace SepGridTest;
@@ -108,5 +111,42 @@ TEST(SepGridLabConc, TheCurveColumnsValueGoesOutAsCurveData)
             EXPECT_EQ(curve.at(0).at(1).toString(), QStringLiteral("A500"));
             EXPECT_DOUBLE_EQ(curve.at(0).at(2).toDouble(), 0.6);
         }
+    }
+}
+
+// Both samples read three times with their repeats shown, the host's predictions on the averages
+// and the laboratory values typed: the averages carry the differences and the result row the SEP.
+TEST(SepGridLabConc, ACompleteSetWithItsRepeatsShown)
+{
+    ReadSet s(3);
+    ASSERT_TRUE(s.t->IsSepCalcComplete());
+    ASSERT_EQ(s.t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("S_2-Avg"), Variant::fromDouble(9.0)),
+              0);
+    const double predicted[] = {12.5, 9.0};
+    const double laboratory[] = {10.0, 10.5};
+    const char* firstRows[] = {"S_1", "S_2"};
+    for (int i = 0; i < 2; ++i)
+        s.typeInto(s.t->GetRowPosBySampleIdName(QString::fromLatin1(firstRows[i])), s.lab(),
+                   QString::number(laboratory[i]));
+    EXPECT_TRUE(s.messages.messages().isEmpty());
+    const double d1 = predicted[0] - laboratory[0], d2 = predicted[1] - laboratory[1];
+    const double mean = (d1 + d2) / 2;
+    const double sep = std::sqrt((d1 - mean) * (d1 - mean) + (d2 - mean) * (d2 - mean));
+    const int places = s.t->GetDigitFormat();
+    EXPECT_EQ(s.t.cellAt(s.t->GetRowPosBySampleIdName(QStringLiteral("S_1-Avg")), s.difference()),
+              PhotoTbl::FormatNumber(d1, places));
+    EXPECT_EQ(s.t.cellAt(s.t->GetRowPosBySampleIdName(QStringLiteral("S_2-Avg")), s.difference()),
+              PhotoTbl::FormatNumber(d2, places));
+    EXPECT_EQ(s.t.cellAt(s.t->GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)), s.difference()),
+              PhotoTbl::FormatNumber(sep, places));
+    // Every repeat row is shown.
+    for (const char* id : {"S_1-2", "S_1-3", "S_2-2", "S_2-3"})
+        EXPECT_FALSE(s.t->Grid()->IsRowHidden(ROWCOL(s.t->GetRowPosBySampleIdName(QString::fromLatin1(id)))))
+            << id;
+    if (const QByteArray where = qgetenv("ORVEXA_SCREENSHOTS"); !where.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(where));
+        s.t->resize(940, 330);
+        s.t->grab().save(
+            QDir(QString::fromLocal8Bit(where)).filePath(QStringLiteral("sepgrid-repeats-shown.png")));
     }
 }
