@@ -173,7 +173,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             if (openSampleGone)
                 resetRepeatReadings();
         }
-        if (resultGoes && GetSampleIdNamesCnt() == 0) {
+        if (resultGoes) {
             // The whole set went: a new one of the same size may follow.
             m_nSepSamplesCnt = SHORT(std::max(2, samples));
         } else if (IsAutoFillSelected() && m_nSepSamplesCnt > 1) {

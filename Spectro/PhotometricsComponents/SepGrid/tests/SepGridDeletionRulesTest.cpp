@@ -284,3 +284,21 @@ TEST(SepGridClearAll, OneHistoryTextAlsoWithRepeats)
     EXPECT_TRUE(s.ids().isEmpty());
     EXPECT_EQ(s.history.size(), 1) << s.history.join(u'\n').toStdString();
 }
+
+TEST(SepGridDeleteKey, TheWholeSetGoneLeavesItsSizeForTheNext)
+{
+    for (bool autoFill : {false, true}) {
+        SCOPED_TRACE(autoFill ? "with automatic fill" : "without automatic fill");
+        ShownTable s;
+        fillSet(s, 3);
+        // One excluded sample: the SEP counts two values.
+        s.t->SetSampleExcluded(QStringLiteral("V2"), TRUE);
+        s.t->UpdateSepResult(FALSE);
+        ASSERT_EQ(s.t->GetSepSamplesCnt(), 2);
+        s.t->SetAutoFillSelected(autoFill);
+        s.show();
+        s.pressDelete({1, 2, 3});
+        EXPECT_TRUE(s.ids().isEmpty());
+        EXPECT_EQ(s.t->GetSepSamplesCnt(), 3);
+    }
+}
