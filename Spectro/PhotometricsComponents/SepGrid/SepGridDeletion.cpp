@@ -234,13 +234,17 @@ BOOL CSepGridCtrl::DeleteRowHelper(const QString& sampleId)
         if (row < 1)
             return 0;
         const BOOL result = DeleteTblRows(row, TRUE, TRUE, 0);
-        if (GetSampleIdNamesCnt() == 0) {
+        // Deleted cells stay in the columns for undo: the rows still read say what is left.
+        if (CountCompletedRows() == 0) {
             if (!SampleIdAtRow(1).isEmpty())
                 SetHaveMeasurement(FALSE);
             else
                 ClearTableSettings(FALSE);
         }
         ResetUndoState();
+        if (IsAutoFillSelected() && m_nRepetitionCount >= 2)
+            if (const int empty = Grid()->FindFirstEmptyRow(); empty >= 1)
+                AutoFillSampleIds(short(empty), TRUE);
         tableModified();
         NotifyPagesChanged();
         const ROWCOL shown = std::min<ROWCOL>(ROWCOL(row), Grid()->GetRowCount());

@@ -302,3 +302,31 @@ TEST(SepGridDeleteKey, TheWholeSetGoneLeavesItsSizeForTheNext)
         EXPECT_EQ(s.t->GetSepSamplesCnt(), 3);
     }
 }
+
+TEST(SepGridDeleteRow, NoReadRowLeftMeansNoMeasurement)
+{
+    struct Case {
+        const char* what;
+        bool secondListed; // S_2 listed, unread, below S_1
+    } cases[] = {{"an unread sample stays", true}, {"nothing stays", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownTable s;
+        ASSERT_EQ(s.t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        wavelengthColumn(s.t)->m_nRangeKind = 0;
+        s.t->SetSepSamplesCnt(3);
+        ASSERT_EQ(s.t->AddRow(QStringLiteral("S_1")), 0);
+        ASSERT_EQ(read(s.t, QStringLiteral("S_1"), 0.5), 0);
+        if (c.secondListed) {
+            ASSERT_EQ(s.t->AddRow(QStringLiteral("S_2")), 0);
+        }
+        ASSERT_TRUE(s.t->HaveMeasuredData());
+        Variant answer;
+        ASSERT_EQ(s.t.call(DISPID_SEP_DELETEROW, {Variant::fromString(QStringLiteral("S_1"))}, &answer),
+                  S_OK);
+        EXPECT_EQ(answer.lVal, 0);
+        EXPECT_EQ(s.ids(), c.secondListed ? QStringList{"S_2"} : QStringList{});
+        EXPECT_FALSE(s.t->HaveMeasuredData());
+        EXPECT_EQ(s.manager.UndoCount(), 0u) << "the host's deletion is not undone by the user";
+    }
+}
