@@ -294,8 +294,6 @@ private:
     static QString repeatRowName(const QString& base, short repeat);
     // A text of the row into its column and the grid (type, date, time, comments).
     void keepRowText(short type, short row, const QString& text);
-    // The average row's means kept in the wavelength columns.
-    void keepAverageReadings(const QString& average, short row);
     // After a load: a sample whose repeats were being read takes its next repeat.
     void resumeOpenRepeatGroup();
     // After a load: equation cells never computed stay empty, as they were shown.

@@ -6,6 +6,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
@@ -170,6 +171,16 @@ void CSepGridCtrl::GetUserEdit(short row, short col, const QString& text, double
             break;
         case colConcentration:
             storeLabConcEdit(*column, row, text, value);
+            break;
+        case colWavelength:
+            // The mean of a sample's repeats that the framework writes into its average row: the
+            // column keeps it, for the average's equations and for the file.
+            if (m_bAveraging && !sample.isEmpty())
+                if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(column);
+                    wavelength && wavelength->HasActiveCell(sample))
+                    wavelength->SetCellValueAtPos(
+                        row, isValidValue(value) ? FormatNumber(value, m_nDigitFormat) : InvalidText(),
+                        isValidValue(value) ? value : kInvalidValue, nullptr);
             break;
         default:
             break;

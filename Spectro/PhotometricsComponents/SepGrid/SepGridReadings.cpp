@@ -87,7 +87,6 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
         for (short type : {short(colTime), short(colDate)})
             if (const short pos = GetLastColumnTblPosOfType(type); pos >= 1)
                 keepRowText(type, averageRow, Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(pos)));
-        keepAverageReadings(average, averageRow);
         SetSampleType(average, GetSampleTypeFromText(sepString(IDS_SEP_TYPE_AVERAGE)));
     }
     closeSetWhenRead();
@@ -304,27 +303,6 @@ void CSepGridCtrl::keepRowText(short type, short row, const QString& text)
         AddColumnCell(*column, sample, row, text, kInvalidValue);
     }
     SetCellText(row, column->m_nTablePos, text);
-}
-
-void CSepGridCtrl::keepAverageReadings(const QString& average, short row)
-{
-    // The mean reaches the grid; the wavelength columns keep it as well, so that the average
-    // row is still read once the table was saved and read back.
-    for (const auto& node : Columns()) {
-        auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
-        if (!column || column->m_bDeleted || column->m_nTablePos < 1 || !column->HasActiveCell(average))
-            continue;
-        double held = kInvalidValue;
-        column->GetValue(row, held);
-        const QString shown = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
-        double mean = kInvalidValue;
-        if (isValidValue(held) || shown.isEmpty())
-            continue;
-        if (ParseNumber(shown, mean) && isValidValue(mean))
-            column->SetCellValueAtPos(row, FormatNumber(mean, m_nDigitFormat), mean, nullptr);
-        else
-            column->SetCellValueAtPos(row, InvalidText(), kInvalidValue, nullptr);
-    }
 }
 
 void CSepGridCtrl::closeSetWhenRead()

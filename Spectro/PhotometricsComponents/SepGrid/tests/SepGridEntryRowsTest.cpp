@@ -266,7 +266,8 @@ TEST(SepGridEntryRows, RepeatRowsFollowTheLaboratoryValueAbove)
 
 // A reading tells the host once (without repeats and without a curve column), with the row of the
 // sample; an equation column of the reading is computed with its EquationData; with repeats the
-// repeat rows leave the equation and the report to the average row.
+// repeat rows leave the equation and the reports to the average row, which computes it from the
+// mean.
 TEST(SepGridEntryRows, AReadingsEventsAndEquations)
 {
     for (short repeats : {short(1), short(2)}) {
@@ -289,10 +290,16 @@ TEST(SepGridEntryRows, AReadingsEventsAndEquations)
         const short e = t->GetColumnTblPos(QStringLiteral("E"));
         if (repeats > 1) {
             // The repeat rows leave it to the average; the host hears of the average only.
+            const short average = t->GetRowPosBySampleIdName(QStringLiteral("Q-Avg"));
             EXPECT_EQ(t.cellAt(t->GetRowPosBySampleIdName(QStringLiteral("Q")), e), QString());
             EXPECT_EQ(t.cellAt(t->GetRowPosBySampleIdName(QStringLiteral("Q-2")), e), QString());
+            EXPECT_EQ(t.cellAt(average, e), QStringLiteral("1.000"));
             ASSERT_EQ(added.count(), 1);
-            EXPECT_EQ(added.at(0).at(0).toInt(), t->GetRowPosBySampleIdName(QStringLiteral("Q-Avg")));
+            EXPECT_EQ(added.at(0).at(0).toInt(), average);
+            ASSERT_EQ(equations.count(), 1);
+            EXPECT_EQ(equations.at(0).at(0).toInt(), average);
+            EXPECT_DOUBLE_EQ(equations.at(0).at(2).toDouble(), 1.0);
+            EXPECT_EQ(equations.at(0).at(3).toString(), QStringLiteral("Q-Avg"));
             continue;
         }
         EXPECT_EQ(t.cellAt(2, e), QStringLiteral("1.000"));
