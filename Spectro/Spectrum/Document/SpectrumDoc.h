@@ -575,6 +575,10 @@ private:
     // The busy check answers idle; a failing check is reported when asked.
     BOOL instrumentIdleNow(BOOL report);
     BOOL cellCommandPossible();
+    // An accessory's call once the user confirmed its prompt: with the instrument answering and
+    // idle, under the command lock and the wait cursor; the instrument reports a failure. False
+    // when it did not come to the call.
+    bool runConfirmedAccessoryCall(int (CInstrument::*prompt)(), HRESULT (CInstrument::*call)());
     long sipperType() const;
     BOOL isSipperAttached() const;
     // The end of an automatic series, and of a repeated one (complete: it ran to its end or was

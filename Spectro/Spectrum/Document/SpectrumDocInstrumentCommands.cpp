@@ -333,24 +333,31 @@ void CSpectrumDoc::OnCellStartPosition()
         MoveCell(TRUE, TRUE);
 }
 
-void CSpectrumDoc::OnInitializeCellChanger()
+bool CSpectrumDoc::runConfirmedAccessoryCall(int (CInstrument::*prompt)(), HRESULT (CInstrument::*call)())
 {
     CTEVManageState state(moduleResources());
     if (!m_pInstrument || !m_pInstrument->CheckCommunication() || !instrumentIdleNow(FALSE))
-        return;
-    if (m_pInstrument->PromptCellChangerInitialization() != IDOK)
-        return;
+        return false;
+    if ((m_pInstrument.get()->*prompt)() != IDOK)
+        return false;
     CommandLock lock(this);
     if (!lock)
-        return;
+        return false;
     HRESULT hr = S_OK;
     {
         WaitCursor wait;
-        hr = m_pInstrument->InitializeCellChanger();
+        hr = (m_pInstrument.get()->*call)();
     }
     if (FAILED(hr))
         m_pInstrument->ReportError(hr);
-    RefreshCellPosition();
+    return true;
+}
+
+void CSpectrumDoc::OnInitializeCellChanger()
+{
+    if (runConfirmedAccessoryCall(&CInstrument::PromptCellChangerInitialization,
+                                  &CInstrument::InitializeCellChanger))
+        RefreshCellPosition();
 }
 
 BOOL CSpectrumDoc::RefreshCellChangerState()
@@ -419,21 +426,7 @@ void CSpectrumDoc::OnUpdateResetSipper(CCmdUI* ui)
 
 void CSpectrumDoc::OnResetSipper()
 {
-    CTEVManageState state(moduleResources());
-    if (!m_pInstrument || !m_pInstrument->CheckCommunication() || !instrumentIdleNow(FALSE))
-        return;
-    if (m_pInstrument->PromptSipperInstallation() != IDOK)
-        return;
-    CommandLock lock(this);
-    if (!lock)
-        return;
-    HRESULT hr = S_OK;
-    {
-        WaitCursor wait;
-        hr = m_pInstrument->StopPump();
-    }
-    if (FAILED(hr))
-        m_pInstrument->ReportError(hr);
+    runConfirmedAccessoryCall(&CInstrument::PromptSipperInstallation, &CInstrument::StopPump);
 }
 
 // ---- Accessory keys -------------------------------------------------------------------------------

@@ -399,6 +399,46 @@ TEST_F(InstrumentCommandsTest, TheAccessoryKeysActOnTheAccessoryTheToolBarShows)
     }
 }
 
+TEST_F(InstrumentCommandsTest, AccessoryResetsRunOnlyAfterTheUsersOkAndReportAFailure)
+{
+    struct Case {
+        const char* what;
+        bool cellChanger; // else a sipper
+        UINT command;
+        const char* call;
+        int answer;     // to the prompt
+        HRESULT result; // of the call
+        int calls, messages;
+    };
+    const Case cases[] = {
+        {"sipper reset declined", false, CSpectrumDoc::ID_RESET_SIPPER_COMMAND, "StopPump", IDCANCEL, S_OK, 0,
+         1},
+        {"sipper reset fails", false, CSpectrumDoc::ID_RESET_SIPPER_COMMAND, "StopPump", IDOK, E_FAIL, 1, 2},
+        {"sipper reset", false, CSpectrumDoc::ID_RESET_SIPPER_COMMAND, "StopPump", IDOK, S_OK, 1, 1},
+        {"cell changer set-up declined", true, CSpectrumDoc::ID_INIT_CELL_CHANGER_COMMAND,
+         "InitializeCellChanger", IDCANCEL, S_OK, 0, 1},
+        {"cell changer set-up fails", true, CSpectrumDoc::ID_INIT_CELL_CHANGER_COMMAND,
+         "InitializeCellChanger", IDOK, E_FAIL, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        driver->cellChangerAttached = c.cellChanger;
+        driver->sipperAttached = !c.cellChanger;
+        driver->sipperType = 1;
+        doc->UpdateInstrumentState();
+        driver->clearCalls();
+        messages.queueAnswer(c.answer);
+        if (c.result != S_OK)
+            driver->scriptResult(QString::fromLatin1(c.call), c.result);
+        EXPECT_TRUE(doc->OnDocumentCommand(c.command));
+        EXPECT_EQ(driver->calls().count(QString::fromLatin1(c.call)), c.calls);
+        EXPECT_EQ(messages.messages().size(), c.messages);
+        EXPECT_EQ(doc->GetLockCookie(), 0u);
+        EXPECT_TRUE(lockFree());
+    }
+}
+
 TEST_F(InstrumentCommandsTest, SipperFailuresAreSaid)
 {
     struct Case {
