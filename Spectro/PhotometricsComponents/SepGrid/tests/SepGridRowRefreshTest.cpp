@@ -50,10 +50,13 @@ struct ReadTable : RecordedTable {
                   0);
     }
     short col(const QString& name) const { return t->GetColumnTblPos(name); }
-    // The columns whose cells hold the row's values.
+    // The row's cells: ID, type, date, time, exclude, reading, values and comments.
     std::vector<short> valueColumns() const
     {
         return {1,
+                t->FindColumnByType(PhotoTbl::colType)->m_nTablePos,
+                t->FindColumnByType(PhotoTbl::colDate)->m_nTablePos,
+                t->FindColumnByType(PhotoTbl::colTime)->m_nTablePos,
                 t->FindColumnByType(PhotoTbl::colExclude)->m_nTablePos,
                 col(QStringLiteral("A500")),
                 col(t->GetPredictedConcColName()),
