@@ -10,9 +10,9 @@
 #include "Testing/AnalysisPaneFakes/FakePaneControl.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/PresentationFakes/FakeLegend.h"
+#include "Testing/RegistryAndHome.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -44,9 +44,7 @@ long residentKiB()
 void BM_AddDataSetToPanes(benchmark::State& state)
 {
     QTemporaryDir dir;
-    qputenv("ORVEXA_REGISTRY", QDir(dir.path()).filePath("registry").toUtf8());
-    qputenv("ORVEXA_MACHINE_REGISTRY", QDir(dir.path()).filePath("machine").toUtf8());
-    qputenv("ORVEXA_HOME", QDir(dir.path()).filePath("home").toUtf8());
+    Testing::useRegistryAndHomeBelow(dir.path());
     SpectrumGraph::CSpectrumGraph::registerClass();
     Testing::FakePaneRegistration panes(Testing::processingPaneClasses());
     Testing::FakeLegendRegistration legendClass;
