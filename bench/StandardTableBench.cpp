@@ -1,6 +1,7 @@
 // The standards table at 2,000 rows (one wavelength column, the default columns with the weight
 // factor). Goals: AddInstrumentData at the last row under 10 ms; an automatic ID under 5 ms;
-// deleting 500 selected rows under 500 ms; ClearAllData under 500 ms.
+// deleting 500 selected rows under 500 ms (also 500 rows of standards read three times: 125
+// averages with their repeats); ClearAllData under 500 ms.
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
@@ -100,6 +101,48 @@ void BM_Delete500SelectedRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Delete500SelectedRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// sets standards read three times each: their repeat rows and averages, four rows a standard.
+Control makeRepeatTable(int sets)
+{
+    Control t(new CStandardGridCtrl);
+    t->AddRef();
+    t->resize(1200, 800);
+    t->OnCreate();
+    t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString());
+    t->AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0);
+    t->SetCurveColumnName(QStringLiteral("A500"));
+    t->SetRepeatCount(3);
+    for (int i = 1; i <= sets; ++i) {
+        t->AddRow(id(i));
+        for (int k = 0; k < 3; ++k)
+            read(*t, id(i), 0.001 * i + 0.0001 * k);
+    }
+    return t;
+}
+
+void BM_Delete500RowsOfRepeatedStandards(benchmark::State& state)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Control t = makeRepeatTable(kRows / 4);
+        // Every fourth standard's average row, each taking its three repeats along.
+        for (int i = 1; i <= kRows / 4; i += 4) {
+            TevGrid::CGXRange rows;
+            rows.SetRows(TevGrid::ROWCOL(t->GetRowPosBySampleIdName(id(i) + QStringLiteral("-Avg"))));
+            t->Grid()->SelectRange(rows, TRUE);
+        }
+        state.ResumeTiming();
+        t->DeleteTblRows(0, FALSE, FALSE, 0);
+        state.PauseTiming();
+        if (t->Grid()->GetRowCount() > TevGrid::ROWCOL(kRows - 500 + 1))
+            state.SkipWithError("the rows did not go");
+        t.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Delete500RowsOfRepeatedStandards)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ClearAllData(benchmark::State& state)
 {

@@ -312,10 +312,21 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
     if (rows.empty())
         return FALSE;
     CPhotoTblCtrl& c = m_control;
-    const ROWCOL first = rows.front(), last = rows.back();
-    if (last <= GetRowCount())
-        CGXGridCore::RemoveRows(first, last);
-    m_nEntryRows = short(std::max<int>(0, m_nEntryRows - int(rows.size())));
+    std::vector<ROWCOL> sorted(rows);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    // Run by run from the bottom up, so the rows still to go keep their places; the rows are
+    // numbered again once for all of them.
+    for (size_t end = sorted.size(); end > 0;) {
+        size_t begin = end - 1;
+        while (begin > 0 && sorted[begin - 1] + 1 == sorted[begin])
+            --begin;
+        if (sorted[end - 1] <= GetRowCount())
+            CGXGridCore::RemoveRows(sorted[begin], sorted[end - 1]);
+        end = begin;
+    }
+    const ROWCOL first = sorted.front();
+    m_nEntryRows = short(std::max<int>(0, m_nEntryRows - int(sorted.size())));
     c.SetGridRows(m_nEntryRows);
     if (c.UsesCalibrationCurve()) {
         c.RefreshCurve();
@@ -353,6 +364,15 @@ BOOL CTblGrid::RemoveRows(const std::vector<ROWCOL>& rows)
     if (c.UsesCalibrationCurve())
         c.TakeOverCheck(FALSE);
     return TRUE;
+}
+
+void CTblGrid::DiscardOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    // Released without the commit that losing the focus would make.
+    if (QWidget* editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 BOOL CTblGrid::DeleteTblCol(ROWCOL col)

@@ -79,8 +79,11 @@ public:
     BOOL NoAutomaticEntryRows() const { return m_bNoAutoEntryRows; }
     void SetRowHeightValue(short height) { m_nRowHeight = height; }
     short RowHeightValue() const { return m_nRowHeight; }
-    // Removes a contiguous block of rows (ascending); FALSE for an empty list.
+    // Removes the rows listed (in any order, neighbours or not) and numbers the rest again once;
+    // FALSE for an empty list.
     BOOL RemoveRows(const std::vector<ROWCOL>& rows);
+    // Closes an open cell editor without storing what was typed (the table is going away).
+    void DiscardOpenEditor();
 
     // ---- cells ----
     // The cell's style from its column, read-only or the column's editable control.

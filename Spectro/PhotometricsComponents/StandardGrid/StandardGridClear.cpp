@@ -8,8 +8,8 @@
 #include <QGuiApplication>
 
 #include <algorithm>
-#include <functional>
 #include <new>
+#include <set>
 
 namespace StandardGrid {
 
@@ -51,36 +51,11 @@ BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
     return result;
 }
 
-BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra)
+BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
 {
     if (!Grid())
         return FALSE;
     const WaitCursor wait;
-    if (m_nRepetitionCount > 1 && m_nDataAcquireMode == 0) {
-        const auto staysRow = [this](ROWCOL r) {
-            const short type = GetSampleIDType(short(r));
-            return type == sampleRepeat || type == sampleStdDev || type == sampleStdErr ||
-                   type == sampleBlankRepeat;
-        };
-        if (useRow) {
-            if (staysRow(ROWCOL(row))) {
-                Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(row)), FALSE);
-                return TRUE;
-            }
-        } else {
-            bool left = false;
-            for (ROWCOL r : Grid()->GetSelectedRows()) {
-                if (r >= 1 && staysRow(r))
-                    Grid()->SelectRange(TevGrid::CGXRange().SetRows(r), FALSE);
-                else if (r >= 1)
-                    left = true;
-            }
-            if (!left)
-                return TRUE;
-        }
-    }
-    if (m_nRepetitionCount > 1)
-        return CPhotoTblCtrl::DeleteTblRows(row, useRow, undo, extra);
     std::vector<ROWCOL> listed;
     if (useRow)
         listed.push_back(ROWCOL(row));
@@ -92,7 +67,10 @@ BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ex
     Grid()->GetRowSampleIds(listed, ids);
     try {
         ChangeLock lock(*this);
-        deletePlainRows(ids, undo);
+        if (m_nRepetitionCount > 1)
+            deleteRowsWithRepeats(ids, undo);
+        else
+            deletePlainRows(ids, undo);
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
         return FALSE;
@@ -102,50 +80,149 @@ BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ex
     }
     tableModified();
     NotifyPagesChanged();
+    FindNextRowToRead(TRUE);
     return TRUE;
 }
 
-void CStandardGridCtrl::deletePlainRows(const QStringList& ids, BOOL undo)
+void CStandardGridCtrl::deletePlainRows(const QStringList& ids, BOOL undo, bool clearingAll)
 {
-    std::vector<ROWCOL> rows;
+    std::set<ROWCOL> rows;
     for (const QString& id : ids) {
         const short at = id.isEmpty() ? short(-1) : GetRowPosBySampleIdName(id);
-        if (at < 1 || std::find(rows.begin(), rows.end(), ROWCOL(at)) != rows.end())
+        if (at < 1 || rows.count(ROWCOL(at)))
             continue;
-        const bool blank = IsBlankRow(at);
-        if (blank) {
-            ApplyBlankToFollowingRows(at, TRUE, TRUE);
-            DeleteBlank(id);
+        if (clearingAll) {
+            // The blanks are reset with the table's settings; no row has a history line of its own.
+            DeleteSample(id);
+            rows.insert(ROWCOL(at));
+        } else {
+            deletePlainRow(id, at, undo, rows);
         }
-        DeleteSample(id);
-        if (undo) {
-            // The row the sample had once the rows deleted before it had gone.
-            const auto above =
-                std::count_if(rows.begin(), rows.end(), [at](ROWCOL r) { return r < ROWCOL(at); });
-            SetUndoPending(TRUE);
-            RecordRowUndo(short(at - above), 1, id);
-            if (!blank)
-                AddRowHistory(id, 1);
-        }
-        rows.push_back(ROWCOL(at));
     }
-    removeGridRows(std::move(rows));
+    removeGridRows(std::vector<ROWCOL>(rows.begin(), rows.end()));
+}
+
+void CStandardGridCtrl::deletePlainRow(const QString& id, short at, BOOL undo, std::set<ROWCOL>& gone)
+{
+    const bool blank = IsBlankRow(at);
+    if (blank) {
+        ApplyBlankToFollowingRows(at, TRUE, TRUE);
+        DeleteBlank(id);
+    }
+    DeleteSample(id);
+    if (undo) {
+        SetUndoPending(TRUE);
+        RecordRowUndo(rowOnceGoneRowsLeft(at, gone), 1, id);
+        if (!blank)
+            AddRowHistory(id, 1);
+    }
+    gone.insert(ROWCOL(at));
+}
+
+short CStandardGridCtrl::rowOnceGoneRowsLeft(short at, const std::set<ROWCOL>& gone)
+{
+    return short(at - std::distance(gone.begin(), gone.lower_bound(ROWCOL(at))));
+}
+
+void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo)
+{
+    // The rows go from the grid at the end; until then a row "above" or "below" is the nearest one
+    // that stays.
+    std::set<ROWCOL> gone;
+    const auto nextStaying = [&](short from, int step) -> short {
+        for (int r = from + step; r >= 1 && ROWCOL(r) <= Grid()->GetRowCount(); r += step)
+            if (!gone.count(ROWCOL(r)))
+                return short(r);
+        return -1;
+    };
+    const auto deleteWithHistory = [&](short r) {
+        const QString id = SampleIdAtRow(r);
+        DeleteSample(id);
+        AddRowHistory(id, 1);
+        gone.insert(ROWCOL(r));
+    };
+    for (const QString& id : ids) {
+        const short at = id.isEmpty() ? short(-1) : GetRowPosBySampleIdName(id);
+        if (at < 1 || gone.count(ROWCOL(at)))
+            continue;
+        const short type = GetSampleIDType(at);
+        const QString base = BaseSampleName(id);
+        if (type == sampleRepeat || type == sampleStdDev || type == sampleStdErr ||
+            type == sampleBlankRepeat) {
+            if (m_nDataAcquireMode != 0 && GetRowPosBySampleIdName(AverageRowName(base)) < 1) {
+                // A set the instrument has not finished goes as a whole; its readings start again.
+                const short first = std::min(at, std::max<short>(1, GetRowPosBySampleIdName(base)));
+                for (short r = first; ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
+                    const QString rowId = SampleIdAtRow(r);
+                    if (gone.count(ROWCOL(r)) || rowId.isEmpty() ||
+                        BaseSampleName(rowId).compare(base, Qt::CaseInsensitive) != 0)
+                        continue;
+                    if (IsBlankRow(r))
+                        DeleteBlank(rowId);
+                    deleteWithHistory(r);
+                }
+                ClearRepeatData(FALSE);
+                for (const auto& column : Columns())
+                    if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
+                        w->m_nRepeatsReceived = 0;
+            } else {
+                // A repeat of a closed set stays with its average.
+                Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(at)), FALSE);
+            }
+            continue;
+        }
+        if (type == sampleAverage || type == sampleBlankAverage) {
+            const short above = nextStaying(at, -1);
+            const short aboveType = above >= 1 ? GetSampleIDType(above) : short(sampleNone);
+            if (aboveType == sampleAverage || aboveType == sampleBlank || aboveType == sampleStdDev ||
+                aboveType == sampleStdErr || aboveType == sampleBlankAverage) {
+                deletePlainRow(id, at, undo, gone);
+                continue;
+            }
+            const bool blank = IsBlankRow(at);
+            if (blank) {
+                ApplyBlankToFollowingRows(at, TRUE, TRUE);
+                DeleteBlank(id);
+            }
+            // Restoring the average puts its repeats back above the row recorded here.
+            const short undoRow = rowOnceGoneRowsLeft(at, gone);
+            std::vector<short> repeats;
+            for (short r = above; r >= 1 && repeats.size() < size_t(m_nRepetitionCount);
+                 r = nextStaying(r, -1)) {
+                const short t = GetSampleIDType(r);
+                if ((t != sampleRepeat && t != sampleBlankRepeat) ||
+                    BaseSampleName(SampleIdAtRow(r)).compare(base, Qt::CaseInsensitive) != 0)
+                    break;
+                repeats.push_back(r);
+            }
+            std::for_each(repeats.rbegin(), repeats.rend(), deleteWithHistory);
+            DeleteSample(id);
+            gone.insert(ROWCOL(at));
+            if (undo) {
+                SetUndoPending(TRUE);
+                RecordRowUndo(undoRow, 1, id);
+                if (!blank)
+                    AddRowHistory(id, 1);
+            }
+            if (const short below = nextStaying(at, 1); below >= 1) {
+                const short t = GetSampleIDType(below);
+                if ((t == sampleStdDev || t == sampleStdErr) &&
+                    BaseSampleName(SampleIdAtRow(below)).compare(base, Qt::CaseInsensitive) == 0)
+                    deleteWithHistory(below);
+            }
+            continue;
+        }
+        if (type == sampleNone)
+            deletePlainRow(id, at, undo, gone);
+    }
+    removeGridRows(std::vector<ROWCOL>(gone.begin(), gone.end()));
 }
 
 void CStandardGridCtrl::removeGridRows(std::vector<ROWCOL> rows)
 {
-    if (rows.empty())
-        return;
-    std::sort(rows.begin(), rows.end(), std::greater<>());
-    // From the bottom up, so the rows still to go keep their places.
-    for (size_t i = 0; i < rows.size();) {
-        size_t j = i + 1;
-        while (j < rows.size() && rows[j] + 1 == rows[j - 1])
-            ++j;
-        Grid()->RemoveRows(std::vector<ROWCOL>(rows.rbegin() + std::ptrdiff_t(rows.size() - j),
-                                               rows.rbegin() + std::ptrdiff_t(rows.size() - i)));
-        i = j;
-    }
+    // All at once: the grid numbers the rows again once, not once per run of neighbouring rows.
+    if (!rows.empty())
+        Grid()->RemoveRows(rows);
 }
 
 void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
@@ -171,7 +248,7 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
                 continue;
             gone.append(id);
         }
-        deletePlainRows(gone, FALSE);
+        deletePlainRows(gone, FALSE, true);
         if (m_nRepetitionCount > 1)
             for (const auto& column : Columns())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))

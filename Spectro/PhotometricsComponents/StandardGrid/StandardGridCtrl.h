@@ -11,6 +11,8 @@
 #include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StdTitleStrip.h"
 
+#include <set>
+
 namespace StandardGrid {
 
 // Row kinds of the standards table beside the framework's.
@@ -119,8 +121,9 @@ public:
     // Every sample row goes (keepBlank: but a blank in row 1); RecalibratedTable fires once.
     void ClearAllData(BOOL keepBlank) override;
     void ClearAllRows() override { ClearAllData(FALSE); }
-    // In user entry with repeats a repeat, statistics or blank-repeat row is only deselected: it
-    // stays; the other rows go as the framework deletes them.
+    // With repeats an average goes with its repeat set (and statistics row); a repeat or statistics
+    // row stays, only deselected, unless the instrument has not finished its set, which then goes
+    // as a whole.
     BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra) override;
     // Comments always editable; concentration (not on repeat, average and statistics rows in
     // user entry) and weight factor (not on those rows nor once the row's data are locked)
@@ -158,6 +161,15 @@ public:
     // for a number.
     void AddCellChangeHistory(int action, short kind, const QString& sampleId, const QString& column,
                               const QString& before, const QString& after);
+    // "Standard - <action> <sample ID> Row", "Standard - <action> <column> Column".
+    void AddRowHistory(const QString& sampleId, int action) override
+    {
+        SendHistoryUpdate(action, sampleId, QStringLiteral("Row"));
+    }
+    void AddColumnHistory(const QString& name, int action) override
+    {
+        SendHistoryUpdate(action, name, QStringLiteral("Column"));
+    }
     using CPhotoTblCtrl::AddParameterHistory;
     // One "Calib. Param." line per changed item with a label.
     void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
@@ -310,9 +322,14 @@ private:
     void keepAverageInColumns(const QString& average, short row);
 
     // ---- deleting rows ----
-    // Deletes the samples of rows without repeats, then takes their grid rows out at once (the
-    // rows are numbered again once per run of neighbouring rows, not once per row).
-    void deletePlainRows(const QStringList& ids, BOOL undo);
+    // Deletes the samples first, then takes all their grid rows out at once (the rows are numbered
+    // again once, not once per row).
+    void deletePlainRows(const QStringList& ids, BOOL undo, bool clearingAll = false);
+    void deleteRowsWithRepeats(const QStringList& ids, BOOL undo);
+    // One sample's cells (a blank's correction withdrawn first); its row joins gone.
+    void deletePlainRow(const QString& id, short at, BOOL undo, std::set<TevGrid::ROWCOL>& gone);
+    // The row at will have once the rows in gone have left the grid.
+    static short rowOnceGoneRowsLeft(short at, const std::set<TevGrid::ROWCOL>& gone);
     void removeGridRows(std::vector<TevGrid::ROWCOL> rows);
     // A restored blank corrects its rows again: at once, or after its statistics row is back.
     void reapplyRestoredBlank(const QString& sampleId, short row, short type);
