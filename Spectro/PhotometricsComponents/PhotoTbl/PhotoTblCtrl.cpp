@@ -112,6 +112,10 @@ CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent) : m_nTableKind(ta
 
 CPhotoTblCtrl::~CPhotoTblCtrl()
 {
+    // An open cell editor would otherwise store its text into this half-destroyed table when the
+    // window closing takes its focus away.
+    if (m_pGrid)
+        m_pGrid->DiscardOpenEditor();
     // The undo list outlives a closed document; its tasks must not reach a table that is gone.
     RemoveAllUndoRedoTasks();
     m_pendingColumns.clear();
