@@ -4,14 +4,12 @@
 #pragma once
 
 #include "Common/TevUI/IntlEdit.h"
-#include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/SpectrumComponents/Manipulator/ManipulatorCtrl.h"
 #include "Spectro/SpectrumComponents/Manipulator/Panels/Panels.h"
-#include "Testing/TestEnvironment.h"
+#include "Testing/ControlHost/BetweenEdits.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -45,20 +43,11 @@ struct Spectrum {
     }
 };
 
-class PanelTest : public Testing::TempEnvTest {
+class PanelTest : public Testing::BetweenEditsTest<CManipulatorCtrl> {
 protected:
     void SetUp() override
     {
-        TempEnvTest::SetUp();
-        host = std::make_unique<QWidget>();
-        auto* layout = new QHBoxLayout(host.get());
-        before = new QLineEdit(host.get());
-        ctrl = ComPtr<CManipulatorCtrl>(new CManipulatorCtrl);
-        ctrl->setParent(host.get());
-        after = new QLineEdit(host.get());
-        layout->addWidget(before);
-        layout->addWidget(ctrl.get());
-        layout->addWidget(after);
+        BetweenEditsTest::SetUp();
         QObject::connect(
             ctrl.get(), &CManipulatorCtrl::CalculationPerformed,
             [this](const QString& name, const QVector<double>& x, const QVector<double>& y, LONG count,
@@ -70,18 +59,7 @@ protected:
                          [this](const QString& r, const QString& n) { normalized << r << n; });
         QObject::connect(ctrl.get(), &CManipulatorCtrl::DataSetSelected,
                          [this](const QString& n) { selected << n; });
-        host->show();
-        host->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
-    }
-    void TearDown() override
-    {
-        if (ctrl) {
-            ctrl->setParent(nullptr);
-            ctrl = nullptr;
-        }
-        host.reset();
-        TempEnvTest::TearDown();
+        showHost();
     }
 
     void add(const char* name, Spectrum& s, LONG type)
@@ -95,14 +73,6 @@ protected:
     }
     template <class P> P* panel() const { return dynamic_cast<P*>(ctrl->currentPanel()); }
 
-    // Tab from the edit before the control until the widget has the focus.
-    void tabTo(QWidget* target)
-    {
-        before->setFocus(Qt::OtherFocusReason);
-        for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), target) << "not reached by Tab";
-    }
     // Chooses the item with this text by arrow keys.
     void choose(QComboBox* box, const QString& text)
     {
@@ -120,14 +90,6 @@ protected:
             QTest::keyClick(box, Qt::Key_Down);
         ASSERT_EQ(box->SelectedName(), canonical);
     }
-    void type(QLineEdit* edit, const QString& text)
-    {
-        tabTo(edit);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-        ASSERT_EQ(edit->text(), text);
-    }
     // Checks the named items of a check list with the keyboard (Up/Down, Space).
     void check(ManipulatorForm::CDataSetCheckList* list, const QStringList& names)
     {
@@ -142,20 +104,10 @@ protected:
             ASSERT_TRUE(list->IsChecked(row)) << name.toStdString();
         }
     }
-    void calculate()
-    {
-        tabTo(ctrl->calculateButton());
-        QTest::keyClick(ctrl->calculateButton(), Qt::Key_Space);
-    }
     QList<UINT> messageIds() const { return messages.ids(); }
 
-    std::unique_ptr<QWidget> host;
-    QLineEdit* before = nullptr;
-    QLineEdit* after = nullptr;
-    ComPtr<CManipulatorCtrl> ctrl;
     std::vector<Event> events;
     QStringList normalized, selected;
-    TevUtil::ScopedRecordingMessages messages;
 };
 
 } // namespace ManipulatorTesting

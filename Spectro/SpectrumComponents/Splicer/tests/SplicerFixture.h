@@ -2,14 +2,12 @@
 // of the control's events and messages.
 #pragma once
 
-#include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/SpectrumComponents/Splicer/SplicerCtrl.h"
 #include "Spectro/SpectrumComponents/Splicer/SplicerPanels.h"
-#include "Testing/TestEnvironment.h"
+#include "Testing/ControlHost/BetweenEdits.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -44,20 +42,11 @@ struct Spectrum {
     }
 };
 
-class SplicerTest : public Testing::TempEnvTest {
+class SplicerTest : public Testing::BetweenEditsTest<CSplicerCtrl> {
 protected:
     void SetUp() override
     {
-        TempEnvTest::SetUp();
-        host = std::make_unique<QWidget>();
-        auto* layout = new QHBoxLayout(host.get());
-        before = new QLineEdit(host.get());
-        ctrl = ComPtr<CSplicerCtrl>(new CSplicerCtrl);
-        ctrl->setParent(host.get());
-        after = new QLineEdit(host.get());
-        layout->addWidget(before);
-        layout->addWidget(ctrl.get());
-        layout->addWidget(after);
+        BetweenEditsTest::SetUp();
         QObject::connect(ctrl.get(), &CSplicerCtrl::DataSetSelected,
                          [this](const QString& n) { events << "select " + n; });
         QObject::connect(ctrl.get(), &CSplicerCtrl::EnableRangeSelection, [this](BOOL on, const QString& n) {
@@ -74,18 +63,7 @@ protected:
                 EXPECT_EQ(count, LONG(x.size()));
                 calculations.push_back({name, {x.begin(), x.end()}, {y.begin(), y.end()}, type, history});
             });
-        host->show();
-        host->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
-    }
-    void TearDown() override
-    {
-        if (ctrl) {
-            ctrl->setParent(nullptr);
-            ctrl = nullptr;
-        }
-        host.reset();
-        TempEnvTest::TearDown();
+        showHost();
     }
 
     void add(const char* name, Spectrum& s, LONG type = 2)
@@ -95,15 +73,11 @@ protected:
     CTrimPanel* trim() const { return dynamic_cast<CTrimPanel*>(ctrl->currentPanel()); }
     CStitchPanel* stitch() const { return dynamic_cast<CStitchPanel*>(ctrl->currentPanel()); }
 
-    // Tab from the edit before the control until the widget has the focus.
-    void tabTo(QWidget* target)
+    // A widget that has the focus keeps it (no round of Tabs through the others).
+    void tabTo(QWidget* target) override
     {
-        if (QApplication::focusWidget() == target)
-            return;
-        before->setFocus(Qt::OtherFocusReason);
-        for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), target) << "not reached by Tab";
+        if (QApplication::focusWidget() != target)
+            BetweenEditsTest::tabTo(target);
     }
     void chooseOperation(int item)
     {
@@ -123,25 +97,6 @@ protected:
         for (int i = 0; i < std::abs(steps); ++i)
             QTest::keyClick(box, steps < 0 ? Qt::Key_Up : Qt::Key_Down);
     }
-    void type(QLineEdit* edit, const QString& text)
-    {
-        tabTo(edit);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-        ASSERT_EQ(edit->text(), text);
-    }
-    void calculate()
-    {
-        tabTo(ctrl->calculateButton());
-        QTest::keyClick(ctrl->calculateButton(), Qt::Key_Space);
-    }
-
-    TevUtil::ScopedRecordingMessages messages;
-    std::unique_ptr<QWidget> host;
-    QLineEdit* before = nullptr;
-    QLineEdit* after = nullptr;
-    ComPtr<CSplicerCtrl> ctrl;
     QStringList events;
     std::vector<Calculation> calculations;
 };
