@@ -267,6 +267,7 @@ private:
     void tableModified();
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void addSampleAtRow(const QString& name, short row);
+    void showFactors(const QString& name, short row);
     // One reading into the sample's row; FALSE when it could not be entered.
     BOOL enterReading(const QString& column, const QString& sampleId, const QString& typeText,
                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);

@@ -80,7 +80,8 @@ QString CStandardGridCtrl::GetDefaultSampleIDName()
             QString shown = SampleIdAtRow(short(Grid()->GetRowCount() - 1));
             if (m_nRepetitionCount > 1)
                 shown = BaseSampleName(shown);
-            if (shown != ids.m_strDefaultName)
+            // The stem follows the last standard; an empty row there says nothing about it.
+            if (!shown.isEmpty() && shown != ids.m_strDefaultName)
                 ids.m_strDefaultName = shown;
         }
         return ids.m_strDefaultName;

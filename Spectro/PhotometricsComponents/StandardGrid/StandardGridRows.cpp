@@ -1,5 +1,6 @@
 // Rows of the standards table: adding a standard by its ID and the acquisition mode.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
@@ -64,10 +65,30 @@ void CStandardGridCtrl::addSampleAtRow(const QString& name, short row)
             SetCellText(row, GetTypeColumnTblPos(), type);
         }
     SetCellText(row, 1, name);
+    showFactors(name, row);
     MakeCellsEditable(name, row);
     if (row >= Grid()->GetEntryRowCount())
         Grid()->AddEntryRow();
     m_bHasRowData = TRUE;
+}
+
+void CStandardGridCtrl::showFactors(const QString& name, short row)
+{
+    // The columns hold the row's initial weight factor; the grid shows it too (not on statistics
+    // rows, which have none).
+    const QString suffix = name.section(QLatin1Char('-'), 1);
+    if (GetStatisticsRowSetting() != statsNone &&
+        (suffix == QLatin1String("SD") || suffix == QLatin1String("SEM")))
+        return;
+    for (const auto& node : Columns()) {
+        auto* factor = dynamic_cast<CFactorColNode*>(node.get());
+        if (!factor || factor->m_bDeleted || factor->m_nTablePos < 1 || !factor->FindCellNoCase(name))
+            continue;
+        QString text;
+        factor->GetCellText(row, text);
+        if (!text.isEmpty() && Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(factor->m_nTablePos)).isEmpty())
+            SetCellText(row, factor->m_nTablePos, text);
+    }
 }
 
 void CStandardGridCtrl::showMessage(UINT id)

@@ -1,0 +1,109 @@
+// What a standard's row shows: its weight factor on every row that has one (repeat and average rows
+// too, never a statistics row), and the sample-ID stem, which follows the last standard's ID but is
+// never emptied by reading it.
+#include "StandardGridTestSupport.h"
+
+using namespace StandardGrid;
+using StandardGridTest::Table;
+
+namespace {
+
+VARIANT number(double v)
+{
+    VARIANT out{};
+    out.vt = VT_R8;
+    out.dblVal = v;
+    return out;
+}
+
+void read(Table& t, const QString& sample, double value)
+{
+    t->AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), number(500.0), number(value),
+                         QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+}
+
+} // namespace
+
+TEST(StandardGridRowTexts, EveryRowButAStatisticsRowShowsTheWeightFactorItsColumnHolds)
+{
+    struct Case {
+        const char* name;
+        SHORT repeats;
+        bool typed; // the ID typed into the empty row rather than added by the host
+        QStringList rows;
+        QStringList factors;
+    } cases[] = {
+        {"single readings", 1, false, {"Std_1", "Std_2"}, {"2.000", "2.000"}},
+        {"a typed standard", 1, true, {"Std_1", "Std_2"}, {"2.000", "2.000"}},
+        {"repeats with an SD row",
+         3,
+         false,
+         {"Std_1", "Std_1-2", "Std_1-3", "Std_1-Avg", "Std_1-SD", "Std_2"},
+         {"2.000", "2.000", "2.000", "2.000", "", "2.000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        t->SetCurveColumnName(QStringLiteral("A500"));
+        t->SetRepeatCount(c.repeats);
+        t->SetStandardDistribution(c.repeats > 1 ? 1 : 0);
+        t->SetInitialFactorValue(2.0);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        for (int i = 0; i < c.repeats; ++i)
+            read(t, QStringLiteral("Std_1"), 0.1 + 0.01 * i);
+        if (c.typed) {
+            const short empty = short(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")) + 1);
+            ASSERT_TRUE(t->Grid()->EditCell(TevGrid::ROWCOL(empty), 1, QStringLiteral("Std_2")));
+        } else {
+            ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+        }
+        const int factor = t->GetColumnTblPos(QStringLiteral("Wgt.Factor"));
+        auto* column = t->FindColumnByName(QStringLiteral("Wgt.Factor"), FALSE);
+        ASSERT_NE(column, nullptr);
+        for (int i = 0; i < c.rows.size(); ++i) {
+            SCOPED_TRACE(c.rows[i].toStdString());
+            const short row = t->GetRowPosBySampleIdName(c.rows[i]);
+            ASSERT_EQ(row, i + 1);
+            EXPECT_EQ(t.cellAt(row, factor), c.factors[i]);
+            if (!c.factors[i].isEmpty()) {
+                double held = 0.0;
+                column->GetValue(row, held);
+                EXPECT_EQ(held, 2.0);
+            }
+        }
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+TEST(StandardGridRowTexts, TheStemFollowsTheLastStandardButReadingItNeverEmptiesIt)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    {
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        t->SetCurveColumnName(QStringLiteral("A500"));
+        t->SetRepeatCount(3);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_4")), 0);
+        for (double v : {0.1, 0.11, 0.12})
+            read(t, QStringLiteral("Std_4"), v);
+        // The row above the entry row is Std_4-Avg; with repeats its base name.
+        EXPECT_EQ(t->GetDefaultSampleIDName(), QStringLiteral("Std_4"));
+    }
+    // No standard yet and more than one empty row: the stem stays what it is, and so do the
+    // automatic IDs made from it.
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    t->SetCurveColumnName(QStringLiteral("A500"));
+    const QString stem = t->GetDefaultSampleIDName();
+    ASSERT_FALSE(stem.isEmpty());
+    t->Grid()->AddEntryRow();
+    t->Grid()->AddEntryRow();
+    ASSERT_GT(t->Grid()->GetRowCount(), TevGrid::ROWCOL(2));
+    EXPECT_EQ(t->GetDefaultSampleIDName(), stem);
+    EXPECT_EQ(t->GetDefaultSampleIDName(), stem);
+    t->SetAutoFillSelected(TRUE);
+    EXPECT_EQ(t.cellAt(1, 1), stem);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
