@@ -285,8 +285,8 @@ private:
     short enterReadingAt(PhotoTbl::CWavelengthColNode& column, short row, const QString& sampleId,
                          const QString& typeText, const VARIANT& x, const VARIANT& y, const QString& time,
                          const QString& date);
-    // The result row once the set's rows are read.
-    void closeSetWhenRead();
+    // Appends the result row once the set is read; true when it did.
+    bool closeSetWhenRead();
     // Whether the formula reads a wavelength column that takes repeats (its operands given back).
     bool readsRepeatedWavelength(const PhotoTbl::CEquationColNode& equation, QStringList& operands);
     bool operandCellsFilled(const QStringList& operands, short row) const;

@@ -389,7 +389,10 @@ BOOL CSepGridCtrl::OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return TRUE;
     }
     case Qt::Key_Down:
-        // Beyond the set's rows there is nothing to go down to.
+        // A set with all its rows asks the host for a recalibration; beyond the set's rows there
+        // is nothing to go down to.
+        if (col == 1 && !CanAddSampleRow())
+            SetRecalibrationPending(TRUE);
         if (col == 1 && int(row) >= setRowCount())
             return TRUE;
         return CPhotoTblCtrl::OnGridKeyDown(key, modifiers);

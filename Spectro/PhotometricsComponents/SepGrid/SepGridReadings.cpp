@@ -66,6 +66,8 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
     AddRepeatReading(column.m_strName, name);
     if (!HasAllWavelengthReadings(row))
         return;
+    // Each complete repeat asks the host for a recalibration.
+    SetRecalibrationPending(TRUE);
     if (m_nCurrentRepeat < m_nRepetitionCount) {
         RecordRepeat(name);
         return;
@@ -305,11 +307,16 @@ void CSepGridCtrl::keepRowText(short type, short row, const QString& text)
     SetCellText(row, column->m_nTablePos, text);
 }
 
-void CSepGridCtrl::closeSetWhenRead()
+bool CSepGridCtrl::closeSetWhenRead()
 {
     const int rowsPerSample = m_nRepetitionCount > 1 ? m_nRepetitionCount + 1 : 1;
-    if (CountCompletedRows() >= m_nSepSamplesCnt * rowsPerSample && !IsSepResultRow(-1))
-        AddSepResultRow();
+    if (CountCompletedRows() < m_nSepSamplesCnt * rowsPerSample || IsSepResultRow(-1))
+        return false;
+    // The closed set asks the host for a recalibration, over the request of its last sample.
+    SetRecalibrationPending(FALSE);
+    AddSepResultRow();
+    SetRecalibrationPending(TRUE);
+    return true;
 }
 
 } // namespace SepGrid

@@ -140,10 +140,13 @@ TEST(SepGridEdits, SpaceOnTheExcludeCell)
         const char* what;
         int row; // 1, 2: samples; 3: the result row; 4: an empty row
         bool toggles;
+        bool premarked = false; // the cell shows the mark before the key
     } cases[] = {
         {"a sample", 1, true},
         {"the result row", 3, false},
         {"an empty row", 4, false},
+        {"the result row keeps a mark", 3, false, true},
+        {"an empty row's mark is reset", 4, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,6 +161,8 @@ TEST(SepGridEdits, SpaceOnTheExcludeCell)
             t->Grid()->AddEntryRow();
         ASSERT_TRUE(t->IsSepResultRow(3));
         const QString sepBefore = t.cellAt(3, t.difference());
+        if (c.premarked)
+            t->Grid()->SetCellCheckValue(ROWCOL(c.row), ROWCOL(t.exclude()), TRUE);
         QSignalSpy excluded(t.control, &CPhotoTblCtrl::ExcludeSampleID);
         t.key(c.row, t.exclude(), Qt::Key_Space);
         const UINT control = t->Grid()->ComposeStyleRowCol(ROWCOL(c.row), ROWCOL(t.exclude())).GetControl();
@@ -173,7 +178,9 @@ TEST(SepGridEdits, SpaceOnTheExcludeCell)
             t.key(c.row, t.exclude(), Qt::Key_Space);
             EXPECT_EQ(t.cellAt(3, t.difference()), sepBefore);
         } else {
-            EXPECT_NE(control, PhotoTbl::kCellCheckBitmap);
+            // Space leaves the result row as it is and resets an empty row.
+            const bool keepsMark = c.premarked && c.row == 3;
+            EXPECT_EQ(control == PhotoTbl::kCellCheckBitmap, keepsMark);
             EXPECT_EQ(excluded.count(), 0);
             EXPECT_EQ(t.cellAt(3, t.difference()), sepBefore);
         }
