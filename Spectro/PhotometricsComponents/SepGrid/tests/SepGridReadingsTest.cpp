@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cfloat>
+#include <functional>
+#include <new>
 #include <optional>
 
 using namespace SepGrid;
@@ -192,5 +195,73 @@ TEST(SepGridReadings, DownOnAFullSetAsksForARecalibration)
         QTest::keyClick(t->Grid(), Qt::Key_Down);
         EXPECT_EQ(bool(t->IsRecalibrationPending()), c.raised);
         t->hide();
+    }
+}
+
+namespace {
+
+// A table that runs out of memory in the step a case arms.
+class ScarceTable : public CSepGridCtrl {
+public:
+    enum class Step { none, history, exclusion };
+    Step armed = Step::none;
+
+    void AddRowHistory(const QString& sampleId, int kind) override
+    {
+        if (armed == Step::history)
+            throw std::bad_alloc();
+        CSepGridCtrl::AddRowHistory(sampleId, kind);
+    }
+    void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded) override
+    {
+        if (armed == Step::exclusion)
+            throw std::bad_alloc();
+        CSepGridCtrl::SendExcludedSampleIDToClient(sampleId, excluded);
+    }
+};
+
+} // namespace
+
+TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutrally)
+{
+    struct Case {
+        const char* what;
+        ScarceTable::Step armed;
+        std::function<BOOL(CSepGridCtrl&)> run;
+        BOOL answer;
+        const char* message;
+    } cases[] = {
+        {"deleting a row", ScarceTable::Step::history,
+         [](CSepGridCtrl& t) { return t.DeleteTblRows(1, TRUE, TRUE, 0); }, FALSE,
+         "SepGridCtl: DeleteTblRows()."},
+        {"excluding a sample", ScarceTable::Step::exclusion,
+         [](CSepGridCtrl& t) {
+             t.GetUserEdit(1, t.FindColumnByType(PhotoTbl::colExclude)->m_nTablePos, QStringLiteral("1"),
+                           DBL_MAX);
+             return TRUE;
+         },
+         TRUE, "SepGridCtl: GetUserEdit()."},
+        {"deleting a sample without an ID", ScarceTable::Step::none,
+         [](CSepGridCtrl& t) { return t.DeleteRowHelper(QString()); }, FALSE,
+         "SepGridCtl:DeleteRowHelper()."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        auto* t = new ScarceTable;
+        t->AddRef();
+        t->resize(760, 300);
+        ASSERT_EQ(t->OnCreate(), 0);
+        ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
+        ASSERT_EQ(t->AddRow(QStringLiteral("S_2")), 0);
+        t->armed = c.armed;
+        EXPECT_EQ(c.run(*t), c.answer);
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.messages().at(0).text.contains(QString::fromLatin1(c.message)))
+            << messages.messages().at(0).text.toStdString();
+        // The other sample is untouched.
+        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S_2")), 2);
+        t->armed = ScarceTable::Step::none;
+        t->Release();
     }
 }
