@@ -13,16 +13,8 @@ namespace Platform::Storage::detail {
 
 namespace {
 
-constexpr quint32 kFreeSect = 0xFFFFFFFF;
-constexpr quint32 kEndOfChain = 0xFFFFFFFE;
-constexpr quint32 kDifSect = 0xFFFFFFFC;
-constexpr quint32 kNoStream = 0xFFFFFFFF;
 constexpr qint64 kHeaderSize = 512;
-constexpr quint32 kMiniCutoff = kMiniStreamCutoff;
-constexpr int kHeaderDifatEntries = 109;
 constexpr int kEntriesPerSector = int(kSectorSize / 4);
-constexpr int kDirEntrySize = 128;
-constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 quint32 le32(const char* p)
 {
@@ -91,7 +83,7 @@ private:
             fail(QStringLiteral("the byte order mark is wrong"), STG_E_INVALIDHEADER);
         if (le16(h + 26) != 3 || le16(h + 30) != 9 || le16(h + 32) != 6)
             fail(QStringLiteral("the version or the sector size is not supported"), STG_E_INVALIDHEADER);
-        if (le32(h + 56) != kMiniCutoff)
+        if (le32(h + 56) != kMiniStreamCutoff)
             fail(QStringLiteral("the small-stream limit is not 4096"), STG_E_INVALIDHEADER);
         m_fileSize = size;
         m_numSectors = quint32((size - kHeaderSize) / kSectorSize);
@@ -295,7 +287,7 @@ private:
     {
         bool anySmall = false;
         for (const DirEntry& d : entries)
-            if (&d != &entries[0] && d.type == STGTY_STREAM && d.size > 0 && d.size < kMiniCutoff)
+            if (&d != &entries[0] && d.type == STGTY_STREAM && d.size > 0 && d.size < kMiniStreamCutoff)
                 anySmall = true;
         if (m_rootSize > quint64(m_fileSize))
             fail(QStringLiteral("the small-stream area is larger than the file"));
@@ -326,7 +318,7 @@ private:
             if (d.size > quint64(m_fileSize))
                 fail(QStringLiteral("%1 is larger than the file").arg(what));
             const quint32 start = le32(entry(m_entryIds[i]) + 116);
-            if (d.size < kMiniCutoff) {
+            if (d.size < kMiniStreamCutoff) {
                 const quint64 need = (d.size + kMiniSectorSize - 1) / kMiniSectorSize;
                 quint64 count = 0;
                 for (quint32 s = start; s != kEndOfChain; s = miniFat[s]) {
@@ -335,7 +327,7 @@ private:
                     if (miniUsed[s])
                         fail(QStringLiteral("the sector chain of %1 loops or crosses another").arg(what));
                     miniUsed[s] = true;
-                    if (++count > kMiniCutoff / kMiniSectorSize)
+                    if (++count > kMiniStreamCutoff / kMiniSectorSize)
                         fail(QStringLiteral("the sector chain of %1 is too long").arg(what));
                 }
                 if (count < need)

@@ -74,6 +74,16 @@ struct DirectoryListing {
 constexpr qint64 kSectorSize = 512;
 constexpr qint64 kMiniSectorSize = 64;
 constexpr quint32 kMiniStreamCutoff = 4096;
+constexpr int kHeaderDifatEntries = 109; // allocation-table sectors that the header lists itself
+constexpr int kDirEntrySize = 128;
+inline constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+// Marks in the allocation tables and the directory.
+constexpr quint32 kFreeSect = 0xFFFFFFFF;
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr quint32 kFatSect = 0xFFFFFFFD;
+constexpr quint32 kDifSect = 0xFFFFFFFC;
+constexpr quint32 kNoStream = 0xFFFFFFFF;
 
 // The file offset of a sector.
 constexpr qint64 sectorOffset(quint32 sector)

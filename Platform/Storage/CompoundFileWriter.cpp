@@ -5,6 +5,7 @@
 //
 // Layout: header, the large streams one after another, the small-stream area, the directory,
 // the small-sector table, the allocation table and its extension sectors.
+#include "Platform/Storage/CompoundFileCheck.h"
 #include "Platform/Storage/StorageTree.h"
 
 #include <QtEndian>
@@ -16,18 +17,9 @@ namespace Platform::Storage::detail {
 
 namespace {
 
-constexpr quint32 kFreeSect = 0xFFFFFFFF;
-constexpr quint32 kEndOfChain = 0xFFFFFFFE;
-constexpr quint32 kFatSect = 0xFFFFFFFD;
-constexpr quint32 kDifSect = 0xFFFFFFFC;
-constexpr quint32 kNoStream = 0xFFFFFFFF;
 constexpr quint64 kSector = 512;
 constexpr quint64 kMiniSector = 64;
-constexpr quint64 kMiniCutoff = 4096;
 constexpr quint32 kPerSector = 128; // 4-byte entries in a sector
-constexpr int kHeaderDifat = 109;
-constexpr int kEntrySize = 128;
-constexpr unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 quint64 sectorsFor(quint64 bytes, quint64 unit)
 {
@@ -230,7 +222,7 @@ bool writeCompoundFile(Node& root, const CompoundSink& sink, const Node* inPlace
             return false;
         if (e.size == 0)
             continue;
-        if (e.size >= kMiniCutoff) {
+        if (e.size >= kMiniStreamCutoff) {
             largeStreams.push_back(id);
         } else {
             e.small = true;
@@ -254,13 +246,15 @@ bool writeCompoundFile(Node& root, const CompoundSink& sink, const Node* inPlace
     const quint64 miniAreaSectors = sectorsFor(miniBytes, kSector);
     next += miniAreaSectors;
     const quint64 dirStart = next;
-    const quint64 dirSectors = sectorsFor(entries.size(), kSector / kEntrySize);
+    const quint64 dirSectors = sectorsFor(entries.size(), kSector / kDirEntrySize);
     next += dirSectors;
     const quint64 miniFatStart = next;
     const quint64 miniFatSectors = sectorsFor(nextMini, kPerSector);
     next += miniFatSectors;
     // The allocation table covers every sector, its own and those of its extension included.
-    auto difatFor = [](quint64 fat) { return fat > kHeaderDifat ? sectorsFor(fat - kHeaderDifat, 127) : 0; };
+    auto difatFor = [](quint64 fat) {
+        return fat > kHeaderDifatEntries ? sectorsFor(fat - kHeaderDifatEntries, 127) : 0;
+    };
     quint64 fatSectors = std::max<quint64>(1, sectorsFor(next, kPerSector));
     while (fatSectors * kPerSector < next + fatSectors + difatFor(fatSectors))
         ++fatSectors;
@@ -296,12 +290,12 @@ bool writeCompoundFile(Node& root, const CompoundSink& sink, const Node* inPlace
     put16(header + 32, 6);
     put32(header + 44, quint32(fatSectors));
     put32(header + 48, quint32(dirStart));
-    put32(header + 56, quint32(kMiniCutoff));
+    put32(header + 56, quint32(kMiniStreamCutoff));
     put32(header + 60, miniFatSectors ? quint32(miniFatStart) : kEndOfChain);
     put32(header + 64, quint32(miniFatSectors));
     put32(header + 68, difatSectors ? quint32(difatStart) : kEndOfChain);
     put32(header + 72, quint32(difatSectors));
-    for (int i = 0; i < kHeaderDifat; ++i)
+    for (int i = 0; i < kHeaderDifatEntries; ++i)
         put32(header + 76 + 4 * i, quint64(i) < fatSectors ? quint32(fatStart + quint64(i)) : kFreeSect);
     if (!out.write(header, kSector))
         return false;
@@ -322,8 +316,8 @@ bool writeCompoundFile(Node& root, const CompoundSink& sink, const Node* inPlace
         return false;
 
     QByteArray dir(qsizetype(dirSectors * kSector), '\0');
-    for (qsizetype id = 0; id < qsizetype(dirSectors * kSector / kEntrySize); ++id) {
-        char* e = dir.data() + id * kEntrySize;
+    for (qsizetype id = 0; id < qsizetype(dirSectors * kSector / kDirEntrySize); ++id) {
+        char* e = dir.data() + id * kDirEntrySize;
         if (id < qsizetype(entries.size())) {
             putEntry(e, entries[size_t(id)], id == 0, rootStart, miniBytes);
         } else {
@@ -355,7 +349,7 @@ bool writeCompoundFile(Node& root, const CompoundSink& sink, const Node* inPlace
     std::vector<quint32> difat;
     for (quint64 k = 0; k < difatSectors; ++k) {
         for (quint64 i = 0; i < 127; ++i) {
-            const quint64 f = kHeaderDifat + k * 127 + i;
+            const quint64 f = kHeaderDifatEntries + k * 127 + i;
             difat.push_back(f < fatSectors ? quint32(fatStart + f) : kFreeSect);
         }
         difat.push_back(k + 1 < difatSectors ? quint32(difatStart + k + 1) : kEndOfChain);

@@ -9,7 +9,8 @@
 
 namespace Platform::Timer {
 
-using Clock = std::chrono::steady_clock;
+// Due times run on the steady clock of the system, apart from the replaceable tick clock.
+using DueClock = std::chrono::steady_clock;
 
 namespace {
 constexpr int MaxCatchUpTicks = 100;
@@ -19,7 +20,7 @@ struct MultimediaTimer::Private {
     struct Entry {
         TimerKind kind;
         std::chrono::milliseconds period;
-        Clock::time_point due;
+        DueClock::time_point due;
         std::shared_ptr<TimerCallback> callback;
     };
 
@@ -48,7 +49,7 @@ void MultimediaTimer::Private::run()
         for (auto it = timers.begin(); it != timers.end(); ++it)
             if (it->second.due < next->second.due)
                 next = it;
-        const auto now = Clock::now();
+        const auto now = DueClock::now();
         if (next->second.due > now) {
             // A copy: the wait reads the time again after waking, when a kill may have erased it.
             const auto due = next->second.due;
@@ -108,7 +109,7 @@ UINT MultimediaTimer::start(UINT delayMs, TimerKind kind, TimerCallback callback
         ++id;
     d->nextId = id + 1;
     const std::chrono::milliseconds period(delayMs);
-    d->timers.emplace(id, Private::Entry{kind, period, Clock::now() + period,
+    d->timers.emplace(id, Private::Entry{kind, period, DueClock::now() + period,
                                          std::make_shared<TimerCallback>(std::move(callback))});
     d->wake.notify_all();
     return id;

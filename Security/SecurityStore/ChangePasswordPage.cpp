@@ -25,7 +25,7 @@ namespace Security {
 namespace {
 
 // Template 13405, 210 x 221.
-constexpr TemplatePlace kPlaces[] = {
+constexpr TemplatePlace kChangePasswordPlaces[] = {
     {IDC_PAGE_ICON, 22, 7, 20, 20, 0},
     {IDC_PAGE_TEXT, 53, 7, 141, 31, 0},
     {IDC_CURRENT_PASSWORD_LABEL, 24, 47, 61, 8, HIDC_CURRENT_PASSWORD},
@@ -37,7 +37,7 @@ constexpr TemplatePlace kPlaces[] = {
     {IDC_CHANGE_PASSWORD, 65, 138, 80, 14, HIDC_CHANGE_PASSWORD},
 };
 
-QString pageText(int controlId)
+QString changePasswordText(int controlId)
 {
     return securityStoreString(dialogTextId(IDD_CHANGE_PASSWORD_PAGE, controlId));
 }
@@ -53,20 +53,20 @@ CChangePasswordPropertyPage::CChangePasswordPropertyPage(CSecurityStore* store)
     : CCSHelpPPG(IDD_CHANGE_PASSWORD_PAGE), m_pOwner(store)
 {
     CLanguageResourceScope resources;
-    setWindowTitle(pageText(0));
+    setWindowTitle(changePasswordText(0));
     auto* icon = new QLabel(this);
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize));
-    auto* text = new QLabel(pageText(IDC_PAGE_TEXT), this);
+    auto* text = new QLabel(changePasswordText(IDC_PAGE_TEXT), this);
     text->setWordWrap(true);
     // Created in tab order.
-    auto* currentLabel = new QLabel(pageText(IDC_CURRENT_PASSWORD_LABEL), this);
+    auto* currentLabel = new QLabel(changePasswordText(IDC_CURRENT_PASSWORD_LABEL), this);
     m_current = new QLineEdit(this);
-    auto* newLabel = new QLabel(pageText(IDC_NEW_PASSWORD_LABEL), this);
+    auto* newLabel = new QLabel(changePasswordText(IDC_NEW_PASSWORD_LABEL), this);
     m_new = new QLineEdit(this);
-    auto* confirmLabel = new QLabel(pageText(IDC_CONFIRM_PASSWORD_LABEL), this);
+    auto* confirmLabel = new QLabel(changePasswordText(IDC_CONFIRM_PASSWORD_LABEL), this);
     m_confirm = new QLineEdit(this);
-    m_change = new QPushButton(pageText(IDC_CHANGE_PASSWORD), this);
+    m_change = new QPushButton(changePasswordText(IDC_CHANGE_PASSWORD), this);
     currentLabel->setBuddy(m_current);
     newLabel->setBuddy(m_new);
     confirmLabel->setBuddy(m_confirm);
@@ -86,7 +86,7 @@ CChangePasswordPropertyPage::CChangePasswordPropertyPage(CSecurityStore* store)
         {IDC_CONFIRM_PASSWORD, m_confirm},
         {IDC_CHANGE_PASSWORD, m_change},
     };
-    placeControls(this, controls, kPlaces);
+    placeControls(this, controls, kChangePasswordPlaces);
     const DialogUnits du(this);
     // The template's sizes are those of its own font: labels grow up to their edit boxes, and the
     // explanation downwards as far as the first label.
@@ -117,7 +117,7 @@ CChangePasswordPropertyPage::CChangePasswordPropertyPage(CSecurityStore* store)
 BOOL CChangePasswordPropertyPage::OnInitDialog()
 {
     CCSHelpPPG::OnInitDialog();
-    for (const TemplatePlace& p : kPlaces)
+    for (const TemplatePlace& p : kChangePasswordPlaces)
         if (p.helpId)
             SetControlHelpId(this, UINT(p.id), p.helpId);
     m_change->setEnabled(false);

@@ -30,14 +30,14 @@ namespace Security {
 namespace {
 
 // Template 13409, 210 x 220.
-constexpr TemplatePlace kPlaces[] = {
+constexpr TemplatePlace kEventLogPlaces[] = {
     {IDC_EVENT_LIST, 7, 7, 196, 185, HIDC_EVENT_LIST},
     {IDC_SAVE_EVENTS, 7, 199, 60, 14, HIDC_SAVE_EVENTS},
     {IDC_TRANSFER_EVENTS, 75, 199, 60, 14, HIDC_TRANSFER_EVENTS},
     {IDC_DELETE_EVENTS, 143, 199, 60, 14, HIDC_DELETE_EVENTS},
 };
 
-QString pageText(int controlId)
+QString eventLogText(int controlId)
 {
     return securityStoreString(dialogTextId(IDD_EVENT_LOG_PAGE, controlId));
 }
@@ -159,7 +159,7 @@ QString eventLogTransferPath(const QString& folder, const QDateTime& now)
 CEventLogPropertyPage::CEventLogPropertyPage(CSecurityStore* store) : CCSHelpPPG(IDD_EVENT_LOG_PAGE), m_pOwner(store)
 {
     CLanguageResourceScope resources;
-    setWindowTitle(pageText(0));
+    setWindowTitle(eventLogText(0));
     m_list = new QTreeView(this);
     m_model = new CEventLogModel(this);
     m_list->setModel(m_model);
@@ -172,16 +172,16 @@ CEventLogPropertyPage::CEventLogPropertyPage(CSecurityStore* store) : CCSHelpPPG
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setSortIndicatorShown(true);
     m_list->header()->setStretchLastSection(false);
-    m_save = new QPushButton(pageText(IDC_SAVE_EVENTS), this);
-    m_transfer = new QPushButton(pageText(IDC_TRANSFER_EVENTS), this);
-    m_delete = new QPushButton(pageText(IDC_DELETE_EVENTS), this);
+    m_save = new QPushButton(eventLogText(IDC_SAVE_EVENTS), this);
+    m_transfer = new QPushButton(eventLogText(IDC_TRANSFER_EVENTS), this);
+    m_delete = new QPushButton(eventLogText(IDC_DELETE_EVENTS), this);
     const std::pair<int, QWidget*> controls[] = {
         {IDC_EVENT_LIST, m_list},
         {IDC_SAVE_EVENTS, m_save},
         {IDC_TRANSFER_EVENTS, m_transfer},
         {IDC_DELETE_EVENTS, m_delete},
     };
-    placeControls(this, controls, kPlaces);
+    placeControls(this, controls, kEventLogPlaces);
     const DialogUnits du(this);
     setMinimumSize(du.x(210), du.y(220));
     connect(m_save, &QPushButton::clicked, this, [this] { OnSaveAsText(); });
@@ -217,7 +217,7 @@ BOOL CEventLogPropertyPage::OnInitDialog()
         others += wanted;
     }
     m_list->header()->resizeSection(0, std::max(client - others, client * 40 / 100));
-    for (const TemplatePlace& p : kPlaces)
+    for (const TemplatePlace& p : kEventLogPlaces)
         SetControlHelpId(this, UINT(p.id), p.helpId);
     ILIMSConnection* lims = m_pOwner->limsConnection();
     m_transfer->setEnabled(limsAvailable(lims));

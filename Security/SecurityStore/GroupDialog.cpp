@@ -25,7 +25,7 @@ namespace Security {
 namespace {
 
 // Template 13406, 248 x 177.
-constexpr TemplatePlace kPlaces[] = {
+constexpr TemplatePlace kGroupDialogPlaces[] = {
     {IDC_GROUP_NAME_LABEL, 7, 10, 34, 8, HIDC_GROUP_NAME},
     {IDC_GROUP_NAME, 53, 7, 188, 14, HIDC_GROUP_NAME},
     {IDC_GROUP_DESCRIPTION_LABEL, 7, 32, 28, 8, HIDC_GROUP_DESCRIPTION},
@@ -59,7 +59,7 @@ constexpr Rule kRules[] = {
     {IDCANCEL, {0.5, 0.5}, {1, 1}},
 };
 
-QString text(int controlId)
+QString groupDialogText(int controlId)
 {
     return securityStoreString(dialogTextId(IDD_GROUP_DIALOG, controlId));
 }
@@ -81,23 +81,23 @@ CGroupDialog::CGroupDialog(CSecurityStore* store, const std::vector<ComPtr<ISecu
 {
     CLanguageResourceScope resources;
     setModal(true);
-    auto* nameLabel = new QLabel(text(IDC_GROUP_NAME_LABEL), this);
+    auto* nameLabel = new QLabel(groupDialogText(IDC_GROUP_NAME_LABEL), this);
     m_name = new QLineEdit(this);
-    auto* descriptionLabel = new QLabel(text(IDC_GROUP_DESCRIPTION_LABEL), this);
+    auto* descriptionLabel = new QLabel(groupDialogText(IDC_GROUP_DESCRIPTION_LABEL), this);
     m_description = new QLineEdit(this);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    auto* objectLabel = new QLabel(text(IDC_OBJECT_LABEL), this);
+    auto* objectLabel = new QLabel(groupDialogText(IDC_OBJECT_LABEL), this);
     m_objects = new QComboBox(this);
-    auto* availableLabel = new QLabel(text(IDC_AVAILABLE_LABEL), this);
+    auto* availableLabel = new QLabel(groupDialogText(IDC_AVAILABLE_LABEL), this);
     m_available = new CExtentListBox(this);
-    m_grant = new QPushButton(text(IDC_GRANT_TOKEN), this);
-    m_revoke = new QPushButton(text(IDC_REVOKE_TOKEN), this);
-    auto* grantedLabel = new QLabel(text(IDC_GRANTED_LABEL), this);
+    m_grant = new QPushButton(groupDialogText(IDC_GRANT_TOKEN), this);
+    m_revoke = new QPushButton(groupDialogText(IDC_REVOKE_TOKEN), this);
+    auto* grantedLabel = new QLabel(groupDialogText(IDC_GRANTED_LABEL), this);
     m_granted = new CExtentListBox(this);
-    m_ok = new QPushButton(text(IDOK), this);
-    m_cancel = new QPushButton(text(IDCANCEL), this);
+    m_ok = new QPushButton(groupDialogText(IDOK), this);
+    m_cancel = new QPushButton(groupDialogText(IDCANCEL), this);
     m_ok->setDefault(true);
     nameLabel->setBuddy(m_name);
     descriptionLabel->setBuddy(m_description);
@@ -114,7 +114,7 @@ CGroupDialog::CGroupDialog(CSecurityStore* store, const std::vector<ComPtr<ISecu
         {IDC_GRANTED_TOKENS, m_granted},     {IDOK, m_ok},
         {IDCANCEL, m_cancel},
     };
-    placeControls(this, controls, kPlaces);
+    placeControls(this, controls, kGroupDialogPlaces);
     // Labels may need more room than the template's font did.
     for (QLabel* label : {nameLabel, descriptionLabel, objectLabel})
         fitLabel(label, m_name->x() - 2);
@@ -186,7 +186,7 @@ BOOL CGroupDialog::OnInitDialog()
     showTokens();
     m_strStartName = m_strName;
     showReadOnly(m_name, m_bAdministrator);
-    for (const TemplatePlace& p : kPlaces)
+    for (const TemplatePlace& p : kGroupDialogPlaces)
         if (p.helpId)
             SetControlHelpId(this, UINT(p.id), p.helpId);
     return TRUE;

@@ -31,7 +31,7 @@ namespace Security {
 namespace {
 
 // Template 13401, 210 x 220.
-constexpr TemplatePlace kPlaces[] = {
+constexpr TemplatePlace kGroupPagePlaces[] = {
     {IDC_GROUP_LIST, 7, 7, 196, 59, HIDC_GROUP_LIST},
     {IDC_ADD_GROUP, 7, 72, 45, 14, HIDC_ADD_GROUP},
     {IDC_DELETE_GROUP, 57, 72, 45, 14, HIDC_DELETE_GROUP},
@@ -44,7 +44,7 @@ constexpr TemplatePlace kPlaces[] = {
 constexpr int kRightIdRole = Qt::UserRole;
 constexpr int kObjectRole = Qt::UserRole + 1;
 
-QString pageText(int controlId)
+QString groupPageText(int controlId)
 {
     return securityStoreString(dialogTextId(IDD_GROUP_PAGE, controlId));
 }
@@ -122,13 +122,13 @@ CGroupPropertyPage::Picture CGroupPropertyPage::tokenPicture(bool granted, bool 
 CGroupPropertyPage::CGroupPropertyPage(CSecurityStore* store) : CCSHelpPPG(IDD_GROUP_PAGE), m_pOwner(store)
 {
     CLanguageResourceScope resources;
-    setWindowTitle(pageText(0));
+    setWindowTitle(groupPageText(0));
     m_list = new CListCtrlEx(this);
-    m_add = new QPushButton(pageText(IDC_ADD_GROUP), this);
-    m_delete = new QPushButton(pageText(IDC_DELETE_GROUP), this);
-    m_copy = new QPushButton(pageText(IDC_COPY_GROUP), this);
-    m_properties = new QPushButton(pageText(IDC_GROUP_PROPERTIES), this);
-    auto* label = new QLabel(pageText(IDC_RIGHTS_LABEL), this);
+    m_add = new QPushButton(groupPageText(IDC_ADD_GROUP), this);
+    m_delete = new QPushButton(groupPageText(IDC_DELETE_GROUP), this);
+    m_copy = new QPushButton(groupPageText(IDC_COPY_GROUP), this);
+    m_properties = new QPushButton(groupPageText(IDC_GROUP_PROPERTIES), this);
+    auto* label = new QLabel(groupPageText(IDC_RIGHTS_LABEL), this);
     m_tree = new QTreeWidget(this);
     label->setBuddy(m_tree);
     m_tree->setHeaderHidden(true);
@@ -145,7 +145,7 @@ CGroupPropertyPage::CGroupPropertyPage(CSecurityStore* store) : CCSHelpPPG(IDD_G
         {IDC_GROUP_PROPERTIES, m_properties}, {IDC_RIGHTS_LABEL, label},
         {IDC_RIGHTS_TREE, m_tree},
     };
-    placeControls(this, controls, kPlaces);
+    placeControls(this, controls, kGroupPagePlaces);
     fitLabel(label, m_tree->x() + m_tree->width());
     const DialogUnits du(this);
     setMinimumSize(du.x(210), du.y(220));
@@ -182,7 +182,7 @@ BOOL CGroupPropertyPage::OnInitDialog()
     m_list->InsertColumn(1, securityStoreString(IDS_COLUMN_DESCRIPTION), CListCtrlEx::LVCFMT_LEFT, client * 6 / 10);
     FillList();
     collectSecureObjects();
-    for (const TemplatePlace& p : kPlaces)
+    for (const TemplatePlace& p : kGroupPagePlaces)
         SetControlHelpId(this, UINT(p.id), p.helpId);
     return TRUE;
 }

@@ -22,7 +22,7 @@ namespace Security {
 namespace {
 
 // Template 13407, 210 x 133.
-constexpr TemplatePlace kPlaces[] = {
+constexpr TemplatePlace kUserDialogPlaces[] = {
     {IDC_USER_ID_LABEL, 7, 10, 41, 8, HIDC_USER_DIALOG_ID},
     {IDC_USER_ID, 53, 7, 130, 14, HIDC_USER_DIALOG_ID},
     {IDC_FULL_NAME_LABEL, 7, 30, 41, 8, HIDC_USER_DIALOG_FULL_NAME},
@@ -37,7 +37,7 @@ constexpr TemplatePlace kPlaces[] = {
     {IDCANCEL, 115, 112, 50, 14, HIDC_USER_DIALOG_CANCEL},
 };
 
-QString text(int controlId)
+QString userDialogText(int controlId)
 {
     return securityStoreString(dialogTextId(IDD_USER_DIALOG, controlId));
 }
@@ -47,20 +47,20 @@ QString text(int controlId)
 CUserDialog::CUserDialog(CSecurityStore* store, QWidget* parent) : CCSHelpDialog(IDD_USER_DIALOG, parent), m_pStore(store)
 {
     CLanguageResourceScope resources;
-    setWindowTitle(text(0));
+    setWindowTitle(userDialogText(0));
     setModal(true);
-    auto* userLabel = new QLabel(text(IDC_USER_ID_LABEL), this);
+    auto* userLabel = new QLabel(userDialogText(IDC_USER_ID_LABEL), this);
     m_userId = new QLineEdit(this);
-    auto* fullNameLabel = new QLabel(text(IDC_FULL_NAME_LABEL), this);
+    auto* fullNameLabel = new QLabel(userDialogText(IDC_FULL_NAME_LABEL), this);
     m_fullName = new QLineEdit(this);
-    auto* passwordLabel = new QLabel(text(IDC_USER_PASSWORD_LABEL), this);
+    auto* passwordLabel = new QLabel(userDialogText(IDC_USER_PASSWORD_LABEL), this);
     m_password = new QLineEdit(this);
-    auto* confirmationLabel = new QLabel(text(IDC_CONFIRMATION_LABEL), this);
+    auto* confirmationLabel = new QLabel(userDialogText(IDC_CONFIRMATION_LABEL), this);
     m_confirmation = new QLineEdit(this);
-    auto* groupLabel = new QLabel(text(IDC_GROUP_LABEL), this);
+    auto* groupLabel = new QLabel(userDialogText(IDC_GROUP_LABEL), this);
     m_groups = new CGroupComboBox(this);
-    m_ok = new QPushButton(text(IDOK), this);
-    m_cancel = new QPushButton(text(IDCANCEL), this);
+    m_ok = new QPushButton(userDialogText(IDOK), this);
+    m_cancel = new QPushButton(userDialogText(IDCANCEL), this);
     m_ok->setDefault(true);
     userLabel->setBuddy(m_userId);
     fullNameLabel->setBuddy(m_fullName);
@@ -77,7 +77,7 @@ CUserDialog::CUserDialog(CSecurityStore* store, QWidget* parent) : CCSHelpDialog
         {IDC_GROUP_LABEL, groupLabel},        {IDC_GROUP, m_groups},
         {IDOK, m_ok},                         {IDCANCEL, m_cancel},
     };
-    placeControls(this, controls, kPlaces);
+    placeControls(this, controls, kUserDialogPlaces);
     for (const auto& [controlId, widget] : controls)
         if (qobject_cast<QLabel*>(widget)) // labels may be wider than the template's font
             fitLabel(widget, m_userId->x() - 2);
@@ -128,7 +128,7 @@ BOOL CUserDialog::OnInitDialog()
                        m_strInitialUserID.compare(QLatin1String("Admin"), Qt::CaseInsensitive) != 0;
     }
     m_groups->setEnabled(groupEnabled);
-    for (const TemplatePlace& p : kPlaces)
+    for (const TemplatePlace& p : kUserDialogPlaces)
         SetControlHelpId(this, UINT(p.id), p.helpId);
     return TRUE;
 }

@@ -27,14 +27,14 @@ namespace Security {
 namespace {
 
 // Template 13404, 210 x 220.
-constexpr TemplatePlace kPlaces[] = {
+constexpr TemplatePlace kUserPagePlaces[] = {
     {IDC_USER_LIST, 7, 7, 196, 111, HIDC_USER_LIST},
     {IDC_ADD_USER, 7, 126, 50, 14, HIDC_ADD_USER},
     {IDC_DISABLE_USER, 80, 126, 50, 14, HIDC_DISABLE_USER},
     {IDC_USER_PROPERTIES, 153, 126, 50, 14, HIDC_USER_PROPERTIES},
 };
 
-QString pageText(int controlId)
+QString userPageText(int controlId)
 {
     return securityStoreString(dialogTextId(IDD_USER_PAGE, controlId));
 }
@@ -78,11 +78,11 @@ std::optional<UserRecord> findSelectedUser(SqlDatabase& db, const UserListRow* r
 CUserPropertyPage::CUserPropertyPage(CSecurityStore* store) : CCSHelpPPG(IDD_USER_PAGE), m_pOwner(store)
 {
     CLanguageResourceScope resources;
-    setWindowTitle(pageText(0));
+    setWindowTitle(userPageText(0));
     m_list = new CUserListCtrl(this);
-    m_add = new QPushButton(pageText(IDC_ADD_USER), this);
-    m_disable = new QPushButton(pageText(IDC_DISABLE_USER), this);
-    m_properties = new QPushButton(pageText(IDC_USER_PROPERTIES), this);
+    m_add = new QPushButton(userPageText(IDC_ADD_USER), this);
+    m_disable = new QPushButton(userPageText(IDC_DISABLE_USER), this);
+    m_properties = new QPushButton(userPageText(IDC_USER_PROPERTIES), this);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->SelAlways(TRUE);
     m_list->DisableHeaderSort(TRUE);
@@ -92,7 +92,7 @@ CUserPropertyPage::CUserPropertyPage(CSecurityStore* store) : CCSHelpPPG(IDD_USE
         {IDC_DISABLE_USER, m_disable},
         {IDC_USER_PROPERTIES, m_properties},
     };
-    placeControls(this, controls, kPlaces);
+    placeControls(this, controls, kUserPagePlaces);
     const DialogUnits du(this);
     setMinimumSize(du.x(210), du.y(220));
     m_disable->setEnabled(false);
@@ -133,7 +133,7 @@ BOOL CUserPropertyPage::OnInitDialog()
                              column == 3 ? stateWidth : width);
     FillList();
     fitNameColumns(client - stateWidth);
-    for (const TemplatePlace& p : kPlaces)
+    for (const TemplatePlace& p : kUserPagePlaces)
         SetControlHelpId(this, UINT(p.id), p.helpId);
     return TRUE;
 }

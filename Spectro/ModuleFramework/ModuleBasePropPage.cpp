@@ -5,7 +5,7 @@ namespace Spectrum {
 namespace {
 
 constexpr DWORD kCreateMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-constexpr DWORD kOpenMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+constexpr DWORD kUpdateMode = STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr int kArchiveBuffer = 4096;
 
 } // namespace
@@ -141,7 +141,7 @@ HRESULT CModuleBasePropPage::openStream(IStorage* storage, ComPtr<IStream>& stre
 {
     QString name;
     GetStreamName(name);
-    return storage->OpenStream(olestr(name), nullptr, kOpenMode, 0, stream.put());
+    return storage->OpenStream(olestr(name), nullptr, kUpdateMode, 0, stream.put());
 }
 
 HRESULT CModuleBasePropPage::InitNew(IStorage* storage)

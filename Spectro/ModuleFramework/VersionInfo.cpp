@@ -19,8 +19,8 @@ const QString kClsidStream = QStringLiteral("CLSID");
 const QString kModuleVersionStream = QStringLiteral("Module Version");
 const QString kFormatStream = QStringLiteral("File Format Version");
 
-constexpr DWORD kCreateMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-constexpr DWORD kOpenMode = STGM_SHARE_EXCLUSIVE | STGM_READ;
+constexpr DWORD kCreateVersionMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+constexpr DWORD kReadVersionMode = STGM_SHARE_EXCLUSIVE | STGM_READ;
 
 QByteArray clsidBytes(const CLSID& clsid)
 {
@@ -123,7 +123,7 @@ bool CVersionInfo::ReadVersionInfo(IStorage* root)
 ComPtr<IStorage> CreateSubStorage(IStorage* parent, const QString& name)
 {
     ComPtr<IStorage> out;
-    if (parent && FAILED(parent->CreateStorage(olestr(name), kCreateMode, 0, 0, out.put())))
+    if (parent && FAILED(parent->CreateStorage(olestr(name), kCreateVersionMode, 0, 0, out.put())))
         out = nullptr;
     return out;
 }
@@ -131,7 +131,7 @@ ComPtr<IStorage> CreateSubStorage(IStorage* parent, const QString& name)
 ComPtr<IStorage> OpenSubStorage(IStorage* parent, const QString& name)
 {
     ComPtr<IStorage> out;
-    if (parent && FAILED(parent->OpenStorage(olestr(name), nullptr, kOpenMode, nullptr, 0, out.put())))
+    if (parent && FAILED(parent->OpenStorage(olestr(name), nullptr, kReadVersionMode, nullptr, 0, out.put())))
         out = nullptr;
     return out;
 }
@@ -139,7 +139,7 @@ ComPtr<IStorage> OpenSubStorage(IStorage* parent, const QString& name)
 ComPtr<IStream> CreateSubStream(IStorage* parent, const QString& name)
 {
     ComPtr<IStream> out;
-    if (parent && FAILED(parent->CreateStream(olestr(name), kCreateMode, 0, 0, out.put())))
+    if (parent && FAILED(parent->CreateStream(olestr(name), kCreateVersionMode, 0, 0, out.put())))
         out = nullptr;
     return out;
 }
@@ -147,7 +147,7 @@ ComPtr<IStream> CreateSubStream(IStorage* parent, const QString& name)
 ComPtr<IStream> OpenSubStream(IStorage* parent, const QString& name)
 {
     ComPtr<IStream> out;
-    if (parent && FAILED(parent->OpenStream(olestr(name), nullptr, kOpenMode, 0, out.put())))
+    if (parent && FAILED(parent->OpenStream(olestr(name), nullptr, kReadVersionMode, 0, out.put())))
         out = nullptr;
     return out;
 }

@@ -13,7 +13,7 @@
 using namespace RegressLib;
 using namespace RegressLibTest;
 
-namespace {
+namespace InverseAccuracyTesting {
 
 using Wide = long double;
 
@@ -272,4 +272,4 @@ TEST(BadInput, ExtremeButUniformWeightsGiveTheSameCurve)
     }
 }
 
-} // namespace
+} // namespace InverseAccuracyTesting

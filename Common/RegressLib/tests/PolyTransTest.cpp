@@ -9,7 +9,7 @@
 using namespace RegressLib;
 using namespace RegressLibTest;
 
-namespace {
+namespace PolyTransTesting {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -543,4 +543,4 @@ TEST(CubicDetectionLimit, InvertsAtTheConstantPlusDelta)
     EXPECT_NEAR(2.0 * tX + 0.05 * tX * tX * tX, 0.165, 1e-9);
 }
 
-} // namespace
+} // namespace PolyTransTesting

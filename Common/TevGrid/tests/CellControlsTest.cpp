@@ -19,7 +19,7 @@
 
 using namespace TevGridTest;
 
-namespace {
+namespace CellControlsTesting {
 
 constexpr UINT kDecimals = 1001, kSuffix = 1002, kText = 1003;
 
@@ -43,8 +43,6 @@ protected:
     }
     CGXGridCore grid;
 };
-
-} // namespace
 
 TEST_F(CellControlsTest, FloatShowsLocaleNumberWithDecimalsAndSuffixButNoSuffixWhileEditing)
 {
@@ -286,3 +284,5 @@ TEST_F(CellControlsTest, TheCornerCellShowsColumnZerosTitle)
     if (!dir.isEmpty())
         w.grab().save(dir + QStringLiteral("/grid-corner.png"));
 }
+
+} // namespace CellControlsTesting

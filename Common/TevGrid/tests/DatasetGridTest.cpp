@@ -8,7 +8,7 @@
 
 using namespace TevGridTest;
 
-namespace {
+namespace DatasetGridTesting {
 
 class DatasetGridTest : public Testing::TempEnvTest {
 protected:
@@ -40,8 +40,6 @@ protected:
     TestDataset* other = nullptr;
     std::unique_ptr<TestGrid> grid;
 };
-
-} // namespace
 
 TEST_F(DatasetGridTest, BoundGridShowsOneRowPerDataRowAndTheColumnsOfTheList)
 {
@@ -312,3 +310,5 @@ TEST_F(DatasetGridTest, ColumnSettingsRoundTripThroughTheOwnersStorage)
     EXPECT_EQ(grid->GetColumnString(), kColumns);
     EXPECT_EQ(grid->GetRowCount(), 0u);
 }
+
+} // namespace DatasetGridTesting

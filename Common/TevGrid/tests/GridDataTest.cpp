@@ -7,7 +7,7 @@
 
 using namespace TevGridTest;
 
-namespace {
+namespace GridDataTesting {
 
 class GridDataTest : public Testing::TempEnvTest {
 protected:
@@ -30,8 +30,6 @@ QByteArray clsidBytes(REFCLSID clsid)
     GetHGlobalFromStream(s.get(), &bytes);
     return bytes;
 }
-
-} // namespace
 
 TEST_F(GridDataTest, SavedSetHasTheContentsAndRowStreamsByteForByteAndLoadsInTheSameOrder)
 {
@@ -284,3 +282,5 @@ TEST_F(GridDataTest, RemoveByRowAndNameAndInterfacesOfRows)
     EXPECT_EQ(TestRow::live, 0);
     set->Release();
 }
+
+} // namespace GridDataTesting

@@ -8,7 +8,7 @@
 
 using namespace TevGridTest;
 
-namespace {
+namespace TevGridWndTesting {
 
 class ExportGrid : public CTevGridWnd {
 public:
@@ -45,8 +45,6 @@ protected:
     }
     QString path(const QString& name) { return QDir(env().homeDir()).filePath(name); }
 };
-
-} // namespace
 
 TEST_F(TevGridWndTest, FreezesNestOnlyWhenCountedAndNoticesLockByCount)
 {
@@ -160,3 +158,5 @@ TEST_F(TevGridWndTest, EditingAsksTheOwnersRightAndReportsChanges)
     g.setCurrentIndex(g.IndexOf(2, 1));
     EXPECT_EQ(owner.movedTo, std::vector<ROWCOL>{2});
 }
+
+} // namespace TevGridWndTesting

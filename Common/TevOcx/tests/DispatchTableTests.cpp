@@ -9,7 +9,7 @@
 
 namespace TevOcxTests {
 
-namespace {
+namespace DispatchTableTesting {
 
 using Platform::Com::Variant;
 
@@ -102,8 +102,6 @@ protected:
     }
     ComPtr<CounterControl> control{new CounterControl};
 };
-
-} // namespace
 
 TEST_F(DispatchTableTest, MembersRunWithConvertedArgumentsAndAnswerTheirResult)
 {
@@ -243,4 +241,5 @@ TEST_F(DispatchTableTest, NamesGiveTheirIdsWithoutRegardToCase)
     EXPECT_TRUE(std::ranges::equal(table.find(DISPID_LIMITS)->args, limitArgs));
 }
 
+} // namespace DispatchTableTesting
 } // namespace TevOcxTests

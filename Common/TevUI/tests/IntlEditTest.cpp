@@ -16,7 +16,7 @@
 #include <cmath>
 #include <optional>
 
-namespace {
+namespace IntlEditTesting {
 
 // A parent that records the notices of its children and answers them.
 class NoticeRecorder : public QObject {
@@ -305,8 +305,6 @@ TEST_F(IntlEditTest, EditFilterLetsTheParentSwallowKeystrokes)
     EXPECT_FALSE(CEditFilter(*other).ProcessChar('y', 1, 0));
 }
 
-} // namespace
-
 // The decimal point of the other convention, as the keypad or a habit types it, is entered as the
 // locale's separator while the number has none; anything more is refused as before.
 TEST_F(IntlEditTest, TheOtherConventionsDecimalPointIsTakenAsTheSeparator)
@@ -347,3 +345,5 @@ TEST_F(IntlEditTest, TheOtherConventionsDecimalPointIsTakenAsTheSeparator)
     QTest::keyClicks(&edit, QStringLiteral("3,5"));
     EXPECT_EQ(edit.text(), QStringLiteral("3.5"));
 }
+
+} // namespace IntlEditTesting

@@ -11,7 +11,7 @@
 using namespace TevUtil;
 using Platform::Com::ComObject;
 
-namespace {
+namespace ContextMenuTesting {
 
 // A document's provider: adds two commands, records what it is asked and answers as told.
 class Provider final : public ComObject<ITevContextMenu> {
@@ -89,8 +89,6 @@ protected:
     ComPtr<Provider> provider{new Provider};
     CContextMenuParent parent{control->unknown()};
 };
-
-} // namespace
 
 TEST_F(ContextMenuParentTest, RegisterKeepsOneProviderAndRevokeOnlyThatOne)
 {
@@ -250,3 +248,5 @@ TEST(ContextMenuCommands, IdsTravelAsActionData)
     EXPECT_EQ(ContextMenuCommandId(nullptr), 0u);
     EXPECT_EQ(InsertContextMenuCommand(nullptr, 0, 1, QString()), nullptr);
 }
+
+} // namespace ContextMenuTesting

@@ -10,7 +10,7 @@
 using namespace TevUtil;
 using Platform::Registry::Key;
 
-namespace {
+namespace IntlDateTimeTesting {
 
 constexpr DWORD kUser = LOCALE_USER_DEFAULT;
 constexpr DATE kChristmas2002 = 37615.0; // 2002-12-25 00:00
@@ -55,8 +55,6 @@ private:
     bool m_hadTz = false;
     QByteArray m_oldTz;
 };
-
-} // namespace
 
 TEST_F(IntlDateTimeTest, DateTextFollowsOrderSeparatorAndCentury)
 {
@@ -226,3 +224,5 @@ TEST_F(IntlDateTimeTest, ArchiveFormIsTheStatusThenTheDate)
     EXPECT_EQ(c.GetStatus(), CIntlDateTime::invalid);
     EXPECT_DOUBLE_EQ(DATE(c), noon);
 }
+
+} // namespace IntlDateTimeTesting

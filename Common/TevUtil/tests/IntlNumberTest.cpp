@@ -9,7 +9,7 @@
 
 using namespace TevUtil;
 
-namespace {
+namespace IntlNumberTesting {
 
 constexpr DWORD kDot = 0x0409;   // English (United States): '.' decimal, ',' thousands
 constexpr DWORD kComma = 0x0407; // German (Germany): ',' decimal, '.' thousands
@@ -22,8 +22,6 @@ struct FormatCase {
 };
 
 class IntlNumberTest : public Testing::TempEnvTest {};
-
-} // namespace
 
 TEST_F(IntlNumberTest, FormatsFixedAndExponentFormsWithTheLocaleSeparatorsAndNoGrouping)
 {
@@ -262,3 +260,5 @@ TEST_F(IntlNumberTest, ASettingsScopeReadsTheSettingsOnceUntilItEnds)
     }
     EXPECT_EQ(CIntlNumber(2.5, 1).Text(), QStringLiteral("2.5"));
 }
+
+} // namespace IntlNumberTesting

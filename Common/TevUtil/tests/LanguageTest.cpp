@@ -8,7 +8,7 @@
 using namespace TevUtil;
 using Platform::Registry::Key;
 
-namespace {
+namespace LanguageTesting {
 
 constexpr CLSID kComponent = makeGuid("{6A1D2C30-8B4E-4F51-9C27-3E5D7A9B1C44}");
 
@@ -35,8 +35,6 @@ protected:
         return QStringLiteral("CLSID\\%1\\Languages").arg(StringFromCLSID(clsid));
     }
 };
-
-} // namespace
 
 TEST_F(LanguageTest, AddLanguageDLLCreatesTheKeyAndLookupUsesThePrimaryLanguageOnly)
 {
@@ -90,3 +88,5 @@ TEST_F(LanguageTest, InitTevUtilJoinsTheChainWithOrWithoutALanguageLibrary)
     const CDatasetName name(QStringLiteral("/d/a.spc"), QStringLiteral("S1"), QStringLiteral("D1"));
     EXPECT_EQ(name.GetString(CDatasetName::Dataset), QStringLiteral("[D1]"));
 }
+
+} // namespace LanguageTesting

@@ -9,7 +9,7 @@
 
 using namespace TevUtil;
 
-namespace {
+namespace MasterLogTesting {
 
 QByteArray contents(const QString& path)
 {
@@ -53,8 +53,6 @@ private:
     QByteArray m_oldCache;
     bool m_hadCache = false;
 };
-
-} // namespace
 
 TEST_F(MasterLogTest, ObjectsWithOneKeyShareOneLogUntilTheLastIsGone)
 {
@@ -177,3 +175,5 @@ TEST_F(MasterLogTest, FileNamesWithDatasetSeparatorsMakeNoLog)
         EXPECT_FALSE(QFile::exists(file(name)));
     }
 }
+
+} // namespace MasterLogTesting

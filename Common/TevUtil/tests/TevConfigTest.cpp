@@ -13,7 +13,7 @@ using namespace TevUtil;
 using Platform::Com::ComObject;
 using Platform::Com::Variant;
 
-namespace {
+namespace TevConfigTesting {
 
 // A configuration object as a host would provide it: items in a map, sinks told of changes.
 class FakeConfig final : public ComObject<ITevConfig> {
@@ -88,8 +88,6 @@ protected:
     }
     DWORD m_cookie = 0;
 };
-
-} // namespace
 
 TEST(TevConfigName, IsMadeFromTheProcessId)
 {
@@ -203,8 +201,6 @@ TEST_F(TevConfigTest, SettingsComeFromTheItemsTheObjectHas)
 
 // ---- Context-menu registration ----------------------------------------------------------------
 
-namespace {
-
 class NullProvider final : public ComObject<ITevContextMenu> {
 public:
     HRESULT AddMenuItems(QMenu*, UINT index, IUnknown*) override { return HRESULT(index); }
@@ -223,8 +219,6 @@ public:
     HRESULT RevokeContextMenu(ITevContextMenu* menu) override { return parent.Revoke(menu); }
     CContextMenuParent parent;
 };
-
-} // namespace
 
 TEST(TevContextMenuRegistration, ProviderIsAttachedToTheControlsSite)
 {
@@ -248,3 +242,5 @@ TEST(TevContextMenuRegistration, ProviderIsAttachedToTheControlsSite)
     EXPECT_EQ(provider->refCount(), 1u);
     EXPECT_EQ(TevRevokeContextMenu(provider->unknown(), site->unknown()), E_UNEXPECTED);
 }
+
+} // namespace TevConfigTesting

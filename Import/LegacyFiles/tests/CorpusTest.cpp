@@ -6,7 +6,7 @@
 
 using namespace LegacyFiles;
 
-namespace {
+namespace CorpusTesting {
 
 class CorpusTest : public LumetaTest {
 protected:
@@ -33,8 +33,6 @@ protected:
         }
     }
 };
-
-} // namespace
 
 TEST_F(CorpusTest, EveryTruncationIsRefused)
 {
@@ -86,3 +84,5 @@ TEST_F(CorpusTest, ACountBeyondTheBytesAllocatesNothingForIt)
         EXPECT_FALSE(read(write("c.spc", bytes)).ok) << count;
     }
 }
+
+} // namespace CorpusTesting

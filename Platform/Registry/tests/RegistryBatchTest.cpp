@@ -12,7 +12,7 @@
 
 using namespace Platform::Registry;
 
-namespace {
+namespace RegistryBatchTesting {
 
 constexpr int kDeadlineMs = 60000;
 
@@ -60,8 +60,6 @@ protected:
         return k;
     }
 };
-
-} // namespace
 
 TEST_F(RegistryBatchTest, OwnValuesAreSeenAtOnceAndOthersSeeThemOnlyAtTheEnd)
 {
@@ -183,8 +181,6 @@ TEST_F(RegistryBatchTest, TwoProcessesBatchingIntoOneHiveLoseNothing)
     }
 }
 
-namespace {
-
 struct RegToolRun {
     int exitCode = -1;
     QByteArray err;
@@ -198,8 +194,6 @@ RegToolRun runRegTool(const QStringList& args)
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
 }
-
-} // namespace
 
 TEST_F(RegistryBatchTest, RegToolWritesAListOfValuesAllOrNothing)
 {
@@ -247,3 +241,5 @@ TEST_F(RegistryBatchTest, RegToolWritesAListOfValuesAllOrNothing)
     EXPECT_EQ(a.stringValue(QStringLiteral("n")), QStringLiteral("1"));
     EXPECT_EQ(b.stringValue(QString()), QStringLiteral("two"));
 }
+
+} // namespace RegistryBatchTesting

@@ -14,7 +14,7 @@
 
 using namespace Platform::Registry;
 
-namespace {
+namespace RegistryMachineTesting {
 
 constexpr int kDeadlineMs = 60000;
 const QString kProduct = QStringLiteral("Software\\Tessarin\\Orvexa");
@@ -50,8 +50,6 @@ protected:
                    : QStringLiteral("<no key>");
     }
 };
-
-} // namespace
 
 // Which file each machine value lands in: security settings, the authentication server, the
 // secure objects, the classes to load stay the administrator's; the instrument registry, the
@@ -312,3 +310,5 @@ TEST_F(RegistryMachineTest, ABatchWritesBothHivesWhenItEnds)
     EXPECT_EQ(get(kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("SecurityEnable")),
               QStringLiteral("1"));
 }
+
+} // namespace RegistryMachineTesting

@@ -10,14 +10,12 @@
 
 using namespace Platform::Registry;
 
-namespace {
+namespace RegistryProcessTesting {
 
 class RegistryProcessTest : public Testing::TempEnvTest {
 protected:
     QString writer() const { return Testing::buildBinDir() + QStringLiteral("/registry_test_writer"); }
 };
-
-} // namespace
 
 TEST_F(RegistryProcessTest, TwoConcurrentWritersLoseNothing)
 {
@@ -63,3 +61,5 @@ TEST_F(RegistryProcessTest, AWriterKilledAtAnyMomentLeavesAReadableHive)
         }
     }
 }
+
+} // namespace RegistryProcessTesting

@@ -13,7 +13,7 @@
 
 using namespace Platform::Registry;
 
-namespace {
+namespace RegistryRobustnessTesting {
 
 class RegistryRobustnessTest : public Testing::TempEnvTest {
 protected:
@@ -56,8 +56,6 @@ bool resetPeakResident()
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
-
-} // namespace
 
 TEST_F(RegistryRobustnessTest, NamesTheHiveTextCannotHoldAreRefusedAndNothingIsWritten)
 {
@@ -255,3 +253,5 @@ TEST_F(RegistryRobustnessTest, HivesAreOwnerOnly)
         EXPECT_EQ(st.st_mode & 0777, 0600u) << file.toStdString();
     }
 }
+
+} // namespace RegistryRobustnessTesting

@@ -5,7 +5,7 @@
 
 using namespace Platform::Registry;
 
-namespace {
+namespace RegistryTesting {
 
 class RegistryTest : public Testing::TempEnvTest {};
 
@@ -15,8 +15,6 @@ Key makeKey(const QString& path)
     EXPECT_EQ(Key::currentUser().create(path, k), ERROR_SUCCESS);
     return k;
 }
-
-} // namespace
 
 TEST_F(RegistryTest, LookupIgnoresCaseAndKeepsTheCreatedCase)
 {
@@ -288,3 +286,5 @@ TEST_F(RegistryTest, ChangesReachTheHiveFileAndADamagedHiveIsNotOverwritten)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("garbage that is no registry\n"));
 }
+
+} // namespace RegistryTesting

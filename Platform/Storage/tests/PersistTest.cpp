@@ -9,7 +9,7 @@
 
 using namespace StorageTest;
 
-namespace {
+namespace PersistTesting {
 
 constexpr CLSID kPersistClass = makeGuid("5A1C3D20-8E44-4B7A-9C1D-2F6E7B8A9C01");
 
@@ -75,8 +75,6 @@ protected:
     }
     DWORD m_cookie = 0;
 };
-
-} // namespace
 
 TEST_F(PersistTest, ObjectThroughStreamWithClassIdHeader)
 {
@@ -156,3 +154,5 @@ TEST_F(PersistTest, ObjectThroughStorageWithClassRecorded)
     ASSERT_EQ(OleLoad(stg.get(), IPersistStorage::iid, nullptr, back.putVoid()), S_OK);
     EXPECT_EQ(static_cast<Counter*>(back.get())->value, 77u);
 }
+
+} // namespace PersistTesting

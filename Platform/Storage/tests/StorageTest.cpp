@@ -14,7 +14,7 @@
 
 using namespace StorageTest;
 
-namespace {
+namespace StorageTesting {
 
 constexpr CLSID kClassA = makeGuid("24EC9629-1CFE-11D0-BFE1-080009A418EF");
 constexpr CLSID kClassB = makeGuid("E75387AD-5412-11D0-ACA7-444553540000");
@@ -96,8 +96,6 @@ QString sha256(const QByteArray& b)
 {
     return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
 }
-
-} // namespace
 
 TEST_F(StorageTest, IndependentReaderSeesNamesClassIdsSizesAndBytes)
 {
@@ -594,3 +592,5 @@ TEST_F(StorageTest, WholeStreamsAreWrittenReplacedAndReadWithinTheirLimit)
     EXPECT_EQ(ReadWholeStream(nullptr, QStringLiteral("Big"), 100, &untouched), E_POINTER);
     EXPECT_EQ(WriteWholeStream(nullptr, QStringLiteral("Big"), big), E_POINTER);
 }
+
+} // namespace StorageTesting

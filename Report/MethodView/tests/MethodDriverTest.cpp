@@ -11,7 +11,7 @@
 using namespace MethodView;
 using namespace MethodViewTests;
 
-namespace {
+namespace MethodDriverTesting {
 
 class MethodDriverTest : public Testing::TempEnvTest {
 protected:
@@ -46,8 +46,6 @@ protected:
     Spectrum::CMethod method;
     CMethodViewCtrl* control = nullptr;
 };
-
-} // namespace
 
 TEST_F(MethodDriverTest, EveryMemberAnswersAsTheModuleExpects)
 {
@@ -128,3 +126,5 @@ TEST_F(MethodDriverTest, EnableMenuIsAPropertyThatOnlyMarksTheControlModified)
     QMenu menu;
     EXPECT_TRUE(control->GetContextMenu(menu, QPoint(1, 1))) << "the menu itself stays";
 }
+
+} // namespace MethodDriverTesting

@@ -33,7 +33,7 @@
 using namespace Security;
 using namespace SecurityTest;
 
-namespace {
+namespace AuditTrailTesting {
 
 const QString kAdminPassword = QStringLiteral("Quorlind");
 
@@ -422,4 +422,4 @@ TEST_F(AuditTrailTest, TheMirrorLeavesOutANameItCannotHoldAndGoesOnWithTheRest)
     }
 }
 
-} // namespace
+} // namespace AuditTrailTesting

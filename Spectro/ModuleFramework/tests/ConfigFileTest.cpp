@@ -27,7 +27,7 @@
 using namespace Spectrum;
 using Testing::FakeDriver;
 
-namespace {
+namespace ConfigFileTesting {
 
 constexpr UINT IDS_TEST_TITLE = 30001;
 
@@ -388,4 +388,4 @@ TEST_F(ConfigFileTest, FuzzedMethodFilesFailWithAMessageNamingTheFile)
     EXPECT_GT(failures, 0);
 }
 
-} // namespace
+} // namespace ConfigFileTesting

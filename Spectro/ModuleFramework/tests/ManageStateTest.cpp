@@ -20,7 +20,7 @@
 
 using namespace Spectrum;
 
-namespace {
+namespace ManageStateTesting {
 
 constexpr CLSID kModule = makeGuid("{24EC9629-1CFE-11D0-BFE1-080009A418EF}");
 constexpr LCID kEnglish = 0x0409;
@@ -124,4 +124,4 @@ TEST_F(ManageStateTest, SmallHelpers)
     EXPECT_FALSE(SafeArrayToStringArray(Platform::Com::Variant::fromString(QStringLiteral("x")), out));
 }
 
-} // namespace
+} // namespace ManageStateTesting

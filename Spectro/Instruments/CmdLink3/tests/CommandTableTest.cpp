@@ -16,7 +16,7 @@ using namespace CmdLink3Test;
 namespace P = CmdLink3::Protocol;
 namespace G = CmdLink3::Protocol::Group;
 
-namespace {
+namespace CommandTableTesting {
 
 std::string nameOf(const P::CommandLayout& row)
 {
@@ -48,8 +48,6 @@ std::string requestOf(const P::CommandLayout& row)
         payload = P::words({1, 0});
     return P::requestRecord(row.group, row.operation, payload);
 }
-
-} // namespace
 
 TEST(CmdLink3CommandTable, LayoutsAreWellFormedAndEachRecordIsListedOnce)
 {
@@ -99,8 +97,6 @@ TEST(CmdLink3CommandTable, TheInstrumentAnswersEveryRecordInItsLayout)
     }
 }
 
-namespace {
-
 // cmdlink3 on the line to the simulated instrument's own model (no scripted replies).
 class CmdLink3CommandLayouts : public CmdLink3Link {
 protected:
@@ -114,8 +110,6 @@ protected:
         openOk();
     }
 };
-
-} // namespace
 
 TEST_F(CmdLink3CommandLayouts, EveryCommandSendsAndReadsTheTablesLayout)
 {
@@ -317,3 +311,5 @@ TEST_F(CmdLink3CommandLayouts, EveryCommandSendsAndReadsTheTablesLayout)
         }
     }
 }
+
+} // namespace CommandTableTesting

@@ -14,7 +14,7 @@ namespace P = CmdLink3::Protocol;
 namespace G = CmdLink3::Protocol::Group;
 using P::words;
 
-namespace {
+namespace CommandsTesting {
 
 std::string request(std::uint16_t group, std::uint16_t op, const std::string& payload = {})
 {
@@ -50,8 +50,6 @@ protected:
         return r;
     }
 };
-
-} // namespace
 
 TEST_F(CmdLink3Commands, EachCommandSendsItsRecordAndDecodesItsReply)
 {
@@ -530,3 +528,5 @@ TEST_F(CmdLink3Commands, RepliesThatCannotBelongToTheRequestFailWith104)
         EXPECT_EQ(unit, 1) << c.name;
     }
 }
+
+} // namespace CommandsTesting

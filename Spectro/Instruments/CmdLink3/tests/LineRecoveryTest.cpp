@@ -23,7 +23,7 @@ namespace SP = SerialProto::Protocol;
 using P::words;
 using Platform::Timer::tickClock;
 
-namespace {
+namespace LineRecoveryTesting {
 
 // serialproto's code for a message that the instrument ended before its last block.
 constexpr int RetriesExhausted = 2;
@@ -169,8 +169,6 @@ protected:
     int m_serial = 0;
 };
 
-} // namespace
-
 TEST_F(CmdLink3LineRecovery, HostsClosingEotDamagedInEachBit)
 {
     for (int bit = 0; bit < 8; ++bit) {
@@ -247,8 +245,6 @@ TEST_F(CmdLink3LineRecovery, EotWhereAReplyBlockShouldStartIsAFailureWithACode)
     EXPECT_EQ(value, 5);
 }
 
-namespace {
-
 // A tick clock that runs twice as fast as the steady one: a call bounded by "Timeout" takes half of
 // it in real time.
 class DoubleSpeedClock final : public Platform::Timer::Clock {
@@ -307,8 +303,6 @@ protected:
     Platform::Timer::ScopedTickClock useClock{clock};
 };
 
-} // namespace
-
 TEST_F(CmdLink3CallTimeLimit, SilentInstrumentGet)
 {
     BinaryFault silent;
@@ -343,8 +337,6 @@ TEST_F(CmdLink3CallTimeLimit, DeafAfterTheHandshakeSet)
     expectBounded([this](int* e) { return set(e); });
 }
 
-namespace {
-
 // 1 % of the bytes damaged either way: short waits on both sides keep the soak quick. (The time
 // limit of a call is checked by CmdLink3CallTimeLimit; the longest call on such a line is measured
 // by cmdlink3_bench.)
@@ -366,8 +358,6 @@ protected:
     }
     std::shared_ptr<Registers> model;
 };
-
-} // namespace
 
 TEST_F(CmdLink3Soak, OnePercentOfBytesDamagedGivesNoWrongValueAndTheLineKeepsWorking)
 {
@@ -455,3 +445,5 @@ TEST_F(CmdLink3Soak, OnePercentOfBytesDamagedGivesNoWrongValueAndTheLineKeepsWor
     EXPECT_LT(failed, 1000);
     RecordProperty("failed_calls", failed);
 }
+
+} // namespace LineRecoveryTesting

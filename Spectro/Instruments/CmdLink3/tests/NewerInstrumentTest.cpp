@@ -10,7 +10,7 @@ using Testing::InstrumentSim::NewerInstrumentModel;
 using Testing::InstrumentSim::NewerModelOptions;
 namespace P = CmdLink3::Protocol;
 
-namespace {
+namespace NewerInstrumentTesting {
 
 class CmdLink3Instrument : public CmdLink3Link {
 protected:
@@ -40,8 +40,6 @@ protected:
     }
     std::shared_ptr<NewerInstrumentModel> model;
 };
-
-} // namespace
 
 TEST_F(CmdLink3Instrument, LampsAndWavelengthMoves)
 {
@@ -157,3 +155,5 @@ TEST_F(CmdLink3Instrument, BaselineEndWordLampTimeAndUnknownCommands)
     GetLastUv3SystemError(handle, &status);
     EXPECT_EQ(status, P::StatusUnknownCommand);
 }
+
+} // namespace NewerInstrumentTesting

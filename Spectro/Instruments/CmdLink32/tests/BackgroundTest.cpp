@@ -15,7 +15,7 @@
 using namespace CmdLink32Test;
 namespace P = CmdLink32::Protocol;
 
-namespace {
+namespace BackgroundTesting {
 
 // A run buffer for `values` values, with guard bytes behind what the run is told it may use.
 class RunBuffer {
@@ -77,8 +77,6 @@ protected:
         return sim->model().timeCourse(i);
     }
 };
-
-} // namespace
 
 TEST_F(CmdLink32Background, ASpectrumStoresEveryPointAsTheInstrumentSentIt)
 {
@@ -288,3 +286,5 @@ TEST_F(CmdLink32Background, BaselinesReportTheirWavelengthsAndPostTheirEnd)
     settle();
     EXPECT_EQ(sim->escapesReceived(), 1);
 }
+
+} // namespace BackgroundTesting

@@ -18,7 +18,7 @@
 using namespace CmdLink32Test;
 namespace P = CmdLink32::Protocol;
 
-namespace {
+namespace CommandsTesting {
 
 class CmdLink32Commands : public CmdLink32Sim {
 protected:
@@ -36,8 +36,6 @@ protected:
         sim->queueFault(f);
     }
 };
-
-} // namespace
 
 TEST_F(CmdLink32Commands, EveryCommandSendsItsFrame)
 {
@@ -543,3 +541,5 @@ TEST(CmdLink32Version, SelectorZeroFillsTheVersionRecord)
     EXPECT_EQ(record.version, 0x7F7F); // other selectors fill nothing
     EXPECT_EQ(AcquireVersion(0, 0, nullptr), 0);
 }
+
+} // namespace CommandsTesting

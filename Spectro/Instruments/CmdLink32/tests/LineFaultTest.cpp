@@ -21,7 +21,7 @@
 using namespace CmdLink32Test;
 namespace P = CmdLink32::Protocol;
 
-namespace {
+namespace LineFaultTesting {
 
 class CmdLink32LineFaults : public CmdLink32Sim {
 protected:
@@ -85,8 +85,6 @@ Fault lineFault(std::function<void(Fault&)> set)
     set(f);
     return f;
 }
-
-} // namespace
 
 // Every bit of every byte of a reply block, flipped on its way: the value comes back exact or the
 // call fails with a transport code, and the next call works.
@@ -332,3 +330,5 @@ TEST_F(CmdLink32LineFaults, ARunWaitingOnASilentInstrumentBlocksNoTimerAndADisco
     connect();
     expectNextCallSucceeds("after the disconnect");
 }
+
+} // namespace LineFaultTesting

@@ -8,7 +8,7 @@
 
 using namespace CmdLink32;
 
-namespace {
+namespace LinkTesting {
 
 class CmdLink32Settings : public Testing::TempEnvTest {
 protected:
@@ -19,8 +19,6 @@ protected:
                                                    QStringLiteral("cmdlink32.ini")));
     }
 };
-
-} // namespace
 
 TEST_F(CmdLink32Settings, WithoutParametersTheDefaultsHold)
 {
@@ -112,3 +110,5 @@ TEST(CmdLink32LongCommands, TimeOutsFollowTheCommandRules)
         }
     }
 }
+
+} // namespace LinkTesting

@@ -4,6 +4,7 @@
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Spectro/Instruments/UVComSrc/SerialCore/LampNumbers.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/UVControl.h"
 
 #include <QApplication>
@@ -18,8 +19,6 @@
 namespace UVCom {
 
 namespace {
-
-constexpr int D2 = 0, WI = 1; // the driver's lamp numbers
 
 struct LampTexts {
     const char* group;

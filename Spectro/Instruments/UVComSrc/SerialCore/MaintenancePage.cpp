@@ -3,6 +3,7 @@
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/InitializationDlg.h"
+#include "Spectro/Instruments/UVComSrc/SerialCore/LampNumbers.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/UVControl.h"
 
 #include <QApplication>
@@ -16,8 +17,6 @@
 namespace UVCom {
 
 namespace {
-
-constexpr int D2 = 0, WI = 1;
 
 // An OK/Cancel question of the driver's table; true for OK.
 bool confirm(int id, UINT style, QWidget* parent)

@@ -29,7 +29,8 @@ namespace {
 constexpr int ResultRole = Qt::UserRole;
 constexpr int PollTimerId = 7;
 constexpr int ParkingWavelength = 55000; // 550.00 nm
-constexpr UINT IDC_RESULT_LIST = 5343, IDC_SYSTEM_INIT_LABEL = 5299, IDC_PERFORM = 5300, IDC_QUICK = 5301;
+constexpr UINT IDC_RESULT_LIST = 5343, IDC_SYSTEM_INIT_LABEL = 5299, IDC_PERFORM_INIT = 5300,
+               IDC_QUICK = 5301;
 
 struct ItemName {
     char code[3];
@@ -279,9 +280,9 @@ CInitializePpg::CInitializePpg(CVantorControl& driver, bool quick)
     setWindowTitle(QStringLiteral("Initialize"));
     auto* label = new QLabel(QStringLiteral("System Initialization :"), this);
     TevUtil::SetControlId(label, IDC_SYSTEM_INIT_LABEL);
-    TevUtil::SetControlId(m_perform, IDC_PERFORM);
+    TevUtil::SetControlId(m_perform, IDC_PERFORM_INIT);
     TevUtil::SetControlId(m_quickBox, IDC_QUICK);
-    SetDlgItemHelpIDs(this, IDC_SYSTEM_INIT_LABEL, IDC_PERFORM, 17732);
+    SetDlgItemHelpIDs(this, IDC_SYSTEM_INIT_LABEL, IDC_PERFORM_INIT, 17732);
     SetDlgItemHelpID(this, IDC_QUICK, 17733);
 
     auto* layout = new QVBoxLayout(this);

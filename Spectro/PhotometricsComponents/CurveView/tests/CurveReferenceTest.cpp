@@ -7,7 +7,7 @@
 using namespace CurveView;
 using namespace CurveViewTest;
 
-namespace {
+namespace CurveReferenceTesting {
 
 class CurveReferenceTest : public Testing::TempEnvTest {};
 
@@ -19,8 +19,6 @@ QStringList lineNames(CurveHost& h)
     EXPECT_EQ(names.vt, VT_ARRAY | VT_BSTR) << "an array also without sets";
     return Platform::Com::ReadBstrVector(&names);
 }
-
-} // namespace
 
 TEST_F(CurveReferenceTest, UnknownNamesAnswerOneAndChangeNothing)
 {
@@ -160,3 +158,5 @@ TEST_F(CurveReferenceTest, ASetShowsItsPointsOnlyUntilTheLastGoes)
     EXPECT_FALSE(h.series(QStringLiteral("R Data"))) << "the last point took the line with it";
     EXPECT_EQ(h.call(DISPID_DOESREFERENCEDATASETEXIST, {&name}).lVal, TRUE) << "the set itself stays";
 }
+
+} // namespace CurveReferenceTesting

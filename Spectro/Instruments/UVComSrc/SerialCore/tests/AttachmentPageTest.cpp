@@ -23,7 +23,7 @@ using namespace UVCom;
 using namespace UVComTesting;
 using Rows = MethodText::Rows;
 
-namespace {
+namespace AttachmentPageTesting {
 
 class AttachmentPage : public Testing::TempEnvTest {
 protected:
@@ -66,8 +66,6 @@ protected:
     ComPtr<CRX23XControl> driver;
     CAttachmentPPage* page = nullptr;
 };
-
-} // namespace
 
 TEST(AccessoryList, EntriesByModelAndFirmwareAndTheirTypes)
 {
@@ -318,3 +316,5 @@ TEST_F(AttachmentPage, PanelButtonsDriveTheInstrument)
         EXPECT_FALSE(control(page, id)->isEnabled()) << id;
     host.sheet.PressButton(PSBTN_CANCEL);
 }
+
+} // namespace AttachmentPageTesting

@@ -29,7 +29,7 @@
 using namespace UVCom;
 using namespace UVComTesting;
 
-namespace {
+namespace ConfigSheetTesting {
 
 class ConfigSheet : public Testing::TempEnvTest {
 protected:
@@ -91,8 +91,6 @@ protected:
     std::unique_ptr<Testing::InstrumentSim::SerialInstrument> sim;
     ComPtr<CRX23XControl> driver;
 };
-
-} // namespace
 
 TEST_F(ConfigSheet, PortsThatAreThereAreListedHeldOrNot)
 {
@@ -314,3 +312,5 @@ TEST_F(ConfigSheet, ZeroOrderLightAndThePhotometerLock)
         other->Disconnect();
     }
 }
+
+} // namespace ConfigSheetTesting

@@ -38,7 +38,7 @@
 
 using namespace UVCom;
 
-namespace {
+namespace FamilyBuildsTesting {
 
 using UVComTesting::InstrumentKey;
 
@@ -80,8 +80,6 @@ protected:
         return driver;
     }
 };
-
-} // namespace
 
 TEST_F(FamilyBuilds, TheModelTable)
 {
@@ -336,8 +334,6 @@ TEST_F(FamilyBuilds, ASettingsStreamOfOneFamilyIsRefusedByAnother)
     EXPECT_FALSE(rx21x->settingsChanged());
 }
 
-namespace {
-
 class FamilyOnInstrument : public FamilyBuilds {
 protected:
     void SetUp() override
@@ -360,8 +356,6 @@ protected:
     }
     std::unique_ptr<Testing::InstrumentSim::SerialInstrument> sim;
 };
-
-} // namespace
 
 TEST_F(FamilyOnInstrument, TheInstrumentTypeMustBeTheFamilys)
 {
@@ -415,3 +409,5 @@ TEST_F(FamilyOnInstrument, EachFamilyInitialisesWithItsStepTableAndMeasures)
         EXPECT_EQ(driver->Disconnect(), S_OK);
     }
 }
+
+} // namespace FamilyBuildsTesting

@@ -28,7 +28,7 @@ using Testing::InstrumentSim::ModelOptions;
 using Testing::InstrumentSim::SerialInstrument;
 using Testing::InstrumentSim::SimOptions;
 
-namespace {
+namespace InitializationTesting {
 
 using UVComTesting::InstrumentKey;
 using UVComTesting::Port;
@@ -392,10 +392,6 @@ TEST_F(DriverInitialization, AnInitialisationThatNeverStartedIsAHardwareError)
     EXPECT_EQ(sink->lines, lines);
 }
 
-} // namespace
-
-namespace {
-
 // The dialog's window, once it shows.
 template <typename Dialog> Dialog* visibleDialog()
 {
@@ -404,8 +400,6 @@ template <typename Dialog> Dialog* visibleDialog()
             return d;
     return nullptr;
 }
-
-} // namespace
 
 TEST_F(DriverInitialization, TheChecklistShowsEachStepsSymbol)
 {
@@ -493,3 +487,5 @@ TEST_F(DriverInitialization, TheFineBaselineBarFollowsTheWavelengthAndTerminateS
     EXPECT_EQ(whole.progress(), 910);
     EXPECT_EQ(driver->state(), Idle);
 }
+
+} // namespace InitializationTesting

@@ -25,7 +25,7 @@ using namespace UVCom;
 using namespace UVComTesting;
 using Rows = MethodText::Rows;
 
-namespace {
+namespace InstrumentPageTesting {
 
 const char* const InstrumentKey = "Software\\Tessarin\\Instruments\\UV-1";
 
@@ -73,8 +73,6 @@ protected:
     ComPtr<CRX23XControl> driver;
     std::vector<std::unique_ptr<CInstrumentPPage>> pages;
 };
-
-} // namespace
 
 TEST(NumericControls, RoundingAndNumberLists)
 {
@@ -363,3 +361,5 @@ TEST_F(InstrumentPage, KeyboardAndContextHelp)
     EXPECT_EQ(help.calls().last().helpId, 17605u);
     host.sheet.PressButton(PSBTN_CANCEL);
 }
+
+} // namespace InstrumentPageTesting

@@ -21,7 +21,7 @@ using namespace UVComTesting;
 using Testing::InstrumentSim::SerialInstrument;
 namespace P = CmdLink32::Protocol;
 
-namespace {
+namespace SettingsStreamTesting {
 
 // The 32 fields of a record, in stream order, all different from the defaults.
 const std::array<qint32, 32> Sample = {3, 0, 2,  5,   7, 600, 1,   6,   2,   1, 8000, 3000, 8500, 3300, 1, 2,
@@ -100,8 +100,6 @@ protected:
 
     std::unique_ptr<SerialInstrument> sim;
 };
-
-} // namespace
 
 TEST_F(SettingsStream, ARecordLoadsIntoTheFieldsAndSavesBackByteForByte)
 {
@@ -292,3 +290,5 @@ TEST_F(SettingsStreamOnInstrument, ALoadDuringARunLeavesThePortToTheRun)
     }
     EXPECT_EQ(driver->state(), Idle);
 }
+
+} // namespace SettingsStreamTesting

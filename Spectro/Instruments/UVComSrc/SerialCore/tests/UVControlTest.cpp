@@ -31,7 +31,7 @@ using Testing::InstrumentSim::SerialInstrument;
 using Testing::InstrumentSim::SimOptions;
 namespace P = CmdLink32::Protocol;
 
-namespace {
+namespace UVControlTesting {
 
 using UVComTesting::InstrumentKey;
 using UVComTesting::Port;
@@ -95,8 +95,6 @@ protected:
     std::unique_ptr<SerialInstrument> sim;
     ComPtr<CRX23XControl> driver;
 };
-
-} // namespace
 
 TEST_F(RX23XDriver, ConnectChecksTheFamilyAndNeedsTheRegistryFirst)
 {
@@ -551,8 +549,6 @@ TEST_F(RX23XDriver, RelativeCellMovesStepTheWayTheUnitGoes)
     EXPECT_EQ(sent("Q1") + sent("Q2"), 0);
 }
 
-namespace {
-
 // The commands of the given kinds (command characters) the instrument received, in order.
 std::vector<std::string> commandsOf(SerialInstrument& sim, const std::string& kinds)
 {
@@ -562,8 +558,6 @@ std::vector<std::string> commandsOf(SerialInstrument& sim, const std::string& ki
             out.push_back(c);
     return out;
 }
-
-} // namespace
 
 TEST_F(RX23XDriver, SipperListsTypesAndRanges)
 {
@@ -795,3 +789,5 @@ TEST_F(RX23XDriver, InstrumentErrorsAndIcons)
     EXPECT_EQ(large.availableSizes(), QList<QSize>{QSize(32, 32)});
     EXPECT_NE(small.pixmap(16).toImage().pixelColor(8, 12), QColor(Qt::transparent)); // drawn
 }
+
+} // namespace UVControlTesting

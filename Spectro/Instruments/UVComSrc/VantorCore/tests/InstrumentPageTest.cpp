@@ -26,7 +26,7 @@
 #include <gtest/gtest.h>
 
 namespace VantorTest {
-namespace {
+namespace InstrumentPageTesting {
 
 using Rows = MethodText::Rows;
 using Settings = CVantorDevice::Settings;
@@ -865,5 +865,5 @@ TEST_F(VantorInstrumentPage, MnemonicsReachTheControlsAndEveryControlHasItsHelp)
     host.sheet.PressButton(PSBTN_CANCEL);
 }
 
-} // namespace
+} // namespace InstrumentPageTesting
 } // namespace VantorTest

@@ -12,7 +12,7 @@
 
 using namespace UVCom;
 
-namespace {
+namespace SettingsStreamTesting {
 
 const char* const Key = "Software\\Tessarin\\Instruments\\RX63X";
 constexpr int ReservedOffset = 16 + 168;
@@ -87,8 +87,6 @@ protected:
 
     ComPtr<CRX63XControl> driver;
 };
-
-} // namespace
 
 TEST_F(VantorSettingsStream, FixtureRoundTripsButForTheReservedField)
 {
@@ -265,3 +263,5 @@ TEST_F(VantorSettingsStream, SequenceFileNameAndTheStageCleanup)
     const QByteArray again = saved(*driver);
     EXPECT_EQ(again.mid(16 + 232, 512), QByteArray(511, 'n') + QByteArray(1, '\0'));
 }
+
+} // namespace SettingsStreamTesting

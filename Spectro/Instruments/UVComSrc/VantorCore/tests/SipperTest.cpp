@@ -12,7 +12,7 @@
 
 using namespace VantorTest;
 
-namespace {
+namespace SipperTesting {
 
 class VantorSipper : public VantorDriver {
 protected:
@@ -56,8 +56,6 @@ protected:
         return out;
     }
 };
-
-} // namespace
 
 TEST_F(VantorSipper, CycleReportsItsSteps)
 {
@@ -269,3 +267,5 @@ TEST_F(VantorSipper, StartSwitchLampIsLitWhileTheDriverWaits)
     EXPECT_EQ(driver->Disconnect(), S_OK);
     EXPECT_FALSE(driver->startSwitchLampLit());
 }
+
+} // namespace SipperTesting

@@ -17,7 +17,7 @@
 
 using namespace VantorTest;
 
-namespace {
+namespace SystemInitTesting {
 
 struct Item {
     const char* code;
@@ -123,8 +123,6 @@ protected:
 
     std::shared_ptr<StatusRecords> records;
 };
-
-} // namespace
 
 TEST(VantorInitStatus, ItemNamesAndResultTexts)
 {
@@ -427,3 +425,5 @@ TEST_F(VantorSystemInit, ConfigureSheetRunsTheInitializationAndTakesTheQuickFlag
     EXPECT_EQ(driver->InitializeInstrument(nullptr), S_OK);
     EXPECT_EQ(sent(G::Initialization, P::OpExecute).at(0).at(0), 2);
 }
+
+} // namespace SystemInitTesting

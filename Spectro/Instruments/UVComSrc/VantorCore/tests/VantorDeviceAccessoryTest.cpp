@@ -12,7 +12,7 @@
 using namespace VantorTest;
 namespace P = CmdLink3::Protocol;
 
-namespace {
+namespace VantorDeviceAccessoryTesting {
 
 constexpr WORD OpExecute = 1, OpGet = 4;
 
@@ -20,8 +20,6 @@ int lastWord(const std::string& payload)
 {
     return payload.size() >= 4 ? P::get32(payload.data() + payload.size() - 4) : -999;
 }
-
-} // namespace
 
 TEST_F(VantorDeviceTest, InitialisationStatusItemsDecideWhetherTheInstrumentIsInitialised)
 {
@@ -256,3 +254,5 @@ TEST(VantorDeviceWindows, MainWindowDisabledAndEnabledWithItsFocus)
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), second);
 }
+
+} // namespace VantorDeviceAccessoryTesting

@@ -11,7 +11,7 @@
 
 using namespace VantorTest;
 
-namespace {
+namespace VantorDeviceStageTesting {
 
 constexpr WORD OpExecute = 1, OpCancel = 2;
 
@@ -25,8 +25,6 @@ protected:
     }
     std::shared_ptr<ScriptedStageStatus> window;
 };
-
-} // namespace
 
 TEST_F(VantorStageTest, InitialisationAndMovesRunUnderTheStatusWindow)
 {
@@ -259,3 +257,5 @@ TEST_F(VantorStageTest, EmergencyStopWordsAndTheFlagOpenClears)
     ASSERT_EQ(device->Open(InstrumentKeyBytes.constData()).fault(), LinkFault::None);
     EXPECT_FALSE(device->emergencyStopDisabled());
 }
+
+} // namespace VantorDeviceStageTesting
