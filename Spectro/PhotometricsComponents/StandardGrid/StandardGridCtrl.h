@@ -321,6 +321,8 @@ private:
     bool m_bAveragingBlankRepeats = false;
     // Stores an average row's means, shown in the grid, in its wavelength columns' cells.
     void keepAverageInColumns(const QString& average, short row);
+    // A blank's average row: its means are the blank values the standards after it are corrected by.
+    void keepBlankAverage(const QString& average);
 
     // ---- deleting rows ----
     // Deletes the samples first, then takes all their grid rows out at once (the rows are numbered

@@ -100,6 +100,8 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
     if (blankRepeats && averageRow >= 1) {
         SetCellText(averageRow, GetTypeColumnTblPos(), stdString(IDS_STD_TYPE_BLANK_AVERAGE));
         SetSampleType(average, sampleBlankAverage);
+        if (IsDoingBlanks())
+            keepBlankAverage(average);
     }
     if (IsStatisticsRowPending())
         WriteStatisticsRow(average);
@@ -122,6 +124,20 @@ void CStandardGridCtrl::keepAverageInColumns(const QString& average, short row)
             ParseNumber(Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos)), shown) &&
             isValidValue(shown))
             column->SetCellValueAtPos(row, FormatNumber(shown, m_nDigitFormat), shown, nullptr);
+    }
+}
+
+void CStandardGridCtrl::keepBlankAverage(const QString& average)
+{
+    // The standards after a blank read with repeats are corrected by the mean of its repeats.
+    for (const auto& node : Columns()) {
+        auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
+        if (!column || column->m_bDeleted || column->m_nTablePos < 1)
+            continue;
+        CCellData* cell = column->FindCell(average);
+        const double mean = cell ? column->GetCellValue(average, nullptr) : kInvalidValue;
+        if (cell && isValidValue(mean))
+            column->SetBlankCellValue(cell->m_nArrayPos, FormatNumber(mean, m_nDigitFormat), mean);
     }
 }
 

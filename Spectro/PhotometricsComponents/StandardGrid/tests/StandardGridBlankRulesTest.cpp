@@ -1,0 +1,127 @@
+// A blank excluded or included again under the calibration kinds: the standards after it are shown
+// without or with its correction, also a locked last row of a single-point calibration and while
+// the grid is locked against typing, which stays locked.
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+#include "StandardGridTestSupport.h"
+
+#include <QSignalSpy>
+
+#include <vector>
+
+using namespace StandardGrid;
+using StandardGridTest::Table;
+
+namespace {
+
+VARIANT number(double v)
+{
+    VARIANT out{};
+    out.vt = VT_R8;
+    out.dblVal = v;
+    return out;
+}
+
+void read(Table& t, const char* sample, double value, const char* type)
+{
+    t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), number(500.0),
+                         number(value), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+}
+
+} // namespace
+
+TEST(StandardGridBlankRules, StandardsAfterAnExcludedBlankAreShownRawUnderEveryCalibration)
+{
+    struct Case {
+        const char* name;
+        int calibration; // 0 multi point, 1 single point
+        BOOL gridLocked;
+    } cases[] = {
+        {"multi point", 0, FALSE},
+        {"multi point, grid locked", 0, TRUE},
+        {"single point", 1, FALSE},
+        {"single point, grid locked", 1, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        PhotoTbl::CTableCalibrationData method;
+        method.m_strName = QStringLiteral("A500");
+        method.m_nCalibrationType = c.calibration;
+        method.m_dSinglePointConc = 2.5;
+        t->AddCalcCurveParams(method);
+        t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+        t->DoBlanks(1);
+        for (const char* id : {"Blank1", "Std_1"})
+            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        read(t, "Blank1", 0.050, "B");
+        read(t, "Std_1", 0.250, "S");
+        const short row = t->GetRowPosBySampleIdName(QStringLiteral("Std_1"));
+        ASSERT_EQ(row, 2);
+        const int col = t->GetColumnTblPos(QStringLiteral("A500"));
+        ASSERT_EQ(t.cellAt(row, col), QStringLiteral("0.200"));
+        ASSERT_TRUE(t->Grid()->ComposeStyleRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col)).GetReadOnly());
+        if (c.gridLocked)
+            t->Grid()->SetReadOnly(TRUE);
+        QSignalSpy recalibrated(t.control, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
+
+        t->RecomputeSampleReadings(QStringLiteral("Blank1"), TRUE, TRUE);
+        EXPECT_EQ(t.cellAt(row, col), QStringLiteral("0.250"));
+        t->RecomputeSampleReadings(QStringLiteral("Blank1"), FALSE, TRUE);
+        EXPECT_EQ(t.cellAt(row, col), QStringLiteral("0.200"));
+        EXPECT_EQ(recalibrated.count(), 2);
+        EXPECT_EQ(bool(t->Grid()->IsReadOnly()), bool(c.gridLocked));
+        EXPECT_TRUE(t->Grid()->ComposeStyleRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col)).GetReadOnly());
+        EXPECT_EQ(t.cellAt(1, col), QStringLiteral("0.050"));
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+TEST(StandardGridBlankRules, AStandardReadWithRepeatsIsCorrectedByTheMeanOfABlanksRepeats)
+{
+    struct Case {
+        const char* name;
+        int blanks; // blanks measured
+        std::vector<BOOL> exclusions;
+        QStringList standard; // Std_1, Std_1-2, Std_1-3, Std_1-Avg
+        double reported;
+    } cases[] = {
+        {"blanks measured", 1, {}, {"0.190", "0.200", "0.240", "0.210"}, 0.21},
+        {"the blank excluded", 1, {TRUE}, {"0.240", "0.250", "0.290", "0.260"}, 0.21},
+        {"excluded and included again", 1, {TRUE, FALSE}, {"0.190", "0.200", "0.240", "0.210"}, 0.21},
+        {"blanks not measured", 0, {}, {"0.240", "0.250", "0.290", "0.260"}, 0.26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        t->SetCurveColumnName(QStringLiteral("A500"));
+        t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+        t->DoBlanks(c.blanks);
+        t->SetRepeatCount(3);
+        QSignalSpy added(t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+        for (double v : {0.04, 0.05, 0.06})
+            read(t, "Blank1", v, "B");
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        for (double v : {0.24, 0.25, 0.29})
+            read(t, "Std_1", v, "S");
+        const int col = t->GetColumnTblPos(QStringLiteral("A500"));
+        ASSERT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), 4);
+        EXPECT_EQ(t.cellAt(4, col), QStringLiteral("0.050"));
+        // Only the standard's average is reported, with the value it shows when read.
+        ASSERT_EQ(added.count(), 1);
+        EXPECT_EQ(added.at(0).at(0).toInt(), 8);
+        EXPECT_NEAR(added.at(0).at(2).toDouble(), c.reported, 1e-9);
+        for (BOOL excluded : c.exclusions)
+            t->RecomputeSampleReadings(QStringLiteral("Blank1-Avg"), excluded, TRUE);
+        const QStringList ids{"Std_1", "Std_1-2", "Std_1-3", "Std_1-Avg"};
+        for (int i = 0; i < ids.size(); ++i) {
+            ASSERT_EQ(t->GetRowPosBySampleIdName(ids[i]), 5 + i);
+            EXPECT_EQ(t.cellAt(5 + i, col), c.standard[i]) << ids[i].toStdString();
+        }
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
