@@ -253,3 +253,39 @@ TEST(SepGridEdits, KeysMoveTheCurrentCell)
         EXPECT_EQ(int(col), c.toCol ? c.toCol : t.labConc());
     }
 }
+
+TEST(SepGridEdits, LeftAndDownInTheIdColumn)
+{
+    struct Case {
+        const char* what;
+        bool autoFill;
+        Qt::Key key;
+        int row;
+        int toRow;
+        const char* id3; // row 3's ID afterwards
+    } cases[] = {
+        {"Left fills the row's automatic ID", true, Qt::Key_Left, 3, 3, "V_3"},
+        {"Left without automatic fill leaves it empty", false, Qt::Key_Left, 3, 3, ""},
+        {"Down within the set", false, Qt::Key_Down, 2, 3, ""},
+        {"Down at the set's last row stays", false, Qt::Key_Down, 3, 3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        Shown t;
+        t->SetSepSamplesCnt(3);
+        t.addSample(QStringLiteral("V_1"), 10.0, 11.0);
+        t.addSample(QStringLiteral("V_2"), 10.0, 12.0);
+        while (t->Grid()->GetRowCount() < 3)
+            t->Grid()->AddEntryRow();
+        t->SetAutoFillSelected(c.autoFill);
+        ASSERT_TRUE(t.cellAt(3, 1).isEmpty());
+        t.key(c.row, 1, c.key);
+        ROWCOL row = 0, col = 0;
+        ASSERT_TRUE(t->Grid()->GetCurrentCell(row, col));
+        EXPECT_EQ(int(row), c.toRow);
+        EXPECT_EQ(int(col), 1);
+        EXPECT_EQ(t.cellAt(3, 1), QString::fromLatin1(c.id3));
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
