@@ -21,6 +21,21 @@ void CSepGridCtrl::AddRowHistory(const QString& sampleId, int kind)
     SendHistoryUpdate(kind, sampleId, sepString(IDS_SEP_ROW));
 }
 
+void CSepGridCtrl::AddCellChangeHistory(int action, short kind, const QString& sampleId,
+                                        const QString& columnName, const QString& before,
+                                        const QString& after)
+{
+    QString detail;
+    if (kind == 0)
+        detail = QStringLiteral("%1 %2").arg(sepString(IDS_SEP_ROW),
+                                             sepString(IDS_SEP_ID_CHANGE).arg(before, after));
+    else if (kind >= 6 && kind <= 8)
+        detail = QStringLiteral("%1(%2)/%3(%4) %5")
+                     .arg(sampleId, sepString(IDS_SEP_ROW), columnName, sepString(IDS_SEP_CELL_COLUMN),
+                          sepString(IDS_SEP_DATA_CHANGE).arg(before, after));
+    SendHistoryUpdate(action, QString(), detail);
+}
+
 void CSepGridCtrl::AddColumnHistory(const QString& name, int kind)
 {
     SendHistoryUpdate(kind, name, sepString(IDS_SEP_COLUMN));

@@ -234,6 +234,9 @@ public:
     // ---- history and clearing ----
     // "S.E.P. - verb target detail", or "S.E.P. - verb detail" without a target, as HistoryUpdate.
     void SendHistoryUpdate(int action, const QString& target, const QString& detail);
+    // A changed cell: kind 0 a sample ID, kinds 6 to 8 a value of the sample's row.
+    void AddCellChangeHistory(int action, short kind, const QString& sampleId, const QString& columnName,
+                              const QString& before, const QString& after);
     void AddHistoryText(int code, const QString& text) override { SendHistoryUpdate(code, text, QString()); }
     void AddRowHistory(const QString& sampleId, int kind) override;
     void AddColumnHistory(const QString& name, int kind) override;

@@ -215,7 +215,7 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
     }
     Grid()->SetCellText(ROWCOL(row), 1, name);
     RenameSampleId(name, old);
-    SendHistoryUpdate(3, QString(), QStringLiteral("Row [%1]->[%2]").arg(old, name));
+    AddCellChangeHistory(3, colSampleId, name, QString(), old, name);
     m_bTableEmpty = FALSE;
     tableModified();
 }
@@ -263,9 +263,7 @@ void CSepGridCtrl::storeLabConcEdit(CColumnNode& column, short row, const QStrin
         UpdateConcOfRepeatRows(sample, column, row, shown, text.isEmpty() ? kInvalidValue : number);
     sendCurveData(sample, row);
     if (!before.isEmpty() && changed) {
-        SendHistoryUpdate(
-            3, QString(),
-            QStringLiteral("Row(%1)/%2(Col.) data [%3]->[%4]").arg(sample, column.m_strName, before, shown));
+        AddCellChangeHistory(3, colConcentration, sample, column.m_strName, before, shown);
         RecalculateTable(TRUE);
     } else if (repeatsUpdated) {
         RecalculateTable(TRUE);

@@ -48,11 +48,14 @@ QString sepString(UINT id)
         {IDS_SEP_MODIFIED, QStringLiteral("修改")},
         {IDS_SEP_COLUMN, QStringLiteral("列")},
         {IDS_SEP_ROW, QStringLiteral("行")},
+        {IDS_SEP_ID_CHANGE, QStringLiteral("[%1]->[%2]")},
+        {IDS_SEP_DATA_CHANGE, QStringLiteral("data [%1]->[%2]")},
         {IDS_SEP_SAVED, QStringLiteral("保存")},
         {IDS_SEP_NOT_SAVED, QStringLiteral("不保存")},
         {IDS_SEP_CLEARED_ALL, QStringLiteral("全部清除 ")},
         {IDS_SEP_ROW_DATA, QStringLiteral("行数据")},
         {IDS_SEP_HISTORY, QStringLiteral("S.E.P. - %1 %2")},
+        {IDS_SEP_CELL_COLUMN, QStringLiteral("列")},
     };
     return texts.value(id);
 }

@@ -46,12 +46,15 @@ enum : UINT {
     IDS_SEP_MODIFIED = 1087,
     IDS_SEP_COLUMN = 1088,
     IDS_SEP_ROW = 1089,
+    IDS_SEP_ID_CHANGE = 1091,   // "[%s]->[%s]"
+    IDS_SEP_DATA_CHANGE = 1093, // "data [%s]->[%s]"
     IDS_SEP_SAVED = 1094,
     IDS_SEP_NOT_SAVED = 1095,
-    IDS_SEP_CLEARED_ALL = 1098, // "全部清除 " (ends with a blank)
-    IDS_SEP_ROW_DATA = 1100,    // "行数据"
-    IDS_SEP_SAMPLES = 1101,     // "样品"
-    IDS_SEP_HISTORY = 57345,    // "S.E.P. - %s %s"
+    IDS_SEP_CLEARED_ALL = 1098,  // "全部清除 " (ends with a blank)
+    IDS_SEP_ROW_DATA = 1100,     // "行数据"
+    IDS_SEP_SAMPLES = 1101,      // "样品"
+    IDS_SEP_HISTORY = 57345,     // "S.E.P. - %s %s"
+    IDS_SEP_CELL_COLUMN = 57346, // "列", the column of a changed cell
 };
 
 QString sepString(UINT id);

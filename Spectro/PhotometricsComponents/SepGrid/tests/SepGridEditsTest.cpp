@@ -289,3 +289,41 @@ TEST(SepGridEdits, LeftAndDownInTheIdColumn)
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
+
+TEST(SepGridEdits, TypedChangesAreRecordedInTheHistory)
+{
+    struct Case {
+        const char* what;
+        bool laboratory; // else the sample ID
+        const char* typed;
+        QStringList texts;
+    } cases[] = {
+        {"an ID typed over another", false, "W1", {QStringLiteral("S.E.P. - 修改 行 [V1]->[W1]")}},
+        {"a laboratory value changed",
+         true,
+         "11",
+         {QStringLiteral("S.E.P. - 修改 V1(行)/管理样浓度(列) data [10.000]->[11.000]")}},
+        {"the same laboratory value again", true, "10", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        Shown t;
+        t.addSample(QStringLiteral("V1"), 10.0, 12.0);
+        QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
+        const int col = c.laboratory ? t.labConc() : 1;
+        const QString typed = QString::fromLatin1(c.typed);
+        const QString shown =
+            c.laboratory ? PhotoTbl::FormatNumber(typed.toDouble(), t->GetDigitFormat()) : typed;
+        t.typeKeys(1, col, typed);
+        // The edit has ended once its editor is gone.
+        ASSERT_TRUE(Testing::waitFor([&] {
+            return t.cellAt(1, col) == shown && !qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        }));
+        QStringList texts;
+        for (const QList<QVariant>& args : history)
+            texts << args.at(0).toString();
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
