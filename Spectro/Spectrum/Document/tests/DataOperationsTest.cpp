@@ -78,20 +78,6 @@ TEST_F(DataOperationsTest, ARemovedDataSetLeavesEveryViewAndMemoryAndLowersTheCo
     EXPECT_EQ(firstFile, file);
 }
 
-// The history texts each data set got, in order.
-QStringList historyTexts(TestDoc* doc, const QString& packedName)
-{
-    CKineDataSetName name;
-    name.ParsePackedName(packedName);
-    CHistoryEventArray* history = nullptr;
-    QStringList texts;
-    if (doc->m_memoryManager.GetHistory(name.m_strFile, name.m_strStorage, name.m_strDataSet, &history) &&
-        history)
-        for (const CHistoryEvent& event : *history)
-            texts << event.m_strDescription;
-    return texts;
-}
-
 QStringList graphNames(CSpectrum* graph)
 {
     QStringList names;

@@ -26,25 +26,6 @@ constexpr UINT kPrint = CSpectrumDoc::ID_PRINT_COMMAND;
 constexpr UINT kPrintDirect = CSpectrumDoc::ID_PRINT_DIRECT_COMMAND;
 constexpr UINT kPrintPreview = CSpectrumDoc::ID_PRINT_PREVIEW_COMMAND;
 
-// The module object with the rights tokens the test refuses.
-class RightsModule : public Platform::Com::ComObject<ISpcModPtr, ISecurity> {
-public:
-    HRESULT SetDocument(CSpectrumDoc* doc) override
-    {
-        doc->SetModule(this);
-        return S_OK;
-    }
-    HRESULT SetFrame(CSpectrumChildFrame*) override { return S_OK; }
-    LONG Reserved(LONG, LONG) override { return 0; }
-    LONG GetRights(SECURITY_TOKEN**, LONG*) override { return 0; }
-    LONG GetDefaultRights(SECURITY_TOKEN**, LONG*) override { return 0; }
-    LONG SetRights(SECURITY_TOKEN*, LONG) override { return 0; }
-    LONG GetClassID(CLSID*) override { return 0; }
-    LONG GetName(OLECHAR*, UINT) override { return 0; }
-    LONG IsTokenEnabled(UINT right) override { return refused.count(right) ? FALSE : TRUE; }
-    std::set<UINT> refused;
-};
-
 class DocumentCommandsTest : public ScanTest {
 protected:
     void SetUp() override

@@ -7,6 +7,7 @@
 #include "Platform/Registry/Registry.h"
 #include "Report/MethodView/MethodViewCtrl.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
+#include "Spectro/ModuleFramework/HistoryEvent.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
@@ -51,6 +52,20 @@ public:
     using CSpectrumDoc::m_pReportMaker;
     using CSpectrumDoc::m_strStoreName;
 };
+
+// The history texts a data set got, in order.
+inline QStringList historyTexts(TestDoc* doc, const QString& packedName)
+{
+    Spectrum::CKineDataSetName name;
+    name.ParsePackedName(packedName);
+    Spectrum::CHistoryEventArray* history = nullptr;
+    QStringList texts;
+    if (doc->m_memoryManager.GetHistory(name.m_strFile, name.m_strStorage, name.m_strDataSet, &history) &&
+        history)
+        for (const Spectrum::CHistoryEvent& event : *history)
+            texts << event.m_strDescription;
+    return texts;
+}
 
 // The module object as far as the document reaches it.
 class FakeModule : public Platform::Com::ComObject<Spectrum::ISpcModPtr> {

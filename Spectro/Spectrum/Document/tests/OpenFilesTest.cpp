@@ -416,37 +416,18 @@ TEST_F(OpenTest, OpeningAFileMovesTheDataFolderThere)
     EXPECT_EQ(doc->GetTitle(), documentString(IDS_OPEN_TITLE_DOCUMENT));
 }
 
-// A module whose load right (token 2) the test sets.
-class LoadRightModule : public Platform::Com::ComObject<Spectrum::ISpcModPtr, ISecurity> {
-public:
-    HRESULT SetDocument(Spectrum::CSpectrumDoc* doc) override
-    {
-        doc->SetModule(this);
-        return S_OK;
-    }
-    HRESULT SetFrame(Spectrum::CSpectrumChildFrame*) override { return S_OK; }
-    LONG Reserved(LONG, LONG) override { return 0; }
-    LONG GetRights(SECURITY_TOKEN**, LONG*) override { return 0; }
-    LONG GetDefaultRights(SECURITY_TOKEN**, LONG*) override { return 0; }
-    LONG SetRights(SECURITY_TOKEN*, LONG) override { return 0; }
-    LONG GetClassID(CLSID*) override { return 0; }
-    LONG GetName(OLECHAR*, UINT) override { return 0; }
-    LONG IsTokenEnabled(UINT right) override { return right == 2 ? load : TRUE; }
-    LONG load = FALSE;
-};
-
 TEST_F(OpenTest, TheLoadRightSwitchesTheCommandAndTheOpen)
 {
     const QString file = path(QStringLiteral("right.spc"));
     writeSpectrumFile(file, {QStringLiteral("A")});
     TestDoc* doc = openingDocument();
-    ComPtr<LoadRightModule> secure(new LoadRightModule);
+    ComPtr<RightsModule> secure(new RightsModule);
     secure->SetDocument(doc);
     doc->m_bSecurityEnabled = TRUE;
     setSetting(QStringLiteral("NotifyOverwriting"), 0);
     for (const bool allowed : {false, true}) {
         SCOPED_TRACE(allowed ? "allowed" : "refused");
-        secure->load = allowed ? TRUE : FALSE;
+        secure->refused = allowed ? std::set<UINT>{} : std::set<UINT>{2}; // the load right
         CCmdUI ui(kFileOpenCommand);
         ASSERT_TRUE(doc->OnUpdateDocumentCommand(kFileOpenCommand, &ui));
         EXPECT_EQ(ui.enabled(), allowed);

@@ -91,18 +91,6 @@ protected:
                                    ComPtr<IUnknown>(static_cast<IUnknown*>(lims.get())));
     }
     QString path(const QString& name) const { return QDir(m_home).filePath(name); }
-    QStringList historyTexts(TestDoc* doc, const QString& packedName) const
-    {
-        CKineDataSetName name;
-        name.ParsePackedName(packedName);
-        CHistoryEventArray* history = nullptr;
-        QStringList texts;
-        if (doc->m_memoryManager.GetHistory(name.m_strFile, name.m_strStorage, name.m_strDataSet, &history) &&
-            history)
-            for (const CHistoryEvent& event : *history)
-                texts << event.m_strDescription;
-        return texts;
-    }
     QStringList transfers() const
     {
         QStringList files;

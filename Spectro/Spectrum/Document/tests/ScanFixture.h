@@ -15,7 +15,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+
 #include <QThread>
+#include <set>
 
 namespace DocTesting {
 
@@ -168,6 +170,25 @@ protected:
     Spectrum::CMeasurePPG* page = nullptr;
     int namings = 0;
     QString proposedFile;
+};
+
+// The module object with the rights tokens the test refuses.
+class RightsModule : public Platform::Com::ComObject<Spectrum::ISpcModPtr, ISecurity> {
+public:
+    HRESULT SetDocument(Spectrum::CSpectrumDoc* doc) override
+    {
+        doc->SetModule(this);
+        return S_OK;
+    }
+    HRESULT SetFrame(Spectrum::CSpectrumChildFrame*) override { return S_OK; }
+    LONG Reserved(LONG, LONG) override { return 0; }
+    LONG GetRights(SECURITY_TOKEN**, LONG*) override { return 0; }
+    LONG GetDefaultRights(SECURITY_TOKEN**, LONG*) override { return 0; }
+    LONG SetRights(SECURITY_TOKEN*, LONG) override { return 0; }
+    LONG GetClassID(CLSID*) override { return 0; }
+    LONG GetName(OLECHAR*, UINT) override { return 0; }
+    LONG IsTokenEnabled(UINT right) override { return refused.count(right) ? FALSE : TRUE; }
+    std::set<UINT> refused;
 };
 
 } // namespace DocTesting

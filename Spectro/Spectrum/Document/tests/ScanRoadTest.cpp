@@ -329,25 +329,6 @@ TEST_F(ScanTest, TheStatusPanesFollowTheSeriesAndTheCellChanger)
     doc->SetAcquisitionState(CSpectrumDoc::AcqIdle);
 }
 
-// A module whose rights the test sets (token 15 acquires data).
-class SecureModule : public Platform::Com::ComObject<Spectrum::ISpcModPtr, ISecurity> {
-public:
-    HRESULT SetDocument(Spectrum::CSpectrumDoc* doc) override
-    {
-        doc->SetModule(this);
-        return S_OK;
-    }
-    HRESULT SetFrame(Spectrum::CSpectrumChildFrame*) override { return S_OK; }
-    LONG Reserved(LONG, LONG) override { return 0; }
-    LONG GetRights(SECURITY_TOKEN**, LONG*) override { return 0; }
-    LONG SetRights(SECURITY_TOKEN*, LONG) override { return 0; }
-    LONG GetDefaultRights(SECURITY_TOKEN**, LONG*) override { return 0; }
-    LONG GetClassID(CLSID*) override { return 0; }
-    LONG GetName(OLECHAR*, UINT) override { return 0; }
-    LONG IsTokenEnabled(UINT right) override { return right == 15 ? acquire : TRUE; }
-    LONG acquire = FALSE;
-};
-
 // The instrument's start key starts a scan once the sipper sequence says so.
 class StartKeyDriver : public Testing::FakeDriver {
 public:
@@ -387,8 +368,9 @@ TEST_F(ScanTest, TheStartKeyObeysTheRightTheAnalystRuleAndOpenDialogs)
         bar = Testing::FakeInstrumentBar::create();
         container->instrumentBar = ComPtr<ITEVInstrumentBar>(bar.get());
         open();
-        ComPtr<SecureModule> secure{new SecureModule};
-        secure->acquire = c.right;
+        ComPtr<RightsModule> secure{new RightsModule};
+        if (!c.right)
+            secure->refused = {15}; // the right to acquire data
         if (c.security)
             secure->SetDocument(doc);
         connect();
