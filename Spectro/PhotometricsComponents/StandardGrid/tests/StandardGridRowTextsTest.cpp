@@ -3,6 +3,8 @@
 // never emptied by reading it.
 #include "StandardGridTestSupport.h"
 
+#include <QDir>
+
 using namespace StandardGrid;
 using StandardGridTest::Table;
 
@@ -72,6 +74,11 @@ TEST(StandardGridRowTexts, EveryRowButAStatisticsRowShowsTheWeightFactorItsColum
                 column->GetValue(row, held);
                 EXPECT_EQ(held, 2.0);
             }
+        }
+        if (const QByteArray where = qgetenv("ORVEXA_SCREENSHOTS"); !where.isEmpty() && c.repeats > 1) {
+            t->resize(900, 260);
+            t->grab().save(QDir(QString::fromLocal8Bit(where))
+                               .filePath(QStringLiteral("standardgrid-repeat-factors.png")));
         }
         EXPECT_TRUE(messages.messages().isEmpty());
     }
