@@ -125,3 +125,45 @@ TEST(StandardGridBlankRules, AStandardReadWithRepeatsIsCorrectedByTheMeanOfABlan
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
+
+TEST(StandardGridBlankRules, ADeletedBlankAverageTakesItsRepeatsAndCorrectionAlongUntilRestored)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    t->SetCurveColumnName(QStringLiteral("A500"));
+    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->DoBlanks(1);
+    t->SetRepeatCount(3);
+    ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+    for (double v : {0.04, 0.05, 0.06})
+        read(t, "Blank1", v, "B");
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    for (double v : {0.24, 0.25, 0.29})
+        read(t, "Std_1", v, "S");
+    QSignalSpy deletedBlank(t.control, &PhotoTbl::CPhotoTblCtrl::DeletedBlank);
+    ASSERT_TRUE(t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), TRUE));
+    const int col = t->GetColumnTblPos(QStringLiteral("A500"));
+    const QStringList ids{"Std_1", "Std_1-2", "Std_1-3", "Std_1-Avg"};
+    const QStringList raw{"0.240", "0.250", "0.290", "0.260"};
+    for (int i = 0; i < ids.size(); ++i) {
+        ASSERT_EQ(t->GetRowPosBySampleIdName(ids[i]), i + 1) << ids[i].toStdString();
+        EXPECT_EQ(t.cellAt(i + 1, col), raw[i]) << ids[i].toStdString();
+    }
+    EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Blank1")), -1);
+    EXPECT_EQ(deletedBlank.count(), 1);
+    EXPECT_TRUE(t->BlankManager().GetCurrentBlank().isEmpty());
+
+    // Undone: the blank's rows are back and correct the standard again.
+    QSignalSpy restored(t.control, &CStandardGridCtrl::UnDeletedBlank);
+    t->UnDeleteRowWithRepeats(4, QStringLiteral("Blank1-Avg"));
+    const QStringList all{"Blank1", "Blank1-2", "Blank1-3", "Blank1-Avg",
+                          "Std_1",  "Std_1-2",  "Std_1-3",  "Std_1-Avg"};
+    const QStringList shown{"0.040", "0.050", "0.060", "0.050", "0.190", "0.200", "0.240", "0.210"};
+    for (int i = 0; i < all.size(); ++i) {
+        ASSERT_EQ(t->GetRowPosBySampleIdName(all[i]), i + 1) << all[i].toStdString();
+        EXPECT_EQ(t.cellAt(i + 1, col), shown[i]) << all[i].toStdString();
+    }
+    EXPECT_EQ(restored.count(), 1);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
