@@ -29,6 +29,14 @@ void addSample(SepGridTest::Table& t, const QString& id, double laboratory, doub
     ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), id, Variant::fromDouble(predicted)), 0);
 }
 
+Variant shortOf(SHORT v)
+{
+    Variant out;
+    out.vt = VT_I2;
+    out.iVal = v;
+    return out;
+}
+
 } // namespace
 
 TEST(SepGridSep, ComputedOverTheDifferences)
@@ -96,6 +104,7 @@ TEST(SepGridSep, AddDataAnswersAndTexts)
         {"infinity", nullptr, "S_1", Variant::fromDouble(std::numeric_limits<double>::infinity()), 0,
          "*****"},
         {"not a number", nullptr, "S_1", Variant::fromDouble(std::nan("")), 0, "*****"},
+        {"a short", nullptr, "S_1", shortOf(4), 0, "4"},
         {"an empty text", nullptr, "S_1", Variant::fromString(QString()), 1, nullptr},
         {"another type", nullptr, "S_1", Variant::fromDate(1.0), 1, nullptr},
         {"an unknown column", "Nothing", "S_1", Variant::fromDouble(1.0), 1, nullptr},
@@ -281,4 +290,32 @@ TEST(SepGridSep, TheSetsLastReadingAppendsTheResultRow)
     EXPECT_EQ(read("SepResult", 0.9), 1);
     EXPECT_EQ(int(t->Grid()->GetRowCount()), rows);
     EXPECT_NE(t->GetNextSampleIDToRead().compare(QStringLiteral("SepResult"), Qt::CaseInsensitive), 0);
+}
+
+TEST(SepGridSep, AddDataTextsAndTypeCodes)
+{
+    struct Case {
+        const char* what;
+        bool typeColumn; // else the comments column
+        const char* written;
+        LONG answer;
+        const char* shown; // nullptr: unchanged
+    } cases[] = {
+        {"a type code a", true, "a", 0, "Average"},  {"a type code S", true, "S", 0, "Standard"},
+        {"a type code r", true, "rep", 0, "Repeat"}, {"an unknown type code", true, "x", 1, nullptr},
+        {"a comment", false, "lot 7", 0, "lot 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordedTable r;
+        auto& t = r.t;
+        addSample(t, QStringLiteral("S_1"), 1.0, 1.0);
+        const QString column = c.typeColumn ? t->GetTypeColName() : t->GetCommentsColName();
+        const short pos = t->GetColumnTblPos(column);
+        const QString before = t.cellAt(1, pos);
+        EXPECT_EQ(
+            t->AddData(column, QStringLiteral("S_1"), Variant::fromString(QString::fromLatin1(c.written))),
+            c.answer);
+        EXPECT_EQ(t.cellAt(1, pos), c.shown ? QString::fromLatin1(c.shown) : before);
+    }
 }
