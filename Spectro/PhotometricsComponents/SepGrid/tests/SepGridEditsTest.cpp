@@ -327,3 +327,37 @@ TEST(SepGridEdits, TypedChangesAreRecordedInTheHistory)
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
+
+// From the first cell on, with keys only: the ID, then along the row to the laboratory value.
+TEST(SepGridEdits, ARowTypedWithKeysAlone)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Shown t;
+    t->Grid()->setFocus();
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(t->Grid()->GetCurrentCell(row, col));
+    ASSERT_EQ(int(row), 1);
+    ASSERT_EQ(int(col), 1);
+    QTest::keyClicks(t->Grid(), QStringLiteral("V"));
+    ASSERT_TRUE(Testing::waitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(Testing::waitFor([&] { return t->GetRowPosBySampleIdName(QStringLiteral("V1")) == 1; }));
+    ASSERT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("V1"),
+                         Platform::Com::Variant::fromDouble(12.5)),
+              0);
+    // Right along the row; hidden columns are passed over.
+    for (int presses = 0; presses < 12 && int(col) != t.labConc(); ++presses) {
+        QTest::keyClick(t->Grid(), Qt::Key_Right);
+        ASSERT_TRUE(t->Grid()->GetCurrentCell(row, col));
+    }
+    ASSERT_EQ(int(col), t.labConc());
+    ASSERT_EQ(int(row), 1);
+    QTest::keyClick(t->Grid(), Qt::Key_1);
+    ASSERT_TRUE(Testing::waitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(Testing::waitFor([&] { return t.cellAt(1, t.labConc()) == QLatin1String("10.500"); }));
+    EXPECT_EQ(t.cellAt(1, t.difference()), QStringLiteral("2.000"));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
