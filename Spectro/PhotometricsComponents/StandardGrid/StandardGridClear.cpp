@@ -43,8 +43,13 @@ BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
     const BOOL result = DeleteTblRows(row, TRUE, FALSE, 0);
     if (Grid()->GetEntryRowCount() < 1)
         Grid()->SetEntryRowCount(1);
-    if (SampleIdAtRow(1).isEmpty())
-        ClearTableSettings(FALSE);
+    // No read row left: the table has no measurement any more (and without rows no settings).
+    if (m_nCurrentEntryRow < 1) {
+        if (SampleIdAtRow(1).isEmpty())
+            ClearTableSettings(FALSE);
+        else
+            SetHaveMeasurement(FALSE);
+    }
     tableModified();
     NotifyPagesChanged();
     Grid()->Redraw();

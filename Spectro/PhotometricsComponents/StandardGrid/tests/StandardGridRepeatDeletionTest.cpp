@@ -217,3 +217,29 @@ TEST(StandardGridRepeatDeletion, UndoBringsBackDeletedAveragesWithTheirSetsInOrd
               std2Average);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+TEST(StandardGridRepeatDeletion, TheHostsDeleteRowLeavesTheTableReadyForTheNextReading)
+{
+    struct Case {
+        const char* name;
+        bool firstRead; // Std_1 was read before Std_2
+        BOOL measured;  // what HaveMeasuredData answers after Std_2 is deleted
+    } cases[] = {{"a read standard is left", true, TRUE}, {"only an unread standard is left", false, FALSE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        t->SetCurveColumnName(QStringLiteral("A500"));
+        for (const char* id : {"Std_1", "Std_2"})
+            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        if (c.firstRead)
+            read(t, QStringLiteral("Std_1"), 0.1);
+        read(t, QStringLiteral("Std_2"), 0.2);
+        ASSERT_TRUE(t->HaveMeasuredData());
+        EXPECT_EQ(t->DeleteRow(QStringLiteral("Std_2")), 0);
+        EXPECT_EQ(t->HaveMeasuredData(), c.measured);
+        EXPECT_EQ(shownIds(t), QStringList{QStringLiteral("Std_1")});
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
