@@ -52,6 +52,10 @@ BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
     }
     tableModified();
     NotifyPagesChanged();
+    // The row read next comes into view.
+    const ROWCOL next = std::min<ROWCOL>(ROWCOL(m_nCurrentEntryRow + 1), Grid()->GetRowCount());
+    if (const QModelIndex at = Grid()->IndexOf(next, 1); at.isValid())
+        Grid()->scrollTo(at);
     Grid()->Redraw();
     return result;
 }

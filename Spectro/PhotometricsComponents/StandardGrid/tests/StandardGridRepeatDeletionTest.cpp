@@ -6,6 +6,7 @@
 #include "StandardGridTestSupport.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -242,4 +243,29 @@ TEST(StandardGridRepeatDeletion, TheHostsDeleteRowLeavesTheTableReadyForTheNextR
         EXPECT_EQ(shownIds(t), QStringList{QStringLiteral("Std_1")});
         EXPECT_TRUE(messages.messages().isEmpty());
     }
+}
+
+TEST(StandardGridRepeatDeletion, AfterTheHostsDeleteRowTheRowReadNextIsInView)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    t->SetCurveColumnName(QStringLiteral("A500"));
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_%1").arg(i)), 0);
+    for (int i = 1; i <= 37; ++i)
+        read(t, QStringLiteral("Std_%1").arg(i), 0.01 * i);
+    t->resize(700, 200);
+    t->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
+    auto* grid = t->Grid();
+    grid->scrollToTop();
+    const auto inView = [&](const QString& id) {
+        const QRect cell = grid->visualRect(grid->IndexOf(ROWCOL(t->GetRowPosBySampleIdName(id)), 1));
+        return grid->viewport()->rect().contains(cell.center());
+    };
+    ASSERT_FALSE(inView(QStringLiteral("Std_38")));
+    EXPECT_EQ(t->DeleteRow(QStringLiteral("Std_5")), 0);
+    EXPECT_TRUE(inView(QStringLiteral("Std_38")));
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
