@@ -16,7 +16,7 @@
 using namespace GraphWin;
 using Testing::waitFor;
 
-namespace {
+namespace FloatingLabelsTesting {
 
 class FloatingLabels : public Testing::TempEnvTest {
 protected:
@@ -35,8 +35,6 @@ protected:
 private:
     LabelDialogs m_saved = labelDialogs();
 };
-
-} // namespace
 
 TEST_F(FloatingLabels, IdsStartAt2002AndAreNeverReused)
 {
@@ -283,3 +281,5 @@ TEST(LogFontCodec, OlderFaceNamesAreDecodedWithTheLegacyCodePage)
     }
     Platform::setLegacyCodePage(saved);
 }
+
+} // namespace FloatingLabelsTesting

@@ -118,7 +118,7 @@ TEST(GraphFont, LogFontKeepsThePointSizeInItsHeight)
     EXPECT_EQ(FaceNameOf(longName), QString(10, QChar(0x5B8B)));
 }
 
-namespace {
+namespace GraphLabelsTesting {
 
 // A windowless graph laid out on a text-recording device.
 class GraphLabels : public Testing::TempEnvTest {
@@ -152,8 +152,6 @@ protected:
     CGraph graph;
     std::unique_ptr<TextRecordingDevice> device;
 };
-
-} // namespace
 
 TEST_F(GraphLabels, NeighbouringTicksThatRoundToOneTextShowOnce)
 {
@@ -287,3 +285,5 @@ TEST_F(GraphLabels, TheSixEndLabelRectanglesEncloseTheirTexts)
         EXPECT_TRUE(found);
     }
 }
+
+} // namespace GraphLabelsTesting

@@ -6,7 +6,7 @@
 
 using namespace GraphWin;
 
-namespace {
+namespace GraphPaintTesting {
 
 QColor rgb(COLORREF c)
 {
@@ -44,8 +44,6 @@ protected:
     QImage image{400, 300, QImage::Format_RGB32};
     CGraph graph;
 };
-
-} // namespace
 
 TEST_F(GraphPaint, TheFrameLiesOnThePlotRectangle)
 {
@@ -136,3 +134,5 @@ TEST_F(GraphPaint, AHighlightedRangeTakesItsOwnColour)
     EXPECT_EQ(mid(3, 4), rgb(0xFF0000));
     EXPECT_EQ(mid(5, 6), rgb(0x0000FF));
 }
+
+} // namespace GraphPaintTesting
