@@ -262,9 +262,16 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
             for (const auto& column : Columns())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
                     w->m_nRepeatsReceived = 0;
+        const BOOL doingBlanks = IsDoingBlanks();
         ClearTableSettings(TRUE);
-        if (!kept.isEmpty())
+        if (!kept.isEmpty()) {
             SetHaveMeasurement(TRUE);
+            // The blank kept stays the blank of the standards read after it.
+            DoBlanks(doingBlanks);
+            StoreBlankSample(kept, 1);
+            if (IsSampleIdExcludeBitOn(kept) == 1)
+                BlankManager().ExcludeBlank(kept, TRUE);
+        }
         Grid()->SetCurrentCell(1, 1);
     }
     SetEventFlag(events);

@@ -167,3 +167,24 @@ TEST(StandardGridBlankRules, ADeletedBlankAverageTakesItsRepeatsAndCorrectionAlo
     EXPECT_EQ(restored.count(), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+TEST(StandardGridBlankRules, ABlankKeptByClearingAllCorrectsTheStandardsReadAfterIt)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    t->SetCurveColumnName(QStringLiteral("A500"));
+    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->DoBlanks(1);
+    for (const char* id : {"Blank1", "Std_1"})
+        ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+    read(t, "Blank1", 0.050, "B");
+    read(t, "Std_1", 0.300, "S");
+    t->ClearAllData(TRUE);
+    ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("Blank1"));
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
+    read(t, "Std_2", 0.250, "S");
+    const int col = t->GetColumnTblPos(QStringLiteral("A500"));
+    EXPECT_EQ(t.cellAt(2, col), QStringLiteral("0.200"));
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
