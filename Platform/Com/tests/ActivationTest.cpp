@@ -9,7 +9,7 @@
 
 using Platform::Registry::Key;
 
-namespace {
+namespace ActivationTesting {
 
 class ActivationTest : public Testing::TempEnvTest {
 protected:
@@ -23,8 +23,6 @@ protected:
         return p.exitCode();
     }
 };
-
-} // namespace
 
 TEST_F(ActivationTest, RegisteredServerIsCreatedByClassIdAndProgIdAndUnloadsWhenReleased)
 {
@@ -120,7 +118,6 @@ TEST_F(ActivationTest, FailuresOfActivation)
     EXPECT_EQ(regsvr({}), 2);
 }
 
-namespace {
 class LocalCalc final : public Platform::Com::ComObject<ITestCalc> {
 public:
     HRESULT Add(LONG a, LONG b, LONG* sum) override
@@ -134,7 +131,6 @@ public:
         return S_OK;
     }
 };
-} // namespace
 
 TEST_F(ActivationTest, ClassesRegisteredInTheProcessComeFirst)
 {
@@ -151,3 +147,5 @@ TEST_F(ActivationTest, ClassesRegisteredInTheProcessComeFirst)
     ComPtr<ITestCalc> none;
     EXPECT_EQ(CoCreateInstance(CLSID_TestCalc, none), REGDB_E_CLASSNOTREG);
 }
+
+} // namespace ActivationTesting

@@ -8,7 +8,7 @@
 using Platform::Com::ServerClass;
 using Platform::Registry::Key;
 
-namespace {
+namespace ControlRegistrationTesting {
 
 constexpr CLSID kControl = makeGuid("{0B3D6F10-5A2E-4C71-9E84-2F6A1D0C7B31}");
 constexpr CLSID kOwnPage = makeGuid("{0B3D6F11-5A2E-4C71-9E84-2F6A1D0C7B31}");
@@ -43,8 +43,6 @@ QString value(const QString& path, const QString& name = {})
 }
 
 class ControlRegistrationTest : public Testing::TempEnvTest {};
-
-} // namespace
 
 TEST_F(ControlRegistrationTest, FlagsDecideInsertableAndThreadingModelOfAControl)
 {
@@ -141,3 +139,5 @@ TEST_F(ControlRegistrationTest, AServerStartsOnceBeforeItsFirstClassObject)
     EXPECT_TRUE(hasKey(classKey(kControl)));
     EXPECT_EQ(starts, 1);
 }
+
+} // namespace ControlRegistrationTesting

@@ -15,7 +15,7 @@
 
 using namespace Platform::Process;
 
-namespace {
+namespace ProcessTesting {
 
 class ProcessTest : public Testing::TempEnvTest {
 protected:
@@ -75,8 +75,6 @@ protected:
                                 QStringLiteral("back\\slash"),
                                 QStringLiteral("Überprüfung µ")};
 };
-
-} // namespace
 
 TEST_F(ProcessTest, AWaitedProgramReceivesItsArgumentsUnchanged)
 {
@@ -164,3 +162,5 @@ TEST(CommandLineTest, CommandLinesSplitOnBlanksOutsideQuotes)
     for (const auto& [line, parts] : cases)
         EXPECT_EQ(splitCommandLine(QString::fromUtf8(line)), parts) << line;
 }
+
+} // namespace ProcessTesting

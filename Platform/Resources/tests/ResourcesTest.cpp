@@ -5,7 +5,7 @@
 using namespace Platform::Resources;
 using Platform::Registry::Key;
 
-namespace {
+namespace ResourcesTesting {
 
 const OrvexaStringEntry kBuiltIn[] = {
     {100, "Spectrum"},
@@ -37,8 +37,6 @@ protected:
         ASSERT_EQ(k.setString(valueName, path), ERROR_SUCCESS);
     }
 };
-
-} // namespace
 
 TEST_F(ResourcesTest, LanguageLibraryReplacesBuiltInStringsInsideItsScopeOnly)
 {
@@ -125,3 +123,5 @@ TEST_F(ResourcesTest, ComponentVersionsAreCompiledIn)
     // A library without a version of its own does not report one of its dependencies.
     EXPECT_EQ(componentVersion(Testing::buildLibDir() + QStringLiteral("/libOrvexaTestLanguageDE.so")), QString());
 }
+
+} // namespace ResourcesTesting
