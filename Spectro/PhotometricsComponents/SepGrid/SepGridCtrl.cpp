@@ -66,7 +66,7 @@ void CSepGridCtrl::resizeEvent(QResizeEvent* event)
 
 QString CSepGridCtrl::TitleText() const
 {
-    return CSepTitleStrip::CaptionText(m_strCaption, sepString(IDS_SEP_ACTIVE), m_bActive);
+    return PhotoTbl::CTitleStrip::CaptionText(m_strCaption, sepString(IDS_SEP_ACTIVE), m_bActive);
 }
 
 void CSepGridCtrl::SetCaption(const QString& caption)
@@ -115,7 +115,7 @@ void CSepGridCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
         m_title.DrawInPlace(painter, rc, TitleText(), font().family());
         return;
     }
-    const int slice = CSepTitleStrip::DrawForReport(painter, rc, TitleText(), GetControlFont());
+    const int slice = m_title.DrawForReport(painter, rc, TitleText(), GetControlFont());
     if (!Grid())
         return;
     const std::vector<int>& widths = ColumnLayout();

@@ -8,8 +8,8 @@
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
 #include "Spectro/PhotometricsComponents/SepGrid/ISepGrid.h"
-#include "Spectro/PhotometricsComponents/SepGrid/SepTitleStrip.h"
 
 namespace SepGrid {
 
@@ -69,7 +69,7 @@ public:
 
     // ---- caption strip and activation ----
     QString TitleText() const;
-    const CSepTitleStrip& TitleStrip() const { return m_title; }
+    const PhotoTbl::CTitleStrip& TitleStrip() const { return m_title; }
     void SetTableActiveState(BOOL active) override;
     // The client area less the grid's header row; FALSE without a grid.
     BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
@@ -337,7 +337,7 @@ private:
     // The grid rows the set spans (its samples, with repeats their repeat and average rows).
     int setRowCount() const;
 
-    CSepTitleStrip m_title;
+    PhotoTbl::CTitleStrip m_title;
     QString m_strCaption;
     BOOL m_bActive = FALSE;
     SHORT m_nSepSamplesCnt = 2;

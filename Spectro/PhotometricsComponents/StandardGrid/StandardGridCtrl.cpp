@@ -73,7 +73,7 @@ void CStandardGridCtrl::resizeEvent(QResizeEvent* event)
 
 QString CStandardGridCtrl::TitleText() const
 {
-    return CStdTitleStrip::CaptionText(m_strCaption, stdString(IDS_STD_ACTIVE), m_bActive);
+    return PhotoTbl::CTitleStrip::CaptionText(m_strCaption, stdString(IDS_STD_ACTIVE), m_bActive);
 }
 
 void CStandardGridCtrl::SetCaption(const QString& caption)
@@ -122,7 +122,7 @@ void CStandardGridCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
         m_title.DrawInPlace(painter, rc, TitleText(), font().family());
         return;
     }
-    const int slice = CStdTitleStrip::DrawForReport(painter, rc, TitleText(), GetControlFont());
+    const int slice = m_title.DrawForReport(painter, rc, TitleText(), GetControlFont());
     if (!Grid())
         return;
     const std::vector<int>& widths = ColumnLayout();

@@ -8,8 +8,8 @@
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
-#include "Spectro/PhotometricsComponents/StandardGrid/StdTitleStrip.h"
 
 #include <set>
 
@@ -80,7 +80,7 @@ public:
 
     // ---- caption strip and activation ----
     QString TitleText() const;
-    const CStdTitleStrip& TitleStrip() const { return m_title; }
+    const PhotoTbl::CTitleStrip& TitleStrip() const { return m_title; }
     void SetTableActiveState(BOOL active) override;
     // The client area less the grid's header row; FALSE without a grid.
     BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
@@ -343,7 +343,7 @@ private:
     void applyPendingBlank();
     bool m_bPendingBlankQueued = false;
 
-    CStdTitleStrip m_title;
+    PhotoTbl::CTitleStrip m_title;
     QString m_strCaption;
     BOOL m_bActive = FALSE;
     BYTE m_bRecalculating = 0;

@@ -1,56 +1,10 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnkTitleWnd.h"
 
-#include <QApplication>
-#include <QFontMetrics>
-#include <QPainter>
-#include <QPalette>
-
 namespace UnknownGrid {
 
 QString CUnkTitleWnd::CaptionText(const QString& caption, bool active)
 {
-    return QStringLiteral("%1 %2").arg(caption, active ? QStringLiteral("- ( Active )") : QString());
-}
-
-void CUnkTitleWnd::Layout(const QRect& client, int fontHeight)
-{
-    m_rect = QRect(client.left(), client.top(), client.width(), fontHeight + fontHeight / 4);
-}
-
-void CUnkTitleWnd::DrawInPlace(QPainter& painter, const QRect& bounds, const QString& text,
-                               const QString& face) const
-{
-    const QPalette palette = QApplication::palette();
-    painter.save();
-    painter.fillRect(bounds, palette.color(QPalette::Button));
-    QFont font(face);
-    font.setPointSize(8);
-    painter.setFont(font);
-    const int lineHeight = QFontMetrics(font, painter.device()).height();
-    const QRect title(bounds.left(), bounds.top(), bounds.width(), lineHeight * 3 / 2);
-    painter.setPen(palette.color(QPalette::ButtonText));
-    painter.drawText(title.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     text);
-    // The etched edge: a dark line over a light one.
-    painter.setPen(palette.color(QPalette::Dark));
-    painter.drawLine(title.left(), title.bottom() - 1, title.right(), title.bottom() - 1);
-    painter.setPen(palette.color(QPalette::Light));
-    painter.drawLine(title.left(), title.bottom(), title.right(), title.bottom());
-    painter.restore();
-}
-
-int CUnkTitleWnd::DrawForReport(QPainter& painter, const QRect& bounds, const QString& text,
-                                const QFont& font) const
-{
-    painter.save();
-    painter.setFont(font);
-    const int lineHeight = QFontMetrics(font, painter.device()).height();
-    const int slice = lineHeight + lineHeight / 4;
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(bounds.left(), bounds.top(), bounds.width(), slice),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-    painter.restore();
-    return slice;
+    return CTitleStrip::CaptionText(caption, QStringLiteral("- ( Active )"), active);
 }
 
 } // namespace UnknownGrid

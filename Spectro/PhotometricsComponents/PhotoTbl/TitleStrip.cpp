@@ -1,24 +1,24 @@
-#include "Spectro/PhotometricsComponents/SepGrid/SepTitleStrip.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
 
-namespace SepGrid {
+namespace PhotoTbl {
 
-QString CSepTitleStrip::CaptionText(const QString& caption, const QString& activeText, bool active)
+QString CTitleStrip::CaptionText(const QString& caption, const QString& activeText, bool active)
 {
     return QStringLiteral("%1 %2").arg(caption, active ? activeText : QString());
 }
 
-void CSepTitleStrip::Layout(const QRect& client, int fontHeight)
+void CTitleStrip::Layout(const QRect& client, int fontHeight)
 {
     m_rect = QRect(client.left(), client.top(), client.width(), fontHeight + fontHeight / 4);
 }
 
-void CSepTitleStrip::DrawInPlace(QPainter& painter, const QRect& bounds, const QString& text,
-                                 const QString& face)
+void CTitleStrip::DrawInPlace(QPainter& painter, const QRect& bounds, const QString& text,
+                              const QString& face) const
 {
     const QPalette palette = QApplication::palette();
     painter.save();
@@ -39,12 +39,13 @@ void CSepTitleStrip::DrawInPlace(QPainter& painter, const QRect& bounds, const Q
     painter.restore();
 }
 
-int CSepTitleStrip::DrawForReport(QPainter& painter, const QRect& bounds, const QString& text,
-                                  const QFont& font)
+int CTitleStrip::DrawForReport(QPainter& painter, const QRect& bounds, const QString& text,
+                               const QFont& font) const
 {
     painter.save();
     painter.setFont(font);
-    const int slice = QFontMetrics(font, painter.device()).height();
+    const int line = QFontMetrics(font, painter.device()).height();
+    const int slice = m_reportSlice == ReportSlice::LineAndQuarter ? line + line / 4 : line;
     painter.setPen(Qt::black);
     painter.drawText(QRect(bounds.left(), bounds.top(), bounds.width(), slice),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
@@ -52,4 +53,4 @@ int CSepTitleStrip::DrawForReport(QPainter& painter, const QRect& bounds, const 
     return slice;
 }
 
-} // namespace SepGrid
+} // namespace PhotoTbl

@@ -1,4 +1,4 @@
-// The caption strip above the SEP table's grid: its rectangle and its text, drawn in place
+// The caption strip above a table control's grid: its rectangle and its text, drawn in place
 // (button face, etched edge) or into any painter (reports, PDF) in the control's font.
 #pragma once
 
@@ -8,10 +8,15 @@
 
 class QPainter;
 
-namespace SepGrid {
+namespace PhotoTbl {
 
-class CSepTitleStrip {
+class CTitleStrip {
 public:
+    // How tall the caption's slice of a report is: one line of the font, or a line and a quarter.
+    enum class ReportSlice { Line, LineAndQuarter };
+
+    explicit CTitleStrip(ReportSlice reportSlice = ReportSlice::Line) : m_reportSlice(reportSlice) {}
+
     // The caption and, while the table is active, the active mark, joined by a blank (so an
     // inactive caption ends in one).
     static QString CaptionText(const QString& caption, const QString& activeText, bool active);
@@ -23,13 +28,13 @@ public:
 
     // The bounds filled with the button face, the caption in an 8-point font of the face on one
     // line, vertically centred, an etched edge along the strip's bottom.
-    void DrawInPlace(QPainter& painter, const QRect& bounds, const QString& text, const QString& face);
-    // The caption in the font in a slice of its text height at the top of the bounds; answers
-    // the slice's height.
-    static int DrawForReport(QPainter& painter, const QRect& bounds, const QString& text, const QFont& font);
+    void DrawInPlace(QPainter& painter, const QRect& bounds, const QString& text, const QString& face) const;
+    // The caption in the font in a slice at the top of the bounds; answers the slice's height.
+    int DrawForReport(QPainter& painter, const QRect& bounds, const QString& text, const QFont& font) const;
 
 private:
+    ReportSlice m_reportSlice;
     QRect m_rect;
 };
 
-} // namespace SepGrid
+} // namespace PhotoTbl
