@@ -17,8 +17,6 @@ using Platform::Com::Variant;
 
 namespace {
 
-const auto number = &SpectroControl::PropertyNumber;
-
 // The lists of the symbol page: control id, property, first text, entries.
 struct SymbolList {
     int id;
@@ -80,7 +78,7 @@ void CPeaksPPG::DoDataExchange(TevUtil::CDataExchange* pDX)
             DDP_Property(pDX, DISPID_PEAKTHRESHOLD, value);
         } else {
             DDP_Property(pDX, DISPID_PEAKTHRESHOLD, value);
-            m_threshold->SetFloat(number(value));
+            m_threshold->SetFloat(SpectroControl::PropertyNumber(value));
         }
         DDP_PostProcessing(pDX);
     } catch (...) {
@@ -145,7 +143,7 @@ void CSymbolPPG::DoDataExchange(TevUtil::CDataExchange* pDX)
             DDP_Property(pDX, l.property, value);
         } else {
             DDP_Property(pDX, l.property, value);
-            const int index = int(number(value));
+            const int index = int(SpectroControl::PropertyNumber(value));
             box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
         }
     }

@@ -10,7 +10,7 @@
 using namespace CurveView;
 using namespace CurveViewTest;
 
-namespace {
+namespace CurveDataObjectTesting {
 
 class CurveDataObjectTest : public Testing::TempEnvTest {};
 
@@ -36,8 +36,6 @@ ComPtr<IPersistStorage> dataObject(CurveHost& h)
     unknown->Release(); // the reference GetDataIUnk gave us
     return persist;
 }
-
-} // namespace
 
 TEST_F(CurveDataObjectTest, NoObjectBeforeTheWindowExists)
 {
@@ -144,3 +142,5 @@ TEST_F(CurveDataObjectTest, ClientsHoldTheirOwnReference)
     CLSID clsid{};
     EXPECT_EQ(kept->GetClassID(&clsid), E_UNEXPECTED);
 }
+
+} // namespace CurveDataObjectTesting

@@ -12,7 +12,7 @@ using namespace CurveView;
 using namespace CurveViewTest;
 using Platform::Registry::Key;
 
-namespace {
+namespace CurveSettingsTesting {
 
 class CurveSettingsTest : public Testing::TempEnvTest {};
 
@@ -47,8 +47,6 @@ LineLook look(const CLineData& l)
 {
     return {l.style, l.savedPenStyle, l.width, l.savedAnnotation, l.colour};
 }
-
-} // namespace
 
 TEST_F(CurveSettingsTest, ExchangedDecimalsFontAndSecurity)
 {
@@ -133,3 +131,5 @@ TEST_F(CurveSettingsTest, RegistryLoadStopsAtWhatIsMissing)
     EXPECT_EQ(background, 0x123456);
     EXPECT_EQ(line(noLines, CGraphData::Data).width, 1);
 }
+
+} // namespace CurveSettingsTesting

@@ -13,7 +13,7 @@
 using namespace CurveView;
 using namespace CurveViewTest;
 
-namespace {
+namespace CurveStorageTesting {
 
 class CurveStorageTest : public Testing::TempEnvTest {};
 
@@ -104,8 +104,6 @@ Seen seen(CurveHost& h)
     h.control->graph()->GetYAxisLimits(&s.yMin, &s.yMax, 0);
     return s;
 }
-
-} // namespace
 
 TEST_F(CurveStorageTest, PropertiesAreSixtyTwoBytesInFieldOrder)
 {
@@ -380,3 +378,5 @@ TEST_F(CurveStorageTest, DamagedStoragesLeaveTheControlAsItWas)
         EXPECT_EQ(target.control->IsModified(), modified);
     }
 }
+
+} // namespace CurveStorageTesting
