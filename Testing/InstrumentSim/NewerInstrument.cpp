@@ -8,9 +8,9 @@
 
 namespace Testing::InstrumentSim {
 
-namespace P = CmdLink3::Protocol;
+namespace RP = CmdLink3::Protocol;
 namespace G = CmdLink3::Protocol::Group;
-using P::words;
+using RP::words;
 
 namespace {
 
@@ -22,10 +22,10 @@ struct Register {
     std::string initial;
 };
 
-std::string table(std::initializer_list<P::WavelengthEntry> entries)
+std::string table(std::initializer_list<RP::WavelengthEntry> entries)
 {
-    const std::vector<P::WavelengthEntry> v(entries);
-    return P::packWavelengthTable(v.data(), int(v.size()));
+    const std::vector<RP::WavelengthEntry> v(entries);
+    return RP::packWavelengthTable(v.data(), int(v.size()));
 }
 
 const std::vector<Register>& registers()
@@ -70,10 +70,10 @@ const Register* findRegister(std::uint16_t group)
     return nullptr;
 }
 
-std::string key(std::uint16_t group, const std::string& selector)
+std::string registerKey(std::uint16_t group, const std::string& selector)
 {
     std::string k;
-    P::put16(k, group);
+    RP::put16(k, group);
     return k + selector;
 }
 
@@ -86,17 +86,17 @@ std::string text16(const std::string& s)
 
 std::string ok(const std::string& payload = {})
 {
-    return P::replyRecord(P::StatusOk, payload);
+    return RP::replyRecord(RP::StatusOk, payload);
 }
 
 std::string unknown()
 {
-    return P::replyRecord(P::StatusUnknownCommand);
+    return RP::replyRecord(RP::StatusUnknownCommand);
 }
 
 std::int32_t wordAt(const std::string& payload, size_t index, std::int32_t fallback = 0)
 {
-    return payload.size() >= 4 * (index + 1) ? P::get32(payload.data() + 4 * index) : fallback;
+    return payload.size() >= 4 * (index + 1) ? RP::get32(payload.data() + 4 * index) : fallback;
 }
 
 // Long operations: their Execute returns at once, their checks report 0xFFF3 for a while.
@@ -165,8 +165,8 @@ float NewerInstrumentModel::reading(int wavelength) const
 
 std::string NewerInstrumentModel::answer(const std::string& request)
 {
-    P::Request r;
-    if (!P::parseRequest(request, r))
+    RP::Request r;
+    if (!RP::parseRequest(request, r))
         return unknown();
     std::lock_guard lock(m_mutex);
     return handle(r.group, r.operation, r.payload);
@@ -185,26 +185,28 @@ std::string NewerInstrumentModel::checkLong(std::uint16_t group)
         advanceAcquisition();
         const auto it = m_long.find(group);
         const bool cancelled = it != m_long.end() && it->second.cancelled;
-        P::put16(word, cancelled ? P::ProgressCancelled : m_acquiring ? P::ProgressRunning : P::ProgressEnded);
+        RP::put16(word, cancelled     ? RP::ProgressCancelled
+                        : m_acquiring ? RP::ProgressRunning
+                                      : RP::ProgressEnded);
         return ok(word);
     }
     auto it = m_long.find(group);
     if (it == m_long.end()) {
-        P::put16(word, P::ProgressEnded);
+        RP::put16(word, RP::ProgressEnded);
         return ok(word);
     }
     LongOperation& op = it->second;
     if (op.cancelled) {
-        P::put16(word, P::ProgressCancelled);
+        RP::put16(word, RP::ProgressCancelled);
         m_long.erase(it);
         return ok(word);
     }
     if (op.checksLeft > 0) {
         op.checksLeft--;
-        P::put16(word, P::ProgressRunning);
+        RP::put16(word, RP::ProgressRunning);
         return ok(word);
     }
-    P::put16(word, op.endWord);
+    RP::put16(word, op.endWord);
     if (group == G::Wavelength)
         m_wavelength = m_target;
     if (group == G::SyringeSipperInitialization)
@@ -223,13 +225,17 @@ void NewerInstrumentModel::startAcquisition(int kind)
 {
     m_points.clear();
     if (kind == 1) {
-        const std::string p = m_registers.count(key(G::WavelengthScanParameters, {})) ? m_registers[key(G::WavelengthScanParameters, {})] : findRegister(G::WavelengthScanParameters)->initial;
+        const std::string p = m_registers.count(registerKey(G::WavelengthScanParameters, {}))
+                                  ? m_registers[registerKey(G::WavelengthScanParameters, {})]
+                                  : findRegister(G::WavelengthScanParameters)->initial;
         const int start = wordAt(p, 0), end = wordAt(p, 1), interval = std::max(1, std::abs(wordAt(p, 2)));
         const int step = end >= start ? interval : -interval;
         for (int wl = start; step > 0 ? wl <= end : wl >= end; wl += step)
             m_points.push_back(reading(wl));
     } else {
-        const std::string p = m_registers.count(key(G::TimeScanParameters, {})) ? m_registers[key(G::TimeScanParameters, {})] : findRegister(G::TimeScanParameters)->initial;
+        const std::string p = m_registers.count(registerKey(G::TimeScanParameters, {}))
+                                  ? m_registers[registerKey(G::TimeScanParameters, {})]
+                                  : findRegister(G::TimeScanParameters)->initial;
         const int time = wordAt(p, 1), interval = std::max(1, wordAt(p, 2));
         for (int i = 0; i <= time / interval; ++i)
             m_points.push_back(float(m_optics.timeCourse(i)));
@@ -251,13 +257,12 @@ void NewerInstrumentModel::advanceAcquisition()
 
 std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, const std::string& payload)
 {
-    if (op == P::OpExecute &&
-        std::find(m_options.refusedGroups.begin(), m_options.refusedGroups.end(), int(group)) !=
-            m_options.refusedGroups.end())
-        return P::replyRecord(0x0001);
-    if (op == P::OpCheck)
+    if (op == RP::OpExecute && std::find(m_options.refusedGroups.begin(), m_options.refusedGroups.end(),
+                                         int(group)) != m_options.refusedGroups.end())
+        return RP::replyRecord(0x0001);
+    if (op == RP::OpCheck)
         return checkLong(group);
-    if (op == P::OpCancel) {
+    if (op == RP::OpCancel) {
         if (group == G::DataAcquisition) {
             m_acquiring = false;
             m_long[group].cancelled = true;
@@ -274,10 +279,10 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
     if (const Register* reg = findRegister(group)) {
         const size_t selectorBytes = 4 * size_t(reg->selectorWords);
         const std::string selector = payload.substr(0, std::min(selectorBytes, payload.size()));
-        std::string& value = m_registers[key(group, selector)];
+        std::string& value = m_registers[registerKey(group, selector)];
         if (value.empty())
             value = reg->initial;
-        if (op == P::OpExecute) {
+        if (op == RP::OpExecute) {
             if (payload.size() > selectorBytes)
                 value = payload.substr(selectorBytes);
             return ok();
@@ -285,13 +290,14 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         const std::int32_t first = wordAt(value, 0);
         switch (group) {
         case G::LampMirror: // the position of the lamp mirror: the lamp it shows
-            return ok(op == P::OpGetMode ? value : words({first == -1 ? 1 : first}));
+            return ok(op == RP::OpGetMode ? value : words({first == -1 ? 1 : first}));
         case G::SlitWidth: // the slit: its index and width
-            return ok(op == P::OpGetMode ? value : words({std::max(first, 1), 50 * std::max(first, 1)}));
+            return ok(op == RP::OpGetMode ? value : words({std::max(first, 1), 50 * std::max(first, 1)}));
         case G::Filter:
-            return ok(op == P::OpGetMode ? value : words({std::max(first, 1)}) + std::string("UV-FILT\0", 8));
+            return ok(op == RP::OpGetMode ? value
+                                          : words({std::max(first, 1)}) + std::string("UV-FILT\0", 8));
         case G::Detector: // the detector in use: fixed, or the first one when changed by wavelength
-            return ok(op == P::OpGetMode ? value : words({first == -1 ? 1 : first}));
+            return ok(op == RP::OpGetMode ? value : words({first == -1 ? 1 : first}));
         case G::WavelengthScanParameters:
             return ok(value + std::string(1, '\0'));
         case G::SipperKey: // the key, not the LED
@@ -310,12 +316,12 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         }
     }
 
-    if (op == P::OpExecute) {
+    if (op == RP::OpExecute) {
         if (isLongOperation(group)) {
             if (group == G::Wavelength)
                 m_target = wordAt(payload, 0);
             if (group == G::MultiCell)
-                m_registers[key(G::MultiCell, {})] = payload.substr(0, 4);
+                m_registers[registerKey(G::MultiCell, {})] = payload.substr(0, 4);
             if (group == G::XYStagePosition) {
                 m_stageTarget[0] = wordAt(payload, 0);
                 m_stageTarget[1] = wordAt(payload, 1);
@@ -325,10 +331,11 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
             if (group == G::XYStageSequence) { // mode 0: go to that command; mode 1: step by the value
                 const int at = wordAt(payload, 0) == 0 ? wordAt(payload, 1) : m_sequenceAt + wordAt(payload, 1);
                 if (at < 0 || at >= int(m_sequence.size()))
-                    return P::replyRecord(0x0001);
+                    return RP::replyRecord(0x0001);
                 m_sequenceAt = at;
             }
-            return startLong(group, group == G::Baseline && m_options.baselineEndWord ? P::ProgressBaselineEnd : 0);
+            return startLong(group,
+                             group == G::Baseline && m_options.baselineEndWord ? RP::ProgressBaselineEnd : 0);
         }
         switch (group) {
         case G::LampStatus: {
@@ -338,7 +345,7 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
                     m_lamps[lamp] = mode == 1;
                 return ok();
             }
-            return P::replyRecord(0x0001);
+            return RP::replyRecord(0x0001);
         }
         case G::DataAcquisition:
             startAcquisition(wordAt(payload, 0));
@@ -370,7 +377,7 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         }
     }
 
-    if (op != P::OpGet && op != P::OpGetMode)
+    if (op != RP::OpGet && op != RP::OpGetMode)
         return unknown();
     switch (group) {
     case G::SerialNumber:
@@ -381,15 +388,15 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         // The item count, then per item its number and its result (big-endian words).
         std::string block(1, char(m_options.initResults.size()));
         for (size_t i = 0; i < m_options.initResults.size(); ++i) {
-            P::put16(block, std::uint16_t(i + 1));
-            P::put16(block, m_options.initResults[i]);
+            RP::put16(block, std::uint16_t(i + 1));
+            RP::put16(block, m_options.initResults[i]);
         }
         block.resize(std::max<size_t>(block.size(), 64), '\0');
         return ok(block);
     }
     case G::LampStatus: {
         const int lamp = wordAt(payload, 0);
-        if (op == P::OpGet && lamp != 0 && lamp == m_options.overheatedLamp)
+        if (op == RP::OpGet && lamp != 0 && lamp == m_options.overheatedLamp)
             return ok(words({2}));
         return ok(words({lamp >= 1 && lamp <= 2 && m_lamps[lamp] ? 1 : 0}));
     }
@@ -397,7 +404,7 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         return ok(words({m_wavelength}));
     case G::CurrentData: {
         std::string value;
-        P::putFloat(value, reading(m_wavelength));
+        RP::putFloat(value, reading(m_wavelength));
         return ok(value);
     }
     case G::ScanData: {
@@ -406,15 +413,16 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
         advanceAcquisition();
         const size_t asked = size_t(std::max(0, wordAt(payload, 2)));
         const size_t n = std::min(asked, m_available - std::min(m_available, m_delivered));
-        std::string out = P::scanHead({!m_acquiring && m_delivered + n >= m_points.size() ? 1 : 0,
-                                       std::int32_t(m_delivered), std::int32_t(m_available), std::int32_t(n)});
+        std::string out =
+            RP::scanHead({!m_acquiring && m_delivered + n >= m_points.size() ? 1 : 0,
+                          std::int32_t(m_delivered), std::int32_t(m_available), std::int32_t(n)});
         for (size_t i = 0; i < n; ++i)
-            P::putFloat(out, m_points[m_delivered + i]);
+            RP::putFloat(out, m_points[m_delivered + i]);
         m_delivered += n;
         return ok(out);
     }
     case G::MultiCell: {
-        const auto it = m_registers.find(key(G::MultiCell, {}));
+        const auto it = m_registers.find(registerKey(G::MultiCell, {}));
         return ok(it == m_registers.end() ? words({0}) : it->second);
     }
     case G::SyringeSipperInitialization:
@@ -425,11 +433,11 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
     case G::XYStageInitialization: {
         std::string record;
         for (int i = 0; i < 4; ++i)
-            P::put16(record, i == 0 && !m_stageInitialised ? 1 : 0);
+            RP::put16(record, i == 0 && !m_stageInitialised ? 1 : 0);
         return ok(record);
     }
     case G::XYStagePosition: { // sample type, axis type, the two coordinates
-        const auto axis = m_registers.find(key(G::XYStageAxisType, {}));
+        const auto axis = m_registers.find(registerKey(G::XYStageAxisType, {}));
         std::string record(2, '\0');
         record += words({m_stageSample, axis == m_registers.end() ? 0 : wordAt(axis->second, 0), m_stagePosition[0],
                          m_stagePosition[1]});
@@ -437,10 +445,10 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
     }
     case G::XYStageSequence: { // the current command (0xFFFF: none), 0, the command count; sample type, axis, position
         std::string record;
-        P::put16(record, std::uint16_t(m_sequenceAt));
-        P::put16(record, 0);
-        P::put16(record, std::uint16_t(m_sequence.size()));
-        const auto axis = m_registers.find(key(G::XYStageAxisType, {}));
+        RP::put16(record, std::uint16_t(m_sequenceAt));
+        RP::put16(record, 0);
+        RP::put16(record, std::uint16_t(m_sequence.size()));
+        const auto axis = m_registers.find(registerKey(G::XYStageAxisType, {}));
         record += words({m_stageSample, axis == m_registers.end() ? 0 : wordAt(axis->second, 0), m_stagePosition[0],
                          m_stagePosition[1]});
         return ok(record);
@@ -461,7 +469,7 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
     }
     case G::TcCurrentData: {
         std::string value;
-        P::putFloat(value, reading(m_wavelength));
+        RP::putFloat(value, reading(m_wavelength));
         return ok(value);
     }
     case G::PbSTemperatureControl:
@@ -473,19 +481,20 @@ std::string NewerInstrumentModel::handle(std::uint16_t group, std::uint16_t op, 
     case G::SystemVersion: {
         std::string v;
         for (int i = 1; i <= 4; ++i) {
-            P::put16(v, std::uint16_t(i));
-            P::put16(v, std::uint16_t(10 * i));
+            RP::put16(v, std::uint16_t(i));
+            RP::put16(v, std::uint16_t(10 * i));
             if (i > 1)
-                P::put32(v, 0);
+                RP::put32(v, 0);
         }
         v.resize(32, '\0');
         return ok(v);
     }
     default: {
         // Any other record the command set reads answers zeros of its size.
-        const P::CommandLayout* layout = P::findLayout(group, op);
-        return layout && !layout->reply.empty() ? ok(std::string(size_t(P::layoutBytes(layout->reply)), '\0'))
-                                                : unknown();
+        const RP::CommandLayout* layout = RP::findLayout(group, op);
+        return layout && !layout->reply.empty()
+                   ? ok(std::string(size_t(RP::layoutBytes(layout->reply)), '\0'))
+                   : unknown();
     }
     }
 }
@@ -503,7 +512,8 @@ void NewerInstrumentModel::storeSequence(const std::string& block)
     }
     for (size_t k = 0; k < count; ++k) {
         const char* r = block.data() + 4 + 20 * k;
-        m_sequence.push_back({(std::uint8_t(r[0]) << 8) | std::uint8_t(r[1]), P::get32(r + 4), P::get32(r + 8)});
+        m_sequence.push_back(
+            {(std::uint8_t(r[0]) << 8) | std::uint8_t(r[1]), RP::get32(r + 4), RP::get32(r + 8)});
     }
 }
 
@@ -525,7 +535,7 @@ void NewerInstrumentModel::finishSequenceStep()
         m_stageSample = r.first;
         break;
     case G::XYStageAxisType:
-        m_registers[key(G::XYStageAxisType, {})] = words({r.first});
+        m_registers[registerKey(G::XYStageAxisType, {})] = words({r.first});
         break;
     default:
         break;

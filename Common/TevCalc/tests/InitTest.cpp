@@ -7,7 +7,7 @@
 
 using namespace TevCalc;
 
-namespace {
+namespace InitTesting {
 
 class InitTevCalcTest : public Testing::TempEnvTest {
 protected:
@@ -29,8 +29,6 @@ protected:
         return Testing::buildLibDir() + QStringLiteral("/libTevCalcTestLanguage.so");
     }
 };
-
-} // namespace
 
 TEST_F(InitTevCalcTest, WithoutALanguageLibraryTheBuiltInResourcesJoinTheChain)
 {
@@ -56,3 +54,5 @@ TEST_F(InitTevCalcTest, FindsTheLanguageLibraryOfItsOwnClsidForTheThreadLocale)
     // The language library now serves lookups along the chain.
     EXPECT_EQ(Platform::Resources::loadString(1), QStringLiteral("tevcalc test language"));
 }
+
+} // namespace InitTesting

@@ -12,7 +12,7 @@ using Container::ContainerSettings;
 using Platform::Registry::Key;
 using Testing::TempEnvTest;
 
-namespace {
+namespace ContainerSettingsTesting {
 
 const QString kApp = QStringLiteral("Software\\Tessarin\\Orvexa UV");
 
@@ -374,4 +374,4 @@ INSTANTIATE_TEST_SUITE_P(Ways, ReadOnlyStartTest,
                                            ContainerTests::ReadOnlyWay::LockIsFolder),
                          [](const auto& info) { return std::string(ContainerTests::wayName(info.param)); });
 
-} // namespace
+} // namespace ContainerSettingsTesting

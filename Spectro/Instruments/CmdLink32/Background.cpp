@@ -327,16 +327,6 @@ template <typename Header> void fillCommon(Header* job, UVSystem* s, BOOL post, 
     job->link.lastError = 0;
 }
 
-UVSystem* begin(UVSystemHandle handle)
-{
-    if (handle) {
-        handle->error = UVERR_NONE;
-        if (handle->link)
-            handle->link->lastError = UVERR_NONE;
-    }
-    return handle;
-}
-
 // A run may start when no other run holds the port; the previous run's worker is joined.
 bool portFree(UVSystem* s)
 {
@@ -489,7 +479,7 @@ BOOL ExecuteUVBkgSPCMeasurement(UVSystemHandle handle, BkgMeasurementHeader* job
                                 WORD wavelength1, WORD wavelength2, BYTE samplingCode, BOOL post,
                                 void* window, UINT message)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     return s ? startScan(s, job, jobBytes, false, wavelength1, wavelength2, samplingCode, 0, 0, post, window,
                          message)
              : FALSE;
@@ -498,7 +488,7 @@ BOOL ExecuteUVBkgSPCMeasurement(UVSystemHandle handle, BkgMeasurementHeader* job
 BOOL ExecuteUVBkgTMCMeasurement(UVSystemHandle handle, BkgMeasurementHeader* job, DWORD jobBytes, int points,
                                 int decimation, BOOL post, void* window, UINT message)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (points <= 1 || decimation <= 0) {
@@ -511,14 +501,14 @@ BOOL ExecuteUVBkgTMCMeasurement(UVSystemHandle handle, BkgMeasurementHeader* job
 BOOL ExecuteUVBkgBLCorrectionCoarse(UVSystemHandle handle, BkgBaselineHeader* job, WORD wavelength1,
                                     WORD wavelength2, BOOL post, void* window, UINT message)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     return s ? startBaseline(s, job, wavelength1, wavelength2, false, post, window, message) : FALSE;
 }
 
 BOOL ExecuteUVBkgBLCorrectionFine(UVSystemHandle handle, BkgBaselineHeader* job, BOOL post, void* window,
                                   UINT message)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     return s ? startBaseline(s, job, 0, 0, true, post, window, message) : FALSE;
 }
 

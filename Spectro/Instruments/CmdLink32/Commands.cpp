@@ -26,17 +26,6 @@ constexpr int MultiCellTimeoutMs = 180000;
 constexpr int Sipper2TimeoutMs[5] = {20000, 30000, 50000, 70000, 150000};
 constexpr int SipperMsPerUnit = 2000;
 
-// The handle with its codes cleared, or null: a failure never reports an older one's cause.
-UVSystem* begin(UVSystemHandle handle)
-{
-    if (!handle)
-        return nullptr;
-    handle->error = UVERR_NONE;
-    if (handle->link)
-        handle->link->lastError = UVERR_NONE;
-    return handle;
-}
-
 BOOL fail(UVSystem* s, int code)
 {
     s->error = code;
@@ -93,7 +82,7 @@ bool runGet(UVSystem* s, char command, std::string& payload, const P::ReplyForma
 // Gets of a decimal value with a range, storing the value before the check.
 BOOL getCheckedDecimal(UVSystemHandle handle, char command, BYTE* out, int low, int high, int offset = 0)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!out)
@@ -109,7 +98,7 @@ BOOL getCheckedDecimal(UVSystemHandle handle, char command, BYTE* out, int low, 
 BOOL setRanged(UVSystemHandle handle, char command, unsigned value, unsigned high, const char* fmt = "%x",
                unsigned offset = 0)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (value > high)
@@ -119,7 +108,7 @@ BOOL setRanged(UVSystemHandle handle, char command, unsigned value, unsigned hig
 
 BOOL getWavelengthWord(UVSystemHandle handle, char command, short* out)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!out)
@@ -133,7 +122,7 @@ BOOL getWavelengthWord(UVSystemHandle handle, char command, short* out)
 
 BOOL getOnOff(UVSystemHandle handle, char command, int* on)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!on)
@@ -174,7 +163,7 @@ BOOL startRun(UVSystem* s, char command, const std::string& parameters, const P:
 BOOL nextBlock(UVSystemHandle handle, const P::ReplyFormat& format, std::string& payload, int* more, int cancel,
                bool& gotValue)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     gotValue = false;
     if (!s)
         return FALSE;
@@ -274,7 +263,7 @@ WORD AcquireVersion(DWORD, WORD selector, UVVersionRecord* record)
 
 BOOL CheckUVCommunication(UVSystemHandle handle)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     char reply[CheckCapacity + 1] = {};
@@ -303,7 +292,7 @@ BOOL SetUVSystemLock(UVSystemHandle handle, BYTE lock)
 
 BOOL GetUVSystemLock(UVSystemHandle handle, int* lock)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!lock)
@@ -350,7 +339,7 @@ BOOL GetUVCounterDirection(UVSystemHandle handle, BYTE* direction)
 
 BOOL ExecuteUVTMCMeasurement(UVSystemHandle handle, double* first)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!first)
@@ -364,7 +353,7 @@ BOOL ExecuteUVTMCMeasurement(UVSystemHandle handle, double* first)
 
 BOOL ExecuteUVDarkCorrection(UVSystemHandle handle)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     return s ? runSet(s, ')', {}) : FALSE;
 }
 
@@ -380,7 +369,7 @@ BOOL ControlUVAutoSampleChanger(UVSystemHandle handle, BYTE signal)
 
 BOOL IsUVSystemInitialized(UVSystemHandle handle, int* initialized, int* state)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     std::string payload;
@@ -395,7 +384,7 @@ BOOL IsUVSystemInitialized(UVSystemHandle handle, int* initialized, int* state)
 
 BOOL GetUVSystemType(UVSystemHandle handle, int* type)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!type)
@@ -439,7 +428,7 @@ BOOL GetUVLightChangeWavelength(UVSystemHandle handle, short* wavelength)
 
 BOOL InitializeUVSystem(UVSystemHandle handle)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     int length = 0;
@@ -448,7 +437,7 @@ BOOL InitializeUVSystem(UVSystemHandle handle)
 
 int GetUVSystemInitStatus(UVSystemHandle handle, char* buffer, int capacity)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return -1;
     if (!buffer || capacity < 1) {
@@ -481,7 +470,7 @@ BOOL GetUVDetectorChangeWavelength(UVSystemHandle handle, short* wavelength)
 BOOL ExecuteUVSPCMeasurement(UVSystemHandle handle, WORD wavelength1, WORD wavelength2, BYTE samplingCode,
                              double* first)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!first)
@@ -511,7 +500,7 @@ BOOL GetUVNextScanData(UVSystemHandle handle, double* value, int* more, int canc
 
 BOOL ExecuteUVBLCorrectionCoarse(UVSystemHandle handle, WORD wavelength1, WORD wavelength2, short* first)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (wavelength1 == 0 || wavelength2 == 0 || !first)
@@ -525,7 +514,7 @@ BOOL ExecuteUVBLCorrectionCoarse(UVSystemHandle handle, WORD wavelength1, WORD w
 
 BOOL ExecuteUVBLCorrectionFine(UVSystemHandle handle, short* first)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!first)
@@ -565,7 +554,7 @@ BOOL ControlUVMultiCell(UVSystemHandle handle, BYTE move)
 
 BOOL GetUVCellPosition(UVSystemHandle handle, BYTE* cell)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!cell)
@@ -582,7 +571,7 @@ BOOL GetUVCellPosition(UVSystemHandle handle, BYTE* cell)
 
 BOOL GetUVOneData(UVSystemHandle handle, double* value)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!value)
@@ -601,7 +590,7 @@ BOOL SetUVSlitWidth(UVSystemHandle handle, BYTE slit)
 
 BOOL GetUVSlitWidth(UVSystemHandle handle, BYTE* slit)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!slit)
@@ -616,7 +605,7 @@ BOOL GetUVSlitWidth(UVSystemHandle handle, BYTE* slit)
 
 BOOL ControlUVSipper(UVSystemHandle handle, BYTE speed, int amount)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (speed > 2 || amount < -64 || amount > 64)
@@ -637,7 +626,7 @@ BOOL SetUVScanMode(UVSystemHandle handle, BYTE mode)
 
 BOOL GetUVScanMode(UVSystemHandle handle, BYTE* mode)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!mode)
@@ -664,13 +653,13 @@ BOOL GetUVScanWavelength(UVSystemHandle handle, short* wavelength)
 
 BOOL ExecuteUVAutoZero(UVSystemHandle handle)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     return s ? runSet(s, 'X', {}) : FALSE;
 }
 
 BOOL SetUVWILampStatus(UVSystemHandle handle, BOOL on)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     return s ? runSet(s, 'Y', on ? "1" : "0") : FALSE;
 }
 
@@ -681,7 +670,7 @@ BOOL GetUVWILampStatus(UVSystemHandle handle, int* on)
 
 BOOL SetUVD2LampStatus(UVSystemHandle handle, BOOL on)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     return s ? runSet(s, 'Z', on ? "1" : "0") : FALSE;
 }
 
@@ -692,7 +681,7 @@ BOOL GetUVD2LampStatus(UVSystemHandle handle, int* on)
 
 BOOL InitializeUVMultiCell(UVSystemHandle handle, BYTE type)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (type > 5)
@@ -702,7 +691,7 @@ BOOL InitializeUVMultiCell(UVSystemHandle handle, BYTE type)
 
 BOOL GetUVMultiCellType(UVSystemHandle handle, BYTE* type)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!type)
@@ -719,7 +708,7 @@ BOOL GetUVMultiCellType(UVSystemHandle handle, BYTE* type)
 
 BOOL ControlUVSipper2(UVSystemHandle handle, BYTE speed, BYTE mode, WORD amount)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (speed > 4 || mode > 4 || amount > 1000)
@@ -730,7 +719,7 @@ BOOL ControlUVSipper2(UVSystemHandle handle, BYTE speed, BYTE mode, WORD amount)
 
 BOOL IsUVSipper2Initialized(UVSystemHandle handle, int* initialized)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!initialized)
@@ -746,19 +735,19 @@ BOOL IsUVSipper2Initialized(UVSystemHandle handle, int* initialized)
 
 BOOL ControlUVSipper2LED(UVSystemHandle handle, BOOL on)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     return s ? runSet(s, '>', on ? "1" : "0") : FALSE;
 }
 
 BOOL SetUVSystemIOStatus(UVSystemHandle handle, WORD address, BYTE value)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     return s ? runSet(s, '\'', format("%04x%02x", address, value)) : FALSE;
 }
 
 BOOL GetUVSystemIOStatus(UVSystemHandle handle, WORD address, int* value)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!value)
@@ -775,7 +764,7 @@ BOOL GetUVSystemIOStatus(UVSystemHandle handle, WORD address, int* value)
 
 BOOL GetUVLampUsedTime(UVSystemHandle handle, BYTE lamp, double* minutes)
 {
-    UVSystem* s = begin(handle);
+    UVSystem* s = beginCall(handle);
     if (!s)
         return FALSE;
     if (!minutes || lamp > 1)

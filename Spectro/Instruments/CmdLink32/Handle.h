@@ -52,3 +52,14 @@ struct UVSystem {
     LONG error = 0; // handle-level code: parameter and reply-range errors
     std::unique_ptr<CmdLink32::RunWorker> run;
 };
+
+// The handle with its codes cleared, or null: a failure never reports an older one's cause.
+inline UVSystem* beginCall(UVSystemHandle handle)
+{
+    if (handle) {
+        handle->error = UVERR_NONE;
+        if (handle->link)
+            handle->link->lastError = UVERR_NONE;
+    }
+    return handle;
+}

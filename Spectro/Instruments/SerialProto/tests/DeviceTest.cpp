@@ -20,7 +20,7 @@ using Testing::InstrumentSim::BinaryInstrument;
 using Testing::InstrumentSim::BinaryOptions;
 namespace P = SerialProto::Protocol;
 
-namespace {
+namespace DeviceTesting {
 
 constexpr int Port = 5;
 const QString SettingsKey = QStringLiteral("Software\\Tessarin\\Instruments\\Test\\CommandDLLSettings");
@@ -100,8 +100,6 @@ protected:
     std::unique_ptr<BinaryInstrument> sim;
     DeviceHandle device = nullptr;
 };
-
-} // namespace
 
 TEST_F(SerialProtoDevice, MessagesTravelBothWaysInBlocks)
 {
@@ -450,3 +448,5 @@ TEST(SerialProtoExports, NullDeviceAndVersion)
     EXPECT_EQ(untouched.major, 7);
     EXPECT_EQ(untouched.text[0], '\0');
 }
+
+} // namespace DeviceTesting
