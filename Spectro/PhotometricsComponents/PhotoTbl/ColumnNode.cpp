@@ -41,6 +41,11 @@ QString InvalidText()
     return tableString(IDS_INVALID_VALUE);
 }
 
+bool IsInvalidText(const QString& text)
+{
+    return text.compare(InvalidText(), Qt::CaseInsensitive) == 0;
+}
+
 // ---- CellRow --------------------------------------------------------------------------------
 
 namespace {

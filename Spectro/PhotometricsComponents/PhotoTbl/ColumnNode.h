@@ -295,5 +295,7 @@ ORVEXA_EXPORT QString FormatNumber(double value, int decimals);
 ORVEXA_EXPORT bool ParseNumber(const QString& text, double& value);
 // The invalid-value text "*****".
 ORVEXA_EXPORT QString InvalidText();
+// Whether a cell's text is the invalid-value text, in any case.
+ORVEXA_EXPORT bool IsInvalidText(const QString& text);
 
 } // namespace PhotoTbl

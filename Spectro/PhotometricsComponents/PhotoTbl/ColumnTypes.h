@@ -55,5 +55,12 @@ enum SampleType : short {
     sampleStatStdDev = 10,
     sampleBlankRepeat = 11,
 };
+// The sample type of a blank's average row.
+inline constexpr short kBlankAverageType = 9;
+
+// Column kinds with rules of their own: a standard's weight factor, the wavelengths of an
+// external data set (which take no blank).
+inline constexpr short kWeightFactorKind = 19;
+inline constexpr short kExternalDataSetKind = 20;
 
 } // namespace PhotoTbl

@@ -17,11 +17,6 @@ namespace {
 
 constexpr double kEps = 2.220446e-16;
 
-bool isInvalidText(const QString& text)
-{
-    return text.compare(InvalidText(), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 // ---- the cell ----
@@ -33,7 +28,7 @@ CEquationData::CEquationData(const QString& rowName, short pos, const QString& t
     m_nInitPos = m_nCurPos = pos;
     m_nDecimals = decimals;
     m_strText = text;
-    if ((!text.isEmpty() && !isInvalidText(text)) || (text.isEmpty() && value != kNoValue))
+    if ((!text.isEmpty() && !IsInvalidText(text)) || (text.isEmpty() && value != kNoValue))
         m_dValue = m_dFirstValue = value;
     if (m_dFirstValue == kNoValue)
         m_dValue = kInvalidValue;
@@ -44,7 +39,7 @@ void CEquationData::SetText(const QString& text)
     if (text.isEmpty())
         return;
     m_strText = text;
-    if (isInvalidText(text)) {
+    if (IsInvalidText(text)) {
         m_dValue = m_dFirstValue = kInvalidValue;
         return;
     }
@@ -492,7 +487,7 @@ QStringList CEquationColNode::dataTexts() const
         if (p->m_bDeleted)
             continue;
         const QString text = static_cast<const CEquationData&>(*p).GetText();
-        if (!text.isEmpty() && !isInvalidText(text))
+        if (!text.isEmpty() && !IsInvalidText(text))
             list << text;
     }
     return list;

@@ -6,15 +6,6 @@
 
 namespace PhotoTbl {
 
-namespace {
-
-bool isInvalidText(const QString& text)
-{
-    return text.compare(InvalidText(), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 // ---- concentration cell ----
 
 void CConcData::SetText(const QString& text)
@@ -22,7 +13,7 @@ void CConcData::SetText(const QString& text)
     m_strText = text;
     if (text.isEmpty())
         return;
-    if (isInvalidText(text)) {
+    if (IsInvalidText(text)) {
         m_dValue = m_dFirstValue = kInvalidValue;
         return;
     }
@@ -70,7 +61,7 @@ void CFactorData::SetText(const QString& text)
     m_strText = text;
     if (text.isEmpty())
         return;
-    if (isInvalidText(text)) {
+    if (IsInvalidText(text)) {
         m_dValue = 1.0;
         return;
     }
@@ -264,7 +255,7 @@ QStringList CConcColNode::dataTexts() const
         if (c->m_bDeleted)
             continue;
         const QString text = static_cast<CConcData&>(*c).GetText();
-        if (!text.isEmpty() && !isInvalidText(text))
+        if (!text.isEmpty() && !IsInvalidText(text))
             list << text;
     }
     return list;

@@ -20,7 +20,6 @@ using TevGrid::ROWCOL;
 namespace {
 
 // The sample type of a blank's average row.
-constexpr short kBlankAverageType = 9;
 
 QString nowTime()
 {

@@ -45,6 +45,7 @@ public:
 
     // Calibration types with a history code of their own.
     static constexpr int kKFactorType = 2;
+    static constexpr int kRawDataType = 3;
 
     QString m_strName;
     QString m_strPrevName;

@@ -23,7 +23,6 @@ using TevGrid::ROWCOL;
 namespace {
 
 // The weighting-factor kind of a factor column.
-constexpr short kWeightFactorKind = 19;
 
 // Menu 203: one item per row; a command of 0 is a separator, a sub-menu lists its items after
 // its own row and ends at the next row with submenuEnd.

@@ -20,7 +20,6 @@ constexpr UINT kRightDeleteRows = 0;
 // The history kind of a restored row.
 constexpr int kHistoryUndeleted = 2;
 // A blank's average row.
-constexpr short kBlankAverageType = 9;
 
 } // namespace
 

@@ -20,11 +20,6 @@ bool isDifferenceMode(int mode)
     return mode == modeAbsorbance || mode == modeEnergy;
 }
 
-bool isInvalidText(const QString& text)
-{
-    return text.compare(InvalidText(), Qt::CaseInsensitive) == 0;
-}
-
 // The evaluation uses these, not the stored threshold and minimum points.
 constexpr double kPeakThreshold = 0.001;
 constexpr int kPeakMinRun = 4;
@@ -51,7 +46,7 @@ void CWaveLengthData::SetValueText(const QString& text)
     m_strValueText = text;
     if (text.isEmpty())
         return;
-    if (isInvalidText(text)) {
+    if (IsInvalidText(text)) {
         m_dValue = m_dFirstValue = kInvalidValue;
         return;
     }
@@ -534,7 +529,7 @@ HRESULT CWavelengthColNode::WriteOrgColDataToStg(IStorage* storage)
         if (c.m_bDeleted || (m_nRepeatCount > 1 && c.m_nRepeatPos != m_nRepeatCount + 1))
             continue;
         const QString text = c.m_strValueText;
-        if (!text.isEmpty() && !isInvalidText(text))
+        if (!text.isEmpty() && !IsInvalidText(text))
             list << text;
     }
     return writeDataStream(storage, m_strName, m_nTablePos, list, "WaveNode: WriteOrgColDataToStg().");
@@ -551,7 +546,7 @@ HRESULT CWavelengthColNode::WriteModifiedColDataToStg(IStorage* storage)
         if (!isValidValue(ref))
             ref = 0.0;
         const QString text = c.GetCorrectedText(ref, m_nMeasuringMode);
-        if (!text.isEmpty() && !isInvalidText(text))
+        if (!text.isEmpty() && !IsInvalidText(text))
             list << text;
     }
     return writeDataStream(storage, ModifiedName(), m_nTablePos, list,

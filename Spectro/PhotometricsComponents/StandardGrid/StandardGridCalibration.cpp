@@ -17,7 +17,6 @@ namespace {
 enum CalibrationType : int { kMultiPoint = 0, kSinglePoint = 1, kKFactor = 2, kRawData = 3 };
 
 // The weight-factor column's data kind: the curve's points carry its values as weights.
-constexpr short kWeightFactorKind = 19;
 
 constexpr int kActionAdded = 0;
 constexpr int kActionParameter = 7;

@@ -2,6 +2,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WaitCursor.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 
@@ -19,14 +20,6 @@ using TevGrid::ROWCOL;
 namespace {
 
 // A wait cursor for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 constexpr int kActionClearedAll = 6;
 
 } // namespace
@@ -64,7 +57,7 @@ BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
 {
     if (!Grid())
         return FALSE;
-    const WaitCursor wait;
+    const CWaitCursor wait;
     std::vector<ROWCOL> listed;
     if (useRow)
         listed.push_back(ROWCOL(row));
@@ -238,7 +231,7 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
 {
     if (!sampleIdColumn() || !Grid())
         return;
-    const WaitCursor wait;
+    const CWaitCursor wait;
     const BOOL events = GetEventFlag();
     SetEventFlag(FALSE);
     bool any = false;

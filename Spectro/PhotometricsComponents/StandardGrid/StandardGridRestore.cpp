@@ -4,6 +4,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WaitCursor.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 
@@ -16,17 +17,6 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 
 namespace {
-
-constexpr short kBlankAverageType = 9;
-constexpr short kWeightFactorKind = 19;
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 bool isBlankType(short type)
 {
@@ -51,7 +41,7 @@ void CStandardGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleI
 {
     if (!Grid() || SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
         return;
-    const WaitCursor wait;
+    const CWaitCursor wait;
     const short type = GetDeletedSampleIDType(sampleId);
     if (m_nRepetitionCount < 2) {
         UnDeleteRowToTable(sampleId, row, -1);

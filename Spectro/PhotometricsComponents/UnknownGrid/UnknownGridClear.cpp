@@ -16,7 +16,6 @@ using namespace PhotoTbl;
 namespace {
 
 constexpr int kHistoryClearedAll = 6;
-constexpr short kExternalDataSetKind = 20;
 
 // Columns that only hold what the cleared samples brought with them.
 bool holdsSampleDataSets(const CColumnNode& column)

@@ -16,7 +16,6 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-constexpr int kRawData = 3;
 constexpr short kAreaKind = 3;
 constexpr short kNothingKind = 4;
 constexpr short kThreeWavelengthKind = 5;
@@ -182,7 +181,7 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
                 return 0;
             const bool wavelengths = hasWavelengthColumns();
             const bool readings = m_nDataAcquireMode != 0 || wavelengths;
-            if ((m_calibration.m_nCalibrationType != kRawData || wavelengths) &&
+            if ((m_calibration.m_nCalibrationType != CTableCalibrationData::kRawDataType || wavelengths) &&
                 skippedByFormula(GetSampleIDType(row), readings))
                 return 0;
             QStringList operands;
@@ -218,7 +217,8 @@ BOOL CUnknownGridCtrl::DoCustomEquation(CEquationColNode* column, double& value,
         GetEquationOperands(column->m_strFormula, operands);
         const bool wavelengths = hasWavelengthColumns();
         const bool readings = m_nDataAcquireMode != 0 || wavelengths;
-        const bool byType = m_calibration.m_nCalibrationType != kRawData || wavelengths;
+        const bool byType =
+            m_calibration.m_nCalibrationType != CTableCalibrationData::kRawDataType || wavelengths;
         int status = 0;
         for (short row = 1; ROWCOL(row) <= Grid()->GetRowCount(); ++row) {
             // A row without a sample holds nothing to compute.
@@ -323,7 +323,8 @@ void CUnknownGridCtrl::ComputeForCurve(const QString& sampleName, const QString&
         const QString curve = GetCurveColumnName();
         const CColumnNode* curveColumn = curve.isEmpty() ? nullptr : FindColumnByName(curve, FALSE);
         const bool inCurve = curveColumn && columnName.compare(curve, Qt::CaseInsensitive) == 0;
-        if (curveColumn && (inCurve || m_calibration.m_nCalibrationType == kRawData)) {
+        if (curveColumn &&
+            (inCurve || m_calibration.m_nCalibrationType == CTableCalibrationData::kRawDataType)) {
             if (repeats) {
                 SetAverageDue(lastRepeatIn);
             } else if (inCurve) {

@@ -21,9 +21,6 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-// External data-set columns take no blank.
-constexpr short kExternalDataSetKind = 20;
-
 bool isDoubleArray(const VARIANT& v)
 {
     return v.vt == (VT_ARRAY | VT_R8);

@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WaitCursor.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
@@ -20,9 +21,6 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-constexpr short kExternalDataSetKind = 20;
-constexpr int kKFactor = 2;
-constexpr int kRawData = 3;
 constexpr int kHistoryAdded = 0;
 constexpr int kHistoryModified = 3;
 
@@ -30,14 +28,6 @@ bool hidesOnlyInUserEntry(short type)
 {
     return type == sampleRepeat || type == sampleStdDev || type == sampleStdErr || type == sampleBlankRepeat;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -67,7 +57,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
         const int type = record.m_nCalibrationType;
         const QString curve = chooseCurveColumn(record);
         UpdateConcColWithMeasurementUnits(record.m_strUnits);
-        if (type == kRawData) {
+        if (type == CTableCalibrationData::kRawDataType) {
             const QString oldCurve = GetCurveColumnName();
             CopyCalibrationData(*this, record);
             HideColumnByName(GetConcColName());
@@ -90,9 +80,10 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
             return TRUE;
         }
         ShowColumnByName(GetConcColName());
-        if (type == kKFactor && changed && hadCurve && earlier.m_nCalibrationType == kKFactor)
+        if (type == CTableCalibrationData::kKFactorType && changed && hadCurve &&
+            earlier.m_nCalibrationType == CTableCalibrationData::kKFactorType)
             ReportCalibrationChanges(record, earlier);
-        else if (type == kKFactor)
+        else if (type == CTableCalibrationData::kKFactorType)
             AddHistoryLine(kHistoryAdded, curve,
                            QStringLiteral("%1 %2").arg(unkString(IDS_UNK_K_FACTOR),
                                                        unkString(IDS_UNK_CURVE_PARAMETERS_TO)));
@@ -144,7 +135,7 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
 {
     if (!Grid())
         return 0;
-    WaitCursor wait;
+    CWaitCursor wait;
     BOOL result = 1;
     try {
         std::vector<ROWCOL> listed;

@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WaitCursor.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
 
@@ -16,18 +17,6 @@ using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
 namespace {
-
-constexpr short kBlankAverageType = 9;
-constexpr short kExternalDataSetKind = 20;
-constexpr short kRawDataCurve = 3;
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 bool isStatisticsType(short type)
 {
@@ -58,7 +47,7 @@ void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId
 {
     if (!Grid() || SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     const short type = GetDeletedSampleIDType(sampleId);
     short lastType = type;
     // Only rows that are really gone come back (a statistics row may have stayed).
@@ -110,7 +99,7 @@ bool CUnknownGridCtrl::reportsReadingsOf(const CColumnNode& column) const
 {
     // Readings reach the host from the curve's kind of column, or from any with raw data.
     const QString& curve = GetCurveColumnName();
-    if (curve.isEmpty() || m_calibration.m_nCalibrationType == kRawDataCurve)
+    if (curve.isEmpty() || m_calibration.m_nCalibrationType == CTableCalibrationData::kRawDataType)
         return true;
     const CColumnNode* curveColumn = FindColumnByName(curve, FALSE);
     return !curveColumn || curveColumn->m_nColumnType == column.m_nColumnType;
