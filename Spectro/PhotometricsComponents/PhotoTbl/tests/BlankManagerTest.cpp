@@ -7,7 +7,7 @@
 
 using namespace PhotoTbl;
 
-namespace {
+namespace BlankManagerTesting {
 
 class BlankManagerTest : public Testing::TempEnvTest {
 protected:
@@ -27,8 +27,6 @@ protected:
     CBlankManager blanks;
     TevUtil::ScopedRecordingMessages messages;
 };
-
-} // namespace
 
 TEST_F(BlankManagerTest, StoringPushesUnlessItIsTheCurrentBlank)
 {
@@ -113,3 +111,5 @@ TEST_F(BlankManagerTest, WrittenBlanksReadBackWithTheLastOneCurrent)
     EXPECT_TRUE(back.m_bDoingBlanks);
     EXPECT_EQ(back.m_nBlankPosition, 2);
 }
+
+} // namespace BlankManagerTesting

@@ -5,7 +5,7 @@
 
 using namespace PhotoTbl;
 
-namespace {
+namespace CalibrationDataTesting {
 
 class CalibrationDataTest : public Testing::TempEnvTest {};
 
@@ -16,8 +16,6 @@ std::vector<WORD> order(const CHistoryItemList& items)
         out.push_back(item);
     return out;
 }
-
-} // namespace
 
 TEST_F(CalibrationDataTest, DefaultsKeepTypeAndAxisOutOfAFirstChangeListing)
 {
@@ -177,3 +175,5 @@ TEST_F(CalibrationDataTest, SerializeRoundTripsWithoutTheFlag)
     }
     EXPECT_EQ(again, bytes);
 }
+
+} // namespace CalibrationDataTesting

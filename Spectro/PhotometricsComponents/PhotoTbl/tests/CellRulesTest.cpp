@@ -14,7 +14,7 @@ using namespace PhotoTbl;
 using namespace PhotoTblTest;
 using Platform::Com::ReadBstrVector;
 
-namespace {
+namespace CellRulesTesting {
 
 class CellRulesTest : public Testing::TempEnvTest {
 protected:
@@ -54,8 +54,6 @@ std::vector<short> shorts(const VARIANT& v)
     SafeArrayUnaccessData(v.parray);
     return out;
 }
-
-} // namespace
 
 TEST_F(CellRulesTest, NumericCellRules)
 {
@@ -276,3 +274,5 @@ TEST_F(CellRulesTest, FillGridWritesEachTypeIntoItsColumn)
     conc.SetDigitFormat(grid, 1, 0);
     EXPECT_EQ(grid.text(2, 2), QStringLiteral("2.0"));
 }
+
+} // namespace CellRulesTesting

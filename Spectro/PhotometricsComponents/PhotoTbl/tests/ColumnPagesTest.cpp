@@ -19,7 +19,7 @@ using namespace PhotoTbl;
 using namespace PhotoTblTest;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace ColumnPagesTesting {
 
 QStringList entries(const CEntriesListCtrl& list)
 {
@@ -236,4 +236,4 @@ TEST(ColumnProperties, AutoFillEnablesTheStepValue)
     EXPECT_FALSE(step->isEnabled());
 }
 
-} // namespace
+} // namespace ColumnPagesTesting

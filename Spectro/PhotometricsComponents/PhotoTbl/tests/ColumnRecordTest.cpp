@@ -14,7 +14,7 @@
 using namespace PhotoTbl;
 using namespace PhotoTblTest;
 
-namespace {
+namespace ColumnRecordTesting {
 
 class ColumnRecordTest : public Testing::TempEnvTest {
 protected:
@@ -66,8 +66,6 @@ void expectRoundTrip(CColumnNode& column)
     EXPECT_EQ(streamBytes(second.get(), column.m_strName).toHex().toStdString(), first.toHex().toStdString())
         << column.GetRuntimeClass()->m_lpszClassName;
 }
-
-} // namespace
 
 TEST_F(ColumnRecordTest, ColumnRecordHasTheFieldsInRecordOrder)
 {
@@ -327,3 +325,5 @@ TEST_F(ColumnRecordTest, ColumnDataStreamsHoldTypeKindCountAndTexts)
                                   none.put()),
               STG_E_FILENOTFOUND);
 }
+
+} // namespace ColumnRecordTesting

@@ -7,11 +7,9 @@
 
 using namespace PhotoTbl;
 
-namespace {
+namespace EquationCalculatorTesting {
 
 class EquationCalculatorTest : public Testing::TempEnvTest {};
-
-} // namespace
 
 TEST_F(EquationCalculatorTest, FormulasAsTheTableStoresThem)
 {
@@ -45,3 +43,5 @@ TEST_F(EquationCalculatorTest, FormulasAsTheTableStoresThem)
         EXPECT_EQ(value, c.value) << c.formula;
     }
 }
+
+} // namespace EquationCalculatorTesting

@@ -12,7 +12,7 @@
 using namespace PhotoTbl;
 using namespace PhotoTblTest;
 
-namespace {
+namespace EquationColumnTesting {
 
 // A table as the column sees it: named operand values per row, sample IDs, wavelength columns.
 class FakeHost : public IEquationHost {
@@ -52,8 +52,6 @@ protected:
     FakeHost host;
     TevUtil::ScopedRecordingMessages messages;
 };
-
-} // namespace
 
 TEST_F(EquationColumnTest, ComputesTheFormulaForARow)
 {
@@ -280,3 +278,5 @@ TEST_F(EquationColumnTest, InflatedCountsFailNamingTheStream)
         }
     }
 }
+
+} // namespace EquationColumnTesting

@@ -13,7 +13,7 @@ using namespace PhotoTblTest;
 using TevGrid::CGXRange;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace GridTransactionTesting {
 
 // Writes a comment into rows first to last (the old one back on undo); its second step notes
 // what the first row shows by then.
@@ -141,4 +141,4 @@ TEST(GridTransaction, WithoutAChangeNothingIsRecorded)
     EXPECT_TRUE(x.log.isEmpty());
 }
 
-} // namespace
+} // namespace GridTransactionTesting

@@ -20,7 +20,7 @@
 using namespace PhotoTbl;
 using namespace PhotoTblTest;
 
-namespace {
+namespace HostileStreamTesting {
 
 class HostileStreamTest : public Testing::TempEnvTest {
 protected:
@@ -168,8 +168,6 @@ HRESULT readDamaged(const Seed& seed, const QByteArray& damaged, const QByteArra
     return hr;
 }
 
-} // namespace
-
 TEST_F(HostileStreamTest, TruncatedAndFlippedStreamsFailCleanly)
 {
     // Bit flips per seed: every byte, one bit each, cycling through the bit positions.
@@ -280,3 +278,5 @@ TEST_F(HostileStreamTest, WavelengthStreamRefusesInflatedCounts)
         EXPECT_LE(largest, 64u * 1024u) << c.what;
     }
 }
+
+} // namespace HostileStreamTesting

@@ -15,7 +15,7 @@ using namespace PhotoTbl;
 using namespace PhotoTblTest;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace HostileTableStorageTesting {
 
 // Enough for the grid's own rows and the records of this small table; far below what a trusted
 // count of a damaged stream would ask for.
@@ -180,4 +180,4 @@ TEST_F(HostileTableStorage, HandMadeDamage)
     EXPECT_EQ(accepted, 0);
 }
 
-} // namespace
+} // namespace HostileTableStorageTesting

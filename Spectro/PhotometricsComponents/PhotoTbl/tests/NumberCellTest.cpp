@@ -13,7 +13,7 @@ using namespace PhotoTbl;
 using namespace PhotoTblTest;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace NumberCellTesting {
 
 TEST(NumberCell, TypedTextsAsTheCellKeepsThem)
 {
@@ -123,4 +123,4 @@ TEST(NumberCell, TextThatIsNoNumberStaysInItsEditor)
     t->hide();
 }
 
-} // namespace
+} // namespace NumberCellTesting

@@ -7,7 +7,7 @@
 
 using namespace PhotoTbl;
 
-namespace {
+namespace RepeatStatisticsTesting {
 
 TEST(RepeatStatistics, MeanSdAndSemOfThreeRepeats)
 {
@@ -51,4 +51,4 @@ TEST(RepeatStatistics, NamesAndComments)
     EXPECT_EQ(StatisticsComment(false, 2), QStringLiteral("SEM of preceding 2 Samples"));
 }
 
-} // namespace
+} // namespace RepeatStatisticsTesting

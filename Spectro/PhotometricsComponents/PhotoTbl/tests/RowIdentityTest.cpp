@@ -11,7 +11,7 @@
 using namespace PhotoTbl;
 using namespace PhotoTblTest;
 
-namespace {
+namespace RowIdentityTesting {
 
 class RowIdentityTest : public Testing::TempEnvTest {
 protected:
@@ -26,8 +26,6 @@ protected:
     CConcColNode conc{colConcentration, VT_R8, 0, kAlignVCenter, kAlignRight, TRUE};
     const QString s2 = QStringLiteral("S2");
 };
-
-} // namespace
 
 TEST_F(RowIdentityTest, ADeletedRowIsFoundOnlyByItsSavedName)
 {
@@ -148,3 +146,5 @@ TEST_F(RowIdentityTest, RowLookUpsFollowMovesDeletionsAndNewCells)
     EXPECT_EQ(conc.FindCellAtRow(-1), nullptr);
     EXPECT_EQ(conc.FindCellAtRow(9), nullptr);
 }
+
+} // namespace RowIdentityTesting

@@ -8,7 +8,7 @@
 using namespace PhotoTbl;
 using namespace PhotoTblTest;
 
-namespace {
+namespace SampleIdColumnTesting {
 
 class SampleIdColumnTest : public Testing::TempEnvTest {
 protected:
@@ -28,8 +28,6 @@ protected:
     CSampleIDColNode ids{colSampleId, VT_BSTR, 0, kAlignVCenter, kAlignLeft, FALSE};
     RecordingColumnGrid grid;
 };
-
-} // namespace
 
 TEST_F(SampleIdColumnTest, MarkNextSampleWritesTheRowHeader)
 {
@@ -103,3 +101,5 @@ TEST_F(SampleIdColumnTest, CaseInsensitiveLookUpsSkipDeletedRows)
     ids.SetShowByName(QStringLiteral("a"), FALSE);
     EXPECT_FALSE(ids.GetShowByName(QStringLiteral("A")));
 }
+
+} // namespace SampleIdColumnTesting

@@ -5,11 +5,9 @@
 
 using namespace PhotoTbl;
 
-namespace {
+namespace SampleIdRulesTesting {
 
 class SampleIdRulesTest : public Testing::TempEnvTest {};
-
-} // namespace
 
 TEST_F(SampleIdRulesTest, SampleNumbers)
 {
@@ -49,3 +47,5 @@ TEST_F(SampleIdRulesTest, SampleIdTexts)
     for (const Case& c : cases)
         EXPECT_EQ(CheckSampleIdText(c.text, c.autoFill), c.answer) << c.text.toStdString();
 }
+
+} // namespace SampleIdRulesTesting

@@ -15,7 +15,7 @@ using PhotoTblTest::TestTable;
 using Platform::Com::Variant;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableAutomationTesting {
 
 // A table that records what the host's calls reach and whether curve events could go out then.
 class HostTable : public TestTable {
@@ -403,4 +403,4 @@ TEST(TableAutomation, HaveMeasurementFiresWhenTheFlagTurnsOn)
     EXPECT_TRUE(t->HaveMeasuredData());
 }
 
-} // namespace
+} // namespace TableAutomationTesting

@@ -12,7 +12,7 @@ using namespace PhotoTbl;
 using PhotoTblTest::TestTable;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableBlanksTesting {
 
 class BlankTable : public TestTable {
 public:
@@ -180,4 +180,4 @@ TEST(TableBlanks, BlankInfluenceFollowsTheExcludedBlanks)
     EXPECT_TRUE(excluded.isEmpty());
 }
 
-} // namespace
+} // namespace TableBlanksTesting

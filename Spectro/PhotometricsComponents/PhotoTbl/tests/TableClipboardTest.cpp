@@ -11,7 +11,7 @@ using namespace PhotoTblTest;
 using TevGrid::CGXRange;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableClipboardTesting {
 
 TEST(TableClipboardCommands, TheWholeTableIsCopiedAsTabSeparatedRows)
 {
@@ -89,4 +89,4 @@ TEST(TableClipboardCommands, APasteIntoARowWithoutASampleIsRefused)
     EXPECT_TRUE(t->CanPaste());
 }
 
-} // namespace
+} // namespace TableClipboardTesting

@@ -16,7 +16,7 @@ using namespace PhotoTbl;
 using PhotoTblTest::TestTable;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableColumnsTesting {
 
 struct CreatedTable {
     CreatedTable(short kind = tableUnknown) : table(new TestTable(kind))
@@ -238,10 +238,6 @@ TEST(TableColumns, ColumnsReadBeforeTheWindowArePlacedWithoutDefaults)
     table->Release();
 }
 
-} // namespace
-
-namespace {
-
 TEST(TableColumns, UserWidthsGoToTheColumnAndTheLayoutList)
 {
     TevUtil::ScopedRecordingMessages messages;
@@ -258,4 +254,4 @@ TEST(TableColumns, UserWidthsGoToTheColumnAndTheLayoutList)
     EXPECT_EQ(t.grid().horizontalHeader()->sectionResizeMode(99), QHeaderView::Fixed);
 }
 
-} // namespace
+} // namespace TableColumnsTesting

@@ -15,7 +15,7 @@ using namespace PhotoTbl;
 using PhotoTblTest::TestTable;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableCurveEventsTesting {
 
 struct Held {
     explicit Held(short kind = tableUnknown) : t(new TestTable(kind))
@@ -182,4 +182,4 @@ TEST(CurveEvents, RecalculationPasses)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
-} // namespace
+} // namespace TableCurveEventsTesting

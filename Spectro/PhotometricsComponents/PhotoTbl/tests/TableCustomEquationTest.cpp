@@ -14,7 +14,7 @@ using namespace PhotoTbl;
 using PhotoTblTest::TestTable;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableCustomEquationTesting {
 
 class CustomEquationTest : public Testing::TempEnvTest {
 protected:
@@ -212,4 +212,4 @@ TEST_F(CustomEquationTest, OperandValueAppliesTheRowsBlank)
     EXPECT_FALSE(t->GetOperandValue(short(2), QStringLiteral("Type"), got));
 }
 
-} // namespace
+} // namespace TableCustomEquationTesting

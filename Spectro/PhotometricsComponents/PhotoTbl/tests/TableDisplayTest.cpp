@@ -16,7 +16,7 @@ using namespace PhotoTbl;
 using namespace PhotoTblTest;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableDisplayTesting {
 
 // Formats its columns again as a concrete table does.
 class FormattingTable : public TestTable {
@@ -124,4 +124,4 @@ TEST_F(TableDisplay, TheControlsLanguageLibraryGivesTheMenuTexts)
     EXPECT_EQ(german.actions().at(1)->text(), QStringLiteral("&Paste")) << "texts it lacks stay English";
 }
 
-} // namespace
+} // namespace TableDisplayTesting

@@ -10,7 +10,7 @@ using namespace PhotoTbl;
 using PhotoTblTest::TestTable;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableExcludeTesting {
 
 class ReadTable : public TestTable {
 public:
@@ -110,10 +110,6 @@ TEST(TableExclude, RowNumbersInTheRowHeaders)
     EXPECT_EQ(t->nextRowCalls, 1);
 }
 
-} // namespace
-
-namespace {
-
 TEST(TableRowPlacement, TheLastRowGetsAnEntryRowAndKeepsItsNumber)
 {
     TevUtil::ScopedRecordingMessages messages;
@@ -166,4 +162,4 @@ TEST(TableRowPlacement, RepeatsAndTheAverageRow)
     EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 4);
 }
 
-} // namespace
+} // namespace TableExcludeTesting

@@ -12,7 +12,7 @@ using namespace PhotoTblTest;
 using TevGrid::CGXRange;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableKeysTesting {
 
 // A table whose rows all have their readings (so that they may be excluded).
 class ReadTable : public TestTable {
@@ -138,4 +138,4 @@ TEST(TableKeys, DeleteDoesNothingWhileReadingOrWithoutTheRight)
     EXPECT_EQ(t.rows(), (QStringList{"S2", "S3"}));
 }
 
-} // namespace
+} // namespace TableKeysTesting

@@ -13,7 +13,7 @@
 using namespace PhotoTbl;
 using namespace PhotoTblTest;
 
-namespace {
+namespace TableLifeCycleTesting {
 
 // A table whose save answers as told.
 class SavingTable : public TestTable {
@@ -183,4 +183,4 @@ TEST(EntriesList, ActivatingAnEmptyEntryDoesNotReachTheOwner)
     EXPECT_EQ(f.owner.calls.last(), QStringLiteral("A260@0"));
 }
 
-} // namespace
+} // namespace TableLifeCycleTesting

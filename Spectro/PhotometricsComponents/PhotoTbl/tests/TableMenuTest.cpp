@@ -19,7 +19,7 @@ using namespace PhotoTblTest;
 using TevGrid::CGXRange;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableMenuTesting {
 
 struct ShownTable : UndoableTable<> {
     ShownTable()
@@ -217,4 +217,4 @@ TEST(TableWhatsThis, ThePopUpShowsAtTheMenuPoint)
     popup->close();
 }
 
-} // namespace
+} // namespace TableMenuTesting

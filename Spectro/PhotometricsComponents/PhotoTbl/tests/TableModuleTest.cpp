@@ -27,7 +27,7 @@ void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
-namespace {
+namespace TableModuleTesting {
 
 struct Page {
     const char* clsid;
@@ -177,8 +177,6 @@ HRESULT classObject(const Module& m, const char* clsid, void** factory)
 }
 
 class TableModuleTest : public Testing::TempEnvTest {};
-
-} // namespace
 
 TEST_F(TableModuleTest, EachLibraryRegistersItsControlTypeLibraryAndPages)
 {
@@ -356,3 +354,5 @@ TEST_F(TableModuleTest, EachLibraryStartsOnceWithItsFirstClassObject)
         EXPECT_EQ(Platform::Resources::resourceChainLength(), before + added);
     }
 }
+
+} // namespace TableModuleTesting

@@ -9,7 +9,7 @@ using namespace PhotoTbl;
 using PhotoTblTest::TestTable;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableNameChecksTesting {
 
 struct Held {
     explicit Held(bool create = true) : t(new TestTable)
@@ -108,4 +108,4 @@ TEST(TableNames, SampleIdsAreEmptyForHiddenRowsAndWithoutAWindow)
     EXPECT_EQ(windowless->GetSampleIds(), (QStringList{QString(), QString(), QString()}));
 }
 
-} // namespace
+} // namespace TableNameChecksTesting

@@ -12,7 +12,7 @@
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableRepeatRowsTesting {
 
 using RepeatTable = PhotoTblTest::StoringTable;
 
@@ -169,8 +169,6 @@ TEST_F(RepeatRows, ARepeatReadAgainTakesItsPlaceBack)
     EXPECT_FALSE(t->RecordRepeat(QStringLiteral("S2")));
 }
 
-} // namespace
-
 TEST_F(RepeatRows, AStatisticsCellIsRecomputedFromTheRepeats)
 {
     struct Case {
@@ -241,3 +239,5 @@ TEST_F(RepeatRows, RepeatsReadAgainstABlankAverageWithTheBlankApplied)
         EXPECT_EQ(cell(QStringLiteral("S1-SD"), QStringLiteral("A")), QStringLiteral("1.000"));
     }
 }
+
+} // namespace TableRepeatRowsTesting

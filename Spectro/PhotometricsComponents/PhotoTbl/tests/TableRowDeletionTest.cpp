@@ -12,7 +12,7 @@ using namespace PhotoTbl;
 using namespace PhotoTblTest;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableRowDeletionTesting {
 
 class HistoryTable : public TestTable {
 public:
@@ -176,10 +176,6 @@ TEST(TableSmallMembers, UndoRedoTextAndKeepingTheFontOut)
     EXPECT_FALSE(kept->Grid()->font().italic());
 }
 
-} // namespace
-
-namespace {
-
 class MissingTypeTable : public TestTable {
 public:
     BOOL IsColumnTypeMissing(short col) override { return col == 7; }
@@ -225,4 +221,4 @@ TEST(TableGridEdits, RowSelectionModeSelectsWholeRows)
     t->Release();
 }
 
-} // namespace
+} // namespace TableRowDeletionTesting

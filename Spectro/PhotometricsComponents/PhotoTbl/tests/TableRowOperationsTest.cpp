@@ -12,7 +12,7 @@ using namespace PhotoTbl;
 using PhotoTblTest::TestTable;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableRowOperationsTesting {
 
 struct Held {
     Held() : t(new TestTable)
@@ -309,4 +309,4 @@ TEST(TableRowOperations, TheNextSampleMarkMovesOnOnceItsSampleIsRead)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
-} // namespace
+} // namespace TableRowOperationsTesting

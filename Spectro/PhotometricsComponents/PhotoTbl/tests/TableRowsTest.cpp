@@ -19,7 +19,7 @@ using PhotoTblTest::TestTable;
 using TevGrid::CGXRange;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableRowsTesting {
 
 struct CreatedTable {
     CreatedTable(short kind = tableUnknown) : table(new TestTable(kind))
@@ -310,4 +310,4 @@ TEST(TableLook, DefaultColumnsThreeRowsABlankAndAnExcludedRow)
     table->Release();
 }
 
-} // namespace
+} // namespace TableRowsTesting

@@ -15,7 +15,7 @@ using namespace PhotoTbl;
 using namespace PhotoTblTest;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableStorageTesting {
 
 struct Held {
     explicit Held(bool create = true, short kind = tableUnknown) : t(new TestTable(kind))
@@ -317,4 +317,4 @@ TEST(TableStorage, WriteFailuresAreReported)
     EXPECT_FALSE(messages.messages().isEmpty());
 }
 
-} // namespace
+} // namespace TableStorageTesting

@@ -8,7 +8,7 @@ using namespace PhotoTbl;
 using PhotoTblTest::TestTable;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableTemplateRowsTesting {
 
 struct Held {
     Held() : t(new TestTable)
@@ -134,4 +134,4 @@ TEST(TableTemplateRows, RestoringPostAnalysisRowsUndeletesFromTheStart)
     EXPECT_TRUE(present(*t.t, QStringLiteral("S3")));
 }
 
-} // namespace
+} // namespace TableTemplateRowsTesting

@@ -14,7 +14,7 @@ using namespace PhotoTblTest;
 using TevGrid::CGXRange;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableUndoTesting {
 
 QString newestDescription(Container::UndoManager& manager)
 {
@@ -245,4 +245,4 @@ TEST(TableCommands, TheTwoRightsAreRegisteredEnabled)
     EXPECT_EQ(names, (QStringList{"Clipboard Operations=4104", "Delete Rows=0"}));
 }
 
-} // namespace
+} // namespace TableUndoTesting

@@ -11,7 +11,7 @@ using namespace PhotoTbl;
 using PhotoTblTest::StoringTable;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace TableUserEntryTesting {
 
 class UserEntry : public testing::Test {
 protected:
@@ -138,4 +138,4 @@ TEST(UserEntryNames, BaseNamesAndAverageNames)
     }
 }
 
-} // namespace
+} // namespace TableUserEntryTesting

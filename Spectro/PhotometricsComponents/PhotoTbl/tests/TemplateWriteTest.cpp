@@ -12,7 +12,7 @@
 using namespace PhotoTbl;
 using namespace PhotoTblTest;
 
-namespace {
+namespace TemplateWriteTesting {
 
 class TemplateWriteTest : public Testing::TempEnvTest {
 protected:
@@ -31,8 +31,6 @@ QByteArray liveState(CColumnNode& column)
         state += column.CellAt(i)->m_bDeleted ? "d" : "-";
     return state;
 }
-
-} // namespace
 
 TEST_F(TemplateWriteTest, ExcludeTemplateStoresNoMarksAndKeepsTheTablesMarks)
 {
@@ -126,3 +124,5 @@ TEST_F(TemplateWriteTest, AMissingStreamIsReportedAsMissingAndChangesNothing)
     EXPECT_EQ(conc.CellArraySize(), 1);
     EXPECT_EQ(conc.ReadColFromStg(nullptr, QStringLiteral("Conc")), 1);
 }
+
+} // namespace TemplateWriteTesting

@@ -11,7 +11,7 @@
 using namespace PhotoTbl;
 using namespace PhotoTblTest;
 
-namespace {
+namespace WavelengthColumnTesting {
 
 class WavelengthColumnTest : public Testing::TempEnvTest {
 protected:
@@ -39,8 +39,6 @@ protected:
         return column.GetCellTextAtPos(2, &b);
     }
 };
-
-} // namespace
 
 TEST_F(WavelengthColumnTest, BlankCorrectionByMeasuringMode)
 {
@@ -276,3 +274,5 @@ TEST_F(WavelengthColumnTest, TheBlankValueComesFromTheLiveBlankOfThatName)
     EXPECT_EQ(column.GetCellTextAtPos(4, &b), QStringLiteral("0.700"));
     EXPECT_EQ(column.GetBlankValue(QStringLiteral("C")), kInvalidValue);
 }
+
+} // namespace WavelengthColumnTesting

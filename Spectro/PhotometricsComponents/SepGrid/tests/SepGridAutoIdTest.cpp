@@ -5,11 +5,9 @@
 using namespace SepGrid;
 using SepGridTest::RecordedTable;
 
-namespace {
+namespace SepGridAutoIdTesting {
 
 const auto kNoneInUse = [](const QString&) { return false; };
-
-} // namespace
 
 TEST(SepGridAutoId, NextIdCases)
 {
@@ -86,3 +84,5 @@ TEST(SepGridAutoId, RowsOfTheSetFillFromTheStem)
         EXPECT_TRUE(r.messages.messages().isEmpty());
     }
 }
+
+} // namespace SepGridAutoIdTesting

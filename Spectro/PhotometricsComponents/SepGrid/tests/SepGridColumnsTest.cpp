@@ -9,7 +9,7 @@ using PhotoTbl::CEquationColNode;
 using PhotoTbl::FormatNumber;
 using SepGridTest::RecordedTable;
 
-namespace {
+namespace SepGridColumnsTesting {
 
 struct Shown {
     QString name;
@@ -38,8 +38,6 @@ QString formulaOf(const SepGridTest::Table& t, const QString& name)
     auto* column = dynamic_cast<CEquationColNode*>(t->FindColumnByName(name, FALSE));
     return column ? column->m_strFormula : QString();
 }
-
-} // namespace
 
 TEST(SepGridColumns, NewTableShowsTheSepSetWithDateAndTimeHidden)
 {
@@ -171,3 +169,5 @@ TEST(SepGridColumns, ColumnLimitWarnsAndFails)
     ASSERT_EQ(r.messages.messages().size(), 1);
     EXPECT_EQ(r.messages.messages().front().text, QStringLiteral("警告!没有更多的列可用."));
 }
+
+} // namespace SepGridColumnsTesting

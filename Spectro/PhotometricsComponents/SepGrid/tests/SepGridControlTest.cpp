@@ -10,7 +10,7 @@ using namespace SepGrid;
 using Platform::Com::Variant;
 using SepGridTest::Table;
 
-namespace {
+namespace SepGridControlTesting {
 
 LONG longOf(const VARIANT& v)
 {
@@ -25,8 +25,6 @@ HRESULT idOfName(const Table& t, const char* name, DISPID& id)
     const OLECHAR* names[] = {reinterpret_cast<const OLECHAR*>(wide.c_str())};
     return t->GetIDsOfNames(names, 1, &id);
 }
-
-} // namespace
 
 TEST(SepGridControl, FrameworkMembersAreNotOffered)
 {
@@ -200,3 +198,5 @@ TEST(SepGridControl, WavelengthColumnNamesThroughItsOwnMember)
     ASSERT_TRUE(PhotoTbl::CPhotoTblCtrl::VariantToStringArray(names, texts));
     EXPECT_EQ(texts, (QStringList{QStringLiteral("A400"), QStringLiteral("A500")}));
 }
+
+} // namespace SepGridControlTesting

@@ -23,7 +23,7 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
 }
 QT_END_NAMESPACE
 
-namespace {
+namespace SepGridDeletionRulesTesting {
 
 QString resultId()
 {
@@ -128,8 +128,6 @@ void readSetWithRepeats(ShownTable& s, int secondReads, bool autoFill = false)
     }
     s.t->SetAutoFillSelected(autoFill);
 }
-
-} // namespace
 
 TEST(SepGridRepeatDeletion, RowsGoWithTheirSample)
 {
@@ -330,3 +328,5 @@ TEST(SepGridDeleteRow, NoReadRowLeftMeansNoMeasurement)
         EXPECT_EQ(s.manager.UndoCount(), 0u) << "the host's deletion is not undone by the user";
     }
 }
+
+} // namespace SepGridDeletionRulesTesting

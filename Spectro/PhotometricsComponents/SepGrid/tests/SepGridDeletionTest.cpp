@@ -9,7 +9,7 @@ using namespace SepGrid;
 using Platform::Com::Variant;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace SepGridDeletionTesting {
 
 // A shown table with the given validation samples (V1, V2, ...) and the result row.
 struct SetTable : SepGridTest::RecordedTable {
@@ -48,8 +48,6 @@ struct SetTable : SepGridTest::RecordedTable {
         return list;
     }
 };
-
-} // namespace
 
 TEST(SepGridDeletion, TheResultRowGoesOnlyWithTheWholeSet)
 {
@@ -130,3 +128,5 @@ TEST(SepGridDeletion, ADeletedSetComesBackWithItsResultRow)
     EXPECT_EQ(s.t.cellAt(1, diff), QStringLiteral("1.000"));
     EXPECT_EQ(s.t.cellAt(3, diff), sep);
 }
+
+} // namespace SepGridDeletionTesting

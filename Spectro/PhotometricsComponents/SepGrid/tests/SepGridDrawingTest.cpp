@@ -15,7 +15,7 @@ using namespace SepGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using SepGridTest::Table;
 
-namespace {
+namespace SepGridDrawingTesting {
 
 // Rows of the image that hold a dark pixel.
 int darkRows(const QImage& image, int top, int bottom)
@@ -48,8 +48,6 @@ QStringList cells(const Table& t)
             out << t.cellAt(r, c);
     return out;
 }
-
-} // namespace
 
 TEST(SepGridDrawing, IntoAnImageAndOntoAPrinterWithoutChangingTheTable)
 {
@@ -107,3 +105,5 @@ TEST(SepGridDrawing, PrintRectLeavesOutTheHeaderRow)
     EXPECT_EQ(rect.top(), t->Grid()->GetRowHeight(0));
     EXPECT_EQ(rect.width(), t->width());
 }
+
+} // namespace SepGridDrawingTesting

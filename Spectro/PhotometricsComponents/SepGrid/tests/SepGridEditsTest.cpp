@@ -16,7 +16,7 @@ using namespace SepGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace SepGridEditsTesting {
 
 struct Shown : SepGridTest::Table {
     explicit Shown(bool calibrated = true)
@@ -66,8 +66,6 @@ struct Shown : SepGridTest::Table {
             0);
     }
 };
-
-} // namespace
 
 TEST(SepGridEdits, TypedSampleIdsAreChecked)
 {
@@ -361,3 +359,5 @@ TEST(SepGridEdits, ARowTypedWithKeysAlone)
     EXPECT_EQ(t.cellAt(1, t.difference()), QStringLiteral("2.000"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+} // namespace SepGridEditsTesting

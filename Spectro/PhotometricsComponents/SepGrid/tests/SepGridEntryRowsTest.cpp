@@ -18,7 +18,7 @@ using namespace SepGrid;
 using namespace SepGridTest;
 using Platform::Com::Variant;
 
-namespace {
+namespace SepGridEntryRowsTesting {
 
 constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
@@ -106,8 +106,6 @@ QStringList readToTheEnd(Table& t)
     }
     return read_;
 }
-
-} // namespace
 
 // A table saved part of the way through its set reads back offering the same next sample and
 // entry row, with the same cells, and the rest of the set is read as it would have been.
@@ -319,8 +317,6 @@ TEST(SepGridEntryRows, AReadingsEventsAndEquations)
     }
 }
 
-namespace {
-
 // A table that runs out of memory while it stores a reading.
 class ScarceTable : public CSepGridCtrl {
 public:
@@ -330,8 +326,6 @@ public:
         throw std::bad_alloc();
     }
 };
-
-} // namespace
 
 TEST(SepGridEntryRows, AReadingThatRunsOutOfMemoryIsReported)
 {
@@ -354,8 +348,6 @@ TEST(SepGridEntryRows, AReadingThatRunsOutOfMemoryIsReported)
     EXPECT_FALSE(t->IsSepCalcComplete());
     t->Release();
 }
-
-namespace {
 
 // The table shown, with calibration data, for typing on its grid.
 struct ShownTable : Table {
@@ -384,8 +376,6 @@ struct ShownTable : Table {
             ->m_strDefaultName;
     }
 };
-
-} // namespace
 
 // Under automatic fill an ID typed into a new row keeps the stem when it is one more of the stem's
 // numbering, and otherwise makes its own name the stem the automatic IDs number on from.
@@ -430,3 +420,5 @@ TEST(SepGridEntryRows, ATypedIdOfAnotherNameBecomesTheStem)
         EXPECT_EQ(t.stem().toStdString(), c.stemAfter);
     }
 }
+
+} // namespace SepGridEntryRowsTesting

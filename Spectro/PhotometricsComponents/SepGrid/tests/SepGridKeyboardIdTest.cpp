@@ -11,14 +11,12 @@ using namespace SepGrid;
 using namespace SepGridTest;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace SepGridKeyboardIdTesting {
 
 QLineEdit* focusedEditor()
 {
     return qobject_cast<QLineEdit*>(QApplication::focusWidget());
 }
-
-} // namespace
 
 TEST(SepGridKeyboardIds, AnAutomaticIdIsRenamedByTypingOverIt)
 {
@@ -67,3 +65,5 @@ TEST(SepGridKeyboardIds, AnAutomaticIdIsRenamedByTypingOverIt)
         r.t->hide();
     }
 }
+
+} // namespace SepGridKeyboardIdTesting

@@ -18,7 +18,7 @@ using namespace SepGridTest;
 using Platform::Com::Variant;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace SepGridLabConcTesting {
 
 LONG read(Table& t, const QString& id, double value)
 {
@@ -66,8 +66,6 @@ struct ReadSet : RecordedTable {
     }
     QString average;
 };
-
-} // namespace
 
 TEST(SepGridLabConc, ATypedValueReachesTheSamplesRepeatRowsAndAverage)
 {
@@ -150,3 +148,5 @@ TEST(SepGridLabConc, ACompleteSetWithItsRepeatsShown)
             QDir(QString::fromLocal8Bit(where)).filePath(QStringLiteral("sepgrid-repeats-shown.png")));
     }
 }
+
+} // namespace SepGridLabConcTesting

@@ -18,7 +18,7 @@
 
 using namespace SepGrid;
 
-namespace {
+namespace SepGridPagesTesting {
 
 // The table in the states the page reads, set directly.
 class StatedSepTable : public CSepGridCtrl {
@@ -105,8 +105,6 @@ QCheckBox* check(const General& g, int id)
 
 const int kEditable[] = {Id::IDC_SAMPLE_ID, Id::IDC_AUTO_FILL, Id::IDC_STEP, Id::IDC_SAMPLES,
                          Id::IDC_REPEAT_COUNT};
-
-} // namespace
 
 TEST_F(SepGridPages, GeneralPageIsLockedWithoutCalibrationDataAndOnceTheSetIsComplete)
 {
@@ -585,3 +583,5 @@ TEST_F(SepGridPages, TheColumnsPageHidesAndShowsATableColumnByKeyboardWithTheTab
     EXPECT_TRUE(t->GetColumnShownFlag(QStringLiteral("Comments")));
     EXPECT_EQ(page.ref->IsPageDirty(), S_FALSE);
 }
+
+} // namespace SepGridPagesTesting

@@ -18,7 +18,7 @@ using namespace SepGridTest;
 using Platform::Com::Variant;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace SepGridReadingsTesting {
 
 PhotoTbl::CWavelengthColNode* addWavelength(Table& t, bool point)
 {
@@ -62,8 +62,6 @@ QStringList cells(const Table& t)
             out << t.cellAt(int(r), int(c));
     return out;
 }
-
-} // namespace
 
 TEST(SepGridReadings, ASpectrumGivesItsEvaluationOrNoReading)
 {
@@ -198,8 +196,6 @@ TEST(SepGridReadings, DownOnAFullSetAsksForARecalibration)
     }
 }
 
-namespace {
-
 // A table that runs out of memory in the step a case arms.
 class ScarceTable : public CSepGridCtrl {
 public:
@@ -219,8 +215,6 @@ public:
         CSepGridCtrl::SendExcludedSampleIDToClient(sampleId, excluded);
     }
 };
-
-} // namespace
 
 TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutrally)
 {
@@ -265,3 +259,5 @@ TEST(SepGridReadings, AnOperationThatRunsOutOfMemoryNamesItselfAndAnswersNeutral
         t->Release();
     }
 }
+
+} // namespace SepGridReadingsTesting

@@ -13,7 +13,7 @@ using namespace SepGridTest;
 using Platform::Com::Variant;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace SepGridRowRefreshTesting {
 
 LONG read(Table& t, const QString& id, double value)
 {
@@ -79,8 +79,6 @@ struct ReadTable : RecordedTable {
                 t->Grid()->SetCellText(ROWCOL(row), ROWCOL(c), QStringLiteral("x"));
     }
 };
-
-} // namespace
 
 TEST(SepGridRowRefresh, TheRowComesBackFromItsCellsWithOneEvent)
 {
@@ -180,3 +178,5 @@ TEST(SepGridRowRefresh, RepeatRowsShowNoComputedValuesAndLeaveTheSepAlone)
     EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(recalibrated.count(), 0);
 }
+
+} // namespace SepGridRowRefreshTesting

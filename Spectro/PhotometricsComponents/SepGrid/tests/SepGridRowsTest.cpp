@@ -13,7 +13,7 @@ using namespace SepGrid;
 using namespace SepGridTest;
 using Platform::Com::Variant;
 
-namespace {
+namespace SepGridRowsTesting {
 
 LONG read(Table& t, const QString& id, double value)
 {
@@ -345,4 +345,4 @@ TEST(SepGridRows, InstrumentReadingLocksTheIdsOfTheRowsRead)
     EXPECT_FALSE(idLocked(t, 1));
 }
 
-} // namespace
+} // namespace SepGridRowsTesting

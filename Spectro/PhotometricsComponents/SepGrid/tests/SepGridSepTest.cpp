@@ -14,7 +14,7 @@ using namespace SepGrid;
 using Platform::Com::Variant;
 using SepGridTest::RecordedTable;
 
-namespace {
+namespace SepGridSepTesting {
 
 constexpr double kExcluded = -1.0e300; // marks a sample that is excluded in a case
 
@@ -36,8 +36,6 @@ Variant shortOf(SHORT v)
     out.iVal = v;
     return out;
 }
-
-} // namespace
 
 TEST(SepGridSep, ComputedOverTheDifferences)
 {
@@ -319,3 +317,5 @@ TEST(SepGridSep, AddDataTextsAndTypeCodes)
         EXPECT_EQ(t.cellAt(1, pos), c.shown ? QString::fromLatin1(c.shown) : before);
     }
 }
+
+} // namespace SepGridSepTesting

@@ -18,7 +18,7 @@ using Platform::Com::Variant;
 using SepGridTest::RecordedTable;
 using SepGridTest::Table;
 
-namespace {
+namespace SepGridStorageTesting {
 
 constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
@@ -184,8 +184,6 @@ class ExposedTable : public CSepGridCtrl {
 public:
     using PhotoTbl::CPhotoTblCtrl::Columns;
 };
-
-} // namespace
 
 TEST(SepGridStorage, ATableReadsBackAsItWasSaved)
 {
@@ -483,3 +481,5 @@ TEST(SepGridStorage, AnIncompleteSetWithRepeatsLeavesAllItsRows)
     ASSERT_EQ(reader.t->ReadFromStg(storage.get()), S_OK);
     EXPECT_EQ(reader.t->GetSampleIdNamesCnt(), 0);
 }
+
+} // namespace SepGridStorageTesting

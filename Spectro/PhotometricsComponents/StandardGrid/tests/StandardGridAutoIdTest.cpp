@@ -8,7 +8,7 @@
 using namespace StandardGrid;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridAutoIdTesting {
 
 // The stem as the general page stores it (the property renames only IDs already shown).
 void setStem(const Table& t, const char* stem)
@@ -26,8 +26,6 @@ QStringList ids(const Table& t)
             out << t.cellAt(r, 1);
     return out;
 }
-
-} // namespace
 
 TEST(StandardGridAutoId, NextIdFromItsSource)
 {
@@ -134,3 +132,5 @@ TEST(StandardGridAutoId, TheStemPropertyRenamesOnlyShownIds)
     t->SetDefaultSampleIDName(QStringLiteral("Other"));
     EXPECT_EQ(t.cellAt(1, 1), QStringLiteral("Std_1")) << "the stem's own row is renamed, not its IDs";
 }
+
+} // namespace StandardGridAutoIdTesting

@@ -11,7 +11,7 @@
 using namespace StandardGrid;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridBlankRulesTesting {
 
 VARIANT number(double v)
 {
@@ -26,8 +26,6 @@ void read(Table& t, const char* sample, double value, const char* type)
     t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), number(500.0),
                          number(value), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
-
-} // namespace
 
 TEST(StandardGridBlankRules, StandardsAfterAnExcludedBlankAreShownRawUnderEveryCalibration)
 {
@@ -188,3 +186,5 @@ TEST(StandardGridBlankRules, ABlankKeptByClearingAllCorrectsTheStandardsReadAfte
     EXPECT_EQ(t.cellAt(2, col), QStringLiteral("0.200"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+} // namespace StandardGridBlankRulesTesting

@@ -9,7 +9,7 @@
 using namespace StandardGrid;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridBlanksTesting {
 
 VARIANT number(double v)
 {
@@ -44,8 +44,6 @@ void fill(Table& t)
     read(t, "Std_2", 0.250, "S");
     read(t, "Std_3", 0.450, "S");
 }
-
-} // namespace
 
 TEST(StandardGridBlanks, StandardsAfterABlankFollowItsExclusion)
 {
@@ -110,3 +108,5 @@ TEST(StandardGridBlanks, AnExcludedLatestBlankIsAppliedByAQueuedCallAfterADigitC
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
+
+} // namespace StandardGridBlanksTesting

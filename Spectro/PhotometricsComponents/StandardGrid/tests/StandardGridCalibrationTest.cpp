@@ -9,7 +9,7 @@ using PhotoTbl::CPhotoTblCtrl;
 using PhotoTbl::CTableCalibrationData;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridCalibrationTesting {
 
 CTableCalibrationData record(int type, int flag, double singleConc = 1.0)
 {
@@ -28,8 +28,6 @@ QStringList texts(const QSignalSpy& spy)
         out << args.at(0).toString();
     return out;
 }
-
-} // namespace
 
 TEST(StandardGridCalibration, DefaultColumnsEndWithTheWeightFactor)
 {
@@ -116,3 +114,5 @@ TEST(StandardGridCalibration, NewColumnsTakeTheirPlaces)
     // both before the weight factor.
     EXPECT_EQ(places, (std::vector<int>{6, 7, 8, 10, 9}));
 }
+
+} // namespace StandardGridCalibrationTesting

@@ -13,7 +13,7 @@ using PhotoTbl::CPhotoTblCtrl;
 using StandardGridTest::Table;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace StandardGridCellEditsTesting {
 
 const QString kA = QStringLiteral("A500");
 
@@ -63,8 +63,6 @@ void edit(Table& t, int row, int col, const QString& text)
     t->GetUserEdit(short(row), short(col), text, DBL_MAX);
 }
 
-} // namespace
-
 TEST(StandardGridCellEdits, TextCellsTakeTheTypedTextUntilTheirRowIsRead)
 {
     struct Case {
@@ -95,8 +93,6 @@ TEST(StandardGridCellEdits, TextCellsTakeTheTypedTextUntilTheirRowIsRead)
     }
 }
 
-namespace {
-
 QString reading(const Table& t, int row)
 {
     return t.cellAt(row, t->GetColumnTblPos(kA));
@@ -115,8 +111,6 @@ void withBlank(Table& t)
     read(t, "Std_2", 0.250);
     read(t, "Std_3", 0.450);
 }
-
-} // namespace
 
 TEST(StandardGridCellEdits, AnExclusionReachesTheHostOnceAndABlanksAlsoTheStandardsAfterIt)
 {
@@ -198,8 +192,6 @@ TEST(StandardGridCellEdits, AConcentrationIsStoredWithItsHistoryUnlessItsReading
     }
 }
 
-namespace {
-
 // Std_1 with three typed repeats and its average (user entry).
 void typedRepeats(Table& t, short statistics = 0)
 {
@@ -214,8 +206,6 @@ void typedRepeats(Table& t, short statistics = 0)
         ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(r), ROWCOL(a), QString::number(0.1 * r)));
     ASSERT_EQ(t.cellAt(4, 1), QStringLiteral("Std_1-Avg"));
 }
-
-} // namespace
 
 TEST(StandardGridCellEdits, AChangedConcentrationOrFactorOfARepeatedStandardGoesToItsRepeatRows)
 {
@@ -336,3 +326,5 @@ TEST(StandardGridCellEdits, ATypedReadingOfARepeatedStandardNeedsItsConcentratio
         EXPECT_EQ(messages.ids(), c.messages);
     }
 }
+
+} // namespace StandardGridCellEditsTesting

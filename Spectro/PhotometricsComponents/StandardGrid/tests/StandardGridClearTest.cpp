@@ -7,7 +7,7 @@ using namespace StandardGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridClearTesting {
 
 VARIANT number(double v)
 {
@@ -22,8 +22,6 @@ void read(Table& t, const char* sample, double value, const char* type)
     t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), number(500.0),
                          number(value), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
-
-} // namespace
 
 TEST(StandardGridClear, ClearAllDataKeepsOnlyALeadingBlankWhenAsked)
 {
@@ -86,3 +84,5 @@ TEST(StandardGridClear, ARepeatRowTypedByTheUserStaysOnlyDeselected)
     t->DeleteTblRows(0, FALSE, FALSE, 0);
     EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), -1);
 }
+
+} // namespace StandardGridClearTesting

@@ -11,7 +11,7 @@ using PhotoTbl::CPhotoTblCtrl;
 using StandardGridTest::Table;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace StandardGridDeletionTesting {
 
 VARIANT number(double v)
 {
@@ -81,8 +81,6 @@ Outcome deleteSelected(const std::vector<int>& rows, BOOL undo, bool oneByOne)
     return out;
 }
 
-} // namespace
-
 TEST(StandardGridDeletion, SelectedRowsGoAtOnceAndLeaveWhatDeletingThemOneByOneLeaves)
 {
     struct Case {
@@ -108,8 +106,6 @@ TEST(StandardGridDeletion, SelectedRowsGoAtOnceAndLeaveWhatDeletingThemOneByOneL
     }
 }
 
-namespace {
-
 LONG readOne(Table& t, const char* sample, double value, const char* type = "S")
 {
     return t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type),
@@ -125,8 +121,6 @@ QStringList shownIds(const Table& t)
             ids.append(id);
     return ids;
 }
-
-} // namespace
 
 TEST(StandardGridDeletion, ADeletedAverageComesBackWithItsRepeatsAndStatisticsRowInOrder)
 {
@@ -195,3 +189,5 @@ TEST(StandardGridDeletion, ARestoredBlankIsAnnouncedWithItsRow)
     EXPECT_EQ(restored.count(), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+} // namespace StandardGridDeletionTesting

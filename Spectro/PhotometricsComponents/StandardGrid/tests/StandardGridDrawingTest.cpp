@@ -15,7 +15,7 @@ using namespace StandardGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridDrawingTesting {
 
 // Rows of the image that hold a dark pixel.
 int darkRows(const QImage& image, int top, int bottom)
@@ -60,8 +60,6 @@ QStringList cells(const Table& t)
             out << t.cellAt(r, c);
     return out;
 }
-
-} // namespace
 
 TEST(StandardGridDrawing, IntoAnImageAndOntoAPrinterWithoutChangingTheTable)
 {
@@ -119,3 +117,5 @@ TEST(StandardGridDrawing, PrintRectLeavesOutTheHeaderRow)
     EXPECT_EQ(rect.top(), t->Grid()->GetRowHeight(0));
     EXPECT_EQ(rect.width(), t->width());
 }
+
+} // namespace StandardGridDrawingTesting

@@ -9,7 +9,7 @@ using PhotoTbl::CPhotoTblCtrl;
 using StandardGridTest::Table;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace StandardGridEditsTesting {
 
 // Types a text into a cell as the grid hands it over: checked first, then stored.
 bool type(Table& t, int row, int col, const QString& text)
@@ -26,8 +26,6 @@ void withMethod(Table& t)
     t.addWavelength(QStringLiteral("A500"));
     t->SetCurveColumnName(QStringLiteral("A500"));
 }
-
-} // namespace
 
 TEST(StandardGridEdits, RefusedTexts)
 {
@@ -139,3 +137,5 @@ TEST(StandardGridEdits, WhichCellsOfARowAreOpen)
     for (const auto& [column, expected] : cells)
         EXPECT_EQ(open(column), expected) << column;
 }
+
+} // namespace StandardGridEditsTesting

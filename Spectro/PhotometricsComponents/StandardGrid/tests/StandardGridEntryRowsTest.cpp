@@ -12,7 +12,7 @@ using PhotoTbl::CSampleIDColNode;
 using StandardGridTest::Table;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace StandardGridEntryRowsTesting {
 
 const QString kA = QStringLiteral("A500");
 
@@ -87,8 +87,6 @@ Table& standards(Table& t, std::initializer_list<const char*> names)
         EXPECT_EQ(t->AddRow(QLatin1String(id)), 0);
     return t;
 }
-
-} // namespace
 
 TEST(StandardGridEntryRows, ATableReadBackOffersTheStandardTheMeasuredOneOffered)
 {
@@ -259,3 +257,5 @@ TEST(StandardGridEntryRows, ATypedTableReadBackMarksNoNextSample)
     EXPECT_EQ(back->Grid()->GetValueRowCol(1, 0), QStringLiteral("1"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+} // namespace StandardGridEntryRowsTesting

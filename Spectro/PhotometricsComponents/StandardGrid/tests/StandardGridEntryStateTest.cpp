@@ -7,7 +7,7 @@
 using namespace StandardGrid;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridEntryStateTesting {
 
 LONG read(Table& t, const QString& sample, double value)
 {
@@ -18,8 +18,6 @@ LONG read(Table& t, const QString& sample, double value)
     return t->AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), x, y, QString(),
                                 QString());
 }
-
-} // namespace
 
 TEST(StandardGridEntryState, RepeatRowsFollowTheStandardAbove)
 {
@@ -109,3 +107,5 @@ TEST(StandardGridEntryState, AnOpenRowShowsItsEquationValue)
     EXPECT_EQ(t.cellAt(1, col), QStringLiteral("3.000"));
     EXPECT_TRUE(t->Grid()->ComposeStyleRowCol(1, TevGrid::ROWCOL(col)).GetReadOnly());
 }
+
+} // namespace StandardGridEntryStateTesting

@@ -13,14 +13,12 @@
 using namespace StandardGrid;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridKeyboardTesting {
 
 QLineEdit* openEditor(Table& t)
 {
     return qobject_cast<QLineEdit*>(QApplication::focusWidget());
 }
-
-} // namespace
 
 TEST(StandardGridKeyboard, ATypedCellEnteredWithReturn)
 {
@@ -121,3 +119,5 @@ TEST(StandardGridKeyboard, AnEditedConcentrationSendsTheReadStandardsPointAgain)
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
+
+} // namespace StandardGridKeyboardTesting

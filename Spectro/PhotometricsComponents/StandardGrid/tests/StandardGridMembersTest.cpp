@@ -12,7 +12,7 @@ using namespace StandardGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridMembersTesting {
 
 // A member read or written by name through the dispatch interface, as the host's wrapper does.
 Platform::Com::Variant getByName(CStandardGridCtrl& control, const char16_t* name)
@@ -25,8 +25,6 @@ Platform::Com::Variant getByName(CStandardGridCtrl& control, const char16_t* nam
     EXPECT_EQ(control.Invoke(id, DISPATCH_PROPERTYGET, &none, &out), S_OK);
     return out;
 }
-
-} // namespace
 
 TEST(StandardGridMembers, Identity)
 {
@@ -205,3 +203,5 @@ TEST(StandardGridMembers, AutoSavingAndHaveCalibrationData)
     EXPECT_TRUE(t->IsAutoSaving());
     EXPECT_FALSE(t->HaveCalibrationData());
 }
+
+} // namespace StandardGridMembersTesting

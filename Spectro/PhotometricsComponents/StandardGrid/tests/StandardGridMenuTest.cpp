@@ -10,7 +10,7 @@ using namespace StandardGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridMenuTesting {
 
 class Provider final : public Platform::Com::ComObject<ITevContextMenu> {
 public:
@@ -39,8 +39,6 @@ QStringList texts(const QMenu& menu)
         out << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return out;
 }
-
-} // namespace
 
 TEST(StandardGridMenu, MethodCommandOnlyWhenTheProviderAllowsIt)
 {
@@ -80,3 +78,5 @@ TEST(StandardGridMenu, MethodCommandOnlyWhenTheProviderAllowsIt)
         }
     }
 }
+
+} // namespace StandardGridMenuTesting

@@ -23,7 +23,7 @@
 using namespace StandardGrid;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridPageRulesTesting {
 
 using General = Testing::PageHost<CStandardGridPropPage>;
 using Factor = Testing::PageHost<CFactorPropPage>;
@@ -125,8 +125,6 @@ void rightClick(QWidget* page, QWidget* control)
     QContextMenuEvent event(QContextMenuEvent::Mouse, control->rect().center(), control->mapToGlobal(pos));
     QApplication::sendEvent(control, &event);
 }
-
-} // namespace
 
 TEST_F(StandardGridPageRules, TheControlListsItsPagesAndTheFrameMakesThem)
 {
@@ -594,3 +592,5 @@ TEST_F(StandardGridPageRules, PagesTakeTheirTextsFromTheLanguageLibraryOfTheirCl
         page->SetPageSite(nullptr);
     }
 }
+
+} // namespace StandardGridPageRulesTesting

@@ -15,7 +15,7 @@
 using namespace StandardGrid;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridPagesTesting {
 
 using Factor = Testing::PageHost<CFactorPropPage>;
 using Id = CFactorPropPage::ControlId;
@@ -34,8 +34,6 @@ void keep(QWidget* page, const char* name)
         page->grab().save(QDir(QString::fromLocal8Bit(where)).filePath(QLatin1String(name)));
     }
 }
-
-} // namespace
 
 TEST_F(StandardGridPages, FactorPageShowsAndWritesTheInitialFactor)
 {
@@ -135,8 +133,6 @@ TEST_F(StandardGridPages, ColumnsAndRowsPagesOfTheStandardsTable)
     keep(rows.page, "standardgrid-rows-page.png");
 }
 
-namespace {
-
 using General = Testing::PageHost<CStandardGridPropPage>;
 using GeneralId = CStandardGridPropPage::ControlId;
 
@@ -147,8 +143,6 @@ VARIANT number(double v)
     out.dblVal = v;
     return out;
 }
-
-} // namespace
 
 TEST_F(StandardGridPages, GeneralPageShowsTheTablesSettings)
 {
@@ -203,3 +197,5 @@ TEST_F(StandardGridPages, GeneralPageAsksForNoHelp)
     QTest::keyClick(step, Qt::Key_F1);
     EXPECT_TRUE(help.calls().isEmpty());
 }
+
+} // namespace StandardGridPagesTesting

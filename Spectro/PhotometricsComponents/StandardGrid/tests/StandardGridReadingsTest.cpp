@@ -10,7 +10,7 @@ using namespace StandardGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridReadingsTesting {
 
 VARIANT number(double v)
 {
@@ -31,8 +31,6 @@ QString cell(const Table& t, int row, const char* column)
 {
     return t.cellAt(row, t->GetColumnTblPos(QLatin1String(column)));
 }
-
-} // namespace
 
 TEST(StandardGridReadings, ThreeRepeatsAndTheirAverage)
 {
@@ -151,3 +149,5 @@ TEST(StandardGridReadings, OnlyAValidAverageOfStandardsIsReported)
         EXPECT_EQ(added.count(), c.events);
     }
 }
+
+} // namespace StandardGridReadingsTesting

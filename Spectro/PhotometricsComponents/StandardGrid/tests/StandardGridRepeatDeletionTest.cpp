@@ -16,7 +16,7 @@ using PhotoTbl::CPhotoTblCtrl;
 using StandardGridTest::Table;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace StandardGridRepeatDeletionTesting {
 
 VARIANT number(double v)
 {
@@ -123,8 +123,6 @@ QStringList deletedLines(const QStringList& ids)
         lines.append(QStringLiteral("Standard - Deleted %1 Row").arg(id));
     return lines;
 }
-
-} // namespace
 
 TEST(StandardGridRepeatDeletion, AnAverageTakesItsSetAndAnUnfinishedSetGoesAsAWhole)
 {
@@ -269,3 +267,5 @@ TEST(StandardGridRepeatDeletion, AfterTheHostsDeleteRowTheRowReadNextIsInView)
     EXPECT_TRUE(inView(QStringLiteral("Std_38")));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+} // namespace StandardGridRepeatDeletionTesting

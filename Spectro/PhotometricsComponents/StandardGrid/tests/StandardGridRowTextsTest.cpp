@@ -8,7 +8,7 @@
 using namespace StandardGrid;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridRowTextsTesting {
 
 VARIANT number(double v)
 {
@@ -23,8 +23,6 @@ void read(Table& t, const QString& sample, double value)
     t->AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), number(500.0), number(value),
                          QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
 }
-
-} // namespace
 
 TEST(StandardGridRowTexts, EveryRowButAStatisticsRowShowsTheWeightFactorItsColumnHolds)
 {
@@ -114,3 +112,5 @@ TEST(StandardGridRowTexts, TheStemFollowsTheLastStandardButReadingItNeverEmpties
     EXPECT_EQ(t.cellAt(1, 1), stem);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+} // namespace StandardGridRowTextsTesting

@@ -7,7 +7,7 @@ using namespace StandardGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridRowsTesting {
 
 QStringList ids(const Table& t)
 {
@@ -16,8 +16,6 @@ QStringList ids(const Table& t)
         out << t.cellAt(r, 1);
     return out;
 }
-
-} // namespace
 
 TEST(StandardGridRows, AddRowRefusesEmptyAndShownIds)
 {
@@ -64,3 +62,5 @@ TEST(StandardGridRows, AGridWithoutAnEmptyRowGetsOneForTheNewId)
     EXPECT_EQ(t->AddRow(QStringLiteral("B")), 0);
     EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("B")), 2);
 }
+
+} // namespace StandardGridRowsTesting

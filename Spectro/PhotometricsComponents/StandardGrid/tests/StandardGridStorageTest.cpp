@@ -17,7 +17,7 @@ using PhotoTbl::CPhotoTblCtrl;
 using PhotoTbl::CTableCalibrationData;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridStorageTesting {
 
 const QString kA = QStringLiteral("A500");
 const QString kE = QStringLiteral("E1");
@@ -97,8 +97,6 @@ QStringList texts(const QSignalSpy& spy)
         out << args.at(0).toString();
     return out;
 }
-
-} // namespace
 
 TEST(StandardGridEquations, AFormulaComputesStandardsOnly)
 {
@@ -237,8 +235,6 @@ TEST(StandardGridStorage, UnmeasuredStandardsAreLeftOutAfterAsking)
     }
 }
 
-namespace {
-
 // A factor column that runs out of memory while its data are written.
 class OutOfMemoryColumn : public PhotoTbl::CFactorColNode {
 public:
@@ -254,8 +250,6 @@ class ExposedTable : public CStandardGridCtrl {
 public:
     using CPhotoTblCtrl::Columns;
 };
-
-} // namespace
 
 TEST(StandardGridStorage, AFailedTemplateWriteLeavesTheTableAsItWas)
 {
@@ -285,3 +279,5 @@ TEST(StandardGridStorage, AFailedTemplateWriteLeavesTheTableAsItWas)
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("StdCtl: WriteToStg()."));
     EXPECT_EQ(snapshot(t), before);
 }
+
+} // namespace StandardGridStorageTesting

@@ -8,14 +8,12 @@
 
 using namespace UnknownGrid;
 
-namespace {
+namespace SampleNamingTesting {
 
 NameInUse usedOf(QStringList names)
 {
     return [names](const QString& id) { return names.contains(id, Qt::CaseInsensitive); };
 }
-
-} // namespace
 
 TEST(SampleNaming, BlankRowNames)
 {
@@ -97,3 +95,5 @@ TEST(SampleNaming, RenameOperandRenamesWholeOperandsOnly)
                   QString::fromLatin1(c[1]))
             << c[0];
 }
+
+} // namespace SampleNamingTesting

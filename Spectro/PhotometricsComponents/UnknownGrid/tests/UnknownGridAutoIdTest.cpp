@@ -6,7 +6,7 @@
 using namespace UnknownGrid;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridAutoIdTesting {
 
 QStringList shownIds(const Table& t)
 {
@@ -17,8 +17,6 @@ QStringList shownIds(const Table& t)
         ids.removeLast();
     return ids;
 }
-
-} // namespace
 
 TEST(UnknownGridAutoIds, WithRepeatsTheNextIdWaitsForTheGroup)
 {
@@ -97,3 +95,5 @@ TEST(UnknownGridAutoIds, ANewDefaultNameRenamesTheSamplesStillToBeRead)
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
+
+} // namespace UnknownGridAutoIdTesting

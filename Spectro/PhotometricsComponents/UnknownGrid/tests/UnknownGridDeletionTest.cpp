@@ -14,7 +14,7 @@ using PhotoTbl::CEquationColNode;
 using PhotoTbl::CPhotoTblCtrl;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridDeletionTesting {
 
 const QString kA = QStringLiteral("A");
 
@@ -59,8 +59,6 @@ QStringList gridHeaders(Table& t)
             headers << h;
     return headers;
 }
-
-} // namespace
 
 TEST(UnknownGridDeletion, PurgingGivesDeletedColumnsUpForGood)
 {
@@ -250,3 +248,5 @@ TEST(UnknownGridDeletion, ABlankAmongRepeatsIsDeletedAlone)
     EXPECT_EQ(t.cell(QStringLiteral("S-Avg"), kA), QStringLiteral("0.500"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+} // namespace UnknownGridDeletionTesting

@@ -13,7 +13,7 @@ using namespace UnknownGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridDrawingTesting {
 
 // Rows of the image that hold a dark pixel.
 int darkRows(const QImage& image, int top, int bottom)
@@ -36,8 +36,6 @@ QStringList cells(const Table& t)
             out << t.cellAt(r, c);
     return out;
 }
-
-} // namespace
 
 TEST(UnknownGridDrawing, ShowcaseRows)
 {
@@ -92,3 +90,5 @@ TEST(UnknownGridDrawing, IntoAnImageAndOntoAPrinterWithoutChangingTheTable)
     EXPECT_EQ(modified.count() + excluded.count() + active.count(), 0);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+} // namespace UnknownGridDrawingTesting

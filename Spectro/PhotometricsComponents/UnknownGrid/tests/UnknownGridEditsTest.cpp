@@ -9,7 +9,7 @@ using PhotoTbl::CPhotoTblCtrl;
 using TevGrid::ROWCOL;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridEditsTesting {
 
 // Types a text into a cell as the grid hands it over: checked first, then stored.
 bool type(Table& t, int row, int col, const QString& text)
@@ -19,8 +19,6 @@ bool type(Table& t, int row, int col, const QString& text)
     t->Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(col), text, DBL_MAX);
     return true;
 }
-
-} // namespace
 
 TEST(UnknownGridEdits, RefusedTexts)
 {
@@ -131,3 +129,5 @@ TEST(UnknownGridEdits, HistoryLinesOfChanges)
     EXPECT_EQ(t.cell(QStringLiteral("S2"), QStringLiteral("Conc")), QStringLiteral("2.000"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+} // namespace UnknownGridEditsTesting

@@ -11,7 +11,7 @@ using PhotoTbl::CEquationColNode;
 using PhotoTbl::CPhotoTblCtrl;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridEvaluationTesting {
 
 const QString kA = QStringLiteral("A");
 const QString kE = QStringLiteral("E");
@@ -46,8 +46,6 @@ Platform::Com::Variant texts(const QStringList& list)
     CPhotoTblCtrl::StringArrayToVariant(&v, list);
     return v;
 }
-
-} // namespace
 
 TEST(UnknownGridEvaluation, AReadingFillsTheRowsEquationsAndTellsTheHost)
 {
@@ -311,3 +309,5 @@ TEST(UnknownGridEvaluation, ARowWhoseEquationCannotBeComputedIsStillRead)
     EXPECT_EQ(t->Grid()->GetEntryRowCount(), 2);
     EXPECT_EQ(t->GetNextSampleIDToRead(), QStringLiteral("S2"));
 }
+
+} // namespace UnknownGridEvaluationTesting

@@ -14,7 +14,7 @@
 using namespace UnknownGrid;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridGeneralPageTesting {
 
 using General = Testing::PageHost<CUnknownGridPropPage>;
 using Id = CUnknownGridPropPage::ControlId;
@@ -39,8 +39,6 @@ void prepareAutoFill(Table& t, bool on)
     if (on)
         t->SetAutoFillSelected(TRUE);
 }
-
-} // namespace
 
 TEST_F(UnknownGridGeneralPage, RepeatCountDecidesWhetherStatisticsAndShowRepeatsAreOffered)
 {
@@ -304,3 +302,5 @@ TEST_F(UnknownGridGeneralPage, EveryValueGoesToTheTableByKeyboardAlone)
     EXPECT_EQ(g.ref->IsPageDirty(), S_FALSE);
     Testing::saveShot(g.window.grab().toImage(), "unknowngrid-general-page");
 }
+
+} // namespace UnknownGridGeneralPageTesting

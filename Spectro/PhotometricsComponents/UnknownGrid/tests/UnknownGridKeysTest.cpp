@@ -13,7 +13,7 @@ using PhotoTbl::CPhotoTblCtrl;
 using TevGrid::ROWCOL;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridKeysTesting {
 
 struct Shown : Table {
     Shown()
@@ -44,8 +44,6 @@ struct Shown : Table {
     }
     int conc() const { return control->GetColumnTblPos(QStringLiteral("Conc")); }
 };
-
-} // namespace
 
 TEST(UnknownGridKeys, TypedTextsAreCheckedAndStored)
 {
@@ -113,3 +111,5 @@ TEST(UnknownGridKeys, TypedChangesReachTheHistory)
     EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S2")), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+} // namespace UnknownGridKeysTesting

@@ -10,7 +10,7 @@
 using namespace UnknownGrid;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridMembersTesting {
 
 using Platform::Com::Variant;
 
@@ -35,8 +35,6 @@ HRESULT put(CUnknownGridCtrl& c, DISPID id, const VARIANT& v)
 {
     return c.PutProperty(id, v);
 }
-
-} // namespace
 
 TEST(UnknownGridMembers, StandardDistributionReadsBackAsWritten)
 {
@@ -205,3 +203,5 @@ TEST(UnknownGridMembers, AcquisitionModeUntilTheFirstMeasurement)
         << "measured tables keep their mode";
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+} // namespace UnknownGridMembersTesting

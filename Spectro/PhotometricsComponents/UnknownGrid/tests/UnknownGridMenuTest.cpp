@@ -10,7 +10,7 @@ using namespace UnknownGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridMenuTesting {
 
 // The menu's texts, a sub-menu's after its title, separators as "-".
 QStringList texts(const QMenu& menu)
@@ -24,8 +24,6 @@ QStringList texts(const QMenu& menu)
     }
     return out;
 }
-
-} // namespace
 
 TEST(UnknownGridMenu, RightsPruneTheHostsDialogs)
 {
@@ -83,3 +81,5 @@ TEST(UnknownGridMenu, TheDialogCommandsReachTheHost)
     EXPECT_EQ(method.count(), 1);
     EXPECT_EQ(manipulate.count(), 1);
 }
+
+} // namespace UnknownGridMenuTesting

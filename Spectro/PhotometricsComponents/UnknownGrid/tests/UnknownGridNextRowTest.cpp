@@ -7,15 +7,13 @@ using namespace UnknownGrid;
 using TevGrid::ROWCOL;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridNextRowTesting {
 
 QString nextSample(Table& t)
 {
     auto* ids = dynamic_cast<PhotoTbl::CSampleIDColNode*>(t->FindColumnByType(PhotoTbl::colSampleId));
     return ids ? ids->m_strNextSample : QStringLiteral("<no column>");
 }
-
-} // namespace
 
 TEST(UnknownGridNextRow, TheWalkStopsAtTheFirstUnmeasuredRow)
 {
@@ -83,3 +81,5 @@ TEST(UnknownGridNextRow, RepeatAndAverageRowsTakeTheFirstRepeatsFactor)
     EXPECT_EQ(t->UpdateFactorColumnsForRepeats(1), 1);
     EXPECT_EQ(t.cellAt(1, int(factorCol)), QStringLiteral("2.000"));
 }
+
+} // namespace UnknownGridNextRowTesting

@@ -9,7 +9,7 @@ using namespace UnknownGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridReadingsTesting {
 
 struct Row {
     const char* id;
@@ -39,8 +39,6 @@ VARIANT doubles(const std::vector<double>& values)
         SafeArrayPutElement(v.parray, &i, &values[size_t(i)]);
     return v;
 }
-
-} // namespace
 
 TEST(UnknownGridReadings, RepeatsThenTheirAverage)
 {
@@ -167,3 +165,5 @@ TEST(UnknownGridReadings, BlankRowNames)
     EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("S1")), 5);
     EXPECT_EQ(t.cellAt(5, 1), QStringLiteral("S1"));
 }
+
+} // namespace UnknownGridReadingsTesting

@@ -12,7 +12,7 @@ using PhotoTbl::CPhotoTblCtrl;
 using PhotoTbl::CTableCalibrationData;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridRecalcTesting {
 
 QStringList historyOf(const QSignalSpy& spy)
 {
@@ -30,8 +30,6 @@ CTableCalibrationData record(int type, const char* curve)
     r.m_strUnits = QStringLiteral("mg/L");
     return r;
 }
-
-} // namespace
 
 TEST(UnknownGridRecalc, DeletingRowsOfRepeats)
 {
@@ -185,3 +183,5 @@ TEST(UnknownGridRecalc, RecalculatingTellsTheHostOnceButNotWhileRowsAreCleared)
     EXPECT_EQ(recalibrated.count(), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+} // namespace UnknownGridRecalcTesting

@@ -9,7 +9,7 @@ using namespace UnknownGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridRestoreTesting {
 
 struct Shown {
     const char* id;
@@ -28,8 +28,6 @@ void expectShown(const Table& t, const std::vector<Shown>& rows)
         EXPECT_EQ(t->GetRowPosBySampleIdName(QString::fromLatin1(rows[i].id)), int(i + 1));
     }
 }
-
-} // namespace
 
 TEST(UnknownGridRestore, AnAverageComesBackWithItsRepeatsAndSpreadRow)
 {
@@ -109,3 +107,5 @@ TEST(UnknownGridRestore, EachColumnShowsWhatTheRowCarries)
         EXPECT_EQ(t.cellAt(2, 1), QStringLiteral("S2"));
     }
 }
+
+} // namespace UnknownGridRestoreTesting

@@ -15,7 +15,7 @@ using PhotoTbl::CEquationColNode;
 using PhotoTbl::CPhotoTblCtrl;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridResultsTesting {
 
 const QString kA = QStringLiteral("A");
 const QString kDoubled = QStringLiteral("Dbl");
@@ -70,8 +70,6 @@ SHORT measurementType(Table& t)
     EXPECT_EQ(t->GetStatisticsColParams(kStats, &calc, &measured, &averaged, &sd, &mean, &used), 0);
     return measured;
 }
-
-} // namespace
 
 TEST(UnknownGridResults, ArithmeticColumnComputesEveryRow)
 {
@@ -554,3 +552,5 @@ TEST(UnknownGridResults, AHiddenStatisticsColumnComesBackInItsOwnPlace)
     EXPECT_EQ(t.cellAt(0, doubled), kDoubled);
     EXPECT_FALSE(t->Grid()->IsColHidden(TevGrid::ROWCOL(doubled)));
 }
+
+} // namespace UnknownGridResultsTesting

@@ -18,7 +18,7 @@ using PhotoTbl::CColumnNode;
 using PhotoTbl::CPhotoTblCtrl;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridStorageTesting {
 
 const QString kA = QStringLiteral("A");
 const QString kDoubled = QStringLiteral("Dbl");
@@ -109,8 +109,6 @@ QStringList sampleIds(Table& t)
     t->GetSampleIdNames(ids);
     return ids;
 }
-
-} // namespace
 
 TEST(UnknownGridStorage, UnmeasuredSamplesAtTheEndAskFirst)
 {
@@ -376,8 +374,6 @@ TEST(UnknownGridStorage, ALoadedDataFileNamesItsNextSample)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
-namespace {
-
 // A factor column that runs out of memory in one part of the write.
 class OutOfMemoryColumn : public PhotoTbl::CFactorColNode {
 public:
@@ -408,8 +404,6 @@ class ExposedTable : public CUnknownGridCtrl {
 public:
     using CPhotoTblCtrl::Columns;
 };
-
-} // namespace
 
 TEST(UnknownGridStorage, AWriteOutOfMemoryNamesItsPart)
 {
@@ -476,8 +470,6 @@ TEST(UnknownGridStorage, WithRepeatsResultRowsCountAsMeasured)
     }
 }
 
-namespace {
-
 // How the cells of a grid row look: control and lock of each column.
 QString rowStyles(const Table& t, int row)
 {
@@ -489,8 +481,6 @@ QString rowStyles(const Table& t, int row)
     }
     return styles.join(QLatin1Char(' '));
 }
-
-} // namespace
 
 TEST(UnknownGridStorage, RowsReadBeforeASaveStayLockedAfterTheLoad)
 {
@@ -658,3 +648,5 @@ TEST(UnknownGridStorage, ATemplateSaveLeavesTheCellStylesOfTheOpenTable)
     EXPECT_EQ(styles(), before);
     EXPECT_TRUE(messages.messages().isEmpty());
 }
+
+} // namespace UnknownGridStorageTesting

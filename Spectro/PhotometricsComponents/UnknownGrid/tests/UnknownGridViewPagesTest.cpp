@@ -14,7 +14,7 @@
 using namespace UnknownGrid;
 using UnknownGridTest::Table;
 
-namespace {
+namespace UnknownGridViewPagesTesting {
 
 using Columns = Testing::PageHost<CUnkViewColsPropPage>;
 using Rows = Testing::PageHost<CUnkViewRowsPropPage>;
@@ -82,8 +82,6 @@ public:
     HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
     LCID locale;
 };
-
-} // namespace
 
 TEST_F(UnknownGridViewPages, ColumnsListLeavesOutTheSampleIdColumnAndDeletedColumns)
 {
@@ -349,3 +347,5 @@ TEST_F(UnknownGridViewPages, PagesTakeTheirTextsFromTheLanguageLibraryOfTheirCla
         page->SetPageSite(nullptr);
     }
 }
+
+} // namespace UnknownGridViewPagesTesting
