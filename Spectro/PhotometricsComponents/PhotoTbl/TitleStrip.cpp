@@ -1,5 +1,9 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
 
+#include "Common/TevGrid/GridPrint.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -51,6 +55,27 @@ int CTitleStrip::DrawForReport(QPainter& painter, const QRect& bounds, const QSt
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter.restore();
     return slice;
+}
+
+void DrawTableWithTitle(CPhotoTblCtrl& table, const CTitleStrip& strip, const QString& text, TevOcx::CDC& dc,
+                        const QRect& rc)
+{
+    if (!dc.painter)
+        return;
+    QPainter& painter = *dc.painter;
+    if (painter.device() == &table) {
+        strip.DrawInPlace(painter, rc, text, table.font().family());
+        return;
+    }
+    const int slice = strip.DrawForReport(painter, rc, text, table.GetControlFont());
+    CTblGrid* grid = table.Grid();
+    if (!grid)
+        return;
+    const std::vector<int>& widths = table.ColumnLayout();
+    for (size_t col = 0; col < widths.size() && TevGrid::ROWCOL(col) <= grid->GetColCount(); ++col)
+        if (widths[col] != -1)
+            grid->SetColWidth(TevGrid::ROWCOL(col), TevGrid::ROWCOL(col), widths[col]);
+    TevGrid::DrawGrid(*grid, dc, QRect(rc.left(), rc.top() + slice, rc.width(), rc.height() - slice));
 }
 
 } // namespace PhotoTbl

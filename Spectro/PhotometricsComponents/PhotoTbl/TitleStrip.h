@@ -2,15 +2,22 @@
 // (button face, etched edge) or into any painter (reports, PDF) in the control's font.
 #pragma once
 
+#include "Platform/Base/Export.h"
+
 #include <QFont>
 #include <QRect>
 #include <QString>
 
 class QPainter;
+namespace TevOcx {
+struct CDC;
+}
 
 namespace PhotoTbl {
 
-class CTitleStrip {
+class CPhotoTblCtrl;
+
+class ORVEXA_EXPORT CTitleStrip {
 public:
     // How tall the caption's slice of a report is: one line of the font, or a line and a quarter.
     enum class ReportSlice { Line, LineAndQuarter };
@@ -36,5 +43,11 @@ private:
     ReportSlice m_reportSlice;
     QRect m_rect;
 };
+
+// A table control drawn with its caption strip: in place only the strip (the grid window paints
+// itself below it); into any other painter the caption's slice and, below it, the grid in the
+// table's column widths.
+ORVEXA_EXPORT void DrawTableWithTitle(CPhotoTblCtrl& table, const CTitleStrip& strip, const QString& text,
+                                      TevOcx::CDC& dc, const QRect& rc);
 
 } // namespace PhotoTbl

@@ -5,20 +5,17 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
-#include "Common/TevGrid/GridPrint.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/PropertyPage.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include <new>
 
 namespace SepGrid {
 
 using namespace PhotoTbl;
-using TevGrid::ROWCOL;
 
 namespace {
 
@@ -107,22 +104,7 @@ void CSepGridCtrl::mousePressEvent(QMouseEvent* event)
 
 void CSepGridCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 {
-    if (!dc.painter)
-        return;
-    QPainter& painter = *dc.painter;
-    if (painter.device() == this) {
-        // In place the grid window paints itself below the strip.
-        m_title.DrawInPlace(painter, rc, TitleText(), font().family());
-        return;
-    }
-    const int slice = m_title.DrawForReport(painter, rc, TitleText(), GetControlFont());
-    if (!Grid())
-        return;
-    const std::vector<int>& widths = ColumnLayout();
-    for (size_t col = 0; col < widths.size() && ROWCOL(col) <= Grid()->GetColCount(); ++col)
-        if (widths[col] != -1)
-            Grid()->SetColWidth(ROWCOL(col), ROWCOL(col), widths[col]);
-    TevGrid::DrawGrid(*Grid(), dc, QRect(rc.left(), rc.top() + slice, rc.width(), rc.height() - slice));
+    DrawTableWithTitle(*this, m_title, TitleText(), dc, rc);
 }
 
 BOOL CSepGridCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)

@@ -6,7 +6,6 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
 
-#include "Common/TevGrid/GridPrint.h"
 #include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/PropertyPage.h"
@@ -14,14 +13,12 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include <new>
 
 namespace StandardGrid {
 
 using namespace PhotoTbl;
-using TevGrid::ROWCOL;
 
 namespace {
 
@@ -114,22 +111,7 @@ void CStandardGridCtrl::mousePressEvent(QMouseEvent* event)
 
 void CStandardGridCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 {
-    if (!dc.painter)
-        return;
-    QPainter& painter = *dc.painter;
-    if (painter.device() == this) {
-        // In place the grid window paints itself below the strip.
-        m_title.DrawInPlace(painter, rc, TitleText(), font().family());
-        return;
-    }
-    const int slice = m_title.DrawForReport(painter, rc, TitleText(), GetControlFont());
-    if (!Grid())
-        return;
-    const std::vector<int>& widths = ColumnLayout();
-    for (size_t col = 0; col < widths.size() && ROWCOL(col) <= Grid()->GetColCount(); ++col)
-        if (widths[col] != -1)
-            Grid()->SetColWidth(ROWCOL(col), ROWCOL(col), widths[col]);
-    TevGrid::DrawGrid(*Grid(), dc, QRect(rc.left(), rc.top() + slice, rc.width(), rc.height() - slice));
+    DrawTableWithTitle(*this, m_title, TitleText(), dc, rc);
 }
 
 BOOL CStandardGridCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)

@@ -8,20 +8,17 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridStrings.h"
 
-#include "Common/TevGrid/GridPrint.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include <new>
 
 namespace UnknownGrid {
 
 using namespace PhotoTbl;
-using TevGrid::ROWCOL;
 
 namespace {
 
@@ -103,24 +100,9 @@ void CUnknownGridCtrl::mousePressEvent(QMouseEvent* event)
     CPhotoTblCtrl::mousePressEvent(event);
 }
 
-void CUnknownGridCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid)
+void CUnknownGridCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 {
-    if (!dc.painter)
-        return;
-    QPainter& painter = *dc.painter;
-    if (dc.painter->device() == this) {
-        // In place the grid window paints itself below the strip.
-        m_title.DrawInPlace(painter, rc, TitleText(), font().family());
-        return;
-    }
-    const int slice = m_title.DrawForReport(painter, rc, TitleText(), GetControlFont());
-    if (!Grid())
-        return;
-    const std::vector<int>& widths = ColumnLayout();
-    for (size_t col = 0; col < widths.size() && ROWCOL(col) <= Grid()->GetColCount(); ++col)
-        if (widths[col] != -1)
-            Grid()->SetColWidth(ROWCOL(col), ROWCOL(col), widths[col]);
-    TevGrid::DrawGrid(*Grid(), dc, QRect(rc.left(), rc.top() + slice, rc.width(), rc.height() - slice));
+    DrawTableWithTitle(*this, m_title, TitleText(), dc, rc);
 }
 
 void CUnknownGridCtrl::AboutBox()
