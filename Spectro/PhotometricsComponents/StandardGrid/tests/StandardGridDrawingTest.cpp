@@ -1,34 +1,17 @@
 // The table drawn in place, into an image and onto a PDF printer: the caption in its strip, the
 // rows below it, and nothing changed or fired by drawing.
+#include "Spectro/PhotometricsComponents/PhotoTbl/tests/TableDrawing.h"
 #include "StandardGridTestSupport.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
-#include <QPainter>
-#include <QPrinter>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace StandardGrid;
 using PhotoTbl::CPhotoTblCtrl;
+using namespace PhotoTblTest;
 using StandardGridTest::Table;
 
 namespace StandardGridDrawingTesting {
-
-// Rows of the image that hold a dark pixel.
-int darkRows(const QImage& image, int top, int bottom)
-{
-    int rows = 0;
-    for (int y = std::max(0, top); y < std::min(image.height(), bottom); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 100) {
-                ++rows;
-                break;
-            }
-    return rows;
-}
 
 VARIANT number(double v)
 {
@@ -72,35 +55,19 @@ TEST(StandardGridDrawing, IntoAnImageAndOntoAPrinterWithoutChangingTheTable)
     QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
     QSignalSpy active(t.control, &CStandardGridCtrl::TableActive);
 
-    QImage image(760, 300, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        ASSERT_EQ(t->DrawTo(&painter, image.rect()), S_OK);
-    }
+    const QImage image = drawnTable(*t.control, QSize(760, 300));
     const int strip = QFontMetrics(t->GetControlFont()).height();
     EXPECT_GT(darkRows(image, 0, strip), 3) << "the caption";
     EXPECT_GT(darkRows(image, strip, image.height()), 40) << "the rows";
 
-    QTemporaryDir dir;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("standards.pdf")));
-    {
-        QPainter painter(&printer);
-        ASSERT_EQ(t->DrawTo(&painter, printer.pageLayout().paintRectPixels(printer.resolution())), S_OK);
-    }
-    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("standards.pdf"))).size(), 1000);
+    EXPECT_GT(printedPdfSize(*t.control), 1000);
 
     t->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
     const QImage shown = t->grab().toImage();
     EXPECT_GT(darkRows(shown, 0, t->TitleStrip().Height()), 3);
-    if (const QByteArray where = qgetenv("ORVEXA_SCREENSHOTS"); !where.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(where));
-        shown.save(QDir(QString::fromLocal8Bit(where)).filePath(QStringLiteral("standardgrid-active.png")));
-        image.save(QDir(QString::fromLocal8Bit(where)).filePath(QStringLiteral("standardgrid-report.png")));
-    }
+    keepScreenshot(shown, QStringLiteral("standardgrid-active"));
+    keepScreenshot(image, QStringLiteral("standardgrid-report"));
     t->hide();
 
     EXPECT_EQ(cells(t), before);
