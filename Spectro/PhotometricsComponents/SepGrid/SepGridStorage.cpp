@@ -14,6 +14,7 @@
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
 
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include <vector>
@@ -27,18 +28,6 @@ namespace {
 // The sizes a SEP set can have.
 constexpr qint16 kMinSetSize = 2;
 constexpr qint16 kMaxSetSize = 1000;
-
-// Runs its action when it goes out of scope, whichever way that happens.
-template <class F> class ScopeExit {
-public:
-    explicit ScopeExit(F f) : m_f(std::move(f)) {}
-    ~ScopeExit() { m_f(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    F m_f;
-};
 
 } // namespace
 
@@ -172,7 +161,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
 
     // Whatever is taken out below comes back here, on every way out of this function; only a
     // written file lets the left-out set go.
-    ScopeExit restore([&] {
+    const auto restore = qScopeGuard([&] {
         SetEventFlag(FALSE);
         if (idColumn)
             for (const QString& id : std::as_const(leftOut))

@@ -6,62 +6,16 @@
 // every way out (a refused question, a failed write, an exception), so the open document is never
 // left reduced.
 #include "Common/TevUtil/MessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/CellPositions.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 
+#include <QScopeGuard>
+
 namespace StandardGrid {
 
 using namespace PhotoTbl;
-
-namespace {
-
-// The grid positions of the samples' cells in every column, to put back after the write moved
-// them.
-class CellPositions {
-public:
-    CellPositions(const std::vector<std::unique_ptr<CColumnNode>>& columns, const QStringList& ids)
-    {
-        for (const auto& c : columns) {
-            if (c->m_bDeleted)
-                continue;
-            for (const QString& id : ids)
-                if (const CCellData* cell = c->FindCell(id))
-                    m_entries.push_back({c.get(), id, cell->m_nInitPos, cell->m_nCurPos});
-        }
-    }
-    void Restore() const
-    {
-        for (const Entry& e : m_entries)
-            if (CCellData* cell = e.column->FindCell(e.id)) {
-                cell->m_nInitPos = e.init;
-                cell->m_nCurPos = e.current;
-            }
-    }
-
-private:
-    struct Entry {
-        CColumnNode* column;
-        QString id;
-        short init;
-        short current;
-    };
-    std::vector<Entry> m_entries;
-};
-
-// Runs its action when it goes out of scope, whichever way that happens.
-template <class F> class ScopeExit {
-public:
-    explicit ScopeExit(F f) : m_f(std::move(f)) {}
-    ~ScopeExit() { m_f(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    F m_f;
-};
-
-} // namespace
 
 void CStandardGridCtrl::notSaved(const QString& sampleId)
 {
@@ -96,10 +50,10 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     const short entryRows = Grid() ? Grid()->GetEntryRowCount() : short(0);
     const short currentEntryRow = m_nCurrentEntryRow;
     bool prepared = false;
-    const CellPositions positions(Columns(), ids);
+    const CCellPositions positions(Columns(), ids);
 
     // Whatever is taken out below comes back here, on every way out of this function.
-    ScopeExit restore([&] {
+    const auto restore = qScopeGuard([&] {
         if (idColumn)
             for (const QString& id : ids)
                 if (!idColumn->FindCell(id) && idColumn->FindDeletedCell(id))

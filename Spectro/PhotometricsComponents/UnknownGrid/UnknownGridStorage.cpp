@@ -9,11 +9,14 @@
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
 
 #include "Common/TevUtil/MessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/CellPositions.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -21,55 +24,6 @@ namespace UnknownGrid {
 
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
-
-namespace {
-
-// The grid positions of the samples' cells in every column, to put back after a template write
-// moved them.
-class CellPositions {
-public:
-    CellPositions(const std::vector<std::unique_ptr<CColumnNode>>& columns, const QStringList& ids)
-    {
-        for (const auto& c : columns) {
-            if (c->m_bDeleted)
-                continue;
-            for (const QString& id : ids)
-                if (const CCellData* cell = c->FindCell(id))
-                    m_entries.push_back({c.get(), id, cell->m_nInitPos, cell->m_nCurPos});
-        }
-    }
-    void Restore() const
-    {
-        for (const Entry& e : m_entries)
-            if (CCellData* cell = e.column->FindCell(e.id)) {
-                cell->m_nInitPos = e.init;
-                cell->m_nCurPos = e.current;
-            }
-    }
-
-private:
-    struct Entry {
-        CColumnNode* column;
-        QString id;
-        short init;
-        short current;
-    };
-    std::vector<Entry> m_entries;
-};
-
-// Runs its action when it goes out of scope, whichever way that happens.
-template <class F> class ScopeExit {
-public:
-    explicit ScopeExit(F f) : m_f(std::move(f)) {}
-    ~ScopeExit() { m_f(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    F m_f;
-};
-
-} // namespace
 
 // ---- row states ----
 
@@ -302,10 +256,10 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     bool prepared = false;
     const BOOL events = GetEventFlag();
     // Only a template with IDs moves samples up into the places of the rows it leaves out.
-    const CellPositions positions(Columns(), state == 1 ? ids : QStringList());
+    const CCellPositions positions(Columns(), state == 1 ? ids : QStringList());
 
     // Whatever is taken out below comes back here, on every way out of this function.
-    ScopeExit restore([&] {
+    const auto restore = qScopeGuard([&] {
         SetEventFlag(FALSE);
         RestorePostAnalysisRows(1, 0, {}, 0);
         if (idColumn)
