@@ -43,6 +43,11 @@ BOOL CStandardGridCtrl::DeleteRowHelper(const QString& sampleId)
         else
             SetHaveMeasurement(FALSE);
     }
+    // With repeats the row after the read ones starts the next standard: it gets its automatic ID.
+    if (const short next = short(m_nCurrentEntryRow + 1);
+        !IsSinglePointCalibration() && m_nCurrentEntryRow >= 1 && m_nRepetitionCount > 1 &&
+        IsAutoFillSelected() && ROWCOL(next) <= Grid()->GetRowCount() && SampleIdAtRow(next).isEmpty())
+        AutoFillSampleIds(next, TRUE);
     tableModified();
     NotifyPagesChanged();
     // The row read next comes into view.
@@ -82,7 +87,8 @@ BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
     }
     tableModified();
     NotifyPagesChanged();
-    FindNextRowToRead(TRUE);
+    // The complete rows are counted again: the entry row shrinks with the rows gone.
+    UpdateEntryState(TRUE);
     return TRUE;
 }
 

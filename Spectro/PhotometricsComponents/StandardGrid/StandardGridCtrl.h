@@ -211,6 +211,7 @@ public:
     void GetUserEdit(short row, short col, const QString& text, double value) override;
     // Under auto-fill: "<text>_1" for a text without "_", the number after "_" as a whole number.
     static QString AutoFillForm(const QString& text);
+    bool isStatisticsRow(const QString& sampleId, short row) const;
 
     // ---- equations ----
     // One row: blank rows are skipped (-1); with repeats only an average row being built is

@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
@@ -38,7 +39,31 @@ UINT sampleIdMessage(int check, bool autoFill, const QString& text)
     }
 }
 
+// Statistics rows weigh nothing: their factor cell holds no value at all (the setters would make
+// it 1).
+void clearFactor(CFactorColNode& factor, const QString& sample)
+{
+    if (const CCellData* kept = factor.FindCell(sample))
+        if (CFactorData* cell = factor.NumberCellAt(kept->m_nArrayPos)) {
+            cell->m_dValue = kInvalidValue;
+            cell->m_strText.clear();
+        }
+}
+
 } // namespace
+
+bool CStandardGridCtrl::isStatisticsRow(const QString& sampleId, short row) const
+{
+    const short type = GetSampleIDType(row);
+    if (type == sampleStdDev || type == sampleStdErr)
+        return true;
+    // A statistics row being written has its ID before its type.
+    if (GetStatisticsRowSetting() == statsNone || !sampleId.contains(tableString(IDS_REPEAT_SEPARATOR)))
+        return false;
+    const QString suffix = sampleId.section(tableString(IDS_REPEAT_SEPARATOR), 1);
+    return suffix.compare(tableString(IDS_SD_SUFFIX), Qt::CaseInsensitive) == 0 ||
+           suffix.compare(tableString(IDS_SEM_SUFFIX), Qt::CaseInsensitive) == 0;
+}
 
 QString CStandardGridCtrl::AutoFillForm(const QString& text)
 {
@@ -126,7 +151,12 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
             }
             break;
         case colFactor:
-            locked = dataLocked || type == sampleStdDev || type == sampleStdErr || type == sampleRepeat ||
+            if (auto* factor = dynamic_cast<CFactorColNode*>(column.get());
+                factor && !dataLocked && isStatisticsRow(sampleId, row)) {
+                clearFactor(*factor, sampleId);
+                SetCellText(row, column->m_nTablePos, QString());
+            }
+            locked = dataLocked || isStatisticsRow(sampleId, row) || type == sampleRepeat ||
                      type == sampleAverage || type == sampleStatMean || type == sampleBlankAverage;
             break;
         default:
@@ -155,8 +185,10 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
             showMessage(IDS_STD_NO_METHOD);
             return FALSE;
         }
-        // Under auto-fill the ID stored is the automatic form: that one must be free.
-        const QString id = autoFill ? AutoFillForm(text) : text;
+        // A rename under auto-fill stores the automatic form: that one must be free. A new row's ID
+        // is stored as typed.
+        const bool renaming = sampleIdColumn() && !sampleIdColumn()->GetRowNameAtRow(row).isEmpty();
+        const QString id = autoFill && renaming ? AutoFillForm(text) : text;
         if (isIdShownElsewhere(id, row)) {
             showMessage(IDS_STD_ID_IN_USE);
             if (m_nDataAcquireMode == 1)
@@ -251,7 +283,8 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
         return;
     const QString old = ids->GetRowNameAtRow(row);
     if (old.isEmpty()) {
-        const QString name = IsAutoFillSelected() ? AutoFillForm(text) : text;
+        // A new row's ID is taken as typed (and so are the repeat and average rows' IDs).
+        const QString& name = text;
         if (isIdShownElsewhere(name, row))
             return;
         if (const CCellData* held = ids->FindCellNoCase(name)) {
@@ -474,15 +507,8 @@ void CStandardGridCtrl::storeFactorEdit(CColumnNode& column, short row, const QS
     else
         AddColumnCell(*factor, sample, row, shown, value);
     SetCellText(row, column.m_nTablePos, shown);
-    const short type = GetSampleIDType(row);
-    if (type == sampleStdDev || type == sampleStdErr) {
-        // Statistics rows weigh nothing.
-        if (const CCellData* kept = factor->FindCell(sample))
-            if (CFactorData* cell = factor->NumberCellAt(kept->m_nArrayPos)) {
-                // No value at all (the setters would make it 1).
-                cell->m_dValue = kInvalidValue;
-                cell->m_strText.clear();
-            }
+    if (isStatisticsRow(sample, row)) {
+        clearFactor(*factor, sample);
         SetCellText(row, column.m_nTablePos, QString());
         return;
     }

@@ -1,0 +1,211 @@
+// Automatic IDs with repeats: the repeat and average rows are named after their standard, a new
+// row's typed ID is taken as typed, and the host's deletion leaves the next row an automatic ID.
+#include "StandardGridTestSupport.h"
+
+#include <QStringList>
+
+using namespace StandardGrid;
+using StandardGridTest::Table;
+using TevGrid::ROWCOL;
+
+namespace {
+
+VARIANT number(double v)
+{
+    VARIANT out{};
+    out.vt = VT_R8;
+    out.dblVal = v;
+    return out;
+}
+
+void read(Table& t, const QString& sample, double value)
+{
+    t->AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), number(500.0), number(value),
+                         QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+}
+
+QStringList gridIds(const Table& t)
+{
+    QStringList ids;
+    for (ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r)
+        ids.append(t.cellAt(int(r), 1));
+    return ids;
+}
+
+// A method on A500 in instrument mode, three repeats, and the statistics row asked for.
+void repeats(Table& t, SHORT distribution, BOOL autoFill)
+{
+    t.addWavelength(QStringLiteral("A500"));
+    t->SetCurveColumnName(QStringLiteral("A500"));
+    t->SetRepeatCount(3);
+    t->SetStandardDistribution(distribution);
+    t->SetInitialFactorValue(2.0);
+    if (autoFill)
+        t->SetAutoFillSelected(TRUE);
+    else
+        ASSERT_EQ(t->AddRow(QStringLiteral("1")), 0);
+}
+
+// A standard's concentration typed into its first row, then its readings.
+void readStandard(Table& t, short row, int readings)
+{
+    const QString id = t.cellAt(row, 1);
+    ASSERT_FALSE(id.isEmpty()) << row;
+    ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), ROWCOL(t->GetConcColumnTblPos()), QStringLiteral("1.5")));
+    for (int i = 0; i < readings; ++i)
+        read(t, id, 0.1 + 0.01 * i);
+}
+
+} // namespace
+
+TEST(StandardGridAutoFillRepeats, RepeatAndAverageRowsAreNamedAfterTheirStandard)
+{
+    struct Case {
+        const char* name;
+        SHORT distribution;
+        BOOL autoFill;
+        QStringList rows; // the grid's IDs after Std_1's three readings
+    } cases[] = {
+        {"automatic IDs", 0, TRUE, {"1", "1-2", "1-3", "1-Avg", "2"}},
+        {"automatic IDs and an SD row", 1, TRUE, {"1", "1-2", "1-3", "1-Avg", "1-SD", "2"}},
+        {"automatic IDs and an SEM row", 2, TRUE, {"1", "1-2", "1-3", "1-Avg", "1-SEM", "2"}},
+        {"IDs by the host", 1, FALSE, {"1", "1-2", "1-3", "1-Avg", "1-SD", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        repeats(t, c.distribution, c.autoFill);
+        ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("1"));
+        readStandard(t, 1, 3);
+        EXPECT_EQ(gridIds(t).mid(0, c.rows.size()), c.rows);
+        // Every row of the standard weighs 2 but its statistics row, which holds no factor at all.
+        auto* factors = t->FindColumnByName(QStringLiteral("Wgt.Factor"), FALSE);
+        ASSERT_NE(factors, nullptr);
+        const int factorPos = t->GetColumnTblPos(QStringLiteral("Wgt.Factor"));
+        for (short row = 1; row <= 5 && row <= c.rows.size(); ++row) {
+            const QString& id = c.rows[row - 1];
+            if (id.isEmpty() || !id.startsWith(u'1'))
+                continue;
+            SCOPED_TRACE(id.toStdString());
+            const bool statistics = id.endsWith(QLatin1String("SD")) || id.endsWith(QLatin1String("SEM"));
+            QString text;
+            factors->GetCellText(row, text);
+            EXPECT_EQ(text, statistics ? QString() : QStringLiteral("2.000"));
+            EXPECT_EQ(t.cellAt(row, factorPos), text);
+            double held = 0.0;
+            factors->GetValue(row, held);
+            EXPECT_EQ(held, statistics ? PhotoTbl::kInvalidValue : 2.0);
+        }
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+TEST(StandardGridAutoFillRepeats, ANewRowsTypedIdIsTakenAsTypedButARenameGetsTheAutomaticForm)
+{
+    struct Case {
+        const char* typed;
+        bool renaming; // typed over row 1's automatic ID rather than into the empty row 2
+        const char* stored;
+    } cases[] = {
+        {"Std", false, "Std"}, {"Abc", false, "Abc"},  {"Abc_007", false, "Abc_007"},
+        {"20", false, "20"},   {"Abc", true, "Abc_1"}, {"Abc_007", true, "Abc_7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.renaming ? " renaming" : " new"));
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        t->SetCurveColumnName(QStringLiteral("A500"));
+        t->SetAutoFillSelected(TRUE);
+        ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("1"));
+        if (t->Grid()->GetRowCount() < 2)
+            t->Grid()->AddEntryRow();
+        const short row = c.renaming ? 1 : 2;
+        ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), 1, QLatin1String(c.typed)));
+        EXPECT_EQ(t.cellAt(row, 1), QLatin1String(c.stored));
+        EXPECT_EQ(t->GetRowPosBySampleIdName(QLatin1String(c.stored)), row);
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+TEST(StandardGridAutoFillRepeats, TheHostsDeleteRowOfAnUnfinishedSetLeavesItsRowTheNextAutomaticId)
+{
+    struct Case {
+        const char* name;
+        BOOL autoFill;
+        QString next; // row 5 once Std_2's unfinished set is gone
+    } cases[] = {{"automatic IDs", TRUE, QStringLiteral("2")}, {"IDs by the host", FALSE, QString()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        repeats(t, 0, c.autoFill);
+        readStandard(t, 1, 3);
+        if (!c.autoFill) {
+            ASSERT_EQ(t->AddRow(QStringLiteral("2")), 0);
+        }
+        ASSERT_EQ(t.cellAt(5, 1), QStringLiteral("2"));
+        readStandard(t, 5, 2);
+        ASSERT_EQ(t.cellAt(6, 1), QStringLiteral("2-2"));
+        EXPECT_EQ(t->DeleteRow(QStringLiteral("2")), 0);
+        EXPECT_EQ(t->GetCurrentEntryRow(), 4);
+        ASSERT_GE(t->Grid()->GetRowCount(), ROWCOL(5));
+        EXPECT_EQ(t.cellAt(5, 1), c.next);
+        if (c.autoFill) {
+            // The standard is read again from its first repeat, under the ID it got back.
+            readStandard(t, 5, 3);
+            EXPECT_EQ(gridIds(t).mid(4, 5), (QStringList{"2", "2-2", "2-3", "2-Avg", "3"}));
+        }
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastCompleteRow)
+{
+    struct Case {
+        const char* name;
+        SHORT repeatCount;
+        QStringList deleted;
+        bool byHost; // the host's DeleteRow rather than the selection's deletion
+        short entryRow;
+        QString next; // the ID the next reading fills
+    } cases[] = {
+        {"a read standard in the middle", 1, {"Std_2"}, false, 2, "Std_4"},
+        {"the last read standard", 1, {"Std_3"}, true, 2, "Std_4"},
+        {"two read standards", 1, {"Std_1", "Std_3"}, false, 1, "Std_4"},
+        {"an average with its set", 3, {"Std_1-Avg"}, false, 8, "Std_4"},
+        {"two averages with their sets", 3, {"Std_1-Avg", "Std_3-Avg"}, false, 4, "Std_4"},
+        {"the last average by the host", 3, {"Std_3-Avg"}, true, 8, "Std_4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        t->SetCurveColumnName(QStringLiteral("A500"));
+        t->SetRepeatCount(c.repeatCount);
+        t->SetStandardDistribution(0);
+        for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
+            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            for (int i = 0; i < c.repeatCount; ++i)
+                read(t, QLatin1String(id), 0.1 + 0.01 * i);
+        }
+        ASSERT_EQ(t->GetCurrentEntryRow(), short(3 * (c.repeatCount > 1 ? c.repeatCount + 1 : 1)));
+        if (c.byHost) {
+            for (const QString& id : c.deleted)
+                EXPECT_EQ(t->DeleteRow(id), 0);
+        } else {
+            for (const QString& id : c.deleted)
+                t->Grid()->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(t->GetRowPosBySampleIdName(id))),
+                                       TRUE);
+            EXPECT_TRUE(t->DeleteTblRows(0, FALSE, TRUE, 0));
+        }
+        EXPECT_EQ(t->GetCurrentEntryRow(), c.entryRow);
+        // The next standard's reading lands right after the complete rows.
+        ASSERT_EQ(t->AddRow(c.next), 0);
+        read(t, c.next, 0.3);
+        EXPECT_EQ(t->GetRowPosBySampleIdName(c.next), short(c.entryRow + 1));
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
