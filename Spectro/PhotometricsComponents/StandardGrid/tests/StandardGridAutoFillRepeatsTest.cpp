@@ -1,6 +1,10 @@
 // Automatic IDs with repeats: the repeat and average rows are named after their standard, a new
 // row's typed ID is taken as typed, and the host's deletion leaves the next row an automatic ID.
+// Also what a deletion and a typed reading leave: the entry row after the complete rows, a blank's
+// typed reading marked as a blank's value.
 #include "StandardGridTestSupport.h"
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include <QStringList>
 
@@ -206,6 +210,67 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
         ASSERT_EQ(t->AddRow(c.next), 0);
         read(t, c.next, 0.3);
         EXPECT_EQ(t->GetRowPosBySampleIdName(c.next), short(c.entryRow + 1));
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksValue)
+{
+    struct Case {
+        const char* name;
+        SHORT repeatCount;
+        BOOL doingBlanks;
+        const char* typedInto;
+        int marked;
+    } cases[] = {
+        {"the blank", 1, TRUE, "Blank1", 1},
+        {"the blank, blanks not measured", 1, FALSE, "Blank1", 0},
+        {"a standard after it", 1, TRUE, "Std_2", 0},
+        {"a repeat of a blank typed with repeats", 3, TRUE, "Blank1-2", 1},
+        {"a repeat of a standard typed with repeats", 3, TRUE, "Std_2-2", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        t->SetCurveColumnName(QStringLiteral("A500"));
+        t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+        ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+        t->SetRepeatCount(c.repeatCount);
+        t->SetStandardDistribution(0);
+        const int a500 = t->GetColumnTblPos(QStringLiteral("A500"));
+        const int conc = t->GetConcColumnTblPos();
+        // Blank1 and then Std_2 typed, each with its readings.
+        for (const char* id : {"Blank1", "Std_2"}) {
+            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+            const short first = t->GetRowPosBySampleIdName(QLatin1String(id));
+            // As the grid hands the concentration over (a repeated standard's first row is read-only to
+            // keys).
+            t->Grid()->SetCellText(ROWCOL(first), ROWCOL(conc), QStringLiteral("1"));
+            t->GetUserEdit(first, short(conc), QStringLiteral("1"), PhotoTbl::kInvalidValue);
+            for (short r = first; r < first + c.repeatCount; ++r)
+                ASSERT_TRUE(
+                    t->Grid()->EditCell(ROWCOL(r), ROWCOL(a500), QString::number(0.05 + 0.01 * (r - first))));
+        }
+        // The first one is the table's blank (with repeats, its average row is).
+        const QString blank = c.repeatCount > 1 ? QStringLiteral("Blank1-Avg") : QStringLiteral("Blank1");
+        ASSERT_GE(t->GetRowPosBySampleIdName(blank), 1);
+        t->SetSampleType(blank,
+                         c.repeatCount > 1 ? StandardGrid::sampleBlankAverage : short(PhotoTbl::sampleBlank));
+        ASSERT_TRUE(t->StoreBlankSample(QStringLiteral("Blank1"), 1));
+        t->DoBlanks(c.doingBlanks);
+        const short row = t->GetRowPosBySampleIdName(QLatin1String(c.typedInto));
+        ASSERT_GE(row, 1);
+        t->Grid()->SetCellText(ROWCOL(row), ROWCOL(a500), QStringLiteral("0.070"));
+        t->GetUserEdit(row, short(a500), QStringLiteral("0.070"), PhotoTbl::kInvalidValue);
+        EXPECT_EQ(t.cellAt(row, a500), QStringLiteral("0.070"));
+        auto* column =
+            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("A500"), FALSE));
+        ASSERT_NE(column, nullptr);
+        const PhotoTbl::CCellData* cell = column->FindCell(QLatin1String(c.typedInto));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(column->WaveCellAt(cell->m_nArrayPos)->m_bBlank, c.marked);
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
