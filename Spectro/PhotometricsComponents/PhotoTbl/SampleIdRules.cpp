@@ -39,4 +39,34 @@ int CheckSampleIdText(const QString& text, bool autoFill)
     return sampleIdValid;
 }
 
+UINT SampleIdMessage(const SampleIdMessages& messages, int check, bool autoFill, const QString& text)
+{
+    switch (check) {
+    case sampleIdHasSeparator:
+        return messages.separator;
+    case sampleIdEmpty:
+        return messages.empty;
+    case sampleIdNumberTooLarge:
+        return autoFill && text.contains(u'_') ? messages.autoFillNumberTooLarge : messages.numberTooLarge;
+    case sampleIdTooLong:
+        return messages.tooLong;
+    default:
+        return 0;
+    }
+}
+
+QString AutoFillForm(const QString& text)
+{
+    bool numeric = false;
+    text.toInt(&numeric);
+    if (numeric)
+        return text;
+    const qsizetype underscore = text.indexOf(u'_');
+    if (underscore < 0)
+        return text + QStringLiteral("_1");
+    bool ok = false;
+    const long number = text.mid(underscore + 1).toLong(&ok);
+    return ok ? text.left(underscore + 1) + QString::number(number) : text;
+}
+
 } // namespace PhotoTbl

@@ -25,4 +25,19 @@ inline constexpr int kMaxSampleNumber = 32767;
 ORVEXA_EXPORT BOOL IsValidSampleNumber(const QString* text);
 ORVEXA_EXPORT int CheckSampleIdText(const QString& text, bool autoFill);
 
+// The string ids of a table's messages for the answers of CheckSampleIdText.
+struct SampleIdMessages {
+    UINT separator;
+    UINT empty;
+    UINT autoFillNumberTooLarge;
+    UINT numberTooLarge;
+    UINT tooLong;
+};
+// The message for an answer, 0 for a valid text; a number too large after the "_" of an
+// automatic ID takes the automatic-fill message.
+ORVEXA_EXPORT UINT SampleIdMessage(const SampleIdMessages& messages, int check, bool autoFill,
+                                   const QString& text);
+// The form an ID takes under automatic fill: "S" -> "S_1", "S_007" -> "S_7"; numbers stay.
+ORVEXA_EXPORT QString AutoFillForm(const QString& text);
+
 } // namespace PhotoTbl

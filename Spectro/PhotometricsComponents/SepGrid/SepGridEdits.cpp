@@ -21,36 +21,9 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-UINT sampleIdMessage(int check, bool autoFill, const QString& text)
-{
-    switch (check) {
-    case sampleIdHasSeparator:
-        return IDS_SEP_ID_SEPARATOR;
-    case sampleIdEmpty:
-        return IDS_SEP_INVALID_NAME;
-    case sampleIdNumberTooLarge:
-        return autoFill && text.contains(u'_') ? IDS_SEP_INVALID_AUTOFILL : IDS_SEP_INVALID_NUMBER;
-    case sampleIdTooLong:
-        return IDS_SEP_ID_TOO_LONG;
-    default:
-        return 0;
-    }
-}
-
-// The form an ID takes under automatic fill: "S" → "S_1", "S_007" → "S_7"; numbers stay.
-QString autoFillForm(const QString& text)
-{
-    bool numeric = false;
-    text.toInt(&numeric);
-    if (numeric)
-        return text;
-    const qsizetype underscore = text.indexOf(u'_');
-    if (underscore < 0)
-        return QStringLiteral("%1_%2").arg(text).arg(1);
-    bool ok = false;
-    const long number = text.mid(underscore + 1).toLong(&ok);
-    return ok ? QStringLiteral("%1_%2").arg(text.left(underscore)).arg(number) : text;
-}
+constexpr SampleIdMessages kSampleIdMessages{IDS_SEP_ID_SEPARATOR, IDS_SEP_INVALID_NAME,
+                                             IDS_SEP_INVALID_AUTOFILL, IDS_SEP_INVALID_NUMBER,
+                                             IDS_SEP_ID_TOO_LONG};
 
 } // namespace
 
@@ -88,7 +61,8 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
         if (text.isEmpty())
             return TRUE;
         const bool autoFill = IsAutoFillSelected();
-        if (const UINT message = sampleIdMessage(CheckSampleIdText(text, autoFill), autoFill, text)) {
+        if (const UINT message =
+                SampleIdMessage(kSampleIdMessages, CheckSampleIdText(text, autoFill), autoFill, text)) {
             showCellMessage(message);
             return FALSE;
         }
@@ -102,7 +76,7 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
         }
         // Under automatic fill the ID stored is the automatic form: that one must be free, and the
         // edit stays open so that the row keeps its sample.
-        const QString id = autoFill ? autoFillForm(text) : text;
+        const QString id = autoFill ? AutoFillForm(text) : text;
         if (GetSampleIdNamesCnt() > 0 && isIdShownElsewhere(id, row)) {
             showCellMessage(IDS_SEP_ID_IN_USE);
             return FALSE;
@@ -206,7 +180,7 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
         }
         return;
     }
-    const QString name = IsAutoFillSelected() ? autoFillForm(text) : text;
+    const QString name = IsAutoFillSelected() ? AutoFillForm(text) : text;
     if (isIdShownElsewhere(name, row)) {
         // The columns keep the old ID: so does the cell.
         Grid()->SetCellText(ROWCOL(row), 1, old);

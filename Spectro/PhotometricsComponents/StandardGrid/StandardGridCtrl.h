@@ -209,8 +209,6 @@ public:
     // A typed sample ID: a new standard in an empty row, else a rename (under auto-fill in the
     // automatic form); concentration and weight-factor values stored with their history.
     void GetUserEdit(short row, short col, const QString& text, double value) override;
-    // Under auto-fill: "<text>_1" for a text without "_", the number after "_" as a whole number.
-    static QString AutoFillForm(const QString& text);
     bool isStatisticsRow(const QString& sampleId, short row) const;
 
     // ---- equations ----

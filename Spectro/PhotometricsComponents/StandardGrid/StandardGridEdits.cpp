@@ -23,21 +23,9 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-UINT sampleIdMessage(int check, bool autoFill, const QString& text)
-{
-    switch (check) {
-    case sampleIdHasSeparator:
-        return IDS_STD_ID_SEPARATOR;
-    case sampleIdEmpty:
-        return IDS_STD_INVALID_NAME;
-    case sampleIdNumberTooLarge:
-        return autoFill && text.contains(u'_') ? IDS_STD_INVALID_AUTOFILL : IDS_STD_INVALID_NUMBER;
-    case sampleIdTooLong:
-        return IDS_STD_ID_TOO_LONG;
-    default:
-        return 0;
-    }
-}
+constexpr SampleIdMessages kSampleIdMessages{IDS_STD_ID_SEPARATOR, IDS_STD_INVALID_NAME,
+                                             IDS_STD_INVALID_AUTOFILL, IDS_STD_INVALID_NUMBER,
+                                             IDS_STD_ID_TOO_LONG};
 
 // Statistics rows weigh nothing: their factor cell holds no value at all (the setters would make
 // it 1).
@@ -63,20 +51,6 @@ bool CStandardGridCtrl::isStatisticsRow(const QString& sampleId, short row) cons
     const QString suffix = sampleId.section(tableString(IDS_REPEAT_SEPARATOR), 1);
     return suffix.compare(tableString(IDS_SD_SUFFIX), Qt::CaseInsensitive) == 0 ||
            suffix.compare(tableString(IDS_SEM_SUFFIX), Qt::CaseInsensitive) == 0;
-}
-
-QString CStandardGridCtrl::AutoFillForm(const QString& text)
-{
-    bool numeric = false;
-    text.toInt(&numeric);
-    if (numeric)
-        return text;
-    const qsizetype underscore = text.indexOf(u'_');
-    if (underscore < 0)
-        return text + QStringLiteral("_1");
-    bool ok = false;
-    const long number = text.mid(underscore + 1).toLong(&ok);
-    return ok ? text.left(underscore + 1) + QString::number(number) : text;
 }
 
 bool CStandardGridCtrl::isIdShownElsewhere(const QString& id, short row) const
@@ -177,7 +151,8 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
         if (text.isEmpty())
             return TRUE;
         const bool autoFill = IsAutoFillSelected();
-        if (const UINT message = sampleIdMessage(CheckSampleIdText(text, autoFill), autoFill, text)) {
+        if (const UINT message =
+                SampleIdMessage(kSampleIdMessages, CheckSampleIdText(text, autoFill), autoFill, text)) {
             showMessage(message);
             return FALSE;
         }

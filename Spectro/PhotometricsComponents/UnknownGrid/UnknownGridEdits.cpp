@@ -21,21 +21,9 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-UINT sampleIdMessage(int check, bool autoFill, const QString& text)
-{
-    switch (check) {
-    case sampleIdHasSeparator:
-        return IDS_SAMPLE_ID_SEPARATOR;
-    case sampleIdEmpty:
-        return IDS_INVALID_SAMPLE_NAME;
-    case sampleIdNumberTooLarge:
-        return autoFill && text.contains(u'_') ? IDS_INVALID_AUTOFILL_NUMBER : IDS_INVALID_SAMPLE_NUMBER;
-    case sampleIdTooLong:
-        return IDS_SAMPLE_ID_TOO_LONG;
-    default:
-        return 0;
-    }
-}
+constexpr SampleIdMessages kSampleIdMessages{IDS_SAMPLE_ID_SEPARATOR, IDS_INVALID_SAMPLE_NAME,
+                                             IDS_INVALID_AUTOFILL_NUMBER, IDS_INVALID_SAMPLE_NUMBER,
+                                             IDS_SAMPLE_ID_TOO_LONG};
 
 QString messageText(UINT id)
 {
@@ -88,7 +76,8 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
         if (text.isEmpty())
             return TRUE;
         const bool autoFill = IsAutoFillSelected();
-        if (const UINT message = sampleIdMessage(CheckSampleIdText(text, autoFill), autoFill, text)) {
+        if (const UINT message =
+                SampleIdMessage(kSampleIdMessages, CheckSampleIdText(text, autoFill), autoFill, text)) {
             showMessage(message);
             return FALSE;
         }

@@ -48,4 +48,30 @@ TEST_F(SampleIdRulesTest, SampleIdTexts)
         EXPECT_EQ(CheckSampleIdText(c.text, c.autoFill), c.answer) << c.text.toStdString();
 }
 
+TEST_F(SampleIdRulesTest, EachAnswerTakesItsMessage)
+{
+    const SampleIdMessages messages{11, 12, 13, 14, 15};
+    struct Case {
+        const char* text;
+        bool autoFill;
+        UINT message;
+    };
+    const Case cases[] = {{"a-b", false, 11},  {" ", false, 12},     {"S_40000", true, 13},
+                          {"40000", true, 14}, {"40000", false, 14}, {"S_12", true, 0}};
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(SampleIdMessage(messages, CheckSampleIdText(text, c.autoFill), c.autoFill, text), c.message)
+            << c.text;
+    }
+    EXPECT_EQ(SampleIdMessage(messages, sampleIdTooLong, false, QString()), 15u);
+}
+
+TEST_F(SampleIdRulesTest, AutomaticFormOfAnId)
+{
+    const char* cases[][2] = {{"S", "S_1"},   {"S_007", "S_7"}, {"Std_12", "Std_12"}, {"42", "42"},
+                              {"S_x", "S_x"}, {"A%2", "A%2_1"}, {"A%1_3", "A%1_3"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(AutoFillForm(QString::fromLatin1(c[0])), QString::fromLatin1(c[1])) << c[0];
+}
+
 } // namespace SampleIdRulesTesting
