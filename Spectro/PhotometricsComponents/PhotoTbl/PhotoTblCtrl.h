@@ -638,6 +638,9 @@ public:
     // the operations with bodies here are the framework's own.
     virtual BOOL AddColumnCell(CColumnNode& column, const QString& sampleId, short row, const QString& text,
                                double value);
+    // Writes a text into a row's cell of the column of that kind and into the column's cell of the
+    // row's sample (made when missing), so that a saved table reads back as it was shown.
+    void KeepRowText(short columnType, short row, const QString& text);
     // The grid row that takes the sample's next repeat or its average row, inserted when needed.
     virtual short InsertRowAfter(const QString& sampleName);
     // A reading from the instrument (the unknown-sample table takes it).

@@ -35,6 +35,23 @@ template <class T> T& as(CColumnNode& column)
 
 } // namespace
 
+void CPhotoTblCtrl::KeepRowText(short columnType, short row, const QString& text)
+{
+    CColumnNode* column = FindColumnByType(columnType);
+    const QString sample = SampleIdAtRow(row);
+    if (!column || column->m_nTablePos < 1 || sample.isEmpty())
+        return;
+    if (auto* cell = dynamic_cast<CTextCellBase*>(column->FindCell(sample))) {
+        if (auto* typeCell = dynamic_cast<CTypeData*>(cell))
+            typeCell->SetTypeText(text);
+        else
+            cell->m_strText = text;
+    } else {
+        AddColumnCell(*column, sample, row, text, kInvalidValue);
+    }
+    SetCellText(row, column->m_nTablePos, text);
+}
+
 BOOL CPhotoTblCtrl::AddColumnCell(CColumnNode& column, const QString& sampleId, short row,
                                   const QString& text, double value)
 {

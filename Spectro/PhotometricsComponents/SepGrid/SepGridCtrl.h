@@ -295,8 +295,6 @@ private:
     bool operandCellsFilled(const QStringList& operands, short row) const;
     // "ID" for the first repeat, "ID-n" for the others.
     static QString repeatRowName(const QString& base, short repeat);
-    // A text of the row into its column and the grid (type, date, time, comments).
-    void keepRowText(short type, short row, const QString& text);
     // After a load: a sample whose repeats were being read takes its next repeat.
     void resumeOpenRepeatGroup();
     // After a load: equation cells never computed stay empty, as they were shown.

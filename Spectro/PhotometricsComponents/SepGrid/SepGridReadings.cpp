@@ -84,11 +84,11 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
                                     .arg(sepString(IDS_SEP_AVG_OF_PRECEDING))
                                     .arg(m_nRepetitionCount)
                                     .arg(sepString(IDS_SEP_SAMPLES));
-        keepRowText(colComments, averageRow, comment);
-        keepRowText(colType, averageRow, sepString(IDS_SEP_TYPE_AVERAGE));
+        KeepRowText(colComments, averageRow, comment);
+        KeepRowText(colType, averageRow, sepString(IDS_SEP_TYPE_AVERAGE));
         for (short type : {short(colTime), short(colDate)})
             if (const short pos = GetLastColumnTblPosOfType(type); pos >= 1)
-                keepRowText(type, averageRow, Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(pos)));
+                KeepRowText(type, averageRow, Grid()->GetValueRowCol(ROWCOL(averageRow), ROWCOL(pos)));
         SetSampleType(average, GetSampleTypeFromText(sepString(IDS_SEP_TYPE_AVERAGE)));
     }
     closeSetWhenRead();
@@ -133,7 +133,7 @@ short CSepGridCtrl::enterReadingAt(CWavelengthColNode& column, short row, const 
     for (const auto& [type, text] :
          {std::pair{colType, typeText}, std::pair{colTime, time}, std::pair{colDate, date}})
         if (!text.isEmpty())
-            keepRowText(type, row, text);
+            KeepRowText(type, row, text);
     SetSampleType(sampleId, GetSampleTypeFromText(typeText));
     SetHaveMeasurement(TRUE);
     if (value == kInvalidValue) {
@@ -288,23 +288,6 @@ BOOL CSepGridCtrl::CopyConcAndFactorFromRowAbove(short row, BOOL editable)
     if (editable)
         MakeCellsEditable(own, row);
     return TRUE;
-}
-
-void CSepGridCtrl::keepRowText(short type, short row, const QString& text)
-{
-    CColumnNode* column = FindColumnByType(type);
-    const QString sample = SampleIdAtRow(row);
-    if (!column || column->m_nTablePos < 1 || sample.isEmpty())
-        return;
-    if (auto* cell = dynamic_cast<CTextCellBase*>(column->FindCell(sample))) {
-        if (auto* typeCell = dynamic_cast<CTypeData*>(cell))
-            typeCell->SetTypeText(text);
-        else
-            cell->m_strText = text;
-    } else {
-        AddColumnCell(*column, sample, row, text, kInvalidValue);
-    }
-    SetCellText(row, column->m_nTablePos, text);
 }
 
 bool CSepGridCtrl::closeSetWhenRead()

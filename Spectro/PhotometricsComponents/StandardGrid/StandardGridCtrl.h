@@ -322,6 +322,9 @@ private:
     void keepAverageInColumns(const QString& average, short row);
     // A blank's average row: its means are the blank values the standards after it are corrected by.
     void keepBlankAverage(const QString& average);
+    // The statistics row after an average: its type and statistics kept in the columns, and no
+    // weight factor (the grid shows none).
+    void keepStatisticsRow(const QString& average);
 
     // ---- deleting rows ----
     // Deletes the samples first, then takes all their grid rows out at once (the rows are numbered

@@ -1,6 +1,7 @@
 // Readings from the instrument: the row of a reading, repeats closed by their average row, blank
 // standards and what reaches the calibration curve.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
@@ -92,20 +93,57 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
     const short averageRow = rowOfSample(average);
     keepAverageInColumns(average, averageRow);
     // The standards table's own comment, one blank between its words.
-    if (CColumnNode* comments = FindColumnByType(colComments); comments && averageRow >= 1) {
-        const QString text = QStringLiteral("Avg of preceding %1 Samples").arg(m_nRepetitionCount);
-        comments->SetCellTextAtRow(averageRow, text);
-        SetCellText(averageRow, comments->m_nTablePos, text);
+    if (averageRow >= 1) {
+        KeepRowText(colComments, averageRow,
+                    QStringLiteral("Avg of preceding %1 Samples").arg(m_nRepetitionCount));
+        // The type cell would otherwise keep the repeat's type that the row took from above.
+        KeepRowText(colType, averageRow,
+                    stdString(blankRepeats ? IDS_STD_TYPE_BLANK_AVERAGE : IDS_STD_TYPE_AVERAGE));
     }
     if (blankRepeats && averageRow >= 1) {
-        SetCellText(averageRow, GetTypeColumnTblPos(), stdString(IDS_STD_TYPE_BLANK_AVERAGE));
         SetSampleType(average, sampleBlankAverage);
         if (IsDoingBlanks())
             keepBlankAverage(average);
     }
-    if (IsStatisticsRowPending())
+    if (IsStatisticsRowPending()) {
         WriteStatisticsRow(average);
+        keepStatisticsRow(average);
+    }
     return 0;
+}
+
+void CStandardGridCtrl::keepStatisticsRow(const QString& average)
+{
+    const short averageRow = rowOfSample(average);
+    if (averageRow < 1 || ROWCOL(averageRow) >= Grid()->GetRowCount())
+        return;
+    const short row = short(averageRow + 1);
+    const short type = GetSampleIDType(row);
+    const QString name = SampleIdAtRow(row);
+    if ((type != sampleStdDev && type != sampleStdErr) || name.isEmpty())
+        return;
+    if (const short typePos = GetTypeColumnTblPos(); typePos >= 1)
+        KeepRowText(colType, row, Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)));
+    for (const auto& node : Columns()) {
+        auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
+        if (!column || column->m_bDeleted || column->m_nTablePos < 1)
+            continue;
+        const QString shown = Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(column->m_nTablePos));
+        double value = kInvalidValue;
+        if (!ParseNumber(shown, value) || !isValidValue(value))
+            continue;
+        if (column->FindCell(name))
+            column->SetCellValueAtPos(row, shown, value, nullptr);
+        else
+            AddColumnCell(*column, name, row, shown, value);
+    }
+    // Statistics rows weigh nothing: no factor value at all.
+    if (auto* factor = dynamic_cast<CFactorColNode*>(FindColumnByType(colFactor)))
+        if (const CCellData* kept = factor->FindCell(name))
+            if (CFactorData* cell = factor->NumberCellAt(kept->m_nArrayPos)) {
+                cell->m_dValue = kInvalidValue;
+                cell->m_strText.clear();
+            }
 }
 
 void CStandardGridCtrl::keepAverageInColumns(const QString& average, short row)
@@ -184,23 +222,15 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
         if (!isValidValue(value))
             value = kInvalidValue;
 
-        if (typePos >= 1 && !type.isEmpty()) {
-            SetCellText(row, typePos, type);
-            if (CColumnNode* types = FindColumnByType(colType))
-                types->SetCellTextAtRow(row, type);
-        }
+        // The columns keep the texts too, so that a saved table reads back as it was shown.
+        if (typePos >= 1 && !type.isEmpty())
+            KeepRowText(colType, row, type);
         SetSampleType(sampleId, GetSampleTypeFromText(type));
         if (blank)
             StoreBlankSample(sampleId, row);
-        const auto writeFixed = [&](short columnType, const QString& text) {
-            if (CColumnNode* fixed = FindColumnByType(columnType);
-                fixed && fixed->m_nTablePos >= 1 && !text.isEmpty()) {
-                fixed->SetCellTextAtRow(row, text);
-                SetCellText(row, fixed->m_nTablePos, text);
-            }
-        };
-        writeFixed(colTime, time);
-        writeFixed(colDate, date);
+        for (const auto& [columnType, text] : {std::pair{colTime, time}, std::pair{colDate, date}})
+            if (!text.isEmpty())
+                KeepRowText(columnType, row, text);
         SetHaveMeasurement(TRUE);
 
         if (value == kInvalidValue) {

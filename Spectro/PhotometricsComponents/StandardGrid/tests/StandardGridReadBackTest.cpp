@@ -1,0 +1,136 @@
+// What a standards table saved and read back keeps of its readings: every cell the grid shows,
+// each row's type, and the times and dates of the readings.
+#include "StandardGridTestSupport.h"
+
+#include "Platform/Com/Automation.h"
+#include "Platform/Storage/Storage.h"
+
+using namespace StandardGrid;
+using StandardGridTest::Table;
+using TevGrid::ROWCOL;
+
+namespace StandardGridReadBackTesting {
+
+const QString kA = QStringLiteral("A500");
+const QString kTime = QStringLiteral("10:01:02");
+const QString kDate = QStringLiteral("12/14/2026");
+
+void read(Table& t, const char* sample, double value, const char* type)
+{
+    VARIANT x{}, y{};
+    x.vt = y.vt = VT_R8;
+    x.dblVal = 500.0;
+    y.dblVal = value;
+    ASSERT_EQ(t->AddInstrumentData(kA, QLatin1String(sample), QLatin1String(type), x, y, kTime, kDate), 0);
+}
+
+ComPtr<IStorage> memoryStorage()
+{
+    ComPtr<ILockBytes> bytes;
+    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+    ComPtr<IStorage> storage;
+    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.put()),
+              S_OK);
+    return storage;
+}
+
+void reload(Table& from, Table& into)
+{
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(from->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(into->ReadFromStg(storage.get()), S_OK);
+}
+
+// Each row as shown, with the type of its sample.
+QStringList rows(Table& t)
+{
+    QStringList out;
+    for (ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r) {
+        QStringList row;
+        for (ROWCOL c = 1; c <= t->Grid()->GetColCount(); ++c)
+            row << t->Grid()->GetValueRowCol(r, c);
+        out << row.join(u'|') + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
+    }
+    return out;
+}
+
+struct Reading {
+    const char* sample;
+    double value;
+    const char* type;
+};
+
+
+TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
+{
+    struct Case {
+        const char* name;
+        short repeats;
+        short statistics;
+        std::vector<Reading> readings;
+        QStringList types; // the type column, row by row, as measured
+    } cases[] = {
+        {"read once", 1, 0, {{"Std_1", 0.1, "S"}, {"Std_2", 0.2, "S"}}, {"Standard", "Standard"}},
+        {"repeats and their average",
+         3,
+         0,
+         {{"Std_1", 0.1, "S"}, {"Std_1", 0.11, "S"}, {"Std_1", 0.12, "S"}},
+         {"Std-Repeat", "Std-Repeat", "Std-Repeat", "Average"}},
+        {"repeats with a statistics row",
+         3,
+         1,
+         {{"Std_1", 0.1, "S"}, {"Std_1", 0.11, "S"}, {"Std_1", 0.12, "S"}},
+         {"Std-Repeat", "Std-Repeat", "Std-Repeat", "Average", "Std-Dev"}},
+        {"repeats with a standard error row",
+         3,
+         2,
+         {{"Std_1", 0.1, "S"}, {"Std_1", 0.11, "S"}, {"Std_1", 0.12, "S"}},
+         {"Std-Repeat", "Std-Repeat", "Std-Repeat", "Average", "Std-ErrMean"}},
+        {"a blank read with repeats",
+         3,
+         0,
+         {{"Blank1", 0.05, "B"}, {"Blank1", 0.05, "B"}, {"Blank1", 0.05, "B"}},
+         {"Blnk_Repeat", "Blnk_Repeat", "Blnk_Repeat", "Blnk_Avg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        t->SetCurveColumnName(kA);
+        t->SetRepeatCount(c.repeats);
+        t->SetStandardDistribution(c.statistics);
+        QStringList samples;
+        for (const Reading& r : c.readings)
+            if (!samples.contains(QLatin1String(r.sample)))
+                samples << QLatin1String(r.sample);
+        for (const QString& sample : samples)
+            ASSERT_EQ(t->AddRow(sample), 0);
+        for (const Reading& r : c.readings)
+            read(t, r.sample, r.value, r.type);
+        const int type = t->GetTypeColumnTblPos();
+        QStringList shown;
+        for (int row = 1; row <= c.types.size(); ++row)
+            shown << t.cellAt(row, type);
+        ASSERT_EQ(shown.join(u',').toStdString(), c.types.join(u',').toStdString());
+
+        Table back;
+        reload(t, back);
+        EXPECT_EQ(rows(back).join(u'\n').toStdString(), rows(t).join(u'\n').toStdString());
+        // The reading rows keep their time and date (the date column is not shown, but kept).
+        for (const auto& [kind, text] :
+             {std::pair{PhotoTbl::colTime, kTime}, std::pair{PhotoTbl::colDate, kDate}}) {
+            PhotoTbl::CColumnNode* column = back->FindColumnByType(kind);
+            ASSERT_NE(column, nullptr);
+            for (short row = 1; row <= short(c.readings.size()); ++row) {
+                QString stored;
+                column->GetCellText(row, stored);
+                EXPECT_EQ(stored.toStdString(), text.toStdString()) << row;
+            }
+        }
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+} // namespace StandardGridReadBackTesting
