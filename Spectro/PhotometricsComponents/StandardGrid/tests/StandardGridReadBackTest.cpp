@@ -61,7 +61,6 @@ struct Reading {
     const char* type;
 };
 
-
 TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
 {
     struct Case {
