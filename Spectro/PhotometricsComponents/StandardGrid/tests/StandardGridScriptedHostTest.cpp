@@ -1,0 +1,122 @@
+// The standards table driven by id, as a scripting host drives it: repeated readings and their
+// average, and a calibration record that arrives as an address instead of a record.
+#include "StandardGridTestSupport.h"
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
+#include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
+
+#include <QSignalSpy>
+
+#include <cstdint>
+#include <vector>
+
+using namespace StandardGrid;
+using PhotoTbl::CPhotoTblCtrl;
+using Platform::Com::Variant;
+using StandardGridTest::Table;
+
+namespace {
+
+// A method called by id; the arguments in their declared order.
+LONG call(Table& t, DISPID id, std::vector<Variant> args)
+{
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    DISPPARAMS params{reversed.data(), nullptr, UINT(reversed.size()), 0};
+    Variant result;
+    EXPECT_EQ(t->Invoke(id, DISPATCH_METHOD, &params, &result), S_OK) << id;
+    EXPECT_EQ(result.vt, VT_I4) << id;
+    return result.lVal;
+}
+
+void put(Table& t, DISPID id, Variant value)
+{
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    EXPECT_EQ(t->Invoke(id, DISPATCH_PROPERTYPUT, &params, nullptr), S_OK) << id;
+}
+
+Variant text(const char* s)
+{
+    return Variant::fromString(QLatin1String(s));
+}
+
+LONG readById(Table& t, const char* sample, double value)
+{
+    return call(t, PhotoTbl::DISPID_ADDINSTRUMENTDATA,
+                {text("A500"), text(sample), text("S"), Variant::fromDouble(500.0),
+                 Variant::fromDouble(value), text("10:00:00"), text("2026-12-14")});
+}
+
+QString cell(const Table& t, int row, const char* column)
+{
+    return t.cellAt(row, t->GetColumnTblPos(QLatin1String(column)));
+}
+
+} // namespace
+
+TEST(StandardGridScriptedHost, ThreeRepeatsReadByIdGiveTheirAverageAndOneEvent)
+{
+    struct Case {
+        const char* name;
+        double third;        // the third reading
+        const char* average; // what the average row shows
+        int events;          // AddedInstrumentData
+    } cases[] = {
+        {"three valid readings", 0.120, "0.110", 1},
+        {"an invalid third reading", DBL_MAX, "*****", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        put(t, DISPID_STD_REPEATCOUNT, Variant::fromLong(3));
+        ASSERT_EQ(t->GetRepeatCount(), 3);
+        EXPECT_EQ(call(t, PhotoTbl::DISPID_ADDROW, {text("Std_1")}), 0);
+        QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
+        for (double v : {0.100, 0.110, c.third})
+            EXPECT_EQ(readById(t, "Std_1", v), 0);
+        const char* ids[] = {"Std_1", "Std_1-2", "Std_1-3", "Std_1-Avg"};
+        for (int row = 1; row <= 4; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(t.cellAt(row, 1), QLatin1String(ids[row - 1]));
+            if (row < 4) {
+                EXPECT_EQ(cell(t, row, "Type"), QStringLiteral("Std-Repeat"));
+            }
+        }
+        EXPECT_EQ(cell(t, 4, "A500"), QLatin1String(c.average));
+        EXPECT_EQ(cell(t, 4, "Comments"), QStringLiteral("Avg of preceding 3 Samples"));
+        ASSERT_EQ(added.count(), c.events);
+        if (c.events) {
+            EXPECT_EQ(added.at(0).at(0).toInt(), 4);
+        }
+        // A shown ID again by id: refused, nothing changes.
+        EXPECT_EQ(call(t, PhotoTbl::DISPID_ADDROW, {text("Std_1")}), 1);
+        EXPECT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")), 1);
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+TEST(StandardGridScriptedHost, ACalibrationRecordByAddressIsRefusedAndChangesNothing)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    t->SetCurveColumnName(QStringLiteral("A500"));
+    QSignalSpy added(t.control, &CPhotoTblCtrl::AddedCalCurveParams);
+    QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
+    const BOOL before = t->HaveCalibrationData();
+    // A real double's address: read as a whole record it would be read far past its end.
+    double single = 2.0;
+    Variant address;
+    address.vt = VT_BYREF | VT_R8;
+    address.pdblVal = &single;
+    EXPECT_EQ(call(t, PhotoTbl::DISPID_ADDCALCCURVEPARAMS, {address}), 1);
+    address.vt = VT_EMPTY; // the double is not ours to free
+    EXPECT_EQ(single, 2.0);
+    EXPECT_EQ(added.count(), 0);
+    EXPECT_EQ(history.count(), 0);
+    EXPECT_EQ(t->HaveCalibrationData(), before);
+    EXPECT_FALSE(t->IsSinglePointCalibration());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
