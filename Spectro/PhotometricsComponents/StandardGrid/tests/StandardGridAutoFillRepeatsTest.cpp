@@ -12,7 +12,7 @@ using namespace StandardGrid;
 using StandardGridTest::Table;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace StandardGridAutoFillRepeatsTesting {
 
 VARIANT number(double v)
 {
@@ -60,7 +60,9 @@ void readStandard(Table& t, short row, int readings)
         read(t, id, 0.1 + 0.01 * i);
 }
 
-} // namespace
+} // namespace StandardGridAutoFillRepeatsTesting
+
+using namespace StandardGridAutoFillRepeatsTesting;
 
 TEST(StandardGridAutoFillRepeats, RepeatAndAverageRowsAreNamedAfterTheirStandard)
 {

@@ -14,7 +14,7 @@ using PhotoTbl::CPhotoTblCtrl;
 using StandardGridTest::Table;
 using TevGrid::ROWCOL;
 
-namespace {
+namespace StandardGridKeyboardEntryTesting {
 
 QLineEdit* editor()
 {
@@ -43,7 +43,9 @@ void rightTo(Table& t, int target)
     ASSERT_EQ(int(col), target);
 }
 
-} // namespace
+} // namespace StandardGridKeyboardEntryTesting
+
+using namespace StandardGridKeyboardEntryTesting;
 
 TEST(StandardGridKeyboardEntry, TwoStandardsTypedWithKeysAlone)
 {

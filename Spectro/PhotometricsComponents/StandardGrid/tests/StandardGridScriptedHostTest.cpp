@@ -15,7 +15,7 @@ using PhotoTbl::CPhotoTblCtrl;
 using Platform::Com::Variant;
 using StandardGridTest::Table;
 
-namespace {
+namespace StandardGridScriptedHostTesting {
 
 // A method called by id; the arguments in their declared order.
 LONG call(Table& t, DISPID id, std::vector<Variant> args)
@@ -52,7 +52,9 @@ QString cell(const Table& t, int row, const char* column)
     return t.cellAt(row, t->GetColumnTblPos(QLatin1String(column)));
 }
 
-} // namespace
+} // namespace StandardGridScriptedHostTesting
+
+using namespace StandardGridScriptedHostTesting;
 
 TEST(StandardGridScriptedHost, ThreeRepeatsReadByIdGiveTheirAverageAndOneEvent)
 {
