@@ -90,7 +90,10 @@ void CStandardGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
     if (sampleId.isEmpty())
         return;
     const short type = GetSampleIDType(row);
-    const bool derived = type == sampleRepeat || type == sampleAverage || type == sampleStdDev ||
+    // The first repeat is the standard's own row (its ID is the base name): it takes the
+    // concentration that its repeat and average rows copy.
+    const bool ownRow = type == sampleRepeat && BaseSampleName(sampleId) == sampleId;
+    const bool derived = (type == sampleRepeat && !ownRow) || type == sampleAverage || type == sampleStdDev ||
                          type == sampleStdErr || type == sampleStatMean || type == sampleBlankAverage;
     CColumnNode* ids = FindColumnByType(colSampleId);
     const bool dataLocked = ids && ids->GetCellReadStatus(sampleId);

@@ -132,4 +132,46 @@ TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
     }
 }
 
+// Typed readings with repeats: the standard's own row takes its concentration (the repeat and
+// average rows follow it), as its row does without repeats and in instrument mode.
+TEST(StandardGridReadBack, AStandardsOwnRowTakesItsTypedConcentration)
+{
+    struct Case {
+        const char* name;
+        BOOL instrument;
+        short repeats;
+    } cases[] = {
+        {"typed, read once", FALSE, 1},
+        {"typed, with repeats", FALSE, 3},
+        {"instrument, with repeats", TRUE, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        t->SetCurveColumnName(kA);
+        ASSERT_EQ(t->SetDataAcquireMode(c.instrument), 0);
+        t->SetRepeatCount(c.repeats);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        const int conc = t->GetConcColumnTblPos();
+        ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(conc), QStringLiteral("2")));
+        EXPECT_EQ(t.cellAt(1, conc), QStringLiteral("2.000"));
+        if (c.instrument)
+            continue;
+        // The readings typed next are taken; the rows of the set carry the concentration.
+        const int a = t->GetColumnTblPos(kA);
+        for (int row = 1; row <= c.repeats; ++row)
+            ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), ROWCOL(a), QString::number(0.1 * row)));
+        EXPECT_TRUE(messages.messages().isEmpty());
+        if (c.repeats < 2)
+            continue;
+        ASSERT_EQ(t.cellAt(c.repeats + 1, 1), QStringLiteral("Std_1-Avg"));
+        for (int row = 2; row <= c.repeats + 1; ++row) {
+            EXPECT_EQ(t.cellAt(row, conc), QStringLiteral("2.000")) << row;
+            EXPECT_TRUE(t->Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(conc)).GetReadOnly()) << row;
+        }
+    }
+}
+
 } // namespace StandardGridReadBackTesting
