@@ -23,6 +23,7 @@ public:
     enum class ReportSlice { Line, LineAndQuarter };
 
     explicit CTitleStrip(ReportSlice reportSlice = ReportSlice::Line) : m_reportSlice(reportSlice) {}
+    virtual ~CTitleStrip() = default;
 
     // The caption and, while the table is active, the active mark, joined by a blank (so an
     // inactive caption ends in one).

@@ -8,9 +8,6 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/PropertyPage.h"
 
-#include <QFontMetrics>
-#include <QMouseEvent>
-
 #include <new>
 
 namespace SepGrid {
@@ -28,14 +25,19 @@ constexpr SampleTypeText kTypeTexts[] = {
 
 } // namespace
 
-CSepGridCtrl::CSepGridCtrl(QWidget* parent) : CPhotoTblCtrl(tableSep, parent)
+CSepGridCtrl::CSepGridCtrl(QWidget* parent)
+    : CTitledTableCtrl(tableSep, std::make_unique<PhotoTbl::CTitleStrip>(), sepString(IDS_SEP_CAPTION),
+                       parent)
 {
-    m_strCaption = sepString(IDS_SEP_CAPTION);
     setWindowTitle(QString::fromUtf8(kSepTableName));
-    layoutTitle();
 }
 
 CSepGridCtrl::~CSepGridCtrl() = default;
+
+QString CSepGridCtrl::ActiveMark() const
+{
+    return sepString(IDS_SEP_ACTIVE);
+}
 
 CSampleIDColNode* CSepGridCtrl::sampleIdColumn() const
 {
@@ -48,64 +50,7 @@ void CSepGridCtrl::tableModified()
     SetDirtyFlag(TRUE);
 }
 
-// ---- caption strip and activation ----
-
-void CSepGridCtrl::layoutTitle()
-{
-    m_title.Layout(rect(), QFontMetrics(font()).height());
-}
-
-void CSepGridCtrl::resizeEvent(QResizeEvent* event)
-{
-    layoutTitle();
-    CPhotoTblCtrl::resizeEvent(event);
-}
-
-QString CSepGridCtrl::TitleText() const
-{
-    return PhotoTbl::CTitleStrip::CaptionText(m_strCaption, sepString(IDS_SEP_ACTIVE), m_bActive);
-}
-
-void CSepGridCtrl::SetCaption(const QString& caption)
-{
-    m_strCaption = caption;
-    SetModifiedFlag();
-    update();
-}
-
-LONG CSepGridCtrl::SetTableActive(BOOL active)
-{
-    m_bActive = active ? TRUE : FALSE;
-    update();
-    return 0;
-}
-
-void CSepGridCtrl::SetTableActiveState(BOOL active)
-{
-    m_bActive = active ? TRUE : FALSE;
-    update();
-    emit TableActive(active != FALSE);
-}
-
-void CSepGridCtrl::activateByClick()
-{
-    m_bActive = TRUE;
-    update();
-    SetTableActiveState(TRUE);
-}
-
-void CSepGridCtrl::mousePressEvent(QMouseEvent* event)
-{
-    // The grid is a child window: presses that reach the control are on the strip.
-    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
-        activateByClick();
-    CPhotoTblCtrl::mousePressEvent(event);
-}
-
-void CSepGridCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
-{
-    DrawTableWithTitle(*this, m_title, TitleText(), dc, rc);
-}
+// ---- printing and about box ----
 
 BOOL CSepGridCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)
 {

@@ -6,9 +6,8 @@
 // User-interface thread only; no threads, no locks.
 #pragma once
 
-#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/ISepGrid.h"
 
 namespace SepGrid {
@@ -21,7 +20,7 @@ inline constexpr short sampleSepResult = 7;
 inline constexpr int kMinStepValue = 1;
 inline constexpr int kMaxStepValue = 100;
 
-class CSepGridCtrl : public PhotoTbl::CPhotoTblCtrl {
+class CSepGridCtrl : public PhotoTbl::CTitledTableCtrl {
     Q_OBJECT
 public:
     explicit CSepGridCtrl(QWidget* parent = nullptr);
@@ -48,9 +47,6 @@ public:
     void SetSepSamplesCnt(SHORT count);
     BOOL GetUpDatePage() const { return TRUE; }
     void SetUpDatePage(BOOL);
-    // Changes the flag and the caption; fires nothing.
-    LONG SetTableActive(BOOL active);
-    BOOL GetTableActive() const { return m_bActive; }
     QString GetLabConcColName() const;
     QString GetPredictedConcColName() const;
     QString GetDiffColName() const;
@@ -63,14 +59,10 @@ public:
     BOOL IsAutoSaving() const { return m_bAutoSaving; }
     void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
     SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
-    QString GetCaption() const { return m_strCaption; }
-    void SetCaption(const QString& caption);
     void AboutBox();
 
-    // ---- caption strip and activation ----
-    QString TitleText() const;
-    const PhotoTbl::CTitleStrip& TitleStrip() const { return m_title; }
-    void SetTableActiveState(BOOL active) override;
+    // ---- caption strip and printing ----
+    const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }
     // The client area less the grid's header row; FALSE without a grid.
     BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
     // The menu stays as the framework made it.
@@ -262,19 +254,11 @@ public:
     void ApplyConfigTail() override;
     QString WriteFailureText(BOOL columnData) const override;
 
-signals:
-    void TableActive(bool active);
-
 protected:
-    int GridTopOffset() const override { return m_title.Height(); }
-    void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    QString ActiveMark() const override;
 
 private:
     PhotoTbl::CSampleIDColNode* sampleIdColumn() const;
-    void activateByClick();
-    void layoutTitle();
     void tableModified();
     // A new sample at an empty row: its cells in every column.
     void addSampleAtRow(const QString& name, short row);
@@ -335,9 +319,6 @@ private:
     // The grid rows the set spans (its samples, with repeats their repeat and average rows).
     int setRowCount() const;
 
-    PhotoTbl::CTitleStrip m_title;
-    QString m_strCaption;
-    BOOL m_bActive = FALSE;
     SHORT m_nSepSamplesCnt = 2;
     BYTE m_bRecalculating = 0;
     BOOL m_bAutoSaving = FALSE;

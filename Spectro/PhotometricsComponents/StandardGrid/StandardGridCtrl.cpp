@@ -10,9 +10,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Com/PropertyPage.h"
 
-#include <QFontMetrics>
 #include <QMenu>
-#include <QMouseEvent>
 
 #include <new>
 
@@ -35,14 +33,19 @@ constexpr int kMethodSeparatorPosition = 6;
 
 } // namespace
 
-CStandardGridCtrl::CStandardGridCtrl(QWidget* parent) : CPhotoTblCtrl(tableStandards, parent)
+CStandardGridCtrl::CStandardGridCtrl(QWidget* parent)
+    : CTitledTableCtrl(tableStandards, std::make_unique<PhotoTbl::CTitleStrip>(), stdString(IDS_STD_CAPTION),
+                       parent)
 {
-    m_strCaption = stdString(IDS_STD_CAPTION);
     setWindowTitle(m_strCaption);
-    layoutTitle();
 }
 
 CStandardGridCtrl::~CStandardGridCtrl() = default;
+
+QString CStandardGridCtrl::ActiveMark() const
+{
+    return stdString(IDS_STD_ACTIVE);
+}
 
 CSampleIDColNode* CStandardGridCtrl::sampleIdColumn() const
 {
@@ -55,64 +58,7 @@ void CStandardGridCtrl::tableModified()
     SetDirtyFlag(TRUE);
 }
 
-// ---- caption strip and activation ----
-
-void CStandardGridCtrl::layoutTitle()
-{
-    m_title.Layout(rect(), QFontMetrics(font()).height());
-}
-
-void CStandardGridCtrl::resizeEvent(QResizeEvent* event)
-{
-    layoutTitle();
-    CPhotoTblCtrl::resizeEvent(event);
-}
-
-QString CStandardGridCtrl::TitleText() const
-{
-    return PhotoTbl::CTitleStrip::CaptionText(m_strCaption, stdString(IDS_STD_ACTIVE), m_bActive);
-}
-
-void CStandardGridCtrl::SetCaption(const QString& caption)
-{
-    m_strCaption = caption;
-    SetModifiedFlag();
-    update();
-}
-
-LONG CStandardGridCtrl::SetTableActive(BOOL active)
-{
-    m_bActive = active ? TRUE : FALSE;
-    update();
-    return 0;
-}
-
-void CStandardGridCtrl::SetTableActiveState(BOOL active)
-{
-    m_bActive = active ? TRUE : FALSE;
-    update();
-    emit TableActive(active != FALSE);
-}
-
-void CStandardGridCtrl::activateByClick()
-{
-    m_bActive = TRUE;
-    update();
-    emit TableActive(true);
-}
-
-void CStandardGridCtrl::mousePressEvent(QMouseEvent* event)
-{
-    // The grid is a child window: presses that reach the control are on the strip.
-    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
-        activateByClick();
-    CPhotoTblCtrl::mousePressEvent(event);
-}
-
-void CStandardGridCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
-{
-    DrawTableWithTitle(*this, m_title, TitleText(), dc, rc);
-}
+// ---- printing and about box ----
 
 BOOL CStandardGridCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)
 {

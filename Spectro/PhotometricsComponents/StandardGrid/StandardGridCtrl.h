@@ -6,9 +6,8 @@
 // User-interface thread only; no threads, no locks.
 #pragma once
 
-#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
 
 #include <set>
@@ -26,7 +25,7 @@ inline constexpr int kMaxStepValue = 100;
 using PhotoTbl::CColumnNode;
 using PhotoTbl::CEquationColNode;
 
-class CStandardGridCtrl : public PhotoTbl::CPhotoTblCtrl {
+class CStandardGridCtrl : public PhotoTbl::CTitledTableCtrl {
     Q_OBJECT
 public:
     explicit CStandardGridCtrl(QWidget* parent = nullptr);
@@ -62,9 +61,6 @@ public:
     void SetUpdateStdPage(BOOL);
     BOOL GetUpdateFactorPpg() { return TRUE; }
     void SetUpdateFactorPpg(BOOL);
-    // Changes the flag and the caption; fires nothing.
-    LONG SetTableActive(BOOL active);
-    BOOL GetTableActive() const { return m_bActive; }
     BOOL HaveCalibrationData() { return m_bHaveCalibrationData; }
     void ClearTable();
     void SetInstrumentReadingMember(BOOL on);
@@ -74,14 +70,10 @@ public:
     SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
     // A shown cell's value as the column types it; empty for a hidden column or row.
     Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
-    QString GetCaption() const { return m_strCaption; }
-    void SetCaption(const QString& caption);
     void AboutBox();
 
-    // ---- caption strip and activation ----
-    QString TitleText() const;
-    const PhotoTbl::CTitleStrip& TitleStrip() const { return m_title; }
-    void SetTableActiveState(BOOL active) override;
+    // ---- caption strip and printing ----
+    const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }
     // The client area less the grid's header row; FALSE without a grid.
     BOOL GetPrintRect(TevOcx::CDC& dc, QRect& rect) override;
 
@@ -248,21 +240,15 @@ public:
     QString WriteFailureText(BOOL columnData) const override;
 
 signals:
-    void TableActive(bool active);
     void UnDeletedBlank(const QString& sampleId, short tablePos);
 
 protected:
+    QString ActiveMark() const override;
     // Only a valid mean of standards is reported.
     bool ReportsAverageReading(double mean) const override;
-    int GridTopOffset() const override { return m_title.Height(); }
-    void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     PhotoTbl::CSampleIDColNode* sampleIdColumn() const;
-    void activateByClick();
-    void layoutTitle();
     void tableModified();
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void addSampleAtRow(const QString& name, short row);
@@ -345,9 +331,6 @@ private:
     void applyPendingBlank();
     bool m_bPendingBlankQueued = false;
 
-    PhotoTbl::CTitleStrip m_title;
-    QString m_strCaption;
-    BOOL m_bActive = FALSE;
     BYTE m_bRecalculating = 0;
     BOOL m_bAutoSaving = FALSE;
     BOOL m_bRenaming = FALSE;

@@ -9,10 +9,6 @@ namespace UnknownGrid {
 class CUnkTitleWnd : public PhotoTbl::CTitleStrip {
 public:
     CUnkTitleWnd() : CTitleStrip(ReportSlice::LineAndQuarter) {}
-
-    // "Sample Table" and, while the table is active, "- ( Active )", joined by a blank (so an
-    // inactive caption ends in one).
-    static QString CaptionText(const QString& caption, bool active);
 };
 
 } // namespace UnknownGrid

@@ -11,9 +11,6 @@
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 
-#include <QFontMetrics>
-#include <QMouseEvent>
-
 #include <new>
 
 namespace UnknownGrid {
@@ -32,78 +29,24 @@ constexpr SampleTypeText kTypeTexts[] = {
 
 } // namespace
 
-CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent) : CPhotoTblCtrl(tableUnknown, parent)
+CUnknownGridCtrl::CUnknownGridCtrl(QWidget* parent)
+    : CTitledTableCtrl(tableUnknown, std::make_unique<CUnkTitleWnd>(), unkString(IDS_UNK_CAPTION), parent)
 {
-    m_strCaption = unkString(IDS_UNK_CAPTION);
-    layoutTitle();
 }
 
 CUnknownGridCtrl::~CUnknownGridCtrl() = default;
+
+QString CUnknownGridCtrl::ActiveMark() const
+{
+    return QStringLiteral("- ( Active )");
+}
 
 CSampleIDColNode* CUnknownGridCtrl::sampleIdColumn() const
 {
     return dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
 }
 
-// ---- title strip and activation ----
-
-void CUnknownGridCtrl::layoutTitle()
-{
-    m_title.Layout(rect(), QFontMetrics(font()).height());
-}
-
-void CUnknownGridCtrl::resizeEvent(QResizeEvent* event)
-{
-    layoutTitle();
-    CPhotoTblCtrl::resizeEvent(event);
-}
-
-QString CUnknownGridCtrl::TitleText() const
-{
-    return CUnkTitleWnd::CaptionText(m_strCaption, m_bActive);
-}
-
-void CUnknownGridCtrl::SetCaption(const QString& caption)
-{
-    m_strCaption = caption;
-    SetModifiedFlag();
-    update();
-}
-
-LONG CUnknownGridCtrl::SetTableActive(BOOL active)
-{
-    m_bActive = active ? TRUE : FALSE;
-    update();
-    return 0;
-}
-
-void CUnknownGridCtrl::SetTableActiveState(BOOL active)
-{
-    m_bActive = active ? TRUE : FALSE;
-    update();
-    emit TableActive(active != FALSE);
-}
-
-void CUnknownGridCtrl::activateByClick()
-{
-    m_bActive = TRUE;
-    update();
-    emit TableActive(true);
-}
-
-void CUnknownGridCtrl::mousePressEvent(QMouseEvent* event)
-{
-    // The grid activates the table for presses on its cells; here only the strip's count.
-    const bool onStrip = !Grid() || event->position().y() < m_title.Height();
-    if (onStrip && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
-        activateByClick();
-    CPhotoTblCtrl::mousePressEvent(event);
-}
-
-void CUnknownGridCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
-{
-    DrawTableWithTitle(*this, m_title, TitleText(), dc, rc);
-}
+// ---- about box and names ----
 
 void CUnknownGridCtrl::AboutBox()
 {

@@ -7,14 +7,14 @@
 // User-interface thread only; no threads, no locks.
 #pragma once
 
-#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/IUnknownGrid.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnkTitleWnd.h"
 
 namespace UnknownGrid {
 
-class CUnknownGridCtrl : public PhotoTbl::CPhotoTblCtrl {
+class CUnknownGridCtrl : public PhotoTbl::CTitledTableCtrl {
     Q_OBJECT
 public:
     explicit CUnknownGridCtrl(QWidget* parent = nullptr);
@@ -45,8 +45,6 @@ public:
     void SetStandardDistribution(SHORT value);
     BOOL GetUpdateUnkPage() { return TRUE; }
     void SetUpdateUnkPage(BOOL);
-    LONG SetTableActive(BOOL active);
-    BOOL GetTableActive() const { return m_bActive; }
     BOOL HaveCalibrationData() { return m_bHaveCalibrationData; }
     LONG SetMeasureMode(SHORT) { return 0; }
     LONG AddBlankColumn(const QString&, BOOL, const QString&) { return 0; }
@@ -59,8 +57,6 @@ public:
     LONG ChangeWLColumnName(const QString& oldName, const QString& newName);
     void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
     SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
-    QString GetCaption() const { return m_strCaption; }
-    void SetCaption(const QString& caption);
     void AboutBox();
 
     // ---- derived result columns (members 12, 13, 16-23, 26-33) ----
@@ -140,11 +136,8 @@ public:
     int GetColumnInsertPosition(int kind, int freeColumn) override;
     short FindGridColumnOfType(short kind) override;
 
-    // ---- title strip and activation ----
-    // The caption as the title strip shows it.
-    QString TitleText() const;
-    const CUnkTitleWnd& TitleWnd() const { return m_title; }
-    void SetTableActiveState(BOOL active) override;
+    // ---- title strip ----
+    const CUnkTitleWnd& TitleWnd() const { return static_cast<const CUnkTitleWnd&>(Strip()); }
     BOOL IsAutoSaving() const { return m_bAutoSaving; }
 
     // ---- context menu ----
@@ -297,21 +290,15 @@ public:
                             const QString& oldText, const QString& newText);
 
 signals:
-    void TableActive(bool active);
     void DeletedStatsColumn(const QString& name);
     void UnDeletedStatsColumn(const QString& name);
     void DoManipulate();
 
 protected:
-    int GridTopOffset() const override { return m_title.Height(); }
-    void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    QString ActiveMark() const override;
 
 private:
     PhotoTbl::CSampleIDColNode* sampleIdColumn() const;
-    void activateByClick();
-    void layoutTitle();
     // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.
     void storeSampleIdEdit(short row, const QString& text);
     bool rowStopsWalk(short row, bool hasWavelength, const QStringList& equations);
@@ -386,17 +373,14 @@ private:
     int m_nStatisticsCleanupDepth = 0;
     BOOL m_bPostAnalysis = FALSE;
 
-    CUnkTitleWnd m_title;
     QStringList m_removedRowNames;
     std::vector<short> m_removedRowPositions;
-    BOOL m_bActive = FALSE;
     BYTE m_bWritingMeanRows = 0;
     BYTE m_bWritingSDRows = 0;
     BYTE m_bRecalculating = 0;
     BYTE m_bClearingRows = 0;
     BOOL m_bAutoSaving = FALSE;
     BOOL m_bDefaultNameChanged = FALSE;
-    QString m_strCaption;
 };
 
 } // namespace UnknownGrid

@@ -1,0 +1,70 @@
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+namespace PhotoTbl {
+
+CTitledTableCtrl::CTitledTableCtrl(short tableKind, std::unique_ptr<CTitleStrip> strip,
+                                   const QString& caption, QWidget* parent)
+    : CPhotoTblCtrl(tableKind, parent), m_strCaption(caption), m_title(std::move(strip))
+{
+    layoutTitle();
+}
+
+CTitledTableCtrl::~CTitledTableCtrl() = default;
+
+void CTitledTableCtrl::layoutTitle()
+{
+    m_title->Layout(rect(), QFontMetrics(font()).height());
+}
+
+void CTitledTableCtrl::resizeEvent(QResizeEvent* event)
+{
+    layoutTitle();
+    CPhotoTblCtrl::resizeEvent(event);
+}
+
+QString CTitledTableCtrl::TitleText() const
+{
+    return CTitleStrip::CaptionText(m_strCaption, ActiveMark(), m_bActive);
+}
+
+void CTitledTableCtrl::SetCaption(const QString& caption)
+{
+    m_strCaption = caption;
+    SetModifiedFlag();
+    update();
+}
+
+LONG CTitledTableCtrl::SetTableActive(BOOL active)
+{
+    m_bActive = active ? TRUE : FALSE;
+    update();
+    return 0;
+}
+
+void CTitledTableCtrl::SetTableActiveState(BOOL active)
+{
+    m_bActive = active ? TRUE : FALSE;
+    update();
+    emit TableActive(active != FALSE);
+}
+
+void CTitledTableCtrl::mousePressEvent(QMouseEvent* event)
+{
+    // The grid activates the table for presses on its cells; here only the strip's count.
+    const bool onStrip = !Grid() || event->position().y() < m_title->Height();
+    if (onStrip && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
+        SetTableActiveState(TRUE);
+    CPhotoTblCtrl::mousePressEvent(event);
+}
+
+void CTitledTableCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
+{
+    DrawTableWithTitle(*this, *m_title, TitleText(), dc, rc);
+}
+
+} // namespace PhotoTbl
