@@ -1,13 +1,18 @@
 // The standards table driven by id, as a scripting host drives it: repeated readings and their
-// average, and a calibration record that arrives as an address instead of a record.
+// average, spectra whose wavelengths and readings pair up or not, a calibration record that arrives
+// as an address instead of a record, and a table painted while a blank's removal is due.
 #include "StandardGridTestSupport.h"
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 using namespace StandardGrid;
@@ -45,6 +50,17 @@ LONG readById(Table& t, const char* sample, double value)
     return call(t, PhotoTbl::DISPID_ADDINSTRUMENTDATA,
                 {text("A500"), text(sample), text("S"), Variant::fromDouble(500.0),
                  Variant::fromDouble(value), text("10:00:00"), text("2026-12-14")});
+}
+
+// A VARIANT holding a double array.
+Variant doubles(const std::vector<double>& values)
+{
+    Variant v;
+    v.vt = VT_ARRAY | VT_R8;
+    v.parray = SafeArrayCreateVector(VT_R8, 0, ULONG(values.size()));
+    for (LONG i = 0; i < LONG(values.size()); ++i)
+        SafeArrayPutElement(v.parray, &i, &values[size_t(i)]);
+    return v;
 }
 
 QString cell(const Table& t, int row, const char* column)
@@ -120,5 +136,77 @@ TEST(StandardGridScriptedHost, ACalibrationRecordByAddressIsRefusedAndChangesNot
     EXPECT_EQ(history.count(), 0);
     EXPECT_EQ(t->HaveCalibrationData(), before);
     EXPECT_FALSE(t->IsSinglePointCalibration());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST(StandardGridScriptedHost, ASpectrumGivesItsEvaluationOnlyWhenItsWavelengthsAndReadingsPairUp)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::vector<double>> x; // nullopt: a single wavelength
+        std::vector<double> y;
+        bool valid; // the maximum 0.7 shown, else "*****"
+    } cases[] = {
+        {"equal lengths", std::vector<double>{600.0, 500.0, 400.0}, {0.1, 0.7, 0.3}, true},
+        {"more wavelengths than readings", std::vector<double>{600.0, 500.0, 400.0}, {0.1, 0.7}, false},
+        {"more readings than wavelengths", std::vector<double>{600.0, 500.0}, {0.1, 0.7, 0.3}, false},
+        {"empty arrays", std::vector<double>{}, {}, false},
+        {"a wavelength where a spectrum belongs", std::nullopt, {0.1, 0.7, 0.3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("Peak"), TRUE, QString()), 0);
+        ASSERT_EQ(t->AddWavelengthColParams(QStringLiteral("Peak"), 0, 1, 400.0, 600.0), 0);
+        auto* column =
+            dynamic_cast<PhotoTbl::CWavelengthColNode*>(t->FindColumnByName(QStringLiteral("Peak"), FALSE));
+        ASSERT_NE(column, nullptr);
+        column->SetEvaluationType(PhotoTbl::CWavelengthColNode::evalMaximum);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+        EXPECT_EQ(
+            call(t, PhotoTbl::DISPID_ADDINSTRUMENTDATA,
+                 {text("Peak"), text("Std_1"), text("S"), c.x ? doubles(*c.x) : Variant::fromDouble(500.0),
+                  doubles(c.y), text("10:00:00"), text("2026-12-14")}),
+            0);
+        EXPECT_EQ(cell(t, 1, "Peak"),
+                  c.valid ? PhotoTbl::FormatNumber(0.7, t->GetDigitFormatValue()) : QStringLiteral("*****"));
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+TEST(StandardGridScriptedHost, ATablePaintedWhileABlankIsDueChangesNothingUntilTheBlankIsApplied)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(QStringLiteral("A500"));
+    t->SetCurveColumnName(QStringLiteral("A500"));
+    t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+    t->DoBlanks(1);
+    for (const char* id : {"Std_1", "Blank1", "Std_2"})
+        ASSERT_EQ(call(t, PhotoTbl::DISPID_ADDROW, {text(id)}), 0);
+    const std::pair<const char*, double> readings[] = {{"Std_1", 0.300}, {"Blank1", 0.050}, {"Std_2", 0.250}};
+    for (const auto& [id, value] : readings)
+        ASSERT_EQ(call(t, PhotoTbl::DISPID_ADDINSTRUMENTDATA,
+                       {text("A500"), text(id), text(id[0] == 'B' ? "B" : "S"), Variant::fromDouble(500.0),
+                        Variant::fromDouble(value), text("10:00:00"), text("2026-12-14")}),
+                  0);
+    ASSERT_EQ(cell(t, 3, "A500"), QStringLiteral("0.200"));
+    // The blank excluded and the digits changed: its removal is due, not done yet.
+    auto* exclude = t->FindColumnByType(PhotoTbl::colExclude);
+    ASSERT_NE(exclude, nullptr);
+    auto* mark = dynamic_cast<PhotoTbl::CExcludeData*>(exclude->FindCell(QStringLiteral("Blank1")));
+    ASSERT_NE(mark, nullptr);
+    mark->m_nMark = 1;
+    t->UpdateColumnsToDigitFormat(3);
+    QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
+    QSignalSpy curve(t.control, &CPhotoTblCtrl::CalCurveData);
+    t->resize(760, 300);
+    const QImage painted = t->grab().toImage();
+    ASSERT_FALSE(painted.isNull());
+    EXPECT_EQ(cell(t, 3, "A500"), QStringLiteral("0.200")) << "painting applied the blank";
+    EXPECT_EQ(recalibrated.count() + curve.count(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(cell(t, 3, "A500"), QStringLiteral("0.250"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
