@@ -3,6 +3,7 @@
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/Validation.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PageValues.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/SepGrid/ISepGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
@@ -16,6 +17,11 @@
 
 namespace SepGrid {
 
+using PhotoTbl::LeadingNumber;
+using PhotoTbl::PageString;
+using PhotoTbl::SetTabStop;
+using PhotoTbl::VariantNumber;
+using PhotoTbl::VariantText;
 using Platform::Com::Variant;
 
 namespace {
@@ -44,32 +50,6 @@ const OrvexaStringEntry kPageStrings[] = {
 constexpr DWORD kColumnsHelp = 22502;
 constexpr DWORD kRowsHelp = 22501;
 
-double number(const Variant& v)
-{
-    Variant d;
-    return SUCCEEDED(VariantChangeType(&d, &v, 0, VT_R8)) ? d.dblVal : 0.0;
-}
-
-QString textOf(const Variant& v)
-{
-    Variant s;
-    return SUCCEEDED(VariantChangeType(&s, &v, 0, VT_BSTR)) ? QStringFromBSTR(s.bstrVal) : QString();
-}
-
-// The number a text starts with (0 when it starts with none), as the sample-ID suffix rule reads it.
-long leadingNumber(const QString& text)
-{
-    qsizetype digits = 0;
-    while (digits < text.size() && digits < 9 && text[digits].isDigit())
-        ++digits;
-    return digits ? text.left(digits).toLong() : 0;
-}
-
-void setTabStop(QWidget* w, bool on)
-{
-    w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
-}
-
 } // namespace
 
 Platform::Resources::ResourceHandle sepPagesBuiltInResources()
@@ -80,11 +60,7 @@ Platform::Resources::ResourceHandle sepPagesBuiltInResources()
 
 QString sepPageString(Platform::Resources::ResourceHandle language, UINT id)
 {
-    QString text;
-    if (language && Platform::Resources::loadString(language, id, text))
-        return text;
-    Platform::Resources::loadString(sepPagesBuiltInResources(), id, text);
-    return text;
+    return PageString(language, sepPagesBuiltInResources(), id);
 }
 
 // ---- view pages ----
@@ -294,13 +270,13 @@ void CSepGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         DDP_Property(pDX, DISPID_SEP_REPEATCOUNT, repeats);
         DDP_Property(pDX, DISPID_SEP_SEPSAMPLESCNT, samples);
         DDP_Property(pDX, DISPID_SEP_UPDATEPAGE, update);
-        m_bAutoFill = number(autoFill) != 0;
-        m_strSampleIdName = textOf(name).left(kMaxSampleIdName);
-        m_nStepValue = int(number(step));
-        m_bShowRepeats = number(showRepeats) != 0;
-        m_nRepeatCount = int(number(repeats));
-        m_nSamples = int(number(samples));
-        m_bUpdate = number(update) != 0;
+        m_bAutoFill = VariantNumber(autoFill) != 0;
+        m_strSampleIdName = VariantText(name).left(kMaxSampleIdName);
+        m_nStepValue = int(VariantNumber(step));
+        m_bShowRepeats = VariantNumber(showRepeats) != 0;
+        m_nRepeatCount = int(VariantNumber(repeats));
+        m_nSamples = int(VariantNumber(samples));
+        m_bUpdate = VariantNumber(update) != 0;
         TevUtil::DDX_Check(pDX, IDC_AUTO_FILL, m_bAutoFill);
         m_sampleId->setText(m_strSampleIdName);
         TevUtil::DDX_Text(pDX, IDC_STEP, m_nStepValue);
@@ -323,7 +299,7 @@ void CSepGridPropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QString&
         return;
     // With repeats the first automatic ID of a stem carries "_1"; that is the one that must be free.
     QString candidate = text;
-    if (table->GetRepetitionCount() > 1 && leadingNumber(text) == 0)
+    if (table->GetRepetitionCount() > 1 && LeadingNumber(text) == 0)
         candidate += QStringLiteral("_1");
     if (text.isEmpty() || table->IsSampleIdInUse(candidate) || !table->ValidateSampleIdText(candidate)) {
         m_sampleId->setText(stem);
@@ -389,7 +365,7 @@ void CSepGridPropPage::UpdateControls()
         m_showRepeats->setVisible(repeats);
         if (averages) {
             m_showRepeats->setEnabled(true);
-            setTabStop(m_showRepeats, true);
+            SetTabStop(m_showRepeats, true);
         }
         return;
     }
@@ -402,7 +378,7 @@ void CSepGridPropPage::UpdateControls()
     m_showRepeats->setVisible(repeats);
     const bool showOpen = averages && !reading;
     m_showRepeats->setEnabled(showOpen);
-    setTabStop(m_showRepeats, showOpen);
+    SetTabStop(m_showRepeats, showOpen);
 }
 
 } // namespace SepGrid

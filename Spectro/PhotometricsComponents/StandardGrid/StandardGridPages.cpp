@@ -4,6 +4,7 @@
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/Validation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PageValues.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/IStandardGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 
@@ -17,6 +18,11 @@
 
 namespace StandardGrid {
 
+using PhotoTbl::LeadingNumber;
+using PhotoTbl::PageString;
+using PhotoTbl::SetTabStop;
+using PhotoTbl::VariantNumber;
+using PhotoTbl::VariantText;
 using Platform::Com::Variant;
 
 namespace {
@@ -31,23 +37,13 @@ const OrvexaStringEntry kPageStrings[] = {
 constexpr DWORD kColumnsHelp = 22302;
 constexpr DWORD kRowsHelp = 22301;
 
-double number(const Variant& v)
-{
-    Variant d;
-    return SUCCEEDED(VariantChangeType(&d, &v, 0, VT_R8)) ? d.dblVal : 0.0;
-}
-
 } // namespace
 
 QString stdPageString(Platform::Resources::ResourceHandle language, UINT id)
 {
     static const Platform::Resources::ResourceModule builtIn(QStringLiteral("StandardGridPages"),
                                                              kPageStrings);
-    QString text;
-    if (language && Platform::Resources::loadString(language, id, text))
-        return text;
-    Platform::Resources::loadString(&builtIn, id, text);
-    return text;
+    return PageString(language, &builtIn, id);
 }
 
 // ---- view pages ----
@@ -194,8 +190,8 @@ void CFactorPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         Variant factor, update;
         DDP_Property(pDX, DISPID_STD_INITIALFACTORVALUE, factor);
         DDP_Property(pDX, DISPID_STD_UPDATEFACTORPPG, update);
-        m_dFactor = number(factor);
-        m_bUpdate = number(update) != 0;
+        m_dFactor = VariantNumber(factor);
+        m_bUpdate = VariantNumber(update) != 0;
         TevUtil::DDX_Text(pDX, IDC_FACTOR, m_dFactor);
         TevUtil::DDX_Check(pDX, IDC_UPDATE, m_bUpdate);
     }
@@ -237,26 +233,6 @@ constexpr int kMaxSampleIdName = 50;
 constexpr int kMaxSettingText = 255;
 constexpr int kMaxStep = 100;
 constexpr int kSinglePoint = 1;
-
-QString textOf(const Variant& v)
-{
-    Variant s;
-    return SUCCEEDED(VariantChangeType(&s, &v, 0, VT_BSTR)) ? QStringFromBSTR(s.bstrVal) : QString();
-}
-
-void setTabStop(QWidget* w, bool on)
-{
-    w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
-}
-
-// The number a text starts with (0 when it starts with none), as the sample-ID suffix rule reads it.
-long leadingNumber(const QString& text)
-{
-    qsizetype digits = 0;
-    while (digits < text.size() && digits < 9 && text[digits].isDigit())
-        ++digits;
-    return digits ? text.left(digits).toLong() : 0;
-}
 
 } // namespace
 
@@ -451,17 +427,17 @@ void CStandardGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         DDP_Property(pDX, DISPID_STD_REPEATCOUNT, repeats);
         DDP_Property(pDX, DISPID_STD_STANDARDDISTRIBUTION, statistics);
         DDP_Property(pDX, DISPID_STD_UPDATESTDPAGE, update);
-        m_bAutoFill = number(autoFill) != 0;
-        m_nStepValue = int(number(step));
-        m_strSampleIdName = textOf(name).left(kMaxSampleIdName);
-        m_bShowRepeats = number(showRepeats) != 0;
-        m_nStatistics = int(number(statistics));
-        m_bUpdate = number(update) != 0;
+        m_bAutoFill = VariantNumber(autoFill) != 0;
+        m_nStepValue = int(VariantNumber(step));
+        m_strSampleIdName = VariantText(name).left(kMaxSampleIdName);
+        m_bShowRepeats = VariantNumber(showRepeats) != 0;
+        m_nStatistics = int(VariantNumber(statistics));
+        m_bUpdate = VariantNumber(update) != 0;
         TevUtil::DDX_Check(pDX, IDC_AUTO_FILL, m_bAutoFill);
         TevUtil::DDX_Text(pDX, IDC_STEP, m_nStepValue);
         m_sampleId->setText(m_strSampleIdName);
-        m_dataAcquired->setText(textOf(acquired).left(kMaxSettingText));
-        m_repeatCount->setText(textOf(repeats).left(kMaxSettingText));
+        m_dataAcquired->setText(VariantText(acquired).left(kMaxSettingText));
+        m_repeatCount->setText(VariantText(repeats).left(kMaxSettingText));
         TevUtil::DDX_Check(pDX, IDC_SHOW_REPEATS, m_bShowRepeats);
         TevUtil::DDX_CBIndex(pDX, IDC_STATISTICS, m_nStatistics);
         TevUtil::DDX_Check(pDX, IDC_UPDATE, m_bUpdate);
@@ -480,7 +456,7 @@ void CStandardGridPropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QSt
         return;
     // With repeats the first automatic ID of a stem carries "_1"; that is the one that must be free.
     QString candidate = text;
-    if (table->GetRepetitionCount() > 1 && leadingNumber(text) == 0)
+    if (table->GetRepetitionCount() > 1 && LeadingNumber(text) == 0)
         candidate += QStringLiteral("_1");
     if (table->IsSampleIdInUse(candidate) || !table->ValidateSampleIdText(candidate)) {
         m_sampleId->setText(stem);
@@ -521,11 +497,11 @@ void CStandardGridPropPage::UpdateControls()
     m_showRepeats->setVisible(repeats);
     const bool averages = table->HasAverageRows();
     m_showRepeats->setEnabled(averages);
-    setTabStop(m_showRepeats, averages);
+    SetTabStop(m_showRepeats, averages);
     const bool open = !table->HaveMeasuredData();
     m_statisticsLabel->setEnabled(open);
     m_statistics->setEnabled(open);
-    setTabStop(m_statistics, open && repeats);
+    SetTabStop(m_statistics, open && repeats);
 }
 
 } // namespace StandardGrid

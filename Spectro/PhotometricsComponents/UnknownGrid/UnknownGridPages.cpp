@@ -4,6 +4,7 @@
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/Validation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PageValues.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/IUnknownGrid.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
@@ -17,6 +18,11 @@
 namespace UnknownGrid {
 
 using PhotoTbl::CPhotoTblCtrl;
+using PhotoTbl::LeadingNumber;
+using PhotoTbl::PageString;
+using PhotoTbl::SetTabStop;
+using PhotoTbl::VariantNumber;
+using PhotoTbl::VariantText;
 using Platform::Com::Variant;
 
 namespace {
@@ -34,43 +40,13 @@ constexpr int kMaxSettingText = 255;
 // The calibration type of a single-point calibration: no automatic IDs then.
 constexpr int kSinglePointCalibration = 1;
 
-double number(const Variant& v)
-{
-    Variant d;
-    return SUCCEEDED(VariantChangeType(&d, &v, 0, VT_R8)) ? d.dblVal : 0.0;
-}
-
-QString textOf(const Variant& v)
-{
-    Variant s;
-    return SUCCEEDED(VariantChangeType(&s, &v, 0, VT_BSTR)) ? QStringFromBSTR(s.bstrVal) : QString();
-}
-
-// The number a text starts with (0 when it starts with none), as the sample-ID suffix rule reads it.
-long leadingNumber(const QString& text)
-{
-    qsizetype digits = 0;
-    while (digits < text.size() && digits < 9 && text[digits].isDigit())
-        ++digits;
-    return digits ? text.left(digits).toLong() : 0;
-}
-
-void setTabStop(QWidget* w, bool on)
-{
-    w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
-}
-
 } // namespace
 
 QString unkPageString(Platform::Resources::ResourceHandle language, UINT id)
 {
     static const Platform::Resources::ResourceModule builtIn(QStringLiteral("UnknownGridPages"),
                                                              kPageStrings);
-    QString text;
-    if (language && Platform::Resources::loadString(language, id, text))
-        return text;
-    Platform::Resources::loadString(&builtIn, id, text);
-    return text;
+    return PageString(language, &builtIn, id);
 }
 
 // ---- view pages ----
@@ -275,14 +251,14 @@ void CUnknownGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         DDP_Property(pDX, DISPID_UNK_SHOWREPEATS, showRepeats);
         DDP_Property(pDX, DISPID_UNK_STANDARDDISTRIBUTION, statistics);
         DDP_Property(pDX, DISPID_UNK_UPDATEUNKPAGE, update);
-        m_bAutoFill = number(autoFill) != 0;
-        m_strSampleIdName = textOf(name).left(kMaxSampleIdName);
-        m_nStepValue = int(number(step));
-        m_strDataAcquired = textOf(acquired).left(kMaxSettingText);
-        m_strRepeatCount = textOf(repeats).left(kMaxSettingText);
-        m_bShowRepeats = number(showRepeats) != 0;
-        m_nStatistics = int(number(statistics));
-        m_bUpdate = number(update) != 0;
+        m_bAutoFill = VariantNumber(autoFill) != 0;
+        m_strSampleIdName = VariantText(name).left(kMaxSampleIdName);
+        m_nStepValue = int(VariantNumber(step));
+        m_strDataAcquired = VariantText(acquired).left(kMaxSettingText);
+        m_strRepeatCount = VariantText(repeats).left(kMaxSettingText);
+        m_bShowRepeats = VariantNumber(showRepeats) != 0;
+        m_nStatistics = int(VariantNumber(statistics));
+        m_bUpdate = VariantNumber(update) != 0;
         TevUtil::DDX_Check(pDX, IDC_AUTO_FILL, m_bAutoFill);
         m_sampleId->setText(m_strSampleIdName);
         TevUtil::DDX_Text(pDX, IDC_STEP, m_nStepValue);
@@ -306,7 +282,7 @@ void CUnknownGridPropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QStr
         return;
     // With repeats the first automatic ID of a stem carries "_1"; that is the one that must be free.
     QString candidate = text;
-    if (table->GetRepetitionCount() > 1 && leadingNumber(text) == 0)
+    if (table->GetRepetitionCount() > 1 && LeadingNumber(text) == 0)
         candidate += QStringLiteral("_1");
     if (table->IsSampleIdInUse(candidate) || !table->ValidateSampleIdText(candidate)) {
         m_sampleId->setText(stem);
@@ -362,10 +338,10 @@ void CUnknownGridPropPage::UpdateControls()
     m_statisticsLabel->setVisible(repeats);
     m_statistics->setVisible(repeats);
     m_showRepeats->setVisible(repeats);
-    setTabStop(m_statistics, repeats);
+    SetTabStop(m_statistics, repeats);
     const bool averages = table->HasAverageRows();
     m_showRepeats->setEnabled(averages);
-    setTabStop(m_showRepeats, averages);
+    SetTabStop(m_showRepeats, averages);
     applyStatisticsRule();
 }
 

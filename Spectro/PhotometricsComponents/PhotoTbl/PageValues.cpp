@@ -1,0 +1,44 @@
+#include "Spectro/PhotometricsComponents/PhotoTbl/PageValues.h"
+
+#include <QWidget>
+
+namespace PhotoTbl {
+
+using Platform::Com::Variant;
+
+double VariantNumber(const Variant& v)
+{
+    Variant d;
+    return SUCCEEDED(VariantChangeType(&d, &v, 0, VT_R8)) ? d.dblVal : 0.0;
+}
+
+QString VariantText(const Variant& v)
+{
+    Variant s;
+    return SUCCEEDED(VariantChangeType(&s, &v, 0, VT_BSTR)) ? QStringFromBSTR(s.bstrVal) : QString();
+}
+
+long LeadingNumber(const QString& text)
+{
+    qsizetype digits = 0;
+    while (digits < text.size() && digits < 9 && text[digits].isDigit())
+        ++digits;
+    return digits ? text.left(digits).toLong() : 0;
+}
+
+void SetTabStop(QWidget* w, bool on)
+{
+    w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+QString PageString(Platform::Resources::ResourceHandle language, Platform::Resources::ResourceHandle builtIn,
+                   UINT id)
+{
+    QString text;
+    if (language && Platform::Resources::loadString(language, id, text))
+        return text;
+    Platform::Resources::loadString(builtIn, id, text);
+    return text;
+}
+
+} // namespace PhotoTbl
