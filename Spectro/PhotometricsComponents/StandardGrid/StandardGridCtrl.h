@@ -311,6 +311,8 @@ private:
     // The statistics row after an average: its type and statistics kept in the columns, and no
     // weight factor (the grid shows none).
     void keepStatisticsRow(const QString& average);
+    // After a load: the blanks' corrections of the standards read after them, and the equations.
+    void restoreBlankCorrections();
 
     // ---- deleting rows ----
     // Deletes the samples first, then takes all their grid rows out at once (the rows are numbered

@@ -183,6 +183,7 @@ void CStandardGridCtrl::InitEntryState()
                 m_bHasRowData = TRUE;
             }
             restoreRowStates();
+            restoreBlankCorrections();
             schedulePendingBlank();
             if (m_nDataAcquireMode == 0) {
                 // Typed tables read no next sample: row 1 keeps only its number.

@@ -46,10 +46,16 @@ void reload(Table& from, Table& into)
 QStringList rows(Table& t)
 {
     QStringList out;
+    PhotoTbl::CColumnNode* exclude = t->FindColumnByType(PhotoTbl::colExclude);
     for (ROWCOL r = 1; r <= t->Grid()->GetRowCount(); ++r) {
         QStringList row;
-        for (ROWCOL c = 1; c <= t->Grid()->GetColCount(); ++c)
-            row << t->Grid()->GetValueRowCol(r, c);
+        for (ROWCOL c = 1; c <= t->Grid()->GetColCount(); ++c) {
+            // An exclude cell shows its mark as a picture once read back: compare the mark.
+            QString text = t->Grid()->GetValueRowCol(r, c);
+            if (exclude && ROWCOL(exclude->m_nTablePos) == c)
+                exclude->GetCellText(short(r), text);
+            row << text;
+        }
         out << row.join(u'|') + QStringLiteral(" type %1").arg(t->GetSampleIDType(short(r)));
     }
     return out;
@@ -171,6 +177,60 @@ TEST(StandardGridReadBack, AStandardsOwnRowTakesItsTypedConcentration)
             EXPECT_EQ(t.cellAt(row, conc), QStringLiteral("2.000")) << row;
             EXPECT_TRUE(t->Grid()->ComposeStyleRowCol(ROWCOL(row), ROWCOL(conc)).GetReadOnly()) << row;
         }
+    }
+}
+
+// Blanks measured with the standards: a table read back corrects its standards, and computes
+// their equations, from the blank as the saved one did, whether the blank was excluded or not.
+TEST(StandardGridReadBack, ATableReadBackKeepsItsBlanksEffectOnEquations)
+{
+    const QString e = QStringLiteral("E1");
+    for (const bool excludedBefore : {false, true}) {
+        SCOPED_TRACE(excludedBefore ? "blank excluded before the save" : "blank included");
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        ASSERT_EQ(t->AddEquationColumn(e, TRUE, QString(), QString(), QString()), 0);
+        ASSERT_EQ(t->AddEquationsColParams(e, 0, QStringLiteral("(A500*2)"), QStringLiteral("(A500*2)"), kA,
+                                           QString(), QString(), QString()),
+                  0);
+        t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+        t->DoBlanks(1);
+        for (const char* id : {"Blank1", "Std_1", "Std_2"})
+            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        read(t, "Blank1", 0.050, "B");
+        read(t, "Std_1", 0.250, "S");
+        read(t, "Std_2", 0.450, "S");
+        // The blank's exclude cell, as the user marks it.
+        const auto exclude = [](Table& table, bool on) {
+            const int col = table->FindColumnByType(PhotoTbl::colExclude)->m_nTablePos;
+            const QString text = on ? QStringLiteral("1") : QString();
+            table->Grid()->SetCellText(1, ROWCOL(col), text);
+            table->GetUserEdit(1, short(col), text, DBL_MAX);
+        };
+        if (excludedBefore)
+            exclude(t, true);
+        const int a = t->GetColumnTblPos(kA);
+        const int eq = t->GetColumnTblPos(e);
+        const auto shown = [&](Table& table) {
+            QStringList out;
+            for (int row = 2; row <= 3; ++row)
+                out << table.cellAt(row, a) + u'/' + table.cellAt(row, eq);
+            return out.join(u' ').toStdString();
+        };
+        const std::string corrected = "0.200/0.400 0.400/0.800";
+        const std::string raw = "0.250/0.500 0.450/0.900";
+        ASSERT_EQ(shown(t), excludedBefore ? raw : corrected);
+
+        Table back;
+        reload(t, back);
+        EXPECT_EQ(rows(back).join(u'\n').toStdString(), rows(t).join(u'\n').toStdString());
+        // Excluding or including the blank in the table read back works on its standards.
+        exclude(back, !excludedBefore);
+        EXPECT_EQ(shown(back), excludedBefore ? corrected : raw);
+        exclude(back, excludedBefore);
+        EXPECT_EQ(shown(back), excludedBefore ? raw : corrected);
+        EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
 
