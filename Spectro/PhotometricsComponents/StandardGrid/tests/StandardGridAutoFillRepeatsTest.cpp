@@ -276,3 +276,35 @@ TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksVa
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
+
+TEST(StandardGridAutoFillRepeats, WhenEveryAutomaticIdIsShownTheTableSaysSoAndFillsNothing)
+{
+    struct Case {
+        const char* name;
+        int missing; // the multiple of 100 left out of the table (0: none)
+        QString filled;
+        QList<UINT> messages;
+    } cases[] = {{"one ID free", 5000, QStringLiteral("5000"), {}}, {"every ID shown", 0, QString(), {508}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A500"));
+        t->SetCurveColumnName(QStringLiteral("A500"));
+        // Every automatic ID of step 100 (100 ... 32700, then 100 again) but the one left out.
+        for (int id = 100; id <= 32700; id += 100) {
+            if (id != c.missing) {
+                ASSERT_EQ(t->AddRow(QString::number(id)), 0) << id;
+            }
+        }
+        t->SetAutoFillSelected(TRUE);
+        t->SetStepValue(100);
+        const short last = t->GetRowPosBySampleIdName(QStringLiteral("32700"));
+        ASSERT_GE(last, 1);
+        if (ROWCOL(last + 1) > t->Grid()->GetRowCount())
+            t->Grid()->AddEntryRow();
+        t->AutoFillSampleIds(short(last + 1), FALSE);
+        EXPECT_EQ(t.cellAt(last + 1, 1), c.filled);
+        EXPECT_EQ(messages.ids(), c.messages);
+    }
+}
