@@ -313,6 +313,8 @@ private:
     void keepStatisticsRow(const QString& average);
     // After a load: the blanks' corrections of the standards read after them, and the equations.
     void restoreBlankCorrections();
+    // After a load: the read status of the weight factors (locked on read rows under GLP only).
+    void restoreFactorReadStatus();
 
     // ---- deleting rows ----
     // Deletes the samples first, then takes all their grid rows out at once (the rows are numbered

@@ -183,6 +183,7 @@ void CStandardGridCtrl::InitEntryState()
                 m_bHasRowData = TRUE;
             }
             restoreRowStates();
+            restoreFactorReadStatus();
             restoreBlankCorrections();
             schedulePendingBlank();
             if (m_nDataAcquireMode == 0) {

@@ -165,4 +165,23 @@ BOOL CStandardGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
     return TRUE;
 }
 
+void CStandardGridCtrl::restoreFactorReadStatus()
+{
+    // Under GLP a read standard's weight factor stays as it was read; otherwise, and for a
+    // standard not read yet, it stays open.
+    CColumnNode* ids = FindColumnByType(colSampleId);
+    if (!ids || !Grid())
+        return;
+    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r) {
+        const QString id = SampleIdAtRow(int(r));
+        if (id.isEmpty())
+            continue;
+        const BOOL locked = IsGLPConfigured() && ids->GetCellReadStatus(id);
+        for (const auto& c : Columns())
+            if (!c->m_bDeleted && (c->m_nColumnType == colFactor || c->m_nColumnKind == 19) &&
+                c->FindCell(id))
+                c->SetCellReadStatus(id, locked);
+    }
+}
+
 } // namespace StandardGrid

@@ -5,6 +5,8 @@
 #include "Platform/Com/Automation.h"
 #include "Platform/Storage/Storage.h"
 
+#include <QSignalSpy>
+
 using namespace StandardGrid;
 using StandardGridTest::Table;
 using TevGrid::ROWCOL;
@@ -230,6 +232,46 @@ TEST(StandardGridReadBack, ATableReadBackKeepsItsBlanksEffectOnEquations)
         EXPECT_EQ(shown(back), excludedBefore ? corrected : raw);
         exclude(back, excludedBefore);
         EXPECT_EQ(shown(back), excludedBefore ? raw : corrected);
+        EXPECT_TRUE(messages.messages().isEmpty());
+    }
+}
+
+// Under GLP a table read back keeps the weight factors of its read standards locked; without it,
+// and for standards not read yet, they stay open.
+TEST(StandardGridReadBack, ReadStandardsKeepTheirFactorsLockedUnderGlp)
+{
+    struct Case {
+        const char* name;
+        BOOL glp;
+        bool read1Locked;
+    } cases[] = {
+        {"GLP", TRUE, true},
+        {"no GLP", FALSE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        t->SetCurveColumnName(kA);
+        for (const char* id : {"Std_1", "Std_2"})
+            ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
+        read(t, "Std_1", 0.2, "S");
+        Table back;
+        back->SetGLPConfigured(c.glp);
+        reload(t, back);
+        PhotoTbl::CColumnNode* factor = back->FindColumnByType(PhotoTbl::colFactor);
+        ASSERT_NE(factor, nullptr);
+        EXPECT_EQ(bool(factor->GetCellReadStatus(QStringLiteral("Std_1"))), c.read1Locked);
+        EXPECT_FALSE(factor->GetCellReadStatus(QStringLiteral("Std_2")));
+        // A factor handed to the read standard is kept only where it is not locked.
+        QSignalSpy modified(back.control, &CStandardGridCtrl::ModifiedWgtFactor);
+        back->Grid()->SetCellText(1, ROWCOL(factor->m_nTablePos), QStringLiteral("2"));
+        back->GetUserEdit(1, factor->m_nTablePos, QStringLiteral("2"), DBL_MAX);
+        QString kept;
+        factor->GetCellText(1, kept);
+        EXPECT_EQ(kept, c.read1Locked ? QStringLiteral("1.000") : QStringLiteral("2.000"));
+        EXPECT_EQ(modified.count(), c.read1Locked ? 0 : 1);
         EXPECT_TRUE(messages.messages().isEmpty());
     }
 }
