@@ -1,5 +1,8 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PageValues.h"
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+
+#include <QLineEdit>
 #include <QWidget>
 
 namespace PhotoTbl {
@@ -39,6 +42,26 @@ QString PageString(Platform::Resources::ResourceHandle language, Platform::Resou
         return text;
     Platform::Resources::loadString(builtIn, id, text);
     return text;
+}
+
+bool StemIsFree(CPhotoTblCtrl& table, const QString& text)
+{
+    if (text.compare(table.GetAutoSampleName(), Qt::CaseInsensitive) == 0)
+        return true;
+    // With repeats the first automatic ID of a stem carries "_1"; that is the one that must be free.
+    QString candidate = text;
+    if (table.GetRepetitionCount() > 1 && LeadingNumber(text) == 0)
+        candidate += QStringLiteral("_1");
+    return !table.IsSampleIdInUse(candidate) && table.ValidateSampleIdText(candidate);
+}
+
+void ApplyAutoFillEditRules(const CPhotoTblCtrl& table, bool autoFill, QLineEdit* step, QLineEdit* sampleId)
+{
+    const bool editable = autoFill && !table.IsInstrumentReading();
+    step->setEnabled(editable);
+    if (!editable && step->text().isEmpty())
+        step->setText(QStringLiteral("1"));
+    sampleId->setEnabled(editable);
 }
 
 } // namespace PhotoTbl

@@ -17,7 +17,6 @@
 
 namespace SepGrid {
 
-using PhotoTbl::LeadingNumber;
 using PhotoTbl::PageString;
 using PhotoTbl::SetTabStop;
 using PhotoTbl::VariantNumber;
@@ -295,13 +294,8 @@ void CSepGridPropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QString&
     if (!table)
         return;
     const QString stem = table->GetAutoSampleName();
-    if (text.compare(stem, Qt::CaseInsensitive) == 0)
-        return;
-    // With repeats the first automatic ID of a stem carries "_1"; that is the one that must be free.
-    QString candidate = text;
-    if (table->GetRepetitionCount() > 1 && LeadingNumber(text) == 0)
-        candidate += QStringLiteral("_1");
-    if (text.isEmpty() || table->IsSampleIdInUse(candidate) || !table->ValidateSampleIdText(candidate)) {
+    // An empty text is no stem here, unless it is the table's own.
+    if (text.isEmpty() ? !stem.isEmpty() : !StemIsFree(*table, text)) {
         m_sampleId->setText(stem);
         pDX->Fail();
     }
@@ -321,14 +315,8 @@ void CSepGridPropPage::OnAutoFill()
 
 void CSepGridPropPage::applyEditRules()
 {
-    CSepGridCtrl* table = this->table();
-    if (!table || !m_autoFill)
-        return;
-    const bool editable = m_autoFill->isChecked() && !table->IsInstrumentReading();
-    m_step->setEnabled(editable);
-    if (!editable && m_step->text().isEmpty())
-        m_step->setText(QStringLiteral("1"));
-    m_sampleId->setEnabled(editable);
+    if (const CSepGridCtrl* table = this->table(); table && m_autoFill)
+        ApplyAutoFillEditRules(*table, m_autoFill->isChecked(), m_step, m_sampleId);
 }
 
 bool CSepGridPropPage::setComplete() const

@@ -18,7 +18,6 @@
 
 namespace StandardGrid {
 
-using PhotoTbl::LeadingNumber;
 using PhotoTbl::PageString;
 using PhotoTbl::SetTabStop;
 using PhotoTbl::VariantNumber;
@@ -448,18 +447,8 @@ void CStandardGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
 
 void CStandardGridPropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QString& text)
 {
-    CStandardGridCtrl* table = m_table;
-    if (!table)
-        return;
-    const QString stem = table->GetAutoSampleName();
-    if (text.compare(stem, Qt::CaseInsensitive) == 0)
-        return;
-    // With repeats the first automatic ID of a stem carries "_1"; that is the one that must be free.
-    QString candidate = text;
-    if (table->GetRepetitionCount() > 1 && LeadingNumber(text) == 0)
-        candidate += QStringLiteral("_1");
-    if (table->IsSampleIdInUse(candidate) || !table->ValidateSampleIdText(candidate)) {
-        m_sampleId->setText(stem);
+    if (m_table && !StemIsFree(*m_table, text)) {
+        m_sampleId->setText(m_table->GetAutoSampleName());
         pDX->Fail();
     }
 }
@@ -473,13 +462,8 @@ void CStandardGridPropPage::OnAutoFill()
 
 void CStandardGridPropPage::applyEditRules()
 {
-    if (!m_table || !m_autoFill)
-        return;
-    const bool editable = m_autoFill->isChecked() && !m_table->IsInstrumentReading();
-    m_step->setEnabled(editable);
-    if (!editable && m_step->text().isEmpty())
-        m_step->setText(QStringLiteral("1"));
-    m_sampleId->setEnabled(editable);
+    if (m_table && m_autoFill)
+        ApplyAutoFillEditRules(*m_table, m_autoFill->isChecked(), m_step, m_sampleId);
 }
 
 void CStandardGridPropPage::UpdateControls()

@@ -18,7 +18,6 @@
 namespace UnknownGrid {
 
 using PhotoTbl::CPhotoTblCtrl;
-using PhotoTbl::LeadingNumber;
 using PhotoTbl::PageString;
 using PhotoTbl::SetTabStop;
 using PhotoTbl::VariantNumber;
@@ -275,17 +274,8 @@ void CUnknownGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
 void CUnknownGridPropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QString& text)
 {
     CPhotoTblCtrl* table = Table();
-    if (!table)
-        return;
-    const QString stem = table->GetAutoSampleName();
-    if (text.compare(stem, Qt::CaseInsensitive) == 0)
-        return;
-    // With repeats the first automatic ID of a stem carries "_1"; that is the one that must be free.
-    QString candidate = text;
-    if (table->GetRepetitionCount() > 1 && LeadingNumber(text) == 0)
-        candidate += QStringLiteral("_1");
-    if (table->IsSampleIdInUse(candidate) || !table->ValidateSampleIdText(candidate)) {
-        m_sampleId->setText(stem);
+    if (table && !StemIsFree(*table, text)) {
+        m_sampleId->setText(table->GetAutoSampleName());
         pDX->Fail();
     }
 }
@@ -299,14 +289,8 @@ void CUnknownGridPropPage::OnAutoFill()
 
 void CUnknownGridPropPage::applyEditRules()
 {
-    CPhotoTblCtrl* table = Table();
-    if (!table)
-        return;
-    const bool editable = m_autoFill->isChecked() && !table->IsInstrumentReading();
-    m_step->setEnabled(editable);
-    if (!editable && m_step->text().isEmpty())
-        m_step->setText(QStringLiteral("1"));
-    m_sampleId->setEnabled(editable);
+    if (const CPhotoTblCtrl* table = Table())
+        ApplyAutoFillEditRules(*table, m_autoFill->isChecked(), m_step, m_sampleId);
 }
 
 void CUnknownGridPropPage::applyStatisticsRule()
