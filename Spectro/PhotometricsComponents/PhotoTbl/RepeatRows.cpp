@@ -127,9 +127,8 @@ QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
             return {};
         m_bAveraging = TRUE;
         m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
-        const short typePos = GetTypeColumnTblPos();
-        if (typePos >= 1)
-            m_pGrid->SetCellText(ROWCOL(row), ROWCOL(typePos), tableString(IDS_TYPE_AVERAGE));
+        // The type column keeps the text too, so that a saved table reads back as it was shown.
+        KeepRowText(colType, row, tableString(IDS_TYPE_AVERAGE));
         writeRowCell(row, colExclude, QString());
         writeRowCell(row, colTime, nowTime());
         writeRowCell(row, colDate, nowDate());
@@ -254,9 +253,7 @@ QString CPhotoTblCtrl::AddStatsRow(BOOL isSD, const QString& afterSample)
             m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
         }
         (sd ? m_bSDDone : m_bSEMDone) = TRUE;
-        const short typePos = GetTypeColumnTblPos();
-        if (typePos >= 1)
-            m_pGrid->SetCellText(ROWCOL(row), ROWCOL(typePos), typeText);
+        KeepRowText(colType, row, typeText);
         writeRowCell(row, colExclude, QString());
         writeRowCell(row, colTime, nowTime());
         writeRowCell(row, colDate, nowDate());

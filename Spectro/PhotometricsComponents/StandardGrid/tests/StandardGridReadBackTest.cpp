@@ -276,4 +276,28 @@ TEST(StandardGridReadBack, ReadStandardsKeepTheirFactorsLockedUnderGlp)
     }
 }
 
+// Typed readings with repeats: the typed set, its average and its texts read back as shown.
+TEST(StandardGridReadBack, ATypedRepeatedStandardReadsBackAsShown)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    Table t;
+    t.addWavelength(kA);
+    t->SetCurveColumnName(kA);
+    ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
+    t->SetRepeatCount(3);
+    t->SetStandardDistribution(1);
+    ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
+    ASSERT_TRUE(t->Grid()->EditCell(1, ROWCOL(t->GetConcColumnTblPos()), QStringLiteral("2")));
+    const int a = t->GetColumnTblPos(kA);
+    for (int row = 1; row <= 3; ++row)
+        ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), ROWCOL(a), QString::number(0.1 * row)));
+    const int type = t->GetTypeColumnTblPos();
+    ASSERT_EQ(t.cellAt(4, type), QStringLiteral("Average"));
+    ASSERT_EQ(t.cellAt(4, a), QStringLiteral("0.200"));
+    Table back;
+    reload(t, back);
+    EXPECT_EQ(rows(back).join(u'\n').toStdString(), rows(t).join(u'\n').toStdString());
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
 } // namespace StandardGridReadBackTesting
