@@ -99,6 +99,17 @@ TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
          0,
          {{"Blank1", 0.05, "B"}, {"Blank1", 0.05, "B"}, {"Blank1", 0.05, "B"}},
          {"Blnk_Repeat", "Blnk_Repeat", "Blnk_Repeat", "Blnk_Avg"}},
+        {"standards after a blank, all with repeats, blanks measured",
+         3,
+         0,
+         {{"Blank1", 0.05, "B"},
+          {"Blank1", 0.05, "B"},
+          {"Blank1", 0.05, "B"},
+          {"Std_1", 0.25, "S"},
+          {"Std_1", 0.26, "S"},
+          {"Std_1", 0.27, "S"}},
+         {"Blnk_Repeat", "Blnk_Repeat", "Blnk_Repeat", "Blnk_Avg", "Std-Repeat", "Std-Repeat", "Std-Repeat",
+          "Average"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +119,10 @@ TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
         t->SetCurveColumnName(kA);
         t->SetRepeatCount(c.repeats);
         t->SetStandardDistribution(c.statistics);
+        if (QString::fromLatin1(c.name).contains(QLatin1String("blanks measured"))) {
+            t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
+            t->DoBlanks(1);
+        }
         QStringList samples;
         for (const Reading& r : c.readings)
             if (!samples.contains(QLatin1String(r.sample)))
@@ -130,7 +145,10 @@ TEST(StandardGridReadBack, ATableReadBackShowsEveryCellAndTypeItWasSavedWith)
              {std::pair{PhotoTbl::colTime, kTime}, std::pair{PhotoTbl::colDate, kDate}}) {
             PhotoTbl::CColumnNode* column = back->FindColumnByType(kind);
             ASSERT_NE(column, nullptr);
-            for (short row = 1; row <= short(c.readings.size()); ++row) {
+            for (short row = 1; row <= short(c.types.size()); ++row) {
+                // Average and statistics rows carry the time they were made, not a reading's.
+                if (!QStringList{"Standard", "Std-Repeat", "Blnk_Repeat"}.contains(c.types.at(row - 1)))
+                    continue;
                 QString stored;
                 column->GetCellText(row, stored);
                 EXPECT_EQ(stored.toStdString(), text.toStdString()) << row;
