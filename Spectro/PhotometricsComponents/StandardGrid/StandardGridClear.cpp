@@ -72,42 +72,53 @@ BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
                 listed.push_back(r);
     QStringList ids;
     Grid()->GetRowSampleIds(listed, ids);
+    std::set<ROWCOL> gone;
+    bool failed = false;
     try {
         ChangeLock lock(*this);
-        if (m_nRepetitionCount > 1)
-            deleteRowsWithRepeats(ids, undo);
-        else
-            deletePlainRows(ids, undo);
+        try {
+            if (m_nRepetitionCount > 1)
+                deleteRowsWithRepeats(ids, undo, gone);
+            else
+                deletePlainRows(ids, undo, gone);
+        } catch (const CTableError&) {
+            failed = true;
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+        // What left the columns leaves the grid too, also when the deletion stopped half-way.
+        removeGridRows(std::vector<ROWCOL>(gone.begin(), gone.end()));
     } catch (const CTableError&) {
-        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
-        return FALSE;
+        failed = true;
     } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
-        return FALSE;
+        failed = true;
     }
+    if (failed)
+        ReportTableFailure(QStringLiteral("Table: DeleteTblRows()."));
+    if (failed && gone.empty())
+        return FALSE;
     tableModified();
     NotifyPagesChanged();
     // The complete rows are counted again: the entry row shrinks with the rows gone.
     UpdateEntryState(TRUE);
-    return TRUE;
+    return failed ? FALSE : TRUE;
 }
 
-void CStandardGridCtrl::deletePlainRows(const QStringList& ids, BOOL undo, bool clearingAll)
+void CStandardGridCtrl::deletePlainRows(const QStringList& ids, BOOL undo, std::set<ROWCOL>& gone,
+                                        bool clearingAll)
 {
-    std::set<ROWCOL> rows;
     for (const QString& id : ids) {
         const short at = id.isEmpty() ? short(-1) : GetRowPosBySampleIdName(id);
-        if (at < 1 || rows.count(ROWCOL(at)))
+        if (at < 1 || gone.count(ROWCOL(at)))
             continue;
         if (clearingAll) {
             // The blanks are reset with the table's settings; no row has a history line of its own.
             DeleteSample(id);
-            rows.insert(ROWCOL(at));
+            gone.insert(ROWCOL(at));
         } else {
-            deletePlainRow(id, at, undo, rows);
+            deletePlainRow(id, at, undo, gone);
         }
     }
-    removeGridRows(std::vector<ROWCOL>(rows.begin(), rows.end()));
 }
 
 void CStandardGridCtrl::deletePlainRow(const QString& id, short at, BOOL undo, std::set<ROWCOL>& gone)
@@ -118,13 +129,15 @@ void CStandardGridCtrl::deletePlainRow(const QString& id, short at, BOOL undo, s
         DeleteBlank(id);
     }
     DeleteSample(id);
+    // The row counts as gone from here on: its sample is.
+    const short undoRow = rowOnceGoneRowsLeft(at, gone);
+    gone.insert(ROWCOL(at));
     if (undo) {
         SetUndoPending(TRUE);
-        RecordRowUndo(rowOnceGoneRowsLeft(at, gone), 1, id);
+        RecordRowUndo(undoRow, 1, id);
         if (!blank)
             AddRowHistory(id, 1);
     }
-    gone.insert(ROWCOL(at));
 }
 
 short CStandardGridCtrl::rowOnceGoneRowsLeft(short at, const std::set<ROWCOL>& gone)
@@ -132,11 +145,10 @@ short CStandardGridCtrl::rowOnceGoneRowsLeft(short at, const std::set<ROWCOL>& g
     return short(at - std::distance(gone.begin(), gone.lower_bound(ROWCOL(at))));
 }
 
-void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo)
+void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo, std::set<ROWCOL>& gone)
 {
     // The rows go from the grid at the end; until then a row "above" or "below" is the nearest one
     // that stays.
-    std::set<ROWCOL> gone;
     const auto nextStaying = [&](short from, int step) -> short {
         for (int r = from + step; r >= 1 && ROWCOL(r) <= Grid()->GetRowCount(); r += step)
             if (!gone.count(ROWCOL(r)))
@@ -146,8 +158,8 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo)
     const auto deleteWithHistory = [&](short r) {
         const QString id = SampleIdAtRow(r);
         DeleteSample(id);
-        AddRowHistory(id, 1);
         gone.insert(ROWCOL(r));
+        AddRowHistory(id, 1);
     };
     for (const QString& id : ids) {
         const short at = id.isEmpty() ? short(-1) : GetRowPosBySampleIdName(id);
@@ -223,7 +235,6 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo)
         if (type == sampleNone)
             deletePlainRow(id, at, undo, gone);
     }
-    removeGridRows(std::vector<ROWCOL>(gone.begin(), gone.end()));
 }
 
 void CStandardGridCtrl::removeGridRows(std::vector<ROWCOL> rows)
@@ -256,7 +267,9 @@ void CStandardGridCtrl::ClearAllData(BOOL keepBlank)
                 continue;
             gone.append(id);
         }
-        deletePlainRows(gone, FALSE, true);
+        std::set<ROWCOL> rows;
+        deletePlainRows(gone, FALSE, rows, true);
+        removeGridRows(std::vector<ROWCOL>(rows.begin(), rows.end()));
         if (m_nRepetitionCount > 1)
             for (const auto& column : Columns())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))

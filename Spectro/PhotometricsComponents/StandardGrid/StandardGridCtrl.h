@@ -317,10 +317,11 @@ private:
     void restoreFactorReadStatus();
 
     // ---- deleting rows ----
-    // Deletes the samples first, then takes all their grid rows out at once (the rows are numbered
-    // again once, not once per row).
-    void deletePlainRows(const QStringList& ids, BOOL undo, bool clearingAll = false);
-    void deleteRowsWithRepeats(const QStringList& ids, BOOL undo);
+    // Delete the samples; their rows join gone, which the caller takes out of the grid at once (the
+    // rows are numbered again once, not once per row), also after a failure half-way.
+    void deletePlainRows(const QStringList& ids, BOOL undo, std::set<TevGrid::ROWCOL>& gone,
+                         bool clearingAll = false);
+    void deleteRowsWithRepeats(const QStringList& ids, BOOL undo, std::set<TevGrid::ROWCOL>& gone);
     // One sample's cells (a blank's correction withdrawn first); its row joins gone.
     void deletePlainRow(const QString& id, short at, BOOL undo, std::set<TevGrid::ROWCOL>& gone);
     // The row at will have once the rows in gone have left the grid.

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <new>
+
 using namespace StandardGrid;
 using StandardGridTest::Table;
 using TevGrid::ROWCOL;
@@ -59,6 +61,19 @@ void readStandard(Table& t, short row, int readings)
     for (int i = 0; i < readings; ++i)
         read(t, id, 0.1 + 0.01 * i);
 }
+
+// A table whose history runs out of memory at its given row line.
+class FailingHistory : public CStandardGridCtrl {
+public:
+    void AddRowHistory(const QString& sampleId, int action) override
+    {
+        if (++lines == failAt)
+            throw std::bad_alloc();
+        CStandardGridCtrl::AddRowHistory(sampleId, action);
+    }
+    int failAt = 0;
+    int lines = 0;
+};
 
 } // namespace StandardGridAutoFillRepeatsTesting
 
@@ -306,5 +321,66 @@ TEST(StandardGridAutoFillRepeats, WhenEveryAutomaticIdIsShownTheTableSaysSoAndFi
         t->AutoFillSampleIds(short(last + 1), FALSE);
         EXPECT_EQ(t.cellAt(last + 1, 1), c.filled);
         EXPECT_EQ(messages.ids(), c.messages);
+    }
+}
+
+TEST(StandardGridAutoFillRepeats, ADeletionStoppedHalfWayLeavesGridAndColumnsAgreeing)
+{
+    struct Case {
+        const char* name;
+        SHORT repeatCount;
+        QStringList selected;
+        QStringList left; // the IDs the grid shows afterwards
+        short entryRow;
+    } cases[] = {
+        // The second standard's sample is gone when its history line fails.
+        {"single readings", 1, {"Std_1", "Std_2"}, {"Std_3"}, 1},
+        // The first set's repeat goes, then its history line fails: the set's rows gone so far go.
+        {"repeats",
+         3,
+         {"Std_1-Avg"},
+         {"Std_1-2", "Std_1-3", "Std_1-Avg", "Std_2", "Std_2-2", "Std_2-3", "Std_2-Avg", "Std_3", "Std_3-2",
+          "Std_3-3", "Std_3-Avg"},
+         11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        auto* control = new FailingHistory;
+        control->AddRef();
+        control->resize(760, 300);
+        ASSERT_EQ(control->OnCreate(), 0);
+        control->CalibrationData().m_strName = QStringLiteral("Method1");
+        ASSERT_EQ(control->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
+        ASSERT_EQ(control->AddWavelengthColParams(QStringLiteral("A500"), 0, 0, 500.0, 500.0), 0);
+        control->SetCurveColumnName(QStringLiteral("A500"));
+        control->SetRepeatCount(c.repeatCount);
+        control->SetStandardDistribution(0);
+        for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
+            ASSERT_EQ(control->AddRow(QLatin1String(id)), 0);
+            for (int i = 0; i < c.repeatCount; ++i)
+                control->AddInstrumentData(QStringLiteral("A500"), QLatin1String(id), QStringLiteral("S"),
+                                           number(500.0), number(0.1 + 0.01 * i), QStringLiteral("10:00:00"),
+                                           QStringLiteral("2026-12-14"));
+        }
+        control->failAt = control->lines + (c.repeatCount > 1 ? 1 : 2);
+        for (const QString& id : c.selected)
+            control->Grid()->SelectRange(
+                TevGrid::CGXRange().SetRows(ROWCOL(control->GetRowPosBySampleIdName(id))), TRUE);
+        EXPECT_FALSE(control->DeleteTblRows(0, FALSE, TRUE, 0));
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages().at(0).text, QStringLiteral("Table: DeleteTblRows()."));
+        // Every row the grid shows is a sample the columns hold, in its place, and nothing else.
+        QStringList shown;
+        for (ROWCOL r = 1; r <= control->Grid()->GetRowCount(); ++r) {
+            const QString id = control->Grid()->GetValueRowCol(r, 1);
+            if (id.isEmpty())
+                continue;
+            shown << id;
+            EXPECT_EQ(control->GetRowPosBySampleIdName(id), short(r)) << id.toStdString();
+        }
+        EXPECT_EQ(shown, c.left);
+        EXPECT_EQ(control->GetCurrentEntryRow(), c.entryRow);
+        control->Release();
     }
 }
