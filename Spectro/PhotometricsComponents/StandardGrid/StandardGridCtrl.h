@@ -308,8 +308,8 @@ private:
     void keepAverageInColumns(const QString& average, short row);
     // A blank's average row: its means are the blank values the standards after it are corrected by.
     void keepBlankAverage(const QString& average);
-    // The statistics row after an average: its type and statistics kept in the columns, and no
-    // weight factor (the grid shows none).
+    // The statistics row after an average: its statistics kept in the columns, and no weight
+    // factor (the grid shows none).
     void keepStatisticsRow(const QString& average);
     // After a load: the blanks' corrections of the standards read after them, and the equations.
     void restoreBlankCorrections();

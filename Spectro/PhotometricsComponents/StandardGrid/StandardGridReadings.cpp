@@ -122,8 +122,6 @@ void CStandardGridCtrl::keepStatisticsRow(const QString& average)
     const QString name = SampleIdAtRow(row);
     if ((type != sampleStdDev && type != sampleStdErr) || name.isEmpty())
         return;
-    if (const short typePos = GetTypeColumnTblPos(); typePos >= 1)
-        KeepRowText(colType, row, Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)));
     for (const auto& node : Columns()) {
         auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
         if (!column || column->m_bDeleted || column->m_nTablePos < 1)
