@@ -1,5 +1,8 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 
 #include <QFontMetrics>
@@ -15,6 +18,16 @@ CTitledTableCtrl::CTitledTableCtrl(short tableKind, std::unique_ptr<CTitleStrip>
 }
 
 CTitledTableCtrl::~CTitledTableCtrl() = default;
+
+CSampleIDColNode* CTitledTableCtrl::sampleIdColumn() const
+{
+    return dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+}
+
+void CTitledTableCtrl::reportMemberFailure(const char* member) const
+{
+    ReportTableFailure(QStringLiteral("%1: %2().").arg(FailureOwner(), QLatin1String(member)));
+}
 
 void CTitledTableCtrl::layoutTitle()
 {

@@ -6,8 +6,12 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
 
 #include <memory>
+#include <new>
+#include <type_traits>
 
 namespace PhotoTbl {
+
+class CSampleIDColNode;
 
 class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
     Q_OBJECT
@@ -32,6 +36,15 @@ protected:
     // The text after an active table's caption, in the table's language.
     virtual QString ActiveMark() const = 0;
     const CTitleStrip& Strip() const { return *m_title; }
+    // What a failing member's report names before the member ("StdCtl: GetStepValue().").
+    virtual QString FailureOwner() const = 0;
+
+    CSampleIDColNode* sampleIdColumn() const;
+    // A member's work on the sample-ID column. A missing column or a memory failure is reported
+    // with the member's name, and the member answers the fallback.
+    template <class Work, class R = std::invoke_result_t<Work&, CSampleIDColNode&>>
+    R withSampleIds(const char* member, std::type_identity_t<R> fallback, Work work);
+    template <class Work> void withSampleIds(const char* member, Work work);
 
     int GridTopOffset() const override { return m_title->Height(); }
     void OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect& invalid) override;
@@ -43,8 +56,33 @@ protected:
 
 private:
     void layoutTitle();
+    void reportMemberFailure(const char* member) const;
 
     std::unique_ptr<CTitleStrip> m_title;
 };
+
+template <class Work, class R>
+R CTitledTableCtrl::withSampleIds(const char* member, std::type_identity_t<R> fallback, Work work)
+{
+    try {
+        if (CSampleIDColNode* ids = sampleIdColumn())
+            return work(*ids);
+    } catch (const std::bad_alloc&) {
+    }
+    reportMemberFailure(member);
+    return fallback;
+}
+
+template <class Work> void CTitledTableCtrl::withSampleIds(const char* member, Work work)
+{
+    try {
+        if (CSampleIDColNode* ids = sampleIdColumn()) {
+            work(*ids);
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    reportMemberFailure(member);
+}
 
 } // namespace PhotoTbl

@@ -39,11 +39,6 @@ QString CSepGridCtrl::ActiveMark() const
     return sepString(IDS_SEP_ACTIVE);
 }
 
-CSampleIDColNode* CSepGridCtrl::sampleIdColumn() const
-{
-    return dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
-}
-
 void CSepGridCtrl::tableModified()
 {
     SetTableModified(TRUE);

@@ -256,9 +256,9 @@ public:
 
 protected:
     QString ActiveMark() const override;
+    QString FailureOwner() const override { return QStringLiteral("SepGridCtl"); }
 
 private:
-    PhotoTbl::CSampleIDColNode* sampleIdColumn() const;
     void tableModified();
     // A new sample at an empty row: its cells in every column.
     void addSampleAtRow(const QString& name, short row);

@@ -26,56 +26,42 @@ CSampleIDColNode& checked(CSampleIDColNode* ids)
 
 BOOL CSepGridCtrl::GetAutoFillSelected()
 {
-    try {
-        return checked(sampleIdColumn()).m_bAutoFill;
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("SepGridCtl: GetAutoFillSelected()."));
-    }
-    return FALSE;
+    return withSampleIds("GetAutoFillSelected", FALSE,
+                         [&](CSampleIDColNode& ids) -> BOOL { return ids.m_bAutoFill; });
 }
 
 void CSepGridCtrl::SetAutoFillSelected(BOOL on)
 {
-    try {
-        checked(sampleIdColumn()).m_bAutoFill = on;
+    withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
+        ids.m_bAutoFill = on;
         if (!m_bHaveMeasurement) {
             AutoFillSampleIds(1, m_nRepetitionCount > 1);
             tableModified();
         }
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("SepGridCtl: SetAutoFillSelected()."));
-    }
+    });
 }
 
 SHORT CSepGridCtrl::GetStepValue()
 {
-    try {
-        return SHORT(checked(sampleIdColumn()).m_nStepValue);
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("SepGridCtl: GetStepValue()."));
-    }
-    return 0;
+    return withSampleIds("GetStepValue", 0,
+                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nStepValue); });
 }
 
 void CSepGridCtrl::SetStepValue(SHORT step)
 {
-    try {
-        CSampleIDColNode& ids = checked(sampleIdColumn());
+    withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
         // A step below 1 would never move the automatic numbering on.
         if (step < kMinStepValue || step > kMaxStepValue)
             return;
         ids.m_nStepValue = step;
         NotifyPagesChanged();
         tableModified();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("SepGridCtl: SetStepValue()."));
-    }
+    });
 }
 
 QString CSepGridCtrl::GetDefaultSampleIDName()
 {
-    try {
-        CSampleIDColNode& ids = checked(sampleIdColumn());
+    return withSampleIds("GetDefaultSampleIDName", {}, [&](CSampleIDColNode& ids) -> QString {
         if (Grid() && Grid()->GetRowCount() > 1) {
             QString shown = SampleIdAtRow(short(Grid()->GetRowCount() - 1));
             if (m_nRepetitionCount > 1)
@@ -84,10 +70,7 @@ QString CSepGridCtrl::GetDefaultSampleIDName()
                 ids.m_strDefaultName = shown;
         }
         return ids.m_strDefaultName;
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("SepGridCtl: GetDefaultSampleIDName()."));
-    }
-    return {};
+    });
 }
 
 void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
@@ -128,53 +111,41 @@ void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
 
 BOOL CSepGridCtrl::GetShowRepeatsMember()
 {
-    try {
-        const BOOL show = checked(sampleIdColumn()).m_bShowRepeats;
+    return withSampleIds("GetShowRepeats", FALSE, [&](CSampleIDColNode& ids) -> BOOL {
+        const BOOL show = ids.m_bShowRepeats;
         SetShowRepeats(show);
         return show;
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("SepGridCtl: GetShowRepeats()."));
-    }
-    return FALSE;
+    });
 }
 
 void CSepGridCtrl::SetShowRepeatsMember(BOOL show)
 {
-    try {
-        checked(sampleIdColumn()).m_bShowRepeats = show;
+    withSampleIds("SetShowRepeats", [&](CSampleIDColNode& ids) {
+        ids.m_bShowRepeats = show;
         SetShowRepeats(show);
         HideOrShowRepeat(TRUE, TRUE);
         SetModifiedFlag();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("SepGridCtl: SetShowRepeats()."));
-    }
+    });
 }
 
 SHORT CSepGridCtrl::GetRepeatCount()
 {
-    try {
-        CSampleIDColNode& ids = checked(sampleIdColumn());
+    return withSampleIds("GetRepeatCount", 0, [&](CSampleIDColNode& ids) -> SHORT {
         if (GetSampleIdNamesCnt() == 0 && IsTableEmpty())
             m_nRepetitionCount = short(ids.m_nRepeatCount);
         return SHORT(ids.m_nRepeatCount);
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("SepGridCtl: GetRepeatCount()."));
-    }
-    return 0;
+    });
 }
 
 void CSepGridCtrl::SetRepeatCount(SHORT count)
 {
-    try {
-        CSampleIDColNode& ids = checked(sampleIdColumn());
+    withSampleIds("SetRepeatCount", [&](CSampleIDColNode& ids) {
         if (!m_bHaveMeasurement) {
             ids.m_nRepeatCount = count;
             m_nRepetitionCount = count;
         }
         SetModifiedFlag();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("SepGridCtl: SetRepeatCount()."));
-    }
+    });
 }
 
 void CSepGridCtrl::SetSepSamplesCnt(SHORT count)

@@ -47,11 +47,6 @@ QString CStandardGridCtrl::ActiveMark() const
     return stdString(IDS_STD_ACTIVE);
 }
 
-CSampleIDColNode* CStandardGridCtrl::sampleIdColumn() const
-{
-    return dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
-}
-
 void CStandardGridCtrl::tableModified()
 {
     SetTableModified(TRUE);

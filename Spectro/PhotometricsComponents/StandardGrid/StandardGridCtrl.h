@@ -244,11 +244,11 @@ signals:
 
 protected:
     QString ActiveMark() const override;
+    QString FailureOwner() const override { return QStringLiteral("StdCtl"); }
     // Only a valid mean of standards is reported.
     bool ReportsAverageReading(double mean) const override;
 
 private:
-    PhotoTbl::CSampleIDColNode* sampleIdColumn() const;
     void tableModified();
     // A new sample at an empty row: its cells in every column, typed as a new row is.
     void addSampleAtRow(const QString& name, short row);

@@ -28,54 +28,40 @@ CSampleIDColNode& checked(CSampleIDColNode* ids)
 
 SHORT CStandardGridCtrl::GetStepValue()
 {
-    try {
-        return SHORT(checked(sampleIdColumn()).m_nStepValue);
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: GetStepValue()."));
-    }
-    return 0;
+    return withSampleIds("GetStepValue", 0,
+                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nStepValue); });
 }
 
 void CStandardGridCtrl::SetStepValue(SHORT step)
 {
-    try {
-        CSampleIDColNode& ids = checked(sampleIdColumn());
+    withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
         if (step < kMinStepValue || step > kMaxStepValue)
             return;
         ids.m_nStepValue = step;
         NotifyPagesChanged();
         tableModified();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: SetStepValue()."));
-    }
+    });
 }
 
 BOOL CStandardGridCtrl::GetAutoFillSelected()
 {
-    try {
-        return checked(sampleIdColumn()).m_bAutoFill;
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: GetAutoFillSelected()."));
-    }
-    return FALSE;
+    return withSampleIds("GetAutoFillSelected", FALSE,
+                         [&](CSampleIDColNode& ids) -> BOOL { return ids.m_bAutoFill; });
 }
 
 void CStandardGridCtrl::SetAutoFillSelected(BOOL on)
 {
-    try {
-        checked(sampleIdColumn()).m_bAutoFill = on;
+    withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
+        ids.m_bAutoFill = on;
         if (!m_bHaveMeasurement)
             AutoFillSampleIds(1, m_nRepetitionCount > 1);
         tableModified();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: SetAutoFillSelected()."));
-    }
+    });
 }
 
 QString CStandardGridCtrl::GetDefaultSampleIDName()
 {
-    try {
-        CSampleIDColNode& ids = checked(sampleIdColumn());
+    return withSampleIds("GetDefaultSampleIDName", {}, [&](CSampleIDColNode& ids) -> QString {
         if (Grid() && Grid()->GetRowCount() > 1) {
             QString shown = SampleIdAtRow(short(Grid()->GetRowCount() - 1));
             if (m_nRepetitionCount > 1)
@@ -85,10 +71,7 @@ QString CStandardGridCtrl::GetDefaultSampleIDName()
                 ids.m_strDefaultName = shown;
         }
         return ids.m_strDefaultName;
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: GetDefaultSampleIDName()."));
-    }
-    return {};
+    });
 }
 
 void CStandardGridCtrl::SetDefaultSampleIDName(const QString& name)
@@ -155,48 +138,36 @@ void CStandardGridCtrl::SetInitialFactorValue(double value)
 
 SHORT CStandardGridCtrl::GetRepeatCount()
 {
-    try {
-        return SHORT(checked(sampleIdColumn()).m_nRepeatCount);
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: GetRepeatCount()."));
-    }
-    return 0;
+    return withSampleIds("GetRepeatCount", 0,
+                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nRepeatCount); });
 }
 
 void CStandardGridCtrl::SetRepeatCount(SHORT count)
 {
-    try {
-        checked(sampleIdColumn());
+    withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
         SetSampleRepetitionsCnt(count);
         NotifyPagesChanged();
         tableModified();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: SetRepeatCount()."));
-    }
+    });
 }
 
 BOOL CStandardGridCtrl::GetShowRepeatsMember()
 {
-    try {
-        const BOOL show = checked(sampleIdColumn()).m_bShowRepeats;
+    return withSampleIds("GetShowRepeats", FALSE, [&](CSampleIDColNode& ids) -> BOOL {
+        const BOOL show = ids.m_bShowRepeats;
         SetShowRepeats(show);
         return show;
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: GetShowRepeats()."));
-    }
-    return FALSE;
+    });
 }
 
 void CStandardGridCtrl::SetShowRepeatsMember(BOOL show)
 {
-    try {
-        checked(sampleIdColumn()).m_bShowRepeats = show;
+    withSampleIds("SetShowRepeats", [&](CSampleIDColNode& ids) {
+        ids.m_bShowRepeats = show;
         SetShowRepeats(show);
         HideOrShowRepeat(TRUE, TRUE);
         SetModifiedFlag();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("StdCtl: SetShowRepeats()."));
-    }
+    });
 }
 
 SHORT CStandardGridCtrl::GetStandardDistribution()

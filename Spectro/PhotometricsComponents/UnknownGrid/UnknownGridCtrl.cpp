@@ -41,11 +41,6 @@ QString CUnknownGridCtrl::ActiveMark() const
     return QStringLiteral("- ( Active )");
 }
 
-CSampleIDColNode* CUnknownGridCtrl::sampleIdColumn() const
-{
-    return dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
-}
-
 // ---- about box and names ----
 
 void CUnknownGridCtrl::AboutBox()

@@ -296,9 +296,9 @@ signals:
 
 protected:
     QString ActiveMark() const override;
+    QString FailureOwner() const override { return QStringLiteral("UnkCtl"); }
 
 private:
-    PhotoTbl::CSampleIDColNode* sampleIdColumn() const;
     // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.
     void storeSampleIdEdit(short row, const QString& text);
     bool rowStopsWalk(short row, bool hasWavelength, const QStringList& equations);

@@ -14,69 +14,43 @@ namespace UnknownGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-namespace {
-
-// A missing sample-ID column makes these members fail as a memory failure does.
-CSampleIDColNode& checked(CSampleIDColNode* ids)
-{
-    if (!ids)
-        throw std::bad_alloc();
-    return *ids;
-}
-
-} // namespace
-
 SHORT CUnknownGridCtrl::GetStepValue()
 {
-    try {
-        return SHORT(checked(sampleIdColumn()).m_nStepValue);
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: GetStepValue()."));
-    }
-    return 0;
+    return withSampleIds("GetStepValue", 0,
+                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nStepValue); });
 }
 
 void CUnknownGridCtrl::SetStepValue(SHORT step)
 {
-    try {
-        CSampleIDColNode& ids = checked(sampleIdColumn());
+    withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
         if (step < kMinStepValue || step > kMaxStepValue)
             return;
         ids.m_nStepValue = step;
         SetModifiedFlag();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: SetStepValue()."));
-    }
+    });
 }
 
 BOOL CUnknownGridCtrl::GetAutoFillSelected()
 {
-    try {
-        return checked(sampleIdColumn()).m_bAutoFill;
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: GetAutoFillSelected()."));
-    }
-    return FALSE;
+    return withSampleIds("GetAutoFillSelected", FALSE,
+                         [&](CSampleIDColNode& ids) -> BOOL { return ids.m_bAutoFill; });
 }
 
 void CUnknownGridCtrl::SetAutoFillSelected(BOOL on)
 {
-    try {
-        checked(sampleIdColumn()).m_bAutoFill = on;
+    withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
+        ids.m_bAutoFill = on;
         SetModifiedFlag();
         if (!m_bHaveMeasurement) {
             AutoFillSampleIds(1, m_nRepetitionCount > 1);
             MarkModified();
         }
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: SetAutoFillSelected()."));
-    }
+    });
 }
 
 QString CUnknownGridCtrl::GetDefaultSampleIDName()
 {
-    try {
-        CSampleIDColNode& ids = checked(sampleIdColumn());
+    return withSampleIds("GetDefaultSampleIDName", {}, [&](CSampleIDColNode& ids) -> QString {
         QString stem = ids.m_strDefaultName;
         if (Grid() && Grid()->GetRowCount() > 1) {
             short row = short(Grid()->GetRowCount());
@@ -90,16 +64,12 @@ QString CUnknownGridCtrl::GetDefaultSampleIDName()
                 stem = shown;
         }
         return stem;
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: GetDefaultSampleIDName()."));
-    }
-    return {};
+    });
 }
 
 void CUnknownGridCtrl::SetDefaultSampleIDName(const QString& name)
 {
-    try {
-        CSampleIDColNode& ids = checked(sampleIdColumn());
+    withSampleIds("SetDefaultSampleIDName", [&](CSampleIDColNode& ids) {
         if (name.isEmpty() || !ids.m_bAutoFill || ids.m_strDefaultName.isEmpty() ||
             ids.m_strDefaultName.compare(name, Qt::CaseInsensitive) == 0)
             return;
@@ -128,9 +98,7 @@ void CUnknownGridCtrl::SetDefaultSampleIDName(const QString& name)
         }
         emit BoundPropertyChanged(DISPID_UPDATELIST);
         MarkModified();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: SetDefaultSampleIDName()."));
-    }
+    });
 }
 
 void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
@@ -191,48 +159,36 @@ void CUnknownGridCtrl::SetInitialFactorValue(double value)
 
 SHORT CUnknownGridCtrl::GetRepeatCount()
 {
-    try {
-        return SHORT(checked(sampleIdColumn()).m_nRepeatCount);
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: GetRepeatCount()."));
-    }
-    return 0;
+    return withSampleIds("GetRepeatCount", 0,
+                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nRepeatCount); });
 }
 
 void CUnknownGridCtrl::SetRepeatCount(SHORT count)
 {
-    try {
-        checked(sampleIdColumn());
+    withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
         SetSampleRepetitionsCnt(count);
         emit BoundPropertyChanged(DISPID_UPDATELIST);
         MarkModified();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: SetRepeatCount()."));
-    }
+    });
 }
 
 BOOL CUnknownGridCtrl::GetShowRepeatsMember()
 {
-    try {
-        const BOOL show = checked(sampleIdColumn()).m_bShowRepeats;
+    return withSampleIds("GetShowRepeats", FALSE, [&](CSampleIDColNode& ids) -> BOOL {
+        const BOOL show = ids.m_bShowRepeats;
         m_bShowRepeats = show;
         return show;
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: GetShowRepeats()."));
-    }
-    return FALSE;
+    });
 }
 
 void CUnknownGridCtrl::SetShowRepeatsMember(BOOL show)
 {
-    try {
-        checked(sampleIdColumn()).m_bShowRepeats = show;
+    withSampleIds("SetShowRepeats", [&](CSampleIDColNode& ids) {
+        ids.m_bShowRepeats = show;
         SetShowRepeats(show);
         HideOrShowRepeat(TRUE, TRUE);
         SetModifiedFlag();
-    } catch (const std::bad_alloc&) {
-        ReportTableFailure(QStringLiteral("UnkCtl: SetShowRepeats()."));
-    }
+    });
 }
 
 SHORT CUnknownGridCtrl::GetStandardDistribution()

@@ -1,0 +1,54 @@
+// A member that finds no sample-ID column, or runs out of memory on its way, names itself in one
+// message and answers its neutral value.
+#include "UnknownGridTestSupport.h"
+
+using namespace UnknownGrid;
+
+namespace UnknownGridMemberFailureTesting {
+
+// A table that runs out of memory while it fills in automatic IDs.
+class ScarceTable : public CUnknownGridCtrl {
+public:
+    bool armed = false;
+    void AutoFillSampleIds(short row, BOOL withRepeats) override
+    {
+        if (armed)
+            throw std::bad_alloc();
+        CUnknownGridCtrl::AutoFillSampleIds(row, withRepeats);
+    }
+};
+
+TEST(UnknownGridMemberFailure, WithoutASampleIdColumnEachMemberNamesItself)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    auto* t = new CUnknownGridCtrl; // not created: no columns yet
+    t->AddRef();
+    EXPECT_EQ(t->GetStepValue(), 0);
+    EXPECT_EQ(t->GetAutoFillSelected(), FALSE);
+    EXPECT_EQ(t->GetDefaultSampleIDName(), QString());
+    t->SetRepeatCount(3);
+    ASSERT_EQ(messages.messages().size(), 4);
+    const char* expected[] = {"UnkCtl: GetStepValue().", "UnkCtl: GetAutoFillSelected().",
+                              "UnkCtl: GetDefaultSampleIDName().", "UnkCtl: SetRepeatCount()."};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(messages.messages().at(i).text.contains(QString::fromLatin1(expected[i])))
+            << messages.messages().at(i).text.toStdString();
+    t->Release();
+}
+
+TEST(UnknownGridMemberFailure, RunningOutOfMemoryOnTheWayIsReportedOnce)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    auto* t = new ScarceTable;
+    t->AddRef();
+    ASSERT_EQ(t->OnCreate(), 0);
+    t->armed = true;
+    t->SetAutoFillSelected(TRUE);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages().at(0).text.contains(QStringLiteral("UnkCtl: SetAutoFillSelected().")))
+        << messages.messages().at(0).text.toStdString();
+    t->armed = false;
+    t->Release();
+}
+
+} // namespace UnknownGridMemberFailureTesting
