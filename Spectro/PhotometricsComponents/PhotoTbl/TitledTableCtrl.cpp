@@ -1,5 +1,6 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 
+#include "Common/TevUtil/MessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
@@ -64,6 +65,15 @@ void CTitledTableCtrl::SetTableActiveState(BOOL active)
     m_bActive = active ? TRUE : FALSE;
     update();
     emit TableActive(active != FALSE);
+}
+
+void CTitledTableCtrl::AboutBox()
+{
+    TevUtil::Message about;
+    about.caption = m_strCaption;
+    about.text = TypeName() + QStringLiteral("\nVersion 1.0");
+    about.parent = this;
+    TevUtil::messageService().show(about);
 }
 
 void CTitledTableCtrl::mousePressEvent(QMouseEvent* event)

@@ -26,6 +26,11 @@ public:
     // The caption and, while the table is active, its active mark.
     QString TitleText() const;
     void SetTableActiveState(BOOL active) override;
+    // The about box: the caption over the table's type name and its version.
+    void AboutBox();
+    // The type name names the table to its host and in its property frame.
+    QString GetControlName() override { return TypeName(); }
+    QString GetPropertiesObjectName() override { return TypeName(); }
 
 signals:
     void TableActive(bool active);
@@ -35,6 +40,8 @@ protected:
                      QWidget* parent);
     // The text after an active table's caption, in the table's language.
     virtual QString ActiveMark() const = 0;
+    // The table's type name, in the table's language.
+    virtual QString TypeName() const = 0;
     const CTitleStrip& Strip() const { return *m_title; }
     // What a failing member's report names before the member ("StdCtl: GetStepValue().").
     virtual QString FailureOwner() const = 0;

@@ -105,15 +105,10 @@ QString CSepGridCtrl::GetNewRowTypeText()
 
 void CSepGridCtrl::GetSecureObjectName(QString& name) const
 {
-    name = sepString(IDS_SEP_TYPE_NAME);
+    name = TypeName();
 }
 
-QString CSepGridCtrl::GetControlName()
-{
-    return sepString(IDS_SEP_TYPE_NAME);
-}
-
-QString CSepGridCtrl::GetPropertiesObjectName()
+QString CSepGridCtrl::TypeName() const
 {
     return sepString(IDS_SEP_TYPE_NAME);
 }

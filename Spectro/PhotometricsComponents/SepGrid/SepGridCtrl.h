@@ -59,6 +59,7 @@ public:
     BOOL IsAutoSaving() const { return m_bAutoSaving; }
     void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
     SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
+    // Its own about box: fixed texts, not the caption.
     void AboutBox();
 
     // ---- caption strip and printing ----
@@ -81,8 +82,6 @@ public:
     void GetSecureObjectName(QString& name) const override;
     // General, columns, rows and the stock font page.
     const GUID* const* GetRawPropPageIDs() const override;
-    QString GetControlName() override;
-    QString GetPropertiesObjectName() override;
     void NotifyPagesChanged() override;
     BOOL CanAddEntryRow() override { return !IsTakeOverHeld(); }
     void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
@@ -256,6 +255,7 @@ public:
 
 protected:
     QString ActiveMark() const override;
+    QString TypeName() const override;
     QString FailureOwner() const override { return QStringLiteral("SepGridCtl"); }
 
 private:

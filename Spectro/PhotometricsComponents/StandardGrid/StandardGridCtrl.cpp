@@ -64,13 +64,9 @@ BOOL CStandardGridCtrl::GetPrintRect(TevOcx::CDC&, QRect& rect)
     return TRUE;
 }
 
-void CStandardGridCtrl::AboutBox()
+QString CStandardGridCtrl::TypeName() const
 {
-    TevUtil::Message about;
-    about.caption = m_strCaption;
-    about.text = stdString(IDS_STD_TYPE_NAME) + QStringLiteral("\nVersion 1.0");
-    about.parent = this;
-    TevUtil::messageService().show(about);
+    return stdString(IDS_STD_TYPE_NAME);
 }
 
 // ---- context menu ----
@@ -130,17 +126,7 @@ QString CStandardGridCtrl::GetNewRowTypeText()
 
 void CStandardGridCtrl::GetSecureObjectName(QString& name) const
 {
-    name = stdString(IDS_STD_TYPE_NAME);
-}
-
-QString CStandardGridCtrl::GetControlName()
-{
-    return stdString(IDS_STD_TYPE_NAME);
-}
-
-QString CStandardGridCtrl::GetPropertiesObjectName()
-{
-    return stdString(IDS_STD_TYPE_NAME);
+    name = TypeName();
 }
 
 const GUID* const* CStandardGridCtrl::GetRawPropPageIDs() const

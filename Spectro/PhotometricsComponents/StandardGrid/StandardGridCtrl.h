@@ -70,7 +70,6 @@ public:
     SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
     // A shown cell's value as the column types it; empty for a hidden column or row.
     Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
-    void AboutBox();
 
     // ---- caption strip and printing ----
     const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }
@@ -95,8 +94,6 @@ public:
     void GetSecureObjectName(QString& name) const override;
     // General, weight-factor, columns, rows and the stock font page.
     const GUID* const* GetRawPropPageIDs() const override;
-    QString GetControlName() override;
-    QString GetPropertiesObjectName() override;
     BOOL IsStandardsTable() const override { return TRUE; }
     void NotifyPagesChanged() override;
     void ClearTableSettings(BOOL full) override;
@@ -244,6 +241,7 @@ signals:
 
 protected:
     QString ActiveMark() const override;
+    QString TypeName() const override;
     QString FailureOwner() const override { return QStringLiteral("StdCtl"); }
     // Only a valid mean of standards is reported.
     bool ReportsAverageReading(double mean) const override;

@@ -43,21 +43,7 @@ QString CUnknownGridCtrl::ActiveMark() const
 
 // ---- about box and names ----
 
-void CUnknownGridCtrl::AboutBox()
-{
-    TevUtil::Message about;
-    about.caption = m_strCaption;
-    about.text = unkString(IDS_UNK_TYPE_NAME) + QStringLiteral("\nVersion 1.0");
-    about.parent = this;
-    TevUtil::messageService().show(about);
-}
-
-QString CUnknownGridCtrl::GetControlName()
-{
-    return unkString(IDS_UNK_TYPE_NAME);
-}
-
-QString CUnknownGridCtrl::GetPropertiesObjectName()
+QString CUnknownGridCtrl::TypeName() const
 {
     return unkString(IDS_UNK_TYPE_NAME);
 }

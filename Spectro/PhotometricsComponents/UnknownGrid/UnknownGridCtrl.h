@@ -57,7 +57,6 @@ public:
     LONG ChangeWLColumnName(const QString& oldName, const QString& newName);
     void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
     SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
-    void AboutBox();
 
     // ---- derived result columns (members 12, 13, 16-23, 26-33) ----
     // pModEqu names an existing column to change; empty creates the column. 1 when it is missing.
@@ -172,7 +171,6 @@ public:
         ComputeForCurve(sampleName, columnName, row, value);
     }
     void MakeCellsEditable(const QString& sampleId, short row) override;
-    QString GetPropertiesObjectName() override;
     void UpdateColumnsToDigitFormat(int places) override;
     BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
                            const QString& unmodifiedFormula, const QString& operand1, const QString& operand2,
@@ -189,7 +187,6 @@ public:
     CLSID GetControlClassID() const override { return CLSID_UnknownGridCtrl; }
     // General, columns, rows and the stock font page.
     const GUID* const* GetRawPropPageIDs() const override;
-    QString GetControlName() override;
     // Ignored once the table holds a measurement; user entry shows repeats and opens the
     // wavelength cells of existing rows. FALSE without a sample-ID column.
     BOOL SetDataAcquireModeHelper(BOOL fromInstrument) override;
@@ -296,6 +293,7 @@ signals:
 
 protected:
     QString ActiveMark() const override;
+    QString TypeName() const override;
     QString FailureOwner() const override { return QStringLiteral("UnkCtl"); }
 
 private:
