@@ -1,17 +1,21 @@
 // What the table controls' drawing tests share: the rows of an image that hold ink, the table
-// printed onto a PDF printer, and screenshots kept when ORVEXA_SCREENSHOTS names a folder.
+// printed onto a PDF printer, screenshots kept when ORVEXA_SCREENSHOTS names a folder, and the
+// check that drawing a table anywhere leaves it as it was.
 #pragma once
 
-#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace PhotoTblTest {
@@ -61,6 +65,45 @@ inline void keepScreenshot(const QImage& image, const QString& name)
         QDir().mkpath(QString::fromLocal8Bit(where));
         image.save(QDir(QString::fromLocal8Bit(where)).filePath(name + QStringLiteral(".png")));
     }
+}
+
+// What a drawing check expects of a table: the height of the caption's slice in a report and of
+// its strip in place, how many inked rows below the caption at least, the screenshots' name.
+struct DrawingExpectations {
+    int reportSlice;
+    int stripHeight;
+    int inkedRows;
+    QString shots;
+};
+
+// The table drawn into an image, onto a PDF printer and in place: the caption in its slice, rows
+// below it; its cells unchanged and none of its events fired by drawing.
+inline void expectDrawnWithoutChange(PhotoTbl::CTitledTableCtrl& table,
+                                     const std::function<QStringList()>& cells,
+                                     const DrawingExpectations& expected)
+{
+    const QStringList before = cells();
+    QSignalSpy modified(&table, &PhotoTbl::CPhotoTblCtrl::ModifiedTable);
+    QSignalSpy recalibrated(&table, &PhotoTbl::CPhotoTblCtrl::RecalibratedTable);
+    QSignalSpy excluded(&table, &PhotoTbl::CPhotoTblCtrl::ExcludeSampleID);
+    QSignalSpy active(&table, &PhotoTbl::CTitledTableCtrl::TableActive);
+
+    const QImage image = drawnTable(table, QSize(760, 300));
+    EXPECT_GT(darkRows(image, 0, expected.reportSlice), 3) << "the caption";
+    EXPECT_GT(darkRows(image, expected.reportSlice, image.height()), expected.inkedRows) << "the rows";
+
+    EXPECT_GT(printedPdfSize(table), 1000);
+
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    const QImage shown = table.grab().toImage();
+    EXPECT_GT(darkRows(shown, 0, expected.stripHeight), 3) << "the strip in place";
+    keepScreenshot(shown, expected.shots + QStringLiteral("-active"));
+    keepScreenshot(image, expected.shots + QStringLiteral("-report"));
+    table.hide();
+
+    EXPECT_EQ(cells(), before);
+    EXPECT_EQ(modified.count() + recalibrated.count() + excluded.count() + active.count(), 0);
 }
 
 } // namespace PhotoTblTest

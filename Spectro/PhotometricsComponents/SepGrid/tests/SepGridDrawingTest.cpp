@@ -3,9 +3,6 @@
 #include "SepGridTestSupport.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/tests/TableDrawing.h"
 
-#include <QSignalSpy>
-#include <QTest>
-
 using namespace SepGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using namespace PhotoTblTest;
@@ -37,29 +34,10 @@ TEST(SepGridDrawing, IntoAnImageAndOntoAPrinterWithoutChangingTheTable)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     fill(t);
-    const QStringList before = cells(t);
     ASSERT_EQ(t.cellAt(2, 1), QStringLiteral("S_2"));
-    QSignalSpy modified(t.control, &CPhotoTblCtrl::ModifiedTable);
-    QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
-    QSignalSpy active(t.control, &CSepGridCtrl::TableActive);
-
-    const QImage image = drawnTable(*t.control, QSize(760, 300));
-    const int strip = QFontMetrics(t->GetControlFont()).height();
-    EXPECT_GT(darkRows(image, 0, strip), 3) << "the caption";
-    EXPECT_GT(darkRows(image, strip, image.height()), 20) << "the header and rows";
-
-    EXPECT_GT(printedPdfSize(*t.control), 1000);
-
-    t->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
-    const QImage shown = t->grab().toImage();
-    EXPECT_GT(darkRows(shown, 0, t->TitleStrip().Height()), 3);
-    keepScreenshot(shown, QStringLiteral("sepgrid-active"));
-    keepScreenshot(image, QStringLiteral("sepgrid-report"));
-    t->hide();
-
-    EXPECT_EQ(cells(t), before);
-    EXPECT_EQ(modified.count() + recalibrated.count() + active.count(), 0);
+    const int line = QFontMetrics(t->GetControlFont()).height();
+    expectDrawnWithoutChange(*t.control, [&] { return cells(t); },
+                             {line, t->TitleStrip().Height(), 20, QStringLiteral("sepgrid")});
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 

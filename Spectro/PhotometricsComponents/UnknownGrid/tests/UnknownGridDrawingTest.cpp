@@ -3,9 +3,6 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/tests/TableDrawing.h"
 #include "UnknownGridTestSupport.h"
 
-#include <QSignalSpy>
-#include <QTest>
-
 using namespace UnknownGrid;
 using PhotoTbl::CPhotoTblCtrl;
 using namespace PhotoTblTest;
@@ -40,28 +37,9 @@ TEST(UnknownGridDrawing, IntoAnImageAndOntoAPrinterWithoutChangingTheTable)
     TevUtil::ScopedRecordingMessages messages;
     Table t;
     t.fillShowcase();
-    const QStringList before = cells(t);
-    QSignalSpy modified(t.control, &CPhotoTblCtrl::ModifiedTable);
-    QSignalSpy excluded(t.control, &CPhotoTblCtrl::ExcludeSampleID);
-    QSignalSpy active(t.control, &CUnknownGridCtrl::TableActive);
-
-    const QImage image = drawnTable(*t.control, QSize(760, 300));
-    const int strip = QFontMetrics(t->GetControlFont()).height() * 5 / 4;
-    EXPECT_GT(darkRows(image, 0, strip), 3) << "the caption";
-    EXPECT_GT(darkRows(image, strip, image.height()), 40) << "the rows";
-
-    EXPECT_GT(printedPdfSize(*t.control), 1000);
-
-    t->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
-    const QImage shown = t->grab().toImage();
-    EXPECT_GT(darkRows(shown, 0, strip), 3);
-    keepScreenshot(shown, QStringLiteral("unknowngrid-active"));
-    keepScreenshot(image, QStringLiteral("unknowngrid-report"));
-    t->hide();
-
-    EXPECT_EQ(cells(t), before);
-    EXPECT_EQ(modified.count() + excluded.count() + active.count(), 0);
+    const int line = QFontMetrics(t->GetControlFont()).height();
+    expectDrawnWithoutChange(*t.control, [&] { return cells(t); },
+                             {line * 5 / 4, t->TitleWnd().Height(), 40, QStringLiteral("unknowngrid")});
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
