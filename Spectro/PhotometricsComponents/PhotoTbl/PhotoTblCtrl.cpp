@@ -135,6 +135,7 @@ int CPhotoTblCtrl::OnCreate()
         return m_pGrid ? 0 : -1;
     m_created = true;
     m_dwClipOps = TevOcx::OcxCopy | TevOcx::OcxPaste | TevOcx::OcxSelectAll;
+    ReadGLPSetting();
     if (CreateGrid(TRUE) != 0)
         return -1;
     m_pPrintHelper->SetGrid(m_pGrid);

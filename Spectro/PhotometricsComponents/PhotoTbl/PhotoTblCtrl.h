@@ -393,9 +393,6 @@ public:
     // ---- automation state ----
     // The control changed: modified, with the ModifiedTable event.
     void SetTableModified(BOOL modified);
-    // The GLP flag of the configuration (cleared by SetGLPMode).
-    BOOL IsGLPOn() const { return m_bGLP; }
-    void SetGLPOn(BOOL on) { m_bGLP = on; }
     BOOL GetEventFlag() const { return m_bEventFlag; }
     void SetEventFlag(BOOL on) { m_bEventFlag = on ? 1 : 0; }
     BOOL CheckCompletedSamples() const { return m_bCheckCompletedSamples; }
@@ -513,6 +510,8 @@ public:
     BOOL DontSerializeFont() const { return m_bDontSerializeFont; }
 
     // ---- accessors ----
+    // The laboratory's GLP switch: read from the configuration when the window is created,
+    // cleared by SetGLPMode; a host without a configuration object sets it here.
     BOOL IsGLPConfigured() const { return m_bGLPConfigured; }
     void SetGLPConfigured(BOOL on) { m_bGLPConfigured = on; }
     short GetTableKindMember() const { return m_nTableKind; }
@@ -995,7 +994,6 @@ protected:
     IStorage* m_pHeldStorage = nullptr; // the host's, not referenced
     BOOL m_bDirty = FALSE;
     BYTE m_bEventFlag = 1;
-    BOOL m_bGLP = FALSE;
     BOOL m_bInitialVisibility = FALSE;
     QStringList m_repeatNames;
     QStringList m_averagedColumns;

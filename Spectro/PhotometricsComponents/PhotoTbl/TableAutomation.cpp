@@ -386,7 +386,7 @@ std::optional<CTableCalibrationData> CPhotoTblCtrl::GetCalcCurveParams()
 LONG CPhotoTblCtrl::SetGLPMode(BOOL)
 {
     // GLP comes from configuration; a host may only switch it off.
-    m_bGLP = FALSE;
+    m_bGLPConfigured = FALSE;
     return 0;
 }
 

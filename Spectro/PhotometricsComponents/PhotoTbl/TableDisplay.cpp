@@ -56,7 +56,7 @@ void CPhotoTblCtrl::ReadGLPSetting()
         return;
     Platform::Com::Variant number;
     if (SUCCEEDED(VariantChangeType(&number, &value, 0, VT_I4)))
-        m_bGLP = BYTE(number.lVal & 0xFF) != 0;
+        m_bGLPConfigured = BYTE(number.lVal & 0xFF) != 0;
 }
 
 void CPhotoTblCtrl::UpdateConcColWithMeasurementUnits(const QString& unit)

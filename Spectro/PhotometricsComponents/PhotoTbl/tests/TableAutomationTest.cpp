@@ -259,9 +259,9 @@ TEST(TableAutomation, SettingsThatIgnoreTheirArgument)
     TevUtil::ScopedRecordingMessages messages;
     Held t;
     for (BOOL argument : {TRUE, FALSE}) {
-        t->SetGLPOn(TRUE);
+        t->SetGLPConfigured(TRUE);
         EXPECT_EQ(t->SetGLPMode(argument), 0);
-        EXPECT_FALSE(t->IsGLPOn());
+        EXPECT_FALSE(t->IsGLPConfigured());
     }
     t->SetCurrentRepeat(2);
     for (const char* name : {"S1", "", "whatever"}) {
