@@ -676,6 +676,8 @@ public:
     virtual short ComputeColumnWidth(const QString& name, short type) const;
     virtual QString GetRepeatTypeText() { return {}; }
     virtual QString GetNewRowTypeText() { return {}; }
+    // The words before the count in an average row's comment ("Avg of preceding ").
+    virtual QString GetAvgOfPrecedingText() const;
     virtual QString GetControlName() { return GetControlNameText(); }
     // The columns that feed the calibration curve (empty in the framework).
     virtual void GetCurveSourceColumns(VARIANT* out)

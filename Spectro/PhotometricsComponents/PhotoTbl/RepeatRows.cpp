@@ -113,6 +113,11 @@ void CPhotoTblCtrl::RecalculateRawStatistics(const QString& columnName, const QS
     }
 }
 
+QString CPhotoTblCtrl::GetAvgOfPrecedingText() const
+{
+    return tableString(IDS_AVG_OF_PRECEDING);
+}
+
 QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
 {
     try {
@@ -134,7 +139,7 @@ QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
         writeRowCell(row, colDate, nowDate());
         MakeCellsEditable(name, row);
         UpdateFactorColumnsForRepeats(row);
-        writeRowCell(row, colComments, AverageComment(m_nRepetitionCount));
+        writeRowCell(row, colComments, AverageComment(GetAvgOfPrecedingText(), m_nRepetitionCount));
         const short rowType = m_blankManager.IsPendingBlank(&name)
                                   ? kBlankAverageType
                                   : GetSampleTypeFromText(tableString(IDS_TYPE_AVERAGE));

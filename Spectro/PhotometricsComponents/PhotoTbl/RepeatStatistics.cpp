@@ -74,10 +74,12 @@ QString StatisticsTypeText(bool sd)
 
 QString AverageComment(int repetitionCount)
 {
-    return QStringLiteral("%1 %2 %3")
-        .arg(tableString(IDS_AVG_OF_PRECEDING))
-        .arg(repetitionCount)
-        .arg(tableString(IDS_SAMPLES));
+    return AverageComment(tableString(IDS_AVG_OF_PRECEDING), repetitionCount);
+}
+
+QString AverageComment(const QString& prefix, int repetitionCount)
+{
+    return QStringLiteral("%1 %2 %3").arg(prefix).arg(repetitionCount).arg(tableString(IDS_SAMPLES));
 }
 
 QString StatisticsComment(bool sd, int repetitionCount)

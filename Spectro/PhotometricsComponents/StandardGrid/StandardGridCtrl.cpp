@@ -117,6 +117,11 @@ QString CStandardGridCtrl::GetRepeatTypeText()
     return stdString(IDS_STD_TYPE_STD_REPEAT);
 }
 
+QString CStandardGridCtrl::GetAvgOfPrecedingText() const
+{
+    return stdString(IDS_STD_AVG_OF_PRECEDING);
+}
+
 QString CStandardGridCtrl::GetNewRowTypeText()
 {
     return stdString(m_nRepetitionCount < 2 ? IDS_STD_TYPE_STANDARD : IDS_STD_TYPE_STD_REPEAT);

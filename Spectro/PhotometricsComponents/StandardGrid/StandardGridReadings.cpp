@@ -92,10 +92,7 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
         return 0;
     const short averageRow = rowOfSample(average);
     keepAverageInColumns(average, averageRow);
-    // The standards table's own comment, one blank between its words.
     if (averageRow >= 1) {
-        KeepRowText(colComments, averageRow,
-                    QStringLiteral("Avg of preceding %1 Samples").arg(m_nRepetitionCount));
         // The type cell would otherwise keep the repeat's type that the row took from above.
         KeepRowText(colType, averageRow,
                     stdString(blankRepeats ? IDS_STD_TYPE_BLANK_AVERAGE : IDS_STD_TYPE_AVERAGE));

@@ -34,6 +34,7 @@ QString stdString(UINT id)
         {IDS_STD_TYPE_STD_ERR, QStringLiteral("Std-ErrMean")},
         {IDS_STD_TYPE_BLANK_AVERAGE, QStringLiteral("Blnk_Avg")},
         {IDS_STD_TYPE_BLANK_REPEAT, QStringLiteral("Blnk_Repeat")},
+        {IDS_STD_AVG_OF_PRECEDING, QStringLiteral("Avg of preceding")},
         {IDS_STD_CAPTION, QStringLiteral("Standard Table")},
     };
     return texts.value(id);

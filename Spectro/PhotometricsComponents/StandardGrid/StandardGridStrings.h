@@ -32,6 +32,7 @@ enum : UINT {
     IDS_STD_TYPE_STD_ERR = 1031,       // "Std-ErrMean"
     IDS_STD_TYPE_BLANK_AVERAGE = 1032, // "Blnk_Avg"
     IDS_STD_TYPE_BLANK_REPEAT = 1033,  // "Blnk_Repeat"
+    IDS_STD_AVG_OF_PRECEDING = 1034,   // "Avg of preceding" (no trailing blank)
     IDS_STD_CAPTION = 57344,           // "Standard Table"
 };
 
