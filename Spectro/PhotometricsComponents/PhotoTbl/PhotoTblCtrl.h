@@ -676,8 +676,8 @@ public:
     virtual short ComputeColumnWidth(const QString& name, short type) const;
     virtual QString GetRepeatTypeText() { return {}; }
     virtual QString GetNewRowTypeText() { return {}; }
-    // The words before the count in an average row's comment ("Avg of preceding ").
-    virtual QString GetAvgOfPrecedingText() const;
+    // An average row's comment, in the table's own words ("Avg of preceding  3 Samples").
+    virtual QString GetAverageComment(int repetitionCount) const;
     virtual QString GetControlName() { return GetControlNameText(); }
     // The columns that feed the calibration curve (empty in the framework).
     virtual void GetCurveSourceColumns(VARIANT* out)

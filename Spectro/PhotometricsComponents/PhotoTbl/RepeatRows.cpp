@@ -113,9 +113,9 @@ void CPhotoTblCtrl::RecalculateRawStatistics(const QString& columnName, const QS
     }
 }
 
-QString CPhotoTblCtrl::GetAvgOfPrecedingText() const
+QString CPhotoTblCtrl::GetAverageComment(int repetitionCount) const
 {
-    return tableString(IDS_AVG_OF_PRECEDING);
+    return AverageComment(repetitionCount);
 }
 
 QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
@@ -139,7 +139,10 @@ QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
         writeRowCell(row, colDate, nowDate());
         MakeCellsEditable(name, row);
         UpdateFactorColumnsForRepeats(row);
-        writeRowCell(row, colComments, AverageComment(GetAvgOfPrecedingText(), m_nRepetitionCount));
+        const QString comment = GetAverageComment(m_nRepetitionCount);
+        writeRowCell(row, colComments, comment);
+        // Kept in the column too, whatever the table's edit handling did with it.
+        KeepRowText(colComments, row, comment);
         const short rowType = m_blankManager.IsPendingBlank(&name)
                                   ? kBlankAverageType
                                   : GetSampleTypeFromText(tableString(IDS_TYPE_AVERAGE));

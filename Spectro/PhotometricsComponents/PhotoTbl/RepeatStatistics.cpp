@@ -74,12 +74,12 @@ QString StatisticsTypeText(bool sd)
 
 QString AverageComment(int repetitionCount)
 {
-    return AverageComment(tableString(IDS_AVG_OF_PRECEDING), repetitionCount);
+    return AverageComment(tableString(IDS_AVG_OF_PRECEDING), repetitionCount, tableString(IDS_SAMPLES));
 }
 
-QString AverageComment(const QString& prefix, int repetitionCount)
+QString AverageComment(const QString& prefix, int repetitionCount, const QString& samples)
 {
-    return QStringLiteral("%1 %2 %3").arg(prefix).arg(repetitionCount).arg(tableString(IDS_SAMPLES));
+    return QStringLiteral("%1 %2 %3").arg(prefix).arg(repetitionCount).arg(samples);
 }
 
 QString StatisticsComment(bool sd, int repetitionCount)

@@ -31,8 +31,8 @@ ORVEXA_EXPORT QString StatisticsTypeText(bool sd);
 // The comments of the rows: "Avg of preceding  3 Samples" (the prefix ends in a blank),
 // "SD of preceding 3 Samples", "SEM of preceding 3 Samples".
 ORVEXA_EXPORT QString AverageComment(int repetitionCount);
-// The same with a table's own words before the count.
-ORVEXA_EXPORT QString AverageComment(const QString& prefix, int repetitionCount);
+// The same with a table's own words before and after the count.
+ORVEXA_EXPORT QString AverageComment(const QString& prefix, int repetitionCount, const QString& samples);
 ORVEXA_EXPORT QString StatisticsComment(bool sd, int repetitionCount);
 
 } // namespace PhotoTbl

@@ -1,6 +1,7 @@
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
@@ -94,6 +95,11 @@ short CSepGridCtrl::GetSampleTypeFromText(const QString& text) const
 QString CSepGridCtrl::GetRepeatTypeText()
 {
     return sepString(IDS_SEP_TYPE_STD_REPEAT);
+}
+
+QString CSepGridCtrl::GetAverageComment(int repetitionCount) const
+{
+    return AverageComment(sepString(IDS_SEP_AVG_OF_PRECEDING), repetitionCount, sepString(IDS_SEP_SAMPLES));
 }
 
 QString CSepGridCtrl::GetNewRowTypeText()

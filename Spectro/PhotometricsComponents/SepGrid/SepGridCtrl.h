@@ -73,6 +73,7 @@ public:
     QString GetSampleTypeText(short type) override;
     short GetSampleTypeFromText(const QString& text) const override;
     QString GetRepeatTypeText() override;
+    QString GetAverageComment(int repetitionCount) const override;
     QString GetNewRowTypeText() override;
     // The type text of a one-letter code (A, R, S); empty for any other.
     static QString ExpandSampleTypeCode(const QString& code);

@@ -79,12 +79,7 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
     HideOrShowRepeat(name);
     const QString average = AddAvgRow(name);
     if (const short averageRow = GetRowPosBySampleIdName(average); averageRow >= 1) {
-        // The SEP table's own comment and type for the average.
-        const QString comment = QStringLiteral("%1 %2 %3")
-                                    .arg(sepString(IDS_SEP_AVG_OF_PRECEDING))
-                                    .arg(m_nRepetitionCount)
-                                    .arg(sepString(IDS_SEP_SAMPLES));
-        KeepRowText(colComments, averageRow, comment);
+        // The SEP table's own type for the average (the comment is the table's already).
         KeepRowText(colType, averageRow, sepString(IDS_SEP_TYPE_AVERAGE));
         for (short type : {short(colTime), short(colDate)})
             if (const short pos = GetLastColumnTblPosOfType(type); pos >= 1)

@@ -2,6 +2,8 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleTypeTexts.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridStrings.h"
@@ -117,9 +119,9 @@ QString CStandardGridCtrl::GetRepeatTypeText()
     return stdString(IDS_STD_TYPE_STD_REPEAT);
 }
 
-QString CStandardGridCtrl::GetAvgOfPrecedingText() const
+QString CStandardGridCtrl::GetAverageComment(int repetitionCount) const
 {
-    return stdString(IDS_STD_AVG_OF_PRECEDING);
+    return AverageComment(stdString(IDS_STD_AVG_OF_PRECEDING), repetitionCount, tableString(IDS_SAMPLES));
 }
 
 QString CStandardGridCtrl::GetNewRowTypeText()

@@ -86,7 +86,7 @@ public:
     short GetSampleTypeFromText(const QString& text) const override;
     QString GetRepeatTypeText() override;
     QString GetNewRowTypeText() override;
-    QString GetAvgOfPrecedingText() const override;
+    QString GetAverageComment(int repetitionCount) const override;
     // The type text of a one-letter type code (A, B, R, S); empty for any other.
     static QString ExpandSampleTypeCode(const QString& code);
 

@@ -54,8 +54,15 @@ TEST(StandardGridAverageComment, ReadAndTypedRepeatsGiveTheTablesComment)
         }
         const short average = t->GetRowPosBySampleIdName(QStringLiteral("Std_1-Avg"));
         ASSERT_GE(average, 1);
-        const QString expected = PhotoTbl::AverageComment(QStringLiteral("Avg of preceding"), c.repeats);
+        const QString expected = PhotoTbl::AverageComment(QStringLiteral("Avg of preceding"), c.repeats,
+                                                          QStringLiteral("Samples"));
         EXPECT_EQ(t.cellAt(average, t->GetColumnTblPos(QStringLiteral("Comments"))), expected);
+        // The column holds it too, so that a saved table reads back with it.
+        PhotoTbl::CColumnNode* comments = t->FindColumnByType(PhotoTbl::colComments);
+        ASSERT_NE(comments, nullptr);
+        QString kept;
+        comments->GetCellText(average, kept);
+        EXPECT_EQ(kept, expected);
         // One blank between the words and the count, as in every text of the table.
         EXPECT_FALSE(expected.contains(QStringLiteral("  ")));
         EXPECT_TRUE(messages.messages().isEmpty());
