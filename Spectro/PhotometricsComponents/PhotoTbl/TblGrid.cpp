@@ -736,10 +736,12 @@ void CTblGrid::OnEditRefused(ROWCOL row, ROWCOL col, const QString& text)
     if (!m_bKeepEditing)
         return;
     m_bKeepEditing = FALSE;
+    m_bReopening = TRUE;
     // The view closes the editor after this call; it opens again with the refused text.
     QMetaObject::invokeMethod(
         this,
         [this, row, col, text] {
+            m_bReopening = FALSE;
             const QModelIndex index = IndexOf(row, col);
             if (!index.isValid())
                 return;
@@ -787,6 +789,35 @@ BOOL CTblGrid::MoveCurrentCell(int direction)
         return FALSE;
     }
     return SetCurrentCellView(row, col);
+}
+
+bool CTblGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool editing = CGXGridWnd::edit(index, trigger, event);
+    // Installed after the view's own filter, this one sees the editor's keys first.
+    if (QWidget* editor = editing ? indexWidget(index) : nullptr)
+        editor->installEventFilter(this);
+    return editing;
+}
+
+bool CTblGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && state() == QAbstractItemView::EditingState) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QWidget* editor = indexWidget(currentIndex());
+        if (editor && watched == editor && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // Return commits here, at once and once. The view's own way queues the commit, and the
+            // table's Return, a move to another cell, commits the editor before that queued call
+            // comes to an editor the view has closed.
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+            // A refused entry keeps its cell: the editor opens there again.
+            if (!m_bReopening)
+                keyPressEvent(key);
+            return true;
+        }
+    }
+    return CGXGridWnd::eventFilter(watched, event);
 }
 
 void CTblGrid::keyPressEvent(QKeyEvent* event)

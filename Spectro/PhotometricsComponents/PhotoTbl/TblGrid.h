@@ -141,6 +141,7 @@ public:
     const QString& WarningText() const { return m_strWarning; }
 
     // ---- kit handlers ----
+    using CGXGridWnd::edit;
     BOOL OnStartEditing(ROWCOL row, ROWCOL col) override;
     BOOL OnEndEditing(ROWCOL row, ROWCOL col) override;
     BOOL OnCanChangeCell(ROWCOL row, ROWCOL col) override;
@@ -152,6 +153,8 @@ public:
     void OnEditRefused(ROWCOL row, ROWCOL col, const QString& text) override;
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -177,6 +180,7 @@ private:
     GridRecord m_stored; // the stored words and flags that nothing else changes
     QString m_strWarning;
     BOOL m_bKeepEditing = FALSE; // set by a check that keeps the cell in editing
+    BOOL m_bReopening = FALSE;   // a refused entry's editor is about to open again
     BOOL m_bForwardingKey = FALSE; // a key handed on to the open editor
 };
 
