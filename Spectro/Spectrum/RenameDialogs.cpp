@@ -12,6 +12,7 @@
 #include "Spectro/Spectrum/MemoryManager.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
+#include "Spectro/Spectrum/StoreNameRules.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -28,12 +29,6 @@
 namespace Spectrum {
 
 namespace {
-
-// Storage and data-set names are shown in lists split at these two.
-bool hasListCharacter(const QString& name)
-{
-    return name.contains(QLatin1Char('?')) || name.contains(QLatin1Char('|'));
-}
 
 QLineEdit* addEdit(QWidget* dialog, QFormLayout* form, UINT textId, int labelId, int editId, bool readOnly)
 {
@@ -186,7 +181,7 @@ void CRenameDataSetDlg::OnOK()
         return refuse(IDS_EMPTY_TEXT, IDC_STORAGE);
     if (m_strNewName.isEmpty())
         return refuse(IDS_EMPTY_TEXT, IDC_NAME);
-    if (hasListCharacter(m_strNewName))
+    if (HasListCharacter(m_strNewName))
         return refuse(IDS_INVALID_NAME_CHARACTER, IDC_NAME);
     if (IsNameTaken(m_arrNames, m_strNewName, m_strOldName))
         return refuse(IDS_DATASET_IN_MEMORY, IDC_NAME, m_strNewName);
@@ -238,7 +233,7 @@ void CRenameStgDlg::OnOK()
         return refuse(IDS_EMPTY_TEXT, IDC_FILE);
     if (m_strNewName.isEmpty())
         return refuse(IDS_EMPTY_TEXT, IDC_NAME);
-    if (hasListCharacter(m_strNewName))
+    if (HasListCharacter(m_strNewName))
         return refuse(IDS_INVALID_NAME_CHARACTER, IDC_NAME);
     if (IsNameTaken(m_arrNames, m_strNewName, m_strOldName))
         return refuse(IDS_STORAGE_IN_MEMORY, IDC_NAME, m_strNewName);
@@ -302,7 +297,7 @@ void CRenameFileDlg::OnOK()
         return;
     }
     QString name = m_name->text();
-    if (hasListCharacter(name))
+    if (HasListCharacter(name))
         return refuse(IDS_INVALID_NAME_CHARACTER, IDC_NAME);
     ReplaceExtension(name, &name, m_strExtension);
     m_strNewName = name;

@@ -11,12 +11,6 @@ namespace Spectrum {
 
 namespace {
 
-// Names are shown in lists split at these two.
-bool hasListCharacter(const QString& name)
-{
-    return name.contains(QLatin1Char('?')) || name.contains(QLatin1Char('|'));
-}
-
 QString namePart(const QString& path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -42,6 +36,11 @@ StoreNameVerdict refuse(UINT messageId, int focusId = 0, const QString& argument
 
 } // namespace
 
+bool HasListCharacter(const QString& name)
+{
+    return name.contains(QLatin1Char('?')) || name.contains(QLatin1Char('|'));
+}
+
 QString SpectrumFileFullName(const QString& typed)
 {
     const QString name = namePart(typed);
@@ -59,7 +58,7 @@ NewFileVerdict CheckNewFileName(const QString& typed, const CMemoryManager& memo
         result.verdict = refuse(IDS_FILE_NAME_REQUIRED, IDC_STORE_FILE);
         return result;
     }
-    if (hasListCharacter(typed)) {
+    if (HasListCharacter(typed)) {
         result.verdict = refuse(IDS_INVALID_NAME_CHARACTER);
         return result;
     }
@@ -92,7 +91,7 @@ StoreNameVerdict CheckStorageName(const QString& file, const QString& storage, c
 {
     if (storage.isEmpty())
         return refuse(IDS_STORAGE_NAME_REQUIRED);
-    if (hasListCharacter(storage))
+    if (HasListCharacter(storage))
         return refuse(IDS_INVALID_NAME_CHARACTER, IDC_STORE_STORAGE);
     QStringList storages;
     memory.GetStorageNames(file, storages);
@@ -106,7 +105,7 @@ StoreNameVerdict CheckDataSetName(const QString& file, const QString& storage, c
 {
     if (dataSet.isEmpty())
         return refuse(IDS_DATASET_NAME_REQUIRED);
-    if (hasListCharacter(dataSet))
+    if (HasListCharacter(dataSet))
         return refuse(IDS_INVALID_NAME_CHARACTER, IDC_STORE_DATASET);
     QStringList dataSets;
     memory.GetDataSetNames(file, storage, dataSets);

@@ -38,6 +38,9 @@ struct NewFileVerdict {
     bool askOverwrite = false;
 };
 
+// Storage and data-set names are shown in lists split at '?' and '|': a name may hold neither.
+bool HasListCharacter(const QString& name);
+
 // The typed name with ".spc" appended unless its extension already is that one (any case).
 QString SpectrumFileFullName(const QString& typed);
 

@@ -18,11 +18,6 @@ using namespace RegressLib;
 
 namespace {
 
-bool usable(double v)
-{
-    return std::isfinite(v) && std::fabs(v) < DBL_MAX;
-}
-
 // The template's curve object as a T (T's class record names it), or null.
 template <class T> T* transAs(const CBaseCCTemplate* curve, const RegressLib::CRuntimeClass& record)
 {

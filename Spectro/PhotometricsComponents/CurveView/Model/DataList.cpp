@@ -13,12 +13,6 @@ namespace {
 
 constexpr VARTYPE kDoubleArray = VT_ARRAY | VT_R8;
 
-// The tables mark an invalid number with DBL_MAX: no point may carry it.
-bool usable(double v)
-{
-    return std::isfinite(v) && std::fabs(v) < DBL_MAX;
-}
-
 // An optional array argument: absent when the VARIANT holds no array, else a double vector of at
 // least n elements.
 bool optionalVector(const VARIANT& value, int n, const double*& data)

@@ -5,6 +5,8 @@
 
 #include "Platform/Com/Automation.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +28,12 @@ public:
 
 // Two values closer than this are the same key or the same point.
 inline constexpr double kMatchEpsilon = 2.220446049250313e-16;
+
+// The tables mark an invalid number with DBL_MAX: no point may carry it.
+inline bool usable(double v)
+{
+    return std::isfinite(v) && std::fabs(v) < DBL_MAX;
+}
 
 // Reads a VARIANT that holds a one-dimensional safe array of doubles. False for anything else.
 bool doubleVector(const VARIANT& value, const double*& data, int& count);
