@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <QImage>
+#include <algorithm>
+
 namespace PhotoTbl {
 
 QString CTitleStrip::CaptionText(const QString& caption, const QString& activeText, bool active)
@@ -65,6 +68,32 @@ void DrawTableWithTitle(CPhotoTblCtrl& table, const CTitleStrip& strip, const QS
     QPainter& painter = *dc.painter;
     if (painter.device() == &table) {
         strip.DrawInPlace(painter, rc, text, table.font().family());
+        return;
+    }
+    // A painter gives fonts the size of its device, while the grid's widths and heights are the
+    // screen's pixels: on a device of another resolution (a printer, a PDF, whose painter counts
+    // in screen pixels) the text would come out that many times too large. There the table is
+    // drawn at the screen's resolution, finer by the device's pixels per unit up to 3, into an
+    // image laid onto the rectangle.
+    const int screenDpi = table.logicalDpiY();
+    const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : screenDpi;
+    if (deviceDpi != screenDpi && deviceDpi > 0 && screenDpi > 0 && !rc.isEmpty()) {
+        const qreal fine = std::clamp<qreal>(painter.deviceTransform().m22(), 1.0, 3.0);
+        QImage image((QSizeF(rc.size()) * fine).toSize(), QImage::Format_RGB32);
+        if (image.isNull())
+            return;
+        image.setDotsPerMeterX(qRound(screenDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(screenDpi / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter screen(&image);
+            screen.scale(fine, fine);
+            TevOcx::CDC screenDc = dc;
+            screenDc.painter = &screen;
+            screenDc.attrib = nullptr;
+            DrawTableWithTitle(table, strip, text, screenDc, QRect(QPoint(0, 0), rc.size()));
+        }
+        painter.drawImage(rc, image);
         return;
     }
     const int slice = strip.DrawForReport(painter, rc, text, table.GetControlFont());

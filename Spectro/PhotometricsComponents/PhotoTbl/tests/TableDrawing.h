@@ -58,6 +58,21 @@ inline qint64 printedPdfSize(PhotoTbl::CPhotoTblCtrl& table)
     return QFileInfo(file).size();
 }
 
+// The table drawn for a printer onto an image of the printer's page at dpi, the way a print
+// preview draws it (the painter counting in screen pixels, fonts sized for the page's dpi).
+inline QImage printedPage(PhotoTbl::CPhotoTblCtrl& table, int dpi)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QImage page(printer.pageLayout().paintRectPixels(dpi).size(), QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(dpi / 0.0254));
+    page.setDotsPerMeterY(qRound(dpi / 0.0254));
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    EXPECT_EQ(table.DrawTo(&painter, page.rect(), &printer), S_OK);
+    return page;
+}
+
 // Keeps the image as <name>.png in the folder ORVEXA_SCREENSHOTS names, if it names one.
 inline void keepScreenshot(const QImage& image, const QString& name)
 {
@@ -93,6 +108,13 @@ inline void expectDrawnWithoutChange(PhotoTbl::CTitledTableCtrl& table,
     EXPECT_GT(darkRows(image, expected.reportSlice, image.height()), expected.inkedRows) << "the rows";
 
     EXPECT_GT(printedPdfSize(table), 1000);
+    // A page of 192 dpi shows the table twice over, its text too: as many inked rows as the table
+    // drawn over the same area in screen pixels, twice, and not the page's dpi over again.
+    const QImage page = printedPage(table, 192);
+    const double scale = 192.0 / table.logicalDpiY();
+    const int screenInk =
+        darkRows(drawnTable(table, (QSizeF(page.size()) / scale).toSize()), 0, page.height());
+    EXPECT_NEAR(darkRows(page, 0, page.height()), screenInk * scale, screenInk * scale * 0.15) << "the page";
 
     table.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
@@ -100,6 +122,7 @@ inline void expectDrawnWithoutChange(PhotoTbl::CTitledTableCtrl& table,
     EXPECT_GT(darkRows(shown, 0, expected.stripHeight), 3) << "the strip in place";
     keepScreenshot(shown, expected.shots + QStringLiteral("-active"));
     keepScreenshot(image, expected.shots + QStringLiteral("-report"));
+    keepScreenshot(page, expected.shots + QStringLiteral("-pdf-page"));
     table.hide();
 
     EXPECT_EQ(cells(), before);
