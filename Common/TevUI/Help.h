@@ -23,7 +23,7 @@ namespace TevUI {
 // One help request: what the application's help operation receives. The id pair list of the
 // platform ({control id, help context id, 0}) plus the control that asked.
 struct HelpCall {
-    UINT command = HELP_CONTEXT;
+    UINT command = ::HELP_CONTEXT; // qualified: Container has a constant of that name too
     DWORD controlId = 0;
     DWORD helpId = 0;
     QPointer<QWidget> control;

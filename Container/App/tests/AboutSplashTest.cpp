@@ -19,7 +19,7 @@
 
 using namespace Container;
 
-namespace {
+namespace AboutSplashTesting {
 
 QIcon swatch(const QColor& colour)
 {
@@ -192,4 +192,4 @@ TEST_F(AboutSplashTest, SplashOpensCentredAndClosesOnAKeyOrClick)
     EXPECT_FALSE(timed.timerRunning());
 }
 
-} // namespace
+} // namespace AboutSplashTesting

@@ -1,7 +1,7 @@
 // The registered user, report fields, the About box, the start-up picture and user tools.
 #include "Container/App/tests/ContainerAppFixture.h"
 
-namespace {
+namespace ContainerAboutTesting {
 
 TEST_F(ContainerAppTest, RegisteredUserIsReadFromTheProductKeyOnly)
 {
@@ -213,4 +213,4 @@ TEST_F(ContainerAppTest, UserToolsStandOnTheToolsMenu)
     }
 }
 
-} // namespace
+} // namespace ContainerAboutTesting

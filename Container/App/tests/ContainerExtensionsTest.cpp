@@ -1,7 +1,7 @@
 // Extensions, the instrument bar and the rights of the container's own objects.
 #include "Container/App/tests/ContainerAppFixture.h"
 
-namespace {
+namespace ContainerExtensionsTesting {
 
 TEST_F(ContainerAppTest, ExtensionItemsReplaceThePlaceholderAndToggleTheirBars)
 {
@@ -215,4 +215,4 @@ TEST_F(ContainerAppTest, WithSecurityOnControlsCheckTheirClipboardRight)
     }
 }
 
-} // namespace
+} // namespace ContainerExtensionsTesting

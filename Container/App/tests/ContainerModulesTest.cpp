@@ -1,7 +1,7 @@
 // The modules and the report generator: records, windows, the Window menu, auto-save, close and the saved layout.
 #include "Container/App/tests/ContainerAppFixture.h"
 
-namespace {
+namespace ContainerModulesTesting {
 
 TEST_F(ContainerAppTest, ModuleRecordsKeepTheirIndexAndDropModulesWithoutWindows)
 {
@@ -236,4 +236,4 @@ TEST_F(ContainerAppTest, FilesAreRefusedWhileTheReportGeneratorIsBusy)
     EXPECT_FALSE(journalStarting(QStringLiteral("Alpha.OpenDocument sample.dbl")).isEmpty());
 }
 
-} // namespace
+} // namespace ContainerModulesTesting

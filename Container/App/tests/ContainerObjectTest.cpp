@@ -1,7 +1,7 @@
 // The container object: the interface tracker, the enumerator and the services through the glue.
 #include "Container/App/tests/ContainerAppFixture.h"
 
-namespace {
+namespace ContainerObjectTesting {
 
 TEST(InterfaceTrackerTest, LinesNameTheContainersInterfacesAndCountQueries)
 {
@@ -281,4 +281,4 @@ TEST_F(ContainerAppTest, ModulesAddToTheRecentFileListThroughTheGlue)
     EXPECT_TRUE(appKey(QStringLiteral("Recent File List")).stringValue(QStringLiteral("File2")).isEmpty());
 }
 
-} // namespace
+} // namespace ContainerObjectTesting

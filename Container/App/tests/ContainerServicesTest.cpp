@@ -1,7 +1,7 @@
 // Services that modules use while they work: commands, the progress meter and the output tab.
 #include "Container/App/tests/ContainerAppFixture.h"
 
-namespace {
+namespace ContainerServicesTesting {
 
 TEST_F(ContainerAppTest, ContainerCommandsFollowRightsStateAndTheirBars)
 {
@@ -249,4 +249,4 @@ TEST_F(ContainerAppTest, TheOutputTabAppendsAtTheEndAndTakesModuleTabs)
     SysFreeString(b);
 }
 
-} // namespace
+} // namespace ContainerServicesTesting

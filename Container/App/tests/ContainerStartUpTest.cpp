@@ -1,7 +1,7 @@
 // Start-up in its order, the configuration, the security store, the login and the command line.
 #include "Container/App/tests/ContainerAppFixture.h"
 
-namespace {
+namespace ContainerStartUpTesting {
 
 TEST_F(ContainerAppTest, StartsInOrderAndShowsTheUserInTheTitle)
 {
@@ -358,4 +358,4 @@ TEST(ContainerCommandLineTest, FlagsInstrumentAndFileFollowTheirWords)
               QStringList({"Lab", "drv", "lp0"}));
 }
 
-} // namespace
+} // namespace ContainerStartUpTesting

@@ -13,7 +13,7 @@
 
 using namespace Container;
 
-namespace {
+namespace CoolMenuManagerTesting {
 
 // One-colour XPM images of a size.
 struct Xpm {
@@ -114,4 +114,4 @@ TEST_F(CoolMenuManagerTest, AMnemonicOfTwoItemsMovesOnAndOfOneTriggers)
     EXPECT_EQ(triggered.front().front().value<QAction*>(), only);
 }
 
-} // namespace
+} // namespace CoolMenuManagerTesting

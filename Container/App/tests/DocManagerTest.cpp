@@ -15,7 +15,7 @@ using TevUI::CDocTemplate;
 using TevUI::CDocument;
 using TevUI::CMDIChildWnd;
 
-namespace {
+namespace DocManagerTesting {
 
 QStringList& journal()
 {
@@ -252,4 +252,4 @@ TEST_F(DocManagerTest, NewEmptiesTheActiveDocumentInPlaceAndCloseAllReleases)
     EXPECT_EQ(host.released, 1);
 }
 
-} // namespace
+} // namespace DocManagerTesting

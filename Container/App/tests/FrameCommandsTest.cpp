@@ -40,7 +40,7 @@
 using namespace Container;
 using Platform::Registry::Key;
 
-namespace {
+namespace FrameCommandsTesting {
 
 const QString kApp = QStringLiteral("Software\\Tessarin\\Orvexa");
 
@@ -425,4 +425,4 @@ TEST_F(FrameCommandsTest, NoInterfaceReferenceIsLeftOrReleasedTwiceAfterLongUse)
     }
 }
 
-} // namespace
+} // namespace FrameCommandsTesting

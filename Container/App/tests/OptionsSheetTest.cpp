@@ -23,7 +23,7 @@
 using namespace Container;
 using Platform::Registry::Key;
 
-namespace {
+namespace OptionsSheetTesting {
 
 const QString kApp = QStringLiteral("Software\\Tessarin\\Orvexa");
 
@@ -213,4 +213,4 @@ TEST_F(OptionsSheetTest, TheSheetWorksByKeyboardAndLooksRight)
     EXPECT_EQ(ambient().dwordValue(QStringLiteral("AutoSave"), 1), 119u * 60000u);
 }
 
-} // namespace
+} // namespace OptionsSheetTesting

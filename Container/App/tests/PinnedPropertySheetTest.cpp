@@ -30,7 +30,7 @@
 using namespace Container;
 using namespace PageTesting;
 
-namespace {
+namespace PinnedPropertySheetTesting {
 
 ulong g_time = 5000;
 
@@ -468,4 +468,4 @@ TEST_F(PinnedSheetStartUpTest, ASheetOpenAtCloseComesBackPinnedWhereItWas)
     EXPECT_EQ(COlePinnedPropertySheet::current(), nullptr);
 }
 
-} // namespace
+} // namespace PinnedPropertySheetTesting

@@ -8,7 +8,7 @@
 using namespace Container;
 using testing::ElementsAre;
 
-namespace {
+namespace UndoManagerTesting {
 
 QStringList& journal()
 {
@@ -226,4 +226,4 @@ TEST_F(UndoManagerTest, ThePlainAnswersBehindTheFace)
     EXPECT_EQ(history.resolve(0), history.resolve(0));
 }
 
-} // namespace
+} // namespace UndoManagerTesting

@@ -20,7 +20,7 @@
 using namespace Container;
 using namespace Testing;
 
-namespace {
+namespace UndoRedoBarTesting {
 
 // The container's own undo manager behind its COM face, recording UndoTo and RedoTo.
 class RecordingUndoManager : public ComObject<UndoManagerFace> {
@@ -336,4 +336,4 @@ TEST_F(UndoRedoBarTest, Screenshot)
     EXPECT_TRUE(bar->grab().save(QStringLiteral("/tmp/undo-bar.png")));
 }
 
-} // namespace
+} // namespace UndoRedoBarTesting

@@ -24,7 +24,7 @@
 using namespace Container;
 using Platform::Registry::Key;
 
-namespace {
+namespace UserToolsTesting {
 
 const QString kApp = QStringLiteral("Software\\Tessarin\\Orvexa");
 
@@ -453,4 +453,4 @@ TEST_F(UserToolsDialogTest, Screenshots)
     p.grab().save(QStringLiteral("/tmp/orvexa-user-tool-properties.png"));
 }
 
-} // namespace
+} // namespace UserToolsTesting

@@ -18,7 +18,7 @@ using namespace Container;
 using Platform::Registry::Key;
 using Platform::Registry::Value;
 
-namespace {
+namespace WorkspaceManagerTesting {
 
 const QString kStore = QStringLiteral("Software\\Tessarin\\Orvexa\\Workspace");
 
@@ -357,4 +357,4 @@ TEST_F(WorkspaceManagerTest, OnlyAnMdiFrameHasAWorkspaceToSave)
     EXPECT_NE(Key::localMachine().open(kStore + QStringLiteral("\\Windows"), k), ERROR_SUCCESS);
 }
 
-} // namespace
+} // namespace WorkspaceManagerTesting

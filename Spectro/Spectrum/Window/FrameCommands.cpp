@@ -13,6 +13,7 @@
 #include "Spectro/Spectrum/Window/MethodView.h"
 #include "Spectro/Spectrum/Window/SpectrumModule.h"
 #include "Spectro/Spectrum/Window/SpectrumView.h"
+#include "Spectro/Spectrum/Window/WindowShared.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
 #include <QLabel>
@@ -26,8 +27,6 @@
 namespace Spectrum {
 
 namespace {
-
-const char kCommandId[] = "commandId";
 
 // The processing panes that the Operation menu shows.
 struct Operation {

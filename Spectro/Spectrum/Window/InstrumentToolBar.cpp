@@ -1,6 +1,7 @@
 #include "Spectro/Spectrum/Window/InstrumentToolBar.h"
 
 #include "Platform/Resources/ToolBarStrip.h"
+#include "Spectro/Spectrum/Window/WindowShared.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
 #include <QMenu>
@@ -9,8 +10,6 @@
 namespace Spectrum {
 
 namespace {
-
-const char kCommandId[] = "commandId";
 
 struct MenuItem {
     UINT command;

@@ -10,6 +10,7 @@
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/ModuleHelpers.h"
+#include "Spectro/Spectrum/Window/WindowShared.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,8 +27,6 @@
 namespace Spectrum {
 
 namespace {
-
-const QString kSettings = QStringLiteral("Settings");
 
 // A box that takes digits only, with an up-down beside it that steps within the page's range;
 // the box itself takes any number, which the page's exchange then checks.

@@ -22,6 +22,7 @@
 #include "Spectro/Spectrum/Window/ReportClientStrings.h"
 #include "Spectro/Spectrum/Window/ResolveLinks.h"
 #include "Spectro/Spectrum/Window/SpectrumModule.h"
+#include "Spectro/Spectrum/Window/WindowShared.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -31,7 +32,6 @@ namespace Spectrum {
 
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
 constexpr LONG kDataListRowLimit = 1000;
 
 // The data list's members that only the report client uses.

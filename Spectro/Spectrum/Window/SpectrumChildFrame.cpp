@@ -26,6 +26,7 @@
 #include "Spectro/Spectrum/Window/SpectrumView.h"
 #include "Spectro/Spectrum/Window/ToolBarImages.h"
 #include "Spectro/Spectrum/Window/ViewSettings.h"
+#include "Spectro/Spectrum/Window/WindowShared.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
 #include <QApplication>
@@ -50,8 +51,6 @@ struct PaneSlot {
 };
 // By pane number: graph, processing, method.
 const PaneSlot kPanes[] = {{0, 1, "ShowGraph"}, {0, 0, "ShowManipulation"}, {1, 0, "ShowMethod"}};
-
-const char kCommandId[] = "commandId";
 
 } // namespace
 

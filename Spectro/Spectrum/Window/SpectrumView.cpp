@@ -7,6 +7,7 @@
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/Window/ModuleHelpers.h"
+#include "Spectro/Spectrum/Window/WindowShared.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
 #include <QMouseEvent>
@@ -16,7 +17,6 @@ namespace Spectrum {
 
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
 const QString kGraphTabs = QStringLiteral("Graph Tabs");
 
 struct TabRow {

@@ -4,12 +4,12 @@
 #include "Platform/Resources/Resources.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
+#include "Spectro/Spectrum/Window/WindowShared.h"
 
 namespace Spectrum {
 
 namespace {
 
-const QString kSettings = QStringLiteral("Settings");
 const QString kDelimiter = QStringLiteral("TextDelimiter");
 const QString kQualifier = QStringLiteral("TextQualifier");
 

@@ -16,7 +16,7 @@
 
 using namespace Spectrum;
 
-namespace {
+namespace LumetaExportDlgTesting {
 
 QStringList entries(const QComboBox* combo)
 {
@@ -223,4 +223,4 @@ TEST_F(LumetaExportDlgTest, SpeedAndCommentByKeysAndCancelAnswersNothing)
     EXPECT_EQ(dialog.m_dSamplingInterval, 0.5);
 }
 
-} // namespace
+} // namespace LumetaExportDlgTesting

@@ -36,7 +36,7 @@
 using namespace Spectrum;
 using Testing::FakeDriver;
 
-namespace {
+namespace MeasurePageTesting {
 
 class Host : public CMeasurePageHost {
 public:
@@ -510,4 +510,4 @@ TEST_F(MeasurePageTest, Screenshot)
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
-} // namespace
+} // namespace MeasurePageTesting

@@ -27,7 +27,7 @@
 
 using namespace Spectrum;
 
-namespace {
+namespace MethodDialogsTesting {
 
 class TestHost : public CMeasurePageHost {
 public:
@@ -308,4 +308,4 @@ TEST_F(MethodDialogsTest, GoToWavelengthRoundsToOneDecimalAndStaysInRange)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
-} // namespace
+} // namespace MethodDialogsTesting

@@ -26,7 +26,7 @@
 
 using namespace Spectrum;
 
-namespace {
+namespace RenameDialogsTesting {
 
 struct Case {
     const char* typed;
@@ -326,4 +326,4 @@ TEST_F(RenameDialogsTest, TheDateTimeBarInsertsIntoTheFocusedEdit)
     }
 }
 
-} // namespace
+} // namespace RenameDialogsTesting
