@@ -23,8 +23,6 @@ namespace Container {
 
 namespace {
 
-const QString kSecurityKey = QStringLiteral("Software\\Tessarin\\Security");
-
 // A bar's toggle: enabled with a check mark while shown; disabled, unchecked without the bar.
 void updateToggle(CCmdUI* ui, const QWidget* bar)
 {
@@ -124,7 +122,7 @@ void CContainerApp::OnEditSecurity()
     if (!mayAdministerSecurity())
         return;
     Key key;
-    if (Key::localMachine().open(kSecurityKey, key, Access::Read) != ERROR_SUCCESS)
+    if (Key::localMachine().open(RegistryNames::SecuritySettingsKey, key, Access::Read) != ERROR_SUCCESS)
         return;
     const QString name = m_settings.profileName();
     m_securityStore->ShowAdministration(key, &name);

@@ -49,7 +49,6 @@ namespace Container {
 namespace {
 
 const QString kDatabaseFile = QStringLiteral("Orvexa.sdb");
-const QString kSecurityKey = QStringLiteral("Software\\Tessarin\\Security");
 
 } // namespace
 
@@ -59,7 +58,8 @@ BOOL CContainerApp::OpenSecurityKey(Key& key)
 {
     // A machine where no secure object has been registered yet has no such key; an empty one
     // serves the new database as well.
-    return Key::localMachine().create(kSecurityKey, key) == ERROR_SUCCESS ? TRUE : FALSE;
+    const LONG created = Key::localMachine().create(RegistryNames::SecuritySettingsKey, key);
+    return created == ERROR_SUCCESS ? TRUE : FALSE;
 }
 
 BOOL CContainerApp::OpenSecurityStore()

@@ -5,6 +5,9 @@
 
 namespace Container::RegistryNames {
 
+// The security store's own settings, under the machine's key.
+inline const QString SecuritySettingsKey = QStringLiteral("Software\\Tessarin\\Security");
+
 inline const QString AmbientProps = QStringLiteral("AmbientProps");
 inline const QString Settings = QStringLiteral("Settings");
 inline const QString Modules = QStringLiteral("Modules");
