@@ -216,8 +216,9 @@ void BinaryInstrument::corrupt(char* bytes, size_t n, bool received)
     if (m_corruption <= 0)
         return;
     // A block check catches one damaged byte, not two: once a byte is hit, the rest of its block
-    // is spared (a block goes out in one write; one coming in ends before the next STX).
-    // xorshift64*: reproducible from the seed.
+    // is spared. A block goes out in one write; one coming in is followed through its framing as
+    // the receiver reads it, since a data byte may equal STX (its block runs on to ETX/ETB and the
+    // BCC). xorshift64*: reproducible from the seed.
     auto next = [this] {
         m_rng ^= m_rng >> 12;
         m_rng ^= m_rng << 25;
@@ -228,13 +229,39 @@ void BinaryInstrument::corrupt(char* bytes, size_t n, bool received)
     if (!received)
         spare = false;
     for (size_t i = 0; i < n; ++i) {
-        if (received && bytes[i] == SP::STX)
+        if (received && m_receivedFraming == Framing::Between && bytes[i] == SP::STX)
             spare = false;
-        if (spare || double(next() >> 11) * 0x1.0p-53 >= m_corruption)
-            continue;
-        bytes[i] = char(bytes[i] ^ (1 << (next() % 8)));
-        ++m_corrupted;
-        spare = true;
+        if (!spare && double(next() >> 11) * 0x1.0p-53 < m_corruption) {
+            bytes[i] = char(bytes[i] ^ (1 << (next() % 8)));
+            ++m_corrupted;
+            spare = true;
+        }
+        if (received)
+            followFraming(bytes[i]);
+    }
+}
+
+void BinaryInstrument::followFraming(char byte)
+{
+    // The block rules of SP::BlockReceiver, without its checks: a block it refuses early or a
+    // transfer that times out only keeps this "in a block" longer, which spares more, never less.
+    switch (m_receivedFraming) {
+    case Framing::Between:
+        if (byte == SP::STX)
+            m_receivedFraming = Framing::Data;
+        break;
+    case Framing::Data:
+        if (byte == SP::DLE && m_options.binary)
+            m_receivedFraming = Framing::AfterDle;
+        else if (!m_options.binary && (byte == SP::ETX || byte == SP::ETB))
+            m_receivedFraming = Framing::Bcc;
+        break;
+    case Framing::AfterDle:
+        m_receivedFraming = byte == SP::ETX || byte == SP::ETB ? Framing::Bcc : Framing::Data;
+        break;
+    case Framing::Bcc:
+        m_receivedFraming = Framing::Between;
+        break;
     }
 }
 

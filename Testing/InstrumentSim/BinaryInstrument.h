@@ -161,6 +161,7 @@ private:
     bool write(const std::string& bytes);
     bool lineMatches(Mode mode) const;
     void corrupt(char* bytes, size_t n, bool received);
+    void followFraming(char byte); // where the received bytes are in the block framing
     bool pause(int ms) const; // false when stopped
 
     BinaryOptions m_options;
@@ -184,6 +185,8 @@ private:
     double m_corruption = 0;
     std::uint64_t m_rng = 0;
     bool m_spareReceived = false, m_spareSent = false;
+    enum class Framing { Between, Data, AfterDle, Bcc };
+    Framing m_receivedFraming = Framing::Between;
     std::atomic<long> m_corrupted{0};
 };
 

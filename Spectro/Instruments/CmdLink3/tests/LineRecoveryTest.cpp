@@ -446,4 +446,26 @@ TEST_F(CmdLink3Soak, OnePercentOfBytesDamagedGivesNoWrongValueAndTheLineKeepsWor
     RecordProperty("failed_calls", failed);
 }
 
+// Data bytes equal to STX inside a block are still the same block: random damage leaves the
+// instrument no request that was not sent, however many of them a record carries.
+TEST_F(CmdLink3Soak, DamagedRequestsFullOfStxBytesNeverReachTheInstrument)
+{
+    sim->setCorruption(0.02, 61);
+    std::vector<std::string> sent;
+    int taken = 0;
+    for (int i = 0; i < 400; ++i) {
+        const int last = 0x02000002 + (i << 8);
+        sent.push_back(words({0x02020202, 0x02020202, last}));
+        int error = -1;
+        if (Uv3SetTimeScanParam(handle, &error, 0x02020202, 0x02020202, last) && error == 0)
+            ++taken;
+        ASSERT_TRUE(sim->waitIdle());
+        const std::string held = model->value(TimeScanGroup);
+        ASSERT_TRUE(std::find(sent.begin(), sent.end(), held) != sent.end())
+            << "call " << i << " left the instrument a value that was never sent";
+    }
+    EXPECT_GT(sim->corruptedBytes(), 0);
+    EXPECT_GT(taken, 0);
+}
+
 } // namespace LineRecoveryTesting
