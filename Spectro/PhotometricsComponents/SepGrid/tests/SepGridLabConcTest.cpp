@@ -20,13 +20,6 @@ using TevGrid::ROWCOL;
 
 namespace SepGridLabConcTesting {
 
-LONG read(Table& t, const QString& id, double value)
-{
-    return t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
-                                Variant::fromDouble(value), QStringLiteral("10:00:00"),
-                                QStringLiteral("2026-12-14"));
-}
-
 // A shown set of two, read from the instrument (each sample `repeats` times), the second sample's
 // prediction written by the host.
 struct ReadSet : RecordedTable {
@@ -37,15 +30,7 @@ struct ReadSet : RecordedTable {
         if (auto* column = dynamic_cast<PhotoTbl::CWavelengthColNode*>(
                 t->FindColumnByName(QStringLiteral("A500"), FALSE)))
             column->m_nRangeKind = 0;
-        t->SetAcquisitionMode(1);
-        t->SetSepSamplesCnt(2);
-        t->SetRepeatCount(repeats);
-        t->SetShowRepeatsMember(TRUE);
-        for (const char* id : {"S_1", "S_2"}) {
-            EXPECT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
-            for (short k = 1; k <= std::max<short>(repeats, 1); ++k)
-                EXPECT_EQ(read(t, QString::fromLatin1(id), 0.5 + 0.1 * k), 0);
-        }
+        readTwoSamples(t, 2, repeats);
         average = repeats > 1 ? QStringLiteral("S_1-Avg") : QStringLiteral("S_1");
         EXPECT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), average, Variant::fromDouble(12.5)), 0);
         t->show();

@@ -15,13 +15,6 @@ using TevGrid::ROWCOL;
 
 namespace SepGridRowRefreshTesting {
 
-LONG read(Table& t, const QString& id, double value)
-{
-    return t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
-                                Variant::fromDouble(value), QStringLiteral("10:00:00"),
-                                QStringLiteral("2026-12-14"));
-}
-
 // A set of three with one wavelength column: S_1 read with both values, S_2 read without a
 // prediction.
 struct ReadTable : RecordedTable {
@@ -33,15 +26,7 @@ struct ReadTable : RecordedTable {
         EXPECT_NE(column, nullptr);
         if (column)
             column->m_nRangeKind = 0;
-        t->SetAcquisitionMode(1);
-        t->SetSepSamplesCnt(3);
-        t->SetRepeatCount(repeats);
-        t->SetShowRepeatsMember(TRUE);
-        for (const char* id : {"S_1", "S_2"}) {
-            EXPECT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
-            for (short k = 1; k <= std::max<short>(repeats, 1); ++k)
-                EXPECT_EQ(read(t, QString::fromLatin1(id), 0.5 + 0.1 * k), 0);
-        }
+        readTwoSamples(t, 3, repeats);
         EXPECT_EQ(t->AddData(sepString(IDS_SEP_LAB_CONC), QStringLiteral("S_1"), Variant::fromDouble(10.0)),
                   0);
         EXPECT_EQ(t->AddData(sepString(IDS_SEP_PREDICTED), QStringLiteral("S_1"), Variant::fromDouble(12.5)),

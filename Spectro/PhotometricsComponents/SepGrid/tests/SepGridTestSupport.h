@@ -7,8 +7,11 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace SepGridTest {
@@ -54,5 +57,28 @@ struct RecordedTable {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
 };
+
+// One reading of the sample at 500 nm into the column "A500".
+inline LONG readA500(Table& t, const QString& id, double value)
+{
+    return t->AddInstrumentData(
+        QStringLiteral("A500"), id, QStringLiteral("S"), Platform::Com::Variant::fromDouble(500.0),
+        Platform::Com::Variant::fromDouble(value), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+}
+
+// A set of `samples` read from the instrument, repeats shown; S_1 and S_2 added and read
+// `repeats` times each (values 0.6, 0.7, ...).
+inline void readTwoSamples(Table& t, short samples, short repeats)
+{
+    t->SetAcquisitionMode(1);
+    t->SetSepSamplesCnt(samples);
+    t->SetRepeatCount(repeats);
+    t->SetShowRepeatsMember(TRUE);
+    for (const char* id : {"S_1", "S_2"}) {
+        EXPECT_EQ(t->AddRow(QString::fromLatin1(id)), 0);
+        for (short k = 1; k <= std::max<short>(repeats, 1); ++k)
+            EXPECT_EQ(readA500(t, QString::fromLatin1(id), 0.5 + 0.1 * k), 0);
+    }
+}
 
 } // namespace SepGridTest
