@@ -16,19 +16,8 @@ using TevGrid::ROWCOL;
 
 namespace StandardGridAutoFillRepeatsTesting {
 
-VARIANT number(double v)
-{
-    VARIANT out{};
-    out.vt = VT_R8;
-    out.dblVal = v;
-    return out;
-}
-
-void read(Table& t, const QString& sample, double value)
-{
-    t->AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), number(500.0), number(value),
-                         QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
-}
+using StandardGridTest::number;
+using StandardGridTest::readA500;
 
 QStringList gridIds(const Table& t)
 {
@@ -59,7 +48,7 @@ void readStandard(Table& t, short row, int readings)
     ASSERT_FALSE(id.isEmpty()) << row;
     ASSERT_TRUE(t->Grid()->EditCell(ROWCOL(row), ROWCOL(t->GetConcColumnTblPos()), QStringLiteral("1.5")));
     for (int i = 0; i < readings; ++i)
-        read(t, id, 0.1 + 0.01 * i);
+        readA500(t, id, 0.1 + 0.01 * i);
 }
 
 // A table whose history runs out of memory at its given row line.
@@ -210,7 +199,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
         for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
             ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
             for (int i = 0; i < c.repeatCount; ++i)
-                read(t, QLatin1String(id), 0.1 + 0.01 * i);
+                readA500(t, QLatin1String(id), 0.1 + 0.01 * i);
         }
         ASSERT_EQ(t->GetCurrentEntryRow(), short(3 * (c.repeatCount > 1 ? c.repeatCount + 1 : 1)));
         if (c.byHost) {
@@ -225,7 +214,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
         EXPECT_EQ(t->GetCurrentEntryRow(), c.entryRow);
         // The next standard's reading lands right after the complete rows.
         ASSERT_EQ(t->AddRow(c.next), 0);
-        read(t, c.next, 0.3);
+        readA500(t, c.next, 0.3);
         EXPECT_EQ(t->GetRowPosBySampleIdName(c.next), short(c.entryRow + 1));
         EXPECT_TRUE(messages.messages().isEmpty());
     }

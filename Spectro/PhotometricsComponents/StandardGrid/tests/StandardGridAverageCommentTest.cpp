@@ -9,13 +9,7 @@ using TevGrid::ROWCOL;
 
 namespace StandardGridAverageCommentTesting {
 
-VARIANT number(double v)
-{
-    VARIANT out{};
-    out.vt = VT_R8;
-    out.dblVal = v;
-    return out;
-}
+using StandardGridTest::number;
 
 TEST(StandardGridAverageComment, ReadAndTypedRepeatsGiveTheTablesComment)
 {

@@ -13,19 +13,8 @@ using StandardGridTest::Table;
 
 namespace StandardGridBlankRulesTesting {
 
-VARIANT number(double v)
-{
-    VARIANT out{};
-    out.vt = VT_R8;
-    out.dblVal = v;
-    return out;
-}
-
-void read(Table& t, const char* sample, double value, const char* type)
-{
-    t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), number(500.0),
-                         number(value), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
-}
+using StandardGridTest::number;
+using StandardGridTest::readA500;
 
 TEST(StandardGridBlankRules, StandardsAfterAnExcludedBlankAreShownRawUnderEveryCalibration)
 {
@@ -53,8 +42,8 @@ TEST(StandardGridBlankRules, StandardsAfterAnExcludedBlankAreShownRawUnderEveryC
         t->DoBlanks(1);
         for (const char* id : {"Blank1", "Std_1"})
             ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
-        read(t, "Blank1", 0.050, "B");
-        read(t, "Std_1", 0.250, "S");
+        readA500(t, "Blank1", 0.050, "B");
+        readA500(t, "Std_1", 0.250, "S");
         const short row = t->GetRowPosBySampleIdName(QStringLiteral("Std_1"));
         ASSERT_EQ(row, 2);
         const int col = t->GetColumnTblPos(QStringLiteral("A500"));
@@ -102,10 +91,10 @@ TEST(StandardGridBlankRules, AStandardReadWithRepeatsIsCorrectedByTheMeanOfABlan
         QSignalSpy added(t.control, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
         ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
         for (double v : {0.04, 0.05, 0.06})
-            read(t, "Blank1", v, "B");
+            readA500(t, "Blank1", v, "B");
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
         for (double v : {0.24, 0.25, 0.29})
-            read(t, "Std_1", v, "S");
+            readA500(t, "Std_1", v, "S");
         const int col = t->GetColumnTblPos(QStringLiteral("A500"));
         ASSERT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), 4);
         EXPECT_EQ(t.cellAt(4, col), QStringLiteral("0.050"));
@@ -135,10 +124,10 @@ TEST(StandardGridBlankRules, ADeletedBlankAverageTakesItsRepeatsAndCorrectionAlo
     t->SetRepeatCount(3);
     ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
     for (double v : {0.04, 0.05, 0.06})
-        read(t, "Blank1", v, "B");
+        readA500(t, "Blank1", v, "B");
     ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
     for (double v : {0.24, 0.25, 0.29})
-        read(t, "Std_1", v, "S");
+        readA500(t, "Std_1", v, "S");
     QSignalSpy deletedBlank(t.control, &PhotoTbl::CPhotoTblCtrl::DeletedBlank);
     ASSERT_TRUE(t->DeleteTblRowsWithUndo(t->GetRowPosBySampleIdName(QStringLiteral("Blank1-Avg")), TRUE));
     const int col = t->GetColumnTblPos(QStringLiteral("A500"));
@@ -176,12 +165,12 @@ TEST(StandardGridBlankRules, ABlankKeptByClearingAllCorrectsTheStandardsReadAfte
     t->DoBlanks(1);
     for (const char* id : {"Blank1", "Std_1"})
         ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
-    read(t, "Blank1", 0.050, "B");
-    read(t, "Std_1", 0.300, "S");
+    readA500(t, "Blank1", 0.050, "B");
+    readA500(t, "Std_1", 0.300, "S");
     t->ClearAllData(TRUE);
     ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("Blank1"));
     ASSERT_EQ(t->AddRow(QStringLiteral("Std_2")), 0);
-    read(t, "Std_2", 0.250, "S");
+    readA500(t, "Std_2", 0.250, "S");
     const int col = t->GetColumnTblPos(QStringLiteral("A500"));
     EXPECT_EQ(t.cellAt(2, col), QStringLiteral("0.200"));
     EXPECT_TRUE(messages.messages().isEmpty());

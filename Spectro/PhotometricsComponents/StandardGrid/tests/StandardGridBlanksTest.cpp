@@ -11,19 +11,8 @@ using StandardGridTest::Table;
 
 namespace StandardGridBlanksTesting {
 
-VARIANT number(double v)
-{
-    VARIANT out{};
-    out.vt = VT_R8;
-    out.dblVal = v;
-    return out;
-}
-
-void read(Table& t, const char* sample, double value, const char* type)
-{
-    t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), number(500.0),
-                         number(value), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
-}
+using StandardGridTest::number;
+using StandardGridTest::readA500;
 
 QString reading(const Table& t, int row)
 {
@@ -39,10 +28,10 @@ void fill(Table& t)
     t->DoBlanks(1);
     for (const char* id : {"Std_1", "Blank1", "Std_2", "Std_3"})
         ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
-    read(t, "Std_1", 0.300, "S");
-    read(t, "Blank1", 0.050, "B");
-    read(t, "Std_2", 0.250, "S");
-    read(t, "Std_3", 0.450, "S");
+    readA500(t, "Std_1", 0.300, "S");
+    readA500(t, "Blank1", 0.050, "B");
+    readA500(t, "Std_2", 0.250, "S");
+    readA500(t, "Std_3", 0.450, "S");
 }
 
 TEST(StandardGridBlanks, StandardsAfterABlankFollowItsExclusion)

@@ -15,15 +15,9 @@ using TevGrid::ROWCOL;
 
 namespace StandardGridCellEditsTesting {
 
-const QString kA = QStringLiteral("A500");
+using StandardGridTest::number;
 
-VARIANT number(double v)
-{
-    VARIANT out{};
-    out.vt = VT_R8;
-    out.dblVal = v;
-    return out;
-}
+const QString kA = QStringLiteral("A500");
 
 void read(Table& t, const char* sample, double value, const char* type = "S")
 {

@@ -9,19 +9,8 @@ using StandardGridTest::Table;
 
 namespace StandardGridClearTesting {
 
-VARIANT number(double v)
-{
-    VARIANT out{};
-    out.vt = VT_R8;
-    out.dblVal = v;
-    return out;
-}
-
-void read(Table& t, const char* sample, double value, const char* type)
-{
-    t->AddInstrumentData(QStringLiteral("A500"), QLatin1String(sample), QLatin1String(type), number(500.0),
-                         number(value), QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
-}
+using StandardGridTest::number;
+using StandardGridTest::readA500;
 
 TEST(StandardGridClear, ClearAllDataKeepsOnlyALeadingBlankWhenAsked)
 {
@@ -36,8 +25,8 @@ TEST(StandardGridClear, ClearAllDataKeepsOnlyALeadingBlankWhenAsked)
         t.addWavelength(QStringLiteral("A500"));
         for (const char* id : {"Blank1", "Std_1", "Std_2"})
             ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
-        read(t, "Blank1", 0.05, "B");
-        read(t, "Std_1", 0.2, "S");
+        readA500(t, "Blank1", 0.05, "B");
+        readA500(t, "Std_1", 0.2, "S");
         QSignalSpy recalibrated(t.control, &CPhotoTblCtrl::RecalibratedTable);
         QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
         t->ClearAllData(c.keep);

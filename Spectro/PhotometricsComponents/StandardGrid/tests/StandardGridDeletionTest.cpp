@@ -13,13 +13,7 @@ using TevGrid::ROWCOL;
 
 namespace StandardGridDeletionTesting {
 
-VARIANT number(double v)
-{
-    VARIANT out{};
-    out.vt = VT_R8;
-    out.dblVal = v;
-    return out;
-}
+using StandardGridTest::number;
 
 const char* const kIds[] = {"Std_1", "Std_2", "Blank1", "Std_3", "Std_4", "Std_5"};
 

@@ -10,13 +10,7 @@ using StandardGridTest::Table;
 
 namespace StandardGridDrawingTesting {
 
-VARIANT number(double v)
-{
-    VARIANT out{};
-    out.vt = VT_R8;
-    out.dblVal = v;
-    return out;
-}
+using StandardGridTest::number;
 
 // An active table with a standard's three repeats and their average, and one more standard.
 void fill(Table& t)

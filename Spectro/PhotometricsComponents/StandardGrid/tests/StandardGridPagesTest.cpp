@@ -17,6 +17,8 @@ using StandardGridTest::Table;
 
 namespace StandardGridPagesTesting {
 
+using StandardGridTest::number;
+
 using Factor = Testing::PageHost<CFactorPropPage>;
 using Id = CFactorPropPage::ControlId;
 
@@ -135,14 +137,6 @@ TEST_F(StandardGridPages, ColumnsAndRowsPagesOfTheStandardsTable)
 
 using General = Testing::PageHost<CStandardGridPropPage>;
 using GeneralId = CStandardGridPropPage::ControlId;
-
-VARIANT number(double v)
-{
-    VARIANT out{};
-    out.vt = VT_R8;
-    out.dblVal = v;
-    return out;
-}
 
 TEST_F(StandardGridPages, GeneralPageShowsTheTablesSettings)
 {

@@ -12,13 +12,7 @@ using StandardGridTest::Table;
 
 namespace StandardGridReadingsTesting {
 
-VARIANT number(double v)
-{
-    VARIANT out{};
-    out.vt = VT_R8;
-    out.dblVal = v;
-    return out;
-}
+using StandardGridTest::number;
 
 LONG read(Table& t, const QString& sample, double value, const char* type = "S",
           const QString& column = QStringLiteral("A500"))

@@ -18,19 +18,8 @@ using TevGrid::ROWCOL;
 
 namespace StandardGridRepeatDeletionTesting {
 
-VARIANT number(double v)
-{
-    VARIANT out{};
-    out.vt = VT_R8;
-    out.dblVal = v;
-    return out;
-}
-
-void read(Table& t, const QString& sample, double value)
-{
-    t->AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), number(500.0), number(value),
-                         QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
-}
+using StandardGridTest::number;
+using StandardGridTest::readA500;
 
 QStringList shownIds(const Table& t)
 {
@@ -53,7 +42,7 @@ void fill(Table& t, SHORT distribution)
     for (const auto& [id, readings] : sets) {
         ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
         for (int i = 0; i < readings; ++i, v += 0.01)
-            read(t, QLatin1String(id), v);
+            readA500(t, QLatin1String(id), v);
     }
 }
 
@@ -183,7 +172,7 @@ TEST(StandardGridRepeatDeletion, ADeletedUnfinishedSetIsReadAgainFromItsFirstRep
     ASSERT_EQ(t->GetRowPosBySampleIdName(QStringLiteral("Std_3")), -1);
     ASSERT_EQ(t->AddRow(QStringLiteral("Std_3")), 0);
     for (double v : {0.30, 0.32, 0.34})
-        read(t, QStringLiteral("Std_3"), v);
+        readA500(t, QStringLiteral("Std_3"), v);
     EXPECT_EQ(shownIds(t), set("Std_1", 0) + set("Std_2", 0) + set("Std_3", 0));
     const short average = t->GetRowPosBySampleIdName(QStringLiteral("Std_3-Avg"));
     ASSERT_GE(average, 1);
@@ -233,8 +222,8 @@ TEST(StandardGridRepeatDeletion, TheHostsDeleteRowLeavesTheTableReadyForTheNextR
         for (const char* id : {"Std_1", "Std_2"})
             ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
         if (c.firstRead)
-            read(t, QStringLiteral("Std_1"), 0.1);
-        read(t, QStringLiteral("Std_2"), 0.2);
+            readA500(t, QStringLiteral("Std_1"), 0.1);
+        readA500(t, QStringLiteral("Std_2"), 0.2);
         ASSERT_TRUE(t->HaveMeasuredData());
         EXPECT_EQ(t->DeleteRow(QStringLiteral("Std_2")), 0);
         EXPECT_EQ(t->HaveMeasuredData(), c.measured);
@@ -252,7 +241,7 @@ TEST(StandardGridRepeatDeletion, AfterTheHostsDeleteRowTheRowReadNextIsInView)
     for (int i = 1; i <= 40; ++i)
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_%1").arg(i)), 0);
     for (int i = 1; i <= 37; ++i)
-        read(t, QStringLiteral("Std_%1").arg(i), 0.01 * i);
+        readA500(t, QStringLiteral("Std_%1").arg(i), 0.01 * i);
     t->resize(700, 200);
     t->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));

@@ -10,19 +10,8 @@ using StandardGridTest::Table;
 
 namespace StandardGridRowTextsTesting {
 
-VARIANT number(double v)
-{
-    VARIANT out{};
-    out.vt = VT_R8;
-    out.dblVal = v;
-    return out;
-}
-
-void read(Table& t, const QString& sample, double value)
-{
-    t->AddInstrumentData(QStringLiteral("A500"), sample, QStringLiteral("S"), number(500.0), number(value),
-                         QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
-}
+using StandardGridTest::number;
+using StandardGridTest::readA500;
 
 TEST(StandardGridRowTexts, EveryRowButAStatisticsRowShowsTheWeightFactorItsColumnHolds)
 {
@@ -52,7 +41,7 @@ TEST(StandardGridRowTexts, EveryRowButAStatisticsRowShowsTheWeightFactorItsColum
         t->SetInitialFactorValue(2.0);
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);
         for (int i = 0; i < c.repeats; ++i)
-            read(t, QStringLiteral("Std_1"), 0.1 + 0.01 * i);
+            readA500(t, QStringLiteral("Std_1"), 0.1 + 0.01 * i);
         if (c.typed) {
             const short empty = short(t->GetRowPosBySampleIdName(QStringLiteral("Std_1")) + 1);
             ASSERT_TRUE(t->Grid()->EditCell(TevGrid::ROWCOL(empty), 1, QStringLiteral("Std_2")));
@@ -92,7 +81,7 @@ TEST(StandardGridRowTexts, TheStemFollowsTheLastStandardButReadingItNeverEmpties
         t->SetRepeatCount(3);
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_4")), 0);
         for (double v : {0.1, 0.11, 0.12})
-            read(t, QStringLiteral("Std_4"), v);
+            readA500(t, QStringLiteral("Std_4"), v);
         // The row above the entry row is Std_4-Avg; with repeats its base name.
         EXPECT_EQ(t->GetDefaultSampleIDName(), QStringLiteral("Std_4"));
     }

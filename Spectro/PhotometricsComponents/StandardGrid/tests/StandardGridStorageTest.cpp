@@ -19,16 +19,10 @@ using StandardGridTest::Table;
 
 namespace StandardGridStorageTesting {
 
+using StandardGridTest::number;
+
 const QString kA = QStringLiteral("A500");
 const QString kE = QStringLiteral("E1");
-
-VARIANT number(double v)
-{
-    VARIANT out{};
-    out.vt = VT_R8;
-    out.dblVal = v;
-    return out;
-}
 
 LONG read(Table& t, const QString& sample, double value)
 {

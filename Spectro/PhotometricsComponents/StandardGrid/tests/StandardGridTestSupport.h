@@ -41,4 +41,19 @@ public:
     StandardGrid::CStandardGridCtrl* control = nullptr;
 };
 
+inline VARIANT number(double v)
+{
+    VARIANT out{};
+    out.vt = VT_R8;
+    out.dblVal = v;
+    return out;
+}
+
+// One reading of the sample at 500 nm into the column "A500", of the given sample type.
+inline void readA500(Table& t, const QString& sample, double value, const char* type = "S")
+{
+    t->AddInstrumentData(QStringLiteral("A500"), sample, QLatin1String(type), number(500.0), number(value),
+                         QStringLiteral("10:00:00"), QStringLiteral("2026-12-14"));
+}
+
 } // namespace StandardGridTest
