@@ -14,6 +14,9 @@ using TevGrid::ROWCOL;
 
 namespace StandardGridEntryRowsTesting {
 
+using StandardGridTest::Stored::memoryStorage;
+using StandardGridTest::Stored::reload;
+
 const QString kA = QStringLiteral("A500");
 
 LONG read(Table& t, const QString& sample, double value)
@@ -23,25 +26,6 @@ LONG read(Table& t, const QString& sample, double value)
     x.dblVal = 500.0;
     y.dblVal = value;
     return t->AddInstrumentData(kA, sample, QStringLiteral("S"), x, y, QString(), QString());
-}
-
-ComPtr<IStorage> memoryStorage()
-{
-    ComPtr<ILockBytes> bytes;
-    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
-    ComPtr<IStorage> storage;
-    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                           0, storage.put()),
-              S_OK);
-    return storage;
-}
-
-// Saves the table and reads it into a fresh one.
-void reload(Table& from, Table& into)
-{
-    ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(from->SaveToStorage(storage.get(), TRUE), S_OK);
-    ASSERT_EQ(into->ReadFromStg(storage.get()), S_OK);
 }
 
 CSampleIDColNode& ids(Table& t)

@@ -13,6 +13,9 @@ using TevGrid::ROWCOL;
 
 namespace StandardGridReadBackTesting {
 
+using StandardGridTest::Stored::memoryStorage;
+using StandardGridTest::Stored::reload;
+
 const QString kA = QStringLiteral("A500");
 const QString kTime = QStringLiteral("10:01:02");
 const QString kDate = QStringLiteral("12/14/2026");
@@ -24,24 +27,6 @@ void read(Table& t, const char* sample, double value, const char* type)
     x.dblVal = 500.0;
     y.dblVal = value;
     ASSERT_EQ(t->AddInstrumentData(kA, QLatin1String(sample), QLatin1String(type), x, y, kTime, kDate), 0);
-}
-
-ComPtr<IStorage> memoryStorage()
-{
-    ComPtr<ILockBytes> bytes;
-    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
-    ComPtr<IStorage> storage;
-    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                           0, storage.put()),
-              S_OK);
-    return storage;
-}
-
-void reload(Table& from, Table& into)
-{
-    ComPtr<IStorage> storage = memoryStorage();
-    ASSERT_EQ(from->SaveToStorage(storage.get(), TRUE), S_OK);
-    ASSERT_EQ(into->ReadFromStg(storage.get()), S_OK);
 }
 
 // Each row as shown, with the type of its sample.

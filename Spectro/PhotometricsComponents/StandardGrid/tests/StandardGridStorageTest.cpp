@@ -20,6 +20,7 @@ using StandardGridTest::Table;
 namespace StandardGridStorageTesting {
 
 using StandardGridTest::number;
+using StandardGridTest::Stored::memoryStorage;
 
 const QString kA = QStringLiteral("A500");
 const QString kE = QStringLiteral("E1");
@@ -37,17 +38,6 @@ CTableCalibrationData record(int type, double singleConc = 1.0)
     r.m_nCalibrationType = type;
     r.m_dSinglePointConc = singleConc;
     return r;
-}
-
-ComPtr<IStorage> memoryStorage()
-{
-    ComPtr<ILockBytes> bytes;
-    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
-    ComPtr<IStorage> storage;
-    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                           0, storage.put()),
-              S_OK);
-    return storage;
 }
 
 // Everything a user could see of the table, and what the columns hold.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
@@ -57,3 +58,27 @@ inline void readA500(Table& t, const QString& sample, double value, const char* 
 }
 
 } // namespace StandardGridTest
+
+// Apart from the namespace of Table, so that a test's own helper of one of these names is no rival.
+namespace StandardGridTest::Stored {
+
+inline ComPtr<IStorage> memoryStorage()
+{
+    ComPtr<ILockBytes> bytes;
+    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+    ComPtr<IStorage> storage;
+    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.put()),
+              S_OK);
+    return storage;
+}
+
+// Saves the table and reads it into a fresh one.
+inline void reload(Table& from, Table& into)
+{
+    ComPtr<IStorage> storage = memoryStorage();
+    ASSERT_EQ(from->SaveToStorage(storage.get(), TRUE), S_OK);
+    ASSERT_EQ(into->ReadFromStg(storage.get()), S_OK);
+}
+
+} // namespace StandardGridTest::Stored
