@@ -1,14 +1,7 @@
 // Return on an open cell editor stores the typing once: one history line and no complaint from
 // the view about an editor it no longer has.
+#include "Spectro/PhotometricsComponents/PhotoTbl/tests/ReturnCommit.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/tests/UnknownGridTestSupport.h"
-
-#include "Testing/QtWarnings.h"
-#include "Testing/Wait.h"
-
-#include <QApplication>
-#include <QLineEdit>
-#include <QSignalSpy>
-#include <QTest>
 
 namespace UnknownGridReturnCommitTesting {
 
@@ -25,29 +18,9 @@ TEST(UnknownGridReturnCommit, AValueEnteredWithReturnIsStoredOnce)
         ASSERT_TRUE(t->Grid()->EditCell(1, TevGrid::ROWCOL(col), QStringLiteral("1")));
         t->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));
-        QSignalSpy history(t.control, &PhotoTbl::CPhotoTblCtrl::HistoryUpdate);
-
-        Testing::ScopedQtWarnings warnings;
-        auto* grid = t->Grid();
-        ASSERT_TRUE(grid->SetCurrentCellView(1, TevGrid::ROWCOL(col)));
-        grid->setFocus();
-        QTest::keyClick(grid, '2');
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_NE(editor, nullptr);
-        QTest::keyClicks(editor, QStringLiteral(".5"));
-        QTest::keyClick(toGrid ? static_cast<QWidget*>(grid) : editor, Qt::Key_Return);
-        ASSERT_TRUE(Testing::waitFor([&] {
-            return !qobject_cast<QLineEdit*>(QApplication::focusWidget()) &&
-                   t.cellAt(1, col) == QLatin1String("2.500");
-        }));
-        // What the key left queued runs before the warnings are looked at.
-        QCoreApplication::sendPostedEvents();
-
-        EXPECT_EQ(warnings.warnings().join(QLatin1Char('\n')).toStdString(), "");
-        ASSERT_EQ(history.count(), 1);
-        EXPECT_TRUE(history.at(0).at(0).toString().contains(QStringLiteral("2.500")))
-            << history.at(0).at(0).toString().toStdString();
-        EXPECT_TRUE(messages.ids().isEmpty());
+        PhotoTblTest::checkReturnStoresOnce(t.control, col, toGrid, messages);
+        if (::testing::Test::HasFatalFailure())
+            return;
     }
 }
 
