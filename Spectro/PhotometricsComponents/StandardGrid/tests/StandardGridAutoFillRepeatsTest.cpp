@@ -30,8 +30,7 @@ QStringList gridIds(const Table& t)
 // A method on A500 in instrument mode, three repeats, and the statistics row asked for.
 void repeats(Table& t, SHORT distribution, BOOL autoFill)
 {
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     t->SetRepeatCount(3);
     t->SetStandardDistribution(distribution);
     t->SetInitialFactorValue(2.0);
@@ -125,8 +124,7 @@ TEST(StandardGridAutoFillRepeats, ANewRowsTypedIdIsTakenAsTypedButARenameGetsThe
         SCOPED_TRACE(std::string(c.typed) + (c.renaming ? " renaming" : " new"));
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t.addWavelength(QStringLiteral("A500"));
-        t->SetCurveColumnName(QStringLiteral("A500"));
+        t.addCurveWavelength(QStringLiteral("A500"));
         t->SetAutoFillSelected(TRUE);
         ASSERT_EQ(t.cellAt(1, 1), QStringLiteral("1"));
         if (t->Grid()->GetRowCount() < 2)
@@ -192,8 +190,7 @@ TEST(StandardGridAutoFillRepeats, ADeletionTakesTheEntryRowBackToTheLastComplete
         SCOPED_TRACE(c.name);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t.addWavelength(QStringLiteral("A500"));
-        t->SetCurveColumnName(QStringLiteral("A500"));
+        t.addCurveWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(c.repeatCount);
         t->SetStandardDistribution(0);
         for (const char* id : {"Std_1", "Std_2", "Std_3"}) {
@@ -239,8 +236,7 @@ TEST(StandardGridAutoFillRepeats, AReadingTypedIntoABlanksRowIsMarkedAsABlanksVa
         SCOPED_TRACE(c.name);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t.addWavelength(QStringLiteral("A500"));
-        t->SetCurveColumnName(QStringLiteral("A500"));
+        t.addCurveWavelength(QStringLiteral("A500"));
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
         ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
         t->SetRepeatCount(c.repeatCount);
@@ -293,8 +289,7 @@ TEST(StandardGridAutoFillRepeats, WhenEveryAutomaticIdIsShownTheTableSaysSoAndFi
         SCOPED_TRACE(c.name);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t.addWavelength(QStringLiteral("A500"));
-        t->SetCurveColumnName(QStringLiteral("A500"));
+        t.addCurveWavelength(QStringLiteral("A500"));
         // Every automatic ID of step 100 (100 ... 32700, then 100 again) but the one left out.
         for (int id = 100; id <= 32700; id += 100) {
             if (id != c.missing) {

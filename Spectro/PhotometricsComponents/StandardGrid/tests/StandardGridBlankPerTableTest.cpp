@@ -23,8 +23,7 @@ void read(Table& t, const char* sample, double value, const char* type)
 // A blank and a standard, each read three times, with their averages and SD rows.
 void fill(Table& t)
 {
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->DoBlanks(1);
     t->SetRepeatCount(3);

@@ -83,8 +83,7 @@ TEST(StandardGridBlankRules, AStandardReadWithRepeatsIsCorrectedByTheMeanOfABlan
         SCOPED_TRACE(c.name);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t.addWavelength(QStringLiteral("A500"));
-        t->SetCurveColumnName(QStringLiteral("A500"));
+        t.addCurveWavelength(QStringLiteral("A500"));
         t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
         t->DoBlanks(c.blanks);
         t->SetRepeatCount(3);
@@ -117,8 +116,7 @@ TEST(StandardGridBlankRules, ADeletedBlankAverageTakesItsRepeatsAndCorrectionAlo
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->DoBlanks(1);
     t->SetRepeatCount(3);
@@ -159,8 +157,7 @@ TEST(StandardGridBlankRules, ABlankKeptByClearingAllCorrectsTheStandardsReadAfte
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->DoBlanks(1);
     for (const char* id : {"Blank1", "Std_1"})

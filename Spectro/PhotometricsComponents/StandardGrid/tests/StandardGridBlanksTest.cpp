@@ -22,8 +22,7 @@ QString reading(const Table& t, int row)
 // Std_1, Blank1, Std_2, Std_3 read with blanks measured.
 void fill(Table& t)
 {
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->DoBlanks(1);
     for (const char* id : {"Std_1", "Blank1", "Std_2", "Std_3"})

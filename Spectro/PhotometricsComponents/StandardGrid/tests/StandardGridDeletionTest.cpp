@@ -20,8 +20,7 @@ const char* const kIds[] = {"Std_1", "Std_2", "Blank1", "Std_3", "Std_4", "Std_5
 // Six read rows, the third a blank.
 void fill(Table& t)
 {
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     double v = 0.1;
     for (const char* id : kIds) {
         ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
@@ -130,8 +129,7 @@ TEST(StandardGridDeletion, ADeletedAverageComesBackWithItsRepeatsAndStatisticsRo
         SCOPED_TRACE(c.distribution);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t.addWavelength(QStringLiteral("A500"));
-        t->SetCurveColumnName(QStringLiteral("A500"));
+        t.addCurveWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(3);
         t->SetStandardDistribution(c.distribution);
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_1")), 0);

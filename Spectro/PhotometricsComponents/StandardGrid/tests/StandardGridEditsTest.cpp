@@ -23,8 +23,7 @@ bool type(Table& t, int row, int col, const QString& text)
 
 void withMethod(Table& t)
 {
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
 }
 
 TEST(StandardGridEdits, RefusedTexts)

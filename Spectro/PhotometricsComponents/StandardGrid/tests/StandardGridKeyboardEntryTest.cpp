@@ -51,8 +51,7 @@ TEST(StandardGridKeyboardEntry, TwoStandardsTypedWithKeysAlone)
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     ASSERT_EQ(t->SetDataAcquireMode(FALSE), 0);
     t->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(t.control));

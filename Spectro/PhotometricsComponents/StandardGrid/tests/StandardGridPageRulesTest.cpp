@@ -292,8 +292,7 @@ TEST_F(StandardGridPageRules, StepValueIsTakenFromOneToHundredAndARefusalKeepsTh
         SCOPED_TRACE(c.typed);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t.addWavelength(QStringLiteral("A500"));
-        t->SetCurveColumnName(QStringLiteral("A500"));
+        t.addCurveWavelength(QStringLiteral("A500"));
         t->SetAutoFillSelected(TRUE);
         t->SetStepValue(5);
         General g(t.control);
@@ -332,8 +331,7 @@ TEST_F(StandardGridPageRules, SampleIdStemIsCheckedWithTheFirstRepeatSuffixButSt
         SCOPED_TRACE(c.what);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t.addWavelength(QStringLiteral("A500"));
-        t->SetCurveColumnName(QStringLiteral("A500"));
+        t.addCurveWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(c.repeats);
         // The page offers the stem of the last standard; another stem is checked against the rows.
         ASSERT_EQ(t->AddRow(QString::fromLatin1(c.existing)), 0);
@@ -366,8 +364,7 @@ TEST_F(StandardGridPageRules, SampleIdStemIsCheckedWithTheFirstRepeatSuffixButSt
 TEST_F(StandardGridPageRules, ClearingAutoFillStopsItInTheTableAtOnce)
 {
     Table t;
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     t->SetAutoFillSelected(TRUE);
     General g(t.control);
     QCheckBox* autoFill = check(g.page, Id::IDC_AUTO_FILL);
@@ -484,8 +481,7 @@ TEST_F(StandardGridPageRules, HelpComesFromTheFactorPageControlsOnlyNeverFromThe
 TEST_F(StandardGridPageRules, EveryValueGoesToTheTableByKeyboardAlone)
 {
     Table t;
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     t->SetAutoFillSelected(TRUE);
     t->SetRepeatCount(3);
     {

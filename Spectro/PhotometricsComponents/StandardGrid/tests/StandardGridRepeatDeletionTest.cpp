@@ -33,8 +33,7 @@ QStringList shownIds(const Table& t)
 // Three repeats each: Std_1 and Std_2 closed by their averages, Std_3 read twice so far.
 void fill(Table& t, SHORT distribution)
 {
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     t->SetRepeatCount(3);
     t->SetStandardDistribution(distribution);
     const std::pair<const char*, int> sets[] = {{"Std_1", 3}, {"Std_2", 3}, {"Std_3", 2}};
@@ -217,8 +216,7 @@ TEST(StandardGridRepeatDeletion, TheHostsDeleteRowLeavesTheTableReadyForTheNextR
         SCOPED_TRACE(c.name);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t.addWavelength(QStringLiteral("A500"));
-        t->SetCurveColumnName(QStringLiteral("A500"));
+        t.addCurveWavelength(QStringLiteral("A500"));
         for (const char* id : {"Std_1", "Std_2"})
             ASSERT_EQ(t->AddRow(QLatin1String(id)), 0);
         if (c.firstRead)
@@ -236,8 +234,7 @@ TEST(StandardGridRepeatDeletion, AfterTheHostsDeleteRowTheRowReadNextIsInView)
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     for (int i = 1; i <= 40; ++i)
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_%1").arg(i)), 0);
     for (int i = 1; i <= 37; ++i)

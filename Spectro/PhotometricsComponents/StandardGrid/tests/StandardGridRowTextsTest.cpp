@@ -34,8 +34,7 @@ TEST(StandardGridRowTexts, EveryRowButAStatisticsRowShowsTheWeightFactorItsColum
         SCOPED_TRACE(c.name);
         TevUtil::ScopedRecordingMessages messages;
         Table t;
-        t.addWavelength(QStringLiteral("A500"));
-        t->SetCurveColumnName(QStringLiteral("A500"));
+        t.addCurveWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(c.repeats);
         t->SetStandardDistribution(c.repeats > 1 ? 1 : 0);
         t->SetInitialFactorValue(2.0);
@@ -76,8 +75,7 @@ TEST(StandardGridRowTexts, TheStemFollowsTheLastStandardButReadingItNeverEmpties
     TevUtil::ScopedRecordingMessages messages;
     {
         Table t;
-        t.addWavelength(QStringLiteral("A500"));
-        t->SetCurveColumnName(QStringLiteral("A500"));
+        t.addCurveWavelength(QStringLiteral("A500"));
         t->SetRepeatCount(3);
         ASSERT_EQ(t->AddRow(QStringLiteral("Std_4")), 0);
         for (double v : {0.1, 0.11, 0.12})
@@ -88,8 +86,7 @@ TEST(StandardGridRowTexts, TheStemFollowsTheLastStandardButReadingItNeverEmpties
     // No standard yet and more than one empty row: the stem stays what it is, and so do the
     // automatic IDs made from it.
     Table t;
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     const QString stem = t->GetDefaultSampleIDName();
     ASSERT_FALSE(stem.isEmpty());
     t->Grid()->AddEntryRow();

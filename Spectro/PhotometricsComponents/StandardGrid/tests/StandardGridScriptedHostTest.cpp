@@ -119,8 +119,7 @@ TEST(StandardGridScriptedHost, ACalibrationRecordByAddressIsRefusedAndChangesNot
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     QSignalSpy added(t.control, &CPhotoTblCtrl::AddedCalCurveParams);
     QSignalSpy history(t.control, &CPhotoTblCtrl::HistoryUpdate);
     const BOOL before = t->HaveCalibrationData();
@@ -179,8 +178,7 @@ TEST(StandardGridScriptedHost, ATablePaintedWhileABlankIsDueChangesNothingUntilT
 {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
-    t.addWavelength(QStringLiteral("A500"));
-    t->SetCurveColumnName(QStringLiteral("A500"));
+    t.addCurveWavelength(QStringLiteral("A500"));
     t->SetMeasuringMode(PhotoTbl::modeAbsorbance);
     t->DoBlanks(1);
     for (const char* id : {"Std_1", "Blank1", "Std_2"})

@@ -34,6 +34,12 @@ public:
         ASSERT_EQ(control->AddWavelengthColumn(name, TRUE, QString()), 0);
         ASSERT_EQ(control->AddWavelengthColParams(name, 0, 0, 500.0, 500.0), 0);
     }
+    // A wavelength column that the calibration curve is drawn from.
+    void addCurveWavelength(const QString& name)
+    {
+        addWavelength(name);
+        control->SetCurveColumnName(name);
+    }
     QString cellAt(int row, int col) const
     {
         return control->Grid()->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col));
