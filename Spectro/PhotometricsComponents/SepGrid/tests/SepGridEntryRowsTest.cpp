@@ -20,24 +20,6 @@ using Platform::Com::Variant;
 
 namespace SepGridEntryRowsTesting {
 
-constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-
-ComPtr<IStorage> memoryStorage()
-{
-    ComPtr<ILockBytes> bytes;
-    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
-    ComPtr<IStorage> storage;
-    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), kCreate, 0, storage.put()), S_OK);
-    return storage;
-}
-
-LONG read(Table& t, const QString& id, double value)
-{
-    return t->AddInstrumentData(QStringLiteral("A500"), id, QStringLiteral("S"), Variant::fromDouble(500.0),
-                                Variant::fromDouble(value), QStringLiteral("10:00:00"),
-                                QStringLiteral("2026-12-14"));
-}
-
 void addReadingColumn(Table& t)
 {
     ASSERT_EQ(t->AddWavelengthColumn(QStringLiteral("A500"), TRUE, QString()), 0);
@@ -102,7 +84,7 @@ QStringList readToTheEnd(Table& t)
         if (next.isEmpty())
             break;
         read_ << next;
-        EXPECT_EQ(read(t, next, 0.25 + 0.01 * guard), 0) << next.toStdString();
+        EXPECT_EQ(readA500(t, next, 0.25 + 0.01 * guard), 0) << next.toStdString();
     }
     return read_;
 }
@@ -142,7 +124,7 @@ TEST(SepGridLoadedEntry, ASavedTableGoesOnWhereItStood)
             const QString next = t->GetNextSampleIDToRead();
             ASSERT_FALSE(next.isEmpty()) << "reading " << k;
             if (c.readings)
-                ASSERT_EQ(read(t, next, 0.5 + 0.1 * k), 0);
+                ASSERT_EQ(readA500(t, next, 0.5 + 0.1 * k), 0);
             else
                 ASSERT_EQ(t->AddData(t->GetPredictedConcColName(), next, Variant::fromDouble(1.5)), 0);
         }
@@ -176,7 +158,7 @@ TEST(SepGridLoadedEntry, ATemplateStartsANewSet)
     addReadingColumn(t);
     t->SetDefaultSampleIDName(QStringLiteral("S"));
     t->SetAutoFillSelected(TRUE);
-    ASSERT_EQ(read(t, t->GetNextSampleIDToRead(), 0.5), 0);
+    ASSERT_EQ(readA500(t, t->GetNextSampleIDToRead(), 0.5), 0);
     ASSERT_TRUE(t->HaveMeasuredData());
     t->SaveAsTemplate(TRUE, FALSE);
     ComPtr<IStorage> storage = memoryStorage();
@@ -203,13 +185,13 @@ TEST(SepGridEntryRows, RepeatRowsMakeRoomBelowTheirSample)
     t->SetRepeatCount(2);
     ASSERT_EQ(t->AddRow(QStringLiteral("P")), 0);
     ASSERT_EQ(t->AddRow(QStringLiteral("Q")), 0);
-    ASSERT_EQ(read(t, QStringLiteral("P"), 0.2), 0);
+    ASSERT_EQ(readA500(t, QStringLiteral("P"), 0.2), 0);
     EXPECT_EQ(t->FindEntryRowForSample(QStringLiteral("P")), 2) << "the row of P-2 made room for";
     EXPECT_EQ(gridIds(t).mid(0, 3), (QStringList{"P", "", "Q"}));
-    ASSERT_EQ(read(t, QStringLiteral("P"), 0.4), 0);
+    ASSERT_EQ(readA500(t, QStringLiteral("P"), 0.4), 0);
     EXPECT_EQ(gridIds(t).mid(0, 4), (QStringList{"P", "P-2", "P-Avg", "Q"}));
-    ASSERT_EQ(read(t, QStringLiteral("Q"), 0.6), 0);
-    ASSERT_EQ(read(t, QStringLiteral("Q"), 0.8), 0);
+    ASSERT_EQ(readA500(t, QStringLiteral("Q"), 0.6), 0);
+    ASSERT_EQ(readA500(t, QStringLiteral("Q"), 0.8), 0);
     EXPECT_EQ(gridIds(t), (QStringList{"P", "P-2", "P-Avg", "Q", "Q-2", "Q-Avg", "SepResult"}));
 }
 
@@ -248,7 +230,7 @@ TEST(SepGridEntryRows, RepeatRowsFollowTheLaboratoryValueAbove)
     ASSERT_EQ(t->AddRow(QStringLiteral("S_1")), 0);
     ASSERT_EQ(t->AddData(t->GetLabConcColName(), QStringLiteral("S_1"), Variant::fromDouble(2.5)), 0);
     for (double v : {0.1, 0.2, 0.3})
-        ASSERT_EQ(read(t, QStringLiteral("S_1"), v), 0);
+        ASSERT_EQ(readA500(t, QStringLiteral("S_1"), v), 0);
     const short lab = t->GetColumnTblPos(t->GetLabConcColName());
     for (const char* id : {"S_1", "S_1-2", "S_1-3", "S_1-Avg"}) {
         SCOPED_TRACE(id);
@@ -284,7 +266,7 @@ TEST(SepGridEntryRows, AReadingsEventsAndEquations)
         QSignalSpy added(&*t, &PhotoTbl::CPhotoTblCtrl::AddedInstrumentData);
         QSignalSpy equations(&*t, &PhotoTbl::CPhotoTblCtrl::EquationData);
         for (int k = 0; k < repeats; ++k)
-            ASSERT_EQ(read(t, QStringLiteral("Q"), 0.5), 0);
+            ASSERT_EQ(readA500(t, QStringLiteral("Q"), 0.5), 0);
         const short e = t->GetColumnTblPos(QStringLiteral("E"));
         if (repeats > 1) {
             // The repeat rows leave it to the average; the host hears of the average only.
@@ -312,7 +294,7 @@ TEST(SepGridEntryRows, AReadingsEventsAndEquations)
 
         // With a curve column the reading itself is not reported.
         t->SetCurveColumnName(QStringLiteral("E"));
-        ASSERT_EQ(read(t, QStringLiteral("P"), 0.5), 0);
+        ASSERT_EQ(readA500(t, QStringLiteral("P"), 0.5), 0);
         EXPECT_EQ(added.count(), 1);
     }
 }

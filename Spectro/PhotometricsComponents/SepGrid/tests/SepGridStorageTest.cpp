@@ -22,14 +22,7 @@ namespace SepGridStorageTesting {
 
 constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
-ComPtr<IStorage> memoryStorage()
-{
-    ComPtr<ILockBytes> bytes;
-    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
-    ComPtr<IStorage> storage;
-    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), kCreate, 0, storage.put()), S_OK);
-    return storage;
-}
+using SepGridTest::memoryStorage;
 
 ComPtr<IStorage> tableConfiguration(IStorage* storage)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
@@ -57,6 +58,17 @@ struct RecordedTable {
     TevUtil::ScopedRecordingMessages messages;
     Table t;
 };
+
+inline ComPtr<IStorage> memoryStorage()
+{
+    ComPtr<ILockBytes> bytes;
+    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+    ComPtr<IStorage> storage;
+    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.put()),
+              S_OK);
+    return storage;
+}
 
 // One reading of the sample at 500 nm into the column "A500".
 inline LONG readA500(Table& t, const QString& id, double value)
