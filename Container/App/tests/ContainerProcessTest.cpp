@@ -246,8 +246,12 @@ TEST_F(ContainerProcessTest, LogOutStartsTheProgramAgainOnlyAfterTheFirstHasEnde
     ASSERT_TRUE(second->waitForFinished(30000));
     ASSERT_TRUE(waitFor(QStringLiteral("Probe.Start -nosplash")));
     ASSERT_TRUE(waitFor(QStringLiteral("Probe.Running"), 2));
+    // The old one starts the new one as it ends, after its lock went and its Log Out was handled;
+    // its own "Probe.Exit" line comes after that start, so it says nothing about the order.
     const QStringList l = lines();
-    EXPECT_LT(l.indexOf(QStringLiteral("Probe.Exit 0")), l.indexOf(QStringLiteral("Probe.Start -nosplash")));
+    ASSERT_GE(l.indexOf(QStringLiteral("Probe.Done 30066")), 0);
+    EXPECT_LT(l.indexOf(QStringLiteral("Probe.Done 30066")),
+              l.indexOf(QStringLiteral("Probe.Start -nosplash")));
     EXPECT_FALSE(l.contains(QStringLiteral("Message 30007")));
     // The restarted one would log out again: it runs without the command and is closed here.
     QFile q(quitFile);
