@@ -10,15 +10,12 @@
 
 namespace PhotoTbl {
 
-namespace {
-
-bool usableFormula(const QString& formula)
+bool IsUsableFormula(const QString& formula)
 {
     return !formula.isEmpty() && formula.compare(tableString(IDS_UNKNOWN_FORMULA), Qt::CaseInsensitive) != 0;
 }
 
-// Rows whose sample type the evaluation leaves alone.
-bool skippedRow(short type, bool blanksToo)
+bool FormulaSkipsRowType(short type, bool blanksToo)
 {
     switch (type) {
     case sampleRepeat:
@@ -35,8 +32,6 @@ bool skippedRow(short type, bool blanksToo)
         return false;
     }
 }
-
-} // namespace
 
 void CPhotoTblCtrl::SortThreeDescending(const double v[3], int& largest, int& middle, int& smallest)
 {
@@ -161,13 +156,13 @@ BOOL CPhotoTblCtrl::EvaluateColumn(CEquationColNode* column, double& value, BOOL
 {
     if (!column || !m_pGrid)
         return TRUE;
-    if (!usableFormula(column->m_strFormula))
+    if (!IsUsableFormula(column->m_strFormula))
         return FALSE;
     QStringList operands;
     GetEquationOperands(column->m_strFormula, operands);
     int status = 0;
     for (short row = 1; TevGrid::ROWCOL(row) < m_pGrid->GetRowCount(); ++row) {
-        if (skippedRow(GetSampleIDType(row), true))
+        if (FormulaSkipsRowType(GetSampleIDType(row), true))
             continue;
         bool present = true;
         for (const QString& name : operands) {
@@ -226,7 +221,7 @@ int CPhotoTblCtrl::EvaluateRow(CEquationColNode& column, short row, double& valu
         return status == 1;
     }
     default: {
-        if (!usableFormula(column.m_strFormula) || skippedRow(GetSampleIDType(row), false))
+        if (!IsUsableFormula(column.m_strFormula) || FormulaSkipsRowType(GetSampleIDType(row), false))
             return 0;
         QStringList operands;
         GetEquationOperands(column.m_strFormula, operands);

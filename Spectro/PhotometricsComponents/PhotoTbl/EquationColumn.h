@@ -11,6 +11,11 @@
 
 namespace PhotoTbl {
 
+// A formula the evaluation can compute: not empty, not the "unknown formula" placeholder.
+ORVEXA_EXPORT bool IsUsableFormula(const QString& formula);
+// Rows whose sample type an equation leaves alone: their values come from other rows or are none.
+ORVEXA_EXPORT bool FormulaSkipsRowType(short type, bool blanksToo);
+
 class ORVEXA_EXPORT CEquationData : public CCellData {
 public:
     CEquationData() = default;

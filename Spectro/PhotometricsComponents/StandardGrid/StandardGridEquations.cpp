@@ -18,30 +18,6 @@ constexpr short kKindNoValue = 4;
 constexpr short kKindThreeWavelength = 5;
 constexpr short kKindFormulaOnly = 6;
 
-bool usableFormula(const QString& formula)
-{
-    return !formula.isEmpty() && formula.compare(tableString(IDS_UNKNOWN_FORMULA), Qt::CaseInsensitive) != 0;
-}
-
-// Rows a formula never computes: their values come from other rows or are none.
-bool formulaSkipsType(short type, bool blanksToo)
-{
-    switch (type) {
-    case sampleRepeat:
-    case sampleStdDev:
-    case sampleStdErr:
-    case sampleStatMean:
-    case sampleStatStdDev:
-    case sampleBlankRepeat:
-    case sampleNone:
-        return true;
-    case sampleBlank:
-        return blanksToo;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 BOOL CStandardGridCtrl::SetEquationParams(const QString& name, SHORT kind, const QString& formula,
@@ -85,7 +61,7 @@ BOOL CStandardGridCtrl::DoCustomEquation(CEquationColNode* column, double& value
         ReportTableFailure(QStringLiteral("StdCtl: DoCustomEquation()."));
         return FALSE;
     }
-    if (!Grid() || !usableFormula(column->m_strFormula))
+    if (!Grid() || !IsUsableFormula(column->m_strFormula))
         return TRUE;
     QStringList operands;
     GetEquationOperands(column->m_strFormula, operands);
@@ -95,7 +71,7 @@ BOOL CStandardGridCtrl::DoCustomEquation(CEquationColNode* column, double& value
         ++last;
     int status = 1;
     for (short row = 1; row <= last; ++row) {
-        if (formulaSkipsType(GetSampleIDType(row), true) || !operandsHoldValues(operands, row))
+        if (FormulaSkipsRowType(GetSampleIDType(row), true) || !operandsHoldValues(operands, row))
             continue;
         QString text;
         double v = kInvalidValue;
@@ -127,7 +103,7 @@ int CStandardGridCtrl::DoCustomEquation(CEquationColNode& column, short row, dou
         status = column.ComputeThreeWavelength(text, v, this, row);
         break;
     default: {
-        if (!usableFormula(column.m_strFormula) || formulaSkipsType(GetSampleIDType(row), false))
+        if (!IsUsableFormula(column.m_strFormula) || FormulaSkipsRowType(GetSampleIDType(row), false))
             return 1;
         QStringList operands;
         GetEquationOperands(column.m_strFormula, operands);
