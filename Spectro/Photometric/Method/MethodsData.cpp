@@ -1,0 +1,401 @@
+#include "Spectro/Photometric/Method/MethodsData.h"
+
+#include "Common/TevUtil/MessageService.h"
+#include "Spectro/Photometric/Method/MethodStrings.h"
+
+namespace Photometric {
+
+namespace {
+
+const QString kCommonParameters = QStringLiteral("Common Parameters");
+const QString kMethodHistory = QStringLiteral("Method History");
+const QString kColumnNames = QStringLiteral("Column Names");
+
+const char* const kKindStorages[KindCount] = {
+    "Calibration Curve",
+    "Wavelengths",
+    "Factors",
+    "Measurement Parameters(Std)",
+    "Measurement Parameters(Unk)",
+    "Sample Preparations",
+    "Summary",
+    "Equations",
+    "Pass Fail",
+};
+
+ComPtr<IStorage> createStorage(IStorage* parent, const QString& name, HRESULT& hr)
+{
+    ComPtr<IStorage> storage;
+    hr = parent->CreateStorage(olestr(name), kCreateMode, 0, 0, storage.put());
+    if (SUCCEEDED(hr) && !storage)
+        hr = STG_E_WRITEFAULT;
+    return storage;
+}
+
+ComPtr<IStorage> openStorage(IStorage* parent, const QString& name)
+{
+    ComPtr<IStorage> storage;
+    if (FAILED(parent->OpenStorage(olestr(name), nullptr, kOpenMode, nullptr, 0, storage.put())))
+        return {};
+    return storage;
+}
+
+} // namespace
+
+QString MethodKindStorageName(int kind)
+{
+    return kind >= 0 && kind < KindCount ? QString::fromLatin1(kKindStorages[kind]) : QString();
+}
+
+bool IsSkippedInStandardsOnly(int kind)
+{
+    return kind == KindFactors || kind == KindSamplesMeasurement || kind == KindEquations ||
+           kind == KindPassFail;
+}
+
+CMethodsData::CMethodsData(int creationValue)
+    : ColumnNames(std::make_unique<CParameterChecking>()), CreationValue(creationValue)
+{
+    CreateKinds();
+}
+
+CMethodsData::~CMethodsData() = default;
+
+void CMethodsData::CreateKinds()
+{
+    auto make = [this]<class T>(int index, T*& typed) {
+        auto kind = std::make_unique<T>();
+        typed = kind.get();
+        Kinds[size_t(index)] = std::move(kind);
+    };
+    make(KindCalibration, m_calibration);
+    make(KindWavelengths, m_wavelengths);
+    make(KindFactors, m_factors);
+    make(KindStandardsMeasurement, m_standardsMeasurement);
+    make(KindSamplesMeasurement, m_samplesMeasurement);
+    make(KindSamplePreparations, m_samplePreparations);
+    make(KindSummary, m_summary);
+    make(KindEquations, m_equations);
+    make(KindPassFail, m_passFail);
+}
+
+// ---- storage ----
+
+HRESULT CMethodsData::WriteToStorage(IStorage* method)
+{
+    m_problem.clear();
+    if (!method)
+        return m_problem.set(STG_E_INVALIDPOINTER, {});
+
+    // A sub-storage filled by write; failure codes as recorded by the writer.
+    auto writeInto = [&](const QString& name, HRESULT creationFailure,
+                         const std::function<HRESULT(IStorage*)>& write) {
+        HRESULT hr = S_OK;
+        const ComPtr<IStorage> storage = createStorage(method, name, hr);
+        if (FAILED(hr))
+            return m_problem.set(creationFailure == S_OK ? hr : creationFailure, name, StorageErrorText(hr));
+        if (const HRESULT written = write(storage.get()); written != S_OK) {
+            m_problem.prefix(name);
+            return FAILED(written) ? written : STG_E_WRITEFAULT;
+        }
+        if (const HRESULT committed = storage->Commit(STGC_DEFAULT); FAILED(committed))
+            return m_problem.set(committed, name);
+        return S_OK;
+    };
+    // Takes a part's own problem as the method's.
+    auto take = [this](HRESULT hr, const MethodStorageProblem& problem) {
+        if (hr != S_OK) {
+            m_problem = problem;
+            if (!m_problem.failed())
+                m_problem.set(STG_E_WRITEFAULT, {});
+        }
+        return hr;
+    };
+
+    if (HRESULT hr = writeInto(kCommonParameters, S_OK, [this](IStorage* s) { return WriteCommonParams(s); });
+        FAILED(hr))
+        return hr;
+    if (HRESULT hr = writeInto(kMethodHistory, S_OK, [this](IStorage* s) { return WriteHistory(s); });
+        FAILED(hr))
+        return hr;
+    for (int i = 0; i < KindCount; ++i) {
+        CMethodParams* kind = Kinds[size_t(i)].get();
+        if (!kind || (StandardsOnly && IsSkippedInStandardsOnly(i)))
+            continue;
+        if (HRESULT hr =
+                writeInto(MethodKindStorageName(i), STG_E_WRITEFAULT,
+                          [&](IStorage* s) { return take(kind->WriteToStorage(s), kind->LastProblem()); });
+            FAILED(hr))
+            return hr;
+    }
+    if (HRESULT hr = writeInto(kColumnNames, STG_E_WRITEFAULT,
+                               [this, &take](IStorage* s) {
+                                   return take(ColumnNames->WriteToStorage(s) ? STG_E_WRITEFAULT : S_OK,
+                                               ColumnNames->LastProblem());
+                               });
+        FAILED(hr))
+        return hr;
+    if (const HRESULT committed = method->Commit(STGC_DEFAULT); FAILED(committed))
+        return m_problem.set(committed, {});
+    return S_OK;
+}
+
+HRESULT CMethodsData::ReadFromStorage(IStorage* method)
+{
+    m_problem.clear();
+    if (!method)
+        return m_problem.set(STG_E_INVALIDPOINTER, {});
+
+    auto readFrom = [&](const QString& name, const std::function<HRESULT(IStorage*)>& read) {
+        const ComPtr<IStorage> storage = openStorage(method, name);
+        if (!storage)
+            return m_problem.set(STG_E_READFAULT, name, QStringLiteral("the storage is missing"));
+        if (const HRESULT hr = read(storage.get()); hr != S_OK) {
+            m_problem.prefix(name);
+            return FAILED(hr) ? hr : STG_E_READFAULT;
+        }
+        return S_OK;
+    };
+    auto take = [this](HRESULT hr, const MethodStorageProblem& problem) {
+        if (hr != S_OK) {
+            m_problem = problem;
+            if (!m_problem.failed())
+                m_problem.set(STG_E_READFAULT, {});
+        }
+        return hr;
+    };
+
+    if (HRESULT hr = readFrom(kCommonParameters, [this](IStorage* s) { return ReadCommonParams(s); });
+        FAILED(hr))
+        return hr;
+    if (HRESULT hr = readFrom(kMethodHistory, [this](IStorage* s) { return ReadHistory(s); }); FAILED(hr))
+        return hr;
+    for (int i = 0; i < KindCount; ++i) {
+        CMethodParams* kind = Kinds[size_t(i)].get();
+        if (!kind || (StandardsOnly && IsSkippedInStandardsOnly(i)))
+            continue;
+        if (HRESULT hr =
+                readFrom(MethodKindStorageName(i),
+                         [&](IStorage* s) { return take(kind->ReadFromStorage(s), kind->LastProblem()); });
+            FAILED(hr))
+            return hr;
+    }
+    return readFrom(kColumnNames, [this, &take](IStorage* s) {
+        return take(ColumnNames->ReadFromStorage(s) ? STG_E_READFAULT : S_OK, ColumnNames->LastProblem());
+    });
+}
+
+HRESULT CMethodsData::WriteCommonParams(IStorage* storage)
+{
+    if (!storage)
+        return m_problem.set(STG_E_INVALIDPOINTER, {});
+    return WriteMethodStream(
+        storage, kNamesStream,
+        [this](CArchive& ar) {
+            ar << qint32(StandardsAcquiredBy) << qint32(SamplesAcquiredBy) << qint32(CommonSetting)
+               << qint32(Locked) << qint32(UnlockOnLoad);
+        },
+        m_problem, S_OK);
+}
+
+HRESULT CMethodsData::ReadCommonParams(IStorage* storage)
+{
+    if (!storage)
+        return m_problem.set(STG_E_INVALIDPOINTER, {});
+    return ReadMethodStream(
+        storage, kNamesStream,
+        [this](CArchive& ar) {
+            qint32 v[5];
+            for (qint32& x : v)
+                ar >> x;
+            StandardsAcquiredBy = v[0];
+            SamplesAcquiredBy = v[1];
+            CommonSetting = v[2];
+            Locked = v[3];
+            UnlockOnLoad = v[4];
+            if (UnlockOnLoad)
+                Locked = UnlockOnLoad = 0;
+        },
+        m_problem);
+}
+
+HRESULT CMethodsData::WriteHistory(IStorage* storage)
+{
+    if (!storage)
+        return m_problem.set(STG_E_INVALIDPOINTER, {});
+    return WriteMethodStream(
+        storage, kNamesStream,
+        [this](CArchive& ar) {
+            ar << qint32(History.size());
+            for (const CHistoryData& e : History)
+                ar << e.GetDescription() << e.GetUser() << e.GetDateTime();
+        },
+        m_problem, S_OK);
+}
+
+HRESULT CMethodsData::ReadHistory(IStorage* storage)
+{
+    if (!storage)
+        return m_problem.set(STG_E_INVALIDPOINTER, {});
+    return ReadMethodStream(
+        storage, kNamesStream,
+        [this](CArchive& ar) {
+            const quint32 count = ReadBoundedCount(ar, 3, "a count of history entries");
+            std::deque<CHistoryData> read;
+            for (quint32 i = 0; i < count; ++i) {
+                QString description, user, dateTime;
+                ar >> description >> user >> dateTime;
+                read.emplace_back(description, user, dateTime);
+            }
+            for (CHistoryData& e : read)
+                History.push_back(std::move(e));
+        },
+        m_problem);
+}
+
+// ---- state ----
+
+int CMethodsData::IsModified()
+{
+    AnyModified = 0;
+    for (const auto& kind : Kinds)
+        if (kind && kind->Modified)
+            AnyModified = 1;
+    return AnyModified;
+}
+
+void CMethodsData::ClearModified()
+{
+    for (const auto& kind : Kinds)
+        if (kind)
+            kind->Modified = 0;
+    AnyModified = 0;
+}
+
+void CMethodsData::SetStandardsOnly()
+{
+    StandardsOnly = true;
+    for (const auto& kind : Kinds)
+        if (kind)
+            kind->StandardsOnly = true;
+}
+
+void CMethodsData::ClearStandardsOnly()
+{
+    StandardsOnly = false;
+    for (const auto& kind : Kinds)
+        if (kind)
+            kind->StandardsOnly = false;
+}
+
+void CMethodsData::AddHistoryEntry(const QString& text)
+{
+    CHistoryData entry;
+    entry.SetDescription(text);
+    entry.SetDateTimeNow();
+    History.push_back(std::move(entry));
+}
+
+void CMethodsData::AddHistory(const QString& description, const QString& user, const QString& dateTime)
+{
+    History.emplace_back(description, user, dateTime);
+}
+
+void CMethodsData::SetCommonSetting(int value)
+{
+    CommonSetting = value;
+    m_calibration->CommonSetting = value;
+    m_wavelengths->CommonSetting = value;
+}
+
+int CMethodsData::GetCalibrationType() const
+{
+    return m_calibration->CalibrationType;
+}
+
+void CMethodsData::SetCalibrationType(int type)
+{
+    m_calibration->CalibrationType = type;
+    if (type == CCalibrationData::RawData)
+        m_calibration->ResetToRawData();
+}
+
+int CMethodsData::GetCalibrationFormula() const
+{
+    return m_calibration->FormulaKind;
+}
+
+int CMethodsData::ImportCalibration(const CCalibrationData& from)
+{
+    if (!m_calibration)
+        return 0;
+    *m_calibration = from;
+    ColumnNames->Add(from.ColumnName);
+    return 1;
+}
+
+bool CMethodsData::HasWavelengths() const
+{
+    return !m_wavelengths->Entries.empty();
+}
+
+void CMethodsData::SetFileFormatVersion(int version)
+{
+    m_summary->FileFormatVersion = version;
+}
+
+void CMethodsData::AddEquationForExpression(const OlderExpression& source, int& kind)
+{
+    kind = source.Kind;
+    if (source.Kind < 1)
+        return;
+    auto entry = std::make_unique<CEquIndividualData>();
+    entry->Name = source.Name;
+    entry->Unit = source.Unit;
+    entry->Kind = qint16(source.Kind);
+    const QStringList& names = source.WavelengthNames;
+    if (names.size() == 2 || names.size() == 3) {
+        entry->Wavelength1Name = names.at(0);
+        entry->Wavelength2Name = names.at(1);
+        entry->Wavelength3Name = names.size() == 3 ? names.at(2) : QString();
+    }
+    QString expression;
+    if ((source.Kind == 1 || source.Kind == 2) && names.size() >= 2)
+        expression =
+            QString::fromLatin1(source.Kind == 1 ? "(%1/%2)" : "(%1-%2)").arg(names.at(0), names.at(1));
+    else if ((source.Kind == 3 || source.Kind == 5) && names.size() >= 3)
+        expression = QString::fromLatin1(source.Kind == 3 ? "Area of(%1,%2,%3)" : "3W of(%1,%2,%3)")
+                         .arg(names.at(0), names.at(1), names.at(2));
+    entry->Formula = entry->EquationText = expression;
+    entry->SetState(1);
+    entry->ReadOnly = 1;
+    entry->Shown = source.Shown;
+    entry->Deleted = source.Deleted;
+    entry->AddedOnPage = 0;
+    entry->SetLastChange(QStringLiteral("%1 %2").arg(entry->Name, methodString(IDS_ENTRY_CREATED)));
+    m_equations->Changed = 1;
+    m_equations->Entries.push_back(std::move(entry));
+    m_equations->Modified = 1;
+}
+
+// ---- messages ----
+
+QString MethodProblemMessage(const MethodStorageProblem& problem, const QString& fileName, bool reading)
+{
+    return methodString(reading ? IDS_METHOD_READ_FAILED : IDS_METHOD_WRITE_FAILED)
+        .arg(fileName, problem.element.isEmpty() ? QStringLiteral("Method") : problem.element,
+             problem.detail);
+}
+
+void ReportMethodProblem(const MethodStorageProblem& problem, const QString& fileName, bool reading,
+                         QWidget* parent)
+{
+    TevUtil::Message message;
+    message.text = MethodProblemMessage(problem, fileName, reading);
+    message.style = MB_OK | MB_ICONEXCLAMATION;
+    message.id = reading ? IDS_METHOD_READ_FAILED : IDS_METHOD_WRITE_FAILED;
+    message.parent = parent;
+    TevUtil::messageService().show(message);
+}
+
+} // namespace Photometric

@@ -1,0 +1,324 @@
+// The "Method" storage: its layout, standards-only mode, the common values, the entry lists and
+// what happens with damaged or unwritable storages.
+#include "Spectro/Photometric/Method/tests/MethodTestSupport.h"
+
+#include "Common/TevUtil/RecordingMessageService.h"
+
+namespace MethodTests {
+namespace {
+
+class MethodStorage : public MethodTest {
+protected:
+    // The method written into a new memory storage.
+    ComPtr<IStorage> written(CMethodsData& method)
+    {
+        ComPtr<IStorage> storage = Testing::memoryStorage();
+        EXPECT_EQ(method.WriteToStorage(storage.get()), S_OK) << qPrintable(method.LastProblem().element);
+        return storage;
+    }
+};
+
+TEST_F(MethodStorage, AMethodReadAndWrittenAgainGivesTheSameStreams)
+{
+    auto method = filledMethod();
+    method->StandardsMeasurement().History.emplace_back(QStringLiteral("d"), QString(), QString());
+    const ComPtr<IStorage> first = written(*method);
+    EXPECT_EQ(elementsOf(first.get()),
+              QStringList({"Calibration Curve", "Column Names", "Common Parameters", "Equations", "Factors",
+                           "Measurement Parameters(Std)", "Measurement Parameters(Unk)", "Method History",
+                           "Pass Fail", "Sample Preparations", "Summary", "Wavelengths"}));
+
+    CMethodsData read(1);
+    ASSERT_EQ(read.ReadFromStorage(first.get()), S_OK) << qPrintable(read.LastProblem().element);
+    EXPECT_EQ(read.History.size(), 2u);
+    EXPECT_EQ(read.GetColumnNames().Names().size(), 3);
+    EXPECT_EQ(read.Wavelengths().Entries.size(), 3u);
+    EXPECT_EQ(read.Locked, 1);
+    EXPECT_EQ(read.CommonSetting, 2);
+    EXPECT_TRUE(read.StandardsMeasurement().History.empty()); // written, not restored
+    const ComPtr<IStorage> second = written(read);
+
+    QMap<QString, QByteArray> a = streamsOf(first.get()), b = streamsOf(second.get());
+    // The kinds' own histories are dropped on reading: the first write's one entry is gone.
+    a.remove(QStringLiteral("Measurement Parameters(Std)/Data"));
+    EXPECT_EQ(b.take(QStringLiteral("Measurement Parameters(Std)/Data")).right(4), Bytes().i32(0).bytes());
+    EXPECT_EQ(a.keys(), b.keys());
+    for (auto it = a.cbegin(); it != a.cend(); ++it)
+        EXPECT_EQ(it.value().toHex(), b.value(it.key()).toHex()) << qPrintable(it.key());
+    EXPECT_EQ(a.value(QStringLiteral("Common Parameters/&Data Stream Names&")).toHex(),
+              Bytes().i32(1).i32(0).i32(2).i32(1).i32(0).bytes().toHex());
+}
+
+TEST_F(MethodStorage, StoringClearsTheChangeFlagsOfEveryHeader)
+{
+    auto method = filledMethod();
+    CWLIndividualData& entry = *method->Wavelengths().Entries.front();
+    entry.Marked = entry.Modified = 1;
+    written(*method);
+    EXPECT_EQ(entry.Changed + entry.Pending + entry.Deleted + entry.Marked + entry.Modified, 0);
+    EXPECT_EQ(entry.ReferenceCount, 1);
+    const CMeasurementData& standards = method->StandardsMeasurement();
+    EXPECT_EQ(standards.Changed + standards.Pending, 0);
+    // The lists write no header of their own: their Modified waits for ClearModified.
+    EXPECT_EQ(method->IsModified(), 0);
+    method->Factors().Modified = 1;
+    EXPECT_EQ(method->IsModified(), 1);
+    method->ClearModified();
+    EXPECT_EQ(method->AnyModified, 0);
+}
+
+TEST_F(MethodStorage, StandardsOnlyLeavesOutTheSampleKinds)
+{
+    auto method = filledMethod();
+    method->Wavelengths().SampleAcquireMode = 0;
+    method->SetStandardsOnly();
+    const ComPtr<IStorage> storage = written(*method);
+    const QStringList elements = elementsOf(storage.get());
+    for (const char* skipped : {"Factors", "Measurement Parameters(Unk)", "Equations", "Pass Fail"})
+        EXPECT_FALSE(elements.contains(QString::fromLatin1(skipped))) << skipped;
+
+    CMethodsData standards(1);
+    standards.SetStandardsOnly();
+    EXPECT_EQ(standards.ReadFromStorage(storage.get()), S_OK);
+    EXPECT_EQ(standards.Wavelengths().SampleAcquireMode, 1); // the stored 0 is read and dropped
+
+    CMethodsData normal(1);
+    EXPECT_EQ(normal.ReadFromStorage(storage.get()), STG_E_READFAULT);
+    EXPECT_EQ(normal.LastProblem().element, QStringLiteral("Factors"));
+    EXPECT_EQ(normal.Wavelengths().SampleAcquireMode, 0);
+}
+
+TEST_F(MethodStorage, UnlockOnLoadReadsTheMethodUnlocked)
+{
+    const struct {
+        int unlock, lockedAfter;
+    } cases[] = {{1, 0}, {0, 1}};
+    for (const auto& c : cases) {
+        CMethodsData method(1);
+        method.Locked = 1;
+        method.SetUnlockOnLoad(c.unlock);
+        const ComPtr<IStorage> storage = written(method);
+        CMethodsData read(1);
+        ASSERT_EQ(read.ReadFromStorage(storage.get()), S_OK);
+        EXPECT_EQ(read.Locked, c.lockedAfter) << "UnlockOnLoad " << c.unlock;
+        EXPECT_EQ(read.UnlockOnLoad, 0);
+    }
+}
+
+TEST_F(MethodStorage, DeletedEntriesAreNeitherWrittenNorCounted)
+{
+    CWLData list;
+    for (const char* name : {"A1", "A2"}) {
+        auto e = std::make_unique<CWLIndividualData>();
+        e->Name = QString::fromLatin1(name);
+        list.Entries.push_back(std::move(e));
+    }
+    MarkEntryDeleted(*list.Entries.front());
+    EXPECT_EQ(list.Entries.front()->Name, QStringLiteral("//##A1"));
+    const ComPtr<IStorage> storage = Testing::memoryStorage();
+    ASSERT_EQ(list.WriteToStorage(storage.get()), S_OK);
+    EXPECT_EQ(elementsOf(storage.get()), QStringList({"&Data Stream Names&", "A2"}));
+    EXPECT_EQ(Testing::streamBytes(storage.get(), kNamesStream),
+              Bytes().i32(1).i32(1).i32(1).str("A2").bytes());
+}
+
+TEST_F(MethodStorage, AMissingEntryStreamStopsTheListKeepingWhatWasRead)
+{
+    auto method = filledMethod();
+    const ComPtr<IStorage> storage = written(*method);
+    ComPtr<IStorage> wavelengths = subStorage(storage.get(), QStringLiteral("Wavelengths"));
+    ASSERT_TRUE(wavelengths);
+    ASSERT_EQ(wavelengths->DestroyElement(olestr(QStringLiteral("WL600.0"))), S_OK);
+    wavelengths.reset();
+
+    CMethodsData read(1);
+    EXPECT_EQ(read.ReadFromStorage(storage.get()), STG_E_READFAULT);
+    EXPECT_EQ(read.LastProblem().element, QStringLiteral("Wavelengths/WL600.0"));
+    ASSERT_EQ(read.Wavelengths().Entries.size(), 1u);
+    EXPECT_EQ(read.Wavelengths().Entries.front()->Name, QStringLiteral("WL500.0"));
+    EXPECT_TRUE(MethodProblemMessage(read.LastProblem(), QStringLiteral("/data/n.pho"), true)
+                    .contains(QStringLiteral("\"/data/n.pho\" cannot be read (Wavelengths/WL600.0)")));
+}
+
+TEST_F(MethodStorage, ShortOrImpossibleStreamsFailWhereTheyStop)
+{
+    const struct {
+        const char* element; // the stream damaged
+        int keep;            // bytes kept (-1: a count of a million texts replaces the end)
+        const char* where;
+        size_t factorsKept;
+        int repetitions; // of the standards' parameters: 3 once read whole
+    } cases[] = {
+        {"Factors/FACTOR_2", 20, "Factors/FACTOR_2", 1, 1},
+        {"Factors/&Data Stream Names&", 6, "Factors/&Data Stream Names&", 0, 1},
+        {"Measurement Parameters(Std)/Data", 50, "Measurement Parameters(Std)/Data", 2, 1},
+        {"Column Names/Data", -1, "Column Names/Data", 2, 3},
+        {"Method History/&Data Stream Names&", -1, "Method History/&Data Stream Names&", 0, 1},
+        {"Summary/Data", 60, "Summary/Data", 2, 3},
+    };
+    for (const auto& c : cases) {
+        auto method = filledMethod();
+        auto second = std::make_unique<CFAIndividualData>();
+        second->Name = QStringLiteral("FACTOR_2");
+        method->Factors().Entries.push_back(std::move(second));
+        const ComPtr<IStorage> storage = written(*method);
+        const QString path = QString::fromLatin1(c.element);
+        const QString parent = path.section(u'/', 0, 0), stream = path.section(u'/', 1);
+        ComPtr<IStorage> sub = subStorage(storage.get(), parent);
+        ASSERT_TRUE(sub) << c.element;
+        QByteArray bytes = Testing::streamBytes(sub.get(), stream);
+        if (c.keep >= 0)
+            bytes.truncate(c.keep);
+        else
+            bytes = Bytes().i32(1000000).str("x").bytes();
+        putStream(sub.get(), stream, bytes);
+        sub.reset();
+
+        CMethodsData read(1);
+        EXPECT_EQ(read.ReadFromStorage(storage.get()), STG_E_READFAULT) << c.element;
+        EXPECT_EQ(read.LastProblem().element, QString::fromLatin1(c.where));
+        EXPECT_FALSE(read.LastProblem().detail.isEmpty()) << c.element;
+        EXPECT_EQ(read.Factors().Entries.size(), c.factorsKept) << c.element;
+        // A record read in part keeps its values from before.
+        EXPECT_EQ(read.StandardsMeasurement().Repetitions, c.repetitions) << c.element;
+    }
+}
+
+TEST_F(MethodStorage, ColumnNamesCollapseCaseDuplicates)
+{
+    const ComPtr<IStorage> storage = Testing::memoryStorage();
+    putStream(storage.get(), kDataStream, Bytes().i32(3).str("abc").str("ABC").str("x").bytes());
+    CParameterChecking names;
+    EXPECT_EQ(names.ReadFromStorage(storage.get()), 0);
+    EXPECT_EQ(names.Names(), QStringList({"abc", "x"}));
+    names.Remove(QStringLiteral("X"));
+    EXPECT_EQ(names.Names(), QStringList({"abc"}));
+    EXPECT_EQ(names.ReadFromStorage(nullptr), 1);
+}
+
+TEST_F(MethodStorage, NamesTheStorageCannotKeepApartAreRefused)
+{
+    const struct {
+        const char* first;
+        const char* second;
+        const char* refused;
+    } cases[] = {
+        {"F1", "f1", "f1"},
+        {"F1", "a/b", "a/b"},
+        {"F1", "&DATA STREAM NAMES&", "&DATA STREAM NAMES&"},
+        {"F1", "ThisNameIsMuchLongerThanThirtyOne", "ThisNameIsMuchLongerThanThirtyOne"},
+    };
+    for (const auto& c : cases) {
+        CFactorsData factors;
+        for (const char* name : {c.first, c.second}) {
+            auto e = std::make_unique<CFAIndividualData>();
+            e->Name = QString::fromLatin1(name);
+            factors.Entries.push_back(std::move(e));
+        }
+        const ComPtr<IStorage> storage = Testing::memoryStorage();
+        EXPECT_EQ(factors.WriteToStorage(storage.get()), STG_E_INVALIDNAME) << c.second;
+        EXPECT_EQ(factors.LastProblem().element, QString::fromLatin1(c.refused));
+        EXPECT_TRUE(elementsOf(storage.get()).isEmpty()) << c.second;
+    }
+}
+
+// A storage that forwards to a real one but fails the n-th creation of an element anywhere below it.
+class FailingStorage : public Platform::Com::ComObject<IStorage> {
+public:
+    struct Counter {
+        int failAt = 0;
+        int created = 0;
+        bool fail() { return ++created == failAt; }
+    };
+    FailingStorage(ComPtr<IStorage> inner, std::shared_ptr<Counter> counter)
+        : m_inner(std::move(inner)), m_counter(std::move(counter))
+    {
+    }
+    HRESULT CreateStream(LPCOLESTR n, DWORD m, DWORD r1, DWORD r2, IStream** out) override
+    {
+        return m_counter->fail() ? STG_E_MEDIUMFULL : m_inner->CreateStream(n, m, r1, r2, out);
+    }
+    HRESULT CreateStorage(LPCOLESTR n, DWORD m, DWORD r1, DWORD r2, IStorage** out) override
+    {
+        if (m_counter->fail())
+            return STG_E_MEDIUMFULL;
+        ComPtr<IStorage> inner;
+        const HRESULT hr = m_inner->CreateStorage(n, m, r1, r2, inner.put());
+        if (SUCCEEDED(hr))
+            *out = ComPtr<IStorage>(new FailingStorage(inner, m_counter)).detach();
+        return hr;
+    }
+    HRESULT OpenStream(LPCOLESTR n, void* r1, DWORD m, DWORD r2, IStream** out) override
+    {
+        return m_inner->OpenStream(n, r1, m, r2, out);
+    }
+    HRESULT OpenStorage(LPCOLESTR n, IStorage* p, DWORD m, SNB x, DWORD r, IStorage** out) override
+    {
+        return m_inner->OpenStorage(n, p, m, x, r, out);
+    }
+    HRESULT CopyTo(DWORD c, const IID* i, SNB x, IStorage* d) override { return m_inner->CopyTo(c, i, x, d); }
+    HRESULT MoveElementTo(LPCOLESTR n, IStorage* d, LPCOLESTR nn, DWORD f) override
+    {
+        return m_inner->MoveElementTo(n, d, nn, f);
+    }
+    HRESULT Commit(DWORD f) override { return m_inner->Commit(f); }
+    HRESULT Revert() override { return m_inner->Revert(); }
+    HRESULT EnumElements(DWORD a, void* b, DWORD c, IEnumSTATSTG** out) override
+    {
+        return m_inner->EnumElements(a, b, c, out);
+    }
+    HRESULT DestroyElement(LPCOLESTR n) override { return m_inner->DestroyElement(n); }
+    HRESULT RenameElement(LPCOLESTR a, LPCOLESTR b) override { return m_inner->RenameElement(a, b); }
+    HRESULT SetElementTimes(LPCOLESTR n, const FILETIME* a, const FILETIME* b, const FILETIME* c) override
+    {
+        return m_inner->SetElementTimes(n, a, b, c);
+    }
+    HRESULT SetClass(REFCLSID c) override { return m_inner->SetClass(c); }
+    HRESULT SetStateBits(DWORD a, DWORD b) override { return m_inner->SetStateBits(a, b); }
+    HRESULT Stat(STATSTG* s, DWORD f) override { return m_inner->Stat(s, f); }
+
+private:
+    ComPtr<IStorage> m_inner;
+    std::shared_ptr<Counter> m_counter;
+};
+
+TEST_F(MethodStorage, EveryFailedCreationFailsTheWriteWithoutAMessage)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    auto counter = std::make_shared<FailingStorage::Counter>();
+    {
+        auto method = filledMethod();
+        ComPtr<IStorage> storage(new FailingStorage(Testing::memoryStorage(), counter));
+        ASSERT_EQ(method->WriteToStorage(storage.get()), S_OK);
+    }
+    const int creations = counter->created;
+    EXPECT_EQ(creations, 30); // 12 storages, 18 streams
+    for (int n = 1; n <= creations; ++n) {
+        auto method = filledMethod();
+        counter->failAt = n;
+        counter->created = 0;
+        ComPtr<IStorage> storage(new FailingStorage(Testing::memoryStorage(), counter));
+        const HRESULT hr = method->WriteToStorage(storage.get());
+        EXPECT_TRUE(FAILED(hr)) << "creation " << n;
+        EXPECT_EQ(counter->created, n) << "nothing is created after the failure, creation " << n;
+        EXPECT_FALSE(method->LastProblem().element.isEmpty()) << "creation " << n;
+    }
+    EXPECT_TRUE(messages.messages().isEmpty());
+    CMethodsData method(1);
+    EXPECT_EQ(method.WriteToStorage(nullptr), STG_E_INVALIDPOINTER);
+    EXPECT_EQ(method.ReadFromStorage(nullptr), STG_E_INVALIDPOINTER);
+}
+
+TEST_F(MethodStorage, AProblemIsReportedOnceNamingTheFile)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    MethodStorageProblem problem;
+    problem.set(STG_E_WRITEFAULT, QStringLiteral("Factors/F1"));
+    ReportMethodProblem(problem, QStringLiteral("/data/n.pho"), false);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.messages().front().text.contains(QStringLiteral("/data/n.pho")));
+    EXPECT_TRUE(messages.messages().front().text.contains(QStringLiteral("Factors/F1")));
+}
+
+} // namespace
+} // namespace MethodTests
