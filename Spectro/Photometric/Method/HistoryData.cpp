@@ -1,61 +1,94 @@
 #include "Spectro/Photometric/Method/HistoryData.h"
 
 #include "Container/Glue/TEVContainerUtl.h"
-#include "Platform/Locale/Locale.h"
 
 namespace Photometric {
 
 namespace {
-// The ambient properties are asked in the group of the container's options.
-constexpr LONG kAmbientGroup = 11;
-} // namespace
 
-QString SecurityUserText()
+constexpr DWORD kUsEnglish = 1033;
+constexpr DWORD kUserDefault = 0x0400;
+
+// The container's security-enabled ambient property (asked with 11 as its second value).
+bool securityEnabled()
 {
     const auto container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
-    if (!container)
-        return {};
     LONG enabled = 0;
-    if (FAILED(container->GetAmbientProperty(TEV_AMBIENT_SECURITY_ENABLE, kAmbientGroup, &enabled)) ||
-        !enabled)
+    return container && SUCCEEDED(container->GetAmbientProperty(TEV_AMBIENT_SECURITY_ENABLE, 11, &enabled)) &&
+           enabled != 0;
+}
+
+} // namespace
+
+QString GetCurrentUserName()
+{
+    if (!securityEnabled())
         return {};
     const auto store = ComPtr<ITEVSecurityStore>::attach(TEVGetSecurityStore());
     QString user, fullName, group;
     if (!store || !store->GetCurrentUser(&user, &fullName, &group))
         return {};
-    return fullName;
+    return fullName.isEmpty() ? user : fullName;
 }
 
-CHistoryData::CHistoryData() : m_user(SecurityUserText()) {}
+void GetCurrentUserAndCompany(QString& user, QString& company)
+{
+    user.clear();
+    company.clear();
+    QString registeredName;
+    TEVGetRegisteredUserInfo(registeredName, company);
+    user = GetCurrentUserName();
+}
+
+CHistoryData::CHistoryData() : m_user(GetCurrentUserName()) {}
 
 CHistoryData::CHistoryData(QString description, QString user, QString dateTime)
     : m_description(std::move(description)), m_user(std::move(user)), m_dateTime(std::move(dateTime))
 {
 }
 
-QString CHistoryData::FormatDateTime(const QDateTime& when)
+QString FormatHistoryDateTime(const TevUtil::CIntlDateTime& time)
 {
-    return when.toString(QStringLiteral("MM/dd/yy")) + QStringLiteral("  ") +
-           when.toString(QStringLiteral("HH:mm:ss"));
+    return QStringLiteral("%1  %2").arg(time.Format(QStringLiteral("%m/%d/%y")),
+                                        time.Format(QStringLiteral("%H:%M:%S")));
 }
 
 void CHistoryData::SetDateTimeNow()
 {
-    m_dateTime = FormatDateTime(QDateTime::currentDateTime());
+    m_dateTime = FormatHistoryDateTime(TevUtil::CIntlDateTime::GetCurrentTime());
 }
 
-void ParseDateAndTime(const QString& dateText, const QString& timeText, TevUtil::CIntlDateTime& out)
+TevUtil::CIntlDateTime CHistoryData::GetTime() const
 {
-    constexpr DWORD kUsEnglish = 0x0409;
-    TevUtil::CIntlDateTime date, time;
-    if (!date.ParseDateTime(dateText, 0, kUsEnglish) ||
-        !time.ParseDateTime(timeText, 0, LOCALE_USER_DEFAULT)) {
-        out.SetStatus(TevUtil::CIntlDateTime::invalid);
-        return;
+    // "MM/DD/YY  HH:MM:SS": two digits at each number's place, the separators between.
+    static constexpr char kForm[] = "99/99/99  99:99:99";
+    constexpr int kLength = int(sizeof(kForm)) - 1;
+    TevUtil::CIntlDateTime result;
+    result.SetStatus(TevUtil::CIntlDateTime::invalid);
+    if (m_dateTime.size() < kLength)
+        return result;
+    for (int i = 0; i < kLength; ++i) {
+        const QChar c = m_dateTime.at(i);
+        if (kForm[i] == '9' ? !(c >= u'0' && c <= u'9') : c != QLatin1Char(kForm[i]))
+            return result;
     }
+    auto number = [this](int at) { return m_dateTime.mid(at, 2).toInt(); };
+    const int year = number(6);
+    result.SetDateTime(year < 80 ? 2000 + year : 1900 + year, number(0), number(3), number(10), number(13),
+                       number(16));
+    return result;
+}
+
+int ParseDateAndTime(const QString& dateText, const QString& timeText, TevUtil::CIntlDateTime& result)
+{
+    TevUtil::CIntlDateTime date, time;
+    result.SetStatus(TevUtil::CIntlDateTime::invalid);
+    if (!date.ParseDateTime(dateText, 0, kUsEnglish) || !time.ParseDateTime(timeText, 0, kUserDefault))
+        return 1;
     // SetDateTime marks the value invalid itself when the fields make no date.
-    out.SetDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), time.GetHour(), time.GetMinute(),
-                    time.GetSecond());
+    result.SetDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), time.GetHour(), time.GetMinute(),
+                       time.GetSecond());
+    return result.GetStatus() == TevUtil::CIntlDateTime::valid ? 0 : 1;
 }
 
 } // namespace Photometric

@@ -1,5 +1,5 @@
-// One change record of a photometric method (what changed, by whom, when), the security rule for
-// its user, and the reading of a date and a time kept as texts.
+// One change record of a photometric method (what changed, by whom, when), the one place of the
+// current-user rule, and the reading of a date and a time kept as texts.
 #pragma once
 
 #include "Common/TevUtil/IntlDateTime.h"
@@ -8,20 +8,18 @@
 
 namespace Photometric {
 
-// The user text that change records carry: while the container's security option is on, the
-// second text (the full name) of the security store's current user; otherwise, or when nobody is
-// logged in, empty.
-QString SecurityUserText();
+// Empties both, then: the company is the registered user's company (the installation's); the user
+// is, while the container's security option is on, the security store's current user by full
+// name, or by user name when the full name is empty; otherwise, or when nobody is logged in, empty.
+void GetCurrentUserAndCompany(QString& user, QString& company);
+// The user half of the rule alone.
+QString GetCurrentUserName();
 
 class CHistoryData {
 public:
-    // The user is filled by the security rule; the date-time stays empty until stamped.
+    // An empty description and time; the user is the current user (GetCurrentUserName).
     CHistoryData();
     CHistoryData(QString description, QString user, QString dateTime);
-
-    // "%s  %s" (two blanks) of the date as MM/DD/YY and the time as HH:MM:SS.
-    void SetDateTimeNow();
-    static QString FormatDateTime(const QDateTime& when);
 
     const QString& GetDescription() const { return m_description; }
     const QString& GetUser() const { return m_user; }
@@ -29,6 +27,11 @@ public:
     void SetDescription(const QString& text) { m_description = text; }
     void SetUser(const QString& text) { m_user = text; }
     void SetDateTime(const QString& text) { m_dateTime = text; }
+    // The current local date and time as "MM/DD/YY  HH:MM:SS" (two blanks).
+    void SetDateTimeNow();
+    // The time text as a date and time: two-digit years below 80 are 20xx, the others 19xx. A text
+    // that is not of the form above (it comes from files) gives an invalid value.
+    TevUtil::CIntlDateTime GetTime() const;
 
     friend bool operator==(const CHistoryData&, const CHistoryData&) = default;
 
@@ -38,8 +41,12 @@ private:
     QString m_dateTime;
 };
 
-// The date text read as a date only in US English, the time text as a time only in the user's
-// locale, joined into one value; an unreadable part leaves the result invalid.
-void ParseDateAndTime(const QString& dateText, const QString& timeText, TevUtil::CIntlDateTime& out);
+// The date and time text of the records for a value.
+QString FormatHistoryDateTime(const TevUtil::CIntlDateTime& time);
+
+// The date text read as a date only with US English rules (month/day/year) whatever the user's
+// locale, the time text in the user's locale; the result combines both. 0 when set, 1 when a part
+// is missing or out of range (the result is then invalid).
+int ParseDateAndTime(const QString& dateText, const QString& timeText, TevUtil::CIntlDateTime& result);
 
 } // namespace Photometric

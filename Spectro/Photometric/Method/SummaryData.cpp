@@ -47,7 +47,7 @@ CSummaryData::CSummaryData() : Created(TevUtil::CIntlDateTime::GetCurrentTime())
     LONG security = 0;
     if (container && SUCCEEDED(container->GetAmbientProperty(TEV_AMBIENT_SECURITY_ENABLE, 11, &security)) &&
         security)
-        Analyst = SecurityUserText();
+        Analyst = GetCurrentUserName(); // nobody logged in: no analyst
 }
 
 QString CSummaryData::GetCreatedTime() const

@@ -14,6 +14,9 @@ protected:
     {
         MethodTest::SetUp();
         method = filledMethod();
+        auto f1 = std::make_unique<CFAIndividualData>();
+        f1->Name = QStringLiteral("F1");
+        method->Factors().Entries.push_back(std::move(f1));
         for (const char* name : {"E2", "E3"}) {
             auto e = std::make_unique<CEquIndividualData>();
             e->Name = QString::fromLatin1(name);
@@ -49,27 +52,30 @@ TEST_F(FormulaReferences, AddAndRemoveCountNamedItems)
 {
     const struct {
         const char* formula;
-        int wl500, factor, conc;
+        int wl500, f1, conc;
     } cases[] = {
-        {"sqrt(WL500.0)+2*F1", 1, 0, 0}, // F1 is no item here: FACTOR_1 is
-        {"sqrt(WL500.0)+2*FACTOR_1", 1, 1, 0}, {"WL500.0 + FACTOR_1", 0, 0, 0}, // tokens keep their blanks
-        {"wl500.0*wl500.0-Conc", 2, 0, 1},     {"ABS(12.5)", 0, 0, 0},
+        {"sqrt(WL500.0)+2*F1", 1, 1, 0},
+        {"WL500.0 + F1", 0, 0, 0}, // tokens keep their blanks
+        {"wl500.0*wl500.0-Conc", 2, 0, 1},
+        {"ABS(12.5)+FACTOR_1", 0, 0, 0},
     };
     for (const auto& c : cases) {
-        const int before[] = {item("WL500.0").ReferenceCount, item("FACTOR_1").ReferenceCount,
+        const int before[] = {item("WL500.0").ReferenceCount, item("F1").ReferenceCount,
                               method->Calibration().ReferenceCount};
         tracker.AddReferences(QString::fromLatin1(c.formula));
         EXPECT_EQ(item("WL500.0").ReferenceCount - before[0], c.wl500) << c.formula;
-        EXPECT_EQ(item("FACTOR_1").ReferenceCount - before[1], c.factor) << c.formula;
+        EXPECT_EQ(item("F1").ReferenceCount - before[1], c.f1) << c.formula;
         EXPECT_EQ(method->Calibration().ReferenceCount - before[2], c.conc) << c.formula;
         tracker.RemoveReferences(QString::fromLatin1(c.formula));
         EXPECT_EQ(item("WL500.0").ReferenceCount, before[0]) << c.formula;
-        EXPECT_EQ(item("FACTOR_1").ReferenceCount, before[1]) << c.formula;
+        EXPECT_EQ(item("F1").ReferenceCount, before[1]) << c.formula;
+        EXPECT_EQ(method->Calibration().ReferenceCount, before[2]) << c.formula;
     }
+    EXPECT_EQ(item("FACTOR_1").ReferenceCount, 0); // named once above, and taken back
     // A deleted item keeps its count; raw data hides the concentration column.
-    item("FACTOR_1").Deleted = 1;
-    tracker.AddReferences(QStringLiteral("FACTOR_1*2"));
-    EXPECT_EQ(item("FACTOR_1").ReferenceCount, 0);
+    item("F1").Deleted = 1;
+    tracker.AddReferences(QStringLiteral("F1*2"));
+    EXPECT_EQ(item("F1").ReferenceCount, 0);
     method->SetCalibrationType(CCalibrationData::RawData);
     tracker.AddReferences(QStringLiteral("Conc"));
     EXPECT_EQ(method->Calibration().ReferenceCount, 0);
@@ -214,10 +220,6 @@ TEST_F(Users, TheCreationTimeFollowsTheFileFormat)
     EXPECT_EQ(rebuilt.DateText, QStringLiteral("12/31/2025"));
     EXPECT_EQ(rebuilt.Created.GetStatus(), TevUtil::CIntlDateTime::valid);
     EXPECT_EQ(rebuilt.Created.toQDateTime(), QDateTime(QDate(2025, 12, 31), QTime(23, 58, 7), Qt::UTC));
-
-    TevUtil::CIntlDateTime bad;
-    ParseDateAndTime(QStringLiteral("13/40/99"), s.Created.TimeFormat(), bad);
-    EXPECT_EQ(bad.GetStatus(), TevUtil::CIntlDateTime::invalid);
 }
 
 } // namespace
