@@ -1,4 +1,5 @@
 #include "Platform/Archive/Archive.h"
+#include "Platform/Archive/FileException.h"
 #include "Platform/Com/Automation.h"
 #include "Platform/Registry/Registry.h"
 
@@ -491,4 +492,16 @@ TEST_F(ArchiveTest, OverASequentialDeviceLengthsAndCountsAreBoundedByTheBytesTha
     ar >> nine;
     EXPECT_EQ(last, 599.0);
     EXPECT_EQ(nine, 9u);
+}
+
+TEST(FileException, NamesTheElementAndItsError)
+{
+    const CFileException e(CFileException::genericException, -1, QStringLiteral("MMOutputStream"),
+                           QStringLiteral("the stream is missing"), STG_E_FILENOTFOUND);
+    EXPECT_EQ(e.m_cause, CFileException::genericException);
+    EXPECT_EQ(e.m_lOsError, -1);
+    EXPECT_EQ(e.message(),
+              QStringLiteral("The element \"MMOutputStream\" cannot be used: the stream is missing "
+                             "(error 0x80030002)."));
+    EXPECT_STREQ(e.what(), e.message().toUtf8().constData());
 }

@@ -4,10 +4,10 @@
 #include "Platform/Archive/Archive.h"
 #include "Platform/Storage/Storage.h"
 #include "Platform/Storage/SummaryInfo.h"
-#include "Spectro/Spectrum/DataFile/tests/FaultyStorage.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/FaultyStorage.h"
 #include "Testing/SpecFileHost/SpecFileTestHost.h"
 #include "Testing/TestEnvironment.h"
 

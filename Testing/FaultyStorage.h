@@ -48,7 +48,8 @@ public:
             *out = wrap(inner.get(), m_fault).detach();
         return hr;
     }
-    HRESULT OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, SNB exclude, DWORD r, IStorage** out) override
+    HRESULT OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, SNB exclude, DWORD r,
+                        IStorage** out) override
     {
         ComPtr<IStorage> inner;
         const HRESULT hr = m_inner->OpenStorage(name, priority, mode, exclude, r, inner.put());
@@ -81,7 +82,9 @@ public:
     HRESULT Stat(STATSTG* stat, DWORD flag) override { return m_inner->Stat(stat, flag); }
 
 private:
-    FaultyStorage(IStorage* inner, std::shared_ptr<Fault> fault) : m_inner(inner), m_fault(std::move(fault)) {}
+    FaultyStorage(IStorage* inner, std::shared_ptr<Fault> fault) : m_inner(inner), m_fault(std::move(fault))
+    {
+    }
     bool strikes(LPCOLESTR name)
     {
         if (fromOleStr(name) != m_fault->name)
