@@ -1,0 +1,20 @@
+// The library's texts, kept in the code and served through the resource chain.
+#pragma once
+
+#include "Platform/Resources/Resources.h"
+
+#include <QString>
+
+namespace EnzymeData::EnzymeStrings {
+
+enum Id : unsigned {
+    ProductName = 16200,  // the software name given to sets of older files
+    OlderVersion = 16201, // the software version given to sets of older files
+};
+
+// The library's own table.
+Platform::Resources::ResourceHandle builtIn();
+// The text of id: from the library's table whatever the chain holds.
+QString text(Id id);
+
+} // namespace EnzymeData::EnzymeStrings
