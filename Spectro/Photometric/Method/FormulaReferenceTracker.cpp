@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 namespace Photometric {
 
 namespace {
@@ -92,42 +94,59 @@ void FormulaReferenceTracker::RemoveReferences(const QString& formula)
     count(formula, -1);
 }
 
-bool FormulaReferenceTracker::RefersTo(const QString& name, const QString& formula) const
+const QString* FormulaReferenceTracker::formulaOf(const QString& token) const
 {
-    QSet<QString> path, cleared;
-    return refersTo(name, formula, path, cleared);
+    if (Equations)
+        if (const auto* e = FindEntry(Equations->Entries, token))
+            return &e->Formula;
+    if (PassFail)
+        if (const auto* c = FindEntry(PassFail->Entries, token))
+            return &c->Formula;
+    return nullptr;
 }
 
-// path: the equations and criteria being followed (meeting one again is a circle); cleared: those
-// known not to lead to name.
-bool FormulaReferenceTracker::refersTo(const QString& name, const QString& formula, QSet<QString>& path,
-                                       QSet<QString>& cleared) const
+// A walk through the formulas with a stack of its own, so that a long chain of stored formulas
+// cannot exhaust the thread's stack. path: the equations and criteria being followed (meeting one
+// again is a circle); cleared: those known not to lead to name.
+bool FormulaReferenceTracker::RefersTo(const QString& name, const QString& formula) const
 {
-    QStringList tokens;
-    Tokenize(formula, tokens);
-    for (const QString& token : tokens) {
+    struct Frame {
+        QStringList tokens;
+        qsizetype next = 0;
+        QString key; // the item whose formula this is; empty for the formula asked about
+    };
+    std::vector<Frame> stack;
+    QSet<QString> path, cleared;
+    auto follow = [&](const QString& text, const QString& key) {
+        Frame frame;
+        Tokenize(text, frame.tokens);
+        frame.key = key;
+        stack.push_back(std::move(frame));
+        if (!key.isEmpty())
+            path.insert(key);
+    };
+    follow(formula, {});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.tokens.size()) {
+            if (!top.key.isEmpty()) {
+                path.remove(top.key);
+                cleared.insert(top.key);
+            }
+            stack.pop_back();
+            continue;
+        }
+        const QString token = top.tokens.at(top.next++);
         if (token.compare(name, Qt::CaseInsensitive) == 0)
             return true;
-        const QString* next = nullptr;
-        if (Equations)
-            if (const auto* e = FindEntry(Equations->Entries, token))
-                next = &e->Formula;
-        if (!next && PassFail)
-            if (const auto* c = FindEntry(PassFail->Entries, token))
-                next = &c->Formula;
+        const QString* next = formulaOf(token);
         if (!next)
             continue;
         const QString key = token.toCaseFolded();
         if (path.contains(key))
             return true;
-        if (cleared.contains(key))
-            continue;
-        path.insert(key);
-        const bool found = refersTo(name, *next, path, cleared);
-        path.remove(key);
-        if (found)
-            return true;
-        cleared.insert(key);
+        if (!cleared.contains(key))
+            follow(*next, key);
     }
     return false;
 }

@@ -47,8 +47,8 @@ public:
 private:
     CMethodParams* findItem(const QString& token) const;
     void count(const QString& formula, int step);
-    bool refersTo(const QString& name, const QString& formula, QSet<QString>& path,
-                  QSet<QString>& cleared) const;
+    // The formula of the equation or criterion the token names; null for other tokens.
+    const QString* formulaOf(const QString& token) const;
 };
 
 } // namespace Photometric
