@@ -1,5 +1,6 @@
 // A storage that passes everything to another one, except that creating the named element (a
-// storage or a stream, at any depth) fails: a disk that refuses one element of a layout.
+// storage or a stream, at any depth) fails: a disk that refuses one element of a layout. With
+// failAt set, the failAt-th creation below it fails instead, whatever its name.
 #pragma once
 
 #include "Platform/Com/Unknown.h"
@@ -17,6 +18,8 @@ public:
         QString name;
         HRESULT hr = STG_E_MEDIUMFULL;
         int hits = 0; // how often it struck
+        int failAt = 0;  // > 0: the creation of this number fails (counted from 1), not the name
+        int created = 0; // creations asked for so far, the failed ones included
     };
 
     static ComPtr<IStorage> wrap(IStorage* inner, std::shared_ptr<Fault> fault)
@@ -87,7 +90,8 @@ private:
     }
     bool strikes(LPCOLESTR name)
     {
-        if (fromOleStr(name) != m_fault->name)
+        ++m_fault->created;
+        if (m_fault->failAt > 0 ? m_fault->created != m_fault->failAt : fromOleStr(name) != m_fault->name)
             return false;
         ++m_fault->hits;
         return true;

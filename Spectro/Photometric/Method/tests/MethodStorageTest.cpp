@@ -3,6 +3,7 @@
 #include "Spectro/Photometric/Method/tests/MethodTestSupport.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Testing/FaultyStorage.h"
 
 namespace MethodTests {
 namespace {
@@ -222,85 +223,25 @@ TEST_F(MethodStorage, NamesTheStorageCannotKeepApartAreRefused)
     }
 }
 
-// A storage that forwards to a real one but fails the n-th creation of an element anywhere below it.
-class FailingStorage : public Platform::Com::ComObject<IStorage> {
-public:
-    struct Counter {
-        int failAt = 0;
-        int created = 0;
-        bool fail() { return ++created == failAt; }
-    };
-    FailingStorage(ComPtr<IStorage> inner, std::shared_ptr<Counter> counter)
-        : m_inner(std::move(inner)), m_counter(std::move(counter))
-    {
-    }
-    HRESULT CreateStream(LPCOLESTR n, DWORD m, DWORD r1, DWORD r2, IStream** out) override
-    {
-        return m_counter->fail() ? STG_E_MEDIUMFULL : m_inner->CreateStream(n, m, r1, r2, out);
-    }
-    HRESULT CreateStorage(LPCOLESTR n, DWORD m, DWORD r1, DWORD r2, IStorage** out) override
-    {
-        if (m_counter->fail())
-            return STG_E_MEDIUMFULL;
-        ComPtr<IStorage> inner;
-        const HRESULT hr = m_inner->CreateStorage(n, m, r1, r2, inner.put());
-        if (SUCCEEDED(hr))
-            *out = ComPtr<IStorage>(new FailingStorage(inner, m_counter)).detach();
-        return hr;
-    }
-    HRESULT OpenStream(LPCOLESTR n, void* r1, DWORD m, DWORD r2, IStream** out) override
-    {
-        return m_inner->OpenStream(n, r1, m, r2, out);
-    }
-    HRESULT OpenStorage(LPCOLESTR n, IStorage* p, DWORD m, SNB x, DWORD r, IStorage** out) override
-    {
-        return m_inner->OpenStorage(n, p, m, x, r, out);
-    }
-    HRESULT CopyTo(DWORD c, const IID* i, SNB x, IStorage* d) override { return m_inner->CopyTo(c, i, x, d); }
-    HRESULT MoveElementTo(LPCOLESTR n, IStorage* d, LPCOLESTR nn, DWORD f) override
-    {
-        return m_inner->MoveElementTo(n, d, nn, f);
-    }
-    HRESULT Commit(DWORD f) override { return m_inner->Commit(f); }
-    HRESULT Revert() override { return m_inner->Revert(); }
-    HRESULT EnumElements(DWORD a, void* b, DWORD c, IEnumSTATSTG** out) override
-    {
-        return m_inner->EnumElements(a, b, c, out);
-    }
-    HRESULT DestroyElement(LPCOLESTR n) override { return m_inner->DestroyElement(n); }
-    HRESULT RenameElement(LPCOLESTR a, LPCOLESTR b) override { return m_inner->RenameElement(a, b); }
-    HRESULT SetElementTimes(LPCOLESTR n, const FILETIME* a, const FILETIME* b, const FILETIME* c) override
-    {
-        return m_inner->SetElementTimes(n, a, b, c);
-    }
-    HRESULT SetClass(REFCLSID c) override { return m_inner->SetClass(c); }
-    HRESULT SetStateBits(DWORD a, DWORD b) override { return m_inner->SetStateBits(a, b); }
-    HRESULT Stat(STATSTG* s, DWORD f) override { return m_inner->Stat(s, f); }
-
-private:
-    ComPtr<IStorage> m_inner;
-    std::shared_ptr<Counter> m_counter;
-};
-
 TEST_F(MethodStorage, EveryFailedCreationFailsTheWriteWithoutAMessage)
 {
     TevUtil::ScopedRecordingMessages messages;
-    auto counter = std::make_shared<FailingStorage::Counter>();
+    auto fault = std::make_shared<Testing::FaultyStorage::Fault>();
     {
         auto method = filledMethod();
-        ComPtr<IStorage> storage(new FailingStorage(Testing::memoryStorage(), counter));
-        ASSERT_EQ(method->WriteToStorage(storage.get()), S_OK);
+        const ComPtr<IStorage> memory = Testing::memoryStorage();
+        ASSERT_EQ(method->WriteToStorage(Testing::FaultyStorage::wrap(memory.get(), fault).get()), S_OK);
     }
-    const int creations = counter->created;
+    const int creations = fault->created;
     EXPECT_EQ(creations, 30); // 12 storages, 18 streams
     for (int n = 1; n <= creations; ++n) {
         auto method = filledMethod();
-        counter->failAt = n;
-        counter->created = 0;
-        ComPtr<IStorage> storage(new FailingStorage(Testing::memoryStorage(), counter));
-        const HRESULT hr = method->WriteToStorage(storage.get());
+        fault->failAt = n;
+        fault->created = 0;
+        const ComPtr<IStorage> memory = Testing::memoryStorage();
+        const HRESULT hr = method->WriteToStorage(Testing::FaultyStorage::wrap(memory.get(), fault).get());
         EXPECT_TRUE(FAILED(hr)) << "creation " << n;
-        EXPECT_EQ(counter->created, n) << "nothing is created after the failure, creation " << n;
+        EXPECT_EQ(fault->created, n) << "nothing is created after the failure, creation " << n;
         EXPECT_FALSE(method->LastProblem().element.isEmpty()) << "creation " << n;
     }
     EXPECT_TRUE(messages.messages().isEmpty());
