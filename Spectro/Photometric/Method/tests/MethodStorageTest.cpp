@@ -243,6 +243,7 @@ TEST_F(MethodStorage, EveryFailedCreationFailsTheWriteWithoutAMessage)
         EXPECT_TRUE(FAILED(hr)) << "creation " << n;
         EXPECT_EQ(fault->created, n) << "nothing is created after the failure, creation " << n;
         EXPECT_FALSE(method->LastProblem().element.isEmpty()) << "creation " << n;
+        EXPECT_EQ(method->LastProblem().detail, StorageErrorText(STG_E_MEDIUMFULL)) << "creation " << n;
     }
     EXPECT_TRUE(messages.messages().isEmpty());
     CMethodsData method(1);
