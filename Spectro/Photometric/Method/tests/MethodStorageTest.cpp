@@ -264,3 +264,50 @@ TEST_F(MethodStorage, AProblemIsReportedOnceNamingTheFile)
 
 } // namespace
 } // namespace MethodTests
+
+namespace MethodTests {
+namespace {
+
+class MethodState : public MethodTest {};
+
+TEST_F(MethodState, SettingsReachTheKindsThatMirrorThem)
+{
+    CMethodsData m(0);
+    EXPECT_FALSE(m.HasWavelengths());
+    m.SetCommonSetting(5);
+    EXPECT_EQ(m.Calibration().CommonSetting, 5);
+    EXPECT_EQ(m.Wavelengths().CommonSetting, 5);
+    EXPECT_EQ(m.Factors().CommonSetting, 0);
+
+    m.SetStandardsOnly();
+    for (int i = 0; i < KindCount; ++i)
+        EXPECT_TRUE(m.GetKind(i)->StandardsOnly) << i;
+    m.ClearStandardsOnly();
+    EXPECT_FALSE(m.Summary().StandardsOnly);
+
+    CCalibrationData imported;
+    imported.ColumnName = QStringLiteral("Nitrate");
+    imported.FormulaKind = 2;
+    imported.K3 = 9.0;
+    EXPECT_EQ(m.ImportCalibration(imported), 1);
+    EXPECT_EQ(m.GetCalibrationFormula(), 2);
+    EXPECT_EQ(m.Calibration().K3, 9.0);
+    EXPECT_TRUE(m.GetColumnNames().Contains(QStringLiteral("NITRATE")));
+    m.SetCalibrationType(CCalibrationData::RawData);
+    EXPECT_EQ(m.GetCalibrationType(), 3);
+    EXPECT_EQ(m.Calibration().ColumnName, QStringLiteral("Raw Data"));
+
+    // A copied wavelength list owns copies of the entries.
+    auto entry = std::make_unique<CWLIndividualData>();
+    entry->Name = QStringLiteral("WL500.0");
+    m.Wavelengths().Entries.push_back(std::move(entry));
+    m.Wavelengths().SampleAcquireMode = 0;
+    EXPECT_TRUE(m.HasWavelengths());
+    CWLData copy(m.Wavelengths());
+    copy.Entries.front()->Name = QStringLiteral("other");
+    EXPECT_EQ(m.Wavelengths().Entries.front()->Name, QStringLiteral("WL500.0"));
+    EXPECT_EQ(copy.SampleAcquireMode, 0);
+}
+
+} // namespace
+} // namespace MethodTests
