@@ -23,6 +23,8 @@ void ReportTableFailure(const QString& text, const QString& detail)
 
 QString FormatNumber(double value, int decimals)
 {
+    // Places come from files and callers; beyond the double's own digits they only cost memory.
+    decimals = std::clamp(decimals, -1, kMaxDecimals);
     TevUtil::CIntlNumber number(LOCALE_USER_DEFAULT, value, decimals);
     return number.Text();
 }
@@ -140,6 +142,10 @@ int CCellData::Read(CArchive& ar)
         ar >> m_nSampleType >> m_nInitPos >> row >> m_nArrayPos;
         m_nCurPos = row;
         ar >> deleted >> excluded >> shown >> decimals;
+        if (!isValidDecimals(decimals))
+            ar.ThrowError(
+                CArchiveException::genericException,
+                QStringLiteral("a cell with %1 decimal places (at most %2)").arg(decimals).arg(kMaxDecimals));
         ar >> name;
         m_bDeleted = deleted;
         m_bExcluded = excluded;
@@ -565,6 +571,11 @@ int CColumnNode::ReadColumn(CArchive& ar)
         ar >> descId >> m_nValueType;
         ar >> hAlign >> vAlign >> control >> spare2;
         ar >> m_nMaxTextLength >> decimals >> configOnly;
+        if (!isValidDecimals(decimals))
+            ar.ThrowError(CArchiveException::genericException,
+                          QStringLiteral("a column with %1 decimal places (at most %2)")
+                              .arg(decimals)
+                              .arg(kMaxDecimals));
         m_bDeleted = deleted;
         m_bReadOnly = readOnly;
         m_bShown = shown;

@@ -32,6 +32,15 @@ enum ColumnType : short {
     colEquation = 9,
 };
 
+// Decimal places a column or cell may show: a double carries no more than 15 after the point, and
+// a stored count beyond that would only ask the number formatter for a huge text.
+inline constexpr int kMaxDecimals = 15;
+
+inline bool isValidDecimals(long long places)
+{
+    return places >= 0 && places <= kMaxDecimals;
+}
+
 // Cell controls as the records carry them.
 inline constexpr DWORD kCellEdit = 52512;
 inline constexpr DWORD kCellStatic = 52513;

@@ -1020,6 +1020,8 @@ protected:
 
 private:
     void placePendingColumns();
+    // The second half of ReadFromStg: the checked record and columns replace the table's own.
+    HRESULT applyLoaded(TableConfigRecord& record, std::vector<std::unique_ptr<CColumnNode>>& loaded);
     LONG changeFixedName(short type, const QString& name);
     void writeRowCell(short row, short type, const QString& text);
     double repeatValue(CWavelengthColNode& column, const QString& repeatName, const QString& rowName,

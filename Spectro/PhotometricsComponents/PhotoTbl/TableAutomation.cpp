@@ -9,6 +9,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
+#include <algorithm>
 #include <new>
 
 namespace PhotoTbl {
@@ -169,6 +170,8 @@ LONG CPhotoTblCtrl::DeleteRow(const QString& sampleId)
 
 LONG CPhotoTblCtrl::SetDigitFormat(SHORT places)
 {
+    // What is set here is written into files, whose readers accept 0 … 15 places.
+    places = SHORT(std::clamp<int>(places, 0, kMaxDecimals));
     try {
         {
             ChangeLock lock(*this);

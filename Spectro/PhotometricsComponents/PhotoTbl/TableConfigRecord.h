@@ -36,12 +36,19 @@ struct ORVEXA_EXPORT GridRecord {
     qint32 fontStyle = 0;
 
     void Write(CArchive& ar) const;
+    // Row counts above the table's limit, a used-column count above its columns and a font size
+    // no screen shows are damage.
     void Read(CArchive& ar);
 };
 
 struct ORVEXA_EXPORT TableConfigRecord {
     // The most layout entries a record may carry (one per table position).
     static constexpr qint32 kLayoutEntries = 100;
+    // The most rows a stored table may have: every grid row costs memory and layout time, and a
+    // count read from a file is trusted only up to here.
+    static constexpr qint32 kMaxRows = 5000;
+    // The most readings a sample may repeat.
+    static constexpr qint32 kMaxRepeats = 100;
 
     qint32 columnsPending = 0;
     qint16 gridRows = 1;
@@ -85,7 +92,8 @@ struct ORVEXA_EXPORT TableConfigRecord {
     std::vector<qint32> layout = std::vector<qint32>(kLayoutEntries, -1);
     GridRecord grid;
 
-    // Archive failures throw CArchiveException; a layout count outside 0 … 100 is damage.
+    // Archive failures throw CArchiveException; a layout count outside 0 … 100, and a count, row,
+    // kind or number of decimal places outside what a table can hold, is damage.
     void Write(CArchive& ar) const;
     void Read(CArchive& ar);
 };

@@ -9,12 +9,14 @@
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Platform/Storage/Storage.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include <QRegularExpression>
@@ -56,6 +58,36 @@ HRESULT openStorage(IStorage* parent, const QString& name, ComPtr<IStorage>& out
     if (!out)
         return STG_E_READFAULT;
     return FAILED(hr) ? hr : S_OK;
+}
+
+// The class each column type code belongs to: the code in a column's record and the class in the
+// column list must agree, since the table picks the column's class by its code.
+const CRuntimeClass* classOfColumnType(short type)
+{
+    switch (type) {
+    case colSampleId:
+        return RUNTIME_CLASS(CSampleIDColNode);
+    case colType:
+        return RUNTIME_CLASS(CTypeColNode);
+    case colExclude:
+        return RUNTIME_CLASS(CExcludeColNode);
+    case colDate:
+        return RUNTIME_CLASS(CDateColNode);
+    case colTime:
+        return RUNTIME_CLASS(CTimeColNode);
+    case colComments:
+        return RUNTIME_CLASS(CCommentsColNode);
+    case colConcentration:
+        return RUNTIME_CLASS(CConcColNode);
+    case colWavelength:
+        return RUNTIME_CLASS(CWavelengthColNode);
+    case colFactor:
+        return RUNTIME_CLASS(CFactorColNode);
+    case colEquation:
+        return RUNTIME_CLASS(CEquationColNode);
+    default:
+        return nullptr;
+    }
 }
 
 // One entry of the column list as read.
@@ -507,12 +539,33 @@ HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
                            .arg(DescribeStorageElement(columns.get()), e.name, kColumnList));
             return STG_E_READFAULT;
         }
+        if (classOfColumnType(column->m_nColumnType) != e.cls) {
+            report("TableIO: ReadFromStg().",
+                   QStringLiteral("%1: the column \"%2\" records type %3, which its class %4 does not hold.")
+                       .arg(DescribeStorageElement(columns.get()), e.name)
+                       .arg(column->m_nColumnType)
+                       .arg(QLatin1String(e.cls->m_lpszClassName)));
+            return STG_E_READFAULT;
+        }
         previousWavelength = column->m_nColumnType == colWavelength ? column->m_strName : QString();
         object.release();
         loaded.emplace_back(column);
     }
 
-    // A complete read: the stored table replaces this one.
+    // A complete read: the stored table replaces this one. Every count in it was checked, so
+    // what follows has bounded needs; should memory still run out, the load fails with a report
+    // instead of ending the program.
+    try {
+        return applyLoaded(record, loaded);
+    } catch (const std::bad_alloc&) {
+        report("TableIO: ReadFromStg().", QStringLiteral("Not enough memory for the table."));
+        return STG_E_READFAULT;
+    }
+}
+
+HRESULT CPhotoTblCtrl::applyLoaded(TableConfigRecord& record,
+                                   std::vector<std::unique_ptr<CColumnNode>>& loaded)
+{
     ChangeLock lock(*this);
     DeleteAllColumns();
     m_pendingColumns.clear();

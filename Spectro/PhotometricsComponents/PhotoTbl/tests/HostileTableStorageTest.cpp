@@ -1,14 +1,20 @@
 // Damaged table storages, seeded from a written one: the configuration record and the column list
 // truncated at every length and with bits flipped over every byte, plus hand-made damage (a layout
 // count of 101, a class that is no column, a listed stream that is missing, a count beyond its
-// entries). None may crash or allocate beyond what the bytes left can hold; a refused load names
-// the stream and leaves the table as it was.
+// entries) and well-formed records carrying values no table holds (row counts, decimal places, a
+// column whose type code belongs to another class). None may crash or allocate beyond what the
+// bytes left can hold; a refused load names the stream and the reason and leaves the table as it
+// was.
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "TableTestSupport.h"
 #include "TestTable.h"
 #include "Testing/AllocationWatch/AllocationWatch.h"
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
+
+#include <climits>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace PhotoTbl;
@@ -43,12 +49,15 @@ QStringList state(TestTable& t)
     return s;
 }
 
-void writeSeed(IStorage* storage)
+// The seed table; before it is written, change may set values of its live objects.
+void writeSeed(IStorage* storage, const std::function<void(TestTable&)>& change = {})
 {
     Held a;
     ASSERT_EQ(a->CreateColumn(colWavelength, TRUE, QStringLiteral("A260"), QString()), 1);
     a->AddSample(QStringLiteral("S1"), sampleUnknown);
     a->SetRepetitionCount(2);
+    if (change)
+        change(*a.t);
     ASSERT_EQ(a->WriteToStg(storage), S_OK);
 }
 
@@ -71,6 +80,7 @@ protected:
         Testing::startAllocationWatch();
         const HRESULT hr = table->ReadFromStg(storage);
         EXPECT_LE(Testing::stopAllocationWatch(), kAllocationBound) << what;
+        peakGrowth = Testing::peakGrowthOfLastWatch();
         if (hr == S_OK) {
             ++accepted;
             reset();
@@ -111,6 +121,7 @@ protected:
     TevUtil::ScopedRecordingMessages messages;
     Held table;
     int accepted = 0, refused = 0;
+    size_t peakGrowth = 0;
 };
 
 TEST_F(HostileTableStorage, TruncatedAndFlippedStreams)
@@ -178,6 +189,171 @@ TEST_F(HostileTableStorage, HandMadeDamage)
     }
     EXPECT_EQ(refused, 4);
     EXPECT_EQ(accepted, 0);
+}
+
+} // namespace HostileTableStorageTesting
+
+namespace HostileTableStorageTesting {
+
+// The memory a load of the small seed, or of one with a thousand rows, may take all told.
+constexpr size_t kLoadMemoryBound = 64u << 20;
+
+// The seed with changes before and after it is written; conc is the concentration column's name.
+ComPtr<IStorage> hostileSeed(const std::function<void(TestTable&)>& table,
+                             const std::function<void(TableConfigRecord&)>& record,
+                             const std::function<void(IStorage* columns, const QString& conc)>& streams,
+                             QString& conc)
+{
+    ComPtr<IStorage> storage = memoryStorage();
+    writeSeed(storage.get(), [&](TestTable& t) {
+        conc = t.FindColumnByType(colConcentration)->m_strName;
+        if (table)
+            table(t);
+    });
+    if (record) {
+        ComPtr<IStorage> config = openRw(storage.get(), QStringLiteral("Table Configuration"));
+        QByteArray bytes = streamBytes(config.get(), QStringLiteral("Data"));
+        TableConfigRecord r;
+        {
+            CArchive in(&bytes, CArchive::load);
+            r.Read(in);
+        }
+        record(r);
+        QByteArray out;
+        {
+            CArchive ar(&out, CArchive::store);
+            r.Write(ar);
+            ar.Close();
+        }
+        putStream(config.get(), QStringLiteral("Data"), out);
+    }
+    if (streams)
+        streams(openRw(storage.get(), QStringLiteral("Column Configuration")).get(), conc);
+    return storage;
+}
+
+// A column stream whose record starts with another type code.
+void retype(IStorage* columns, const QString& name, qint16 type)
+{
+    QByteArray bytes = streamBytes(columns, name);
+    ASSERT_GT(bytes.size(), 2);
+    bytes.replace(0, 2, QByteArray(reinterpret_cast<const char*>(&type), 2));
+    putStream(columns, name, bytes);
+}
+
+TEST_F(HostileTableStorage, ValuesNoTableHolds)
+{
+    using TableChange = std::function<void(TestTable&)>;
+    using RecordChange = std::function<void(TableConfigRecord&)>;
+    using StreamChange = std::function<void(IStorage*, const QString&)>;
+    auto rows = [](qint16 n) -> RecordChange { return [n](TableConfigRecord& r) { r.gridRows = n; }; };
+    auto entryRows = [](qint16 n) -> RecordChange {
+        return [n](TableConfigRecord& r) { r.grid.entryRows = n; };
+    };
+    auto digits = [](qint32 n) -> RecordChange { return [n](TableConfigRecord& r) { r.digitFormat = n; }; };
+    auto columnDecimals = [](int n) -> TableChange {
+        return [n](TestTable& t) { t.FindColumnByName(QStringLiteral("A260"), FALSE)->m_nDecimals = n; };
+    };
+    auto cellDecimals = [](int n) -> TableChange {
+        return [n](TestTable& t) {
+            CColumnNode* c = t.FindColumnByType(colConcentration);
+            ASSERT_GT(c->GetCellCount(), 0);
+            c->CellAt(0)->m_nDecimals = n;
+        };
+    };
+    struct Case {
+        const char* what;
+        TableChange table;
+        RecordChange record;
+        StreamChange streams;
+        // Empty: the load is taken; otherwise the refusal names this stream ("conc": the
+        // concentration column's) and this reason.
+        const char* stream;
+        const char* reason;
+    } cases[] = {
+        {"row count -1", {}, rows(-1), {}, "Data", "a row count of -1 lies"},
+        {"row count -4", {}, rows(-4), {}, "Data", "a row count of -4 lies"},
+        {"row count 32767", {}, rows(32767), {}, "Data", "a row count of 32767 lies"},
+        {"row count 5001", {}, rows(5001), {}, "Data", "a row count of 5001 lies"},
+        {"row count 1001", {}, rows(1001), {}, nullptr, nullptr},
+        {"entry rows -1", {}, entryRows(-1), {}, "Data", "an entry-row count of -1"},
+        {"entry rows 32767", {}, entryRows(32767), {}, "Data", "an entry-row count of 32767"},
+        {"minimum entry rows 32767",
+         {},
+         [](TableConfigRecord& r) { r.grid.minEntryRows = 32767; },
+         {},
+         "Data",
+         "a minimum entry-row count of 32767"},
+        {"repetition count -1",
+         {},
+         [](TableConfigRecord& r) { r.repetitionCount = -1; },
+         {},
+         "Data",
+         "a repetition count of -1"},
+        {"table kind 3", {}, [](TableConfigRecord& r) { r.tableKind = 3; }, {}, "Data", "a table kind of 3"},
+        {"font of INT_MAX tenths",
+         {},
+         [](TableConfigRecord& r) { r.grid.fontTenths = INT_MAX; },
+         {},
+         "Data",
+         "a font size in tenths of a point of 2147483647"},
+        {"digit format -1", {}, digits(-1), {}, "Data", "a number of decimal places of -1"},
+        {"digit format 16", {}, digits(16), {}, "Data", "a number of decimal places of 16"},
+        {"digit format INT_MAX", {}, digits(INT_MAX), {}, "Data", "a number of decimal places of 2147483647"},
+        {"digit format 15", {}, digits(15), {}, nullptr, nullptr},
+        {"column decimals -1", columnDecimals(-1), {}, {}, "A260", "a column with -1 decimal places"},
+        {"column decimals 16", columnDecimals(16), {}, {}, "A260", "a column with 16 decimal places"},
+        {"column decimals INT_MAX",
+         columnDecimals(INT_MAX),
+         {},
+         {},
+         "A260",
+         "a column with 2147483647 decimal places"},
+        {"cell decimals -1", cellDecimals(-1), {}, {}, "conc", "a cell with -1 decimal places"},
+        {"cell decimals 0x05000003",
+         cellDecimals(0x05000003),
+         {},
+         {},
+         "Conc",
+         "a cell with 83886083 decimal places"},
+        {"cell decimals INT_MAX",
+         cellDecimals(INT_MAX),
+         {},
+         {},
+         "conc",
+         "a cell with 2147483647 decimal places"},
+        {"factor code on a concentration column",
+         {},
+         {},
+         [](IStorage* columns, const QString& conc) { retype(columns, conc, colFactor); },
+         "Column Configuration",
+         "records type 8, which its class CConcColNode does not hold"},
+        {"concentration code on a wavelength column",
+         {},
+         {},
+         [](IStorage* columns, const QString&) { retype(columns, QStringLiteral("A260"), colConcentration); },
+         "Column Configuration",
+         "records type 6, which its class CWavelengthColNode does not hold"},
+    };
+    for (const Case& c : cases) {
+        refused = accepted = 0;
+        QString conc;
+        const ComPtr<IStorage> storage = hostileSeed(c.table, c.record, c.streams, conc);
+        const QString stream = c.stream && QLatin1String(c.stream) == QLatin1String("conc")
+                                   ? conc
+                                   : QString::fromLatin1(c.stream ? c.stream : "");
+        load(storage.get(), stream, c.what);
+        EXPECT_LT(peakGrowth, kLoadMemoryBound) << c.what;
+        if (!c.stream) {
+            EXPECT_EQ(accepted, 1) << c.what;
+            continue;
+        }
+        EXPECT_EQ(refused, 1) << c.what;
+        bool told = false;
+        for (const auto& m : messages.messages())
+            told = told || m.text.contains(QLatin1String(c.reason));
+        EXPECT_TRUE(told) << c.what << ": no message gives the reason";
+    }
 }
 
 } // namespace HostileTableStorageTesting
