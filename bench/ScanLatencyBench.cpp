@@ -7,7 +7,7 @@
 #include "Platform/Profile/Profile.h"
 #include "Spectro/Instruments/UVComSrc/RX23X/RX23XControl.h"
 #include "Spectro/ModuleFramework/Instrument.h"
-#include "Spectro/Spectrum/Framework/ScanController.h"
+#include "Spectro/ModuleFramework/ScanController.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/InstrumentSim/SerialInstrument.h"
 

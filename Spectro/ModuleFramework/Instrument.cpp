@@ -155,6 +155,22 @@ HRESULT CInstrument::call(const ComPtr<I>& iface, F&& f, bool timeoutHandling)
     return m_hrLast;
 }
 
+// A member during which the driver may open a window of its own (its initialisation dialog, a
+// message box): the lock is not held across it. The driver answers every other caller busy while
+// its window is open, so that the photometer bar and a scan worker get their answer at once instead
+// of waiting for the user; only the result is kept under the lock.
+template <class I, class F> HRESULT CInstrument::callWithWindow(const ComPtr<I>& iface, F&& f)
+{
+    if (!iface)
+        return E_NOINTERFACE;
+    const HRESULT hr = f(iface.get());
+    std::lock_guard lock(*m_cs);
+    m_hrLast = hr;
+    if (hr == INSTR_E_TIMEOUT)
+        OnTimeout();
+    return hr;
+}
+
 void CInstrument::OnTimeout()
 {
     std::lock_guard lock(*m_cs);
@@ -191,12 +207,13 @@ HRESULT CInstrument::GetName(char* buffer, int size)
 
 HRESULT CInstrument::InitializeInstrument(QWidget* parent)
 {
-    return call(m_pInstrument, [&](ISpectroInstrument* i) { return i->InitializeInstrument(parent); });
+    return callWithWindow(m_pInstrument, [&](ISpectroInstrument* i) { return i->InitializeInstrument(parent); });
 }
 
 HRESULT CInstrument::GetInitStatus(BOOL* status)
 {
-    return call(m_pInstrument, [&](ISpectroInstrument* i) { return i->GetInitStatus(status); });
+    // The serial generation may tell of an accessory it cannot serve in a box.
+    return callWithWindow(m_pInstrument, [&](ISpectroInstrument* i) { return i->GetInitStatus(status); });
 }
 
 HRESULT CInstrument::IsBusy(BOOL* busy)
@@ -216,7 +233,7 @@ HRESULT CInstrument::StopMeasurement()
 
 HRESULT CInstrument::ConnectAndInitialize(QWidget* parent)
 {
-    std::lock_guard lock(*m_cs);
+    // Not one locked step: the initialisation is a window of the driver.
     HRESULT hr = Connect();
     if (hr != S_OK)
         return hr;
@@ -245,7 +262,8 @@ BOOL CInstrument::CheckCommunication()
 
 HRESULT CInstrument::StartBaselineCorrection(double wl1, double wl2)
 {
-    return call(m_pScan, [&](ISpectroInstrumentScan* s) { return s->StartBaselineCorrection(wl1, wl2); });
+    // The newer generation warns of the detector in a box before the baseline starts.
+    return callWithWindow(m_pScan, [&](ISpectroInstrumentScan* s) { return s->StartBaselineCorrection(wl1, wl2); });
 }
 
 HRESULT CInstrument::GetSlitWidth(int* index)

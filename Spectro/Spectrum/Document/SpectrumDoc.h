@@ -17,7 +17,7 @@
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/Spectrum/Document/ReportLinks.h"
 #include "Spectro/Spectrum/Document/ScanFrameSite.h"
-#include "Spectro/Spectrum/Framework/ScanController.h"
+#include "Spectro/ModuleFramework/ScanController.h"
 #include "Spectro/Spectrum/MeasurePageHost.h"
 #include "Spectro/Spectrum/MemoryManager.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Platform/Registry/Registry.h"
-#include "Spectro/Spectrum/Framework/ScanDataThreadInfo.h"
+#include "Spectro/ModuleFramework/ScanDataThreadInfo.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@
 
 namespace Spectrum {
 
-class CScanController {
+class ORVEXA_EXPORT CScanController {
 public:
     // A range that is not given (both ends).
     static constexpr double NoRange = -999.9;
@@ -27,9 +27,10 @@ public:
         // A range and interval that give no usable scan; %1 start, %2 end, %3 interval.
         QString badPointCount = QStringLiteral(
             "A scan from %1 nm to %2 nm every %3 nm is not possible: it must take 1 to 1,000,000 points.");
-        // The instrument history's line as a baseline starts (printf forms): start, end, slit and
-        // the sampling interval 1.6; for models that list scan speeds, start, end, slit, speed and
-        // interval as texts.
+        // The instrument history's line as a baseline starts (printf forms, filled safely: a
+        // conversion that does not fit its value stays as written): start, end, slit and the
+        // sampling interval 1.6; for a driver that names its current scan speed and sampling
+        // interval, start, end, slit, speed and interval as texts.
         QString baselineHistory = QStringLiteral(
             "Baseline start - range: %.1f nm - %.1f nm; slit width: %s; sampling interval: %.1f");
         QString baselineHistoryWithSpeed = QStringLiteral("Baseline start - range: %.1f nm - %.1f nm; slit "

@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/Framework/ScanDataThreadInfo.h"
+#include "Spectro/ModuleFramework/ScanDataThreadInfo.h"
 
 #include "Container/Interfaces/ISpectroInstrument.h"
 #include "Spectro/ModuleFramework/Instrument.h"

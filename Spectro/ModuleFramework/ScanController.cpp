@@ -1,6 +1,7 @@
-#include "Spectro/Spectrum/Framework/ScanController.h"
+#include "Spectro/ModuleFramework/ScanController.h"
 
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/TextFormat.h"
 #include "Platform/Com/Automation.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/InstrumentHistory.h"
@@ -182,26 +183,16 @@ BOOL CScanController::DoBaseline(const Platform::Registry::Key& moduleKey, const
 
 QString CScanController::baselineHistoryLine(double start, double end, const QString& slit)
 {
-    const QByteArray slitText = (slit.isEmpty() ? m_texts.unknownSlit : slit).toUtf8();
-    char model[256] = {};
-    m_pInstrument->GetName(model, int(sizeof model));
-    model[sizeof model - 1] = 0;
-    const QString name = QString::fromLocal8Bit(model);
-    // Models that list scan speeds name speed and interval by their texts.
-    if (name.contains(QLatin1String("-63")) || name.contains(QLatin1String("-62"))) {
-        const QByteArray speed =
-            currentListText([this](VARIANT* v) { return m_pInstrument->GetScanSpeedList(v); },
-                            [this](int* i) { return m_pInstrument->GetScanSpeed(i); })
-                .toUtf8();
-        const QByteArray interval =
-            currentListText([this](VARIANT* v) { return m_pInstrument->GetSamplingIntervalList(v); },
-                            [this](int* i) { return m_pInstrument->GetSamplingInterval(i); })
-                .toUtf8();
-        return QString::asprintf(m_texts.baselineHistoryWithSpeed.toUtf8().constData(), start, end,
-                                 slitText.constData(), speed.constData(), interval.constData());
-    }
-    return QString::asprintf(m_texts.baselineHistory.toUtf8().constData(), start, end, slitText.constData(),
-                             1.6);
+    const QString slitText = slit.isEmpty() ? m_texts.unknownSlit : slit;
+    // A driver that names its current scan speed and sampling interval gets them in the line.
+    const QString speed = currentListText([this](VARIANT* v) { return m_pInstrument->GetScanSpeedList(v); },
+                                          [this](int* i) { return m_pInstrument->GetScanSpeed(i); });
+    const QString interval =
+        currentListText([this](VARIANT* v) { return m_pInstrument->GetSamplingIntervalList(v); },
+                        [this](int* i) { return m_pInstrument->GetSamplingInterval(i); });
+    if (!speed.isEmpty() && !interval.isEmpty())
+        return TevUtil::FormatText(m_texts.baselineHistoryWithSpeed, {start, end, slitText, speed, interval});
+    return TevUtil::FormatText(m_texts.baselineHistory, {start, end, slitText, 1.6});
 }
 
 void CScanController::StopScan()

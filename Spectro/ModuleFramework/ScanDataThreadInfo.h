@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Container/Interfaces/IPhotometerStatus.h"
+#include "Platform/Base/Export.h"
 #include "Platform/Com/Unknown.h"
 #include "Platform/Sync/Event.h"
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
@@ -32,7 +33,7 @@ constexpr DWORD ScanEndParam(WORD code, WORD tag)
     return DWORD(code) | (DWORD(tag) << 16);
 }
 
-class CScanDataThreadInfo {
+class ORVEXA_EXPORT CScanDataThreadInfo {
 public:
     // Called on the worker thread when a run ends: (1, ScanEndParam(code, tag)) after a scan,
     // (2, code) after a baseline. The receiver posts it on to its own thread.

@@ -1,6 +1,6 @@
 // The scan controller against the real graph control: the axis shows the scan's whole range as the
 // scan starts, whichever way it runs.
-#include "Spectro/Spectrum/Framework/ScanController.h"
+#include "Spectro/ModuleFramework/ScanController.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/ModuleFramework/Instrument.h"

@@ -1,7 +1,7 @@
 // The scan controller and its worker over the fake driver: the points of a scan reach the graph in
 // order, every run ends with exactly one end message of the right code, and a worker that waits
 // pauses instead of polling again at once.
-#include "Spectro/Spectrum/Framework/ScanController.h"
+#include "Spectro/ModuleFramework/ScanController.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/ModuleFramework/Instrument.h"
@@ -280,7 +280,8 @@ TEST_F(ScanControllerTest, ABaselineShowsTheMarkerWhileBusyAndEndsCompleted)
     EXPECT_EQ(moduleKey.dwordValue(QStringLiteral("Baseline End WL")), 2500u);
     EXPECT_EQ(history,
               QStringList{QStringLiteral(
-                  "Baseline start - range: 650.5 nm - 250.0 nm; slit width: 1.0; sampling interval: 1.6")});
+                  "Baseline start - range: 650.5 nm - 250.0 nm; slit width: 1.0; scan speed: Fast; sampling "
+                  "interval: 0.1")});
 
     EXPECT_EQ(std::make_pair(offeredMin, offeredMax), std::make_pair(190.0, 1100.0));
     EXPECT_EQ(std::make_pair(offeredStart, offeredEnd), std::make_pair(700.0, 300.0));
@@ -438,29 +439,32 @@ TEST_F(ScanControllerTest, TheOfferedBaselineRangeComesFromTheMethodOrTheModuleK
     }
 }
 
+// The line names the scan speed and sampling interval when the driver names them, whatever the
+// model is called; otherwise the sampling interval 1.6.
 TEST_F(ScanControllerTest, TheBaselineHistoryLineNamesTheInstrumentsSettings)
 {
     struct Case {
         const char* model;
         int slit; // -1: the slit list cannot be read
-        int speed, interval;
+        int speed, interval; // -1: that list cannot be read
         const char* line;
     };
     const Case cases[] = {
-        {"UV-1800", 1, 2, 3,
-         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; sampling interval: 1.6"},
-        {"UV-1800", -1, 2, 3,
-         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: Unknown; sampling interval: 1.6"},
-        {"UV-1800", 7, 2, 3, // an index outside the list names no slit
-         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: Unknown; sampling interval: 1.6"},
-        {"UV-2600-63", 0, 2, 3,
-         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 1.0; scan speed: Slow; sampling interval: "
+        {"RX-230", 1, 2, 3,
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; scan speed: Slow; sampling interval: "
          "1.0"},
-        {"RX-62", 1, 0, 1,
+        {"RX-230", -1, 2, 3,
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: Unknown; scan speed: Slow; sampling "
+         "interval: 1.0"},
+        {"RX-230", 7, -1, 3, // an index outside the list names no slit
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: Unknown; sampling interval: 1.6"},
+        {"RX-630", 0, -1, 3, // the name says nothing: the driver names no speed
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 1.0; sampling interval: 1.6"},
+        {"RX-620", 1, 0, 9, // nor an interval outside its list
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; sampling interval: 1.6"},
+        {"RX-610", 1, 0, 1,
          "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; scan speed: Fast; sampling interval: "
          "0.2"},
-        {"RX-6", 1, 0, 1,
-         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; sampling interval: 1.6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " slit " + std::to_string(c.slit));
@@ -470,8 +474,45 @@ TEST_F(ScanControllerTest, TheBaselineHistoryLineNamesTheInstrumentsSettings)
             driver->scriptResult(QStringLiteral("GetSlitWidthList"), E_FAIL);
         else
             driver->slitWidth = c.slit;
-        driver->scanSpeed = c.speed;
+        if (c.speed < 0)
+            driver->scriptResult(QStringLiteral("GetScanSpeedList"), E_NOTIMPL);
+        driver->scanSpeed = std::max(c.speed, 0);
         driver->samplingInterval = c.interval;
+        ends.clear();
+        ended.reset();
+        history.clear();
+        runBaselineFor(1);
+        setupBaseline();
+        ASSERT_TRUE(controller->DoBaseline(
+            moduleKey, [](double, double, double&, double&) { return true; }, 1));
+        waitForEnd();
+        EXPECT_EQ(history, QStringList{QString::fromLatin1(c.line)});
+    }
+}
+
+// A module's text with conversions that do not fit the values is written as it stands.
+TEST_F(ScanControllerTest, TheBaselineHistoryTextIsFilledSafely)
+{
+    struct Case {
+        const char* plain;
+        const char* withSpeed;
+        bool speedNamed;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"%s %d %n", "", false, "%s %d %n"},
+        {"", "%s %d %n", true, "%s %d %n"},
+        {"%.1f-%.1f %s %n %.1f %s", "", false, "700.0-300.0 1.0 %n 1.6 %s"},
+        {"", "%d %.1f %.1f %s %s %s %%", true, "%d 700.0 300.0 1.0 Fast 0.1 %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.plain) + " | " + c.withSpeed);
+        CScanController::Texts texts;
+        texts.baselineHistory = QString::fromLatin1(c.plain);
+        texts.baselineHistoryWithSpeed = QString::fromLatin1(c.withSpeed);
+        controller->SetTexts(texts);
+        if (!c.speedNamed)
+            driver->scriptResult(QStringLiteral("GetScanSpeedList"), E_NOTIMPL);
         ends.clear();
         ended.reset();
         history.clear();
