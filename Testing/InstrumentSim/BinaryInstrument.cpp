@@ -435,6 +435,8 @@ void BinaryInstrument::serveBinary(int)
         reply.resize(size_t(std::max<long>(0, long(reply.size()) + fault.replyDelta)));
     else if (fault.replyDelta > 0)
         reply.append(size_t(fault.replyDelta), '\0');
+    if (fault.replyDelayMs > 0 && !pause(fault.replyDelayMs))
+        return;
     if (fault.stray)
         write(std::string(1, fault.stray));
     if (!sendReply(reply, fault))

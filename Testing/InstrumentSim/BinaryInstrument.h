@@ -89,6 +89,7 @@ struct BinaryFault {
     int strayDelayMs = 0;
     int cutReply = -1; // after the reply's handshake send only this many bytes of its blocks, then nothing
     bool eotForReply = false; // EOT where the reply's first block should start
+    int replyDelayMs = 0;     // the reply starts only this long after the request (a slow answer)
 };
 
 // Faults of the next framed exchange.

@@ -6,6 +6,7 @@
 #include "Platform/Timer/TickClock.h"
 #include "Spectro/Instruments/CmdLink3/Probe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -107,8 +108,38 @@ int Mismatch(Uv3System* handle, int* error)
     // The line is out of step with the instrument: whatever it still holds is ended and dropped.
     if (handle && handle->deviceResetLine)
         handle->deviceResetLine(handle->device);
+    if (handle)
+        handle->drainFirst = true;
     return Fail(handle, error, UV3ERR_SHORT_REPLY);
 }
+
+namespace {
+
+// A transfer that failed: its reply may still come.
+int TransferFailed(Uv3System* handle, int* error)
+{
+    handle->drainFirst = true;
+    return Fail(handle, error, handle->deviceGetStatus(handle->device));
+}
+
+// Lets a late reply to a failed transfer go by; false when the call's time ran out meanwhile. A
+// call with less time than that keeps half of it for its own exchange.
+bool DrainLateReply(Uv3System* handle)
+{
+    if (!handle->drainFirst)
+        return true;
+    if (handle->deviceDrainLine) {
+        const ULONGLONG quietMs = std::min<ULONGLONG>(P::LongestReplyMs, CallDeadline::remaining(handle) / 2);
+        if (!handle->deviceDrainLine(handle->device, DWORD(quietMs)))
+            return false;
+    } else if (handle->deviceResetLine) {
+        handle->deviceResetLine(handle->device);
+    }
+    handle->drainFirst = false;
+    return true;
+}
+
+} // namespace
 
 int ExchangeRecord(Uv3System* handle, int* error, std::uint16_t group, std::uint16_t operation,
                    std::string_view payload, void* reply, int replyLength, int required, int* received)
@@ -150,11 +181,13 @@ int ExchangeRecord(Uv3System* handle, int* error, std::uint16_t group, std::uint
     if (handle->deviceSetDeadline)
         handle->deviceSetDeadline(handle->device, DWORD(std::min<ULONGLONG>(left, 0x7FFFFFFF)));
 
+    if (!DrainLateReply(handle))
+        return Fail(handle, error, UV3ERR_TIMEOUT);
     if (handle->deviceWrite(handle->device, reinterpret_cast<const BYTE*>(request.data()), int(request.size())) == -1)
-        return Fail(handle, error, handle->deviceGetStatus(handle->device));
+        return TransferFailed(handle, error);
     const int n = handle->deviceRead(handle->device, reinterpret_cast<BYTE*>(buffer.data()), int(buffer.size()));
     if (n == -1)
-        return Fail(handle, error, handle->deviceGetStatus(handle->device));
+        return TransferFailed(handle, error);
     // Not even a status word: nothing can be told from this reply.
     if (n < 2)
         return Mismatch(handle, error);
@@ -275,6 +308,8 @@ Uv3SystemHandle Uv3OpenCommunication(const char* instrumentKey, int* error)
                 entryPoint<ProtocolLibrary::DeviceSetDeadlineFn>(handle->library, "DeviceSetDeadline");
             handle->deviceResetLine =
                 entryPoint<ProtocolLibrary::DeviceResetLineFn>(handle->library, "DeviceResetLine");
+            handle->deviceDrainLine =
+                entryPoint<ProtocolLibrary::DeviceDrainLineFn>(handle->library, "DeviceDrainLine");
             return handle.release(); // the caller's until Uv3CloseCommunication
         }
         // The default library found no instrument in the binary protocol: one that still speaks

@@ -24,6 +24,9 @@ struct Uv3System {
     ProtocolLibrary::AcquireVersionFn acquireVersion = nullptr;
     ProtocolLibrary::DeviceSetDeadlineFn deviceSetDeadline = nullptr; // optional
     ProtocolLibrary::DeviceResetLineFn deviceResetLine = nullptr;     // optional
+    ProtocolLibrary::DeviceDrainLineFn deviceDrainLine = nullptr;     // optional
+    // A transfer failed: the next exchange first lets any late reply to it go by.
+    bool drainFirst = false;
 };
 
 namespace CmdLink3 {
@@ -56,6 +59,9 @@ private:
 };
 
 // One request and its reply, within the call's time limit (UV3ERR_TIMEOUT when it has passed).
+// After a failed transfer (or a reply that cannot belong to its request) the next exchange first
+// refuses whatever the instrument still sends until the line has been quiet for the model's
+// longest reply time, so that a late reply is never read as the answer to a later request.
 // reply/replyLength: the payload the command expects (both may be 0). An accepted reply must
 // bring exactly replyLength payload bytes, or, for a record of variable length (required below
 // replyLength), at least `required` (-1: replyLength; a longer one is cut to replyLength); a

@@ -1,6 +1,7 @@
 // What a protocol library offers cmdlink3: six plain C entry points found by name, the device
-// handle they share and the version record, and two optional ones that cmdlink3 uses when they are
-// there (a time limit for the transfers of one call, and the return of the line to idle).
+// handle they share and the version record, and three optional ones that cmdlink3 uses when they
+// are there (a time limit for the transfers of one call, the return of the line to idle, and the
+// wait for a late reply to go by).
 // serialproto is the default one.
 #pragma once
 
@@ -28,6 +29,9 @@ using AcquireVersionFn = int (*)(DeviceHandle, int, VersionRecord*);
 using DeviceSetDeadlineFn = int (*)(DeviceHandle, DWORD milliseconds);
 // Optional: ends whatever transfer the instrument may still be in and empties the input.
 using DeviceResetLineFn = int (*)(DeviceHandle);
+// Optional: refuses and drops whatever the instrument sends until the line has been quiet for
+// milliseconds (a reply to a transfer that failed may still come that late).
+using DeviceDrainLineFn = int (*)(DeviceHandle, DWORD milliseconds);
 
 inline constexpr const char* VersionText = "RS-232C Protocol DLL (Win32)";
 inline constexpr WORD VersionMajor = 0x0031;

@@ -176,18 +176,48 @@ int readByte(SerialPortRecord& r, DWORD timeoutMs)
     }
 }
 
+// Whatever in bytes waits for an answer (an ENQ, a block) is refused with NAK, so that the
+// instrument gives up on a message nobody asked for after its attempts instead of waiting for an
+// answer each time.
+void refuseMessages(SerialPortRecord& r, const char* bytes, int n)
+{
+    if (std::find_if(bytes, bytes + n, [](char c) { return c == P::ENQ || c == P::ETX || c == P::ETB; }) !=
+        bytes + n)
+        writeByte(r, P::NAK);
+}
+
+// Refuses and drops what the instrument sends until the line has been quiet for quietMs; false
+// when the deadline passes first. Every byte starts the quiet time anew.
+bool drainQuietFor(SerialPortRecord& r, DWORD quietMs)
+{
+    refuseMessages(r, r.inbox + r.inboxPos, r.inboxEnd - r.inboxPos);
+    r.inboxPos = r.inboxEnd = 0;
+    ULONGLONG quietSince = now();
+    for (;;) {
+        const ULONGLONG t = now();
+        if (t - quietSince >= quietMs)
+            return true;
+        if (r.deadline != 0 && t >= r.deadline)
+            return false;
+        ULONGLONG slice = std::min<ULONGLONG>(quietMs - (t - quietSince), WaitSliceMs);
+        if (r.deadline != 0)
+            slice = std::min<ULONGLONG>(slice, r.deadline - t);
+        char sink[256];
+        const qint64 n = readSlice(r, sink, int(sizeof sink), DWORD(std::max<ULONGLONG>(slice, 1)));
+        if (n < 0)
+            return true; // the port failed: the next transfer reports it
+        if (n > 0) {
+            refuseMessages(r, sink, int(n));
+            quietSince = now();
+        }
+    }
+}
+
 // Discards what the instrument still sends until the line has been quiet for QuietLineMs, at most
-// RecoveryDrainMs in all. Whatever waits for an answer (an ENQ, a block) is refused with NAK, so
-// that the instrument gives up on a message nobody asked for after its attempts instead of waiting
-// for an answer each time.
+// RecoveryDrainMs in all, refusing its messages.
 void drainUntilQuiet(SerialPortRecord& r)
 {
-    auto refuseMessages = [&r](const char* bytes, int n) {
-        if (std::find_if(bytes, bytes + n,
-                         [](char c) { return c == P::ENQ || c == P::ETX || c == P::ETB; }) != bytes + n)
-            writeByte(r, P::NAK);
-    };
-    refuseMessages(r.inbox + r.inboxPos, r.inboxEnd - r.inboxPos);
+    refuseMessages(r, r.inbox + r.inboxPos, r.inboxEnd - r.inboxPos);
     r.inboxPos = r.inboxEnd = 0;
     const ULONGLONG start = now();
     for (;;) {
@@ -199,7 +229,7 @@ void drainUntilQuiet(SerialPortRecord& r)
                                    DWORD(std::min<ULONGLONG>(QuietLineMs, RecoveryDrainMs - spent)));
         if (n <= 0)
             return; // quiet, or the port failed: nothing more to discard either way
-        refuseMessages(sink, int(n));
+        refuseMessages(r, sink, int(n));
     }
 }
 
@@ -481,6 +511,18 @@ int DeviceResetLine(DeviceHandle device)
         return 0;
     recoverToIdle(*r);
     return 1;
+}
+
+int DeviceDrainLine(DeviceHandle device, DWORD milliseconds)
+{
+    SerialPortRecord* r = record(device);
+    if (!r)
+        return 0;
+    const int code = r->lastError;
+    const bool quiet = drainQuietFor(*r, milliseconds);
+    purgeInput(*r);
+    r->lastError = quiet ? code : SPERR_TIMEOUT;
+    return quiet ? 1 : 0;
 }
 
 int AcquireVersion(DeviceHandle, int index, VersionRecord* out)

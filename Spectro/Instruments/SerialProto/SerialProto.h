@@ -55,5 +55,8 @@ ORVEXA_EXPORT int AcquireVersion(DeviceHandle device, int index, VersionRecord* 
 ORVEXA_EXPORT int DeviceSetDeadline(DeviceHandle device, DWORD milliseconds);
 // Brings the line back to idle as after a failed transfer. 1, or 0 for a null device.
 ORVEXA_EXPORT int DeviceResetLine(DeviceHandle device);
+// Refuses (NAK) every message the instrument begins and drops every byte until the line has been
+// quiet for milliseconds: 1; 0 for a null device, or when the deadline passes first (error 1).
+ORVEXA_EXPORT int DeviceDrainLine(DeviceHandle device, DWORD milliseconds);
 
 } // extern "C"

@@ -43,12 +43,18 @@ FAKE_EXPORT int DeviceClose(DeviceHandle)
 
 FAKE_EXPORT int DeviceWrite(DeviceHandle, const BYTE* data, int length)
 {
+    state.calls += "write;";
+    if (state.failWrite)
+        return -1;
     state.lastWrite.assign(reinterpret_cast<const char*>(data), size_t(length));
     return length;
 }
 
 FAKE_EXPORT int DeviceRead(DeviceHandle, BYTE* buffer, int capacity)
 {
+    state.calls += "read;";
+    if (state.failRead)
+        return -1;
     const int n = std::min(capacity, int(state.reply.size()));
     std::memcpy(buffer, state.reply.data(), size_t(n));
     return n;
@@ -57,6 +63,18 @@ FAKE_EXPORT int DeviceRead(DeviceHandle, BYTE* buffer, int capacity)
 FAKE_EXPORT int DeviceGetStatus(DeviceHandle)
 {
     return state.status;
+}
+
+FAKE_EXPORT int DeviceResetLine(DeviceHandle)
+{
+    state.calls += "reset;";
+    return 1;
+}
+
+FAKE_EXPORT int DeviceDrainLine(DeviceHandle, DWORD milliseconds)
+{
+    state.calls += "drain " + std::to_string(milliseconds) + ";";
+    return state.drainResult;
 }
 
 FAKE_EXPORT int AcquireVersion(DeviceHandle, int index, VersionRecord* record)

@@ -13,4 +13,7 @@ struct FakeProtoState {
     std::string lastWrite;
     std::string reply;   // what DeviceRead delivers
     int versionLast = 0; // AcquireVersion's result (-1: no records)
+    bool failWrite = false, failRead = false; // DeviceWrite or DeviceRead answers -1
+    int drainResult = 1;                      // what DeviceDrainLine answers
+    std::string calls;                        // "write;", "read;", "reset;" and "drain <ms>;" in order
 };

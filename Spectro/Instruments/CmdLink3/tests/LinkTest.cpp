@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <dlfcn.h>
 #include <memory>
 #include <string>
@@ -168,6 +169,65 @@ TEST_F(CmdLink3Link, RepliesThatAreShortOrRefused)
     EXPECT_EQ(CmdLink3::ExchangeRecord(handle, &error, Group, P::OpGet, {}, table, 44, 4, &received), 1);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(received, 4);
+}
+
+// The wire has no sequence number: after a transfer whose reply may still come (a failed write or
+// read, a reply that cannot be the request's), the next exchange first lets the line fall quiet for
+// the model's longest reply time. A clean exchange or a refusal leaves nothing behind.
+TEST_F(CmdLink3Link, AfterAFailedTransferTheNextExchangeFirstLetsALateReplyGoBy)
+{
+    setLibrary(QStringLiteral("fakeproto.dll"));
+    FakeProtoState& f = fake();
+    f = {};
+    openOk();
+    const std::string good("\x00\x00\x00\x00\x00\x07", 6);
+    const std::string drain = "drain " + std::to_string(P::LongestReplyMs) + ";";
+    struct Case {
+        const char* name;
+        std::function<void(FakeProtoState&)> fault;
+        std::string firstCalls, nextCalls;
+    } cases[] = {
+        {"clean", [&](FakeProtoState& s) { s.reply = good; }, "write;read;", "write;read;"},
+        {"refused", [](FakeProtoState& s) { s.reply = std::string("\xFF\xFE", 2); }, "write;read;", "write;read;"},
+        {"write failed", [](FakeProtoState& s) { s.failWrite = true; }, "write;", drain + "write;read;"},
+        {"read failed", [](FakeProtoState& s) { s.failRead = true; }, "write;read;", drain + "write;read;"},
+        {"short reply", [](FakeProtoState& s) { s.reply = std::string("\x00\x00\x07", 3); }, "write;read;reset;",
+         drain + "write;read;"},
+        {"long reply", [&](FakeProtoState& s) { s.reply = good + '\0'; }, "write;read;reset;", drain + "write;read;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned char value[4] = {};
+        int error = -1;
+        f.calls.clear();
+        c.fault(f);
+        CmdLink3::ExchangeRecord(handle, &error, Group, P::OpGet, {}, value, 4);
+        EXPECT_EQ(f.calls, c.firstCalls);
+        f.failWrite = f.failRead = false;
+        f.reply = good;
+        f.calls.clear();
+        EXPECT_EQ(CmdLink3::ExchangeRecord(handle, &error, Group, P::OpGet, {}, value, 4), 1);
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(P::get32(value), 7);
+        EXPECT_EQ(f.calls, c.nextCalls);
+    }
+
+    // A line that never falls quiet within the call's time: nothing is sent, and the next call
+    // drains again first.
+    f.failRead = true;
+    int error = -1;
+    CmdLink3::ExchangeRecord(handle, &error, Group, P::OpGet, {}, nullptr, 0);
+    f.failRead = false;
+    f.drainResult = 0;
+    f.calls.clear();
+    EXPECT_EQ(CmdLink3::ExchangeRecord(handle, &error, Group, P::OpGet, {}, nullptr, 0), 0);
+    EXPECT_EQ(error, UV3ERR_TIMEOUT);
+    EXPECT_EQ(f.calls, drain);
+    f.drainResult = 1;
+    f.reply = std::string("\x00\x00", 2);
+    f.calls.clear();
+    EXPECT_EQ(CmdLink3::ExchangeRecord(handle, &error, Group, P::OpGet, {}, nullptr, 0), 1);
+    EXPECT_EQ(f.calls, drain + "write;read;");
 }
 
 TEST_F(CmdLink3Link, SetAndCancelWaitForTheirEnd)

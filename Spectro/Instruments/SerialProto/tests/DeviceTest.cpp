@@ -302,6 +302,30 @@ TEST_F(SerialProtoDevice, ResetLineClosesAMessageTheInstrumentStillHolds)
     EXPECT_EQ(sim->transfers(), 1);
 }
 
+// A reply that comes after the host gave up on it: the drain refuses it until the instrument gives
+// up too, and the next transfer gets its own reply, not the late one.
+TEST_F(SerialProtoDevice, DrainLineRefusesALateReplyUntilTheLineIsQuiet)
+{
+    open();
+    const std::string first("\x01\x02\x03\x04", 4), second("\x01\x02\x03\x05", 4);
+    sim->script()->setReply(0x0102, 0x0304, "first");
+    sim->script()->setReply(0x0102, 0x0305, "second");
+    BinaryFault slow;
+    slow.replyDelayMs = 800; // twice the host's "Receive Timeout"
+    sim->queueFault(slow);
+    ASSERT_EQ(write(first), 4);
+    int n = 0;
+    read(16, &n);
+    ASSERT_EQ(n, -1);
+    // Quiet for longer than the instrument's wait: it has offered its reply and given up.
+    EXPECT_EQ(DeviceDrainLine(device, 1500), 1);
+    ASSERT_TRUE(sim->waitIdle());
+    EXPECT_EQ(sim->transfers(), 0) << "the late reply was delivered";
+    ASSERT_EQ(write(second), 4);
+    EXPECT_EQ(read(16, &n), "second");
+    EXPECT_EQ(DeviceDrainLine(nullptr, 10), 0);
+}
+
 TEST_F(SerialProtoDevice, EotWhereAReplyBlockShouldStartFailsWithACode)
 {
     open();
