@@ -456,10 +456,11 @@ double CWavelengthColNode::Evaluate()
         double px, py;
         const int found =
             m_nEvaluation == evalPeak ? finder.GetHighestPeak(px, py) : finder.GetLowestValley(px, py);
-        if (!found)
+        // Exactly 0.0 is what the finder gives when it found nothing: no value, found or not.
+        if (!found || py == 0.0)
             return kInvalidValue;
         m_dLastValue = py;
-        return py; // a real extremum of 0.0 is a value
+        return py;
     }
     case evalMaximum:
     case evalMinimum: {

@@ -132,11 +132,8 @@ bool ApplyStoredPoints(const std::vector<StoredPoint>& stored, const DataRange& 
         double x = s.x, snapped = 0;
         if (range.SnapToData(x, snapped))
             x = snapped;
-        // X 0 passes AppendPoint for the table's sake; a stored 0 outside the data is dropped.
-        if (range.IsOutside(x)) {
-            all = false;
-            continue;
-        }
+        // A stored X of 0 passes AppendPoint without the range test, as the table's entry point
+        // does: it is read back as it was saved.
         CDataPoint p{x, range.GetYAt(x), s.description, {}};
         if (!list.AppendPoint(std::move(p), range, serial))
             all = false;

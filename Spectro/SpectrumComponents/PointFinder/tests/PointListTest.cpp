@@ -138,17 +138,31 @@ TEST(PointListTest, DamagedListsAreRefusedAndLeaveTheOutputAlone)
 TEST(PointListTest, StoredPointsSnapOntoOtherDataAndDropWhatIsOutside)
 {
     // Saved on 1 nm data, loaded on 2 nm data from 200 to 600: 401 moves to 402 (half up), 601 is
-    // inside the range plus half a step, 601.5 and 0 are not.
+    // inside the range plus half a step, 601.5 is not; a stored 0 passes without the range test,
+    // as the table's entry point does, with the Y the data has there (none: 0).
     const Spectrum coarse(200, 600, 2);
     const std::vector<StoredPoint> stored = {{401, "a"}, {601, "b"}, {601.5, "c"}, {0, "d"}, {199, "e"}};
     PointList list;
     EXPECT_FALSE(ApplyStoredPoints(stored, coarse.range(), 5, list));
-    ASSERT_EQ(list.size(), 3);
-    EXPECT_EQ(list.at(0)->x, 402);
-    EXPECT_EQ(list.at(0)->y, 0.402);
-    EXPECT_EQ(list.at(0)->uniqueId, "5402.000000");
-    EXPECT_EQ(list.at(1)->x, 600);
-    EXPECT_EQ(list.at(2)->x, 200);
+    struct Row {
+        double x, y;
+        const char* description;
+        const char* uniqueId;
+    };
+    const Row rows[] = {
+        {402, 0.402, "a", "5402.000000"},
+        {600, 0.6, "b", "5600.000000"},
+        {0, 0, "d", "50.000000"},
+        {200, 0.2, "e", "5200.000000"},
+    };
+    ASSERT_EQ(list.size(), int(std::size(rows)));
+    for (int i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE(rows[i].description);
+        EXPECT_EQ(list.at(i)->x, rows[i].x);
+        EXPECT_DOUBLE_EQ(list.at(i)->y, rows[i].y);
+        EXPECT_EQ(list.at(i)->description, QString::fromLatin1(rows[i].description));
+        EXPECT_EQ(list.at(i)->uniqueId, rows[i].uniqueId);
+    }
     PointList all;
     EXPECT_TRUE(ApplyStoredPoints({{300, {}}}, coarse.range(), 1, all));
     EXPECT_EQ(all.size(), 1);
