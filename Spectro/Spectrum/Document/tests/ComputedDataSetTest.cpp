@@ -143,7 +143,7 @@ TEST_F(ComputedDataSetTest, AResultIsStoredWithItsMethodHeaderAndHistoryAndUndoA
     EXPECT_EQ(info->m_strAnalyst, QStringLiteral("Bo Analyst"));
     EXPECT_EQ(info->m_strComment, QStringLiteral("smoothed"));
     EXPECT_EQ(info->m_strCompany, QStringLiteral("Tessarin Labs"));
-    EXPECT_EQ(info->m_strInstrumentName, QStringLiteral("UV-2600"));
+    EXPECT_EQ(info->m_strInstrumentName, QStringLiteral("RX-630"));
     EXPECT_EQ(info->m_bGLPMode, 0);
     EXPECT_EQ(info->m_bSecurityMode, 1);
     EXPECT_EQ(info->m_strSoftwareName + u' ' + info->m_strSoftwareVersion, QStringLiteral("Orvexa 1.0"));

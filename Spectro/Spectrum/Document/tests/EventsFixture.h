@@ -61,7 +61,7 @@ protected:
         Spectrum::CSpcDataSetInfo info;
         info.m_strName = ds;
         info.m_nDataState = 0;
-        info.m_strInstrumentName = QStringLiteral("UV-2600");
+        info.m_strInstrumentName = QStringLiteral("RX-630");
         auto& memory = doc->m_memoryManager;
         if (!memory.FileExists(file))
             memory.AddFile(file, FALSE);
