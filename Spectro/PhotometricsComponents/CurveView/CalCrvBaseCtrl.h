@@ -212,7 +212,9 @@ public:
     LONG GetYAxisLimits(double* min, double* max, LONG axis);
 
     // Window and drawing (CurveDrawing.cpp).
-    QRect LayoutGraph(const QRect& area) const;
+    // The graph's part of area when the control is drawn on device (null: the screen); the
+    // statistics text below it takes the height it has on that device.
+    QRect LayoutGraph(const QRect& area, const QPaintDevice* device = nullptr) const;
     // The statistics text, lines joined by CR LF; false when no line is switched on.
     BOOL BuildStatisticsText(QString& text) const;
     void ApplyGraphVisibility(BOOL show);
@@ -244,6 +246,8 @@ public:
     HRESULT LoadCalibration(IStorage* storage);
     HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
     HRESULT Load(IStorage* storage) override;
+    // The host's load reads the calibration before the control's properties are exchanged: a
+    // calibration that does not read fails the load with the properties as they were too.
     HRESULT PreLoad(IStorage* storage) override;
     BOOL DontSerializeOnFont(BOOL keep) override;
     // The graph's settings and the standards' line looks (subkey "Standard"), in one batch.
@@ -329,8 +333,16 @@ private:
                                                     COLORREF colour, LONG lineType, LONG annotation,
                                                     CGraph* graph, BOOL standards);
     static std::unique_ptr<CStandard> NewStandard();
-    struct LoadedCalibration;
+    // What a load reads before the control takes it.
+    struct LoadedCalibration {
+        std::unique_ptr<CStandard> standard;
+        ReferenceSets references;
+        QByteArray graphSettings;
+    };
     HRESULT ReadCalibration(IStorage* storage, LoadedCalibration& loaded, QString& failed) const;
+    HRESULT ReadCalibrationOrReport(IStorage* storage, LoadedCalibration& loaded) const;
+    // What PreLoad read, taken by the Load that follows.
+    std::unique_ptr<LoadedCalibration> m_preloaded;
     void TakeCalibration(LoadedCalibration&& loaded);
     void Construct(bool withGraph);
     void CreateGraphWindow();

@@ -86,12 +86,12 @@ int CCalCrvBaseCtrl::TextHeight(const QString& text, int width, const QPaintDevi
         .height();
 }
 
-QRect CCalCrvBaseCtrl::LayoutGraph(const QRect& area) const
+QRect CCalCrvBaseCtrl::LayoutGraph(const QRect& area, const QPaintDevice* device) const
 {
     int textHeight = 0;
     QString text;
     if (GetStatsBit(STATS_TEXT_MASK) && BuildStatisticsText(text))
-        textHeight = TextHeight(text, area.width(), nullptr);
+        textHeight = TextHeight(text, area.width(), device);
     return LayoutGraphArea(area, m_graphWindow, GetStatsBit(STATS_GRAPH), textHeight);
 }
 
@@ -222,7 +222,7 @@ void CCalCrvBaseCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     }
     const bool ownWindow = dc.painter->device() == this;
     p.fillRect(rc, palette().color(QPalette::Base));
-    const QRect area = LayoutGraph(rc);
+    const QRect area = LayoutGraph(rc, p.device());
     if (GetStatsBit(STATS_GRAPH)) {
         p.save();
         if (ownWindow) {
@@ -280,7 +280,7 @@ BOOL CCalCrvBaseCtrl::CacheData(QMimeData* data, int option) const
         dc.painter = &painter;
         dc.attrib = &image;
         const QRect all(QPoint(0, 0), size());
-        const QRect area = LayoutGraph(all);
+        const QRect area = LayoutGraph(all, &image);
         if (GetStatsBit(STATS_GRAPH))
             self->DrawCurve(dc, area);
         QString text;

@@ -63,13 +63,6 @@ bool graphArchiveReads(const QByteArray& bytes)
 
 } // namespace
 
-// What a load reads before the control takes it.
-struct CCalCrvBaseCtrl::LoadedCalibration {
-    std::unique_ptr<CStandard> standard;
-    ReferenceSets references;
-    QByteArray graphSettings;
-};
-
 HRESULT CCalCrvBaseCtrl::Save(IStorage* storage, BOOL)
 {
     return SaveCalibration(storage);
@@ -77,12 +70,26 @@ HRESULT CCalCrvBaseCtrl::Save(IStorage* storage, BOOL)
 
 HRESULT CCalCrvBaseCtrl::Load(IStorage* storage)
 {
-    return LoadCalibration(storage);
+    if (!m_preloaded)
+        return LoadCalibration(storage);
+    const std::unique_ptr<LoadedCalibration> loaded = std::move(m_preloaded);
+    TakeCalibration(std::move(*loaded));
+    FireUpdate();
+    return S_OK;
 }
 
-HRESULT CCalCrvBaseCtrl::PreLoad(IStorage*)
+HRESULT CCalCrvBaseCtrl::PreLoad(IStorage* storage)
 {
-    OnResetState();
+    // The properties' exchange resets the control first: nothing may change before the
+    // calibration is known to read.
+    m_preloaded.reset();
+    if (!storage)
+        return E_POINTER;
+    auto loaded = std::make_unique<LoadedCalibration>();
+    const HRESULT hr = ReadCalibrationOrReport(storage, *loaded);
+    if (FAILED(hr))
+        return hr;
+    m_preloaded = std::move(loaded);
     return S_OK;
 }
 
@@ -230,11 +237,8 @@ void CCalCrvBaseCtrl::TakeCalibration(LoadedCalibration&& loaded)
     Repaint();
 }
 
-HRESULT CCalCrvBaseCtrl::LoadCalibration(IStorage* storage)
+HRESULT CCalCrvBaseCtrl::ReadCalibrationOrReport(IStorage* storage, LoadedCalibration& loaded) const
 {
-    if (!storage)
-        return E_POINTER;
-    LoadedCalibration loaded;
     QString failed;
     const HRESULT hr = ReadCalibration(storage, loaded, failed);
     if (FAILED(hr))
@@ -243,6 +247,16 @@ HRESULT CCalCrvBaseCtrl::LoadCalibration(IStorage* storage)
             QStringLiteral("The calibration in \"%1\" cannot be read: \"%2\" is missing or damaged.")
                 .arg(DescribeStorageElement(storage), failed),
             QStringLiteral("CurveView"));
+    return hr;
+}
+
+HRESULT CCalCrvBaseCtrl::LoadCalibration(IStorage* storage)
+{
+    if (!storage)
+        return E_POINTER;
+    LoadedCalibration loaded;
+    if (const HRESULT hr = ReadCalibrationOrReport(storage, loaded); FAILED(hr))
+        return hr;
     TakeCalibration(std::move(loaded));
     FireUpdate();
     return S_OK;

@@ -4,11 +4,13 @@
 
 #include "Testing/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -110,6 +112,59 @@ TEST_F(CurvePrintTest, PointsKeepTheirPlaceInThePlotAt600Dpi)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
     EXPECT_GT(file.size(), 1000);
+}
+
+// The statistics text below the graph takes the room it needs on the device it is drawn on: at
+// 600 dpi its lines are several times as tall as on the screen, and none is cut.
+TEST_F(CurvePrintTest, TheStatisticsTextHasRoomAt600Dpi)
+{
+    CurveHost h;
+    ASSERT_EQ(h.addLine({1, 2, 3, 4}), 0);
+    EXPECT_EQ(h.put(DISPID_STATS, i4(STATS_GRAPH | STATS_EQUATION)), S_OK);
+    QString text;
+    ASSERT_TRUE(h.control->BuildStatisticsText(text));
+    const double scale = double(kPrintDpi) / h.control->logicalDpiX();
+    const QRect printed(0, 0, qRound(h.control->width() * scale), qRound(h.control->height() * scale) * 2);
+    QImage image(printed.size(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(kPrintDpi / 0.0254));
+    image.setDotsPerMeterY(qRound(kPrintDpi / 0.0254));
+    const QFontMetrics onPrint(h.control->GetControlFont(), &image), onScreen(h.control->GetControlFont());
+    const int needed =
+        onPrint.boundingRect(QRect(0, 0, printed.width(), 100000), Qt::AlignLeft | Qt::AlignTop, text).height();
+    ASSERT_GT(needed, 3 * onScreen.height()) << "the print's lines are taller than the screen's";
+    const QRect graph = h.control->LayoutGraph(printed, &image);
+    EXPECT_GE(printed.bottom() - graph.bottom(), needed);
+    EXPECT_GT(graph.height(), 0);
+}
+
+// The graph's customise sheet: an empty caption names the graph by its title.
+TEST_F(CurvePrintTest, AnEmptyCaptionNamesTheGraphInTheCustomizeSheet)
+{
+    struct Case {
+        const char* title; // null: the control's default
+        const char* caption;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {nullptr, "", "Customize Photometric Graph"},
+        {"Iron 510 nm", "", "Customize Iron 510 nm"},
+        {"Iron 510 nm", "Own caption", "Own caption"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        CurveHost h;
+        if (c.title)
+            h.control->SetGraphTitle(QString::fromUtf8(c.title));
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* sheet = QApplication::activeModalWidget()) {
+                shown = sheet->windowTitle();
+                sheet->close();
+            }
+        });
+        h.control->GraphProperties(QString::fromUtf8(c.caption));
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+    }
 }
 
 TEST_F(CurvePrintTest, GraphMembersWithoutAGraphObject)

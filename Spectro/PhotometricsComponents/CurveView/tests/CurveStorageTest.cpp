@@ -351,7 +351,8 @@ TEST_F(CurveStorageTest, DamagedStoragesLeaveTheControlAsItWas)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ComPtr<IStorage> storage = memoryStorage();
-        ASSERT_EQ(source.control->Save(storage.get(), TRUE), S_OK);
+        // As a host saves it: the exchanged properties (two decimals) beside the calibration.
+        ASSERT_EQ(Testing::queryAs<IPersistStorage>(source.ref.get())->Save(storage.get(), TRUE), S_OK);
         c.damage(storage.get());
 
         CurveHost target;
@@ -359,6 +360,7 @@ TEST_F(CurveStorageTest, DamagedStoragesLeaveTheControlAsItWas)
         ASSERT_EQ(target.createReference(QStringLiteral("Mine")), 0);
         ASSERT_EQ(target.addReference(QStringLiteral("Mine"), {5, 6}, {7, 8}), 0);
         ASSERT_EQ(target.control->SetXAxisLimits(0, 50), 0);
+        target.control->SetXDecimalPoints(5);
         const Seen before = seen(target);
         const bool modified = target.control->IsModified();
         target.events.clear();
@@ -376,6 +378,13 @@ TEST_F(CurveStorageTest, DamagedStoragesLeaveTheControlAsItWas)
         EXPECT_TRUE(target.series(QStringLiteral("Mine Data"))) << "the sets held stay drawn";
         EXPECT_TRUE(target.events.empty()) << "no Update, no Modified";
         EXPECT_EQ(target.control->IsModified(), modified);
+
+        // The host's load fails alike, before any property is exchanged.
+        const HRESULT hostHr = Testing::queryAs<IPersistStorage>(target.ref.get())->Load(storage.get());
+        EXPECT_EQ(hostHr, hr);
+        EXPECT_EQ(target.control->GetXDecimalPoints(), 5);
+        EXPECT_EQ(seen(target), before);
+        EXPECT_TRUE(target.events.empty());
     }
 }
 
