@@ -2,12 +2,14 @@
 // of at least as many (or the reverse for a valley), whose extremum stands further than a
 // threshold from the chord between the run's ends. Plain numerics: no Qt.
 //
-// The search is linear in the number of points: the end of every monotone run and the next
-// qualifying run are tabled once per search, and the extremum of each stretch comes from a
-// sliding window (the stretches' starts and ends never move backwards).
+// The search is linear in the number of points: the end of every monotone run, the next
+// qualifying run and the next turn are tabled in one pass for both searches, and the extremum of
+// each stretch comes from a sliding window (the stretches' starts and ends never move backwards).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace SpectrumMath {
@@ -17,7 +19,7 @@ public:
     static constexpr double kDefaultThreshold = 0.001;
     static constexpr int kDefaultMinRun = 4;
 
-    CPeakValleyFinder() = default;
+    CPeakValleyFinder();
     // Runs FindAll at once when x, y and count are all given. The arrays are borrowed.
     CPeakValleyFinder(const double* x, const double* y, size_t count, double threshold, int minRun);
 
@@ -43,9 +45,18 @@ public:
     double threshold() const { return m_threshold; }
     int minRun() const { return m_minRun; }
 
+    CPeakValleyFinder(const CPeakValleyFinder& other);
+    CPeakValleyFinder& operator=(const CPeakValleyFinder& other);
+    CPeakValleyFinder(CPeakValleyFinder&&) noexcept;
+    CPeakValleyFinder& operator=(CPeakValleyFinder&&) noexcept;
+    ~CPeakValleyFinder();
+
 private:
     enum class Dir { rising, falling };
-    void findExtrema(Dir first, std::vector<double>& xs, std::vector<double>& ys);
+    template <class Index> struct Tables;
+    template <class Index> void search(Tables<Index>& tables);
+    template <class Index>
+    void findExtrema(Tables<Index>& tables, Dir first, std::vector<double>& xs, std::vector<double>& ys);
     static long lastExtremum(const std::vector<double>& values, bool largest);
 
     const double* m_x = nullptr;
@@ -54,9 +65,9 @@ private:
     double m_threshold = kDefaultThreshold;
     int m_minRun = kDefaultMinRun;
     std::vector<double> m_peakX, m_peakY, m_valleyX, m_valleyY;
-    // The search's tables, kept between searches so that a repeated search reuses their memory.
-    std::vector<size_t> m_runEnd[2], m_nextTurn;
-    std::vector<long> m_runNext[2];
+    // The search's tables, kept between searches so that a repeated search reuses their memory
+    // (never copied: a copy searches with tables of its own).
+    std::unique_ptr<Tables<std::uint32_t>> m_tables;
     long m_highestPeak = -1;
     long m_lowestValley = -1;
 };

@@ -132,6 +132,43 @@ TEST(PeakValleyFinder, EqualsTheStepwiseSearchOnRandomCurves)
     EXPECT_GT(curvesWithResults, 500);
 }
 
+// Stretches that all end at one far fall, each new one past the extreme of the one before: a plain
+// scan of each would pass the points again and again. The results stay those of the definition,
+// for peaks and (mirrored) valleys, whatever the chord test says.
+TEST(PeakValleyFinder, ManyStretchesToOneFarEndGiveTheStepwiseResults)
+{
+    const size_t teeth = 600;
+    std::vector<double> y;
+    double level = 0;
+    for (size_t k = 0; k < teeth; ++k) {
+        for (int i = 0; i < 4; ++i)
+            y.push_back(level += 1.0); // a rise that qualifies
+        y.push_back(level -= 10.0);    // a drop too short to count as a fall
+    }
+    for (int i = 0; i < 8; ++i)
+        y.push_back(level -= 1.0); // the one fall
+    const std::vector<double> x = axis(y.size());
+    std::vector<double> mirrored(y.size());
+    for (size_t i = 0; i < y.size(); ++i)
+        mirrored[i] = -y[i];
+    for (const double threshold : {1e12, 0.5}) {
+        for (const std::vector<double>* curve : {&y, &mirrored}) {
+            SCOPED_TRACE(threshold);
+            const CPeakValleyFinder finder(x.data(), curve->data(), curve->size(), threshold, 4);
+            const DirectFinder direct{x, *curve, threshold, 4};
+            std::vector<double> px, py, vx, vy;
+            direct.search(true, px, py);
+            direct.search(false, vx, vy);
+            EXPECT_EQ(finder.PeakX(), px);
+            EXPECT_EQ(finder.PeakY(), py);
+            EXPECT_EQ(finder.ValleyX(), vx);
+            EXPECT_EQ(finder.ValleyY(), vy);
+            if (threshold < 1)
+                EXPECT_FALSE(px.empty() && vx.empty()) << "the chord test passes somewhere";
+        }
+    }
+}
+
 TEST(PeakValleyFinder, SetDataWithoutPointsEmptiesTheResults)
 {
     const std::vector<double> x = axis(9), y{0, 1, 2, 3, 4, 3, 2, 1, 0};
