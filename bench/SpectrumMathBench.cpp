@@ -32,7 +32,8 @@ Spectrum noisyPeaks(size_t n, int peaks, bool descending)
         s.x[i] = descending ? 1190.0 - 0.01 * double(i) : 190.0 + 0.01 * double(i);
         double v = 0;
         for (int p = 0; p < peaks; ++p) {
-            const double centre = s.x[0] + (descending ? -1 : 1) * (double(p) + 0.5) * 0.01 * double(n) / peaks;
+            const double centre =
+                s.x[0] + (descending ? -1 : 1) * (double(p) + 0.5) * 0.01 * double(n) / peaks;
             v += std::exp(-std::pow((s.x[i] - centre) / 2.0, 2));
         }
         s.y[i] = v + noise(random);
@@ -75,10 +76,11 @@ void ResampleDescendingInto(benchmark::State& state)
 {
     const Spectrum s = noisyPeaks(kPoints, 50, true);
     const int total = SpectrumMath::ResampledCount(s.x.data(), s.y.data(), int(kPoints), kStep);
-    std::vector<double> nx(static_cast<size_t>(total)), ny(static_cast<size_t>(total)), y2(kPoints), u(kPoints);
+    std::vector<double> nx(static_cast<size_t>(total)), ny(static_cast<size_t>(total)), y2(kPoints),
+        u(kPoints);
     for (auto _ : state) {
-        SpectrumMath::ResampleByCubicSplineInto(s.x.data(), s.y.data(), int(kPoints), kStep, nx.data(), ny.data(),
-                                                y2.data(), u.data());
+        SpectrumMath::ResampleByCubicSplineInto(s.x.data(), s.y.data(), int(kPoints), kStep, nx.data(),
+                                                ny.data(), y2.data(), u.data());
         benchmark::DoNotOptimize(ny.data());
     }
     state.counters["points"] = double(total);

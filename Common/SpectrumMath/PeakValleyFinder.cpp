@@ -144,7 +144,8 @@ void CPeakValleyFinder::SetValleys(std::vector<double> x, std::vector<double> y)
 }
 
 template <class Index>
-void CPeakValleyFinder::findExtrema(Tables<Index>& t, Dir first, std::vector<double>& xs, std::vector<double>& ys)
+void CPeakValleyFinder::findExtrema(Tables<Index>& t, Dir first, std::vector<double>& xs,
+                                    std::vector<double>& ys)
 {
     const bool peak = first == Dir::rising;
     const size_t n = m_count;

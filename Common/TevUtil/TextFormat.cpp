@@ -17,9 +17,18 @@ enum class Kind { None, Number, Integer, Text };
 Kind kindOf(QChar conversion)
 {
     switch (conversion.unicode()) {
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G':
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
         return Kind::Number;
-    case 'd': case 'i': case 'u': case 'x': case 'X':
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
         return Kind::Integer;
     case 's':
         return Kind::Text;
@@ -92,7 +101,8 @@ QString convert(const Conversion& c, const TextArg& arg)
     case Kind::Number:
         return QString::asprintf((spec + char(c.conversion.unicode())).constData(), std::get<double>(arg));
     case Kind::Integer:
-        return QString::asprintf((spec + "ll" + char(c.conversion.unicode())).constData(), std::get<long long>(arg));
+        return QString::asprintf((spec + "ll" + char(c.conversion.unicode())).constData(),
+                                 std::get<long long>(arg));
     default: {
         QString text = std::get<QString>(arg);
         if (c.precision >= 0)

@@ -207,7 +207,8 @@ HRESULT CInstrument::GetName(char* buffer, int size)
 
 HRESULT CInstrument::InitializeInstrument(QWidget* parent)
 {
-    return callWithWindow(m_pInstrument, [&](ISpectroInstrument* i) { return i->InitializeInstrument(parent); });
+    return callWithWindow(m_pInstrument,
+                          [&](ISpectroInstrument* i) { return i->InitializeInstrument(parent); });
 }
 
 HRESULT CInstrument::GetInitStatus(BOOL* status)
@@ -263,7 +264,8 @@ BOOL CInstrument::CheckCommunication()
 HRESULT CInstrument::StartBaselineCorrection(double wl1, double wl2)
 {
     // The newer generation warns of the detector in a box before the baseline starts.
-    return callWithWindow(m_pScan, [&](ISpectroInstrumentScan* s) { return s->StartBaselineCorrection(wl1, wl2); });
+    return callWithWindow(m_pScan,
+                          [&](ISpectroInstrumentScan* s) { return s->StartBaselineCorrection(wl1, wl2); });
 }
 
 HRESULT CInstrument::GetSlitWidth(int* index)

@@ -17,13 +17,15 @@ TEST(TextFormat, ConversionsTakeValuesOfTheirKindAndKeepTheRestAsWritten)
         const char* expected;
     };
     const Case cases[] = {
-        {"range: %.1f nm - %.1f nm; slit: %s", {700.0, 300.26, QStringLiteral("2.0")},
+        {"range: %.1f nm - %.1f nm; slit: %s",
+         {700.0, 300.26, QStringLiteral("2.0")},
          "range: 700.0 nm - 300.3 nm; slit: 2.0"},
-        {"%d of %i, %5.2f%%, [%-4s] [%4s] %x", {3LL, 7LL, 1.5, QStringLiteral("ab"), QStringLiteral("cd"), 255LL},
+        {"%d of %i, %5.2f%%, [%-4s] [%4s] %x",
+         {3LL, 7LL, 1.5, QStringLiteral("ab"), QStringLiteral("cd"), 255LL},
          "3 of 7,  1.50%, [ab  ] [  cd] ff"},
         {"%s %d %n", {700.0, 300.0, QStringLiteral("1.0"), 1.6}, "%s %d %n"}, // nothing fits
-        {"%n%s", {QStringLiteral("x")}, "%nx"},                             // %n never writes
-        {"%s %s %s", {QStringLiteral("one")}, "one %s %s"},                 // past the last value
+        {"%n%s", {QStringLiteral("x")}, "%nx"},                               // %n never writes
+        {"%s %s %s", {QStringLiteral("one")}, "one %s %s"},                   // past the last value
         {"%.3s|%ls", {QStringLiteral("abcdef"), QStringLiteral("wide")}, "abc|wide"},
         {"%999999f %.99f", {1.0, 2.0}, "%999999f %.99f"}, // absurd widths are not filled
         {"%*d %", {5LL}, "%*d %"},                        // a width from the values, a lone '%'

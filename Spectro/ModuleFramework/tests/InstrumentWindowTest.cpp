@@ -33,13 +33,15 @@ TEST(InstrumentWindow, AnotherThreadsCallAnswersBusyWhileTheInitialisationWindow
         HRESULT expected;
     };
     const Case cases[] = {
-        {"InitializeInstrument", [](CInstrument& i) { return i.InitializeInstrument(nullptr); }, "GetSlitWidth",
+        {"InitializeInstrument", [](CInstrument& i) { return i.InitializeInstrument(nullptr); },
+         "GetSlitWidth",
          [](CInstrument& i) {
              int slit = 0;
              return i.GetSlitWidth(&slit);
          },
          INSTR_E_BUSY},
-        {"ConnectAndInitialize", [](CInstrument& i) { return i.ConnectAndInitialize(nullptr); }, "GetCurrentData",
+        {"ConnectAndInitialize", [](CInstrument& i) { return i.ConnectAndInitialize(nullptr); },
+         "GetCurrentData",
          [](CInstrument& i) {
              double wl = 0, value = 0;
              return i.GetCurrentData(&wl, &value);

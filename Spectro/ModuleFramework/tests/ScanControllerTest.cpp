@@ -445,7 +445,7 @@ TEST_F(ScanControllerTest, TheBaselineHistoryLineNamesTheInstrumentsSettings)
 {
     struct Case {
         const char* model;
-        int slit; // -1: the slit list cannot be read
+        int slit;            // -1: the slit list cannot be read
         int speed, interval; // -1: that list cannot be read
         const char* line;
     };

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <dlfcn.h>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -188,12 +188,14 @@ TEST_F(CmdLink3Link, AfterAFailedTransferTheNextExchangeFirstLetsALateReplyGoBy)
         std::string firstCalls, nextCalls;
     } cases[] = {
         {"clean", [&](FakeProtoState& s) { s.reply = good; }, "write;read;", "write;read;"},
-        {"refused", [](FakeProtoState& s) { s.reply = std::string("\xFF\xFE", 2); }, "write;read;", "write;read;"},
+        {"refused", [](FakeProtoState& s) { s.reply = std::string("\xFF\xFE", 2); }, "write;read;",
+         "write;read;"},
         {"write failed", [](FakeProtoState& s) { s.failWrite = true; }, "write;", drain + "write;read;"},
         {"read failed", [](FakeProtoState& s) { s.failRead = true; }, "write;read;", drain + "write;read;"},
-        {"short reply", [](FakeProtoState& s) { s.reply = std::string("\x00\x00\x07", 3); }, "write;read;reset;",
+        {"short reply", [](FakeProtoState& s) { s.reply = std::string("\x00\x00\x07", 3); },
+         "write;read;reset;", drain + "write;read;"},
+        {"long reply", [&](FakeProtoState& s) { s.reply = good + '\0'; }, "write;read;reset;",
          drain + "write;read;"},
-        {"long reply", [&](FakeProtoState& s) { s.reply = good + '\0'; }, "write;read;reset;", drain + "write;read;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -130,7 +130,8 @@ TEST_F(CurvePrintTest, TheStatisticsTextHasRoomAt600Dpi)
     image.setDotsPerMeterY(qRound(kPrintDpi / 0.0254));
     const QFontMetrics onPrint(h.control->GetControlFont(), &image), onScreen(h.control->GetControlFont());
     const int needed =
-        onPrint.boundingRect(QRect(0, 0, printed.width(), 100000), Qt::AlignLeft | Qt::AlignTop, text).height();
+        onPrint.boundingRect(QRect(0, 0, printed.width(), 100000), Qt::AlignLeft | Qt::AlignTop, text)
+            .height();
     ASSERT_GT(needed, 3 * onScreen.height()) << "the print's lines are taller than the screen's";
     const QRect graph = h.control->LayoutGraph(printed, &image);
     EXPECT_GE(printed.bottom() - graph.bottom(), needed);
