@@ -48,6 +48,18 @@ constexpr ErrorText kUnknownError = {E_FAIL, IDS_INSTR_UNKNOWN, "An undetermined
 std::mutex g_locksMutex;
 std::map<IUnknown*, std::weak_ptr<std::recursive_mutex>> g_locks;
 
+// The lock is never held across a member during which the driver may open a window of its own
+// (its initialisation dialog, a message box): InitializeInstrument, GetInitStatus and
+// StartBaselineCorrection. The driver answers every other caller busy while its window is open, so
+// that the photometer bar and a scan worker get their answer at once instead of waiting for the
+// user. The driver is called outside the lock; keep(hr) then keeps its result under the lock.
+template <class I, class F, class Keep> HRESULT callWithWindow(const ComPtr<I>& iface, F&& f, Keep&& keep)
+{
+    if (!iface)
+        return E_NOINTERFACE;
+    return keep(f(iface.get()));
+}
+
 bool onUiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -155,22 +167,6 @@ HRESULT CInstrument::call(const ComPtr<I>& iface, F&& f, bool timeoutHandling)
     return m_hrLast;
 }
 
-// A member during which the driver may open a window of its own (its initialisation dialog, a
-// message box): the lock is not held across it. The driver answers every other caller busy while
-// its window is open, so that the photometer bar and a scan worker get their answer at once instead
-// of waiting for the user; only the result is kept under the lock.
-template <class I, class F> HRESULT CInstrument::callWithWindow(const ComPtr<I>& iface, F&& f)
-{
-    if (!iface)
-        return E_NOINTERFACE;
-    const HRESULT hr = f(iface.get());
-    std::lock_guard lock(*m_cs);
-    m_hrLast = hr;
-    if (hr == INSTR_E_TIMEOUT)
-        OnTimeout();
-    return hr;
-}
-
 void CInstrument::OnTimeout()
 {
     std::lock_guard lock(*m_cs);
@@ -207,14 +203,17 @@ HRESULT CInstrument::GetName(char* buffer, int size)
 
 HRESULT CInstrument::InitializeInstrument(QWidget* parent)
 {
-    return callWithWindow(m_pInstrument,
-                          [&](ISpectroInstrument* i) { return i->InitializeInstrument(parent); });
+    return callWithWindow(
+        m_pInstrument, [&](ISpectroInstrument* i) { return i->InitializeInstrument(parent); },
+        [this](HRESULT hr) { return call(m_pInstrument, [hr](ISpectroInstrument*) { return hr; }); });
 }
 
 HRESULT CInstrument::GetInitStatus(BOOL* status)
 {
     // The serial generation may tell of an accessory it cannot serve in a box.
-    return callWithWindow(m_pInstrument, [&](ISpectroInstrument* i) { return i->GetInitStatus(status); });
+    return callWithWindow(
+        m_pInstrument, [&](ISpectroInstrument* i) { return i->GetInitStatus(status); },
+        [this](HRESULT hr) { return call(m_pInstrument, [hr](ISpectroInstrument*) { return hr; }); });
 }
 
 HRESULT CInstrument::IsBusy(BOOL* busy)
@@ -264,8 +263,9 @@ BOOL CInstrument::CheckCommunication()
 HRESULT CInstrument::StartBaselineCorrection(double wl1, double wl2)
 {
     // The newer generation warns of the detector in a box before the baseline starts.
-    return callWithWindow(m_pScan,
-                          [&](ISpectroInstrumentScan* s) { return s->StartBaselineCorrection(wl1, wl2); });
+    return callWithWindow(
+        m_pScan, [&](ISpectroInstrumentScan* s) { return s->StartBaselineCorrection(wl1, wl2); },
+        [this](HRESULT hr) { return call(m_pScan, [hr](ISpectroInstrumentScan*) { return hr; }); });
 }
 
 HRESULT CInstrument::GetSlitWidth(int* index)

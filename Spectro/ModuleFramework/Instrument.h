@@ -9,9 +9,7 @@
 //
 // Threads: calls into one driver object are serialised whoever makes them: every wrapper built on
 // the same driver (found by its IUnknown identity) shares one re-entrant lock, so the document,
-// its scan worker and the photometer status bar never meet inside the driver. The lock is never
-// held across a member during which the driver may open a window (InitializeInstrument,
-// GetInitStatus, StartBaselineCorrection): the driver answers other callers busy meanwhile. Message boxes are
+// its scan worker and the photometer status bar never meet inside the driver. Message boxes are
 // shown on the user-interface thread: from another thread the box is queued there and the call
 // answers IDOK at once (every box of the wrapper that can come from a worker has only OK).
 #pragma once
@@ -160,7 +158,6 @@ public:
 private:
     template <class I, class F>
     HRESULT call(const ComPtr<I>& iface, F&& f, bool timeoutHandling = true);
-    template <class I, class F> HRESULT callWithWindow(const ComPtr<I>& iface, F&& f);
     void releaseInterfaces();
     int showMessage(UINT id, const QString& english, UINT style);
 

@@ -332,10 +332,6 @@ public:
     // Runs inside every call (the driver's own lock not held) with the call's name, so that a test
     // can keep a call inside until another one has come in.
     std::function<void(const QString& call)> whileInside;
-    // The window InitializeInstrument opens (the driver's lock not held): while it runs, every other
-    // member answers INSTR_E_BUSY and IsBusy answers busy, as a driver with a window open does.
-    std::function<void(QWidget* parent)> initializeWindow;
-    bool windowOpen() const { return m_windowOpen; }
     QStringList calls() const;
     void clearCalls();
     int overlappingCalls() const { return m_overlaps; }
@@ -447,7 +443,6 @@ private:
     std::map<QString, HRESULT> m_always;
     std::atomic<int> m_inside{0};
     std::atomic<int> m_overlaps{0};
-    std::atomic<bool> m_windowOpen{false};
 };
 
 // A history sink that keeps every line it is given (a BSTR, a BSTR by reference, or an array of

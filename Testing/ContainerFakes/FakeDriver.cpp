@@ -122,8 +122,6 @@ std::optional<HRESULT> FakeDriver::enter(const char* name)
         whileInside(call);
         lock.lock();
     }
-    if (m_windowOpen && call != QLatin1String("IsBusy"))
-        return INSTR_E_BUSY;
     if (auto it = m_script.find(call); it != m_script.end() && !it->second.empty()) {
         const HRESULT hr = it->second.front();
         it->second.pop_front();
@@ -222,7 +220,7 @@ HRESULT FakeDriver::InitFromRegistry(const Platform::Registry::Key&, const char*
     return S_OK;
 }
 
-HRESULT FakeDriver::InitializeInstrument(QWidget* parent)
+HRESULT FakeDriver::InitializeInstrument(QWidget*)
 {
     FAKE_CALL("InitializeInstrument");
     ++initializations;
@@ -230,11 +228,6 @@ HRESULT FakeDriver::InitializeInstrument(QWidget* parent)
         return E_HANDLE;
     if (running)
         return INSTR_E_BUSY;
-    if (initializeWindow) {
-        m_windowOpen = true;
-        initializeWindow(parent);
-        m_windowOpen = false;
-    }
     if (SUCCEEDED(initializeResult))
         instrumentInitialized = true;
     return initializeResult;
@@ -249,10 +242,6 @@ HRESULT FakeDriver::CheckCommunication()
 HRESULT FakeDriver::IsBusy(BOOL* busy)
 {
     FAKE_LINKED_CALL("IsBusy");
-    if (m_windowOpen) {
-        put(busy, TRUE);
-        return S_OK;
-    }
     if (running && runLength >= 0 && runLength-- == 0)
         running = false;
     put(busy, running ? TRUE : FALSE);

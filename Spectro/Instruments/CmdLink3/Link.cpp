@@ -129,7 +129,7 @@ bool DrainLateReply(Uv3System* handle)
     if (!handle->drainFirst)
         return true;
     if (handle->deviceDrainLine) {
-        const ULONGLONG quietMs = std::min<ULONGLONG>(P::LongestReplyMs, CallDeadline::remaining(handle) / 2);
+        const ULONGLONG quietMs = std::min<ULONGLONG>(LongestReplyMs, CallDeadline::remaining(handle) / 2);
         if (!handle->deviceDrainLine(handle->device, DWORD(quietMs)))
             return false;
     } else if (handle->deviceResetLine) {

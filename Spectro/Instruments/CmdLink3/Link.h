@@ -38,6 +38,13 @@ inline constexpr int MaxLibraryName = 79;
 // The checks of a wait are this far apart, so that a waiting caller leaves the line and the
 // processor to others.
 inline constexpr int PollIntervalMs = 5;
+// The longest an instrument of the model cmdlink3 serves ("RX6UV3", both families) takes to begin
+// its reply to a request, its attempts to deliver it included: it answers an ENQ within 500 ms (the
+// check of a port's open), and a reply it cannot deliver it offers again within as long. A reply to
+// a transfer that failed comes no later than this after the line last carried a byte; the wire
+// carries no sequence number, so only this wait keeps such a reply from passing for the answer to
+// the next request.
+inline constexpr int LongestReplyMs = 2 * 500;
 
 // "CommandDLLSettings" of an instrument key.
 QString commandSettingsKey(const QString& instrumentKey);

@@ -113,12 +113,6 @@ inline constexpr std::string_view IdentityQuery = "IDENTIFY?";
 static_assert(IdentityQuery.size() == 9);
 inline constexpr std::string_view ModelIdentity = "RX6UV3";
 static_assert(ModelIdentity.size() == 6);
-// The longest an instrument of this model takes to begin its reply to a request, its attempts to
-// deliver it included: the instrument answers an ENQ within 500 ms (the check of a port's open),
-// and a reply it cannot deliver it offers again within as long. A reply to a transfer that failed
-// can come no later than this after the line last carried a byte; the wire carries no sequence
-// number, so only this wait keeps such a reply from passing for the answer to the next request.
-inline constexpr int LongestReplyMs = 2 * 500;
 inline constexpr char SwitchCharacter = 'Z';
 // The text of the communication check (group 0x0100) that the newer-generation driver sends,
 // with its terminating zero.

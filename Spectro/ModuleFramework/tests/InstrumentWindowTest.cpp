@@ -29,31 +29,17 @@ TEST(InstrumentWindow, AnotherThreadsCallAnswersBusyWhileTheInitialisationWindow
         const char* opens;
         std::function<HRESULT(CInstrument&)> open; // on this (the user-interface) thread
         const char* asks;
-        std::function<HRESULT(CInstrument&)> ask; // from the other thread
-        HRESULT expected;
+        std::function<HRESULT(CInstrument&)> ask; // from the other thread: busy or not
     };
     const Case cases[] = {
         {"InitializeInstrument", [](CInstrument& i) { return i.InitializeInstrument(nullptr); },
-         "GetSlitWidth",
-         [](CInstrument& i) {
-             int slit = 0;
-             return i.GetSlitWidth(&slit);
-         },
-         INSTR_E_BUSY},
-        {"ConnectAndInitialize", [](CInstrument& i) { return i.ConnectAndInitialize(nullptr); },
-         "GetCurrentData",
-         [](CInstrument& i) {
-             double wl = 0, value = 0;
-             return i.GetCurrentData(&wl, &value);
-         },
-         INSTR_E_BUSY},
-        {"InitializeInstrument", [](CInstrument& i) { return i.InitializeInstrument(nullptr); }, "IsBusy",
+         "ApplySettings", [](CInstrument& i) { return i.ApplySettings(); }},
+        {"ConnectAndInitialize", [](CInstrument& i) { return i.ConnectAndInitialize(nullptr); }, "IsBusy",
          [](CInstrument& i) {
              BOOL busy = FALSE;
              const HRESULT hr = i.IsBusy(&busy);
-             return hr == S_OK && busy ? INSTR_E_BUSY : E_FAIL;
-         },
-         INSTR_E_BUSY},
+             return hr == S_OK && busy ? INSTR_E_BUSY : hr;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.opens) + " / " + c.asks);
@@ -68,12 +54,18 @@ TEST(InstrumentWindow, AnotherThreadsCallAnswersBusyWhileTheInitialisationWindow
         QDialog window;
         Event answered(Event::Reset::Manual, false);
         std::atomic<HRESULT> answer{S_OK};
-        std::atomic<bool> openWhenAnswered{false};
+        std::atomic<bool> open{false}, openWhenAnswered{false};
         std::optional<std::thread> other, watchdog;
-        driver->initializeWindow = [&](QWidget*) {
+        // The driver's initialisation shows its window; meanwhile the driver answers every other
+        // caller busy (as a run does).
+        driver->whileInside = [&](const QString& call) {
+            if (call != QLatin1String("InitializeInstrument"))
+                return;
+            driver->running = true;
+            open = true;
             other.emplace([&] {
                 answer = c.ask(worker);
-                openWhenAnswered = driver->windowOpen();
+                openWhenAnswered = open.load();
                 answered.set();
                 QMetaObject::invokeMethod(&window, &QDialog::accept, Qt::QueuedConnection);
             });
@@ -84,6 +76,8 @@ TEST(InstrumentWindow, AnotherThreadsCallAnswersBusyWhileTheInitialisationWindow
                     QMetaObject::invokeMethod(&window, &QDialog::reject, Qt::QueuedConnection);
             });
             window.exec();
+            open = false;
+            driver->running = false;
         };
         EXPECT_EQ(c.open(document), S_OK);
         ASSERT_TRUE(other && watchdog);
@@ -91,7 +85,7 @@ TEST(InstrumentWindow, AnotherThreadsCallAnswersBusyWhileTheInitialisationWindow
         watchdog->join();
         EXPECT_EQ(window.result(), QDialog::Accepted) << "the other thread's call waited for the window";
         EXPECT_TRUE(openWhenAnswered);
-        EXPECT_EQ(answer.load(), c.expected);
+        EXPECT_EQ(answer.load(), INSTR_E_BUSY);
         EXPECT_EQ(driver->initializations, 1);
         EXPECT_TRUE(document.IsConnected());
     }

@@ -181,7 +181,7 @@ TEST_F(CmdLink3Link, AfterAFailedTransferTheNextExchangeFirstLetsALateReplyGoBy)
     f = {};
     openOk();
     const std::string good("\x00\x00\x00\x00\x00\x07", 6);
-    const std::string drain = "drain " + std::to_string(P::LongestReplyMs) + ";";
+    const std::string drain = "drain " + std::to_string(CmdLink3::LongestReplyMs) + ";";
     struct Case {
         const char* name;
         std::function<void(FakeProtoState&)> fault;
