@@ -134,7 +134,8 @@ BOOL getTable(H h, int* e, std::uint16_t group, const std::string& selector, Wav
         if (announced < 0 || received < 4 + 8 * wanted ||
             (announced <= capacity && received != 4 + 8 * wanted))
             return Mismatch(h, e);
-        const int n = P::unpackWavelengthTable(reply.data(), size_t(received), table, capacity);
+        const int n =
+            P::unpackWavelengthTable(reply.data(), std::min(size_t(received), reply.size()), table, capacity);
         for (int i = 0; i < n; ++i)
             table[i].code = codes.fromWire(table[i].code);
         *count = n;

@@ -155,7 +155,9 @@ int ExchangeRecord(Uv3System* handle, int* error, std::uint16_t group, std::uint
         return Fail(handle, error, UV3ERR_ENTRY_POINT);
     replyLength = std::max(replyLength, 0);
     required = required < 0 ? replyLength : std::min(required, replyLength);
-    // A record of fixed length is read with one byte to spare, so that a longer reply shows.
+    // Every record is read with one byte to spare, so that a longer reply shows: a block the line
+    // delivered twice (its answer lost and asked for again) makes the message longer, never
+    // different in length only where the record ends.
     const bool fixedLength = required == replyLength;
 
     CallDeadline call(handle);
@@ -166,7 +168,7 @@ int ExchangeRecord(Uv3System* handle, int* error, std::uint16_t group, std::uint
     std::string buffer;
     try {
         request = P::requestRecord(group, operation, payload);
-        buffer.assign(size_t(replyLength) + 2 + (fixedLength ? 1 : 0), '\0');
+        buffer.assign(size_t(replyLength) + 2 + 1, '\0');
     } catch (const std::bad_alloc&) {
         return Fail(handle, error, UV3ERR_OUT_OF_MEMORY);
     }
@@ -201,7 +203,7 @@ int ExchangeRecord(Uv3System* handle, int* error, std::uint16_t group, std::uint
     if (!fits)
         return Mismatch(handle, error);
     if (received)
-        *received = std::min(payloadBytes, replyLength);
+        *received = payloadBytes;
     handle->lastStatus = status;
     if (reply && replyLength > 0)
         std::memcpy(reply, buffer.data() + 2, size_t(replyLength));

@@ -506,6 +506,14 @@ TEST_F(CmdLink3Commands, RepliesThatCannotBelongToTheRequestFailWith104)
          [&](int* e) { return Uv3GetScanData(handle, e, TRUE, 0, &count, nullptr, nullptr, nullptr, data); }},
         {"a table longer than its count says", G::LampChangeWavelength, 4, ok(words({1, 30000, 1, 40000, 2})),
          [&](int* e) { return Uv3GetLampChangeWL(handle, e, table, &entries); }},
+        // A block that came twice (its answer lost and asked for again) lengthens a reply that
+        // fills the caller's buffer: the record's own length shows it.
+        {"a full scan chunk with more behind it", G::ScanData, 4,
+         ok(P::scanHead({0, 0, 4, 4}) + words({1, 2, 3, 4}) + words({1})),
+         [&](int* e) { return Uv3GetScanData(handle, e, TRUE, 0, &count, nullptr, nullptr, nullptr, data); }},
+        {"a full table with more behind it", G::LampChangeWavelength, 4,
+         ok(words({4, 30000, 1, 40000, 2, 50000, 1, 60000, 2}) + words({70000})),
+         [&](int* e) { return Uv3GetLampChangeWL(handle, e, table, &entries); }},
     };
     for (const auto& c : cases) {
         sim->script()->setReply(c.group, c.op, c.reply);
