@@ -13,6 +13,18 @@ namespace {
 // The tolerance of the grid walk (the smallest normal float).
 constexpr double kEps = FLT_MIN;
 
+// CubicSplineEvaluate, operation for operation (the same results), where the walk can inline it.
+inline double evaluate(int i, const double* x, const double* y, const double* y2, double xv)
+{
+    const double h = x[i + 1] - x[i];
+    if (std::fabs(h) < DBL_EPSILON)
+        return kZeroWidthInterval;
+    const double a = (x[i + 1] - xv) / h;
+    const double b = (xv - x[i]) / h;
+    const double c = ((b * b * b - b) * y2[i + 1] + (a * a * a - a) * y2[i]) * (h * h) * 0.16666666666666666;
+    return (c + a * y[i]) + b * y[i + 1];
+}
+
 bool allFinite(const double* values, int n)
 {
     for (int i = 0; i < n; ++i) {
@@ -54,11 +66,11 @@ bool ResampleByCubicSplineInto(const double* x, const double* y, int n, double s
         if (ascending) {
             while (k < n - 1 && xv + kEps > x[k])
                 ++k;
-            newY[i] = std::fabs(xv - x[k - 1]) < kEps ? y[k - 1] : CubicSplineEvaluate(k - 1, x, y, y2, xv);
+            newY[i] = std::fabs(xv - x[k - 1]) < kEps ? y[k - 1] : evaluate(k - 1, x, y, y2, xv);
         } else {
             while (k < n - 1 && xv + kEps < x[k])
                 ++k;
-            newY[i] = std::fabs(xv - x[k]) < kEps ? y[k] : CubicSplineEvaluate(k - 1, x, y, y2, xv);
+            newY[i] = std::fabs(xv - x[k]) < kEps ? y[k] : evaluate(k - 1, x, y, y2, xv);
         }
     }
     return true;

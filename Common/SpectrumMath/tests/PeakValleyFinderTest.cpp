@@ -163,8 +163,9 @@ TEST(PeakValleyFinder, ManyStretchesToOneFarEndGiveTheStepwiseResults)
             EXPECT_EQ(finder.PeakY(), py);
             EXPECT_EQ(finder.ValleyX(), vx);
             EXPECT_EQ(finder.ValleyY(), vy);
-            if (threshold < 1)
+            if (threshold < 1) {
                 EXPECT_FALSE(px.empty() && vx.empty()) << "the chord test passes somewhere";
+            }
         }
     }
 }

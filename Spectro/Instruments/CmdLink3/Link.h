@@ -75,8 +75,8 @@ private:
 // refusal at most replyLength. Any other reply cannot belong to the request: the exchange fails
 // with UV3ERR_SHORT_REPLY and the line is brought back to idle. `received` (may be null) gets the
 // payload bytes that came: replyLength + 1 when more came than the reply holds, so that a caller
-// whose record tells its own length sees a longer one. 1 when a reply was read (error 0 or UV3ERR_REFUSED), else 0. The
-// error goes to the handle and to *error (when given).
+// whose record tells its own length sees a longer one. 1 when a reply was read (error 0 or UV3ERR_REFUSED),
+// else 0. The error goes to the handle and to *error (when given).
 int ExchangeRecord(Uv3System* handle, int* error, std::uint16_t group, std::uint16_t operation,
                    std::string_view payload, void* reply, int replyLength, int required = -1,
                    int* received = nullptr);
