@@ -1,4 +1,6 @@
 // Test main: GoogleTest inside a Qt application object, offscreen for widget tests.
+#include "Testing/IsolatedTestProcess.h"
+
 #include <gtest/gtest.h>
 
 #ifdef ORVEXA_TEST_GUI
@@ -10,6 +12,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before the application object reads the language, the home or the runtime folder.
+    Testing::IsolatedTestProcess::install();
 #ifdef ORVEXA_TEST_GUI
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
