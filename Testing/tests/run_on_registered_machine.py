@@ -84,7 +84,7 @@ def main():
             return 1
         print("on a registered machine: " + " ".join(names), flush=True)
         pattern = "^(" + "|".join(re.escape(n) for n in names) + ")$"
-        jobs = str(max(1, min(2, len(os.sched_getaffinity(0)))))
+        jobs = str(len(os.sched_getaffinity(0)))
         return subprocess.run([ctest, "--test-dir", build, "-R", pattern, "--output-on-failure", "-j", jobs,
                                "--timeout", "600"], env=env).returncode
 
