@@ -5,7 +5,6 @@
 #include "Platform/Storage/Storage.h"
 #include "Platform/Storage/SummaryInfo.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
-#include "Spectro/Spectrum/DataFile/tests/FaultyStorage.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/FaultyStorage.h"
