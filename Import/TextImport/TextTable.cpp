@@ -23,7 +23,13 @@ bool readLines(const QString& path, QStringList& lines, QString& error)
         error = QStringLiteral("the file is larger than %1 MB").arg(kMaxFileBytes / (1024 * 1024));
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    // The size said nothing about a pipe or a file still growing: what is read stops one byte past
+    // the limit.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes) {
+        error = QStringLiteral("the file is larger than %1 MB").arg(kMaxFileBytes / (1024 * 1024));
+        return false;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())

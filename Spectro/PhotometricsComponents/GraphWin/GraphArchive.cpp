@@ -7,6 +7,9 @@
 
 #include "Platform/Archive/Archive.h"
 
+#include <algorithm>
+#include <limits>
+
 using namespace GraphWin;
 
 namespace {
@@ -17,6 +20,19 @@ const QString kVersion = QStringLiteral("GRAPHWIN 1.0");
 // anchor, colour, empty text, size, empty face, weight, italic) take in the file.
 constexpr quint64 kMinRefLineBytes = 1 + 4 + 4;
 constexpr quint64 kMinLabelBytes = 16 + 8 + 8 + 4 + 1 + 4 + 1 + 4 + 1;
+// What a stored value may be: point sizes in tenths up to 1000 points, a label within a million
+// pixels of the graph's corner, pens up to 100 pixels wide.
+constexpr qint64 kMaxPointSizeTenths = 10000;
+constexpr qint64 kMaxLabelCoordinate = 1000000;
+constexpr qint64 kMaxLineWidth = 100;
+
+qint64 checked(CArchive& ar, qint64 value, qint64 low, qint64 high, const char* what)
+{
+    if (value < low || value > high)
+        ar.ThrowError(CArchiveException::genericException,
+                      QStringLiteral("%1 of %2 lies outside %3 to %4").arg(QLatin1String(what)).arg(value).arg(low).arg(high));
+    return value;
+}
 
 DWORD readDword(CArchive& ar)
 {
@@ -42,7 +58,12 @@ double readDouble(CArchive& ar)
 void storeLabel(CArchive& ar, const CFloatingLabel& label)
 {
     const QRect& r = label.rect();
-    ar << qint32(r.left()) << qint32(r.top()) << qint32(r.left() + r.width()) << qint32(r.top() + r.height());
+    // A label sized by a long text in a large font may reach beyond 32 bits at its far corner.
+    const auto corner = [](int from, int extent) {
+        return qint32(std::clamp<qint64>(qint64(from) + extent, std::numeric_limits<qint32>::min(),
+                                         std::numeric_limits<qint32>::max()));
+    };
+    ar << qint32(r.left()) << qint32(r.top()) << corner(r.left(), r.width()) << corner(r.top(), r.height());
     ar << label.dataX() << label.dataY() << DWORD(label.color()) << label.text();
     const int pointSize = label.editor() ? label.editor()->pointSize() : label.pointSize();
     ar << qint32(pointSize) << FaceNameOf(label.logFont()) << qint32(label.logFont().lfWeight)
@@ -53,11 +74,16 @@ void loadLabel(CArchive& ar, CFloatingLabel& label)
 {
     qint32 left, top, right, bottom;
     ar >> left >> top >> right >> bottom;
+    // The position must lie near the graph; the far corner only gave a size, which the text
+    // decides now, so it is taken as it comes (without overflow).
+    for (const qint32 v : {left, top})
+        checked(ar, v, -kMaxLabelCoordinate, kMaxLabelCoordinate, "a floating label corner");
     const double x = readDouble(ar), y = readDouble(ar);
     const DWORD color = readDword(ar);
     const QString text = readString(ar);
     qint32 pointSize, weight;
     ar >> pointSize;
+    checked(ar, pointSize, 0, kMaxPointSizeTenths, "a floating label point size in tenths");
     const QString face = readString(ar);
     ar >> weight;
     BYTE italic;
@@ -74,7 +100,10 @@ void loadLabel(CArchive& ar, CFloatingLabel& label)
     lf.lfItalic = italic;
     label.setLogFont(lf);
     // The size follows the text in the label's font, whatever the file says.
-    label.setRect(QRect(QPoint(left, top), QSize(std::max(0, right - left), std::max(0, bottom - top))));
+    const auto extent = [](qint32 from, qint32 to) {
+        return int(std::clamp<qint64>(qint64(to) - from, 0, kMaxLabelCoordinate));
+    };
+    label.setRect(QRect(QPoint(left, top), QSize(extent(left, right), extent(top, bottom))));
 }
 
 } // namespace
@@ -132,7 +161,7 @@ void CGraphPrv::LoadSettings(CArchive& ar)
     // The formats reach the printing code only through their setters, which check them (below).
     const QString formats[3] = {readString(ar), readString(ar), readString(ar)};
     m_s.backgroundColor = readDword(ar);
-    m_s.lineWidth = int(readDword(ar));
+    m_s.lineWidth = int(checked(ar, qint32(readDword(ar)), 0, kMaxLineWidth, "a line width"));
     m_s.autoScale = int(readDword(ar));
     m_s.gridStyle = readDword(ar);
     m_s.gridColor = readDword(ar);
@@ -151,7 +180,7 @@ void CGraphPrv::LoadSettings(CArchive& ar)
     }
 
     m_s.minorTicks = int(readDword(ar));
-    const int pointSize = int(readDword(ar));
+    const int pointSize = int(checked(ar, qint32(readDword(ar)), 0, kMaxPointSizeTenths, "a label point size in tenths"));
     const COLORREF labelColor = readDword(ar);
     const QString face = readString(ar);
     const LONG weight = LONG(readDword(ar));

@@ -4,10 +4,12 @@
 #include "Spectro/PhotometricsComponents/GraphWin/TextMetrics.h"
 
 #include "Platform/Archive/Archive.h"
+#include "Testing/AllocationWatch/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <optional>
 
 using namespace GraphWin;
@@ -52,6 +54,8 @@ struct Fixture {
     QByteArray refEntries;
     quint32 labelCount = 0;
     QByteArray labelEntries;
+    quint32 lineWidth = 2;
+    quint32 labelPointSize = 100;
 };
 
 // Fields up to the reference-line count; then the rest. Offsets of some fields are kept for cuts.
@@ -64,12 +68,12 @@ QByteArray fixtureBytes(const Fixture& fx, qsizetype* afterTitle = nullptr, qsiz
     b.str(QStringLiteral("Wavelength (nm)")).str(QStringLiteral("A")).str(QString());
     for (const QString& f : fx.formats)
         b.str(f);
-    b.dw(0x00FFEEDD).dw(2).dw(1);           // background, line width, automatic scaling
+    b.dw(0x00FFEEDD).dw(fx.lineWidth).dw(1); // background, line width, automatic scaling
     b.dw(2 | 8).dw(0x00808080).dw(2).dw(0); // grid style, colour, line type; right axis
     b.dw(1).dw(1).dw(0);                    // tick styles
     b.dw(fx.refCount);
     b.b.append(fx.refEntries);
-    b.dw(1).dw(100).dw(0x000000FF).str(QStringLiteral("Arial")).dw(700).dw(1);
+    b.dw(1).dw(fx.labelPointSize).dw(0x000000FF).str(QStringLiteral("Arial")).dw(700).dw(1);
     b.w(3).d(5.0).d(12.5);
     if (beforeLimits)
         *beforeLimits = b.b.size();
@@ -357,5 +361,68 @@ TEST(GraphArchiveDamaged, NumberFormatsTheSettersRefuseMakeTheArchiveDamaged)
         EXPECT_EQ(after[c.field], before[c.field]); // never stored, never printed
         for (int i = 0; i < c.field; ++i)
             EXPECT_EQ(after[i], fx.formats[i]); // the ones before it were applied
+    }
+}
+
+// Values no graph holds, in archives that are otherwise whole: label corners across the 32-bit
+// range (a label's size was once right - left, which overflows), point sizes down to INT_MIN (once
+// negated into the font height) and pens wider than any line. A value outside its range stops the
+// read with the field and the value named; one inside it loads, its label sized from the text.
+TEST(GraphArchiveDamaged, ValuesOutsideTheirRangesStopTheReadNamingThem)
+{
+    constexpr qint32 kMin = std::numeric_limits<qint32>::min(), kMax = std::numeric_limits<qint32>::max();
+    auto label = [](qint32 l, qint32 t, qint32 r, qint32 b, qint32 size) {
+        Bytes x;
+        x.dw(quint32(l)).dw(quint32(t)).dw(quint32(r)).dw(quint32(b));
+        x.d(450.0).d(0.5).dw(0).str(QStringLiteral("Peak")).dw(quint32(size)).str(QStringLiteral("Arial")).dw(400).by(0);
+        Fixture fx;
+        fx.labelCount = 1;
+        fx.labelEntries = x.b;
+        return fx;
+    };
+    auto graph = [](qint32 lineWidth, qint32 pointSize) {
+        Fixture fx;
+        fx.lineWidth = quint32(lineWidth);
+        fx.labelPointSize = quint32(pointSize);
+        return fx;
+    };
+    struct Case {
+        const char* what;
+        Fixture fx;
+        const char* reason; // null: the archive loads
+    } cases[] = {
+        {"label INT_MIN..INT_MAX", label(kMin, kMin, kMax, kMax, 100), "a floating label corner of -2147483648"},
+        {"label top INT_MAX", label(0, kMax, kMax, kMax, 100), "a floating label corner of 2147483647"},
+        {"label left -1000001", label(-1000001, 0, 10, 10, 100), "a floating label corner of -1000001"},
+        {"label -1000000..INT_MAX", label(-1000000, -1000000, kMax, kMax, 100), nullptr},
+        {"label right INT_MIN", label(10, 10, kMin, kMin, 100), nullptr},
+        {"label point size INT_MIN", label(0, 0, 10, 10, kMin),
+         "a floating label point size in tenths of -2147483648"},
+        {"label point size 10001", label(0, 0, 10, 10, 10001), "a floating label point size in tenths of 10001"},
+        {"label point size 0", label(0, 0, 10, 10, 0), nullptr},
+        {"axis label point size INT_MIN", graph(2, kMin), "a label point size in tenths of -2147483648"},
+        {"axis label point size -1", graph(2, -1), "a label point size in tenths of -1"},
+        {"axis label point size 10000", graph(2, 10000), nullptr},
+        {"line width -1", graph(-1, 100), "a line width of -1"},
+        {"line width 101", graph(101, 100), "a line width of 101"},
+        {"line width 100", graph(100, 100), nullptr},
+    };
+    for (const Case& c : cases) {
+        CGraph g;
+        Testing::startAllocationWatch();
+        const auto error = load(g, fixtureBytes(c.fx));
+        Testing::stopAllocationWatch();
+        EXPECT_LT(Testing::peakGrowthOfLastWatch(), size_t(64) << 20) << c.what;
+        if (!c.reason) {
+            EXPECT_FALSE(error) << c.what << ": " << (error ? error->message().toStdString() : "");
+            for (const auto& [id, l] : g.impl()->floatingLabels()) {
+                EXPECT_GE(l->rect().width(), 1) << c.what;
+                EXPECT_LT(l->rect().width(), 100000) << c.what;
+            }
+            continue;
+        }
+        ASSERT_TRUE(error) << c.what;
+        EXPECT_TRUE(error->message().contains(QLatin1String(c.reason))) << c.what << ": " << error->message().toStdString();
+        EXPECT_TRUE(error->message().contains(QLatin1String("graph.cfg"))) << c.what;
     }
 }

@@ -144,8 +144,21 @@ TEST_F(GraphWinCfg, ABadRecordStopsTheReadingKeepsTheRestAndIsLogged)
     QByteArray inflated = fixtureRecords().left(fourRecords);
     inflated.append(QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7)); // a name of 2 GB
     inflated.append(QByteArray(64, 'x'));
+    // A fifth record whole in its bytes but with a line no graph draws.
+    const auto strange = [&](quint32 lineType, quint32 pointStyle, quint32 width) {
+        QByteArray b = fixtureRecords().left(fourRecords);
+        b.append(char(1)).append('x');
+        putLE32(b, 0x33);
+        putLE32(b, lineType);
+        putLE32(b, pointStyle);
+        putLE32(b, width);
+        return b + fixtureRecords().mid(fourRecords);
+    };
     for (const auto& [name, contents] :
-         {std::pair{"truncated", truncated}, std::pair{"inflated", inflated}}) {
+         {std::pair{"truncated", truncated}, std::pair{"inflated", inflated},
+          std::pair{"line type 6", strange(6, 0, 1)}, std::pair{"line type -1", strange(0xFFFFFFFF, 0, 1)},
+          std::pair{"point style 10", strange(0, 10, 1)}, std::pair{"width INT_MAX", strange(0, 0, 0x7FFFFFFF)},
+          std::pair{"width -1", strange(0, 0, 0xFFFFFFFF)}}) {
         SCOPED_TRACE(name);
         buildColorTables();
         writeCompoundFile(path, contents);
