@@ -541,6 +541,13 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_OPEN_NO_IMPORTER, "No import plug-in could be made, so the file %s cannot be imported. Check that "
                            "the text import is installed."},
     {IDS_OPEN_PANE_NOT_READ, "%1 of data set %2 was not read: its analysis control is not installed."},
+    {IDS_OPEN_CANNOT_READ, "The file \"%1\" cannot be read: %2."},
+    {IDS_OPEN_REASON_DAMAGED, "it is damaged or cut short (%1)"},
+    {IDS_OPEN_REASON_MISSING, "it does not exist"},
+    {IDS_OPEN_REASON_ACCESS, "it may not be read, or another program is using it"},
+    {IDS_OPEN_REASON_CONTENT, "%1 in it is damaged"},
+    {IDS_OPEN_REASON_OTHER, "the storage answered with the code 0x%1"},
+    {IDS_OPEN_REASON_UNREADABLE, "its contents could not be read"},
     {IDS_LEGACY_OPEN_ERROR, "Error opening the file!"},
     {IDS_LEGACY_MODE_FIRST + 0, "Transmittance"},
     {IDS_LEGACY_MODE_FIRST + 1, "Absorbance"},

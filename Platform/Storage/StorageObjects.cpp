@@ -852,6 +852,7 @@ private:
 
 HRESULT openOnLockBytes(ILockBytes* bytes, DWORD mode, bool create, IStorage** out)
 {
+    setLastOpenProblem({});
     if (!out)
         return STG_E_INVALIDPOINTER;
     *out = nullptr;
@@ -969,6 +970,7 @@ HRESULT StgOpenStorage(const QString& path, DWORD mode, IStorage** out)
     if (!out)
         return STG_E_INVALIDPOINTER;
     *out = nullptr;
+    setLastOpenProblem({});
     if (path.isEmpty())
         return STG_E_INVALIDNAME;
     if (HRESULT hr = checkMode(mode); FAILED(hr))

@@ -1,5 +1,6 @@
 #include "Platform/Storage/StorageTree.h"
 #include "Platform/Storage/CompoundFileCheck.h"
+#include "Platform/Storage/OpenProblem.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -27,6 +28,20 @@ Q_LOGGING_CATEGORY(storageLogCategory, "orvexa.storage")
 const QLoggingCategory& storageLog()
 {
     return storageLogCategory();
+}
+
+namespace {
+thread_local QString t_lastOpenProblem;
+}
+
+void setLastOpenProblem(const QString& problem)
+{
+    t_lastOpenProblem = problem;
+}
+
+QString lastOpenProblem()
+{
+    return t_lastOpenProblem;
 }
 
 namespace {
@@ -442,6 +457,7 @@ HRESULT Document::loadFrom(std::unique_ptr<ByteSource> bytes)
         return STG_E_FILEALREADYEXISTS;
     DirectoryListing listing = checkCompoundFile(*bytes);
     if (FAILED(listing.hr)) {
+        setLastOpenProblem(listing.problem);
         qCWarning(storageLog, "compound file %s: %s",
                   qUtf8Printable(path.isEmpty() ? QStringLiteral("in memory") : path),
                   qUtf8Printable(listing.problem));
@@ -812,3 +828,8 @@ HRESULT Document::openFile(const QString& filePath, DWORD mode, bool create, std
 }
 
 } // namespace Platform::Storage::detail
+
+QString LastCompoundFileProblem()
+{
+    return Platform::Storage::detail::lastOpenProblem();
+}

@@ -15,6 +15,9 @@ namespace Platform::Storage::detail {
 
 // Diagnostics of the storage layer ("orvexa.storage"): why a file was refused, failed saves.
 const QLoggingCategory& storageLog();
+// The file check's reason for the last refused opening on this thread (see OpenProblem.h).
+void setLastOpenProblem(const QString& problem);
+QString lastOpenProblem();
 
 class SourceImage;
 class ByteSource;

@@ -1,7 +1,8 @@
 // Runs a fuzz entry point without libFuzzer: every file of a seed corpus, then a number of
 // deterministic random mutations of them. CTest runs it for a bounded number of inputs; the
 // libFuzzer build (scripts/fuzz) explores for as long as it is given.
-// Usage: <program> <corpus folder> [mutations] [seed]
+// Usage: <program> <corpus folder> [mutations] [seed] [seconds]
+// With seconds, the mutated inputs stop after that long even when fewer than asked have run.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -101,15 +102,17 @@ int main(int argc, char** argv)
     }
     const long mutations = argc > 2 ? std::atol(argv[2]) : 1000;
     Random r{argc > 3 ? uint64_t(std::atoll(argv[3])) : 20261213u};
+    const double limit = argc > 4 ? std::atof(argv[4]) : 0.0;
     const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     for (const auto& c : corpus)
         LLVMFuzzerTestOneInput(c.data(), c.size());
-    for (long i = 0; i < mutations; ++i) {
+    long ran = 0;
+    for (; ran < mutations && (limit <= 0.0 || (ran % 256 != 0 || elapsed() < limit)); ++ran) {
         std::vector<uint8_t> input = corpus[r.below(uint32_t(corpus.size()))];
         mutate(input, r);
         LLVMFuzzerTestOneInput(input.data(), input.size());
     }
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%zu seeds and %ld mutated inputs ran clean in %.2f s\n", corpus.size(), mutations, secs);
+    std::printf("%zu seeds and %ld mutated inputs ran clean in %.2f s\n", corpus.size(), ran, elapsed());
     return 0;
 }

@@ -30,6 +30,13 @@ enum : UINT {
     IDS_OPEN_READ_IN_PART = 21600,  // %1 the file, %2 the converted name, %3 the first data set not read
     IDS_OPEN_NO_IMPORTER = 21601,   // %s the file: no import plug-in could be made
     IDS_OPEN_PANE_NOT_READ = 21602, // %1 the storage, %2 the data set: its pane is not installed
+    IDS_OPEN_CANNOT_READ = 21603,   // %1 the file, %2 the reason (one of the four below)
+    IDS_OPEN_REASON_DAMAGED = 21604, // %1 the file check's words
+    IDS_OPEN_REASON_MISSING = 21605,
+    IDS_OPEN_REASON_ACCESS = 21606,
+    IDS_OPEN_REASON_CONTENT = 21607, // %1 the element of the file that failed
+    IDS_OPEN_REASON_OTHER = 21608,   // %1 the storage's result code
+    IDS_OPEN_REASON_UNREADABLE = 21609,
 };
 
 // What the earlier-package reader shows and writes into method texts.

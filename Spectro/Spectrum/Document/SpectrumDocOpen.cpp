@@ -11,6 +11,7 @@
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/ITEVMethodText.h"
 #include "Import/LegacyFiles/LegacyFiles.h"
+#include "Platform/Storage/OpenProblem.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
@@ -156,6 +157,34 @@ QString CSpectrumDoc::MakeConvertedFileName(const QString& path, const QString& 
     return parts.folder + newTitle + extension;
 }
 
+namespace {
+
+// Why the file at path did not open (hr, the storage's answer) or did not load (problem), for the
+// user: the file and the reason in the user's language, with the file check's own words.
+QString openFailureText(const QString& path, HRESULT hr, const CSpecFileProblem& problem)
+{
+    QString reason;
+    if (FAILED(hr)) {
+        const QString check = LastCompoundFileProblem();
+        if (!check.isEmpty() || hr == STG_E_DOCFILECORRUPT || hr == STG_E_INVALIDHEADER)
+            reason = documentString(IDS_OPEN_REASON_DAMAGED).arg(check.isEmpty() ? StorageErrorText(hr) : check);
+        else if (hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND)
+            reason = documentString(IDS_OPEN_REASON_MISSING);
+        else if (hr == STG_E_ACCESSDENIED || hr == STG_E_SHAREVIOLATION || hr == STG_E_LOCKVIOLATION)
+            reason = documentString(IDS_OPEN_REASON_ACCESS);
+        else
+            reason = documentString(IDS_OPEN_REASON_OTHER).arg(quint32(hr), 8, 16, QLatin1Char('0'));
+    } else {
+        const QString element =
+            problem.element.isEmpty() ? problem.storageName : problem.element;
+        reason = element.isEmpty() ? documentString(IDS_OPEN_REASON_UNREADABLE)
+                                   : documentString(IDS_OPEN_REASON_CONTENT).arg(u'"' + element + u'"');
+    }
+    return documentString(IDS_OPEN_CANNOT_READ).arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
 BOOL CSpectrumDoc::replaceLoadedFile(const QString& file)
 {
     if (!IsFileLoaded(file))
@@ -198,6 +227,7 @@ void CSpectrumDoc::finishLoad(const QString& path)
 
 // ---- Spectrum files ---------------------------------------------------------------------------
 
+
 BOOL CSpectrumDoc::openSpectrumFile(const QString& path, const QString& name, const QString& extension)
 {
     m_strLoadPath = path;
@@ -211,7 +241,8 @@ BOOL CSpectrumDoc::openSpectrumFile(const QString& path, const QString& name, co
         m_bLoadOK = FALSE;
         m_lastLoadProblem = {};
         if (!CBaseDoc::OnOpenDocument(path) || !m_bLoadOK) {
-            documentMessage(IDS_OPEN_NEW_FILE_ERROR, MB_OK | MB_ICONEXCLAMATION);
+            documentMessage(IDS_OPEN_NEW_FILE_ERROR, MB_OK | MB_ICONEXCLAMATION,
+                            documentString(IDS_OPEN_NEW_FILE_ERROR) + u'\n' + openFailureText(path, lastError(), m_lastLoadProblem));
             if (!selectedBefore.isEmpty())
                 SelectDataSet(selectedBefore);
             return FALSE;

@@ -12,6 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+// AddressSanitizer keeps malloc to itself: under it the allocations go uncounted (and are checked).
+#if ORVEXA_FUZZ_COUNT_ALLOCATIONS && defined(__SANITIZE_ADDRESS__)
+#undef ORVEXA_FUZZ_COUNT_ALLOCATIONS
+#define ORVEXA_FUZZ_COUNT_ALLOCATIONS 0
+#endif
 #if ORVEXA_FUZZ_COUNT_ALLOCATIONS
 #include <atomic>
 extern "C" void* __libc_malloc(size_t);

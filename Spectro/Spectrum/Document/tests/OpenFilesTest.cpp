@@ -6,12 +6,14 @@
 
 #include "Common/TevUtil/SecureObject.h"
 #include "Import/LegacyFiles/LegacyFiles.h"
+#include "Platform/Storage/OpenProblem.h"
 #include "Report/MethodView/MethodViewCtrl.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -498,6 +500,35 @@ TEST_F(OpenTest, AFileWithoutAPeakFinderStorageDoesNotOpenWhereThePeakFinderIsIn
     TestDoc* doc = openingDocument();
     EXPECT_FALSE(doc->OnOpenDocument(file));
     EXPECT_EQ(messages.ids(), QList<UINT>{IDS_OPEN_NEW_FILE_ERROR});
+}
+
+// A file the user opens that was cut short: refused with a message that names the file and says
+// why, in the user's language, with the file check's own words.
+TEST_F(OpenTest, ACutShortFileIsRefusedNamingTheFileAndTheReason)
+{
+    const QString file = path(QStringLiteral("cut.spc"));
+    writeSpectrumFile(file, {QStringLiteral("First"), QStringLiteral("Second")});
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 4096);
+        ASSERT_TRUE(f.resize(f.size() / 2 / 512 * 512));
+    }
+    TestDoc* doc = openingDocument();
+    EXPECT_FALSE(doc->OnOpenDocument(file));
+    const QString check = LastCompoundFileProblem();
+    EXPECT_FALSE(check.isEmpty());
+    ASSERT_EQ(messages.ids(), QList<UINT>{IDS_OPEN_NEW_FILE_ERROR});
+    const QString text = messages.messages().first().text;
+    EXPECT_TRUE(text.contains(documentString(IDS_OPEN_CANNOT_READ)
+                                  .arg(QDir::toNativeSeparators(file), documentString(IDS_OPEN_REASON_DAMAGED).arg(check))))
+        << text.toStdString();
+    if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS")) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Orvexa"), text, QMessageBox::Ok);
+        box.show();
+        if (QTest::qWaitForWindowExposed(&box))
+            box.grab().save(QStringLiteral("%1/spectrum-open-cut-short.png").arg(qEnvironmentVariable("ORVEXA_SCREENSHOTS")));
+    }
 }
 
 // ---- Unsaved changes after an open ---------------------------------------------------------------
