@@ -104,7 +104,9 @@ int main(int argc, char** argv)
     Random r{argc > 3 ? uint64_t(std::atoll(argv[3])) : 20261213u};
     const double limit = argc > 4 ? std::atof(argv[4]) : 0.0;
     const auto start = std::chrono::steady_clock::now();
-    const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     for (const auto& c : corpus)
         LLVMFuzzerTestOneInput(c.data(), c.size());
     long ran = 0;

@@ -29,8 +29,11 @@ constexpr qint64 kMaxLineWidth = 100;
 qint64 checked(CArchive& ar, qint64 value, qint64 low, qint64 high, const char* what)
 {
     if (value < low || value > high)
-        ar.ThrowError(CArchiveException::genericException,
-                      QStringLiteral("%1 of %2 lies outside %3 to %4").arg(QLatin1String(what)).arg(value).arg(low).arg(high));
+        ar.ThrowError(CArchiveException::genericException, QStringLiteral("%1 of %2 lies outside %3 to %4")
+                                                               .arg(QLatin1String(what))
+                                                               .arg(value)
+                                                               .arg(low)
+                                                               .arg(high));
     return value;
 }
 
@@ -180,7 +183,8 @@ void CGraphPrv::LoadSettings(CArchive& ar)
     }
 
     m_s.minorTicks = int(readDword(ar));
-    const int pointSize = int(checked(ar, qint32(readDword(ar)), 0, kMaxPointSizeTenths, "a label point size in tenths"));
+    const int pointSize =
+        int(checked(ar, qint32(readDword(ar)), 0, kMaxPointSizeTenths, "a label point size in tenths"));
     const COLORREF labelColor = readDword(ar);
     const QString face = readString(ar);
     const LONG weight = LONG(readDword(ar));

@@ -27,10 +27,10 @@ enum : UINT {
     IDS_OPEN_HISTORY_RX230 = 21550,     // history of a converted RX-230-series file (%s)
     IDS_OPEN_METHOD_WHILE_BUSY = 59394, // no method file while measuring
     // Our own.
-    IDS_OPEN_READ_IN_PART = 21600,  // %1 the file, %2 the converted name, %3 the first data set not read
-    IDS_OPEN_NO_IMPORTER = 21601,   // %s the file: no import plug-in could be made
-    IDS_OPEN_PANE_NOT_READ = 21602, // %1 the storage, %2 the data set: its pane is not installed
-    IDS_OPEN_CANNOT_READ = 21603,   // %1 the file, %2 the reason (one of the four below)
+    IDS_OPEN_READ_IN_PART = 21600,   // %1 the file, %2 the converted name, %3 the first data set not read
+    IDS_OPEN_NO_IMPORTER = 21601,    // %s the file: no import plug-in could be made
+    IDS_OPEN_PANE_NOT_READ = 21602,  // %1 the storage, %2 the data set: its pane is not installed
+    IDS_OPEN_CANNOT_READ = 21603,    // %1 the file, %2 the reason (one of the four below)
     IDS_OPEN_REASON_DAMAGED = 21604, // %1 the file check's words
     IDS_OPEN_REASON_MISSING = 21605,
     IDS_OPEN_REASON_ACCESS = 21606,

@@ -167,7 +167,8 @@ QString openFailureText(const QString& path, HRESULT hr, const CSpecFileProblem&
     if (FAILED(hr)) {
         const QString check = LastCompoundFileProblem();
         if (!check.isEmpty() || hr == STG_E_DOCFILECORRUPT || hr == STG_E_INVALIDHEADER)
-            reason = documentString(IDS_OPEN_REASON_DAMAGED).arg(check.isEmpty() ? StorageErrorText(hr) : check);
+            reason =
+                documentString(IDS_OPEN_REASON_DAMAGED).arg(check.isEmpty() ? StorageErrorText(hr) : check);
         else if (hr == STG_E_FILENOTFOUND || hr == STG_E_PATHNOTFOUND)
             reason = documentString(IDS_OPEN_REASON_MISSING);
         else if (hr == STG_E_ACCESSDENIED || hr == STG_E_SHAREVIOLATION || hr == STG_E_LOCKVIOLATION)
@@ -175,8 +176,7 @@ QString openFailureText(const QString& path, HRESULT hr, const CSpecFileProblem&
         else
             reason = documentString(IDS_OPEN_REASON_OTHER).arg(quint32(hr), 8, 16, QLatin1Char('0'));
     } else {
-        const QString element =
-            problem.element.isEmpty() ? problem.storageName : problem.element;
+        const QString element = problem.element.isEmpty() ? problem.storageName : problem.element;
         reason = element.isEmpty() ? documentString(IDS_OPEN_REASON_UNREADABLE)
                                    : documentString(IDS_OPEN_REASON_CONTENT).arg(u'"' + element + u'"');
     }
@@ -227,7 +227,6 @@ void CSpectrumDoc::finishLoad(const QString& path)
 
 // ---- Spectrum files ---------------------------------------------------------------------------
 
-
 BOOL CSpectrumDoc::openSpectrumFile(const QString& path, const QString& name, const QString& extension)
 {
     m_strLoadPath = path;
@@ -242,7 +241,8 @@ BOOL CSpectrumDoc::openSpectrumFile(const QString& path, const QString& name, co
         m_lastLoadProblem = {};
         if (!CBaseDoc::OnOpenDocument(path) || !m_bLoadOK) {
             documentMessage(IDS_OPEN_NEW_FILE_ERROR, MB_OK | MB_ICONEXCLAMATION,
-                            documentString(IDS_OPEN_NEW_FILE_ERROR) + u'\n' + openFailureText(path, lastError(), m_lastLoadProblem));
+                            documentString(IDS_OPEN_NEW_FILE_ERROR) + u'\n' +
+                                openFailureText(path, lastError(), m_lastLoadProblem));
             if (!selectedBefore.isEmpty())
                 SelectDataSet(selectedBefore);
             return FALSE;

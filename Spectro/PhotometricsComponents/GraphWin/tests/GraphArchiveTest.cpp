@@ -374,7 +374,14 @@ TEST(GraphArchiveDamaged, ValuesOutsideTheirRangesStopTheReadNamingThem)
     auto label = [](qint32 l, qint32 t, qint32 r, qint32 b, qint32 size) {
         Bytes x;
         x.dw(quint32(l)).dw(quint32(t)).dw(quint32(r)).dw(quint32(b));
-        x.d(450.0).d(0.5).dw(0).str(QStringLiteral("Peak")).dw(quint32(size)).str(QStringLiteral("Arial")).dw(400).by(0);
+        x.d(450.0)
+            .d(0.5)
+            .dw(0)
+            .str(QStringLiteral("Peak"))
+            .dw(quint32(size))
+            .str(QStringLiteral("Arial"))
+            .dw(400)
+            .by(0);
         Fixture fx;
         fx.labelCount = 1;
         fx.labelEntries = x.b;
@@ -391,14 +398,16 @@ TEST(GraphArchiveDamaged, ValuesOutsideTheirRangesStopTheReadNamingThem)
         Fixture fx;
         const char* reason; // null: the archive loads
     } cases[] = {
-        {"label INT_MIN..INT_MAX", label(kMin, kMin, kMax, kMax, 100), "a floating label corner of -2147483648"},
+        {"label INT_MIN..INT_MAX", label(kMin, kMin, kMax, kMax, 100),
+         "a floating label corner of -2147483648"},
         {"label top INT_MAX", label(0, kMax, kMax, kMax, 100), "a floating label corner of 2147483647"},
         {"label left -1000001", label(-1000001, 0, 10, 10, 100), "a floating label corner of -1000001"},
         {"label -1000000..INT_MAX", label(-1000000, -1000000, kMax, kMax, 100), nullptr},
         {"label right INT_MIN", label(10, 10, kMin, kMin, 100), nullptr},
         {"label point size INT_MIN", label(0, 0, 10, 10, kMin),
          "a floating label point size in tenths of -2147483648"},
-        {"label point size 10001", label(0, 0, 10, 10, 10001), "a floating label point size in tenths of 10001"},
+        {"label point size 10001", label(0, 0, 10, 10, 10001),
+         "a floating label point size in tenths of 10001"},
         {"label point size 0", label(0, 0, 10, 10, 0), nullptr},
         {"axis label point size INT_MIN", graph(2, kMin), "a label point size in tenths of -2147483648"},
         {"axis label point size -1", graph(2, -1), "a label point size in tenths of -1"},
@@ -422,7 +431,8 @@ TEST(GraphArchiveDamaged, ValuesOutsideTheirRangesStopTheReadNamingThem)
             continue;
         }
         ASSERT_TRUE(error) << c.what;
-        EXPECT_TRUE(error->message().contains(QLatin1String(c.reason))) << c.what << ": " << error->message().toStdString();
+        EXPECT_TRUE(error->message().contains(QLatin1String(c.reason)))
+            << c.what << ": " << error->message().toStdString();
         EXPECT_TRUE(error->message().contains(QLatin1String("graph.cfg"))) << c.what;
     }
 }

@@ -157,7 +157,8 @@ TEST_F(GraphWinCfg, ABadRecordStopsTheReadingKeepsTheRestAndIsLogged)
     for (const auto& [name, contents] :
          {std::pair{"truncated", truncated}, std::pair{"inflated", inflated},
           std::pair{"line type 6", strange(6, 0, 1)}, std::pair{"line type -1", strange(0xFFFFFFFF, 0, 1)},
-          std::pair{"point style 10", strange(0, 10, 1)}, std::pair{"width INT_MAX", strange(0, 0, 0x7FFFFFFF)},
+          std::pair{"point style 10", strange(0, 10, 1)},
+          std::pair{"width INT_MAX", strange(0, 0, 0x7FFFFFFF)},
           std::pair{"width -1", strange(0, 0, 0xFFFFFFFF)}}) {
         SCOPED_TRACE(name);
         buildColorTables();

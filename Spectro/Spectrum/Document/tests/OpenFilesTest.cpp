@@ -520,14 +520,16 @@ TEST_F(OpenTest, ACutShortFileIsRefusedNamingTheFileAndTheReason)
     EXPECT_FALSE(check.isEmpty());
     ASSERT_EQ(messages.ids(), QList<UINT>{IDS_OPEN_NEW_FILE_ERROR});
     const QString text = messages.messages().first().text;
-    EXPECT_TRUE(text.contains(documentString(IDS_OPEN_CANNOT_READ)
-                                  .arg(QDir::toNativeSeparators(file), documentString(IDS_OPEN_REASON_DAMAGED).arg(check))))
+    EXPECT_TRUE(text.contains(
+        documentString(IDS_OPEN_CANNOT_READ)
+            .arg(QDir::toNativeSeparators(file), documentString(IDS_OPEN_REASON_DAMAGED).arg(check))))
         << text.toStdString();
     if (qEnvironmentVariableIsSet("ORVEXA_SCREENSHOTS")) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Orvexa"), text, QMessageBox::Ok);
         box.show();
         if (QTest::qWaitForWindowExposed(&box))
-            box.grab().save(QStringLiteral("%1/spectrum-open-cut-short.png").arg(qEnvironmentVariable("ORVEXA_SCREENSHOTS")));
+            box.grab().save(QStringLiteral("%1/spectrum-open-cut-short.png")
+                                .arg(qEnvironmentVariable("ORVEXA_SCREENSHOTS")));
     }
 }
 
