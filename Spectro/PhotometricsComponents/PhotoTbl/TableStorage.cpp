@@ -560,6 +560,12 @@ HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
     } catch (const std::bad_alloc&) {
         report("TableIO: ReadFromStg().", QStringLiteral("Not enough memory for the table."));
         return STG_E_READFAULT;
+    } catch (const CTableError&) {
+        // A stored table without a column this kind of table relies on.
+        report("TableIO: ReadFromStg().",
+               QStringLiteral("%1: the stored columns do not make a table of this kind.")
+                   .arg(DescribeStorageElement(storage)));
+        return STG_E_READFAULT;
     }
 }
 
