@@ -1,0 +1,35 @@
+// photometric: the in-process server of the photometric module. Its start-up runs when the
+// library is loaded; the library then stays loaded for the life of the process, because the
+// resource chain keeps records that live in it. The module class is registered; until the module
+// object is built its class object answers CLASS_E_CLASSNOTAVAILABLE.
+#include "Common/TevUtil/SecureObject.h"
+#include "Platform/Com/ComServer.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+using Platform::Com::ServerClass;
+
+// The module object; its name key "Photometric" is the name under the container's "Modules" key.
+const ServerClass kClasses[] = {
+    {Photometric::CLSID_PhotometricModule, Photometric::kModuleName, Photometric::kModuleProgId,
+     Photometric::kModuleVersionIndependentProgId, Photometric::kModuleVersion, nullptr, true},
+};
+
+struct LibraryAttach {
+    LibraryAttach()
+    {
+        Dl_info info{};
+        if (::dladdr(reinterpret_cast<const void*>(&kClasses), &info) && info.dli_fname)
+            ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        Photometric::startLibrary();
+    }
+} const s_attach;
+
+} // namespace
+
+ORVEXA_COM_SERVER_EXPORTS(kClasses)
+
+TEV_SECURE_OBJECT_EXPORTS(Photometric::CLSID_PhotometricModule)

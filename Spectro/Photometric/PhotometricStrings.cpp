@@ -1,0 +1,37 @@
+#include "Spectro/Photometric/PhotometricStrings.h"
+
+#include "Spectro/Photometric/PhotometricLibrary.h"
+
+namespace Photometric {
+
+namespace {
+
+// The module's built-in texts are English; a language library registered for the module's class
+// id replaces them.
+const OrvexaStringEntry kStrings[] = {
+    {IDS_FILTER_SAMPLE, "Sample Files (*.unk)|*.unk|"},
+    {IDS_FILTER_STANDARD, "Standard Files (*.std)|*.std|"},
+    {IDS_FILTER_PHOTOMETRIC, "Photometric Files (*.pho)|*.pho|"},
+    {IDS_FILTER_METHOD, "Methods (*.pmd)|*.pmd|"},
+    {IDS_FILTER_ALL, "All Files (*.*)|*.*|"},
+    {IDS_FILTER_PREVIOUS, "Previous Files (*.std;*.mwq;*.qnt;*.pho)|*.std;*.mwq;*.qnt;*.pho|"},
+    {IDS_SECURE_OBJECT_NAME, "Tessarin Photometric Module"},
+    {IDS_MODULE_NAME, "Photometric"},
+    {IDS_FILENAME_EMPTY, "Please enter a Filename."},
+    {IDS_FOLDER_CREATE_ASK, "Directory does not exist! Do you want to create it?"},
+    {IDS_FOLDER_CREATE_FAILED, "Failed to create directory! Try another path."},
+    {IDS_FILENAME_CHARACTERS,
+     "A filename can not contain any of the following characters:\n \\ / : * ? \" < > |"},
+    {IDS_COLUMN_NAME_CHARACTERS,
+     "A column name can not contain any of the following characters:\n \\ : / ~ ^ < > = ! & | + - * ( )"},
+};
+
+} // namespace
+
+Platform::Resources::ResourceHandle moduleBuiltInResources()
+{
+    static const Platform::Resources::ResourceModule builtIn(QStringLiteral("Photometric"), kStrings);
+    return &builtIn;
+}
+
+} // namespace Photometric

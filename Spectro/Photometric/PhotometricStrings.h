@@ -1,0 +1,25 @@
+// The photometric module's texts shared by its parts, by their string ids.
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+
+namespace Photometric {
+
+enum : UINT {
+    IDS_FILTER_SAMPLE = 22521,        // "Sample Files (*.unk)|*.unk|"
+    IDS_FILTER_STANDARD = 22522,      // "Standard Files (*.std)|*.std|"
+    IDS_FILTER_PHOTOMETRIC = 22523,   // "Photometric Files (*.pho)|*.pho|"
+    IDS_FILTER_METHOD = 22525,        // "Methods (*.pmd)|*.pmd|"
+    IDS_FILTER_ALL = 22527,           // "All Files (*.*)|*.*|"
+    IDS_FILTER_PREVIOUS = 22530,      // "Previous Files (*.std;*.mwq;*.qnt;*.pho)|..."
+    IDS_SECURE_OBJECT_NAME = 22622,   // "Tessarin Photometric Module"
+    IDS_MODULE_NAME = 22708,          // "Photometric"
+    IDS_FILENAME_EMPTY = 24065,       // "Please enter a Filename."
+    IDS_FOLDER_CREATE_ASK = 24066,    // "Directory does not exist! Do you want to create it?"
+    IDS_FOLDER_CREATE_FAILED = 24067, // "Failed to create directory! Try another path."
+    IDS_FILENAME_CHARACTERS = 24069,  // "A filename can not contain any of the following characters: ..."
+    IDS_COLUMN_NAME_CHARACTERS =
+        24100, // "A column name can not contain any of the following characters: ..."
+};
+
+} // namespace Photometric
