@@ -1,5 +1,6 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/CalibrationHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 
@@ -47,23 +48,6 @@ std::vector<std::pair<WORD, QString>> CHistoryItemList::Items() const
 // ---- the record ----
 
 namespace {
-
-// History item numbers.
-enum : WORD {
-    itemName = 0,
-    itemUnits = 2,
-    itemCalibrationType = 3,
-    itemEvaluation = 8,
-    itemCurveOrder = 15,
-    itemCurveAxis = 19,
-    itemShowChi = 22,
-    itemShowR = 23,
-    itemZeroIntercept = 24,
-    itemShowStdDev = 25,
-    itemKFactor0 = 26, // 26 to 31: the six doubles
-    itemExpression = 32,
-    itemKFactorOrder = 33,
-};
 
 QString code(int c)
 {

@@ -1,11 +1,10 @@
 // Calibration settings of the standards table, its default columns and its history texts.
+#include "Spectro/PhotometricsComponents/PhotoTbl/CalibrationHistory.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
-
-#include <QHash>
 
 namespace StandardGrid {
 
@@ -217,61 +216,11 @@ void CStandardGridCtrl::SendHistoryUpdate(int action, const QString& what, const
     emit HistoryUpdate(text);
 }
 
-QString CStandardGridCtrl::CalibrationItemLabel(int item, const QString& value)
-{
-    static const QHash<int, QString> labels{
-        {4, QStringLiteral("Multi Point")},
-        {5, QStringLiteral("Single Point")},
-        {6, QStringLiteral("K Factor")},
-        {7, QStringLiteral("Raw Data")},
-        {9, QStringLiteral("Fixed Wavelength")},
-        {10, QStringLiteral("Ratio")},
-        {11, QStringLiteral("Difference")},
-        {12, QStringLiteral("Area")},
-        {13, QStringLiteral("Std Dev")},
-        {14, QStringLiteral("3 Wavelength")},
-        {16, QStringLiteral("1st Order")},
-        {17, QStringLiteral("2nd Order")},
-        {18, QStringLiteral("3rd Order")},
-        {20, QStringLiteral("Conc")},
-        {21, QStringLiteral("Abs")},
-        {22, QStringLiteral("Chi Squared")},
-        {23, QStringLiteral("R Squared")},
-        {25, QStringLiteral("Std Dev")},
-        {30, QStringLiteral("Est Solution ")},
-    };
-    switch (item) {
-    case 0:
-    case 2:
-    case 32:
-        return value;
-    case 24:
-        return QStringLiteral("Zero Intercept ") +
-               (value.toDouble() != 0.0 ? QStringLiteral("On") : QStringLiteral("Off"));
-    case 31:
-        return QStringLiteral("Single point conc value") + value;
-    default:
-        // The other items store item codes, labelled in turn.
-        return labels.value(value.toInt());
-    }
-}
-
 void CStandardGridCtrl::AddParameterHistory(const CHistoryItemList& earlier, const CHistoryItemList& changes,
                                             int)
 {
-    for (const auto& [item, now] : changes.Items()) {
-        if (item >= 26 && item <= 29)
-            continue;
-        QString before;
-        earlier.Lookup(item, before);
-        if (before == now)
-            continue;
-        const QString oldLabel = CalibrationItemLabel(item, before);
-        const QString newLabel = CalibrationItemLabel(item, now);
-        if (!oldLabel.isEmpty() || !newLabel.isEmpty())
-            SendHistoryUpdate(kActionParameter, QStringLiteral("Calib. Param."),
-                              QStringLiteral("[%1]->[%2]").arg(oldLabel, newLabel));
-    }
+    for (const QString& detail : CalibrationChangeDetails(tableStandards, earlier, changes))
+        SendHistoryUpdate(kActionParameter, CalibrationParameterWhat(), detail);
 }
 
 } // namespace StandardGrid

@@ -164,8 +164,6 @@ public:
     // One "Calib. Param." line per changed item with a label.
     void AddParameterHistory(const PhotoTbl::CHistoryItemList& earlier,
                              const PhotoTbl::CHistoryItemList& changes, int code) override;
-    // The label of a calibration item's value in history lines; empty for none.
-    static QString CalibrationItemLabel(int item, const QString& value);
     // ---- blanks ----
     // A blank row was excluded (or included again): the standards after it, up to the next blank,
     // are shown without (or with) its correction and the table is recalculated.

@@ -1,6 +1,9 @@
 // The table's calibration record: defaults, copies, the two history listings and its archive form.
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 
+#include "Spectro/PhotometricsComponents/PhotoTbl/CalibrationHistory.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+
 #include "Testing/TestEnvironment.h"
 
 using namespace PhotoTbl;
@@ -174,6 +177,45 @@ TEST_F(CalibrationDataTest, SerializeRoundTripsWithoutTheFlag)
         back.Serialize(ar);
     }
     EXPECT_EQ(again, bytes);
+}
+
+// Both tables word a changed item through one reading: the expression text is reported with its
+// raw values, the zero-intercept flag is read as the whole number the record lists, and only the
+// standards table labels codes and leaves the K factors out.
+TEST_F(CalibrationDataTest, EachTableKindWordsAChangedItemThroughOneReading)
+{
+    struct Case {
+        short kind;
+        WORD item;
+        const char* before;
+        const char* now;
+        QStringList details;
+    } cases[] = {
+        {tableStandards, itemExpression, "A500", "A500/A600", {"[A500]->[A500/A600]"}},
+        {tableUnknown, itemExpression, "A500", "A500/A600", {"[A500]->[A500/A600]"}},
+        {tableStandards, itemZeroIntercept, "0", "1", {"[Zero Intercept Off]->[Zero Intercept On]"}},
+        {tableStandards, itemZeroIntercept, "0", "0.5", {"[Zero Intercept Off]->[Zero Intercept Off]"}},
+        {tableUnknown, itemZeroIntercept, "0", "1", {"[0]->[1]"}},
+        {tableStandards, itemCalibrationType, "4", "6", {"[Multi Point]->[K Factor]"}},
+        {tableUnknown, itemCalibrationType, "4", "6", {"[4]->[6]"}},
+        {tableStandards, 27, "1.000", "2.000", {}},
+        {tableUnknown, 27, "1.000", "2.000", {"K Factor1 [1.000]->[2.000]"}},
+        {tableStandards, itemKFactorOrder, "16", "17", {"[1st Order]->[2nd Order]"}},
+        {tableUnknown, itemKFactorOrder, "16", "17", {"[1st Order]->[2nd Order]"}},
+        {tableStandards, itemUnits, "mg/l", "mg/l", {}},
+        {tableUnknown, itemShowChi, "", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " item " << c.item << " " << c.now);
+        CHistoryItemList earlier, changes;
+        earlier.SetAt(c.item, QString::fromLatin1(c.before));
+        changes.SetAt(c.item, QString::fromLatin1(c.now));
+        EXPECT_EQ(CalibrationChangeDetails(c.kind, earlier, changes), c.details);
+    }
+    EXPECT_EQ(CalibrationParameterWhat(), QStringLiteral("Calib. Param."));
+    EXPECT_EQ(CalibrationItemLabel(itemZeroIntercept, QStringLiteral("0.5")),
+              QStringLiteral("Zero Intercept Off"));
+    EXPECT_EQ(CalibrationItemLabel(itemExpression, QStringLiteral("A500")), QString());
 }
 
 } // namespace CalibrationDataTesting
