@@ -1,18 +1,10 @@
 #include "Spectro/ModuleFramework/Legend.h"
 
-#include "Common/TevOcx/ControlSite.h"
-#include "Common/TevOcx/InvokeMember.h"
-#include "Common/TevOcx/TevOleControl.h"
-#include "Common/TevUtil/DataExchange.h"
-#include "Platform/Com/Activation.h"
-
 namespace Spectrum {
 
 using Platform::Com::Variant;
 
 namespace {
-
-constexpr DWORD kVisible = 0x10000000;
 
 Variant shortValue(short value)
 {
@@ -33,50 +25,23 @@ CTEVLegend::~CTEVLegend() = default;
 
 BOOL CTEVLegend::Create(const QString& windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id)
 {
-    ComPtr<IDispatch> control;
-    if (FAILED(CoCreateInstance(CLSID_LegendControl, control)) || !control)
+    if (!m_host.Create(this, windowName, style, rect, parent, id))
         return FALSE;
-    TevOcx::CTevOleControl* window = TevOcx::CTevOleControl::FromUnknown(control.get());
-    if (!window)
-        return FALSE;
-    m_control = control;
-    setParent(parent);
-    if (!windowName.isEmpty())
-        setObjectName(windowName);
-    TevUtil::SetControlId(this, int(id));
-    setGeometry(rect);
-    TevOcx::SiteControl(this, window);
     // The control's events, by name: the wrapper needs no header of the control.
-    connect(window, SIGNAL(ItemDblClick(QString)), this, SIGNAL(ItemDblClick(QString)));
-    connect(window, SIGNAL(ItemChecked(QString, long)), this, SIGNAL(ItemChecked(QString, long)));
-    setVisible((style & kVisible) != 0);
+    connect(m_host.Window(), SIGNAL(ItemDblClick(QString)), this, SIGNAL(ItemDblClick(QString)));
+    connect(m_host.Window(), SIGNAL(ItemChecked(QString, long)), this, SIGNAL(ItemChecked(QString, long)));
     return TRUE;
 }
 
 IUnknown* CTEVLegend::GetControlUnknown() const
 {
-    return m_control.get();
-}
-
-HRESULT CTEVLegend::invoke(DISPID member, WORD flags, std::initializer_list<const VARIANT*> args,
-                           VARIANT* result)
-{
-    return TevOcx::InvokeMember(m_control.get(), member, flags, args, result);
-}
-
-BOOL CTEVLegend::call(DISPID member, std::initializer_list<const VARIANT*> args)
-{
-    Variant result;
-    if (FAILED(invoke(member, DISPATCH_METHOD, args, &result)))
-        return FALSE;
-    Variant answer;
-    return SUCCEEDED(VariantChangeType(&answer, &result, 0, VT_I4)) && answer.lVal != 0;
+    return m_host.Control();
 }
 
 short CTEVLegend::GetnDataSetNameFormat()
 {
     Variant result, answer;
-    if (FAILED(invoke(DISPID_LEGEND_DATASETNAMEFORMAT, DISPATCH_PROPERTYGET, {}, &result)) ||
+    if (FAILED(m_host.Invoke(DISPID_LEGEND_DATASETNAMEFORMAT, DISPATCH_PROPERTYGET, {}, &result)) ||
         FAILED(VariantChangeType(&answer, &result, 0, VT_I2)))
         return 0;
     return answer.iVal;
@@ -85,7 +50,7 @@ short CTEVLegend::GetnDataSetNameFormat()
 void CTEVLegend::SetnDataSetNameFormat(short format)
 {
     const Variant value = shortValue(format);
-    invoke(DISPID_LEGEND_DATASETNAMEFORMAT, DISPATCH_PROPERTYPUT, {&value}, nullptr);
+    m_host.Invoke(DISPID_LEGEND_DATASETNAMEFORMAT, DISPATCH_PROPERTYPUT, {&value}, nullptr);
 }
 
 BOOL CTEVLegend::RemoveItem(const QString& name)
@@ -122,7 +87,7 @@ BOOL CTEVLegend::SelectItem(const QString& name)
 void CTEVLegend::SetContextMenuSource(BOOL source)
 {
     const Variant value = Variant::fromBool(source != FALSE);
-    invoke(DISPID_LEGEND_SETCONTEXTMENUSOURCE, DISPATCH_METHOD, {&value}, nullptr);
+    m_host.Invoke(DISPID_LEGEND_SETCONTEXTMENUSOURCE, DISPATCH_METHOD, {&value}, nullptr);
 }
 
 BOOL CTEVLegend::AddItem(const QString& name, long a, long b, long c, long d, long e, long f)
@@ -160,22 +125,12 @@ CDTEVLegend::~CDTEVLegend()
 
 BOOL CDTEVLegend::AttachControl(IUnknown* control)
 {
-    if (!control || HasControl())
-        return FALSE;
-    ComPtr<IDispatch> dispatch;
-    if (FAILED(control->QueryInterface(IDispatch::iid, dispatch.putVoid())) || !dispatch)
-        return FALSE;
-    SetControl(std::move(dispatch));
-    m_attached = true;
-    return TRUE;
+    return m_host.Attach(control);
 }
 
 void CDTEVLegend::DetachControl()
 {
-    if (!m_attached)
-        return;
-    SetControl({});
-    m_attached = false;
+    m_host.Detach();
 }
 
 BOOL CDTEVLegend::RemoveAllItems()

@@ -5,6 +5,7 @@
 
 #include "Platform/Com/Automation.h"
 #include "Platform/Com/Guid.h"
+#include "Spectro/ModuleFramework/ControlHost.h"
 
 #include <QRect>
 #include <QWidget>
@@ -35,8 +36,10 @@ public:
     ~CTEVLegend() override;
 
     // Creates the control filling this window, which becomes parent's child at rect with the
-    // control id; shown when style has WS_VISIBLE (0x10000000). FALSE without the control.
+    // control id; shown when style has WS_VISIBLE (0x10000000). FALSE without the control or when
+    // one is held already; CreateResult() then says why.
     BOOL Create(const QString& windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id);
+    HRESULT CreateResult() const { return m_host.CreateResult(); }
     IUnknown* GetControlUnknown() const;
 
     short GetnDataSetNameFormat();
@@ -55,14 +58,13 @@ signals:
     void ItemChecked(const QString& name, long state);
 
 protected:
-    bool HasControl() const { return m_control.get() != nullptr; }
-    void SetControl(ComPtr<IDispatch> control) { m_control = std::move(control); }
-    // Arguments in their order; the answer in result (may be null).
-    HRESULT invoke(DISPID member, WORD flags, std::initializer_list<const VARIANT*> args, VARIANT* result);
-    BOOL call(DISPID member, std::initializer_list<const VARIANT*> args);
+    // Arguments in their order; an answer without a value counts as FALSE.
+    BOOL call(DISPID member, std::initializer_list<const VARIANT*> args)
+    {
+        return m_host.Call(member, args, FALSE);
+    }
 
-private:
-    ComPtr<IDispatch> m_control;
+    CControlHost m_host{CLSID_LegendControl};
 };
 
 // The legend wrapper over an existing legend object: no window of its own, it only forwards
@@ -78,12 +80,9 @@ public:
     BOOL AttachControl(IUnknown* control);
     // Only an attached object is let go; a created control stays with its window.
     void DetachControl();
-    bool IsAttached() const { return m_attached; }
+    bool IsAttached() const { return m_host.IsAttached(); }
 
     BOOL RemoveAllItems();
-
-private:
-    bool m_attached = false;
 };
 
 } // namespace Spectrum

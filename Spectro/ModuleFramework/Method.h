@@ -6,12 +6,11 @@
 
 #include "Container/Interfaces/ITEVMethodText.h"
 #include "Platform/Base/Export.h"
+#include "Spectro/ModuleFramework/ControlHost.h"
 
 #include <QRect>
 #include <QString>
 #include <QWidget>
-
-#include <initializer_list>
 
 namespace Spectrum {
 
@@ -29,8 +28,10 @@ public:
 
     // Creates the control (with no persisted state) filling this window, which becomes parent's
     // child at rect with the control id id (its objectName is windowName); shown with WS_VISIBLE.
-    // FALSE when the control cannot be created or has no window.
+    // FALSE when a control is held already, or when it cannot be created or has no window;
+    // CreateResult() then says why.
     BOOL Create(const QString& windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id);
+    HRESULT CreateResult() const { return m_host.CreateResult(); }
     // The control object (null before Create), e.g. for its IPersistStorage.
     IUnknown* GetControlUnknown() const;
 
@@ -45,11 +46,7 @@ public:
     BOOL SearchAndReplace(const QString& find, const QString& replace);
 
 private:
-    // Calls a member with the arguments in their order; FALSE without a control or when the call
-    // fails or answers FALSE.
-    BOOL call(DISPID member, std::initializer_list<const VARIANT*> args);
-
-    ComPtr<IDispatch> m_control;
+    CControlHost m_host{CLSID_MethodTextControl};
 };
 
 } // namespace Spectrum

@@ -1,77 +1,46 @@
 #include "Spectro/Spectrum/Controls/ControlWrapper.h"
 
-#include "Common/TevOcx/ControlSite.h"
-#include "Common/TevOcx/InvokeMember.h"
 #include "Common/TevOcx/OcxRegistrySettings.h"
-#include "Common/TevOcx/TevOleControl.h"
-#include "Common/TevUtil/DataExchange.h"
-#include "Platform/Com/Activation.h"
 #include "Platform/Registry/Registry.h"
 
 namespace Spectrum {
 
 using Platform::Com::Variant;
 
-CControlWrapper::CControlWrapper(REFCLSID clsid, QWidget* parent) : QWidget(parent), m_clsid(clsid) {}
+CControlWrapper::CControlWrapper(REFCLSID clsid, QWidget* parent) : QWidget(parent), m_host(clsid) {}
 
 CControlWrapper::~CControlWrapper() = default;
 
 BOOL CControlWrapper::Create(const QString& windowName, DWORD style, const QRect& rect, QWidget* parent,
                              UINT id)
 {
-    if (m_control)
+    if (!m_host.Create(this, windowName, style, rect, parent, id))
         return FALSE;
-    ComPtr<IDispatch> control;
-    m_createResult = CoCreateInstance(m_clsid, control);
-    if (FAILED(m_createResult) || !control) {
-        if (SUCCEEDED(m_createResult))
-            m_createResult = E_NOINTERFACE;
-        return FALSE;
-    }
-    TevOcx::CTevOleControl* window = TevOcx::CTevOleControl::FromUnknown(control.get());
-    if (!window) {
-        m_createResult = E_NOINTERFACE;
-        return FALSE;
-    }
-    m_control = control;
-    m_window = window;
-    setParent(parent);
-    if (!windowName.isEmpty())
-        setObjectName(windowName);
-    TevUtil::SetControlId(this, int(id));
-    setGeometry(rect);
-    TevOcx::SiteControl(this, window);
-    setVisible((style & kStyleVisible) != 0);
     OnControlChanged();
     return TRUE;
 }
 
 BOOL CControlWrapper::AttachControl(IUnknown* control)
 {
-    if (!control || m_control)
+    if (!m_host.Attach(control))
         return FALSE;
-    ComPtr<IDispatch> dispatch;
-    if (FAILED(control->QueryInterface(IDispatch::iid, dispatch.putVoid())) || !dispatch)
-        return FALSE;
-    m_control = dispatch;
-    m_attached = true;
     OnControlChanged();
     return TRUE;
 }
 
 void CControlWrapper::DetachControl()
 {
-    if (!m_attached)
+    if (!m_host.IsAttached())
         return;
-    m_control.reset();
-    m_attached = false;
+    m_host.Detach();
     OnControlChanged();
 }
 
 BOOL CControlWrapper::LoadFromRegistry(const Platform::Registry::Key& key)
 {
     ComPtr<IOcxRegistrySettings> settings;
-    if (!m_control || FAILED(m_control->QueryInterface(IOcxRegistrySettings::iid, settings.putVoid())))
+    if (!m_host.Control() ||
+        FAILED(m_host.Control()->QueryInterface(IOcxRegistrySettings::iid, settings.putVoid())))
         return FALSE;
     return SUCCEEDED(settings->LoadFromRegistry(key)) ? TRUE : FALSE;
 }
@@ -79,7 +48,8 @@ BOOL CControlWrapper::LoadFromRegistry(const Platform::Registry::Key& key)
 BOOL CControlWrapper::SaveToRegistry(const Platform::Registry::Key& key)
 {
     ComPtr<IOcxRegistrySettings> settings;
-    if (!m_control || FAILED(m_control->QueryInterface(IOcxRegistrySettings::iid, settings.putVoid())))
+    if (!m_host.Control() ||
+        FAILED(m_host.Control()->QueryInterface(IOcxRegistrySettings::iid, settings.putVoid())))
         return FALSE;
     return SUCCEEDED(settings->SaveToRegistry(key)) ? TRUE : FALSE;
 }
@@ -87,18 +57,12 @@ BOOL CControlWrapper::SaveToRegistry(const Platform::Registry::Key& key)
 HRESULT CControlWrapper::invoke(DISPID member, WORD flags, std::initializer_list<const VARIANT*> args,
                                 VARIANT* result)
 {
-    return TevOcx::InvokeMember(m_control.get(), member, flags, args, result);
+    return m_host.Invoke(member, flags, args, result);
 }
 
 BOOL CControlWrapper::call(DISPID member, std::initializer_list<const VARIANT*> args)
 {
-    Variant result;
-    if (FAILED(invoke(member, DISPATCH_METHOD, args, &result)))
-        return FALSE;
-    if (result.vt == VT_EMPTY)
-        return TRUE;
-    Variant answer;
-    return SUCCEEDED(VariantChangeType(&answer, &result, 0, VT_I4)) && answer.lVal != 0;
+    return m_host.Call(member, args);
 }
 
 void CControlWrapper::put(DISPID member, const VARIANT& value)

@@ -8,6 +8,7 @@
 #include "Platform/Base/Export.h"
 #include "Platform/Com/Automation.h"
 #include "Platform/Com/Guid.h"
+#include "Spectro/ModuleFramework/ControlHost.h"
 
 #include <QRect>
 #include <QString>
@@ -30,26 +31,26 @@ public:
     explicit CControlWrapper(REFCLSID clsid, QWidget* parent = nullptr);
     ~CControlWrapper() override;
 
-    REFCLSID GetControlClassID() const { return m_clsid; }
+    REFCLSID GetControlClassID() const { return m_host.ClassId(); }
 
     // Creates the control (no persisted state) filling this window, which becomes parent's child
     // at rect with the control id (objectName windowName when given); shown with WS_VISIBLE.
     // FALSE when the control cannot be made or has no window; CreateResult() then says why
     // (REGDB_E_CLASSNOTREG: the class is not installed).
     BOOL Create(const QString& windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id);
-    HRESULT CreateResult() const { return m_createResult; }
+    HRESULT CreateResult() const { return m_host.CreateResult(); }
 
     // Attaches an existing control object: FALSE for null, when a control is held already or the
     // object has no dispatch interface.
     BOOL AttachControl(IUnknown* control);
     // Forgets an attached control (the object itself lives on with its other holders).
     void DetachControl();
-    bool IsAttached() const { return m_attached; }
+    bool IsAttached() const { return m_host.IsAttached(); }
 
     // The control object; null before Create or AttachControl.
-    IUnknown* GetControlUnknown() const { return m_control.get(); }
+    IUnknown* GetControlUnknown() const { return m_host.Control(); }
     // The control's own window (null when attached or not created).
-    QWidget* GetControlWindow() const { return m_window; }
+    QWidget* GetControlWindow() const { return m_host.Window(); }
 
     // The control's user settings under key (its IOcxRegistrySettings); FALSE without a control,
     // without the interface, or when it read (wrote) nothing.
@@ -70,11 +71,7 @@ protected:
     virtual void OnControlChanged() {}
 
 private:
-    CLSID m_clsid;
-    ComPtr<IDispatch> m_control;
-    QWidget* m_window = nullptr;
-    HRESULT m_createResult = S_OK;
-    bool m_attached = false;
+    CControlHost m_host;
 };
 
 } // namespace Spectrum
