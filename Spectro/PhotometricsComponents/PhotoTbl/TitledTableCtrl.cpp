@@ -90,4 +90,29 @@ void CTitledTableCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     DrawTableWithTitle(*this, *m_title, TitleText(), dc, rc);
 }
 
+BOOL CTitledTableCtrl::GetShowRepeatsMember()
+{
+    return withSampleIds("GetShowRepeats", FALSE, [&](CSampleIDColNode& ids) -> BOOL {
+        const BOOL show = ids.m_bShowRepeats;
+        SetShowRepeats(show);
+        return show;
+    });
+}
+
+void CTitledTableCtrl::SetShowRepeatsMember(BOOL show)
+{
+    withSampleIds("SetShowRepeats", [&](CSampleIDColNode& ids) {
+        ids.m_bShowRepeats = show;
+        SetShowRepeats(show);
+        HideOrShowRepeat(TRUE, TRUE);
+        SetModifiedFlag();
+    });
+}
+
+LONG CTitledTableCtrl::AutoSaving(BOOL on)
+{
+    m_bAutoSaving = on;
+    return 0;
+}
+
 } // namespace PhotoTbl

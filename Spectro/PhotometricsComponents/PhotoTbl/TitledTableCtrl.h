@@ -32,6 +32,14 @@ public:
     QString GetControlName() override { return TypeName(); }
     QString GetPropertiesObjectName() override { return TypeName(); }
 
+    // Automation members every titled table answers alike.
+    // Whether a sample's repeats are shown: the sample-ID column's setting, which the table takes.
+    BOOL GetShowRepeatsMember();
+    void SetShowRepeatsMember(BOOL show);
+    // While the host saves on its own, the table's save asks no question.
+    LONG AutoSaving(BOOL on);
+    BOOL IsAutoSaving() const { return m_bAutoSaving; }
+
 signals:
     void TableActive(bool active);
 
@@ -60,6 +68,7 @@ protected:
 
     QString m_strCaption;
     BOOL m_bActive = FALSE;
+    BOOL m_bAutoSaving = FALSE;
 
 private:
     void layoutTitle();

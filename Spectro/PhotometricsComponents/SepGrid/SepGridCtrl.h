@@ -39,8 +39,6 @@ public:
     void SetStepValue(SHORT step) override;
     QString GetDefaultSampleIDName();
     void SetDefaultSampleIDName(const QString& name);
-    BOOL GetShowRepeatsMember();
-    void SetShowRepeatsMember(BOOL show);
     SHORT GetRepeatCount();
     void SetRepeatCount(SHORT count);
     SHORT GetSepSamplesCnt() const { return m_nSepSamplesCnt; }
@@ -55,8 +53,6 @@ public:
     Platform::Com::Variant GetWLColNames() override;
     // The framework's answer, never the result row.
     QString GetNextSampleIDToRead() override;
-    LONG AutoSaving(BOOL on);
-    BOOL IsAutoSaving() const { return m_bAutoSaving; }
     void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
     SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
     // Its own about box: fixed texts, not the caption.
@@ -322,7 +318,6 @@ private:
 
     SHORT m_nSepSamplesCnt = 2;
     BYTE m_bRecalculating = 0;
-    BOOL m_bAutoSaving = FALSE;
     SHORT m_nLoadedSepSamplesCnt = 0;
     BOOL m_bRenaming = FALSE;
     // editing: AddData's value passes through the grid; it is the host's, not a user edit.

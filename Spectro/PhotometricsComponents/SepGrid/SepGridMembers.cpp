@@ -109,25 +109,6 @@ void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
     }
 }
 
-BOOL CSepGridCtrl::GetShowRepeatsMember()
-{
-    return withSampleIds("GetShowRepeats", FALSE, [&](CSampleIDColNode& ids) -> BOOL {
-        const BOOL show = ids.m_bShowRepeats;
-        SetShowRepeats(show);
-        return show;
-    });
-}
-
-void CSepGridCtrl::SetShowRepeatsMember(BOOL show)
-{
-    withSampleIds("SetShowRepeats", [&](CSampleIDColNode& ids) {
-        ids.m_bShowRepeats = show;
-        SetShowRepeats(show);
-        HideOrShowRepeat(TRUE, TRUE);
-        SetModifiedFlag();
-    });
-}
-
 SHORT CSepGridCtrl::GetRepeatCount()
 {
     return withSampleIds("GetRepeatCount", 0, [&](CSampleIDColNode& ids) -> SHORT {
@@ -191,12 +172,6 @@ QString CSepGridCtrl::GetNextSampleIDToRead()
         return {};
     const QString next = CPhotoTblCtrl::GetNextSampleIDToRead();
     return next.compare(sepString(IDS_SEP_RESULT_ID), Qt::CaseInsensitive) == 0 ? QString() : next;
-}
-
-LONG CSepGridCtrl::AutoSaving(BOOL on)
-{
-    m_bAutoSaving = on;
-    return 0;
 }
 
 } // namespace SepGrid

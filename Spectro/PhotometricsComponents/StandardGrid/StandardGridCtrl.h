@@ -52,8 +52,6 @@ public:
     void SetInitialFactorValue(double value);
     SHORT GetRepeatCount();
     void SetRepeatCount(SHORT count);
-    BOOL GetShowRepeatsMember();
-    void SetShowRepeatsMember(BOOL show);
     // 0 none, 1 an SD row, 2 an SEM row after each average.
     SHORT GetStandardDistribution();
     void SetStandardDistribution(SHORT value);
@@ -64,8 +62,6 @@ public:
     BOOL HaveCalibrationData() { return m_bHaveCalibrationData; }
     void ClearTable();
     void SetInstrumentReadingMember(BOOL on);
-    LONG AutoSaving(BOOL on);
-    BOOL IsAutoSaving() const { return m_bAutoSaving; }
     void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
     SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
     // A shown cell's value as the column types it; empty for a hidden column or row.
@@ -334,7 +330,6 @@ private:
     bool m_bPendingBlankQueued = false;
 
     BYTE m_bRecalculating = 0;
-    BOOL m_bAutoSaving = FALSE;
     BOOL m_bRenaming = FALSE;
 };
 

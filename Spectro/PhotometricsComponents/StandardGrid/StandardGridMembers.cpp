@@ -151,25 +151,6 @@ void CStandardGridCtrl::SetRepeatCount(SHORT count)
     });
 }
 
-BOOL CStandardGridCtrl::GetShowRepeatsMember()
-{
-    return withSampleIds("GetShowRepeats", FALSE, [&](CSampleIDColNode& ids) -> BOOL {
-        const BOOL show = ids.m_bShowRepeats;
-        SetShowRepeats(show);
-        return show;
-    });
-}
-
-void CStandardGridCtrl::SetShowRepeatsMember(BOOL show)
-{
-    withSampleIds("SetShowRepeats", [&](CSampleIDColNode& ids) {
-        ids.m_bShowRepeats = show;
-        SetShowRepeats(show);
-        HideOrShowRepeat(TRUE, TRUE);
-        SetModifiedFlag();
-    });
-}
-
 SHORT CStandardGridCtrl::GetStandardDistribution()
 {
     return SHORT(GetStatisticsRowSetting() + 1);
@@ -192,12 +173,6 @@ void CStandardGridCtrl::SetUpdateFactorPpg(BOOL)
 {
     emit BoundPropertyChanged(DISPID_STD_UPDATEFACTORPPG);
     SetModifiedFlag();
-}
-
-LONG CStandardGridCtrl::AutoSaving(BOOL on)
-{
-    m_bAutoSaving = on;
-    return 0;
 }
 
 void CStandardGridCtrl::SetInstrumentReadingMember(BOOL on)

@@ -39,8 +39,6 @@ public:
     void SetInitialFactorValue(double value);
     SHORT GetRepeatCount();
     void SetRepeatCount(SHORT count);
-    BOOL GetShowRepeatsMember();
-    void SetShowRepeatsMember(BOOL show);
     SHORT GetStandardDistribution();
     void SetStandardDistribution(SHORT value);
     BOOL GetUpdateUnkPage() { return TRUE; }
@@ -53,7 +51,6 @@ public:
     void ClearTable();
     void SetInstrumentReadingMember(BOOL on);
     LONG AddBlankRow(const QString& blankName, QString* newBlankName);
-    LONG AutoSaving(BOOL on);
     LONG ChangeWLColumnName(const QString& oldName, const QString& newName);
     void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
     SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
@@ -137,7 +134,6 @@ public:
 
     // ---- title strip ----
     const CUnkTitleWnd& TitleWnd() const { return static_cast<const CUnkTitleWnd&>(Strip()); }
-    BOOL IsAutoSaving() const { return m_bAutoSaving; }
 
     // ---- context menu ----
     bool LoadContextMenu(UINT id, QMenu& menu) override;
@@ -377,7 +373,6 @@ private:
     BYTE m_bWritingSDRows = 0;
     BYTE m_bRecalculating = 0;
     BYTE m_bClearingRows = 0;
-    BOOL m_bAutoSaving = FALSE;
     BOOL m_bDefaultNameChanged = FALSE;
 };
 

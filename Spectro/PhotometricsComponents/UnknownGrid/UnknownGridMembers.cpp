@@ -172,25 +172,6 @@ void CUnknownGridCtrl::SetRepeatCount(SHORT count)
     });
 }
 
-BOOL CUnknownGridCtrl::GetShowRepeatsMember()
-{
-    return withSampleIds("GetShowRepeats", FALSE, [&](CSampleIDColNode& ids) -> BOOL {
-        const BOOL show = ids.m_bShowRepeats;
-        m_bShowRepeats = show;
-        return show;
-    });
-}
-
-void CUnknownGridCtrl::SetShowRepeatsMember(BOOL show)
-{
-    withSampleIds("SetShowRepeats", [&](CSampleIDColNode& ids) {
-        ids.m_bShowRepeats = show;
-        SetShowRepeats(show);
-        HideOrShowRepeat(TRUE, TRUE);
-        SetModifiedFlag();
-    });
-}
-
 SHORT CUnknownGridCtrl::GetStandardDistribution()
 {
     return SHORT(GetStatisticsRowSetting() + 1);
@@ -207,12 +188,6 @@ void CUnknownGridCtrl::SetUpdateUnkPage(BOOL)
 {
     emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
     SetModifiedFlag();
-}
-
-LONG CUnknownGridCtrl::AutoSaving(BOOL on)
-{
-    m_bAutoSaving = on;
-    return 0;
 }
 
 void CUnknownGridCtrl::SetInstrumentReadingMember(BOOL on)
