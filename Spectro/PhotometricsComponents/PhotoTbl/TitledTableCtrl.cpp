@@ -3,6 +3,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 
@@ -113,6 +114,23 @@ LONG CTitledTableCtrl::AutoSaving(BOOL on)
 {
     m_bAutoSaving = on;
     return 0;
+}
+
+SHORT CTitledTableCtrl::GetStandardDistribution()
+{
+    return SHORT(GetStatisticsRowSetting() + 1);
+}
+
+void CTitledTableCtrl::SetStandardDistribution(SHORT value)
+{
+    SetStatisticsRowSetting(value == 1 ? statsStdDev : value == 2 ? statsStdErr : statsNone);
+    SettingsPageChanged();
+}
+
+void CTitledTableCtrl::SettingsPageChanged()
+{
+    emit BoundPropertyChanged(SettingsPageProperty());
+    SetModifiedFlag();
 }
 
 } // namespace PhotoTbl

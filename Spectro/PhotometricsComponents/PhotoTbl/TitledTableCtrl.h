@@ -39,6 +39,9 @@ public:
     // While the host saves on its own, the table's save asks no question.
     LONG AutoSaving(BOOL on);
     BOOL IsAutoSaving() const { return m_bAutoSaving; }
+    // The statistics row after each average: 0 none, 1 an SD row, 2 an SEM row.
+    SHORT GetStandardDistribution();
+    void SetStandardDistribution(SHORT value);
 
 signals:
     void TableActive(bool active);
@@ -53,6 +56,10 @@ protected:
     const CTitleStrip& Strip() const { return *m_title; }
     // What a failing member's report names before the member ("StdCtl: GetStepValue().").
     virtual QString FailureOwner() const = 0;
+    // The bound property through which the table's settings page learns of a change.
+    virtual DISPID SettingsPageProperty() const = 0;
+    // Tells the settings page and marks the table modified.
+    void SettingsPageChanged();
 
     CSampleIDColNode* sampleIdColumn() const;
     // A member's work on the sample-ID column. A missing column or a memory failure is reported

@@ -254,6 +254,7 @@ protected:
     QString ActiveMark() const override;
     QString TypeName() const override;
     QString FailureOwner() const override { return QStringLiteral("SepGridCtl"); }
+    DISPID SettingsPageProperty() const override { return DISPID_SEP_UPDATEPAGE; }
 
 private:
     void tableModified();

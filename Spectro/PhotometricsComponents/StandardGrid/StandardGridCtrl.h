@@ -52,9 +52,6 @@ public:
     void SetInitialFactorValue(double value);
     SHORT GetRepeatCount();
     void SetRepeatCount(SHORT count);
-    // 0 none, 1 an SD row, 2 an SEM row after each average.
-    SHORT GetStandardDistribution();
-    void SetStandardDistribution(SHORT value);
     BOOL GetUpdateStdPage() { return TRUE; }
     void SetUpdateStdPage(BOOL);
     BOOL GetUpdateFactorPpg() { return TRUE; }
@@ -238,6 +235,7 @@ protected:
     QString ActiveMark() const override;
     QString TypeName() const override;
     QString FailureOwner() const override { return QStringLiteral("StdCtl"); }
+    DISPID SettingsPageProperty() const override { return DISPID_STD_UPDATESTDPAGE; }
     // Only a valid mean of standards is reported.
     bool ReportsAverageReading(double mean) const override;
 

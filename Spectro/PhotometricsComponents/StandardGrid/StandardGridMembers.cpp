@@ -151,22 +151,9 @@ void CStandardGridCtrl::SetRepeatCount(SHORT count)
     });
 }
 
-SHORT CStandardGridCtrl::GetStandardDistribution()
-{
-    return SHORT(GetStatisticsRowSetting() + 1);
-}
-
-void CStandardGridCtrl::SetStandardDistribution(SHORT value)
-{
-    SetStatisticsRowSetting(value == 1 ? statsStdDev : value == 2 ? statsStdErr : statsNone);
-    emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
-    SetModifiedFlag();
-}
-
 void CStandardGridCtrl::SetUpdateStdPage(BOOL)
 {
-    emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
-    SetModifiedFlag();
+    SettingsPageChanged();
 }
 
 void CStandardGridCtrl::SetUpdateFactorPpg(BOOL)

@@ -39,8 +39,6 @@ public:
     void SetInitialFactorValue(double value);
     SHORT GetRepeatCount();
     void SetRepeatCount(SHORT count);
-    SHORT GetStandardDistribution();
-    void SetStandardDistribution(SHORT value);
     BOOL GetUpdateUnkPage() { return TRUE; }
     void SetUpdateUnkPage(BOOL);
     BOOL HaveCalibrationData() { return m_bHaveCalibrationData; }
@@ -291,6 +289,7 @@ protected:
     QString ActiveMark() const override;
     QString TypeName() const override;
     QString FailureOwner() const override { return QStringLiteral("UnkCtl"); }
+    DISPID SettingsPageProperty() const override { return DISPID_UNK_UPDATEUNKPAGE; }
 
 private:
     // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.

@@ -172,22 +172,9 @@ void CUnknownGridCtrl::SetRepeatCount(SHORT count)
     });
 }
 
-SHORT CUnknownGridCtrl::GetStandardDistribution()
-{
-    return SHORT(GetStatisticsRowSetting() + 1);
-}
-
-void CUnknownGridCtrl::SetStandardDistribution(SHORT value)
-{
-    SetStatisticsRowSetting(value == 1 ? statsStdDev : value == 2 ? statsStdErr : statsNone);
-    emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
-    SetModifiedFlag();
-}
-
 void CUnknownGridCtrl::SetUpdateUnkPage(BOOL)
 {
-    emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
-    SetModifiedFlag();
+    SettingsPageChanged();
 }
 
 void CUnknownGridCtrl::SetInstrumentReadingMember(BOOL on)
