@@ -196,9 +196,13 @@ LONG Batch::commit()
         return ERROR_SUCCESS;
     }
     LONG result = ERROR_SUCCESS;
-    for (const auto& store : stores)
-        if (LONG r = store->commitBatch(); r != ERROR_SUCCESS && result == ERROR_SUCCESS)
+    for (const auto& store : stores) {
+        const LONG r = store->commitBatch();
+        if (r != ERROR_SUCCESS)
+            reportRefusedWrite(store->hive(), QString(), r);
+        if (r != ERROR_SUCCESS && result == ERROR_SUCCESS)
             result = r;
+    }
     return result;
 }
 

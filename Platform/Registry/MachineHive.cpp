@@ -1,7 +1,12 @@
 #include "Platform/Registry/MachineHive.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <initializer_list>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform::Registry {
 
@@ -9,11 +14,11 @@ namespace {
 
 // The machine keys that the programs write at run time as an ordinary user, below the product
 // key "Software\Tessarin\<product>". Everything else (the security settings, the
-// authentication server, the secure objects, the classes and extensions that are loaded) is
-// the administrator's.
+// authentication server, the secure objects, the classes, modules and extensions that are loaded)
+// is the administrator's.
 struct SharedKey {
     enum Kind { Subtree, OnlyValues, AllValuesBut };
-    const char* name; // below the product key
+    const char* pattern; // below the product key, '\\'-separated; "*" is any one key name
     Kind kind;
     std::initializer_list<const char*> values;
 };
@@ -37,6 +42,13 @@ const SharedKey kSharedKeys[] = {
     {"AmbientProps", SharedKey::AllValuesBut, {"SecurityEnable", "GLPCompliant", "DataControlSystem"}},
     // The name offered at the next login.
     {"Security", SharedKey::OnlyValues, {"Last User"}},
+    // A module's settings: its graphs, panes, controls and importers keep them in its key and
+    // below; which modules there are (the keys themselves) is the administrator's.
+    {"Modules\\*\\*", SharedKey::Subtree, {}},
+    {"Modules\\*", SharedKey::AllValuesBut, {}},
+    // The settings of the extensions and of the report generator, below their keys.
+    {"Extensions\\*\\*", SharedKey::Subtree, {}},
+    {"Report\\*", SharedKey::Subtree, {}},
 };
 
 const QStringList& productParent()
@@ -60,13 +72,42 @@ bool belowProduct(const QStringList& path)
            !sameName(path[2], QStringLiteral("AttestServer"));
 }
 
-const SharedKey* ruleOf(const QStringList& path)
+// Whether the first n segments of a key path below the product key match the pattern's.
+bool matchesPrefix(const QStringList& pattern, const QStringList& path, qsizetype n)
 {
+    for (qsizetype i = 0; i < n; ++i)
+        if (pattern[i] != QLatin1String("*") && !sameName(pattern[i], path[i]))
+            return false;
+    return true;
+}
+
+const QStringList& patternOf(const SharedKey& k)
+{
+    static const auto split = [] {
+        std::vector<QStringList> all;
+        for (const SharedKey& r : kSharedKeys)
+            all.push_back(QString::fromLatin1(r.pattern).split(QLatin1Char('\\')));
+        return all;
+    }();
+    return split[size_t(&k - kSharedKeys)];
+}
+
+// The first rule whose pattern the path matches or lies below (more specific patterns come first
+// in the table), and whether the path is a parent of some rule's keys.
+const SharedKey* ruleOf(const QStringList& path, bool* parentOfShared = nullptr)
+{
+    if (parentOfShared)
+        *parentOfShared = false;
     if (path.size() < 4 || !belowProduct(path))
         return nullptr;
-    for (const SharedKey& k : kSharedKeys)
-        if (sameName(path[3], QLatin1String(k.name)))
+    const QStringList below = path.mid(3);
+    for (const SharedKey& k : kSharedKeys) {
+        const QStringList& pattern = patternOf(k);
+        if (below.size() >= pattern.size() && matchesPrefix(pattern, below, pattern.size()))
             return &k;
+        if (parentOfShared && below.size() < pattern.size() && matchesPrefix(pattern, below, below.size()))
+            *parentOfShared = true;
+    }
     return nullptr;
 }
 
@@ -93,12 +134,13 @@ KeyPlace placeOfKey(const QStringList& path)
         return KeyPlace::Admin;
     if (path.size() == 3)
         return KeyPlace::Structural;
-    const SharedKey* rule = ruleOf(path);
+    bool parentOfShared = false;
+    const SharedKey* rule = ruleOf(path, &parentOfShared);
     if (!rule)
-        return KeyPlace::Admin;
+        return parentOfShared ? KeyPlace::Structural : KeyPlace::Admin;
     if (rule->kind == SharedKey::Subtree)
         return KeyPlace::Shared;
-    return path.size() == 4 ? KeyPlace::ByValue : KeyPlace::Admin;
+    return path.size() == 3 + patternOf(*rule).size() ? KeyPlace::ByValue : KeyPlace::Admin;
 }
 
 bool sharedValue(const QStringList& path, const QString& name)
@@ -117,6 +159,13 @@ bool sharedValue(const QStringList& path, const QString& name)
 
 namespace {
 
+// A key that only the administrator makes though shared keys or values lie in it, such as a
+// module's key: below the first level of the product key, the shared file cannot add it.
+bool adminOnlyParent(const QStringList& path)
+{
+    return path.size() > 4 && placeOfKey(path) != KeyPlace::Shared;
+}
+
 // Adds to dst what the shared file may hold of src (both at path).
 void overlay(KeyNode& dst, const KeyNode& src, QStringList& path)
 {
@@ -131,7 +180,7 @@ void overlay(KeyNode& dst, const KeyNode& src, QStringList& path)
     for (const auto& c : src.children) {
         path.push_back(c->name);
         const KeyPlace place = placeOfKey(path);
-        if (place != KeyPlace::Admin) {
+        if (place != KeyPlace::Admin && (!adminOnlyParent(path) || dst.child(c->name))) {
             bool created = false;
             KeyNode* d = dst.addChild(c->name, &created);
             if (created && place == KeyPlace::Shared)
@@ -188,7 +237,8 @@ void split(const KeyNode& m, const KeyNode* oldAdmin, QStringList& path, KeyNode
             childInShared = true;
         }
     }
-    needAdmin = place == KeyPlace::Admin || path.isEmpty() || oldAdmin || !a.values.empty() || childInAdmin;
+    needAdmin = place == KeyPlace::Admin || path.isEmpty() || oldAdmin || !a.values.empty() || childInAdmin ||
+                adminOnlyParent(path);
     needShared = path.isEmpty() || !s.values.empty() || childInShared || !needAdmin;
 }
 
@@ -216,12 +266,52 @@ bool sameTree(const KeyNode& x, const KeyNode& y)
     return true;
 }
 
+// The values that decide security, which a registry its user may change cannot be trusted for:
+// the security and GLP switches of every product, the security store's record and key file, and
+// the authentication server.
+void dropSecuritySettings(KeyNode& root)
+{
+    KeyNode* tessarin = root.child(QStringLiteral("Software"));
+    tessarin = tessarin ? tessarin->child(QStringLiteral("Tessarin")) : nullptr;
+    if (!tessarin)
+        return;
+    tessarin->removeChild(QStringLiteral("AttestServer"));
+    if (KeyNode* security = tessarin->child(QStringLiteral("Security")))
+        for (const char* name : {"Store Path", "Store Key Digest", "Database Key File"})
+            security->removeValue(QLatin1String(name));
+    for (const auto& product : tessarin->children)
+        if (KeyNode* ambient = product->child(QStringLiteral("AmbientProps")))
+            for (const char* name : {"SecurityEnable", "GLPCompliant"})
+                ambient->removeValue(QLatin1String(name));
+}
+
 constexpr LONG kFilesChanged = -1; // the administrator's file changed before its lock was taken
 
 } // namespace
 
+bool machineRegistryTrusted(QString* why)
+{
+    if (::geteuid() == 0)
+        return true;
+    const QString dir = machineRegistryDirectory();
+    for (const QString& path :
+         {dir, dir + QStringLiteral("/HKEY_LOCAL_MACHINE.reg"), QFileInfo(dir).absolutePath()}) {
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st {};
+        if (::stat(native.constData(), &st) != 0)
+            continue;
+        if (st.st_uid == ::geteuid() || ::access(native.constData(), W_OK) == 0) {
+            if (why)
+                *why = path;
+            return false;
+        }
+    }
+    return true;
+}
+
 MachineHive::MachineHive(std::shared_ptr<HiveFile> admin, std::shared_ptr<HiveFile> shared)
-    : HiveStore(Hive::LocalMachine), m_admin(std::move(admin)), m_shared(std::move(shared))
+    : HiveStore(Hive::LocalMachine), m_admin(std::move(admin)), m_shared(std::move(shared)),
+      m_trusted(machineRegistryTrusted())
 {
 }
 
@@ -247,6 +337,12 @@ LONG MachineHive::read(const ReadFn& fn)
     if (!m_batched)
         if (LONG r = refreshMerged(); r != ERROR_SUCCESS)
             return r;
+    if (!m_trusted) {
+        // What decides security is read as not set; writes still see the files as they are.
+        auto view = m_merged->clone();
+        dropSecuritySettings(*view);
+        return fn(*view);
+    }
     return fn(*m_merged);
 }
 

@@ -5,12 +5,13 @@
 // holds is ignored on reading, so editing it cannot change a setting that decides security.
 #pragma once
 
+#include "Platform/Base/MachineData.h"
 #include "Platform/Registry/HiveStore.h"
 
 namespace Platform::Registry {
 
 // The group whose members may write the shared hive.
-inline constexpr char kMachineGroup[] = "orvexa";
+using Platform::kMachineGroup;
 
 // $ORVEXA_MACHINE_REGISTRY or /etc/orvexa/registry: HKEY_LOCAL_MACHINE.reg and
 // HKEY_CLASSES_ROOT.reg, and the shared hive "shared/HKEY_LOCAL_MACHINE.reg".
@@ -46,6 +47,7 @@ private:
     std::shared_ptr<HiveFile> m_admin, m_shared;
     std::unique_ptr<KeyNode> m_merged;
     quint64 m_adminGeneration = ~quint64(0), m_sharedGeneration = ~quint64(0);
+    const bool m_trusted;
     bool m_batched = false;
     std::vector<WriteFn> m_pending;
 };

@@ -9,8 +9,44 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 namespace Platform::Registry {
+
+// ---- Refused writes -------------------------------------------------------------------------
+
+namespace {
+
+std::mutex g_refusedMutex;
+RefusedWriteHandler g_refusedHandler;
+
+// Passes a write that the hive's files refused to the handler; returns r.
+LONG reported(LONG r, Hive hive, const QStringList& path, const QString& name)
+{
+    if (r != ERROR_ACCESS_DENIED && r != ERROR_CANTWRITE)
+        return r;
+    RefusedWriteHandler handler;
+    {
+        std::lock_guard lock(g_refusedMutex);
+        handler = g_refusedHandler;
+    }
+    if (handler)
+        handler(hive, path.join(QLatin1Char('\\')), name, r);
+    return r;
+}
+
+} // namespace
+
+void setRefusedWriteHandler(RefusedWriteHandler handler)
+{
+    std::lock_guard lock(g_refusedMutex);
+    g_refusedHandler = std::move(handler);
+}
+
+void reportRefusedWrite(Hive hive, const QString& keyPath, LONG error)
+{
+    reported(error, hive, keyPath.isEmpty() ? QStringList() : QStringList{keyPath}, QString());
+}
 
 // ---- Value ----------------------------------------------------------------------------------
 
@@ -259,7 +295,7 @@ LONG Key::create(const QString& subKey, Key& out, const QString& className, Acce
             return ERROR_ACCESS_DENIED;
         r = m_store->write(body);
         if (r != ERROR_SUCCESS)
-            return r;
+            return reported(r, m_store->hive(), m_path + segs, QString());
     }
     if (disposition)
         *disposition = *createdLast ? Disposition::CreatedNewKey : Disposition::OpenedExistingKey;
@@ -298,7 +334,7 @@ LONG Key::deleteTree(const QString& subKey) const
 {
     ORVEXA_REQUIRE_WRITE();
     const QStringList segs = splitKeyPath(subKey);
-    return m_store->write([path = m_path, segs](KeyNode& root, bool& changed) -> LONG {
+    const LONG r = m_store->write([path = m_path, segs](KeyNode& root, bool& changed) -> LONG {
         KeyNode* self = findNode(&root, path);
         if (!self)
             return ERROR_KEY_DELETED;
@@ -314,6 +350,7 @@ LONG Key::deleteTree(const QString& subKey) const
         changed = true;
         return ERROR_SUCCESS;
     });
+    return reported(r, m_store->hive(), m_path + segs, QString());
 }
 
 LONG Key::enumKey(DWORD index, QString& name, QString* className) const
@@ -441,7 +478,7 @@ LONG Key::setValue(const QString& name, const Value& value) const
     ORVEXA_REQUIRE_WRITE();
     if (name.size() > 16383 || !isStorableName(name))
         return ERROR_INVALID_PARAMETER;
-    return m_store->write([path = m_path, name, value](KeyNode& root, bool& changed) -> LONG {
+    const LONG r = m_store->write([path = m_path, name, value](KeyNode& root, bool& changed) -> LONG {
         KeyNode* n = nullptr;
         if (LONG r = locate(root, path, n); r != ERROR_SUCCESS)
             return r;
@@ -452,6 +489,7 @@ LONG Key::setValue(const QString& name, const Value& value) const
         changed = true;
         return ERROR_SUCCESS;
     });
+    return reported(r, m_store->hive(), m_path, name);
 }
 
 LONG Key::setValue(const QString& name, ValueType type, const void* data, DWORD size) const
@@ -464,7 +502,7 @@ LONG Key::setValue(const QString& name, ValueType type, const void* data, DWORD 
 LONG Key::deleteValue(const QString& name) const
 {
     ORVEXA_REQUIRE_WRITE();
-    return m_store->write([path = m_path, name](KeyNode& root, bool& changed) -> LONG {
+    const LONG r = m_store->write([path = m_path, name](KeyNode& root, bool& changed) -> LONG {
         KeyNode* n = nullptr;
         if (LONG r = locate(root, path, n); r != ERROR_SUCCESS)
             return r;
@@ -473,6 +511,7 @@ LONG Key::deleteValue(const QString& name) const
         changed = true;
         return ERROR_SUCCESS;
     });
+    return reported(r, m_store->hive(), m_path, name);
 }
 
 LONG Key::queryString(const QString& name, QString& text) const

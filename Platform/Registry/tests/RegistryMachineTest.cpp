@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Platform::Registry;
 
@@ -49,6 +51,60 @@ protected:
                    ? k.stringValue(name, QStringLiteral("<none>"))
                    : QStringLiteral("<no key>");
     }
+
+    // As root: the test's folders open to all, the shared hive's folder and files given to the
+    // group "nogroup" (65534) as the machine's Orvexa group, and orvexa-reg with the project's
+    // libraries copied to a folder all may read (the build tree may lie in one only root can
+    // enter). Returns the tool's path; toolEnv() finds its libraries.
+    QString prepareForOtherUsers()
+    {
+        for (QString dir = env().root(); dir.startsWith(env().root()); dir = QFileInfo(dir).absolutePath()) {
+            ::chmod(QFile::encodeName(dir).constData(), 0755);
+            if (dir == env().root())
+                break;
+        }
+        const QByteArray sharedDir = QFile::encodeName(QFileInfo(sharedFile()).absolutePath());
+        QDir().mkpath(QFileInfo(sharedFile()).absolutePath());
+        EXPECT_EQ(::chown(sharedDir.constData(), 0, 65534), 0);
+        ::chmod(sharedDir.constData(), 02775);
+        for (const QString& f : {sharedFile(), sharedFile() + QStringLiteral(".lock")}) {
+            if (QFileInfo::exists(f)) {
+                EXPECT_EQ(::chown(QFile::encodeName(f).constData(), 0, 65534), 0);
+            }
+        }
+        const QString copies = env().root() + QStringLiteral("/tools");
+        m_toolEnv = QProcessEnvironment::systemEnvironment();
+        m_toolEnv.insert(QStringLiteral("LD_LIBRARY_PATH"), copies);
+        if (QFileInfo::exists(copies + QStringLiteral("/orvexa-reg")))
+            return copies + QStringLiteral("/orvexa-reg");
+        QDir().mkpath(copies);
+        ::chmod(QFile::encodeName(copies).constData(), 0755);
+        QFile::copy(Testing::buildBinDir() + QStringLiteral("/orvexa-reg"),
+                    copies + QStringLiteral("/orvexa-reg"));
+        const QDir libs(Testing::buildBinDir() + QStringLiteral("/../lib"));
+        for (const QString& lib : libs.entryList({QStringLiteral("libPlatform*.so*")}, QDir::Files))
+            QFile::copy(libs.filePath(lib), copies + QLatin1Char('/') + lib);
+        for (const QString& f : QDir(copies).entryList(QDir::Files))
+            ::chmod(QFile::encodeName(copies + QLatin1Char('/') + f).constData(), 0755);
+        return copies + QStringLiteral("/orvexa-reg");
+    }
+    // Runs the tool as the user "nobody" with the given group ids (the first its own); exit code
+    // and standard error.
+    std::pair<int, QByteArray> runAs(const QString& tool, const QStringList& groups, const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(m_toolEnv);
+        QStringList setpriv{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=") + groups.first()};
+        if (groups.size() > 1)
+            setpriv << QStringLiteral("--groups=") + groups.mid(1).join(QLatin1Char(','));
+        else
+            setpriv << QStringLiteral("--clear-groups");
+        p.start(QStringLiteral("setpriv"), setpriv + QStringList{tool} + args);
+        EXPECT_TRUE(p.waitForFinished(kDeadlineMs));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+    }
+
+    QProcessEnvironment m_toolEnv;
 };
 
 // Which file each machine value lands in: security settings, the authentication server, the
@@ -309,6 +365,129 @@ TEST_F(RegistryMachineTest, ABatchWritesBothHivesWhenItEnds)
               QStringLiteral("a"));
     EXPECT_EQ(get(kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("SecurityEnable")),
               QStringLiteral("1"));
+}
+
+// The machine keys and values that the running program writes as an ordinary user: the container
+// (layouts, recent files, the last user, ambient values), the instrument bar and the drivers (the
+// instrument registry), the spectrum module (graphs, panes, its controls' settings) and its text
+// importer, gathered by recording the registry's writes while their tests and the whole program
+// ran. Each is the group's to write and nobody else's; the settings that decide security are
+// nobody's but root's.
+TEST_F(RegistryMachineTest, EveryRunTimeKeyIsTheGroupsAndNoSecuritySettingIsAnyUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run the tool as other users";
+    struct Setting {
+        const char* key; // below the product key, or from "Software" on
+        const char* value;
+    };
+    const Setting runTime[] = {
+        {"Modules\\Spectrum", "BaselineStart"},
+        {"Modules\\Spectrum\\Import\\Ascii", "Delimiter"},
+        {"InstrumentManager\\RX-230", "ComName"},
+        {"InstrumentManager\\RX-230\\Serial Port Settings", "Port"},
+        {"Security", "Last User"},
+        {"AmbientProps", "AutoSave"},
+        {"Recent File List", "File1"},
+    };
+    const Setting securityDeciding[] = {
+        {"AmbientProps", "SecurityEnable"},
+        {"AmbientProps", "GLPCompliant"},
+        {"Software\\Tessarin\\Security", "Store Path"},
+        {"Software\\Tessarin\\Security", "Store Key Digest"},
+        {"Software\\Tessarin\\Security\\Secure Objects\\Orvexa\\X", "Y"},
+        {"Software\\Tessarin\\AttestServer", "Server"},
+        {"Modules\\Injected", ""}, // a module of the user's own would be loaded
+        {"Extensions\\Injected.1", ""},
+        {"InstrumentBar", ""},
+    };
+    auto fullKey = [](const char* key) {
+        const QString k = QString::fromLatin1(key);
+        return QStringLiteral("HKLM\\") +
+               (k.startsWith(QStringLiteral("Software\\")) ? k : kProduct + QLatin1Char('\\') + k);
+    };
+    // What scripts/register makes: the module's and the extensions' keys.
+    ASSERT_EQ(set(kProduct + QStringLiteral("\\Modules\\Spectrum"), QString(), QString()), ERROR_SUCCESS);
+    ASSERT_EQ(set(kProduct + QStringLiteral("\\Extensions\\TESSARIN.SpectroInstrumentHistory.1"), QString(),
+                  QString()),
+              ERROR_SUCCESS);
+    const QString tool = prepareForOtherUsers();
+    const QByteArray adminBefore = bytesOf(adminFile());
+    const QStringList member{QStringLiteral("65534")}, other{QStringLiteral("65533")};
+
+    for (const Setting& s : runTime) {
+        const auto [code, err] =
+            runAs(tool, other,
+                  {QStringLiteral("set"), fullKey(s.key), QLatin1String(s.value), QStringLiteral("x")});
+        EXPECT_EQ(code, 1) << s.key << " " << s.value << " written by a user outside the group";
+        EXPECT_TRUE(err.contains("access denied")) << err.constData();
+    }
+    for (const Setting& s : securityDeciding)
+        for (const QStringList& groups : {member, other}) {
+            const auto [code, err] =
+                runAs(tool, groups,
+                      {QStringLiteral("set"), fullKey(s.key), QLatin1String(s.value), QStringLiteral("0")});
+            EXPECT_EQ(code, 1) << s.key << " " << s.value << " written by group "
+                               << groups.first().toStdString();
+            EXPECT_TRUE(err.contains("access denied")) << err.constData();
+        }
+    // A member writes them all at once.
+    QStringList all{QStringLiteral("set")};
+    for (const Setting& s : runTime)
+        all << fullKey(s.key) << QLatin1String(s.value) << QStringLiteral("member");
+    const auto [code, err] = runAs(tool, member, all);
+    EXPECT_EQ(code, 0) << err.constData();
+    EXPECT_EQ(bytesOf(adminFile()), adminBefore);
+    resetCache();
+    for (const Setting& s : runTime)
+        EXPECT_EQ(get(fullKey(s.key).mid(5), QLatin1String(s.value)), QStringLiteral("member"))
+            << s.key << " " << s.value;
+}
+
+// A machine registry that the user may change decides nothing about security: its switches,
+// the store's record and the authentication server read as not set; the rest reads as written.
+TEST_F(RegistryMachineTest, ARegistryTheUserMayChangeDecidesNothingAboutSecurity)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run the tool as another user";
+    const QStringList settings[] = {
+        {kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("SecurityEnable"), QStringLiteral("0")},
+        {kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("GLPCompliant"), QStringLiteral("0")},
+        {QStringLiteral("Software\\Tessarin\\Security"), QStringLiteral("Store Path"),
+         QStringLiteral("/home/x/s.sdb")},
+        {QStringLiteral("Software\\Tessarin\\AttestServer"), QStringLiteral("Server"),
+         QStringLiteral("/home/x/a.db")},
+        {kProduct + QStringLiteral("\\AmbientProps"), QStringLiteral("AutoSave"), QStringLiteral("5")},
+    };
+    for (const QStringList& v : settings)
+        ASSERT_EQ(set(v[0], v[1], v[2]), ERROR_SUCCESS);
+    const QString tool = prepareForOtherUsers();
+    auto readsAs = [&](const QStringList& groups) {
+        QStringList seen;
+        for (const QStringList& v : settings) {
+            QProcess p;
+            p.setProcessEnvironment(m_toolEnv);
+            p.start(QStringLiteral("setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=") + groups.first(),
+                     QStringLiteral("--clear-groups"), tool, QStringLiteral("get"),
+                     QStringLiteral("HKLM\\") + v[0], v[1]});
+            EXPECT_TRUE(p.waitForFinished(kDeadlineMs));
+            seen << (p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()).trimmed()
+                                       : QStringLiteral("<none>"));
+        }
+        return seen;
+    };
+    // Root's registry: trusted.
+    EXPECT_EQ(readsAs({QStringLiteral("65534")}),
+              (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("/home/x/s.sdb"),
+                           QStringLiteral("/home/x/a.db"), QStringLiteral("5")}));
+    // The same registry, the user's: only what decides nothing about security is read.
+    const QByteArray machine = QFile::encodeName(machineRegistryDirectory());
+    ASSERT_EQ(::chown(machine.constData(), 65534, 65534), 0);
+    EXPECT_EQ(readsAs({QStringLiteral("65534")}),
+              (QStringList{QStringLiteral("<none>"), QStringLiteral("<none>"), QStringLiteral("<none>"),
+                           QStringLiteral("<none>"), QStringLiteral("5")}));
+    ASSERT_EQ(::chown(machine.constData(), 0, 0), 0);
 }
 
 } // namespace RegistryMachineTesting
