@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 
@@ -75,6 +76,7 @@ CContainerApp::CContainerApp()
 
 CContainerApp::~CContainerApp()
 {
+    Platform::Registry::setRefusedWriteHandler({});
     ReleaseAll();
     detachContainerObject(m_sink.get());
     delete m_frame.data();
@@ -104,6 +106,47 @@ BOOL CContainerApp::fatal(UINT stringId, const QString& detail)
     closeFrame();
     m_startFailed = true;
     return FALSE;
+}
+
+void CContainerApp::watchRefusedSettings()
+{
+    QPointer<CContainerApp> self(this);
+    Platform::Registry::setRefusedWriteHandler(
+        [self](Platform::Registry::Hive hive, const QString& key, const QString& value, LONG error) {
+            QString what = Platform::Registry::hiveName(hive);
+            if (!key.isEmpty())
+                what += QLatin1Char('\\') + key;
+            if (!value.isEmpty())
+                what += QStringLiteral(" \"%1\"").arg(value);
+            what += QStringLiteral(": ") + (error == ERROR_ACCESS_DENIED
+                                                ? containerString(IDS_REGISTRY_ACCESS_DENIED)
+                                                : containerString(IDS_REGISTRY_NOT_WRITTEN).arg(error));
+            // Writes come from any thread; the message from the program's own.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, what] {
+                    if (self)
+                        self->settingRefused(what);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void CContainerApp::settingRefused(const QString& what)
+{
+    if (m_refusedSettings.contains(what))
+        return;
+    m_refusedSettings << what;
+    m_refusedUnsaid << what;
+    if (m_refusedUnsaid.size() > 1)
+        return; // the message already on its way takes this one too
+    QTimer::singleShot(0, this, [this] {
+        const QStringList said = std::exchange(m_refusedUnsaid, {});
+        if (!said.isEmpty())
+            showContainerMessage(IDS_SETTINGS_NOT_KEPT,
+                                 containerString(IDS_SETTINGS_NOT_KEPT).arg(said.join(QLatin1Char('\n'))),
+                                 m_frame);
+    });
 }
 
 void CContainerApp::closeFrame()
@@ -139,6 +182,7 @@ BOOL CContainerApp::InitInstance()
     // for the container and everything it loads.
     TevUtil::InitTevUtil();
     InitTevUI();
+    watchRefusedSettings();
 
     copyShippedConfig();
     if (!m_settings.ReadConfigFile()) {
@@ -148,6 +192,14 @@ BOOL CContainerApp::InitInstance()
     }
     m_settings.CreateRegistryKey();
     m_settings.LoadSettings();
+    // A machine registry this user may change decides nothing about security: its switches read
+    // as not set, so security is on. The user is told why.
+    if (QString why; !Platform::Registry::machineRegistryTrusted(&why)) {
+        qWarning("The machine registry %s can be changed by this user: its security settings are not used",
+                 qPrintable(why));
+        showContainerMessage(IDS_MACHINE_REGISTRY_UNTRUSTED,
+                             containerString(IDS_MACHINE_REGISTRY_UNTRUSTED).arg(why));
+    }
 
     m_cmdInfo = TEVCommandLineInfo();
     m_cmdInfo.ParseCommandLine(m_arguments);

@@ -244,6 +244,10 @@ private:
     bool mayAdministerSecurity() const;
     BOOL ProcessShellCommand();
     BOOL fatal(UINT stringId, const QString& detail = {});
+    // Every registry write refused while the program runs is said, once per setting, in one
+    // message for those refused together.
+    void watchRefusedSettings();
+    void settingRefused(const QString& what);
     void closeFrame();
     // The phases of start-up, in their order.
     BOOL startUp();
@@ -277,6 +281,7 @@ private:
     std::unique_ptr<TEVWorkspaceManager> m_workspace;
     std::unique_ptr<Platform::Process::SingleInstance> m_singleInstance;
     QStringList m_pendingHandOvers;
+    QStringList m_refusedSettings, m_refusedUnsaid;
     UndoManager m_undo{[this] { return m_currentModuleName; }};
     ComPtr<IPinnedOlePropertySheet> m_pinnedSheet;
     bool m_restartPending = false;

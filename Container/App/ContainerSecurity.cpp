@@ -4,19 +4,20 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/SecureObject.h"
 #include "Common/TevUtil/TevConfig.h"
-#include "Container/Interfaces/ITEVExtension.h"
 #include "Container/App/ContainerIds.h"
 #include "Container/App/ContainerService.h"
 #include "Container/App/MainFrame.h"
-#include "Container/App/WorkspaceManager.h"
 #include "Container/App/OptionsSheet.h"
 #include "Container/App/PinnedPropertySheet.h"
 #include "Container/App/SplashScreen.h"
+#include "Container/App/WorkspaceManager.h"
 #include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/ILIMSConnection.h"
+#include "Container/Interfaces/ITEVExtension.h"
 #include "Container/Interfaces/ITEVReportMaker.h"
 #include "Container/Settings/RegistryNames.h"
+#include "Platform/Base/MachineData.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Com/Runtime.h"
 #include "Platform/Locale/Locale.h"
@@ -65,7 +66,9 @@ BOOL CContainerApp::OpenSecurityKey(Key& key)
 BOOL CContainerApp::OpenSecurityStore()
 {
     Platform::Resources::ResourceScope scope(m_resources ? m_resources : Platform::Resources::currentResourceHandle());
-    const QString path = TEVGetContainerPath() + kDatabaseFile;
+    // The laboratory's store, shared by the accounts of the machine's Orvexa group.
+    const QString dataFolder = Platform::machineDataDirectory();
+    const QString path = QDir(dataFolder).absoluteFilePath(kDatabaseFile);
 
     ComPtr<IUnknown> object;
     if (FAILED(CoCreateInstance(CLSID_SecurityStore, object)) || !object)
@@ -76,6 +79,13 @@ BOOL CContainerApp::OpenSecurityStore()
     // A database is created only where there is none: an existing file that does not open keeps
     // the users, rights and audit trail of the laboratory and must never be replaced.
     const bool existed = QFileInfo::exists(path);
+    if (!existed && !QFileInfo(dataFolder).isDir()) {
+        showContainerMessage(IDS_STORE_OPEN_ERROR,
+                             containerString(IDS_STORE_OPEN_ERROR) + QStringLiteral("\n\n") +
+                                 containerString(IDS_DATA_FOLDER_MISSING).arg(dataFolder));
+        m_securityStore.reset();
+        return FALSE;
+    }
     const BOOL security = m_settings.securityEnabled();
     const BOOL glp = m_settings.glpCompliant();
     auto failure = [] {
@@ -193,12 +203,31 @@ HRESULT CContainerApp::ShowOptionsSheet()
                 m_frame->autoSaveTimer()->start(page.interval() * 60000);
         }
     }
-    // The running container keeps its security setting; the next start reads the new one.
+    // The running container keeps its security setting; the next start reads the new one. The
+    // switch is the administrator's: it is written only when changed, and a refused change is
+    // said, never announced as done.
     if (page.security() != security) {
-        const UINT id = page.security() ? IDS_SECURITY_NEXT_ON : IDS_SECURITY_NEXT_OFF;
-        showContainerMessage(id, containerString(id), m_frame);
+        LONG written = ERROR_SUCCESS;
+        if (profile.usesRegistry()) {
+            const Key ambient = profile.GetMachineSectionKey(RegistryNames::AmbientProps);
+            written = ambient.isOpen()
+                          ? ambient.setDWord(RegistryNames::SecurityEnable, page.security() ? 1 : 0)
+                          : LONG(ERROR_ACCESS_DENIED);
+        } else if (!profile.WriteMachineProfileInt(RegistryNames::AmbientProps, RegistryNames::SecurityEnable,
+                                                   page.security() ? 1 : 0)) {
+            written = ERROR_CANTWRITE;
+        }
+        if (written == ERROR_SUCCESS) {
+            const UINT id = page.security() ? IDS_SECURITY_NEXT_ON : IDS_SECURITY_NEXT_OFF;
+            showContainerMessage(id, containerString(id), m_frame);
+        } else {
+            const QString why = written == ERROR_ACCESS_DENIED
+                                    ? containerString(IDS_REGISTRY_ACCESS_DENIED)
+                                    : containerString(IDS_REGISTRY_NOT_WRITTEN).arg(written);
+            showContainerMessage(IDS_SECURITY_NOT_CHANGED, containerString(IDS_SECURITY_NOT_CHANGED).arg(why),
+                                 m_frame);
+        }
     }
-    profile.WriteMachineProfileInt(RegistryNames::AmbientProps, RegistryNames::SecurityEnable, page.security() ? 1 : 0);
     profile.WriteMachineProfileInt(RegistryNames::AmbientProps, RegistryNames::AutoSave, page.interval() * 60000);
     return S_OK;
 }

@@ -32,10 +32,10 @@ bool readLine(QFile& file, QString& line)
     return true;
 }
 
-void showMessage(UINT id)
+void showMessage(UINT id, const QString& detail = {})
 {
     TevUtil::Message m;
-    m.text = containerString(id);
+    m.text = detail.isEmpty() ? containerString(id) : containerString(id) + QStringLiteral("\n\n") + detail;
     m.id = id;
     m.style = MB_OK;
     TevUtil::messageService().show(m);
@@ -60,7 +60,12 @@ BOOL ContainerSettings::ReadConfigFile()
     // counts as no name at all.
     if (!file.open(QIODevice::ReadOnly) || !readLine(file, product) ||
         QString(product).remove(QLatin1Char('\\')).trimmed().isEmpty()) {
-        showMessage(IDS_CONFIG_NOT_FOUND);
+        // The file and why it cannot be used: a folder made by another user is the usual cause.
+        showMessage(IDS_CONFIG_NOT_FOUND,
+                    QStringLiteral("%1: %2").arg(file.fileName(),
+                                                 file.error() == QFileDevice::NoError
+                                                     ? QStringLiteral("no product name on its first line")
+                                                     : file.errorString()));
         return FALSE;
     }
     m_profile.setProfileName(product);

@@ -30,6 +30,14 @@ const OrvexaStringEntry kStrings[] = {
     {30190, "No measurement modules are installed."},
     {30191, "The report generator is not installed."},
     {30192, "The instrument bar is not installed."},
+    {30193, "The security setting could not be changed: %1. It stays as it was."},
+    {30194, "The machine's registry %1 can be changed by this user, so its security settings are not "
+            "used: security is on, with the default settings."},
+    {30195, "access denied"},
+    {30196, "the registry could not be written (error %1)"},
+    {30198, "These settings could not be kept; they are lost when the program ends:\n%1"},
+    {30197, "The laboratory's data folder %1 does not exist: the administrator makes it with scripts/run or "
+            "scripts/register (as root, e.g. with sudo)."},
     {30005, "Error loading the instrument bar."},
     {30006, "File does not exist."},
     {30007, "Multiple instances of this application are not allowed."},

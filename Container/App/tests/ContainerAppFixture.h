@@ -95,6 +95,7 @@ public:
         TempEnvTest::SetUp();
         Testing::clearDoubleJournal();
         home = env().homeDir();
+        data = env().dataDir();
         root = env().root();
         shared = env().root() + QStringLiteral("/share");
         QDir().mkpath(shared);
@@ -158,7 +159,7 @@ public:
     }
     CMainFrame* frame() const { return app->frame(); }
     void registerContainerObjects() { ContainerTesting::registerContainerObjects(); }
-    QString dbPath() const { return home + QStringLiteral("/Orvexa.sdb"); }
+    QString dbPath() const { return data + QStringLiteral("/Orvexa.sdb"); }
     QStringList journalStarting(const QString& prefix) const
     {
         QStringList out;
@@ -169,7 +170,7 @@ public:
     }
     void update(UINT id, CCmdUI& ui) { ASSERT_TRUE(frame()->OnUpdateCommand(id, &ui)) << id; }
 
-    QString shared, home, root;
+    QString shared, home, data, root;
     TevUtil::ScopedRecordingMessages messages;
     std::unique_ptr<TestApp> app;
 };

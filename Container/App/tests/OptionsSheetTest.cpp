@@ -160,7 +160,8 @@ TEST_F(OptionsSheetTest, OkRestartsTheTimerAndWritesTheRegistryCancelNothing)
     EXPECT_EQ(messages.messages().size(), 1);
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(ambient().dwordValue(QStringLiteral("AutoSave"), 1), 0u);
-    EXPECT_EQ(ambient().dwordValue(QStringLiteral("SecurityEnable"), 9), 1u);
+    // The security switch, not changed, is not written: it is the administrator's.
+    EXPECT_EQ(ambient().dwordValue(QStringLiteral("SecurityEnable"), 9), 9u);
 
     // 5 minutes: the timer runs again at 300000 ms. Security to Normal: 30156, for the next start.
     messages.clear();
@@ -192,6 +193,31 @@ TEST_F(OptionsSheetTest, OkRestartsTheTimerAndWritesTheRegistryCancelNothing)
     EXPECT_EQ(ambient().dwordValue(QStringLiteral("SecurityEnable"), 9), 0u);
     EXPECT_EQ(timer->interval(), 300000);
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// A change of the switch that the registry refuses is said with the reason, never announced for
+// the next start; the switch stays as it was. (Root may write any file: a lock that cannot be
+// taken stands for the refusal.)
+TEST_F(OptionsSheetTest, ARefusedSecurityChangeIsSaidAndNotAnnounced)
+{
+    ASSERT_TRUE(start());
+    const QString lock =
+        qEnvironmentVariable("ORVEXA_MACHINE_REGISTRY") + QStringLiteral("/HKEY_LOCAL_MACHINE.reg.lock");
+    QFile::remove(lock);
+    ASSERT_TRUE(QDir().mkpath(lock));
+    messages.clear();
+    EXPECT_EQ(show([&](CAmbientPropSheet* sheet, CAmbientProp* page) {
+                  modeButton(page, IDC_MODE_NORMAL)->setChecked(true);
+                  sheet->PressButton(PSBTN_OK);
+              }),
+              S_OK);
+    QDir().rmdir(lock);
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_EQ(messages.ids().first(), 30193u);
+    EXPECT_FALSE(messages.ids().contains(30156u));
+    EXPECT_TRUE(messages.messages().first().text.contains(QStringLiteral("could not be changed")))
+        << messages.messages().first().text.toStdString();
+    EXPECT_EQ(ambient().dwordValue(QStringLiteral("SecurityEnable"), 9), 9u);
 }
 
 TEST_F(OptionsSheetTest, TheSheetWorksByKeyboardAndLooksRight)
