@@ -1,7 +1,9 @@
 #include "Security/SqlCipher/KeyFile.h"
+#include "Platform/Base/MachineData.h"
 #include "Security/SqlCipher/SqlDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +17,13 @@
 namespace Security {
 
 namespace {
+
+// A key file of the laboratory's shared databases: its group, the machine's Orvexa group, may
+// read it, nobody else, and only its owner may write it.
+bool groupMayRead(const struct stat& st)
+{
+    return (st.st_mode & 077) == 040 && Platform::isMachineGroup(st.st_gid);
+}
 
 // Opens a key file for reading if it is safe to use; -1 with the reason otherwise. A pipe is
 // opened without waiting for a writer, so it never holds the caller up.
@@ -37,13 +46,18 @@ int openKeyFile(const QString& path, QString& problem)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         problem = QStringLiteral("The key file \"%1\" is not a regular file (a folder, a pipe or a device).").arg(path);
-    } else if (st.st_uid != ::geteuid()) {
-        problem = QStringLiteral("The key file \"%1\" belongs to another user; it must be the user's own.").arg(path);
-    } else if ((st.st_mode & 077) != 0) {
-        problem = QStringLiteral("The key file \"%1\" can be read or written by other users (permissions %2); it must "
-                                 "be accessible by its owner only (permissions 0600).")
+    } else if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+        problem = QStringLiteral(
+                      "The key file \"%1\" belongs to another user; it must be the user's own or root's.")
+                      .arg(path);
+    } else if ((st.st_mode & 077) != 0 && !groupMayRead(st)) {
+        problem = QStringLiteral(
+                      "The key file \"%1\" can be read or written by other users (permissions %2); it must "
+                      "be readable by its owner only (permissions 0600), or by its owner and the group "
+                      "\"%3\" (permissions 0640).")
                       .arg(path)
-                      .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+                      .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                      .arg(QLatin1String(Platform::kMachineGroup));
     } else {
         return fd;
     }
@@ -107,11 +121,19 @@ bool writeNewKeyFile(const QString& keyFilePath, const QByteArray& key)
                    size_t(key.size()));
     hex[hex.size() - 1] = '\n';
     const QByteArray name = QFile::encodeName(keyFilePath);
-    // Owner-only from the first byte: the mode is given at creation, never widened afterwards.
+    // Owner-only from the first byte; in the laboratory's data folder, whose files take the
+    // machine's Orvexa group, that group may read it too (before the key is written).
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     bool ok = fd >= 0;
     if (ok) {
-        ok = ::fchmod(fd, 0600) == 0 && ::write(fd, hex.constData(), size_t(hex.size())) == hex.size() &&
+        struct stat st {
+        }, folder{};
+        const QByteArray dir = QFile::encodeName(QFileInfo(keyFilePath).absolutePath());
+        const bool shared = ::fstat(fd, &st) == 0 && Platform::isMachineGroup(st.st_gid) &&
+                            ::stat(dir.constData(), &folder) == 0 && (folder.st_mode & S_ISGID) &&
+                            folder.st_gid == st.st_gid;
+        const mode_t mode = shared ? 0640 : 0600;
+        ok = ::fchmod(fd, mode) == 0 && ::write(fd, hex.constData(), size_t(hex.size())) == hex.size() &&
              ::fsync(fd) == 0;
         ok = (::close(fd) == 0) && ok;
         if (!ok)

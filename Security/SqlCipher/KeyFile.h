@@ -1,7 +1,8 @@
 // Key files of encrypted databases: a random raw key written as hex into a file that only its
 // owner may read. The key is never logged or shown. As with private keys of ssh, a key file is
 // only used when it is a regular file (not a symbolic link, a pipe, a device or a folder) of the
-// user, that no other user may read or write.
+// user or of root, that no other user may read or write; the key of a database the laboratory
+// shares (in the data folder of the machine's Orvexa group) its group may read as well.
 #pragma once
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
 // Encrypted database files, key files and password hashes, apart from any database built on them.
+#include "Platform/Base/MachineData.h"
 #include "Security/SqlCipher/KeyFile.h"
 #include "Security/SqlCipher/PasswordHash.h"
 #include "Security/SqlCipher/SqlDatabase.h"
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <grp.h>
 #include <sodium.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
@@ -208,6 +211,46 @@ TEST_F(SqlCipherTest, OnlyAPrivateRegularKeyFileOfTheUserIsUsed)
         EXPECT_FALSE(readDatabaseKey(foreign, key, &problem));
         EXPECT_TRUE(problem.contains(QLatin1String("another user"))) << problem.toStdString();
     }
+}
+
+// The key of a database the laboratory shares: root's or the user's, its group the machine's
+// Orvexa group may read it, nobody else, and only its owner write it.
+TEST_F(SqlCipherTest, TheLaboratorysGroupMayReadAKeyFileAndNobodyElse)
+{
+    const struct group* lab = ::getgrnam(Platform::kMachineGroup);
+    if (::geteuid() != 0 || !lab)
+        GTEST_SKIP() << "needs root and the group " << Platform::kMachineGroup;
+    const QString good = tempPath(QStringLiteral("good.key"));
+    ASSERT_TRUE(writeNewKeyFile(good, generateDatabaseKey()));
+    struct Case {
+        mode_t mode;
+        bool labGroup;
+        bool usable;
+    };
+    const Case cases[] = {
+        {0640, true, true},  {0600, true, true},   {0660, true, false},
+        {0644, true, false}, {0640, false, false}, {0440, true, true},
+    };
+    for (const Case& c : cases) {
+        const QString path = tempPath(QStringLiteral("lab-%1-%2.key").arg(c.mode, 0, 8).arg(c.labGroup));
+        ASSERT_TRUE(QFile::copy(good, path));
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 0, c.labGroup ? lab->gr_gid : 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        QByteArray key;
+        QString problem;
+        EXPECT_EQ(readDatabaseKey(path, key, &problem), c.usable)
+            << std::oct << c.mode << " " << c.labGroup << " " << problem.toStdString();
+    }
+    // A new key file in a folder of the group (set-group-id, as the data folder) is the group's to read.
+    const QString folder = tempPath(QStringLiteral("lab"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, lab->gr_gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02770), 0);
+    ASSERT_TRUE(writeNewKeyFile(folder + QStringLiteral("/new.key"), generateDatabaseKey()));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder + QStringLiteral("/new.key")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(st.st_gid, lab->gr_gid);
 }
 
 // True while another thread runs a statement on the connection.
