@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <mutex>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -305,10 +306,11 @@ QString SerialPort::devicePath(int portNumber)
 {
     if (portNumber < 1)
         return {};
-    Registry::Key key;
-    if (Registry::Key::localMachine().open(mappingKey(), key) == ERROR_SUCCESS) {
+    for (const Registry::Key& hive : {Registry::Key::currentUser(), Registry::Key::localMachine()}) {
+        Registry::Key key;
         QString mapped;
-        if (key.queryString(QStringLiteral("COM%1").arg(portNumber), mapped) == ERROR_SUCCESS &&
+        if (hive.open(mappingKey(), key) == ERROR_SUCCESS &&
+            key.queryString(QStringLiteral("COM%1").arg(portNumber), mapped) == ERROR_SUCCESS &&
             !mapped.trimmed().isEmpty())
             return mapped.trimmed();
     }
@@ -327,7 +329,27 @@ bool SerialPort::open(int portNumber)
     return open(QStringLiteral("COM%1").arg(portNumber));
 }
 
+namespace {
+std::mutex g_lastOpenFailureMutex;
+QString g_lastOpenFailure;
+} // namespace
+
+QString SerialPort::lastOpenFailure()
+{
+    std::lock_guard lock(g_lastOpenFailureMutex);
+    return g_lastOpenFailure;
+}
+
 bool SerialPort::open(const QString& portName)
+{
+    if (openPort(portName))
+        return true;
+    std::lock_guard lock(g_lastOpenFailureMutex);
+    g_lastOpenFailure = d->errorText;
+    return false;
+}
+
+bool SerialPort::openPort(const QString& portName)
 {
     close();
     d->portName = portName;

@@ -1,9 +1,11 @@
 // A serial port over termios, with the settings, time-outs and queue operations of a Win32
 // COM port.
 //
-// Port names. "COMn" (also "com3", "\\.\COM12", "COM1:") is looked up in the registry:
-// HKEY_LOCAL_MACHINE\Software\Tessarin\Serial Ports, string value "COMn" holding the device path
-// (for example "COM1" = "/dev/ttyUSB0"). Without a value COMn is /dev/ttyS<n-1>. A name that
+// Port names. "COMn" (also "com3", "\\.\COM12", "COM1:") is looked up in the registry under
+// Software\Tessarin\Serial Ports, string value "COMn" holding the device path (for example
+// "COM1" = "/dev/ttyUSB0"): the user's own mapping (HKEY_CURRENT_USER, where a simulated
+// instrument of the user's maps its pseudo-terminal) first, then the machine's
+// (HKEY_LOCAL_MACHINE). Without a value COMn is /dev/ttyS<n-1>. A name that
 // starts with '/' is taken as the device path itself.
 //
 // Opening is exclusive: TIOCEXCL keeps other programs out, and an advisory lock (flock) on the
@@ -120,8 +122,11 @@ public:
     // The device path for a port name or number (see above); empty for a name that is neither.
     static QString devicePath(const QString& portName);
     static QString devicePath(int portNumber);
-    // The registry key of the COMn mapping, below HKEY_LOCAL_MACHINE.
+    // The registry key of the COMn mapping, below HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE.
     static QString mappingKey();
+    // The text of the process's last failed open (the port, its device and the reason), for a
+    // caller that sees only a code; empty before any failure.
+    static QString lastOpenFailure();
 
     // Opens the port with the current settings and time-outs.
     bool open(const QString& portName);
@@ -169,6 +174,8 @@ public:
     int handle() const; // the file descriptor, -1 when closed
 
 private:
+    bool openPort(const QString& portName);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

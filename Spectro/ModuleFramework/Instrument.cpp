@@ -3,6 +3,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/VariantArchive.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Platform/Com/Runtime.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 
 #include <QCoreApplication>
@@ -178,7 +179,11 @@ void CInstrument::OnTimeout()
 HRESULT CInstrument::Connect()
 {
     std::lock_guard lock(*m_cs);
+    ClearErrorInfo();
     const HRESULT hr = call(m_pInstrument, [](ISpectroInstrument* i) { return i->Connect(); });
+    // A driver that names the port and the reason leaves them for the message.
+    ErrorInfo info;
+    m_lastErrorDetail = FAILED(hr) && GetErrorInfo(info) && info.hr == hr ? info.description : QString();
     if (m_pInstrument)
         m_bConnected = hr == S_OK ? TRUE : FALSE;
     return hr;
@@ -539,7 +544,7 @@ HRESULT CInstrument::UnadviseHistory()
 
 // ---- Messages --------------------------------------------------------------------------------
 
-int CInstrument::showMessage(UINT id, const QString& english, UINT style)
+int CInstrument::showMessage(UINT id, const QString& english, UINT style, const QString& detail)
 {
     TevUtil::Message message;
     message.style = style;
@@ -549,6 +554,8 @@ int CInstrument::showMessage(UINT id, const QString& english, UINT style)
     } else {
         message.text = english;
     }
+    if (!detail.isEmpty())
+        message.text += QStringLiteral("\n\n") + detail;
     if (onUiThread())
         return TevUtil::messageService().show(message);
     QMetaObject::invokeMethod(
@@ -569,6 +576,8 @@ int CInstrument::ReportError(HRESULT hr)
             break;
         }
     }
+    if ((hr == INSTR_E_PORT_OPEN || hr == INSTR_E_PORT_SETUP) && !m_lastErrorDetail.isEmpty())
+        return showMessage(text->id, QString::fromUtf8(text->english), MB_OK, m_lastErrorDetail);
     return showMessage(text->id, QString::fromUtf8(text->english), MB_OK);
 }
 

@@ -57,7 +57,8 @@ bool InstrumentLine::mapComPort(int n) const
 {
     using namespace Platform::Registry;
     Key key;
-    if (Key::localMachine().create(Platform::Serial::SerialPort::mappingKey(), key) != ERROR_SUCCESS)
+    // The user's own mapping: the pseudo-terminal is the user's, for the user's programs.
+    if (Key::currentUser().create(Platform::Serial::SerialPort::mappingKey(), key) != ERROR_SUCCESS)
         return false;
     return key.setString(QStringLiteral("COM%1").arg(n), slavePath()) == ERROR_SUCCESS;
 }

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     parser.setApplicationDescription(QStringLiteral(
         "Plays a serial-generation spectrophotometer on the master side of a pseudo-terminal and prints\n"
         "the slave's path. Point Orvexa's COM port at it through the serial-port mapping in the registry:\n"
-        "HKEY_LOCAL_MACHINE\\Software\\Tessarin\\Serial Ports, string value \"COMn\" = the slave path\n"
+        "HKEY_CURRENT_USER\\Software\\Tessarin\\Serial Ports, string value \"COMn\" = the slave path\n"
         "(--map n writes it). Runs until interrupted."));
     parser.addHelpOption();
     QCommandLineOption map(QStringLiteral("map"),

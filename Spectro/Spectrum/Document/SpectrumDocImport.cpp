@@ -60,9 +60,10 @@ int CSpectrumDoc::ImportAsciiFile(const QString& path, const QString& targetFile
             result = ImportRefused;
             continue;
         }
+        // Without a settings key (its creation refused, which the registry reports) the wizard
+        // still runs, with its defaults; its choices are then not kept.
         Platform::Registry::Key key;
-        if (!OpenImportSettingsKey(key))
-            continue;
+        OpenImportSettingsKey(key);
         importer->SetSettingsKey(key);
         const HRESULT hr = importer->RunWizard(path);
         if (FAILED(hr)) {

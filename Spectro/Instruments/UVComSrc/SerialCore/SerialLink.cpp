@@ -2,6 +2,9 @@
 #include "Spectro/Instruments/UVComSrc/SerialCore/SerialLink.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/UVControl.h"
 
+#include "Platform/Com/Runtime.h"
+#include "Platform/Serial/SerialPort.h"
+
 namespace UVCom {
 
 namespace {
@@ -41,6 +44,9 @@ HRESULT CSerialLink::connect(int port, int familyCode)
         m_state = Idle;
         return S_OK;
     }
+    // The port, its device and the reason, for the caller's message.
+    if (hr == INSTR_E_PORT_OPEN || hr == INSTR_E_PORT_SETUP)
+        SetErrorInfo(hr, Platform::Serial::SerialPort::lastOpenFailure());
     return hr;
 }
 
