@@ -54,6 +54,8 @@ bool RemoteProgram::start(const QProcessEnvironment& environment, const QStringL
 {
     const QString socketName = m_runtimeDir + QStringLiteral("/keys.socket");
     QLocalServer::removeServer(socketName);
+    if (!m_launcher.isEmpty())
+        m_server.setSocketOptions(QLocalServer::WorldAccessOption); // in the user's own folder
     if (!m_server.listen(socketName)) {
         m_error = m_server.errorString();
         return false;
@@ -61,7 +63,10 @@ bool RemoteProgram::start(const QProcessEnvironment& environment, const QStringL
     QProcessEnvironment e = environment;
     e.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("orvexakeys:") + socketName);
     m_process.setProcessEnvironment(e);
-    m_process.start(m_program, arguments);
+    if (m_launcher.isEmpty())
+        m_process.start(m_program, arguments);
+    else
+        m_process.start(m_launcher.first(), m_launcher.mid(1) + QStringList{m_program} + arguments);
     const bool connected = Testing::waitFor([this] { return m_server.hasPendingConnections() || !running(); },
                                             std::chrono::seconds(60));
     if (!connected || !m_server.hasPendingConnections()) {

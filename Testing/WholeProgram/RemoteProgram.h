@@ -41,6 +41,9 @@ public:
     RemoteProgram(const RemoteProgram&) = delete;
     RemoteProgram& operator=(const RemoteProgram&) = delete;
 
+    // A command that starts the program (e.g. setpriv with another user's ids), its arguments
+    // first; the key driver's socket is then open to that user.
+    void setLauncher(const QStringList& launcher) { m_launcher = launcher; }
     // Starts the program and waits for its key driver; false (with error() saying why) when it
     // does not come.
     bool start(const QProcessEnvironment& environment, const QStringList& arguments = {});
@@ -70,6 +73,7 @@ private:
     QJsonObject call(const QJsonObject& command);
 
     QString m_program, m_runtimeDir;
+    QStringList m_launcher;
     QProcess m_process;
     QLocalServer m_server;
     std::unique_ptr<QLocalSocket> m_socket;

@@ -5,6 +5,12 @@
 // it as "first.spc"; the next start opens that file and finds the same spectrum and method,
 // exports it to the earlier package's format and opens that copy, and imports a CSV file.
 // Pictures of every step go to $ORVEXA_SCREENSHOTS when it is set.
+//
+// As on a laboratory's machine, root registers and an ordinary account uses the program: run as
+// root (as CI does), the tests make the group "orvexa" when the machine lacks it and run the
+// simulator and the program as an account without a name of its own in that group; a second
+// such account logs in to the same store. Run as another user, they run as that user.
+#include "Platform/Base/MachineData.h"
 #include "Platform/Com/Activation.h"
 #include "Platform/Registry/Registry.h"
 #include "Platform/Storage/Storage.h"
@@ -21,11 +27,18 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,9 +96,31 @@ QString buildDir()
     return QFileInfo(Testing::buildBinDir() + QStringLiteral("/..")).canonicalFilePath();
 }
 
+// An ordinary account of the laboratory: its ids and its own folders.
+struct Account {
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    QString home, registry, containerHome, run, tmp;
+    // The command that runs a program as this account, in the group "orvexa"; empty for the
+    // user running the tests.
+    QStringList launcher;
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("HOME"), home);
+        e.insert(QStringLiteral("ORVEXA_REGISTRY"), registry);
+        e.insert(QStringLiteral("ORVEXA_HOME"), containerHome);
+        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+        e.insert(QStringLiteral("TMPDIR"), tmp);
+        return e;
+    }
+};
+
 // What the whole suite shares: the registry and home, the simulator, and what the first start saw.
 struct Machine {
     Testing::ScopedTestEnvironment env;
+    Account first, second;
+    bool unprivileged = false; // the accounts are not root
     QProcess simulator;
     QString simulatorPath;
     int shots = 0;
@@ -100,10 +135,77 @@ protected:
     static void SetUpTestSuite()
     {
         machine = std::make_unique<Machine>();
-        for (const char* folder : {"run", "tmp", "user"})
-            QDir(machine->env.root()).mkpath(QString::fromLatin1(folder));
-        QFile::setPermissions(machine->env.root() + QStringLiteral("/run"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString root = machine->env.root();
+        Account& first = machine->first;
+        first.home = root + QStringLiteral("/user");
+        first.registry = machine->env.registryDir();
+        first.containerHome = machine->env.homeDir();
+        first.run = root + QStringLiteral("/run");
+        first.tmp = root + QStringLiteral("/tmp");
+        Account& second = machine->second;
+        second.home = root + QStringLiteral("/second/user");
+        second.registry = root + QStringLiteral("/second/registry");
+        second.containerHome = root + QStringLiteral("/second/home");
+        second.run = root + QStringLiteral("/second/run");
+        second.tmp = root + QStringLiteral("/second/tmp");
+        for (const Account* a : {&first, &second})
+            for (const QString& folder : {a->home, a->registry, a->containerHome, a->run, a->tmp})
+                QDir().mkpath(folder);
+        if (::geteuid() == 0)
+            makeAccounts();
+        for (const Account* a : {&first, &second})
+            for (const QString& folder : {a->home, a->registry, a->containerHome, a->run, a->tmp}) {
+                ::chown(QFile::encodeName(folder).constData(), a->uid, a->gid);
+                ::chmod(QFile::encodeName(folder).constData(), 0700);
+            }
+    }
+
+    // As root: the group "orvexa" (made when the machine lacks it, as scripts/run does) and two
+    // ids that no account of the machine has, in that group. The test's folders open to them
+    // (each account's own folders stay closed to the other); the build tree must be open to
+    // them too, or the programs run as root.
+    static void makeAccounts()
+    {
+        if (!::getgrnam(Platform::kMachineGroup)) {
+            QProcess add;
+            add.start(QStringLiteral("groupadd"),
+                      {QStringLiteral("--system"), QLatin1String(Platform::kMachineGroup)});
+            add.waitForFinished(60000);
+        }
+        const struct group* lab = ::getgrnam(Platform::kMachineGroup);
+        if (!lab) {
+            ADD_FAILURE() << "the group " << Platform::kMachineGroup << " could not be made";
+            return;
+        }
+        const gid_t labGid = lab->gr_gid;
+        uid_t id = 61000;
+        for (Account* a : {&machine->first, &machine->second}) {
+            while (::getpwuid(id) || ::getgrgid(id))
+                ++id;
+            a->uid = id;
+            a->gid = id;
+            ++id;
+            a->launcher = {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(a->uid),
+                           QStringLiteral("--regid=%1").arg(a->gid),
+                           QStringLiteral("--groups=%1").arg(labGid)};
+        }
+        ::chmod(QFile::encodeName(machine->env.root()).constData(), 0755);
+        ::chmod(QFile::encodeName(machine->env.root() + QStringLiteral("/second")).constData(), 0755);
+        QProcess probe;
+        probe.start(machine->first.launcher.first(),
+                    machine->first.launcher.mid(1) + QStringList{QStringLiteral("test"), QStringLiteral("-x"),
+                                                                 buildDir() + QStringLiteral("/bin/orvexa")});
+        if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
+            std::fprintf(stderr, "The build tree %s is closed to other users: the programs run as root.\n",
+                         qPrintable(buildDir()));
+            for (Account* a : {&machine->first, &machine->second}) {
+                a->uid = ::geteuid();
+                a->gid = ::getegid();
+                a->launcher.clear();
+            }
+            return;
+        }
+        machine->unprivileged = true;
     }
     static void TearDownTestSuite()
     {
@@ -129,34 +231,43 @@ protected:
         ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
     }
     // orvexa-instrument-sim --map 3: it prints the pseudo-terminal's path once COM3 points at it.
+    // orvexa-instrument-sim --map 3, as the first account: it prints the pseudo-terminal's path
+    // once COM3 points at it in that account's registry; the pseudo-terminal is the account's.
     static void startSimulator()
     {
         QProcess& sim = machine->simulator;
-        sim.start(
-            buildDir() + QStringLiteral("/bin/orvexa-instrument-sim"),
-            {QStringLiteral("--map"), QStringLiteral("3"), QStringLiteral("--scale"), QStringLiteral("0")});
+        const Account& user = machine->first;
+        sim.setProcessEnvironment(user.environment());
+        const QString program = buildDir() + QStringLiteral("/bin/orvexa-instrument-sim");
+        const QStringList arguments{QStringLiteral("--map"), QStringLiteral("3"), QStringLiteral("--scale"),
+                                    QStringLiteral("0")};
+        if (user.launcher.isEmpty())
+            sim.start(program, arguments);
+        else
+            sim.start(user.launcher.first(), user.launcher.mid(1) + QStringList{program} + arguments);
         ASSERT_TRUE(
             Testing::waitFor([&] { return sim.canReadLine() || sim.state() == QProcess::NotRunning; }, 30s));
         machine->simulatorPath = QString::fromLocal8Bit(sim.readLine()).trimmed();
         ASSERT_TRUE(machine->simulatorPath.startsWith(QStringLiteral("/dev/pts/")))
             << sim.readAllStandardError().toStdString();
         Key ports;
-        ASSERT_EQ(Key::localMachine().open(QStringLiteral("Software\\Tessarin\\Serial Ports"), ports),
+        ASSERT_EQ(Key::currentUser().open(QStringLiteral("Software\\Tessarin\\Serial Ports"), ports),
                   ERROR_SUCCESS);
         EXPECT_EQ(ports.stringValue(QStringLiteral("COM3")), machine->simulatorPath);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(machine->simulatorPath).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, user.uid);
     }
 
-    std::unique_ptr<RemoteProgram> startProgram()
+    std::unique_ptr<RemoteProgram> startProgram(const Account& user = machine->first,
+                                                const QProcessEnvironment& extra = {})
     {
-        const QString root = machine->env.root();
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment e = user.environment();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         e.insert(QStringLiteral("QT_PLUGIN_PATH"), buildDir() + QStringLiteral("/test-plugins"));
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
-        e.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
-        e.insert(QStringLiteral("HOME"), root + QStringLiteral("/user"));
-        auto program = std::make_unique<RemoteProgram>(buildDir() + QStringLiteral("/bin/orvexa"),
-                                                       root + QStringLiteral("/run"));
+        e.insert(extra);
+        auto program = std::make_unique<RemoteProgram>(buildDir() + QStringLiteral("/bin/orvexa"), user.run);
+        program->setLauncher(user.launcher);
         if (!program->start(e)) {
             ADD_FAILURE() << program->error().toStdString();
             return nullptr;
@@ -223,11 +334,11 @@ protected:
         return rows;
     }
 
-    void logIn(RemoteProgram& program, const QString& password)
+    void logIn(RemoteProgram& program, const QString& password, const QString& user = QStringLiteral("Admin"))
     {
         ASSERT_TRUE(waitForActive(program, QStringLiteral("Security::CLoginDialog")));
         shot(program, QStringLiteral("login"));
-        ASSERT_TRUE(program.type(QStringLiteral("Admin")));
+        ASSERT_TRUE(program.type(user));
         ASSERT_TRUE(program.key(QStringLiteral("Tab")));
         ASSERT_TRUE(program.type(password));
         ASSERT_TRUE(program.key(QStringLiteral("Return")));
@@ -507,17 +618,109 @@ protected:
     }
 
     // Alt+F4, as the window manager passes it on: the frame closes and the program ends cleanly.
+    // Alt+F4, as the window manager passes it on: the frame closes and the program ends cleanly,
+    // having kept every setting it wrote.
     void quit(RemoteProgram& program)
     {
         ASSERT_TRUE(program.key(QStringLiteral("Alt+F4")));
         ASSERT_TRUE(program.waitForExit(60s)) << program.state().describe().toStdString();
-        EXPECT_EQ(program.exitCode(), 0) << program.output().toStdString();
+        const QString output = program.output();
+        EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("access denied"), Qt::CaseInsensitive))
+            << output.toStdString();
+    }
+
+    // A login that fails: the message, Return, and the login dialog again.
+    void failToLogIn(RemoteProgram& program, const QString& user, const QString& password)
+    {
+        ASSERT_NO_FATAL_FAILURE(logIn(program, password, user));
+        ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+            return s.activeClass() == QStringLiteral("QMessageBox");
+        })) << program.last().describe().toStdString();
+        shot(program, QStringLiteral("login-failed"));
+        ASSERT_TRUE(program.key(QStringLiteral("Return")));
+    }
+
+    // Graph > Customize: the graph's properties with its title.
+    void openGraphProperties(RemoteProgram& program)
+    {
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+G")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+        ASSERT_TRUE(program.key(QStringLiteral("C")));
+        ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+            return s.activeName() == QStringLiteral("GraphProperties");
+        })) << program.last().describe().toStdString();
+        for (int i = 0; i < 8 && program.state().focusName() != QStringLiteral("title"); ++i)
+            ASSERT_TRUE(program.key(QStringLiteral("Tab")));
+        ASSERT_EQ(program.state().focusName(), QStringLiteral("title"))
+            << program.last().describe().toStdString();
+    }
+
+    // The security store's record as root wrote it: the store in the laboratory's data folder.
+    static QString recordedStore()
+    {
+        Key security;
+        if (Key::localMachine().open(QStringLiteral("Software\\Tessarin\\Security"), security) !=
+            ERROR_SUCCESS)
+            return {};
+        return security.stringValue(QStringLiteral("Store Path"));
+    }
+    static QString storePath()
+    {
+        return QDir(machine->env.dataDir()).absoluteFilePath(QStringLiteral("Orvexa.sdb"));
+    }
+
+    // The store's audit log, "user<TAB>event" a line, read with the system's sqlcipher tool.
+    static QStringList auditLog()
+    {
+        QFile keyFile(storePath() + QStringLiteral(".key"));
+        if (!keyFile.open(QIODevice::ReadOnly))
+            return {};
+        QProcess p;
+        p.start(QStringLiteral("sqlcipher"),
+                {QStringLiteral("-batch"), QStringLiteral("-separator"), QStringLiteral("\t"), storePath()});
+        p.write("PRAGMA key = \"x'" + keyFile.readAll().trimmed() +
+                "'\";\n"
+                "SELECT \"User Name\", \"Event\" FROM \"EventLog\" ORDER BY \"ID\";\n");
+        p.closeWriteChannel();
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Runs a command as the account; its exit code.
+    static int runAs(const Account& user, const QStringList& command)
+    {
+        QProcess p;
+        p.setProcessEnvironment(user.environment());
+        const QStringList all = user.launcher + command;
+        p.start(all.first(), all.mid(1));
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 };
 
 TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
 {
     ASSERT_NO_FATAL_FAILURE(registerComponents());
+    // Root made the laboratory's store in its data folder and recorded it.
+    EXPECT_EQ(recordedStore(), storePath());
+    if (machine->unprivileged) {
+        struct Expect {
+            QString path;
+            mode_t mode;
+        };
+        const Expect expected[] = {{machine->env.dataDir(), 02770},
+                                   {storePath(), 0660},
+                                   {storePath() + QStringLiteral(".key"), 0640},
+                                   {machine->env.dataDir() + QStringLiteral("/orvexa-auth.db.key"), 0640}};
+        for (const Expect& e : expected) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(e.path).constData(), &st), 0) << e.path.toStdString();
+            EXPECT_EQ(st.st_mode & 07777, e.mode) << e.path.toStdString();
+            EXPECT_EQ(st.st_uid, 0u) << e.path.toStdString();
+            EXPECT_TRUE(Platform::isMachineGroup(st.st_gid)) << e.path.toStdString();
+        }
+    }
     ASSERT_NO_FATAL_FAILURE(startSimulator());
     std::unique_ptr<RemoteProgram> program = startProgram();
     ASSERT_TRUE(program);
@@ -609,6 +812,14 @@ TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
     EXPECT_EQ(legend.value(QStringLiteral("rows")).toInt(), 1);
     shot(*program, QStringLiteral("spectrum-measured"), true);
 
+    // Graph > Customize: a title of the laboratory's, kept for the next start.
+    ASSERT_NO_FATAL_FAILURE(openGraphProperties(*program));
+    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+A")));
+    ASSERT_TRUE(program->type(QStringLiteral("Lab bench 3")));
+    shot(*program, QStringLiteral("graph-title"));
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+
     // File > Save As "first.spc" in the data folder it offers.
     ASSERT_TRUE(program->key(QStringLiteral("Alt+F")));
     ASSERT_TRUE(
@@ -647,6 +858,8 @@ TEST_F(WholeProgramTest, NextStartOpensFirstSpcExportsItOpensTheCopyAndImportsCs
     ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
     std::unique_ptr<RemoteProgram> program = startProgram();
     ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(
+        failToLogIn(*program, QStringLiteral("Admin"), QStringLiteral("not-the-password")));
     ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
     ASSERT_TRUE(waitForMainFrame(*program));
     // The instrument stays installed: no wizard this time.
@@ -707,10 +920,91 @@ TEST_F(WholeProgramTest, NextStartOpensFirstSpcExportsItOpensTheCopyAndImportsCs
     }
     EXPECT_GE(compared, 5) << machine->firstDataSet.keys().join(QLatin1Char(' ')).toStdString();
 
+    // The graph's title, set at the first start, is kept.
+    ASSERT_NO_FATAL_FAILURE(openGraphProperties(*program));
+    EXPECT_EQ(text(*program, QStringLiteral("title")), QStringLiteral("Lab bench 3"));
+    ASSERT_TRUE(program->key(QStringLiteral("Escape")));
+    ASSERT_TRUE(waitForMainFrame(*program));
+
     ASSERT_NO_FATAL_FAILURE(exportAndOpenTheCopy(*program));
     ASSERT_NO_FATAL_FAILURE(importCsv(*program));
 
     ASSERT_NO_FATAL_FAILURE(quit(*program));
+}
+
+// A second account of the laboratory logs in to the same store with the users the first made;
+// both accounts' logins and failures are in its one audit log, and neither account can read the
+// other's own folder.
+TEST_F(WholeProgramTest, ASecondAccountLogsInToTheSameStore)
+{
+    if (!machine->unprivileged)
+        GTEST_SKIP() << "the accounts of a laboratory need root to be made";
+    ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
+    std::unique_ptr<RemoteProgram> program = startProgram(machine->second);
+    ASSERT_TRUE(program);
+    ASSERT_NO_FATAL_FAILURE(
+        failToLogIn(*program, QStringLiteral("Second-Bench"), QStringLiteral("not-a-password")));
+    ASSERT_NO_FATAL_FAILURE(logIn(*program, kNewPassword));
+    ASSERT_TRUE(waitForMainFrame(*program));
+    shot(*program, QStringLiteral("second-account"), true);
+    ASSERT_NO_FATAL_FAILURE(quit(*program));
+
+    const QStringList log = auditLog();
+    const QString all = log.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("Second-Bench"))) << all.toStdString();
+    EXPECT_GE(log.filter(QRegularExpression(QStringLiteral("^Admin\t.*[Ll]og"))).size(), 3)
+        << all.toStdString();
+
+    for (const auto& [who, other] :
+         {std::pair{&machine->first, &machine->second}, std::pair{&machine->second, &machine->first}})
+        for (const QString& folder : {other->containerHome, other->registry, other->home})
+            EXPECT_NE(runAs(*who, {QStringLiteral("ls"), folder}), 0)
+                << folder.toStdString() << " is open to another account";
+}
+
+// A machine registry the user may change decides nothing about security: the program says why,
+// and security is on (the login comes), whatever the registry's switch says.
+TEST_F(WholeProgramTest, AMachineRegistryTheUserMayChangeLeavesSecurityOn)
+{
+    if (!machine->unprivileged)
+        GTEST_SKIP() << "root may change any registry";
+    const Account& user = machine->first;
+    const QString own = user.home + QStringLiteral("/machine");
+    ASSERT_TRUE(QDir().mkpath(own));
+    for (const QString& hive :
+         {QStringLiteral("HKEY_LOCAL_MACHINE.reg"), QStringLiteral("HKEY_CLASSES_ROOT.reg")})
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ORVEXA_MACHINE_REGISTRY") + QLatin1Char('/') + hive,
+                                own + QLatin1Char('/') + hive));
+    {
+        QFile admin(own + QStringLiteral("/HKEY_LOCAL_MACHINE.reg"));
+        ASSERT_TRUE(admin.open(QIODevice::Append));
+        admin.write("\r\n[HKEY_LOCAL_MACHINE\\Software\\Tessarin\\Orvexa\\AmbientProps]"
+                    "\r\n\"SecurityEnable\"=dword:00000000\r\n");
+    }
+    for (const QString& f : {own, own + QStringLiteral("/HKEY_LOCAL_MACHINE.reg"),
+                             own + QStringLiteral("/HKEY_CLASSES_ROOT.reg")})
+        ASSERT_EQ(::chown(QFile::encodeName(f).constData(), user.uid, user.gid), 0);
+    QProcessEnvironment e;
+    e.insert(QStringLiteral("ORVEXA_MACHINE_REGISTRY"), own);
+    std::unique_ptr<RemoteProgram> program = startProgram(user, e);
+    ASSERT_TRUE(program);
+    ASSERT_TRUE(program->waitUntil(
+        [](const WindowState& s) { return s.activeClass() == QStringLiteral("QMessageBox"); }, 60s))
+        << program->last().describe().toStdString();
+    EXPECT_TRUE(program->last().activeText().contains(QStringLiteral("security is on")))
+        << program->last().describe().toStdString();
+    EXPECT_TRUE(program->last().activeText().contains(own)) << program->last().describe().toStdString();
+    shot(*program, QStringLiteral("untrusted-registry"));
+    ASSERT_TRUE(program->key(QStringLiteral("Return")));
+    // No main frame without a login.
+    ASSERT_TRUE(program->waitUntil(
+        [](const WindowState& s) {
+            return s.activeClass() == QStringLiteral("Security::CLoginDialog") ||
+                   s.activeClass() == QStringLiteral("QMessageBox");
+        },
+        60s))
+        << program->last().describe().toStdString();
+    EXPECT_FALSE(program->last().activeClass() == QStringLiteral("Container::CMainFrame"));
 }
 
 } // namespace
