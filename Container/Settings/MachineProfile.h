@@ -40,10 +40,10 @@ public:
     BOOL WriteMachineProfileInt(const QString& section, const QString& entry, int value) const;
     // A null entry (QString()) deletes the whole section, a null text the value.
     BOOL WriteMachineProfileString(const QString& section, const QString& entry, const QString& text) const;
-
-private:
+    // Whether the settings are in the registry (else in a profile file).
     bool usesRegistry() const { return !m_registryKey.isEmpty(); }
 
+private:
     QString m_registryKey;
     QString m_profileName;
 };
