@@ -12,9 +12,9 @@
 
 namespace Testing {
 
-// Points $ORVEXA_REGISTRY, $ORVEXA_HOME, $ORVEXA_MACHINE_REGISTRY and $ORVEXA_DATA at new folders
-// under a temporary directory for its lifetime and restores the previous values afterwards. Process-wide
-// caches that depend on those folders are reset through the hooks registered with addResetHook().
+// Points $ORVEXA_REGISTRY and $ORVEXA_HOME at new folders under a temporary directory for its
+// lifetime and restores the previous values afterwards. Process-wide caches that depend on those
+// folders are reset through the hooks registered with addResetHook().
 class ScopedTestEnvironment {
 public:
     ScopedTestEnvironment();
@@ -25,7 +25,6 @@ public:
     QString root() const;          // the temporary directory
     QString registryDir() const;   // $ORVEXA_REGISTRY
     QString homeDir() const;       // $ORVEXA_HOME
-    QString dataDir() const;       // $ORVEXA_DATA, the laboratory's data folder
 
     // Layers with process-wide caches register a reset here (once, e.g. from a static object).
     static void addResetHook(std::function<void()> hook);

@@ -1,21 +1,21 @@
 #include "Container/App/ContainerApp.h"
 
 #include "Common/TevUI/TevUI.h"
-#include "Common/TevUtil/TevUtil.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/SecureObject.h"
 #include "Common/TevUtil/TevConfig.h"
-#include "Container/Interfaces/ITEVExtension.h"
+#include "Common/TevUtil/TevUtil.h"
 #include "Container/App/ContainerIds.h"
 #include "Container/App/ContainerService.h"
 #include "Container/App/MainFrame.h"
-#include "Container/App/WorkspaceManager.h"
 #include "Container/App/OptionsSheet.h"
 #include "Container/App/PinnedPropertySheet.h"
 #include "Container/App/SplashScreen.h"
+#include "Container/App/WorkspaceManager.h"
 #include "Container/Glue/GlueServices.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/ILIMSConnection.h"
+#include "Container/Interfaces/ITEVExtension.h"
 #include "Container/Interfaces/ITEVReportMaker.h"
 #include "Container/Settings/RegistryNames.h"
 #include "Platform/Com/Activation.h"
@@ -23,6 +23,7 @@
 #include "Platform/Locale/Locale.h"
 #include "Platform/Process/Process.h"
 #include "Platform/Process/SingleInstance.h"
+#include "Platform/Registry/Policy.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,6 +2,7 @@
 #include "Platform/CodePage/CodePage.h"
 #include "Platform/Registry/Batch.h"
 #include "Platform/Registry/MachineHive.h"
+#include "Platform/Registry/Policy.h"
 #include "Platform/Registry/RegText.h"
 
 #include <QDir>

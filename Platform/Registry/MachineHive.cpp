@@ -1,4 +1,5 @@
 #include "Platform/Registry/MachineHive.h"
+#include "Platform/Registry/Policy.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "Platform/Registry/Registry.h"
 #include "Platform/CodePage/CodePage.h"
 #include "Platform/Registry/HiveStore.h"
+#include "Platform/Registry/Policy.h"
 #include "Platform/Registry/RegText.h"
 
 #include <QFile>

@@ -10,6 +10,8 @@
 #include <QThread>
 
 #include <map>
+#include <mutex>
+#include <utility>
 
 namespace Spectrum {
 
@@ -59,6 +61,28 @@ template <class I, class F, class Keep> HRESULT callWithWindow(const ComPtr<I>& 
     if (!iface)
         return E_NOINTERFACE;
     return keep(f(iface.get()));
+}
+
+// The words of a driver on each wrapper's last failed connection (the port, its device, the
+// reason), and the words the next message of this thread adds to its text.
+std::mutex g_failuresMutex;
+std::map<const void*, QString> g_connectionFailures;
+thread_local QString t_messageDetail;
+
+void setConnectionFailure(const void* wrapper, const QString& words)
+{
+    std::lock_guard guard(g_failuresMutex);
+    if (words.isEmpty())
+        g_connectionFailures.erase(wrapper);
+    else
+        g_connectionFailures[wrapper] = words;
+}
+
+QString connectionFailure(const void* wrapper)
+{
+    std::lock_guard guard(g_failuresMutex);
+    const auto it = g_connectionFailures.find(wrapper);
+    return it == g_connectionFailures.end() ? QString() : it->second;
 }
 
 bool onUiThread()
@@ -122,6 +146,7 @@ CInstrument::CInstrument(IUnknown* driver, const CInstrumentUserInfo* info, Text
 CInstrument::~CInstrument()
 {
     std::lock_guard lock(*m_cs);
+    setConnectionFailure(this, QString());
     releaseInterfaces();
 }
 
@@ -183,7 +208,8 @@ HRESULT CInstrument::Connect()
     const HRESULT hr = call(m_pInstrument, [](ISpectroInstrument* i) { return i->Connect(); });
     // A driver that names the port and the reason leaves them for the message.
     ErrorInfo info;
-    m_lastErrorDetail = FAILED(hr) && GetErrorInfo(info) && info.hr == hr ? info.description : QString();
+    setConnectionFailure(this,
+                         FAILED(hr) && GetErrorInfo(info) && info.hr == hr ? info.description : QString());
     if (m_pInstrument)
         m_bConnected = hr == S_OK ? TRUE : FALSE;
     return hr;
@@ -544,8 +570,9 @@ HRESULT CInstrument::UnadviseHistory()
 
 // ---- Messages --------------------------------------------------------------------------------
 
-int CInstrument::showMessage(UINT id, const QString& english, UINT style, const QString& detail)
+int CInstrument::showMessage(UINT id, const QString& english, UINT style)
 {
+    const QString detail = std::exchange(t_messageDetail, QString());
     TevUtil::Message message;
     message.style = style;
     if (m_texts == Texts::Spectrum) {
@@ -576,8 +603,8 @@ int CInstrument::ReportError(HRESULT hr)
             break;
         }
     }
-    if ((hr == INSTR_E_PORT_OPEN || hr == INSTR_E_PORT_SETUP) && !m_lastErrorDetail.isEmpty())
-        return showMessage(text->id, QString::fromUtf8(text->english), MB_OK, m_lastErrorDetail);
+    if (hr == INSTR_E_PORT_OPEN || hr == INSTR_E_PORT_SETUP)
+        t_messageDetail = connectionFailure(this);
     return showMessage(text->id, QString::fromUtf8(text->english), MB_OK);
 }
 

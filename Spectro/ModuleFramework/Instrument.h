@@ -159,7 +159,7 @@ private:
     template <class I, class F>
     HRESULT call(const ComPtr<I>& iface, F&& f, bool timeoutHandling = true);
     void releaseInterfaces();
-    int showMessage(UINT id, const QString& english, UINT style, const QString& detail = {});
+    int showMessage(UINT id, const QString& english, UINT style);
 
     ComPtr<ISpectroInstrument> m_pInstrument;
     ComPtr<ISpectroInstrumentScan> m_pScan;
@@ -169,7 +169,6 @@ private:
     ComPtr<ISpectroInstrumentAdvise> m_pAdvise;
     BOOL m_bConnected = FALSE;
     HRESULT m_hrLast = S_OK;
-    QString m_lastErrorDetail; // the driver's words on the last failed connection (port, device, reason)
     std::shared_ptr<std::recursive_mutex> m_cs;
     CInstrumentUserInfo m_userInfo;
     Texts m_texts;

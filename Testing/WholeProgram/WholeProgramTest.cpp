@@ -668,7 +668,7 @@ protected:
     }
     static QString storePath()
     {
-        return QDir(machine->env.dataDir()).absoluteFilePath(QStringLiteral("Orvexa.sdb"));
+        return QDir(qEnvironmentVariable("ORVEXA_DATA")).absoluteFilePath(QStringLiteral("Orvexa.sdb"));
     }
 
     // The store's audit log, "user<TAB>event" a line, read with the system's sqlcipher tool.
@@ -709,10 +709,11 @@ TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
             QString path;
             mode_t mode;
         };
-        const Expect expected[] = {{machine->env.dataDir(), 02770},
-                                   {storePath(), 0660},
-                                   {storePath() + QStringLiteral(".key"), 0640},
-                                   {machine->env.dataDir() + QStringLiteral("/orvexa-auth.db.key"), 0640}};
+        const Expect expected[] = {
+            {qEnvironmentVariable("ORVEXA_DATA"), 02770},
+            {storePath(), 0660},
+            {storePath() + QStringLiteral(".key"), 0640},
+            {qEnvironmentVariable("ORVEXA_DATA") + QStringLiteral("/orvexa-auth.db.key"), 0640}};
         for (const Expect& e : expected) {
             struct stat st {};
             ASSERT_EQ(::stat(QFile::encodeName(e.path).constData(), &st), 0) << e.path.toStdString();

@@ -95,7 +95,7 @@ public:
         TempEnvTest::SetUp();
         Testing::clearDoubleJournal();
         home = env().homeDir();
-        data = env().dataDir();
+        data = qEnvironmentVariable("ORVEXA_DATA"); // the laboratory's data folder
         root = env().root();
         shared = env().root() + QStringLiteral("/share");
         QDir().mkpath(shared);
