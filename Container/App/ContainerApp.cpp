@@ -122,6 +122,8 @@ void CContainerApp::watchRefusedSettings()
             what += QStringLiteral(": ") + (error == ERROR_ACCESS_DENIED
                                                 ? containerString(IDS_REGISTRY_ACCESS_DENIED)
                                                 : containerString(IDS_REGISTRY_NOT_WRITTEN).arg(error));
+            // The log keeps it also when the program ends before the message can show.
+            qWarning("%s", qPrintable(containerString(IDS_SETTINGS_NOT_KEPT).arg(what)));
             // Writes come from any thread; the message from the program's own.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),

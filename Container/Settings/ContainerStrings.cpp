@@ -35,7 +35,7 @@ const OrvexaStringEntry kStrings[] = {
             "used: security is on, with the default settings."},
     {30195, "access denied"},
     {30196, "the registry could not be written (error %1)"},
-    {30198, "These settings could not be kept; they are lost when the program ends:\n%1"},
+    {30198, "These settings could not be saved:\n%1"},
     {30197, "The laboratory's data folder %1 does not exist: the administrator makes it with scripts/run or "
             "scripts/register (as root, e.g. with sudo)."},
     {30005, "Error loading the instrument bar."},

@@ -43,12 +43,16 @@ const SharedKey kSharedKeys[] = {
     {"AmbientProps", SharedKey::AllValuesBut, {"SecurityEnable", "GLPCompliant", "DataControlSystem"}},
     // The name offered at the next login.
     {"Security", SharedKey::OnlyValues, {"Last User"}},
+    // The instrument the bar shows at the next start; the bar's class is the administrator's.
+    {"InstrumentBar", SharedKey::OnlyValues, {"ActiveInstrument"}},
     // A module's settings: its graphs, panes, controls and importers keep them in its key and
     // below; which modules there are (the keys themselves) is the administrator's.
     {"Modules\\*\\*", SharedKey::Subtree, {}},
-    {"Modules\\*", SharedKey::AllValuesBut, {}},
-    // The settings of the extensions and of the report generator, below their keys.
+    {"Modules\\*", SharedKey::AllValuesBut, {""}},
+    // The settings of the extensions (the photometer bar's among them) in their keys and below,
+    // and the report generator's below its key.
     {"Extensions\\*\\*", SharedKey::Subtree, {}},
+    {"Extensions\\*", SharedKey::AllValuesBut, {""}},
     {"Report\\*", SharedKey::Subtree, {}},
 };
 

@@ -206,6 +206,11 @@ protected:
             return;
         }
         machine->unprivileged = true;
+        // The accounts' programs write the pictures.
+        if (const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            ::chmod(QFile::encodeName(shots).constData(), 0777);
+        }
     }
     static void TearDownTestSuite()
     {
@@ -338,8 +343,11 @@ protected:
     {
         ASSERT_TRUE(waitForActive(program, QStringLiteral("Security::CLoginDialog")));
         shot(program, QStringLiteral("login"));
+        // After a failed login the dialog keeps what was typed.
+        ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
         ASSERT_TRUE(program.type(user));
         ASSERT_TRUE(program.key(QStringLiteral("Tab")));
+        ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
         ASSERT_TRUE(program.type(password));
         ASSERT_TRUE(program.key(QStringLiteral("Return")));
     }

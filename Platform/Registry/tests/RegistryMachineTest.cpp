@@ -382,13 +382,39 @@ TEST_F(RegistryMachineTest, EveryRunTimeKeyIsTheGroupsAndNoSecuritySettingIsAnyU
         const char* value;
     };
     const Setting runTime[] = {
-        {"Modules\\Spectrum", "BaselineStart"},
-        {"Modules\\Spectrum\\Import\\Ascii", "Delimiter"},
-        {"InstrumentManager\\RX-230", "ComName"},
-        {"InstrumentManager\\RX-230\\Serial Port Settings", "Port"},
-        {"Security", "Last User"},
+        // The container.
         {"AmbientProps", "AutoSave"},
+        {"AmbientProps", "DataSetsLoaded"},
+        {"Security", "Last User"},
         {"Recent File List", "File1"},
+        {"OLE Pinned Property Sheet", "show"},
+        {"Settings", "Multiple Instances"},
+        {"Tools\\Tool 1", "Command"},
+        {"Workspace\\Toolbars\\Spectrum", "DockState"},
+        {"Workspace\\Windows\\Main Frame", "placement"},
+        // The instrument bar, its drivers and the photometer bar.
+        {"InstrumentBar", "ActiveInstrument"},
+        {"InstrumentManager\\RX-230", "ComName"},
+        {"InstrumentManager\\RX-230\\serial_nos", "Instrument"},
+        {"InstrumentManager\\RX-230\\Serial Port Settings", "Port"},
+        {"InstrumentManager\\RX-230\\CommandDLLSettings\\RSSettings", "Baud"},
+        {"InstalledInstrumentDrivers\\RX-620", "Path"},
+        {"Extensions\\TESSARIN.PhotometerBar.1", "Value"},
+        {"Extensions\\TESSARIN.SpectroInstrumentHistory.1\\Settings", "Copies"},
+        // The spectrum module, its graphs and panes, and the text importer.
+        {"Modules\\Spectrum", "BaselineStart"},
+        {"Modules\\Spectrum\\Settings", "Graph Tabs"},
+        {"Modules\\Spectrum\\Settings", "DefaultDataDir"},
+        {"Modules\\Spectrum\\Pane Layout", "Left_Width"},
+        {"Modules\\Spectrum\\OverlayGraph", "Title"},
+        {"Modules\\Spectrum\\SingleGraph", "XMax"},
+        {"Modules\\Spectrum\\Data List", "Start"},
+        {"Modules\\Spectrum\\Peak Finder", "Threshold"},
+        {"Modules\\Spectrum\\Point Finder", "MarkStyle"},
+        {"Modules\\Spectrum\\Peak Area", "Factor"},
+        {"Modules\\Spectrum\\Import\\Ascii", "Delimiter"},
+        // The report generator's settings.
+        {"Report\\Presets", "Last"},
     };
     const Setting securityDeciding[] = {
         {"AmbientProps", "SecurityEnable"},
@@ -398,8 +424,11 @@ TEST_F(RegistryMachineTest, EveryRunTimeKeyIsTheGroupsAndNoSecuritySettingIsAnyU
         {"Software\\Tessarin\\Security\\Secure Objects\\Orvexa\\X", "Y"},
         {"Software\\Tessarin\\AttestServer", "Server"},
         {"Modules\\Injected", ""}, // a module of the user's own would be loaded
+        {"Modules\\Spectrum", ""},
         {"Extensions\\Injected.1", ""},
+        {"Extensions\\TESSARIN.SpectroInstrumentHistory.1", ""},
         {"InstrumentBar", ""},
+        {"Report", ""},
     };
     auto fullKey = [](const char* key) {
         const QString k = QString::fromLatin1(key);
