@@ -1,7 +1,7 @@
 // The instrument's end of a simulated serial line: the master side of a pseudo-terminal, a stop
 // pipe that wakes the instrument's waits, and the thread that plays the instrument. The port under
 // test opens slavePath(), or "COMn" after mapComPort(n) has written the serial-port mapping
-// (HKEY_LOCAL_MACHINE\Software\Tessarin\Serial Ports, "COMn" = slave path).
+// (HKEY_CURRENT_USER\Software\Tessarin\Serial Ports, "COMn" = slave path).
 #pragma once
 
 #include <QString>

@@ -4,7 +4,7 @@
 // (times a delay scale), can inject faults per exchange and records what it received.
 //
 // The port under test opens slavePath(), or "COMn" after mapComPort(n) has written the serial
-// port mapping (HKEY_LOCAL_MACHINE\Software\Tessarin\Serial Ports, "COMn" = slave path).
+// port mapping (HKEY_CURRENT_USER\Software\Tessarin\Serial Ports, "COMn" = slave path).
 #pragma once
 
 #include "Testing/InstrumentSim/InstrumentModel.h"

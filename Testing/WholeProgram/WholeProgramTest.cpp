@@ -343,10 +343,12 @@ protected:
     {
         ASSERT_TRUE(waitForActive(program, QStringLiteral("Security::CLoginDialog")));
         shot(program, QStringLiteral("login"));
-        // After a failed login the dialog keeps what was typed.
+        // By the labels' keys: after a failed login the dialog keeps the name, the focus in the
+        // password.
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+U")));
         ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
         ASSERT_TRUE(program.type(user));
-        ASSERT_TRUE(program.key(QStringLiteral("Tab")));
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+P")));
         ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
         ASSERT_TRUE(program.type(password));
         ASSERT_TRUE(program.key(QStringLiteral("Return")));

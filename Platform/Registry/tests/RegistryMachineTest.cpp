@@ -179,7 +179,8 @@ TEST_F(RegistryMachineTest, WhatTheSharedFileMayNotHoldIsIgnored)
               QStringLiteral("1"));
     EXPECT_EQ(get(QStringLiteral("Software\\Tessarin\\AttestServer"), QStringLiteral("Server")),
               QStringLiteral("<no key>"));
-    EXPECT_EQ(get(kProduct + QStringLiteral("\\InstrumentBar"), QString()), QStringLiteral("<no key>"));
+    // The bar's key may come from the shared file (its current instrument is shared), its class never.
+    EXPECT_EQ(get(kProduct + QStringLiteral("\\InstrumentBar"), QString()), QStringLiteral("<none>"));
     EXPECT_EQ(get(kProduct + QStringLiteral("\\InstrumentManager\\A"), QStringLiteral("ComName")),
               QStringLiteral("a"));
 }
@@ -437,9 +438,10 @@ TEST_F(RegistryMachineTest, EveryRunTimeKeyIsTheGroupsAndNoSecuritySettingIsAnyU
     };
     // What scripts/register makes: the module's and the extensions' keys.
     ASSERT_EQ(set(kProduct + QStringLiteral("\\Modules\\Spectrum"), QString(), QString()), ERROR_SUCCESS);
-    ASSERT_EQ(set(kProduct + QStringLiteral("\\Extensions\\TESSARIN.SpectroInstrumentHistory.1"), QString(),
-                  QString()),
-              ERROR_SUCCESS);
+    for (const QString& extension :
+         {QStringLiteral("TESSARIN.SpectroInstrumentHistory.1"), QStringLiteral("TESSARIN.PhotometerBar.1")})
+        ASSERT_EQ(set(kProduct + QStringLiteral("\\Extensions\\") + extension, QString(), QString()),
+                  ERROR_SUCCESS);
     const QString tool = prepareForOtherUsers();
     const QByteArray adminBefore = bytesOf(adminFile());
     const QStringList member{QStringLiteral("65534")}, other{QStringLiteral("65533")};
