@@ -64,7 +64,10 @@ TEST_P(ConfigFileTest, ReadsProductNameAndVersion)
     EXPECT_EQ(settings.ReadConfigFile(), c.result);
     if (c.message30144) {
         ASSERT_EQ(messages.ids(), QList<UINT>{30144});
-        EXPECT_EQ(messages.messages().front().text, QStringLiteral("Error - Config.dat file not found."));
+        // The message names the file and why it cannot be used.
+        const QString text = messages.messages().front().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Error - Config.dat file not found.\n\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(env().homeDir() + QStringLiteral("/Config.dat: "))) << text.toStdString();
     } else {
         EXPECT_TRUE(messages.messages().isEmpty());
     }
