@@ -66,7 +66,8 @@ TEST_P(ConfigFileTest, ReadsProductNameAndVersion)
         ASSERT_EQ(messages.ids(), QList<UINT>{30144});
         // The message names the file and why it cannot be used.
         const QString text = messages.messages().front().text;
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Error - Config.dat file not found.\n\n"))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Error - Config.dat file not found.\n\n")))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(env().homeDir() + QStringLiteral("/Config.dat: "))) << text.toStdString();
     } else {
         EXPECT_TRUE(messages.messages().isEmpty());

@@ -602,7 +602,8 @@ TEST_F(FakeHandOverTest, FirstStartCreatesAFileDatabaseThatAdminLogsInto)
     ASSERT_EQ(CTessarinAttestServerHelper::ReadServerSetting(QStringLiteral("Server"), server), ERROR_SUCCESS);
     EXPECT_EQ(kind, QStringLiteral("0"));
     // In the laboratory's data folder, not in the user's own.
-    EXPECT_TRUE(server.startsWith(qEnvironmentVariable("ORVEXA_DATA") + QLatin1Char('/'))) << server.toStdString();
+    EXPECT_TRUE(server.startsWith(qEnvironmentVariable("ORVEXA_DATA") + QLatin1Char('/')))
+        << server.toStdString();
 
     ComPtr<CSecurityStore> store = open();
     EXPECT_EQ(store->Login(QStringLiteral("Admin"), firstPassword), TEV_LOGIN_OK);
