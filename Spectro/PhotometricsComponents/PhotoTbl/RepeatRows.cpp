@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableClock.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
@@ -23,12 +24,12 @@ namespace {
 
 QString nowTime()
 {
-    return Platform::Locale::userLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+    return Platform::Locale::userLocale().toString(TableClockNow().time(), QLocale::ShortFormat);
 }
 
 QString nowDate()
 {
-    return Platform::Locale::userLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    return Platform::Locale::userLocale().toString(TableClockNow().date(), QLocale::ShortFormat);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableClock.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
@@ -52,8 +53,9 @@ void CPhotoTblCtrl::OnCellEntry(short row, short col, const QString& text, short
     const QString column = columnType == colWavelength ? GetColNameAtTblPos(col) : QString();
     const QString typeText = GetNewRowTypeText();
     const QLocale locale = Platform::Locale::userLocale();
-    const QString time = locale.toString(QTime::currentTime(), QLocale::ShortFormat);
-    const QString date = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QDateTime now = TableClockNow();
+    const QString time = locale.toString(now.time(), QLocale::ShortFormat);
+    const QString date = locale.toString(now.date(), QLocale::ShortFormat);
     if (m_nRepetitionCount < 2) {
         AddUserEntryData(column, sample, text, typeText, time, date);
         return;

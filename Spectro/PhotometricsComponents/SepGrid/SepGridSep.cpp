@@ -1,6 +1,7 @@
 // The standard error of prediction, its result row and the host's values (AddData).
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableClock.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridStrings.h"
@@ -84,7 +85,7 @@ void CSepGridCtrl::UpdateSepResult(BOOL fire)
 
 BOOL CSepGridCtrl::AddSepResultRow()
 {
-    const TevUtil::CIntlDateTime now = TevUtil::CIntlDateTime::GetCurrentTime();
+    const TevUtil::CIntlDateTime now = TevUtil::CIntlDateTime(PhotoTbl::TableClockNow());
     CColumnNode* predicted = FindColumnByName(sepString(IDS_SEP_PREDICTED), FALSE);
     CColumnNode* laboratory = FindColumnByName(sepString(IDS_SEP_LAB_CONC), FALSE);
     if (!predicted || !laboratory || !differenceColumn() || !Grid()) {

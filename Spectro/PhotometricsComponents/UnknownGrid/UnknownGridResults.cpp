@@ -8,6 +8,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableClock.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/ResultColumnTexts.h"
@@ -308,8 +309,9 @@ void CUnknownGridCtrl::writeResultRow(CEquationColNode& column, const QString& n
         if (pos >= 1)
             Grid()->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(pos), text, kInvalidValue);
     };
-    write(colTime, locale.toString(QTime::currentTime(), QLocale::ShortFormat));
-    write(colDate, locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    const QDateTime now = TableClockNow();
+    write(colTime, locale.toString(now.time(), QLocale::ShortFormat));
+    write(colDate, locale.toString(now.date(), QLocale::ShortFormat));
     write(colComments, QString());
     double value = kInvalidValue;
     EvaluateStatisticsRow(column, row, value, TRUE);
