@@ -1,7 +1,6 @@
 // Spectrum manipulation of a 100,000-point curve: every single-curve manipulation, the derivative
 // of order 4 with the widest taps included (goal: under 10 ms each); the ensemble average of 20
 // such curves (goal: under 100 ms).
-#include "Platform/Process/MemoryTuning.h"
 #include "Spectro/SpectrumComponents/Manipulator/ManipulationMath.h"
 
 #include <benchmark/benchmark.h>
@@ -120,15 +119,3 @@ void AverageOfTwenty(benchmark::State& state)
 BENCHMARK(AverageOfTwenty)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// Measured with the program's own allocator settings.
-int main(int argc, char** argv)
-{
-    Platform::Process::keepFreedSpectrumMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,6 @@
 // Measured with the program's own allocator settings.
 #include "Common/SpectrumMath/PeakValleyFinder.h"
 #include "Common/SpectrumMath/Resample.h"
-#include "Platform/Process/MemoryTuning.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,14 +100,3 @@ void ResampleDescending(benchmark::State& state)
 BENCHMARK(ResampleDescending)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    Platform::Process::keepFreedSpectrumMemory();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
