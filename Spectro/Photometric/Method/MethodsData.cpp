@@ -3,6 +3,8 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/Photometric/Method/MethodStrings.h"
 
+#include <functional>
+
 namespace Photometric {
 
 namespace {
@@ -81,60 +83,68 @@ void CMethodsData::CreateKinds()
 
 // ---- storage ----
 
+// One sub-storage of a method, in the order of the file: its name, whether a failure to create it
+// is reported with the storage's own code (else as a write fault), and how it is written and read.
+struct CMethodsData::Part {
+    QString name;
+    bool ownCreationCode;
+    std::function<HRESULT(IStorage*)> write, read;
+};
+
+std::vector<CMethodsData::Part> CMethodsData::Parts()
+{
+    // A part with a problem record of its own: its failure leaves that record as the method's.
+    auto take = [this](HRESULT hr, const MethodStorageProblem& problem, HRESULT fault) {
+        if (hr != S_OK) {
+            m_problem = problem;
+            if (!m_problem.failed())
+                m_problem.set(fault, {});
+        }
+        return hr;
+    };
+    std::vector<Part> parts;
+    parts.push_back({kCommonParameters, true, [this](IStorage* s) { return WriteCommonParams(s); },
+                     [this](IStorage* s) { return ReadCommonParams(s); }});
+    parts.push_back({kMethodHistory, true, [this](IStorage* s) { return WriteHistory(s); },
+                     [this](IStorage* s) { return ReadHistory(s); }});
+    for (int i = 0; i < KindCount; ++i) {
+        CMethodParams* kind = Kinds[size_t(i)].get();
+        if (!kind || (StandardsOnly && IsSkippedInStandardsOnly(i)))
+            continue;
+        parts.push_back(
+            {MethodKindStorageName(i), false,
+             [=](IStorage* s) { return take(kind->WriteToStorage(s), kind->LastProblem(), STG_E_WRITEFAULT); },
+             [=](IStorage* s) { return take(kind->ReadFromStorage(s), kind->LastProblem(), STG_E_READFAULT); }});
+    }
+    CParameterChecking* names = ColumnNames.get();
+    parts.push_back(
+        {kColumnNames, false,
+         [=](IStorage* s) {
+             return take(names->WriteToStorage(s) ? STG_E_WRITEFAULT : S_OK, names->LastProblem(), STG_E_WRITEFAULT);
+         },
+         [=](IStorage* s) {
+             return take(names->ReadFromStorage(s) ? STG_E_READFAULT : S_OK, names->LastProblem(), STG_E_READFAULT);
+         }});
+    return parts;
+}
+
 HRESULT CMethodsData::WriteToStorage(IStorage* method)
 {
     m_problem.clear();
     if (!method)
         return m_problem.set(STG_E_INVALIDPOINTER, {});
-
-    // A sub-storage filled by write; failure codes as recorded by the writer.
-    auto writeInto = [&](const QString& name, HRESULT creationFailure,
-                         const std::function<HRESULT(IStorage*)>& write) {
+    for (const Part& part : Parts()) {
         HRESULT hr = S_OK;
-        const ComPtr<IStorage> storage = createStorage(method, name, hr);
+        const ComPtr<IStorage> storage = createStorage(method, part.name, hr);
         if (FAILED(hr))
-            return m_problem.set(creationFailure == S_OK ? hr : creationFailure, name, StorageErrorText(hr));
-        if (const HRESULT written = write(storage.get()); written != S_OK) {
-            m_problem.prefix(name);
+            return m_problem.set(part.ownCreationCode ? hr : STG_E_WRITEFAULT, part.name, StorageErrorText(hr));
+        if (const HRESULT written = part.write(storage.get()); written != S_OK) {
+            m_problem.prefix(part.name);
             return FAILED(written) ? written : STG_E_WRITEFAULT;
         }
         if (const HRESULT committed = storage->Commit(STGC_DEFAULT); FAILED(committed))
-            return m_problem.set(committed, name);
-        return S_OK;
-    };
-    // Takes a part's own problem as the method's.
-    auto take = [this](HRESULT hr, const MethodStorageProblem& problem) {
-        if (hr != S_OK) {
-            m_problem = problem;
-            if (!m_problem.failed())
-                m_problem.set(STG_E_WRITEFAULT, {});
-        }
-        return hr;
-    };
-
-    if (HRESULT hr = writeInto(kCommonParameters, S_OK, [this](IStorage* s) { return WriteCommonParams(s); });
-        FAILED(hr))
-        return hr;
-    if (HRESULT hr = writeInto(kMethodHistory, S_OK, [this](IStorage* s) { return WriteHistory(s); });
-        FAILED(hr))
-        return hr;
-    for (int i = 0; i < KindCount; ++i) {
-        CMethodParams* kind = Kinds[size_t(i)].get();
-        if (!kind || (StandardsOnly && IsSkippedInStandardsOnly(i)))
-            continue;
-        if (HRESULT hr =
-                writeInto(MethodKindStorageName(i), STG_E_WRITEFAULT,
-                          [&](IStorage* s) { return take(kind->WriteToStorage(s), kind->LastProblem()); });
-            FAILED(hr))
-            return hr;
+            return m_problem.set(committed, part.name);
     }
-    if (HRESULT hr = writeInto(kColumnNames, STG_E_WRITEFAULT,
-                               [this, &take](IStorage* s) {
-                                   return take(ColumnNames->WriteToStorage(s) ? STG_E_WRITEFAULT : S_OK,
-                                               ColumnNames->LastProblem());
-                               });
-        FAILED(hr))
-        return hr;
     if (const HRESULT committed = method->Commit(STGC_DEFAULT); FAILED(committed))
         return m_problem.set(committed, {});
     return S_OK;
@@ -145,44 +155,16 @@ HRESULT CMethodsData::ReadFromStorage(IStorage* method)
     m_problem.clear();
     if (!method)
         return m_problem.set(STG_E_INVALIDPOINTER, {});
-
-    auto readFrom = [&](const QString& name, const std::function<HRESULT(IStorage*)>& read) {
-        const ComPtr<IStorage> storage = openStorage(method, name);
+    for (const Part& part : Parts()) {
+        const ComPtr<IStorage> storage = openStorage(method, part.name);
         if (!storage)
-            return m_problem.set(STG_E_READFAULT, name, QStringLiteral("the storage is missing"));
-        if (const HRESULT hr = read(storage.get()); hr != S_OK) {
-            m_problem.prefix(name);
+            return m_problem.set(STG_E_READFAULT, part.name, QStringLiteral("the storage is missing"));
+        if (const HRESULT hr = part.read(storage.get()); hr != S_OK) {
+            m_problem.prefix(part.name);
             return FAILED(hr) ? hr : STG_E_READFAULT;
         }
-        return S_OK;
-    };
-    auto take = [this](HRESULT hr, const MethodStorageProblem& problem) {
-        if (hr != S_OK) {
-            m_problem = problem;
-            if (!m_problem.failed())
-                m_problem.set(STG_E_READFAULT, {});
-        }
-        return hr;
-    };
-
-    if (HRESULT hr = readFrom(kCommonParameters, [this](IStorage* s) { return ReadCommonParams(s); });
-        FAILED(hr))
-        return hr;
-    if (HRESULT hr = readFrom(kMethodHistory, [this](IStorage* s) { return ReadHistory(s); }); FAILED(hr))
-        return hr;
-    for (int i = 0; i < KindCount; ++i) {
-        CMethodParams* kind = Kinds[size_t(i)].get();
-        if (!kind || (StandardsOnly && IsSkippedInStandardsOnly(i)))
-            continue;
-        if (HRESULT hr =
-                readFrom(MethodKindStorageName(i),
-                         [&](IStorage* s) { return take(kind->ReadFromStorage(s), kind->LastProblem()); });
-            FAILED(hr))
-            return hr;
     }
-    return readFrom(kColumnNames, [this, &take](IStorage* s) {
-        return take(ColumnNames->ReadFromStorage(s) ? STG_E_READFAULT : S_OK, ColumnNames->LastProblem());
-    });
+    return S_OK;
 }
 
 HRESULT CMethodsData::WriteCommonParams(IStorage* storage)

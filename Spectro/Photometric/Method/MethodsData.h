@@ -23,6 +23,7 @@
 
 #include <array>
 #include <deque>
+#include <vector>
 
 class QWidget;
 
@@ -128,7 +129,11 @@ public:
     int CreationValue = 1;
 
 private:
+    struct Part;
     void CreateKinds();
+    // The sub-storages a write or a read goes through (the kinds a standards-only method leaves
+    // out are not among them).
+    std::vector<Part> Parts();
 
     CCalibrationData* m_calibration = nullptr;
     CWLData* m_wavelengths = nullptr;
