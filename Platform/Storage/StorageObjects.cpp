@@ -1,5 +1,7 @@
-// The COM objects over the tree: storages, streams, element enumerators, memory lock bytes.
+// The COM objects over the tree: storages and their element enumerators, and the functions that
+// create and open compound files. Streams and memory lock bytes have files of their own.
 #include "Platform/Storage/CompoundFileCheck.h"
+#include "Platform/Storage/StorageObjects.h"
 #include "Platform/Storage/StorageTree.h"
 
 #include "Platform/Com/Activation.h"
@@ -16,70 +18,6 @@
 using namespace Platform::Storage::detail;
 
 namespace {
-
-using Lock = std::lock_guard<std::recursive_mutex>;
-
-// Lets the storage functions recognise their own objects behind an interface.
-struct IStorageNode : IUnknown {
-    static constexpr IID iid = makeGuid("6E0C1B52-3F0A-4C1E-9D2B-7A4F10C35E01");
-    virtual std::shared_ptr<Document> document() = 0;
-    virtual std::shared_ptr<Node> node() = 0;
-};
-
-struct IMemoryBytes : IUnknown {
-    static constexpr IID iid = makeGuid("6E0C1B52-3F0A-4C1E-9D2B-7A4F10C35E02");
-    virtual QByteArray bytes() = 0;
-};
-
-HRESULT nameFrom(LPCOLESTR text, QString& out)
-{
-    if (!text)
-        return STG_E_INVALIDPOINTER;
-    out = fromOleStr(text);
-    return IsValidElementName(out) ? S_OK : STG_E_INVALIDNAME;
-}
-
-LPOLESTR allocName(const QString& name)
-{
-    auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc(size_t(name.size() + 1) * sizeof(OLECHAR)));
-    if (p) {
-        std::memcpy(p, name.utf16(), size_t(name.size()) * sizeof(OLECHAR));
-        p[name.size()] = 0;
-    }
-    return p;
-}
-
-void fillStat(const Node& n, STATSTG* st, DWORD flag, const QString& name, DWORD mode)
-{
-    *st = STATSTG();
-    if (!(flag & STATFLAG_NONAME))
-        st->pwcsName = allocName(name);
-    st->type = n.type;
-    st->cbSize.QuadPart = n.type == STGTY_STREAM ? n.size : 0;
-    st->mtime = n.mtime;
-    st->ctime = n.ctime;
-    st->atime = n.atime;
-    st->grfMode = mode;
-    st->clsid = n.clsid;
-    st->grfStateBits = n.stateBits;
-}
-
-bool accessAllowed(DWORD parentMode, DWORD mode)
-{
-    const DWORD want = mode & 3;
-    if (want == 3)
-        return false;
-    return want == STGM_READ || (parentMode & 3) != STGM_READ;
-}
-
-HRESULT checkMode(DWORD mode)
-{
-    if ((mode & 3) == 3)
-        return STG_E_INVALIDFLAG;
-    if (mode & (STGM_CONVERT | STGM_DELETEONRELEASE))
-        return STG_E_INVALIDFLAG;
-    return S_OK;
-}
 
 // ---- Enumerator ------------------------------------------------------------------------------
 
@@ -132,179 +70,6 @@ private:
     size_t m_pos;
 };
 
-// ---- Stream ----------------------------------------------------------------------------------
-
-class StreamObject final : public Platform::Com::ComObject<IStream, IStorageNode> {
-public:
-    StreamObject(std::shared_ptr<Document> doc, std::shared_ptr<Node> node, DWORD mode, quint64 pos = 0)
-        : m_doc(std::move(doc)), m_node(std::move(node)), m_mode(mode), m_pos(pos)
-    {
-    }
-
-    std::shared_ptr<Document> document() override { return m_doc; }
-    std::shared_ptr<Node> node() override { return m_node; }
-
-    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
-    {
-        if (pcbRead)
-            *pcbRead = 0;
-        if (!pv && cb)
-            return STG_E_INVALIDPOINTER;
-        Lock g(m_doc->mutex);
-        if (m_node->removed)
-            return STG_E_REVERTED;
-        if (m_pos >= m_node->size || cb == 0)
-            return S_OK;
-        const quint64 n = std::min<quint64>(cb, m_node->size - m_pos);
-        const HRESULT hr = m_node->read(m_pos, static_cast<char*>(pv), n);
-        if (FAILED(hr))
-            return hr;
-        m_pos += n;
-        if (pcbRead)
-            *pcbRead = ULONG(n);
-        return S_OK;
-    }
-
-    HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
-    {
-        if (pcbWritten)
-            *pcbWritten = 0;
-        if (!pv && cb)
-            return STG_E_INVALIDPOINTER;
-        Lock g(m_doc->mutex);
-        if (m_node->removed)
-            return STG_E_REVERTED;
-        if ((m_mode & 3) == STGM_READ)
-            return STG_E_ACCESSDENIED;
-        if (cb == 0)
-            return S_OK;
-        const quint64 end = m_pos + cb;
-        if (HRESULT hr = m_node->write(m_pos, static_cast<const char*>(pv), cb); FAILED(hr))
-            return hr;
-        m_pos = end;
-        m_doc->dirty = true;
-        if (pcbWritten)
-            *pcbWritten = cb;
-        return S_OK;
-    }
-
-    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override
-    {
-        Lock g(m_doc->mutex);
-        if (m_node->removed)
-            return STG_E_REVERTED;
-        qint64 base;
-        switch (origin) {
-        case STREAM_SEEK_SET:
-            base = 0;
-            break;
-        case STREAM_SEEK_CUR:
-            base = qint64(m_pos);
-            break;
-        case STREAM_SEEK_END:
-            base = qint64(m_node->size);
-            break;
-        default:
-            return STG_E_INVALIDFUNCTION;
-        }
-        if ((move.QuadPart < 0 && base + move.QuadPart < 0) ||
-            (move.QuadPart > 0 && move.QuadPart > qint64(kMaxStreamSize) - base))
-            return STG_E_INVALIDFUNCTION;
-        m_pos = quint64(base + move.QuadPart);
-        if (newPosition)
-            newPosition->QuadPart = m_pos;
-        return S_OK;
-    }
-
-    HRESULT SetSize(ULARGE_INTEGER newSize) override
-    {
-        Lock g(m_doc->mutex);
-        if (m_node->removed)
-            return STG_E_REVERTED;
-        if ((m_mode & 3) == STGM_READ)
-            return STG_E_ACCESSDENIED;
-        if (newSize.QuadPart > kMaxStreamSize)
-            return STG_E_MEDIUMFULL;
-        if (newSize.QuadPart == m_node->size)
-            return S_OK;
-        const HRESULT hr = m_node->setSize(newSize.QuadPart);
-        if (SUCCEEDED(hr))
-            m_doc->dirty = true;
-        return hr;
-    }
-
-    HRESULT CopyTo(IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
-                   ULARGE_INTEGER* pcbWritten) override
-    {
-        if (!dest)
-            return STG_E_INVALIDPOINTER;
-        quint64 read = 0, written = 0;
-        QByteArray buffer(1 << 20, Qt::Uninitialized);
-        HRESULT hr = S_OK;
-        while (read < cb.QuadPart) {
-            ULONG got = 0;
-            hr = Read(buffer.data(), ULONG(std::min<quint64>(cb.QuadPart - read, quint64(buffer.size()))),
-                      &got);
-            if (FAILED(hr) || got == 0)
-                break;
-            read += got;
-            ULONG put = 0;
-            hr = dest->Write(buffer.constData(), got, &put);
-            written += put;
-            if (FAILED(hr))
-                break;
-        }
-        if (pcbRead)
-            pcbRead->QuadPart = read;
-        if (pcbWritten)
-            pcbWritten->QuadPart = written;
-        return hr;
-    }
-
-    HRESULT Commit(DWORD) override
-    {
-        Lock g(m_doc->mutex);
-        return m_node->removed ? STG_E_REVERTED : S_OK;
-    }
-    HRESULT Revert() override
-    {
-        Lock g(m_doc->mutex);
-        return m_node->removed ? STG_E_REVERTED : S_OK;
-    }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
-
-    HRESULT Stat(STATSTG* st, DWORD flag) override
-    {
-        if (!st)
-            return STG_E_INVALIDPOINTER;
-        Lock g(m_doc->mutex);
-        if (m_node->removed)
-            return STG_E_REVERTED;
-        fillStat(*m_node, st, flag, m_node->name, m_mode);
-        return S_OK;
-    }
-
-    HRESULT Clone(IStream** out) override
-    {
-        if (!out)
-            return STG_E_INVALIDPOINTER;
-        Lock g(m_doc->mutex);
-        *out = nullptr;
-        if (m_node->removed)
-            return STG_E_REVERTED;
-        *out = new StreamObject(m_doc, m_node, m_mode, m_pos);
-        (*out)->AddRef();
-        return S_OK;
-    }
-
-private:
-    std::shared_ptr<Document> m_doc;
-    std::shared_ptr<Node> m_node;
-    DWORD m_mode;
-    quint64 m_pos;
-};
-
 // ---- Storage ---------------------------------------------------------------------------------
 
 HRESULT copyInto(const std::shared_ptr<Node>& from, IStorage* dest, DWORD ciidExclude, const IID* excludeIids,
@@ -326,7 +91,7 @@ public:
             return STG_E_INVALIDPOINTER;
         *out = nullptr;
         return createChild(name, mode, STGTY_STREAM, [&](const std::shared_ptr<Node>& node) {
-            *out = new StreamObject(m_doc, node, mode);
+            *out = NewStreamObject(m_doc, node, mode);
             (*out)->AddRef();
         });
     }
@@ -337,7 +102,7 @@ public:
             return STG_E_INVALIDPOINTER;
         *out = nullptr;
         return openChild(name, mode, STGTY_STREAM, [&](const std::shared_ptr<Node>& node) {
-            *out = new StreamObject(m_doc, node, mode);
+            *out = NewStreamObject(m_doc, node, mode);
             (*out)->AddRef();
         });
     }
@@ -784,72 +549,6 @@ HRESULT copyInto(const std::shared_ptr<Node>& from, IStorage* dest, DWORD ciidEx
     return S_OK;
 }
 
-// ---- Memory lock bytes -----------------------------------------------------------------------
-
-class MemoryLockBytes final : public Platform::Com::ComObject<ILockBytes, IMemoryBytes> {
-public:
-    explicit MemoryLockBytes(QByteArray bytes) : m_bytes(std::move(bytes)) {}
-    QByteArray bytes() override
-    {
-        std::lock_guard g(m_mutex);
-        return m_bytes;
-    }
-    HRESULT ReadAt(ULARGE_INTEGER offset, void* pv, ULONG cb, ULONG* pcbRead) override
-    {
-        if (!pv && cb)
-            return STG_E_INVALIDPOINTER;
-        std::lock_guard g(m_mutex);
-        ULONG n = 0;
-        if (offset.QuadPart < quint64(m_bytes.size())) {
-            n = ULONG(std::min<quint64>(cb, quint64(m_bytes.size()) - offset.QuadPart));
-            std::memcpy(pv, m_bytes.constData() + offset.QuadPart, n);
-        }
-        if (pcbRead)
-            *pcbRead = n;
-        return S_OK;
-    }
-    HRESULT WriteAt(ULARGE_INTEGER offset, const void* pv, ULONG cb, ULONG* pcbWritten) override
-    {
-        if (!pv && cb)
-            return STG_E_INVALIDPOINTER;
-        std::lock_guard g(m_mutex);
-        const quint64 end = offset.QuadPart + cb;
-        if (end > quint64(0x7FFFFFFF))
-            return STG_E_MEDIUMFULL;
-        if (end > quint64(m_bytes.size()))
-            m_bytes.resize(qsizetype(end), '\0');
-        std::memcpy(m_bytes.data() + offset.QuadPart, pv, cb);
-        if (pcbWritten)
-            *pcbWritten = cb;
-        return S_OK;
-    }
-    HRESULT Flush() override { return S_OK; }
-    HRESULT SetSize(ULARGE_INTEGER size) override
-    {
-        if (size.QuadPart > quint64(0x7FFFFFFF))
-            return STG_E_MEDIUMFULL;
-        std::lock_guard g(m_mutex);
-        m_bytes.resize(qsizetype(size.QuadPart), '\0');
-        return S_OK;
-    }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
-    HRESULT Stat(STATSTG* st, DWORD) override
-    {
-        if (!st)
-            return STG_E_INVALIDPOINTER;
-        std::lock_guard g(m_mutex);
-        *st = STATSTG();
-        st->type = STGTY_LOCKBYTES;
-        st->cbSize.QuadPart = quint64(m_bytes.size());
-        return S_OK;
-    }
-
-private:
-    std::mutex m_mutex;
-    QByteArray m_bytes;
-};
-
 HRESULT openOnLockBytes(ILockBytes* bytes, DWORD mode, bool create, IStorage** out)
 {
     setLastOpenProblem({});
@@ -1037,55 +736,4 @@ HRESULT StgOpenStorageOnILockBytes(ILockBytes* bytes, IStorage* priority, DWORD 
         return STG_E_INVALIDPARAMETER;
     }
     return openOnLockBytes(bytes, mode, false, out);
-}
-
-HRESULT CreateILockBytesOnHGlobal(const QByteArray* initial, BOOL, ILockBytes** out)
-{
-    if (!out)
-        return E_INVALIDARG;
-    *out = new MemoryLockBytes(initial ? *initial : QByteArray());
-    (*out)->AddRef();
-    return S_OK;
-}
-
-HRESULT GetHGlobalFromILockBytes(ILockBytes* bytes, QByteArray* out)
-{
-    if (!bytes || !out)
-        return E_INVALIDARG;
-    ComPtr<IMemoryBytes> mem = ComPtr<IUnknown>(bytes).as<IMemoryBytes>();
-    if (!mem)
-        return E_INVALIDARG;
-    *out = mem->bytes();
-    return S_OK;
-}
-
-HRESULT CreateStreamOnHGlobal(const QByteArray* initial, BOOL, IStream** out)
-{
-    if (!out)
-        return E_INVALIDARG;
-    auto doc = std::make_shared<Document>();
-    auto node = std::make_shared<Node>();
-    node->type = STGTY_STREAM;
-    if (initial) {
-        node->data = *initial;
-        node->size = quint64(initial->size());
-    }
-    *out = new StreamObject(doc, node, STGM_READWRITE);
-    (*out)->AddRef();
-    return S_OK;
-}
-
-HRESULT GetHGlobalFromStream(IStream* stream, QByteArray* out)
-{
-    if (!stream || !out)
-        return E_INVALIDARG;
-    ComPtr<IStorageNode> own = ComPtr<IUnknown>(stream).as<IStorageNode>();
-    if (!own)
-        return E_INVALIDARG;
-    auto doc = own->document();
-    Lock g(doc->mutex);
-    auto node = own->node();
-    if (node->type != STGTY_STREAM || doc->backing != Document::Backing::Memory)
-        return E_INVALIDARG;
-    return node->contents(*out);
 }
