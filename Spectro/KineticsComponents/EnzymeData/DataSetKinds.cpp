@@ -27,22 +27,6 @@ bool validTransform(int transform)
     return transform >= 0 && transform < kTransformCount;
 }
 
-// The weighted points of one plot over every record; empty when a record is missing or refused,
-// which refuses the whole fit.
-template <class Point> std::vector<WeightedPoint> plotPoints(const CMMBaseDataSet& set, Point point)
-{
-    std::vector<WeightedPoint> points;
-    for (int i = 0; i < set.GetNoofActivityData(); ++i) {
-        const CMMActivity* record = set.GetActivityData(i);
-        WeightedPoint p;
-        if (!record || !point(i, &p.x, &p.y))
-            return {};
-        p.weight = record->Weight();
-        points.push_back(p);
-    }
-    return points;
-}
-
 } // namespace
 
 // ---- Michaelis-Menten --------------------------------------------------------------------------
@@ -60,18 +44,6 @@ CMMDataSet& CMMDataSet::operator=(const CMMDataSet& other)
 int CMMDataSet::IsOutputValid(int transform) const
 {
     return ValidMM(transform) ? 1 : 0;
-}
-
-int CMMDataSet::GetXData(int index, double* x) const
-{
-    const CMMActivity* record = GetActivityData(index);
-    return record ? (*x = record->Substrate(), 1) : 0;
-}
-
-int CMMDataSet::GetYData(int index, double* y) const
-{
-    const CMMActivity* record = GetActivityData(index);
-    return record ? (*y = record->Velocity(), 1) : 0;
 }
 
 int CMMDataSet::GetXData(int transform, int index, double* x) const
@@ -112,12 +84,7 @@ int CMMDataSet::Update(int transform)
         return 0;
     CMOutput& result = m_mmOutputs[size_t(transform)];
     result.DeleteContents();
-    const std::vector<WeightedPoint> points = plotPoints(*this, [&](int i, double* x, double* y) {
-        return GetXData(transform, i, x) && GetYData(transform, i, y);
-    });
-    if (points.empty())
-        return 0;
-    const LineResult line = EnzymeMath::FitLine(points);
+    const LineResult line = FitTransform(transform);
     if (!line.valid || !result.UpdateMOutputValues(transform, line.intercept, line.slope, line.r2))
         return 0;
     m_nDirty = 1;
@@ -168,18 +135,6 @@ int CHillDataSet::IsOutputValid(int transform) const
     return ValidMM(transform) && m_hillOutputs[size_t(transform)].GetValidFlag() ? 1 : 0;
 }
 
-int CHillDataSet::GetXData(int index, double* x) const
-{
-    const CMMActivity* record = GetActivityData(index);
-    return record ? (*x = record->Substrate(), 1) : 0;
-}
-
-int CHillDataSet::GetYData(int index, double* y) const
-{
-    const CMMActivity* record = GetActivityData(index);
-    return record ? (*y = record->Velocity(), 1) : 0;
-}
-
 int CHillDataSet::GetXData(int transform, int index, double* x) const
 {
     const CMMActivity* record = GetActivityData(index);
@@ -224,12 +179,7 @@ int CHillDataSet::Update(int transform)
         return 0;
     CHillOutput& result = m_hillOutputs[size_t(transform)];
     result.DeleteContents();
-    const std::vector<WeightedPoint> points = plotPoints(*this, [&](int i, double* x, double* y) {
-        return GetXData(transform, i, x) && GetYData(transform, i, y);
-    });
-    if (points.empty())
-        return 0;
-    const LineResult line = EnzymeMath::FitLine(points);
+    const LineResult line = FitTransform(transform);
     double vmax = 0, km = 0, a = 0, b = 0, r2 = 0;
     if (!line.valid || !GetOutputValues(transform, &vmax, &km, &a, &b, &r2) ||
         !result.UpdateHillOutput(vmax, km, line.intercept, line.slope, line.r2))
@@ -336,12 +286,6 @@ int CInhiDataSet::GetXData(int index, double* x) const
     return record ? (*x = record->Inhibitor(), 1) : 0;
 }
 
-int CInhiDataSet::GetYData(int index, double* y) const
-{
-    const CMMActivity* record = GetActivityData(index);
-    return record ? (*y = record->Velocity(), 1) : 0;
-}
-
 int CInhiDataSet::GetXData(int transform, int index, double* x) const
 {
     const CMMActivity* record = GetActivityData(index);
@@ -387,12 +331,7 @@ int CInhiDataSet::Update(int transform)
     result.DeleteContents();
     if (!ValidMM(transform) || !m_nCommonSubstrateSet)
         return 0;
-    const std::vector<WeightedPoint> points = plotPoints(*this, [&](int i, double* x, double* y) {
-        return GetXData(transform, i, x) && GetYData(transform, i, y);
-    });
-    if (points.empty())
-        return 0;
-    const LineResult line = EnzymeMath::FitLine(points);
+    const LineResult line = FitTransform(transform);
     double vmax = 0, km = 0, a = 0, b = 0, r2 = 0;
     if (!line.valid || !GetOutputValues(transform, &vmax, &km, &a, &b, &r2) ||
         !result.UpdateInhibitorOutput(vmax, km, line.intercept, line.slope, line.r2, m_dCommonSubstrate))

@@ -19,6 +19,10 @@
 #include <memory>
 #include <vector>
 
+namespace EnzymeData {
+struct LineResult;
+}
+
 class ORVEXA_EXPORT CMMBaseDataSet : public CKineDataBase {
     DECLARE_DYNAMIC(CMMBaseDataSet)
 public:
@@ -50,9 +54,10 @@ public:
 
     // The points of the untransformed plot (index only) and of a transform's plot.
     virtual int IsOutputValid(int transform) const = 0;
-    virtual int GetXData(int index, double* x) const = 0;
+    // The untransformed plot: substrate (the inhibitor set: inhibitor) against velocity.
+    virtual int GetXData(int index, double* x) const;
     virtual int GetXData(int transform, int index, double* x) const = 0;
-    virtual int GetYData(int index, double* y) const = 0;
+    virtual int GetYData(int index, double* y) const;
     virtual int GetYData(int transform, int index, double* y) const = 0;
     // Ranges of those points: the x forms and the index-only y form fail at the first refused
     // point; the transform y form skips refused points.
@@ -101,6 +106,9 @@ protected:
 
     const CMOutput* ValidMM(int transform) const;
     static bool ValidTransform(int transform) { return transform >= 0 && transform < 4; }
+    // The weighted straight line through every record's point of a transform's plot; invalid when
+    // a record is missing or its point refused.
+    EnzymeData::LineResult FitTransform(int transform) const;
     static Records ReadRecords(CArchive& ar);
     static void WriteRecords(CArchive& ar, const Records& records);
 
@@ -125,9 +133,7 @@ public:
     void GetKmAttribute(CGraphAttribute& a) const { a = m_kmAttribute; }
 
     int IsOutputValid(int transform) const override;
-    int GetXData(int index, double* x) const override;
     int GetXData(int transform, int index, double* x) const override;
-    int GetYData(int index, double* y) const override;
     int GetYData(int transform, int index, double* y) const override;
     int XtoY(int transform, double x, double* y) const override;
     int YtoX(int transform, double y, double* x) const override;
@@ -155,9 +161,7 @@ public:
                             double* r2, double* n, double* k) const;
 
     int IsOutputValid(int transform) const override;
-    int GetXData(int index, double* x) const override;
     int GetXData(int transform, int index, double* x) const override;
-    int GetYData(int index, double* y) const override;
     int GetYData(int transform, int index, double* y) const override;
     int XtoY(int transform, double x, double* y) const override;
     int YtoX(int transform, double y, double* x) const override;
@@ -196,7 +200,6 @@ public:
     int IsOutputValid(int transform) const override;
     int GetXData(int index, double* x) const override;
     int GetXData(int transform, int index, double* x) const override;
-    int GetYData(int index, double* y) const override;
     int GetYData(int transform, int index, double* y) const override;
     int XtoY(int transform, double x, double* y) const override;
     int YtoX(int transform, double y, double* x) const override;

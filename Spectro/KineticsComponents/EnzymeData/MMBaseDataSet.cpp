@@ -5,6 +5,7 @@
 #include "Spectro/KineticsComponents/EnzymeData/StorageElements.h"
 
 #include <new>
+#include <vector>
 
 using namespace EnzymeData;
 
@@ -12,6 +13,34 @@ IMPLEMENT_DYNAMIC(CMMBaseDataSet, CKineDataBase)
 
 CMMBaseDataSet::CMMBaseDataSet() = default;
 CMMBaseDataSet::~CMMBaseDataSet() = default;
+
+int CMMBaseDataSet::GetXData(int index, double* x) const
+{
+    const CMMActivity* record = GetActivityData(index);
+    return record ? (*x = record->Substrate(), 1) : 0;
+}
+
+int CMMBaseDataSet::GetYData(int index, double* y) const
+{
+    const CMMActivity* record = GetActivityData(index);
+    return record ? (*y = record->Velocity(), 1) : 0;
+}
+
+LineResult CMMBaseDataSet::FitTransform(int transform) const
+{
+    std::vector<WeightedPoint> points;
+    for (int i = 0; i < GetNoofActivityData(); ++i) {
+        const CMMActivity* record = GetActivityData(i);
+        WeightedPoint p;
+        if (!record || !GetXData(transform, i, &p.x) || !GetYData(transform, i, &p.y))
+            return {};
+        p.weight = record->Weight();
+        points.push_back(p);
+    }
+    if (points.empty())
+        return {};
+    return EnzymeMath::FitLine(points);
+}
 
 int CMMBaseDataSet::AddActivityData(CMMActivity* record)
 {
