@@ -127,9 +127,9 @@ void CTitledTableCtrl::SetStandardDistribution(SHORT value)
     SettingsPageChanged();
 }
 
-void CTitledTableCtrl::SettingsPageChanged()
+void CTitledTableCtrl::PageChanged(DISPID pageProperty)
 {
-    emit BoundPropertyChanged(SettingsPageProperty());
+    emit BoundPropertyChanged(pageProperty);
     SetModifiedFlag();
 }
 

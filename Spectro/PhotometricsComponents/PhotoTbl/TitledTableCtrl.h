@@ -3,8 +3,10 @@
 #pragma once
 
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdRules.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitleStrip.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -42,6 +44,13 @@ public:
     // The statistics row after each average: 0 none, 1 an SD row, 2 an SEM row.
     SHORT GetStandardDistribution();
     void SetStandardDistribution(SHORT value);
+    // Empties the table (rows, columns, row counters, measurement, calibration), makes the grid
+    // again and tells the settings page.
+    void ClearTable();
+    // The sample-ID column's Auto Fill switch, step and repetition count (TitledTableSamples.cpp).
+    BOOL GetAutoFillSelected() override;
+    SHORT GetStepValue() override;
+    SHORT GetRepeatCount();
 
 signals:
     void TableActive(bool active);
@@ -58,10 +67,50 @@ protected:
     virtual QString FailureOwner() const = 0;
     // The bound property through which the table's settings page learns of a change.
     virtual DISPID SettingsPageProperty() const = 0;
-    // Tells the settings page and marks the table modified.
-    void SettingsPageChanged();
+    // Tells the settings page (or another page bound to its own property) and marks the table
+    // modified.
+    void SettingsPageChanged() { PageChanged(SettingsPageProperty()); }
+    void PageChanged(DISPID pageProperty);
 
     CSampleIDColNode* sampleIdColumn() const;
+    // The sample-ID column; a missing one fails as a memory failure does (std::bad_alloc).
+    CSampleIDColNode& requiredSampleIds() const;
+
+    // Sample rows and readings of the titled tables (TitledTableSamples.cpp).
+    // The grid row of a sample: its recorded position, else the row showing its ID; -1 for none.
+    short RowOfSample(const QString& name) const;
+    // The sample-ID stem a grid row shows: its ID, under repeats without its repeat suffix.
+    QString StemShownAt(short row) const;
+    // Whether another grid row than row shows the ID (letter case aside).
+    bool IsIdShownElsewhere(const QString& id, short row) const;
+    // The first checks of a typed sample ID: its form (messages: the table's words for each fault),
+    // then whether the table has its method (else noMethod). The message to show; 0 when it passes.
+    UINT TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages, bool haveMethod,
+                              UINT noMethod) const;
+    // A new sample at a grid row, as the table starts its rows.
+    virtual void AddSampleAtRow(const QString& name, short row) = 0;
+    // A new sample of the given type at a grid row (the grid grows to it): a cell in every column
+    // and its ID shown; ownCells shows what else the table shows of a new row, before the row is
+    // opened for editing when editable.
+    void PlaceSampleRow(const QString& name, short row, short sampleType, bool editable,
+                        const std::function<void()>& ownCells = {});
+    // A reading under repeats: it goes to the current repeat's row (added after the last repeat),
+    // typed repeatType (blankRepeatType after blank repeats) and entered by enter(row name, type
+    // text). Once every repeat of the sample is in, the repeats are hidden or shown and the average
+    // row written: its name is answered, empty while repeats are still due or nothing was entered.
+    struct RepeatAverage {
+        QString name;
+        bool ofBlanks = false; // the averaged repeats were blank repeats
+    };
+    RepeatAverage EnterRepeatReading(const QString& column, const QString& sampleId, const QString& repeatType,
+                                     const QString& blankRepeatType,
+                                     const std::function<bool(const QString&, const QString&)>& enter);
+    // While an average of blank repeats is written, its means are not reported as readings.
+    bool ReportsAverageReading(double mean) const override;
+    // The instrument starts (on) or stops reading: the sample IDs from the current entry row (once
+    // reading stops, the row after it) to the grid's end close while it reads, and row 1 stays
+    // locked when it holds a blank (blankOnlyOnStop: locked only as reading stops).
+    void LockSampleIdsForReading(BOOL on, bool blankOnlyOnStop);
     // A member's work on the sample-ID column. A missing column or a memory failure is reported
     // with the member's name, and the member answers the fallback.
     template <class Work, class R = std::invoke_result_t<Work&, CSampleIDColNode&>>
@@ -76,6 +125,7 @@ protected:
     QString m_strCaption;
     BOOL m_bActive = FALSE;
     BOOL m_bAutoSaving = FALSE;
+    bool m_bAveragingBlankRepeats = false;
 
 private:
     void layoutTitle();

@@ -32,9 +32,7 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CSepGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    BOOL GetAutoFillSelected() override;
     void SetAutoFillSelected(BOOL on) override;
-    SHORT GetStepValue() override;
     // 1 to 100; anything else leaves the step as it is.
     void SetStepValue(SHORT step) override;
     QString GetDefaultSampleIDName();
@@ -44,7 +42,7 @@ public:
     SHORT GetSepSamplesCnt() const { return m_nSepSamplesCnt; }
     void SetSepSamplesCnt(SHORT count);
     BOOL GetUpDatePage() const { return TRUE; }
-    void SetUpDatePage(BOOL);
+    void SetUpDatePage(BOOL) { SettingsPageChanged(); }
     QString GetLabConcColName() const;
     QString GetPredictedConcColName() const;
     QString GetDiffColName() const;
@@ -255,11 +253,11 @@ protected:
     QString TypeName() const override;
     QString FailureOwner() const override { return QStringLiteral("SepGridCtl"); }
     DISPID SettingsPageProperty() const override { return DISPID_SEP_UPDATEPAGE; }
+    // A new sample at an empty row: its cells in every column, typed as a new row is.
+    void AddSampleAtRow(const QString& name, short row) override;
 
 private:
     void tableModified();
-    // A new sample at an empty row: its cells in every column.
-    void addSampleAtRow(const QString& name, short row);
     // A reading into the sample's row (written, typed, evaluated); the row, or -1 for none.
     short enterReading(PhotoTbl::CWavelengthColNode& column, const QString& sampleId, const QString& typeText,
                        const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
@@ -297,7 +295,6 @@ private:
                                 const QString& text, double value);
     // The row's value in the curve column, when it shows one, as curve data for the sample.
     void sendCurveData(const QString& sample, short row);
-    bool isIdShownElsewhere(const QString& id, short row) const;
     bool hasResultRow() const;
     // deletion: the rows that go together, the anchor being the row an undo brings back.
     struct DeletionGroup {

@@ -36,16 +36,6 @@ void CSepGridCtrl::showCellMessage(UINT id)
     TevUtil::messageService().show(m);
 }
 
-bool CSepGridCtrl::isIdShownElsewhere(const QString& id, short row) const
-{
-    if (!Grid() || id.isEmpty())
-        return false;
-    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
-        if (short(r) != row && SampleIdAtRow(int(r)).compare(id, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 int CSepGridCtrl::setRowCount() const
 {
     return m_nRepetitionCount >= 2 ? m_nSepSamplesCnt * (m_nRepetitionCount + 1) : m_nSepSamplesCnt;
@@ -60,16 +50,12 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
     case colSampleId: {
         if (text.isEmpty())
             return TRUE;
-        const bool autoFill = IsAutoFillSelected();
         if (const UINT message =
-                SampleIdMessage(kSampleIdMessages, CheckSampleIdText(text, autoFill), autoFill, text)) {
+                TypedSampleIdMessage(text, kSampleIdMessages, m_bHaveCalibrationData, IDS_SEP_NO_METHOD)) {
             showCellMessage(message);
             return FALSE;
         }
-        if (!m_bHaveCalibrationData) {
-            showCellMessage(IDS_SEP_NO_METHOD);
-            return FALSE;
-        }
+        const bool autoFill = IsAutoFillSelected();
         if (m_nSepSamplesCnt == 0) {
             showCellMessage(IDS_SEP_SAMPLE_COUNT);
             return FALSE;
@@ -77,7 +63,7 @@ BOOL CSepGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
         // Under automatic fill the ID stored is the automatic form: that one must be free, and the
         // edit stays open so that the row keeps its sample.
         const QString id = autoFill ? AutoFillForm(text) : text;
-        if (GetSampleIdNamesCnt() > 0 && isIdShownElsewhere(id, row)) {
+        if (GetSampleIdNamesCnt() > 0 && IsIdShownElsewhere(id, row)) {
             showCellMessage(IDS_SEP_ID_IN_USE);
             return FALSE;
         }
@@ -172,8 +158,8 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
         return;
     const QString old = ids->GetRowNameAtRow(row);
     if (old.isEmpty() || old == text) {
-        if (old.isEmpty() && !ids->FindCellNoCase(text) && !isIdShownElsewhere(text, row)) {
-            addSampleAtRow(text, row);
+        if (old.isEmpty() && !ids->FindCellNoCase(text) && !IsIdShownElsewhere(text, row)) {
+            AddSampleAtRow(text, row);
             MakeCellsEditable(text, row);
             m_bTableEmpty = FALSE;
             tableModified();
@@ -181,7 +167,7 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
         return;
     }
     const QString name = IsAutoFillSelected() ? AutoFillForm(text) : text;
-    if (isIdShownElsewhere(name, row)) {
+    if (IsIdShownElsewhere(name, row)) {
         // The columns keep the old ID: so does the cell.
         Grid()->SetCellText(ROWCOL(row), 1, old);
         showCellMessage(IDS_SEP_ID_IN_USE);

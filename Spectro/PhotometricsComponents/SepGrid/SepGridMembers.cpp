@@ -12,24 +12,6 @@ namespace SepGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-namespace {
-
-// A missing sample-ID column makes these members fail as a memory failure does.
-CSampleIDColNode& checked(CSampleIDColNode* ids)
-{
-    if (!ids)
-        throw std::bad_alloc();
-    return *ids;
-}
-
-} // namespace
-
-BOOL CSepGridCtrl::GetAutoFillSelected()
-{
-    return withSampleIds("GetAutoFillSelected", FALSE,
-                         [&](CSampleIDColNode& ids) -> BOOL { return ids.m_bAutoFill; });
-}
-
 void CSepGridCtrl::SetAutoFillSelected(BOOL on)
 {
     withSampleIds("SetAutoFillSelected", [&](CSampleIDColNode& ids) {
@@ -39,12 +21,6 @@ void CSepGridCtrl::SetAutoFillSelected(BOOL on)
             tableModified();
         }
     });
-}
-
-SHORT CSepGridCtrl::GetStepValue()
-{
-    return withSampleIds("GetStepValue", 0,
-                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nStepValue); });
 }
 
 void CSepGridCtrl::SetStepValue(SHORT step)
@@ -63,9 +39,7 @@ QString CSepGridCtrl::GetDefaultSampleIDName()
 {
     return withSampleIds("GetDefaultSampleIDName", {}, [&](CSampleIDColNode& ids) -> QString {
         if (Grid() && Grid()->GetRowCount() > 1) {
-            QString shown = SampleIdAtRow(short(Grid()->GetRowCount() - 1));
-            if (m_nRepetitionCount > 1)
-                shown = BaseSampleName(shown);
+            const QString shown = StemShownAt(short(Grid()->GetRowCount() - 1));
             if (shown != ids.m_strDefaultName)
                 ids.m_strDefaultName = shown;
         }
@@ -76,7 +50,7 @@ QString CSepGridCtrl::GetDefaultSampleIDName()
 void CSepGridCtrl::SetDefaultSampleIDName(const QString& name)
 {
     try {
-        CSampleIDColNode& ids = checked(sampleIdColumn());
+        CSampleIDColNode& ids = requiredSampleIds();
         if (name.isEmpty())
             return;
         if (ids.GetUndeletedCellCount() > 0 && !ids.m_strDefaultName.isEmpty() &&
@@ -132,12 +106,6 @@ void CSepGridCtrl::SetRepeatCount(SHORT count)
 void CSepGridCtrl::SetSepSamplesCnt(SHORT count)
 {
     m_nSepSamplesCnt = count;
-    SetModifiedFlag();
-}
-
-void CSepGridCtrl::SetUpDatePage(BOOL)
-{
-    NotifyPagesChanged();
     SetModifiedFlag();
 }
 

@@ -102,7 +102,7 @@ QString CSepViewRowsPropPage::text(UINT id) const
 
 // ---- general page ----
 
-CSepGridPropPage::CSepGridPropPage() : CTevOlePpg(kTemplate, 0)
+CSepGridPropPage::CSepGridPropPage() : CTablePropPage(kTemplate, 0, kHelpContext)
 {
     setObjectName(QStringLiteral("SepGeneralPage"));
     setWindowTitle(sepPageString(nullptr, IDS_SEP_PAGE_GENERAL));
@@ -115,47 +115,14 @@ CLSID CSepGridPropPage::GetPageClassID() const
     return CLSID_SepGridPropPage;
 }
 
-QWidget* CSepGridPropPage::Control(int id) const
-{
-    return TevUtil::FindControl(this, id);
-}
-
 CSepGridCtrl* CSepGridPropPage::table() const
 {
-    return dynamic_cast<CSepGridCtrl*>(m_objects.Table());
+    return dynamic_cast<CSepGridCtrl*>(Table());
 }
 
-HRESULT CSepGridPropPage::SetObjects(ULONG count, IUnknown** objects)
+bool CSepGridPropPage::ReloadsOn(DISPID id) const
 {
-    m_objects.Take(count, objects);
-    const HRESULT hr = CTevOlePpg::SetObjects(count, objects);
-    m_objects.Watch(
-        controls(), this, [](DISPID id) { return id == DISPID_SEP_UPDATEPAGE || id == kSepUpdateListId; },
-        [this] { reload(); });
-    return hr;
-}
-
-void CSepGridPropPage::reload()
-{
-    // The page's own writes come back as notices: they do not reload it half-way.
-    if (isInitialized() && !m_bInExchange)
-        UpdateData(FALSE);
-}
-
-void CSepGridPropPage::changed()
-{
-    if (!m_bInExchange)
-        SetModified();
-}
-
-HRESULT CSepGridPropPage::Help(const QString&)
-{
-    TevUI::HelpCall call;
-    call.command = HELP_CONTEXT;
-    call.helpId = kHelpContext;
-    call.control = this;
-    TevUI::WinHelp(call);
-    return S_OK;
+    return id == DISPID_SEP_UPDATEPAGE || id == kSepUpdateListId;
 }
 
 void CSepGridPropPage::contextMenuEvent(QContextMenuEvent* event)
@@ -205,22 +172,11 @@ void CSepGridPropPage::OnSetPageSite()
     resize(375, 165);
 }
 
-BOOL CSepGridPropPage::OnInitDialog()
-{
-    CTevOlePpg::OnInitDialog();
-    UpdateControls();
-    return TRUE;
-}
-
 void CSepGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
 {
     if (!m_autoFill)
         OnSetPageSite();
-    m_bInExchange = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_bInExchange};
+    Exchange exchange(*this);
     CSepGridCtrl* table = this->table();
     const bool measured = table && table->HaveMeasuredData();
     if (pDX->m_bSaveAndValidate) {
@@ -239,7 +195,7 @@ void CSepGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
         }
         pDX->PrepareEditCtrl(IDC_SAMPLE_ID);
         const QString typed = m_sampleId->text();
-        checkSampleId(pDX, typed);
+        checkSampleId(pDX, typed, true);
         m_strSampleIdName = typed;
         Variant name = Variant::fromString(m_strSampleIdName);
         DDP_Property(pDX, DISPID_SEP_DEFAULTSAMPLEIDNAME, name);
@@ -288,35 +244,11 @@ void CSepGridPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
     DDP_PostProcessing(pDX);
 }
 
-void CSepGridPropPage::checkSampleId(TevUtil::CDataExchange* pDX, const QString& text)
+void CSepGridPropPage::AfterAutoFill()
 {
-    CSepGridCtrl* table = this->table();
-    if (!table)
-        return;
-    const QString stem = table->GetAutoSampleName();
-    // An empty text is no stem here, unless it is the table's own.
-    if (text.isEmpty() ? !stem.isEmpty() : !StemIsFree(*table, text)) {
-        m_sampleId->setText(stem);
-        pDX->Fail();
-    }
-}
-
-void CSepGridPropPage::OnAutoFill()
-{
-    CSepGridCtrl* table = this->table();
-    if (!table || !m_autoFill)
-        return;
-    if (!m_autoFill->isChecked())
-        table->ClearAutoFillSelected(FALSE);
-    applyEditRules();
     // The reading state is not asked here: a click comes only while the box is open.
-    m_samples->setEnabled(!table->HaveMeasuredData() && gridRows() <= 1);
-}
-
-void CSepGridPropPage::applyEditRules()
-{
-    if (const CSepGridCtrl* table = this->table(); table && m_autoFill)
-        ApplyAutoFillEditRules(*table, m_autoFill->isChecked(), m_step, m_sampleId);
+    if (CSepGridCtrl* table = this->table())
+        m_samples->setEnabled(!table->HaveMeasuredData() && gridRows() <= 1);
 }
 
 bool CSepGridPropPage::setComplete() const

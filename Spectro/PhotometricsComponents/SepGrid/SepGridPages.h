@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Common/TevOcx/TevOlePpg.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TablePropPage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridPageTexts.h"
 
@@ -38,7 +39,7 @@ protected:
     QString text(UINT id) const override;
 };
 
-class ORVEXA_EXPORT CSepGridPropPage : public TevOcx::CTevOlePpg {
+class ORVEXA_EXPORT CSepGridPropPage : public PhotoTbl::CTablePropPage {
     Q_OBJECT
 public:
     static constexpr UINT kTemplate = 200;
@@ -64,33 +65,24 @@ public:
     CSepGridPropPage();
     ~CSepGridPropPage() override;
     CLSID GetPageClassID() const override;
-    QWidget* Control(int id) const;
-
-    HRESULT SetObjects(ULONG count, IUnknown** objects) override;
-    HRESULT Help(const QString& helpDir) override;
 
     // Which controls the table's state allows: all locked without calibration data and once the
     // SEP set is complete.
-    void UpdateControls();
-    // Auto Fill clicked: clearing it stops the table's automatic IDs at once.
-    void OnAutoFill();
+    void UpdateControls() override;
 
 protected:
     void OnSetPageSite() override;
-    BOOL OnInitDialog() override;
     void DoDataExchange(TevUtil::CDataExchange* pDX) override;
+    bool ReloadsOn(DISPID id) const override;
+    // The size of the set stays open while no sample was read.
+    void AfterAutoFill() override;
     // A right click inside the page brings up nothing.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    // Saving: fails the exchange for an empty, used or refused stem and shows the table's again.
-    void checkSampleId(TevUtil::CDataExchange* pDX, const QString& text);
-    void applyEditRules();
     bool setComplete() const;
     bool canTakeSampleRows() const;
     int gridRows() const;
-    void reload();
-    void changed();
 
     int m_bAutoFill = 0;
     QString m_strSampleIdName;
@@ -102,11 +94,6 @@ private:
     // The table, when the first object is the SEP table.
     CSepGridCtrl* table() const;
 
-    PhotoTbl::CTablePageObjects m_objects;
-    bool m_bInExchange = false;
-    QLineEdit* m_sampleId = nullptr;
-    QCheckBox* m_autoFill = nullptr;
-    QLineEdit* m_step = nullptr;
     QLineEdit* m_samples = nullptr;
     QLineEdit* m_repeatCount = nullptr;
     QCheckBox* m_showRepeats = nullptr;

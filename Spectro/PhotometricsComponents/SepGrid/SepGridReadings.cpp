@@ -52,7 +52,7 @@ void CSepGridCtrl::enterRepeatReading(CWavelengthColNode& column, const QString&
             const short row = FindEntryRowForSample(name);
             if (row < 1 || !SampleIdAtRow(row).isEmpty())
                 return;
-            addSampleAtRow(name, row);
+            AddSampleAtRow(name, row);
             CopyConcAndFactorFromRowAbove(row, TRUE);
         }
     } else {

@@ -96,7 +96,7 @@ BOOL CSepGridCtrl::AddSepResultRow()
     const int empty = Grid()->FindFirstEmptyRow();
     if (empty < 1 || GetRowPosBySampleIdName(id) >= 1)
         return FALSE;
-    addSampleAtRow(id, short(empty));
+    AddSampleAtRow(id, short(empty));
     const short row = GetRowPosBySampleIdName(id);
     if (row < 1)
         return FALSE;
@@ -220,20 +220,9 @@ LONG CSepGridCtrl::AddData(const QString& columnName, const QString& sampleId, c
 
 // ---- rows ----
 
-void CSepGridCtrl::addSampleAtRow(const QString& name, short row)
+void CSepGridCtrl::AddSampleAtRow(const QString& name, short row)
 {
-    CSampleIDColNode* ids = sampleIdColumn();
-    if (!ids || !Grid())
-        return;
-    while (Grid()->GetRowCount() < ROWCOL(row))
-        Grid()->AddEntryRow();
-    AddColumnCell(*ids, name, row, name, 0);
-    AddRowToColumns(name, row, QString(), kNoValue);
-    SetSampleType(name, sampleValidation);
-    SetCellText(row, 1, name);
-    if (row >= Grid()->GetEntryRowCount())
-        Grid()->AddEntryRow();
-    m_bHasRowData = TRUE;
+    PlaceSampleRow(name, row, sampleValidation, false);
 }
 
 void CSepGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
@@ -274,7 +263,7 @@ void CSepGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     }
     if (id->isEmpty() || ids->FindCellNoCase(*id))
         return;
-    addSampleAtRow(*id, row);
+    AddSampleAtRow(*id, row);
 }
 
 } // namespace SepGrid

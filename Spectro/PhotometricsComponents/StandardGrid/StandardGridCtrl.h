@@ -37,10 +37,8 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CStandardGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    SHORT GetStepValue() override;
     // 1 to 100, as the general page offers; anything else leaves the step as it is.
     void SetStepValue(SHORT step) override;
-    BOOL GetAutoFillSelected() override;
     void SetAutoFillSelected(BOOL on) override;
     QString GetDefaultSampleIDName();
     void SetDefaultSampleIDName(const QString& name);
@@ -50,12 +48,11 @@ public:
     double GetInitialFactorValue();
     // Above 0 only: a factor of 0 or below would take its standards out of the fit.
     void SetInitialFactorValue(double value);
-    SHORT GetRepeatCount();
     void SetRepeatCount(SHORT count);
     BOOL GetUpdateStdPage() { return TRUE; }
-    void SetUpdateStdPage(BOOL);
+    void SetUpdateStdPage(BOOL) { SettingsPageChanged(); }
     BOOL GetUpdateFactorPpg() { return TRUE; }
-    void SetUpdateFactorPpg(BOOL);
+    void SetUpdateFactorPpg(BOOL) { PageChanged(DISPID_STD_UPDATEFACTORPPG); }
     BOOL HaveCalibrationData() { return m_bHaveCalibrationData; }
     void ClearTable();
     void SetInstrumentReadingMember(BOOL on);
@@ -236,20 +233,17 @@ protected:
     QString TypeName() const override;
     QString FailureOwner() const override { return QStringLiteral("StdCtl"); }
     DISPID SettingsPageProperty() const override { return DISPID_STD_UPDATESTDPAGE; }
+    // A new sample at an empty row: its cells in every column, typed as a new row is.
+    void AddSampleAtRow(const QString& name, short row) override;
     // Only a valid mean of standards is reported.
     bool ReportsAverageReading(double mean) const override;
 
 private:
     void tableModified();
-    // A new sample at an empty row: its cells in every column, typed as a new row is.
-    void addSampleAtRow(const QString& name, short row);
     void showFactors(const QString& name, short row);
     // One reading into the sample's row; FALSE when it could not be entered.
     BOOL enterReading(const QString& column, const QString& sampleId, const QString& typeText,
                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
-    // The grid row of a sample: its cells' row, else a row that shows its ID; -1 for none.
-    short rowOfSample(const QString& name) const;
-    bool isIdShownElsewhere(const QString& id, short row) const;
     void storeSampleIdEdit(short row, const QString& text);
     // In instrument mode the entry state follows a typed or renamed ID.
     void afterSampleIdEdit(const QString& name);
@@ -293,8 +287,6 @@ private:
     void openTemplateRows();
 
     // ---- readings ----
-    // Set while the average of blank repeats is written.
-    bool m_bAveragingBlankRepeats = false;
     // Stores an average row's means, shown in the grid, in its wavelength columns' cells.
     void keepAverageInColumns(const QString& average, short row);
     // A blank's average row: its means are the blank values the standards after it are corrected by.

@@ -53,16 +53,6 @@ bool CStandardGridCtrl::isStatisticsRow(const QString& sampleId, short row) cons
            suffix.compare(tableString(IDS_SEM_SUFFIX), Qt::CaseInsensitive) == 0;
 }
 
-bool CStandardGridCtrl::isIdShownElsewhere(const QString& id, short row) const
-{
-    if (!Grid() || id.isEmpty())
-        return false;
-    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
-        if (short(r) != row && SampleIdAtRow(int(r)).compare(id, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 void CStandardGridCtrl::fillSinglePointConc(CColumnNode& column, const QString& sampleId, short row,
                                             double single)
 {
@@ -153,21 +143,17 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
     case colSampleId: {
         if (text.isEmpty())
             return TRUE;
-        const bool autoFill = IsAutoFillSelected();
-        if (const UINT message =
-                SampleIdMessage(kSampleIdMessages, CheckSampleIdText(text, autoFill), autoFill, text)) {
+        if (const UINT message = TypedSampleIdMessage(text, kSampleIdMessages, !GetCurveColumnName().isEmpty(),
+                                                      IDS_STD_NO_METHOD)) {
             showMessage(message);
             return FALSE;
         }
-        if (GetCurveColumnName().isEmpty()) {
-            showMessage(IDS_STD_NO_METHOD);
-            return FALSE;
-        }
+        const bool autoFill = IsAutoFillSelected();
         // A rename under auto-fill stores the automatic form: that one must be free. A new row's ID
         // is stored as typed.
         const bool renaming = sampleIdColumn() && !sampleIdColumn()->GetRowNameAtRow(row).isEmpty();
         const QString id = autoFill && renaming ? AutoFillForm(text) : text;
-        if (isIdShownElsewhere(id, row)) {
+        if (IsIdShownElsewhere(id, row)) {
             showMessage(IDS_STD_ID_IN_USE);
             if (m_nDataAcquireMode == 1)
                 FindNextRowToRead(TRUE);
@@ -263,7 +249,7 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
     if (old.isEmpty()) {
         // A new row's ID is taken as typed (and so are the repeat and average rows' IDs).
         const QString& name = text;
-        if (isIdShownElsewhere(name, row))
+        if (IsIdShownElsewhere(name, row))
             return;
         if (const CCellData* held = ids->FindCellNoCase(name)) {
             // The columns hold the sample without a row: its cells come to this one.
@@ -272,7 +258,7 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
             Grid()->SetCellText(ROWCOL(row), 1, stored);
             RefreshSampleRow(stored);
         } else {
-            addSampleAtRow(name, row);
+            AddSampleAtRow(name, row);
         }
         PurgeDeletedSample(name);
         m_bTableEmpty = FALSE;
@@ -283,7 +269,7 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
     if (old == text)
         return;
     const QString name = IsAutoFillSelected() ? AutoFillForm(text) : text;
-    if (isIdShownElsewhere(name, row)) {
+    if (IsIdShownElsewhere(name, row)) {
         // The row keeps its sample: its ID goes back into the cell.
         Grid()->SetCellText(ROWCOL(row), 1, old);
         showMessage(IDS_STD_ID_IN_USE);
@@ -523,7 +509,7 @@ void CStandardGridCtrl::storeReadingEdit(CColumnNode& column, short row, const Q
     // A typed blank (with repeats: one whose average row is a blank) keeps its value as a blank's.
     bool blank = m_nRepetitionCount <= 1 && IsBlankRow(row);
     if (m_nRepetitionCount > 1) {
-        const short average = rowOfSample(BaseSampleName(sample) + tableString(IDS_REPEAT_SEPARATOR) +
+        const short average = RowOfSample(BaseSampleName(sample) + tableString(IDS_REPEAT_SEPARATOR) +
                                           tableString(IDS_AVERAGE_SUFFIX));
         blank = average >= 1 && GetSampleIDType(average) == sampleBlankAverage;
     }

@@ -14,24 +14,6 @@ namespace StandardGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-namespace {
-
-// A missing sample-ID column makes these members fail as a memory failure does.
-CSampleIDColNode& checked(CSampleIDColNode* ids)
-{
-    if (!ids)
-        throw std::bad_alloc();
-    return *ids;
-}
-
-} // namespace
-
-SHORT CStandardGridCtrl::GetStepValue()
-{
-    return withSampleIds("GetStepValue", 0,
-                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nStepValue); });
-}
-
 void CStandardGridCtrl::SetStepValue(SHORT step)
 {
     withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
@@ -41,12 +23,6 @@ void CStandardGridCtrl::SetStepValue(SHORT step)
         NotifyPagesChanged();
         tableModified();
     });
-}
-
-BOOL CStandardGridCtrl::GetAutoFillSelected()
-{
-    return withSampleIds("GetAutoFillSelected", FALSE,
-                         [&](CSampleIDColNode& ids) -> BOOL { return ids.m_bAutoFill; });
 }
 
 void CStandardGridCtrl::SetAutoFillSelected(BOOL on)
@@ -63,9 +39,7 @@ QString CStandardGridCtrl::GetDefaultSampleIDName()
 {
     return withSampleIds("GetDefaultSampleIDName", {}, [&](CSampleIDColNode& ids) -> QString {
         if (Grid() && Grid()->GetRowCount() > 1) {
-            QString shown = SampleIdAtRow(short(Grid()->GetRowCount() - 1));
-            if (m_nRepetitionCount > 1)
-                shown = BaseSampleName(shown);
+            const QString shown = StemShownAt(short(Grid()->GetRowCount() - 1));
             // The stem follows the last standard; an empty row there says nothing about it.
             if (!shown.isEmpty() && shown != ids.m_strDefaultName)
                 ids.m_strDefaultName = shown;
@@ -77,7 +51,7 @@ QString CStandardGridCtrl::GetDefaultSampleIDName()
 void CStandardGridCtrl::SetDefaultSampleIDName(const QString& name)
 {
     try {
-        CSampleIDColNode& ids = checked(sampleIdColumn());
+        CSampleIDColNode& ids = requiredSampleIds();
         if (name.isEmpty())
             return;
         if (ids.GetUndeletedCellCount() > 0 && !ids.m_strDefaultName.isEmpty() &&
@@ -136,12 +110,6 @@ void CStandardGridCtrl::SetInitialFactorValue(double value)
     SetModifiedFlag();
 }
 
-SHORT CStandardGridCtrl::GetRepeatCount()
-{
-    return withSampleIds("GetRepeatCount", 0,
-                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nRepeatCount); });
-}
-
 void CStandardGridCtrl::SetRepeatCount(SHORT count)
 {
     withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
@@ -151,56 +119,18 @@ void CStandardGridCtrl::SetRepeatCount(SHORT count)
     });
 }
 
-void CStandardGridCtrl::SetUpdateStdPage(BOOL)
-{
-    SettingsPageChanged();
-}
-
-void CStandardGridCtrl::SetUpdateFactorPpg(BOOL)
-{
-    emit BoundPropertyChanged(DISPID_STD_UPDATEFACTORPPG);
-    SetModifiedFlag();
-}
-
 void CStandardGridCtrl::SetInstrumentReadingMember(BOOL on)
 {
     SetInstrumentReading(on);
-    if (Grid()) {
-        short row = m_nCurrentEntryRow > 0 ? m_nCurrentEntryRow : short(1);
-        if (!on && row > 1)
-            ++row;
-        LockOutColumnExistingRowData(short(Grid()->GetRowCount()), row, sampleIdColumn(), on);
-        if (!on && GetSampleIDType(1) == sampleBlank)
-            LockOutExistingRowData(1, 1, FALSE, FALSE, FALSE);
-    }
+    LockSampleIdsForReading(on, true);
     emit BoundPropertyChanged(DISPID_STD_UPDATEFACTORPPG);
     emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
 }
 
 void CStandardGridCtrl::ClearTable()
 {
-    {
-        ChangeLock lock(*this);
-        if (Grid()) {
-            if (Grid()->GetRowCount() > 0)
-                Grid()->CGXGridCore::RemoveRows(1, Grid()->GetRowCount());
-            if (Grid()->GetColCount() > 0)
-                Grid()->CGXGridCore::RemoveCols(1, Grid()->GetColCount());
-        }
-        m_bRecalibrationPending = FALSE;
-        m_bTableCoupled = FALSE;
-        m_nGridRows = 1;
-        m_nCurrentEntryRow = 0;
-        m_bHaveMeasurement = FALSE;
-        DeleteAllColumns();
-        CreateGrid(FALSE);
-        ResetTable();
-        m_calibration = CTableCalibrationData();
-        m_bHaveCalibrationData = FALSE;
-    }
-    emit BoundPropertyChanged(DISPID_STD_UPDATESTDPAGE);
-    if (Grid())
-        Grid()->Redraw();
+    m_bRecalibrationPending = FALSE;
+    CTitledTableCtrl::ClearTable();
 }
 
 Platform::Com::Variant CStandardGridCtrl::GetDataInAscii(const QString& sampleId, const QString& name)

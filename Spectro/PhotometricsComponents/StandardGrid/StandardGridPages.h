@@ -4,14 +4,13 @@
 #pragma once
 
 #include "Common/TevOcx/TevOlePpg.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TablePropPage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
 
 #include <QMetaObject>
 #include <QPointer>
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 
 namespace StandardGrid {
@@ -49,7 +48,7 @@ protected:
 };
 
 // General: automatic sample IDs, how data are acquired, repeats and the statistics row.
-class ORVEXA_EXPORT CStandardGridPropPage : public TevOcx::CTevOlePpg {
+class ORVEXA_EXPORT CStandardGridPropPage : public PhotoTbl::CAcquisitionPropPage {
     Q_OBJECT
 public:
     static constexpr UINT kTemplate = 100;
@@ -71,53 +70,10 @@ public:
     };
 
     CStandardGridPropPage();
-    ~CStandardGridPropPage() override;
     CLSID GetPageClassID() const override;
-    QWidget* Control(int id) const;
-
-    HRESULT SetObjects(ULONG count, IUnknown** objects) override;
-    // The frame's Help button: the page's topic.
-    HRESULT Help(const QString& helpDir) override;
-    void UpdateControls();
-    // Auto Fill clicked: clearing it stops the table's automatic IDs at once.
-    void OnAutoFill();
-
-protected:
-    void OnSetPageSite() override;
-    BOOL OnInitDialog() override;
-    void DoDataExchange(TevUtil::CDataExchange* pDX) override;
-    // Neither a right click nor F1 inside the page brings up help from the page.
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    // Saving: fails the exchange for a stem a row uses already or the table refuses.
-    void checkSampleId(TevUtil::CDataExchange* pDX, const QString& text);
-    void applyEditRules();
-    void reload();
-    void changed();
-
-    int m_bAutoFill = 0;
-    int m_nStepValue = 1;
-    QString m_strSampleIdName;
-    int m_bShowRepeats = 0;
-    int m_nStatistics = 0;
-    int m_bUpdate = 0;
-    bool m_bInExchange = false;
-    QPointer<CStandardGridCtrl> m_table;
-    QList<QMetaObject::Connection> m_connections;
-    QCheckBox* m_autoFill = nullptr;
-    QLineEdit* m_step = nullptr;
-    QLineEdit* m_sampleId = nullptr;
-    QLabel* m_dataAcquired = nullptr;
-    QLabel* m_repeatCount = nullptr;
-    QCheckBox* m_showRepeats = nullptr;
-    QLabel* m_statisticsLabel = nullptr;
-    QComboBox* m_statistics = nullptr;
-    QCheckBox* m_update = nullptr;
 };
 
-class ORVEXA_EXPORT CFactorPropPage : public TevOcx::CTevOlePpg {
+class ORVEXA_EXPORT CFactorPropPage : public PhotoTbl::CTablePropPage {
     Q_OBJECT
 public:
     static constexpr UINT kTemplate = 112;
@@ -130,28 +86,20 @@ public:
     CFactorPropPage();
     ~CFactorPropPage() override;
     CLSID GetPageClassID() const override;
-    QWidget* Control(int id) const;
 
-    HRESULT SetObjects(ULONG count, IUnknown** objects) override;
-    HRESULT Help(const QString& helpDir) override;
     // The edit is closed while the table reads from the instrument.
-    void UpdateControls();
+    void UpdateControls() override;
 
 protected:
     void OnSetPageSite() override;
-    BOOL OnInitDialog() override;
     void DoDataExchange(TevUtil::CDataExchange* pDX) override;
+    bool ReloadsOn(DISPID id) const override;
     // F1 and right clicks on the label or the edit ask for their help topics.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void reload();
-
     double m_dFactor = 0.0;
     int m_bUpdate = 0;
-    bool m_bInExchange = false;
-    QPointer<CStandardGridCtrl> m_table;
-    QList<QMetaObject::Connection> m_connections;
     QLineEdit* m_factor = nullptr;
     QCheckBox* m_update = nullptr;
 };

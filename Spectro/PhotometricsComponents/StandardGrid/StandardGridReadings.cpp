@@ -23,74 +23,31 @@ bool isDoubleArray(const VARIANT& v)
 
 } // namespace
 
-short CStandardGridCtrl::rowOfSample(const QString& name) const
-{
-    if (const short row = GetRowPosBySampleIdName(name); row >= 1)
-        return row;
-    if (!Grid())
-        return -1;
-    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
-        if (SampleIdAtRow(int(r)).compare(name, Qt::CaseInsensitive) == 0)
-            return short(r);
-    return -1;
-}
-
 LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString& sampleId,
                                             const QString& sampleType, const VARIANT& x, const VARIANT& y,
                                             const QString& time, const QString& date)
 {
     // An unknown column or sample changes nothing.
     auto* wavelength = dynamic_cast<CWavelengthColNode*>(FindColumnByName(column, FALSE));
-    if (!wavelength || wavelength->m_nTablePos < 1 || rowOfSample(sampleId) < 1 || !Grid())
+    if (!wavelength || wavelength->m_nTablePos < 1 || RowOfSample(sampleId) < 1 || !Grid())
         return 1;
     const QString typeText = ExpandSampleTypeCode(sampleType);
     const bool blankKey = typeText == stdString(IDS_STD_TYPE_BLANK);
     if (m_nRepetitionCount < 2) {
         if (enterReading(column, sampleId, typeText, x, y, time, date))
-            m_nCurrentEntryRow = std::max<short>(m_nCurrentEntryRow, rowOfSample(sampleId));
+            m_nCurrentEntryRow = std::max<short>(m_nCurrentEntryRow, RowOfSample(sampleId));
         return 0;
     }
-    // A repeat of the current standard goes into the row after its last repeat.
-    QString name = sampleId;
-    QString repeatType = stdString(blankKey ? IDS_STD_TYPE_BLANK_REPEAT : IDS_STD_TYPE_STD_REPEAT);
-    if (!m_strCurrentRepeatSample.isEmpty() && !RepeatNames().isEmpty()) {
-        const QString last = RepeatNames().last();
-        name =
-            m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) + QString::number(m_nCurrentRepeat);
-        if (rowOfSample(name) < 1) {
-            const short row = InsertRowAfter(last);
-            if (row < 1)
-                return 0;
-            addSampleAtRow(name, row);
-            UpdateFactorColumnsForRepeats(row);
-        }
-        if (const short lastRow = rowOfSample(last);
-            lastRow >= 1 && GetSampleIDType(lastRow) == sampleBlankRepeat)
-            repeatType = stdString(IDS_STD_TYPE_BLANK_REPEAT);
-    } else {
-        SetCurrentStem(BaseSampleName(sampleId));
-        SetCurrentRepeat(1);
-    }
-    if (!enterReading(column, name, repeatType, x, y, time, date))
-        return 0;
-    const short row = rowOfSample(name);
-    m_nCurrentEntryRow = row;
-    AddRepeatReading(column, name);
-    if (!HasAllWavelengthReadings(row))
-        return 0;
-    if (m_nCurrentRepeat < m_nRepetitionCount) {
-        RecordRepeat(name);
-        return 0;
-    }
-    SetAverageDue(TRUE);
-    HideOrShowRepeat(name);
-    const bool blankRepeats = GetSampleIDType(row) == sampleBlankRepeat;
-    m_bAveragingBlankRepeats = blankRepeats;
-    const QString average = AddAvgRow(name);
-    m_bAveragingBlankRepeats = false;
+    const RepeatAverage repeat = EnterRepeatReading(
+        column, sampleId, stdString(blankKey ? IDS_STD_TYPE_BLANK_REPEAT : IDS_STD_TYPE_STD_REPEAT),
+        stdString(IDS_STD_TYPE_BLANK_REPEAT), [&](const QString& name, const QString& type) {
+            return enterReading(column, name, type, x, y, time, date) != FALSE;
+        });
+    const QString& average = repeat.name;
+    const bool blankRepeats = repeat.ofBlanks;
     if (average.isEmpty())
         return 0;
-    const short averageRow = rowOfSample(average);
+    const short averageRow = RowOfSample(average);
     keepAverageInColumns(average, averageRow);
     if (averageRow >= 1) {
         // The type cell would otherwise keep the repeat's type that the row took from above.
@@ -111,7 +68,7 @@ LONG CStandardGridCtrl::DoAddInstrumentData(const QString& column, const QString
 
 void CStandardGridCtrl::keepStatisticsRow(const QString& average)
 {
-    const short averageRow = rowOfSample(average);
+    const short averageRow = RowOfSample(average);
     if (averageRow < 1 || ROWCOL(averageRow) >= Grid()->GetRowCount())
         return;
     const short row = short(averageRow + 1);
@@ -176,7 +133,7 @@ void CStandardGridCtrl::keepBlankAverage(const QString& average)
 
 bool CStandardGridCtrl::ReportsAverageReading(double mean) const
 {
-    return isValidValue(mean) && !m_bAveragingBlankRepeats;
+    return isValidValue(mean) && CTitledTableCtrl::ReportsAverageReading(mean);
 }
 
 BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& sampleId,
@@ -185,11 +142,11 @@ BOOL CStandardGridCtrl::enterReading(const QString& columnName, const QString& s
 {
     try {
         auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
-        const short row = rowOfSample(sampleId);
+        const short row = RowOfSample(sampleId);
         if (!column || row < 1 || column->m_nTablePos < 1)
             return FALSE;
         if (GetRowPosBySampleIdName(sampleId) < 1)
-            addSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
+            AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
 
         const short typePos = GetTypeColumnTblPos();
         QString type = typePos >= 1 ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();

@@ -48,28 +48,17 @@ BOOL CStandardGridCtrl::AddSampleIdRow(const QString& sampleId)
     return TRUE;
 }
 
-void CStandardGridCtrl::addSampleAtRow(const QString& name, short row)
+void CStandardGridCtrl::AddSampleAtRow(const QString& name, short row)
 {
-    CSampleIDColNode* ids = sampleIdColumn();
-    if (!ids || !Grid())
-        return;
-    while (Grid()->GetRowCount() < ROWCOL(row))
-        Grid()->AddEntryRow();
-    AddColumnCell(*ids, name, row, name, 0);
     const QString type = GetNewRowTypeText();
-    AddRowToColumns(name, row, QString(), kNoValue);
-    SetSampleType(name, GetSampleTypeFromText(type));
-    if (CColumnNode* types = FindColumnByType(colType))
-        if (auto* cell = dynamic_cast<CTextCellBase*>(types->FindCell(name))) {
-            cell->m_strText = type;
-            SetCellText(row, GetTypeColumnTblPos(), type);
-        }
-    SetCellText(row, 1, name);
-    showFactors(name, row);
-    MakeCellsEditable(name, row);
-    if (row >= Grid()->GetEntryRowCount())
-        Grid()->AddEntryRow();
-    m_bHasRowData = TRUE;
+    PlaceSampleRow(name, row, GetSampleTypeFromText(type), true, [&] {
+        if (CColumnNode* types = FindColumnByType(colType))
+            if (auto* cell = dynamic_cast<CTextCellBase*>(types->FindCell(name))) {
+                cell->m_strText = type;
+                SetCellText(row, GetTypeColumnTblPos(), type);
+            }
+        showFactors(name, row);
+    });
 }
 
 void CStandardGridCtrl::showFactors(const QString& name, short row)
@@ -113,7 +102,7 @@ void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
         if (m_bHaveMeasurement || !SampleIdAtRow(1).isEmpty() || ids->m_strDefaultName.isEmpty())
             return;
         const QString first = FirstAutomaticId(ids->m_strDefaultName);
-        addSampleAtRow(first, 1);
+        AddSampleAtRow(first, 1);
         if (m_nDataAcquireMode == 1)
             SetForNextSampleToRead(QString());
         if (withRepeats)
@@ -141,7 +130,7 @@ void CStandardGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
         showMessage(IDS_STD_ID_IN_USE);
         return;
     }
-    addSampleAtRow(*next, row);
+    AddSampleAtRow(*next, row);
     Grid()->AcceptRowCountToken(row);
 }
 

@@ -26,10 +26,8 @@ public:
     using OwnDispatchTable = TevOcx::DispatchTable<CUnknownGridCtrl>;
     static const OwnDispatchTable& ownDispatchTable();
 
-    SHORT GetStepValue() override;
     // 1 to 100, as the page offers; anything else leaves the step as it is.
     void SetStepValue(SHORT step) override;
-    BOOL GetAutoFillSelected() override;
     void SetAutoFillSelected(BOOL on) override;
     QString GetDefaultSampleIDName();
     void SetDefaultSampleIDName(const QString& name);
@@ -37,16 +35,14 @@ public:
     void SetDataAcquiredSetting(const QString&) {}
     double GetInitialFactorValue();
     void SetInitialFactorValue(double value);
-    SHORT GetRepeatCount();
     void SetRepeatCount(SHORT count);
     BOOL GetUpdateUnkPage() { return TRUE; }
-    void SetUpdateUnkPage(BOOL);
+    void SetUpdateUnkPage(BOOL) { SettingsPageChanged(); }
     BOOL HaveCalibrationData() { return m_bHaveCalibrationData; }
     LONG SetMeasureMode(SHORT) { return 0; }
     LONG AddBlankColumn(const QString&, BOOL, const QString&) { return 0; }
     LONG AddBlankColParams(const QString&, const QString&, const VARIANT&) { return 0; }
     void TableCoupled(BOOL coupled) { m_bTableCoupled = coupled; }
-    void ClearTable();
     void SetInstrumentReadingMember(BOOL on);
     LONG AddBlankRow(const QString& blankName, QString* newBlankName);
     LONG ChangeWLColumnName(const QString& oldName, const QString& newName);
@@ -290,19 +286,16 @@ protected:
     QString TypeName() const override;
     QString FailureOwner() const override { return QStringLiteral("UnkCtl"); }
     DISPID SettingsPageProperty() const override { return DISPID_UNK_UPDATEUNKPAGE; }
+    // A new sample at an empty row: its cells in every column, typed as a new row is.
+    void AddSampleAtRow(const QString& name, short row) override;
 
 private:
     // The sample-ID edit of a row: rename (refusing an ID in use) or a new sample.
     void storeSampleIdEdit(short row, const QString& text);
     bool rowStopsWalk(short row, bool hasWavelength, const QStringList& equations);
     void storeValueEdit(short row, short col, const QString& text, double value);
-    bool isIdShownElsewhere(const QString& id, short row) const;
     // The message of a string id (through the message service).
     void showMessage(UINT id);
-    // A new sample at an empty row: its cells in every column.
-    void addSampleAtRow(const QString& name, short row);
-    // The grid row of a sample: its cells' row, else a row that shows its ID.
-    short rowOfSample(const QString& name) const;
     // The blank (as the blank manager names it) nearest above a row; empty when none.
     QString blankAbove(short row);
     // The blank manager's name of the blank shown at a row.

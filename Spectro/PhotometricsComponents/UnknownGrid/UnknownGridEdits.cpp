@@ -52,16 +52,6 @@ void CUnknownGridCtrl::AddColumnHistory(const QString& name, int kind)
     AddHistoryLine(kind, name, unkString(IDS_UNK_COLUMN));
 }
 
-bool CUnknownGridCtrl::isIdShownElsewhere(const QString& id, short row) const
-{
-    if (!Grid() || id.isEmpty())
-        return false;
-    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
-        if (short(r) != row && SampleIdAtRow(int(r)).compare(id, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 // ---- checks ----
 
 BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& text)
@@ -75,18 +65,14 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
     case colSampleId: {
         if (text.isEmpty())
             return TRUE;
-        const bool autoFill = IsAutoFillSelected();
-        if (const UINT message =
-                SampleIdMessage(kSampleIdMessages, CheckSampleIdText(text, autoFill), autoFill, text)) {
+        if (const UINT message = TypedSampleIdMessage(text, kSampleIdMessages, !m_calibration.m_strName.isEmpty(),
+                                                      IDS_UNK_NO_METHOD)) {
             showMessage(message);
             return FALSE;
         }
-        if (m_calibration.m_strName.isEmpty()) {
-            showMessage(IDS_UNK_NO_METHOD);
-            return FALSE;
-        }
+        const bool autoFill = IsAutoFillSelected();
         const QString id = autoFill ? NormaliseTypedSampleId(text) : text;
-        if (autoFill && isIdShownElsewhere(id, row)) {
+        if (autoFill && IsIdShownElsewhere(id, row)) {
             showMessage(IDS_UNK_ID_IN_USE);
             return FALSE;
         }
@@ -136,22 +122,10 @@ void CUnknownGridCtrl::GetUserEdit(short row, short col, const QString& text, do
     emit BoundPropertyChanged(DISPID_UNK_DEFAULTSAMPLEIDNAME);
 }
 
-void CUnknownGridCtrl::addSampleAtRow(const QString& name, short row)
+void CUnknownGridCtrl::AddSampleAtRow(const QString& name, short row)
 {
-    CSampleIDColNode* ids = sampleIdColumn();
-    if (!ids || !Grid())
-        return;
-    while (Grid()->GetRowCount() < ROWCOL(row))
-        Grid()->AddEntryRow();
-    AddColumnCell(*ids, name, row, name, 0);
-    AddRowToColumns(name, row, QString(), kNoValue);
     // A typed row is an unknown sample until a reading says otherwise.
-    SetSampleType(name, sampleUnknown);
-    SetCellText(row, 1, name);
-    MakeCellsEditable(name, row);
-    if (row >= Grid()->GetEntryRowCount())
-        Grid()->AddEntryRow();
-    m_bHasRowData = TRUE;
+    PlaceSampleRow(name, row, sampleUnknown, true);
 }
 
 void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
@@ -167,7 +141,7 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
         return;
     // An ID another row shows is never taken: the cell gets back what it showed, so the row
     // keeps its sample and no sample leaves its row.
-    if (name.compare(old, Qt::CaseInsensitive) != 0 && isIdShownElsewhere(name, row)) {
+    if (name.compare(old, Qt::CaseInsensitive) != 0 && IsIdShownElsewhere(name, row)) {
         showMessage(IDS_UNK_ID_IN_USE);
         SetCellText(row, 1, old);
         return;
@@ -187,7 +161,7 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
         MoveSampleCells(name, row);
         SetCellText(row, 1, name);
     } else {
-        addSampleAtRow(name, row);
+        AddSampleAtRow(name, row);
     }
     if (IsAutoFillSelected() && ids->m_strDefaultName.isEmpty())
         ids->m_strDefaultName = name;
@@ -316,7 +290,7 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     const bool repeats = withRepeats && m_nRepetitionCount > 1;
     if (repeats && !repeatGroupComplete(row))
         return;
-    const auto inUse = [this](const QString& id) { return isIdShownElsewhere(id, 0); };
+    const auto inUse = [this](const QString& id) { return IsIdShownElsewhere(id, 0); };
     QString id;
     if (row == 1) {
         if (m_bHaveMeasurement)
@@ -342,7 +316,7 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
     }
     if (id.isEmpty() || inUse(id))
         return;
-    addSampleAtRow(id, row);
+    AddSampleAtRow(id, row);
     if (row == 1) {
         if (m_nDataAcquireMode == 1)
             ids->SetCurrentSample(&id, 1);

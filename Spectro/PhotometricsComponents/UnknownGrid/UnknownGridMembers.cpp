@@ -14,12 +14,6 @@ namespace UnknownGrid {
 using namespace PhotoTbl;
 using TevGrid::ROWCOL;
 
-SHORT CUnknownGridCtrl::GetStepValue()
-{
-    return withSampleIds("GetStepValue", 0,
-                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nStepValue); });
-}
-
 void CUnknownGridCtrl::SetStepValue(SHORT step)
 {
     withSampleIds("SetStepValue", [&](CSampleIDColNode& ids) {
@@ -28,12 +22,6 @@ void CUnknownGridCtrl::SetStepValue(SHORT step)
         ids.m_nStepValue = step;
         SetModifiedFlag();
     });
-}
-
-BOOL CUnknownGridCtrl::GetAutoFillSelected()
-{
-    return withSampleIds("GetAutoFillSelected", FALSE,
-                         [&](CSampleIDColNode& ids) -> BOOL { return ids.m_bAutoFill; });
 }
 
 void CUnknownGridCtrl::SetAutoFillSelected(BOOL on)
@@ -57,9 +45,7 @@ QString CUnknownGridCtrl::GetDefaultSampleIDName()
             while (row > 2 &&
                    (GetSampleIDType(row) == sampleStatMean || GetSampleIDType(row) == sampleStatStdDev))
                 --row;
-            QString shown = SampleIdAtRow(row);
-            if (m_nRepetitionCount > 1)
-                shown = BaseSampleName(shown);
+            const QString shown = StemShownAt(row);
             if (!shown.isEmpty() && shown != stem)
                 stem = shown;
         }
@@ -114,7 +100,7 @@ void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
         if (id.isEmpty() || HasWavelengthReading(id) || isStatisticsRow(r) ||
             (m_nRepetitionCount > 1 && BaseSampleName(id) != id))
             continue;
-        const auto inUse = [this, r](const QString& candidate) { return isIdShownElsewhere(candidate, r); };
+        const auto inUse = [this, r](const QString& candidate) { return IsIdShownElsewhere(candidate, r); };
         std::optional<QString> next;
         if (previous.isEmpty()) {
             const QString first = NormaliseTypedSampleId(ids->m_strDefaultName);
@@ -157,12 +143,6 @@ void CUnknownGridCtrl::SetInitialFactorValue(double value)
     SetModifiedFlag();
 }
 
-SHORT CUnknownGridCtrl::GetRepeatCount()
-{
-    return withSampleIds("GetRepeatCount", 0,
-                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nRepeatCount); });
-}
-
 void CUnknownGridCtrl::SetRepeatCount(SHORT count)
 {
     withSampleIds("SetRepeatCount", [&](CSampleIDColNode&) {
@@ -172,22 +152,12 @@ void CUnknownGridCtrl::SetRepeatCount(SHORT count)
     });
 }
 
-void CUnknownGridCtrl::SetUpdateUnkPage(BOOL)
-{
-    SettingsPageChanged();
-}
-
 void CUnknownGridCtrl::SetInstrumentReadingMember(BOOL on)
 {
     SetInstrumentReading(on);
     if (!Grid())
         return;
-    short row = m_nCurrentEntryRow > 0 ? m_nCurrentEntryRow : short(1);
-    if (!on && row > 1)
-        ++row;
-    LockOutColumnExistingRowData(short(Grid()->GetRowCount()), row, sampleIdColumn(), on);
-    if (GetSampleIDType(1) == sampleBlank)
-        LockOutExistingRowData(1, 1, FALSE, FALSE, FALSE);
+    LockSampleIdsForReading(on, false);
     emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
 }
 
@@ -207,31 +177,6 @@ BOOL CUnknownGridCtrl::SetDataAcquireModeHelper(BOOL fromInstrument)
         UpdateColumnCellsForEdit(colWavelength);
     emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
     return TRUE;
-}
-
-void CUnknownGridCtrl::ClearTable()
-{
-    {
-        ChangeLock lock(*this);
-        if (Grid()) {
-            if (Grid()->GetRowCount() > 0)
-                Grid()->CGXGridCore::RemoveRows(1, Grid()->GetRowCount());
-            if (Grid()->GetColCount() > 0)
-                Grid()->CGXGridCore::RemoveCols(1, Grid()->GetColCount());
-        }
-        m_nGridRows = 1;
-        m_nCurrentEntryRow = 0;
-        m_bTableCoupled = FALSE;
-        m_bHaveMeasurement = FALSE;
-        DeleteAllColumns();
-        CreateGrid(FALSE);
-        ResetTable();
-        m_calibration = CTableCalibrationData();
-        m_bHaveCalibrationData = FALSE;
-    }
-    emit BoundPropertyChanged(DISPID_UNK_UPDATEUNKPAGE);
-    if (Grid())
-        Grid()->Redraw();
 }
 
 // ---- renaming a wavelength column ----

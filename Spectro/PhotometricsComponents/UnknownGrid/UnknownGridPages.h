@@ -5,15 +5,8 @@
 #pragma once
 
 #include "Common/TevOcx/TevOlePpg.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TablePropPage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
-
-#include <QMetaObject>
-#include <QPointer>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
 
 namespace PhotoTbl {
 class CPhotoTblCtrl;
@@ -51,12 +44,11 @@ protected:
     QString text(UINT id) const override;
 };
 
-class ORVEXA_EXPORT CUnknownGridPropPage : public TevOcx::CTevOlePpg {
+class ORVEXA_EXPORT CUnknownGridPropPage : public PhotoTbl::CAcquisitionPropPage {
     Q_OBJECT
 public:
     static constexpr UINT kTemplate = 100;
     static constexpr DWORD kHelpContext = 22400;
-    static constexpr int kMaxStep = 100;
     enum ControlId : int {
         IDC_DATA_ACQUIRED_LABEL = 260,
         IDC_DATA_ACQUIRED = 259,
@@ -74,51 +66,7 @@ public:
     };
 
     CUnknownGridPropPage();
-    ~CUnknownGridPropPage() override;
     CLSID GetPageClassID() const override { return CLSID_UnknownGridPropPage; }
-    PhotoTbl::CPhotoTblCtrl* Table() const;
-    QWidget* Control(int id) const;
-
-    HRESULT SetObjects(ULONG count, IUnknown** objects) override;
-    HRESULT Help(const QString& helpDir) override;
-
-    // Which controls the table's state allows.
-    void UpdateControls();
-    // Auto Fill clicked: clearing it stops the table's automatic IDs at once.
-    void OnAutoFill();
-
-protected:
-    void OnSetPageSite() override;
-    BOOL OnInitDialog() override;
-    void DoDataExchange(TevUtil::CDataExchange* pDX) override;
-
-private:
-    void applyStatisticsRule();
-    void applyEditRules();
-    // Saving: fails the exchange for a stem a row uses already or the table refuses.
-    void checkSampleId(TevUtil::CDataExchange* pDX, const QString& text);
-    void reload();
-    void changed();
-
-    int m_bAutoFill = 0;
-    int m_nStepValue = 1;
-    QString m_strSampleIdName;
-    QString m_strDataAcquired;
-    QString m_strRepeatCount;
-    int m_bShowRepeats = 0;
-    int m_nStatistics = -1;
-    int m_bUpdate = 0;
-    PhotoTbl::CTablePageObjects m_objects;
-    bool m_bInExchange = false;
-    QCheckBox* m_autoFill = nullptr;
-    QLineEdit* m_step = nullptr;
-    QLineEdit* m_sampleId = nullptr;
-    QLabel* m_dataAcquired = nullptr;
-    QLabel* m_repeatCount = nullptr;
-    QCheckBox* m_showRepeats = nullptr;
-    QLabel* m_statisticsLabel = nullptr;
-    QComboBox* m_statistics = nullptr;
-    QCheckBox* m_update = nullptr;
 };
 
 } // namespace UnknownGrid

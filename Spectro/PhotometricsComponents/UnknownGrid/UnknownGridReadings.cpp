@@ -33,18 +33,6 @@ bool calibrationKeepsBlanks(int type)
 
 } // namespace
 
-short CUnknownGridCtrl::rowOfSample(const QString& name) const
-{
-    if (const short row = GetRowPosBySampleIdName(name); row >= 1)
-        return row;
-    if (!Grid())
-        return -1;
-    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
-        if (SampleIdAtRow(int(r)).compare(name, Qt::CaseInsensitive) == 0)
-            return short(r);
-    return -1;
-}
-
 QString CUnknownGridCtrl::blankNameAt(short row) const
 {
     // A blank read once (a leading blank) is known by its own name, a repeated one by its average.
@@ -86,52 +74,23 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
         const long entered = enterReading(column, sampleId, typeText, x, y, time, date);
         m_nRepetitionCount = repeats;
         if (entered) {
-            m_nCurrentEntryRow = std::max<short>(m_nCurrentEntryRow, rowOfSample(sampleId));
+            m_nCurrentEntryRow = std::max<short>(m_nCurrentEntryRow, RowOfSample(sampleId));
             if (m_nCurrentEntryRow == 1 && IsBlankRow(1))
                 if (CSampleIDColNode* ids = sampleIdColumn())
                     ids->m_strDefaultName = sampleId;
         }
         return 0;
     }
-    // A repeat of the current sample goes into the row after its last repeat.
-    QString name = sampleId;
-    QString repeatType = unkString(blankKey ? IDS_UNK_TYPE_BLANK_REPEAT : IDS_UNK_TYPE_UNK_REPEAT);
-    if (!m_strCurrentRepeatSample.isEmpty() && !RepeatNames().isEmpty()) {
-        const QString last = RepeatNames().last();
-        name =
-            m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) + QString::number(m_nCurrentRepeat);
-        if (rowOfSample(name) < 1) {
-            const short row = InsertRowAfter(last);
-            if (row < 1)
-                return 0;
-            addSampleAtRow(name, row);
-            UpdateFactorColumnsForRepeats(row);
-        }
-        if (const short lastRow = rowOfSample(last); lastRow >= 1)
-            if (const short lastType = GetSampleIDType(lastRow); lastType == sampleBlankRepeat)
-                repeatType = unkString(IDS_UNK_TYPE_BLANK_REPEAT);
-    } else {
-        SetCurrentStem(BaseSampleName(sampleId));
-        SetCurrentRepeat(1);
-    }
-    if (!enterReading(column, name, repeatType, x, y, time, date))
-        return 0;
-    const short row = rowOfSample(name);
-    m_nCurrentEntryRow = row;
-    AddRepeatReading(column, name);
-    if (!HasAllWavelengthReadings(row))
-        return 0;
-    if (m_nCurrentRepeat < m_nRepetitionCount) {
-        RecordRepeat(name);
-        return 0;
-    }
-    SetAverageDue(TRUE);
-    HideOrShowRepeat(name);
-    const bool blankRepeats = GetSampleIDType(row) == sampleBlankRepeat;
-    const QString average = AddAvgRow(name);
+    const RepeatAverage repeat = EnterRepeatReading(
+        column, sampleId, unkString(blankKey ? IDS_UNK_TYPE_BLANK_REPEAT : IDS_UNK_TYPE_UNK_REPEAT),
+        unkString(IDS_UNK_TYPE_BLANK_REPEAT), [&](const QString& name, const QString& type) {
+            return enterReading(column, name, type, x, y, time, date) != 0;
+        });
+    const QString& average = repeat.name;
+    const bool blankRepeats = repeat.ofBlanks;
     if (average.isEmpty())
         return 0;
-    const short averageRow = rowOfSample(average);
+    const short averageRow = RowOfSample(average);
     if (blankRepeats && averageRow >= 1) {
         SetCellText(averageRow, GetTypeColumnTblPos(), unkString(IDS_UNK_TYPE_BLANK_AVERAGE));
         StoreBlankSample(average, averageRow);
@@ -147,11 +106,11 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
 {
     try {
         auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
-        short row = rowOfSample(sampleId);
+        short row = RowOfSample(sampleId);
         if (!column || row < 1 || column->m_nTablePos < 1)
             return 0;
         if (GetRowPosBySampleIdName(sampleId) < 1)
-            addSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
+            AddSampleAtRow(sampleId, row); // a row that shows the ID but holds no sample yet
         const bool plainBlank = typeText == unkString(IDS_UNK_TYPE_BLANK);
         // K-factor and raw-data tables read their blank with repeats: each repeat is a blank too,
         // held after the group it starts.
@@ -243,7 +202,7 @@ LONG CUnknownGridCtrl::AddBlankRow(const QString& blankName, QString* newBlankNa
     }
     const CColumnNode* ids = FindColumnByType(colSampleId);
     const auto inUse = [this, ids](const QString& id) {
-        return (ids && ids->FindCellNoCase(id)) || isIdShownElsewhere(id, 0);
+        return (ids && ids->FindCellNoCase(id)) || IsIdShownElsewhere(id, 0);
     };
     // Numbered until no sample has the name, so no reading goes to another row.
     const QString unique = UniqueBlankRowName(name, inUse);
@@ -316,7 +275,7 @@ BOOL CUnknownGridCtrl::ExcludeBlank(const QString& sampleId, BOOL exclude)
 {
     const BOOL known =
         CPhotoTblCtrl::ExcludeBlank(m_nRepetitionCount > 1 ? AverageRowName(sampleId) : sampleId, exclude);
-    if (const short row = rowOfSample(sampleId); row >= 1)
+    if (const short row = RowOfSample(sampleId); row >= 1)
         ApplyBlankToFollowingRows(row, exclude, TRUE);
     return known;
 }

@@ -6,6 +6,7 @@
 #include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/tests/HeldTableSupport.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridCtrl.h"
 
 #include <QString>
@@ -17,27 +18,8 @@
 
 namespace SepGridTest {
 
-class Table {
+class Table : public PhotoTblTest::HeldTable<SepGrid::CSepGridCtrl> {
 public:
-    Table()
-    {
-        control = new SepGrid::CSepGridCtrl;
-        control->AddRef();
-        control->resize(760, 300);
-        EXPECT_EQ(control->OnCreate(), 0);
-    }
-    ~Table() { control->Release(); }
-    Table(const Table&) = delete;
-    Table& operator=(const Table&) = delete;
-
-    SepGrid::CSepGridCtrl* operator->() const { return control; }
-    SepGrid::CSepGridCtrl& operator*() const { return *control; }
-
-    QString cellAt(int row, int col) const
-    {
-        return control->Grid()->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col));
-    }
-
     // A method call by dispatch id; the arguments in their natural order.
     HRESULT call(DISPID id, std::vector<Platform::Com::Variant> args, VARIANT* result = nullptr) const
     {
@@ -49,8 +31,6 @@ public:
         params.cArgs = UINT(reversed.size());
         return control->Invoke(id, DISPATCH_METHOD, &params, result);
     }
-
-    SepGrid::CSepGridCtrl* control = nullptr;
 };
 
 // A table whose message boxes are answered and recorded.
@@ -59,16 +39,7 @@ struct RecordedTable {
     Table t;
 };
 
-inline ComPtr<IStorage> memoryStorage()
-{
-    ComPtr<ILockBytes> bytes;
-    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
-    ComPtr<IStorage> storage;
-    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                           0, storage.put()),
-              S_OK);
-    return storage;
-}
+using PhotoTblTest::memoryStorage;
 
 // One reading of the sample at 500 nm into the column "A500".
 inline LONG readA500(Table& t, const QString& id, double value)

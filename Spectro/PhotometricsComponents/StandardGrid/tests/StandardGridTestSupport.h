@@ -6,46 +6,23 @@
 #include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/tests/HeldTableSupport.h"
 #include "Spectro/PhotometricsComponents/StandardGrid/StandardGridCtrl.h"
 
 #include <gtest/gtest.h>
 
 namespace StandardGridTest {
 
-class Table {
+class Table : public PhotoTblTest::HeldTable<StandardGrid::CStandardGridCtrl> {
 public:
-    Table()
-    {
-        control = new StandardGrid::CStandardGridCtrl;
-        control->AddRef();
-        control->resize(760, 300);
-        EXPECT_EQ(control->OnCreate(), 0);
-        control->CalibrationData().m_strName = QStringLiteral("Method1");
-    }
-    ~Table() { control->Release(); }
-    Table(const Table&) = delete;
-    Table& operator=(const Table&) = delete;
+    Table() : HeldTable(QStringLiteral("Method1")) {}
 
-    StandardGrid::CStandardGridCtrl* operator->() const { return control; }
-    StandardGrid::CStandardGridCtrl& operator*() const { return *control; }
-
-    void addWavelength(const QString& name)
-    {
-        ASSERT_EQ(control->AddWavelengthColumn(name, TRUE, QString()), 0);
-        ASSERT_EQ(control->AddWavelengthColParams(name, 0, 0, 500.0, 500.0), 0);
-    }
     // A wavelength column that the calibration curve is drawn from.
     void addCurveWavelength(const QString& name)
     {
         addWavelength(name);
         control->SetCurveColumnName(name);
     }
-    QString cellAt(int row, int col) const
-    {
-        return control->Grid()->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col));
-    }
-
-    StandardGrid::CStandardGridCtrl* control = nullptr;
 };
 
 inline VARIANT number(double v)
@@ -68,16 +45,7 @@ inline void readA500(Table& t, const QString& sample, double value, const char* 
 // Apart from the namespace of Table, so that a test's own helper of one of these names is no rival.
 namespace StandardGridTest::Stored {
 
-inline ComPtr<IStorage> memoryStorage()
-{
-    ComPtr<ILockBytes> bytes;
-    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
-    ComPtr<IStorage> storage;
-    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                           0, storage.put()),
-              S_OK);
-    return storage;
-}
+using PhotoTblTest::memoryStorage;
 
 // Saves the table and reads it into a fresh one.
 inline void reload(Table& from, Table& into)

@@ -82,6 +82,30 @@ TEST(UnknownGridReadings, ABlankWithRepeats)
                    {"B-Avg", "Blnk_Avg", "0.200"}});
 }
 
+// The average of a sample's repeats reaches the host as a reading; a blank's average does not.
+TEST(UnknownGridReadings, OnlyASampleAverageIsReportedAsAReading)
+{
+    struct Case {
+        const char* type;
+        int reported;
+    };
+    for (const Case c : {Case{"U", 1}, Case{"B", 0}}) {
+        SCOPED_TRACE(c.type);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(QStringLiteral("A"));
+        t->SetRepeatCount(2);
+        ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
+        QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
+        for (double v : {0.1, 0.3})
+            t.read(QStringLiteral("A"), QStringLiteral("S"), v, c.type);
+        ASSERT_EQ(t.cellAt(3, 1), QStringLiteral("S-Avg"));
+        ASSERT_EQ(added.count(), c.reported);
+        if (c.reported)
+            EXPECT_DOUBLE_EQ(added[0][2].toDouble(), 0.2);
+    }
+}
+
 TEST(UnknownGridReadings, ASpectrumForAFixedPointColumnIsNoReading)
 {
     TevUtil::ScopedRecordingMessages messages;

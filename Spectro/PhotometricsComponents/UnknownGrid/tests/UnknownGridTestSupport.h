@@ -5,6 +5,7 @@
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/tests/HeldTableSupport.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridCtrl.h"
 
 #include <gtest/gtest.h>
@@ -14,38 +15,15 @@
 namespace UnknownGridTest {
 
 // The control held as a host holds it (one reference), with its window and columns made.
-class Table {
+class Table : public PhotoTblTest::HeldTable<UnknownGrid::CUnknownGridCtrl> {
 public:
-    Table()
-    {
-        control = new UnknownGrid::CUnknownGridCtrl;
-        control->AddRef();
-        control->resize(760, 300);
-        EXPECT_EQ(control->OnCreate(), 0);
-        control->CalibrationData().m_strName = QStringLiteral("Method1");
-    }
-    ~Table() { control->Release(); }
-    Table(const Table&) = delete;
-    Table& operator=(const Table&) = delete;
+    Table() : HeldTable(QStringLiteral("Method1")) {}
 
-    UnknownGrid::CUnknownGridCtrl* operator->() const { return control; }
-    UnknownGrid::CUnknownGridCtrl& operator*() const { return *control; }
-
-    // A point-evaluated wavelength column.
-    void addWavelength(const QString& name)
-    {
-        ASSERT_EQ(control->AddWavelengthColumn(name, TRUE, QString()), 0);
-        ASSERT_EQ(control->AddWavelengthColParams(name, 0, 0, 500.0, 500.0), 0);
-    }
     QString cell(const QString& sample, const QString& column) const
     {
         const short row = control->GetRowPosBySampleIdName(sample);
         return control->Grid()->GetValueRowCol(TevGrid::ROWCOL(row),
                                                TevGrid::ROWCOL(control->GetColumnTblPos(column)));
-    }
-    QString cellAt(int row, int col) const
-    {
-        return control->Grid()->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col));
     }
     // A reading as the instrument sends it: two plain doubles (the value is the second).
     void read(const QString& column, const QString& sample, double value, const char* type = "U")
@@ -85,8 +63,6 @@ public:
             read(QStringLiteral("A260"), QStringLiteral("S1"), v);
         control->SetTableActive(TRUE);
     }
-
-    UnknownGrid::CUnknownGridCtrl* control = nullptr;
 };
 
 } // namespace UnknownGridTest

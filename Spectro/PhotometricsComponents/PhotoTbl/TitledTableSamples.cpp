@@ -1,0 +1,186 @@
+// Sample rows and readings the titled tables share: the sample-ID column's settings, where a sample stands, the first checks of a
+// typed ID, a new sample row, a reading under repeats with its average row, and the sample IDs closed while the instrument reads.
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
+
+#include <new>
+
+namespace PhotoTbl {
+
+using TevGrid::ROWCOL;
+
+CSampleIDColNode& CTitledTableCtrl::requiredSampleIds() const
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids)
+        throw std::bad_alloc();
+    return *ids;
+}
+
+BOOL CTitledTableCtrl::GetAutoFillSelected()
+{
+    return withSampleIds("GetAutoFillSelected", FALSE,
+                         [&](CSampleIDColNode& ids) -> BOOL { return ids.m_bAutoFill; });
+}
+
+SHORT CTitledTableCtrl::GetStepValue()
+{
+    return withSampleIds("GetStepValue", 0,
+                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nStepValue); });
+}
+
+SHORT CTitledTableCtrl::GetRepeatCount()
+{
+    return withSampleIds("GetRepeatCount", 0,
+                         [&](CSampleIDColNode& ids) -> SHORT { return SHORT(ids.m_nRepeatCount); });
+}
+
+void CTitledTableCtrl::ClearTable()
+{
+    {
+        const ChangeLock lock(*this);
+        if (Grid()) {
+            if (Grid()->GetRowCount() > 0)
+                Grid()->CGXGridCore::RemoveRows(1, Grid()->GetRowCount());
+            if (Grid()->GetColCount() > 0)
+                Grid()->CGXGridCore::RemoveCols(1, Grid()->GetColCount());
+        }
+        m_bTableCoupled = FALSE;
+        m_nGridRows = 1;
+        m_nCurrentEntryRow = 0;
+        m_bHaveMeasurement = FALSE;
+        DeleteAllColumns();
+        CreateGrid(FALSE);
+        ResetTable();
+        m_calibration = CTableCalibrationData();
+        m_bHaveCalibrationData = FALSE;
+    }
+    emit BoundPropertyChanged(SettingsPageProperty());
+    if (Grid())
+        Grid()->Redraw();
+}
+
+short CTitledTableCtrl::RowOfSample(const QString& name) const
+{
+    if (const short row = GetRowPosBySampleIdName(name); row >= 1)
+        return row;
+    if (!Grid())
+        return -1;
+    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
+        if (SampleIdAtRow(int(r)).compare(name, Qt::CaseInsensitive) == 0)
+            return short(r);
+    return -1;
+}
+
+QString CTitledTableCtrl::StemShownAt(short row) const
+{
+    const QString shown = SampleIdAtRow(row);
+    return m_nRepetitionCount > 1 ? BaseSampleName(shown) : shown;
+}
+
+bool CTitledTableCtrl::IsIdShownElsewhere(const QString& id, short row) const
+{
+    if (!Grid() || id.isEmpty())
+        return false;
+    for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
+        if (short(r) != row && SampleIdAtRow(int(r)).compare(id, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+UINT CTitledTableCtrl::TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages,
+                                            bool haveMethod, UINT noMethod) const
+{
+    const bool autoFill = IsAutoFillSelected();
+    if (const UINT message = SampleIdMessage(messages, CheckSampleIdText(text, autoFill), autoFill, text))
+        return message;
+    return haveMethod ? 0 : noMethod;
+}
+
+void CTitledTableCtrl::PlaceSampleRow(const QString& name, short row, short sampleType, bool editable,
+                                      const std::function<void()>& ownCells)
+{
+    CSampleIDColNode* ids = sampleIdColumn();
+    if (!ids || !Grid())
+        return;
+    while (Grid()->GetRowCount() < ROWCOL(row))
+        Grid()->AddEntryRow();
+    AddColumnCell(*ids, name, row, name, 0);
+    AddRowToColumns(name, row, QString(), kNoValue);
+    SetSampleType(name, sampleType);
+    SetCellText(row, 1, name);
+    if (ownCells)
+        ownCells();
+    if (editable)
+        MakeCellsEditable(name, row);
+    if (row >= Grid()->GetEntryRowCount())
+        Grid()->AddEntryRow();
+    m_bHasRowData = TRUE;
+}
+
+CTitledTableCtrl::RepeatAverage
+CTitledTableCtrl::EnterRepeatReading(const QString& column, const QString& sampleId, const QString& repeatType,
+                                     const QString& blankRepeatType,
+                                     const std::function<bool(const QString&, const QString&)>& enter)
+{
+    // A repeat of the current sample goes into the row after its last repeat.
+    QString name = sampleId;
+    QString type = repeatType;
+    if (!m_strCurrentRepeatSample.isEmpty() && !RepeatNames().isEmpty()) {
+        const QString last = RepeatNames().last();
+        name = m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) + QString::number(m_nCurrentRepeat);
+        if (RowOfSample(name) < 1) {
+            const short row = InsertRowAfter(last);
+            if (row < 1)
+                return {};
+            AddSampleAtRow(name, row);
+            UpdateFactorColumnsForRepeats(row);
+        }
+        if (const short lastRow = RowOfSample(last); lastRow >= 1 && GetSampleIDType(lastRow) == sampleBlankRepeat)
+            type = blankRepeatType;
+    } else {
+        SetCurrentStem(BaseSampleName(sampleId));
+        SetCurrentRepeat(1);
+    }
+    if (!enter(name, type))
+        return {};
+    const short row = RowOfSample(name);
+    m_nCurrentEntryRow = row;
+    AddRepeatReading(column, name);
+    if (!HasAllWavelengthReadings(row))
+        return {};
+    if (m_nCurrentRepeat < m_nRepetitionCount) {
+        RecordRepeat(name);
+        return {};
+    }
+    SetAverageDue(TRUE);
+    HideOrShowRepeat(name);
+    RepeatAverage average;
+    average.ofBlanks = GetSampleIDType(row) == sampleBlankRepeat;
+    m_bAveragingBlankRepeats = average.ofBlanks;
+    average.name = AddAvgRow(name);
+    m_bAveragingBlankRepeats = false;
+    return average;
+}
+
+bool CTitledTableCtrl::ReportsAverageReading(double) const
+{
+    return !m_bAveragingBlankRepeats;
+}
+
+void CTitledTableCtrl::LockSampleIdsForReading(BOOL on, bool blankOnlyOnStop)
+{
+    if (!Grid())
+        return;
+    short row = m_nCurrentEntryRow > 0 ? m_nCurrentEntryRow : short(1);
+    if (!on && row > 1)
+        ++row;
+    LockOutColumnExistingRowData(short(Grid()->GetRowCount()), row, sampleIdColumn(), on);
+    if ((!on || !blankOnlyOnStop) && GetSampleIDType(1) == sampleBlank)
+        LockOutExistingRowData(1, 1, FALSE, FALSE, FALSE);
+}
+
+} // namespace PhotoTbl

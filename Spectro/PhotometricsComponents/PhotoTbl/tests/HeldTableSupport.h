@@ -1,0 +1,59 @@
+// What the tests of the table controls share: the control made directly and held as a host holds
+// it (one reference), with its window and columns made; its wavelength columns and cells; a storage
+// in memory.
+#pragma once
+
+#include "Platform/Storage/Storage.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace PhotoTblTest {
+
+template <class Control> class HeldTable {
+public:
+    // method: the name of the calibration the table holds; none when empty.
+    explicit HeldTable(const QString& method = {})
+    {
+        control = new Control;
+        control->AddRef();
+        control->resize(760, 300);
+        EXPECT_EQ(control->OnCreate(), 0);
+        if (!method.isEmpty())
+            control->CalibrationData().m_strName = method;
+    }
+    ~HeldTable() { control->Release(); }
+    HeldTable(const HeldTable&) = delete;
+    HeldTable& operator=(const HeldTable&) = delete;
+
+    Control* operator->() const { return control; }
+    Control& operator*() const { return *control; }
+
+    // A point-evaluated wavelength column at 500 nm.
+    void addWavelength(const QString& name)
+    {
+        ASSERT_EQ(control->AddWavelengthColumn(name, TRUE, QString()), 0);
+        ASSERT_EQ(control->AddWavelengthColParams(name, 0, 0, 500.0, 500.0), 0);
+    }
+    QString cellAt(int row, int col) const
+    {
+        return control->Grid()->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(col));
+    }
+
+    Control* control = nullptr;
+};
+
+inline ComPtr<IStorage> memoryStorage()
+{
+    ComPtr<ILockBytes> bytes;
+    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
+    ComPtr<IStorage> storage;
+    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                           0, storage.put()),
+              S_OK);
+    return storage;
+}
+
+} // namespace PhotoTblTest
