@@ -1,7 +1,10 @@
-// The control as a window: layout of graph and statistics text, drawing into any device, the
-// statistics text, the clipboard content, the context menu and the graph's notifications.
+// The control as a window: layout of graph and statistics text, drawing into any device (with
+// CurvePainter), the clipboard content, the mouse (CurveInteraction), the context menu and the
+// graph's notifications.
 #include "Spectro/PhotometricsComponents/CurveView/CalCrvBaseCtrl.h"
 
+#include "Spectro/PhotometricsComponents/CurveView/CurveInteraction.h"
+#include "Spectro/PhotometricsComponents/CurveView/CurvePainter.h"
 #include "Spectro/PhotometricsComponents/CurveView/CurveViewStrings.h"
 #include "Spectro/PhotometricsComponents/CurveView/GraphViewTask.h"
 #include "Spectro/PhotometricsComponents/CurveView/Model/CurveTables.h"
@@ -28,33 +31,6 @@ namespace {
 constexpr int kMinGraphWidth = 150;
 constexpr int kMinGraphHeight = 100;
 constexpr UINT kDoubleClick = 0x203;
-constexpr int kTextIndent = 4;
-
-QString number(double value)
-{
-    TevUtil::CIntlNumber n;
-    return n.Format(value, 5);
-}
-
-// A coefficient with its sign in front; the leading one shows none when it is not negative.
-QString term(double value, bool leading)
-{
-    const QString magnitude = number(std::fabs(value));
-    if (value < 0)
-        return QStringLiteral("- ") + magnitude;
-    return leading ? magnitude : QStringLiteral("+ ") + magnitude;
-}
-
-QString fillFormat(QString format, const QStringList& args)
-{
-    for (const QString& a : args) {
-        const qsizetype at = format.indexOf(QLatin1String("%s"));
-        if (at < 0)
-            break;
-        format.replace(at, 2, a);
-    }
-    return format;
-}
 
 GraphWin::Rect toGraphRect(const QRect& r)
 {
@@ -97,62 +73,8 @@ QRect CCalCrvBaseCtrl::LayoutGraph(const QRect& area, const QPaintDevice* device
 
 BOOL CCalCrvBaseCtrl::BuildStatisticsText(QString& text) const
 {
-    text.clear();
-    long stats = 0;
-    m_standard->GetStats(&stats);
-    if (stats == 0)
-        return FALSE;
-    QStringList lines;
-    short order = 0, equation = 0;
-    m_standard->GetOrder(&order);
-    m_standard->GetEquation(&equation);
-    if ((stats & STATS_EQUATION) && order != kSplineOrder) {
-        Platform::Com::Variant coefficients;
-        if (m_standard->GetCoefficients(&coefficients) != kCurveOk || coefficients.vt != (VT_ARRAY | VT_R8) ||
-            !coefficients.parray) {
-            lines << QStringLiteral(" ");
-        } else {
-            const auto* k = static_cast<const double*>(coefficients.parray->pvData);
-            const int n = int(coefficients.parray->rgsabound[0].cElements);
-            auto K = [&](int i) { return i < n ? k[i] : 0.0; };
-            const QString left = curveString(equation == 0 ? IDS_VARIABLE_Y : IDS_VARIABLE_X);
-            const QString var = curveString(equation == 0 ? IDS_VARIABLE_X : IDS_VARIABLE_Y);
-            if (order == kSecondOrder)
-                lines << fillFormat(curveString(IDS_EQUATION_2),
-                                    {left, term(K(2), true), var, term(K(1), false), var, term(K(0), false)});
-            else if (order == kThirdOrder)
-                lines << fillFormat(curveString(IDS_EQUATION_3),
-                                    {left, term(K(3), true), var, term(K(2), false), var, term(K(1), false),
-                                     var, term(K(0), false)});
-            else
-                lines << fillFormat(curveString(IDS_EQUATION_1),
-                                    {left, term(K(1), true), var, term(K(0), false)});
-        }
-    }
-    struct Item {
-        LONG bit;
-        UINT label;
-        long (CCalCurve::*get)(double*) const;
-        bool squared;
-    };
-    static const Item kItems[] = {
-        {STATS_CORRCOEF, IDS_CORRELATION, &CCalCurve::GetCorrelationCoefficient, true},
-        {STATS_CHISQUARE, IDS_CHI_SQUARE, &CCalCurve::GetChiSquare, false},
-        {STATS_ESTSD, IDS_EST_SD, &CCalCurve::GetEstStdDevOfError, false},
-        {STATS_BASICSD, IDS_BASIC_SD, &CCalCurve::GetBasicStandardDeviation, false},
-        {STATS_SSE, IDS_SSE, &CCalCurve::GetSumofSquaresofErrors, false},
-        {STATS_MVCORR, IDS_MV_CORRELATION, &CCalCurve::GetMVCorrelation, true},
-    };
-    for (const Item& item : kItems) {
-        if (!(stats & item.bit))
-            continue;
-        double v = 0;
-        const bool ok = (m_standard.get()->*item.get)(&v) == kCurveOk;
-        lines << curveString(item.label) +
-                     (ok ? number(item.squared ? v * v : v) : curveString(IDS_UNAVAILABLE));
-    }
-    text = lines.join(QStringLiteral("\r\n"));
-    return lines.isEmpty() ? FALSE : TRUE;
+    text = CurveStatisticsText(*m_standard);
+    return text.isEmpty() ? FALSE : TRUE;
 }
 
 void CCalCrvBaseCtrl::LayOutGraphWindow()
@@ -198,26 +120,16 @@ void CCalCrvBaseCtrl::mousePressEvent(QMouseEvent* event)
     CTevOleControl::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    LONG keys = 0;
-    if (event->buttons() & Qt::LeftButton)
-        keys |= 0x1;
-    if (event->modifiers() & Qt::ShiftModifier)
-        keys |= 0x4;
-    if (event->modifiers() & Qt::ControlModifier)
-        keys |= 0x8;
     const QPoint p = event->position().toPoint();
     fire(EVENT_LBUTTONDOWN);
-    emit LButtonDown(keys, p.x(), p.y());
+    emit LButtonDown(MouseKeyState(event->buttons(), event->modifiers()), p.x(), p.y());
 }
 
 void CCalCrvBaseCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 {
     QPainter& p = *dc.painter;
     if (!m_graph || !m_standard) {
-        p.fillRect(rc, Qt::white);
-        p.setPen(Qt::black);
-        p.drawEllipse(rc);
-        p.drawText(rc, Qt::AlignCenter, QStringLiteral("Your container needs to call OLEIVERB_SHOW"));
+        PaintPlaceholder(p, rc);
         return;
     }
     const bool ownWindow = dc.painter->device() == this;
@@ -236,15 +148,9 @@ void CCalCrvBaseCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     }
     if (rc.bottom() > area.bottom()) {
         QString text;
-        if (BuildStatisticsText(text)) {
-            p.save();
-            p.setFont(GetControlFont());
-            p.setPen(palette().color(QPalette::Text));
-            const QRect textRect(QPoint(area.left() + kTextIndent, area.top() + area.height()),
-                                 QPoint(area.right(), rc.bottom()));
-            p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
-            p.restore();
-        }
+        if (BuildStatisticsText(text))
+            PaintStatisticsText(p, area, QPoint(area.right(), rc.bottom()), GetControlFont(),
+                                palette().color(QPalette::Text), text);
     }
 }
 
@@ -284,13 +190,8 @@ BOOL CCalCrvBaseCtrl::CacheData(QMimeData* data, int option) const
         if (GetStatsBit(STATS_GRAPH))
             self->DrawCurve(dc, area);
         QString text;
-        if (BuildStatisticsText(text)) {
-            painter.setFont(GetControlFont());
-            painter.setPen(Qt::black);
-            painter.drawText(
-                QRect(QPoint(area.left() + kTextIndent, area.top() + area.height()), all.bottomRight()),
-                Qt::AlignLeft | Qt::AlignTop, text);
-        }
+        if (BuildStatisticsText(text))
+            PaintStatisticsText(painter, area, all.bottomRight(), GetControlFont(), Qt::black, text);
     }
     data->setImageData(image);
     QString text;

@@ -5,12 +5,12 @@
 #include "Common/TevUtil/DatasetName.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderShared.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakTable.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakTablePainter.h"
 #include "Spectro/SpectrumComponents/PeakFinder/TblGrid.h"
 #include "Spectro/SpectrumComponents/SpectroControl/TableStrip.h"
 
 #include <QHeaderView>
 #include <QLocale>
-#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -67,78 +67,26 @@ void CPeakFinderCtrl::GetSecureObjectName(QString& name) const
     name = text(IDS_TYPE_NAME);
 }
 
-const CPeakFinderCtrl::DispatchTable& CPeakFinderCtrl::dispatchTable()
-{
-    using C = CPeakFinderCtrl;
-    using T = DispatchTable;
-    static const T table{
-        T::property<&C::GetNumDataSets, &C::SetNumDataSets>(DISPID_NNUMDATASETS, "nNumDataSets"),
-        T::property<&C::GetXColumnText, &C::SetXColumnText>(DISPID_XCOLUMNTEXT, "XColumnText"),
-        T::property<&C::GetInterpolate, &C::SetInterpolate>(DISPID_BINTERPOLATE, "bInterpolate"),
-        T::property<&C::GetAverage, &C::SetAverage>(DISPID_BAVERAGE, "bAverage"),
-        T::property<&C::GetPointsPerPeak, &C::SetPointsPerPeak>(DISPID_NPOINTSPERPEAK, "nPointsPerPeak"),
-        T::property<&C::GetPkMarkStyle, &C::SetPkMarkStyle>(DISPID_NPKMARKSTYLE, "nPkMarkStyle"),
-        T::property<&C::GetVlyMarkStyle, &C::SetVlyMarkStyle>(DISPID_NVLYMARKSTYLE, "nVlyMarkStyle"),
-        T::property<&C::GetInterval, &C::SetInterval>(DISPID_INTERVAL, "Interval"),
-        T::property<&C::GetPeakThreshold, &C::SetPeakThreshold>(DISPID_PEAKTHRESHOLD, "PeakThreshold"),
-        T::property<&C::GetEnableHistory, &C::SetEnableHistory>(DISPID_ENABLEHISTORY, "EnableHistory"),
-        T::property<&C::GetPkLabelType, &C::SetPkLabelType>(DISPID_LPKLABELTYPE, "lPkLabelType"),
-        T::property<&C::GetVlyLabelType, &C::SetVlyLabelType>(DISPID_LVLYLABELTYPE, "lVlyLabelType"),
-        T::property<&C::GetXDecimalPoints, &C::PutXDecimalPoints>(DISPID_XDECIMALPOINTS, "XDecimalPoints"),
-        T::property<&C::GetYDecimalPoints, &C::PutYDecimalPoints>(DISPID_YDECIMALPOINTS, "YDecimalPoints"),
-        T::method<&C::CopyToClipboard>(DISPID_COPYTOCLIPBOARD, "CopyToClipboard"),
-        T::method<&C::DispRemoveAllData>(DISPID_REMOVEALLDATA, "RemoveAllData"),
-        T::method<&C::RemoveData>(DISPID_REMOVEDATA, "RemoveData"),
-        T::method<&C::SelectAll>(DISPID_SELECTALL, "SelectAll"),
-        T::method<&C::DispGetDataSetIUnk>(DISPID_GETDATASETIUNK, "GetDataSetIUnk"),
-        T::method<&C::AddData>(DISPID_ADDDATA, "AddData"),
-        T::method<&C::SaveAsAscii>(DISPID_SAVEASASCII, "SaveAsAscii"),
-        T::method<&C::FreeDataMemory>(DISPID_FREEDATAMEMORY, "FreeDataMemory"),
-        T::method<&C::DispLoadFromRegistry>(DISPID_LOADFROMREGISTRY, "LoadFromRegistry"),
-        T::method<&C::DispSaveToRegistry>(DISPID_SAVETOREGISTRY, "SaveToRegistry"),
-        T::method<&C::SetDataSetNameFormat>(DISPID_SETDATASETNAMEFORMAT, "SetDataSetNameFormat"),
-        T::method<&C::AboutBox>(DISPID_ABOUTBOX, "AboutBox"),
-    };
-    return table;
-}
-
-HRESULT CPeakFinderCtrl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
-{
-    if (dispatchTable().contains(member))
-        return dispatchTable().Invoke(*this, member, flags, params, result);
-    return CSpectroControl::Invoke(member, flags, params, result);
-}
-
 // ---- data sets ----
 
 QStringList CPeakFinderCtrl::dataSetNames() const
 {
-    QStringList names;
-    for (const auto& [name, set] : m_sets)
-        names << name;
-    return names;
+    return m_sets.names();
 }
 
 CDataSetObj* CPeakFinderCtrl::find(const QString& name) const
 {
-    const auto it = m_sets.find(name);
-    return it == m_sets.end() ? nullptr : it->second.get();
+    return m_sets.find(name);
 }
 
 CDataSetObj* CPeakFinderCtrl::findByDetection(const DataSetDetection& set) const
 {
-    for (const auto& [name, obj] : m_sets)
-        if (&obj->detection() == &set)
-            return obj.get();
-    return nullptr;
+    return m_sets.findByDetection(set);
 }
 
 CDataSetObj* CPeakFinderCtrl::findByOrder(int order) const
 {
-    for (const auto& [name, obj] : m_sets)
-        if (obj->order == order)
-            return obj.get();
-    return nullptr;
+    return m_sets.findByOrder(order);
 }
 
 QString CPeakFinderCtrl::displayName(const QString& name) const
@@ -154,7 +102,7 @@ CDataSetObj& CPeakFinderCtrl::enter(const QString& name, int order)
     obj->order = order;
     obj->displayName = displayName(name);
     CDataSetObj& set = *obj;
-    m_sets.emplace(name, std::move(obj));
+    m_sets.add(name, std::move(obj));
     m_index->AddItem(QString::number(order), set.displayName, nullptr, UINT(order));
     m_index->SetCurSel(UINT(order));
     return set;
@@ -231,12 +179,10 @@ void CPeakFinderCtrl::RemoveAllData()
 BOOL CPeakFinderCtrl::RemoveData(const char* name)
 {
     const QString key = QString::fromUtf8(name ? name : "");
-    auto it = m_sets.find(key);
-    if (it == m_sets.end())
+    ComPtr<CDataSetObj> set = m_sets.remove(key);
+    if (!set)
         return FALSE;
-    ComPtr<CDataSetObj> set = it->second;
     m_index->DeleteItem(UINT(set->order));
-    m_sets.erase(it);
     if (key == m_active) {
         m_active.clear();
         m_rules.SetActive(nullptr);
@@ -258,10 +204,8 @@ BOOL CPeakFinderCtrl::RenameData(const char* oldName, const char* newName)
     const QString to = QString::fromUtf8(newName ? newName : "");
     if (!newName || find(to) || !find(from))
         return FALSE;
-    auto node = m_sets.extract(from);
-    node.key() = to;
-    CDataSetObj& set = *node.mapped();
-    m_sets.insert(std::move(node));
+    m_sets.rename(from, to);
+    CDataSetObj& set = *find(to);
     set.name = to;
     set.displayName = displayName(to);
     m_index->SetItem(UINT(set.order), QString::number(set.order), set.displayName);
@@ -507,20 +451,7 @@ void CPeakFinderCtrl::OnFontChanged()
 
 void CPeakFinderCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 {
-    QPainter* p = dc.painter;
-    if (!p)
-        return;
-    p->fillRect(rc, Qt::white);
-    // The table as the window shows it: its widths, from the first visible column.
-    m_table->Initialize();
-    const BOOL locked = m_table->LockUpdate(TRUE);
-    const auto hidden = TevGrid::ROWCOL(m_leftColumn - 1);
-    if (hidden > 0)
-        m_table->HideCols(1, hidden);
-    TevGrid::DrawGrid(*m_table, dc, rc);
-    if (hidden > 0)
-        m_table->HideCols(1, hidden, FALSE);
-    m_table->LockUpdate(locked);
+    PaintPeakTable(*m_table, dc, rc, m_leftColumn);
 }
 
 void CPeakFinderCtrl::resizeEvent(QResizeEvent* e)

@@ -1,12 +1,15 @@
 // CPeakFinderCtrl: the peak finder control. It keeps the host's spectrum data sets by canonical
-// name, finds their peaks and valleys, shows the results of one data set in its table above a tab
-// strip (one tab per data set) and tells the host through its signals where to put marks on the
-// host's graph. Dispatch ids in IPeakFinder.h; Invoke answers them through the dispatch table.
+// name (its model: DataSetList), finds their peaks and valleys, shows the results of one data set
+// in its table above a tab strip (one tab per data set) and tells the host through its signals
+// where to put marks on the host's graph. Dispatch ids in IPeakFinder.h; Invoke answers them
+// through the dispatch table (PeakFinderDispatch.cpp); PeakTablePainter draws into a host's
+// painter; the table and strip interaction is PeakFinderCtrlTable.cpp's.
 //
 // User-interface thread only.
 #pragma once
 
 #include "Common/TevOcx/DispatchTable.h"
+#include "Spectro/SpectrumComponents/PeakFinder/DataSetList.h"
 #include "Spectro/SpectrumComponents/PeakFinder/DataSetObj.h"
 #include "Spectro/SpectrumComponents/PeakFinder/Detection.h"
 #include "Spectro/SpectrumComponents/PeakFinder/IPeakFinder.h"
@@ -214,7 +217,7 @@ private:
     QString number(double value, bool isX) const;
     QString displayName(const QString& name) const;
 
-    std::map<QString, ComPtr<CDataSetObj>> m_sets;
+    DataSetList m_sets;
     DetectionRules m_rules{*this};
     MarkSettings m_marks{1, 1, 9, 8};
     std::array<LONG, 5> m_columnWidths{-1, -1, -1, -1, -1};
