@@ -1,7 +1,7 @@
 // The COM objects over the tree: storages and their element enumerators, and the functions that
 // create and open compound files. Streams and memory lock bytes have files of their own.
-#include "Platform/Storage/CompoundFileCheck.h"
 #include "Platform/Storage/StorageObjects.h"
+#include "Platform/Storage/CompoundFileCheck.h"
 #include "Platform/Storage/StorageTree.h"
 
 #include "Platform/Com/Activation.h"

@@ -77,6 +77,7 @@ inline HRESULT checkMode(DWORD mode)
 }
 
 // A stream object over a node of a document (no reference taken yet).
-IStream* NewStreamObject(std::shared_ptr<Document> doc, std::shared_ptr<Node> node, DWORD mode, quint64 pos = 0);
+IStream* NewStreamObject(std::shared_ptr<Document> doc, std::shared_ptr<Node> node, DWORD mode,
+                         quint64 pos = 0);
 
 } // namespace Platform::Storage::detail

@@ -111,20 +111,24 @@ std::vector<CMethodsData::Part> CMethodsData::Parts()
         CMethodParams* kind = Kinds[size_t(i)].get();
         if (!kind || (StandardsOnly && IsSkippedInStandardsOnly(i)))
             continue;
-        parts.push_back(
-            {MethodKindStorageName(i), false,
-             [=](IStorage* s) { return take(kind->WriteToStorage(s), kind->LastProblem(), STG_E_WRITEFAULT); },
-             [=](IStorage* s) { return take(kind->ReadFromStorage(s), kind->LastProblem(), STG_E_READFAULT); }});
+        parts.push_back({MethodKindStorageName(i), false,
+                         [=](IStorage* s) {
+                             return take(kind->WriteToStorage(s), kind->LastProblem(), STG_E_WRITEFAULT);
+                         },
+                         [=](IStorage* s) {
+                             return take(kind->ReadFromStorage(s), kind->LastProblem(), STG_E_READFAULT);
+                         }});
     }
     CParameterChecking* names = ColumnNames.get();
-    parts.push_back(
-        {kColumnNames, false,
-         [=](IStorage* s) {
-             return take(names->WriteToStorage(s) ? STG_E_WRITEFAULT : S_OK, names->LastProblem(), STG_E_WRITEFAULT);
-         },
-         [=](IStorage* s) {
-             return take(names->ReadFromStorage(s) ? STG_E_READFAULT : S_OK, names->LastProblem(), STG_E_READFAULT);
-         }});
+    parts.push_back({kColumnNames, false,
+                     [=](IStorage* s) {
+                         return take(names->WriteToStorage(s) ? STG_E_WRITEFAULT : S_OK, names->LastProblem(),
+                                     STG_E_WRITEFAULT);
+                     },
+                     [=](IStorage* s) {
+                         return take(names->ReadFromStorage(s) ? STG_E_READFAULT : S_OK, names->LastProblem(),
+                                     STG_E_READFAULT);
+                     }});
     return parts;
 }
 
@@ -137,7 +141,8 @@ HRESULT CMethodsData::WriteToStorage(IStorage* method)
         HRESULT hr = S_OK;
         const ComPtr<IStorage> storage = createStorage(method, part.name, hr);
         if (FAILED(hr))
-            return m_problem.set(part.ownCreationCode ? hr : STG_E_WRITEFAULT, part.name, StorageErrorText(hr));
+            return m_problem.set(part.ownCreationCode ? hr : STG_E_WRITEFAULT, part.name,
+                                 StorageErrorText(hr));
         if (const HRESULT written = part.write(storage.get()); written != S_OK) {
             m_problem.prefix(part.name);
             return FAILED(written) ? written : STG_E_WRITEFAULT;

@@ -102,8 +102,8 @@ protected:
         QString name;
         bool ofBlanks = false; // the averaged repeats were blank repeats
     };
-    RepeatAverage EnterRepeatReading(const QString& column, const QString& sampleId, const QString& repeatType,
-                                     const QString& blankRepeatType,
+    RepeatAverage EnterRepeatReading(const QString& column, const QString& sampleId,
+                                     const QString& repeatType, const QString& blankRepeatType,
                                      const std::function<bool(const QString&, const QString&)>& enter);
     // While an average of blank repeats is written, its means are not reported as readings.
     bool ReportsAverageReading(double mean) const override;

@@ -1,5 +1,6 @@
-// Sample rows and readings the titled tables share: the sample-ID column's settings, where a sample stands, the first checks of a
-// typed ID, a new sample row, a reading under repeats with its average row, and the sample IDs closed while the instrument reads.
+// Sample rows and readings the titled tables share: the sample-ID column's settings, where a sample stands,
+// the first checks of a typed ID, a new sample row, a reading under repeats with its average row, and the
+// sample IDs closed while the instrument reads.
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
@@ -122,8 +123,8 @@ void CTitledTableCtrl::PlaceSampleRow(const QString& name, short row, short samp
 }
 
 CTitledTableCtrl::RepeatAverage
-CTitledTableCtrl::EnterRepeatReading(const QString& column, const QString& sampleId, const QString& repeatType,
-                                     const QString& blankRepeatType,
+CTitledTableCtrl::EnterRepeatReading(const QString& column, const QString& sampleId,
+                                     const QString& repeatType, const QString& blankRepeatType,
                                      const std::function<bool(const QString&, const QString&)>& enter)
 {
     // A repeat of the current sample goes into the row after its last repeat.
@@ -131,7 +132,8 @@ CTitledTableCtrl::EnterRepeatReading(const QString& column, const QString& sampl
     QString type = repeatType;
     if (!m_strCurrentRepeatSample.isEmpty() && !RepeatNames().isEmpty()) {
         const QString last = RepeatNames().last();
-        name = m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) + QString::number(m_nCurrentRepeat);
+        name =
+            m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) + QString::number(m_nCurrentRepeat);
         if (RowOfSample(name) < 1) {
             const short row = InsertRowAfter(last);
             if (row < 1)
@@ -139,7 +141,8 @@ CTitledTableCtrl::EnterRepeatReading(const QString& column, const QString& sampl
             AddSampleAtRow(name, row);
             UpdateFactorColumnsForRepeats(row);
         }
-        if (const short lastRow = RowOfSample(last); lastRow >= 1 && GetSampleIDType(lastRow) == sampleBlankRepeat)
+        if (const short lastRow = RowOfSample(last);
+            lastRow >= 1 && GetSampleIDType(lastRow) == sampleBlankRepeat)
             type = blankRepeatType;
     } else {
         SetCurrentStem(BaseSampleName(sampleId));

@@ -143,8 +143,8 @@ BOOL CStandardGridCtrl::ValidateCellEntry(short row, short col, const QString& t
     case colSampleId: {
         if (text.isEmpty())
             return TRUE;
-        if (const UINT message = TypedSampleIdMessage(text, kSampleIdMessages, !GetCurveColumnName().isEmpty(),
-                                                      IDS_STD_NO_METHOD)) {
+        if (const UINT message = TypedSampleIdMessage(text, kSampleIdMessages,
+                                                      !GetCurveColumnName().isEmpty(), IDS_STD_NO_METHOD)) {
             showMessage(message);
             return FALSE;
         }

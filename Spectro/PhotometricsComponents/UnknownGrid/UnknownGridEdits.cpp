@@ -65,8 +65,8 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
     case colSampleId: {
         if (text.isEmpty())
             return TRUE;
-        if (const UINT message = TypedSampleIdMessage(text, kSampleIdMessages, !m_calibration.m_strName.isEmpty(),
-                                                      IDS_UNK_NO_METHOD)) {
+        if (const UINT message = TypedSampleIdMessage(
+                text, kSampleIdMessages, !m_calibration.m_strName.isEmpty(), IDS_UNK_NO_METHOD)) {
             showMessage(message);
             return FALSE;
         }
