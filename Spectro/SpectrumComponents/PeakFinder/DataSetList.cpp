@@ -16,6 +16,12 @@ CDataSetObj* DataSetList::find(const QString& name) const
     return it == m_sets.end() ? nullptr : it->second.get();
 }
 
+ComPtr<CDataSetObj> DataSetList::share(const QString& name) const
+{
+    const auto it = m_sets.find(name);
+    return it == m_sets.end() ? ComPtr<CDataSetObj>() : it->second;
+}
+
 CDataSetObj* DataSetList::findByDetection(const DataSetDetection& detection) const
 {
     for (const auto& [name, set] : m_sets)

@@ -24,6 +24,8 @@ public:
     QStringList names() const;
     // Null when none is held.
     CDataSetObj* find(const QString& name) const;
+    // A reference of the caller's to the data set; null when none is held.
+    ComPtr<CDataSetObj> share(const QString& name) const;
     CDataSetObj* findByDetection(const DataSetDetection& detection) const;
     CDataSetObj* findByOrder(int order) const;
 

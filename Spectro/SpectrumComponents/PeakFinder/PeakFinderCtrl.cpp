@@ -179,10 +179,11 @@ void CPeakFinderCtrl::RemoveAllData()
 BOOL CPeakFinderCtrl::RemoveData(const char* name)
 {
     const QString key = QString::fromUtf8(name ? name : "");
-    ComPtr<CDataSetObj> set = m_sets.remove(key);
+    ComPtr<CDataSetObj> set = m_sets.share(key);
     if (!set)
         return FALSE;
     m_index->DeleteItem(UINT(set->order));
+    m_sets.remove(key);
     if (key == m_active) {
         m_active.clear();
         m_rules.SetActive(nullptr);

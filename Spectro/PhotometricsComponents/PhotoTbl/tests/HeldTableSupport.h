@@ -1,10 +1,10 @@
 // What the tests of the table controls share: the control made directly and held as a host holds
-// it (one reference), with its window and columns made; its wavelength columns and cells; a storage
-// in memory.
+// it (one reference), with its window and columns made; its wavelength columns and cells (and,
+// from TableTestSupport.h, a storage in memory).
 #pragma once
 
-#include "Platform/Storage/Storage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/tests/TableTestSupport.h"
 
 #include <QString>
 
@@ -44,16 +44,5 @@ public:
 
     Control* control = nullptr;
 };
-
-inline ComPtr<IStorage> memoryStorage()
-{
-    ComPtr<ILockBytes> bytes;
-    EXPECT_EQ(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put()), S_OK);
-    ComPtr<IStorage> storage;
-    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
-                                           0, storage.put()),
-              S_OK);
-    return storage;
-}
 
 } // namespace PhotoTblTest

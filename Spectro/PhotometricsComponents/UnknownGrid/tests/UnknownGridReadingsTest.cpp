@@ -95,14 +95,19 @@ TEST(UnknownGridReadings, OnlyASampleAverageIsReportedAsAReading)
         Table t;
         t.addWavelength(QStringLiteral("A"));
         t->SetRepeatCount(2);
+        // A sample first: a blank in the first row is read once, without repeats.
+        ASSERT_EQ(t->AddRow(QStringLiteral("U")), 0);
+        for (double v : {1.0, 3.0})
+            t.read(QStringLiteral("A"), QStringLiteral("U"), v);
         ASSERT_EQ(t->AddRow(QStringLiteral("S")), 0);
         QSignalSpy added(t.control, &CPhotoTblCtrl::AddedInstrumentData);
         for (double v : {0.1, 0.3})
             t.read(QStringLiteral("A"), QStringLiteral("S"), v, c.type);
-        ASSERT_EQ(t.cellAt(3, 1), QStringLiteral("S-Avg"));
+        ASSERT_EQ(t.cellAt(6, 1), QStringLiteral("S-Avg"));
         ASSERT_EQ(added.count(), c.reported);
-        if (c.reported)
+        if (c.reported) {
             EXPECT_DOUBLE_EQ(added[0][2].toDouble(), 0.2);
+        }
     }
 }
 
