@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <type_traits>
 
 namespace PhotoTbl {
@@ -47,6 +48,9 @@ public:
     // Empties the table (rows, columns, row counters, measurement, calibration), makes the grid
     // again and tells the settings page.
     void ClearTable();
+    // A shown column's value in a shown sample's row, as the column stores it (wavelength columns
+    // with the blanks applied); empty for anything else.
+    Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
     // The sample-ID column's Auto Fill switch, step and repetition count (TitledTableSamples.cpp).
     BOOL GetAutoFillSelected() override;
     SHORT GetStepValue() override;
@@ -87,6 +91,10 @@ protected:
     // then whether the table has its method (else noMethod). The message to show; 0 when it passes.
     UINT TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages, bool haveMethod,
                               UINT noMethod) const;
+    // A typed ID that renames the sample of a row (old: its ID so far): under Auto Fill its
+    // automatic form. Refused when another row shows it: the cell shows old again and the answer
+    // is none. Else the cell and the columns take it; the name taken is answered.
+    std::optional<QString> RenameRowSample(short row, const QString& old, const QString& text);
     // A new sample at a grid row, as the table starts its rows.
     virtual void AddSampleAtRow(const QString& name, short row) = 0;
     // A new sample of the given type at a grid row (the grid grows to it): a cell in every column

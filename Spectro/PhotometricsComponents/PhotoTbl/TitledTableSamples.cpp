@@ -64,6 +64,28 @@ void CTitledTableCtrl::ClearTable()
         Grid()->Redraw();
 }
 
+Platform::Com::Variant CTitledTableCtrl::GetDataInAscii(const QString& sampleId, const QString& name)
+{
+    Platform::Com::Variant out;
+    if (sampleId.isEmpty() || name.isEmpty())
+        return out;
+    CColumnNode* c = FindColumnByName(name, FALSE);
+    if (!c || !c->m_bShown)
+        return out;
+    const short row = GetRowPosBySampleIdName(sampleId);
+    if (row < 1 || !Grid() || Grid()->IsRowHidden(ROWCOL(row)))
+        return out;
+    out.vt = VARTYPE(c->m_nValueType);
+    if (c->m_nColumnType == colWavelength && IsDoingBlanks()) {
+        QStringList blanks;
+        GetBlankSampleIds(blanks);
+        c->SetBlankSampleIDs(blanks);
+    }
+    if (!c->GetData(sampleId, &out, 1))
+        VariantClear(&out);
+    return out;
+}
+
 short CTitledTableCtrl::RowOfSample(const QString& name) const
 {
     if (const short row = GetRowPosBySampleIdName(name); row >= 1)
@@ -99,6 +121,19 @@ UINT CTitledTableCtrl::TypedSampleIdMessage(const QString& text, const SampleIdM
     if (const UINT message = SampleIdMessage(messages, CheckSampleIdText(text, autoFill), autoFill, text))
         return message;
     return haveMethod ? 0 : noMethod;
+}
+
+std::optional<QString> CTitledTableCtrl::RenameRowSample(short row, const QString& old, const QString& text)
+{
+    const QString name = IsAutoFillSelected() ? AutoFillForm(text) : text;
+    if (IsIdShownElsewhere(name, row)) {
+        // The row keeps its sample: its ID goes back into the cell.
+        Grid()->SetCellText(ROWCOL(row), 1, old);
+        return std::nullopt;
+    }
+    Grid()->SetCellText(ROWCOL(row), 1, name);
+    RenameSampleId(name, old);
+    return name;
 }
 
 void CTitledTableCtrl::PlaceSampleRow(const QString& name, short row, short sampleType, bool editable,

@@ -104,26 +104,4 @@ void CSepGridCtrl::ClearTable()
         Grid()->Redraw();
 }
 
-Platform::Com::Variant CSepGridCtrl::GetDataInAscii(const QString& sampleId, const QString& name)
-{
-    Platform::Com::Variant out;
-    if (sampleId.isEmpty() || name.isEmpty())
-        return out;
-    CColumnNode* c = FindColumnByName(name, FALSE);
-    if (!c || !c->m_bShown)
-        return out;
-    const short row = GetRowPosBySampleIdName(sampleId);
-    if (row < 1 || !Grid() || Grid()->IsRowHidden(TevGrid::ROWCOL(row)))
-        return out;
-    out.vt = VARTYPE(c->m_nValueType);
-    if (c->m_nColumnType == colWavelength && IsDoingBlanks()) {
-        QStringList blanks;
-        GetBlankSampleIds(blanks);
-        c->SetBlankSampleIDs(blanks);
-    }
-    if (!c->GetData(sampleId, &out, 1))
-        VariantClear(&out);
-    return out;
-}
-
 } // namespace SepGrid

@@ -232,7 +232,6 @@ public:
     // Back to a new table: the default columns, no rows, no calibration data, a set of 2.
     void ClearTable();
     // A shown cell's value as its column types it; empty for a hidden column or row.
-    Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
 
     // ---- storage ----
     // Mode 0 (ordinary) may leave out an incomplete set after asking; mode 1 (template with IDs)

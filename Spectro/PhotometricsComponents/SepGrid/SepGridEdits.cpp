@@ -166,15 +166,12 @@ void CSepGridCtrl::storeSampleIdEdit(short row, const QString& text)
         }
         return;
     }
-    const QString name = IsAutoFillSelected() ? AutoFillForm(text) : text;
-    if (IsIdShownElsewhere(name, row)) {
-        // The columns keep the old ID: so does the cell.
-        Grid()->SetCellText(ROWCOL(row), 1, old);
+    const std::optional<QString> renamed = RenameRowSample(row, old, text);
+    if (!renamed) {
         showCellMessage(IDS_SEP_ID_IN_USE);
         return;
     }
-    Grid()->SetCellText(ROWCOL(row), 1, name);
-    RenameSampleId(name, old);
+    const QString name = *renamed;
     AddCellChangeHistory(3, colSampleId, name, QString(), old, name);
     m_bTableEmpty = FALSE;
     tableModified();

@@ -64,41 +64,18 @@ QString sepPageString(Platform::Resources::ResourceHandle language, UINT id)
 
 // ---- view pages ----
 
-CSepViewColsPropPage::CSepViewColsPropPage() : CViewColsPropPage(IDS_SEP_PAGE_COLUMNS, kColumnsHelp)
-{
-    setObjectName(QStringLiteral("SepColumnsPage"));
-    setWindowTitle(sepPageString(nullptr, IDS_SEP_PAGE_COLUMNS));
-}
+namespace {
 
-CLSID CSepViewColsPropPage::GetPageClassID() const
-{
-    return CLSID_SepViewColsPropPage;
-}
+const PhotoTbl::ViewPageKind kColumnsPage{CLSID_SepViewColsPropPage, IDS_SEP_PAGE_COLUMNS, kColumnsHelp,
+                                          "SepColumnsPage",          sepPageString,        true};
+const PhotoTbl::ViewPageKind kRowsPage{
+    CLSID_SepViewRowsPropPage, IDS_SEP_PAGE_ROWS, kRowsHelp, "SepRowsPage", sepPageString, true};
 
-QString CSepViewColsPropPage::text(UINT id) const
-{
-    // The framework's own words for any text this table does not word itself.
-    const QString own = sepPageString(languageLibrary(), id);
-    return own.isEmpty() ? CViewColsPropPage::text(id) : own;
-}
+} // namespace
 
-CSepViewRowsPropPage::CSepViewRowsPropPage() : CViewRowsPropPage(IDS_SEP_PAGE_ROWS, kRowsHelp)
-{
-    setObjectName(QStringLiteral("SepRowsPage"));
-    setWindowTitle(sepPageString(nullptr, IDS_SEP_PAGE_ROWS));
-}
+CSepViewColsPropPage::CSepViewColsPropPage() : CTableViewColsPropPage(kColumnsPage) {}
 
-CLSID CSepViewRowsPropPage::GetPageClassID() const
-{
-    return CLSID_SepViewRowsPropPage;
-}
-
-QString CSepViewRowsPropPage::text(UINT id) const
-{
-    // The framework's own words for any text this table does not word itself.
-    const QString own = sepPageString(languageLibrary(), id);
-    return own.isEmpty() ? CViewRowsPropPage::text(id) : own;
-}
+CSepViewRowsPropPage::CSepViewRowsPropPage() : CTableViewRowsPropPage(kRowsPage) {}
 
 // ---- general page ----
 

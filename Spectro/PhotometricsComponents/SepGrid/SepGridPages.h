@@ -6,7 +6,7 @@
 
 #include "Common/TevOcx/TevOlePpg.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TablePropPage.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableViewPages.h"
 #include "Spectro/PhotometricsComponents/SepGrid/SepGridPageTexts.h"
 
 class QCheckBox;
@@ -19,24 +19,16 @@ class CSepGridCtrl;
 // A page text of the language library, else the table's own.
 QString sepPageString(Platform::Resources::ResourceHandle language, UINT id);
 
-class ORVEXA_EXPORT CSepViewColsPropPage : public PhotoTbl::CViewColsPropPage {
+class ORVEXA_EXPORT CSepViewColsPropPage : public PhotoTbl::CTableViewColsPropPage {
     Q_OBJECT
 public:
     CSepViewColsPropPage();
-    CLSID GetPageClassID() const override;
-
-protected:
-    QString text(UINT id) const override;
 };
 
-class ORVEXA_EXPORT CSepViewRowsPropPage : public PhotoTbl::CViewRowsPropPage {
+class ORVEXA_EXPORT CSepViewRowsPropPage : public PhotoTbl::CTableViewRowsPropPage {
     Q_OBJECT
 public:
     CSepViewRowsPropPage();
-    CLSID GetPageClassID() const override;
-
-protected:
-    QString text(UINT id) const override;
 };
 
 class ORVEXA_EXPORT CSepGridPropPage : public PhotoTbl::CTablePropPage {

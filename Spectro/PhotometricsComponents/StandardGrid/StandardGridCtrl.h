@@ -59,7 +59,6 @@ public:
     void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }
     SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
     // A shown cell's value as the column types it; empty for a hidden column or row.
-    Platform::Com::Variant GetDataInAscii(const QString& sampleId, const QString& column);
 
     // ---- caption strip and printing ----
     const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }

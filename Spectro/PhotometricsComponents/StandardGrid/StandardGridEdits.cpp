@@ -268,15 +268,12 @@ void CStandardGridCtrl::storeSampleIdEdit(short row, const QString& text)
     }
     if (old == text)
         return;
-    const QString name = IsAutoFillSelected() ? AutoFillForm(text) : text;
-    if (IsIdShownElsewhere(name, row)) {
-        // The row keeps its sample: its ID goes back into the cell.
-        Grid()->SetCellText(ROWCOL(row), 1, old);
+    const std::optional<QString> renamed = RenameRowSample(row, old, text);
+    if (!renamed) {
         showMessage(IDS_STD_ID_IN_USE);
         return;
     }
-    Grid()->SetCellText(ROWCOL(row), 1, name);
-    RenameSampleId(name, old);
+    const QString name = *renamed;
     PurgeDeletedSample(name);
     AddCellChangeHistory(3, colSampleId, old, ids->m_strName, old, name);
     // A complete row's new name does not restart the automatic IDs.

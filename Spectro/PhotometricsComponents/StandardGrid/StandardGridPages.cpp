@@ -47,37 +47,18 @@ QString stdPageString(Platform::Resources::ResourceHandle language, UINT id)
 
 // ---- view pages ----
 
-CStdViewColsPropPage::CStdViewColsPropPage() : CViewColsPropPage(IDS_STD_PAGE_COLUMNS, kColumnsHelp)
-{
-    setObjectName(QStringLiteral("StandardColumnsPage"));
-    setWindowTitle(stdPageString(nullptr, IDS_STD_PAGE_COLUMNS));
-}
+namespace {
 
-CLSID CStdViewColsPropPage::GetPageClassID() const
-{
-    return CLSID_StdViewColsPropPage;
-}
+const PhotoTbl::ViewPageKind kColumnsPage{CLSID_StdViewColsPropPage, IDS_STD_PAGE_COLUMNS, kColumnsHelp,
+                                          "StandardColumnsPage",     stdPageString,        false};
+const PhotoTbl::ViewPageKind kRowsPage{CLSID_StdViewRowsPropPage, IDS_STD_PAGE_ROWS, kRowsHelp,
+                                       "StandardRowsPage",        stdPageString,     false};
 
-QString CStdViewColsPropPage::text(UINT id) const
-{
-    return id == IDS_STD_PAGE_COLUMNS ? stdPageString(languageLibrary(), id) : CViewColsPropPage::text(id);
-}
+} // namespace
 
-CStdViewRowsPropPage::CStdViewRowsPropPage() : CViewRowsPropPage(IDS_STD_PAGE_ROWS, kRowsHelp)
-{
-    setObjectName(QStringLiteral("StandardRowsPage"));
-    setWindowTitle(stdPageString(nullptr, IDS_STD_PAGE_ROWS));
-}
+CStdViewColsPropPage::CStdViewColsPropPage() : CTableViewColsPropPage(kColumnsPage) {}
 
-CLSID CStdViewRowsPropPage::GetPageClassID() const
-{
-    return CLSID_StdViewRowsPropPage;
-}
-
-QString CStdViewRowsPropPage::text(UINT id) const
-{
-    return id == IDS_STD_PAGE_ROWS ? stdPageString(languageLibrary(), id) : CViewRowsPropPage::text(id);
-}
+CStdViewRowsPropPage::CStdViewRowsPropPage() : CTableViewRowsPropPage(kRowsPage) {}
 
 // ---- weight-factor page ----
 

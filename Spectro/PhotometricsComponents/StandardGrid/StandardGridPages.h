@@ -5,7 +5,7 @@
 
 #include "Common/TevOcx/TevOlePpg.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TablePropPage.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableViewPages.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -27,24 +27,16 @@ enum : UINT {
 
 QString stdPageString(Platform::Resources::ResourceHandle language, UINT id);
 
-class ORVEXA_EXPORT CStdViewColsPropPage : public PhotoTbl::CViewColsPropPage {
+class ORVEXA_EXPORT CStdViewColsPropPage : public PhotoTbl::CTableViewColsPropPage {
     Q_OBJECT
 public:
     CStdViewColsPropPage();
-    CLSID GetPageClassID() const override;
-
-protected:
-    QString text(UINT id) const override;
 };
 
-class ORVEXA_EXPORT CStdViewRowsPropPage : public PhotoTbl::CViewRowsPropPage {
+class ORVEXA_EXPORT CStdViewRowsPropPage : public PhotoTbl::CTableViewRowsPropPage {
     Q_OBJECT
 public:
     CStdViewRowsPropPage();
-    CLSID GetPageClassID() const override;
-
-protected:
-    QString text(UINT id) const override;
 };
 
 // General: automatic sample IDs, how data are acquired, repeats and the statistics row.

@@ -46,27 +46,18 @@ QString unkPageString(Platform::Resources::ResourceHandle language, UINT id)
 
 // ---- view pages ----
 
-CUnkViewColsPropPage::CUnkViewColsPropPage() : CViewColsPropPage(IDS_UNK_PAGE_COLUMNS, kColumnsHelp)
-{
-    setObjectName(QStringLiteral("UnknownColumnsPage"));
-    setWindowTitle(unkPageString(nullptr, IDS_UNK_PAGE_COLUMNS));
-}
+namespace {
 
-QString CUnkViewColsPropPage::text(UINT id) const
-{
-    return id == IDS_UNK_PAGE_COLUMNS ? unkPageString(languageLibrary(), id) : CViewColsPropPage::text(id);
-}
+const PhotoTbl::ViewPageKind kColumnsPage{CLSID_UnkViewColsPropPage, IDS_UNK_PAGE_COLUMNS, kColumnsHelp,
+                                          "UnknownColumnsPage",      unkPageString,        false};
+const PhotoTbl::ViewPageKind kRowsPage{CLSID_UnkViewRowsPropPage, IDS_UNK_PAGE_ROWS, kRowsHelp,
+                                       "UnknownRowsPage",         unkPageString,     false};
 
-CUnkViewRowsPropPage::CUnkViewRowsPropPage() : CViewRowsPropPage(IDS_UNK_PAGE_ROWS, kRowsHelp)
-{
-    setObjectName(QStringLiteral("UnknownRowsPage"));
-    setWindowTitle(unkPageString(nullptr, IDS_UNK_PAGE_ROWS));
-}
+} // namespace
 
-QString CUnkViewRowsPropPage::text(UINT id) const
-{
-    return id == IDS_UNK_PAGE_ROWS ? unkPageString(languageLibrary(), id) : CViewRowsPropPage::text(id);
-}
+CUnkViewColsPropPage::CUnkViewColsPropPage() : CTableViewColsPropPage(kColumnsPage) {}
+
+CUnkViewRowsPropPage::CUnkViewRowsPropPage() : CTableViewRowsPropPage(kRowsPage) {}
 
 // ---- general page ----
 

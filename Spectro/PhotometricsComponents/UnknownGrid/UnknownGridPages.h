@@ -6,7 +6,7 @@
 
 #include "Common/TevOcx/TevOlePpg.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TablePropPage.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/ViewPages.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableViewPages.h"
 
 namespace PhotoTbl {
 class CPhotoTblCtrl;
@@ -24,24 +24,16 @@ enum : UINT { IDS_UNK_PAGE_GENERAL = 100, IDS_UNK_PAGE_COLUMNS = 101, IDS_UNK_PA
 // A page text of the language library, else the table's own.
 QString unkPageString(Platform::Resources::ResourceHandle language, UINT id);
 
-class ORVEXA_EXPORT CUnkViewColsPropPage : public PhotoTbl::CViewColsPropPage {
+class ORVEXA_EXPORT CUnkViewColsPropPage : public PhotoTbl::CTableViewColsPropPage {
     Q_OBJECT
 public:
     CUnkViewColsPropPage();
-    CLSID GetPageClassID() const override { return CLSID_UnkViewColsPropPage; }
-
-protected:
-    QString text(UINT id) const override;
 };
 
-class ORVEXA_EXPORT CUnkViewRowsPropPage : public PhotoTbl::CViewRowsPropPage {
+class ORVEXA_EXPORT CUnkViewRowsPropPage : public PhotoTbl::CTableViewRowsPropPage {
     Q_OBJECT
 public:
     CUnkViewRowsPropPage();
-    CLSID GetPageClassID() const override { return CLSID_UnkViewRowsPropPage; }
-
-protected:
-    QString text(UINT id) const override;
 };
 
 class ORVEXA_EXPORT CUnknownGridPropPage : public PhotoTbl::CAcquisitionPropPage {
