@@ -52,27 +52,46 @@ struct Conversion {
     QChar conversion;
 };
 
-Conversion readConversion(const QString& format, qsizetype i)
+// A '*' width or precision takes the next value when it is an integer; `used` counts the values
+// taken so.
+Conversion readConversion(const QString& format, qsizetype i, const std::vector<TextArg>& values,
+                          std::size_t next, std::size_t& used)
 {
     Conversion c;
+    used = 0;
     qsizetype p = i + 1;
     const auto at = [&](qsizetype k) { return k < format.size() ? format[k] : QChar(); };
     while (QStringLiteral("-+ #0").contains(at(p)) && !at(p).isNull())
         c.flags.append(char(at(p++).unicode()));
     const auto number = [&](int& out) {
+        if (at(p) == QLatin1Char('*')) {
+            ++p;
+            const std::size_t k = next + used;
+            if (k >= values.size() || !std::holds_alternative<long long>(values[k]))
+                return false;
+            const long long v = std::get<long long>(values[k]);
+            if (v < 0 || v > 1000)
+                return false;
+            out = int(v);
+            ++used;
+            return true;
+        }
         if (!at(p).isDigit() || at(p).unicode() > '9')
-            return;
+            return true;
         out = 0;
         while (at(p).isDigit() && at(p).unicode() <= '9') {
             out = std::min(out * 10 + (at(p).unicode() - '0'), 1000);
             ++p;
         }
+        return true;
     };
-    number(c.width);
+    if (!number(c.width))
+        return c;
     if (at(p) == QLatin1Char('.')) {
         ++p;
         c.precision = 0;
-        number(c.precision);
+        if (!number(c.precision))
+            return c;
     }
     while (QStringLiteral("hlLqjzt").contains(at(p)) && !at(p).isNull())
         ++p;
@@ -129,13 +148,16 @@ QString FormatText(const QString& format, const std::vector<TextArg>& values)
             i += 2;
             continue;
         }
-        const Conversion c = readConversion(format, i);
-        if (c.end == 0 || next >= values.size() || kindOf(c.conversion) == Kind::None ||
-            kindOf(c.conversion) != kindOf(values[next])) {
+        std::size_t used = 0;
+        const Conversion c = readConversion(format, i, values, next, used);
+        const std::size_t value = next + used;
+        if (c.end == 0 || value >= values.size() || kindOf(c.conversion) == Kind::None ||
+            kindOf(c.conversion) != kindOf(values[value])) {
             out += format[i++]; // kept as written
             continue;
         }
-        out += convert(c, values[next++]);
+        out += convert(c, values[value]);
+        next = value + 1;
         i = c.end;
     }
     return out;

@@ -1,6 +1,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/IntlFloatCtrl.h"
 
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/TextFormat.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
@@ -66,7 +67,7 @@ BOOL CIntlFloatCtrl::OnValidate(QString& text)
     m_pGrid->Control().SetLastValue(check.value);
     TevUtil::Message m;
     if (!check.inRange) {
-        m.text = QString::asprintf(tableString(IDS_NUMBER_RANGE).toUtf8().constData(), kDecimals,
+        m.text = TevUtil::FormatTextOf(tableString(IDS_NUMBER_RANGE), kDecimals,
                                    -kNumberLimit, kDecimals, kNumberLimit);
         m.id = IDS_NUMBER_RANGE;
         m.style = MB_OK | MB_ICONWARNING;
@@ -74,7 +75,7 @@ BOOL CIntlFloatCtrl::OnValidate(QString& text)
         return FALSE;
     }
     if (check.rounded) {
-        m.text = QString::asprintf(tableString(IDS_NUMBER_ROUNDED).toUtf8().constData(), kDecimals,
+        m.text = TevUtil::FormatTextOf(tableString(IDS_NUMBER_ROUNDED), kDecimals,
                                    check.text.toUtf8().constData());
         m.id = IDS_NUMBER_ROUNDED;
         m.style = MB_OK | MB_ICONINFORMATION;

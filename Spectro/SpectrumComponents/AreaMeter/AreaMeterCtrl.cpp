@@ -3,6 +3,7 @@
 #include "Common/Index/IndexCtrl.h"
 #include "Common/TevOcx/PropExchange.h"
 #include "Common/TevUtil/DatasetName.h"
+#include "Common/TevUtil/TextFormat.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterUndo.h"
@@ -18,11 +19,6 @@ namespace AreaMeter {
 namespace {
 
 const auto text = &CAreaMeterCtrl::Text;
-
-QByteArray format(UINT id)
-{
-    return text(id).toUtf8();
-}
 
 } // namespace
 
@@ -391,7 +387,7 @@ void CAreaMeterCtrl::SetZeroBaseline(BOOL on)
         RecalcAreas(set->name);
         const QString was = text(m_previousZeroBaseline ? IDS_ON : IDS_OFF);
         const QString now = text(m_previousZeroBaseline ? IDS_OFF : IDS_ON);
-        History(QString::asprintf(format(IDS_HISTORY_ZERO_BASELINE).constData(), was.toUtf8().constData(),
+        History(TevUtil::FormatTextOf(text(IDS_HISTORY_ZERO_BASELINE), was.toUtf8().constData(),
                                   now.toUtf8().constData()));
         set->modified = true;
     }
@@ -406,7 +402,7 @@ void CAreaMeterCtrl::SetFactor(double factor)
     if (CAcDataObj* set = shown()) {
         set->factor = factor;
         RecalcAreas(set->name);
-        History(QString::asprintf(format(IDS_HISTORY_FACTOR).constData(), m_previousFactor, factor));
+        History(TevUtil::FormatTextOf(text(IDS_HISTORY_FACTOR), m_previousFactor, factor));
         set->modified = true;
     }
     SetModifiedFlag();

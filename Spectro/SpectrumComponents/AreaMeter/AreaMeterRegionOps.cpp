@@ -4,6 +4,7 @@
 #include "Common/TevOcx/PropExchange.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/TextFormat.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterUndo.h"
@@ -125,7 +126,7 @@ void CAreaMeterCtrl::History(const QString& line)
 void CAreaMeterCtrl::HistoryLimits(UINT id, int row, double start, double end)
 {
     const int p = m_rangeDecPts;
-    History(QString::asprintf(Text(id).toUtf8().constData(), row, p, start, p, end));
+    History(TevUtil::FormatTextOf(Text(id), row, p, start, p, end));
 }
 
 void CAreaMeterCtrl::DefaultDivisor(const CAcDataObj& set, CAcRegionObj& region, int row) const
@@ -306,7 +307,7 @@ void CAreaMeterCtrl::SetRange(double start, double end)
     Refill(*set);
     Announce(false, set->name, *r, m_zeroBaseline);
     const int p = m_rangeDecPts;
-    History(QString::asprintf(Text(IDS_HISTORY_RANGE).toUtf8().constData(), row, p, oldStart, p, oldEnd, p,
+    History(TevUtil::FormatTextOf(Text(IDS_HISTORY_RANGE), row, p, oldStart, p, oldEnd, p,
                               start, p, end));
 }
 
@@ -328,7 +329,7 @@ void CAreaMeterCtrl::SetRegionDivisor(double divisor)
     Refill(*set);
     Announce(false, set->name, *r, m_zeroBaseline);
     const int p = m_resultsDecPts;
-    History(QString::asprintf(Text(IDS_HISTORY_DIVISOR).toUtf8().constData(), row, p, old, p, divisor));
+    History(TevUtil::FormatTextOf(Text(IDS_HISTORY_DIVISOR), row, p, old, p, divisor));
 }
 
 void CAreaMeterCtrl::SetRegionColor(int row, LONG colour, LONG hatch)
@@ -539,16 +540,16 @@ BOOL CAreaMeterCtrl::CommitCell(int row, int column, const QString& typed)
         Announce(false, set->name, *r, m_zeroBaseline);
         if (column == kColumnDescription) {
             Record(TaskDescription, set->name, *r, 0, 0, 0, 0, oldDescription, r->description);
-            History(QString::asprintf(Text(IDS_HISTORY_DESCRIPTION).toUtf8().constData(), row));
+            History(TevUtil::FormatTextOf(Text(IDS_HISTORY_DESCRIPTION), row));
         } else if (column == kColumnDivisor) {
             Record(TaskDivisor, set->name, *r, oldDivisor, 0, r->divisor, 0);
             const int p = m_resultsDecPts;
-            History(QString::asprintf(Text(IDS_HISTORY_DIVISOR).toUtf8().constData(), row, p, oldDivisor, p,
+            History(TevUtil::FormatTextOf(Text(IDS_HISTORY_DIVISOR), row, p, oldDivisor, p,
                                       r->divisor));
         } else {
             Record(TaskRange, set->name, *r, oldStart, oldEnd, r->start, r->end);
             const int p = m_rangeDecPts;
-            History(QString::asprintf(Text(IDS_HISTORY_RANGE).toUtf8().constData(), row, p, oldStart, p,
+            History(TevUtil::FormatTextOf(Text(IDS_HISTORY_RANGE), row, p, oldStart, p,
                                       oldEnd, p, r->start, p, r->end));
         }
     }
@@ -567,7 +568,7 @@ void CAreaMeterCtrl::OnDeleteRegions(int first, int last)
         last = set->regions.RowCount() - 1;
     if (last < first)
         return;
-    const QString question = QString::asprintf(Text(IDS_ASK_REMOVE).toUtf8().constData(), first, last);
+    const QString question = TevUtil::FormatTextOf(Text(IDS_ASK_REMOVE), first, last);
     if (ask(question, IDS_ASK_REMOVE, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     for (int row = last; row >= first; --row) {

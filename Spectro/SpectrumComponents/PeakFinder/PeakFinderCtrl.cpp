@@ -3,6 +3,7 @@
 #include "Common/Index/IndexCtrl.h"
 #include "Common/TevGrid/GridPrint.h"
 #include "Common/TevUtil/DatasetName.h"
+#include "Common/TevUtil/TextFormat.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderShared.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakTable.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakTablePainter.h"
@@ -406,16 +407,16 @@ void CPeakFinderCtrl::History(HistoryCode code)
     QString line;
     switch (code) {
     case HistoryCode::Threshold:
-        line = QString::asprintf(text(IDS_HISTORY_THRESHOLD).toUtf8().constData(), s.threshold);
+        line = TevUtil::FormatTextOf(text(IDS_HISTORY_THRESHOLD), s.threshold);
         break;
     case HistoryCode::Interpolated:
-        line = QString::asprintf(text(IDS_HISTORY_INTERPOLATED).toUtf8().constData(), s.interval, ".nm");
+        line = TevUtil::FormatTextOf(text(IDS_HISTORY_INTERPOLATED), s.interval, ".nm");
         break;
     case HistoryCode::Averaged:
         line = text(IDS_HISTORY_AVERAGED);
         break;
     case HistoryCode::PointsPerPeak:
-        line = QString::asprintf(text(IDS_HISTORY_POINTS).toUtf8().constData(), int(s.pointsPerPeak));
+        line = TevUtil::FormatTextOf(text(IDS_HISTORY_POINTS), int(s.pointsPerPeak));
         break;
     case HistoryCode::PeakDescription:
         line = text(IDS_HISTORY_PEAK_DESCRIPTION);

@@ -1,4 +1,5 @@
 #include "Common/TevUI/Help.h"
+#include "Common/TevUtil/TextFormat.h"
 #include "Spectro/SpectrumComponents/Splicer/SplicerCtrl.h"
 #include "Spectro/SpectrumComponents/Splicer/SplicerPanels.h"
 #include "Spectro/SpectrumComponents/Splicer/SplicerStrings.h"
@@ -288,11 +289,11 @@ bool CStitchPanel::Calculate()
     QString history;
     if (shiftOptionShown()) {
         const QByteArray shift = text(m_shift ? IDS_ON : IDS_OFF).toUtf8();
-        history = QString::asprintf(text(IDS_STITCH_HISTORY_SHIFT).toUtf8().constData(), n1.constData(),
+        history = TevUtil::FormatTextOf(text(IDS_STITCH_HISTORY_SHIFT), n1.constData(),
                                     lo1.constData(), hi1.constData(), n2.constData(), lo2.constData(),
                                     hi2.constData(), shift.constData(), interval.constData());
     } else {
-        history = QString::asprintf(text(IDS_STITCH_HISTORY).toUtf8().constData(), n1.constData(),
+        history = TevUtil::FormatTextOf(text(IDS_STITCH_HISTORY), n1.constData(),
                                     lo1.constData(), hi1.constData(), n2.constData(), lo2.constData(),
                                     hi2.constData(), interval.constData());
     }

@@ -1,4 +1,5 @@
 #include "Common/TevUI/Help.h"
+#include "Common/TevUtil/TextFormat.h"
 #include "Spectro/SpectrumComponents/Splicer/SplicerCtrl.h"
 #include "Spectro/SpectrumComponents/Splicer/SplicerPanels.h"
 #include "Spectro/SpectrumComponents/Splicer/SplicerStrings.h"
@@ -216,12 +217,11 @@ bool CTrimPanel::Calculate()
     const QString interpolate = text(m_interpolate ? IDS_ON : IDS_OFF);
     QString history;
     if (shiftOptionShown()) {
-        history = QString::asprintf(
-            text(IDS_TRIM_HISTORY_SHIFT).toUtf8().constData(), HistoryName(m_name).toUtf8().constData(),
+        history = TevUtil::FormatTextOf(text(IDS_TRIM_HISTORY_SHIFT), HistoryName(m_name).toUtf8().constData(),
             Number(lo).toUtf8().constData(), Number(hi).toUtf8().constData(), region.toUtf8().constData(),
             interpolate.toUtf8().constData(), text(m_shift ? IDS_ON : IDS_OFF).toUtf8().constData());
     } else {
-        history = QString::asprintf(text(IDS_TRIM_HISTORY).toUtf8().constData(),
+        history = TevUtil::FormatTextOf(text(IDS_TRIM_HISTORY),
                                     HistoryName(m_name).toUtf8().constData(), Number(lo).toUtf8().constData(),
                                     Number(hi).toUtf8().constData(), region.toUtf8().constData(),
                                     interpolate.toUtf8().constData());

@@ -1,6 +1,7 @@
 #include "Spectro/Instruments/UVComSrc/SerialCore/ConfigSheet.h"
 
 #include "Common/TevUI/Help.h"
+#include "Common/TevUtil/TextFormat.h"
 #include "Platform/Serial/SerialPort.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/UVControl.h"
 
@@ -58,7 +59,7 @@ BOOL CCommConfigPpg::OnInitDialog()
     CCSHelpPPG::OnInitDialog();
     const QIcon portIcon = style()->standardIcon(QStyle::SP_DriveNetIcon);
     for (int n : presentComPorts()) {
-        auto* item = new QListWidgetItem(portIcon, QString::asprintf(driverString(IDS_CONFIG_PORT).toUtf8().constData(), n), m_ports);
+        auto* item = new QListWidgetItem(portIcon, TevUtil::FormatTextOf(driverString(IDS_CONFIG_PORT), n), m_ports);
         item->setData(Qt::UserRole, n);
         if (n == m_nPort)
             m_ports->setCurrentItem(item);

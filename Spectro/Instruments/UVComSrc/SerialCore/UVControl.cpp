@@ -1,6 +1,7 @@
 // CUVControl: its life, the link and its connection, the initialisation, advise and the family's
 // constants.
 #include "Spectro/Instruments/UVComSrc/SerialCore/UVControl.h"
+#include "Common/TevUtil/TextFormat.h"
 #include "Spectro/Instruments/UVComSrc/SerialCore/UVControlSlots.h"
 
 #include "Common/TevUtil/MessageService.h"
@@ -219,8 +220,8 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
             if (FAILED(lampUsedTimeLocked(0, &d2)))
                 m_link.close();
             else
-                addHistory({QString::asprintf(text(IDS_HISTORY_WI_LAMP_TIME).toUtf8().constData(), int(std::ceil(wi / 60.0))),
-                            QString::asprintf(text(IDS_HISTORY_D2_LAMP_TIME).toUtf8().constData(), int(std::ceil(d2 / 60.0)))});
+                addHistory({TevUtil::FormatTextOf(text(IDS_HISTORY_WI_LAMP_TIME), int(std::ceil(wi / 60.0))),
+                            TevUtil::FormatTextOf(text(IDS_HISTORY_D2_LAMP_TIME), int(std::ceil(d2 / 60.0)))});
         }
     }
     if (FAILED(hr))

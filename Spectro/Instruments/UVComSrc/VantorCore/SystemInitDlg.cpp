@@ -3,6 +3,7 @@
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/MessageService.h"
+#include "Common/TevUtil/TextFormat.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/ConfigPps.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorControl.h"
 
@@ -228,8 +229,8 @@ void CSystemInitDlg::finish()
     int wi = 0, d2 = 0;
     if (SUCCEEDED(toHResult(m_driver.device().GetLampUsedTime(1), &wi)) &&
         SUCCEEDED(toHResult(m_driver.device().GetLampUsedTime(0), &d2)) && m_driver.hasHistorySink())
-        m_driver.addHistory({QString::asprintf(vantorString(IDS_HISTORY_WI_LAMP_TIME).toUtf8().constData(), wi),
-                             QString::asprintf(vantorString(IDS_HISTORY_D2_LAMP_TIME).toUtf8().constData(), d2)});
+        m_driver.addHistory({TevUtil::FormatTextOf(vantorString(IDS_HISTORY_WI_LAMP_TIME), wi),
+                             TevUtil::FormatTextOf(vantorString(IDS_HISTORY_D2_LAMP_TIME), d2)});
 
     repaint();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -8,6 +8,7 @@
 // boxes when the control grows.
 #pragma once
 
+#include "Common/TevUtil/TextFormat.h"
 #include "Spectro/SpectrumComponents/Manipulator/DataSetRecord.h"
 #include "Spectro/SpectrumComponents/Manipulator/Form/DataSetBoxes.h"
 #include "Spectro/SpectrumComponents/Manipulator/Form/OperationForm.h"
@@ -112,10 +113,11 @@ protected:
     QString m_units;
 };
 
-// printf-style formatting of a resource text (texts as UTF-8 const char*).
+// A resource text filled printf-style (texts as UTF-8 const char*); the text is never the format
+// of printf itself.
 template <class... A> QString FormatText(const QString& format, A... args)
 {
-    return QString::asprintf(format.toUtf8().constData(), args...);
+    return TevUtil::FormatTextOf(format, args...);
 }
 
 } // namespace Manipulator

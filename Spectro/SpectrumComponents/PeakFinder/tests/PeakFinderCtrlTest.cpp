@@ -5,6 +5,7 @@
 #include "Common/Index/IndexCtrl.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderIds.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderStrings.h"
 #include "Spectro/SpectrumComponents/PeakFinder/TblGrid.h"
 #include "Spectro/SpectrumComponents/PeakFinder/tests/PeakFinderFixture.h"
 
@@ -161,6 +162,25 @@ TEST_F(PeakFinderCtrlTest, AThresholdChangeRedoesTheMarksAndWritesHistory)
     rec->clear();
     ctrl->SetPeakThreshold(0.001);
     EXPECT_EQ(rec->order, QStringLiteral("MM"));
+}
+
+// A language library's history texts are filled, never used as printf formats: conversions that
+// do not fit the values (or "%n") stay in the line as written.
+TEST_F(PeakFinderCtrlTest, TranslatedHistoryTextsWithStrayConversionsComeOutAsWritten)
+{
+    const OrvexaStringEntry hostile[] = {{IDS_HISTORY_THRESHOLD, "Threshold %s%s%n to %.3f %d"},
+                                         {IDS_HISTORY_POINTS, "%s%n%.*f%hhn points: %d %s"}};
+    const Platform::Resources::ResourceModule language(QStringLiteral("peakfinder-xx"), hostile);
+    Platform::Resources::resetResourceChain();
+    Platform::Resources::addToResourceChain({peakFinderBuiltInResources(), &language});
+    ASSERT_TRUE(add("s1", spectrum.x, spectrum.y));
+    rec->clear();
+    ctrl->SetPeakThreshold(0.01);
+    ctrl->SetPointsPerPeak(5);
+    Platform::Resources::resetResourceChain();
+    ASSERT_EQ(rec->history.size(), 2u);
+    EXPECT_EQ(rec->history[0].text, QStringLiteral("Threshold %s%s%n to 0.010 %d"));
+    EXPECT_EQ(rec->history[1].text, QStringLiteral("%s%n%.*f%hhn points: 5 %s"));
 }
 
 TEST_F(PeakFinderCtrlTest, RemovingEverythingClearsTheActiveDataSetSoSettingsActOnNothing)
