@@ -1,6 +1,8 @@
 // The control base: construction, COM identity, the stock properties and the extent. Its other
 // concerns live beside it: TevOleControlPersist, -Draw, -Undo, -Clipboard, -Menu, -Rights, -Pages.
 #include "Common/TevOcx/TevOleControlParts.h"
+#include "Common/TevOcx/FontDispatch.h"
+#include "Platform/Registry/KeyHandles.h"
 
 #include <QResizeEvent>
 
@@ -161,6 +163,18 @@ bool CTevOleControl::event(QEvent* event)
 
 // ---- Dispatch ---------------------------------------------------------------------------------
 
+BOOL CTevOleControl::SaveToRegistryHandle(LONG key)
+{
+    Platform::Registry::Key k;
+    return Platform::Registry::keyOfHandle(key, k) ? SaveToRegistry(k) : FALSE;
+}
+
+BOOL CTevOleControl::LoadFromRegistryHandle(LONG key)
+{
+    Platform::Registry::Key k;
+    return Platform::Registry::keyOfHandle(key, k) ? LoadFromRegistry(k) : FALSE;
+}
+
 HRESULT CTevOleControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
 {
     if (flags & DISPATCH_PROPERTYGET) {
@@ -187,6 +201,10 @@ HRESULT CTevOleControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VA
         case DISPID_ENABLED:
             result->vt = VT_BOOL;
             result->boolVal = isEnabled() ? VARIANT_TRUE : VARIANT_FALSE;
+            return S_OK;
+        case DISPID_FONT:
+            result->vt = VT_DISPATCH;
+            result->pdispVal = MakeFontDispatch(m_font).detach();
             return S_OK;
         default:
             return DISP_E_MEMBERNOTFOUND;
@@ -217,6 +235,19 @@ HRESULT CTevOleControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VA
                 return DISP_E_TYPEMISMATCH;
             SetEnabled(v.boolVal != VARIANT_FALSE);
             return S_OK;
+        case DISPID_FONT: {
+            const VARIANT& font = in.vt == (VT_BYREF | VT_VARIANT) && in.pvarVal ? *in.pvarVal : in;
+            if ((font.vt != VT_DISPATCH && font.vt != VT_UNKNOWN) || !font.punkVal)
+                return DISP_E_TYPEMISMATCH;
+            ComPtr<IDispatch> object;
+            if (FAILED(font.punkVal->QueryInterface(IDispatch::iid, object.putVoid())))
+                return DISP_E_TYPEMISMATCH;
+            QFont chosen;
+            if (!ReadFontDispatch(object.get(), chosen))
+                return CTL_E_ILLEGALFUNCTIONCALL;
+            SetControlFont(chosen);
+            return S_OK;
+        }
         default:
             return DISP_E_MEMBERNOTFOUND;
         }

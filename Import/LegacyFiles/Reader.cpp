@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <sys/file.h>
+
 #include <charconv>
 #include <cmath>
 #include <new>
@@ -15,6 +17,19 @@
 namespace LegacyFiles {
 
 namespace {
+
+// Opened for reading with exclusive sharing: while another program holds the file under its own
+// lock (as the earlier package's programs did while writing) it is not read.
+bool openExclusive(QFile& file)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (::flock(file.handle(), LOCK_EX | LOCK_NB) != 0) {
+        file.close();
+        return false;
+    }
+    return true;
+}
 
 void showOpenError()
 {
@@ -212,7 +227,7 @@ BOOL GetLumetaFileType(const QString& path, int* type)
 {
     *type = -1;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openExclusive(file)) {
         showOpenError();
         return FALSE;
     }
@@ -231,7 +246,7 @@ BOOL ReadLumetaDataFile(const QString& path, std::unique_ptr<double[]>& x, std::
     x.reset();
     y.reset();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!openExclusive(file)) {
         showOpenError();
         return FALSE;
     }

@@ -1,5 +1,6 @@
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 
+#include "Common/TevUI/ControlNotify.h"
 #include "Common/TevUtil/DataExchange.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Spectrum {
 
@@ -103,6 +105,33 @@ BOOL CVariableSplitterWnd::AddPane(int row, int column, QWidget* pane)
         }
     }
     RecalcLayout();
+    return TRUE;
+}
+
+BOOL CVariableSplitterWnd::CreateView(int row, int column, const ViewFactory& make,
+                                      const CreateContext* context)
+{
+    if (!make || m_pPanes[row][column])
+        return FALSE;
+    CreateContext own;
+    if (!context) {
+        QWidget* active = GetActivePane();
+        if (auto* view = dynamic_cast<IFrameView*>(active)) {
+            own.document = view->viewDocument();
+            own.lastView = active;
+        }
+    }
+    std::unique_ptr<QWidget> pane(make(this, context ? *context : own));
+    if (!pane)
+        return FALSE;
+    TevUtil::SetControlId(pane.get(), int(kFirstPaneId + row * 2 + column));
+    pane->setGeometry(0, 0, 10, 10);
+    if (!AddPane(row, column, pane.get()))
+        return FALSE;
+    QWidget* placed = pane.release(); // a child of the splitter from now on
+    if (!context)
+        if (auto* view = dynamic_cast<IFrameView*>(placed))
+            view->OnInitialUpdate();
     return TRUE;
 }
 
@@ -312,9 +341,46 @@ void CVariableSplitterWnd::moveTrackers(QPoint point)
         m_rectTracker.moveTop(point.y());
     if (m_htTrack == VerticalBar)
         m_rectTracker.moveLeft(point.x());
-    if (m_htTrack == Intersection)
+    if (m_htTrack == Intersection) {
         m_rectTracker2.moveLeft(point.x());
+        cutPartialTracker();
+    }
     update();
+}
+
+int CVariableSplitterWnd::paneCount() const
+{
+    int count = 0;
+    for (const auto& row : m_pPanes)
+        for (const auto& pane : row)
+            count += pane ? 1 : 0;
+    return count;
+}
+
+// With three panes one bar of a crossing runs across the whole splitter and the other only
+// through the full column (or row): that one ends where it meets the moving full bar.
+void CVariableSplitterWnd::cutPartialTracker()
+{
+    if (paneCount() != 3)
+        return;
+    const QRect inside = GetInsideRect();
+    if (!rowsFirst()) {
+        // m_rectTracker: the bar between the top and bottom panes; m_rectTracker2: the full one.
+        if (columnFull(0))
+            m_rectTracker.setCoords(inside.left(), m_rectTracker.top(), m_rectTracker2.left() + kBarGap - 1,
+                                    m_rectTracker.bottom());
+        else if (columnFull(1))
+            m_rectTracker.setCoords(m_rectTracker2.left(), m_rectTracker.top(), inside.right(),
+                                    m_rectTracker.bottom());
+        return;
+    }
+    // Rows first: m_rectTracker is the full bar between the rows, m_rectTracker2 the partial one.
+    if (rowFull(0))
+        m_rectTracker2.setCoords(m_rectTracker2.left(), inside.top(), m_rectTracker2.right(),
+                                 m_rectTracker.top() + kBarGap - 1);
+    else if (rowFull(1))
+        m_rectTracker2.setCoords(m_rectTracker2.left(), m_rectTracker.top(), m_rectTracker2.right(),
+                                 inside.bottom());
 }
 
 void CVariableSplitterWnd::StopTracking(bool apply)
@@ -402,6 +468,17 @@ BOOL CVariableSplitterWnd::LoadLayout(const Platform::Registry::Key* parent, con
     if (recalc)
         RecalcLayout();
     return TRUE;
+}
+
+bool CVariableSplitterWnd::event(QEvent* event)
+{
+    // The splitter handles no command of its own: its parent frame hears them and answers.
+    if ((event->type() == CCommandEvent::eventType() || event->type() == CNotifyEvent::eventType()) &&
+        parentWidget()) {
+        QCoreApplication::sendEvent(parentWidget(), event);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CVariableSplitterWnd::paintEvent(QPaintEvent*)

@@ -17,8 +17,30 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace Spectrum {
 
+// A pane that is a view of a document: what a new view made beside it is made from, and the
+// view's first showing.
+class ORVEXA_EXPORT IFrameView {
+public:
+    virtual ~IFrameView() = default;
+    virtual QObject* viewDocument() const = 0;
+    virtual void OnInitialUpdate() = 0;
+};
+
+// What a new view is made for: its document and the view it follows.
+struct CreateContext {
+    QObject* document = nullptr;
+    QWidget* lastView = nullptr;
+};
+
+// Makes a view as a child of parent (null when it cannot).
+using ViewFactory = std::function<QWidget*(QWidget* parent, const CreateContext& context)>;
+
+// Commands (CCommandEvent) and notifications (CNotifyEvent) of the panes' controls go on to the
+// parent frame, with the frame's answer.
 class ORVEXA_EXPORT CVariableSplitterWnd : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +50,7 @@ public:
     static constexpr int kPaneMargin = 2;  // around each pane inside its rectangle
     static constexpr int kDragMargin = 25; // a drag keeps this far from the edges
     static constexpr int kKeyStep = 16;    // pixels per arrow key (1 with Ctrl)
+    static constexpr UINT kFirstPaneId = 0xE900; // a created view's id: this + row * 2 + column
 
     explicit CVariableSplitterWnd(QWidget* parent = nullptr);
     ~CVariableSplitterWnd() override;
@@ -37,6 +60,11 @@ public:
 
     // FALSE when the slot is taken. The splitter does not own its panes.
     BOOL AddPane(int row, int column, QWidget* pane);
+    // Makes a view in an empty slot, shown, with the slot's pane id. Without a context the view is
+    // made for the active pane's document (when that pane is a view) and gets its first showing
+    // after it is placed. FALSE when the slot is taken or nothing is made (what was made is
+    // destroyed); a failed allocation is thrown on.
+    BOOL CreateView(int row, int column, const ViewFactory& make, const CreateContext* context = nullptr);
     // The pane that was there (null when none); neither hidden nor destroyed.
     QWidget* RemovePaneWindow(int row, int column);
     QWidget* GetPane(int row, int column) const;
@@ -58,11 +86,14 @@ public:
     QRect GetHitRect(int hit) const;
     int HitTest(const QPoint& point) const;
     bool isTracking() const { return m_bTracking; }
+    // The trackers of a drag: 0 the first (the horizontal bar or the only one), 1 the second.
+    QRect trackerRect(int which) const { return which == 0 ? m_rectTracker : m_rectTracker2; }
     // Starts a drag of the given bar as a press on it would; FALSE when there is no such bar.
     BOOL StartTracking(int hit, const QPoint& point);
     void StopTracking(bool apply);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -82,6 +113,8 @@ private:
     void TrackColumnSize(int x);
     void TrackRowSize(int y);
     void moveTrackers(QPoint point);
+    void cutPartialTracker();
+    int paneCount() const;
     void startKeyboardDrag();
     void updateCursor(int hit);
 

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <sys/file.h>
+
 #include <algorithm>
 
 using namespace LegacyFiles;
@@ -254,6 +256,25 @@ TEST_F(LumetaTest, MissingFileShowsTheOpenError)
     EXPECT_EQ(m_messages.ids(), QList<UINT>({IDS_OPEN_FILE_ERROR, IDS_OPEN_FILE_ERROR}));
     EXPECT_EQ(m_messages.messages().front().text, "Error opening the file!");
     EXPECT_FALSE(GetLumetaFileType(write("short.spc", QByteArray(1, '\x01')), &type));
+}
+
+// Exclusive sharing: a file another program holds under its lock is not read (the open error),
+// and reads again once the lock is gone.
+TEST_F(LumetaTest, AFileHeldUnderAnotherLockIsNotRead)
+{
+    const QString path = write("held.spc", SpectrumFile().bytes());
+    QFile holder(path);
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+    int type = 5;
+    EXPECT_FALSE(read(path).ok);
+    EXPECT_FALSE(GetLumetaFileType(path, &type));
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(m_messages.ids(), QList<UINT>({IDS_OPEN_FILE_ERROR, IDS_OPEN_FILE_ERROR}));
+    holder.close();
+    EXPECT_TRUE(read(path).ok);
+    EXPECT_TRUE(GetLumetaFileType(path, &type));
+    EXPECT_EQ(m_messages.messages().size(), 2);
 }
 
 TEST_F(LumetaTest, DatesReadWithTwoDigitYearsAroundTheCenturyPivot)

@@ -2,10 +2,16 @@
 // and drags by mouse and by keys that stay clear of the edges.
 #include "Spectro/ModuleFramework/VariableSplitter.h"
 
+#include "Common/TevUI/ControlNotify.h"
+#include "Common/TevUtil/DataExchange.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QLabel>
 #include <QTest>
+
+#include <new>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +39,18 @@ protected:
             delete pane;
         TempEnvTest::TearDown();
     }
-    // Left column width plus gap.
+    // A view pane of a document, counting its first showings.
+class DocView : public QLabel, public IFrameView {
+public:
+    DocView(QObject* document, QWidget* parent) : QLabel(parent), document(document) {}
+    QObject* viewDocument() const override { return document; }
+    void OnInitialUpdate() override { ++initialUpdates; }
+    QObject* document;
+    int initialUpdates = 0;
+    QWidget* lastView = nullptr;
+};
+
+// Left column width plus gap.
     int leftWidth() const { return splitter.paneRect(0, 0).width(); }
 
     CVariableSplitterWnd splitter;
@@ -186,6 +203,142 @@ TEST_F(SplitterTest, MouseAndKeyDragsStayClearOfTheEdges)
     EXPECT_EQ(inside.x() + inside.width() - (topLeft.x() + topLeft.width()), 25);
     EXPECT_EQ(inside.y() + inside.height() - (topLeft.y() + topLeft.height()), 25);
     splitter.grab().save(QStringLiteral("/tmp/moduleframework-splitter.png"));
+}
+
+TEST_F(SplitterTest, CreateViewMakesAViewOfTheActivePanesDocumentInAnEmptySlot)
+{
+    splitter.Create(nullptr, 1, CVariableSplitterWnd::ColumnsFirst);
+    QObject document, other;
+    auto* first = new DocView(&document, nullptr);
+    first->setFocusPolicy(Qt::StrongFocus);
+    ASSERT_TRUE(splitter.AddPane(0, 0, first));
+    splitter.show();
+    splitter.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&splitter));
+    first->setFocus();
+    int made = 0;
+    const ViewFactory makeView = [&made](QWidget* parent, const CreateContext& context) {
+        ++made;
+        auto* view = new DocView(context.document, parent);
+        view->lastView = context.lastView;
+        return view;
+    };
+
+    ASSERT_TRUE(splitter.CreateView(0, 1, makeView));
+    auto* second = dynamic_cast<DocView*>(splitter.GetPane(0, 1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->document, &document);
+    EXPECT_EQ(second->lastView, first);
+    EXPECT_EQ(second->initialUpdates, 1);
+    EXPECT_EQ(TevUtil::ControlId(second), 0xE901);
+    EXPECT_EQ(second->parentWidget(), &splitter);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->geometry(), splitter.paneRect(0, 1).adjusted(2, 2, -2, -2));
+
+    // A taken slot makes nothing; a factory that makes nothing leaves the slot empty.
+    EXPECT_FALSE(splitter.CreateView(0, 1, makeView));
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(splitter.CreateView(1, 1, [](QWidget*, const CreateContext&) -> QWidget* { return nullptr; }));
+    EXPECT_EQ(splitter.GetPane(1, 1), nullptr);
+    EXPECT_THROW(splitter.CreateView(1, 1,
+                                     [](QWidget*, const CreateContext&) -> QWidget* { throw std::bad_alloc(); }),
+                 std::bad_alloc);
+    EXPECT_EQ(splitter.GetPane(1, 1), nullptr);
+
+    // A given context is the view's; its first showing is left to the caller.
+    const CreateContext given{&other, nullptr};
+    ASSERT_TRUE(splitter.CreateView(1, 0, makeView, &given));
+    auto* third = dynamic_cast<DocView*>(splitter.GetPane(1, 0));
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->document, &other);
+    EXPECT_EQ(third->initialUpdates, 0);
+    EXPECT_EQ(TevUtil::ControlId(third), 0xE902);
+}
+
+// The panes' controls talk to the frame: the splitter passes their notices on with the answer.
+TEST_F(SplitterTest, CommandsAndNotificationsOfThePanesReachTheFrame)
+{
+    class Frame : public QWidget {
+    public:
+        bool event(QEvent* e) override
+        {
+            if (e->type() == CCommandEvent::eventType()) {
+                auto* command = static_cast<CCommandEvent*>(e);
+                heard.push_back({command->code(), command->controlId()});
+                command->result = 5;
+                return true;
+            }
+            if (e->type() == CNotifyEvent::eventType()) {
+                auto* notice = static_cast<CNotifyEvent*>(e);
+                heard.push_back({WORD(notice->header->code), WORD(notice->header->idFrom)});
+                notice->result = 9;
+                return true;
+            }
+            return QWidget::event(e);
+        }
+        std::vector<std::pair<WORD, WORD>> heard;
+    } frame;
+    splitter.Create(&frame, 1, CVariableSplitterWnd::ColumnsFirst);
+    TevUtil::SetControlId(panes[0], 0x77);
+    splitter.AddPane(0, 0, panes[0]);
+    EXPECT_EQ(TevUI::SendCommandToParent(panes[0], 0x300), 5);
+    NMHDR header{panes[0], 0x77, 0x12};
+    EXPECT_EQ(TevUI::SendNotifyToParent(panes[0], header), 9);
+    EXPECT_EQ(frame.heard, (std::vector<std::pair<WORD, WORD>>{{0x300, 0x77}, {0x12, 0x77}}));
+    splitter.RemovePaneWindow(0, 0);
+    panes[0]->setParent(nullptr);
+    splitter.setParent(nullptr);
+}
+
+// With three panes a crossing drag moves the full bar and the partial one; the partial tracker
+// ends where it meets the full one, wherever that goes.
+TEST_F(SplitterTest, ACrossingDragCutsThePartialBarAtTheFullOne)
+{
+    struct Case {
+        int layout;
+        int slots[3][2];
+        Qt::Key along; // moves the full bar
+        const char* what;
+    } cases[] = {
+        {CVariableSplitterWnd::ColumnsFirst, {{0, 0}, {1, 0}, {0, 1}}, Qt::Key_Right, "full left column"},
+        {CVariableSplitterWnd::ColumnsFirst, {{0, 0}, {0, 1}, {1, 1}}, Qt::Key_Left, "full right column"},
+        {CVariableSplitterWnd::RowsFirst, {{0, 0}, {0, 1}, {1, 0}}, Qt::Key_Down, "full top row"},
+        {CVariableSplitterWnd::RowsFirst, {{0, 0}, {1, 0}, {1, 1}}, Qt::Key_Up, "full bottom row"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVariableSplitterWnd split;
+        split.Create(nullptr, 1, c.layout);
+        split.resize(400, 300);
+        QLabel views[3];
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(split.AddPane(c.slots[i][0], c.slots[i][1], &views[i]));
+        split.show();
+        const QPoint crossing(split.GetHitRect(201).x(), split.GetHitRect(101).y());
+        ASSERT_TRUE(split.StartTracking(301, crossing));
+        const bool columns = c.layout == CVariableSplitterWnd::ColumnsFirst;
+        const QRect inside = split.GetInsideRect();
+        for (int step = 0; step < 3; ++step) {
+            QTest::keyClick(&split, c.along);
+            // Columns first: tracker 0 is the partial row bar, tracker 1 the full column bar.
+            const QRect partial = split.trackerRect(columns ? 0 : 1), full = split.trackerRect(columns ? 1 : 0);
+            if (columns) {
+                EXPECT_EQ(full.height(), split.GetHitRect(201).height());
+                const bool left = c.slots[1][1] == 0;
+                EXPECT_EQ(partial.left(), left ? inside.left() : full.left()) << step;
+                EXPECT_EQ(partial.right(), left ? full.left() + CVariableSplitterWnd::kBarGap - 1 : inside.right())
+                    << step;
+            } else {
+                const bool top = c.slots[1][0] == 0;
+                EXPECT_EQ(partial.top(), top ? inside.top() : full.top()) << step;
+                EXPECT_EQ(partial.bottom(), top ? full.top() + CVariableSplitterWnd::kBarGap - 1 : inside.bottom())
+                    << step;
+            }
+        }
+        split.StopTracking(false);
+        for (int i = 0; i < 3; ++i)
+            split.RemovePaneWindow(c.slots[i][0], c.slots[i][1]);
+    }
 }
 
 } // namespace

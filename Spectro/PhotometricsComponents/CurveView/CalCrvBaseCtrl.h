@@ -154,9 +154,10 @@ public:
     BOOL FreezeUpdate(BOOL freeze);
     void ShowStandardDataPoints(BOOL show);
     void ShowStandardCurve(BOOL show);
-    // Automation's key handles name no key here: hosts pass a typed key to SaveToRegistry.
-    BOOL SaveToRegistryMember(LONG) { return FALSE; }
-    BOOL LoadFromRegistryMember(LONG) { return FALSE; }
+    // Automation's form: the key as a number (Platform/Registry/KeyHandles.h); FALSE for a number
+    // that names no key.
+    BOOL SaveToRegistryMember(LONG key) { return SaveToRegistryHandle(key); }
+    BOOL LoadFromRegistryMember(LONG key) { return LoadFromRegistryHandle(key); }
     void ClearControl();
     void AboutBoxMember() { AboutBox(); }
     virtual void AboutBox() {}

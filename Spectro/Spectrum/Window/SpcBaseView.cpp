@@ -32,6 +32,11 @@ CSpcBaseView::CSpcBaseView(CSpectrumDoc* document, QWidget* parent) : QWidget(pa
 
 CSpcBaseView::~CSpcBaseView() = default;
 
+QObject* CSpcBaseView::viewDocument() const
+{
+    return m_document;
+}
+
 void CSpcBaseView::OnActivateView(BOOL activate, CSpcBaseView* activated, CSpcBaseView* deactivated)
 {
     // The frame tells both views of a switch; the context goes once, with the activation.

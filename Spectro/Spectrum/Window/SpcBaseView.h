@@ -5,6 +5,7 @@
 
 #include "Platform/Base/Export.h"
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/ModuleFramework/VariableSplitter.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,15 +17,16 @@ namespace Spectrum {
 class CSpectrumDoc;
 class CControlWrapper;
 
-class ORVEXA_EXPORT CSpcBaseView : public QWidget {
+class ORVEXA_EXPORT CSpcBaseView : public QWidget, public IFrameView {
     Q_OBJECT
 public:
     explicit CSpcBaseView(CSpectrumDoc* document, QWidget* parent = nullptr);
     ~CSpcBaseView() override;
 
     CSpectrumDoc* GetDocument() const { return m_document; }
+    QObject* viewDocument() const override;
     // The view's first showing: derived views create their controls here (once).
-    virtual void OnInitialUpdate() {}
+    void OnInitialUpdate() override {}
     // The document changed.
     virtual void OnUpdate() {}
     // The view became active (or inactive) in favour of activated; deactivated lost it.

@@ -74,11 +74,11 @@ public:
     // table but the reporting one.
     void SetColumnWidth(int column, int width, const CAreaMeterGridWnd* reporter, bool force);
 
-    // Dispatch forms. A registry handle cannot be opened here: hosts go through
-    // IOcxRegistrySettings; a null handle does nothing, as with a key.
+    // Dispatch forms. A registry key comes as a number (Platform/Registry/KeyHandles.h); 0 does
+    // nothing, as a closed key; a number that names no key answers FALSE.
     BOOL DispGetDataSetIUnk(const char* name, IUnknown** object) { return GetDataSetIUnk(name, object); }
-    BOOL DispSaveToRegistry(LONG key) { return key == 0; }
-    BOOL DispLoadFromRegistry(LONG key) { return key == 0; }
+    BOOL DispSaveToRegistry(LONG key) { return key == 0 ? TRUE : SaveToRegistryHandle(key); }
+    BOOL DispLoadFromRegistry(LONG key) { return key == 0 ? TRUE : LoadFromRegistryHandle(key); }
     ColumnWidths GetColumnWidths() const override { return m_columnWidths; }
 
     // The named data set's regions as text: a name line, the titles, one line per row with a

@@ -89,9 +89,10 @@ public:
     // type that pass the range rule, up to the first that does not (then FALSE).
     BOOL SaveToRegistry(const Platform::Registry::Key& key) override;
     BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;
-    // Automation's key handles name no key here: 0 answers TRUE as "no key", any other FALSE.
-    BOOL DispSaveToRegistry(LONG key) { return key == 0; }
-    BOOL DispLoadFromRegistry(LONG key) { return key == 0; }
+    // Automation's form: the key as a number (0 answers TRUE as "no key"; FALSE for a number that
+    // names no key).
+    BOOL DispSaveToRegistry(LONG key) { return key == 0 ? TRUE : SaveToRegistryHandle(key); }
+    BOOL DispLoadFromRegistry(LONG key) { return key == 0 ? TRUE : LoadFromRegistryHandle(key); }
     // The print dialog, then the table's pages on the printer chosen (a PDF file when no printer is
     // set up), from a snapshot taken when the job starts; the control is disabled meanwhile.
     void SpeedPrint();

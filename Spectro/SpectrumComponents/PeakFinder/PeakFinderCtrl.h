@@ -72,9 +72,10 @@ public:
     BOOL SaveAsAscii(const char* name, const char* file, const char* delimiter, const char* qualifier);
     BOOL SaveToRegistry(const Platform::Registry::Key& key) override;
     BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;
-    // Automation's key handles name no key here: 0 answers TRUE as "no key", any other FALSE.
-    BOOL DispSaveToRegistry(LONG key) { return key == 0; }
-    BOOL DispLoadFromRegistry(LONG key) { return key == 0; }
+    // Automation's form: the key as a number (0 answers TRUE as "no key"; FALSE for a number that
+    // names no key).
+    BOOL DispSaveToRegistry(LONG key) { return key == 0 ? TRUE : SaveToRegistryHandle(key); }
+    BOOL DispLoadFromRegistry(LONG key) { return key == 0 ? TRUE : LoadFromRegistryHandle(key); }
     void AboutBox();
 
     // Properties.

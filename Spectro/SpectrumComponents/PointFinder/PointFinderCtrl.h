@@ -111,9 +111,10 @@ public:
     // Dispatch forms.
     void DispRemoveAllData() { RemoveAllData(); }
     BOOL DispGetDataSetIUnk(const char* name, IUnknown** object) { return GetDataSetIUnk(name, object); }
-    // Automation's key handles name no key here: 0 answers TRUE as "no key", any other FALSE.
-    BOOL DispSaveToRegistry(LONG key) { return key == 0; }
-    BOOL DispLoadFromRegistry(LONG key) { return key == 0; }
+    // Automation's form: the key as a number (0 answers TRUE as "no key"; FALSE for a number that
+    // names no key).
+    BOOL DispSaveToRegistry(LONG key) { return key == 0 ? TRUE : SaveToRegistryHandle(key); }
+    BOOL DispLoadFromRegistry(LONG key) { return key == 0 ? TRUE : LoadFromRegistryHandle(key); }
 
     // Clipboard, selection, About (PointFinderCtrlTable.cpp).
     BOOL CopyToClipboard() { return DoCopy(0); }

@@ -4,6 +4,7 @@
 #include "Spectro/PhotometricsComponents/CurveView/tests/CurveStorageSupport.h"
 
 #include "Common/TevOcx/PropExchange.h"
+#include "Platform/Registry/KeyHandles.h"
 #include "Platform/Registry/Registry.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphPrv.h"
 #include "Testing/TestEnvironment.h"
@@ -130,6 +131,39 @@ TEST_F(CurveSettingsTest, RegistryLoadStopsAtWhatIsMissing)
     noLines.control->GetGraphBackgroundColor(&background);
     EXPECT_EQ(background, 0x123456);
     EXPECT_EQ(line(noLines, CGraphData::Data).width, 1);
+}
+
+// Through dispatch a host passes the key as a number it registered for the call; a number that
+// names no key (0, made up, or released) saves and loads nothing.
+TEST_F(CurveSettingsTest, DispatchTakesTheKeyByItsNumber)
+{
+    Key key;
+    ASSERT_EQ(Key::currentUser().create(QStringLiteral("Software\\Orvexa Test\\Curve"), key), ERROR_SUCCESS);
+    CurveHost first, second;
+    ASSERT_EQ(first.control->SetGraphBackgroundColor(0x123456), 0);
+    first.control->standard().GraphData().line(CGraphData::Data).width = 5;
+    LONG released = 0;
+    {
+        const Platform::Registry::ScopedKeyHandle handle(key);
+        released = handle.handle();
+        const Platform::Com::Variant number = i4(handle.handle());
+        EXPECT_EQ(first.call(DISPID_SAVETOREGISTRY, {&number}).lVal, TRUE);
+        Key dataKey;
+        EXPECT_EQ(key.open(QStringLiteral("Standard\\Data"), dataKey), ERROR_SUCCESS);
+        EXPECT_EQ(second.call(DISPID_LOADFROMREGISTRY, {&number}).lVal, TRUE);
+    }
+    LONG background = 0;
+    second.control->GetGraphBackgroundColor(&background);
+    EXPECT_EQ(background, 0x123456);
+    EXPECT_EQ(line(second, CGraphData::Data).width, 5);
+
+    ASSERT_EQ(key.deleteTree(), ERROR_SUCCESS);
+    for (const LONG number : {LONG(0), LONG(42), released}) {
+        const Platform::Com::Variant arg = i4(number);
+        EXPECT_EQ(first.call(DISPID_SAVETOREGISTRY, {&arg}).lVal, FALSE) << number;
+        EXPECT_EQ(second.call(DISPID_LOADFROMREGISTRY, {&arg}).lVal, FALSE) << number;
+    }
+    EXPECT_TRUE(key.subKeyNames().isEmpty()) << "nothing was written through a stale number";
 }
 
 } // namespace CurveSettingsTesting

@@ -3,6 +3,7 @@
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterCtrl.h"
 
 #include "Common/Index/IndexCtrl.h"
+#include "Common/TevOcx/FontDispatch.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Registry/Registry.h"
@@ -392,6 +393,56 @@ TEST_F(AreaMeterCtrlTest, MembersAnswerThroughInvoke)
     ASSERT_EQ(ctrl->Invoke(DISPID_ZEROBASELINE, DISPATCH_PROPERTYGET, &none, &got), S_OK);
     EXPECT_EQ(got.lVal, TRUE);
     EXPECT_EQ(ctrl->Invoke(DISPID_ADDREGION, DISPATCH_METHOD, &put, &result), DISP_E_BADPARAMCOUNT);
+}
+
+// The stock Font through dispatch: a font object put reaches every data set's table; a get answers
+// a font object of the control's font; what is no font object changes nothing.
+TEST_F(AreaMeterCtrlTest, FontThroughDispatchReachesEveryTable)
+{
+    Points other = Triangle();
+    ASSERT_TRUE(add("s", tri));
+    ASSERT_TRUE(add("t", other));
+    QFont chosen(QStringLiteral("Courier"));
+    chosen.setPointSize(15);
+    chosen.setBold(true);
+    chosen.setItalic(true);
+    Variant font;
+    font.vt = VT_DISPATCH;
+    font.pdispVal = TevOcx::MakeFontDispatch(chosen).detach();
+    DISPPARAMS put{&font, nullptr, 1, 0};
+    ASSERT_EQ(ctrl->Invoke(TevOcx::DISPID_FONT, DISPATCH_PROPERTYPUT, &put, nullptr), S_OK);
+    for (const char* name : {"s", "t"}) {
+        ASSERT_TRUE(ctrl->SelectData(name)) << name;
+        const QFont shown = ctrl->shownTable()->font();
+        EXPECT_EQ(shown.family(), QStringLiteral("Courier")) << name;
+        EXPECT_EQ(shown.pointSize(), 15) << name;
+        EXPECT_TRUE(shown.bold() && shown.italic()) << name;
+    }
+
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    Variant got;
+    ASSERT_EQ(ctrl->Invoke(TevOcx::DISPID_FONT, DISPATCH_PROPERTYGET, &none, &got), S_OK);
+    ASSERT_EQ(got.vt, VT_DISPATCH);
+    QFont answered;
+    ASSERT_TRUE(TevOcx::ReadFontDispatch(got.pdispVal, answered));
+    EXPECT_EQ(answered.family(), QStringLiteral("Courier"));
+    EXPECT_EQ(answered.pointSizeF(), 15.0);
+    EXPECT_TRUE(answered.bold() && answered.italic());
+
+    // A number and an empty object are no font; an object without the font members names none.
+    Variant refused[2] = {Variant::fromLong(12), Variant()};
+    refused[1].vt = VT_DISPATCH;
+    for (Variant& bad : refused) {
+        DISPPARAMS p{&bad, nullptr, 1, 0};
+        EXPECT_EQ(ctrl->Invoke(TevOcx::DISPID_FONT, DISPATCH_PROPERTYPUT, &p, nullptr), DISP_E_TYPEMISMATCH);
+    }
+    struct NoFont final : Platform::Com::ComObject<IDispatch> {};
+    Variant mute;
+    mute.vt = VT_DISPATCH;
+    mute.pdispVal = ComPtr<IDispatch>(new NoFont).detach();
+    DISPPARAMS p{&mute, nullptr, 1, 0};
+    EXPECT_TRUE(FAILED(ctrl->Invoke(TevOcx::DISPID_FONT, DISPATCH_PROPERTYPUT, &p, nullptr)));
+    EXPECT_EQ(ctrl->shownTable()->font().family(), QStringLiteral("Courier"));
 }
 
 TEST_F(AreaMeterCtrlTest, RegistryKeepsFactorAndZeroBaselineAsBinaryValues)
