@@ -8,9 +8,17 @@
 #include <QDrag>
 #include <QMimeData>
 
+#include <utility>
+
 namespace Spectrum {
 
 namespace {
+
+DragRunner& dragRunner()
+{
+    static DragRunner runner;
+    return runner;
+}
 
 constexpr DWORD kCreateMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kReadMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
@@ -129,13 +137,19 @@ QMimeData* CControlDragSource::MakeData(IUnknown* control)
 DWORD CControlDragSource::DoDrag(const QPoint* point, DWORD allowedEffects, const QRect* startRect,
                                  CControlWrapper* control)
 {
+    return DoDrag(point, allowedEffects, startRect, control, control ? control->GetControlUnknown() : nullptr);
+}
+
+DWORD CControlDragSource::DoDrag(const QPoint* point, DWORD allowedEffects, const QRect* startRect,
+                                 QWidget* source, IUnknown* control)
+{
     m_lastStart = StartRect(point ? *point : QPoint(), startRect);
-    QMimeData* data = control ? MakeData(control->GetControlUnknown()) : nullptr;
+    QMimeData* data = source ? MakeData(control) : nullptr;
     if (!data)
         return DROPEFFECT_NONE;
-    auto* drag = new QDrag(control);
+    auto* drag = new QDrag(source);
     drag->setMimeData(data);
-    drag->setHotSpot(m_lastStart.topLeft() - control->rect().topLeft());
+    drag->setHotSpot(m_lastStart.topLeft() - source->rect().topLeft());
     Qt::DropActions actions;
     if (allowedEffects & DROPEFFECT_COPY)
         actions |= Qt::CopyAction;
@@ -143,7 +157,10 @@ DWORD CControlDragSource::DoDrag(const QPoint* point, DWORD allowedEffects, cons
         actions |= Qt::MoveAction;
     if (allowedEffects & DROPEFFECT_LINK)
         actions |= Qt::LinkAction;
-    switch (drag->exec(actions)) {
+    const Qt::DropAction done = dragRunner() ? dragRunner()(*drag, actions) : drag->exec(actions);
+    if (dragRunner())
+        drag->deleteLater(); // a drag that ran lets Qt delete it
+    switch (done) {
     case Qt::CopyAction:
         return DROPEFFECT_COPY;
     case Qt::MoveAction:
@@ -153,6 +170,13 @@ DWORD CControlDragSource::DoDrag(const QPoint* point, DWORD allowedEffects, cons
     default:
         return DROPEFFECT_NONE;
     }
+}
+
+ScopedDragRunner::ScopedDragRunner(DragRunner runner) : m_previous(std::exchange(dragRunner(), std::move(runner))) {}
+
+ScopedDragRunner::~ScopedDragRunner()
+{
+    dragRunner() = std::move(m_previous);
 }
 
 } // namespace Spectrum

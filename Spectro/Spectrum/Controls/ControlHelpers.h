@@ -9,7 +9,11 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
+
+class QDrag;
 class QMimeData;
+class QWidget;
 struct IOcxClipboard;
 
 namespace Spectrum {
@@ -40,6 +44,9 @@ public:
     // Runs the drag of the control's saved state (the embedded-object MIME type); the drop
     // effect. A control that cannot be saved starts no drag (DROPEFFECT_NONE).
     DWORD DoDrag(const QPoint* point, DWORD allowedEffects, const QRect* startRect, CControlWrapper* control);
+    // The same for a control hosted by another window (source: where the drag starts from).
+    DWORD DoDrag(const QPoint* point, DWORD allowedEffects, const QRect* startRect, QWidget* source,
+                 IUnknown* control);
 
     // Where a drag starts: rect, or without one an empty rectangle at point.
     static QRect StartRect(const QPoint& point, const QRect* rect);
@@ -51,6 +58,20 @@ public:
 
 private:
     QRect m_lastStart;
+};
+
+// Runs a prepared drag and answers its action (QDrag::exec by default). A scope installs another
+// one, so that tests see what a view offers without a drag loop; scopes nest.
+using DragRunner = std::function<Qt::DropAction(QDrag& drag, Qt::DropActions allowed)>;
+class ORVEXA_EXPORT ScopedDragRunner {
+public:
+    explicit ScopedDragRunner(DragRunner runner);
+    ~ScopedDragRunner();
+    ScopedDragRunner(const ScopedDragRunner&) = delete;
+    ScopedDragRunner& operator=(const ScopedDragRunner&) = delete;
+
+private:
+    DragRunner m_previous;
 };
 
 } // namespace Spectrum

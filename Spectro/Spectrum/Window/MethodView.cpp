@@ -2,10 +2,13 @@
 
 #include "Common/TevUtil/ContextMenu.h"
 #include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/Spectrum/Controls/ControlHelpers.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/MemoryStorage.h"
 #include "Spectro/Spectrum/Window/ModuleHelpers.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
+
+#include <QMouseEvent>
 
 namespace Spectrum {
 
@@ -70,6 +73,17 @@ void CMethodView::ShowDataSetMethod(CMemoryStorage* method)
     if (method && m_pMethodCtrl->GetControlUnknown())
         method->Load(m_pMethodCtrl->GetControlUnknown(), FALSE, FALSE);
     m_pMethodCtrl->repaint();
+}
+
+void CMethodView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_pMethodCtrl) {
+        const QPoint at = event->position().toPoint();
+        const QRect start = m_pMethodCtrl->rect();
+        CControlDragSource().DoDrag(&at, DROPEFFECT_COPY | DROPEFFECT_MOVE, &start, m_pMethodCtrl.get(),
+                                    m_pMethodCtrl->GetControlUnknown());
+    }
+    CSpcBaseView::mousePressEvent(event);
 }
 
 void CMethodView::resizeEvent(QResizeEvent* event)

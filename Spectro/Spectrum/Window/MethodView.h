@@ -29,6 +29,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A press (on the view or on the method text, which lets presses through) drags the method
+    // out, into a report; a press released at once drags and drops nothing.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool m_bInitialized = false;

@@ -2,8 +2,11 @@
 // decimal-places undo task, the pinned-sheet helpers and the links page.
 #include "Spectro/Spectrum/Window/tests/WindowFixture.h"
 
+#include "Common/TevOcx/TevOleControl.h"
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/ITEVUndoManager.h"
+#include "Spectro/ModuleFramework/Method.h"
+#include "Spectro/Spectrum/Controls/ControlHelpers.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/Controls/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
@@ -14,8 +17,11 @@
 #include "Spectro/Spectrum/Window/SpectrumView.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
+#include <QDrag>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QTest>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -228,6 +234,56 @@ TEST_F(SpectrumViewsTest, AnEmptyDocumentShowsTheOperationPanelAndItsPicture)
             if (shot.pixel(left + x, top + y) != background)
                 ++differing;
     EXPECT_GT(differing, 200) << "the picture stands in the empty area";
+}
+
+// A left press on a view drags its graph, pane or method out as an embedded object (copy or move)
+// for a report; on the method view the press may land on the method text, which lets it through.
+TEST_F(SpectrumViewsTest, APressDragsTheGraphThePaneOrTheMethodOut)
+{
+    ASSERT_TRUE(open());
+    addFile(doc, QStringLiteral("/data/a.spc"));
+    Spectrum::CManipView* manip = frame->manipView();
+    manip->SetActivePane(doc->ActivatePane(Spectrum::CDataList::staticMetaObject), Spectrum::IDS_PANE_DATA_LIST);
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWMAXIMIZED);
+    QCoreApplication::processEvents();
+    struct Offered {
+        QObject* source;
+        bool embedded;
+        Qt::DropActions allowed;
+    };
+    std::vector<Offered> offered;
+    const Spectrum::ScopedDragRunner runner([&offered](QDrag& drag, Qt::DropActions allowed) {
+        offered.push_back({drag.source(), drag.mimeData()->hasFormat(TevOcx::EmbeddedObjectMimeType()), allowed});
+        return Qt::IgnoreAction;
+    });
+    CSpectrumView* graphs = frame->graphView();
+    Spectrum::CMethodView* method = frame->methodView();
+    ASSERT_TRUE(manip->editControl() && method->methodControl());
+    const struct {
+        QWidget* view;
+        QPoint at;
+        QObject* dragged;
+        const char* what;
+    } cases[] = {
+        {graphs, QPoint(2, graphs->height() - 2), doc->GetSingleGraph(), "graph, from the view's margin"},
+        {manip, QPoint(manip->width() / 2, 2), manip->editControl(), "pane, from the caption"},
+        {method, method->rect().center(), method->methodControl(), "method, from the method text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.view->isVisible());
+        offered.clear();
+        QTest::mousePress(c.view, Qt::MiddleButton, {}, c.at);
+        QTest::mouseRelease(c.view, Qt::MiddleButton, {}, c.at);
+        EXPECT_TRUE(offered.empty()) << "only the left button drags";
+        QTest::mousePress(c.view, Qt::LeftButton, {}, c.at);
+        QTest::mouseRelease(c.view, Qt::LeftButton, {}, c.at);
+        ASSERT_EQ(offered.size(), 1u);
+        EXPECT_EQ(offered[0].source, c.dragged);
+        EXPECT_TRUE(offered[0].embedded);
+        EXPECT_EQ(offered[0].allowed, Qt::CopyAction | Qt::MoveAction);
+    }
 }
 
 TEST_F(SpectrumViewsTest, TheDecimalPlacesTaskUndoesAndRedoes)
