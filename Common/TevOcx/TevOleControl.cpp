@@ -2,7 +2,6 @@
 // concerns live beside it: TevOleControlPersist, -Draw, -Undo, -Clipboard, -Menu, -Rights, -Pages.
 #include "Common/TevOcx/TevOleControlParts.h"
 #include "Common/TevOcx/FontDispatch.h"
-#include "Platform/Registry/KeyHandles.h"
 
 #include <QResizeEvent>
 
@@ -163,17 +162,6 @@ bool CTevOleControl::event(QEvent* event)
 
 // ---- Dispatch ---------------------------------------------------------------------------------
 
-BOOL CTevOleControl::SaveToRegistryHandle(LONG key)
-{
-    Platform::Registry::Key k;
-    return Platform::Registry::keyOfHandle(key, k) ? SaveToRegistry(k) : FALSE;
-}
-
-BOOL CTevOleControl::LoadFromRegistryHandle(LONG key)
-{
-    Platform::Registry::Key k;
-    return Platform::Registry::keyOfHandle(key, k) ? LoadFromRegistry(k) : FALSE;
-}
 
 HRESULT CTevOleControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
 {

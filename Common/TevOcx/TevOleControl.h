@@ -247,10 +247,6 @@ public:
     virtual HRESULT ContainerActivate(BOOL) { return S_OK; }
     virtual BOOL SaveToRegistry(const Platform::Registry::Key&) { return TRUE; }
     virtual BOOL LoadFromRegistry(const Platform::Registry::Key&) { return TRUE; }
-    // The same for a key passed through dispatch as a number (Platform/Registry/KeyHandles.h):
-    // FALSE when the number names no key.
-    BOOL SaveToRegistryHandle(LONG key);
-    BOOL LoadFromRegistryHandle(LONG key);
     virtual HRESULT GetPropertyPage(GUID, CAUUID*) { return E_NOTIMPL; }
     virtual BOOL DontSerializeOnFont(BOOL) { return TRUE; }
 

@@ -27,4 +27,12 @@ private:
 // The key a live handle names; false (key untouched) for 0, an unknown or a released number.
 ORVEXA_EXPORT bool keyOfHandle(LONG handle, Key& key);
 
+// A registry hook called with the key a handle names: its answer, or FALSE when the number names
+// no key.
+template <class Hook> BOOL withKeyOfHandle(LONG handle, Hook&& hook)
+{
+    Key key;
+    return keyOfHandle(handle, key) ? hook(key) : FALSE;
+}
+
 } // namespace Platform::Registry

@@ -3,6 +3,7 @@
 #include "Common/TevUtil/MessageService.h"
 #include "Common/TevUtil/VariantArchive.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/ISpectroInstrumentBaseline.h"
 #include "Platform/Com/Runtime.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 
@@ -407,6 +408,18 @@ HRESULT CInstrument::GetSamplingIntervalList(VARIANT* texts)
 HRESULT CInstrument::GetScanSpeed(int* index)
 {
     return call(m_pSettings, [&](ISpectroInstrumentSettings* s) { return s->GetScanSpeed(index); });
+}
+
+HRESULT CInstrument::GetBaselineUsesScanSettings(BOOL* uses)
+{
+    if (!uses)
+        return E_POINTER;
+    *uses = FALSE;
+    ComPtr<ISpectroInstrumentBaseline> baseline;
+    if (!m_pInstrument ||
+        FAILED(m_pInstrument->QueryInterface(ISpectroInstrumentBaseline::iid, baseline.putVoid())) || !baseline)
+        return S_OK;
+    return call(baseline, [&](ISpectroInstrumentBaseline* b) { return b->GetBaselineUsesScanSettings(uses); });
 }
 
 HRESULT CInstrument::GetScanSpeedList(VARIANT* names)

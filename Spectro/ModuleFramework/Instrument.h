@@ -97,6 +97,9 @@ public:
     HRESULT GetSamplingIntervalList(VARIANT* texts);
     HRESULT GetScanSpeed(int* index);
     HRESULT GetScanSpeedList(VARIANT* names);
+    // Whether the baseline runs at the scan settings (the driver's optional answer; FALSE, with
+    // S_OK, from a driver that does not say).
+    HRESULT GetBaselineUsesScanSettings(BOOL* uses);
     HRESULT SetMeasurementMode(int mode); // 0 spectrum, 1 time course
     HRESULT ApplySettings();
     HRESULT SetSamplingInterval(int index); // -1: the driver's first

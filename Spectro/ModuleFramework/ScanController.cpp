@@ -184,14 +184,18 @@ BOOL CScanController::DoBaseline(const Platform::Registry::Key& moduleKey, const
 QString CScanController::baselineHistoryLine(double start, double end, const QString& slit)
 {
     const QString slitText = slit.isEmpty() ? m_texts.unknownSlit : slit;
-    // A driver that names its current scan speed and sampling interval gets them in the line.
-    const QString speed = currentListText([this](VARIANT* v) { return m_pInstrument->GetScanSpeedList(v); },
-                                          [this](int* i) { return m_pInstrument->GetScanSpeed(i); });
-    const QString interval =
-        currentListText([this](VARIANT* v) { return m_pInstrument->GetSamplingIntervalList(v); },
-                        [this](int* i) { return m_pInstrument->GetSamplingInterval(i); });
-    if (!speed.isEmpty() && !interval.isEmpty())
+    // A driver whose baseline runs at the scan settings gets them named (each empty when the
+    // driver cannot name it); otherwise the baseline's own sampling interval, 1.6.
+    BOOL usesScanSettings = FALSE;
+    if (SUCCEEDED(m_pInstrument->GetBaselineUsesScanSettings(&usesScanSettings)) && usesScanSettings) {
+        const QString speed =
+            currentListText([this](VARIANT* v) { return m_pInstrument->GetScanSpeedList(v); },
+                            [this](int* i) { return m_pInstrument->GetScanSpeed(i); });
+        const QString interval =
+            currentListText([this](VARIANT* v) { return m_pInstrument->GetSamplingIntervalList(v); },
+                            [this](int* i) { return m_pInstrument->GetSamplingInterval(i); });
         return TevUtil::FormatText(m_texts.baselineHistoryWithSpeed, {start, end, slitText, speed, interval});
+    }
     return TevUtil::FormatText(m_texts.baselineHistory, {start, end, slitText, 1.6});
 }
 

@@ -29,8 +29,8 @@ public:
             "A scan from %1 nm to %2 nm every %3 nm is not possible: it must take 1 to 1,000,000 points.");
         // The instrument history's line as a baseline starts (printf forms, filled safely: a
         // conversion that does not fit its value stays as written): start, end, slit and the
-        // sampling interval 1.6; for a driver that names its current scan speed and sampling
-        // interval, start, end, slit, speed and interval as texts.
+        // sampling interval 1.6; for a driver whose baseline runs at the scan settings, start,
+        // end, slit, speed and interval as texts.
         QString baselineHistory = QStringLiteral(
             "Baseline start - range: %.1f nm - %.1f nm; slit width: %s; sampling interval: %.1f");
         QString baselineHistoryWithSpeed = QStringLiteral("Baseline start - range: %.1f nm - %.1f nm; slit "

@@ -4,6 +4,7 @@
 #include "Spectro/ModuleFramework/ScanController.h"
 
 #include "Common/TevUtil/RecordingMessageService.h"
+#include "Container/Interfaces/ISpectroInstrumentBaseline.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -52,6 +54,31 @@ public:
 
 private:
     std::mutex m_mutex;
+};
+
+// The fake driver, optionally saying how its baseline runs.
+class BaselineFakeDriver final : public FakeDriver, public ISpectroInstrumentBaseline {
+public:
+    static ComPtr<BaselineFakeDriver> create() { return ComPtr<BaselineFakeDriver>(new BaselineFakeDriver); }
+    // nullopt: the driver has no such answer (as the serial generation).
+    std::optional<BOOL> usesScanSettings;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return FakeDriver::QueryInterface(riid, ppv); }
+    ULONG AddRef() override { return FakeDriver::AddRef(); }
+    ULONG Release() override { return FakeDriver::Release(); }
+    HRESULT GetBaselineUsesScanSettings(BOOL* uses) override
+    {
+        *uses = usesScanSettings.value_or(FALSE);
+        return S_OK;
+    }
+
+protected:
+    void* queryExtraInterface(REFIID riid) override
+    {
+        return riid == ISpectroInstrumentBaseline::iid && usesScanSettings
+                   ? static_cast<ISpectroInstrumentBaseline*>(this)
+                   : nullptr;
+    }
 };
 
 class ScanControllerTest : public ::testing::Test {
@@ -127,7 +154,7 @@ protected:
     Testing::ScopedTestEnvironment env; // a fresh registry for the driver and the module key
     Platform::Registry::Key moduleKey;
     QStringList history;
-    ComPtr<FakeDriver> driver = FakeDriver::create();
+    ComPtr<BaselineFakeDriver> driver = BaselineFakeDriver::create();
     std::unique_ptr<CInstrument> instrument;
     ComPtr<RecordingGraph> graph{new RecordingGraph};
     ComPtr<Testing::RecordingPhotometerStatus> status{new Testing::RecordingPhotometerStatus};
@@ -264,6 +291,7 @@ TEST_F(ScanControllerTest, ABaselineShowsTheMarkerWhileBusyAndEndsCompleted)
 {
     runBaselineFor(3);
     setupBaseline();
+    driver->usesScanSettings = TRUE; // the newer generation: the history names the scan settings
     double offeredStart = 0, offeredEnd = 0, offeredMin = 0, offeredMax = 0;
     ASSERT_TRUE(controller->DoBaseline(
         moduleKey,
@@ -439,36 +467,38 @@ TEST_F(ScanControllerTest, TheOfferedBaselineRangeComesFromTheMethodOrTheModuleK
     }
 }
 
-// The line names the scan speed and sampling interval when the driver names them, whatever the
-// model is called; otherwise the sampling interval 1.6.
+// The line names the scan speed and sampling interval when the driver says its baseline runs at
+// them (each empty when it cannot be named), whatever the model is called; otherwise the baseline's
+// own sampling interval 1.6.
 TEST_F(ScanControllerTest, TheBaselineHistoryLineNamesTheInstrumentsSettings)
 {
     struct Case {
         const char* model;
+        std::optional<BOOL> usesScanSettings;
         int slit;            // -1: the slit list cannot be read
         int speed, interval; // -1: that list cannot be read
         const char* line;
     };
     const Case cases[] = {
-        {"RX-230", 1, 2, 3,
+        {"RX-630", std::nullopt, 1, 2, 3, // the name says nothing: the driver does not say
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; sampling interval: 1.6"},
+        {"RX-620", FALSE, 0, 2, 3,
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 1.0; sampling interval: 1.6"},
+        {"RX-230", TRUE, 1, 2, 3,
          "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; scan speed: Slow; sampling interval: "
          "1.0"},
-        {"RX-230", -1, 2, 3,
+        {"RX-630", TRUE, -1, 2, 3,
          "Baseline start - range: 700.0 nm - 300.0 nm; slit width: Unknown; scan speed: Slow; sampling "
          "interval: 1.0"},
-        {"RX-230", 7, -1, 3, // an index outside the list names no slit
+        {"RX-610", std::nullopt, 7, 0, 1, // an index outside the list names no slit
          "Baseline start - range: 700.0 nm - 300.0 nm; slit width: Unknown; sampling interval: 1.6"},
-        {"RX-630", 0, -1, 3, // the name says nothing: the driver names no speed
-         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 1.0; sampling interval: 1.6"},
-        {"RX-620", 1, 0, 9, // nor an interval outside its list
-         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; sampling interval: 1.6"},
-        {"RX-610", 1, 0, 1,
-         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; scan speed: Fast; sampling interval: "
-         "0.2"},
+        {"RX-630", TRUE, 1, -1, 9, // neither a speed nor an interval outside its list is named
+         "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; scan speed: ; sampling interval: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " slit " + std::to_string(c.slit));
         driver->name = QString::fromLatin1(c.model);
+        driver->usesScanSettings = c.usesScanSettings;
         driver->slitWidth = std::max(c.slit, 0);
         if (c.slit < 0)
             driver->scriptResult(QStringLiteral("GetSlitWidthList"), E_FAIL);
@@ -511,6 +541,7 @@ TEST_F(ScanControllerTest, TheBaselineHistoryTextIsFilledSafely)
         texts.baselineHistory = QString::fromLatin1(c.plain);
         texts.baselineHistoryWithSpeed = QString::fromLatin1(c.withSpeed);
         controller->SetTexts(texts);
+        driver->usesScanSettings = c.speedNamed ? std::optional<BOOL>(TRUE) : std::nullopt;
         if (!c.speedNamed)
             driver->scriptResult(QStringLiteral("GetScanSpeedList"), E_NOTIMPL);
         ends.clear();

@@ -156,8 +156,14 @@ public:
     void ShowStandardCurve(BOOL show);
     // Automation's form: the key as a number (Platform/Registry/KeyHandles.h); FALSE for a number
     // that names no key.
-    BOOL SaveToRegistryMember(LONG key) { return SaveToRegistryHandle(key); }
-    BOOL LoadFromRegistryMember(LONG key) { return LoadFromRegistryHandle(key); }
+    BOOL SaveToRegistryMember(LONG key)
+    {
+        return Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return SaveToRegistry(k); });
+    }
+    BOOL LoadFromRegistryMember(LONG key)
+    {
+        return Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return LoadFromRegistry(k); });
+    }
     void ClearControl();
     void AboutBoxMember() { AboutBox(); }
     virtual void AboutBox() {}

@@ -77,8 +77,14 @@ public:
     // Dispatch forms. A registry key comes as a number (Platform/Registry/KeyHandles.h); 0 does
     // nothing, as a closed key; a number that names no key answers FALSE.
     BOOL DispGetDataSetIUnk(const char* name, IUnknown** object) { return GetDataSetIUnk(name, object); }
-    BOOL DispSaveToRegistry(LONG key) { return key == 0 ? TRUE : SaveToRegistryHandle(key); }
-    BOOL DispLoadFromRegistry(LONG key) { return key == 0 ? TRUE : LoadFromRegistryHandle(key); }
+    BOOL DispSaveToRegistry(LONG key)
+    {
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return SaveToRegistry(k); });
+    }
+    BOOL DispLoadFromRegistry(LONG key)
+    {
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return LoadFromRegistry(k); });
+    }
     ColumnWidths GetColumnWidths() const override { return m_columnWidths; }
 
     // The named data set's regions as text: a name line, the titles, one line per row with a

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Common/TevOcx/DispatchTable.h"
+#include "Platform/Registry/KeyHandles.h"
 #include "Spectro/SpectrumComponents/DataList/DataListTree.h"
 #include "Spectro/SpectrumComponents/DataList/IDataList.h"
 #include "Spectro/SpectrumComponents/DataList/ListRows.h"
@@ -91,8 +92,14 @@ public:
     BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;
     // Automation's form: the key as a number (0 answers TRUE as "no key"; FALSE for a number that
     // names no key).
-    BOOL DispSaveToRegistry(LONG key) { return key == 0 ? TRUE : SaveToRegistryHandle(key); }
-    BOOL DispLoadFromRegistry(LONG key) { return key == 0 ? TRUE : LoadFromRegistryHandle(key); }
+    BOOL DispSaveToRegistry(LONG key)
+    {
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return SaveToRegistry(k); });
+    }
+    BOOL DispLoadFromRegistry(LONG key)
+    {
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return LoadFromRegistry(k); });
+    }
     // The print dialog, then the table's pages on the printer chosen (a PDF file when no printer is
     // set up), from a snapshot taken when the job starts; the control is disabled meanwhile.
     void SpeedPrint();

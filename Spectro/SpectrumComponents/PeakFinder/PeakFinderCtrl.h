@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Common/TevOcx/DispatchTable.h"
+#include "Platform/Registry/KeyHandles.h"
 #include "Spectro/SpectrumComponents/PeakFinder/DataSetList.h"
 #include "Spectro/SpectrumComponents/PeakFinder/DataSetObj.h"
 #include "Spectro/SpectrumComponents/PeakFinder/Detection.h"
@@ -74,8 +75,14 @@ public:
     BOOL LoadFromRegistry(const Platform::Registry::Key& key) override;
     // Automation's form: the key as a number (0 answers TRUE as "no key"; FALSE for a number that
     // names no key).
-    BOOL DispSaveToRegistry(LONG key) { return key == 0 ? TRUE : SaveToRegistryHandle(key); }
-    BOOL DispLoadFromRegistry(LONG key) { return key == 0 ? TRUE : LoadFromRegistryHandle(key); }
+    BOOL DispSaveToRegistry(LONG key)
+    {
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return SaveToRegistry(k); });
+    }
+    BOOL DispLoadFromRegistry(LONG key)
+    {
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return LoadFromRegistry(k); });
+    }
     void AboutBox();
 
     // Properties.

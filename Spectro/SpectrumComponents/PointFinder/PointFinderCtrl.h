@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Common/TevOcx/DispatchTable.h"
+#include "Platform/Registry/KeyHandles.h"
 #include "Spectro/SpectrumComponents/PointFinder/DataSet.h"
 #include "Spectro/SpectrumComponents/PointFinder/IPointFinder.h"
 #include "Spectro/SpectrumComponents/SpectroControl/SpectroControl.h"
@@ -113,8 +114,14 @@ public:
     BOOL DispGetDataSetIUnk(const char* name, IUnknown** object) { return GetDataSetIUnk(name, object); }
     // Automation's form: the key as a number (0 answers TRUE as "no key"; FALSE for a number that
     // names no key).
-    BOOL DispSaveToRegistry(LONG key) { return key == 0 ? TRUE : SaveToRegistryHandle(key); }
-    BOOL DispLoadFromRegistry(LONG key) { return key == 0 ? TRUE : LoadFromRegistryHandle(key); }
+    BOOL DispSaveToRegistry(LONG key)
+    {
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return SaveToRegistry(k); });
+    }
+    BOOL DispLoadFromRegistry(LONG key)
+    {
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return LoadFromRegistry(k); });
+    }
 
     // Clipboard, selection, About (PointFinderCtrlTable.cpp).
     BOOL CopyToClipboard() { return DoCopy(0); }

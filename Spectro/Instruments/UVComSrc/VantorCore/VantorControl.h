@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Container/Interfaces/ISpectroInstrument.h"
+#include "Container/Interfaces/ISpectroInstrumentBaseline.h"
 #include "Platform/Storage/Storage.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/FamilyIcon.h"
 #include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
@@ -114,9 +115,18 @@ BOOL PumpPendingMessages();
 
 class CVantorControl : public ComObject<ISpectroInstrument, ISpectroInstrumentSettings, ISpectroInstrumentScan,
                                         ISpectroInstrumentCellChanger, ISpectroInstrumentSipper, ISpectroInstrumentAdvise,
-                                        IPersistStream> {
+                                        IPersistStream, ISpectroInstrumentBaseline> {
 public:
     ~CVantorControl() override;
+
+    // The baseline runs at the scan speed and sampling interval set for scans.
+    HRESULT GetBaselineUsesScanSettings(BOOL* uses) override
+    {
+        if (!uses)
+            return E_POINTER;
+        *uses = TRUE;
+        return S_OK;
+    }
 
     // Whether the family has the external detector units (names and the Reference page).
     virtual BOOL HasExternalDetectorUnits() const { return FALSE; }

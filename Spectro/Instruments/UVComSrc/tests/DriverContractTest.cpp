@@ -7,6 +7,7 @@
 #include "Spectro/Instruments/UVComSrc/tests/ContractRig.h"
 
 #include "Container/Interfaces/ISpectroInstrument.h"
+#include "Container/Interfaces/ISpectroInstrumentBaseline.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
 
 #include "Platform/Profile/Profile.h"
@@ -282,6 +283,29 @@ TEST_P(DriverContract, AnswersAsTheInterfacesSay)
         ASSERT_EQ(d.instrument->Connect(), S_OK);
     }
     c.run(*rig, d);
+}
+
+// Where the generations differ on purpose: the newer one says its baseline runs at the scan
+// settings (the history names them); the serial one and the fake do not say (a fixed interval).
+class DriverBaseline : public Testing::TempEnvTest {};
+
+TEST_F(DriverBaseline, TheNewerGenerationSaysItsBaselineRunsAtTheScanSettings)
+{
+    for (const RigKind& kind : rigsOfThisProgram()) {
+        SCOPED_TRACE(kind.name);
+        const std::unique_ptr<Rig> rig = kind.make();
+        rig->start();
+        const ComPtr<IUnknown> unknown(rig->object());
+        const ComPtr<ISpectroInstrumentBaseline> baseline = unknown.as<ISpectroInstrumentBaseline>();
+        EXPECT_EQ(bool(baseline), std::string(kind.name) == "Newer");
+        if (baseline) {
+            BOOL uses = FALSE;
+            EXPECT_EQ(baseline->GetBaselineUsesScanSettings(&uses), S_OK);
+            EXPECT_TRUE(uses);
+            EXPECT_EQ(baseline->GetBaselineUsesScanSettings(nullptr), E_POINTER);
+        }
+        rig->stop();
+    }
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<size_t, size_t>>& info)

@@ -237,9 +237,8 @@ TEST_F(InstrumentCommandsTest, ABaselineStartsFromTheRememberedRangeAndItsEndGiv
         EXPECT_EQ(frame->ends.back(), (std::pair<quintptr, qintptr>(2, c.stop ? 1 : 0)));
         EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqIdle);
         ASSERT_GE(history->lines.size(), 2);
-        // The module's own text; the fake driver names its scan speed and sampling interval.
-        EXPECT_TRUE(
-            history->lines.first().startsWith(QStringLiteral("基线开始 - 范围: 650.5 nm - 250.0 nm;")))
+        // The module's own text; the fake driver's baseline runs at its fixed interval.
+        EXPECT_TRUE(history->lines.first().startsWith(QStringLiteral("基线开始-范围: 650.5 nm - 250.0 nm;")))
             << history->lines.first().toStdString();
         EXPECT_EQ(history->lines.last(), QString::fromUtf8(c.ended));
         EXPECT_GT(driver->applied, appliedBefore); // the settings went out again
