@@ -2,6 +2,7 @@
 
 #include "Common/TevOcx/InvokeMember.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace TevOcx {

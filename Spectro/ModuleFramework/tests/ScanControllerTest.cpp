@@ -526,7 +526,7 @@ TEST_F(ScanControllerTest, TheBaselineHistoryTextIsFilledSafely)
     struct Case {
         const char* plain;
         const char* withSpeed;
-        bool speedNamed;
+        bool atScanSettings; // the driver's baseline runs at the scan settings
         const char* line;
     };
     const Case cases[] = {
@@ -541,9 +541,7 @@ TEST_F(ScanControllerTest, TheBaselineHistoryTextIsFilledSafely)
         texts.baselineHistory = QString::fromLatin1(c.plain);
         texts.baselineHistoryWithSpeed = QString::fromLatin1(c.withSpeed);
         controller->SetTexts(texts);
-        driver->usesScanSettings = c.speedNamed ? std::optional<BOOL>(TRUE) : std::nullopt;
-        if (!c.speedNamed)
-            driver->scriptResult(QStringLiteral("GetScanSpeedList"), E_NOTIMPL);
+        driver->usesScanSettings = c.atScanSettings ? std::optional<BOOL>(TRUE) : std::nullopt;
         ends.clear();
         ended.reset();
         history.clear();

@@ -208,6 +208,7 @@ TEST_F(SplitterTest, MouseAndKeyDragsStayClearOfTheEdges)
 TEST_F(SplitterTest, CreateViewMakesAViewOfTheActivePanesDocumentInAnEmptySlot)
 {
     splitter.Create(nullptr, 1, CVariableSplitterWnd::ColumnsFirst);
+    splitter.resize(400, 300);
     QObject document, other;
     auto* first = new DocView(&document, nullptr);
     first->setFocusPolicy(Qt::StrongFocus);
@@ -296,7 +297,7 @@ TEST_F(SplitterTest, ACrossingDragCutsThePartialBarAtTheFullOne)
 {
     struct Case {
         int layout;
-        int slots[3][2];
+        int places[3][2];
         Qt::Key along; // moves the full bar
         const char* what;
     } cases[] = {
@@ -312,7 +313,7 @@ TEST_F(SplitterTest, ACrossingDragCutsThePartialBarAtTheFullOne)
         split.resize(400, 300);
         QLabel views[3];
         for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(split.AddPane(c.slots[i][0], c.slots[i][1], &views[i]));
+            ASSERT_TRUE(split.AddPane(c.places[i][0], c.places[i][1], &views[i]));
         split.show();
         const QPoint crossing(split.GetHitRect(201).x(), split.GetHitRect(101).y());
         ASSERT_TRUE(split.StartTracking(301, crossing));
@@ -324,12 +325,12 @@ TEST_F(SplitterTest, ACrossingDragCutsThePartialBarAtTheFullOne)
             const QRect partial = split.trackerRect(columns ? 0 : 1), full = split.trackerRect(columns ? 1 : 0);
             if (columns) {
                 EXPECT_EQ(full.height(), split.GetHitRect(201).height());
-                const bool left = c.slots[1][1] == 0;
+                const bool left = c.places[1][1] == 0;
                 EXPECT_EQ(partial.left(), left ? inside.left() : full.left()) << step;
                 EXPECT_EQ(partial.right(), left ? full.left() + CVariableSplitterWnd::kBarGap - 1 : inside.right())
                     << step;
             } else {
-                const bool top = c.slots[1][0] == 0;
+                const bool top = c.places[1][0] == 0;
                 EXPECT_EQ(partial.top(), top ? inside.top() : full.top()) << step;
                 EXPECT_EQ(partial.bottom(), top ? full.top() + CVariableSplitterWnd::kBarGap - 1 : inside.bottom())
                     << step;
@@ -337,7 +338,7 @@ TEST_F(SplitterTest, ACrossingDragCutsThePartialBarAtTheFullOne)
         }
         split.StopTracking(false);
         for (int i = 0; i < 3; ++i)
-            split.RemovePaneWindow(c.slots[i][0], c.slots[i][1]);
+            split.RemovePaneWindow(c.places[i][0], c.places[i][1]);
     }
 }
 

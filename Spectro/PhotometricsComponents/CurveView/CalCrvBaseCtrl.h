@@ -10,6 +10,7 @@
 
 #include "Common/TevOcx/DispatchTable.h"
 #include "Common/TevOcx/TevOleControl.h"
+#include "Platform/Registry/KeyHandles.h"
 #include "Spectro/PhotometricsComponents/CurveView/CalDataObj.h"
 #include "Spectro/PhotometricsComponents/CurveView/ICurveView.h"
 #include "Spectro/PhotometricsComponents/CurveView/ReferenceSets.h"

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Common/TevOcx/DispatchTable.h"
+#include "Platform/Registry/KeyHandles.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AcDataObj.h"
 #include "Spectro/SpectrumComponents/AreaMeter/IAreaMeter.h"
 #include "Spectro/SpectrumComponents/SpectroControl/SpectroControl.h"

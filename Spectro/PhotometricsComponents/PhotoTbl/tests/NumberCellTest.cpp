@@ -6,6 +6,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/tests/CommandTable.h"
 #include "Testing/Wait.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -120,6 +121,36 @@ TEST(NumberCell, TextThatIsNoNumberStaysInItsEditor)
     QTest::keyClick(again, Qt::Key_Return);
     EXPECT_TRUE(
         Testing::waitFor([&] { return t.grid().GetValueRowCol(1, conc) == QLatin1String("2.00000"); }));
+    t->hide();
+}
+
+// An editor opened on a cell with text (a sample ID, a number) takes the focus with all of its
+// text selected, so that typing replaces it.
+TEST(NumberCell, AnOpenedEditorHasTheFocusAndAllItsTextSelected)
+{
+    TevUtil::ScopedRecordingMessages messages;
+    UndoableTable<> t;
+    t->resize(700, 260);
+    t->show();
+    t->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.table));
+    t.addSamples({"Sample 1"});
+    const ROWCOL conc = ROWCOL(t->GetConcColumnTblPos());
+    t.grid().MakeCellEditable(nullptr, 1, int(conc), FALSE);
+    ASSERT_TRUE(t.grid().EditCell(1, conc, QStringLiteral("2")));
+    for (const ROWCOL col : {ROWCOL(1), conc}) {
+        SCOPED_TRACE(col);
+        const QModelIndex index = t.grid().IndexOf(1, col);
+        t.grid().SetCurrentCellView(1, col);
+        t.grid().edit(index);
+        auto* editor = qobject_cast<QLineEdit*>(t.grid().indexWidget(index));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), t.grid().GetValueRowCol(1, col));
+        EXPECT_FALSE(editor->text().isEmpty());
+        EXPECT_EQ(editor->selectedText(), editor->text());
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
     t->hide();
 }
 

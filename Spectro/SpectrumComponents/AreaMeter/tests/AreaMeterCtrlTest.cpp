@@ -7,6 +7,7 @@
 #include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Registry/Registry.h"
+#include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterIds.h"
 #include "Testing/TestEnvironment.h"
 
