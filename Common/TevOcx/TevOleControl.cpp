@@ -1,7 +1,7 @@
 // The control base: construction, COM identity, the stock properties and the extent. Its other
 // concerns live beside it: TevOleControlPersist, -Draw, -Undo, -Clipboard, -Menu, -Rights, -Pages.
-#include "Common/TevOcx/TevOleControlParts.h"
 #include "Common/TevOcx/FontDispatch.h"
+#include "Common/TevOcx/TevOleControlParts.h"
 
 #include <QResizeEvent>
 
@@ -161,7 +161,6 @@ bool CTevOleControl::event(QEvent* event)
 }
 
 // ---- Dispatch ---------------------------------------------------------------------------------
-
 
 HRESULT CTevOleControl::Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result)
 {

@@ -417,9 +417,11 @@ HRESULT CInstrument::GetBaselineUsesScanSettings(BOOL* uses)
     *uses = FALSE;
     ComPtr<ISpectroInstrumentBaseline> baseline;
     if (!m_pInstrument ||
-        FAILED(m_pInstrument->QueryInterface(ISpectroInstrumentBaseline::iid, baseline.putVoid())) || !baseline)
+        FAILED(m_pInstrument->QueryInterface(ISpectroInstrumentBaseline::iid, baseline.putVoid())) ||
+        !baseline)
         return S_OK;
-    return call(baseline, [&](ISpectroInstrumentBaseline* b) { return b->GetBaselineUsesScanSettings(uses); });
+    return call(baseline,
+                [&](ISpectroInstrumentBaseline* b) { return b->GetBaselineUsesScanSettings(uses); });
 }
 
 HRESULT CInstrument::GetScanSpeedList(VARIANT* names)

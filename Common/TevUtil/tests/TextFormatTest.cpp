@@ -32,7 +32,7 @@ TEST(TextFormat, ConversionsTakeValuesOfTheirKindAndKeepTheRestAsWritten)
         {"%s", {QStringLiteral("%d %s")}, "%d %s"},       // a value's own '%' stays a value
         {"from %.*f to %.*f.", {3LL, -1e6, 3LL, 1e6}, "from -1000000.000 to 1000000.000."},
         {"[%*s] [%-*d]", {4LL, QStringLiteral("ab"), 3LL, 7LL}, "[  ab] [7  ]"},
-        {"%.*f %*d", {99LL, 1.0, -5LL, 2LL}, "%.*f %*d"},       // absurd or negative '*' values
+        {"%.*f %*d", {99LL, 1.0, -5LL, 2LL}, "%.*f %*d"}, // absurd or negative '*' values
         {"%.*f %*s", {2.0, 1.0, QStringLiteral("x"), QStringLiteral("y")}, "%.*f %*s"}, // no integer
         {"%s%s%n%s%d%*.*f%hhn%99999999999d", {}, "%s%s%n%s%d%*.*f%hhn%99999999999d"},
         {"中文 %.1f 度", {20.0}, "中文 20.0 度"},
@@ -47,8 +47,8 @@ TEST(TextFormat, ConversionsTakeValuesOfTheirKindAndKeepTheRestAsWritten)
 TEST(TextFormat, ValuesGivenOneByOneKeepTheirKind)
 {
     const QByteArray bytes("bytes");
-    EXPECT_EQ(TevUtil::FormatTextOf(QStringLiteral("%d %u %.2f %s %s %s"), short(-3), 7u, 1.5f, "utf-8 \xc2\xb5",
-                                    bytes, QStringLiteral("text"))
+    EXPECT_EQ(TevUtil::FormatTextOf(QStringLiteral("%d %u %.2f %s %s %s"), short(-3), 7u, 1.5f,
+                                    "utf-8 \xc2\xb5", bytes, QStringLiteral("text"))
                   .toStdString(),
               "-3 7 1.50 utf-8 \xc2\xb5 bytes text");
     EXPECT_EQ(TevUtil::FormatTextOf(QStringLiteral("%s %d"), 5, "x").toStdString(), "%s 5");

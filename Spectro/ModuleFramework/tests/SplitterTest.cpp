@@ -40,17 +40,17 @@ protected:
         TempEnvTest::TearDown();
     }
     // A view pane of a document, counting its first showings.
-class DocView : public QLabel, public IFrameView {
-public:
-    DocView(QObject* document, QWidget* parent) : QLabel(parent), document(document) {}
-    QObject* viewDocument() const override { return document; }
-    void OnInitialUpdate() override { ++initialUpdates; }
-    QObject* document;
-    int initialUpdates = 0;
-    QWidget* lastView = nullptr;
-};
+    class DocView : public QLabel, public IFrameView {
+    public:
+        DocView(QObject* document, QWidget* parent) : QLabel(parent), document(document) {}
+        QObject* viewDocument() const override { return document; }
+        void OnInitialUpdate() override { ++initialUpdates; }
+        QObject* document;
+        int initialUpdates = 0;
+        QWidget* lastView = nullptr;
+    };
 
-// Left column width plus gap.
+    // Left column width plus gap.
     int leftWidth() const { return splitter.paneRect(0, 0).width(); }
 
     CVariableSplitterWnd splitter;
@@ -239,11 +239,12 @@ TEST_F(SplitterTest, CreateViewMakesAViewOfTheActivePanesDocumentInAnEmptySlot)
     // A taken slot makes nothing; a factory that makes nothing leaves the slot empty.
     EXPECT_FALSE(splitter.CreateView(0, 1, makeView));
     EXPECT_EQ(made, 1);
-    EXPECT_FALSE(splitter.CreateView(1, 1, [](QWidget*, const CreateContext&) -> QWidget* { return nullptr; }));
+    EXPECT_FALSE(
+        splitter.CreateView(1, 1, [](QWidget*, const CreateContext&) -> QWidget* { return nullptr; }));
     EXPECT_EQ(splitter.GetPane(1, 1), nullptr);
-    EXPECT_THROW(splitter.CreateView(1, 1,
-                                     [](QWidget*, const CreateContext&) -> QWidget* { throw std::bad_alloc(); }),
-                 std::bad_alloc);
+    EXPECT_THROW(
+        splitter.CreateView(1, 1, [](QWidget*, const CreateContext&) -> QWidget* { throw std::bad_alloc(); }),
+        std::bad_alloc);
     EXPECT_EQ(splitter.GetPane(1, 1), nullptr);
 
     // A given context is the view's; its first showing is left to the caller.
@@ -322,17 +323,20 @@ TEST_F(SplitterTest, ACrossingDragCutsThePartialBarAtTheFullOne)
         for (int step = 0; step < 3; ++step) {
             QTest::keyClick(&split, c.along);
             // Columns first: tracker 0 is the partial row bar, tracker 1 the full column bar.
-            const QRect partial = split.trackerRect(columns ? 0 : 1), full = split.trackerRect(columns ? 1 : 0);
+            const QRect partial = split.trackerRect(columns ? 0 : 1),
+                        full = split.trackerRect(columns ? 1 : 0);
             if (columns) {
                 EXPECT_EQ(full.height(), split.GetHitRect(201).height());
                 const bool left = c.places[1][1] == 0;
                 EXPECT_EQ(partial.left(), left ? inside.left() : full.left()) << step;
-                EXPECT_EQ(partial.right(), left ? full.left() + CVariableSplitterWnd::kBarGap - 1 : inside.right())
+                EXPECT_EQ(partial.right(),
+                          left ? full.left() + CVariableSplitterWnd::kBarGap - 1 : inside.right())
                     << step;
             } else {
                 const bool top = c.places[1][0] == 0;
                 EXPECT_EQ(partial.top(), top ? inside.top() : full.top()) << step;
-                EXPECT_EQ(partial.bottom(), top ? full.top() + CVariableSplitterWnd::kBarGap - 1 : inside.bottom())
+                EXPECT_EQ(partial.bottom(),
+                          top ? full.top() + CVariableSplitterWnd::kBarGap - 1 : inside.bottom())
                     << step;
             }
         }

@@ -163,7 +163,8 @@ public:
     }
     BOOL LoadFromRegistryMember(LONG key)
     {
-        return Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return LoadFromRegistry(k); });
+        return Platform::Registry::withKeyOfHandle(key,
+                                                   [this](const auto& k) { return LoadFromRegistry(k); });
     }
     void ClearControl();
     void AboutBoxMember() { AboutBox(); }

@@ -67,8 +67,8 @@ BOOL CIntlFloatCtrl::OnValidate(QString& text)
     m_pGrid->Control().SetLastValue(check.value);
     TevUtil::Message m;
     if (!check.inRange) {
-        m.text = TevUtil::FormatTextOf(tableString(IDS_NUMBER_RANGE), kDecimals,
-                                   -kNumberLimit, kDecimals, kNumberLimit);
+        m.text = TevUtil::FormatTextOf(tableString(IDS_NUMBER_RANGE), kDecimals, -kNumberLimit, kDecimals,
+                                       kNumberLimit);
         m.id = IDS_NUMBER_RANGE;
         m.style = MB_OK | MB_ICONWARNING;
         TevUtil::messageService().show(m);
@@ -76,7 +76,7 @@ BOOL CIntlFloatCtrl::OnValidate(QString& text)
     }
     if (check.rounded) {
         m.text = TevUtil::FormatTextOf(tableString(IDS_NUMBER_ROUNDED), kDecimals,
-                                   check.text.toUtf8().constData());
+                                       check.text.toUtf8().constData());
         m.id = IDS_NUMBER_ROUNDED;
         m.style = MB_OK | MB_ICONINFORMATION;
         TevUtil::messageService().show(m);

@@ -137,7 +137,8 @@ QMimeData* CControlDragSource::MakeData(IUnknown* control)
 DWORD CControlDragSource::DoDrag(const QPoint* point, DWORD allowedEffects, const QRect* startRect,
                                  CControlWrapper* control)
 {
-    return DoDrag(point, allowedEffects, startRect, control, control ? control->GetControlUnknown() : nullptr);
+    return DoDrag(point, allowedEffects, startRect, control,
+                  control ? control->GetControlUnknown() : nullptr);
 }
 
 DWORD CControlDragSource::DoDrag(const QPoint* point, DWORD allowedEffects, const QRect* startRect,
@@ -172,7 +173,10 @@ DWORD CControlDragSource::DoDrag(const QPoint* point, DWORD allowedEffects, cons
     }
 }
 
-ScopedDragRunner::ScopedDragRunner(DragRunner runner) : m_previous(std::exchange(dragRunner(), std::move(runner))) {}
+ScopedDragRunner::ScopedDragRunner(DragRunner runner)
+    : m_previous(std::exchange(dragRunner(), std::move(runner)))
+{
+}
 
 ScopedDragRunner::~ScopedDragRunner()
 {

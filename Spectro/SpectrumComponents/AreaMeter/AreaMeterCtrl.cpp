@@ -388,7 +388,7 @@ void CAreaMeterCtrl::SetZeroBaseline(BOOL on)
         const QString was = text(m_previousZeroBaseline ? IDS_ON : IDS_OFF);
         const QString now = text(m_previousZeroBaseline ? IDS_OFF : IDS_ON);
         History(TevUtil::FormatTextOf(text(IDS_HISTORY_ZERO_BASELINE), was.toUtf8().constData(),
-                                  now.toUtf8().constData()));
+                                      now.toUtf8().constData()));
         set->modified = true;
     }
     SetModifiedFlag();

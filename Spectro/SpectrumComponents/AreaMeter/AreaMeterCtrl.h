@@ -80,11 +80,15 @@ public:
     BOOL DispGetDataSetIUnk(const char* name, IUnknown** object) { return GetDataSetIUnk(name, object); }
     BOOL DispSaveToRegistry(LONG key)
     {
-        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return SaveToRegistry(k); });
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) {
+            return SaveToRegistry(k);
+        });
     }
     BOOL DispLoadFromRegistry(LONG key)
     {
-        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return LoadFromRegistry(k); });
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) {
+            return LoadFromRegistry(k);
+        });
     }
     ColumnWidths GetColumnWidths() const override { return m_columnWidths; }
 

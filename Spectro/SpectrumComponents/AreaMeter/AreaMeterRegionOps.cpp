@@ -307,8 +307,7 @@ void CAreaMeterCtrl::SetRange(double start, double end)
     Refill(*set);
     Announce(false, set->name, *r, m_zeroBaseline);
     const int p = m_rangeDecPts;
-    History(TevUtil::FormatTextOf(Text(IDS_HISTORY_RANGE), row, p, oldStart, p, oldEnd, p,
-                              start, p, end));
+    History(TevUtil::FormatTextOf(Text(IDS_HISTORY_RANGE), row, p, oldStart, p, oldEnd, p, start, p, end));
 }
 
 void CAreaMeterCtrl::SetRegionDivisor(double divisor)
@@ -544,13 +543,12 @@ BOOL CAreaMeterCtrl::CommitCell(int row, int column, const QString& typed)
         } else if (column == kColumnDivisor) {
             Record(TaskDivisor, set->name, *r, oldDivisor, 0, r->divisor, 0);
             const int p = m_resultsDecPts;
-            History(TevUtil::FormatTextOf(Text(IDS_HISTORY_DIVISOR), row, p, oldDivisor, p,
-                                      r->divisor));
+            History(TevUtil::FormatTextOf(Text(IDS_HISTORY_DIVISOR), row, p, oldDivisor, p, r->divisor));
         } else {
             Record(TaskRange, set->name, *r, oldStart, oldEnd, r->start, r->end);
             const int p = m_rangeDecPts;
-            History(TevUtil::FormatTextOf(Text(IDS_HISTORY_RANGE), row, p, oldStart, p,
-                                      oldEnd, p, r->start, p, r->end));
+            History(TevUtil::FormatTextOf(Text(IDS_HISTORY_RANGE), row, p, oldStart, p, oldEnd, p, r->start,
+                                          p, r->end));
         }
     }
     set->modified = true;

@@ -94,11 +94,15 @@ public:
     // names no key).
     BOOL DispSaveToRegistry(LONG key)
     {
-        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return SaveToRegistry(k); });
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) {
+            return SaveToRegistry(k);
+        });
     }
     BOOL DispLoadFromRegistry(LONG key)
     {
-        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return LoadFromRegistry(k); });
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) {
+            return LoadFromRegistry(k);
+        });
     }
     // The print dialog, then the table's pages on the printer chosen (a PDF file when no printer is
     // set up), from a snapshot taken when the job starts; the control is disabled meanwhile.

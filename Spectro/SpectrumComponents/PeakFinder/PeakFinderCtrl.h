@@ -77,11 +77,15 @@ public:
     // names no key).
     BOOL DispSaveToRegistry(LONG key)
     {
-        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return SaveToRegistry(k); });
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) {
+            return SaveToRegistry(k);
+        });
     }
     BOOL DispLoadFromRegistry(LONG key)
     {
-        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) { return LoadFromRegistry(k); });
+        return key == 0 ? TRUE : Platform::Registry::withKeyOfHandle(key, [this](const auto& k) {
+            return LoadFromRegistry(k);
+        });
     }
     void AboutBox();
 

@@ -289,13 +289,13 @@ bool CStitchPanel::Calculate()
     QString history;
     if (shiftOptionShown()) {
         const QByteArray shift = text(m_shift ? IDS_ON : IDS_OFF).toUtf8();
-        history = TevUtil::FormatTextOf(text(IDS_STITCH_HISTORY_SHIFT), n1.constData(),
-                                    lo1.constData(), hi1.constData(), n2.constData(), lo2.constData(),
-                                    hi2.constData(), shift.constData(), interval.constData());
+        history = TevUtil::FormatTextOf(text(IDS_STITCH_HISTORY_SHIFT), n1.constData(), lo1.constData(),
+                                        hi1.constData(), n2.constData(), lo2.constData(), hi2.constData(),
+                                        shift.constData(), interval.constData());
     } else {
-        history = TevUtil::FormatTextOf(text(IDS_STITCH_HISTORY), n1.constData(),
-                                    lo1.constData(), hi1.constData(), n2.constData(), lo2.constData(),
-                                    hi2.constData(), interval.constData());
+        history =
+            TevUtil::FormatTextOf(text(IDS_STITCH_HISTORY), n1.constData(), lo1.constData(), hi1.constData(),
+                                  n2.constData(), lo2.constData(), hi2.constData(), interval.constData());
     }
     m_control.FireCalculationPerformed(m_name[0], result.x, result.y, first->type(), history);
     return true;

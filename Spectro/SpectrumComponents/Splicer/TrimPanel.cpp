@@ -217,14 +217,14 @@ bool CTrimPanel::Calculate()
     const QString interpolate = text(m_interpolate ? IDS_ON : IDS_OFF);
     QString history;
     if (shiftOptionShown()) {
-        history = TevUtil::FormatTextOf(text(IDS_TRIM_HISTORY_SHIFT), HistoryName(m_name).toUtf8().constData(),
+        history = TevUtil::FormatTextOf(
+            text(IDS_TRIM_HISTORY_SHIFT), HistoryName(m_name).toUtf8().constData(),
             Number(lo).toUtf8().constData(), Number(hi).toUtf8().constData(), region.toUtf8().constData(),
             interpolate.toUtf8().constData(), text(m_shift ? IDS_ON : IDS_OFF).toUtf8().constData());
     } else {
-        history = TevUtil::FormatTextOf(text(IDS_TRIM_HISTORY),
-                                    HistoryName(m_name).toUtf8().constData(), Number(lo).toUtf8().constData(),
-                                    Number(hi).toUtf8().constData(), region.toUtf8().constData(),
-                                    interpolate.toUtf8().constData());
+        history = TevUtil::FormatTextOf(text(IDS_TRIM_HISTORY), HistoryName(m_name).toUtf8().constData(),
+                                        Number(lo).toUtf8().constData(), Number(hi).toUtf8().constData(),
+                                        region.toUtf8().constData(), interpolate.toUtf8().constData());
     }
     m_control.FireCalculationPerformed(m_name, result.x, result.y, set->type(), history);
     return true;

@@ -59,7 +59,8 @@ BOOL CCommConfigPpg::OnInitDialog()
     CCSHelpPPG::OnInitDialog();
     const QIcon portIcon = style()->standardIcon(QStyle::SP_DriveNetIcon);
     for (int n : presentComPorts()) {
-        auto* item = new QListWidgetItem(portIcon, TevUtil::FormatTextOf(driverString(IDS_CONFIG_PORT), n), m_ports);
+        auto* item =
+            new QListWidgetItem(portIcon, TevUtil::FormatTextOf(driverString(IDS_CONFIG_PORT), n), m_ports);
         item->setData(Qt::UserRole, n);
         if (n == m_nPort)
             m_ports->setCurrentItem(item);

@@ -220,8 +220,9 @@ HRESULT CUVControl::InitializeInstrument(QWidget* parent)
             if (FAILED(lampUsedTimeLocked(0, &d2)))
                 m_link.close();
             else
-                addHistory({TevUtil::FormatTextOf(text(IDS_HISTORY_WI_LAMP_TIME), int(std::ceil(wi / 60.0))),
-                            TevUtil::FormatTextOf(text(IDS_HISTORY_D2_LAMP_TIME), int(std::ceil(d2 / 60.0)))});
+                addHistory(
+                    {TevUtil::FormatTextOf(text(IDS_HISTORY_WI_LAMP_TIME), int(std::ceil(wi / 60.0))),
+                     TevUtil::FormatTextOf(text(IDS_HISTORY_D2_LAMP_TIME), int(std::ceil(d2 / 60.0)))});
         }
     }
     if (FAILED(hr))

@@ -11,13 +11,13 @@
 #include "Container/Interfaces/ISpectroInstrument.h"
 #include "Container/Interfaces/ISpectroInstrumentBaseline.h"
 #include "Platform/Storage/Storage.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/FamilyIcon.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/VantorStringIds.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/SipperCycle.h"
-#include "Spectro/Instruments/UVComSrc/VantorCore/XYSequenceRun.h"
 #include "Spectro/Instruments/UVComSrc/Shared/DriverText.h"
 #include "Spectro/Instruments/UVComSrc/Shared/SlotGuard.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/FamilyIcon.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/SipperCycle.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorDevice.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/VantorStringIds.h"
+#include "Spectro/Instruments/UVComSrc/VantorCore/XYSequenceRun.h"
 
 #include <QByteArray>
 #include <QString>
@@ -113,9 +113,10 @@ QString errorMessageText(HRESULT hr);
 // application is quitting: the operation should end its wait (the quit stays pending).
 BOOL PumpPendingMessages();
 
-class CVantorControl : public ComObject<ISpectroInstrument, ISpectroInstrumentSettings, ISpectroInstrumentScan,
-                                        ISpectroInstrumentCellChanger, ISpectroInstrumentSipper, ISpectroInstrumentAdvise,
-                                        IPersistStream, ISpectroInstrumentBaseline> {
+class CVantorControl
+    : public ComObject<ISpectroInstrument, ISpectroInstrumentSettings, ISpectroInstrumentScan,
+                       ISpectroInstrumentCellChanger, ISpectroInstrumentSipper, ISpectroInstrumentAdvise,
+                       IPersistStream, ISpectroInstrumentBaseline> {
 public:
     ~CVantorControl() override;
 

@@ -21,8 +21,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QTest>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace WindowTesting;
@@ -243,7 +243,8 @@ TEST_F(SpectrumViewsTest, APressDragsTheGraphThePaneOrTheMethodOut)
     ASSERT_TRUE(open());
     addFile(doc, QStringLiteral("/data/a.spc"));
     Spectrum::CManipView* manip = frame->manipView();
-    manip->SetActivePane(doc->ActivatePane(Spectrum::CDataList::staticMetaObject), Spectrum::IDS_PANE_DATA_LIST);
+    manip->SetActivePane(doc->ActivatePane(Spectrum::CDataList::staticMetaObject),
+                         Spectrum::IDS_PANE_DATA_LIST);
     main->show();
     frame->ActivateFrame(TevUI::SW_SHOWMAXIMIZED);
     QCoreApplication::processEvents();
@@ -254,7 +255,8 @@ TEST_F(SpectrumViewsTest, APressDragsTheGraphThePaneOrTheMethodOut)
     };
     std::vector<Offered> offered;
     const Spectrum::ScopedDragRunner runner([&offered](QDrag& drag, Qt::DropActions allowed) {
-        offered.push_back({drag.source(), drag.mimeData()->hasFormat(TevOcx::EmbeddedObjectMimeType()), allowed});
+        offered.push_back(
+            {drag.source(), drag.mimeData()->hasFormat(TevOcx::EmbeddedObjectMimeType()), allowed});
         return Qt::IgnoreAction;
     });
     CSpectrumView* graphs = frame->graphView();
