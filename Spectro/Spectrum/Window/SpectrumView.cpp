@@ -10,7 +10,10 @@
 #include "Spectro/Spectrum/Window/WindowShared.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
+#include <QIcon>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTabBar>
 
 namespace Spectrum {
@@ -51,6 +54,38 @@ CSpectrumView::~CSpectrumView()
             }
 }
 
+QPixmap CSpectrumView::tabImage(int tab)
+{
+    constexpr int kSide = 13;
+    QPixmap image(kSide, kSide);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(96, 96, 96), 1));
+    p.drawLine(1, 12, 12, 12); // the X axis
+    p.drawLine(1, 1, 1, 12);   // the Y axis
+    // A peak from (left, base) to (right, base) with its top at height.
+    const auto peak = [&p](const QColor& colour, double base, double top, double left, double right) {
+        QPainterPath path(QPointF(left, base));
+        const double middle = (left + right) / 2;
+        path.cubicTo(QPointF(middle - 1, base), QPointF(middle - 1.5, top), QPointF(middle, top));
+        path.cubicTo(QPointF(middle + 1.5, top), QPointF(middle + 1, base), QPointF(right, base));
+        p.setPen(QPen(colour, 1.2));
+        p.drawPath(path);
+    };
+    const QColor red(192, 0, 0), blue(0, 0, 192);
+    if (tab == TabOverlay) {
+        peak(red, 10.5, 2.5, 2, 10);
+        peak(blue, 10.5, 5, 5, 12);
+    } else if (tab == TabStacked) {
+        peak(red, 5.5, 1.5, 2.5, 12);
+        peak(blue, 10.5, 6.5, 2.5, 12);
+    } else {
+        peak(red, 10.5, 2, 2.5, 12);
+    }
+    return image;
+}
+
 void CSpectrumView::createTabs()
 {
     CTEVManageState state(moduleResources());
@@ -58,8 +93,9 @@ void CSpectrumView::createTabs()
     m_tabs->setObjectName(QStringLiteral("100"));
     m_tabs->setFocusPolicy(Qt::TabFocus);
     m_tabs->setDrawBase(true);
-    for (const TabRow& row : kTabs)
-        m_tabs->addTab(windowString(row.text));
+    m_tabs->setIconSize(QSize(13, 13));
+    for (int tab = 0; tab < int(std::size(kTabs)); ++tab)
+        m_tabs->addTab(QIcon(tabImage(tab)), windowString(kTabs[tab].text));
     // The font text is delimited by its first character: face, then size in tenths of a point.
     const QString fontText = windowString(IDS_TAB_FONT);
     if (fontText.size() > 1) {

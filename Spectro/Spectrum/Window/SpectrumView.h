@@ -7,6 +7,7 @@
 
 #include "Spectro/Spectrum/Window/SpcBaseView.h"
 
+#include <QPixmap>
 #include <QString>
 
 class QTabBar;
@@ -38,6 +39,9 @@ public:
     QTabBar* tabBar() const { return m_tabs; }
     const QString& caption() const { return m_strCaption; }
     bool isInitialised() const { return m_bInitialised; }
+    // A tab's picture, 13 x 13 pixels: one curve (active), two crossing curves (overlay), two
+    // curves one above the other (stacked).
+    static QPixmap tabImage(int tab);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

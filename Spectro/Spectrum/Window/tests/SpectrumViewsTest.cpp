@@ -94,6 +94,27 @@ TEST_F(SpectrumViewsTest, AFirstStartShowsTheActiveTabWithTheDefaultRanges)
     EXPECT_EQ(view->currentGraph(), doc->GetSingleGraph());
 }
 
+// Each tab shows its own 13-pixel picture beside its text.
+TEST_F(SpectrumViewsTest, EachTabShowsItsPicture)
+{
+    ASSERT_TRUE(open());
+    QTabBar* tabs = frame->graphView()->tabBar();
+    EXPECT_EQ(tabs->iconSize(), QSize(13, 13));
+    QList<QImage> pictures;
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        SCOPED_TRACE(tab);
+        EXPECT_FALSE(tabs->tabIcon(tab).isNull());
+        const QImage picture = CSpectrumView::tabImage(tab).toImage();
+        EXPECT_EQ(picture.size(), QSize(13, 13));
+        EXPECT_FALSE(pictures.contains(picture)) << "each tab's picture is its own";
+        pictures << picture;
+    }
+    main->show();
+    frame->ActivateFrame(TevUI::SW_SHOWMAXIMIZED);
+    QCoreApplication::processEvents();
+    tabs->grab().save(QStringLiteral("/tmp/spectrum-graph-tabs.png"));
+}
+
 TEST_F(SpectrumViewsTest, TheOverlayTabsSetTheirModeAndTheActiveGraphKeepsItsOwn)
 {
     ASSERT_TRUE(open());
