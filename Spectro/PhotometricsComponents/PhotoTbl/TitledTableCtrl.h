@@ -91,6 +91,11 @@ protected:
     // then whether the table has its method (else noMethod). The message to show; 0 when it passes.
     UINT TypedSampleIdMessage(const QString& text, const SampleIdMessages& messages, bool haveMethod,
                               UINT noMethod) const;
+    // The shown column of that name and the shown grid row of the sample; false when either is
+    // missing or hidden (a cell whose data no host sees).
+    bool FindShownCell(const QString& sampleId, const QString& name, CColumnNode*& column, short& row) const;
+    // Removes every grid row and column (the columns' records stay).
+    void EmptyGrid();
     // A typed ID that renames the sample of a row (old: its ID so far): under Auto Fill its
     // automatic form. Refused when another row shows it: the cell shows old again and the answer
     // is none. Else the cell and the columns take it; the name taken is answered.

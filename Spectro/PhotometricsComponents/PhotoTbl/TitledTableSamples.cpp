@@ -43,12 +43,7 @@ void CTitledTableCtrl::ClearTable()
 {
     {
         const ChangeLock lock(*this);
-        if (Grid()) {
-            if (Grid()->GetRowCount() > 0)
-                Grid()->CGXGridCore::RemoveRows(1, Grid()->GetRowCount());
-            if (Grid()->GetColCount() > 0)
-                Grid()->CGXGridCore::RemoveCols(1, Grid()->GetColCount());
-        }
+        EmptyGrid();
         m_bTableCoupled = FALSE;
         m_nGridRows = 1;
         m_nCurrentEntryRow = 0;
@@ -64,16 +59,34 @@ void CTitledTableCtrl::ClearTable()
         Grid()->Redraw();
 }
 
+bool CTitledTableCtrl::FindShownCell(const QString& sampleId, const QString& name, CColumnNode*& column,
+                                     short& row) const
+{
+    if (sampleId.isEmpty() || name.isEmpty())
+        return false;
+    column = FindColumnByName(name, FALSE);
+    if (!column || !column->m_bShown)
+        return false;
+    row = GetRowPosBySampleIdName(sampleId);
+    return row >= 1 && Grid() && !Grid()->IsRowHidden(ROWCOL(row));
+}
+
+void CTitledTableCtrl::EmptyGrid()
+{
+    if (!Grid())
+        return;
+    if (Grid()->GetRowCount() > 0)
+        Grid()->CGXGridCore::RemoveRows(1, Grid()->GetRowCount());
+    if (Grid()->GetColCount() > 0)
+        Grid()->CGXGridCore::RemoveCols(1, Grid()->GetColCount());
+}
+
 Platform::Com::Variant CTitledTableCtrl::GetDataInAscii(const QString& sampleId, const QString& name)
 {
     Platform::Com::Variant out;
-    if (sampleId.isEmpty() || name.isEmpty())
-        return out;
-    CColumnNode* c = FindColumnByName(name, FALSE);
-    if (!c || !c->m_bShown)
-        return out;
-    const short row = GetRowPosBySampleIdName(sampleId);
-    if (row < 1 || !Grid() || Grid()->IsRowHidden(ROWCOL(row)))
+    CColumnNode* c = nullptr;
+    short row = 0;
+    if (!FindShownCell(sampleId, name, c, row))
         return out;
     out.vt = VARTYPE(c->m_nValueType);
     if (c->m_nColumnType == colWavelength && IsDoingBlanks()) {

@@ -83,12 +83,7 @@ void CSepGridCtrl::ClearTable()
 {
     {
         const ChangeLock lock(*this);
-        if (Grid()) {
-            if (Grid()->GetRowCount() > 0)
-                Grid()->CGXGridCore::RemoveRows(1, Grid()->GetRowCount());
-            if (Grid()->GetColCount() > 0)
-                Grid()->CGXGridCore::RemoveCols(1, Grid()->GetColCount());
-        }
+        EmptyGrid();
         DeleteAllColumns();
         SetGridRows(1);
         SetCurrentEntryRow(0);

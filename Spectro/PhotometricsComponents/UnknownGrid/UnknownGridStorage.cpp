@@ -450,13 +450,9 @@ BOOL CUnknownGridCtrl::CreateDefaultColumns()
 Platform::Com::Variant CUnknownGridCtrl::GetDataInAscii(const QString& sampleId, const QString& name)
 {
     Platform::Com::Variant out;
-    if (sampleId.isEmpty() || name.isEmpty())
-        return out;
-    CColumnNode* c = FindColumnByName(name, FALSE);
-    if (!c || !c->m_bShown)
-        return out;
-    const short row = GetRowPosBySampleIdName(sampleId);
-    if (row < 1 || !Grid() || Grid()->IsRowHidden(ROWCOL(row)))
+    CColumnNode* c = nullptr;
+    short row = 0;
+    if (!FindShownCell(sampleId, name, c, row))
         return out;
     const short type = GetSampleIDType(row);
     const bool resultRow =
