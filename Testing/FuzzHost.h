@@ -9,6 +9,9 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace Testing {
 
 // Made on the first call, offscreen, with a temporary registry and home; later calls answer it.
@@ -24,6 +27,20 @@ inline QApplication* fuzzApplication(const char* programName)
         return new QApplication(argc, argv);
     }();
     return app;
+}
+
+// Damaged input makes the readers warn on every turn: a fuzz run keeps Qt's messages to itself.
+inline void quietQtMessages()
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+}
+
+// A finding of the entry point <entry>: said on stderr, then the program ends, so that the
+// replay and libFuzzer both stop on that input.
+[[noreturn]] inline void fuzzFinding(const char* entry, const char* what, const QString& detail)
+{
+    std::fprintf(stderr, "%s: %s: %s\n", entry, what, qPrintable(detail));
+    std::abort();
 }
 
 // The bytes opened for reading as a compound file; null when they are not one.

@@ -179,3 +179,33 @@ function(orvexa_write_component_list)
   install(FILES "${CMAKE_BINARY_DIR}/share/orvexa/com-servers.txt"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/orvexa")
 endfunction()
+
+# orvexa_fuzz_replay(<program> TEST <test name> SOURCES ... LIBS ... CORPUS <seed folder>
+#                    MUTATIONS <count> [GUI] [TIMEOUT <seconds>] [ENVIRONMENT ...])
+# A fuzz entry point (LLVMFuzzerTestOneInput) built with the replay main of Testing/FuzzReplay:
+# CTest runs it over its seeds and <count> deterministic mutations of them (GUI: offscreen).
+# Every replay joins the target fuzz_replays and the test label fuzz-replay, which
+# scripts/fuzz-sanitized builds and runs under the sanitizers.
+function(orvexa_fuzz_replay program)
+  if(NOT ORVEXA_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "GUI" "TEST;CORPUS;MUTATIONS;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_executable(${program} ${ARG_SOURCES})
+  target_link_libraries(${program} PRIVATE OrvexaFuzzReplay ${ARG_LIBS})
+  add_test(NAME ${ARG_TEST} COMMAND ${program} "${ARG_CORPUS}" ${ARG_MUTATIONS})
+  set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS fuzz-replay)
+  if(ARG_GUI)
+    list(APPEND ARG_ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  endif()
+  if(ARG_ENVIRONMENT)
+    set_tests_properties(${ARG_TEST} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  if(NOT TARGET fuzz_replays)
+    add_custom_target(fuzz_replays)
+  endif()
+  add_dependencies(fuzz_replays ${program})
+endfunction()

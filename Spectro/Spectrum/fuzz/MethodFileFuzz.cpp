@@ -21,13 +21,11 @@ namespace {
 
 using namespace Spectrum;
 
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 struct Host {
     Host()
     {
         Testing::fuzzApplication("method_file_fuzz");
-        qInstallMessageHandler(quiet);
+        Testing::quietQtMessages();
         sheet = new CMethodPropSheet(spectrumString(IDS_METHOD_SHEET_TITLE));
         if (!sheet->CreatePages())
             std::abort();

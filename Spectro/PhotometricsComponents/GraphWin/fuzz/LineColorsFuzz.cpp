@@ -18,13 +18,11 @@
 
 namespace {
 
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 struct Host {
     Host()
     {
         Testing::fuzzApplication("line_colors_fuzz");
-        qInstallMessageHandler(quiet);
+        Testing::quietQtMessages();
         if (const QString seed = qEnvironmentVariable("ORVEXA_FUZZ_WRITE_SEED"); !seed.isEmpty()) {
             // The stream as the library saves it: the default table's records in order.
             GraphWin::buildColorTables();

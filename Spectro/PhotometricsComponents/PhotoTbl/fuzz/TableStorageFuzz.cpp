@@ -18,8 +18,6 @@ namespace {
 
 using namespace TableFuzz;
 
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 // What a refused load must leave alone.
 QStringList state(PhotoTbl::CPhotoTblCtrl& table)
 {
@@ -34,7 +32,7 @@ struct Host {
     Host()
     {
         Testing::fuzzApplication("table_storage_fuzz");
-        qInstallMessageHandler(quiet);
+        Testing::quietQtMessages();
         for (int kind = 0; kind < kTableKinds; ++kind) {
             seeds[size_t(kind)] = writeSeed(kind);
             tables[size_t(kind)] = makeTable(kind);

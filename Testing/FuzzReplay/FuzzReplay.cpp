@@ -2,7 +2,8 @@
 // deterministic random mutations of them. CTest runs it for a bounded number of inputs; the
 // libFuzzer build (scripts/fuzz) explores for as long as it is given.
 // Usage: <program> <corpus folder> [mutations] [seed] [seconds]
-// With seconds, the mutated inputs stop after that long even when fewer than asked have run.
+// With seconds (or, without it, ORVEXA_FUZZ_SECONDS in the environment: the sanitized run's cap),
+// the mutated inputs stop after that long even when fewer than asked have run.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -102,7 +103,8 @@ int main(int argc, char** argv)
     }
     const long mutations = argc > 2 ? std::atol(argv[2]) : 1000;
     Random r{argc > 3 ? uint64_t(std::atoll(argv[3])) : 20261213u};
-    const double limit = argc > 4 ? std::atof(argv[4]) : 0.0;
+    const char* cap = std::getenv("ORVEXA_FUZZ_SECONDS");
+    const double limit = argc > 4 ? std::atof(argv[4]) : cap ? std::atof(cap) : 0.0;
     const auto start = std::chrono::steady_clock::now();
     const auto elapsed = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

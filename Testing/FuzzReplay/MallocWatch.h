@@ -1,0 +1,18 @@
+#pragma once
+// The largest single request to the C allocator (malloc, calloc, realloc, posix_memalign) made
+// while a fuzz entry reads its input: Qt's containers allocate there, beside operator new, so a
+// reader that trusts a size from the file shows up as one huge request. A program that uses this
+// gets those functions replaced, except under AddressSanitizer, which keeps the allocator to
+// itself (and checks every request): there nothing is counted.
+#include <cstddef>
+
+namespace Testing {
+
+// Whether this build counts the requests at all.
+bool mallocWatchCounts();
+void startMallocWatch();
+// Ends the watch and answers the largest single request made since it started (0 when not
+// counting).
+std::size_t stopMallocWatch();
+
+} // namespace Testing
