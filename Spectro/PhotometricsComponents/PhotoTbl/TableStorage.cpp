@@ -547,6 +547,13 @@ HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
                        .arg(QLatin1String(e.cls->m_lpszClassName)));
             return STG_E_READFAULT;
         }
+        // The tables find their columns by name (formulas, curves, readings): a column without one
+        // would fail them once the table holds it.
+        if (column->m_strName.isEmpty()) {
+            report("TableIO: ReadFromStg().", QStringLiteral("%1: the column \"%2\" records no name.")
+                                                  .arg(DescribeStorageElement(columns.get()), e.name));
+            return STG_E_READFAULT;
+        }
         previousWavelength = column->m_nColumnType == colWavelength ? column->m_strName : QString();
         object.release();
         loaded.emplace_back(column);
@@ -561,7 +568,8 @@ HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
         report("TableIO: ReadFromStg().", QStringLiteral("Not enough memory for the table."));
         return STG_E_READFAULT;
     } catch (const CTableError&) {
-        // A stored table without a column this kind of table relies on.
+        // A stored table that the checks above let through and this kind of table still cannot
+        // work with: reported rather than ending the program.
         report("TableIO: ReadFromStg().",
                QStringLiteral("%1: the stored columns do not make a table of this kind.")
                    .arg(DescribeStorageElement(storage)));

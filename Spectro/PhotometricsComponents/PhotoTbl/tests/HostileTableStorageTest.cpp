@@ -2,7 +2,7 @@
 // truncated at every length and with bits flipped over every byte, plus hand-made damage (a layout
 // count of 101, a class that is no column, a listed stream that is missing, a count beyond its
 // entries) and well-formed records carrying values no table holds (row counts, decimal places, a
-// column whose type code belongs to another class). None may crash or allocate beyond what the
+// column whose type code belongs to another class, a column without a name). None may crash or allocate beyond what the
 // bytes left can hold; a refused load names the stream and the reason and leaves the table as it
 // was.
 #include "Common/TevUtil/RecordingMessageService.h"
@@ -241,6 +241,17 @@ void retype(IStorage* columns, const QString& name, qint16 type)
     putStream(columns, name, bytes);
 }
 
+// A column stream whose record names no column (its name, after five shorts and five longs, is
+// the empty string).
+void unname(IStorage* columns, const QString& name)
+{
+    QByteArray bytes = streamBytes(columns, name);
+    const QByteArray stored = char(name.size()) + name.toLatin1();
+    ASSERT_EQ(bytes.mid(30, stored.size()), stored);
+    bytes.replace(30, stored.size(), QByteArray(1, '\0'));
+    putStream(columns, name, bytes);
+}
+
 TEST_F(HostileTableStorage, ValuesNoTableHolds)
 {
     using TableChange = std::function<void(TestTable&)>;
@@ -334,6 +345,12 @@ TEST_F(HostileTableStorage, ValuesNoTableHolds)
          [](IStorage* columns, const QString&) { retype(columns, QStringLiteral("A260"), colConcentration); },
          "Column Configuration",
          "records type 6, which its class CWavelengthColNode does not hold"},
+        {"a wavelength column without a name",
+         {},
+         {},
+         [](IStorage* columns, const QString&) { unname(columns, QStringLiteral("A260")); },
+         "Column Configuration",
+         "the column \"A260\" records no name"},
     };
     for (const Case& c : cases) {
         refused = accepted = 0;
