@@ -38,11 +38,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <utility>
 
 namespace Spectrum {
 
 namespace {
+
+// The highest index a stored scan-speed or sampling-interval choice may have: the drivers' lists
+// hold a few entries.
+constexpr qint32 kMaxListIndex = 255;
 
 QLabel* label(QWidget* parent, UINT text, QWidget* buddy)
 {
@@ -269,13 +274,33 @@ void CMeasurePPG::Serialize(CArchive& ar)
     QString report, file, analyst, comment;
     ar >> speed >> interval >> repeat >> mode >> time >> end >> start >> autoInterval >> autoPrint >>
         report >> file >> analyst >> comment;
+    // Only what the page itself lets through is taken: the list indexes (-1: none chosen; the
+    // drivers' lists are short), the mode, the repeat count of a repeat series and the interval.
+    const struct {
+        const char* what;
+        qint32 value, lowest, highest;
+    } ranges[] = {{"a scan speed index", speed, -1, kMaxListIndex},
+                  {"a sampling interval index", interval, -1, kMaxListIndex},
+                  {"a scan mode", mode, 0, 2},
+                  {"a repeat count", mode == 2 ? repeat : 2, 2, 100},
+                  {"a time interval", time, 0, 9999}};
+    for (const auto& r : ranges)
+        if (r.value < r.lowest || r.value > r.highest)
+            ar.ThrowError(CArchiveException::genericException,
+                          QStringLiteral("%1 of %2 lies outside %3 to %4")
+                              .arg(QLatin1String(r.what))
+                              .arg(r.value)
+                              .arg(r.lowest)
+                              .arg(r.highest));
+    if (!std::isfinite(end) || !std::isfinite(start))
+        ar.ThrowError(CArchiveException::genericException, QStringLiteral("a wavelength that is no number"));
     m_nScanSpeed = speed;
     m_nSamplingInterval = interval;
     m_nRepeatCount = repeat;
     m_nScanMode = mode;
     m_nTimeInterval = time;
-    m_bAutoSamplingInterval = autoInterval;
-    m_bAutoPrint = autoPrint;
+    m_bAutoSamplingInterval = autoInterval != 0;
+    m_bAutoPrint = autoPrint != 0;
     m_strReportFile = report;
     m_strFileName = file;
     m_strAnalyst = analyst;

@@ -29,9 +29,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 using namespace Spectrum;
 using Testing::FakeDriver;
@@ -174,6 +178,59 @@ TEST_F(MeasurePageTest, TheStreamHoldsNineValuesThenFourStrings)
     EXPECT_TRUE(FAILED(persist->Load(stream.get())));
     EXPECT_EQ(older.m_nScanSpeed, 9);
     EXPECT_EQ(older.m_strComment, QStringLiteral("kept"));
+}
+
+TEST_F(MeasurePageTest, StoredValuesOutsideWhatThePageAllowsFailTheLoadAndChangeNothing)
+{
+    CMeasurePPG sound;
+    sound.m_nScanMode = 2;
+    sound.m_nRepeatCount = 3;
+    const QByteArray good = saved(sound);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // offset of the field, the value written there, whether the page takes it
+    const struct {
+        int offset;
+        qint32 value;
+        bool loads;
+    } ints[] = {{0, -1, true},       {0, 255, true},      {0, -2, false},     {0, 256, false},
+                {0, INT_MIN, false}, {4, INT_MAX, false}, {4, -1, true},      {12, 3, false},
+                {12, -1, false},     {8, 1, false},       {8, 101, false},    {8, 100, true},
+                {16, -1, false},     {16, 10000, false},  {16, 9999, true},   {36, 7, true}};
+    const struct {
+        int offset;
+        double value;
+    } doubles[] = {{20, nan}, {28, inf}, {28, -inf}};
+    std::vector<std::tuple<QString, QByteArray, bool>> cases;
+    for (const auto& c : ints) {
+        QByteArray bytes = good;
+        qToLittleEndian<qint32>(c.value, bytes.data() + c.offset);
+        cases.emplace_back(QStringLiteral("%1 at %2").arg(c.value).arg(c.offset), bytes, c.loads);
+    }
+    for (const auto& c : doubles) {
+        QByteArray bytes = good;
+        std::memcpy(bytes.data() + c.offset, &c.value, 8);
+        cases.emplace_back(QStringLiteral("%1 at %2").arg(c.value).arg(c.offset), bytes, false);
+    }
+    for (const auto& [what, bytes, loads] : cases) {
+        SCOPED_TRACE(what.toStdString());
+        CMeasurePPG page;
+        page.m_nScanSpeed = 1;
+        page.m_strComment = QStringLiteral("kept");
+        ComPtr<IPersistStreamInit> persist;
+        page.GetPersistStreamInit(persist.put());
+        ComPtr<IStream> stream;
+        CreateStreamOnHGlobal(&bytes, TRUE, stream.put());
+        const HRESULT hr = persist->Load(stream.get());
+        EXPECT_EQ(SUCCEEDED(hr), loads);
+        if (!loads) {
+            EXPECT_EQ(page.m_nScanSpeed, 1);
+            EXPECT_EQ(page.m_strComment, QStringLiteral("kept"));
+        } else {
+            // A flag is kept as TRUE or FALSE, whatever non-zero value the file holds.
+            EXPECT_EQ(page.m_bAutoSamplingInterval, what.endsWith(QLatin1String(" at 36")) ? TRUE : sound.m_bAutoSamplingInterval);
+        }
+    }
 }
 
 TEST_F(MeasurePageTest, LeavingThePageChecksWhatTheModeNeeds)
