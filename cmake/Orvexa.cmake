@@ -181,23 +181,33 @@ function(orvexa_write_component_list)
 endfunction()
 
 # orvexa_fuzz_replay(<program> TEST <test name> SOURCES ... LIBS ... CORPUS <seed folder>
-#                    MUTATIONS <count> [GUI] [TIMEOUT <seconds>] [ENVIRONMENT ...])
+#                    MUTATIONS <count> [GUI] [QUICK] [TIMEOUT <seconds>] [ENVIRONMENT ...])
 # A fuzz entry point (LLVMFuzzerTestOneInput) built with the replay main of Testing/FuzzReplay:
 # CTest runs it over its seeds and <count> deterministic mutations of them (GUI: offscreen).
 # Every replay joins the target fuzz_replays and the test label fuzz-replay, which
-# scripts/fuzz-sanitized builds and runs under the sanitizers.
+# scripts/fuzz-sanitized builds and runs under the sanitizers. QUICK replays (readers of the
+# platform layer, which link little) also join fuzz_replays_quick and the label
+# fuzz-replay-quick: what CI's cold run can afford (scripts/fuzz-sanitized --quick).
 function(orvexa_fuzz_replay program)
   if(NOT ORVEXA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "TEST;CORPUS;MUTATIONS;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;QUICK" "TEST;CORPUS;MUTATIONS;TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   add_executable(${program} ${ARG_SOURCES})
   target_link_libraries(${program} PRIVATE OrvexaFuzzReplay ${ARG_LIBS})
   add_test(NAME ${ARG_TEST} COMMAND ${program} "${ARG_CORPUS}" ${ARG_MUTATIONS})
-  set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS fuzz-replay)
+  set(labels fuzz-replay)
+  if(ARG_QUICK)
+    list(APPEND labels fuzz-replay-quick)
+    if(NOT TARGET fuzz_replays_quick)
+      add_custom_target(fuzz_replays_quick)
+    endif()
+    add_dependencies(fuzz_replays_quick ${program})
+  endif()
+  set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}")
   if(ARG_GUI)
     list(APPEND ARG_ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   endif()
