@@ -27,9 +27,10 @@ struct Host {
         path = dir.filePath(QStringLiteral("input.spc"));
         if (qEnvironmentVariableIsSet("ORVEXA_FUZZ_WRITE_SEED")) {
             const double y[] = {0.125, 0.25, 0.5, 0.75, 1.0, 0.5, 0.25};
-            if (!WriteLumetaSpectrumFile(qEnvironmentVariable("ORVEXA_FUZZ_WRITE_SEED"), 1, 2, 1, 1, 400.0f, 700.0f,
-                                         QStringLiteral("seed"), TevUtil::CIntlDateTime(2026, 12, 15, 6, 0, 0),
-                                         WORD(std::size(y)), y))
+            if (!WriteLumetaSpectrumFile(qEnvironmentVariable("ORVEXA_FUZZ_WRITE_SEED"), 1, 2, 1, 1, 400.0f,
+                                         700.0f, QStringLiteral("seed"),
+                                         TevUtil::CIntlDateTime(2026, 12, 15, 6, 0, 0), WORD(std::size(y)),
+                                         y))
                 Testing::fuzzFinding("legacy files fuzz", "the seed cannot be written", QString());
         }
     }
@@ -59,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QStringList labels, values;
         TimeCourseInfo course;
         Testing::startAllocationWatch();
-        const BOOL ok = ReadLumetaDataFile(host->path, x, y, &count, &mode, &time, &comment, &raw, &labels, &values,
-                                           filter, &course);
+        const BOOL ok = ReadLumetaDataFile(host->path, x, y, &count, &mode, &time, &comment, &raw, &labels,
+                                           &values, filter, &course);
         const size_t largest = Testing::stopAllocationWatch();
         // Two arrays of doubles for at most (size / 4) floats, or the reader's own buffers.
         if (largest > std::max<size_t>(2 * size, 64 * 1024))

@@ -39,7 +39,8 @@ void writeSeed(const QString& path)
     held.control->SetImage(image);
     held.control->SetImageName("seed.bmp");
     ComPtr<IStorage> storage;
-    if (FAILED(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, storage.put())) || FAILED(persistOf(held.control)->Save(storage.get(), TRUE)) || FAILED(storage->Commit(0)))
+    if (FAILED(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, storage.put())) ||
+        FAILED(persistOf(held.control)->Save(storage.get(), TRUE)) || FAILED(storage->Commit(0)))
         Testing::fuzzFinding("picture storage fuzz", "the seed cannot be written", path);
 }
 
@@ -64,21 +65,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QImage image = held.control->image();
     if (FAILED(hr)) {
         if (held.control->hasImage())
-            Testing::fuzzFinding("picture storage fuzz", "a refused load keeps a picture", QString::number(hr));
+            Testing::fuzzFinding("picture storage fuzz", "a refused load keeps a picture",
+                                 QString::number(hr));
         return 0;
     }
     if (image.isNull())
         return 0;
     // A stored pixel takes at least one bit of the file.
     if (qint64(image.width()) * image.height() > qint64(size) * 8 + 4096)
-        Testing::fuzzFinding("picture storage fuzz", "a picture larger than its file",
-                             QStringLiteral("%1 x %2 from %3 bytes").arg(image.width()).arg(image.height()).arg(size));
+        Testing::fuzzFinding(
+            "picture storage fuzz", "a picture larger than its file",
+            QStringLiteral("%1 x %2 from %3 bytes").arg(image.width()).arg(image.height()).arg(size));
     const ComPtr<IStorage> copy = Testing::memoryStorage();
     Held again;
-    if (FAILED(persistOf(held.control)->Save(copy.get(), TRUE)) || FAILED(persistOf(again.control)->Load(copy.get())))
-        Testing::fuzzFinding("picture storage fuzz", "a loaded picture does not save and load again", QString());
-    if (held.control->GetImageName() != held.control->noImageName() && again.control->image() != image)
-        Testing::fuzzFinding("picture storage fuzz", "a picture changed its pixels on the way through storage",
+    if (FAILED(persistOf(held.control)->Save(copy.get(), TRUE)) ||
+        FAILED(persistOf(again.control)->Load(copy.get())))
+        Testing::fuzzFinding("picture storage fuzz", "a loaded picture does not save and load again",
                              QString());
+    if (held.control->GetImageName() != held.control->noImageName() && again.control->image() != image)
+        Testing::fuzzFinding("picture storage fuzz",
+                             "a picture changed its pixels on the way through storage", QString());
     return 0;
 }

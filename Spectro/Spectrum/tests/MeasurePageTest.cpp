@@ -193,10 +193,10 @@ TEST_F(MeasurePageTest, StoredValuesOutsideWhatThePageAllowsFailTheLoadAndChange
         int offset;
         qint32 value;
         bool loads;
-    } ints[] = {{0, -1, true},       {0, 255, true},      {0, -2, false},     {0, 256, false},
-                {0, INT_MIN, false}, {4, INT_MAX, false}, {4, -1, true},      {12, 3, false},
-                {12, -1, false},     {8, 1, false},       {8, 101, false},    {8, 100, true},
-                {16, -1, false},     {16, 10000, false},  {16, 9999, true},   {36, 7, true}};
+    } ints[] = {{0, -1, true},       {0, 255, true},      {0, -2, false},   {0, 256, false},
+                {0, INT_MIN, false}, {4, INT_MAX, false}, {4, -1, true},    {12, 3, false},
+                {12, -1, false},     {8, 1, false},       {8, 101, false},  {8, 100, true},
+                {16, -1, false},     {16, 10000, false},  {16, 9999, true}, {36, 7, true}};
     const struct {
         int offset;
         double value;
@@ -228,7 +228,8 @@ TEST_F(MeasurePageTest, StoredValuesOutsideWhatThePageAllowsFailTheLoadAndChange
             EXPECT_EQ(page.m_strComment, QStringLiteral("kept"));
         } else {
             // A flag is kept as TRUE or FALSE, whatever non-zero value the file holds.
-            EXPECT_EQ(page.m_bAutoSamplingInterval, what.endsWith(QLatin1String(" at 36")) ? TRUE : sound.m_bAutoSamplingInterval);
+            EXPECT_EQ(page.m_bAutoSamplingInterval,
+                      what.endsWith(QLatin1String(" at 36")) ? TRUE : sound.m_bAutoSamplingInterval);
         }
     }
 }

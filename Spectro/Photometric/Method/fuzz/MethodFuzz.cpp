@@ -1,7 +1,7 @@
 // Fuzz entry point of the "Method" storage reader: any compound file read as a method either reads
 // or fails with STG_E_READFAULT naming the element where it stopped; nothing crashes; (in the
-// builds without AddressSanitizer) no single allocation is larger than four times the bytes given; and a method read
-// whole, written again, reads again.
+// builds without AddressSanitizer) no single allocation is larger than four times the bytes given;
+// and a method read whole, written again, reads again.
 #include "Spectro/Photometric/Method/MethodsData.h"
 #include "Testing/FuzzHost.h"
 #include "Testing/FuzzReplay/MallocWatch.h"
@@ -35,10 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Testing::startMallocWatch();
     const HRESULT hr = method.ReadFromStorage(root.get());
     if (const size_t largest = Testing::stopMallocWatch(); largest > 4 * size)
-        Testing::fuzzFinding("method fuzz", "allocation beyond four times the input", QStringLiteral("%1 bytes from a file of %2").arg(largest).arg(size));
+        Testing::fuzzFinding("method fuzz", "allocation beyond four times the input",
+                             QStringLiteral("%1 bytes from a file of %2").arg(largest).arg(size));
     const Photometric::MethodStorageProblem& problem = method.LastProblem();
     if (hr != S_OK && (hr != STG_E_READFAULT || problem.element.isEmpty() || problem.detail.isEmpty()))
-        Testing::fuzzFinding("method fuzz", "a failure that does not say where", QStringLiteral("%1 at %2").arg(hr).arg(problem.element));
+        Testing::fuzzFinding("method fuzz", "a failure that does not say where",
+                             QStringLiteral("%1 at %2").arg(hr).arg(problem.element));
     if (hr != S_OK)
         return 0;
     // What was read whole can be stored (unless its names cannot be kept apart) and read again.
@@ -47,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (written == STG_E_INVALIDNAME)
         return 0;
     if (written != S_OK)
-        Testing::fuzzFinding("method fuzz", "a method read whole cannot be written", method.LastProblem().element);
+        Testing::fuzzFinding("method fuzz", "a method read whole cannot be written",
+                             method.LastProblem().element);
     Photometric::CMethodsData again(1);
     if (pick & 1)
         again.SetStandardsOnly();

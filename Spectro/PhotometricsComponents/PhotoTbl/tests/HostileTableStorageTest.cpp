@@ -2,9 +2,9 @@
 // truncated at every length and with bits flipped over every byte, plus hand-made damage (a layout
 // count of 101, a class that is no column, a listed stream that is missing, a count beyond its
 // entries) and well-formed records carrying values no table holds (row counts, decimal places, a
-// column whose type code belongs to another class, a column without a name). None may crash or allocate beyond what the
-// bytes left can hold; a refused load names the stream and the reason and leaves the table as it
-// was.
+// column whose type code belongs to another class, a column without a name). None may crash or
+// allocate beyond what the bytes left can hold; a refused load names the stream and the reason and
+// leaves the table as it was.
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "TableTestSupport.h"
 #include "TestTable.h"

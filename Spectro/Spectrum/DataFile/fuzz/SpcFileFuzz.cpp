@@ -1,7 +1,8 @@
 // Fuzz entry point of the spectrum data file reader: any bytes either load, load in part or fail
 // with a message that names the file and the element where the reading stopped; nothing crashes,
-// the graph keeps no data set that memory does not hold, and (in builds without AddressSanitizer) no single
-// allocation is larger than the bytes given, with a small allowance for the reader's buffers.
+// the graph keeps no data set that memory does not hold, and (in builds without AddressSanitizer)
+// no single allocation is larger than the bytes given, with a small allowance for the reader's
+// buffers.
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Testing/FuzzHost.h"
 #include "Testing/FuzzReplay/MallocWatch.h"
@@ -33,12 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The reader's own buffers (archive, stream names, the graph's object) need a little besides.
     const size_t allowance = 64 * 1024;
     if (const size_t largest = Testing::stopMallocWatch(); largest > size + allowance)
-        Testing::fuzzFinding("spc fuzz", "allocation beyond the bytes present", QStringLiteral("%1 bytes from a file of %2").arg(largest).arg(size));
+        Testing::fuzzFinding("spc fuzz", "allocation beyond the bytes present",
+                             QStringLiteral("%1 bytes from a file of %2").arg(largest).arg(size));
     const Spectrum::CSpecFileProblem& problem = reader.GetProblem();
     if (problem.kind != Spectrum::CSpecFileProblem::None &&
         (problem.element.isEmpty() || !problem.message.contains(host.loadPath) ||
          !problem.message.contains(problem.element)))
-        Testing::fuzzFinding("spc fuzz", "a failure that does not name the file and the element", problem.message);
+        Testing::fuzzFinding("spc fuzz", "a failure that does not name the file and the element",
+                             problem.message);
     QStringList shown;
     host.graph->GetDataSetNames(&shown);
     for (const QString& name : shown)

@@ -5,9 +5,9 @@
 // for memory is larger than the file with an allowance for the hidden graph.
 #include "Platform/Archive/Archive.h"
 #include "Report/History/HistoryCtrl.h"
+#include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/DataFile/SpecFileStruct.h"
 #include "Spectro/Spectrum/Document/LoadFromFile.h"
-#include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/AllocationWatch/AllocationWatch.h"
 #include "Testing/FuzzHost.h"
@@ -92,10 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         ComPtr<IStorage> root;
         if (SUCCEEDED(StgOpenStorage(host->path, kRead, root.put())) && root) {
-            const ComPtr<IStorage> storage = child(root.get(), firstElement(root.get(), CSpecFileStruct::DataStorage));
+            const ComPtr<IStorage> storage =
+                child(root.get(), firstElement(root.get(), CSpecFileStruct::DataStorage));
             storageName = firstString(storage.get(), CSpecFileStruct::DataStorageName);
             const ComPtr<IStorage> group = child(storage.get(), CSpecFileStruct::DataSetGroup);
-            const ComPtr<IStorage> set = child(group.get(), firstElement(group.get(), CSpecFileStruct::DataSet));
+            const ComPtr<IStorage> set =
+                child(group.get(), firstElement(group.get(), CSpecFileStruct::DataSet));
             dataSetName = firstString(set.get(), CSpecFileStruct::DataSetHeaderInfo);
         }
     }
@@ -106,10 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Testing::fuzzFinding("load from file fuzz", "the report object cannot be made", QString());
     IUnknown* target = object.get();
     Testing::startAllocationWatch();
-    const HRESULT hr = Spectrum::LoadDataSetFromFile(host->path, storageName, dataSetName, &target, host->parent);
+    const HRESULT hr =
+        Spectrum::LoadDataSetFromFile(host->path, storageName, dataSetName, &target, host->parent);
     const size_t largest = Testing::stopAllocationWatch();
     if (hr != S_OK && hr != STG_E_READFAULT && hr != E_FAIL)
-        Testing::fuzzFinding("load from file fuzz", "an answer the function does not give", QString::number(hr));
+        Testing::fuzzFinding("load from file fuzz", "an answer the function does not give",
+                             QString::number(hr));
     if (largest > 4 * size + (1u << 20))
         Testing::fuzzFinding("load from file fuzz", "an allocation beyond the file's means",
                              QStringLiteral("%1 bytes from a file of %2").arg(largest).arg(size));
