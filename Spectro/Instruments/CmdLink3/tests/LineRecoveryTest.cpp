@@ -339,10 +339,17 @@ TEST_F(CmdLink3CallTimeLimit, DeafAfterTheHandshakeSet)
 
 // 1 % of the bytes damaged either way: short waits on both sides keep the soak quick. (The time
 // limit of a call is checked by CmdLink3CallTimeLimit; the longest call on such a line is measured
-// by cmdlink3_bench.)
+// by cmdlink3_bench.) After every damaged exchange the link waits a second for the line to fall
+// quiet, so the soaks' length is mostly those waits: the suite's run makes a few dozen damaged
+// exchanges; ORVEXA_LONG_SOAK=1 in the environment asks for the long form, several hundred.
 class CmdLink3Soak : public CmdLink3Link {
 protected:
     static constexpr ULONGLONG TimeoutMs = 2000;
+
+    static int calls(int suiteRun, int longForm)
+    {
+        return qEnvironmentVariableIntValue("ORVEXA_LONG_SOAK") > 0 ? longForm : suiteRun;
+    }
 
     void SetUp() override
     {
@@ -379,7 +386,8 @@ TEST_F(CmdLink3Soak, OnePercentOfBytesDamagedGivesNoWrongValueAndTheLineKeepsWor
     std::vector<std::string> maybeCount{words({1})}, maybeScan{words({0, 2, 3})};
     std::mt19937 pick(59);
     int wrong = 0, failed = 0, scanNext = 0;
-    for (int i = 0; i < 2000; ++i) {
+    const int n = calls(250, 2000);
+    for (int i = 0; i < n; ++i) {
         const int kind = int(pick() % 5);
         const int serial = 10 + i;
         BOOL r = 0;
@@ -442,7 +450,7 @@ TEST_F(CmdLink3Soak, OnePercentOfBytesDamagedGivesNoWrongValueAndTheLineKeepsWor
     EXPECT_GT(sim->corruptedBytes(), 0);
     // The damage was felt, and the line kept working.
     EXPECT_GT(failed, 0);
-    EXPECT_LT(failed, 1000);
+    EXPECT_LT(failed, n / 2);
     RecordProperty("failed_calls", failed);
 }
 
@@ -453,7 +461,8 @@ TEST_F(CmdLink3Soak, DamagedRequestsFullOfStxBytesNeverReachTheInstrument)
     sim->setCorruption(0.02, 61);
     std::vector<std::string> sent;
     int taken = 0;
-    for (int i = 0; i < 400; ++i) {
+    const int n = calls(80, 400);
+    for (int i = 0; i < n; ++i) {
         const int last = 0x02000002 + (i << 8);
         sent.push_back(words({0x02020202, 0x02020202, last}));
         int error = -1;
