@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace PhotoTbl {
 
@@ -96,6 +97,10 @@ protected:
     bool FindShownCell(const QString& sampleId, const QString& name, CColumnNode*& column, short& row) const;
     // Removes every grid row and column (the columns' records stay).
     void EmptyGrid();
+    // The grid rows a delete acts on: row (useRow), else the selected rows.
+    std::vector<TevGrid::ROWCOL> RowsToDelete(short row, BOOL useRow) const;
+    // Brings back those of the samples that a save left out of the table (deleted, not yet back).
+    void UnDeleteLeftOut(const QStringList& ids);
     // A typed ID that renames the sample of a row (old: its ID so far): under Auto Fill its
     // automatic form. Refused when another row shows it: the cell shows old again and the answer
     // is none. Else the cell and the columns take it; the name taken is answered.

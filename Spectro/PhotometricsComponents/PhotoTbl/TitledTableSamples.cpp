@@ -81,6 +81,28 @@ void CTitledTableCtrl::EmptyGrid()
         Grid()->CGXGridCore::RemoveCols(1, Grid()->GetColCount());
 }
 
+std::vector<ROWCOL> CTitledTableCtrl::RowsToDelete(short row, BOOL useRow) const
+{
+    std::vector<ROWCOL> rows;
+    if (useRow)
+        rows.push_back(ROWCOL(row));
+    else if (Grid())
+        for (ROWCOL r : Grid()->GetSelectedRows())
+            if (r >= 1)
+                rows.push_back(r);
+    return rows;
+}
+
+void CTitledTableCtrl::UnDeleteLeftOut(const QStringList& ids)
+{
+    CColumnNode* idColumn = FindColumnByType(colSampleId);
+    if (!idColumn)
+        return;
+    for (const QString& id : ids)
+        if (!idColumn->FindCell(id) && idColumn->FindDeletedCell(id))
+            UnDeleteSample(id);
+}
+
 Platform::Com::Variant CTitledTableCtrl::GetDataInAscii(const QString& sampleId, const QString& name)
 {
     Platform::Com::Variant out;

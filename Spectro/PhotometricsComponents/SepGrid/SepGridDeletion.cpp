@@ -101,14 +101,7 @@ BOOL CSepGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
     if (!Grid())
         return FALSE;
     try {
-        std::vector<ROWCOL> listed;
-        if (useRow) {
-            listed.push_back(ROWCOL(row));
-        } else {
-            for (ROWCOL r : Grid()->GetSelectedRows())
-                if (r >= 1)
-                    listed.push_back(r);
-        }
+        std::vector<ROWCOL> listed = RowsToDelete(row, useRow);
         std::sort(listed.begin(), listed.end());
         std::vector<DeletionGroup> groups = deletionGroups(listed);
         const short resultRow = std::max<short>(0, GetRowPosBySampleIdName(sepString(IDS_SEP_RESULT_ID)));

@@ -163,10 +163,7 @@ HRESULT CSepGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     // written file lets the left-out set go.
     const auto restore = qScopeGuard([&] {
         SetEventFlag(FALSE);
-        if (idColumn)
-            for (const QString& id : std::as_const(leftOut))
-                if (!idColumn->FindCell(id) && idColumn->FindDeletedCell(id))
-                    UnDeleteSample(id);
+        UnDeleteLeftOut(leftOut);
         if (prepared)
             RestoreSaveState();
         if (autoFillHeld) {

@@ -63,13 +63,7 @@ BOOL CStandardGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
     if (!Grid())
         return FALSE;
     const CWaitCursor wait;
-    std::vector<ROWCOL> listed;
-    if (useRow)
-        listed.push_back(ROWCOL(row));
-    else
-        for (ROWCOL r : Grid()->GetSelectedRows())
-            if (r >= 1)
-                listed.push_back(r);
+    std::vector<ROWCOL> listed = RowsToDelete(row, useRow);
     QStringList ids;
     Grid()->GetRowSampleIds(listed, ids);
     std::set<ROWCOL> gone;

@@ -54,10 +54,7 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
 
     // Whatever is taken out below comes back here, on every way out of this function.
     const auto restore = qScopeGuard([&] {
-        if (idColumn)
-            for (const QString& id : ids)
-                if (!idColumn->FindCell(id) && idColumn->FindDeletedCell(id))
-                    UnDeleteSample(id);
+        UnDeleteLeftOut(ids);
         positions.Restore();
         ClearDuplicateList();
         if (prepared)

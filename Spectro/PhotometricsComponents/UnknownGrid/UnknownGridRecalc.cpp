@@ -138,13 +138,7 @@ BOOL CUnknownGridCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long ext
     CWaitCursor wait;
     BOOL result = 1;
     try {
-        std::vector<ROWCOL> listed;
-        if (useRow)
-            listed.push_back(ROWCOL(row));
-        else
-            for (ROWCOL r : Grid()->GetSelectedRows())
-                if (r >= 1)
-                    listed.push_back(r);
+        std::vector<ROWCOL> listed = RowsToDelete(row, useRow);
         QStringList ids;
         Grid()->GetRowSampleIds(listed, ids);
         for (const QString& id : ids) {

@@ -262,10 +262,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     const auto restore = qScopeGuard([&] {
         SetEventFlag(FALSE);
         RestorePostAnalysisRows(1, 0, {}, 0);
-        if (idColumn)
-            for (const QString& id : ids)
-                if (!idColumn->FindCell(id) && idColumn->FindDeletedCell(id))
-                    UnDeleteSample(id);
+        UnDeleteLeftOut(ids);
         positions.Restore();
         ClearDuplicateList();
         if (prepared)
