@@ -58,7 +58,7 @@ void CPhotoTblCtrl::DeleteBlank(const QString& sampleId)
         return;
     if (!m_blankManager.m_bBlankActive) {
         m_bBlankSubtraction = FALSE;
-        for (const auto& c : m_columns)
+        for (const auto& c : m_model.Columns())
             if (c->m_nColumnType == colWavelength)
                 static_cast<CWavelengthColNode&>(*c).ClearCellMarkers();
     }
@@ -71,14 +71,14 @@ void CPhotoTblCtrl::ResetBlanks()
 {
     m_blankManager.Reset();
     m_bBlankSubtraction = FALSE;
-    for (const auto& c : m_columns)
+    for (const auto& c : m_model.Columns())
         if (c->m_nColumnType == colWavelength)
             static_cast<CWavelengthColNode&>(*c).ClearCellMarkers();
 }
 
 void CPhotoTblCtrl::UpdateBlankInfluenceOnEquationCols(short row)
 {
-    for (const auto& c : m_columns) {
+    for (const auto& c : m_model.Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colWavelength)
             continue;
         auto& wave = static_cast<CWavelengthColNode&>(*c);

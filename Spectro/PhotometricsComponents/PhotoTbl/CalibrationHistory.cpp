@@ -1,6 +1,6 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/CalibrationHistory.h"
 
-#include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblCtrl.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 
 #include <QHash>
 

@@ -8,6 +8,9 @@
 
 namespace PhotoTbl {
 
+// Table kinds.
+enum TableKind : short { tableUnknown = 0, tableStandards = 1, tableSep = 2 };
+
 // A value that could not be measured or computed; a grid cell shows "*****" for it.
 inline constexpr double kInvalidValue = DBL_MAX;
 // A value that does not apply or was never set.

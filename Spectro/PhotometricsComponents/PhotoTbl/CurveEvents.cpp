@@ -109,7 +109,7 @@ void CPhotoTblCtrl::ComputeForRow(const QString& sampleName, const QString& colu
         changed();
     }
     const BOOL acceptMarker = m_nDataAcquireMode != 0;
-    for (const auto& c : m_columns) {
+    for (const auto& c : m_model.Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colEquation)
             continue;
         auto& equation = static_cast<CEquationColNode&>(*c);

@@ -29,7 +29,7 @@ BOOL CPhotoTblCtrl::IsRowComplete(short row)
 {
     if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
         return FALSE;
-    for (const auto& c : m_columns) {
+    for (const auto& c : m_model.Columns()) {
         if (c->m_bDeleted || c->m_nColumnType == colExclude || c->m_nColumnType == colComments)
             continue;
         if (m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
@@ -106,14 +106,14 @@ void CPhotoTblCtrl::ComputeForCurve(const QString& sampleName, const QString& co
                 m_bAverageDue = lastRepeatIn;
         }
         bool anyEquation = false;
-        for (const auto& c : m_columns)
+        for (const auto& c : m_model.Columns())
             anyEquation = anyEquation || (!c->m_bDeleted && c->m_nColumnType == colEquation);
         if (!anyEquation) {
             if (repeats)
                 m_bAverageDue = lastRepeatIn;
             return;
         }
-        for (const auto& c : m_columns) {
+        for (const auto& c : m_model.Columns()) {
             if (c->m_bDeleted || c->m_nColumnType != colEquation)
                 continue;
             auto& equation = static_cast<CEquationColNode&>(*c);
@@ -154,7 +154,7 @@ void CPhotoTblCtrl::CalculateAllEquationCols(BOOL write)
     QStringList ids;
     GetSampleIdNames(ids);
     CColumnNode* idColumn = FindColumnByType(colSampleId);
-    for (const auto& c : m_columns) {
+    for (const auto& c : m_model.Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colEquation)
             continue;
         auto& equation = static_cast<CEquationColNode&>(*c);
@@ -175,7 +175,7 @@ void CPhotoTblCtrl::CalculateAllEquationCols(BOOL write)
 
 void CPhotoTblCtrl::CalculateRowEquationCols(short row, BOOL write)
 {
-    for (const auto& c : m_columns) {
+    for (const auto& c : m_model.Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colEquation)
             continue;
         double value = kInvalidValue;

@@ -40,7 +40,7 @@ HRESULT CPhotoTblCtrl::ValidateColumnName(const QString& name) const
             return kNameReserved;
     if (!storable(name))
         return kNameNotStorable;
-    for (const auto& c : m_columns)
+    for (const auto& c : m_model.Columns())
         if (c->m_strName.compare(name, Qt::CaseInsensitive) == 0)
             return kNameExists;
     for (UINT id : {IDS_NAME_LAB_CONC, IDS_NAME_PREDICTED_CONC, IDS_NAME_DIFF})

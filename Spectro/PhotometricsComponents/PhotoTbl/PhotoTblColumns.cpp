@@ -25,169 +25,6 @@ CColumnNode& CPhotoTblCtrl::checkedColumn(CColumnNode* column) const
     return *column;
 }
 
-CColumnNode* CPhotoTblCtrl::FindColumnByName(const QString& name, BOOL includeDeleted) const
-{
-    if (name.isEmpty())
-        return nullptr;
-    for (const auto& c : m_columns) {
-        const bool eligible = !c->m_bDeleted || (includeDeleted && !c->IsPurged());
-        if (eligible && sameName(c->m_strName, name))
-            return c.get();
-    }
-    return nullptr;
-}
-
-CColumnNode* CPhotoTblCtrl::FindColumnByType(short type) const
-{
-    if (type == -1)
-        return nullptr;
-    for (const auto& c : m_columns)
-        if (!c->m_bDeleted && c->m_nColumnType == type)
-            return c.get();
-    return nullptr;
-}
-
-CColumnNode* CPhotoTblCtrl::FindColumnByTblPos(short tablePos, BOOL includeDeleted) const
-{
-    for (const auto& c : m_columns)
-        if ((!c->m_bDeleted || includeDeleted) && c->m_nTablePos == tablePos)
-            return c.get();
-    return nullptr;
-}
-
-QString CPhotoTblCtrl::GetColNameAtTblPos(short tablePos) const
-{
-    const CColumnNode* c = FindColumnByTblPos(tablePos, FALSE);
-    return c ? c->m_strName : QString();
-}
-
-QString CPhotoTblCtrl::GetFirstColNameOfType(short type) const
-{
-    for (const auto& c : m_columns)
-        if (c->m_nColumnType == type)
-            return c->m_strName;
-    return {};
-}
-
-CColumnNode* CPhotoTblCtrl::GetColumnAt(int index) const
-{
-    return index >= 0 && size_t(index) < m_columns.size() ? m_columns[size_t(index)].get() : nullptr;
-}
-
-void CPhotoTblCtrl::GetColNames(QStringList& names, BOOL includeDeleted) const
-{
-    for (const auto& c : m_columns)
-        if (!c->m_bDeleted || (includeDeleted && !c->IsPurged()))
-            names.append(c->m_strName);
-}
-
-void CPhotoTblCtrl::GetDeletedColNames(QStringList& names, BOOL skipPurged) const
-{
-    for (const auto& c : m_columns)
-        if (c->m_bDeleted && !(skipPurged && c->IsPurged()))
-            names.append(c->m_strName);
-}
-
-void CPhotoTblCtrl::GetDeletedColNamesOfSubKind(QStringList& names, short subKind, BOOL skipPurged) const
-{
-    for (const auto& c : m_columns)
-        if (c->m_bDeleted && c->m_nColumnKind == subKind && !(skipPurged && c->IsPurged()))
-            names.append(c->m_strName);
-}
-
-void CPhotoTblCtrl::GetColNamesOfSubKind(QStringList& names, short subKind, BOOL includeDeleted) const
-{
-    for (const auto& c : m_columns)
-        if (c->m_nColumnKind == subKind && (!c->m_bDeleted || (includeDeleted && !c->IsPurged())))
-            names.append(c->m_strName);
-}
-
-BOOL CPhotoTblCtrl::GetColNamesOfType(QStringList& names, short type) const
-{
-    BOOL any = FALSE;
-    for (const auto& c : m_columns) {
-        if (!c->m_bDeleted && c->m_nColumnType == type) {
-            names.append(c->m_strName);
-            any = TRUE;
-        }
-    }
-    return any;
-}
-
-BOOL CPhotoTblCtrl::IsColumnName(const QString& name) const
-{
-    return FindColumnByName(name, FALSE) != nullptr;
-}
-
-short CPhotoTblCtrl::GetColumnTblPos(const QString& name) const
-{
-    const CColumnNode* c = FindColumnByName(name, FALSE);
-    return c ? c->m_nTablePos : short(-1);
-}
-
-short CPhotoTblCtrl::GetColumnType(const QString& name) const
-{
-    const CColumnNode* c = FindColumnByName(name, FALSE);
-    return c ? c->m_nColumnType : short(-1);
-}
-
-short CPhotoTblCtrl::GetLastColumnTblPosOfType(short type) const
-{
-    short pos = -1;
-    for (const auto& c : m_columns)
-        if (!c->m_bDeleted && c->m_nColumnType == type)
-            pos = c->m_nTablePos;
-    return pos;
-}
-
-short CPhotoTblCtrl::GetConcColumnTblPos() const
-{
-    const CColumnNode* c = FindColumnByType(colConcentration);
-    return c ? c->m_nTablePos : short(-1);
-}
-
-short CPhotoTblCtrl::GetTypeColumnTblPos() const
-{
-    const CColumnNode* c = FindColumnByType(colType);
-    return c ? c->m_nTablePos : short(-1);
-}
-
-BOOL CPhotoTblCtrl::IsCommentsColumn(short tablePos) const
-{
-    const CColumnNode* c = FindColumnByTblPos(tablePos, FALSE);
-    return c && c->m_nColumnType == colComments;
-}
-
-BOOL CPhotoTblCtrl::IsFactorsColumn(short tablePos) const
-{
-    const CColumnNode* c = FindColumnByTblPos(tablePos, FALSE);
-    return c && c->m_nColumnType == colFactor;
-}
-
-BOOL CPhotoTblCtrl::IsWavelengthColumn(short tablePos) const
-{
-    const CColumnNode* c = FindColumnByTblPos(tablePos, FALSE);
-    return c && c->m_nColumnType == colWavelength;
-}
-
-BOOL CPhotoTblCtrl::IsConcColumn(short tablePos) const
-{
-    const CColumnNode* c = FindColumnByTblPos(tablePos, FALSE);
-    return c && c->m_nColumnType == colConcentration;
-}
-
-BOOL CPhotoTblCtrl::GetColumnShownFlag(const QString& name) const
-{
-    const CColumnNode* c = FindColumnByName(name, FALSE);
-    return c ? c->m_bShown : FALSE;
-}
-
-BOOL CPhotoTblCtrl::IsColumnProtected(const QString& name) const
-{
-    const CColumnNode* c = FindColumnByName(name, FALSE);
-    return c ? c->m_bDeleteProtected : FALSE;
-}
-
 BOOL CPhotoTblCtrl::HasWavelengthReading(const QString& sampleId) const
 {
     if (!m_pGrid)
@@ -195,7 +32,7 @@ BOOL CPhotoTblCtrl::HasWavelengthReading(const QString& sampleId) const
     const short row = GetRowPosBySampleIdName(sampleId);
     if (row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
         return FALSE;
-    for (const auto& c : m_columns)
+    for (const auto& c : m_model.Columns())
         if (!c->m_bDeleted && c->m_nColumnType == colWavelength &&
             !m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
             return TRUE;
@@ -226,32 +63,6 @@ DWORD CPhotoTblCtrl::GetColumnControlKind(CColumnNode& column) const
     return column.m_dwCellControl;
 }
 
-BOOL CPhotoTblCtrl::GetColumnValues(const QString& name, std::vector<double>& values,
-                                    const QStringList& ids) const
-{
-    CColumnNode* c = FindColumnByName(name, FALSE);
-    if (!c || (c->m_nColumnType != colConcentration && c->m_nColumnType != colEquation))
-        return FALSE;
-    for (const QString& id : ids) {
-        const short row = c->GetCurrentCellPos(id);
-        if (row < 1)
-            continue;
-        double v = kInvalidValue;
-        c->GetValue(row, v);
-        if (v != kInvalidValue)
-            values.push_back(v);
-    }
-    return TRUE;
-}
-
-short CPhotoTblCtrl::GetUndeletedColumnCount() const
-{
-    short n = 0;
-    for (const auto& c : m_columns)
-        n += !c->m_bDeleted;
-    return n;
-}
-
 void CPhotoTblCtrl::ReOrderColTblPositions()
 {
     if (!m_pGrid)
@@ -261,7 +72,7 @@ void CPhotoTblCtrl::ReOrderColTblPositions()
         if (header.isEmpty())
             continue; // a free grid column
         CColumnNode* found = nullptr;
-        for (const auto& c : m_columns) {
+        for (const auto& c : m_model.Columns()) {
             if (!c->IsPurged() && sameName(c->m_strName, header)) {
                 found = c.get();
                 break;
@@ -319,7 +130,7 @@ BOOL CPhotoTblCtrl::HideColumnByName(const QString& name)
 
 void CPhotoTblCtrl::RenameColumnsOfType(const QString& newName, short type)
 {
-    for (auto& c : m_columns) {
+    for (auto& c : m_model.Columns()) {
         if (!c->m_bDeleted && c->m_nColumnType == type) {
             c->m_strName = newName;
             if (m_pGrid && c->m_nTablePos >= 1)

@@ -154,10 +154,7 @@ void CPhotoTblCtrl::placePendingColumns()
     auto pending = std::move(m_pendingColumns);
     m_pendingColumns.clear();
     for (auto& column : pending) {
-        CColumnNode* raw = column.get();
-        m_columns.push_back(std::move(column));
-        raw->m_nArrayPos = short(m_columns.size() - 1);
-        LoadColumnIntoGrid(*raw);
+        LoadColumnIntoGrid(m_model.AppendColumn(std::move(column)));
     }
     m_bColumnsPending = FALSE;
     // Grid columns that no stored column took stay hidden until a column is placed there.
@@ -270,7 +267,7 @@ BOOL CPhotoTblCtrl::ResetTable()
 
 void CPhotoTblCtrl::DeleteAllColumns()
 {
-    m_columns.clear();
+    m_model.Columns().clear();
 }
 
 // ---- column creation ----
@@ -305,7 +302,7 @@ void CPhotoTblCtrl::ApplyColumnStyle(CGXStyle& style, const CColumnNode& column)
 
 int CPhotoTblCtrl::CreateColumn(short type, BOOL show, const QString& name, const QString& text)
 {
-    if (short(m_columns.size()) >= m_nMaxColumns) {
+    if (short(m_model.Columns().size()) >= m_nMaxColumns) {
         TevUtil::Message m;
         m.text = tableString(IDS_NO_MORE_COLUMNS);
         m.id = IDS_NO_MORE_COLUMNS;
@@ -378,14 +375,12 @@ BOOL CPhotoTblCtrl::InsertColumnNode(std::unique_ptr<CColumnNode> owned, const C
 {
     if (!m_pGrid || !owned)
         throw CTableError();
-    CColumnNode& column = *owned;
-    m_columns.push_back(std::move(owned));
-    column.m_nArrayPos = short(m_columns.size() - 1);
+    CColumnNode& column = m_model.AppendColumn(std::move(owned));
 
     const int col = m_pGrid->PlaceColumn(column, keepPosition);
     if (col < 1 || ROWCOL(col) > m_pGrid->GetColCount()) {
         // A column without a place does not stay in the list.
-        m_columns.pop_back();
+        m_model.Columns().pop_back();
         throw CTableError();
     }
     if (!keepPosition) {

@@ -1,7 +1,8 @@
 // CPhotoTblCtrl: the base of every sample table (the unknown-sample, standards and SEP tables
-// derive from it). It owns the column list, the grid window that shows it, the blank manager, the
-// calibration record and the grid's print helper; it creates, places and finds columns and acts
-// on one sample's cells across all columns.
+// derive from it). It holds the table model (columns with their cells and the calibration record,
+// TableModel.h, whose look-ups and cell rules it keeps as members through CTableModelMembers) and
+// owns the grid window that shows it, the blank manager and the grid's print helper; it creates
+// and places columns and acts on one sample's rows in the grid.
 //
 // The extension interface for derived tables is the list of virtual operations below, in the order
 // the tables rely on. A derived table must supply the pure ones (its kind, class id, names, sample
@@ -25,6 +26,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableModelMembers.h"
 
 #include <QStringList>
 
@@ -44,10 +46,8 @@ struct ORVEXA_EXPORT CTableError {};
 // The base's class id; it names the framework, no creatable class.
 inline constexpr CLSID CLSID_PhotoTblCtrl = makeGuid("{B4E2D84C-E46C-11CF-9B12-0800096BCA25}");
 
-// Table kinds.
-enum TableKind : short { tableUnknown = 0, tableStandards = 1, tableSep = 2 };
-
 class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
+                                    public CTableModelMembers,
                                     public IColumnGrid,
                                     public IEquationHost,
                                     public IPhotoTable {
@@ -86,60 +86,21 @@ public:
     // Places a stored column at its table position with its cells (hidden when not shown).
     BOOL LoadColumnIntoGrid(CColumnNode& column);
 
-    // ---- columns: look-ups (names compare case-insensitively) ----
-    CColumnNode* FindColumnByName(const QString& name, BOOL includeDeleted) const;
-    CColumnNode* FindColumnByType(short type) const;
-    CColumnNode* FindColumnByTblPos(short tablePos, BOOL includeDeleted) const;
-    QString GetColNameAtTblPos(short tablePos) const;
-    QString GetFirstColNameOfType(short type) const;
-    CColumnNode* GetColumnAt(int index) const;
-    void GetColNames(QStringList& names, BOOL includeDeleted) const;
-    void GetDeletedColNames(QStringList& names, BOOL skipPurged) const;
-    void GetDeletedColNamesOfSubKind(QStringList& names, short subKind, BOOL skipPurged) const;
-    void GetColNamesOfSubKind(QStringList& names, short subKind, BOOL includeDeleted) const;
-    BOOL GetColNamesOfType(QStringList& names, short type) const;
-    BOOL IsColumnName(const QString& name) const;
-    short GetColumnTblPos(const QString& name) const;
-    short GetColumnType(const QString& name) const;
-    short GetLastColumnTblPosOfType(short type) const;
-    short GetConcColumnTblPos() const;
-    short GetTypeColumnTblPos() const;
-    BOOL IsCommentsColumn(short tablePos) const;
-    BOOL IsFactorsColumn(short tablePos) const;
-    BOOL IsWavelengthColumn(short tablePos) const;
-    BOOL IsConcColumn(short tablePos) const;
-    BOOL GetColumnShownFlag(const QString& name) const;
-    BOOL IsColumnProtected(const QString& name) const;
+    // ---- columns: the look-ups are the model's (CTableModelMembers); these read the grid ----
     BOOL HasWavelengthReading(const QString& sampleId) const;
     DWORD GetColumnControlKind(CColumnNode& column) const;
-    BOOL GetColumnValues(const QString& name, std::vector<double>& values,
-                         const QStringList& sampleIds) const;
-    short GetUndeletedColumnCount() const;
-    short GetColumnListCount() const { return short(m_columns.size()); }
 
-    // ---- samples and rows ----
+    // ---- samples and rows (the model's cell rules are in CTableModelMembers) ----
     // Virtual: a derived table keeps its result rows and columns in step.
     virtual void DeleteSample(const QString& sampleId);
     virtual void UnDeleteSample(const QString& sampleId);
-    void PurgeDeletedSample(const QString& sampleId);
-    void SetSampleType(const QString& sampleId, short type);
-    BOOL SetSampleExcluded(const QString& sampleId, BOOL excluded);
-    void RenameSampleId(const QString& newId, const QString& oldId);
-    void MoveSampleCells(const QString& sampleId, short row);
     void RenumberRows(short first, short last, short firstPos);
     BOOL HideSampleRow(const QString& sampleId, BOOL noRenumber);
     BOOL ShowSampleRow(const QString& sampleId, BOOL noRenumber);
     // The sample ID a grid row shows (empty when none).
     QString SampleIdAtRow(int row) const;
-    short GetSampleIDCurrentTblPos(const QString& sampleId) const;
-    short GetRowPosBySampleIdName(const QString& sampleId) const;
-    short GetDeletedSampleIDType(const QString& sampleId) const;
-    short IsSampleIdExcludeBitOn(const QString& sampleId) const;
-    BOOL IsSampleIdSetExcluded(const QString& sampleId) const;
     BOOL FindSampleIdInGrid(const QString& sampleId) const;
     BOOL IsSampleIdUsedElsewhere(const QString& sampleId, short row) const;
-    int GetSampleIdNamesCnt() const;
-    void GetSampleIdNames(QStringList& names) const;
     void GetGridSampleIds(QStringList& names, BOOL averagesOnly) const;
     BOOL CheckNoRowData();
     void LockOutExistingRowData(short lastRow, short firstRow, BOOL sampleIdEditable, BOOL commentsFlag,
@@ -319,10 +280,7 @@ public:
     Platform::Com::Variant GetFactorColNames() override;
     LONG AddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                            const VARIANT& x, const VARIANT& y, const QString& time,
-                           const QString& date) override
-    {
-        return DoAddInstrumentData(column, sampleId, sampleType, x, y, time, date);
-    }
+                           const QString& date) override;
     LONG AddRow(const QString& sampleId) override { return AddSampleIdRow(sampleId) ? 0 : 1; }
     Platform::Com::Variant GetColumnData(const QString& column) override;
     Platform::Com::Variant GetColDataType(const QString& column) override;
@@ -337,27 +295,15 @@ public:
     LONG AddEquationsColParams(const QString& column, SHORT type, const QString& formula,
                                const QString& unmodifiedFormula, const QString& operand1,
                                const QString& operand2, const QString& operand3,
-                               const QString& operators) override
-    {
-        return SetEquationParams(column, type, formula, unmodifiedFormula, operand1, operand2, operand3,
-                                 operators) == 1
-                   ? 0
-                   : 1;
-    }
+                               const QString& operators) override;
     LONG AddCurveColumn(const QString& name, BOOL show, const QString& description) override;
-    LONG AddCalcCurveParams(const CTableCalibrationData& record) override
-    {
-        return SetCalibrationParameters(record) ? 0 : 1;
-    }
+    LONG AddCalcCurveParams(const CTableCalibrationData& record) override;
     std::optional<CTableCalibrationData> GetCalcCurveParams() override;
     Platform::Com::Variant GetEquationColNames() override;
     SHORT GetDigitFormatValue() override { return SHORT(m_nDigitFormat); }
     LONG SetGLPMode(BOOL) override;
     LONG SetSecurityMode(BOOL on) override;
-    LONG SetDataAcquireMode(BOOL fromInstrument) override
-    {
-        return SetDataAcquireModeHelper(fromInstrument) ? 0 : 1;
-    }
+    LONG SetDataAcquireMode(BOOL fromInstrument) override;
     LONG SetSampleRepetitionsCnt(SHORT repeats) override;
     // The two template flags for the next write.
     LONG SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds) override;
@@ -369,19 +315,11 @@ public:
     SHORT GetSampleIDTblPos(const QString& sampleId) override { return GetSampleIDCurrentTblPos(sampleId); }
     BOOL IsSampleSelected(const QString& sampleId, const QString& column) override;
     Platform::Com::Variant GetBlankList() override;
-    LONG DoBlanks(LONG on) override
-    {
-        SetDoingBlanks(on);
-        return 0;
-    }
+    LONG DoBlanks(LONG on) override;
     SHORT GetSampleSequencePos(const QString&) override { return m_nSampleSequence; }
     SHORT GetSampleType(const QString& sampleId) override;
     BOOL HaveMeasuredData() override { return m_bHaveMeasurement; }
-    LONG CheckForCompletedSamples(BOOL check) override
-    {
-        m_bCheckCompletedSamples = check & 1;
-        return 0;
-    }
+    LONG CheckForCompletedSamples(BOOL check) override;
     void DontSerializeFont(BOOL on) override;
     // The forms Invoke answers where the typed member does not travel as a VARIANT.
     LONG AddCalcCurveParamsById(const VARIANT&) { return 1; }
@@ -536,7 +474,6 @@ public:
     void SetLastValue(double value) { m_dLastValue = value; }
     const std::vector<int>& ColumnLayout() const { return m_columnLayout; }
     CBlankManager& BlankManager() { return m_blankManager; }
-    CTableCalibrationData& CalibrationData() { return m_calibration; }
     short ExcludeResult() const { return m_nExcludeResult; }
     static QString GetControlNameText();
 
@@ -897,8 +834,8 @@ protected:
 
     // Raises CTableError when the column is not one of the list's.
     CColumnNode& checkedColumn(CColumnNode* column) const;
-    std::vector<std::unique_ptr<CColumnNode>>& Columns() { return m_columns; }
-    const std::vector<std::unique_ptr<CColumnNode>>& Columns() const { return m_columns; }
+    CTableModel::ColumnList& Columns() { return m_model.Columns(); }
+    const CTableModel::ColumnList& Columns() const { return m_model.Columns(); }
     // Holds the grid's change lock unless the view is frozen.
     class ChangeLock {
     public:
@@ -940,13 +877,13 @@ protected:
     int m_nMeasuringMode = -1;
     int m_nDigitFormat = 3;
     CTblGrid* m_pGrid = nullptr; // a child widget
-    std::vector<std::unique_ptr<CColumnNode>> m_columns;
     BOOL m_bViewFrozen = FALSE;
     BOOL m_bAutoFillActive = FALSE;
     BOOL m_bHasRowData = FALSE;
     BOOL m_bInstrumentReading = FALSE;
     BYTE m_bCreating = 0;
-    CTableCalibrationData m_calibration;
+    // The model's record, under the name the tables use.
+    CTableCalibrationData& m_calibration = m_model.Calibration();
     CBlankManager m_blankManager;
     BOOL m_bBlankSubtraction = FALSE;
     // Stored with the configuration.

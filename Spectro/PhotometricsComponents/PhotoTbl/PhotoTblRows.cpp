@@ -115,7 +115,7 @@ void CPhotoTblCtrl::AddRowToColumns(const QString& sampleId, short row, const QS
 {
     if (sampleId.isEmpty())
         return;
-    for (const auto& c : m_columns) {
+    for (const auto& c : m_model.Columns()) {
         if (c->m_bDeleted || c->m_nColumnType == colSampleId)
             continue;
         switch (c->m_nColumnType) {
@@ -141,60 +141,14 @@ void CPhotoTblCtrl::DeleteSample(const QString& sampleId)
 {
     if (sampleId.isEmpty())
         throw CTableError();
-    for (const auto& c : m_columns)
-        if (!c->m_bDeleted && !c->FindDeletedCell(sampleId))
-            c->DeleteCell(sampleId);
+    m_model.DeleteSample(sampleId);
 }
 
 void CPhotoTblCtrl::UnDeleteSample(const QString& sampleId)
 {
     if (sampleId.isEmpty())
         throw CTableError();
-    for (const auto& c : m_columns)
-        if (!c->m_bDeleted)
-            c->UnDeleteCell(sampleId);
-}
-
-void CPhotoTblCtrl::PurgeDeletedSample(const QString& sampleId)
-{
-    for (const auto& c : m_columns) {
-        if (c->m_bDeleted)
-            continue;
-        const BOOL had = c->PurgeDeletedSample(sampleId);
-        if (!had && c->m_nColumnType == colSampleId)
-            break;
-    }
-}
-
-void CPhotoTblCtrl::SetSampleType(const QString& sampleId, short type)
-{
-    for (const auto& c : m_columns)
-        if (!c->m_bDeleted)
-            c->SetCellType(sampleId, type);
-}
-
-BOOL CPhotoTblCtrl::SetSampleExcluded(const QString& sampleId, BOOL excluded)
-{
-    for (const auto& c : m_columns)
-        if (c->HasActiveCell(sampleId))
-            c->SetCellExcludeAttribute(sampleId, excluded);
-    return TRUE;
-}
-
-void CPhotoTblCtrl::RenameSampleId(const QString& newId, const QString& oldId)
-{
-    for (const auto& c : m_columns)
-        c->SetCellRowName(oldId, newId);
-}
-
-void CPhotoTblCtrl::MoveSampleCells(const QString& sampleId, short row)
-{
-    for (const auto& c : m_columns) {
-        if (c->m_bDeleted || !c->HasActiveCell(sampleId))
-            continue;
-        c->SetInitCellPos(sampleId, c->GetCurrentCellPos(sampleId));
-        c->SetCurrentCellPos(sampleId, row);
-    }
+    m_model.UnDeleteSample(sampleId);
 }
 
 void CPhotoTblCtrl::RenumberRows(short first, short last, short firstPos)
@@ -250,26 +204,6 @@ QString CPhotoTblCtrl::SampleIdAtRow(int row) const
     return m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(ids->m_nTablePos));
 }
 
-short CPhotoTblCtrl::GetSampleIDCurrentTblPos(const QString& sampleId) const
-{
-    CColumnNode* ids = FindColumnByType(colSampleId);
-    if (!ids)
-        return 0;
-    const short pos = ids->GetCurrentCellPos(sampleId);
-    return pos < 0 ? short(0) : pos;
-}
-
-short CPhotoTblCtrl::GetRowPosBySampleIdName(const QString& sampleId) const
-{
-    if (sampleId.isEmpty())
-        return -1;
-    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
-    if (!ids)
-        return -1;
-    const short pos = ids->GetSampleRowPos(sampleId);
-    return pos < 1 ? short(-1) : pos;
-}
-
 short CPhotoTblCtrl::GetSampleIDType(short row) const
 {
     const QString id = SampleIdAtRow(row);
@@ -277,30 +211,6 @@ short CPhotoTblCtrl::GetSampleIDType(short row) const
         return sampleNone;
     CColumnNode* ids = FindColumnByType(colSampleId);
     return ids ? ids->GetCellType(id, FALSE) : short(sampleNone);
-}
-
-short CPhotoTblCtrl::GetDeletedSampleIDType(const QString& sampleId) const
-{
-    if (sampleId.isEmpty())
-        return -1;
-    CColumnNode* ids = FindColumnByType(colSampleId);
-    const CCellData* cell = ids ? ids->FindDeletedCellNoCase(sampleId) : nullptr;
-    return cell ? cell->m_nSampleType : short(-1);
-}
-
-short CPhotoTblCtrl::IsSampleIdExcludeBitOn(const QString& sampleId) const
-{
-    CColumnNode* ex = FindColumnByType(colExclude);
-    if (!ex)
-        return -1;
-    const auto* cell = dynamic_cast<const CExcludeData*>(ex->FindCellNoCase(sampleId));
-    return cell ? cell->m_nMark : short(-1);
-}
-
-BOOL CPhotoTblCtrl::IsSampleIdSetExcluded(const QString& sampleId) const
-{
-    CColumnNode* ids = FindColumnByType(colSampleId);
-    return ids ? ids->GetCellExcludeAttribute(sampleId) : FALSE;
 }
 
 BOOL CPhotoTblCtrl::FindSampleIdInGrid(const QString& sampleId) const
@@ -324,22 +234,6 @@ BOOL CPhotoTblCtrl::IsSampleIdUsedElsewhere(const QString& sampleId, short row) 
         if (r != row && SampleIdAtRow(r).compare(sampleId, Qt::CaseInsensitive) == 0)
             return TRUE;
     return FALSE;
-}
-
-int CPhotoTblCtrl::GetSampleIdNamesCnt() const
-{
-    const CColumnNode* ids = FindColumnByType(colSampleId);
-    return ids ? ids->CellArraySize() : 0;
-}
-
-void CPhotoTblCtrl::GetSampleIdNames(QStringList& names) const
-{
-    const CColumnNode* ids = FindColumnByType(colSampleId);
-    if (!ids)
-        return;
-    for (int i = 0; i < ids->CellArraySize(); ++i)
-        if (!ids->CellAt(i)->RowName().isEmpty())
-            names.append(ids->CellAt(i)->RowName());
 }
 
 void CPhotoTblCtrl::GetGridSampleIds(QStringList& names, BOOL averagesOnly) const
@@ -388,7 +282,7 @@ void CPhotoTblCtrl::LockOutExistingRowData(short lastRow, short firstRow, BOOL s
             lastRow = short(m_pGrid->GetRowCount());
         if (firstRow < 1 || lastRow < firstRow)
             return;
-        for (const auto& c : m_columns) {
+        for (const auto& c : m_model.Columns()) {
             if (c->m_bDeleted || c->m_nTablePos < 1)
                 continue;
             const short type = c->m_nColumnType;
@@ -471,7 +365,7 @@ void CPhotoTblCtrl::SetRowEditability(const QString& sampleId, short row, BOOL r
     if (sampleId.isEmpty() || !m_pGrid)
         return;
     ChangeLock lock(*this);
-    for (const auto& c : m_columns) {
+    for (const auto& c : m_model.Columns()) {
         const short type = c->m_nColumnType;
         if (c->m_bDeleted || type == colExclude || type == colComments ||
             (type == colFactor && !m_bGLPConfigured))
@@ -485,7 +379,7 @@ void CPhotoTblCtrl::SetRowCellModes(short row)
     if (!m_pGrid)
         return;
     ChangeLock lock(*this);
-    for (const auto& c : m_columns) {
+    for (const auto& c : m_model.Columns()) {
         if (c->m_bDeleted)
             continue;
         const short kind = c->m_nColumnKind != -1 ? c->m_nColumnKind : c->m_nColumnType;
@@ -511,7 +405,7 @@ void CPhotoTblCtrl::SetSampleReadStatus(const QString& sampleId, const QString& 
         *columnCount = 0;
     if (sampleId.isEmpty())
         return;
-    for (const auto& c : m_columns) {
+    for (const auto& c : m_model.Columns()) {
         const short code = c->m_nColumnType;
         bool set = false;
         if (code == colSampleId || code == colType || code == colDate || code == colTime || code < 0 ||
@@ -527,7 +421,7 @@ void CPhotoTblCtrl::SetSampleReadStatus(const QString& sampleId, const QString& 
             c->SetCellReadStatus(sampleId, BOOL(status));
     }
     if (columnCount)
-        *columnCount = int(m_columns.size());
+        *columnCount = int(m_model.Columns().size());
 }
 
 void CPhotoTblCtrl::MarkAllCellsRead()
@@ -535,7 +429,7 @@ void CPhotoTblCtrl::MarkAllCellsRead()
     QStringList ids;
     GetGridSampleIds(ids, FALSE);
     for (const QString& id : ids) {
-        for (const auto& c : m_columns) {
+        for (const auto& c : m_model.Columns()) {
             if (c->m_nColumnType == colExclude)
                 continue;
             const bool factorLike = c->m_nColumnType == colFactor || c->m_nColumnType == 19;

@@ -385,7 +385,7 @@ BOOL CPhotoTblCtrl::HasAllWavelengthReadings(short row)
     const short type = GetSampleIDType(row);
     if (type == sampleStatMean || type == sampleStatStdDev)
         return TRUE;
-    for (const auto& c : m_columns)
+    for (const auto& c : m_model.Columns())
         if (!c->m_bDeleted && c->m_nColumnType == colWavelength &&
             m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
             return FALSE;

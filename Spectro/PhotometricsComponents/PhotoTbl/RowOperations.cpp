@@ -135,7 +135,7 @@ void CPhotoTblCtrl::DeleteRepeatRows(const std::vector<short>& rows, BOOL)
     }
     m_pGrid->RemoveRows(collected);
     ClearRepeatData(FALSE);
-    for (const auto& c : m_columns)
+    for (const auto& c : m_model.Columns())
         if (auto* w = dynamic_cast<CWavelengthColNode*>(c.get()))
             w->m_nRepeatsReceived = 0;
 }

@@ -205,13 +205,13 @@ LONG CPhotoTblCtrl::ShowColumn(const QString& name, BOOL show)
 
 Variant CPhotoTblCtrl::GetAllColNames(BOOL fromGrid)
 {
-    if (m_columns.empty())
+    if (m_model.Columns().empty())
         return {};
     QStringList names;
-    for (size_t i = 0; i < m_columns.size(); ++i)
+    for (size_t i = 0; i < m_model.Columns().size(); ++i)
         names.append(QString());
     int next = 0;
-    for (const auto& c : m_columns) {
+    for (const auto& c : m_model.Columns()) {
         if (c->m_bDeleted)
             continue;
         if (!fromGrid) {
@@ -240,7 +240,7 @@ Variant CPhotoTblCtrl::GetFactorColNames()
 Variant CPhotoTblCtrl::GetEquationColNames()
 {
     QStringList names;
-    for (const auto& c : m_columns)
+    for (const auto& c : m_model.Columns())
         if (!c->m_bDeleted && c->m_nColumnType == colEquation && c->m_nColumnKind != kPassFailKind &&
             c->m_nColumnKind != kHiddenEquationKind)
             names.append(c->m_strName);
@@ -337,7 +337,7 @@ void CPhotoTblCtrl::UpdateColumnCellsForEdit(short type)
 {
     if (!m_pGrid)
         return;
-    for (const auto& c : m_columns)
+    for (const auto& c : m_model.Columns())
         if (!c->m_bDeleted && c->m_nColumnType == type && c->m_nTablePos >= 1)
             for (ROWCOL row = 1; row <= m_pGrid->GetRowCount(); ++row)
                 m_pGrid->MakeCellEditable(c.get(), row, c->m_nTablePos, FALSE);
@@ -441,7 +441,7 @@ Variant CPhotoTblCtrl::GetSamplesReadCount()
     QStringList ids;
     if (m_pGrid && GetTableKind() == tableUnknown) {
         bool first = true;
-        for (const auto& c : m_columns) {
+        for (const auto& c : m_model.Columns()) {
             if (c->m_bDeleted || c->m_nColumnType != colWavelength)
                 continue;
             for (ROWCOL row = 1; row <= m_pGrid->GetRowCount(); ++row) {
@@ -521,6 +521,48 @@ CPhotoTblCtrl::Scode CPhotoTblCtrl::ValidateEquationById(const QString& equation
     const HRESULT hr = ValidateEquation(equation, text);
     *rebuilt = text;
     return Scode(hr);
+}
+
+// ---- members that hand on to the table's own operations ----
+
+LONG CPhotoTblCtrl::AddInstrumentData(const QString& column, const QString& sampleId,
+                                      const QString& sampleType, const VARIANT& x, const VARIANT& y,
+                                      const QString& time, const QString& date)
+{
+    return DoAddInstrumentData(column, sampleId, sampleType, x, y, time, date);
+}
+
+LONG CPhotoTblCtrl::AddEquationsColParams(const QString& column, SHORT type, const QString& formula,
+                                          const QString& unmodifiedFormula, const QString& operand1,
+                                          const QString& operand2, const QString& operand3,
+                                          const QString& operators)
+{
+    return SetEquationParams(column, type, formula, unmodifiedFormula, operand1, operand2, operand3,
+                             operators) == 1
+               ? 0
+               : 1;
+}
+
+LONG CPhotoTblCtrl::AddCalcCurveParams(const CTableCalibrationData& record)
+{
+    return SetCalibrationParameters(record) ? 0 : 1;
+}
+
+LONG CPhotoTblCtrl::SetDataAcquireMode(BOOL fromInstrument)
+{
+    return SetDataAcquireModeHelper(fromInstrument) ? 0 : 1;
+}
+
+LONG CPhotoTblCtrl::DoBlanks(LONG on)
+{
+    SetDoingBlanks(on);
+    return 0;
+}
+
+LONG CPhotoTblCtrl::CheckForCompletedSamples(BOOL check)
+{
+    m_bCheckCompletedSamples = check & 1;
+    return 0;
 }
 
 } // namespace PhotoTbl

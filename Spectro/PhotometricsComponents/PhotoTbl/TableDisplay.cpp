@@ -78,7 +78,7 @@ void CPhotoTblCtrl::UpdateConcColWithMeasurementUnits(const QString& unit)
 
 void CPhotoTblCtrl::StoreColumnLayout()
 {
-    for (const auto& column : m_columns)
+    for (const auto& column : m_model.Columns())
         if (column->m_nTablePos >= 0 && column->m_nTablePos < kMaxColumns)
             m_columnLayout[size_t(column->m_nTablePos)] = column->m_nWidth;
     if (m_columnLayout[0] == -1 && m_pGrid)
@@ -87,7 +87,7 @@ void CPhotoTblCtrl::StoreColumnLayout()
 
 void CPhotoTblCtrl::SetSampleShown(const QString& sampleId, BOOL shown)
 {
-    for (const auto& column : m_columns)
+    for (const auto& column : m_model.Columns())
         if (!column->m_bDeleted)
             column->SetCellShowAttribute(sampleId, shown);
 }
@@ -99,7 +99,7 @@ BOOL CPhotoTblCtrl::IsColumnTypeMissing(short col)
     if (!at)
         return TRUE;
     const short type = at->m_nColumnType;
-    for (const auto& column : m_columns)
+    for (const auto& column : m_model.Columns())
         if (!column->m_bDeleted && column->m_nColumnType == type && !column->m_strName.isEmpty())
             return FALSE;
     return TRUE;

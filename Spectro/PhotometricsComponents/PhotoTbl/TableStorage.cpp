@@ -316,7 +316,7 @@ QString CPhotoTblCtrl::WriteFailureText(BOOL columnData) const
 short CPhotoTblCtrl::GetColumnCount(BOOL undeletedOnly)
 {
     short n = undeletedOnly ? GetUndeletedColumnCount() : GetColumnListCount();
-    for (const auto& c : m_columns)
+    for (const auto& c : m_model.Columns())
         if (!c->m_bDeleted && WritesModifiedColumn(*c))
             ++n;
     return n;
@@ -348,7 +348,7 @@ HRESULT CPhotoTblCtrl::WriteToStg(IStorage* storage)
     std::vector<std::pair<QString, const CRuntimeClass*>> entries;
     // A memory failure ends the part it happens in; the write then fails as a whole.
     try {
-        for (const auto& c : m_columns) {
+        for (const auto& c : m_model.Columns()) {
             if (c->m_bDeleted || failed)
                 continue;
             BOOL configOnly = asTemplate;
@@ -417,7 +417,7 @@ HRESULT CPhotoTblCtrl::WriteToStg(IStorage* storage)
     }
     if (!failed) {
         try {
-            for (const auto& c : m_columns) {
+            for (const auto& c : m_model.Columns()) {
                 if (c->m_bDeleted)
                     continue;
                 const short type = c->m_nColumnType;
@@ -595,12 +595,10 @@ HRESULT CPhotoTblCtrl::applyLoaded(TableConfigRecord& record,
     m_pGrid->ApplyRecord(record.grid);
     int sampleCells = -1;
     for (auto& column : loaded) {
-        CColumnNode* raw = column.get();
-        m_columns.push_back(std::move(column));
-        raw->m_nArrayPos = short(m_columns.size() - 1);
-        LoadColumnIntoGrid(*raw);
-        if (raw->m_nColumnType == colSampleId)
-            sampleCells = raw->GetUndeletedCellCount();
+        CColumnNode& added = m_model.AppendColumn(std::move(column));
+        LoadColumnIntoGrid(added);
+        if (added.m_nColumnType == colSampleId)
+            sampleCells = added.GetUndeletedCellCount();
     }
     for (TevGrid::ROWCOL col = 1; col <= m_pGrid->GetColCount(); ++col)
         if (m_pGrid->GetColumnTypeAt(int(col)) == -1)

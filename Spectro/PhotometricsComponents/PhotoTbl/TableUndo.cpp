@@ -142,7 +142,7 @@ void CPhotoTblCtrl::PurgeDeletedColumn(const QString& name)
 {
     if (name.isEmpty())
         return;
-    for (auto& column : m_columns) {
+    for (auto& column : m_model.Columns()) {
         if (column->m_bDeleted && !column->IsPurged() &&
             column->m_strName.compare(name, Qt::CaseInsensitive) == 0) {
             column->m_nColumnType = -1;

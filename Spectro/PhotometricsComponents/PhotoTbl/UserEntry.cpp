@@ -34,7 +34,7 @@ BOOL CPhotoTblCtrl::IsAverageRowName(const QString& rowName)
 BOOL CPhotoTblCtrl::IsSampleAveraged(const QString& sampleId)
 {
     bool any = false;
-    for (const auto& c : m_columns) {
+    for (const auto& c : m_model.Columns()) {
         auto* w = dynamic_cast<CWavelengthColNode*>(c.get());
         if (!w || w->m_bDeleted)
             continue;
@@ -224,7 +224,7 @@ BOOL CPhotoTblCtrl::PrepareRowEdit(short row)
 {
     m_bEditInProgress = m_bEditOfAveraged = TRUE;
     const QString sample = SampleIdAtRow(row);
-    for (const auto& c : m_columns) {
+    for (const auto& c : m_model.Columns()) {
         auto* w = dynamic_cast<CWavelengthColNode*>(c.get());
         if (!w || w->m_bDeleted)
             continue;

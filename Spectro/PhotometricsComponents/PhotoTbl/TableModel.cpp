@@ -1,0 +1,309 @@
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+
+namespace PhotoTbl {
+
+namespace {
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// ---- columns ----
+
+CColumnNode& CTableModel::AppendColumn(std::unique_ptr<CColumnNode> column)
+{
+    CColumnNode& added = *column;
+    m_columns.push_back(std::move(column));
+    added.m_nArrayPos = short(m_columns.size() - 1);
+    return added;
+}
+
+CColumnNode* CTableModel::FindColumnByName(const QString& name, BOOL includeDeleted) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (const auto& c : m_columns) {
+        const bool eligible = !c->m_bDeleted || (includeDeleted && !c->IsPurged());
+        if (eligible && sameName(c->m_strName, name))
+            return c.get();
+    }
+    return nullptr;
+}
+
+CColumnNode* CTableModel::FindColumnByType(short type) const
+{
+    if (type == -1)
+        return nullptr;
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted && c->m_nColumnType == type)
+            return c.get();
+    return nullptr;
+}
+
+CColumnNode* CTableModel::FindColumnByTblPos(short tablePos, BOOL includeDeleted) const
+{
+    for (const auto& c : m_columns)
+        if ((!c->m_bDeleted || includeDeleted) && c->m_nTablePos == tablePos)
+            return c.get();
+    return nullptr;
+}
+
+QString CTableModel::GetColNameAtTblPos(short tablePos) const
+{
+    const CColumnNode* c = FindColumnByTblPos(tablePos, FALSE);
+    return c ? c->m_strName : QString();
+}
+
+QString CTableModel::GetFirstColNameOfType(short type) const
+{
+    for (const auto& c : m_columns)
+        if (c->m_nColumnType == type)
+            return c->m_strName;
+    return {};
+}
+
+CColumnNode* CTableModel::GetColumnAt(int index) const
+{
+    return index >= 0 && size_t(index) < m_columns.size() ? m_columns[size_t(index)].get() : nullptr;
+}
+
+void CTableModel::GetColNames(QStringList& names, BOOL includeDeleted) const
+{
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted || (includeDeleted && !c->IsPurged()))
+            names.append(c->m_strName);
+}
+
+void CTableModel::GetDeletedColNames(QStringList& names, BOOL skipPurged) const
+{
+    for (const auto& c : m_columns)
+        if (c->m_bDeleted && !(skipPurged && c->IsPurged()))
+            names.append(c->m_strName);
+}
+
+void CTableModel::GetDeletedColNamesOfSubKind(QStringList& names, short subKind, BOOL skipPurged) const
+{
+    for (const auto& c : m_columns)
+        if (c->m_bDeleted && c->m_nColumnKind == subKind && !(skipPurged && c->IsPurged()))
+            names.append(c->m_strName);
+}
+
+void CTableModel::GetColNamesOfSubKind(QStringList& names, short subKind, BOOL includeDeleted) const
+{
+    for (const auto& c : m_columns)
+        if (c->m_nColumnKind == subKind && (!c->m_bDeleted || (includeDeleted && !c->IsPurged())))
+            names.append(c->m_strName);
+}
+
+BOOL CTableModel::GetColNamesOfType(QStringList& names, short type) const
+{
+    BOOL any = FALSE;
+    for (const auto& c : m_columns) {
+        if (!c->m_bDeleted && c->m_nColumnType == type) {
+            names.append(c->m_strName);
+            any = TRUE;
+        }
+    }
+    return any;
+}
+
+BOOL CTableModel::IsColumnName(const QString& name) const
+{
+    return FindColumnByName(name, FALSE) != nullptr;
+}
+
+short CTableModel::GetColumnTblPos(const QString& name) const
+{
+    const CColumnNode* c = FindColumnByName(name, FALSE);
+    return c ? c->m_nTablePos : short(-1);
+}
+
+short CTableModel::GetColumnType(const QString& name) const
+{
+    const CColumnNode* c = FindColumnByName(name, FALSE);
+    return c ? c->m_nColumnType : short(-1);
+}
+
+short CTableModel::GetLastColumnTblPosOfType(short type) const
+{
+    short pos = -1;
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted && c->m_nColumnType == type)
+            pos = c->m_nTablePos;
+    return pos;
+}
+
+short CTableModel::GetColumnTblPosOfType(short type) const
+{
+    const CColumnNode* c = FindColumnByType(type);
+    return c ? c->m_nTablePos : short(-1);
+}
+
+BOOL CTableModel::IsColumnOfTypeAt(short tablePos, short type) const
+{
+    const CColumnNode* c = FindColumnByTblPos(tablePos, FALSE);
+    return c && c->m_nColumnType == type;
+}
+
+BOOL CTableModel::GetColumnShownFlag(const QString& name) const
+{
+    const CColumnNode* c = FindColumnByName(name, FALSE);
+    return c ? c->m_bShown : FALSE;
+}
+
+BOOL CTableModel::IsColumnProtected(const QString& name) const
+{
+    const CColumnNode* c = FindColumnByName(name, FALSE);
+    return c ? c->m_bDeleteProtected : FALSE;
+}
+
+BOOL CTableModel::GetColumnValues(const QString& name, std::vector<double>& values,
+                                  const QStringList& ids) const
+{
+    CColumnNode* c = FindColumnByName(name, FALSE);
+    if (!c || (c->m_nColumnType != colConcentration && c->m_nColumnType != colEquation))
+        return FALSE;
+    for (const QString& id : ids) {
+        const short row = c->GetCurrentCellPos(id);
+        if (row < 1)
+            continue;
+        double v = kInvalidValue;
+        c->GetValue(row, v);
+        if (v != kInvalidValue)
+            values.push_back(v);
+    }
+    return TRUE;
+}
+
+short CTableModel::GetUndeletedColumnCount() const
+{
+    short n = 0;
+    for (const auto& c : m_columns)
+        n += !c->m_bDeleted;
+    return n;
+}
+
+// ---- one sample's cells ----
+
+void CTableModel::DeleteSample(const QString& sampleId)
+{
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted && !c->FindDeletedCell(sampleId))
+            c->DeleteCell(sampleId);
+}
+
+void CTableModel::UnDeleteSample(const QString& sampleId)
+{
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted)
+            c->UnDeleteCell(sampleId);
+}
+
+void CTableModel::PurgeDeletedSample(const QString& sampleId)
+{
+    for (const auto& c : m_columns) {
+        if (c->m_bDeleted)
+            continue;
+        const BOOL had = c->PurgeDeletedSample(sampleId);
+        if (!had && c->m_nColumnType == colSampleId)
+            break;
+    }
+}
+
+void CTableModel::SetSampleType(const QString& sampleId, short type)
+{
+    for (const auto& c : m_columns)
+        if (!c->m_bDeleted)
+            c->SetCellType(sampleId, type);
+}
+
+void CTableModel::SetSampleExcluded(const QString& sampleId, BOOL excluded)
+{
+    for (const auto& c : m_columns)
+        if (c->HasActiveCell(sampleId))
+            c->SetCellExcludeAttribute(sampleId, excluded);
+}
+
+void CTableModel::RenameSampleId(const QString& newId, const QString& oldId)
+{
+    for (const auto& c : m_columns)
+        c->SetCellRowName(oldId, newId);
+}
+
+void CTableModel::MoveSampleCells(const QString& sampleId, short row)
+{
+    for (const auto& c : m_columns) {
+        if (c->m_bDeleted || !c->HasActiveCell(sampleId))
+            continue;
+        c->SetInitCellPos(sampleId, c->GetCurrentCellPos(sampleId));
+        c->SetCurrentCellPos(sampleId, row);
+    }
+}
+
+short CTableModel::GetSampleIDCurrentTblPos(const QString& sampleId) const
+{
+    CColumnNode* ids = FindColumnByType(colSampleId);
+    if (!ids)
+        return 0;
+    const short pos = ids->GetCurrentCellPos(sampleId);
+    return pos < 0 ? short(0) : pos;
+}
+
+short CTableModel::GetRowPosBySampleIdName(const QString& sampleId) const
+{
+    if (sampleId.isEmpty())
+        return -1;
+    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    if (!ids)
+        return -1;
+    const short pos = ids->GetSampleRowPos(sampleId);
+    return pos < 1 ? short(-1) : pos;
+}
+
+short CTableModel::GetDeletedSampleIDType(const QString& sampleId) const
+{
+    if (sampleId.isEmpty())
+        return -1;
+    CColumnNode* ids = FindColumnByType(colSampleId);
+    const CCellData* cell = ids ? ids->FindDeletedCellNoCase(sampleId) : nullptr;
+    return cell ? cell->m_nSampleType : short(-1);
+}
+
+short CTableModel::IsSampleIdExcludeBitOn(const QString& sampleId) const
+{
+    CColumnNode* ex = FindColumnByType(colExclude);
+    if (!ex)
+        return -1;
+    const auto* cell = dynamic_cast<const CExcludeData*>(ex->FindCellNoCase(sampleId));
+    return cell ? cell->m_nMark : short(-1);
+}
+
+BOOL CTableModel::IsSampleIdSetExcluded(const QString& sampleId) const
+{
+    CColumnNode* ids = FindColumnByType(colSampleId);
+    return ids ? ids->GetCellExcludeAttribute(sampleId) : FALSE;
+}
+
+int CTableModel::GetSampleIdNamesCnt() const
+{
+    const CColumnNode* ids = FindColumnByType(colSampleId);
+    return ids ? ids->CellArraySize() : 0;
+}
+
+void CTableModel::GetSampleIdNames(QStringList& names) const
+{
+    const CColumnNode* ids = FindColumnByType(colSampleId);
+    if (!ids)
+        return;
+    for (int i = 0; i < ids->CellArraySize(); ++i)
+        if (!ids->CellAt(i)->RowName().isEmpty())
+            names.append(ids->CellAt(i)->RowName());
+}
+
+} // namespace PhotoTbl

@@ -1,0 +1,95 @@
+// CTableModel: what a sample table holds, apart from any window: the column list (each column
+// owning one cell per sample row), the calibration record, and the rules that act on one column or
+// on one sample's cells across all columns. The table control shows it in its grid and keeps its
+// members by forwarding here; a table's tests check these rules without a window.
+//
+// Rules: names compare case-insensitively; a deleted column is found only where a look-up says it
+// includes deleted ones, and never once purged; a sample's cells are found by its sample ID
+// (its row name), a deleted sample's only by the deleted look-ups. Positions are the grid's
+// (1-based table positions and rows; -1 or 0 where a look-up says none).
+//
+// User-interface thread only, like the control.
+#pragma once
+
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace PhotoTbl {
+
+class ORVEXA_EXPORT CTableModel {
+public:
+    using ColumnList = std::vector<std::unique_ptr<CColumnNode>>;
+
+    ColumnList& Columns() { return m_columns; }
+    const ColumnList& Columns() const { return m_columns; }
+    CTableCalibrationData& Calibration() { return m_calibration; }
+    const CTableCalibrationData& Calibration() const { return m_calibration; }
+
+    // ---- columns ----
+    // The column takes the next index of the list; the model owns it.
+    CColumnNode& AppendColumn(std::unique_ptr<CColumnNode> column);
+    CColumnNode* FindColumnByName(const QString& name, BOOL includeDeleted) const;
+    // The first undeleted column of the type (-1: none).
+    CColumnNode* FindColumnByType(short type) const;
+    CColumnNode* FindColumnByTblPos(short tablePos, BOOL includeDeleted) const;
+    QString GetColNameAtTblPos(short tablePos) const;
+    // The first column of the type, deleted or not.
+    QString GetFirstColNameOfType(short type) const;
+    CColumnNode* GetColumnAt(int index) const;
+    void GetColNames(QStringList& names, BOOL includeDeleted) const;
+    void GetDeletedColNames(QStringList& names, BOOL skipPurged) const;
+    void GetDeletedColNamesOfSubKind(QStringList& names, short subKind, BOOL skipPurged) const;
+    void GetColNamesOfSubKind(QStringList& names, short subKind, BOOL includeDeleted) const;
+    BOOL GetColNamesOfType(QStringList& names, short type) const;
+    BOOL IsColumnName(const QString& name) const;
+    short GetColumnTblPos(const QString& name) const;
+    short GetColumnType(const QString& name) const;
+    short GetLastColumnTblPosOfType(short type) const;
+    // The position of the first undeleted column of the type (-1: none).
+    short GetColumnTblPosOfType(short type) const;
+    // Whether the undeleted column at the table position is of the type.
+    BOOL IsColumnOfTypeAt(short tablePos, short type) const;
+    BOOL GetColumnShownFlag(const QString& name) const;
+    BOOL IsColumnProtected(const QString& name) const;
+    // The valid values of a concentration or equation column for the samples, in their order;
+    // FALSE for a column of another type.
+    BOOL GetColumnValues(const QString& name, std::vector<double>& values,
+                         const QStringList& sampleIds) const;
+    short GetUndeletedColumnCount() const;
+    short GetColumnListCount() const { return short(m_columns.size()); }
+
+    // ---- one sample's cells across the columns ----
+    // The ID must not be empty (the table checks it first).
+    void DeleteSample(const QString& sampleId);
+    void UnDeleteSample(const QString& sampleId);
+    // Stops at the sample-ID column when it had no such deleted sample.
+    void PurgeDeletedSample(const QString& sampleId);
+    void SetSampleType(const QString& sampleId, short type);
+    void SetSampleExcluded(const QString& sampleId, BOOL excluded);
+    void RenameSampleId(const QString& newId, const QString& oldId);
+    // Each undeleted column's cell of the sample remembers its row and moves to row.
+    void MoveSampleCells(const QString& sampleId, short row);
+    // The sample's row in the sample-ID column: 0 (current position) or -1 (row look-up) for none.
+    short GetSampleIDCurrentTblPos(const QString& sampleId) const;
+    short GetRowPosBySampleIdName(const QString& sampleId) const;
+    // The type of a deleted sample (-1: none such).
+    short GetDeletedSampleIDType(const QString& sampleId) const;
+    // The sample's mark in the exclude column (-1: no column or cell).
+    short IsSampleIdExcludeBitOn(const QString& sampleId) const;
+    BOOL IsSampleIdSetExcluded(const QString& sampleId) const;
+    // The cells of the sample-ID column, deleted ones included, and their row names.
+    int GetSampleIdNamesCnt() const;
+    void GetSampleIdNames(QStringList& names) const;
+
+private:
+    ColumnList m_columns;
+    CTableCalibrationData m_calibration;
+};
+
+} // namespace PhotoTbl

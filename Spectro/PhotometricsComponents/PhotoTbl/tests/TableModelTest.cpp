@@ -1,0 +1,274 @@
+// The table model without a window (no QApplication in this program): which columns the look-ups
+// find (names in any case, deleted columns only where asked, purged ones never) and how one
+// sample's cells move, change and disappear across all columns together.
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ExcludeColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TextColumns.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace PhotoTbl;
+
+namespace TableModelTesting {
+
+template <class Node> Node& addColumn(CTableModel& model, const char* name, short type, short pos)
+{
+    auto& node = static_cast<Node&>(
+        model.AppendColumn(std::make_unique<Node>(type, VT_BSTR, 0, kAlignVCenter, kAlignLeft, TRUE)));
+    node.m_strName = QLatin1String(name);
+    node.m_nTablePos = pos;
+    return node;
+}
+
+// Sample ID, Type, Ex, Conc, a deleted factor column "A600", the factor column "F1" and a purged
+// column "F9"; the samples S1 (row 1), S2 (row 2, excluded) and Blank1 (row 3, a blank).
+struct Filled {
+    Filled()
+    {
+        auto& ids = addColumn<CSampleIDColNode>(model, "Sample ID", colSampleId, 1);
+        auto& types = addColumn<CTypeColNode>(model, "Type", colType, 2);
+        auto& exclude = addColumn<CExcludeColNode>(model, "Ex", colExclude, 3);
+        auto& conc = addColumn<CConcColNode>(model, "Conc", colConcentration, 4);
+        auto& old = addColumn<CFactorColNode>(model, "A600", colFactor, 6);
+        auto& factor = addColumn<CFactorColNode>(model, "F1", colFactor, 7);
+        auto& purged = addColumn<CFactorColNode>(model, "F9", colFactor, 8);
+        conc.m_nColumnKind = 18;
+        old.m_nColumnKind = factor.m_nColumnKind = 19;
+        old.SetDeleted(TRUE);
+        purged.SetDeleted(TRUE);
+        purged.m_nColumnType = purged.m_nColumnKind = -1;
+        const struct {
+            const char* id;
+            short type;
+            short mark;
+            double conc;
+        } samples[] = {{"S1", sampleUnknown, 0, 1.5},
+                       {"S2", sampleUnknown, 1, kInvalidValue},
+                       {"Blank1", sampleBlank, 0, 0.25}};
+        short row = 0;
+        for (const auto& s : samples) {
+            const QString id = QLatin1String(s.id);
+            ++row;
+            ids.AddCell(id, s.type, row, FALSE, row);
+            types.AddCell(id, s.type, row, QString());
+            exclude.AddCell(id, s.mark, row, FALSE);
+            conc.AddCell(id, row, QString(), s.conc, TRUE, 3);
+            old.AddCell(id, row, QString(), 1.0, FALSE, 3);
+            factor.AddCell(id, row, QString(), 2.0, FALSE, 3);
+            for (CColumnNode* c :
+                 std::initializer_list<CColumnNode*>{&ids, &types, &exclude, &conc, &old, &factor})
+                c->SetCellType(id, s.type);
+        }
+    }
+    TevUtil::ScopedRecordingMessages messages;
+    CTableModel model;
+};
+
+QString nameOf(const CColumnNode* c)
+{
+    return c ? c->m_strName : QStringLiteral("-");
+}
+
+TEST(TableModelColumns, TheLookUpsFollowTheColumnRules)
+{
+    ASSERT_EQ(QCoreApplication::instance()->metaObject()->className(), QByteArray("QCoreApplication"));
+    Filled f;
+    const CTableModel& m = f.model;
+    auto names = [&](auto fill) {
+        QStringList out;
+        fill(out);
+        return out.join(u',');
+    };
+    const struct {
+        const char* what;
+        std::function<QString()> answer;
+        const char* expected;
+    } cases[] = {
+        {"a name in another case", [&] { return nameOf(m.FindColumnByName(QStringLiteral("conc"), FALSE)); },
+         "Conc"},
+        {"a deleted column", [&] { return nameOf(m.FindColumnByName(QStringLiteral("A600"), FALSE)); }, "-"},
+        {"a deleted column, asked for",
+         [&] { return nameOf(m.FindColumnByName(QStringLiteral("a600"), TRUE)); }, "A600"},
+        {"a purged column, asked for", [&] { return nameOf(m.FindColumnByName(QStringLiteral("F9"), TRUE)); },
+         "-"},
+        {"an empty name", [&] { return nameOf(m.FindColumnByName(QString(), TRUE)); }, "-"},
+        {"the first undeleted of a type", [&] { return nameOf(m.FindColumnByType(colFactor)); }, "F1"},
+        {"no type", [&] { return nameOf(m.FindColumnByType(-1)); }, "-"},
+        {"a deleted position", [&] { return nameOf(m.FindColumnByTblPos(6, FALSE)); }, "-"},
+        {"a deleted position, asked for", [&] { return nameOf(m.FindColumnByTblPos(6, TRUE)); }, "A600"},
+        {"the name at a position", [&] { return m.GetColNameAtTblPos(3); }, "Ex"},
+        {"the first of a type, deleted or not", [&] { return m.GetFirstColNameOfType(colFactor); }, "A600"},
+        {"undeleted names", [&] { return names([&](QStringList& n) { m.GetColNames(n, FALSE); }); },
+         "Sample ID,Type,Ex,Conc,F1"},
+        {"with the deleted, never the purged",
+         [&] { return names([&](QStringList& n) { m.GetColNames(n, TRUE); }); },
+         "Sample ID,Type,Ex,Conc,A600,F1"},
+        {"deleted names", [&] { return names([&](QStringList& n) { m.GetDeletedColNames(n, FALSE); }); },
+         "A600,F9"},
+        {"deleted names without the purged",
+         [&] { return names([&](QStringList& n) { m.GetDeletedColNames(n, TRUE); }); }, "A600"},
+        {"a kind", [&] { return names([&](QStringList& n) { m.GetColNamesOfSubKind(n, 19, FALSE); }); },
+         "F1"},
+        {"a kind with the deleted",
+         [&] { return names([&](QStringList& n) { m.GetColNamesOfSubKind(n, 19, TRUE); }); }, "A600,F1"},
+        {"a deleted kind",
+         [&] { return names([&](QStringList& n) { m.GetDeletedColNamesOfSubKind(n, 19, TRUE); }); }, "A600"},
+        {"names of a type", [&] { return names([&](QStringList& n) { m.GetColNamesOfType(n, colFactor); }); },
+         "F1"},
+        {"the position by name", [&] { return QString::number(m.GetColumnTblPos(QStringLiteral("ex"))); },
+         "3"},
+        {"no position for a deleted name",
+         [&] { return QString::number(m.GetColumnTblPos(QStringLiteral("A600"))); }, "-1"},
+        {"the type by name", [&] { return QString::number(m.GetColumnType(QStringLiteral("F1"))); }, "8"},
+        {"the last position of a type",
+         [&] { return QString::number(m.GetLastColumnTblPosOfType(colFactor)); }, "7"},
+        {"the first position of a type",
+         [&] { return QString::number(m.GetColumnTblPosOfType(colConcentration)); }, "4"},
+        {"no position of a missing type",
+         [&] { return QString::number(m.GetColumnTblPosOfType(colEquation)); }, "-1"},
+        {"a type at a position", [&] { return QString::number(m.IsColumnOfTypeAt(4, colConcentration)); },
+         "1"},
+        {"a type at a deleted position", [&] { return QString::number(m.IsColumnOfTypeAt(6, colFactor)); },
+         "0"},
+        {"undeleted columns", [&] { return QString::number(m.GetUndeletedColumnCount()); }, "5"},
+        {"the list", [&] { return QString::number(m.GetColumnListCount()); }, "7"},
+        {"a list index", [&] { return nameOf(m.GetColumnAt(4)); }, "A600"},
+        {"beyond the list", [&] { return nameOf(m.GetColumnAt(7)); }, "-"},
+        {"the index a column knows", [&] { return QString::number(m.GetColumnAt(5)->m_nArrayPos); }, "5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.answer().toStdString(), c.expected) << c.what;
+}
+
+TEST(TableModelColumns, ColumnValuesComeFromNumberColumnsInTheSamplesOrder)
+{
+    Filled f;
+    const QStringList ids{QStringLiteral("Blank1"), QStringLiteral("S2"), QStringLiteral("Nobody"),
+                          QStringLiteral("S1")};
+    std::vector<double> values;
+    EXPECT_TRUE(f.model.GetColumnValues(QStringLiteral("Conc"), values, ids));
+    EXPECT_EQ(values, (std::vector<double>{0.25, 1.5}))
+        << "the invalid value and the unknown sample are left out";
+    values.clear();
+    EXPECT_FALSE(f.model.GetColumnValues(QStringLiteral("F1"), values, ids));
+    EXPECT_FALSE(f.model.GetColumnValues(QStringLiteral("A600"), values, ids));
+    EXPECT_TRUE(values.empty());
+}
+
+// Where each undeleted column has the sample's cell, by row; "-" for none.
+QString rowsOf(CTableModel& m, const QString& id)
+{
+    QStringList out;
+    for (const auto& c : m.Columns())
+        if (!c->m_bDeleted)
+            out << (c->FindCell(id) ? QString::number(c->GetCurrentCellPos(id)) : QStringLiteral("-"));
+    return out.join(u',');
+}
+
+TEST(TableModelSamples, ASampleActsAcrossAllItsColumns)
+{
+    const QString s1 = QStringLiteral("S1"), s2 = QStringLiteral("S2");
+    const struct {
+        const char* what;
+        std::function<void(CTableModel&)> act;
+        std::function<QString(CTableModel&)> look;
+        const char* expected;
+    } cases[] = {
+        {"rows by sample ID, in any case", [](CTableModel&) {},
+         [&](CTableModel& m) {
+             return QStringLiteral("%1 %2 %3 %4")
+                 .arg(m.GetRowPosBySampleIdName(QStringLiteral("s2")))
+                 .arg(m.GetRowPosBySampleIdName(QStringLiteral("Nobody")))
+                 .arg(m.GetRowPosBySampleIdName(QString()))
+                 .arg(m.GetSampleIDCurrentTblPos(QStringLiteral("Nobody")));
+         },
+         "2 -1 -1 0"},
+        {"a deleted sample leaves every column", [&](CTableModel& m) { m.DeleteSample(s2); },
+         [&](CTableModel& m) {
+             return rowsOf(m, s2) + QStringLiteral(" type %1 row %2")
+                                        .arg(m.GetDeletedSampleIDType(QStringLiteral("s2")))
+                                        .arg(m.GetRowPosBySampleIdName(s2));
+         },
+         "-,-,-,-,- type 0 row -1"},
+        {"and comes back to its row",
+         [&](CTableModel& m) {
+             m.DeleteSample(s2);
+             m.UnDeleteSample(s2);
+         },
+         [&](CTableModel& m) {
+             return rowsOf(m, s2) + QStringLiteral(" %1").arg(m.GetDeletedSampleIDType(s2));
+         },
+         "2,2,2,2,2 -1"},
+        {"a purged sample is gone for good",
+         [&](CTableModel& m) {
+             m.DeleteSample(s2);
+             m.PurgeDeletedSample(s2);
+             m.UnDeleteSample(s2);
+         },
+         [&](CTableModel& m) {
+             QStringList ids;
+             m.GetSampleIdNames(ids);
+             return rowsOf(m, s2) + QStringLiteral(" %1 %2 of %3")
+                                        .arg(m.GetDeletedSampleIDType(s2))
+                                        .arg(ids.join(u'+'))
+                                        .arg(m.GetSampleIdNamesCnt());
+         },
+         "-,-,-,-,- -1 S1+Blank1 of 3"},
+        {"moved cells remember where they were", [&](CTableModel& m) { m.MoveSampleCells(s1, 5); },
+         [&](CTableModel& m) {
+             return rowsOf(m, s1) +
+                    QStringLiteral(" from %1").arg(m.GetColumnAt(3)->FindCell(s1)->m_nInitPos);
+         },
+         "5,5,5,5,5 from 1"},
+        {"a renamed sample keeps its rows",
+         [&](CTableModel& m) { m.RenameSampleId(QStringLiteral("S1b"), s1); },
+         [&](CTableModel& m) { return rowsOf(m, QStringLiteral("S1b")) + QLatin1Char(' ') + rowsOf(m, s1); },
+         "1,1,1,1,1 -,-,-,-,-"},
+        {"a sample's type in every column", [&](CTableModel& m) { m.SetSampleType(s1, sampleRepeat); },
+         [&](CTableModel& m) {
+             QStringList out;
+             for (const auto& c : m.Columns())
+                 if (!c->m_bDeleted)
+                     out << QString::number(c->GetCellType(s1, FALSE));
+             return out.join(u',');
+         },
+         "2,2,2,2,2"},
+        {"exclusion marks the sample's cells, the exclude column's mark stays",
+         [&](CTableModel& m) { m.SetSampleExcluded(s1, TRUE); },
+         [&](CTableModel& m) {
+             return QStringLiteral("%1 %2 %3 %4")
+                 .arg(m.IsSampleIdSetExcluded(s1))
+                 .arg(m.IsSampleIdExcludeBitOn(s1))
+                 .arg(m.IsSampleIdExcludeBitOn(QStringLiteral("s2")))
+                 .arg(m.IsSampleIdExcludeBitOn(QStringLiteral("Nobody")));
+         },
+         "1 0 1 -1"},
+    };
+    for (const auto& c : cases) {
+        Filled f;
+        c.act(f.model);
+        EXPECT_EQ(c.look(f.model).toStdString(), c.expected) << c.what;
+        EXPECT_TRUE(f.messages.messages().isEmpty()) << c.what;
+    }
+}
+
+TEST(TableModelSamples, WithoutASampleIdColumnNoSampleIsFound)
+{
+    CTableModel m;
+    addColumn<CConcColNode>(m, "Conc", colConcentration, 1)
+        .AddCell(QStringLiteral("S1"), 1, QString(), 1.0, TRUE, 3);
+    EXPECT_EQ(m.GetRowPosBySampleIdName(QStringLiteral("S1")), -1);
+    EXPECT_EQ(m.GetSampleIDCurrentTblPos(QStringLiteral("S1")), 0);
+    EXPECT_EQ(m.GetSampleIdNamesCnt(), 0);
+    EXPECT_EQ(m.IsSampleIdExcludeBitOn(QStringLiteral("S1")), -1);
+    EXPECT_FALSE(m.IsSampleIdSetExcluded(QStringLiteral("S1")));
+}
+
+} // namespace TableModelTesting
