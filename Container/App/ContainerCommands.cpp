@@ -59,7 +59,16 @@ void CContainerApp::OnInstrumentRemove()
 
 void CContainerApp::OnUpdateInstrumentRemove(CCmdUI* ui) const
 {
-    ui->Enable(IsInstrumentTokenEnabled(1));
+    // Without an installed instrument there is nothing to remove.
+    bool any = false;
+    ComPtr<IEnumUnknown> installed;
+    if (instrumentBar() && SUCCEEDED(instrumentBar()->EnumInstruments(IUnknown::iid, installed.put())) &&
+        installed) {
+        ComPtr<IUnknown> first;
+        ULONG got = 0;
+        any = installed->Next(1, first.put(), &got) == S_OK && got == 1;
+    }
+    ui->Enable(IsInstrumentTokenEnabled(1) && any);
 }
 
 ComPtr<ISpectroInstrument> CContainerApp::currentSpectroInstrument() const

@@ -11,18 +11,20 @@
 #include "Container/App/UndoRedoBar.h"
 #include "Container/App/UserTools.h"
 #include "Container/App/UserToolsDialog.h"
-#include "Container/Glue/TEVContainerUtl.h"
 #include "Container/App/WorkspaceManager.h"
-#include "Container/Settings/RegistryNames.h"
+#include "Container/Glue/TEVContainerUtl.h"
 #include "Container/Interfaces/ActionCmdUI.h"
+#include "Container/Interfaces/ITEVContainer.h"
 #include "Container/Interfaces/ITEVContainerMenuHandler.h"
 #include "Container/Interfaces/ITEVModule.h"
+#include "Container/Settings/RecentFileList.h"
+#include "Container/Settings/RegistryNames.h"
 #include "Platform/Com/Automation.h"
 #include "Platform/Resources/ToolBarStrip.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -35,11 +37,14 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QWhatsThis>
+
+#include <algorithm>
 
 namespace Container {
 
@@ -49,7 +54,7 @@ constexpr int kMillisecondsPerMinute = 60000;
 constexpr int kIdleUpdateMs = 300;
 const char kCommandId[] = "commandId";
 const char kModuleList[] = "moduleList";
-
+const char kRecentFile[] = "recentFile";
 
 // The MDI area, which says what the empty frame lacks while no window is shown in it.
 class NotesArea : public QMdiArea {
@@ -267,6 +272,21 @@ void CMainFrame::AppendContainerMenus(QMenuBar* menu)
 {
     if (!menu)
         return;
+    // The File menu is the one that holds Exit; its recent files follow the list as it opens.
+    for (QAction* top : menu->actions()) {
+        QMenu* popup = top->menu();
+        if (!popup || popup->property(kRecentFile).toBool())
+            continue;
+        const QList<QAction*> items = popup->actions();
+        if (std::none_of(items.begin(), items.end(), [](QAction* a) { return commandId(a) == ID_APP_EXIT; }))
+            continue;
+        popup->setProperty(kRecentFile, true);
+        connect(popup, &QMenu::aboutToShow, this, [this, popup = QPointer<QMenu>(popup)] {
+            if (popup)
+                RefreshRecentFiles(popup);
+        });
+        break;
+    }
     for (QMenu* popup : {m_tools.data(), m_window.data(), m_help.data()})
         if (popup && !menu->actions().contains(popup->menuAction()))
             menu->addMenu(popup);
@@ -337,6 +357,37 @@ void CMainFrame::RefreshWindowMenu()
     }
 }
 
+void CMainFrame::RefreshRecentFiles(QMenu* file)
+{
+    for (QAction* a : file->actions())
+        if (a->property(kRecentFile).toBool()) {
+            file->removeAction(a);
+            delete a;
+        }
+    TEVRecentFileList* list = m_app->settings().recentFileList();
+    QAction* exit = nullptr;
+    for (QAction* a : file->actions())
+        if (commandId(a) == ID_APP_EXIT)
+            exit = a;
+    if (!list || !exit)
+        return;
+    int shown = 0;
+    for (int i = 0; i < list->GetSize() && ID_FILE_MRU_FIRST + UINT(i) <= ID_FILE_MRU_LAST; ++i) {
+        if ((*list)[i].isEmpty())
+            continue;
+        QString name = list->GetDisplayName(i);
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name), file);
+        a->setProperty(kCommandId, ID_FILE_MRU_FIRST + UINT(i));
+        a->setProperty(kRecentFile, true);
+        a->setStatusTip((*list)[i]);
+        file->insertAction(exit, a);
+        ++shown;
+    }
+    if (shown > 0)
+        file->insertSeparator(exit)->setProperty(kRecentFile, true);
+}
+
 void CMainFrame::UpdateCommandStates(const QList<QAction*>& actions)
 {
     for (QAction* a : actions) {
@@ -365,6 +416,11 @@ bool CMainFrame::OnUpdateCommand(UINT id, CCmdUI* ui)
         return true;
     if (id >= ID_USER_TOOL_FIRST && id <= ID_USER_TOOL_LAST) {
         ui->Enable(m_userTools && m_userTools->FindByCommand(id) >= 0);
+        return true;
+    }
+    if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
+        TEVRecentFileList* list = m_app->settings().recentFileList();
+        ui->Enable(list && !(*list)[int(id - ID_FILE_MRU_FIRST)].isEmpty());
         return true;
     }
     if (id >= ID_MODULE_FIRST && id <= ID_MODULE_LAST) {
@@ -415,6 +471,15 @@ bool CMainFrame::OnCommand(UINT id)
         return true;
     if (id >= ID_USER_TOOL_FIRST && id <= ID_USER_TOOL_LAST) {
         OnUserTool(id);
+        return true;
+    }
+    if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
+        TEVRecentFileList* list = m_app->settings().recentFileList();
+        const int index = int(id - ID_FILE_MRU_FIRST);
+        const QString path = list ? (*list)[index] : QString();
+        // A file that is gone leaves the list (the open has said so).
+        if (!path.isEmpty() && !m_app->OpenDocumentFile(path) && !QFileInfo::exists(path))
+            list->Remove(index);
         return true;
     }
     if (id >= ID_MODULE_FIRST && id <= ID_MODULE_LAST) {

@@ -53,6 +53,9 @@ public:
     void RestoreBarLayout();
     // Rebuilds the module list at the end of the Window popup (run each time it opens).
     void RefreshWindowMenu();
+    // The recent files as numbered items before the menu's Exit (the container's File menu and
+    // every module's).
+    void RefreshRecentFiles(QMenu* file);
 
     // The container's command handlers and their updates; false when the id is not the frame's.
     bool OnCommand(UINT id) override;

@@ -8,6 +8,8 @@
 #include "Container/App/MainFrame.h"
 #include "Container/App/UndoRedoBar.h"
 #include "Container/App/tests/ContainerTestSupport.h"
+#include "Container/Interfaces/ITEVContainer.h"
+#include "Container/Settings/RecentFileList.h"
 #include "Platform/Resources/Resources.h"
 #include "Testing/ContainerFakes/ContainerDoubles.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
@@ -352,6 +354,46 @@ TEST_F(FrameCommandsTest, ReadyComesBackHelpSaysWhatThereIsAndOpenStartsInTheDat
         frame()->OnCommand(ID_FILE_OPEN);
     }
     EXPECT_EQ(folders, QStringList{QDir(data).absolutePath()});
+}
+
+// The File menu lists the recent files before Exit as it opens; choosing one that is gone says so
+// and takes it off the list.
+TEST_F(FrameCommandsTest, TheFileMenuListsTheRecentFilesAndDropsOneThatIsGone)
+{
+    ASSERT_TRUE(start());
+    TEVRecentFileList* recent = app->settings().recentFileList();
+    ASSERT_NE(recent, nullptr);
+    const QString gone = env().homeDir() + QStringLiteral("/gone.spc");
+    const QString kept = env().homeDir() + QStringLiteral("/kept & sound.spc");
+    recent->Add(gone);
+    recent->Add(kept);
+    QMenu* file = nullptr;
+    for (QAction* top : frame()->menuBar()->actions())
+        if (top->text() == QStringLiteral("&File"))
+            file = top->menu();
+    ASSERT_NE(file, nullptr);
+    auto itemTexts = [&] {
+        QStringList texts;
+        for (QAction* a : file->actions())
+            if (!a->isSeparator())
+                texts << a->text();
+        return texts;
+    };
+    for (int shown = 0; shown < 2; ++shown) { // the list is built anew, not added to, each time
+        emit file->aboutToShow();
+        const QStringList texts = itemTexts();
+        ASSERT_GE(texts.size(), 3);
+        EXPECT_EQ(texts.mid(texts.size() - 3),
+                  (QStringList{QStringLiteral("&1 ") +
+                                   recent->GetDisplayName(0).replace(u'&', QStringLiteral("&&")),
+                               QStringLiteral("&2 ") + recent->GetDisplayName(1), QStringLiteral("E&xit")}));
+    }
+    messages.clear();
+    EXPECT_TRUE(frame()->OnCommand(ID_FILE_MRU_FIRST + 1));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().first().text, QStringLiteral("File does not exist."));
+    EXPECT_EQ(recent->GetSize() > 0 ? (*recent)[0] : QString(), kept);
+    EXPECT_TRUE(recent->GetSize() < 2 || (*recent)[1].isEmpty());
 }
 
 // The interface trace that the frame's closing writes, line by line.
