@@ -72,6 +72,7 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_SCAN_STATUS_WAITING, "Waiting..."},
     {IDS_SCAN_UNLOCK_FAILED, "The lock of instrument %s could not be given back (%s); it is tried again on "
                              "the next close or window change."},
+    {IDS_SCAN_INSTRUMENT_LOST, "The scan on instrument %s ended before its end: %s"},
     // The module's data model.
     {IDS_DATA_RAW, "Raw"},
     {IDS_DATA_MODIFIED, "Modified"},
@@ -469,6 +470,8 @@ const OrvexaStringEntry kStrings[] = {
     {menuTextId(0, 9), "Print Pre&view"},
     {menuTextId(0, 10), "Print &Direct"},
     {menuTextId(0, 12), "E&xit"},
+    {menuTextId(0, 13), "Loc&k"},
+    {menuTextId(0, 14), "Log O&ut"},
     {menuTextId(kMenuBar, 1), "&Edit"},
     {menuTextId(1, 0), "&Undo\tCtrl+Z"},
     {menuTextId(1, 1), "&Redo\tCtrl+Y"},
@@ -571,6 +574,7 @@ const OrvexaStringEntry kStrings[] = {
     // The method, settings and print commands.
     {IDS_METHOD_NO_INSTRUMENT,
      "At least one instrument must be installed before the method can be opened.\n"},
+    {IDS_NO_REPORT_GENERATOR, "No report generator is installed: nothing can be printed."},
     {IDS_PRINT_ITEM_FIRST + 0, "Peak Finder"},
     {IDS_PRINT_ITEM_FIRST + 1, "Peak Area"},
     {IDS_PRINT_ITEM_FIRST + 2, "Point Finder"},

@@ -87,7 +87,9 @@ bool CBaseDoc::OnSaveDocument(const QString& path)
         m_lastError = STG_E_ACCESSDENIED;
         TevUtil::AfxMessageBox(withPath(IDS_SAVE_FOLDER_NOT_WRITABLE, path), MB_OK);
     }
-    SetPathName(path, TRUE);
+    // Only a file that was written is offered again among the recent files.
+    if (saved)
+        SetPathName(path, TRUE);
     return saved;
 }
 

@@ -24,13 +24,13 @@ namespace {
 constexpr DWORD CreateMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE; // 0x1012
 constexpr DWORD ReadMode = STGM_SHARE_EXCLUSIVE | STGM_READ;                      // 0x10
 
-struct ErrorText {
+struct ErrorEntry {
     HRESULT hr;
     UINT id; // the spectrum module's string
     const char* english;
 };
 
-constexpr ErrorText kErrors[] = {
+constexpr ErrorEntry kErrors[] = {
     {INSTR_E_TIMEOUT, IDS_INSTR_TIMEOUT, "Communications timeout has occurred."},
     {INSTR_E_RETRY, IDS_INSTR_RETRY, "Retry limit exceeded."},
     {INSTR_E_HARDWARE, IDS_INSTR_HARDWARE, "An instrument hardware error has occurred."},
@@ -45,7 +45,8 @@ constexpr ErrorText kErrors[] = {
     {INSTR_E_PORT_SETUP, IDS_INSTR_PORT_SETUP, "DCB Initialization Failure!"},
     {INSTR_E_PORT_OPEN, IDS_INSTR_PORT_OPEN, "Failure Opening Communications Port!"},
 };
-constexpr ErrorText kUnknownError = {E_FAIL, IDS_INSTR_UNKNOWN, "An undetermined error occurred with the instrument."};
+constexpr ErrorEntry kUnknownError = {E_FAIL, IDS_INSTR_UNKNOWN,
+                                      "An undetermined error occurred with the instrument."};
 
 // The driver locks by identity. An entry lives while a wrapper holds its lock; a wrapper also
 // holds a reference on its driver, so an identity cannot be reused while its entry is alive.
@@ -605,22 +606,32 @@ int CInstrument::showMessage(UINT id, const QString& english, UINT style)
     return IDOK;
 }
 
+namespace {
+const ErrorEntry& errorTextOf(HRESULT hr)
+{
+    for (const ErrorEntry& e : kErrors)
+        if (e.hr == hr)
+            return e;
+    return kUnknownError;
+}
+} // namespace
+
+QString CInstrument::ErrorText(HRESULT hr) const
+{
+    const ErrorEntry& text = errorTextOf(hr);
+    return m_texts == Texts::Spectrum ? frameworkString(text.id) : QString::fromUtf8(text.english);
+}
+
 int CInstrument::ReportError(HRESULT hr)
 {
     if (hr == S_OK)
         return 0;
     if (hr == INSTR_E_TIMEOUT || hr == INSTR_E_RETRY)
         OnTimeout();
-    const ErrorText* text = &kUnknownError;
-    for (const ErrorText& e : kErrors) {
-        if (e.hr == hr) {
-            text = &e;
-            break;
-        }
-    }
     if (hr == INSTR_E_PORT_OPEN || hr == INSTR_E_PORT_SETUP)
         t_messageDetail = connectionFailure(this);
-    return showMessage(text->id, QString::fromUtf8(text->english), MB_OK);
+    const ErrorEntry& text = errorTextOf(hr);
+    return showMessage(text.id, QString::fromUtf8(text.english), MB_OK);
 }
 
 int CInstrument::PromptCellChangerInitialization()

@@ -137,6 +137,8 @@ public:
     // Shows the message of a driver result with an OK button and returns the box's answer;
     // S_OK shows nothing and returns 0. A time-out or the retry limit also disconnects.
     int ReportError(HRESULT hr);
+    // The text ReportError shows for hr.
+    QString ErrorText(HRESULT hr) const;
     void OnTimeout();
     // Ask the user to prepare the cell changer or to confirm the sipper: IDOK or IDCANCEL.
     int PromptCellChangerInitialization();

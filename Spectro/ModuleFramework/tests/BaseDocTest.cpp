@@ -132,7 +132,7 @@ TEST_F(BaseDocTest, AFolderThatIsMissingOrCannotBeWrittenGetsMessage21553AndNoth
         EXPECT_EQ(messages.messages()[0].text,
                   frameworkString(IDS_SAVE_FOLDER_NOT_WRITABLE).replace(QStringLiteral("%s"), path));
         EXPECT_TRUE(messages.messages()[0].text.contains(path));
-        EXPECT_EQ(recent.paths, QStringList{path});
+        EXPECT_TRUE(recent.paths.isEmpty()) << "a file that was not written is not offered again";
         EXPECT_FALSE(QFileInfo::exists(path));
     }
 }

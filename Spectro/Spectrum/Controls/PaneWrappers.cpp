@@ -87,6 +87,11 @@ void CDataList::SetLimitDisplay(long limit)
     put(DISPID_LIMITDISPLAY, Variant::fromLong(limit));
 }
 
+void CDataList::SetAutoFit(short mode)
+{
+    put(DISPID_AUTOFIT, shortValue(mode));
+}
+
 BOOL CDataList::GetDataSetIUnk(const QString& name, IUnknown** out)
 {
     return callForObject(DISPID_GETDATASETIUNK, name, out);

@@ -52,6 +52,7 @@ public:
         DISPID_NUMDATASETS = 2,
         DISPID_XDECIMALPOINTS = 12,
         DISPID_YDECIMALPOINTS = 13,
+        DISPID_AUTOFIT = 14,
         DISPID_LIMITDISPLAY = 15,
         DISPID_GETDATASETIUNK = 25,
         DISPID_INITRANGE = 26,
@@ -64,6 +65,8 @@ public:
     void SetXDecimalPoints(short places);
     void SetYDecimalPoints(short places);
     void SetLimitDisplay(long limit);
+    // 0 the range as set, 1 the active data set's, 2 all shown data sets' together.
+    void SetAutoFit(short mode);
     BOOL GetDataSetIUnk(const QString& name, IUnknown** out);
     void InitRange(double start, double end);
     BOOL SaveAsAscii(const QString& name, const QString& path, const QString& delimiter,

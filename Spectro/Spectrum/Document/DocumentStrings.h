@@ -75,7 +75,8 @@ enum : UINT {
 // items as the print presets list them (eight in a row, in the order of their keys).
 enum : UINT {
     IDS_METHOD_NO_INSTRUMENT = 21482,
-    IDS_PRINT_ITEM_FIRST = 21352, // "Peak Finder" .. "Method"
+    IDS_NO_REPORT_GENERATOR = 21592, // printing without a report generator (our own)
+    IDS_PRINT_ITEM_FIRST = 21352,    // "Peak Finder" .. "Method"
     IDS_PRINT_ITEM_LAST = 21359,
 };
 

@@ -28,6 +28,7 @@ enum : UINT {
     IDS_SCAN_FILE_LOADED = 21497,      // a series file of that name is loaded; rename?
     IDS_SCAN_STATUS_WAITING = 21498,   // "等待..."
     IDS_SCAN_UNLOCK_FAILED = 21590,    // output line: the lock could not be given back (our own)
+    IDS_SCAN_INSTRUMENT_LOST = 21591,  // a scan ended early: the instrument and the reason (our own)
 };
 
 } // namespace Spectrum

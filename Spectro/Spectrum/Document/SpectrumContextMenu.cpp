@@ -54,6 +54,8 @@ CSpectrumContextMenu::FrameAccess& frameAccess()
 // The report chosen for the active view's printable item (empty when none is known), then printed.
 void printActiveView(CSpectrumDoc* doc)
 {
+    if (doc->tellNoReportGenerator())
+        return;
     const QString name = doc->GetActiveViewName();
     if (name.isEmpty())
         return;

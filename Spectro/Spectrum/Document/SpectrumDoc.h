@@ -32,6 +32,7 @@
 #include <QVector>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,10 @@ public:
     // The rename of every data set of target into its history, before it is saved as newPath
     // (nothing for a change of letter case only). TRUE.
     BOOL PrepareSaveAs(const QString& target, const QString& newPath);
+    // The histories of a file's data sets by (storage, data set), to put back after a failed save.
+    using FileHistories = std::map<std::pair<QString, QString>, CHistoryEventArray>;
+    FileHistories historiesOf(const QString& file) const;
+    void restoreHistories(const QString& file, const FileHistories& histories);
     // What the save-as dialog chose is written: type is the file type (1 to 9), m_strSaveFile the
     // path, m_strSaveTarget the source file, sourceDataSet the source's packed name.
     void SaveAsType(int type, const QString& sourceDataSet);
@@ -160,6 +165,8 @@ public:
     void OnFilePrintDirect();
     void OnFilePrintPreview();
     void OnUpdateFilePrint(CCmdUI* ui);
+    // Without a report generator: a message that printing needs one; true then.
+    bool tellNoReportGenerator() const;
     // The default link of a new report object of the control class: a one-key BSTR array. S_OK.
     HRESULT GetLinkDescription(const CLSID* control, VARIANT* out);
     // How the method sheet and the settings sheet run (tests answer instead of the user; the frame
@@ -345,6 +352,9 @@ public:
     BOOL IsRepeatTimerRunning() const;
     // The scan worker's end message, handed over by the frame on the user-interface thread; 0.
     long OnInstrumentNotify(quintptr wParam, qintptr lParam);
+    // A scan that the instrument broke off (status 2 time-out, 3 failure): a message naming the
+    // instrument and the reason, the same line in the output window and the instrument history.
+    void ReportBrokenScan(int status);
     // The document's commands (those the frame does not handle itself); FALSE for other ids.
     BOOL OnDocumentCommand(UINT id);
     BOOL OnUpdateDocumentCommand(UINT id, CCmdUI* ui);

@@ -12,6 +12,7 @@
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentHistory.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/Spectrum/Controls/Spectrum.h"
@@ -74,6 +75,9 @@ long CSpectrumDoc::OnInstrumentNotify(quintptr wParam, qintptr lParam)
     if (wParam == 2) {
         OnBaselineNotify(status);
     } else if (wParam == 1) {
+        // Before the part is offered for keeping, the user learns that it is a part, and why.
+        if (status == 2 || status == 3)
+            ReportBrokenScan(status);
         const int mode = GetScanMode();
         QString report;
         if (m_pMethodSheet)
@@ -144,11 +148,28 @@ long CSpectrumDoc::OnInstrumentNotify(quintptr wParam, qintptr lParam)
             SetButtonModes(m_bInstrumentConnected ? 1 : 0, 0);
         }
     }
-    if (status == 2)
+    if (status == 2 && wParam != 1)
         documentMessage(IDS_SCAN_TIMEOUT, MB_OK | MB_ICONEXCLAMATION);
     if (CScanFrameSite* frame = GetSpectrumFrame())
         frame->RefreshToolBar();
     return 0;
+}
+
+void CSpectrumDoc::ReportBrokenScan(int status)
+{
+    // The worker's last driver call is the one that failed; a time-out is named as such.
+    HRESULT hr = status == 2 ? INSTR_E_TIMEOUT : (m_pInstrument ? m_pInstrument->GetLastResult() : E_FAIL);
+    if (SUCCEEDED(hr))
+        hr = E_FAIL;
+    QString reason = m_pInstrument ? m_pInstrument->ErrorText(hr) : QString();
+    if (reason.isEmpty())
+        reason = QStringLiteral("0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0'));
+    QString text = documentString(IDS_SCAN_INSTRUMENT_LOST);
+    text.replace(text.indexOf(QStringLiteral("%s")), 2, m_strInstrumentName);
+    text.replace(text.indexOf(QStringLiteral("%s")), 2, reason);
+    WriteOutput(text);
+    AddInstrumentHistoryEntry(text.toUtf8().constData());
+    documentMessage(IDS_SCAN_INSTRUMENT_LOST, MB_OK | MB_ICONEXCLAMATION, text);
 }
 
 void CSpectrumDoc::recordDataSetsLoaded()
@@ -462,7 +483,10 @@ BOOL CSpectrumDoc::AddDataSetToViews(const QString& file, const QString& storage
     SelectDataSet(canonical);
     QString shown;
     FormatDataSetName(canonical, shown);
-    WriteOutput(documentString(IDS_SCAN_DATASET_CREATED, shown));
+    // The measurement is the first event of the data set's own history.
+    const QString created = documentString(IDS_SCAN_DATASET_CREATED, shown);
+    AddHistoryEvent(canonical, created, 1);
+    WriteOutput(created);
     RedrawGraphPanes();
     return TRUE;
 }

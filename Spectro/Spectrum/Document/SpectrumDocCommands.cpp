@@ -166,12 +166,25 @@ QString CSpectrumDoc::printPresetsReport(const QString& item) const
 
 void CSpectrumDoc::OnUpdateFilePrint(CCmdUI* ui)
 {
-    // GetActiveViewName is empty without a report generator too.
-    ui->Enable(commandRightEnabled(kPrintRight) && !GetActiveViewName().isEmpty() ? TRUE : FALSE);
+    // GetActiveViewName is empty without a report generator too; the commands then stay on, so
+    // that choosing one says why nothing prints.
+    ui->Enable(commandRightEnabled(kPrintRight) && (!m_pReportMaker || !GetActiveViewName().isEmpty())
+                   ? TRUE
+                   : FALSE);
+}
+
+bool CSpectrumDoc::tellNoReportGenerator() const
+{
+    if (m_pReportMaker)
+        return false;
+    documentMessage(IDS_NO_REPORT_GENERATOR, MB_OK | MB_ICONINFORMATION);
+    return true;
 }
 
 void CSpectrumDoc::OnFilePrint()
 {
+    if (tellNoReportGenerator())
+        return;
     const QString item = GetActiveViewName();
     if (item.isEmpty())
         return;
@@ -181,6 +194,8 @@ void CSpectrumDoc::OnFilePrint()
 
 void CSpectrumDoc::OnFilePrintDirect()
 {
+    if (tellNoReportGenerator())
+        return;
     const QString item = GetActiveViewName();
     if (item.isEmpty())
         return;
@@ -190,6 +205,8 @@ void CSpectrumDoc::OnFilePrintDirect()
 
 void CSpectrumDoc::OnFilePrintPreview()
 {
+    if (tellNoReportGenerator())
+        return;
     const QString item = GetActiveViewName();
     if (item.isEmpty())
         return;

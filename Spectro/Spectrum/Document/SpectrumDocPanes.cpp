@@ -82,10 +82,15 @@ CControlWrapper* CSpectrumDoc::createTablePane(CControlWrapper* wrapper, QWidget
     wrapper->hide();
     IUnknown* control = wrapper->GetControlUnknown();
     Key key;
-    if (m_hModuleKey.isOpen() && m_hModuleKey.create(settingsKey, key) == ERROR_SUCCESS) {
-        const BOOL loaded = wrapper->LoadFromRegistry(key);
-        if (auto* list = qobject_cast<CDataList*>(wrapper); list && !loaded)
-            list->InitRange(400.0, 700.0);
+    BOOL loaded = FALSE;
+    if (m_hModuleKey.isOpen() && m_hModuleKey.create(settingsKey, key) == ERROR_SUCCESS)
+        loaded = wrapper->LoadFromRegistry(key);
+    // A data list without settings of the user's (its first use, or a module key that cannot be
+    // opened) lists the active data set, whatever its range; a fixed range would list the
+    // positions of no scan.
+    if (auto* list = qobject_cast<CDataList*>(wrapper); list && !loaded) {
+        list->InitRange(400.0, 700.0);
+        list->SetAutoFit(1);
     }
     if (m_pSecurityStore)
         ApplyControlRights(control);

@@ -64,6 +64,18 @@ QString folderOf(const QString& path)
     return QFileInfo(path).path();
 }
 
+// Two spellings of one file: the same absolute path once "." and ".." are gone, or the same file
+// once links are followed. Letter case is not told apart, as the file names of the data are not.
+bool samePath(const QString& a, const QString& b)
+{
+    const QFileInfo first(a), second(b);
+    if (QDir::cleanPath(first.absoluteFilePath())
+            .compare(QDir::cleanPath(second.absoluteFilePath()), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString canonical = first.canonicalFilePath();
+    return !canonical.isEmpty() && canonical == second.canonicalFilePath();
+}
+
 } // namespace
 
 void CSpectrumDoc::OnUpdateFileSave(CCmdUI* ui)
@@ -182,9 +194,13 @@ void CSpectrumDoc::SaveAsType(int type, const QString& sourceDataSet)
     switch (type) {
     case CSaveAsDlg::TypeSpectrumFile: {
         m_bSaveOK = FALSE;
+        // The rename events go into the file they describe; a save that fails renamed nothing.
+        const FileHistories histories = historiesOf(m_strSaveTarget);
         PrepareSaveAs(m_strSaveTarget, m_strSaveFile);
-        if (!OnSaveDocument(m_strSaveFile))
+        if (!OnSaveDocument(m_strSaveFile) || !m_bSaveOK) {
+            restoreHistories(m_strSaveTarget, histories);
             break; // the source keeps its unsaved-changes flag; no partial file is left
+        }
         if (m_strSaveTarget != m_strSaveFile) {
             RenameFile(m_strSaveTarget, m_strSaveFile, FALSE);
             if (m_strActiveFile == m_strSaveTarget)
@@ -231,9 +247,32 @@ void CSpectrumDoc::SaveAsType(int type, const QString& sourceDataSet)
     }
 }
 
+CSpectrumDoc::FileHistories CSpectrumDoc::historiesOf(const QString& file) const
+{
+    FileHistories out;
+    QStringList storages;
+    m_memoryManager.GetStorageNames(file, storages);
+    for (const QString& storage : storages) {
+        QStringList dataSets;
+        m_memoryManager.GetDataSetNames(file, storage, dataSets);
+        for (const QString& dataSet : dataSets) {
+            CHistoryEventArray* events = nullptr;
+            if (m_memoryManager.GetHistory(file, storage, dataSet, &events) && events)
+                out.emplace(std::make_pair(storage, dataSet), *events);
+        }
+    }
+    return out;
+}
+
+void CSpectrumDoc::restoreHistories(const QString& file, const FileHistories& histories)
+{
+    for (const auto& [name, events] : histories)
+        m_memoryManager.SetHistory(file, name.first, name.second, events);
+}
+
 BOOL CSpectrumDoc::PrepareSaveAs(const QString& target, const QString& newPath)
 {
-    if (target.compare(newPath, Qt::CaseInsensitive) == 0)
+    if (samePath(target, newPath))
         return TRUE;
     QStringList storages;
     m_memoryManager.GetStorageNames(target, storages);

@@ -94,6 +94,7 @@ const Forward kForwards[] = {
      &ITEVContainerMenuHandler::OnUpdateViewStatusBar},
     {ID_VIEW_OUTPUT, &ITEVContainerMenuHandler::OnViewOutputWindow,
      &ITEVContainerMenuHandler::OnUpdateViewOutputWindow},
+    {ID_APP_LOG_OUT, &ITEVContainerMenuHandler::OnRestart, &ITEVContainerMenuHandler::OnUpdateRestart},
 };
 
 const Forward* findForward(UINT id)

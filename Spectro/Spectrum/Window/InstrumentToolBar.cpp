@@ -233,17 +233,11 @@ BOOL CInstrumentToolBar::BuildMenu(QMenu* menu) const
     else if (m_nAccessoryMode == Sipper)
         items.insert(items.end(), std::begin(kSipperButtons), std::end(kSipperButtons));
     for (UINT command : items) {
-        QString text = menuText(command);
-        QKeySequence shortcut;
-        if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
-            shortcut = QKeySequence(text.mid(tab + 1));
-            text.truncate(tab);
-        }
-        QAction* a = menu->addAction(text);
+        // The frame's accelerators run the keys; the menu only shows them, as the text after the
+        // tab. A shortcut of the item would compete with the accelerator whenever the menu bar
+        // holds the focus, and a key with two owners acts for neither.
+        QAction* a = menu->addAction(menuText(command));
         a->setProperty(kCommandId, command);
-        a->setShortcut(shortcut);
-        // The frame's accelerators run the keys; the menu only shows them.
-        a->setShortcutContext(Qt::WidgetShortcut);
     }
     return TRUE;
 }

@@ -111,6 +111,9 @@ enum : UINT {
     ID_FILE_PRINT_DIRECT = 57608,
     ID_FILE_PRINT_PREVIEW = 57609,
     ID_APP_EXIT = 57665,
+    // The container's Lock and Log Out, which every module's File menu offers.
+    ID_APP_LOCK = 30185,
+    ID_APP_LOG_OUT = 30066,
     ID_EDIT_CLEAR = 57632,
     ID_EDIT_COPY = 57634,
     ID_EDIT_CUT = 57635,

@@ -104,14 +104,17 @@ TEST_F(DocumentCommandsTest, EachCommandIsEnabledByItsRightUnderSecurityAndThenB
         EXPECT_FALSE(enabled(id)) << id;
 }
 
-TEST_F(DocumentCommandsTest, PrintCommandsAreOffWithoutAReportGenerator)
+// Without a report generator the commands stay on and say that nothing can be printed.
+TEST_F(DocumentCommandsTest, PrintCommandsWithoutAReportGeneratorSaySo)
 {
     openWithView();
     ASSERT_TRUE(enabled(kPrint));
     doc->m_pReportMaker.reset();
     for (UINT id : {kPrint, kPrintDirect, kPrintPreview}) {
-        EXPECT_FALSE(enabled(id)) << id;
+        EXPECT_TRUE(enabled(id)) << id;
+        messages.clear();
         doc->OnDocumentCommand(id);
+        EXPECT_EQ(messages.ids(), QList<UINT>{IDS_NO_REPORT_GENERATOR}) << id;
     }
     EXPECT_TRUE(reports->printed.isEmpty());
     EXPECT_TRUE(reports->shown.isEmpty());

@@ -22,17 +22,6 @@ using namespace DocTesting;
 
 namespace {
 
-class RecordingHistory : public Platform::Com::ComObject<IInstrumentHistory> {
-public:
-    QStringList lines;
-    HRESULT Initialize() override { return S_OK; }
-    HRESULT AddEntry(const char* text) override
-    {
-        lines << QString::fromUtf8(text);
-        return S_OK;
-    }
-};
-
 // Answers the next modal dialog by keys.
 void answerNextDialog(std::function<void(QWidget*)> keys)
 {

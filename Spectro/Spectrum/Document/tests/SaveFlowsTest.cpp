@@ -330,6 +330,46 @@ TEST_F(SaveFlowsTest, PrepareSaveAsRecordsNothingForALetterCaseChange)
     EXPECT_EQ(historyTexts(doc, a), QStringList{documentString(IDS_HISTORY_FILE_RENAMED, a)});
 }
 
+// A file saved under its own name, however the dialog spells it, was not renamed.
+TEST_F(SaveFlowsTest, PrepareSaveAsRecordsNothingForTheSameFileSpeltAnotherWay)
+{
+    TestDoc* doc = newDocument();
+    const QString file = path(QStringLiteral("same.spc"));
+    const QString a = addData(doc, file, QStringLiteral("A"));
+    {
+        QFile onDisk(file);
+        ASSERT_TRUE(onDisk.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("sub"))));
+    ASSERT_TRUE(QFile::link(m_home, path(QStringLiteral("link"))));
+    for (const QString& same :
+         {path(QStringLiteral("sub/../same.spc")), m_home + QStringLiteral("//same.spc"),
+          path(QStringLiteral("link/same.spc")), path(QStringLiteral("./SAME.spc"))}) {
+        EXPECT_TRUE(doc->PrepareSaveAs(file, same));
+        EXPECT_TRUE(historyTexts(doc, a).isEmpty()) << same.toStdString();
+    }
+}
+
+// A Save As that cannot write the new file leaves no rename in the history.
+TEST_F(SaveFlowsTest, AFailedSaveAsToANewPathRecordsNoRename)
+{
+    TestDoc* doc = newDocument();
+    buildWindows(doc);
+    const QString file = path(QStringLiteral("first.spc"));
+    const QString a = addData(doc, file, QStringLiteral("A"), 3000);
+    doc->SelectDataSet(a);
+    doc->SetSaveAsDialogRunner([&](CSaveAsDlg& dialog) { return submit(dialog, QStringLiteral("second")); });
+    messages.clear();
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(doc->OnDocumentCommand(CSpectrumDoc::ID_SAVE_AS_COMMAND));
+    }
+    EXPECT_EQ(messages.ids(), QList<UINT>{0}); // the base save's own message
+    EXPECT_TRUE(historyTexts(doc, a).isEmpty()) << historyTexts(doc, a).join(u'|').toStdString();
+    EXPECT_TRUE(doc->m_memoryManager.FileExists(file));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("second.spc"))));
+}
+
 TEST_F(SaveFlowsTest, SaveAsWithAnEmptyMemoryWritesTheMethodFile)
 {
     TestDoc* doc = newDocument();

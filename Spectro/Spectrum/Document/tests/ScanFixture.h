@@ -5,8 +5,10 @@
 #pragma once
 
 #include "Container/Interfaces/CmdUI.h"
+#include "Container/Interfaces/IInstrumentHistory.h"
 #include "Container/Interfaces/IPhotometerStatus.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/InstrumentHistory.h"
 #include "Spectro/Spectrum/Document/ScanFrameSite.h"
 #include "Spectro/Spectrum/Document/tests/DocumentFixture.h"
 #include "Spectro/Spectrum/MeasurePage.h"
@@ -22,6 +24,18 @@
 namespace DocTesting {
 
 inline constexpr int kDeadlineMs = 20000;
+
+// The instrument history extension: the lines it was given.
+class RecordingHistory : public Platform::Com::ComObject<IInstrumentHistory> {
+public:
+    QStringList lines;
+    HRESULT Initialize() override { return S_OK; }
+    HRESULT AddEntry(const char* text) override
+    {
+        lines << QString::fromUtf8(text);
+        return S_OK;
+    }
+};
 
 // The spectrum window as the document's measuring sees it.
 class FakeScanFrame : public QObject, public Spectrum::CScanFrameSite {

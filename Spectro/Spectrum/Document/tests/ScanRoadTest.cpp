@@ -5,6 +5,7 @@
 
 #include "Common/TevUtil/SecureObject.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"
+#include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/Spectrum/Controls/Spectrum.h"
 #include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/Spectrum/MemoryStatus.h"
@@ -146,6 +147,11 @@ TEST_F(ScanTest, A601PointScanIsStoredAsRawDataWithItsHeaderAndTheDocumentIsIdle
     EXPECT_EQ(info->m_bSecurityMode, doc->IsSecurityEnabled() ? 1 : 0);
     EXPECT_TRUE(container->outputText.contains(QStringLiteral("创建新的数据集")))
         << container->outputText.toStdString();
+    // The measurement is the data set's first history event, the output window's line.
+    const QStringList history = historyTexts(doc, QStringLiteral("/data/first.spc?Storage 1|RawData"));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_TRUE(history[0].startsWith(QStringLiteral("创建新的数据集")));
+    EXPECT_TRUE(container->outputText.contains(history[0])) << history[0].toStdString();
 
     // The graphs show the stored data set under its full name; the live curve is gone.
     QStringList names;
@@ -166,6 +172,7 @@ TEST_F(ScanTest, EveryEndOfAScanLeavesTheDocumentIdleUnlockedAndPolling)
         bool cancelDialog; // the store-name dialog is cancelled
         bool stopByF10;    // F10 while the worker waits for the next point
         bool loseLink;     // the instrument falls silent mid-scan
+        HRESULT failure;   // or answers with this error mid-scan
         quintptr wParam;
         qintptr lParam;
         QList<UINT> messages; // shown, in order
@@ -173,12 +180,17 @@ TEST_F(ScanTest, EveryEndOfAScanLeavesTheDocumentIdleUnlockedAndPolling)
         bool connectedAfter;
     };
     const Case cases[] = {
-        {"stored", 20, false, false, false, 1, 0, {}, true, true},
-        {"9 points", 9, false, false, false, 1, 0, {21457}, false, true},
-        {"dialog cancelled", 20, true, false, false, 1, 0, {}, false, true},
-        {"stopped", 5, false, true, false, 1, 1, {21457}, false, true},
-        {"instrument silent", 5, false, false, true, 1, 2, {21457, 21309}, false, false},
+        {"stored", 20, false, false, false, S_OK, 1, 0, {}, true, true},
+        {"9 points", 9, false, false, false, S_OK, 1, 0, {21457}, false, true},
+        {"dialog cancelled", 20, true, false, false, S_OK, 1, 0, {}, false, true},
+        {"stopped", 5, false, true, false, S_OK, 1, 1, {21457}, false, true},
+        // A scan the instrument breaks off is reported, naming the instrument and the reason,
+        // before its part is offered for keeping.
+        {"instrument silent", 5, false, false, true, S_OK, 1, 2, {21591, 21457}, false, false},
+        {"port lost", 5, false, false, false, INSTR_E_PORT_OPEN, 1, 3, {21591, 21457}, false, true},
     };
+    ComPtr<RecordingHistory> history{new RecordingHistory};
+    container->addExtension(Spectrum::CLSID_InstrumentHistoryExtension, ComPtr<IUnknown>(history.get()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         driver = Testing::FakeDriver::create();
@@ -190,11 +202,15 @@ TEST_F(ScanTest, EveryEndOfAScanLeavesTheDocumentIdleUnlockedAndPolling)
         doc->m_bGLPCompliant = FALSE;
         connect();
         scriptScan(800.0, 800.0 - (c.points - 1), 1.0);
-        if (c.stopByF10 || c.loseLink)
+        if (c.stopByF10 || c.loseLink || FAILED(c.failure))
             driver->runLength = -1; // the run goes on until stopped or lost
+        if (FAILED(c.failure))
+            driver->scriptResult(QStringLiteral("GetDataPoint"), c.failure, -1);
         answerNaming(QStringLiteral("/data/%1.spc").arg(QString::fromLatin1(c.what).replace(u' ', u'_')),
                      QStringLiteral("S"), !c.cancelDialog);
         messages.clear();
+        history->lines.clear();
+        container->outputText.clear();
         doc->OnStartScan();
         ASSERT_EQ(driver->starts, 1);
         if (c.stopByF10) {
@@ -208,6 +224,16 @@ TEST_F(ScanTest, EveryEndOfAScanLeavesTheDocumentIdleUnlockedAndPolling)
         EXPECT_EQ(messages.ids(), c.messages)
             << (messages.messages().isEmpty() ? std::string()
                                               : messages.messages().back().text.toStdString());
+        if (c.wParam == 1 && (c.lParam == 2 || c.lParam == 3)) {
+            const QString reason = Spectrum::frameworkString(c.lParam == 2 ? Spectrum::IDS_INSTR_TIMEOUT
+                                                                           : Spectrum::IDS_INSTR_PORT_OPEN);
+            const QString said = messages.messages().value(0).text;
+            EXPECT_TRUE(said.contains(rx230Name()) && said.contains(reason)) << said.toStdString();
+            EXPECT_EQ(history->lines, QStringList{said});
+            EXPECT_TRUE(container->outputText.contains(said)) << container->outputText.toStdString();
+        } else {
+            EXPECT_TRUE(history->lines.isEmpty()) << history->lines.join(u'|').toStdString();
+        }
         EXPECT_EQ(doc->m_memoryManager.HasFiles() ? TRUE : FALSE, c.stored ? TRUE : FALSE);
         EXPECT_EQ(doc->GetAcquisitionState(), CSpectrumDoc::AcqIdle);
         EXPECT_EQ(doc->GetLockCookie(), 0u);

@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -214,10 +215,31 @@ TEST_F(FrameKeysTest, TheMenuShowsTheKeysWithoutTakingThemFromTheWindow)
     QMenu menu;
     ASSERT_TRUE(frame->instrumentToolBar()->BuildMenu(&menu));
     ASSERT_FALSE(menu.actions().isEmpty());
-    EXPECT_EQ(menu.actions().first()->shortcut(), QKeySequence(Qt::Key_F6));
-    EXPECT_EQ(menu.actions().first()->shortcutContext(), Qt::WidgetShortcut);
+    EXPECT_TRUE(menu.actions().first()->text().endsWith(QStringLiteral("\tF6")))
+        << menu.actions().first()->text().toStdString();
+    for (QAction* item : menu.actions())
+        EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
     press(QKeyCombination(Qt::Key_F6));
     EXPECT_EQ(driver->autoZeros, 1);
+}
+
+// After a menu was used by keyboard and the widget that had the focus went away, the menu bar
+// keeps the focus: the keys still act, once.
+TEST_F(FrameKeysTest, TheKeysActWhileTheMenuBarHoldsTheFocus)
+{
+    open();
+    QMenuBar* bar = main->menuBar();
+    QMenu* instrument = bar->addMenu(QStringLiteral("&Instrument"));
+    ASSERT_TRUE(frame->instrumentToolBar()->BuildMenu(instrument));
+    bar->show();
+    bar->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == bar; }));
+    int ambiguous = 0;
+    for (QShortcut* key : main->findChildren<QShortcut*>())
+        QObject::connect(key, &QShortcut::activatedAmbiguously, key, [&] { ++ambiguous; });
+    QTest::keyClick(bar, Qt::Key_F6);
+    EXPECT_EQ(driver->autoZeros, 1);
+    EXPECT_EQ(ambiguous, 0);
 }
 
 } // namespace

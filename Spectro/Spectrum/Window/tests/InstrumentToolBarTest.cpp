@@ -152,8 +152,9 @@ TEST_F(InstrumentToolBarTest, TheMenuListsTheCommandsOfTheStatesAndTheAccessory)
         ASSERT_TRUE(bar.BuildMenu(&menu));
         EXPECT_EQ(menuCommands(menu), c.items) << c.start << c.stop << c.mode;
     }
-    EXPECT_EQ(menu.actions().front()->text(), QStringLiteral("自动调零(&A)"));
-    EXPECT_EQ(menu.actions().front()->shortcut(), QKeySequence(Qt::Key_F6));
+    // The key is shown after the tab, not taken from the frame's accelerators.
+    EXPECT_EQ(menu.actions().front()->text(), QStringLiteral("自动调零(&A)\tF6"));
+    EXPECT_TRUE(menu.actions().front()->shortcut().isEmpty());
     EXPECT_FALSE(bar.BuildMenu(nullptr));
 }
 
