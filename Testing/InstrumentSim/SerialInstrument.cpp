@@ -520,6 +520,12 @@ void SerialInstrument::serve(Exchange& ex)
             bool stopped = false;
             if (!sendReplyBlock(ex, i, payload, stopped))
                 return;
+            if (m_options.goneAfterPoints > 0 && ++m_pointsSent >= m_options.goneAfterPoints) {
+                m_options.goneAfterPoints = 0;
+                if (m_options.gone)
+                    m_options.gone();
+                return;
+            }
             if (stopped) {
                 // Stopped by the host: confirm with EOT, which it may or may not read.
                 control(P::EOT);

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -75,6 +76,10 @@ struct SimOptions {
     // byte of the host's is acted on only once its character time has passed.
     int baudRate = 0;
     ModelOptions model;
+    // The instrument goes away, as one unplugged mid-scan, once it has sent this many points of a
+    // scan or time course (0: never): it sends nothing more and calls its `gone` callback.
+    long goneAfterPoints = 0;
+    std::function<void()> gone;
 };
 
 class SerialInstrument {
@@ -142,6 +147,7 @@ private:
     Fault takeFault();
 
     SimOptions m_options;
+    long m_pointsSent = 0; // of streams, while goneAfterPoints counts
     InstrumentLine m_line;
     std::atomic<bool> m_idle{false};
     std::atomic<double> m_scale{1.0};

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 using Testing::InstrumentSim::BinaryInstrument;
 using Testing::InstrumentSim::BinaryOptions;
@@ -82,7 +83,13 @@ int main(int argc, char** argv)
     QCommandLineOption binaryBaud(QStringLiteral("binary-baud"),
                                   QStringLiteral("With --binary: the line speed of the binary protocol (default 19200)."),
                                   QStringLiteral("rate"), QStringLiteral("19200"));
-    parser.addOptions({map, scale, type, concentration, baud, binary, model, startFramed, binaryBaud});
+    QCommandLineOption goneAfter(
+        QStringLiteral("gone-after-points"),
+        QStringLiteral("End, as an instrument unplugged mid-scan, once <n> points of a scan\n"
+                       "or time course were sent."),
+        QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOptions(
+        {map, scale, type, concentration, baud, binary, model, startFramed, binaryBaud, goneAfter});
     parser.process(app);
 
     SimOptions options;
@@ -107,6 +114,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvexa-instrument-sim: --baud wants a rate of 0 or more.\n");
         return 2;
     }
+    options.goneAfterPoints = parser.value(goneAfter).toLong(&ok);
+    if (!ok || options.goneAfterPoints < 0) {
+        std::fprintf(stderr, "orvexa-instrument-sim: --gone-after-points wants a count of 0 or more.\n");
+        return 2;
+    }
+    // Going away is a stop signal to the whole process, which the main thread waits for.
+    options.gone = [] { kill(getpid(), SIGTERM); };
 
     // Block the stop signals before the instrument's thread starts, then wait for one.
     sigset_t stopSignals;

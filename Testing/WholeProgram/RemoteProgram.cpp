@@ -86,7 +86,8 @@ bool RemoteProgram::waitForExit(std::chrono::milliseconds deadline)
 
 QString RemoteProgram::output() const
 {
-    return QString::fromLocal8Bit(const_cast<QProcess&>(m_process).readAll());
+    m_output += const_cast<QProcess&>(m_process).readAll();
+    return QString::fromLocal8Bit(m_output);
 }
 
 QJsonObject RemoteProgram::call(const QJsonObject& command)

@@ -52,6 +52,7 @@ public:
     int exitCode() const { return m_process.exitCode(); }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     QString error() const { return m_error; }
+    // Everything the program has written to its standard output and error so far.
     QString output() const;
 
     // Presses a key sequence ("Alt+F", "F9", "Return") count times in the active window.
@@ -75,6 +76,7 @@ private:
     QString m_program, m_runtimeDir;
     QStringList m_launcher;
     QProcess m_process;
+    mutable QByteArray m_output;
     QLocalServer m_server;
     std::unique_ptr<QLocalSocket> m_socket;
     QString m_error;

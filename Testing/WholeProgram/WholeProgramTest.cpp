@@ -20,6 +20,7 @@
 #include "Testing/WholeProgram/RemoteProgram.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -90,6 +92,57 @@ QMap<QString, QByteArray> streamsOf(const QString& file, const QString& storageN
         collectStreams(storage.get(), storageName + QLatin1Char('/'), out);
     return out;
 }
+
+// One event of a data set's history as the file keeps it: number, date (status, value), source,
+// user and text, each text with its length before it (one byte, or 0xFF and a wider length).
+struct HistoryEvent {
+    qint32 number = 0, source = 0;
+    QString user, description;
+};
+QList<HistoryEvent> historyEvents(const QByteArray& stream)
+{
+    QDataStream in(stream);
+    in.setByteOrder(QDataStream::LittleEndian);
+    auto text = [&in] {
+        quint8 shortLength = 0;
+        in >> shortLength;
+        quint32 length = shortLength;
+        if (shortLength == 0xFF) {
+            quint16 wide = 0;
+            in >> wide;
+            length = wide;
+            if (wide == 0xFFFF)
+                in >> length;
+        }
+        QByteArray bytes(qsizetype(std::min<quint32>(length, 1u << 20)), '\0');
+        in.readRawData(bytes.data(), int(bytes.size()));
+        return QString::fromLocal8Bit(bytes);
+    };
+    QList<HistoryEvent> events;
+    while (!in.atEnd() && in.status() == QDataStream::Ok) {
+        HistoryEvent e;
+        qint32 status = 0;
+        double date = 0.0;
+        in >> e.number >> status;
+        in.readRawData(reinterpret_cast<char*>(&date), sizeof date);
+        in >> e.source;
+        e.user = text();
+        e.description = text();
+        if (in.status() != QDataStream::Ok)
+            break;
+        events << e;
+    }
+    return events;
+}
+QStringList descriptions(const QList<HistoryEvent>& events)
+{
+    QStringList out;
+    for (const HistoryEvent& e : events)
+        out << e.description;
+    return out;
+}
+const QString kFirstHistory =
+    QStringLiteral("DataStorage1/DataSetGroup/DataSet1/DataHistoryStorage/DataSetHistory");
 
 QString buildDir()
 {
@@ -235,17 +288,18 @@ protected:
         ASSERT_TRUE(p.waitForFinished(120000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
     }
-    // orvexa-instrument-sim --map 3: it prints the pseudo-terminal's path once COM3 points at it.
-    // orvexa-instrument-sim --map 3, as the first account: it prints the pseudo-terminal's path
-    // once COM3 points at it in that account's registry; the pseudo-terminal is the account's.
-    static void startSimulator()
+    // orvexa-instrument-sim --map 3 (and more options), as the first account: it prints the
+    // pseudo-terminal's path once COM3 points at it in that account's registry; the
+    // pseudo-terminal is the account's.
+    static void startSimulator(const QStringList& more = {})
     {
         QProcess& sim = machine->simulator;
         const Account& user = machine->first;
         sim.setProcessEnvironment(user.environment());
         const QString program = buildDir() + QStringLiteral("/bin/orvexa-instrument-sim");
-        const QStringList arguments{QStringLiteral("--map"), QStringLiteral("3"), QStringLiteral("--scale"),
-                                    QStringLiteral("0")};
+        const QStringList arguments = QStringList{QStringLiteral("--map"), QStringLiteral("3"),
+                                                  QStringLiteral("--scale"), QStringLiteral("0")} +
+                                      more;
         if (user.launcher.isEmpty())
             sim.start(program, arguments);
         else
@@ -264,8 +318,19 @@ protected:
         EXPECT_EQ(st.st_uid, user.uid);
     }
 
-    std::unique_ptr<RemoteProgram> startProgram(const Account& user = machine->first,
-                                                const QProcessEnvironment& extra = {})
+    // Every program a test starts; each one's output is checked when the test ends.
+    std::vector<std::unique_ptr<RemoteProgram>> m_programs;
+    void TearDown() override
+    {
+        // A key that two actions claim acts for neither: Qt says so on the program's output.
+        for (const auto& program : m_programs)
+            EXPECT_FALSE(program->output().contains(QStringLiteral("Ambiguous shortcut")))
+                << program->output().toStdString();
+        m_programs.clear();
+    }
+
+    RemoteProgram* startProgram(const Account& user = machine->first, const QProcessEnvironment& extra = {},
+                                const QStringList& arguments = {})
     {
         QProcessEnvironment e = user.environment();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -273,11 +338,12 @@ protected:
         e.insert(extra);
         auto program = std::make_unique<RemoteProgram>(buildDir() + QStringLiteral("/bin/orvexa"), user.run);
         program->setLauncher(user.launcher);
-        if (!program->start(e)) {
+        if (!program->start(e, arguments)) {
             ADD_FAILURE() << program->error().toStdString();
             return nullptr;
         }
-        return program;
+        m_programs.push_back(std::move(program));
+        return m_programs.back().get();
     }
 
     // A picture of the active window (or of the main window) for the step.
@@ -464,6 +530,18 @@ protected:
         EXPECT_EQ(number, 3u);
     }
 
+    // One of the File menu's recent files ("&1 ...", "&2 ...") names that file.
+    static bool hasRecentFile(const QJsonObject& menu, const QString& fileName)
+    {
+        for (const QJsonValue& item : menu.value(QStringLiteral("items")).toArray()) {
+            const QString text = item.toString();
+            if (text.size() > 3 && text[0] == u'&' && text[1].isDigit() && text[2] == u' ' &&
+                text.endsWith(fileName))
+                return true;
+        }
+        return false;
+    }
+
     bool anyLabelSays(RemoteProgram& program, const QString& words)
     {
         for (const QJsonValue& v : program.find(QStringLiteral("QLabel")))
@@ -627,7 +705,117 @@ protected:
         shot(program, QStringLiteral("csv-imported"), true);
     }
 
-    // Alt+F4, as the window manager passes it on: the frame closes and the program ends cleanly.
+    // The instrument tool bar's button of that label is there and enabled.
+    ::testing::AssertionResult waitForButtons(RemoteProgram& program, const QStringList& labels)
+    {
+        if (Testing::waitFor(
+                [&] {
+                    for (const QString& label : labels)
+                        if (!toolButtonEnabled(program, label))
+                            return false;
+                    return true;
+                },
+                120s))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no enabled " << labels.join(u',').toStdString();
+    }
+
+    // After much use of the window (panes, exports, imports, the window closed and opened again)
+    // F9 and F10 still act; an instrument that goes away mid-scan is reported, naming itself and the
+    // reason, in a message and its history, and the points it gave are kept.
+    void keysAfterUseAndAnInstrumentGoneMidScan(RemoteProgram& program)
+    {
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+W")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.activeName() == QStringLiteral("WindowMenu"); }));
+        ASSERT_TRUE(program.key(QStringLiteral("L")));
+        ASSERT_TRUE(Testing::waitFor(
+            [&] { return program.find(QStringLiteral("Spectrum::CSpectrumChildFrame")).isEmpty(); }, 60s));
+        // The container's own File menu lists the recent files too.
+        ASSERT_TRUE(program.key(QStringLiteral("Alt+F")));
+        ASSERT_TRUE(program.waitUntil(
+            [](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+        const QJsonObject containerFile = widget(program, QStringLiteral("QMenu"));
+        EXPECT_TRUE(hasRecentFile(containerFile, QStringLiteral("first.spc")))
+            << QJsonDocument(containerFile).toJson().toStdString();
+        shot(program, QStringLiteral("container-file-menu"), true);
+        ASSERT_TRUE(program.key(QStringLiteral("Escape")));
+        ASSERT_TRUE(program.key(QStringLiteral("Escape")));
+        ASSERT_NO_FATAL_FAILURE(openSpectrumWindow(program));
+
+        // The instrument again, one that goes away after 50 points of a scan; its points are
+        // paced, so that the window has taken those it sent when the line dies.
+        machine->simulator.terminate();
+        ASSERT_TRUE(machine->simulator.waitForFinished(30000));
+        ASSERT_NO_FATAL_FAILURE(
+            startSimulator({QStringLiteral("--scale"), QStringLiteral("0.2"),
+                            QStringLiteral("--gone-after-points"), QStringLiteral("50")}));
+
+        // F9 connects, F10 disconnects, F9 connects again.
+        ASSERT_TRUE(program.key(QStringLiteral("F9")));
+        ASSERT_TRUE(
+            waitForButtons(program, {QStringLiteral("Start (F9)"), QStringLiteral("Disconnect (F10)")}));
+        ASSERT_TRUE(program.key(QStringLiteral("F10")));
+        ASSERT_TRUE(waitForButtons(program, {QStringLiteral("Connect (F9)")}));
+        ASSERT_TRUE(program.key(QStringLiteral("F9")));
+        ASSERT_TRUE(
+            waitForButtons(program, {QStringLiteral("Start (F9)"), QStringLiteral("Disconnect (F10)")}));
+
+        // F9 scans; the data set is named (before or after the run, as the window asks) and the
+        // instrument that goes away is reported by name, with the reason.
+        ASSERT_TRUE(program.key(QStringLiteral("F9")));
+        bool named = false, told = false;
+        QString said;
+        for (int step = 0; step < 4 && !(named && told); ++step) {
+            ASSERT_TRUE(program.waitUntil(
+                [&](const WindowState& s) {
+                    return (!named && s.activeClass() == QStringLiteral("Spectrum::CStoreDataNameDlg")) ||
+                           (!told && s.activeClass() == QStringLiteral("QMessageBox") &&
+                            s.activeText().contains(QStringLiteral("ended before its end")));
+                },
+                120s))
+                << program.last().describe().toStdString();
+            if (program.last().activeClass() == QStringLiteral("QMessageBox")) {
+                said = program.last().activeText();
+                shot(program, QStringLiteral("instrument-gone"));
+                told = true;
+            } else {
+                ASSERT_TRUE(program.key(QStringLiteral("Alt+S")));
+                ASSERT_TRUE(program.type(QStringLiteral("Cut short")));
+                named = true;
+            }
+            ASSERT_TRUE(program.key(QStringLiteral("Return")));
+        }
+        ASSERT_TRUE(named && told);
+        EXPECT_TRUE(said.contains(QStringLiteral("RX-230"))) << said.toStdString();
+        // The status bar's next reading of the instrument that is gone may say so once more.
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+                return s.activeClass() == QStringLiteral("QMessageBox") ||
+                       (s.activeClass() == QStringLiteral("Container::CMainFrame"));
+            })) << program.last().describe().toStdString();
+            if (program.last().activeClass() != QStringLiteral("QMessageBox"))
+                break;
+            ASSERT_TRUE(program.key(QStringLiteral("Return")));
+        }
+        ASSERT_TRUE(waitForMainFrame(program));
+        // The 50 points are kept under the name given.
+        ASSERT_TRUE(Testing::waitFor(
+            [&] {
+                return text(program, QStringLiteral("21102"))
+                    .startsWith(QStringLiteral("Active Spectrum: Cut short - RawData - "));
+            },
+            60s))
+            << text(program, QStringLiteral("21102")).toStdString();
+        // The instrument's history holds the same words.
+        const QMap<QString, QByteArray> log =
+            streamsOf(machine->env.homeDir() + QStringLiteral("/RX-230.ilg"));
+        EXPECT_TRUE(std::any_of(log.cbegin(), log.cend(), [&](const QByteArray& stream) {
+            return stream == said.toLocal8Bit();
+        })) << log.keys().join(u' ').toStdString();
+        shot(program, QStringLiteral("instrument-gone-kept"), true);
+    }
+
     // Alt+F4, as the window manager passes it on: the frame closes and the program ends cleanly,
     // having kept every setting it wrote.
     void quit(RemoteProgram& program)
@@ -733,7 +921,7 @@ TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
         }
     }
     ASSERT_NO_FATAL_FAILURE(startSimulator());
-    std::unique_ptr<RemoteProgram> program = startProgram();
+    RemoteProgram* program = startProgram();
     ASSERT_TRUE(program);
 
     // The first login with the default administrator password must change it.
@@ -803,8 +991,13 @@ TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
     ASSERT_TRUE(program->key(QStringLiteral("D")));
     ASSERT_TRUE(Testing::waitFor([&] { return dataList(*program).size() > 100; }, 60s));
     machine->firstCurve = dataList(*program);
+    // On its first use the list shows the scan, every position with its value.
     EXPECT_TRUE(machine->firstCurve.first().startsWith(QStringLiteral("400.00\t")))
         << machine->firstCurve.first().toStdString();
+    EXPECT_TRUE(machine->firstCurve.last().startsWith(QStringLiteral("800.00\t")))
+        << machine->firstCurve.last().toStdString();
+    for (const QString& row : machine->firstCurve)
+        ASSERT_FALSE(row.section(QLatin1Char('\t'), 1, 1).isEmpty()) << "no value at " << row.toStdString();
     // The simulated sample's band at 418 nm stands above the valley at 480 nm.
     auto valueAt = [](const QStringList& rows, const QString& nm) {
         for (const QString& row : rows)
@@ -835,6 +1028,11 @@ TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
     ASSERT_TRUE(program->key(QStringLiteral("Alt+F")));
     ASSERT_TRUE(
         program->waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+    // With the spectrum window open its File menu offers Lock and Log Out as the container's does.
+    const QJsonArray fileItems =
+        widget(*program, QStringLiteral("QMenu")).value(QStringLiteral("items")).toArray();
+    EXPECT_TRUE(fileItems.contains(QStringLiteral("Loc&k")) && fileItems.contains(QStringLiteral("Log O&ut")))
+        << QJsonDocument(fileItems).toJson().toStdString();
     ASSERT_TRUE(program->key(QStringLiteral("A")));
     ASSERT_TRUE(
         waitForDialog(*program, QStringLiteral("Spectrum::CSaveAsDlg"), QStringLiteral("fileNameEdit")));
@@ -859,6 +1057,20 @@ TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
     const QByteArray header =
         machine->firstDataSet.value(QStringLiteral("DataStorage1/DataSetGroup/DataSet1/DataSetHeaderInfo"));
     EXPECT_TRUE(header.contains("First spectrum")) << header.toHex().toStdString();
+    // Its history: the measurement, then the new name Save As gave the file (the name it was
+    // measured under is another).
+    const QList<HistoryEvent> history = historyEvents(machine->firstDataSet.value(kFirstHistory));
+    ASSERT_EQ(history.size(), 2) << descriptions(history).join(u'|').toStdString();
+    EXPECT_TRUE(history[0].description.startsWith(QStringLiteral("Created new data set:")) &&
+                history[0].description.contains(QStringLiteral("Sample 1")))
+        << history[0].description.toStdString();
+    EXPECT_TRUE(
+        history[1].description.startsWith(QStringLiteral("File renamed; its previous file name was ")) &&
+        !history[1].description.contains(QStringLiteral("first.spc")))
+        << history[1].description.toStdString();
+    EXPECT_EQ(history[0].source, 1);
+    EXPECT_EQ(history[1].source, 1);
+    EXPECT_EQ(history[1].number, history[0].number + 1);
     shot(*program, QStringLiteral("saved-as-first-spc"), true);
 
     ASSERT_NO_FATAL_FAILURE(quit(*program));
@@ -867,7 +1079,9 @@ TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
 TEST_F(WholeProgramTest, NextStartOpensFirstSpcExportsItOpensTheCopyAndImportsCsv)
 {
     ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
-    std::unique_ptr<RemoteProgram> program = startProgram();
+    // The file named on the command line opens once the user has logged in.
+    const QString saved = machine->env.homeDir() + QStringLiteral("/first.spc");
+    RemoteProgram* program = startProgram(machine->first, {}, {saved});
     ASSERT_TRUE(program);
     ASSERT_NO_FATAL_FAILURE(
         failToLogIn(*program, QStringLiteral("Admin"), QStringLiteral("not-the-password")));
@@ -875,15 +1089,6 @@ TEST_F(WholeProgramTest, NextStartOpensFirstSpcExportsItOpensTheCopyAndImportsCs
     ASSERT_TRUE(waitForMainFrame(*program));
     // The instrument stays installed: no wizard this time.
     EXPECT_EQ(installedInstruments(), QStringList{QStringLiteral("RX-230")});
-
-    // File > Open (Ctrl+O) in the data folder.
-    ASSERT_TRUE(program->key(QStringLiteral("Ctrl+O")));
-    ASSERT_TRUE(waitForDialog(*program, QStringLiteral("QFileDialog"), QStringLiteral("fileNameEdit")));
-    ASSERT_TRUE(program->type(QStringLiteral("first.spc")));
-    shot(*program, QStringLiteral("open-first-spc"));
-    ASSERT_TRUE(program->key(QStringLiteral("Return")));
-    ASSERT_TRUE(waitForMainFrame(*program));
-    const QString saved = machine->env.homeDir() + QStringLiteral("/first.spc");
     ASSERT_TRUE(Testing::waitFor(
         [&] {
             return text(*program, QStringLiteral("21102")) ==
@@ -907,6 +1112,9 @@ TEST_F(WholeProgramTest, NextStartOpensFirstSpcExportsItOpensTheCopyAndImportsCs
     ASSERT_TRUE(
         program->waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
     const QJsonObject fileMenu = widget(*program, QStringLiteral("QMenu"));
+    // The spectrum window's File menu lists the recent files: the file saved at the first start.
+    EXPECT_TRUE(hasRecentFile(fileMenu, QStringLiteral("first.spc")))
+        << QJsonDocument(fileMenu).toJson().toStdString();
     EXPECT_TRUE(fileMenu.value(QStringLiteral("items")).toArray().contains(QStringLiteral("&Save")))
         << QJsonDocument(fileMenu).toJson().toStdString();
     EXPECT_TRUE(fileMenu.value(QStringLiteral("disabled")).toArray().contains(QStringLiteral("&Save")))
@@ -939,6 +1147,7 @@ TEST_F(WholeProgramTest, NextStartOpensFirstSpcExportsItOpensTheCopyAndImportsCs
 
     ASSERT_NO_FATAL_FAILURE(exportAndOpenTheCopy(*program));
     ASSERT_NO_FATAL_FAILURE(importCsv(*program));
+    ASSERT_NO_FATAL_FAILURE(keysAfterUseAndAnInstrumentGoneMidScan(*program));
 
     ASSERT_NO_FATAL_FAILURE(quit(*program));
 }
@@ -951,7 +1160,7 @@ TEST_F(WholeProgramTest, ASecondAccountLogsInToTheSameStore)
     if (!machine->unprivileged)
         GTEST_SKIP() << "the accounts of a laboratory need root to be made";
     ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
-    std::unique_ptr<RemoteProgram> program = startProgram(machine->second);
+    RemoteProgram* program = startProgram(machine->second);
     ASSERT_TRUE(program);
     ASSERT_NO_FATAL_FAILURE(
         failToLogIn(*program, QStringLiteral("Second-Bench"), QStringLiteral("not-a-password")));
@@ -997,7 +1206,7 @@ TEST_F(WholeProgramTest, AMachineRegistryTheUserMayChangeLeavesSecurityOn)
         ASSERT_EQ(::chown(QFile::encodeName(f).constData(), user.uid, user.gid), 0);
     QProcessEnvironment e;
     e.insert(QStringLiteral("ORVEXA_MACHINE_REGISTRY"), own);
-    std::unique_ptr<RemoteProgram> program = startProgram(user, e);
+    RemoteProgram* program = startProgram(user, e);
     ASSERT_TRUE(program);
     ASSERT_TRUE(program->waitUntil(
         [](const WindowState& s) { return s.activeClass() == QStringLiteral("QMessageBox"); }, 60s))
