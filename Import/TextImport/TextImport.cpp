@@ -63,7 +63,7 @@ HRESULT CTextImport::RunWizard(const QString& file)
         showError(file, error);
         return E_FAIL;
     }
-    ImportWizard wizard(file, lines, m_settings, QApplication::activeWindow());
+    ImportWizard wizard(file, lines, proposeSettings(lines, m_settings), QApplication::activeWindow());
     if (wizard.exec() != QDialog::Accepted)
         return E_NOTIMPL;
     m_settings = wizard.settings();

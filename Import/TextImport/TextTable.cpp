@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -113,6 +114,35 @@ bool parseNumber(const QString& field, QChar decimalMark, double& value)
         return false;
     value = parsed;
     return true;
+}
+
+ImportSettings proposeSettings(const QStringList& lines, const ImportSettings& kept)
+{
+    // A line of data: at least two fields, each a number.
+    auto isData = [&](const QString& line, Delimiter delimiter) {
+        const QStringList fields = splitFields(line, delimiter);
+        if (fields.size() < 2)
+            return false;
+        double value = 0.0;
+        return std::all_of(fields.begin(), fields.end(), [&](const QString& f) {
+            return parseNumber(f.trimmed(), kept.decimalMark, value);
+        });
+    };
+    // The kept delimiter first: it wins whenever it reads the file.
+    std::vector<Delimiter> order{kept.delimiter};
+    for (int i = 0; i < kDelimiterCount; ++i)
+        if (Delimiter(i) != kept.delimiter)
+            order.push_back(Delimiter(i));
+    const int scanned = std::min<int>(int(lines.size()), 50);
+    for (Delimiter delimiter : order)
+        for (int i = 0; i < scanned; ++i)
+            if (isData(lines[i], delimiter)) {
+                ImportSettings proposed = kept;
+                proposed.delimiter = delimiter;
+                proposed.firstDataLine = i + 1;
+                return proposed;
+            }
+    return kept;
 }
 
 Points readPoints(const QStringList& lines, const ImportSettings& settings)

@@ -36,4 +36,9 @@ struct Points {
 // The points of the lines from the first data line on; blank lines are skipped.
 Points readPoints(const QStringList& lines, const ImportSettings& settings);
 
+// The choices the wizard proposes for a file: the kept ones, with the delimiter and the first
+// data line taken from the file when a delimiter splits its lines into at least two numbers with
+// the kept decimal mark (the first such line, so that a heading line is skipped).
+ImportSettings proposeSettings(const QStringList& lines, const ImportSettings& kept);
+
 } // namespace TextImport

@@ -125,3 +125,35 @@ TEST(TextTable, LinesOfUtf8AndLegacyFiles)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(lines.isEmpty());
 }
+
+// The wizard proposes the delimiter and first data line the file shows; the kept choices win when
+// they read it, and stay when nothing reads it.
+TEST(TextTable, TheProposalFollowsTheFile)
+{
+    ImportSettings kept; // tab, line 1
+    kept.xColumn = 3;
+    const struct {
+        const char* what;
+        QStringList lines;
+        Delimiter delimiter;
+        int firstDataLine;
+    } cases[] = {
+        {"csv with a heading", {"Wavelength,Absorbance", "400,0.5000", "401,0.5100"}, Delimiter::Comma, 2},
+        {"tab without heading", {"400\t0.5", "401\t0.6"}, Delimiter::Tab, 1},
+        {"semicolons after two lines", {"Sample", "nm;A", "400;0.5"}, Delimiter::Semicolon, 3},
+        {"blanks", {"# comment", "  400   0.5", "401 0.6"}, Delimiter::Blanks, 2},
+        {"nothing numeric", {"a,b", "c,d"}, Delimiter::Tab, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImportSettings proposed = proposeSettings(c.lines, kept);
+        EXPECT_EQ(proposed.delimiter, c.delimiter);
+        EXPECT_EQ(proposed.firstDataLine, c.firstDataLine);
+        EXPECT_EQ(proposed.xColumn, 3); // the other choices stay
+    }
+    // The kept delimiter reads "400,5;0,6" with a decimal comma as two numbers: it stays.
+    ImportSettings semicolonComma;
+    semicolonComma.delimiter = Delimiter::Semicolon;
+    semicolonComma.decimalMark = u',';
+    EXPECT_EQ(proposeSettings({QStringLiteral("400,5;0,6")}, semicolonComma).delimiter, Delimiter::Semicolon);
+}
