@@ -519,6 +519,9 @@ void CSpectrumGraph::Customize()
             page->Deactivate();
         }
     });
+    // The first field takes the keys, not the tab bar: the user's first text is the title.
+    title->selectAll();
+    title->setFocus();
     dialog->show();
 }
 

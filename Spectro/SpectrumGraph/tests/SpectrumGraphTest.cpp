@@ -591,7 +591,9 @@ TEST(SpectrumGraph, PropertySheetWorksByKeyboard)
     QApplication::setActiveWindow(dialog);
     auto* title = dialog->findChild<QLineEdit*>(QStringLiteral("title"));
     ASSERT_TRUE(title);
-    title->setFocus();
+    // The dialog opens with the keys in its first field.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == title; }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     QTest::keyClicks(QApplication::focusWidget(), "Rates");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), "Time");
