@@ -11,16 +11,14 @@
 // simulator and the program as an account without a name of its own in that group; a second
 // such account logs in to the same store. Run as another user, they run as that user.
 #include "Platform/Base/MachineData.h"
-#include "Platform/Com/Activation.h"
 #include "Platform/Registry/Registry.h"
-#include "Platform/Storage/Storage.h"
-#include "Testing/StorageHelpers.h"
 #include "Testing/TestEnvironment.h"
 #include "Testing/Wait.h"
+#include "Testing/WholeProgram/LabAccounts.h"
+#include "Testing/WholeProgram/SavedFile.h"
 #include "Testing/WholeProgram/RemoteProgram.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -37,8 +35,6 @@
 #include <cstdio>
 #include <memory>
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,101 +42,17 @@ namespace {
 
 using namespace std::chrono_literals;
 using Platform::Registry::Key;
+using WholeProgram::Account;
+using WholeProgram::descriptions;
+using WholeProgram::HistoryEvent;
+using WholeProgram::historyEvents;
 using WholeProgram::RemoteProgram;
+using WholeProgram::streamsOf;
 using WholeProgram::WindowState;
 
 const QString kProduct = QStringLiteral("Software\\Tessarin\\Orvexa");
 const QString kNewPassword = QStringLiteral("Lab-Bench-2026");
 
-// Every stream below a compound file's storage, by its path ("Sample 1/Header"); empty when the
-// file or the storage cannot be opened.
-void collectStreams(IStorage* storage, const QString& prefix, QMap<QString, QByteArray>& out)
-{
-    ComPtr<IEnumSTATSTG> elements;
-    if (FAILED(storage->EnumElements(0, nullptr, 0, elements.put())))
-        return;
-    STATSTG stat{};
-    while (elements->Next(1, &stat, nullptr) == S_OK) {
-        const QString name = fromOleStr(stat.pwcsName);
-        CoTaskMemFree(stat.pwcsName);
-        if (stat.type == STGTY_STREAM) {
-            out.insert(prefix + name, Testing::streamBytes(storage, name));
-        } else if (stat.type == STGTY_STORAGE) {
-            ComPtr<IStorage> child;
-            if (SUCCEEDED(storage->OpenStorage(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
-                                               nullptr, 0, child.put())))
-                collectStreams(child.get(), prefix + name + QLatin1Char('/'), out);
-        }
-    }
-}
-// Every stream of a compound file, by its path.
-QMap<QString, QByteArray> streamsOf(const QString& file)
-{
-    QMap<QString, QByteArray> out;
-    ComPtr<IStorage> root;
-    if (SUCCEEDED(StgOpenStorage(file, STGM_READ | STGM_SHARE_DENY_NONE, root.put())))
-        collectStreams(root.get(), QString(), out);
-    return out;
-}
-QMap<QString, QByteArray> streamsOf(const QString& file, const QString& storageName)
-{
-    QMap<QString, QByteArray> out;
-    ComPtr<IStorage> root, storage;
-    if (SUCCEEDED(StgOpenStorage(file, STGM_READ | STGM_SHARE_DENY_NONE, root.put())) &&
-        SUCCEEDED(root->OpenStorage(olestr(storageName), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr,
-                                    0, storage.put())))
-        collectStreams(storage.get(), storageName + QLatin1Char('/'), out);
-    return out;
-}
-
-// One event of a data set's history as the file keeps it: number, date (status, value), source,
-// user and text, each text with its length before it (one byte, or 0xFF and a wider length).
-struct HistoryEvent {
-    qint32 number = 0, source = 0;
-    QString user, description;
-};
-QList<HistoryEvent> historyEvents(const QByteArray& stream)
-{
-    QDataStream in(stream);
-    in.setByteOrder(QDataStream::LittleEndian);
-    auto text = [&in] {
-        quint8 shortLength = 0;
-        in >> shortLength;
-        quint32 length = shortLength;
-        if (shortLength == 0xFF) {
-            quint16 wide = 0;
-            in >> wide;
-            length = wide;
-            if (wide == 0xFFFF)
-                in >> length;
-        }
-        QByteArray bytes(qsizetype(std::min<quint32>(length, 1u << 20)), '\0');
-        in.readRawData(bytes.data(), int(bytes.size()));
-        return QString::fromLocal8Bit(bytes);
-    };
-    QList<HistoryEvent> events;
-    while (!in.atEnd() && in.status() == QDataStream::Ok) {
-        HistoryEvent e;
-        qint32 status = 0;
-        double date = 0.0;
-        in >> e.number >> status;
-        in.readRawData(reinterpret_cast<char*>(&date), sizeof date);
-        in >> e.source;
-        e.user = text();
-        e.description = text();
-        if (in.status() != QDataStream::Ok)
-            break;
-        events << e;
-    }
-    return events;
-}
-QStringList descriptions(const QList<HistoryEvent>& events)
-{
-    QStringList out;
-    for (const HistoryEvent& e : events)
-        out << e.description;
-    return out;
-}
 const QString kFirstHistory =
     QStringLiteral("DataStorage1/DataSetGroup/DataSet1/DataHistoryStorage/DataSetHistory");
 
@@ -149,31 +61,10 @@ QString buildDir()
     return QFileInfo(Testing::buildBinDir() + QStringLiteral("/..")).canonicalFilePath();
 }
 
-// An ordinary account of the laboratory: its ids and its own folders.
-struct Account {
-    uid_t uid = ::geteuid();
-    gid_t gid = ::getegid();
-    QString home, registry, containerHome, run, tmp;
-    // The command that runs a program as this account, in the group "orvexa"; empty for the
-    // user running the tests.
-    QStringList launcher;
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("HOME"), home);
-        e.insert(QStringLiteral("ORVEXA_REGISTRY"), registry);
-        e.insert(QStringLiteral("ORVEXA_HOME"), containerHome);
-        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
-        e.insert(QStringLiteral("TMPDIR"), tmp);
-        return e;
-    }
-};
-
 // What the whole suite shares: the registry and home, the simulator, and what the first start saw.
 struct Machine {
     Testing::ScopedTestEnvironment env;
-    Account first, second;
-    bool unprivileged = false; // the accounts are not root
+    WholeProgram::LabAccounts accounts;
     QProcess simulator;
     QString simulatorPath;
     int shots = 0;
@@ -188,79 +79,13 @@ protected:
     static void SetUpTestSuite()
     {
         machine = std::make_unique<Machine>();
-        const QString root = machine->env.root();
-        Account& first = machine->first;
-        first.home = root + QStringLiteral("/user");
-        first.registry = machine->env.registryDir();
-        first.containerHome = machine->env.homeDir();
-        first.run = root + QStringLiteral("/run");
-        first.tmp = root + QStringLiteral("/tmp");
-        Account& second = machine->second;
-        second.home = root + QStringLiteral("/second/user");
-        second.registry = root + QStringLiteral("/second/registry");
-        second.containerHome = root + QStringLiteral("/second/home");
-        second.run = root + QStringLiteral("/second/run");
-        second.tmp = root + QStringLiteral("/second/tmp");
-        for (const Account* a : {&first, &second})
-            for (const QString& folder : {a->home, a->registry, a->containerHome, a->run, a->tmp})
-                QDir().mkpath(folder);
-        if (::geteuid() == 0)
-            makeAccounts();
-        for (const Account* a : {&first, &second})
-            for (const QString& folder : {a->home, a->registry, a->containerHome, a->run, a->tmp}) {
-                ::chown(QFile::encodeName(folder).constData(), a->uid, a->gid);
-                ::chmod(QFile::encodeName(folder).constData(), 0700);
-            }
-    }
-
-    // As root: the group "orvexa" (made when the machine lacks it, as scripts/run does) and two
-    // ids that no account of the machine has, in that group. The test's folders open to them
-    // (each account's own folders stay closed to the other); the build tree must be open to
-    // them too, or the programs run as root.
-    static void makeAccounts()
-    {
-        if (!::getgrnam(Platform::kMachineGroup)) {
-            QProcess add;
-            add.start(QStringLiteral("groupadd"),
-                      {QStringLiteral("--system"), QLatin1String(Platform::kMachineGroup)});
-            add.waitForFinished(60000);
-        }
-        const struct group* lab = ::getgrnam(Platform::kMachineGroup);
-        if (!lab) {
-            ADD_FAILURE() << "the group " << Platform::kMachineGroup << " could not be made";
-            return;
-        }
-        const gid_t labGid = lab->gr_gid;
-        uid_t id = 61000;
-        for (Account* a : {&machine->first, &machine->second}) {
-            while (::getpwuid(id) || ::getgrgid(id))
-                ++id;
-            a->uid = id;
-            a->gid = id;
-            ++id;
-            a->launcher = {QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(a->uid),
-                           QStringLiteral("--regid=%1").arg(a->gid),
-                           QStringLiteral("--groups=%1").arg(labGid)};
-        }
-        ::chmod(QFile::encodeName(machine->env.root()).constData(), 0755);
-        ::chmod(QFile::encodeName(machine->env.root() + QStringLiteral("/second")).constData(), 0755);
-        QProcess probe;
-        probe.start(machine->first.launcher.first(),
-                    machine->first.launcher.mid(1) + QStringList{QStringLiteral("test"), QStringLiteral("-x"),
-                                                                 buildDir() + QStringLiteral("/bin/orvexa")});
-        if (!probe.waitForFinished(60000) || probe.exitCode() != 0) {
-            std::fprintf(stderr, "The build tree %s is closed to other users: the programs run as root.\n",
-                         qPrintable(buildDir()));
-            for (Account* a : {&machine->first, &machine->second}) {
-                a->uid = ::geteuid();
-                a->gid = ::getegid();
-                a->launcher.clear();
-            }
-            return;
-        }
-        machine->unprivileged = true;
+        const QString problem = machine->accounts.setUp(machine->env.root(), machine->env.registryDir(),
+                                                        machine->env.homeDir(), buildDir());
+        if (!problem.isEmpty())
+            ADD_FAILURE() << problem.toStdString();
         // The accounts' programs write the pictures.
-        if (const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOTS"); !shots.isEmpty()) {
+        if (const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOTS");
+            machine->accounts.unprivileged && !shots.isEmpty()) {
             QDir().mkpath(shots);
             ::chmod(QFile::encodeName(shots).constData(), 0777);
         }
@@ -294,16 +119,11 @@ protected:
     static void startSimulator(const QStringList& more = {})
     {
         QProcess& sim = machine->simulator;
-        const Account& user = machine->first;
-        sim.setProcessEnvironment(user.environment());
-        const QString program = buildDir() + QStringLiteral("/bin/orvexa-instrument-sim");
-        const QStringList arguments = QStringList{QStringLiteral("--map"), QStringLiteral("3"),
-                                                  QStringLiteral("--scale"), QStringLiteral("0")} +
-                                      more;
-        if (user.launcher.isEmpty())
-            sim.start(program, arguments);
-        else
-            sim.start(user.launcher.first(), user.launcher.mid(1) + QStringList{program} + arguments);
+        const Account& user = machine->accounts.first;
+        user.start(sim, buildDir() + QStringLiteral("/bin/orvexa-instrument-sim"),
+                   QStringList{QStringLiteral("--map"), QStringLiteral("3"), QStringLiteral("--scale"),
+                               QStringLiteral("0")} +
+                       more);
         ASSERT_TRUE(
             Testing::waitFor([&] { return sim.canReadLine() || sim.state() == QProcess::NotRunning; }, 30s));
         machine->simulatorPath = QString::fromLocal8Bit(sim.readLine()).trimmed();
@@ -329,7 +149,7 @@ protected:
         m_programs.clear();
     }
 
-    RemoteProgram* startProgram(const Account& user = machine->first, const QProcessEnvironment& extra = {},
+    RemoteProgram* startProgram(const Account& user = machine->accounts.first, const QProcessEnvironment& extra = {},
                                 const QStringList& arguments = {})
     {
         QProcessEnvironment e = user.environment();
@@ -885,16 +705,6 @@ protected:
         p.waitForFinished(60000);
         return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-
-    // Runs a command as the account; its exit code.
-    static int runAs(const Account& user, const QStringList& command)
-    {
-        QProcess p;
-        p.setProcessEnvironment(user.environment());
-        const QStringList all = user.launcher + command;
-        p.start(all.first(), all.mid(1));
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
 };
 
 TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
@@ -902,7 +712,7 @@ TEST_F(WholeProgramTest, FirstStartMeasuresASpectrumAndSavesItAsFirstSpc)
     ASSERT_NO_FATAL_FAILURE(registerComponents());
     // Root made the laboratory's store in its data folder and recorded it.
     EXPECT_EQ(recordedStore(), storePath());
-    if (machine->unprivileged) {
+    if (machine->accounts.unprivileged) {
         struct Expect {
             QString path;
             mode_t mode;
@@ -1081,7 +891,7 @@ TEST_F(WholeProgramTest, NextStartOpensFirstSpcExportsItOpensTheCopyAndImportsCs
     ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
     // The file named on the command line opens once the user has logged in.
     const QString saved = machine->env.homeDir() + QStringLiteral("/first.spc");
-    RemoteProgram* program = startProgram(machine->first, {}, {saved});
+    RemoteProgram* program = startProgram(machine->accounts.first, {}, {saved});
     ASSERT_TRUE(program);
     ASSERT_NO_FATAL_FAILURE(
         failToLogIn(*program, QStringLiteral("Admin"), QStringLiteral("not-the-password")));
@@ -1157,10 +967,10 @@ TEST_F(WholeProgramTest, NextStartOpensFirstSpcExportsItOpensTheCopyAndImportsCs
 // other's own folder.
 TEST_F(WholeProgramTest, ASecondAccountLogsInToTheSameStore)
 {
-    if (!machine->unprivileged)
+    if (!machine->accounts.unprivileged)
         GTEST_SKIP() << "the accounts of a laboratory need root to be made";
     ASSERT_FALSE(machine->firstCurve.isEmpty()) << "the first start did not measure";
-    RemoteProgram* program = startProgram(machine->second);
+    RemoteProgram* program = startProgram(machine->accounts.second);
     ASSERT_TRUE(program);
     ASSERT_NO_FATAL_FAILURE(
         failToLogIn(*program, QStringLiteral("Second-Bench"), QStringLiteral("not-a-password")));
@@ -1176,9 +986,9 @@ TEST_F(WholeProgramTest, ASecondAccountLogsInToTheSameStore)
         << all.toStdString();
 
     for (const auto& [who, other] :
-         {std::pair{&machine->first, &machine->second}, std::pair{&machine->second, &machine->first}})
+         {std::pair{&machine->accounts.first, &machine->accounts.second}, std::pair{&machine->accounts.second, &machine->accounts.first}})
         for (const QString& folder : {other->containerHome, other->registry, other->home})
-            EXPECT_NE(runAs(*who, {QStringLiteral("ls"), folder}), 0)
+            EXPECT_NE(who->execute({QStringLiteral("ls"), folder}), 0)
                 << folder.toStdString() << " is open to another account";
 }
 
@@ -1186,9 +996,9 @@ TEST_F(WholeProgramTest, ASecondAccountLogsInToTheSameStore)
 // and security is on (the login comes), whatever the registry's switch says.
 TEST_F(WholeProgramTest, AMachineRegistryTheUserMayChangeLeavesSecurityOn)
 {
-    if (!machine->unprivileged)
+    if (!machine->accounts.unprivileged)
         GTEST_SKIP() << "root may change any registry";
-    const Account& user = machine->first;
+    const Account& user = machine->accounts.first;
     const QString own = user.home + QStringLiteral("/machine");
     ASSERT_TRUE(QDir().mkpath(own));
     for (const QString& hive :
