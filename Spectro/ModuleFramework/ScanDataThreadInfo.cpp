@@ -74,9 +74,9 @@ BOOL CScanDataThreadInfo::IsDone() const
 void CScanDataThreadInfo::CheckResult(HRESULT hr)
 {
     if (hr == INSTR_E_TIMEOUT)
-        throw internal_exception{ScanTimedOut};
+        throw internal_exception{ScanTimedOut, hr};
     if (FAILED(hr))
-        throw internal_exception{ScanFailed};
+        throw internal_exception{ScanFailed, hr};
 }
 
 void CScanDataThreadInfo::WaitForStop()
@@ -106,6 +106,7 @@ void CScanDataThreadInfo::ThreadProc()
             m_pending = Run{};
             m_hasPending = false;
         }
+        m_lastFailure = S_OK;
         bool exiting = false, stopped = false;
         End end;
         for (;;) {
@@ -187,6 +188,7 @@ int CScanDataThreadInfo::RunScanStep(Run& run)
         WaitForStop();
     } catch (const internal_exception& e) {
         result = e.code;
+        m_lastFailure = e.hr;
     }
     if (result == ScanCompleted && m_hUserStop.isSet()) {
         // The user asked to stop just as the scan ended: it counts as stopped.
@@ -208,6 +210,7 @@ void CScanDataThreadInfo::RunBaselinePass(Run& run, End& end)
     if (FAILED(busyResult)) {
         // The instrument cannot say whether the baseline goes on: it failed, not completed.
         end = {BaselineRun, DWORD(busyResult == INSTR_E_TIMEOUT ? ScanTimedOut : ScanFailed)};
+        m_lastFailure = busyResult;
         m_hStop.set();
         return;
     }

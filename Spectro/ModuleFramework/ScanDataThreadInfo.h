@@ -43,7 +43,8 @@ public:
     using Pause = std::function<void(DWORD ms)>;
 
     struct internal_exception {
-        int code; // 1 stopped, 2 communication time-out, 3 other instrument failure
+        int code;          // 1 stopped, 2 communication time-out, 3 other instrument failure
+        HRESULT hr = S_OK; // the driver's answer that ended the run (codes 2 and 3)
     };
 
     explicit CScanDataThreadInfo(Pause pause = {});
@@ -62,6 +63,10 @@ public:
     // Waits until no run is active: WAIT_OBJECT_0 or WAIT_TIMEOUT.
     DWORD WaitIdle(DWORD timeoutMs) { return m_hIdle.wait(timeoutMs); }
     void SetStatus(IPhotometerStatus* status) { m_pStatus = status; }
+    // The driver's answer that ended the last run that failed (a time-out or another failure),
+    // kept for its end message whatever the instrument is asked afterwards; S_OK after a run
+    // that did not fail.
+    HRESULT LastFailure() const { return m_lastFailure; }
 
     static void CheckResult(HRESULT hr);
     void WaitForStop();
@@ -99,6 +104,7 @@ private:
     Platform::Sync::Event m_hDone{Platform::Sync::Event::Reset::Manual, false};
     Platform::Sync::Event m_hIdle{Platform::Sync::Event::Reset::Manual, true};
     std::atomic<IPhotometerStatus*> m_pStatus{nullptr};
+    std::atomic<HRESULT> m_lastFailure{S_OK};
     // The next run, handed over under the lock; the worker works on its own copy.
     std::mutex m_lock;
     Run m_pending;

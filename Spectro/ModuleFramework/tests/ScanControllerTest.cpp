@@ -245,12 +245,15 @@ TEST_F(ScanControllerTest, EveryScanEndGivesOneMessageWithItsCodeAndTheWorkerSto
         const char* what;
         std::function<void(FakeDriver&)> fail; // null: the user stops the scan
         int code;
+        HRESULT failure; // the driver's answer the worker keeps for the end message
     };
     const Case cases[] = {
-        {"stopped", nullptr, ScanStopped},
-        {"time-out", [](FakeDriver& d) { d.loseLink(); }, ScanTimedOut},
+        {"stopped", nullptr, ScanStopped, S_OK},
+        {"time-out", [](FakeDriver& d) { d.loseLink(); }, ScanTimedOut, INSTR_E_TIMEOUT},
         {"failure", [](FakeDriver& d) { d.scriptResult(QStringLiteral("GetDataPoint"), E_FAIL); },
-         ScanFailed},
+         ScanFailed, E_FAIL},
+        {"port lost", [](FakeDriver& d) { d.scriptResult(QStringLiteral("GetDataPoint"), INSTR_E_PORT_OPEN); },
+         ScanFailed, INSTR_E_PORT_OPEN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,6 +285,10 @@ TEST_F(ScanControllerTest, EveryScanEndGivesOneMessageWithItsCodeAndTheWorkerSto
         if (c.code == ScanTimedOut) {
             EXPECT_FALSE(driver->connected);
         }
+        // The instrument answers more after the end; the worker still names what ended the run.
+        BOOL busy = FALSE;
+        instrument->IsBusy(&busy);
+        EXPECT_EQ(controller->worker().LastFailure(), c.failure);
         controller->StopScan(); // an idle worker ignores a stop
         driver->Disconnect();
     }

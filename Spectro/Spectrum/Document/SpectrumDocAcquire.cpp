@@ -157,10 +157,11 @@ long CSpectrumDoc::OnInstrumentNotify(quintptr wParam, qintptr lParam)
 
 void CSpectrumDoc::ReportBrokenScan(int status)
 {
-    // The worker's last driver call is the one that failed; a time-out is named as such.
-    HRESULT hr = status == 2 ? INSTR_E_TIMEOUT : (m_pInstrument ? m_pInstrument->GetLastResult() : E_FAIL);
+    // The worker keeps the driver's answer that ended the run: the instrument has been asked more
+    // since (the stop, the status bar's polls), so its last result says nothing about the end.
+    HRESULT hr = m_pScanController ? m_pScanController->worker().LastFailure() : S_OK;
     if (SUCCEEDED(hr))
-        hr = E_FAIL;
+        hr = status == 2 ? INSTR_E_TIMEOUT : E_FAIL;
     QString reason = m_pInstrument ? m_pInstrument->ErrorText(hr) : QString();
     if (reason.isEmpty())
         reason = QStringLiteral("0x%1").arg(quint32(hr), 8, 16, QLatin1Char('0'));

@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 
 #include <QThread>
+#include <functional>
 #include <set>
 
 namespace DocTesting {
@@ -71,6 +72,8 @@ public:
         auto* end = static_cast<Spectrum::CInstrumentNotifyEvent*>(e);
         onUiThread = onUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
         ends.emplace_back(end->wParam, end->lParam);
+        if (beforeEnd)
+            beforeEnd();
         m_doc->OnInstrumentNotify(end->wParam, end->lParam);
         return true;
     }
@@ -88,6 +91,8 @@ public:
     bool onUiThread = true;
     std::vector<UINT> timerStarts;
     std::vector<std::pair<quintptr, qintptr>> ends;
+    // Runs before the document handles an end message (what the window does meanwhile).
+    std::function<void()> beforeEnd;
 
 private:
     Spectrum::CSpectrumDoc* m_doc;

@@ -204,8 +204,14 @@ TEST_F(ScanTest, EveryEndOfAScanLeavesTheDocumentIdleUnlockedAndPolling)
         scriptScan(800.0, 800.0 - (c.points - 1), 1.0);
         if (c.stopByF10 || c.loseLink || FAILED(c.failure))
             driver->runLength = -1; // the run goes on until stopped or lost
-        if (FAILED(c.failure))
+        if (FAILED(c.failure)) {
             driver->scriptResult(QStringLiteral("GetDataPoint"), c.failure, -1);
+            // The status bar asks the instrument again before the end message is handled.
+            frame->beforeEnd = [this] {
+                BOOL busy = FALSE;
+                doc->GetInstrument()->IsBusy(&busy);
+            };
+        }
         answerNaming(QStringLiteral("/data/%1.spc").arg(QString::fromLatin1(c.what).replace(u' ', u'_')),
                      QStringLiteral("S"), !c.cancelDialog);
         messages.clear();
