@@ -90,6 +90,7 @@ struct GraphPainter::Band {
     AxisRanges ranges;
     std::vector<const DataSet*> sets;
     bool stacked;
+    bool first;    // the highest band: its numbers may reach into the margin above
     bool xNumbers; // the lowest band carries the X axis numbers
 };
 
@@ -103,19 +104,45 @@ QRectF GraphPainter::plotRect(const QRectF& b, const QFont& font, const GraphLoo
 {
     const QFontMetricsF fm(font);
     const double line = fm.height();
-    const double left = fm.horizontalAdvance(QStringLiteral("-0000.000")) + line + 6;
-    const double right = look.compare[1].isEmpty() ? 12 : left;
+    // The title's line, then the line of the cursor's readout.
     const double top = line * (look.title.isEmpty() ? 1 : 2) + 4;
     const double bottom = line * 2 + 8;
-    QRectF r = b.adjusted(left, top, -right, -bottom);
-    if (r.width() < 10 || r.height() < 10)
-        r = b.adjusted(2, 2, -2, -2);
-    return r;
+    // Room for the widest Y number of the ranges (at least "-0000.000"), never half the width.
+    double numbers = fm.horizontalAdvance(QStringLiteral("-0000.000"));
+    const AxisRanges& r = look.ranges;
+    if (ValidRange(r.y0, r.y1)) {
+        const AxisTicks ys =
+            MakeAxisTicks(r.y0, r.y1, std::max(2, int((b.height() - top - bottom) / (line * 2.5))));
+        for (double v : ys.values)
+            numbers = std::max(numbers, fm.horizontalAdvance(AxisNumberText(v, ys.step, look.yDecimals)));
+    }
+    const double left = std::min(numbers + line + 8, b.width() / 2);
+    // Half the last X number reaches beyond the plot's right end.
+    double right = 12;
+    if (ValidRange(r.x0, r.x1)) {
+        const AxisTicks xs =
+            MakeAxisTicks(r.x0, r.x1, std::max(2, int(b.width() / (fm.horizontalAdvance("00000.00") * 1.5))));
+        right = std::max(right, fm.horizontalAdvance(AxisNumberText(r.x1, xs.step, look.xDecimals)) / 2 + 2);
+    }
+    if (!look.compare[1].isEmpty())
+        right = std::max(right, left);
+    QRectF rect = b.adjusted(left, top, -right, -bottom);
+    if (rect.width() < 10 || rect.height() < 10)
+        rect = b.adjusted(2, 2, -2, -2);
+    return rect;
+}
+
+void GraphPainter::drawText(QPainter& p, const QRectF& rect, int flags, const QString& text, bool vertical)
+{
+    const QRectF ink = QFontMetricsF(p.font(), p.device()).boundingRect(rect, flags, text);
+    m_texts.push_back({text, p.worldTransform().mapRect(rect), p.worldTransform().mapRect(ink), vertical});
+    p.drawText(rect, flags, text);
 }
 
 void GraphPainter::paint(QPainter& p, const QRectF& bounds, const GraphScene& s)
 {
     m_mostTicks = 0;
+    m_texts.clear();
     p.fillRect(bounds, fromColorRef(s.look.backColour));
     p.setFont(s.font);
     const QRectF plot = plotRect(bounds, s.font, s.look);
@@ -127,7 +154,7 @@ void GraphPainter::paint(QPainter& p, const QRectF& bounds, const GraphScene& s)
     for (int b = 0; b < bands; ++b) {
         Band band{
             QRectF(plot.left(), plot.top() + plot.height() * b / bands, plot.width(), plot.height() / bands),
-            s.look.ranges, stacked ? std::vector{shown[size_t(b)]} : shown, stacked, b == bands - 1};
+            s.look.ranges, stacked ? std::vector{shown[size_t(b)]} : shown, stacked, b == 0, b == bands - 1};
         if (stacked && s.look.displayMode == StackedOwnRanges) {
             double lo, hi;
             if (GraphModel::ownRange(*band.sets[0], false, lo, hi) && ValidRange(lo, hi))
@@ -135,7 +162,7 @@ void GraphPainter::paint(QPainter& p, const QRectF& bounds, const GraphScene& s)
             if (GraphModel::ownRange(*band.sets[0], true, lo, hi) && ValidRange(lo, hi))
                 band.ranges.y0 = lo, band.ranges.y1 = hi;
         }
-        drawBand(p, band, s);
+        drawBand(p, bounds, band, s);
     }
     if (!stacked)
         drawCursor(p, plot, s);
@@ -153,26 +180,29 @@ void GraphPainter::paint(QPainter& p, const QRectF& bounds, const GraphScene& s)
 
 void GraphPainter::drawTitles(QPainter& p, const QRectF& bounds, const QRectF& plot, const GraphScene& s)
 {
-    const QFontMetricsF fm(p.font());
+    const QFontMetricsF fm(p.font(), p.device());
     p.setPen(QPen(Qt::black, 0));
     if (!s.look.title.isEmpty())
-        p.drawText(QRectF(bounds.left(), bounds.top() + 2, bounds.width(), fm.height()), Qt::AlignHCenter,
-                   s.look.title);
-    p.drawText(QRectF(plot.left(), bounds.bottom() - fm.height() - 2, plot.width(), fm.height()),
-               Qt::AlignHCenter, s.look.xLabel);
+        drawText(p, QRectF(bounds.left(), bounds.top() + 2, bounds.width(), fm.height()), Qt::AlignHCenter,
+                 s.look.title);
+    if (!s.look.xLabel.isEmpty())
+        drawText(p, QRectF(plot.left(), bounds.bottom() - fm.height() - 2, plot.width(), fm.height()),
+                 Qt::AlignHCenter, s.look.xLabel);
     auto vertical = [&](double x, const QString& text) {
+        if (text.isEmpty())
+            return;
         p.save();
         p.translate(x, plot.center().y());
         p.rotate(-90);
-        p.drawText(QRectF(-plot.height() / 2, 0, plot.height(), fm.height()), Qt::AlignHCenter, text);
+        drawText(p, QRectF(-plot.height() / 2, 0, plot.height(), fm.height()), Qt::AlignHCenter, text, true);
         p.restore();
     };
-    vertical(bounds.left() + 2, s.look.yLabel[0]);
+    vertical(bounds.left() + 1, s.look.yLabel[0]);
     if (!s.look.compare[1].isEmpty())
         vertical(bounds.right() - fm.height() - 2, s.look.yLabel[1]);
 }
 
-void GraphPainter::drawBand(QPainter& p, const Band& band, const GraphScene& s)
+void GraphPainter::drawBand(QPainter& p, const QRectF& bounds, const Band& band, const GraphScene& s)
 {
     const AxisRanges& r = band.ranges;
     p.setPen(QPen(Qt::black, 0));
@@ -181,13 +211,24 @@ void GraphPainter::drawBand(QPainter& p, const Band& band, const GraphScene& s)
     // Ranges that cannot be mapped (only ever set from outside) show the frame alone.
     if (!ValidRange(r.x0, r.x1) || !ValidRange(r.y0, r.y1))
         return;
-    drawAxes(p, band.rect, r, 0, band.xNumbers, s.look);
+    drawAxes(p, bounds, band, r, 0, band.xNumbers, s.look);
     if (s.view.region) {
         const PlotMapping map{r.x0, r.x1, r.y0, r.y1, band.rect};
-        const double a = std::max(map.toX(s.view.region->first), band.rect.left());
-        const double c = std::min(map.toX(s.view.region->second), band.rect.right());
-        p.fillRect(QRectF(QPointF(a, band.rect.top()), QPointF(c, band.rect.bottom())),
-                   QColor(0, 0, 255, 40));
+        const QColor blue(0, 0, 255);
+        if (s.view.region->first == s.view.region->second) {
+            // A picked point: a line through it.
+            const double x = map.toX(s.view.region->first);
+            if (x >= band.rect.left() && x <= band.rect.right()) {
+                p.setPen(QPen(blue, 0));
+                p.drawLine(QPointF(x, band.rect.top()), QPointF(x, band.rect.bottom()));
+            }
+        } else {
+            const double a = std::max(map.toX(s.view.region->first), band.rect.left());
+            const double c = std::min(map.toX(s.view.region->second), band.rect.right());
+            if (a < c)
+                p.fillRect(QRectF(QPointF(a, band.rect.top()), QPointF(c, band.rect.bottom())),
+                           QColor(blue.red(), blue.green(), blue.blue(), 40));
+        }
     }
     std::vector<PlotMapping> maps;
     for (const DataSet* set : band.sets) {
@@ -198,7 +239,7 @@ void GraphPainter::drawBand(QPainter& p, const Band& band, const GraphScene& s)
         double lo, hi;
         if (!band.stacked && compared && GraphModel::extent(*set, true, lo, hi) && ValidRange(lo, hi)) {
             if (set->name == s.look.compare[1])
-                drawAxes(p, band.rect, {r.x0, r.x1, lo, hi}, 1, false, s.look);
+                drawAxes(p, bounds, band, {r.x0, r.x1, lo, hi}, 1, false, s.look);
             map.y0 = lo, map.y1 = hi;
         }
         maps.push_back(map);
@@ -208,23 +249,29 @@ void GraphPainter::drawBand(QPainter& p, const Band& band, const GraphScene& s)
         drawMarks(p, *band.sets[i], maps[i]);
     for (size_t i = 0; i < band.sets.size(); ++i)
         drawDataSet(p, *band.sets[i], maps[i]);
+    for (size_t i = 0; i < band.sets.size(); ++i)
+        drawLabels(p, *band.sets[i], maps[i]);
     if (band.stacked) {
         const DataSet& set = *band.sets[0];
         p.setPen(QPen(fromColorRef(set.attr.colour), 0));
-        p.drawText(band.rect.adjusted(4, 2, -4, -2), Qt::AlignTop | Qt::AlignRight,
-                   s.look.displayName(set.name));
+        drawText(p, band.rect.adjusted(4, 2, -4, -2), Qt::AlignTop | Qt::AlignRight, s.look.displayName(set.name));
     }
 }
 
-void GraphPainter::drawAxes(QPainter& p, const QRectF& plot, const AxisRanges& r, int yAxis, bool xNumbers,
-                            const GraphLook& look)
+void GraphPainter::drawAxes(QPainter& p, const QRectF& bounds, const Band& band, const AxisRanges& r, int yAxis,
+                            bool xNumbers, const GraphLook& look)
 {
-    const QFontMetricsF fm(p.font());
+    const QRectF& plot = band.rect;
+    const QFontMetricsF fm(p.font(), p.device());
     const QColor fore = Qt::black;
     const QColor grid(0xD0, 0xD0, 0xD0);
     const PlotMapping map{r.x0, r.x1, r.y0, r.y1, plot};
     const AxisTicks ys = MakeAxisTicks(r.y0, r.y1, std::max(2, int(plot.height() / (fm.height() * 2.5))));
     m_mostTicks = std::max(m_mostTicks, int(ys.values.size()));
+    // A number stays beside its band: where stacked bands meet, the numbers of both ends move
+    // into their own bands instead of writing over each other.
+    const double highest = band.first ? bounds.top() : plot.top();
+    const double lowest = band.xNumbers ? bounds.bottom() : plot.bottom();
     for (double v : ys.values) {
         const double py = map.toY(v);
         if (look.showGrid && yAxis == 0) {
@@ -233,14 +280,20 @@ void GraphPainter::drawAxes(QPainter& p, const QRectF& plot, const AxisRanges& r
         }
         p.setPen(QPen(fore, 0));
         const QString text = AxisNumberText(v, ys.step, look.yDecimals);
+        QRectF rect = yAxis == 0 ? QRectF(bounds.left(), py - fm.height() / 2, plot.left() - 6 - bounds.left(),
+                                          fm.height())
+                                 : QRectF(plot.right() + 6, py - fm.height() / 2,
+                                          std::max(0.0, bounds.right() - plot.right() - 6), fm.height());
+        if (rect.top() < highest)
+            rect.moveTop(highest);
+        if (rect.bottom() > lowest)
+            rect.moveBottom(lowest);
         if (yAxis == 0) {
             p.drawLine(QPointF(plot.left() - 4, py), QPointF(plot.left(), py));
-            p.drawText(QRectF(0, py - fm.height() / 2, plot.left() - 6, fm.height()),
-                       Qt::AlignRight | Qt::AlignVCenter, text);
+            drawText(p, rect, Qt::AlignRight | Qt::AlignVCenter, text);
         } else {
             p.drawLine(QPointF(plot.right(), py), QPointF(plot.right() + 4, py));
-            p.drawText(QRectF(plot.right() + 6, py - fm.height() / 2, 200, fm.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter, text);
+            drawText(p, rect, Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }
     if (!xNumbers)
@@ -263,8 +316,13 @@ void GraphPainter::drawAxes(QPainter& p, const QRectF& plot, const AxisRanges& r
         p.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + 4));
         const QString text = AxisNumberText(v, xs.step, look.xDecimals);
         const double width = fm.horizontalAdvance(text) + 2;
-        p.drawText(QRectF(px - width / 2, plot.bottom() + 5, width, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-                   text);
+        // Centred on its tick, but never beyond the graph's edges.
+        QRectF rect(px - width / 2, plot.bottom() + 5, width, fm.height());
+        if (rect.right() > bounds.right())
+            rect.moveRight(bounds.right());
+        if (rect.left() < bounds.left())
+            rect.moveLeft(bounds.left());
+        drawText(p, rect, Qt::AlignHCenter | Qt::AlignTop, text);
     }
 }
 
@@ -327,16 +385,33 @@ void GraphPainter::drawDataSet(QPainter& p, const DataSet& set, const PlotMappin
         }
     }
     p.restore();
+}
 
+void GraphPainter::drawLabels(QPainter& p, const DataSet& set, const PlotMapping& map)
+{
+    const QFontMetricsF fm(p.font(), p.device());
+    const QRectF& band = map.device;
+    const QColor colour = fromColorRef(set.attr.colour);
     for (const auto& [id, l] : set.labels) {
+        // A label whose point the ranges leave out is not drawn (it would sit on the axes).
         const QPointF pt(map.toX(l.x), map.toY(l.y));
+        if (!std::isfinite(pt.x()) || !std::isfinite(pt.y()) || !band.contains(pt))
+            continue;
         p.setPen(QPen(l.highlighted ? QColor(Qt::red) : colour, 0));
         p.setBrush(l.highlighted ? QBrush(Qt::red) : Qt::NoBrush);
         p.drawEllipse(pt, 3, 3);
-        if (!l.text.isEmpty()) {
-            p.setPen(QPen(Qt::black, 0));
-            p.drawText(pt + QPointF(4, -4), l.text);
-        }
+        p.setBrush(Qt::NoBrush);
+        if (l.text.isEmpty())
+            continue;
+        // Above and right of the point; below or left of it where the band ends.
+        const double width = fm.horizontalAdvance(l.text) + 2;
+        QRectF rect(pt.x() + 4, pt.y() - 4 - fm.height(), width, fm.height());
+        if (rect.right() > band.right())
+            rect.moveRight(pt.x() - 4);
+        if (rect.top() < band.top())
+            rect.moveTop(pt.y() + 4);
+        p.setPen(QPen(Qt::black, 0));
+        drawText(p, rect, Qt::AlignLeft | Qt::AlignVCenter, l.text);
     }
 }
 
@@ -388,12 +463,15 @@ void GraphPainter::drawCursor(QPainter& p, const QRectF& plot, const GraphScene&
         p.drawLine(pt - QPointF(5, 0), pt + QPointF(5, 0));
         p.drawLine(pt - QPointF(0, 5), pt + QPointF(0, 5));
     }
-    const QFontMetricsF fm(p.font());
-    const QRectF text = fm.boundingRect(s.cursorText);
-    const QRectF box = text.translated(plot.bottomLeft() + QPointF(4, -2 - fm.height()) - text.topLeft());
+    if (s.cursorText.isEmpty())
+        return;
+    // The readout has the line above the plot, so that it covers neither the data nor an axis.
+    const QFontMetricsF fm(p.font(), p.device());
+    const QRectF box(plot.left() + 2, plot.top() - fm.height() - 1,
+                     std::min(fm.horizontalAdvance(s.cursorText) + 2, plot.width() - 2), fm.height());
     p.fillRect(box.adjusted(-2, 0, 2, 0), QColor(255, 255, 225));
     p.setPen(QPen(Qt::black, 0));
-    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, s.cursorText);
+    drawText(p, box, Qt::AlignLeft | Qt::AlignVCenter, s.cursorText);
 }
 
 } // namespace SpectrumGraph

@@ -50,15 +50,25 @@ public:
     void forget(const DataSet* set) { m_cache.erase(set); }
     // The most ticks the last paint drew on one axis (never above kMaxTicks).
     int mostTicksOnAnAxis() const { return m_mostTicks; }
+    // Every text the last paint drew, with the rectangle it was given (for layout checks).
+    struct DrawnText {
+        QString text;
+        QRectF rect;           // the place it was given, in device coordinates
+        QRectF ink;            // the place the text itself takes there
+        bool vertical = false; // the text runs upwards (a Y axis title)
+    };
+    const std::vector<DrawnText>& drawnTexts() const { return m_texts; }
 
 private:
     struct Band;
     void drawTitles(QPainter& p, const QRectF& bounds, const QRectF& plot, const GraphScene& s);
-    void drawBand(QPainter& p, const Band& band, const GraphScene& s);
-    void drawAxes(QPainter& p, const QRectF& plot, const AxisRanges& r, int yAxis, bool xNumbers,
-                  const GraphLook& look);
+    void drawBand(QPainter& p, const QRectF& bounds, const Band& band, const GraphScene& s);
+    void drawAxes(QPainter& p, const QRectF& bounds, const Band& band, const AxisRanges& r, int yAxis,
+                  bool xNumbers, const GraphLook& look);
     void drawMarks(QPainter& p, const DataSet& set, const PlotMapping& map);
     void drawDataSet(QPainter& p, const DataSet& set, const PlotMapping& map);
+    void drawLabels(QPainter& p, const DataSet& set, const PlotMapping& map);
+    void drawText(QPainter& p, const QRectF& rect, int flags, const QString& text, bool vertical = false);
     void drawLine(QPainter& p, const DataSet& set, const PlotMapping& device);
     const std::vector<std::vector<QPointF>>& reducedLine(const DataSet& set, const PlotMapping& device,
                                                          const PlotMapping& data);
@@ -74,6 +84,7 @@ private:
     std::map<const DataSet*, CacheEntry> m_cache;
     bool m_cacheValid = false;
     int m_mostTicks = 0;
+    std::vector<DrawnText> m_texts;
 };
 
 } // namespace SpectrumGraph

@@ -158,6 +158,8 @@ public:
     QRectF plotArea() const { return GraphPainter::plotRect(QRectF(rect()), font(), m_look); }
     // Draws every point instead of the reduced polyline (for comparisons).
     void setDecimation(bool on) { m_painter.setDecimation(on); }
+    // The texts the last paint drew, with their rectangles.
+    const std::vector<GraphPainter::DrawnText>& drawnTexts() const { return m_painter.drawnTexts(); }
     // The look as values (what the registry and the settings objects carry).
     QVariantMap look() const;
     void applyLook(const QVariantMap& look);

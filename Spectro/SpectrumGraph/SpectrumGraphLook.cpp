@@ -272,6 +272,9 @@ BOOL CSpectrumGraph::SetRegion(double from, double to)
 {
     if (!std::isfinite(from) || !std::isfinite(to))
         return FALSE;
+    // (x, 0.0) is how the point finder marks its point x: the point, not the range from zero.
+    if (to == 0.0)
+        to = from;
     m_view.region = std::pair{std::min(from, to), std::max(from, to)};
     update();
     return TRUE;

@@ -480,6 +480,8 @@ BOOL CSpectrumDoc::AddDataSetToViews(const QString& file, const QString& storage
     // The graph's own live curve gives way to the stored data set under its full name.
     graph->RemoveData(curve);
     AddDataSetToPanes(canonical, xHeld, yHeld, count, mode, TRUE);
+    // The overlay shows what was measured at its own scale, as the single graph does.
+    graph->AutoScale(FALSE);
     SetActiveDataSet(canonical);
     SelectDataSet(canonical);
     QString shown;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 using namespace SpectrumGraph;
@@ -679,6 +680,89 @@ TEST(SpectrumGraph, ReducedDrawingTouchesTheSameExtremesInEveryColumn)
     }
     EXPECT_GT(columns, 500);
     EXPECT_GT(exact, columns * 95 / 100);
+}
+
+// Every text of the graph whole and in its place, at the spectrum window's size and for numbers
+// of any width: inside the graph, as wide as its rectangle allows, over no other text; point labels
+// inside the plot (a label whose point the ranges leave out is not drawn), the cursor's readout
+// beside it, not over the data or the axes.
+TEST(SpectrumGraph, EveryTextIsWholeAndApart)
+{
+    struct Case {
+        const char* what;
+        QSize size;
+        double x0, x1, yScale; // the data: x0 to x1, a band of height yScale
+        SHORT mode;
+        std::optional<std::pair<double, double>> xRange; // set after the auto scale
+    };
+    const Case cases[] = {
+        {"the spectrum window's graph, 400 to 800 nm", {270, 340}, 400, 800, 0.55, Overlaid, std::nullopt},
+        {"a wide graph of 190 to 1100 nm", {900, 400}, 190, 1100, 2.5, Overlaid, std::nullopt},
+        {"millions on the Y axis", {400, 300}, 400, 800, 1.2e6, Overlaid, std::nullopt},
+        {"hundreds of millions on the X axis", {400, 300}, 1e8, 5e8, 1, Overlaid, std::nullopt},
+        {"three stacked bands", {400, 400}, 400, 800, 1, Stacked, std::nullopt},
+        {"a range that leaves the labels' points out", {400, 300}, 400, 800, 1, Overlaid,
+         std::pair{700.0, 800.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Graph g;
+        g->resize(c.size);
+        g->SetTitle("Spectra");
+        g->SetXLabel("Wavelength (nm)");
+        g->SetYLabel(0, "Abs");
+        std::vector<double> x(201), y[3];
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = c.x0 + (c.x1 - c.x0) * double(i) / 200;
+        for (int k = 0; k < 3; ++k) {
+            y[k].resize(x.size());
+            for (size_t i = 0; i < x.size(); ++i)
+                y[k][i] = c.yScale * std::exp(-std::pow((double(i) - 40.0 * (k + 1)) / 25, 2));
+            const QByteArray name = "Sample " + QByteArray::number(k + 1);
+            g->AddData(name.constData(), x.data(), y[k].data(), LONG(x.size()), 0, 0x0000FF * k, 0, 0);
+            // A label at each band's top, and one at the very end of the range.
+            g->AddPointLabel(name.constData(), 1, x[size_t(40 * (k + 1))], c.yScale, "P1", 0);
+            if (k == 0)
+                g->AddPointLabel(name.constData(), 2, x[200], y[k][200], "Peak 2", 0);
+        }
+        g->AutoScale(TRUE);
+        if (c.xRange)
+            g->SetXRange(c.xRange->first, c.xRange->second);
+        g->SetDisplayMode(c.mode);
+        g->HighlightData("Sample 1", SelectPoint);
+        g->SetRegion(x[100], 0.0);
+        g->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(g.g));
+        QTest::keyClick(g.g, Qt::Key_End);
+        const QImage shot = g->grab().toImage();
+        saveShot(shot, QStringLiteral("spectrumgraph-layout-%1").arg(&c - cases).toUtf8().constData());
+        const QRectF bounds(QPointF(0, 0), QSizeF(c.size));
+        const QRectF plot = g->plotArea();
+        const QFontMetricsF fm(g->font());
+        const auto& texts = g->drawnTexts();
+        ASSERT_FALSE(texts.empty());
+        bool readout = false;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const auto& t = texts[i];
+            const std::string what = t.text.toStdString();
+            EXPECT_TRUE(bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(t.ink)) << what << " leaves the graph";
+            EXPECT_TRUE(t.rect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(t.ink)) << what << " is cut";
+            EXPECT_LE(fm.horizontalAdvance(t.text), (t.vertical ? t.ink.height() : t.ink.width()) + 0.5)
+                << what << " is cut";
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(t.ink.adjusted(0.5, 0.5, -0.5, -0.5).intersects(texts[j].ink))
+                    << what << " lies over " << texts[j].text.toStdString();
+            if (t.text == QLatin1String("P1")) {
+                EXPECT_FALSE(c.xRange) << "a label whose point is out of range was drawn";
+                EXPECT_TRUE(plot.contains(t.ink)) << what << " leaves the plot";
+            }
+            if (t.text == g->cursorText()) {
+                readout = true;
+                EXPECT_FALSE(t.ink.intersects(plot)) << "the readout covers the plot";
+            }
+        }
+        EXPECT_EQ(readout, c.mode == Overlaid) << g->cursorText().toStdString();
+    }
 }
 
 TEST(SpectrumGraph, Screenshots)

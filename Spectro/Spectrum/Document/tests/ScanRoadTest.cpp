@@ -115,6 +115,7 @@ TEST_F(ScanTest, A601PointScanIsStoredAsRawDataWithItsHeaderAndTheDocumentIsIdle
     answerNaming(QStringLiteral("/data/first.spc"), QStringLiteral("Storage 1"));
     doc->m_bGLPCompliant = FALSE;
     container->outputText.clear();
+    doc->GetOverlayGraph()->SetYRange(0.0, 4.0);
     doc->OnStartScan();
     ASSERT_EQ(driver->starts, 1);
     EXPECT_FALSE(status->polling);
@@ -157,6 +158,10 @@ TEST_F(ScanTest, A601PointScanIsStoredAsRawDataWithItsHeaderAndTheDocumentIsIdle
     QStringList names;
     doc->GetOverlayGraph()->GetDataNames(&names);
     EXPECT_EQ(names, QStringList{QStringLiteral("/data/first.spc?Storage 1|RawData")});
+    // The overlay scales to the measured values (0.52 to 0.58), not the 0 to 4 it showed before.
+    double y0 = 0, y1 = 0;
+    doc->GetOverlayGraph()->graph()->GetYRange(&y0, &y1);
+    EXPECT_TRUE(y0 > 0.45 && y0 <= 0.52 && y1 >= 0.58 && y1 < 0.65) << y0 << " to " << y1;
     Spectrum::CMemoryStatusInfo loaded;
     EXPECT_EQ(loaded.ReadDataSetsLoaded(), DWORD(doc->GetLoadedDataSetCount()));
     EXPECT_TRUE(idleAfterRun());
