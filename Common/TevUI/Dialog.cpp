@@ -1,6 +1,15 @@
 #include "Common/TevUI/Dialog.h"
 
+#include <QFontMetrics>
 #include <QShortcut>
+
+int TitleBarWidth(const QWidget* window)
+{
+    QFont font = window->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(window->windowTitle()) + 6 * metrics.height();
+}
 
 CDialog::CDialog(UINT templateId, QWidget* parent) : QDialog(parent), m_nIDTemplate(templateId) {}
 
@@ -25,6 +34,12 @@ void CDialog::setVisible(bool visible)
         return;
     if (visible && m_bInInit)
         return;
+    // A dialog is never narrower than its title: a title cut to "Basel...meters" names nothing.
+    if (visible && !isVisible()) {
+        const int titleWidth = TitleBarWidth(this);
+        if (minimumWidth() < titleWidth && maximumWidth() >= titleWidth)
+            setMinimumWidth(titleWidth);
+    }
     QDialog::setVisible(visible);
 }
 

@@ -52,6 +52,10 @@ private:
     bool m_bEnded = false;
 };
 
+// The width a window's title bar needs to show its whole title: the text in the title's bold
+// font and room for the window manager's icon and buttons beside it.
+ORVEXA_EXPORT int TitleBarWidth(const QWidget* window);
+
 // The keys that step through a window's pages from any of its controls: Ctrl+Tab and
 // Ctrl+PageDown call step(1), Ctrl+Shift+Tab and Ctrl+PageUp step(-1).
 ORVEXA_EXPORT void AddPageStepKeys(QWidget* window, std::function<void(int step)> step);

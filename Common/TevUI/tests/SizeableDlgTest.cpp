@@ -1,7 +1,9 @@
 #include "Common/TevUI/SizeableDlg.h"
 #include "TestSupport.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace TevUITest;
@@ -119,6 +121,30 @@ TEST(SizeableDialog, LayoutChildMovesAndStretches)
     EXPECT_EQ(r, QRect(140, 100, 80, 23));
     EXPECT_FALSE(dlg.GetChildRect(99, r));
     dlg.LayoutChild(99u, QRect(0, 0, 1, 1), false); // missing: nothing
+}
+
+// However narrow its content, a dialog shows its whole title; a wide one keeps its own width.
+TEST(DialogTitle, ADialogIsNeverNarrowerThanItsTitle)
+{
+    const struct {
+        const char* title;
+        int contentWidth;
+    } cases[] = {{"Baseline Parameters", 60},
+                 {"A title far longer than the little dialog under it", 150},
+                 {"Short", 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        CDialog dlg;
+        dlg.setWindowTitle(QString::fromLatin1(c.title));
+        auto* layout = new QVBoxLayout(&dlg);
+        auto* content = new QLabel(&dlg);
+        content->setFixedWidth(c.contentWidth);
+        layout->addWidget(content);
+        dlg.show();
+        processEvents();
+        EXPECT_GE(dlg.width(), TitleBarWidth(&dlg));
+        EXPECT_GE(dlg.width(), c.contentWidth);
+    }
 }
 
 } // namespace
