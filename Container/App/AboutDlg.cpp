@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -96,8 +97,12 @@ BOOL CAboutDlg::OnInitDialog()
         auto* row = new QTreeWidgetItem(m_components, {c.name, c.version});
         row->setIcon(0, c.icon);
     }
-    m_components->setColumnWidth(0, 160);
-    m_components->setColumnWidth(1, 100);
+    // Every name and version whole: the columns as wide as their texts, the list as wide as both.
+    m_components->resizeColumnToContents(0);
+    m_components->resizeColumnToContents(1);
+    m_components->setMinimumWidth(m_components->columnWidth(0) + m_components->columnWidth(1) +
+                                  2 * m_components->frameWidth() +
+                                  m_components->verticalScrollBar()->sizeHint().width());
     if (m_components->topLevelItemCount() > 0)
         m_components->setCurrentItem(m_components->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
     return TRUE;

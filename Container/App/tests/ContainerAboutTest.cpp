@@ -1,5 +1,8 @@
 // The registered user, report fields, the About box, the start-up picture and user tools.
 #include "Container/App/tests/ContainerAppFixture.h"
+#include "Testing/CutTexts.h"
+
+#include <QTest>
 
 namespace ContainerAboutTesting {
 
@@ -211,6 +214,23 @@ TEST_F(ContainerAppTest, UserToolsStandOnTheToolsMenu)
         EXPECT_EQ(frame()->userTools()->count(), 2); // read back at start
         frame()->close();
     }
+}
+
+// However long a component's name or version, the About box shows each whole, and its title.
+TEST(AboutBox, ShowsEveryNameAndVersionWhole)
+{
+    CAboutDlg about;
+    about.productName = QStringLiteral("Orvexa");
+    about.softwareVersion = QStringLiteral("1.0");
+    for (const char* name : {"Application shell", "SpectroInstrumentHistory",
+                             "Spectrum Instrument History Extension of the RX-230 Series"})
+        about.components.push_back({QIcon(), QString::fromLatin1(name), QStringLiteral("v10.20.3000.4 (build 7)")});
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    EXPECT_EQ(Testing::cutTexts(&about), QStringList());
+    EXPECT_GE(about.width(), TitleBarWidth(&about));
+    if (const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOTS"); !shots.isEmpty())
+        about.grab().save(shots + QStringLiteral("/about-components.png"));
 }
 
 } // namespace ContainerAboutTesting
