@@ -25,6 +25,7 @@
 #include "Platform/Locale/Locale.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/CutTexts.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -215,6 +216,9 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         shown[QStringLiteral("baseline dialog")] = windowTexts(&dialog);
         keepPicture(&dialog, "baseline");
+        // Its title and every text whole (the title was cut to "Basel...meters").
+        EXPECT_GE(dialog.width(), TitleBarWidth(&dialog)) << dialog.windowTitle().toStdString();
+        EXPECT_EQ(Testing::cutTexts(&dialog), QStringList());
         // A message the dialog shows: equal ends.
         for (QLineEdit* edit : {dialog.startEdit(), dialog.endEdit()}) {
             edit->setFocus();
