@@ -730,7 +730,9 @@ TEST(SpectrumGraph, EveryTextIsWholeAndApart)
             g->SetXRange(c.xRange->first, c.xRange->second);
         g->SetDisplayMode(c.mode);
         g->HighlightData("Sample 1", SelectPoint);
+        // The point finder's point (x, 0.0): that point, not a band from zero.
         g->SetRegion(x[100], 0.0);
+        EXPECT_EQ(g->region(), (std::pair{x[100], x[100]}));
         g->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(g.g));
         QTest::keyClick(g.g, Qt::Key_End);
