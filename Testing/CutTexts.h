@@ -1,9 +1,10 @@
-// The texts a shown window cuts: a label narrower than its text, a button narrower than it needs,
+// The texts a shown window cuts: a control its parent cuts off, a label narrower than its text, a button narrower than it needs,
 // a column header or an item view's cell narrower than its text (with its icon and margins). Each
 // one found is described, e.g. "Components row 2 column 0 'SpectroInstrumentHistory': 182 > 160".
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -91,6 +92,11 @@ inline QStringList cutTexts(const QWidget* window)
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window))
             continue;
+        // A control its parent cuts off (a scrolled area's contents may be larger: they scroll).
+        const QWidget* parent = w->parentWidget();
+        if (!w->isWindow() && parent && !qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()) &&
+            !parent->rect().contains(w->geometry()))
+            out << QStringLiteral("%1 reaches beyond %2").arg(nameOf(w), nameOf(parent));
         if (const auto* label = qobject_cast<const QLabel*>(w)) {
             if (label->wordWrap() || label->text().isEmpty() || Qt::mightBeRichText(label->text()))
                 continue;
