@@ -104,8 +104,8 @@ QRectF GraphPainter::plotRect(const QRectF& b, const QFont& font, const GraphLoo
 {
     const QFontMetricsF fm(font);
     const double line = fm.height();
-    // The title's line, then the line of the cursor's readout.
-    const double top = line * (look.title.isEmpty() ? 1 : 2) + 4;
+    // The title's line, then the line of the cursor's readout, clear of the top Y number.
+    const double top = line * (look.title.isEmpty() ? 1.5 : 2.5) + 4;
     const double bottom = line * 2 + 8;
     // Room for the widest Y number of the ranges (at least "-0000.000"), never half the width.
     double numbers = fm.horizontalAdvance(QStringLiteral("-0000.000"));
@@ -165,7 +165,7 @@ void GraphPainter::paint(QPainter& p, const QRectF& bounds, const GraphScene& s)
         drawBand(p, bounds, band, s);
     }
     if (!stacked)
-        drawCursor(p, plot, s);
+        drawCursor(p, bounds, plot, s);
     if (s.view.dragStart) {
         p.setPen(QPen(Qt::black, 0, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
@@ -448,7 +448,7 @@ GraphPainter::reducedLine(const DataSet& set, const PlotMapping& device, const P
     return it->second.lines;
 }
 
-void GraphPainter::drawCursor(QPainter& p, const QRectF& plot, const GraphScene& s)
+void GraphPainter::drawCursor(QPainter& p, const QRectF& bounds, const QRectF& plot, const GraphScene& s)
 {
     const DataSet* sel = s.model.find(s.view.selected);
     if (s.view.selected.isEmpty() || !sel || s.view.cursor < 0 || s.view.cursor >= sel->count())
@@ -465,13 +465,20 @@ void GraphPainter::drawCursor(QPainter& p, const QRectF& plot, const GraphScene&
     }
     if (s.cursorText.isEmpty())
         return;
-    // The readout has the line above the plot, so that it covers neither the data nor an axis.
+    // The readout has the line above the plot and its top number, so that it covers neither the
+    // data nor an axis: from the plot's left end, or further left where the graph is narrow; a
+    // text wider than the graph loses the start of the data set's name.
     const QFontMetricsF fm(p.font(), p.device());
-    const QRectF box(plot.left() + 2, plot.top() - fm.height() - 1,
-                     std::min(fm.horizontalAdvance(s.cursorText) + 2, plot.width() - 2), fm.height());
+    const double room = std::max(0.0, bounds.width() - 6);
+    const QString text = fm.horizontalAdvance(s.cursorText) + 2 <= room
+                             ? s.cursorText
+                             : fm.elidedText(s.cursorText, Qt::ElideLeft, room - 2);
+    const double width = fm.horizontalAdvance(text) + 2;
+    const double left = std::max(bounds.left() + 3, std::min(plot.left() + 2, bounds.right() - 3 - width));
+    const QRectF box(left, plot.top() - fm.height() * 1.5 - 1, width, fm.height());
     p.fillRect(box.adjusted(-2, 0, 2, 0), QColor(255, 255, 225));
     p.setPen(QPen(Qt::black, 0));
-    drawText(p, box, Qt::AlignLeft | Qt::AlignVCenter, s.cursorText);
+    drawText(p, box, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 } // namespace SpectrumGraph

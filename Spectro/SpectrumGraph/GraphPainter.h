@@ -72,7 +72,7 @@ private:
     void drawLine(QPainter& p, const DataSet& set, const PlotMapping& device);
     const std::vector<std::vector<QPointF>>& reducedLine(const DataSet& set, const PlotMapping& device,
                                                          const PlotMapping& data);
-    void drawCursor(QPainter& p, const QRectF& plot, const GraphScene& s);
+    void drawCursor(QPainter& p, const QRectF& bounds, const QRectF& plot, const GraphScene& s);
 
     bool m_decimate = true;
     struct CacheEntry {

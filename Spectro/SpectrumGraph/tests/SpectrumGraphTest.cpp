@@ -650,6 +650,7 @@ TEST(SpectrumGraph, ReducedDrawingTouchesTheSameExtremesInEveryColumn)
     g->AddData("M", x.data(), y.data(), LONG(n), 0, 0x0000FF, 0, 0);
     g->AutoScale(TRUE);
     const QSize size(1000, 400);
+    g->resize(size); // the plot area below is the drawing's
     g->setDecimation(true);
     const QImage reduced = draw(g.g, size);
     g->setDecimation(false);
@@ -711,6 +712,8 @@ TEST(SpectrumGraph, EveryTextIsWholeAndApart)
         g->SetTitle("Spectra");
         g->SetXLabel("Wavelength (nm)");
         g->SetYLabel(0, "Abs");
+        g->SetXDecimals(2); // as the spectrum window shows its numbers
+        g->SetYDecimals(3);
         std::vector<double> x(201), y[3];
         for (size_t i = 0; i < x.size(); ++i)
             x[i] = c.x0 + (c.x1 - c.x0) * double(i) / 200;
