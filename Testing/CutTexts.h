@@ -1,11 +1,12 @@
-// The texts a shown window cuts: a control its parent cuts off, a label narrower than its text, a button narrower than it needs,
-// a column header or an item view's cell narrower than its text (with its icon and margins). Each
-// one found is described, e.g. "Components row 2 column 0 'SpectroInstrumentHistory': 182 > 160".
+// The texts a shown window cuts: a control its parent cuts off, a label narrower than its text,
+// a button narrower than it needs, a column header or an item view's cell narrower than its text
+// (with its icon and margins). Each one found is described, e.g.
+// "Components row 2 column 0 'SpectroInstrumentHistory': 182 > 160".
 #pragma once
 
 #include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>

@@ -154,7 +154,11 @@ void GraphPainter::paint(QPainter& p, const QRectF& bounds, const GraphScene& s)
     for (int b = 0; b < bands; ++b) {
         Band band{
             QRectF(plot.left(), plot.top() + plot.height() * b / bands, plot.width(), plot.height() / bands),
-            s.look.ranges, stacked ? std::vector{shown[size_t(b)]} : shown, stacked, b == 0, b == bands - 1};
+            s.look.ranges,
+            stacked ? std::vector{shown[size_t(b)]} : shown,
+            stacked,
+            b == 0,
+            b == bands - 1};
         if (stacked && s.look.displayMode == StackedOwnRanges) {
             double lo, hi;
             if (GraphModel::ownRange(*band.sets[0], false, lo, hi) && ValidRange(lo, hi))
@@ -254,12 +258,13 @@ void GraphPainter::drawBand(QPainter& p, const QRectF& bounds, const Band& band,
     if (band.stacked) {
         const DataSet& set = *band.sets[0];
         p.setPen(QPen(fromColorRef(set.attr.colour), 0));
-        drawText(p, band.rect.adjusted(4, 2, -4, -2), Qt::AlignTop | Qt::AlignRight, s.look.displayName(set.name));
+        drawText(p, band.rect.adjusted(4, 2, -4, -2), Qt::AlignTop | Qt::AlignRight,
+                 s.look.displayName(set.name));
     }
 }
 
-void GraphPainter::drawAxes(QPainter& p, const QRectF& bounds, const Band& band, const AxisRanges& r, int yAxis,
-                            bool xNumbers, const GraphLook& look)
+void GraphPainter::drawAxes(QPainter& p, const QRectF& bounds, const Band& band, const AxisRanges& r,
+                            int yAxis, bool xNumbers, const GraphLook& look)
 {
     const QRectF& plot = band.rect;
     const QFontMetricsF fm(p.font(), p.device());
@@ -280,8 +285,8 @@ void GraphPainter::drawAxes(QPainter& p, const QRectF& bounds, const Band& band,
         }
         p.setPen(QPen(fore, 0));
         const QString text = AxisNumberText(v, ys.step, look.yDecimals);
-        QRectF rect = yAxis == 0 ? QRectF(bounds.left(), py - fm.height() / 2, plot.left() - 6 - bounds.left(),
-                                          fm.height())
+        QRectF rect = yAxis == 0 ? QRectF(bounds.left(), py - fm.height() / 2,
+                                          plot.left() - 6 - bounds.left(), fm.height())
                                  : QRectF(plot.right() + 6, py - fm.height() / 2,
                                           std::max(0.0, bounds.right() - plot.right() - 6), fm.height());
         if (rect.top() < highest)

@@ -76,7 +76,8 @@ QString LabAccounts::makeAccounts(const QString& root, const QString& buildDir)
 {
     if (!::getgrnam(Platform::kMachineGroup)) {
         QProcess add;
-        add.start(QStringLiteral("groupadd"), {QStringLiteral("--system"), QLatin1String(Platform::kMachineGroup)});
+        add.start(QStringLiteral("groupadd"),
+                  {QStringLiteral("--system"), QLatin1String(Platform::kMachineGroup)});
         add.waitForFinished(60000);
     }
     const struct group* lab = ::getgrnam(Platform::kMachineGroup);
@@ -95,7 +96,8 @@ QString LabAccounts::makeAccounts(const QString& root, const QString& buildDir)
     }
     ::chmod(QFile::encodeName(root).constData(), 0755);
     ::chmod(QFile::encodeName(root + QStringLiteral("/second")).constData(), 0755);
-    if (first.execute({QStringLiteral("test"), QStringLiteral("-x"), buildDir + QStringLiteral("/bin/orvexa")}) != 0) {
+    if (first.execute(
+            {QStringLiteral("test"), QStringLiteral("-x"), buildDir + QStringLiteral("/bin/orvexa")}) != 0) {
         std::fprintf(stderr, "The build tree %s is closed to other users: the programs run as root.\n",
                      qPrintable(buildDir));
         for (Account* a : {&first, &second}) {

@@ -15,8 +15,8 @@
 #include "Testing/TestEnvironment.h"
 #include "Testing/Wait.h"
 #include "Testing/WholeProgram/LabAccounts.h"
-#include "Testing/WholeProgram/SavedFile.h"
 #include "Testing/WholeProgram/RemoteProgram.h"
+#include "Testing/WholeProgram/SavedFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -149,8 +149,8 @@ protected:
         m_programs.clear();
     }
 
-    RemoteProgram* startProgram(const Account& user = machine->accounts.first, const QProcessEnvironment& extra = {},
-                                const QStringList& arguments = {})
+    RemoteProgram* startProgram(const Account& user = machine->accounts.first,
+                                const QProcessEnvironment& extra = {}, const QStringList& arguments = {})
     {
         QProcessEnvironment e = user.environment();
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -985,8 +985,8 @@ TEST_F(WholeProgramTest, ASecondAccountLogsInToTheSameStore)
     EXPECT_GE(log.filter(QRegularExpression(QStringLiteral("^Admin\t.*[Ll]og"))).size(), 3)
         << all.toStdString();
 
-    for (const auto& [who, other] :
-         {std::pair{&machine->accounts.first, &machine->accounts.second}, std::pair{&machine->accounts.second, &machine->accounts.first}})
+    for (const auto& [who, other] : {std::pair{&machine->accounts.first, &machine->accounts.second},
+                                     std::pair{&machine->accounts.second, &machine->accounts.first}})
         for (const QString& folder : {other->containerHome, other->registry, other->home})
             EXPECT_NE(who->execute({QStringLiteral("ls"), folder}), 0)
                 << folder.toStdString() << " is open to another account";

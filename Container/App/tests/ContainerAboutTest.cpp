@@ -222,7 +222,8 @@ TEST(AboutBox, ShowsEveryNameAndVersionWhole)
     CAboutDlg about;
     about.productName = QStringLiteral("Orvexa");
     about.softwareVersion = QStringLiteral("1.0");
-    for (const char* name : {"Application shell", "SpectroInstrumentHistory", "Spectrum Instrument History Extension"})
+    for (const char* name :
+         {"Application shell", "SpectroInstrumentHistory", "Spectrum Instrument History Extension"})
         about.components.push_back({QIcon(), QString::fromLatin1(name), QStringLiteral("v10.20.3000.4")});
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));

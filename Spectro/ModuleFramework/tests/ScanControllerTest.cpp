@@ -250,10 +250,11 @@ TEST_F(ScanControllerTest, EveryScanEndGivesOneMessageWithItsCodeAndTheWorkerSto
     const Case cases[] = {
         {"stopped", nullptr, ScanStopped, S_OK},
         {"time-out", [](FakeDriver& d) { d.loseLink(); }, ScanTimedOut, INSTR_E_TIMEOUT},
-        {"failure", [](FakeDriver& d) { d.scriptResult(QStringLiteral("GetDataPoint"), E_FAIL); },
-         ScanFailed, E_FAIL},
-        {"port lost", [](FakeDriver& d) { d.scriptResult(QStringLiteral("GetDataPoint"), INSTR_E_PORT_OPEN); },
-         ScanFailed, INSTR_E_PORT_OPEN},
+        {"failure", [](FakeDriver& d) { d.scriptResult(QStringLiteral("GetDataPoint"), E_FAIL); }, ScanFailed,
+         E_FAIL},
+        {"port lost",
+         [](FakeDriver& d) { d.scriptResult(QStringLiteral("GetDataPoint"), INSTR_E_PORT_OPEN); }, ScanFailed,
+         INSTR_E_PORT_OPEN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

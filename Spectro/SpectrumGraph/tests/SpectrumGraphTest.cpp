@@ -702,7 +702,12 @@ TEST(SpectrumGraph, EveryTextIsWholeAndApart)
         {"millions on the Y axis", {400, 300}, 400, 800, 1.2e6, Overlaid, std::nullopt},
         {"hundreds of millions on the X axis", {400, 300}, 1e8, 5e8, 1, Overlaid, std::nullopt},
         {"three stacked bands", {400, 400}, 400, 800, 1, Stacked, std::nullopt},
-        {"a range that leaves the labels' points out", {400, 300}, 400, 800, 1, Overlaid,
+        {"a range that leaves the labels' points out",
+         {400, 300},
+         400,
+         800,
+         1,
+         Overlaid,
          std::pair{700.0, 800.0}},
     };
     for (const Case& c : cases) {
