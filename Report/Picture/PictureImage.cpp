@@ -110,7 +110,9 @@ QImage ReadBmpBytes(const QByteArray& bytes)
         return {};
     const qint64 stride = ((width * bits + 31) / 32) * 4;
     const qint64 rows = height < 0 ? -height : height;
-    if (offset < kFileHeader + headerSize || offset > bytes.size() || stride * rows > bytes.size() - offset)
+    // Divided, not multiplied: a stride of billions times a row count of billions passes any
+    // 64-bit integer.
+    if (offset < kFileHeader + headerSize || offset > bytes.size() || stride > (bytes.size() - offset) / rows)
         return {};
     QImage image;
     if (!image.loadFromData(bytes, "BMP"))

@@ -96,12 +96,16 @@ TEST(PictureStorage, DamagedStreamsFailVisibly)
     QByteArray tall = good;
     tall[22] = char(0x00); // height 0x40000000
     tall[25] = char(0x40);
+    QByteArray vast = inflated; // and height 0x7FFFFFFF: the size of the pixels passes 64 bits
+    vast[22] = vast[23] = vast[24] = char(0xFF);
+    vast[25] = char(0x7F);
     const struct {
         const char* what;
         QByteArray bytes;
     } cases[] = {{"truncated", good.left(good.size() / 2)},
                  {"inflated width", inflated},
                  {"inflated height", tall},
+                 {"inflated width and height", vast},
                  {"empty", QByteArray()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
