@@ -89,6 +89,13 @@ function(orvexa_program name)
   install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endfunction()
 
+# A test program's own code is compiled with -O1: the code under test keeps the libraries' -O2,
+# and the second level costs a third more compile time on test files (large bodies of assertions)
+# for nothing a test needs.
+function(_orvexa_test_optimisation target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
 # orvexa_test(<name> [GUI] [PER_CASE] [UNITY] SOURCES ... LIBS ... [ENVIRONMENT ...] [RUN_ALONE <filter>])
 # One GoogleTest program per component, run under CTest with offscreen Qt. GUI tests get a
 # QApplication, the others a QCoreApplication. CTest runs each program as one test: every case
@@ -113,6 +120,7 @@ function(orvexa_test name)
   if(ARG_UNITY)
     _orvexa_unity(${name})
   endif()
+  _orvexa_test_optimisation(${name})
   set(environment QT_QPA_PLATFORM=offscreen "ORVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_ENVIRONMENT})
   if(NOT ARG_PER_CASE)
     if(ARG_RUN_ALONE)
