@@ -1,5 +1,10 @@
 # Build helpers shared by every component.
 
+# Test code (test programs, the test-only libraries, Testing/) is compiled with -O1: the code under
+# test keeps -O2, and the second level costs test files (large bodies of assertions) a third more
+# compile time for nothing a test needs.
+set(ORVEXA_TEST_CODE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O1>")
+
 # ORVEXA_SKIP_DIRS: folder names to leave out of the build (a developer's half-made component).
 set(ORVEXA_SKIP_DIRS "" CACHE STRING "Folder names to leave out of the build")
 
@@ -70,6 +75,9 @@ function(orvexa_library name)
   if(ARG_UNITY)
     _orvexa_unity(${name})
   endif()
+  if(ARG_TEST_ONLY)
+    target_compile_options(${name} PRIVATE ${ORVEXA_TEST_CODE_OPTIONS})
+  endif()
   if(ARG_COM_SERVER)
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                              VISIBILITY_INLINES_HIDDEN ON)
@@ -87,13 +95,6 @@ function(orvexa_program name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   install(TARGETS ${name} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-endfunction()
-
-# A test program's own code is compiled with -O1: the code under test keeps the libraries' -O2,
-# and the second level costs a third more compile time on test files (large bodies of assertions)
-# for nothing a test needs.
-function(_orvexa_test_optimisation target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 endfunction()
 
 # orvexa_test(<name> [GUI] [PER_CASE] [UNITY] SOURCES ... LIBS ... [ENVIRONMENT ...] [RUN_ALONE <filter>])
@@ -120,7 +121,7 @@ function(orvexa_test name)
   if(ARG_UNITY)
     _orvexa_unity(${name})
   endif()
-  _orvexa_test_optimisation(${name})
+  target_compile_options(${name} PRIVATE ${ORVEXA_TEST_CODE_OPTIONS})
   set(environment QT_QPA_PLATFORM=offscreen "ORVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_ENVIRONMENT})
   if(NOT ARG_PER_CASE)
     if(ARG_RUN_ALONE)
