@@ -8,15 +8,15 @@
 
 using namespace GraphWin;
 
-QFont CGraphPrv::AnnotationFont(const PlotDevice& device) const
+QFont CGraphAnnotations::AnnotationFont(const PlotDevice& device) const
 {
-    LogFont lf = m_s.labelLogFont;
+    LogFont lf = m_graph.state().labelLogFont;
     lf.lfEscapement = 0;
-    const QFont font = FontFromLogFont(lf, m_s.labelPointSize);
+    const QFont font = FontFromLogFont(lf, m_graph.state().labelPointSize);
     return device.device ? QFont(font, device.device) : font;
 }
 
-void CGraphPrv::AnnotatePlotData(QPainter& painter, const PlotDevice& device, const CPlotData& series)
+void CGraphAnnotations::AnnotatePlotData(QPainter& painter, const PlotDevice& device, const CPlotData& series)
 {
     const QColor color = device.color ? ToQColor(series.m_crColor) : QColor(Qt::black);
     painter.save();
@@ -24,18 +24,18 @@ void CGraphPrv::AnnotatePlotData(QPainter& painter, const PlotDevice& device, co
     painter.setBrush(color);
     const QFontMetrics fm(AnnotationFont(device), device.device);
     for (int i = 0; i < series.m_nNumPoints; ++i)
-        DrawMarker(painter, DataToPixelX(series.x()[i]), DataToPixelY(series.y()[i], series.m_nAxis),
-                   series.m_nPointStyle, fm);
+        DrawMarker(painter, m_graph.DataToPixelX(series.x()[i]),
+                   m_graph.DataToPixelY(series.y()[i], series.m_nAxis), series.m_nPointStyle, fm);
     painter.restore();
 }
 
-int CGraphPrv::AnnotatePoint(double x, double y, int axis, DWORD color, int style)
+int CGraphAnnotations::AnnotatePoint(double x, double y, int axis, DWORD color, int style)
 {
-    const int px = DataToPixelX(x), py = DataToPixelY(y, axis);
-    const Rect p = m_s.plotRect;
-    const int width = m_s.lineWidth;
-    const QFont font = AnnotationFont(PlotDevice::of(this));
-    AddOverlay(
+    const int px = m_graph.DataToPixelX(x), py = m_graph.DataToPixelY(y, axis);
+    const Rect p = m_graph.state().plotRect;
+    const int width = m_graph.state().lineWidth;
+    const QFont font = AnnotationFont(PlotDevice::of(&m_graph));
+    m_graph.AddOverlay(
         [=](QPainter& painter) {
             const QColor c = IsColorDevice(painter.device()) ? ToQColor(color) : QColor(Qt::black);
             painter.setClipRect(QRect(p.left, p.top, p.width() + 1, p.height() + 1));
@@ -47,7 +47,7 @@ int CGraphPrv::AnnotatePoint(double x, double y, int axis, DWORD color, int styl
     return GRAPH_OK;
 }
 
-int CGraphPrv::AnnotateLine(const QString& name, int style, int step)
+int CGraphAnnotations::AnnotateLine(const QString& name, int style, int step)
 {
     // A step below 1 would never leave the series.
     if (step < 1)
@@ -55,17 +55,18 @@ int CGraphPrv::AnnotateLine(const QString& name, int style, int step)
     std::vector<QPoint> at;
     COLORREF color = 0;
     {
-        const std::lock_guard lock(m_seriesLock);
-        const CPlotData* series = FindPlotData(name);
+        const std::lock_guard lock(m_graph.m_seriesLock);
+        const CPlotData* series = m_graph.FindPlotData(name);
         if (!series || series->m_nNumPoints < 1)
             return GRAPH_NO_SERIES;
         color = series->m_crColor;
         for (int i = 0; i < series->m_nNumPoints; i += step)
-            at.emplace_back(DataToPixelX(series->x()[i]), DataToPixelY(series->y()[i], series->m_nAxis));
+            at.emplace_back(m_graph.DataToPixelX(series->x()[i]),
+                            m_graph.DataToPixelY(series->y()[i], series->m_nAxis));
     }
-    const Rect p = m_s.plotRect;
-    const QFont font = AnnotationFont(PlotDevice::of(this));
-    AddOverlay(
+    const Rect p = m_graph.state().plotRect;
+    const QFont font = AnnotationFont(PlotDevice::of(&m_graph));
+    m_graph.AddOverlay(
         [=](QPainter& painter) {
             const QColor c = IsColorDevice(painter.device()) ? ToQColor(color) : QColor(Qt::black);
             painter.setClipRect(QRect(p.left, p.top, p.width() + 1, p.height() + 1));

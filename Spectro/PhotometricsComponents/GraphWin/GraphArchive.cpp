@@ -111,7 +111,7 @@ void loadLabel(CArchive& ar, CFloatingLabel& label)
 
 } // namespace
 
-void CGraphPrv::CRefLineData::Serialize(CArchive& ar)
+void CReferenceLines::CRefLineData::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar << style << value;
@@ -120,7 +120,7 @@ void CGraphPrv::CRefLineData::Serialize(CArchive& ar)
     }
 }
 
-void CGraphPrv::Serialize(CArchive& ar)
+void CGraphSettingsStore::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         StoreSettings(ar);
@@ -129,103 +129,110 @@ void CGraphPrv::Serialize(CArchive& ar)
     LoadSettings(ar);
 }
 
-void CGraphPrv::StoreSettings(CArchive& ar) const
+void CGraphSettingsStore::StoreSettings(CArchive& ar) const
 {
-    ar << kVersion << DWORD(m_s.style) << m_s.title << m_s.xTitle << m_s.yTitle << m_s.y2Title;
-    ar << m_s.xFormat << m_s.yFormat << m_s.y2Format;
-    ar << DWORD(m_s.backgroundColor) << DWORD(m_s.lineWidth) << DWORD(m_s.autoScale);
-    ar << DWORD(m_s.gridStyle) << DWORD(m_s.gridColor) << DWORD(m_s.gridLineType);
-    ar << DWORD(m_s.rightAxisDisplayed);
-    for (const AxisTicks& t : m_s.ticks)
+    ar << kVersion << DWORD(m_graph.state().style) << m_graph.state().title << m_graph.state().xTitle
+       << m_graph.state().yTitle << m_graph.state().y2Title;
+    ar << m_graph.state().xFormat << m_graph.state().yFormat << m_graph.state().y2Format;
+    ar << DWORD(m_graph.state().backgroundColor) << DWORD(m_graph.state().lineWidth)
+       << DWORD(m_graph.state().autoScale);
+    ar << DWORD(m_graph.state().gridStyle) << DWORD(m_graph.state().gridColor)
+       << DWORD(m_graph.state().gridLineType);
+    ar << DWORD(m_graph.state().rightAxisDisplayed);
+    for (const AxisTicks& t : m_graph.state().ticks)
         ar << DWORD(t.style);
-    ar << DWORD(m_refLines.size());
-    for (const auto& [name, line] : m_refLines) {
+    ar << DWORD(m_graph.m_refLines.size());
+    for (const auto& [name, line] : m_graph.m_refLines) {
         ar << name;
-        CRefLineData copy = line;
+        CReferenceLines::CRefLineData copy = line;
         copy.Serialize(ar);
     }
-    ar << DWORD(m_s.minorTicks) << DWORD(m_s.labelPointSize) << DWORD(m_s.labelColor) << m_s.labelFaceName;
-    ar << DWORD(m_s.labelWeight) << DWORD(BYTE(m_s.labelItalic));
-    ar << WORD(m_s.radarType) << m_s.radarPercent[0] << m_s.radarPercent[1];
-    ar << m_s.xHigh << m_s.xLow << m_s.yHigh[0] << m_s.yHigh[1] << m_s.yLow[0] << m_s.yLow[1];
-    ar << DWORD(m_labels.size());
-    for (const auto& [id, label] : m_labels)
+    ar << DWORD(m_graph.state().minorTicks) << DWORD(m_graph.state().labelPointSize)
+       << DWORD(m_graph.state().labelColor) << m_graph.state().labelFaceName;
+    ar << DWORD(m_graph.state().labelWeight) << DWORD(BYTE(m_graph.state().labelItalic));
+    ar << WORD(m_graph.state().radarType) << m_graph.state().radarPercent[0]
+       << m_graph.state().radarPercent[1];
+    ar << m_graph.state().xHigh << m_graph.state().xLow << m_graph.state().yHigh[0]
+       << m_graph.state().yHigh[1] << m_graph.state().yLow[0] << m_graph.state().yLow[1];
+    ar << DWORD(m_graph.m_labels.size());
+    for (const auto& [id, label] : m_graph.m_labels)
         storeLabel(ar, *label);
 }
 
-void CGraphPrv::LoadSettings(CArchive& ar)
+void CGraphSettingsStore::LoadSettings(CArchive& ar)
 {
     readString(ar); // the version: the format has only one
-    m_s.style = readDword(ar);
-    m_s.title = readString(ar);
-    m_s.xTitle = readString(ar);
-    m_s.yTitle = readString(ar);
-    m_s.y2Title = readString(ar);
+    m_graph.state().style = readDword(ar);
+    m_graph.state().title = readString(ar);
+    m_graph.state().xTitle = readString(ar);
+    m_graph.state().yTitle = readString(ar);
+    m_graph.state().y2Title = readString(ar);
     // The formats reach the printing code only through their setters, which check them (below).
     const QString formats[3] = {readString(ar), readString(ar), readString(ar)};
-    m_s.backgroundColor = readDword(ar);
-    m_s.lineWidth = int(checked(ar, qint32(readDword(ar)), 0, kMaxLineWidth, "a line width"));
-    m_s.autoScale = int(readDword(ar));
-    m_s.gridStyle = readDword(ar);
-    m_s.gridColor = readDword(ar);
-    m_s.gridLineType = int(readDword(ar));
-    m_s.rightAxisDisplayed = int(readDword(ar));
-    for (AxisTicks& t : m_s.ticks)
+    m_graph.state().backgroundColor = readDword(ar);
+    m_graph.state().lineWidth = int(checked(ar, qint32(readDword(ar)), 0, kMaxLineWidth, "a line width"));
+    m_graph.state().autoScale = int(readDword(ar));
+    m_graph.state().gridStyle = readDword(ar);
+    m_graph.state().gridColor = readDword(ar);
+    m_graph.state().gridLineType = int(readDword(ar));
+    m_graph.state().rightAxisDisplayed = int(readDword(ar));
+    for (AxisTicks& t : m_graph.state().ticks)
         t.style = int(readDword(ar));
 
     const DWORD lines = readDword(ar);
     ar.CheckCount(lines, kMinRefLineBytes, "the reference lines");
     for (DWORD i = 0; i < lines; ++i) {
         const QString name = readString(ar);
-        CRefLineData read;
+        CReferenceLines::CRefLineData read;
         read.Serialize(ar);
-        m_refLines[name] = read; // an existing line of that name takes the style and value
+        m_graph.m_refLines[name] = read; // an existing line of that name takes the style and value
     }
 
-    m_s.minorTicks = int(readDword(ar));
+    m_graph.state().minorTicks = int(readDword(ar));
     const int pointSize =
         int(checked(ar, qint32(readDword(ar)), 0, kMaxPointSizeTenths, "a label point size in tenths"));
     const COLORREF labelColor = readDword(ar);
     const QString face = readString(ar);
     const LONG weight = LONG(readDword(ar));
     const BYTE italic = BYTE(readDword(ar));
-    LogFont lf = m_s.labelLogFont;
+    LogFont lf = m_graph.state().labelLogFont;
     SetFaceName(lf, face);
     lf.lfWeight = weight;
     lf.lfItalic = italic;
     lf.lfHeight = -pointSize;
-    SetLabelFont(lf, pointSize, labelColor);
+    m_graph.SetLabelFont(lf, pointSize, labelColor);
 
     WORD radarType;
     ar >> radarType;
-    m_s.radarType = radarType;
-    m_s.radarPercent[0] = readDouble(ar);
-    m_s.radarPercent[1] = readDouble(ar);
-    m_s.xHigh = readDouble(ar);
-    m_s.xLow = readDouble(ar);
-    m_s.yHigh[0] = readDouble(ar);
-    m_s.yHigh[1] = readDouble(ar);
-    m_s.yLow[0] = readDouble(ar);
-    m_s.yLow[1] = readDouble(ar);
+    m_graph.state().radarType = radarType;
+    m_graph.state().radarPercent[0] = readDouble(ar);
+    m_graph.state().radarPercent[1] = readDouble(ar);
+    m_graph.state().xHigh = readDouble(ar);
+    m_graph.state().xLow = readDouble(ar);
+    m_graph.state().yHigh[0] = readDouble(ar);
+    m_graph.state().yHigh[1] = readDouble(ar);
+    m_graph.state().yLow[0] = readDouble(ar);
+    m_graph.state().yLow[1] = readDouble(ar);
 
     const DWORD labels = readDword(ar);
     ar.CheckCount(labels, kMinLabelBytes, "the floating labels");
     for (DWORD i = 0; i < labels; ++i) {
-        const int id = ++m_s.lastLabelId;
+        const int id = ++m_graph.state().lastLabelId;
         // Hidden until selected, as a label the user placed would be after deselection.
-        loadLabel(ar, MakeFloatingLabel(id, QPoint(0, 0), 0.0, 0.0, false));
+        loadLabel(ar, m_graph.MakeFloatingLabel(id, QPoint(0, 0), 0.0, 0.0, false));
     }
 
     const char* names[3] = {"the X number format", "the left Y number format", "the right Y number format"};
     for (int i = 0; i < 3; ++i) {
-        const int rc = i == 0 ? SetXAxisNumFmt(formats[0]) : SetYAxisNumFmt(i == 1 ? 0 : 1, formats[i]);
+        const int rc =
+            i == 0 ? m_graph.SetXAxisNumFmt(formats[0]) : m_graph.SetYAxisNumFmt(i == 1 ? 0 : 1, formats[i]);
         if (rc != 1)
             ar.ThrowError(CArchiveException::badSchema,
                           QStringLiteral("%1 \"%2\" is not a number format")
                               .arg(QLatin1String(names[i]), formats[i].left(40)));
     }
-    CalcXTicValues();
-    CalcYTicValues(0);
-    CalcYTicValues(1);
-    CalcTicMarkPixels();
+    m_graph.CalcXTicValues();
+    m_graph.CalcYTicValues(0);
+    m_graph.CalcYTicValues(1);
+    m_graph.CalcTicMarkPixels();
 }

@@ -23,11 +23,11 @@ void setArea(CAreaData& a, long from, long to, int mode, DWORD color, int hatch)
 
 } // namespace
 
-int CGraphPrv::AddAreaData(const QString& name, short id, long from, long to, int mode, DWORD color,
-                           int hatch)
+int CGraphAreas::AddAreaData(const QString& name, short id, long from, long to, int mode, DWORD color,
+                             int hatch)
 {
-    const std::lock_guard lock(m_seriesLock);
-    CPlotData* series = FindPlotData(name);
+    const std::lock_guard lock(m_graph.m_seriesLock);
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     auto& areas = series->m_areaList;
@@ -41,11 +41,11 @@ int CGraphPrv::AddAreaData(const QString& name, short id, long from, long to, in
     return GRAPH_OK;
 }
 
-int CGraphPrv::UpdateAreaData(const QString& name, short id, long from, long to, int mode, DWORD color,
-                              int hatch)
+int CGraphAreas::UpdateAreaData(const QString& name, short id, long from, long to, int mode, DWORD color,
+                                int hatch)
 {
-    const std::lock_guard lock(m_seriesLock);
-    CPlotData* series = FindPlotData(name);
+    const std::lock_guard lock(m_graph.m_seriesLock);
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     auto& areas = series->m_areaList;
@@ -57,10 +57,10 @@ int CGraphPrv::UpdateAreaData(const QString& name, short id, long from, long to,
     return GRAPH_OK;
 }
 
-int CGraphPrv::RemoveAreaData(const QString& name, short id, long, long)
+int CGraphAreas::RemoveAreaData(const QString& name, short id, long, long)
 {
-    const std::lock_guard lock(m_seriesLock);
-    CPlotData* series = FindPlotData(name);
+    const std::lock_guard lock(m_graph.m_seriesLock);
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     auto& areas = series->m_areaList;
@@ -72,30 +72,30 @@ int CGraphPrv::RemoveAreaData(const QString& name, short id, long, long)
     return GRAPH_OK;
 }
 
-int CGraphPrv::RemoveAllAreaData(const QString& name)
+int CGraphAreas::RemoveAllAreaData(const QString& name)
 {
-    const std::lock_guard lock(m_seriesLock);
-    CPlotData* series = FindPlotData(name);
+    const std::lock_guard lock(m_graph.m_seriesLock);
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     series->m_areaList.clear();
     return GRAPH_OK;
 }
 
-void CGraphPrv::PlotAreas(QPainter& painter, const PlotDevice& device)
+void CGraphAreas::PlotAreas(QPainter& painter, const PlotDevice& device)
 {
-    const Rect& p = m_s.plotRect;
+    const Rect& p = m_graph.state().plotRect;
     painter.save();
     painter.setClipRect(QRect(p.left, p.top, p.width() + 1, p.height() + 1), Qt::IntersectClip);
-    for (const auto& [name, series] : m_series)
+    for (const auto& [name, series] : m_graph.m_series)
         if (!series->m_areaList.empty() && series->m_nLineType != 5 && series->m_nNumPoints >= 1)
             for (const CAreaData& area : series->m_areaList)
                 ShadeArea(painter, device, area, *series);
     painter.restore();
 }
 
-int CGraphPrv::ShadeArea(QPainter& painter, const PlotDevice& device, const CAreaData& area,
-                         const CPlotData& series)
+int CGraphAreas::ShadeArea(QPainter& painter, const PlotDevice& device, const CAreaData& area,
+                           const CPlotData& series)
 {
     // The run is cut to the points the series has now: it may have shrunk since the area was added.
     const int from = std::max(0, area.m_nFrom), to = std::min(area.m_nTo, series.m_nNumPoints - 1);
@@ -107,15 +107,15 @@ int CGraphPrv::ShadeArea(QPainter& painter, const PlotDevice& device, const CAre
     QPolygon polygon;
     polygon.reserve(to - from + 1 + (base ? 2 : 0));
     if (base)
-        polygon << QPoint(DataToPixelX(series.x()[from]), DataToPixelY(baseY, axis));
+        polygon << QPoint(m_graph.DataToPixelX(series.x()[from]), m_graph.DataToPixelY(baseY, axis));
     for (int i = from; i <= to; ++i)
-        polygon << QPoint(DataToPixelX(series.x()[i]), DataToPixelY(series.y()[i], axis));
+        polygon << QPoint(m_graph.DataToPixelX(series.x()[i]), m_graph.DataToPixelY(series.y()[i], axis));
     if (base)
-        polygon << QPoint(DataToPixelX(series.x()[to]), DataToPixelY(baseY, axis));
+        polygon << QPoint(m_graph.DataToPixelX(series.x()[to]), m_graph.DataToPixelY(baseY, axis));
     painter.save();
     painter.setBackgroundMode(Qt::TransparentMode);
     painter.setPen(QPen(device.color ? ToQColor(area.m_crColor) : QColor(Qt::black),
-                        m_s.lineWidth <= 1 ? 0 : m_s.lineWidth));
+                        m_graph.state().lineWidth <= 1 ? 0 : m_graph.state().lineWidth));
     painter.setBrush(device.color ? area.m_colorBrush : area.m_monoBrush);
     painter.drawPolygon(polygon, Qt::OddEvenFill);
     painter.restore();

@@ -10,69 +10,73 @@
 
 using namespace GraphWin;
 
-CFloatingLabel* CGraphPrv::FindFloatingLabel(int id) const
+CFloatingLabels::CFloatingLabels(CGraphPrv& graph) : m_graph(graph) {}
+
+CFloatingLabels::~CFloatingLabels() = default;
+
+CFloatingLabel* CFloatingLabels::FindFloatingLabel(int id) const
 {
     const auto it = m_labels.find(id);
     return it == m_labels.end() ? nullptr : it->second.get();
 }
 
-CFloatingLabel* CGraphPrv::SelectedFloatingLabel() const
+CFloatingLabel* CFloatingLabels::SelectedFloatingLabel() const
 {
     return FindFloatingLabel(m_selectedLabel);
 }
 
-int CGraphPrv::AddFloatingLabel()
+int CFloatingLabels::AddFloatingLabel()
 {
     return AddFloatingLabel(QCursor::pos());
 }
 
-CFloatingLabel& CGraphPrv::MakeFloatingLabel(int id, const QPoint& at, double dataX, double dataY,
-                                             bool visible)
+CFloatingLabel& CFloatingLabels::MakeFloatingLabel(int id, const QPoint& at, double dataX, double dataY,
+                                                   bool visible)
 {
-    auto label = std::make_unique<CFloatingLabel>(this, id, at.x(), at.y(), dataX, dataY, visible);
+    auto label = std::make_unique<CFloatingLabel>(&m_graph, id, at.x(), at.y(), dataX, dataY, visible);
     CFloatingEditWnd* editor = label->editor();
     // Queued, so that a label deleted meanwhile is simply not found; the font travels by value.
-    connect(
-        editor, &CFloatingEditWnd::deleteRequested, this, [this](int i) { OnDeleteLabel(i); },
+    QObject::connect(
+        editor, &CFloatingEditWnd::deleteRequested, &m_graph, [this](int i) { OnDeleteLabel(i); },
         Qt::QueuedConnection);
-    connect(
-        editor, &CFloatingEditWnd::finishedEditing, this,
+    QObject::connect(
+        editor, &CFloatingEditWnd::finishedEditing, &m_graph,
         [this](int i, int deselect) { OnFinishedEditingLabel(i, deselect); }, Qt::QueuedConnection);
-    connect(
-        editor, &CFloatingEditWnd::colorChosen, this, [this](int i, uint c) { OnSetLabelColor(i, c); },
+    QObject::connect(
+        editor, &CFloatingEditWnd::colorChosen, &m_graph, [this](int i, uint c) { OnSetLabelColor(i, c); },
         Qt::QueuedConnection);
-    connect(
-        editor, &CFloatingEditWnd::pointSizeChosen, this,
+    QObject::connect(
+        editor, &CFloatingEditWnd::pointSizeChosen, &m_graph,
         [this](int i, int size) { OnSetLabelPointSize(i, size); }, Qt::QueuedConnection);
-    connect(
-        editor, &CFloatingEditWnd::fontChosen, this,
+    QObject::connect(
+        editor, &CFloatingEditWnd::fontChosen, &m_graph,
         [this](int i, const LogFont& lf) { OnSetLabelFont(i, lf); }, Qt::QueuedConnection);
     CFloatingLabel& made = *label;
     m_labels.emplace(id, std::move(label));
     return made;
 }
 
-int CGraphPrv::AddFloatingLabel(const QPoint& screenPoint)
+int CFloatingLabels::AddFloatingLabel(const QPoint& screenPoint)
 {
-    const QPoint at = HasWindow() ? mapFromGlobal(screenPoint) : screenPoint;
-    const double dataX = PixelToDataX(at.x()), dataY = PixelToDataY(at.y(), 0);
-    const int id = ++m_s.lastLabelId;
-    CFloatingLabel* added = &MakeFloatingLabel(id, at, dataX, dataY, HasWindow());
+    const QPoint at = m_graph.HasWindow() ? m_graph.mapFromGlobal(screenPoint) : screenPoint;
+    const double dataX = m_graph.PixelToDataX(at.x()), dataY = m_graph.PixelToDataY(at.y(), 0);
+    const int id = ++m_graph.state().lastLabelId;
+    CFloatingLabel* added = &MakeFloatingLabel(id, at, dataX, dataY, m_graph.HasWindow());
     QRect rect = added->rect();
     KeepRectInArea(rect, 1);
     added->moveTo(rect.topLeft());
     if (m_tracker)
         DeselectFloatingLabel(false);
     Select(*added);
-    Replot();
+    m_graph.Replot();
     return GRAPH_OK;
 }
 
-void CGraphPrv::Select(CFloatingLabel& label)
+void CFloatingLabels::Select(CFloatingLabel& label)
 {
     m_tracker = std::make_unique<LabelTracker>(label.rect());
     m_selectedLabel = label.id();
-    if (!HasWindow())
+    if (!m_graph.HasWindow())
         return;
     label.editor()->show();
     label.editor()->raise();
@@ -80,26 +84,26 @@ void CGraphPrv::Select(CFloatingLabel& label)
     label.editor()->selectAll();
 }
 
-void CGraphPrv::DeselectFloatingLabel(bool replot)
+void CFloatingLabels::DeselectFloatingLabel(bool replot)
 {
     m_tracker.reset();
     if (CFloatingLabel* selected = SelectedFloatingLabel())
         selected->editor()->hide();
     m_selectedLabel = 0;
     if (replot)
-        Replot();
+        m_graph.Replot();
 }
 
-void CGraphPrv::RemoveAllFloatingLabels()
+void CFloatingLabels::RemoveAllFloatingLabels()
 {
     m_tracker.reset();
     m_selectedLabel = 0;
     m_labels.clear();
 }
 
-void CGraphPrv::KeepRectInArea(QRect& rect, int area) const
+void CFloatingLabels::KeepRectInArea(QRect& rect, int area) const
 {
-    const Rect& a = area == 1 ? m_s.plotRect : m_s.graphRect;
+    const Rect& a = area == 1 ? m_graph.state().plotRect : m_graph.state().graphRect;
     const int w = a.width(), h = a.height();
     // QRect's right and bottom are inclusive; the area's edges are one past.
     const int right = rect.left() + rect.width(), bottom = rect.top() + rect.height();
@@ -113,16 +117,16 @@ void CGraphPrv::KeepRectInArea(QRect& rect, int area) const
         rect.translate(0, -rect.top());
 }
 
-void CGraphPrv::UpdateAllFloatingLabelPositions()
+void CFloatingLabels::UpdateAllFloatingLabelPositions()
 {
     for (auto& [id, label] : m_labels)
-        label->moveTo(QPoint(DataToPixelX(label->dataX()), DataToPixelY(label->dataY(), 0)));
+        label->moveTo(QPoint(m_graph.DataToPixelX(label->dataX()), m_graph.DataToPixelY(label->dataY(), 0)));
     if (m_tracker)
         if (const CFloatingLabel* selected = SelectedFloatingLabel())
             m_tracker->setRect(selected->rect());
 }
 
-void CGraphPrv::DrawFloatingLabel(QPainter& painter, const PlotDevice& device)
+void CFloatingLabels::DrawFloatingLabel(QPainter& painter, const PlotDevice& device)
 {
     for (const auto& [id, label] : m_labels)
         label->Draw(painter, device);
@@ -130,7 +134,7 @@ void CGraphPrv::DrawFloatingLabel(QPainter& painter, const PlotDevice& device)
         m_tracker->draw(painter);
 }
 
-bool CGraphPrv::SelectFloatingLabelAt(const QPoint& point)
+bool CFloatingLabels::SelectFloatingLabelAt(const QPoint& point)
 {
     for (auto& [id, label] : m_labels) {
         if (!label->rect().contains(point))
@@ -138,7 +142,7 @@ bool CGraphPrv::SelectFloatingLabelAt(const QPoint& point)
         if (m_tracker)
             DeselectFloatingLabel(false);
         Select(*label);
-        Replot();
+        m_graph.Replot();
         return true;
     }
     if (m_tracker)
@@ -146,50 +150,51 @@ bool CGraphPrv::SelectFloatingLabelAt(const QPoint& point)
     return false;
 }
 
-bool CGraphPrv::FloatingLabelHitTest(UINT, const QPoint& point)
+bool CFloatingLabels::FloatingLabelHitTest(UINT, const QPoint& point)
 {
     if (m_labels.empty() || !m_tracker)
         return false;
     const LabelTracker::Hit hit = m_tracker->hitTest(point);
     if (hit == LabelTracker::None)
         return false;
-    const Rect& g = m_s.graphRect;
+    const Rect& g = m_graph.state().graphRect;
     m_tracker->begin(hit, point, QRect(0, 0, g.width(), g.height()));
-    m_trackFromPlot = m_s.plotRect.left <= point.x() && point.x() <= m_s.plotRect.right &&
-                      m_s.plotRect.top <= point.y() && point.y() <= m_s.plotRect.bottom;
-    if (HasWindow())
-        grabMouse();
+    m_trackFromPlot =
+        m_graph.state().plotRect.left <= point.x() && point.x() <= m_graph.state().plotRect.right &&
+        m_graph.state().plotRect.top <= point.y() && point.y() <= m_graph.state().plotRect.bottom;
+    if (m_graph.HasWindow())
+        m_graph.grabMouse();
     return true;
 }
 
-void CGraphPrv::TrackFloatingLabel(const QPoint& point)
+void CFloatingLabels::TrackFloatingLabel(const QPoint& point)
 {
     if (!m_tracker || !m_tracker->tracking())
         return;
     m_tracker->moveTo(point);
-    Replot();
+    m_graph.Replot();
 }
 
-void CGraphPrv::EndFloatingLabelTrack()
+void CFloatingLabels::EndFloatingLabelTrack()
 {
     if (!m_tracker || !m_tracker->tracking())
         return;
-    if (HasWindow())
-        releaseMouse();
+    if (m_graph.HasWindow())
+        m_graph.releaseMouse();
     const bool changed = m_tracker->end();
     CFloatingLabel* selected = SelectedFloatingLabel();
     if (!changed || !selected)
         return;
     const QRect r = m_tracker->rect();
-    const double x = m_trackFromPlot ? PixelToDataX(r.left()) : 0.0;
-    const double y = m_trackFromPlot ? PixelToDataY(r.top(), 0) : 0.0;
+    const double x = m_trackFromPlot ? m_graph.PixelToDataX(r.left()) : 0.0;
+    const double y = m_trackFromPlot ? m_graph.PixelToDataY(r.top(), 0) : 0.0;
     selected->setRect(r);
     selected->setAnchor(x, y);
     m_tracker->setRect(selected->rect());
-    Replot();
+    m_graph.Replot();
 }
 
-int CGraphPrv::OnDeleteLabel(int id)
+int CFloatingLabels::OnDeleteLabel(int id)
 {
     if (!FindFloatingLabel(id))
         return GRAPH_OK;
@@ -197,40 +202,41 @@ int CGraphPrv::OnDeleteLabel(int id)
         m_selectedLabel = 0;
     m_tracker.reset();
     m_labels.erase(id);
-    Replot();
+    m_graph.Replot();
     return GRAPH_OK;
 }
 
-int CGraphPrv::OnFinishedEditingLabel(int id, int deselect)
+int CFloatingLabels::OnFinishedEditingLabel(int id, int deselect)
 {
     CFloatingLabel* label = FindFloatingLabel(id);
     if (!label)
         return GRAPH_OK;
     label->RecalcSize();
-    label->setAnchor(PixelToDataX(label->rect().left()), PixelToDataY(label->rect().top(), 0));
+    label->setAnchor(m_graph.PixelToDataX(label->rect().left()),
+                     m_graph.PixelToDataY(label->rect().top(), 0));
     // Queued: by now another label may be selected, and that one stays so.
     if (deselect && m_tracker && m_selectedLabel == id)
         DeselectFloatingLabel(true);
     else
-        Replot();
+        m_graph.Replot();
     return GRAPH_OK;
 }
 
-int CGraphPrv::OnSetLabelColor(int id, COLORREF color)
+int CFloatingLabels::OnSetLabelColor(int id, COLORREF color)
 {
     if (CFloatingLabel* label = FindFloatingLabel(id))
         label->setColor(color);
     return GRAPH_OK;
 }
 
-int CGraphPrv::OnSetLabelPointSize(int id, int pointSize)
+int CFloatingLabels::OnSetLabelPointSize(int id, int pointSize)
 {
     if (CFloatingLabel* label = FindFloatingLabel(id))
         label->setPointSize(pointSize);
     return GRAPH_OK;
 }
 
-int CGraphPrv::OnSetLabelFont(int id, const LogFont& logFont)
+int CFloatingLabels::OnSetLabelFont(int id, const LogFont& logFont)
 {
     CFloatingLabel* label = FindFloatingLabel(id);
     if (!label)
@@ -239,7 +245,7 @@ int CGraphPrv::OnSetLabelFont(int id, const LogFont& logFont)
     label->RecalcSize();
     if (m_tracker && m_selectedLabel == id)
         m_tracker->setRect(label->rect());
-    Replot();
+    m_graph.Replot();
     return GRAPH_OK;
 }
 

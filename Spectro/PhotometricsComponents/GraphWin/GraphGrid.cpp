@@ -102,7 +102,7 @@ void CGraphPrv::PlotGrid(QPainter& painter, const PlotDevice& device)
     painter.restore();
 }
 
-int CGraphPrv::AddReferenceLine(const QString& name, DWORD style, double value)
+int CReferenceLines::AddReferenceLine(const QString& name, DWORD style, double value)
 {
     if (name.isEmpty())
         return GRAPH_INVALID_ARG;
@@ -114,20 +114,20 @@ int CGraphPrv::AddReferenceLine(const QString& name, DWORD style, double value)
     return GRAPH_OK;
 }
 
-int CGraphPrv::RemoveReferenceLine(const QString& name)
+int CReferenceLines::RemoveReferenceLine(const QString& name)
 {
     return m_refLines.erase(name) ? GRAPH_OK : GRAPH_NO_REFERENCE_LINE;
 }
 
-int CGraphPrv::RemoveAllReferenceLines()
+int CReferenceLines::RemoveAllReferenceLines()
 {
     m_refLines.clear();
     return GRAPH_OK;
 }
 
-void CGraphPrv::DrawReferenceLines(QPainter& painter)
+void CReferenceLines::DrawReferenceLines(QPainter& painter)
 {
-    const Rect& p = m_s.plotRect;
+    const Rect& p = m_graph.state().plotRect;
     // Strictly between the limits, whichever way the axis runs.
     const auto between = [](double v, double low, double high) {
         return low < high ? (low < v && v < high) : (high < v && v < low);
@@ -135,14 +135,14 @@ void CGraphPrv::DrawReferenceLines(QPainter& painter)
     for (const auto& [name, line] : m_refLines) {
         const double v = line.value;
         if (line.style & 1) {
-            if (!between(v, m_s.xLow, m_s.xHigh))
+            if (!between(v, m_graph.state().xLow, m_graph.state().xHigh))
                 continue;
-            const int px = DataToPixelX(v);
+            const int px = m_graph.DataToPixelX(v);
             painter.drawLine(px, p.top, px, p.bottom);
         } else {
-            if (!between(v, m_s.yLow[0], m_s.yHigh[0]))
+            if (!between(v, m_graph.state().yLow[0], m_graph.state().yHigh[0]))
                 continue;
-            const int py = DataToPixelY(v, 0);
+            const int py = m_graph.DataToPixelY(v, 0);
             painter.drawLine(p.left, py, p.right, py);
         }
     }

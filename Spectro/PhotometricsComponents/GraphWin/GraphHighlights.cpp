@@ -7,11 +7,11 @@
 
 using namespace GraphWin;
 
-int CGraphPrv::AddHighlightRegion(const QString& name, short id, long first, long last, DWORD color,
-                                  int penStyle)
+int CGraphHighlights::AddHighlightRegion(const QString& name, short id, long first, long last, DWORD color,
+                                         int penStyle)
 {
-    const std::lock_guard lock(m_seriesLock);
-    CPlotData* series = FindPlotData(name);
+    const std::lock_guard lock(m_graph.m_seriesLock);
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     if (first > last)
@@ -34,10 +34,10 @@ int CGraphPrv::AddHighlightRegion(const QString& name, short id, long first, lon
     return GRAPH_OK;
 }
 
-int CGraphPrv::RemoveHighlightRegion(const QString& name, short id)
+int CGraphHighlights::RemoveHighlightRegion(const QString& name, short id)
 {
-    const std::lock_guard lock(m_seriesLock);
-    CPlotData* series = FindPlotData(name);
+    const std::lock_guard lock(m_graph.m_seriesLock);
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     auto& regions = series->m_highlightRegions;
@@ -50,10 +50,10 @@ int CGraphPrv::RemoveHighlightRegion(const QString& name, short id)
     return GRAPH_OK;
 }
 
-int CGraphPrv::RemoveAllHighlightRegions(const QString& name)
+int CGraphHighlights::RemoveAllHighlightRegions(const QString& name)
 {
-    const std::lock_guard lock(m_seriesLock);
-    CPlotData* series = FindPlotData(name);
+    const std::lock_guard lock(m_graph.m_seriesLock);
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     series->m_highlightRegions.clear();
@@ -61,7 +61,7 @@ int CGraphPrv::RemoveAllHighlightRegions(const QString& name)
     return GRAPH_OK;
 }
 
-void CGraphPrv::ClipHighlightRegions(CPlotData& series)
+void CGraphHighlights::ClipHighlightRegions(CPlotData& series)
 {
     // New points may be fewer than the regions were given for.
     const int lastPoint = std::max(0, series.m_nNumPoints - 1);
@@ -71,9 +71,9 @@ void CGraphPrv::ClipHighlightRegions(CPlotData& series)
     }
 }
 
-int CGraphPrv::HighlightPoint(double x, double y, int axis, int style)
+int CGraphHighlights::HighlightPoint(double x, double y, int axis, int style)
 {
-    const QPoint at(DataToPixelX(x), DataToPixelY(y, axis == 1 ? 1 : 0));
+    const QPoint at(m_graph.DataToPixelX(x), m_graph.DataToPixelY(y, axis == 1 ? 1 : 0));
     // Inverting twice restores the picture: a second call at the same place takes it away.
     const auto same = std::find_if(m_pointHighlights.begin(), m_pointHighlights.end(),
                                    [&](const PointHighlight& h) { return h.at == at && h.style == style; });
@@ -81,58 +81,60 @@ int CGraphPrv::HighlightPoint(double x, double y, int axis, int style)
         m_pointHighlights.erase(same);
     else
         m_pointHighlights.push_back({at, style});
-    if (HasWindow())
-        update();
+    if (m_graph.HasWindow())
+        m_graph.update();
     return GRAPH_OK;
 }
 
-void CGraphPrv::PaintPointHighlights(QPainter& painter) const
+void CGraphHighlights::PaintPointHighlights(QPainter& painter) const
 {
     if (m_pointHighlights.empty())
         return;
-    const Rect& p = m_s.plotRect;
+    const Rect& p = m_graph.state().plotRect;
     painter.save();
     painter.setClipRect(QRect(p.left, p.top, p.width() + 1, p.height() + 1));
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.setPen(QPen(Qt::white, 0));
     painter.setBrush(Qt::white);
-    const QFontMetrics fm(AnnotationFont(PlotDevice::of(painter.device())), painter.device());
+    const QFontMetrics fm(m_graph.AnnotationFont(PlotDevice::of(painter.device())), painter.device());
     for (const PointHighlight& h : m_pointHighlights)
         DrawMarker(painter, h.at.x(), h.at.y(), h.style, fm);
     painter.restore();
 }
 
-int CGraphPrv::AddPlotDataHighlight(const QString& name, const QString& key, double x, double y, int style)
+int CGraphHighlights::AddPlotDataHighlight(const QString& name, const QString& key, double x, double y,
+                                           int style)
 {
-    const std::lock_guard lock(m_seriesLock);
-    CPlotData* series = FindPlotData(name);
+    const std::lock_guard lock(m_graph.m_seriesLock);
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     series->AddHighlight(key, x, y, style);
     return GRAPH_OK;
 }
 
-int CGraphPrv::RemovePlotDataHighlight(const QString& name, const QString& key)
+int CGraphHighlights::RemovePlotDataHighlight(const QString& name, const QString& key)
 {
-    const std::lock_guard lock(m_seriesLock);
-    CPlotData* series = FindPlotData(name);
+    const std::lock_guard lock(m_graph.m_seriesLock);
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     series->RemoveHighlight(key);
     return GRAPH_OK;
 }
 
-int CGraphPrv::RemoveAllPlotDataHighlights(const QString& name)
+int CGraphHighlights::RemoveAllPlotDataHighlights(const QString& name)
 {
-    const std::lock_guard lock(m_seriesLock);
-    CPlotData* series = FindPlotData(name);
+    const std::lock_guard lock(m_graph.m_seriesLock);
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     series->RemoveAllHighlights();
     return GRAPH_OK;
 }
 
-void CGraphPrv::PlotSeriesHighlights(QPainter& painter, const PlotDevice& device, const CPlotData& series)
+void CGraphHighlights::PlotSeriesHighlights(QPainter& painter, const PlotDevice& device,
+                                            const CPlotData& series)
 {
     // Highlights are for the screen: a printed graph has none.
     if (device.printing || series.m_strHighlightKeys.isEmpty())
@@ -141,11 +143,12 @@ void CGraphPrv::PlotSeriesHighlights(QPainter& painter, const PlotDevice& device
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.setPen(QPen(Qt::white, 0));
     painter.setBrush(Qt::white);
-    const QFontMetrics fm(AnnotationFont(device), device.device);
+    const QFontMetrics fm(m_graph.AnnotationFont(device), device.device);
     for (qsizetype i = 0; i < series.m_strHighlightKeys.size(); ++i) {
         const size_t k = size_t(i);
-        DrawMarker(painter, DataToPixelX(series.m_dHighlightX[k]),
-                   DataToPixelY(series.m_dHighlightY[k], series.m_nAxis), series.m_nHighlightFlags[k], fm);
+        DrawMarker(painter, m_graph.DataToPixelX(series.m_dHighlightX[k]),
+                   m_graph.DataToPixelY(series.m_dHighlightY[k], series.m_nAxis), series.m_nHighlightFlags[k],
+                   fm);
     }
     painter.restore();
 }

@@ -6,6 +6,10 @@
 
 using namespace GraphWin;
 
+CGraphLegend::CGraphLegend(CGraphPrv& graph) : m_graph(graph) {}
+
+CGraphLegend::~CGraphLegend() = default;
+
 namespace {
 
 CLegendData legendData(const CPlotData& series, COLORREF background)
@@ -15,7 +19,7 @@ CLegendData legendData(const CPlotData& series, COLORREF background)
 
 } // namespace
 
-int CGraphPrv::ShowLegend()
+int CGraphLegend::ShowLegend()
 {
     if (!m_legend)
         return GRAPH_OK;
@@ -27,7 +31,7 @@ int CGraphPrv::ShowLegend()
     return GRAPH_OK;
 }
 
-int CGraphPrv::ShowLegend(BOOL show)
+int CGraphLegend::ShowLegend(BOOL show)
 {
     if (!m_legend)
         return GRAPH_OK;
@@ -39,34 +43,34 @@ int CGraphPrv::ShowLegend(BOOL show)
     return GRAPH_OK;
 }
 
-int CGraphPrv::IsLegendVisible() const
+int CGraphLegend::IsLegendVisible() const
 {
     return m_legend && m_legend->IsVisible() ? 1 : 0;
 }
 
-int CGraphPrv::OnLegendPosChange()
+int CGraphLegend::OnLegendPosChange()
 {
-    if (!HasWindow())
+    if (!m_graph.HasWindow())
         return GRAPH_OK;
-    const QRect g = geometry();
-    ReSizeGraph(Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
-    Replot();
+    const QRect g = m_graph.geometry();
+    m_graph.ReSizeGraph(Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    m_graph.Replot();
     return GRAPH_OK;
 }
 
-void CGraphPrv::LegendSeriesAdded(const CPlotData& series)
+void CGraphLegend::LegendSeriesAdded(const CPlotData& series)
 {
     if (m_legend)
-        m_legend->AddItem(series.m_strName, legendData(series, m_s.backgroundColor));
+        m_legend->AddItem(series.m_strName, legendData(series, m_graph.state().backgroundColor));
 }
 
-void CGraphPrv::LegendSeriesChanged(const CPlotData& series)
+void CGraphLegend::LegendSeriesChanged(const CPlotData& series)
 {
     if (m_legend)
-        m_legend->UpdateItem(series.m_strName, legendData(series, m_s.backgroundColor));
+        m_legend->UpdateItem(series.m_strName, legendData(series, m_graph.state().backgroundColor));
 }
 
-void CGraphPrv::LegendSeriesRemoved(const QString& name)
+void CGraphLegend::LegendSeriesRemoved(const QString& name)
 {
     if (!m_legend)
         return;
@@ -76,12 +80,12 @@ void CGraphPrv::LegendSeriesRemoved(const QString& name)
         m_legend->RemoveItem(name);
 }
 
-void CGraphPrv::MakeRoomForLegend()
+void CGraphLegend::MakeRoomForLegend()
 {
     if (!m_legend || !m_legend->TakesRoom())
         return;
     const QRect l = m_legend->FullRect();
-    Rect& p = m_s.plotRect;
+    Rect& p = m_graph.state().plotRect;
     switch (m_legend->GetPosition()) {
     case CLegend::Top:
         p.top += l.height();

@@ -53,36 +53,36 @@ bool readLimit(QString text, double* value)
 
 } // namespace
 
-QWidget* CGraphPrv::limitEdit() const
+QWidget* CGraphLimitEdit::limitEdit() const
 {
     // A closed box is hidden at once and deleted when control returns to the event loop.
     return m_limitEdit && m_limitEdit->isVisible() ? m_limitEdit.data() : nullptr;
 }
 
-int CGraphPrv::OpenLimitEdit(const QPoint& point)
+int CGraphLimitEdit::OpenLimitEdit(const QPoint& point)
 {
     const auto* box = std::find_if(std::begin(kLimitBoxes), std::end(kLimitBoxes), [&](const auto& b) {
-        const Rect& r = m_s.limitLabelRects[b.label];
+        const Rect& r = m_graph.state().limitLabelRects[b.label];
         return r.width() > 0 && r.left <= point.x() && point.x() <= r.right && r.top <= point.y() &&
                point.y() <= r.bottom;
     });
-    if (box == std::end(kLimitBoxes) || !HasWindow())
+    if (box == std::end(kLimitBoxes) || !m_graph.HasWindow())
         return 0;
     const int id = box->id;
     double value = 0;
     QString format;
     if (id <= ID_LIMIT_X_HIGH) {
-        value = id == ID_LIMIT_X_LOW ? m_s.xLow : m_s.xHigh;
-        format = m_s.xFormat;
+        value = id == ID_LIMIT_X_LOW ? m_graph.state().xLow : m_graph.state().xHigh;
+        format = m_graph.state().xFormat;
     } else {
         const int a = id >= ID_LIMIT_RIGHT_HIGH ? 1 : 0;
-        value = isHigh(id) ? m_s.yHigh[a] : m_s.yLow[a];
-        format = a ? m_s.y2Format : m_s.yFormat;
+        value = isHigh(id) ? m_graph.state().yHigh[a] : m_graph.state().yLow[a];
+        format = a ? m_graph.state().y2Format : m_graph.state().yFormat;
     }
-    QString text = FormatLabelSuitably(format, value, m_s.fallbackFormat).trimmed();
+    QString text = FormatLabelSuitably(format, value, m_graph.state().fallbackFormat).trimmed();
     CIntlString().Convert(text);
-    const int a = GetAveWidthOfNumericChar(this);
-    const Rect& r = m_s.limitLabelRects[box->label];
+    const int a = m_graph.GetAveWidthOfNumericChar(&m_graph);
+    const Rect& r = m_graph.state().limitLabelRects[box->label];
     // Two pixels above and below leave the edit's frame room around the digits.
     QRect rect(QPoint(r.left, r.top - 2), QPoint(r.right, r.bottom + 2));
     if (id <= ID_LIMIT_X_HIGH)
@@ -91,22 +91,22 @@ int CGraphPrv::OpenLimitEdit(const QPoint& point)
         rect.adjust(-3 * a, 0, 0, 0);
     else
         rect.adjust(0, 0, 3 * a, 0);
-    auto* edit = new CEditLimit(this, id, rect);
+    auto* edit = new CEditLimit(&m_graph, id, rect);
     // In the label font and colour on the window colour, as the printed limit was.
-    edit->setFont(m_labelFont);
+    edit->setFont(m_graph.m_labelFont);
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, ToQColor(m_s.labelColor));
+    palette.setColor(QPalette::Text, ToQColor(m_graph.state().labelColor));
     edit->setPalette(palette);
     edit->setText(text);
     edit->show();
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();
     m_limitEdit = edit;
-    m_s.stateFlags |= GSF_LIMIT_EDIT;
+    m_graph.state().stateFlags |= GSF_LIMIT_EDIT;
     return 1;
 }
 
-void CGraphPrv::CommitLimitEdit(int id, const QString& text)
+void CGraphLimitEdit::CommitLimitEdit(int id, const QString& text)
 {
     double v = 0;
     if (readLimit(text, &v)) {
@@ -114,10 +114,10 @@ void CGraphPrv::CommitLimitEdit(int id, const QString& text)
         const int axis = id >= ID_LIMIT_RIGHT_HIGH ? 1 : 0;
         double low = 0, high = 0;
         if (x)
-            GetXAxisLimits(&low, &high);
+            m_graph.GetXAxisLimits(&low, &high);
         else
-            GetYAxisLimits(&low, &high, axis);
-        const bool flip = (m_s.style & (x ? 0x10u : 0x20u)) != 0;
+            m_graph.GetYAxisLimits(&low, &high, axis);
+        const bool flip = (m_graph.state().style & (x ? 0x10u : 0x20u)) != 0;
         if (isHigh(id)) {
             if (flip && v < low)
                 high = low, low = v;
@@ -130,10 +130,10 @@ void CGraphPrv::CommitLimitEdit(int id, const QString& text)
                 low = v;
         }
         if (x)
-            SetXAxisLimits(low, high);
+            m_graph.SetXAxisLimits(low, high);
         else
-            SetYAxisLimits(low, high, axis);
+            m_graph.SetYAxisLimits(low, high, axis);
     }
-    Replot();
-    SendGraphEvent(1);
+    m_graph.Replot();
+    m_graph.SendGraphEvent(1);
 }

@@ -14,6 +14,10 @@
 
 using namespace GraphWin;
 
+CGraphMarkerLine::CGraphMarkerLine(CGraphPrv& graph) : m_graph(graph) {}
+
+CGraphMarkerLine::~CGraphMarkerLine() = default;
+
 namespace {
 
 constexpr int kHoldDistance = 5;
@@ -45,17 +49,17 @@ bool gridOf(const CPlotData* series, Grid* g)
 
 } // namespace
 
-bool CGraphPrv::MarkerSeriesUsable(const QString& name) const
+bool CGraphMarkerLine::MarkerSeriesUsable(const QString& name) const
 {
     Grid g;
-    return gridOf(FindPlotData(name), &g);
+    return gridOf(m_graph.FindPlotData(name), &g);
 }
 
-double CGraphPrv::FindNearestPoint(double x) const
+double CGraphMarkerLine::FindNearestPoint(double x) const
 {
     // The series is looked up at each use: its points may have been replaced since.
     Grid g;
-    if (!m_marker || !gridOf(FindPlotData(m_marker->seriesName), &g))
+    if (!m_marker || !gridOf(m_graph.FindPlotData(m_marker->seriesName), &g))
         return x;
     const double d = 0.4 * g.step;
     if (x > g.maximum - d)
@@ -67,15 +71,15 @@ double CGraphPrv::FindNearestPoint(double x) const
     return g.x[std::clamp(int(i), 0, g.count - 1)];
 }
 
-int CGraphPrv::MarkerPixel(double value)
+int CGraphMarkerLine::MarkerPixel(double value)
 {
-    return m_marker->vertical() ? DataToPixelX(value) : DataToPixelY(value, m_marker->axis);
+    return m_marker->vertical() ? m_graph.DataToPixelX(value) : m_graph.DataToPixelY(value, m_marker->axis);
 }
 
-int CGraphPrv::AddMarkerLine(QObject* owner, long style, const QString& series, double* first, double* second,
-                             BOOL notify)
+int CGraphMarkerLine::AddMarkerLine(QObject* owner, long style, const QString& series, double* first,
+                                    double* second, BOOL notify)
 {
-    if (m_s.style & GS_NO_DATA)
+    if (m_graph.state().style & GS_NO_DATA)
         return GRAPH_NOT_IN_STYLE;
     if (m_marker)
         return GRAPH_MARKER_EXISTS;
@@ -87,7 +91,7 @@ int CGraphPrv::AddMarkerLine(QObject* owner, long style, const QString& series, 
     marker->notify = notify ? 1 : 0;
     if (!(style & ML_HORIZONTAL)) {
         marker->axis = 2;
-        if (!FindPlotData(series))
+        if (!m_graph.FindPlotData(series))
             return GRAPH_NO_SERIES;
         // Snapping needs a step: two points at least, and different X values.
         if (!MarkerSeriesUsable(series))
@@ -112,11 +116,11 @@ int CGraphPrv::AddMarkerLine(QObject* owner, long style, const QString& series, 
         place(second, m_marker->secondValue, m_marker->secondPixel);
         m_marker->coincide = m_marker->firstPixel == m_marker->secondPixel;
     }
-    update();
+    m_graph.update();
     return GRAPH_OK;
 }
 
-int CGraphPrv::SetMarkerLinePos(long which, double* value)
+int CGraphMarkerLine::SetMarkerLinePos(long which, double* value)
 {
     if (!m_marker)
         return GRAPH_NO_MARKER;
@@ -129,14 +133,14 @@ int CGraphPrv::SetMarkerLinePos(long which, double* value)
     if (pixel != mine) {
         mine = pixel;
         m_marker->coincide = m_marker->pair() && pixel == other;
-        update();
+        m_graph.update();
     }
     (which == 1 ? m_marker->firstValue : m_marker->secondValue) = v;
     *value = v;
     return GRAPH_OK;
 }
 
-int CGraphPrv::GetMarkerLinePos(double& first, double& second) const
+int CGraphMarkerLine::GetMarkerLinePos(double& first, double& second) const
 {
     if (!m_marker)
         return GRAPH_NO_MARKER;
@@ -147,7 +151,7 @@ int CGraphPrv::GetMarkerLinePos(double& first, double& second) const
     return GRAPH_OK;
 }
 
-int CGraphPrv::GetMarkerLineStyle(long& style, QString& series) const
+int CGraphMarkerLine::GetMarkerLineStyle(long& style, QString& series) const
 {
     if (!m_marker)
         return GRAPH_NO_MARKER;
@@ -156,23 +160,23 @@ int CGraphPrv::GetMarkerLineStyle(long& style, QString& series) const
     return GRAPH_OK;
 }
 
-int CGraphPrv::RemoveMarkerLine()
+int CGraphMarkerLine::RemoveMarkerLine()
 {
     if (!m_marker)
         return GRAPH_NO_MARKER;
     delete m_markerValue.data();
     m_marker.reset();
-    m_s.stateFlags &= ~DWORD(GSF_MARKER_HELD);
-    update();
+    m_graph.state().stateFlags &= ~DWORD(GSF_MARKER_HELD);
+    m_graph.update();
     return GRAPH_OK;
 }
 
-BOOL CGraphPrv::IsMarkerLineEnabled() const
+BOOL CGraphMarkerLine::IsMarkerLineEnabled() const
 {
     return m_marker ? TRUE : FALSE;
 }
 
-int CGraphPrv::UpdateMarkerLinePos()
+int CGraphMarkerLine::UpdateMarkerLinePos()
 {
     if (!m_marker)
         return GRAPH_OK;
@@ -181,15 +185,15 @@ int CGraphPrv::UpdateMarkerLinePos()
         m_marker->secondPixel = MarkerPixel(m_marker->secondValue);
         m_marker->coincide = m_marker->firstPixel == m_marker->secondPixel;
     }
-    update();
+    m_graph.update();
     return GRAPH_OK;
 }
 
-void CGraphPrv::PaintMarkerLine(QPainter& painter) const
+void CGraphMarkerLine::PaintMarkerLine(QPainter& painter) const
 {
     if (!m_marker)
         return;
-    const Rect& p = m_s.plotRect;
+    const Rect& p = m_graph.state().plotRect;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
@@ -206,14 +210,14 @@ void CGraphPrv::PaintMarkerLine(QPainter& painter) const
     painter.restore();
 }
 
-void CGraphPrv::MoveMarkerLine(UINT keyFlags, const QPoint& point)
+void CGraphMarkerLine::MoveMarkerLine(UINT keyFlags, const QPoint& point)
 {
     const bool leftDown = keyFlags & 1; // MK_LBUTTON
-    const Rect& in = m_s.innerPlotRect;
+    const Rect& in = m_graph.state().innerPlotRect;
     if (point.x() < in.left || point.x() >= in.right || point.y() < in.top || point.y() >= in.bottom) {
-        m_s.stateFlags &= ~DWORD(GSF_MARKER_HELD);
+        m_graph.state().stateFlags &= ~DWORD(GSF_MARKER_HELD);
         if (m_markerGrab) {
-            releaseMouse();
+            m_graph.releaseMouse();
             m_markerGrab = false;
         }
         return;
@@ -223,44 +227,44 @@ void CGraphPrv::MoveMarkerLine(UINT keyFlags, const QPoint& point)
     CMarkerLine& m = *m_marker;
     int p = m.vertical() ? point.x() : point.y();
     const Qt::CursorShape sizing = m.vertical() ? Qt::SizeHorCursor : Qt::SizeVerCursor;
-    if (!(m_s.stateFlags & GSF_MARKER_HELD)) {
+    if (!(m_graph.state().stateFlags & GSF_MARKER_HELD)) {
         if (std::abs(p - m.firstPixel) <= kHoldDistance) {
             m.firstGrabbed = 1, m.secondGrabbed = 0;
-            m_s.stateFlags |= GSF_MARKER_HELD;
+            m_graph.state().stateFlags |= GSF_MARKER_HELD;
         }
         if (m.pair() && std::abs(p - m.secondPixel) <= kHoldDistance) {
             m.firstGrabbed = 0, m.secondGrabbed = 1;
-            m_s.stateFlags |= GSF_MARKER_HELD;
+            m_graph.state().stateFlags |= GSF_MARKER_HELD;
         }
-        if (m_s.stateFlags & GSF_MARKER_HELD)
-            setCursor(sizing);
+        if (m_graph.state().stateFlags & GSF_MARKER_HELD)
+            m_graph.setCursor(sizing);
     }
-    if (!(m_s.stateFlags & GSF_MARKER_HELD))
+    if (!(m_graph.state().stateFlags & GSF_MARKER_HELD))
         return;
     if (!leftDown) {
         if (m_markerGrab) {
-            releaseMouse();
+            m_graph.releaseMouse();
             m_markerGrab = false;
         }
         if (std::abs(p - m.firstPixel) <= kHoldDistance) {
-            setCursor(sizing);
+            m_graph.setCursor(sizing);
         } else if (!(m.pair() && std::abs(p - m.secondPixel) <= kHoldDistance)) {
-            m_s.stateFlags &= ~DWORD(GSF_MARKER_HELD);
+            m_graph.state().stateFlags &= ~DWORD(GSF_MARKER_HELD);
             m.firstGrabbed = m.secondGrabbed = 0;
         }
         return;
     }
     // A drag: the mouse stays with the graph inside the plot.
     if (!m_markerGrab) {
-        grabMouse();
+        m_graph.grabMouse();
         m_markerGrab = true;
     }
     double value = 0;
     if (m.vertical()) {
-        value = FindNearestPoint(PixelToDataX(p));
-        p = DataToPixelX(value); // from point to point
+        value = FindNearestPoint(m_graph.PixelToDataX(p));
+        p = m_graph.DataToPixelX(value); // from point to point
     } else {
-        value = PixelToDataY(p, m.axis);
+        value = m_graph.PixelToDataY(p, m.axis);
     }
     const bool first = m.firstGrabbed != 0;
     int& pixel = first ? m.firstPixel : m.secondPixel;
@@ -271,7 +275,7 @@ void CGraphPrv::MoveMarkerLine(UINT keyFlags, const QPoint& point)
         *target = value;
     DisplayMLValue(m.vertical() ? 2 : m.axis, p, value);
     if (moved && m.notify)
-        Q_EMIT markerLineMoved(first ? 1 : 2);
+        Q_EMIT m_graph.markerLineMoved(first ? 1 : 2);
     if (m.pair() && m.firstPixel > m.secondPixel) {
         // The first line is always the one with the smaller pixel: the two swap roles.
         std::swap(m.firstPixel, m.secondPixel);
@@ -279,16 +283,16 @@ void CGraphPrv::MoveMarkerLine(UINT keyFlags, const QPoint& point)
         std::swap(m.firstGrabbed, m.secondGrabbed);
     }
     m.coincide = m.pair() && m.firstPixel == m.secondPixel;
-    update();
+    m_graph.update();
 }
 
-void CGraphPrv::DisplayMLValue(int kind, int pixel, double value)
+void CGraphMarkerLine::DisplayMLValue(int kind, int pixel, double value)
 {
     QString text = QString::fromUtf8(Platform::cFormat("%8.3f", value));
     CIntlString().Convert(text);
-    const TextMetrics m = labelMetrics(this);
+    const TextMetrics m = m_graph.labelMetrics(&m_graph);
     const int cw = m.tmAveCharWidth, lh = m.lineHeight();
-    const Rect& p = m_s.plotRect;
+    const Rect& p = m_graph.state().plotRect;
     QRect r;
     if (kind == 2)
         r = QRect(pixel - 5 * cw, p.bottom + lh / 2 + 1, 10 * cw, lh);
@@ -297,13 +301,13 @@ void CGraphPrv::DisplayMLValue(int kind, int pixel, double value)
     else
         r = QRect(p.right + 2, pixel - lh / 2, p.left - 2 * cw + 1, lh);
     if (!m_markerValue) {
-        auto* label = new QLabel(this);
+        auto* label = new QLabel(&m_graph);
         label->setObjectName(QString::number(kValueWindowId));
-        label->setFont(m_labelFont);
+        label->setFont(m_graph.m_labelFont);
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, palette.color(QPalette::Base));
-        palette.setColor(QPalette::WindowText, ToQColor(m_s.labelColor));
+        palette.setColor(QPalette::WindowText, ToQColor(m_graph.state().labelColor));
         label->setPalette(palette);
         m_markerValue = label;
         label->setGeometry(r);
@@ -313,25 +317,25 @@ void CGraphPrv::DisplayMLValue(int kind, int pixel, double value)
     m_markerValue->setText(text);
 }
 
-void CGraphPrv::EndDisplayingMLValue()
+void CGraphMarkerLine::EndDisplayingMLValue()
 {
     if (!m_marker || !m_markerValue)
         return;
     delete m_markerValue.data();
     if (m_markerGrab) {
-        releaseMouse();
+        m_graph.releaseMouse();
         m_markerGrab = false;
     }
     if (m_marker->firstTarget)
         *m_marker->firstTarget = m_marker->firstValue;
     if (m_marker->pair() && m_marker->secondTarget)
         *m_marker->secondTarget = m_marker->secondValue;
-    Q_EMIT markerLineMoved(1);
+    Q_EMIT m_graph.markerLineMoved(1);
     if (m_marker && m_marker->pair())
-        Q_EMIT markerLineMoved(2);
+        Q_EMIT m_graph.markerLineMoved(2);
 }
 
-void CGraphPrv::MarkerSeriesRemoved(const QString& name)
+void CGraphMarkerLine::MarkerSeriesRemoved(const QString& name)
 {
     if (m_marker && m_marker->vertical() && (name.isNull() || name == m_marker->seriesName))
         RemoveMarkerLine();

@@ -25,25 +25,25 @@ QAction* addItem(QMenu* menu, int id, const char* text)
 
 } // namespace
 
-int CGraphPrv::EnableMenu(BOOL enable)
+int CGraphMenu::EnableMenu(BOOL enable)
 {
-    m_s.menuEnabled = enable ? 1 : 0;
+    m_graph.state().menuEnabled = enable ? 1 : 0;
     return GRAPH_OK;
 }
 
-int CGraphPrv::SetMenuConfiguration(long bits)
+int CGraphMenu::SetMenuConfiguration(long bits)
 {
-    m_s.menuConfig = int(bits);
+    m_graph.state().menuConfig = int(bits);
     return GRAPH_OK;
 }
 
-int CGraphPrv::AddMenuItem(const QString& text, DWORD id, int position, QObject* target)
+int CGraphMenu::AddMenuItem(const QString& text, DWORD id, int position, QObject* target)
 {
     m_menuItems.push_back({text, id, position, target});
     return GRAPH_OK;
 }
 
-int CGraphPrv::RemoveMenuItem(DWORD id)
+int CGraphMenu::RemoveMenuItem(DWORD id)
 {
     const auto it =
         std::find_if(m_menuItems.begin(), m_menuItems.end(), [&](const auto& i) { return i.id == id; });
@@ -53,18 +53,18 @@ int CGraphPrv::RemoveMenuItem(DWORD id)
     return GRAPH_OK;
 }
 
-int CGraphPrv::RemoveAllMenuItems()
+int CGraphMenu::RemoveAllMenuItems()
 {
     m_menuItems.clear();
     return GRAPH_OK;
 }
 
-QMenu* CGraphPrv::DisplayMenu(const QPoint& screenPoint)
+QMenu* CGraphMenu::DisplayMenu(const QPoint& screenPoint)
 {
-    auto* menu = new QMenu(this);
+    auto* menu = new QMenu(&m_graph);
     menu->setObjectName(QString::number(IDR_GRAPH_MENU));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const long config = m_s.menuConfig;
+    const long config = m_graph.state().menuConfig;
     if (config & MC_COPY) {
         addItem(menu, ID_GRAPH_COPY, "复制(&O)");
         menu->addSeparator();
@@ -76,17 +76,17 @@ QMenu* CGraphPrv::DisplayMenu(const QPoint& screenPoint)
         QAction* show = addItem(crosshair, ID_GRAPH_CROSSHAIR_SHOW, "显示(&D)");
         QAction* lock = addItem(crosshair, ID_GRAPH_CROSSHAIR_LOCK, "");
         show->setCheckable(true);
-        const bool shown = IsCrossHairVisible() != 0;
+        const bool shown = m_graph.IsCrossHairVisible() != 0;
         show->setChecked(shown);
         lock->setEnabled(shown);
-        lock->setText(graphString(shown && IsCrossHairLocked() ? IDS_GRAPH_UNLOCK : IDS_GRAPH_LOCK));
+        lock->setText(graphString(shown && m_graph.IsCrossHairLocked() ? IDS_GRAPH_UNLOCK : IDS_GRAPH_LOCK));
     }
     if (config & MC_LABEL)
         addItem(menu, ID_GRAPH_ADD_LABEL, "标注(&L)");
     if (config & MC_LEGEND) {
         QAction* legend = addItem(menu, ID_GRAPH_LEGEND, "界限(&E)");
         legend->setCheckable(true);
-        legend->setChecked(IsLegendVisible() != 0);
+        legend->setChecked(m_graph.IsLegendVisible() != 0);
     }
     menu->addSeparator();
     addItem(menu, ID_GRAPH_PROPERTIES, "属性(&R)");
@@ -98,34 +98,35 @@ QMenu* CGraphPrv::DisplayMenu(const QPoint& screenPoint)
         menu->insertAction(
             item.position >= 0 && item.position < actions.size() ? actions[item.position] : nullptr, a);
     }
-    connect(menu, &QMenu::triggered, this, [this](QAction* a) { OnCommand(a->data().toInt(), 0); });
+    QObject::connect(menu, &QMenu::triggered, &m_graph,
+                     [this](QAction* a) { OnCommand(a->data().toInt(), 0); });
     menu->popup(screenPoint);
     return menu;
 }
 
-int CGraphPrv::OnCommand(int id, qintptr lParam)
+int CGraphMenu::OnCommand(int id, qintptr lParam)
 {
     switch (id) {
     case ID_GRAPH_PROPERTIES:
         return Properties(QString());
     case ID_GRAPH_CROSSHAIR_SHOW:
-        return DisplayCrossHair();
+        return m_graph.DisplayCrossHair();
     case ID_GRAPH_CROSSHAIR_LOCK:
-        return LockCrossHair();
+        return m_graph.LockCrossHair();
     case ID_GRAPH_COPY: {
-        const int r = CopyToClipboard();
-        SendGraphEvent(GE_COPIED);
+        const int r = m_graph.CopyToClipboard();
+        m_graph.SendGraphEvent(GE_COPIED);
         return r;
     }
     case ID_GRAPH_AUTO_SCALE:
-        Radar();
-        SendGraphEvent(GE_AUTO_SCALED);
-        Replot();
+        m_graph.Radar();
+        m_graph.SendGraphEvent(GE_AUTO_SCALED);
+        m_graph.Replot();
         return GRAPH_OK;
     case ID_GRAPH_ADD_LABEL:
-        return AddFloatingLabel(m_contextMenuPoint);
+        return m_graph.AddFloatingLabel(m_contextMenuPoint);
     case ID_GRAPH_LEGEND:
-        return ShowLegend();
+        return m_graph.ShowLegend();
     default:
         break;
     }
@@ -138,7 +139,7 @@ int CGraphPrv::OnCommand(int id, qintptr lParam)
             GraphCommandEvent event(quintptr(id), lParam);
             QCoreApplication::sendEvent(item.target, &event);
         } else {
-            NotifyMenuCommand(quintptr(id), lParam);
+            m_graph.NotifyMenuCommand(quintptr(id), lParam);
         }
     }
     return GRAPH_OK;

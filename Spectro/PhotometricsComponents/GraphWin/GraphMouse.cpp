@@ -11,6 +11,13 @@
 
 using namespace GraphWin;
 
+CGraphCrossHair::CGraphCrossHair(CGraphPrv& graph)
+    : m_crossHair(std::make_unique<CCrossHair>()), m_graph(graph)
+{
+}
+
+CGraphCrossHair::~CGraphCrossHair() = default;
+
 namespace {
 
 UINT keyFlags(const QMouseEvent* e)
@@ -59,18 +66,19 @@ bool CGraphPrv::InPlot(const QPoint& p) const
     return r.left <= p.x() && p.x() < r.right && r.top <= p.y() && p.y() < r.bottom;
 }
 
-BOOL CGraphPrv::IsPointInPlotRect(double& value, int kind)
+BOOL CGraphCrossHair::IsPointInPlotRect(double& value, int kind)
 {
     if (kind == 2)
-        return InPlot(QPoint(DataToPixelX(value), m_s.plotRect.top + 1));
-    return InPlot(QPoint(m_s.plotRect.left + 1, DataToPixelY(value, kind == 1 ? 1 : 0)));
+        return m_graph.InPlot(QPoint(m_graph.DataToPixelX(value), m_graph.state().plotRect.top + 1));
+    return m_graph.InPlot(
+        QPoint(m_graph.state().plotRect.left + 1, m_graph.DataToPixelY(value, kind == 1 ? 1 : 0)));
 }
 
-BOOL CGraphPrv::IsPointInPlotRect(int& pixel, int kind)
+BOOL CGraphCrossHair::IsPointInPlotRect(int& pixel, int kind)
 {
     if (kind == 2)
-        return InPlot(QPoint(pixel, m_s.plotRect.top + 1));
-    return InPlot(QPoint(m_s.plotRect.left + 1, pixel));
+        return m_graph.InPlot(QPoint(pixel, m_graph.state().plotRect.top + 1));
+    return m_graph.InPlot(QPoint(m_graph.state().plotRect.left + 1, pixel));
 }
 
 void CGraphPrv::mouseMoveEvent(QMouseEvent* event)
@@ -203,34 +211,34 @@ void CGraphPrv::mouseDoubleClickEvent(QMouseEvent* event)
         NotifyMouse(GM_LBUTTONDBLCLK, keyFlags(event), at);
 }
 
-int CGraphPrv::DisplayCrossHair()
+int CGraphCrossHair::DisplayCrossHair()
 {
-    return DisplayCrossHair(m_s.stateFlags & GSF_CROSSHAIR ? FALSE : TRUE);
+    return DisplayCrossHair(m_graph.state().stateFlags & GSF_CROSSHAIR ? FALSE : TRUE);
 }
 
-int CGraphPrv::DisplayCrossHair(BOOL show)
+int CGraphCrossHair::DisplayCrossHair(BOOL show)
 {
-    if (HasWindow())
-        m_crossHair->Display(this, show != 0);
+    if (m_graph.HasWindow())
+        m_crossHair->Display(&m_graph, show != 0);
     return GRAPH_OK;
 }
 
-int CGraphPrv::IsCrossHairVisible() const
+int CGraphCrossHair::IsCrossHairVisible() const
 {
-    return m_s.stateFlags & GSF_CROSSHAIR ? 1 : 0;
+    return m_graph.state().stateFlags & GSF_CROSSHAIR ? 1 : 0;
 }
 
-int CGraphPrv::IsCrossHairLocked() const
+int CGraphCrossHair::IsCrossHairLocked() const
 {
-    return m_s.stateFlags & GSF_CROSSHAIR_LOCKED ? 1 : 0;
+    return m_graph.state().stateFlags & GSF_CROSSHAIR_LOCKED ? 1 : 0;
 }
 
-int CGraphPrv::LockCrossHair()
+int CGraphCrossHair::LockCrossHair()
 {
-    return LockCrossHair(m_s.stateFlags & GSF_CROSSHAIR_LOCKED ? FALSE : TRUE);
+    return LockCrossHair(m_graph.state().stateFlags & GSF_CROSSHAIR_LOCKED ? FALSE : TRUE);
 }
 
-int CGraphPrv::LockCrossHair(BOOL lock)
+int CGraphCrossHair::LockCrossHair(BOOL lock)
 {
     m_crossHair->Lock(lock != 0);
     return GRAPH_OK;

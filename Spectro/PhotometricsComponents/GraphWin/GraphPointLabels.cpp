@@ -9,20 +9,21 @@
 
 using namespace GraphWin;
 
-void CGraphPrv::DrawPointLabel(QPainter& painter, const PlotDevice& device, int px, int py, int style,
-                               DWORD color, const QString& text)
+void CGraphAnnotations::DrawPointLabel(QPainter& painter, const PlotDevice& device, int px, int py, int style,
+                                       DWORD color, const QString& text)
 {
-    LogFont lf = m_s.labelLogFont;
+    LogFont lf = m_graph.state().labelLogFont;
     lf.lfEscapement = 0;
-    const QFont font = device.device ? QFont(FontFromLogFont(lf, m_s.labelPointSize), device.device)
-                                     : FontFromLogFont(lf, m_s.labelPointSize);
+    const QFont font = device.device
+                           ? QFont(FontFromLogFont(lf, m_graph.state().labelPointSize), device.device)
+                           : FontFromLogFont(lf, m_graph.state().labelPointSize);
     const QFontMetrics fm(font, device.device);
     const QColor c = device.color ? ToQColor(color) : QColor(Qt::black);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const Rect& p = m_s.plotRect;
+    const Rect& p = m_graph.state().plotRect;
     painter.setClipRect(QRect(p.left + 1, p.top + 1, p.width(), p.height()), Qt::IntersectClip);
-    painter.setPen(QPen(c, m_s.lineWidth <= 1 ? 0 : m_s.lineWidth));
+    painter.setPen(QPen(c, m_graph.state().lineWidth <= 1 ? 0 : m_graph.state().lineWidth));
     painter.setBrush(c);
     DrawMarker(painter, px, py, style, fm);
     if (!text.isEmpty()) {
@@ -30,7 +31,7 @@ void CGraphPrv::DrawPointLabel(QPainter& painter, const PlotDevice& device, int 
         painter.setBackgroundMode(Qt::TransparentMode);
         const int lh = fm.height() + std::max(0, fm.leading());
         const int cw = fm.averageCharWidth();
-        const int dpiY = device.device ? device.device->logicalDpiY() : labelMetrics(nullptr).dpiY;
+        const int dpiY = device.device ? device.device->logicalDpiY() : m_graph.labelMetrics(nullptr).dpiY;
         const int gap = style >= 8 && style <= 9 ? lh : dpiY / 32;
         // Every font rotates here, so the text runs upward from its start, centred on the point.
         const int x = px - lh / 2;
@@ -43,17 +44,17 @@ void CGraphPrv::DrawPointLabel(QPainter& painter, const PlotDevice& device, int 
     painter.restore();
 }
 
-int CGraphPrv::LabelPoint(double x, double y, int style, DWORD color, int axis, const QString& text,
-                          QPainter* painter, const PlotDevice* device)
+int CGraphAnnotations::LabelPoint(double x, double y, int style, DWORD color, int axis, const QString& text,
+                                  QPainter* painter, const PlotDevice* device)
 {
-    const int px = DataToPixelX(x), py = DataToPixelY(y, axis == 1 ? 1 : 0);
+    const int px = m_graph.DataToPixelX(x), py = m_graph.DataToPixelY(y, axis == 1 ? 1 : 0);
     if (painter) {
         DrawPointLabel(*painter, device ? *device : PlotDevice::of(painter->device()), px, py, style, color,
                        text);
         return GRAPH_OK;
     }
     // Without a painter the label lies on the window until the next Replot.
-    AddOverlay(
+    m_graph.AddOverlay(
         [=, this](QPainter& on) {
             DrawPointLabel(on, PlotDevice::of(on.device()), px, py, style, color, text);
         },
@@ -61,43 +62,43 @@ int CGraphPrv::LabelPoint(double x, double y, int style, DWORD color, int axis, 
     return GRAPH_OK;
 }
 
-int CGraphPrv::AddPlotDataLabel(const QString& name, const QString& key, double x, double y, int style,
-                                const QString& text)
+int CGraphAnnotations::AddPlotDataLabel(const QString& name, const QString& key, double x, double y,
+                                        int style, const QString& text)
 {
-    const std::lock_guard lock(m_seriesLock);
-    CPlotData* series = FindPlotData(name);
+    const std::lock_guard lock(m_graph.m_seriesLock);
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     series->AddLabel(key, x, y, style, text);
     return GRAPH_OK;
 }
 
-int CGraphPrv::RemovePlotDataLabel(const QString& name, const QString& key)
+int CGraphAnnotations::RemovePlotDataLabel(const QString& name, const QString& key)
 {
-    const std::lock_guard lock(m_seriesLock);
-    CPlotData* series = FindPlotData(name);
+    const std::lock_guard lock(m_graph.m_seriesLock);
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     series->RemoveLabel(key);
     return GRAPH_OK;
 }
 
-int CGraphPrv::RemoveAllPlotDataLabels(const QString& name)
+int CGraphAnnotations::RemoveAllPlotDataLabels(const QString& name)
 {
-    const std::lock_guard lock(m_seriesLock);
-    CPlotData* series = FindPlotData(name);
+    const std::lock_guard lock(m_graph.m_seriesLock);
+    CPlotData* series = m_graph.FindPlotData(name);
     if (!series)
         return GRAPH_NO_SERIES;
     series->RemoveAllLabels();
     return GRAPH_OK;
 }
 
-void CGraphPrv::PlotSeriesLabels(QPainter& painter, const PlotDevice& device, const CPlotData& series)
+void CGraphAnnotations::PlotSeriesLabels(QPainter& painter, const PlotDevice& device, const CPlotData& series)
 {
     for (qsizetype i = 0; i < series.m_strLabelKeys.size(); ++i) {
         const size_t k = size_t(i);
-        const int px = DataToPixelX(series.m_dLabelX[k]);
-        const int py = DataToPixelY(series.m_dLabelY[k], series.m_nAxis);
+        const int px = m_graph.DataToPixelX(series.m_dLabelX[k]);
+        const int py = m_graph.DataToPixelY(series.m_dLabelY[k], series.m_nAxis);
         DrawPointLabel(painter, device, px, py, series.m_nLabelFlags[k], series.m_crLabelColor,
                        series.m_strLabelTexts[i]);
     }

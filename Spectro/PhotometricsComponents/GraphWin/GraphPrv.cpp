@@ -26,7 +26,10 @@ int screenDpiY()
 
 } // namespace
 
-CGraphPrv::CGraphPrv() : m_crossHair(std::make_unique<CCrossHair>())
+CGraphPrv::CGraphPrv()
+    : CGraphSettingsStore(*this), CGraphAnnotations(*this), CGraphLimitEdit(*this), CGraphLegend(*this),
+      CGraphCrossHair(*this), CGraphZoom(*this), CGraphAreas(*this), CReferenceLines(*this),
+      CGraphHighlights(*this), CGraphMenu(*this), CGraphMarkerLine(*this), CFloatingLabels(*this)
 {
     ColorLibrary& lib = colorLibrary();
     m_s.colorTable = lib.defaultTable.data();

@@ -1,11 +1,27 @@
-// The graph: one window that holds the whole state of a graph, its named series and its layout,
-// and computes what painting draws (pixels, tick tables, clipped polylines).
+// The graph: one window that holds the state of a graph, its named series and its layout, and
+// computes what painting draws (pixels, tick tables, clipped polylines). What has a concern of its
+// own stands in a base class of its own with its state, reaching the graph through a reference:
+// floating labels, the marker line, the menu and property sheet, highlights, reference lines,
+// shaded areas, zoom, the crosshair, the legend, the limit edit box, markers and point labels,
+// and the settings kept in the registry and the archive. Their members are the graph's members.
 //
 // Threads: everything runs on the GUI thread except UpdatePlotData, which may run on another
 // thread; it and the data pass of painting hold the series lock.
 #pragma once
 
+#include "Spectro/PhotometricsComponents/GraphWin/GraphAnnotations.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphAreas.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphCrossHair.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphFloatingLabels.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphHighlights.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphLegend.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphLimitEdit.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphMarkerLine.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphMenu.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphReferenceLines.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphSettingsStore.h"
 #include "Spectro/PhotometricsComponents/GraphWin/GraphState.h"
+#include "Spectro/PhotometricsComponents/GraphWin/GraphZoom.h"
 #include "Spectro/PhotometricsComponents/GraphWin/PlotData.h"
 #include "Spectro/PhotometricsComponents/GraphWin/PlotDevice.h"
 #include "Spectro/PhotometricsComponents/GraphWin/TextMetrics.h"
@@ -38,7 +54,19 @@ class CFloatingLabel;
 class LabelTracker;
 } // namespace GraphWin
 
-class ORVEXA_EXPORT CGraphPrv : public QWidget {
+class ORVEXA_EXPORT CGraphPrv : public QWidget,
+                                public GraphWin::CGraphSettingsStore,
+                                public GraphWin::CGraphAnnotations,
+                                public GraphWin::CGraphLimitEdit,
+                                public GraphWin::CGraphLegend,
+                                public GraphWin::CGraphCrossHair,
+                                public GraphWin::CGraphZoom,
+                                public GraphWin::CGraphAreas,
+                                public GraphWin::CReferenceLines,
+                                public GraphWin::CGraphHighlights,
+                                public GraphWin::CGraphMenu,
+                                public GraphWin::CGraphMarkerLine,
+                                public GraphWin::CFloatingLabels {
     Q_OBJECT
 public:
     CGraphPrv();
@@ -140,82 +168,8 @@ public:
     int SetLimitFlip(DWORD bits);
     int GetLimitFlip(DWORD* bits) const;
 
-    // Markers: stamped on the window until the next Replot (AnnotateLine marks every step-th point).
-    int AnnotatePoint(double x, double y, int axis, DWORD color, int style);
-    int AnnotateLine(const QString& name, int style, int step);
-
-    // Point labels: a marker with its text running upward. With a painter they are drawn there (for
-    // device, or the painter's own); without one they lie on the window until the next Replot.
-    int LabelPoint(double x, double y, int style, DWORD color, int axis, const QString& text,
-                   QPainter* painter = nullptr, const GraphWin::PlotDevice* device = nullptr);
-    // Labels kept by a series and drawn at every plot; a key added again replaces its label.
-    int AddPlotDataLabel(const QString& name, const QString& key, double x, double y, int style,
-                         const QString& text);
-    int RemovePlotDataLabel(const QString& name, const QString& key);
-    int RemoveAllPlotDataLabels(const QString& name);
-
-    // Floating labels: free texts anchored to a data position (ids from 2002, never reused).
-    int AddFloatingLabel();                          // at the cursor
-    int AddFloatingLabel(const QPoint& screenPoint); // a point of the window, in screen coordinates
-    void RemoveAllFloatingLabels();
-    const std::map<int, std::unique_ptr<GraphWin::CFloatingLabel>>& floatingLabels() const
-    {
-        return m_labels;
-    }
-    GraphWin::CFloatingLabel* FindFloatingLabel(int id) const;
-    GraphWin::CFloatingLabel* SelectedFloatingLabel() const;
-    const GraphWin::LabelTracker* tracker() const { return m_tracker.get(); }
-    // A left press: selects the label under point (true), or ends the selection.
-    bool SelectFloatingLabelAt(const QPoint& point);
-    void DeselectFloatingLabel(bool replot);
-    // A press on the selected label's tracker starts dragging it (true); moves and the release follow.
-    bool FloatingLabelHitTest(UINT keyFlags, const QPoint& point);
-    void TrackFloatingLabel(const QPoint& point);
-    void EndFloatingLabelTrack();
-    void UpdateAllFloatingLabelPositions();
-    // Shifts rect (never resizes it) into the plot (area 1) or the graph (any other area).
-    void KeepRectInArea(QRect& rect, int area) const;
-    // What a label's editor asks; an id that is not a label changes nothing.
-    int OnDeleteLabel(int id);
-    int OnFinishedEditingLabel(int id, int deselect);
-    int OnSetLabelColor(int id, GraphWin::COLORREF color);
-    int OnSetLabelPointSize(int id, int pointSize);
-    int OnSetLabelFont(int id, const GraphWin::LogFont& logFont);
-
-    // The limit edit box over a printed limit: opened when point lies on one (1), else 0.
-    int OpenLimitEdit(const QPoint& point);
-    // A typed limit (ids 1046..1051); a text that is not a finite number up to FLT_MAX, with only
-    // spaces after it, changes nothing. Replots and tells the client either way.
-    void CommitLimitEdit(int id, const QString& text);
-    QWidget* limitEdit() const;
-
-    // The legend: a list of the series docked at a side of the graph.
-    int ShowLegend();
-    int ShowLegend(BOOL show);
-    int IsLegendVisible() const;
-    int OnLegendPosChange();
-    CLegend* legend() const { return m_legend.get(); }
-
     // Tells the client an event of the graph (GraphWin::GraphEvent), when the mask asks for events.
     void SendGraphEvent(UINT code);
-
-    // The crosshair.
-    int DisplayCrossHair();
-    int DisplayCrossHair(BOOL show);
-    int IsCrossHairVisible() const;
-    int IsCrossHairLocked() const;
-    int LockCrossHair();
-    int LockCrossHair(BOOL lock);
-    CCrossHair* crossHair() const { return m_crossHair.get(); }
-    // Whether a value of an axis (kind 0 left, 1 right, 2 X) or a pixel lies in the plot.
-    BOOL IsPointInPlotRect(double& value, int kind);
-    BOOL IsPointInPlotRect(int& pixel, int kind);
-
-    // Zoom with a box dragged over the plot.
-    int EnableZoom(BOOL enable);
-    void StartZoom(const QPoint& point);
-    void MoveZoomCorner(const QPoint& point);
-    void EndZoom();
 
     // Automatic scaling.
     int Radar();
@@ -233,93 +187,11 @@ public:
     int EnableRadarAxisControls(BOOL enable);
     int IsRadarAxisControlsEnabled() const { return m_s.radarAxisEnabled; }
 
-    // The context menu: the standard items the configuration allows and the client's own, each
-    // client item at its position; a chosen item goes to its target object (a GraphCommandEvent)
-    // or else to the client. Shown without blocking; the menu deletes itself when closed.
-    int EnableMenu(BOOL enable);
-    int SetMenuConfiguration(long bits);
-    int AddMenuItem(const QString& text, DWORD id, int position, QObject* target);
-    int RemoveMenuItem(DWORD id);
-    int RemoveAllMenuItems();
-    QMenu* DisplayMenu(const QPoint& screenPoint);
-    int OnCommand(int id, qintptr lParam);
-    // The property sheet (modal): 1 after OK, 2 after Cancel. The page configuration (bits 1
-    // appearance, 2 line colours, 4 limits, 8 settings) chooses the standard pages; the client's
-    // pages follow in the order they were added (they stay the client's).
-    int Properties(const QString& title);
-    int AddPropertyPage(CPropertyPage* page, DWORD id);
-    int RemovePropertyPage(DWORD id);
-    int SetPropertyPageConfiguration(long bits);
-
-    // The marker line (at most one line or pair): style 1 single, 2 pair, 8 horizontal, 16 on the
-    // right axis. A vertical line snaps to the X values of its series, looked up at each use; it
-    // needs two points with different X values (else -3) and goes when its series goes. first and
-    // second are the caller's variables, kept up to date. markerLineMoved tells the owner.
-    int AddMarkerLine(QObject* owner, long style, const QString& series, double* first, double* second,
-                      BOOL notify);
-    int SetMarkerLinePos(long which, double* value);
-    int GetMarkerLinePos(double& first, double& second) const;
-    int GetMarkerLineStyle(long& style, QString& series) const;
-    int RemoveMarkerLine();
-    BOOL IsMarkerLineEnabled() const;
-    int UpdateMarkerLinePos();
-    const CMarkerLine* markerLine() const { return m_marker.get(); }
-    double FindNearestPoint(double x) const;
-    void MoveMarkerLine(UINT keyFlags, const QPoint& point);
-    void EndDisplayingMLValue();
-    QLabel* markerValueWindow() const { return m_markerValue.data(); }
-
     // The grid (style bits: 1 none, 2 every second tick, 4 minor ticks too, 8 vertical, 16
     // horizontal); -4 and no grid while the left axis has floating ticks and the right axis shows.
     int ShowGrid(DWORD style);
     int SetGridAttributes(DWORD style, DWORD color, int lineType);
     int GetGridAttributes(DWORD* style, DWORD* color, int* lineType) const;
-
-    // Highlights: index ranges of a series drawn with their own pen (ordered by first index, cut to
-    // the series' points), points inverted on the window until the next Replot (a second call at
-    // the same place takes one away), and a series' kept point highlights (screen only).
-    int AddHighlightRegion(const QString& name, short id, long first, long last, DWORD color, int penStyle);
-    int RemoveHighlightRegion(const QString& name, short id);
-    int RemoveAllHighlightRegions(const QString& name);
-    int HighlightPoint(double x, double y, int axis, int style);
-    int AddPlotDataHighlight(const QString& name, const QString& key, double x, double y, int style);
-    int RemovePlotDataHighlight(const QString& name, const QString& key);
-    int RemoveAllPlotDataHighlights(const QString& name);
-
-    // Reference lines by name: style bit 1 vertical at an X value, else horizontal at a left Y value;
-    // the value is kept in single precision; drawn strictly inside the limits.
-    struct CRefLineData {
-        DWORD style = 1;
-        float value = 0.0f;
-        // Schema 0: the style as a DWORD, then the value's four bytes (the name is the map's).
-        void Serialize(CArchive& ar);
-    };
-    int AddReferenceLine(const QString& name, DWORD style, double value);
-    int RemoveReferenceLine(const QString& name);
-    int RemoveAllReferenceLines();
-    const std::map<QString, CRefLineData>& referenceLines() const { return m_refLines; }
-
-    // Shaded areas of a series by id (per series): a run of points from..to (either order) closed
-    // along its chord (mode 0 or below), y = 100 (mode 2) or y = 0 (other modes), filled solid
-    // (hatch 10) or with a hatch 0..5; drawn after the series, cut to the points it has then.
-    int AddAreaData(const QString& name, short id, long from, long to, int mode, DWORD color, int hatch);
-    int UpdateAreaData(const QString& name, short id, long from, long to, int mode, DWORD color, int hatch);
-    int RemoveAreaData(const QString& name, short id, long from, long to);
-    int RemoveAllAreaData(const QString& name);
-
-    // Settings under the client's key (the custom colours under the library's machine key first).
-    // 0 when a step fails as the groups report it; a null key answers 0 after the custom colours.
-    int SaveToRegistry(const Platform::Registry::Key& key);
-    int LoadFromRegistry(const Platform::Registry::Key& key);
-    // "RadarType" (2 bytes), "RadarXPercent", "RadarYPercent"; a null key does nothing and answers 1.
-    int SaveRadarSettingsToRegistry(const Platform::Registry::Key& key) const;
-    int LoadRadarSettingsFromRegistry(const Platform::Registry::Key& key);
-    int SaveValuesToRegistry(const Platform::Registry::Key& key);
-
-    // The settings archive (not the series). Reading adds reference lines and floating labels to
-    // those the graph holds; a damaged archive throws CArchiveException and what was read before
-    // the damage stays applied; a number format the setters refuse counts as damage.
-    void Serialize(CArchive& ar);
 
 Q_SIGNALS:
     // A line of the marker moved (1 the first, 2 the second), delivered at once.
@@ -387,47 +259,29 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class GraphWin::CFloatingLabels;
+    friend class GraphWin::CGraphSettingsStore;
+    friend class GraphWin::CGraphAnnotations;
+    friend class GraphWin::CGraphLimitEdit;
+    friend class GraphWin::CGraphLegend;
+    friend class GraphWin::CGraphCrossHair;
+    friend class GraphWin::CGraphZoom;
+    friend class GraphWin::CGraphAreas;
+    friend class GraphWin::CReferenceLines;
+    friend class GraphWin::CGraphHighlights;
+    friend class GraphWin::CGraphMenu;
+    friend class GraphWin::CGraphMarkerLine;
     void RebuildImage();
     int ApplyLimits(double low, double high, int axis); // axis -1: X
-    void AnnotatePlotData(QPainter& painter, const GraphWin::PlotDevice& device, const CPlotData& series);
-    QFont AnnotationFont(const GraphWin::PlotDevice& device) const;
-    void DrawPointLabel(QPainter& painter, const GraphWin::PlotDevice& device, int px, int py, int style,
-                        DWORD color, const QString& text);
-    void PlotSeriesLabels(QPainter& painter, const GraphWin::PlotDevice& device, const CPlotData& series);
     int FillPlotData(CPlotData& series, DWORD flags, long count, DWORD color, int lineType, int pointStyle);
     void CreateLabelFont();
-    GraphWin::CFloatingLabel& MakeFloatingLabel(int id, const QPoint& at, double dataX, double dataY,
-                                                bool visible);
-    void StoreSettings(CArchive& ar) const;
-    void LoadSettings(CArchive& ar);
-    void Select(GraphWin::CFloatingLabel& label);
-    void DrawFloatingLabel(QPainter& painter, const GraphWin::PlotDevice& device);
-    void LegendSeriesAdded(const CPlotData& series);
-    void LegendSeriesChanged(const CPlotData& series);
-    void LegendSeriesRemoved(const QString& name); // a null name: all
-    void MakeRoomForLegend();
     bool InPlot(const QPoint& point) const;
-    void NotBox();
-    void DropZoom();
-    void PaintZoomBox(QPainter& painter) const;
     void NotifyMouse(UINT message, UINT keyFlags, const QPoint& clientPoint);
     void NotifyMenuCommand(quintptr wParam, qintptr lParam);
     void NotifyPageApplied(DWORD pageId);
     void NotifyContextMenu(const QPoint& screenPoint);
-    bool MarkerSeriesUsable(const QString& name) const;
-    int MarkerPixel(double value);
-    void PaintMarkerLine(QPainter& painter) const;
-    void DisplayMLValue(int kind, int pixel, double value);
-    void MarkerSeriesRemoved(const QString& name); // a null name: all
     bool GridImpossible() const;
     void PlotGrid(QPainter& painter, const GraphWin::PlotDevice& device);
-    void DrawReferenceLines(QPainter& painter);
-    void ClipHighlightRegions(CPlotData& series);
-    void PaintPointHighlights(QPainter& painter) const;
-    void PlotSeriesHighlights(QPainter& painter, const GraphWin::PlotDevice& device, const CPlotData& series);
-    void PlotAreas(QPainter& painter, const GraphWin::PlotDevice& device);
-    int ShadeArea(QPainter& painter, const GraphWin::PlotDevice& device, const CAreaData& area,
-                  const CPlotData& series);
     void LayOut(const GraphWin::TextMetrics& m, bool rightAxis);
 
     GraphWin::GraphState m_s;
@@ -445,34 +299,4 @@ private:
     };
     std::vector<Overlay> m_overlay;
     int m_paintCount = 0;
-    std::map<int, std::unique_ptr<GraphWin::CFloatingLabel>> m_labels;
-    std::unique_ptr<GraphWin::LabelTracker> m_tracker;
-    int m_selectedLabel = 0; // id, 0: none
-    bool m_trackFromPlot = false;
-    QPointer<QWidget> m_limitEdit;
-    std::unique_ptr<CLegend> m_legend;
-    std::unique_ptr<CCrossHair> m_crossHair;
-    bool m_trackerGrab = false; // the mouse is held while over the label tracker
-    QPoint m_contextMenuPoint;  // screen point where the menu was opened
-    struct MenuItem {
-        QString text;
-        DWORD id = 0;
-        int position = 0;
-        QPointer<QObject> target;
-    };
-    std::vector<MenuItem> m_menuItems;
-    std::unique_ptr<CMarkerLine> m_marker;
-    QPointer<QLabel> m_markerValue;
-    bool m_markerGrab = false;
-    std::map<QString, CRefLineData> m_refLines;
-    struct PointHighlight {
-        QPoint at;
-        int style = 0;
-    };
-    std::vector<PointHighlight> m_pointHighlights;
-    struct ClientPage {
-        CPropertyPage* page = nullptr;
-        DWORD id = 0;
-    };
-    std::vector<ClientPage> m_clientPages;
 };

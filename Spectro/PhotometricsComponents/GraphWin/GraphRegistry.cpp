@@ -58,21 +58,21 @@ DWORD readDword(const Key& key, const char* subKey, const char* name, DWORD curr
 
 } // namespace
 
-int CGraphPrv::SaveRadarSettingsToRegistry(const Key& key) const
+int CGraphSettingsStore::SaveRadarSettingsToRegistry(const Key& key) const
 {
     if (!key.isOpen())
         return 1;
-    const quint16 type = qToLittleEndian(quint16(m_s.radarType));
+    const quint16 type = qToLittleEndian(quint16(m_graph.state().radarType));
     return writeGroup({
         [&] {
             return RegWriteBinaryValue(key, nullptr, "RadarType", reinterpret_cast<const BYTE*>(&type), 2);
         },
-        [&] { return writeDouble(key, nullptr, "RadarXPercent", m_s.radarPercent[0]); },
-        [&] { return writeDouble(key, nullptr, "RadarYPercent", m_s.radarPercent[1]); },
+        [&] { return writeDouble(key, nullptr, "RadarXPercent", m_graph.state().radarPercent[0]); },
+        [&] { return writeDouble(key, nullptr, "RadarYPercent", m_graph.state().radarPercent[1]); },
     });
 }
 
-int CGraphPrv::LoadRadarSettingsFromRegistry(const Key& key)
+int CGraphSettingsStore::LoadRadarSettingsFromRegistry(const Key& key)
 {
     if (!key.isOpen())
         return 1;
@@ -80,17 +80,19 @@ int CGraphPrv::LoadRadarSettingsFromRegistry(const Key& key)
     if (key.open(QString(), self) != ERROR_SUCCESS)
         return 0;
     // A "RadarType" of another size than 2 bytes leaves the type.
-    const quint16 current = qToLittleEndian(quint16(m_s.radarType));
+    const quint16 current = qToLittleEndian(quint16(m_graph.state().radarType));
     quint16 type = current;
     RegReadBinaryValue(self, nullptr, "RadarType", reinterpret_cast<BYTE*>(&type),
                        reinterpret_cast<const BYTE*>(&current), 2);
-    m_s.radarType = qFromLittleEndian(type);
-    m_s.radarPercent[0] = readDouble(self, nullptr, "RadarXPercent", m_s.radarPercent[0]);
-    m_s.radarPercent[1] = readDouble(self, nullptr, "RadarYPercent", m_s.radarPercent[1]);
+    m_graph.state().radarType = qFromLittleEndian(type);
+    m_graph.state().radarPercent[0] =
+        readDouble(self, nullptr, "RadarXPercent", m_graph.state().radarPercent[0]);
+    m_graph.state().radarPercent[1] =
+        readDouble(self, nullptr, "RadarYPercent", m_graph.state().radarPercent[1]);
     return 1;
 }
 
-int CGraphPrv::SaveToRegistry(const Key& key)
+int CGraphSettingsStore::SaveToRegistry(const Key& key)
 {
     // One write of the hive for the whole save instead of one per value.
     Platform::Registry::Batch batch;
@@ -98,13 +100,14 @@ int CGraphPrv::SaveToRegistry(const Key& key)
     return batch.commit() == ERROR_SUCCESS ? saved : 0;
 }
 
-int CGraphPrv::SaveValuesToRegistry(const Key& key)
+int CGraphSettingsStore::SaveValuesToRegistry(const Key& key)
 {
-    if (!SaveCustomColors())
+    if (!m_graph.SaveCustomColors())
         return 0;
-    if (!key.isOpen() || !RegWriteDwordValue(key, nullptr, "Background Color", m_s.backgroundColor))
+    if (!key.isOpen() ||
+        !RegWriteDwordValue(key, nullptr, "Background Color", m_graph.state().backgroundColor))
         return 0;
-    const CLegend* l = m_legend.get();
+    const CLegend* l = m_graph.m_legend.get();
     const DWORD autoHide = l ? l->IsAutoHide() : 1, position = l ? DWORD(l->GetPosition()) : 4;
     const DWORD height = l ? DWORD(l->StoredHeight()) : 50, width = l ? DWORD(l->StoredWidth()) : 100;
     const int legend = writeGroup({
@@ -116,24 +119,24 @@ int CGraphPrv::SaveValuesToRegistry(const Key& key)
     if (!legend)
         return 0;
     const int limits = writeGroup({
-        [&] { return writeDouble(key, kLimitsKey, "XMin", m_s.xLow); },
-        [&] { return writeDouble(key, kLimitsKey, "XMax", m_s.xHigh); },
-        [&] { return writeDouble(key, kLimitsKey, "YLeftMin", m_s.yLow[0]); },
-        [&] { return writeDouble(key, kLimitsKey, "YLeftMax", m_s.yHigh[0]); },
-        [&] { return writeDouble(key, kLimitsKey, "YRightMin", m_s.yLow[1]); },
-        [&] { return writeDouble(key, kLimitsKey, "YRightMax", m_s.yHigh[1]); },
+        [&] { return writeDouble(key, kLimitsKey, "XMin", m_graph.state().xLow); },
+        [&] { return writeDouble(key, kLimitsKey, "XMax", m_graph.state().xHigh); },
+        [&] { return writeDouble(key, kLimitsKey, "YLeftMin", m_graph.state().yLow[0]); },
+        [&] { return writeDouble(key, kLimitsKey, "YLeftMax", m_graph.state().yHigh[0]); },
+        [&] { return writeDouble(key, kLimitsKey, "YRightMin", m_graph.state().yLow[1]); },
+        [&] { return writeDouble(key, kLimitsKey, "YRightMax", m_graph.state().yHigh[1]); },
     });
     if (!limits || !SaveRadarSettingsToRegistry(key))
         return 0;
     const int grid = writeGroup({
-        [&] { return RegWriteDwordValue(key, nullptr, "GridStyle", m_s.gridStyle); },
-        [&] { return RegWriteDwordValue(key, nullptr, "GridColor", m_s.gridColor); },
-        [&] { return RegWriteDwordValue(key, nullptr, "GridLineType", DWORD(m_s.gridLineType)); },
+        [&] { return RegWriteDwordValue(key, nullptr, "GridStyle", m_graph.state().gridStyle); },
+        [&] { return RegWriteDwordValue(key, nullptr, "GridColor", m_graph.state().gridColor); },
+        [&] { return RegWriteDwordValue(key, nullptr, "GridLineType", DWORD(m_graph.state().gridLineType)); },
     });
     if (!grid)
         return 0;
     int ticStyle = 0, minor = 0;
-    GetTicMarkType(&ticStyle, &minor);
+    m_graph.GetTicMarkType(&ticStyle, &minor);
     const int ticks = writeGroup({
         [&] { return RegWriteDwordValue(key, nullptr, "TicStyle", DWORD(ticStyle)); },
         [&] { return RegWriteDwordValue(key, nullptr, "MinorTics", DWORD(minor)); },
@@ -143,7 +146,7 @@ int CGraphPrv::SaveValuesToRegistry(const Key& key)
     LogFont lf;
     int size = 0;
     DWORD color = 0;
-    GetLogFont(&lf, &size, &color);
+    m_graph.GetLogFont(&lf, &size, &color);
     const QByteArray font = EncodeLogFont(lf);
     const int saved = writeGroup({
         [&] { return RegWriteDwordValue(key, kFontKey, "Font Color", color); },
@@ -153,20 +156,21 @@ int CGraphPrv::SaveValuesToRegistry(const Key& key)
                                        kLogFontBytes);
         },
     });
-    SetLogFont(&lf, size, color);
+    m_graph.SetLogFont(&lf, size, color);
     return saved;
 }
 
-int CGraphPrv::LoadFromRegistry(const Key& key)
+int CGraphSettingsStore::LoadFromRegistry(const Key& key)
 {
-    if (!LoadCustomColors())
+    if (!m_graph.LoadCustomColors())
         return 0;
     Key self;
     if (!key.isOpen() || key.open(QString(), self) != ERROR_SUCCESS)
         return 0;
-    m_s.backgroundColor = readDword(self, nullptr, "Background Color", m_s.backgroundColor);
-    if (m_legend) {
-        CLegend& l = *m_legend;
+    m_graph.state().backgroundColor =
+        readDword(self, nullptr, "Background Color", m_graph.state().backgroundColor);
+    if (m_graph.m_legend) {
+        CLegend& l = *m_graph.m_legend;
         const DWORD autoHide = readDword(self, kLegendKey, "AutoHide", l.IsAutoHide());
         const DWORD position = readDword(self, kLegendKey, "Position", DWORD(l.GetPosition()));
         const DWORD height = readDword(self, kLegendKey, "Height", DWORD(l.StoredHeight()));
@@ -176,21 +180,22 @@ int CGraphPrv::LoadFromRegistry(const Key& key)
         l.SetPosition(int(position));
     }
     // Through the setters: stored limits closer than the span come back one span apart.
-    SetXAxisLimits(readDouble(self, kLimitsKey, "XMin", m_s.xLow),
-                   readDouble(self, kLimitsKey, "XMax", m_s.xHigh));
-    SetYAxisLimits(readDouble(self, kLimitsKey, "YLeftMin", m_s.yLow[0]),
-                   readDouble(self, kLimitsKey, "YLeftMax", m_s.yHigh[0]), 0);
-    SetYAxisLimits(readDouble(self, kLimitsKey, "YRightMin", m_s.yLow[1]),
-                   readDouble(self, kLimitsKey, "YRightMax", m_s.yHigh[1]), 1);
+    m_graph.SetXAxisLimits(readDouble(self, kLimitsKey, "XMin", m_graph.state().xLow),
+                           readDouble(self, kLimitsKey, "XMax", m_graph.state().xHigh));
+    m_graph.SetYAxisLimits(readDouble(self, kLimitsKey, "YLeftMin", m_graph.state().yLow[0]),
+                           readDouble(self, kLimitsKey, "YLeftMax", m_graph.state().yHigh[0]), 0);
+    m_graph.SetYAxisLimits(readDouble(self, kLimitsKey, "YRightMin", m_graph.state().yLow[1]),
+                           readDouble(self, kLimitsKey, "YRightMax", m_graph.state().yHigh[1]), 1);
     if (!LoadRadarSettingsFromRegistry(self))
         return 0;
-    SetGridAttributes(readDword(self, nullptr, "GridStyle", m_s.gridStyle),
-                      readDword(self, nullptr, "GridColor", m_s.gridColor),
-                      int(readDword(self, nullptr, "GridLineType", DWORD(m_s.gridLineType))));
+    m_graph.SetGridAttributes(
+        readDword(self, nullptr, "GridStyle", m_graph.state().gridStyle),
+        readDword(self, nullptr, "GridColor", m_graph.state().gridColor),
+        int(readDword(self, nullptr, "GridLineType", DWORD(m_graph.state().gridLineType))));
     int ticStyle = 0, minor = 0;
-    GetTicMarkType(&ticStyle, &minor);
-    SetTicMarkType(int(readDword(self, nullptr, "TicStyle", DWORD(ticStyle))),
-                   int(readDword(self, nullptr, "MinorTics", DWORD(minor))), nullptr);
+    m_graph.GetTicMarkType(&ticStyle, &minor);
+    m_graph.SetTicMarkType(int(readDword(self, nullptr, "TicStyle", DWORD(ticStyle))),
+                           int(readDword(self, nullptr, "MinorTics", DWORD(minor))), nullptr);
     // The label font: a sub-key without a readable "Font" changes nothing and answers 0.
     Key fontKey;
     if (self.open(QString::fromLatin1(kFontKey), fontKey) != ERROR_SUCCESS)
@@ -198,13 +203,13 @@ int CGraphPrv::LoadFromRegistry(const Key& key)
     LogFont lf;
     int size = 0;
     DWORD color = 0;
-    GetLogFont(&lf, &size, &color);
+    m_graph.GetLogFont(&lf, &size, &color);
     color = readDword(fontKey, nullptr, "Font Color", color);
     size = int(readDword(fontKey, nullptr, "Point Size", DWORD(size)));
     Platform::Registry::Value stored;
     if (fontKey.queryValue(QStringLiteral("Font"), stored) != ERROR_SUCCESS ||
         !DecodeLogFont(stored.data, &lf))
         return 0;
-    SetLogFont(&lf, size, color);
+    m_graph.SetLogFont(&lf, size, color);
     return 1;
 }
