@@ -73,6 +73,9 @@ const ReportItem kDocumentItems[] = {
 } // namespace
 
 CSpectrumDoc::CSpectrumDoc()
+    : CScanStore(*this), CControlEvents(*this), CComputedDataSets(*this), CDocumentPanes(*this),
+      CMethodAndPrintCommands(*this), CDocumentSaving(*this), CDocumentOpening(*this),
+      CInstrumentCommands(*this)
 {
     auto* identity = new Identity(this);
     m_pIdentity = identity;

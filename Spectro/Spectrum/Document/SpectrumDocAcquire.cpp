@@ -179,53 +179,53 @@ void CSpectrumDoc::recordDataSetsLoaded()
     FlushDataSetsLoaded();
 }
 
-BOOL CSpectrumDoc::SaveScanFile(const QString& file, const char* caller)
+BOOL CScanStore::SaveScanFile(const QString& file, const char* caller)
 {
-    m_strSaveTarget = m_strSaveFile = file;
-    m_bSaveOK = FALSE;
-    if (!OnSaveDocument(m_strSaveFile) || !m_bSaveOK)
+    m_doc.m_strSaveTarget = m_doc.m_strSaveFile = file;
+    m_doc.m_bSaveOK = FALSE;
+    if (!m_doc.OnSaveDocument(m_doc.m_strSaveFile) || !m_doc.m_bSaveOK)
         return FALSE;
-    m_memoryManager.SetFileModified(file, FALSE);
-    IncrementSaveCount(file);
-    Transfer2Lims(file, TRUE, caller);
+    m_doc.m_memoryManager.SetFileModified(file, FALSE);
+    m_doc.IncrementSaveCount(file);
+    m_doc.Transfer2Lims(file, TRUE, caller);
     return TRUE;
 }
 
 // ---- Names ----------------------------------------------------------------------------------------
 
-QString CSpectrumDoc::MakeSeriesFileName() const
+QString CScanStore::MakeSeriesFileName() const
 {
-    if (!m_strSeriesFileName.isEmpty())
-        return m_strSeriesFileName;
+    if (!m_doc.m_strSeriesFileName.isEmpty())
+        return m_doc.m_strSeriesFileName;
     QString page;
-    if (m_pMethodSheet)
-        m_pMethodSheet->GetFileName(&page);
+    if (m_doc.m_pMethodSheet)
+        m_doc.m_pMethodSheet->GetFileName(&page);
     const QFileInfo info(page);
     QString folder = page.left(page.size() - info.fileName().size());
     const QString base = info.completeBaseName();
     const QString extension = info.suffix();
-    return folder + base + QLatin1Char('_') + m_strSeriesTime + QLatin1Char('.') + extension;
+    return folder + base + QLatin1Char('_') + m_doc.m_strSeriesTime + QLatin1Char('.') + extension;
 }
 
-QString CSpectrumDoc::MakeSeriesStorageName(QString& base) const
+QString CScanStore::MakeSeriesStorageName(QString& base) const
 {
     if (base.isEmpty())
-        base = SeriesTimeNow();
+        base = m_doc.SeriesTimeNow();
     QString name = base;
-    if (IsCellChangerAttached() && m_nCellPosition >= 0)
+    if (m_doc.IsCellChangerAttached() && m_doc.m_nCellPosition >= 0)
         name += documentString(IDS_SCAN_CELL_SUFFIX)
-                    .replace(QStringLiteral("%d"), QString::number(m_nCellPosition + 1));
+                    .replace(QStringLiteral("%d"), QString::number(m_doc.m_nCellPosition + 1));
     return name;
 }
 
 // ---- The three stores -------------------------------------------------------------------------------
 
-CSpectrum* CSpectrumDoc::scanGraph() const
+CSpectrum* CScanStore::scanGraph() const
 {
-    return m_pOverlayGraph;
+    return m_doc.m_pOverlayGraph;
 }
 
-long CSpectrumDoc::scanPointCount(const QString& curve) const
+long CScanStore::scanPointCount(const QString& curve) const
 {
     std::vector<double> x, y;
     long count = 0;
@@ -235,34 +235,34 @@ long CSpectrumDoc::scanPointCount(const QString& curve) const
     return count;
 }
 
-void CSpectrumDoc::dropScanCurve(const QString& curve)
+void CScanStore::dropScanCurve(const QString& curve)
 {
     if (CSpectrum* graph = scanGraph())
         graph->RemoveData(curve);
     RedrawGraphPanes();
 }
 
-std::unique_ptr<CMemoryStorage> CSpectrumDoc::methodSnapshot(const QString& curve)
+std::unique_ptr<CMemoryStorage> CScanStore::methodSnapshot(const QString& curve)
 {
     // The method as it was measured: its range is the curve's own.
     std::unique_ptr<CMemoryStorage> snapshot;
-    const ComPtr<IUnknown> control = CreateHiddenMethodControl();
-    if (!control || !m_pMethodSheet)
+    const ComPtr<IUnknown> control = m_doc.CreateHiddenMethodControl();
+    if (!control || !m_doc.m_pMethodSheet)
         return snapshot;
     std::vector<double> x, y;
     long count = 0;
     double first = 0.0, second = 0.0;
-    m_pMethodSheet->GetScanRange(&first, &second);
+    m_doc.m_pMethodSheet->GetScanRange(&first, &second);
     CSpectrum* graph = scanGraph();
     if (graph && graph->GetDataArrays(curve, &x, &y, &count) && count > 0) {
         const auto [low, high] = std::minmax_element(x.begin(), x.begin() + count);
-        m_pMethodSheet->SetScanRange(first >= second ? *high : *low, first >= second ? *low : *high);
+        m_doc.m_pMethodSheet->SetScanRange(first >= second ? *high : *low, first >= second ? *low : *high);
     }
     // Attached for the moment of one re-read of the pages, then detached again.
     ComPtr<IDispatch> text;
     if (SUCCEEDED(control->QueryInterface(IDispatch::iid, text.putVoid())) && text) {
         const Platform::Com::Variant sheet =
-            Platform::Com::Variant::fromUnknown(m_pMethodSheet->GetControllingUnknown());
+            Platform::Com::Variant::fromUnknown(m_doc.m_pMethodSheet->GetControllingUnknown());
         const Platform::Com::Variant none = Platform::Com::Variant::fromUnknown(nullptr);
         Platform::Com::Variant answer;
         TevOcx::InvokeMember(text.get(), DISPID_METHODTEXT_REGISTERPROPERTYSHEET, DISPATCH_METHOD, {&sheet},
@@ -274,52 +274,52 @@ std::unique_ptr<CMemoryStorage> CSpectrumDoc::methodSnapshot(const QString& curv
     snapshot = std::make_unique<CMemoryStorage>();
     if (!snapshot->Store(control.get(), TRUE, FALSE))
         snapshot.reset();
-    m_pMethodSheet->SetScanRange(first, second);
+    m_doc.m_pMethodSheet->SetScanRange(first, second);
     return snapshot;
 }
 
-int CSpectrumDoc::StoreScanData(QString& fileName)
+int CScanStore::StoreScanData(QString& fileName)
 {
     const QString curve = documentString(IDS_SCAN_RAW_DATA);
     if (scanPointCount(curve) < kMinimumPoints) {
         documentMessage(IDS_SCAN_TOO_FEW_POINTS, MB_OK | MB_ICONEXCLAMATION);
         dropScanCurve(curve);
-        return StoreTooFewPoints;
+        return CSpectrumDoc::StoreTooFewPoints;
     }
-    const BOOL pending = m_nStoreMode == 1;
-    QString proposed = m_strStoreName;
+    const BOOL pending = m_doc.m_nStoreMode == 1;
+    QString proposed = m_doc.m_strStoreName;
     if (!pending)
-        CDefaultNames(m_clock).GetDefaultFileName(GetDefaultDataDir(CLSID_SpectrumModule),
-                                                  QStringLiteral("spc"), &proposed);
+        CDefaultNames(m_doc.m_clock)
+            .GetDefaultFileName(GetDefaultDataDir(CLSID_SpectrumModule), QStringLiteral("spc"), &proposed);
     // The dialog must not open under a menu or a list that is still dropped down.
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
-    DataSetNaming naming{proposed, QString(), curve, QString(), QString()};
-    if (!(m_namingDialog ? m_namingDialog(naming) : askScanNames(this, naming, pending))) {
+    CComputedDataSets::DataSetNaming naming{proposed, QString(), curve, QString(), QString()};
+    if (!(m_doc.m_namingDialog ? m_doc.m_namingDialog(naming) : askScanNames(&m_doc, naming, pending))) {
         dropScanCurve(curve);
-        return StoreCancelled;
+        return CSpectrumDoc::StoreCancelled;
     }
-    const bool hasPath = !m_strActiveFile.isEmpty();
+    const bool hasPath = !m_doc.m_strActiveFile.isEmpty();
     if (!pending || !hasPath) {
         fileName = naming.file;
-        if (!m_memoryManager.FileExists(fileName))
-            m_memoryManager.AddFile(fileName, TRUE);
+        if (!m_doc.m_memoryManager.FileExists(fileName))
+            m_doc.m_memoryManager.AddFile(fileName, TRUE);
     } else {
-        fileName = m_strStoreName;
+        fileName = m_doc.m_strStoreName;
     }
-    if (m_strActiveFile.isEmpty()) {
-        m_strActiveFile = fileName;
+    if (m_doc.m_strActiveFile.isEmpty()) {
+        m_doc.m_strActiveFile = fileName;
         QString canonical;
         MakeFullDataSetName(canonical, fileName, naming.storage, curve);
-        if (m_pPhotometerStatus)
-            SetActiveDataSet(canonical);
+        if (m_doc.m_pPhotometerStatus)
+            m_doc.SetActiveDataSet(canonical);
     }
     return storeCurve(fileName, naming.storage, curve, naming.analyst, naming.comment, QString(), TRUE);
 }
 
-int CSpectrumDoc::storeCurve(QString& fileName, const QString& storage, const QString& curve,
-                             const QString& analyst, const QString& comment, const QString& dataSet,
-                             BOOL createStorage)
+int CScanStore::storeCurve(QString& fileName, const QString& storage, const QString& curve,
+                           const QString& analyst, const QString& comment, const QString& dataSet,
+                           BOOL createStorage)
 {
     std::unique_ptr<CMemoryStorage> method;
     try {
@@ -327,45 +327,45 @@ int CSpectrumDoc::storeCurve(QString& fileName, const QString& storage, const QS
     } catch (const std::bad_alloc&) {
         dropScanCurve(curve);
         fileName.clear();
-        return StoreNoStorage;
+        return CSpectrumDoc::StoreNoStorage;
     }
-    if (!m_memoryManager.FileExists(fileName))
-        m_memoryManager.AddFile(fileName, TRUE);
-    if (createStorage && m_memoryManager.GetDataSetCount(fileName, storage) < 0 &&
-        !m_memoryManager.AddStorage(fileName, storage)) {
+    if (!m_doc.m_memoryManager.FileExists(fileName))
+        m_doc.m_memoryManager.AddFile(fileName, TRUE);
+    if (createStorage && m_doc.m_memoryManager.GetDataSetCount(fileName, storage) < 0 &&
+        !m_doc.m_memoryManager.AddStorage(fileName, storage)) {
         dropScanCurve(curve);
         fileName.clear();
-        return StoreNoStorage;
+        return CSpectrumDoc::StoreNoStorage;
     }
-    if (m_memoryManager.GetDataSetCount(fileName, storage) < 0) {
+    if (m_doc.m_memoryManager.GetDataSetCount(fileName, storage) < 0) {
         dropScanCurve(curve);
         fileName.clear();
-        return StoreNoStorage;
+        return CSpectrumDoc::StoreNoStorage;
     }
     if (!AddDataSetToViews(fileName, storage, curve, std::move(method), analyst, comment, dataSet))
         fileName.clear();
-    return StoreOK;
+    return CSpectrumDoc::StoreOK;
 }
 
-int CSpectrumDoc::StoreAutoScanData(int scanNumber, QString& fileName)
+int CScanStore::StoreAutoScanData(int scanNumber, QString& fileName)
 {
     const QString curve = seriesCurveName(scanNumber);
     if (scanPointCount(curve) < kMinimumPoints) {
         documentMessage(IDS_SCAN_TOO_FEW_POINTS, MB_OK | MB_ICONEXCLAMATION);
         dropScanCurve(curve);
-        return StoreTooFewPoints;
+        return CSpectrumDoc::StoreTooFewPoints;
     }
-    const BOOL pending = m_nStoreMode == 1;
-    if (pending && !m_strActiveFile.isEmpty()) {
-        fileName = m_strStoreName;
+    const BOOL pending = m_doc.m_nStoreMode == 1;
+    if (pending && !m_doc.m_strActiveFile.isEmpty()) {
+        fileName = m_doc.m_strStoreName;
     } else {
         fileName = MakeSeriesFileName();
-        if (!m_memoryManager.FileExists(fileName))
-            m_memoryManager.AddFile(fileName, TRUE);
+        if (!m_doc.m_memoryManager.FileExists(fileName))
+            m_doc.m_memoryManager.AddFile(fileName, TRUE);
     }
-    m_strPendingNameCopy = fileName;
-    if (m_strActiveFile.isEmpty())
-        m_strActiveFile = fileName;
+    m_doc.m_strPendingNameCopy = fileName;
+    if (m_doc.m_strActiveFile.isEmpty())
+        m_doc.m_strActiveFile = fileName;
     QString base; // every automatic scan gets a storage of its own
     const QString storage = MakeSeriesStorageName(base);
     QString analyst, comment;
@@ -373,7 +373,7 @@ int CSpectrumDoc::StoreAutoScanData(int scanNumber, QString& fileName)
     return storeCurve(fileName, storage, curve, analyst, comment, documentString(IDS_SCAN_RAW_DATA), TRUE);
 }
 
-int CSpectrumDoc::StoreRepeatScanData(int scanNumber, QString& fileName)
+int CScanStore::StoreRepeatScanData(int scanNumber, QString& fileName)
 {
     const QString curve = seriesCurveName(scanNumber);
     const long points = scanPointCount(curve);
@@ -382,39 +382,39 @@ int CSpectrumDoc::StoreRepeatScanData(int scanNumber, QString& fileName)
         if (points > 0)
             documentMessage(IDS_SCAN_TOO_FEW_POINTS, MB_OK | MB_ICONEXCLAMATION);
         dropScanCurve(curve);
-        return StoreTooFewPoints;
+        return CSpectrumDoc::StoreTooFewPoints;
     }
     long used = 0;
     const bool cells =
-        IsCellChangerAttached() && SUCCEEDED(m_pInstrument->GetUsedCellCount(&used)) && used > 0;
+        m_doc.IsCellChangerAttached() && SUCCEEDED(m_doc.m_pInstrument->GetUsedCellCount(&used)) && used > 0;
     int suffix = scanNumber + 1;
     if (cells) {
-        suffix = m_nRepeatCellNumber;
+        suffix = m_doc.m_nRepeatCellNumber;
         if ((scanNumber + 1) % used == 0 && scanNumber + 1 >= used)
-            ++m_nRepeatCellNumber;
+            ++m_doc.m_nRepeatCellNumber;
     }
     const QString dataSet = documentString(IDS_SCAN_RAW_DATA) + QString::asprintf("-%.3d", suffix);
-    const BOOL pending = m_nStoreMode == 1;
-    if (pending && !m_strActiveFile.isEmpty())
-        fileName = m_strStoreName;
+    const BOOL pending = m_doc.m_nStoreMode == 1;
+    if (pending && !m_doc.m_strActiveFile.isEmpty())
+        fileName = m_doc.m_strStoreName;
     else
         fileName = MakeSeriesFileName();
-    if (((m_strActiveFile.isEmpty() && pending) || (scanNumber == 0 && !pending)) &&
-        !m_memoryManager.FileExists(fileName))
-        m_memoryManager.AddFile(fileName, TRUE);
-    m_strPendingNameCopy = fileName;
-    if (m_strActiveFile.isEmpty())
-        m_strActiveFile = fileName;
-    const QString storage = MakeSeriesStorageName(m_strSeriesStorageBase);
+    if (((m_doc.m_strActiveFile.isEmpty() && pending) || (scanNumber == 0 && !pending)) &&
+        !m_doc.m_memoryManager.FileExists(fileName))
+        m_doc.m_memoryManager.AddFile(fileName, TRUE);
+    m_doc.m_strPendingNameCopy = fileName;
+    if (m_doc.m_strActiveFile.isEmpty())
+        m_doc.m_strActiveFile = fileName;
+    const QString storage = MakeSeriesStorageName(m_doc.m_strSeriesStorageBase);
     QString analyst, comment;
     seriesAnalyst(analyst, comment);
     const BOOL firstOfStorage = cells ? scanNumber < used : scanNumber == 0;
     return storeCurve(fileName, storage, curve, analyst, comment, dataSet, firstOfStorage);
 }
 
-void CSpectrumDoc::seriesAnalyst(QString& analyst, QString& comment) const
+void CScanStore::seriesAnalyst(QString& analyst, QString& comment) const
 {
-    ITEVSecurityStore* store = m_pSecurityStore.get();
+    ITEVSecurityStore* store = m_doc.m_pSecurityStore.get();
     QString user, fullName, group;
     if (store && store->IsLoginMode() && store->IsAccessAllowed() &&
         store->GetCurrentUser(&user, &fullName, &group)) {
@@ -422,15 +422,15 @@ void CSpectrumDoc::seriesAnalyst(QString& analyst, QString& comment) const
         comment.clear();
         return;
     }
-    if (m_pMethodSheet) {
-        analyst = m_pMethodSheet->GetAnalyst();
-        comment = m_pMethodSheet->GetComment();
+    if (m_doc.m_pMethodSheet) {
+        analyst = m_doc.m_pMethodSheet->GetAnalyst();
+        comment = m_doc.m_pMethodSheet->GetComment();
     }
 }
 
-BOOL CSpectrumDoc::AddDataSetToViews(const QString& file, const QString& storage, const QString& curve,
-                                     std::unique_ptr<CMemoryStorage> method, const QString& analyst,
-                                     const QString& comment, const QString& dataSet)
+BOOL CScanStore::AddDataSetToViews(const QString& file, const QString& storage, const QString& curve,
+                                   std::unique_ptr<CMemoryStorage> method, const QString& analyst,
+                                   const QString& comment, const QString& dataSet)
 {
     CSpectrum* graph = scanGraph();
     std::vector<double> xs, ys;
@@ -452,12 +452,12 @@ BOOL CSpectrumDoc::AddDataSetToViews(const QString& file, const QString& storage
     if (!TEVGetRegisteredUserInfo(registeredName, company))
         company.clear();
     info.m_strCompany = company;
-    info.m_bGLPMode = m_bGLPCompliant;
-    info.m_bSecurityMode = m_bSecurityEnabled;
+    info.m_bGLPMode = m_doc.m_bGLPCompliant;
+    info.m_bSecurityMode = m_doc.m_bSecurityEnabled;
     SetSoftwareInfo(&info);
-    if (m_pInstrument) {
+    if (m_doc.m_pInstrument) {
         CInstrumentUserInfo instrument;
-        m_pInstrument->GetUserInfo(&instrument);
+        m_doc.m_pInstrument->GetUserInfo(&instrument);
         info.m_strInstrumentName = instrument.m_strName;
         info.m_strInstrumentType = instrument.m_strInfo;
         SetAttachments(&info, &instrument);
@@ -470,68 +470,68 @@ BOOL CSpectrumDoc::AddDataSetToViews(const QString& file, const QString& storage
     double *xHeld = x.get(), *yHeld = y.get();
     if (!method)
         method = std::make_unique<CMemoryStorage>();
-    if (!m_memoryManager.AddDataSet(file, storage, x, y, count, mode, method, &info)) {
+    if (!m_doc.m_memoryManager.AddDataSet(file, storage, x, y, count, mode, method, &info)) {
         dropScanCurve(curve);
         return FALSE;
     }
-    m_memoryManager.SetFileModified(file, TRUE);
+    m_doc.m_memoryManager.SetFileModified(file, TRUE);
     QString canonical;
     MakeFullDataSetName(canonical, file, storage, info.m_strName);
     // The graph's own live curve gives way to the stored data set under its full name.
     graph->RemoveData(curve);
-    AddDataSetToPanes(canonical, xHeld, yHeld, count, mode, TRUE);
+    m_doc.AddDataSetToPanes(canonical, xHeld, yHeld, count, mode, TRUE);
     // The overlay shows what was measured at its own scale, as the single graph does.
     graph->AutoScale(FALSE);
-    SetActiveDataSet(canonical);
-    SelectDataSet(canonical);
+    m_doc.SetActiveDataSet(canonical);
+    m_doc.SelectDataSet(canonical);
     QString shown;
     FormatDataSetName(canonical, shown);
     // The measurement is the first event of the data set's own history.
     const QString created = documentString(IDS_SCAN_DATASET_CREATED, shown);
-    AddHistoryEvent(canonical, created, 1);
-    WriteOutput(created);
+    m_doc.AddHistoryEvent(canonical, created, 1);
+    m_doc.WriteOutput(created);
     RedrawGraphPanes();
     return TRUE;
 }
 
 // ---- Around the store ------------------------------------------------------------------------------
 
-void CSpectrumDoc::ReturnToStartWavelength()
+void CScanStore::ReturnToStartWavelength()
 {
-    if (!m_pInstrument || !m_pMethodSheet)
+    if (!m_doc.m_pInstrument || !m_doc.m_pMethodSheet)
         return;
     double minimum = 0.0, maximum = 0.0;
-    if (FAILED(m_pInstrument->GetWavelengthRange(&minimum, &maximum)) || maximum <= 3000.0)
+    if (FAILED(m_doc.m_pInstrument->GetWavelengthRange(&minimum, &maximum)) || maximum <= 3000.0)
         return;
-    if (m_pInstrument->CheckCommunication())
-        ShowStatusText(IDS_SCAN_STATUS_SETUP);
+    if (m_doc.m_pInstrument->CheckCommunication())
+        m_doc.ShowStatusText(IDS_SCAN_STATUS_SETUP);
     double first = 0.0, second = 0.0;
-    m_pMethodSheet->GetScanRange(&first, &second);
+    m_doc.m_pMethodSheet->GetScanRange(&first, &second);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_pInstrument->GoToWavelength(first);
+    m_doc.m_pInstrument->GoToWavelength(first);
     QApplication::restoreOverrideCursor();
 }
 
-void CSpectrumDoc::AdvanceSipperAfterScan()
+void CScanStore::AdvanceSipperAfterScan()
 {
-    if (!m_pInstrument || !m_bStartKeyPending)
+    if (!m_doc.m_pInstrument || !m_doc.m_bStartKeyPending)
         return;
     long sequence = 0, remaining = 0;
-    if (FAILED(m_pInstrument->GetSipperSequenceStatus(&sequence, &remaining)) || !(sequence & 0x4))
+    if (FAILED(m_doc.m_pInstrument->GetSipperSequenceStatus(&sequence, &remaining)) || !(sequence & 0x4))
         return;
     VARIANT speeds;
     VariantInit(&speeds);
-    if (SUCCEEDED(m_pInstrument->GetPumpSpeedList(&speeds)))
-        ShowStatusText(IDS_SCAN_WASHING);
+    if (SUCCEEDED(m_doc.m_pInstrument->GetPumpSpeedList(&speeds)))
+        m_doc.ShowStatusText(IDS_SCAN_WASHING);
     VariantClear(&speeds);
     long next = 0;
-    m_pInstrument->AdvanceSipperSequence(&next, 1);
-    m_bStartKeyPending = FALSE;
+    m_doc.m_pInstrument->AdvanceSipperSequence(&next, 1);
+    m_doc.m_bStartKeyPending = FALSE;
 }
 
-void CSpectrumDoc::RedrawGraphPanes()
+void CScanStore::RedrawGraphPanes()
 {
-    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
         if (graph)
             graph->update();
 }

@@ -71,58 +71,62 @@ bool linksToGraph(const CLSID& control)
 
 // ---- Method ---------------------------------------------------------------------------------------
 
-void CSpectrumDoc::OnUpdateEditMethod(CCmdUI* ui)
+void CMethodAndPrintCommands::OnUpdateEditMethod(CCmdUI* ui)
 {
-    ui->Enable(commandRightEnabled(kMethodRight) && m_pMethodSheet && m_bAcquiring == AcqIdle ? TRUE : FALSE);
+    ui->Enable(m_doc.commandRightEnabled(kMethodRight) && m_doc.m_pMethodSheet &&
+                       m_doc.m_bAcquiring == CSpectrumDoc::AcqIdle
+                   ? TRUE
+                   : FALSE);
 }
 
-void CSpectrumDoc::OnEditMethod()
+void CMethodAndPrintCommands::OnEditMethod()
 {
-    if (!m_pMethodSheet || !GetInstrument()) {
+    if (!m_doc.m_pMethodSheet || !m_doc.GetInstrument()) {
         documentMessage(IDS_METHOD_NO_INSTRUMENT, MB_OK);
         return;
     }
-    if (m_bAcquiring != AcqIdle)
+    if (m_doc.m_bAcquiring != CSpectrumDoc::AcqIdle)
         return;
-    m_pMethodSheet->SetDocument(this);
-    m_pMethodSheet->SetInstrument(GetInstrument());
-    const int result = m_methodSheetRunner ? m_methodSheetRunner(*m_pMethodSheet) : m_pMethodSheet->DoModal();
+    m_doc.m_pMethodSheet->SetDocument(&m_doc);
+    m_doc.m_pMethodSheet->SetInstrument(m_doc.GetInstrument());
+    const int result =
+        m_methodSheetRunner ? m_methodSheetRunner(*m_doc.m_pMethodSheet) : m_doc.m_pMethodSheet->DoModal();
     if (result != IDOK)
         return;
-    CheckRepeatScanLimit();
+    m_doc.CheckRepeatScanLimit();
     ApplyMethodToInstrument();
-    int mode = ScanSingle;
-    m_pMethodSheet->GetScanMode(&mode);
+    int mode = CSpectrumDoc::ScanSingle;
+    m_doc.m_pMethodSheet->GetScanMode(&mode);
     // A series of the kind that stays selected keeps its running count.
-    if (mode != ScanAutomatic)
-        m_nAutoScanIndex = 0;
-    if (mode != ScanRepeat)
-        m_nRepeatSeriesIndex = 0;
+    if (mode != CSpectrumDoc::ScanAutomatic)
+        m_doc.m_nAutoScanIndex = 0;
+    if (mode != CSpectrumDoc::ScanRepeat)
+        m_doc.m_nRepeatSeriesIndex = 0;
 }
 
 // ---- File properties ------------------------------------------------------------------------------
 
-void CSpectrumDoc::OnUpdateFileProperties(CCmdUI* ui)
+void CMethodAndPrintCommands::OnUpdateFileProperties(CCmdUI* ui)
 {
-    ui->Enable(commandRightEnabled(kFilePropertiesRight));
+    ui->Enable(m_doc.commandRightEnabled(kFilePropertiesRight));
 }
 
-void CSpectrumDoc::OnFileProperties()
+void CMethodAndPrintCommands::OnFileProperties()
 {
-    CFilePropDlg dialog(this, QApplication::activeWindow());
+    CFilePropDlg dialog(&m_doc, QApplication::activeWindow());
     const int result = m_filePropertiesRunner ? m_filePropertiesRunner(dialog) : dialog.DoModal();
     if (result == IDOK)
-        UpdateAllViews();
+        m_doc.UpdateAllViews();
 }
 
 // ---- Settings and properties ----------------------------------------------------------------------
 
-void CSpectrumDoc::OnUpdateSettings(CCmdUI* ui)
+void CMethodAndPrintCommands::OnUpdateSettings(CCmdUI* ui)
 {
-    ui->Enable(commandRightEnabled(kSettingsRight));
+    ui->Enable(m_doc.commandRightEnabled(kSettingsRight));
 }
 
-void CSpectrumDoc::OnSettings()
+void CMethodAndPrintCommands::OnSettings()
 {
     CTEVManageState state(moduleResources());
     QWidget* page = nullptr;
@@ -142,17 +146,17 @@ void CSpectrumDoc::OnSettings()
         presets->AddItems(&images, names, keys);
     }
     if (m_settingsSheetRunner)
-        m_settingsSheetRunner(*this, page);
+        m_settingsSheetRunner(m_doc, page);
 }
 
-void CSpectrumDoc::OnUpdateProperties(CCmdUI* ui)
+void CMethodAndPrintCommands::OnUpdateProperties(CCmdUI* ui)
 {
-    ui->Enable(commandRightEnabled(kPropertiesRight));
+    ui->Enable(m_doc.commandRightEnabled(kPropertiesRight));
 }
 
 // ---- Printing -------------------------------------------------------------------------------------
 
-QString CSpectrumDoc::printPresetsReport(const QString& item) const
+QString CMethodAndPrintCommands::printPresetsReport(const QString& item) const
 {
     QString report;
     const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
@@ -164,69 +168,70 @@ QString CSpectrumDoc::printPresetsReport(const QString& item) const
     return report;
 }
 
-void CSpectrumDoc::OnUpdateFilePrint(CCmdUI* ui)
+void CMethodAndPrintCommands::OnUpdateFilePrint(CCmdUI* ui)
 {
     // GetActiveViewName is empty without a report generator too; the commands then stay on, so
     // that choosing one says why nothing prints.
-    ui->Enable(commandRightEnabled(kPrintRight) && (!m_pReportMaker || !GetActiveViewName().isEmpty())
+    ui->Enable(m_doc.commandRightEnabled(kPrintRight) &&
+                       (!m_doc.m_pReportMaker || !m_doc.GetActiveViewName().isEmpty())
                    ? TRUE
                    : FALSE);
 }
 
-bool CSpectrumDoc::tellNoReportGenerator() const
+bool CMethodAndPrintCommands::tellNoReportGenerator() const
 {
-    if (m_pReportMaker)
+    if (m_doc.m_pReportMaker)
         return false;
     documentMessage(IDS_NO_REPORT_GENERATOR, MB_OK | MB_ICONINFORMATION);
     return true;
 }
 
-void CSpectrumDoc::OnFilePrint()
+void CMethodAndPrintCommands::OnFilePrint()
 {
     if (tellNoReportGenerator())
         return;
-    const QString item = GetActiveViewName();
+    const QString item = m_doc.GetActiveViewName();
     if (item.isEmpty())
         return;
     const QString report = printPresetsReport(item);
-    m_pReportMaker->PrintReport(&report, FALSE);
+    m_doc.m_pReportMaker->PrintReport(&report, FALSE);
 }
 
-void CSpectrumDoc::OnFilePrintDirect()
+void CMethodAndPrintCommands::OnFilePrintDirect()
 {
     if (tellNoReportGenerator())
         return;
-    const QString item = GetActiveViewName();
+    const QString item = m_doc.GetActiveViewName();
     if (item.isEmpty())
         return;
     const QString report = printPresetsReport(item);
-    m_pReportMaker->PrintReport(&report, TRUE);
+    m_doc.m_pReportMaker->PrintReport(&report, TRUE);
 }
 
-void CSpectrumDoc::OnFilePrintPreview()
+void CMethodAndPrintCommands::OnFilePrintPreview()
 {
     if (tellNoReportGenerator())
         return;
-    const QString item = GetActiveViewName();
+    const QString item = m_doc.GetActiveViewName();
     if (item.isEmpty())
         return;
     const QString report = printPresetsReport(item);
-    m_pReportMaker->ShowReport(&report);
+    m_doc.m_pReportMaker->ShowReport(&report);
 }
 
 // ---- Report links ---------------------------------------------------------------------------------
 
-HRESULT CSpectrumDoc::GetLinkDescription(const CLSID* control, VARIANT* out)
+HRESULT CMethodAndPrintCommands::GetLinkDescription(const CLSID* control, VARIANT* out)
 {
     if (!out)
         return S_OK;
     QStringList keys;
     QString key;
     if (control && linksToGraph(*control)) {
-        m_reportLinks.GetGraphLinkKeys(keys);
+        m_doc.m_reportLinks.GetGraphLinkKeys(keys);
         key = keys.value(1); // "Overlay Spectrum"
     } else {
-        m_reportLinks.GetSingleLinkKeys(keys);
+        m_doc.m_reportLinks.GetSingleLinkKeys(keys);
         key = keys.value(0); // "Active Spectrum"
     }
     VariantInit(out);

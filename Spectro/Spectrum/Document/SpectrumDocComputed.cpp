@@ -112,12 +112,12 @@ BOOL ComputedRangeTexts(const double* x, long count, QString& range, QString& in
     return TRUE;
 }
 
-BOOL CSpectrumDoc::AddComputedDataSet(const QString& sourceName, std::unique_ptr<double[]> x,
-                                      std::unique_ptr<double[]> y, long count, long mode,
-                                      const QString& history, long sourceId)
+BOOL CComputedDataSets::AddComputedDataSet(const QString& sourceName, std::unique_ptr<double[]> x,
+                                           std::unique_ptr<double[]> y, long count, long mode,
+                                           const QString& history, long sourceId)
 {
     // Undo tasks of the source's state must not outlive the new data set's arrival.
-    ReleaseUndoContext();
+    m_doc.ReleaseUndoContext();
     if (!x || !y || count <= 0)
         return FALSE;
     const CKineDataSetName source = [&] {
@@ -127,36 +127,37 @@ BOOL CSpectrumDoc::AddComputedDataSet(const QString& sourceName, std::unique_ptr
     }();
     DataSetNaming naming{source.m_strFile, source.m_strStorage, defaultDataSetName(), QString(), QString()};
     for (;;) {
-        if (!(m_namingDialog ? m_namingDialog(naming) : showStoreDataNameDlg(this, naming)))
+        if (!(m_namingDialog ? m_namingDialog(naming) : showStoreDataNameDlg(&m_doc, naming)))
             return FALSE;
         naming.file = source.m_strFile;
-        if (!m_memoryManager.DataSetExists(source.m_strFile, naming.storage, naming.dataSet))
+        if (!m_doc.m_memoryManager.DataSetExists(source.m_strFile, naming.storage, naming.dataSet))
             break;
         // Data sets may not be removed under GLP: the name is refused and asked again.
-        if (m_bGLPCompliant) {
+        if (m_doc.m_bGLPCompliant) {
             documentMessage(IDS_DATASET_IN_MEMORY, MB_OK | MB_ICONEXCLAMATION,
                             documentString(IDS_DATASET_IN_MEMORY, naming.dataSet));
             continue;
         }
         if (documentMessage(IDS_DATASET_EXISTS_CONTINUE, MB_YESNO | MB_ICONQUESTION) != IDYES)
             return TRUE;
-        RemoveDataSet(source.m_strFile, naming.storage,
-                      heldDataSetName(m_memoryManager, source.m_strFile, naming.storage, naming.dataSet));
+        m_doc.RemoveDataSet(
+            source.m_strFile, naming.storage,
+            heldDataSetName(m_doc.m_memoryManager, source.m_strFile, naming.storage, naming.dataSet));
         break;
     }
 
     // The source's method text, with the range and the interval of the new points.
-    const ComPtr<IUnknown> methodControl = CreateHiddenMethodControl();
+    const ComPtr<IUnknown> methodControl = m_doc.CreateHiddenMethodControl();
     CMemoryStorage* sourceMethod = nullptr;
     if (methodControl &&
-        m_memoryManager.GetMethodStorage(source.m_strFile, source.m_strStorage, source.m_strDataSet,
-                                         &sourceMethod) &&
+        m_doc.m_memoryManager.GetMethodStorage(source.m_strFile, source.m_strStorage, source.m_strDataSet,
+                                               &sourceMethod) &&
         sourceMethod)
         sourceMethod->Load(methodControl.get(), TRUE, FALSE);
     CHistoryEventArray* sourceHistory = nullptr;
     CHistoryEventArray history0;
-    if (m_memoryManager.GetHistory(source.m_strFile, source.m_strStorage, source.m_strDataSet,
-                                   &sourceHistory) &&
+    if (m_doc.m_memoryManager.GetHistory(source.m_strFile, source.m_strStorage, source.m_strDataSet,
+                                         &sourceHistory) &&
         sourceHistory)
         history0 = *sourceHistory;
 
@@ -195,15 +196,15 @@ BOOL CSpectrumDoc::AddComputedDataSet(const QString& sourceName, std::unique_ptr
         info.m_strComment = naming.comment;
         info.m_nDataState = 1;
         info.m_strCompany = company;
-        info.m_bGLPMode = m_bGLPCompliant;
-        info.m_bSecurityMode = m_bSecurityEnabled;
+        info.m_bGLPMode = m_doc.m_bGLPCompliant;
+        info.m_bSecurityMode = m_doc.m_bSecurityEnabled;
         SetSoftwareInfo(&info);
         QStringList siblings;
-        m_memoryManager.GetDataSetNames(source.m_strFile, naming.storage, siblings);
+        m_doc.m_memoryManager.GetDataSetNames(source.m_strFile, naming.storage, siblings);
         for (const QString& sibling : siblings) {
             CSpcDataSetInfo* raw = nullptr;
-            if (m_memoryManager.GetDataSetInfo(source.m_strFile, naming.storage, sibling, &raw) && raw &&
-                raw->m_nDataState != 1) {
+            if (m_doc.m_memoryManager.GetDataSetInfo(source.m_strFile, naming.storage, sibling, &raw) &&
+                raw && raw->m_nDataState != 1) {
                 CopyInstrumentInfo(&info, raw);
                 break;
             }
@@ -211,63 +212,65 @@ BOOL CSpectrumDoc::AddComputedDataSet(const QString& sourceName, std::unique_ptr
         xCopy = copyOf(x.get(), count);
         yCopy = copyOf(y.get(), count);
         double *xs = x.get(), *ys = y.get();
-        if (m_memoryManager.GetStorageCount(source.m_strFile) >= 0 &&
-            m_memoryManager.GetDataSetCount(source.m_strFile, naming.storage) < 0)
-            m_memoryManager.AddStorage(source.m_strFile, naming.storage);
-        if (!m_memoryManager.AddDataSet(source.m_strFile, naming.storage, x, y, count, mode, method, &info))
+        if (m_doc.m_memoryManager.GetStorageCount(source.m_strFile) >= 0 &&
+            m_doc.m_memoryManager.GetDataSetCount(source.m_strFile, naming.storage) < 0)
+            m_doc.m_memoryManager.AddStorage(source.m_strFile, naming.storage);
+        if (!m_doc.m_memoryManager.AddDataSet(source.m_strFile, naming.storage, x, y, count, mode, method,
+                                              &info))
             return FALSE;
-        m_memoryManager.SetFileModified(source.m_strFile, TRUE);
-        m_memoryManager.SetHistory(source.m_strFile, naming.storage, naming.dataSet, history0);
+        m_doc.m_memoryManager.SetFileModified(source.m_strFile, TRUE);
+        m_doc.m_memoryManager.SetHistory(source.m_strFile, naming.storage, naming.dataSet, history0);
         MakeFullDataSetName(newName, source.m_strFile, naming.storage, naming.dataSet);
-        const CHistoryEvent event(int(m_nHistoryCounter++), now, int(sourceId),
-                                  currentUserFullName(m_pSecurityStore.get()), history);
-        m_memoryManager.AddHistoryEvent(source.m_strFile, naming.storage, naming.dataSet, event);
-        AddDataSetToPanes(newName, xs, ys, count, mode, TRUE);
+        const CHistoryEvent event(int(m_doc.m_nHistoryCounter++), now, int(sourceId),
+                                  currentUserFullName(m_doc.m_pSecurityStore.get()), history);
+        m_doc.m_memoryManager.AddHistoryEvent(source.m_strFile, naming.storage, naming.dataSet, event);
+        m_doc.AddDataSetToPanes(newName, xs, ys, count, mode, TRUE);
     } catch (const std::bad_alloc&) {
         documentMessage(IDS_CALCULATION_NO_MEMORY, MB_OK | MB_ICONEXCLAMATION);
         return TRUE;
     }
-    SetActiveDataSet(newName);
-    if (!CheckDataSetLimits())
+    m_doc.SetActiveDataSet(newName);
+    if (!m_doc.CheckDataSetLimits())
         return FALSE;
-    SelectDataSet(newName);
+    m_doc.SelectDataSet(newName);
 
     ComPtr<ITEVUndoManager> manager;
-    if (m_pUndoManager &&
-        SUCCEEDED(m_pUndoManager->QueryInterface(ITEVUndoManager::iid, manager.putVoid()))) {
-        auto* task = new CManipTask(this, sourceId, newName, std::move(xCopy), std::move(yCopy), count, mode,
-                                    std::move(methodCopy), history, naming.analyst, naming.comment,
+    if (m_doc.m_pUndoManager &&
+        SUCCEEDED(m_doc.m_pUndoManager->QueryInterface(ITEVUndoManager::iid, manager.putVoid()))) {
+        auto* task = new CManipTask(&m_doc, sourceId, newName, std::move(xCopy), std::move(yCopy), count,
+                                    mode, std::move(methodCopy), history, naming.analyst, naming.comment,
                                     documentString(IDS_PROCESSING));
-        manager->AddTask(LONG(m_nUndoContext), *task, 0);
+        manager->AddTask(LONG(m_doc.m_nUndoContext), *task, 0);
         task->Release();
     }
     return TRUE;
 }
 
-BOOL CSpectrumDoc::RemoveComputedDataSet(const QString& file, const QString& storage, const QString& dataSet)
+BOOL CComputedDataSets::RemoveComputedDataSet(const QString& file, const QString& storage,
+                                              const QString& dataSet)
 {
     QString name;
     MakeFullDataSetName(name, file, storage, dataSet);
     const QByteArray packed = name.toUtf8();
-    for (const ComPtr<IOcxData>& pane : m_arrOcxData)
+    for (const ComPtr<IOcxData>& pane : m_doc.m_arrOcxData)
         if (pane && FAILED(pane->RemoveData(packed.constData())))
             return FALSE;
-    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
         if (graph) {
             graph->RemoveData(name);
             graph->update();
         }
-    if (m_pLegend)
-        m_pLegend->RemoveItem(name);
-    m_memoryManager.RemoveDataSet(file, storage, dataSet);
-    m_reportLinks.RemoveRecent(name);
+    if (m_doc.m_pLegend)
+        m_doc.m_pLegend->RemoveItem(name);
+    m_doc.m_memoryManager.RemoveDataSet(file, storage, dataSet);
+    m_doc.m_reportLinks.RemoveRecent(name);
     return TRUE;
 }
 
-BOOL CSpectrumDoc::RestoreComputedDataSet(const QString& name, std::unique_ptr<double[]> x,
-                                          std::unique_ptr<double[]> y, long count, long mode,
-                                          std::unique_ptr<CMemoryStorage> method, const QString& history,
-                                          const QString& analyst, const QString& comment, long sourceId)
+BOOL CComputedDataSets::RestoreComputedDataSet(const QString& name, std::unique_ptr<double[]> x,
+                                               std::unique_ptr<double[]> y, long count, long mode,
+                                               std::unique_ptr<CMemoryStorage> method, const QString& history,
+                                               const QString& analyst, const QString& comment, long sourceId)
 {
     CKineDataSetName parts;
     parts.ParsePackedName(name);
@@ -282,48 +285,49 @@ BOOL CSpectrumDoc::RestoreComputedDataSet(const QString& name, std::unique_ptr<d
     info.m_strComment = comment;
     info.m_nDataState = 1;
     info.m_strCompany = company;
-    info.m_bGLPMode = m_bGLPCompliant;
-    info.m_bSecurityMode = m_bSecurityEnabled;
+    info.m_bGLPMode = m_doc.m_bGLPCompliant;
+    info.m_bSecurityMode = m_doc.m_bSecurityEnabled;
     SetSoftwareInfo(&info);
     if (!method)
         method = std::make_unique<CMemoryStorage>();
     double *xs = x.get(), *ys = y.get();
-    if (m_memoryManager.GetDataSetCount(parts.m_strFile, parts.m_strStorage) < 0)
-        m_memoryManager.AddStorage(parts.m_strFile, parts.m_strStorage);
-    if (!m_memoryManager.AddDataSet(parts.m_strFile, parts.m_strStorage, x, y, count, mode, method, &info))
+    if (m_doc.m_memoryManager.GetDataSetCount(parts.m_strFile, parts.m_strStorage) < 0)
+        m_doc.m_memoryManager.AddStorage(parts.m_strFile, parts.m_strStorage);
+    if (!m_doc.m_memoryManager.AddDataSet(parts.m_strFile, parts.m_strStorage, x, y, count, mode, method,
+                                          &info))
         return TRUE;
-    const CHistoryEvent event(int(m_nHistoryCounter++), now, int(sourceId), analyst, history);
-    m_memoryManager.AddHistoryEvent(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet, event);
-    AddDataSetToPanes(name, xs, ys, count, mode, TRUE);
-    SetActiveDataSet(name);
-    SelectDataSet(name);
+    const CHistoryEvent event(int(m_doc.m_nHistoryCounter++), now, int(sourceId), analyst, history);
+    m_doc.m_memoryManager.AddHistoryEvent(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet, event);
+    m_doc.AddDataSetToPanes(name, xs, ys, count, mode, TRUE);
+    m_doc.SetActiveDataSet(name);
+    m_doc.SelectDataSet(name);
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnManipCalculationPerformed(const QString& name, std::unique_ptr<double[]> x,
-                                               std::unique_ptr<double[]> y, long count, long mode,
-                                               const QString& history)
+BOOL CComputedDataSets::OnManipCalculationPerformed(const QString& name, std::unique_ptr<double[]> x,
+                                                    std::unique_ptr<double[]> y, long count, long mode,
+                                                    const QString& history)
 {
     if (!AddComputedDataSet(name, std::move(x), std::move(y), count, mode, history, ID_MANIPULATOR))
         return FALSE;
-    if (!m_bGLPCompliant)
+    if (!m_doc.m_bGLPCompliant)
         return TRUE;
     // Under GLP every result is saved at once.
     CKineDataSetName parts;
     parts.ParsePackedName(name);
-    m_strSaveTarget = m_strSaveFile = parts.m_strFile;
-    m_bSaveOK = FALSE;
-    if (!OnSaveDocument(m_strSaveFile) || !m_bSaveOK)
+    m_doc.m_strSaveTarget = m_doc.m_strSaveFile = parts.m_strFile;
+    m_doc.m_bSaveOK = FALSE;
+    if (!m_doc.OnSaveDocument(m_doc.m_strSaveFile) || !m_doc.m_bSaveOK)
         return FALSE;
-    m_memoryManager.SetFileModified(parts.m_strFile, FALSE);
-    IncrementSaveCount(parts.m_strFile);
-    Transfer2Lims(parts.m_strFile, TRUE, "OnManipCalculationPerformedEvent");
+    m_doc.m_memoryManager.SetFileModified(parts.m_strFile, FALSE);
+    m_doc.IncrementSaveCount(parts.m_strFile);
+    m_doc.Transfer2Lims(parts.m_strFile, TRUE, "OnManipCalculationPerformedEvent");
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnSplicerCalculationPerformed(const QString& name, std::unique_ptr<double[]> x,
-                                                 std::unique_ptr<double[]> y, long count, long mode,
-                                                 const QString& history)
+BOOL CComputedDataSets::OnSplicerCalculationPerformed(const QString& name, std::unique_ptr<double[]> x,
+                                                      std::unique_ptr<double[]> y, long count, long mode,
+                                                      const QString& history)
 {
     return AddComputedDataSet(name, std::move(x), std::move(y), count, mode, history, ID_SPLICER);
 }

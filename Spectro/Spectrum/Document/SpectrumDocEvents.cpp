@@ -103,7 +103,7 @@ BOOL CSpectrumDoc::AddHistoryEvent(const QString& name, const QString& text, lon
     return m_memoryManager.AddHistoryEvent(parts.m_strFile, parts.m_strStorage, parts.m_strDataSet, event);
 }
 
-long CSpectrumDoc::graphLabel(const QString& name, const QString& key)
+long CControlEvents::graphLabel(const QString& name, const QString& key)
 {
     auto it = m_graphLabels.find(labelKey(name, key));
     if (it == m_graphLabels.end())
@@ -111,26 +111,26 @@ long CSpectrumDoc::graphLabel(const QString& name, const QString& key)
     return it.value();
 }
 
-BOOL CSpectrumDoc::OnEnableRangeSelection(BOOL enable, const QString& name)
+BOOL CControlEvents::OnEnableRangeSelection(BOOL enable, const QString& name)
 {
-    if (!m_pSingleGraph)
+    if (!m_doc.m_pSingleGraph)
         return TRUE;
     if (!enable) {
-        m_pSingleGraph->ClearGraph();
+        m_doc.m_pSingleGraph->ClearGraph();
         return TRUE;
     }
     if (name.isEmpty())
         return FALSE;
-    if (m_memoryManager.FullNameExists(name))
-        m_pSingleGraph->BeginSelection(name, SpectrumGraph::SelectRange);
+    if (m_doc.m_memoryManager.FullNameExists(name))
+        m_doc.m_pSingleGraph->BeginSelection(name, SpectrumGraph::SelectRange);
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnEnablePointSelection(BOOL enable, const QString& name)
+BOOL CControlEvents::OnEnablePointSelection(BOOL enable, const QString& name)
 {
-    if (enable && (name.isEmpty() || !m_memoryManager.FullNameExists(name)))
+    if (enable && (name.isEmpty() || !m_doc.m_memoryManager.FullNameExists(name)))
         return TRUE;
-    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
         if (graph) {
             if (enable)
                 graph->BeginSelection(name, SpectrumGraph::SelectPoint);
@@ -140,88 +140,89 @@ BOOL CSpectrumDoc::OnEnablePointSelection(BOOL enable, const QString& name)
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnGraphRangeSelected(double from, double to)
+BOOL CControlEvents::OnGraphRangeSelected(double from, double to)
 {
-    QWidget* active = GetActivePane();
+    QWidget* active = m_doc.GetActivePane();
     if (auto* areas = qobject_cast<CAreameter*>(active)) {
         areas->SetRange(from, to);
     } else if (auto* points = qobject_cast<CPointFinder*>(active)) {
-        points->AddPoint(m_strSelectedDataSet, from);
+        points->AddPoint(m_doc.m_strSelectedDataSet, from);
         // The graph that was not clicked shows the same place.
-        CSpectrum* other = m_pSingleGraph && m_pSingleGraph->isVisible() ? m_pOverlayGraph : m_pSingleGraph;
+        CSpectrum* other = m_doc.m_pSingleGraph && m_doc.m_pSingleGraph->isVisible() ? m_doc.m_pOverlayGraph
+                                                                                     : m_doc.m_pSingleGraph;
         if (other)
             other->SetSelection(from, to);
     } else if (auto* splicer = qobject_cast<CSplicer*>(active)) {
-        splicer->SetRange(m_strSelectedDataSet, from, to);
+        splicer->SetRange(m_doc.m_strSelectedDataSet, from, to);
     }
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnSetSelectionPos(double position)
+BOOL CControlEvents::OnSetSelectionPos(double position)
 {
-    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
         if (graph)
             graph->SetSelection(position, 0.0);
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnRangeSelected(const QString&, double start, double end)
+BOOL CControlEvents::OnRangeSelected(const QString&, double start, double end)
 {
-    if (m_pSingleGraph)
-        m_pSingleGraph->SetSelection(start, end);
+    if (m_doc.m_pSingleGraph)
+        m_doc.m_pSingleGraph->SetSelection(start, end);
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnAddArea(const QString& name, short region, double start, double end, long colour,
-                             short hatch, BOOL selected)
+BOOL CControlEvents::OnAddArea(const QString& name, short region, double start, double end, long colour,
+                               short hatch, BOOL selected)
 {
     // Only the data set the single graph shows gets its areas drawn.
-    if (!m_pSingleGraph || name != m_strSelectedDataSet)
+    if (!m_doc.m_pSingleGraph || name != m_doc.m_strSelectedDataSet)
         return TRUE;
-    m_pSingleGraph->AddRegion(name, region, start, end, selected ? 1 : 0, colour, hatch);
-    m_pSingleGraph->update();
-    m_pSingleGraph->SetSelection(start, end);
+    m_doc.m_pSingleGraph->AddRegion(name, region, start, end, selected ? 1 : 0, colour, hatch);
+    m_doc.m_pSingleGraph->update();
+    m_doc.m_pSingleGraph->SetSelection(start, end);
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnUpdateArea(const QString& name, short region, double start, double end, long colour,
-                                short hatch, BOOL selected)
+BOOL CControlEvents::OnUpdateArea(const QString& name, short region, double start, double end, long colour,
+                                  short hatch, BOOL selected)
 {
-    if (!m_pSingleGraph || name != m_strSelectedDataSet)
+    if (!m_doc.m_pSingleGraph || name != m_doc.m_strSelectedDataSet)
         return TRUE;
-    m_pSingleGraph->UpdateRegion(name, region, start, end, selected ? 1 : 0, colour, hatch);
-    m_pSingleGraph->update();
-    m_pSingleGraph->SetSelection(start, end);
+    m_doc.m_pSingleGraph->UpdateRegion(name, region, start, end, selected ? 1 : 0, colour, hatch);
+    m_doc.m_pSingleGraph->update();
+    m_doc.m_pSingleGraph->SetSelection(start, end);
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnRemoveArea(const QString& name, short region, double start, double end)
+BOOL CControlEvents::OnRemoveArea(const QString& name, short region, double start, double end)
 {
-    if (!m_pSingleGraph)
+    if (!m_doc.m_pSingleGraph)
         return TRUE;
-    m_pSingleGraph->RemoveRegion(name, region, start, end);
-    m_pSingleGraph->update();
+    m_doc.m_pSingleGraph->RemoveRegion(name, region, start, end);
+    m_doc.m_pSingleGraph->update();
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnMarkPeaks(const QString& name, const QVector<double>& x, const QVector<double>& y,
-                               long count, const QStringList& texts, short style, const QStringList& keys)
+BOOL CControlEvents::OnMarkPeaks(const QString& name, const QVector<double>& x, const QVector<double>& y,
+                                 long count, const QStringList& texts, short style, const QStringList& keys)
 {
     const qsizetype marks =
         std::min({qsizetype(std::max(count, 0L)), texts.size(), keys.size(), x.size(), y.size()});
     for (qsizetype i = 0; i < marks; ++i) {
         const long label = graphLabel(name, keys[i]);
-        for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+        for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
             if (graph)
                 graph->AddPointLabel(name, label, x[i], y[i], texts[i], style);
     }
-    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
         if (graph)
             graph->update();
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnUnmarkPeaks(const QString& name, long count, const QStringList& keys)
+BOOL CControlEvents::OnUnmarkPeaks(const QString& name, long count, const QStringList& keys)
 {
     const qsizetype marks = std::min(qsizetype(std::max(count, 0L)), keys.size());
     for (qsizetype i = 0; i < marks; ++i)
@@ -229,11 +230,11 @@ BOOL CSpectrumDoc::OnUnmarkPeaks(const QString& name, long count, const QStringL
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnMarkPoint(const QString& name, const QString& label, double x, double y,
-                               const QString& text, short style)
+BOOL CControlEvents::OnMarkPoint(const QString& name, const QString& label, double x, double y,
+                                 const QString& text, short style)
 {
     const long id = graphLabel(name, label);
-    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
         if (graph) {
             graph->AddPointLabel(name, id, x, y, text, style);
             graph->update();
@@ -241,7 +242,7 @@ BOOL CSpectrumDoc::OnMarkPoint(const QString& name, const QString& label, double
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnUnmarkPoint(const QString& name, const QString& label, double, double)
+BOOL CControlEvents::OnUnmarkPoint(const QString& name, const QString& label, double, double)
 {
     // A label the graphs never got has nothing to remove.
     const auto it = m_graphLabels.constFind(labelKey(name, label));
@@ -249,7 +250,7 @@ BOOL CSpectrumDoc::OnUnmarkPoint(const QString& name, const QString& label, doub
         return TRUE;
     const long id = it.value();
     m_graphLabels.erase(it);
-    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
         if (graph) {
             graph->RemoveLabel(name, id);
             graph->update();
@@ -257,11 +258,11 @@ BOOL CSpectrumDoc::OnUnmarkPoint(const QString& name, const QString& label, doub
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnHighlightPoint(const QString& name, const QString& label, double x, double y,
-                                    const QString&, short style)
+BOOL CControlEvents::OnHighlightPoint(const QString& name, const QString& label, double x, double y,
+                                      const QString&, short style)
 {
     const long id = graphLabel(name, label);
-    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
         if (graph) {
             graph->HighlightLabel(name, id, x, y, style);
             graph->update();
@@ -269,10 +270,10 @@ BOOL CSpectrumDoc::OnHighlightPoint(const QString& name, const QString& label, d
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnUnhighlightPoint(const QString& name, const QString& label, double, double)
+BOOL CControlEvents::OnUnhighlightPoint(const QString& name, const QString& label, double, double)
 {
     const long id = graphLabel(name, label);
-    for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
+    for (CSpectrum* graph : {m_doc.m_pSingleGraph, m_doc.m_pOverlayGraph})
         if (graph) {
             graph->UnhighlightLabel(name, id);
             graph->update();
@@ -280,85 +281,88 @@ BOOL CSpectrumDoc::OnUnhighlightPoint(const QString& name, const QString& label,
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnSingleGraphAttributesChanged()
+BOOL CControlEvents::OnSingleGraphAttributesChanged()
 {
     if (g_mirroringAttributes)
         return TRUE;
     const MirrorGuard guard;
     long kind = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
-    if (m_strSelectedDataSet.isEmpty() || !m_pSingleGraph ||
-        !m_pSingleGraph->GetDataAttributes(m_strSelectedDataSet, &kind, &colour, &style, &width, &marker,
-                                           &colour2))
+    if (m_doc.m_strSelectedDataSet.isEmpty() || !m_doc.m_pSingleGraph ||
+        !m_doc.m_pSingleGraph->GetDataAttributes(m_doc.m_strSelectedDataSet, &kind, &colour, &style, &width,
+                                                 &marker, &colour2))
         return TRUE;
-    if (m_pOverlayGraph)
-        m_pOverlayGraph->SetDataAttributes(m_strSelectedDataSet, colour, style, width, marker, colour2);
-    if (m_pLegend) {
-        m_pLegend->UpdateItem(m_strSelectedDataSet, colour, style, width, marker,
-                              m_pOverlayGraph ? m_pOverlayGraph->GetBackColor() : 0);
-        m_pLegend->update();
+    if (m_doc.m_pOverlayGraph)
+        m_doc.m_pOverlayGraph->SetDataAttributes(m_doc.m_strSelectedDataSet, colour, style, width, marker,
+                                                 colour2);
+    if (m_doc.m_pLegend) {
+        m_doc.m_pLegend->UpdateItem(m_doc.m_strSelectedDataSet, colour, style, width, marker,
+                                    m_doc.m_pOverlayGraph ? m_doc.m_pOverlayGraph->GetBackColor() : 0);
+        m_doc.m_pLegend->update();
     }
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnOverlayGraphAttributesChanged()
+BOOL CControlEvents::OnOverlayGraphAttributesChanged()
 {
-    if (!m_pOverlayGraph || g_mirroringAttributes)
+    if (!m_doc.m_pOverlayGraph || g_mirroringAttributes)
         return TRUE;
     const MirrorGuard guard;
     long kind = 0, colour = 0, style = 0, width = 0, marker = 0, colour2 = 0;
-    if (!m_strSelectedDataSet.isEmpty() && m_pSingleGraph &&
-        m_pOverlayGraph->GetDataAttributes(m_strSelectedDataSet, &kind, &colour, &style, &width, &marker,
-                                           &colour2))
-        m_pSingleGraph->SetDataAttributes(m_strSelectedDataSet, colour, style, width, marker, colour2);
-    if (!m_pLegend)
+    if (!m_doc.m_strSelectedDataSet.isEmpty() && m_doc.m_pSingleGraph &&
+        m_doc.m_pOverlayGraph->GetDataAttributes(m_doc.m_strSelectedDataSet, &kind, &colour, &style, &width,
+                                                 &marker, &colour2))
+        m_doc.m_pSingleGraph->SetDataAttributes(m_doc.m_strSelectedDataSet, colour, style, width, marker,
+                                                colour2);
+    if (!m_doc.m_pLegend)
         return TRUE;
     QStringList names;
-    m_memoryManager.GetAllDataSetNames(names);
-    const long back = m_pOverlayGraph->GetBackColor();
+    m_doc.m_memoryManager.GetAllDataSetNames(names);
+    const long back = m_doc.m_pOverlayGraph->GetBackColor();
     for (const QString& name : names)
-        if (m_pOverlayGraph->GetDataAttributes(name, &kind, &colour, &style, &width, &marker, &colour2)) {
-            m_pLegend->UpdateItem(name, colour, style, width, marker, back);
-            m_pLegend->update();
+        if (m_doc.m_pOverlayGraph->GetDataAttributes(name, &kind, &colour, &style, &width, &marker,
+                                                     &colour2)) {
+            m_doc.m_pLegend->UpdateItem(name, colour, style, width, marker, back);
+            m_doc.m_pLegend->update();
         }
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnSingleGraphBackColorChanged()
+BOOL CControlEvents::OnSingleGraphBackColorChanged()
 {
-    auto* areas = qobject_cast<CAreameter*>(FindPane(CAreameter::staticMetaObject));
-    if (areas && m_pSingleGraph)
-        areas->SetHatchBkColor(m_pSingleGraph->GetBackColor());
+    auto* areas = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject));
+    if (areas && m_doc.m_pSingleGraph)
+        areas->SetHatchBkColor(m_doc.m_pSingleGraph->GetBackColor());
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnNormalize(const QString& first, const QString& second)
+BOOL CControlEvents::OnNormalize(const QString& first, const QString& second)
 {
-    emit overlayDisplayRequested();
-    if (!m_pOverlayGraph)
+    emit m_doc.overlayDisplayRequested();
+    if (!m_doc.m_pOverlayGraph)
         return TRUE;
     const QString names[] = {first, second};
     for (short axis = 1; axis <= 2; ++axis) {
-        const long mode = GetDataSetMode(names[axis - 1]);
-        if (mode >= 0 && m_memoryManager.FullNameExists(names[axis - 1]))
-            m_pOverlayGraph->SetAxisMode(axis, short(mode));
+        const long mode = m_doc.GetDataSetMode(names[axis - 1]);
+        if (mode >= 0 && m_doc.m_memoryManager.FullNameExists(names[axis - 1]))
+            m_doc.m_pOverlayGraph->SetAxisMode(axis, short(mode));
     }
-    m_pOverlayGraph->Normalize(first, second);
-    m_pOverlayGraph->update();
+    m_doc.m_pOverlayGraph->Normalize(first, second);
+    m_doc.m_pOverlayGraph->update();
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnControlPrint()
+BOOL CControlEvents::OnControlPrint()
 {
-    const QString item = GetActiveViewName();
+    const QString item = m_doc.GetActiveViewName();
     if (item.isEmpty())
         return FALSE;
-    const QString report = printPresetsReport(item);
-    if (m_pReportMaker)
-        m_pReportMaker->PrintReport(&report, TRUE);
+    const QString report = m_doc.printPresetsReport(item);
+    if (m_doc.m_pReportMaker)
+        m_doc.m_pReportMaker->PrintReport(&report, TRUE);
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnControlProperties(IUnknown* control, const QString& title)
+BOOL CControlEvents::OnControlProperties(IUnknown* control, const QString& title)
 {
     const ComPtr<ITEVContainer> container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
     ComPtr<IPinnedOlePropertySheet> sheet;

@@ -111,21 +111,21 @@ bool CSpectrumDoc::LoadFromStorage(IStorage* root)
     return m_bLoadOK != FALSE;
 }
 
-BOOL CSpectrumDoc::SaveDirtyFile(const QString& file)
+BOOL CDocumentSaving::SaveDirtyFile(const QString& file)
 {
     if (!IsFileModified(file))
         return TRUE;
-    m_strSaveTarget = m_strSaveFile = file;
-    m_bSaveOK = FALSE;
-    if (!OnSaveDocument(m_strSaveFile) || !m_bSaveOK)
+    m_doc.m_strSaveTarget = m_doc.m_strSaveFile = file;
+    m_doc.m_bSaveOK = FALSE;
+    if (!m_doc.OnSaveDocument(m_doc.m_strSaveFile) || !m_doc.m_bSaveOK)
         return FALSE;
-    m_memoryManager.SetFileModified(file, FALSE);
-    IncrementSaveCount(file);
+    m_doc.m_memoryManager.SetFileModified(file, FALSE);
+    m_doc.IncrementSaveCount(file);
     Transfer2Lims(file, TRUE, "SaveDirtyFile");
     return TRUE;
 }
 
-BOOL CSpectrumDoc::Transfer2Lims(const QString& file, BOOL enabled, const char*)
+BOOL CDocumentSaving::Transfer2Lims(const QString& file, BOOL enabled, const char*)
 {
     if (!enabled)
         return FALSE;
@@ -134,13 +134,13 @@ BOOL CSpectrumDoc::Transfer2Lims(const QString& file, BOOL enabled, const char*)
     if (!container || FAILED(container->QueryInterface(ILIMSConnection::iid, lims.putVoid())) || !lims)
         return TRUE;
     QString user, fullName, group;
-    if (m_pSecurityStore)
-        m_pSecurityStore->GetCurrentUser(&user, &fullName, &group);
+    if (m_doc.m_pSecurityStore)
+        m_doc.m_pSecurityStore->GetCurrentUser(&user, &fullName, &group);
     lims->Transfer(file, 1, fullName);
     return TRUE;
 }
 
-BOOL CSpectrumDoc::CanClose()
+BOOL CDocumentSaving::CanClose()
 {
     CTEVManageState state(moduleResources());
     IUnknown* driver = nullptr;
@@ -148,14 +148,14 @@ BOOL CSpectrumDoc::CanClose()
     const HRESULT hr = TEVGetCurrentInstrument(driver, name);
     if (driver)
         driver->Release();
-    if ((m_bInstrumentConnected && m_bInstrumentBusy) || hr == TEV_E_INSTRUMENT_LOCKED) {
+    if ((m_doc.m_bInstrumentConnected && m_doc.m_bInstrumentBusy) || hr == TEV_E_INSTRUMENT_LOCKED) {
         documentMessage(IDS_STOP_ACQUISITION_FIRST, MB_OK);
         return FALSE;
     }
     QString file;
     if (!FindModifiedFile(file))
         return TRUE;
-    if (m_bGLPCompliant) {
+    if (m_doc.m_bGLPCompliant) {
         QStringList saved;
         do {
             // A file that still counts as modified right after its own successful save (a pane
@@ -171,9 +171,9 @@ BOOL CSpectrumDoc::CanClose()
     return documentMessage(IDS_UNSAVED_DATA_QUESTION, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
-BOOL CSpectrumDoc::IsFileModified(const QString& file)
+BOOL CDocumentSaving::IsFileModified(const QString& file)
 {
-    if (m_memoryManager.IsFileModified(file))
+    if (m_doc.m_memoryManager.IsFileModified(file))
         return TRUE;
     auto dirty = [](IUnknown* object) {
         ComPtr<IPersistStorage> persist;
@@ -184,22 +184,22 @@ BOOL CSpectrumDoc::IsFileModified(const QString& file)
             object->Release();
         return answer;
     };
-    auto* peaks = qobject_cast<CPeakFinder*>(FindPane(CPeakFinder::staticMetaObject));
-    auto* points = qobject_cast<CPointFinder*>(FindPane(CPointFinder::staticMetaObject));
-    auto* areas = qobject_cast<CAreameter*>(FindPane(CAreameter::staticMetaObject));
+    auto* peaks = qobject_cast<CPeakFinder*>(m_doc.FindPane(CPeakFinder::staticMetaObject));
+    auto* points = qobject_cast<CPointFinder*>(m_doc.FindPane(CPointFinder::staticMetaObject));
+    auto* areas = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject));
     BOOL modified = FALSE;
     QStringList storages;
-    m_memoryManager.GetStorageNames(file, storages);
+    m_doc.m_memoryManager.GetStorageNames(file, storages);
     for (const QString& stg : storages) {
         QStringList dataSets;
-        m_memoryManager.GetDataSetNames(file, stg, dataSets);
+        m_doc.m_memoryManager.GetDataSetNames(file, stg, dataSets);
         for (const QString& ds : dataSets) {
             const QString name = CKineDataSetName(file, stg, ds).GetPackedName();
             auto asks = [&](auto* pane) {
                 IUnknown* object = nullptr;
                 return pane && pane->GetDataSetIUnk(name, &object) && dirty(object);
             };
-            if (asks(m_pOverlayGraph) || asks(peaks) || asks(points) || asks(areas)) {
+            if (asks(m_doc.m_pOverlayGraph) || asks(peaks) || asks(points) || asks(areas)) {
                 modified = TRUE;
                 break;
             }
@@ -207,15 +207,15 @@ BOOL CSpectrumDoc::IsFileModified(const QString& file)
         if (modified)
             break;
     }
-    m_memoryManager.SetFileModified(file, modified);
+    m_doc.m_memoryManager.SetFileModified(file, modified);
     return modified;
 }
 
-BOOL CSpectrumDoc::FindModifiedFile(QString& file)
+BOOL CDocumentSaving::FindModifiedFile(QString& file)
 {
     file.clear();
     QStringList files;
-    if (!m_memoryManager.GetFileNames(files))
+    if (!m_doc.m_memoryManager.GetFileNames(files))
         return FALSE;
     for (const QString& f : files)
         if (IsFileModified(f)) {
@@ -230,45 +230,45 @@ BOOL CSpectrumDoc::IsNextDataSetName(const QString& name) const
     return name.compare(m_strNextDataSetName, Qt::CaseInsensitive) == 0 ? TRUE : FALSE;
 }
 
-BOOL CSpectrumDoc::CreateMethodSheet()
+BOOL CMethodAndPrintCommands::CreateMethodSheet()
 {
     CTEVManageState state(moduleResources());
-    m_pMethodSheet =
-        std::make_unique<CMethodPropSheet>(spectrumString(IDS_METHOD_SHEET_TITLE), GetFirstView(), 0);
-    m_pMethodSheet->CreatePages();
-    m_pMethodSheet->SetDocument(this);
+    m_doc.m_pMethodSheet =
+        std::make_unique<CMethodPropSheet>(spectrumString(IDS_METHOD_SHEET_TITLE), m_doc.GetFirstView(), 0);
+    m_doc.m_pMethodSheet->CreatePages();
+    m_doc.m_pMethodSheet->SetDocument(&m_doc);
     return TRUE;
 }
 
-BOOL CSpectrumDoc::LoadMethodFile(const QString& path)
+BOOL CMethodAndPrintCommands::LoadMethodFile(const QString& path)
 {
-    if (!m_pMethodSheet)
+    if (!m_doc.m_pMethodSheet)
         return FALSE;
     if (!QFileInfo(path).isFile()) {
         documentMessage(IDS_FILE_LOAD_FAILED, MB_OK | MB_ICONEXCLAMATION,
                         documentString(IDS_FILE_LOAD_FAILED, path));
         return FALSE;
     }
-    if (!m_pMethodSheet->OpenMethodFile(path, TRUE))
+    if (!m_doc.m_pMethodSheet->OpenMethodFile(path, TRUE))
         return FALSE;
-    m_pMethodSheet->ValidateMethodPaths();
-    CheckRepeatScanLimit();
+    m_doc.m_pMethodSheet->ValidateMethodPaths();
+    m_doc.CheckRepeatScanLimit();
     ApplyMethodToInstrument();
     return TRUE;
 }
 
-void CSpectrumDoc::SaveMethodFile(const QString& path)
+void CMethodAndPrintCommands::SaveMethodFile(const QString& path)
 {
-    if (m_pMethodSheet && !m_pMethodSheet->SaveConfigFile(path))
+    if (m_doc.m_pMethodSheet && !m_doc.m_pMethodSheet->SaveConfigFile(path))
         documentMessage(IDS_SAVE_FILE_FAILED, MB_OK | MB_ICONEXCLAMATION,
                         documentString(IDS_SAVE_FILE_FAILED, path));
 }
 
-void CSpectrumDoc::ApplyMethodToInstrument()
+void CMethodAndPrintCommands::ApplyMethodToInstrument()
 {
     // The cell changer's position and count are read back with the instrument notifications.
-    if (m_pInstrument && m_pInstrument->CheckCommunication())
-        m_pInstrument->ApplySettings();
+    if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication())
+        m_doc.m_pInstrument->ApplySettings();
 }
 
 } // namespace Spectrum

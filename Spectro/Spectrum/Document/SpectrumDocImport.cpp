@@ -20,7 +20,7 @@ const QString kImportSettingsKey = QStringLiteral("Import\\Ascii");
 
 } // namespace
 
-BOOL CSpectrumDoc::CreateImporters()
+BOOL CDocumentOpening::CreateImporters()
 {
     ComPtr<ITEVSpectrumImport> importer;
     if (FAILED(CoCreateInstanceByProgID(kImportProgId, ITEVSpectrumImport::iid, importer.putVoid())) ||
@@ -30,19 +30,19 @@ BOOL CSpectrumDoc::CreateImporters()
     return TRUE;
 }
 
-void CSpectrumDoc::ReleaseImporters()
+void CDocumentOpening::ReleaseImporters()
 {
     m_arrImporters.clear();
 }
 
-BOOL CSpectrumDoc::OpenImportSettingsKey(Platform::Registry::Key& key)
+BOOL CDocumentOpening::OpenImportSettingsKey(Platform::Registry::Key& key)
 {
-    if (!m_hModuleKey.isOpen())
+    if (!m_doc.m_hModuleKey.isOpen())
         return FALSE;
-    return m_hModuleKey.create(kImportSettingsKey, key) == ERROR_SUCCESS ? TRUE : FALSE;
+    return m_doc.m_hModuleKey.create(kImportSettingsKey, key) == ERROR_SUCCESS ? TRUE : FALSE;
 }
 
-int CSpectrumDoc::ImportAsciiFile(const QString& path, const QString& targetFile)
+int CDocumentOpening::ImportAsciiFile(const QString& path, const QString& targetFile)
 {
     CTEVManageState state(moduleResources());
     // A plug-in that could not be made at the start is tried once more; without one the user
@@ -77,7 +77,7 @@ int CSpectrumDoc::ImportAsciiFile(const QString& path, const QString& targetFile
     return result;
 }
 
-BOOL CSpectrumDoc::TakeImportedData(const QString& targetFile, ITEVSpectrumImport* importer)
+BOOL CDocumentOpening::TakeImportedData(const QString& targetFile, ITEVSpectrumImport* importer)
 {
     if (!importer)
         return FALSE;
@@ -94,7 +94,7 @@ BOOL CSpectrumDoc::TakeImportedData(const QString& targetFile, ITEVSpectrumImpor
     importer->GetProperties(&names, &values);
     importer->GetMeasMode(&mode);
     importer->GetNameText(&text);
-    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    const QDateTime now = m_doc.m_clock ? m_doc.m_clock() : QDateTime::currentDateTime();
     return AddImportedDataSet(targetFile, title, std::move(x), std::move(y), count, mode,
                               TevUtil::CIntlDateTime(now), text, FALSE, names, values, 2);
 }

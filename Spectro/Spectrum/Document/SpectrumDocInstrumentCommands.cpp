@@ -82,22 +82,29 @@ QWidget* dialogParent()
 
 // ---- Command table --------------------------------------------------------------------------------
 
-const CSpectrumDoc::InstrumentCommandRow* CSpectrumDoc::findInstrumentCommand(UINT id)
+const CInstrumentCommands::InstrumentCommandRow* CInstrumentCommands::findInstrumentCommand(UINT id)
 {
     static const InstrumentCommandRow rows[] = {
-        {ID_AUTO_ZERO_COMMAND, &CSpectrumDoc::OnAutoZero, &CSpectrumDoc::OnUpdateAutoZero},
-        {ID_BASELINE_COMMAND, &CSpectrumDoc::OnBaseline, &CSpectrumDoc::OnUpdateBaseline},
-        {ID_GOTO_WAVELENGTH_COMMAND, &CSpectrumDoc::OnGoToWavelength, &CSpectrumDoc::OnUpdateGoToWavelength},
-        {ID_NEXT_CELL_COMMAND, &CSpectrumDoc::OnNextCell, &CSpectrumDoc::OnUpdateCellCommand},
-        {ID_CELL_START_COMMAND, &CSpectrumDoc::OnCellStartPosition, &CSpectrumDoc::OnUpdateCellCommand},
-        {ID_RUN_SIPPER_COMMAND, &CSpectrumDoc::OnRunSipper, &CSpectrumDoc::OnUpdateRunSipper},
-        {ID_WASH_SIPPER_COMMAND, &CSpectrumDoc::OnWashSipper, &CSpectrumDoc::OnUpdateWashSipper},
-        {ID_INIT_CELL_CHANGER_COMMAND, &CSpectrumDoc::OnInitializeCellChanger,
-         &CSpectrumDoc::OnUpdateCellCommand},
-        {ID_RESET_SIPPER_COMMAND, &CSpectrumDoc::OnResetSipper, &CSpectrumDoc::OnUpdateResetSipper},
-        {ID_ACCESSORY_F11_COMMAND, &CSpectrumDoc::OnAccessoryKeyF11, &CSpectrumDoc::OnUpdateAccessoryKeyF11},
-        {ID_ACCESSORY_F12_COMMAND, &CSpectrumDoc::OnAccessoryKeyF12, &CSpectrumDoc::OnUpdateAccessoryKeyF12},
-        {ID_ACCESSORY_RESET_COMMAND, &CSpectrumDoc::OnAccessoryReset, &CSpectrumDoc::OnUpdateAccessoryReset},
+        {ID_AUTO_ZERO_COMMAND, &CInstrumentCommands::OnAutoZero, &CInstrumentCommands::OnUpdateAutoZero},
+        {ID_BASELINE_COMMAND, &CInstrumentCommands::OnBaseline, &CInstrumentCommands::OnUpdateBaseline},
+        {ID_GOTO_WAVELENGTH_COMMAND, &CInstrumentCommands::OnGoToWavelength,
+         &CInstrumentCommands::OnUpdateGoToWavelength},
+        {ID_NEXT_CELL_COMMAND, &CInstrumentCommands::OnNextCell, &CInstrumentCommands::OnUpdateCellCommand},
+        {ID_CELL_START_COMMAND, &CInstrumentCommands::OnCellStartPosition,
+         &CInstrumentCommands::OnUpdateCellCommand},
+        {ID_RUN_SIPPER_COMMAND, &CInstrumentCommands::OnRunSipper, &CInstrumentCommands::OnUpdateRunSipper},
+        {ID_WASH_SIPPER_COMMAND, &CInstrumentCommands::OnWashSipper,
+         &CInstrumentCommands::OnUpdateWashSipper},
+        {ID_INIT_CELL_CHANGER_COMMAND, &CInstrumentCommands::OnInitializeCellChanger,
+         &CInstrumentCommands::OnUpdateCellCommand},
+        {ID_RESET_SIPPER_COMMAND, &CInstrumentCommands::OnResetSipper,
+         &CInstrumentCommands::OnUpdateResetSipper},
+        {ID_ACCESSORY_F11_COMMAND, &CInstrumentCommands::OnAccessoryKeyF11,
+         &CInstrumentCommands::OnUpdateAccessoryKeyF11},
+        {ID_ACCESSORY_F12_COMMAND, &CInstrumentCommands::OnAccessoryKeyF12,
+         &CInstrumentCommands::OnUpdateAccessoryKeyF12},
+        {ID_ACCESSORY_RESET_COMMAND, &CInstrumentCommands::OnAccessoryReset,
+         &CInstrumentCommands::OnUpdateAccessoryReset},
     };
     for (const InstrumentCommandRow& row : rows)
         if (row.id == id)
@@ -105,7 +112,7 @@ const CSpectrumDoc::InstrumentCommandRow* CSpectrumDoc::findInstrumentCommand(UI
     return nullptr;
 }
 
-BOOL CSpectrumDoc::OnInstrumentCommand(UINT id)
+BOOL CInstrumentCommands::OnInstrumentCommand(UINT id)
 {
     const InstrumentCommandRow* row = findInstrumentCommand(id);
     if (!row)
@@ -118,7 +125,7 @@ BOOL CSpectrumDoc::OnInstrumentCommand(UINT id)
     return TRUE;
 }
 
-BOOL CSpectrumDoc::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
+BOOL CInstrumentCommands::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
 {
     const InstrumentCommandRow* row = findInstrumentCommand(id);
     if (!row || !ui)
@@ -129,128 +136,131 @@ BOOL CSpectrumDoc::OnUpdateInstrumentCommand(UINT id, CCmdUI* ui)
 
 // ---- Conditions ---------------------------------------------------------------------------------
 
-BOOL CSpectrumDoc::commandRightEnabled(UINT token) const
+BOOL CInstrumentCommands::commandRightEnabled(UINT token) const
 {
-    if (!m_bSecurityEnabled || !m_pModule)
+    if (!m_doc.m_bSecurityEnabled || !m_doc.m_pModule)
         return TRUE;
     ComPtr<ISecurity> security;
-    if (FAILED(m_pModule->QueryInterface(ISecurity::iid, security.putVoid())) || !security)
+    if (FAILED(m_doc.m_pModule->QueryInterface(ISecurity::iid, security.putVoid())) || !security)
         return TRUE;
     return security->IsTokenEnabled(token) ? TRUE : FALSE;
 }
 
-void CSpectrumDoc::refreshBusyFlags()
+void CInstrumentCommands::refreshBusyFlags()
 {
-    if (!m_pInstrument) {
-        m_bInstrumentConnected = FALSE;
-        m_bInstrumentBusy = FALSE;
+    if (!m_doc.m_pInstrument) {
+        m_doc.m_bInstrumentConnected = FALSE;
+        m_doc.m_bInstrumentBusy = FALSE;
         return;
     }
     BOOL busy = FALSE;
-    if (FAILED(m_pInstrument->IsBusy(&busy))) {
-        m_bInstrumentConnected = FALSE;
-        m_bInstrumentBusy = FALSE;
+    if (FAILED(m_doc.m_pInstrument->IsBusy(&busy))) {
+        m_doc.m_bInstrumentConnected = FALSE;
+        m_doc.m_bInstrumentBusy = FALSE;
     } else {
-        m_bInstrumentConnected = TRUE;
-        m_bInstrumentBusy = busy;
+        m_doc.m_bInstrumentConnected = TRUE;
+        m_doc.m_bInstrumentBusy = busy;
     }
 }
 
-BOOL CSpectrumDoc::instrumentIdleNow(BOOL report)
+BOOL CInstrumentCommands::instrumentIdleNow(BOOL report)
 {
-    if (!m_pInstrument)
+    if (!m_doc.m_pInstrument)
         return FALSE;
     BOOL busy = TRUE;
-    const HRESULT hr = m_pInstrument->IsBusy(&busy);
+    const HRESULT hr = m_doc.m_pInstrument->IsBusy(&busy);
     if (FAILED(hr)) {
         if (report)
-            m_pInstrument->ReportError(hr);
+            m_doc.m_pInstrument->ReportError(hr);
         return FALSE;
     }
     return busy ? FALSE : TRUE;
 }
 
-BOOL CSpectrumDoc::cellCommandPossible()
+BOOL CInstrumentCommands::cellCommandPossible()
 {
     // A wrapper that communicates and a busy check that answers idle.
-    return m_pInstrument && !IsRepeatTimerRunning() && m_bInstrumentConnected && instrumentIdleNow(FALSE)
+    return m_doc.m_pInstrument && !m_doc.IsRepeatTimerRunning() && m_doc.m_bInstrumentConnected &&
+                   instrumentIdleNow(FALSE)
                ? TRUE
                : FALSE;
 }
 
-long CSpectrumDoc::sipperType() const
+long CInstrumentCommands::sipperType() const
 {
     long type = -1;
-    if (!m_pInstrument || FAILED(m_pInstrument->GetSipperType(&type)))
+    if (!m_doc.m_pInstrument || FAILED(m_doc.m_pInstrument->GetSipperType(&type)))
         return -1;
     return type;
 }
 
-BOOL CSpectrumDoc::isSipperAttached() const
+BOOL CInstrumentCommands::isSipperAttached() const
 {
     BOOL attached = FALSE;
-    return m_pInstrument && SUCCEEDED(m_pInstrument->IsSipperAttached(&attached)) && attached ? TRUE : FALSE;
+    return m_doc.m_pInstrument && SUCCEEDED(m_doc.m_pInstrument->IsSipperAttached(&attached)) && attached
+               ? TRUE
+               : FALSE;
 }
 
 // ---- Auto zero, baseline, go to wavelength --------------------------------------------------------
 
-void CSpectrumDoc::OnUpdateAutoZero(CCmdUI* ui)
+void CInstrumentCommands::OnUpdateAutoZero(CCmdUI* ui)
 {
     refreshBusyFlags();
-    ui->Enable(m_bInstrumentConnected && !IsRepeatTimerRunning() && !m_bInstrumentBusy &&
+    ui->Enable(m_doc.m_bInstrumentConnected && !m_doc.IsRepeatTimerRunning() && !m_doc.m_bInstrumentBusy &&
                commandRightEnabled(kAutoZeroRight));
 }
 
-void CSpectrumDoc::OnAutoZero()
+void CInstrumentCommands::OnAutoZero()
 {
     CTEVManageState state(moduleResources());
     if (!instrumentIdleNow(TRUE))
         return;
-    CommandLock lock(this);
+    CommandLock lock(&m_doc);
     if (!lock)
         return;
     HRESULT hr = S_OK;
     {
         WaitCursor wait;
-        hr = m_pInstrument->AutoZero();
+        hr = m_doc.m_pInstrument->AutoZero();
     }
     if (SUCCEEDED(hr))
         AddInstrumentHistoryEntry(documentString(IDS_AUTO_ZERO_DONE).toUtf8().constData());
     else
-        m_pInstrument->ReportError(hr);
+        m_doc.m_pInstrument->ReportError(hr);
 }
 
-void CSpectrumDoc::OnUpdateBaseline(CCmdUI* ui)
+void CInstrumentCommands::OnUpdateBaseline(CCmdUI* ui)
 {
     refreshBusyFlags();
-    ui->Enable(!IsRepeatTimerRunning() && m_bInstrumentConnected && !m_bInstrumentBusy &&
+    ui->Enable(!m_doc.IsRepeatTimerRunning() && m_doc.m_bInstrumentConnected && !m_doc.m_bInstrumentBusy &&
                commandRightEnabled(kBaselineRight));
 }
 
-void CSpectrumDoc::OnBaseline()
+void CInstrumentCommands::OnBaseline()
 {
     CTEVManageState state(moduleResources());
-    if (!LockInstrument())
+    if (!m_doc.LockInstrument())
         return;
     // The method has no baseline range of its own: the user starts from the remembered one.
-    CScanController& controller = GetScanController();
+    CScanController& controller = m_doc.GetScanController();
     controller.SetTexts(spectrumRunTexts());
-    controller.Setup(m_pInstrument.get(), m_pPhotometerStatus.get(), QString(), scanNotifier(),
-                     CScanController::NoRange, CScanController::NoRange, nullptr, 0, 0,
+    controller.Setup(m_doc.m_pInstrument.get(), m_doc.m_pPhotometerStatus.get(), QString(),
+                     m_doc.scanNotifier(), CScanController::NoRange, CScanController::NoRange, nullptr, 0, 0,
                      CScanController::NoRange, 0, 0, 1);
     const CScanController::AskBaselineRange ask = [](double minimum, double maximum, double& start,
                                                      double& end) {
         return CBaselineParamsDialog::AskRange(dialogParent(), minimum, maximum, start, end);
     };
-    if (controller.DoBaseline(GetModuleKey(), ask, BaselineMode)) {
-        m_bAcquiring = AcqBaseline;
-        if (CScanFrameSite* frame = GetSpectrumFrame()) {
+    if (controller.DoBaseline(m_doc.GetModuleKey(), ask, BaselineMode)) {
+        m_doc.m_bAcquiring = CSpectrumDoc::AcqBaseline;
+        if (CScanFrameSite* frame = m_doc.GetSpectrumFrame()) {
             frame->SetStopButtonMode(1);
             frame->RefreshToolBar();
         }
         return;
     }
-    UnlockInstrument();
+    m_doc.UnlockInstrument();
 }
 
 void CSpectrumDoc::OnBaselineNotify(int status)
@@ -275,164 +285,165 @@ void CSpectrumDoc::OnBaselineNotify(int status)
     RefreshCellPosition();
 }
 
-void CSpectrumDoc::OnUpdateGoToWavelength(CCmdUI* ui)
+void CInstrumentCommands::OnUpdateGoToWavelength(CCmdUI* ui)
 {
     refreshBusyFlags();
-    ui->Enable(!IsRepeatTimerRunning() && m_bInstrumentConnected && !m_bInstrumentBusy &&
+    ui->Enable(!m_doc.IsRepeatTimerRunning() && m_doc.m_bInstrumentConnected && !m_doc.m_bInstrumentBusy &&
                commandRightEnabled(kGoToWavelengthRight));
 }
 
-void CSpectrumDoc::OnGoToWavelength()
+void CInstrumentCommands::OnGoToWavelength()
 {
     CTEVManageState state(moduleResources());
     if (!instrumentIdleNow(TRUE))
         return;
-    CommandLock lock(this);
+    CommandLock lock(&m_doc);
     if (!lock)
         return;
     double minimum = 0.0, maximum = 0.0;
-    if (const HRESULT hr = m_pInstrument->GetWavelengthRange(&minimum, &maximum); FAILED(hr)) {
-        m_pInstrument->ReportError(hr);
+    if (const HRESULT hr = m_doc.m_pInstrument->GetWavelengthRange(&minimum, &maximum); FAILED(hr)) {
+        m_doc.m_pInstrument->ReportError(hr);
         return;
     }
     double current = minimum, value = 0.0;
-    m_pInstrument->GetCurrentData(&current, &value);
+    m_doc.m_pInstrument->GetCurrentData(&current, &value);
     CGotoWLDialog dialog(minimum, maximum, dialogParent());
     dialog.m_dWavelength = current;
     if (dialog.DoModal() != IDOK)
         return;
-    ShowStatusText(IDS_SLEWING);
+    m_doc.ShowStatusText(IDS_SLEWING);
     HRESULT hr = S_OK;
     {
         WaitCursor wait;
-        hr = m_pInstrument->GoToWavelength(dialog.m_dWavelength);
+        hr = m_doc.m_pInstrument->GoToWavelength(dialog.m_dWavelength);
     }
     // The move's failure is said, not left for the user to notice on the status bar.
     if (FAILED(hr))
-        m_pInstrument->ReportError(hr);
+        m_doc.m_pInstrument->ReportError(hr);
 }
 
 // ---- Cell changer -----------------------------------------------------------------------------------
 
-void CSpectrumDoc::OnUpdateCellCommand(CCmdUI* ui)
+void CInstrumentCommands::OnUpdateCellCommand(CCmdUI* ui)
 {
     ui->Enable(cellCommandPossible());
 }
 
-void CSpectrumDoc::OnNextCell()
+void CInstrumentCommands::OnNextCell()
 {
     CTEVManageState state(moduleResources());
-    if (m_pInstrument && m_pInstrument->CheckCommunication() && instrumentIdleNow(FALSE))
-        MoveCell(FALSE, TRUE);
+    if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication() && instrumentIdleNow(FALSE))
+        m_doc.MoveCell(FALSE, TRUE);
 }
 
-void CSpectrumDoc::OnCellStartPosition()
+void CInstrumentCommands::OnCellStartPosition()
 {
     CTEVManageState state(moduleResources());
-    if (m_pInstrument && m_pInstrument->CheckCommunication() && instrumentIdleNow(FALSE))
-        MoveCell(TRUE, TRUE);
+    if (m_doc.m_pInstrument && m_doc.m_pInstrument->CheckCommunication() && instrumentIdleNow(FALSE))
+        m_doc.MoveCell(TRUE, TRUE);
 }
 
-bool CSpectrumDoc::runConfirmedAccessoryCall(int (CInstrument::*prompt)(), HRESULT (CInstrument::*call)())
+bool CInstrumentCommands::runConfirmedAccessoryCall(int (CInstrument::*prompt)(),
+                                                    HRESULT (CInstrument::*call)())
 {
     CTEVManageState state(moduleResources());
-    if (!m_pInstrument || !m_pInstrument->CheckCommunication() || !instrumentIdleNow(FALSE))
+    if (!m_doc.m_pInstrument || !m_doc.m_pInstrument->CheckCommunication() || !instrumentIdleNow(FALSE))
         return false;
-    if ((m_pInstrument.get()->*prompt)() != IDOK)
+    if ((m_doc.m_pInstrument.get()->*prompt)() != IDOK)
         return false;
-    CommandLock lock(this);
+    CommandLock lock(&m_doc);
     if (!lock)
         return false;
     HRESULT hr = S_OK;
     {
         WaitCursor wait;
-        hr = (m_pInstrument.get()->*call)();
+        hr = (m_doc.m_pInstrument.get()->*call)();
     }
     if (FAILED(hr))
-        m_pInstrument->ReportError(hr);
+        m_doc.m_pInstrument->ReportError(hr);
     return true;
 }
 
-void CSpectrumDoc::OnInitializeCellChanger()
+void CInstrumentCommands::OnInitializeCellChanger()
 {
     if (runConfirmedAccessoryCall(&CInstrument::PromptCellChangerInitialization,
                                   &CInstrument::InitializeCellChanger))
-        RefreshCellPosition();
+        m_doc.RefreshCellPosition();
 }
 
-BOOL CSpectrumDoc::RefreshCellChangerState()
+BOOL CInstrumentCommands::RefreshCellChangerState()
 {
-    UpdateInstrumentState();
-    if (!m_pInstrument || !m_pInstrument->CheckCommunication())
+    m_doc.UpdateInstrumentState();
+    if (!m_doc.m_pInstrument || !m_doc.m_pInstrument->CheckCommunication())
         return FALSE;
-    if (FAILED(m_pInstrument->GetUsedCellCount(&m_nUsedCellCount))) {
-        m_nUsedCellCount = -1;
-        m_nCellPosition = -1;
+    if (FAILED(m_doc.m_pInstrument->GetUsedCellCount(&m_doc.m_nUsedCellCount))) {
+        m_doc.m_nUsedCellCount = -1;
+        m_doc.m_nCellPosition = -1;
         return TRUE;
     }
-    if (FAILED(m_pInstrument->GetCellPosition(&m_nCellPosition)))
-        m_nCellPosition = -1;
+    if (FAILED(m_doc.m_pInstrument->GetCellPosition(&m_doc.m_nCellPosition)))
+        m_doc.m_nCellPosition = -1;
     return TRUE;
 }
 
 // ---- Sipper ------------------------------------------------------------------------------------------
 
-void CSpectrumDoc::OnUpdateRunSipper(CCmdUI* ui)
+void CInstrumentCommands::OnUpdateRunSipper(CCmdUI* ui)
 {
-    ui->Enable(!IsRepeatTimerRunning() && m_bInstrumentConnected && !m_bInstrumentBusy);
+    ui->Enable(!m_doc.IsRepeatTimerRunning() && m_doc.m_bInstrumentConnected && !m_doc.m_bInstrumentBusy);
 }
 
-void CSpectrumDoc::OnRunSipper()
+void CInstrumentCommands::OnRunSipper()
 {
     CTEVManageState state(moduleResources());
-    StopStatusUpdate();
-    ShowStatusText(IDS_SIPPING);
-    if (CommandLock lock(this); lock) {
-        if (FAILED(m_pInstrument->ExecuteSipperOperation(kSip, FALSE))) {
+    m_doc.StopStatusUpdate();
+    m_doc.ShowStatusText(IDS_SIPPING);
+    if (CommandLock lock(&m_doc); lock) {
+        if (FAILED(m_doc.m_pInstrument->ExecuteSipperOperation(kSip, FALSE))) {
             documentMessage(IDS_SIP_FAILED, MB_OK | MB_ICONEXCLAMATION);
         } else if (sipperType() == kSipper) {
-            ShowStatusText(IDS_SCAN_WASHING);
-            if (FAILED(m_pInstrument->ExecuteSipperOperation(kWash, FALSE))) {
+            m_doc.ShowStatusText(IDS_SCAN_WASHING);
+            if (FAILED(m_doc.m_pInstrument->ExecuteSipperOperation(kWash, FALSE))) {
                 documentMessage(IDS_WASH_FAILED, MB_OK | MB_ICONEXCLAMATION);
-                m_pInstrument->ExecuteSipperOperation(kAfterFailedWash, FALSE);
+                m_doc.m_pInstrument->ExecuteSipperOperation(kAfterFailedWash, FALSE);
             }
         }
     }
-    StartStatusUpdate();
+    m_doc.StartStatusUpdate();
 }
 
-void CSpectrumDoc::OnUpdateWashSipper(CCmdUI* ui)
+void CInstrumentCommands::OnUpdateWashSipper(CCmdUI* ui)
 {
-    ui->Enable(m_pInstrument && sipperType() == kSyringeSipper && !IsRepeatTimerRunning() &&
-               m_bInstrumentConnected && !m_bInstrumentBusy);
+    ui->Enable(m_doc.m_pInstrument && sipperType() == kSyringeSipper && !m_doc.IsRepeatTimerRunning() &&
+               m_doc.m_bInstrumentConnected && !m_doc.m_bInstrumentBusy);
 }
 
-void CSpectrumDoc::OnWashSipper()
+void CInstrumentCommands::OnWashSipper()
 {
     CTEVManageState state(moduleResources());
-    StopStatusUpdate();
-    ShowStatusText(IDS_SCAN_WASHING);
-    if (CommandLock lock(this); lock) {
-        if (FAILED(m_pInstrument->ExecuteSipperOperation(kWash, FALSE)))
+    m_doc.StopStatusUpdate();
+    m_doc.ShowStatusText(IDS_SCAN_WASHING);
+    if (CommandLock lock(&m_doc); lock) {
+        if (FAILED(m_doc.m_pInstrument->ExecuteSipperOperation(kWash, FALSE)))
             documentMessage(IDS_WASH_FAILED, MB_OK | MB_ICONEXCLAMATION);
     }
-    StartStatusUpdate();
+    m_doc.StartStatusUpdate();
 }
 
-void CSpectrumDoc::OnUpdateResetSipper(CCmdUI* ui)
+void CInstrumentCommands::OnUpdateResetSipper(CCmdUI* ui)
 {
-    ui->Enable(m_pInstrument && sipperType() == kSipper && cellCommandPossible());
+    ui->Enable(m_doc.m_pInstrument && sipperType() == kSipper && cellCommandPossible());
 }
 
-void CSpectrumDoc::OnResetSipper()
+void CInstrumentCommands::OnResetSipper()
 {
     runConfirmedAccessoryCall(&CInstrument::PromptSipperInstallation, &CInstrument::StopPump);
 }
 
 // ---- Accessory keys -------------------------------------------------------------------------------
 
-void CSpectrumDoc::updateAccessoryKey(CCmdUI* ui, void (CSpectrumDoc::*cellChanger)(CCmdUI*),
-                                      void (CSpectrumDoc::*sipper)(CCmdUI*))
+void CInstrumentCommands::updateAccessoryKey(CCmdUI* ui, void (CInstrumentCommands::*cellChanger)(CCmdUI*),
+                                             void (CInstrumentCommands::*sipper)(CCmdUI*))
 {
     if (m_nAccessoryShown == AccessoryCellChanger)
         (this->*cellChanger)(ui);
@@ -440,9 +451,10 @@ void CSpectrumDoc::updateAccessoryKey(CCmdUI* ui, void (CSpectrumDoc::*cellChang
         (this->*sipper)(ui);
 }
 
-void CSpectrumDoc::runAccessoryKey(void (CSpectrumDoc::*cellChanger)(), void (CSpectrumDoc::*sipper)())
+void CInstrumentCommands::runAccessoryKey(void (CInstrumentCommands::*cellChanger)(),
+                                          void (CInstrumentCommands::*sipper)())
 {
-    if (!m_pInstrument)
+    if (!m_doc.m_pInstrument)
         return;
     if (m_nAccessoryShown == AccessoryCellChanger)
         (this->*cellChanger)();
@@ -450,45 +462,47 @@ void CSpectrumDoc::runAccessoryKey(void (CSpectrumDoc::*cellChanger)(), void (CS
         (this->*sipper)();
 }
 
-void CSpectrumDoc::OnUpdateAccessoryKeyF11(CCmdUI* ui)
+void CInstrumentCommands::OnUpdateAccessoryKeyF11(CCmdUI* ui)
 {
-    updateAccessoryKey(ui, &CSpectrumDoc::OnUpdateCellCommand, &CSpectrumDoc::OnUpdateRunSipper);
+    updateAccessoryKey(ui, &CInstrumentCommands::OnUpdateCellCommand,
+                       &CInstrumentCommands::OnUpdateRunSipper);
 }
 
-void CSpectrumDoc::OnAccessoryKeyF11()
+void CInstrumentCommands::OnAccessoryKeyF11()
 {
-    runAccessoryKey(&CSpectrumDoc::OnNextCell, &CSpectrumDoc::OnRunSipper);
+    runAccessoryKey(&CInstrumentCommands::OnNextCell, &CInstrumentCommands::OnRunSipper);
 }
 
-void CSpectrumDoc::OnUpdateAccessoryKeyF12(CCmdUI* ui)
+void CInstrumentCommands::OnUpdateAccessoryKeyF12(CCmdUI* ui)
 {
-    updateAccessoryKey(ui, &CSpectrumDoc::OnUpdateCellCommand, &CSpectrumDoc::OnUpdateWashSipper);
+    updateAccessoryKey(ui, &CInstrumentCommands::OnUpdateCellCommand,
+                       &CInstrumentCommands::OnUpdateWashSipper);
 }
 
-void CSpectrumDoc::OnAccessoryKeyF12()
+void CInstrumentCommands::OnAccessoryKeyF12()
 {
-    runAccessoryKey(&CSpectrumDoc::OnCellStartPosition, &CSpectrumDoc::OnWashSipper);
+    runAccessoryKey(&CInstrumentCommands::OnCellStartPosition, &CInstrumentCommands::OnWashSipper);
 }
 
-void CSpectrumDoc::OnUpdateAccessoryReset(CCmdUI* ui)
+void CInstrumentCommands::OnUpdateAccessoryReset(CCmdUI* ui)
 {
-    if (!m_pInstrument)
+    if (!m_doc.m_pInstrument)
         ui->Enable(FALSE);
     else if (isSipperAttached())
         OnUpdateResetSipper(ui);
-    else if (IsCellChangerAttached())
+    else if (m_doc.IsCellChangerAttached())
         OnUpdateCellCommand(ui);
     else
         ui->Enable(FALSE);
 }
 
-void CSpectrumDoc::OnAccessoryReset()
+void CInstrumentCommands::OnAccessoryReset()
 {
-    if (!m_pInstrument)
+    if (!m_doc.m_pInstrument)
         return;
     if (isSipperAttached())
         OnResetSipper();
-    else if (IsCellChangerAttached())
+    else if (m_doc.IsCellChangerAttached())
         OnInitializeCellChanger();
 }
 

@@ -65,13 +65,13 @@ QString formatted(UINT id, const QString& fill)
 
 // ---- The open command -------------------------------------------------------------------------
 
-void CSpectrumDoc::OnUpdateFileOpen(CCmdUI* ui)
+void CDocumentOpening::OnUpdateFileOpen(CCmdUI* ui)
 {
     if (ui)
-        ui->Enable(commandRightEnabled(kLoadFileRight));
+        ui->Enable(m_doc.commandRightEnabled(kLoadFileRight));
 }
 
-QStringList CSpectrumDoc::chooseFilesToOpen()
+QStringList CDocumentOpening::chooseFilesToOpen()
 {
     QWidget* owner = QApplication::activeWindow();
     QFileDialog dialog(owner, documentString(IDS_OPEN_DIALOG_TITLE));
@@ -80,7 +80,7 @@ QStringList CSpectrumDoc::chooseFilesToOpen()
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setDefaultSuffix(QStringLiteral("spc"));
     // Templates belong to data in memory: without any the filter does not offer them.
-    dialog.setNameFilters(documentString(HasFiles() ? IDS_OPEN_FILTER_WITH_DATA : IDS_OPEN_FILTER_EMPTY)
+    dialog.setNameFilters(documentString(m_doc.HasFiles() ? IDS_OPEN_FILTER_WITH_DATA : IDS_OPEN_FILTER_EMPTY)
                               .split(QStringLiteral(";;")));
     QString folder = GetDefaultDataDir(CLSID_SpectrumModule);
     if (!QFileInfo(folder).isDir())
@@ -93,13 +93,13 @@ QStringList CSpectrumDoc::chooseFilesToOpen()
     return dialog.selectedFiles();
 }
 
-void CSpectrumDoc::OnFileOpen()
+void CDocumentOpening::OnFileOpen()
 {
     CTEVManageState state(moduleResources());
     const QStringList paths = chooseFilesToOpen();
     // The first file that does not open ends the round: a refused replacement stops the rest.
     for (const QString& path : paths)
-        if (!OnOpenDocument(path))
+        if (!m_doc.OnOpenDocument(path))
             break;
 }
 
@@ -141,18 +141,18 @@ bool CSpectrumDoc::OnOpenDocument(const QString& path)
     return loaded != FALSE;
 }
 
-BOOL CSpectrumDoc::IsFileLoaded(const QString& file) const
+BOOL CDocumentOpening::IsFileLoaded(const QString& file) const
 {
     QStringList files;
-    m_memoryManager.GetFileNames(files);
+    m_doc.m_memoryManager.GetFileNames(files);
     return files.contains(file, Qt::CaseSensitive) ? TRUE : FALSE;
 }
 
-QString CSpectrumDoc::MakeConvertedFileName(const QString& path, const QString& extension,
-                                            QString& newTitle) const
+QString CDocumentOpening::MakeConvertedFileName(const QString& path, const QString& extension,
+                                                QString& newTitle) const
 {
     const PathParts parts = splitPath(path);
-    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    const QDateTime now = m_doc.m_clock ? m_doc.m_clock() : QDateTime::currentDateTime();
     newTitle = parts.title + u'_' + now.toString(QStringLiteral("HHmmss"));
     return parts.folder + newTitle + extension;
 }
@@ -185,79 +185,79 @@ QString openFailureText(const QString& path, HRESULT hr, const CSpecFileProblem&
 
 } // namespace
 
-BOOL CSpectrumDoc::replaceLoadedFile(const QString& file)
+BOOL CDocumentOpening::replaceLoadedFile(const QString& file)
 {
     if (!IsFileLoaded(file))
         return TRUE;
     DWORD notify = 1;
-    GetRegistryInt(kSettings, kNotifyOverwriting, &notify, 1);
+    m_doc.GetRegistryInt(kSettings, kNotifyOverwriting, &notify, 1);
     if (notify != 0) {
         CDontAskAgainDlg box;
         const int answer = box.DoMessageBox(documentString(IDS_OPEN_REPLACE_QUESTION), QString(),
                                             MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-        SetRegistryInt(kSettings, kNotifyOverwriting, box.OptionSelected() ? 0 : 1);
+        m_doc.SetRegistryInt(kSettings, kNotifyOverwriting, box.OptionSelected() ? 0 : 1);
         if (answer != IDYES)
             return FALSE;
     }
-    RemoveFile(file);
+    m_doc.RemoveFile(file);
     // A file key without storages is not taken by RemoveFile; the new load must not meet it.
     if (IsFileLoaded(file))
-        m_memoryManager.RemoveFile(file);
+        m_doc.m_memoryManager.RemoveFile(file);
     return TRUE;
 }
 
-void CSpectrumDoc::notifyConverted(UINT text, const QString& convertedName)
+void CDocumentOpening::notifyConverted(UINT text, const QString& convertedName)
 {
     DWORD notify = 1;
-    GetRegistryInt(kSettings, kNotifyConverting, &notify, 1);
+    m_doc.GetRegistryInt(kSettings, kNotifyConverting, &notify, 1);
     if (notify == 0)
         return;
     CDontAskAgainDlg box;
     box.DoMessageBox(formatted(text, convertedName), QString(), MB_OK | MB_ICONINFORMATION);
-    SetRegistryInt(kSettings, kNotifyConverting, box.OptionSelected() ? 0 : 1);
+    m_doc.SetRegistryInt(kSettings, kNotifyConverting, box.OptionSelected() ? 0 : 1);
 }
 
-void CSpectrumDoc::finishLoad(const QString& path)
+void CDocumentOpening::finishLoad(const QString& path)
 {
-    SetPathName(path, TRUE);
-    SetTitle(documentString(IDS_OPEN_TITLE_DOCUMENT));
-    CheckDataSetLimits();
-    UpdateAllViews();
+    m_doc.SetPathName(path, TRUE);
+    m_doc.SetTitle(documentString(IDS_OPEN_TITLE_DOCUMENT));
+    m_doc.CheckDataSetLimits();
+    m_doc.UpdateAllViews();
 }
 
 // ---- Spectrum files ---------------------------------------------------------------------------
 
-BOOL CSpectrumDoc::openSpectrumFile(const QString& path, const QString& name, const QString& extension)
+BOOL CDocumentOpening::openSpectrumFile(const QString& path, const QString& name, const QString& extension)
 {
-    m_strLoadPath = path;
+    m_doc.m_strLoadPath = path;
     if (!replaceLoadedFile(path))
         return FALSE;
 
     if (StgIsStorageFile(path) == S_OK) {
         ProgressScope progress(formatted(IDS_OPEN_LOADING, name));
-        const QString selectedBefore = m_strSelectedDataSet;
-        m_strActiveFile = path;
-        m_bLoadOK = FALSE;
+        const QString selectedBefore = m_doc.m_strSelectedDataSet;
+        m_doc.m_strActiveFile = path;
+        m_doc.m_bLoadOK = FALSE;
         m_lastLoadProblem = {};
-        if (!CBaseDoc::OnOpenDocument(path) || !m_bLoadOK) {
+        if (!m_doc.CBaseDoc::OnOpenDocument(path) || !m_doc.m_bLoadOK) {
             documentMessage(IDS_OPEN_NEW_FILE_ERROR, MB_OK | MB_ICONEXCLAMATION,
                             documentString(IDS_OPEN_NEW_FILE_ERROR) + u'\n' +
-                                openFailureText(path, lastError(), m_lastLoadProblem));
+                                openFailureText(path, m_doc.lastError(), m_lastLoadProblem));
             if (!selectedBefore.isEmpty())
-                SelectDataSet(selectedBefore);
+                m_doc.SelectDataSet(selectedBefore);
             return FALSE;
         }
-        IncrementSaveCount(path);
+        m_doc.IncrementSaveCount(path);
         long version = 0;
-        m_memoryManager.GetFileVersion(path, &version);
+        m_doc.m_memoryManager.GetFileVersion(path, &version);
         // A file read only in part records no version either; its copy gets the same new name,
         // but the user learns what was not read rather than that another version made it.
         if (version != long(kSpectrumFileFormatVersion)) {
             QString title;
             const QString converted = MakeConvertedFileName(path, extension, title);
-            RenameFile(path, converted, TRUE);
-            if (m_strActiveFile == path)
-                m_strActiveFile = converted;
+            m_doc.RenameFile(path, converted, TRUE);
+            if (m_doc.m_strActiveFile == path)
+                m_doc.m_strActiveFile = converted;
             if (m_lastLoadProblem.kind == CSpecFileProblem::Partial) {
                 const QString text =
                     documentString(IDS_OPEN_READ_IN_PART)
@@ -307,53 +307,53 @@ BOOL CSpectrumDoc::openSpectrumFile(const QString& path, const QString& name, co
         if (!AddImportedDataSet(converted, title, std::move(x), std::move(y), count, mode, time, comment,
                                 raw != 0, labels, values, rx230 ? 3 : 1))
             return FALSE;
-        m_strActiveFile = converted;
-        SetSaveCount(converted, 1);
+        m_doc.m_strActiveFile = converted;
+        m_doc.SetSaveCount(converted, 1);
     }
     finishLoad(path);
     return TRUE;
 }
 
-void CSpectrumDoc::reportStorageNotRead(const QString& fullName, const QString& storage)
+void CDocumentOpening::reportStorageNotRead(const QString& fullName, const QString& storage)
 {
     QString shown;
     FormatDataSetName(fullName, shown);
-    tellOutputWindowOnce(
+    m_doc.tellOutputWindowOnce(
         documentString(IDS_OPEN_PANE_NOT_READ).arg(storage, shown.isEmpty() ? fullName : shown));
 }
 
 // ---- Templates and method files ---------------------------------------------------------------
 
-BOOL CSpectrumDoc::openTemplate(const QString& path, bool pointPick)
+BOOL CDocumentOpening::openTemplate(const QString& path, bool pointPick)
 {
-    if (m_strSelectedDataSet.isEmpty()) {
+    if (m_doc.m_strSelectedDataSet.isEmpty()) {
         documentMessage(IDS_OPEN_TEMPLATE_NO_DATA, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     if (pointPick) {
-        auto* pane = qobject_cast<CPointFinder*>(FindPane(CPointFinder::staticMetaObject));
+        auto* pane = qobject_cast<CPointFinder*>(m_doc.FindPane(CPointFinder::staticMetaObject));
         return pane && pane->LoadTemplate(path) ? TRUE : FALSE;
     }
-    auto* pane = qobject_cast<CAreameter*>(FindPane(CAreameter::staticMetaObject));
+    auto* pane = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject));
     return pane && pane->LoadTemplate(path) ? TRUE : FALSE;
 }
 
-BOOL CSpectrumDoc::openMethodFile(const QString& path)
+BOOL CDocumentOpening::openMethodFile(const QString& path)
 {
     BOOL busy = FALSE;
-    const bool measuring =
-        (m_pInstrument && m_bInstrumentConnected && SUCCEEDED(m_pInstrument->IsBusy(&busy)) && busy) ||
-        IsRepeatTimerRunning();
+    const bool measuring = (m_doc.m_pInstrument && m_doc.m_bInstrumentConnected &&
+                            SUCCEEDED(m_doc.m_pInstrument->IsBusy(&busy)) && busy) ||
+                           m_doc.IsRepeatTimerRunning();
     if (measuring) {
         documentMessage(IDS_OPEN_METHOD_WHILE_BUSY, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    return LoadMethodFile(path);
+    return m_doc.LoadMethodFile(path);
 }
 
 // ---- Text files -------------------------------------------------------------------------------
 
-BOOL CSpectrumDoc::importTextFile(const QString& path)
+BOOL CDocumentOpening::importTextFile(const QString& path)
 {
     QString title;
     const QString converted = MakeConvertedFileName(path, QStringLiteral(".spc"), title);
@@ -364,24 +364,25 @@ BOOL CSpectrumDoc::importTextFile(const QString& path)
         documentMessage(IDS_OPEN_INVALID_VERSION, MB_OK | MB_ICONEXCLAMATION);
     if (result != ImportDone)
         return FALSE;
-    m_strActiveFile = converted;
+    m_doc.m_strActiveFile = converted;
     finishLoad(path);
-    SetSaveCount(converted, 1);
-    UpdateAllViews();
+    m_doc.SetSaveCount(converted, 1);
+    m_doc.UpdateAllViews();
     return TRUE;
 }
 
 // ---- The data set of converted and imported points --------------------------------------------
 
-BOOL CSpectrumDoc::AddImportedDataSet(const QString& file, const QString& /*title*/,
-                                      std::unique_ptr<double[]> x, std::unique_ptr<double[]> y, long count,
-                                      long mode, const TevUtil::CIntlDateTime& time, const QString& comment,
-                                      BOOL raw, const QStringList& names, const QStringList& values, int kind)
+BOOL CDocumentOpening::AddImportedDataSet(const QString& file, const QString& /*title*/,
+                                          std::unique_ptr<double[]> x, std::unique_ptr<double[]> y,
+                                          long count, long mode, const TevUtil::CIntlDateTime& time,
+                                          const QString& comment, BOOL raw, const QStringList& names,
+                                          const QStringList& values, int kind)
 {
     CTEVManageState state(moduleResources());
     // The method text: each marker row closes a paragraph of the rows before it, its value the title.
     std::unique_ptr<CMemoryStorage> method;
-    if (const ComPtr<IUnknown> control = CreateHiddenMethodControl()) {
+    if (const ComPtr<IUnknown> control = m_doc.CreateHiddenMethodControl()) {
         ComPtr<IDispatch> text;
         control->QueryInterface(IDispatch::iid, text.putVoid());
         const QString marker = documentString(IDS_LEGACY_PARAGRAPH_MARKER);
@@ -410,11 +411,11 @@ BOOL CSpectrumDoc::AddImportedDataSet(const QString& file, const QString& /*titl
         method = std::make_unique<CMemoryStorage>();
     }
 
-    if (!m_memoryManager.AddFile(file, FALSE))
+    if (!m_doc.m_memoryManager.AddFile(file, FALSE))
         return FALSE;
     QString storage;
-    CDefaultNames(m_clock).GetDefaultStorageName(&storage);
-    if (!m_memoryManager.AddStorage(file, storage))
+    CDefaultNames(m_doc.m_clock).GetDefaultStorageName(&storage);
+    if (!m_doc.m_memoryManager.AddStorage(file, storage))
         return FALSE;
 
     CSpcDataSetInfo info;
@@ -431,18 +432,18 @@ BOOL CSpectrumDoc::AddImportedDataSet(const QString& file, const QString& /*titl
 
     double* xs = x.get();
     double* ys = y.get();
-    if (!m_memoryManager.AddDataSet(file, storage, x, y, count, mode, method, &info))
+    if (!m_doc.m_memoryManager.AddDataSet(file, storage, x, y, count, mode, method, &info))
         return FALSE;
 
     QString name;
     MakeFullDataSetName(name, file, storage, info.m_strName);
-    AddDataSetToPanes(name, xs, ys, count, mode, TRUE);
-    SelectDataSet(name);
+    m_doc.AddDataSetToPanes(name, xs, ys, count, mode, TRUE);
+    m_doc.SelectDataSet(name);
     const UINT history = kind == 1   ? IDS_OPEN_HISTORY_LUMETA
                          : kind == 3 ? IDS_OPEN_HISTORY_RX230
                                      : IDS_OPEN_HISTORY_ASCII;
-    AddHistoryEvent(name, formatted(history, name), 1);
-    m_memoryManager.SetFileModified(file, TRUE);
+    m_doc.AddHistoryEvent(name, formatted(history, name), 1);
+    m_doc.m_memoryManager.SetFileModified(file, TRUE);
     return TRUE;
 }
 

@@ -40,7 +40,7 @@ QRect clientRect(QWidget* parent)
 
 } // namespace
 
-void CSpectrumDoc::tellOutputWindowOnce(const QString& what)
+void CDocumentPanes::tellOutputWindowOnce(const QString& what)
 {
     if (m_reportedMissing.contains(what))
         return;
@@ -54,11 +54,11 @@ void CSpectrumDoc::tellOutputWindowOnce(const QString& what)
     }
 }
 
-bool CSpectrumDoc::createControl(CControlWrapper* wrapper, QWidget* parent, DWORD style, UINT id,
-                                 UINT failureText)
+bool CDocumentPanes::createControl(CControlWrapper* wrapper, QWidget* parent, DWORD style, UINT id,
+                                   UINT failureText)
 {
     if (wrapper->Create(QString(), style, clientRect(parent), parent, id)) {
-        connectEvents(wrapper->GetControlUnknown(), wrapper, id);
+        m_doc.connectEvents(wrapper->GetControlUnknown(), wrapper, id);
         return true;
     }
     // A control that is not installed (its subsystem ships later) is simply absent; one that is
@@ -73,8 +73,8 @@ bool CSpectrumDoc::createControl(CControlWrapper* wrapper, QWidget* parent, DWOR
     return false;
 }
 
-CControlWrapper* CSpectrumDoc::createTablePane(CControlWrapper* wrapper, QWidget* parent, UINT id,
-                                               UINT failureText, const QString& settingsKey)
+CControlWrapper* CDocumentPanes::createTablePane(CControlWrapper* wrapper, QWidget* parent, UINT id,
+                                                 UINT failureText, const QString& settingsKey)
 {
     std::unique_ptr<CControlWrapper> owned(wrapper);
     if (!createControl(wrapper, parent, kStyleVisible, id, failureText))
@@ -83,7 +83,7 @@ CControlWrapper* CSpectrumDoc::createTablePane(CControlWrapper* wrapper, QWidget
     IUnknown* control = wrapper->GetControlUnknown();
     Key key;
     BOOL loaded = FALSE;
-    if (m_hModuleKey.isOpen() && m_hModuleKey.create(settingsKey, key) == ERROR_SUCCESS)
+    if (m_doc.m_hModuleKey.isOpen() && m_doc.m_hModuleKey.create(settingsKey, key) == ERROR_SUCCESS)
         loaded = wrapper->LoadFromRegistry(key);
     // A data list without settings of the user's (its first use, or a module key that cannot be
     // opened) lists the active data set, whatever its range; a fixed range would list the
@@ -92,91 +92,91 @@ CControlWrapper* CSpectrumDoc::createTablePane(CControlWrapper* wrapper, QWidget
         list->InitRange(400.0, 700.0);
         list->SetAutoFit(1);
     }
-    if (m_pSecurityStore)
+    if (m_doc.m_pSecurityStore)
         ApplyControlRights(control);
-    if (m_pReportMaker) {
+    if (m_doc.m_pReportMaker) {
         if (qobject_cast<CAreameter*>(wrapper))
-            registerPrintableItem(CLSID_AreaMeterControl, IDS_PEAK_AREA_ITEM, IDS_PEAK_AREA_MENU, false, true,
-                                  1);
+            m_doc.registerPrintableItem(CLSID_AreaMeterControl, IDS_PEAK_AREA_ITEM, IDS_PEAK_AREA_MENU, false,
+                                        true, 1);
         else if (qobject_cast<CPeakFinder*>(wrapper))
-            registerPrintableItem(CLSID_PeakFinderControl, IDS_PEAK_FINDER_ITEM, IDS_PEAK_FINDER_MENU, false,
-                                  true, 1);
+            m_doc.registerPrintableItem(CLSID_PeakFinderControl, IDS_PEAK_FINDER_ITEM, IDS_PEAK_FINDER_MENU,
+                                        false, true, 1);
         else if (qobject_cast<CPointFinder*>(wrapper))
-            registerPrintableItem(CLSID_PointFinderControl, IDS_POINT_FINDER_ITEM, IDS_POINT_FINDER_MENU,
-                                  false, true, 1);
+            m_doc.registerPrintableItem(CLSID_PointFinderControl, IDS_POINT_FINDER_ITEM,
+                                        IDS_POINT_FINDER_MENU, false, true, 1);
         else if (qobject_cast<CDataList*>(wrapper))
-            registerPrintableItem(CLSID_DataListControl, IDS_DATA_LIST_ITEM, IDS_DATA_LIST_MENU, true, true,
-                                  28);
+            m_doc.registerPrintableItem(CLSID_DataListControl, IDS_DATA_LIST_ITEM, IDS_DATA_LIST_MENU, true,
+                                        true, 28);
     }
     TEVEnableUndoRedo(control);
     ShowControlFontPage(control, FALSE);
-    TevUtil::TevRegisterContextMenu(GetControllingUnknown(), control);
+    TevUtil::TevRegisterContextMenu(m_doc.GetControllingUnknown(), control);
     SetControlHelpFile(control);
     return owned.release();
 }
 
-CControlWrapper* CSpectrumDoc::CreateAreaMeterPane(QWidget* parent)
+CControlWrapper* CDocumentPanes::CreateAreaMeterPane(QWidget* parent)
 {
     CTEVManageState state(moduleResources());
     return createTablePane(new CAreameter, parent, ID_PEAK_AREA, IDS_CREATE_PEAK_AREA_FAILED,
                            QStringLiteral("Peak Area"));
 }
 
-CControlWrapper* CSpectrumDoc::CreateDataListPane(QWidget* parent)
+CControlWrapper* CDocumentPanes::CreateDataListPane(QWidget* parent)
 {
     CTEVManageState state(moduleResources());
     return createTablePane(new CDataList, parent, ID_DATA_LIST, IDS_CREATE_DATA_LIST_FAILED,
                            QStringLiteral("Data List"));
 }
 
-CControlWrapper* CSpectrumDoc::CreatePeakFinderPane(QWidget* parent)
+CControlWrapper* CDocumentPanes::CreatePeakFinderPane(QWidget* parent)
 {
     CTEVManageState state(moduleResources());
     return createTablePane(new CPeakFinder, parent, ID_PEAK_FINDER, IDS_CREATE_PEAK_FINDER_FAILED,
                            QStringLiteral("Peak Finder"));
 }
 
-CControlWrapper* CSpectrumDoc::CreatePointFinderPane(QWidget* parent)
+CControlWrapper* CDocumentPanes::CreatePointFinderPane(QWidget* parent)
 {
     CTEVManageState state(moduleResources());
     return createTablePane(new CPointFinder, parent, ID_POINT_FINDER, IDS_CREATE_POINT_FINDER_FAILED,
                            QStringLiteral("Point Finder"));
 }
 
-CControlWrapper* CSpectrumDoc::CreateManipulatorPane(QWidget* parent)
+CControlWrapper* CDocumentPanes::CreateManipulatorPane(QWidget* parent)
 {
     CTEVManageState state(moduleResources());
     auto wrapper = std::make_unique<CManipulator>();
     if (!createControl(wrapper.get(), parent, kStyleVisible, ID_MANIPULATOR, IDS_CREATE_MANIPULATOR_FAILED))
         return nullptr;
     wrapper->hide();
-    if (m_pSecurityStore)
+    if (m_doc.m_pSecurityStore)
         ApplyControlRights(wrapper->GetControlUnknown());
     SetControlHelpFile(wrapper->GetControlUnknown());
     wrapper->SetUnits(documentString(IDS_UNITS_NM));
     return wrapper.release();
 }
 
-CControlWrapper* CSpectrumDoc::CreateSplicerPane(QWidget* parent)
+CControlWrapper* CDocumentPanes::CreateSplicerPane(QWidget* parent)
 {
     CTEVManageState state(moduleResources());
     auto wrapper = std::make_unique<CSplicer>();
     if (!createControl(wrapper.get(), parent, kStyleVisible, ID_SPLICER, IDS_CREATE_SPLICER_FAILED))
         return nullptr;
     wrapper->hide();
-    if (m_pSecurityStore)
+    if (m_doc.m_pSecurityStore)
         ApplyControlRights(wrapper->GetControlUnknown());
     SetControlHelpFile(wrapper->GetControlUnknown());
     return wrapper.release();
 }
 
-BOOL CSpectrumDoc::CreateProcessingPanes(QWidget* view)
+BOOL CDocumentPanes::CreateProcessingPanes(QWidget* view)
 {
-    using Creator = CControlWrapper* (CSpectrumDoc::*)(QWidget*);
+    using Creator = CControlWrapper* (CDocumentPanes::*)(QWidget*);
     static const Creator kCreators[] = {
-        &CSpectrumDoc::CreateAreaMeterPane,   &CSpectrumDoc::CreateDataListPane,
-        &CSpectrumDoc::CreatePeakFinderPane,  &CSpectrumDoc::CreatePointFinderPane,
-        &CSpectrumDoc::CreateManipulatorPane, &CSpectrumDoc::CreateSplicerPane,
+        &CDocumentPanes::CreateAreaMeterPane,   &CDocumentPanes::CreateDataListPane,
+        &CDocumentPanes::CreatePeakFinderPane,  &CDocumentPanes::CreatePointFinderPane,
+        &CDocumentPanes::CreateManipulatorPane, &CDocumentPanes::CreateSplicerPane,
     };
     for (Creator create : kCreators) {
         CControlWrapper* pane = (this->*create)(view);
@@ -186,13 +186,13 @@ BOOL CSpectrumDoc::CreateProcessingPanes(QWidget* view)
             m_nActivePane = 0; // the peak area table, present or not
     }
     DWORD x = kDefaultXDecimals, y = kDefaultYDecimals;
-    GetRegistryInt(QStringLiteral("Settings"), QStringLiteral("XDecimals"), &x, kDefaultXDecimals);
-    GetRegistryInt(QStringLiteral("Settings"), QStringLiteral("YDecimals"), &y, kDefaultYDecimals);
+    m_doc.GetRegistryInt(QStringLiteral("Settings"), QStringLiteral("XDecimals"), &x, kDefaultXDecimals);
+    m_doc.GetRegistryInt(QStringLiteral("Settings"), QStringLiteral("YDecimals"), &y, kDefaultYDecimals);
     SetPaneDecimals(int(x), int(y));
     return ApplyPaneNameFormat();
 }
 
-CSpectrum* CSpectrumDoc::CreateSingleGraph(QWidget* parent)
+CSpectrum* CDocumentPanes::CreateSingleGraph(QWidget* parent)
 {
     CTEVManageState state(moduleResources());
     auto graph = std::make_unique<CSpectrum>();
@@ -202,7 +202,7 @@ CSpectrum* CSpectrumDoc::CreateSingleGraph(QWidget* parent)
     graph->hide();
     IUnknown* control = graph->GetControlUnknown();
     TEVEnableUndoRedo(control);
-    TevUtil::TevRegisterContextMenu(GetControllingUnknown(), control);
+    TevUtil::TevRegisterContextMenu(m_doc.GetControllingUnknown(), control);
     SetControlHelpFile(control);
     graph->SetProperty10(TRUE);
     graph->Invoke82(8);
@@ -211,7 +211,7 @@ CSpectrum* CSpectrumDoc::CreateSingleGraph(QWidget* parent)
     return m_pSingleGraph;
 }
 
-CSpectrum* CSpectrumDoc::CreateOverlayGraph(QWidget* parent)
+CSpectrum* CDocumentPanes::CreateOverlayGraph(QWidget* parent)
 {
     CTEVManageState state(moduleResources());
     auto graph = std::make_unique<CSpectrum>();
@@ -222,51 +222,52 @@ CSpectrum* CSpectrumDoc::CreateOverlayGraph(QWidget* parent)
     graph->Invoke22(2);
     IUnknown* control = graph->GetControlUnknown();
     TEVEnableUndoRedo(control);
-    TevUtil::TevRegisterContextMenu(GetControllingUnknown(), control);
+    TevUtil::TevRegisterContextMenu(m_doc.GetControllingUnknown(), control);
     SetControlHelpFile(control);
     graph->SetProperty10(TRUE);
     graph->Invoke82(8);
-    m_reportLinks.SetGraph(graph.get());
+    m_doc.m_reportLinks.SetGraph(graph.get());
     graph->SetProperty11(TRUE);
     delete m_pOverlayGraph;
     m_pOverlayGraph = graph.release();
     return m_pOverlayGraph;
 }
 
-void CSpectrumDoc::CreateGraphs(QWidget* parent)
+void CDocumentPanes::CreateGraphs(QWidget* parent)
 {
     CreateSingleGraph(parent);
     CreateOverlayGraph(parent);
 }
 
-void CSpectrumDoc::RegisterGraphReportItem()
+void CDocumentPanes::RegisterGraphReportItem()
 {
-    registerPrintableItem(SpectrumGraph::CLSID_SpectrumGraph, IDS_GRAPH_ITEM, IDS_GRAPH_MENU, true, true, 28);
+    m_doc.registerPrintableItem(SpectrumGraph::CLSID_SpectrumGraph, IDS_GRAPH_ITEM, IDS_GRAPH_MENU, true,
+                                true, 28);
 }
 
-void CSpectrumDoc::SetLegend(CTEVLegend* legend)
+void CDocumentPanes::SetLegend(CTEVLegend* legend)
 {
     m_pLegend = legend;
 }
 
-void CSpectrumDoc::SetUpLegend()
+void CDocumentPanes::SetUpLegend()
 {
     IUnknown* control = m_pLegend ? m_pLegend->GetControlUnknown() : nullptr;
-    if (control && m_pSecurityStore)
+    if (control && m_doc.m_pSecurityStore)
         ApplyControlRights(control);
-    registerPrintableItem(CLSID_LegendControl, IDS_LEGEND_ITEM, IDS_LEGEND_MENU, true, false, 28);
+    m_doc.registerPrintableItem(CLSID_LegendControl, IDS_LEGEND_ITEM, IDS_LEGEND_MENU, true, false, 28);
     if (control) {
         TEVEnableUndoRedo(control);
         ShowControlFontPage(control, FALSE);
     }
 }
 
-CMethod* CSpectrumDoc::CreateMethodControl(QWidget* parent, const QRect& rect)
+CMethod* CDocumentPanes::CreateMethodControl(QWidget* parent, const QRect& rect)
 {
     CTEVManageState state(moduleResources());
     QRect area = rect;
     if (!parent) {
-        parent = m_pActiveView;
+        parent = m_doc.m_pActiveView;
         area = clientRect(parent);
     }
     auto method = std::make_unique<CMethod>();
@@ -276,9 +277,9 @@ CMethod* CSpectrumDoc::CreateMethodControl(QWidget* parent, const QRect& rect)
     }
     method->hide();
     IUnknown* control = method->GetControlUnknown();
-    connectEvents(control, method.get(), ID_METHOD_TEXT);
+    m_doc.connectEvents(control, method.get(), ID_METHOD_TEXT);
     ShowControlFontPage(control, FALSE);
-    if (m_pSecurityStore)
+    if (m_doc.m_pSecurityStore)
         ApplyControlRights(control);
     SetControlHelpFile(control);
     return method.release();
@@ -296,7 +297,7 @@ ComPtr<IUnknown> CSpectrumDoc::CreateHiddenMethodControl()
     return control;
 }
 
-QWidget* CSpectrumDoc::FindPane(const QMetaObject& cls) const
+QWidget* CDocumentPanes::FindPane(const QMetaObject& cls) const
 {
     if (cls.inherits(&CTEVLegend::staticMetaObject))
         return m_pLegend && m_pLegend->metaObject()->inherits(&cls) ? m_pLegend.data() : nullptr;
@@ -306,14 +307,14 @@ QWidget* CSpectrumDoc::FindPane(const QMetaObject& cls) const
     return nullptr;
 }
 
-QWidget* CSpectrumDoc::GetActivePane() const
+QWidget* CDocumentPanes::GetActivePane() const
 {
     return m_nActivePane >= 0 && size_t(m_nActivePane) < m_arrPaneWnds.size()
                ? m_arrPaneWnds[size_t(m_nActivePane)]
                : nullptr;
 }
 
-QWidget* CSpectrumDoc::ActivatePane(const QMetaObject& cls)
+QWidget* CDocumentPanes::ActivatePane(const QMetaObject& cls)
 {
     int index = m_nActivePane;
     for (size_t i = 0; i < m_arrPaneWnds.size(); ++i)
@@ -334,14 +335,14 @@ QWidget* CSpectrumDoc::ActivatePane(const QMetaObject& cls)
     return chosen;
 }
 
-void CSpectrumDoc::UpdateAllViews()
+void CDocumentPanes::UpdateAllViews()
 {
-    for (QWidget* view : views())
+    for (QWidget* view : m_doc.views())
         view->update();
-    emit viewsUpdated();
+    emit m_doc.viewsUpdated();
 }
 
-ComPtr<IOcxData> CSpectrumDoc::QueryOcxData(CControlWrapper* control)
+ComPtr<IOcxData> CDocumentPanes::QueryOcxData(CControlWrapper* control)
 {
     ComPtr<IOcxData> data;
     if (control && control->GetControlUnknown())
@@ -349,8 +350,8 @@ ComPtr<IOcxData> CSpectrumDoc::QueryOcxData(CControlWrapper* control)
     return data;
 }
 
-BOOL CSpectrumDoc::AddDataSetToPanes(const QString& name, double* x, double* y, long count, long mode,
-                                     BOOL toOverlay)
+BOOL CDocumentPanes::AddDataSetToPanes(const QString& name, double* x, double* y, long count, long mode,
+                                       BOOL toOverlay)
 {
     if (toOverlay && m_pOverlayGraph)
         m_pOverlayGraph->AddData(name, x, y, count, mode, 0, 0, 0);
@@ -367,11 +368,11 @@ BOOL CSpectrumDoc::AddDataSetToPanes(const QString& name, double* x, double* y, 
                            m_pOverlayGraph->GetBackColor(), 0);
         m_pLegend->CheckItem(name, 1);
     }
-    m_reportLinks.AddRecent(name);
+    m_doc.m_reportLinks.AddRecent(name);
     return TRUE;
 }
 
-BOOL CSpectrumDoc::ShowInSingleGraph(const QString& name, double* x, double* y, long count, long mode)
+BOOL CDocumentPanes::ShowInSingleGraph(const QString& name, double* x, double* y, long count, long mode)
 {
     if (!m_pSingleGraph)
         return FALSE;
@@ -389,14 +390,14 @@ BOOL CSpectrumDoc::ShowInSingleGraph(const QString& name, double* x, double* y, 
     return TRUE;
 }
 
-BOOL CSpectrumDoc::SetDecimals(int xDecimals, int yDecimals)
+BOOL CDocumentPanes::SetDecimals(int xDecimals, int yDecimals)
 {
     SetPaneDecimals(xDecimals, yDecimals);
     SetGraphDecimals(xDecimals, yDecimals);
     return TRUE;
 }
 
-void CSpectrumDoc::SetPaneDecimals(int x, int y)
+void CDocumentPanes::SetPaneDecimals(int x, int y)
 {
     for (CControlWrapper* pane : m_arrPaneWnds) {
         if (auto* areas = qobject_cast<CAreameter*>(pane)) {
@@ -415,7 +416,7 @@ void CSpectrumDoc::SetPaneDecimals(int x, int y)
     }
 }
 
-void CSpectrumDoc::SetGraphDecimals(int x, int y)
+void CDocumentPanes::SetGraphDecimals(int x, int y)
 {
     for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
         if (graph) {
@@ -425,27 +426,27 @@ void CSpectrumDoc::SetGraphDecimals(int x, int y)
         }
 }
 
-BOOL CSpectrumDoc::ApplyNameFormat()
+BOOL CDocumentPanes::ApplyNameFormat()
 {
     ApplyPaneNameFormat();
     ApplyGraphNameFormat();
     return TRUE;
 }
 
-BOOL CSpectrumDoc::ApplyPaneNameFormat()
+BOOL CDocumentPanes::ApplyPaneNameFormat()
 {
     DWORD format = 0;
-    GetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NameFormat"), &format, 0);
+    m_doc.GetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NameFormat"), &format, 0);
     for (const ComPtr<IOcxData>& pane : m_arrOcxData)
         if (pane)
             pane->SetDataSetNameFormat(SHORT(format));
     return TRUE;
 }
 
-void CSpectrumDoc::ApplyGraphNameFormat()
+void CDocumentPanes::ApplyGraphNameFormat()
 {
     DWORD format = 0;
-    GetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NameFormat"), &format, 0);
+    m_doc.GetRegistryInt(QStringLiteral("Settings"), QStringLiteral("NameFormat"), &format, 0);
     for (CSpectrum* graph : {m_pSingleGraph, m_pOverlayGraph})
         if (graph) {
             graph->SetDataSetNameFormat(SHORT(format));
@@ -455,21 +456,22 @@ void CSpectrumDoc::ApplyGraphNameFormat()
         m_pLegend->SetnDataSetNameFormat(short(format));
 }
 
-BOOL CSpectrumDoc::ApplyControlRights(IUnknown* control)
+BOOL CDocumentPanes::ApplyControlRights(IUnknown* control)
 {
     ComPtr<ISecurity> security;
-    if (!m_pSecurityStore || !control || FAILED(control->QueryInterface(ISecurity::iid, security.putVoid())))
+    if (!m_doc.m_pSecurityStore || !control ||
+        FAILED(control->QueryInterface(ISecurity::iid, security.putVoid())))
         return FALSE;
-    m_pSecurityStore->ApplyRights(security.get());
+    m_doc.m_pSecurityStore->ApplyRights(security.get());
     return TRUE;
 }
 
-void CSpectrumDoc::DestroyProcessingPanes()
+void CDocumentPanes::DestroyProcessingPanes()
 {
     m_arrOcxData.clear();
     for (CControlWrapper* pane : m_arrPaneWnds) {
         if (pane && pane->GetControlUnknown())
-            TevUtil::TevRevokeContextMenu(GetControllingUnknown(), pane->GetControlUnknown());
+            TevUtil::TevRevokeContextMenu(m_doc.GetControllingUnknown(), pane->GetControlUnknown());
         delete pane;
     }
     m_arrPaneWnds.clear();

@@ -78,37 +78,38 @@ bool samePath(const QString& a, const QString& b)
 
 } // namespace
 
-void CSpectrumDoc::OnUpdateFileSave(CCmdUI* ui)
+void CDocumentSaving::OnUpdateFileSave(CCmdUI* ui)
 {
-    const QString file = fileOf(m_strSelectedDataSet);
-    ui->Enable(commandRightEnabled(kSaveRight) && !file.isEmpty() && IsFileModified(file) ? TRUE : FALSE);
+    const QString file = fileOf(m_doc.m_strSelectedDataSet);
+    ui->Enable(m_doc.commandRightEnabled(kSaveRight) && !file.isEmpty() && IsFileModified(file) ? TRUE
+                                                                                                : FALSE);
 }
 
-void CSpectrumDoc::OnUpdateFileSaveAll(CCmdUI* ui)
+void CDocumentSaving::OnUpdateFileSaveAll(CCmdUI* ui)
 {
-    ui->Enable(commandRightEnabled(kSaveRight) && HasFiles() ? TRUE : FALSE);
+    ui->Enable(m_doc.commandRightEnabled(kSaveRight) && m_doc.HasFiles() ? TRUE : FALSE);
 }
 
-void CSpectrumDoc::OnUpdateFileSaveAs(CCmdUI* ui)
+void CDocumentSaving::OnUpdateFileSaveAs(CCmdUI* ui)
 {
-    ui->Enable(commandRightEnabled(kSaveRight));
+    ui->Enable(m_doc.commandRightEnabled(kSaveRight));
 }
 
-void CSpectrumDoc::OnFileSave()
+void CDocumentSaving::OnFileSave()
 {
     CTEVManageState state(moduleResources());
-    m_strSaveTarget = m_strSaveFile = fileOf(m_strSelectedDataSet);
-    if (m_strSaveFile.isEmpty())
+    m_doc.m_strSaveTarget = m_doc.m_strSaveFile = fileOf(m_doc.m_strSelectedDataSet);
+    if (m_doc.m_strSaveFile.isEmpty())
         return;
-    const QFileInfo info(m_strSaveFile);
+    const QFileInfo info(m_doc.m_strSaveFile);
     if (!QFileInfo(info.path()).isDir()) {
         showText(IDS_SAVE_FOLDER_MISSING, spectrumString(IDS_SAVE_FOLDER_MISSING)
                                               .arg(QDir::toNativeSeparators(info.path()), info.fileName()));
         // The user chooses another folder in the save-as dialog, once this command has ended.
-        if (m_pFrameSite && m_pFrameSite->NotifyTarget()) {
-            QPointer<CSpectrumDoc> self(this);
+        if (m_doc.m_pFrameSite && m_doc.m_pFrameSite->NotifyTarget()) {
+            QPointer<CSpectrumDoc> self(&m_doc);
             QMetaObject::invokeMethod(
-                m_pFrameSite->NotifyTarget(),
+                m_doc.m_pFrameSite->NotifyTarget(),
                 [self] {
                     if (self)
                         self->OnDocumentCommand(ID_SAVE_AS_COMMAND);
@@ -117,23 +118,23 @@ void CSpectrumDoc::OnFileSave()
         }
         return;
     }
-    m_bSaveOK = FALSE;
-    if (OnSaveDocument(m_strSaveFile)) {
-        m_memoryManager.SetFileModified(m_strSaveFile, FALSE);
-        IncrementSaveCount(m_strSaveFile);
-        Transfer2Lims(m_strSaveFile, TRUE, "OnFileSave");
+    m_doc.m_bSaveOK = FALSE;
+    if (m_doc.OnSaveDocument(m_doc.m_strSaveFile)) {
+        m_doc.m_memoryManager.SetFileModified(m_doc.m_strSaveFile, FALSE);
+        m_doc.IncrementSaveCount(m_doc.m_strSaveFile);
+        Transfer2Lims(m_doc.m_strSaveFile, TRUE, "OnFileSave");
     }
-    ReleaseUndoContext();
+    m_doc.ReleaseUndoContext();
 }
 
-void CSpectrumDoc::OnFileSaveAll()
+void CDocumentSaving::OnFileSaveAll()
 {
     CTEVManageState state(moduleResources());
     QStringList files;
-    m_memoryManager.GetFileNames(files);
+    m_doc.m_memoryManager.GetFileNames(files);
     QString list;
     for (const QString& file : files) {
-        m_strSaveFile = m_strSaveTarget = file;
+        m_doc.m_strSaveFile = m_doc.m_strSaveTarget = file;
         const QString folder = folderOf(file);
         if (!QFileInfo(folder).isDir() || !IsFolderWritable(folder)) {
             if (!list.isEmpty())
@@ -141,30 +142,30 @@ void CSpectrumDoc::OnFileSaveAll()
             list += u'"' + QFileInfo(file).fileName() + u'"';
             continue;
         }
-        m_bSaveOK = FALSE;
-        if (OnSaveDocument(m_strSaveFile)) {
-            m_memoryManager.SetFileModified(m_strSaveFile, FALSE);
-            IncrementSaveCount(m_strSaveFile);
-            Transfer2Lims(m_strSaveFile, TRUE, "OnFileSaveAll");
+        m_doc.m_bSaveOK = FALSE;
+        if (m_doc.OnSaveDocument(m_doc.m_strSaveFile)) {
+            m_doc.m_memoryManager.SetFileModified(m_doc.m_strSaveFile, FALSE);
+            m_doc.IncrementSaveCount(m_doc.m_strSaveFile);
+            Transfer2Lims(m_doc.m_strSaveFile, TRUE, "OnFileSaveAll");
         }
     }
     if (!list.isEmpty())
         showText(IDS_SAVE_ALL_NOT_SAVED, documentString(IDS_SAVE_ALL_NOT_SAVED, list));
-    ReleaseUndoContext();
+    m_doc.ReleaseUndoContext();
 }
 
-void CSpectrumDoc::OnFileSaveAs()
+void CDocumentSaving::OnFileSaveAs()
 {
     CTEVManageState state(moduleResources());
     QString initial;
-    if (!m_strSelectedDataSet.isEmpty()) {
-        initial = fileOf(m_strSelectedDataSet);
+    if (!m_doc.m_strSelectedDataSet.isEmpty()) {
+        initial = fileOf(m_doc.m_strSelectedDataSet);
         if (!QFileInfo(folderOf(initial)).isDir())
             initial = QFileInfo(initial).fileName();
     }
     QWidget* parent = mainWindow();
     CSaveAsDlg dialog(QStringLiteral("spc"), QString(), OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
-                      spectrumString(IDS_SAVEAS_FILTER), parent, this);
+                      spectrumString(IDS_SAVEAS_FILTER), parent, &m_doc);
     dialog.setWindowTitle(spectrumString(IDS_SAVEAS_TITLE));
     const QString dataDir = GetDefaultDataDir(CLSID_SpectrumModule);
     dialog.setDirectory(!dataDir.isEmpty() && QFileInfo(dataDir).isDir() ? dataDir : QDir::currentPath());
@@ -177,13 +178,13 @@ void CSpectrumDoc::OnFileSaveAs()
     QString path = dialog.GetPathName();
     dialog.EnsureExtension(path);
     SetDefaultDataDir(CLSID_SpectrumModule, path);
-    const int type = HasFiles() ? dialog.GetFilterIndex() : CSaveAsDlg::TypeMethodFile;
-    m_strSaveFile = path;
-    m_strSaveTarget = dialog.GetSourceFile();
+    const int type = m_doc.HasFiles() ? dialog.GetFilterIndex() : CSaveAsDlg::TypeMethodFile;
+    m_doc.m_strSaveFile = path;
+    m_doc.m_strSaveTarget = dialog.GetSourceFile();
     SaveAsType(type, dialog.GetSourceDataSet());
 }
 
-void CSpectrumDoc::SaveAsType(int type, const QString& sourceDataSet)
+void CDocumentSaving::SaveAsType(int type, const QString& sourceDataSet)
 {
     const CTEVModuleRegKey key(CLSID_SpectrumModule);
     QString delimiter, qualifier;
@@ -193,102 +194,102 @@ void CSpectrumDoc::SaveAsType(int type, const QString& sourceDataSet)
                           QStringLiteral("\""));
     switch (type) {
     case CSaveAsDlg::TypeSpectrumFile: {
-        m_bSaveOK = FALSE;
+        m_doc.m_bSaveOK = FALSE;
         // The rename events go into the file they describe; a save that fails renamed nothing.
-        const FileHistories histories = historiesOf(m_strSaveTarget);
-        PrepareSaveAs(m_strSaveTarget, m_strSaveFile);
-        if (!OnSaveDocument(m_strSaveFile) || !m_bSaveOK) {
-            restoreHistories(m_strSaveTarget, histories);
+        const FileHistories histories = historiesOf(m_doc.m_strSaveTarget);
+        PrepareSaveAs(m_doc.m_strSaveTarget, m_doc.m_strSaveFile);
+        if (!m_doc.OnSaveDocument(m_doc.m_strSaveFile) || !m_doc.m_bSaveOK) {
+            restoreHistories(m_doc.m_strSaveTarget, histories);
             break; // the source keeps its unsaved-changes flag; no partial file is left
         }
-        if (m_strSaveTarget != m_strSaveFile) {
-            RenameFile(m_strSaveTarget, m_strSaveFile, FALSE);
-            if (m_strActiveFile == m_strSaveTarget)
-                m_strActiveFile = m_strSaveFile;
+        if (m_doc.m_strSaveTarget != m_doc.m_strSaveFile) {
+            m_doc.RenameFile(m_doc.m_strSaveTarget, m_doc.m_strSaveFile, FALSE);
+            if (m_doc.m_strActiveFile == m_doc.m_strSaveTarget)
+                m_doc.m_strActiveFile = m_doc.m_strSaveFile;
         }
-        m_memoryManager.SetFileModified(m_strSaveFile, FALSE);
-        IncrementSaveCount(m_strSaveFile);
-        ReleaseUndoContext();
-        Transfer2Lims(m_strSaveFile, TRUE, "OnFileSaveAs");
+        m_doc.m_memoryManager.SetFileModified(m_doc.m_strSaveFile, FALSE);
+        m_doc.IncrementSaveCount(m_doc.m_strSaveFile);
+        m_doc.ReleaseUndoContext();
+        Transfer2Lims(m_doc.m_strSaveFile, TRUE, "OnFileSaveAs");
         break;
     }
     case CSaveAsDlg::TypeLumetaFile:
-        ExportToLumeta(sourceDataSet, m_strSaveFile);
+        ExportToLumeta(sourceDataSet, m_doc.m_strSaveFile);
         break;
     case CSaveAsDlg::TypeDataListTable:
-        if (auto* pane = qobject_cast<CDataList*>(FindPane(CDataList::staticMetaObject)))
-            pane->SaveAsAscii(sourceDataSet, m_strSaveFile, delimiter, qualifier);
+        if (auto* pane = qobject_cast<CDataList*>(m_doc.FindPane(CDataList::staticMetaObject)))
+            pane->SaveAsAscii(sourceDataSet, m_doc.m_strSaveFile, delimiter, qualifier);
         break;
     case CSaveAsDlg::TypePeakFinderTable:
-        if (auto* pane = qobject_cast<CPeakFinder*>(FindPane(CPeakFinder::staticMetaObject)))
-            pane->SaveAsAscii(sourceDataSet, m_strSaveFile, delimiter, qualifier);
+        if (auto* pane = qobject_cast<CPeakFinder*>(m_doc.FindPane(CPeakFinder::staticMetaObject)))
+            pane->SaveAsAscii(sourceDataSet, m_doc.m_strSaveFile, delimiter, qualifier);
         break;
     case CSaveAsDlg::TypePeakAreaTable:
-        if (auto* pane = qobject_cast<CAreameter*>(FindPane(CAreameter::staticMetaObject)))
-            pane->SaveAsAscii(sourceDataSet, m_strSaveFile, delimiter, qualifier);
+        if (auto* pane = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject)))
+            pane->SaveAsAscii(sourceDataSet, m_doc.m_strSaveFile, delimiter, qualifier);
         break;
     case CSaveAsDlg::TypePointFinderTable:
-        if (auto* pane = qobject_cast<CPointFinder*>(FindPane(CPointFinder::staticMetaObject)))
-            pane->SaveAsAscii(sourceDataSet, m_strSaveFile, delimiter, qualifier);
+        if (auto* pane = qobject_cast<CPointFinder*>(m_doc.FindPane(CPointFinder::staticMetaObject)))
+            pane->SaveAsAscii(sourceDataSet, m_doc.m_strSaveFile, delimiter, qualifier);
         break;
     case CSaveAsDlg::TypePeakAreaTemplate:
-        if (auto* pane = qobject_cast<CAreameter*>(FindPane(CAreameter::staticMetaObject)))
-            pane->SaveTemplate(m_strSaveFile);
+        if (auto* pane = qobject_cast<CAreameter*>(m_doc.FindPane(CAreameter::staticMetaObject)))
+            pane->SaveTemplate(m_doc.m_strSaveFile);
         break;
     case CSaveAsDlg::TypePointFinderTemplate:
-        if (auto* pane = qobject_cast<CPointFinder*>(FindPane(CPointFinder::staticMetaObject)))
-            pane->SaveTemplate(m_strSaveFile);
+        if (auto* pane = qobject_cast<CPointFinder*>(m_doc.FindPane(CPointFinder::staticMetaObject)))
+            pane->SaveTemplate(m_doc.m_strSaveFile);
         break;
     case CSaveAsDlg::TypeMethodFile:
-        SaveMethodFile(m_strSaveFile);
+        m_doc.SaveMethodFile(m_doc.m_strSaveFile);
         break;
     default:
         break;
     }
 }
 
-CSpectrumDoc::FileHistories CSpectrumDoc::historiesOf(const QString& file) const
+CSpectrumDoc::FileHistories CDocumentSaving::historiesOf(const QString& file) const
 {
     FileHistories out;
     QStringList storages;
-    m_memoryManager.GetStorageNames(file, storages);
+    m_doc.m_memoryManager.GetStorageNames(file, storages);
     for (const QString& storage : storages) {
         QStringList dataSets;
-        m_memoryManager.GetDataSetNames(file, storage, dataSets);
+        m_doc.m_memoryManager.GetDataSetNames(file, storage, dataSets);
         for (const QString& dataSet : dataSets) {
             CHistoryEventArray* events = nullptr;
-            if (m_memoryManager.GetHistory(file, storage, dataSet, &events) && events)
+            if (m_doc.m_memoryManager.GetHistory(file, storage, dataSet, &events) && events)
                 out.emplace(std::make_pair(storage, dataSet), *events);
         }
     }
     return out;
 }
 
-void CSpectrumDoc::restoreHistories(const QString& file, const FileHistories& histories)
+void CDocumentSaving::restoreHistories(const QString& file, const FileHistories& histories)
 {
     for (const auto& [name, events] : histories)
-        m_memoryManager.SetHistory(file, name.first, name.second, events);
+        m_doc.m_memoryManager.SetHistory(file, name.first, name.second, events);
 }
 
-BOOL CSpectrumDoc::PrepareSaveAs(const QString& target, const QString& newPath)
+BOOL CDocumentSaving::PrepareSaveAs(const QString& target, const QString& newPath)
 {
     if (samePath(target, newPath))
         return TRUE;
     QStringList storages;
-    m_memoryManager.GetStorageNames(target, storages);
+    m_doc.m_memoryManager.GetStorageNames(target, storages);
     for (const QString& storage : storages) {
         QStringList dataSets;
-        m_memoryManager.GetDataSetNames(target, storage, dataSets);
+        m_doc.m_memoryManager.GetDataSetNames(target, storage, dataSets);
         for (const QString& dataSet : dataSets) {
             QString old;
             MakeFullDataSetName(old, target, storage, dataSet);
-            AddHistoryEvent(old, documentString(IDS_HISTORY_FILE_RENAMED, old), 1);
+            m_doc.AddHistoryEvent(old, documentString(IDS_HISTORY_FILE_RENAMED, old), 1);
         }
     }
     return TRUE;
 }
 
-BOOL CSpectrumDoc::ExportToLumeta(const QString& sourceDataSet, const QString& path)
+BOOL CDocumentSaving::ExportToLumeta(const QString& sourceDataSet, const QString& path)
 {
     CTEVManageState state(moduleResources());
     CKineDataSetName source;
@@ -296,9 +297,10 @@ BOOL CSpectrumDoc::ExportToLumeta(const QString& sourceDataSet, const QString& p
     double *x = nullptr, *y = nullptr;
     long count = 0, mode = 0;
     CSpcDataSetInfo* info = nullptr;
-    if (!m_memoryManager.GetDataSet(source.m_strFile, source.m_strStorage, source.m_strDataSet, &x, &y,
-                                    &count, &mode) ||
-        !m_memoryManager.GetDataSetInfo(source.m_strFile, source.m_strStorage, source.m_strDataSet, &info) ||
+    if (!m_doc.m_memoryManager.GetDataSet(source.m_strFile, source.m_strStorage, source.m_strDataSet, &x, &y,
+                                          &count, &mode) ||
+        !m_doc.m_memoryManager.GetDataSetInfo(source.m_strFile, source.m_strStorage, source.m_strDataSet,
+                                              &info) ||
         !x || !y || !info)
         return FALSE;
     if (mode == 3) {
