@@ -40,12 +40,13 @@ std::unique_ptr<CStandard> CCalCrvBaseCtrl::NewStandard()
     return standard;
 }
 
-CCalCrvBaseCtrl::CCalCrvBaseCtrl(QWidget* parent) : CTevOleControl(parent)
+CCalCrvBaseCtrl::CCalCrvBaseCtrl(QWidget* parent) : CTevOleControl(parent), CCurveGraphMembers(*this)
 {
     Construct(true);
 }
 
-CCalCrvBaseCtrl::CCalCrvBaseCtrl(WithoutGraph, QWidget* parent) : CTevOleControl(parent)
+CCalCrvBaseCtrl::CCalCrvBaseCtrl(WithoutGraph, QWidget* parent)
+    : CTevOleControl(parent), CCurveGraphMembers(*this)
 {
     Construct(false);
 }

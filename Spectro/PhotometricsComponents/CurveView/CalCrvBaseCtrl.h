@@ -12,6 +12,7 @@
 #include "Common/TevOcx/TevOleControl.h"
 #include "Platform/Registry/KeyHandles.h"
 #include "Spectro/PhotometricsComponents/CurveView/CalDataObj.h"
+#include "Spectro/PhotometricsComponents/CurveView/CurveGraphMembers.h"
 #include "Spectro/PhotometricsComponents/CurveView/ICurveView.h"
 #include "Spectro/PhotometricsComponents/CurveView/ReferenceSets.h"
 #include "Spectro/PhotometricsComponents/CurveView/Standard.h"
@@ -54,7 +55,7 @@ struct GraphView {
 // height; else the area less the text's height, at least 150 wide and 100 high.
 QRect LayoutGraphArea(QRect area, bool hasWindow, bool showGraph, int textHeight);
 
-class CCalCrvBaseCtrl : public TevOcx::CTevOleControl, public CGraphNotify {
+class CCalCrvBaseCtrl : public TevOcx::CTevOleControl, public CGraphNotify, public CCurveGraphMembers {
     Q_OBJECT
 public:
     using DispatchTable = TevOcx::DispatchTable<CCalCrvBaseCtrl>;
@@ -170,55 +171,7 @@ public:
     void AboutBoxMember() { AboutBox(); }
     virtual void AboutBox() {}
 
-    // Graph members (CurveGraphMembers.cpp): 0 when the graph did it, else 1.
-    LONG CopyGraph();
-    LONG GetGraphLogFont(IUnknown*) { return 1; }
-    LONG GetLimitFlip(LONG* style);
-    LONG GetMatchingColor(const QString& name, LONG* colour);
-    LONG GetNextRotating(LONG* colour);
-    LONG GetXAxisLimits(double* min, double* max);
-    LONG GraphProperties(const QString& caption);
-    LONG RadarGraph(LONG axis);
-    LONG RadarPlotData(const QString& name, LONG axis);
-    LONG ReferenceLine(LONG style, double value);
-    LONG ReleaseCustomColors();
-    LONG RemoveMarkerLine();
-    LONG Replot();
-    LONG ResetRotatingColors();
-    LONG RightAxisDisplayed();
-    LONG SetAutoScaleMode(BOOL state);
-    LONG SetCustomColors(LONG) { return 1; }
-    LONG SetGraphBackgroundColor(LONG colour);
-    LONG SetGraphColors(const VARIANT&) { return 1; }
-    LONG SetGraphLogFont(IUnknown*) { return 1; }
-    LONG SetGraphTitle(const QString& title);
-    LONG SetGridAttributes(LONG style, LONG colour, SHORT lineType);
-    LONG SetLimitFlip(LONG style);
-    LONG SetPlotDataAttributes(const QString& name, LONG colour, SHORT lineType, SHORT width,
-                               SHORT annotation, LONG annotationColour);
-    LONG SetRadarType(LONG axis);
-    LONG SetTicMarkType(SHORT type, SHORT minor);
-    LONG SetXAxisLabel(const QString& label);
-    LONG SetXAxisLimits(double min, double max);
-    LONG ShowGrid(LONG style);
-    LONG GetRadarType(SHORT* axis);
-    LONG SetXAxisNumFmt(const QString& format);
-    LONG GetCustomColors(LONG*) { return 1; }
-    LONG GetGraphBackgroundColor(LONG* colour);
-    LONG GetGridAttributes(LONG* style, LONG* colour, LONG* lineType);
-    LONG GetPlotDataAttributes(const QString& name, LONG* colour, LONG* lineType, LONG* width,
-                               LONG* annotation, LONG* annotationColour);
-    LONG AnnotateLine(const QString& name, LONG mark, LONG skip);
-    LONG AnnotatePoint(double x, double y, LONG axis, LONG colour, LONG mark);
-    LONG GetTicMarkType(LONG* type, LONG* minor);
-    LONG LabelPoint(double x, double y, LONG axis, LONG colour, LONG mark, const QString& label);
-    LONG SetGraphColorsMode(LONG mode);
-    LONG HiLitePoint(double x, double y, LONG axis, LONG mark);
-    LONG SetMarkerLinePos(LONG style, double* value);
-    LONG SetYAxisLabel(LONG axis, const QString& label);
-    LONG SetYAxisNumFmt(LONG axis, const QString& format);
-    LONG SetYAxisLimits(double min, double max, LONG axis);
-    LONG GetYAxisLimits(double* min, double* max, LONG axis);
+    // The graph members are CCurveGraphMembers' (CurveGraphMembers.h).
 
     // Window and drawing (CurveDrawing.cpp).
     // The graph's part of area when the control is drawn on device (null: the screen); the
@@ -326,6 +279,7 @@ protected:
 
 private:
     friend class CGraphViewTask;
+    friend class CCurveGraphMembers;
     // A setting of the standards given to every reference set too; modified once more after.
     template <class Value, class Arg> void PassOnToReferences(long (CStandard::*set)(Value), Arg value)
     {
@@ -334,6 +288,8 @@ private:
         SetModified();
     }
     void fire(LONG number);
+    // A graph's event to the host: fired by its number, then its own signal.
+    void FireGraphEvent(LONG event);
     // After a calibration setter the model accepted: modified, repaint, statistics, Update.
     void CurveChanged(bool notify, bool update);
     void SetDefaultGraphTexts();

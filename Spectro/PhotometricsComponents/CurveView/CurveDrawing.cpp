@@ -9,7 +9,6 @@
 #include "Spectro/PhotometricsComponents/CurveView/GraphViewTask.h"
 #include "Spectro/PhotometricsComponents/CurveView/Model/CurveTables.h"
 
-#include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/IntlNumber.h"
 #include "Spectro/PhotometricsComponents/GraphWin/PlotDevice.h"
 
@@ -212,27 +211,12 @@ bool CCalCrvBaseCtrl::LoadContextMenu(UINT id, QMenu& menu)
 {
     if (id != ID_CURVE_MENU)
         return false;
-    QAction* copy = TevUtil::InsertContextMenuCommand(&menu, 99, ID_CURVE_COPY, QStringLiteral("&Copy"));
-    copy->setEnabled(IsEnabled(TevOcx::OcxCopy));
-    menu.addSeparator();
-    TevUtil::InsertContextMenuCommand(&menu, 99, ID_CURVE_AUTOSCALE, QStringLiteral("&Auto Scale"));
-    QMenu* crossHair = menu.addMenu(QStringLiteral("Cross &Hair"));
-    QAction* display =
-        TevUtil::InsertContextMenuCommand(crossHair, 0, ID_CURVE_CROSSHAIR, QStringLiteral("&Display"));
-    QAction* lock =
-        TevUtil::InsertContextMenuCommand(crossHair, 1, ID_CURVE_CROSSHAIR_LOCK, QStringLiteral("Loc&k"));
-    const bool visible = m_graph && m_graph->IsCrossHairVisible() == 1;
-    display->setCheckable(true);
-    display->setChecked(visible);
-    lock->setEnabled(visible);
-    lock->setCheckable(true);
-    lock->setChecked(m_graph && m_graph->IsCrossHairLocked() == 1);
-    TevUtil::InsertContextMenuCommand(&menu, 99, ID_CURVE_CUSTOMIZE, QStringLiteral("C&ustomize..."));
-    TevUtil::InsertContextMenuCommand(&menu, 99, ID_CURVE_LABEL, QStringLiteral("&Label"));
-    QAction* legend =
-        TevUtil::InsertContextMenuCommand(&menu, 99, ID_CURVE_LEGEND, QStringLiteral("L&egend"));
-    legend->setCheckable(true);
-    legend->setChecked(m_graph && m_graph->IsLegendVisible() == 1);
+    CurveMenuState state;
+    state.canCopy = IsEnabled(TevOcx::OcxCopy) != FALSE;
+    state.crossHairShown = m_graph && m_graph->IsCrossHairVisible() == 1;
+    state.crossHairLocked = m_graph && m_graph->IsCrossHairLocked() == 1;
+    state.legendShown = m_graph && m_graph->IsLegendVisible() == 1;
+    FillCurveContextMenu(menu, state);
     return true;
 }
 
@@ -291,51 +275,41 @@ void CCalCrvBaseCtrl::OnGraphContextMenu(UINT, int screenX, int screenY)
 
 void CCalCrvBaseCtrl::OnGraphEvent(UINT, UINT code)
 {
-    switch (code) {
-    case 0x1:
+    const GraphEventReaction* reaction = GraphEventReactionOf(code);
+    if (!reaction)
+        return;
+    if (reaction->copy && IsEnabled(TevOcx::OcxCopy))
+        DoCopy(FALSE);
+    if (reaction->undoText) {
         RefreshLines();
-        RecordGraphChange(IDS_UNDO_SET_LIMITS);
-        fire(EVENT_LIMITS);
-        emit Limits();
-        break;
-    case 0x40:
-        RefreshLines();
-        RecordGraphChange(IDS_UNDO_RADAR);
-        fire(EVENT_RADAR);
-        emit Radar();
-        break;
-    case 0x80:
-        RefreshLines();
-        RecordGraphChange(IDS_UNDO_ZOOM);
-        fire(EVENT_ZOOM);
-        emit Zoom();
-        break;
-    case 0x100:
+        RecordGraphChange(reaction->undoText);
+    }
+    if (reaction->readLooks) {
         m_standard->ReadAttributes();
         for (const auto& entry : m_references)
             entry.set->ReadAttributes();
-        SetModified();
-        fire(EVENT_LINECOLORSCHANGED);
-        emit LineColorsChanged();
-        break;
-    case 0x200:
-        SetModified();
-        fire(EVENT_APPEARANCECHANGED);
-        emit AppearanceChanged();
-        break;
-    case 0x400:
-        SetModified();
-        fire(EVENT_SETTINGSCHANGED);
-        emit SettingsChanged();
-        break;
-    case 0x800:
-        // The rights token decides, as for the menu's Copy.
-        if (IsEnabled(TevOcx::OcxCopy))
-            DoCopy(FALSE);
-        break;
-    default:
-        break;
     }
+    if (reaction->modified)
+        SetModified();
+    if (reaction->event)
+        FireGraphEvent(reaction->event);
+}
+
+void CCalCrvBaseCtrl::FireGraphEvent(LONG event)
+{
+    // Each event with its own signal after the numbered one.
+    static const std::pair<LONG, void (CCalCrvBaseCtrl::*)()> eventSignals[] = {
+        {EVENT_LIMITS, &CCalCrvBaseCtrl::Limits},
+        {EVENT_RADAR, &CCalCrvBaseCtrl::Radar},
+        {EVENT_ZOOM, &CCalCrvBaseCtrl::Zoom},
+        {EVENT_LINECOLORSCHANGED, &CCalCrvBaseCtrl::LineColorsChanged},
+        {EVENT_APPEARANCECHANGED, &CCalCrvBaseCtrl::AppearanceChanged},
+        {EVENT_SETTINGSCHANGED, &CCalCrvBaseCtrl::SettingsChanged},
+    };
+    fire(event);
+    for (const auto& [number, signal] : eventSignals)
+        if (number == event)
+            (this->*signal)();
 }
 
 GraphView CCalCrvBaseCtrl::CurrentGraphView() const

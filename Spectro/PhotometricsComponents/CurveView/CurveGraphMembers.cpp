@@ -25,74 +25,75 @@ DWORD rgb(LONG oleColour)
 } // namespace
 
 #define CURVE_GRAPH_OR_1                                                                                     \
-    if (!m_graph)                                                                                            \
+    if (!m_control.m_graph)                                                                                  \
     return 1
 
 // A member that marks the control modified when the graph did it.
 #define CURVE_MODIFIED(call)                                                                                 \
     CURVE_GRAPH_OR_1;                                                                                        \
-    const LONG rc = answer(m_graph->call);                                                                   \
+    const LONG rc = answer(m_control.m_graph->call);                                                         \
     if (rc == 0)                                                                                             \
-        SetModified();                                                                                       \
+        m_control.SetModified();                                                                             \
     return rc
 
-LONG CCalCrvBaseCtrl::CopyGraph()
+LONG CCurveGraphMembers::CopyGraph()
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_graph->CopyToClipboard());
+    return answer(m_control.m_graph->CopyToClipboard());
 }
 
-LONG CCalCrvBaseCtrl::GetLimitFlip(LONG* style)
+LONG CCurveGraphMembers::GetLimitFlip(LONG* style)
 {
     CURVE_GRAPH_OR_1;
     DWORD bits = 0;
-    const LONG rc = answer(m_graph->GetLimitFlip(&bits));
+    const LONG rc = answer(m_control.m_graph->GetLimitFlip(&bits));
     if (rc == 0 && style)
         *style = LONG(bits);
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::GetMatchingColor(const QString& name, LONG* colour)
+LONG CCurveGraphMembers::GetMatchingColor(const QString& name, LONG* colour)
 {
     CURVE_GRAPH_OR_1;
     CLineColor entry;
-    const LONG rc = answer(m_graph->GetMatchingColor(name, entry));
+    const LONG rc = answer(m_control.m_graph->GetMatchingColor(name, entry));
     if (rc == 0 && colour)
         *colour = LONG(entry.m_crColor);
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::GetNextRotating(LONG* colour)
+LONG CCurveGraphMembers::GetNextRotating(LONG* colour)
 {
     CURVE_GRAPH_OR_1;
     CLineColor entry;
-    const LONG rc = answer(m_graph->GetNextRotatingColor(entry));
+    const LONG rc = answer(m_control.m_graph->GetNextRotatingColor(entry));
     if (rc == 0 && colour)
         *colour = LONG(entry.m_crColor);
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::GetXAxisLimits(double* min, double* max)
+LONG CCurveGraphMembers::GetXAxisLimits(double* min, double* max)
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_graph->GetXAxisLimits(min, max));
+    return answer(m_control.m_graph->GetXAxisLimits(min, max));
 }
 
-LONG CCalCrvBaseCtrl::GraphProperties(const QString& caption)
+LONG CCurveGraphMembers::GraphProperties(const QString& caption)
 {
     CURVE_GRAPH_OR_1;
-    return answer(
-        m_graph->Properties(caption.isEmpty() ? formatCurveString(IDS_CUSTOMIZE, m_graphTitle) : caption));
+    return answer(m_control.m_graph->Properties(
+        caption.isEmpty() ? formatCurveString(IDS_CUSTOMIZE, m_control.m_graphTitle) : caption));
 }
 
-LONG CCalCrvBaseCtrl::RadarGraph(LONG axis)
+LONG CCurveGraphMembers::RadarGraph(LONG axis)
 {
     CURVE_GRAPH_OR_1;
-    const bool throughZero = GetThroughZero();
+    const bool throughZero = m_control.GetThroughZero();
     // The X range (bit 0) or the Y range (bit 1) of a curve through zero takes in 0.
     auto widen = [&](bool y) {
         double lo = 0, hi = 0;
-        if (y ? m_graph->GetYAxisLimits(&lo, &hi, 0) != 1 : m_graph->GetXAxisLimits(&lo, &hi) != 1)
+        if (y ? m_control.m_graph->GetYAxisLimits(&lo, &hi, 0) != 1
+              : m_control.m_graph->GetXAxisLimits(&lo, &hi) != 1)
             return;
         if (lo > 0)
             lo = 0;
@@ -100,16 +101,16 @@ LONG CCalCrvBaseCtrl::RadarGraph(LONG axis)
             hi = 0;
         else
             return;
-        y ? m_graph->SetYAxisLimits(lo, hi, 0) : m_graph->SetXAxisLimits(lo, hi);
+        y ? m_control.m_graph->SetYAxisLimits(lo, hi, 0) : m_control.m_graph->SetXAxisLimits(lo, hi);
     };
-    m_standard->RemoveDerivedLines();
-    const int first = m_graph->Radar(WORD(axis));
-    m_standard->UpdateGraph();
+    m_control.m_standard->RemoveDerivedLines();
+    const int first = m_control.m_graph->Radar(WORD(axis));
+    m_control.m_standard->UpdateGraph();
     if (first == GraphWin::GRAPH_OK && throughZero && (axis & 1))
         widen(false);
-    RefreshLines();
-    const int second = m_graph->Radar(WORD(axis));
-    m_standard->UpdateGraph();
+    m_control.RefreshLines();
+    const int second = m_control.m_graph->Radar(WORD(axis));
+    m_control.m_standard->UpdateGraph();
     if (second != GraphWin::GRAPH_OK)
         return 1;
     if (throughZero) {
@@ -118,160 +119,161 @@ LONG CCalCrvBaseCtrl::RadarGraph(LONG axis)
         if (axis & 2)
             widen(true);
     }
-    SetModified();
-    ReadGraphView();
+    m_control.SetModified();
+    m_control.ReadGraphView();
     return 0;
 }
 
-LONG CCalCrvBaseCtrl::RadarPlotData(const QString& name, LONG axis)
+LONG CCurveGraphMembers::RadarPlotData(const QString& name, LONG axis)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_graph->RadarPlotData(name, axis));
+    const LONG rc = answer(m_control.m_graph->RadarPlotData(name, axis));
     if (rc == 0) {
-        SetModified();
-        ReadGraphView();
+        m_control.SetModified();
+        m_control.ReadGraphView();
     }
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::ReferenceLine(LONG style, double value)
+LONG CCurveGraphMembers::ReferenceLine(LONG style, double value)
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_graph->AddReferenceLine(QStringLiteral("Reference Line"), DWORD(style), value));
+    return answer(m_control.m_graph->AddReferenceLine(QStringLiteral("Reference Line"), DWORD(style), value));
 }
 
-LONG CCalCrvBaseCtrl::ReleaseCustomColors()
+LONG CCurveGraphMembers::ReleaseCustomColors()
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_graph->ReleaseCustomColors());
+    return answer(m_control.m_graph->ReleaseCustomColors());
 }
 
-LONG CCalCrvBaseCtrl::RemoveMarkerLine()
+LONG CCurveGraphMembers::RemoveMarkerLine()
 {
     CURVE_MODIFIED(RemoveMarkerLine());
 }
 
-LONG CCalCrvBaseCtrl::Replot()
+LONG CCurveGraphMembers::Replot()
 {
     CURVE_MODIFIED(Replot());
 }
 
-LONG CCalCrvBaseCtrl::ResetRotatingColors()
+LONG CCurveGraphMembers::ResetRotatingColors()
 {
     CURVE_MODIFIED(ResetRotatingColors());
 }
 
-LONG CCalCrvBaseCtrl::RightAxisDisplayed()
+LONG CCurveGraphMembers::RightAxisDisplayed()
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_graph->RightAxisDisplayed());
+    return answer(m_control.m_graph->RightAxisDisplayed());
 }
 
-LONG CCalCrvBaseCtrl::SetAutoScaleMode(BOOL state)
+LONG CCurveGraphMembers::SetAutoScaleMode(BOOL state)
 {
     CURVE_MODIFIED(SetAutoScaleMode(state));
 }
 
-LONG CCalCrvBaseCtrl::SetGraphBackgroundColor(LONG colour)
+LONG CCurveGraphMembers::SetGraphBackgroundColor(LONG colour)
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_graph->SetBackgroundColor(rgb(colour)));
+    return answer(m_control.m_graph->SetBackgroundColor(rgb(colour)));
 }
 
-LONG CCalCrvBaseCtrl::SetGraphTitle(const QString& title)
+LONG CCurveGraphMembers::SetGraphTitle(const QString& title)
 {
-    m_graphTitle = title;
+    m_control.m_graphTitle = title;
     CURVE_MODIFIED(SetGraphTitle(title));
 }
 
-LONG CCalCrvBaseCtrl::SetGridAttributes(LONG style, LONG colour, SHORT lineType)
+LONG CCurveGraphMembers::SetGridAttributes(LONG style, LONG colour, SHORT lineType)
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_graph->SetGridAttributes(DWORD(style), rgb(colour), lineType));
+    return answer(m_control.m_graph->SetGridAttributes(DWORD(style), rgb(colour), lineType));
 }
 
-LONG CCalCrvBaseCtrl::SetLimitFlip(LONG style)
+LONG CCurveGraphMembers::SetLimitFlip(LONG style)
 {
     CURVE_MODIFIED(SetLimitFlip(DWORD(style)));
 }
 
-LONG CCalCrvBaseCtrl::SetPlotDataAttributes(const QString& name, LONG colour, SHORT lineType, SHORT width,
-                                            SHORT annotation, LONG annotationColour)
+LONG CCurveGraphMembers::SetPlotDataAttributes(const QString& name, LONG colour, SHORT lineType, SHORT width,
+                                               SHORT annotation, LONG annotationColour)
 {
     CURVE_GRAPH_OR_1;
-    return answer(m_graph->SetPlotDataAttributes(formatCurveString(IDS_DATA_LINE, name), rgb(colour),
-                                                 lineType, width, annotation, rgb(annotationColour)));
+    return answer(m_control.m_graph->SetPlotDataAttributes(formatCurveString(IDS_DATA_LINE, name),
+                                                           rgb(colour), lineType, width, annotation,
+                                                           rgb(annotationColour)));
 }
 
-LONG CCalCrvBaseCtrl::SetRadarType(LONG axis)
+LONG CCurveGraphMembers::SetRadarType(LONG axis)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_graph->SetRadarType(WORD(axis)));
+    const LONG rc = answer(m_control.m_graph->SetRadarType(WORD(axis)));
     if (rc == 0) {
-        SetModified();
-        m_graph->GetRadarPercent(m_view.radarLow, m_view.radarHigh);
-        m_graph->GetRadarType(&m_view.radarType);
+        m_control.SetModified();
+        m_control.m_graph->GetRadarPercent(m_control.m_view.radarLow, m_control.m_view.radarHigh);
+        m_control.m_graph->GetRadarType(&m_control.m_view.radarType);
     }
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::SetTicMarkType(SHORT type, SHORT minor)
+LONG CCurveGraphMembers::SetTicMarkType(SHORT type, SHORT minor)
 {
     CURVE_MODIFIED(SetTicMarkType(type, minor, nullptr));
 }
 
-LONG CCalCrvBaseCtrl::SetXAxisLabel(const QString& label)
+LONG CCurveGraphMembers::SetXAxisLabel(const QString& label)
 {
     CURVE_MODIFIED(SetXAxisLabel(label));
 }
 
-LONG CCalCrvBaseCtrl::SetXAxisLimits(double min, double max)
+LONG CCurveGraphMembers::SetXAxisLimits(double min, double max)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_graph->SetXAxisLimits(min, max));
+    const LONG rc = answer(m_control.m_graph->SetXAxisLimits(min, max));
     if (rc == 0) {
-        SetModified();
-        m_graph->GetXAxisLimits(&m_view.xMin, &m_view.xMax);
+        m_control.SetModified();
+        m_control.m_graph->GetXAxisLimits(&m_control.m_view.xMin, &m_control.m_view.xMax);
     }
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::ShowGrid(LONG style)
+LONG CCurveGraphMembers::ShowGrid(LONG style)
 {
     CURVE_MODIFIED(ShowGrid(DWORD(style)));
 }
 
-LONG CCalCrvBaseCtrl::GetRadarType(SHORT* axis)
+LONG CCurveGraphMembers::GetRadarType(SHORT* axis)
 {
     CURVE_GRAPH_OR_1;
     WORD type = 0;
-    const LONG rc = answer(m_graph->GetRadarType(&type));
+    const LONG rc = answer(m_control.m_graph->GetRadarType(&type));
     if (rc == 0 && axis)
         *axis = SHORT(type);
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::SetXAxisNumFmt(const QString& format)
+LONG CCurveGraphMembers::SetXAxisNumFmt(const QString& format)
 {
     CURVE_MODIFIED(SetXAxisNumFmt(format));
 }
 
-LONG CCalCrvBaseCtrl::GetGraphBackgroundColor(LONG* colour)
+LONG CCurveGraphMembers::GetGraphBackgroundColor(LONG* colour)
 {
     CURVE_GRAPH_OR_1;
     DWORD c = 0;
-    const LONG rc = answer(m_graph->GetBackgroundColor(c));
+    const LONG rc = answer(m_control.m_graph->GetBackgroundColor(c));
     if (rc == 0 && colour)
         *colour = LONG(c);
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::GetGridAttributes(LONG* style, LONG* colour, LONG* lineType)
+LONG CCurveGraphMembers::GetGridAttributes(LONG* style, LONG* colour, LONG* lineType)
 {
-    if (m_graph) {
+    if (m_control.m_graph) {
         DWORD s = 0, c = 0;
         int t = 0;
-        m_graph->GetGridAttributes(&s, &c, &t);
+        m_control.m_graph->GetGridAttributes(&s, &c, &t);
         if (style)
             *style = LONG(s);
         if (colour)
@@ -282,14 +284,14 @@ LONG CCalCrvBaseCtrl::GetGridAttributes(LONG* style, LONG* colour, LONG* lineTyp
     return 0;
 }
 
-LONG CCalCrvBaseCtrl::GetPlotDataAttributes(const QString& name, LONG* colour, LONG* lineType, LONG* width,
-                                            LONG* annotation, LONG* annotationColour)
+LONG CCurveGraphMembers::GetPlotDataAttributes(const QString& name, LONG* colour, LONG* lineType, LONG* width,
+                                               LONG* annotation, LONG* annotationColour)
 {
     CURVE_GRAPH_OR_1;
     DWORD c = 0, label = 0;
     int type = 0, w = 0, marker = 0;
-    const LONG rc = answer(
-        m_graph->GetPlotDataAttributes(formatCurveString(IDS_DATA_LINE, name), c, type, w, marker, label));
+    const LONG rc = answer(m_control.m_graph->GetPlotDataAttributes(formatCurveString(IDS_DATA_LINE, name), c,
+                                                                    type, w, marker, label));
     if (rc == 0) {
         for (auto [out, v] : {std::pair{colour, LONG(c)},
                               {lineType, LONG(type)},
@@ -302,21 +304,21 @@ LONG CCalCrvBaseCtrl::GetPlotDataAttributes(const QString& name, LONG* colour, L
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::AnnotateLine(const QString& name, LONG mark, LONG skip)
+LONG CCurveGraphMembers::AnnotateLine(const QString& name, LONG mark, LONG skip)
 {
     CURVE_MODIFIED(AnnotateLine(name, mark, skip));
 }
 
-LONG CCalCrvBaseCtrl::AnnotatePoint(double x, double y, LONG axis, LONG colour, LONG mark)
+LONG CCurveGraphMembers::AnnotatePoint(double x, double y, LONG axis, LONG colour, LONG mark)
 {
     CURVE_MODIFIED(AnnotatePoint(x, y, axis, rgb(colour), mark));
 }
 
-LONG CCalCrvBaseCtrl::GetTicMarkType(LONG* type, LONG* minor)
+LONG CCurveGraphMembers::GetTicMarkType(LONG* type, LONG* minor)
 {
     CURVE_GRAPH_OR_1;
     int t = 0, m = 0;
-    const LONG rc = answer(m_graph->GetTicMarkType(&t, &m));
+    const LONG rc = answer(m_control.m_graph->GetTicMarkType(&t, &m));
     if (rc == 0) {
         if (type)
             *type = t;
@@ -326,70 +328,71 @@ LONG CCalCrvBaseCtrl::GetTicMarkType(LONG* type, LONG* minor)
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::LabelPoint(double x, double y, LONG axis, LONG colour, LONG mark, const QString& label)
+LONG CCurveGraphMembers::LabelPoint(double x, double y, LONG axis, LONG colour, LONG mark,
+                                    const QString& label)
 {
     CURVE_MODIFIED(LabelPoint(x, y, mark, rgb(colour), axis, label, nullptr));
 }
 
-LONG CCalCrvBaseCtrl::SetGraphColorsMode(LONG mode)
+LONG CCurveGraphMembers::SetGraphColorsMode(LONG mode)
 {
     CURVE_MODIFIED(SetGraphColorsMode(mode));
 }
 
-LONG CCalCrvBaseCtrl::HiLitePoint(double x, double y, LONG axis, LONG mark)
+LONG CCurveGraphMembers::HiLitePoint(double x, double y, LONG axis, LONG mark)
 {
     CURVE_MODIFIED(HighlightPoint(x, y, axis, mark));
 }
 
-LONG CCalCrvBaseCtrl::SetMarkerLinePos(LONG style, double* value)
+LONG CCurveGraphMembers::SetMarkerLinePos(LONG style, double* value)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_graph->SetMarkerLinePos(style, value));
+    const LONG rc = answer(m_control.m_graph->SetMarkerLinePos(style, value));
     if (rc == 0) {
-        SetModified();
-        Repaint();
+        m_control.SetModified();
+        m_control.Repaint();
     }
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::SetYAxisLabel(LONG axis, const QString& label)
+LONG CCurveGraphMembers::SetYAxisLabel(LONG axis, const QString& label)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_graph->SetYAxisLabel(axis, label));
+    const LONG rc = answer(m_control.m_graph->SetYAxisLabel(axis, label));
     if (rc == 0) {
-        SetModified();
-        Repaint();
+        m_control.SetModified();
+        m_control.Repaint();
     }
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::SetYAxisNumFmt(LONG axis, const QString& format)
+LONG CCurveGraphMembers::SetYAxisNumFmt(LONG axis, const QString& format)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_graph->SetYAxisNumFmt(axis, format));
+    const LONG rc = answer(m_control.m_graph->SetYAxisNumFmt(axis, format));
     if (rc == 0) {
-        SetModified();
-        Repaint();
+        m_control.SetModified();
+        m_control.Repaint();
     }
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::SetYAxisLimits(double min, double max, LONG axis)
+LONG CCurveGraphMembers::SetYAxisLimits(double min, double max, LONG axis)
 {
     CURVE_GRAPH_OR_1;
-    const LONG rc = answer(m_graph->SetYAxisLimits(min, max, axis));
+    const LONG rc = answer(m_control.m_graph->SetYAxisLimits(min, max, axis));
     if (rc == 0) {
-        SetModified();
+        m_control.SetModified();
         if (axis == 0)
-            m_graph->GetYAxisLimits(&m_view.yMin, &m_view.yMax, 0);
+            m_control.m_graph->GetYAxisLimits(&m_control.m_view.yMin, &m_control.m_view.yMax, 0);
     }
     return rc;
 }
 
-LONG CCalCrvBaseCtrl::GetYAxisLimits(double* min, double* max, LONG axis)
+LONG CCurveGraphMembers::GetYAxisLimits(double* min, double* max, LONG axis)
 {
-    if (m_graph)
-        m_graph->GetYAxisLimits(min, max, axis);
+    if (m_control.m_graph)
+        m_control.m_graph->GetYAxisLimits(min, max, axis);
     return 0;
 }
 

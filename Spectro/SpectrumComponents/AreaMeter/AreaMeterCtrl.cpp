@@ -8,6 +8,7 @@
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterStrings.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterUndo.h"
 #include "Spectro/SpectrumComponents/SpectroControl/RegistryBinary.h"
+#include "Spectro/SpectrumComponents/SpectroControl/TableStrip.h"
 
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -263,10 +264,10 @@ void CAreaMeterCtrl::CreateTable(CAcDataObj& set)
 
 void CAreaMeterCtrl::PlaceTables()
 {
-    const int strip = m_index->height();
+    const QRect table = SpectroControl::LayOutTableAndStrip(size(), m_index->height()).table;
     for (auto& [name, set] : m_sets)
         if (set->table)
-            set->table->setGeometry(0, 0, width(), std::max(0, height() - strip));
+            set->table->setGeometry(table);
     m_index->raise();
 }
 
@@ -343,8 +344,7 @@ bool CAreaMeterCtrl::event(QEvent* e)
 void CAreaMeterCtrl::resizeEvent(QResizeEvent* e)
 {
     CSpectroControl::resizeEvent(e);
-    const int strip = m_index->height();
-    m_index->setGeometry(0, std::max(0, height() - strip), width(), strip);
+    m_index->setGeometry(SpectroControl::LayOutTableAndStrip(size(), m_index->height()).strip);
     PlaceTables();
 }
 

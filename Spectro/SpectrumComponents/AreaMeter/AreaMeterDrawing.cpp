@@ -4,6 +4,7 @@
 
 #include "Common/TevGrid/GridPrint.h"
 #include "Spectro/SpectrumComponents/AreaMeter/AreaMeterGridWnd.h"
+#include "Spectro/SpectrumComponents/SpectroControl/TableStrip.h"
 
 #include <QPainter>
 
@@ -44,15 +45,7 @@ void CAreaMeterCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     // editing.
     if (p->device() == this)
         return;
-    const BOOL locked = table->LockUpdate(TRUE);
-    ApplyColumnWidths();
-    const auto hidden = TevGrid::ROWCOL(m_firstColumn - 1);
-    if (hidden > 0)
-        table->HideCols(1, hidden);
-    TevGrid::DrawGrid(*table, dc, rc);
-    if (hidden > 0)
-        table->HideCols(1, hidden, FALSE);
-    table->LockUpdate(locked);
+    SpectroControl::DrawTableFromColumn(*table, dc, rc, m_firstColumn, [this] { ApplyColumnWidths(); });
 }
 
 } // namespace AreaMeter

@@ -459,9 +459,10 @@ void CPeakFinderCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
 void CPeakFinderCtrl::resizeEvent(QResizeEvent* e)
 {
     CSpectroControl::resizeEvent(e);
-    const int strip = m_index->height();
-    m_table->setGeometry(0, 0, width(), std::max(0, height() - strip));
-    m_index->setGeometry(0, std::max(0, height() - strip), width(), strip);
+    const SpectroControl::TableStripLayout layout =
+        SpectroControl::LayOutTableAndStrip(size(), m_index->height());
+    m_table->setGeometry(layout.table);
+    m_index->setGeometry(layout.strip);
 }
 
 } // namespace PeakFinder

@@ -4,10 +4,10 @@
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderCtrl.h"
 
 #include "Common/Index/IndexCtrl.h"
-#include "Common/TevUtil/ContextMenu.h"
 #include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/MessageService.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderIds.h"
+#include "Spectro/SpectrumComponents/PeakFinder/PeakFinderInteraction.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderSettings.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderShared.h"
 #include "Spectro/SpectrumComponents/PeakFinder/PeakFinderUndo.h"
@@ -15,7 +15,6 @@
 
 #include "Platform/Com/PropertyPage.h"
 
-#include <QAction>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -214,21 +213,15 @@ bool CPeakFinderCtrl::LoadContextMenu(UINT id, QMenu& menu)
 {
     if (id != IDR_CONTEXT_MENU)
         return false;
-    const CDataSetObj* set = activeSet();
-    int at = 0;
-    auto add = [&](UINT command, bool checked, bool enabled = true) {
-        QAction* action = TevUtil::InsertContextMenuCommand(&menu, at++, command, text(command));
-        action->setCheckable(checked);
-        action->setChecked(checked);
-        action->setEnabled(enabled);
-    };
-    add(ID_COPY, false, IsEnabled(TevOcx::OcxCopy) != FALSE);
-    add(ID_SELECT_ALL, false);
-    menu.insertSeparator(menu.actions().value(at++));
-    add(ID_MARK_PEAKS, set && set->markPeaks);
-    add(ID_MARK_VALLEYS, set && set->markValleys);
-    add(ID_LIST_PEAKS, set && set->listPeaks);
-    add(ID_LIST_VALLEYS, set && set->listValleys);
+    PeakMenuState state;
+    state.canCopy = IsEnabled(TevOcx::OcxCopy) != FALSE;
+    if (const CDataSetObj* set = activeSet()) {
+        state.markPeaks = set->markPeaks;
+        state.markValleys = set->markValleys;
+        state.listPeaks = set->listPeaks;
+        state.listValleys = set->listValleys;
+    }
+    FillPeakContextMenu(menu, state, [this](unsigned command) { return text(command); });
     // The host decides whether the graph's marks may be switched here.
     MaybeRemoveItem(&menu, kAllowMarkPeaks, ID_MARK_PEAKS);
     MaybeRemoveItem(&menu, kAllowMarkValleys, ID_MARK_VALLEYS);
@@ -263,28 +256,27 @@ void CPeakFinderCtrl::ToggleListing(bool peaks)
 
 void CPeakFinderCtrl::OnMenuCommand(UINT id)
 {
-    switch (id) {
-    case ID_COPY:
+    const PeakMenuCommand command = PeakMenuCommandOf(id);
+    switch (command.action) {
+    case PeakMenuAction::Copy:
         DoCopy(0);
         break;
-    case ID_SELECT_ALL:
+    case PeakMenuAction::SelectAll:
         SelectAll();
         break;
-    case ID_MARK_PEAKS:
-    case ID_MARK_VALLEYS:
-        ToggleMarks(id == ID_MARK_PEAKS);
+    case PeakMenuAction::ToggleMarks:
+        ToggleMarks(command.peaks);
         break;
-    case ID_LIST_PEAKS:
-    case ID_LIST_VALLEYS:
-        ToggleListing(id == ID_LIST_PEAKS);
+    case PeakMenuAction::ToggleListing:
+        ToggleListing(command.peaks);
         break;
-    case ID_PRINT:
+    case PeakMenuAction::Print:
         emit Print();
         break;
-    case ID_PROPERTIES:
+    case PeakMenuAction::Properties:
         emit Properties(static_cast<IDispatch*>(this), text(IDS_PROPERTIES_TITLE));
         break;
-    default:
+    case PeakMenuAction::None:
         break;
     }
 }

@@ -1,7 +1,7 @@
 #include "Spectro/SpectrumComponents/PeakFinder/PeakTablePainter.h"
 
-#include "Common/TevGrid/GridPrint.h"
 #include "Spectro/SpectrumComponents/PeakFinder/TblGrid.h"
+#include "Spectro/SpectrumComponents/SpectroControl/TableStrip.h"
 
 #include <QPainter>
 
@@ -14,15 +14,8 @@ void PaintPeakTable(CTblGrid& table, TevOcx::CDC& dc, const QRect& rc, int leftC
         return;
     p->fillRect(rc, Qt::white);
     table.Initialize();
-    const BOOL locked = table.LockUpdate(TRUE);
     // The columns scrolled out of the window are left out of the drawing too.
-    const auto hidden = TevGrid::ROWCOL(leftColumn - 1);
-    if (hidden > 0)
-        table.HideCols(1, hidden);
-    TevGrid::DrawGrid(table, dc, rc);
-    if (hidden > 0)
-        table.HideCols(1, hidden, FALSE);
-    table.LockUpdate(locked);
+    SpectroControl::DrawTableFromColumn(table, dc, rc, leftColumn);
 }
 
 } // namespace PeakFinder

@@ -294,15 +294,8 @@ void CPointFinderCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     // editing.
     if (p->device() == this)
         return;
-    const BOOL locked = table->LockUpdate(TRUE);
-    table->ApplyColumnWidths(m_columnWidths);
-    const auto hidden = TevGrid::ROWCOL(m_firstColumn - 1);
-    if (hidden > 0)
-        table->HideCols(1, hidden);
-    TevGrid::DrawGrid(*table, dc, rc);
-    if (hidden > 0)
-        table->HideCols(1, hidden, FALSE);
-    table->LockUpdate(locked);
+    SpectroControl::DrawTableFromColumn(*table, dc, rc, m_firstColumn,
+                                        [&] { table->ApplyColumnWidths(m_columnWidths); });
 }
 
 // ---- property browser ----

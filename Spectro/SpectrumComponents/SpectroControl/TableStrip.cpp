@@ -1,5 +1,7 @@
 #include "Spectro/SpectrumComponents/SpectroControl/TableStrip.h"
 
+#include "Common/TevGrid/GridPrint.h"
+
 #include <QAbstractSlider>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -38,6 +40,27 @@ int ScrollTableToColumn(QTableView& table, int action, int position, int first, 
     else
         bar->setValue(table.horizontalHeader()->sectionPosition(left - 1));
     return std::max(1, table.columnAt(0) + 1);
+}
+
+TableStripLayout LayOutTableAndStrip(const QSize& control, int stripHeight)
+{
+    const int tableHeight = std::max(0, control.height() - stripHeight);
+    return {QRect(0, 0, control.width(), tableHeight), QRect(0, tableHeight, control.width(), stripHeight)};
+}
+
+void DrawTableFromColumn(TevGrid::CGXGridWnd& table, TevOcx::CDC& dc, const QRect& rc, int firstColumn,
+                         const std::function<void()>& prepare)
+{
+    const BOOL locked = table.LockUpdate(TRUE);
+    if (prepare)
+        prepare();
+    const auto hidden = TevGrid::ROWCOL(firstColumn - 1);
+    if (hidden > 0)
+        table.HideCols(1, hidden);
+    TevGrid::DrawGrid(table, dc, rc);
+    if (hidden > 0)
+        table.HideCols(1, hidden, FALSE);
+    table.LockUpdate(locked);
 }
 
 } // namespace SpectroControl

@@ -2,6 +2,7 @@
 // IOcxDecimal, the shared identity and lifetime of the interfaces, the automation road to the
 // same operations, the show and hide verbs and the registry settings interface.
 #include "Spectro/SpectrumComponents/SpectroControl/SpectroControl.h"
+#include "Spectro/SpectrumComponents/SpectroControl/TableStrip.h"
 
 #include "Common/TevOcx/DispatchTable.h"
 #include "Testing/TestEnvironment.h"
@@ -366,6 +367,28 @@ TEST_F(SpectroControlTest, RegistrySettingsTravelThroughTheirInterface)
     EXPECT_EQ(out->SaveToRegistry(key), S_OK);
     EXPECT_EQ(in->LoadFromRegistry(key), S_OK);
     EXPECT_EQ(loading->places, 6u);
+}
+
+TEST(TableStripLayout, TheStripKeepsItsHeightBelowATableThatTakesTheRest)
+{
+    struct Case {
+        QSize control;
+        int strip;
+        QRect table;
+        QRect stripAt;
+    };
+    const Case cases[] = {
+        {{300, 120}, 24, {0, 0, 300, 96}, {0, 96, 300, 24}},
+        {{300, 24}, 24, {0, 0, 300, 0}, {0, 0, 300, 24}},
+        // A strip taller than the control stays whole at the top; the table has no height.
+        {{80, 10}, 24, {0, 0, 80, 0}, {0, 0, 80, 24}},
+    };
+    for (const Case& c : cases) {
+        const SpectroControl::TableStripLayout layout =
+            SpectroControl::LayOutTableAndStrip(c.control, c.strip);
+        EXPECT_EQ(layout.table, c.table) << c.control.width() << "x" << c.control.height();
+        EXPECT_EQ(layout.strip, c.stripAt) << c.control.width() << "x" << c.control.height();
+    }
 }
 
 } // namespace
