@@ -33,20 +33,21 @@ template <class Getter> double valueOr0(Getter get)
 
 } // namespace
 
-std::unique_ptr<CStandard> CCalCrvBaseCtrl::NewStandard()
+std::unique_ptr<CStandard> CCalibrationStore::NewStandard()
 {
     auto standard = std::make_unique<CStandard>();
     standard->Create(curveString(IDS_STANDARD), kStandardFlags, kStandardColour, 0, 1, nullptr, TRUE);
     return standard;
 }
 
-CCalCrvBaseCtrl::CCalCrvBaseCtrl(QWidget* parent) : CTevOleControl(parent), CCurveGraphMembers(*this)
+CCalCrvBaseCtrl::CCalCrvBaseCtrl(QWidget* parent)
+    : CTevOleControl(parent), CCalibrationStore(*this), CCurveGraphMembers(*this)
 {
     Construct(true);
 }
 
 CCalCrvBaseCtrl::CCalCrvBaseCtrl(WithoutGraph, QWidget* parent)
-    : CTevOleControl(parent), CCurveGraphMembers(*this)
+    : CTevOleControl(parent), CCalibrationStore(*this), CCurveGraphMembers(*this)
 {
     Construct(false);
 }

@@ -12,6 +12,7 @@
 #include "Common/TevOcx/TevOleControl.h"
 #include "Platform/Registry/KeyHandles.h"
 #include "Spectro/PhotometricsComponents/CurveView/CalDataObj.h"
+#include "Spectro/PhotometricsComponents/CurveView/CalibrationStore.h"
 #include "Spectro/PhotometricsComponents/CurveView/CurveGraphMembers.h"
 #include "Spectro/PhotometricsComponents/CurveView/ICurveView.h"
 #include "Spectro/PhotometricsComponents/CurveView/ReferenceSets.h"
@@ -55,7 +56,10 @@ struct GraphView {
 // height; else the area less the text's height, at least 150 wide and 100 high.
 QRect LayoutGraphArea(QRect area, bool hasWindow, bool showGraph, int textHeight);
 
-class CCalCrvBaseCtrl : public TevOcx::CTevOleControl, public CGraphNotify, public CCurveGraphMembers {
+class CCalCrvBaseCtrl : public TevOcx::CTevOleControl,
+                        public CGraphNotify,
+                        public CCalibrationStore,
+                        public CCurveGraphMembers {
     Q_OBJECT
 public:
     using DispatchTable = TevOcx::DispatchTable<CCalCrvBaseCtrl>;
@@ -200,12 +204,8 @@ public:
     void OnGraphMenuCommand(UINT, quintptr, qintptr) override {}
     void OnGraphContextMenu(UINT controlId, int screenX, int screenY) override;
 
-    // Persistence (CurvePersist.cpp). The calibration in a storage: settings, standards, reference
-    // sets and graph settings. A load reads everything into new data sets first and takes them
-    // only when all of it read: a failure leaves the control as it was, reports the element that
-    // failed (thread error information) and fires no Update.
-    HRESULT SaveCalibration(IStorage* storage);
-    HRESULT LoadCalibration(IStorage* storage);
+    // Persistence (CurvePersist.cpp): the calibration in a storage is CCalibrationStore's
+    // (CalibrationStore.h).
     HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
     HRESULT Load(IStorage* storage) override;
     // The host's load reads the calibration before the control's properties are exchanged: a
@@ -279,6 +279,7 @@ protected:
 
 private:
     friend class CGraphViewTask;
+    friend class CCalibrationStore;
     friend class CCurveGraphMembers;
     // A setting of the standards given to every reference set too; modified once more after.
     template <class Value, class Arg> void PassOnToReferences(long (CStandard::*set)(Value), Arg value)
@@ -293,22 +294,6 @@ private:
     // After a calibration setter the model accepted: modified, repaint, statistics, Update.
     void CurveChanged(bool notify, bool update);
     void SetDefaultGraphTexts();
-    // A reference set with its lines, given the settings of the standards `from`.
-    static std::unique_ptr<CReference> NewReference(const CStandard& from, const QString& name,
-                                                    COLORREF colour, LONG lineType, LONG annotation,
-                                                    CGraph* graph, BOOL standards);
-    static std::unique_ptr<CStandard> NewStandard();
-    // What a load reads before the control takes it.
-    struct LoadedCalibration {
-        std::unique_ptr<CStandard> standard;
-        ReferenceSets references;
-        QByteArray graphSettings;
-    };
-    HRESULT ReadCalibration(IStorage* storage, LoadedCalibration& loaded, QString& failed) const;
-    HRESULT ReadCalibrationOrReport(IStorage* storage, LoadedCalibration& loaded) const;
-    // What PreLoad read, taken by the Load that follows.
-    std::unique_ptr<LoadedCalibration> m_preloaded;
-    void TakeCalibration(LoadedCalibration&& loaded);
     void Construct(bool withGraph);
     void CreateGraphWindow();
     void RecordGraphChange(UINT descriptionId);

@@ -93,29 +93,30 @@ HRESULT CCalCrvBaseCtrl::PreLoad(IStorage* storage)
     return S_OK;
 }
 
-HRESULT CCalCrvBaseCtrl::SaveCalibration(IStorage* storage)
+HRESULT CCalibrationStore::SaveCalibration(IStorage* storage)
 {
     if (!storage)
         return E_POINTER;
     QByteArray version = QByteArray::fromRawData("\x01\x00\x00\x00", 4);
     HRESULT hr = WriteWholeStream(storage, kControlInfo, version);
     if (SUCCEEDED(hr))
-        hr = WriteWholeStream(storage, kProperties, EncodeProperties(m_standard->Settings()));
+        hr = WriteWholeStream(storage, kProperties, EncodeProperties(m_control.m_standard->Settings()));
     if (FAILED(hr))
         return hr;
     {
         ComPtr<IStorage> standard;
         if (FAILED(hr = storage->CreateStorage(olestr(kStandardStorage), kCreate, 0, 0, standard.put())) ||
-            FAILED(hr = m_standard->Save(standard.get())))
+            FAILED(hr = m_control.m_standard->Save(standard.get())))
             return hr;
     }
     {
         ComPtr<IStorage> list;
         if (FAILED(hr = storage->CreateStorage(olestr(kReferenceList), kCreate, 0, 0, list.put())) ||
-            FAILED(hr = WriteWholeStream(list.get(), kReferenceListInfo, int32Bytes(m_references.size()))))
+            FAILED(hr = WriteWholeStream(list.get(), kReferenceListInfo,
+                                         int32Bytes(m_control.m_references.size()))))
             return hr;
         int n = 0;
-        for (const auto& entry : m_references) {
+        for (const auto& entry : m_control.m_references) {
             ComPtr<IStorage> ref;
             if (FAILED(hr = list->CreateStorage(olestr(refName(n++)), kCreate, 0, 0, ref.put())) ||
                 FAILED(hr = WriteWholeStream(ref.get(), kReferenceName, EncodeReferenceName(entry.name))) ||
@@ -124,10 +125,10 @@ HRESULT CCalCrvBaseCtrl::SaveCalibration(IStorage* storage)
         }
     }
     QByteArray graphSettings;
-    if (m_graph) {
+    if (m_control.m_graph) {
         try {
             CArchive ar(&graphSettings, CArchive::store);
-            m_graph->Serialize(ar);
+            m_control.m_graph->Serialize(ar);
             ar.Close();
         } catch (const CArchiveException&) {
             return STG_E_INSUFFICIENTMEMORY;
@@ -138,7 +139,8 @@ HRESULT CCalCrvBaseCtrl::SaveCalibration(IStorage* storage)
     return S_OK;
 }
 
-HRESULT CCalCrvBaseCtrl::ReadCalibration(IStorage* storage, LoadedCalibration& loaded, QString& failed) const
+HRESULT CCalibrationStore::ReadCalibration(IStorage* storage, LoadedCalibration& loaded,
+                                           QString& failed) const
 {
     QByteArray bytes;
     HRESULT hr = ReadWholeStream(storage, kProperties, kMaxStreamBytes, &bytes);
@@ -198,7 +200,7 @@ HRESULT CCalCrvBaseCtrl::ReadCalibration(IStorage* storage, LoadedCalibration& l
 
     hr = ReadWholeStream(storage, kGraphProperties, kMaxStreamBytes, &loaded.graphSettings);
     if (FAILED(hr) ||
-        (!loaded.graphSettings.isEmpty() && m_graph && !graphArchiveReads(loaded.graphSettings))) {
+        (!loaded.graphSettings.isEmpty() && m_control.m_graph && !graphArchiveReads(loaded.graphSettings))) {
         failed = kGraphProperties;
         if (hr == STG_E_FILENOTFOUND)
             return hr;
@@ -207,37 +209,37 @@ HRESULT CCalCrvBaseCtrl::ReadCalibration(IStorage* storage, LoadedCalibration& l
     return S_OK;
 }
 
-void CCalCrvBaseCtrl::TakeCalibration(LoadedCalibration&& loaded)
+void CCalibrationStore::TakeCalibration(LoadedCalibration&& loaded)
 {
-    m_standard->DetachGraph();
-    m_standard = std::move(loaded.standard);
+    m_control.m_standard->DetachGraph();
+    m_control.m_standard = std::move(loaded.standard);
     const bool references = !loaded.references.empty();
-    m_references = std::move(loaded.references);
-    if (m_graph) {
-        ApplyGraphVisibility(GetStatsBit(STATS_GRAPH));
-        m_standard->AttachGraph(m_graph.get());
-        for (const auto& entry : m_references)
-            entry.set->AttachGraph(m_graph.get());
+    m_control.m_references = std::move(loaded.references);
+    if (m_control.m_graph) {
+        m_control.ApplyGraphVisibility(m_control.GetStatsBit(STATS_GRAPH));
+        m_control.m_standard->AttachGraph(m_control.m_graph.get());
+        for (const auto& entry : m_control.m_references)
+            entry.set->AttachGraph(m_control.m_graph.get());
         if (!loaded.graphSettings.isEmpty()) {
             // Read once already into a graph of its own: the same bytes read here alike.
             try {
                 CArchive ar(&loaded.graphSettings, CArchive::load, kGraphProperties);
-                m_graph->Serialize(ar);
+                m_control.m_graph->Serialize(ar);
             } catch (const CArchiveException&) {
             }
         }
-        ReadGraphView();
-        m_standard->ApplyAttributes();
-        for (const auto& entry : m_references)
+        m_control.ReadGraphView();
+        m_control.m_standard->ApplyAttributes();
+        for (const auto& entry : m_control.m_references)
             entry.set->ApplyAttributes();
-        RefreshLines();
+        m_control.RefreshLines();
     }
     if (references)
-        SetModified();
-    Repaint();
+        m_control.SetModified();
+    m_control.Repaint();
 }
 
-HRESULT CCalCrvBaseCtrl::ReadCalibrationOrReport(IStorage* storage, LoadedCalibration& loaded) const
+HRESULT CCalibrationStore::ReadCalibrationOrReport(IStorage* storage, LoadedCalibration& loaded) const
 {
     QString failed;
     const HRESULT hr = ReadCalibration(storage, loaded, failed);
@@ -250,7 +252,7 @@ HRESULT CCalCrvBaseCtrl::ReadCalibrationOrReport(IStorage* storage, LoadedCalibr
     return hr;
 }
 
-HRESULT CCalCrvBaseCtrl::LoadCalibration(IStorage* storage)
+HRESULT CCalibrationStore::LoadCalibration(IStorage* storage)
 {
     if (!storage)
         return E_POINTER;
@@ -258,7 +260,7 @@ HRESULT CCalCrvBaseCtrl::LoadCalibration(IStorage* storage)
     if (const HRESULT hr = ReadCalibrationOrReport(storage, loaded); FAILED(hr))
         return hr;
     TakeCalibration(std::move(loaded));
-    FireUpdate();
+    m_control.FireUpdate();
     return S_OK;
 }
 

@@ -19,9 +19,9 @@ COLORREF colourRef(LONG oleColour)
 
 } // namespace
 
-std::unique_ptr<CReference> CCalCrvBaseCtrl::NewReference(const CStandard& from, const QString& name,
-                                                          COLORREF colour, LONG lineType, LONG annotation,
-                                                          CGraph* graph, BOOL standards)
+std::unique_ptr<CReference> CCalibrationStore::NewReference(const CStandard& from, const QString& name,
+                                                            COLORREF colour, LONG lineType, LONG annotation,
+                                                            CGraph* graph, BOOL standards)
 {
     auto set = std::make_unique<CReference>();
     set->Create(name, kReferenceFlags, colour, lineType, annotation, graph, standards);
