@@ -7,6 +7,7 @@
 #include "Platform/Storage/Storage.h"
 #include "Report/Picture/PictureImage.h"
 #include "Report/Picture/PicturePages.h"
+#include "Report/Picture/PicturePainter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -397,36 +398,15 @@ void CPictureCtrl::OnDraw(TevOcx::CDC& dc, const QRect& rc, const QRect&)
     QPainter* p = dc.painter;
     if (!p)
         return;
-    p->save();
-    if (!hasImage()) {
-        p->setPen(Qt::black);
-        p->setBrush(Qt::NoBrush);
-        p->drawRect(rc.adjusted(0, 0, -1, -1));
-        p->setFont(GetControlFont());
-        p->drawText(rc.adjusted(3, 3, -3, -3), Qt::AlignCenter | Qt::TextWordWrap,
-                    pictureString(IDS_NO_PICTURE));
-        p->restore();
-        return;
-    }
-    QRect r = rc;
-    if (m_frameEnabled) {
-        // Points to logical units (screen pixels); a zero width is a one-pixel line.
-        const QSize ppi = GetLogPixels(nullptr);
-        const int wx = std::max(1, int(std::lround(double(m_frameWidth) * ppi.width() / 72.0)));
-        const int wy = std::max(1, int(std::lround(double(m_frameWidth) * ppi.height() / 72.0)));
-        const QColor colour = TevOcx::TranslateColor(GetForeColor());
-        p->fillRect(QRect(r.left(), r.top(), r.width(), wy), colour);
-        p->fillRect(QRect(r.left(), r.bottom() - wy + 1, r.width(), wy), colour);
-        p->fillRect(QRect(r.left(), r.top(), wx, r.height()), colour);
-        p->fillRect(QRect(r.right() - wx + 1, r.top(), wx, r.height()), colour);
-        r.adjust(wx, wy, -wx, -wy);
-    } else if (m_frameSizing == 0) {
-        r = QRect(rc.topLeft(), m_image.size());
-    }
-    const QSize size = m_frameSizing == 0 ? m_image.size() : r.size();
-    p->setClipRect(r, Qt::IntersectClip);
-    p->drawImage(QRect(r.topLeft(), size), m_image);
-    p->restore();
+    PictureLook look;
+    look.frameEnabled = m_frameEnabled != FALSE;
+    look.frameWidth = m_frameWidth;
+    look.frameSizing = m_frameSizing;
+    look.frameColour = TevOcx::TranslateColor(GetForeColor());
+    look.logPixels = GetLogPixels(nullptr);
+    look.font = GetControlFont();
+    look.noPicture = pictureString(IDS_NO_PICTURE);
+    PaintPicture(*p, rc, m_image, look);
 }
 
 const GUID* const* CPictureCtrl::GetRawPropPageIDs() const
