@@ -130,6 +130,12 @@ HRESULT translateLinkError(int code)
         {UVERR_PORT_SETUP, INSTR_E_PORT_SETUP},
         {LinkWrongType, INSTR_E_TYPE},
         {UVERR_TIMER, INSTR_E_TIMER},
+        // A line that fails under a run or an exchange (the instrument switched off or unplugged) is a
+        // lost communication, and a run the instrument ends early is its own failure: neither is an
+        // unknown error to the user who has to act on it.
+        {UVERR_SYSTEM, INSTR_E_NO_COMMUNICATION},
+        {UVERR_BROKEN_BLOCK, INSTR_E_NO_COMMUNICATION},
+        {UVERR_SHORT_RUN, INSTR_E_HARDWARE},
     };
     for (const Row& row : map)
         if (row.code == code)

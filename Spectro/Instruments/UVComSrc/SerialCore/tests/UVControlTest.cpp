@@ -146,11 +146,13 @@ TEST_F(RX23XDriver, TablesListsAndStoredSettings)
         int code;
         HRESULT hr;
     };
-    for (const Map& m : {Map{0, S_OK}, Map{1, INSTR_E_TIMEOUT}, Map{2, INSTR_E_RETRY}, Map{3, INSTR_E_HARDWARE},
-                         Map{4, INSTR_E_BUSY}, Map{5, INSTR_E_NOT_AVAILABLE}, Map{6, E_INVALIDARG}, Map{7, E_HANDLE},
-                         Map{8, INSTR_E_NO_COMMUNICATION}, Map{9, E_OUTOFMEMORY}, Map{10, E_UNEXPECTED},
-                         Map{11, INSTR_E_PORT_OPEN}, Map{12, INSTR_E_PORT_SETUP}, Map{13, E_UNEXPECTED},
-                         Map{50, E_UNEXPECTED}, Map{100, INSTR_E_TYPE}, Map{101, INSTR_E_TIMER}})
+    for (const Map& m :
+         {Map{0, S_OK}, Map{1, INSTR_E_TIMEOUT}, Map{2, INSTR_E_RETRY}, Map{3, INSTR_E_HARDWARE},
+          Map{4, INSTR_E_BUSY}, Map{5, INSTR_E_NOT_AVAILABLE}, Map{6, E_INVALIDARG}, Map{7, E_HANDLE},
+          Map{8, INSTR_E_NO_COMMUNICATION}, Map{9, E_OUTOFMEMORY}, Map{10, E_UNEXPECTED},
+          Map{11, INSTR_E_PORT_OPEN}, Map{12, INSTR_E_PORT_SETUP}, Map{13, INSTR_E_NO_COMMUNICATION},
+          Map{14, INSTR_E_HARDWARE}, Map{15, E_UNEXPECTED}, Map{50, INSTR_E_NO_COMMUNICATION},
+          Map{100, INSTR_E_TYPE}, Map{101, INSTR_E_TIMER}})
         EXPECT_EQ(translateLinkError(m.code), m.hr) << m.code;
 
     double d = 0;
