@@ -52,12 +52,12 @@ void formatDocument(QTextDocument& doc, const QString& text, const QFont& font, 
 {
     doc.setDefaultFont(font);
     doc.setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    QTextOption option = doc.defaultTextOption();
-    option.setTabs({QTextOption::Tab(tab, QTextOption::LeftTab)});
-    doc.setDefaultTextOption(option);
     QTextCursor cursor(&doc);
     cursor.select(QTextCursor::Document);
+    // The tab stop belongs in the blocks' format: the document's layout replaces the default text
+    // option's tabs with the block's own, and without any the values fall on the 80-pixel stops.
     QTextBlockFormat format;
+    format.setTabPositions({QTextOption::Tab(tab, QTextOption::LeftTab)});
     format.setLeftMargin(tab);
     format.setTextIndent(-tab);
     cursor.mergeBlockFormat(format);

@@ -2,6 +2,7 @@
 
 #include "Testing/Wait.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -12,8 +13,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -346,4 +349,41 @@ TEST(MethodView, TextHangsAtTheWidestLabelAndDrawsAnywhere)
         QFile::copy(dir.filePath("m.pdf"), qEnvironmentVariable("ORVEXA_SCREENSHOTS") + "/methodview.pdf");
     host.window.show();
     saveShot(host.window.grab().toImage(), "methodview-window");
+}
+
+// Every value, of a short label or a long one, and every line a long value wraps to starts at the
+// one tab stop after the widest label.
+TEST(MethodView, EveryValueStartsAtTheTabOfTheWidestLabel)
+{
+    ViewHost host;
+    add(host.control, "Measurement",
+        {{"Mode", "Absorbance"},
+         {"Wavelength range (nm)", "400.00 to 800.00"},
+         {"Light Source Change Wavelength (nm)", "340.0"}});
+    add(host.control, "Sample",
+        {{"ID", "A1"}, {"Note", "a note long enough to wrap in a narrow view of the text"}});
+    QTextDocument* doc = host->textView()->document();
+    const double tab = host->tabStop();
+    QFontMetricsF metrics(doc->defaultFont());
+    ASSERT_GT(tab, metrics.horizontalAdvance(QStringLiteral("Light Source Change Wavelength (nm)")));
+    doc->setTextWidth(tab + metrics.horizontalAdvance(QStringLiteral("a note long enough")));
+    doc->documentLayout()->documentSize(); // lays every block out
+    int values = 0, wrapped = 0;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const int at = block.text().indexOf(QLatin1Char('\t'));
+        if (at < 0)
+            continue;
+        const QTextLayout* layout = block.layout();
+        const double start = layout->lineAt(0).x();
+        const QTextLine valueLine = layout->lineForTextPosition(at + 1);
+        EXPECT_NEAR(valueLine.cursorToX(at + 1) - start, tab, 1.0) << block.text().toStdString();
+        ++values;
+        for (int i = 1; i < layout->lineCount(); ++i, ++wrapped)
+            EXPECT_NEAR(layout->lineAt(i).x() - start, tab, 1.0)
+                << block.text().toStdString() << " line " << i;
+    }
+    EXPECT_EQ(values, 5);
+    EXPECT_GT(wrapped, 0);
+    host.window.show();
+    saveShot(host.window.grab().toImage(), "methodview-aligned");
 }
