@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTreeView>
 
@@ -28,6 +29,13 @@
 namespace Security {
 
 namespace {
+
+// The folder of the last export while the program runs.
+QString& lastExportFolder()
+{
+    static QString folder;
+    return folder;
+}
 
 // Template 13409, 210 x 220.
 constexpr TemplatePlace kEventLogPlaces[] = {
@@ -288,7 +296,7 @@ QString CEventLogPropertyPage::AskExportPath()
     const QStringList parts = securityStoreString(IDS_TEXT_FILTER).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     const QString filter = parts.size() >= 2 ? QStringLiteral("%1 (%2)").arg(parts[0].section(QLatin1Char('('), 0, 0).trimmed(), parts[1])
                                              : QString();
-    QFileDialog dialog(nullptr, securityStoreString(IDS_SAVE_TEXT_TITLE), QString(), filter);
+    QFileDialog dialog(nullptr, securityStoreString(IDS_SAVE_TEXT_TITLE), ExportFolder(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(securityStoreString(IDS_TEXT_EXTENSION).mid(1));
@@ -309,9 +317,21 @@ void CEventLogPropertyPage::OnSaveAsText()
     if (path.isEmpty())
         return;
     QString error;
-    if (!WriteText(path, error))
+    if (WriteText(path, error))
+        lastExportFolder() = QFileInfo(path).absolutePath();
+    else
         TevUtil::AfxMessageBox(securityStoreString(IDS_EXPORT_FAILED).arg(QDir::toNativeSeparators(path), error),
                                MB_OK | MB_ICONEXCLAMATION);
+}
+
+QString CEventLogPropertyPage::ExportFolder()
+{
+    // Never the program's working folder, which a user neither chose nor knows.
+    for (const QString& folder :
+         {lastExportFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
 }
 
 void CEventLogPropertyPage::deleteAllEvents()

@@ -82,6 +82,9 @@ public:
     void OnTransfer();
     // Writes the shown rows with their header as comma-separated text; FALSE with the cause.
     bool WriteText(const QString& path, QString& error) const;
+    // The folder the export's file dialog starts in: the folder of the last export in this run of
+    // the program while it exists, else the user's documents folder, else the home folder.
+    static QString ExportFolder();
 
 protected:
     BOOL OnInitDialog() override;

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QProcess>
 #include <QPushButton>
@@ -54,6 +55,7 @@ public:
     using CEventLogPropertyPage::CEventLogPropertyPage;
     QString exportPath;
     int asked = 0;
+    QString askWithTheDialog() { return CEventLogPropertyPage::AskExportPath(); }
 
 protected:
     QString AskExportPath() override
@@ -340,6 +342,54 @@ TEST_F(AdministrationTest, AFailedExportSaysSoAndKeepsTheEarlierFile)
     QFile earlier(path);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
+}
+
+// The export's file dialog starts in the folder of the last export while it exists, else in the
+// home folder (the test's home has no documents folder); never in the working folder.
+TEST_F(AdministrationTest, SaveAsTextStartsInTheFolderOfTheLastExport)
+{
+    open();
+    setLog({{"one", "2026-03-01 09:00:00"}});
+    showPage();
+    // The folder the dialog shows; the dialog is then cancelled.
+    auto dialogFolder = [&] {
+        QString shown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shown = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        poll.start(10);
+        EXPECT_TRUE(page->askWithTheDialog().isEmpty());
+        return shown;
+    };
+    const QString first = QDir(env().root()).filePath(QStringLiteral("exports"));
+    const QString second = first + QStringLiteral("/later");
+    ASSERT_TRUE(QDir().mkpath(second));
+    struct Step {
+        QString exportTo; // empty: the later folder is removed instead
+        QString expected;
+    };
+    const Step steps[] = {
+        {first + QStringLiteral("/log.txt"), first},
+        {second + QStringLiteral("/log.txt"), second},
+        {env().root() + QStringLiteral("/no-such-folder/log.txt"), second}, // a failed export changes nothing
+        {QString(), QDir::homePath()},
+    };
+    for (const Step& step : steps) {
+        if (step.exportTo.isEmpty()) {
+            ASSERT_TRUE(QDir(second).removeRecursively());
+            ASSERT_TRUE(QDir(first).removeRecursively());
+        } else {
+            page->exportPath = step.exportTo;
+            page->OnSaveAsText();
+        }
+        EXPECT_EQ(CEventLogPropertyPage::ExportFolder(), step.expected) << step.exportTo.toStdString();
+        EXPECT_EQ(dialogFolder(), step.expected) << step.exportTo.toStdString();
+    }
+    EXPECT_NE(QDir::homePath(), QDir::currentPath());
 }
 
 TEST_F(AdministrationTest, TransferHandsTheLogOverAsAnElgFile)
