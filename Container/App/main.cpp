@@ -3,6 +3,7 @@
 // With $ORVEXA_SNAPSHOT naming a PNG file, the program writes a picture of its main window there
 // once the event loop runs and then closes the window through its normal path (for checks of a
 // staged installation without a display).
+#include "Common/TevUI/FileDialogColumns.h"
 #include "Common/TevUI/PlatformTranslations.h"
 #include "Container/App/ContainerApp.h"
 #include "Platform/Locale/Locale.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Tessarin"));
     // Qt's own texts (standard buttons, its dialogs) follow the user's language.
     TevUI::LoadPlatformTranslations(Platform::Locale::userLocale());
+    // Its file dialogs show whole columns and name the suite's file types.
+    TevUI::FitEveryFileDialog(qapp);
     Container::CContainerApp app;
     QApplication::setWindowIcon(app.applicationIcon());
 
