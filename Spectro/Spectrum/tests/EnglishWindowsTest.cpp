@@ -18,6 +18,7 @@
 #include "Spectro/Spectrum/SpectrumStrings.h"
 
 #include "Common/Index/IndexCtrl.h"
+#include "Common/TevUI/FileDialogColumns.h"
 #include "Common/TevUI/IntlEdit.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Common/TevUtil/RecordingMessageService.h"
@@ -167,6 +168,9 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
     ASSERT_NE(moduleResources(), moduleBuiltInResources()) << "no language library for the module";
 
     std::map<QString, QStringList> shown;
+    std::map<QString, QStringList> cut; // the texts each window cuts
+    // The file dialogs as the program lays them out.
+    TevUI::FitEveryFileDialog(*qApp);
 
     // The method sheet, its second page reached by keys.
     CMethodPropSheet sheet(spectrumString(IDS_METHOD_SHEET_TITLE));
@@ -178,12 +182,14 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         if (!QTest::qWaitForWindowActive(&sheet))
             return;
         shown[QStringLiteral("sheet, measurement page")] = windowTexts(&sheet);
+        cut[QStringLiteral("sheet, measurement page")] = Testing::cutTexts(&sheet);
         keepPicture(&sheet, "measurement");
         QWidget* field = TevUtil::FindControl(sheet.GetPage(0), CMeasurePPG::IDC_START);
         field->setFocus();
         QTest::keyClick(field, Qt::Key_PageDown, Qt::ControlModifier);
         pagesSeen = sheet.GetActiveIndex() + 1;
         shown[QStringLiteral("sheet, sample preparation page")] = windowTexts(&sheet);
+        cut[QStringLiteral("sheet, sample preparation page")] = Testing::cutTexts(&sheet);
         keepPicture(&sheet, "sample-preparation");
         sheet.PressButton(PSBTN_CANCEL);
     });
@@ -207,6 +213,7 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         shown[QStringLiteral("analyst dialog")] = windowTexts(&dialog);
+        cut[QStringLiteral("analyst dialog")] = Testing::cutTexts(&dialog);
         keepPicture(&dialog, "analyst");
         EXPECT_TRUE(shown[QStringLiteral("analyst dialog")].contains(QStringLiteral("&Analyst:")));
     }
@@ -236,6 +243,7 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         shown[QStringLiteral("go-to-wavelength dialog")] = windowTexts(&dialog);
+        cut[QStringLiteral("go-to-wavelength dialog")] = Testing::cutTexts(&dialog);
         keepPicture(&dialog, "goto-wavelength");
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Go To Wavelength"));
         EXPECT_TRUE(
@@ -249,6 +257,7 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         shown[QStringLiteral("rename data-set dialog")] = windowTexts(&dialog);
+        cut[QStringLiteral("rename data-set dialog")] = Testing::cutTexts(&dialog);
         keepPicture(&dialog, "rename-dataset");
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Rename Data Set"));
         for (const char* expected : {"Time", "Date", "Insert the time (Ctrl+Shift+T)"})
@@ -260,6 +269,7 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         shown[QStringLiteral("rename file dialog")] = windowTexts(&dialog);
+        cut[QStringLiteral("rename file dialog")] = Testing::cutTexts(&dialog);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Rename File"));
     }
     {
@@ -267,6 +277,7 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         shown[QStringLiteral("file data-set tree dialog")] = windowTexts(&dialog);
+        cut[QStringLiteral("file data-set tree dialog")] = Testing::cutTexts(&dialog);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Data Set"));
         EXPECT_EQ(spectrumString(IDS_DATA_NAV_TITLE), QStringLiteral("Data Set Selection"));
     }
@@ -276,6 +287,7 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         shown[QStringLiteral("earlier-package export dialog")] = windowTexts(&dialog);
+        cut[QStringLiteral("earlier-package export dialog")] = Testing::cutTexts(&dialog);
         keepPicture(&dialog, "lumeta-export");
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lumeta File Export"));
         EXPECT_EQ(dialog.instrumentCombo()->currentText(), QStringLiteral("RX-210 Series"));
@@ -289,6 +301,7 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         shown[QStringLiteral("save-as dialog")] = windowTexts(&dialog);
+        cut[QStringLiteral("save-as dialog")] = Testing::cutTexts(&dialog);
         keepPicture(&dialog, "save-as");
         EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("Spectrum File (*.spc)"));
         EXPECT_EQ(dialog.sourceLabel()->text(), QStringLiteral("Data &file:"));
@@ -313,6 +326,7 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         for (const TevUtil::Message& m : messages.messages())
             texts << m.text;
         shown[QStringLiteral("file properties dialog")] = texts;
+        cut[QStringLiteral("file properties dialog")] = Testing::cutTexts(&dialog);
         keepPicture(&dialog, "file-properties");
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("File Properties"));
         for (const char* expected :
@@ -320,6 +334,8 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
             EXPECT_TRUE(texts.contains(QLatin1String(expected))) << expected;
     }
 
+    for (const auto& [window, texts] : cut)
+        EXPECT_TRUE(texts.isEmpty()) << window.toStdString() << ":\n" << texts.join(u'\n').toStdString();
     for (const auto& [window, texts] : shown) {
         EXPECT_FALSE(texts.isEmpty()) << window.toStdString();
         for (const QString& t : texts)
