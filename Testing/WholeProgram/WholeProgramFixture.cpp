@@ -1,0 +1,339 @@
+#include "Testing/WholeProgram/WholeProgramFixture.h"
+
+#include "Platform/Registry/Registry.h"
+#include "Testing/Wait.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <sys/stat.h>
+
+namespace WholeProgram {
+
+using Platform::Registry::Key;
+
+std::unique_ptr<Machine> machine;
+
+QString buildDir()
+{
+    return QFileInfo(Testing::buildBinDir() + QStringLiteral("/..")).canonicalFilePath();
+}
+
+void WholeProgramTest::SetUpTestSuite()
+{
+    machine = std::make_unique<Machine>();
+    const QString problem = machine->accounts.setUp(machine->env.root(), machine->env.registryDir(),
+                                                    machine->env.homeDir(), buildDir());
+    if (!problem.isEmpty())
+        ADD_FAILURE() << problem.toStdString();
+    // The accounts' programs write the pictures.
+    if (const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOTS");
+        machine->accounts.unprivileged && !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        ::chmod(QFile::encodeName(shots).constData(), 0777);
+    }
+}
+
+void WholeProgramTest::TearDownTestSuite()
+{
+    if (machine->simulator.state() != QProcess::NotRunning) {
+        machine->simulator.terminate();
+        machine->simulator.waitForFinished(10000);
+    }
+    machine.reset();
+}
+
+// The components registered as the installer does, the way scripts/run does it.
+void WholeProgramTest::registerComponents()
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove(QStringLiteral("ORVEXA_AS_ADMIN"));
+    p.setProcessEnvironment(e);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"),
+            {qEnvironmentVariable("ORVEXA_SOURCE_DIR") + QStringLiteral("/scripts/register"), buildDir()});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+}
+
+// orvexa-instrument-sim --map 3 (and more options), as the first account: it prints the
+// pseudo-terminal's path once COM3 points at it in that account's registry; the
+// pseudo-terminal is the account's.
+void WholeProgramTest::startSimulator(const QStringList& more)
+{
+    QProcess& sim = machine->simulator;
+    const Account& user = machine->accounts.first;
+    user.start(sim, buildDir() + QStringLiteral("/bin/orvexa-instrument-sim"),
+               QStringList{QStringLiteral("--map"), QStringLiteral("3"), QStringLiteral("--scale"),
+                           QStringLiteral("0")} +
+                   more);
+    ASSERT_TRUE(
+        Testing::waitFor([&] { return sim.canReadLine() || sim.state() == QProcess::NotRunning; }, 30s));
+    machine->simulatorPath = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    ASSERT_TRUE(machine->simulatorPath.startsWith(QStringLiteral("/dev/pts/")))
+        << sim.readAllStandardError().toStdString();
+    Key ports;
+    ASSERT_EQ(Key::currentUser().open(QStringLiteral("Software\\Tessarin\\Serial Ports"), ports),
+              ERROR_SUCCESS);
+    EXPECT_EQ(ports.stringValue(QStringLiteral("COM3")), machine->simulatorPath);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(machine->simulatorPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, user.uid);
+}
+
+void WholeProgramTest::TearDown()
+{
+    // A key that two actions claim acts for neither: Qt says so on the program's output.
+    for (const auto& program : m_programs)
+        EXPECT_FALSE(program->output().contains(QStringLiteral("Ambiguous shortcut")))
+            << program->output().toStdString();
+    m_programs.clear();
+}
+
+RemoteProgram* WholeProgramTest::startProgram(const Account& user, const QProcessEnvironment& extra,
+                                              const QStringList& arguments)
+{
+    QProcessEnvironment e = user.environment();
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    e.insert(QStringLiteral("QT_PLUGIN_PATH"), buildDir() + QStringLiteral("/test-plugins"));
+    e.insert(extra);
+    auto program = std::make_unique<RemoteProgram>(buildDir() + QStringLiteral("/bin/orvexa"), user.run);
+    program->setLauncher(user.launcher);
+    if (!program->start(e, arguments)) {
+        ADD_FAILURE() << program->error().toStdString();
+        return nullptr;
+    }
+    m_programs.push_back(std::move(program));
+    return m_programs.back().get();
+}
+
+// A picture of the active window (or of the main window) for the step.
+void WholeProgramTest::shot(RemoteProgram& program, const QString& step, bool mainWindow)
+{
+    const QString folder = qEnvironmentVariable("ORVEXA_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    const QString file = QStringLiteral("%1/whole-program-%2-%3.png")
+                             .arg(folder)
+                             .arg(++machine->shots, 2, 10, QLatin1Char('0'))
+                             .arg(step);
+    EXPECT_TRUE(program.grab(file, mainWindow)) << file.toStdString();
+}
+
+// Waits until the window keys go to is of that class.
+::testing::AssertionResult WholeProgramTest::waitForActive(RemoteProgram& program, const QString& className,
+                                                           std::chrono::milliseconds deadline)
+{
+    if (program.waitUntil([&](const WindowState& s) { return activeIs(s, className); }, deadline))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "waiting for " << className.toStdString() << ", the program shows\n"
+           << program.last().describe().toStdString() << (program.running() ? "" : "\n(it has ended)");
+}
+
+// Waits until a dialog of that class is active with the focus in the named widget.
+::testing::AssertionResult WholeProgramTest::waitForDialog(RemoteProgram& program, const QString& className,
+                                                           const QString& focus)
+{
+    if (program.waitUntil(
+            [&](const WindowState& s) { return activeIs(s, className) && s.focusName() == focus; }, 60s))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waiting for " << className.toStdString() << " with the focus in "
+                                         << focus.toStdString() << ", the program shows\n"
+                                         << program.last().describe().toStdString();
+}
+
+// The first visible widget of that object or class name.
+QJsonObject WholeProgramTest::widget(RemoteProgram& program, const QString& name)
+{
+    const QJsonArray found = program.find(name);
+    return found.isEmpty() ? QJsonObject() : found.first().toObject();
+}
+
+QString WholeProgramTest::text(RemoteProgram& program, const QString& name)
+{
+    return widget(program, name).value(QStringLiteral("text")).toString();
+}
+
+void WholeProgramTest::logIn(RemoteProgram& program, const QString& password, const QString& user)
+{
+    ASSERT_TRUE(waitForActive(program, QStringLiteral("Security::CLoginDialog")));
+    shot(program, QStringLiteral("login"));
+    // By the labels' keys: after a failed login the dialog keeps the name, the focus in the
+    // password.
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+U")));
+    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
+    ASSERT_TRUE(program.type(user));
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+P")));
+    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
+    ASSERT_TRUE(program.type(password));
+    ASSERT_TRUE(program.key(QStringLiteral("Return")));
+}
+
+::testing::AssertionResult WholeProgramTest::waitForMainFrame(RemoteProgram& program)
+{
+    if (program.waitUntil([](const WindowState& s) {
+            return activeIs(s, QStringLiteral("Container::CMainFrame")) &&
+                   s.activeTitle().startsWith(QStringLiteral("Orvexa(Admin)"));
+        }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no main frame of Admin:\n"
+                                         << program.last().describe().toStdString();
+}
+
+// Keys pressed until the list's current item says what is wanted (at most ten presses).
+bool WholeProgramTest::moveTo(RemoteProgram& program, const QString& listClass, const QString& wanted)
+{
+    for (int i = 0; i < 10; ++i) {
+        if (widget(program, listClass).value(QStringLiteral("current")).toString().contains(wanted))
+            return true;
+        if (!program.key(QStringLiteral("Down")))
+            return false;
+    }
+    return widget(program, listClass).value(QStringLiteral("current")).toString().contains(wanted);
+}
+
+bool WholeProgramTest::toolButton(RemoteProgram& program, const QString& label, bool* enabled)
+{
+    for (const QJsonValue& v : program.find(QStringLiteral("QToolButton"))) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QStringLiteral("text")).toString() == label) {
+            if (enabled)
+                *enabled = o.value(QStringLiteral("enabled")).toBool();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WholeProgramTest::toolButtonEnabled(RemoteProgram& program, const QString& label)
+{
+    bool enabled = false;
+    return toolButton(program, label, &enabled) && enabled;
+}
+
+QStringList WholeProgramTest::installedInstruments()
+{
+    Key k;
+    if (Key::localMachine().open(kProduct + QStringLiteral("\\InstrumentManager"), k) != ERROR_SUCCESS)
+        return {};
+    return k.subKeyNames();
+}
+
+// Edit > Add Instrument: the wizard's model page, the name, the driver's connection sheet with
+// COM3, the serial numbers, Finish.
+void WholeProgramTest::addInstrument(RemoteProgram& program)
+{
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+E")));
+    ASSERT_TRUE(
+        program.waitUntil([](const WindowState& s) { return s.activeClass() == QStringLiteral("QMenu"); }));
+    ASSERT_TRUE(program.key(QStringLiteral("I")));
+    ASSERT_TRUE(waitForActive(program, QStringLiteral("InstrumentBar::CAddInstrumentWiz")));
+    shot(program, QStringLiteral("add-instrument"));
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
+    ASSERT_TRUE(program.waitUntil(
+        [](const WindowState& s) { return s.focusClass() == QStringLiteral("QListWidget"); }));
+    ASSERT_TRUE(moveTo(program, QStringLiteral("QListWidget"), QStringLiteral("RX-230")));
+    shot(program, QStringLiteral("add-instrument-model"));
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
+    ASSERT_TRUE(program.waitUntil(
+        [](const WindowState& s) { return s.focusClass() == QStringLiteral("QLineEdit"); }));
+    ASSERT_TRUE(program.key(QStringLiteral("Ctrl+A")));
+    ASSERT_TRUE(program.type(QStringLiteral("RX-230")));
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+C")));
+    ASSERT_TRUE(waitForActive(program, QStringLiteral("UVCom::CConfigPps")));
+    ASSERT_TRUE(moveTo(program, QStringLiteral("QListWidget"), QStringLiteral("(COM3)")));
+    shot(program, QStringLiteral("add-instrument-port"));
+    ASSERT_TRUE(program.key(QStringLiteral("Return")));
+    ASSERT_TRUE(waitForActive(program, QStringLiteral("InstrumentBar::CAddInstrumentWiz")));
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+N")));
+    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+        return s.focusClass() == QStringLiteral("InstrumentBar::CDoubleEditListBox");
+    }));
+    // The first line takes both columns: typing starts the edit, Tab moves to the number.
+    ASSERT_TRUE(program.type(QStringLiteral("Instrument")));
+    ASSERT_TRUE(program.key(QStringLiteral("Tab")));
+    ASSERT_TRUE(program.type(QStringLiteral("WP-0001")));
+    ASSERT_TRUE(program.key(QStringLiteral("Return")));
+    shot(program, QStringLiteral("add-instrument-serial-numbers"));
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+F")));
+    ASSERT_TRUE(waitForMainFrame(program));
+    ASSERT_EQ(installedInstruments(), QStringList{QStringLiteral("RX-230")});
+    Key instrument;
+    ASSERT_EQ(Key::localMachine().open(kProduct + QStringLiteral("\\InstrumentManager\\RX-230"), instrument),
+              ERROR_SUCCESS);
+    EXPECT_EQ(instrument.stringValue(QStringLiteral("ComName")), QStringLiteral("UVControl.RX23X.1"));
+    Key port;
+    ASSERT_EQ(instrument.open(QStringLiteral("Serial Port Settings"), port), ERROR_SUCCESS);
+    DWORD number = 0;
+    EXPECT_EQ(port.queryDWord(QStringLiteral("Port"), number), ERROR_SUCCESS);
+    EXPECT_EQ(number, 3u);
+}
+
+bool WholeProgramTest::anyLabelSays(RemoteProgram& program, const QString& words)
+{
+    for (const QJsonValue& v : program.find(QStringLiteral("QLabel")))
+        if (v.toObject().value(QStringLiteral("text")).toString().contains(words))
+            return true;
+    return false;
+}
+
+// Alt+F4, as the window manager passes it on: the frame closes and the program ends cleanly,
+// having kept every setting it wrote.
+void WholeProgramTest::quit(RemoteProgram& program)
+{
+    ASSERT_TRUE(program.key(QStringLiteral("Alt+F4")));
+    ASSERT_TRUE(program.waitForExit(60s)) << program.state().describe().toStdString();
+    const QString output = program.output();
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("access denied"), Qt::CaseInsensitive))
+        << output.toStdString();
+}
+
+// A login that fails: the message, Return, and the login dialog again.
+void WholeProgramTest::failToLogIn(RemoteProgram& program, const QString& user, const QString& password)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn(program, password, user));
+    ASSERT_TRUE(program.waitUntil([](const WindowState& s) {
+        return s.activeClass() == QStringLiteral("QMessageBox");
+    })) << program.last().describe().toStdString();
+    shot(program, QStringLiteral("login-failed"));
+    ASSERT_TRUE(program.key(QStringLiteral("Return")));
+}
+
+// The security store's record as root wrote it: the store in the laboratory's data folder.
+QString WholeProgramTest::recordedStore()
+{
+    Key security;
+    if (Key::localMachine().open(QStringLiteral("Software\\Tessarin\\Security"), security) != ERROR_SUCCESS)
+        return {};
+    return security.stringValue(QStringLiteral("Store Path"));
+}
+
+QString WholeProgramTest::storePath()
+{
+    return QDir(qEnvironmentVariable("ORVEXA_DATA")).absoluteFilePath(QStringLiteral("Orvexa.sdb"));
+}
+
+// The store's audit log, "user<TAB>event" a line, read with the system's sqlcipher tool.
+QStringList WholeProgramTest::auditLog()
+{
+    QFile keyFile(storePath() + QStringLiteral(".key"));
+    if (!keyFile.open(QIODevice::ReadOnly))
+        return {};
+    QProcess p;
+    p.start(QStringLiteral("sqlcipher"),
+            {QStringLiteral("-batch"), QStringLiteral("-separator"), QStringLiteral("\t"), storePath()});
+    p.write("PRAGMA key = \"x'" + keyFile.readAll().trimmed() +
+            "'\";\n"
+            "SELECT \"User Name\", \"Event\" FROM \"EventLog\" ORDER BY \"ID\";\n");
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace WholeProgram

@@ -1,0 +1,153 @@
+// The harness of the whole-program tests: the machine the suite shares (registry, home,
+// accounts, simulator) and the fixture whose helpers start the programs and drive them by keys.
+// The spectrum window's steps are in SpectrumSteps.cpp, the tests in WholeProgramTest.cpp.
+#pragma once
+
+#include "Testing/TestEnvironment.h"
+#include "Testing/WholeProgram/LabAccounts.h"
+#include "Testing/WholeProgram/RemoteProgram.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace WholeProgram {
+
+using namespace std::chrono_literals;
+
+inline const QString kProduct = QStringLiteral("Software\\Tessarin\\Orvexa");
+inline const QString kNewPassword = QStringLiteral("Lab-Bench-2026");
+inline const QString kFirstHistory =
+    QStringLiteral("DataStorage1/DataSetGroup/DataSet1/DataHistoryStorage/DataSetHistory");
+
+// The build tree's top folder.
+QString buildDir();
+
+// What the whole suite shares: the registry and home, the simulator, and what the first start saw.
+struct Machine {
+    Testing::ScopedTestEnvironment env;
+    LabAccounts accounts;
+    QProcess simulator;
+    QString simulatorPath;
+    int shots = 0;
+    QStringList firstCurve;
+    QString firstMethod;
+    QMap<QString, QByteArray> firstDataSet; // the streams of the storage "Sample 1" in first.spc
+};
+extern std::unique_ptr<Machine> machine;
+
+class WholeProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+    // The components registered as the installer does, the way scripts/run does it.
+    static void registerComponents();
+    // orvexa-instrument-sim --map 3 (and more options), as the first account: it prints the
+    // pseudo-terminal's path once COM3 points at it in that account's registry; the
+    // pseudo-terminal is the account's.
+    static void startSimulator(const QStringList& more = {});
+
+    // Every program a test starts; each one's output is checked when the test ends.
+    std::vector<std::unique_ptr<RemoteProgram>> m_programs;
+    void TearDown() override;
+
+    RemoteProgram* startProgram(const Account& user = machine->accounts.first,
+                                const QProcessEnvironment& extra = {}, const QStringList& arguments = {});
+
+    // A picture of the active window (or of the main window) for the step.
+    void shot(RemoteProgram& program, const QString& step, bool mainWindow = false);
+
+    static bool activeIs(const WindowState& s, const QString& className)
+    {
+        return s.activeClass() == className;
+    }
+    // Waits until the window keys go to is of that class.
+    ::testing::AssertionResult waitForActive(RemoteProgram& program, const QString& className,
+                                             std::chrono::milliseconds deadline = 60s);
+    // Waits until a dialog of that class is active with the focus in the named widget.
+    ::testing::AssertionResult waitForDialog(RemoteProgram& program, const QString& className,
+                                             const QString& focus);
+    // The first visible widget of that object or class name.
+    static QJsonObject widget(RemoteProgram& program, const QString& name);
+    static QString text(RemoteProgram& program, const QString& name);
+
+    void logIn(RemoteProgram& program, const QString& password,
+               const QString& user = QStringLiteral("Admin"));
+    ::testing::AssertionResult waitForMainFrame(RemoteProgram& program);
+    // Keys pressed until the list's current item says what is wanted (at most ten presses).
+    bool moveTo(RemoteProgram& program, const QString& listClass, const QString& wanted);
+    bool toolButton(RemoteProgram& program, const QString& label, bool* enabled = nullptr);
+    bool toolButtonEnabled(RemoteProgram& program, const QString& label);
+    static QStringList installedInstruments();
+
+    // Edit > Add Instrument: the wizard's model page, the name, the driver's connection sheet with
+    // COM3, the serial numbers, Finish.
+    void addInstrument(RemoteProgram& program);
+    bool anyLabelSays(RemoteProgram& program, const QString& words);
+
+    // Alt+F4, as the window manager passes it on: the frame closes and the program ends cleanly,
+    // having kept every setting it wrote.
+    void quit(RemoteProgram& program);
+
+    // A login that fails: the message, Return, and the login dialog again.
+    void failToLogIn(RemoteProgram& program, const QString& user, const QString& password);
+
+    // The security store's record as root wrote it: the store in the laboratory's data folder.
+    static QString recordedStore();
+    static QString storePath();
+
+    // The store's audit log, "user<TAB>event" a line, read with the system's sqlcipher tool.
+    static QStringList auditLog();
+
+    // Steps in the spectrum window (SpectrumSteps.cpp).
+    // F9 connects and scans the default method's range; the data set is named "Sample 1", the data
+    // list shows its values on first use and the method view its range.
+    void measureFirstSpectrum(RemoteProgram& program);
+    // File > Save As "first.spc" in the data folder it offers; the file keeps the data set's comment
+    // and its history.
+    void saveAsFirstSpc(RemoteProgram& program);
+    // The spectrum window's File menu once saved (the file that was opened) is open: the recent
+    // files, Save disabled; Save All writes the data set's streams again byte for byte.
+    void recentFilesAndSaveAll(RemoteProgram& program, const QString& saved);
+    // The rows of the spectrum window's data list, "wavelength<TAB>value".
+    static QStringList dataList(RemoteProgram& program);
+    // Window > "1 Spectrum": the spectrum module's window, its status pane naming no spectrum yet.
+    void openSpectrumWindow(RemoteProgram& program);
+    // One of the File menu's recent files ("&1 ...", "&2 ...") names that file.
+    static bool hasRecentFile(const QJsonObject& menu, const QString& fileName);
+    // The rows of the data list once it shows columns of that many data sets.
+    QStringList dataListWithColumns(RemoteProgram& program, int dataSets);
+    // File > Save As, type "Lumeta Spectrum File": the export dialog, OK; then File > Open of the
+    // copy, which comes in under a converted name beside the original's curve, point for point.
+    void exportAndOpenTheCopy(RemoteProgram& program);
+    // A CSV file with a heading line: 401 absorbances from 400 nm, 0.5 with a band at 550 nm.
+    static bool writeAbsorbanceCsv(const QString& path);
+    // File > Open of a CSV file: the text import wizard with comma-separated columns after a
+    // heading line; the curve comes in as a new data set.
+    void importCsv(RemoteProgram& program);
+    // File > Open of a file in another folder: the next File > Open starts in that folder.
+    void openStartsInTheFolderLastUsed(RemoteProgram& program);
+    // Ctrl+F4 with the focus in the data list's grid closes the window; it is opened again.
+    void closeWithCtrlF4FromTheDataList(RemoteProgram& program);
+    // The instrument tool bar's button of that label is there and enabled.
+    ::testing::AssertionResult waitForButtons(RemoteProgram& program, const QStringList& labels);
+    // After much use of the window (panes, exports, imports, the window closed and opened again)
+    // F9 and F10 still act; an instrument that goes away mid-scan is reported, naming itself and the
+    // reason, in a message and its history, and the points it gave are kept.
+    void keysAfterUseAndAnInstrumentGoneMidScan(RemoteProgram& program);
+    // Graph > Customize: the graph's properties with its title.
+    void openGraphProperties(RemoteProgram& program);
+};
+
+} // namespace WholeProgram
