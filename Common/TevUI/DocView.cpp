@@ -1,5 +1,7 @@
 #include "Common/TevUI/DocView.h"
 
+#include <QMenu>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHideEvent>
@@ -115,7 +117,15 @@ void CDocument::OnCloseDocument()
 
 // ---- CMDIChildWnd -----------------------------------------------------------------------------
 
-CMDIChildWnd::CMDIChildWnd(QWidget* parent) : QMdiSubWindow(parent) {}
+CMDIChildWnd::CMDIChildWnd(QWidget* parent) : QMdiSubWindow(parent)
+{
+    // Ctrl+F4 belongs to the main frame's Window > Close. The frame's own system menu claims the
+    // same key (and Ctrl+W): with the focus inside the frame the key would then have two owners
+    // and act for neither.
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions())
+            action->setShortcuts({});
+}
 
 CMDIChildWnd::~CMDIChildWnd() = default;
 

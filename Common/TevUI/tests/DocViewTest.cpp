@@ -2,9 +2,15 @@
 // the main frame, and the activation that a hidden frame hands on.
 #include "Common/TevUI/DocView.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace TevUI;
@@ -100,6 +106,38 @@ TEST_F(DocViewTest, HidingTheActiveFrameActivatesThePreviousOneAndTheMenuFollows
     frameOf(first)->ActivateFrame(SW_SHOW);
     frameOf(first)->close();
     EXPECT_EQ(t->documents(), QList<CDocument*>{second});
+}
+
+// Ctrl+F4 belongs to the main frame's Window > Close: with the focus inside a child frame it
+// closes once, and no second owner (the frame's own system menu) makes it act for neither.
+TEST_F(DocViewTest, CtrlF4InsideAChildFrameReachesWindowClose)
+{
+    auto* own = new QMenuBar;
+    QAction* close = own->addMenu(QStringLiteral("&Window"))->addAction(QStringLiteral("C&lose"));
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    int closes = 0;
+    QObject::connect(close, &QAction::triggered, [&] { ++closes; });
+    frame.setDefaultMenu(own);
+    auto* t = new CDocTemplate(
+        QStringLiteral("Module\nModule"), [] { return new CDocument; }, [] { return new CMDIChildWnd; },
+        [](CDocument*, CMDIChildWnd*) { return new QLineEdit; });
+    app.AddDocTemplate(t);
+    CDocument* doc = t->OpenDocumentFile(QString());
+    ASSERT_TRUE(doc);
+    auto* edit = qobject_cast<QLineEdit*>(doc->GetFirstView());
+    ASSERT_TRUE(edit);
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    QTest::keyClick(edit, Qt::Key_F4, Qt::ControlModifier);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(warnings.filter(QStringLiteral("Ambiguous")).isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 } // namespace
