@@ -1,5 +1,5 @@
-// The texts a shown window cuts: a control its parent cuts off, a label narrower than its text,
-// a button narrower than it needs, a column header or an item view's cell narrower than its text
+// The texts a shown window cuts: a control its parent cuts off, a label narrower than its widest
+// line, a button narrower than its text needs, a column header or an item view's cell narrower than its text
 // (with its icon and margins). Each one found is described, e.g.
 // "Components row 2 column 0 'SpectroInstrumentHistory': 182 > 160".
 #pragma once
@@ -10,8 +10,10 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionHeader>
 #include <QWidget>
 
@@ -84,6 +86,26 @@ inline void checkCells(const QAbstractItemView* view, QStringList& out)
         }
 }
 
+// The width a button needs to show its text (and icon) whole. A push button needs its text, icon,
+// margin and frame; the style's preferred least width of a push button (80 pixels in some styles)
+// is a taste, not a cut. Other buttons need what their size hint asks.
+inline int neededWidth(const QAbstractButton* button)
+{
+    const auto* push = qobject_cast<const QPushButton*>(button);
+    if (!push)
+        return button->minimumSizeHint().width();
+    QStyleOptionButton option;
+    option.initFrom(push);
+    int width = QFontMetrics(push->font()).size(Qt::TextShowMnemonic, push->text()).width();
+    if (!push->icon().isNull())
+        width += push->iconSize().width() + 4;
+    width += push->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, push) +
+             2 * push->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, push);
+    if (push->autoDefault() || push->isDefault())
+        width += 2 * push->style()->pixelMetric(QStyle::PM_ButtonDefaultIndicator, &option, push);
+    return width;
+}
+
 } // namespace CutTextsDetail
 
 inline QStringList cutTexts(const QWidget* window)
@@ -102,15 +124,19 @@ inline QStringList cutTexts(const QWidget* window)
             if (label->wordWrap() || label->text().isEmpty() || Qt::mightBeRichText(label->text()))
                 continue;
             const QString text = withoutMnemonic(label->text());
-            const int needed = QFontMetrics(label->font()).horizontalAdvance(text);
+            // Its widest line: a text may hold line breaks.
+            int needed = 0;
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                needed = std::max(needed, QFontMetrics(label->font()).horizontalAdvance(line));
             const int room = label->contentsRect().width() - 2 * label->margin();
             if (room < needed)
                 out << QStringLiteral("%1 '%2': %3 > %4").arg(nameOf(label), text).arg(needed).arg(room);
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-            if (!button->text().isEmpty() && button->width() < button->minimumSizeHint().width())
+            const int needed = neededWidth(button);
+            if (!button->text().isEmpty() && button->width() < needed)
                 out << QStringLiteral("%1 '%2': %3 > %4")
                            .arg(nameOf(button), withoutMnemonic(button->text()))
-                           .arg(button->minimumSizeHint().width())
+                           .arg(needed)
                            .arg(button->width());
         } else if (const auto* header = qobject_cast<const QHeaderView*>(w)) {
             checkHeader(header, out);
