@@ -882,8 +882,6 @@ protected:
     BOOL m_bHasRowData = FALSE;
     BOOL m_bInstrumentReading = FALSE;
     BYTE m_bCreating = 0;
-    // The model's record, under the name the tables use.
-    CTableCalibrationData& m_calibration = m_model.Calibration();
     CBlankManager m_blankManager;
     BOOL m_bBlankSubtraction = FALSE;
     // Stored with the configuration.

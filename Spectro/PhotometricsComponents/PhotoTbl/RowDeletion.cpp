@@ -158,7 +158,7 @@ void CPhotoTblCtrl::UpdateTableUndoRedoTask(short row, short tablePos, const QSt
 
 BOOL CPhotoTblCtrl::CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibrationData& record)
 {
-    table.m_calibration = record;
+    table.Model().Calibration() = record;
     return TRUE;
 }
 

@@ -371,7 +371,7 @@ std::optional<CTableCalibrationData> CPhotoTblCtrl::GetCalcCurveParams()
     if (m_strCurveColumnName.isEmpty())
         return std::nullopt;
     if (m_bHasCalibrationRecord)
-        return m_calibration;
+        return Model().Calibration();
     const CColumnNode* curve = FindColumnByName(m_strCurveColumnName, FALSE);
     if (!curve)
         return std::nullopt;

@@ -204,7 +204,7 @@ TableConfigRecord CPhotoTblCtrl::CaptureConfiguration()
         r.blanks = m_blankManager;
     r.curveColumnName = m_strCurveColumnName;
     r.hasCalibrationRecord = m_bHasCalibrationRecord;
-    r.calibration = m_calibration;
+    r.calibration = Model().Calibration();
     r.undeletedColumns = GetUndeletedColumnCount();
     r.layout.assign(m_columnLayout.begin(), m_columnLayout.end());
     if (m_pGrid)
@@ -258,7 +258,7 @@ void CPhotoTblCtrl::ApplyConfiguration(TableConfigRecord& r)
     m_strCurveColumnName = r.curveColumnName;
     m_bHasCalibrationRecord = r.hasCalibrationRecord;
     if (r.hasCalibrationRecord)
-        m_calibration = r.calibration;
+        Model().Calibration() = r.calibration;
     m_nUndeletedColumns = r.undeletedColumns;
     m_columnLayout.assign(r.layout.begin(), r.layout.end());
     m_columnLayout.resize(size_t(kMaxColumns), -1);

@@ -51,7 +51,7 @@ void CTitledTableCtrl::ClearTable()
         DeleteAllColumns();
         CreateGrid(FALSE);
         ResetTable();
-        m_calibration = CTableCalibrationData();
+        Model().Calibration() = CTableCalibrationData();
         m_bHaveCalibrationData = FALSE;
     }
     emit BoundPropertyChanged(SettingsPageProperty());

@@ -90,7 +90,7 @@ void CSepGridCtrl::ClearTable()
         CreateGrid(FALSE);
         m_nSepSamplesCnt = 2;
         ResetTable();
-        m_calibration = CTableCalibrationData();
+        Model().Calibration() = CTableCalibrationData();
         m_bHaveCalibrationData = FALSE;
         NotifyPagesChanged();
         ClearTableSettings(TRUE);

@@ -79,7 +79,7 @@ int CStandardGridCtrl::GetColumnInsertPosition(int kind, int freeColumn)
 
 BOOL CStandardGridCtrl::IsSinglePointCalibration() const
 {
-    if (m_calibration.m_nCalibrationType == kKFactor || m_calibration.m_nCalibrationType == kRawData)
+    if (Model().Calibration().m_nCalibrationType == kKFactor || Model().Calibration().m_nCalibrationType == kRawData)
         return FALSE;
     const CColumnNode* curve =
         GetCurveColumnName().isEmpty() ? nullptr : FindColumnByName(GetCurveColumnName(), FALSE);
@@ -128,7 +128,7 @@ BOOL CStandardGridCtrl::SetCalibrationParameters(const CTableCalibrationData& re
         if (!(first && first->m_nColumnType == colWavelength) && !record.m_strPrevName.isEmpty() &&
             record.m_strPrevName.compare(record.m_strName, Qt::CaseInsensitive) != 0)
             curve = record.m_strPrevName;
-        const CTableCalibrationData earlier = m_calibration;
+        const CTableCalibrationData earlier = Model().Calibration();
         const int oldType = earlier.m_nCalibrationType;
         const int type = record.m_nCalibrationType;
         UpdateConcColWithMeasurementUnits(record.m_strUnits);

@@ -181,7 +181,7 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
                 return 0;
             const bool wavelengths = hasWavelengthColumns();
             const bool readings = m_nDataAcquireMode != 0 || wavelengths;
-            if ((m_calibration.m_nCalibrationType != CTableCalibrationData::kRawDataType || wavelengths) &&
+            if ((Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType || wavelengths) &&
                 skippedByFormula(GetSampleIDType(row), readings))
                 return 0;
             QStringList operands;
@@ -218,7 +218,7 @@ BOOL CUnknownGridCtrl::DoCustomEquation(CEquationColNode* column, double& value,
         const bool wavelengths = hasWavelengthColumns();
         const bool readings = m_nDataAcquireMode != 0 || wavelengths;
         const bool byType =
-            m_calibration.m_nCalibrationType != CTableCalibrationData::kRawDataType || wavelengths;
+            Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType || wavelengths;
         int status = 0;
         for (short row = 1; ROWCOL(row) <= Grid()->GetRowCount(); ++row) {
             // A row without a sample holds nothing to compute.
@@ -324,7 +324,7 @@ void CUnknownGridCtrl::ComputeForCurve(const QString& sampleName, const QString&
         const CColumnNode* curveColumn = curve.isEmpty() ? nullptr : FindColumnByName(curve, FALSE);
         const bool inCurve = curveColumn && columnName.compare(curve, Qt::CaseInsensitive) == 0;
         if (curveColumn &&
-            (inCurve || m_calibration.m_nCalibrationType == CTableCalibrationData::kRawDataType)) {
+            (inCurve || Model().Calibration().m_nCalibrationType == CTableCalibrationData::kRawDataType)) {
             if (repeats) {
                 SetAverageDue(lastRepeatIn);
             } else if (inCurve) {

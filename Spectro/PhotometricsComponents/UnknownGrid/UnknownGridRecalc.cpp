@@ -53,7 +53,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
         const bool changed = record.m_nFlag != 0;
         if (!changed && hadCurve)
             return TRUE;
-        const CTableCalibrationData earlier = m_calibration;
+        const CTableCalibrationData earlier = Model().Calibration();
         const int type = record.m_nCalibrationType;
         const QString curve = chooseCurveColumn(record);
         UpdateConcColWithMeasurementUnits(record.m_strUnits);

@@ -99,7 +99,7 @@ bool CUnknownGridCtrl::reportsReadingsOf(const CColumnNode& column) const
 {
     // Readings reach the host from the curve's kind of column, or from any with raw data.
     const QString& curve = GetCurveColumnName();
-    if (curve.isEmpty() || m_calibration.m_nCalibrationType == CTableCalibrationData::kRawDataType)
+    if (curve.isEmpty() || Model().Calibration().m_nCalibrationType == CTableCalibrationData::kRawDataType)
         return true;
     const CColumnNode* curveColumn = FindColumnByName(curve, FALSE);
     return !curveColumn || curveColumn->m_nColumnType == column.m_nColumnType;

@@ -67,7 +67,7 @@ BOOL CUnknownGridCtrl::IsRowComplete(short row)
             continue;
         }
         if (type == colConcentration) {
-            if (fixedCellsCount && empty && m_calibration.m_nCalibrationType != 3)
+            if (fixedCellsCount && empty && Model().Calibration().m_nCalibrationType != 3)
                 return FALSE;
             continue;
         }
