@@ -66,7 +66,7 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
         if (text.isEmpty())
             return TRUE;
         if (const UINT message = TypedSampleIdMessage(
-                text, kSampleIdMessages, !m_calibration.m_strName.isEmpty(), IDS_UNK_NO_METHOD)) {
+                text, kSampleIdMessages, !Model().Calibration().m_strName.isEmpty(), IDS_UNK_NO_METHOD)) {
             showMessage(message);
             return FALSE;
         }
@@ -217,6 +217,22 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
         MarkModified();
         return;
     }
+    case colType:
+    case colDate:
+    case colTime:
+        // A deleted or read cell keeps its text; a sample without a cell gets one.
+        if (auto* cell = dynamic_cast<CTextCellBase*>(column->FindCell(sample))) {
+            if (!cell->m_bDeleted && !cell->m_bRead) {
+                if (auto* typeCell = dynamic_cast<CTypeData*>(cell))
+                    typeCell->SetTypeText(text);
+                else
+                    cell->m_strText = text;
+            }
+        } else {
+            AddColumnCell(*column, sample, row, text, kInvalidValue);
+        }
+        MarkModified();
+        return;
     default:
         column->SetCellTextAtRow(row, text);
         MarkModified();

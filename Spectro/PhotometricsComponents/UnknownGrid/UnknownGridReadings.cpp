@@ -66,7 +66,7 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
     const QString typeText = TypeTextFromKey(sampleType);
     const bool blankKey = typeText == blankText;
     if (m_nRepetitionCount < 2 ||
-        (blankKey && m_nCurrentEntryRow == 0 && !calibrationKeepsBlanks(m_calibration.m_nCalibrationType))) {
+        (blankKey && m_nCurrentEntryRow == 0 && !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))) {
         // Without repeats, and a leading blank, the reading is entered once: the blank is then
         // known by its own name, not by an average it never gets.
         const short repeats = m_nRepetitionCount;
@@ -115,7 +115,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         // K-factor and raw-data tables read their blank with repeats: each repeat is a blank too,
         // held after the group it starts.
         const bool blankRepeat = !plainBlank && m_nRepetitionCount > 1 &&
-                                 calibrationKeepsBlanks(m_calibration.m_nCalibrationType) &&
+                                 calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType) &&
                                  typeText == unkString(IDS_UNK_TYPE_BLANK_REPEAT);
         const bool blank = plainBlank || blankRepeat;
 
@@ -138,26 +138,19 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
         QString type = typePos >= 1 ? Grid()->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();
         if (type.isEmpty())
             type = typeText;
-        if (typePos >= 1 && !type.isEmpty()) {
-            SetCellText(row, typePos, type);
-            if (CColumnNode* types = FindColumnByType(colType))
-                types->SetCellTextAtRow(row, type);
-        }
+        // The fixed columns keep the texts too, so that a saved table reads back as it was shown.
+        if (typePos >= 1 && !type.isEmpty())
+            KeepRowText(colType, row, type);
         const short sampleType = GetSampleTypeFromText(type);
         SetSampleType(sampleId, sampleType);
         if (plainBlank)
             StoreBlankSample(sampleId, row);
         else if (blankRepeat)
             StoreBlankSample(BaseSampleName(sampleId), short(m_nRepetitionCount + 1));
-        const auto writeFixed = [&](short columnType, const QString& text) {
-            if (CColumnNode* fixed = FindColumnByType(columnType);
-                fixed && fixed->m_nTablePos >= 1 && !text.isEmpty()) {
-                fixed->SetCellTextAtRow(row, text);
-                SetCellText(row, fixed->m_nTablePos, text);
-            }
-        };
-        writeFixed(colTime, time);
-        writeFixed(colDate, date);
+        if (!time.isEmpty())
+            KeepRowText(colTime, row, time);
+        if (!date.isEmpty())
+            KeepRowText(colDate, row, date);
         SetHaveMeasurement(TRUE);
 
         if (value == kInvalidValue) {
@@ -172,7 +165,7 @@ long CUnknownGridCtrl::enterReading(const QString& columnName, const QString& sa
                 if (CCellData* cell = column->FindCell(sampleId))
                     column->SetBlankCellValue(cell->m_nArrayPos, FormatNumber(value, m_nDigitFormat), value);
             // K-factor and raw-data calibrations keep the readings as they are.
-            if (blank && IsDoingBlanks() && !calibrationKeepsBlanks(m_calibration.m_nCalibrationType))
+            if (blank && IsDoingBlanks() && !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
                 correctReadSamplesAfterBlank(*column, row);
         }
         // The row's equations, the curve point and their events follow the reading.
@@ -214,7 +207,7 @@ LONG CUnknownGridCtrl::AddBlankRow(const QString& blankName, QString* newBlankNa
     const bool showedIds = !SampleIdAtRow(1).isEmpty();
     Grid()->InsertRows(1, 1);
     Grid()->SetEntryRowCount(short(Grid()->GetEntryRowCount() + 1));
-    if (showedIds && !calibrationKeepsBlanks(m_calibration.m_nCalibrationType))
+    if (showedIds && !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))
         for (ROWCOL r = 1; r <= Grid()->GetRowCount(); ++r)
             SetRowHeaderText(short(r), QString::number(r));
     RenumberRows(2, short(Grid()->GetRowCount()), 2);

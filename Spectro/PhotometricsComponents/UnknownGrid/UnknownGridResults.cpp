@@ -301,7 +301,7 @@ void CUnknownGridCtrl::writeResultRow(CEquationColNode& column, const QString& n
     }
     const short typePos = GetTypeColumnTblPos();
     if (typePos >= 1)
-        SetCellText(row, typePos, unkString(mean ? IDS_UNK_TYPE_AVERAGE : IDS_UNK_TYPE_STD_DEV));
+        KeepRowText(colType, row, unkString(mean ? IDS_UNK_TYPE_AVERAGE : IDS_UNK_TYPE_STD_DEV));
     SetSampleType(name, mean ? kMeanRowType : kSDRowType);
     const QLocale locale;
     auto write = [&](short type, const QString& text) {

@@ -9,6 +9,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/NumberColumns.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableClock.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/WavelengthColumn.h"
 
 #include <QSignalSpy>
@@ -327,6 +328,59 @@ TEST(UnknownGridStorage, RepeatsGoOnAfterALoad)
                                  QStringLiteral("S1-Avg")}));
     EXPECT_EQ(back.cell(QStringLiteral("S1-3"), kA), QStringLiteral("0.900"));
     EXPECT_EQ(back.cell(QStringLiteral("S1-Avg"), kA), QStringLiteral("0.600"));
+}
+
+// The type, date and time texts of every row a reading, an average or an SD row wrote.
+QStringList fixedTexts(Table& t)
+{
+    QStringList out;
+    QStringList ids;
+    t->GetSampleIdNames(ids);
+    for (const QString& id : ids)
+        out << id + QLatin1Char('|') + t.cell(id, t->GetTypeColName()) + QLatin1Char('|') +
+                   t.cell(id, t->GetDateColName()) + QLatin1Char('|') + t.cell(id, t->GetTimeColName());
+    return out;
+}
+
+TEST(UnknownGridStorage, ALoadedTableShowsTheTypesDatesAndTimesItWasSavedWith)
+{
+    struct Case {
+        const char* name;
+        short repeats;
+        QStringList expected; // sample|type|date|time, the rows of the saved table
+    } cases[] = {
+        {"read once",
+         1,
+         {"Blank1|Blank|2026-12-14|10:00:00", "S1|Unknown|2026-12-14|10:00:00"}},
+        {"repeats with their average and SD row",
+         3,
+         {"Blank1|Blank|2026-12-14|10:00:00", "S1|Unk-Repeat|2026-12-14|10:00:00",
+          "S1-2|Unk-Repeat|2026-12-14|10:00:00", "S1-3|Unk-Repeat|2026-12-14|10:00:00",
+          "S1-Avg|Average|12/14/26|10:05 AM", "S1-SD|Std-Dev|12/14/26|10:05 AM"}},
+    };
+    const PhotoTbl::ScopedTableClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 5)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TevUtil::ScopedRecordingMessages messages;
+        Table t;
+        t.addWavelength(kA);
+        t->SetMeasuringMode(2);
+        t->DoBlanks(1);
+        ASSERT_EQ(t->AddRow(QStringLiteral("Blank1")), 0);
+        t.read(kA, QStringLiteral("Blank1"), 0.05, "B");
+        t->SetRepeatCount(c.repeats);
+        t->SetStandardDistribution(c.repeats > 1 ? 1 : -1);
+        ASSERT_EQ(t->AddRow(QStringLiteral("S1")), 0);
+        for (short i = 0; i < c.repeats; ++i)
+            t.read(kA, QStringLiteral("S1"), 0.4 + 0.05 * i);
+        ASSERT_EQ(fixedTexts(t), c.expected);
+        ComPtr<IStorage> storage = memoryStorage();
+        ASSERT_EQ(t->SaveToStorage(storage.get(), TRUE), S_OK);
+
+        Table back;
+        ASSERT_EQ(back->ReadFromStg(storage.get()), S_OK);
+        EXPECT_EQ(fixedTexts(back), c.expected);
+    }
 }
 
 TEST(UnknownGridStorage, ATypedTableLoadsWithoutTheNextSampleMark)
