@@ -8,7 +8,7 @@
 
 namespace PhotoTbl {
 
-QString CPhotoTblCtrl::AverageRowName(const QString& sampleId)
+QString CTableRepeatState::AverageRowName(const QString& sampleId)
 {
     const int dash = sampleId.indexOf(tableString(IDS_REPEAT_SEPARATOR));
     return AverageName(dash < 0 ? sampleId : sampleId.left(dash));

@@ -4,11 +4,10 @@
 // owns the grid window that shows it, the blank manager and the grid's print helper; it creates
 // and places columns and acts on one sample's rows in the grid.
 //
-// The extension interface for derived tables is the list of virtual operations below, in the order
-// the tables rely on. A derived table must supply the pure ones (its kind, class id, names, sample
-// types, where its columns go, whether entry rows may be added, user edits); the others have the
-// framework's neutral answer until the table's later behaviour overrides them. The class id of the
-// base is neither registered nor creatable.
+// The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
+// must supply, and the neutral answers it may override) and the virtual operations below, whose
+// framework form works on the control's own state. The class id of the base is neither registered
+// nor creatable.
 //
 // Errors inside an operation travel as CTableError and are reported as "Table: <operation>()."
 // by the operation that catches them, which then answers its neutral result.
@@ -27,6 +26,10 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModelMembers.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableEntryState.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableSaveState.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatState.h"
 
 #include <QStringList>
 
@@ -48,6 +51,10 @@ inline constexpr CLSID CLSID_PhotoTblCtrl = makeGuid("{B4E2D84C-E46C-11CF-9B12-0
 
 class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableModelMembers,
+                                    public CTableOperations,
+                                    public CTableEntryState,
+                                    public CTableSaveState,
+                                    public CTableRepeatState,
                                     public IColumnGrid,
                                     public IEquationHost,
                                     public IPhotoTable {
@@ -120,21 +127,13 @@ public:
     void ApplyConfiguration(TableConfigRecord& record);
     void PrepareSaveState(LONG templateFlag, BOOL skip);
     void RestoreSaveState();
-    BOOL GetModifiedDuringLoad() const { return m_bModifiedDuringLoad; }
-    void SetModifiedDuringLoad(BOOL on) { m_bModifiedDuringLoad = on; }
     // The entries of the column list: undeleted columns, modified wavelength columns twice.
     short GetColumnCount(BOOL undeletedOnly);
     // Whether the write adds a column's modified data as a second entry of the list.
     virtual BOOL WritesModifiedColumn(CColumnNode& column);
     // The report of a memory failure in the write's configuration part or its column data.
     virtual QString WriteFailureText(BOOL columnData) const;
-    // A table's own fields after the configuration record in "Data": written after it; read aside
-    // (damage thrown as an archive error) and taken over only once the whole table has been read.
-    virtual void WriteConfigTail(CArchive&) {}
-    virtual void ReadConfigTail(CArchive&) {}
-    virtual void ApplyConfigTail() {}
     BOOL GetGLPStatus() const override { return m_bGLPStatus; }
-    LONG GetTemplateMode() const { return m_nTemplateMode; }
     // ---- templates and unmeasured samples before a save ----
     BOOL ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids, HRESULT& result);
     BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
@@ -143,10 +142,6 @@ public:
     BOOL DeleteSinglePtSampleDuplicatesFromTemplateFile(const QStringList& ids);
     // The number of samples deleted; -1 after a failure.
     short DeleteAllSampleDuplicatesFromTemplateFile(int count, const QStringList& ids);
-    // (sample ID, running number) of the template write under way.
-    const std::vector<std::pair<QString, int>>& DuplicateList() const { return m_duplicates; }
-    void ClearDuplicateList() { m_duplicates.clear(); }
-    void SetSilentSaveConfirmation(BOOL on) { m_bSilentSave = on; }
     // Fires HaveMeasurement when the flag turns on.
     void SetHaveMeasurement(BOOL on);
 
@@ -159,12 +154,6 @@ public:
     HRESULT HandsOffStorage() override;
     HRESULT PreLoad(IStorage*) override { return S_OK; }
     HRESULT PreSave(IStorage*, BOOL) override;
-    int GetStorageState() const { return m_nStorageState; }
-    void SetStorageState(int state) { m_nStorageState = state; }
-    IStorage* GetHeldStorage() const { return m_pHeldStorage; }
-    void SetHeldStorage(IStorage* storage) { m_pHeldStorage = storage; }
-    BOOL GetDirtyFlag() const { return m_bDirty; }
-    void SetDirtyFlag(BOOL on) { m_bDirty = on; }
     // The table changed: the control is modified and its storage dirty.
     void MarkModified()
     {
@@ -186,7 +175,6 @@ public:
     // Whether the sample of the indexed row already has an average row.
     BOOL IsSampleIdListed(const std::vector<short>& rows, int index) const;
     short GetRowType(short row) const { return GetSampleIDType(row); }
-    BYTE UndoPending() const { return m_bUndoPending; }
 
     // ---- custom equations ----
     // The formulas of a ratio (1), difference (2) or three-wavelength (5) calibration from the
@@ -205,21 +193,6 @@ public:
     int EvaluateRow(CEquationColNode& column, short row, double& value, BOOL write);
     // An operand's value in a row, with the row's blank applied when one applies.
     BOOL GetOperandValue(short row, const QString& name, double& value);
-    void SetRawWrite(BOOL on) { m_bRawWrite = on; }
-    void SetDecimalPlaces(int places) { m_nDigitFormat = places; }
-    void SetAveragingFlag(BOOL on) { m_bAveraging = on; }
-    // Repeat state the row placement reads.
-    void SetCurrentRepeat(short repeat) { m_nCurrentRepeat = repeat; }
-    void SetAverageDue(BOOL due) { m_bAverageDue = due; }
-    BOOL IsAverageDue() const { return m_bAverageDue; }
-    void SetCurrentEntryRow(short row) { m_nCurrentEntryRow = row; }
-    short GetCurrentEntryRow() const { return m_nCurrentEntryRow; }
-    // A recalibration the table asked for and has not done yet (the general page then keeps
-    // the statistics choice locked).
-    BOOL IsRecalibrationPending() const { return m_bRecalibrationPending; }
-    void SetRecalibrationPending(BOOL on) { m_bRecalibrationPending = on; }
-    // The sample-sequence position (the row of the next sample without repeats).
-    void SetRepeatState(short position) { m_nSampleSequence = position; }
 
     // ---- names and equations a host hands in ----
     // Result codes of the name and equation checks.
@@ -331,11 +304,6 @@ public:
     // ---- automation state ----
     // The control changed: modified, with the ModifiedTable event.
     void SetTableModified(BOOL modified);
-    BOOL GetEventFlag() const { return m_bEventFlag; }
-    void SetEventFlag(BOOL on) { m_bEventFlag = on ? 1 : 0; }
-    BOOL CheckCompletedSamples() const { return m_bCheckCompletedSamples; }
-    BOOL IsTakeOverHeld() const { return m_bRowEntrySuspended; }
-    BOOL IsRowEntryFlagSet() const { return m_bRowEntry; }
     // Sets or clears the take-over hold (the table's and the grid's switch).
     void SetTakeOverHold(BOOL on);
     // ---- calibration-curve events ----
@@ -353,7 +321,6 @@ public:
     void HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw);
     void HideOrShowRow(BOOL redraw);
     void ApplyInitialRowVisibility();
-    BOOL GetShowRepeats() const { return m_bShowRepeats; }
     // The "S&how Repeats" command and its state: checked while repeats show, enabled only with
     // repeats and average rows.
     void OnMenuColShowRepeats();
@@ -379,14 +346,10 @@ public:
                           const QString& typeText, const QString& timeText, const QString& dateText);
     void UpdateCurrentStem(const QString& sampleName);
     void SetUpRepeatRow(short row);
-    // The text before the first "-" of a row name; whether the rest is "Avg".
-    static QString BaseSampleName(const QString& rowName);
-    static BOOL IsAverageRowName(const QString& rowName);
     // Set the edit flags before an existing entry is changed.
     BOOL PrepareRepeatEdit(short row, short col);
     BOOL PrepareRowEdit(short row);
     BOOL IsSingleRepeatRow(short row);
-    BOOL IsEditOfAveraged() const { return m_bEditOfAveraged; }
     // After an edit of an averaged repeat: its average and statistics rows, or the typed
     // concentration or factor on the sample's other rows.
     void RecalculateAverageAfterEdit(const QString& sampleName, short col, short editedRow,
@@ -397,14 +360,6 @@ public:
     void PropagateConcEdit(const QString& sampleName, short col, short editedRow, const QString& text);
     void PropagateFactorEdit(const QString& sampleName, short col, short editedRow, const QString& text);
 
-    // ---- repeats ----
-    // -1 no statistics row, 0 an SD row, 1 an SEM row after each average.
-    void SetStatisticsRowSetting(int setting) { m_nStatisticsRow = setting; }
-    int GetStatisticsRowSetting() const { return m_nStatisticsRow; }
-    // The sample the average and statistics rows are named after.
-    void SetCurrentStem(const QString& stem) { m_strCurrentRepeatSample = stem; }
-    const QStringList& RepeatNames() const { return m_repeatNames; }
-    BOOL IsStatisticsRowPending() const { return m_bSDPending || m_bSEMPending; }
     // Resets the repeat state; nothing while a statistics row is still to be written.
     void ClearRepeatData(BOOL keepStem);
     // Counts one repeat reading of a wavelength column; the column's mean once the count is
@@ -412,7 +367,6 @@ public:
     double AddRepeatReading(const QString& column, const QString& sampleName);
     // The statistics row the setting asks for after an average row.
     void WriteStatisticsRow(const QString& averageRow);
-    BOOL ReadyForStatistics() const;
     // The curve value and equation values of an average row (or an edited repeat).
     void ComputeForRow(const QString& sampleName, const QString& columnName, short row, double value);
     LONG ClearTakeOverHold()
@@ -422,17 +376,6 @@ public:
     }
     // Makes the cells of every column of the type editable.
     void UpdateColumnCellsForEdit(short type);
-    // The column whose values feed the calibration curve (empty: none).
-    const QString& GetCurveColumnName() const { return m_strCurveColumnName; }
-    void SetCurveColumnName(const QString& name) { m_strCurveColumnName = name; }
-    // The curve's settings are the table's own record rather than a column's.
-    void SetHasCalibrationRecord(BOOL on) { m_bHasCalibrationRecord = on; }
-    // The edit-in-progress flag of user entry.
-    BOOL IsEditInProgress() const { return m_bEditInProgress; }
-    // Set by a derived table after a load: typed values wait for its own recalculation.
-    void SetRecalculationPending(BOOL on) { m_bRecalculationPending = on; }
-    BOOL IsRecalculationPending() const { return m_bRecalculationPending; }
-    void SetEditInProgress(BOOL on) { m_bEditInProgress = on; }
 
     // ---- VARIANT arrays ----
     // VT_ARRAY | VT_BSTR; an empty list leaves the VARIANT empty.
@@ -445,36 +388,16 @@ public:
     void UpdateTableUndoRedoTask(short row, short tablePos, const QString& text);
     static BOOL CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibrationData& record);
     BOOL DontSerializeOnFont(BOOL on) override;
-    BOOL DontSerializeFont() const { return m_bDontSerializeFont; }
 
-    // ---- accessors ----
-    // The laboratory's GLP switch: read from the configuration when the window is created,
-    // cleared by SetGLPMode; a host without a configuration object sets it here.
-    BOOL IsGLPConfigured() const { return m_bGLPConfigured; }
-    void SetGLPConfigured(BOOL on) { m_bGLPConfigured = on; }
     short GetTableKindMember() const { return m_nTableKind; }
-    short GetRepetitionCount() const { return m_nRepetitionCount; }
-    void SetRepetitionCount(short n) { m_nRepetitionCount = n; }
-    int GetDataAcquireMode() const { return m_nDataAcquireMode; }
-    void SetAcquisitionMode(int mode) { m_nDataAcquireMode = mode; }
-    BOOL IsAutoFillActive() const { return m_bAutoFillActive; }
-    void SetAutoFillActive(BOOL on) { m_bAutoFillActive = on; }
-    int GetDigitFormat() const { return m_nDigitFormat; }
-    void SetGridRows(short rows) { m_nGridRows = rows; }
-    short GetGridRows() const { return m_nGridRows; }
     BOOL GetSecurityStatus() const override { return HasSecurity(); }
     BOOL IsRowDeletionAllowed() const { return IsTokenEnabled(0); }
     BOOL IsClipboardAllowed() const { return IsTokenEnabled(TevOcx::kClipboardRight); }
-    BOOL IsViewFrozen() const { return m_bViewFrozen; }
     BOOL IsTableEmpty() const override { return m_bTableEmpty; }
     BOOL IsTableWithRowData() const override { return m_bHasRowData; }
     void SetColumnLayoutValue(short tablePos, int width);
-    // The last number read from a number cell (DBL_MAX: none).
-    double GetLastValue() const { return m_dLastValue; }
-    void SetLastValue(double value) { m_dLastValue = value; }
     const std::vector<int>& ColumnLayout() const { return m_columnLayout; }
     CBlankManager& BlankManager() { return m_blankManager; }
-    short ExcludeResult() const { return m_nExcludeResult; }
     static QString GetControlNameText();
 
     // ---- IColumnGrid ----
@@ -514,9 +437,6 @@ public:
     QPoint HitTestGrid(const QPoint& global) const;
     // Remembers the cell under the point and shows the menu there; nothing on the corner cell.
     void DoContextMenu(QPoint& pt) override;
-    // (table position, row) and screen point of the last context menu.
-    QPoint ContextMenuHit() const { return m_contextHit; }
-    QPoint ContextMenuPoint() const { return m_contextPoint; }
     UINT GetContextMenuID(const QPoint&) const override { return kMenuTableColumns; }
     bool LoadContextMenu(UINT id, QMenu& menu) override;
     bool FilterContextMenu(QMenu*) override { return false; }
@@ -563,9 +483,6 @@ public:
     BOOL InitRights() override;
     // The undo list's text for a change of a column type's cell (row deletions: "Deleted row - ").
     static QString GetUndoDescription(short columnType);
-    void SetUndoPending(BOOL on) { m_bUndoPending = on ? 1 : 0; }
-    BOOL IsInstrumentReading() const { return m_bInstrumentReading; }
-    void SetInstrumentReading(BOOL on) { m_bInstrumentReading = on; }
     void GetSecureObjectName(QString& name) const override { name.clear(); }
 
     // ---- virtual operations, in the order the tables rely on ----
@@ -579,28 +496,18 @@ public:
     void KeepRowText(short columnType, short row, const QString& text);
     // The grid row that takes the sample's next repeat or its average row, inserted when needed.
     virtual short InsertRowAfter(const QString& sampleName);
-    // A reading from the instrument (the unknown-sample table takes it).
-    virtual long AddInstrumentEntry(const QString& column, const QString& sampleId, double value)
-    {
-        return 0;
-    }
     // Writes a new sample ID into the first free entry row; FALSE for an empty or existing ID and
     // while the take-over hold suspends row entry.
     virtual BOOL AddSampleIdRow(const QString& sampleId);
     // Deletes every sample row, resets the table's settings and records "Row Data" (code 6).
     virtual void ClearAllRows();
     virtual void ResetSaveState();
-    // After a reading of a wavelength column arrived for a sample.
-    virtual void ComputeForCurveAll(const QString& sampleName, const QString& columnName, short row,
-                                    double value) = 0;
     // After a reading of a wavelength column arrived: the curve point, the equation columns of
     // the row and their events, or, with repeats, whether the average is due.
     virtual void ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
                                  double value);
     virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
     virtual BOOL CreateDefaultColumns();
-    // 1 when the sample's row was deleted.
-    virtual BOOL DeleteRowHelper(const QString& sampleId) = 0;
     virtual int DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
     {
         return EvaluateRow(column, row, value, write);
@@ -609,23 +516,10 @@ public:
     {
         return EvaluateColumn(column, value, write);
     }
-    virtual QString GetSampleTypeText(short type) = 0;
     virtual short ComputeColumnWidth(const QString& name, short type) const;
-    virtual QString GetRepeatTypeText() { return {}; }
-    virtual QString GetNewRowTypeText() { return {}; }
     // An average row's comment, in the table's own words ("Avg of preceding  3 Samples").
     virtual QString GetAverageComment(int repetitionCount) const;
     virtual QString GetControlName() { return GetControlNameText(); }
-    // The columns that feed the calibration curve (empty in the framework).
-    virtual void GetCurveSourceColumns(VARIANT* out)
-    {
-        if (out)
-            out->vt = VT_EMPTY;
-    }
-    // A repeat or average row at row takes over the factors of the row above it.
-    virtual long UpdateFactorColumnsForRepeats(short row) { return 0; }
-    virtual void MakeCellsEditable(const QString& sampleId, short row) = 0;
-    virtual QString GetPropertiesObjectName() = 0;
     virtual void PurgeDeletedColumn(const QString& name);
     // Runs the change on the grid rows first to last as one undo step described by the string
     // descriptionId: the selection is reset, the change applied, the rows redrawn, its second step
@@ -634,37 +528,18 @@ public:
                                     UINT descriptionId);
     // ExcludeSampleID with the sample's curve value, when it has a valid one.
     virtual void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded);
-    virtual BOOL SetDataAcquireModeHelper(BOOL fromInstrument) { return FALSE; }
     virtual void SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
                                      int* columnCount = nullptr);
     virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly);
     // The GLP switch of the configuration (item 0x10000002).
     virtual void ReadGLPSetting();
     virtual void MarkAllCellsRead();
-    virtual void UpdateColumnsToDigitFormat(int places) = 0;
-    virtual long RepaintTable() { return 0; }
-    // A reading from the instrument; the framework takes none (1).
-    virtual LONG DoAddInstrumentData(const QString& column, const QString& sampleId,
-                                     const QString& sampleType, const VARIANT& x, const VARIANT& y,
-                                     const QString& time, const QString& date)
-    {
-        return 1;
-    }
     // With automatic sample IDs: the row after a complete row (after an average, its average or
     // statistics row) gets the next ID when it has none.
     virtual void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage);
     // Writes the average row after the current sample's repeats; its name, empty when no row
     // could be placed.
     virtual QString AddAvgRow(const QString& sampleName);
-    // Average rows: whether AddAvgRow reports a column's mean (AddedInstrumentData) when it is not
-    // averaging blanks; every mean by default.
-    virtual bool ReportsAverageReading(double mean) const { return true; }
-    // TRUE when the table took the settings.
-    virtual BOOL SetCalibrationParameters(const CTableCalibrationData& record) = 0;
-    virtual BOOL SetEquationParams(const QString& column, SHORT type, const QString& formula,
-                                   const QString& unmodifiedFormula, const QString& operand1,
-                                   const QString& operand2, const QString& operand3,
-                                   const QString& operators) = 0;
     // Writes the SD (isSD) or SEM row after a sample's row; its name, empty after a failure.
     virtual QString AddStatsRow(BOOL isSD, const QString& afterSample);
     // An edited cell for undo (only while undo is pending): undo puts the old text back, redo the
@@ -674,7 +549,6 @@ public:
     // A deleted row for undo (only while undo is pending), with DeletedRow.
     virtual void RecordRowUndo(short row, int rowDeletion, const QString& sampleId);
     virtual BOOL IsBlankExcluded(const QString& sampleId);
-    virtual BOOL HasDependentRows(const QString& sampleId) { return FALSE; }
     // After a value reached a row while a recalculation was pending.
     virtual void EndPendingRecalculation(short row) { m_bRecalculationPending = FALSE; }
     // The recalculation passes; write puts the computed values into the grid. An average row (or
@@ -683,15 +557,12 @@ public:
     virtual void CalculateAllAvgEquationCols(BOOL write);
     virtual void CalculateRowEquationCols(short row, BOOL write);
     virtual void CalculateAllEquationCols(BOOL write);
-    virtual BOOL CanAddEntryRow() = 0;
     virtual BOOL CanEditCell(short row, short tablePos);
     virtual void ClearTableSettings(BOOL full);
     // Drops the control's undo tasks and the records of deleted blanks.
     virtual void ResetUndoState();
     // A value typed into a cell (the grid hands over accepted cells).
     virtual void OnCellEntry(short row, short col, const QString& text, short columnType);
-    // After the stored columns are in place (the concrete tables recompute).
-    virtual void AfterLoad() = 0;
     // In instrument mode: every repeat row of the first given row's sample.
     virtual void DeleteRepeatRows(const std::vector<short>& rows, BOOL undo);
     // The given row (useRow) or the grid's selected rows; an average row goes with its repeats.
@@ -706,79 +577,37 @@ public:
     // After a sample-ID edit with automatic IDs: the typed ID (base name) to the derived table, or
     // the next automatic ID into the row when the cell was left empty. Always 0.
     virtual BOOL AutoFillAfterEdit(short row, short mode);
-    virtual QString GetExtraColumnName() { return {}; }
-    virtual QString GetExtraColumnName2() { return {}; }
     virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
-    virtual short FindGridColumnOfType(short type) { return -1; }
     virtual short GetSampleIDType(short row) const;
-    virtual short GetSampleTypeFromText(const QString& text) const { return -1; }
     // The kind the table was made with; a concrete table may answer its own.
     virtual short GetTableKind() const { return m_nTableKind; }
-    virtual void GetUserEdit(short row, short col, const QString& text, double value) {}
-    virtual BOOL HasStatisticsColumns() { return FALSE; }
-    virtual BOOL IsPostAnalysisRow(short row) { return FALSE; }
     // Whether the sample's readings are complete (its repeats averaged).
     virtual BOOL IsSampleAveraged(const QString& sampleId);
     // Whether the current sample's repeats (with their average and statistics rows) are still open.
     virtual BOOL RepeatSequenceOpen();
-    virtual BOOL IsStandardsTable() const { return FALSE; }
-    virtual BOOL UsesCalibrationCurve() const { return FALSE; }
-    virtual BOOL GetCurveColumnType() const { return FALSE; }
-    // The worker of Save; the framework writes nothing (1), the concrete tables write.
-    virtual HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) { return 1; }
     // Registers a complete repeat and advances the repeat number; FALSE while readings are missing.
     virtual BOOL RecordRepeat(const QString& sampleName);
     // Whether the next entry is held (the curve takes over); force sets the hold.
     virtual BOOL TakeOverCheck(BOOL force);
     virtual void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
-    // Withdraws (or applies) a blank's correction from the rows after it.
-    virtual void ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL redraw) {}
-    virtual BOOL ValidateCellEntry(short row, short col, const QString& text) = 0;
     // A key typed in the grid (not in a cell's editor); TRUE when the table handled it.
     virtual BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Flips a row's exclude check cell; blank, repeat and statistics rows and rows without all
     // their readings stay clear (a blank row says so).
     virtual BOOL ToggleExclude(short row, short tablePos);
-    // The table's recalculation (after a load, after blank marks changed).
-    virtual void Recalculate() = 0;
-    virtual long RemovePostAnalysisRowsFromTemplateFile() { return 0; }
     // Row numbers in the row headers, then the next row to read.
     virtual void NumberRowHeaders();
-    virtual void AutoFillSampleIds(short row, BOOL withRepeats) = 0;
-    virtual int GetColumnInsertPosition(int type, int freeColumn) = 0;
     virtual void ApplyColumnStyle(TevGrid::CGXStyle& style, const CColumnNode& column) const;
-    virtual void AddColumnHistory(const QString& name, int kind) {}
     // In instrument mode: moves the next-sample mark on once the named sample (empty: the current
     // entry row's) is read.
     virtual void SetForNextSampleToRead(const QString& sampleName);
-    virtual void AddHistoryText(int code, const QString& text) = 0;
-    virtual void FindNextRowToRead(int flag) {}
-    virtual void AddRowHistory(const QString& sampleId, int kind) {}
     virtual void SetShowRepeats(BOOL show) { m_bShowRepeats = show; }
-    virtual void NotifyRepeatCountChanged() {}
-    virtual void SetTableActiveState(BOOL active) {}
-    virtual void NotifyPagesChanged() {}
-    virtual void NotifyStatisticsChanged() {}
-    virtual void AddParameterHistory(const QString& text) {}
-    // A calibration record's settings and its changes, with the history code (3: modified).
-    virtual void AddParameterHistory(const CHistoryItemList& settings, const CHistoryItemList& changes,
-                                     int code)
-    {
-    }
     // Puts a deleted sample back into a new grid row at row.
     virtual void UnDeleteRowToTable(const QString& sampleId, short row, short sampleType);
-    virtual void AddCellHistory(short row, short tablePos, const QString& text) {}
-    // Undo of a row deletion; the framework restores nothing.
-    virtual void UnDeleteRowWithRepeats(short row, const QString& sampleId) {}
-    virtual void ShowRestoredSampleRow(const QString& sampleId, short row) = 0;
     virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
                                         const QString& sampleId, const QString& blankId);
     // The sample-ID column forgets its next sample when that row went away.
     virtual void OnRowDeleted(short row);
-    // The curve refresh after rows went away, and the repeat follow-up of a sample whose repeat
-    // row was removed (their bodies come with curves and repeats).
-    virtual void RefreshCurve() {}
-    virtual void RepeatFollowUp(const QString& sampleId) {}
     // Whether no undeleted column of the type that stands in the grid column has a name (the grid
     // then leaves a value alone).
     virtual BOOL IsColumnTypeMissing(short col);
@@ -792,10 +621,6 @@ public:
     void DeleteBlank(const QString& sampleId);
     void ResetBlanks();
     void UpdateBlankInfluenceOnEquationCols(short row);
-    BOOL IsBlankSubtractionApplied() const { return m_bBlankSubtraction; }
-    void SetBlankSubtractionApplied(BOOL on) { m_bBlankSubtraction = on; }
-    // The row name of a sample's average row ("S1-Avg").
-    static QString AverageRowName(const QString& sampleId);
 
 signals:
     // The table's events (numbers in IPhotoTable.h, TableEvent).
@@ -853,104 +678,38 @@ protected:
     // ---- members (start values as the tables expect) ----
     BOOL m_bColumnsPending = FALSE;
     std::vector<std::unique_ptr<CColumnNode>> m_pendingColumns;
-    short m_nGridRows = 1;
     short m_nMaxColumns = kMaxColumns;
     LONG m_nNewSampleIdA = 0;
     short m_nNewSampleIdB = 0;
     short m_nTableKind;
-    short m_nRepetitionCount = 0;
-    short m_nCurrentRepeat = 1;
-    BOOL m_bShowRepeats = FALSE;
-    QString m_strCurrentRepeatSample;
-    short m_nExcludeResult = 0;
     short m_nReadPosition = 0;
     short m_nCharWidth = 0;
     short m_nSecondMetric = 0;
     short m_nDefaultColWidth = 0;
     short m_nDefaultRowHeight = 0;
     short m_nRowHeight = 0;
-    int m_nDataAcquireMode = 1;
-    BOOL m_bGLPConfigured = FALSE;
     BOOL m_bTableEmpty = FALSE;
-    LONG m_nTemplateMode = -1;
     BOOL m_bHaveMeasurement = FALSE;
     int m_nMeasuringMode = -1;
-    int m_nDigitFormat = 3;
     CTblGrid* m_pGrid = nullptr; // a child widget
-    BOOL m_bViewFrozen = FALSE;
-    BOOL m_bAutoFillActive = FALSE;
     BOOL m_bHasRowData = FALSE;
-    BOOL m_bInstrumentReading = FALSE;
     BYTE m_bCreating = 0;
     CBlankManager m_blankManager;
-    BOOL m_bBlankSubtraction = FALSE;
     // Stored with the configuration.
     BOOL m_bTableCoupled = FALSE;
-    BOOL m_bSilentSave = FALSE;
-    BYTE m_bUndoPending = 0;
-    BOOL m_bDontSerializeFont = FALSE;
-    BOOL m_bRawWrite = FALSE;
-    BOOL m_bAveraging = FALSE;
-    BOOL m_bAverageDue = FALSE;
-    short m_nCurrentEntryRow = 0;
-    BOOL m_bRecalibrationPending = FALSE;
-    DWORD m_dwPersistVersion = 0x10000;
-    std::vector<std::pair<QString, int>> m_duplicates;
-    BOOL m_bRowEntrySuspended = FALSE;
-    BOOL m_bRowEntry = TRUE;
     short m_nStoredWord = 1;
     short m_nStoredWord2 = 0;
     LONG m_nMeasureSelector = -1;
     LONG m_nMeasureValue = -1;
-    BOOL m_bSaveAsTemplate = FALSE;
-    BOOL m_bSaveSampleIds = FALSE;
     LONG m_nStatisticsPending[3] = {0, 0, 0};
-    short m_nSampleSequence = 1;
     BOOL m_bHaveCalibrationData = FALSE;
     short m_nStatisticsGroupRow = -1;
     BYTE m_bStoredFlag = 0;
-    QString m_strCurveColumnName;
-    BOOL m_bHasCalibrationRecord = FALSE;
     short m_nUndeletedColumns = 0;
-    BOOL m_bGLPStatus = FALSE;
-    LONG m_nVersionRead = 0;
-    BOOL m_bModifiedDuringLoad = FALSE;
-    BOOL m_bConfigLoaded = FALSE;
-    short m_nRowsFromStorage = 1;
-    // Put aside around a write.
-    struct SavedState {
-        LONG marker = -1;
-        BYTE held = 0;
-        BOOL autoFill = FALSE;
-        BOOL haveMeasurement = FALSE;
-        BOOL hasRowData = FALSE;
-        QString autoFillStart;
-    } m_saved;
-    // Persistence.
-    int m_nStorageState = 0;
-    IStorage* m_pHeldStorage = nullptr; // the host's, not referenced
-    BOOL m_bDirty = FALSE;
-    BYTE m_bEventFlag = 1;
     BOOL m_bInitialVisibility = FALSE;
-    QStringList m_repeatNames;
-    QStringList m_averagedColumns;
-    std::vector<double> m_means;
-    int m_nStatisticsRow = -1;
-    BOOL m_bSDPending = FALSE;
-    BOOL m_bSEMPending = FALSE;
-    BOOL m_bSDDone = FALSE;
-    BOOL m_bSEMDone = FALSE;
     BOOL m_bSecurityMode = FALSE;
-    BOOL m_bEditInProgress = FALSE;
-    BOOL m_bRecalculationPending = FALSE;
-    BOOL m_bEditOfAveraged = FALSE;
-    short m_nEditedRepeat = 0;
-    BOOL m_bCheckCompletedSamples = FALSE;
     std::vector<int> m_columnLayout = std::vector<int>(kMaxColumns, -1);
     int m_nEnterDirection = 4;
-    QPoint m_contextHit{-1, -1};
-    QPoint m_contextPoint;
-    double m_dLastValue = DBL_MAX;
     TevGrid::CTevPrintHelper* m_pPrintHelper = nullptr; // owned by the control base
 
 private:

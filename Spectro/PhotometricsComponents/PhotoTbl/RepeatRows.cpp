@@ -360,7 +360,7 @@ double CPhotoTblCtrl::AddRepeatReading(const QString& columnName, const QString&
     return mean;
 }
 
-BOOL CPhotoTblCtrl::ReadyForStatistics() const
+BOOL CTableRepeatState::ReadyForStatistics() const
 {
     if (m_nCurrentRepeat != m_nRepetitionCount || !m_bAveraging)
         return FALSE;

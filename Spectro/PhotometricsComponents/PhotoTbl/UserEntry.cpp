@@ -18,13 +18,13 @@ namespace PhotoTbl {
 
 using TevGrid::ROWCOL;
 
-QString CPhotoTblCtrl::BaseSampleName(const QString& rowName)
+QString CTableRepeatState::BaseSampleName(const QString& rowName)
 {
     const int dash = rowName.indexOf(tableString(IDS_REPEAT_SEPARATOR));
     return dash < 0 ? rowName : rowName.left(dash);
 }
 
-BOOL CPhotoTblCtrl::IsAverageRowName(const QString& rowName)
+BOOL CTableRepeatState::IsAverageRowName(const QString& rowName)
 {
     const int dash = rowName.indexOf(tableString(IDS_REPEAT_SEPARATOR));
     return dash >= 0 &&
