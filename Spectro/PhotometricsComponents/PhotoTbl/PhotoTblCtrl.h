@@ -25,11 +25,11 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableEntryState.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModelMembers.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableEntryState.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableSaveState.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatState.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableSaveState.h"
 
 #include <QStringList>
 

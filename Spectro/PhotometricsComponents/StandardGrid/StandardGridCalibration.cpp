@@ -79,7 +79,8 @@ int CStandardGridCtrl::GetColumnInsertPosition(int kind, int freeColumn)
 
 BOOL CStandardGridCtrl::IsSinglePointCalibration() const
 {
-    if (Model().Calibration().m_nCalibrationType == kKFactor || Model().Calibration().m_nCalibrationType == kRawData)
+    if (Model().Calibration().m_nCalibrationType == kKFactor ||
+        Model().Calibration().m_nCalibrationType == kRawData)
         return FALSE;
     const CColumnNode* curve =
         GetCurveColumnName().isEmpty() ? nullptr : FindColumnByName(GetCurveColumnName(), FALSE);

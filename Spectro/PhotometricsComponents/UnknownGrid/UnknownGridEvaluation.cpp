@@ -181,7 +181,8 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
                 return 0;
             const bool wavelengths = hasWavelengthColumns();
             const bool readings = m_nDataAcquireMode != 0 || wavelengths;
-            if ((Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType || wavelengths) &&
+            if ((Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType ||
+                 wavelengths) &&
                 skippedByFormula(GetSampleIDType(row), readings))
                 return 0;
             QStringList operands;

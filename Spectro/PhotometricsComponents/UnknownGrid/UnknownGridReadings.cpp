@@ -65,8 +65,8 @@ LONG CUnknownGridCtrl::DoAddInstrumentData(const QString& column, const QString&
     const QString blankText = unkString(IDS_UNK_TYPE_BLANK);
     const QString typeText = TypeTextFromKey(sampleType);
     const bool blankKey = typeText == blankText;
-    if (m_nRepetitionCount < 2 ||
-        (blankKey && m_nCurrentEntryRow == 0 && !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))) {
+    if (m_nRepetitionCount < 2 || (blankKey && m_nCurrentEntryRow == 0 &&
+                                   !calibrationKeepsBlanks(Model().Calibration().m_nCalibrationType))) {
         // Without repeats, and a leading blank, the reading is entered once: the blank is then
         // known by its own name, not by an average it never gets.
         const short repeats = m_nRepetitionCount;

@@ -349,9 +349,7 @@ TEST(UnknownGridStorage, ALoadedTableShowsTheTypesDatesAndTimesItWasSavedWith)
         short repeats;
         QStringList expected; // sample|type|date|time, the rows of the saved table
     } cases[] = {
-        {"read once",
-         1,
-         {"Blank1|Blank|2026-12-14|10:00:00", "S1|Unknown|2026-12-14|10:00:00"}},
+        {"read once", 1, {"Blank1|Blank|2026-12-14|10:00:00", "S1|Unknown|2026-12-14|10:00:00"}},
         {"repeats with their average and SD row",
          3,
          {"Blank1|Blank|2026-12-14|10:00:00", "S1|Unk-Repeat|2026-12-14|10:00:00",
