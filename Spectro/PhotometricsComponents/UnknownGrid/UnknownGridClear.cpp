@@ -26,28 +26,29 @@ bool holdsSampleDataSets(const CColumnNode& column)
     return column.m_nColumnType == colWavelength && column.m_nColumnKind == kExternalDataSetKind;
 }
 
-} // namespace
-
-void CUnknownGridCtrl::removeDataSetColumns()
+// Data-set calculation and external data-set columns leave the table (and the grid) for good;
+// whether any did.
+bool removeDataSetColumns(CTblGrid* grid, CTableModel& model)
 {
     QStringList names;
-    for (const auto& column : Columns())
+    for (const auto& column : model.Columns())
         if (holdsSampleDataSets(*column))
             names << column->m_strName;
     for (const QString& name : names) {
-        CColumnNode* column = FindColumnByName(name, TRUE);
+        CColumnNode* column = model.FindColumnByName(name, TRUE);
         if (!column)
             continue;
-        if (column->m_nTablePos >= 1 && !column->m_bDeleted && Grid()) {
+        if (column->m_nTablePos >= 1 && !column->m_bDeleted && grid) {
             column->m_bDeleteProtected = FALSE;
-            Grid()->DeleteTblCol(TevGrid::ROWCOL(column->m_nTablePos));
+            grid->DeleteTblCol(TevGrid::ROWCOL(column->m_nTablePos));
         }
-        auto& columns = Columns();
+        auto& columns = model.Columns();
         std::erase_if(columns, [column](const auto& node) { return node.get() == column; });
     }
-    if (!names.isEmpty())
-        SyncColumnTblPositions(FALSE);
+    return !names.isEmpty();
 }
+
+} // namespace
 
 void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
 {
@@ -75,7 +76,8 @@ void CUnknownGridCtrl::ClearAllRows(BOOL keepBlank)
             for (const auto& column : Columns())
                 if (auto* w = dynamic_cast<CWavelengthColNode*>(column.get()))
                     w->m_nRepeatsReceived = 0;
-        removeDataSetColumns();
+        if (removeDataSetColumns(Grid(), Model()))
+            SyncColumnTblPositions(FALSE);
         ClearTableSettings(!keepBlank);
         if (keepBlank)
             SetHaveMeasurement(!kept.isEmpty());

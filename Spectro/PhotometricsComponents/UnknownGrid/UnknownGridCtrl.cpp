@@ -50,22 +50,6 @@ QString CUnknownGridCtrl::TypeName() const
 
 // ---- row kinds ----
 
-QString CUnknownGridCtrl::TypeTextFromKey(const QString& key)
-{
-    switch (key.isEmpty() ? u'\0' : key.at(0).toUpper().unicode()) {
-    case u'A':
-        return unkString(IDS_UNK_TYPE_AVERAGE);
-    case u'B':
-        return unkString(IDS_UNK_TYPE_BLANK);
-    case u'R':
-        return unkString(IDS_UNK_TYPE_REPEAT);
-    case u'U':
-        return unkString(IDS_UNK_TYPE_UNKNOWN);
-    default:
-        return {};
-    }
-}
-
 QString CUnknownGridCtrl::GetSampleTypeText(short type)
 {
     return sampleTypeText(kTypeTexts, unkString, type);
@@ -159,21 +143,6 @@ void CUnknownGridCtrl::AddHistoryLine(int code, const QString& name, const QStri
 void CUnknownGridCtrl::AddHistoryText(int code, const QString& text)
 {
     AddHistoryLine(code, text, QString());
-}
-
-void CUnknownGridCtrl::AddCellHistoryLine(short columnType, const QString& rowName, const QString& columnName,
-                                          const QString& oldText, const QString& newText)
-{
-    QString what;
-    if (columnType == colSampleId) {
-        what = QStringLiteral("%1 %2").arg(unkString(IDS_UNK_ROW),
-                                           unkString(IDS_UNK_OLD_NEW).arg(oldText, newText));
-    } else {
-        what = QStringLiteral("%1(%2)").arg(unkString(IDS_UNK_ROW), rowName) +
-               QStringLiteral("/%1(%2)").arg(unkString(IDS_UNK_COL), columnName) + QLatin1Char(' ') +
-               unkString(IDS_UNK_DATA_OLD_NEW).arg(oldText, newText);
-    }
-    AddHistoryLine(3, QString(), what);
 }
 
 } // namespace UnknownGrid

@@ -11,6 +11,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/IUnknownGrid.h"
 #include "Spectro/PhotometricsComponents/UnknownGrid/UnkTitleWnd.h"
+#include "Spectro/PhotometricsComponents/UnknownGrid/UnknownGridSupport.h"
 
 namespace UnknownGrid {
 
@@ -77,10 +78,10 @@ public:
     LONG AddStatisticsColParams(const QString& name, SHORT calcType, SHORT measurementType,
                                 const QString& averagedColumn, const QString& sdName, const QString& meanName,
                                 const VARIANT& usedSamples);
-    Platform::Com::Variant GetTransformsColNames() { return resultColumnNames(kindTransforms); }
-    Platform::Com::Variant GetBlankColNames() { return resultColumnNames(kindBlankColumn); }
-    Platform::Com::Variant GetDataSetCalcColNames() { return resultColumnNames(kindDataSetCalc); }
-    Platform::Com::Variant GetStatisticsColNames() { return resultColumnNames(kindStatisticsCol); }
+    Platform::Com::Variant GetTransformsColNames() { return ResultColumnNames(Model(), kindTransforms); }
+    Platform::Com::Variant GetBlankColNames() { return ResultColumnNames(Model(), kindBlankColumn); }
+    Platform::Com::Variant GetDataSetCalcColNames() { return ResultColumnNames(Model(), kindDataSetCalc); }
+    Platform::Com::Variant GetStatisticsColNames() { return ResultColumnNames(Model(), kindStatisticsCol); }
     LONG GetTransformsColParams(const QString& name, SHORT* type, QString* formula,
                                 QString* unmodifiedFormula, QString* source);
     LONG GetArithmeticColParams(const QString& name, SHORT* type, QString* formula,
@@ -138,8 +139,6 @@ public:
     short GetSampleTypeFromText(const QString& text) const override;
     QString GetRepeatTypeText() override;
     QString GetNewRowTypeText() override;
-    // The type text of a one-letter type key (A, B, R, U); empty for any other.
-    static QString TypeTextFromKey(const QString& key);
 
     // ---- blanks ----
     // Withdraws again every excluded blank of the grid (after an exclusion, a digit change or
@@ -272,9 +271,6 @@ public:
                              const PhotoTbl::CHistoryItemList& changes, int code) override;
     // "Sample - action name what", or "Sample - action what" without a name.
     void AddHistoryLine(int code, const QString& name, const QString& what);
-    // A sample-ID change ("Row [old]->[new]") or a value change of a column's cell.
-    void AddCellHistoryLine(short columnType, const QString& rowName, const QString& columnName,
-                            const QString& oldText, const QString& newText);
 
 signals:
     void DeletedStatsColumn(const QString& name);
@@ -294,31 +290,21 @@ private:
     void storeSampleIdEdit(short row, const QString& text);
     bool rowStopsWalk(short row, bool hasWavelength, const QStringList& equations);
     void storeValueEdit(short row, short col, const QString& text, double value);
-    // The message of a string id (through the message service).
-    void showMessage(UINT id);
     // The blank (as the blank manager names it) nearest above a row; empty when none.
     QString blankAbove(short row);
-    // The blank manager's name of the blank shown at a row.
-    QString blankNameAt(short row) const;
-    // Samples read before the blank at blankRow arrived get its correction in the column.
-    bool isStatisticsRow(short row) const;
-    QString chooseCurveColumn(const PhotoTbl::CTableCalibrationData& record) const;
     BOOL applyCurveRecord(PhotoTbl::CColumnNode& column, const PhotoTbl::CTableCalibrationData& record);
-    bool reportsReadingsOf(const PhotoTbl::CColumnNode& column) const;
     void reapplyRestoredBlank(const QString& sampleId, short row, short type);
     // Whether the current entry row ends a group of repeats (so the next row may take an ID).
     bool repeatGroupComplete(short row);
     // Rows from row on that hold no reading take automatic IDs from the stem again.
     void renumberUnreadSampleIds(short row);
-    // Data-set calculation and external data-set columns leave the table for good.
-    void removeDataSetColumns();
+    // Samples read before the blank at blankRow arrived get its correction in the column.
     void correctReadSamplesAfterBlank(PhotoTbl::CWavelengthColNode& column, short blankRow);
     // A reading into a wavelength column; 1 written, 0 not.
     long enterReading(const QString& column, const QString& sampleId, const QString& typeText,
                       const VARIANT& x, const VARIANT& y, const QString& time, const QString& date);
 
     // ---- evaluations ----
-    bool hasWavelengthColumns() const;
     // statisticsOnly: the averaged pass, which evaluates the statistics columns only.
     void calculateEquationCols(BOOL write, bool statisticsOnly);
     // The whole-column evaluation's answer for one row (status of the computation; the value out).
@@ -327,8 +313,6 @@ private:
     bool repeatReady(const PhotoTbl::CEquationColNode& column, short row);
 
     // ---- result columns ----
-    Platform::Com::Variant resultColumnNames(short kind) const;
-    PhotoTbl::CEquationColNode* equationColumn(const QString& name, BOOL includeDeleted = FALSE) const;
     LONG addResultColumn(short kind, UINT descriptionId, const QString& name, BOOL show, const QString& desc,
                          const QString& modEqu, const QString& addEqu);
     // Equation kind, formula, typed formula and first operand of a result column; null when no
@@ -342,10 +326,6 @@ private:
     // The mean (mean) or SD row of the column at the end of the table.
     void writeResultRow(PhotoTbl::CEquationColNode& column, const QString& name, BOOL mean);
     void placeResultRow(const QString& name);
-    // Grid column removal: one column out of the grid, positions after it moved up; and the empty
-    // places a template's left-out columns held.
-    void dropGridColumn(const QString& name, short gridColumn);
-    void closeColumnGaps();
     // Sample IDs in table order, repeat rows included when repeats run.
     QStringList tableSampleIds() const;
     void checkDataSetColumns();

@@ -31,16 +31,16 @@ QString messageText(UINT id)
     return own.isEmpty() ? tableString(id) : own;
 }
 
-} // namespace
-
-void CUnknownGridCtrl::showMessage(UINT id)
+void showTableMessage(QWidget* parent, UINT id)
 {
     TevUtil::Message message;
     message.text = messageText(id);
     message.id = id;
-    message.parent = this;
+    message.parent = parent;
     TevUtil::messageService().show(message);
 }
+
+} // namespace
 
 void CUnknownGridCtrl::AddRowHistory(const QString& sampleId, int kind)
 {
@@ -67,13 +67,13 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
             return TRUE;
         if (const UINT message = TypedSampleIdMessage(
                 text, kSampleIdMessages, !Model().Calibration().m_strName.isEmpty(), IDS_UNK_NO_METHOD)) {
-            showMessage(message);
+            showTableMessage(this, message);
             return FALSE;
         }
         const bool autoFill = IsAutoFillSelected();
         const QString id = autoFill ? NormaliseTypedSampleId(text) : text;
         if (autoFill && IsIdShownElsewhere(id, row)) {
-            showMessage(IDS_UNK_ID_IN_USE);
+            showTableMessage(this, IDS_UNK_ID_IN_USE);
             return FALSE;
         }
         MarkModified();
@@ -86,13 +86,13 @@ BOOL CUnknownGridCtrl::ValidateCellEntry(short row, short col, const QString& te
             return TRUE;
         if (column->m_nColumnType != colFactor && repeats && m_nDataAcquireMode == 0 &&
             row > m_nCurrentEntryRow + 1) {
-            showMessage(IDS_UNK_COMPLETE_PREVIOUS);
+            showTableMessage(this, IDS_UNK_COMPLETE_PREVIOUS);
             return FALSE;
         }
         if (text.isEmpty() && column->m_nColumnType == colConcentration)
             return TRUE;
         if (!ParseNumber(text, value)) {
-            showMessage(IDS_UNK_NUMBERS_ONLY);
+            showTableMessage(this, IDS_UNK_NUMBERS_ONLY);
             return FALSE;
         }
         return TRUE;
@@ -142,14 +142,14 @@ void CUnknownGridCtrl::storeSampleIdEdit(short row, const QString& text)
     // An ID another row shows is never taken: the cell gets back what it showed, so the row
     // keeps its sample and no sample leaves its row.
     if (name.compare(old, Qt::CaseInsensitive) != 0 && IsIdShownElsewhere(name, row)) {
-        showMessage(IDS_UNK_ID_IN_USE);
+        showTableMessage(this, IDS_UNK_ID_IN_USE);
         SetCellText(row, 1, old);
         return;
     }
     if (!old.isEmpty() && name != old) {
         SetCellText(row, 1, name);
         RenameSampleId(name, old);
-        AddCellHistoryLine(colSampleId, old, ids->m_strName, old, name);
+        AddHistoryLine(3, QString(), CellChangeText(colSampleId, old, ids->m_strName, old, name));
         if (IsAutoFillSelected() && !HasWavelengthReading(name))
             ids->m_strDefaultName = name;
         MarkModified();
@@ -213,7 +213,8 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
             factor->SetCellAt(cell->m_nArrayPos, shown, number);
         SetCellText(row, col, shown);
         if (!oldText.isEmpty() && oldText.compare(shown, Qt::CaseInsensitive) != 0)
-            AddCellHistoryLine(column->m_nColumnType, sample, column->m_strName, oldText, shown);
+            AddHistoryLine(3, QString(),
+                           CellChangeText(column->m_nColumnType, sample, column->m_strName, oldText, shown));
         MarkModified();
         return;
     }
@@ -270,12 +271,6 @@ void CUnknownGridCtrl::MakeCellsEditable(const QString& sampleId, short row)
 
 // ---- automatic sample IDs ----
 
-bool CUnknownGridCtrl::isStatisticsRow(short row) const
-{
-    const short type = GetSampleIDType(row);
-    return type == sampleStatMean || type == sampleStatStdDev;
-}
-
 bool CUnknownGridCtrl::repeatGroupComplete(short row)
 {
     short m = m_nCurrentEntryRow;
@@ -288,11 +283,11 @@ bool CUnknownGridCtrl::repeatGroupComplete(short row)
         --m;
     if (HasStatisticsColumns())
         for (short r = 1; r < m_nCurrentEntryRow; ++r)
-            if (isStatisticsRow(r))
+            if (IsStatisticsRowType(GetSampleIDType(r)))
                 --m;
     // A group: the repeats, the average and, when one is written, the statistics row.
     const int group = m_nRepetitionCount + 1 + (GetStatisticsRowSetting() != statsNone ? 1 : 0);
-    return (m == 1 && leadingBlank) || m % group == 0 || isStatisticsRow(m);
+    return (m == 1 && leadingBlank) || m % group == 0 || IsStatisticsRowType(GetSampleIDType(m));
 }
 
 void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
@@ -324,7 +319,7 @@ void CUnknownGridCtrl::AutoFillSampleIds(short row, BOOL withRepeats)
         }
         const auto next = NextAutomaticSampleId(stem, ids->m_nStepValue, inUse);
         if (!next) {
-            showMessage(IDS_UNK_ID_IN_USE);
+            showTableMessage(this, IDS_UNK_ID_IN_USE);
             return;
         }
         id = *next;

@@ -40,20 +40,7 @@ bool skippedByFormula(short type, bool readings)
     }
 }
 
-bool isStatisticsRowType(short type)
-{
-    return type == sampleStatMean || type == sampleStatStdDev;
-}
-
 } // namespace
-
-bool CUnknownGridCtrl::hasWavelengthColumns() const
-{
-    for (const auto& c : Columns())
-        if (!c->m_bDeleted && c->m_nColumnType == colWavelength)
-            return true;
-    return false;
-}
 
 // ---- row states ----
 
@@ -107,7 +94,7 @@ BOOL CUnknownGridCtrl::OperandsValid(const QStringList& operands, short row, BOO
             bool found = false;
             const short top = short(std::max<ROWCOL>(Grid()->GetRowCount(), ROWCOL(row)));
             for (short r = top; r >= 2 && !found; --r)
-                found = isStatisticsRowType(GetSampleIDType(r)) && ROWCOL(r) <= Grid()->GetRowCount() &&
+                found = IsStatisticsRowType(GetSampleIDType(r)) && ROWCOL(r) <= Grid()->GetRowCount() &&
                         !Grid()->GetValueRowCol(ROWCOL(r), ROWCOL(column.m_nTablePos)).isEmpty();
             if (!found)
                 return FALSE;
@@ -179,7 +166,7 @@ int CUnknownGridCtrl::DoCustomEquationForRow(CEquationColNode& column, short row
         default: {
             if (column.m_strFormula.isEmpty() || column.m_strFormula == tableString(IDS_UNKNOWN_FORMULA))
                 return 0;
-            const bool wavelengths = hasWavelengthColumns();
+            const bool wavelengths = HasWavelengthColumns(Model());
             const bool readings = m_nDataAcquireMode != 0 || wavelengths;
             if ((Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType ||
                  wavelengths) &&
@@ -216,7 +203,7 @@ BOOL CUnknownGridCtrl::DoCustomEquation(CEquationColNode* column, double& value,
     try {
         QStringList operands;
         GetEquationOperands(column->m_strFormula, operands);
-        const bool wavelengths = hasWavelengthColumns();
+        const bool wavelengths = HasWavelengthColumns(Model());
         const bool readings = m_nDataAcquireMode != 0 || wavelengths;
         const bool byType =
             Model().Calibration().m_nCalibrationType != CTableCalibrationData::kRawDataType || wavelengths;

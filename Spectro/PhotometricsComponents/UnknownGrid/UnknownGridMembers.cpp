@@ -97,7 +97,7 @@ void CUnknownGridCtrl::renumberUnreadSampleIds(short from)
     for (short r = from; ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
         const QString id = SampleIdAtRow(r);
         // Read samples, repeat and result rows keep their names.
-        if (id.isEmpty() || HasWavelengthReading(id) || isStatisticsRow(r) ||
+        if (id.isEmpty() || HasWavelengthReading(id) || IsStatisticsRowType(GetSampleIDType(r)) ||
             (m_nRepetitionCount > 1 && BaseSampleName(id) != id))
             continue;
         const auto inUse = [this, r](const QString& candidate) { return IsIdShownElsewhere(candidate, r); };

@@ -33,20 +33,11 @@ bool calibrationKeepsBlanks(int type)
 
 } // namespace
 
-QString CUnknownGridCtrl::blankNameAt(short row) const
-{
-    // A blank read once (a leading blank) is known by its own name, a repeated one by its average.
-    const QString id = SampleIdAtRow(row);
-    if (m_nRepetitionCount < 2 || m_blankManager.IsPendingBlank(&id))
-        return id;
-    return AverageRowName(id);
-}
-
 bool CUnknownGridCtrl::IsBlankRow(int row)
 {
     if (!m_blankManager.HasPendingBlanks())
         return false;
-    const QString name = blankNameAt(short(row));
+    const QString name = BlankNameOf(SampleIdAtRow(short(row)), m_nRepetitionCount, m_blankManager);
     return !name.isEmpty() && m_blankManager.IsPendingBlank(&name);
 }
 
@@ -54,7 +45,7 @@ QString CUnknownGridCtrl::blankAbove(short row)
 {
     for (short r = short(row - 1); r >= 1; --r)
         if (IsBlankRow(r))
-            return blankNameAt(r);
+            return BlankNameOf(SampleIdAtRow(r), m_nRepetitionCount, m_blankManager);
     return {};
 }
 
@@ -221,7 +212,7 @@ void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL 
 {
     if (!Grid() || row < 1)
         return;
-    const QString blank = blankNameAt(row);
+    const QString blank = BlankNameOf(SampleIdAtRow(row), m_nRepetitionCount, m_blankManager);
     bool changed = false;
     {
         ChangeLock lock(*this);
@@ -281,7 +272,8 @@ void CUnknownGridCtrl::RecheckExcludedBlanks()
         const QString sample = SampleIdAtRow(int(r));
         if (sample.isEmpty() || !IsBlankRow(int(r)) || IsSampleIdExcludeBitOn(sample) == 0)
             continue;
-        CPhotoTblCtrl::ExcludeBlank(blankNameAt(short(r)), TRUE);
+        CPhotoTblCtrl::ExcludeBlank(BlankNameOf(SampleIdAtRow(short(r)), m_nRepetitionCount, m_blankManager),
+                                    TRUE);
         ApplyBlankToFollowingRows(short(r), TRUE, FALSE);
     }
     SetBlankSubtractionApplied(FALSE);

@@ -33,19 +33,6 @@ bool hidesOnlyInUserEntry(short type)
 
 // ---- calibration parameters ----
 
-QString CUnknownGridCtrl::chooseCurveColumn(const CTableCalibrationData& record) const
-{
-    const QString& wanted = record.m_strName;
-    const QString& previous = record.m_strPrevName;
-    const bool previousDiffers = !previous.isEmpty() && previous.compare(wanted, Qt::CaseInsensitive) != 0;
-    const CColumnNode* named = FindColumnByName(wanted, FALSE);
-    // A name that is no column, or no column a curve reads, gives way to the earlier one.
-    if ((!named || (named->m_nColumnType != colWavelength && named->m_nColumnType != colEquation)) &&
-        previousDiffers)
-        return previous;
-    return wanted;
-}
-
 BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& record)
 {
     try {
@@ -55,7 +42,7 @@ BOOL CUnknownGridCtrl::SetCalibrationParameters(const CTableCalibrationData& rec
             return TRUE;
         const CTableCalibrationData earlier = Model().Calibration();
         const int type = record.m_nCalibrationType;
-        const QString curve = chooseCurveColumn(record);
+        const QString curve = CurveColumnOfRecord(Model(), record);
         UpdateConcColWithMeasurementUnits(record.m_strUnits);
         if (type == CTableCalibrationData::kRawDataType) {
             const QString oldCurve = GetCurveColumnName();
@@ -239,60 +226,12 @@ BOOL CUnknownGridCtrl::PermanentlyDeleteColFromGrid(const QString& name, short g
     if (name.isEmpty() || !Grid())
         return TRUE;
     try {
-        dropGridColumn(name, gridColumn);
+        RemoveGridColumn(*Grid(), Model(), m_columnLayout, name, gridColumn);
         return TRUE;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("UnkCtl:PermanentlyDeleteColFromGrid()."));
     }
     return FALSE;
-}
-
-void CUnknownGridCtrl::dropGridColumn(const QString& name, short gridColumn)
-{
-    if (gridColumn < 1 || ROWCOL(gridColumn) > Grid()->GetColCount())
-        return;
-    // The width table is indexed by grid column: the entries after it move up.
-    if (size_t(gridColumn) < m_columnLayout.size()) {
-        m_columnLayout.erase(m_columnLayout.begin() + gridColumn);
-        m_columnLayout.push_back(-1);
-    }
-    Grid()->RemoveColumnType(gridColumn);
-    Grid()->RemoveCols(ROWCOL(gridColumn), ROWCOL(gridColumn));
-    // The grid keeps its size: a spare hidden column at the end.
-    Grid()->SetColCount(Grid()->GetColCount() + 1);
-    Grid()->HideCols(Grid()->GetColCount(), Grid()->GetColCount());
-    if (Grid()->GetUsedColumnCount() > 0)
-        Grid()->SetUsedColumnCount(short(Grid()->GetUsedColumnCount() - 1));
-    // Hidden deleted columns move too: their grid column comes back with them.
-    for (const auto& c : Columns()) {
-        if (c->IsPurged())
-            continue;
-        if (c->m_nTablePos == gridColumn && c->m_strName.compare(name, Qt::CaseInsensitive) == 0)
-            c->m_nTablePos = -1;
-        else if (c->m_nTablePos > gridColumn)
-            --c->m_nTablePos;
-    }
-}
-
-void CUnknownGridCtrl::closeColumnGaps()
-{
-    if (!Grid())
-        return;
-    short last = 0;
-    for (const auto& c : Columns())
-        if (!c->IsPurged())
-            last = std::max(last, c->m_nTablePos);
-    // A column a template left out keeps no place: the columns after it move up, and a new
-    // column finds its own group instead of the gap.
-    for (short col = short(last - 1); col >= 1; --col) {
-        if (!Grid()->GetValueRowCol(0, ROWCOL(col)).isEmpty())
-            continue;
-        const bool held = std::any_of(Columns().begin(), Columns().end(), [col](const auto& c) {
-            return !c->IsPurged() && c->m_nTablePos == col;
-        });
-        if (!held)
-            dropGridColumn(QString(), col);
-    }
 }
 
 } // namespace UnknownGrid

@@ -18,11 +18,6 @@ using TevGrid::ROWCOL;
 
 namespace {
 
-bool isStatisticsType(short type)
-{
-    return type == sampleStatMean || type == sampleStatStdDev;
-}
-
 bool isSpreadType(short type)
 {
     return type == sampleStdDev || type == sampleStdErr;
@@ -41,6 +36,15 @@ bool isEquationLikeKind(short kind)
     return (kind >= 9 && kind <= 12) || kind == 14 || kind == 15;
 }
 
+bool readingsOfColumnReported(const CTableModel& model, const QString& curve, const CColumnNode& column)
+{
+    // Readings reach the host from the curve's kind of column, or from any with raw data.
+    if (curve.isEmpty() || model.Calibration().m_nCalibrationType == CTableCalibrationData::kRawDataType)
+        return true;
+    const CColumnNode* curveColumn = model.FindColumnByName(curve, FALSE);
+    return !curveColumn || curveColumn->m_nColumnType == column.m_nColumnType;
+}
+
 } // namespace
 
 void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId)
@@ -56,7 +60,7 @@ void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId
             UnDeleteRowToTable(name, at, sampleType);
     };
     if (m_nRepetitionCount < 2) {
-        if (isStatisticsType(type))
+        if (IsStatisticsRowType(type))
             SetEventFlag(FALSE);
         UnDeleteRowToTable(sampleId, row, sampleNone);
     } else {
@@ -75,7 +79,7 @@ void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId
                 restore(StatisticsName(base, sd), short(row + 1), sd ? sampleStdDev : sampleStdErr);
             }
         } else {
-            if (isSpreadType(type) || isStatisticsType(type))
+            if (isSpreadType(type) || IsStatisticsRowType(type))
                 SetEventFlag(FALSE);
             UnDeleteRowToTable(sampleId, row, type);
         }
@@ -83,7 +87,7 @@ void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId
     Grid()->Redraw();
     Recalculate();
     SetEventFlag(TRUE);
-    if (isStatisticsType(lastType))
+    if (IsStatisticsRowType(lastType))
         for (const auto& column : Columns()) {
             const auto* equation = dynamic_cast<const CEquationColNode*>(column.get());
             if (equation && !equation->m_bDeleted &&
@@ -95,16 +99,6 @@ void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId
         }
 }
 
-bool CUnknownGridCtrl::reportsReadingsOf(const CColumnNode& column) const
-{
-    // Readings reach the host from the curve's kind of column, or from any with raw data.
-    const QString& curve = GetCurveColumnName();
-    if (curve.isEmpty() || Model().Calibration().m_nCalibrationType == CTableCalibrationData::kRawDataType)
-        return true;
-    const CColumnNode* curveColumn = FindColumnByName(curve, FALSE);
-    return !curveColumn || curveColumn->m_nColumnType == column.m_nColumnType;
-}
-
 void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
 {
     if (!Grid() || row < 1)
@@ -113,7 +107,7 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
     const short type = GetSampleType(sampleId);
     const bool instrument = m_nDataAcquireMode == 1;
     const bool repeats = m_nRepetitionCount > 1;
-    const bool statisticsOrEmpty = type == sampleNone || isStatisticsType(type);
+    const bool statisticsOrEmpty = type == sampleNone || IsStatisticsRowType(type);
     bool readingSent = false, equationSent = false;
     for (const auto& node : Columns()) {
         CColumnNode& column = *node;
@@ -153,7 +147,8 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
                 text = InvalidText();
             SetCellText(row, pos, text);
             SetHaveMeasurement(TRUE);
-            if (!readingSent && valid && reportsReadingsOf(column) && GetEventFlag()) {
+            if (!readingSent && valid && readingsOfColumnReported(Model(), GetCurveColumnName(), column) &&
+                GetEventFlag()) {
                 readingSent = true;
                 emit AddedInstrumentData(row, column.m_strName, value);
             }

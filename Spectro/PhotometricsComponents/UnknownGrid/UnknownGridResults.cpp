@@ -37,11 +37,6 @@ bool isLockedResultRow(short type)
 
 } // namespace
 
-CEquationColNode* CUnknownGridCtrl::equationColumn(const QString& name, BOOL includeDeleted) const
-{
-    return name.isEmpty() ? nullptr : dynamic_cast<CEquationColNode*>(FindColumnByName(name, includeDeleted));
-}
-
 QStringList CUnknownGridCtrl::tableSampleIds() const
 {
     QStringList ids;
@@ -58,17 +53,6 @@ QStringList CUnknownGridCtrl::tableSampleIds() const
     return ids;
 }
 
-Platform::Com::Variant CUnknownGridCtrl::resultColumnNames(short kind) const
-{
-    QStringList names;
-    for (const auto& c : Columns())
-        if (!c->m_bDeleted && c->m_nColumnKind == kind)
-            names.append(c->m_strName);
-    Platform::Com::Variant out;
-    StringArrayToVariant(&out, names);
-    return out;
-}
-
 // ---- creation ----
 
 LONG CUnknownGridCtrl::addResultColumn(short kind, UINT descriptionId, const QString& name, BOOL show,
@@ -79,7 +63,7 @@ LONG CUnknownGridCtrl::addResultColumn(short kind, UINT descriptionId, const QSt
         if (Grid())
             Grid()->Redraw();
     }
-    CEquationColNode* column = equationColumn(name);
+    CEquationColNode* column = EquationColumn(Model(), name);
     if (!column)
         return 1;
     const bool ownDescription = (kind == kindDataSetCalc || kind == kindStatisticsCol) && !desc.isEmpty();
@@ -174,7 +158,7 @@ CEquationColNode* CUnknownGridCtrl::setColumnFormula(const QString& name, SHORT 
                                                      const QString& unmodifiedFormula,
                                                      const QString& firstOperand)
 {
-    CEquationColNode* column = equationColumn(name);
+    CEquationColNode* column = EquationColumn(Model(), name);
     if (!column)
         return nullptr;
     column->m_nEquationKind = type;
@@ -352,7 +336,7 @@ LONG CUnknownGridCtrl::AddStatisticsColParams(const QString& name, SHORT calcTyp
                                               const QString& averagedColumn, const QString& sdName,
                                               const QString& meanName, const VARIANT& usedSamples)
 {
-    CEquationColNode* column = equationColumn(name);
+    CEquationColNode* column = EquationColumn(Model(), name);
     if (!column)
         return 1;
     column->m_strDescription = QStringLiteral("%1 %2%3 %4.")
@@ -400,7 +384,7 @@ BOOL CUnknownGridCtrl::SetEquationParams(const QString& name, SHORT type, const 
                                          const QString& operand2, const QString& operand3,
                                          const QString& operators)
 {
-    CEquationColNode* column = equationColumn(name);
+    CEquationColNode* column = EquationColumn(Model(), name);
     if (column) {
         column->m_nEquationKind = type;
         if (type == 6) {
@@ -428,7 +412,7 @@ BOOL CUnknownGridCtrl::SetEquationParams(const QString& name, SHORT type, const 
 LONG CUnknownGridCtrl::GetTransformsColParams(const QString& name, SHORT* type, QString* formula,
                                               QString* unmodifiedFormula, QString* source)
 {
-    const CEquationColNode* column = equationColumn(name);
+    const CEquationColNode* column = EquationColumn(Model(), name);
     if (!column)
         return 1;
     if (type)
@@ -448,7 +432,7 @@ LONG CUnknownGridCtrl::GetArithmeticColParams(const QString& name, SHORT* type, 
     if (GetTransformsColParams(name, type, formula, unmodifiedFormula, source) != 0)
         return 1;
     if (value)
-        *value = equationColumn(name)->m_dScalar;
+        *value = EquationColumn(Model(), name)->m_dScalar;
     return 0;
 }
 
@@ -459,7 +443,7 @@ LONG CUnknownGridCtrl::GetDataCalcColParams(const QString& name, SHORT* type, QS
     if (GetTransformsColParams(name, type, formula, unmodifiedFormula, source) != 0)
         return 1;
     if (fileName)
-        *fileName = equationColumn(name)->m_operands[1];
+        *fileName = EquationColumn(Model(), name)->m_operands[1];
     if (externalData)
         externalData->vt = VT_EMPTY;
     return 0;
@@ -469,7 +453,7 @@ LONG CUnknownGridCtrl::GetStatisticsColParams(const QString& name, SHORT* calcTy
                                               QString* averagedColumn, QString* sdName, QString* meanName,
                                               VARIANT* usedSamples)
 {
-    const CEquationColNode* column = equationColumn(name);
+    const CEquationColNode* column = EquationColumn(Model(), name);
     if (!column)
         return 1;
     if (calcType)

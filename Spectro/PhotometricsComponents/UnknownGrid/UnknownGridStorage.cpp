@@ -384,7 +384,7 @@ void CUnknownGridCtrl::AfterLoad()
     const LONG kind = GetTemplateMode();
     if (Grid()) {
         if (kind == 1 || kind == 2)
-            closeColumnGaps();
+            CloseColumnGaps(*Grid(), Model(), m_columnLayout);
         if (kind == 0) {
             SetRecalculationPending(TRUE);
             if (m_nRepetitionCount > 1)
