@@ -25,14 +25,14 @@ CColumnNode& CPhotoTblCtrl::checkedColumn(CColumnNode* column) const
     return *column;
 }
 
-BOOL CPhotoTblCtrl::HasWavelengthReading(const QString& sampleId) const
+BOOL CTableView::HasWavelengthReading(const QString& sampleId) const
 {
     if (!m_pGrid)
         return FALSE;
-    const short row = GetRowPosBySampleIdName(sampleId);
+    const short row = m_viewModel.GetRowPosBySampleIdName(sampleId);
     if (row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
         return FALSE;
-    for (const auto& c : m_model.Columns())
+    for (const auto& c : m_viewModel.Columns())
         if (!c->m_bDeleted && c->m_nColumnType == colWavelength &&
             !m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
             return TRUE;

@@ -97,7 +97,7 @@ CPhotoTblCtrl::ChangeLock::~ChangeLock()
     }
 }
 
-CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent) : m_nTableKind(tableKind)
+CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent) : CTableView(Model()), m_nTableKind(tableKind)
 {
     if (parent)
         setParent(parent);
@@ -446,7 +446,7 @@ BOOL CPhotoTblCtrl::LoadColumnIntoGrid(CColumnNode& column)
     return TRUE;
 }
 
-void CPhotoTblCtrl::SetColumnLayoutValue(short tablePos, int width)
+void CTableView::SetColumnLayoutValue(short tablePos, int width)
 {
     if (tablePos < 0 || tablePos >= kMaxColumns)
         return;
@@ -454,7 +454,7 @@ void CPhotoTblCtrl::SetColumnLayoutValue(short tablePos, int width)
         m_columnLayout[0] = width;
         return;
     }
-    if (CColumnNode* column = FindColumnByTblPos(tablePos, TRUE)) {
+    if (CColumnNode* column = m_viewModel.FindColumnByTblPos(tablePos, TRUE)) {
         column->m_nWidth = short(width);
         if (column->m_nTablePos >= 0 && column->m_nTablePos < kMaxColumns)
             m_columnLayout[size_t(column->m_nTablePos)] = width;
@@ -463,25 +463,25 @@ void CPhotoTblCtrl::SetColumnLayoutValue(short tablePos, int width)
 
 // ---- IColumnGrid ----
 
-void CPhotoTblCtrl::SetCellText(short row, short col, const QString& text)
+void CTableView::SetCellText(short row, short col, const QString& text)
 {
     if (m_pGrid && row >= 0 && col >= 0 && ROWCOL(row) <= m_pGrid->GetRowCount())
         m_pGrid->SetCellText(ROWCOL(row), ROWCOL(col), text);
 }
 
-void CPhotoTblCtrl::MakeCellEditable(const CColumnNode& column, short row, short col, BOOL read)
+void CTableView::MakeCellEditable(const CColumnNode& column, short row, short col, BOOL read)
 {
     if (m_pGrid)
         m_pGrid->MakeCellEditable(const_cast<CColumnNode*>(&column), ROWCOL(row), col, read);
 }
 
-void CPhotoTblCtrl::SetExcludeCell(short row, short col, short mark)
+void CTableView::SetExcludeCell(short row, short col, short mark)
 {
     if (m_pGrid && row >= 1 && ROWCOL(row) <= m_pGrid->GetRowCount())
         m_pGrid->SetCellCheckValue(ROWCOL(row), ROWCOL(col), mark != 0);
 }
 
-void CPhotoTblCtrl::SetRowHeaderText(short row, const QString& text)
+void CTableView::SetRowHeaderText(short row, const QString& text)
 {
     if (m_pGrid && row >= 0 && ROWCOL(row) <= m_pGrid->GetRowCount())
         m_pGrid->SetValueRange(CGXRange(ROWCOL(row), 0), text);

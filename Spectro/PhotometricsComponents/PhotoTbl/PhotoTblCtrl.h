@@ -30,6 +30,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatState.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableSaveState.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
 
 #include <QStringList>
 
@@ -55,12 +56,11 @@ class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableEntryState,
                                     public CTableSaveState,
                                     public CTableRepeatState,
-                                    public IColumnGrid,
+                                    public CTableView,
                                     public IEquationHost,
                                     public IPhotoTable {
     Q_OBJECT
 public:
-    static constexpr short kMaxColumns = 100;
     static constexpr int kGridChildId = 100;
 
     explicit CPhotoTblCtrl(short tableKind, QWidget* parent = nullptr);
@@ -70,10 +70,8 @@ public:
     // Creates the grid window and the columns (the stored ones when a storage was read before);
     // 0, or -1 when the grid cannot be made. Runs once; showing the control runs it too.
     int OnCreate();
-    BOOL HasWindow() const { return m_pGrid != nullptr; }
     // 0 on success, 1 on failure.
     int CreateGrid(BOOL create);
-    CTblGrid* Grid() const { return m_pGrid; }
     void ResetTableState();
     virtual BOOL ResetTable();
     void DeleteAllColumns();
@@ -93,8 +91,6 @@ public:
     // Places a stored column at its table position with its cells (hidden when not shown).
     BOOL LoadColumnIntoGrid(CColumnNode& column);
 
-    // ---- columns: the look-ups are the model's (CTableModelMembers); these read the grid ----
-    BOOL HasWavelengthReading(const QString& sampleId) const;
     DWORD GetColumnControlKind(CColumnNode& column) const;
 
     // ---- samples and rows (the model's cell rules are in CTableModelMembers) ----
@@ -104,10 +100,7 @@ public:
     void RenumberRows(short first, short last, short firstPos);
     BOOL HideSampleRow(const QString& sampleId, BOOL noRenumber);
     BOOL ShowSampleRow(const QString& sampleId, BOOL noRenumber);
-    // The sample ID a grid row shows (empty when none).
-    QString SampleIdAtRow(int row) const;
     BOOL FindSampleIdInGrid(const QString& sampleId) const;
-    BOOL IsSampleIdUsedElsewhere(const QString& sampleId, short row) const;
     void GetGridSampleIds(QStringList& names, BOOL averagesOnly) const;
     BOOL CheckNoRowData();
     void LockOutExistingRowData(short lastRow, short firstRow, BOOL sampleIdEditable, BOOL commentsFlag,
@@ -169,11 +162,6 @@ public:
     BOOL DeleteSampleRow(const QString& sampleId, QStringList& names, short row, std::vector<short>& rows,
                          BOOL recordUndo);
     static void RemoveNameFromList(QStringList& names, const QString& name);
-    void GetSampleTblPositions(std::vector<short>& positions, const QStringList& ids,
-                               std::vector<short>& second) const;
-    BOOL IsSampleInSelection(const QString& sampleId) const;
-    // Whether the sample of the indexed row already has an average row.
-    BOOL IsSampleIdListed(const std::vector<short>& rows, int index) const;
     short GetRowType(short row) const { return GetSampleIDType(row); }
 
     // ---- custom equations ----
@@ -395,17 +383,10 @@ public:
     BOOL IsClipboardAllowed() const { return IsTokenEnabled(TevOcx::kClipboardRight); }
     BOOL IsTableEmpty() const override { return m_bTableEmpty; }
     BOOL IsTableWithRowData() const override { return m_bHasRowData; }
-    void SetColumnLayoutValue(short tablePos, int width);
-    const std::vector<int>& ColumnLayout() const { return m_columnLayout; }
     CBlankManager& BlankManager() { return m_blankManager; }
     static QString GetControlNameText();
 
-    // ---- IColumnGrid ----
-    void SetCellText(short row, short col, const QString& text) override;
-    void MakeCellEditable(const CColumnNode& column, short row, short col, BOOL read) override;
-    void SetExcludeCell(short row, short col, short mark) override;
     short GetRowSampleType(short row) override { return GetSampleIDType(row); }
-    void SetRowHeaderText(short row, const QString& text) override;
 
     // ---- IEquationHost ----
     double GetOperandValue(const QString& column, int row) override;
@@ -432,9 +413,6 @@ public:
         cmdStatistics = 32791,
         cmdManipulate = 32793,
     };
-    // The cell under a global point: (table position, row); row 0 is the header, position 0 the
-    // row numbers. (-1, -1) when the point is outside the grid.
-    QPoint HitTestGrid(const QPoint& global) const;
     // Remembers the cell under the point and shows the menu there; nothing on the corner cell.
     void DoContextMenu(QPoint& pt) override;
     UINT GetContextMenuID(const QPoint&) const override { return kMenuTableColumns; }
@@ -468,12 +446,7 @@ public:
     bool OnCfgInternational() override;
     // The configuration's unit in the concentration column's description ("Units: mg/l").
     void UpdateConcColWithMeasurementUnits(const QString& unit);
-    // Every column's width into the layout table.
-    void StoreColumnLayout();
-    void SetSampleShown(const QString& sampleId, BOOL shown);
     void SetCellTextAsCurrent(short row, short col, const QString& text);
-    // The deleted mark of the sample's cell in the sample-ID column.
-    BOOL GetSampleDeleteStatus(const QString& sampleId) const;
     // Hands the changes between two calibration records to the parameter history.
     void ReportCalibrationChanges(const CTableCalibrationData& newData, const CTableCalibrationData& oldData);
 
@@ -683,15 +656,9 @@ protected:
     short m_nNewSampleIdB = 0;
     short m_nTableKind;
     short m_nReadPosition = 0;
-    short m_nCharWidth = 0;
-    short m_nSecondMetric = 0;
-    short m_nDefaultColWidth = 0;
-    short m_nDefaultRowHeight = 0;
-    short m_nRowHeight = 0;
     BOOL m_bTableEmpty = FALSE;
     BOOL m_bHaveMeasurement = FALSE;
     int m_nMeasuringMode = -1;
-    CTblGrid* m_pGrid = nullptr; // a child widget
     BOOL m_bHasRowData = FALSE;
     BYTE m_bCreating = 0;
     CBlankManager m_blankManager;
@@ -708,7 +675,6 @@ protected:
     short m_nUndeletedColumns = 0;
     BOOL m_bInitialVisibility = FALSE;
     BOOL m_bSecurityMode = FALSE;
-    std::vector<int> m_columnLayout = std::vector<int>(kMaxColumns, -1);
     int m_nEnterDirection = 4;
     TevGrid::CTevPrintHelper* m_pPrintHelper = nullptr; // owned by the control base
 

@@ -194,11 +194,11 @@ BOOL CPhotoTblCtrl::ShowSampleRow(const QString& sampleId, BOOL noRenumber)
     return TRUE;
 }
 
-QString CPhotoTblCtrl::SampleIdAtRow(int row) const
+QString CTableView::SampleIdAtRow(int row) const
 {
     if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
         return {};
-    const CColumnNode* ids = FindColumnByType(colSampleId);
+    const CColumnNode* ids = m_viewModel.FindColumnByType(colSampleId);
     if (!ids || ids->m_nTablePos < 1)
         return {};
     return m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(ids->m_nTablePos));
@@ -226,7 +226,7 @@ BOOL CPhotoTblCtrl::FindSampleIdInGrid(const QString& sampleId) const
     return FALSE;
 }
 
-BOOL CPhotoTblCtrl::IsSampleIdUsedElsewhere(const QString& sampleId, short row) const
+BOOL CTableView::IsSampleIdUsedElsewhere(const QString& sampleId, short row) const
 {
     if (!m_pGrid)
         return FALSE;

@@ -6,6 +6,23 @@ namespace PhotoTbl {
 
 using TevGrid::ROWCOL;
 
+namespace {
+
+// A blank row that goes withdraws its correction from the rows after it first; whether the row
+// was a blank's.
+bool withdrawDeletedBlank(CPhotoTblCtrl& table, short row, const QString& sampleId)
+{
+    if (!table.IsBlankRow(row))
+        return false;
+    table.ApplyBlankToFollowingRows(row, TRUE, TRUE);
+    table.DeleteBlank(sampleId);
+    if (table.Grid())
+        table.Grid()->Redraw();
+    return true;
+}
+
+} // namespace
+
 void CPhotoTblCtrl::RemoveNameFromList(QStringList& names, const QString& name)
 {
     for (int i = 0; i < names.size(); ++i) {
@@ -19,13 +36,7 @@ void CPhotoTblCtrl::RemoveNameFromList(QStringList& names, const QString& name)
 BOOL CPhotoTblCtrl::DeleteSampleRow(const QString& sampleId, QStringList& names, short row,
                                     std::vector<short>& rows, BOOL recordUndo)
 {
-    const bool blank = IsBlankRow(row);
-    if (blank) {
-        ApplyBlankToFollowingRows(row, TRUE, TRUE);
-        DeleteBlank(sampleId);
-        if (m_pGrid)
-            m_pGrid->Redraw();
-    }
+    const bool blank = withdrawDeletedBlank(*this, row, sampleId);
     DeleteSample(sampleId);
     RemoveNameFromList(names, sampleId);
     rows.push_back(row);
@@ -41,13 +52,7 @@ BOOL CPhotoTblCtrl::DeleteSampleRow(const QString& sampleId, QStringList& names,
 BOOL CPhotoTblCtrl::DeleteSampleRowWithRepeats(const QString& sampleId, QStringList& names, short row,
                                                std::vector<short>& rows, BOOL recordUndo)
 {
-    const bool blank = IsBlankRow(row);
-    if (blank) {
-        ApplyBlankToFollowingRows(row, TRUE, TRUE);
-        DeleteBlank(sampleId);
-        if (m_pGrid)
-            m_pGrid->Redraw();
-    }
+    const bool blank = withdrawDeletedBlank(*this, row, sampleId);
     auto deleteRow = [&](short r) {
         const QString id = SampleIdAtRow(r);
         DeleteSample(id);
@@ -81,16 +86,16 @@ BOOL CPhotoTblCtrl::DeleteSampleRowWithRepeats(const QString& sampleId, QStringL
     return TRUE;
 }
 
-void CPhotoTblCtrl::GetSampleTblPositions(std::vector<short>& positions, const QStringList& ids,
-                                          std::vector<short>& second) const
+void CTableView::GetSampleTblPositions(std::vector<short>& positions, const QStringList& ids,
+                                       std::vector<short>& second) const
 {
     second.clear();
     for (const QString& id : ids)
         if (!id.isEmpty())
-            positions.push_back(GetSampleIDCurrentTblPos(id));
+            positions.push_back(m_viewModel.GetSampleIDCurrentTblPos(id));
 }
 
-BOOL CPhotoTblCtrl::IsSampleInSelection(const QString& sampleId) const
+BOOL CTableView::IsSampleInSelection(const QString& sampleId) const
 {
     if (!m_pGrid)
         return FALSE;
@@ -103,12 +108,12 @@ BOOL CPhotoTblCtrl::IsSampleInSelection(const QString& sampleId) const
     return FALSE;
 }
 
-BOOL CPhotoTblCtrl::IsSampleIdListed(const std::vector<short>& rows, int index) const
+BOOL CTableView::IsSampleIdListed(const std::vector<short>& rows, int index) const
 {
     if (!m_pGrid || index < 0 || size_t(index) >= rows.size())
         return FALSE;
     const QString id = SampleIdAtRow(rows[size_t(index)]);
-    return !id.isEmpty() && GetSampleIDCurrentTblPos(AverageRowName(id)) > 0;
+    return !id.isEmpty() && m_viewModel.GetSampleIDCurrentTblPos(CTableRepeatState::AverageRowName(id)) > 0;
 }
 
 void CPhotoTblCtrl::StringArrayToVariant(VARIANT* out, const QStringList& texts)

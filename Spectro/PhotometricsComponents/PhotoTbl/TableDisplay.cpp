@@ -76,18 +76,18 @@ void CPhotoTblCtrl::UpdateConcColWithMeasurementUnits(const QString& unit)
     conc->m_strDescription = description;
 }
 
-void CPhotoTblCtrl::StoreColumnLayout()
+void CTableView::StoreColumnLayout()
 {
-    for (const auto& column : m_model.Columns())
+    for (const auto& column : m_viewModel.Columns())
         if (column->m_nTablePos >= 0 && column->m_nTablePos < kMaxColumns)
             m_columnLayout[size_t(column->m_nTablePos)] = column->m_nWidth;
     if (m_columnLayout[0] == -1 && m_pGrid)
         m_columnLayout[0] = m_pGrid->GetColWidth(0);
 }
 
-void CPhotoTblCtrl::SetSampleShown(const QString& sampleId, BOOL shown)
+void CTableView::SetSampleShown(const QString& sampleId, BOOL shown)
 {
-    for (const auto& column : m_model.Columns())
+    for (const auto& column : m_viewModel.Columns())
         if (!column->m_bDeleted)
             column->SetCellShowAttribute(sampleId, shown);
 }
@@ -112,9 +112,9 @@ void CPhotoTblCtrl::SetCellTextAsCurrent(short row, short col, const QString& te
     m_strCurrentRepeatSample = text;
 }
 
-BOOL CPhotoTblCtrl::GetSampleDeleteStatus(const QString& sampleId) const
+BOOL CTableView::GetSampleDeleteStatus(const QString& sampleId) const
 {
-    CColumnNode* ids = FindColumnByType(colSampleId);
+    CColumnNode* ids = m_viewModel.FindColumnByType(colSampleId);
     if (!ids)
         throw std::bad_alloc();
     return ids->GetCellDeleteStatus(sampleId);

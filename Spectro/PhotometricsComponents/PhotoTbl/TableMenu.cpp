@@ -62,7 +62,7 @@ QString evaluationText(const CWavelengthColNode& column)
 
 } // namespace
 
-QPoint CPhotoTblCtrl::HitTestGrid(const QPoint& global) const
+QPoint CTableView::HitTestGrid(const QPoint& global) const
 {
     if (!m_pGrid)
         return {-1, -1};

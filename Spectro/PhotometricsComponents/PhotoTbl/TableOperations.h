@@ -10,6 +10,7 @@
 #include "Platform/Base/WinTypes.h"
 #include "Platform/Com/Automation.h"
 #include "Platform/Storage/Storage.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 
 #include <QString>
@@ -85,6 +86,14 @@ public:
     virtual BOOL IsStandardsTable() const { return FALSE; }
     virtual BOOL UsesCalibrationCurve() const { return FALSE; }
     virtual BOOL GetCurveColumnType() const { return FALSE; }
+    // How a save that drops unmeasured samples (ConfirmUnmeasuredSamples) takes the row of a
+    // sample that is not fully read, by the row's sample type: an average row keeps the sample
+    // with the rows that belong to it; the table's own result rows are kept; others are dropped.
+    enum class UnreadRow { Drop, Keep, KeepWithItsRows };
+    virtual UnreadRow UnreadRowRule(short type) const
+    {
+        return type == sampleAverage || type == 9 ? UnreadRow::KeepWithItsRows : UnreadRow::Drop;
+    }
     // The worker of Save; the framework writes nothing (1), the concrete tables write.
     virtual HRESULT SaveToStorage(IStorage* storage, BOOL sameStorage) { return 1; }
     // Withdraws (or applies) a blank's correction from the rows after it.

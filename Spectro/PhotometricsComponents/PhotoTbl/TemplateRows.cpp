@@ -43,7 +43,8 @@ BOOL CPhotoTblCtrl::ConfirmUnmeasuredSamples(int count, int& position, const QSt
         if (IsSampleAveraged(ids[i]))
             continue;
         const short type = GetSampleIDType(short(position));
-        if (type == sampleAverage || type == 9) {
+        const UnreadRow rule = UnreadRowRule(type);
+        if (rule == UnreadRow::KeepWithItsRows) {
             // Skip the rows that belong to it.
             while (position < count) {
                 const short next = GetSampleIDType(short(position + 1));
@@ -53,7 +54,7 @@ BOOL CPhotoTblCtrl::ConfirmUnmeasuredSamples(int count, int& position, const QSt
             }
             continue;
         }
-        if (GetTableKind() == tableSep && type == 7)
+        if (rule == UnreadRow::Keep)
             continue;
         --position;
         early = true;

@@ -55,6 +55,11 @@ public:
     SHORT GetMeasuringMode() const { return SHORT(m_nMeasuringMode); }
     // Its own about box: fixed texts, not the caption.
     void AboutBox();
+    // A save that drops unmeasured samples keeps a set's result row.
+    UnreadRow UnreadRowRule(short type) const override
+    {
+        return type == sampleSepResult ? UnreadRow::Keep : CTableOperations::UnreadRowRule(type);
+    }
 
     // ---- caption strip and printing ----
     const PhotoTbl::CTitleStrip& TitleStrip() const { return Strip(); }

@@ -200,9 +200,14 @@ public:
     // Trailing samples to drop before a normal save: how many are kept (position); TRUE when some
     // are dropped, FALSE when none are or the user declined (result E_ABORT).
     BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
-    // With repeats: samples are kept while fully read, and so are averages and blanks with the
-    // rows after them, and result rows; the first other unread sample is dropped with the rest.
-    BOOL ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids, HRESULT& result);
+    // With repeats (the framework's ConfirmUnmeasuredSamples): averages and blanks keep their
+    // samples with the rows after them, and result rows are kept; they are computed, never read.
+    UnreadRow UnreadRowRule(short type) const override
+    {
+        if (type == PhotoTbl::sampleAverage || type == PhotoTbl::sampleBlank || type == 9)
+            return UnreadRow::KeepWithItsRows;
+        return type == kMeanRowType || type == kSDRowType ? UnreadRow::Keep : UnreadRow::Drop;
+    }
     long RemovePostAnalysisRowsFromTemplateFile() override;
     void RestorePostAnalysisRows(int state, int count, const QStringList& ids, int first);
     BOOL CreateDefaultColumns() override;

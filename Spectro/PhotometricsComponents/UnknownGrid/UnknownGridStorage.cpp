@@ -126,45 +126,6 @@ BOOL CUnknownGridCtrl::ConfirmUnmeasuredTail(int count, int& position, const QSt
     return TRUE;
 }
 
-BOOL CUnknownGridCtrl::ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids,
-                                                HRESULT& result)
-{
-    if (count <= 0)
-        return FALSE;
-    bool early = false;
-    for (int i = 0; i < ids.size() && position < count; ++i) {
-        ++position;
-        if (IsSampleAveraged(ids[i]))
-            continue;
-        const short type = GetSampleIDType(short(position));
-        // Averages and blanks stand for rows read before; result rows are computed, never read.
-        if (type == sampleAverage || type == sampleBlank || type == 9) {
-            while (position < count) {
-                const short next = GetSampleIDType(short(position + 1));
-                if (next == sampleNone || next == sampleRepeat || next == sampleAverage)
-                    break;
-                ++position;
-            }
-            continue;
-        }
-        if (type == kMeanRowType || type == kSDRowType)
-            continue;
-        --position;
-        early = true;
-        break;
-    }
-    if (position >= count)
-        return FALSE;
-    if (early) {
-        const QString first = SampleIdAtRow(position + 1);
-        if (!first.isEmpty() && ConfirmSaveUnmeasured(first, ids.isEmpty() ? first : ids.last()) == IDNO) {
-            result = E_ABORT;
-            return FALSE;
-        }
-    }
-    return TRUE;
-}
-
 long CUnknownGridCtrl::RemovePostAnalysisRowsFromTemplateFile()
 {
     long removed = 0;

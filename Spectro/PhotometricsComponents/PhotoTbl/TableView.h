@@ -1,0 +1,69 @@
+// CTableView: the grid window that shows a table's model, and what is written into it or read
+// from it with no other state of the table's: the columns' cells (IColumnGrid: texts, editable
+// cells, exclude marks, row headers), the sample a row shows, the rows a selection holds, the
+// column widths, and where a screen point falls. The control creates the grid and derives from
+// this; the model is the control's.
+#pragma once
+
+#include "Platform/Base/Export.h"
+#include "Platform/Base/WinTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/ColumnGrid.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableModel.h"
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace PhotoTbl {
+
+class CTblGrid;
+
+class ORVEXA_EXPORT CTableView : public IColumnGrid {
+public:
+    explicit CTableView(CTableModel& model) : m_viewModel(model) {}
+    CTableView(const CTableView&) = delete;
+    CTableView& operator=(const CTableView&) = delete;
+
+    static constexpr short kMaxColumns = 100;
+    BOOL HasWindow() const { return m_pGrid != nullptr; }
+    CTblGrid* Grid() const { return m_pGrid; }
+    BOOL HasWavelengthReading(const QString& sampleId) const;
+    // The sample ID a grid row shows (empty when none).
+    QString SampleIdAtRow(int row) const;
+    BOOL IsSampleIdUsedElsewhere(const QString& sampleId, short row) const;
+    void GetSampleTblPositions(std::vector<short>& positions, const QStringList& ids,
+                               std::vector<short>& second) const;
+    BOOL IsSampleInSelection(const QString& sampleId) const;
+    // Whether the sample of the indexed row already has an average row.
+    BOOL IsSampleIdListed(const std::vector<short>& rows, int index) const;
+    void SetColumnLayoutValue(short tablePos, int width);
+    const std::vector<int>& ColumnLayout() const { return m_columnLayout; }
+    void SetCellText(short row, short col, const QString& text) override;
+    void MakeCellEditable(const CColumnNode& column, short row, short col, BOOL read) override;
+    void SetExcludeCell(short row, short col, short mark) override;
+    void SetRowHeaderText(short row, const QString& text) override;
+    // The cell under a global point: (table position, row); row 0 is the header, position 0 the
+    // row numbers. (-1, -1) when the point is outside the grid.
+    QPoint HitTestGrid(const QPoint& global) const;
+    // Every column's width into the layout table.
+    void StoreColumnLayout();
+    void SetSampleShown(const QString& sampleId, BOOL shown);
+    // The deleted mark of the sample's cell in the sample-ID column.
+    BOOL GetSampleDeleteStatus(const QString& sampleId) const;
+
+protected:
+    short m_nCharWidth = 0;
+    short m_nSecondMetric = 0;
+    short m_nDefaultColWidth = 0;
+    short m_nDefaultRowHeight = 0;
+    short m_nRowHeight = 0;
+    CTblGrid* m_pGrid = nullptr; // a child widget
+    std::vector<int> m_columnLayout = std::vector<int>(kMaxColumns, -1);
+
+private:
+    CTableModel& m_viewModel;
+};
+
+} // namespace PhotoTbl
