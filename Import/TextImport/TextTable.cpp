@@ -25,8 +25,14 @@ bool readLines(const QString& path, QStringList& lines, QString& error)
         return false;
     }
     // The size said nothing about a pipe or a file still growing: what is read stops one byte past
-    // the limit.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    // the limit. Read in pieces: one read of the limit would take the limit's memory for any file.
+    QByteArray bytes;
+    while (bytes.size() <= kMaxFileBytes) {
+        const QByteArray piece = file.read(std::min<qint64>(kMaxFileBytes + 1 - bytes.size(), 64 * 1024));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (bytes.size() > kMaxFileBytes) {
         error = QStringLiteral("the file is larger than %1 MB").arg(kMaxFileBytes / (1024 * 1024));
         return false;

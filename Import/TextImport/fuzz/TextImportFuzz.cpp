@@ -2,6 +2,7 @@
 // or a line-numbered error, never a crash or a hang. Points read are finite, and written again as
 // text they read back the same.
 #include "Import/TextImport/TextTable.h"
+#include "Testing/FuzzReplay/MallocWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,8 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     QStringList lines;
     QString error;
-    if (!readLines(file, lines, error))
+    Testing::startMallocWatch();
+    const bool read = readLines(file, lines, error);
+    const std::size_t largest = Testing::stopMallocWatch();
+    if (!read)
         finding("a small file is refused", error);
+    // A small file takes memory of its size, never of the largest file allowed.
+    if (largest > 8 * size + (1 << 20))
+        finding("reading takes memory beyond the file",
+                QStringLiteral("%1 bytes for %2").arg(largest).arg(size));
     if (lines.size() > qsizetype(size) + 1)
         finding("more lines than bytes", QString::number(lines.size()));
     ImportSettings kept;
