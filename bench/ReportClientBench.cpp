@@ -2,7 +2,7 @@
 // into the event loop while the data sets go over: the counter loop_entries stays 0). Runs
 // offscreen.
 #include "Platform/Com/Activation.h"
-#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Window/SpectrumModule.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "bench/SpectrumDocumentHost.h"

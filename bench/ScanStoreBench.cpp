@@ -3,7 +3,7 @@
 // the stored data set to both graphs, the six processing panes (the pane fakes) and the legend.
 #include "Report/MethodView/MethodViewCtrl.h"
 #include "Spectro/ModuleFramework/Legend.h"
-#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 #include "Testing/AnalysisPaneFakes/FakePaneControl.h"

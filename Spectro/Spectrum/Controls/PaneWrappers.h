@@ -3,7 +3,8 @@
 // (the tables below). The attachable forms are put over a control that a report holds.
 #pragma once
 
-#include "Spectro/Spectrum/Controls/ControlWrapper.h"
+#include "Spectro/ModuleFramework/ControlWrapper.h"
+#include "Spectro/ModuleFramework/ReportItemWrappers.h"
 
 namespace Spectrum {
 
@@ -14,8 +15,6 @@ inline constexpr CLSID CLSID_PointFinderControl = makeGuid("{2303D603-1C5B-11D0-
 inline constexpr CLSID CLSID_ManipulatorControl = makeGuid("{34976AC3-F524-11CF-9649-0800096BAA1D}");
 inline constexpr CLSID CLSID_SplicerControl = makeGuid("{85CC8503-37F6-11D0-954C-0800096B7523}");
 inline constexpr CLSID CLSID_DataNavControl = makeGuid("{79559687-39AE-11D1-9DCE-080009EC5D5D}");
-inline constexpr CLSID CLSID_HistoryControl = makeGuid("{9A1CFE03-D129-11D0-954C-0800096B7523}");
-inline constexpr CLSID CLSID_SummaryControl = makeGuid("{1379A7C5-7E96-437A-9E7F-0D5AA597AFE7}");
 inline constexpr CLSID CLSID_LinkListControl = makeGuid("{2524DB23-5D9F-11D0-BE5E-0800096BBA6E}");
 
 // The peak area table.
@@ -156,36 +155,11 @@ public:
     SCODE SetData(IUnknown* source);
 };
 
-// The history and summary controls, which the module only attaches to.
-class ORVEXA_EXPORT CHistory : public CControlWrapper {
-    Q_OBJECT
-public:
-    explicit CHistory(QWidget* parent = nullptr) : CControlWrapper(CLSID_HistoryControl, parent) {}
-};
-
-class ORVEXA_EXPORT CSummary : public CControlWrapper {
-    Q_OBJECT
-public:
-    explicit CSummary(QWidget* parent = nullptr) : CControlWrapper(CLSID_SummaryControl, parent) {}
-};
-
 // Attachable forms, put over controls that report objects hold (AttachControl, DetachControl).
 class ORVEXA_EXPORT CDataListWrapper : public CDataList {
     Q_OBJECT
 public:
     using CDataList::CDataList;
-};
-
-class ORVEXA_EXPORT CHistoryWrapper : public CHistory {
-    Q_OBJECT
-public:
-    using CHistory::CHistory;
-};
-
-class ORVEXA_EXPORT CSummaryWrapper : public CSummary {
-    Q_OBJECT
-public:
-    using CSummary::CSummary;
 };
 
 } // namespace Spectrum

@@ -1,7 +1,7 @@
 #include "Spectro/Spectrum/Document/FilePropTree.h"
 
 #include "Spectro/ModuleFramework/DataSetNames.h"
-#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Document/FilePropDlg.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 

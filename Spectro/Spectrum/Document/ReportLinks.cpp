@@ -2,7 +2,7 @@
 
 #include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/IntlNumber.h"
-#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 
 namespace Spectrum {

@@ -15,7 +15,7 @@
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
 #include "Spectro/ModuleFramework/HistoryEvent.h"
 #include "Spectro/ModuleFramework/Legend.h"
-#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/Spectrum/Document/DocEventSink.h"
 #include "Spectro/Spectrum/Document/DocumentHelpers.h"

@@ -5,7 +5,7 @@
 #include "Common/TevUI/DocView.h"
 #include "Spectro/ModuleFramework/DataFolder.h"
 #include "Spectro/ModuleFramework/Legend.h"
-#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/MemoryStatus.h"
 

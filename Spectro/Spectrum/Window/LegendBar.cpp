@@ -2,9 +2,9 @@
 
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
+#include "Spectro/ModuleFramework/ControlWrapper.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/Spectrum/Controls/ControlWrapper.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"

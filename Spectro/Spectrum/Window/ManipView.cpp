@@ -1,7 +1,7 @@
 #include "Spectro/Spectrum/Window/ManipView.h"
 
-#include "Spectro/Spectrum/Controls/ControlHelpers.h"
-#include "Spectro/Spectrum/Controls/ControlWrapper.h"
+#include "Spectro/ModuleFramework/ControlHelpers.h"
+#include "Spectro/ModuleFramework/ControlWrapper.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/Window/ModuleHelpers.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"

@@ -1,8 +1,8 @@
 #include "Spectro/Spectrum/Window/MethodView.h"
 
 #include "Common/TevUtil/ContextMenu.h"
+#include "Spectro/ModuleFramework/ControlHelpers.h"
 #include "Spectro/ModuleFramework/Method.h"
-#include "Spectro/Spectrum/Controls/ControlHelpers.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/MemoryStorage.h"
 #include "Spectro/Spectrum/Window/ModuleHelpers.h"

@@ -1,8 +1,8 @@
 #include "Spectro/Spectrum/Window/SpcBaseView.h"
 
 #include "Container/Interfaces/CmdUI.h"
-#include "Spectro/Spectrum/Controls/ControlHelpers.h"
-#include "Spectro/Spectrum/Controls/ControlWrapper.h"
+#include "Spectro/ModuleFramework/ControlHelpers.h"
+#include "Spectro/ModuleFramework/ControlWrapper.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 

@@ -1,9 +1,9 @@
 #include "Spectro/Spectrum/Window/SpectrumView.h"
 
 #include "Platform/Registry/Registry.h"
+#include "Spectro/ModuleFramework/ControlHelpers.h"
 #include "Spectro/ModuleFramework/ManageState.h"
-#include "Spectro/Spectrum/Controls/ControlHelpers.h"
-#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/Window/ModuleHelpers.h"

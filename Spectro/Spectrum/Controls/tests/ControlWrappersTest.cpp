@@ -1,9 +1,9 @@
 // The control wrappers and helpers: dispatch calls by id, registry settings through the typed key,
 // attaching to an existing control, the clipboard commands, copying a control's state, the drag's
 // start and data.
-#include "Spectro/Spectrum/Controls/ControlHelpers.h"
+#include "Spectro/ModuleFramework/ControlHelpers.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
-#include "Spectro/Spectrum/Controls/Spectrum.h"
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevOcx/TevOleControl.h"

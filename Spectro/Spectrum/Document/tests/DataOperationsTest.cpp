@@ -4,7 +4,7 @@
 #include "DocumentFixture.h"
 
 #include "Common/TevUI/DocView.h"
-#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/MemoryStatus.h"
 

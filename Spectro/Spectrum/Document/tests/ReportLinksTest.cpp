@@ -3,7 +3,7 @@
 #include "Spectro/Spectrum/Document/ReportLinks.h"
 
 #include "Common/TevUtil/DatasetName.h"
-#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/SpectrumGraph/SpectrumGraph.h"
 

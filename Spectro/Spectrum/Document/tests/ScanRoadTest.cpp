@@ -6,7 +6,7 @@
 #include "Common/TevUtil/SecureObject.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
-#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/Spectrum/MemoryStatus.h"
 

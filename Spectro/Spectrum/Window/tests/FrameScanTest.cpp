@@ -5,7 +5,7 @@
 
 #include "Container/Interfaces/CmdUI.h"
 #include "Container/Interfaces/ITEVInstrumentBar.h"
-#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/MeasurePage.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
 #include "Spectro/Spectrum/Window/InstrumentToolBar.h"

@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 
 #include "Container/Interfaces/ITEVUndoManager.h"
-#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/ViewSettings.h"
 

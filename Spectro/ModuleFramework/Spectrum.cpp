@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/Controls/Spectrum.h"
+#include "Spectro/ModuleFramework/Spectrum.h"
 
 #include "Common/TevOcx/OcxData.h"
 

@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/Controls/ControlWrapper.h"
+#include "Spectro/ModuleFramework/ControlWrapper.h"
 
 #include "Common/TevOcx/OcxRegistrySettings.h"
 #include "Platform/Registry/Registry.h"

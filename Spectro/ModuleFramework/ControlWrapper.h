@@ -1,4 +1,4 @@
-// CControlWrapper: the window through which the spectrum module holds one of the suite's controls
+// CControlWrapper: the window through which a measurement module holds one of the suite's controls
 // and calls it by dispatch id. A wrapper either creates its control by class id as a child window
 // (Create) or is put over a control object made elsewhere, e.g. one embedded in a report
 // (AttachControl): then it has no window of its own and only forwards calls. User settings travel

@@ -1,9 +1,9 @@
-#include "Spectro/Spectrum/Controls/ControlHelpers.h"
+#include "Spectro/ModuleFramework/ControlHelpers.h"
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevOcx/TevOleControl.h"
 #include "Platform/Storage/Storage.h"
-#include "Spectro/Spectrum/Controls/ControlWrapper.h"
+#include "Spectro/ModuleFramework/ControlWrapper.h"
 
 #include <QDrag>
 #include <QMimeData>

@@ -4,7 +4,7 @@
 // names the module's callers use for the same member are given as aliases.
 #pragma once
 
-#include "Spectro/Spectrum/Controls/ControlWrapper.h"
+#include "Spectro/ModuleFramework/ControlWrapper.h"
 #include "Spectro/SpectrumGraph/ISpectrumGraph.h"
 
 #include <QStringList>
