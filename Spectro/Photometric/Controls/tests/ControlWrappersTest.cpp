@@ -63,8 +63,9 @@ protected:
         // A new control, as its host starts it: with a storage of its own.
         ComPtr<IPersistStorage> persist;
         if (IUnknown* control = wrapper->GetControlUnknown();
-            control && SUCCEEDED(control->QueryInterface(IPersistStorage::iid, persist.putVoid())))
+            control && SUCCEEDED(control->QueryInterface(IPersistStorage::iid, persist.putVoid()))) {
             EXPECT_EQ(persist->InitNew(storages.emplace_back(Testing::memoryStorage()).get()), S_OK);
+        }
         return wrapper;
     }
 
