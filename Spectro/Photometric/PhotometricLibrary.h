@@ -11,6 +11,10 @@
 
 #include <QString>
 
+namespace Spectrum {
+class CModuleLibrary;
+}
+
 namespace Photometric {
 
 // Also the name of the module's registry key, its version record in data files and its
@@ -21,6 +25,8 @@ inline constexpr char kModuleProgId[] = "PHOTOMETRIC.PHOTOMETRICMODULE.1";
 inline constexpr char kModuleVersionIndependentProgId[] = "PHOTOMETRIC.PHOTOMETRICMODULE";
 inline constexpr char kModuleVersion[] = "1.0";
 
+// The module library's language start-up and texts (the framework's start-up for this module).
+Spectrum::CModuleLibrary& moduleLibrary();
 // The library's start-up, once per process (later calls do nothing): finds the language library
 // for the module and the thread locale, joins the resource chain with it (or with the module's own
 // texts), then initialises tevui and tevutil.

@@ -4,9 +4,8 @@
 // object is built its class object answers CLASS_E_CLASSNOTAVAILABLE.
 #include "Common/TevUtil/SecureObject.h"
 #include "Platform/Com/ComServer.h"
+#include "Spectro/ModuleFramework/ModuleLibrary.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -21,9 +20,7 @@ const ServerClass kClasses[] = {
 struct LibraryAttach {
     LibraryAttach()
     {
-        Dl_info info{};
-        if (::dladdr(reinterpret_cast<const void*>(&kClasses), &info) && info.dli_fname)
-            ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        Spectrum::KeepLibraryLoaded(&kClasses);
         Photometric::startLibrary();
     }
 } const s_attach;

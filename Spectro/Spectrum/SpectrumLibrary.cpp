@@ -1,38 +1,23 @@
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 
-#include "Common/TevUI/TevUI.h"
-#include "Common/TevUtil/TevUtil.h"
-#include "Platform/Locale/Locale.h"
+#include "Spectro/ModuleFramework/ModuleLibrary.h"
 
 namespace Spectrum {
 
-namespace {
-
-Platform::Resources::ExtensionModule& record()
+CModuleLibrary& moduleLibrary()
 {
-    static Platform::Resources::ExtensionModule module{moduleBuiltInResources(), nullptr};
-    return module;
+    static CModuleLibrary library(CLSID_SpectrumModule, moduleBuiltInResources());
+    return library;
 }
-
-} // namespace
 
 void startLibrary()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    Platform::Resources::ExtensionModule& module = record();
-    module.resources = TevUtil::GetResourceHandle(CLSID_SpectrumModule, Platform::Locale::threadLocale());
-    Platform::Resources::addToResourceChain(module);
-    InitTevUI();
-    TevUtil::InitTevUtil();
+    moduleLibrary().Start();
 }
 
 Platform::Resources::ResourceHandle moduleResources()
 {
-    const Platform::Resources::ExtensionModule& module = record();
-    return module.resources ? module.resources : module.builtIn;
+    return moduleLibrary().Resources();
 }
 
 } // namespace Spectrum

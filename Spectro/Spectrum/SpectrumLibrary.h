@@ -10,6 +10,8 @@
 
 namespace Spectrum {
 
+class CModuleLibrary;
+
 // Also the name of the module's registry key, its version record in data files and its
 // language library.
 inline constexpr CLSID CLSID_SpectrumModule = makeGuid("{24EC9629-1CFE-11D0-BFE1-080009A418EF}");
@@ -18,6 +20,8 @@ inline constexpr char kModuleProgId[] = "SPECTRUM.SPECTRUMMODULE.1";
 inline constexpr char kModuleVersionIndependentProgId[] = "SPECTRUM.SPECTRUMMODULE";
 inline constexpr char kModuleVersion[] = "1.0";
 
+// The module library's language start-up and texts (the framework's start-up for this module).
+CModuleLibrary& moduleLibrary();
 // The library's start-up, once per process (later calls do nothing): finds the language library
 // for the module and the thread locale, joins the resource chain with it (or with the module's own
 // texts), then initialises tevui and tevutil.

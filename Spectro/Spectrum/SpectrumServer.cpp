@@ -3,11 +3,10 @@
 // keeps records that live in it.
 #include "Common/TevUtil/SecureObject.h"
 #include "Platform/Com/ComServer.h"
+#include "Spectro/ModuleFramework/ModuleLibrary.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/Spectrum/Window/SpectrumChildFrame.h"
 #include "Spectro/Spectrum/Window/SpectrumModule.h"
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -23,9 +22,7 @@ const ServerClass kClasses[] = {
 struct LibraryAttach {
     LibraryAttach()
     {
-        Dl_info info{};
-        if (::dladdr(reinterpret_cast<const void*>(&kClasses), &info) && info.dli_fname)
-            ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        Spectrum::KeepLibraryLoaded(&kClasses);
         Spectrum::startLibrary();
     }
 } const s_attach;

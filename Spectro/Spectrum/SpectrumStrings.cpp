@@ -9,8 +9,9 @@
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
 #include "Platform/Resources/Resources.h"
-#include "Spectro/Spectrum/SpectrumLibrary.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
+#include "Spectro/ModuleFramework/ModuleLibrary.h"
+#include "Spectro/Spectrum/SpectrumLibrary.h"
 
 namespace Spectrum {
 
@@ -543,13 +544,7 @@ Platform::Resources::ResourceHandle moduleBuiltInResources()
 
 QString spectrumString(UINT id)
 {
-    // The module's own language library serves its texts even where a caller has not made the
-    // module's resources current (a sheet's title is read before the sheet opens).
-    QString text;
-    if (const Platform::Resources::ResourceHandle library = moduleResources();
-        library != moduleBuiltInResources() && library->findString(id, text))
-        return text;
-    return moduleString(*moduleBuiltInResources(), id);
+    return moduleLibrary().String(id);
 }
 
 } // namespace Spectrum
