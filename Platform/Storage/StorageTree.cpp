@@ -703,6 +703,18 @@ bool linkTemporary(int fd, const QString& dir, const QString& prefix, QByteArray
     return false;
 }
 
+// Whether an open for writing holds the file now: its writer's lock is taken (a probe that
+// takes no lock of its own and never waits).
+bool writerHoldsFile(const QByteArray& native)
+{
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // also gives back the shared lock the probe may have taken
+    return held;
+}
+
 } // namespace
 
 // A new file beside the old one: written, flushed to the disk, locked and renamed over the old.
@@ -810,6 +822,8 @@ HRESULT Document::openFile(const QString& filePath, DWORD mode, bool create, std
         if (::access(native.constData(), W_OK) != 0) {
             return hrFromErrno(errno, STG_E_ACCESSDENIED);
         }
+    } else if (!create && (mode & 0x70) == STGM_SHARE_DENY_WRITE && writerHoldsFile(native)) {
+        return STG_E_SHAREVIOLATION;
     }
     HRESULT hr;
     if (create) {

@@ -400,6 +400,25 @@ TEST_F(StorageTest, SecondWriterGetsInUseErrorReadersDoNot)
     EXPECT_EQ(readStream(second.get(), "Contents"), "changed");
 }
 
+TEST_F(StorageTest, AReaderThatDeniesWritersIsRefusedWhileAWriterHoldsTheFile)
+{
+    const QString path = file("held.cfb");
+    writeSample(path);
+    constexpr DWORD kDenyWriters = STGM_READ | STGM_SHARE_DENY_WRITE;
+    ComPtr<IStorage> writer, reader, second;
+    ASSERT_EQ(StgOpenStorage(path, kOpenWrite, writer.put()), S_OK);
+    EXPECT_EQ(StgOpenStorage(path, kDenyWriters, reader.put()), STG_E_SHAREVIOLATION);
+    EXPECT_EQ(reader.get(), nullptr);
+    writeStream(writer.get(), "Contents", "changed");
+    ASSERT_EQ(writer->Commit(0), S_OK); // the hold follows the file through a commit
+    EXPECT_EQ(StgOpenStorage(path, kDenyWriters, reader.put()), STG_E_SHAREVIOLATION);
+    writer = nullptr;
+    ASSERT_EQ(StgOpenStorage(path, kDenyWriters, reader.put()), S_OK);
+    EXPECT_EQ(readStream(reader.get(), "Contents"), "changed");
+    // The reader only looked: it holds no lock that keeps a writer out.
+    EXPECT_EQ(StgOpenStorage(path, kOpenWrite, second.put()), S_OK);
+}
+
 TEST_F(StorageTest, CommitThroughSymbolicLinkReplacesTheFileKeepsTheLink)
 {
     const QString target = file("real.cfb");
