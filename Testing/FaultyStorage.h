@@ -1,6 +1,7 @@
 // A storage that passes everything to another one, except that creating the named element (a
 // storage or a stream, at any depth) fails: a disk that refuses one element of a layout. With
-// failAt set, the failAt-th creation below it fails instead, whatever its name.
+// failAt set, the failAt-th creation below it fails instead, whatever its name. With failWrites set,
+// the named stream is made but every write to it fails: a disk that fills up midway.
 #pragma once
 
 #include "Platform/Com/Unknown.h"
@@ -12,6 +13,45 @@
 
 namespace Testing {
 
+// A stream whose writes fail with hr; everything else goes to the stream inside.
+class FaultyStream final : public Platform::Com::ComObject<IStream> {
+public:
+    FaultyStream(IStream* inner, HRESULT hr) : m_inner(inner), m_hr(hr) {}
+
+    HRESULT Read(void* buffer, ULONG count, ULONG* read) override { return m_inner->Read(buffer, count, read); }
+    HRESULT Write(const void*, ULONG, ULONG* written) override
+    {
+        if (written)
+            *written = 0;
+        return m_hr;
+    }
+    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override
+    {
+        return m_inner->Seek(move, origin, position);
+    }
+    HRESULT SetSize(ULARGE_INTEGER) override { return m_hr; }
+    HRESULT CopyTo(IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* read, ULARGE_INTEGER* written) override
+    {
+        return m_inner->CopyTo(dest, cb, read, written);
+    }
+    HRESULT Commit(DWORD flags) override { return m_inner->Commit(flags); }
+    HRESULT Revert() override { return m_inner->Revert(); }
+    HRESULT LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER cb, DWORD type) override
+    {
+        return m_inner->LockRegion(offset, cb, type);
+    }
+    HRESULT UnlockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER cb, DWORD type) override
+    {
+        return m_inner->UnlockRegion(offset, cb, type);
+    }
+    HRESULT Stat(STATSTG* stat, DWORD flag) override { return m_inner->Stat(stat, flag); }
+    HRESULT Clone(IStream** out) override { return m_inner->Clone(out); }
+
+private:
+    ComPtr<IStream> m_inner;
+    HRESULT m_hr;
+};
+
 class FaultyStorage final : public Platform::Com::ComObject<IStorage> {
 public:
     struct Fault {
@@ -20,6 +60,7 @@ public:
         int hits = 0; // how often it struck
         int failAt = 0;  // > 0: the creation of this number fails (counted from 1), not the name
         int created = 0; // creations asked for so far, the failed ones included
+        bool failWrites = false;
     };
 
     static ComPtr<IStorage> wrap(IStorage* inner, std::shared_ptr<Fault> fault)
@@ -31,7 +72,13 @@ public:
     {
         if (strikes(name)) {
             *out = nullptr;
-            return m_fault->hr;
+            if (!m_fault->failWrites)
+                return m_fault->hr;
+            ComPtr<IStream> inner;
+            const HRESULT hr = m_inner->CreateStream(name, mode, r1, r2, inner.put());
+            if (SUCCEEDED(hr))
+                *out = ComPtr<IStream>(new FaultyStream(inner.get(), m_fault->hr)).detach();
+            return hr;
         }
         return m_inner->CreateStream(name, mode, r1, r2, out);
     }

@@ -21,6 +21,28 @@ enum : UINT {
     IDS_METHOD_WRITE_FAILED = 24901,  // "The method cannot be saved into \"%1\" (%2): %3"
 };
 
+// The file kinds' extensions and the texts of the file properties and the file history.
+enum : UINT {
+    IDS_EXTENSION_PHO = 22534,
+    IDS_EXTENSION_STD = 22535,
+    IDS_EXTENSION_UNK = 22536,
+    IDS_EXTENSION_PMD = 22537,
+    IDS_FILE_CREATED = 22891,           // "File created '%s'"
+    IDS_FILE_SAVED_AS = 24104,          // "File save as '%s'"
+    IDS_PMD_EXPORTED = 24106,           // "PMD file exported as '%s'"
+    IDS_STD_EXPORTED = 24107,           // "STD file exported as '%s'"
+    IDS_SOFTWARE_NAME = 24039,          // the software of a file of the earlier format
+    IDS_SOFTWARE_VERSION_OLDER = 24040, // and its version
+    IDS_OLDER_SOFTWARE = 24042,         // software names of the earlier package's files
+    IDS_OLDER_PHOTOMETRIC = 24056,
+    IDS_OLDER_SERIES = 24131,
+    IDS_INSTRUMENT_NAME_UV = 24043,
+    IDS_INSTRUMENT_TYPE_UV = 24047,
+    IDS_MODE_GLP = 24044,
+    IDS_MODE_SECURITY = 24045,
+    IDS_MODE_NORMAL = 24046,
+};
+
 // The built-in text of a string id; empty for an id the model does not know.
 QString methodString(UINT id);
 

@@ -1,13 +1,83 @@
 // Fuzz entry point of the "Method" storage reader: any compound file read as a method either reads
 // or fails with STG_E_READFAULT naming the element where it stopped; nothing crashes; (in the
 // builds without AddressSanitizer) no single allocation is larger than four times the bytes given;
-// and a method read whole, written again, reads again.
+// and a method read whole, written again, reads again. The file properties of a "File Properties"
+// storage beside it are read the same way. With ORVEXA_FUZZ_WRITE_SEED set to a file name, the first
+// call writes a seed with both there (a new method and a record with history and instrument items)
+// and ends the program.
+#include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/MethodsData.h"
 #include "Testing/FuzzHost.h"
 #include "Testing/FuzzReplay/MallocWatch.h"
 #include "Testing/StorageHelpers.h"
 
 #include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+void writeSeed(const QString& path)
+{
+    ComPtr<IStorage> root, properties;
+    bool written = SUCCEEDED(StgCreateDocfile(path, kCreate, root.put()));
+    Photometric::CMethodsData method(1);
+    written = written && method.WriteToStorage(root.get()) == S_OK &&
+              SUCCEEDED(root->CreateStorage(olestr(QStringLiteral("File Properties")), kCreate, 0, 0,
+                                            properties.put()));
+    Photometric::CFilePropData record;
+    record.Title = QStringLiteral("Seed");
+    record.Comments = QStringLiteral("one\r\ntwo");
+    record.InstrumentInfoCount = 2;
+    record.InstrumentInfoNames = {QStringLiteral("Lamp"), QStringLiteral("Slit")};
+    record.InstrumentInfoValues = {QStringLiteral("D2"), QString()};
+    record.AddHistoryEntryNow(QStringLiteral("Method changed"));
+    record.FilePath = QStringLiteral("/seed.pho");
+    written = written && record.WriteToStorage(properties.get()) == S_OK && SUCCEEDED(properties->Commit(0)) &&
+              SUCCEEDED(root->Commit(0));
+    std::exit(written ? 0 : 1);
+}
+
+// The stored form (the bytes compare where values cannot: dates that are not numbers).
+QByteArray storedBytes(Photometric::CFilePropData& record)
+{
+    QByteArray bytes;
+    CArchive ar(&bytes, CArchive::store);
+    record.Serialize(ar);
+    ar.Close();
+    return bytes;
+}
+
+// The file properties beside the method: read whole or refused whole, within the same allocation
+// bound; what was read whole is written and reads back the same.
+void readFileProperties(IStorage* root, bool earlierFormat, size_t size)
+{
+    ComPtr<IStorage> storage;
+    if (FAILED(root->OpenStorage(olestr(QStringLiteral("File Properties")), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                 nullptr, 0, storage.put())))
+        return;
+    Photometric::CFilePropData record;
+    record.FileFormatVersion = earlierFormat ? 256 : Photometric::CFilePropData::kFullFormat;
+    Testing::startMallocWatch();
+    const HRESULT hr = record.ReadFromStorage(storage.get());
+    if (const size_t largest = Testing::stopMallocWatch(); largest > 4 * size + 8192)
+        Testing::fuzzFinding("method fuzz", "file properties: allocation beyond four times the input",
+                             QStringLiteral("%1 bytes from a file of %2").arg(largest).arg(size));
+    if (hr != S_OK) {
+        if (hr != STG_E_READFAULT || record.NewFile != 1 || !record.History.empty())
+            Testing::fuzzFinding("method fuzz", "file properties: a refused read changed the record",
+                                 QString::number(hr));
+        return;
+    }
+    const ComPtr<IStorage> copy = Testing::memoryStorage();
+    Photometric::CFilePropData again;
+    if (record.WriteToStorage(copy.get()) != S_OK || again.ReadFromStorage(copy.get()) != S_OK ||
+        storedBytes(again) != storedBytes(record))
+        Testing::fuzzFinding("method fuzz", "file properties read whole do not read back", {});
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -22,12 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)app;
     (void)decoderLoaded;
+    if (const QString seed = qEnvironmentVariable("ORVEXA_FUZZ_WRITE_SEED"); !seed.isEmpty())
+        writeSeed(seed);
     const ComPtr<IStorage> root =
         Testing::fuzzCompoundFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!root)
         return 0;
     // The last byte picks standards-only mode and the older summary form, so that all paths are read.
     const uint8_t pick = size ? data[size - 1] : 0;
+    readFileProperties(root.get(), pick & 2, size);
     Photometric::CMethodsData method(1);
     if (pick & 1)
         method.SetStandardsOnly();
