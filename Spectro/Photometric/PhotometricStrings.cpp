@@ -24,6 +24,9 @@ const OrvexaStringEntry kStrings[] = {
      "A filename can not contain any of the following characters:\n \\ / : * ? \" < > |"},
     {IDS_COLUMN_NAME_CHARACTERS,
      "A column name can not contain any of the following characters:\n \\ : / ~ ^ < > = ! & | + - * ( )"},
+    {IDS_FILTER_ASCII, "ASCII (*.txt)|*.txt|"},
+    {IDS_GOTO_TITLE, "Go To WL"},
+    {IDS_GOTO_WAVELENGTH, "&Wavelength (nm.):"},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/ModuleFramework/DialogTextId.h"
 
 namespace Photometric {
 
@@ -20,6 +21,15 @@ enum : UINT {
     IDS_FILENAME_CHARACTERS = 24069,  // "A filename can not contain any of the following characters: ..."
     IDS_COLUMN_NAME_CHARACTERS =
         24100, // "A column name can not contain any of the following characters: ..."
+    IDS_FILTER_ASCII = 22531,         // "ASCII (*.txt)|*.txt|"
+};
+
+// The go-to-wavelength dialog's template and texts.
+enum : UINT {
+    IDD_GOTO_WL = 22508,
+    IDC_GOTO_WL_LABEL = 5068,
+    IDS_GOTO_TITLE = Spectrum::dialogTextId(IDD_GOTO_WL, 0),
+    IDS_GOTO_WAVELENGTH = Spectrum::dialogTextId(IDD_GOTO_WL, IDC_GOTO_WL_LABEL),
 };
 
 } // namespace Photometric

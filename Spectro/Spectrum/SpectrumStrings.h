@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/ModuleFramework/DialogTextId.h"
 
 #include <QString>
 
@@ -71,13 +72,6 @@ enum : UINT {
     IDS_MENU_QUICK_PRINT = 21401,
     IDS_PROMPT_QUICK_PRINT = 21402,
 };
-
-// The string id of a dialog control's text (control 0: the caption), which a language library
-// can replace like any other string.
-constexpr UINT dialogTextId(UINT templateId, int controlId)
-{
-    return 0x80000000u | (templateId << 12) | UINT(controlId & 0xFFF);
-}
 
 enum : UINT {
     IDS_ANALYST_COMMENT_TITLE = dialogTextId(21508, 0),

@@ -35,6 +35,16 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_MODE_GLP, "GLP Mode"},
     {IDS_MODE_SECURITY, "Security Mode"},
     {IDS_MODE_NORMAL, "Normal Mode"},
+    {IDS_SELECT_GRAPH_TITLE, "Select Graph To Load"},
+    {IDS_SELECT_GRAPH_CURVE, "Standard &Curve"},
+    {IDS_SELECT_GRAPH_SAMPLES, "Sample &Graph"},
+    {IDS_SELECT_SAMPLES_TITLE, "Select Samples"},
+    {IDS_TAB_COMMENTS, "Comments"},
+    {IDS_TAB_SAMPLE_PREPARATION, "Sample Preparation"},
+    {IDS_TAB_HISTORY, "History"},
+    {IDS_COLUMN_DESCRIPTION, "Description"},
+    {IDS_COLUMN_DATE_TIME, "Date/Time"},
+    {IDS_COLUMN_USER, "User"},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
+#include "Spectro/ModuleFramework/DialogTextId.h"
 
 #include <QString>
 
@@ -41,6 +42,20 @@ enum : UINT {
     IDS_MODE_GLP = 24044,
     IDS_MODE_SECURITY = 24045,
     IDS_MODE_NORMAL = 24046,
+};
+
+// The small dialogs' and the summary tabs' texts.
+enum : UINT {
+    IDS_SELECT_GRAPH_TITLE = Spectrum::dialogTextId(22558, 0),
+    IDS_SELECT_GRAPH_CURVE = Spectrum::dialogTextId(22558, 5085),
+    IDS_SELECT_GRAPH_SAMPLES = Spectrum::dialogTextId(22558, 5086),
+    IDS_SELECT_SAMPLES_TITLE = Spectrum::dialogTextId(22517, 0),
+    IDS_TAB_COMMENTS = 22867,
+    IDS_TAB_SAMPLE_PREPARATION = 22890,
+    IDS_TAB_HISTORY = 22868,
+    IDS_COLUMN_DESCRIPTION = 22870,
+    IDS_COLUMN_DATE_TIME = 24048,
+    IDS_COLUMN_USER = 22871,
 };
 
 // The built-in text of a string id; empty for an id the model does not know.

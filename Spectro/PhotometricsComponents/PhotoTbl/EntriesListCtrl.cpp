@@ -3,10 +3,30 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTabWidget>
+
+#include <algorithm>
 
 namespace PhotoTbl {
 
+namespace {
+
+// A list on a page of a tab control (whose pages sit in the control's stack).
+bool onTabPage(const QWidget* list)
+{
+    for (const QWidget* w = list->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<const QTabWidget*>(w))
+            return true;
+        else if (w->isWindow())
+            break;
+    return false;
+}
+
+} // namespace
+
 CListViewTasks::~CListViewTasks() = default;
+void CListViewTasks::OnEntryDoubleClick(const QString&, int) {}
+void CListViewTasks::OnEntriesDelete() {}
 
 CEntriesListCtrl::CEntriesListCtrl(CListViewTasks* owner, QWidget* parent)
     : QTreeWidget(parent), m_owner(owner)
@@ -38,6 +58,13 @@ void CEntriesListCtrl::CreateEntries()
     clear();
     setColumnCount(m_nColumns);
     setHeaderLabels(m_captions.mid(0, m_nColumns));
+    FitColumns();
+    for (int r = 0; r < m_nRows; ++r)
+        addTopLevelItem(new QTreeWidgetItem(QStringList(QVector<QString>(m_nColumns))));
+}
+
+void CEntriesListCtrl::FitColumns()
+{
     const int charWidth = QFontMetrics(font()).averageCharWidth();
     int total = 0;
     for (int i = 0; i < m_nColumns; ++i) {
@@ -57,8 +84,45 @@ void CEntriesListCtrl::CreateEntries()
         for (int i = 0; i < m_nColumns; ++i)
             setColumnWidth(i, m_widths[size_t(i)]);
     }
-    for (int r = 0; r < m_nRows; ++r)
-        addTopLevelItem(new QTreeWidgetItem(QStringList(QVector<QString>(m_nColumns))));
+}
+
+bool CEntriesListCtrl::LayoutColumns()
+{
+    m_nRows = 0;
+    CreateEntries();
+    return true;
+}
+
+void CEntriesListCtrl::insertRow(const QStringList& texts, int index)
+{
+    QStringList row = texts;
+    while (row.size() < columnCount())
+        row.append(QString());
+    insertTopLevelItem(std::clamp(index, 0, topLevelItemCount()), new QTreeWidgetItem(row));
+    m_nRows = topLevelItemCount();
+}
+
+void CEntriesListCtrl::AddItem(const QString& text, int index)
+{
+    insertRow({text}, index);
+}
+
+void CEntriesListCtrl::AddItem2(const QString& first, const QString& second, int index)
+{
+    insertRow({first, second}, index);
+}
+
+void CEntriesListCtrl::AddItem3(const QString& first, const QString& second, const QString& third, int index)
+{
+    insertRow({first, second, third}, index);
+}
+
+void CEntriesListCtrl::RemoveItemsByText(const QString& text)
+{
+    for (int i = topLevelItemCount() - 1; i >= 0; --i)
+        if (topLevelItem(i)->text(0).compare(text, Qt::CaseInsensitive) == 0)
+            delete takeTopLevelItem(i);
+    m_nRows = topLevelItemCount();
 }
 
 void CEntriesListCtrl::SetEntries(const QStringList& texts)
@@ -139,6 +203,22 @@ void CEntriesListCtrl::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTreeWidget::keyPressEvent(event);
+}
+
+void CEntriesListCtrl::keyReleaseEvent(QKeyEvent* event)
+{
+    // A tab control's page list (the history of a summary) has nothing to delete.
+    if (event->key() == Qt::Key_Delete && m_owner && !onTabPage(this))
+        m_owner->OnEntriesDelete();
+    QTreeWidget::keyReleaseEvent(event);
+}
+
+void CEntriesListCtrl::focusInEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusInEvent(event);
+    // The keyboard needs a current row to start from.
+    if (topLevelItemCount() > 0 && !currentIndex().isValid())
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
 } // namespace PhotoTbl

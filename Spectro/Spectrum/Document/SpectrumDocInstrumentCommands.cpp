@@ -307,7 +307,7 @@ void CInstrumentCommands::OnGoToWavelength()
     }
     double current = minimum, value = 0.0;
     m_doc.m_pInstrument->GetCurrentData(&current, &value);
-    CGotoWLDialog dialog(minimum, maximum, dialogParent());
+    CGotoWLDialog dialog(GotoWLTemplate(), minimum, maximum, dialogParent());
     dialog.m_dWavelength = current;
     if (dialog.DoModal() != IDOK)
         return;

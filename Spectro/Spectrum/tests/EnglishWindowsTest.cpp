@@ -238,7 +238,7 @@ TEST_F(EnglishWindowsTest, EveryWindowMethodTextAndMessageOfTheModuleIsEnglish)
         EXPECT_EQ(messages.messages()[0].text, QStringLiteral("The wavelengths must differ."));
     }
     {
-        CGotoWLDialog dialog(190.0, 1100.0);
+        CGotoWLDialog dialog(GotoWLTemplate(), 190.0, 1100.0);
         dialog.m_dWavelength = 546.1;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));

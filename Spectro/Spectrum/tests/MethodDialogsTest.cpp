@@ -280,7 +280,7 @@ TEST_F(MethodDialogsTest, GoToWavelengthRoundsToOneDecimalAndStaysInRange)
     };
     for (const Case& c : cases) {
         messages.clear();
-        CGotoWLDialog dialog(c.minimum, c.maximum);
+        CGotoWLDialog dialog(GotoWLTemplate(), c.minimum, c.maximum);
         dialog.m_dWavelength = 486.04;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -300,7 +300,7 @@ TEST_F(MethodDialogsTest, GoToWavelengthRoundsToOneDecimalAndStaysInRange)
         }
     }
     // Escape closes without a move.
-    CGotoWLDialog dialog(200.0, 1100.0);
+    CGotoWLDialog dialog(GotoWLTemplate(), 200.0, 1100.0);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     QTest::keyClick(dialog.wavelengthEdit(), Qt::Key_Escape);
