@@ -18,7 +18,10 @@ class FaultyStream final : public Platform::Com::ComObject<IStream> {
 public:
     FaultyStream(IStream* inner, HRESULT hr) : m_inner(inner), m_hr(hr) {}
 
-    HRESULT Read(void* buffer, ULONG count, ULONG* read) override { return m_inner->Read(buffer, count, read); }
+    HRESULT Read(void* buffer, ULONG count, ULONG* read) override
+    {
+        return m_inner->Read(buffer, count, read);
+    }
     HRESULT Write(const void*, ULONG, ULONG* written) override
     {
         if (written)

@@ -22,7 +22,8 @@ bool writeFile(const QString& path)
     Photometric::FileTypeHeader header;
     header.Set(Photometric::kPhotometricFileClassId, 0x00010000, 0, Photometric::kFileFormatVersion);
     ComPtr<IStream> contents, data;
-    if (!header.WriteToStorage(root.get()) || FAILED(root->CreateStream(u"Contents", kCreate, 0, 0, contents.put())) ||
+    if (!header.WriteToStorage(root.get()) ||
+        FAILED(root->CreateStream(u"Contents", kCreate, 0, 0, contents.put())) ||
         FAILED(root->CreateStream(u"Data", kCreate, 0, 0, data.put())))
         return false;
     const qint32 kind = 0;

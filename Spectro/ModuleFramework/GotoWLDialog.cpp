@@ -17,8 +17,8 @@ namespace Spectrum {
 
 CGotoWLDialog::CGotoWLDialog(const ModuleDialogTemplate& dialogTemplate, double minWavelength,
                              double maxWavelength, QWidget* parent)
-    : CCSHelpDialog(dialogTemplate.id, parent), m_dMaxWavelength(maxWavelength), m_dMinWavelength(minWavelength),
-      m_template(dialogTemplate)
+    : CCSHelpDialog(dialogTemplate.id, parent), m_dMaxWavelength(maxWavelength),
+      m_dMinWavelength(minWavelength), m_template(dialogTemplate)
 {
     Platform::Resources::ResourceScope scope(m_template.resources());
     setWindowTitle(m_template.text(dialogTextId(m_template.id, 0)));

@@ -20,8 +20,8 @@ enum : UINT {
     IDS_FOLDER_CREATE_FAILED = 24067, // "Failed to create directory! Try another path."
     IDS_FILENAME_CHARACTERS = 24069,  // "A filename can not contain any of the following characters: ..."
     IDS_COLUMN_NAME_CHARACTERS =
-        24100, // "A column name can not contain any of the following characters: ..."
-    IDS_FILTER_ASCII = 22531,         // "ASCII (*.txt)|*.txt|"
+        24100,                // "A column name can not contain any of the following characters: ..."
+    IDS_FILTER_ASCII = 22531, // "ASCII (*.txt)|*.txt|"
 };
 
 // The go-to-wavelength dialog's template and texts.

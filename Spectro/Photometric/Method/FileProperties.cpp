@@ -69,7 +69,8 @@ QString CFilePropHistoryData::GetTimeText() const
 bool operator==(const CFilePropHistoryData& a, const CFilePropHistoryData& b)
 {
     return a.m_description == b.m_description && a.m_user == b.m_user &&
-           double(a.m_timeStamp) == double(b.m_timeStamp) && a.m_timeStamp.GetStatus() == b.m_timeStamp.GetStatus();
+           double(a.m_timeStamp) == double(b.m_timeStamp) &&
+           a.m_timeStamp.GetStatus() == b.m_timeStamp.GetStatus();
 }
 
 CArchive& operator<<(CArchive& ar, const CFilePropHistoryData& record)
@@ -120,12 +121,13 @@ HRESULT CFilePropData::WriteToStorage(IStorage* storage)
         return m_problem.set(STG_E_INVALIDPOINTER, {});
 
     // The record describes the save in which it is itself stored.
-    const UINT text = NewFile && dataFile      ? IDS_FILE_CREATED
+    const UINT text = NewFile && dataFile     ? IDS_FILE_CREATED
                       : is(IDS_EXTENSION_PMD) ? IDS_PMD_EXPORTED
                       : is(IDS_EXTENSION_STD) ? IDS_STD_EXPORTED
                                               : IDS_FILE_SAVED_AS;
     AddHistoryEntryNow(TevUtil::FormatTextOf(methodString(text), FilePath));
-    const HRESULT hr = WriteMethodStream(storage, kDataStream, [this](CArchive& ar) { Serialize(ar); }, m_problem);
+    const HRESULT hr = WriteMethodStream(
+        storage, kDataStream, [this](CArchive& ar) { Serialize(ar); }, m_problem);
     if (hr != S_OK) {
         // A failed save is no event of the file's history; the next save would store it.
         History.pop_back();
@@ -144,7 +146,8 @@ HRESULT CFilePropData::ReadFromStorage(IStorage* storage)
         return m_problem.set(STG_E_INVALIDPOINTER, {});
     // Read aside: a stream that stops short leaves the record as it was.
     CFilePropData read(*this);
-    if (ReadMethodStream(storage, kDataStream, [&read](CArchive& ar) { read.Serialize(ar); }, m_problem) != S_OK)
+    if (ReadMethodStream(
+            storage, kDataStream, [&read](CArchive& ar) { read.Serialize(ar); }, m_problem) != S_OK)
         return STG_E_READFAULT;
     const MethodStorageProblem none = m_problem;
     *this = read;
@@ -210,7 +213,8 @@ QString CFilePropData::GetInstrumentInfoItem(int n) const
     if (n < 0 || n >= InstrumentInfoNames.size())
         return {};
     const QString value = InstrumentInfoValues.value(n);
-    return value.isEmpty() ? InstrumentInfoNames.at(n) : QStringLiteral("%1 (%2)").arg(InstrumentInfoNames.at(n), value);
+    return value.isEmpty() ? InstrumentInfoNames.at(n)
+                           : QStringLiteral("%1 (%2)").arg(InstrumentInfoNames.at(n), value);
 }
 
 QString CFilePropData::GetInstrumentInfoText() const

@@ -20,8 +20,8 @@ bool CTEVListCtrl::InitColumn(Column& column)
     setColumnCount(1);
     setHeaderLabels({column.title});
     static constexpr Qt::Alignment kAlignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
-    headerItem()->setTextAlignment(0, kAlignments[column.format >= 0 && column.format < 3 ? column.format : 0] |
-                                          Qt::AlignVCenter);
+    headerItem()->setTextAlignment(
+        0, kAlignments[column.format >= 0 && column.format < 3 ? column.format : 0] | Qt::AlignVCenter);
     setColumnWidth(0, column.width);
     m_columnInserted = true;
     return false;

@@ -102,7 +102,8 @@ void CTwoTabCtrl::SetHistory(const std::vector<CHistoryData>& history)
     m_history->clear();
     m_history->SetRowCount(0);
     for (size_t i = 0; i < history.size(); ++i)
-        m_history->AddItem3(history[i].GetDescription(), history[i].GetDateTime(), history[i].GetUser(), int(i));
+        m_history->AddItem3(history[i].GetDescription(), history[i].GetDateTime(), history[i].GetUser(),
+                            int(i));
 }
 
 } // namespace Photometric

@@ -35,7 +35,8 @@ using PhotoTbl::CEntriesListCtrl;
 void keepPicture(QWidget* window, const char* name)
 {
     if (const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR"); !dir.isEmpty())
-        window->grab().save(QDir(dir).filePath(QStringLiteral("photometric-%1.png").arg(QLatin1String(name))));
+        window->grab().save(
+            QDir(dir).filePath(QStringLiteral("photometric-%1.png").arg(QLatin1String(name))));
 }
 
 void showAndWait(QWidget* window)
@@ -110,10 +111,13 @@ TEST_F(Dialogs, SelectGraphByKeys)
         showAndWait(&dialog);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select Graph To Load"));
         auto* checked = qobject_cast<QRadioButton*>(
-            TevUtil::FindControl(&dialog, c.preset ? CSelectGraphDialog::IDC_SAMPLE_GRAPH : CSelectGraphDialog::IDC_STANDARD_CURVE));
+            TevUtil::FindControl(&dialog, c.preset ? CSelectGraphDialog::IDC_SAMPLE_GRAPH
+                                                   : CSelectGraphDialog::IDC_STANDARD_CURVE));
         ASSERT_TRUE(checked);
         EXPECT_TRUE(checked->isChecked());
-        EXPECT_EQ(TevUI::GetWindowContextHelpId(TevUtil::FindControl(&dialog, CSelectGraphDialog::IDC_SAMPLE_GRAPH)), 13191u);
+        EXPECT_EQ(TevUI::GetWindowContextHelpId(
+                      TevUtil::FindControl(&dialog, CSelectGraphDialog::IDC_SAMPLE_GRAPH)),
+                  13191u);
         EXPECT_EQ(Testing::cutTexts(&dialog), QStringList());
         keepPicture(&dialog, "select-graph");
         if (c.mnemonic != Qt::Key_unknown) {
@@ -135,10 +139,12 @@ TEST_F(Dialogs, SelectSamplesReturnsTheTickedOnes)
         QStringList selected;
     } cases[] = {
         {"unchanged", [](CCheckListBoxEx*) {}, {QStringLiteral("S1")}},
-        {"S2 ticked by Space", [](CCheckListBoxEx* l) {
+        {"S2 ticked by Space",
+         [](CCheckListBoxEx* l) {
              QTest::keyClick(l, Qt::Key_Down);
              QTest::keyClick(l, Qt::Key_Space);
-         }, {QStringLiteral("S1"), QStringLiteral("S2")}},
+         },
+         {QStringLiteral("S1"), QStringLiteral("S2")}},
         {"S1 unticked by Space", [](CCheckListBoxEx* l) { QTest::keyClick(l, Qt::Key_Space); }, {}},
     };
     for (const auto& c : cases) {
@@ -233,7 +239,8 @@ TEST_F(Dialogs, EntriesListColumnsShareTheListsWidth)
     } cases[] = {
         {"narrow titles", {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, 400},
         {"titles wider than the list",
-         {QStringLiteral("A very long column title"), QStringLiteral("Another long column title")}, 120},
+         {QStringLiteral("A very long column title"), QStringLiteral("Another long column title")},
+         120},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,7 +40,10 @@ public:
     // The widths again for the list's present width: each caption's characters, and what is left
     // (or missing) shared out evenly.
     void FitColumns();
-    int ColumnWidthOf(int index) const { return index >= 0 && size_t(index) < m_widths.size() ? m_widths[size_t(index)] : 0; }
+    int ColumnWidthOf(int index) const
+    {
+        return index >= 0 && size_t(index) < m_widths.size() ? m_widths[size_t(index)] : 0;
+    }
     // One row at index with the texts in the first one, two or three columns; the kept row count
     // follows the list.
     void AddItem(const QString& text, int index);

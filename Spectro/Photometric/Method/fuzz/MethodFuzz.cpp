@@ -34,8 +34,8 @@ void writeSeed(const QString& path)
     record.InstrumentInfoValues = {QStringLiteral("D2"), QString()};
     record.AddHistoryEntryNow(QStringLiteral("Method changed"));
     record.FilePath = QStringLiteral("/seed.pho");
-    written = written && record.WriteToStorage(properties.get()) == S_OK && SUCCEEDED(properties->Commit(0)) &&
-              SUCCEEDED(root->Commit(0));
+    written = written && record.WriteToStorage(properties.get()) == S_OK &&
+              SUCCEEDED(properties->Commit(0)) && SUCCEEDED(root->Commit(0));
     std::exit(written ? 0 : 1);
 }
 
@@ -54,8 +54,8 @@ QByteArray storedBytes(Photometric::CFilePropData& record)
 void readFileProperties(IStorage* root, bool earlierFormat, size_t size)
 {
     ComPtr<IStorage> storage;
-    if (FAILED(root->OpenStorage(olestr(QStringLiteral("File Properties")), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
-                                 nullptr, 0, storage.put())))
+    if (FAILED(root->OpenStorage(olestr(QStringLiteral("File Properties")), nullptr,
+                                 STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, storage.put())))
         return;
     Photometric::CFilePropData record;
     record.FileFormatVersion = earlierFormat ? 256 : Photometric::CFilePropData::kFullFormat;

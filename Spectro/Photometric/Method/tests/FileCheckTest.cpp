@@ -32,7 +32,7 @@ QByteArray kindBytes(qint32 kind)
 // A compound file at path: the version block of classId and format unless format is 0, and
 // "Contents" starting with kind unless that is null; then leave does what the case needs.
 void makeCheckedFile(const QString& path, REFCLSID classId, DWORD format, std::optional<qint32> kind,
-              const std::function<void(IStorage*)>& leave = {})
+                     const std::function<void(IStorage*)>& leave = {})
 {
     ComPtr<IStorage> root;
     ASSERT_EQ(StgCreateDocfile(path, kCreateCheckedFile, root.put()), S_OK);
@@ -130,10 +130,10 @@ TEST_F(FileCheckTest, TheCheckTellsWhatAFileIsAndTheOpenDialogKeepsKnownKindsOnl
          3, -1, -1},
         {"another module's file in format 288",
          [](const QString& path) { makeCheckedFile(path, kOtherModuleClassId, 288, 0); }, 1, -1, -1},
-        {"an unaccepted format", [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 300, 0); },
-         1, -1, -1},
-        {"no version block", [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 0, 0); }, 2,
-         -1, -1},
+        {"an unaccepted format",
+         [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 300, 0); }, 1, -1, -1},
+        {"no version block",
+         [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 0, 0); }, 2, -1, -1},
         {"no CLSID stream",
          [&](const QString& path) {
              makeCheckedFile(path, kPhotometricFileClassId, 288, 0, removeFromVersion("CLSID"));
@@ -150,7 +150,8 @@ TEST_F(FileCheckTest, TheCheckTellsWhatAFileIsAndTheOpenDialogKeepsKnownKindsOnl
          },
          2, -1, -1},
         {"no Contents",
-         [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 288, std::nullopt); }, 4, -1, -1},
+         [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 288, std::nullopt); }, 4,
+         -1, -1},
         {"a short Contents",
          [](const QString& path) {
              makeCheckedFile(path, kPhotometricFileClassId, 288, std::nullopt, [](IStorage* root) {
@@ -160,11 +161,14 @@ TEST_F(FileCheckTest, TheCheckTellsWhatAFileIsAndTheOpenDialogKeepsKnownKindsOnl
          4, -1, -1},
         {"a sample file of format 256",
          [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 256, 2); }, 0, 2, 2},
-        {"a method file", [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 288, 4); }, 0, 4,
-         4},
-        {"kind 3", [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 288, 3); }, 0, 3, 3},
-        {"kind 7", [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 288, 7); }, 0, 7, -1},
-        {"kind -5", [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 288, -5); }, 0, -5, -1},
+        {"a method file", [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 288, 4); },
+         0, 4, 4},
+        {"kind 3", [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 288, 3); }, 0, 3,
+         3},
+        {"kind 7", [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 288, 7); }, 0, 7,
+         -1},
+        {"kind -5", [](const QString& path) { makeCheckedFile(path, kPhotometricFileClassId, 288, -5); }, 0,
+         -5, -1},
     };
     int n = 0;
     for (const Case& c : cases) {

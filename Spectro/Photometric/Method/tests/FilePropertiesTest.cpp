@@ -76,7 +76,8 @@ QByteArray dataOf(IStorage* storage)
 
 void expectSameStoredFields(const CFilePropData& a, const CFilePropData& b)
 {
-    EXPECT_EQ(MethodTests::stored(const_cast<CFilePropData&>(a)), MethodTests::stored(const_cast<CFilePropData&>(b)));
+    EXPECT_EQ(MethodTests::stored(const_cast<CFilePropData&>(a)),
+              MethodTests::stored(const_cast<CFilePropData&>(b)));
     EXPECT_EQ(a.NewFile, b.NewFile);
     EXPECT_EQ(a.ImportedFromOldFormat, b.ImportedFromOldFormat);
 }
@@ -167,7 +168,7 @@ TEST_F(FileProperties, EverySaveAddsTheRecordThatDescribesIt)
         const char* path;
         const char* text; // with the path for %1
     } steps[] = {
-        {"/d/a.pho", "File created '%1'"},          {"/d/a.pho", "File save as '%1'"},
+        {"/d/a.pho", "File created '%1'"},         {"/d/a.pho", "File save as '%1'"},
         {"/d/m.pmd", "PMD file exported as '%1'"}, {"/d/s.std", "STD file exported as '%1'"},
         {"/d/x.txt", "File save as '%1'"},
     };
@@ -235,8 +236,8 @@ TEST_F(FileProperties, TheTextsOfModeInstrumentAndHistory)
     EXPECT_EQ(p.GetInstrumentInfoText(), QString());
 
     EXPECT_EQ(p.GetDateTimeText(), p.DateTime.DateFormat() + u' ' + p.DateTime.TimeFormat());
-    EXPECT_EQ(p.History.front().GetTimeText(),
-              p.History.front().GetTimeStamp().DateFormat() + u' ' + p.History.front().GetTimeStamp().TimeFormat());
+    EXPECT_EQ(p.History.front().GetTimeText(), p.History.front().GetTimeStamp().DateFormat() + u' ' +
+                                                   p.History.front().GetTimeStamp().TimeFormat());
     EXPECT_EQ(double(p.GetLastHistoryStamp()), double(at(2025, 3, 4, 5, 6, 7)));
 
     CFilePropData empty;
@@ -291,7 +292,8 @@ TEST_F(FileProperties, ImportFromTheEarlierPackagesHeader)
         EXPECT_EQ(p.InstrumentType, QString::fromLatin1(c.type)) << int(c.kind) << " " << int(c.instrument);
         EXPECT_EQ(p.InstrumentName, QStringLiteral("UV"));
         EXPECT_EQ(p.Comments, QStringLiteral("old comment"));
-        EXPECT_TRUE(p.Title.isEmpty() && p.Company.isEmpty() && p.Analyst.isEmpty() && p.SoftwareVersion.isEmpty());
+        EXPECT_TRUE(p.Title.isEmpty() && p.Company.isEmpty() && p.Analyst.isEmpty() &&
+                    p.SoftwareVersion.isEmpty());
         EXPECT_EQ(p.GlpMode + p.SecurityMode + p.InstrumentInfoCount, 0);
         EXPECT_TRUE(p.InstrumentInfoNames.isEmpty() && p.InstrumentInfoValues.isEmpty());
         EXPECT_EQ(p.ImportedFromOldFormat, 0);
