@@ -169,10 +169,10 @@ Points readPoints(const QStringList& lines, const ImportSettings& settings)
             }
             if (!parseNumber(fields[column - 1], settings.decimalMark, *out)) {
                 points.errorLine = lineNumber;
+                // One arg() for all: a field holding "%3" must not take the column's number.
                 points.error = QStringLiteral("line %1 holds \"%2\" in column %3, which is not a number")
-                                   .arg(lineNumber)
-                                   .arg(fields[column - 1].trimmed())
-                                   .arg(column);
+                                   .arg(QString::number(lineNumber), fields[column - 1].trimmed(),
+                                        QString::number(column));
                 return points;
             }
         }

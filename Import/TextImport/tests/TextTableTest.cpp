@@ -105,6 +105,18 @@ TEST(TextTable, UnreadableLinesAreNamed)
     }
 }
 
+// The message quotes the field as the file holds it, whatever place markers it contains.
+TEST(TextTable, UnreadableFieldsAreQuotedAsWritten)
+{
+    for (const char* field : {"%3", "%1x", "%2%3", "%L1", "%\u00b9"}) {
+        const QString text = QString::fromUtf8(field);
+        const Points points = readPoints({text + QStringLiteral("\t2")}, ImportSettings{});
+        EXPECT_EQ(points.error,
+                  QStringLiteral("line 1 holds \"%1\" in column 1, which is not a number").arg(text))
+            << field;
+    }
+}
+
 TEST(TextTable, LinesOfUtf8AndLegacyFiles)
 {
     QTemporaryDir dir;
