@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+
 namespace LegendCtl {
 
 QColor colorOf(LONG colorRef)
@@ -77,7 +79,9 @@ void drawSample(QPainter& p, const QRect& box, const CLegendData& d, int markerX
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(back);
     p.drawRect(box.adjusted(0, 0, -1, -1));
-    const int width = std::max<LONG>(1, d.lineWidth);
+    // A stored width is drawn no thicker than the box is high inside its frame: a wider pen would paint over
+    // the lines around it (and a width near the int limit overflowed the line's ends).
+    const int width = int(std::clamp<LONG>(d.lineWidth, 1, std::max(1, box.height() - 2)));
     const int y = box.center().y();
     QPen pen(line, width, penStyleOf(d.lineType));
     pen.setCapStyle(Qt::FlatCap);

@@ -109,3 +109,30 @@ TEST(LegendDraw, GreyScaleBoxesAreWhiteWithBlackLines)
         EXPECT_EQ(countColour(image, qRgb(255, 255, 0)) > 0, colour) << "the box's own background";
     }
 }
+
+TEST(LegendDraw, AStoredLineWidthPaintsNothingOutsideItsBox)
+{
+    const QFont font;
+    const QFontMetrics metrics(font);
+    // The sample box of the first line: the content's 3-pixel margin, then 3 pixels above the box.
+    const QRect box(3, 6, 8 * metrics.averageCharWidth(), metrics.height());
+    for (LONG width : {LONG(1), LONG(4), LONG(40), LONG(1000), LONG(INT_MAX)}) {
+        SCOPED_TRACE(width);
+        CLegendData data;
+        data.lineColor = 0x0000FF;
+        data.lineWidth = width;
+        data.backColor = 0xFFFFFF;
+        QImage image(200, 80, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        drawLegendContent(p, image.rect(), {{QString(), data}}, font, true, true);
+        p.end();
+        int inside = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(255, 0, 0))
+                    ++(box.contains(x, y) ? inside : outside);
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(outside, 0);
+    }
+}
