@@ -83,7 +83,8 @@ HRESULT LoadTreeData(IStorage* storage, CFileMap& files)
     if (!storage)
         return E_FAIL;
     ComPtr<IStream> stream;
-    if (FAILED(storage->OpenStream(olestr(kTreeData), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+    // Read access only: a host may hand over a document opened for reading.
+    if (FAILED(storage->OpenStream(olestr(kTreeData), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
                                    stream.put())))
         return E_FAIL;
     try {

@@ -2,6 +2,8 @@
 #include "Report/DataNav/DataNavData.h"
 #include "Testing/StorageHelpers.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace DataNav;
@@ -41,6 +43,24 @@ TEST(DataNavData, OneOfEachByteForByteAndBack)
     EXPECT_EQ(back, oneOfEach());
     EXPECT_EQ(SaveTreeData(nullptr, back), E_FAIL);
     EXPECT_EQ(LoadTreeData(nullptr, back), E_FAIL);
+}
+
+TEST(DataNavData, ADocumentOpenedForReadingGivesItsItems)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tree.stg"));
+    {
+        ComPtr<IStorage> stg;
+        ASSERT_EQ(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, stg.put()),
+                  S_OK);
+        ASSERT_EQ(SaveTreeData(stg.get(), oneOfEach()), S_OK);
+        ASSERT_EQ(stg->Commit(0), S_OK);
+    }
+    ComPtr<IStorage> readOnly;
+    ASSERT_EQ(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, readOnly.put()), S_OK);
+    CFileMap back;
+    ASSERT_EQ(LoadTreeData(readOnly.get(), back), S_OK);
+    EXPECT_EQ(back, oneOfEach());
 }
 
 TEST(DataNavData, NamesAreOrderedByTheirUtf8Bytes)
