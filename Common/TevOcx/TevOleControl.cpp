@@ -63,8 +63,7 @@ CTevOleControl::~CTevOleControl()
     if (m_config)
         m_config->Unadvise(m_sink.get());
     m_config.reset();
-    if (m_pUndoManager)
-        m_pUndoManager->RemoveAll(LONG(m_nUndoOwnerId), 0);
+    DropUndoTasks();
     m_pPrintHelper.reset();
     // The menu parent keeps a registered provider's reference until it is revoked.
     if (ITevContextMenu* provider = m_menuParent.provider())

@@ -2,7 +2,7 @@
 // COM object: its IDispatch is its identity, and it answers IPersistStorage (the property stream
 // of PropExchange.h plus the control's own streams), IViewObject, ISecurity, IOcxClipboard,
 // ITEVUndoManagerClient, ITevContextMenuSite, ITEVPrint, ITevOleControl, ISpecifyPropertyPages
-// and ITevConfigSink.
+// and ITevConfigSink. Its place in the container's undo is CControlUndo's (ControlUndo.h).
 //
 // Lifetime: the COM references own the control. A new control has no reference; the creator
 // takes one (ComPtr) and the last Release deletes the widget, taking it out of its parent first.
@@ -12,6 +12,7 @@
 // and an assertion in debug builds).
 #pragma once
 
+#include "Common/TevOcx/ControlUndo.h"
 #include "Common/TevOcx/PropExchange.h"
 #include "Common/TevOcx/TevOcxInterfaces.h"
 #include "Common/TevUtil/ContextMenu.h"
@@ -95,7 +96,7 @@ struct ITevControlObject : IUnknown {
     virtual CTevOleControl* Control() = 0;
 };
 
-class ORVEXA_EXPORT CTevOleControl : public QWidget, public IDispatch {
+class ORVEXA_EXPORT CTevOleControl : public QWidget, public IDispatch, public CControlUndo {
     Q_OBJECT
 public:
     // The default font of the configuration: "Arial", 8 points unless given, weight 400, default
@@ -160,16 +161,6 @@ public:
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
-
-    // Undo and redo.
-    BOOL ActivateUndoRedo(int activate);
-    bool IsUndoRedoActive() const { return m_nUndoActive > 0; }
-    virtual BOOL CanUndoRedo() const { return m_nUndoActive == 0; }
-    virtual HRESULT InitUndoRedo(ITEVUndoManager* manager, UINT ownerId);
-    // Takes over the task: an invalid one is deleted, a valid one handed to the manager.
-    HRESULT AddUndoTask(TevUtil::CTevUndoRedoTask* task);
-    // Releases the caller's reference in every case.
-    HRESULT AddUndoTask(ITEVUndoRedo* task);
 
     // Drawing: the content into any painter, as a host draws the control (IViewObject).
     HRESULT DrawTo(QPainter* painter, const QRect& bounds, QPaintDevice* target = nullptr);
@@ -345,9 +336,6 @@ protected:
     // default font is left alone: it is a default for new controls, not for a loaded one.
     void AttachConfiguration();
 
-    HRESULT GetUndoMgr(ITEVUndoManager** manager);
-    HRESULT RemoveAllUndoRedoTasks();
-
     // Qt events.
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -391,9 +379,6 @@ private:
     ComPtr<ConfigSink> m_sink;
     ComPtr<ITevConfig> m_config; // the object the sink is advised on
 
-    ITEVUndoManager* m_pUndoManager = nullptr; // the container's manager outlives its controls
-    UINT m_nUndoOwnerId = 0;
-    quint32 m_nUndoActive = 0;
     TevUtil::CContextMenuParent m_menuParent;
     BOOL m_bContextMenu = TRUE;
     bool m_bShowFontPage = true;
