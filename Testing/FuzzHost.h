@@ -4,9 +4,13 @@
 
 #include "Platform/Storage/Storage.h"
 #include "Testing/RegistryAndHome.h"
+#include "Testing/StorageHelpers.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -56,6 +60,35 @@ inline ComPtr<IStorage> fuzzCompoundFile(const QByteArray& bytes)
                                           storage.put())))
         return {};
     return storage;
+}
+
+// Once per run, when ORVEXA_FUZZ_WRITE_SEED names a file: `write` makes the entry's seed there.
+template <class Write> void writeSeedOnRequest(Write write)
+{
+    static const bool done = [&] {
+        if (qEnvironmentVariableIsSet("ORVEXA_FUZZ_WRITE_SEED"))
+            write(qEnvironmentVariable("ORVEXA_FUZZ_WRITE_SEED"));
+        return true;
+    }();
+    (void)done;
+}
+
+// A stored form as seeds: the compound file at `path` that `save` fills, and, when `stream` is
+// named, that stream alone as the file `streamSeed` beside it (so mutations reach its records).
+template <class Save>
+void writeStorageSeeds(const char* entry, const QString& path, Save save, const QString& stream = {},
+                       const QString& streamSeed = {})
+{
+    ComPtr<IStorage> storage;
+    if (FAILED(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, storage.put())) ||
+        FAILED(save(storage.get())) || FAILED(storage->Commit(0)))
+        fuzzFinding(entry, "the seed cannot be written", path);
+    if (stream.isEmpty())
+        return;
+    QFile data(QFileInfo(path).dir().filePath(streamSeed));
+    if (!data.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        data.write(streamBytes(storage.get(), stream)) <= 0)
+        fuzzFinding(entry, "the stream seed cannot be written", data.fileName());
 }
 
 } // namespace Testing

@@ -63,15 +63,9 @@ void writeSeed(const QString& path)
     const ComPtr<IStorage> memory = Testing::memoryStorage();
     if (FAILED(DataNav::SaveTreeData(memory.get(), files)) || FAILED(held.control->Load(memory.get())))
         Testing::fuzzFinding(kEntry, "the seed's tree cannot be made", path);
-    ComPtr<IStorage> storageFile;
-    if (FAILED(
-            StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, storageFile.put())) ||
-        FAILED(held.control->Save(storageFile.get(), TRUE)) || FAILED(storageFile->Commit(0)))
-        Testing::fuzzFinding(kEntry, "the seed cannot be written", path);
-    QFile data(QFileInfo(path).dir().filePath(QStringLiteral("tree.data")));
-    if (!data.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        data.write(Testing::streamBytes(storageFile.get(), QStringLiteral("TreeData"))) <= 0)
-        Testing::fuzzFinding(kEntry, "the stream seed cannot be written", data.fileName());
+    Testing::writeStorageSeeds(
+        kEntry, path, [&](IStorage* file) { return held.control->Save(file, TRUE); },
+        QStringLiteral("TreeData"), QStringLiteral("tree.data"));
 }
 
 } // namespace
@@ -80,12 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QApplication* app = (Testing::quietQtMessages(), Testing::fuzzApplication("datanav_storage_fuzz"));
     (void)app;
-    static const bool seedWritten = [] {
-        if (qEnvironmentVariableIsSet("ORVEXA_FUZZ_WRITE_SEED"))
-            writeSeed(qEnvironmentVariable("ORVEXA_FUZZ_WRITE_SEED"));
-        return true;
-    }();
-    (void)seedWritten;
+    Testing::writeSeedOnRequest(writeSeed);
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const bool compound = bytes.startsWith(kSignature);
     const ComPtr<IStorage> root = compound ? Testing::fuzzCompoundFile(bytes) : storageOfStream(bytes);

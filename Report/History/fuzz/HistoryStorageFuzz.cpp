@@ -45,10 +45,8 @@ void writeSeed(const QString& path)
         CHistoryEvent(1, 46371.5, Spectrum::HistorySourceSplicer, "Ann Lee", "Trimmed"),
         CHistoryEvent(2, 46371.75, Spectrum::HistorySourceManipulator, "", "A + B"),
         CHistoryEvent(3, 46372.125, 0, "Bo \"B\"", "Ä 260 nm")};
-    ComPtr<IStorage> storage;
-    if (FAILED(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, storage.put())) ||
-        FAILED(History::SaveHistory(storage.get(), events)) || FAILED(storage->Commit(0)))
-        Testing::fuzzFinding(kEntry, "the seed cannot be written", path);
+    Testing::writeStorageSeeds(kEntry, path,
+                               [&](IStorage* storage) { return History::SaveHistory(storage, events); });
     writeStreamsSeed(QFileInfo(path).dir().filePath(QStringLiteral("history.streams")), events);
 }
 
@@ -94,13 +92,9 @@ void writeStreamsSeed(const QString& path, const CHistoryEventArray& events)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        Testing::quietQtMessages();
-        if (qEnvironmentVariableIsSet("ORVEXA_FUZZ_WRITE_SEED"))
-            writeSeed(qEnvironmentVariable("ORVEXA_FUZZ_WRITE_SEED"));
-        return true;
-    }();
-    (void)ready;
+    static const bool quiet = (Testing::quietQtMessages(), true);
+    (void)quiet;
+    Testing::writeSeedOnRequest(writeSeed);
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const ComPtr<IStorage> root =
         bytes.startsWith(kSignature) ? Testing::fuzzCompoundFile(bytes) : storageOfStreams(bytes);

@@ -49,14 +49,9 @@ void writeSeed(const QString& path)
     held.control->AddItem("Sample 1", 0x0000FF, 0, 1, 0, 0xFFFFFF, 0);
     held.control->AddItem("Blank \"B\"", 0x00FF00, 2, 3, 9, 0x000000, 2);
     held.control->AddItemTextOnly("Ä 260 nm");
-    ComPtr<IStorage> storage;
-    if (FAILED(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, storage.put())) ||
-        FAILED(held.control->Save(storage.get(), TRUE)) || FAILED(storage->Commit(0)))
-        Testing::fuzzFinding(kEntry, "the seed cannot be written", path);
-    QFile data(QFileInfo(path).dir().filePath(QStringLiteral("legend.data")));
-    if (!data.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        data.write(Testing::streamBytes(storage.get(), QStringLiteral("Data"))) <= 0)
-        Testing::fuzzFinding(kEntry, "the stream seed cannot be written", data.fileName());
+    Testing::writeStorageSeeds(
+        kEntry, path, [&](IStorage* storage) { return held.control->Save(storage, TRUE); },
+        QStringLiteral("Data"), QStringLiteral("legend.data"));
 }
 
 } // namespace
@@ -65,12 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QApplication* app = (Testing::quietQtMessages(), Testing::fuzzApplication("legend_storage_fuzz"));
     (void)app;
-    static const bool seedWritten = [] {
-        if (qEnvironmentVariableIsSet("ORVEXA_FUZZ_WRITE_SEED"))
-            writeSeed(qEnvironmentVariable("ORVEXA_FUZZ_WRITE_SEED"));
-        return true;
-    }();
-    (void)seedWritten;
+    Testing::writeSeedOnRequest(writeSeed);
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const ComPtr<IStorage> root =
         bytes.startsWith(kSignature) ? Testing::fuzzCompoundFile(bytes) : storageOfStream(bytes);

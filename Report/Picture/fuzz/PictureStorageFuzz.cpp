@@ -38,10 +38,9 @@ void writeSeed(const QString& path)
             image.setPixel(x, y, qRgb(30 * x, 50 * y, 90));
     held.control->SetImage(image);
     held.control->SetImageName("seed.bmp");
-    ComPtr<IStorage> storage;
-    if (FAILED(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, storage.put())) ||
-        FAILED(persistOf(held.control)->Save(storage.get(), TRUE)) || FAILED(storage->Commit(0)))
-        Testing::fuzzFinding("picture storage fuzz", "the seed cannot be written", path);
+    Testing::writeStorageSeeds("picture storage fuzz", path, [&](IStorage* storage) {
+        return persistOf(held.control)->Save(storage, TRUE);
+    });
 }
 
 } // namespace
@@ -50,12 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QApplication* app = (Testing::quietQtMessages(), Testing::fuzzApplication("picture_storage_fuzz"));
     (void)app;
-    static const bool seedWritten = [] {
-        if (qEnvironmentVariableIsSet("ORVEXA_FUZZ_WRITE_SEED"))
-            writeSeed(qEnvironmentVariable("ORVEXA_FUZZ_WRITE_SEED"));
-        return true;
-    }();
-    (void)seedWritten;
+    Testing::writeSeedOnRequest(writeSeed);
     const ComPtr<IStorage> root =
         Testing::fuzzCompoundFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!root)
