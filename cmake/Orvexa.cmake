@@ -1,9 +1,11 @@
 # Build helpers shared by every component.
 
-# Test code (test programs, the test-only libraries, Testing/) is compiled with -O1: the code under
-# test keeps -O2, and the second level costs test files (large bodies of assertions) a third more
-# compile time for nothing a test needs.
+# Test code is compiled with less optimisation than the code under test (which keeps -O2): the
+# second level costs test files (large bodies of assertions) a third more compile time for nothing
+# a test needs. The test programs' own files take -O0; the test-only libraries and Testing/ (the
+# simulator, fakes and hosts the tests run on) take -O1.
 set(ORVEXA_TEST_CODE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O1>")
+set(ORVEXA_TEST_PROGRAM_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release>:-O0>")
 
 # ORVEXA_SKIP_DIRS: folder names to leave out of the build (a developer's half-made component).
 set(ORVEXA_SKIP_DIRS "" CACHE STRING "Folder names to leave out of the build")
@@ -40,11 +42,12 @@ function(_orvexa_add_version target)
   target_sources(${target} PRIVATE "${src}")
 endfunction()
 
-# UNITY targets compile their sources in batches of eight files per compiler run: most of a
-# compile is reading the Qt headers, which a batch reads once. A target takes UNITY when its
-# files keep their file-local names apart (a batch is one translation unit).
+# UNITY targets compile all their sources in one compiler run: most of a compile is reading the
+# Qt and GoogleTest headers, which the run reads once (batches of eight files cost a cold build
+# about half again as much). A target takes UNITY when its files keep their file-local names
+# apart: the target is one translation unit.
 function(_orvexa_unity target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
 endfunction()
 
 # orvexa_library(<name> [SHARED|STATIC|INTERFACE] [COM_SERVER] [TEST_ONLY] [UNITY]
@@ -121,7 +124,7 @@ function(orvexa_test name)
   if(ARG_UNITY)
     _orvexa_unity(${name})
   endif()
-  target_compile_options(${name} PRIVATE ${ORVEXA_TEST_CODE_OPTIONS})
+  target_compile_options(${name} PRIVATE ${ORVEXA_TEST_PROGRAM_OPTIONS})
   set(environment QT_QPA_PLATFORM=offscreen "ORVEXA_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_ENVIRONMENT})
   if(NOT ARG_PER_CASE)
     if(ARG_RUN_ALONE)
@@ -232,41 +235,84 @@ endfunction()
 # A target whose own files declare no meta-object (Q_OBJECT, Q_GADGET, Q_NAMESPACE) gets no moc
 # step: its autogen step and the moc file it compiles cost a cold build minutes and yield nothing.
 # moc looks at a target's listed files and at the header beside each source; so does this scan.
-# It runs when CMake configures: the first Q_OBJECT in such a target needs `cmake` run again.
-function(_orvexa_needs_moc target result)
+# In a UNITY target, the moc files of the headers found are included by a file of the build
+# folder compiled in the target's batch, instead of in a compiler run of their own that reads the
+# Qt headers once more (moc then writes them to the target's autogen include folder).
+# The scan runs when CMake configures: the first Q_OBJECT in a target that had none needs `cmake`
+# run again, and so does taking the last one out of a header (its moc file is still included).
+set(_ORVEXA_MOC_MACRO "^[ \t]*(Q_OBJECT|Q_GADGET|Q_GADGET_EXPORT|Q_NAMESPACE|Q_NAMESPACE_EXPORT)([^A-Za-z0-9_]|$)")
+
+# Sets <needed> to whether <target> needs moc and <headers> to the headers that declare a
+# meta-object; a source the build makes, or one that includes a moc file itself, needs moc.
+function(_orvexa_moc_scan target needed headers)
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
-  set(${result} FALSE PARENT_SCOPE)
+  set(found "")
+  set(need FALSE)
   foreach(src IN LISTS sources)
     if(src MATCHES "\\$<")
-      set(${result} TRUE PARENT_SCOPE) # a generated name: cannot tell
-      return()
+      set(need TRUE) # a generated name: cannot tell
+      continue()
     endif()
     cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE path)
     if(NOT path MATCHES "\\.(c|cc|cpp|cxx|h|hh|hpp|hxx)$")
       continue()
     endif()
-    set(files "${path}")
-    if(path MATCHES "^(.*)\\.(c|cc|cpp|cxx)$")
-      foreach(ext h hh hpp hxx)
-        list(APPEND files "${CMAKE_MATCH_1}.${ext}" "${CMAKE_MATCH_1}_p.${ext}")
-      endforeach()
+    if(NOT EXISTS "${path}")
+      set(need TRUE) # made by the build: cannot tell
+      continue()
     endif()
-    foreach(file IN LISTS files)
-      if(NOT EXISTS "${file}")
-        if(file STREQUAL path)
-          set(${result} TRUE PARENT_SCOPE) # made by the build: cannot tell
-          return()
-        endif()
-        continue()
-      endif()
-      file(STRINGS "${file}" hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|moc_|\\.moc")
+    set(candidates "")
+    if(path MATCHES "^(.*)\\.(c|cc|cpp|cxx)$")
+      file(STRINGS "${path}" hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|moc_|\\.moc")
       if(hits)
-        set(${result} TRUE PARENT_SCOPE)
-        return()
+        set(need TRUE)
+      endif()
+      foreach(ext h hh hpp hxx)
+        list(APPEND candidates "${CMAKE_MATCH_1}.${ext}" "${CMAKE_MATCH_1}_p.${ext}")
+      endforeach()
+    else()
+      set(candidates "${path}")
+    endif()
+    foreach(header IN LISTS candidates)
+      if(EXISTS "${header}")
+        file(STRINGS "${header}" hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+        if(hits)
+          set(need TRUE)
+          file(STRINGS "${header}" hits REGEX "${_ORVEXA_MOC_MACRO}")
+          if(hits)
+            list(APPEND found "${header}")
+          endif()
+        endif()
       endif()
     endforeach()
   endforeach()
+  list(REMOVE_DUPLICATES found)
+  set(${needed} ${need} PARENT_SCOPE)
+  set(${headers} "${found}" PARENT_SCOPE)
+endfunction()
+
+function(_orvexa_fold_moc target headers)
+  set(names "")
+  set(content "// Made by CMake: the moc files of ${target}'s headers, compiled in its unity batch.\n")
+  foreach(header IN LISTS headers)
+    cmake_path(GET header STEM stem)
+    if(stem IN_LIST names)
+      return() # two headers of one name: moc_<name>.cpp would not say which
+    endif()
+    list(APPEND names "${stem}")
+    # named from the source folder (an include folder of every target) for moc to find the header
+    cmake_path(RELATIVE_PATH header BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+    cmake_path(GET relative PARENT_PATH folder)
+    string(APPEND content "#include \"${folder}/moc_${stem}.cpp\"\n")
+  endforeach()
+  if(NOT names)
+    return()
+  endif()
+  get_target_property(bindir ${target} BINARY_DIR)
+  set(fold "${bindir}/${target}_moc_fold.cpp")
+  file(CONFIGURE OUTPUT "${fold}" CONTENT "${content}" @ONLY)
+  target_sources(${target} PRIVATE "${fold}")
 endfunction()
 
 function(orvexa_drop_unneeded_moc dir)
@@ -278,9 +324,14 @@ function(orvexa_drop_unneeded_moc dir)
     endif()
     get_target_property(automoc ${target} AUTOMOC)
     if(automoc)
-      _orvexa_needs_moc(${target} needed)
+      _orvexa_moc_scan(${target} needed headers)
       if(NOT needed)
         set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+      else()
+        get_target_property(unity ${target} UNITY_BUILD)
+        if(unity AND headers)
+          _orvexa_fold_moc(${target} "${headers}")
+        endif()
       endif()
     endif()
   endforeach()
