@@ -47,7 +47,7 @@ using namespace SecurityTest;
 
 namespace {
 
-const QString kAdminPassword = QStringLiteral("Quorlind");
+const QString kAdministratorPassword = QStringLiteral("Quorlind");
 
 // The export goes where the test says, without a file dialog.
 class TestEventLogPage : public CEventLogPropertyPage {
@@ -123,7 +123,7 @@ protected:
         ILIMSConnection* connection = lims.get();
         ASSERT_EQ(store->Open(loginMode, dbPath(), glp, &connection), TRUE);
         if (loginMode) {
-            ASSERT_EQ(store->Login(QStringLiteral("Administrator"), kAdminPassword), TEV_LOGIN_OK);
+            ASSERT_EQ(store->Login(QStringLiteral("Administrator"), kAdministratorPassword), TEV_LOGIN_OK);
         }
     }
     // Replaces the log with these events (text, date and time as stored), in this ID order.

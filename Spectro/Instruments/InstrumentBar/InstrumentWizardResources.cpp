@@ -7,12 +7,13 @@ namespace InstrumentBar {
 
 namespace {
 
-const OrvexaStringEntry kStrings[] = {
+const OrvexaStringEntry kWizardStrings[] = {
     {IDS_WIZARD_CAPTION, "Add Instrument Wizard"},
     {IDS_NO_INSTRUMENT_SELECTED, "There is no instrument selected."},
     {IDS_SOURCE_NOT_FOUND, "Source file %1 not found. Unable to install instrument."},
-    {IDS_EXISTING_NEWER, "The existing file (%1) is newer than the one you are attempting to install (%2). Do "
-                         "you wish to continue?"},
+    {IDS_EXISTING_NEWER,
+     "The existing file (%1) is newer than the one you are attempting to install (%2). Do "
+     "you wish to continue?"},
     {IDS_EXISTING_SAME, "The existing file (%1) is the same version as the one you are attempting to install "
                         "(%2). Do you wish to continue?"},
     {IDS_NO_VALID_SCRIPT, "No valid instrument installation file found."},
@@ -21,8 +22,9 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_SERIAL_ITEM_INSTRUMENT, "Instrument"},
     {IDS_NAME_IN_USE, "The instrument name is already in use."},
     {IDS_FILES_NOT_COPIED, "One or more of the files could not be copied."},
-    {IDS_FILES_IN_USE, "One or more of the files are currently in use and could not be copied. The installation "
-                       "will be completed the next time you run the software."},
+    {IDS_FILES_IN_USE,
+     "One or more of the files are currently in use and could not be copied. The installation "
+     "will be completed the next time you run the software."},
     {IDS_SETUP_NOT_COMPLETED, "The instrument setup could not be completed because one or more of the files "
                               "could not be copied."},
     {IDS_ERROR_COPYING, "Error copying from %1 to %2: %3"},
@@ -46,7 +48,8 @@ const OrvexaStringEntry kStrings[] = {
 
 const Platform::Resources::ResourceModule& builtIn()
 {
-    static const Platform::Resources::ResourceModule module(QStringLiteral("instrumentbar-wizard"), kStrings);
+    static const Platform::Resources::ResourceModule module(QStringLiteral("instrumentbar-wizard"),
+                                                            kWizardStrings);
     return module;
 }
 

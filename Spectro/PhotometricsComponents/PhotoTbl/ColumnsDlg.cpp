@@ -16,12 +16,12 @@ namespace PhotoTbl {
 
 namespace {
 
-struct ButtonRow {
+struct ColumnButton {
     int id;
     UINT text;
     const char* help;
 };
-const ButtonRow kButtons[] = {
+const ColumnButton kColumnButtons[] = {
     {CColumnsDlg::idHide, IDS_BUTTON_HIDE, "Hides the columns selected in the list."},
     {CColumnsDlg::idShow, IDS_BUTTON_SHOW, "Shows the columns selected in the list."},
     {CColumnsDlg::idShowAll, IDS_BUTTON_SHOW_ALL, "Shows every column of the table."},
@@ -40,7 +40,7 @@ CColumnsDlg::CColumnsDlg() : CCSHelpPPG(kTemplate)
     m_pPlaceHolder->setMinimumSize(265, 150);
     layout->addWidget(m_pPlaceHolder, 0, 0, 4, 1);
     auto* buttons = new QVBoxLayout;
-    for (const ButtonRow& b : kButtons) {
+    for (const ColumnButton& b : kColumnButtons) {
         auto* button = new QPushButton(tableString(b.text), this);
         TevUtil::SetControlId(button, b.id);
         TevUI::SetWindowContextHelpId(button, HelpId(b.id));

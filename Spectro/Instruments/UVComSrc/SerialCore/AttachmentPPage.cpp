@@ -13,7 +13,7 @@ namespace UVCom {
 
 namespace {
 
-constexpr UINT TitleId = IDS_PAGE_ATTACHMENT; // "Attachment Properties"
+constexpr UINT AttachmentTitleId = IDS_PAGE_ATTACHMENT;   // "Attachment Properties"
 const double SyringeSpeeds[] = {1.2, 0.6, 0.3, 0.2, 0.1}; // ml/s
 
 // The changer type a multi-cell panel initialises, by accessory (0: not a multi-cell unit).
@@ -234,7 +234,7 @@ void CAttachmentPPage::OnOK()
 
 QString CAttachmentPPage::title() const
 {
-    return driverString(TitleId);
+    return driverString(AttachmentTitleId);
 }
 
 MethodText::Rows CAttachmentPPage::textRows() const

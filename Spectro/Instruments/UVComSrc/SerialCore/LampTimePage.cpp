@@ -26,9 +26,11 @@ struct LampTexts {
     int hoursId, buttonId, groupId, unitId;
     int confirmId, historyId;
 };
-const LampTexts Lamps[2] = {
-    {"D2 Lamp", "Reset &D2 Time", 5301, 5299, 5304, 5306, IDS_CONFIG_RESET_D2_LAMP_ASK, IDS_CONFIG_RESET_D2_LAMP},
-    {"WI Lamp", "Reset &WI Time", 5300, 5298, 5303, 5305, IDS_CONFIG_RESET_WI_LAMP_ASK, IDS_CONFIG_RESET_WI_LAMP},
+const LampTexts LampTextsOf[2] = {
+    {"D2 Lamp", "Reset &D2 Time", 5301, 5299, 5304, 5306, IDS_CONFIG_RESET_D2_LAMP_ASK,
+     IDS_CONFIG_RESET_D2_LAMP},
+    {"WI Lamp", "Reset &WI Time", 5300, 5298, 5303, 5305, IDS_CONFIG_RESET_WI_LAMP_ASK,
+     IDS_CONFIG_RESET_WI_LAMP},
 };
 
 } // namespace
@@ -38,7 +40,7 @@ CLampUsedTimePpg::CLampUsedTimePpg(CUVControl* driver) : CCSHelpPPG(IDD), m_driv
     setWindowTitle(QStringLiteral("Lighting Time of Lamp"));
     auto* layout = new QVBoxLayout(this);
     for (int lamp : {WI, D2}) {
-        const LampTexts& t = Lamps[lamp];
+        const LampTexts& t = LampTextsOf[lamp];
         auto* group = new QGroupBox(QString::fromLatin1(t.group), this);
         auto* row = new QGridLayout(group);
         m_hours[lamp] = new QLabel(group);
@@ -110,7 +112,7 @@ bool CLampUsedTimePpg::showHours(int lamp)
 
 void CLampUsedTimePpg::reset(int lamp)
 {
-    const LampTexts& t = Lamps[lamp];
+    const LampTexts& t = LampTextsOf[lamp];
     TevUtil::Message confirm;
     confirm.text = driverString(t.confirmId);
     confirm.caption = driverString(m_driver->model().nameId);
