@@ -20,8 +20,8 @@ DragRunner& dragRunner()
     return runner;
 }
 
-constexpr DWORD kCreateMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-constexpr DWORD kReadMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kMemoryFileCreateMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kMemoryFileReadMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
 
 } // namespace
 
@@ -88,7 +88,7 @@ BOOL CopyControlState(IUnknown* source, IUnknown* target)
         return FALSE;
     {
         ComPtr<IStorage> storage;
-        if (FAILED(StgCreateDocfileOnILockBytes(bytes.get(), kCreateMode, 0, storage.put())))
+        if (FAILED(StgCreateDocfileOnILockBytes(bytes.get(), kMemoryFileCreateMode, 0, storage.put())))
             return FALSE;
         if (FAILED(from->Save(storage.get(), FALSE)))
             return FALSE;
@@ -97,7 +97,8 @@ BOOL CopyControlState(IUnknown* source, IUnknown* target)
             return FALSE;
     }
     ComPtr<IStorage> storage;
-    if (FAILED(StgOpenStorageOnILockBytes(bytes.get(), nullptr, kReadMode, nullptr, 0, storage.put())))
+    if (FAILED(
+            StgOpenStorageOnILockBytes(bytes.get(), nullptr, kMemoryFileReadMode, nullptr, 0, storage.put())))
         return FALSE;
     return SUCCEEDED(to->Load(storage.get())) ? TRUE : FALSE;
 }
@@ -119,7 +120,7 @@ QMimeData* CControlDragSource::MakeData(IUnknown* control)
         return nullptr;
     {
         ComPtr<IStorage> storage;
-        if (FAILED(StgCreateDocfileOnILockBytes(bytes.get(), kCreateMode, 0, storage.put())) ||
+        if (FAILED(StgCreateDocfileOnILockBytes(bytes.get(), kMemoryFileCreateMode, 0, storage.put())) ||
             FAILED(OleSave(persist.get(), storage.get(), FALSE)))
             return nullptr;
         persist->SaveCompleted(nullptr);
