@@ -85,6 +85,15 @@ long CScanController::PointCount(double start, double end, double interval)
     return long(steps) + 1;
 }
 
+DWORD CScanController::RememberedTenths(double wavelength)
+{
+    // The tolerance is far below a hundredth of a tenth and far above a double's error here.
+    const double tenths = std::trunc(wavelength * 10.0 + 1e-6);
+    if (!(tenths > 0.0))
+        return 0;
+    return tenths >= 4294967295.0 ? DWORD(4294967295u) : DWORD(tenths);
+}
+
 BOOL CScanController::StartScan(int mode)
 {
     m_nMode = mode;
@@ -164,9 +173,8 @@ BOOL CScanController::DoBaseline(const Platform::Registry::Key& moduleKey, const
     if (!ask || !ask(minimum, maximum, start, end))
         return giveUp();
     if (remembered && moduleKey.isOpen()) {
-        // Rounded, not truncated: a tenth held a hair below itself must not lose 0.1 nm.
-        moduleKey.setDWord(QString::fromLatin1(BaselineStartValue), DWORD(std::lround(start * 10.0)));
-        moduleKey.setDWord(QString::fromLatin1(BaselineEndValue), DWORD(std::lround(end * 10.0)));
+        moduleKey.setDWord(QString::fromLatin1(BaselineStartValue), RememberedTenths(start));
+        moduleKey.setDWord(QString::fromLatin1(BaselineEndValue), RememberedTenths(end));
     }
     if (m_pStatus)
         m_pStatus->SetText(m_texts.baselineStart);
@@ -181,13 +189,26 @@ BOOL CScanController::DoBaseline(const Platform::Registry::Key& moduleKey, const
     return TRUE;
 }
 
+bool CScanController::usesScanSettingsForBaseline()
+{
+    if (m_speedFormRule == SpeedFormRule::ModelName) {
+        char name[256] = {};
+        if (FAILED(m_pInstrument->GetName(name, int(sizeof name))))
+            return false;
+        name[sizeof name - 1] = '\0';
+        const QByteArray model(name);
+        return model.contains("-63") || model.contains("-62");
+    }
+    BOOL uses = FALSE;
+    return SUCCEEDED(m_pInstrument->GetBaselineUsesScanSettings(&uses)) && uses;
+}
+
 QString CScanController::baselineHistoryLine(double start, double end, const QString& slit)
 {
     const QString slitText = slit.isEmpty() ? m_texts.unknownSlit : slit;
     // A driver whose baseline runs at the scan settings gets them named (each empty when the
     // driver cannot name it); otherwise the baseline's own sampling interval, 1.6.
-    BOOL usesScanSettings = FALSE;
-    if (SUCCEEDED(m_pInstrument->GetBaselineUsesScanSettings(&usesScanSettings)) && usesScanSettings) {
+    if (usesScanSettingsForBaseline()) {
         const QString speed =
             currentListText([this](VARIANT* v) { return m_pInstrument->GetScanSpeedList(v); },
                             [this](int* i) { return m_pInstrument->GetScanSpeed(i); });

@@ -39,6 +39,10 @@ public:
     };
     // Where the baseline's history line goes (the instrument history unless a caller says else).
     using History = std::function<void(const QString& line)>;
+    // Which baselines the history names with the scan speed and sampling interval (else with the
+    // baseline's own interval 1.6): those of a driver that says its baseline runs at the scan
+    // settings, or those of a model whose name holds "-63" or "-62".
+    enum class SpeedFormRule { DriverSays, ModelName };
     // The module key's remembered baseline range, in tenths of a nm.
     static constexpr const char* BaselineStartValue = "Baseline Start WL";
     static constexpr const char* BaselineEndValue = "Baseline End WL";
@@ -61,25 +65,31 @@ public:
     void SetClient(IPhotometerStatus* status);
     void SetTexts(const Texts& texts) { m_texts = texts; }
     void SetHistory(History history) { m_history = std::move(history); }
+    void SetSpeedFormRule(SpeedFormRule rule) { m_speedFormRule = rule; }
     BOOL ApplyScanSettings();
     // FALSE when the instrument cannot start or the range gives no usable scan (with a message).
     BOOL StartScan(int mode);
     // FALSE when the instrument cannot start, the user cancels or the driver refuses the baseline
     // (with its message); the status bar polls again in every case that starts nothing. Without a
     // range from the method the user starts from the range remembered under the module key (700
-    // to 300 nm when there is none), and an accepted range is remembered there.
+    // to 300 nm when there is none), and an accepted range is remembered there in tenths of a nm
+    // (RememberedTenths).
     BOOL DoBaseline(const Platform::Registry::Key& moduleKey, const AskBaselineRange& ask, int mode);
     void StopScan();
 
     // The points of a scan from start to end every interval nm (both ends counted); 0 when the
     // interval is not positive or the count is outside 1 to MaxPoints.
     static long PointCount(double start, double end, double interval);
+    // A wavelength as the module key remembers it: tenths of a nm, the rest cut off (650.06 nm
+    // gives 6500), a tenth held a hair below itself (650.1 * 10 = 6500.99...) still counted.
+    static DWORD RememberedTenths(double wavelength);
 
     CScanDataThreadInfo& worker() { return *m_pThreadInfo; }
     int mode() const { return m_nMode; }
 
 private:
     QString baselineHistoryLine(double start, double end, const QString& slit);
+    bool usesScanSettingsForBaseline();
 
     DWORD m_wTag = 0;
     CInstrument* m_pInstrument = nullptr;
@@ -96,6 +106,7 @@ private:
     WORD m_wParam2 = 0;
     Texts m_texts;
     History m_history;
+    SpeedFormRule m_speedFormRule = SpeedFormRule::DriverSays;
     std::unique_ptr<CScanDataThreadInfo> m_pThreadInfo;
 };
 

@@ -20,6 +20,8 @@ CScanDataThreadInfo::CScanDataThreadInfo(Pause pause) : m_pause(std::move(pause)
 CScanDataThreadInfo::~CScanDataThreadInfo()
 {
     if (!m_hExited.isSet()) {
+        // A run in progress ends as stopped: its owner is going and waits for the thread.
+        m_hStop.set();
         m_hExit.set();
         m_hStart.set();
     }

@@ -48,7 +48,7 @@ public:
     };
 
     explicit CScanDataThreadInfo(Pause pause = {});
-    // Ends the thread; a scan in progress runs on to its end or a stop first.
+    // Ends the thread; a run in progress is stopped first (its end is still reported).
     ~CScanDataThreadInfo();
     CScanDataThreadInfo(const CScanDataThreadInfo&) = delete;
     CScanDataThreadInfo& operator=(const CScanDataThreadInfo&) = delete;

@@ -6,9 +6,11 @@
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Container/Interfaces/ISpectroInstrumentBaseline.h"
 #include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/ModuleFramework/ScanEndEvent.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -560,6 +562,107 @@ TEST_F(ScanControllerTest, TheBaselineHistoryTextIsFilledSafely)
         waitForEnd();
         EXPECT_EQ(history, QStringList{QString::fromLatin1(c.line)});
     }
+}
+
+// The remembered range keeps whole tenths of a nm and cuts the rest off; a tenth that the
+// multiplication leaves a hair below itself still counts.
+TEST(ScanControllerRules, TheRememberedBaselineRangeKeepsWholeTenths)
+{
+    const struct {
+        double wavelength;
+        DWORD tenths;
+    } cases[] = {{650.06, 6500},  {650.1, 6501},  {650.5, 6505}, {200.1, 2001}, {500.4, 5004},
+                 {1100.0, 11000}, {190.09, 1900}, {0.0, 0},      {-3.0, 0},     {NAN, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CScanController::RememberedTenths(c.wavelength), c.tenths) << c.wavelength;
+}
+
+// Under the model-name rule the name alone chooses the line, whatever the driver says.
+TEST_F(ScanControllerTest, TheModelNameRuleChoosesTheBaselineHistoryLine)
+{
+    struct Case {
+        const char* model;
+        std::optional<BOOL> usesScanSettings;
+        bool withSpeed;
+    };
+    const Case cases[] = {
+        {"RX-630", std::nullopt, true}, {"RX-620", FALSE, true}, {"XR-62A", std::nullopt, true},
+        {"RX-230", TRUE, false},        {"RX-610", TRUE, false}, {"RX-6 3", std::nullopt, false},
+    };
+    controller->SetSpeedFormRule(CScanController::SpeedFormRule::ModelName);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        driver->name = QString::fromLatin1(c.model);
+        driver->usesScanSettings = c.usesScanSettings;
+        driver->slitWidth = 1;
+        driver->scanSpeed = 2;
+        driver->samplingInterval = 3;
+        ends.clear();
+        ended.reset();
+        history.clear();
+        runBaselineFor(1);
+        setupBaseline();
+        ASSERT_TRUE(controller->DoBaseline(
+            moduleKey, [](double, double, double&, double&) { return true; }, 1));
+        waitForEnd();
+        EXPECT_EQ(history, QStringList{QString::fromLatin1(
+                               c.withSpeed ? "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; "
+                                             "scan speed: Slow; sampling interval: 1.0"
+                                           : "Baseline start - range: 700.0 nm - 300.0 nm; slit width: 2.0; "
+                                             "sampling interval: 1.6")});
+    }
+}
+
+// What a window receives of the posted ends.
+class EndRecorder : public QObject {
+public:
+    std::vector<std::pair<quintptr, qintptr>> ends;
+    bool onOwnThread = true;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != CInstrumentNotifyEvent::kType)
+            return QObject::event(e);
+        auto* end = static_cast<CInstrumentNotifyEvent*>(e);
+        ends.emplace_back(end->wParam, end->lParam);
+        onOwnThread = onOwnThread && QThread::currentThread() == thread();
+        return true;
+    }
+};
+
+TEST(ScanEndPoster, EachEndReachesTheWindowSetAtThatMomentAndAGoneWindowNone)
+{
+    EXPECT_EQ(CInstrumentNotifyEvent::kMessage, 0x464u);
+    CScanEndPoster poster;
+    const CScanDataThreadInfo::Notify notify = poster.Notifier();
+    const auto postFromWorker = [&](int kind, DWORD lParam) {
+        std::thread worker([&] { notify(kind, lParam); });
+        worker.join();
+    };
+    postFromWorker(ScanRun, ScanEndParam(ScanCompleted, 3)); // no window yet: nothing
+
+    EndRecorder first, second;
+    poster.SetWindow(&first);
+    postFromWorker(ScanRun, ScanEndParam(ScanStopped, 3));
+    poster.SetWindow(&second);
+    postFromWorker(BaselineRun, ScanCompleted);
+    ASSERT_TRUE(Testing::waitFor([&] { return first.ends.size() == 1 && second.ends.size() == 1; }));
+    EXPECT_EQ(first.ends[0], (std::pair<quintptr, qintptr>(1, 0x00030001)));
+    EXPECT_EQ(second.ends[0], (std::pair<quintptr, qintptr>(2, 0)));
+    EXPECT_TRUE(first.onOwnThread && second.onOwnThread);
+
+    {
+        EndRecorder gone;
+        poster.SetWindow(&gone);
+    }
+    EXPECT_EQ(poster.Window(), nullptr);
+    postFromWorker(BaselineRun, ScanStopped); // the window went: nothing is posted to it
+    poster.SetWindow(&first);
+    postFromWorker(BaselineRun, ScanStopped);
+    ASSERT_TRUE(Testing::waitFor([&] { return first.ends.size() == 2; }));
+    EXPECT_EQ(first.ends[1], (std::pair<quintptr, qintptr>(2, 1)));
+    EXPECT_EQ(second.ends.size(), 1u);
 }
 
 } // namespace

@@ -2,26 +2,16 @@
 // frame implements it): the start and stop buttons' modes, the one-shot repeat timer, the
 // accessory buttons, and the object that receives the scan worker's end message.
 //
-// CInstrumentNotifyEvent: that end message (wParam 1 after a scan with lParam = code | scan number
-// << 16, 2 after a baseline with the code), posted from the worker thread to the frame, which hands
-// it to its document on the user-interface thread.
+// CInstrumentNotifyEvent (the module framework's): that end message, posted from the worker thread
+// to the frame, which hands it to its document on the user-interface thread.
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
-
-#include <QEvent>
+#include "Spectro/ModuleFramework/ScanEndEvent.h"
 
 class QObject;
 
 namespace Spectrum {
-
-class CInstrumentNotifyEvent : public QEvent {
-public:
-    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 100);
-    CInstrumentNotifyEvent(quintptr wParam, qintptr lParam) : QEvent(kType), wParam(wParam), lParam(lParam) {}
-    quintptr wParam;
-    qintptr lParam;
-};
 
 class CScanFrameSite {
 public:
