@@ -1,11 +1,22 @@
 // The photometric module's templates of the dialogs that the module framework builds.
 #pragma once
 
+#include "Spectro/ModuleFramework/BaselineRangeDialog.h"
 #include "Spectro/ModuleFramework/GotoWLDialog.h"
 
 namespace Photometric {
 
 // "Go To WL", its label "&Wavelength (nm.):".
 Spectrum::ModuleDialogTemplate GotoWLTemplate();
+
+// "Baseline Parameters": the framework's baseline range dialog on the module's template.
+class CBaselineParamsDialog : public Spectrum::CBaselineRangeDialog {
+    Q_OBJECT
+public:
+    CBaselineParamsDialog(double minimum, double maximum, QWidget* parent = nullptr);
+    // Asks for a baseline's range inside (minimum, maximum) starting from start and end; false when
+    // cancelled, else start and end hold the user's range.
+    static bool AskRange(QWidget* parent, double minimum, double maximum, double& start, double& end);
+};
 
 } // namespace Photometric

@@ -27,6 +27,20 @@ const OrvexaStringEntry kStrings[] = {
     {IDS_FILTER_ASCII, "ASCII (*.txt)|*.txt|"},
     {IDS_GOTO_TITLE, "Go To WL"},
     {IDS_GOTO_WAVELENGTH, "&Wavelength (nm.):"},
+    {IDS_BASELINE_TITLE, "Baseline Parameters"},
+    {IDS_BASELINE_RANGE, "Wavelength Range"},
+    {IDS_BASELINE_START, "&Start:"},
+    {IDS_BASELINE_END, "&End:"},
+    {IDS_WAVELENGTHS_MUST_DIFFER, "The wavelengths must be different."},
+    {IDS_SLEWING, "Slewing ..."},
+    {IDS_PHOTOMETER_SETUP, "Photometer Setup"},
+    {IDS_BASELINE_HISTORY,
+     "Baseline start - range: %.1f nm - %.1f nm; slit width: %s; sampling interval: %.1f"},
+    {IDS_BASELINE_HISTORY_SPEED,
+     "Baseline start - range: %.1f nm - %.1f nm; slit width: %s; scan speed: %s; sampling interval: %s"},
+    {IDS_SLIT_UNKNOWN, "unknown"},
+    {IDS_SCAN_POINTS_IMPOSSIBLE,
+     "A scan from %1 nm to %2 nm every %3 nm is not possible: it must take 1 to 1,000,000 points."},
 };
 
 } // namespace

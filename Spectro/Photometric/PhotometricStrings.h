@@ -32,4 +32,24 @@ enum : UINT {
     IDS_GOTO_WAVELENGTH = Spectrum::dialogTextId(IDD_GOTO_WL, IDC_GOTO_WL_LABEL),
 };
 
+// The baseline dialog's template and texts.
+enum : UINT {
+    IDD_BASELINE = 22511,
+    IDS_BASELINE_TITLE = Spectrum::dialogTextId(IDD_BASELINE, 0),
+    IDS_BASELINE_RANGE = Spectrum::dialogTextId(IDD_BASELINE, 1059),
+    IDS_BASELINE_START = Spectrum::dialogTextId(IDD_BASELINE, 1060),
+    IDS_BASELINE_END = Spectrum::dialogTextId(IDD_BASELINE, 1061),
+    IDS_WAVELENGTHS_MUST_DIFFER = 22572, // "The wavelengths must be different."
+};
+
+// The automatic scan's and the baseline's texts.
+enum : UINT {
+    IDS_SLEWING = 22552,                // "Slewing ..."
+    IDS_PHOTOMETER_SETUP = 22615,       // "Photometer Setup"
+    IDS_BASELINE_HISTORY = 24902,       // the history line of a baseline (printf form)
+    IDS_BASELINE_HISTORY_SPEED = 24903, // ... naming the scan speed and sampling interval
+    IDS_SLIT_UNKNOWN = 24904,           // "unknown"
+    IDS_SCAN_POINTS_IMPOSSIBLE = 24905, // a range and interval that give no usable scan
+};
+
 } // namespace Photometric

@@ -98,6 +98,72 @@ TEST_F(Dialogs, GoToWavelengthOnTheModulesTemplate)
     }
 }
 
+// The framework's baseline dialog on the module's template: its texts, and the range it closes
+// with (each end rounded to one decimal, inside the instrument's range, the two ends different).
+TEST_F(Dialogs, BaselineParametersOnTheModulesTemplate)
+{
+    struct Case {
+        const char *start, *end;
+        bool closes;
+        QList<UINT> messages; // with closes false and none listed: the range or number message
+        double startValue, endValue;
+    };
+    const Case cases[] = {
+        {"800", "200", true, {}, 800.0, 200.0},
+        {"650.06", "300", true, {}, 650.1, 300.0},
+        {"500.04", "500", false, {22572}, 500.0, 500.0},
+        {"1200", "400", false, {}, 0, 0},
+        {"abc", "400", false, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        messages.clear();
+        CBaselineParamsDialog dialog(190.0, 1100.0);
+        dialog.m_dStart = 700.0;
+        dialog.m_dEnd = 300.0;
+        showAndWait(&dialog);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Baseline Parameters"));
+        const struct {
+            int label, edit;
+            const char* text;
+            UINT help;
+        } rows[] = {
+            {CBaselineParamsDialog::IDC_START_LABEL, CBaselineParamsDialog::IDC_START, "&Start:", 19006},
+            {CBaselineParamsDialog::IDC_END_LABEL, CBaselineParamsDialog::IDC_END, "&End:", 19007}};
+        for (const auto& row : rows) {
+            auto* label = qobject_cast<QLabel*>(TevUtil::FindControl(&dialog, row.label));
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->text(), QString::fromLatin1(row.text));
+            EXPECT_EQ(label->buddy(), TevUtil::FindControl(&dialog, row.edit));
+            EXPECT_EQ(TevUI::GetWindowContextHelpId(TevUtil::FindControl(&dialog, row.edit)), row.help);
+        }
+        EXPECT_EQ(dialog.startEdit()->text(), QStringLiteral("700"));
+        EXPECT_EQ(dialog.endEdit()->text(), QStringLiteral("300"));
+        EXPECT_EQ(Testing::cutTexts(&dialog), QStringList());
+        keepPicture(&dialog, "baseline-parameters");
+        dialog.startEdit()->setFocus();
+        dialog.startEdit()->selectAll();
+        QTest::keyClicks(dialog.startEdit(), QString::fromLatin1(c.start));
+        QTest::keyClick(dialog.startEdit(), Qt::Key_Tab);
+        ASSERT_TRUE(dialog.endEdit()->hasFocus());
+        dialog.endEdit()->selectAll();
+        QTest::keyClicks(dialog.endEdit(), QString::fromLatin1(c.end));
+        QTest::keyClick(dialog.endEdit(), Qt::Key_Return);
+        EXPECT_EQ(dialog.hasEnded(), c.closes);
+        if (c.closes || !c.messages.isEmpty()) {
+            EXPECT_EQ(messages.ids(), c.messages);
+            EXPECT_DOUBLE_EQ(dialog.m_dStart, c.startValue);
+            EXPECT_DOUBLE_EQ(dialog.m_dEnd, c.endValue);
+        } else {
+            EXPECT_EQ(messages.messages().size(), 1);
+        }
+        if (!c.messages.isEmpty()) {
+            EXPECT_EQ(messages.messages()[0].text, QStringLiteral("The wavelengths must be different."));
+        }
+    }
+    messages.clear();
+}
+
 TEST_F(Dialogs, SelectGraphByKeys)
 {
     const struct {
