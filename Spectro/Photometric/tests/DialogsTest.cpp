@@ -113,7 +113,7 @@ TEST_F(Dialogs, BaselineParametersOnTheModulesTemplate)
         {"650.06", "300", true, {}, 650.1, 300.0},
         {"500.04", "500", false, {22572}, 500.0, 500.0},
         {"1200", "400", false, {}, 0, 0},
-        {"abc", "400", false, {}, 0, 0},
+        {"189.9", "400", false, {}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);

@@ -133,6 +133,7 @@ protected:
     // The fake runs a started baseline for `polls` busy polls.
     void runBaselineFor(int polls)
     {
+        driver->scriptResult(QStringLiteral("StartBaselineCorrection"), S_OK);
         driver->whileInside = [this, polls](const QString& call) {
             if (call == QLatin1String("StartBaselineCorrection")) {
                 driver->running = true;
@@ -261,6 +262,26 @@ TEST_F(PhotometricScanControllerTest, TheBaselineRangeComesFromTheDialogAndIsRem
         EXPECT_EQ(controller->worker().WaitIdle(20000), WAIT_OBJECT_0);
     }
     EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+// Whatever range is taken, the module key keeps its whole tenths (the rest cut off).
+TEST_F(PhotometricScanControllerTest, ATakenRangeIsRememberedInWholeTenths)
+{
+    runBaselineFor(1);
+    setupBaseline();
+    const CTEVModuleRegKey moduleKey(Photometric::CLSID_PhotometricModule);
+    ASSERT_TRUE(controller->Spectrum::CScanController::DoBaseline(
+        moduleKey.key(),
+        [](double, double, double& start, double& end) {
+            start = 650.06;
+            end = 299.99;
+            return true;
+        },
+        1));
+    EXPECT_EQ(remembered("Baseline Start WL"), 6500u);
+    EXPECT_EQ(remembered("Baseline End WL"), 2999u);
+    ASSERT_TRUE(window.waitForEnds(1));
+    EXPECT_EQ(controller->worker().WaitIdle(20000), WAIT_OBJECT_0);
 }
 
 TEST_F(PhotometricScanControllerTest, ABaselineThatStartsNothingGivesTheStatusBarBackAndWritesNoHistory)
