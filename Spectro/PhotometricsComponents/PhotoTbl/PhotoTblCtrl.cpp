@@ -97,7 +97,8 @@ CPhotoTblCtrl::ChangeLock::~ChangeLock()
     }
 }
 
-CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent) : CTableView(Model()), m_nTableKind(tableKind)
+CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent)
+    : CTableRepeatRows(*this), CTableView(Model()), m_nTableKind(tableKind)
 {
     if (parent)
         setParent(parent);

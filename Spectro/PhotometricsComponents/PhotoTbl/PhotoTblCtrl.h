@@ -28,7 +28,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableEntryState.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModelMembers.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatState.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableSaveState.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
 
@@ -55,11 +55,13 @@ class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableOperations,
                                     public CTableEntryState,
                                     public CTableSaveState,
-                                    public CTableRepeatState,
+                                    public CTableRepeatRows,
                                     public CTableView,
                                     public IEquationHost,
                                     public IPhotoTable {
     Q_OBJECT
+    friend class CTableRepeatRows;
+
 public:
     static constexpr int kGridChildId = 100;
 
@@ -342,19 +344,9 @@ public:
     // concentration or factor on the sample's other rows.
     void RecalculateAverageAfterEdit(const QString& sampleName, short col, short editedRow,
                                      const QString& text);
-    // Rewrites one statistics cell from the sample's repeat values (blank applied).
-    void RecalculateRawStatistics(const QString& column, const QString& statsRowName, short gridColumn,
-                                  short gridRow);
     void PropagateConcEdit(const QString& sampleName, short col, short editedRow, const QString& text);
     void PropagateFactorEdit(const QString& sampleName, short col, short editedRow, const QString& text);
 
-    // Resets the repeat state; nothing while a statistics row is still to be written.
-    void ClearRepeatData(BOOL keepStem);
-    // Counts one repeat reading of a wavelength column; the column's mean once the count is
-    // complete, else the invalid value.
-    double AddRepeatReading(const QString& column, const QString& sampleName);
-    // The statistics row the setting asks for after an average row.
-    void WriteStatisticsRow(const QString& averageRow);
     // The curve value and equation values of an average row (or an edited repeat).
     void ComputeForRow(const QString& sampleName, const QString& columnName, short row, double value);
     LONG ClearTakeOverHold()
@@ -490,8 +482,6 @@ public:
         return EvaluateColumn(column, value, write);
     }
     virtual short ComputeColumnWidth(const QString& name, short type) const;
-    // An average row's comment, in the table's own words ("Avg of preceding  3 Samples").
-    virtual QString GetAverageComment(int repetitionCount) const;
     virtual QString GetControlName() { return GetControlNameText(); }
     virtual void PurgeDeletedColumn(const QString& name);
     // Runs the change on the grid rows first to last as one undo step described by the string
@@ -510,11 +500,6 @@ public:
     // With automatic sample IDs: the row after a complete row (after an average, its average or
     // statistics row) gets the next ID when it has none.
     virtual void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage);
-    // Writes the average row after the current sample's repeats; its name, empty when no row
-    // could be placed.
-    virtual QString AddAvgRow(const QString& sampleName);
-    // Writes the SD (isSD) or SEM row after a sample's row; its name, empty after a failure.
-    virtual QString AddStatsRow(BOOL isSD, const QString& afterSample);
     // An edited cell for undo (only while undo is pending): undo puts the old text back, redo the
     // new one.
     virtual void RecordCellEditUndo(short tablePos, short row, short columnType, const QString& newText,
@@ -545,8 +530,6 @@ public:
     virtual BOOL HasValidCell(const QString& column, short row, BOOL acceptMarker);
     // Whether every column but the exclude and comments columns shows a text in the row.
     virtual BOOL IsRowComplete(short row);
-    // Whether every wavelength column shows a reading in the row (statistics-column rows need none).
-    virtual BOOL HasAllWavelengthReadings(short row);
     // After a sample-ID edit with automatic IDs: the typed ID (base name) to the derived table, or
     // the next automatic ID into the row when the cell was left empty. Always 0.
     virtual BOOL AutoFillAfterEdit(short row, short mode);
@@ -556,12 +539,6 @@ public:
     virtual short GetTableKind() const { return m_nTableKind; }
     // Whether the sample's readings are complete (its repeats averaged).
     virtual BOOL IsSampleAveraged(const QString& sampleId);
-    // Whether the current sample's repeats (with their average and statistics rows) are still open.
-    virtual BOOL RepeatSequenceOpen();
-    // Registers a complete repeat and advances the repeat number; FALSE while readings are missing.
-    virtual BOOL RecordRepeat(const QString& sampleName);
-    // Whether the next entry is held (the curve takes over); force sets the hold.
-    virtual BOOL TakeOverCheck(BOOL force);
     virtual void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
     // A key typed in the grid (not in a cell's editor); TRUE when the table handled it.
     virtual BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -683,15 +660,6 @@ private:
     // The second half of ReadFromStg: the checked record and columns replace the table's own.
     HRESULT applyLoaded(TableConfigRecord& record, std::vector<std::unique_ptr<CColumnNode>>& loaded);
     LONG changeFixedName(short type, const QString& name);
-    void writeRowCell(short row, short type, const QString& text);
-    double repeatValue(CWavelengthColNode& column, const QString& repeatName, const QString& rowName,
-                       double& raw, bool& blankApplied, bool& averagingBlanks);
-    // The repeat values of the rows from first on, their blank applied as for the average; a
-    // pending blank's values count in the sum only. The sum, invalid once a value is.
-    double collectRepeatValues(CWavelengthColNode& column, const QString& baseSample, short first,
-                               std::vector<double>& values);
-    void finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat);
-    void advanceRepeatNumber(const QString& sampleName);
     void propagateEdit(short col, short editedRow, const QString& valueText);
     // Whether the formula can be evaluated, and whether it reads a wavelength column with repeats.
     bool formulaUsable(const CEquationColNode& column) const;

@@ -34,45 +34,45 @@ QString nowDate()
 
 } // namespace
 
-void CPhotoTblCtrl::writeRowCell(short row, short type, const QString& text)
+void CTableRepeatRows::writeRowCell(short row, short type, const QString& text)
 {
-    const short pos = GetLastColumnTblPosOfType(type);
-    if (m_pGrid && pos >= 1)
-        m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(pos), text, kInvalidValue);
+    const short pos = m_table.GetLastColumnTblPosOfType(type);
+    if (m_table.m_pGrid && pos >= 1)
+        m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(pos), text, kInvalidValue);
 }
 
-double CPhotoTblCtrl::repeatValue(CWavelengthColNode& column, const QString& repeatName,
+double CTableRepeatRows::repeatValue(CWavelengthColNode& column, const QString& repeatName,
                                   const QString& rowName, double& raw, bool& blankApplied,
                                   bool& averagingBlanks)
 {
     raw = column.GetCellValue(repeatName, nullptr);
-    if (!(IsDoingBlanks() && IsBlankActive()))
+    if (!(m_table.IsDoingBlanks() && m_table.IsBlankActive()))
         return raw;
     // A pending blank is averaged as it was read; other readings with their blank applied.
-    if (m_blankManager.IsPendingBlank(&rowName)) {
+    if (m_table.m_blankManager.IsPendingBlank(&rowName)) {
         averagingBlanks = true;
         return raw;
     }
     const QString blank = column.GetCellBlankName(repeatName);
-    if (blank.isEmpty() || IsBlankExcluded(blank))
+    if (blank.isEmpty() || m_table.IsBlankExcluded(blank))
         return raw;
     blankApplied = true;
     return column.GetCellValue(repeatName, &blank);
 }
 
-double CPhotoTblCtrl::collectRepeatValues(CWavelengthColNode& column, const QString& baseSample, short first,
+double CTableRepeatRows::collectRepeatValues(CWavelengthColNode& column, const QString& baseSample, short first,
                                           std::vector<double>& values)
 {
     // Readings are corrected only where the sample was read against a blank.
-    const bool blankRules = IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
-    const bool pendingBlank = blankRules && m_blankManager.IsPendingBlank(&baseSample);
+    const bool blankRules = m_table.IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
+    const bool pendingBlank = blankRules && m_table.m_blankManager.IsPendingBlank(&baseSample);
     double sum = 0.0;
     for (short row = first; row < first + m_nRepetitionCount; ++row) {
-        const QString id = SampleIdAtRow(row);
+        const QString id = m_table.SampleIdAtRow(row);
         double value = column.GetCellValue(id, nullptr);
         if (blankRules && !pendingBlank) {
             const QString blank = column.GetCellBlankName(id);
-            if (!blank.isEmpty() && !IsBlankExcluded(blank))
+            if (!blank.isEmpty() && !m_table.IsBlankExcluded(blank))
                 value = column.GetCellValue(id, &blank);
         }
         if (sum != kInvalidValue)
@@ -83,15 +83,15 @@ double CPhotoTblCtrl::collectRepeatValues(CWavelengthColNode& column, const QStr
     return sum;
 }
 
-void CPhotoTblCtrl::RecalculateRawStatistics(const QString& columnName, const QString& statsRowName,
+void CTableRepeatRows::RecalculateRawStatistics(const QString& columnName, const QString& statsRowName,
                                              short gridColumn, short gridRow)
 {
     try {
-        auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
-        if (!column || !m_pGrid)
+        auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(columnName, FALSE));
+        if (!column || !m_table.m_pGrid)
             return;
         const QString base = BaseSampleName(statsRowName);
-        const short first = short(GetRowPosBySampleIdName(base) - column->GetCellRepeatPos(base) + 1);
+        const short first = short(m_table.GetRowPosBySampleIdName(base) - column->GetCellRepeatPos(base) + 1);
         std::vector<double> values;
         const double sum = collectRepeatValues(*column, base, first, values);
         if (values.empty())
@@ -105,8 +105,8 @@ void CPhotoTblCtrl::RecalculateRawStatistics(const QString& columnName, const QS
             statistic = StandardErrorOfMean(mean, values);
         // An invalid statistic leaves the cell as it was.
         if (statistic != kInvalidValue)
-            m_pGrid->SetCellText(ROWCOL(gridRow), ROWCOL(gridColumn),
-                                 FormatNumber(statistic, m_nDigitFormat));
+            m_table.m_pGrid->SetCellText(ROWCOL(gridRow), ROWCOL(gridColumn),
+                                 FormatNumber(statistic, m_table.m_nDigitFormat));
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: RecalculateRawStatistics()."));
     } catch (const std::bad_alloc&) {
@@ -114,44 +114,44 @@ void CPhotoTblCtrl::RecalculateRawStatistics(const QString& columnName, const QS
     }
 }
 
-QString CPhotoTblCtrl::GetAverageComment(int repetitionCount) const
+QString CTableRepeatRows::GetAverageComment(int repetitionCount) const
 {
     return AverageComment(repetitionCount);
 }
 
-QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
+QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
 {
     try {
-        m_bRowEntry = TRUE;
+        m_table.m_bRowEntry = TRUE;
         m_repeatNames.append(sampleName);
         const QString name = AverageName(m_strCurrentRepeatSample);
         // The average goes after the reading that completed the sample.
-        if (const short last = GetRowPosBySampleIdName(sampleName); last >= 1)
+        if (const short last = m_table.GetRowPosBySampleIdName(sampleName); last >= 1)
             m_nCurrentEntryRow = last;
-        const short row = InsertRowAfter(name);
-        if (row < 1 || !m_pGrid)
+        const short row = m_table.InsertRowAfter(name);
+        if (row < 1 || !m_table.m_pGrid)
             return {};
         m_bAveraging = TRUE;
-        m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
+        m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
         // The type column keeps the text too, so that a saved table reads back as it was shown.
-        KeepRowText(colType, row, tableString(IDS_TYPE_AVERAGE));
+        m_table.KeepRowText(colType, row, tableString(IDS_TYPE_AVERAGE));
         writeRowCell(row, colExclude, QString());
         writeRowCell(row, colTime, nowTime());
         writeRowCell(row, colDate, nowDate());
-        MakeCellsEditable(name, row);
-        UpdateFactorColumnsForRepeats(row);
+        m_table.MakeCellsEditable(name, row);
+        m_table.UpdateFactorColumnsForRepeats(row);
         const QString comment = GetAverageComment(m_nRepetitionCount);
         writeRowCell(row, colComments, comment);
         // Kept in the column too, whatever the table's edit handling did with it.
-        KeepRowText(colComments, row, comment);
-        const short rowType = m_blankManager.IsPendingBlank(&name)
+        m_table.KeepRowText(colComments, row, comment);
+        const short rowType = m_table.m_blankManager.IsPendingBlank(&name)
                                   ? kBlankAverageType
-                                  : GetSampleTypeFromText(tableString(IDS_TYPE_AVERAGE));
-        SetSampleType(name, rowType);
+                                  : m_table.GetSampleTypeFromText(tableString(IDS_TYPE_AVERAGE));
+        m_table.SetSampleType(name, rowType);
 
         m_means.resize(size_t(m_averagedColumns.size()), kInvalidValue);
         for (int i = 0; i < m_averagedColumns.size(); ++i) {
-            auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(m_averagedColumns[i], FALSE));
+            auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(m_averagedColumns[i], FALSE));
             if (!column)
                 continue;
             double sum = 0.0;
@@ -179,28 +179,28 @@ QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
             if (keepRaw) {
                 const double rawMean = rawSum != kInvalidValue ? rawSum / count : kInvalidValue;
                 const QString blank = column->GetCellBlankName(sampleName);
-                column->SetCellValueAtPos(row, FormatNumber(rawMean, m_nDigitFormat), rawMean,
-                                          m_blankManager.IsPendingBlank(&name) ? nullptr : &blank);
+                column->SetCellValueAtPos(row, FormatNumber(rawMean, m_table.m_nDigitFormat), rawMean,
+                                          m_table.m_blankManager.IsPendingBlank(&name) ? nullptr : &blank);
             }
             column->SetCellAveraged(name, 1, TRUE);
             const bool valid = mean != kInvalidValue;
-            const QString text = valid ? FormatNumber(mean, m_nDigitFormat) : InvalidText();
+            const QString text = valid ? FormatNumber(mean, m_table.m_nDigitFormat) : InvalidText();
             if (keepRaw && valid)
-                m_pGrid->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
+                m_table.m_pGrid->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
             else
-                m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text, mean);
-            if (!averagingBlanks && m_bEventFlag && ReportsAverageReading(mean))
-                emit AddedInstrumentData(short(row), column->m_strName, mean);
-            SetSampleReadStatus(name, column->m_strName, TRUE);
+                m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text, mean);
+            if (!averagingBlanks && m_table.m_bEventFlag && m_table.ReportsAverageReading(mean))
+                emit m_table.AddedInstrumentData(short(row), column->m_strName, mean);
+            m_table.SetSampleReadStatus(name, column->m_strName, TRUE);
         }
         for (int i = 0; i < m_averagedColumns.size(); ++i)
-            ComputeForRow(name, m_averagedColumns[i], row, m_means[size_t(i)]);
+            m_table.ComputeForRow(name, m_averagedColumns[i], row, m_means[size_t(i)]);
 
-        SetSampleType(name, rowType);
+        m_table.SetSampleType(name, rowType);
         m_bAveraging = FALSE;
-        FindNextRowToRead(FALSE);
-        LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
-        MakeCellsEditable(name, row);
+        m_table.FindNextRowToRead(FALSE);
+        m_table.LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
+        m_table.MakeCellsEditable(name, row);
 
         m_bSDPending = m_nStatisticsRow == statsStdDev;
         m_bSEMPending = m_nStatisticsRow == statsStdErr;
@@ -218,21 +218,21 @@ QString CPhotoTblCtrl::AddAvgRow(const QString& sampleName)
     return {};
 }
 
-void CPhotoTblCtrl::finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat)
+void CTableRepeatRows::finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat)
 {
     const short repeat = m_nCurrentRepeat;
-    ClearRepeatData(IsAutoFillSelected() && m_nDataAcquireMode == 0);
+    ClearRepeatData(m_table.IsAutoFillSelected() && m_table.m_nDataAcquireMode == 0);
     if (keepRepeat)
         m_nCurrentRepeat = repeat;
     if (!TakeOverCheck(FALSE)) {
-        if (m_pGrid)
-            m_pGrid->AcceptRowCountToken(row);
-        AutoFillNextSample(rowName, row, TRUE);
+        if (m_table.m_pGrid)
+            m_table.m_pGrid->AcceptRowCountToken(row);
+        m_table.AutoFillNextSample(rowName, row, TRUE);
         m_nCurrentRepeat = 1;
     }
 }
 
-void CPhotoTblCtrl::WriteStatisticsRow(const QString& averageRow)
+void CTableRepeatRows::WriteStatisticsRow(const QString& averageRow)
 {
     if (m_nStatisticsRow == statsStdDev)
         AddStatsRow(TRUE, averageRow);
@@ -240,42 +240,42 @@ void CPhotoTblCtrl::WriteStatisticsRow(const QString& averageRow)
         AddStatsRow(FALSE, averageRow);
 }
 
-QString CPhotoTblCtrl::AddStatsRow(BOOL isSD, const QString& afterSample)
+QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
 {
     try {
-        if (!m_pGrid)
+        if (!m_table.m_pGrid)
             return {};
-        m_bRowEntry = TRUE;
+        m_table.m_bRowEntry = TRUE;
         const bool sd = isSD != FALSE;
         const QString name = StatisticsName(m_strCurrentRepeatSample, sd);
         const QString typeText = StatisticsTypeText(sd);
-        const short after = GetRowPosBySampleIdName(afterSample);
+        const short after = m_table.GetRowPosBySampleIdName(afterSample);
         short row = short(after + 1);
-        if (after < 1 || ROWCOL(row) > m_pGrid->GetRowCount() || SampleIdAtRow(row) != name) {
-            row = InsertRowAfter(afterSample);
+        if (after < 1 || ROWCOL(row) > m_table.m_pGrid->GetRowCount() || m_table.SampleIdAtRow(row) != name) {
+            row = m_table.InsertRowAfter(afterSample);
             // The row after the one named, never the named row itself.
             if (row <= after) {
                 row = short(after + 1);
-                if (ROWCOL(row) > m_pGrid->GetRowCount())
-                    m_pGrid->AddEntryRow();
+                if (ROWCOL(row) > m_table.m_pGrid->GetRowCount())
+                    m_table.m_pGrid->AddEntryRow();
             }
-            m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
+            m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
         }
         (sd ? m_bSDDone : m_bSEMDone) = TRUE;
-        KeepRowText(colType, row, typeText);
+        m_table.KeepRowText(colType, row, typeText);
         writeRowCell(row, colExclude, QString());
         writeRowCell(row, colTime, nowTime());
         writeRowCell(row, colDate, nowDate());
         writeRowCell(row, colConcentration, QString());
-        const short rowType = GetSampleTypeFromText(typeText);
-        SetSampleType(name, rowType);
-        MakeCellsEditable(name, row);
+        const short rowType = m_table.GetSampleTypeFromText(typeText);
+        m_table.SetSampleType(name, rowType);
+        m_table.MakeCellsEditable(name, row);
         writeRowCell(row, colComments, StatisticsComment(sd, m_nRepetitionCount));
 
         m_means.resize(size_t(m_averagedColumns.size()), kInvalidValue);
         std::vector<CWavelengthColNode*> columns;
         for (int i = 0; i < m_averagedColumns.size(); ++i) {
-            auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(m_averagedColumns[i], FALSE));
+            auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(m_averagedColumns[i], FALSE));
             columns.push_back(column);
             if (!column)
                 continue;
@@ -298,22 +298,22 @@ QString CPhotoTblCtrl::AddStatsRow(BOOL isSD, const QString& afterSample)
             if (!columns[i])
                 continue;
             const double value = m_means[i];
-            const QString text = value == kInvalidValue ? InvalidText() : FormatNumber(value, m_nDigitFormat);
-            m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(columns[i]->m_nTablePos), text, value);
-            SetSampleReadStatus(name, columns[i]->m_strName, TRUE);
+            const QString text = value == kInvalidValue ? InvalidText() : FormatNumber(value, m_table.m_nDigitFormat);
+            m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(columns[i]->m_nTablePos), text, value);
+            m_table.SetSampleReadStatus(name, columns[i]->m_strName, TRUE);
         }
 
-        SetSampleType(name, rowType);
+        m_table.SetSampleType(name, rowType);
         m_bSDDone = m_bSEMDone = FALSE;
-        FindNextRowToRead(FALSE);
-        LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
-        MakeCellsEditable(name, row);
+        m_table.FindNextRowToRead(FALSE);
+        m_table.LockOutExistingRowData(row, row, FALSE, FALSE, FALSE);
+        m_table.MakeCellsEditable(name, row);
         if (!TakeOverCheck(FALSE)) {
-            m_pGrid->AcceptRowCountToken(row);
-            AutoFillNextSample(name, row, TRUE);
+            m_table.m_pGrid->AcceptRowCountToken(row);
+            m_table.AutoFillNextSample(name, row, TRUE);
         }
         (sd ? m_bSDPending : m_bSEMPending) = FALSE;
-        ClearRepeatData(IsAutoFillSelected() && m_nDataAcquireMode == 0);
+        ClearRepeatData(m_table.IsAutoFillSelected() && m_table.m_nDataAcquireMode == 0);
         return name;
     } catch (const CTableError&) {
     } catch (const std::bad_alloc&) {
@@ -322,7 +322,7 @@ QString CPhotoTblCtrl::AddStatsRow(BOOL isSD, const QString& afterSample)
     return {};
 }
 
-void CPhotoTblCtrl::ClearRepeatData(BOOL keepStem)
+void CTableRepeatRows::ClearRepeatData(BOOL keepStem)
 {
     // A statistics row still to come keeps the sample's repeats.
     if (m_nStatisticsRow != statsNone && (m_bSDPending || m_bSEMPending))
@@ -338,9 +338,9 @@ void CPhotoTblCtrl::ClearRepeatData(BOOL keepStem)
     m_nSampleSequence = 1;
 }
 
-double CPhotoTblCtrl::AddRepeatReading(const QString& columnName, const QString& sampleName)
+double CTableRepeatRows::AddRepeatReading(const QString& columnName, const QString& sampleName)
 {
-    auto* column = dynamic_cast<CWavelengthColNode*>(FindColumnByName(columnName, FALSE));
+    auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(columnName, FALSE));
     if (!column)
         throw std::bad_alloc();
     if (m_nRepetitionCount <= 1) {
@@ -352,7 +352,7 @@ double CPhotoTblCtrl::AddRepeatReading(const QString& columnName, const QString&
     column->m_nRepeatCount = m_nRepetitionCount;
     if (column->m_nRepeatsReceived < m_nRepetitionCount)
         return kInvalidValue;
-    const short row = GetRowPosBySampleIdName(sampleName);
+    const short row = m_table.GetRowPosBySampleIdName(sampleName);
     const double mean = row >= 1 ? column->MeanOverRepeats(unsigned(row), nullptr) : kInvalidValue;
     m_means.push_back(mean);
     m_averagedColumns.append(column->m_strName);
@@ -367,7 +367,7 @@ BOOL CTableRepeatState::ReadyForStatistics() const
     return m_nStatisticsRow == statsNone || (m_bSDDone && m_bSEMDone);
 }
 
-BOOL CPhotoTblCtrl::RepeatSequenceOpen()
+BOOL CTableRepeatRows::RepeatSequenceOpen()
 {
     if (m_nCurrentRepeat != m_nRepetitionCount)
         return TRUE;
@@ -378,30 +378,30 @@ BOOL CPhotoTblCtrl::RepeatSequenceOpen()
     return m_bSDDone && m_bSEMDone;
 }
 
-BOOL CPhotoTblCtrl::HasAllWavelengthReadings(short row)
+BOOL CTableRepeatRows::HasAllWavelengthReadings(short row)
 {
-    if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+    if (!m_table.m_pGrid || row < 1 || ROWCOL(row) > m_table.m_pGrid->GetRowCount())
         return FALSE;
-    const short type = GetSampleIDType(row);
+    const short type = m_table.GetSampleIDType(row);
     if (type == sampleStatMean || type == sampleStatStdDev)
         return TRUE;
-    for (const auto& c : m_model.Columns())
+    for (const auto& c : m_table.m_model.Columns())
         if (!c->m_bDeleted && c->m_nColumnType == colWavelength &&
-            m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
+            m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
             return FALSE;
     return TRUE;
 }
 
-void CPhotoTblCtrl::advanceRepeatNumber(const QString& sampleName)
+void CTableRepeatRows::advanceRepeatNumber(const QString& sampleName)
 {
-    if (HasAllWavelengthReadings(GetRowPosBySampleIdName(sampleName)) &&
+    if (HasAllWavelengthReadings(m_table.GetRowPosBySampleIdName(sampleName)) &&
         m_nCurrentRepeat < m_nRepetitionCount)
         ++m_nCurrentRepeat;
 }
 
-BOOL CPhotoTblCtrl::RecordRepeat(const QString& sampleName)
+BOOL CTableRepeatRows::RecordRepeat(const QString& sampleName)
 {
-    if (!HasAllWavelengthReadings(GetRowPosBySampleIdName(sampleName)))
+    if (!HasAllWavelengthReadings(m_table.GetRowPosBySampleIdName(sampleName)))
         return FALSE;
     // A repeat read again takes its place back; the ones after it start over.
     const qsizetype at = m_repeatNames.indexOf(sampleName);
@@ -415,30 +415,30 @@ BOOL CPhotoTblCtrl::RecordRepeat(const QString& sampleName)
     return TRUE;
 }
 
-BOOL CPhotoTblCtrl::TakeOverCheck(BOOL force)
+BOOL CTableRepeatRows::TakeOverCheck(BOOL force)
 {
     if (force) {
-        SetTakeOverHold(TRUE);
+        m_table.SetTakeOverHold(TRUE);
         return TRUE;
     }
-    if (!UsesCalibrationCurve() || (GetTableKind() == tableUnknown && m_bTableCoupled))
+    if (!m_table.UsesCalibrationCurve() || (m_table.GetTableKind() == tableUnknown && m_table.m_bTableCoupled))
         return FALSE;
     BOOL hold = TRUE;
     if (m_nRepetitionCount > 1) {
         if (ReadyForStatistics()) {
-            const ROWCOL last = m_pGrid ? m_pGrid->GetRowCount() : 0;
-            const QString pending = m_blankManager.GetCurrentBlank();
+            const ROWCOL last = m_table.m_pGrid ? m_table.m_pGrid->GetRowCount() : 0;
+            const QString pending = m_table.m_blankManager.GetCurrentBlank();
             if (last >= 1 && !pending.isEmpty() &&
-                SampleIdAtRow(int(last)).compare(pending, Qt::CaseInsensitive) == 0) {
-                ClearTakeOverHold();
+                m_table.SampleIdAtRow(int(last)).compare(pending, Qt::CaseInsensitive) == 0) {
+                m_table.ClearTakeOverHold();
                 return FALSE;
             }
         } else {
-            hold = m_pGrid && m_pGrid->GetRowCount() == 1;
+            hold = m_table.m_pGrid && m_table.m_pGrid->GetRowCount() == 1;
         }
     }
     if (hold)
-        SetTakeOverHold(TRUE);
+        m_table.SetTakeOverHold(TRUE);
     return hold;
 }
 

@@ -1,0 +1,72 @@
+// CTableRepeatRows: a sample's repeat readings in the table: counting a repeat, the average row
+// after the last one and the SD or SEM row after the average, their values from the repeats (the
+// blank applied as for the average), the statistics cells rewritten after an edit, and when the
+// next entry is held for the curve. Its state is CTableRepeatState's; the control stands on it and
+// the derived tables override its virtual steps.
+#pragma once
+
+#include "Platform/Base/Export.h"
+#include "Platform/Base/WinTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatState.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace PhotoTbl {
+
+class CPhotoTblCtrl;
+class CWavelengthColNode;
+
+class ORVEXA_EXPORT CTableRepeatRows : public CTableRepeatState {
+public:
+    explicit CTableRepeatRows(CPhotoTblCtrl& table) : m_table(table) {}
+    CTableRepeatRows(const CTableRepeatRows&) = delete;
+    CTableRepeatRows& operator=(const CTableRepeatRows&) = delete;
+
+    // Rewrites one statistics cell from the sample's repeat values (blank applied).
+    void RecalculateRawStatistics(const QString& column, const QString& statsRowName, short gridColumn,
+                                  short gridRow);
+    // Resets the repeat state; nothing while a statistics row is still to be written.
+    void ClearRepeatData(BOOL keepStem);
+    // Counts one repeat reading of a wavelength column; the column's mean once the count is
+    // complete, else the invalid value.
+    double AddRepeatReading(const QString& column, const QString& sampleName);
+    // The statistics row the setting asks for after an average row.
+    void WriteStatisticsRow(const QString& averageRow);
+    // An average row's comment, in the table's own words ("Avg of preceding  3 Samples").
+    virtual QString GetAverageComment(int repetitionCount) const;
+    // Writes the average row after the current sample's repeats; its name, empty when no row
+    // could be placed.
+    virtual QString AddAvgRow(const QString& sampleName);
+    // Writes the SD (isSD) or SEM row after a sample's row; its name, empty after a failure.
+    virtual QString AddStatsRow(BOOL isSD, const QString& afterSample);
+    // Whether every wavelength column shows a reading in the row (statistics-column rows need none).
+    virtual BOOL HasAllWavelengthReadings(short row);
+    // Whether the current sample's repeats (with their average and statistics rows) are still open.
+    virtual BOOL RepeatSequenceOpen();
+    // Registers a complete repeat and advances the repeat number; FALSE while readings are missing.
+    virtual BOOL RecordRepeat(const QString& sampleName);
+    // Whether the next entry is held (the curve takes over); force sets the hold.
+    virtual BOOL TakeOverCheck(BOOL force);
+
+protected:
+    ~CTableRepeatRows() = default;
+
+    void writeRowCell(short row, short type, const QString& text);
+    double repeatValue(CWavelengthColNode& column, const QString& repeatName, const QString& rowName,
+                       double& raw, bool& blankApplied, bool& averagingBlanks);
+    // The repeat values of the rows from first on, their blank applied as for the average; a
+    // pending blank's values count in the sum only. The sum, invalid once a value is.
+    double collectRepeatValues(CWavelengthColNode& column, const QString& baseSample, short first,
+                               std::vector<double>& values);
+    void finishRepeatCycle(const QString& rowName, short row, BOOL keepRepeat);
+    void advanceRepeatNumber(const QString& sampleName);
+
+private:
+    CPhotoTblCtrl& m_table;
+};
+
+} // namespace PhotoTbl
