@@ -25,7 +25,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableEntryState.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableUserEntry.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModelMembers.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
@@ -53,7 +53,7 @@ inline constexpr CLSID CLSID_PhotoTblCtrl = makeGuid("{B4E2D84C-E46C-11CF-9B12-0
 class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableModelMembers,
                                     public CTableOperations,
-                                    public CTableEntryState,
+                                    public CTableUserEntry,
                                     public CTableSaveState,
                                     public CTableRepeatRows,
                                     public CTableView,
@@ -61,6 +61,7 @@ class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public IPhotoTable {
     Q_OBJECT
     friend class CTableRepeatRows;
+    friend class CTableUserEntry;
 
 public:
     static constexpr int kGridChildId = 100;
@@ -331,21 +332,6 @@ public:
     void FireDeletedRow(const QString& sampleName) { emit DeletedRow(sampleName); }
 
     // ---- user entry ----
-    // Stores one typed reading of a wavelength column with its time and date.
-    void AddUserEntryData(const QString& columnName, const QString& sampleName, const QString& valueText,
-                          const QString& typeText, const QString& timeText, const QString& dateText);
-    void UpdateCurrentStem(const QString& sampleName);
-    void SetUpRepeatRow(short row);
-    // Set the edit flags before an existing entry is changed.
-    BOOL PrepareRepeatEdit(short row, short col);
-    BOOL PrepareRowEdit(short row);
-    BOOL IsSingleRepeatRow(short row);
-    // After an edit of an averaged repeat: its average and statistics rows, or the typed
-    // concentration or factor on the sample's other rows.
-    void RecalculateAverageAfterEdit(const QString& sampleName, short col, short editedRow,
-                                     const QString& text);
-    void PropagateConcEdit(const QString& sampleName, short col, short editedRow, const QString& text);
-    void PropagateFactorEdit(const QString& sampleName, short col, short editedRow, const QString& text);
 
     // The curve value and equation values of an average row (or an edited repeat).
     void ComputeForRow(const QString& sampleName, const QString& columnName, short row, double value);
@@ -519,8 +505,6 @@ public:
     virtual void ClearTableSettings(BOOL full);
     // Drops the control's undo tasks and the records of deleted blanks.
     virtual void ResetUndoState();
-    // A value typed into a cell (the grid hands over accepted cells).
-    virtual void OnCellEntry(short row, short col, const QString& text, short columnType);
     // In instrument mode: every repeat row of the first given row's sample.
     virtual void DeleteRepeatRows(const std::vector<short>& rows, BOOL undo);
     // The given row (useRow) or the grid's selected rows; an average row goes with its repeats.
@@ -537,8 +521,6 @@ public:
     virtual short GetSampleIDType(short row) const;
     // The kind the table was made with; a concrete table may answer its own.
     virtual short GetTableKind() const { return m_nTableKind; }
-    // Whether the sample's readings are complete (its repeats averaged).
-    virtual BOOL IsSampleAveraged(const QString& sampleId);
     virtual void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
     // A key typed in the grid (not in a cell's editor); TRUE when the table handled it.
     virtual BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -660,7 +642,6 @@ private:
     // The second half of ReadFromStg: the checked record and columns replace the table's own.
     HRESULT applyLoaded(TableConfigRecord& record, std::vector<std::unique_ptr<CColumnNode>>& loaded);
     LONG changeFixedName(short type, const QString& name);
-    void propagateEdit(short col, short editedRow, const QString& valueText);
     // Whether the formula can be evaluated, and whether it reads a wavelength column with repeats.
     bool formulaUsable(const CEquationColNode& column) const;
     BOOL dependsOnRepeatedWavelength(const CEquationColNode& column);

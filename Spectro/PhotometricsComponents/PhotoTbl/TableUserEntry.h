@@ -1,0 +1,57 @@
+// CTableUserEntry: what the user types into a table: a reading of a wavelength column with its
+// type, time and date, a value typed into a cell, and the edit of an entry that was already there
+// (a repeat of an averaged sample, whose average and statistics rows follow the edit, or a typed
+// concentration or factor that the sample's other rows take over). Its switches are
+// CTableEntryState's; the control stands on it and the derived tables override its virtual steps.
+#pragma once
+
+#include "Platform/Base/Export.h"
+#include "Platform/Base/WinTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableEntryState.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace PhotoTbl {
+
+class CPhotoTblCtrl;
+
+class ORVEXA_EXPORT CTableUserEntry : public CTableEntryState {
+public:
+    explicit CTableUserEntry(CPhotoTblCtrl& table) : m_table(table) {}
+    CTableUserEntry(const CTableUserEntry&) = delete;
+    CTableUserEntry& operator=(const CTableUserEntry&) = delete;
+
+    // Stores one typed reading of a wavelength column with its time and date.
+    void AddUserEntryData(const QString& columnName, const QString& sampleName, const QString& valueText,
+                          const QString& typeText, const QString& timeText, const QString& dateText);
+    void UpdateCurrentStem(const QString& sampleName);
+    void SetUpRepeatRow(short row);
+    // Set the edit flags before an existing entry is changed.
+    BOOL PrepareRepeatEdit(short row, short col);
+    BOOL PrepareRowEdit(short row);
+    BOOL IsSingleRepeatRow(short row);
+    // After an edit of an averaged repeat: its average and statistics rows, or the typed
+    // concentration or factor on the sample's other rows.
+    void RecalculateAverageAfterEdit(const QString& sampleName, short col, short editedRow,
+                                     const QString& text);
+    void PropagateConcEdit(const QString& sampleName, short col, short editedRow, const QString& text);
+    void PropagateFactorEdit(const QString& sampleName, short col, short editedRow, const QString& text);
+    // A value typed into a cell (the grid hands over accepted cells).
+    virtual void OnCellEntry(short row, short col, const QString& text, short columnType);
+    // Whether the sample's readings are complete (its repeats averaged).
+    virtual BOOL IsSampleAveraged(const QString& sampleId);
+
+protected:
+    ~CTableUserEntry() = default;
+
+    void propagateEdit(short col, short editedRow, const QString& valueText);
+
+private:
+    CPhotoTblCtrl& m_table;
+};
+
+} // namespace PhotoTbl
