@@ -98,7 +98,7 @@ CPhotoTblCtrl::ChangeLock::~ChangeLock()
 }
 
 CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent)
-    : CTableUserEntry(*this), CTableRepeatRows(*this), CTableView(Model()), m_nTableKind(tableKind)
+    : CTableUserEntry(*this), CTableStorage(*this), CTableRepeatRows(*this), CTableView(Model()), m_nTableKind(tableKind)
 {
     if (parent)
         setParent(parent);

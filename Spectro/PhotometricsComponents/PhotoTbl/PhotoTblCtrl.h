@@ -29,7 +29,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModelMembers.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableSaveState.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableStorage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
 
 #include <QStringList>
@@ -54,12 +54,13 @@ class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableModelMembers,
                                     public CTableOperations,
                                     public CTableUserEntry,
-                                    public CTableSaveState,
+                                    public CTableStorage,
                                     public CTableRepeatRows,
                                     public CTableView,
                                     public IEquationHost,
                                     public IPhotoTable {
     Q_OBJECT
+    friend class CTableStorage;
     friend class CTableRepeatRows;
     friend class CTableUserEntry;
 
@@ -113,31 +114,8 @@ public:
 
     // ---- storage ----
     static constexpr LONG kFileFormatVersion = 0x10000;
-    HRESULT WriteToStg(IStorage* storage);
-    HRESULT ReadFromStg(IStorage* storage);
-    int WriteTblConfig(IStorage* storage);
-    int ReadFileVersion(IStorage* storage);
-    int WriteFileVersion(IStorage* storage);
-    // The record of the table as it stands (the template forms applied) and back.
-    TableConfigRecord CaptureConfiguration();
-    void ApplyConfiguration(TableConfigRecord& record);
-    void PrepareSaveState(LONG templateFlag, BOOL skip);
-    void RestoreSaveState();
-    // The entries of the column list: undeleted columns, modified wavelength columns twice.
-    short GetColumnCount(BOOL undeletedOnly);
-    // Whether the write adds a column's modified data as a second entry of the list.
-    virtual BOOL WritesModifiedColumn(CColumnNode& column);
-    // The report of a memory failure in the write's configuration part or its column data.
-    virtual QString WriteFailureText(BOOL columnData) const;
     BOOL GetGLPStatus() const override { return m_bGLPStatus; }
     // ---- templates and unmeasured samples before a save ----
-    BOOL ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids, HRESULT& result);
-    BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
-    int ConfirmSaveUnmeasured(const QString& first, const QString& last);
-    void RestorePostAnalysisRows(int mode, int count, const QStringList& ids, int start);
-    BOOL DeleteSinglePtSampleDuplicatesFromTemplateFile(const QStringList& ids);
-    // The number of samples deleted; -1 after a failure.
-    short DeleteAllSampleDuplicatesFromTemplateFile(int count, const QStringList& ids);
     // Fires HaveMeasurement when the flag turns on.
     void SetHaveMeasurement(BOOL on);
 
@@ -452,7 +430,6 @@ public:
     virtual BOOL AddSampleIdRow(const QString& sampleId);
     // Deletes every sample row, resets the table's settings and records "Row Data" (code 6).
     virtual void ClearAllRows();
-    virtual void ResetSaveState();
     // After a reading of a wavelength column arrived: the curve point, the equation columns of
     // the row and their events, or, with repeats, whether the average is due.
     virtual void ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
@@ -639,8 +616,6 @@ protected:
 
 private:
     void placePendingColumns();
-    // The second half of ReadFromStg: the checked record and columns replace the table's own.
-    HRESULT applyLoaded(TableConfigRecord& record, std::vector<std::unique_ptr<CColumnNode>>& loaded);
     LONG changeFixedName(short type, const QString& name);
     // Whether the formula can be evaluated, and whether it reads a wavelength column with repeats.
     bool formulaUsable(const CEquationColNode& column) const;

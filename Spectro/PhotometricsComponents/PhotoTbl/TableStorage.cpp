@@ -100,12 +100,12 @@ struct ListEntry {
 
 // ---- version ----
 
-int CPhotoTblCtrl::WriteFileVersion(IStorage* storage)
+int CTableStorage::WriteFileVersion(IStorage* storage)
 {
     if (!storage)
         return 1;
     if (m_nVersionRead == 0)
-        m_nVersionRead = kFileFormatVersion;
+        m_nVersionRead = CPhotoTblCtrl::kFileFormatVersion;
     ComPtr<IStream> stream;
     if (FAILED(storage->CreateStream(olestr(kVersion), kCreateMode, 0, 0, stream.put()))) {
         report("TableIO: WriteFileVersion().",
@@ -123,7 +123,7 @@ int CPhotoTblCtrl::WriteFileVersion(IStorage* storage)
     return 0;
 }
 
-int CPhotoTblCtrl::ReadFileVersion(IStorage* storage)
+int CTableStorage::ReadFileVersion(IStorage* storage)
 {
     if (!storage)
         return 1;
@@ -139,7 +139,7 @@ int CPhotoTblCtrl::ReadFileVersion(IStorage* storage)
         report("TableIO: ReadFileVersion().", e.message());
         return 1;
     }
-    if (m_nVersionRead != kFileFormatVersion) {
+    if (m_nVersionRead != CPhotoTblCtrl::kFileFormatVersion) {
         TevUtil::Message m;
         m.text = tableString(IDS_UNKNOWN_FORMAT);
         m.id = IDS_UNKNOWN_FORMAT;
@@ -151,129 +151,129 @@ int CPhotoTblCtrl::ReadFileVersion(IStorage* storage)
 
 // ---- the configuration record ----
 
-TableConfigRecord CPhotoTblCtrl::CaptureConfiguration()
+TableConfigRecord CTableStorage::CaptureConfiguration()
 {
     TableConfigRecord r;
     const bool asTemplate = m_bSaveAsTemplate;
     const bool withoutIds = asTemplate && !m_bSaveSampleIds;
-    if (m_pGrid)
-        m_nGridRows = m_pGrid->GetEntryRowCount();
+    if (m_table.m_pGrid)
+        m_table.m_nGridRows = m_table.m_pGrid->GetEntryRowCount();
     m_nTemplateMode = withoutIds ? 2 : asTemplate ? 1 : 0;
-    r.columnsPending = m_bColumnsPending;
-    r.gridRows = m_nGridRows;
-    r.maxColumns = m_nMaxColumns;
-    r.newSampleIdA = m_nNewSampleIdA;
-    r.newSampleIdB = m_nNewSampleIdB;
-    r.tableKind = m_nTableKind;
-    r.tableCoupled = m_bTableCoupled;
-    r.tableEmpty = m_bTableEmpty;
-    r.repetitionCount = m_nRepetitionCount;
-    r.currentRepeat = m_nCurrentRepeat;
-    r.showRepeats = asTemplate && m_nRepetitionCount > 1 ? 1 : m_bShowRepeats;
-    r.rowEntrySuspended = m_bRowEntrySuspended;
-    r.excludeResult = withoutIds ? 1 : m_nExcludeResult;
+    r.columnsPending = m_table.m_bColumnsPending;
+    r.gridRows = m_table.m_nGridRows;
+    r.maxColumns = m_table.m_nMaxColumns;
+    r.newSampleIdA = m_table.m_nNewSampleIdA;
+    r.newSampleIdB = m_table.m_nNewSampleIdB;
+    r.tableKind = m_table.m_nTableKind;
+    r.tableCoupled = m_table.m_bTableCoupled;
+    r.tableEmpty = m_table.m_bTableEmpty;
+    r.repetitionCount = m_table.m_nRepetitionCount;
+    r.currentRepeat = m_table.m_nCurrentRepeat;
+    r.showRepeats = asTemplate && m_table.m_nRepetitionCount > 1 ? 1 : m_table.m_bShowRepeats;
+    r.rowEntrySuspended = m_table.m_bRowEntrySuspended;
+    r.excludeResult = withoutIds ? 1 : m_table.m_nExcludeResult;
     r.templateMode = qint16(m_nTemplateMode);
-    r.storedWord = m_nStoredWord;
-    r.charWidth = m_nCharWidth;
-    r.secondMetric = m_nSecondMetric;
-    r.defaultColWidth = m_nDefaultColWidth;
-    r.defaultRowHeight = m_nDefaultRowHeight;
-    r.rowHeight = m_nRowHeight;
-    r.storedWord2 = m_nStoredWord2;
-    r.securityMode = HasSecurity();
-    r.glp = m_bGLPConfigured;
-    r.autoFillActive = m_bAutoFillActive;
-    r.haveMeasurement = m_bHaveMeasurement;
-    r.measureSelector = m_nMeasureSelector;
-    r.measureValue = m_nMeasureValue;
-    r.measuringMode = m_nMeasuringMode;
-    r.dataAcquireMode = m_nDataAcquireMode;
+    r.storedWord = m_table.m_nStoredWord;
+    r.charWidth = m_table.m_nCharWidth;
+    r.secondMetric = m_table.m_nSecondMetric;
+    r.defaultColWidth = m_table.m_nDefaultColWidth;
+    r.defaultRowHeight = m_table.m_nDefaultRowHeight;
+    r.rowHeight = m_table.m_nRowHeight;
+    r.storedWord2 = m_table.m_nStoredWord2;
+    r.securityMode = m_table.HasSecurity();
+    r.glp = m_table.m_bGLPConfigured;
+    r.autoFillActive = m_table.m_bAutoFillActive;
+    r.haveMeasurement = m_table.m_bHaveMeasurement;
+    r.measureSelector = m_table.m_nMeasureSelector;
+    r.measureValue = m_table.m_nMeasureValue;
+    r.measuringMode = m_table.m_nMeasuringMode;
+    r.dataAcquireMode = m_table.m_nDataAcquireMode;
     r.saveAsTemplate = m_bSaveAsTemplate;
     r.saveSampleIds = m_bSaveSampleIds;
-    r.statisticsPendingA = m_nStatisticsPending[0];
-    r.statisticsPendingB = m_nStatisticsPending[1];
-    r.statisticsPendingC = m_nStatisticsPending[2];
-    r.sampleSequence = m_nSampleSequence;
-    r.haveCalibrationData = m_bHaveCalibrationData;
-    r.digitFormat = m_nDigitFormat;
-    r.statisticsGroupRow = m_nStatisticsGroupRow;
-    r.storedFlag = m_bStoredFlag ? 1 : 0;
-    r.blankSubtraction = m_bBlankSubtraction;
+    r.statisticsPendingA = m_table.m_nStatisticsPending[0];
+    r.statisticsPendingB = m_table.m_nStatisticsPending[1];
+    r.statisticsPendingC = m_table.m_nStatisticsPending[2];
+    r.sampleSequence = m_table.m_nSampleSequence;
+    r.haveCalibrationData = m_table.m_bHaveCalibrationData;
+    r.digitFormat = m_table.m_nDigitFormat;
+    r.statisticsGroupRow = m_table.m_nStatisticsGroupRow;
+    r.storedFlag = m_table.m_bStoredFlag ? 1 : 0;
+    r.blankSubtraction = m_table.m_bBlankSubtraction;
     // A template without sample IDs carries no blanks (they are samples of this run).
     if (!withoutIds)
-        r.blanks = m_blankManager;
-    r.curveColumnName = m_strCurveColumnName;
-    r.hasCalibrationRecord = m_bHasCalibrationRecord;
-    r.calibration = Model().Calibration();
-    r.undeletedColumns = GetUndeletedColumnCount();
-    r.layout.assign(m_columnLayout.begin(), m_columnLayout.end());
-    if (m_pGrid)
-        r.grid = m_pGrid->Record();
+        r.blanks = m_table.m_blankManager;
+    r.curveColumnName = m_table.m_strCurveColumnName;
+    r.hasCalibrationRecord = m_table.m_bHasCalibrationRecord;
+    r.calibration = m_table.Model().Calibration();
+    r.undeletedColumns = m_table.GetUndeletedColumnCount();
+    r.layout.assign(m_table.m_columnLayout.begin(), m_table.m_columnLayout.end());
+    if (m_table.m_pGrid)
+        r.grid = m_table.m_pGrid->Record();
     return r;
 }
 
-void CPhotoTblCtrl::ApplyConfiguration(TableConfigRecord& r)
+void CTableStorage::ApplyConfiguration(TableConfigRecord& r)
 {
-    m_nGridRows = r.gridRows;
+    m_table.m_nGridRows = r.gridRows;
     m_nRowsFromStorage = r.gridRows;
-    m_nMaxColumns = std::clamp<short>(r.maxColumns, 1, kMaxColumns);
-    m_nNewSampleIdA = r.newSampleIdA;
-    m_nNewSampleIdB = r.newSampleIdB;
-    m_nTableKind = r.tableKind;
-    m_bTableCoupled = r.tableCoupled;
-    m_bTableEmpty = r.tableEmpty;
-    m_nRepetitionCount = r.repetitionCount;
-    m_nCurrentRepeat = r.currentRepeat;
-    m_bShowRepeats = r.showRepeats;
-    m_bRowEntrySuspended = r.rowEntrySuspended;
-    m_nExcludeResult = r.excludeResult;
+    m_table.m_nMaxColumns = std::clamp<short>(r.maxColumns, 1, CPhotoTblCtrl::kMaxColumns);
+    m_table.m_nNewSampleIdA = r.newSampleIdA;
+    m_table.m_nNewSampleIdB = r.newSampleIdB;
+    m_table.m_nTableKind = r.tableKind;
+    m_table.m_bTableCoupled = r.tableCoupled;
+    m_table.m_bTableEmpty = r.tableEmpty;
+    m_table.m_nRepetitionCount = r.repetitionCount;
+    m_table.m_nCurrentRepeat = r.currentRepeat;
+    m_table.m_bShowRepeats = r.showRepeats;
+    m_table.m_bRowEntrySuspended = r.rowEntrySuspended;
+    m_table.m_nExcludeResult = r.excludeResult;
     m_nTemplateMode = r.templateMode;
-    m_nStoredWord = r.storedWord;
-    m_nCharWidth = r.charWidth;
-    m_nSecondMetric = r.secondMetric;
-    m_nDefaultColWidth = r.defaultColWidth;
-    m_nDefaultRowHeight = r.defaultRowHeight;
-    m_nRowHeight = r.rowHeight;
-    m_nStoredWord2 = r.storedWord2;
-    m_bHasSecurity = r.securityMode;
+    m_table.m_nStoredWord = r.storedWord;
+    m_table.m_nCharWidth = r.charWidth;
+    m_table.m_nSecondMetric = r.secondMetric;
+    m_table.m_nDefaultColWidth = r.defaultColWidth;
+    m_table.m_nDefaultRowHeight = r.defaultRowHeight;
+    m_table.m_nRowHeight = r.rowHeight;
+    m_table.m_nStoredWord2 = r.storedWord2;
+    m_table.m_bHasSecurity = r.securityMode;
     m_bGLPStatus = r.glp ? 1 : 0;
-    m_bAutoFillActive = r.autoFillActive;
-    m_bHaveMeasurement = r.haveMeasurement;
-    m_nMeasureSelector = r.measureSelector;
-    m_nMeasureValue = r.measureValue;
-    m_nMeasuringMode = r.measuringMode;
-    m_nDataAcquireMode = r.dataAcquireMode;
+    m_table.m_bAutoFillActive = r.autoFillActive;
+    m_table.m_bHaveMeasurement = r.haveMeasurement;
+    m_table.m_nMeasureSelector = r.measureSelector;
+    m_table.m_nMeasureValue = r.measureValue;
+    m_table.m_nMeasuringMode = r.measuringMode;
+    m_table.m_nDataAcquireMode = r.dataAcquireMode;
     m_bSaveAsTemplate = r.saveAsTemplate;
     m_bSaveSampleIds = r.saveSampleIds;
-    m_nStatisticsPending[0] = r.statisticsPendingA;
-    m_nStatisticsPending[1] = r.statisticsPendingB;
-    m_nStatisticsPending[2] = r.statisticsPendingC;
-    m_nSampleSequence = r.sampleSequence;
-    m_bHaveCalibrationData = r.haveCalibrationData;
-    m_nDigitFormat = r.digitFormat;
-    m_nStatisticsGroupRow = r.statisticsGroupRow;
-    m_bStoredFlag = r.storedFlag ? 1 : 0;
-    m_bBlankSubtraction = r.blankSubtraction;
-    m_blankManager = r.blanks;
-    m_strCurveColumnName = r.curveColumnName;
-    m_bHasCalibrationRecord = r.hasCalibrationRecord;
+    m_table.m_nStatisticsPending[0] = r.statisticsPendingA;
+    m_table.m_nStatisticsPending[1] = r.statisticsPendingB;
+    m_table.m_nStatisticsPending[2] = r.statisticsPendingC;
+    m_table.m_nSampleSequence = r.sampleSequence;
+    m_table.m_bHaveCalibrationData = r.haveCalibrationData;
+    m_table.m_nDigitFormat = r.digitFormat;
+    m_table.m_nStatisticsGroupRow = r.statisticsGroupRow;
+    m_table.m_bStoredFlag = r.storedFlag ? 1 : 0;
+    m_table.m_bBlankSubtraction = r.blankSubtraction;
+    m_table.m_blankManager = r.blanks;
+    m_table.m_strCurveColumnName = r.curveColumnName;
+    m_table.m_bHasCalibrationRecord = r.hasCalibrationRecord;
     if (r.hasCalibrationRecord)
-        Model().Calibration() = r.calibration;
-    m_nUndeletedColumns = r.undeletedColumns;
-    m_columnLayout.assign(r.layout.begin(), r.layout.end());
-    m_columnLayout.resize(size_t(kMaxColumns), -1);
-    if (m_pGrid)
-        m_pGrid->ApplyRecord(r.grid);
+        m_table.Model().Calibration() = r.calibration;
+    m_table.m_nUndeletedColumns = r.undeletedColumns;
+    m_table.m_columnLayout.assign(r.layout.begin(), r.layout.end());
+    m_table.m_columnLayout.resize(size_t(CPhotoTblCtrl::kMaxColumns), -1);
+    if (m_table.m_pGrid)
+        m_table.m_pGrid->ApplyRecord(r.grid);
     // The template flags are for one write: a template read back is a plain table.
     if (m_bSaveAsTemplate) {
-        m_bHaveMeasurement = FALSE;
+        m_table.m_bHaveMeasurement = FALSE;
         m_bSaveAsTemplate = FALSE;
         m_bSaveSampleIds = FALSE;
     }
     m_bConfigLoaded = TRUE;
 }
 
-int CPhotoTblCtrl::WriteTblConfig(IStorage* storage)
+int CTableStorage::WriteTblConfig(IStorage* storage)
 {
     if (!storage || WriteFileVersion(storage) != 0)
         return 1;
@@ -287,7 +287,7 @@ int CPhotoTblCtrl::WriteTblConfig(IStorage* storage)
         const TableConfigRecord record = CaptureConfiguration();
         CArchive ar(stream.get(), CArchive::store, DescribeStorageElement(stream.get()));
         record.Write(ar);
-        WriteConfigTail(ar);
+        m_table.WriteConfigTail(ar);
         ar.Close();
     } catch (const CArchiveException& e) {
         report("TableIO: WriteTableConfiguration().", e.message());
@@ -303,20 +303,20 @@ LONG CPhotoTblCtrl::SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds)
     return 0;
 }
 
-BOOL CPhotoTblCtrl::WritesModifiedColumn(CColumnNode& column)
+BOOL CTableStorage::WritesModifiedColumn(CColumnNode& column)
 {
     return column.m_nColumnType == colWavelength && column.HasModifiedData();
 }
 
-QString CPhotoTblCtrl::WriteFailureText(BOOL columnData) const
+QString CTableStorage::WriteFailureText(BOOL columnData) const
 {
     return columnData ? QStringLiteral("TableIO: WriteToStg()-2.") : QStringLiteral("TableIO: WriteToStg().");
 }
 
-short CPhotoTblCtrl::GetColumnCount(BOOL undeletedOnly)
+short CTableStorage::GetColumnCount(BOOL undeletedOnly)
 {
-    short n = undeletedOnly ? GetUndeletedColumnCount() : GetColumnListCount();
-    for (const auto& c : m_model.Columns())
+    short n = undeletedOnly ? m_table.GetUndeletedColumnCount() : m_table.GetColumnListCount();
+    for (const auto& c : m_table.m_model.Columns())
         if (!c->m_bDeleted && WritesModifiedColumn(*c))
             ++n;
     return n;
@@ -324,7 +324,7 @@ short CPhotoTblCtrl::GetColumnCount(BOOL undeletedOnly)
 
 // ---- writing ----
 
-HRESULT CPhotoTblCtrl::WriteToStg(IStorage* storage)
+HRESULT CTableStorage::WriteToStg(IStorage* storage)
 {
     if (!storage)
         return STG_E_INVALIDPOINTER;
@@ -348,7 +348,7 @@ HRESULT CPhotoTblCtrl::WriteToStg(IStorage* storage)
     std::vector<std::pair<QString, const CRuntimeClass*>> entries;
     // A memory failure ends the part it happens in; the write then fails as a whole.
     try {
-        for (const auto& c : m_model.Columns()) {
+        for (const auto& c : m_table.m_model.Columns()) {
             if (c->m_bDeleted || failed)
                 continue;
             BOOL configOnly = asTemplate;
@@ -364,11 +364,11 @@ HRESULT CPhotoTblCtrl::WriteToStg(IStorage* storage)
                 configOnly = configOnlyBoth;
                 break;
             case colConcentration:
-                configOnly = GetTableKind() == tableStandards ? configOnlyBoth : asTemplate;
+                configOnly = m_table.GetTableKind() == tableStandards ? configOnlyBoth : asTemplate;
                 break;
             case colFactor:
                 static_cast<CFactorColNode&>(*c).m_bNoCells = asTemplate && !m_bSaveSampleIds;
-                configOnly = GetTableKind() == tableStandards ? configOnlyBoth : asTemplate;
+                configOnly = m_table.GetTableKind() == tableStandards ? configOnlyBoth : asTemplate;
                 break;
             default:
                 break;
@@ -417,7 +417,7 @@ HRESULT CPhotoTblCtrl::WriteToStg(IStorage* storage)
     }
     if (!failed) {
         try {
-            for (const auto& c : m_model.Columns()) {
+            for (const auto& c : m_table.m_model.Columns()) {
                 if (c->m_bDeleted)
                     continue;
                 const short type = c->m_nColumnType;
@@ -442,7 +442,7 @@ HRESULT CPhotoTblCtrl::WriteToStg(IStorage* storage)
 
 // ---- reading ----
 
-HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
+HRESULT CTableStorage::ReadFromStg(IStorage* storage)
 {
     if (!storage)
         return STG_E_INVALIDPOINTER;
@@ -469,7 +469,7 @@ HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
         try {
             CArchive ar(stream.get(), CArchive::load, DescribeStorageElement(stream.get()));
             record.Read(ar);
-            ReadConfigTail(ar);
+            m_table.ReadConfigTail(ar);
         } catch (const CArchiveException& e) {
             report("TableIO: ReadTblConfig().", e.message());
             return STG_E_READFAULT;
@@ -488,7 +488,7 @@ HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
             CArchive ar(stream.get(), CArchive::load, DescribeStorageElement(stream.get()));
             qint16 count = 0;
             ar >> count;
-            if (count < 0 || count > 2 * kMaxColumns)
+            if (count < 0 || count > 2 * CPhotoTblCtrl::kMaxColumns)
                 ar.ThrowError(CArchiveException::badIndex, QStringLiteral("a column count of %1").arg(count));
             // An entry is at least a one-byte name and a two-byte class tag.
             ar.CheckCount(quint64(count), 3, "the column list");
@@ -577,88 +577,88 @@ HRESULT CPhotoTblCtrl::ReadFromStg(IStorage* storage)
     }
 }
 
-HRESULT CPhotoTblCtrl::applyLoaded(TableConfigRecord& record,
+HRESULT CTableStorage::applyLoaded(TableConfigRecord& record,
                                    std::vector<std::unique_ptr<CColumnNode>>& loaded)
 {
-    ChangeLock lock(*this);
-    DeleteAllColumns();
-    m_pendingColumns.clear();
+    CPhotoTblCtrl::ChangeLock lock(m_table);
+    m_table.DeleteAllColumns();
+    m_table.m_pendingColumns.clear();
     m_bModifiedDuringLoad = FALSE;
     ApplyConfiguration(record);
-    ApplyConfigTail();
-    if (!m_pGrid) {
-        SetPendingColumns(std::move(loaded));
+    m_table.ApplyConfigTail();
+    if (!m_table.m_pGrid) {
+        m_table.SetPendingColumns(std::move(loaded));
         return S_OK;
     }
-    m_bColumnsPending = FALSE;
-    CreateGrid(FALSE);
-    m_pGrid->ApplyRecord(record.grid);
+    m_table.m_bColumnsPending = FALSE;
+    m_table.CreateGrid(FALSE);
+    m_table.m_pGrid->ApplyRecord(record.grid);
     int sampleCells = -1;
     for (auto& column : loaded) {
-        CColumnNode& added = m_model.AppendColumn(std::move(column));
-        LoadColumnIntoGrid(added);
+        CColumnNode& added = m_table.m_model.AppendColumn(std::move(column));
+        m_table.LoadColumnIntoGrid(added);
         if (added.m_nColumnType == colSampleId)
             sampleCells = added.GetUndeletedCellCount();
     }
-    for (TevGrid::ROWCOL col = 1; col <= m_pGrid->GetColCount(); ++col)
-        if (m_pGrid->GetColumnTypeAt(int(col)) == -1)
-            m_pGrid->HideCols(col, col);
-    if (sampleCells == m_pGrid->GetEntryRowCount())
-        m_pGrid->AddEntryRows(1);
-    if (!m_strCurveColumnName.isEmpty())
-        emit AddedCalCurveParams(m_strCurveColumnName);
-    AfterLoad();
+    for (TevGrid::ROWCOL col = 1; col <= m_table.m_pGrid->GetColCount(); ++col)
+        if (m_table.m_pGrid->GetColumnTypeAt(int(col)) == -1)
+            m_table.m_pGrid->HideCols(col, col);
+    if (sampleCells == m_table.m_pGrid->GetEntryRowCount())
+        m_table.m_pGrid->AddEntryRows(1);
+    if (!m_table.m_strCurveColumnName.isEmpty())
+        emit m_table.AddedCalCurveParams(m_table.m_strCurveColumnName);
+    m_table.AfterLoad();
     if (!m_bModifiedDuringLoad) {
-        SetModifiedFlag(false);
+        m_table.SetModifiedFlag(false);
         m_bDirty = FALSE;
-        emit ModifiedTable(false);
+        emit m_table.ModifiedTable(false);
     }
     return S_OK;
 }
 
 // ---- the save-state bracket ----
 
-void CPhotoTblCtrl::ResetSaveState()
+void CTableStorage::ResetSaveState()
 {
     m_saved = SavedState();
 }
 
-void CPhotoTblCtrl::PrepareSaveState(LONG templateFlag, BOOL skip)
+void CTableStorage::PrepareSaveState(LONG templateFlag, BOOL skip)
 {
     if (skip)
         return;
     m_saved.marker = templateFlag;
-    if (m_bAutoFillActive) {
-        m_saved.autoFill = m_bAutoFillActive;
-        if (auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId))) {
+    if (m_table.m_bAutoFillActive) {
+        m_saved.autoFill = m_table.m_bAutoFillActive;
+        if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
             m_saved.autoFillStart = ids->m_strDefaultName;
             ids->m_bAutoFill = FALSE;
             ids->m_strDefaultName = tableString(IDS_DEFAULT_SAMPLE_NAME);
         }
         m_saved.held = 1;
-        if (m_nRepetitionCount > 1)
-            m_strCurrentRepeatSample.clear();
-        m_bAutoFillActive = FALSE;
+        if (m_table.m_nRepetitionCount > 1)
+            m_table.m_strCurrentRepeatSample.clear();
+        m_table.m_bAutoFillActive = FALSE;
     }
-    m_saved.hasRowData = m_bHasRowData;
-    if (m_bHaveMeasurement) {
+    m_saved.hasRowData = m_table.m_bHasRowData;
+    if (m_table.m_bHaveMeasurement) {
         m_saved.haveMeasurement = TRUE;
-        m_bHaveMeasurement = FALSE;
+        m_table.m_bHaveMeasurement = FALSE;
     }
 }
 
-void CPhotoTblCtrl::RestoreSaveState()
+void CTableStorage::RestoreSaveState()
 {
     if (m_saved.marker == 0 && m_saved.held) {
-        m_bAutoFillActive = m_saved.autoFill;
-        if (auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId))) {
+        m_table.m_bAutoFillActive = m_saved.autoFill;
+        if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
             ids->m_strDefaultName = m_saved.autoFillStart;
             ids->m_bAutoFill = TRUE;
         }
     }
-    m_bHasRowData = m_saved.hasRowData;
+    m_table.m_bHasRowData = m_saved.hasRowData;
     if (m_saved.haveMeasurement)
-        m_bHaveMeasurement = TRUE;
+        m_table.m_bHaveMeasurement = TRUE;
     ResetSaveState();
 }
 

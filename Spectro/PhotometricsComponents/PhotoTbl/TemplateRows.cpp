@@ -19,9 +19,9 @@ QString typeText(const CPhotoTblCtrl& t, const QString& id)
 
 } // namespace
 
-int CPhotoTblCtrl::ConfirmSaveUnmeasured(const QString& first, const QString& last)
+int CTableStorage::ConfirmSaveUnmeasured(const QString& first, const QString& last)
 {
-    if (m_bGLPConfigured && m_bSilentSave) {
+    if (m_table.m_bGLPConfigured && m_bSilentSave) {
         m_bSilentSave = FALSE;
         return IDYES;
     }
@@ -32,7 +32,7 @@ int CPhotoTblCtrl::ConfirmSaveUnmeasured(const QString& first, const QString& la
     return TevUtil::messageService().show(m);
 }
 
-BOOL CPhotoTblCtrl::ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids,
+BOOL CTableStorage::ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids,
                                              HRESULT& result)
 {
     if (count <= 0)
@@ -40,21 +40,21 @@ BOOL CPhotoTblCtrl::ConfirmUnmeasuredSamples(int count, int& position, const QSt
     bool early = false;
     for (int i = 0; i < ids.size() && position < count; ++i) {
         ++position;
-        if (IsSampleAveraged(ids[i]))
+        if (m_table.IsSampleAveraged(ids[i]))
             continue;
-        const short type = GetSampleIDType(short(position));
-        const UnreadRow rule = UnreadRowRule(type);
-        if (rule == UnreadRow::KeepWithItsRows) {
+        const short type = m_table.GetSampleIDType(short(position));
+        const CPhotoTblCtrl::UnreadRow rule = m_table.UnreadRowRule(type);
+        if (rule == CPhotoTblCtrl::UnreadRow::KeepWithItsRows) {
             // Skip the rows that belong to it.
             while (position < count) {
-                const short next = GetSampleIDType(short(position + 1));
+                const short next = m_table.GetSampleIDType(short(position + 1));
                 if (next == sampleNone || next == sampleRepeat || next == sampleAverage)
                     break;
                 ++position;
             }
             continue;
         }
-        if (rule == UnreadRow::Keep)
+        if (rule == CPhotoTblCtrl::UnreadRow::Keep)
             continue;
         --position;
         early = true;
@@ -63,7 +63,7 @@ BOOL CPhotoTblCtrl::ConfirmUnmeasuredSamples(int count, int& position, const QSt
     if (position >= count)
         return FALSE;
     if (early) {
-        const QString first = SampleIdAtRow(position + 1);
+        const QString first = m_table.SampleIdAtRow(position + 1);
         if (!first.isEmpty() && ConfirmSaveUnmeasured(first, ids.isEmpty() ? first : ids.last()) == IDNO) {
             result = E_ABORT;
             return FALSE;
@@ -72,17 +72,17 @@ BOOL CPhotoTblCtrl::ConfirmUnmeasuredSamples(int count, int& position, const QSt
     return TRUE;
 }
 
-BOOL CPhotoTblCtrl::ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result)
+BOOL CTableStorage::ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result)
 {
     if (count < 1)
         return FALSE;
     position = count;
-    for (int steps = 0; steps < count && position >= 1 && GetSampleIDType(short(position)) == sampleNone;
+    for (int steps = 0; steps < count && position >= 1 && m_table.GetSampleIDType(short(position)) == sampleNone;
          ++steps)
         --position;
     if (position == count)
         return FALSE;
-    const QString first = SampleIdAtRow(position + 1);
+    const QString first = m_table.SampleIdAtRow(position + 1);
     const QString last = ids.isEmpty() ? first : ids.last();
     if (ConfirmSaveUnmeasured(first, last) == IDNO) {
         result = E_ABORT;
@@ -91,26 +91,26 @@ BOOL CPhotoTblCtrl::ConfirmUnmeasuredTail(int count, int& position, const QStrin
     return TRUE;
 }
 
-void CPhotoTblCtrl::RestorePostAnalysisRows(int, int count, const QStringList& ids, int start)
+void CTableStorage::RestorePostAnalysisRows(int, int count, const QStringList& ids, int start)
 {
     for (int i = std::max(0, start); i < count && i < ids.size(); ++i)
         if (!ids[i].isEmpty())
-            UnDeleteSample(ids[i]);
+            m_table.UnDeleteSample(ids[i]);
 }
 
-BOOL CPhotoTblCtrl::DeleteSinglePtSampleDuplicatesFromTemplateFile(const QStringList& ids)
+BOOL CTableStorage::DeleteSinglePtSampleDuplicatesFromTemplateFile(const QStringList& ids)
 {
     try {
         bool kept = false;
         for (const QString& id : ids) {
-            if (!kept && typeText(*this, id) == tableString(IDS_STD_REPEAT)) {
-                const short row = GetRowPosBySampleIdName(id);
+            if (!kept && typeText(m_table, id) == tableString(IDS_STD_REPEAT)) {
+                const short row = m_table.GetRowPosBySampleIdName(id);
                 if (row >= 1)
-                    RenumberRows(row, row, 1);
+                    m_table.RenumberRows(row, row, 1);
                 kept = true;
                 continue;
             }
-            DeleteSample(id);
+            m_table.DeleteSample(id);
         }
         return TRUE;
     } catch (const CTableError&) {
@@ -119,7 +119,7 @@ BOOL CPhotoTblCtrl::DeleteSinglePtSampleDuplicatesFromTemplateFile(const QString
     }
 }
 
-short CPhotoTblCtrl::DeleteAllSampleDuplicatesFromTemplateFile(int count, const QStringList& ids)
+short CTableStorage::DeleteAllSampleDuplicatesFromTemplateFile(int count, const QStringList& ids)
 {
     try {
         const QString separator = tableString(IDS_REPEAT_SEPARATOR);
@@ -131,18 +131,18 @@ short CPhotoTblCtrl::DeleteAllSampleDuplicatesFromTemplateFile(int count, const 
         short deleted = 0;
         for (int i = 0; i < count && i < ids.size(); ++i) {
             const QString& id = ids[i];
-            const bool blankRepeat = typeText(*this, id) == tableString(IDS_BLANK_REPEAT);
+            const bool blankRepeat = typeText(m_table, id) == tableString(IDS_BLANK_REPEAT);
             const int dash = id.indexOf(separator);
             if (dash >= 0) {
                 if (id.mid(dash + separator.size()) == QLatin1String("1") || known(id)) {
                     if (!blankRepeat && !known(id))
                         add(id);
                 } else {
-                    DeleteSample(id);
+                    m_table.DeleteSample(id);
                     ++deleted;
                 }
             } else if (blankRepeat) {
-                DeleteSample(id);
+                m_table.DeleteSample(id);
                 ++deleted;
             } else if (!known(id)) {
                 add(id);

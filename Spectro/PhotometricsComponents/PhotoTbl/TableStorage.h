@@ -1,0 +1,67 @@
+// CTableStorage: a table in a storage: the write of its configuration, columns and file version
+// (as a template, with or without sample IDs, when asked), the read that checks the stored record
+// and columns aside and lets them replace the table's own only after a complete read, the record
+// of the table's settings and back, and, before a save, the questions about unmeasured samples and
+// the template's duplicate rows. Its state is CTableSaveState's; the control's persistence members
+// call it and the derived tables override its virtual steps.
+#pragma once
+
+#include "Platform/Base/Export.h"
+#include "Platform/Base/WinTypes.h"
+#include "Platform/Storage/Storage.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableSaveState.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace PhotoTbl {
+
+class CPhotoTblCtrl;
+class CColumnNode;
+
+class ORVEXA_EXPORT CTableStorage : public CTableSaveState {
+public:
+    explicit CTableStorage(CPhotoTblCtrl& table) : m_table(table) {}
+    CTableStorage(const CTableStorage&) = delete;
+    CTableStorage& operator=(const CTableStorage&) = delete;
+
+    HRESULT WriteToStg(IStorage* storage);
+    HRESULT ReadFromStg(IStorage* storage);
+    int WriteTblConfig(IStorage* storage);
+    int ReadFileVersion(IStorage* storage);
+    int WriteFileVersion(IStorage* storage);
+    // The record of the table as it stands (the template forms applied) and back.
+    TableConfigRecord CaptureConfiguration();
+    void ApplyConfiguration(TableConfigRecord& record);
+    void PrepareSaveState(LONG templateFlag, BOOL skip);
+    void RestoreSaveState();
+    // The entries of the column list: undeleted columns, modified wavelength columns twice.
+    short GetColumnCount(BOOL undeletedOnly);
+    // Whether the write adds a column's modified data as a second entry of the list.
+    virtual BOOL WritesModifiedColumn(CColumnNode& column);
+    // The report of a memory failure in the write's configuration part or its column data.
+    virtual QString WriteFailureText(BOOL columnData) const;
+    BOOL ConfirmUnmeasuredSamples(int count, int& position, const QStringList& ids, HRESULT& result);
+    BOOL ConfirmUnmeasuredTail(int count, int& position, const QStringList& ids, HRESULT& result);
+    int ConfirmSaveUnmeasured(const QString& first, const QString& last);
+    void RestorePostAnalysisRows(int mode, int count, const QStringList& ids, int start);
+    BOOL DeleteSinglePtSampleDuplicatesFromTemplateFile(const QStringList& ids);
+    // The number of samples deleted; -1 after a failure.
+    short DeleteAllSampleDuplicatesFromTemplateFile(int count, const QStringList& ids);
+    virtual void ResetSaveState();
+
+protected:
+    ~CTableStorage() = default;
+
+    // The second half of ReadFromStg: the checked record and columns replace the table's own.
+    HRESULT applyLoaded(TableConfigRecord& record, std::vector<std::unique_ptr<CColumnNode>>& loaded);
+
+private:
+    CPhotoTblCtrl& m_table;
+};
+
+} // namespace PhotoTbl
