@@ -14,14 +14,14 @@ QString CTableRepeatState::AverageRowName(const QString& sampleId)
     return AverageName(dash < 0 ? sampleId : sampleId.left(dash));
 }
 
-bool CPhotoTblCtrl::IsBlankRow(int row)
+bool CTableEquations::IsBlankRow(int row)
 {
-    if (!m_blankManager.HasPendingBlanks())
+    if (!m_table.m_blankManager.HasPendingBlanks())
         return false;
-    QString id = SampleIdAtRow(row);
-    if (m_nRepetitionCount > 1)
-        id = AverageRowName(id);
-    return m_blankManager.IsPendingBlank(&id);
+    QString id = m_table.SampleIdAtRow(row);
+    if (m_table.m_nRepetitionCount > 1)
+        id = m_table.AverageRowName(id);
+    return m_table.m_blankManager.IsPendingBlank(&id);
 }
 
 void CPhotoTblCtrl::GetBlankSampleIds(QStringList& ids) const

@@ -18,46 +18,46 @@ constexpr short kWeightingFactorKind = 19;
 
 } // namespace
 
-double CPhotoTblCtrl::CurveWeight(const QString& sampleId) const
+double CTableEquations::CurveWeight(const QString& sampleId) const
 {
-    CColumnNode* factor = FindColumnByType(colFactor);
+    CColumnNode* factor = m_table.FindColumnByType(colFactor);
     if (!factor)
-        return GetTableKind() == tableStandards ? kInvalidValue : 1.0;
+        return m_table.GetTableKind() == tableStandards ? kInvalidValue : 1.0;
     if (factor->m_nColumnKind != kWeightingFactorKind)
         return 1.0;
     double value = kInvalidValue;
-    const short row = GetRowPosBySampleIdName(sampleId);
+    const short row = m_table.GetRowPosBySampleIdName(sampleId);
     if (row >= 1)
         factor->GetValue(row, value);
     return value;
 }
 
-void CPhotoTblCtrl::SendCalCurveDataEvent(const QString& sampleId, const QString& column, double value)
+void CTableEquations::SendCalCurveDataEvent(const QString& sampleId, const QString& column, double value)
 {
     try {
         const double weight = CurveWeight(sampleId);
-        const short row = GetRowPosBySampleIdName(sampleId);
-        if (!IsBlankRow(row) && m_bEventFlag)
-            emit CalCurveData(GetSampleIDCurrentTblPos(sampleId), column, value, weight);
+        const short row = m_table.GetRowPosBySampleIdName(sampleId);
+        if (!IsBlankRow(row) && m_table.m_bEventFlag)
+            emit m_table.CalCurveData(m_table.GetSampleIDCurrentTblPos(sampleId), column, value, weight);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SendCalCurveDataEvent()."));
     }
 }
 
-void CPhotoTblCtrl::FireCalCurveData(const QString& sampleId, const QString& column, const QString& valueText)
+void CTableEquations::FireCalCurveData(const QString& sampleId, const QString& column, const QString& valueText)
 {
     const double weight = CurveWeight(sampleId);
-    if (!m_bEventFlag)
+    if (!m_table.m_bEventFlag)
         return;
     double value = kInvalidValue;
     ParseNumber(valueText, value);
-    emit CalCurveData(GetSampleIDCurrentTblPos(sampleId), column, value, weight);
+    emit m_table.CalCurveData(m_table.GetSampleIDCurrentTblPos(sampleId), column, value, weight);
 }
 
-void CPhotoTblCtrl::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
+void CTableEquations::SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded)
 {
     try {
-        CColumnNode* curve = FindColumnByName(m_strCurveColumnName, FALSE);
+        CColumnNode* curve = m_table.FindColumnByName(m_table.m_strCurveColumnName, FALSE);
         if (!curve)
             return;
         double value = kInvalidValue;
@@ -68,48 +68,48 @@ void CPhotoTblCtrl::SendExcludedSampleIDToClient(const QString& sampleId, BOOL e
             w->GetData(sampleId, &v, 0);
             value = v.dblVal;
         } else if (curve->m_nColumnType == colEquation) {
-            const short row = GetRowPosBySampleIdName(sampleId);
+            const short row = m_table.GetRowPosBySampleIdName(sampleId);
             if (row >= 1)
                 curve->GetValue(row, value);
         } else {
             return;
         }
-        if (value == kInvalidValue || !m_bEventFlag)
+        if (value == kInvalidValue || !m_table.m_bEventFlag)
             return;
-        if (IsBlankActive() && sampleId.compare(m_blankManager.GetCurrentBlank(), Qt::CaseInsensitive) == 0)
+        if (IsBlankActive() && sampleId.compare(m_table.m_blankManager.GetCurrentBlank(), Qt::CaseInsensitive) == 0)
             return;
-        emit ExcludeSampleID(sampleId, value, excluded != FALSE);
+        emit m_table.ExcludeSampleID(sampleId, value, excluded != FALSE);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SendExcludedSampleIDToClient()."));
     }
 }
 
-BOOL CPhotoTblCtrl::HasValidCell(const QString& columnName, short row, BOOL acceptMarker)
+BOOL CTableEquations::HasValidCell(const QString& columnName, short row, BOOL acceptMarker)
 {
     // A row beyond the grid (or none) is not checked.
-    if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+    if (!m_table.m_pGrid || row < 1 || ROWCOL(row) > m_table.m_pGrid->GetRowCount())
         return TRUE;
-    const CColumnNode& column = checkedColumn(FindColumnByName(columnName, FALSE));
-    const QString text = m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos));
+    const CColumnNode& column = m_table.checkedColumn(m_table.FindColumnByName(columnName, FALSE));
+    const QString text = m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(column.m_nTablePos));
     return !text.isEmpty() && (acceptMarker || text != InvalidText());
 }
 
-void CPhotoTblCtrl::ComputeForRow(const QString& sampleName, const QString& columnName, short row,
+void CTableEquations::ComputeForRow(const QString& sampleName, const QString& columnName, short row,
                                   double value)
 {
     const auto changed = [this] {
-        MarkModified();
-        m_bHasRowData = TRUE;
+        m_table.MarkModified();
+        m_table.m_bHasRowData = TRUE;
     };
-    const short blankRow = GetRowPosBySampleIdName(sampleName);
-    if (!m_strCurveColumnName.isEmpty() &&
-        columnName.compare(m_strCurveColumnName, Qt::CaseInsensitive) == 0) {
+    const short blankRow = m_table.GetRowPosBySampleIdName(sampleName);
+    if (!m_table.m_strCurveColumnName.isEmpty() &&
+        columnName.compare(m_table.m_strCurveColumnName, Qt::CaseInsensitive) == 0) {
         if (!IsBlankRow(blankRow))
             SendCalCurveDataEvent(sampleName, columnName, value);
         changed();
     }
-    const BOOL acceptMarker = m_nDataAcquireMode != 0;
-    for (const auto& c : m_model.Columns()) {
+    const BOOL acceptMarker = m_table.m_nDataAcquireMode != 0;
+    for (const auto& c : m_table.m_model.Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colEquation)
             continue;
         auto& equation = static_cast<CEquationColNode&>(*c);
@@ -117,9 +117,9 @@ void CPhotoTblCtrl::ComputeForRow(const QString& sampleName, const QString& colu
         if (DoCustomEquation(equation, row, computed, TRUE) == -1 ||
             !HasValidCell(equation.m_strName, row, acceptMarker))
             continue;
-        if (m_bEventFlag)
-            emit EquationData(GetSampleIDCurrentTblPos(sampleName), equation.m_strName, computed, sampleName);
-        if (equation.m_strName.compare(m_strCurveColumnName, Qt::CaseInsensitive) == 0)
+        if (m_table.m_bEventFlag)
+            emit m_table.EquationData(m_table.GetSampleIDCurrentTblPos(sampleName), equation.m_strName, computed, sampleName);
+        if (equation.m_strName.compare(m_table.m_strCurveColumnName, Qt::CaseInsensitive) == 0)
             SendCalCurveDataEvent(sampleName, equation.m_strName, computed);
         changed();
     }

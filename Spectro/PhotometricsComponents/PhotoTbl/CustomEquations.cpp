@@ -33,7 +33,7 @@ bool FormulaSkipsRowType(short type, bool blanksToo)
     }
 }
 
-void CPhotoTblCtrl::SortThreeDescending(const double v[3], int& largest, int& middle, int& smallest)
+void CTableEquations::SortThreeDescending(const double v[3], int& largest, int& middle, int& smallest)
 {
     int order[3];
     if (v[0] > v[1]) {
@@ -56,7 +56,7 @@ void CPhotoTblCtrl::SortThreeDescending(const double v[3], int& largest, int& mi
     smallest = order[2];
 }
 
-void CPhotoTblCtrl::GetEquationOperands(const QString& equation, QStringList& names)
+void CTableEquations::GetEquationOperands(const QString& equation, QStringList& names)
 {
     TevCalc::CParser parser(equation);
     for (;;) {
@@ -73,7 +73,7 @@ void CPhotoTblCtrl::GetEquationOperands(const QString& equation, QStringList& na
     }
 }
 
-BOOL CPhotoTblCtrl::BuildCustomEquation(CEquationColNode& column, const CTableCalibrationData& record)
+BOOL CTableEquations::BuildCustomEquation(CEquationColNode& column, const CTableCalibrationData& record)
 {
     column.m_calibration = record;
     column.m_nEquationKind = short(record.m_nCalibrationType);
@@ -102,15 +102,15 @@ BOOL CPhotoTblCtrl::BuildCustomEquation(CEquationColNode& column, const CTableCa
         if (values.size() == 3) {
             int hi = 0, mid = 1, lo = 2;
             SortThreeDescending(values.data(), hi, mid, lo);
-            lmax = FormatNumber(values[size_t(hi)], m_nDigitFormat);
-            lmid = FormatNumber(values[size_t(mid)], m_nDigitFormat);
-            lmin = FormatNumber(values[size_t(lo)], m_nDigitFormat);
+            lmax = FormatNumber(values[size_t(hi)], m_table.m_nDigitFormat);
+            lmid = FormatNumber(values[size_t(mid)], m_table.m_nDigitFormat);
+            lmin = FormatNumber(values[size_t(lo)], m_table.m_nDigitFormat);
             amax = column.m_operands[hi];
             amid = column.m_operands[mid];
             amin = column.m_operands[lo];
         } else {
             // Fewer than three wavelength columns: every wavelength is 1, every name the first.
-            lmax = lmid = lmin = FormatNumber(1.0, m_nDigitFormat);
+            lmax = lmid = lmin = FormatNumber(1.0, m_table.m_nDigitFormat);
             amax = amid = amin = a;
         }
         full = QStringLiteral("(%1-(((%2-%3)*%4)+((%5-%6)*%7))/(%8-%9))")
@@ -124,16 +124,16 @@ BOOL CPhotoTblCtrl::BuildCustomEquation(CEquationColNode& column, const CTableCa
     return TRUE;
 }
 
-double CPhotoTblCtrl::PutCellValue(CEquationColNode& column, short row, short gridCol, const QString& text,
+double CTableEquations::PutCellValue(CEquationColNode& column, short row, short gridCol, const QString& text,
                                    double value, BOOL write)
 {
     if (!write) {
-        SetCellText(row, gridCol, text);
+        m_table.SetCellText(row, gridCol, text);
         return value == kInvalidValue ? kInvalidValue : 0.0;
     }
-    if (m_bRawWrite) {
-        m_bRawWrite = FALSE;
-        SetCellText(row, gridCol, text);
+    if (m_table.m_bRawWrite) {
+        m_table.m_bRawWrite = FALSE;
+        m_table.SetCellText(row, gridCol, text);
         return 0.0;
     }
     double parsed = 0.0;
@@ -144,32 +144,32 @@ double CPhotoTblCtrl::PutCellValue(CEquationColNode& column, short row, short gr
         shown = number && parsed != 0.0 ? column.m_operands[0] : column.m_operands[1];
         result = number ? parsed : 0.0;
     }
-    if (m_pGrid)
-        m_pGrid->MakeCellEditable(&column, TevGrid::ROWCOL(row), gridCol, FALSE);
-    SetCellText(row, gridCol, shown);
+    if (m_table.m_pGrid)
+        m_table.m_pGrid->MakeCellEditable(&column, TevGrid::ROWCOL(row), gridCol, FALSE);
+    m_table.SetCellText(row, gridCol, shown);
     if (CCellData* cell = column.FindCellAtRow(row))
         column.SetCellValue(cell->m_nArrayPos, text, value);
     return result;
 }
 
-BOOL CPhotoTblCtrl::EvaluateColumn(CEquationColNode* column, double& value, BOOL write)
+BOOL CTableEquations::EvaluateColumn(CEquationColNode* column, double& value, BOOL write)
 {
-    if (!column || !m_pGrid)
+    if (!column || !m_table.m_pGrid)
         return TRUE;
     if (!IsUsableFormula(column->m_strFormula))
         return FALSE;
     QStringList operands;
     GetEquationOperands(column->m_strFormula, operands);
     int status = 0;
-    for (short row = 1; TevGrid::ROWCOL(row) < m_pGrid->GetRowCount(); ++row) {
-        if (FormulaSkipsRowType(GetSampleIDType(row), true))
+    for (short row = 1; TevGrid::ROWCOL(row) < m_table.m_pGrid->GetRowCount(); ++row) {
+        if (FormulaSkipsRowType(m_table.GetSampleIDType(row), true))
             continue;
         bool present = true;
         for (const QString& name : operands) {
-            const CColumnNode* c = FindColumnByName(name, FALSE);
+            const CColumnNode* c = m_table.FindColumnByName(name, FALSE);
             const QString t =
                 c && c->m_nTablePos >= 1
-                    ? m_pGrid->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos))
+                    ? m_table.m_pGrid->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos))
                     : QString();
             present = present && !t.isEmpty() && t != InvalidText();
         }
@@ -181,16 +181,16 @@ BOOL CPhotoTblCtrl::EvaluateColumn(CEquationColNode* column, double& value, BOOL
         if (write)
             value = PutCellValue(*column, row, column->m_nTablePos, text, v, status);
         else
-            GetUserEdit(row, column->m_nTablePos, text, v);
+            m_table.GetUserEdit(row, column->m_nTablePos, text, v);
     }
     return status == 1;
 }
 
-int CPhotoTblCtrl::EvaluateRow(CEquationColNode& column, short row, double& value, BOOL write)
+int CTableEquations::EvaluateRow(CEquationColNode& column, short row, double& value, BOOL write)
 {
-    if (IsPostAnalysisRow(row) || (IsBlankRow(row) && !UsesCalibrationCurve()))
+    if (m_table.IsPostAnalysisRow(row) || (IsBlankRow(row) && !m_table.UsesCalibrationCurve()))
         return -1;
-    if (m_nRepetitionCount >= 2 && !m_bAveraging)
+    if (m_table.m_nRepetitionCount >= 2 && !m_table.m_bAveraging)
         return 1;
     QString text;
     double v = kInvalidValue;
@@ -205,30 +205,30 @@ int CPhotoTblCtrl::EvaluateRow(CEquationColNode& column, short row, double& valu
         status = column.ComputeThreeWavelength(text, v, this, row);
         break;
     case 7: {
-        const QString id = SampleIdAtRow(row);
+        const QString id = m_table.SampleIdAtRow(row);
         if (column.m_bHasMeanRow && id.compare(column.m_strMeanRowName, Qt::CaseInsensitive) == 0) {
             status = column.ComputeMean(text, v);
             if (write)
                 value = PutCellValue(column, row, column.m_nTablePos, text, v, status);
-            SetSampleType(id, sampleStatMean);
+            m_table.SetSampleType(id, sampleStatMean);
         }
         if (column.m_bHasSDRow && id.compare(column.m_strSDRowName, Qt::CaseInsensitive) == 0) {
             status = column.ComputeStdDev(text, v);
             if (write)
                 value = PutCellValue(column, row, column.m_nTablePos, text, v, status);
-            SetSampleType(id, sampleStatStdDev);
+            m_table.SetSampleType(id, sampleStatStdDev);
         }
         return status == 1;
     }
     default: {
-        if (!IsUsableFormula(column.m_strFormula) || FormulaSkipsRowType(GetSampleIDType(row), false))
+        if (!IsUsableFormula(column.m_strFormula) || FormulaSkipsRowType(m_table.GetSampleIDType(row), false))
             return 0;
         QStringList operands;
         GetEquationOperands(column.m_strFormula, operands);
         for (const QString& name : operands) {
-            const CColumnNode* c = FindColumnByName(name, FALSE);
-            if (!c || c->m_nTablePos < 1 || !m_pGrid ||
-                m_pGrid->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos)).isEmpty())
+            const CColumnNode* c = m_table.FindColumnByName(name, FALSE);
+            if (!c || c->m_nTablePos < 1 || !m_table.m_pGrid ||
+                m_table.m_pGrid->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos)).isEmpty())
                 return 0;
         }
         status = column.ComputeValue(text, v, row, this);
@@ -242,14 +242,14 @@ int CPhotoTblCtrl::EvaluateRow(CEquationColNode& column, short row, double& valu
     return status == 1;
 }
 
-BOOL CPhotoTblCtrl::GetOperandValue(short row, const QString& name, double& value)
+BOOL CTableEquations::GetOperandValue(short row, const QString& name, double& value)
 {
-    if (!m_pGrid || row < 1 || TevGrid::ROWCOL(row) > m_pGrid->GetRowCount())
+    if (!m_table.m_pGrid || row < 1 || TevGrid::ROWCOL(row) > m_table.m_pGrid->GetRowCount())
         return FALSE;
-    CColumnNode* column = FindColumnByName(name, FALSE);
+    CColumnNode* column = m_table.FindColumnByName(name, FALSE);
     if (!column)
         return FALSE;
-    const QString id = SampleIdAtRow(row);
+    const QString id = m_table.SampleIdAtRow(row);
     switch (column->m_nColumnType) {
     case colConcentration:
     case colFactor:
@@ -259,15 +259,15 @@ BOOL CPhotoTblCtrl::GetOperandValue(short row, const QString& name, double& valu
         return TRUE;
     case colWavelength: {
         auto& wave = static_cast<CWavelengthColNode&>(*column);
-        const bool doing = m_blankManager.m_bDoingBlanks;
-        if (IsSampleIdExcludeBitOn(id) == 1 || !doing || IsBlankRow(row)) {
+        const bool doing = m_table.m_blankManager.m_bDoingBlanks;
+        if (m_table.IsSampleIdExcludeBitOn(id) == 1 || !doing || IsBlankRow(row)) {
             if (doing)
                 wave.SetCellMarker(0, &id);
             value = wave.GetCellValue(id, nullptr);
             return TRUE;
         }
         const QString blank = wave.GetCellBlankName(id);
-        if (!blank.isEmpty() && !IsBlankExcluded(blank)) {
+        if (!blank.isEmpty() && !m_table.IsBlankExcluded(blank)) {
             wave.SetCellMarker(1, &id);
             value = wave.GetCellValue(id, &blank);
         } else {

@@ -25,25 +25,25 @@ bool rowWise(short kind)
 
 } // namespace
 
-BOOL CPhotoTblCtrl::IsRowComplete(short row)
+BOOL CTableEquations::IsRowComplete(short row)
 {
-    if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+    if (!m_table.m_pGrid || row < 1 || ROWCOL(row) > m_table.m_pGrid->GetRowCount())
         return FALSE;
-    for (const auto& c : m_model.Columns()) {
+    for (const auto& c : m_table.m_model.Columns()) {
         if (c->m_bDeleted || c->m_nColumnType == colExclude || c->m_nColumnType == colComments)
             continue;
-        if (m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
+        if (m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(c->m_nTablePos)).isEmpty())
             return FALSE;
     }
     return TRUE;
 }
 
-bool CPhotoTblCtrl::formulaUsable(const CEquationColNode& column) const
+bool CTableEquations::formulaUsable(const CEquationColNode& column) const
 {
     return !column.m_strFormula.isEmpty() && column.m_strFormula != tableString(IDS_UNKNOWN_FORMULA);
 }
 
-BOOL CPhotoTblCtrl::dependsOnRepeatedWavelength(const CEquationColNode& column)
+BOOL CTableEquations::dependsOnRepeatedWavelength(const CEquationColNode& column)
 {
     if (!formulaUsable(column))
         return FALSE;
@@ -55,22 +55,22 @@ BOOL CPhotoTblCtrl::dependsOnRepeatedWavelength(const CEquationColNode& column)
     return FALSE;
 }
 
-BOOL CPhotoTblCtrl::operandCellsValid(const QStringList& operands, short row, BOOL acceptMarker)
+BOOL CTableEquations::operandCellsValid(const QStringList& operands, short row, BOOL acceptMarker)
 {
-    if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+    if (!m_table.m_pGrid || row < 1 || ROWCOL(row) > m_table.m_pGrid->GetRowCount())
         return TRUE;
     for (const QString& name : operands) {
-        const CColumnNode* c = FindColumnByName(name, FALSE);
+        const CColumnNode* c = m_table.FindColumnByName(name, FALSE);
         const auto* equation = dynamic_cast<const CEquationColNode*>(c);
         if (equation && equation->m_nEquationKind == kStatisticsSdKind) {
             // A statistics column's SD stands in a row of its own.
             bool found = false;
-            const short top = short(std::max<ROWCOL>(m_pGrid->GetRowCount(), ROWCOL(row)));
+            const short top = short(std::max<ROWCOL>(m_table.m_pGrid->GetRowCount(), ROWCOL(row)));
             for (short r = top; r >= 2 && !found; --r) {
-                const short type = GetSampleIDType(r);
+                const short type = m_table.GetSampleIDType(r);
                 found = (type == sampleStatMean || type == sampleStatStdDev) &&
-                        ROWCOL(r) <= m_pGrid->GetRowCount() &&
-                        !m_pGrid->GetValueRowCol(ROWCOL(r), ROWCOL(c->m_nTablePos)).isEmpty();
+                        ROWCOL(r) <= m_table.m_pGrid->GetRowCount() &&
+                        !m_table.m_pGrid->GetValueRowCol(ROWCOL(r), ROWCOL(c->m_nTablePos)).isEmpty();
             }
             if (!found)
                 return FALSE;
@@ -82,65 +82,65 @@ BOOL CPhotoTblCtrl::operandCellsValid(const QStringList& operands, short row, BO
     return TRUE;
 }
 
-BOOL CPhotoTblCtrl::averageOperandsReady(const CEquationColNode& column, short row)
+BOOL CTableEquations::averageOperandsReady(const CEquationColNode& column, short row)
 {
-    if (m_nCurrentRepeat != m_nRepetitionCount || !formulaUsable(column))
+    if (m_table.m_nCurrentRepeat != m_table.m_nRepetitionCount || !formulaUsable(column))
         return FALSE;
     QStringList operands;
     GetEquationOperands(column.m_strFormula, operands);
     return operandCellsValid(operands, row, TRUE);
 }
 
-void CPhotoTblCtrl::ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
+void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
                                     double value)
 {
     try {
-        const BOOL complete = sampleName.isEmpty() || HasAllWavelengthReadings(row);
-        const bool repeats = m_nRepetitionCount > 1;
-        const BOOL lastRepeatIn = complete && m_nCurrentRepeat == m_nRepetitionCount;
-        if (!m_strCurveColumnName.isEmpty() &&
-            columnName.compare(m_strCurveColumnName, Qt::CaseInsensitive) == 0) {
+        const BOOL complete = sampleName.isEmpty() || m_table.HasAllWavelengthReadings(row);
+        const bool repeats = m_table.m_nRepetitionCount > 1;
+        const BOOL lastRepeatIn = complete && m_table.m_nCurrentRepeat == m_table.m_nRepetitionCount;
+        if (!m_table.m_strCurveColumnName.isEmpty() &&
+            columnName.compare(m_table.m_strCurveColumnName, Qt::CaseInsensitive) == 0) {
             if (!repeats)
                 SendCalCurveDataEvent(sampleName, columnName, value);
             else
-                m_bAverageDue = lastRepeatIn;
+                m_table.m_bAverageDue = lastRepeatIn;
         }
         bool anyEquation = false;
-        for (const auto& c : m_model.Columns())
+        for (const auto& c : m_table.m_model.Columns())
             anyEquation = anyEquation || (!c->m_bDeleted && c->m_nColumnType == colEquation);
         if (!anyEquation) {
             if (repeats)
-                m_bAverageDue = lastRepeatIn;
+                m_table.m_bAverageDue = lastRepeatIn;
             return;
         }
-        for (const auto& c : m_model.Columns()) {
+        for (const auto& c : m_table.m_model.Columns()) {
             if (c->m_bDeleted || c->m_nColumnType != colEquation)
                 continue;
             auto& equation = static_cast<CEquationColNode&>(*c);
             if (dependsOnRepeatedWavelength(equation)) {
                 // The average row computes it once the repeats are in.
                 if (repeats)
-                    m_bAverageDue = complete && averageOperandsReady(equation, row);
+                    m_table.m_bAverageDue = complete && averageOperandsReady(equation, row);
                 continue;
             }
             if (!complete)
                 continue;
             const bool blankRow = IsBlankRow(row);
-            if (blankRow && !UsesCalibrationCurve())
+            if (blankRow && !m_table.UsesCalibrationCurve())
                 continue;
             double computed = kInvalidValue;
             DoCustomEquation(equation, row, computed, TRUE);
             if (!HasValidCell(equation.m_strName, row, FALSE))
                 continue;
-            if (GetTableKind() != tableSep && !blankRow) {
-                if (m_bEventFlag)
-                    emit EquationData(GetSampleIDCurrentTblPos(sampleName), equation.m_strName, computed,
+            if (m_table.GetTableKind() != tableSep && !blankRow) {
+                if (m_table.m_bEventFlag)
+                    emit m_table.EquationData(m_table.GetSampleIDCurrentTblPos(sampleName), equation.m_strName, computed,
                                       sampleName);
-                if (equation.m_strName.compare(m_strCurveColumnName, Qt::CaseInsensitive) == 0)
+                if (equation.m_strName.compare(m_table.m_strCurveColumnName, Qt::CaseInsensitive) == 0)
                     SendCalCurveDataEvent(sampleName, equation.m_strName, computed);
             }
-            MarkModified();
-            m_bHasRowData = TRUE;
+            m_table.MarkModified();
+            m_table.m_bHasRowData = TRUE;
         }
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: ComputeForCurve()."));
@@ -149,12 +149,12 @@ void CPhotoTblCtrl::ComputeForCurve(const QString& sampleName, const QString& co
     }
 }
 
-void CPhotoTblCtrl::CalculateAllEquationCols(BOOL write)
+void CTableEquations::CalculateAllEquationCols(BOOL write)
 {
     QStringList ids;
-    GetSampleIdNames(ids);
-    CColumnNode* idColumn = FindColumnByType(colSampleId);
-    for (const auto& c : m_model.Columns()) {
+    m_table.GetSampleIdNames(ids);
+    CColumnNode* idColumn = m_table.FindColumnByType(colSampleId);
+    for (const auto& c : m_table.m_model.Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colEquation)
             continue;
         auto& equation = static_cast<CEquationColNode&>(*c);
@@ -164,8 +164,8 @@ void CPhotoTblCtrl::CalculateAllEquationCols(BOOL write)
             continue;
         }
         for (const QString& id : ids) {
-            const short row = GetRowPosBySampleIdName(id);
-            if (row < 1 || !HasAllWavelengthReadings(row) ||
+            const short row = m_table.GetRowPosBySampleIdName(id);
+            if (row < 1 || !m_table.HasAllWavelengthReadings(row) ||
                 (idColumn && idColumn->GetCellType(id, FALSE) == sampleBlank))
                 continue;
             DoCustomEquation(equation, row, value, write);
@@ -173,9 +173,9 @@ void CPhotoTblCtrl::CalculateAllEquationCols(BOOL write)
     }
 }
 
-void CPhotoTblCtrl::CalculateRowEquationCols(short row, BOOL write)
+void CTableEquations::CalculateRowEquationCols(short row, BOOL write)
 {
-    for (const auto& c : m_model.Columns()) {
+    for (const auto& c : m_table.m_model.Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colEquation)
             continue;
         double value = kInvalidValue;
@@ -183,35 +183,35 @@ void CPhotoTblCtrl::CalculateRowEquationCols(short row, BOOL write)
     }
 }
 
-void CPhotoTblCtrl::CalculateAllAvgEquationCols(BOOL write)
+void CTableEquations::CalculateAllAvgEquationCols(BOOL write)
 {
     try {
         QStringList ids;
-        GetSampleIdNames(ids);
+        m_table.GetSampleIdNames(ids);
         for (const QString& id : ids) {
-            const short row = GetSampleIDCurrentTblPos(id);
-            m_bAveraging = TRUE;
+            const short row = m_table.GetSampleIDCurrentTblPos(id);
+            m_table.m_bAveraging = TRUE;
             CalculateRowEquationCols(row, write);
-            m_bAveraging = FALSE;
+            m_table.m_bAveraging = FALSE;
         }
     } catch (...) {
-        m_bAveraging = FALSE;
+        m_table.m_bAveraging = FALSE;
         ReportTableFailure(QStringLiteral("Table: CalculateAllAvgEquationCols()."));
     }
 }
 
-void CPhotoTblCtrl::CalculateAllAvgEquationCols(short row, BOOL write)
+void CTableEquations::CalculateAllAvgEquationCols(short row, BOOL write)
 {
     try {
-        if (!m_pGrid || row < 1 || ROWCOL(row) > m_pGrid->GetRowCount())
+        if (!m_table.m_pGrid || row < 1 || ROWCOL(row) > m_table.m_pGrid->GetRowCount())
             return;
-        if (GetSampleIDType(row) != sampleAverage || !HasAllWavelengthReadings(row))
+        if (m_table.GetSampleIDType(row) != sampleAverage || !m_table.HasAllWavelengthReadings(row))
             return;
-        m_bAveraging = TRUE;
+        m_table.m_bAveraging = TRUE;
         CalculateRowEquationCols(row, write);
-        m_bAveraging = FALSE;
+        m_table.m_bAveraging = FALSE;
     } catch (...) {
-        m_bAveraging = FALSE;
+        m_table.m_bAveraging = FALSE;
         ReportTableFailure(QStringLiteral("Table: CalculateAllAvgEquationCols()-2."));
     }
 }

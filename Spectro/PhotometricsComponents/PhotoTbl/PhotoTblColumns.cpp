@@ -150,7 +150,17 @@ void CPhotoTblCtrl::DeleteColumnByName(const QString& name)
 
 // ---- IEquationHost ----
 
-double CPhotoTblCtrl::GetOperandValue(const QString& column, int row)
+QString CTableEquations::GetSampleIdRowName(int row)
+{
+    return m_table.SampleIdAtRow(row);
+}
+
+bool CTableEquations::IsBlankActive()
+{
+    return m_table.m_blankManager.m_bBlankActive;
+}
+
+double CTableEquations::GetOperandValue(const QString& column, int row)
 {
     double value = kInvalidValue;
     if (!GetOperandValue(short(row), column, value))
@@ -158,9 +168,9 @@ double CPhotoTblCtrl::GetOperandValue(const QString& column, int row)
     return value;
 }
 
-bool CPhotoTblCtrl::GetColumnSpectrum(const QString& column, std::vector<double>& x, std::vector<double>& y)
+bool CTableEquations::GetColumnSpectrum(const QString& column, std::vector<double>& x, std::vector<double>& y)
 {
-    auto* c = dynamic_cast<CWavelengthColNode*>(FindColumnByName(column, FALSE));
+    auto* c = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(column, FALSE));
     if (!c)
         return false;
     c->GetSpectrumX(x);
@@ -168,7 +178,7 @@ bool CPhotoTblCtrl::GetColumnSpectrum(const QString& column, std::vector<double>
     return !x.empty() && x.size() == y.size();
 }
 
-bool CPhotoTblCtrl::OperandsValid(const QStringList& columns, int row)
+bool CTableEquations::OperandsValid(const QStringList& columns, int row)
 {
     for (const QString& name : columns) {
         const double v = GetOperandValue(name, row);
@@ -178,7 +188,7 @@ bool CPhotoTblCtrl::OperandsValid(const QStringList& columns, int row)
     return true;
 }
 
-bool CPhotoTblCtrl::GetWavelengthValues(const QStringList& columns, std::vector<double>& wavelengths)
+bool CTableEquations::GetWavelengthValues(const QStringList& columns, std::vector<double>& wavelengths)
 {
     // The start wavelengths of the first three, up to the first that is no wavelength column.
     for (int i = 0; i < columns.size() && i < 3; ++i) {
@@ -190,14 +200,14 @@ bool CPhotoTblCtrl::GetWavelengthValues(const QStringList& columns, std::vector<
     return true;
 }
 
-CWavelengthColNode* CPhotoTblCtrl::GetWavelengthColumn(const QString& column)
+CWavelengthColNode* CTableEquations::GetWavelengthColumn(const QString& column)
 {
-    return dynamic_cast<CWavelengthColNode*>(FindColumnByName(column, FALSE));
+    return dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(column, FALSE));
 }
 
-bool CPhotoTblCtrl::IsSampleDeleted(const QString& sampleId)
+bool CTableEquations::IsSampleDeleted(const QString& sampleId)
 {
-    CColumnNode* ids = FindColumnByType(colSampleId);
+    CColumnNode* ids = m_table.FindColumnByType(colSampleId);
     return ids && !ids->FindCellNoCase(sampleId) && ids->FindDeletedCellNoCase(sampleId);
 }
 

@@ -98,7 +98,8 @@ CPhotoTblCtrl::ChangeLock::~ChangeLock()
 }
 
 CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent)
-    : CTableUserEntry(*this), CTableStorage(*this), CTableRepeatRows(*this), CTableView(Model()), m_nTableKind(tableKind)
+    : CTableUserEntry(*this), CTableStorage(*this), CTableRepeatRows(*this), CTableView(Model()), CTableEquations(*this),
+      m_nTableKind(tableKind)
 {
     if (parent)
         setParent(parent);

@@ -31,6 +31,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableStorage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableEquations.h"
 
 #include <QStringList>
 
@@ -57,9 +58,10 @@ class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableStorage,
                                     public CTableRepeatRows,
                                     public CTableView,
-                                    public IEquationHost,
+                                    public CTableEquations,
                                     public IPhotoTable {
     Q_OBJECT
+    friend class CTableEquations;
     friend class CTableStorage;
     friend class CTableRepeatRows;
     friend class CTableUserEntry;
@@ -146,22 +148,6 @@ public:
     short GetRowType(short row) const { return GetSampleIDType(row); }
 
     // ---- custom equations ----
-    // The formulas of a ratio (1), difference (2) or three-wavelength (5) calibration from the
-    // record's wavelength columns; FALSE when it lists none.
-    BOOL BuildCustomEquation(CEquationColNode& column, const CTableCalibrationData& record);
-    // Indices 0…2 of three values, largest first.
-    static void SortThreeDescending(const double values[3], int& largest, int& middle, int& smallest);
-    // The names an equation refers to, in order.
-    static void GetEquationOperands(const QString& equation, QStringList& names);
-    // Writes a computed value into its cell; answers the value as written (see the definition).
-    double PutCellValue(CEquationColNode& column, short row, short gridCol, const QString& text, double value,
-                        BOOL write);
-    // The column form over every row; TRUE when the last evaluation succeeded.
-    BOOL EvaluateColumn(CEquationColNode* column, double& value, BOOL write);
-    // The row form; 1 success, 0 failure, -1 for a locked row.
-    int EvaluateRow(CEquationColNode& column, short row, double& value, BOOL write);
-    // An operand's value in a row, with the row's blank applied when one applies.
-    BOOL GetOperandValue(short row, const QString& name, double& value);
 
     // ---- names and equations a host hands in ----
     // Result codes of the name and equation checks.
@@ -276,12 +262,6 @@ public:
     // Sets or clears the take-over hold (the table's and the grid's switch).
     void SetTakeOverHold(BOOL on);
     // ---- calibration-curve events ----
-    // A point's weight: DBL_MAX in a standards table without a factor column, the sample's value
-    // of a weighting factor column (kind 19), else 1.0.
-    double CurveWeight(const QString& sampleId) const;
-    // CalCurveData for a value (never for a blank row) and for a value given as text.
-    void SendCalCurveDataEvent(const QString& sampleId, const QString& column, double value);
-    void FireCalCurveData(const QString& sampleId, const QString& column, const QString& valueText);
     // ---- rows: deletion, visibility, reset and sample IDs ----
     static constexpr UINT kCmdShowRepeats = 32789; // "S&how Repeats"
     BOOL DeleteTblRowsWithUndo(short row, BOOL undo) { return DeleteTblRows(row, TRUE, undo, 0); }
@@ -311,8 +291,6 @@ public:
 
     // ---- user entry ----
 
-    // The curve value and equation values of an average row (or an edited repeat).
-    void ComputeForRow(const QString& sampleName, const QString& columnName, short row, double value);
     LONG ClearTakeOverHold()
     {
         SetTakeOverHold(FALSE);
@@ -343,17 +321,6 @@ public:
     static QString GetControlNameText();
 
     short GetRowSampleType(short row) override { return GetSampleIDType(row); }
-
-    // ---- IEquationHost ----
-    double GetOperandValue(const QString& column, int row) override;
-    QString GetSampleIdRowName(int row) override { return SampleIdAtRow(row); }
-    bool GetColumnSpectrum(const QString& column, std::vector<double>& x, std::vector<double>& y) override;
-    bool OperandsValid(const QStringList& columns, int row) override;
-    bool GetWavelengthValues(const QStringList& columns, std::vector<double>& wavelengths) override;
-    CWavelengthColNode* GetWavelengthColumn(const QString& column) override;
-    bool IsBlankActive() override { return m_blankManager.m_bBlankActive; }
-    bool IsBlankRow(int row) override;
-    bool IsSampleDeleted(const QString& sampleId) override;
 
     // ---- context menu and commands ----
     static constexpr UINT kMenuTableColumns = 203;
@@ -430,20 +397,8 @@ public:
     virtual BOOL AddSampleIdRow(const QString& sampleId);
     // Deletes every sample row, resets the table's settings and records "Row Data" (code 6).
     virtual void ClearAllRows();
-    // After a reading of a wavelength column arrived: the curve point, the equation columns of
-    // the row and their events, or, with repeats, whether the average is due.
-    virtual void ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
-                                 double value);
     virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
     virtual BOOL CreateDefaultColumns();
-    virtual int DoCustomEquation(CEquationColNode& column, short row, double& value, BOOL write)
-    {
-        return EvaluateRow(column, row, value, write);
-    }
-    virtual BOOL DoCustomEquation(CEquationColNode* column, double& value, BOOL write)
-    {
-        return EvaluateColumn(column, value, write);
-    }
     virtual short ComputeColumnWidth(const QString& name, short type) const;
     virtual QString GetControlName() { return GetControlNameText(); }
     virtual void PurgeDeletedColumn(const QString& name);
@@ -452,8 +407,6 @@ public:
     // run, the rows redrawn again.
     virtual void RunGridTransaction(short first, short last, std::unique_ptr<CGridTransaction> task,
                                     UINT descriptionId);
-    // ExcludeSampleID with the sample's curve value, when it has a valid one.
-    virtual void SendExcludedSampleIDToClient(const QString& sampleId, BOOL excluded);
     virtual void SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
                                      int* columnCount = nullptr);
     virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly);
@@ -472,12 +425,6 @@ public:
     virtual BOOL IsBlankExcluded(const QString& sampleId);
     // After a value reached a row while a recalculation was pending.
     virtual void EndPendingRecalculation(short row) { m_bRecalculationPending = FALSE; }
-    // The recalculation passes; write puts the computed values into the grid. An average row (or
-    // every sample's row) with the averaging flag set, one row, every equation column.
-    virtual void CalculateAllAvgEquationCols(short averageRow, BOOL write);
-    virtual void CalculateAllAvgEquationCols(BOOL write);
-    virtual void CalculateRowEquationCols(short row, BOOL write);
-    virtual void CalculateAllEquationCols(BOOL write);
     virtual BOOL CanEditCell(short row, short tablePos);
     virtual void ClearTableSettings(BOOL full);
     // Drops the control's undo tasks and the records of deleted blanks.
@@ -487,10 +434,6 @@ public:
     // The given row (useRow) or the grid's selected rows; an average row goes with its repeats.
     // 1, or 0 after a failure.
     virtual BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra);
-    // A row beyond the grid counts as valid; "*****" only with acceptMarker.
-    virtual BOOL HasValidCell(const QString& column, short row, BOOL acceptMarker);
-    // Whether every column but the exclude and comments columns shows a text in the row.
-    virtual BOOL IsRowComplete(short row);
     // After a sample-ID edit with automatic IDs: the typed ID (base name) to the derived table, or
     // the next automatic ID into the row when the cell was left empty. Always 0.
     virtual BOOL AutoFillAfterEdit(short row, short mode);
@@ -617,11 +560,6 @@ protected:
 private:
     void placePendingColumns();
     LONG changeFixedName(short type, const QString& name);
-    // Whether the formula can be evaluated, and whether it reads a wavelength column with repeats.
-    bool formulaUsable(const CEquationColNode& column) const;
-    BOOL dependsOnRepeatedWavelength(const CEquationColNode& column);
-    BOOL averageOperandsReady(const CEquationColNode& column, short row);
-    BOOL operandCellsValid(const QStringList& operands, short row, BOOL acceptMarker);
     QString firstUndeletedName(short type) const;
     bool m_created = false;
 };
