@@ -31,6 +31,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableStorage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableRowOperations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableEquations.h"
 
 #include <QStringList>
@@ -59,8 +60,10 @@ class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableRepeatRows,
                                     public CTableView,
                                     public CTableEquations,
+                                    public CTableRowOperations,
                                     public IPhotoTable {
     Q_OBJECT
+    friend class CTableRowOperations;
     friend class CTableEquations;
     friend class CTableStorage;
     friend class CTableRepeatRows;
@@ -138,13 +141,6 @@ public:
     }
 
     // ---- rows the grid deletes ----
-    // Deletes a row's sample with its repeat rows before it (and a statistics row after it);
-    // the deleted IDs leave the name list and their rows are collected.
-    BOOL DeleteSampleRowWithRepeats(const QString& sampleId, QStringList& names, short row,
-                                    std::vector<short>& rows, BOOL recordUndo);
-    BOOL DeleteSampleRow(const QString& sampleId, QStringList& names, short row, std::vector<short>& rows,
-                         BOOL recordUndo);
-    static void RemoveNameFromList(QStringList& names, const QString& name);
     short GetRowType(short row) const { return GetSampleIDType(row); }
 
     // ---- custom equations ----
@@ -264,29 +260,6 @@ public:
     // ---- calibration-curve events ----
     // ---- rows: deletion, visibility, reset and sample IDs ----
     static constexpr UINT kCmdShowRepeats = 32789; // "S&how Repeats"
-    BOOL DeleteTblRowsWithUndo(short row, BOOL undo) { return DeleteTblRows(row, TRUE, undo, 0); }
-    // Applies the show-repeats setting to one sample's row, or to every sample row.
-    void HideOrShowRepeat(const QString& sampleName);
-    void HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw);
-    void HideOrShowRow(BOOL redraw);
-    void ApplyInitialRowVisibility();
-    // The "S&how Repeats" command and its state: checked while repeats show, enabled only with
-    // repeats and average rows.
-    void OnMenuColShowRepeats();
-    void GetShowRepeatsState(bool& enabled, bool& checked) const;
-    void UpdateSampleIDColShowRepeatsStatus();
-    BOOL HasAverageRows() const;
-    // Automatic sample IDs (the sample-ID column's settings).
-    BOOL IsAutoFillSelected() const;
-    BOOL ClearAutoFillSelected(BOOL resetStem);
-    int GetAutoStepValue() const;
-    QString GetAutoSampleName() const;
-    // FALSE (after its message) for a sample ID the table cannot take.
-    BOOL ValidateSampleIdText(const QString& text);
-    // TRUE (after its message) when another row already has the ID.
-    BOOL IsSampleIdInUse(const QString& text);
-    // The grid row of the sample's current repeat.
-    short GetGridRowOfSample(const QString& sampleName) const;
     void FireDeletedRow(const QString& sampleName) { emit DeletedRow(sampleName); }
 
     // ---- user entry ----
@@ -395,8 +368,6 @@ public:
     // Writes a new sample ID into the first free entry row; FALSE for an empty or existing ID and
     // while the take-over hold suspends row entry.
     virtual BOOL AddSampleIdRow(const QString& sampleId);
-    // Deletes every sample row, resets the table's settings and records "Row Data" (code 6).
-    virtual void ClearAllRows();
     virtual int CreateColumn(short type, BOOL show, const QString& name, const QString& text);
     virtual BOOL CreateDefaultColumns();
     virtual short ComputeColumnWidth(const QString& name, short type) const;
@@ -413,9 +384,6 @@ public:
     // The GLP switch of the configuration (item 0x10000002).
     virtual void ReadGLPSetting();
     virtual void MarkAllCellsRead();
-    // With automatic sample IDs: the row after a complete row (after an average, its average or
-    // statistics row) gets the next ID when it has none.
-    virtual void AutoFillNextSample(const QString& sampleName, short row, BOOL afterAverage);
     // An edited cell for undo (only while undo is pending): undo puts the old text back, redo the
     // new one.
     virtual void RecordCellEditUndo(short tablePos, short row, short columnType, const QString& newText,
@@ -426,17 +394,8 @@ public:
     // After a value reached a row while a recalculation was pending.
     virtual void EndPendingRecalculation(short row) { m_bRecalculationPending = FALSE; }
     virtual BOOL CanEditCell(short row, short tablePos);
-    virtual void ClearTableSettings(BOOL full);
     // Drops the control's undo tasks and the records of deleted blanks.
     virtual void ResetUndoState();
-    // In instrument mode: every repeat row of the first given row's sample.
-    virtual void DeleteRepeatRows(const std::vector<short>& rows, BOOL undo);
-    // The given row (useRow) or the grid's selected rows; an average row goes with its repeats.
-    // 1, or 0 after a failure.
-    virtual BOOL DeleteTblRows(short row, BOOL useRow, BOOL undo, long extra);
-    // After a sample-ID edit with automatic IDs: the typed ID (base name) to the derived table, or
-    // the next automatic ID into the row when the cell was left empty. Always 0.
-    virtual BOOL AutoFillAfterEdit(short row, short mode);
     virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
     virtual short GetSampleIDType(short row) const;
     // The kind the table was made with; a concrete table may answer its own.
@@ -450,16 +409,11 @@ public:
     // Row numbers in the row headers, then the next row to read.
     virtual void NumberRowHeaders();
     virtual void ApplyColumnStyle(TevGrid::CGXStyle& style, const CColumnNode& column) const;
-    // In instrument mode: moves the next-sample mark on once the named sample (empty: the current
-    // entry row's) is read.
-    virtual void SetForNextSampleToRead(const QString& sampleName);
     virtual void SetShowRepeats(BOOL show) { m_bShowRepeats = show; }
     // Puts a deleted sample back into a new grid row at row.
     virtual void UnDeleteRowToTable(const QString& sampleId, short row, short sampleType);
     virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
                                         const QString& sampleId, const QString& blankId);
-    // The sample-ID column forgets its next sample when that row went away.
-    virtual void OnRowDeleted(short row);
     // Whether no undeleted column of the type that stands in the grid column has a name (the grid
     // then leaves a value alone).
     virtual BOOL IsColumnTypeMissing(short col);

@@ -23,7 +23,7 @@ bool withdrawDeletedBlank(CPhotoTblCtrl& table, short row, const QString& sample
 
 } // namespace
 
-void CPhotoTblCtrl::RemoveNameFromList(QStringList& names, const QString& name)
+void CTableRowOperations::RemoveNameFromList(QStringList& names, const QString& name)
 {
     for (int i = 0; i < names.size(); ++i) {
         if (names[i].compare(name, Qt::CaseInsensitive) == 0) {
@@ -33,54 +33,54 @@ void CPhotoTblCtrl::RemoveNameFromList(QStringList& names, const QString& name)
     }
 }
 
-BOOL CPhotoTblCtrl::DeleteSampleRow(const QString& sampleId, QStringList& names, short row,
+BOOL CTableRowOperations::DeleteSampleRow(const QString& sampleId, QStringList& names, short row,
                                     std::vector<short>& rows, BOOL recordUndo)
 {
-    const bool blank = withdrawDeletedBlank(*this, row, sampleId);
-    DeleteSample(sampleId);
+    const bool blank = withdrawDeletedBlank(m_table, row, sampleId);
+    m_table.DeleteSample(sampleId);
     RemoveNameFromList(names, sampleId);
     rows.push_back(row);
     if (recordUndo) {
-        m_bUndoPending = 1;
-        RecordRowUndo(row, 1, sampleId);
+        m_table.m_bUndoPending = 1;
+        m_table.RecordRowUndo(row, 1, sampleId);
         if (!blank)
-            AddRowHistory(sampleId, 1);
+            m_table.AddRowHistory(sampleId, 1);
     }
     return TRUE;
 }
 
-BOOL CPhotoTblCtrl::DeleteSampleRowWithRepeats(const QString& sampleId, QStringList& names, short row,
+BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QStringList& names, short row,
                                                std::vector<short>& rows, BOOL recordUndo)
 {
-    const bool blank = withdrawDeletedBlank(*this, row, sampleId);
+    const bool blank = withdrawDeletedBlank(m_table, row, sampleId);
     auto deleteRow = [&](short r) {
-        const QString id = SampleIdAtRow(r);
-        DeleteSample(id);
+        const QString id = m_table.SampleIdAtRow(r);
+        m_table.DeleteSample(id);
         RemoveNameFromList(names, id);
         rows.push_back(r);
-        AddRowHistory(id, 1);
+        m_table.AddRowHistory(id, 1);
     };
-    for (short r = short(row - m_nRepetitionCount); r < row; ++r) {
+    for (short r = short(row - m_table.m_nRepetitionCount); r < row; ++r) {
         if (r < 1)
             continue;
-        const short type = GetSampleIDType(r);
+        const short type = m_table.GetSampleIDType(r);
         if (type == sampleRepeat || type == sampleBlankRepeat)
             deleteRow(r);
     }
-    DeleteSample(sampleId);
+    m_table.DeleteSample(sampleId);
     RemoveNameFromList(names, sampleId);
     rows.push_back(row);
     if (recordUndo) {
-        m_bUndoPending = 1;
-        RecordRowUndo(row, 1, sampleId);
+        m_table.m_bUndoPending = 1;
+        m_table.RecordRowUndo(row, 1, sampleId);
         if (!blank)
-            AddRowHistory(sampleId, 1);
+            m_table.AddRowHistory(sampleId, 1);
     }
-    if (m_pGrid && ROWCOL(row) < m_pGrid->GetRowCount()) {
+    if (m_table.m_pGrid && ROWCOL(row) < m_table.m_pGrid->GetRowCount()) {
         const short next = short(row + 1);
-        const short type = GetSampleIDType(next);
-        if (!SampleIdAtRow(next).isEmpty() && (type == sampleStdDev || type == sampleStdErr) &&
-            (IsStandardsTable() || !UsesCalibrationCurve()))
+        const short type = m_table.GetSampleIDType(next);
+        if (!m_table.SampleIdAtRow(next).isEmpty() && (type == sampleStdDev || type == sampleStdErr) &&
+            (m_table.IsStandardsTable() || !m_table.UsesCalibrationCurve()))
             deleteRow(next);
     }
     return TRUE;

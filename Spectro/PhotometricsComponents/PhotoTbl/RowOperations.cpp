@@ -40,50 +40,50 @@ void showMessage(UINT id, UINT style = MB_OK)
 
 // ---- deletion ----
 
-BOOL CPhotoTblCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
+BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
 {
-    if (!m_pGrid)
+    if (!m_table.m_pGrid)
         return 1;
     try {
         std::vector<ROWCOL> listed;
         if (useRow) {
             listed.push_back(ROWCOL(row));
         } else {
-            for (ROWCOL r : m_pGrid->GetSelectedRows())
+            for (ROWCOL r : m_table.m_pGrid->GetSelectedRows())
                 if (r >= 1)
                     listed.push_back(r);
         }
         QStringList ids;
-        m_pGrid->GetRowSampleIds(listed, ids);
+        m_table.m_pGrid->GetRowSampleIds(listed, ids);
         // The rows are found again by their IDs after each deletion: the rows below move up.
         const auto removeCollected = [this](std::vector<short>& collected) {
             std::sort(collected.begin(), collected.end());
             std::vector<ROWCOL> rows(collected.begin(), collected.end());
-            m_pGrid->RemoveRows(rows);
+            m_table.m_pGrid->RemoveRows(rows);
             collected.clear();
         };
         std::vector<short> collected;
         int i = 0;
         while (i < ids.size()) {
             const QString id = ids[i];
-            const short at = id.isEmpty() ? short(-1) : GetRowPosBySampleIdName(id);
+            const short at = id.isEmpty() ? short(-1) : m_table.GetRowPosBySampleIdName(id);
             if (at < 1) {
                 ++i;
                 continue;
             }
-            if (m_nRepetitionCount < 2) {
+            if (m_table.m_nRepetitionCount < 2) {
                 DeleteSampleRow(id, ids, at, collected, undo);
                 removeCollected(collected);
                 i = 0;
                 continue;
             }
-            const short type = GetSampleIDType(at);
+            const short type = m_table.GetSampleIDType(at);
             if (isRepeatType(type)) {
-                if (GetSampleIDCurrentTblPos(AverageRowName(BaseSampleName(id))) > 0) {
+                if (m_table.GetSampleIDCurrentTblPos(m_table.AverageRowName(m_table.BaseSampleName(id))) > 0) {
                     // An averaged repeat stays; it is only selected.
-                    m_pGrid->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(at)));
+                    m_table.m_pGrid->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(at)));
                     ++i;
-                } else if (m_nDataAcquireMode != 0) {
+                } else if (m_table.m_nDataAcquireMode != 0) {
                     DeleteRepeatRows({at}, undo);
                     RemoveNameFromList(ids, id);
                 } else {
@@ -119,60 +119,60 @@ BOOL CPhotoTblCtrl::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
     return 1;
 }
 
-void CPhotoTblCtrl::DeleteRepeatRows(const std::vector<short>& rows, BOOL)
+void CTableRowOperations::DeleteRepeatRows(const std::vector<short>& rows, BOOL)
 {
-    if (rows.empty() || !m_pGrid)
+    if (rows.empty() || !m_table.m_pGrid)
         return;
-    const QString base = BaseSampleName(SampleIdAtRow(rows.front()));
+    const QString base = m_table.BaseSampleName(m_table.SampleIdAtRow(rows.front()));
     std::vector<ROWCOL> collected;
-    for (ROWCOL r = ROWCOL(rows.front()); r <= m_pGrid->GetRowCount(); ++r) {
-        const QString id = SampleIdAtRow(int(r));
-        if (id.isEmpty() || BaseSampleName(id) != base)
+    for (ROWCOL r = ROWCOL(rows.front()); r <= m_table.m_pGrid->GetRowCount(); ++r) {
+        const QString id = m_table.SampleIdAtRow(int(r));
+        if (id.isEmpty() || m_table.BaseSampleName(id) != base)
             continue;
-        DeleteSample(id);
-        AddRowHistory(id, 1);
+        m_table.DeleteSample(id);
+        m_table.AddRowHistory(id, 1);
         collected.push_back(r);
     }
-    m_pGrid->RemoveRows(collected);
-    ClearRepeatData(FALSE);
-    for (const auto& c : m_model.Columns())
+    m_table.m_pGrid->RemoveRows(collected);
+    m_table.ClearRepeatData(FALSE);
+    for (const auto& c : m_table.m_model.Columns())
         if (auto* w = dynamic_cast<CWavelengthColNode*>(c.get()))
             w->m_nRepeatsReceived = 0;
 }
 
-void CPhotoTblCtrl::OnRowDeleted(short tablePosition)
+void CTableRowOperations::OnRowDeleted(short tablePosition)
 {
-    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     if (ids && ids->m_nNextSampleRow == tablePosition)
         ids->SetCurrentSample(nullptr, 0);
 }
 
 // ---- visibility ----
 
-void CPhotoTblCtrl::HideOrShowRepeat(const QString& sampleName)
+void CTableRowOperations::HideOrShowRepeat(const QString& sampleName)
 {
-    m_bDirty = TRUE;
-    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    m_table.m_bDirty = TRUE;
+    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     if (!ids)
         return;
     const BOOL shown = ids->GetShowByName(sampleName);
-    if (m_bShowRepeats && !shown)
-        ShowSampleRow(sampleName, TRUE);
-    else if (!m_bShowRepeats && shown)
-        HideSampleRow(sampleName, TRUE);
+    if (m_table.m_bShowRepeats && !shown)
+        m_table.ShowSampleRow(sampleName, TRUE);
+    else if (!m_table.m_bShowRepeats && shown)
+        m_table.HideSampleRow(sampleName, TRUE);
 }
 
-void CPhotoTblCtrl::HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw)
+void CTableRowOperations::HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw)
 {
-    if (m_nRepetitionCount <= 1 || !m_pGrid)
+    if (m_table.m_nRepetitionCount <= 1 || !m_table.m_pGrid)
         return;
-    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     if (!ids)
         return;
     {
-        ChangeLock lock(*this);
+        CPhotoTblCtrl::ChangeLock lock(m_table);
         QStringList names;
-        GetSampleIdNames(names);
+        m_table.GetSampleIdNames(names);
         for (const QString& id : names) {
             const short type = ids->GetCellType(id, FALSE);
             if (type == sampleNone)
@@ -180,81 +180,81 @@ void CPhotoTblCtrl::HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw)
             if (repeatsOnly) {
                 if (!isRepeatType(type))
                     continue;
-                if (m_bShowRepeats)
-                    ShowSampleRow(id, TRUE);
+                if (m_table.m_bShowRepeats)
+                    m_table.ShowSampleRow(id, TRUE);
                 else
-                    HideSampleRow(id, TRUE);
+                    m_table.HideSampleRow(id, TRUE);
             } else if (ids->GetShowByName(id)) {
-                ShowSampleRow(id, TRUE);
+                m_table.ShowSampleRow(id, TRUE);
             } else {
-                HideSampleRow(id, TRUE);
+                m_table.HideSampleRow(id, TRUE);
             }
         }
     }
     if (redraw || repeatsOnly)
-        m_pGrid->Redraw();
+        m_table.m_pGrid->Redraw();
 }
 
-void CPhotoTblCtrl::HideOrShowRow(BOOL redraw)
+void CTableRowOperations::HideOrShowRow(BOOL redraw)
 {
-    if (m_nRepetitionCount > 1 || !m_pGrid)
+    if (m_table.m_nRepetitionCount > 1 || !m_table.m_pGrid)
         return;
-    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     if (!ids)
         return;
     {
-        ChangeLock lock(*this);
+        CPhotoTblCtrl::ChangeLock lock(m_table);
         QStringList names;
-        GetSampleIdNames(names);
+        m_table.GetSampleIdNames(names);
         for (const QString& id : names) {
             if (ids->GetShowByName(id))
-                ShowSampleRow(id, TRUE);
+                m_table.ShowSampleRow(id, TRUE);
             else
-                HideSampleRow(id, TRUE);
+                m_table.HideSampleRow(id, TRUE);
         }
     }
     if (redraw)
-        m_pGrid->Redraw();
+        m_table.m_pGrid->Redraw();
 }
 
-void CPhotoTblCtrl::ApplyInitialRowVisibility()
+void CTableRowOperations::ApplyInitialRowVisibility()
 {
-    if (!m_pGrid)
+    if (!m_table.m_pGrid)
         return;
-    if (m_nRepetitionCount <= 1)
+    if (m_table.m_nRepetitionCount <= 1)
         HideOrShowRow(TRUE);
     else
         HideOrShowRepeat(FALSE, TRUE);
-    m_bInitialVisibility = TRUE;
+    m_table.m_bInitialVisibility = TRUE;
 }
 
-void CPhotoTblCtrl::UpdateSampleIDColShowRepeatsStatus()
+void CTableRowOperations::UpdateSampleIDColShowRepeatsStatus()
 {
-    if (auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId)))
-        ids->m_bShowRepeats = m_bShowRepeats;
+    if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId)))
+        ids->m_bShowRepeats = m_table.m_bShowRepeats;
 }
 
-BOOL CPhotoTblCtrl::HasAverageRows() const
+BOOL CTableRowOperations::HasAverageRows() const
 {
     QStringList averages;
-    GetGridSampleIds(averages, TRUE);
+    m_table.GetGridSampleIds(averages, TRUE);
     return !averages.isEmpty();
 }
 
-void CPhotoTblCtrl::GetShowRepeatsState(bool& enabled, bool& checked) const
+void CTableRowOperations::GetShowRepeatsState(bool& enabled, bool& checked) const
 {
-    checked = m_bShowRepeats != FALSE;
-    enabled = m_nRepetitionCount > 1 && HasAverageRows();
+    checked = m_table.m_bShowRepeats != FALSE;
+    enabled = m_table.m_nRepetitionCount > 1 && HasAverageRows();
 }
 
-void CPhotoTblCtrl::OnMenuColShowRepeats()
+void CTableRowOperations::OnMenuColShowRepeats()
 {
     try {
-        SetShowRepeats(!m_bShowRepeats);
+        m_table.SetShowRepeats(!m_table.m_bShowRepeats);
         UpdateSampleIDColShowRepeatsStatus();
         HideOrShowRepeat(TRUE, FALSE);
-        NotifyRepeatCountChanged();
-        m_bDirty = TRUE;
+        m_table.NotifyRepeatCountChanged();
+        m_table.m_bDirty = TRUE;
     } catch (...) {
         ReportTableFailure(QStringLiteral("Table: OnMenuColShowRepeats()."));
     }
@@ -262,168 +262,168 @@ void CPhotoTblCtrl::OnMenuColShowRepeats()
 
 // ---- reset ----
 
-void CPhotoTblCtrl::ClearTableSettings(BOOL full)
+void CTableRowOperations::ClearTableSettings(BOOL full)
 {
     try {
-        SetHaveMeasurement(FALSE);
-        m_bTableEmpty = TRUE;
-        m_bInstrumentReading = FALSE;
+        m_table.SetHaveMeasurement(FALSE);
+        m_table.m_bTableEmpty = TRUE;
+        m_table.m_bInstrumentReading = FALSE;
         ClearAutoFillSelected(TRUE);
         if (full) {
-            if (CColumnNode* ids = FindColumnByType(colSampleId))
+            if (CColumnNode* ids = m_table.FindColumnByType(colSampleId))
                 ids->ResetSettings();
-            NotifyStatisticsChanged();
-            NotifyPagesChanged();
-            NotifyRepeatCountChanged();
-            m_bCheckCompletedSamples = FALSE;
-            m_nSampleSequence = 1;
-            if (m_nRepetitionCount > 1)
-                ClearRepeatData(FALSE);
-            m_nStatisticsRow = statsNone;
-            ResetUndoState();
-            m_blankManager.ClearDeletedBlanks();
-            ResetBlanks();
+            m_table.NotifyStatisticsChanged();
+            m_table.NotifyPagesChanged();
+            m_table.NotifyRepeatCountChanged();
+            m_table.m_bCheckCompletedSamples = FALSE;
+            m_table.m_nSampleSequence = 1;
+            if (m_table.m_nRepetitionCount > 1)
+                m_table.ClearRepeatData(FALSE);
+            m_table.m_nStatisticsRow = statsNone;
+            m_table.ResetUndoState();
+            m_table.m_blankManager.ClearDeletedBlanks();
+            m_table.ResetBlanks();
         }
-        m_nCurrentEntryRow = 0;
-        m_nGridRows = 1;
-        m_bAverageDue = FALSE;
-        m_bEditInProgress = m_bEditOfAveraged = FALSE;
-        ClearTakeOverHold();
-        if (m_pGrid)
-            m_pGrid->Redraw();
+        m_table.m_nCurrentEntryRow = 0;
+        m_table.m_nGridRows = 1;
+        m_table.m_bAverageDue = FALSE;
+        m_table.m_bEditInProgress = m_table.m_bEditOfAveraged = FALSE;
+        m_table.ClearTakeOverHold();
+        if (m_table.m_pGrid)
+            m_table.m_pGrid->Redraw();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: ClearTableSettings()."));
     }
 }
 
-void CPhotoTblCtrl::ClearAllRows()
+void CTableRowOperations::ClearAllRows()
 {
-    if (!FindColumnByType(colSampleId) || !m_pGrid)
+    if (!m_table.FindColumnByType(colSampleId) || !m_table.m_pGrid)
         return;
     {
-        ChangeLock lock(*this);
+        CPhotoTblCtrl::ChangeLock lock(m_table);
         QStringList names;
-        GetSampleIdNames(names);
+        m_table.GetSampleIdNames(names);
         for (const QString& id : names)
-            if (const short row = GetSampleIDCurrentTblPos(id); row >= 1)
+            if (const short row = m_table.GetSampleIDCurrentTblPos(id); row >= 1)
                 DeleteTblRowsWithUndo(row, FALSE);
         ClearTableSettings(TRUE);
-        AddHistoryText(kHistoryCleared, tableString(IDS_ROW_DATA));
-        m_pGrid->SetCurrentCell(1, 1);
+        m_table.AddHistoryText(kHistoryCleared, tableString(IDS_ROW_DATA));
+        m_table.m_pGrid->SetCurrentCell(1, 1);
     }
-    m_pGrid->Redraw();
+    m_table.m_pGrid->Redraw();
 }
 
 // ---- automatic sample IDs ----
 
-void CPhotoTblCtrl::SetForNextSampleToRead(const QString& sampleName)
+void CTableRowOperations::SetForNextSampleToRead(const QString& sampleName)
 {
-    if (m_nDataAcquireMode == 0)
+    if (m_table.m_nDataAcquireMode == 0)
         return;
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
-        if (!ids || !m_pGrid)
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+        if (!ids || !m_table.m_pGrid)
             return;
         QString name = sampleName;
         if (name.isEmpty()) {
-            if (m_nCurrentEntryRow < 1) {
+            if (m_table.m_nCurrentEntryRow < 1) {
                 ids->SetCurrentSampleByRow(1);
-                SetRepeatState(1);
-                ids->MarkNextSample(*this);
+                m_table.SetRepeatState(1);
+                ids->MarkNextSample(m_table);
                 return;
             }
-            name = m_pGrid->GetValueRowCol(ROWCOL(m_nCurrentEntryRow), 1);
+            name = m_table.m_pGrid->GetValueRowCol(ROWCOL(m_table.m_nCurrentEntryRow), 1);
         }
-        const bool repeats = m_nRepetitionCount > 1;
+        const bool repeats = m_table.m_nRepetitionCount > 1;
         if (repeats)
-            name = BaseSampleName(name);
+            name = m_table.BaseSampleName(name);
         if (name.compare(ids->m_strNextSample, Qt::CaseInsensitive) != 0 &&
             !(repeats && !IsAutoFillSelected()))
             return;
-        int row = m_nSampleSequence;
+        int row = m_table.m_nSampleSequence;
         if (repeats) {
             // The sample's cycle is over once the row the setting asks for is written.
-            const BOOL done = m_nStatisticsRow == statsStdDev   ? m_bSDDone
-                              : m_nStatisticsRow == statsStdErr ? m_bSEMDone
-                                                                : m_bAveraging;
+            const BOOL done = m_table.m_nStatisticsRow == statsStdDev   ? m_table.m_bSDDone
+                              : m_table.m_nStatisticsRow == statsStdErr ? m_table.m_bSEMDone
+                                                                : m_table.m_bAveraging;
             if (done)
                 row =
-                    (m_nStatisticsRow != statsNone ? 1 : 0) + ids->m_nNextSampleRow + m_nRepetitionCount + 1;
+                    (m_table.m_nStatisticsRow != statsNone ? 1 : 0) + ids->m_nNextSampleRow + m_table.m_nRepetitionCount + 1;
         }
         ids->SetCurrentSampleByRow(row);
-        ids->ShowRowNumber(*this);
-        ids->MarkNextSample(*this);
+        ids->ShowRowNumber(m_table);
+        ids->MarkNextSample(m_table);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SetForNextSampleToRead()."));
     }
 }
 
-BOOL CPhotoTblCtrl::AutoFillAfterEdit(short row, short mode)
+BOOL CTableRowOperations::AutoFillAfterEdit(short row, short mode)
 {
-    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
-    if (!ids || !m_pGrid)
+    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
+    if (!ids || !m_table.m_pGrid)
         return 0;
     ROWCOL curRow = 0;
     ROWCOL curCol = 0;
-    m_pGrid->GetCurrentCell(curRow, curCol);
+    m_table.m_pGrid->GetCurrentCell(curRow, curCol);
     if (curCol == 0)
         curCol = 1;
-    const QString text = m_pGrid->GetValueRowCol(curRow, curCol);
+    const QString text = m_table.m_pGrid->GetValueRowCol(curRow, curCol);
     const bool autoFill = IsAutoFillSelected();
-    const bool repeats = m_nRepetitionCount > 1;
+    const bool repeats = m_table.m_nRepetitionCount > 1;
     bool leftEmpty = false;
     if (autoFill && mode == 1) {
         if (text.isEmpty()) {
             leftEmpty = true;
         } else {
-            const QString id = repeats ? BaseSampleName(text) : text;
+            const QString id = repeats ? m_table.BaseSampleName(text) : text;
             // The stem itself, or a row before the stem's, is no typed ID.
             if (id != ids->m_strDefaultName && curRow >= ROWCOL(ids->GetSampleRowPos(ids->m_strDefaultName)))
-                GetUserEdit(short(curRow), short(curCol), id, kInvalidValue);
+                m_table.GetUserEdit(short(curRow), short(curCol), id, kInvalidValue);
         }
     }
-    const bool wavelengthCell = IsWavelengthColumn(short(curCol));
-    if (m_nDataAcquireMode == 0 && repeats && autoFill)
-        m_bRowEntry = !(wavelengthCell && !text.isEmpty());
+    const bool wavelengthCell = m_table.IsWavelengthColumn(short(curCol));
+    if (m_table.m_nDataAcquireMode == 0 && repeats && autoFill)
+        m_table.m_bRowEntry = !(wavelengthCell && !text.isEmpty());
     if (leftEmpty && !wavelengthCell)
-        AutoFillSampleIds(row, repeats);
+        m_table.AutoFillSampleIds(row, repeats);
     return 0;
 }
 
-BOOL CPhotoTblCtrl::IsAutoFillSelected() const
+BOOL CTableRowOperations::IsAutoFillSelected() const
 {
-    const auto* ids = dynamic_cast<const CSampleIDColNode*>(FindColumnByType(colSampleId));
+    const auto* ids = dynamic_cast<const CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     return ids ? ids->m_bAutoFill : FALSE;
 }
 
-BOOL CPhotoTblCtrl::ClearAutoFillSelected(BOOL resetStem)
+BOOL CTableRowOperations::ClearAutoFillSelected(BOOL resetStem)
 {
-    auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+    auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     if (!ids)
         return 0;
     ids->m_bAutoFill = FALSE;
     if (resetStem) {
         ids->m_strDefaultName = tableString(IDS_DEFAULT_SAMPLE_NAME);
-        if (m_nRepetitionCount > 1)
-            m_strCurrentRepeatSample.clear();
-        m_bAutoFillActive = FALSE;
+        if (m_table.m_nRepetitionCount > 1)
+            m_table.m_strCurrentRepeatSample.clear();
+        m_table.m_bAutoFillActive = FALSE;
     }
     return 1;
 }
 
-int CPhotoTblCtrl::GetAutoStepValue() const
+int CTableRowOperations::GetAutoStepValue() const
 {
-    const auto* ids = dynamic_cast<const CSampleIDColNode*>(FindColumnByType(colSampleId));
+    const auto* ids = dynamic_cast<const CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     return ids ? ids->m_nStepValue : 0;
 }
 
-QString CPhotoTblCtrl::GetAutoSampleName() const
+QString CTableRowOperations::GetAutoSampleName() const
 {
-    const auto* ids = dynamic_cast<const CSampleIDColNode*>(FindColumnByType(colSampleId));
+    const auto* ids = dynamic_cast<const CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     return ids ? ids->m_strDefaultName : QString();
 }
 
-BOOL CPhotoTblCtrl::ValidateSampleIdText(const QString& text)
+BOOL CTableRowOperations::ValidateSampleIdText(const QString& text)
 {
     if (text.isEmpty())
         return FALSE;
@@ -446,15 +446,15 @@ BOOL CPhotoTblCtrl::ValidateSampleIdText(const QString& text)
     }
 }
 
-BOOL CPhotoTblCtrl::IsSampleIdInUse(const QString& text)
+BOOL CTableRowOperations::IsSampleIdInUse(const QString& text)
 {
-    if (!FindColumnByType(colSampleId) || !m_pGrid)
+    if (!m_table.FindColumnByType(colSampleId) || !m_table.m_pGrid)
         return FALSE;
-    const bool repeats = m_nRepetitionCount > 1;
-    for (ROWCOL row = 1; row < m_pGrid->GetRowCount(); ++row) {
-        QString id = SampleIdAtRow(int(row));
+    const bool repeats = m_table.m_nRepetitionCount > 1;
+    for (ROWCOL row = 1; row < m_table.m_pGrid->GetRowCount(); ++row) {
+        QString id = m_table.SampleIdAtRow(int(row));
         if (repeats)
-            id = BaseSampleName(id);
+            id = m_table.BaseSampleName(id);
         if (!id.isEmpty() && id.compare(text, Qt::CaseInsensitive) == 0) {
             showMessage(IDS_SAMPLE_ID_IN_USE);
             return TRUE;
@@ -463,31 +463,31 @@ BOOL CPhotoTblCtrl::IsSampleIdInUse(const QString& text)
     return FALSE;
 }
 
-void CPhotoTblCtrl::AutoFillNextSample(const QString&, short row, BOOL afterAverage)
+void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL afterAverage)
 {
-    if (!IsAutoFillSelected() || !m_pGrid)
+    if (!IsAutoFillSelected() || !m_table.m_pGrid)
         return;
     BOOL complete = FALSE;
     if (afterAverage) {
-        const short type = GetSampleIDType(row);
+        const short type = m_table.GetSampleIDType(row);
         if (type == sampleAverage || type == sampleStatMean || type == 9)
-            complete = IsRowComplete(row);
+            complete = m_table.IsRowComplete(row);
         else if (type == sampleStdDev || type == sampleStdErr)
-            complete = HasAllWavelengthReadings(row);
+            complete = m_table.HasAllWavelengthReadings(row);
     } else {
-        complete = HasAllWavelengthReadings(row);
+        complete = m_table.HasAllWavelengthReadings(row);
     }
     const short next = short(row + 1);
-    if (!complete || (ROWCOL(next) <= m_pGrid->GetRowCount() && !SampleIdAtRow(next).isEmpty()))
+    if (!complete || (ROWCOL(next) <= m_table.m_pGrid->GetRowCount() && !m_table.SampleIdAtRow(next).isEmpty()))
         return;
-    AutoFillSampleIds(next, TRUE);
+    m_table.AutoFillSampleIds(next, TRUE);
     if (afterAverage)
-        UpdateCurrentStem(QString());
+        m_table.UpdateCurrentStem(QString());
 }
 
-short CPhotoTblCtrl::GetGridRowOfSample(const QString& sampleName) const
+short CTableRowOperations::GetGridRowOfSample(const QString& sampleName) const
 {
-    return short(GetRowPosBySampleIdName(sampleName) + m_nCurrentRepeat - 1);
+    return short(m_table.GetRowPosBySampleIdName(sampleName) + m_table.m_nCurrentRepeat - 1);
 }
 
 } // namespace PhotoTbl
