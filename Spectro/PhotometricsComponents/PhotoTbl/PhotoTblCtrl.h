@@ -31,6 +31,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableStorage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableSampleRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRowOperations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableEquations.h"
 
@@ -61,8 +62,10 @@ class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableView,
                                     public CTableEquations,
                                     public CTableRowOperations,
+                                    public CTableSampleRows,
                                     public IPhotoTable {
     Q_OBJECT
+    friend class CTableSampleRows;
     friend class CTableRowOperations;
     friend class CTableEquations;
     friend class CTableStorage;
@@ -103,19 +106,6 @@ public:
     DWORD GetColumnControlKind(CColumnNode& column) const;
 
     // ---- samples and rows (the model's cell rules are in CTableModelMembers) ----
-    // Virtual: a derived table keeps its result rows and columns in step.
-    virtual void DeleteSample(const QString& sampleId);
-    virtual void UnDeleteSample(const QString& sampleId);
-    void RenumberRows(short first, short last, short firstPos);
-    BOOL HideSampleRow(const QString& sampleId, BOOL noRenumber);
-    BOOL ShowSampleRow(const QString& sampleId, BOOL noRenumber);
-    BOOL FindSampleIdInGrid(const QString& sampleId) const;
-    void GetGridSampleIds(QStringList& names, BOOL averagesOnly) const;
-    BOOL CheckNoRowData();
-    void LockOutExistingRowData(short lastRow, short firstRow, BOOL sampleIdEditable, BOOL commentsFlag,
-                                BOOL perRowFactorCells);
-    void LockOutColumnExistingRowData(short lastRow, short firstRow, CColumnNode* column, BOOL readOnly);
-    void SetRowCellModes(short row);
 
     // ---- storage ----
     static constexpr LONG kFileFormatVersion = 0x10000;
@@ -141,7 +131,6 @@ public:
     }
 
     // ---- rows the grid deletes ----
-    short GetRowType(short row) const { return GetSampleIDType(row); }
 
     // ---- custom equations ----
 
@@ -355,14 +344,6 @@ public:
     void GetSecureObjectName(QString& name) const override { name.clear(); }
 
     // ---- virtual operations, in the order the tables rely on ----
-    // Pure: every concrete table supplies them. The others answer neutrally in the framework
-    // (nothing, 0, FALSE or an empty text) until the table behaviour they belong to is built;
-    // the operations with bodies here are the framework's own.
-    virtual BOOL AddColumnCell(CColumnNode& column, const QString& sampleId, short row, const QString& text,
-                               double value);
-    // Writes a text into a row's cell of the column of that kind and into the column's cell of the
-    // row's sample (made when missing), so that a saved table reads back as it was shown.
-    void KeepRowText(short columnType, short row, const QString& text);
     // The grid row that takes the sample's next repeat or its average row, inserted when needed.
     virtual short InsertRowAfter(const QString& sampleName);
     // Writes a new sample ID into the first free entry row; FALSE for an empty or existing ID and
@@ -378,12 +359,8 @@ public:
     // run, the rows redrawn again.
     virtual void RunGridTransaction(short first, short last, std::unique_ptr<CGridTransaction> task,
                                     UINT descriptionId);
-    virtual void SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
-                                     int* columnCount = nullptr);
-    virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly);
     // The GLP switch of the configuration (item 0x10000002).
     virtual void ReadGLPSetting();
-    virtual void MarkAllCellsRead();
     // An edited cell for undo (only while undo is pending): undo puts the old text back, redo the
     // new one.
     virtual void RecordCellEditUndo(short tablePos, short row, short columnType, const QString& newText,
@@ -393,14 +370,11 @@ public:
     virtual BOOL IsBlankExcluded(const QString& sampleId);
     // After a value reached a row while a recalculation was pending.
     virtual void EndPendingRecalculation(short row) { m_bRecalculationPending = FALSE; }
-    virtual BOOL CanEditCell(short row, short tablePos);
     // Drops the control's undo tasks and the records of deleted blanks.
     virtual void ResetUndoState();
     virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
-    virtual short GetSampleIDType(short row) const;
     // The kind the table was made with; a concrete table may answer its own.
     virtual short GetTableKind() const { return m_nTableKind; }
-    virtual void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
     // A key typed in the grid (not in a cell's editor); TRUE when the table handled it.
     virtual BOOL OnGridKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Flips a row's exclude check cell; blank, repeat and statistics rows and rows without all

@@ -35,10 +35,10 @@ template <class T> T& as(CColumnNode& column)
 
 } // namespace
 
-void CPhotoTblCtrl::KeepRowText(short columnType, short row, const QString& text)
+void CTableSampleRows::KeepRowText(short columnType, short row, const QString& text)
 {
-    CColumnNode* column = FindColumnByType(columnType);
-    const QString sample = SampleIdAtRow(row);
+    CColumnNode* column = m_table.FindColumnByType(columnType);
+    const QString sample = m_table.SampleIdAtRow(row);
     if (!column || column->m_nTablePos < 1 || sample.isEmpty())
         return;
     if (auto* cell = dynamic_cast<CTextCellBase*>(column->FindCell(sample))) {
@@ -49,26 +49,26 @@ void CPhotoTblCtrl::KeepRowText(short columnType, short row, const QString& text
     } else {
         AddColumnCell(*column, sample, row, text, kInvalidValue);
     }
-    SetCellText(row, column->m_nTablePos, text);
+    m_table.SetCellText(row, column->m_nTablePos, text);
 }
 
-BOOL CPhotoTblCtrl::AddColumnCell(CColumnNode& column, const QString& sampleId, short row,
+BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleId, short row,
                                   const QString& text, double value)
 {
     try {
         switch (column.m_nColumnType) {
         case colSampleId: {
             auto& ids = as<CSampleIDColNode>(column);
-            ids.AddCell(text, sampleNone, row, BOOL(m_nNewSampleIdA), m_nNewSampleIdB);
+            ids.AddCell(text, sampleNone, row, BOOL(m_table.m_nNewSampleIdA), m_table.m_nNewSampleIdB);
             ids.SetDefaultCurrentSample();
-            AddRowHistory(text, 0);
+            m_table.AddRowHistory(text, 0);
             break;
         }
         case colType:
-            as<CTypeColNode>(column).AddCell(sampleId, GetSampleTypeFromText(text), row, text);
+            as<CTypeColNode>(column).AddCell(sampleId, m_table.GetSampleTypeFromText(text), row, text);
             break;
         case colExclude:
-            m_nExcludeResult =
+            m_table.m_nExcludeResult =
                 as<CExcludeColNode>(column).AddCell(sampleId, text.isEmpty() ? 0 : 1, row, FALSE);
             break;
         case colDate:
@@ -81,25 +81,25 @@ BOOL CPhotoTblCtrl::AddColumnCell(CColumnNode& column, const QString& sampleId, 
             as<CCommentsColNode>(column).AddCell(sampleId, row, text);
             break;
         case colConcentration: {
-            const double v = GetTableKind() == tableStandards && m_nTemplateMode == 1 ? kInvalidValue : value;
-            as<CConcColNode>(column).AddCell(sampleId, row, text, v, FALSE, m_nDigitFormat);
+            const double v = m_table.GetTableKind() == tableStandards && m_table.m_nTemplateMode == 1 ? kInvalidValue : value;
+            as<CConcColNode>(column).AddCell(sampleId, row, text, v, FALSE, m_table.m_nDigitFormat);
             break;
         }
         case colWavelength: {
-            const short repeat = stemOf(sampleId) == m_strCurrentRepeatSample ? m_nCurrentRepeat : short(1);
-            as<CWavelengthColNode>(column).AddCell(sampleId, row, text, value, m_nDigitFormat,
-                                                   m_nRepetitionCount > 1, repeat, m_nRepetitionCount);
+            const short repeat = stemOf(sampleId) == m_table.m_strCurrentRepeatSample ? m_table.m_nCurrentRepeat : short(1);
+            as<CWavelengthColNode>(column).AddCell(sampleId, row, text, value, m_table.m_nDigitFormat,
+                                                   m_table.m_nRepetitionCount > 1, repeat, m_table.m_nRepetitionCount);
             break;
         }
         case colFactor: {
             auto& factor = as<CFactorColNode>(column);
             const QString shown =
-                text.isEmpty() ? FormatNumber(factor.m_dInitialFactor, m_nDigitFormat) : text;
-            factor.AddCell(sampleId, row, shown, value, FALSE, m_nDigitFormat);
+                text.isEmpty() ? FormatNumber(factor.m_dInitialFactor, m_table.m_nDigitFormat) : text;
+            factor.AddCell(sampleId, row, shown, value, FALSE, m_table.m_nDigitFormat);
             break;
         }
         case colEquation:
-            as<CEquationColNode>(column).AddCell(sampleId, row, text, value, m_nDigitFormat);
+            as<CEquationColNode>(column).AddCell(sampleId, row, text, value, m_table.m_nDigitFormat);
             break;
         default:
             return FALSE;
@@ -111,17 +111,17 @@ BOOL CPhotoTblCtrl::AddColumnCell(CColumnNode& column, const QString& sampleId, 
     }
 }
 
-void CPhotoTblCtrl::AddRowToColumns(const QString& sampleId, short row, const QString& text, double value)
+void CTableSampleRows::AddRowToColumns(const QString& sampleId, short row, const QString& text, double value)
 {
     if (sampleId.isEmpty())
         return;
-    for (const auto& c : m_model.Columns()) {
+    for (const auto& c : m_table.m_model.Columns()) {
         if (c->m_bDeleted || c->m_nColumnType == colSampleId)
             continue;
         switch (c->m_nColumnType) {
         case colFactor: {
             auto& factor = static_cast<CFactorColNode&>(*c);
-            AddColumnCell(factor, sampleId, row, FormatNumber(factor.m_dInitialFactor, m_nDigitFormat),
+            AddColumnCell(factor, sampleId, row, FormatNumber(factor.m_dInitialFactor, m_table.m_nDigitFormat),
                           factor.m_dInitialFactor);
             break;
         }
@@ -137,60 +137,60 @@ void CPhotoTblCtrl::AddRowToColumns(const QString& sampleId, short row, const QS
     }
 }
 
-void CPhotoTblCtrl::DeleteSample(const QString& sampleId)
+void CTableSampleRows::DeleteSample(const QString& sampleId)
 {
     if (sampleId.isEmpty())
         throw CTableError();
-    m_model.DeleteSample(sampleId);
+    m_table.m_model.DeleteSample(sampleId);
 }
 
-void CPhotoTblCtrl::UnDeleteSample(const QString& sampleId)
+void CTableSampleRows::UnDeleteSample(const QString& sampleId)
 {
     if (sampleId.isEmpty())
         throw CTableError();
-    m_model.UnDeleteSample(sampleId);
+    m_table.m_model.UnDeleteSample(sampleId);
 }
 
-void CPhotoTblCtrl::RenumberRows(short first, short last, short firstPos)
+void CTableSampleRows::RenumberRows(short first, short last, short firstPos)
 {
-    if (!m_pGrid)
+    if (!m_table.m_pGrid)
         return;
     short pos = firstPos;
-    for (short row = first; row <= last && ROWCOL(row) <= m_pGrid->GetRowCount(); ++row) {
-        const QString id = m_pGrid->GetValueRowCol(ROWCOL(row), 1);
+    for (short row = first; row <= last && ROWCOL(row) <= m_table.m_pGrid->GetRowCount(); ++row) {
+        const QString id = m_table.m_pGrid->GetValueRowCol(ROWCOL(row), 1);
         if (id.isEmpty())
             break;
-        MoveSampleCells(id, pos++);
+        m_table.MoveSampleCells(id, pos++);
     }
-    if (m_nDataAcquireMode != 0) {
-        if (auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId))) {
+    if (m_table.m_nDataAcquireMode != 0) {
+        if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId))) {
             ids->SetDefaultCurrentSample();
-            ids->MarkNextSample(*this);
+            ids->MarkNextSample(m_table);
         }
     }
 }
 
-BOOL CPhotoTblCtrl::HideSampleRow(const QString& sampleId, BOOL noRenumber)
+BOOL CTableSampleRows::HideSampleRow(const QString& sampleId, BOOL noRenumber)
 {
-    if (auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId)))
+    if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId)))
         ids->SetShowByName(sampleId, FALSE);
-    const short row = GetRowPosBySampleIdName(sampleId);
-    if (m_pGrid && row >= 1)
-        m_pGrid->HideRows(ROWCOL(row), ROWCOL(row), TRUE);
-    if (!noRenumber && m_pGrid)
-        RenumberRows(1, short(m_pGrid->GetRowCount()), 1);
+    const short row = m_table.GetRowPosBySampleIdName(sampleId);
+    if (m_table.m_pGrid && row >= 1)
+        m_table.m_pGrid->HideRows(ROWCOL(row), ROWCOL(row), TRUE);
+    if (!noRenumber && m_table.m_pGrid)
+        RenumberRows(1, short(m_table.m_pGrid->GetRowCount()), 1);
     return TRUE;
 }
 
-BOOL CPhotoTblCtrl::ShowSampleRow(const QString& sampleId, BOOL noRenumber)
+BOOL CTableSampleRows::ShowSampleRow(const QString& sampleId, BOOL noRenumber)
 {
-    if (auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId)))
+    if (auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId)))
         ids->SetShowByName(sampleId, TRUE);
-    const short row = GetRowPosBySampleIdName(sampleId);
-    if (m_pGrid && row >= 1)
-        m_pGrid->HideRows(ROWCOL(row), ROWCOL(row), FALSE);
-    if (!noRenumber && m_pGrid)
-        RenumberRows(1, short(m_pGrid->GetRowCount()), 1);
+    const short row = m_table.GetRowPosBySampleIdName(sampleId);
+    if (m_table.m_pGrid && row >= 1)
+        m_table.m_pGrid->HideRows(ROWCOL(row), ROWCOL(row), FALSE);
+    if (!noRenumber && m_table.m_pGrid)
+        RenumberRows(1, short(m_table.m_pGrid->GetRowCount()), 1);
     return TRUE;
 }
 
@@ -204,23 +204,23 @@ QString CTableView::SampleIdAtRow(int row) const
     return m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(ids->m_nTablePos));
 }
 
-short CPhotoTblCtrl::GetSampleIDType(short row) const
+short CTableSampleRows::GetSampleIDType(short row) const
 {
-    const QString id = SampleIdAtRow(row);
+    const QString id = m_table.SampleIdAtRow(row);
     if (id.isEmpty())
         return sampleNone;
-    CColumnNode* ids = FindColumnByType(colSampleId);
+    CColumnNode* ids = m_table.FindColumnByType(colSampleId);
     return ids ? ids->GetCellType(id, FALSE) : short(sampleNone);
 }
 
-BOOL CPhotoTblCtrl::FindSampleIdInGrid(const QString& sampleId) const
+BOOL CTableSampleRows::FindSampleIdInGrid(const QString& sampleId) const
 {
-    if (!m_pGrid)
+    if (!m_table.m_pGrid)
         return FALSE;
-    for (short row = 1; ROWCOL(row) <= m_pGrid->GetRowCount(); ++row) {
+    for (short row = 1; ROWCOL(row) <= m_table.m_pGrid->GetRowCount(); ++row) {
         if (GetSampleIDType(row) == sampleNone)
             continue;
-        if (SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
+        if (m_table.SampleIdAtRow(row).compare(sampleId, Qt::CaseInsensitive) == 0)
             return TRUE;
     }
     return FALSE;
@@ -236,58 +236,58 @@ BOOL CTableView::IsSampleIdUsedElsewhere(const QString& sampleId, short row) con
     return FALSE;
 }
 
-void CPhotoTblCtrl::GetGridSampleIds(QStringList& names, BOOL averagesOnly) const
+void CTableSampleRows::GetGridSampleIds(QStringList& names, BOOL averagesOnly) const
 {
-    if (!m_pGrid)
+    if (!m_table.m_pGrid)
         return;
-    for (short row = 1; ROWCOL(row) <= m_pGrid->GetRowCount(); ++row) {
-        const QString id = SampleIdAtRow(row);
+    for (short row = 1; ROWCOL(row) <= m_table.m_pGrid->GetRowCount(); ++row) {
+        const QString id = m_table.SampleIdAtRow(row);
         if (id.isEmpty())
             continue;
-        if (averagesOnly && m_nRepetitionCount > 1 && GetSampleIDType(row) != sampleAverage)
+        if (averagesOnly && m_table.m_nRepetitionCount > 1 && GetSampleIDType(row) != sampleAverage)
             continue;
         names.append(id);
     }
 }
 
-BOOL CPhotoTblCtrl::CheckNoRowData()
+BOOL CTableSampleRows::CheckNoRowData()
 {
-    if (!m_pGrid || m_pGrid->GetRowCount() != 1)
+    if (!m_table.m_pGrid || m_table.m_pGrid->GetRowCount() != 1)
         return FALSE;
-    m_bHasRowData = FALSE;
-    emit NoRowData();
+    m_table.m_bHasRowData = FALSE;
+    emit m_table.NoRowData();
     return TRUE;
 }
 
 // ---- editability ----
 
-BOOL CPhotoTblCtrl::CanEditCell(short row, short tablePos)
+BOOL CTableSampleRows::CanEditCell(short row, short tablePos)
 {
-    const CColumnNode* column = FindColumnByTblPos(tablePos, FALSE);
-    if (!column || SampleIdAtRow(row).isEmpty())
+    const CColumnNode* column = m_table.FindColumnByTblPos(tablePos, FALSE);
+    if (!column || m_table.SampleIdAtRow(row).isEmpty())
         return FALSE;
     const short type = column->m_nColumnType;
     return type == colExclude || type == colConcentration || type == colFactor;
 }
 
-void CPhotoTblCtrl::LockOutExistingRowData(short lastRow, short firstRow, BOOL sampleIdEditable, BOOL,
+void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOOL sampleIdEditable, BOOL,
                                            BOOL perRowFactorCells)
 {
     // The grid layer's styles change whatever the cells' read-only flags, so there is no
     // protection to lift here; the grid's own read-only switch would refuse all user input.
-    if (!m_pGrid)
+    if (!m_table.m_pGrid)
         return;
     try {
-        if (lastRow > short(m_pGrid->GetRowCount()) && m_pGrid->GetRowCount() != 0)
-            lastRow = short(m_pGrid->GetRowCount());
+        if (lastRow > short(m_table.m_pGrid->GetRowCount()) && m_table.m_pGrid->GetRowCount() != 0)
+            lastRow = short(m_table.m_pGrid->GetRowCount());
         if (firstRow < 1 || lastRow < firstRow)
             return;
-        for (const auto& c : m_model.Columns()) {
+        for (const auto& c : m_table.m_model.Columns()) {
             if (c->m_bDeleted || c->m_nTablePos < 1)
                 continue;
             const short type = c->m_nColumnType;
             CGXStyle style;
-            ApplyColumnStyle(style, *c);
+            m_table.ApplyColumnStyle(style, *c);
             const bool factorLike = type == colFactor || c->m_nColumnKind == 19;
             if (type == colExclude) {
                 if (perRowFactorCells)
@@ -295,8 +295,8 @@ void CPhotoTblCtrl::LockOutExistingRowData(short lastRow, short firstRow, BOOL s
                 // The exclude pictures (checked or not) stay; only input is refused.
                 style = CGXStyle();
                 style.SetReadOnly(true);
-            } else if (factorLike && !m_bGLPConfigured) {
-                if (m_nRepetitionCount > 1) {
+            } else if (factorLike && !m_table.m_bGLPConfigured) {
+                if (m_table.m_nRepetitionCount > 1) {
                     style.SetControl(GridControlFor(kCellStatic)).SetReadOnly(true);
                 } else {
                     c->m_bReadOnly = FALSE;
@@ -304,22 +304,22 @@ void CPhotoTblCtrl::LockOutExistingRowData(short lastRow, short firstRow, BOOL s
                 }
                 if (perRowFactorCells) {
                     for (short row = firstRow; row <= lastRow; ++row) {
-                        const QString id = SampleIdAtRow(row);
+                        const QString id = m_table.SampleIdAtRow(row);
                         const short rowType = GetSampleIDType(row);
-                        bool editable = m_nRepetitionCount < 2;
+                        bool editable = m_table.m_nRepetitionCount < 2;
                         if (!editable && (rowType == sampleRepeat || rowType == sampleBlankRepeat)) {
-                            CColumnNode* wave = FindColumnByType(colWavelength);
+                            CColumnNode* wave = m_table.FindColumnByType(colWavelength);
                             const auto* cell =
                                 wave ? dynamic_cast<CWaveLengthData*>(wave->FindCellNoCase(id)) : nullptr;
                             editable = cell && cell->m_nRepeatPos == 1;
                         }
-                        if (m_nRepetitionCount >= 2 && rowType != sampleRepeat &&
+                        if (m_table.m_nRepetitionCount >= 2 && rowType != sampleRepeat &&
                             rowType != sampleBlankRepeat && rowType != sampleAverage)
                             continue;
                         CGXStyle rowStyle = style;
                         rowStyle.SetControl(GridControlFor(editable ? c->m_dwCellControl : kCellStatic))
                             .SetReadOnly(!editable);
-                        m_pGrid->SetStyleRange(CGXRange(ROWCOL(row), ROWCOL(c->m_nTablePos)), rowStyle);
+                        m_table.m_pGrid->SetStyleRange(CGXRange(ROWCOL(row), ROWCOL(c->m_nTablePos)), rowStyle);
                         if (editable && !id.isEmpty())
                             c->SetCellReadStatus(id, FALSE);
                     }
@@ -330,7 +330,7 @@ void CPhotoTblCtrl::LockOutExistingRowData(short lastRow, short firstRow, BOOL s
             } else {
                 style.SetControl(GridControlFor(kCellStatic)).SetReadOnly(true);
             }
-            m_pGrid->SetStyleRange(
+            m_table.m_pGrid->SetStyleRange(
                 CGXRange(ROWCOL(firstRow), ROWCOL(c->m_nTablePos), ROWCOL(lastRow), ROWCOL(c->m_nTablePos)),
                 style);
         }
@@ -339,20 +339,20 @@ void CPhotoTblCtrl::LockOutExistingRowData(short lastRow, short firstRow, BOOL s
     }
 }
 
-void CPhotoTblCtrl::LockOutColumnExistingRowData(short lastRow, short firstRow, CColumnNode* column,
+void CTableSampleRows::LockOutColumnExistingRowData(short lastRow, short firstRow, CColumnNode* column,
                                                  BOOL readOnly)
 {
-    if (!m_pGrid)
+    if (!m_table.m_pGrid)
         return;
     try {
-        CColumnNode& c = checkedColumn(column);
+        CColumnNode& c = m_table.checkedColumn(column);
         CGXStyle style;
-        ApplyColumnStyle(style, c);
+        m_table.ApplyColumnStyle(style, c);
         style.SetControl(GridControlFor(readOnly ? kCellStatic : c.m_dwCellControl)).SetReadOnly(readOnly);
-        if (lastRow > short(m_pGrid->GetRowCount()))
-            lastRow = short(m_pGrid->GetRowCount());
+        if (lastRow > short(m_table.m_pGrid->GetRowCount()))
+            lastRow = short(m_table.m_pGrid->GetRowCount());
         if (firstRow >= 1 && lastRow >= firstRow && c.m_nTablePos >= 1)
-            m_pGrid->SetStyleRange(
+            m_table.m_pGrid->SetStyleRange(
                 CGXRange(ROWCOL(firstRow), ROWCOL(c.m_nTablePos), ROWCOL(lastRow), ROWCOL(c.m_nTablePos)),
                 style);
     } catch (const CTableError&) {
@@ -360,80 +360,80 @@ void CPhotoTblCtrl::LockOutColumnExistingRowData(short lastRow, short firstRow, 
     }
 }
 
-void CPhotoTblCtrl::SetRowEditability(const QString& sampleId, short row, BOOL readOnly)
+void CTableSampleRows::SetRowEditability(const QString& sampleId, short row, BOOL readOnly)
 {
-    if (sampleId.isEmpty() || !m_pGrid)
+    if (sampleId.isEmpty() || !m_table.m_pGrid)
         return;
-    ChangeLock lock(*this);
-    for (const auto& c : m_model.Columns()) {
+    CPhotoTblCtrl::ChangeLock lock(m_table);
+    for (const auto& c : m_table.m_model.Columns()) {
         const short type = c->m_nColumnType;
         if (c->m_bDeleted || type == colExclude || type == colComments ||
-            (type == colFactor && !m_bGLPConfigured))
+            (type == colFactor && !m_table.m_bGLPConfigured))
             continue;
-        m_pGrid->MakeCellEditable(c.get(), ROWCOL(row), c->m_nTablePos, readOnly);
+        m_table.m_pGrid->MakeCellEditable(c.get(), ROWCOL(row), c->m_nTablePos, readOnly);
     }
 }
 
-void CPhotoTblCtrl::SetRowCellModes(short row)
+void CTableSampleRows::SetRowCellModes(short row)
 {
-    if (!m_pGrid)
+    if (!m_table.m_pGrid)
         return;
-    ChangeLock lock(*this);
-    for (const auto& c : m_model.Columns()) {
+    CPhotoTblCtrl::ChangeLock lock(m_table);
+    for (const auto& c : m_table.m_model.Columns()) {
         if (c->m_bDeleted)
             continue;
         const short kind = c->m_nColumnKind != -1 ? c->m_nColumnKind : c->m_nColumnType;
         bool readOnly;
-        if (kind == colConcentration && GetTableKind() != tableUnknown)
+        if (kind == colConcentration && m_table.GetTableKind() != tableUnknown)
             readOnly = false;
         else if (kind == colConcentration || kind == colWavelength)
-            readOnly = m_nDataAcquireMode != 0;
+            readOnly = m_table.m_nDataAcquireMode != 0;
         else if (kind == colSampleId || kind == colFactor || kind == 18 || kind == 19)
             readOnly = false;
         else if (kind >= 20)
             readOnly = true;
         else
             continue;
-        m_pGrid->MakeCellEditable(c.get(), ROWCOL(row), c->m_nTablePos, readOnly);
+        m_table.m_pGrid->MakeCellEditable(c.get(), ROWCOL(row), c->m_nTablePos, readOnly);
     }
 }
 
-void CPhotoTblCtrl::SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
+void CTableSampleRows::SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
                                         int* columnCount)
 {
     if (columnCount)
         *columnCount = 0;
     if (sampleId.isEmpty())
         return;
-    for (const auto& c : m_model.Columns()) {
+    for (const auto& c : m_table.m_model.Columns()) {
         const short code = c->m_nColumnType;
         bool set = false;
         if (code == colSampleId || code == colType || code == colDate || code == colTime || code < 0 ||
             code > 16)
             set = true;
         else if (code == colConcentration)
-            set = m_nDataAcquireMode == 1;
+            set = m_table.m_nDataAcquireMode == 1;
         else if (code == colWavelength)
-            set = m_nDataAcquireMode == 1 && c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
+            set = m_table.m_nDataAcquireMode == 1 && c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
         else if (code == colEquation)
             set = c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
         if (set)
             c->SetCellReadStatus(sampleId, BOOL(status));
     }
     if (columnCount)
-        *columnCount = int(m_model.Columns().size());
+        *columnCount = int(m_table.m_model.Columns().size());
 }
 
-void CPhotoTblCtrl::MarkAllCellsRead()
+void CTableSampleRows::MarkAllCellsRead()
 {
     QStringList ids;
     GetGridSampleIds(ids, FALSE);
     for (const QString& id : ids) {
-        for (const auto& c : m_model.Columns()) {
+        for (const auto& c : m_table.m_model.Columns()) {
             if (c->m_nColumnType == colExclude)
                 continue;
             const bool factorLike = c->m_nColumnType == colFactor || c->m_nColumnType == 19;
-            c->SetCellReadStatus(id, factorLike ? m_bGLPConfigured : TRUE);
+            c->SetCellReadStatus(id, factorLike ? m_table.m_bGLPConfigured : TRUE);
         }
     }
 }

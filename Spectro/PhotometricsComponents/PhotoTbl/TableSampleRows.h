@@ -1,0 +1,65 @@
+// CTableSampleRows: one sample's row in the grid and in the columns: its cells in every column
+// (made when missing, with the texts that a save keeps), its row number and visibility, its type,
+// which of its cells may be edited (locked once read), its read status, and deleting or restoring
+// the sample across the columns. The control stands on it and the derived tables override its
+// virtual steps.
+#pragma once
+
+#include "Platform/Base/Export.h"
+#include "Platform/Base/WinTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace PhotoTbl {
+
+class CPhotoTblCtrl;
+class CColumnNode;
+
+class ORVEXA_EXPORT CTableSampleRows {
+public:
+    explicit CTableSampleRows(CPhotoTblCtrl& table) : m_table(table) {}
+    CTableSampleRows(const CTableSampleRows&) = delete;
+    CTableSampleRows& operator=(const CTableSampleRows&) = delete;
+
+    // Virtual: a derived table keeps its result rows and columns in step.
+    virtual void DeleteSample(const QString& sampleId);
+    virtual void UnDeleteSample(const QString& sampleId);
+    void RenumberRows(short first, short last, short firstPos);
+    BOOL HideSampleRow(const QString& sampleId, BOOL noRenumber);
+    BOOL ShowSampleRow(const QString& sampleId, BOOL noRenumber);
+    BOOL FindSampleIdInGrid(const QString& sampleId) const;
+    void GetGridSampleIds(QStringList& names, BOOL averagesOnly) const;
+    BOOL CheckNoRowData();
+    void LockOutExistingRowData(short lastRow, short firstRow, BOOL sampleIdEditable, BOOL commentsFlag,
+                                BOOL perRowFactorCells);
+    void LockOutColumnExistingRowData(short lastRow, short firstRow, CColumnNode* column, BOOL readOnly);
+    void SetRowCellModes(short row);
+    short GetRowType(short row) const { return GetSampleIDType(row); }
+    // Pure: every concrete table supplies them. The others answer neutrally in the framework
+    // (nothing, 0, FALSE or an empty text) until the table behaviour they belong to is built;
+    // the operations with bodies here are the framework's own.
+    virtual BOOL AddColumnCell(CColumnNode& column, const QString& sampleId, short row, const QString& text,
+                               double value);
+    // Writes a text into a row's cell of the column of that kind and into the column's cell of the
+    // row's sample (made when missing), so that a saved table reads back as it was shown.
+    void KeepRowText(short columnType, short row, const QString& text);
+    virtual void SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
+                                     int* columnCount = nullptr);
+    virtual void SetRowEditability(const QString& sampleId, short row, BOOL readOnly);
+    virtual void MarkAllCellsRead();
+    virtual BOOL CanEditCell(short row, short tablePos);
+    virtual short GetSampleIDType(short row) const;
+    virtual void AddRowToColumns(const QString& sampleId, short row, const QString& text, double value);
+
+protected:
+    ~CTableSampleRows() = default;
+
+private:
+    CPhotoTblCtrl& m_table;
+};
+
+} // namespace PhotoTbl
