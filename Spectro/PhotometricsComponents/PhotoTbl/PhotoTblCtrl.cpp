@@ -98,7 +98,7 @@ CPhotoTblCtrl::ChangeLock::~ChangeLock()
 }
 
 CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent)
-    : CTableUserEntry(*this), CTableStorage(*this), CTableRepeatRows(*this), CTableView(Model()), CTableEquations(*this), CTableRowOperations(*this), CTableSampleRows(*this),
+    : CTableUserEntry(*this), CTableStorage(*this), CTableRepeatRows(*this), CTableView(Model()), CTableEquations(*this), CTableRowOperations(*this), CTableSampleRows(*this), CTableUndo(*this),
       m_nTableKind(tableKind)
 {
     if (parent)

@@ -31,6 +31,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableStorage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableUndo.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableSampleRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRowOperations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableEquations.h"
@@ -63,8 +64,10 @@ class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableEquations,
                                     public CTableRowOperations,
                                     public CTableSampleRows,
+                                    public CTableUndo,
                                     public IPhotoTable {
     Q_OBJECT
+    friend class CTableUndo;
     friend class CTableSampleRows;
     friend class CTableRowOperations;
     friend class CTableEquations;
@@ -268,8 +271,6 @@ public:
     static BOOL VariantToDoubleArray(const VARIANT& value, std::vector<double>& values);
 
     // ---- small members ----
-    // Undo and redo of a cell edit put the text back into the column's cell and the grid.
-    void UpdateTableUndoRedoTask(short row, short tablePos, const QString& text);
     static BOOL CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibrationData& record);
     BOOL DontSerializeOnFont(BOOL on) override;
 
@@ -339,8 +340,6 @@ public:
     CLSID GetControlClassID() const override { return CLSID_PhotoTblCtrl; }
     // "Delete Rows" (0) and "Clipboard Operations" (4104), both enabled.
     BOOL InitRights() override;
-    // The undo list's text for a change of a column type's cell (row deletions: "Deleted row - ").
-    static QString GetUndoDescription(short columnType);
     void GetSecureObjectName(QString& name) const override { name.clear(); }
 
     // ---- virtual operations, in the order the tables rely on ----
@@ -353,25 +352,11 @@ public:
     virtual BOOL CreateDefaultColumns();
     virtual short ComputeColumnWidth(const QString& name, short type) const;
     virtual QString GetControlName() { return GetControlNameText(); }
-    virtual void PurgeDeletedColumn(const QString& name);
-    // Runs the change on the grid rows first to last as one undo step described by the string
-    // descriptionId: the selection is reset, the change applied, the rows redrawn, its second step
-    // run, the rows redrawn again.
-    virtual void RunGridTransaction(short first, short last, std::unique_ptr<CGridTransaction> task,
-                                    UINT descriptionId);
     // The GLP switch of the configuration (item 0x10000002).
     virtual void ReadGLPSetting();
-    // An edited cell for undo (only while undo is pending): undo puts the old text back, redo the
-    // new one.
-    virtual void RecordCellEditUndo(short tablePos, short row, short columnType, const QString& newText,
-                                    const QString& oldText);
-    // A deleted row for undo (only while undo is pending), with DeletedRow.
-    virtual void RecordRowUndo(short row, int rowDeletion, const QString& sampleId);
     virtual BOOL IsBlankExcluded(const QString& sampleId);
     // After a value reached a row while a recalculation was pending.
     virtual void EndPendingRecalculation(short row) { m_bRecalculationPending = FALSE; }
-    // Drops the control's undo tasks and the records of deleted blanks.
-    virtual void ResetUndoState();
     virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
     // The kind the table was made with; a concrete table may answer its own.
     virtual short GetTableKind() const { return m_nTableKind; }
@@ -384,8 +369,6 @@ public:
     virtual void NumberRowHeaders();
     virtual void ApplyColumnStyle(TevGrid::CGXStyle& style, const CColumnNode& column) const;
     virtual void SetShowRepeats(BOOL show) { m_bShowRepeats = show; }
-    // Puts a deleted sample back into a new grid row at row.
-    virtual void UnDeleteRowToTable(const QString& sampleId, short row, short sampleType);
     virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
                                         const QString& sampleId, const QString& blankId);
     // Whether no undeleted column of the type that stands in the grid column has a name (the grid

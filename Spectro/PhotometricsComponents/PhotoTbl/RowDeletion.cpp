@@ -150,15 +150,15 @@ BOOL CPhotoTblCtrl::VariantToDoubleArray(const VARIANT& value, std::vector<doubl
     return TRUE;
 }
 
-void CPhotoTblCtrl::UpdateTableUndoRedoTask(short row, short tablePos, const QString& text)
+void CTableUndo::UpdateTableUndoRedoTask(short row, short tablePos, const QString& text)
 {
-    CColumnNode* column = FindColumnByTblPos(tablePos, FALSE);
+    CColumnNode* column = m_table.FindColumnByTblPos(tablePos, FALSE);
     if (!column) {
         ReportTableFailure(QStringLiteral("Table: UpdateTableUndoRedoTask()."));
         return;
     }
     column->SetCellTextAtRow(row, text);
-    SetCellText(row, tablePos, text);
+    m_table.SetCellText(row, tablePos, text);
 }
 
 BOOL CPhotoTblCtrl::CopyCalibrationData(CPhotoTblCtrl& table, const CTableCalibrationData& record)

@@ -30,7 +30,7 @@ BOOL CPhotoTblCtrl::InitRights()
     return TRUE;
 }
 
-QString CPhotoTblCtrl::GetUndoDescription(short columnType)
+QString CTableUndo::GetUndoDescription(short columnType)
 {
     switch (columnType) {
     case colComments:
@@ -44,92 +44,92 @@ QString CPhotoTblCtrl::GetUndoDescription(short columnType)
     }
 }
 
-void CPhotoTblCtrl::RecordCellEditUndo(short tablePos, short row, short columnType, const QString& newText,
+void CTableUndo::RecordCellEditUndo(short tablePos, short row, short columnType, const QString& newText,
                                        const QString& oldText)
 {
-    if (!m_bUndoPending)
+    if (!m_table.m_bUndoPending)
         return;
-    m_bUndoPending = 0;
+    m_table.m_bUndoPending = 0;
     // Undo puts the old text back, redo the new one.
-    auto* task = new CDescripTask(*this, oldText, newText, row, tablePos, GetUndoDescription(columnType));
-    AddUndoTask(task);
+    auto* task = new CDescripTask(m_table, oldText, newText, row, tablePos, GetUndoDescription(columnType));
+    m_table.AddUndoTask(task);
 }
 
-void CPhotoTblCtrl::RecordRowUndo(short row, int rowDeletion, const QString& sampleId)
+void CTableUndo::RecordRowUndo(short row, int rowDeletion, const QString& sampleId)
 {
-    if (!m_bUndoPending)
+    if (!m_table.m_bUndoPending)
         return;
-    m_bUndoPending = 0;
+    m_table.m_bUndoPending = 0;
     auto* task =
-        new CDescripTask(*this, sampleId, row, rowDeletion, tableString(IDS_UNDO_DELETED_ROW) + sampleId);
-    if (task->IsValid() && m_bEventFlag)
-        emit DeletedRow(sampleId);
-    AddUndoTask(task);
+        new CDescripTask(m_table, sampleId, row, rowDeletion, tableString(IDS_UNDO_DELETED_ROW) + sampleId);
+    if (task->IsValid() && m_table.m_bEventFlag)
+        emit m_table.DeletedRow(sampleId);
+    m_table.AddUndoTask(task);
 }
 
-void CPhotoTblCtrl::RunGridTransaction(short first, short last, std::unique_ptr<CGridTransaction> task,
+void CTableUndo::RunGridTransaction(short first, short last, std::unique_ptr<CGridTransaction> task,
                                        UINT descriptionId)
 {
     if (!task)
         return;
     // The table's step describes the change; the change's own text would list it twice.
     task->SetDescription(QString());
-    if (m_pGrid)
-        m_pGrid->SetRowSelectionMode(FALSE);
+    if (m_table.m_pGrid)
+        m_table.m_pGrid->SetRowSelectionMode(FALSE);
     CGridTransaction& change = *task;
-    auto* step = new CGridTransactionTask(*this, first, last, std::move(task),
-                                          localizedTableString(languageLibrary(), descriptionId));
-    CGridTransactionTask::Run(*this, first, last, change, false);
-    AddUndoTask(step);
+    auto* step = new CGridTransactionTask(m_table, first, last, std::move(task),
+                                          localizedTableString(m_table.languageLibrary(), descriptionId));
+    CGridTransactionTask::Run(m_table, first, last, change, false);
+    m_table.AddUndoTask(step);
 }
 
-void CPhotoTblCtrl::ResetUndoState()
+void CTableUndo::ResetUndoState()
 {
-    RemoveAllUndoRedoTasks();
-    m_blankManager.ClearDeletedBlanks();
+    m_table.RemoveAllUndoRedoTasks();
+    m_table.m_blankManager.ClearDeletedBlanks();
 }
 
-void CPhotoTblCtrl::UnDeleteRowToTable(const QString& sampleId, short row, short sampleType)
+void CTableUndo::UnDeleteRowToTable(const QString& sampleId, short row, short sampleType)
 {
     try {
-        UnDeleteSample(sampleId);
-        if (m_pGrid) {
-            const ROWCOL rows = m_pGrid->GetRowCount();
+        m_table.UnDeleteSample(sampleId);
+        if (m_table.m_pGrid) {
+            const ROWCOL rows = m_table.m_pGrid->GetRowCount();
             // A row beyond the grid goes in front of its last (entry) row.
             if (rows >= 1 && ROWCOL(row) > rows)
                 row = short(rows);
             if (row < 1)
                 row = 1;
             if (rows >= 1)
-                m_pGrid->InsertRows(ROWCOL(row), 1);
-            m_pGrid->AddEntryRow();
-            RenumberRows(short(row + 1), short(m_pGrid->GetRowCount()), short(row + 1));
+                m_table.m_pGrid->InsertRows(ROWCOL(row), 1);
+            m_table.m_pGrid->AddEntryRow();
+            m_table.RenumberRows(short(row + 1), short(m_table.m_pGrid->GetRowCount()), short(row + 1));
         }
-        ShowRestoredSampleRow(sampleId, row);
+        m_table.ShowRestoredSampleRow(sampleId, row);
         const bool blank = sampleType == sampleBlank || sampleType == kBlankAverageType;
-        if (blank && IsSampleIdExcludeBitOn(sampleId) != 0) {
-            ApplyBlankToFollowingRows(row, TRUE, TRUE);
-            SendExcludedSampleIDToClient(sampleId, TRUE);
-            m_bBlankSubtraction = FALSE;
+        if (blank && m_table.IsSampleIdExcludeBitOn(sampleId) != 0) {
+            m_table.ApplyBlankToFollowingRows(row, TRUE, TRUE);
+            m_table.SendExcludedSampleIDToClient(sampleId, TRUE);
+            m_table.m_bBlankSubtraction = FALSE;
         }
         if (blank) {
-            AddRowHistory(tableString(IDS_BLANK_ROW), kHistoryUndeleted);
-            m_blankManager.RestoreBlank(&sampleId);
+            m_table.AddRowHistory(tableString(IDS_BLANK_ROW), kHistoryUndeleted);
+            m_table.m_blankManager.RestoreBlank(&sampleId);
         } else {
-            AddRowHistory(sampleId, kHistoryUndeleted);
+            m_table.AddRowHistory(sampleId, kHistoryUndeleted);
         }
-        m_bTableEmpty = FALSE;
-        m_bHasRowData = TRUE;
-        CColumnNode* ids = FindColumnByType(colSampleId);
-        if (m_nRepetitionCount < 2) {
+        m_table.m_bTableEmpty = FALSE;
+        m_table.m_bHasRowData = TRUE;
+        CColumnNode* ids = m_table.FindColumnByType(colSampleId);
+        if (m_table.m_nRepetitionCount < 2) {
             if (ids)
                 ids->SetCellShowAttribute(sampleId, TRUE);
-        } else if (!m_bShowRepeats) {
-            UpdateSampleIDColShowRepeatsStatus();
+        } else if (!m_table.m_bShowRepeats) {
+            m_table.UpdateSampleIDColShowRepeatsStatus();
             if (sampleType == sampleRepeat)
-                HideOrShowRepeat(sampleId);
-            if (m_pGrid)
-                m_pGrid->HideRows(ROWCOL(row), ROWCOL(row), sampleType == sampleRepeat);
+                m_table.HideOrShowRepeat(sampleId);
+            if (m_table.m_pGrid)
+                m_table.m_pGrid->HideRows(ROWCOL(row), ROWCOL(row), sampleType == sampleRepeat);
         }
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: UnDeleteRowToTable()."));
@@ -138,11 +138,11 @@ void CPhotoTblCtrl::UnDeleteRowToTable(const QString& sampleId, short row, short
     }
 }
 
-void CPhotoTblCtrl::PurgeDeletedColumn(const QString& name)
+void CTableUndo::PurgeDeletedColumn(const QString& name)
 {
     if (name.isEmpty())
         return;
-    for (auto& column : m_model.Columns()) {
+    for (auto& column : m_table.m_model.Columns()) {
         if (column->m_bDeleted && !column->IsPurged() &&
             column->m_strName.compare(name, Qt::CaseInsensitive) == 0) {
             column->m_nColumnType = -1;
