@@ -24,68 +24,68 @@ bool CTableEquations::IsBlankRow(int row)
     return m_table.m_blankManager.IsPendingBlank(&id);
 }
 
-void CPhotoTblCtrl::GetBlankSampleIds(QStringList& ids) const
+void CTableBlanks::GetBlankSampleIds(QStringList& ids) const
 {
     for (const QString& blank : m_blankManager.PendingBlanks())
         if (m_blankManager.IsBlankExcluded(blank))
             ids.append(blank);
 }
 
-BOOL CPhotoTblCtrl::ExcludeBlank(const QString& sampleId, BOOL exclude)
+BOOL CTableBlanks::ExcludeBlank(const QString& sampleId, BOOL exclude)
 {
     m_blankManager.ExcludeBlank(sampleId, exclude);
     return !sampleId.isEmpty();
 }
 
-BOOL CPhotoTblCtrl::IsBlankExcluded(const QString& sampleId)
+BOOL CTableBlanks::IsBlankExcluded(const QString& sampleId)
 {
     return m_blankManager.IsBlankExcluded(sampleId);
 }
 
-BOOL CPhotoTblCtrl::StoreBlankSample(const QString& sampleId, short position)
+BOOL CTableBlanks::StoreBlankSample(const QString& sampleId, short position)
 {
     if (sampleId.isEmpty() || position <= 0) {
         ReportTableFailure(QStringLiteral("BlankSupport: StoreBlankSample()."));
         return FALSE;
     }
-    m_blankManager.StoreBlank(m_nRepetitionCount > 1 ? AverageRowName(sampleId) : sampleId, position);
+    m_blankManager.StoreBlank(m_table.m_nRepetitionCount > 1 ? m_table.AverageRowName(sampleId) : sampleId, position);
     return TRUE;
 }
 
-void CPhotoTblCtrl::DeleteBlank(const QString& sampleId)
+void CTableBlanks::DeleteBlank(const QString& sampleId)
 {
     if (!m_blankManager.DeleteBlank(sampleId))
         return;
     if (!m_blankManager.m_bBlankActive) {
-        m_bBlankSubtraction = FALSE;
-        for (const auto& c : m_model.Columns())
+        m_table.m_bBlankSubtraction = FALSE;
+        for (const auto& c : m_table.m_model.Columns())
             if (c->m_nColumnType == colWavelength)
                 static_cast<CWavelengthColNode&>(*c).ClearCellMarkers();
     }
-    if (m_bEventFlag)
-        emit DeletedBlank(sampleId);
-    AddRowHistory(tableString(IDS_BLANK_ROW), 1);
+    if (m_table.m_bEventFlag)
+        emit m_table.DeletedBlank(sampleId);
+    m_table.AddRowHistory(tableString(IDS_BLANK_ROW), 1);
 }
 
-void CPhotoTblCtrl::ResetBlanks()
+void CTableBlanks::ResetBlanks()
 {
     m_blankManager.Reset();
-    m_bBlankSubtraction = FALSE;
-    for (const auto& c : m_model.Columns())
+    m_table.m_bBlankSubtraction = FALSE;
+    for (const auto& c : m_table.m_model.Columns())
         if (c->m_nColumnType == colWavelength)
             static_cast<CWavelengthColNode&>(*c).ClearCellMarkers();
 }
 
-void CPhotoTblCtrl::UpdateBlankInfluenceOnEquationCols(short row)
+void CTableBlanks::UpdateBlankInfluenceOnEquationCols(short row)
 {
-    for (const auto& c : m_model.Columns()) {
+    for (const auto& c : m_table.m_model.Columns()) {
         if (c->m_bDeleted || c->m_nColumnType != colWavelength)
             continue;
         auto& wave = static_cast<CWavelengthColNode&>(*c);
         for (short r = row; r >= 1; --r) {
-            if (!m_blankManager.m_bDoingBlanks || IsBlankRow(r))
+            if (!m_blankManager.m_bDoingBlanks || m_table.IsBlankRow(r))
                 continue;
-            const QString id = SampleIdAtRow(r);
+            const QString id = m_table.SampleIdAtRow(r);
             if (id.isEmpty())
                 continue;
             const QString blank = wave.GetCellBlankName(id);
@@ -101,28 +101,28 @@ void CPhotoTblCtrl::UpdateBlankInfluenceOnEquationCols(short row)
             break;
         }
     }
-    Recalculate();
+    m_table.Recalculate();
 }
 
-BOOL CPhotoTblCtrl::StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol,
+BOOL CTableBlanks::StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol,
                                            double& value, const QString& sampleId, const QString& blankId)
 {
-    QString text = FormatNumber(value, m_nDigitFormat);
-    column.SetMeasuringMode(m_nMeasuringMode);
+    QString text = FormatNumber(value, m_table.m_nDigitFormat);
+    column.SetMeasuringMode(m_table.m_nMeasuringMode);
     if (CCellData* cell = column.FindCell(sampleId)) {
         column.SetCellValueAt(cell->m_nArrayPos, text, value, &blankId);
     } else {
-        const short index = column.AddCell(sampleId, row, text, value, m_nDigitFormat, m_nRepetitionCount > 1,
-                                           m_nCurrentRepeat, m_nRepetitionCount);
+        const short index = column.AddCell(sampleId, row, text, value, m_table.m_nDigitFormat, m_table.m_nRepetitionCount > 1,
+                                           m_table.m_nCurrentRepeat, m_table.m_nRepetitionCount);
         if (index >= 0)
             column.SetCellValueAt(index, text, value, &blankId);
     }
-    if (!blankId.isEmpty() && GetRowPosBySampleIdName(blankId) >= 1 && IsSampleIdExcludeBitOn(blankId) == 0) {
+    if (!blankId.isEmpty() && m_table.GetRowPosBySampleIdName(blankId) >= 1 && m_table.IsSampleIdExcludeBitOn(blankId) == 0) {
         column.SetCellMarker(1, &sampleId);
         value = column.GetCellValue(sampleId, &blankId);
     }
-    text = isValidValue(value) ? FormatNumber(value, m_nDigitFormat) : InvalidText();
-    SetCellText(row, gridCol, text);
+    text = isValidValue(value) ? FormatNumber(value, m_table.m_nDigitFormat) : InvalidText();
+    m_table.SetCellText(row, gridCol, text);
     return TRUE;
 }
 

@@ -31,6 +31,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableStorage.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableBlanks.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableUndo.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableSampleRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRowOperations.h"
@@ -65,8 +66,10 @@ class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableRowOperations,
                                     public CTableSampleRows,
                                     public CTableUndo,
+                                    public CTableBlanks,
                                     public IPhotoTable {
     Q_OBJECT
+    friend class CTableBlanks;
     friend class CTableUndo;
     friend class CTableSampleRows;
     friend class CTableRowOperations;
@@ -280,7 +283,6 @@ public:
     BOOL IsClipboardAllowed() const { return IsTokenEnabled(TevOcx::kClipboardRight); }
     BOOL IsTableEmpty() const override { return m_bTableEmpty; }
     BOOL IsTableWithRowData() const override { return m_bHasRowData; }
-    CBlankManager& BlankManager() { return m_blankManager; }
     static QString GetControlNameText();
 
     short GetRowSampleType(short row) override { return GetSampleIDType(row); }
@@ -354,10 +356,8 @@ public:
     virtual QString GetControlName() { return GetControlNameText(); }
     // The GLP switch of the configuration (item 0x10000002).
     virtual void ReadGLPSetting();
-    virtual BOOL IsBlankExcluded(const QString& sampleId);
     // After a value reached a row while a recalculation was pending.
     virtual void EndPendingRecalculation(short row) { m_bRecalculationPending = FALSE; }
-    virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
     // The kind the table was made with; a concrete table may answer its own.
     virtual short GetTableKind() const { return m_nTableKind; }
     // A key typed in the grid (not in a cell's editor); TRUE when the table handled it.
@@ -369,21 +369,12 @@ public:
     virtual void NumberRowHeaders();
     virtual void ApplyColumnStyle(TevGrid::CGXStyle& style, const CColumnNode& column) const;
     virtual void SetShowRepeats(BOOL show) { m_bShowRepeats = show; }
-    virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
-                                        const QString& sampleId, const QString& blankId);
     // Whether no undeleted column of the type that stands in the grid column has a name (the grid
     // then leaves a value alone).
     virtual BOOL IsColumnTypeMissing(short col);
 
     // ---- blanks ----
-    // Only 1 switches blank mode on.
-    void SetDoingBlanks(long value) { m_blankManager.m_bDoingBlanks = value == 1; }
     BOOL IsDoingBlanks() const override { return m_blankManager.m_bDoingBlanks; }
-    void GetBlankSampleIds(QStringList& ids) const;
-    BOOL StoreBlankSample(const QString& sampleId, short position);
-    void DeleteBlank(const QString& sampleId);
-    void ResetBlanks();
-    void UpdateBlankInfluenceOnEquationCols(short row);
 
 signals:
     // The table's events (numbers in IPhotoTable.h, TableEvent).
@@ -451,7 +442,6 @@ protected:
     int m_nMeasuringMode = -1;
     BOOL m_bHasRowData = FALSE;
     BYTE m_bCreating = 0;
-    CBlankManager m_blankManager;
     // Stored with the configuration.
     BOOL m_bTableCoupled = FALSE;
     short m_nStoredWord = 1;

@@ -1,0 +1,50 @@
+// CTableBlanks: the table's blanks: the blank manager (which samples are blanks, which is pending,
+// which are excluded, whether blank mode is on), storing and deleting a blank, a reading stored
+// with its blank applied, and the equation columns of a row recomputed when its blank changes.
+// The control stands on it and the derived tables override its virtual steps.
+#pragma once
+
+#include "Platform/Base/Export.h"
+#include "Platform/Base/WinTypes.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/BlankManager.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace PhotoTbl {
+
+class CPhotoTblCtrl;
+class CWavelengthColNode;
+
+class ORVEXA_EXPORT CTableBlanks {
+public:
+    explicit CTableBlanks(CPhotoTblCtrl& table) : m_table(table) {}
+    CTableBlanks(const CTableBlanks&) = delete;
+    CTableBlanks& operator=(const CTableBlanks&) = delete;
+
+    CBlankManager& BlankManager() { return m_blankManager; }
+    virtual BOOL IsBlankExcluded(const QString& sampleId);
+    virtual BOOL ExcludeBlank(const QString& sampleId, BOOL exclude);
+    virtual BOOL StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
+                                        const QString& sampleId, const QString& blankId);
+    // Only 1 switches blank mode on.
+    void SetDoingBlanks(long value) { m_blankManager.m_bDoingBlanks = value == 1; }
+    void GetBlankSampleIds(QStringList& ids) const;
+    BOOL StoreBlankSample(const QString& sampleId, short position);
+    void DeleteBlank(const QString& sampleId);
+    void ResetBlanks();
+    void UpdateBlankInfluenceOnEquationCols(short row);
+
+protected:
+    ~CTableBlanks() = default;
+
+    CBlankManager m_blankManager;
+
+private:
+    CPhotoTblCtrl& m_table;
+};
+
+} // namespace PhotoTbl
