@@ -65,6 +65,19 @@ BOOL CControlWrapper::call(DISPID member, std::initializer_list<const VARIANT*> 
     return m_host.Call(member, args);
 }
 
+SCODE CControlWrapper::scode(DISPID member, std::initializer_list<const VARIANT*> args)
+{
+    if (!member)
+        return DISP_E_MEMBERNOTFOUND;
+    Variant result, answer;
+    const HRESULT hr = invoke(member, DISPATCH_METHOD, args, &result);
+    if (FAILED(hr))
+        return hr;
+    if (result.vt == VT_EMPTY)
+        return S_OK;
+    return SUCCEEDED(VariantChangeType(&answer, &result, 0, VT_I4)) ? answer.lVal : E_UNEXPECTED;
+}
+
 void CControlWrapper::put(DISPID member, const VARIANT& value)
 {
     invoke(member, DISPATCH_PROPERTYPUT, {&value}, nullptr);

@@ -63,6 +63,10 @@ protected:
     // A method whose BOOL answer is returned (FALSE without a control or when the call fails; an
     // empty answer counts as TRUE).
     BOOL call(DISPID member, std::initializer_list<const VARIANT*> args);
+    // A method whose answer is a status code: the call's own failure, S_OK for an empty answer,
+    // else the answer as a number (E_UNEXPECTED when it is none); DISP_E_MEMBERNOTFOUND for
+    // member 0, a member the control's kind does not have.
+    SCODE scode(DISPID member, std::initializer_list<const VARIANT*> args);
     void put(DISPID member, const VARIANT& value);
     LONG getLong(DISPID member);
     // A method (name, IUnknown** out) → BOOL: the control's object of a data set.

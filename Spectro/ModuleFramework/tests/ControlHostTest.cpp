@@ -1,8 +1,11 @@
 // The wrappers that host a control through the control host: a failed creation keeps its error
 // code, a second creation is refused and leaves the first control in place, and creation answers
-// S_OK once the control's class is installed.
+// S_OK once the control's class is installed; a status call reads the control's answer as a code.
+#include "Spectro/ModuleFramework/ControlWrapper.h"
 #include "Spectro/ModuleFramework/Legend.h"
 #include "Spectro/ModuleFramework/Method.h"
+
+#include "Platform/Com/Unknown.h"
 
 #include "Testing/MethodTextFake/FakeMethodText.h"
 #include "Testing/PresentationFakes/FakeLegend.h"
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace Spectrum;
@@ -64,6 +68,64 @@ TEST_F(ControlHostTest, CreationKeepsItsErrorCodeAndHoldsOneControl)
         EXPECT_FALSE(w.create(*hosted));
         EXPECT_EQ(w.control(*hosted), first);
     }
+}
+
+// A control whose members answer as scripted: a member it lacks fails, the others give their
+// answer (or none).
+class AnsweringControl final : public Platform::Com::ComObject<IDispatch> {
+public:
+    std::map<DISPID, Platform::Com::Variant> answers;
+    int calls = 0;
+
+    HRESULT Invoke(DISPID member, WORD, DISPPARAMS*, VARIANT* result) override
+    {
+        ++calls;
+        const auto answer = answers.find(member);
+        if (answer == answers.end())
+            return DISP_E_MEMBERNOTFOUND;
+        if (result)
+            VariantCopy(result, &static_cast<const VARIANT&>(answer->second));
+        return S_OK;
+    }
+};
+
+class StatusWrapper : public CControlWrapper {
+public:
+    StatusWrapper() : CControlWrapper(GUID_NULL) {}
+    using CControlWrapper::scode;
+};
+
+TEST_F(ControlHostTest, AStatusCallReadsTheAnswerAsACode)
+{
+    using Platform::Com::Variant;
+    Variant number;
+    number.vt = VT_I2;
+    number.iVal = 7;
+    const auto control = Platform::Com::makeObject<AnsweringControl>();
+    control->answers = {{1, Variant()},
+                        {2, number},
+                        {3, Variant::fromString(QStringLiteral("-2147024809"))},
+                        {4, Variant::fromString(QStringLiteral("none"))}};
+    StatusWrapper wrapper;
+    ASSERT_TRUE(wrapper.AttachControl(control.get()));
+    const struct {
+        DISPID member;
+        SCODE expected;
+    } cases[] = {
+        {1, S_OK},                  // an empty answer
+        {2, 7},                     // a number
+        {3, E_INVALIDARG},          // a code given as text
+        {4, E_UNEXPECTED},          // an answer that is no number
+        {9, DISP_E_MEMBERNOTFOUND}, // the control's own failure
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        EXPECT_EQ(wrapper.scode(c.member, {}), c.expected);
+    }
+    // Member 0 is none of the control's: no call reaches it.
+    const int calls = control->calls;
+    EXPECT_EQ(wrapper.scode(0, {}), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(control->calls, calls);
 }
 
 } // namespace

@@ -28,17 +28,6 @@ Variant byRef(VARTYPE type, void* target)
 
 CCurveView::CCurveView(QWidget* parent) : CControlWrapper(CLSID_CurveView, parent) {}
 
-SCODE CCurveView::scode(DISPID id, std::initializer_list<const VARIANT*> args)
-{
-    Variant result, answer;
-    const HRESULT hr = invoke(id, DISPATCH_METHOD, args, &result);
-    if (FAILED(hr))
-        return hr;
-    if (result.vt == VT_EMPTY)
-        return S_OK;
-    return SUCCEEDED(VariantChangeType(&answer, &result, 0, VT_I4)) ? answer.lVal : E_UNEXPECTED;
-}
-
 LONG CCurveView::number(DISPID id, WORD flags, std::initializer_list<const VARIANT*> args)
 {
     Variant result, answer;

@@ -125,7 +125,6 @@ public:
     void ClearControl();
 
 private:
-    SCODE scode(DISPID id, std::initializer_list<const VARIANT*> args);
     LONG number(DISPID id, WORD flags, std::initializer_list<const VARIANT*> args = {});
 };
 

@@ -230,19 +230,6 @@ Variant CTableGrid::method(DISPID id, std::initializer_list<const VARIANT*> args
     return result;
 }
 
-SCODE CTableGrid::scode(DISPID id, std::initializer_list<const VARIANT*> args)
-{
-    Variant result, answer;
-    if (!id)
-        return DISP_E_MEMBERNOTFOUND;
-    const HRESULT hr = invoke(id, DISPATCH_METHOD, args, &result);
-    if (FAILED(hr))
-        return hr;
-    if (result.vt == VT_EMPTY)
-        return S_OK;
-    return SUCCEEDED(VariantChangeType(&answer, &result, 0, VT_I4)) ? answer.lVal : E_UNEXPECTED;
-}
-
 QString CTableGrid::text(DISPID id, std::initializer_list<const VARIANT*> args)
 {
     const Variant result = method(id, args);

@@ -179,7 +179,6 @@ protected:
 private:
     friend class CTableLink;
     Platform::Com::Variant method(DISPID id, std::initializer_list<const VARIANT*> args);
-    SCODE scode(DISPID id, std::initializer_list<const VARIANT*> args);
     QString text(DISPID id, std::initializer_list<const VARIANT*> args = {});
     LONG number(DISPID id, std::initializer_list<const VARIANT*> args = {});
     PhotoTbl::IPhotoTable* photoTable() const;
