@@ -175,15 +175,21 @@ BOOL CTableEquations::EvaluateColumn(CEquationColNode* column, double& value, BO
         }
         if (!present)
             continue;
-        QString text;
-        double v = kInvalidValue;
-        status = column->ComputeValue(text, v, row, this);
-        if (write)
-            value = PutCellValue(*column, row, column->m_nTablePos, text, v, status);
-        else
-            m_table.GetUserEdit(row, column->m_nTablePos, text, v);
+        status = ComputeIntoRow(*column, row, value, write);
     }
     return status == 1;
+}
+
+int CTableEquations::ComputeIntoRow(CEquationColNode& column, short row, double& value, BOOL write)
+{
+    QString text;
+    double v = kInvalidValue;
+    const int status = column.ComputeValue(text, v, row, this);
+    if (write)
+        value = PutCellValue(column, row, column.m_nTablePos, text, v, status);
+    else
+        m_table.GetUserEdit(row, column.m_nTablePos, text, v);
+    return status;
 }
 
 int CTableEquations::EvaluateRow(CEquationColNode& column, short row, double& value, BOOL write)

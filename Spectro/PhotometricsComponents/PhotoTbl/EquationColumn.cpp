@@ -124,6 +124,15 @@ void CEquationColNode::SetFormulas(const QString& formula, const QString& unmodi
     m_strUnmodifiedFormula = unmodified;
 }
 
+void CEquationColNode::SetOperands(const QString& first, const QString& second, const QString& third,
+                                   const QString& operators)
+{
+    m_operands[0] = first;
+    m_operands[1] = second;
+    m_operands[2] = third;
+    m_strSpare = operators;
+}
+
 void CEquationColNode::SetOperand(int index, const QString& text)
 {
     if (index >= 0 && index < 3)

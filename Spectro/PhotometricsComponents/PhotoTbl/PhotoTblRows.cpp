@@ -41,15 +41,23 @@ void CTableSampleRows::KeepRowText(short columnType, short row, const QString& t
     const QString sample = m_table.SampleIdAtRow(row);
     if (!column || column->m_nTablePos < 1 || sample.isEmpty())
         return;
-    if (auto* cell = dynamic_cast<CTextCellBase*>(column->FindCell(sample))) {
+    KeepCellText(*column, sample, row, text, false);
+    m_table.SetCellText(row, column->m_nTablePos, text);
+}
+
+void CTableSampleRows::KeepCellText(CColumnNode& column, const QString& sampleId, short row, const QString& text,
+                                    bool keepFixed)
+{
+    if (auto* cell = dynamic_cast<CTextCellBase*>(column.FindCell(sampleId))) {
+        if (keepFixed && (cell->m_bDeleted || cell->m_bRead))
+            return;
         if (auto* typeCell = dynamic_cast<CTypeData*>(cell))
             typeCell->SetTypeText(text);
         else
             cell->m_strText = text;
     } else {
-        AddColumnCell(*column, sample, row, text, kInvalidValue);
+        AddColumnCell(column, sampleId, row, text, kInvalidValue);
     }
-    m_table.SetCellText(row, column->m_nTablePos, text);
 }
 
 BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleId, short row,

@@ -138,15 +138,9 @@ LONG CPhotoTblCtrl::AddFactorData(const QString& columnName, double factor)
     column->m_dInitialFactor = factor;
     {
         ChangeLock lock(*this);
-        QStringList ids;
-        GetSampleIdNames(ids);
-        CColumnNode* idColumn = FindColumnByType(colSampleId);
-        for (const QString& id : ids) {
-            if (!idColumn || idColumn->GetCellDeleteStatus(id))
-                continue;
-            const short row = GetRowPosBySampleIdName(id);
-            if (row < 1 || column->GetCellReadStatus(id))
-                continue;
+        Model().ForEachUndeletedSampleRow([&](const QString& id, short row) {
+            if (column->GetCellReadStatus(id))
+                return;
             const short type = GetSampleIDType(row);
             const bool statistics = type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
                                     type == sampleStatStdDev;
@@ -155,7 +149,7 @@ LONG CPhotoTblCtrl::AddFactorData(const QString& columnName, double factor)
             GetUserEdit(row, column->m_nTablePos, text, statistics ? kInvalidValue : factor);
             if (m_pGrid && column->m_nTablePos > 0)
                 m_pGrid->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
-        }
+        });
     }
     SetTableModified(TRUE);
     m_bDirty = TRUE;

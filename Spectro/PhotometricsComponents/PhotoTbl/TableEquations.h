@@ -40,6 +40,9 @@ public:
                         BOOL write);
     // The column form over every row; TRUE when the last evaluation succeeded.
     BOOL EvaluateColumn(CEquationColNode* column, double& value, BOOL write);
+    // One row of the column form: the formula's value goes into the cell (write; value: as
+    // written) or to the table as a typed value would. The computation's status.
+    int ComputeIntoRow(CEquationColNode& column, short row, double& value, BOOL write);
     // The row form; 1 success, 0 failure, -1 for a locked row.
     int EvaluateRow(CEquationColNode& column, short row, double& value, BOOL write);
     // An operand's value in a row, with the row's blank applied when one applies.

@@ -306,4 +306,17 @@ void CTableModel::GetSampleIdNames(QStringList& names) const
             names.append(ids->CellAt(i)->RowName());
 }
 
+void CTableModel::ForEachUndeletedSampleRow(const std::function<void(const QString&, short)>& visit) const
+{
+    QStringList ids;
+    GetSampleIdNames(ids);
+    CColumnNode* idColumn = FindColumnByType(colSampleId);
+    for (const QString& id : ids) {
+        if (!idColumn || idColumn->GetCellDeleteStatus(id))
+            continue;
+        if (const short row = GetRowPosBySampleIdName(id); row >= 1)
+            visit(id, row);
+    }
+}
+
 } // namespace PhotoTbl

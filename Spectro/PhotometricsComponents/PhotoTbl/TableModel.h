@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,9 @@ public:
     // The cells of the sample-ID column, deleted ones included, and their row names.
     int GetSampleIdNamesCnt() const;
     void GetSampleIdNames(QStringList& names) const;
+    // Visits each sample of the sample-ID column that is not deleted and stands in a grid row, in
+    // the column's order; the row is looked up as the visit comes, so a visitor may remove rows.
+    void ForEachUndeletedSampleRow(const std::function<void(const QString& sampleId, short row)>& visit) const;
 
 private:
     ColumnList m_columns;

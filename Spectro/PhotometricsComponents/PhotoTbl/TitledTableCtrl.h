@@ -15,6 +15,8 @@
 
 namespace PhotoTbl {
 
+class CCellPositions;
+
 class CSampleIDColNode;
 
 class ORVEXA_EXPORT CTitledTableCtrl : public CPhotoTblCtrl {
@@ -101,6 +103,19 @@ protected:
     std::vector<TevGrid::ROWCOL> RowsToDelete(short row, BOOL useRow) const;
     // Brings back those of the samples that a save left out of the table (deleted, not yet back).
     void UnDeleteLeftOut(const QStringList& ids);
+    // Puts a deleted row back at row when its sample is still deleted (a row that stayed is not
+    // put in twice); whether it came back.
+    bool RestoreDeletedRow(const QString& sampleId, short row, short type);
+    // The repeat rows of an average row's sample (base) back above the average row, of the repeat
+    // kind that goes with the average's type.
+    void RestoreRepeatRows(const QString& base, short averageRow, short averageType);
+    // The statistics row the setting puts below an average row; whether one came back.
+    bool RestoreStatisticsRow(const QString& base, short averageRow);
+    // After a write that left samples out (ids) and moved others into their places: the samples
+    // and their cells come back, the running numbers go, the state put aside for the write (when
+    // prepared) and the grid's entry rows are restored.
+    void RestoreAfterWrite(const QStringList& ids, const CCellPositions& positions, bool prepared,
+                           short entryRows);
     // A typed ID that renames the sample of a row (old: its ID so far): under Auto Fill its
     // automatic form. Refused when another row shows it: the cell shows old again and the answer
     // is none. Else the cell and the columns take it; the name taken is answered.

@@ -1,8 +1,10 @@
 // Sample rows and readings the titled tables share: the sample-ID column's settings, where a sample stands,
 // the first checks of a typed ID, a new sample row, a reading under repeats with its average row, and the
 // sample IDs closed while the instrument reads.
+#include "Spectro/PhotometricsComponents/PhotoTbl/CellPositions.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnTypes.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/PhotoTblStrings.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/RepeatStatistics.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/SampleIdColumn.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TitledTableCtrl.h"
@@ -101,6 +103,44 @@ void CTitledTableCtrl::UnDeleteLeftOut(const QStringList& ids)
     for (const QString& id : ids)
         if (!idColumn->FindCell(id) && idColumn->FindDeletedCell(id))
             UnDeleteSample(id);
+}
+
+bool CTitledTableCtrl::RestoreDeletedRow(const QString& sampleId, short row, short type)
+{
+    if (!GetSampleDeleteStatus(sampleId))
+        return false;
+    UnDeleteRowToTable(sampleId, row, type);
+    return true;
+}
+
+void CTitledTableCtrl::RestoreRepeatRows(const QString& base, short averageRow, short averageType)
+{
+    const short repeatType = averageType == sampleAverage ? sampleRepeat : sampleBlankRepeat;
+    const short first = short(averageRow - m_nRepetitionCount);
+    RestoreDeletedRow(base, first, repeatType);
+    for (short n = 2; n <= m_nRepetitionCount; ++n)
+        RestoreDeletedRow(base + tableString(IDS_REPEAT_SEPARATOR) + QString::number(n), short(first + n - 1),
+                          repeatType);
+}
+
+bool CTitledTableCtrl::RestoreStatisticsRow(const QString& base, short averageRow)
+{
+    if (GetStatisticsRowSetting() == statsNone)
+        return false;
+    const bool sd = GetStatisticsRowSetting() == statsStdDev;
+    return RestoreDeletedRow(StatisticsName(base, sd), short(averageRow + 1), sd ? sampleStdDev : sampleStdErr);
+}
+
+void CTitledTableCtrl::RestoreAfterWrite(const QStringList& ids, const CCellPositions& positions, bool prepared,
+                                         short entryRows)
+{
+    UnDeleteLeftOut(ids);
+    positions.Restore();
+    ClearDuplicateList();
+    if (prepared)
+        RestoreSaveState();
+    if (Grid())
+        Grid()->SetEntryRowCount(entryRows);
 }
 
 Platform::Com::Variant CTitledTableCtrl::GetDataInAscii(const QString& sampleId, const QString& name)

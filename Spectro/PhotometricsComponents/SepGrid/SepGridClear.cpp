@@ -48,16 +48,7 @@ void CSepGridCtrl::ClearAllSamples()
     SetEventFlag(FALSE);
     {
         const ChangeLock lock(*this);
-        QStringList ids;
-        GetSampleIdNames(ids);
-        CColumnNode* idColumn = FindColumnByType(colSampleId);
-        for (const QString& id : ids) {
-            if (!idColumn || idColumn->GetCellDeleteStatus(id))
-                continue;
-            const short row = GetRowPosBySampleIdName(id);
-            if (row >= 1)
-                DeleteTblRows(row, TRUE, FALSE, 0);
-        }
+        Model().ForEachUndeletedSampleRow([this](const QString&, short row) { DeleteTblRows(row, TRUE, FALSE, 0); });
         ClearTableSettings(TRUE);
         SendHistoryUpdate(6, sepString(IDS_SEP_ROW_DATA), QString());
     }

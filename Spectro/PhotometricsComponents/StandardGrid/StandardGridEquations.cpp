@@ -30,12 +30,8 @@ BOOL CStandardGridCtrl::SetEquationParams(const QString& name, SHORT kind, const
         return FALSE;
     column->m_nEquationKind = kind;
     column->SetFormulas(formula, unmodifiedFormula);
-    if (kind != kKindFormulaOnly) {
-        column->m_operands[0] = operand1;
-        column->m_operands[1] = operand2;
-        column->m_operands[2] = operand3;
-        column->m_strSpare = operators;
-    }
+    if (kind != kKindFormulaOnly)
+        column->SetOperands(operand1, operand2, operand3, operators);
     MarkModified();
     NotifyPagesChanged();
     Recalculate();
@@ -73,13 +69,7 @@ BOOL CStandardGridCtrl::DoCustomEquation(CEquationColNode* column, double& value
     for (short row = 1; row <= last; ++row) {
         if (FormulaSkipsRowType(GetSampleIDType(row), true) || !operandsHoldValues(operands, row))
             continue;
-        QString text;
-        double v = kInvalidValue;
-        status = column->ComputeValue(text, v, row, this);
-        if (write)
-            value = PutCellValue(*column, row, column->m_nTablePos, text, v, status);
-        else
-            GetUserEdit(row, column->m_nTablePos, text, v);
+        status = ComputeIntoRow(*column, row, value, write);
     }
     return status == 1;
 }

@@ -50,30 +50,15 @@ void CStandardGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleI
     } else {
         ChangeLock lock(*this);
         // Rows that stayed (a statistics row, say) are not put in twice.
-        const auto restore = [this](const QString& name, short at, short sampleType) {
-            if (!GetSampleDeleteStatus(name))
-                return false;
-            UnDeleteRowToTable(name, at, sampleType);
-            return true;
-        };
         const QString base = BaseSampleName(sampleId);
         const bool average = type == sampleAverage || type == kBlankAverageType;
         const bool withRepeats = average && GetSampleDeleteStatus(base);
         short last = row;
-        if (withRepeats) {
-            const short repeatType = type == sampleAverage ? sampleRepeat : sampleBlankRepeat;
-            const short first = short(row - m_nRepetitionCount);
-            restore(base, first, repeatType);
-            for (short n = 2; n <= m_nRepetitionCount; ++n)
-                restore(base + tableString(IDS_REPEAT_SEPARATOR) + QString::number(n), short(first + n - 1),
-                        repeatType);
-        }
+        if (withRepeats)
+            RestoreRepeatRows(base, row, type);
         UnDeleteRowToTable(sampleId, row, type);
-        if (withRepeats && GetStatisticsRowSetting() != statsNone) {
-            const bool sd = GetStatisticsRowSetting() == statsStdDev;
-            if (restore(StatisticsName(base, sd), short(row + 1), sd ? sampleStdDev : sampleStdErr))
-                last = short(row + 1);
-        }
+        if (withRepeats && RestoreStatisticsRow(base, row))
+            last = short(row + 1);
         if (type == kBlankAverageType)
             emit UnDeletedBlank(sampleId, last);
     }

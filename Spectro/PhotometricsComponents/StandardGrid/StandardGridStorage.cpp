@@ -54,13 +54,7 @@ HRESULT CStandardGridCtrl::SaveToStorage(IStorage* storage, BOOL)
 
     // Whatever is taken out below comes back here, on every way out of this function.
     const auto restore = qScopeGuard([&] {
-        UnDeleteLeftOut(ids);
-        positions.Restore();
-        ClearDuplicateList();
-        if (prepared)
-            RestoreSaveState();
-        if (Grid())
-            Grid()->SetEntryRowCount(entryRows);
+        RestoreAfterWrite(ids, positions, prepared, entryRows);
         m_nCurrentEntryRow = currentEntryRow;
         CheckForCompletedSamples(FALSE);
     });

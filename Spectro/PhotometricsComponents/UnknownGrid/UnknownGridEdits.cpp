@@ -222,16 +222,7 @@ void CUnknownGridCtrl::storeValueEdit(short row, short col, const QString& text,
     case colDate:
     case colTime:
         // A deleted or read cell keeps its text; a sample without a cell gets one.
-        if (auto* cell = dynamic_cast<CTextCellBase*>(column->FindCell(sample))) {
-            if (!cell->m_bDeleted && !cell->m_bRead) {
-                if (auto* typeCell = dynamic_cast<CTypeData*>(cell))
-                    typeCell->SetTypeText(text);
-                else
-                    cell->m_strText = text;
-            }
-        } else {
-            AddColumnCell(*column, sample, row, text, kInvalidValue);
-        }
+        KeepCellText(*column, sample, row, text, true);
         MarkModified();
         return;
     default:

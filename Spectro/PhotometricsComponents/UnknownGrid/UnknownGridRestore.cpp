@@ -54,11 +54,6 @@ void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId
     CWaitCursor wait;
     const short type = GetDeletedSampleIDType(sampleId);
     short lastType = type;
-    // Only rows that are really gone come back (a statistics row may have stayed).
-    const auto restore = [this](const QString& name, short at, short sampleType) {
-        if (GetSampleDeleteStatus(name))
-            UnDeleteRowToTable(name, at, sampleType);
-    };
     if (m_nRepetitionCount < 2) {
         if (IsStatisticsRowType(type))
             SetEventFlag(FALSE);
@@ -66,18 +61,11 @@ void CUnknownGridCtrl::UnDeleteRowWithRepeats(short row, const QString& sampleId
     } else {
         ChangeLock lock(*this);
         if (type == sampleAverage || type == kBlankAverageType) {
-            const short repeatType = type == sampleAverage ? sampleRepeat : sampleBlankRepeat;
+            // Only rows that are really gone come back (a statistics row may have stayed).
             const QString base = BaseSampleName(sampleId);
-            const short first = short(row - m_nRepetitionCount);
-            restore(base, first, repeatType);
-            for (short n = 2; n <= m_nRepetitionCount; ++n)
-                restore(base + tableString(IDS_REPEAT_SEPARATOR) + QString::number(n), short(first + n - 1),
-                        repeatType);
+            RestoreRepeatRows(base, row, type);
             UnDeleteRowToTable(sampleId, row, type);
-            if (GetStatisticsRowSetting() != statsNone) {
-                const bool sd = GetStatisticsRowSetting() == statsStdDev;
-                restore(StatisticsName(base, sd), short(row + 1), sd ? sampleStdDev : sampleStdErr);
-            }
+            RestoreStatisticsRow(base, row);
         } else {
             if (isSpreadType(type) || IsStatisticsRowType(type))
                 SetEventFlag(FALSE);

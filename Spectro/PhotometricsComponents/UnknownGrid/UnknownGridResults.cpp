@@ -394,10 +394,7 @@ BOOL CUnknownGridCtrl::SetEquationParams(const QString& name, SHORT type, const 
             const QString stored =
                 type == 1 || type == 2 ? QStringLiteral("(%1)").arg(unmodifiedFormula) : formula;
             column->SetFormulas(stored, unmodifiedFormula);
-            column->m_operands[0] = operand1;
-            column->m_operands[1] = operand2;
-            column->m_operands[2] = operand3;
-            column->m_strSpare = operators;
+            column->SetOperands(operand1, operand2, operand3, operators);
         }
         MarkModified();
         NotifyPagesChanged();

@@ -223,13 +223,7 @@ HRESULT CUnknownGridCtrl::SaveToStorage(IStorage* storage, BOOL)
     const auto restore = qScopeGuard([&] {
         SetEventFlag(FALSE);
         RestorePostAnalysisRows(1, 0, {}, 0);
-        UnDeleteLeftOut(ids);
-        positions.Restore();
-        ClearDuplicateList();
-        if (prepared)
-            RestoreSaveState();
-        if (Grid())
-            Grid()->SetEntryRowCount(entryRows);
+        RestoreAfterWrite(ids, positions, prepared, entryRows);
         SetEventFlag(events);
     });
     // The live table does not change, so the host hears of no deleted rows or columns.

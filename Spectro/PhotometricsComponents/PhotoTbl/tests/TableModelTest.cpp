@@ -231,6 +231,18 @@ TEST(TableModelSamples, ASampleActsAcrossAllItsColumns)
          [&](CTableModel& m) { m.RenameSampleId(QStringLiteral("S1b"), s1); },
          [&](CTableModel& m) { return rowsOf(m, QStringLiteral("S1b")) + QLatin1Char(' ') + rowsOf(m, s1); },
          "1,1,1,1,1 -,-,-,-,-"},
+        {"the undeleted samples are visited with their rows as found at each visit",
+         [&](CTableModel& m) { m.DeleteSample(s2); },
+         [&](CTableModel& m) {
+             QStringList seen;
+             m.ForEachUndeletedSampleRow([&](const QString& id, short row) {
+                 seen << QStringLiteral("%1@%2").arg(id).arg(row);
+                 if (id == s1)
+                     m.MoveSampleCells(QStringLiteral("Blank1"), 5);
+             });
+             return seen.join(u' ');
+         },
+         "S1@1 Blank1@5"},
         {"a sample's type in every column", [&](CTableModel& m) { m.SetSampleType(s1, sampleRepeat); },
          [&](CTableModel& m) {
              QStringList out;
