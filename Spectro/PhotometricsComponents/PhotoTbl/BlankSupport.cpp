@@ -48,7 +48,8 @@ BOOL CTableBlanks::StoreBlankSample(const QString& sampleId, short position)
         ReportTableFailure(QStringLiteral("BlankSupport: StoreBlankSample()."));
         return FALSE;
     }
-    m_blankManager.StoreBlank(m_table.m_nRepetitionCount > 1 ? m_table.AverageRowName(sampleId) : sampleId, position);
+    m_blankManager.StoreBlank(m_table.m_nRepetitionCount > 1 ? m_table.AverageRowName(sampleId) : sampleId,
+                              position);
     return TRUE;
 }
 
@@ -104,20 +105,22 @@ void CTableBlanks::UpdateBlankInfluenceOnEquationCols(short row)
     m_table.Recalculate();
 }
 
-BOOL CTableBlanks::StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol,
-                                           double& value, const QString& sampleId, const QString& blankId)
+BOOL CTableBlanks::StoreWavelengthReading(CWavelengthColNode& column, short row, short gridCol, double& value,
+                                          const QString& sampleId, const QString& blankId)
 {
     QString text = FormatNumber(value, m_table.m_nDigitFormat);
     column.SetMeasuringMode(m_table.m_nMeasuringMode);
     if (CCellData* cell = column.FindCell(sampleId)) {
         column.SetCellValueAt(cell->m_nArrayPos, text, value, &blankId);
     } else {
-        const short index = column.AddCell(sampleId, row, text, value, m_table.m_nDigitFormat, m_table.m_nRepetitionCount > 1,
-                                           m_table.m_nCurrentRepeat, m_table.m_nRepetitionCount);
+        const short index =
+            column.AddCell(sampleId, row, text, value, m_table.m_nDigitFormat, m_table.m_nRepetitionCount > 1,
+                           m_table.m_nCurrentRepeat, m_table.m_nRepetitionCount);
         if (index >= 0)
             column.SetCellValueAt(index, text, value, &blankId);
     }
-    if (!blankId.isEmpty() && m_table.GetRowPosBySampleIdName(blankId) >= 1 && m_table.IsSampleIdExcludeBitOn(blankId) == 0) {
+    if (!blankId.isEmpty() && m_table.GetRowPosBySampleIdName(blankId) >= 1 &&
+        m_table.IsSampleIdExcludeBitOn(blankId) == 0) {
         column.SetCellMarker(1, &sampleId);
         value = column.GetCellValue(sampleId, &blankId);
     }

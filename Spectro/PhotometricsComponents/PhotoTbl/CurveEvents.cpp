@@ -44,7 +44,8 @@ void CTableEquations::SendCalCurveDataEvent(const QString& sampleId, const QStri
     }
 }
 
-void CTableEquations::FireCalCurveData(const QString& sampleId, const QString& column, const QString& valueText)
+void CTableEquations::FireCalCurveData(const QString& sampleId, const QString& column,
+                                       const QString& valueText)
 {
     const double weight = CurveWeight(sampleId);
     if (!m_table.m_bEventFlag)
@@ -76,7 +77,8 @@ void CTableEquations::SendExcludedSampleIDToClient(const QString& sampleId, BOOL
         }
         if (value == kInvalidValue || !m_table.m_bEventFlag)
             return;
-        if (IsBlankActive() && sampleId.compare(m_table.m_blankManager.GetCurrentBlank(), Qt::CaseInsensitive) == 0)
+        if (IsBlankActive() &&
+            sampleId.compare(m_table.m_blankManager.GetCurrentBlank(), Qt::CaseInsensitive) == 0)
             return;
         emit m_table.ExcludeSampleID(sampleId, value, excluded != FALSE);
     } catch (const std::bad_alloc&) {
@@ -95,7 +97,7 @@ BOOL CTableEquations::HasValidCell(const QString& columnName, short row, BOOL ac
 }
 
 void CTableEquations::ComputeForRow(const QString& sampleName, const QString& columnName, short row,
-                                  double value)
+                                    double value)
 {
     const auto changed = [this] {
         m_table.MarkModified();
@@ -118,7 +120,8 @@ void CTableEquations::ComputeForRow(const QString& sampleName, const QString& co
             !HasValidCell(equation.m_strName, row, acceptMarker))
             continue;
         if (m_table.m_bEventFlag)
-            emit m_table.EquationData(m_table.GetSampleIDCurrentTblPos(sampleName), equation.m_strName, computed, sampleName);
+            emit m_table.EquationData(m_table.GetSampleIDCurrentTblPos(sampleName), equation.m_strName,
+                                      computed, sampleName);
         if (equation.m_strName.compare(m_table.m_strCurveColumnName, Qt::CaseInsensitive) == 0)
             SendCalCurveDataEvent(sampleName, equation.m_strName, computed);
         changed();

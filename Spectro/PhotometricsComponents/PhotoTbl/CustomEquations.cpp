@@ -125,7 +125,7 @@ BOOL CTableEquations::BuildCustomEquation(CEquationColNode& column, const CTable
 }
 
 double CTableEquations::PutCellValue(CEquationColNode& column, short row, short gridCol, const QString& text,
-                                   double value, BOOL write)
+                                     double value, BOOL write)
 {
     if (!write) {
         m_table.SetCellText(row, gridCol, text);
@@ -234,7 +234,8 @@ int CTableEquations::EvaluateRow(CEquationColNode& column, short row, double& va
         for (const QString& name : operands) {
             const CColumnNode* c = m_table.FindColumnByName(name, FALSE);
             if (!c || c->m_nTablePos < 1 || !m_table.m_pGrid ||
-                m_table.m_pGrid->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos)).isEmpty())
+                m_table.m_pGrid->GetValueRowCol(TevGrid::ROWCOL(row), TevGrid::ROWCOL(c->m_nTablePos))
+                    .isEmpty())
                 return 0;
         }
         status = column.ComputeValue(text, v, row, this);

@@ -75,7 +75,8 @@ public:
     void SetFormulas(const QString& formula, const QString& unmodified);
     void SetOperand(int index, const QString& text);
     // The three operand columns of a ratio, difference or three-wavelength formula and its operators.
-    void SetOperands(const QString& first, const QString& second, const QString& third, const QString& operators);
+    void SetOperands(const QString& first, const QString& second, const QString& third,
+                     const QString& operators);
     void SetUsedSamples(const QStringList& samples);
     // The table that the column asks (every computation sets it too); not owned.
     void SetHost(IEquationHost* host) { m_host = host; }

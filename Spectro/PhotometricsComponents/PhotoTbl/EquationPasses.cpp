@@ -92,7 +92,7 @@ BOOL CTableEquations::averageOperandsReady(const CEquationColNode& column, short
 }
 
 void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& columnName, short row,
-                                    double value)
+                                      double value)
 {
     try {
         const BOOL complete = sampleName.isEmpty() || m_table.HasAllWavelengthReadings(row);
@@ -134,8 +134,8 @@ void CTableEquations::ComputeForCurve(const QString& sampleName, const QString& 
                 continue;
             if (m_table.GetTableKind() != tableSep && !blankRow) {
                 if (m_table.m_bEventFlag)
-                    emit m_table.EquationData(m_table.GetSampleIDCurrentTblPos(sampleName), equation.m_strName, computed,
-                                      sampleName);
+                    emit m_table.EquationData(m_table.GetSampleIDCurrentTblPos(sampleName),
+                                              equation.m_strName, computed, sampleName);
                 if (equation.m_strName.compare(m_table.m_strCurveColumnName, Qt::CaseInsensitive) == 0)
                     SendCalCurveDataEvent(sampleName, equation.m_strName, computed);
             }

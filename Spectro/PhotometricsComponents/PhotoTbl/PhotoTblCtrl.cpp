@@ -98,8 +98,9 @@ CPhotoTblCtrl::ChangeLock::~ChangeLock()
 }
 
 CPhotoTblCtrl::CPhotoTblCtrl(short tableKind, QWidget* parent)
-    : CTableUserEntry(*this), CTableStorage(*this), CTableRepeatRows(*this), CTableView(Model()), CTableEquations(*this), CTableRowOperations(*this), CTableSampleRows(*this), CTableUndo(*this), CTableBlanks(*this),
-      m_nTableKind(tableKind)
+    : CTableUserEntry(*this), CTableStorage(*this), CTableRepeatRows(*this), CTableView(Model()),
+      CTableEquations(*this), CTableRowOperations(*this), CTableSampleRows(*this), CTableUndo(*this),
+      CTableBlanks(*this), m_nTableKind(tableKind)
 {
     if (parent)
         setParent(parent);

@@ -4,10 +4,19 @@
 // owns the grid window that shows it, the blank manager and the grid's print helper; it creates
 // and places columns and acts on one sample's rows in the grid.
 //
+// It stands on one class per concern, each with its own state and members and a reference back to
+// the control (their members are the control's own to callers, tests and the dispatch table):
+// CTableUserEntry (typed readings and edits, over CTableEntryState), CTableStorage (write, read and
+// the questions before a save, over CTableSaveState), CTableRepeatRows (repeats, average and
+// statistics rows, over CTableRepeatState), CTableView (the grid), CTableEquations (equation passes,
+// custom formulas, operand values, curve events), CTableRowOperations (deleting, clearing, showing
+// rows, automatic sample IDs), CTableSampleRows (one sample's row cells, type and edit locks),
+// CTableUndo (undo tasks) and CTableBlanks (the blank manager).
+//
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
-// must supply, and the neutral answers it may override) and the virtual operations below, whose
-// framework form works on the control's own state. The class id of the base is neither registered
-// nor creatable.
+// must supply, and the neutral answers it may override) and the virtual operations of the concern
+// classes and below, whose framework form works on the control's own state. The class id of the
+// base is neither registered nor creatable.
 //
 // Errors inside an operation travel as CTableError and are reported as "Table: <operation>()."
 // by the operation that catches them, which then answers its neutral result.
@@ -23,19 +32,19 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationHost.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableBlanks.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableUserEntry.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableEquations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableModelMembers.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableOperations.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRepeatRows.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableStorage.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableBlanks.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableUndo.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableSampleRows.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableRowOperations.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/TableEquations.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableSampleRows.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableStorage.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableUndo.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableUserEntry.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableView.h"
 
 #include <QStringList>
 

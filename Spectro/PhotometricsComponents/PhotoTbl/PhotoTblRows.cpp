@@ -45,8 +45,8 @@ void CTableSampleRows::KeepRowText(short columnType, short row, const QString& t
     m_table.SetCellText(row, column->m_nTablePos, text);
 }
 
-void CTableSampleRows::KeepCellText(CColumnNode& column, const QString& sampleId, short row, const QString& text,
-                                    bool keepFixed)
+void CTableSampleRows::KeepCellText(CColumnNode& column, const QString& sampleId, short row,
+                                    const QString& text, bool keepFixed)
 {
     if (auto* cell = dynamic_cast<CTextCellBase*>(column.FindCell(sampleId))) {
         if (keepFixed && (cell->m_bDeleted || cell->m_bRead))
@@ -61,7 +61,7 @@ void CTableSampleRows::KeepCellText(CColumnNode& column, const QString& sampleId
 }
 
 BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleId, short row,
-                                  const QString& text, double value)
+                                     const QString& text, double value)
 {
     try {
         switch (column.m_nColumnType) {
@@ -89,14 +89,18 @@ BOOL CTableSampleRows::AddColumnCell(CColumnNode& column, const QString& sampleI
             as<CCommentsColNode>(column).AddCell(sampleId, row, text);
             break;
         case colConcentration: {
-            const double v = m_table.GetTableKind() == tableStandards && m_table.m_nTemplateMode == 1 ? kInvalidValue : value;
+            const double v = m_table.GetTableKind() == tableStandards && m_table.m_nTemplateMode == 1
+                                 ? kInvalidValue
+                                 : value;
             as<CConcColNode>(column).AddCell(sampleId, row, text, v, FALSE, m_table.m_nDigitFormat);
             break;
         }
         case colWavelength: {
-            const short repeat = stemOf(sampleId) == m_table.m_strCurrentRepeatSample ? m_table.m_nCurrentRepeat : short(1);
+            const short repeat =
+                stemOf(sampleId) == m_table.m_strCurrentRepeatSample ? m_table.m_nCurrentRepeat : short(1);
             as<CWavelengthColNode>(column).AddCell(sampleId, row, text, value, m_table.m_nDigitFormat,
-                                                   m_table.m_nRepetitionCount > 1, repeat, m_table.m_nRepetitionCount);
+                                                   m_table.m_nRepetitionCount > 1, repeat,
+                                                   m_table.m_nRepetitionCount);
             break;
         }
         case colFactor: {
@@ -129,7 +133,8 @@ void CTableSampleRows::AddRowToColumns(const QString& sampleId, short row, const
         switch (c->m_nColumnType) {
         case colFactor: {
             auto& factor = static_cast<CFactorColNode&>(*c);
-            AddColumnCell(factor, sampleId, row, FormatNumber(factor.m_dInitialFactor, m_table.m_nDigitFormat),
+            AddColumnCell(factor, sampleId, row,
+                          FormatNumber(factor.m_dInitialFactor, m_table.m_nDigitFormat),
                           factor.m_dInitialFactor);
             break;
         }
@@ -279,7 +284,7 @@ BOOL CTableSampleRows::CanEditCell(short row, short tablePos)
 }
 
 void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOOL sampleIdEditable, BOOL,
-                                           BOOL perRowFactorCells)
+                                              BOOL perRowFactorCells)
 {
     // The grid layer's styles change whatever the cells' read-only flags, so there is no
     // protection to lift here; the grid's own read-only switch would refuse all user input.
@@ -327,7 +332,8 @@ void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOO
                         CGXStyle rowStyle = style;
                         rowStyle.SetControl(GridControlFor(editable ? c->m_dwCellControl : kCellStatic))
                             .SetReadOnly(!editable);
-                        m_table.m_pGrid->SetStyleRange(CGXRange(ROWCOL(row), ROWCOL(c->m_nTablePos)), rowStyle);
+                        m_table.m_pGrid->SetStyleRange(CGXRange(ROWCOL(row), ROWCOL(c->m_nTablePos)),
+                                                       rowStyle);
                         if (editable && !id.isEmpty())
                             c->SetCellReadStatus(id, FALSE);
                     }
@@ -348,7 +354,7 @@ void CTableSampleRows::LockOutExistingRowData(short lastRow, short firstRow, BOO
 }
 
 void CTableSampleRows::LockOutColumnExistingRowData(short lastRow, short firstRow, CColumnNode* column,
-                                                 BOOL readOnly)
+                                                    BOOL readOnly)
 {
     if (!m_table.m_pGrid)
         return;
@@ -407,7 +413,7 @@ void CTableSampleRows::SetRowCellModes(short row)
 }
 
 void CTableSampleRows::SetSampleReadStatus(const QString& sampleId, const QString& columnName, short status,
-                                        int* columnCount)
+                                           int* columnCount)
 {
     if (columnCount)
         *columnCount = 0;
@@ -422,7 +428,8 @@ void CTableSampleRows::SetSampleReadStatus(const QString& sampleId, const QStrin
         else if (code == colConcentration)
             set = m_table.m_nDataAcquireMode == 1;
         else if (code == colWavelength)
-            set = m_table.m_nDataAcquireMode == 1 && c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
+            set =
+                m_table.m_nDataAcquireMode == 1 && c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
         else if (code == colEquation)
             set = c->m_strName.compare(columnName, Qt::CaseInsensitive) == 0;
         if (set)

@@ -42,8 +42,8 @@ void CTableRepeatRows::writeRowCell(short row, short type, const QString& text)
 }
 
 double CTableRepeatRows::repeatValue(CWavelengthColNode& column, const QString& repeatName,
-                                  const QString& rowName, double& raw, bool& blankApplied,
-                                  bool& averagingBlanks)
+                                     const QString& rowName, double& raw, bool& blankApplied,
+                                     bool& averagingBlanks)
 {
     raw = column.GetCellValue(repeatName, nullptr);
     if (!(m_table.IsDoingBlanks() && m_table.IsBlankActive()))
@@ -60,8 +60,8 @@ double CTableRepeatRows::repeatValue(CWavelengthColNode& column, const QString& 
     return column.GetCellValue(repeatName, &blank);
 }
 
-double CTableRepeatRows::collectRepeatValues(CWavelengthColNode& column, const QString& baseSample, short first,
-                                          std::vector<double>& values)
+double CTableRepeatRows::collectRepeatValues(CWavelengthColNode& column, const QString& baseSample,
+                                             short first, std::vector<double>& values)
 {
     // Readings are corrected only where the sample was read against a blank.
     const bool blankRules = m_table.IsBlankActive() && !column.GetCellBlankName(baseSample).isEmpty();
@@ -84,7 +84,7 @@ double CTableRepeatRows::collectRepeatValues(CWavelengthColNode& column, const Q
 }
 
 void CTableRepeatRows::RecalculateRawStatistics(const QString& columnName, const QString& statsRowName,
-                                             short gridColumn, short gridRow)
+                                                short gridColumn, short gridRow)
 {
     try {
         auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(columnName, FALSE));
@@ -106,7 +106,7 @@ void CTableRepeatRows::RecalculateRawStatistics(const QString& columnName, const
         // An invalid statistic leaves the cell as it was.
         if (statistic != kInvalidValue)
             m_table.m_pGrid->SetCellText(ROWCOL(gridRow), ROWCOL(gridColumn),
-                                 FormatNumber(statistic, m_table.m_nDigitFormat));
+                                         FormatNumber(statistic, m_table.m_nDigitFormat));
     } catch (const CTableError&) {
         ReportTableFailure(QStringLiteral("Table: RecalculateRawStatistics()."));
     } catch (const std::bad_alloc&) {
@@ -151,7 +151,8 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
 
         m_means.resize(size_t(m_averagedColumns.size()), kInvalidValue);
         for (int i = 0; i < m_averagedColumns.size(); ++i) {
-            auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(m_averagedColumns[i], FALSE));
+            auto* column =
+                dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(m_averagedColumns[i], FALSE));
             if (!column)
                 continue;
             double sum = 0.0;
@@ -188,7 +189,8 @@ QString CTableRepeatRows::AddAvgRow(const QString& sampleName)
             if (keepRaw && valid)
                 m_table.m_pGrid->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
             else
-                m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text, mean);
+                m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(column->m_nTablePos), text,
+                                                         mean);
             if (!averagingBlanks && m_table.m_bEventFlag && m_table.ReportsAverageReading(mean))
                 emit m_table.AddedInstrumentData(short(row), column->m_strName, mean);
             m_table.SetSampleReadStatus(name, column->m_strName, TRUE);
@@ -275,7 +277,8 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
         m_means.resize(size_t(m_averagedColumns.size()), kInvalidValue);
         std::vector<CWavelengthColNode*> columns;
         for (int i = 0; i < m_averagedColumns.size(); ++i) {
-            auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(m_averagedColumns[i], FALSE));
+            auto* column =
+                dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByName(m_averagedColumns[i], FALSE));
             columns.push_back(column);
             if (!column)
                 continue;
@@ -298,8 +301,10 @@ QString CTableRepeatRows::AddStatsRow(BOOL isSD, const QString& afterSample)
             if (!columns[i])
                 continue;
             const double value = m_means[i];
-            const QString text = value == kInvalidValue ? InvalidText() : FormatNumber(value, m_table.m_nDigitFormat);
-            m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(columns[i]->m_nTablePos), text, value);
+            const QString text =
+                value == kInvalidValue ? InvalidText() : FormatNumber(value, m_table.m_nDigitFormat);
+            m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(columns[i]->m_nTablePos), text,
+                                                     value);
             m_table.SetSampleReadStatus(name, columns[i]->m_strName, TRUE);
         }
 
@@ -421,7 +426,8 @@ BOOL CTableRepeatRows::TakeOverCheck(BOOL force)
         m_table.SetTakeOverHold(TRUE);
         return TRUE;
     }
-    if (!m_table.UsesCalibrationCurve() || (m_table.GetTableKind() == tableUnknown && m_table.m_bTableCoupled))
+    if (!m_table.UsesCalibrationCurve() ||
+        (m_table.GetTableKind() == tableUnknown && m_table.m_bTableCoupled))
         return FALSE;
     BOOL hold = TRUE;
     if (m_nRepetitionCount > 1) {

@@ -34,7 +34,7 @@ void CTableRowOperations::RemoveNameFromList(QStringList& names, const QString& 
 }
 
 BOOL CTableRowOperations::DeleteSampleRow(const QString& sampleId, QStringList& names, short row,
-                                    std::vector<short>& rows, BOOL recordUndo)
+                                          std::vector<short>& rows, BOOL recordUndo)
 {
     const bool blank = withdrawDeletedBlank(m_table, row, sampleId);
     m_table.DeleteSample(sampleId);
@@ -50,7 +50,7 @@ BOOL CTableRowOperations::DeleteSampleRow(const QString& sampleId, QStringList& 
 }
 
 BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QStringList& names, short row,
-                                               std::vector<short>& rows, BOOL recordUndo)
+                                                     std::vector<short>& rows, BOOL recordUndo)
 {
     const bool blank = withdrawDeletedBlank(m_table, row, sampleId);
     auto deleteRow = [&](short r) {

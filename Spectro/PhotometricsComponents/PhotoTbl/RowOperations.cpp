@@ -79,7 +79,8 @@ BOOL CTableRowOperations::DeleteTblRows(short row, BOOL useRow, BOOL undo, long)
             }
             const short type = m_table.GetSampleIDType(at);
             if (isRepeatType(type)) {
-                if (m_table.GetSampleIDCurrentTblPos(m_table.AverageRowName(m_table.BaseSampleName(id))) > 0) {
+                if (m_table.GetSampleIDCurrentTblPos(m_table.AverageRowName(m_table.BaseSampleName(id))) >
+                    0) {
                     // An averaged repeat stays; it is only selected.
                     m_table.m_pGrid->SelectRange(TevGrid::CGXRange().SetRows(ROWCOL(at)));
                     ++i;
@@ -345,10 +346,10 @@ void CTableRowOperations::SetForNextSampleToRead(const QString& sampleName)
             // The sample's cycle is over once the row the setting asks for is written.
             const BOOL done = m_table.m_nStatisticsRow == statsStdDev   ? m_table.m_bSDDone
                               : m_table.m_nStatisticsRow == statsStdErr ? m_table.m_bSEMDone
-                                                                : m_table.m_bAveraging;
+                                                                        : m_table.m_bAveraging;
             if (done)
-                row =
-                    (m_table.m_nStatisticsRow != statsNone ? 1 : 0) + ids->m_nNextSampleRow + m_table.m_nRepetitionCount + 1;
+                row = (m_table.m_nStatisticsRow != statsNone ? 1 : 0) + ids->m_nNextSampleRow +
+                      m_table.m_nRepetitionCount + 1;
         }
         ids->SetCurrentSampleByRow(row);
         ids->ShowRowNumber(m_table);
@@ -478,7 +479,8 @@ void CTableRowOperations::AutoFillNextSample(const QString&, short row, BOOL aft
         complete = m_table.HasAllWavelengthReadings(row);
     }
     const short next = short(row + 1);
-    if (!complete || (ROWCOL(next) <= m_table.m_pGrid->GetRowCount() && !m_table.SampleIdAtRow(next).isEmpty()))
+    if (!complete ||
+        (ROWCOL(next) <= m_table.m_pGrid->GetRowCount() && !m_table.SampleIdAtRow(next).isEmpty()))
         return;
     m_table.AutoFillSampleIds(next, TRUE);
     if (afterAverage)

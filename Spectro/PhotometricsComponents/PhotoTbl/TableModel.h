@@ -89,7 +89,8 @@ public:
     void GetSampleIdNames(QStringList& names) const;
     // Visits each sample of the sample-ID column that is not deleted and stands in a grid row, in
     // the column's order; the row is looked up as the visit comes, so a visitor may remove rows.
-    void ForEachUndeletedSampleRow(const std::function<void(const QString& sampleId, short row)>& visit) const;
+    void
+    ForEachUndeletedSampleRow(const std::function<void(const QString& sampleId, short row)>& visit) const;
 
 private:
     ColumnList m_columns;

@@ -45,7 +45,7 @@ QString CTableUndo::GetUndoDescription(short columnType)
 }
 
 void CTableUndo::RecordCellEditUndo(short tablePos, short row, short columnType, const QString& newText,
-                                       const QString& oldText)
+                                    const QString& oldText)
 {
     if (!m_table.m_bUndoPending)
         return;
@@ -68,7 +68,7 @@ void CTableUndo::RecordRowUndo(short row, int rowDeletion, const QString& sample
 }
 
 void CTableUndo::RunGridTransaction(short first, short last, std::unique_ptr<CGridTransaction> task,
-                                       UINT descriptionId)
+                                    UINT descriptionId)
 {
     if (!task)
         return;

@@ -128,11 +128,12 @@ bool CTitledTableCtrl::RestoreStatisticsRow(const QString& base, short averageRo
     if (GetStatisticsRowSetting() == statsNone)
         return false;
     const bool sd = GetStatisticsRowSetting() == statsStdDev;
-    return RestoreDeletedRow(StatisticsName(base, sd), short(averageRow + 1), sd ? sampleStdDev : sampleStdErr);
+    return RestoreDeletedRow(StatisticsName(base, sd), short(averageRow + 1),
+                             sd ? sampleStdDev : sampleStdErr);
 }
 
-void CTitledTableCtrl::RestoreAfterWrite(const QStringList& ids, const CCellPositions& positions, bool prepared,
-                                         short entryRows)
+void CTitledTableCtrl::RestoreAfterWrite(const QStringList& ids, const CCellPositions& positions,
+                                         bool prepared, short entryRows)
 {
     UnDeleteLeftOut(ids);
     positions.Restore();

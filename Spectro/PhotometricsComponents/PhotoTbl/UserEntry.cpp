@@ -99,8 +99,8 @@ void CTableUserEntry::OnCellEntry(short row, short col, const QString& text, sho
 }
 
 void CTableUserEntry::AddUserEntryData(const QString& columnName, const QString& sampleName,
-                                     const QString& valueText, const QString& typeText,
-                                     const QString& timeText, const QString& dateText)
+                                       const QString& valueText, const QString& typeText,
+                                       const QString& timeText, const QString& dateText)
 {
     try {
         CColumnNode* column = m_table.FindColumnByName(columnName, FALSE);
@@ -189,9 +189,10 @@ void CTableUserEntry::SetUpRepeatRow(short row)
     if (!m_table.m_pGrid || row < 1)
         return;
     const short above = row == 1 ? short(1) : m_table.GetSampleIDType(short(row - 1));
-    const QString name =
-        m_table.m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) + QString::number(m_table.m_nCurrentRepeat);
-    const QString typeText = above == sampleBlankRepeat ? tableString(IDS_BLANK_REPEAT) : m_table.GetRepeatTypeText();
+    const QString name = m_table.m_strCurrentRepeatSample + tableString(IDS_REPEAT_SEPARATOR) +
+                         QString::number(m_table.m_nCurrentRepeat);
+    const QString typeText =
+        above == sampleBlankRepeat ? tableString(IDS_BLANK_REPEAT) : m_table.GetRepeatTypeText();
     m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), 1, name, kInvalidValue);
     if (const short typePos = m_table.GetTypeColumnTblPos(); typePos >= 1)
         m_table.m_pGrid->SetCellText(ROWCOL(row), ROWCOL(typePos), typeText);
@@ -228,7 +229,8 @@ BOOL CTableUserEntry::PrepareRowEdit(short row)
         auto* w = dynamic_cast<CWavelengthColNode*>(c.get());
         if (!w || w->m_bDeleted)
             continue;
-        if (!m_table.m_pGrid || m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(w->m_nTablePos)).isEmpty()) {
+        if (!m_table.m_pGrid ||
+            m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(w->m_nTablePos)).isEmpty()) {
             m_bEditInProgress = m_table.m_bEditOfAveraged = FALSE;
             return FALSE;
         }
@@ -249,7 +251,7 @@ BOOL CTableUserEntry::IsSingleRepeatRow(short row)
 }
 
 void CTableUserEntry::RecalculateAverageAfterEdit(const QString& sampleName, short col, short editedRow,
-                                                const QString&)
+                                                  const QString&)
 {
     auto* column = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByTblPos(col, FALSE));
     if (!column || !m_table.m_pGrid)
@@ -258,21 +260,23 @@ void CTableUserEntry::RecalculateAverageAfterEdit(const QString& sampleName, sho
     const short first = short(editedRow - d + 1);
     const short averageRow = short(first + m_table.m_nRepetitionCount);
     std::vector<double> values;
-    const double sum = m_table.collectRepeatValues(*column, m_table.BaseSampleName(sampleName), first, values);
+    const double sum =
+        m_table.collectRepeatValues(*column, m_table.BaseSampleName(sampleName), first, values);
     const int completed = column->m_nRepeatCount > 0 ? column->m_nRepeatCount : m_table.m_nRepetitionCount;
     const double mean = sum != kInvalidValue ? sum / completed : kInvalidValue;
     m_table.m_pGrid->SetValueToGridUpdateCol(
         ROWCOL(averageRow), ROWCOL(col),
         mean == kInvalidValue ? InvalidText() : FormatNumber(mean, m_nDigitFormat), mean);
     m_table.ComputeForRow(m_table.SampleIdAtRow(averageRow), column->m_strName, averageRow, mean);
-    if (values.empty() || (m_table.m_nStatisticsRow != statsStdDev && m_table.m_nStatisticsRow != statsStdErr))
+    if (values.empty() ||
+        (m_table.m_nStatisticsRow != statsStdDev && m_table.m_nStatisticsRow != statsStdErr))
         return;
-    const double statistic =
-        m_table.m_nStatisticsRow == statsStdDev ? StandardDeviation(mean, values) : StandardErrorOfMean(mean, values);
+    const double statistic = m_table.m_nStatisticsRow == statsStdDev ? StandardDeviation(mean, values)
+                                                                     : StandardErrorOfMean(mean, values);
     // An invalid statistic leaves the old text.
     if (statistic != kInvalidValue)
         m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(averageRow + 1), ROWCOL(col),
-                                         FormatNumber(statistic, m_nDigitFormat), statistic);
+                                                 FormatNumber(statistic, m_nDigitFormat), statistic);
 }
 
 void CTableUserEntry::propagateEdit(short col, short editedRow, const QString& valueText)
@@ -307,11 +311,12 @@ void CTableUserEntry::PropagateConcEdit(const QString&, short col, short editedR
     double curveValue = kInvalidValue;
     if (curvePos >= 1)
         ParseNumber(m_table.m_pGrid->GetValueRowCol(ROWCOL(averageRow), ROWCOL(curvePos)), curveValue);
-    m_table.ComputeForRow(m_table.m_pGrid->GetValueRowCol(ROWCOL(averageRow), 1), m_strCurveColumnName, averageRow,
-                  curveValue);
+    m_table.ComputeForRow(m_table.m_pGrid->GetValueRowCol(ROWCOL(averageRow), 1), m_strCurveColumnName,
+                          averageRow, curveValue);
 }
 
-void CTableUserEntry::PropagateFactorEdit(const QString&, short col, short editedRow, const QString& valueText)
+void CTableUserEntry::PropagateFactorEdit(const QString&, short col, short editedRow,
+                                          const QString& valueText)
 {
     propagateEdit(col, editedRow, valueText);
 }

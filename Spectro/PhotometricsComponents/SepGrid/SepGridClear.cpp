@@ -48,7 +48,8 @@ void CSepGridCtrl::ClearAllSamples()
     SetEventFlag(FALSE);
     {
         const ChangeLock lock(*this);
-        Model().ForEachUndeletedSampleRow([this](const QString&, short row) { DeleteTblRows(row, TRUE, FALSE, 0); });
+        Model().ForEachUndeletedSampleRow(
+            [this](const QString&, short row) { DeleteTblRows(row, TRUE, FALSE, 0); });
         ClearTableSettings(TRUE);
         SendHistoryUpdate(6, sepString(IDS_SEP_ROW_DATA), QString());
     }
