@@ -129,4 +129,33 @@ BOOL CTableBlanks::StoreWavelengthReading(CWavelengthColNode& column, short row,
     return TRUE;
 }
 
+CTableBlanks::BlankPass CTableBlanks::ApplyBlankToColumnRows(CWavelengthColNode& column, const QString& blank,
+                                                             short start, BOOL withdraw, bool showInvalid)
+{
+    BlankPass pass;
+    for (short r = start; m_table.m_pGrid && TevGrid::ROWCOL(r) <= m_table.m_pGrid->GetRowCount(); ++r) {
+        const QString sample = m_table.SampleIdAtRow(r);
+        if (sample.isEmpty() || m_table.IsBlankRow(r))
+            break;
+        pass.visited = true;
+        const short type = m_table.GetSampleIDType(r);
+        if (type == sampleStdDev || type == sampleStdErr) {
+            // The spread of the repeats follows the blank too (a ratio mode scales it).
+            m_table.RecalculateRawStatistics(column.m_strName, sample, column.m_nTablePos, r);
+            pass.changed = true;
+            continue;
+        }
+        if (!column.FindCell(sample) || column.GetCellBlankName(sample).compare(blank, Qt::CaseInsensitive) != 0)
+            continue;
+        column.SetCellMarker(withdraw ? 0 : 1, &sample);
+        const double value = column.GetCellValue(sample, withdraw ? nullptr : &blank);
+        if (isValidValue(value))
+            m_table.SetCellText(r, column.m_nTablePos, FormatNumber(value, m_table.m_nDigitFormat));
+        else if (showInvalid)
+            m_table.SetCellText(r, column.m_nTablePos, InvalidText());
+        pass.changed = pass.changed || isValidValue(value) || showInvalid;
+    }
+    return pass;
+}
+
 } // namespace PhotoTbl

@@ -37,6 +37,13 @@ BOOL CTableRowOperations::DeleteSampleRow(const QString& sampleId, QStringList& 
                                           std::vector<short>& rows, BOOL recordUndo)
 {
     const bool blank = withdrawDeletedBlank(m_table, row, sampleId);
+    deleteOwnRow(sampleId, names, row, rows, recordUndo, blank);
+    return TRUE;
+}
+
+void CTableRowOperations::deleteOwnRow(const QString& sampleId, QStringList& names, short row,
+                                       std::vector<short>& rows, BOOL recordUndo, bool blank)
+{
     m_table.DeleteSample(sampleId);
     RemoveNameFromList(names, sampleId);
     rows.push_back(row);
@@ -46,7 +53,6 @@ BOOL CTableRowOperations::DeleteSampleRow(const QString& sampleId, QStringList& 
         if (!blank)
             m_table.AddRowHistory(sampleId, 1);
     }
-    return TRUE;
 }
 
 BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QStringList& names, short row,
@@ -67,15 +73,7 @@ BOOL CTableRowOperations::DeleteSampleRowWithRepeats(const QString& sampleId, QS
         if (type == sampleRepeat || type == sampleBlankRepeat)
             deleteRow(r);
     }
-    m_table.DeleteSample(sampleId);
-    RemoveNameFromList(names, sampleId);
-    rows.push_back(row);
-    if (recordUndo) {
-        m_table.m_bUndoPending = 1;
-        m_table.RecordRowUndo(row, 1, sampleId);
-        if (!blank)
-            m_table.AddRowHistory(sampleId, 1);
-    }
+    deleteOwnRow(sampleId, names, row, rows, recordUndo, blank);
     if (m_table.m_pGrid && ROWCOL(row) < m_table.m_pGrid->GetRowCount()) {
         const short next = short(row + 1);
         const short type = m_table.GetSampleIDType(next);

@@ -37,6 +37,16 @@ public:
     void DeleteBlank(const QString& sampleId);
     void ResetBlanks();
     void UpdateBlankInfluenceOnEquationCols(short row);
+    // One wavelength column's rows from start up to the next blank row: statistics rows computed
+    // again, the readings taken against blank marked and shown with it (or without it: withdraw);
+    // an invalid value shows the invalid text (showInvalid) or leaves the cell. Whether a row was
+    // visited, and whether a row changed.
+    struct BlankPass {
+        bool visited = false;
+        bool changed = false;
+    };
+    BlankPass ApplyBlankToColumnRows(CWavelengthColNode& column, const QString& blank, short start, BOOL withdraw,
+                                     bool showInvalid);
 
 protected:
     ~CTableBlanks() = default;

@@ -78,6 +78,11 @@ protected:
     ~CTableRowOperations() = default;
 
 private:
+    // The sample's own row of a delete: out of the model and the name list, into the deleted rows,
+    // with its undo task and history line (a blank's history comes with its withdrawal).
+    void deleteOwnRow(const QString& sampleId, QStringList& names, short row, std::vector<short>& rows,
+                      BOOL recordUndo, bool blank);
+
     CPhotoTblCtrl& m_table;
 };
 

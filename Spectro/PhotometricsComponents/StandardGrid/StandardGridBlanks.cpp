@@ -41,24 +41,8 @@ void CStandardGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL
             auto* column = dynamic_cast<CWavelengthColNode*>(node.get());
             if (!column || column->m_bDeleted || column->m_nTablePos < 1)
                 continue;
-            for (short r = start; ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
-                const QString sample = SampleIdAtRow(r);
-                if (sample.isEmpty() || IsBlankRow(r))
-                    break;
+            if (ApplyBlankToColumnRows(*column, blank, start, withdraw, false).visited)
                 visited = true;
-                const short type = GetSampleIDType(r);
-                if (type == sampleStdDev || type == sampleStdErr) {
-                    RecalculateRawStatistics(column->m_strName, sample, column->m_nTablePos, r);
-                    continue;
-                }
-                if (!column->FindCell(sample) ||
-                    column->GetCellBlankName(sample).compare(blank, Qt::CaseInsensitive) != 0)
-                    continue;
-                column->SetCellMarker(withdraw ? 0 : 1, &sample);
-                const double value = column->GetCellValue(sample, withdraw ? nullptr : &blank);
-                if (isValidValue(value))
-                    SetCellText(r, column->m_nTablePos, FormatNumber(value, m_nDigitFormat));
-            }
         }
     }
     if (visited) {

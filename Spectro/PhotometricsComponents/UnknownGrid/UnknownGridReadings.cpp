@@ -225,26 +225,8 @@ void CUnknownGridCtrl::ApplyBlankToFollowingRows(short row, BOOL withdraw, BOOL 
             if (!column || column->m_bDeleted || column->m_nColumnKind == kExternalDataSetKind ||
                 column->m_nTablePos < 1)
                 continue;
-            for (short r = start; ROWCOL(r) <= Grid()->GetRowCount(); ++r) {
-                const QString sample = SampleIdAtRow(r);
-                if (sample.isEmpty() || IsBlankRow(r))
-                    break;
-                const short type = GetSampleIDType(r);
-                if (type == sampleStdDev || type == sampleStdErr) {
-                    // The spread of the repeats follows the blank too (a ratio mode scales it).
-                    RecalculateRawStatistics(column->m_strName, sample, column->m_nTablePos, r);
-                    changed = true;
-                    continue;
-                }
-                if (!column->FindCell(sample) ||
-                    column->GetCellBlankName(sample).compare(blank, Qt::CaseInsensitive) != 0)
-                    continue;
-                column->SetCellMarker(withdraw ? 0 : 1, &sample);
-                const double value = column->GetCellValue(sample, withdraw ? nullptr : &blank);
-                SetCellText(r, column->m_nTablePos,
-                            isValidValue(value) ? FormatNumber(value, m_nDigitFormat) : InvalidText());
+            if (ApplyBlankToColumnRows(*column, blank, start, withdraw, true).changed)
                 changed = true;
-            }
         }
     }
     if (changed) {
