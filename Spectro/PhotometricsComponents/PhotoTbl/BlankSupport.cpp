@@ -145,7 +145,8 @@ CTableBlanks::BlankPass CTableBlanks::ApplyBlankToColumnRows(CWavelengthColNode&
             pass.changed = true;
             continue;
         }
-        if (!column.FindCell(sample) || column.GetCellBlankName(sample).compare(blank, Qt::CaseInsensitive) != 0)
+        if (!column.FindCell(sample) ||
+            column.GetCellBlankName(sample).compare(blank, Qt::CaseInsensitive) != 0)
             continue;
         column.SetCellMarker(withdraw ? 0 : 1, &sample);
         const double value = column.GetCellValue(sample, withdraw ? nullptr : &blank);

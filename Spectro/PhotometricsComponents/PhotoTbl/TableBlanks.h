@@ -45,8 +45,8 @@ public:
         bool visited = false;
         bool changed = false;
     };
-    BlankPass ApplyBlankToColumnRows(CWavelengthColNode& column, const QString& blank, short start, BOOL withdraw,
-                                     bool showInvalid);
+    BlankPass ApplyBlankToColumnRows(CWavelengthColNode& column, const QString& blank, short start,
+                                     BOOL withdraw, bool showInvalid);
 
 protected:
     ~CTableBlanks() = default;
