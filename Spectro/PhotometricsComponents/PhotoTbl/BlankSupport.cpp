@@ -129,6 +129,19 @@ BOOL CTableBlanks::StoreWavelengthReading(CWavelengthColNode& column, short row,
     return TRUE;
 }
 
+QString CTableBlanks::ShownCellText(CColumnNode& column, const QString& sampleId, short row)
+{
+    QString text;
+    if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column)) {
+        const QString blank = wavelength->GetCellBlankName(sampleId);
+        const bool corrected = !blank.isEmpty() && !IsBlankExcluded(blank);
+        text = wavelength->GetCellTextAtPos(row, corrected ? &blank : nullptr);
+    } else {
+        column.GetCellText(row, text);
+    }
+    return text;
+}
+
 CTableBlanks::BlankPass CTableBlanks::ApplyBlankToColumnRows(CWavelengthColNode& column, const QString& blank,
                                                              short start, BOOL withdraw, bool showInvalid)
 {

@@ -163,6 +163,25 @@ void CTableRowOperations::HideOrShowRepeat(const QString& sampleName)
         m_table.HideSampleRow(sampleName, TRUE);
 }
 
+void CTableRowOperations::setRowsShown(const std::function<RowShown(const QString&)>& shown)
+{
+    CPhotoTblCtrl::ChangeLock lock(m_table);
+    QStringList names;
+    m_table.GetSampleIdNames(names);
+    for (const QString& id : names) {
+        switch (shown(id)) {
+        case RowShown::Show:
+            m_table.ShowSampleRow(id, TRUE);
+            break;
+        case RowShown::Hide:
+            m_table.HideSampleRow(id, TRUE);
+            break;
+        case RowShown::Leave:
+            break;
+        }
+    }
+}
+
 void CTableRowOperations::HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw)
 {
     if (m_table.m_nRepetitionCount <= 1 || !m_table.m_pGrid)
@@ -170,28 +189,13 @@ void CTableRowOperations::HideOrShowRepeat(BOOL repeatsOnly, BOOL redraw)
     auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     if (!ids)
         return;
-    {
-        CPhotoTblCtrl::ChangeLock lock(m_table);
-        QStringList names;
-        m_table.GetSampleIdNames(names);
-        for (const QString& id : names) {
-            const short type = ids->GetCellType(id, FALSE);
-            if (type == sampleNone)
-                continue;
-            if (repeatsOnly) {
-                if (!isRepeatType(type))
-                    continue;
-                if (m_table.m_bShowRepeats)
-                    m_table.ShowSampleRow(id, TRUE);
-                else
-                    m_table.HideSampleRow(id, TRUE);
-            } else if (ids->GetShowByName(id)) {
-                m_table.ShowSampleRow(id, TRUE);
-            } else {
-                m_table.HideSampleRow(id, TRUE);
-            }
-        }
-    }
+    setRowsShown([&](const QString& id) {
+        const short type = ids->GetCellType(id, FALSE);
+        if (type == sampleNone || (repeatsOnly && !isRepeatType(type)))
+            return RowShown::Leave;
+        const bool show = repeatsOnly ? bool(m_table.m_bShowRepeats) : bool(ids->GetShowByName(id));
+        return show ? RowShown::Show : RowShown::Hide;
+    });
     if (redraw || repeatsOnly)
         m_table.m_pGrid->Redraw();
 }
@@ -203,17 +207,7 @@ void CTableRowOperations::HideOrShowRow(BOOL redraw)
     auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
     if (!ids)
         return;
-    {
-        CPhotoTblCtrl::ChangeLock lock(m_table);
-        QStringList names;
-        m_table.GetSampleIdNames(names);
-        for (const QString& id : names) {
-            if (ids->GetShowByName(id))
-                m_table.ShowSampleRow(id, TRUE);
-            else
-                m_table.HideSampleRow(id, TRUE);
-        }
-    }
+    setRowsShown([&](const QString& id) { return ids->GetShowByName(id) ? RowShown::Show : RowShown::Hide; });
     if (redraw)
         m_table.m_pGrid->Redraw();
 }

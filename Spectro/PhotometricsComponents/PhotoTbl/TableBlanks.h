@@ -17,6 +17,7 @@
 namespace PhotoTbl {
 
 class CPhotoTblCtrl;
+class CColumnNode;
 class CWavelengthColNode;
 
 class ORVEXA_EXPORT CTableBlanks {
@@ -37,6 +38,9 @@ public:
     void DeleteBlank(const QString& sampleId);
     void ResetBlanks();
     void UpdateBlankInfluenceOnEquationCols(short row);
+    // The text a column's cell at row shows for the sample: a reading corrected by its blank unless
+    // the blank is excluded.
+    QString ShownCellText(CColumnNode& column, const QString& sampleId, short row);
     // One wavelength column's rows from start up to the next blank row: statistics rows computed
     // again, the readings taken against blank marked and shown with it (or without it: withdraw);
     // an invalid value shows the invalid text (showInvalid) or leaves the cell. Whether a row was

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,10 @@ protected:
     ~CTableRowOperations() = default;
 
 private:
+    // Shows, hides or leaves each sample's row (in the sample-ID column's order) under one change
+    // lock, as shown answers for it.
+    enum class RowShown { Show, Hide, Leave };
+    void setRowsShown(const std::function<RowShown(const QString&)>& shown);
     // The sample's own row of a delete: out of the model and the name list, into the deleted rows,
     // with its undo task and history line (a blank's history comes with its withdrawal).
     void deleteOwnRow(const QString& sampleId, QStringList& names, short row, std::vector<short>& rows,

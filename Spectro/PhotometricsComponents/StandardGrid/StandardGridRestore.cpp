@@ -89,18 +89,11 @@ void CStandardGridCtrl::RefreshSampleRow(const QString& sampleId)
         const short pos = column.m_nTablePos;
         if (column.m_bDeleted || pos < 1 || !column.HasActiveCell(sampleId))
             continue;
-        QString text;
         if (column.m_nColumnType == colSampleId) {
             SetCellText(row, pos, sampleId);
             continue;
         }
-        if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column)) {
-            const QString blank = wavelength->GetCellBlankName(sampleId);
-            const bool corrected = !blank.isEmpty() && !IsBlankExcluded(blank);
-            text = wavelength->GetCellTextAtPos(row, corrected ? &blank : nullptr);
-        } else {
-            column.GetCellText(row, text);
-        }
+        QString text = ShownCellText(column, sampleId, row);
         if (column.m_nColumnType == colExclude) {
             SetExcludeCell(row, pos, IsSampleIdExcludeBitOn(sampleId) != 0 ? 1 : 0);
             continue;

@@ -106,15 +106,7 @@ void CUnknownGridCtrl::ShowRestoredSampleRow(const QString& sampleId, short row)
             SetCellText(row, pos, sampleId);
             continue;
         }
-        QString text;
-        if (auto* wavelength = dynamic_cast<CWavelengthColNode*>(&column)) {
-            // Shown corrected by its blank unless the blank is excluded.
-            const QString blank = wavelength->GetCellBlankName(sampleId);
-            const bool corrected = !blank.isEmpty() && !IsBlankExcluded(blank);
-            text = wavelength->GetCellTextAtPos(row, corrected ? &blank : nullptr);
-        } else {
-            column.GetCellText(row, text);
-        }
+        QString text = ShownCellText(column, sampleId, row);
         if (column.m_nColumnType == colType && text.isEmpty())
             text = GetSampleTypeText(type);
         double value = kInvalidValue;
