@@ -124,7 +124,12 @@ void CStandardGridCtrl::deletePlainRow(const QString& id, short at, BOOL undo, s
     }
     DeleteSample(id);
     // The row counts as gone from here on: its sample is.
-    const short undoRow = rowOnceGoneRowsLeft(at, gone);
+    recordDeletedRow(id, at, rowOnceGoneRowsLeft(at, gone), undo, blank, gone);
+}
+
+void CStandardGridCtrl::recordDeletedRow(const QString& id, short at, short undoRow, BOOL undo, bool blank,
+                                         std::set<ROWCOL>& gone)
+{
     gone.insert(ROWCOL(at));
     if (undo) {
         SetUndoPending(TRUE);
@@ -211,13 +216,7 @@ void CStandardGridCtrl::deleteRowsWithRepeats(const QStringList& ids, BOOL undo,
             }
             std::for_each(repeats.rbegin(), repeats.rend(), deleteWithHistory);
             DeleteSample(id);
-            gone.insert(ROWCOL(at));
-            if (undo) {
-                SetUndoPending(TRUE);
-                RecordRowUndo(undoRow, 1, id);
-                if (!blank)
-                    AddRowHistory(id, 1);
-            }
+            recordDeletedRow(id, at, undoRow, undo, blank, gone);
             if (const short below = nextStaying(at, 1); below >= 1) {
                 const short t = GetSampleIDType(below);
                 if ((t == sampleStdDev || t == sampleStdErr) &&

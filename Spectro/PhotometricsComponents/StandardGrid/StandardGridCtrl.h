@@ -306,6 +306,10 @@ private:
     void deleteRowsWithRepeats(const QStringList& ids, BOOL undo, std::set<TevGrid::ROWCOL>& gone);
     // One sample's cells (a blank's correction withdrawn first); its row joins gone.
     void deletePlainRow(const QString& id, short at, BOOL undo, std::set<TevGrid::ROWCOL>& gone);
+    // A deleted row counts as gone; with undo its task (restored at undoRow) and, unless it was a
+    // blank, its history line.
+    void recordDeletedRow(const QString& id, short at, short undoRow, BOOL undo, bool blank,
+                          std::set<TevGrid::ROWCOL>& gone);
     // The row at will have once the rows in gone have left the grid.
     static short rowOnceGoneRowsLeft(short at, const std::set<TevGrid::ROWCOL>& gone);
     void removeGridRows(std::vector<TevGrid::ROWCOL> rows);
