@@ -53,7 +53,7 @@ BOOL SetItemContextHelpId(QWidget* dialog, int controlId, DWORD helpId)
 
 ComPtr<IPhotometerStatus> GetPhotometerStatus()
 {
-    ITEVContainer* container = TEVGetContainer();
+    const auto container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
     if (!container)
         return {};
     ComPtr<IUnknown> extension;

@@ -8,6 +8,8 @@
 #include "Common/TevUtil/RecordingMessageService.h"
 #include "Platform/Locale/Locale.h"
 #include "Spectro/ModuleFramework/FrameworkStrings.h"
+#include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/ContainerFakes/RecordingPhotometerStatus.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QDialog>
@@ -122,6 +124,22 @@ TEST_F(ManageStateTest, SmallHelpers)
     EXPECT_TRUE(SafeArrayToStringArray(texts, out));
     EXPECT_EQ(out, QStringList({QStringLiteral("kept"), QStringLiteral("a"), QStringLiteral("c")}));
     EXPECT_FALSE(SafeArrayToStringArray(Platform::Com::Variant::fromString(QStringLiteral("x")), out));
+}
+
+TEST_F(ManageStateTest, ThePhotometerStatusIsFoundWithoutKeepingTheContainer)
+{
+    auto container = Testing::FakeContainer::create();
+    Testing::ScopedContainerServices services(container);
+    const auto before = container->refCount();
+
+    EXPECT_FALSE(GetPhotometerStatus()); // no status bar among the extensions
+    EXPECT_EQ(container->refCount(), before);
+
+    auto status = ComPtr<Testing::RecordingPhotometerStatus>(new Testing::RecordingPhotometerStatus);
+    container->addExtension(CLSID_PhotometerStatusExtension, status.as<IUnknown>());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(GetPhotometerStatus().get(), static_cast<IPhotometerStatus*>(status.get()));
+    EXPECT_EQ(container->refCount(), before);
 }
 
 } // namespace ManageStateTesting

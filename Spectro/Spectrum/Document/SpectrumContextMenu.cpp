@@ -62,7 +62,7 @@ void printActiveView(CSpectrumDoc* doc)
     QString report;
     ComPtr<IUnknown> extension;
     ComPtr<IPrintPresets> presets;
-    if (ITEVContainer* container = TEVGetContainer();
+    if (const auto container = ComPtr<ITEVContainer>::attach(TEVGetContainer());
         container && SUCCEEDED(container->GetExtension(CLSID_PrintPresets, extension.put())) && extension &&
         SUCCEEDED(extension->QueryInterface(IPrintPresets::iid, presets.putVoid())))
         presets->GetReportPath(&CLSID_SpectrumModule, name, &report);
