@@ -37,4 +37,21 @@ inline short sampleTypeFromText(std::span<const SampleTypeText> table, TableText
     return sampleNone;
 }
 
+// A one-letter row-type code ("A", "R", ...) and the string id of the word it stands for.
+struct SampleTypeCode {
+    char16_t letter;
+    UINT id;
+};
+
+// The word a code stands for by its first letter, in any letter case; empty for a code the table
+// does not use.
+inline QString expandSampleTypeCode(std::span<const SampleTypeCode> table, TableTextFn text, const QString& code)
+{
+    const char16_t letter = code.isEmpty() ? u'\0' : char16_t(code.at(0).toUpper().unicode());
+    for (const SampleTypeCode& c : table)
+        if (c.letter == letter)
+            return text(c.id);
+    return {};
+}
+
 } // namespace PhotoTbl

@@ -17,6 +17,13 @@ using namespace PhotoTbl;
 
 namespace {
 
+// The words of the one-letter type codes.
+constexpr SampleTypeCode kTypeCodeWords[] = {
+    {u'A', IDS_SEP_TYPE_AVERAGE},
+    {u'R', IDS_SEP_TYPE_REPEAT},
+    {u'S', IDS_SEP_TYPE_STANDARD},
+};
+
 // The row kinds by their type texts (compared ignoring case).
 constexpr SampleTypeText kTypeTexts[] = {
     {IDS_SEP_TYPE_STANDARD, sampleValidation},
@@ -70,16 +77,7 @@ void CSepGridCtrl::AboutBox()
 
 QString CSepGridCtrl::ExpandSampleTypeCode(const QString& code)
 {
-    switch (code.isEmpty() ? u'\0' : code.at(0).toUpper().unicode()) {
-    case u'A':
-        return sepString(IDS_SEP_TYPE_AVERAGE);
-    case u'R':
-        return sepString(IDS_SEP_TYPE_REPEAT);
-    case u'S':
-        return sepString(IDS_SEP_TYPE_STANDARD);
-    default:
-        return {};
-    }
+    return expandSampleTypeCode(kTypeCodeWords, sepString, code);
 }
 
 QString CSepGridCtrl::GetSampleTypeText(short type)

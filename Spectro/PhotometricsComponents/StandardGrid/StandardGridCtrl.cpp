@@ -22,6 +22,14 @@ using namespace PhotoTbl;
 
 namespace {
 
+// The words of the one-letter type codes.
+constexpr SampleTypeCode kTypeCodeWords[] = {
+    {u'A', IDS_STD_TYPE_AVERAGE},
+    {u'B', IDS_STD_TYPE_BLANK},
+    {u'R', IDS_STD_TYPE_REPEAT},
+    {u'S', IDS_STD_TYPE_STANDARD},
+};
+
 // The row kinds by their type texts (compared ignoring case); the first of a code names it.
 constexpr SampleTypeText kTypeTexts[] = {
     {IDS_STD_TYPE_STANDARD, sampleStandard}, {IDS_STD_TYPE_STD_REPEAT, sampleRepeat},
@@ -90,18 +98,7 @@ bool CStandardGridCtrl::FilterContextMenu(QMenu* menu)
 
 QString CStandardGridCtrl::ExpandSampleTypeCode(const QString& code)
 {
-    switch (code.isEmpty() ? u'\0' : code.at(0).toUpper().unicode()) {
-    case u'A':
-        return stdString(IDS_STD_TYPE_AVERAGE);
-    case u'B':
-        return stdString(IDS_STD_TYPE_BLANK);
-    case u'R':
-        return stdString(IDS_STD_TYPE_REPEAT);
-    case u'S':
-        return stdString(IDS_STD_TYPE_STANDARD);
-    default:
-        return {};
-    }
+    return expandSampleTypeCode(kTypeCodeWords, stdString, code);
 }
 
 QString CStandardGridCtrl::GetSampleTypeText(short type)

@@ -8,6 +8,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/TblGrid.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -21,6 +22,24 @@ namespace {
 bool sameName(const QString& a, const QString& b)
 {
     return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Each statistics column (a deleted one too with withDeleted) whose mean or SD row is the named
+// row, with which of the two the row is.
+void forEachStatisticsColumnOfRow(const CTableModel::ColumnList& columns, const QString& row, bool withDeleted,
+                                  const std::function<void(CEquationColNode&, bool mean, bool sd)>& visit)
+{
+    for (const auto& c : columns) {
+        if ((c->m_bDeleted && !withDeleted) || c->m_nColumnKind != CUnknownGridCtrl::kindStatisticsCol)
+            continue;
+        auto* column = dynamic_cast<CEquationColNode*>(c.get());
+        if (!column)
+            continue;
+        const bool mean = sameName(column->m_strMeanRowName, row);
+        const bool sd = sameName(column->m_strSDRowName, row);
+        if (mean || sd)
+            visit(*column, mean, sd);
+    }
 }
 
 // Equation-like kinds share one placement group.
@@ -122,38 +141,29 @@ void CUnknownGridCtrl::DeleteSample(const QString& sampleId)
     if (sampleId.isEmpty())
         throw CTableError();
     std::vector<CColumnNode*> handled;
-    for (const auto& c : Columns()) {
-        if (c->m_bDeleted || c->m_nColumnKind != kindStatisticsCol)
-            continue;
-        auto* column = dynamic_cast<CEquationColNode*>(c.get());
-        if (!column)
-            continue;
-        const bool mean = sameName(column->m_strMeanRowName, sampleId);
-        const bool sd = sameName(column->m_strSDRowName, sampleId);
-        if (!mean && !sd)
-            continue;
-        handled.push_back(column);
+    forEachStatisticsColumnOfRow(Columns(), sampleId, false, [&](CEquationColNode& column, bool mean, bool sd) {
+        handled.push_back(&column);
         if (mean)
-            column->m_bHasMeanRow = 0;
+            column.m_bHasMeanRow = 0;
         if (sd)
-            column->m_bHasSDRow = 0;
-        const QString other = mean ? column->m_strSDRowName : column->m_strMeanRowName;
+            column.m_bHasSDRow = 0;
+        const QString other = mean ? column.m_strSDRowName : column.m_strMeanRowName;
         const bool otherPresent =
             !other.isEmpty() && !sameName(other, sampleId) && GetRowPosBySampleIdName(other) >= 1;
         if (!otherPresent) {
             // The column has lost its last result row.
-            HideColumnByName(column->m_strName);
+            HideColumnByName(column.m_strName);
             if (GetEventFlag()) {
-                emit DeletedStatsColumn(column->m_strName);
+                emit DeletedStatsColumn(column.m_strName);
                 if (Grid())
                     Grid()->Redraw();
             }
         }
-        if (!column->FindDeletedCell(sampleId))
-            column->DeleteCell(sampleId);
+        if (!column.FindDeletedCell(sampleId))
+            column.DeleteCell(sampleId);
         if (!otherPresent)
-            column->SetDeleted(TRUE);
-    }
+            column.SetDeleted(TRUE);
+    });
     for (const auto& c : Columns()) {
         if (c->m_bDeleted || std::find(handled.begin(), handled.end(), c.get()) != handled.end())
             continue;
@@ -166,29 +176,20 @@ void CUnknownGridCtrl::UnDeleteSample(const QString& sampleId)
 {
     if (sampleId.isEmpty())
         throw CTableError();
-    for (const auto& c : Columns()) {
-        if (c->m_nColumnKind != kindStatisticsCol)
-            continue;
-        auto* column = dynamic_cast<CEquationColNode*>(c.get());
-        if (!column)
-            continue;
-        const bool mean = sameName(column->m_strMeanRowName, sampleId);
-        const bool sd = sameName(column->m_strSDRowName, sampleId);
-        if (!mean && !sd)
-            continue;
+    forEachStatisticsColumnOfRow(Columns(), sampleId, true, [&](CEquationColNode& column, bool mean, bool sd) {
         if (mean)
-            column->m_bHasMeanRow = 1;
+            column.m_bHasMeanRow = 1;
         if (sd)
-            column->m_bHasSDRow = 1;
-        if (column->m_bDeleted) {
-            column->SetDeleted(FALSE);
-            ShowColumnByName(column->m_strName);
+            column.m_bHasSDRow = 1;
+        if (column.m_bDeleted) {
+            column.SetDeleted(FALSE);
+            ShowColumnByName(column.m_strName);
             if (Grid())
                 Grid()->Redraw();
             if (GetEventFlag())
-                emit UnDeletedStatsColumn(column->m_strName);
+                emit UnDeletedStatsColumn(column.m_strName);
         }
-    }
+    });
     CPhotoTblCtrl::UnDeleteSample(sampleId);
 }
 
