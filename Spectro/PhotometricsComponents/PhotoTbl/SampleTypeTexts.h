@@ -45,7 +45,8 @@ struct SampleTypeCode {
 
 // The word a code stands for by its first letter, in any letter case; empty for a code the table
 // does not use.
-inline QString expandSampleTypeCode(std::span<const SampleTypeCode> table, TableTextFn text, const QString& code)
+inline QString expandSampleTypeCode(std::span<const SampleTypeCode> table, TableTextFn text,
+                                    const QString& code)
 {
     const char16_t letter = code.isEmpty() ? u'\0' : char16_t(code.at(0).toUpper().unicode());
     for (const SampleTypeCode& c : table)

@@ -26,7 +26,8 @@ bool sameName(const QString& a, const QString& b)
 
 // Each statistics column (a deleted one too with withDeleted) whose mean or SD row is the named
 // row, with which of the two the row is.
-void forEachStatisticsColumnOfRow(const CTableModel::ColumnList& columns, const QString& row, bool withDeleted,
+void forEachStatisticsColumnOfRow(const CTableModel::ColumnList& columns, const QString& row,
+                                  bool withDeleted,
                                   const std::function<void(CEquationColNode&, bool mean, bool sd)>& visit)
 {
     for (const auto& c : columns) {
@@ -141,29 +142,30 @@ void CUnknownGridCtrl::DeleteSample(const QString& sampleId)
     if (sampleId.isEmpty())
         throw CTableError();
     std::vector<CColumnNode*> handled;
-    forEachStatisticsColumnOfRow(Columns(), sampleId, false, [&](CEquationColNode& column, bool mean, bool sd) {
-        handled.push_back(&column);
-        if (mean)
-            column.m_bHasMeanRow = 0;
-        if (sd)
-            column.m_bHasSDRow = 0;
-        const QString other = mean ? column.m_strSDRowName : column.m_strMeanRowName;
-        const bool otherPresent =
-            !other.isEmpty() && !sameName(other, sampleId) && GetRowPosBySampleIdName(other) >= 1;
-        if (!otherPresent) {
-            // The column has lost its last result row.
-            HideColumnByName(column.m_strName);
-            if (GetEventFlag()) {
-                emit DeletedStatsColumn(column.m_strName);
-                if (Grid())
-                    Grid()->Redraw();
+    forEachStatisticsColumnOfRow(
+        Columns(), sampleId, false, [&](CEquationColNode& column, bool mean, bool sd) {
+            handled.push_back(&column);
+            if (mean)
+                column.m_bHasMeanRow = 0;
+            if (sd)
+                column.m_bHasSDRow = 0;
+            const QString other = mean ? column.m_strSDRowName : column.m_strMeanRowName;
+            const bool otherPresent =
+                !other.isEmpty() && !sameName(other, sampleId) && GetRowPosBySampleIdName(other) >= 1;
+            if (!otherPresent) {
+                // The column has lost its last result row.
+                HideColumnByName(column.m_strName);
+                if (GetEventFlag()) {
+                    emit DeletedStatsColumn(column.m_strName);
+                    if (Grid())
+                        Grid()->Redraw();
+                }
             }
-        }
-        if (!column.FindDeletedCell(sampleId))
-            column.DeleteCell(sampleId);
-        if (!otherPresent)
-            column.SetDeleted(TRUE);
-    });
+            if (!column.FindDeletedCell(sampleId))
+                column.DeleteCell(sampleId);
+            if (!otherPresent)
+                column.SetDeleted(TRUE);
+        });
     for (const auto& c : Columns()) {
         if (c->m_bDeleted || std::find(handled.begin(), handled.end(), c.get()) != handled.end())
             continue;
@@ -176,20 +178,21 @@ void CUnknownGridCtrl::UnDeleteSample(const QString& sampleId)
 {
     if (sampleId.isEmpty())
         throw CTableError();
-    forEachStatisticsColumnOfRow(Columns(), sampleId, true, [&](CEquationColNode& column, bool mean, bool sd) {
-        if (mean)
-            column.m_bHasMeanRow = 1;
-        if (sd)
-            column.m_bHasSDRow = 1;
-        if (column.m_bDeleted) {
-            column.SetDeleted(FALSE);
-            ShowColumnByName(column.m_strName);
-            if (Grid())
-                Grid()->Redraw();
-            if (GetEventFlag())
-                emit UnDeletedStatsColumn(column.m_strName);
-        }
-    });
+    forEachStatisticsColumnOfRow(Columns(), sampleId, true,
+                                 [&](CEquationColNode& column, bool mean, bool sd) {
+                                     if (mean)
+                                         column.m_bHasMeanRow = 1;
+                                     if (sd)
+                                         column.m_bHasSDRow = 1;
+                                     if (column.m_bDeleted) {
+                                         column.SetDeleted(FALSE);
+                                         ShowColumnByName(column.m_strName);
+                                         if (Grid())
+                                             Grid()->Redraw();
+                                         if (GetEventFlag())
+                                             emit UnDeletedStatsColumn(column.m_strName);
+                                     }
+                                 });
     CPhotoTblCtrl::UnDeleteSample(sampleId);
 }
 
