@@ -1,5 +1,7 @@
 #include "Spectro/ModuleFramework/ModuleBasePropPage.h"
 
+#include "Spectro/ModuleFramework/MethodPageObject.h"
+
 namespace Spectrum {
 
 namespace {
@@ -10,30 +12,12 @@ constexpr int kArchiveBuffer = 4096;
 
 } // namespace
 
-// The page's COM face. It counts its own references, so a host may keep it beyond the page; once
-// the page is gone every call answers E_UNEXPECTED.
+// The page's COM face: the method pages' face, with the page's storage interfaces besides.
 class CModuleBasePropPage::PageObject final
-    : public Platform::Com::ComObject<ITEVMethodText, IPersistStorage, IPersistStreamInit> {
+    : public CMethodPageObject<CModuleBasePropPage, IPersistStorage, IPersistStreamInit> {
 public:
-    explicit PageObject(CModuleBasePropPage* page) : m_page(page) {}
+    using CMethodPageObject::CMethodPageObject;
 
-    // Runs f on the page with the module's resources current.
-    template <class F> HRESULT call(F f)
-    {
-        if (!m_page)
-            return E_UNEXPECTED;
-        Platform::Resources::ResourceScope scope(m_page->m_resources);
-        return f(*m_page);
-    }
-
-    HRESULT GetTitle(char* buffer, int size) override
-    {
-        return call([&](CModuleBasePropPage& p) { return p.GetTitle(buffer, size); });
-    }
-    HRESULT GetText(VARIANT* table) override
-    {
-        return call([&](CModuleBasePropPage& p) { return p.GetText(table); });
-    }
     HRESULT GetClassID(CLSID* clsid) override
     {
         if (!clsid)
@@ -81,8 +65,6 @@ public:
     {
         return call([](CModuleBasePropPage& p) { return p.InitNew(); });
     }
-
-    CModuleBasePropPage* m_page;
 };
 
 CModuleBasePropPage::CModuleBasePropPage(UINT templateId)
@@ -96,13 +78,13 @@ CModuleBasePropPage::~CModuleBasePropPage()
 {
     m_pStream.reset();
     m_pStorage.reset();
-    m_object->m_page = nullptr;
+    m_object->detach();
     m_object->Release();
 }
 
 IUnknown* CModuleBasePropPage::GetControllingUnknown()
 {
-    return static_cast<ITEVMethodText*>(m_object);
+    return m_object->controllingUnknown();
 }
 
 HRESULT CModuleBasePropPage::GetPersistStreamInit(IPersistStreamInit** out)
