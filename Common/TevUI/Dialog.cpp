@@ -45,6 +45,10 @@ void CDialog::setVisible(bool visible)
 
 int CDialog::DoModal()
 {
+    // A dialog that ran to its end before runs again (as a new window would); only one that ends
+    // while it opens is not shown.
+    if (m_bInitialized && !m_bInInit)
+        m_bEnded = false;
     if (!InitDialog())
         return result();
     m_bEnded = false;
