@@ -1,0 +1,189 @@
+// What the method sheet's tests share: the real standard, sample and SEP tables behind the
+// document's wrappers, a document that records what the sheet asks of it, a driver that offers an
+// instrument page and an accessory page, and a recording message service.
+#pragma once
+
+#include "Common/TevUI/IntlEdit.h"
+#include "Common/TevUtil/RecordingMessageService.h"
+#include "Common/TevUtil/VariantArchive.h"
+#include "Container/Interfaces/ISpectroInstrument.h"
+#include "Platform/Storage/Storage.h"
+#include "Spectro/ModuleFramework/Instrument.h"
+#include "Spectro/Photometric/ColumnName.h"
+#include "Spectro/Photometric/Controls/TableGrids.h"
+#include "Spectro/Photometric/Method/PhotoMethodHost.h"
+#include "Spectro/Photometric/Method/MethodSheetStrings.h"
+#include "Spectro/Photometric/Method/PhotoMethodSht.h"
+#include "Spectro/Photometric/PhotometricLibrary.h"
+#include "Testing/ContainerFakes/ContainerFakes.h"
+#include "Testing/ControlRegistration.h"
+#include "Testing/StorageHelpers.h"
+#include "Testing/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace SheetTests {
+
+using namespace Photometric;
+
+// A window's picture into $ORVEXA_SCREENSHOT_DIR, when it is set.
+inline void saveShot(QWidget* window, const char* name)
+{
+    if (const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR"); !dir.isEmpty())
+        window->grab().save(QDir(dir).filePath(QStringLiteral("photometric-%1.png").arg(QLatin1String(name))));
+}
+
+// Shown and active, so that its keys reach it.
+inline void showAndWait(QWidget* window)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// The document as the sheet sees it.
+class FakeMethodHost : public CPhotoMethodHost {
+public:
+    int GetActiveSide() override { return side; }
+    void GoToWavelength(double nm) override { moves.append(nm); }
+    bool CanOverwriteFiles() override { return overwrite; }
+
+    int side = StandardsSide;
+    bool overwrite = true;
+    QList<double> moves;
+};
+
+// A driver's page object: owns its page and keeps the editable state it is given.
+class FakeDriverPage
+    : public Platform::Com::ComObject<ISpectroInstrumentPageWidget, ISpectroInstrumentPage> {
+public:
+    explicit FakeDriverPage(const QString& title) { page.setWindowTitle(title); }
+    QWidget* PageWidget() override { return &page; }
+    HRESULT GetEditable(BOOL* out) override
+    {
+        *out = editable;
+        return S_OK;
+    }
+    HRESULT SetEditable(BOOL value) override
+    {
+        editable = value;
+        ++sets;
+        return S_OK;
+    }
+    CPropertyPage page;
+    BOOL editable = -1; // never told
+    int sets = 0;
+};
+
+// The fake driver offering a page for some of the groups (0 instrument, 1 accessory).
+class PagedDriver : public Testing::FakeDriver {
+public:
+    static ComPtr<PagedDriver> create() { return ComPtr<PagedDriver>(new PagedDriver); }
+    std::map<long, ComPtr<FakeDriverPage>> pages;
+
+    HRESULT HasPropertyPage(long page, BOOL* has) override
+    {
+        *has = pages.count(page) ? TRUE : FALSE;
+        return S_OK;
+    }
+    HRESULT GetPropertyPage(long page, IUnknown** out) override
+    {
+        *out = nullptr;
+        const auto found = pages.find(page);
+        if (found == pages.end())
+            return E_NOTIMPL;
+        *out = static_cast<ISpectroInstrumentPageWidget*>(ComPtr<FakeDriverPage>(found->second).detach());
+        return S_OK;
+    }
+};
+
+// The three table libraries registered in the test's registry, the tables made on a shown window,
+// and a sheet with the document, the tables and the message recorder in place.
+class SheetTest : public Testing::TempEnvTest {
+protected:
+    void SetUp() override
+    {
+        TempEnvTest::SetUp();
+        startLibrary();
+        for (const char* library : {STANDARDGRID_LIBRARY, UNKNOWNGRID_LIBRARY, SEPGRID_LIBRARY})
+            ASSERT_TRUE(Testing::loadAndRegister(library));
+        host->resize(900, 700);
+        host->show(); // the tables make their grids when they first show
+        standard = make<CStandardGrid>(IDC_STANDARD_TABLE);
+        sample = make<CUnknownGrid>(IDC_SAMPLE_TABLE);
+        sep = make<CSepGrid>(IDC_SEP_TABLE);
+        sheet = std::make_unique<CPhotoMethodSht>(IDS_METHOD_SHEET_CAPTION, 1);
+        sheet->SetDocument(&document);
+        sheet->SetTableControls(standard, sample, sep);
+    }
+    void TearDown() override
+    {
+        sheet.reset();
+        instrument.reset();
+        host.reset();
+        TempEnvTest::TearDown();
+    }
+
+    template <class W> W* make(UINT id)
+    {
+        auto* wrapper = new W(host.get());
+        EXPECT_TRUE(wrapper->Create(QString(), Spectrum::kStyleVisible, QRect(0, 0, 300, 200), host.get(), id))
+            << std::hex << wrapper->CreateResult();
+        ComPtr<IPersistStorage> persist;
+        if (IUnknown* control = wrapper->GetControlUnknown();
+            control && SUCCEEDED(control->QueryInterface(IPersistStorage::iid, persist.putVoid()))) {
+            EXPECT_EQ(persist->InitNew(storages.emplace_back(Testing::memoryStorage()).get()), S_OK);
+        }
+        return wrapper;
+    }
+
+    // The instrument wrapper over a driver offering the groups' pages.
+    Spectrum::CInstrument* connect(std::initializer_list<long> groups)
+    {
+        driver = PagedDriver::create();
+        for (long group : groups)
+            driver->pages[group] = ComPtr<FakeDriverPage>(
+                new FakeDriverPage(group == 0 ? QStringLiteral("Instrument") : QStringLiteral("Accessory")));
+        instrument = std::make_unique<Spectrum::CInstrument>(static_cast<ISpectroInstrument*>(driver.get()), nullptr);
+        return instrument.get();
+    }
+
+    // A reading in the table: a wavelength column with one value.
+    template <class W> void measure(W* table)
+    {
+        const QString column = QStringLiteral("WLM");
+        ASSERT_EQ(table->AddWavelengthColumn(column, TRUE, QString()), S_OK);
+        ASSERT_EQ(table->AddRow(QStringLiteral("S1")), S_OK);
+        Platform::Com::Variant x = Platform::Com::Variant::fromDouble(500.0);
+        Platform::Com::Variant y = Platform::Com::Variant::fromDouble(0.5);
+        table->AddInstrumentData(column, QStringLiteral("S1"), QString(), x, y, QString(), QString());
+        ASSERT_TRUE(table->HaveMeasuredData());
+    }
+
+    static QStringList names(const Platform::Com::Variant& list)
+    {
+        QStringList out;
+        TevUtil::CVariant::CreateCStringArray(list, out);
+        return out;
+    }
+
+    TevUtil::ScopedRecordingMessages messages;
+    std::vector<ComPtr<IStorage>> storages;
+    std::unique_ptr<QWidget> host = std::make_unique<QWidget>();
+    CStandardGrid* standard = nullptr;
+    CUnknownGrid* sample = nullptr;
+    CSepGrid* sep = nullptr;
+    FakeMethodHost document;
+    ComPtr<PagedDriver> driver;
+    std::unique_ptr<Spectrum::CInstrument> instrument;
+    std::unique_ptr<CPhotoMethodSht> sheet;
+};
+
+} // namespace SheetTests
