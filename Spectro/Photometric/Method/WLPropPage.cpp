@@ -175,7 +175,8 @@ CWLPropPage::CWLPropPage() : CMethodPropPage(IDD_WAVELENGTH_PAGE)
     connect(m_btnAdd, &QPushButton::clicked, this, [this] { OnAdd(); });
     connect(m_btnRemove, &QPushButton::clicked, this, [this] { OnRemove(); });
     WatchEntriesList(m_list);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_editName, m_editStart, m_editEnd, m_cbType, m_cbRange})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_editName, m_editStart, m_editEnd, m_cbType, m_cbRange, m_list})
         w->installEventFilter(this);
 
     for (int id : {IDC_WL_TYPE, IDC_WL_COLUMN_NAME, IDC_WL_START, IDC_WL_END, IDC_WL_RANGE, IDC_WL_ENTRIES,
@@ -298,8 +299,13 @@ void CWLPropPage::DoDataExchange(TevUtil::CDataExchange* pDX)
 
 bool CWLPropPage::eventFilter(QObject* watched, QEvent* event)
 {
+    // The list's columns share its width, whatever width the sheet gives it.
+    if (watched == m_list && event->type() == QEvent::Resize) {
+        m_list->FitColumns();
+        return CMethodPropPage::eventFilter(watched, event);
+    }
     // An input taking the focus starts a new entry: no row stays selected, nothing to remove.
-    if (event->type() == QEvent::FocusIn && !m_bFilling) {
+    if (watched != m_list && event->type() == QEvent::FocusIn && !m_bFilling) {
         if (watched == m_editName)
             m_strSelected.clear();
         m_list->clearSelection();

@@ -54,6 +54,8 @@ public:
     BOOL GetUpdateFactorPpg() { return TRUE; }
     void SetUpdateFactorPpg(BOOL) { PageChanged(DISPID_STD_UPDATEFACTORPPG); }
     BOOL HaveCalibrationData() { return m_bHaveCalibrationData; }
+    // The names of the wavelength columns that are not deleted (VT_EMPTY without one).
+    Platform::Com::Variant GetWLColNames() override;
     void ClearTable();
     void SetInstrumentReadingMember(BOOL on);
     void SetMeasuringMode(SHORT mode) { m_nMeasuringMode = mode; }

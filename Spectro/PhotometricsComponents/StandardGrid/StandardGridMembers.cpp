@@ -133,4 +133,13 @@ void CStandardGridCtrl::ClearTable()
     CTitledTableCtrl::ClearTable();
 }
 
+Platform::Com::Variant CStandardGridCtrl::GetWLColNames()
+{
+    Platform::Com::Variant out;
+    QStringList names;
+    if (GetColNamesOfType(names, colWavelength))
+        StringArrayToVariant(&out, names);
+    return out;
+}
+
 } // namespace StandardGrid

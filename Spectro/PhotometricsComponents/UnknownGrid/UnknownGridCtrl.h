@@ -40,6 +40,9 @@ public:
     BOOL GetUpdateUnkPage() { return TRUE; }
     void SetUpdateUnkPage(BOOL) { SettingsPageChanged(); }
     BOOL HaveCalibrationData() { return m_bHaveCalibrationData; }
+    // The names of the wavelength columns that are not deleted, less those of external data sets
+    // (VT_EMPTY without one).
+    Platform::Com::Variant GetWLColNames() override;
     LONG SetMeasureMode(SHORT) { return 0; }
     LONG AddBlankColumn(const QString&, BOOL, const QString&) { return 0; }
     LONG AddBlankColParams(const QString&, const QString&, const VARIANT&) { return 0; }

@@ -222,4 +222,17 @@ LONG CUnknownGridCtrl::ChangeWLColumnName(const QString& oldName, const QString&
     return 1;
 }
 
+Platform::Com::Variant CUnknownGridCtrl::GetWLColNames()
+{
+    Platform::Com::Variant out;
+    QStringList names;
+    for (const auto& column : Columns())
+        if (!column->m_bDeleted && column->m_nColumnType == colWavelength &&
+            column->m_nColumnKind != kExternalDataSetKind)
+            names.append(column->m_strName);
+    if (!names.isEmpty())
+        StringArrayToVariant(&out, names);
+    return out;
+}
+
 } // namespace UnknownGrid

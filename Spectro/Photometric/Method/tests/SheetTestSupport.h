@@ -19,6 +19,7 @@
 #include "Testing/ControlRegistration.h"
 #include "Testing/StorageHelpers.h"
 #include "Testing/TestEnvironment.h"
+#include "Testing/Wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +40,14 @@ inline void saveShot(QWidget* window, const char* name)
 {
     if (const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR"); !dir.isEmpty())
         window->grab().save(QDir(dir).filePath(QStringLiteral("photometric-%1.png").arg(QLatin1String(name))));
+}
+
+// Alt with the key, as a user presses it: the window handles the shortcut among its events, so the
+// test waits until what the key does has happened.
+template <class Condition> bool pressAlt(QWidget* widget, Qt::Key key, Condition&& done)
+{
+    QTest::keyClick(widget, key, Qt::AltModifier);
+    return Testing::waitFor(std::forward<Condition>(done));
 }
 
 // Shown and active, so that its keys reach it.

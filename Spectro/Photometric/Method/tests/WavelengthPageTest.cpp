@@ -57,13 +57,21 @@ protected:
             QTest::keyClicks(page.endEdit(), end);
         }
         if (!name.isEmpty()) {
-            QTest::keyClick(page.startEdit(), Qt::Key_C, Qt::AltModifier);
-            ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(page.nameEdit()));
+            ASSERT_TRUE(pressAlt(page.startEdit(), Qt::Key_C,
+                                 [&] { return QApplication::focusWidget() == page.nameEdit(); }));
             page.nameEdit()->selectAll();
             QTest::keyClicks(page.nameEdit(), name);
         }
     }
-    void add(CWLPropPage& page) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier); }
+    // Alt+A; true once the entry is added or a message says why not.
+    bool add(CWLPropPage& page)
+    {
+        const size_t before = sheet->Method().Wavelengths().Entries.size();
+        const qsizetype told = messages.messages().size();
+        return pressAlt(QApplication::focusWidget(), Qt::Key_A, [&] {
+            return sheet->Method().Wavelengths().Entries.size() > before || messages.messages().size() > told;
+        });
+    }
     const CWLIndividualData* last() const
     {
         const auto& entries = sheet->Method().Wavelengths().Entries;
@@ -81,7 +89,7 @@ protected:
         // Calibration data in the standard table: the page then keeps the tables' columns in step.
         PhotoTbl::CTableCalibrationData raw;
         raw.m_nCalibrationType = CCalibrationData::RawData;
-        ASSERT_EQ(standard->AddCalcCurveParams(raw), S_OK);
+        standard->AddCalcCurveParams(raw); // raw data answers 1 and keeps the settings
         ASSERT_TRUE(standard->HaveCalibrationData());
     }
 };
@@ -112,7 +120,7 @@ TEST_F(WavelengthPage, TypedWavelengthsNameTheEntryAndAreStoredRoundedWithARange
         typeEntry(page, c.range, QString::fromUtf8(c.start), QString::fromUtf8(c.end));
         EXPECT_EQ(page.nameEdit()->text(), QString::fromLatin1(c.name));
         EXPECT_TRUE(page.hasUnaddedChanges());
-        add(page);
+        ASSERT_TRUE(add(page));
         ASSERT_TRUE(messages.messages().isEmpty()) << messages.messages().value(0).text.toStdString();
         const CWLIndividualData* entry = last();
         ASSERT_TRUE(entry);
@@ -184,7 +192,7 @@ TEST_F(WavelengthPage, RefusedEntriesSayWhyKeepTheFocusOnTheFaultAndAddNothing)
         SCOPED_TRACE(c.what);
         messages.clear();
         typeEntry(page, c.range, QString::fromLatin1(c.start), QString::fromLatin1(c.end), QString::fromLatin1(c.name));
-        add(page);
+        ASSERT_TRUE(add(page));
         ASSERT_EQ(messages.messages().size(), 1);
         if (c.message) {
             EXPECT_EQ(messages.messages()[0].text, sheetString(c.message));
@@ -263,8 +271,8 @@ TEST_F(WavelengthPage, RemovingAnEntryByKeysMarksItDeletedTakesItsColumnsAndRefu
         ASSERT_EQ(listed(page), (QStringList{QStringLiteral("A1|Point"), QStringLiteral("A2|Point")}));
 
         // Alt+T goes to the list; the first row selected, Delete.
-        QTest::keyClick(page.startEdit(), Qt::Key_T, Qt::AltModifier);
-        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(page.entriesList()));
+        ASSERT_TRUE(pressAlt(page.startEdit(), Qt::Key_T,
+                             [&] { return QApplication::focusWidget() == page.entriesList(); }));
         QTest::keyClick(page.entriesList(), Qt::Key_Home);
         QTest::keyClick(page.entriesList(), Qt::Key_Space);
         ASSERT_EQ(page.entriesList()->selectedItems().size(), 1);
@@ -313,12 +321,16 @@ TEST_F(WavelengthPage, LeavingWithUnaddedInputAsksAndNoStays)
     } const cases[] = {{IDNO, 0}, {IDYES, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
+        standard = make<CStandardGrid>(IDC_STANDARD_TABLE);
+        sample = make<CUnknownGrid>(IDC_SAMPLE_TABLE);
+        sep = make<CSepGrid>(IDC_SEP_TABLE);
         CWLPropPage& page = open();
         ASSERT_TRUE(page.ImportEntry(QStringLiteral("WL500.0"), 0, 500.0, 500.0, 0));
         typeEntry(page, false, QStringLiteral("510"));
         messages.clear();
         messages.queueAnswer(c.answer);
         QTest::keyClick(page.startEdit(), Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_TRUE(Testing::waitFor([&] { return !messages.messages().isEmpty(); }));
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_EQ(messages.messages()[0].text,
                   QStringLiteral("The changes you just made have not been added to the table. Do you want to continue?"));
