@@ -51,10 +51,12 @@ private:
 
 // A page's hold on its face: one reference from the page's construction, the page cut off from
 // the face when the hold ends.
-template <class Object>
-class CMethodPageFace {
+template <class Object> class CMethodPageFace {
 public:
-    template <class Page> explicit CMethodPageFace(Page* page) : m_object(new Object(page)) { m_object->AddRef(); }
+    template <class Page> explicit CMethodPageFace(Page* page) : m_object(new Object(page))
+    {
+        m_object->AddRef();
+    }
     ~CMethodPageFace()
     {
         m_object->detach();

@@ -134,7 +134,8 @@ void CMethodPropPage::EnableDlgItem(int controlId, bool enable)
         return;
     if (!enable && control->hasFocus()) {
         // The focus goes on to the next control that takes it, as the dialog's Tab would.
-        for (QWidget* next = control->nextInFocusChain(); next && next != control; next = next->nextInFocusChain())
+        for (QWidget* next = control->nextInFocusChain(); next && next != control;
+             next = next->nextInFocusChain())
             if (isAncestorOf(next) && next->isEnabled() && next->isVisibleTo(this) &&
                 (next->focusPolicy() & Qt::TabFocus)) {
                 next->setFocus(Qt::TabFocusReason);
@@ -204,7 +205,8 @@ HRESULT CMethodPropPage::GetText(VARIANT* table)
     return S_OK;
 }
 
-BOOL CMethodPropPage::SetTextRow(CPropPageSafeArray& table, LONG row, const QString& label, const QString& value)
+BOOL CMethodPropPage::SetTextRow(CPropPageSafeArray& table, LONG row, const QString& label,
+                                 const QString& value)
 {
     if (row < 0)
         return FALSE;

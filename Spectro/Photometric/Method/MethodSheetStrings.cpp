@@ -53,7 +53,8 @@ const OrvexaStringEntry kSheetStrings[] = {
     {IDS_WL_SAME_ENDS, "The start and end wavelengths must be different values."},
     {IDS_WL_READ_ONLY, "This item has read only status, can not be deleted."},
     {IDS_WL_IN_USE, "This item has been used by other columns and can not be deleted."},
-    {IDS_WL_NOT_ADDED, "The changes you just made have not been added to the table. Do you want to continue?"},
+    {IDS_WL_NOT_ADDED,
+     "The changes you just made have not been added to the table. Do you want to continue?"},
     {IDS_WL_NEEDED, "One or more wavelengths must be entered."},
 };
 

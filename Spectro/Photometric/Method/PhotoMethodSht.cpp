@@ -21,20 +21,26 @@ struct PageTables {
     bool standard, sample, sep;
 };
 constexpr PageTables kPageTables[CPhotoMethodSht::MethodPageCount] = {
-    {true, true, true},   // wavelengths
-    {true, true, true},   // calibration
-    {true, true, false},  // standards' measurement parameters
-    {false, true, false}, // samples' measurement parameters
+    {true, true, true},    // wavelengths
+    {true, true, true},    // calibration
+    {true, true, false},   // standards' measurement parameters
+    {false, true, false},  // samples' measurement parameters
     {false, false, false}, // data file
-    {true, true, false},  // equations
-    {true, true, false},  // pass/fail
+    {true, true, false},   // equations
+    {true, true, false},   // pass/fail
     {false, false, false}, // summary
 };
 
 // The captions of the pages that other parts of the module bring, by place (0: the page's own).
 constexpr UINT kPlaceCaptions[CPhotoMethodSht::MethodPageCount] = {
-    0, IDS_PAGE_CALIBRATION, IDS_PAGE_STANDARDS_PARAMS, IDS_PAGE_SAMPLES_PARAMS,
-    IDS_PAGE_FILE, IDS_PAGE_EQUATIONS, IDS_PAGE_PASS_FAIL, IDS_PAGE_SUMMARY,
+    0,
+    IDS_PAGE_CALIBRATION,
+    IDS_PAGE_STANDARDS_PARAMS,
+    IDS_PAGE_SAMPLES_PARAMS,
+    IDS_PAGE_FILE,
+    IDS_PAGE_EQUATIONS,
+    IDS_PAGE_PASS_FAIL,
+    IDS_PAGE_SUMMARY,
 };
 
 // The plain titles SetPageTitles gives, by place; the wizard titles the first five, the ordinary
@@ -66,8 +72,8 @@ CPhotoMethodSht::CPhotoMethodSht(UINT captionId, int creationValue, QWidget* par
     m_psh.dwFlags &= ~PSH_HASHELP;
     m_pMethod->StandardsAcquiredBy = 1;
     m_pMethod->SamplesAcquiredBy = 1;
-    m_pages = {&m_wlPage,      &m_calibrationPage, &m_standardsParamsPage, &m_samplesParamsPage,
-               &m_filePage,    &m_equationsPage,   &m_passFailPage,        &m_summaryPage};
+    m_pages = {&m_wlPage,   &m_calibrationPage, &m_standardsParamsPage, &m_samplesParamsPage,
+               &m_filePage, &m_equationsPage,   &m_passFailPage,        &m_summaryPage};
     for (int place = 0; place < MethodPageCount; ++place) {
         if (kPlaceCaptions[place])
             m_pages[size_t(place)]->setWindowTitle(sheetString(kPlaceCaptions[place]));
@@ -284,7 +290,8 @@ void CPhotoMethodSht::MoveToSingleWavelength(bool force)
 
 // ---- Older-file conversion ---------------------------------------------------------------------
 
-void CPhotoMethodSht::AddWavelengthEntry(const QString& name, int kind, double wavelength, double end, int rangeType)
+void CPhotoMethodSht::AddWavelengthEntry(const QString& name, int kind, double wavelength, double end,
+                                         int rangeType)
 {
     m_wlPage.ImportEntry(name, kind, wavelength, end, rangeType);
 }

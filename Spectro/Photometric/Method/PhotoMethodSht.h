@@ -141,8 +141,8 @@ private:
 
     CWLPropPage m_wlPage;
     // The places whose pages other parts of the module bring (their captions only so far).
-    CMethodPropPage m_calibrationPage, m_standardsParamsPage, m_samplesParamsPage, m_filePage, m_equationsPage,
-        m_passFailPage, m_summaryPage;
+    CMethodPropPage m_calibrationPage, m_standardsParamsPage, m_samplesParamsPage, m_filePage,
+        m_equationsPage, m_passFailPage, m_summaryPage;
     std::array<CMethodPropPage*, MethodPageCount> m_pages{};
     std::array<std::vector<DriverPage>, PageGroupCount> m_driverPages;
 };

@@ -127,9 +127,9 @@ CWLPropPage::CWLPropPage() : CMethodPropPage(IDD_WAVELENGTH_PAGE)
     inputs->setColumnStretch(1, 1);
     inputs->setColumnStretch(3, 1);
     // The range layout's start label is the longer one: the column keeps room for it.
-    m_startLabel->setMinimumWidth(
-        std::max(m_startLabel->sizeHint().width(),
-                 m_startLabel->fontMetrics().horizontalAdvance(sheetString(IDS_WL_START_LABEL).remove(u'&')) + 4));
+    m_startLabel->setMinimumWidth(std::max(
+        m_startLabel->sizeHint().width(),
+        m_startLabel->fontMetrics().horizontalAdvance(sheetString(IDS_WL_START_LABEL).remove(u'&')) + 4));
 
     auto* addRow = new QHBoxLayout;
     addRow->addLayout(inputs, 1);
@@ -336,7 +336,8 @@ void CWLPropPage::UpdateColumnName()
     if (m_nKind == 1) {
         if (!m_editEnd->GetFloat(end))
             return;
-        name += sheetString(IDS_WL_NAME_SEPARATOR) + QString::number(Spectrum::RoundToDecimals(end, 1), 'f', 1);
+        name +=
+            sheetString(IDS_WL_NAME_SEPARATOR) + QString::number(Spectrum::RoundToDecimals(end, 1), 'f', 1);
     }
     m_bFilling = true;
     m_editName->setText(name);
@@ -427,8 +428,9 @@ void CWLPropPage::OnEntrySelected()
             ResetInputs();
         return;
     }
-    QTreeWidgetItem* item = m_list->currentItem() && m_list->currentItem()->isSelected() ? m_list->currentItem()
-                                                                                        : selected.first();
+    QTreeWidgetItem* item = m_list->currentItem() && m_list->currentItem()->isSelected()
+                                ? m_list->currentItem()
+                                : selected.first();
     CWLIndividualData* entry = FindEntry(item->text(0));
     if (!entry)
         return;
@@ -517,7 +519,8 @@ void CWLPropPage::CreateEntry()
     entry->Shown = 1;
     entry->ReadOnly = 0;
     if (m_bNewEntry) {
-        const QString text = TevUtil::FormatTextOf(QStringLiteral("%s %s"), m_strName, sheetString(IDS_ENTRY_CREATED));
+        const QString text =
+            TevUtil::FormatTextOf(QStringLiteral("%s %s"), m_strName, sheetString(IDS_ENTRY_CREATED));
         entry->SetLastChange(text);
         if (m_pSheet)
             m_pSheet->Method().AddHistoryEntry(text);
@@ -645,7 +648,8 @@ void CWLPropPage::OnRemove()
         if (entry->Deleted)
             continue;
         const QString name = entry->Name;
-        const QString text = TevUtil::FormatTextOf(QStringLiteral("%s %s"), name, sheetString(IDS_ENTRY_DELETED));
+        const QString text =
+            TevUtil::FormatTextOf(QStringLiteral("%s %s"), name, sheetString(IDS_ENTRY_DELETED));
         entry->SetDeletedState(1);
         entry->SetLastChange(text);
         if (m_pSheet)
@@ -693,8 +697,9 @@ int CWLPropPage::CountFixedWavelengths() const
 {
     if (!m_pWLData)
         return 0;
-    return int(std::count_if(m_pWLData->Entries.cbegin(), m_pWLData->Entries.cend(),
-                             [](const auto& e) { return !e->Name.contains(kDeletedPrefix) && e->Kind == 0; }));
+    return int(std::count_if(m_pWLData->Entries.cbegin(), m_pWLData->Entries.cend(), [](const auto& e) {
+        return !e->Name.contains(kDeletedPrefix) && e->Kind == 0;
+    }));
 }
 
 double CWLPropPage::GetFixedWavelength(int n) const
@@ -744,12 +749,14 @@ BOOL CWLPropPage::GetMethodText(CPropPageSafeArray& table)
         SetTextRow(table, row++, sheetString(IDS_WL_NAME_ROW), entry->Name);
         if (entry->Kind == 1) {
             SetTextRow(table, row++, sheetString(IDS_WL_RANGE_ROW),
-                       TevUtil::FormatTextOf(sheetString(IDS_WL_RANGE_VALUE), wavelengthText(entry->Wavelength),
+                       TevUtil::FormatTextOf(sheetString(IDS_WL_RANGE_VALUE),
+                                             wavelengthText(entry->Wavelength),
                                              wavelengthText(entry->WavelengthEnd)));
             SetTextRow(table, row++, sheetString(IDS_WL_RANGE_TYPE_ROW), entry->RangeText);
         } else {
-            SetTextRow(table, row++, sheetString(IDS_WL_WAVELENGTH_ROW),
-                       TevUtil::FormatTextOf(sheetString(IDS_WL_POINT_VALUE), wavelengthText(entry->WavelengthEnd)));
+            SetTextRow(
+                table, row++, sheetString(IDS_WL_WAVELENGTH_ROW),
+                TevUtil::FormatTextOf(sheetString(IDS_WL_POINT_VALUE), wavelengthText(entry->WavelengthEnd)));
         }
     }
     return TRUE;

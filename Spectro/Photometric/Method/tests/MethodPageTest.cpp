@@ -167,9 +167,15 @@ TEST_F(MethodPageColumns, NamesArePureNumbersOrHoldOperatorsAreRefusedWithTheirM
         const char* name;
         UINT message; // 0: accepted
     } const cases[] = {
-        {"15", IDS_COLUMN_PURE_NUMBER}, {"1.5", IDS_COLUMN_PURE_NUMBER}, {"12abc", 0},
-        {"AB", 0},                      {"A-B", IDS_COLUMN_CHARACTERS},   {"A!B", IDS_COLUMN_CHARACTERS},
-        {"!", IDS_COLUMN_CHARACTERS},   {"A(B)", IDS_COLUMN_CHARACTERS},  {"WL500.0", 0},
+        {"15", IDS_COLUMN_PURE_NUMBER},
+        {"1.5", IDS_COLUMN_PURE_NUMBER},
+        {"12abc", 0},
+        {"AB", 0},
+        {"A-B", IDS_COLUMN_CHARACTERS},
+        {"A!B", IDS_COLUMN_CHARACTERS},
+        {"!", IDS_COLUMN_CHARACTERS},
+        {"A(B)", IDS_COLUMN_CHARACTERS},
+        {"WL500.0", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,12 +68,9 @@ TEST_F(MethodSheet, TheDriversPagesAreEditableOnlyWithEveryTableThereAndNoneMeas
         Table missing;
         BOOL editable;
     } const cases[] = {
-        {"all empty", None, None, TRUE},
-        {"standards measured", Standard, None, FALSE},
-        {"samples measured", Sample, None, FALSE},
-        {"SEP measured", Sep, None, FALSE},
-        {"no SEP table", None, Sep, FALSE},
-        {"no sample table", None, Sample, FALSE},
+        {"all empty", None, None, TRUE},           {"standards measured", Standard, None, FALSE},
+        {"samples measured", Sample, None, FALSE}, {"SEP measured", Sep, None, FALSE},
+        {"no SEP table", None, Sep, FALSE},        {"no sample table", None, Sample, FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,7 +84,8 @@ TEST_F(MethodSheet, TheDriversPagesAreEditableOnlyWithEveryTableThereAndNoneMeas
             measure(sample);
         if (c.measured == Sep)
             measure(sep);
-        sheet->SetTableControls(standard, c.missing == Sample ? nullptr : sample, c.missing == Sep ? nullptr : sep);
+        sheet->SetTableControls(standard, c.missing == Sample ? nullptr : sample,
+                                c.missing == Sep ? nullptr : sep);
         sheet->SetInstrument(connect({0, 1}));
         EXPECT_EQ(driver->pages[0]->editable, c.editable);
         EXPECT_EQ(driver->pages[1]->editable, c.editable);
@@ -124,11 +122,13 @@ TEST_F(MethodSheet, TheWizardTitlesItsFirstFivePagesAndItsFirstPageOffersNextOnl
     EXPECT_FALSE(sheet->button(PSBTN_OK)->isVisible());
     ASSERT_TRUE(wizardTitle());
     EXPECT_EQ(wizardTitle()->text(), expected[0]);
-    EXPECT_TRUE(Testing::cutTexts(sheet.get()).isEmpty()) << Testing::cutTexts(sheet.get()).join(u'\n').toStdString();
+    EXPECT_TRUE(Testing::cutTexts(sheet.get()).isEmpty())
+        << Testing::cutTexts(sheet.get()).join(u'\n').toStdString();
     saveShot(sheet.get(), "method-wizard");
 
     // Next without a wavelength stays, says why, and puts the focus where one is typed.
-    ASSERT_TRUE(pressAlt(QApplication::focusWidget(), Qt::Key_N, [&] { return !messages.messages().isEmpty(); }));
+    ASSERT_TRUE(
+        pressAlt(QApplication::focusWidget(), Qt::Key_N, [&] { return !messages.messages().isEmpty(); }));
     EXPECT_EQ(sheet->GetActivePage(), &sheet->WavelengthPage());
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("One or more wavelengths must be entered."));
@@ -179,7 +179,8 @@ TEST_F(MethodSheet, TheOrdinarySheetShowsCloseInCancelsPlaceNoFilePageAndThePlai
     EXPECT_FALSE(sheet->button(PSBTN_NEXT)->isVisible());
     EXPECT_FALSE(wizardTitle()->isVisible());
     EXPECT_EQ(sheet->WavelengthPage().entriesList()->topLevelItemCount(), 1);
-    EXPECT_TRUE(Testing::cutTexts(sheet.get()).isEmpty()) << Testing::cutTexts(sheet.get()).join(u'\n').toStdString();
+    EXPECT_TRUE(Testing::cutTexts(sheet.get()).isEmpty())
+        << Testing::cutTexts(sheet.get()).join(u'\n').toStdString();
     saveShot(sheet.get(), "method-sheet");
 
     // Ctrl+Tab steps through the pages, Enter closes with OK.
@@ -235,9 +236,9 @@ TEST_F(MethodSheet, MovingToASingleWavelengthNeedsOneEntryAWavelengthAndNoReadin
         double wavelength;
         bool moves;
     } const cases[] = {
-        {false, false, 1, 500.0, true},  {false, true, 1, 500.0, false}, {true, true, 1, 500.0, true},
+        {false, false, 1, 500.0, true},  {false, true, 1, 500.0, false},  {true, true, 1, 500.0, true},
         {true, false, 1, 500.0, true},   {false, false, 0, 500.0, false}, {true, true, 0, 500.0, false},
-        {false, false, 2, 500.0, false}, {true, false, 2, 500.0, false}, {false, false, 1, 0.0, false},
+        {false, false, 2, 500.0, false}, {true, false, 2, 500.0, false},  {false, false, 1, 0.0, false},
         {true, true, 1, 0.0, false},
     };
     for (const Case& c : cases) {
@@ -313,14 +314,13 @@ TEST_F(MethodSheet, TheMethodTextControlReadsTheWavelengthSectionThroughTheSheet
     add(0, 500.0, 500.0);
     control.UpdateText(); // the places still without their pages end the walk after this one
     ASSERT_FALSE(control.pages().empty());
-    EXPECT_EQ(control.pages()[0]->pageText(),
-              QStringLiteral("Wavelengths\r\n"
-                             "Wavelength Name:\tWL600.0_400.0\r\n"
-                             "    Range:\t600.00 nm  -  400.00 nm\r\n"
-                             "    Range Type:\tValley\r\n"
-                             "Wavelength Name:\tWL500.0\r\n"
-                             "    Wavelength:\t500.00 nm\r\n"
-                             "\r\n"));
+    EXPECT_EQ(control.pages()[0]->pageText(), QStringLiteral("Wavelengths\r\n"
+                                                             "Wavelength Name:\tWL600.0_400.0\r\n"
+                                                             "    Range:\t600.00 nm  -  400.00 nm\r\n"
+                                                             "    Range Type:\tValley\r\n"
+                                                             "Wavelength Name:\tWL500.0\r\n"
+                                                             "    Wavelength:\t500.00 nm\r\n"
+                                                             "\r\n"));
 }
 
 } // namespace

@@ -11,8 +11,8 @@
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/Photometric/ColumnName.h"
 #include "Spectro/Photometric/Controls/TableGrids.h"
-#include "Spectro/Photometric/Method/PhotoMethodHost.h"
 #include "Spectro/Photometric/Method/MethodSheetStrings.h"
+#include "Spectro/Photometric/Method/PhotoMethodHost.h"
 #include "Spectro/Photometric/Method/PhotoMethodSht.h"
 #include "Spectro/Photometric/PhotometricLibrary.h"
 #include "Testing/ContainerFakes/ContainerFakes.h"
@@ -39,7 +39,8 @@ using namespace Photometric;
 inline void saveShot(QWidget* window, const char* name)
 {
     if (const QString dir = qEnvironmentVariable("ORVEXA_SCREENSHOT_DIR"); !dir.isEmpty())
-        window->grab().save(QDir(dir).filePath(QStringLiteral("photometric-%1.png").arg(QLatin1String(name))));
+        window->grab().save(
+            QDir(dir).filePath(QStringLiteral("photometric-%1.png").arg(QLatin1String(name))));
 }
 
 // Alt with the key, as a user presses it: the window handles the shortcut among its events, so the
@@ -70,8 +71,7 @@ public:
 };
 
 // A driver's page object: owns its page and keeps the editable state it is given.
-class FakeDriverPage
-    : public Platform::Com::ComObject<ISpectroInstrumentPageWidget, ISpectroInstrumentPage> {
+class FakeDriverPage : public Platform::Com::ComObject<ISpectroInstrumentPageWidget, ISpectroInstrumentPage> {
 public:
     explicit FakeDriverPage(const QString& title) { page.setWindowTitle(title); }
     QWidget* PageWidget() override { return &page; }
@@ -143,7 +143,8 @@ protected:
     template <class W> W* make(UINT id)
     {
         auto* wrapper = new W(host.get());
-        EXPECT_TRUE(wrapper->Create(QString(), Spectrum::kStyleVisible, QRect(0, 0, 300, 200), host.get(), id))
+        EXPECT_TRUE(
+            wrapper->Create(QString(), Spectrum::kStyleVisible, QRect(0, 0, 300, 200), host.get(), id))
             << std::hex << wrapper->CreateResult();
         ComPtr<IPersistStorage> persist;
         if (IUnknown* control = wrapper->GetControlUnknown();
@@ -160,7 +161,8 @@ protected:
         for (long group : groups)
             driver->pages[group] = ComPtr<FakeDriverPage>(
                 new FakeDriverPage(group == 0 ? QStringLiteral("Instrument") : QStringLiteral("Accessory")));
-        instrument = std::make_unique<Spectrum::CInstrument>(static_cast<ISpectroInstrument*>(driver.get()), nullptr);
+        instrument =
+            std::make_unique<Spectrum::CInstrument>(static_cast<ISpectroInstrument*>(driver.get()), nullptr);
         return instrument.get();
     }
 

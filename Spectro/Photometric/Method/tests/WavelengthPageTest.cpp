@@ -25,7 +25,8 @@ protected:
     void useGermanLocale()
     {
         Platform::Registry::Key intl;
-        ASSERT_EQ(Platform::Registry::Key::currentUser().create(QStringLiteral("Control Panel\\International"), intl),
+        ASSERT_EQ(Platform::Registry::Key::currentUser().create(
+                      QStringLiteral("Control Panel\\International"), intl),
                   ERROR_SUCCESS);
         intl.setString(QStringLiteral("LocaleName"), QStringLiteral("de-DE"));
         Platform::Locale::refreshUserLocale();
@@ -81,7 +82,8 @@ protected:
     {
         QStringList rows;
         for (int i = 0; i < page.entriesList()->topLevelItemCount(); ++i)
-            rows << page.entriesList()->topLevelItem(i)->text(0) + u'|' + page.entriesList()->topLevelItem(i)->text(1);
+            rows << page.entriesList()->topLevelItem(i)->text(0) + u'|' +
+                        page.entriesList()->topLevelItem(i)->text(1);
         return rows;
     }
     void calibrate()
@@ -191,7 +193,8 @@ TEST_F(WavelengthPage, RefusedEntriesSayWhyKeepTheFocusOnTheFaultAndAddNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         messages.clear();
-        typeEntry(page, c.range, QString::fromLatin1(c.start), QString::fromLatin1(c.end), QString::fromLatin1(c.name));
+        typeEntry(page, c.range, QString::fromLatin1(c.start), QString::fromLatin1(c.end),
+                  QString::fromLatin1(c.name));
         ASSERT_TRUE(add(page));
         ASSERT_EQ(messages.messages().size(), 1);
         if (c.message) {
@@ -236,7 +239,8 @@ TEST_F(WavelengthPage, ColumnsGoToTheTablesTheCalibrationTypeNamesEachOnlyWhereM
         EXPECT_EQ(names(sample->GetWLColNames()).count(QStringLiteral("WL500.0")), 1);
         EXPECT_EQ(names(sample->GetWLColNames()).count(QStringLiteral("WL600.0")), 1);
         for (CTableGrid* table : {static_cast<CTableGrid*>(standard), static_cast<CTableGrid*>(sep)}) {
-            const QStringList columns = names(table == standard ? standard->GetWLColNames() : sep->GetWLColNames());
+            const QStringList columns =
+                names(table == standard ? standard->GetWLColNames() : sep->GetWLColNames());
             for (const QString& name : both)
                 EXPECT_EQ(columns.count(name), c.standards ? 1 : 0) << name.toStdString();
         }
@@ -332,8 +336,10 @@ TEST_F(WavelengthPage, LeavingWithUnaddedInputAsksAndNoStays)
         QTest::keyClick(page.startEdit(), Qt::Key_Tab, Qt::ControlModifier);
         ASSERT_TRUE(Testing::waitFor([&] { return !messages.messages().isEmpty(); }));
         ASSERT_EQ(messages.messages().size(), 1);
-        EXPECT_EQ(messages.messages()[0].text,
-                  QStringLiteral("The changes you just made have not been added to the table. Do you want to continue?"));
+        EXPECT_EQ(
+            messages.messages()[0].text,
+            QStringLiteral(
+                "The changes you just made have not been added to the table. Do you want to continue?"));
         EXPECT_EQ(sheet->GetActiveIndex(), c.pageAfter);
     }
 }
