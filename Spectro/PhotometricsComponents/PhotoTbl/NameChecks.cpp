@@ -31,29 +31,29 @@ bool CPhotoTblCtrl::IsStorableWavelengthName(const QString& name)
     return storable(name, int(QStringLiteral(" Modified").size()));
 }
 
-HRESULT CPhotoTblCtrl::ValidateColumnName(const QString& name) const
+HRESULT CTableAutomation::ValidateColumnName(const QString& name) const
 {
     if (name.isEmpty())
         return 1;
     for (const char* word : kReserved)
         if (name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
-            return kNameReserved;
+            return CPhotoTblCtrl::kNameReserved;
     if (!storable(name))
-        return kNameNotStorable;
-    for (const auto& c : m_model.Columns())
+        return CPhotoTblCtrl::kNameNotStorable;
+    for (const auto& c : m_table.m_model.Columns())
         if (c->m_strName.compare(name, Qt::CaseInsensitive) == 0)
-            return kNameExists;
+            return CPhotoTblCtrl::kNameExists;
     for (UINT id : {IDS_NAME_LAB_CONC, IDS_NAME_PREDICTED_CONC, IDS_NAME_DIFF})
         if (name.compare(tableString(id), Qt::CaseInsensitive) == 0)
-            return kNameReserved;
+            return CPhotoTblCtrl::kNameReserved;
     return S_OK;
 }
 
-HRESULT CPhotoTblCtrl::ValidateEquation(const QString& equation, QString& rebuilt) const
+HRESULT CTableAutomation::ValidateEquation(const QString& equation, QString& rebuilt) const
 {
     QStringList names;
     for (short type : {short(colWavelength), short(colConcentration), short(colFactor), short(colEquation)})
-        GetColNamesOfType(names, type);
+        m_table.GetColNamesOfType(names, type);
     TevCalc::CValidateEquation validator;
     QString text;
     const int result = validator.ValidateString(equation, text, names);
@@ -63,11 +63,11 @@ HRESULT CPhotoTblCtrl::ValidateEquation(const QString& equation, QString& rebuil
         rebuilt = text;
         return S_OK;
     case TevCalc::CValidateEquation::SYNTAX_ERROR:
-        return kEquationSyntax;
+        return CPhotoTblCtrl::kEquationSyntax;
     case TevCalc::CValidateEquation::UNBALANCED_PARENS:
-        return kEquationParentheses;
+        return CPhotoTblCtrl::kEquationParentheses;
     case TevCalc::CValidateEquation::UNKNOWN_NAME:
-        return kEquationUnknownName;
+        return CPhotoTblCtrl::kEquationUnknownName;
     default:
         return S_OK;
     }
@@ -87,13 +87,13 @@ LONG CPhotoTblCtrl::changeFixedName(short type, const QString& name)
     return 0;
 }
 
-QStringList CPhotoTblCtrl::GetSampleIds() const
+QStringList CTableAutomation::GetSampleIds() const
 {
     QStringList names;
-    GetSampleIdNames(names);
-    if (!m_pGrid) {
+    m_table.GetSampleIdNames(names);
+    if (!m_table.m_pGrid) {
         // Columns read before the window exist only in the pending list.
-        for (const auto& c : m_pendingColumns)
+        for (const auto& c : m_table.m_pendingColumns)
             if (c->m_nColumnType == colSampleId)
                 for (int i = 0; i < c->CellArraySize(); ++i)
                     if (!c->CellAt(i)->RowName().isEmpty())
@@ -101,8 +101,8 @@ QStringList CPhotoTblCtrl::GetSampleIds() const
     }
     QStringList out;
     for (const QString& id : names) {
-        const short row = GetRowPosBySampleIdName(id);
-        const bool shown = m_pGrid && row >= 1 && !m_pGrid->IsRowHidden(TevGrid::ROWCOL(row));
+        const short row = m_table.GetRowPosBySampleIdName(id);
+        const bool shown = m_table.m_pGrid && row >= 1 && !m_table.m_pGrid->IsRowHidden(TevGrid::ROWCOL(row));
         out.append(shown ? id : QString());
     }
     return out;

@@ -11,7 +11,8 @@
 // statistics rows, over CTableRepeatState), CTableView (the grid), CTableEquations (equation passes,
 // custom formulas, operand values, curve events), CTableRowOperations (deleting, clearing, showing
 // rows, automatic sample IDs), CTableSampleRows (one sample's row cells, type and edit locks),
-// CTableUndo (undo tasks) and CTableBlanks (the blank manager).
+// CTableUndo (undo tasks), CTableBlanks (the blank manager) and CTableAutomation (the automation
+// members of IPhotoTable; the dispatch table below names them as the control's own).
 //
 // The extension interface for derived tables is CTableOperations (TableOperations.h: what a table
 // must supply, and the neutral answers it may override) and the virtual operations of the concern
@@ -31,7 +32,7 @@
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnGrid.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/ColumnNode.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/EquationHost.h"
-#include "Spectro/PhotometricsComponents/PhotoTbl/IPhotoTable.h"
+#include "Spectro/PhotometricsComponents/PhotoTbl/TableAutomation.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableBlanks.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableCalibrationData.h"
 #include "Spectro/PhotometricsComponents/PhotoTbl/TableConfigRecord.h"
@@ -76,8 +77,9 @@ class ORVEXA_EXPORT CPhotoTblCtrl : public TevOcx::CTevOleControl,
                                     public CTableSampleRows,
                                     public CTableUndo,
                                     public CTableBlanks,
-                                    public IPhotoTable {
+                                    public CTableAutomation {
     Q_OBJECT
+    friend class CTableAutomation;
     friend class CTableBlanks;
     friend class CTableUndo;
     friend class CTableSampleRows;
@@ -120,12 +122,8 @@ public:
 
     DWORD GetColumnControlKind(CColumnNode& column) const;
 
-    // ---- samples and rows (the model's cell rules are in CTableModelMembers) ----
-
     // ---- storage ----
     static constexpr LONG kFileFormatVersion = 0x10000;
-    BOOL GetGLPStatus() const override { return m_bGLPStatus; }
-    // ---- templates and unmeasured samples before a save ----
     // Fires HaveMeasurement when the flag turns on.
     void SetHaveMeasurement(BOOL on);
 
@@ -145,10 +143,6 @@ public:
         m_bDirty = TRUE;
     }
 
-    // ---- rows the grid deletes ----
-
-    // ---- custom equations ----
-
     // ---- names and equations a host hands in ----
     // Result codes of the name and equation checks.
     static constexpr HRESULT kNameExists = HRESULT(0x80040200);
@@ -157,19 +151,8 @@ public:
     static constexpr HRESULT kEquationSyntax = HRESULT(0x80040203);
     static constexpr HRESULT kEquationParentheses = HRESULT(0x80040204);
     static constexpr HRESULT kEquationUnknownName = HRESULT(0x80040205);
-    // 0, 1 for an empty name, or one of the codes above. A column name is also its stream name,
-    // so it must fit one (1 to 31 units, none of / \ : !).
-    HRESULT ValidateColumnName(const QString& name) const override;
     // Whether a wavelength column of that name can also store its modified data (" Modified").
     static bool IsStorableWavelengthName(const QString& name);
-    // Checks an equation against the table's operand columns; the rebuilt text on success.
-    HRESULT ValidateEquation(const QString& equation, QString& rebuilt) const override;
-    // New names of the fixed columns; 1 when the name cannot be used or the column is missing.
-    LONG ChangeCommentsColName(const QString& name) override { return changeFixedName(colComments, name); }
-    LONG ChangeConcColName(const QString& name) override { return changeFixedName(colConcentration, name); }
-    LONG ChangeSampleIDColName(const QString& name) override { return changeFixedName(colSampleId, name); }
-    // The sample IDs in table order, empty where the window does not show the row.
-    QStringList GetSampleIds() const override;
 
     // ---- automation (IPhotoTable.h describes each member) ----
     HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
@@ -177,77 +160,19 @@ public:
     using DispatchTable = TevOcx::DispatchTable<CPhotoTblCtrl>;
     static const DispatchTable& dispatchTable();
 
-    SHORT GetMaint1Method() override { return 0; }
-    void SetMaint1Method(SHORT) override {}
-    BOOL GetAutoFillSelected() override { return FALSE; }
-    void SetAutoFillSelected(BOOL on) override;
-    SHORT GetStepValue() override { return 0; }
-    void SetStepValue(SHORT step) override;
-    BOOL GetUpdateList() override { return TRUE; }
-    void SetUpdateList(BOOL on) override;
-    LONG AddData(const QString& column, const QString& sampleId, const VARIANT& data) override;
-    LONG AddFactorColumn(const QString& name, BOOL show) override;
-    LONG AddFactorData(const QString& column, double factor) override;
-    LONG AddMenuItem(const QString&) override { return kScodeNotImplemented; }
-    LONG AddWavelengthColumn(const QString& name, BOOL show, const QString& description) override;
-    void ClearAllData(BOOL keepBlank) override { ClearAllRows(); }
-    LONG DeleteColumn(const QString& name) override;
-    LONG DeleteRow(const QString& sampleId) override;
-    LONG SetDigitFormat(SHORT places) override;
-    LONG ShowAllRows(BOOL) override { return kScodeNotImplemented; }
-    LONG ShowColumn(const QString& name, BOOL show) override;
-    QString GetExcludeColName() override { return firstUndeletedName(colExclude); }
-    QString GetTypeColName() override { return firstUndeletedName(colType); }
-    QString GetTimeColName() override { return firstUndeletedName(colTime); }
-    QString GetDateColName() override { return firstUndeletedName(colDate); }
-    QString GetSampleIDColName() override { return firstUndeletedName(colSampleId); }
-    QString GetConcColName() override { return firstUndeletedName(colConcentration); }
-    QString GetCommentsColName() override { return firstUndeletedName(colComments); }
-    Platform::Com::Variant GetAllColNames(BOOL fromGrid) override;
-    Platform::Com::Variant GetWLColNames() override { return {}; }
-    Platform::Com::Variant GetFactorColNames() override;
     LONG AddInstrumentData(const QString& column, const QString& sampleId, const QString& sampleType,
                            const VARIANT& x, const VARIANT& y, const QString& time,
                            const QString& date) override;
-    LONG AddRow(const QString& sampleId) override { return AddSampleIdRow(sampleId) ? 0 : 1; }
-    Platform::Com::Variant GetColumnData(const QString& column) override;
-    Platform::Com::Variant GetColDataType(const QString& column) override;
-    Platform::Com::Variant GetData(const QString& sampleId, const QString& column) override;
     LONG AddEquationColumn(const QString& name, BOOL show, const QString& description,
                            const QString& equation, const QString& historyText) override;
     LONG AddWavelengthColParams(const QString& column, SHORT type, SHORT range, double start,
                                 double end) override;
     LONG GetWavelengthColParams(const QString& column, LONG* type, LONG* range, double* start,
                                 double* end) override;
-    QString GetNextSampleIDToRead() override;
     LONG AddEquationsColParams(const QString& column, SHORT type, const QString& formula,
                                const QString& unmodifiedFormula, const QString& operand1,
                                const QString& operand2, const QString& operand3,
                                const QString& operators) override;
-    LONG AddCurveColumn(const QString& name, BOOL show, const QString& description) override;
-    LONG AddCalcCurveParams(const CTableCalibrationData& record) override;
-    std::optional<CTableCalibrationData> GetCalcCurveParams() override;
-    Platform::Com::Variant GetEquationColNames() override;
-    SHORT GetDigitFormatValue() override { return SHORT(m_nDigitFormat); }
-    LONG SetGLPMode(BOOL) override;
-    LONG SetSecurityMode(BOOL on) override;
-    LONG SetDataAcquireMode(BOOL fromInstrument) override;
-    LONG SetSampleRepetitionsCnt(SHORT repeats) override;
-    // The two template flags for the next write.
-    LONG SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds) override;
-    LONG FreezeView(BOOL lockOut, BOOL repaint) override;
-    Platform::Com::Variant GetSamplesReadCount() override;
-    QString GetCurrentSampleRepeatName() override { return m_strCurrentRepeatSample; }
-    SHORT GetCurrentSampleRepeatPos(const QString&) override { return m_nCurrentRepeat; }
-    QString GetSampleIDByRowPos(SHORT row) override;
-    SHORT GetSampleIDTblPos(const QString& sampleId) override { return GetSampleIDCurrentTblPos(sampleId); }
-    BOOL IsSampleSelected(const QString& sampleId, const QString& column) override;
-    Platform::Com::Variant GetBlankList() override;
-    LONG DoBlanks(LONG on) override;
-    SHORT GetSampleSequencePos(const QString&) override { return m_nSampleSequence; }
-    SHORT GetSampleType(const QString& sampleId) override;
-    BOOL HaveMeasuredData() override { return m_bHaveMeasurement; }
-    LONG CheckForCompletedSamples(BOOL check) override;
     void DontSerializeFont(BOOL on) override;
     // The forms Invoke answers where the typed member does not travel as a VARIANT.
     LONG AddCalcCurveParamsById(const VARIANT&) { return 1; }
@@ -261,12 +186,9 @@ public:
     void SetTableModified(BOOL modified);
     // Sets or clears the take-over hold (the table's and the grid's switch).
     void SetTakeOverHold(BOOL on);
-    // ---- calibration-curve events ----
     // ---- rows: deletion, visibility, reset and sample IDs ----
     static constexpr UINT kCmdShowRepeats = 32789; // "S&how Repeats"
     void FireDeletedRow(const QString& sampleName) { emit DeletedRow(sampleName); }
-
-    // ---- user entry ----
 
     LONG ClearTakeOverHold()
     {
@@ -287,11 +209,8 @@ public:
     BOOL DontSerializeOnFont(BOOL on) override;
 
     short GetTableKindMember() const { return m_nTableKind; }
-    BOOL GetSecurityStatus() const override { return HasSecurity(); }
     BOOL IsRowDeletionAllowed() const { return IsTokenEnabled(0); }
     BOOL IsClipboardAllowed() const { return IsTokenEnabled(TevOcx::kClipboardRight); }
-    BOOL IsTableEmpty() const override { return m_bTableEmpty; }
-    BOOL IsTableWithRowData() const override { return m_bHasRowData; }
     static QString GetControlNameText();
 
     short GetRowSampleType(short row) override { return GetSampleIDType(row); }
@@ -383,7 +302,6 @@ public:
     virtual BOOL IsColumnTypeMissing(short col);
 
     // ---- blanks ----
-    BOOL IsDoingBlanks() const override { return m_blankManager.m_bDoingBlanks; }
 
 signals:
     // The table's events (numbers in IPhotoTable.h, TableEvent).

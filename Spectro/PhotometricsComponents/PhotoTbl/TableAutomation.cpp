@@ -40,36 +40,36 @@ QString CPhotoTblCtrl::firstUndeletedName(short type) const
 
 // ---- properties ----
 
-void CPhotoTblCtrl::SetAutoFillSelected(BOOL on)
+void CTableAutomation::SetAutoFillSelected(BOOL on)
 {
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
         if (!ids)
             throw std::bad_alloc();
         ids->m_bAutoFill = on;
-        MarkModified();
+        m_table.MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SetAutoFillSelected()."));
     }
 }
 
-void CPhotoTblCtrl::SetStepValue(SHORT step)
+void CTableAutomation::SetStepValue(SHORT step)
 {
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
         if (!ids)
             throw std::bad_alloc();
         ids->m_nStepValue = step;
-        MarkModified();
+        m_table.MarkModified();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("Table: SetStepValue()."));
     }
 }
 
-void CPhotoTblCtrl::SetUpdateList(BOOL)
+void CTableAutomation::SetUpdateList(BOOL)
 {
-    NotifyPagesChanged();
-    MarkModified();
+    m_table.NotifyPagesChanged();
+    m_table.MarkModified();
 }
 
 // ---- columns ----
@@ -87,30 +87,30 @@ void columnChanged(CPhotoTblCtrl& table)
 
 } // namespace
 
-LONG CPhotoTblCtrl::AddFactorColumn(const QString& name, BOOL show)
+LONG CTableAutomation::AddFactorColumn(const QString& name, BOOL show)
 {
-    CreateColumn(colFactor, show, name, QString());
-    if (CColumnNode* c = FindColumnByName(name, FALSE))
+    m_table.CreateColumn(colFactor, show, name, QString());
+    if (CColumnNode* c = m_table.FindColumnByName(name, FALSE))
         c->m_strDescription.clear();
-    if (GetTableKind() != tableStandards)
-        AddColumnHistory(name, 0);
-    columnChanged(*this);
+    if (m_table.GetTableKind() != tableStandards)
+        m_table.AddColumnHistory(name, 0);
+    columnChanged(m_table);
     return 0;
 }
 
-LONG CPhotoTblCtrl::AddWavelengthColumn(const QString& name, BOOL show, const QString& description)
+LONG CTableAutomation::AddWavelengthColumn(const QString& name, BOOL show, const QString& description)
 {
     // The name is also a stream name, and the column's modified data needs room for its suffix.
-    if (ValidateColumnName(name) == kNameNotStorable || !IsStorableWavelengthName(name))
+    if (ValidateColumnName(name) == CPhotoTblCtrl::kNameNotStorable || !m_table.IsStorableWavelengthName(name))
         return 1;
-    if (!CreateColumn(colWavelength, show, name, QString()))
+    if (!m_table.CreateColumn(colWavelength, show, name, QString()))
         return 1;
-    CColumnNode* c = FindColumnByName(name, FALSE);
+    CColumnNode* c = m_table.FindColumnByName(name, FALSE);
     if (!c)
         return 1;
     c->m_strDescription = description;
-    AddColumnHistory(name, 0);
-    columnChanged(*this);
+    m_table.AddColumnHistory(name, 0);
+    columnChanged(m_table);
     return 0;
 }
 
@@ -129,57 +129,57 @@ LONG CPhotoTblCtrl::AddEquationColumn(const QString& name, BOOL show, const QStr
     return 0;
 }
 
-LONG CPhotoTblCtrl::AddCurveColumn(const QString& name, BOOL show, const QString& description)
+LONG CTableAutomation::AddCurveColumn(const QString& name, BOOL show, const QString& description)
 {
-    CreateColumn(colEquation, show, name, QString());
-    CColumnNode* c = FindColumnByName(name, FALSE);
+    m_table.CreateColumn(colEquation, show, name, QString());
+    CColumnNode* c = m_table.FindColumnByName(name, FALSE);
     // The host's description gives way to the standard one of a result column.
     if (c && c->m_nColumnType == colEquation)
         c->m_strDescription = description.isNull() ? description : tableString(IDS_DESC_EQUATION);
-    AddColumnHistory(name, 0);
-    columnChanged(*this);
+    m_table.AddColumnHistory(name, 0);
+    columnChanged(m_table);
     return c && c->m_nColumnType == colEquation ? 0 : 1;
 }
 
-LONG CPhotoTblCtrl::DeleteColumn(const QString& name)
+LONG CTableAutomation::DeleteColumn(const QString& name)
 {
-    CColumnNode* c = FindColumnByName(name, FALSE);
+    CColumnNode* c = m_table.FindColumnByName(name, FALSE);
     if (!c)
         return 1;
     // The protection keeps the user from deleting a column the host made, not the host.
     const BOOL wasProtected = c->m_bDeleteProtected;
     c->m_bDeleteProtected = FALSE;
-    const bool removed = m_pGrid && c->m_nTablePos >= 1 && m_pGrid->DeleteTblCol(ROWCOL(c->m_nTablePos));
+    const bool removed = m_table.m_pGrid && c->m_nTablePos >= 1 && m_table.m_pGrid->DeleteTblCol(ROWCOL(c->m_nTablePos));
     c->m_bDeleteProtected = wasProtected;
     c->SetDeleted(TRUE);
     c->m_nColumnType = -1;
     c->m_nColumnKind = -1;
-    ResetUndoState();
-    m_blankManager.ClearDeletedBlanks();
-    AddColumnHistory(name, 1);
-    if (m_strCurveColumnName.compare(name, Qt::CaseInsensitive) == 0)
-        m_strCurveColumnName.clear();
-    columnChanged(*this);
+    m_table.ResetUndoState();
+    m_table.m_blankManager.ClearDeletedBlanks();
+    m_table.AddColumnHistory(name, 1);
+    if (m_table.m_strCurveColumnName.compare(name, Qt::CaseInsensitive) == 0)
+        m_table.m_strCurveColumnName.clear();
+    columnChanged(m_table);
     return removed ? 0 : 1;
 }
 
-LONG CPhotoTblCtrl::DeleteRow(const QString& sampleId)
+LONG CTableAutomation::DeleteRow(const QString& sampleId)
 {
-    return DeleteRowHelper(sampleId) == 1 ? 0 : 1;
+    return m_table.DeleteRowHelper(sampleId) == 1 ? 0 : 1;
 }
 
-LONG CPhotoTblCtrl::SetDigitFormat(SHORT places)
+LONG CTableAutomation::SetDigitFormat(SHORT places)
 {
     // What is set here is written into files, whose readers accept 0 … 15 places.
     places = SHORT(std::clamp<int>(places, 0, kMaxDecimals));
     try {
         {
-            ChangeLock lock(*this);
-            m_nDigitFormat = places;
-            UpdateColumnsToDigitFormat(places);
+            CPhotoTblCtrl::ChangeLock lock(m_table);
+            m_table.m_nDigitFormat = places;
+            m_table.UpdateColumnsToDigitFormat(places);
         }
-        if (m_pGrid)
-            m_pGrid->Redraw();
+        if (m_table.m_pGrid)
+            m_table.m_pGrid->Redraw();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("TableMethods: SetDigitFormat()."));
         return 1;
@@ -187,15 +187,15 @@ LONG CPhotoTblCtrl::SetDigitFormat(SHORT places)
     return 0;
 }
 
-LONG CPhotoTblCtrl::ShowColumn(const QString& name, BOOL show)
+LONG CTableAutomation::ShowColumn(const QString& name, BOOL show)
 {
     try {
         if (show)
-            ShowColumnByName(name);
+            m_table.ShowColumnByName(name);
         else
-            HideColumnByName(name);
-        if (m_pGrid)
-            m_pGrid->Redraw();
+            m_table.HideColumnByName(name);
+        if (m_table.m_pGrid)
+            m_table.m_pGrid->Redraw();
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("TableMethods: ShowColumn()."));
         return 1;
@@ -203,15 +203,15 @@ LONG CPhotoTblCtrl::ShowColumn(const QString& name, BOOL show)
     return 0;
 }
 
-Variant CPhotoTblCtrl::GetAllColNames(BOOL fromGrid)
+Variant CTableAutomation::GetAllColNames(BOOL fromGrid)
 {
-    if (m_model.Columns().empty())
+    if (m_table.m_model.Columns().empty())
         return {};
     QStringList names;
-    for (size_t i = 0; i < m_model.Columns().size(); ++i)
+    for (size_t i = 0; i < m_table.m_model.Columns().size(); ++i)
         names.append(QString());
     int next = 0;
-    for (const auto& c : m_model.Columns()) {
+    for (const auto& c : m_table.m_model.Columns()) {
         if (c->m_bDeleted)
             continue;
         if (!fromGrid) {
@@ -222,7 +222,7 @@ Variant CPhotoTblCtrl::GetAllColNames(BOOL fromGrid)
         const int index = c->m_nTablePos - 1;
         if (index < 0 || index >= names.size())
             continue;
-        const bool hidden = m_pGrid && m_pGrid->IsColHidden(ROWCOL(c->m_nTablePos));
+        const bool hidden = m_table.m_pGrid && m_table.m_pGrid->IsColHidden(ROWCOL(c->m_nTablePos));
         names[index] = hidden ? QString() : c->m_strName;
     }
     Variant out;
@@ -230,17 +230,17 @@ Variant CPhotoTblCtrl::GetAllColNames(BOOL fromGrid)
     return out;
 }
 
-Variant CPhotoTblCtrl::GetFactorColNames()
+Variant CTableAutomation::GetFactorColNames()
 {
     QStringList names;
-    GetColNamesOfType(names, colFactor);
+    m_table.GetColNamesOfType(names, colFactor);
     return textArray(names);
 }
 
-Variant CPhotoTblCtrl::GetEquationColNames()
+Variant CTableAutomation::GetEquationColNames()
 {
     QStringList names;
-    for (const auto& c : m_model.Columns())
+    for (const auto& c : m_table.m_model.Columns())
         if (!c->m_bDeleted && c->m_nColumnType == colEquation && c->m_nColumnKind != kPassFailKind &&
             c->m_nColumnKind != kHiddenEquationKind)
             names.append(c->m_strName);
@@ -261,15 +261,15 @@ void prepareBlankRead(CPhotoTblCtrl& table, CColumnNode& column)
 
 } // namespace
 
-Variant CPhotoTblCtrl::GetColumnData(const QString& name)
+Variant CTableAutomation::GetColumnData(const QString& name)
 {
     Variant out;
-    CColumnNode* c = FindColumnByName(name, FALSE);
+    CColumnNode* c = m_table.FindColumnByName(name, FALSE);
     if (!c)
         return out;
     try {
-        prepareBlankRead(*this, *c);
-        c->GetColumnData(&out, IsBlankActive() ? 1 : 0);
+        prepareBlankRead(m_table, *c);
+        c->GetColumnData(&out, m_table.IsBlankActive() ? 1 : 0);
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("TableMethods: GetColumnData()."));
         VariantClear(&out);
@@ -277,23 +277,23 @@ Variant CPhotoTblCtrl::GetColumnData(const QString& name)
     return out;
 }
 
-Variant CPhotoTblCtrl::GetColDataType(const QString& name)
+Variant CTableAutomation::GetColDataType(const QString& name)
 {
     Variant out;
-    if (const CColumnNode* c = FindColumnByName(name, FALSE))
+    if (const CColumnNode* c = m_table.FindColumnByName(name, FALSE))
         out.vt = VARTYPE(c->m_nValueType);
     return out;
 }
 
-Variant CPhotoTblCtrl::GetData(const QString& sampleId, const QString& name)
+Variant CTableAutomation::GetData(const QString& sampleId, const QString& name)
 {
     Variant out;
-    CColumnNode* c = sampleId.isEmpty() ? nullptr : FindColumnByName(name, FALSE);
+    CColumnNode* c = sampleId.isEmpty() ? nullptr : m_table.FindColumnByName(name, FALSE);
     if (!c)
         return out;
-    prepareBlankRead(*this, *c);
+    prepareBlankRead(m_table, *c);
     out.vt = VARTYPE(c->m_nValueType);
-    if (!c->GetData(sampleId, &out, IsBlankActive() ? 1 : 0))
+    if (!c->GetData(sampleId, &out, m_table.IsBlankActive() ? 1 : 0))
         VariantClear(&out);
     return out;
 }
@@ -343,20 +343,20 @@ void CPhotoTblCtrl::UpdateColumnCellsForEdit(short type)
                 m_pGrid->MakeCellEditable(c.get(), row, c->m_nTablePos, FALSE);
 }
 
-QString CPhotoTblCtrl::GetNextSampleIDToRead()
+QString CTableAutomation::GetNextSampleIDToRead()
 {
-    if (m_nDataAcquireMode == 0)
+    if (m_table.m_nDataAcquireMode == 0)
         return {};
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
         const auto next = [&]() -> QString {
             if (!ids || ids->m_strNextSample.isEmpty() || !ids->FindCell(ids->m_strNextSample))
                 return {};
             return ids->m_strNextSample;
         };
         QString id = next();
-        if (id.isEmpty() && m_pGrid && !m_pGrid->EditHandled()) {
-            NumberRowHeaders();
+        if (id.isEmpty() && m_table.m_pGrid && !m_table.m_pGrid->EditHandled()) {
+            m_table.NumberRowHeaders();
             id = next();
         }
         return id;
@@ -366,49 +366,49 @@ QString CPhotoTblCtrl::GetNextSampleIDToRead()
     }
 }
 
-std::optional<CTableCalibrationData> CPhotoTblCtrl::GetCalcCurveParams()
+std::optional<CTableCalibrationData> CTableAutomation::GetCalcCurveParams()
 {
-    if (m_strCurveColumnName.isEmpty())
+    if (m_table.m_strCurveColumnName.isEmpty())
         return std::nullopt;
-    if (m_bHasCalibrationRecord)
-        return Model().Calibration();
-    const CColumnNode* curve = FindColumnByName(m_strCurveColumnName, FALSE);
+    if (m_table.m_bHasCalibrationRecord)
+        return m_table.Model().Calibration();
+    const CColumnNode* curve = m_table.FindColumnByName(m_table.m_strCurveColumnName, FALSE);
     if (!curve)
         return std::nullopt;
     if (curve->m_nColumnType == colWavelength)
-        if (auto* c = dynamic_cast<CWavelengthColNode*>(FindColumnByType(colWavelength)))
+        if (auto* c = dynamic_cast<CWavelengthColNode*>(m_table.FindColumnByType(colWavelength)))
             return c->m_calibration;
     if (curve->m_nColumnType == colEquation)
-        if (auto* c = dynamic_cast<CEquationColNode*>(FindColumnByType(colEquation)))
+        if (auto* c = dynamic_cast<CEquationColNode*>(m_table.FindColumnByType(colEquation)))
             return c->m_calibration;
     return std::nullopt;
 }
 
 // ---- flags and settings ----
 
-LONG CPhotoTblCtrl::SetGLPMode(BOOL)
+LONG CTableAutomation::SetGLPMode(BOOL)
 {
     // GLP comes from configuration; a host may only switch it off.
-    m_bGLPConfigured = FALSE;
+    m_table.m_bGLPConfigured = FALSE;
     return 0;
 }
 
-LONG CPhotoTblCtrl::SetSecurityMode(BOOL on)
+LONG CTableAutomation::SetSecurityMode(BOOL on)
 {
-    m_bHasSecurity = on;
-    m_bSecurityMode = on;
+    m_table.m_bHasSecurity = on;
+    m_table.m_bSecurityMode = on;
     return 0;
 }
 
-LONG CPhotoTblCtrl::SetSampleRepetitionsCnt(SHORT repeats)
+LONG CTableAutomation::SetSampleRepetitionsCnt(SHORT repeats)
 {
     try {
-        auto* ids = dynamic_cast<CSampleIDColNode*>(FindColumnByType(colSampleId));
+        auto* ids = dynamic_cast<CSampleIDColNode*>(m_table.FindColumnByType(colSampleId));
         if (ids)
             ids->m_nRepeatCount = repeats;
-        m_nRepetitionCount = repeats;
-        SetShowRepeats(TRUE);
-        if (ids && m_nDataAcquireMode == 0)
+        m_table.m_nRepetitionCount = repeats;
+        m_table.SetShowRepeats(TRUE);
+        if (ids && m_table.m_nDataAcquireMode == 0)
             ids->m_bShowRepeats = TRUE;
     } catch (const std::bad_alloc&) {
         ReportTableFailure(QStringLiteral("TableMethods: SetSampleRepetitionsCnt()."));
@@ -416,14 +416,14 @@ LONG CPhotoTblCtrl::SetSampleRepetitionsCnt(SHORT repeats)
     return 0;
 }
 
-LONG CPhotoTblCtrl::FreezeView(BOOL lockOut, BOOL repaint)
+LONG CTableAutomation::FreezeView(BOOL lockOut, BOOL repaint)
 {
-    if (m_pGrid) {
-        m_pGrid->LockUpdate(lockOut);
+    if (m_table.m_pGrid) {
+        m_table.m_pGrid->LockUpdate(lockOut);
         if (!lockOut && repaint)
-            m_pGrid->Redraw();
+            m_table.m_pGrid->Redraw();
     }
-    m_bViewFrozen = lockOut;
+    m_table.m_bViewFrozen = lockOut;
     return 0;
 }
 
@@ -436,46 +436,46 @@ void CPhotoTblCtrl::DontSerializeFont(BOOL on)
 
 // ---- samples ----
 
-Variant CPhotoTblCtrl::GetSamplesReadCount()
+Variant CTableAutomation::GetSamplesReadCount()
 {
     QStringList ids;
-    if (m_pGrid && GetTableKind() == tableUnknown) {
+    if (m_table.m_pGrid && m_table.GetTableKind() == tableUnknown) {
         bool first = true;
-        for (const auto& c : m_model.Columns()) {
+        for (const auto& c : m_table.m_model.Columns()) {
             if (c->m_bDeleted || c->m_nColumnType != colWavelength)
                 continue;
-            for (ROWCOL row = 1; row <= m_pGrid->GetRowCount(); ++row) {
-                if (m_pGrid->GetValueRowCol(row, ROWCOL(c->m_nTablePos)).isEmpty())
+            for (ROWCOL row = 1; row <= m_table.m_pGrid->GetRowCount(); ++row) {
+                if (m_table.m_pGrid->GetValueRowCol(row, ROWCOL(c->m_nTablePos)).isEmpty())
                     continue;
                 if (first || int(row) - 1 >= ids.size())
-                    ids.append(m_pGrid->GetValueRowCol(row, 1));
+                    ids.append(m_table.m_pGrid->GetValueRowCol(row, 1));
             }
             first = false;
         }
-    } else if (m_pGrid && GetTableKind() == tableStandards) {
-        const short pos = GetColumnTblPos(m_strCurveColumnName);
-        for (ROWCOL row = 1; pos >= 1 && row <= m_pGrid->GetRowCount(); ++row)
-            if (!m_pGrid->GetValueRowCol(row, ROWCOL(pos)).isEmpty())
-                ids.append(m_pGrid->GetValueRowCol(row, 1));
+    } else if (m_table.m_pGrid && m_table.GetTableKind() == tableStandards) {
+        const short pos = m_table.GetColumnTblPos(m_table.m_strCurveColumnName);
+        for (ROWCOL row = 1; pos >= 1 && row <= m_table.m_pGrid->GetRowCount(); ++row)
+            if (!m_table.m_pGrid->GetValueRowCol(row, ROWCOL(pos)).isEmpty())
+                ids.append(m_table.m_pGrid->GetValueRowCol(row, 1));
     }
     return textArray(ids);
 }
 
-QString CPhotoTblCtrl::GetSampleIDByRowPos(SHORT row)
+QString CTableAutomation::GetSampleIDByRowPos(SHORT row)
 {
-    if (row < 1 || !m_pGrid || ROWCOL(row) > m_pGrid->GetRowCount())
+    if (row < 1 || !m_table.m_pGrid || ROWCOL(row) > m_table.m_pGrid->GetRowCount())
         return {};
-    return m_pGrid->GetValueRowCol(ROWCOL(row), 1);
+    return m_table.m_pGrid->GetValueRowCol(ROWCOL(row), 1);
 }
 
-BOOL CPhotoTblCtrl::IsSampleSelected(const QString& sampleId, const QString& name)
+BOOL CTableAutomation::IsSampleSelected(const QString& sampleId, const QString& name)
 {
-    const short row = GetRowPosBySampleIdName(sampleId);
-    const short col = GetColumnTblPos(name);
-    if (!m_pGrid || row < 1 || col < 1)
+    const short row = m_table.GetRowPosBySampleIdName(sampleId);
+    const short col = m_table.GetColumnTblPos(name);
+    if (!m_table.m_pGrid || row < 1 || col < 1)
         return FALSE;
-    for (const TevGrid::CGXRange& r : m_pGrid->GetSelection()) {
-        const TevGrid::CGXRange e = r.ExpandTo(m_pGrid->GetRowCount(), m_pGrid->GetColCount());
+    for (const TevGrid::CGXRange& r : m_table.m_pGrid->GetSelection()) {
+        const TevGrid::CGXRange e = r.ExpandTo(m_table.m_pGrid->GetRowCount(), m_table.m_pGrid->GetColCount());
         if (ROWCOL(row) >= e.top && ROWCOL(row) <= e.bottom && ROWCOL(col) >= e.left &&
             ROWCOL(col) <= e.right)
             return TRUE;
@@ -483,17 +483,17 @@ BOOL CPhotoTblCtrl::IsSampleSelected(const QString& sampleId, const QString& nam
     return FALSE;
 }
 
-Variant CPhotoTblCtrl::GetBlankList()
+Variant CTableAutomation::GetBlankList()
 {
     Variant out;
-    if (!IsBlankActive() || m_blankManager.PendingBlanks().isEmpty())
+    if (!m_table.IsBlankActive() || m_table.m_blankManager.PendingBlanks().isEmpty())
         return out;
-    const QStringList& pending = m_blankManager.PendingBlanks();
+    const QStringList& pending = m_table.m_blankManager.PendingBlanks();
     SAFEARRAY* array = SafeArrayCreateVector(VT_I2, 0, ULONG(pending.size()));
     if (!array)
         return out;
     for (LONG i = 0; i < LONG(pending.size()); ++i) {
-        const SHORT row = GetRowPosBySampleIdName(pending[i]);
+        const SHORT row = m_table.GetRowPosBySampleIdName(pending[i]);
         SafeArrayPutElement(array, &i, &row);
     }
     out.vt = VT_ARRAY | VT_I2;
@@ -501,9 +501,9 @@ Variant CPhotoTblCtrl::GetBlankList()
     return out;
 }
 
-SHORT CPhotoTblCtrl::GetSampleType(const QString& sampleId)
+SHORT CTableAutomation::GetSampleType(const QString& sampleId)
 {
-    CColumnNode* ids = FindColumnByType(colSampleId);
+    CColumnNode* ids = m_table.FindColumnByType(colSampleId);
     return ids ? ids->GetCellType(sampleId, FALSE) : SHORT(-1);
 }
 
@@ -543,26 +543,182 @@ LONG CPhotoTblCtrl::AddEquationsColParams(const QString& column, SHORT type, con
                : 1;
 }
 
-LONG CPhotoTblCtrl::AddCalcCurveParams(const CTableCalibrationData& record)
+LONG CTableAutomation::AddCalcCurveParams(const CTableCalibrationData& record)
 {
-    return SetCalibrationParameters(record) ? 0 : 1;
+    return m_table.SetCalibrationParameters(record) ? 0 : 1;
 }
 
-LONG CPhotoTblCtrl::SetDataAcquireMode(BOOL fromInstrument)
+LONG CTableAutomation::SetDataAcquireMode(BOOL fromInstrument)
 {
-    return SetDataAcquireModeHelper(fromInstrument) ? 0 : 1;
+    return m_table.SetDataAcquireModeHelper(fromInstrument) ? 0 : 1;
 }
 
-LONG CPhotoTblCtrl::DoBlanks(LONG on)
+LONG CTableAutomation::DoBlanks(LONG on)
 {
-    SetDoingBlanks(on);
+    m_table.SetDoingBlanks(on);
     return 0;
 }
 
-LONG CPhotoTblCtrl::CheckForCompletedSamples(BOOL check)
+LONG CTableAutomation::CheckForCompletedSamples(BOOL check)
 {
-    m_bCheckCompletedSamples = check & 1;
+    m_table.m_bCheckCompletedSamples = check & 1;
     return 0;
+}
+
+// ---- the members whose framework form is a plain answer or a look-up ----
+
+BOOL CTableAutomation::GetGLPStatus() const
+{
+    return m_table.m_bGLPStatus;
+}
+
+LONG CTableAutomation::ChangeCommentsColName(const QString& name)
+{
+    return m_table.changeFixedName(colComments, name);
+}
+
+LONG CTableAutomation::ChangeConcColName(const QString& name)
+{
+    return m_table.changeFixedName(colConcentration, name);
+}
+
+LONG CTableAutomation::ChangeSampleIDColName(const QString& name)
+{
+    return m_table.changeFixedName(colSampleId, name);
+}
+
+SHORT CTableAutomation::GetMaint1Method()
+{
+    return 0;
+}
+
+void CTableAutomation::SetMaint1Method(SHORT)
+{
+}
+
+BOOL CTableAutomation::GetAutoFillSelected()
+{
+    return FALSE;
+}
+
+SHORT CTableAutomation::GetStepValue()
+{
+    return 0;
+}
+
+BOOL CTableAutomation::GetUpdateList()
+{
+    return TRUE;
+}
+
+LONG CTableAutomation::AddMenuItem(const QString&)
+{
+    return kScodeNotImplemented;
+}
+
+void CTableAutomation::ClearAllData(BOOL keepBlank)
+{
+    m_table.ClearAllRows();
+}
+
+LONG CTableAutomation::ShowAllRows(BOOL)
+{
+    return kScodeNotImplemented;
+}
+
+QString CTableAutomation::GetExcludeColName()
+{
+    return m_table.firstUndeletedName(colExclude);
+}
+
+QString CTableAutomation::GetTypeColName()
+{
+    return m_table.firstUndeletedName(colType);
+}
+
+QString CTableAutomation::GetTimeColName()
+{
+    return m_table.firstUndeletedName(colTime);
+}
+
+QString CTableAutomation::GetDateColName()
+{
+    return m_table.firstUndeletedName(colDate);
+}
+
+QString CTableAutomation::GetSampleIDColName()
+{
+    return m_table.firstUndeletedName(colSampleId);
+}
+
+QString CTableAutomation::GetConcColName()
+{
+    return m_table.firstUndeletedName(colConcentration);
+}
+
+QString CTableAutomation::GetCommentsColName()
+{
+    return m_table.firstUndeletedName(colComments);
+}
+
+Platform::Com::Variant CTableAutomation::GetWLColNames()
+{
+    return {};
+}
+
+LONG CTableAutomation::AddRow(const QString& sampleId)
+{
+    return m_table.AddSampleIdRow(sampleId) ? 0 : 1;
+}
+
+SHORT CTableAutomation::GetDigitFormatValue()
+{
+    return SHORT(m_table.m_nDigitFormat);
+}
+
+QString CTableAutomation::GetCurrentSampleRepeatName()
+{
+    return m_table.m_strCurrentRepeatSample;
+}
+
+SHORT CTableAutomation::GetCurrentSampleRepeatPos(const QString&)
+{
+    return m_table.m_nCurrentRepeat;
+}
+
+SHORT CTableAutomation::GetSampleIDTblPos(const QString& sampleId)
+{
+    return m_table.GetSampleIDCurrentTblPos(sampleId);
+}
+
+SHORT CTableAutomation::GetSampleSequencePos(const QString&)
+{
+    return m_table.m_nSampleSequence;
+}
+
+BOOL CTableAutomation::HaveMeasuredData()
+{
+    return m_table.m_bHaveMeasurement;
+}
+
+BOOL CTableAutomation::GetSecurityStatus() const
+{
+    return m_table.HasSecurity();
+}
+
+BOOL CTableAutomation::IsTableEmpty() const
+{
+    return m_table.m_bTableEmpty;
+}
+
+BOOL CTableAutomation::IsTableWithRowData() const
+{
+    return m_table.m_bHasRowData;
+}
+
+BOOL CTableAutomation::IsDoingBlanks() const
+{
+    return m_table.m_blankManager.m_bDoingBlanks;
 }
 
 } // namespace PhotoTbl

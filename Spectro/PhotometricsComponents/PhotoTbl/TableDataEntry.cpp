@@ -32,12 +32,12 @@ void CPhotoTblCtrl::SetTakeOverHold(BOOL on)
         m_pGrid->SetNoAutomaticEntryRows(on);
 }
 
-LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, const VARIANT& data)
+LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleId, const VARIANT& data)
 {
-    const short row = GetRowPosBySampleIdName(sampleId);
+    const short row = m_table.GetRowPosBySampleIdName(sampleId);
     if (row < 1)
         return 1;
-    CColumnNode* column = FindColumnByName(columnName, FALSE);
+    CColumnNode* column = m_table.FindColumnByName(columnName, FALSE);
     const short tablePos = column ? column->m_nTablePos : short(-1);
     const bool isConc = column && column->m_nColumnType == colConcentration;
     bool failed = false;
@@ -57,12 +57,12 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
             value = kInvalidValue;
             text = InvalidText();
         } else {
-            text = FormatNumber(value, m_nDigitFormat);
+            text = FormatNumber(value, m_table.m_nDigitFormat);
         }
         hasText = true;
         // A typed concentration recalculates the row without telling the curve.
-        if (isConc && GetTableKind() == tableUnknown)
-            m_bEventFlag = 0;
+        if (isConc && m_table.GetTableKind() == tableUnknown)
+            m_table.m_bEventFlag = 0;
         break;
     case VT_BSTR:
         text = QStringFromBSTR(data.bstrVal);
@@ -73,8 +73,8 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
         if (column && column->m_nColumnType == colType) {
             bool number = false;
             const short type = short(text.toShort(&number));
-            if (number && !GetSampleTypeText(type).isEmpty())
-                text = GetSampleTypeText(type);
+            if (number && !m_table.GetSampleTypeText(type).isEmpty())
+                text = m_table.GetSampleTypeText(type);
         }
         hasText = true;
         break;
@@ -84,77 +84,77 @@ LONG CPhotoTblCtrl::AddData(const QString& columnName, const QString& sampleId, 
     if (hasText) {
         if (!column) {
             failed = true;
-        } else if (tablePos > 0 && m_pGrid) {
-            m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(tablePos), text, value);
-            SetTableModified(TRUE);
-            m_bDirty = TRUE;
-            m_bTableEmpty = FALSE;
-            m_pGrid->Redraw();
+        } else if (tablePos > 0 && m_table.m_pGrid) {
+            m_table.m_pGrid->SetValueToGridUpdateCol(ROWCOL(row), ROWCOL(tablePos), text, value);
+            m_table.SetTableModified(TRUE);
+            m_table.m_bDirty = TRUE;
+            m_table.m_bTableEmpty = FALSE;
+            m_table.m_pGrid->Redraw();
             written = true;
         }
     }
     if (!failed) {
-        if (GetTableKind() == tableStandards) {
-            const short typePos = GetTypeColumnTblPos();
+        if (m_table.GetTableKind() == tableStandards) {
+            const short typePos = m_table.GetTypeColumnTblPos();
             const QString typeText =
-                m_pGrid && typePos > 0 ? m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();
+                m_table.m_pGrid && typePos > 0 ? m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();
             const bool average = typeText.compare(tableString(IDS_TYPE_AVERAGE), Qt::CaseInsensitive) == 0;
-            SetSampleType(sampleId, short(average ? sampleAverage : 1));
+            m_table.SetSampleType(sampleId, short(average ? sampleAverage : 1));
         }
-        const bool withStatistics = GetTableKind() == tableUnknown && HasStatisticsColumns();
+        const bool withStatistics = m_table.GetTableKind() == tableUnknown && m_table.HasStatisticsColumns();
         // While a load's recalculation is pending the derived table recalculates afterwards.
-        if (written && !(withStatistics && m_bRecalculationPending)) {
-            if (withStatistics && HasDependentRows(sampleId))
-                Recalculate();
-            else if (m_nRepetitionCount < 2)
-                CalculateRowEquationCols(row, TRUE);
+        if (written && !(withStatistics && m_table.m_bRecalculationPending)) {
+            if (withStatistics && m_table.HasDependentRows(sampleId))
+                m_table.Recalculate();
+            else if (m_table.m_nRepetitionCount < 2)
+                m_table.CalculateRowEquationCols(row, TRUE);
             else
-                CalculateAllAvgEquationCols(row, TRUE);
+                m_table.CalculateAllAvgEquationCols(row, TRUE);
         }
-        m_bEventFlag = 1;
-        if (GetTableKind() == tableStandards && m_nRepetitionCount > 1) {
-            if (IsRowComplete(row)) {
-                const short curvePos = GetColumnTblPos(m_strCurveColumnName);
-                const QString curveText = m_pGrid && curvePos > 0
-                                              ? m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
+        m_table.m_bEventFlag = 1;
+        if (m_table.GetTableKind() == tableStandards && m_table.m_nRepetitionCount > 1) {
+            if (m_table.IsRowComplete(row)) {
+                const short curvePos = m_table.GetColumnTblPos(m_table.m_strCurveColumnName);
+                const QString curveText = m_table.m_pGrid && curvePos > 0
+                                              ? m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(curvePos))
                                               : QString();
-                FireCalCurveData(sampleId, m_strCurveColumnName, curveText);
-                FindNextRowToRead(TRUE);
+                m_table.FireCalCurveData(sampleId, m_table.m_strCurveColumnName, curveText);
+                m_table.FindNextRowToRead(TRUE);
             }
-        } else if (GetTableKind() == tableUnknown) {
-            m_bEditInProgress = FALSE;
+        } else if (m_table.GetTableKind() == tableUnknown) {
+            m_table.m_bEditInProgress = FALSE;
         }
     }
-    if (m_bRecalculationPending)
-        EndPendingRecalculation(row);
+    if (m_table.m_bRecalculationPending)
+        m_table.EndPendingRecalculation(row);
     return failed ? 1 : 0;
 }
 
-LONG CPhotoTblCtrl::AddFactorData(const QString& columnName, double factor)
+LONG CTableAutomation::AddFactorData(const QString& columnName, double factor)
 {
-    auto* column = dynamic_cast<CFactorColNode*>(FindColumnByName(columnName, FALSE));
+    auto* column = dynamic_cast<CFactorColNode*>(m_table.FindColumnByName(columnName, FALSE));
     if (!column || column->m_nColumnType != colFactor)
         return 1;
     column->m_dInitialFactor = factor;
     {
-        ChangeLock lock(*this);
-        Model().ForEachUndeletedSampleRow([&](const QString& id, short row) {
+        CPhotoTblCtrl::ChangeLock lock(m_table);
+        m_table.Model().ForEachUndeletedSampleRow([&](const QString& id, short row) {
             if (column->GetCellReadStatus(id))
                 return;
-            const short type = GetSampleIDType(row);
+            const short type = m_table.GetSampleIDType(row);
             const bool statistics = type == sampleStdDev || type == sampleStdErr || type == sampleStatMean ||
                                     type == sampleStatStdDev;
-            const QString text = statistics ? QString() : FormatNumber(factor, m_nDigitFormat);
-            MakeCellsEditable(id, row);
-            GetUserEdit(row, column->m_nTablePos, text, statistics ? kInvalidValue : factor);
-            if (m_pGrid && column->m_nTablePos > 0)
-                m_pGrid->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
+            const QString text = statistics ? QString() : FormatNumber(factor, m_table.m_nDigitFormat);
+            m_table.MakeCellsEditable(id, row);
+            m_table.GetUserEdit(row, column->m_nTablePos, text, statistics ? kInvalidValue : factor);
+            if (m_table.m_pGrid && column->m_nTablePos > 0)
+                m_table.m_pGrid->SetCellText(ROWCOL(row), ROWCOL(column->m_nTablePos), text);
         });
     }
-    SetTableModified(TRUE);
-    m_bDirty = TRUE;
-    if (m_pGrid)
-        m_pGrid->Redraw();
+    m_table.SetTableModified(TRUE);
+    m_table.m_bDirty = TRUE;
+    if (m_table.m_pGrid)
+        m_table.m_pGrid->Redraw();
     return 0;
 }
 

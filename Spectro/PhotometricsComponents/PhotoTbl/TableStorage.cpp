@@ -296,10 +296,10 @@ int CTableStorage::WriteTblConfig(IStorage* storage)
     return 0;
 }
 
-LONG CPhotoTblCtrl::SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds)
+LONG CTableAutomation::SaveAsTemplate(BOOL asTemplate, BOOL withSampleIds)
 {
-    m_bSaveAsTemplate = asTemplate;
-    m_bSaveSampleIds = withSampleIds;
+    m_table.m_bSaveAsTemplate = asTemplate;
+    m_table.m_bSaveSampleIds = withSampleIds;
     return 0;
 }
 
