@@ -101,7 +101,8 @@ LONG CTableAutomation::AddFactorColumn(const QString& name, BOOL show)
 LONG CTableAutomation::AddWavelengthColumn(const QString& name, BOOL show, const QString& description)
 {
     // The name is also a stream name, and the column's modified data needs room for its suffix.
-    if (ValidateColumnName(name) == CPhotoTblCtrl::kNameNotStorable || !m_table.IsStorableWavelengthName(name))
+    if (ValidateColumnName(name) == CPhotoTblCtrl::kNameNotStorable ||
+        !m_table.IsStorableWavelengthName(name))
         return 1;
     if (!m_table.CreateColumn(colWavelength, show, name, QString()))
         return 1;
@@ -149,7 +150,8 @@ LONG CTableAutomation::DeleteColumn(const QString& name)
     // The protection keeps the user from deleting a column the host made, not the host.
     const BOOL wasProtected = c->m_bDeleteProtected;
     c->m_bDeleteProtected = FALSE;
-    const bool removed = m_table.m_pGrid && c->m_nTablePos >= 1 && m_table.m_pGrid->DeleteTblCol(ROWCOL(c->m_nTablePos));
+    const bool removed =
+        m_table.m_pGrid && c->m_nTablePos >= 1 && m_table.m_pGrid->DeleteTblCol(ROWCOL(c->m_nTablePos));
     c->m_bDeleteProtected = wasProtected;
     c->SetDeleted(TRUE);
     c->m_nColumnType = -1;
@@ -475,7 +477,8 @@ BOOL CTableAutomation::IsSampleSelected(const QString& sampleId, const QString& 
     if (!m_table.m_pGrid || row < 1 || col < 1)
         return FALSE;
     for (const TevGrid::CGXRange& r : m_table.m_pGrid->GetSelection()) {
-        const TevGrid::CGXRange e = r.ExpandTo(m_table.m_pGrid->GetRowCount(), m_table.m_pGrid->GetColCount());
+        const TevGrid::CGXRange e =
+            r.ExpandTo(m_table.m_pGrid->GetRowCount(), m_table.m_pGrid->GetColCount());
         if (ROWCOL(row) >= e.top && ROWCOL(row) <= e.bottom && ROWCOL(col) >= e.left &&
             ROWCOL(col) <= e.right)
             return TRUE;
@@ -592,9 +595,7 @@ SHORT CTableAutomation::GetMaint1Method()
     return 0;
 }
 
-void CTableAutomation::SetMaint1Method(SHORT)
-{
-}
+void CTableAutomation::SetMaint1Method(SHORT) {}
 
 BOOL CTableAutomation::GetAutoFillSelected()
 {

@@ -25,8 +25,8 @@ public:
     CTableAutomation& operator=(const CTableAutomation&) = delete;
 
     BOOL GetGLPStatus() const override;
-    // 0, 1 for an empty name, or one of the control's name and equation codes. A column name is also its stream name,
-    // so it must fit one (1 to 31 units, none of / \ : !).
+    // 0, 1 for an empty name, or one of the control's name and equation codes. A column name is also its
+    // stream name, so it must fit one (1 to 31 units, none of / \ : !).
     HRESULT ValidateColumnName(const QString& name) const override;
     // Checks an equation against the table's operand columns; the rebuilt text on success.
     HRESULT ValidateEquation(const QString& equation, QString& rebuilt) const override;

@@ -96,8 +96,9 @@ LONG CTableAutomation::AddData(const QString& columnName, const QString& sampleI
     if (!failed) {
         if (m_table.GetTableKind() == tableStandards) {
             const short typePos = m_table.GetTypeColumnTblPos();
-            const QString typeText =
-                m_table.m_pGrid && typePos > 0 ? m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(typePos)) : QString();
+            const QString typeText = m_table.m_pGrid && typePos > 0
+                                         ? m_table.m_pGrid->GetValueRowCol(ROWCOL(row), ROWCOL(typePos))
+                                         : QString();
             const bool average = typeText.compare(tableString(IDS_TYPE_AVERAGE), Qt::CaseInsensitive) == 0;
             m_table.SetSampleType(sampleId, short(average ? sampleAverage : 1));
         }
