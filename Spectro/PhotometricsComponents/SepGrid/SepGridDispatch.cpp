@@ -78,8 +78,8 @@ const CSepGridCtrl::OwnDispatchTable& CSepGridCtrl::ownDispatchTable()
         T::method<&C::RecalculateSep>(DISPID_SEP_RECALCULATESEP, "RecalculateSep"),
         T::method<&C::DeleteColumn>(DISPID_SEP_DELETECOLUMN, "DeleteColumn"),
         T::method<&C::AutoSaving>(DISPID_SEP_AUTOSAVING, "AutoSaving"),
-        T::method<static_cast<LONG (CPhotoTblCtrl::*)(const QString&)>(&CPhotoTblCtrl::DeleteRow)>(
-            DISPID_SEP_DELETEROW, "DeleteRow"),
+        T::method<static_cast<LONG (PhotoTbl::CTableAutomation::*)(const QString&)>(
+            &CPhotoTblCtrl::DeleteRow)>(DISPID_SEP_DELETEROW, "DeleteRow"),
         T::method<&C::GetSampleIdsById>(DISPID_SEP_GETSAMPLEIDS, "GetSampleIds"),
         T::method<&C::SetMeasuringMode>(DISPID_SEP_SETMEASURINGMODE, "SetMeasuringMode"),
         T::method<&C::GetMeasuringMode>(DISPID_SEP_GETMEASURINGMODE, "GetMeasuringMode"),
