@@ -5,7 +5,7 @@
 
 #include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/ModuleFramework/HistoryEvent.h"
-#include "Spectro/Spectrum/MemoryStorage.h"
+#include "Spectro/ModuleFramework/MemoryStorage.h"
 
 #include <memory>
 #include <vector>

@@ -53,7 +53,7 @@ QStringList SpecFileTestHost::methodPagesOf(const Spectrum::CMemoryStorage* meth
 {
     auto* control = new MethodView::CMethodViewCtrl;
     ComPtr<IDispatch> ref(static_cast<IDispatch*>(control));
-    if (!method || !method->Load(ref.get(), TRUE, FALSE))
+    if (!method || !method->Restore(ref.get(), TRUE, FALSE))
         return {};
     QStringList pages;
     for (const auto& page : control->pages())

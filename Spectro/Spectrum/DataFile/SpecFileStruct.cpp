@@ -354,7 +354,7 @@ void CSpecFileStruct::saveDataSet(IStorage* group, int m, const QString& name)
             m_walk->fail(MethodStorage, E_FAIL, QStringLiteral("cannot be written: no method text control"));
         CMemoryStorage* method = nullptr;
         memory.GetMethodStorage(target, m_strStorageName, name, &method);
-        if (method && !method->IsEmpty() && !method->Load(control.get(), TRUE, FALSE))
+        if (method && !method->IsEmpty() && !method->Restore(control.get(), TRUE, FALSE))
             m_walk->fail(MethodStorage, E_FAIL, QStringLiteral("cannot be written: the method text cannot be restored"));
         saveObject(dataSet.get(), MethodStorage, control.get(), true);
     }

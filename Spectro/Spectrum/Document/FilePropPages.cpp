@@ -11,7 +11,7 @@
 #include "Spectro/Spectrum/Document/FilePropStrings.h"
 #include "Spectro/Spectrum/Document/FilePropTree.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
-#include "Spectro/Spectrum/MemoryStorage.h"
+#include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 
 #include <QTextCursor>
@@ -176,7 +176,7 @@ void CFilePropPages::ShowMethod(QTreeWidgetItem* item)
         return;
     m_method->ResetControl();
     if (IUnknown* control = m_method->GetControlUnknown())
-        stored->Load(control, FALSE, FALSE);
+        stored->Restore(control, FALSE, FALSE);
 }
 
 void CFilePropPages::AddSummaryLine(const QString& label, const QString& value)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Common/TevUtil/UndoRedoTask.h"
-#include "Spectro/Spectrum/MemoryStorage.h"
+#include "Spectro/ModuleFramework/MemoryStorage.h"
 
 #include <QPointer>
 #include <QString>

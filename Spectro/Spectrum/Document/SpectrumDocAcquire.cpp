@@ -21,7 +21,7 @@
 #include "Spectro/Spectrum/Document/ScanStrings.h"
 #include "Spectro/Spectrum/Document/StoreDataNameDlg.h"
 #include "Spectro/Spectrum/MemoryStatus.h"
-#include "Spectro/Spectrum/MemoryStorage.h"
+#include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/Spectrum/MethodPropSheet.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
-#include "Spectro/Spectrum/MemoryStorage.h"
+#include "Spectro/ModuleFramework/MemoryStorage.h"
 #include <QString>
 #include <memory>
 

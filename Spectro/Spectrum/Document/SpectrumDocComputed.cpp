@@ -153,7 +153,7 @@ BOOL CComputedDataSets::AddComputedDataSet(const QString& sourceName, std::uniqu
         m_doc.m_memoryManager.GetMethodStorage(source.m_strFile, source.m_strStorage, source.m_strDataSet,
                                                &sourceMethod) &&
         sourceMethod)
-        sourceMethod->Load(methodControl.get(), TRUE, FALSE);
+        sourceMethod->Restore(methodControl.get(), TRUE, FALSE);
     CHistoryEventArray* sourceHistory = nullptr;
     CHistoryEventArray history0;
     if (m_doc.m_memoryManager.GetHistory(source.m_strFile, source.m_strStorage, source.m_strDataSet,

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Platform/Base/WinTypes.h"
-#include "Spectro/Spectrum/MemoryStorage.h"
+#include "Spectro/ModuleFramework/MemoryStorage.h"
 #include <QString>
 #include <functional>
 #include <memory>

@@ -23,7 +23,7 @@
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/OpenStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
-#include "Spectro/Spectrum/MemoryStorage.h"
+#include "Spectro/ModuleFramework/MemoryStorage.h"
 
 #include <QApplication>
 #include <QDir>

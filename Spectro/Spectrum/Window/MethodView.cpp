@@ -4,7 +4,7 @@
 #include "Spectro/ModuleFramework/ControlHelpers.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
-#include "Spectro/Spectrum/MemoryStorage.h"
+#include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/Spectrum/Window/ModuleHelpers.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 
@@ -71,7 +71,7 @@ void CMethodView::ShowDataSetMethod(CMemoryStorage* method)
         return;
     m_pMethodCtrl->ResetControl();
     if (method && m_pMethodCtrl->GetControlUnknown())
-        method->Load(m_pMethodCtrl->GetControlUnknown(), FALSE, FALSE);
+        method->Restore(m_pMethodCtrl->GetControlUnknown(), FALSE, FALSE);
     m_pMethodCtrl->repaint();
 }
 

@@ -17,7 +17,7 @@
 #include "Spectro/Spectrum/Document/LoadFromFile.h"
 #include "Spectro/Spectrum/Document/OpenStrings.h"
 #include "Spectro/Spectrum/LoadFromFileDlg.h"
-#include "Spectro/Spectrum/MemoryStorage.h"
+#include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/Spectrum/SpectrumStrings.h"
 #include "Spectro/Spectrum/Window/ReportClientStrings.h"
 #include "Spectro/Spectrum/Window/ResolveLinks.h"
@@ -143,7 +143,7 @@ BOOL copyDataSetObject(IUnknown* source, IUnknown* destination)
     if (!source || !destination)
         return FALSE;
     CMemoryStorage state;
-    return state.Store(source, FALSE, FALSE) && state.Load(destination, FALSE, FALSE);
+    return state.Store(source, FALSE, FALSE) && state.Restore(destination, FALSE, FALSE);
 }
 
 } // namespace
@@ -340,7 +340,7 @@ BOOL CSpectrumModule::LinkMethod(IUnknown* object, const QString& link)
                                                      parts.GetDataset(), &method) ||
         !method)
         return FALSE;
-    return method->Load(object, TRUE, TRUE);
+    return method->Restore(object, TRUE, TRUE);
 }
 
 BOOL CSpectrumModule::LinkHistory(IUnknown* object, const QString& link)

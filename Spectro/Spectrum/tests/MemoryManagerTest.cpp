@@ -217,7 +217,7 @@ TEST(MemoryManager, RemovingAStorageFreesEverythingItsDataSetsOwn)
         CMemoryStorage* method = nullptr;
         ASSERT_TRUE(memory.GetMethodStorage(QStringLiteral("a.spc"), QStringLiteral("Kept"), QStringLiteral("K"), &method));
         auto object = Platform::Com::makeObject<TextObject>();
-        ASSERT_TRUE(method->Load(static_cast<IPersistStorage*>(object.get()), FALSE, FALSE));
+        ASSERT_TRUE(method->Restore(static_cast<IPersistStorage*>(object.get()), FALSE, FALSE));
         EXPECT_EQ(object->text, QStringLiteral("K"));
     }
     EXPECT_EQ(Platform::Com::thisModule().objects(), before);
@@ -229,7 +229,7 @@ TEST(MemoryStorage, StoresOnceLoadsAndCopiesTheWholeFile)
     source->text = QStringLiteral("method one");
     CMemoryStorage storage;
     auto* unknown = static_cast<IPersistStorage*>(source.get());
-    EXPECT_FALSE(storage.Load(unknown, FALSE, FALSE)); // empty
+    EXPECT_FALSE(storage.Restore(unknown, FALSE, FALSE)); // empty
     ASSERT_TRUE(storage.Store(unknown, TRUE, TRUE));
     EXPECT_EQ(source->requests, (QStringList{QStringLiteral("LockExtent 1"), QStringLiteral("DontSerializeOnFont 1"),
                                              QStringLiteral("DontSerializeOnFont 0"), QStringLiteral("LockExtent 0")}));
@@ -248,7 +248,7 @@ TEST(MemoryStorage, StoresOnceLoadsAndCopiesTheWholeFile)
     EXPECT_EQ(clsid, kPersistClsid);
     opened.reset();
     auto target = Platform::Com::makeObject<TextObject>();
-    ASSERT_TRUE(copy.Load(static_cast<IPersistStorage*>(target.get()), FALSE, FALSE));
+    ASSERT_TRUE(copy.Restore(static_cast<IPersistStorage*>(target.get()), FALSE, FALSE));
     EXPECT_EQ(target->text, QStringLiteral("method one"));
 
     // A control that refuses a request is not saved.

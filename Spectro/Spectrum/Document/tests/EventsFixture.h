@@ -82,7 +82,7 @@ protected:
         auto* control = new MethodView::CMethodViewCtrl;
         ComPtr<IDispatch> ref(static_cast<IDispatch*>(control));
         QMap<QString, QString> items;
-        if (!method || !method->Load(ref.get(), TRUE, FALSE))
+        if (!method || !method->Restore(ref.get(), TRUE, FALSE))
             return items;
         for (const auto& page : control->pages())
             for (qsizetype i = 0; i < page->labels.size(); ++i) {

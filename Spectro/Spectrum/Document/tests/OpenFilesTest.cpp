@@ -251,7 +251,7 @@ QString methodRow(TestDoc* doc, const QString& file, const QString& storage, con
         return QStringLiteral("(no method)");
     auto* control = new MethodView::CMethodViewCtrl;
     ComPtr<IDispatch> ref(static_cast<IDispatch*>(control));
-    if (!method->Load(ref.get(), TRUE, FALSE))
+    if (!method->Restore(ref.get(), TRUE, FALSE))
         return QStringLiteral("(not loaded)");
     for (const auto& page : control->pages())
         if (const int row = page->findLabel(documentString(label)); row >= 0)

@@ -1,4 +1,4 @@
-#include "Spectro/Spectrum/MemoryStorage.h"
+#include "Spectro/ModuleFramework/MemoryStorage.h"
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
 
@@ -8,9 +8,9 @@ namespace {
 
 // Asks a control to leave its extent and font out of its state for the length of one save or
 // load, and takes the requests back afterwards (font first, then the extent).
-class ControlFlags {
+class PersistRequests {
 public:
-    ControlFlags(IUnknown* object, BOOL lockExtent, BOOL noFontSerialize)
+    PersistRequests(IUnknown* object, BOOL lockExtent, BOOL noFontSerialize)
         : m_lockExtent(lockExtent), m_noFont(noFontSerialize)
     {
         if (!m_lockExtent && !m_noFont)
@@ -24,7 +24,7 @@ public:
         if (m_noFont && m_control->DontSerializeOnFont(TRUE) != S_OK)
             m_granted = false;
     }
-    ~ControlFlags()
+    ~PersistRequests()
     {
         if (!m_control)
             return;
@@ -72,7 +72,7 @@ BOOL CMemoryStorage::Store(IUnknown* object, BOOL lockExtent, BOOL noFontSeriali
     if (FAILED(WriteClassStg(storage.get(), clsid)))
         return FALSE;
     {
-        ControlFlags flags(object, lockExtent, noFontSerialize);
+        PersistRequests flags(object, lockExtent, noFontSerialize);
         if (!flags.granted() || FAILED(persist->Save(storage.get(), FALSE)))
             return FALSE;
         persist->SaveCompleted(nullptr);
@@ -84,7 +84,7 @@ BOOL CMemoryStorage::Store(IUnknown* object, BOOL lockExtent, BOOL noFontSeriali
     return TRUE;
 }
 
-BOOL CMemoryStorage::Load(IUnknown* object, BOOL lockExtent, BOOL noFontSerialize) const
+BOOL CMemoryStorage::Restore(IUnknown* object, BOOL lockExtent, BOOL noFontSerialize) const
 {
     if (!m_pLockBytes || !object)
         return FALSE;
@@ -97,8 +97,49 @@ BOOL CMemoryStorage::Load(IUnknown* object, BOOL lockExtent, BOOL noFontSerializ
         return FALSE;
     CLSID clsid;
     ReadClassStg(storage.get(), &clsid); // the object at hand decides how it loads
-    ControlFlags flags(object, lockExtent, noFontSerialize);
+    PersistRequests flags(object, lockExtent, noFontSerialize);
     return flags.granted() && SUCCEEDED(persist->Load(storage.get()));
+}
+
+BOOL CMemoryStorage::CopyFrom(IStorage* storage)
+{
+    m_pLockBytes.reset();
+    if (!storage)
+        return FALSE;
+    ComPtr<ILockBytes> bytes;
+    ComPtr<IStorage> copy;
+    if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) ||
+        FAILED(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                            copy.put())) ||
+        FAILED(storage->CopyTo(0, nullptr, nullptr, copy.get())) || FAILED(copy->Commit(STGC_DEFAULT)))
+        return FALSE;
+    copy.reset();
+    m_pLockBytes = bytes;
+    return TRUE;
+}
+
+BOOL CMemoryStorage::CopyTo(IStorage* storage) const
+{
+    if (!m_pLockBytes || !storage)
+        return FALSE;
+    ComPtr<IStorage> held;
+    if (FAILED(StgOpenStorageOnILockBytes(m_pLockBytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                                          held.put())))
+        return FALSE;
+    return SUCCEEDED(held->CopyTo(0, nullptr, nullptr, storage)) ? TRUE : FALSE;
+}
+
+BOOL CopyPersistedState(IUnknown* source, IUnknown* target)
+{
+    return CopyControlState(source, target);
+}
+
+BOOL HistoryEventsToSafeArray(const CHistoryEventArray& events, ITEVHistoryControl* control)
+{
+    if (events.isEmpty() || !control)
+        return FALSE;
+    control->SetHistoryEvents(events);
+    return TRUE;
 }
 
 } // namespace Spectrum
