@@ -38,6 +38,36 @@ BOOL CKineDataSetName::IsComplete() const
     return !m_strFile.isEmpty() && !m_strStorage.isEmpty() && !m_strDataSet.isEmpty();
 }
 
+BOOL CKineDataSetName::GetNames(QString& file, QString& storage, QString& dataSet) const
+{
+    if (!IsComplete())
+        return FALSE;
+    file = m_strFile;
+    storage = m_strStorage;
+    dataSet = m_strDataSet;
+    return TRUE;
+}
+
+BOOL CKineDataSetName::GetDisplayName(QString& name) const
+{
+    if (m_strStorage.isEmpty() || m_strDataSet.isEmpty())
+        return FALSE;
+    name = QStringLiteral("%1 - %2").arg(m_strStorage, m_strDataSet);
+    return TRUE;
+}
+
+BOOL CKineDataSetName::SetFileExtension(const QString& extension)
+{
+    if (!IsComplete())
+        return FALSE;
+    const QFileInfo info(m_strFile);
+    const QString withExtension =
+        info.suffix().isEmpty() ? m_strFile + QLatin1Char('.') + extension
+                                : QDir(info.path()).filePath(info.completeBaseName() + QLatin1Char('.') + extension);
+    m_strFile = QFileInfo(withExtension).absoluteFilePath();
+    return TRUE;
+}
+
 // ---- CDefaultNames ----------------------------------------------------------------------------
 
 CDefaultNames::CDefaultNames(Clock clock) : m_clock(std::move(clock))

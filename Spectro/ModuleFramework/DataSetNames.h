@@ -29,6 +29,13 @@ public:
     // three empty.
     void ParsePackedName(const QString& text);
     BOOL IsComplete() const;
+    // The three parts, only when none is empty (FALSE, outputs untouched, otherwise).
+    BOOL GetNames(QString& file, QString& storage, QString& dataSet) const;
+    // "storage - data set"; FALSE, output untouched, when either is empty.
+    BOOL GetDisplayName(QString& name) const;
+    // The file part with the extension (appended when it has none, else replacing its own), as an
+    // absolute path; FALSE, nothing changed, unless the name is complete.
+    BOOL SetFileExtension(const QString& extension);
 
     QString m_strFile;
     QString m_strStorage;

@@ -1,6 +1,8 @@
 #include "Spectro/ModuleFramework/MemoryStorage.h"
 
 #include "Common/TevOcx/TevOcxInterfaces.h"
+#include "Spectro/ModuleFramework/ControlHelpers.h"
+#include "Spectro/ModuleFramework/ManageState.h"
 
 namespace Spectrum {
 

@@ -24,6 +24,8 @@ TEST(KineDataSetName, ParsePackedName)
         {"a.spc", "", "", ""},
         {"", "", "", ""},
         {"a|b?c", "", "", ""},           // the separators out of order
+        {"a|b?c|d", "", "", ""},         // the first '|' lies before the '?'
+        {"a?b", "", "", ""},             // no '|' after the '?'
         {"/d/a.spc?S|D|E", "/d/a.spc", "S", "D|E"}, // the first '|' ends the storage
     };
     for (const Case& c : cases) {
@@ -36,6 +38,36 @@ TEST(KineDataSetName, ParsePackedName)
     }
     EXPECT_EQ(CKineDataSetName(QStringLiteral("a.spc"), QStringLiteral("S"), QStringLiteral("D")).GetPackedName(),
               QStringLiteral("a.spc?S|D"));
+}
+
+TEST(KineDataSetName, PartsDisplayNameAndExtension)
+{
+    const QString file = QDir::cleanPath(QDir::temp().filePath(QStringLiteral("k/run")));
+    struct Case {
+        QString file, storage, dataSet;
+        bool complete;
+        const char* display; // null: none
+        QString withExtension;
+    };
+    const Case cases[] = {
+        {file, QStringLiteral("S"), QStringLiteral("D"), true, "S - D", file + QStringLiteral(".kin")},
+        {file + QStringLiteral(".ENZ"), QStringLiteral("S"), QStringLiteral("D"), true, "S - D",
+         file + QStringLiteral(".kin")},
+        {file + QStringLiteral(".1.enz"), QStringLiteral("S"), QStringLiteral("D"), true, "S - D",
+         file + QStringLiteral(".1.kin")},
+        {QString(), QStringLiteral("S"), QStringLiteral("D"), false, "S - D", QString()},
+        {file, QString(), QStringLiteral("D"), false, nullptr, file},
+    };
+    for (const Case& c : cases) {
+        CKineDataSetName name(c.file, c.storage, c.dataSet);
+        QString f = QStringLiteral("x"), s = QStringLiteral("x"), d = QStringLiteral("x"), display = QStringLiteral("x");
+        EXPECT_EQ(bool(name.GetNames(f, s, d)), c.complete) << c.file;
+        EXPECT_EQ(f, c.complete ? c.file : QStringLiteral("x"));
+        EXPECT_EQ(bool(name.GetDisplayName(display)), c.display != nullptr);
+        EXPECT_EQ(display, c.display ? QString::fromUtf8(c.display) : QStringLiteral("x"));
+        EXPECT_EQ(bool(name.SetFileExtension(QStringLiteral("kin"))), c.complete);
+        EXPECT_EQ(name.m_strFile, c.complete ? c.withExtension : c.file);
+    }
 }
 
 TEST(DefaultNames, FromTheClock)

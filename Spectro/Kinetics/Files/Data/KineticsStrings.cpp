@@ -1,0 +1,44 @@
+#include "Spectro/Kinetics/Files/Data/KineticsStrings.h"
+
+namespace Kinetics {
+
+namespace {
+
+const OrvexaStringEntry kDataStrings[] = {
+    {IDS_ACQUISITION_PARAMETERS, "Acquisition Parameters"},
+    {IDS_START_TIME, "Start Time"},
+    {IDS_END_TIME, "End Time"},
+    {IDS_DATA_POINTS, "Data Points"},
+    {IDS_ACQUISITION_RATE, "Acquisition Rate"},
+    {IDS_UNIT_HOUR, "Hour"},
+    {IDS_UNIT_MINUTE, "Minute"},
+    {IDS_UNIT_SECOND, "Second"},
+    {IDS_CREATE_FILE_FAILED, "Failed to create new file."},
+    {IDS_ACTIVE_GRAPH_FAILED, "Failure to create Active Time Course graph."},
+    {IDS_OVERLAY_GRAPH_FAILED, "Failure to create Overlay Time Course graph."},
+    {IDS_FILE_ALREADY_LOADED, "This file is already loaded in the memory.\nDo you wish to continue?"},
+    {IDS_SINGLE_TARGET_INVALID, "Though Save All files in Single file is specified, target is invalid.\nDo you "
+                                "wish to set this file as single target ?"},
+    {IDS_DATASET_RENAMED, "Data set renamed, original name was %s"},
+    {IDS_STORAGE_RENAMED, "Storage renamed, original name was %s"},
+    {IDS_FILE_RENAMED, "File renamed, original name was %s"},
+    {IDS_CONVERTED_COPY, "This file was created by a previous version of Orvexa.\nA new copy of the file will be "
+                         "created with name %s."},
+};
+
+} // namespace
+
+Platform::Resources::ResourceHandle KineticsDataStrings()
+{
+    static const Platform::Resources::ResourceModule module(QStringLiteral("kineticsdata"), kDataStrings);
+    return &module;
+}
+
+QString KineticsText(UINT id)
+{
+    QString out;
+    Platform::Resources::loadComponentString(KineticsDataStrings(), id, out);
+    return out;
+}
+
+} // namespace Kinetics

@@ -1,0 +1,37 @@
+// The data layer's texts by their string ids, kept in the code and served through the resource
+// chain (a language library registered for the kinetics module replaces them).
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+#include "Platform/Resources/Resources.h"
+
+#include <QString>
+
+namespace Kinetics {
+
+enum : UINT {
+    IDS_ACQUISITION_PARAMETERS = 23275,
+    IDS_START_TIME = 23276,
+    IDS_END_TIME = 23277,
+    IDS_DATA_POINTS = 23278,
+    IDS_ACQUISITION_RATE = 23514,
+    IDS_UNIT_HOUR = 23516,
+    IDS_UNIT_MINUTE = 23517,
+    IDS_UNIT_SECOND = 23518,
+    IDS_CREATE_FILE_FAILED = 23656,
+    IDS_ACTIVE_GRAPH_FAILED = 23666,
+    IDS_OVERLAY_GRAPH_FAILED = 23667,
+    IDS_FILE_ALREADY_LOADED = 23726,
+    IDS_SINGLE_TARGET_INVALID = 23728,
+    IDS_DATASET_RENAMED = 23749,
+    IDS_STORAGE_RENAMED = 23750,
+    IDS_FILE_RENAMED = 23751,
+    IDS_CONVERTED_COPY = 23784,
+};
+
+// The layer's own table; the kinetics module adds it to its resource chain.
+Platform::Resources::ResourceHandle KineticsDataStrings();
+// The text of id: the kinetics language library's when one joined the chain, else the own table's.
+QString KineticsText(UINT id);
+
+} // namespace Kinetics
