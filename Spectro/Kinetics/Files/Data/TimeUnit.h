@@ -15,8 +15,9 @@ inline double ConvertTimeUnit(double value, int from, int to)
 {
     if (!IsTimeUnit(from) || !IsTimeUnit(to))
         return value;
-    static constexpr double kFactor[] = {3600.0, 60.0, 1.0, 1.0 / 60.0, 1.0 / 3600.0};
-    return value * kFactor[to - from + 2];
+    // Towards smaller units a product, towards larger ones a quotient (exact for whole minutes).
+    static constexpr double kFactor[] = {3600.0, 60.0, 1.0, 60.0, 3600.0};
+    return to < from ? value * kFactor[to - from + 2] : value / kFactor[to - from + 2];
 }
 
 } // namespace Kinetics
