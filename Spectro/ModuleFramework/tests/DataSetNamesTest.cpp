@@ -61,7 +61,7 @@ TEST(KineDataSetName, PartsDisplayNameAndExtension)
     for (const Case& c : cases) {
         CKineDataSetName name(c.file, c.storage, c.dataSet);
         QString f = QStringLiteral("x"), s = QStringLiteral("x"), d = QStringLiteral("x"), display = QStringLiteral("x");
-        EXPECT_EQ(bool(name.GetNames(f, s, d)), c.complete) << c.file;
+        EXPECT_EQ(bool(name.GetNames(f, s, d)), c.complete) << qPrintable(c.file);
         EXPECT_EQ(f, c.complete ? c.file : QStringLiteral("x"));
         EXPECT_EQ(bool(name.GetDisplayName(display)), c.display != nullptr);
         EXPECT_EQ(display, c.display ? QString::fromUtf8(c.display) : QStringLiteral("x"));

@@ -12,6 +12,7 @@
 // is not changed.
 #pragma once
 
+#include "Spectro/Kinetics/Files/Data/TimeUnit.h"
 #include "Spectro/KineticsComponents/EnzymeData/KineDataBase.h"
 #include "Spectro/ModuleFramework/MemoryStorage.h"
 

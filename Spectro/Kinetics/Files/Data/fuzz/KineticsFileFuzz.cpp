@@ -5,6 +5,7 @@
 // file that is sound otherwise. Every input loads, or fails with a file or archive exception that
 // names the element, leaving the manager without the file; no allocation exceeds the input by more
 // than the readers' buffers; what loads saves and loads again with the same data sets.
+#include "Common/TevUtil/MessageService.h"
 #include "Spectro/Kinetics/Files/Data/FileManager.h"
 #include "Spectro/Kinetics/Files/Data/TmcElementData.h"
 #include "Spectro/KineticsComponents/EnzymeData/EnzymeData.h"
@@ -108,6 +109,25 @@ ComPtr<IStorage> openAt(IStorage* root, const char* path)
     return at;
 }
 
+// An enzyme file of one storage with one Michaelis-Menten set of five records.
+ComPtr<IStorage> soundEnzymeFile()
+{
+    Manager m(RUNTIME_CLASS(CEnzFileBase), RUNTIME_CLASS(CEnzStorageBase), RUNTIME_CLASS(CMMDataSet));
+    m.CreateFile(kFile, 1, 0, TRUE);
+    m.CreateStorage(kFile, QStringLiteral("Plate"));
+    auto set = std::make_unique<CMMDataSet>();
+    for (int i = 1; i <= 5; ++i)
+        set->AddActivityData(QStringLiteral("R%1").arg(i), 0.5 * i, 0, 1.0 + i, 1);
+    std::unique_ptr<CKineDataBase> owned = std::move(set);
+    m.AddDataSet(kFile, QStringLiteral("Plate"), QStringLiteral("Velocities"), owned);
+    ComPtr<IStorage> root = Testing::memoryStorage();
+    WriteFileHeader(root.get(), EnzymeFileMichaelisMenten);
+    m.SetCurrentFileName(kFile);
+    m.SaveToStorage(root.get());
+    WriteContents(root.get());
+    return root;
+}
+
 // The two stream bodies placed into the sound file.
 ComPtr<IStorage> fileOfStreams(const QByteArray& bytes)
 {
@@ -121,10 +141,14 @@ ComPtr<IStorage> fileOfStreams(const QByteArray& bytes)
     return root;
 }
 
-// ORVEXA_FUZZ_WRITE_SEED=<file>: the sound file, and its two streams as "records.streams" beside it.
+// ORVEXA_FUZZ_WRITE_SEED=<file>: the sound file, and beside it an enzyme file "run.ENZ" and the
+// kinetics file's two streams as "records.streams".
 void writeSeed(const QString& path)
 {
-    Testing::writeStorageSeeds(kEntry, path, [](IStorage* target) { return soundFile()->CopyTo(0, nullptr, nullptr, target); });
+    Testing::writeStorageSeeds(kEntry, path,
+                               [](IStorage* target) { return soundFile()->CopyTo(0, nullptr, nullptr, target); });
+    Testing::writeStorageSeeds(kEntry, QFileInfo(path).dir().filePath(QStringLiteral("run.ENZ")),
+                               [](IStorage* target) { return soundEnzymeFile()->CopyTo(0, nullptr, nullptr, target); });
     ComPtr<IStorage> root = soundFile();
     const QByteArray events = Testing::streamBytes(openAt(root.get(), "DataStg1").get(), QStringLiteral("EventTableStream"));
     const QByteArray array =

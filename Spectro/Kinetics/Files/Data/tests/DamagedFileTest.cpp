@@ -86,6 +86,8 @@ const Damage kDamages[] = {
      CFileException::genericException},
 };
 
+} // namespace
+
 class DamagedFile : public Testing::TempEnvTest {
 protected:
     void SetUp() override
@@ -111,7 +113,6 @@ protected:
     QString m_path;
 };
 
-} // namespace
 
 TEST_F(DamagedFile, IsRefusedWholeNamingTheElementWithinTheFilesOwnSize)
 {
@@ -138,8 +139,9 @@ TEST_F(DamagedFile, IsRefusedWholeNamingTheElementWithinTheFilesOwnSize)
         } catch (const CFileException& e) {
             thrown = true;
             EXPECT_TRUE(e.message().contains(QString::fromLatin1(d.named))) << qPrintable(e.message());
-            if (d.cause != CFileException::none)
+            if (d.cause != CFileException::none) {
                 EXPECT_EQ(e.m_cause, d.cause);
+            }
         } catch (const CArchiveException& e) {
             thrown = true;
             EXPECT_EQ(d.cause, CFileException::none) << qPrintable(e.message());

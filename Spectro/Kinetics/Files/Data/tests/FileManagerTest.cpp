@@ -15,6 +15,8 @@ namespace {
 
 const QDateTime kAt(QDate(2026, 12, 15), QTime(14, 5, 9));
 
+} // namespace
+
 class FileManager : public Testing::TempEnvTest {
 protected:
     void SetUp() override
@@ -42,7 +44,6 @@ protected:
     TevUtil::ScopedRecordingMessages m_messages;
 };
 
-} // namespace
 
 TEST_F(FileManager, LoadingRulesByFormatVersion)
 {
@@ -84,8 +85,9 @@ TEST_F(FileManager, LoadingRulesByFormatVersion)
         EXPECT_EQ(file->GetSaveCount(), c.saveCount);
         EXPECT_EQ(m_messages.ids(), c.messages);
         EXPECT_EQ(m.owner.written, c.written);
-        if (!c.messages.isEmpty())
+        if (!c.messages.isEmpty()) {
             EXPECT_TRUE(m_messages.messages()[0].text.contains(held));
+        }
         // Every data set announced, clean.
         EXPECT_EQ(m.notes, (QStringList{"loaded " + held + "?run|A", "loaded " + held + "?run|B",
                                         "loaded " + held + "?Other|C"}));
@@ -316,8 +318,9 @@ TEST(FileManagerNotices, RemovalsAndRenamesAreAnnouncedWithTheirHistoryTexts)
         m.notes.clear();
         EXPECT_TRUE(s.run(m));
         EXPECT_EQ(m.notes, s.notes);
-        if (m.HasFiles())
+        if (m.HasFiles()) {
             EXPECT_EQ(bool(m.IsFileFlagSet(m.GetFile(0)->GetName())), s.fileFlag) << qPrintable(s.notes.value(0));
+        }
     }
     EXPECT_FALSE(m.HasFiles());
 }

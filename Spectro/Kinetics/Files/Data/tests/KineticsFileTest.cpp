@@ -10,13 +10,13 @@
 
 using namespace KineticsTest;
 
-namespace {
-
 class KineticsFile : public Testing::TempEnvTest {
 protected:
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     QTemporaryDir m_dir;
 };
+
+namespace {
 
 const CourseSpec kCourseA{QStringLiteral("Course A"), {0, 2, 4}, {0.1, 0.2, 0.3}, 0,
                           QByteArray("peaks"), QByteArray("points"), QByteArray("areas"), QByteArray("method A")};

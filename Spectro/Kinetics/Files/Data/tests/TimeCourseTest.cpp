@@ -25,9 +25,9 @@ CTmcElementData evenCourse(int n, double t0, double step)
     return set;
 }
 
-class TimeCourse : public Testing::TempEnvTest {};
-
 } // namespace
+
+class TimeCourse : public Testing::TempEnvTest {};
 
 TEST_F(TimeCourse, TheReadingNearestATime)
 {
@@ -131,9 +131,9 @@ TEST_F(TimeCourse, MinutesAreStoredAsSecondsAndTheRegionIsNotShownAfterLoading)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(read.GetTimeArray(TimeUnitMinutes)[i], read.GetTimeArray(TimeUnitSeconds)[i] / 60);
     QString title;
-    QStringList names, values;
-    read.GetParameterLines(title, names, values);
-    EXPECT_EQ(values.value(0), QStringLiteral("0.00 Minute"));
+    QStringList names, lines;
+    read.GetParameterLines(title, names, lines);
+    EXPECT_EQ(lines.value(0), QStringLiteral("0.00 Minute"));
 
     // A copy is deep: the arrays and holders are its own.
     CTmcElementData copy(read);
