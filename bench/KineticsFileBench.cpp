@@ -33,7 +33,8 @@ class BenchManager : public CBaseFileManager {
 public:
     BenchManager()
     {
-        SetDataClasses(RUNTIME_CLASS(CTmcFileBase), RUNTIME_CLASS(CTmcStorageBase), RUNTIME_CLASS(CTmcElementData));
+        SetDataClasses(RUNTIME_CLASS(CTmcFileBase), RUNTIME_CLASS(CTmcStorageBase),
+                       RUNTIME_CLASS(CTmcElementData));
         SetDocument(&m_owner);
     }
     BOOL AddHistoryText(const QString&, const QString&) override { return TRUE; }
@@ -53,7 +54,8 @@ Spectrum::CMemoryStorage methodSnapshot()
     ComPtr<ILockBytes> bytes;
     ComPtr<IStorage> source;
     CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put());
-    StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, source.put());
+    StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                 source.put());
     WriteWholeStream(source.get(), QStringLiteral("Contents"), QByteArray(2000, 'm'));
     Spectrum::CMemoryStorage holder;
     holder.CopyFrom(source.get());
@@ -79,7 +81,8 @@ void fill(BenchManager& m, const QString& file)
             set->SetDataArray(kPoints, std::move(values));
             set->SetTimeArray(TimeUnitSeconds, kPoints, std::move(times));
             set->m_method = method;
-            set->AddHistoryEvent(Spectrum::CHistoryEvent(1, 46000.5, 1, QStringLiteral("Ann"), QStringLiteral("Measured")));
+            set->AddHistoryEvent(
+                Spectrum::CHistoryEvent(1, 46000.5, 1, QStringLiteral("Ann"), QStringLiteral("Measured")));
             std::unique_ptr<CKineDataBase> owned = std::move(set);
             m.AddDataSet(file, storage, QStringLiteral("Course %1").arg(d), owned);
         }

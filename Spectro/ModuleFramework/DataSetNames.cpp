@@ -62,8 +62,9 @@ BOOL CKineDataSetName::SetFileExtension(const QString& extension)
         return FALSE;
     const QFileInfo info(m_strFile);
     const QString withExtension =
-        info.suffix().isEmpty() ? m_strFile + QLatin1Char('.') + extension
-                                : QDir(info.path()).filePath(info.completeBaseName() + QLatin1Char('.') + extension);
+        info.suffix().isEmpty()
+            ? m_strFile + QLatin1Char('.') + extension
+            : QDir(info.path()).filePath(info.completeBaseName() + QLatin1Char('.') + extension);
     m_strFile = QFileInfo(withExtension).absoluteFilePath();
     return TRUE;
 }

@@ -66,8 +66,8 @@ BOOL CMemoryStorage::Store(IUnknown* object, BOOL lockExtent, BOOL noFontSeriali
     ComPtr<ILockBytes> bytes;
     ComPtr<IStorage> storage;
     if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) ||
-        FAILED(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                            storage.put())))
+        FAILED(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                            0, storage.put())))
         return FALSE;
     CLSID clsid = GUID_NULL;
     persist->GetClassID(&clsid);
@@ -94,8 +94,8 @@ BOOL CMemoryStorage::Restore(IUnknown* object, BOOL lockExtent, BOOL noFontSeria
     if (FAILED(object->QueryInterface(IPersistStorage::iid, persist.putVoid())))
         return FALSE;
     ComPtr<IStorage> storage;
-    if (FAILED(StgOpenStorageOnILockBytes(m_pLockBytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                          storage.put())))
+    if (FAILED(StgOpenStorageOnILockBytes(m_pLockBytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                          nullptr, 0, storage.put())))
         return FALSE;
     CLSID clsid;
     ReadClassStg(storage.get(), &clsid); // the object at hand decides how it loads
@@ -111,8 +111,8 @@ BOOL CMemoryStorage::CopyFrom(IStorage* storage)
     ComPtr<ILockBytes> bytes;
     ComPtr<IStorage> copy;
     if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.put())) ||
-        FAILED(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                                            copy.put())) ||
+        FAILED(StgCreateDocfileOnILockBytes(bytes.get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                            0, copy.put())) ||
         FAILED(storage->CopyTo(0, nullptr, nullptr, copy.get())) || FAILED(copy->Commit(STGC_DEFAULT)))
         return FALSE;
     copy.reset();
@@ -125,8 +125,8 @@ BOOL CMemoryStorage::CopyTo(IStorage* storage) const
     if (!m_pLockBytes || !storage)
         return FALSE;
     ComPtr<IStorage> held;
-    if (FAILED(StgOpenStorageOnILockBytes(m_pLockBytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0,
-                                          held.put())))
+    if (FAILED(StgOpenStorageOnILockBytes(m_pLockBytes.get(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                          nullptr, 0, held.put())))
         return FALSE;
     return SUCCEEDED(held->CopyTo(0, nullptr, nullptr, storage)) ? TRUE : FALSE;
 }

@@ -3,9 +3,9 @@
 // mode, its history and its header, all owned by the entry.
 #pragma once
 
-#include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/ModuleFramework/HistoryEvent.h"
 #include "Spectro/ModuleFramework/MemoryStorage.h"
+#include "Spectro/Spectrum/DataSetInfo.h"
 
 #include <memory>
 #include <vector>

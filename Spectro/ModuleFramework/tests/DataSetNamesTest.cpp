@@ -23,9 +23,9 @@ TEST(KineDataSetName, ParsePackedName)
         {"a.spc?Storage 1", "", "", ""},
         {"a.spc", "", "", ""},
         {"", "", "", ""},
-        {"a|b?c", "", "", ""},           // the separators out of order
-        {"a|b?c|d", "", "", ""},         // the first '|' lies before the '?'
-        {"a?b", "", "", ""},             // no '|' after the '?'
+        {"a|b?c", "", "", ""},                      // the separators out of order
+        {"a|b?c|d", "", "", ""},                    // the first '|' lies before the '?'
+        {"a?b", "", "", ""},                        // no '|' after the '?'
         {"/d/a.spc?S|D|E", "/d/a.spc", "S", "D|E"}, // the first '|' ends the storage
     };
     for (const Case& c : cases) {
@@ -60,7 +60,8 @@ TEST(KineDataSetName, PartsDisplayNameAndExtension)
     };
     for (const Case& c : cases) {
         CKineDataSetName name(c.file, c.storage, c.dataSet);
-        QString f = QStringLiteral("x"), s = QStringLiteral("x"), d = QStringLiteral("x"), display = QStringLiteral("x");
+        QString f = QStringLiteral("x"), s = QStringLiteral("x"), d = QStringLiteral("x"),
+                display = QStringLiteral("x");
         EXPECT_EQ(bool(name.GetNames(f, s, d)), c.complete) << qPrintable(c.file);
         EXPECT_EQ(f, c.complete ? c.file : QStringLiteral("x"));
         EXPECT_EQ(bool(name.GetDisplayName(display)), c.display != nullptr);

@@ -1,6 +1,6 @@
 // A memory storage as a copy of any sub-storage, and the history handed to the history control.
-#include "Spectro/ModuleFramework/ManageState.h"
 #include "Spectro/ModuleFramework/MemoryStorage.h"
+#include "Spectro/ModuleFramework/ManageState.h"
 
 #include "Testing/StorageHelpers.h"
 
@@ -17,7 +17,8 @@ ComPtr<IStorage> child(IStorage* parent, const char* name, bool create)
     ComPtr<IStorage> out;
     const QString n = QString::fromLatin1(name);
     if (create)
-        parent->CreateStorage(olestr(n), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, out.put());
+        parent->CreateStorage(olestr(n), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                              out.put());
     else
         parent->OpenStorage(olestr(n), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, out.put());
     return out;
@@ -38,7 +39,8 @@ TEST(MemoryStorageCopy, HoldsAWholeSubStorageAndCopiesItBackUnchanged)
     ComPtr<IStorage> file = Testing::memoryStorage();
     ComPtr<IStorage> results = child(file.get(), "Results", true);
     ASSERT_EQ(WriteClassStg(results.get(), kResultClsid), S_OK);
-    ASSERT_EQ(WriteWholeStream(results.get(), QStringLiteral("Contents"), QByteArray("\x01\x02\x03", 3)), S_OK);
+    ASSERT_EQ(WriteWholeStream(results.get(), QStringLiteral("Contents"), QByteArray("\x01\x02\x03", 3)),
+              S_OK);
     ComPtr<IStorage> inner = child(results.get(), "Peaks", true);
     ASSERT_EQ(WriteWholeStream(inner.get(), QStringLiteral("Table"), QByteArray(5000, 'p')), S_OK);
     inner.reset();
@@ -57,7 +59,8 @@ TEST(MemoryStorageCopy, HoldsAWholeSubStorageAndCopiesItBackUnchanged)
         CLSID clsid{};
         ASSERT_EQ(ReadClassStg(copy.get(), &clsid), S_OK);
         EXPECT_EQ(clsid, kResultClsid);
-        EXPECT_EQ(Testing::streamBytes(copy.get(), QStringLiteral("Contents")), QByteArray("\x01\x02\x03", 3));
+        EXPECT_EQ(Testing::streamBytes(copy.get(), QStringLiteral("Contents")),
+                  QByteArray("\x01\x02\x03", 3));
         ComPtr<IStorage> peaks = child(copy.get(), "Peaks", false);
         ASSERT_TRUE(peaks);
         EXPECT_EQ(Testing::streamBytes(peaks.get(), QStringLiteral("Table")), QByteArray(5000, 'p'));
@@ -72,10 +75,9 @@ TEST(MemoryStorageCopy, HoldsAWholeSubStorageAndCopiesItBackUnchanged)
 TEST(HistoryToControl, SendsCopiesOnlyWhenThereAreEventsAndAControl)
 {
     auto control = Platform::Com::makeObject<HistoryControl>();
-    const CHistoryEventArray events{CHistoryEvent(1, 45000.25, HistorySourceDocument, QStringLiteral("Ann"),
-                                                  QStringLiteral("Measured")),
-                                    CHistoryEvent(2, 45000.5, HistorySourceDocument, QStringLiteral("Ann"),
-                                                  QStringLiteral("Renamed"))};
+    const CHistoryEventArray events{
+        CHistoryEvent(1, 45000.25, HistorySourceDocument, QStringLiteral("Ann"), QStringLiteral("Measured")),
+        CHistoryEvent(2, 45000.5, HistorySourceDocument, QStringLiteral("Ann"), QStringLiteral("Renamed"))};
     EXPECT_FALSE(HistoryEventsToSafeArray({}, control.get()));
     EXPECT_FALSE(HistoryEventsToSafeArray(events, nullptr));
     EXPECT_TRUE(control->received.isEmpty());

@@ -3,6 +3,7 @@
 #include "Common/TevUI/Help.h"
 #include "Common/TevUtil/DataExchange.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/DataSetInfo.h"
@@ -11,7 +12,6 @@
 #include "Spectro/Spectrum/Document/FilePropStrings.h"
 #include "Spectro/Spectrum/Document/FilePropTree.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
-#include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/Spectrum/SpectrumLibrary.h"
 
 #include <QTextCursor>

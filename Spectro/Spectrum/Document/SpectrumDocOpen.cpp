@@ -17,13 +17,13 @@
 #include "Spectro/ModuleFramework/DataSetNames.h"
 #include "Spectro/ModuleFramework/Instrument.h"
 #include "Spectro/ModuleFramework/ManageState.h"
+#include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/Spectrum/Controls/PaneWrappers.h"
 #include "Spectro/Spectrum/DataSetInfo.h"
 #include "Spectro/Spectrum/Document/DocumentHelpers.h"
 #include "Spectro/Spectrum/Document/DocumentStrings.h"
 #include "Spectro/Spectrum/Document/OpenStrings.h"
 #include "Spectro/Spectrum/Document/ScanStrings.h"
-#include "Spectro/ModuleFramework/MemoryStorage.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "Common/TevUtil/ContextMenu.h"
 #include "Spectro/ModuleFramework/ControlHelpers.h"
+#include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/ModuleFramework/Method.h"
 #include "Spectro/Spectrum/Document/SpectrumDoc.h"
-#include "Spectro/ModuleFramework/MemoryStorage.h"
 #include "Spectro/Spectrum/Window/ModuleHelpers.h"
 #include "Spectro/Spectrum/Window/WindowStrings.h"
 

@@ -4,7 +4,8 @@
 
 namespace Kinetics {
 
-CEnumDatasets::CEnumDatasets(CMMGraphManagerBase* manager, ULONG position) : m_pManager(manager), m_nPos(position)
+CEnumDatasets::CEnumDatasets(CMMGraphManagerBase* manager, ULONG position)
+    : m_pManager(manager), m_nPos(position)
 {
 }
 

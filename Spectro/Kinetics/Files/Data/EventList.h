@@ -21,7 +21,8 @@ class CEventItem : public CObject {
     DECLARE_SERIAL(CEventItem)
 public:
     CEventItem() = default; // both times zero and valid, no description
-    CEventItem(const TevUtil::CIntlDateTime& start, const TevUtil::CIntlDateTime& end, const QString& description)
+    CEventItem(const TevUtil::CIntlDateTime& start, const TevUtil::CIntlDateTime& end,
+               const QString& description)
         : m_start(start), m_end(end), m_strDescription(description)
     {
     }

@@ -115,7 +115,8 @@ void CBaseFileManager::LoadFromStorage(IStorage* root, CKineVersionCB* version)
             MarkFileSaved(name);
         if (conversion) {
             if (m_pDocument && m_pDocument->GetNotifyConverting()) {
-                const bool ticked = m_pDocument->ShowConversionNotice(FormatKineticsText(IDS_CONVERTED_COPY, name));
+                const bool ticked =
+                    m_pDocument->ShowConversionNotice(FormatKineticsText(IDS_CONVERTED_COPY, name));
                 m_pDocument->SetNotifyConverting(ticked ? 0 : 1);
             }
             SetFileFlag(name, 1);
@@ -205,7 +206,8 @@ BOOL CBaseFileManager::RenameDataSet(const QString& file, const QString& storage
 {
     const QString oldName = PackName(file, storage, dataSet);
     CMMMemManager::RenameDataSet(file, storage, dataSet, newName);
-    OnDataSetRenamed(oldName, PackName(file, storage, newName), FormatKineticsText(IDS_DATASET_RENAMED, oldName));
+    OnDataSetRenamed(oldName, PackName(file, storage, newName),
+                     FormatKineticsText(IDS_DATASET_RENAMED, oldName));
     SetFileFlag(file, 1);
     return TRUE;
 }

@@ -73,7 +73,8 @@ public:
     virtual BOOL AddHistoryText(const QString& packedName, const QString& text) = 0;
     virtual BOOL RenameFileWithHistory(const QString& oldFile, const QString& newFile, int modified,
                                        int writeHistory);
-    virtual void OnDataSetRenamed(const QString& oldName, const QString& newName, const QString& historyText) = 0;
+    virtual void OnDataSetRenamed(const QString& oldName, const QString& newName,
+                                  const QString& historyText) = 0;
     // Before the data set leaves memory.
     virtual void OnDataSetRemoved(const QString& packedName) = 0;
     // Once after a removal.

@@ -22,7 +22,8 @@ BOOL CMMGraphManagerBase::SetClasses(CGraphFactory* factory)
     return TRUE;
 }
 
-std::unique_ptr<IDataSetGraph> CMMGraphManagerBase::CreateGraph(QObject* parent, UINT controlId, UINT failureText)
+std::unique_ptr<IDataSetGraph> CMMGraphManagerBase::CreateGraph(QObject* parent, UINT controlId,
+                                                                UINT failureText)
 {
     if (!m_pGraphFactory)
         return nullptr;

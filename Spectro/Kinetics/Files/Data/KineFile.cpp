@@ -25,7 +25,8 @@ constexpr float kSoftwareVersionWritten = 0.1f;
 
 CMMFileBase::~CMMFileBase() = default;
 
-BOOL CMMFileBase::SetClasses(const CRuntimeClass* storageClass, const CRuntimeClass* dataSetClass, BOOL newFile)
+BOOL CMMFileBase::SetClasses(const CRuntimeClass* storageClass, const CRuntimeClass* dataSetClass,
+                             BOOL newFile)
 {
     if (!storageClass || !dataSetClass || !storageClass->IsDerivedFrom(RUNTIME_CLASS(CMMStorageBase)) ||
         !dataSetClass->IsDerivedFrom(RUNTIME_CLASS(CKineDataBase)) || !storageClass->m_pfnCreateObject ||
@@ -123,7 +124,8 @@ void CMMFileBase::SaveHeader(const QString& streamName, IStorage* root)
 void CMMFileBase::LoadHeader(const QString& streamName, IStorage* root)
 {
     qint32 count = 0;
-    Steps::ReadStream(root, streamName, [&](CArchive& ar) { count = Steps::ReadCheckedCount(ar, 0, "storages"); });
+    Steps::ReadStream(root, streamName,
+                      [&](CArchive& ar) { count = Steps::ReadCheckedCount(ar, 0, "storages"); });
     // Each storage is an element of the root: more than the root holds cannot be there.
     if (quint64(count) > Steps::CountElements(root))
         Steps::ThrowInvalidFile(Steps::ElementPath(root, streamName),
@@ -135,7 +137,8 @@ void CMMFileBase::Save(IStorage* root)
 {
     {
         ComPtr<IStorage> software = Steps::CreateStorage(root, kSoftwareStorage);
-        Steps::WriteStream(software.get(), kSoftwareStream, [](CArchive& ar) { ar << kSoftwareVersionWritten; });
+        Steps::WriteStream(software.get(), kSoftwareStream,
+                           [](CArchive& ar) { ar << kSoftwareVersionWritten; });
     }
     Steps::WriteStream(root, kSaveCountStream, [this](CArchive& ar) { ar << m_nSaveCount; });
     ++m_nSaveCount;
@@ -198,7 +201,8 @@ BOOL CMMFileBase::LoadFromFile(const QString& path)
 void CEnzFileBase::ReadFileType(const QString& path, qint32& type)
 {
     ComPtr<IStorage> root;
-    if (const HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root.put()); FAILED(hr) || !root)
+    if (const HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root.put());
+        FAILED(hr) || !root)
         throw CFileException(CFileException::genericException, -1, path,
                              QStringLiteral("the file cannot be opened"), hr);
     Steps::ReadStream(root.get(), kFileTypeStream, [&](CArchive& ar) { ar >> type; });
@@ -212,8 +216,8 @@ void CEnzFileBase::WriteFileType(IStorage* root, qint32 type)
 void WriteFileHeader(IStorage* root, qint32 enzymeFileType)
 {
     if (!CKineFileVersion::Current().Record().WriteVersionInfo(root))
-        Steps::ThrowElementError(root, QStringLiteral("Version"), QStringLiteral("the version cannot be written"),
-                                 STG_E_CANTSAVE);
+        Steps::ThrowElementError(root, QStringLiteral("Version"),
+                                 QStringLiteral("the version cannot be written"), STG_E_CANTSAVE);
     if (enzymeFileType)
         CEnzFileBase::WriteFileType(root, enzymeFileType);
 }

@@ -97,8 +97,9 @@ void CMMStorageBase::Load(const QString& elementName, IStorage* parent, CKineVer
                       [&](CArchive& ar) { count = Steps::ReadCheckedCount(ar, 0, "data sets"); });
     // Each data set is a storage of the group: more than the group holds cannot be there.
     if (quint64(count) > Steps::CountElements(group.get()))
-        Steps::ThrowInvalidFile(Steps::ElementPath(group.get(), kGroupHeaderStream),
-                                QStringLiteral("%1 data sets announced, more than the group holds").arg(count));
+        Steps::ThrowInvalidFile(
+            Steps::ElementPath(group.get(), kGroupHeaderStream),
+            QStringLiteral("%1 data sets announced, more than the group holds").arg(count));
     std::vector<std::unique_ptr<CKineDataBase>> read;
     for (qint32 i = 0; i < count; ++i) {
         std::unique_ptr<CObject> made(m_pDataSetClass ? m_pDataSetClass->CreateObject() : nullptr);

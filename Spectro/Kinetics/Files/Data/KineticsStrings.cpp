@@ -17,13 +17,15 @@ const OrvexaStringEntry kDataStrings[] = {
     {IDS_ACTIVE_GRAPH_FAILED, "Failure to create Active Time Course graph."},
     {IDS_OVERLAY_GRAPH_FAILED, "Failure to create Overlay Time Course graph."},
     {IDS_FILE_ALREADY_LOADED, "This file is already loaded in the memory.\nDo you wish to continue?"},
-    {IDS_SINGLE_TARGET_INVALID, "Though Save All files in Single file is specified, target is invalid.\nDo you "
-                                "wish to set this file as single target ?"},
+    {IDS_SINGLE_TARGET_INVALID,
+     "Though Save All files in Single file is specified, target is invalid.\nDo you "
+     "wish to set this file as single target ?"},
     {IDS_DATASET_RENAMED, "Data set renamed, original name was %s"},
     {IDS_STORAGE_RENAMED, "Storage renamed, original name was %s"},
     {IDS_FILE_RENAMED, "File renamed, original name was %s"},
-    {IDS_CONVERTED_COPY, "This file was created by a previous version of Orvexa.\nA new copy of the file will be "
-                         "created with name %s."},
+    {IDS_CONVERTED_COPY,
+     "This file was created by a previous version of Orvexa.\nA new copy of the file will be "
+     "created with name %s."},
 };
 
 } // namespace

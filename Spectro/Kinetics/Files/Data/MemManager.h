@@ -34,7 +34,8 @@ public:
     BOOL CreateFile(const QString& name, int modified, int target, BOOL newFile);
     BOOL FindFile(const QString& file, CMMFileBase** out) const;
     BOOL FindStorage(const QString& file, const QString& storage, CMMStorageBase** out) const;
-    BOOL FindDataSet(const QString& file, const QString& storage, const QString& dataSet, CKineDataBase** out) const;
+    BOOL FindDataSet(const QString& file, const QString& storage, const QString& dataSet,
+                     CKineDataBase** out) const;
     BOOL FindDataSet(const QString& packedName, CKineDataBase** out) const;
     // TRUE also when no storage class is set (nothing is added then).
     BOOL CreateStorage(const QString& file, const QString& storage);
@@ -67,7 +68,8 @@ public:
     // Only a name that exists becomes active.
     BOOL SetActiveDataSet(const QString& packedName);
     BOOL GetActiveDataSet(QString& packedName, CKineDataBase** dataSet) const;
-    BOOL GetActiveNameParts(QString& file, QString& storage, QString& dataSetName, CKineDataBase** dataSet) const;
+    BOOL GetActiveNameParts(QString& file, QString& storage, QString& dataSetName,
+                            CKineDataBase** dataSet) const;
     void ClearActiveDataSet() { m_strActiveDataSet.clear(); }
     QString ActiveName() const { return m_strActiveDataSet; }
 

@@ -23,8 +23,8 @@ void ThrowElementError(IStorage* parent, const QString& name, const QString& wha
 
 void ThrowInvalidFile(const QString& element, const QString& what)
 {
-    throw CFileException(CFileException::invalidFile, -1, element, QStringLiteral("%1 (%2)").arg(what, element),
-                         STG_E_DOCFILECORRUPT);
+    throw CFileException(CFileException::invalidFile, -1, element,
+                         QStringLiteral("%1 (%2)").arg(what, element), STG_E_DOCFILECORRUPT);
 }
 
 ComPtr<IStorage> CreateStorage(IStorage* parent, const QString& name)
@@ -40,8 +40,9 @@ ComPtr<IStorage> CreateStorage(IStorage* parent, const QString& name)
 ComPtr<IStorage> OpenStorage(IStorage* parent, const QString& name)
 {
     ComPtr<IStorage> out;
-    const HRESULT hr = parent ? parent->OpenStorage(olestr(name), nullptr, kStepReadMode, nullptr, 0, out.put())
-                              : STG_E_INVALIDPOINTER;
+    const HRESULT hr = parent
+                           ? parent->OpenStorage(olestr(name), nullptr, kStepReadMode, nullptr, 0, out.put())
+                           : STG_E_INVALIDPOINTER;
     if (FAILED(hr) || !out)
         ThrowElementError(parent, name, QStringLiteral("the storage cannot be opened"), hr);
     return out;
@@ -50,14 +51,15 @@ ComPtr<IStorage> OpenStorage(IStorage* parent, const QString& name)
 bool HasStorage(IStorage* parent, const QString& name)
 {
     ComPtr<IStorage> out;
-    return parent && SUCCEEDED(parent->OpenStorage(olestr(name), nullptr, kStepReadMode, nullptr, 0, out.put()));
+    return parent &&
+           SUCCEEDED(parent->OpenStorage(olestr(name), nullptr, kStepReadMode, nullptr, 0, out.put()));
 }
 
 void WriteStream(IStorage* parent, const QString& name, const std::function<void(CArchive&)>& write)
 {
     ComPtr<IStream> stream;
-    const HRESULT hr =
-        parent ? parent->CreateStream(olestr(name), kStepCreateMode, 0, 0, stream.put()) : STG_E_INVALIDPOINTER;
+    const HRESULT hr = parent ? parent->CreateStream(olestr(name), kStepCreateMode, 0, 0, stream.put())
+                              : STG_E_INVALIDPOINTER;
     if (FAILED(hr) || !stream)
         ThrowElementError(parent, name, QStringLiteral("the stream cannot be created"), hr);
     CArchive ar(stream.get(), CArchive::store, ElementPath(parent, name));
@@ -70,8 +72,8 @@ namespace {
 ComPtr<IStream> openStreamIfThere(IStorage* parent, const QString& name)
 {
     ComPtr<IStream> out;
-    const HRESULT hr =
-        parent ? parent->OpenStream(olestr(name), nullptr, kStepReadMode, 0, out.put()) : STG_E_INVALIDPOINTER;
+    const HRESULT hr = parent ? parent->OpenStream(olestr(name), nullptr, kStepReadMode, 0, out.put())
+                              : STG_E_INVALIDPOINTER;
     if (hr == STG_E_FILENOTFOUND)
         return {};
     if (FAILED(hr) || !out)
@@ -102,7 +104,8 @@ qint32 ReadCheckedCount(CArchive& ar, quint64 recordBytes, const char* what)
     qint32 count = 0;
     ar >> count;
     if (count < 0)
-        ThrowInvalidFile(ar.GetFileName(), QStringLiteral("a negative count of %1: %2").arg(QLatin1String(what)).arg(count));
+        ThrowInvalidFile(ar.GetFileName(),
+                         QStringLiteral("a negative count of %1: %2").arg(QLatin1String(what)).arg(count));
     if (recordBytes && quint64(count) > ar.BytesLeft() / recordBytes)
         ThrowInvalidFile(ar.GetFileName(), QStringLiteral("%1 %2 announced, more than the stream holds")
                                                .arg(count)

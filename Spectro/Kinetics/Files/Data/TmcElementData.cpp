@@ -110,13 +110,17 @@ void writeHolder(IStorage* parent, const QString& name, const Spectrum::CMemoryS
 {
     ComPtr<IStorage> stored = Steps::CreateStorage(parent, name);
     if (!holder.CopyTo(stored.get()))
-        Steps::ThrowElementError(parent, name, QStringLiteral("the result cannot be copied into the file"), E_FAIL);
+        Steps::ThrowElementError(parent, name, QStringLiteral("the result cannot be copied into the file"),
+                                 E_FAIL);
 }
 
 // Clears the version source however the load ends.
 class VersionSourceScope {
 public:
-    VersionSourceScope(CKineDataBase& set, CKineVersionCB* version) : m_set(set) { set.SetVersionSource(version); }
+    VersionSourceScope(CKineDataBase& set, CKineVersionCB* version) : m_set(set)
+    {
+        set.SetVersionSource(version);
+    }
     ~VersionSourceScope() { m_set.SetVersionSource(nullptr); }
 
 private:
@@ -243,7 +247,8 @@ void CTmcElementData::Save(const QString& setName, IStorage* parent)
     Steps::WriteStream(set.get(), kParamStream,
                        [this](CArchive& ar) { ar << m_strSampleId << m_nTimeUnit << m_dWavelength; });
     if (m_nPoints > 0 && (!m_seconds || !m_values))
-        Steps::ThrowElementError(set.get(), kArrayStream, QStringLiteral("the data set holds no readings"), E_FAIL);
+        Steps::ThrowElementError(set.get(), kArrayStream, QStringLiteral("the data set holds no readings"),
+                                 E_FAIL);
     Steps::WriteStream(set.get(), kArrayStream, [this](CArchive& ar) {
         const qint32 n = std::max<qint32>(m_nPoints, 0);
         ar << m_nMeasuringMode << n;
@@ -260,7 +265,9 @@ void CTmcElementData::Save(const QString& setName, IStorage* parent)
     ComPtr<IStorage> manipulation = Steps::CreateStorage(set.get(), kManipulation);
     Steps::WriteStream(manipulation.get(), kManipTimeUnit, [this](CArchive& ar) { ar << m_nManipTimeUnit; });
     const std::pair<const QString&, const Spectrum::CMemoryStorage&> results[] = {
-        {kPeakFinderStorage, m_peakFinder}, {kPointFinderStorage, m_pointFinder}, {kAreaMeterStorage, m_areaMeter}};
+        {kPeakFinderStorage, m_peakFinder},
+        {kPointFinderStorage, m_pointFinder},
+        {kAreaMeterStorage, m_areaMeter}};
     for (const auto& [name, holder] : results)
         if (!holder.IsEmpty())
             writeHolder(manipulation.get(), name, holder);
@@ -268,9 +275,11 @@ void CTmcElementData::Save(const QString& setName, IStorage* parent)
     if (m_method.IsEmpty())
         Steps::ThrowElementError(
             set.get(), kMethodStorage,
-            QStringLiteral("the data set \"%1\" has no method to store with it").arg(GetDataSetName()), E_FAIL);
+            QStringLiteral("the data set \"%1\" has no method to store with it").arg(GetDataSetName()),
+            E_FAIL);
     if (!m_method.CopyTo(method.get()))
-        Steps::ThrowElementError(set.get(), kMethodStorage, QStringLiteral("the method cannot be copied"), E_FAIL);
+        Steps::ThrowElementError(set.get(), kMethodStorage, QStringLiteral("the method cannot be copied"),
+                                 E_FAIL);
 }
 
 void CTmcElementData::Load(const QString& setName, IStorage* parent, CKineVersionCB* version)
@@ -356,14 +365,14 @@ void CTmcElementData::GetParameterLines(QString& title, QStringList& names, QStr
     const QString unitName = KineticsText(kUnitNames[unit]);
     const qint32 n = m_seconds ? m_nPoints : 0;
     auto inUnit = [&](double seconds) {
-        return QStringLiteral("%1 %2").arg(FormatParameterNumber(ConvertTimeUnit(seconds, TimeUnitSeconds, unit)),
-                                           unitName);
+        return QStringLiteral("%1 %2").arg(
+            FormatParameterNumber(ConvertTimeUnit(seconds, TimeUnitSeconds, unit)), unitName);
     };
     names << KineticsText(IDS_START_TIME) << KineticsText(IDS_END_TIME) << KineticsText(IDS_DATA_POINTS)
           << KineticsText(IDS_ACQUISITION_RATE);
     // Fewer than two readings give no rate, and the end time of one reading would repeat its start.
-    values << (n >= 1 ? inUnit(m_seconds[0]) : QString()) << (n >= 2 ? inUnit(m_seconds[size_t(n - 1)]) : QString())
-           << QString::number(m_nPoints)
+    values << (n >= 1 ? inUnit(m_seconds[0]) : QString())
+           << (n >= 2 ? inUnit(m_seconds[size_t(n - 1)]) : QString()) << QString::number(m_nPoints)
            << (n >= 2 ? inUnit((m_seconds[size_t(n - 1)] - m_seconds[0]) / (n - 1)) : QString());
 }
 

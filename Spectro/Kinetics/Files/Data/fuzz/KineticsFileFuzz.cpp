@@ -85,7 +85,8 @@ ComPtr<IStorage> soundFile()
     CMMStorageBase* storage = nullptr;
     m.FindStorage(kFile, QStringLiteral("Run"), &storage);
     CEventArray events;
-    events.AddEvent(TevUtil::CIntlDateTime(46000.25), TevUtil::CIntlDateTime(46000.5), QStringLiteral("Stirred"));
+    events.AddEvent(TevUtil::CIntlDateTime(46000.25), TevUtil::CIntlDateTime(46000.5),
+                    QStringLiteral("Stirred"));
     events.AddEvent(TevUtil::CIntlDateTime(46000.75), TevUtil::CIntlDateTime(46001.0), QString());
     dynamic_cast<CTmcStorageBase*>(storage)->SetEventArray(events);
     ComPtr<IStorage> root = Testing::memoryStorage();
@@ -134,7 +135,8 @@ ComPtr<IStorage> fileOfStreams(const QByteArray& bytes)
     ComPtr<IStorage> root = soundFile();
     const int eventBytes = bytes.size() >= 2 ? quint8(bytes[0]) | quint8(bytes[1]) << 8 : 0;
     const QByteArray events = bytes.mid(2, eventBytes), array = bytes.mid(2 + eventBytes);
-    if (FAILED(WriteWholeStream(openAt(root.get(), "DataStg1").get(), QStringLiteral("EventTableStream"), events)) ||
+    if (FAILED(WriteWholeStream(openAt(root.get(), "DataStg1").get(), QStringLiteral("EventTableStream"),
+                                events)) ||
         FAILED(WriteWholeStream(openAt(root.get(), "DataStg1/DataSetGroup/DataSet1").get(),
                                 QStringLiteral("DataArrayStm"), array)))
         Testing::fuzzFinding(kEntry, "the streams cannot be placed", {});
@@ -145,14 +147,16 @@ ComPtr<IStorage> fileOfStreams(const QByteArray& bytes)
 // kinetics file's two streams as "records.streams".
 void writeSeed(const QString& path)
 {
-    Testing::writeStorageSeeds(kEntry, path,
-                               [](IStorage* target) { return soundFile()->CopyTo(0, nullptr, nullptr, target); });
-    Testing::writeStorageSeeds(kEntry, QFileInfo(path).dir().filePath(QStringLiteral("run.ENZ")),
-                               [](IStorage* target) { return soundEnzymeFile()->CopyTo(0, nullptr, nullptr, target); });
+    Testing::writeStorageSeeds(
+        kEntry, path, [](IStorage* target) { return soundFile()->CopyTo(0, nullptr, nullptr, target); });
+    Testing::writeStorageSeeds(
+        kEntry, QFileInfo(path).dir().filePath(QStringLiteral("run.ENZ")),
+        [](IStorage* target) { return soundEnzymeFile()->CopyTo(0, nullptr, nullptr, target); });
     ComPtr<IStorage> root = soundFile();
-    const QByteArray events = Testing::streamBytes(openAt(root.get(), "DataStg1").get(), QStringLiteral("EventTableStream"));
-    const QByteArray array =
-        Testing::streamBytes(openAt(root.get(), "DataStg1/DataSetGroup/DataSet1").get(), QStringLiteral("DataArrayStm"));
+    const QByteArray events =
+        Testing::streamBytes(openAt(root.get(), "DataStg1").get(), QStringLiteral("EventTableStream"));
+    const QByteArray array = Testing::streamBytes(openAt(root.get(), "DataStg1/DataSetGroup/DataSet1").get(),
+                                                  QStringLiteral("DataArrayStm"));
     QByteArray seed;
     seed.append(char(events.size() & 0xFF)).append(char(events.size() >> 8)).append(events).append(array);
     QFile out(QFileInfo(path).dir().filePath(QStringLiteral("records.streams")));
@@ -230,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     loadThrough(root.get(), RUNTIME_CLASS(CTmcFileBase), RUNTIME_CLASS(CTmcStorageBase),
                 RUNTIME_CLASS(CTmcElementData), size);
     if (compound)
-        for (const CRuntimeClass* kind : {RUNTIME_CLASS(CMMDataSet), RUNTIME_CLASS(CInhiDataSet), RUNTIME_CLASS(CHillDataSet)})
+        for (const CRuntimeClass* kind :
+             {RUNTIME_CLASS(CMMDataSet), RUNTIME_CLASS(CInhiDataSet), RUNTIME_CLASS(CHillDataSet)})
             loadThrough(root.get(), RUNTIME_CLASS(CEnzFileBase), RUNTIME_CLASS(CEnzStorageBase), kind, size);
     return 0;
 }

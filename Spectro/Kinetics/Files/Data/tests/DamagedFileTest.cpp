@@ -50,17 +50,17 @@ struct Damage {
     const char* what;
     QString element;
     std::optional<QByteArray> bytes; // none: the element is destroyed
-    const char* named;              // the element the exception names
+    const char* named;               // the element the exception names
     CFileException::Cause cause;
 };
 
 const Damage kDamages[] = {
-    {"three storages announced, two there", QStringLiteral("DataStgHdrInfo"), QByteArray(Bytes().i32(3)), "DataStg3",
-     CFileException::genericException},
-    {"a negative storage count", QStringLiteral("DataStgHdrInfo"), QByteArray(Bytes().i32(-1)), "DataStgHdrInfo",
-     CFileException::invalidFile},
-    {"a huge storage count", QStringLiteral("DataStgHdrInfo"), QByteArray(Bytes().i32(0x7FFFFFFF)), "DataStgHdrInfo",
-     CFileException::invalidFile},
+    {"three storages announced, two there", QStringLiteral("DataStgHdrInfo"), QByteArray(Bytes().i32(3)),
+     "DataStg3", CFileException::genericException},
+    {"a negative storage count", QStringLiteral("DataStgHdrInfo"), QByteArray(Bytes().i32(-1)),
+     "DataStgHdrInfo", CFileException::invalidFile},
+    {"a huge storage count", QStringLiteral("DataStgHdrInfo"), QByteArray(Bytes().i32(0x7FFFFFFF)),
+     "DataStgHdrInfo", CFileException::invalidFile},
     {"a short storage count", QStringLiteral("DataStgHdrInfo"), QByteArray("\x01", 1), "DataStgHdrInfo",
      CFileException::none},
     {"no data set count", QStringLiteral("DataStg1/DataSetGroup/DataSetGroupHdrInfo"), std::nullopt,
@@ -74,8 +74,8 @@ const Damage kDamages[] = {
     {"readings beyond the stream", kSet + QStringLiteral("/DataArrayStm"),
      QByteArray(Bytes().i32(2).i32(3).f64(0).f64(1).f64(2).f64(0.5).f64(0.6)), "DataArrayStm",
      CFileException::invalidFile},
-    {"a huge reading count", kSet + QStringLiteral("/DataArrayStm"), QByteArray(Bytes().i32(2).i32(0x7FFFFFF0)),
-     "DataArrayStm", CFileException::invalidFile},
+    {"a huge reading count", kSet + QStringLiteral("/DataArrayStm"),
+     QByteArray(Bytes().i32(2).i32(0x7FFFFFF0)), "DataArrayStm", CFileException::invalidFile},
     {"a huge event count", QStringLiteral("DataStg1/EventTableStream"), QByteArray(Bytes().i32(100000000)),
      "EventTableStream", CFileException::invalidFile},
     {"no event table", QStringLiteral("DataStg1/EventTableStream"), std::nullopt, "EventTableStream",
@@ -112,7 +112,6 @@ protected:
     QTemporaryDir m_dir;
     QString m_path;
 };
-
 
 TEST_F(DamagedFile, IsRefusedWholeNamingTheElementWithinTheFilesOwnSize)
 {

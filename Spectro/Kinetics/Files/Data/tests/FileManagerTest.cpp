@@ -44,7 +44,6 @@ protected:
     TevUtil::ScopedRecordingMessages m_messages;
 };
 
-
 TEST_F(FileManager, LoadingRulesByFormatVersion)
 {
     struct Case {
@@ -149,8 +148,9 @@ TEST_F(FileManager, SingleFileModeMergesIntoTheTarget)
         EXPECT_EQ(storages, c.after);
         EXPECT_TRUE(m.IsFileFlagSet(target));
         const QString merged = c.after[c.after.size() - 2];
-        EXPECT_EQ(m.notes, (QStringList{"loaded " + target + "?" + merged + "|A", "loaded " + target + "?" + merged + "|B",
-                                        "loaded " + target + "?Other|C"}));
+        EXPECT_EQ(m.notes,
+                  (QStringList{"loaded " + target + "?" + merged + "|A",
+                               "loaded " + target + "?" + merged + "|B", "loaded " + target + "?Other|C"}));
         EXPECT_TRUE(m_messages.ids().isEmpty());
     }
 }
@@ -209,7 +209,8 @@ TEST(DataSetManager, NamesActiveDataSetAndCounts)
         ASSERT_TRUE(m.CreateStorage(QStringLiteral("/d/a.kin"), QString::fromLatin1(storage)));
         for (const char* set : {"D1", "D2", "D3"}) {
             std::unique_ptr<CKineDataBase> made = course(QString::fromLatin1(set), 3, 1.0);
-            ASSERT_TRUE(m.AddDataSet(QStringLiteral("/d/a.kin?%1|%2").arg(QLatin1String(storage), QLatin1String(set)), made));
+            ASSERT_TRUE(m.AddDataSet(
+                QStringLiteral("/d/a.kin?%1|%2").arg(QLatin1String(storage), QLatin1String(set)), made));
             EXPECT_FALSE(made);
         }
     }
@@ -227,19 +228,22 @@ TEST(DataSetManager, NamesActiveDataSetAndCounts)
         const char* active; // the active name afterwards
     };
     const Step steps[] = {
-        {"a name that is not there", [](RecordingManager& r) { return !r.SetActiveDataSet("/d/a.kin?S1|D9"); }, ""},
-        {"activate", [](RecordingManager& r) { return r.SetActiveDataSet("/d/a.kin?S1|D2"); }, "/d/a.kin?S1|D2"},
+        {"a name that is not there",
+         [](RecordingManager& r) { return !r.SetActiveDataSet("/d/a.kin?S1|D9"); }, ""},
+        {"activate", [](RecordingManager& r) { return r.SetActiveDataSet("/d/a.kin?S1|D2"); },
+         "/d/a.kin?S1|D2"},
         {"rename the file", [](RecordingManager& r) { return r.RenameFile("/D/A.kin", "/d/b.kin"); },
          "/d/b.kin?S1|D2"},
         {"rename the storage", [](RecordingManager& r) { return r.RenameStorage("/d/b.kin", "s1", "T1"); },
          "/d/b.kin?T1|D2"},
-        {"rename the data set", [](RecordingManager& r) { return r.RenameDataSet("/d/b.kin", "T1", "d2", "E2"); },
-         "/d/b.kin?T1|E2"},
+        {"rename the data set",
+         [](RecordingManager& r) { return r.RenameDataSet("/d/b.kin", "T1", "d2", "E2"); }, "/d/b.kin?T1|E2"},
         {"remove another storage", [](RecordingManager& r) { return r.RemoveStorage("/d/b.kin", "S2"); },
          "/d/b.kin?T1|E2"},
         {"remove another data set", [](RecordingManager& r) { return r.RemoveDataSet("/d/b.kin?T1|D1"); },
          "/d/b.kin?T1|E2"},
-        {"remove the active one's storage", [](RecordingManager& r) { return r.RemoveStorage("/d/b.kin", "t1"); }, ""},
+        {"remove the active one's storage",
+         [](RecordingManager& r) { return r.RemoveStorage("/d/b.kin", "t1"); }, ""},
     };
     for (const Step& s : steps) {
         EXPECT_TRUE(s.run(m)) << s.what;
@@ -299,7 +303,9 @@ TEST(FileManagerNotices, RemovalsAndRenamesAreAnnouncedWithTheirHistoryTexts)
         {[](RecordingManager& r) { return r.RenameDataSet("/d/a.kin", "R", "D1", "E1"); },
          {"renamed /d/a.kin?R|D1 -> /d/a.kin?R|E1: Data set renamed, original name was /d/a.kin?R|D1"},
          true},
-        {[](RecordingManager& r) { return r.MarkFileSaved("/d/a.kin") && r.RemoveDataSet("/d/a.kin", "R", "E1"); },
+        {[](RecordingManager& r) {
+             return r.MarkFileSaved("/d/a.kin") && r.RemoveDataSet("/d/a.kin", "R", "E1");
+         },
          {"removed /d/a.kin?R|E1", "finished"},
          true},
         {[](RecordingManager& r) { return r.AddFileRenamedHistory("/d/a.kin", "/d/b.kin"); },
@@ -319,7 +325,8 @@ TEST(FileManagerNotices, RemovalsAndRenamesAreAnnouncedWithTheirHistoryTexts)
         EXPECT_TRUE(s.run(m));
         EXPECT_EQ(m.notes, s.notes);
         if (m.HasFiles()) {
-            EXPECT_EQ(bool(m.IsFileFlagSet(m.GetFile(0)->GetName())), s.fileFlag) << qPrintable(s.notes.value(0));
+            EXPECT_EQ(bool(m.IsFileFlagSet(m.GetFile(0)->GetName())), s.fileFlag)
+                << qPrintable(s.notes.value(0));
         }
     }
     EXPECT_FALSE(m.HasFiles());
@@ -364,11 +371,13 @@ TEST(GraphManager, GraphsAndTheEnumerator)
     overlay->attributes[QStringLiteral("/d/a.kin?s|d1")] = GraphDataAttributes{0xFF0000, 1, 2, 3, 4};
     overlay->attributes[QStringLiteral("/d/a.kin?s|d2")] = GraphDataAttributes{0x00FF00, 1, 0, 1, 0};
     ASSERT_TRUE(m.RefreshOverlayGraph());
-    EXPECT_EQ(overlay->added, (QStringList{"/d/a.kin?S|D1 mode 1 colour 0", "/d/a.kin?S|D2 mode 1 colour 0"}));
+    EXPECT_EQ(overlay->added,
+              (QStringList{"/d/a.kin?S|D1 mode 1 colour 0", "/d/a.kin?S|D2 mode 1 colour 0"}));
     EXPECT_EQ(overlay->redraws, QList<BOOL>{TRUE});
     ASSERT_TRUE(m.RefreshActiveGraph());
     EXPECT_EQ(active->added, QStringList{QStringLiteral("/d/a.kin?S|D2 mode 0 colour %1").arg(0x00FF00)});
-    EXPECT_EQ(active->attributes.value(QStringLiteral("/d/a.kin?s|d2")), (GraphDataAttributes{0x00FF00, 1, 0, 1, 0}));
+    EXPECT_EQ(active->attributes.value(QStringLiteral("/d/a.kin?s|d2")),
+              (GraphDataAttributes{0x00FF00, 1, 0, 1, 0}));
 
     // Two asked, two there: S_OK; then the rest of a request: S_FALSE with what was left.
     ASSERT_TRUE(m.SetShowHide(f, QStringLiteral("S"), QStringLiteral("D2"), 0));

@@ -18,9 +18,11 @@ protected:
 
 namespace {
 
-const CourseSpec kCourseA{QStringLiteral("Course A"), {0, 2, 4}, {0.1, 0.2, 0.3}, 0,
-                          QByteArray("peaks"), QByteArray("points"), QByteArray("areas"), QByteArray("method A")};
-const CourseSpec kCourseB{QStringLiteral("Course B"), {0, 60}, {1.5, 1.25}, 1, {}, {}, {}, QByteArray("method B")};
+const CourseSpec kCourseA{
+    QStringLiteral("Course A"), {0, 2, 4},           {0.1, 0.2, 0.3},       0, QByteArray("peaks"),
+    QByteArray("points"),       QByteArray("areas"), QByteArray("method A")};
+const CourseSpec kCourseB{QStringLiteral("Course B"), {0, 60}, {1.5, 1.25}, 1, {}, {}, {},
+                          QByteArray("method B")};
 const CourseSpec kCourseC{QStringLiteral("Course C"), {0.5}, {0.75}, 2, {}, {}, QByteArray("areas C"),
                           QByteArray("method C")};
 
@@ -30,7 +32,8 @@ CEventArray runEvents()
     CEventArray events;
     events.AddEvent(TevUtil::CIntlDateTime(45000.25), TevUtil::CIntlDateTime(45000.25 + 25.0 / 24.0),
                     QStringLiteral("Substrate added"));
-    events.AddEvent(TevUtil::CIntlDateTime(45001.5), TevUtil::CIntlDateTime(45001.5 + 1.0 / 1440.0), QString());
+    events.AddEvent(TevUtil::CIntlDateTime(45001.5), TevUtil::CIntlDateTime(45001.5 + 1.0 / 1440.0),
+                    QString());
     return events;
 }
 
@@ -52,7 +55,8 @@ void fill(RecordingManager& m, const QString& file)
     ASSERT_TRUE(m.CreateFile(file, 1, 0, TRUE));
     ASSERT_TRUE(m.CreateStorage(file, QStringLiteral("Run 1")));
     ASSERT_TRUE(m.CreateStorage(file, QStringLiteral("Run 2")));
-    for (const auto& [storage, spec] : {std::pair{"Run 1", &kCourseA}, {"Run 1", &kCourseB}, {"Run 2", &kCourseC}}) {
+    for (const auto& [storage, spec] :
+         {std::pair{"Run 1", &kCourseA}, {"Run 1", &kCourseB}, {"Run 2", &kCourseC}}) {
         std::unique_ptr<CKineDataBase> set = makeCourse(*spec);
         ASSERT_TRUE(m.AddDataSet(file, QString::fromLatin1(storage), spec->name, set));
     }
@@ -117,15 +121,18 @@ TEST_F(KineticsFile, ASaveAfterRemovingAStorageLeavesNoGap)
     ASSERT_TRUE(m.CreateFile(file, 1, 0, TRUE));
     for (const char* name : {"One", "Two", "Three"}) {
         ASSERT_TRUE(m.CreateStorage(file, QString::fromLatin1(name)));
-        std::unique_ptr<CKineDataBase> set = course(QString::fromLatin1(name) + QStringLiteral(" set"), 4, 1.0);
+        std::unique_ptr<CKineDataBase> set =
+            course(QString::fromLatin1(name) + QStringLiteral(" set"), 4, 1.0);
         ASSERT_TRUE(m.AddDataSet(file, QString::fromLatin1(name), set->GetDataSetName(), set));
     }
     ASSERT_TRUE(m.RemoveStorage(file, QStringLiteral("two")));
     saveFile(m, file);
     const Listing listing = listFile(file);
     EXPECT_EQ(listing.value(QStringLiteral("DataStgHdrInfo")), QByteArray(Bytes().i32(2)));
-    EXPECT_EQ(listing.value(QStringLiteral("DataStg1/DataStgName")), QByteArray(Bytes().str(QStringLiteral("One"))));
-    EXPECT_EQ(listing.value(QStringLiteral("DataStg2/DataStgName")), QByteArray(Bytes().str(QStringLiteral("Three"))));
+    EXPECT_EQ(listing.value(QStringLiteral("DataStg1/DataStgName")),
+              QByteArray(Bytes().str(QStringLiteral("One"))));
+    EXPECT_EQ(listing.value(QStringLiteral("DataStg2/DataStgName")),
+              QByteArray(Bytes().str(QStringLiteral("Three"))));
     EXPECT_FALSE(listing.contains(QStringLiteral("DataStg3")));
 }
 

@@ -84,7 +84,8 @@ inline std::unique_ptr<CTmcElementData> makeCourse(const CourseSpec& s)
     set->m_strHeaderTextB = QStringLiteral("Double");
     set->m_pairKeys = {QStringLiteral("Cell")};
     set->m_pairValues = {QStringLiteral("SN7")};
-    set->AddHistoryEvent(Spectrum::CHistoryEvent(1, kCreated, 1, QStringLiteral("Ann"), QStringLiteral("Measured")));
+    set->AddHistoryEvent(
+        Spectrum::CHistoryEvent(1, kCreated, 1, QStringLiteral("Ann"), QStringLiteral("Measured")));
     const int n = int(s.seconds.size());
     set->m_nPoints = n;
     set->m_nMeasuringMode = 2;
@@ -151,7 +152,9 @@ inline void expectCourse(Listing& m, const QString& at, const CourseSpec& s)
     m[at + "/Manipulation"] = kStorage;
     m[at + "/Manipulation/ManipTimeUnit"] = Bytes().i32(1);
     const std::pair<const char*, const std::optional<QByteArray>&> holders[] = {
-        {"DataPeakFinderStorage", s.peaks}, {"DataPointFinderStorage", s.points}, {"DataAreaMeterStorage", s.areas}};
+        {"DataPeakFinderStorage", s.peaks},
+        {"DataPointFinderStorage", s.points},
+        {"DataAreaMeterStorage", s.areas}};
     for (const auto& [name, contents] : holders) {
         if (!contents)
             continue;

@@ -40,19 +40,18 @@ TEST_F(TimeCourse, TheReadingNearestATime)
         qint32 index;
     };
     const Case cases[] = {
-        {11, 10, 2, 0, 9.0, 0},                  // half a step before the first reading
-        {11, 10, 2, 0, 8.999, -1},               // just before that
-        {11, 10, 2, 0, 30.999, 10},              // just below the last reading + half a step
-        {11, 10, 2, 0, 31.001, -1},              // just above it
-        {11, 10, 2, 0, 15.0, 3},                 // half-way rounds up
-        {11, 10, 2, 1, 20.0 / 60.0, 5},          // minutes
-        {11, 3600, 1800, 2, 2.0, 2},             // hours
-        {1, 10, 2, 0, 10.0, -1},                 // one reading
-        {11, 10, 0, 0, 10.0, -1},                // no step: no division by zero
-        {11, 10, -2, 0, 5.0, -1},                // a step backwards
-        {11, 10, 2, 0, std::nan(""), -1},        // not a time
-        {11, 10, 2, 0, inf, -1},
-        {3, 0, inf, 0, 0.0, -1},                 // a step that is not finite
+        {11, 10, 2, 0, 9.0, 0},           // half a step before the first reading
+        {11, 10, 2, 0, 8.999, -1},        // just before that
+        {11, 10, 2, 0, 30.999, 10},       // just below the last reading + half a step
+        {11, 10, 2, 0, 31.001, -1},       // just above it
+        {11, 10, 2, 0, 15.0, 3},          // half-way rounds up
+        {11, 10, 2, 1, 20.0 / 60.0, 5},   // minutes
+        {11, 3600, 1800, 2, 2.0, 2},      // hours
+        {1, 10, 2, 0, 10.0, -1},          // one reading
+        {11, 10, 0, 0, 10.0, -1},         // no step: no division by zero
+        {11, 10, -2, 0, 5.0, -1},         // a step backwards
+        {11, 10, 2, 0, std::nan(""), -1}, // not a time
+        {11, 10, 2, 0, inf, -1},          {3, 0, inf, 0, 0.0, -1}, // a step that is not finite
     };
     for (const Case& c : cases) {
         const CTmcElementData set = evenCourse(c.n, c.t0, c.step);
@@ -75,7 +74,7 @@ TEST_F(TimeCourse, ParameterLinesInTheAcquisitionsUnit)
         {51, 2, 0, {"0.00 Second", "100.00 Second", "51", "2.00 Second"}},
         {3, 7200, 2, {"0.00 Hour", "4.00 Hour", "3", "2.00 Hour"}},
         {11, 0.0012, 0, {"0.00 Second", "0.012 Second", "11", "0.0012 Second"}}, // more decimals below 1
-        {1, 2, 1, {"0.00 Minute", "", "1", ""}},  // one reading: no end time, no rate
+        {1, 2, 1, {"0.00 Minute", "", "1", ""}}, // one reading: no end time, no rate
         {0, 2, 1, {"", "", "0", ""}},
     };
     for (const Case& c : cases) {
@@ -115,8 +114,8 @@ TEST_F(TimeCourse, MinutesAreStoredAsSecondsAndTheRegionIsNotShownAfterLoading)
     ComPtr<IStorage> root = Testing::memoryStorage();
     set.Save(QStringLiteral("DataSet1"), root.get());
     ComPtr<IStorage> stored;
-    ASSERT_EQ(root->OpenStorage(olestr(QStringLiteral("DataSet1")), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr,
-                                0, stored.put()),
+    ASSERT_EQ(root->OpenStorage(olestr(QStringLiteral("DataSet1")), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                nullptr, 0, stored.put()),
               S_OK);
     EXPECT_EQ(Testing::streamBytes(stored.get(), QStringLiteral("DataArrayStm")),
               QByteArray(Bytes().i32(0).i32(4).f64(0).f64(30).f64(60).f64(90).f64(0).f64(1).f64(2).f64(3)));
