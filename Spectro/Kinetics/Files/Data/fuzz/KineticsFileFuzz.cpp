@@ -195,9 +195,23 @@ void loadThrough(IStorage* root, const CRuntimeClass* file, const CRuntimeClass*
             Testing::fuzzFinding(kEntry, "a failed load left data in memory", failure);
         return;
     }
-    // What loaded (a kinetics file also needs every method to save) saves and loads again alike.
+    // What loaded answers its questions (any step between readings) ...
     QStringList names, again;
     m.GetAllDataSetNames(names);
+    for (const QString& name : names) {
+        CKineDataBase* set = nullptr;
+        auto* course = m.FindDataSet(name, &set) ? dynamic_cast<CTmcElementData*>(set) : nullptr;
+        if (!course)
+            continue;
+        QString title;
+        QStringList lines, values;
+        course->GetParameterLines(title, lines, values);
+        const double* times = course->GetTimeArray(TimeUnitSeconds);
+        for (double t : {0.0, times ? times[0] : 1.0, times ? times[course->m_nPoints - 1] + 0.25 : -1.0})
+            if (const qint32 index = course->TimeToIndex(TimeUnitSeconds, t); index < -1 || index >= course->m_nPoints)
+                Testing::fuzzFinding(kEntry, "a reading index outside the readings", name);
+    }
+    // ... and (a kinetics file also needs every method to save) saves and loads again alike.
     ComPtr<IStorage> copy = Testing::memoryStorage();
     m.SetCurrentFileName(m.GetFile(0)->GetName());
     try {
