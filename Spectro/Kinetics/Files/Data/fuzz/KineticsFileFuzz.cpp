@@ -208,7 +208,8 @@ void loadThrough(IStorage* root, const CRuntimeClass* file, const CRuntimeClass*
         course->GetParameterLines(title, lines, values);
         const double* times = course->GetTimeArray(TimeUnitSeconds);
         for (double t : {0.0, times ? times[0] : 1.0, times ? times[course->m_nPoints - 1] + 0.25 : -1.0})
-            if (const qint32 index = course->TimeToIndex(TimeUnitSeconds, t); index < -1 || index >= course->m_nPoints)
+            if (const qint32 index = course->TimeToIndex(TimeUnitSeconds, t);
+                index < -1 || index >= course->m_nPoints)
                 Testing::fuzzFinding(kEntry, "a reading index outside the readings", name);
     }
     // ... and (a kinetics file also needs every method to save) saves and loads again alike.
