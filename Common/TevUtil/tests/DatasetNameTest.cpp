@@ -3,8 +3,8 @@
 #include "Common/TevUtil/DelimStr.h"
 #include "Common/TevUtil/ErrorMsg.h"
 #include "Common/TevUtil/TevUtil.h"
+#include "Testing/Printers.h"
 #include "Testing/TestEnvironment.h"
-#include "Common/TevUtil/tests/Printers.h"
 
 #include <QFont>
 #include <QFontMetrics>

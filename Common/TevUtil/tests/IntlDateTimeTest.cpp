@@ -1,8 +1,8 @@
 #include "Common/TevUtil/IntlDateTime.h"
-#include "Common/TevUtil/tests/Printers.h"
 #include "Platform/Archive/Archive.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Registry/Registry.h"
+#include "Testing/Printers.h"
 #include "Testing/TestEnvironment.h"
 
 #include <time.h>

@@ -1,7 +1,7 @@
 #include "Common/TevUtil/IntlNumber.h"
-#include "Common/TevUtil/tests/Printers.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Registry/Registry.h"
+#include "Testing/Printers.h"
 #include "Testing/TestEnvironment.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Common/TevUtil/DatasetName.h"
 #include "Common/TevUtil/TevUtil.h"
-#include "Common/TevUtil/tests/Printers.h"
 #include "Platform/Locale/Locale.h"
 #include "Platform/Registry/Registry.h"
+#include "Testing/Printers.h"
 #include "Testing/TestEnvironment.h"
 
 using namespace TevUtil;

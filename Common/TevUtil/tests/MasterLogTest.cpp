@@ -1,6 +1,6 @@
 #include "Common/TevUtil/MasterLog.h"
 #include "Common/TevUtil/IntlDateTime.h"
-#include "Common/TevUtil/tests/Printers.h"
+#include "Testing/Printers.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "Common/TevUtil/RegValue.h"
 #include "Common/TevUtil/Slicer.h"
 #include "Common/TevUtil/TevUtil.h"
-#include "Common/TevUtil/tests/Printers.h"
+#include "Testing/Printers.h"
 #include "Testing/TestEnvironment.h"
 
 #include <QApplication>

@@ -16,10 +16,10 @@
 #include <QMenu>
 #include <QTest>
 
+namespace ContextMenuTesting {
+
 using namespace Spectrum;
 using namespace WindowTesting;
-
-namespace {
 
 class ContextMenuTest : public WindowTest {
 protected:
@@ -197,4 +197,4 @@ TEST_F(ContextMenuTest, TheLegendItemTogglesTheFrameLegendAndShowsItsState)
     popup.close();
 }
 
-} // namespace
+} // namespace ContextMenuTesting

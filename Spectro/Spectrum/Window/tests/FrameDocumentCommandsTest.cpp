@@ -13,10 +13,10 @@
 #include <QMenuBar>
 #include <QTimer>
 
+namespace FrameDocumentCommandsTesting {
+
 using namespace WindowTesting;
 using Spectrum::CSpectrumChildFrame;
-
-namespace {
 
 class FrameDocumentCommandsTest : public WindowTest {
 protected:
@@ -145,4 +145,4 @@ TEST_F(FrameDocumentCommandsTest, PropertiesFollowTheDocumentsPropertiesRight)
     EXPECT_EQ(sheet->calls.size(), shownBefore);
 }
 
-} // namespace
+} // namespace FrameDocumentCommandsTesting

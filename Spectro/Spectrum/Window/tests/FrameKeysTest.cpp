@@ -20,10 +20,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+namespace FrameKeysTesting {
+
 using namespace WindowTesting;
 using Spectrum::CSpectrumChildFrame;
-
-namespace {
 
 class FrameKeysTest : public WindowTest {
 protected:
@@ -242,8 +242,6 @@ TEST_F(FrameKeysTest, TheKeysActWhileTheMenuBarHoldsTheFocus)
     EXPECT_EQ(ambiguous, 0);
 }
 
-} // namespace
-
 TEST_F(FrameKeysTest, FileOpenRunsTheDocumentsOpenFromTheMenuTheToolBarAndCtrlO)
 {
     open();
@@ -267,3 +265,5 @@ TEST_F(FrameKeysTest, FileOpenRunsTheDocumentsOpenFromTheMenuTheToolBarAndCtrlO)
     press(QKeyCombination(Qt::CTRL, Qt::Key_O));
     EXPECT_EQ(shown, 2);
 }
+
+} // namespace FrameKeysTesting

@@ -17,11 +17,11 @@
 
 #include <cmath>
 
+namespace FrameScanTesting {
+
 using namespace WindowTesting;
 using Spectrum::CSpectrumChildFrame;
 using Spectrum::CSpectrumDoc;
-
-namespace {
 
 constexpr int kDeadlineMs = 20000;
 
@@ -179,4 +179,4 @@ TEST_F(FrameScanTest, TheInstrumentBarMayNotChangeTheInstrumentWhileTheActiveSpe
     }
 }
 
-} // namespace
+} // namespace FrameScanTesting

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+namespace InstrumentToolBarTesting {
+
 using Spectrum::CInstrumentToolBar;
 using namespace Spectrum;
-
-namespace {
 
 // The commands of the bar's buttons in order (0 for a separator).
 std::vector<UINT> commands(const CInstrumentToolBar& bar)
@@ -185,4 +185,4 @@ TEST(InstrumentDataTest, FindsTextsWithoutRegardToCaseButNeverNon)
     EXPECT_EQ(copy.GetCountB(), 1);
 }
 
-} // namespace
+} // namespace InstrumentToolBarTesting

@@ -26,9 +26,9 @@
 
 #include "Platform/Storage/Storage.h"
 
-using namespace WindowTesting;
+namespace ReportClientTesting {
 
-namespace {
+using namespace WindowTesting;
 
 // A data-set name as the module shows it.
 QString shown(const QString& name)
@@ -672,4 +672,4 @@ TEST_F(LoadFromFileDlgTest, LoadLinkFromFileLoadsTheChosenDataSetIntoTheReportOb
     }
 }
 
-} // namespace
+} // namespace ReportClientTesting

@@ -21,10 +21,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace SpectrumFrameTesting {
+
 using namespace WindowTesting;
 using Spectrum::CSpectrumChildFrame;
-
-namespace {
 
 class SpectrumFrameTest : public WindowTest {
 protected:
@@ -362,4 +362,4 @@ TEST_F(SpectrumFrameTest, TheActiveViewNamesWhatPrints)
     EXPECT_EQ(doc->GetActiveViewName(), QString());
 }
 
-} // namespace
+} // namespace SpectrumFrameTesting

@@ -7,10 +7,10 @@
 
 #include <cstring>
 
+namespace SpectrumModuleTesting {
+
 using namespace WindowTesting;
 using Spectrum::CSpectrumModule;
-
-namespace {
 
 class SpectrumModuleTest : public WindowTest {};
 
@@ -205,4 +205,4 @@ TEST_F(SpectrumModuleTest, MatchDocTypeFindsTheOpenDocumentOfThePath)
     EXPECT_EQ(match, doc);
 }
 
-} // namespace
+} // namespace SpectrumModuleTesting

@@ -25,10 +25,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+namespace SpectrumViewsTesting {
+
 using namespace WindowTesting;
 using Spectrum::CSpectrumView;
-
-namespace {
 
 // An undo manager that counts the releases of the current context.
 class CountingUndoManager : public Platform::Com::ComObject<ITEVUndoManager> {
@@ -378,8 +378,6 @@ TEST_F(SpectrumViewsTest, TheLinksPageWidensItsColumnsToTheirTexts)
     }
 }
 
-} // namespace
-
 TEST_F(SpectrumViewsTest, ANormalisationIsShownInTheOverlayDisplay)
 {
     ASSERT_TRUE(open());
@@ -403,3 +401,5 @@ TEST_F(SpectrumViewsTest, ALegendTickShowsOrHidesTheDataSetInTheOverlayGraph)
     EXPECT_TRUE(overlay->IsDataVisible(name));
     closeDocument(doc); // before the points go
 }
+
+} // namespace SpectrumViewsTesting

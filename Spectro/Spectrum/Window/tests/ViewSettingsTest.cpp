@@ -16,10 +16,10 @@
 #include <QTest>
 #include <QTimer>
 
+namespace ViewSettingsTesting {
+
 using namespace Spectrum;
 using namespace WindowTesting;
-
-namespace {
 
 class ViewSettingsTest : public WindowTest {
 protected:
@@ -247,4 +247,4 @@ TEST_F(ViewSettingsTest, TextSettingsShowAnEmptyDelimiterAsASpaceAndAreStoredOnO
     EXPECT_EQ(storedText(QStringLiteral("TextQualifier")), QString());
 }
 
-} // namespace
+} // namespace ViewSettingsTesting

@@ -18,10 +18,10 @@
 
 #include <vector>
 
+namespace AreaMeterChooserTesting {
+
 using namespace AreaMeter;
 using TevGrid::ROWCOL;
-
-namespace {
 
 class AreaMeterChooserTest : public Testing::TempEnvTest {
 protected:
@@ -75,8 +75,6 @@ protected:
     QStringList updates;
     std::vector<double> x{0, 1, 2, 3, 4}, y{1, 2, 3, 2, 1};
 };
-
-} // namespace
 
 TEST(HatchWellTest, PreselectionFindsTheSwatchOrTakesTheCustomEntry)
 {
@@ -163,3 +161,5 @@ TEST_F(AreaMeterChooserTest, AClickOpensItAndEscapeUnchangedRecordsNothing)
     EXPECT_TRUE(updates.isEmpty());
     EXPECT_EQ(undo->undoList().size(), 2u);
 }
+
+} // namespace AreaMeterChooserTesting

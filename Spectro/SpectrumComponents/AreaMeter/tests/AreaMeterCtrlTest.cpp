@@ -20,10 +20,10 @@
 #include <set>
 #include <vector>
 
+namespace AreaMeterCtrlTesting {
+
 using namespace AreaMeter;
 using Platform::Com::Variant;
-
-namespace {
 
 struct Points {
     std::vector<double> x, y;
@@ -128,8 +128,6 @@ protected:
     TevUtil::ScopedRecordingMessages messages;
     Points tri = Triangle();
 };
-
-} // namespace
 
 TEST_F(AreaMeterCtrlTest, AddedRegionsAreComputedAnnouncedAndFollowTheSettings)
 {
@@ -501,3 +499,5 @@ TEST_F(AreaMeterCtrlTest, TextExportWritesTheNamedDataSetsRows)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).endsWith("''\r\n"));
 }
+
+} // namespace AreaMeterCtrlTesting

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace AreaMeterHostTesting {
 
 using namespace AreaMeter;
 
@@ -68,4 +68,4 @@ TEST_F(AreaMeterHostTest, ARangeDraggedOnTheGraphBecomesAShadedListedRegion)
     EXPECT_EQ(startingWith(host.events(), "RemoveArea ").size(), 1);
 }
 
-} // namespace
+} // namespace AreaMeterHostTesting

@@ -20,11 +20,11 @@
 #include <set>
 #include <vector>
 
+namespace AreaMeterMenuTesting {
+
 using namespace AreaMeter;
 using TevGrid::CGXRange;
 using TevGrid::ROWCOL;
-
-namespace {
 
 class MenuControl : public CAreaMeterCtrl {
 public:
@@ -77,8 +77,6 @@ protected:
     TevUtil::ScopedRecordingMessages messages;
     std::vector<double> x{0, 1, 2, 3, 4}, y{1, 2, 3, 2, 1};
 };
-
-} // namespace
 
 TEST_F(AreaMeterMenuTest, CommandsFollowTheRightsAndTheTable)
 {
@@ -169,3 +167,5 @@ TEST_F(AreaMeterMenuTest, AWidthTheUserGivesHoldsForEveryTable)
     ctrl->SetColumnWidth(kColumnEnd, 50, nullptr, false);
     EXPECT_EQ(ctrl->GetColumnWidth(kColumnEnd), 123);
 }
+
+} // namespace AreaMeterMenuTesting

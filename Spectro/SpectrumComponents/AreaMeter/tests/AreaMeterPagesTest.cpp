@@ -22,9 +22,9 @@
 #include <cmath>
 #include <vector>
 
-using namespace AreaMeter;
+namespace AreaMeterPagesTesting {
 
-namespace {
+using namespace AreaMeter;
 
 class AreaMeterPagesTest : public Testing::TempEnvTest {
 protected:
@@ -61,8 +61,6 @@ protected:
     TevUtil::ScopedRecordingMessages messages;
     std::vector<double> x{0, 1, 2, 3, 4}, y{1, 2, 3, 2, 1};
 };
-
-} // namespace
 
 TEST(SyntheticDataTest, StartEndAndIntervalGiveFallingPointsAndARestartingSine)
 {
@@ -201,3 +199,5 @@ TEST_F(AreaMeterPagesTest, TheRegionAndRangeDialogsActOnTheControl)
     EXPECT_EQ(r->start, 0);
     EXPECT_EQ(r->end, 4);
 }
+
+} // namespace AreaMeterPagesTesting

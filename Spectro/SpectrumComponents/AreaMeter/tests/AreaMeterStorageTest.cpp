@@ -18,11 +18,11 @@
 #include <functional>
 #include <vector>
 
+namespace AreaMeterStorageTesting {
+
 using namespace AreaMeter;
 using Testing::hexBytes;
 using Testing::streamBytes;
-
-namespace {
 
 constexpr DWORD kRW = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
@@ -141,8 +141,6 @@ struct LoneHost : AcDataHost {
         set.regions.Assign(std::move(stored.regions));
     }
 };
-
-} // namespace
 
 TEST_F(AreaMeterStorageTest, TheRegionsStreamHoldsSettingsWidthsAndRecords)
 {
@@ -411,3 +409,5 @@ TEST_F(AreaMeterStorageTest, ADataSetsOwnLoadReplacesItsRegionsOrKeepsThemWhenDa
     EXPECT_FALSE(ctrl->GetDataSetIUnk("s", &object));
     EXPECT_EQ(object, nullptr);
 }
+
+} // namespace AreaMeterStorageTesting

@@ -23,10 +23,10 @@
 #include <set>
 #include <vector>
 
+namespace AreaMeterTableTesting {
+
 using namespace AreaMeter;
 using TevGrid::ROWCOL;
-
-namespace {
 
 class RightsControl : public CAreaMeterCtrl {
 public:
@@ -71,8 +71,6 @@ protected:
     TevUtil::ScopedRecordingMessages messages;
     std::vector<double> x{0, 1, 2, 3, 4}, y{1, 2, 3, 2, 1};
 };
-
-} // namespace
 
 TEST_F(AreaMeterTableTest, TypedCellsBecomeRegionsAndRowsFollow)
 {
@@ -187,8 +185,6 @@ TEST_F(AreaMeterTableTest, TheStripsScrollBarScrollsTheShownTablesColumns)
     EXPECT_EQ(bar->value(), 0);
 }
 
-namespace {
-
 // Dark pixels of a picture (text and frames).
 int inked(const QImage& image)
 {
@@ -198,8 +194,6 @@ int inked(const QImage& image)
             dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
     return dark;
 }
-
-} // namespace
 
 TEST_F(AreaMeterTableTest, DrawingForAHostShowsTheShownTableOrTheCaption)
 {
@@ -297,3 +291,5 @@ TEST_F(AreaMeterTableTest, NumberCellsKeepLettersOutAndRefuseAnUnreadablePaste)
     EXPECT_EQ(cell(1, kColumnEnd), "3.00");
     ctrl->hide();
 }
+
+} // namespace AreaMeterTableTesting

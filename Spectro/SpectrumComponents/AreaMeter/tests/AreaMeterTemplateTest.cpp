@@ -19,9 +19,9 @@
 #include <cmath>
 #include <vector>
 
-using namespace AreaMeter;
+namespace AreaMeterTemplateTesting {
 
-namespace {
+using namespace AreaMeter;
 
 struct Points {
     std::vector<double> x, y;
@@ -96,8 +96,6 @@ protected:
     QStringList events;
     Points wide{0, 8, 1}, narrow{0, 6, 0.5};
 };
-
-} // namespace
 
 TEST_F(AreaMeterTemplateTest, ATemplateAppliesToADataSetOfAnotherRange)
 {
@@ -238,3 +236,5 @@ TEST_F(AreaMeterTemplateTest, AFileThatDoesNotReadChangesNothing)
     EXPECT_FALSE(ctrl->SaveTemplate(path("none.amt")));
     EXPECT_FALSE(QFile::exists(file("none.amt")));
 }
+
+} // namespace AreaMeterTemplateTesting

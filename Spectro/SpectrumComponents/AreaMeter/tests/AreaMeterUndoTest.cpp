@@ -14,9 +14,9 @@
 #include <functional>
 #include <vector>
 
-using namespace AreaMeter;
+namespace AreaMeterUndoTesting {
 
-namespace {
+using namespace AreaMeter;
 
 // The regions with limits and the row count; the new-region row takes a fresh AreaID and colour
 // whenever it is made again, so it is left out.
@@ -65,8 +65,6 @@ protected:
     TevUtil::ScopedRecordingMessages messages;
     int updates = 0;
 };
-
-} // namespace
 
 TEST_F(AreaMeterUndoTest, EveryKindRestoresTheStateAndRecordsNothingWhenReplayed)
 {
@@ -137,3 +135,5 @@ TEST_F(AreaMeterUndoTest, UndoingAColourOnARegionWithoutLimitsFiresNothing)
     undo->manager().undoTo(undo->undoList().front().task.get(), 0);
     EXPECT_EQ(updates, 1);
 }
+
+} // namespace AreaMeterUndoTesting

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-namespace {
+namespace DataListCtrlTesting {
 
 using namespace DataListTesting;
 using Platform::Com::Variant;
@@ -312,4 +312,4 @@ TEST_F(DataListCtrlTest, AThresholdChangeWithdrawsEveryMarkedKindThenDetectsAgai
     EXPECT_TRUE(unmarks.empty());
 }
 
-} // namespace
+} // namespace DataListCtrlTesting

@@ -23,7 +23,7 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace DataListExportTesting {
 
 using namespace DataListTesting;
 using Platform::Registry::Key;
@@ -379,4 +379,4 @@ TEST_F(DataListExportTest, LoadedValuesAreTheCommittedOnesAndAFitLimitsTheRows)
     EXPECT_EQ(ctrl->GetPeakThreshold(), 0.5);
 }
 
-} // namespace
+} // namespace DataListExportTesting

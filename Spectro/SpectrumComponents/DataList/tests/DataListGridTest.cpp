@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace DataListGridTesting {
 
 using namespace DataListTesting;
 
@@ -249,4 +249,4 @@ TEST(OrderListTest, TheDraggedRowSlidesLiveAndTheDropReportsItsRow)
     EXPECT_EQ(items[0].number, 1); // items are not deleted
 }
 
-} // namespace
+} // namespace DataListGridTesting

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace DataListHostTesting {
 
 using namespace DataList;
 
@@ -113,4 +113,4 @@ TEST_F(DataListHostTest, TwoScansAreListedSideBySideWithArrowsAtTheirPeaks)
     EXPECT_EQ(table.GetColCount(), 1u);
 }
 
-} // namespace
+} // namespace DataListHostTesting

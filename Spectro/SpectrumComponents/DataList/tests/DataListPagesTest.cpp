@@ -24,7 +24,7 @@
 
 #include <bit>
 
-namespace {
+namespace DataListPagesTesting {
 
 using namespace DataListTesting;
 
@@ -364,4 +364,4 @@ TEST_F(DataListPagesTest, TheDebugPageAddsRemovesAndExportsDataSets)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
-} // namespace
+} // namespace DataListPagesTesting

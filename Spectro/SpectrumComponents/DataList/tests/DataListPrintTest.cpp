@@ -16,7 +16,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-namespace {
+namespace DataListPrintTesting {
 
 using namespace DataListTesting;
 
@@ -206,4 +206,4 @@ TEST_F(DataListPrintTest, APageShowsTheHeadingAndTheTable)
     EXPECT_TRUE(inked(60, 200));
 }
 
-} // namespace
+} // namespace DataListPrintTesting

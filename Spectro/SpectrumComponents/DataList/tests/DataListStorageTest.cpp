@@ -9,7 +9,7 @@
 #include <functional>
 #include <limits>
 
-namespace {
+namespace DataListStorageTesting {
 
 using namespace DataListTesting;
 using Testing::hexBytes;
@@ -277,4 +277,4 @@ TEST_F(DataListStorageTest, AColumnLayoutPutsItsDataSetsLastInStoredOrder)
     EXPECT_FALSE(ctrl->LoadColumnOrder(nullptr));
 }
 
-} // namespace
+} // namespace DataListStorageTesting

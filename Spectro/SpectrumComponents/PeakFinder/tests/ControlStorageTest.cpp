@@ -11,9 +11,9 @@
 #include <cmath>
 #include <map>
 
-using namespace PeakFinder;
+namespace ControlStorageTesting {
 
-namespace {
+using namespace PeakFinder;
 
 struct Owner : DataSetOwner {
     MarkSettings marks{9, 9, 9, 8};
@@ -228,4 +228,4 @@ TEST_F(ControlStorageTest, ADataSetThatCannotBeWrittenFailsTheSave)
     EXPECT_EQ(SaveControlTree(other.get(), tree(), sets), E_UNEXPECTED);
 }
 
-} // namespace
+} // namespace ControlStorageTesting

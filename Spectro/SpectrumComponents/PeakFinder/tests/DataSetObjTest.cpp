@@ -10,9 +10,9 @@
 
 #include <cmath>
 
-using namespace PeakFinder;
+namespace DataSetObjTesting {
 
-namespace {
+using namespace PeakFinder;
 
 // Records what the object asks of its control.
 struct RecordingOwner : DataSetOwner {
@@ -194,4 +194,4 @@ TEST(PeakFinderDataSet, AHostsReferenceOutlivesTheControlsAndIsDetached)
     EXPECT_EQ(host->GetClassID(&clsid), S_OK);
 }
 
-} // namespace
+} // namespace DataSetObjTesting

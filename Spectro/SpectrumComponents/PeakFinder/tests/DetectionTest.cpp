@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <random>
 
-using namespace PeakFinder;
+namespace DetectionTesting {
 
-namespace {
+using namespace PeakFinder;
 
 std::vector<double> axis(size_t n, double first = 400.0, double step = 1.0)
 {
@@ -496,4 +496,4 @@ TEST(CarryOver, KeysRoundToHundredths)
         EXPECT_EQ(DescriptionKey(c.x), c.key) << c.x;
 }
 
-} // namespace
+} // namespace DetectionTesting

@@ -17,9 +17,9 @@
 #include <cmath>
 #include <vector>
 
-using namespace PeakFinder;
+namespace PeakFinderCtrlTesting {
 
-namespace {
+using namespace PeakFinder;
 
 using PeakFinderCtrlTest = PeakFinderTesting::PeakFinderFixture;
 using PeakFinderTesting::Flat;
@@ -255,4 +255,4 @@ TEST_F(PeakFinderCtrlTest, RemovingTheActiveDataSetSelectsTheCurrentTab)
     EXPECT_EQ(ctrl->table().GetRowCount(), 1u);
 }
 
-} // namespace
+} // namespace PeakFinderCtrlTesting

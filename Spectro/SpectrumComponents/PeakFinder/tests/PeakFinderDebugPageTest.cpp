@@ -16,7 +16,7 @@
 
 #include <bit>
 
-namespace {
+namespace PeakFinderDebugPageTesting {
 
 using namespace PeakFinderTesting;
 using namespace PeakFinder;
@@ -174,4 +174,4 @@ TEST_F(PeakFinderDebugPageTest, TheEditsExchangeTheXHeadingAndTheDecimals)
     EXPECT_EQ(ctrl->table().GetValueRowCol(0, 3), QStringLiteral("Wavelength"));
 }
 
-} // namespace
+} // namespace PeakFinderDebugPageTesting

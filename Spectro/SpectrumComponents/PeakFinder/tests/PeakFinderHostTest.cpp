@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace PeakFinderHostTesting {
 
 using namespace PeakFinder;
 
@@ -135,4 +135,4 @@ TEST_F(PeakFinderHostTest, TheStripsArrowKeysSelectDataSetsAndTheMenuKeyTogglesT
     QTest::keyClick(&host, Qt::Key_R, Qt::ControlModifier);
 }
 
-} // namespace
+} // namespace PeakFinderHostTesting

@@ -13,7 +13,7 @@
 #include <QListWidget>
 #include <QTest>
 
-namespace {
+namespace PeakFinderPagesTesting {
 
 using namespace PeakFinderTesting;
 using namespace PeakFinder;
@@ -171,4 +171,4 @@ TEST_F(PeakFinderPagesTest, TheControlListsItsPagesAndTheFontPage)
     EXPECT_EQ(peaks.page->caption(), QStringLiteral("峰"));
 }
 
-} // namespace
+} // namespace PeakFinderPagesTesting

@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-namespace {
+namespace PeakFinderPersistTesting {
 
 using namespace PeakFinderTesting;
 using namespace PeakFinder;
@@ -152,4 +152,4 @@ TEST_F(PeakFinderPersistTest, TheFontSizesTheRows)
     EXPECT_TRUE(ctrl->IsModified());
 }
 
-} // namespace
+} // namespace PeakFinderPersistTesting

@@ -8,12 +8,12 @@
 
 #include <cstring>
 
+namespace PeakFinderSettingsTesting {
+
 using namespace PeakFinder;
 using Platform::Registry::Key;
 using Platform::Registry::Value;
 using Platform::Registry::ValueType;
-
-namespace {
 
 class PeakFinderSettingsTest : public Testing::TempEnvTest {
 protected:
@@ -135,4 +135,4 @@ TEST_F(PeakTableTextTest, AFileThatCannotBeWrittenLeavesNothingBehind)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-} // namespace
+} // namespace PeakFinderSettingsTesting

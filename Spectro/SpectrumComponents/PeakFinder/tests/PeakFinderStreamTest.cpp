@@ -8,9 +8,9 @@
 
 #include <bit>
 
-using namespace PeakFinder;
+namespace PeakFinderStreamTesting {
 
-namespace {
+using namespace PeakFinder;
 
 // Little-endian fields, written independently of the archive.
 struct Bytes {
@@ -157,4 +157,4 @@ TEST(PeakFinderStream, DamagedStreamsAreReadFaultsAndChangeNothing)
     }
 }
 
-} // namespace
+} // namespace PeakFinderStreamTesting

@@ -25,7 +25,7 @@
 #include <map>
 #include <tuple>
 
-namespace {
+namespace PeakFinderTableEditTesting {
 
 using namespace PeakFinderTesting;
 using namespace PeakFinder;
@@ -308,4 +308,4 @@ TEST_F(PeakFinderTableEditTest, RegistrySettingsGoThroughTheHostsKeyWithoutRedoi
     EXPECT_FALSE(ctrl->DispLoadFromRegistry(42));
 }
 
-} // namespace
+} // namespace PeakFinderTableEditTesting

@@ -13,7 +13,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
-namespace {
+namespace PeakFinderUndoTesting {
 
 using namespace PeakFinderTesting;
 using Platform::Com::Variant;
@@ -235,4 +235,4 @@ TEST_F(PeakFinderUndoTest, TasksGoWhenTheUserSelectsADataSetOrAllDataGo)
     EXPECT_EQ(tasks(), 0u);
 }
 
-} // namespace
+} // namespace PeakFinderUndoTesting

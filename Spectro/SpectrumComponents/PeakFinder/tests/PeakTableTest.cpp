@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace PeakFinder;
+namespace PeakTableTesting {
 
-namespace {
+using namespace PeakFinder;
 
 // Three peaks and two valleys, a description each.
 StoredDataSet results()
@@ -157,4 +157,4 @@ TEST(PeakTable, ATypedDescriptionLandsOnTheResultOfItsRow)
     }
 }
 
-} // namespace
+} // namespace PeakTableTesting

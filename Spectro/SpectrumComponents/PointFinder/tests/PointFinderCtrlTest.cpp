@@ -15,10 +15,10 @@
 
 #include <vector>
 
+namespace PointFinderCtrlTesting {
+
 using namespace PointFinder;
 using Platform::Com::Variant;
-
-namespace {
 
 // 200, 201, ..., 800 nm; falling stores the same pairs from 800 down. Y = X / 1000.
 struct Spectrum {
@@ -120,8 +120,6 @@ protected:
     TevUtil::ScopedRecordingMessages messages;
     Spectrum rising, falling{true};
 };
-
-} // namespace
 
 TEST_F(PointFinderCtrlTest, AddPointSnapsOnRisingAndFallingDataAndRefusesOutsideSilently)
 {
@@ -399,3 +397,5 @@ TEST_F(PointFinderCtrlTest, DispatchTableReachesTheMembers)
     ASSERT_EQ(ctrl->Invoke(DISPID_MARKSTYLE, DISPATCH_PROPERTYPUT, &putStyle, nullptr), S_OK);
     EXPECT_EQ(ctrl->GetMarkStyle(), 3);
 }
+
+} // namespace PointFinderCtrlTesting

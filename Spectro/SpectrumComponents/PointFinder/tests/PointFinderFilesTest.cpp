@@ -17,11 +17,11 @@
 #include <cstring>
 #include <vector>
 
+namespace PointFinderFilesTesting {
+
 using namespace PointFinder;
 using Platform::Registry::Key;
 using Platform::Registry::Value;
-
-namespace {
 
 struct Spectrum {
     std::vector<double> x, y;
@@ -84,8 +84,6 @@ protected:
     TevUtil::ScopedRecordingMessages messages;
     QString dir;
 };
-
-} // namespace
 
 TEST_F(PointFinderFilesTest, ExportWritesTheNameAndThePointsOrTheNoPointsLine)
 {
@@ -196,3 +194,5 @@ TEST_F(PointFinderFilesTest, LabelTypeAndMarkStyleAreTwoBinaryValuesOfTheirSizes
     EXPECT_EQ(fresh->GetLabelType(), 3);
     EXPECT_EQ(fresh->GetMarkStyle(), 1);
 }
+
+} // namespace PointFinderFilesTesting

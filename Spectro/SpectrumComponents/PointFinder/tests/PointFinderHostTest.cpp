@@ -20,7 +20,7 @@
 
 #include <cmath>
 
-namespace {
+namespace PointFinderHostTesting {
 
 using namespace PointFinder;
 
@@ -108,4 +108,4 @@ TEST_F(PointFinderHostTest, AClickOnTheGraphBecomesAListedMarkedPoint)
     EXPECT_EQ(countStarting(host.events(), "UnHighlightPoint "), 1);
 }
 
-} // namespace
+} // namespace PointFinderHostTesting

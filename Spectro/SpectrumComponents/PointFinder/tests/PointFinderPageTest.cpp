@@ -13,16 +13,10 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "Testing/Printers.h"
 #include <gtest/gtest.h>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
-namespace {
+namespace PointFinderPageTesting {
 
 using namespace PointFinder;
 
@@ -148,4 +142,4 @@ TEST_F(PointFinderPageTest, TheControlListsItsPageAndTheFontPage)
     CoTaskMemFree(pages.pElems);
 }
 
-} // namespace
+} // namespace PointFinderPageTesting

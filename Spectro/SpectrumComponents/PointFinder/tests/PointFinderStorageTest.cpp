@@ -15,11 +15,11 @@
 #include <functional>
 #include <vector>
 
+namespace PointFinderStorageTesting {
+
 using namespace PointFinder;
 using Testing::hexBytes;
 using Testing::streamBytes;
-
-namespace {
 
 constexpr DWORD kRW = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
@@ -97,8 +97,6 @@ protected:
     ComPtr<CPointFinderCtrl> ctrl;
     Spectrum fine, coarse{2};
 };
-
-} // namespace
 
 TEST_F(PointFinderStorageTest, DataSetStreamsHoldTheWidthsAndThePointList)
 {
@@ -294,3 +292,5 @@ TEST_F(PointFinderStorageTest, DamagedOrMissingPartsAreRefusedAndNothingIsReplac
     EXPECT_EQ(ctrl->Load(bare.get()), S_FALSE);
     EXPECT_EQ(ctrl->GetNumDataSets(), 1);
 }
+
+} // namespace PointFinderStorageTesting

@@ -23,21 +23,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Testing/Printers.h"
 #include <set>
 #include <vector>
+
+namespace PointFinderTableTesting {
 
 using namespace PointFinder;
 using TevGrid::CGXRange;
 using TevGrid::ROWCOL;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
-
-namespace {
 
 // 200, 201, ..., 800 nm; Y = X / 1000.
 struct Spectrum {
@@ -122,8 +116,6 @@ protected:
     TevUtil::ScopedRecordingMessages messages;
     QStringList history;
 };
-
-} // namespace
 
 TEST_F(PointFinderTableTest, TypingIntoTheEntryRowAddsASnappedPointWithOneTask)
 {
@@ -553,3 +545,5 @@ TEST_F(PointFinderTableTest, AHostPrintsTheShownTable)
     ctrl->RemoveAllData();
     EXPECT_EQ(helper->Grid(), nullptr) << "no table left to print";
 }
+
+} // namespace PointFinderTableTesting

@@ -10,9 +10,9 @@
 
 #include <bit>
 
-using namespace PointFinder;
+namespace PointListTesting {
 
-namespace {
+using namespace PointFinder;
 
 struct Spectrum {
     std::vector<double> x, y;
@@ -48,8 +48,6 @@ struct Bytes {
         return *this;
     }
 };
-
-} // namespace
 
 TEST(PointListTest, AppendSnapsRefusesOutsideAndNamesThePoint)
 {
@@ -167,3 +165,5 @@ TEST(PointListTest, StoredPointsSnapOntoOtherDataAndDropWhatIsOutside)
     EXPECT_TRUE(ApplyStoredPoints({{300, {}}}, coarse.range(), 1, all));
     EXPECT_EQ(all.size(), 1);
 }
+
+} // namespace PointListTesting

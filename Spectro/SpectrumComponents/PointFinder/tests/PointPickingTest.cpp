@@ -9,9 +9,9 @@
 #include <limits>
 #include <vector>
 
-using namespace PointFinder;
+namespace PointPickingTesting {
 
-namespace {
+using namespace PointFinder;
 
 struct Spectrum {
     std::vector<double> x, y;
@@ -29,8 +29,6 @@ Spectrum nanometres(bool falling)
     }
     return s;
 }
-
-} // namespace
 
 TEST(PointPickingTest, SnapsAndBoundsTheSameOnRisingAndFallingData)
 {
@@ -145,3 +143,5 @@ TEST(PointPickingTest, MiddleOfTheData)
     EXPECT_EQ(falling.range().Middle(), 500);
     EXPECT_EQ(DataRange().Middle(), 0);
 }
+
+} // namespace PointPickingTesting
