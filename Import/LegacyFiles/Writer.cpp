@@ -97,7 +97,10 @@ BOOL WriteLumetaSpectrumFile(const QString& path, int mode, int speedIndex, int 
     for (int i = 0; i < count; ++i)
         qToLittleEndian<uint32_t>(std::bit_cast<uint32_t>(values[size_t(i)]), packed.data() + 4 * i);
 
+    // An energy spectrum carries the block that its readers skip before the comment.
+    const QByteArray energyBlock(mode == kEnergyMode ? kEnergyBlockBytes : 0, '\0');
     const bool written = writeBlock(file, QByteArray("\0\0", 2)) && WriteFileHeaderFields(file, header) &&
+                         (energyBlock.isEmpty() || writeBlock(file, energyBlock)) &&
                          writeBlock(file, fixedText(commentBytes, kCommentBytes)) &&
                          writeBlock(file, fixedText(timeText, kTimeTextBytes)) &&
                          writeBlock(file, fixedText(dateText, kTimeTextBytes)) &&

@@ -119,6 +119,29 @@ TEST_F(LumetaTest, WrittenSpectrumReadsBack)
     EXPECT_EQ(header.end, 300.0f);
 }
 
+TEST_F(LumetaTest, ASpectrumOfEveryModeReadsBackItsCommentAndValues)
+{
+    // An energy spectrum has the block before its comment that every reader of the format skips.
+    const struct {
+        int mode;
+        qint64 size;
+    } cases[] = {{1, 132}, {2, 132}, {3, 140}, {4, 132}, {5, 132}};
+    for (const auto& c : cases) {
+        const QString path = m_dir.filePath(QStringLiteral("mode%1.spc").arg(c.mode));
+        ASSERT_TRUE(
+            WriteLumetaSpectrumFile(path, c.mode, 1, 4, 12, 500.0f, 300.0f, "energy?", kWhen, 3, kThree))
+            << c.mode;
+        EXPECT_EQ(contents(path).size(), c.size) << c.mode;
+        Read r = read(path);
+        ASSERT_TRUE(r.ok) << c.mode;
+        ASSERT_EQ(r.count, 3) << c.mode;
+        EXPECT_EQ(r.comment, "energy?") << c.mode;
+        EXPECT_EQ(r.time.toQDateTime(), kWhen.toQDateTime()) << c.mode;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(r.y[i], kThree[i]) << c.mode << " value " << i;
+    }
+}
+
 TEST_F(LumetaTest, CommentIsCutOnACharacterBoundaryOfTheLegacyCodePage)
 {
     const int previous = Platform::legacyCodePage();
