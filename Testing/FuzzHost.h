@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -89,6 +90,30 @@ void writeStorageSeeds(const char* entry, const QString& path, Save save, const 
     if (!data.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         data.write(streamBytes(storage.get(), stream)) <= 0)
         fuzzFinding(entry, "the stream seed cannot be written", data.fileName());
+}
+
+// Every stream of a storage and of the storages below it, by path ("Sub/Stream"), with its bytes:
+// what a loaded form saves compared with what it saves once more.
+inline QMap<QString, QByteArray> storageStreams(IStorage* storage, const QString& prefix = {})
+{
+    QMap<QString, QByteArray> out;
+    ComPtr<IEnumSTATSTG> elements;
+    if (!storage || FAILED(storage->EnumElements(0, nullptr, 0, elements.put())))
+        return out;
+    STATSTG st;
+    while (elements->Next(1, &st, nullptr) == S_OK) {
+        const QString name = statName(st);
+        FreeStatName(st);
+        if (st.type == STGTY_STREAM) {
+            out.insert(prefix + name, streamBytes(storage, name));
+        } else if (st.type == STGTY_STORAGE) {
+            ComPtr<IStorage> sub;
+            if (SUCCEEDED(storage->OpenStorage(olestr(name), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                               nullptr, 0, sub.put())))
+                out.insert(storageStreams(sub.get(), prefix + name + QLatin1Char('/')));
+        }
+    }
+    return out;
 }
 
 } // namespace Testing
