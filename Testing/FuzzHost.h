@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Platform/Storage/Storage.h"
+#include "Testing/FuzzReplay/MallocWatch.h"
 #include "Testing/RegistryAndHome.h"
 #include "Testing/StorageHelpers.h"
 
@@ -61,6 +62,21 @@ inline ComPtr<IStorage> fuzzCompoundFile(const QByteArray& bytes)
                                           storage.put())))
         return {};
     return storage;
+}
+
+// Runs load, watching the C allocator: a single request beyond what the input's bytes can describe
+// (perBytes times its size, plus a fixed allowance for the reader's and Qt's own buffers) is a
+// finding, the mark of a size or count taken from the input unchecked. Answers what load answers.
+template <class Load>
+auto boundedLoad(const char* entry, size_t inputSize, size_t perBytes, size_t allowance, Load load)
+{
+    startMallocWatch();
+    auto result = load();
+    const size_t largest = stopMallocWatch();
+    if (largest > perBytes * inputSize + allowance)
+        fuzzFinding(entry, "an allocation beyond the input's means",
+                    QStringLiteral("%1 bytes from %2").arg(largest).arg(inputSize));
+    return result;
 }
 
 // Once per run, when ORVEXA_FUZZ_WRITE_SEED names a file: `write` makes the entry's seed there.

@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             name.startsWith(QLatin1String("PageTexts"), Qt::CaseInsensitive) ? 1 : 0; // as COM matches names
 
     Held held;
-    const HRESULT hr = persistOf(held.control)->Load(root.get());
+    // A page line takes at least its two length bytes; the control's window and text its own buffers.
+    const HRESULT hr = Testing::boundedLoad(kEntry, size, 8, 4 << 20, [&] { return persistOf(held.control)->Load(root.get()); });
     if (FAILED(hr)) {
         if (!held.control->pages().empty())
             Testing::fuzzFinding(kEntry, "a refused load keeps pages",

@@ -146,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         root = storageOf(bytes, streams);
     }
     CVersionInfo read = kBefore;
-    const bool ok = read.ReadVersionInfo(root.get());
+    // Fixed-size fields: nothing beyond the storage layer's sector buffers.
+    const bool ok = Testing::boundedLoad(kEntry, size, 2, 64 << 10, [&] { return read.ReadVersionInfo(root.get()); });
     QByteArray want;
     const bool wantOk = expected(streams, kBefore, want);
     if (ok != wantOk)

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     TreeDialog dialog;
     dialog.m_strPath = host->path;
-    dialog.OnInitDialog();
+    Testing::boundedLoad(kEntry, size, 8, 1 << 20, [&] { return dialog.OnInitDialog(); });
     QTreeWidget* tree = dialog.tree();
     if (elements < 0) {
         if (tree->topLevelItemCount() != 0 || dialog.isFileOpen())

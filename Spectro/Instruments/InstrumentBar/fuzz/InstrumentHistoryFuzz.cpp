@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     host->messages.clear();
     CEventLogListCtrl list;
     list.setClock(fixedNow);
-    const bool opened = list.Open(path);
+    const bool opened = Testing::boundedLoad(kEntry, size, 8, 1 << 20, [&] { return list.Open(path); });
     const QStringList aside = asideFiles(QDir(dir.path()));
     if (!opened) {
         if (!aside.isEmpty() || bytesOf(path) != input)
