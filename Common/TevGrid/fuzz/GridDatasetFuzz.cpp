@@ -142,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                           : 0; // names match as in COM
 
     CGridDataset* loaded = nullptr;
-    const HRESULT hr =
-        Testing::boundedLoad(kEntry, size, 8, 1 << 20, [&] { return CGridDataset::LoadHelper(root.get(), kSet, &loaded); });
+    const HRESULT hr = Testing::boundedLoad(
+        kEntry, size, 8, 1 << 20, [&] { return CGridDataset::LoadHelper(root.get(), kSet, &loaded); });
     if (FAILED(hr) || !loaded) {
         if (loaded || Row::live != 0)
             Testing::fuzzFinding(kEntry, "a refused set leaves rows behind", QString::number(Row::live));

@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Held held;
     // A page line takes at least its two length bytes; the control's window and text its own buffers.
-    const HRESULT hr = Testing::boundedLoad(kEntry, size, 8, 4 << 20, [&] { return persistOf(held.control)->Load(root.get()); });
+    const HRESULT hr = Testing::boundedLoad(kEntry, size, 8, 4 << 20,
+                                            [&] { return persistOf(held.control)->Load(root.get()); });
     if (FAILED(hr)) {
         if (!held.control->pages().empty())
             Testing::fuzzFinding(kEntry, "a refused load keeps pages",

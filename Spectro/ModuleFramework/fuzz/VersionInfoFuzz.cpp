@@ -147,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CVersionInfo read = kBefore;
     // Fixed-size fields: nothing beyond the storage layer's sector buffers.
-    const bool ok = Testing::boundedLoad(kEntry, size, 2, 64 << 10, [&] { return read.ReadVersionInfo(root.get()); });
+    const bool ok =
+        Testing::boundedLoad(kEntry, size, 2, 64 << 10, [&] { return read.ReadVersionInfo(root.get()); });
     QByteArray want;
     const bool wantOk = expected(streams, kBefore, want);
     if (ok != wantOk)
