@@ -170,15 +170,50 @@ ITEVInstrumentBar* TEVGetInstrumentBar()
     return Glue::instrumentBar().detach();
 }
 
+namespace {
+
+ComPtr<IPinnedOlePropertySheet> pinnedSheet()
+{
+    ComPtr<IPinnedOlePropertySheet> sheet;
+    if (ComPtr<ITEVContainer> c = Glue::container(); c && c->GetPinnedPropertySheet(sheet.put()) != S_OK)
+        sheet.reset();
+    return sheet;
+}
+
+} // namespace
+
 void ShowPinnedProperties(IUnknown* object, const QString& caption, BOOL replace, BOOL create)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (ComPtr<ITEVContainer> c = Glue::container()) {
-        ComPtr<IPinnedOlePropertySheet> sheet;
-        if (c->GetPinnedPropertySheet(sheet.put()) == S_OK && sheet)
-            sheet->SetObjects(object, caption, replace, create);
-    }
+    if (ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet())
+        sheet->SetObjects(object, caption, replace, create);
     QApplication::restoreOverrideCursor();
+}
+
+void UpdatePinnedProperties(IUnknown* object, const QString& caption, BOOL replace, BOOL create)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet())
+        sheet->UpdateObjects(object, caption, replace, create);
+    QApplication::restoreOverrideCursor();
+}
+
+BOOL IsPinnedPropertySheetShown()
+{
+    const ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet();
+    return sheet && sheet->IsOpen() == S_FALSE ? FALSE : TRUE;
+}
+
+void HidePinnedPropertySheet()
+{
+    if (ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet())
+        sheet->Hide();
+}
+
+void ShowPinnedPropertySheet()
+{
+    if (ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet())
+        sheet->Show();
 }
 
 HRESULT TEVGetCurrentInstrument(ComPtr<IUnknown>& driver, QString& name)

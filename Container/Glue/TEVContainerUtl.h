@@ -77,6 +77,15 @@ ORVEXA_EXPORT BOOL TEVEnableUndoRedo(IUnknown* client);
 // (IPinnedOlePropertySheet::SetObjects with the four values); nothing without a container or a
 // sheet. A null object with replace set empties the sheet.
 ORVEXA_EXPORT void ShowPinnedProperties(IUnknown* object, const QString& caption, BOOL replace, BOOL create);
+// As ShowPinnedProperties, with IPinnedOlePropertySheet::UpdateObjects (only the object's stock
+// font page).
+ORVEXA_EXPORT void UpdatePinnedProperties(IUnknown* object, const QString& caption, BOOL replace,
+                                          BOOL create);
+// FALSE only when the sheet answers that none is open; TRUE without a container or a sheet.
+ORVEXA_EXPORT BOOL IsPinnedPropertySheetShown();
+// Hide or show the pinned sheet; nothing without a container or a sheet.
+ORVEXA_EXPORT void HidePinnedPropertySheet();
+ORVEXA_EXPORT void ShowPinnedPropertySheet();
 
 // The container folder ($ORVEXA_HOME, default ~/.local/share/orvexa), ending in '/'.
 ORVEXA_EXPORT QString TEVGetContainerPath();

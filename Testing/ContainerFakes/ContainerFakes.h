@@ -7,12 +7,14 @@
 
 #include "Common/TevUtil/SecureObject.h"
 #include "Container/Glue/TEVContainerUtl.h"
+#include "Container/Interfaces/IPinnedOlePropertySheet.h"
 #include "Container/Interfaces/IPrintPresets.h"
 #include "Container/Interfaces/ISpectroInstrument.h"
 #include "Container/Interfaces/ITEVExtension.h"
 #include "Container/Interfaces/ITEVModule.h"
 #include "Container/Interfaces/ITEVRegisteredUser.h"
 #include "Container/Interfaces/ITEVReportField.h"
+#include "Container/Interfaces/ITEVReportMakerClient.h"
 #include "Container/Undo/UndoManagerFace.h"
 #include "Platform/Com/Unknown.h"
 #include "Platform/Storage/Storage.h"
@@ -125,6 +127,55 @@ private:
     std::vector<Component> m_extensions;
     std::optional<Component> m_reportMaker;
     std::map<IID, ComPtr<IUnknown>> m_answers;
+};
+
+// ---- Pinned property sheet ------------------------------------------------------------------
+
+// The container's pinned property sheet as far as modules and the report generator use it: it
+// records the objects it is given and counts Hide and Show; IsOpen answers `open`.
+class RecordingPinnedSheet : public ComObject<IPinnedOlePropertySheet> {
+public:
+    static ComPtr<RecordingPinnedSheet> create()
+    {
+        return ComPtr<RecordingPinnedSheet>(new RecordingPinnedSheet);
+    }
+    RecordingPinnedSheet() = default;
+
+    bool open = true;
+    struct Call {
+        IUnknown* object;
+        QString caption;
+        BOOL replace = FALSE;
+        BOOL create = FALSE;
+        bool update = false; // UpdateObjects rather than SetObjects
+    };
+    std::vector<Call> calls;
+    int hides = 0, shows = 0;
+
+    HRESULT IsOpen() override { return open ? S_OK : S_FALSE; }
+    HRESULT SetObjects(IUnknown* object, const QString& caption, BOOL replace, BOOL create) override
+    {
+        calls.push_back({object, caption, replace, create, false});
+        return S_OK;
+    }
+    HRESULT SetPages(const CAUUID*, IUnknown**, ULONG, const QString&, BOOL) override { return S_OK; }
+    HRESULT Clear() override { return S_OK; }
+    HRESULT IsVisible() override { return 1; }
+    HRESULT Hide() override
+    {
+        ++hides;
+        return S_OK;
+    }
+    HRESULT Show() override
+    {
+        ++shows;
+        return S_OK;
+    }
+    HRESULT UpdateObjects(IUnknown* object, const QString& caption, BOOL replace, BOOL create) override
+    {
+        calls.push_back({object, caption, replace, create, true});
+        return S_OK;
+    }
 };
 
 // ---- Undo manager ---------------------------------------------------------------------------

@@ -2,10 +2,13 @@
 #include "Testing/ContainerFakes/ContainerFakes.h"
 #include "Testing/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace Testing;
 
@@ -333,6 +336,62 @@ TEST_F(GlueTest, RecentFilesReachTheRegisteredListAndNothingWithoutOne)
         TEVRevokeContainerServices(); // the container's shut-down forgets the list too
         TEVAddToRecentFileList(QStringLiteral("/data/c.spc"));
         EXPECT_EQ(list.paths.size(), 2);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The pinned-sheet helpers against the container's sheet: what reaches the sheet, and the
+// answer of IsPinnedPropertySheetShown.
+TEST_F(GlueTest, PinnedSheetHelpersReachTheContainersSheetAndDoNothingWithoutOne)
+{
+    auto container = FakeContainer::create();
+    auto sheet = RecordingPinnedSheet::create();
+    container->answerInterface(IPinnedOlePropertySheet::iid, ComPtr<IUnknown>(sheet->unknown()));
+    IUnknown* object = container->unknown();
+
+    struct Case {
+        bool registered;
+        bool sheetOpen;
+        BOOL shown;       // IsPinnedPropertySheetShown
+        int hides, shows; // after one Hide and one Show
+        size_t calls;     // after one Show and one Update of the properties
+    };
+    const Case cases[] = {
+        {true, true, TRUE, 1, 1, 2},
+        {true, false, FALSE, 1, 1, 2}, // the sheet answers that none is open
+        {false, true, TRUE, 0, 0, 0},  // no container: shown, nothing reaches a sheet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.registered ? (c.sheetOpen ? "open sheet" : "no sheet open") : "no container");
+        sheet->open = c.sheetOpen;
+        sheet->calls.clear();
+        sheet->hides = sheet->shows = 0;
+        std::optional<ScopedContainerServices> services;
+        if (c.registered)
+            services.emplace(ComPtr<ITEVContainer>(container.get()));
+        EXPECT_EQ(IsPinnedPropertySheetShown(), c.shown);
+        HidePinnedPropertySheet();
+        ShowPinnedPropertySheet();
+        EXPECT_EQ(sheet->hides, c.hides);
+        EXPECT_EQ(sheet->shows, c.shows);
+        ShowPinnedProperties(object, QStringLiteral("Shown"), TRUE, FALSE);
+        UpdatePinnedProperties(object, QStringLiteral("Updated"), FALSE, TRUE);
+        ASSERT_EQ(sheet->calls.size(), c.calls);
+        if (c.calls) {
+            EXPECT_FALSE(sheet->calls[0].update);
+            EXPECT_EQ(sheet->calls[0].caption, QStringLiteral("Shown"));
+            EXPECT_EQ(sheet->calls[0].replace, TRUE);
+            EXPECT_EQ(sheet->calls[0].create, FALSE);
+            EXPECT_TRUE(sheet->calls[1].update);
+            EXPECT_EQ(sheet->calls[1].object, object);
+            EXPECT_EQ(sheet->calls[1].caption, QStringLiteral("Updated"));
+            EXPECT_EQ(sheet->calls[1].replace, FALSE);
+            EXPECT_EQ(sheet->calls[1].create, TRUE);
+        }
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the wait cursor is gone again
     }
 }
 

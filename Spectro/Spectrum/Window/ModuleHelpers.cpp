@@ -23,24 +23,6 @@ ComPtr<IPinnedOlePropertySheet> pinnedSheet()
 
 } // namespace
 
-void HidePinnedPropertySheet()
-{
-    if (ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet())
-        sheet->Hide();
-}
-
-void ShowPinnedPropertySheet()
-{
-    if (ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet())
-        sheet->Show();
-}
-
-BOOL IsPinnedPropertySheetShown()
-{
-    ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet();
-    return sheet && sheet->IsOpen() == S_FALSE ? FALSE : TRUE;
-}
-
 BOOL ShowInPinnedPropertySheet(IUnknown* object, const QString& caption, BOOL replace, BOOL create)
 {
     ComPtr<IPinnedOlePropertySheet> sheet = pinnedSheet();

@@ -1,8 +1,10 @@
-// Small services of the module's windows: the container's pinned property sheet, and the undo
-// task of a change of the decimal places.
+// Small services of the module's windows: the container's pinned property sheet (the glue's
+// IsPinnedPropertySheetShown, HidePinnedPropertySheet and ShowPinnedPropertySheet with it), and the
+// undo task of a change of the decimal places.
 #pragma once
 
 #include "Common/TevUtil/UndoRedoTask.h"
+#include "Container/Glue/TEVContainerUtl.h"
 #include "Platform/Base/Export.h"
 
 #include <QPointer>
@@ -14,11 +16,6 @@ namespace Spectrum {
 
 class CSpectrumDoc;
 
-// Nothing happens without a container or its sheet.
-ORVEXA_EXPORT void HidePinnedPropertySheet();
-ORVEXA_EXPORT void ShowPinnedPropertySheet();
-// FALSE only when the sheet answers that none is open; TRUE without a container or sheet.
-ORVEXA_EXPORT BOOL IsPinnedPropertySheetShown();
 // Hands the object (or none) to the pinned sheet under the caption; FALSE without a sheet.
 ORVEXA_EXPORT BOOL ShowInPinnedPropertySheet(IUnknown* object, const QString& caption, BOOL replace,
                                              BOOL create);

@@ -334,17 +334,17 @@ TEST_F(SpectrumViewsTest, ThePinnedSheetCountsAsShownWithoutAContainer)
 {
     EXPECT_FALSE([this] {
         sheet->open = false;
-        return Spectrum::IsPinnedPropertySheetShown();
+        return ::IsPinnedPropertySheetShown();
     }());
     sheet->open = true;
-    EXPECT_TRUE(Spectrum::IsPinnedPropertySheetShown());
-    Spectrum::HidePinnedPropertySheet();
-    Spectrum::ShowPinnedPropertySheet();
+    EXPECT_TRUE(::IsPinnedPropertySheetShown());
+    ::HidePinnedPropertySheet();
+    ::ShowPinnedPropertySheet();
     EXPECT_EQ(sheet->hides, 1);
     EXPECT_EQ(sheet->shows, 1);
     services.reset();
-    EXPECT_TRUE(Spectrum::IsPinnedPropertySheetShown());
-    Spectrum::HidePinnedPropertySheet();
+    EXPECT_TRUE(::IsPinnedPropertySheetShown());
+    ::HidePinnedPropertySheet();
     EXPECT_EQ(sheet->hides, 1);
 }
 

@@ -41,38 +41,7 @@ public:
     using CSpectrumDoc::m_strSelectedDataSet;
 };
 
-// The container's pinned property sheet as far as the views use it.
-class RecordingPinnedSheet : public Platform::Com::ComObject<IPinnedOlePropertySheet> {
-public:
-    bool open = true;
-    struct Call {
-        IUnknown* object;
-        QString caption;
-    };
-    std::vector<Call> calls;
-    int hides = 0, shows = 0;
-
-    HRESULT IsOpen() override { return open ? S_OK : S_FALSE; }
-    HRESULT SetObjects(IUnknown* object, const QString& caption, BOOL, BOOL) override
-    {
-        calls.push_back({object, caption});
-        return S_OK;
-    }
-    HRESULT SetPages(const CAUUID*, IUnknown**, ULONG, const QString&, BOOL) override { return S_OK; }
-    HRESULT Clear() override { return S_OK; }
-    HRESULT IsVisible() override { return 1; }
-    HRESULT Hide() override
-    {
-        ++hides;
-        return S_OK;
-    }
-    HRESULT Show() override
-    {
-        ++shows;
-        return S_OK;
-    }
-    HRESULT UpdateObjects(IUnknown*, const QString&, BOOL, BOOL) override { return S_OK; }
-};
+using Testing::RecordingPinnedSheet;
 
 // The main window as the container's would be: it keeps the commands that reach it and runs only
 // Exit, like the container's own frame.
