@@ -14,7 +14,10 @@ struct ITEVReportMaker : IUnknown {
     virtual HRESULT AddClient(const GUID* client, const QString* groupName, const QString* menuText) = 0;
     virtual HRESULT GetNextTextGroup(GUID* client, QString* groupName, VARIANT* fieldNames) = 0;
     virtual HRESULT GetFileType(QString* extension, QString* filter) = 0;
+    // 1 when the path is a report file, else 0 (the whole result, not an HRESULT).
     virtual HRESULT IsReportFile(const QString* path) = 0;
+    // A file-open dialog for a report file: 1 when one was chosen (path holds it), else 0 (path
+    // holds the chosen file, or nothing when the dialog was cancelled).
     virtual HRESULT BrowseReport(QWidget* parent, QString* path) = 0;
     virtual HRESULT Reserved1(LONG) = 0;
     virtual HRESULT ShowReport(const QString* path) = 0;

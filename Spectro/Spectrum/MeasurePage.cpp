@@ -524,7 +524,7 @@ BOOL CMeasurePPG::OnKillActive()
     if (m_bAutoPrint) {
         ITEVReportMaker* maker = m_pDoc ? m_pDoc->GetReportMaker() : nullptr;
         const QString report = m_editReportFile->text();
-        if (maker && maker->IsReportFile(&report) == S_OK) {
+        if (maker && maker->IsReportFile(&report) != 0) { // 1 for a report file, else 0
             m_strReportFile = report;
         } else {
             showMessage(IDS_MEASURE_INVALID_REPORT, false);

@@ -585,12 +585,9 @@ public:
     HRESULT GetFieldText(const GUID* group, const QString* groupName, const QString* fieldName, QString* text,
                          LONG* state) override;
     HRESULT GetFileType(QString* extension, QString* filter) override;
-    // The files IsReportFile takes for reports (none unless a test names them).
+    // The files IsReportFile takes for reports (none unless a test names them): 1 for those, else 0.
     QStringList reportFiles;
-    HRESULT IsReportFile(const QString* file) override
-    {
-        return file && reportFiles.contains(*file) ? S_OK : S_FALSE;
-    }
+    HRESULT IsReportFile(const QString* file) override { return file && reportFiles.contains(*file) ? 1 : 0; }
     HRESULT BrowseReport(QWidget*, QString*) override { return E_NOTIMPL; }
     HRESULT Reserved1(LONG) override { return E_NOTIMPL; }
     // The reports shown in the preview ("<null>" without one).
@@ -634,6 +631,59 @@ public:
 private:
     RecordingReportMaker() = default;
     size_t m_nextGroup = 0;
+};
+
+// A report client as the report generator reaches it (a module or extension answering
+// ITEVReportMakerClient). Each member answers its scripted result (`results` by member name, S_OK
+// when not scripted) and writes a line into the journal: "GetFieldText <field> <name>",
+// "LinkObject <links>", "RefreshObject <links>" (the link texts joined by ","), or the member's
+// name alone. GetFieldText sets the text from fieldTexts (a name not listed, or a failure, leaves
+// it as it was); LinkObject and RefreshObject, when they succeed, write the stamp into the object
+// as its caption (DISPID -518, through its IDispatch: a FakeReportObject keeps it);
+// GetLinkDescription, when it succeeds, puts linkDescription into its out VARIANT.
+class FakeReportClient : public ComObject<ITEVReportMakerClient> {
+public:
+    static ComPtr<FakeReportClient> create() { return ComPtr<FakeReportClient>(new FakeReportClient); }
+
+    std::map<QString, HRESULT> results;
+    std::map<QString, QString> fieldTexts;
+    QString stamp = QStringLiteral("Linked");
+    QStringList linkDescription;
+    QStringList journal;
+
+    HRESULT LinkObject(IUnknown** object, VARIANT* links, VARIANT* copy) override;
+    HRESULT LoadLinkFromFile(IUnknown** report) override;
+    HRESULT GetFieldText(LONG field, const char* name, QString* text) override;
+    HRESULT ResolveLinks(void* links) override;
+    HRESULT InitObject(IUnknown** object) override;
+    HRESULT ReleaseObject(IUnknown** object) override;
+    HRESULT RefreshObject(IUnknown** object, VARIANT* links) override;
+    HRESULT GetLinkDescription(const CLSID* control, VARIANT* links) override;
+
+private:
+    FakeReportClient() = default;
+    HRESULT resultOf(const char* member) const;
+    HRESULT stampObject(const char* member, IUnknown** object, const VARIANT* links);
+};
+
+// An object on a report page as far as the report generator's helpers reach it: its caption
+// (DISPID -518, a string) and its font (DISPID -512, a dispatch pointer) through IDispatch.
+class FakeReportObject : public ComObject<IDispatch> {
+public:
+    static ComPtr<FakeReportObject> create(const QString& caption = {})
+    {
+        ComPtr<FakeReportObject> object(new FakeReportObject);
+        object->caption = caption;
+        return object;
+    }
+    QString caption;
+    ComPtr<IUnknown> font; // the last font put
+    int fontPuts = 0;
+
+    HRESULT Invoke(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result) override;
+
+private:
+    FakeReportObject() = default;
 };
 
 // ---- Print presets --------------------------------------------------------------------------
