@@ -24,6 +24,18 @@ public:
     {
     }
 
+    void Clear() { *this = CVersionInfo(); }
+    void Set(REFCLSID clsid, DWORD moduleVersionMS, DWORD moduleVersionLS, DWORD fileFormatVersion)
+    {
+        *this = CVersionInfo(clsid, moduleVersionMS, moduleVersionLS, fileFormatVersion);
+    }
+    // Whether a record was written by another module or in another file format; the module's own
+    // version is not compared.
+    bool Differs(const CVersionInfo& other) const
+    {
+        return m_clsid != other.m_clsid || m_dwFileFormatVersion != other.m_dwFileFormatVersion;
+    }
+
     // Replaces a "Version" storage of the root. Does not commit: the root's owner decides.
     bool WriteVersionInfo(IStorage* root) const;
     // A failure midway leaves the fields read so far; a short stream leaves the rest of its field.

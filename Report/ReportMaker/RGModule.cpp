@@ -1,0 +1,555 @@
+#include "Report/ReportMaker/RGModule.h"
+
+#include "Common/TevOcx/TevOleControl.h"
+#include "Container/Glue/GlueServices.h"
+#include "Container/Interfaces/ITEVReportMakerClient.h"
+#include "Platform/Com/Activation.h"
+#include "Report/ReportMaker/RGHelpers.h"
+#include "Report/ReportMaker/ReportMakerLibrary.h"
+#include "Report/ReportMaker/ReportMakerStrings.h"
+#include "Spectro/ModuleFramework/ManageState.h"
+
+#include <QFileDialog>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cstring>
+#include <new>
+
+namespace ReportMaker {
+
+using Spectrum::CTEVManageState;
+
+namespace {
+
+// The process-wide values of the report generator: silent mode and the text-group cursor.
+bool s_silentMode = false;
+size_t s_textGroupCursor = 0;
+
+const QString kFieldTextPlaceholder = QStringLiteral("FIELD TEXT");
+
+// The module's icon: a page with lines of text and a small chart.
+QIcon reportIcon(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF page(size * 0.18, size * 0.06, size * 0.64, size * 0.88);
+    p.setPen(QPen(QColor(64, 64, 64), size / 16.0));
+    p.setBrush(Qt::white);
+    p.drawRect(page);
+    p.setPen(QPen(QColor(0, 0, 128), size / 16.0));
+    for (int line = 0; line < 3; ++line) {
+        const qreal y = page.top() + page.height() * (0.18 + 0.14 * line);
+        p.drawLine(QPointF(page.left() + page.width() * 0.15, y),
+                   QPointF(page.right() - page.width() * 0.15, y));
+    }
+    p.setPen(QPen(QColor(192, 0, 0), size / 14.0));
+    p.drawPolyline(QPolygonF{{page.left() + page.width() * 0.15, page.bottom() - page.height() * 0.12},
+                             {page.left() + page.width() * 0.4, page.bottom() - page.height() * 0.35},
+                             {page.left() + page.width() * 0.6, page.bottom() - page.height() * 0.2},
+                             {page.right() - page.width() * 0.15, page.bottom() - page.height() * 0.42}});
+    return QIcon(pixmap);
+}
+
+// The status part of a prompt: the text before its last line break, the whole text without one.
+QString statusPart(const QString& prompt)
+{
+    const qsizetype lineBreak = prompt.lastIndexOf(QLatin1Char('\n'));
+    return lineBreak >= 0 ? prompt.left(lineBreak) : prompt;
+}
+
+// Takes the caller's VARIANT over and leaves it empty; a VARIANT by reference is copied instead
+// (the module keeps nothing that points into the caller's memory).
+void takeVariant(VARIANT* from, Platform::Com::Variant& to)
+{
+    VariantClear(&to);
+    if (!from)
+        return;
+    if (from->vt & VT_BYREF)
+        VariantCopyInd(&to, from);
+    else
+        static_cast<VARIANT&>(to) = *from;
+    VariantInit(from);
+}
+
+// The token name as UTF-8, cut on a character boundary so that it fits with its terminator.
+void copyTokenName(const QString& name, SECURITY_TOKEN& token)
+{
+    const QByteArray bytes = name.toUtf8();
+    qsizetype length = std::min<qsizetype>(bytes.size(), 127);
+    while (length > 0 && length < bytes.size() && (uchar(bytes[length]) & 0xC0) == 0x80)
+        --length;
+    std::memcpy(token.szName, bytes.constData(), size_t(length));
+    token.szName[length] = '\0';
+}
+
+bool testReportFile(CRGDocumentSite* document, const QString& path)
+{
+    return document ? document->IsReportFile(path) != FALSE : IsReportFileOnDisk(path);
+}
+
+// The report generator's own text, from its language library when that has it.
+bool findReportString(UINT id, QString& text)
+{
+    return moduleResources()->findString(id, text) || moduleBuiltInResources()->findString(id, text);
+}
+
+} // namespace
+
+CRGDocumentSite::~CRGDocumentSite() = default;
+CRGFrameSite::~CRGFrameSite() = default;
+
+bool IsSilentModeOn()
+{
+    return s_silentMode;
+}
+
+const QStringList& ClipboardFormatTable()
+{
+    static const QStringList formats = [] {
+        QStringList mimeTypes;
+        for (const char* name : {"Native", "OwnerLink", "ObjectLink", "Embedded Object", "Embed Source",
+                                 "Link Source", "Object Descriptor", "Link Source Descriptor", "FileName",
+                                 "FileNameW", "Rich Text Format", "RichEdit Text and Objects"})
+            mimeTypes << TevOcx::ClipboardMimeType(QString::fromLatin1(name));
+        return mimeTypes;
+    }();
+    return formats;
+}
+
+ComPtr<IUnknown> GetClientObject(const GUID& client)
+{
+    ComPtr<IUnknown> object;
+    if (const ComPtr<ITEVContainer> container = Glue::container()) {
+        if (FAILED(container->GetModule(client, object.put())) || !object) {
+            object.reset();
+            if (FAILED(container->GetExtension(client, object.put())))
+                object.reset();
+        }
+    }
+    return object;
+}
+
+CRGModule::CRGModule()
+{
+    std::memset(m_tokens, 0, sizeof m_tokens);
+    CTEVManageState state(moduleResources());
+    for (DWORD i = 0; i < kReportRightCount; ++i) {
+        copyTokenName(reportString(IDS_TOKEN_PRINT + i), m_tokens[i]);
+        m_tokens[i].dwRightID = i;
+        m_tokens[i].bEnabled = TRUE;
+    }
+    ClipboardFormatTable();
+    if (const ComPtr<ITEVContainer> container = Glue::container()) {
+        LONG value = 0;
+        container->GetAmbientProperty(TEV_AMBIENT_SECURITY_ENABLE, VT_BOOL, &value);
+        m_bSecurityEnabled = value ? TRUE : FALSE;
+        value = 0;
+        container->GetAmbientProperty(TEV_AMBIENT_GLP_COMPLIANT, VT_BOOL, &value);
+        m_bGLPCompliant = value ? TRUE : FALSE;
+    }
+}
+
+CRGModule::~CRGModule()
+{
+    // A document or frame still attached no longer has a module.
+    if (CRGDocumentSite* doc = document())
+        doc->SetModule(nullptr);
+}
+
+// ---- ITEVModule -------------------------------------------------------------------------------
+
+HRESULT CRGModule::GetIcons(Platform::Resources::ResourceHandle* resources, QIcon* small, QIcon* large)
+{
+    if (resources)
+        *resources = moduleResources();
+    if (small)
+        *small = reportIcon(16);
+    if (large)
+        *large = reportIcon(32);
+    return S_OK;
+}
+
+HRESULT CRGModule::Initialize(LONG)
+{
+    // The language library serves the report generator's own texts only; the application's
+    // current resources stay as they are for the modules initialised after it.
+    startLibrary();
+    if (!m_ownFields.isEmpty())
+        return S_OK; // the own group is registered once
+    // The names are keys that report files and field controls keep: the library's own texts,
+    // whatever the language.
+    QStringList names;
+    for (int field = 0; field < kOwnFieldCount; ++field) {
+        names << builtInReportString(IDS_OWN_FIELD_FIRST + UINT(field));
+        m_ownFields.insert(names.last(), field);
+    }
+    auto group = std::make_unique<CTextGroup>();
+    group->m_clientId = CLSID_RGModule;
+    group->m_groupName = builtInReportString(IDS_OWN_GROUP);
+    Platform::Com::PutBstrVector(&group->m_fieldNames, names);
+    m_textGroups.push_back(std::move(group));
+    return S_OK;
+}
+
+HRESULT CRGModule::Activate(BOOL active)
+{
+    CTEVManageState state(moduleResources());
+    if (CRGFrameSite* f = frame())
+        f->ShowReportBars(active);
+    return S_OK;
+}
+
+HRESULT CRGModule::GetMessageString(UINT commandId, QString* text)
+{
+    if (!text)
+        return S_OK;
+    text->clear();
+    QString entry;
+    if (findReportString(commandId, entry)) {
+        *text = statusPart(entry);
+    } else if (CRGFrameSite* f = frame();
+               f && commandId >= ID_TOOLBOX_FIRST && commandId <= ID_TOOLBOX_LAST) {
+        QString tip;
+        if (f->GetToolBoxTip(commandId, &tip))
+            *text = statusPart(tip);
+    }
+    return S_OK;
+}
+
+HRESULT CRGModule::GetName(QString* name)
+{
+    if (name)
+        *name = reportString(IDS_MODULE_NAME);
+    return S_OK;
+}
+
+// ---- ITEVReportMaker --------------------------------------------------------------------------
+
+HRESULT CRGModule::AddTextGroup(const GUID* client, const QString* groupName, VARIANT* fieldNames)
+{
+    try {
+        auto group = std::make_unique<CTextGroup>();
+        group->m_clientId = client ? *client : GUID_NULL;
+        group->m_groupName = groupName ? *groupName : QString();
+        m_textGroups.push_back(nullptr);
+        takeVariant(fieldNames, group->m_fieldNames);
+        m_textGroups.back() = std::move(group);
+    } catch (const std::bad_alloc&) {
+        if (!m_textGroups.empty() && !m_textGroups.back())
+            m_textGroups.pop_back();
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+HRESULT CRGModule::AddClient(const GUID* client, const QString* groupName, const QString* menuText)
+{
+    CRGDocumentSite* doc = document();
+    if (!doc)
+        return E_FAIL;
+    try {
+        doc->ClientGroups().push_back(std::make_unique<CGroupItem>(client ? *client : GUID_NULL,
+                                                                   groupName ? *groupName : QString(),
+                                                                   menuText ? *menuText : QString()));
+    } catch (const std::bad_alloc&) {
+        return E_FAIL;
+    }
+    if (CRGFrameSite* f = frame())
+        f->AddToolBoxSeparator();
+    return S_OK;
+}
+
+HRESULT CRGModule::GetNextTextGroup(GUID* client, QString* groupName, VARIANT* fieldNames)
+{
+    if (m_textGroups.empty())
+        return E_FAIL;
+    if (groupName && groupName->isEmpty())
+        s_textGroupCursor = 0;
+    if (s_textGroupCursor >= m_textGroups.size())
+        return E_FAIL;
+    const CTextGroup& group = *m_textGroups[s_textGroupCursor];
+    if (fieldNames) {
+        // A copy of the caller's own: the module's array stays intact whatever the caller frees.
+        VARIANT copy;
+        if (FAILED(VariantCopy(&copy, &group.m_fieldNames)))
+            return E_OUTOFMEMORY;
+        VariantClear(fieldNames);
+        *fieldNames = copy;
+    }
+    ++s_textGroupCursor;
+    if (client)
+        *client = group.m_clientId;
+    if (groupName)
+        *groupName = group.m_groupName;
+    return S_OK;
+}
+
+HRESULT CRGModule::GetFileType(QString* extension, QString* filter)
+{
+    if (extension)
+        *extension = QStringLiteral(".rpt");
+    if (filter)
+        *filter = reportString(IDS_FILE_FILTER);
+    return S_OK;
+}
+
+HRESULT CRGModule::IsReportFile(const QString* path)
+{
+    return path && testReportFile(document(), *path) ? 1 : 0;
+}
+
+HRESULT CRGModule::BrowseReport(QWidget* parent, QString* path)
+{
+    if (!path)
+        return 0;
+    CTEVManageState state(moduleResources());
+    // The last separator splits the given path into the folder and the file name.
+    const qsizetype split =
+        std::max(path->lastIndexOf(QLatin1Char('/')), path->lastIndexOf(QLatin1Char('\\')));
+    const QString name = split >= 0 ? path->mid(split + 1) : *path;
+    const QString folder = split >= 0 ? path->left(split) : QString();
+
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("rpt"));
+    QStringList nameFilters, extensions;
+    ParseFileFilter(reportString(IDS_FILE_FILTER), nameFilters, extensions);
+    dialog.setNameFilters(nameFilters);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    if (!name.isEmpty())
+        dialog.selectFile(name);
+    const int answer = m_runFileDialog ? m_runFileDialog(dialog) : dialog.exec();
+    const QStringList chosen = dialog.selectedFiles();
+    if (answer != QDialog::Accepted || chosen.isEmpty()) {
+        path->clear();
+        return 0;
+    }
+    *path = chosen.first();
+    return testReportFile(document(), *path) ? 1 : 0;
+}
+
+// Opening a report in the report window, its preview and background printing come with the
+// report window; until then the report generator refuses them.
+HRESULT CRGModule::ShowReport(const QString*)
+{
+    return E_FAIL;
+}
+
+HRESULT CRGModule::PrintReport(const QString*, LONG)
+{
+    return E_FAIL;
+}
+
+HRESULT CRGModule::OpenReportFile(const QString*)
+{
+    return E_FAIL;
+}
+
+HRESULT CRGModule::AddPrintableItem(const GUID* client, const GUID* itemId, const QString* prompt,
+                                    VARIANT* firstNames, VARIANT* secondNames, VARIANT* linkValue, LONG kind,
+                                    const GUID* linkPaneClass, const QString* menuText)
+{
+    CRGDocumentSite* doc = document();
+    if (!doc)
+        return E_FAIL;
+    const GUID clientId = client ? *client : GUID_NULL;
+    CGroupItem* group = FindClientGroup(doc->ClientGroups(), clientId);
+    if (!group)
+        return E_FAIL;
+    CPrintableItem* item = nullptr;
+    try {
+        auto made = std::make_unique<CPrintableItem>();
+        made->m_kind = kind;
+        made->m_itemId = itemId ? *itemId : GUID_NULL;
+        made->m_prompt = prompt ? *prompt : QString();
+        made->m_menuText = menuText ? *menuText : QString();
+        item = made.get();
+        group->m_items.push_back(std::move(made));
+    } catch (const std::bad_alloc&) {
+        return E_FAIL; // the caller's lists stay as they were
+    }
+    takeVariant(firstNames, item->m_firstNames);
+    takeVariant(secondNames, item->m_secondNames);
+    if (CRGFrameSite* f = frame())
+        item->m_commandId =
+            f->AddToolBoxObject({item->m_itemId, item->m_prompt, 1,
+                                 linkPaneClass ? *linkPaneClass : GUID_NULL, clientId, linkValue});
+    return S_OK;
+}
+
+HRESULT CRGModule::EnableObjectMenu(BOOL)
+{
+    CTEVManageState state(moduleResources());
+    if (CRGDocumentSite* doc = document())
+        doc->BuildObjectMenus();
+    return S_OK;
+}
+
+HRESULT CRGModule::IsSilentMode()
+{
+    return s_silentMode ? S_OK : S_FALSE;
+}
+
+HRESULT CRGModule::SetSilentMode(BOOL on)
+{
+    s_silentMode = on != FALSE;
+    return S_OK;
+}
+
+BOOL CRGModule::IsBusy()
+{
+    const CRGFrameSite* f = frame();
+    return f && (f->IsPrinting() || f->IsPreviewing()) ? 1 : 0;
+}
+
+// ---- IModPtr ----------------------------------------------------------------------------------
+
+HRESULT CRGModule::SetDocument(CRGDocumentSite* doc)
+{
+    m_pDocument = doc;
+    m_documentObject = doc ? doc->SiteObject() : nullptr;
+    if (doc)
+        doc->SetModule(this);
+    return S_OK;
+}
+
+HRESULT CRGModule::SetFrame(CRGFrameSite* f)
+{
+    m_pFrame = f;
+    m_frameObject = f ? f->SiteObject() : nullptr;
+    return S_OK;
+}
+
+// ---- ITEVReportFieldClient --------------------------------------------------------------------
+
+HRESULT CRGModule::GetFieldText(const GUID* client, const QString*, const QString* fieldName, QString* text,
+                                LONG* state)
+{
+    QString scratch;
+    QString& out = text ? *text : scratch;
+    out = kFieldTextPlaceholder;
+    CRGDocumentSite* doc = document();
+    if (doc && doc->ShowsFieldNames() && !doc->IsPrinting() && !doc->IsPreviewing()) {
+        if (state)
+            *state = 1; // the field shows its name while the report is designed
+        return S_FALSE;
+    }
+    if (state)
+        *state = 2;
+    const QString name = fieldName ? *fieldName : QString();
+    const GUID clientId = client ? *client : GUID_NULL;
+    if (clientId == CLSID_RGModule) {
+        if (const auto it = m_ownFields.constFind(name); it != m_ownFields.constEnd() && doc) {
+            CTEVManageState scope(moduleResources());
+            doc->GetOwnFieldText(it.value(), &out);
+        }
+        return S_OK;
+    }
+    const ComPtr<ITEVReportMakerClient> reportClient =
+        QueryObject<ITEVReportMakerClient>(GetClientObject(clientId).get());
+    if (!reportClient)
+        return S_FALSE;
+    // The clients key their texts on the field's name.
+    return SUCCEEDED(reportClient->GetFieldText(0, name.toUtf8().constData(), &out)) ? S_OK : S_FALSE;
+}
+
+// ---- ISecurity --------------------------------------------------------------------------------
+
+LONG CRGModule::GetRights(SECURITY_TOKEN** tokens, LONG* count)
+{
+    if (!tokens)
+        return 0;
+    auto* copy = static_cast<SECURITY_TOKEN*>(CoTaskMemAlloc(sizeof m_tokens));
+    if (!copy)
+        return 0;
+    std::memcpy(copy, m_tokens, sizeof m_tokens);
+    *tokens = copy;
+    if (count)
+        *count = kReportRightCount;
+    return 1;
+}
+
+LONG CRGModule::SetRights(SECURITY_TOKEN* tokens, LONG count)
+{
+    if (!tokens || count != LONG(kReportRightCount))
+        return 0;
+    std::memcpy(m_tokens, tokens, sizeof m_tokens);
+    for (SECURITY_TOKEN& t : m_tokens)
+        t.szName[sizeof t.szName - 1] = '\0';
+    return 1;
+}
+
+LONG CRGModule::GetClassID(CLSID* clsid)
+{
+    if (!clsid)
+        return 0;
+    *clsid = CLSID_RGModule;
+    return 1;
+}
+
+LONG CRGModule::GetName(OLECHAR* buffer, UINT size)
+{
+    if (!buffer || size == 0)
+        return 1;
+    const QString name = reportString(IDS_SECURE_OBJECT_NAME);
+    const UINT n = std::min<UINT>(UINT(name.size()), size - 1);
+    std::memcpy(buffer, name.utf16(), n * sizeof(OLECHAR));
+    buffer[n] = 0;
+    return 1;
+}
+
+LONG CRGModule::IsTokenEnabled(UINT rightId)
+{
+    for (const SECURITY_TOKEN& t : m_tokens)
+        if (t.dwRightID == rightId)
+            return t.bEnabled;
+    return 0;
+}
+
+BOOL CRGModule::mayDo(DWORD right) const
+{
+    if (!m_bSecurityEnabled)
+        return TRUE;
+    for (const SECURITY_TOKEN& t : m_tokens)
+        if (t.dwRightID == right)
+            return t.bEnabled ? TRUE : FALSE;
+    return FALSE;
+}
+
+// ---- ITEVViewMenuClient, ITEVContainerClient ----------------------------------------------------
+
+HRESULT CRGModule::SetupContainerMenus(LONG)
+{
+    CTEVManageState state(moduleResources());
+    if (CRGFrameSite* f = frame())
+        f->SetupContainerMenus();
+    return S_OK;
+}
+
+HRESULT CRGModule::CanClose(BOOL* canClose)
+{
+    if (!canClose)
+        return E_POINTER;
+    CTEVManageState state(moduleResources());
+    CRGDocumentSite* doc = document();
+    if (!doc) {
+        *canClose = TRUE;
+        return S_OK;
+    }
+    if (doc->IsPreviewing())
+        if (CRGFrameSite* f = frame())
+            f->ClosePreview();
+    // Closing the preview may have ended the document.
+    doc = document();
+    *canClose = doc ? doc->CanCloseReport() : TRUE;
+    return S_OK;
+}
+
+} // namespace ReportMaker

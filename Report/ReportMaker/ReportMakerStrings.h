@@ -1,0 +1,51 @@
+// The report generator's texts shared by its parts, by their string ids.
+#pragma once
+
+#include "Platform/Base/WinTypes.h"
+
+namespace ReportMaker {
+
+enum : UINT {
+    IDS_OWN_GROUP = 30501,       // "Report": the own text group
+    IDS_OWN_FIELD_FIRST = 30502, // the twelve own field names, 30502 to 30513
+    IDS_OWN_FIELD_LAST = 30513,
+    IDS_UNKNOWN_VERSION = 30514,    // "Unknown Version"
+    IDS_PAGE_LABEL = 30518,         // "Page %d"
+    IDS_MODULE_NAME = 30522,        // "Report Generator"
+    IDS_NOT_A_REPORT = 30567,       // "The file you selected is not a report file."
+    IDS_OBJECT = 30637,             // "Object": an object without a caption
+    IDS_TOKEN_PRINT = 30639,        // "Print"
+    IDS_TOKEN_SAVE = 30640,         // "Save File"
+    IDS_TOKEN_MODIFY = 30641,       // "Modify"
+    IDS_SECURE_OBJECT_NAME = 30728, // "Tessarin Report Generator"
+    IDS_PAGE_OF_PAGES = 30749,      // "Page %d / %d"
+    IDS_FILE_FILTER = 30925,        // "Report Files (*.rpt)|*.rpt|All Files (*.*)|*.*||"
+    IDS_UNTITLED = 30926,           // "Untitled"
+    IDS_OVERWRITE_FILE = 30931,     // "File %s Already Exists on Disk.\nDo you wish to Overwrite?"
+};
+
+// The tool box's commands: 30800 plus the button's position; the report generator's own five
+// drawing objects come first.
+enum : UINT {
+    ID_TOOLBOX_FIRST = 30800,
+    ID_TOOLBOX_LAST = 30900,
+};
+
+// The own text group's field numbers (the string id minus IDS_OWN_FIELD_FIRST).
+enum OwnField : int {
+    FIELD_PAGE = 0,
+    FIELD_PAGE_LABEL,
+    FIELD_PAGE_OF_PAGES,
+    FIELD_PAGE_COUNT,
+    FIELD_PRINT_DATE,
+    FIELD_PRINT_TIME,
+    FIELD_CREATION_DATE,
+    FIELD_CREATION_TIME,
+    FIELD_MODIFY_DATE,
+    FIELD_MODIFY_TIME,
+    FIELD_VERSION,
+    FIELD_FILE_NAME,
+    kOwnFieldCount
+};
+
+} // namespace ReportMaker
