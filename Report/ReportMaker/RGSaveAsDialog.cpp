@@ -5,6 +5,7 @@
 #include "Report/ReportMaker/ReportMakerLibrary.h"
 #include "Report/ReportMaker/ReportMakerStrings.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -53,6 +54,13 @@ CRGSaveAsDialog::CRGSaveAsDialog(const QString& defaultExtension, const QString&
             setDirectory(file.absolutePath());
         selectFile(file.fileName());
     }
+    // The name as typed before a type change: the file dialog itself rewrites the name's suffix
+    // when the type changes, before filterSelected.
+    if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        connect(types, &QComboBox::currentIndexChanged, this, [this] {
+            if (QLineEdit* box = fileNameBox())
+                m_typedBeforeTypeChange = box->text();
+        });
     connect(this, &QFileDialog::filterSelected, this, [this] { onTypeChange(); });
 }
 
@@ -69,6 +77,8 @@ int CRGSaveAsDialog::GetFilterIndex() const
 void CRGSaveAsDialog::SetFilterIndex(int index)
 {
     if (index >= 1 && index <= nameFilters().size()) {
+        if (QLineEdit* box = fileNameBox())
+            m_typedBeforeTypeChange = box->text();
         selectNameFilter(nameFilters().at(index - 1));
         onTypeChange();
     }
@@ -84,11 +94,15 @@ void CRGSaveAsDialog::EnsureExtension(QString& path) const
 void CRGSaveAsDialog::onTypeChange()
 {
     QLineEdit* box = fileNameBox();
+    if (!box)
+        return;
     const QString extension = m_extensions.value(GetFilterIndex());
     // A type without an extension of its own ("All Files") leaves the name as typed.
-    if (!box || extension.isEmpty())
+    if (extension.isEmpty()) {
+        box->setText(m_typedBeforeTypeChange);
         return;
-    const TypedName typed = splitTypedName(box->text());
+    }
+    const TypedName typed = splitTypedName(m_typedBeforeTypeChange);
     box->setText(typed.folder.isEmpty() && typed.base.isEmpty()
                      ? QString()
                      : typed.folder + typed.base + QLatin1Char('.') + extension);

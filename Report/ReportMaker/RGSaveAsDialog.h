@@ -43,6 +43,7 @@ private:
 
     QStringList m_extensions; // by filter index; index 0 is empty
     QString m_pathName;
+    QString m_typedBeforeTypeChange;
 };
 
 } // namespace ReportMaker
