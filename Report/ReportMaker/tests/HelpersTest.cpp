@@ -2,6 +2,7 @@
 // fonts, the report-file test, browsing for a report and the save-as dialog, by keys.
 #include "Report/ReportMaker/tests/ModuleFixture.h"
 
+#include "Common/TevUI/FileDialogColumns.h"
 #include "Platform/Storage/Storage.h"
 #include "Report/ReportMaker/RGHelpers.h"
 #include "Report/ReportMaker/RGSaveAsDialog.h"
@@ -260,6 +261,7 @@ protected:
 TEST_F(SaveAsDialogTest, ChangingTheTypeKeepsFolderAndBaseName)
 {
     ASSERT_TRUE(QDir().mkpath(file(QStringLiteral("sub"))));
+    writeReport(file(QStringLiteral("quarterly.rpt")));
     const auto dialog = open(QStringLiteral("monthly.rpt"));
     EXPECT_EQ(dialog->directory().absolutePath(), env().homeDir());
     EXPECT_EQ(dialog->fileNameBox()->text(), QStringLiteral("monthly.rpt"));
@@ -283,6 +285,7 @@ TEST_F(SaveAsDialogTest, ChangingTheTypeKeepsFolderAndBaseName)
     }
 
     type(*dialog, QStringLiteral("sub/monthly"));
+    TevUI::FitFileDialogColumns(*dialog); // as the program lays out every file dialog
     if (const QString shots = qEnvironmentVariable("ORVEXA_SCREENSHOTS"); !shots.isEmpty())
         dialog->grab().save(QDir(shots).filePath(QStringLiteral("report-save-as.png")));
     QTest::keyClick(dialog->fileNameBox(), Qt::Key_Return);
