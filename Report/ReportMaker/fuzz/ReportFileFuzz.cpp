@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Testing::fuzzApplication("report_file_fuzz");
     Testing::quietQtMessages();
     Testing::writeSeedOnRequest(writeReportFileSeed);
-    static const QString path = QDir(qEnvironmentVariable("ORVEXA_HOME")).filePath(QStringLiteral("input.rpt"));
+    static const QString path =
+        QDir(qEnvironmentVariable("ORVEXA_HOME")).filePath(QStringLiteral("input.rpt"));
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     {
         QDir().mkpath(QFileInfo(path).path());
@@ -43,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A yes: the same bytes, opened as a compound file in memory, start their contents with the
     // signature.
     const ComPtr<IStorage> storage = Testing::fuzzCompoundFile(bytes);
-    const ComPtr<IStream> contents = storage ? Spectrum::OpenSubStream(storage.get(), QStringLiteral("Contents"))
-                                             : ComPtr<IStream>();
+    const ComPtr<IStream> contents =
+        storage ? Spectrum::OpenSubStream(storage.get(), QStringLiteral("Contents")) : ComPtr<IStream>();
     uchar first[4] = {};
     ULONG read = 0;
     if (!contents || FAILED(contents->Read(first, sizeof first, &read)) || read != sizeof first ||
