@@ -396,7 +396,7 @@ public:
     }
     HRESULT IsReportFile(const QString* path) override
     {
-        return path && path->endsWith(QStringLiteral(".rpt"), Qt::CaseInsensitive) ? S_OK : S_FALSE;
+        return path && path->endsWith(QStringLiteral(".rpt"), Qt::CaseInsensitive) ? 1 : 0; // 1: a report
     }
     HRESULT BrowseReport(QWidget*, QString*) override { return E_NOTIMPL; }
     HRESULT Reserved1(LONG) override { return E_NOTIMPL; }
