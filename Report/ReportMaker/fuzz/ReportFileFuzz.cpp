@@ -1,5 +1,6 @@
 // Fuzz entry point of the report-file test on disk: any file is answered yes or no, never with a
-// crash; a yes only for a compound file whose "Contents" stream starts with the report signature.
+// crash or an allocation beyond the input; a yes only for a compound file whose "Contents" stream
+// starts with the report signature.
 #include "Report/ReportMaker/RGHelpers.h"
 #include "Testing/FuzzHost.h"
 
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
             Testing::fuzzFinding(kEntry, "the input cannot be written", path);
     }
-    if (!ReportMaker::IsReportFileOnDisk(path))
+    // The storage layer holds the file's bytes: nothing beyond them and its sector buffers.
+    if (!Testing::boundedLoad(kEntry, size, 2, 64 << 10, [&] { return ReportMaker::IsReportFileOnDisk(path); }))
         return 0;
     // A yes: the same bytes, opened as a compound file in memory, start their contents with the
     // signature.
