@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Testing::fuzzFinding(kEntry, "the input cannot be written", path);
     }
     // The storage layer holds the file's bytes: nothing beyond them and its sector buffers.
-    if (!Testing::boundedLoad(kEntry, size, 2, 64 << 10, [&] { return ReportMaker::IsReportFileOnDisk(path); }))
+    if (!Testing::boundedLoad(kEntry, size, 2, 64 << 10,
+                              [&] { return ReportMaker::IsReportFileOnDisk(path); }))
         return 0;
     // A yes: the same bytes, opened as a compound file in memory, start their contents with the
     // signature.
