@@ -1,6 +1,6 @@
 // CTableAutomation: the automation members every table shares (IPhotoTable.h describes each one):
 // their framework form over the control, which the dispatch table names as the control's own
-// members and the derived tables override where their Parts say. The control stands on it.
+// members and the derived tables override where the table behaves differently. The control stands on it.
 #pragma once
 
 #include "Platform/Base/Export.h"
