@@ -2,15 +2,18 @@
 // or fails with STG_E_READFAULT naming the element where it stopped; nothing crashes; (in the
 // builds without AddressSanitizer) no single allocation is larger than four times the bytes given;
 // and a method read whole, written again, reads again. The file properties of a "File Properties"
-// storage beside it are read the same way. With ORVEXA_FUZZ_WRITE_SEED set to a file name, the first
-// call writes a seed with both there (a new method and a record with history and instrument items)
-// and ends the program.
+// storage and the data manipulation settings of a "Manipulation" storage beside it are read the
+// same way. With ORVEXA_FUZZ_WRITE_SEED set to a file name, the first
+// call writes a seed with all three there (a new method, a record with history and instrument items,
+// settings with two transforms) and ends the program.
 #include "Spectro/Photometric/Method/FileProperties.h"
 #include "Spectro/Photometric/Method/MethodsData.h"
+#include "Spectro/Photometric/Method/TransformData.h"
 #include "Testing/FuzzHost.h"
 #include "Testing/FuzzReplay/MallocWatch.h"
 #include "Testing/StorageHelpers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -34,8 +37,24 @@ void writeSeed(const QString& path)
     record.InstrumentInfoValues = {QStringLiteral("D2"), QString()};
     record.AddHistoryEntryNow(QStringLiteral("Method changed"));
     record.FilePath = QStringLiteral("/seed.pho");
+    Photometric::CManipData settings(1);
+    for (const char* source : {"WL500.0", "WL600.0"}) {
+        auto entry = std::make_unique<Photometric::CTransfmIndividualData>();
+        entry->Name = QStringLiteral("T_%1").arg(QLatin1String(source));
+        entry->SourceColumn = QLatin1String(source);
+        entry->Operator = QStringLiteral("Log10");
+        entry->Equation = QStringLiteral("log10(%1)").arg(entry->SourceColumn);
+        entry->Formula = u'(' + entry->Equation + u')';
+        entry->SetLastChange(entry->Name + QStringLiteral(" created"));
+        settings.ColumnNames->Add(entry->Name);
+        settings.Transforms().Entries.push_back(std::move(entry));
+    }
+    ComPtr<IStorage> manipulation;
     written = written && record.WriteToStorage(properties.get()) == S_OK &&
-              SUCCEEDED(properties->Commit(0)) && SUCCEEDED(root->Commit(0));
+              SUCCEEDED(properties->Commit(0)) &&
+              SUCCEEDED(root->CreateStorage(olestr(QStringLiteral("Manipulation")), kCreate, 0, 0,
+                                            manipulation.put())) &&
+              settings.WriteToStorage(manipulation.get()) == S_OK && SUCCEEDED(root->Commit(0));
     std::exit(written ? 0 : 1);
 }
 
@@ -77,6 +96,46 @@ void readFileProperties(IStorage* root, bool earlierFormat, size_t size)
         Testing::fuzzFinding("method fuzz", "file properties read whole do not read back", {});
 }
 
+// The manipulation settings beside the method: what is read stays within the allocation bound;
+// settings read whole are written and read back the same.
+void readManipulation(IStorage* root, bool skipDataSetCalculation, size_t size)
+{
+    ComPtr<IStorage> storage;
+    if (FAILED(root->OpenStorage(olestr(QStringLiteral("Manipulation")), nullptr,
+                                 STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, storage.put())))
+        return;
+    Photometric::CManipData settings(1);
+    settings.SkipDataSetCalculation = skipDataSetCalculation;
+    Testing::startMallocWatch();
+    const HRESULT hr = settings.ReadFromStorage(storage.get());
+    if (const size_t largest = Testing::stopMallocWatch(); largest > 4 * size + 8192)
+        Testing::fuzzFinding("method fuzz", "manipulation: allocation beyond four times the input",
+                             QStringLiteral("%1 bytes from a file of %2").arg(largest).arg(size));
+    if (hr != S_OK) {
+        if (hr != STG_E_READFAULT || settings.LastProblem().element.isEmpty())
+            Testing::fuzzFinding("method fuzz", "manipulation: a failure that does not say where",
+                                 QString::number(hr));
+        return;
+    }
+    if (settings.LastProblem().failed())
+        return; // read in part: the damaged place is noted
+    const ComPtr<IStorage> copy = Testing::memoryStorage();
+    const HRESULT written = settings.WriteToStorage(copy.get());
+    if (written == STG_E_INVALIDNAME)
+        return;
+    Photometric::CManipData again(1);
+    again.SkipDataSetCalculation = skipDataSetCalculation;
+    // Entries read with their deleted mark set are not written again.
+    const auto kept =
+        std::count_if(settings.Transforms().Entries.cbegin(), settings.Transforms().Entries.cend(),
+                      [](const auto& entry) { return entry->Deleted == 0; });
+    if (written != S_OK || again.ReadFromStorage(copy.get()) != S_OK || again.LastProblem().failed() ||
+        qsizetype(again.Transforms().Entries.size()) != kept ||
+        again.ColumnNames->Names() != settings.ColumnNames->Names())
+        Testing::fuzzFinding("method fuzz", "manipulation settings read whole do not read back",
+                             again.LastProblem().element);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -98,9 +157,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Testing::fuzzCompoundFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!root)
         return 0;
-    // The last byte picks standards-only mode and the older summary form, so that all paths are read.
+    // The last byte picks standards-only mode, the older summary form and the settings without their
+    // data-set calculation, so that all paths are read.
     const uint8_t pick = size ? data[size - 1] : 0;
     readFileProperties(root.get(), pick & 2, size);
+    readManipulation(root.get(), pick & 4, size);
     Photometric::CMethodsData method(1);
     if (pick & 1)
         method.SetStandardsOnly();
